@@ -1,0 +1,33 @@
+# Two entry points: `make run` builds and starts the program on its sample document,
+# `make check` builds everything with the sanitizers and runs every test.
+JOBS ?= $(shell nproc)
+RUN_DIR := build
+CHECK_DIR := build-check
+CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: deps run build check test clean format
+
+deps:
+	./scripts/install-deps.sh
+
+$(RUN_DIR)/build.ninja:
+	cmake -S . -B $(RUN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(RUN_DIR)/build.ninja
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+run: build
+	./scripts/run-velquist.sh $(RUN_DIR)/winmgr/velquist
+
+$(CHECK_DIR)/build.ninja:
+	cmake -S . -B $(CHECK_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVELQ_WERROR=ON -DVELQ_SANITIZE=ON
+
+check: deps $(CHECK_DIR)/build.ninja
+	cmake --build $(CHECK_DIR) -j $(JOBS)
+	cd $(CHECK_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+clean:
+	rm -rf $(RUN_DIR) $(CHECK_DIR)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,0 +1,36 @@
+# Shared build helpers.
+
+# velq_library(NAME DIR [DEPS ...]): a static library from every .cpp directly in DIR.
+function(velq_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    set(scope PUBLIC)
+  else()
+    # A folder whose code is still to come: headers only for now.
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/include)
+  if(ARG_DEPS)
+    target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  endif()
+endfunction()
+
+# velq_tests(PREFIX [DEPS ...]): one GoogleTest executable per tests/*.cpp of the current folder,
+# each registered with CTest.
+function(velq_tests prefix)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(src ${tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(target ${prefix}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "VELQ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  endforeach()
+endfunction()
+
+include(GoogleTest)

@@ -1,0 +1,3 @@
+#include "expr/exprlib.h"
+
+EXPRAPI WORD EXPRVERSION() { return 0x0100; }
