@@ -73,9 +73,11 @@ using HFILE = int;
 #define HIWORD(l) (static_cast<WORD>((static_cast<std::uintptr_t>(l) >> 16) & 0xFFFF))
 #define LOBYTE(w) (static_cast<BYTE>(static_cast<std::uintptr_t>(w) & 0xFF))
 #define HIBYTE(w) (static_cast<BYTE>((static_cast<std::uintptr_t>(w) >> 8) & 0xFF))
-#define MAKELONG(lo, hi) \
-  (static_cast<LONG>(static_cast<DWORD>(static_cast<WORD>(lo)) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16)))
-#define MAKEWORD(lo, hi) (static_cast<WORD>(static_cast<BYTE>(lo) | (static_cast<WORD>(static_cast<BYTE>(hi)) << 8)))
+#define MAKELONG(lo, hi)                                         \
+  (static_cast<LONG>(static_cast<DWORD>(static_cast<WORD>(lo)) | \
+                     (static_cast<DWORD>(static_cast<WORD>(hi)) << 16)))
+#define MAKEWORD(lo, hi) \
+  (static_cast<WORD>(static_cast<BYTE>(lo) | (static_cast<WORD>(static_cast<BYTE>(hi)) << 8)))
 #define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(p) ((reinterpret_cast<std::uintptr_t>(p) >> 16) == 0)
 
@@ -101,3 +103,29 @@ inline void WriteLE32(void* p, DWORD v) {
   b[2] = static_cast<BYTE>(v >> 16);
   b[3] = static_cast<BYTE>(v >> 24);
 }
+
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+
+#define RGB(r, g, b)                                                                             \
+  (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
+                         (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
+#define GetRValue(c) (static_cast<BYTE>(c))
+#define GetGValue(c) (static_cast<BYTE>((c) >> 8))
+#define GetBValue(c) (static_cast<BYTE>((c) >> 16))
