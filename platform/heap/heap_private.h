@@ -1,0 +1,40 @@
+// What the heap manager's files share: the registry of pools and live blocks.
+#pragma once
+
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "heap.h"
+
+struct MemPoolRecord {
+  unsigned flags = 0;
+  bool isDefault = false;
+  std::unordered_set<void*> blocks;
+};
+
+namespace heap_internal {
+
+struct BlockRecord {
+  MEM_POOL pool;
+  std::size_t size;
+  const char* file;
+  unsigned line;
+};
+
+struct HeapState {
+  std::recursive_mutex lock;
+  std::unordered_set<MEM_POOL> pools;
+  std::unordered_map<void*, BlockRecord> blocks;
+  MEM_POOL defaultPool = nullptr;
+  long failAfter = -1;
+  int safetyLevel = 3;
+};
+
+// Never destroyed: objects with static storage may free their blocks after main returns.
+HeapState& State();
+
+// Counts one allocation against the failure hook; false when it is to fail. Caller holds the lock.
+bool AllowAllocation(HeapState& s);
+
+}  // namespace heap_internal

@@ -1,0 +1,187 @@
+// Pools and their blocks.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "heap_private.h"
+
+namespace heap_internal {
+
+HeapState& State() {
+  static HeapState* state = new HeapState;
+  return *state;
+}
+
+bool AllowAllocation(HeapState& s) {
+  if (s.failAfter < 0) return true;
+  if (s.failAfter == 0) return false;
+  --s.failAfter;
+  return true;
+}
+
+}  // namespace heap_internal
+
+using heap_internal::BlockRecord;
+using heap_internal::HeapState;
+using heap_internal::State;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+bool IsLivePool(HeapState& s, MEM_POOL pool) {
+  return pool != nullptr && s.pools.count(pool) != 0;
+}
+
+BlockRecord* FindBlock(HeapState& s, const void* ptr) {
+  if (ptr == nullptr) return nullptr;
+  auto it = s.blocks.find(const_cast<void*>(ptr));
+  return it == s.blocks.end() ? nullptr : &it->second;
+}
+
+MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
+  auto* pool = new (std::nothrow) MemPoolRecord;
+  if (pool == nullptr) return nullptr;
+  pool->flags = flags;
+  pool->isDefault = isDefault;
+  s.pools.insert(pool);
+  return pool;
+}
+
+}  // namespace
+
+MEM_POOL MemPoolInit(unsigned flags, MemSource) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  if (!heap_internal::AllowAllocation(s)) return nullptr;
+  return MakePool(s, flags, false);
+}
+
+MEM_POOL MemDefaultPool() {
+  HeapState& s = State();
+  Guard g(s.lock);
+  if (s.defaultPool == nullptr) s.defaultPool = MakePool(s, MEM_POOL_DEFAULT, true);
+  if (s.defaultPool == nullptr) std::abort();  // the process cannot run without its default pool
+  return s.defaultPool;
+}
+
+BOOL MemPoolFree(MEM_POOL pool) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
+  for (void* block : pool->blocks) {
+    s.blocks.erase(block);
+    std::free(block);
+  }
+  s.pools.erase(pool);
+  delete pool;
+  return TRUE;
+}
+
+std::size_t MemPoolCount(MEM_POOL pool) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  return IsLivePool(s, pool) ? pool->blocks.size() : 0;
+}
+
+BOOL MemPoolShrink(MEM_POOL pool) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  return pool == nullptr || IsLivePool(s, pool) ? TRUE : FALSE;
+}
+
+void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource where) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  if (!IsLivePool(s, pool) || !heap_internal::AllowAllocation(s)) return nullptr;
+  // A zero-sized request still gets a distinct address.
+  void* block = (flags & MEM_ZEROINIT) ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1);
+  if (block == nullptr) return nullptr;
+  s.blocks[block] = BlockRecord{pool, size, where.file_name(), static_cast<unsigned>(where.line())};
+  pool->blocks.insert(block);
+  return block;
+}
+
+void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  BlockRecord* rec = FindBlock(s, ptr);
+  if (rec == nullptr || !heap_internal::AllowAllocation(s)) return nullptr;
+  const BlockRecord old = *rec;
+  void* block = std::realloc(ptr, size ? size : 1);
+  if (block == nullptr) return nullptr;  // the old block is untouched
+  if ((flags & MEM_ZEROINIT) && size > old.size) {
+    std::memset(static_cast<BYTE*>(block) + old.size, 0, size - old.size);
+  }
+  if (block != ptr) {
+    s.blocks.erase(ptr);
+    old.pool->blocks.erase(ptr);
+    old.pool->blocks.insert(block);
+  }
+  s.blocks[block] = BlockRecord{old.pool, size, where.file_name(), static_cast<unsigned>(where.line())};
+  return block;
+}
+
+BOOL MemFreePtr(void* ptr) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  BlockRecord* rec = FindBlock(s, ptr);
+  if (rec == nullptr) return FALSE;
+  rec->pool->blocks.erase(ptr);
+  s.blocks.erase(ptr);
+  std::free(ptr);
+  return TRUE;
+}
+
+std::size_t MemSizePtr(const void* ptr) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  BlockRecord* rec = FindBlock(s, ptr);
+  return rec ? rec->size : MEM_ERROR_RET;
+}
+
+BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  MEM_POOL found = nullptr;
+  if (ptr != nullptr) {
+    BlockRecord* rec = FindBlock(s, ptr);
+    if (rec == nullptr || (pool != nullptr && rec->pool != pool)) return FALSE;
+    found = rec->pool;
+  } else {
+    if (!IsLivePool(s, pool)) return FALSE;
+    found = pool;
+  }
+  if (info != nullptr) {
+    std::size_t total = 0;
+    for (void* block : found->blocks) total += s.blocks[block].size;
+    *info = MEM_POOL_INFO{found, found->flags, found->blocks.size(), total};
+  }
+  return TRUE;
+}
+
+std::size_t MemDebugLiveBlocks() {
+  HeapState& s = State();
+  Guard g(s.lock);
+  return s.blocks.size();
+}
+
+std::size_t MemReportLeaks(MEM_POOL pool) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  std::size_t count = 0;
+  for (const auto& [block, rec] : s.blocks) {
+    if (pool != nullptr && rec.pool != pool) continue;
+    std::fprintf(stderr, "heap: block %p of %zu bytes from %s:%u still allocated\n", block, rec.size,
+                 rec.file, rec.line);
+    ++count;
+  }
+  return count;
+}
+
+void MemDebugFailAfter(long n) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  s.failAfter = n < 0 ? -1 : n;
+}

@@ -1,0 +1,180 @@
+// Pools and blocks: sizes, zero fill, which pool holds a pointer, freeing a pool with its blocks,
+// refused allocations leaving everything as it was, and pointers that belong to no pool.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "heap.h"
+#include "platform/heap/tests/heap_testing.h"
+
+namespace {
+
+using heap_testing::AllZero;
+
+TEST(HeapPools, BlocksKnowTheirPoolAndSize) {
+  MEM_POOL a = MemPoolInit(MEM_POOL_DEFAULT);
+  MEM_POOL b = MemPoolInit(MEM_POOL_SHARED);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  void* pa = MemAllocPtr(a, 40, MEM_ZEROINIT);
+  void* pb = MemAllocPtr(b, 0, 0);
+  ASSERT_NE(pa, nullptr);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_TRUE(AllZero(pa, 40));
+  EXPECT_EQ(MemSizePtr(pa), 40u);
+  EXPECT_EQ(MemSizePtr(pb), 0u);
+
+  MEM_POOL_INFO info{};
+  ASSERT_TRUE(MemPoolInfo(nullptr, pa, &info));
+  EXPECT_EQ(info.pool, a);
+  EXPECT_EQ(info.blockCount, 1u);
+  EXPECT_EQ(info.totalSize, 40u);
+  ASSERT_TRUE(MemPoolInfo(nullptr, pb, &info));
+  EXPECT_EQ(info.pool, b);
+  EXPECT_EQ(info.flags, MEM_POOL_SHARED);
+  EXPECT_TRUE(MemPoolInfo(a, pa, nullptr));
+  EXPECT_FALSE(MemPoolInfo(b, pa, nullptr));
+  EXPECT_TRUE(MemPoolInfo(a, nullptr, &info));
+  EXPECT_EQ(info.pool, a);
+
+  EXPECT_TRUE(MemPoolFree(a));
+  EXPECT_TRUE(MemPoolFree(b));
+}
+
+TEST(HeapPools, FreeingAPoolFreesItsBlocks) {
+  const std::size_t before = MemDebugLiveBlocks();
+  MEM_POOL pool = MemPoolInit(0);
+  ASSERT_NE(pool, nullptr);
+  void* blocks[5];
+  for (void*& p : blocks) p = MemAllocPtr(pool, 100, 0);
+  EXPECT_EQ(MemPoolCount(pool), 5u);
+  EXPECT_EQ(MemDebugLiveBlocks(), before + 5);
+  EXPECT_TRUE(MemPoolFree(pool));
+  EXPECT_EQ(MemDebugLiveBlocks(), before);
+  // Everything about the dead pool and its blocks now answers failure.
+  EXPECT_EQ(MemSizePtr(blocks[0]), MEM_ERROR_RET);
+  EXPECT_FALSE(MemFreePtr(blocks[1]));
+  EXPECT_FALSE(MemPoolInfo(nullptr, blocks[2], nullptr));
+  EXPECT_FALSE(MemPoolFree(pool));
+  EXPECT_EQ(MemAllocPtr(pool, 4, 0), nullptr);
+  EXPECT_EQ(MemPoolCount(pool), 0u);
+}
+
+TEST(HeapPools, PointersFromNoPoolAnswerFailure) {
+  int onStack = 0;
+  static char global[16];
+  void* freed = MemAllocPtr(MemDefaultPool(), 8, 0);
+  ASSERT_TRUE(MemFreePtr(freed));
+  const void* strangers[] = {&onStack, global, global + 3, freed, nullptr};
+  for (const void* p : strangers) {
+    MEM_POOL_INFO info{};
+    info.pool = reinterpret_cast<MEM_POOL>(1);
+    EXPECT_FALSE(MemPoolInfo(nullptr, p, &info));
+    EXPECT_EQ(info.pool, reinterpret_cast<MEM_POOL>(1)) << "info written for a stranger";
+    EXPECT_EQ(MemSizePtr(p), MEM_ERROR_RET);
+    EXPECT_FALSE(MemFreePtr(const_cast<void*>(p)));
+    EXPECT_EQ(MemReAllocPtr(const_cast<void*>(p), 10, 0), nullptr);
+  }
+  EXPECT_FALSE(MemPoolFree(MemDefaultPool()));  // the default pool lives as long as the program
+}
+
+TEST(HeapPools, ReallocationKeepsContentsAndZeroFillsTheGrowth) {
+  MEM_POOL pool = MemPoolInit(0);
+  auto* p = static_cast<BYTE*>(MemAllocPtr(pool, 10, 0));
+  ASSERT_NE(p, nullptr);
+  std::memset(p, 0x5A, 10);
+  p = static_cast<BYTE*>(MemReAllocPtr(p, 5000, MEM_ZEROINIT));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(MemSizePtr(p), 5000u);
+  EXPECT_EQ(p[9], 0x5A);
+  EXPECT_TRUE(AllZero(p + 10, 4990));
+  p = static_cast<BYTE*>(MemReAllocPtr(p, 3, 0));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(MemSizePtr(p), 3u);
+  EXPECT_EQ(p[2], 0x5A);
+  MEM_POOL_INFO info{};
+  ASSERT_TRUE(MemPoolInfo(nullptr, p, &info));
+  EXPECT_EQ(info.pool, pool);
+  EXPECT_EQ(MemPoolCount(pool), 1u);
+  MemPoolFree(pool);
+}
+
+TEST(HeapPools, TheFailureHookCoversEveryAllocatingEntry) {
+  MemDebugFailureGuard off;
+  MEM_POOL pool = MemPoolInit(0);
+  void* block = MemAllocPtr(pool, 16, 0);
+  std::memset(block, 7, 16);
+  const std::size_t before = MemDebugLiveBlocks();
+
+  MemDebugFailAfter(0);
+  EXPECT_EQ(MemPoolInit(0), nullptr);
+  EXPECT_EQ(MemAllocPtr(pool, 1, 0), nullptr);
+  EXPECT_EQ(MemReAllocPtr(block, 1000, 0), nullptr);
+  EXPECT_EQ(MemMalloc(1), nullptr);
+  EXPECT_EQ(MemCalloc(2, 3), nullptr);
+  EXPECT_EQ(MemRealloc(nullptr, 3), nullptr);
+  EXPECT_EQ(MemDebugLiveBlocks(), before);
+  // The refused reallocation left the block as it was.
+  EXPECT_EQ(MemSizePtr(block), 16u);
+  EXPECT_EQ(static_cast<BYTE*>(block)[15], 7);
+  // Freeing still works while allocation is refused.
+  EXPECT_TRUE(MemFreePtr(block));
+
+  MemDebugFailAfter(2);
+  void* first = MemMalloc(1);
+  void* second = MemMalloc(1);
+  EXPECT_NE(first, nullptr);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(MemMalloc(1), nullptr);
+  EXPECT_EQ(MemMalloc(1), nullptr) << "stays refused until turned off";
+  MemDebugFailAfter(-1);
+  void* third = MemMalloc(1);
+  EXPECT_NE(third, nullptr);
+  for (void* p : {first, second, third}) MemFree(p);
+  MemPoolFree(pool);
+}
+
+TEST(HeapPools, DefaultPoolEntries) {
+  MEM_POOL def = MemDefaultPool();
+  EXPECT_EQ(MemDefaultPool(), def);
+  auto* c = static_cast<BYTE*>(MemCalloc(4, 25));
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(AllZero(c, 100));
+  MEM_POOL_INFO info{};
+  ASSERT_TRUE(MemPoolInfo(nullptr, c, &info));
+  EXPECT_EQ(info.pool, def);
+  c = static_cast<BYTE*>(MemRealloc(c, 200));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(MemSizePtr(c), 200u);
+  MemFree(c);
+  MemFree(nullptr);
+  EXPECT_EQ(MemCalloc(static_cast<std::size_t>(-1) / 2, 4), nullptr);  // the product overflows
+}
+
+TEST(HeapPools, SetUpCalls) {
+  EXPECT_TRUE(MemRegisterTask());
+  for (int level : {2, 3, 4}) {
+    EXPECT_TRUE(MemSetSafetyLevel(level));
+    EXPECT_EQ(MemGetSafetyLevel(), level);
+  }
+  EXPECT_FALSE(MemSetSafetyLevel(1));
+  EXPECT_FALSE(MemSetSafetyLevel(5));
+  EXPECT_EQ(MemGetSafetyLevel(), 4);
+  MemSetSafetyLevel(3);
+  EXPECT_TRUE(MemPoolShrink(nullptr));
+  EXPECT_TRUE(MemPoolShrink(MemDefaultPool()));
+  EXPECT_TRUE(MemUnregisterTask());
+}
+
+TEST(HeapPools, LeakReportNamesTheAllocatingSource) {
+  MEM_POOL pool = MemPoolInit(0);
+  MemAllocPtr(pool, 3, 0);
+  MemAllocPtr(pool, 4, 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MemReportLeaks(pool), 2u);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("pools.cpp"), std::string::npos) << report;
+  MemPoolFree(pool);
+}
+
+}  // namespace

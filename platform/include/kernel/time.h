@@ -1,0 +1,15 @@
+// The millisecond clock behind GetTickCount, message times and timers. Tests can replace it with a
+// fake clock that moves only when told, so that timing behaviour is reproducible.
+#pragma once
+
+#include "wintypes.h"
+
+// Milliseconds since the clock started (wraps after about 49.7 days, as the original does).
+DWORD GetTickCount();
+DWORD GetCurrentTime();
+
+// With fake = true the clock stops at its current value and moves only by AdvanceFakeClock;
+// with false it follows the real monotonic clock again (continuing from where it stood).
+void SetFakeClock(bool fake);
+bool IsFakeClock();
+void AdvanceFakeClock(DWORD ms);

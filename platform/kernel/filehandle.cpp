@@ -1,0 +1,277 @@
+// File handles: opening, reading, writing, seeking and closing, with the access of each handle.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "file_private.h"
+
+namespace velq_file {
+namespace {
+
+struct Region {
+  DWORD offset;
+  DWORD length;
+};
+
+struct OpenHandle {
+  HandleAccess access;
+  std::vector<Region> locks;
+};
+
+struct HandleTable {
+  std::mutex mutex;
+  std::unordered_map<int, OpenHandle> handles;
+};
+
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+
+bool Overlaps(const Region& r, DWORD offset, DWORD length) {
+  std::uint64_t aEnd = std::uint64_t{r.offset} + r.length;
+  std::uint64_t bEnd = std::uint64_t{offset} + length;
+  return r.offset < bEnd && offset < aEnd;
+}
+
+}  // namespace
+
+void AddHandle(int fd, HandleAccess access) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.handles[fd] = OpenHandle{access, {}};
+}
+
+bool FindHandle(HFILE file, HandleAccess* access) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.handles.find(file);
+  if (it == t.handles.end()) {
+    Fail(kDosInvalidHandle);
+    return false;
+  }
+  *access = it->second.access;
+  return true;
+}
+
+void RemoveHandle(int fd) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.handles.erase(fd);
+}
+
+bool RecordLock(int fd, DWORD offset, DWORD length) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.handles.find(fd);
+  if (it == t.handles.end()) return false;
+  for (const Region& r : it->second.locks) {
+    if (Overlaps(r, offset, length)) return false;
+  }
+  it->second.locks.push_back(Region{offset, length});
+  return true;
+}
+
+bool ForgetLock(int fd, DWORD offset, DWORD length) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.handles.find(fd);
+  if (it == t.handles.end()) return false;
+  auto& locks = it->second.locks;
+  for (auto r = locks.begin(); r != locks.end(); ++r) {
+    if (r->offset == offset && r->length == length) {
+      locks.erase(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+int OpenResolved(const std::string& systemPath, int access, int flags, mode_t mode) {
+  HandleAccess granted;
+  granted.read = access != OF_WRITE;
+  granted.write = access != OF_READ;
+  // Read-write first, so that the handle's region locks can be exclusive.
+  int fd = open(systemPath.c_str(), O_RDWR | O_CLOEXEC | flags, mode);
+  granted.lockable = fd >= 0;
+  if (fd < 0 && !granted.write && errno != ENOENT && errno != ENOTDIR) {
+    fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | (flags & ~(O_CREAT | O_TRUNC | O_EXCL)));
+  } else if (fd < 0 && !granted.read && errno != ENOENT && errno != ENOTDIR) {
+    fd = open(systemPath.c_str(), O_WRONLY | O_CLOEXEC | flags, mode);
+    granted.lockable = fd >= 0;
+  }
+  if (fd < 0) {
+    FailForPath(errno, systemPath);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    Fail(kDosAccessDenied);
+    return -1;
+  }
+  AddHandle(fd, granted);
+  return fd;
+}
+
+}  // namespace velq_file
+
+using namespace velq_file;
+
+namespace {
+
+// Reads or writes the whole count unless the file ends or the system fails; -1 on failure.
+long long TransferAll(HFILE file, void* buffer, std::uint64_t count, bool writing) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return -1;
+  if (writing ? !access.write : !access.read) {
+    Fail(kDosAccessDenied);
+    return -1;
+  }
+  auto* bytes = static_cast<char*>(buffer);
+  std::uint64_t done = 0;
+  while (done < count) {
+    ssize_t n = writing ? write(file, bytes + done, count - done) : read(file, bytes + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(DosErrorFromErrno(errno));
+      return -1;
+    }
+    if (n == 0) {
+      if (writing) {
+        Fail(kDosDiskFull);
+        return -1;
+      }
+      break;
+    }
+    done += static_cast<std::uint64_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+// A write of zero bytes sets the file's end at the current position.
+long long CutAtPosition(HFILE file) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return -1;
+  if (!access.write) {
+    Fail(kDosAccessDenied);
+    return -1;
+  }
+  off_t position = lseek(file, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(file, position) != 0) {
+    Fail(DosErrorFromErrno(errno));
+    return -1;
+  }
+  return 0;
+}
+
+long long Write(HFILE file, LPCVOID buffer, std::uint64_t count) {
+  if (count == 0) return CutAtPosition(file);
+  return TransferAll(file, const_cast<void*>(buffer), count, true);
+}
+
+}  // namespace
+
+HFILE _lopen(LPCSTR name, int mode) {
+  int access = mode & 0x0F;
+  if (access > OF_READWRITE) {
+    Fail(kDosInvalidAccess);
+    return HFILE_ERROR;
+  }
+  std::string path;
+  if (UINT error = ResolveDosPath(name, &path)) {
+    Fail(error);
+    return HFILE_ERROR;
+  }
+  int fd = OpenResolved(path, access, 0, 0);
+  return fd < 0 ? HFILE_ERROR : fd;
+}
+
+HFILE _lcreat(LPCSTR name, int attribute) {
+  std::string path;
+  if (UINT error = ResolveDosPath(name, &path)) {
+    Fail(error);
+    return HFILE_ERROR;
+  }
+  mode_t mode = (attribute & ATTR_READONLY) ? 0444 : 0666;
+  int fd = OpenResolved(path, OF_READWRITE, O_CREAT | O_TRUNC, mode);
+  return fd < 0 ? HFILE_ERROR : fd;
+}
+
+UINT _lread(HFILE file, LPVOID buffer, UINT count) {
+  long long n = TransferAll(file, buffer, count, false);
+  return n < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(n);
+}
+
+UINT _lwrite(HFILE file, LPCVOID buffer, UINT count) {
+  long long n = Write(file, buffer, count);
+  return n < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(n);
+}
+
+LONG _hread(HFILE file, LPVOID buffer, LONG count) {
+  if (count < 0) {
+    Fail(kDosInvalidParameter);
+    return HFILE_ERROR;
+  }
+  return static_cast<LONG>(TransferAll(file, buffer, static_cast<std::uint64_t>(count), false));
+}
+
+LONG _hwrite(HFILE file, LPCVOID buffer, LONG count) {
+  if (count < 0) {
+    Fail(kDosInvalidParameter);
+    return HFILE_ERROR;
+  }
+  return static_cast<LONG>(Write(file, buffer, static_cast<std::uint64_t>(count)));
+}
+
+LONG _llseek(HFILE file, LONG offset, int origin) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return HFILE_ERROR;
+  int whence = origin == FILE_BEGIN     ? SEEK_SET
+               : origin == FILE_CURRENT ? SEEK_CUR
+               : origin == FILE_END     ? SEEK_END
+                                        : -1;
+  if (whence < 0) {
+    Fail(kDosInvalidFunction);
+    return HFILE_ERROR;
+  }
+  off_t base = whence == SEEK_SET ? 0 : lseek(file, 0, whence);
+  if (base < 0) {
+    Fail(DosErrorFromErrno(errno));
+    return HFILE_ERROR;
+  }
+  long long target = static_cast<long long>(base) + offset;
+  if (target < 0 || target > LONG_MAX) {
+    Fail(kDosSeekError);
+    return HFILE_ERROR;
+  }
+  if (lseek(file, static_cast<off_t>(target), SEEK_SET) < 0) {
+    Fail(DosErrorFromErrno(errno));
+    return HFILE_ERROR;
+  }
+  return static_cast<LONG>(target);
+}
+
+HFILE _lclose(HFILE file) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return HFILE_ERROR;
+  RemoveHandle(file);
+  if (close(file) != 0 && errno != EINTR) {
+    Fail(DosErrorFromErrno(errno));
+    return HFILE_ERROR;
+  }
+  return 0;
+}
+
+UINT DosCommit(HFILE file) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return kDosInvalidHandle;
+  if (fsync(file) != 0) return Fail(DosErrorFromErrno(errno));
+  return kDosOk;
+}

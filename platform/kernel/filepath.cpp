@@ -1,0 +1,185 @@
+// DOS-style names: resolution to system names without regard to case, and the extended error.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "file_private.h"
+#include "kernel/codepage.h"
+
+namespace {
+
+std::atomic<UINT> lastError{0};
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name equals the ANSI component without regard to case; the first in
+// byte order when several do. Empty when none does.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string best;
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    std::string ansi = Utf8ToAnsi(name);
+    // A name the ANSI page cannot spell cannot be asked for.
+    if (AnsiToUtf8(ansi) != name) continue;
+    if (SameIgnoringCase(ansi, component) && (best.empty() || name < best)) best = name;
+  }
+  closedir(dir);
+  return best;
+}
+
+}  // namespace
+
+UINT GetLastDosError() {
+  return lastError.load();
+}
+
+void SetLastDosError(UINT error) {
+  lastError.store(error);
+}
+
+UINT DosErrorFromErrno(int error) {
+  switch (error) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case ENOTEMPTY:
+      return kDosAccessDenied;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOMEM:
+      return kDosOutOfMemory;
+    case EXDEV:
+      return kDosNotSameDevice;
+    case EBUSY:
+      return kDosSharingViolation;
+    case EAGAIN:
+    case EDEADLK:
+      return kDosLockViolation;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kDosDiskFull;
+    case EEXIST:
+      return kDosFileExists;
+    case EINVAL:
+      return kDosInvalidParameter;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
+  systemPath->clear();
+  if (name == nullptr || *name == '\0') return kDosFileNotFound;
+  std::string text = name;
+  if (text.size() >= 2 && text[1] == ':') {
+    if (AnsiUpperChar(text[0]) != 'C') return kDosInvalidDrive;
+    text.erase(0, 2);
+    if (text.empty()) text = ".";
+  }
+  bool absolute = IsSeparator(text[0]);
+  bool trailing = IsSeparator(text.back());
+  std::string path = absolute ? "/" : "";
+  size_t count = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsSeparator(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    std::string component = text.substr(i, end - i);
+    i = end;
+    std::string folder = path;
+    if (count++ > 0 && path.back() != '/') path += '/';
+    std::string given = AnsiToUtf8(component);
+    std::string chosen = given;
+    if (component != "." && component != ".." && !Exists(path + given)) {
+      std::string found = FindEntryIgnoringCase(folder, component);
+      if (!found.empty()) chosen = found;
+    }
+    path += chosen;
+  }
+  if (count == 0 && !absolute) path = ".";
+  if (trailing && count > 0) path += '/';
+  *systemPath = path;
+  return kDosOk;
+}
+
+namespace velq_file {
+
+UINT Fail(UINT error) {
+  SetLastDosError(error);
+  return error;
+}
+
+UINT FailForPath(int error, const std::string& systemPath) {
+  UINT code = DosErrorFromErrno(error);
+  if (code == kDosFileNotFound) {
+    std::string folder = std::filesystem::path(systemPath).parent_path().string();
+    struct stat st;
+    if (!folder.empty() && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) code = kDosPathNotFound;
+  }
+  return Fail(code);
+}
+
+std::string AbsoluteName(const std::string& systemPath) {
+  std::filesystem::path p(systemPath);
+  if (p.is_relative()) {
+    std::error_code ignored;
+    p = std::filesystem::current_path(ignored) / p;
+  }
+  std::string result = p.lexically_normal().string();
+  if (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
+std::string TempDirectory() {
+  // The name must leave room for "/~PPPNNNN.TMP" in a DOS path buffer.
+  constexpr size_t kLongest = kDosMaxPath - 1 - 13;
+  const char* env = std::getenv("TMPDIR");
+  if (env != nullptr && *env != '\0') {
+    std::string dir = AbsoluteName(env);
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && Utf8ToAnsi(dir).size() <= kLongest) return dir;
+  }
+  return "/tmp";
+}
+
+}  // namespace velq_file

@@ -1,0 +1,108 @@
+// DOS dates and times: the packed words, file stamps and the local clock.
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cerrno>
+
+#include "file_private.h"
+
+using namespace velq_file;
+
+namespace {
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+WORD MakeDosDate(int year, int month, int day) {
+  return static_cast<WORD>(((year - 1980) << 9) | (month << 5) | day);
+}
+
+WORD MakeDosTime(int hour, int minute, int second) {
+  return static_cast<WORD>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+void UnixTimeToDosDateTime(std::int64_t unixTime, WORD* date, WORD* time) {
+  time_t t = static_cast<time_t>(unixTime);
+  struct tm local {};
+  if (localtime_r(&t, &local) == nullptr || local.tm_year + 1900 < 1980) {
+    *date = MakeDosDate(1980, 1, 1);
+    *time = 0;
+    return;
+  }
+  if (local.tm_year + 1900 > 2107) {
+    *date = MakeDosDate(2107, 12, 31);
+    *time = MakeDosTime(23, 59, 58);
+    return;
+  }
+  *date = MakeDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  *time = MakeDosTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+BOOL DosDateTimeToUnixTime(WORD date, WORD time, std::int64_t* unixTime) {
+  int year = 1980 + (date >> 9);
+  int month = (date >> 5) & 0x0F;
+  int day = date & 0x1F;
+  int hour = time >> 11;
+  int minute = (time >> 5) & 0x3F;
+  int second = (time & 0x1F) * 2;
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
+      second > 59) {
+    return FALSE;
+  }
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  time_t t = mktime(&local);
+  if (t == static_cast<time_t>(-1)) return FALSE;
+  *unixTime = static_cast<std::int64_t>(t);
+  return TRUE;
+}
+
+UINT DosGetFileStamp(HFILE file, WORD* date, WORD* time) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return kDosInvalidHandle;
+  struct stat st;
+  if (fstat(file, &st) != 0) return Fail(DosErrorFromErrno(errno));
+  UnixTimeToDosDateTime(st.st_mtim.tv_sec, date, time);
+  return kDosOk;
+}
+
+UINT DosSetFileStamp(HFILE file, WORD date, WORD time) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return kDosInvalidHandle;
+  std::int64_t when = 0;
+  if (!DosDateTimeToUnixTime(date, time, &when)) return Fail(kDosInvalidParameter);
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(when);
+  times[1].tv_nsec = 0;
+  if (futimens(file, times) != 0) return Fail(DosErrorFromErrno(errno));
+  return kDosOk;
+}
+
+void GetDosClock(DosClock* clock) {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local {};
+  localtime_r(&now.tv_sec, &local);
+  clock->year = static_cast<WORD>(local.tm_year + 1900);
+  clock->month = static_cast<BYTE>(local.tm_mon + 1);
+  clock->day = static_cast<BYTE>(local.tm_mday);
+  clock->dayOfWeek = static_cast<BYTE>(local.tm_wday);
+  clock->hour = static_cast<BYTE>(local.tm_hour);
+  clock->minute = static_cast<BYTE>(local.tm_min);
+  // A leap second counts as the last second of its minute.
+  clock->second = static_cast<BYTE>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  clock->hundredths = static_cast<BYTE>(now.tv_nsec / 10000000);
+}

@@ -1,0 +1,254 @@
+// Global and local memory objects: a registry of handles over blocks of the heap manager's default pool.
+#include "kernel/memory.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+
+#include "heap.h"
+
+namespace {
+
+enum class Kind { Global, Local };
+
+struct MemObject {
+  Kind kind;
+  bool moveable;
+  bool discardable;
+  bool shared;
+  BYTE* data;  // null while discarded
+  DWORD size;
+  unsigned locks;
+  void* handle;  // the record itself for a moveable object, the data for a fixed one
+};
+
+struct Registry {
+  std::mutex lock;
+  std::unordered_map<void*, MemObject*> byHandle;
+  std::map<std::uintptr_t, MemObject*> byData;  // by start address, for pointers into the data
+};
+
+Registry& Objects() {
+  static Registry* registry = new Registry;  // never destroyed: static objects may free after main
+  return *registry;
+}
+
+using Guard = std::lock_guard<std::mutex>;
+
+MemObject* Find(Registry& r, const void* handle, Kind kind) {
+  if (handle == nullptr) return nullptr;
+  auto it = r.byHandle.find(const_cast<void*>(handle));
+  if (it == r.byHandle.end() || it->second->kind != kind) return nullptr;
+  return it->second;
+}
+
+MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
+  const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+  auto it = r.byData.upper_bound(address);
+  if (it == r.byData.begin()) return nullptr;
+  --it;
+  MemObject* obj = it->second;
+  const DWORD extent = obj->size ? obj->size : 1;
+  if (address - it->first >= extent || obj->kind != kind) return nullptr;
+  return obj;
+}
+
+void SetData(Registry& r, MemObject* obj, BYTE* data) {
+  if (obj->data) r.byData.erase(reinterpret_cast<std::uintptr_t>(obj->data));
+  obj->data = data;
+  if (data) r.byData[reinterpret_cast<std::uintptr_t>(data)] = obj;
+}
+
+void SetHandle(Registry& r, MemObject* obj, void* handle) {
+  if (obj->handle) r.byHandle.erase(obj->handle);
+  obj->handle = handle;
+  r.byHandle[handle] = obj;
+}
+
+void* Alloc(Kind kind, UINT flags, DWORD bytes) {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  auto* obj = new (std::nothrow)
+      MemObject{kind, (flags & GMEM_MOVEABLE) != 0, false, (flags & GMEM_SHARE) != 0, nullptr, 0, 0, nullptr};
+  if (obj == nullptr) return nullptr;
+  obj->discardable = obj->moveable && (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE));
+  if (!(obj->moveable && bytes == 0)) {
+    auto* data = static_cast<BYTE*>(
+        MemAllocPtr(MemDefaultPool(), bytes, (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED));
+    if (data == nullptr) {
+      delete obj;
+      return nullptr;
+    }
+    SetData(r, obj, data);
+    obj->size = bytes;
+  }
+  SetHandle(r, obj, obj->moveable ? static_cast<void*>(obj) : static_cast<void*>(obj->data));
+  return obj->handle;
+}
+
+void* Modify(Registry& r, MemObject* obj, UINT flags, Kind kind) {
+  if ((flags & GMEM_MOVEABLE) && !obj->moveable) {
+    obj->moveable = true;
+    SetHandle(r, obj, obj);
+  }
+  if (obj->moveable)
+    obj->discardable = (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE)) != 0;
+  return obj->handle;
+}
+
+void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = Find(r, handle, kind);
+  if (obj == nullptr) return nullptr;
+  if (flags & GMEM_MODIFY) return Modify(r, obj, flags, kind);
+  const unsigned fill = (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED;
+  if (bytes == 0 && obj->moveable) {
+    if (obj->locks > 0) return nullptr;
+    BYTE* data = obj->data;
+    SetData(r, obj, nullptr);
+    MemFreePtr(data);
+    obj->size = 0;
+    return obj->handle;
+  }
+  if (obj->data == nullptr) {  // a discarded object gets new data
+    auto* data = static_cast<BYTE*>(MemAllocPtr(MemDefaultPool(), bytes, fill));
+    if (data == nullptr) return nullptr;
+    SetData(r, obj, data);
+    obj->size = bytes;
+    return obj->handle;
+  }
+  if (bytes <= obj->size) {  // shrinking never moves
+    obj->size = bytes;
+    return obj->handle;
+  }
+  const bool mayMove = (obj->moveable && obj->locks == 0) || (flags & GMEM_MOVEABLE);
+  if (!mayMove) return nullptr;
+  auto* data = static_cast<BYTE*>(MemReAllocPtr(obj->data, bytes, MEM_FIXED));
+  if (data == nullptr) return nullptr;
+  // The old address is only a key now: SetData drops it from the map without touching it.
+  if (fill == MEM_ZEROINIT) std::memset(data + obj->size, 0, bytes - obj->size);
+  SetData(r, obj, data);
+  obj->size = bytes;
+  if (!obj->moveable) SetHandle(r, obj, data);
+  return obj->handle;
+}
+
+LPVOID Lock(Kind kind, void* handle) {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = Find(r, handle, kind);
+  if (obj == nullptr || obj->data == nullptr) return nullptr;
+  if (obj->moveable) ++obj->locks;
+  return obj->data;
+}
+
+BOOL Unlock(Kind kind, void* handle) {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = Find(r, handle, kind);
+  if (obj == nullptr || obj->locks == 0) return FALSE;
+  --obj->locks;
+  return obj->locks > 0 ? TRUE : FALSE;
+}
+
+void* Free(Kind kind, void* handle) {
+  if (handle == nullptr) return nullptr;
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = Find(r, handle, kind);
+  if (obj == nullptr) return handle;
+  BYTE* data = obj->data;
+  SetData(r, obj, nullptr);
+  r.byHandle.erase(obj->handle);
+  delete obj;
+  MemFreePtr(data);
+  return nullptr;
+}
+
+void* HandleOf(Kind kind, LPCVOID pointer) {
+  if (pointer == nullptr) return nullptr;
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = FindByPointer(r, pointer, kind);
+  return obj ? obj->handle : nullptr;
+}
+
+DWORD SizeOf(Kind kind, void* handle) {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = Find(r, handle, kind);
+  return obj && obj->data ? obj->size : 0;
+}
+
+UINT FlagsOf(Kind kind, void* handle) {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  MemObject* obj = Find(r, handle, kind);
+  if (obj == nullptr) return GMEM_INVALID_HANDLE;
+  UINT flags = obj->locks > GMEM_LOCKCOUNT ? GMEM_LOCKCOUNT : obj->locks;
+  if (obj->discardable) flags |= kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE;
+  if (obj->moveable && obj->data == nullptr) flags |= GMEM_DISCARDED;
+  if (obj->shared && kind == Kind::Global) flags |= GMEM_DDESHARE;
+  return flags;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+  return Alloc(Kind::Global, flags, bytes);
+}
+HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags) {
+  return ReAlloc(Kind::Global, handle, bytes, flags);
+}
+LPVOID GlobalLock(HGLOBAL handle) {
+  return Lock(Kind::Global, handle);
+}
+BOOL GlobalUnlock(HGLOBAL handle) {
+  return Unlock(Kind::Global, handle);
+}
+HGLOBAL GlobalFree(HGLOBAL handle) {
+  return Free(Kind::Global, handle);
+}
+HGLOBAL GlobalHandle(LPCVOID pointer) {
+  return HandleOf(Kind::Global, pointer);
+}
+DWORD GlobalSize(HGLOBAL handle) {
+  return SizeOf(Kind::Global, handle);
+}
+UINT GlobalFlags(HGLOBAL handle) {
+  return FlagsOf(Kind::Global, handle);
+}
+
+HLOCAL LocalAlloc(UINT flags, UINT bytes) {
+  return Alloc(Kind::Local, flags, bytes);
+}
+HLOCAL LocalReAlloc(HLOCAL handle, UINT bytes, UINT flags) {
+  return ReAlloc(Kind::Local, handle, bytes, flags);
+}
+LPVOID LocalLock(HLOCAL handle) {
+  return Lock(Kind::Local, handle);
+}
+BOOL LocalUnlock(HLOCAL handle) {
+  return Unlock(Kind::Local, handle);
+}
+HLOCAL LocalFree(HLOCAL handle) {
+  return Free(Kind::Local, handle);
+}
+HLOCAL LocalHandle(LPCVOID pointer) {
+  return HandleOf(Kind::Local, pointer);
+}
+UINT LocalSize(HLOCAL handle) {
+  return SizeOf(Kind::Local, handle);
+}
+UINT LocalFlags(HLOCAL handle) {
+  return FlagsOf(Kind::Local, handle);
+}
+
+DWORD GlobalDebugObjectCount() {
+  Registry& r = Objects();
+  Guard g(r.lock);
+  return static_cast<DWORD>(r.byHandle.size());
+}

@@ -1,0 +1,162 @@
+// The registry of compiled resource tables and the lookups over it.
+#include "kernel/resource.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Table {
+  const ResourceItem* items;
+  std::size_t count;
+};
+
+// A module's instance handle is the address of its record; the deque keeps records in place.
+struct Module {
+  std::string name;
+  std::vector<Table> tables;
+};
+
+// Built on first use: generated tables register during static initialisation in any order.
+std::deque<Module>& Modules() {
+  static std::deque<Module> modules;
+  return modules;
+}
+
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameTextNoCase(LPCSTR a, LPCSTR b) {
+  for (; *a && *b; ++a, ++b) {
+    if (UpperAscii(*a) != UpperAscii(*b)) return false;
+  }
+  return *a == *b;
+}
+
+Module* FindModule(LPCSTR name) {
+  for (Module& m : Modules()) {
+    if (SameTextNoCase(m.name.c_str(), name)) return &m;
+  }
+  return nullptr;
+}
+
+Module* ModuleOf(HINSTANCE instance) {
+  if (!instance) return FindModule("");
+  for (Module& m : Modules()) {
+    if (reinterpret_cast<HINSTANCE>(&m) == instance) return &m;
+  }
+  return nullptr;
+}
+
+// A wanted type or name: a number, or a text (a "#123" text counts as the number 123).
+struct Key {
+  bool isNumber = false;
+  WORD id = 0;
+  LPCSTR text = nullptr;
+};
+
+bool MakeKey(LPCSTR p, Key& key) {
+  if (IS_INTRESOURCE(p)) {
+    key.isNumber = true;
+    key.id = LOWORD(reinterpret_cast<std::uintptr_t>(p));
+    return true;
+  }
+  if (p[0] == '#') {
+    unsigned long value = 0;
+    const char* q = p + 1;
+    if (*q == '\0') return false;
+    for (; *q; ++q) {
+      if (*q < '0' || *q > '9') return false;
+      value = value * 10 + static_cast<unsigned long>(*q - '0');
+      if (value > 0xFFFF) return false;
+    }
+    key.isNumber = true;
+    key.id = static_cast<WORD>(value);
+    return true;
+  }
+  key.text = p;
+  return true;
+}
+
+bool Matches(const Key& key, WORD id, LPCSTR text) {
+  if (key.isNumber) return text == nullptr && id == key.id;
+  return text != nullptr && SameTextNoCase(text, key.text);
+}
+
+const ResourceItem* Find(Module* module, const Key& name, const Key& type) {
+  if (!module) return nullptr;
+  for (const Table& t : module->tables) {
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const ResourceItem& r = t.items[i];
+      if (Matches(type, r.typeId, r.typeName) && Matches(name, r.nameId, r.nameText)) return &r;
+    }
+  }
+  return nullptr;
+}
+
+// Stands in for the bytes of an empty resource, so that a found resource always loads to non-null.
+const BYTE kEmptyData[1] = {0};
+
+}  // namespace
+
+HINSTANCE RegisterResourceTable(LPCSTR moduleName, const ResourceItem* items, std::size_t count) {
+  if (!moduleName) moduleName = "";
+  Module* m = FindModule(moduleName);
+  if (!m) {
+    Modules().push_back(Module{moduleName, {}});
+    m = &Modules().back();
+  }
+  if (items && count) m->tables.push_back(Table{items, count});
+  return reinterpret_cast<HINSTANCE>(m);
+}
+
+HINSTANCE GetModuleHandle(LPCSTR moduleName) {
+  Module* m = FindModule(moduleName ? moduleName : "");
+  if (!m && !moduleName) return RegisterResourceTable("", nullptr, 0);
+  return reinterpret_cast<HINSTANCE>(m);
+}
+
+HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
+  if (!name || !type) return nullptr;
+  Key nameKey;
+  Key typeKey;
+  if (!MakeKey(name, nameKey) || !MakeKey(type, typeKey)) return nullptr;
+  const ResourceItem* r = Find(ModuleOf(instance), nameKey, typeKey);
+  return reinterpret_cast<HRSRC>(const_cast<ResourceItem*>(r));
+}
+
+HGLOBAL LoadResource(HINSTANCE, HRSRC resource) {
+  if (!resource) return nullptr;
+  const auto* r = reinterpret_cast<const ResourceItem*>(resource);
+  const BYTE* data = r->data ? r->data : kEmptyData;
+  return const_cast<BYTE*>(data);
+}
+
+LPVOID LockResource(HGLOBAL data) {
+  return data;
+}
+
+DWORD SizeofResource(HINSTANCE, HRSRC resource) {
+  return resource ? reinterpret_cast<const ResourceItem*>(resource)->size : 0;
+}
+
+BOOL FreeResource(HGLOBAL) {
+  return FALSE;
+}
+
+int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';
+  if (id > 0xFFFF) return 0;
+  HRSRC found = FindResource(instance, MAKEINTRESOURCE(id), RT_STRING);
+  if (!found) return 0;
+  const auto* r = reinterpret_cast<const ResourceItem*>(found);
+  std::size_t n = r->size;
+  if (n > static_cast<std::size_t>(size - 1)) n = static_cast<std::size_t>(size - 1);
+  if (n) std::memcpy(buffer, r->data, n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}

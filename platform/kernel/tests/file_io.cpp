@@ -1,0 +1,200 @@
+// File handles and OpenFile: access, the end of file, seeking, the records OpenFile fills.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "file_testdir.h"
+#include "kernel/file.h"
+
+namespace {
+
+using FileIo = TempFolderTest;
+
+TEST_F(FileIo, CreatesWritesSeeksAndReads) {
+  HFILE f = _lcreat(In("data.bin").c_str(), ATTR_NORMAL);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(f, "hello world", 11), 11u);
+  EXPECT_EQ(_llseek(f, 6, FILE_BEGIN), 6);
+  char buffer[16] = {};
+  EXPECT_EQ(_lread(f, buffer, sizeof buffer), 5u);  // stops at the end of the file
+  EXPECT_STREQ(buffer, "world");
+  EXPECT_EQ(_llseek(f, -5, FILE_END), 6);
+  EXPECT_EQ(_llseek(f, 2, FILE_CURRENT), 8);
+  EXPECT_EQ(_hwrite(f, "RLD!", 4), 4);
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_EQ(Contents("data.bin"), "hello woRLD!");
+}
+
+TEST_F(FileIo, ZeroLengthWriteCutsOrExtendsAtThePosition) {
+  Make("cut.txt", "0123456789");
+  HFILE f = _lopen(In("cut.txt").c_str(), OF_READWRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  ASSERT_EQ(_llseek(f, 4, FILE_BEGIN), 4);
+  EXPECT_EQ(_lwrite(f, "", 0), 0u);
+  EXPECT_EQ(_llseek(f, 0, FILE_END), 4);
+  ASSERT_EQ(_llseek(f, 6, FILE_BEGIN), 6);
+  EXPECT_EQ(_hwrite(f, "", 0), 0);
+  EXPECT_EQ(_llseek(f, 0, FILE_END), 6);
+  _lclose(f);
+  EXPECT_EQ(Contents("cut.txt"), std::string("0123\0\0", 6));
+}
+
+TEST_F(FileIo, EnforcesTheAccessOfEachHandle) {
+  Make("a.txt", "abc");
+  HFILE reader = _lopen(In("a.txt").c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  ASSERT_NE(reader, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(reader, "x", 1), static_cast<UINT>(HFILE_ERROR));
+  EXPECT_EQ(GetLastDosError(), 5u);
+  EXPECT_EQ(_lwrite(reader, "", 0), static_cast<UINT>(HFILE_ERROR));  // no cutting through it either
+  _lclose(reader);
+
+  HFILE writer = _lopen(In("a.txt").c_str(), OF_WRITE | OF_SHARE_EXCLUSIVE);
+  ASSERT_NE(writer, HFILE_ERROR);
+  char c;
+  EXPECT_EQ(_lread(writer, &c, 1), static_cast<UINT>(HFILE_ERROR));
+  EXPECT_EQ(GetLastDosError(), 5u);
+  _lclose(writer);
+  EXPECT_EQ(Contents("a.txt"), "abc");
+
+  EXPECT_EQ(_lopen(In("a.txt").c_str(), 3), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 12u);
+}
+
+TEST_F(FileIo, ReadOnlyFilesOpenForReadingOnly) {
+  Make("ro.txt", "fixed");
+  chmod(In("ro.txt").c_str(), 0444);
+  std::string name = In("ro.txt");
+  EXPECT_EQ(WithoutRights([&] {
+              if (_lopen(name.c_str(), OF_READWRITE) != HFILE_ERROR || GetLastDosError() != 5) return 1;
+              HFILE f = _lopen(name.c_str(), OF_READ);
+              if (f == HFILE_ERROR) return 2;
+              char buffer[8] = {};
+              if (_lread(f, buffer, 5) != 5 || std::string(buffer) != "fixed") return 3;
+              if (_lwrite(f, "x", 1) != static_cast<UINT>(HFILE_ERROR)) return 4;
+              _lclose(f);
+              if (_lcreat(name.c_str(), 0) != HFILE_ERROR) return 5;
+              return 0;
+            }),
+            0);
+}
+
+TEST_F(FileIo, RefusesBadHandlesAndSeeks) {
+  char c;
+  EXPECT_EQ(_lread(9999, &c, 1), static_cast<UINT>(HFILE_ERROR));
+  EXPECT_EQ(GetLastDosError(), 6u);
+  EXPECT_EQ(_lclose(9999), HFILE_ERROR);
+  HFILE f = _lcreat(In("s.bin").c_str(), 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_llseek(f, -1, FILE_BEGIN), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 25u);
+  EXPECT_EQ(_llseek(f, 0, 7), HFILE_ERROR);
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_EQ(_lclose(f), HFILE_ERROR);  // already closed
+  EXPECT_EQ(_lopen(In("missing.txt").c_str(), OF_READ), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 2u);
+  EXPECT_EQ(_lopen(In("nofolder/missing.txt").c_str(), OF_READ), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 3u);
+  EXPECT_EQ(_lopen(dir_.c_str(), OF_READ), HFILE_ERROR);  // a folder is no file
+  EXPECT_EQ(GetLastDosError(), 5u);
+}
+
+TEST_F(FileIo, OpenFileFillsTheRecordWithTheNameFoundOnDisk) {
+  Make("Report.TXT", "r");
+  OFSTRUCT of;
+  std::memset(&of, 0xCC, sizeof of);
+  HFILE f = OpenFile((dir_ + "\\report.txt").c_str(), &of, OF_READ | OF_SHARE_DENY_WRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(of.cBytes, sizeof(OFSTRUCT));
+  EXPECT_EQ(of.fFixedDisk, 1);
+  EXPECT_EQ(of.nErrCode, 0);
+  EXPECT_EQ(std::string(of.szPathName), In("Report.TXT"));
+  WORD date = 0, time = 0;
+  ASSERT_EQ(DosGetFileStamp(f, &date, &time), 0u);
+  EXPECT_EQ(of.Reserved1, date);
+  EXPECT_EQ(of.Reserved2, time);
+  _lclose(f);
+
+  // Reopening by the record, with the stamp unchanged.
+  f = OpenFile(nullptr, &of, OF_REOPEN | OF_VERIFY | OF_READ);
+  EXPECT_NE(f, HFILE_ERROR);
+  _lclose(f);
+  of.Reserved1 ^= 1;
+  EXPECT_EQ(OpenFile(nullptr, &of, OF_REOPEN | OF_VERIFY | OF_READ), HFILE_ERROR);
+}
+
+TEST_F(FileIo, OpenFileActions) {
+  OFSTRUCT of{};
+  // Parsing touches nothing.
+  EXPECT_EQ(OpenFile(In("new.dat").c_str(), &of, OF_PARSE), 0);
+  EXPECT_EQ(std::string(of.szPathName), In("new.dat"));
+  EXPECT_FALSE(Exists("new.dat"));
+
+  EXPECT_EQ(OpenFile(In("new.dat").c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 2);
+  EXPECT_EQ(OpenFile(In("gone/new.dat").c_str(), &of, OF_EXIST), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 3);
+
+  HFILE f = OpenFile(In("new.dat").c_str(), &of, OF_CREATE | OF_WRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(f, "abc", 3), 3u);
+  _lclose(f);
+  EXPECT_EQ(Contents("new.dat"), "abc");
+
+  EXPECT_EQ(OpenFile(In("NEW.DAT").c_str(), &of, OF_EXIST | OF_SHARE_DENY_NONE), 1);
+  EXPECT_EQ(of.nErrCode, 0);
+
+  // Creating over an existing file empties it.
+  f = OpenFile(In("new.dat").c_str(), &of, OF_CREATE);
+  ASSERT_NE(f, HFILE_ERROR);
+  _lclose(f);
+  EXPECT_EQ(Contents("new.dat"), "");
+
+  EXPECT_EQ(OpenFile(In("New.Dat").c_str(), &of, OF_DELETE), 1);
+  EXPECT_FALSE(Exists("new.dat"));
+  EXPECT_EQ(OpenFile(In("new.dat").c_str(), &of, OF_DELETE), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 2);
+}
+
+TEST_F(FileIo, OpenFileRefusesNamesTooLongForTheRecord) {
+  OFSTRUCT of{};
+  std::string longName = In(std::string(130, 'x'));
+  EXPECT_EQ(OpenFile(longName.c_str(), &of, OF_PARSE), HFILE_ERROR);
+  EXPECT_NE(of.nErrCode, 0);
+}
+
+TEST_F(FileIo, TemporaryNames) {
+  setenv("TMPDIR", dir_.c_str(), 1);
+  char name[kDosMaxPath];
+  UINT number = GetTempFileName(0, "FSCF", 0, name);
+  ASSERT_NE(number, 0u);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "/~FSC%04X.TMP", number);
+  EXPECT_EQ(std::string(name), dir_ + expected);
+  EXPECT_TRUE(std::filesystem::exists(name));  // made so that the name stays taken
+
+  UINT second = GetTempFileName(0, "FSCF", 0, name);
+  EXPECT_NE(second, number);
+
+  EXPECT_EQ(GetTempFileName(0, "PARR", 0x1A2B, name), 0x1A2Bu);
+  EXPECT_EQ(std::string(name), dir_ + "/~PAR1A2B.TMP");
+  EXPECT_FALSE(std::filesystem::exists(name));  // a given number creates nothing
+
+  setenv("TMPDIR", In("no-such-folder").c_str(), 1);
+  ASSERT_NE(GetTempFileName(0, "X", 0, name), 0u);
+  EXPECT_EQ(std::string(name).rfind("/tmp/~X", 0), 0u);
+  std::filesystem::remove(name);
+  unsetenv("TMPDIR");
+  EXPECT_EQ(GetTempDrive(0), 'C');
+}
+
+TEST_F(FileIo, CommitsOpenFiles) {
+  HFILE f = _lcreat(In("c.bin").c_str(), 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  _lwrite(f, "x", 1);
+  EXPECT_EQ(DosCommit(f), 0u);
+  _lclose(f);
+  EXPECT_EQ(DosCommit(f), 6u);
+}
+
+}  // namespace

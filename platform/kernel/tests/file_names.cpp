@@ -1,0 +1,148 @@
+// DOS-style names: separators, the drive, case-insensitive lookup, renaming, deleting, folders.
+#include <unistd.h>
+
+#include <cstring>
+
+#include "file_testdir.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+
+namespace {
+
+using FileNames = TempFolderTest;
+
+std::string Dos(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string ReadAll(const std::string& name) {
+  HFILE f = _lopen(name.c_str(), OF_READ);
+  if (f == HFILE_ERROR) return "<error>";
+  char buffer[64] = {};
+  UINT n = _lread(f, buffer, sizeof buffer - 1);
+  _lclose(f);
+  return std::string(buffer, n == static_cast<UINT>(HFILE_ERROR) ? 0 : n);
+}
+
+TEST_F(FileNames, FindsAFileWhateverTheCaseAndSeparators) {
+  std::filesystem::create_directory(In("Data"));
+  Make("Data/Cust.DBF", "customers");
+  const std::string names[] = {
+      In("Data/Cust.DBF"),
+      In("DATA/CUST.dbf"),
+      In("data/cust.dbf"),
+      Dos(In("data\\CUST.DBF")),
+      "c:" + Dos(In("DATA\\cust.dbf")),
+      "C:" + In("Data//cust.DBF"),
+  };
+  for (const std::string& name : names) EXPECT_EQ(ReadAll(name), "customers") << name;
+}
+
+TEST_F(FileNames, RelativeNamesAndTheCurrentFolder) {
+  Make("Rel.txt", "relative");
+  char saved[kDosMaxPath];
+  ASSERT_EQ(DosGetCurrentDirectory(saved, sizeof saved), 0u);
+  ASSERT_EQ(DosSetCurrentDirectory(Dos(dir_).c_str()), 0u);
+  char now[kDosMaxPath];
+  ASSERT_EQ(DosGetCurrentDirectory(now, sizeof now), 0u);
+  EXPECT_EQ(std::string(now), std::filesystem::canonical(dir_).string());
+  EXPECT_EQ(ReadAll("REL.TXT"), "relative");
+  EXPECT_EQ(ReadAll("c:rel.txt"), "relative");  // the drive's current folder
+  EXPECT_EQ(ReadAll(".\\rel.TXT"), "relative");
+  EXPECT_EQ(DosGetCurrentDirectory(now, 3), 87u);
+  EXPECT_EQ(DosSetCurrentDirectory("no-such-folder"), 3u);
+  ASSERT_EQ(DosSetCurrentDirectory(saved), 0u);
+}
+
+TEST_F(FileNames, NewFilesKeepTheirCaseInAFolderFoundWithoutCase) {
+  std::filesystem::create_directory(In("Sub"));
+  HFILE f = _lcreat(In("SUB/NewFile.Txt").c_str(), 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  _lclose(f);
+  EXPECT_TRUE(Exists("Sub/NewFile.Txt"));
+  // Creating it again under another case reuses the existing file.
+  f = _lcreat(In("sub/NEWFILE.TXT").c_str(), 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  _lclose(f);
+  int count = 0;
+  for (const auto& e : std::filesystem::directory_iterator(In("Sub"))) count += e.is_regular_file();
+  EXPECT_EQ(count, 1);
+}
+
+TEST_F(FileNames, AnExactMatchWinsOverOneWithoutCase) {
+  Make("abc.txt", "lower");
+  Make("ABC.TXT", "upper");
+  EXPECT_EQ(ReadAll(In("ABC.TXT")), "upper");
+  EXPECT_EQ(ReadAll(In("abc.txt")), "lower");
+  // Neither is exact: the first in byte order.
+  EXPECT_EQ(ReadAll(In("Abc.Txt")), "upper");
+}
+
+TEST_F(FileNames, NamesOutsideAsciiReachTheSystemAsUtf8) {
+  // "Caf\xE9" is the ANSI spelling of a name the system holds in UTF-8.
+  Make(AnsiToUtf8("Caf\xE9.dbf"), "accented");
+  EXPECT_EQ(ReadAll(In("CAF\xC9.DBF")), "accented");
+}
+
+TEST_F(FileNames, OtherDrivesDoNotExist) {
+  std::string path;
+  EXPECT_EQ(ResolveDosPath("D:\\x.txt", &path), 15u);
+  EXPECT_EQ(_lopen("A:\\x.txt", OF_READ), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 15u);
+  EXPECT_EQ(ResolveDosPath("", &path), 2u);
+  EXPECT_EQ(ResolveDosPath("C:\\", &path), 0u);
+  EXPECT_EQ(path, "/");
+  EXPECT_EQ(GetCurrentDosDrive(), 3);
+  EXPECT_EQ(SetCurrentDosDrive(3), 0u);
+  EXPECT_EQ(SetCurrentDosDrive(1), 15u);
+}
+
+TEST_F(FileNames, RenamesWithoutReplacing) {
+  Make("old.txt", "1");
+  Make("other.txt", "2");
+  EXPECT_EQ(DosRename(In("OLD.TXT").c_str(), In("other.TXT").c_str()), 5u);
+  EXPECT_EQ(Contents("other.txt"), "2");
+  EXPECT_EQ(DosRename(In("OLD.TXT").c_str(), In("New.txt").c_str()), 0u);
+  EXPECT_TRUE(Exists("New.txt"));
+  EXPECT_FALSE(Exists("old.txt"));
+  // A change of case only.
+  EXPECT_EQ(DosRename(In("new.txt").c_str(), In("NEW.TXT").c_str()), 0u);
+  EXPECT_TRUE(Exists("NEW.TXT"));
+  EXPECT_FALSE(Exists("New.txt"));
+  EXPECT_EQ(DosRename(In("missing.txt").c_str(), In("x.txt").c_str()), 2u);
+  EXPECT_EQ(DosRename(In("NEW.TXT").c_str(), In("nofolder/x.txt").c_str()), 3u);
+}
+
+TEST_F(FileNames, DeletesFilesButNotFoldersOrReadOnlyFiles) {
+  Make("Del.Me", "x");
+  EXPECT_EQ(DosDelete(In("DEL.ME").c_str()), 0u);
+  EXPECT_FALSE(Exists("Del.Me"));
+  EXPECT_EQ(DosDelete(In("DEL.ME").c_str()), 2u);
+  EXPECT_EQ(DosMakeDirectory(In("Folder").c_str()), 0u);
+  EXPECT_EQ(DosMakeDirectory(In("FOLDER").c_str()), 5u);
+  EXPECT_EQ(DosDelete(In("folder").c_str()), 5u);
+  Make("Folder/inside", "");
+  EXPECT_EQ(DosRemoveDirectory(In("folder").c_str()), 5u);
+  std::filesystem::remove(In("Folder/inside"));
+  EXPECT_EQ(DosRemoveDirectory(In("folder").c_str()), 0u);
+  HFILE f = _lcreat(In("locked.txt").c_str(), ATTR_READONLY);
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_lwrite(f, "ok", 2), 2u);  // the creating handle may still write
+  _lclose(f);
+  EXPECT_EQ(DosDelete(In("locked.txt").c_str()), 5u);
+  EXPECT_EQ(Contents("locked.txt"), "ok");
+}
+
+TEST(FileErrors, SystemErrorsMapToDosCodes) {
+  const struct {
+    int error;
+    UINT dos;
+  } cases[] = {{ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5}, {EBADF, 6}, {EAGAIN, 33},
+               {ENOSPC, 39}, {EEXIST, 80}, {EINVAL, 87}, {EIO, 31},   {0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.error), c.dos) << c.error;
+}
+
+}  // namespace

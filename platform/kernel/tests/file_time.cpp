@@ -1,0 +1,93 @@
+// DOS date and time words and file stamps.
+#include <sys/stat.h>
+#include <time.h>
+
+#include "file_testdir.h"
+#include "kernel/file.h"
+
+namespace {
+
+using FileTime = TempFolderTest;
+
+TEST(DosWords, PackAndUnpack) {
+  EXPECT_EQ(MakeDosDate(1994, 3, 15), ((1994 - 1980) << 9) | (3 << 5) | 15);
+  EXPECT_EQ(MakeDosTime(13, 45, 31), (13 << 11) | (45 << 5) | 15);
+  std::int64_t t = 0;
+  ASSERT_TRUE(DosDateTimeToUnixTime(MakeDosDate(1994, 3, 15), MakeDosTime(13, 45, 30), &t));
+  WORD date = 0, time = 0;
+  UnixTimeToDosDateTime(t, &date, &time);
+  EXPECT_EQ(date, MakeDosDate(1994, 3, 15));
+  EXPECT_EQ(time, MakeDosTime(13, 45, 30));
+}
+
+TEST(DosWords, RejectsWordsThatNameNoMoment) {
+  std::int64_t t = 0;
+  const struct {
+    WORD date;
+    WORD time;
+  } bad[] = {
+      {MakeDosDate(1994, 0, 1), 0},                      // month 0
+      {MakeDosDate(1994, 13, 1), 0},                     // month 13
+      {MakeDosDate(1994, 2, 29), 0},                     // not a leap year
+      {MakeDosDate(1994, 4, 0), 0},                      // day 0
+      {MakeDosDate(1994, 4, 1), MakeDosTime(24, 0, 0)},  // hour 24
+      {MakeDosDate(1994, 4, 1), MakeDosTime(1, 60, 0)},  // minute 60
+      {MakeDosDate(1994, 4, 1), 30},                     // 60 seconds
+  };
+  for (const auto& b : bad)
+    EXPECT_FALSE(DosDateTimeToUnixTime(b.date, b.time, &t)) << b.date << " " << b.time;
+  EXPECT_TRUE(DosDateTimeToUnixTime(MakeDosDate(1996, 2, 29), 0, &t));
+}
+
+TEST(DosWords, ClampsToTheRangeOfTheWords) {
+  WORD date = 0, time = 0;
+  UnixTimeToDosDateTime(0, &date, &time);  // 1970
+  EXPECT_EQ(date, MakeDosDate(1980, 1, 1));
+  EXPECT_EQ(time, 0);
+  UnixTimeToDosDateTime(std::int64_t{5000000000}, &date, &time);  // 2128
+  EXPECT_EQ(date, MakeDosDate(2107, 12, 31));
+}
+
+TEST_F(FileTime, SetsAndGetsTheStampOfAnOpenFile) {
+  HFILE f = _lcreat(In("stamp.txt").c_str(), 0);
+  ASSERT_NE(f, HFILE_ERROR);
+  WORD date = MakeDosDate(2001, 7, 4);
+  WORD time = MakeDosTime(9, 30, 10);
+  ASSERT_EQ(DosSetFileStamp(f, date, time), 0u);
+  WORD gotDate = 0, gotTime = 0;
+  ASSERT_EQ(DosGetFileStamp(f, &gotDate, &gotTime), 0u);
+  EXPECT_EQ(gotDate, date);
+  EXPECT_EQ(gotTime, time);
+  EXPECT_EQ(DosSetFileStamp(f, MakeDosDate(2001, 2, 30), time), 87u);
+  _lclose(f);
+  // The stamp is the file's modification time in local time.
+  struct tm local {};
+  local.tm_year = 101;
+  local.tm_mon = 6;
+  local.tm_mday = 4;
+  local.tm_hour = 9;
+  local.tm_min = 30;
+  local.tm_sec = 10;
+  local.tm_isdst = -1;
+  struct stat st;
+  ASSERT_EQ(stat(In("stamp.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, mktime(&local));
+  EXPECT_EQ(DosGetFileStamp(f, &gotDate, &gotTime), 6u);
+}
+
+TEST(DosClockTest, GivesAValidLocalMoment) {
+  DosClock c{};
+  GetDosClock(&c);
+  EXPECT_GE(c.year, 2000);
+  EXPECT_GE(c.month, 1);
+  EXPECT_LE(c.month, 12);
+  EXPECT_GE(c.day, 1);
+  EXPECT_LE(c.day, 31);
+  EXPECT_LE(c.dayOfWeek, 6);
+  EXPECT_LE(c.hour, 23);
+  EXPECT_LE(c.minute, 59);
+  EXPECT_LE(c.second, 59);
+  EXPECT_LE(c.hundredths, 99);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// Global and local memory objects: zero fill, handles that outlive reallocation, interior pointers,
+// lock counts, discarding, refused allocations and handles that are no object.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "heap.h"
+#include "kernel/memory.h"
+#include "platform/heap/tests/heap_testing.h"
+
+namespace {
+
+using heap_testing::AllZero;
+
+TEST(KernelMemory, MoveableHandleOutlivesReallocation) {
+  HGLOBAL h = GlobalAlloc(GHND, 100);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GlobalSize(h), 100u);
+  auto* p = static_cast<BYTE*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(static_cast<void*>(p), h);
+  EXPECT_TRUE(AllZero(p, 100));
+  p[99] = 0x77;
+  EXPECT_FALSE(GlobalUnlock(h));
+  EXPECT_EQ(GlobalReAlloc(h, 100000, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+  EXPECT_EQ(GlobalSize(h), 100000u);
+  p = static_cast<BYTE*>(GlobalLock(h));
+  EXPECT_EQ(p[99], 0x77);
+  EXPECT_TRUE(AllZero(p + 100, 100000 - 100));
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalReAlloc(h, 10, 0), h);  // shrinking
+  EXPECT_EQ(GlobalSize(h), 10u);
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
+TEST(KernelMemory, GlobalHandleOfAnyPointerInside) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 64);
+  HGLOBAL other = GlobalAlloc(GMEM_MOVEABLE, 64);
+  auto* p = static_cast<BYTE*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GlobalHandle(p), h);
+  EXPECT_EQ(GlobalHandle(p + 1), h);
+  EXPECT_EQ(GlobalHandle(p + 63), h);
+  EXPECT_NE(GlobalHandle(p + 64), h);
+  int onStack = 0;
+  EXPECT_EQ(GlobalHandle(&onStack), nullptr);
+  EXPECT_EQ(GlobalHandle(nullptr), nullptr);
+  // After growth the new data is found, whether or not it moved.
+  GlobalUnlock(h);
+  ASSERT_EQ(GlobalReAlloc(h, 70000, GMEM_MOVEABLE), h);
+  p = static_cast<BYTE*>(GlobalLock(h));
+  EXPECT_EQ(GlobalHandle(p + 69999), h);
+  GlobalUnlock(h);
+  GlobalFree(h);
+  GlobalFree(other);
+}
+
+TEST(KernelMemory, LockCountsAndFlags) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_DDESHARE, 8);
+  EXPECT_EQ(GlobalFlags(h), GMEM_DISCARDABLE | GMEM_DDESHARE);
+  GlobalLock(h);
+  GlobalLock(h);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+  EXPECT_TRUE(GlobalUnlock(h));
+  EXPECT_FALSE(GlobalUnlock(h));
+  EXPECT_FALSE(GlobalUnlock(h));  // not locked any more
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 0u);
+
+  // Discarding keeps the handle; the object comes back with new data.
+  EXPECT_EQ(GlobalDiscard(h), h);
+  EXPECT_TRUE(GlobalFlags(h) & GMEM_DISCARDED);
+  EXPECT_EQ(GlobalLock(h), nullptr);
+  EXPECT_EQ(GlobalSize(h), 0u);
+  EXPECT_EQ(GlobalReAlloc(h, 20, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+  auto* p = static_cast<BYTE*>(GlobalLock(h));
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(AllZero(p, 20));
+  // A locked object is not discarded.
+  EXPECT_EQ(GlobalDiscard(h), nullptr);
+  GlobalUnlock(h);
+  GlobalFree(h);
+
+  HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(GlobalFlags(empty) & GMEM_DISCARDED);
+  GlobalFree(empty);
+
+  // GMEM_MODIFY changes attributes only.
+  HGLOBAL f = GlobalAlloc(GMEM_FIXED, 4);
+  HGLOBAL m = GlobalReAlloc(f, 0, GMEM_MODIFY | GMEM_MOVEABLE | GMEM_DISCARDABLE);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GlobalSize(m), 4u);
+  EXPECT_EQ(GlobalFlags(m), GMEM_DISCARDABLE);
+  EXPECT_EQ(GlobalFree(m), nullptr);
+}
+
+TEST(KernelMemory, FixedHandleIsTheData) {
+  HLOCAL h = LocalAlloc(LPTR, 12);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(LocalLock(h), h);
+  EXPECT_TRUE(AllZero(h, 12));
+  EXPECT_EQ(LocalHandle(static_cast<BYTE*>(h) + 5), h);
+  EXPECT_EQ(LocalFlags(h) & LMEM_LOCKCOUNT, 0u);
+  EXPECT_FALSE(LocalUnlock(h));
+  static_cast<BYTE*>(h)[11] = 9;
+  // Growing without the moveable flag is refused, with it the object may move.
+  EXPECT_EQ(LocalReAlloc(h, 5000, LMEM_ZEROINIT), nullptr);
+  EXPECT_EQ(LocalSize(h), 12u);
+  HLOCAL grown = LocalReAlloc(h, 5000, LMEM_MOVEABLE | LMEM_ZEROINIT);
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(LocalSize(grown), 5000u);
+  EXPECT_EQ(static_cast<BYTE*>(grown)[11], 9);
+  EXPECT_TRUE(AllZero(static_cast<BYTE*>(grown) + 12, 5000 - 12));
+  if (grown != h) {
+    EXPECT_EQ(LocalSize(h), 0u) << "the old handle is gone";
+  }
+  EXPECT_EQ(LocalFree(grown), nullptr);
+}
+
+TEST(KernelMemory, LockedMoveableObjectGrowsOnlyWhenAllowedToMove) {
+  HGLOBAL h = GlobalAlloc(GHND, 16);
+  auto* p = static_cast<BYTE*>(GlobalLock(h));
+  p[0] = 1;
+  EXPECT_EQ(GlobalReAlloc(h, 100000, GMEM_ZEROINIT), nullptr);
+  EXPECT_EQ(GlobalSize(h), 16u);
+  EXPECT_EQ(p[0], 1);
+  EXPECT_EQ(GlobalReAlloc(h, 100000, GMEM_MOVEABLE), h);
+  p = static_cast<BYTE*>(GlobalLock(h));
+  EXPECT_EQ(p[0], 1);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+  GlobalFree(h);  // frees whatever the lock count
+}
+
+TEST(KernelMemory, HandlesThatAreNoObject) {
+  int onStack = 0;
+  HGLOBAL freed = GlobalAlloc(GHND, 4);
+  GlobalFree(freed);
+  HLOCAL local = LocalAlloc(LHND, 4);
+  void* const bad[] = {&onStack, freed, local, reinterpret_cast<void*>(0x10)};
+  for (void* h : bad) {
+    EXPECT_EQ(GlobalFree(h), h);
+    EXPECT_EQ(GlobalLock(h), nullptr);
+    EXPECT_FALSE(GlobalUnlock(h));
+    EXPECT_EQ(GlobalSize(h), 0u);
+    EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);
+    EXPECT_EQ(GlobalReAlloc(h, 10, GMEM_MOVEABLE), nullptr);
+  }
+  EXPECT_EQ(GlobalFree(nullptr), nullptr);
+  EXPECT_EQ(LocalFlags(local), 0u);
+  // Data of a moveable object is not its handle.
+  void* data = LocalLock(local);
+  EXPECT_EQ(LocalFree(data), data);
+  LocalUnlock(local);
+  EXPECT_EQ(LocalFree(local), nullptr);
+}
+
+TEST(KernelMemory, RefusedMemoryLeavesNothingBehind) {
+  MemDebugFailureGuard off;
+  HGLOBAL h = GlobalAlloc(GHND, 10);
+  static_cast<BYTE*>(GlobalLock(h))[3] = 3;
+  GlobalUnlock(h);
+  const std::size_t blocks = MemDebugLiveBlocks();
+  const DWORD objects = GlobalDebugObjectCount();
+  MemDebugFailAfter(0);
+  EXPECT_EQ(GlobalAlloc(GHND, 10), nullptr);
+  EXPECT_EQ(LocalAlloc(LPTR, 10), nullptr);
+  EXPECT_EQ(GlobalReAlloc(h, 1000, GMEM_MOVEABLE), nullptr);
+  MemDebugFailAfter(-1);
+  EXPECT_EQ(MemDebugLiveBlocks(), blocks);
+  EXPECT_EQ(GlobalDebugObjectCount(), objects);
+  EXPECT_EQ(GlobalSize(h), 10u);
+  EXPECT_EQ(static_cast<BYTE*>(GlobalLock(h))[3], 3);
+  GlobalUnlock(h);
+  GlobalFree(h);
+  EXPECT_EQ(GlobalDebugObjectCount(), objects - 1);
+}
+
+}  // namespace

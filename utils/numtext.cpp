@@ -1,0 +1,139 @@
+#include "utils/numtext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// More decimals than a double's exact expansion has (at most 1074) change nothing: the field keeps
+// its '0' fill beyond them.
+constexpr int kMaxConvertedDecimals = 1100;
+
+// The value's decimal digits rounded to `decimals` places: leading zeros dropped, `point` is the
+// position of the decimal point relative to the first digit (0 or less below 1).
+struct DecimalDigits {
+  char digits[1500];
+  int count = 0;
+  int point = 0;
+  bool negative = false;
+};
+
+// Number of binary digits after the point in the exact value of x (finite, non-negative).
+int FractionBits(double x) {
+  if (x == 0.0) return 0;
+  int exponent = 0;
+  double mantissa = std::frexp(x, &exponent);
+  auto bits = static_cast<unsigned long long>(std::ldexp(mantissa, 53));
+  int lowest = exponent - 53;
+  while ((bits & 1u) == 0) {
+    bits >>= 1;
+    ++lowest;
+  }
+  return lowest < 0 ? -lowest : 0;
+}
+
+void ConvertToDigits(double value, int decimals, DecimalDigits& out) {
+  double magnitude = std::fabs(value);
+  decimals = std::min(decimals, kMaxConvertedDecimals);
+  // Printed with at least one digit beyond `decimals` and never fewer than the exact expansion
+  // needs, so the rounding below sees the exact value (halves round away from zero).
+  int precision = std::max(FractionBits(magnitude), decimals + 1);
+  char text[1500];
+  std::snprintf(text, sizeof text, "%.*f", precision, magnitude);
+  const char* dot = std::strchr(text, '.');
+  int integerDigits = static_cast<int>(dot - text);
+
+  int n = 0;
+  for (int i = 0; i < integerDigits; ++i) out.digits[n++] = text[i];
+  for (int i = 0; i < decimals; ++i) out.digits[n++] = dot[1 + i];
+  int point = integerDigits;
+  if (dot[1 + decimals] >= '5') {
+    int i = n - 1;
+    while (i >= 0 && out.digits[i] == '9') out.digits[i--] = '0';
+    if (i >= 0) {
+      ++out.digits[i];
+    } else {
+      std::memmove(out.digits + 1, out.digits, static_cast<size_t>(n));
+      out.digits[0] = '1';
+      ++n;
+      ++point;
+    }
+  }
+  int lead = 0;
+  while (lead < n && out.digits[lead] == '0') ++lead;
+  if (lead == n) {  // rounds to zero: no digits and no sign
+    out.count = 0;
+    out.point = 0;
+    out.negative = false;
+    return;
+  }
+  std::memmove(out.digits, out.digits + lead, static_cast<size_t>(n - lead));
+  out.count = n - lead;
+  out.point = point - lead;
+  out.negative = value < 0;
+}
+
+}  // namespace
+
+SHORT FitsIntegerDigits(SHORT allowed, LPCSTR number) {
+  int count = 0;
+  if (number != nullptr) {
+    const char* p = number;
+    while (*p != '\0' && *p != '.' && !IsAsciiDigit(*p)) ++p;
+    while (*p == '0') ++p;
+    while (IsAsciiDigit(*p)) {
+      ++count;
+      ++p;
+    }
+  }
+  return count <= allowed ? 1 : 0;
+}
+
+void FormatFixedNumber(double value, SHORT width, SHORT decimals, LPSTR out) {
+  const int w = std::max<int>(width, 0);
+  const int d = std::max<int>(decimals, 0);
+  const int total = d > 0 ? w + d + 1 : w;
+  std::memset(out, '0', static_cast<size_t>(total));
+  if (d > 0) out[w] = '.';
+  auto overflow = [&] { std::memset(out, '*', static_cast<size_t>(total)); };
+
+  if (!std::isfinite(value)) {
+    overflow();
+    return;
+  }
+  DecimalDigits conv;
+  ConvertToDigits(value, d, conv);
+  const int p = conv.point;
+
+  int decimalsLeft = d;
+  const char* rest = conv.digits;
+  int restCount = conv.count;
+  if (p > 0) {
+    if (p + (conv.negative ? 1 : 0) > w) {
+      overflow();
+      return;
+    }
+    std::memset(out, ' ', static_cast<size_t>(w - p));
+    std::memcpy(out + (w - p), conv.digits, static_cast<size_t>(p));
+    if (conv.negative) out[w - p - 1] = '-';
+    rest += p;
+    restCount -= p;
+  } else {
+    if (w > 0) {
+      std::memset(out, ' ', static_cast<size_t>(w - 1));
+    } else if (conv.negative) {
+      overflow();
+      return;
+    }
+    if (conv.negative) out[w >= 2 ? w - 2 : 0] = '-';
+    decimalsLeft -= std::min(-p, d);
+  }
+  int copied = std::min(restCount, decimalsLeft);
+  if (copied > 0) std::memcpy(out + w + 1 + (d - decimalsLeft), rest, static_cast<size_t>(copied));
+}
