@@ -113,7 +113,12 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
     if (text.empty()) text = ".";
   }
   bool absolute = IsSeparator(text[0]);
-  bool trailing = IsSeparator(text.back());
+  // Step a double-byte character whole, so that a trail byte equal to '\' never splits a name.
+  auto step = [&text](size_t at) {
+    return at + (IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1);
+  };
+  bool trailing = false;
+  for (size_t at = 0; at < text.size(); at = step(at)) trailing = IsSeparator(text[at]);
   std::string path = absolute ? "/" : "";
   size_t count = 0;
   size_t i = 0;
@@ -123,7 +128,7 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
       continue;
     }
     size_t end = i;
-    while (end < text.size() && !IsSeparator(text[end])) ++end;
+    while (end < text.size() && !IsSeparator(text[end])) end = step(end);
     std::string component = text.substr(i, end - i);
     i = end;
     std::string folder = path;

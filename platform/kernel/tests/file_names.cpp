@@ -87,6 +87,15 @@ TEST_F(FileNames, NamesOutsideAsciiReachTheSystemAsUtf8) {
   EXPECT_EQ(ReadAll(In("CAF\xC9.DBF")), "accented");
 }
 
+TEST_F(FileNames, ADoubleByteNameIsNotSplitAtATrailByteEqualToABackslash) {
+  // In code page 932 the second byte of "\x95\x5C" is a backslash; the name is one component.
+  ASSERT_TRUE(SetAnsiCodePage(932));
+  const std::string name = "\x95\x5C.ini";
+  Make(AnsiToUtf8(name), "table");
+  EXPECT_EQ(ReadAll(In(name)), "table");
+  SetAnsiCodePage(1252);
+}
+
 TEST_F(FileNames, OtherDrivesDoNotExist) {
   std::string path;
   EXPECT_EQ(ResolveDosPath("D:\\x.txt", &path), 15u);
