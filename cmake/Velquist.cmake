@@ -28,7 +28,7 @@ function(velq_tests prefix)
     set(target ${prefix}_${stem})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX "${target}."
                          PROPERTIES ENVIRONMENT "VELQ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   endforeach()
 endfunction()

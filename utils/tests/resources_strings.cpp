@@ -34,4 +34,14 @@ TEST(ProgramStrings, QuotedTextsUnderTheirIds) {
   EXPECT_EQ(IDS_WORD_SKIP_SET, 8802);
 }
 
+TEST(ProgramResources, BitCountTableForTheFormulaLibrary) {
+  HINSTANCE self = GetModuleHandle(nullptr);
+  HRSRC found = FindResource(self, MAKEINTRESOURCE(IDR_BIT_COUNTS), MAKEINTRESOURCE(10));
+  ASSERT_NE(found, nullptr);
+  ASSERT_EQ(SizeofResource(self, found), 256u);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(self, found)));
+  ASSERT_NE(bytes, nullptr);
+  for (int n = 0; n < 256; ++n) EXPECT_EQ(bytes[n], __builtin_popcount(n)) << n;
+}
+
 }  // namespace

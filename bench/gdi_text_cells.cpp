@@ -1,0 +1,135 @@
+// A window of 2,000 text cells with borders, painted through the drawing layer and with cairo directly
+// in the same run; prints how many times longer the layer takes (the aim is under 1.3).
+#include <benchmark/benchmark.h>
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gdi.h"
+
+namespace {
+
+constexpr int kCols = 40, kRows = 50, kCellW = 60, kCellH = 18;
+constexpr int kWidth = kCols * kCellW, kHeight = kRows * kCellH;
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+std::vector<std::string> CellTexts() {
+  std::vector<std::string> texts;
+  char buf[32];
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      std::snprintf(buf, sizeof buf, "R%d C%d value", r, c);
+      texts.emplace_back(buf);
+    }
+  return texts;
+}
+
+struct Canvas {
+  Canvas() : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight)) {}
+  ~Canvas() { cairo_surface_destroy(surface); }
+  cairo_surface_t* surface;
+};
+
+void BM_Layer(benchmark::State& state) {
+  Canvas canvas;
+  SetFontFileForFace("Arial", kFontFile);
+  HDC dc = CreateSurfaceDC(canvas.surface, 0, 0, nullptr);
+  HFONT font = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  SelectObject(dc, font);
+  SelectObject(dc, pen);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  SetBkMode(dc, TRANSPARENT);
+  const std::vector<std::string> texts = CellTexts();
+  for (auto _ : state) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const RECT cell{c * kCellW, r * kCellH, (c + 1) * kCellW + 1, (r + 1) * kCellH + 1};
+        Rectangle(dc, cell.left, cell.top, cell.right, cell.bottom);
+        const RECT inner{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1};
+        const std::string& t = texts[r * kCols + c];
+        ExtTextOut(dc, inner.left + 2, inner.top + 2, ETO_CLIPPED, &inner, t.data(),
+                   static_cast<UINT>(t.size()), nullptr);
+      }
+    cairo_surface_flush(canvas.surface);
+  }
+  DeleteDC(dc);
+  DeleteObject(font);
+  DeleteObject(pen);
+}
+
+void BM_Cairo(benchmark::State& state) {
+  Canvas canvas;
+  FT_Library lib;
+  FT_Init_FreeType(&lib);
+  FT_Face face;
+  FT_New_Face(lib, kFontFile, 0, &face);
+  cairo_font_face_t* cface = cairo_ft_font_face_create_for_ft_face(face, 0);
+  cairo_t* cr = cairo_create(canvas.surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_face(cr, cface);
+  cairo_set_font_size(cr, 12);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  const std::vector<std::string> texts = CellTexts();
+  for (auto _ : state) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        const double x = c * kCellW, y = r * kCellH;
+        cairo_rectangle(cr, x, y, kCellW + 1, kCellH + 1);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x + 1, y + 1, kCellW - 1, kCellH - 1);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, x + 3, y + 3 + fe.ascent);
+        cairo_show_text(cr, texts[r * kCols + c].c_str());
+        cairo_restore(cr);
+      }
+    cairo_surface_flush(canvas.surface);
+  }
+  cairo_destroy(cr);
+  cairo_font_face_destroy(cface);
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+}
+
+BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cairo)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // One time per benchmark: the run itself, or the median when repeated.
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
+        times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    if (times_.count("BM_Layer") && times_.count("BM_Cairo") && times_["BM_Cairo"] > 0)
+      std::printf("layer / cairo: %.2fx (aim: under 1.3x)\n", times_["BM_Layer"] / times_["BM_Cairo"]);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

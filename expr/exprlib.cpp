@@ -1,3 +1,0 @@
-#include "expr/exprlib.h"
-
-EXPRAPI WORD EXPRVERSION() { return 0x0100; }

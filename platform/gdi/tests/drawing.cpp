@@ -1,0 +1,394 @@
+// Shapes, lines, raster operations, bitmaps and clipping, checked at chosen pixels.
+#include <cstdint>
+#include <cstdio>
+
+#include "gdi_test_util.h"
+
+namespace {
+
+TEST_F(MemoryDc, RectangleEdgesAreExact) {
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  HBRUSH brush = CreateSolidBrush(kBlue);
+  SelectObject(dc, pen);
+  SelectObject(dc, brush);
+  ASSERT_TRUE(Rectangle(dc, 10, 10, 20, 30));
+  // The pen covers left..right-1 and top..bottom-1; the brush fills inside it.
+  ExpectPixels({{10, 10, kRed},
+                {19, 29, kRed},
+                {20, 20, kWhite},
+                {15, 30, kWhite},
+                {11, 11, kBlue},
+                {18, 28, kBlue},
+                {9, 10, kWhite}});
+  // Without a pen the fill is one pixel smaller each way.
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  ASSERT_TRUE(Rectangle(dc, 40, 10, 50, 20));
+  ExpectPixels({{40, 10, kBlue}, {48, 18, kBlue}, {49, 18, kWhite}, {48, 19, kWhite}});
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+TEST_F(MemoryDc, LinesLeaveOutTheirEndPoint) {
+  MoveToEx(dc, 10, 50, nullptr);
+  ASSERT_TRUE(LineTo(dc, 30, 50));
+  EXPECT_EQ(At(10, 50), kBlack);
+  EXPECT_EQ(At(29, 50), kBlack);
+  EXPECT_EQ(At(30, 50), kWhite);
+  POINT cur;
+  GetCurrentPositionEx(dc, &cur);
+  EXPECT_EQ(cur.x, 30);
+  LineTo(dc, 30, 70);
+  EXPECT_EQ(At(30, 50), kBlack);
+  EXPECT_EQ(At(30, 69), kBlack);
+  EXPECT_EQ(At(30, 70), kWhite);
+  // A diagonal steps one pixel at a time.
+  MoveToEx(dc, 50, 50, nullptr);
+  LineTo(dc, 60, 60);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(At(50 + i, 50 + i), kBlack) << i;
+  EXPECT_EQ(At(51, 50), kWhite);
+}
+
+TEST_F(MemoryDc, DashedPenOpaqueAndTransparent) {
+  HPEN dash = CreatePen(PS_DASH, 0, kBlack);
+  SelectObject(dc, dash);
+  SetBkColor(dc, kRed);
+  SetBkMode(dc, OPAQUE);
+  MoveToEx(dc, 0, 5, nullptr);
+  LineTo(dc, 48, 5);
+  EXPECT_EQ(At(0, 5), kBlack);
+  EXPECT_EQ(At(17, 5), kBlack);
+  EXPECT_EQ(At(18, 5), kRed);  // the gap takes the background colour
+  EXPECT_EQ(At(24, 5), kBlack);
+  SetBkMode(dc, TRANSPARENT);
+  MoveToEx(dc, 0, 7, nullptr);
+  LineTo(dc, 48, 7);
+  EXPECT_EQ(At(18, 7), kWhite);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(dash);
+}
+
+TEST_F(MemoryDc, XorTwiceRestoresThePicture) {
+  HBRUSH red = CreateSolidBrush(kRed);
+  const RECT r{0, 0, 100, 100};
+  FillRect(dc, &r, red);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+  SelectObject(dc, pen);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  for (int mode : {R2_XORPEN, R2_NOT, R2_NOTXORPEN}) {
+    SetROP2(dc, mode);
+    Rectangle(dc, 20, 20, 60, 60);
+    EXPECT_NE(At(20, 20), kRed) << mode;
+    EXPECT_EQ(At(30, 30), kRed) << mode;
+    Rectangle(dc, 20, 20, 60, 60);
+    EXPECT_EQ(At(20, 20), kRed) << mode;
+    EXPECT_EQ(At(59, 59), kRed) << mode;
+  }
+  // Wide and curved outlines invert through the same path.
+  SetROP2(dc, R2_NOT);
+  Ellipse(dc, 10, 10, 90, 90);
+  EXPECT_EQ(At(10, 50), RGB(0, 255, 255));
+  Ellipse(dc, 10, 10, 90, 90);
+  EXPECT_EQ(At(10, 50), kRed);
+  SetROP2(dc, R2_XORPEN);
+  EXPECT_EQ(GetROP2(dc), R2_XORPEN);
+  SetROP2(dc, R2_COPYPEN);
+  // A focus rectangle drawn twice disappears too.
+  const RECT f{5, 5, 40, 40};
+  DrawFocusRect(dc, &f);
+  EXPECT_NE(At(5, 5), kRed);
+  DrawFocusRect(dc, &f);
+  EXPECT_EQ(At(5, 5), kRed);
+  InvertRect(dc, &f);
+  EXPECT_EQ(At(20, 20), RGB(0, 255, 255));
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  DeleteObject(red);
+}
+
+TEST_F(MemoryDc, ClippedFillStopsAtTheClip) {
+  HBRUSH blue = CreateSolidBrush(kBlue);
+  ASSERT_EQ(IntersectClipRect(dc, 10, 10, 50, 50), SIMPLEREGION);
+  ASSERT_EQ(ExcludeClipRect(dc, 20, 20, 30, 30), COMPLEXREGION);
+  const RECT all{0, 0, W, H};
+  FillRect(dc, &all, blue);
+  EXPECT_EQ(At(10, 10), kBlue);
+  EXPECT_EQ(At(49, 49), kBlue);
+  EXPECT_EQ(At(25, 25), CLR_INVALID);  // outside the clip
+  SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(At(25, 25), kWhite);
+  EXPECT_EQ(At(50, 49), kWhite);
+  EXPECT_EQ(At(9, 10), kWhite);
+  EXPECT_FALSE(PtVisible(dc, 500, 5));
+  // Save and restore bring the clip back.
+  const int level = SaveDC(dc);
+  IntersectClipRect(dc, 0, 0, 5, 5);
+  RECT box;
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.right, 5);
+  EXPECT_TRUE(RestoreDC(dc, level));
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.right, W);
+  DeleteObject(blue);
+}
+
+TEST_F(MemoryDc, ShapesAndBrushes) {
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);
+  SelectObject(dc, hatch);
+  SelectObject(dc, GetStockObject(NULL_PEN));
+  SetBkMode(dc, TRANSPARENT);
+  Rectangle(dc, 0, 0, 33, 33);
+  EXPECT_EQ(At(0, 0), kRed);
+  EXPECT_EQ(At(8, 3), kRed);
+  EXPECT_EQ(At(3, 3), kWhite);  // transparent gaps
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, kBlue);
+  Rectangle(dc, 40, 0, 73, 33);
+  EXPECT_EQ(At(43, 3), kBlue);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  Ellipse(dc, 100, 0, 140, 40);
+  EXPECT_EQ(At(120, 20), kBlack);
+  EXPECT_EQ(At(101, 1), kWhite);
+  const POINT tri[3] = {{0, 60}, {40, 60}, {0, 100}};
+  Polygon(dc, tri, 3);
+  EXPECT_EQ(At(5, 65), kBlack);
+  EXPECT_EQ(At(35, 95), kWhite);
+  Pie(dc, 100, 60, 140, 100, 140, 80, 120, 60);  // the top-right quarter
+  EXPECT_EQ(At(130, 70), kBlack);
+  EXPECT_EQ(At(110, 90), kWhite);
+  // A pattern brush from an 8 x 8 monochrome bitmap: 0 bits in the text colour, 1 bits in the background.
+  BYTE bits[16];  // rows of 8 pixels padded to 16 bits, alternating 0 and 1 bits
+  for (int i = 0; i < 8; ++i) {
+    bits[i * 2] = i % 2 ? 0xAA : 0x55;
+    bits[i * 2 + 1] = 0;
+  }
+  HBITMAP patBm = CreateBitmap(8, 8, 1, 1, bits);
+  HBRUSH pat = CreatePatternBrush(patBm);
+  ASSERT_NE(pat, nullptr);
+  SetTextColor(dc, kRed);
+  SetBkColor(dc, kBlue);
+  const RECT pr{150, 100, 166, 116};
+  FillRect(dc, &pr, pat);
+  EXPECT_EQ(At(150, 100), kRed);
+  EXPECT_EQ(At(151, 100), kBlue);
+  EXPECT_EQ(At(150, 101), kBlue);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  for (HGDIOBJ o : {(HGDIOBJ)hatch, (HGDIOBJ)pat, (HGDIOBJ)patBm}) DeleteObject(o);
+}
+
+TEST_F(MemoryDc, BitmapsAndRasterOperations) {
+  // A monochrome bitmap blitted into colour: 0 bits take the text colour, 1 bits the background.
+  HDC mono = CreateCompatibleDC(dc);
+  const BYTE bits[4] = {0xF0, 0, 0x0F, 0};  // 8 x 2, padded to 16 bits a row
+  HBITMAP m = CreateBitmap(8, 2, 1, 1, bits);
+  HGDIOBJ oldM = SelectObject(mono, m);
+  EXPECT_EQ(GetDeviceCaps(mono, BITSPIXEL), 1);
+  SetTextColor(dc, kRed);
+  SetBkColor(dc, kBlue);
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 8, 2, mono, 0, 0, SRCCOPY));
+  ExpectPixels({{0, 0, kBlue}, {4, 0, kRed}, {0, 1, kRed}, {7, 1, kBlue}});
+  // Stretching doubles each pixel; a negative width mirrors.
+  ASSERT_TRUE(StretchBlt(dc, 20, 0, 16, 4, mono, 0, 0, 8, 2, SRCCOPY));
+  EXPECT_EQ(At(27, 1), kBlue);
+  EXPECT_EQ(At(28, 3), kBlue);
+  EXPECT_EQ(At(21, 3), kRed);
+  ASSERT_TRUE(StretchBlt(dc, 47, 0, -8, 2, mono, 0, 0, 8, 2, SRCCOPY));
+  EXPECT_EQ(At(46, 0), kBlue);
+  EXPECT_EQ(At(39, 0), kRed);
+  EXPECT_EQ(At(47, 0), kWhite);
+  // Shrinking merges pixels by the stretch mode: AND keeps black, OR keeps white, or one is dropped.
+  const struct {
+    int mode;
+    COLORREF first, third;
+  } shrink[] = {{BLACKONWHITE, kRed, kRed}, {WHITEONBLACK, kBlue, kBlue}, {COLORONCOLOR, kBlue, kRed}};
+  for (const auto& c : shrink) {
+    SetStretchBltMode(dc, c.mode);
+    ASSERT_TRUE(StretchBlt(dc, 150, 0, 4, 1, mono, 0, 0, 8, 2, SRCCOPY));
+    EXPECT_EQ(At(150, 0), c.first) << c.mode;
+    EXPECT_EQ(At(152, 0), c.third) << c.mode;
+  }
+  SetStretchBltMode(dc, BLACKONWHITE);
+  // SRCINVERT twice restores; DSTINVERT inverts; PATCOPY paints the brush.
+  const COLORREF before = At(4, 0);
+  BitBlt(dc, 0, 0, 8, 2, mono, 0, 0, SRCINVERT);
+  BitBlt(dc, 0, 0, 8, 2, mono, 0, 0, SRCINVERT);
+  EXPECT_EQ(At(4, 0), before);
+  PatBlt(dc, 60, 0, 4, 4, DSTINVERT);
+  EXPECT_EQ(At(61, 1), kBlack);
+  PatBlt(dc, 60, 0, 4, 4, BLACKNESS);
+  PatBlt(dc, 60, 0, 2, 2, WHITENESS);
+  EXPECT_EQ(At(61, 1), kWhite);
+  EXPECT_EQ(At(62, 2), kBlack);
+  // A colour bitmap's bits round trip; the source DC's colour pixels land exactly.
+  DWORD px[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456};
+  BYTE raw[16];
+  for (int i = 0; i < 4; ++i) WriteLE32(raw + i * 4, px[i]);
+  HBITMAP c = CreateBitmap(2, 2, 1, 32, raw);
+  BYTE back[16] = {};
+  EXPECT_EQ(GetBitmapBits(c, sizeof back, back), 16);
+  EXPECT_EQ(ReadLE32(back + 12), 0x123456u);
+  HDC cdc = CreateCompatibleDC(dc);
+  SelectObject(cdc, c);
+  BitBlt(dc, 100, 100, 2, 2, cdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(At(100, 100), kRed);
+  EXPECT_EQ(At(101, 101), RGB(0x12, 0x34, 0x56));
+  // A bitmap selected into one memory context cannot be selected into another.
+  EXPECT_EQ(SelectObject(mono, c), nullptr);
+  BITMAP info{};
+  EXPECT_EQ(GetObject(m, sizeof info, &info), static_cast<int>(sizeof info));
+  EXPECT_EQ(info.bmWidth, 8);
+  EXPECT_EQ(info.bmBitsPixel, 1);
+  EXPECT_EQ(info.bmWidthBytes, 2);
+  DeleteDC(cdc);
+  SelectObject(mono, oldM);
+  DeleteDC(mono);
+  DeleteObject(m);
+  DeleteObject(c);
+}
+
+TEST_F(MemoryDc, ScrollingOverlapCopiesTheOldPicture) {
+  for (int x = 0; x < 10; ++x) SetPixel(dc, x, 0, RGB(x * 10, 0, 0));
+  BitBlt(dc, 2, 0, 10, 1, dc, 0, 0, SRCCOPY);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(At(x + 2, 0), RGB(x * 10, 0, 0)) << x;
+}
+
+TEST_F(MemoryDc, PngSnapshot) {
+  SetPixel(dc, 3, 4, kRed);
+  char path[] = "/tmp/velq-gdi-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  ASSERT_TRUE(SaveDCBitmapPNG(dc, path));
+  cairo_surface_t* png = cairo_image_surface_create_from_png(path);
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), W);
+  const auto* row = reinterpret_cast<const DWORD*>(cairo_image_surface_get_data(png) +
+                                                   4 * cairo_image_surface_get_stride(png));
+  EXPECT_EQ(row[3] & 0xFFFFFF, 0xFF0000u);
+  cairo_surface_destroy(png);
+  std::remove(path);
+}
+
+TEST_F(MemoryDc, WidePensAndInsideFrame) {
+  HPEN wide = CreatePen(PS_INSIDEFRAME, 3, kRed);
+  SelectObject(dc, wide);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  Rectangle(dc, 10, 10, 30, 30);
+  // An inside-frame pen stays within the rectangle.
+  ExpectPixels(
+      {{10, 10, kRed}, {12, 20, kRed}, {13, 20, kWhite}, {29, 29, kRed}, {30, 20, kWhite}, {9, 20, kWhite}});
+  HPEN thick = CreatePen(PS_SOLID, 5, kBlue);
+  SelectObject(dc, thick);
+  MoveToEx(dc, 50, 50, nullptr);
+  LineTo(dc, 90, 50);
+  EXPECT_EQ(At(70, 48), kBlue);
+  EXPECT_EQ(At(70, 52), kBlue);
+  EXPECT_EQ(At(70, 54), kWhite);
+  // Width is in logical units: under a doubled mapping a 2-unit pen is 4 pixels.
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+  DeleteObject(thick);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  HPEN two = CreatePen(PS_SOLID, 2, kBlack);
+  SelectObject(dc, two);
+  MoveToEx(dc, 10, 50, nullptr);
+  LineTo(dc, 40, 50);
+  SetMapMode(dc, MM_TEXT);
+  EXPECT_EQ(At(40, 99), kBlack);
+  EXPECT_EQ(At(40, 101), kBlack);
+  EXPECT_EQ(At(40, 103), kWhite);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  DeleteObject(two);
+}
+
+TEST_F(MemoryDc, MonochromeTargets) {
+  BitmapDc target(dc, 32, 16, 1, kWhite);
+  HDC mono = target.dc;
+  HBITMAP m = target.bitmap;
+  const RECT all{0, 0, 32, 16};
+  // Colours become black or white by brightness.
+  HBRUSH light = CreateSolidBrush(RGB(200, 200, 0));
+  FillRect(mono, &all, light);
+  EXPECT_EQ(GetPixel(mono, 5, 5), kWhite);
+  HBRUSH dark = CreateSolidBrush(RGB(0, 0, 150));
+  FillRect(mono, &all, dark);
+  EXPECT_EQ(GetPixel(mono, 5, 5), kBlack);
+  FillRect(mono, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  // Colour to monochrome: pixels of the source's background colour become white, others black.
+  SetPixel(dc, 0, 0, kRed);
+  SetPixel(dc, 1, 0, kBlue);
+  SetBkColor(dc, kRed);
+  BitBlt(mono, 0, 0, 2, 1, dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(mono, 0, 0), kWhite);
+  EXPECT_EQ(GetPixel(mono, 1, 0), kBlack);
+  // Its bits read back packed, 1 = white, rows padded to 16 bits.
+  BYTE bits[4 * 16] = {};
+  EXPECT_EQ(GetBitmapBits(m, sizeof bits, bits), 64);
+  EXPECT_EQ(bits[0] & 0xC0, 0x80);
+  // Text draws without grey levels.
+  HFONT f = CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SelectObject(mono, f);
+  SetBkMode(mono, TRANSPARENT);
+  TextOut(mono, 2, 2, "Wx", 2);
+  int black = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const COLORREF c = GetPixel(mono, x, y);
+      EXPECT_TRUE(c == kWhite || c == kBlack);
+      black += c == kBlack;
+    }
+  EXPECT_GT(black, 10);
+  SelectObject(mono, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  DeleteObject(light);
+  DeleteObject(dark);
+}
+
+TEST(SurfaceAlpha, RasterOperationsKeepAnOpaqueAlpha) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HDC dc = CreateSurfaceDC(s, 0, 0, nullptr);
+  const RECT r{0, 0, 5, 5};
+  InvertRect(dc, &r);
+  EXPECT_EQ(GetPixel(dc, 2, 2), kBlack);
+  cairo_surface_flush(s);
+  const DWORD px = reinterpret_cast<const DWORD*>(cairo_image_surface_get_data(s))[0];
+  EXPECT_EQ(px, 0xFF000000u);
+  DeleteDC(dc);
+  cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+namespace {
+
+// Coordinates far outside any surface neither overflow nor make the layer allocate without bound.
+TEST_F(MemoryDc, WildCoordinatesAreHarmless) {
+  SetWindowOrgEx(dc, -2000000000, 2000000000, nullptr);
+  POINT p{2000000000, -2000000000};
+  EXPECT_TRUE(LPtoDP(dc, &p, 1));
+  EXPECT_EQ(p.x, INT32_MAX);
+  EXPECT_EQ(p.y, INT32_MIN);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetViewportExtEx(dc, 1000000, 1000000, nullptr);
+  p = POINT{2000000000, 5};
+  EXPECT_TRUE(LPtoDP(dc, &p, 1));
+  EXPECT_EQ(p.x, INT32_MAX);
+  SetMapMode(dc, MM_TEXT);
+  EXPECT_TRUE(Rectangle(dc, -1000000000, -1000000000, 1000000000, 1000000000));
+  EXPECT_TRUE(Ellipse(dc, -100000, -100000, 100000, 100000));
+  EXPECT_FALSE(StretchBlt(dc, 0, 0, 10, 10, dc, 0, 0, 30000, 30000, SRCCOPY));
+  EXPECT_EQ(CreateEllipticRgn(0, 0, 10, 1 << 30), nullptr);
+  const POINT tall[3] = {{0, 0}, {5, 1 << 30}, {9, 0}};
+  EXPECT_EQ(CreatePolygonRgn(tall, 3, ALTERNATE), nullptr);
+}
+
+}  // namespace
