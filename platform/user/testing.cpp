@@ -1,0 +1,65 @@
+// The driving aids: fake time, pumping until idle, snapshots, and the display's input sink.
+#include "display.h"
+#include "kernel/time.h"
+#include "platform/user/user_private.h"
+
+void UserSetFakeClock(bool fake) {
+  SetFakeClock(fake);
+}
+
+void UserAdvanceClock(DWORD ms) {
+  AdvanceFakeClock(ms);
+}
+
+int UserPumpUntilIdle(int limit) {
+  int count = 0;
+  MSG msg;
+  while (count < limit && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // Leave the quit for the caller's own loop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    ++count;
+  }
+  return count;
+}
+
+BOOL UserSaveScreenPNG(const char* path) {
+  return DisplaySaveScreenPNG(path);
+}
+
+BOOL UserSaveWindowPNG(HWND hwnd, const char* path) {
+  RECT rc;
+  if (!GetWindowRect(hwnd, &rc)) return FALSE;
+  return DisplaySaveRectPNG(&rc, path);
+}
+
+namespace {
+
+// A real display backend hands its input over through these.
+void SinkMouse(int x, int y, int event) {
+  UserInjectMouse(x, y, static_cast<UserMouseEvent>(event));
+}
+void SinkKey(UINT vk, bool down) {
+  UserInjectKey(vk, down);
+}
+void SinkChar(BYTE ch) {
+  UserInjectChar(ch);
+}
+
+struct SinkInstaller {
+  SinkInstaller() {
+    DisplayInputSink sink;
+    sink.mouse = SinkMouse;
+    sink.key = SinkKey;
+    sink.character = SinkChar;
+    DisplaySetInputSink(sink);
+  }
+};
+
+SinkInstaller gInstaller;
+
+}  // namespace
