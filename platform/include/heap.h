@@ -10,13 +10,22 @@
 #pragma once
 
 #include <cstddef>
-#include <source_location>
 
 #include "wintypes.h"
 
 struct MemPoolRecord;
 using MEM_POOL = MemPoolRecord*;
-using MemSource = std::source_location;
+// The caller's source position, filled in at the call site by the default argument. Built on the
+// compilers' own builtins so that every compiler the project is built with accepts it.
+struct MemSource {
+  static constexpr MemSource current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return MemSource{file, line};
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr unsigned line() const { return line_; }
+  const char* file_;
+  unsigned line_;
+};
 
 // Allocation flags.
 #define MEM_FIXED 0x0000u
