@@ -73,7 +73,12 @@ class CObject {
   DECLARE_DYNAMIC(class_name)         \
   static CObject* CreateObject();
 
-#define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
+// Reads an object of the class (or derived from it) from an archive; the archive code defines it.
+CObject* AfxReadArchiveObject(CArchive& ar, const CRuntimeClass* pClass);
+
+#define DECLARE_SERIAL(class_name) \
+  DECLARE_DYNCREATE(class_name)    \
+  friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
 #define VELQ_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, pfnNew)         \
   CRuntimeClass class_name::class##class_name = {                                        \
@@ -93,8 +98,12 @@ class CObject {
   }                                                      \
   VELQ_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, kNoSchema, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
-  CObject* class_name::CreateObject() {                        \
-    return new class_name;                                     \
-  }                                                            \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                           \
+  CObject* class_name::CreateObject() {                                                  \
+    return new class_name;                                                               \
+  }                                                                                      \
+  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                \
+    pOb = static_cast<class_name*>(AfxReadArchiveObject(ar, RUNTIME_CLASS(class_name))); \
+    return ar;                                                                           \
+  }                                                                                      \
   VELQ_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
