@@ -1,0 +1,295 @@
+// The driver-module interface: what a database driver module ("db*.so") exports and what the program
+// hands it. A module exports "DBInfo", optionally "DriverVersion", and any subset of the table entries
+// below under exactly these names (C linkage). The program's own built-in engine serves its tables
+// through a table of the same layout.
+//
+// Every entry returns a 16-bit status: 0 success, negative failure (-3 busy: the record or table is
+// locked by another user and the program offers to try again). The first argument of most entries is
+// the open-table record the module made at OpenTable; it begins with OpenTableHead.
+#pragma once
+
+#include "datamgr/enginestatus.h"
+#include "wintypes.h"
+
+// --- The head of every open-table record ------------------------------------------------------------
+
+inline constexpr int kTablePathSize = 145;
+
+// Whoever opens a table (the built-in engine or a module) allocates its own record and starts it with
+// this head; the dispatch sets driverSlot and instanceHandle after a successful open.
+struct OpenTableHead {
+  SHORT driverSlot;          // -2 the built-in engine, else the slot of the module's entry table
+  HINSTANCE instanceHandle;  // the program's instance
+  WORD fieldCount;
+  BYTE* fieldEntries;  // fieldCount entries of 51 bytes
+  WORD memoryRecordLength;
+  WORD recordIdSize;
+  char path[kTablePathSize];  // the table's name as shown to the user, zero-terminated
+};
+
+// --- The database-type record handed to "DBInfo" and "DBLogin" ----------------------------------------
+
+// 516 bytes, little-endian, at these offsets. The three pointer slots (334, 344, 496) carry no address
+// across the interface: they are 0 in what the program hands out and ignored in what it reads back.
+inline constexpr int kDatabaseTypeRecordSize = 516;
+namespace dbrec {
+inline constexpr int kFieldLimits = 0;  // 8 entries of 7 words
+inline constexpr int kFieldLimitsEntrySize = 14;
+inline constexpr int kTypeCode = 112;
+inline constexpr int kSubtype = 114;
+inline constexpr int kModuleWord = 116;
+inline constexpr int kDriverSlot = 118;
+inline constexpr int kOpenCount = 120;
+inline constexpr int kBrowseFlags = 122;
+inline constexpr int kUsesConnection = 124;
+inline constexpr int kOwnLogin = 126;
+inline constexpr int kDialogFlags = 128;
+inline constexpr int kReserved130 = 130;  // 80 bytes
+inline constexpr int kCapability210 = 210;
+inline constexpr int kReserved212 = 212;
+inline constexpr int kOpenOptionsKind = 214;
+inline constexpr int kEntryKind = 216;
+inline constexpr int kCanCompress = 218;
+inline constexpr int kNeedsExtension = 220;
+inline constexpr int kCapability222 = 222;
+inline constexpr int kCapability224 = 224;
+inline constexpr int kOutsideIndexes = 226;
+inline constexpr int kCapability228 = 228;
+inline constexpr int kWholeRecordLock = 230;
+inline constexpr int kPasswords = 232;
+inline constexpr int kNotForNewFiles = 234;
+inline constexpr int kCleared236 = 236;   // 21 bytes
+inline constexpr int kModuleName = 257;   // 13 bytes
+inline constexpr int kDisplayName = 270;  // 64 bytes
+inline constexpr int kExtensionListPointer = 334;
+inline constexpr int kDefaultExtension = 338;  // 4 bytes
+inline constexpr int kMaxFields = 342;
+inline constexpr int kConnectionPointer = 344;
+inline constexpr int kFilter = 348;            // 80 bytes
+inline constexpr int kIndexExtension = 428;    // 4 bytes
+inline constexpr int kIndexDescription = 432;  // 64 bytes
+inline constexpr int kIndexFilterPointer = 496;
+inline constexpr int kVersionMS = 500;
+inline constexpr int kVersionLS = 504;
+inline constexpr int kFileTime = 508;
+inline constexpr int kFileDate = 510;
+inline constexpr int kFileSize = 512;
+}  // namespace dbrec
+
+// --- The entry table ----------------------------------------------------------------------------------
+
+using DriverProc = void (*)();
+
+// Entry numbers: the byte offset in the original 4-byte-pointer layout divided by 4.
+enum DriverEntry : int {
+  kEntryInitDB = 0,
+  kEntryExitDB = 1,
+  kEntryExecEnd = 2,
+  kEntryOpenTable = 3,
+  kEntryCreateTable = 4,
+  kEntryCloseTable = 5,
+  kEntryDeleteTable = 6,
+  kEntryRenameTable = 7,
+  kEntryMakeSelect = 8,
+  kEntryAlterTable = 9,
+  kEntryReadRecord = 10,
+  kEntryReadFirst = 11,
+  kEntryReadLast = 12,
+  kEntryReadNext = 13,
+  kEntryReadPrev = 14,
+  kEntrySearch = 15,
+  kEntrySearchNext = 16,
+  kEntryDeleteRecord = 17,
+  kEntryModifyRecord = 18,
+  kEntryInsertRecord = 19,
+  kEntryIndex = 20,
+  kEntryReadMemo = 21,
+  kEntryWriteMemo = 22,
+  // 23 to 25 are never bound.
+  kEntryDBLogin = 26,
+  kEntryDBLogout = 27,
+  kEntryGetTables = 28,
+  kEntryUnlockRecord = 29,
+  kEntryChkFldName = 30,
+  kEntryRecordCount = 31,
+  kEntryGetIndexes = 32,
+  kEntryWriteSequence = 33,
+  kEntryReadSequence = 34,
+  kEntryGetSequence = 35,
+  kEntryDeleteSequence = 36,
+  kEntryFieldSequence = 37,
+  kEntryCompactTable = 38,
+  kEntrySearchIdx = 39,
+  kEntrySearchNextIdx = 40,
+  kEntryIsLocal = 41,
+  kEntryCreateKeyTable = 42,
+  kEntryDeleteIndex = 43,
+  kEntryGetCategories = 44,
+  kEntryGetCurrentCat = 45,
+  kEntryOpenCategory = 46,
+  kEntryIsKeyField = 47,
+  kEntryIsSameTable = 48,
+  kEntryCmpFldNm = 49,
+  kEntryFldNmConvert = 50,
+  kEntryList = 51,
+  kEntryListNext = 52,
+  kEntrySetTableOptions = 53,
+  kEntryGetTableOptions = 54,
+  kEntryGetExtIdx = 55,
+  kEntrySetExtIdx = 56,
+  kEntrySetPassword = 57,
+  kEntryGetPassword = 58,
+  kEntryOpenSelect = 59,
+  kEntryCloseSelect = 60,
+  kEntryReadSelect = 61,
+  kEntryCopyTable = 62,
+  kEntryBeginInsert = 63,
+  kEntryEndInsert = 64,
+  kEntryCreateQuery = 65,
+  kEntryReadCache = 66,
+  kEntryCloseCache = 67,
+  kEntrySearchCount = 68,
+  kEntryExtCreate = 69,
+  kEntryExtAddExpr = 70,
+  kEntryExtAddJoin = 71,
+  kEntryExtJoinTrue = 72,
+  kEntryExtCombine = 73,
+  kEntryReserved = 74,  // kept 0
+  kEntryFlush = 75,
+  kEntryHold = 76,
+  kEntryRelativeRead = 77,
+  kEntryGetSecondaryIndexes = 78,
+  kEntryGetSecondaryIndexInfo = 79,
+  kEntryGetServers = 80,
+  kEntryGetSpecialCategories = 81,
+  kEntryGetCategoryInfo = 82,
+  kEntryConfigure = 83,
+  kEntryOpenSpecialCategory = 84,
+  kEntryCategoryShortToLong = 85,
+  kEntryRecIdSz = 86,
+  kEntryRecordSize = 87,
+  kEntryFieldList = 88,
+  kDriverEntryCount = 89,
+};
+
+// One module's entry points; 0 where the module does not export the name.
+struct DriverEntryTable {
+  DriverProc entries[kDriverEntryCount];
+};
+
+// The exported name of an entry, or null for the unbound numbers (23 to 25, 74).
+LPCSTR GetDriverEntryName(int entry);
+
+// --- Entry signatures -----------------------------------------------------------------------------------
+
+using FillBuiltinEntriesProc = SHORT (*)(HINSTANCE instance, DriverEntryTable* table);
+
+using DriverInitDBProc = SHORT (*)(FillBuiltinEntriesProc fillBuiltinEntries);
+using DriverExitDBProc = SHORT (*)(HINSTANCE instance);
+using DriverExecEndProc = SHORT (*)();
+// (connection or type id, table name, out record, 12-byte options, program instance)
+using DriverOpenTableProc = SHORT (*)(DWORD argument, LPCSTR name, OpenTableHead** record, BYTE* options,
+                                      HINSTANCE instance);
+// (connection or type id, path, flags or field count, 51-byte field entries, out record, options, instance)
+using DriverCreateTableProc = SHORT (*)(DWORD argument, LPCSTR path, WORD flags, const BYTE* fields,
+                                        OpenTableHead** record, BYTE* options, HINSTANCE instance);
+using DriverTableProc = SHORT (*)(OpenTableHead* table);  // CloseTable, DeleteTable, UnlockRecord, ...
+using DriverRenameTableProc = SHORT (*)(OpenTableHead* table, LPCSTR newPath);
+// (connection, table name, buffer, in/out size: buffer size on entry, the size needed on return)
+using DriverMakeSelectProc = SHORT (*)(DWORD connection, LPCSTR name, LPSTR buffer, WORD* size);
+using DriverAlterTableProc = SHORT (*)(OpenTableHead* table, WORD count, const BYTE* changes);
+using DriverReadRecordProc = SHORT (*)(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer,
+                                       WORD lock);
+// ReadFirst, ReadLast: (table, index number, in/out count, buffer)
+using DriverReadEndProc = SHORT (*)(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
+// ReadNext, ReadPrev: (table, index number, key of the last record, its position, in/out count, buffer)
+using DriverReadStepProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position,
+                                     WORD* count, BYTE* buffer);
+// Search, SearchIdx: (table, index number, key, mode, in/out count, buffer)
+using DriverSearchProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key, WORD mode, WORD* count,
+                                   BYTE* buffer);
+// SearchNext, SearchNextIdx: (table, index, key, last key delivered, its position, mode, in/out count,
+// buffer)
+using DriverSearchNextProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key, const BYTE* lastKey,
+                                       const DWORD* position, WORD mode, WORD* count, BYTE* buffer);
+using DriverDeleteRecordProc = SHORT (*)(OpenTableHead* table, WORD count, const DWORD* positions);
+using DriverRecordProc = SHORT (*)(OpenTableHead* table, BYTE* record);  // ModifyRecord, INSERTRECORD
+using DriverIndexProc = SHORT (*)(OpenTableHead* table, const void* keyList, WORD* index, WORD option,
+                                  WORD unused1, WORD unused2);
+// (table, position, field index, field slot, in/out count, buffer, out total length, 16-byte memo state)
+using DriverReadMemoProc = SHORT (*)(OpenTableHead* table, const DWORD* position, WORD field, BYTE* slot,
+                                     DWORD* count, BYTE* buffer, DWORD* total, BYTE* state);
+using DriverWriteMemoProc = SHORT (*)(OpenTableHead* table, const DWORD* position, WORD field, BYTE* slot,
+                                      DWORD count, const BYTE* data);
+// (type id, five values whose meaning depends on the type, the type's 516-byte record, instance)
+using DriverDBLoginProc = SHORT (*)(DWORD typeId, LPARAM v1, LPARAM v2, LPARAM v3, LPARAM v4, LPARAM v5,
+                                    BYTE* typeRecord, HINSTANCE instance);
+using DriverDBLogoutProc = SHORT (*)(DWORD connection);
+using DriverGetTablesProc = SHORT (*)(DWORD a, DWORD b, void* data);
+// (type id, argument, flag, name in place, three words) -> 0 or a code or message id
+using DriverChkFldNameProc = SHORT (*)(DWORD typeId, DWORD argument, WORD flag, LPSTR name, WORD w1, WORD w2,
+                                       WORD w3);
+using DriverRecordCountProc = SHORT (*)(OpenTableHead* table, DWORD* count, WORD unused);
+using DriverGetIndexesProc = SHORT (*)(OpenTableHead* table, BYTE* kinds);
+using DriverWriteSequenceProc = SHORT (*)(OpenTableHead* table, DWORD* result, WORD field, LONG next,
+                                          LONG upper, LONG lower, LONG increment, WORD wrap);
+using DriverReadSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field, LONG* next, LONG* upper,
+                                         LONG* lower, LONG* increment, WORD* wrap, WORD* exhausted);
+using DriverGetSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field, LONG* value);
+using DriverDeleteSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field);
+using DriverFieldSequenceProc = SHORT (*)(OpenTableHead* table, WORD field, DWORD* result);
+// (argument, name, out record): a keyed copy of a table
+using DriverCreateKeyTableProc = SHORT (*)(DWORD argument, LPCSTR name, OpenTableHead** record);
+using DriverDeleteIndexProc = SHORT (*)(OpenTableHead* table, WORD index);
+// GetCategories, GetCurrentCat, OpenCategory, GetCategoryInfo, CategoryShortToLong: (connection, text, size)
+using DriverCategoryProc = SHORT (*)(DWORD connection, LPSTR text, WORD size);
+using DriverIsKeyFieldProc = SHORT (*)(OpenTableHead* table, WORD field);
+using DriverTablePairProc = SHORT (*)(OpenTableHead* a, OpenTableHead* b);  // IsSameTable, ExtJoinTrue
+using DriverCmpFldNmProc = SHORT (*)(DWORD typeId, DWORD argument, LPCSTR a, LPCSTR b);
+using DriverFldNmConvertProc = SHORT (*)(DWORD typeId, DWORD argument, LPSTR name);
+using DriverListProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count,
+                                 BYTE* buffer);
+using DriverListNextProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* afterKey,
+                                     const BYTE* startKey, WORD* count, BYTE* buffer);
+using DriverSetTableOptionsProc = SHORT (*)(OpenTableHead* table, WORD option, WORD value);
+using DriverGetTableOptionsProc = SHORT (*)(OpenTableHead* table, WORD option, WORD* value);
+using DriverGetExtIdxProc = SHORT (*)(OpenTableHead* table, WORD* size, WORD* length, LPSTR buffer);
+using DriverSetExtIdxProc = SHORT (*)(OpenTableHead* table, WORD length, LPCSTR list);
+using DriverSetPasswordProc = SHORT (*)(OpenTableHead* table, WORD kind, const BYTE* value, const BYTE* old);
+using DriverGetPasswordProc = SHORT (*)(OpenTableHead* table, WORD kind, BYTE* value);
+// (type id, connection, statement, out record, options, instance)
+using DriverOpenSelectProc = SHORT (*)(DWORD typeId, DWORD connection, LPCSTR statement,
+                                       OpenTableHead** record, BYTE* options, HINSTANCE instance);
+using DriverReadSelectProc = SHORT (*)(OpenTableHead* table, WORD* count, BYTE* buffer);
+using DriverCopyTableProc = SHORT (*)(OpenTableHead* table, LPCSTR newPath);
+using DriverCreateQueryProc = SHORT (*)(OpenTableHead* table, LPSTR text, WORD size);
+using DriverReadCacheProc = SHORT (*)(OpenTableHead* table, DWORD bytes);
+using DriverSearchCountProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key, WORD mode,
+                                        DWORD* count);
+// ExtCreate, ExtAddExpr, ExtAddJoin, ExtCombine, Hold: two values the driver and its caller agree on
+using DriverTableValuesProc = SHORT (*)(OpenTableHead* table, LPARAM a, LPARAM b);
+using DriverRelativeReadProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key,
+                                         const DWORD* position, DWORD* skip, WORD* count, BYTE* buffer);
+using DriverGetSecondaryIndexesProc = SHORT (*)(OpenTableHead* table, BYTE* buffer, WORD size);
+using DriverGetSecondaryIndexInfoProc = SHORT (*)(OpenTableHead* table, WORD index, BYTE* buffer, WORD size);
+using DriverGetServersProc = SHORT (*)(DWORD typeId, HINSTANCE instance, LPSTR buffer, WORD size);
+using DriverConfigureProc = SHORT (*)(DWORD typeId, HINSTANCE instance, HWND owner);
+// GetSpecialCategories, OpenSpecialCategory: (type id, connection, text, size)
+using DriverSpecialCategoryProc = SHORT (*)(DWORD typeId, DWORD connection, LPSTR text, WORD size);
+using DriverTableWordProc = SHORT (*)(OpenTableHead* table, WORD* value);  // RecIdSz, RecordSize
+using DriverFieldListProc = SHORT (*)(OpenTableHead* table, WORD* count, BYTE** entries);
+
+// --- The module's own exports ---------------------------------------------------------------------------
+
+// "DBInfo" (516-byte record to fill or null, program instance, the frame-window variable (for the type of
+// code 14 and subtype 0 a 16-bit status word instead), the active-view-window variable, 1 when file
+// sharing works, in/out type number) -> 0 when the record was filled. On each call the type number holds
+// the 1-based number of the type asked for; the module leaves in it the number of types it serves.
+using DriverInfoProc = SHORT (*)(BYTE* record, HINSTANCE instance, void* frameVariable, HWND* activeView,
+                                 WORD sharing, WORD* typeNumber);
+
+// "DriverVersion" stands for the module's version resource: it fills the fixed file-information block
+// (52 bytes: signature 0xFEEF04BD, structure version, file version MS and LS, ...) and returns 0.
+inline constexpr int kFixedFileInfoSize = 52;
+inline constexpr DWORD kFixedFileInfoSignature = 0xFEEF04BDu;
+using DriverVersionProc = SHORT (*)(BYTE* info, WORD size);
