@@ -1,8 +1,502 @@
-// Running formula code for one record. Not carried by this build yet: the result is blank and the
-// status EXPR_ERR_UNAVAILABLE.
-#include "expr/exprlib.h"
+// Running formula code for one record: a stack machine over value cells, with the library's rules
+// for blanks and mixed types.
+#include <cmath>
+#include <cstring>
 
-EXPRAPI SHORT EXPREVAL(const FormulaCode*, EvalResult* result, FieldValueProc, LPVOID, ExprContext) {
-  if (result) *result = EvalResult{0, EXPR_NUMBER, nullptr, 1};
-  return EXPR_ERR_UNAVAILABLE;
+#include "expr/formulacode.h"
+#include "expr/valuestack.h"
+
+namespace exprlib {
+
+namespace {
+
+constexpr LONG kDayHundredths = 8640000;
+
+bool IsDateOrTime(WORD type) {
+  return type == EXPR_DATE || type == EXPR_TIME;
+}
+
+void TextAndBooleanToNumber(ValueCell& cell) {
+  if (cell.type == EXPR_TEXT || cell.type == EXPR_BOOLEAN) CellToNumber(cell);
+}
+
+LONG AddDays(LONG a, LONG b) {
+  return static_cast<LONG>(static_cast<DWORD>(a) + static_cast<DWORD>(b));
+}
+LONG SubtractDays(LONG a, LONG b) {
+  return static_cast<LONG>(static_cast<DWORD>(a) - static_cast<DWORD>(b));
+}
+
+// Date or time arithmetic of type on two cells of that type: a blank right counts as 0.
+void DayResult(ValueCell& left, const ValueCell& right, WORD type, bool subtract) {
+  if (left.blank && right.blank) {
+    SetBlank(left, type);
+    return;
+  }
+  const LONG r = right.blank ? 0 : right.value.day;
+  LONG value;
+  if (left.blank) {
+    value = subtract ? SubtractDays(0, r) : r;
+  } else {
+    value = subtract ? SubtractDays(left.value.day, r) : AddDays(left.value.day, r);
+  }
+  if (!subtract && type == EXPR_TIME && value >= kDayHundredths) value %= kDayHundredths;
+  left.value.day = value;
+  left.type = type;
+  left.blank = 0;
+}
+
+void NumberResult(ValueCell& left, const ValueCell& right, bool subtract) {
+  const double r = right.blank ? 0 : right.value.number;
+  double value;
+  if (left.blank) {
+    value = subtract ? -r : r;
+  } else {
+    value = subtract ? left.value.number - r : left.value.number + r;
+  }
+  SetNumber(left, value);
+}
+
+void Add(ValueCell& left, ValueCell& right) {
+  TextAndBooleanToNumber(left);
+  TextAndBooleanToNumber(right);
+  if (right.type == EXPR_NUMBER) {
+    if (IsDateOrTime(left.type)) {
+      ConvertCell(right, left.type);
+      DayResult(left, right, left.type, false);
+    } else {
+      NumberResult(left, right, false);
+    }
+    return;
+  }
+  // The right is a date or a time: the left becomes a number and then one of its kind.
+  const WORD type = right.type;
+  if (left.type != type) {
+    CellToNumber(left);
+    ConvertCell(left, type);
+  }
+  DayResult(left, right, type, false);
+}
+
+void Subtract(ValueCell& left, ValueCell& right) {
+  TextAndBooleanToNumber(left);
+  TextAndBooleanToNumber(right);
+  if (IsDateOrTime(right.type)) {
+    if (left.type == right.type) {
+      ValueCell l = left;
+      ValueCell r = right;
+      CellToNumber(l);
+      CellToNumber(r);
+      NumberResult(l, r, true);
+      left = l;
+      return;
+    }
+    ConvertCell(left, right.type);
+    DayResult(left, right, right.type, true);
+    return;
+  }
+  if (IsDateOrTime(left.type)) {
+    ConvertCell(right, left.type);
+    DayResult(left, right, left.type, true);
+    return;
+  }
+  NumberResult(left, right, true);
+}
+
+// Two numbers that are not blank, the common case, without the conversions.
+bool PlainNumbers(BYTE op, ValueCell& left, const ValueCell& right) {
+  if (left.type != EXPR_NUMBER || right.type != EXPR_NUMBER || left.blank || right.blank) return false;
+  const double a = left.value.number;
+  const double b = right.value.number;
+  switch (op) {
+    case kOpAdd:
+      left.value.number = a + b;
+      return true;
+    case kOpSubtract:
+      left.value.number = a - b;
+      return true;
+    case kOpMultiply:
+      left.value.number = a * b;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Binary(BYTE op) {
+  ExprState& s = Expr();
+  ValueCell& left = s.stack[s.stackDepth - 2];
+  ValueCell& right = s.stack[s.stackDepth - 1];
+  if (PlainNumbers(op, left, right)) {
+    PopCell();
+    return;
+  }
+  switch (op) {
+    case kOpAdd:
+      Add(left, right);
+      break;
+    case kOpSubtract:
+      Subtract(left, right);
+      break;
+    case kOpMultiply:
+      CellToNumber(left);
+      CellToNumber(right);
+      SetNumber(left, left.blank || right.blank ? 0 : left.value.number * right.value.number);
+      break;
+    case kOpDivide:
+      CellToNumber(left);
+      CellToNumber(right);
+      if (right.blank || right.value.number == 0) {
+        SetBlank(left, EXPR_NUMBER);
+      } else {
+        SetNumber(left, left.blank ? 0 : left.value.number / right.value.number);
+      }
+      break;
+    case kOpAnd:
+      CellToBoolean(left);
+      CellToBoolean(right);
+      SetBoolean(left, !left.blank && !right.blank && left.value.flag && right.value.flag);
+      break;
+    case kOpOr:
+      CellToBoolean(left);
+      CellToBoolean(right);
+      SetBoolean(left, (!left.blank && left.value.flag) || (!right.blank && right.value.flag));
+      break;
+    default:
+      return;
+  }
+  PopCell();
+}
+
+void Compare(BYTE op) {
+  const int c = CompareTopCells();
+  bool result = false;
+  switch (op) {
+    case kOpLess:
+      result = c < 0;
+      break;
+    case kOpGreater:
+      result = c > 0;
+      break;
+    case kOpLessEqual:
+      result = c <= 0;
+      break;
+    case kOpGreaterEqual:
+      result = c >= 0;
+      break;
+    case kOpEqual:
+      result = c == 0;
+      break;
+    default:
+      result = c != 0;
+      break;
+  }
+  SetBoolean(TopCell(), result);
+}
+
+// Pushes a field's value through the host's procedure.
+void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) {
+  ExprState& s = Expr();
+  const WORD type = operand[0];
+  const DWORD fieldId = ReadLE32(operand + 1);
+  const WORD length = ReadLE16(operand + 5);
+  ValueCell* cell = FreeCell();
+  if (!cell) {
+    s.status = EXPR_ERR_STACK;
+    return;
+  }
+  if (type > EXPR_BOOLEAN || !fields) {
+    s.status = EXPR_ERR_FIELD;
+    return;
+  }
+  *cell = ValueCell{};
+  cell->type = type == EXPR_MEMO ? EXPR_TEXT : type;
+  cell->value.text.slot = -1;
+  SHORT slot = -1;
+  ExprMemoValue memo{nullptr, 0};
+  LPVOID destination;
+  LPVOID valueBytes = &cell->value;
+  if (type == EXPR_TEXT) {
+    // A reserve of the field's length, filled with letters, for the host to write the text into.
+    if (TextPoolReserve(length + 1u) != 0 || (slot = AllocTextSlot()) < 0) {
+      s.status = EXPR_ERR_NOROOM;
+      return;
+    }
+    LPSTR reserve = s.textSlots[slot];
+    std::memset(reserve, 'A', length);
+    reserve[length] = '\0';
+    s.textPoolUsed += length + 1u;
+    cell->value.text = {reserve, 0, slot};
+    destination = &s.textSlots[slot];
+  } else if (type == EXPR_MEMO) {
+    destination = &memo;
+  } else {
+    destination = &valueBytes;
+  }
+  // The cell is on the stack during the call, so that a nested evaluation works above it.
+  PushCell();
+  const WORD caseSensitive = s.caseSensitive;
+  WORD blank = 0;
+  const SHORT answer = fields(fieldId, destination, &blank, context);
+  s.caseSensitive = caseSensitive;
+  s.status = 0;
+  cell->blank = blank ? 1 : 0;
+  if (type == EXPR_TEXT) {
+    LPSTR chars = s.textSlots[slot];
+    if (answer != 0 || cell->blank || !chars) {
+      FreeTextSlot(slot);
+      cell->value.text.slot = -1;
+      cell->value.text.chars = nullptr;
+      cell->value.text.length = 0;
+      if (answer == 0 && !chars) cell->blank = 1;
+    } else {
+      const bool inPool = chars >= s.textPool && chars < s.textPool + s.textPoolUsed;
+      const std::size_t n =
+          inPool ? strnlen(chars, static_cast<std::size_t>(s.textPool + s.textPoolUsed - chars))
+                 : std::strlen(chars);
+      cell->value.text = {chars, static_cast<WORD>(n > 0xFFFF ? 0xFFFF : n), slot};
+    }
+  } else if (type == EXPR_MEMO && answer == 0 && !cell->blank) {
+    DWORD n = memo.length;
+    if (n >= 0x10000 || (!memo.text && n)) {
+      s.status = EXPR_ERR_FIELD;
+      return;
+    }
+    if (n && memo.text[n - 1] == '\0') --n;
+    cell->value.text = {memo.text, static_cast<WORD>(n), -1};
+  }
+  if (answer != 0) s.status = EXPR_ERR_FIELD;
+}
+
+// The running value of a summary function, read from its state in the summary area.
+void PushSummaryValue(WORD index, const BYTE* state) {
+  ValueCell* cell = FreeCell();
+  if (!cell) {
+    Expr().status = EXPR_ERR_STACK;
+    return;
+  }
+  const double first = ReadCodeNumber(state);
+  switch (index) {
+    case 61: {  // SAverage
+      const DWORD count = ReadLE32(state + 8);
+      const DWORD values = count & 0x3FFFFFFF;
+      if (values == 0) {
+        SetBlank(*cell, EXPR_NUMBER);
+      } else if (count & 0xC0000000) {
+        const auto sum = static_cast<LONG>(ReadLE32(state));
+        cell->value.day = static_cast<LONG>(std::trunc((sum + 0.5) / values));
+        cell->type = count & 0x80000000 ? EXPR_TIME : EXPR_DATE;
+        cell->blank = 0;
+      } else {
+        SetNumber(*cell, first / values);
+      }
+      break;
+    }
+    case 64:    // SMin
+    case 65: {  // SMax
+      const WORD kind = ReadLE16(state);
+      if (kind == 1) {
+        SetNumber(*cell, ReadCodeNumber(state + 2));
+      } else if (kind == 2 || kind == 4) {
+        cell->value.day = static_cast<LONG>(ReadLE32(state + 2));
+        cell->type = kind == 2 ? EXPR_TIME : EXPR_DATE;
+        cell->blank = 0;
+      } else {
+        SetBlank(*cell, EXPR_NUMBER);
+      }
+      break;
+    }
+    case 66:    // SStd
+    case 67: {  // SVar
+      const double n = ReadLE32(state + 16);
+      if (n == 0) {
+        SetBlank(*cell, EXPR_NUMBER);
+        break;
+      }
+      const double spread = n * ReadCodeNumber(state + 8) - first * first;
+      SetNumber(*cell, index == 67 ? spread / (n * n) : std::sqrt(spread) / n);
+      break;
+    }
+    default:  // SCount, SSum, SNPV
+      SetNumber(*cell, first);
+      break;
+  }
+  PushCell();
+}
+
+void Call(const BYTE* operand, const BYTE* summaryArea, WORD entryDepth, ExprContext context) {
+  ExprState& s = Expr();
+  const WORD index = ReadLE16(operand);
+  const WORD count = ReadLE16(operand + 2);
+  if (index >= EXPR_FUNCTION_COUNT) {
+    s.status = EXPR_ERR_MALFORMED;
+    return;
+  }
+  if (IsSummaryFunction(index)) {
+    if (!summaryArea) {
+      s.status = EXPR_ERR_NOSUMAREA;
+      return;
+    }
+    PushSummaryValue(index, summaryArea + ReadLE16(operand + 4));
+    return;
+  }
+  if (count > s.stackDepth - entryDepth || (count == 0 && s.stackDepth >= kStackCells)) {
+    s.status = count == 0 ? EXPR_ERR_STACK : EXPR_ERR_MALFORMED;
+    return;
+  }
+  const BuiltinProc body = kBuiltinFunctions[index];
+  if (!body) {
+    s.status = EXPR_ERR_FUNCNAME;
+    return;
+  }
+  body(count, context);
+}
+
+// Pops the result into result; a text result is left in the pool, zero-terminated.
+void TakeResult(EvalResult* result) {
+  ValueCell& cell = TopCell();
+  if (!cell.blank && cell.type == EXPR_TEXT && !HoldsPoolText(cell)) {
+    // Texts of the code or of the host are copied, so that the result ends in a zero of its own.
+    ReleaseCellText(cell);
+    ValueText t = cell.value.text;
+    if (!SetCellText(cell, t.chars, t.length)) return;
+  }
+  EvalResult r{0, cell.type, nullptr, cell.blank};
+  if (!cell.blank) {
+    switch (cell.type) {
+      case EXPR_NUMBER:
+        r.length = 8;
+        r.address = &cell.value.number;
+        break;
+      case EXPR_TEXT:
+        r.length = cell.value.text.length;
+        r.address = cell.value.text.chars;
+        cell.value.text.chars[cell.value.text.length] = '\0';
+        break;
+      case EXPR_BOOLEAN:
+        r.length = 2;
+        r.address = &cell.value.flag;
+        break;
+      default:
+        r.length = 4;
+        r.address = &cell.value.day;
+        break;
+    }
+  }
+  ReleaseCellText(cell);
+  PopCell();
+  if (result) *result = r;
+}
+
+}  // namespace
+
+}  // namespace exprlib
+
+using namespace exprlib;
+
+EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValueProc fields, LPVOID summaryArea,
+                       ExprContext context) {
+  ExprState& s = Expr();
+  if (!s.initialised || !code) return EXPR_ERR_MALFORMED;
+  s.status = 0;
+  s.caseSensitive = 0;
+  const WORD entryDepth = s.stackDepth;
+  const BYTE* pc = code;
+  const auto* area = static_cast<const BYTE*>(summaryArea);
+  while (s.status == 0) {
+    const BYTE op = *pc;
+    // Operators need their operands above the entry depth: damaged code never reaches below it.
+    const WORD available = s.stackDepth - entryDepth;
+    switch (op) {
+      case kOpEnd:
+        if (available != 1) {
+          s.status = EXPR_ERR_MALFORMED;
+          break;
+        }
+        TakeResult(result);
+        if (s.status == 0) return EXPR_OK;
+        break;
+      case kOpLess:
+      case kOpGreater:
+      case kOpLessEqual:
+      case kOpGreaterEqual:
+      case kOpEqual:
+      case kOpNotEqual:
+        if (available < 2) {
+          s.status = EXPR_ERR_MALFORMED;
+          break;
+        }
+        Compare(op);
+        break;
+      case kOpAnd:
+      case kOpOr:
+      case kOpAdd:
+      case kOpSubtract:
+      case kOpMultiply:
+      case kOpDivide:
+        if (available < 2) {
+          s.status = EXPR_ERR_MALFORMED;
+          break;
+        }
+        Binary(op);
+        break;
+      case kOpNot:
+      case kOpNegate: {
+        if (available < 1) {
+          s.status = EXPR_ERR_MALFORMED;
+          break;
+        }
+        ValueCell& cell = TopCell();
+        if (op == kOpNot) {
+          CellToBoolean(cell);
+          SetBoolean(cell, cell.blank || !cell.value.flag);
+        } else {
+          CellToNumber(cell);
+          SetNumber(cell, cell.blank ? 0 : -cell.value.number);
+        }
+        break;
+      }
+      case kOpCall:
+        Call(pc + 1, area, entryDepth, context);
+        break;
+      case kOpNumber: {
+        ValueCell* cell = FreeCell();
+        if (cell) SetNumber(*cell, ReadCodeNumber(pc + 1));
+        PushCell();
+        break;
+      }
+      case kOpText:
+      case kOpNumberPicture:
+      case kOpDatePicture: {
+        ValueCell* cell = FreeCell();
+        if (cell) {
+          cell->value.text = {reinterpret_cast<LPSTR>(const_cast<BYTE*>(pc + 2)), pc[1], -1};
+          cell->type = EXPR_TEXT;
+          cell->blank = 0;
+        }
+        PushCell();
+        break;
+      }
+      case kOpField:
+        PushField(pc + 1, fields, context);
+        break;
+      case kOpCaseHeader:
+        s.caseSensitive = 1;
+        break;
+      case kOpJump:
+      case kOpParens:
+      case kOpArgSep:
+      case kOpNoArgs:
+      case kOpNoCaseHeader:
+        break;
+      default:
+        s.status = EXPR_ERR_MALFORMED;
+        break;
+    }
+    if (s.status) break;
+    pc += InstructionSize(pc, true);
+  }
+  const SHORT status = s.status;
+  UnwindStack(entryDepth);
+  return status;
 }

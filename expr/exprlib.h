@@ -68,6 +68,11 @@ struct DigitGroup {
 // last run make no group. Answers the number of groups (0 for a null text).
 int ReadDigitGroups(LPCSTR text, DigitGroup* groups, int max);
 
+// The picture tokenizers: turn the length characters of a typed picture, in place, into the stored
+// form of a number or date picture; 0, or the failure code.
+SHORT TokenizeNumberPicture(LPSTR picture, WORD length);
+SHORT TokenizeDatePicture(LPSTR picture, WORD length);
+
 // Tables by function index.
 extern const SHORT kArgCounts[EXPR_FUNCTION_COUNT];
 extern const WORD kSummarySizes[EXPR_FUNCTION_COUNT];

@@ -2,6 +2,18 @@
 // EXPR_ERR_UNAVAILABLE, the formatters write an empty text and answer nothing written.
 #include "expr/exprlib.h"
 
+namespace exprlib {
+
+SHORT TokenizeNumberPicture(LPSTR, WORD) {
+  return EXPR_ERR_UNAVAILABLE;
+}
+
+SHORT TokenizeDatePicture(LPSTR, WORD) {
+  return EXPR_ERR_UNAVAILABLE;
+}
+
+}  // namespace exprlib
+
 EXPRAPI SHORT EXPRFMTCVT(FormulaCode*, WORD) {
   return EXPR_ERR_UNAVAILABLE;
 }

@@ -98,7 +98,18 @@ struct ExprList {
 // Resolves a field name while parsing; 0 when the field is known.
 typedef SHORT (*FieldLookupProc)(LPCSTR tableName, LPCSTR fieldName, DWORD* fieldId, WORD* valueType,
                                  WORD* length, WORD* caseSensitive, ExprContext context);
-// Fetches a field's value for evaluation; 0 on success. Always writes blank.
+// A memo value as a FieldValueProc hands it over.
+struct ExprMemoValue {
+  LPSTR text;    // stays valid until the evaluation ends
+  DWORD length;  // 65536 or more fails; a zero at the end is not counted
+};
+// Fetches a field's value for evaluation; 0 on success. Always writes blank. The destination is, by
+// the reference's type: for a number, date, time or boolean the address of a pointer to the 8, 4, 4
+// or 2 value bytes to write; for a text the address of a pointer to a reserve of the field's length
+// plus one bytes to write the text and a zero into (or to point at a zero-terminated text of the
+// host's own); for a memo an ExprMemoValue to fill. The procedure cannot see the reference's type
+// byte, so code from a document should have its references checked against the fields (EXPRFINDFLD)
+// as well as by ExprCheckCode before it runs.
 typedef SHORT (*FieldValueProc)(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 // Visits the 7 operand bytes of a field reference; non-zero stops the walk.
 typedef SHORT (*FieldVisitProc)(BYTE* reference, ExprContext context);
@@ -175,6 +186,11 @@ EXPRAPI void* ExprProcByOrdinal(WORD ordinal);
 EXPRAPI SHORT EXPRPARSE(LPCSTR text, WORD* size, FormulaCode* code, FieldLookupProc lookup, WORD* summarySize,
                         WORD* span, ExprContext context);
 EXPRAPI SHORT EXPRTYPE(const FormulaCode* code, WORD* type, WORD* size);
+// Checks length bytes of code that come from outside the library (a document) before any other call
+// walks them: every opcode, operand and function index, the values each instruction takes, and the
+// end byte as the last of the bytes. 0 when sound; EXPR_ERR_MALFORMED, or EXPR_ERR_STACK when more
+// than 120 values would be stacked. Exported by name only.
+EXPRAPI SHORT ExprCheckCode(const FormulaCode* code, DWORD length);
 EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValueProc fields, LPVOID summaryArea,
                        ExprContext context);
 

@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev libsdl2-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xdotool x11-apps imagemagick
-  python3 python3-dbfread python3-olefile
+  python3 python3-dbfread python3-olefile crudini
 )
 
 missing=()

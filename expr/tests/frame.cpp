@@ -254,15 +254,6 @@ TEST(Frame, ExportsByNameAndOrdinal) {
 // The families this build does not carry answer failure rather than pretending.
 TEST(Frame, LaterFamiliesAnswerUnavailable) {
   BYTE code[64] = {25, 16};
-  WORD size = sizeof code;
-  WORD span = 99;
-  EXPECT_EQ(EXPRPARSE("1+2", &size, code, nullptr, nullptr, &span, 0), EXPR_ERR_UNAVAILABLE);
-  EXPECT_EQ(span, 0);
-  EvalResult result{};
-  EXPECT_EQ(EXPREVAL(code, &result, nullptr, nullptr, 0), EXPR_ERR_UNAVAILABLE);
-  EXPECT_EQ(result.blank, 1);
-  WORD type;
-  EXPECT_EQ(EXPRTYPE(code, &type, &size), EXPR_ERR_UNAVAILABLE);
   ExprList* list = reinterpret_cast<ExprList*>(0x1);
   EXPECT_EQ(EXPRCREATES(&list), EXPR_ERR_UNAVAILABLE);
   EXPECT_EQ(list, nullptr);
