@@ -1,22 +1,33 @@
-// Program entry. The frame and its message loop are still to come; for now the program reports its
-// title, version and the settings folder it uses.
-#include <cstdio>
+// The program VELQUIST: the start-up code around WinMain. "--headless" runs without a display; the
+// first screen is then written to a PNG whose path is printed.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "kernel.h"
-#include "utils/resource_ids.h"
+#include "user.h"
+#include "winmgr/msgloop.h"
+#include "winmgr/secondinstance.h"
+#include "winmgr/startup.h"
 
-#ifndef VELQUIST_VERSION
-#define VELQUIST_VERSION "0.0.0"
-#endif
-
-int main() {
-  char title[80];
-  if (LoadString(GetModuleHandle(nullptr), IDS_PRODUCT_TITLE, title, sizeof title) == 0) {
-    std::fputs("velquist: the program's string table is missing\n", stderr);
-    return 1;
+int main(int argc, char** argv) {
+  bool headless = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+  headless = !DisplayStart(headless);
+  SetHeadlessStart(headless);
+  RApplication application;
+  std::string snapshot;
+  if (headless) {
+    const char* folder = std::getenv("TMPDIR");
+    snapshot = std::string(folder && *folder ? folder : "/tmp") + "/velquist-screen-" +
+               std::to_string(getpid()) + ".png";
+    SetFirstScreenSnapshot(snapshot.c_str());
   }
-  char settings[260];
-  GetWindowsDirectory(settings, sizeof settings);
-  std::printf("%s %s\nSettings folder: %s\n", title, VELQUIST_VERSION, settings);
-  return 0;
+  SetStartupArguments(argc, argv);
+  CloseFrameOnSignals();
+  std::string commandLine = BuildCommandLine(argc, argv);
+  return WinMain(GetModuleHandle(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

@@ -1,0 +1,431 @@
+#include "winmgr/mainframe.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "heap.h"
+#include "kernel.h"
+#include "platform/classlib/userbridge.h"
+#include "utils/intl.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/propatoms.h"
+#include "utils/resource_ids.h"
+#include "utils/settings.h"
+#include "winmgr/defmenus.h"
+#include "winmgr/dlgcomponent.h"
+#include "winmgr/helpsplash.h"
+#include "winmgr/iconbars.h"
+#include "winmgr/msgloop.h"
+#include "winmgr/openfiles.h"
+#include "winmgr/startup.h"
+#include "winmgr/statusbar.h"
+#include "winmgr/viewwindow.h"
+#include "winmgr/winmgr_ids.h"
+
+#ifndef MF_POPUP
+#define MF_POPUP 0x0010
+#endif
+#ifndef MF_HILITE
+#define MF_HILITE 0x0080
+#endif
+#ifndef MF_SEPARATOR
+#define MF_SEPARATOR 0x0800
+#endif
+
+UINT CaptionHintId = 0;
+
+namespace {
+
+// The creation record of an MDI client (its documented layout): the Window menu and the first
+// child's id.
+struct ClientCreateRecord {
+  HMENU windowMenu;
+  UINT firstChildId;
+};
+
+WNDPROC g_clientBaseProc = nullptr;
+bool g_frameShown = false;
+
+// The frame's own property atoms.
+constexpr int kClosingAtom = 12;
+constexpr int kDrawingToolsAtom = 16;
+
+HANDLE AsHandle(std::uintptr_t value) {
+  return reinterpret_cast<HANDLE>(value);
+}
+
+void SetFrameProperty(HWND frame, int atom, std::uintptr_t value) {
+  if (LPCSTR name = PropertyAtomName(atom)) SetProp(frame, name, AsHandle(value));
+}
+
+std::uintptr_t GetFrameProperty(HWND frame, int atom) {
+  LPCSTR name = PropertyAtomName(atom);
+  return name ? reinterpret_cast<std::uintptr_t>(GetProp(frame, name)) : 0;
+}
+
+void RemoveFrameProperty(HWND frame, int atom) {
+  if (LPCSTR name = PropertyAtomName(atom)) RemoveProp(frame, name);
+}
+
+// Every child of the MDI client without an owner: the MDI children, not their owned pop-ups.
+template <typename Visit>
+bool ForEachViewWindow(Visit visit) {
+  if (!MDIClientWindow) return true;
+  for (HWND child = GetWindow(MDIClientWindow, GW_CHILD); child;) {
+    HWND next = GetWindow(child, GW_HWNDNEXT);
+    if (!GetWindow(child, GW_OWNER) && !visit(child)) return false;
+    child = next;
+  }
+  return true;
+}
+
+int OnCreate(HWND frame) {
+  MainFrameWindow = frame;
+  ClientCreateRecord client{nullptr, kFirstMdiChildId};
+  MDIClientWindow = CreateWindow("FSClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                 frame, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kMdiClientId)),
+                                 ProgramInstance, &client);
+  if (!MDIClientWindow) return -1;
+  if (!CreateStatusBar(frame)) return -1;
+  if (ReadIniInt(IDS_KEY_SHOW_STATUS_BAR, 1) == 0) SetStatusBarShown(0);
+  CreateWindow("FSReg", "", WS_CHILD | 4, 0, 0, 10, 10, frame,
+               reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kFieldEditWindowId)), ProgramInstance,
+               nullptr);
+  // Dropped files: the shell's drag-and-drop is not there yet, so none arrive.
+  CallDialogComponent(102, frame, WM_COMMAND, 2007, 0);
+  SetFrameProperty(frame, kDrawingToolsAtom, ReadIniInt(IDS_KEY_SHOW_DRAWING_ICONS, 1) ? 1 : 0);
+  return 0;
+}
+
+void OnSize(HWND frame) {
+  RECT rc;
+  GetClientRect(frame, &rc);
+  const int statusHeight = GetStatusBarHeight();
+  if (MDIClientWindow)
+    MoveWindow(MDIClientWindow, rc.left, rc.top + kIconBandHeight, rc.right - rc.left,
+               rc.bottom - rc.top - statusHeight - kIconBandHeight, TRUE);
+  RepositionStatusBar();
+  RelayoutIconBars();
+}
+
+void OnDestroy(HWND frame) {
+  RemoveFrameProperty(frame, kDrawingToolsAtom);
+  // A frame that never showed (a failed start) leaves the user's setting alone.
+  if (g_frameShown) WriteIniInt(IDS_KEY_MAXIMIZED, (GetWindowLong(frame, GWL_STYLE) & WS_MAXIMIZE) ? 1 : 0);
+  EndHelp();
+  ForEachViewWindow([](HWND child) {
+    DestroyWindow(child);
+    return true;
+  });
+  ReleaseScratchBuffer();
+  FreeScratchBuffer();
+  SetWindowLongPtr(frame, kFrameColourTableOffset, 0);
+  SetWindowWord(frame, kFramePaletteOffset, 0);
+  CloseRegistrationDatabase();
+  ShowMemoryMessage(kMemoryMessageRelease);
+  DestroyStatusBar();
+  DestroyIconBarManagers();
+  ReleaseDefaultMenus();
+  KillTimer(frame, kHintTimerId);
+  g_frameShown = false;
+  PostQuitMessage(0);
+}
+
+// The name handed with message 1026 or 1027: a shareable block from a second instance (freed
+// here), else the text itself.
+LRESULT OnFileMessage(UINT message, WPARAM flags, LPARAM lParam) {
+  if (!(flags & kOpenFromSecondInstance))
+    return OpenFileByName(message, flags, reinterpret_cast<LPCSTR>(lParam));
+  auto block = reinterpret_cast<HGLOBAL>(lParam);
+  auto* name = static_cast<LPCSTR>(GlobalLock(block));
+  const LRESULT result = name ? OpenFileByName(message, flags, name) : 0;
+  if (name) GlobalUnlock(block);
+  if (block) GlobalFree(block);
+  return result;
+}
+
+void OnSettingsChange(HWND frame, UINT message, WPARAM wParam) {
+  CallDialogComponent(107, frame, message, wParam, 0);
+  const WORD flags = GetWindowWord(frame, kFrameFlagsOffset);
+  if (!IsWindowEnabled(frame)) {
+    SetWindowWord(frame, kFrameFlagsOffset, flags | kFrameSettingsPending);
+    return;
+  }
+  SetWindowWord(frame, kFrameFlagsOffset, flags & ~kFrameSettingsPending);
+  if (message == WM_WININICHANGE && LoadIntlSettings()) InvalidateAllViewWindows();
+}
+
+void ToggleDrawingTools(HWND frame) {
+  SetFrameProperty(frame, kDrawingToolsAtom, GetFrameProperty(frame, kDrawingToolsAtom) ? 0 : 1);
+}
+
+// The frame's own commands; answers whether the id was one of them.
+bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
+  *result = 0;
+  switch (id) {
+    case 1013:
+      SendMessage(frame, WM_CLOSE, 0, 0);
+      return true;
+    case 1014:
+      if (ActiveViewWindow) {
+        UserControlFlag = 1;
+        SendMessage(ActiveViewWindow, WM_CLOSE, 0, 0);
+        if (RApplication* app = TheApplication()) app->m_menuUpdate = 1;
+      }
+      return true;
+    case 1025:
+      if (lParam) {
+        ActiveViewWindow = reinterpret_cast<HWND>(lParam);
+        SetFocus(ActiveViewWindow);
+      } else {
+        ActiveViewWindow = nullptr;
+      }
+      return true;
+    case 1529: {
+      SetStatusBarShown(SetStatusBarShown(-1) ? 0 : 1);
+      RECT rc;
+      GetClientRect(frame, &rc);
+      PostMessage(frame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+      InvalidateRect(frame, nullptr, TRUE);
+      return true;
+    }
+    case 1543:
+      ToggleDrawingTools(frame);
+      return true;
+    case 1620:
+      return true;
+    case 1901:
+      if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDICASCADE, 0, 0);
+      return true;
+    default:
+      break;
+  }
+  if (id >= 1050 && id <= 1054) {
+    *result = OpenRecentFile(id);
+    return true;
+  }
+  return false;
+}
+
+LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  LRESULT result = 0;
+  if (OnFrameCommand(frame, id, lParam, &result)) return result;
+  if (id >= kFirstViewCommand && id <= kLastViewCommand && ActiveViewWindow)
+    return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
+  return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);
+}
+
+void OnMenuSelect(WPARAM wParam, LPARAM lParam) {
+  const UINT item = LOWORD(wParam);
+  const UINT flags = HIWORD(wParam);
+  if (flags == 0xFFFF && lParam == 0) {
+    ResetFrameTitle();
+    return;
+  }
+  if (item != 0 && (flags & (MF_POPUP | MF_HILITE))) {
+    // The menus' own hint mapping is not built yet: the hint of an item is its id's string.
+    PaintCaptionHint(item, nullptr);
+  } else if (item == 0 && !(flags & MF_SEPARATOR)) {
+    ResetFrameTitle();
+  } else if (item == 0) {
+    PaintCaptionHint(0, "");
+  }
+}
+
+}  // namespace
+
+void SetFrameShown(bool shown) {
+  g_frameShown = shown;
+}
+
+LRESULT CallDefaultWindowProc(int kind, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                              HWND clientWindow, WNDPROC previous) {
+  if (message == WM_NCHITTEST && CaptionHintId != 0) ResetFrameTitle();
+  switch (kind) {
+    case 1:
+      return DefWindowProc(window, message, wParam, lParam);
+    case 2:
+      return classlib::MdiDefChildProc(window, message, wParam, lParam);
+    case 3:
+      return classlib::MdiDefFrameProc(window, clientWindow, message, wParam, lParam);
+    case 4:
+      return previous ? CallWindowProc(previous, window, message, wParam, lParam) : 0;
+    default:
+      return 0;
+  }
+}
+
+LRESULT CALLBACK MDIClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallDefaultWindowProc(4, window, message, wParam, lParam, nullptr, g_clientBaseProc);
+}
+
+LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(frame);
+    case WM_SIZE:
+      OnSize(frame);
+      return 0;
+    case WM_MOVE:
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && ActiveViewWindow) {
+        HWND focus = GetFocus();
+        if (focus != frame && !IsChild(frame, focus)) SetFocus(ActiveViewWindow);
+      }
+      break;
+    case WM_COMPACTING:
+      MemPoolShrink(MemDefaultPool());
+      return 0;
+    case WM_SETFOCUS:
+      if (ActiveViewWindow && reinterpret_cast<HWND>(wParam) != ActiveViewWindow) SetFocus(ActiveViewWindow);
+      return 0;
+    case WM_ENABLE:
+      if (wParam && (GetWindowWord(frame, kFrameFlagsOffset) & kFrameSettingsPending))
+        PostMessage(frame, WM_WININICHANGE, 0, 0);
+      return 0;
+    case WM_WININICHANGE:
+    case WM_DEVMODECHANGE:
+      OnSettingsChange(frame, message, wParam);
+      return 0;
+    case WM_SYSCOLORCHANGE:
+      CallDialogComponent(105, frame, message, wParam, lParam);
+      if (RApplication* app = TheApplication()) app->RebuildButtonFaceBrush();
+      return 0;
+    case WM_CANCELMODE:
+      if (ActiveViewWindow) SendMessage(ActiveViewWindow, WM_CANCELMODE, 0, 0);
+      break;
+    case WM_KEYDOWN:
+      if (ActiveViewWindow) {
+        SendMessage(ActiveViewWindow, message, wParam, lParam);
+        SetFocus(ActiveViewWindow);
+      }
+      return 0;
+    case WM_CLOSE:
+      if (QueryCloseAllViewWindows()) {
+        SetFrameProperty(frame, kClosingAtom, 1);
+        CloseAllViewWindows();
+        DestroyWindow(frame);
+      }
+      return 0;
+    case WM_QUERYENDSESSION:
+      return QueryCloseAllViewWindows();
+    case WM_DESTROY:
+      OnDestroy(frame);
+      return 0;
+    case WM_NCDESTROY:
+      RemoveFrameProperty(frame, kClosingAtom);
+      if (MainFrameWindow == frame) {
+        MainFrameWindow = nullptr;
+        MDIClientWindow = nullptr;
+      }
+      break;
+    case WM_TIMER:
+      if (wParam == kHintTimerId) ResetFrameTitle();
+      return 0;
+    case WM_MENUSELECT:
+      OnMenuSelect(wParam, lParam);
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(frame, wParam, lParam);
+    case kOpenFileMessage:
+    case kPrintFileMessage:
+      return OnFileMessage(message, wParam, lParam);
+    case kStartupWorkMessage:
+      RunStartupWork();
+      return 0;
+    case kEnableFrameMessage:
+      EnableWindow(frame, wParam != 0);
+      return 0;
+    default:
+      break;
+  }
+  return CallDefaultWindowProc(3, frame, message, wParam, lParam, MDIClientWindow, nullptr);
+}
+
+BOOL PaintCaptionHint(UINT id, LPCSTR text) {
+  if (id == static_cast<UINT>(-1)) return 0;
+  CaptionHintId = id;
+  char hint[256];
+  if (text) {
+    lstrcpyn(hint, text, sizeof hint);
+  } else if (id >= 1050 && id <= 1054) {
+    char format[256];
+    char recent[260];
+    if (!LoadString(ProgramInstance, IDS_HINT_OPEN_RECENT, format, sizeof format)) format[0] = '\0';
+    ReadIniString(id - 695, "", recent, sizeof recent);
+    std::snprintf(hint, sizeof hint, format, recent);
+  } else if (!LoadString(ProgramInstance, id, hint, sizeof hint)) {
+    hint[0] = '\0';
+  }
+  if (!MainFrameWindow || IsIconic(MainFrameWindow)) return 1;
+  RECT window;
+  GetWindowRect(MainFrameWindow, &window);
+  const int frameWidth = GetSystemMetrics(SM_CXFRAME);
+  const int frameHeight = GetSystemMetrics(SM_CYFRAME);
+  RECT area{GetSystemMetrics(SM_CXSIZE) + frameWidth + 1, frameHeight,
+            (window.right - window.left) - frameWidth - 2 * GetSystemMetrics(SM_CXSIZE),
+            GetSystemMetrics(SM_CYSIZE) + frameHeight};
+  HDC dc = GetWindowDC(MainFrameWindow);
+  if (!dc) return 1;
+  HBRUSH brush = CreateSolidBrush(RGB(64, 64, 64));
+  FillRect(dc, &area, brush);
+  DeleteObject(brush);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  RECT clip = area;
+  clip.right -= 10;
+  ExtTextOut(dc, area.left + GetSystemMetrics(SM_CYMENU) / 2, area.top, ETO_CLIPPED, &clip, hint,
+             static_cast<UINT>(lstrlen(hint)), nullptr);
+  ReleaseDC(MainFrameWindow, dc);
+  return 1;
+}
+
+void CloseAllViewWindows() {
+  ForEachViewWindow([](HWND child) {
+    SendMessage(child, WM_CLOSE, 0, 0);
+    return true;
+  });
+}
+
+BOOL QueryCloseAllViewWindows() {
+  // A view window answers non-zero when it refuses to close.
+  return ForEachViewWindow([](HWND child) { return SendMessage(child, WM_QUERYENDSESSION, 0, 0) == 0; });
+}
+
+void InvalidateAllViewWindows() {
+  ForEachViewWindow([](HWND child) {
+    InvalidateRect(child, nullptr, TRUE);
+    return true;
+  });
+}
+
+BOOL RegisterFrameClasses(HINSTANCE instance) {
+  WNDCLASS frame{};
+  frame.style = CS_HREDRAW | CS_VREDRAW;
+  frame.lpfnWndProc = MainFrameWndProc;
+  frame.cbWndExtra = kFrameExtraBytes;
+  frame.hInstance = instance;
+  frame.hIcon = LoadIcon(instance, MAKEINTRESOURCE(30000));
+  frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(13 + 1));
+  frame.lpszClassName = "FilerWClass";
+  if (!RegisterClass(&frame) && !GetClassInfo(instance, "FilerWClass", &frame)) return FALSE;
+
+  // A superclass of the system MDI client; until the window layer has one, a plain client in the
+  // application-workspace colour that holds no children of its own accord.
+  WNDCLASS client{};
+  if (GetClassInfo(nullptr, "MDICLIENT", &client)) {
+    g_clientBaseProc = client.lpfnWndProc;
+  } else {
+    g_clientBaseProc = DefWindowProc;
+    client.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_APPWORKSPACE + 1));
+    client.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  }
+  client.lpfnWndProc = MDIClientWndProc;
+  client.hInstance = instance;
+  client.lpszClassName = "FSClient";
+  return RegisterClass(&client) || GetClassInfo(instance, "FSClient", &client);
+}

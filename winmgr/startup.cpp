@@ -1,0 +1,266 @@
+// The first instance's tables, window classes and main frame.
+#include "winmgr/startup.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "datamgr/dispatch.h"
+#include "expr/velqexpr.h"
+#include "kernel.h"
+#include "utils/handlelist.h"
+#include "utils/intl.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/propatoms.h"
+#include "utils/resource_ids.h"
+#include "utils/settings.h"
+#include "utils/strings.h"
+#include "winmgr/defmenus.h"
+#include "winmgr/hostprocs.h"
+#include "winmgr/iconbars.h"
+#include "winmgr/mainframe.h"
+#include "winmgr/olelinks.h"
+#include "winmgr/openfiles.h"
+#include "winmgr/starttrace.h"
+#include "winmgr/viewwindow.h"
+#include "winmgr/winmgr_ids.h"
+
+HINSTANCE ProgramInstance = nullptr;
+HWND SplashWindow = nullptr;
+HWND MainFrameWindow = nullptr;
+HWND MDIClientWindow = nullptr;
+WORD UserControlFlag = 1;
+char* LoginUserName = nullptr;
+char* LoginPassword = nullptr;
+DatabaseType* DatabaseTypes = nullptr;
+WORD DatabaseTypeCount = 0;
+void* ClockFormulas = nullptr;
+WNDPROC FieldEditBaseProc = nullptr;
+
+namespace {
+
+ExprSettings* g_exprSettings = nullptr;
+RHandleList* g_viewStates = nullptr;
+// 15: no picture filter library was found; 1: filters loaded.
+int g_pictureFilterState = 0;
+
+// A step of start-up that a test may make fail.
+bool Fails(const char* step) {
+  TraceStartupStep(step);
+  return StartupStepFails(step);
+}
+
+// "FSReg", "FSFld" and "FSHd": copies of the system edit class. Until the window layer has one they
+// are plain windows with the default procedure.
+BOOL RegisterEditClasses(HINSTANCE instance) {
+  WNDCLASS edit{};
+  if (!GetClassInfo(nullptr, "EDIT", &edit)) edit.lpfnWndProc = DefWindowProc;
+  FieldEditBaseProc = edit.lpfnWndProc;
+  edit.hInstance = instance;
+  edit.hbrBackground = nullptr;
+  const UINT baseStyle = edit.style;
+  const char* names[] = {"FSReg", "FSFld", "FSHd"};
+  for (const char* name : names) {
+    edit.lpszClassName = name;
+    edit.style = std::strcmp(name, "FSHd") == 0 ? baseStyle | CS_CLASSDC : baseStyle;
+    WNDCLASS existing;
+    if (!RegisterClass(&edit) && !GetClassInfo(instance, name, &existing)) return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int TestFileSharing() {
+  if (StartupStepFails("TestFileSharing")) return -1;
+  char name[260];
+  if (GetTempFileName(0, "VEL", 0, name) == 0) return -1010;
+  OFSTRUCT record{};
+  HFILE file = OpenFile(name, &record, OF_CREATE | OF_READWRITE | OF_SHARE_EXCLUSIVE);
+  if (file == HFILE_ERROR) return -1010;
+  int result = 0;
+  const UINT error = DosLockFile(file, 0, 1);
+  if (error != 0) {
+    result = error == 1 ? -1 : -5;
+  } else {
+    DosUnlockFile(file, 0, 1);
+  }
+  _lclose(file);
+  OpenFile(name, &record, OF_DELETE);
+  return result;
+}
+
+SHORT InitDatabaseTypes(HINSTANCE instance, DatabaseType** table, WORD* count) {
+  *table = nullptr;
+  *count = 0;
+  if (GetDatabaseTypeCount() != 0) EndDatabaseTypes();
+  SHORT status = BuildDatabaseTypeTable(instance, table, count);
+  if (status != 0) return status;
+  ExprHostProcs* hostProcs = nullptr;
+  status = EXPRINIT(instance, &g_exprSettings, &hostProcs, 1);
+  if (status != 0) {
+    FreeDatabaseTypes();
+    *table = nullptr;
+    *count = 0;
+    return status;
+  }
+  hostProcs->isLastRecord = QueryIsLastRecord;
+  hostProcs->isTableRelated = QueryTableRelated;
+  hostProcs->fieldCode = GetCalcFieldCode;
+  // A repeated start finds the settings read already (the answer is then 0): only a missing record
+  // fails.
+  LoadIntlSettings();
+  if (!GetIntlSettings()) {
+    EXPREXIT();
+    FreeDatabaseTypes();
+    *table = nullptr;
+    *count = 0;
+    return -1;
+  }
+  return 0;
+}
+
+void EndDatabaseTypes() {
+  if (g_exprSettings) {
+    EXPREXIT();
+    g_exprSettings = nullptr;
+  }
+  FreeDatabaseTypes();
+  FreeIntlSettings();
+  DatabaseTypes = nullptr;
+  DatabaseTypeCount = 0;
+}
+
+BOOL CompileClockFormulas() {
+  char texts[2][32];
+  if (!LoadString(ProgramInstance, IDS_FORMULA_TODAY, texts[0], sizeof texts[0]) ||
+      !LoadString(ProgramInstance, IDS_FORMULA_CURRTIME, texts[1], sizeof texts[1]))
+    return FALSE;
+  BYTE code[100];
+  WORD offsets[2];
+  WORD sizes[2];
+  WORD types[2];
+  WORD used = 0;
+  for (int i = 0; i < 2; ++i) {
+    WORD size = static_cast<WORD>(sizeof code - used);
+    WORD summary = 0;
+    WORD span = 0;
+    if (EXPRPARSE(texts[i], &size, code + used, nullptr, &summary, &span, 0) != 0) return FALSE;
+    WORD resultSize = 0;
+    if (EXPRTYPE(code + used, &types[i], &resultSize) != 0) return FALSE;
+    offsets[i] = used;
+    sizes[i] = size;
+    used = static_cast<WORD>(used + size);
+  }
+  // Two records, each: result type, code length, the code.
+  auto* block = static_cast<BYTE*>(AllocGlobalBlock(static_cast<DWORD>(used) + 28));
+  if (!block) return FALSE;
+  BYTE* out = block;
+  for (int i = 0; i < 2; ++i) {
+    WriteLE16(out, types[i]);
+    WriteLE16(out + 2, sizes[i]);
+    std::memcpy(out + 4, code + offsets[i], sizes[i]);
+    out += 4 + sizes[i];
+  }
+  ClockFormulas = block;
+  return TRUE;
+}
+
+void FreeClockFormulas() {
+  if (ClockFormulas) FreeGlobalBlock(ClockFormulas);
+  ClockFormulas = nullptr;
+}
+
+BOOL InitProgramTables(HINSTANCE instance) {
+  BOOL result = 1;
+  if (Fails("InitDatabaseTypes") || InitDatabaseTypes(instance, &DatabaseTypes, &DatabaseTypeCount) != 0)
+    result = 0;
+  TraceStartupStep("CompileClockFormulas");
+  CompileClockFormulas();
+  if (Fails("CreatePropertyAtoms") || !(PropertyAtoms = CreatePropertyAtoms())) result = 0;
+  // The classes of the view windows, rulers, grids and controls come with their own parts.
+  if (Fails("RegisterWindowClasses") || !RegisterFrameClasses(instance)) result = 0;
+  if (Fails("InitPropPanelData") || !InitPropPanelData()) result = 0;
+  if (Fails("BuildDefaultMenus") || !BuildDefaultMenus(instance)) result = 0;
+  TraceStartupStep("RegisterDocumentFileType");
+  RegisterDocumentFileType();
+  if (Fails("RegisterEditClasses") || !RegisterEditClasses(instance)) result = 0;
+  return result;
+}
+
+void SetUpDefaultLogins() {
+  WORD index = 0;
+  char name[33];
+  char path[144];
+  char method[10];
+  if (FindDatabaseType(&index, 2, 0)) {
+    ReadIniString(IDS_KEY_PARADOX_USER, "", name, sizeof name);
+    ReadIniString(IDS_KEY_PARADOX_NET_PATH, "", path, sizeof path);
+    ReadIniString(IDS_KEY_PARADOX_SHARING, "", method, 7);
+    if (name[0] && path[0])
+      CallDBLogin(index, reinterpret_cast<LPARAM>(name), reinterpret_cast<LPARAM>(path),
+                  lstrcmpi(method, "PDOX3+") == 0 ? 1 : 2, 0, 0);
+  }
+  if (!FindDatabaseType(&index, 1, 0) && !FindDatabaseType(&index, 7, 0)) return;
+  ReadIniString(IDS_KEY_DBASE_SHARING, "", method, sizeof method);
+  char none[16];
+  char dbase4[16];
+  LoadString(ProgramInstance, IDS_DBASE_SHARING_NONE, none, sizeof none);
+  LoadString(ProgramInstance, IDS_DBASE_SHARING_DBASE4, dbase4, sizeof dbase4);
+  char login[16];
+  if (lstrcmpi(method, none) == 0) {
+    WriteIniInt(IDS_KEY_DBASE_SHARE, 0);
+    WriteIniString(IDS_KEY_DBASE_SHARING, dbase4);
+    lstrcpyn(login, none, sizeof login);
+  } else {
+    if (method[0] == '\0') {
+      lstrcpyn(method, dbase4, sizeof method);
+      WriteIniString(IDS_KEY_DBASE_SHARING, method);
+    }
+    lstrcpyn(login, method, sizeof login);
+  }
+  const LPARAM optimise = ReadIniInt(IDS_KEY_DBASE_OPT, 1) == 0 ? 1 : 0;
+  const LPARAM shareLocal = ReadIniLong(IDS_KEY_DBASE_SHARE_LOCAL, 0);
+  CallDBLogin(index, reinterpret_cast<LPARAM>(login), optimise, 0, shareLocal, 0);
+}
+
+// The picture filter libraries are not part of this system yet: none is ever found, which is
+// reported once, and start-up goes on.
+BOOL LoadPictureFilters() {
+  g_pictureFilterState = 15;
+  ShowMessage(IDS_NO_PICTURE_FILTERS, kMessageOk | kMessageIconAsterisk);
+  return FALSE;
+}
+
+void DestroyViewStateList() {
+  DestroyHandleList(g_viewStates);
+  g_viewStates = nullptr;
+}
+
+void DeletePicturePalette() {
+  g_pictureFilterState = 0;
+}
+
+BOOL CreateMainFrame(HINSTANCE instance) {
+  ShowMemoryMessage(kMemoryMessagePrepare);
+  char title[80];
+  LoadString(instance, IDS_PRODUCT_TITLE, title, sizeof title);
+  if (Fails("CreateFrameWindow")) return 0;
+  HWND frame = CreateWindow("FilerWClass", title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                            GetDefaultMenuBar(), instance, nullptr);
+  if (!frame) return 0;
+  MainFrameWindow = frame;
+  if (Fails("CreateIconBarManagers") || !CreateIconBarManagers(frame)) return 0;
+  SetIconBarsForEmptyFrame();
+  OpenRegistrationDatabase();
+  SetupDefaultPrinter(1, 1);
+  RegisterClipboardFormats();
+  ClearViewGlobals();
+  LoadPictureFilters();
+  if (Fails("AllocScratchBuffer") || !AllocScratchBuffer()) return 0;
+  SetUpDefaultLogins();
+  g_viewStates = NewHandleList(10);
+  ActivateViewWindow(nullptr, 1, 1);
+  return 1;
+}

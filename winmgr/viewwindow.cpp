@@ -1,0 +1,28 @@
+#include "winmgr/viewwindow.h"
+
+#include "winmgr/iconbars.h"
+
+HWND ActiveViewWindow = nullptr;
+HWND CurrentViewWindow = nullptr;
+
+void ActivateViewWindow(HWND window, int, int) {
+  ActiveViewWindow = window;
+  if (!window) SetIconBarsForEmptyFrame();
+}
+
+void ReleaseCurrentView() {
+  CurrentViewWindow = nullptr;
+}
+
+void SetupDefaultPrinter(int, int) {}
+
+void ClearViewGlobals() {
+  ActiveViewWindow = nullptr;
+  CurrentViewWindow = nullptr;
+}
+
+BOOL InitPropPanelData() {
+  return 1;
+}
+
+void ReleasePropertiesPanel() {}

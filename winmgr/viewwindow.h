@@ -1,0 +1,21 @@
+// What the frame and start-up use of the view windows and the properties panel. View windows are not
+// built yet: there is never an active view window unless a caller (a test) sets one, and the
+// properties panel does not exist.
+#pragma once
+
+#include "wintypes.h"
+
+// The active MDI child that shows a view, or 0.
+extern HWND ActiveViewWindow;
+// The current view window (made current by SetCurrentView), or 0.
+extern HWND CurrentViewWindow;
+
+// With window 0: no active view; the menu bar, icon bars and status bar are set for the empty frame.
+void ActivateViewWindow(HWND window, int redrawMenu, int forceDocument);
+void ReleaseCurrentView();
+void SetupDefaultPrinter(int keepDc, int reread);
+// Clears the current-view globals and sets the view-drawing ones to their empty values.
+void ClearViewGlobals();
+// The shared properties-panel data: 1 when made (there is none to make yet).
+BOOL InitPropPanelData();
+void ReleasePropertiesPanel();

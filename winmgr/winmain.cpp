@@ -1,0 +1,282 @@
+// The entry routine: the message queue, the heap manager, the command line, the hand-over to a
+// running instance, and the first instance's start in its fixed order.
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "display.h"
+#include "heap.h"
+#include "kernel.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/propatoms.h"
+#include "utils/resource_ids.h"
+#include "utils/settings.h"
+#include "winmgr/dlgcomponent.h"
+#include "winmgr/helpsplash.h"
+#include "winmgr/mainframe.h"
+#include "winmgr/msgloop.h"
+#include "winmgr/olelinks.h"
+#include "winmgr/secondinstance.h"
+#include "winmgr/starttrace.h"
+#include "winmgr/startup.h"
+#include "winmgr/winmgr_ids.h"
+
+namespace {
+
+int g_argc = 0;
+char** g_argv = nullptr;
+bool g_headless = true;
+
+bool Fails(const char* step) {
+  TraceStartupStep(step);
+  return StartupStepFails(step);
+}
+
+bool IsSwitch(const char* argument) {
+  return argument[0] == '/' || argument[0] == '-';
+}
+
+// Compares the switch's text after its first character without regard to case.
+bool SwitchIs(const char* argument, const char* name) {
+  return IsSwitch(argument) && lstrcmpi(argument + 1, name) == 0;
+}
+
+bool SwitchStartsWith(const char* argument, const char* prefix) {
+  if (!IsSwitch(argument)) return false;
+  const size_t length = std::strlen(prefix);
+  for (size_t i = 0; i < length; ++i) {
+    if (std::toupper(static_cast<unsigned char>(argument[1 + i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool IsLoginSwitch(const char* argument) {
+  return SwitchStartsWith(argument, "USER=") || SwitchStartsWith(argument, "PWD=");
+}
+
+// Arguments that belong to this program's own start rather than to the command line proper.
+bool IsProgramOption(const char* argument) {
+  return std::strcmp(argument, "--headless") == 0;
+}
+
+char* CopyToHeap(const char* text) {
+  const size_t length = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(AllocZeroMemory(static_cast<WORD>(length > 0xFFFF ? 0xFFFF : length)));
+  if (copy) lstrcpyn(copy, text, static_cast<int>(length > 0xFFFF ? 0xFFFF : length));
+  return copy;
+}
+
+// The message box of a queue that cannot be had: shown as it stands, "%d" included.
+void ShowQueueFailure() {
+  char text[128];
+  char title[80];
+  if (!LoadString(GetModuleHandle(nullptr), IDS_INTERNAL_ERROR, text, sizeof text)) text[0] = '\0';
+  if (!LoadString(GetModuleHandle(nullptr), IDS_PRODUCT_TITLE, title, sizeof title)) title[0] = '\0';
+  MessageBox(nullptr, text, title, MB_ICONSTOP);
+}
+
+}  // namespace
+
+void SetStartupArguments(int argc, char** argv) {
+  g_argc = argc;
+  g_argv = argv;
+}
+
+std::string BuildCommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (IsProgramOption(argv[i])) continue;
+    if (!line.empty()) line += ' ';
+    line += SwitchStartsWith(argv[i], "PWD=") ? std::string(argv[i], 5) : std::string(argv[i]);
+  }
+  return line;
+}
+
+void SetHeadlessStart(bool headless) {
+  g_headless = headless;
+}
+
+bool IsHeadlessStart() {
+  return g_headless;
+}
+
+bool DisplayStart(bool headless) {
+  // The real display's backend plugs in here; until it exists every start is headless.
+  (void)headless;
+  DisplaySetBackend(nullptr);
+  return false;
+}
+
+ServerSwitches ReadServerSwitches(int argc, char** argv) {
+  ServerSwitches switches;
+  for (int i = 1; i < argc; ++i) {
+    if (SwitchIs(argv[i], "Automation")) switches.automation = true;
+    if (SwitchIs(argv[i], "Embedding")) switches.embedding = true;
+  }
+  return switches;
+}
+
+std::vector<std::string> GetCommandLineFiles(bool* print) {
+  std::vector<std::string> files;
+  *print = false;
+  for (int i = 1; i < g_argc; ++i) {
+    const char* argument = g_argv[i];
+    if (IsProgramOption(argument) || argument[0] == '\0') continue;
+    if (!IsSwitch(argument))
+      files.emplace_back(argument);
+    else if (!IsLoginSwitch(argument) && std::toupper(static_cast<unsigned char>(argument[1])) == 'P')
+      *print = true;
+  }
+  return files;
+}
+
+HandOver ReadHandOver(int argc, char** argv) {
+  HandOver handOver;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (IsProgramOption(argument) || argument[0] == '\0') continue;
+    if (IsSwitch(argument)) {
+      if (IsLoginSwitch(argument)) continue;
+      if (std::toupper(static_cast<unsigned char>(argument[1])) == 'P') handOver.print = true;
+      continue;
+    }
+    handOver.hasFile = true;
+    lstrcpyn(handOver.fileName, argument, sizeof handOver.fileName);
+  }
+  return handOver;
+}
+
+void ReadLoginSwitches(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    char* argument = argv[i];
+    if (SwitchStartsWith(argument, "USER=")) {
+      if (!LoginUserName) LoginUserName = CopyToHeap(argument + 6);
+    } else if (SwitchStartsWith(argument, "PWD=")) {
+      if (!LoginPassword) LoginPassword = CopyToHeap(argument + 5);
+      // Gone from the process's own argument vector, so that nobody reads it from the process list.
+      std::memset(argument + 5, 0, std::strlen(argument + 5));
+    }
+  }
+}
+
+void FreeLoginValues() {
+  if (LoginPassword) {
+    std::memset(LoginPassword, 0, std::strlen(LoginPassword));
+    FreeMemory(LoginPassword);
+  }
+  FreeMemory(LoginUserName);
+  LoginPassword = nullptr;
+  LoginUserName = nullptr;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showState) {
+  // 1. The message queue: 96 messages, then 8 fewer each time down to 8.
+  int queueSize = 96;
+  for (; queueSize >= 8; queueSize -= 8) {
+    const std::string step = "SetMessageQueue " + std::to_string(queueSize);
+    if (!Fails(step.c_str()) && SetMessageQueue(queueSize)) break;
+  }
+  if (queueSize < 8) {
+    ShowQueueFailure();
+    return 0;
+  }
+  // 2. The heap manager.
+  TraceStartupStep("MemRegisterTask");
+  MemRegisterTask();
+  MemSetSafetyLevel(3);
+  // 3. Server switches.
+  TraceStartupStep("ServerSwitches");
+  UserControlFlag = 1;
+  const ServerSwitches switches = ReadServerSwitches(g_argc, g_argv);
+  const bool serverStart = switches.automation || switches.embedding;
+  if (switches.automation) {
+    showState = SW_SHOWMINIMIZED;
+    UserControlFlag = 0;
+  } else if (switches.embedding) {
+    showState = SW_HIDE;
+    UserControlFlag = 0;
+  }
+  // The login values are this instance's alone; a server start takes none.
+  ReadLoginSwitches(g_argc, g_argv);
+  if (serverStart) FreeLoginValues();
+  // 4. A running instance takes the command line.
+  TraceStartupStep("FindPreviousInstance");
+  if (HandToRunningInstance(serverStart, ReadHandOver(g_argc, g_argv))) {
+    FreeLoginValues();
+    return 0;
+  }
+  (void)previousInstance;
+
+  // 5. The class library.
+  if (Fails("AfxWinInit") || !AfxWinInit(instance, nullptr, commandLine, showState)) {
+    FreeLoginValues();
+    return 0;
+  }
+  // 6. File sharing.
+  TraceStartupStep("TestFileSharing");
+  if (TestFileSharing() != 0) {
+    ShowMessage(IDS_NEED_SHARE, kMessageOk | kMessageIconHand);
+    FreeLoginValues();
+    return 0;
+  }
+  bool started = true;
+  // 7. The splash.
+  ProgramInstance = instance;
+  TraceStartupStep("CreateSplashWindow");
+  if (!serverStart) SplashWindow = CreateSplashWindow(instance);
+  // 8. Sounds.
+  TraceStartupStep("PlayStartSound");
+  RegisterSoundEvents();
+  PlaySoundEvent("VelquistStart");
+  // 9. The dialog component library; its absence fails nothing.
+  TraceStartupStep("CreateDialogComponent");
+  DialogComponent = CreateDialogComponent();
+  // 10. The program's tables and classes.
+  TraceStartupStep("InitProgramTables");
+  if (!InitProgramTables(instance)) started = false;
+  // 11. OLE 2.
+  bool ole2Started = false;
+  if (Fails("StartOle2") || StartOle2() != 0)
+    started = false;
+  else
+    ole2Started = true;
+  // 12. Pen Windows: only where the system reports pen support, which this one never does.
+  TraceStartupStep("RegisterPenApp");
+  const bool penRegistered = false;
+  // 13. The main frame.
+  TraceStartupStep("CreateMainFrame");
+  if (!CreateMainFrame(instance)) started = false;
+  // 14. The OLE 1 client.
+  bool ole1Ready = false;
+  if (Fails("SetUpOle1Client") || !SetUpOle1Client(instance))
+    started = false;
+  else
+    ole1Ready = true;
+
+  // 15. Show the frame and run the loop.
+  int exitCode = 0;
+  if (started) {
+    TraceStartupStep("ShowFrame");
+    if (showState == SW_SHOWNORMAL && ReadIniInt(IDS_KEY_MAXIMIZED, 0) != 0) showState = SW_SHOWMAXIMIZED;
+    ShowWindow(MainFrameWindow, showState);
+    UpdateWindow(MainFrameWindow);
+    SetFrameShown(true);
+    ListenForSecondInstances();
+    TraceStartupStep("RunMessageLoop");
+    exitCode = RunMessageLoop();
+    StopListeningForSecondInstances();
+  } else if (MainFrameWindow) {
+    // A frame made before a later step failed is not left behind; the quit its end posts is not
+    // for anyone.
+    DestroyWindow(MainFrameWindow);
+    MSG msg;
+    PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  }
+  // The atoms and the clock formulas go after a failed start as well.
+  TraceStartupStep("DeletePropertyAtoms");
+  DeletePropertyAtoms(PropertyAtoms);
+  PropertyAtoms = nullptr;
+  FreeClockFormulas();
+  return ShutDownProgram(exitCode, ole1Ready, ole2Started, penRegistered);
+}
