@@ -11,6 +11,7 @@
 #include "utils/message.h"
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
+#include "user.h"
 #include "utils/settings.h"
 #include "winmgr/dlgcomponent.h"
 #include "winmgr/helpsplash.h"
@@ -102,10 +103,16 @@ bool IsHeadlessStart() {
 }
 
 bool DisplayStart(bool headless) {
-  // The real display's backend plugs in here; until it exists every start is headless.
-  (void)headless;
-  DisplaySetBackend(nullptr);
-  return false;
+  if (headless) {
+    UserConnectDisplay();
+    DisplaySetBackend(nullptr);
+    return false;
+  }
+  char title[80] = "Orvex Velquist";
+  LoadString(GetModuleHandle(nullptr), IDS_PRODUCT_TITLE, title, sizeof title);
+  char program[] = "velquist";
+  char* arguments[] = {program, nullptr};
+  return UserOpenScreen(1, arguments, title);
 }
 
 ServerSwitches ReadServerSwitches(int argc, char** argv) {

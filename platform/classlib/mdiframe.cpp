@@ -1,5 +1,4 @@
-// MDI frames and children. The MDI client is the window layer's "MDICLIENT" when it has one;
-// until then a small client of our own creates, activates and cycles the children.
+// MDI frames and children. The MDI client is the window layer's "MDICLIENT".
 #include "classlib/frame.h"
 #include "classlib/winapp.h"
 #include "userbridge.h"
@@ -13,95 +12,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-// The documented layouts of the MDI creation records.
-struct ClientCreateParams {
-  HMENU hWindowMenu;
-  UINT idFirstChild;
-};
-struct MdiCreateParams {
-  LPCSTR szClass;
-  LPCSTR szTitle;
-  HANDLE hOwner;
-  int x;
-  int y;
-  int cx;
-  int cy;
-  DWORD style;
-  LPARAM lParam;
-};
-
 constexpr int kMdiClientId = 0xE900;
-
-// Stand-in client: keeps the active child and answers the MDI messages a frame sends.
-class MdiClientStandIn : public CWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case WM_MDICREATE: {
-        const auto* mcs = reinterpret_cast<const MdiCreateParams*>(lParam);
-        const HWND h = ::CreateWindowEx(
-            WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, WS_CHILD | WS_CLIPSIBLINGS | (mcs->style & ~WS_POPUP),
-            mcs->x == CW_USEDEFAULT ? 0 : mcs->x, mcs->y == CW_USEDEFAULT ? 0 : mcs->y,
-            mcs->cx == CW_USEDEFAULT ? 200 : mcs->cx, mcs->cy == CW_USEDEFAULT ? 150 : mcs->cy, m_hWnd,
-            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(m_nNextId++)), static_cast<HINSTANCE>(mcs->hOwner),
-            const_cast<MdiCreateParams*>(mcs));
-        if (h) Activate(h);
-        return reinterpret_cast<LRESULT>(h);
-      }
-      case WM_MDIACTIVATE:
-        Activate(reinterpret_cast<HWND>(wParam));
-        return 0;
-      case WM_MDIGETACTIVE:
-        if (m_hActive && !::IsWindow(m_hActive)) m_hActive = nullptr;
-        if (lParam) *reinterpret_cast<BOOL*>(lParam) = m_hActive && ::IsZoomed(m_hActive);
-        return reinterpret_cast<LRESULT>(m_hActive);
-      case WM_MDIDESTROY: {
-        const HWND h = reinterpret_cast<HWND>(wParam);
-        if (h == m_hActive) m_hActive = nullptr;
-        ::DestroyWindow(h);
-        if (!m_hActive) {
-          if (HWND next = ::GetWindow(m_hWnd, GW_CHILD)) Activate(next);
-        }
-        return 0;
-      }
-      case WM_MDINEXT: {
-        // The bottom-most child comes to the top.
-        HWND last = ::GetWindow(m_hWnd, GW_CHILD);
-        if (last) last = ::GetWindow(last, GW_HWNDLAST);
-        if (last && last != m_hActive) Activate(last);
-        return 0;
-      }
-      case WM_MDIMAXIMIZE:
-        ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_MAXIMIZE);
-        return 0;
-      case WM_MDIRESTORE:
-        ::ShowWindow(reinterpret_cast<HWND>(wParam), SW_RESTORE);
-        return 0;
-      case WM_MDICASCADE:
-      case WM_MDITILE:
-      case WM_MDIICONARRANGE:
-        return 0;
-      default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-  }
-  void PostNcDestroy() override { delete this; }
-
-  UINT m_nNextId = 0xFF00;
-
- private:
-  void Activate(HWND hNew) {
-    if (!hNew || hNew == m_hActive || ::GetParent(hNew) != m_hWnd) return;
-    const HWND hOld = m_hActive && ::IsWindow(m_hActive) ? m_hActive : nullptr;
-    m_hActive = hNew;
-    ::SetWindowPos(hNew, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    // The Win32 packing: wParam the child losing activation, lParam the one gaining it.
-    if (hOld)
-      ::SendMessage(hOld, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hOld), reinterpret_cast<LPARAM>(hNew));
-    ::SendMessage(hNew, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hOld), reinterpret_cast<LPARAM>(hNew));
-  }
-  HWND m_hActive = nullptr;
-};
 
 }  // namespace
 
@@ -114,22 +25,11 @@ int CMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, HMENU hWindowMenu) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  WNDCLASS wc;
-  if (::GetClassInfo(nullptr, "MDICLIENT", &wc)) {
-    ClientCreateParams ccs{hWindowMenu, m_nIdFirstChild};
-    m_hWndMDIClient = ::CreateWindowEx(0, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_hWnd,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)),
-                                       AfxGetInstanceHandle(), &ccs);
-    return m_hWndMDIClient != nullptr;
-  }
-  auto* pClient = new MdiClientStandIn;
-  pClient->m_nNextId = m_nIdFirstChild;
-  if (!pClient->CreateEx(0, nullptr, nullptr, style, 0, 0, 0, 0, m_hWnd,
-                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)))) {
-    return FALSE;  // PostNcDestroy freed it
-  }
-  m_hWndMDIClient = pClient->m_hWnd;
-  return TRUE;
+  CLIENTCREATESTRUCT ccs{hWindowMenu, m_nIdFirstChild};
+  m_hWndMDIClient = ::CreateWindowEx(0, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_hWnd,
+                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kMdiClientId)),
+                                     AfxGetInstanceHandle(), &ccs);
+  return m_hWndMDIClient != nullptr;
 }
 
 LRESULT CMDIFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -209,7 +109,7 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
   cs.style = static_cast<LONG>(dwStyle);
   if (!PreCreateWindow(cs)) return FALSE;
   m_strTitle = lpszWindowName;
-  MdiCreateParams mcs{cs.lpszClass,
+  MDICREATESTRUCT mcs{cs.lpszClass,
                       lpszWindowName,
                       AfxGetInstanceHandle(),
                       rect.left,

@@ -1,42 +1,51 @@
-// Stand-ins for the window layer's menus, accelerators and MDI default procedures.
+// The class library's calls into the window layer's menus, accelerators and MDI default procedures.
 #include "userbridge.h"
 
 namespace classlib {
 
-int MenuItemCount(HMENU) {
-  return -1;
+int MenuItemCount(HMENU hMenu) {
+  return GetMenuItemCount(hMenu);
 }
-UINT MenuItemID(HMENU, int) {
-  return 0;
+UINT MenuItemID(HMENU hMenu, int nPos) {
+  return GetMenuItemID(hMenu, nPos);
 }
-HMENU MenuSubMenu(HMENU, int) {
-  return nullptr;
+HMENU MenuSubMenu(HMENU hMenu, int nPos) {
+  return GetSubMenu(hMenu, nPos);
 }
-void MenuEnableItem(HMENU, UINT, BOOL) {}
-void MenuCheckItem(HMENU, UINT, BOOL) {}
-void MenuSetItemText(HMENU, UINT, LPCSTR) {}
-HMENU MenuLoad(HINSTANCE, LPCSTR) {
-  return nullptr;
+void MenuEnableItem(HMENU hMenu, UINT nPos, BOOL bEnable) {
+  EnableMenuItem(hMenu, nPos, MF_BYPOSITION | (bEnable ? MF_ENABLED : MF_GRAYED));
 }
-BOOL MenuDestroy(HMENU) {
-  return FALSE;
+void MenuCheckItem(HMENU hMenu, UINT nPos, BOOL bCheck) {
+  CheckMenuItem(hMenu, nPos, MF_BYPOSITION | (bCheck ? MF_CHECKED : MF_UNCHECKED));
+}
+void MenuSetItemText(HMENU hMenu, UINT nPos, LPCSTR lpszText) {
+  const UINT state = GetMenuState(hMenu, nPos, MF_BYPOSITION);
+  if (state == static_cast<UINT>(-1)) return;
+  const UINT id = GetMenuItemID(hMenu, static_cast<int>(nPos));
+  ModifyMenu(hMenu, nPos, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), id, lpszText);
+}
+HMENU MenuLoad(HINSTANCE hInst, LPCSTR lpszName) {
+  return LoadMenu(hInst, lpszName);
+}
+BOOL MenuDestroy(HMENU hMenu) {
+  return DestroyMenu(hMenu);
 }
 
-HACCEL AccelLoad(HINSTANCE, LPCSTR) {
-  return nullptr;
+HACCEL AccelLoad(HINSTANCE hInst, LPCSTR lpszName) {
+  return LoadAccelerators(hInst, lpszName);
 }
-BOOL AccelTranslate(HWND, HACCEL, MSG*) {
-  return FALSE;
+BOOL AccelTranslate(HWND hWnd, HACCEL hAccel, MSG* pMsg) {
+  return TranslateAccelerator(hWnd, hAccel, pMsg) != 0;
 }
 
-LRESULT MdiDefFrameProc(HWND hWnd, HWND, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hWnd, nMsg, wParam, lParam);
+LRESULT MdiDefFrameProc(HWND hWnd, HWND hWndMDIClient, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+  return DefFrameProc(hWnd, hWndMDIClient, nMsg, wParam, lParam);
 }
 LRESULT MdiDefChildProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hWnd, nMsg, wParam, lParam);
+  return DefMDIChildProc(hWnd, nMsg, wParam, lParam);
 }
-BOOL MdiTranslateSysAccel(HWND, MSG*) {
-  return FALSE;
+BOOL MdiTranslateSysAccel(HWND hWndClient, MSG* pMsg) {
+  return TranslateMDISysAccel(hWndClient, pMsg);
 }
 
 }  // namespace classlib

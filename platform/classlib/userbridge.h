@@ -1,6 +1,5 @@
-// The window-layer services the class library needs that the window layer does not offer yet
-// (menus, accelerators, the MDI default procedures). Each answers failure or does nothing until
-// the window layer has the service; callers treat that as "no menu", "not handled".
+// The window-layer services the class library reaches through one place: menus, accelerators and
+// the MDI default procedures.
 #pragma once
 
 #include "user.h"

@@ -101,6 +101,10 @@ bool DisplayIsHeadless() {
   return TheScreen().headless;
 }
 
+void DisplaySetCursorShape(int systemCursor) {
+  TheScreen().Backend().SetCursorShape(systemCursor);
+}
+
 BOOL DisplaySaveScreenPNG(const char* path) {
   if (!path) return FALSE;
   cairo_surface_t* surface = DisplayGetSurface();

@@ -205,6 +205,16 @@ BOOL SetSurfaceDCClipRegion(HDC hdc, HRGN clip) {
   return TRUE;
 }
 
+BOOL SetSurfaceDCSurface(HDC hdc, cairo_surface_t* surface) {
+  DcObj* dc = GetDc(hdc);
+  if (!dc || dc->type != DcType::Surface || !surface ||
+      cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    return FALSE;
+  if (dc->surface != surface) AttachSurface(dc, surface);
+  return TRUE;
+}
+
 BOOL SetSurfaceDCOrigin(HDC hdc, int originX, int originY) {
   DcObj* dc = GetDc(hdc);
   if (!dc || dc->type != DcType::Surface) return FALSE;

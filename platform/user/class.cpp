@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "kernel/atom.h"
+#include "platform/user/control_private.h"
+#include "platform/user/menu_private.h"
 #include "platform/user/user_private.h"
 
 namespace user {
@@ -105,7 +107,9 @@ WndClass* ClassOf(HWND hwnd) {
 }  // namespace
 
 WndClass* FindClass(LPCSTR name, HINSTANCE instance) {
+  InstallMenus();  // the system's own classes ("MDICLIENT", menus) exist before the first look-up
   if (!name) return nullptr;
+  RegisterSystemClasses();
   WndClass* global = nullptr;
   for (auto& c : Classes()) {
     if (!NameMatches(*c, name)) continue;

@@ -1,6 +1,7 @@
 // Cursors and icons: the system shapes, the module's own, the current cursor and its position.
 #include <memory>
 
+#include "display.h"
 #include "kernel.h"
 #include "platform/user/user_private.h"
 
@@ -52,6 +53,17 @@ Shape* LoadShape(HINSTANCE instance, LPCSTR name, bool icon) {
   return gLoaded.back().get();
 }
 
+// The shape behind a handle this module gave out; null for anything else.
+const Shape* Known(const void* handle) {
+  for (const Shape& s : gSystemCursors) {
+    if (&s == handle) return &s;
+  }
+  for (const auto& s : gLoaded) {
+    if (s.get() == handle) return s.get();
+  }
+  return nullptr;
+}
+
 bool Destroy(void* handle) {
   for (auto it = gLoaded.begin(); it != gLoaded.end(); ++it) {
     if (it->get() == handle) {
@@ -84,6 +96,9 @@ BOOL DestroyIcon(HICON icon) {
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = user::gCurrent;
   user::gCurrent = cursor;
+  // A cursor from a module has no image yet: the arrow stands in for it on a real screen.
+  const user::Shape* shape = user::Known(cursor);
+  DisplaySetCursorShape(!cursor ? 0 : shape && !shape->instance ? static_cast<int>(shape->id) : 32512);
   return old;
 }
 

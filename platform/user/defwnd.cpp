@@ -116,7 +116,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!rc) return 0;
       // With wParam TRUE the first rectangle of NCCALCSIZE_PARAMS is the one to change.
       if (!(w->style & WS_MINIMIZE))
-        *rc = user::ClientFromWindow(*rc, w->style, w->exStyle, w->menu != nullptr);
+        *rc = user::ClientInFrame(*rc, user::FrameOfWindow(w, rc->right - rc->left));
       return 0;
     }
     case WM_NCHITTEST:

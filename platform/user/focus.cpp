@@ -39,6 +39,15 @@ Wnd* ActiveWnd() {
   return FromHandle(gActive);
 }
 
+void DeactivateApp() {
+  HWND old = FromHandle(gActive) ? gActive : nullptr;
+  if (!old) return;
+  Deactivate(old, nullptr);
+  gActive = nullptr;
+  SendActivateApp(false, nullptr);
+  if (FromHandle(gFocus)) SetFocus(nullptr);
+}
+
 bool ActivateWindow(Wnd* w, int how) {
   CallGuard guard;
   w = TopLevelOf(w);

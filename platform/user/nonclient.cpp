@@ -115,7 +115,7 @@ struct CaptionParts {
 };
 
 CaptionParts CaptionLayout(const Wnd* w, int width) {
-  FrameMetrics fm = FrameOf(w->style, w->exStyle, w->menu != nullptr);
+  FrameMetrics fm = FrameOfWindow(w);
   CaptionParts p{};
   p.band = {fm.borderX, fm.borderY, width - fm.borderX, fm.borderY + fm.caption - 1};
   int box = GetSystemMetrics(SM_CXSIZE);
@@ -154,8 +154,20 @@ FrameMetrics FrameOf(DWORD style, DWORD exStyle, bool hasMenu) {
   return fm;
 }
 
+FrameMetrics FrameOfWindow(const Wnd* w, int width) {
+  FrameMetrics fm = FrameOf(w->style, w->exStyle, w->menu != nullptr);
+  if (fm.menu > 0 && UserGetExtensions().menuBarHeight) {
+    if (width < 0) width = w->window.right - w->window.left;
+    fm.menu = UserGetExtensions().menuBarHeight(w->handle, width);
+  }
+  return fm;
+}
+
 RECT ClientFromWindow(const RECT& rc, DWORD style, DWORD exStyle, bool hasMenu) {
-  FrameMetrics fm = FrameOf(style, exStyle, hasMenu);
+  return ClientInFrame(rc, FrameOf(style, exStyle, hasMenu));
+}
+
+RECT ClientInFrame(const RECT& rc, const FrameMetrics& fm) {
   RECT c = {rc.left + fm.borderX, rc.top + fm.borderY + fm.caption + fm.menu,
             rc.right - fm.borderX - fm.vscroll, rc.bottom - fm.borderY - fm.hscroll};
   c.right = std::max(c.right, c.left);
@@ -169,7 +181,7 @@ LRESULT DefHitTest(Wnd* w, POINT pt) {
   if (w->style & WS_MINIMIZE) return HTCAPTION;
   RECT client = ClientScreenRect(w);
   if (PtInRect(&client, pt)) return HTCLIENT;
-  FrameMetrics fm = FrameOf(w->style, w->exStyle, w->menu != nullptr);
+  FrameMetrics fm = FrameOfWindow(w);
   RECT inner = {rc.left + fm.borderX, rc.top + fm.borderY, rc.right - fm.borderX, rc.bottom - fm.borderY};
   if (!PtInRect(&inner, pt)) {
     if (!(w->style & WS_THICKFRAME)) return HTBORDER;
@@ -210,7 +222,7 @@ void DefNcPaint(Wnd* w) {
   DeleteObject(client);
   if (!hdc) return;
   int width = w->window.right - w->window.left, height = w->window.bottom - w->window.top;
-  FrameMetrics fm = FrameOf(w->style, w->exStyle, w->menu != nullptr);
+  FrameMetrics fm = FrameOfWindow(w);
   bool active = w->active;
   // Frame.
   if (fm.borderX > 0) {

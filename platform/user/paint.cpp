@@ -74,6 +74,7 @@ HDC MakeDC(Wnd* w, bool whole, HRGN extra, DWORD extraFlags) {
     for (DCRecord& r : DCs()) {
       if (r.own && r.hwnd == w->handle) {
         hdc = r.hdc;
+        SetSurfaceDCSurface(hdc, surface);  // the screen may have been replaced at a new size
         SetSurfaceDCOrigin(hdc, origin.left, origin.top);
         SetSurfaceDCClipRegion(hdc, vis);
         r.inUse = true;
@@ -205,6 +206,10 @@ HRGN VisibleRegion(Wnd* w, bool wholeWindow, bool clipChildren, bool clipSibling
   return rgn;
 }
 
+// Passed down with RDW_FRAME when the area misses a child's own frame: its children's frames may
+// still lie in it.
+constexpr UINT kFrameBelowOnly = 0x80000000u;
+
 void InvalidateWindow(Wnd* w, HRGN rgnClient, UINT flags) {
   if (!ReallyVisible(w) && !(flags & RDW_VALIDATE)) return;
   RECT box = ClientBox(w);
@@ -216,7 +221,7 @@ void InvalidateWindow(Wnd* w, HRGN rgnClient, UINT flags) {
       CombineRgn(w->update, w->update, rgn, RGN_OR);
       if (flags & RDW_ERASE) w->erase = true;
     }
-    if (flags & RDW_FRAME) w->ncPaint = true;
+    if ((flags & RDW_FRAME) && !(flags & kFrameBelowOnly)) w->ncPaint = true;
     if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
   } else if (flags & RDW_VALIDATE) {
     if (w->update) {
@@ -242,15 +247,12 @@ void InvalidateWindow(Wnd* w, HRGN rgnClient, UINT flags) {
       CombineRgn(part, part, whole, RGN_AND);
       if (!RgnEmpty(part)) {
         OffsetRgn(part, -c->client.left, -c->client.top);
-        UINT childFlags = flags;
+        UINT childFlags = flags & ~kFrameBelowOnly;
         RECT inner = c->client;
         HRGN frame = CreateRectRgnIndirect(&c->window);
         SubtractRect(frame, inner);
         CombineRgn(frame, frame, whole, RGN_AND);
-        if ((flags & RDW_INVALIDATE) && !RgnEmpty(frame) && (flags & RDW_FRAME))
-          childFlags |= RDW_FRAME;
-        else
-          childFlags &= ~static_cast<UINT>(RDW_FRAME);
+        if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && RgnEmpty(frame)) childFlags |= kFrameBelowOnly;
         DeleteObject(frame);
         InvalidateWindow(c, part, childFlags);
       }

@@ -173,7 +173,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT flags
   MSG m{};
   if (!user::PeekOne(&m, hwnd, filterMin, filterMax, flags)) {
     user::PresentIfDirty();
-    return FALSE;
+    // A real screen may have input waiting that nobody has read yet.
+    if (DisplayIsHeadless() || !DisplayWaitEvents(0) ||
+        !user::PeekOne(&m, hwnd, filterMin, filterMax, flags)) {
+      return FALSE;
+    }
   }
   if ((flags & PM_REMOVE) && user::HooksPresent(WH_GETMESSAGE)) {
     user::CallHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&m));

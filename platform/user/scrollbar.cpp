@@ -88,7 +88,7 @@ int PosFromPixel(const Wnd* w, int bar, const Layout& l, int thumbTop) {
 }  // namespace
 
 RECT ScrollBarRect(const Wnd* w, int bar) {
-  FrameMetrics fm = FrameOf(w->style, w->exStyle, w->menu != nullptr);
+  FrameMetrics fm = FrameOfWindow(w);
   RECT cl = w->client;
   OffsetRect(&cl, -w->window.left, -w->window.top);
   if (bar == SB_VERT && fm.vscroll) return {cl.right, cl.top, cl.right + fm.vscroll, cl.bottom};

@@ -39,25 +39,9 @@ BOOL UserSaveWindowPNG(HWND hwnd, const char* path) {
 
 namespace {
 
-// A real display backend hands its input over through these.
-void SinkMouse(int x, int y, int event) {
-  UserInjectMouse(x, y, static_cast<UserMouseEvent>(event));
-}
-void SinkKey(UINT vk, bool down) {
-  UserInjectKey(vk, down);
-}
-void SinkChar(BYTE ch) {
-  UserInjectChar(ch);
-}
-
+// Input a display backend reads reaches the window layer from the start.
 struct SinkInstaller {
-  SinkInstaller() {
-    DisplayInputSink sink;
-    sink.mouse = SinkMouse;
-    sink.key = SinkKey;
-    sink.character = SinkChar;
-    DisplaySetInputSink(sink);
-  }
+  SinkInstaller() { UserConnectDisplay(); }
 };
 
 SinkInstaller gInstaller;

@@ -160,6 +160,9 @@ Wnd* FocusWnd();
 Wnd* CaptureWnd();
 Wnd* ActiveWnd();
 bool ActivateWindow(Wnd* w, int how);  // WA_ACTIVE or WA_CLICKACTIVE
+void DeactivateApp();                  // another program took the user's attention
+// The screen has its new size: the desktop follows, maximised windows fill it again, all repaints.
+void ScreenSizeChanged();
 
 // ---- Timers (timer.cpp) ----
 void KillWindowTimers(HWND hwnd);
@@ -195,8 +198,11 @@ struct FrameMetrics {
   int vscroll, hscroll;
 };
 FrameMetrics FrameOf(DWORD style, DWORD exStyle, bool hasMenu);
+// The frame of a window as it is, its menu bar as high as the bar's lines (width -1: the window's).
+FrameMetrics FrameOfWindow(const Wnd* w, int width = -1);
 // Client rectangle for a window rectangle (same coordinates).
 RECT ClientFromWindow(const RECT& rc, DWORD style, DWORD exStyle, bool hasMenu);
+RECT ClientInFrame(const RECT& rc, const FrameMetrics& fm);
 LRESULT DefHitTest(Wnd* w, POINT screen);
 void DefNcPaint(Wnd* w);
 void DefNcLButtonDown(Wnd* w, WPARAM hit, LPARAM pos, bool dblclk);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "display.h"
 #include "platform/user/user_private.h"
 
 namespace user {
@@ -81,6 +82,25 @@ Wnd* ChildAt(Wnd* parent, POINT screen) {
 }
 
 }  // namespace
+
+void ScreenSizeChanged() {
+  Wnd* desktop = Desktop();
+  desktop->window = {0, 0, DisplayWidth(), DisplayHeight()};
+  desktop->client = desktop->window;
+  std::vector<HWND> maximized;
+  for (Wnd* w : desktop->children) {
+    if (w->style & WS_MAXIMIZE) maximized.push_back(w->handle);
+  }
+  for (HWND h : maximized) {
+    if (Wnd* w = FromHandle(h)) {
+      RECT rc = MaximizedRect(w);
+      SetWindowPos(h, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  // The surface was replaced: nothing on it survives.
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
 
 void ZOrderRemove(Wnd* w) {
   if (!w->parent) return;

@@ -382,9 +382,7 @@ TEST_F(WndTest, ClosingTheMainFrameQuitsAndDeletesIt) {
   EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
-TEST_F(WndTest, TheWindowLayersMdiClientIsUsedWhenThere) {
-  WNDCLASS wc;
-  if (!GetClassInfo(nullptr, "MDICLIENT", &wc)) GTEST_SKIP() << "the window layer has no MDI client yet";
+TEST_F(WndTest, TheFrameUsesTheWindowLayersMdiClient) {
   auto* mdi = new CMDIFrameWnd;
   ASSERT_TRUE(mdi->Create(nullptr, "MDI", WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200)));
   char name[32];

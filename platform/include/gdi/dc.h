@@ -17,6 +17,9 @@ HDC CreateSurfaceDCRgn(cairo_surface_t* surface, int originX, int originY, HRGN 
 BOOL SetSurfaceDCClipRegion(HDC hdc, HRGN clip);
 // Moves a surface context's device origin (surface coordinates).
 BOOL SetSurfaceDCOrigin(HDC hdc, int originX, int originY);
+// Points a surface context at another surface (the screen's, once replaced at a new size), keeping
+// its selected objects and settings.
+BOOL SetSurfaceDCSurface(HDC hdc, cairo_surface_t* surface);
 // The screen's size as the information and display contexts report it (default 1024 x 768).
 void SetScreenDeviceSize(int width, int height);
 

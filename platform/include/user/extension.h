@@ -10,6 +10,9 @@ struct UserExtensions {
   void (*menuLoop)(HWND hwnd, WPARAM command, LPARAM lParam) = nullptr;
   // Draws the menu bar of a top-level window into its band (window coordinates of hdc).
   void (*drawMenuBar)(HWND hwnd, HDC hdc, const RECT* band) = nullptr;
+  // The height of a top-level window's menu bar at a window width (a bar wraps when narrow).
+  // Without one the bar is one line (SM_CYMENU).
+  int (*menuBarHeight)(HWND hwnd, int windowWidth) = nullptr;
 };
 
 void UserSetExtensions(const UserExtensions& ext);
