@@ -268,62 +268,6 @@ void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) 
   if (answer != 0) s.status = EXPR_ERR_FIELD;
 }
 
-// The running value of a summary function, read from its state in the summary area.
-void PushSummaryValue(WORD index, const BYTE* state) {
-  ValueCell* cell = FreeCell();
-  if (!cell) {
-    Expr().status = EXPR_ERR_STACK;
-    return;
-  }
-  const double first = ReadCodeNumber(state);
-  switch (index) {
-    case 61: {  // SAverage
-      const DWORD count = ReadLE32(state + 8);
-      const DWORD values = count & 0x3FFFFFFF;
-      if (values == 0) {
-        SetBlank(*cell, EXPR_NUMBER);
-      } else if (count & 0xC0000000) {
-        const auto sum = static_cast<LONG>(ReadLE32(state));
-        cell->value.day = static_cast<LONG>(std::trunc((sum + 0.5) / values));
-        cell->type = count & 0x80000000 ? EXPR_TIME : EXPR_DATE;
-        cell->blank = 0;
-      } else {
-        SetNumber(*cell, first / values);
-      }
-      break;
-    }
-    case 64:    // SMin
-    case 65: {  // SMax
-      const WORD kind = ReadLE16(state);
-      if (kind == 1) {
-        SetNumber(*cell, ReadCodeNumber(state + 2));
-      } else if (kind == 2 || kind == 4) {
-        cell->value.day = static_cast<LONG>(ReadLE32(state + 2));
-        cell->type = kind == 2 ? EXPR_TIME : EXPR_DATE;
-        cell->blank = 0;
-      } else {
-        SetBlank(*cell, EXPR_NUMBER);
-      }
-      break;
-    }
-    case 66:    // SStd
-    case 67: {  // SVar
-      const double n = ReadLE32(state + 16);
-      if (n == 0) {
-        SetBlank(*cell, EXPR_NUMBER);
-        break;
-      }
-      const double spread = n * ReadCodeNumber(state + 8) - first * first;
-      SetNumber(*cell, index == 67 ? spread / (n * n) : std::sqrt(spread) / n);
-      break;
-    }
-    default:  // SCount, SSum, SNPV
-      SetNumber(*cell, first);
-      break;
-  }
-  PushCell();
-}
-
 void Call(const BYTE* operand, const BYTE* summaryArea, WORD entryDepth, ExprContext context) {
   ExprState& s = Expr();
   const WORD index = ReadLE16(operand);

@@ -73,6 +73,22 @@ int ReadDigitGroups(LPCSTR text, DigitGroup* groups, int max);
 SHORT TokenizeNumberPicture(LPSTR picture, WORD length);
 SHORT TokenizeDatePicture(LPSTR picture, WORD length);
 
+// The picture formatters the built-in functions call. Both read a tokenized picture (zero-ended)
+// and never write more than room bytes into output, the terminating zero included; a room of 0
+// writes nothing.
+// Writes value with a number picture; answers the bytes written, the zero included (1 for an empty
+// text, 0 when room is 0). A text that does not fit is cut at room - 1 bytes.
+WORD FormatNumberWithPicture(LPCSTR picture, double value, LPSTR output, DWORD room);
+// The most bytes a number picture's output can take for any value, the zero included.
+DWORD NumberPictureRoom(LPCSTR picture);
+// Writes a date number with a date picture; 0, EXPR_ERR_NOROOM (-2000) when the text does not fit,
+// or EXPR_ERR_MALFORMED (-2003) for a blank or invalid date. After a failure the output holds what
+// fitted, zero-ended.
+SHORT FormatDateWithPicture(LPCSTR picture, LONG date, LPSTR output, DWORD room);
+
+// Pushes the running value of summary function index, read from its state in a summary area.
+void PushSummaryValue(WORD index, const BYTE* state);
+
 // Tables by function index.
 extern const SHORT kArgCounts[EXPR_FUNCTION_COUNT];
 extern const WORD kSummarySizes[EXPR_FUNCTION_COUNT];

@@ -1,15 +1,444 @@
-// Running summaries over caller-owned summary areas. Not carried by this build yet: every call
-// answers EXPR_ERR_UNAVAILABLE and leaves the area as it is.
-#include "expr/exprlib.h"
+// Running summaries: the states of the summary functions in caller-owned summary areas, records
+// added and taken away, and the running values the evaluator reads.
+//
+// State layouts (little-endian): SAverage sum (a double, or for dates and times a 64-bit integer
+// so that it never overflows) and a count whose bit 30 marks dates and bit 31 times; SCount and
+// SSum a double; SMin and SMax a kind word and the value; SStd and SVar the running mean, the sum
+// of squared deviations from it and the count, updated one value at a time so that values far from
+// 0 keep their precision; SNPV the present value and the number of periods.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
-EXPRAPI SHORT EXPRSUMINIT(const FormulaCode*, LPVOID) {
-  return EXPR_ERR_UNAVAILABLE;
+#include "expr/formulacode.h"
+#include "expr/valuestack.h"
+
+namespace exprlib {
+
+namespace {
+
+enum SummaryIndex : WORD {
+  kSAverage = 61,
+  kSCount = 62,
+  kSSum = 63,
+  kSMin = 64,
+  kSMax = 65,
+  kSStd = 66,
+  kSVar = 67,
+  kSNPV = 68,
+};
+
+constexpr DWORD kDateBit = 0x40000000;
+constexpr DWORD kTimeBit = 0x80000000;
+constexpr DWORD kCountMask = 0x3FFFFFFF;
+enum ExtremeKind : WORD { kNothing = 0, kNumber = 1, kTime = 2, kDate = 4 };
+
+double ReadDouble(const BYTE* p) {
+  return ReadCodeNumber(p);
+}
+void WriteDouble(BYTE* p, double v) {
+  WriteCodeNumber(p, v);
+}
+std::int64_t ReadLE64(const BYTE* p) {
+  return static_cast<std::int64_t>(ReadLE32(p) | (static_cast<std::uint64_t>(ReadLE32(p + 4)) << 32));
+}
+void WriteLE64(BYTE* p, std::int64_t v) {
+  const auto u = static_cast<std::uint64_t>(v);
+  WriteLE32(p, static_cast<DWORD>(u));
+  WriteLE32(p + 4, static_cast<DWORD>(u >> 32));
 }
 
-EXPRAPI SHORT EXPRSUMINC(const FormulaCode*, FieldValueProc, LPVOID, ExprContext) {
-  return EXPR_ERR_UNAVAILABLE;
+// The values an SMin or SMax state has seen, so that taking the extreme away finds the next one.
+// Kept by the state's address; the state's own kind and value tell whether the record still
+// belongs to it (a caller may have cleared or copied the area behind the library's back).
+struct ExtremeValue {
+  double order;  // dates and times as their unsigned day or time number
+  WORD kind;
+  bool operator<(const ExtremeValue& o) const {
+    return order < o.order || (order == o.order && kind < o.kind);
+  }
+};
+struct ExtremeRecord {
+  std::map<ExtremeValue, DWORD> seen;
+  bool complete = true;  // every value of the state is in seen
+};
+std::unordered_map<const BYTE*, ExtremeRecord>& ExtremeRecords() {
+  static std::unordered_map<const BYTE*, ExtremeRecord> records;
+  return records;
 }
 
-EXPRAPI SHORT EXPRSUMDEC(const FormulaCode*, FieldValueProc, LPVOID, ExprContext) {
-  return EXPR_ERR_UNAVAILABLE;
+ExtremeValue StateExtreme(const BYTE* state) {
+  const WORD kind = ReadLE16(state);
+  if (kind == kNumber) return {ReadDouble(state + 2), kind};
+  return {static_cast<double>(ReadLE32(state + 2)), kind};
+}
+void WriteExtreme(BYTE* state, const ExtremeValue& v) {
+  WriteLE16(state, v.kind);
+  if (v.kind == kNumber) {
+    WriteDouble(state + 2, v.order);
+  } else {
+    WriteLE32(state + 2, static_cast<DWORD>(v.order));
+  }
+}
+
+// The record of a state, made again when the state says it holds nothing, and marked incomplete
+// when it does not agree with the state.
+ExtremeRecord& RecordOf(BYTE* state, bool minimum) {
+  ExtremeRecord& r = ExtremeRecords()[state];
+  if (ReadLE16(state) == kNothing) {
+    r.seen.clear();
+    r.complete = true;
+  } else if (r.complete) {
+    const ExtremeValue v = StateExtreme(state);
+    const bool agrees =
+        !r.seen.empty() && (minimum ? r.seen.begin()->first : r.seen.rbegin()->first).order == v.order;
+    if (!agrees) {
+      r.seen.clear();
+      r.complete = false;
+    }
+  }
+  return r;
+}
+
+ExtremeValue CellExtreme(const ValueCell& cell) {
+  if (cell.type == EXPR_DATE || cell.type == EXPR_TIME) {
+    return {static_cast<double>(static_cast<DWORD>(cell.value.day)),
+            cell.type == EXPR_DATE ? WORD{kDate} : WORD{kTime}};
+  }
+  return {cell.value.number, kNumber};
+}
+
+void AddExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
+  ExtremeRecord& r = RecordOf(state, minimum);
+  const ExtremeValue v = CellExtreme(cell);
+  if (r.complete) ++r.seen[v];
+  if (ReadLE16(state) == kNothing) {
+    WriteExtreme(state, v);
+    return;
+  }
+  const ExtremeValue current = StateExtreme(state);
+  if (minimum ? v.order < current.order : v.order > current.order) WriteExtreme(state, v);
+}
+
+void RemoveExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
+  if (ReadLE16(state) == kNothing) return;
+  ExtremeRecord& r = RecordOf(state, minimum);
+  if (!r.complete) return;  // values unknown to the library: the extreme stays as it was
+  const auto found = r.seen.find(CellExtreme(cell));
+  if (found == r.seen.end()) {
+    r.seen.clear();
+    r.complete = false;
+    return;
+  }
+  if (--found->second == 0) r.seen.erase(found);
+  if (r.seen.empty()) {
+    WriteLE16(state, kNothing);
+  } else {
+    WriteExtreme(state, minimum ? r.seen.begin()->first : r.seen.rbegin()->first);
+  }
+}
+
+void TextAndBooleanToNumber(ValueCell& cell) {
+  if (cell.type == EXPR_TEXT || cell.type == EXPR_BOOLEAN || cell.type == EXPR_MEMO) CellToNumber(cell);
+}
+
+// One record added (adding) or taken away on the state of function index; args are the cells of
+// the call's arguments.
+void Update(WORD index, BYTE* state, ValueCell* args, WORD count, bool adding) {
+  ValueCell& a = args[0];
+  switch (index) {
+    case kSCount:
+      if (!a.blank) WriteDouble(state, ReadDouble(state) + (adding ? 1 : -1));
+      break;
+    case kSSum:
+      CellToNumber(a);
+      if (!a.blank) WriteDouble(state, ReadDouble(state) + (adding ? a.value.number : -a.value.number));
+      break;
+    case kSAverage: {
+      TextAndBooleanToNumber(a);
+      if (a.blank) break;
+      DWORD counter = ReadLE32(state + 8);
+      DWORD n = counter & kCountMask;
+      const bool day = a.type == EXPR_DATE || a.type == EXPR_TIME;
+      if (n == 0 && !adding) break;
+      if (n == 0) counter = day ? (a.type == EXPR_DATE ? kDateBit : kTimeBit) : 0;
+      if (counter & (kDateBit | kTimeBit)) {
+        const std::int64_t v = day ? static_cast<std::int64_t>(static_cast<DWORD>(a.value.day))
+                                   : static_cast<std::int64_t>(std::trunc(a.value.number));
+        WriteLE64(state, ReadLE64(state) + (adding ? v : -v));
+      } else {
+        const double v = day ? static_cast<double>(a.value.day) : a.value.number;
+        WriteDouble(state, ReadDouble(state) + (adding ? v : -v));
+      }
+      n = adding ? n + 1 : n - 1;
+      if (n == 0) {
+        std::memset(state, 0, 12);
+      } else {
+        WriteLE32(state + 8, (counter & ~kCountMask) | (n & kCountMask));
+      }
+      break;
+    }
+    case kSMin:
+    case kSMax:
+      TextAndBooleanToNumber(a);
+      if (a.blank) break;
+      if (adding) {
+        AddExtreme(state, a, index == kSMin);
+      } else {
+        RemoveExtreme(state, a, index == kSMin);
+      }
+      break;
+    case kSStd:
+    case kSVar: {
+      CellToNumber(a);
+      if (a.blank) break;
+      const double x = a.value.number;
+      DWORD n = ReadLE32(state + 16);
+      double mean = ReadDouble(state);
+      double squares = ReadDouble(state + 8);
+      if (adding) {
+        ++n;
+        const double delta = x - mean;
+        mean += delta / n;
+        squares += delta * (x - mean);
+      } else {
+        if (n == 0) break;
+        if (--n <= 1) {
+          // One value left has no spread; none leaves nothing behind of the values taken away.
+          mean = n ? x + (mean - x) * (n + 1) : 0;
+          squares = 0;
+        } else {
+          const double delta = x - mean;
+          mean -= delta / n;
+          squares -= delta * (x - mean);
+          if (squares < 0) squares = 0;
+        }
+      }
+      WriteDouble(state, mean);
+      WriteDouble(state + 8, squares);
+      WriteLE32(state + 16, n);
+      break;
+    }
+    case kSNPV: {
+      if (!adding || count < 2) break;
+      CellToNumber(a);
+      CellToNumber(args[1]);
+      if (a.blank) break;
+      const double rate = args[1].blank ? 0 : args[1].value.number;
+      const DWORD periods = ReadLE32(state + 8) + 1;
+      WriteDouble(state, ReadDouble(state) + a.value.number / std::pow(1 + rate, periods));
+      WriteLE32(state + 8, periods);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The stack effect of an instruction inside summary arguments; false for one that has no place there.
+bool StackEffect(const BYTE* p, int& effect) {
+  const BYTE op = *p;
+  if (IsBinaryOperator(op)) {
+    effect = -1;
+    return true;
+  }
+  switch (op) {
+    case kOpNumber:
+    case kOpText:
+    case kOpNumberPicture:
+    case kOpDatePicture:
+    case kOpField:
+      effect = 1;
+      return true;
+    case kOpNot:
+    case kOpNegate:
+      effect = 0;
+      return true;
+    case kOpCall: {
+      const WORD index = ReadLE16(p + 1);
+      if (IsSummaryFunction(index)) return false;
+      effect = 1 - static_cast<int>(ReadLE16(p + 3));
+      return true;
+    }
+    default:
+      effect = 0;
+      return IsMarker(op);
+  }
+}
+
+// Evaluates the arguments in code[begin, end) onto the value stack, one cell each.
+SHORT PushArguments(BYTE header, const BYTE* begin, const BYTE* end, WORD count, FieldValueProc fields,
+                    ExprContext context) {
+  // Where each argument ends: behind the last instruction that leaves k values, for k = 1 .. count.
+  std::vector<const BYTE*> ends(count, nullptr);
+  int depth = 0;
+  for (const BYTE* p = begin; p < end; p += InstructionSize(p, false)) {
+    int effect = 0;
+    if (!StackEffect(p, effect)) return EXPR_ERR_SUMCODE;
+    depth += effect;
+    if (depth < 0) return EXPR_ERR_SUMCODE;
+    if (depth >= 1 && depth <= count)
+      ends[static_cast<std::size_t>(depth - 1)] = p + InstructionSize(p, false);
+  }
+  if (depth != count) return EXPR_ERR_SUMCODE;
+  const BYTE* from = begin;
+  std::vector<BYTE> code;
+  for (WORD k = 0; k < count; ++k) {
+    const BYTE* to = ends[k];
+    if (!to || to < from) return EXPR_ERR_SUMCODE;
+    code.assign(1, header);
+    code.insert(code.end(), from, to);
+    code.push_back(kOpEnd);
+    EvalResult r{};
+    const SHORT status = EXPREVAL(code.data(), &r, fields, nullptr, context);
+    if (status) return status;
+    // The result lies in the cell just freed, or in the pool: copied out before the cell is reused.
+    ValueCell value{};
+    value.type = r.type;
+    value.blank = r.blank;
+    value.value.text.slot = -1;
+    std::string text;
+    if (!r.blank) {
+      switch (r.type) {
+        case EXPR_NUMBER:
+          std::memcpy(&value.value.number, r.address, 8);
+          break;
+        case EXPR_TEXT:
+          text.assign(static_cast<const char*>(r.address), r.length);
+          break;
+        case EXPR_BOOLEAN:
+          std::memcpy(&value.value.flag, r.address, 2);
+          break;
+        default:
+          std::memcpy(&value.value.day, r.address, 4);
+          break;
+      }
+    }
+    ValueCell* cell = FreeCell();
+    if (!cell) return EXPR_ERR_STACK;
+    *cell = value;
+    if (!r.blank && r.type == EXPR_TEXT && !SetCellText(*cell, text.data(), static_cast<WORD>(text.size()))) {
+      return EXPR_ERR_NOROOM;
+    }
+    if (!PushCell()) return EXPR_ERR_STACK;
+    from = to;
+  }
+  return 0;
+}
+
+SHORT Accumulate(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context,
+                 bool adding) {
+  ExprState& s = Expr();
+  if (!s.initialised || !code || !area) return EXPR_ERR_SUMCODE;
+  const BYTE header = code[0] == kOpCaseHeader ? kOpCaseHeader : kOpNoCaseHeader;
+  for (const BYTE* p = code; *p != kOpEnd; p += InstructionSize(p, false)) {
+    if (*p == kOpCall && IsSummaryFunction(ReadLE16(p + 1))) return EXPR_ERR_SUMCODE;
+    if (*p != kOpJump) continue;
+    const BYTE* begin = p + kJumpSize;
+    const BYTE* call = begin + ReadLE16(p + 1);
+    // The arguments must end at the summary call, without an end byte or another jump among them.
+    const BYTE* q = begin;
+    while (q < call && *q != kOpEnd && *q != kOpJump) q += InstructionSize(q, false);
+    if (q != call || *call != kOpCall || !IsSummaryFunction(ReadLE16(call + 1))) return EXPR_ERR_SUMCODE;
+    const WORD index = ReadLE16(call + 1);
+    const WORD count = ReadLE16(call + 3);
+    if (count < 1 || count > 2) return EXPR_ERR_SUMCODE;
+    const WORD depth = s.stackDepth;
+    SHORT status = PushArguments(header, begin, call, count, fields, context);
+    if (status == 0)
+      Update(index, static_cast<BYTE*>(area) + ReadLE16(call + 5), &s.stack[depth], count, adding);
+    UnwindStack(depth);
+    if (status) return status;
+    p = call;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PushSummaryValue(WORD index, const BYTE* state) {
+  ValueCell* cell = FreeCell();
+  if (!cell) {
+    Expr().status = EXPR_ERR_STACK;
+    return;
+  }
+  switch (index) {
+    case kSAverage: {
+      const DWORD count = ReadLE32(state + 8);
+      const DWORD values = count & kCountMask;
+      if (values == 0) {
+        SetBlank(*cell, EXPR_NUMBER);
+      } else if (count & (kDateBit | kTimeBit)) {
+        const double sum = static_cast<double>(ReadLE64(state));
+        cell->value.day = static_cast<LONG>(std::trunc((sum + 0.5) / values));
+        cell->type = count & kTimeBit ? EXPR_TIME : EXPR_DATE;
+        cell->blank = 0;
+      } else {
+        SetNumber(*cell, ReadDouble(state) / values);
+      }
+      break;
+    }
+    case kSMin:
+    case kSMax: {
+      const WORD kind = ReadLE16(state);
+      if (kind == kNumber) {
+        SetNumber(*cell, ReadDouble(state + 2));
+      } else if (kind == kTime || kind == kDate) {
+        cell->value.day = static_cast<LONG>(ReadLE32(state + 2));
+        cell->type = kind == kTime ? EXPR_TIME : EXPR_DATE;
+        cell->blank = 0;
+      } else {
+        SetBlank(*cell, EXPR_NUMBER);
+      }
+      break;
+    }
+    case kSStd:
+    case kSVar: {
+      const DWORD n = ReadLE32(state + 16);
+      if (n == 0) {
+        SetBlank(*cell, EXPR_NUMBER);
+        break;
+      }
+      const double variance = ReadDouble(state + 8) / n;
+      SetNumber(*cell, index == kSVar ? variance : std::sqrt(variance));
+      break;
+    }
+    default:  // SCount, SSum, SNPV
+      SetNumber(*cell, ReadDouble(state));
+      break;
+  }
+  PushCell();
+}
+
+}  // namespace exprlib
+
+using namespace exprlib;
+
+EXPRAPI SHORT EXPRSUMINIT(const FormulaCode* code, LPVOID area) {
+  if (!code || !area) return 0;
+  for (const BYTE* p = code; *p != kOpEnd; p += InstructionSize(p, false)) {
+    if (*p != kOpCall || !IsSummaryFunction(ReadLE16(p + 1))) continue;
+    const WORD index = ReadLE16(p + 1);
+    BYTE* state = static_cast<BYTE*>(area) + ReadLE16(p + 5);
+    if (index == kSMin || index == kSMax) {
+      WriteLE16(state, kNothing);
+      ExtremeRecords().erase(state);
+    } else {
+      std::memset(state, 0, kSummarySizes[index]);
+    }
+  }
+  return 0;
+}
+
+EXPRAPI SHORT EXPRSUMINC(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context) {
+  return Accumulate(code, fields, area, context, true);
+}
+
+EXPRAPI SHORT EXPRSUMDEC(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context) {
+  return Accumulate(code, fields, area, context, false);
 }

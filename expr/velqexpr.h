@@ -79,7 +79,8 @@ struct EvalResult {
 };
 
 // An expression list: one movable global block, locked while it exists, whose address is the list.
-// The entry table is followed by the codes of the entries.
+// The entry table is followed by the codes of the entries; an empty list is the header alone
+// (offsetof(ExprList, entries) bytes, the handle being pointer-sized).
 struct ExprListEntry {
   WORD codeOffset;  // from the start of the block
   WORD valueType;
@@ -214,6 +215,7 @@ EXPRAPI SHORT EXPRCMPS(const ExprList* a, const ExprList* b);
 EXPRAPI SHORT EXPRUSESFLDS(const ExprList* list, DWORD fieldId);
 EXPRAPI SHORT EXPRFINDFLDS(ExprList* list, FieldVisitProc visit, ExprContext context);
 EXPRAPI SHORT EXPRSETCASES(ExprList** list, FieldCaseProc procedure, ExprContext context);
+// The context of EXPREXTRACTS points at the host's record whose first 16-bit word is its table count.
 EXPRAPI SHORT EXPREXTRACTS(const ExprList* list, WORD tableId, ExprList** newList, BYTE** tableMap,
                            ExprContext context);
 EXPRAPI SHORT EXPREVALS(const ExprList* list, FieldValueProc fields, ExprContext context, BYTE** key);

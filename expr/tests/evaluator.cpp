@@ -164,8 +164,7 @@ TEST_F(Evaluation, FieldFailureGivesFieldErrorAndUnwinds) {
   EXPECT_EQ(Evaluate(Formula(body)).status, 0);
 }
 
-TEST_F(Evaluation, UnbuiltFunctionAnswersUnknownFunction) {
-  EXPECT_EQ(Run("Abs(-1)").status, EXPR_ERR_FUNCNAME);
+TEST_F(Evaluation, SummaryFunctionNeedsASummaryArea) {
   EXPECT_EQ(Run("SSum(Price)").status, EXPR_ERR_NOSUMAREA);
 }
 

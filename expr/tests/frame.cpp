@@ -251,16 +251,4 @@ TEST(Frame, ExportsByNameAndOrdinal) {
   dlclose(library);
 }
 
-// The families this build does not carry answer failure rather than pretending.
-TEST(Frame, LaterFamiliesAnswerUnavailable) {
-  BYTE code[64] = {25, 16};
-  ExprList* list = reinterpret_cast<ExprList*>(0x1);
-  EXPECT_EQ(EXPRCREATES(&list), EXPR_ERR_UNAVAILABLE);
-  EXPECT_EQ(list, nullptr);
-  EXPECT_EQ(EXPRSUMINIT(code, nullptr), EXPR_ERR_UNAVAILABLE);
-  char out[8] = "x";
-  EXPECT_EQ(DATEFORMAT("", 1, sizeof out, out), EXPR_ERR_UNAVAILABLE);
-  EXPECT_STREQ(out, "");
-}
-
 }  // namespace

@@ -129,9 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A set status wins over the syntax error that follows it.
                       FailureCase{"Unknown + ", EXPR_ERR_FIELD},
                       FailureCase{"DateToText(x; 'x'; 3)", EXPR_ERR_ARGCOUNT},
-                      // The picture tokenizer is not carried by this build: its answer is the parse's.
-                      FailureCase{"NumToText(x; '0.00')", EXPR_ERR_UNAVAILABLE},
-                      FailureCase{"DateToText(x; 'MM')", EXPR_ERR_UNAVAILABLE}));
+                      // The picture tokenizer's failure is the parse's.
+                      FailureCase{"NumToText(x; '0 \"abc')", EXPR_ERR_SYNTAX}));
 
 TEST_F(ParserCode, RoomAndLimits) {
   std::vector<BYTE> code;

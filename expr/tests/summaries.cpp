@@ -1,0 +1,289 @@
+// Running summaries: the summary functions over records added and taken away, against a plain
+// recomputation over random sequences, and variance and deviation against the NIST StRD
+// univariate data sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expr/tests/codebytes.h"
+#include "expr/tests/formulahost.h"
+
+namespace {
+
+using formulahost::Compile;
+using formulahost::Evaluate;
+using formulahost::Fields;
+using formulahost::Value;
+
+// One summary formula over the field Price (or Shipped for dates) with its own area.
+class Summary {
+ public:
+  explicit Summary(const std::string& text) {
+    WORD size = 0;
+    EXPECT_EQ(Compile(text, code_, &size), 0) << text;
+    area_.assign(size + 8u, 0xA5);  // not zero: the init must clear what it owns
+    EXPECT_EQ(EXPRSUMINIT(code_.data(), area_.data()), 0);
+  }
+  SHORT Add() { return EXPRSUMINC(code_.data(), formulahost::Values, area_.data(), 0); }
+  SHORT Remove() { return EXPRSUMDEC(code_.data(), formulahost::Values, area_.data(), 0); }
+  Value Read() { return Evaluate(code_, area_.data()); }
+  double Number() {
+    const Value v = Read();
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.blank, 0);
+    return v.number;
+  }
+
+ private:
+  std::vector<BYTE> code_;
+  std::vector<BYTE> area_;
+};
+
+class Summaries : public formulahost::Formulas {
+ protected:
+  void SetPrice(double value, bool blank = false) {
+    Fields()[0].number = value;
+    Fields()[0].blank = blank ? 1 : 0;
+  }
+  void SetShipped(LONG day) { Fields()[5].day = day; }
+  void AddAll(Summary& s, std::initializer_list<double> values) {
+    for (double v : values) {
+      SetPrice(v);
+      ASSERT_EQ(s.Add(), 0);
+    }
+  }
+};
+
+TEST_F(Summaries, FreshStates) {
+  Summary average("SAverage(Price)");
+  Summary sum("SSum(Price)");
+  Summary minimum("SMin(Price)");
+  Summary count("SCount(Price)");
+  Summary variance("SVar(Price)");
+  EXPECT_EQ(average.Read().blank, 1);
+  EXPECT_EQ(sum.Number(), 0);
+  EXPECT_EQ(minimum.Read().blank, 1);
+  EXPECT_EQ(count.Number(), 0);
+  EXPECT_EQ(variance.Read().blank, 1);
+}
+
+TEST_F(Summaries, ValuesOfThePart) {
+  Summary average("SAverage(Price)");
+  Summary count("SCount(Price)");
+  for (auto [v, blank] : {std::pair{10.0, false}, {0.0, true}, {20.0, false}}) {
+    SetPrice(v, blank);
+    ASSERT_EQ(average.Add(), 0);
+    ASSERT_EQ(count.Add(), 0);
+  }
+  EXPECT_EQ(average.Number(), 15);
+  EXPECT_EQ(count.Number(), 2);
+
+  Summary variance("SVar(Price)");
+  Summary deviation("SStd(Price)");
+  for (double v : {2, 4, 4, 4, 5, 5, 7, 9}) {
+    SetPrice(v);
+    ASSERT_EQ(variance.Add(), 0);
+    ASSERT_EQ(deviation.Add(), 0);
+  }
+  EXPECT_DOUBLE_EQ(variance.Number(), 4);
+  EXPECT_DOUBLE_EQ(deviation.Number(), 2);
+
+  Summary npv("SNPV(Price; 0.1)");
+  AddAll(npv, {100, 100});
+  EXPECT_DOUBLE_EQ(npv.Number(), 100 / 1.1 + 100 / 1.21);
+
+  Summary dates("SAverage(Shipped)");
+  SetShipped(TODATE(1996, 1, 1));
+  ASSERT_EQ(dates.Add(), 0);
+  SetShipped(TODATE(1996, 1, 2));
+  ASSERT_EQ(dates.Add(), 0);
+  const Value d = dates.Read();
+  EXPECT_EQ(d.type, EXPR_DATE);
+  EXPECT_EQ(d.day, TODATE(1996, 1, 1));
+}
+
+// The date sum is kept in 64 bits: thousands of late dates average correctly.
+TEST_F(Summaries, DateAverageDoesNotOverflow) {
+  Summary dates("SAverage(Shipped)");
+  const LONG late = TODATE(9000, 6, 15);
+  for (int i = 0; i < 2000; ++i) {
+    SetShipped(late + (i % 2 ? 1 : -1));
+    ASSERT_EQ(dates.Add(), 0);
+  }
+  const Value d = dates.Read();
+  EXPECT_EQ(d.type, EXPR_DATE);
+  EXPECT_EQ(d.day, late);
+}
+
+// Taking the extreme record away gives the next one, not the old extreme.
+TEST_F(Summaries, ExtremesAfterRemoval) {
+  Summary minimum("SMin(Price)");
+  Summary maximum("SMax(Price)");
+  for (double v : {5, 3, 9}) {
+    SetPrice(v);
+    ASSERT_EQ(minimum.Add(), 0);
+    ASSERT_EQ(maximum.Add(), 0);
+  }
+  SetPrice(3);
+  ASSERT_EQ(minimum.Remove(), 0);
+  EXPECT_EQ(minimum.Number(), 5);
+  SetPrice(9);
+  ASSERT_EQ(maximum.Remove(), 0);
+  EXPECT_EQ(maximum.Number(), 5);
+  SetPrice(5);
+  ASSERT_EQ(maximum.Remove(), 0);
+  ASSERT_EQ(maximum.Remove(), 0);  // a value that is not there changes nothing it can know
+  ASSERT_EQ(minimum.Remove(), 0);
+  EXPECT_EQ(minimum.Number(), 9);
+}
+
+// Random sequences of adds and removes against a plain recomputation over the records kept.
+TEST_F(Summaries, AgreeWithRecomputation) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 20; ++round) {
+    Summary sum("SSum(Price)");
+    Summary count("SCount(Price)");
+    Summary average("SAverage(Price)");
+    Summary minimum("SMin(Price)");
+    Summary maximum("SMax(Price)");
+    Summary variance("SVar(Price)");
+    Summary deviation("SStd(Price)");
+    Summary* all[] = {&sum, &count, &average, &minimum, &maximum, &variance, &deviation};
+    std::vector<double> kept;
+    for (int step = 0; step < 300; ++step) {
+      const bool remove = !kept.empty() && random() % 3 == 0;
+      double v;
+      if (remove) {
+        const std::size_t at = random() % kept.size();
+        v = kept[at];
+        kept.erase(kept.begin() + static_cast<long>(at));
+      } else {
+        v = static_cast<double>(static_cast<int>(random() % 2001) - 1000) / 8;
+        kept.push_back(v);
+      }
+      SetPrice(v);
+      for (Summary* s : all) ASSERT_EQ(remove ? s->Remove() : s->Add(), 0);
+      if (kept.empty()) {
+        EXPECT_EQ(average.Read().blank, 1);
+        EXPECT_EQ(minimum.Read().blank, 1);
+        EXPECT_EQ(variance.Read().blank, 1);
+        continue;
+      }
+      const double n = static_cast<double>(kept.size());
+      double total = 0;
+      for (double x : kept) total += x;
+      const double mean = total / n;
+      double squares = 0;
+      for (double x : kept) squares += (x - mean) * (x - mean);
+      EXPECT_NEAR(sum.Number(), total, 1e-9);
+      EXPECT_EQ(count.Number(), n);
+      EXPECT_NEAR(average.Number(), mean, 1e-9);
+      EXPECT_EQ(minimum.Number(), *std::min_element(kept.begin(), kept.end()));
+      EXPECT_EQ(maximum.Number(), *std::max_element(kept.begin(), kept.end()));
+      EXPECT_NEAR(variance.Number(), squares / n, 1e-7 * (1 + squares / n));
+      const double deviationNow = deviation.Number();
+      EXPECT_NEAR(deviationNow * deviationNow, squares / n, 1e-7 * (1 + squares / n));
+    }
+  }
+}
+
+struct DataSet {
+  std::string name;
+  std::vector<double> values;
+  double mean;
+  double sampleDeviation;
+};
+
+std::vector<DataSet> LoadNist() {
+  const char* dir = std::getenv("VELQ_TEST_DATA");
+  std::ifstream in(std::string(dir ? dir : ".") + "/nist_univariate.txt");
+  std::vector<DataSet> sets;
+  std::string line;
+  std::size_t left = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (left == 0) {
+      std::istringstream head(line);
+      std::string word;
+      DataSet d;
+      head >> word >> d.name >> left >> d.mean >> d.sampleDeviation;
+      sets.push_back(d);
+      continue;
+    }
+    sets.back().values.push_back(std::strtod(line.c_str(), nullptr));
+    --left;
+  }
+  return sets;
+}
+
+// Relative agreement in significant digits.
+double Digits(double got, double want) {
+  if (got == want) return 17;
+  return -std::log10(std::fabs(got - want) / std::fabs(want));
+}
+
+TEST_F(Summaries, NistUnivariateDataSets) {
+  const std::vector<DataSet> sets = LoadNist();
+  ASSERT_EQ(sets.size(), 6u);
+  for (const DataSet& d : sets) {
+    ASSERT_FALSE(d.values.empty()) << d.name;
+    Summary average("SAverage(Price)");
+    Summary deviation("SStd(Price)");
+    Summary variance("SVar(Price)");
+    for (double v : d.values) {
+      SetPrice(v);
+      ASSERT_EQ(average.Add(), 0);
+      ASSERT_EQ(deviation.Add(), 0);
+      ASSERT_EQ(variance.Add(), 0);
+    }
+    const double n = static_cast<double>(d.values.size());
+    // The certified deviation is the sample one; the summaries give the population's.
+    const double certified = d.sampleDeviation * std::sqrt((n - 1) / n);
+    // The certified values are for the decimal data. NumAcc3 and NumAcc4 differ from their binary
+    // doubles by up to half a unit in the 16th digit of a value ten million times the deviation, so
+    // that no computation on the doubles gets more than about 9 digits of the certified values
+    // there; those two are held against the exact deviation of the doubles themselves (two passes
+    // in extended precision). A state of a double mean, a double sum of squares and a count keeps
+    // close to 12 digits on them.
+    long double mean = 0;
+    for (double v : d.values) mean += v;
+    mean /= d.values.size();
+    long double squares = 0;
+    for (double v : d.values) squares += (v - mean) * (v - mean);
+    const double exact = static_cast<double>(std::sqrt(squares / d.values.size()));
+    const bool inputsLimit = d.name == "NumAcc3" || d.name == "NumAcc4";
+    EXPECT_GE(Digits(average.Number(), d.mean), 12) << d.name;
+    if (inputsLimit) {
+      EXPECT_GE(Digits(deviation.Number(), exact), 11.5) << d.name;
+      EXPECT_GE(Digits(deviation.Number(), certified), 8) << d.name;
+      continue;
+    }
+    EXPECT_GE(Digits(deviation.Number(), certified), 12) << d.name;
+    // The variance's relative error is twice the deviation's.
+    EXPECT_GE(Digits(variance.Number(), certified * certified), 11.6) << d.name;
+  }
+}
+
+TEST_F(Summaries, MalformedSummaryCode) {
+  using namespace codebytes;
+  std::vector<BYTE> area(32, 0);
+  // A summary call without the jump over its arguments.
+  const Code bare = Formula(Cat({Field(1, EXPR_NUMBER, 8), SummaryCall(63, 1, 0)}));
+  EXPECT_EQ(EXPRSUMINC(bare.data(), formulahost::Values, area.data(), 0), EXPR_ERR_SUMCODE);
+  // A jump that does not land on a summary call.
+  const Code astray = Formula(Cat({Jump(5), Field(1, EXPR_NUMBER, 8), SummaryCall(63, 1, 0)}));
+  EXPECT_EQ(EXPRSUMINC(astray.data(), formulahost::Values, area.data(), 0), EXPR_ERR_SUMCODE);
+  // A field the host cannot fetch.
+  const Code unknown = Formula(Cat({Jump(8), Field(99, EXPR_NUMBER, 8), SummaryCall(63, 1, 0)}));
+  EXPECT_EQ(EXPRSUMINC(unknown.data(), formulahost::Values, area.data(), 0), EXPR_ERR_FIELD);
+}
+
+}  // namespace
