@@ -14,10 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/expr_bench_support.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 
 namespace {
+
+using bench::Check;
+using bench::Seconds;
+using bench::StartLibrary;
 
 constexpr int kRows = 1000000;
 constexpr WORD kNameLength = 10;
@@ -59,28 +64,6 @@ SHORT Values(DWORD id, LPVOID destination, WORD* blank, ExprContext row) {
       break;
   }
   return 0;
-}
-
-bool StartLibrary() {
-  static BYTE bits[256];
-  static ResourceItem item{10, nullptr, 26996, nullptr, bits, sizeof bits};
-  HINSTANCE host = RegisterResourceTable("", &item, 1);
-  ExprSettings* settings = nullptr;
-  if (EXPRINIT(host, &settings, nullptr, 1) != 0 || !settings) return false;
-  settings->decimalSep = '.';
-  settings->listSep = ',';
-  settings->thousandSep = ',';
-  return true;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-bool Check(int rc, sqlite3* db, const char* what) {
-  if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-  std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-  return false;
 }
 
 ExprList* MakeList() {
