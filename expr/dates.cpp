@@ -1,8 +1,8 @@
 // Dates as day numbers: 1 January of year 1 is day 1 (proleptic Gregorian); -1 is the blank date.
 #include <cstdio>
-#include <ctime>
 
 #include "expr/exprlib.h"
+#include "expr/functions.h"
 
 namespace exprlib {
 namespace {
@@ -27,12 +27,10 @@ long long DaysBeforeYear(long long y) {
 }
 
 void Today(WORD& year, WORD& month, WORD& day) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  year = static_cast<WORD>(local.tm_year + 1900);
-  month = static_cast<WORD>(local.tm_mon + 1);
-  day = static_cast<WORD>(local.tm_mday);
+  const LocalClock now = ReadLocalClock();
+  year = now.year;
+  month = now.month;
+  day = now.day;
 }
 
 void Fail(LPSTR buffer, WORD size, WORD* status) {
