@@ -4,10 +4,13 @@
 
 #include <cstring>
 
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/indexcursor.h"
+#include "datamgr/indextree.h"
 #include "datamgr/openfiles.h"
 #include "datamgr/opentable.h"
+#include "datamgr/readrecord.h"
 #include "datamgr/tablelock.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -75,8 +78,14 @@ SHORT FillBuiltinEntries(HINSTANCE /*instance*/, DriverEntryTable* table) {
   e[kEntryCmpFldNm] = Entry(&BuiltinCmpFldNm);
   e[kEntryList] = Entry(&BuiltinList);
   e[kEntryListNext] = Entry(&BuiltinListNext);
-  // Creating and deleting tables, reading, searching and writing records, memos and bulk inserts
-  // come with the record level of the engine; until then their entries stay as they are.
+  e[kEntryReadRecord] = Entry(&BuiltinReadRecord);
+  e[kEntryReadFirst] = Entry(&BuiltinReadFirst);
+  e[kEntryReadLast] = Entry(&BuiltinReadLast);
+  e[kEntryReadNext] = Entry(&BuiltinReadNext);
+  e[kEntryReadPrev] = Entry(&BuiltinReadPrev);
+  e[kEntryRelativeRead] = Entry(&BuiltinRelativeRead);
+  // Creating and deleting tables, searching and writing records, memos and bulk inserts come with
+  // the rest of the record level; until then their entries stay as they are.
   return kEngineOk;
 }
 
@@ -223,12 +232,8 @@ SHORT BuiltinDeleteIndex(OpenTableHead* table, WORD index) {
     if (index > t->indexCount) return kNoSuchIndex;
     IndexDescriptor& d = t->indexEntries[index - 1];
     if (d.state == kIndexFree) return kEngineOk;
-    // Without the tree routines the pages stay allocated; the next reset of the area frees them.
-    if (d.slot >= 0) {
-      BYTE empty[kIndexSlotSize] = {};
-      status = WriteCompanion(kCxSlotTable + d.slot * kIndexSlotSize, empty, sizeof empty);
-      if (status != kEngineOk) return status;
-    }
+    status = DropIndexDescriptor(&d);
+    if (status != kEngineOk) return status;
     FreeGlobalBlock(d.expression);
     d = IndexDescriptor{};
     d.slot = -1;
@@ -249,18 +254,55 @@ SHORT BuiltinIsLocal(OpenTableHead* table) {
   return static_cast<OpenTableRecord*>(table)->lockingActive ? 0 : 1;
 }
 
-SHORT BuiltinList(OpenTableHead* table, WORD index, const BYTE* /*startKey*/, WORD* count, BYTE* /*buffer*/) {
+namespace {
+
+// Lists distinct keys of an index in key order, each in a slot of the index's key length, from the
+// first key or from behind the key given.
+SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, WORD* count, BYTE* buffer) {
   OpenTableRecord* t = Select(table);
+  WORD asked = *count;
   *count = 0;
   if (index == 0 || index > t->indexCount || t->indexEntries[index - 1].state == kIndexFree)
     return kNoSuchIndex;
-  // Listing keys needs the index trees, which this build does not have yet.
-  return kEngineCannotServe;
+  IndexDescriptor* d = &t->indexEntries[index - 1];
+  SHORT status = MakeIndexUsable(d, TRUE);
+  if (status != kEngineOk) return status;
+  DWORD* ref = nullptr;
+  BYTE key[kMaxKeyLength];
+  BYTE previous[kMaxKeyLength];
+  BOOL havePrevious = FALSE;
+  if (afterKey != nullptr) {
+    status = SearchIndexKey(afterKey, &ref);
+    while (status >= 0 && CompareIndexEntry(afterKey) != 1) status = NextIndexEntry(&ref);
+  } else {
+    status = FirstIndexEntry(&ref);
+  }
+  while (status >= 0 && *count < asked) {
+    CopyCurrentKey(key);
+    if (!havePrevious || CompareIndexKeys(d, key, previous) != 0) {
+      std::memset(buffer + *count * d->keyLength, 0, d->keyLength);
+      std::memcpy(buffer + *count * d->keyLength, key, IndexKeyLength(d, key));
+      std::memcpy(previous, key, kMaxKeyLength);
+      havePrevious = TRUE;
+      ++*count;
+    }
+    status = NextIndexEntry(&ref);
+  }
+  ReleaseIndexLock(t, d);
+  return status == kEndOfIndex || status >= 0 ? kEngineOk : status;
 }
 
-SHORT BuiltinListNext(OpenTableHead* table, WORD index, const BYTE* /*afterKey*/, const BYTE* startKey,
+}  // namespace
+
+SHORT BuiltinList(OpenTableHead* table, WORD index, const BYTE* /*startKey*/, WORD* count, BYTE* buffer) {
+  // A single-field index lists from its first key whatever the start key; keys of several parts
+  // need the formula library and are listed whole.
+  return ListKeys(table, index, nullptr, count, buffer);
+}
+
+SHORT BuiltinListNext(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYTE* /*startKey*/,
                       WORD* count, BYTE* buffer) {
-  return BuiltinList(table, index, startKey, count, buffer);
+  return ListKeys(table, index, afterKey, count, buffer);
 }
 
 SHORT BuiltinSetTableOptions(OpenTableHead* table, WORD option, WORD value) {

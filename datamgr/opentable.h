@@ -15,6 +15,17 @@ constexpr SHORT kBuiltinDriverSlot = -2;
 constexpr UINT kStampSize = 8;
 constexpr UINT kOutsideIndexBlockSize = 46;
 
+// Where the last read in index order stopped, so that the next call goes on without a seek.
+struct ReadContinuation {
+  BYTE key[600];   // the last delivered record's key
+  DWORD position;  // 0 for none
+  IndexDescriptor* index;
+  DWORD page;
+  SHORT entry;  // group within the page; -1 when the end of the index was reached
+  WORD reference;
+  WORD kind;  // 1 forward, 6 backward, or a search mode
+};
+
 // The record every opener of one table file shares. Made by OpenTable (or CreateTable), freed at
 // the last CloseTable. The head's path is ANSI, with the extension ".DBF"/".dbf" between operations.
 struct OpenTableRecord : OpenTableHead {
@@ -69,8 +80,8 @@ struct OpenTableRecord : OpenTableHead {
   WORD openOption8;
   OpenTableRecord* nextOpenTable;
   WORD openCount;
-  BYTE* outsideIndexState;  // the 46-byte block behind the record images
-  BYTE readState[52];
+  BYTE* outsideIndexState;        // the 46-byte block behind the record images
+  ReadContinuation continuation;  // where the last read in index order stopped
   WORD extraBytes;
   DWORD countAtBufferStart;
   // The DBF names of the usable fields, 11 bytes each, as the table file holds them.

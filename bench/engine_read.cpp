@@ -1,0 +1,245 @@
+// Reading every record of a 1,000,000-record table of ten mixed fields through the built-in engine, in
+// record order and in index order, beside GDAL (the OGR C API when it was found at configure time,
+// else ogrinfo dumping every feature), python3-dbfread and `cat FILE >/dev/null`, all in the same run.
+// Prints each time and the ratios. The table (and its index) is made once and kept in the temporary
+// folder. Not run by CTest.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin.h"
+#include "datamgr/dbffile.h"
+#include "datamgr/indexbuild.h"
+#include "datamgr/opentable.h"
+#include "datamgr/readrecord.h"
+#include "kernel/file.h"
+
+#ifdef VELQ_HAVE_GDAL
+#include <gdal.h>
+#include <ogr_api.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr DWORD kRecords = 1000000;
+constexpr WORD kRecordBatch = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double TimeCommand(const std::string& command) {
+  auto start = Clock::now();
+  int rc = std::system(command.c_str());
+  double s = Seconds(start);
+  if (rc != 0) std::fprintf(stderr, "command failed (%d): %s\n", rc, command.c_str());
+  return rc == 0 ? s : -1;
+}
+
+struct FieldSpec {
+  WORD type;
+  WORD width;
+  WORD decimals;
+  const char* name;
+};
+
+const FieldSpec kFields[] = {
+    {kValueNumber, 8, 0, "ID"},  {kValueText, 20, 0, "NAME"}, {kValueNumber, 6, 2, "PRICE"},
+    {kValueDate, 8, 0, "BORN"},  {kValueBoolean, 1, 0, "OK"}, {kValueText, 12, 0, "CITY"},
+    {kValueNumber, 6, 0, "QTY"}, {kValueDate, 8, 0, "SEEN"},  {kValueNumber, 2, 1, "RATE"},
+    {kValueText, 8, 0, "CODE"},
+};
+
+// Writes the table: header through the engine's writer, records in large pieces. A number field's
+// width is its integer digits; the file holds width + decimals + 1 characters.
+bool MakeTable(const std::string& path) {
+  std::vector<BYTE> entries(std::size(kFields) * kFieldEntrySize);
+  for (size_t i = 0; i < std::size(kFields); ++i) {
+    FieldEntry e{};
+    e.type = kFields[i].type;
+    e.width = kFields[i].width;
+    e.decimals = kFields[i].decimals;
+    std::strncpy(e.name, kFields[i].name, kFieldNameSize - 1);
+    StoreFieldEntry(e, entries.data() + i * kFieldEntrySize);
+  }
+  HFILE file = _lcreat(path.c_str(), 0);
+  if (file == HFILE_ERROR) return false;
+  WORD length = 0;
+  if (WriteDbfHeader(file, entries.data(), static_cast<WORD>(std::size(kFields)), kTableDbase3, TRUE,
+                     &length) != 0)
+    return false;
+  _llseek(file, -1, FILE_END);
+  std::mt19937 random(7);
+  static const char* const kCities[] = {"Lisbon", "Oslo", "Quito", "Perth", "Turku", "Accra", "Lima", "Bern"};
+  std::string piece;
+  piece.reserve(length * 10000u);
+  char row[256];
+  for (DWORD r = 1; r <= kRecords; ++r) {
+    DWORD key = static_cast<DWORD>(random() % 500000);
+    int n = std::snprintf(row, sizeof row, " %8u%-20s%9.2f%04u%02u%02u%c%-12s%6u%04u%02u%02u%4.1f%-8s",
+                          static_cast<unsigned>(key), ("Name " + std::to_string(random() % 100000)).c_str(),
+                          (random() % 10000000) / 100.0, static_cast<unsigned>(1900 + random() % 120),
+                          static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
+                          "TF"[random() % 2], kCities[random() % 8], static_cast<unsigned>(random() % 1000),
+                          static_cast<unsigned>(2000 + random() % 25),
+                          static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
+                          (random() % 1000) / 10.0, ("C" + std::to_string(r % 1000000)).c_str());
+    if (n != length) {
+      std::fprintf(stderr, "record length %d, expected %u\n", n, length);
+      return false;
+    }
+    piece.append(row, static_cast<size_t>(n));
+    if (piece.size() >= length * 10000u || r == kRecords) {
+      if (_lwrite(file, piece.data(), static_cast<UINT>(piece.size())) != piece.size()) return false;
+      piece.clear();
+    }
+  }
+  BYTE mark = kDbfEndOfFile;
+  _lwrite(file, &mark, 1);
+  BYTE count[4];
+  WriteLE32(count, kRecords);
+  _llseek(file, 4, FILE_BEGIN);
+  _lwrite(file, count, 4);
+  _lclose(file);
+  return true;
+}
+
+double ReadRecordOrder(OpenTableRecord* t, DWORD* delivered) {
+  std::vector<BYTE> buffer(static_cast<size_t>(kRecordBatch) * t->memoryRecordLength);
+  auto start = Clock::now();
+  WORD count = kRecordBatch;
+  SHORT status = BuiltinReadFirst(t, 0, &count, buffer.data());
+  *delivered = 0;
+  while (status == 0 && count > 0) {
+    *delivered += count;
+    DWORD last = ReadLE32(buffer.data() + (count - 1) * t->memoryRecordLength);
+    count = kRecordBatch;
+    status = BuiltinReadNext(t, 0, nullptr, &last, &count, buffer.data());
+  }
+  return Seconds(start);
+}
+
+double ReadIndexOrder(OpenTableRecord* t, WORD index, DWORD* delivered) {
+  std::vector<BYTE> buffer(static_cast<size_t>(kMaxIndexBatch) * t->memoryRecordLength);
+  auto start = Clock::now();
+  WORD count = kMaxIndexBatch;
+  SHORT status = BuiltinReadFirst(t, index, &count, buffer.data());
+  *delivered = 0;
+  while (status == 0 && count > 0) {
+    *delivered += count;
+    const BYTE* last = buffer.data() + (count - 1) * t->memoryRecordLength;
+    DWORD position = ReadLE32(last);
+    count = kMaxIndexBatch;
+    status = BuiltinReadNext(t, index, last + 4, &position, &count, buffer.data());
+  }
+  if (status != 0) std::fprintf(stderr, "index read stopped with %d\n", status);
+  return Seconds(start);
+}
+
+#ifdef VELQ_HAVE_GDAL
+double ReadWithGdal(const std::string& path, DWORD* features) {
+  GDALAllRegister();
+  auto start = Clock::now();
+  GDALDatasetH dataset =
+      GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+  if (dataset == nullptr) return -1;
+  OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
+  *features = 0;
+  size_t bytes = 0;
+  OGRFeatureH feature;
+  while ((feature = OGR_L_GetNextFeature(layer)) != nullptr) {
+    int n = OGR_F_GetFieldCount(feature);
+    for (int i = 0; i < n; ++i) bytes += std::strlen(OGR_F_GetFieldAsString(feature, i));
+    OGR_F_Destroy(feature);
+    ++*features;
+  }
+  GDALClose(dataset);
+  double s = Seconds(start);
+  if (bytes == 0) std::fprintf(stderr, "GDAL read no values\n");
+  return s;
+}
+#endif
+
+void Ratio(const char* what, double ours, double theirs) {
+  if (ours <= 0 || theirs <= 0) {
+    std::printf("  %-44s n/a\n", what);
+    return;
+  }
+  std::printf("  %-44s %6.2fx %s\n", what, theirs / ours, theirs >= ours ? "faster" : "slower");
+}
+
+}  // namespace
+
+int main() {
+  std::string dir = (fs::temp_directory_path() / "velq-bench-engine-read").string();
+  fs::create_directories(dir);
+  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  std::string path = dir + "/BENCH.DBF";
+  if (!fs::exists(path)) {
+    std::printf("making %u records in %s ...\n", kRecords, path.c_str());
+    fs::remove(dir + "/BENCH.VDX");
+    if (!MakeTable(path)) {
+      fs::remove(path);
+      return 1;
+    }
+  }
+  if (BuiltinInitDB(nullptr) != 0) return 1;
+  *GetEngineSharing() = EngineSharing{kNoSharing, 0, 0};
+  TableOpenOptions options{};
+  options.type = kTableDbase3;
+  OpenTableRecord* t = nullptr;
+  if (OpenTable(0, path.c_str(), &t, &options, nullptr) != 0) return 1;
+  SelectTable(t);
+  WORD position = 0;
+  auto buildStart = Clock::now();
+  if (BuildIndex(0, nullptr, 1, &position, nullptr) != 0) return 1;
+  double build = Seconds(buildStart);
+  if (build > 1) std::printf("index on ID built in %.1f s (kept for later runs)\n", build);
+
+  // A first pass warms the page cache for every reader alike.
+  TimeCommand("cat '" + path + "' >/dev/null");
+  DWORD inRecordOrder = 0;
+  DWORD inIndexOrder = 0;
+  double recordOrder = ReadRecordOrder(t, &inRecordOrder);
+  double indexOrder = ReadIndexOrder(t, static_cast<WORD>(position + 1), &inIndexOrder);
+  double cat = TimeCommand("cat '" + path + "' >/dev/null");
+  double dbfread = TimeCommand(
+      "/usr/bin/python3 -c \"import sys, dbfread\nn = 0\nfor r in dbfread.DBF(sys.argv[1]): n += 1\n"
+      "assert n == " +
+      std::to_string(kRecords) + "\" '" + path + "'");
+  double gdal = -1;
+  DWORD features = 0;
+#ifdef VELQ_HAVE_GDAL
+  gdal = ReadWithGdal(path, &features);
+  const char* gdalHow = "GDAL (OGR C API)";
+#else
+  gdal = TimeCommand("ogrinfo -ro -al '" + path + "' >/dev/null");
+  features = kRecords;
+  const char* gdalHow = "GDAL (ogrinfo -al, every feature)";
+#endif
+  CloseTable(t);
+  BuiltinExitDB(nullptr);
+
+  std::printf("records: %u in record order, %u in index order\n", inRecordOrder, inIndexOrder);
+  std::printf("  engine, record order       %8.3f s\n", recordOrder);
+  std::printf("  engine, index order        %8.3f s\n", indexOrder);
+  std::printf("  %-26s %8.3f s (%u features)\n", gdalHow, gdal, features);
+  std::printf("  python3-dbfread            %8.3f s\n", dbfread);
+  std::printf("  cat FILE >/dev/null        %8.3f s\n", cat);
+  std::printf("ratios (how much faster the engine is):\n");
+  Ratio("record order vs GDAL (goal 3x)", recordOrder, gdal);
+  Ratio("index order vs GDAL", indexOrder, gdal);
+  Ratio("record order vs python3-dbfread", recordOrder, dbfread);
+  Ratio("record order vs cat (goal: within 2x, >= 0.5x)", recordOrder, cat);
+  Ratio("index order vs cat", indexOrder, cat);
+  return inRecordOrder == kRecords && inIndexOrder == kRecords ? 0 : 1;
+}

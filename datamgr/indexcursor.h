@@ -1,0 +1,37 @@
+// The index cursor of the built-in engine: making an index current and checking that it still
+// matches its companion slot, stepping through the leaf level forwards and backwards, comparing the
+// cursor's entry with a key, marking an index stale, dropping it and changing its option bits.
+#pragma once
+
+#include "wintypes.h"
+
+struct IndexDescriptor;
+struct ExprList;
+
+// Reads companion slot n: identity and root as stored; for a single-field slot the words at 8 and
+// 10 as they stand, for an expression slot -1 and the option bits (and, when expression is given,
+// the stored list, kept or replaced as the held one compares). 0, -1032, -1000.
+SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* options, BYTE** expression);
+
+// 0 with the index current, -1021 when it is stale and cannot be rebuilt, or a companion code. With
+// rebuild set, a locking table holds a reader slot of the index afterwards (ReleaseIndexLock).
+SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild);
+
+// Each hands back the current record reference; -1021 without a current index, -1025 at the end.
+SHORT FirstIndexEntry(DWORD** reference);
+SHORT LastIndexEntry(DWORD** reference);
+SHORT NextIndexEntry(DWORD** reference);
+SHORT PrevIndexEntry(DWORD** reference);
+// 0 equal, 1 the key is less than the entry's key, 2 greater; -1021, -1025.
+SHORT CompareIndexEntry(const BYTE* key);
+SHORT NextAndCompare(const BYTE* key, DWORD** reference);
+SHORT PrevAndCompare(const BYTE* key, DWORD** reference);
+// Puts the cursor on a saved place: TRUE when the leaf still holds that record there.
+BOOL RestoreIndexCursor(DWORD page, SHORT group, WORD reference, DWORD record);
+void SetCursorPastEnd();
+// The cursor's place for a continuation point.
+void GetIndexCursor(DWORD* page, SHORT* group, WORD* reference);
+
+void MarkIndexStale(IndexDescriptor* index);
+SHORT DropIndexDescriptor(IndexDescriptor* index);
+SHORT SetIndexOptions(IndexDescriptor* index, WORD options);

@@ -1,0 +1,34 @@
+// Reading records of built-in tables: the entries ReadRecord, ReadFirst, ReadLast, ReadNext, ReadPrev
+// and RelativeRead, the decoding of a file record into the engine's memory record, reading in record
+// order and in index order (at most 100 records a call, with a continuation point).
+#pragma once
+
+#include "datamgr/dbffile.h"
+#include "expr/velqexpr.h"
+#include "wintypes.h"
+
+struct OpenTableHead;
+struct OpenTableRecord;
+
+constexpr WORD kMaxIndexBatch = 100;
+
+// Reads file record p into the current table's recordImage: 0, 1000 for a short read, -1012, -1013,
+// -3, -1006, -5. keepLock keeps the record locked afterwards; held: the caller holds the lock.
+SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held);
+// Decodes a file record into a memory record at *out and advances *out: 0, or 1000 when the record
+// is marked deleted (nothing written).
+SHORT DecodeRecordImage(const BYTE* image, BYTE** out, DWORD position);
+// One field's slot (flag byte and value) from a file record.
+void DecodeFieldValue(const OpenTableRecord* table, const FieldEntry& field, const BYTE* image, BYTE* slot);
+// The field-value callback of key expressions: the context is the file record.
+SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
+
+SHORT BuiltinReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock);
+SHORT BuiltinReadFirst(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
+SHORT BuiltinReadLast(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
+SHORT BuiltinReadNext(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
+                      BYTE* buffer);
+SHORT BuiltinReadPrev(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
+                      BYTE* buffer);
+SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position,
+                          DWORD* skip, WORD* count, BYTE* buffer);
