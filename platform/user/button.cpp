@@ -97,7 +97,7 @@ void Paint(HWND hwnd, HDC hdc, Button* b) {
   HBRUSH bg = ControlBrush(hwnd, hdc, WM_CTLCOLORBTN);
   SIZE ch = FontCharSize(b->font);
   if (type == BS_GROUPBOX) {
-    if (bg) FillRect(hdc, &rc, bg);
+    // The inside is left to what lies behind it; only the title gets a background.
     int mid = ch.cy / 2;
     RECT frame = {rc.left, rc.top + mid, rc.right, rc.bottom};
     FrameRect(hdc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -155,22 +155,15 @@ void Click(HWND hwnd, Button* b) {
   } else if (type == BS_AUTO3STATE) {
     SendMessage(hwnd, BM_SETCHECK, (b->check + 1) % 3, 0);
   } else if (type == BS_AUTORADIOBUTTON) {
-    HWND parent = GetParent(hwnd);
-    if (parent && IsDialogWindow(parent)) {
-      for (HWND c = GetNextDlgGroupItem(parent, hwnd, FALSE); c && c != hwnd;
-           c = GetNextDlgGroupItem(parent, c, FALSE)) {
-        if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
-          SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
-      }
-    } else if (parent) {
-      // Outside a dialog the group is the run of sibling auto radio buttons.
-      for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (c != hwnd && TypeOf(c) == BS_AUTORADIOBUTTON) {
-          char cls[16];
-          GetClassName(c, cls, sizeof cls);
-          if (CompareText(cls, "BUTTON") == 0) SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
-        }
-      }
+    // The others of its WS_GROUP group go out, disabled or hidden ones too.
+    HWND first = hwnd;
+    while (!(GetWindowLong(first, GWL_STYLE) & WS_GROUP) && GetWindow(first, GW_HWNDPREV))
+      first = GetWindow(first, GW_HWNDPREV);
+    for (HWND c = first; c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (c != first && (GetWindowLong(c, GWL_STYLE) & WS_GROUP)) break;
+      if (c != hwnd && (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+          TypeOf(c) == BS_AUTORADIOBUTTON)
+        SendMessage(c, BM_SETCHECK, BST_UNCHECKED, 0);
     }
     SendMessage(hwnd, BM_SETCHECK, BST_CHECKED, 0);
   }

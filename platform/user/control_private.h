@@ -69,16 +69,9 @@ LRESULT CALLBACK DialogClassProc(HWND, UINT, WPARAM, LPARAM);
 // The class of the combo box's drop-down list.
 inline constexpr const char* kComboListClass = "ComboLBox";
 
-// The list box's own message asking for the item nearest a point in its client area without
-// selecting (used by the combo box while the mouse is captured): MAKELONG(index, outside).
-inline constexpr UINT kLbTrackPoint = 0x01FF;
-
 // Case-insensitive comparison of ANSI texts as the list boxes sort them.
 int CompareText(const std::string& a, const std::string& b);
 bool HasPrefix(const std::string& text, const std::string& prefix);
-
-// Dialog manager: the dialog a control window belongs to (itself when it is one).
-bool IsDialogWindow(HWND hwnd);
 
 }  // namespace user
 

@@ -236,12 +236,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC: {
       HDC hdc = reinterpret_cast<HDC>(wParam);
-      bool face = msg == WM_CTLCOLORBTN || msg == WM_CTLCOLORDLG || msg == WM_CTLCOLORSTATIC ||
-                  msg == WM_CTLCOLORMSGBOX;
+      // The 3.1 defaults: every control and dialog in the window colour, scroll bars in theirs.
       SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(hdc, GetSysColor(face ? COLOR_BTNFACE : COLOR_WINDOW));
+      SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
       if (msg == WM_CTLCOLORSCROLLBAR) return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(face ? COLOR_BTNFACE : COLOR_WINDOW));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     }
     default:
       return 0;

@@ -65,15 +65,6 @@ LRESULT DefaultDialogMessage(HWND dlg, DialogState* s, UINT msg, WPARAM wParam, 
       FillRect(hdc, &rc, brush);
       return 1;
     }
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-      // 3.1 dialogs are drawn in the window colour.
-      HDC hdc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
@@ -249,10 +240,6 @@ bool HeadlessAndIdle() {
 DialogState* FindDialogState(HWND hwnd) {
   auto it = States().find(hwnd);
   return it == States().end() || !IsWindow(hwnd) ? nullptr : it->second;
-}
-
-bool IsDialogWindow(HWND hwnd) {
-  return FindDialogState(hwnd) != nullptr;
 }
 
 INT_PTR RunModal(HWND dlg) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/codepage.h"
 #include "kernel/memory.h"
 #include "platform/user/control_private.h"
 
@@ -34,6 +35,7 @@ struct Edit {
   bool tracking = false;
   std::vector<int> tabs;  // pixels
   std::vector<Line> lines;
+  bool vscroll = false, hscroll = false;  // created with the bars (their style bits come and go)
 };
 
 DWORD StyleOf(HWND hwnd) {
@@ -186,13 +188,12 @@ int CharFromPoint(HWND hwnd, const Edit* e, POINT pt) {
 }
 
 void UpdateScrollBars(HWND hwnd, Edit* e) {
-  DWORD style = StyleOf(hwnd);
-  if (style & WS_VSCROLL) {
+  if (e->vscroll) {
     int maxLine = std::max(0, static_cast<int>(e->lines.size()) - 1);
     SetScrollRange(hwnd, SB_VERT, 0, maxLine, FALSE);
     SetScrollPos(hwnd, SB_VERT, e->firstLine, TRUE);
   }
-  if (style & WS_HSCROLL) {
+  if (e->hscroll) {
     SetScrollRange(hwnd, SB_HORZ, 0, 100, FALSE);
     SetScrollPos(hwnd, SB_HORZ, std::min(100, e->xOffset / std::max(1, FontCharSize(e->font).cx)), TRUE);
   }
@@ -274,6 +275,12 @@ bool Replace(HWND hwnd, Edit* e, std::string insert, bool undoable, bool notify)
   for (char& c : insert) {
     if (style & ES_UPPERCASE) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (style & ES_LOWERCASE) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if ((style & ES_OEMCONVERT) && !insert.empty()) {
+    // Only characters the OEM code page has survive, as file names typed for DOS must.
+    std::string oem(insert.size(), '\0');
+    AnsiToOemBuff(insert.data(), oem.data(), static_cast<UINT>(insert.size()));
+    OemToAnsiBuff(oem.data(), insert.data(), static_cast<UINT>(insert.size()));
   }
   int a = SelMin(e), b = SelMax(e);
   int room = e->limit - (static_cast<int>(e->text.size()) - (b - a));
@@ -490,6 +497,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
     if (cs->lpszName) e->text = cs->lpszName;
     if (cs->style & ES_PASSWORD) e->password = '*';
+    e->vscroll = (cs->style & WS_VSCROLL) != 0;
+    e->hscroll = (cs->style & WS_HSCROLL) != 0;
     if (cs->style & ES_MULTILINE) e->limit = 0x7FFFFFFE;
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }

@@ -34,6 +34,7 @@ struct ListBox {
   DWORD typedAt = 0;
   HWND combo = nullptr;  // the combo box a drop-down list belongs to
   bool redraw = true;
+  bool vscroll = false;  // created with WS_VSCROLL (the style bit comes and goes with the bar)
 };
 
 DWORD StyleOf(HWND hwnd) {
@@ -181,7 +182,7 @@ void UpdateScroll(HWND hwnd, ListBox* l) {
     SetScrollPos(hwnd, SB_HORZ, l->top / rows, TRUE);
     return;
   }
-  if (!(style & WS_VSCROLL) || !l->redraw) return;
+  if (!l->vscroll || !l->redraw) return;
   int maxTop = std::max(0, Count(l) - VisibleCount(hwnd, l) + (l->top > 0 ? 0 : 0));
   int fit = Count(l) <= VisibleCount(hwnd, l) && l->top == 0;
   if (fit && !(style & LBS_DISABLENOSCROLL)) {
@@ -527,6 +528,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     char cls[32];
     GetClassName(hwnd, cls, sizeof cls);
     if (CompareText(cls, kComboListClass) == 0) l->combo = static_cast<HWND>(cs->lpCreateParams);
+    l->vscroll = (cs->style & WS_VSCROLL) != 0;
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -945,12 +947,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return l->hExtent;
     case LB_DIR:
       return LB_ERR;
-    case kLbTrackPoint: {
-      POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      bool outside;
-      int i = ItemAt(hwnd, l, pt, &outside);
-      return MAKELONG(i, outside ? 1 : 0);
-    }
     default:
       break;
   }

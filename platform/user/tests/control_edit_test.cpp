@@ -74,6 +74,7 @@ TEST_F(EditTest, StylesShapeWhatIsTyped) {
       {ES_LOWERCASE | ES_AUTOHSCROLL, "MixEd", "mixed"},
       {ES_READONLY | ES_AUTOHSCROLL, "abc", ""},
       {ES_PASSWORD | ES_AUTOHSCROLL, "secret", "secret"},
+      {ES_OEMCONVERT | ES_AUTOHSCROLL, "Caf\xE9", "Caf\xE9"},  // in both code pages
   };
   int id = 40;
   for (const Case& c : cases) {
@@ -199,6 +200,8 @@ TEST_F(EditTest, MultiLineLinesAndScrolling) {
   KeyWith(VK_CONTROL, VK_END);
   UserPumpUntilIdle();
   EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_TRUE(GetWindowLong(e, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0));
   EXPECT_TRUE(SendMessage(e, EM_LINESCROLL, 0, -100));
   EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   // Backspace over a line break takes both characters.

@@ -54,6 +54,8 @@ TEST_F(ListTest, MouseAndKeysSelectAndNotify) {
     SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(i)).c_str()));
   int h = static_cast<int>(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
   ASSERT_GT(h, 0);
+  // Created empty, the list grew its scroll bar as items came.
+  EXPECT_TRUE(GetWindowLong(lb, GWL_STYLE) & WS_VSCROLL);
   ClickAt(lb, 5, h + h / 2);
   EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(GetFocus(), lb);
@@ -192,7 +194,8 @@ TEST_F(ListTest, DropDownListComboByKeysAndMouse) {
   EXPECT_EQ(ItemText(cb, 0, CB_GETLBTEXT), "blue");
   RECT wr;
   GetWindowRect(cb, &wr);
-  EXPECT_LT(wr.bottom - wr.top, 60);  // only the field; the list drops below
+  EXPECT_LT(wr.bottom - wr.top, 60);                        // only the field; the list drops below
+  EXPECT_FALSE(GetWindowLong(cb, GWL_STYLE) & WS_VSCROLL);  // the bar is the list's
   SetFocus(cb);
   Log().clear();
   Key(VK_DOWN);
