@@ -1,8 +1,13 @@
 #include "utils/message.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,42 +80,177 @@ struct ShownMessage {
 };
 std::deque<int> g_answers;
 std::vector<ShownMessage> g_shown;
+std::map<HWND, int> g_beepCounts;
 
-// What Esc gives in a set: Cancel when the set has it, else No, else Abort, else OK.
-int EscapeAnswer(UINT style) {
-  switch (style & 0x0F) {
-    case kMessageOkCancel:
-    case kMessageYesNoCancel:
-    case kMessageRetryCancel:
-      return kAnswerCancel;
-    case kMessageYesNo:
-      return kAnswerNo;
-    case kMessageAbortRetryIgnore:
-      return kAnswerAbort;
-    default:
-      return kAnswerOk;
-  }
+constexpr int kFormatSize = 256;
+constexpr int kOutputSize = 8257;
+constexpr int kStackOutputSize = 4096;
+
+struct ButtonSet {
+  UINT templateId;
+  int count;
+  int ids[3];
+};
+
+const ButtonSet& SetOf(UINT style) {
+  static const ButtonSet kSets[] = {
+      {kTemplateOk, 1, {kAnswerOk, 0, 0}},
+      {kTemplateOkCancel, 2, {kAnswerOk, kAnswerCancel, 0}},
+      {kTemplateAbortRetryIgnore, 3, {kAnswerAbort, kAnswerRetry, kAnswerIgnore}},
+      {kTemplateYesNoCancel, 3, {kAnswerYes, kAnswerNo, kAnswerCancel}},
+      {kTemplateYesNo, 2, {kAnswerYes, kAnswerNo, 0}},
+      {kTemplateRetryCancel, 2, {kAnswerRetry, kAnswerCancel, 0}},
+  };
+  UINT set = style & 0x0F;
+  return set < std::size(kSets) ? kSets[set] : kSets[0];
+}
+
+bool HasButton(const ButtonSet& set, int id) {
+  return std::find(set.ids, set.ids + set.count, id) != set.ids + set.count;
+}
+
+// The window layer is not linked into the common services yet: the dialog is the queued answer, and
+// with none the message is dismissed as Esc would dismiss it.
+int RunMessage(UINT id, LPCSTR text, UINT style) {
+  std::fprintf(stderr, "%s\n", text);
+  g_shown.push_back(ShownMessage{id, text});
+  if (g_answers.empty()) return MessageEscapeAnswer(style);
+  int answer = g_answers.front();
+  g_answers.pop_front();
+  if (answer == kAnswerCancel) return MessageEscapeAnswer(style);
+  return answer;
+}
+
+// The low-memory texts are shown from the prepared block, without loading or allocating.
+bool IsMemoryMessage(UINT id) {
+  return id == IDS_MEMORY_LOW || id == IDS_MEMORY_FAILED;
+}
+
+int FormatMessageBox(UINT id, LPCSTR format, LPSTR output, int size, UINT style, va_list args) {
+  std::vsnprintf(output, static_cast<size_t>(size), format, args);
+  return ShowMessageText(id, style, output);
 }
 
 }  // namespace
 
+int ShowMessageText(UINT id, UINT style, LPCSTR text) {
+  char title[kTextSize];
+  if (LoadStringChecked(IDS_PRODUCT_TITLE, title, sizeof title) == 0) return kAnswerCancel;
+  return RunMessage(id, text != nullptr ? text : "", style);
+}
+
+UINT MessageTemplateId(UINT style) {
+  return SetOf(style).templateId;
+}
+
+int MessageButtons(UINT style, int buttons[3]) {
+  const ButtonSet& set = SetOf(style);
+  std::copy(set.ids, set.ids + 3, buttons);
+  return set.count;
+}
+
+int MessageDefaultButton(UINT style) {
+  const ButtonSet& set = SetOf(style);
+  UINT choice = (style >> 8) & 0x0F;
+  if (choice == 2 && set.count == 3) return set.ids[2];
+  if (choice == 1 && set.count >= 2) return set.ids[1];
+  return set.ids[0];
+}
+
+int MessageEscapeAnswer(UINT style) {
+  const ButtonSet& set = SetOf(style);
+  if (HasButton(set, kAnswerCancel)) return kAnswerCancel;
+  if (HasButton(set, kAnswerNo)) return kAnswerNo;
+  if (HasButton(set, kAnswerAbort)) return kAnswerAbort;
+  return kAnswerOk;
+}
+
+std::string DoubleAmpersands(LPCSTR text) {
+  std::string out;
+  for (; text != nullptr && *text != '\0'; ++text) {
+    if (*text == '&') out += '&';
+    out += *text;
+  }
+  return out;
+}
+
+int LoadStringChecked(UINT id, LPSTR buffer, int size) {
+  int loaded = LoadString(GetModuleHandle(nullptr), id, buffer, size);
+  // The report itself needs strings: one missing while reporting is not reported again.
+  static bool reporting = false;
+  if (loaded == 0 && !reporting) {
+    reporting = true;
+    ShowMessage(IDS_MISSING_STRING, kMessageOk | kMessageIconHand, id);
+    reporting = false;
+  }
+  return loaded;
+}
+
+int ShowMessageV(UINT id, UINT style, va_list args) {
+  if (IsMemoryMessage(id))
+    return ShowMemoryMessage(id == IDS_MEMORY_LOW ? kMemoryMessageLow : kMemoryMessageFailed);
+  char format[kFormatSize];
+  if (LoadStringChecked(id, format, sizeof format) == 0) return kAnswerCancel;
+  // Without memory for the large buffer a smaller one on the stack does.
+  std::unique_ptr<char[]> output(new (std::nothrow) char[kOutputSize]);
+  if (output == nullptr) {
+    char local[kStackOutputSize];
+    return FormatMessageBox(id, format, local, sizeof local, style, args);
+  }
+  return FormatMessageBox(id, format, output.get(), kOutputSize, style, args);
+}
+
 int ShowMessage(UINT id, UINT style, ...) {
-  if (id == IDS_MEMORY_LOW) return ShowMemoryMessage(kMemoryMessageLow);
-  if (id == IDS_MEMORY_FAILED) return ShowMemoryMessage(kMemoryMessageFailed);
-  char format[256];
-  if (LoadString(GetModuleHandle(nullptr), id, format, sizeof format) == 0) return kAnswerCancel;
-  char text[4096];
   va_list args;
   va_start(args, style);
+  int answer = ShowMessageV(id, style, args);
+  va_end(args);
+  return answer;
+}
+
+int BeepOrMessageBox(HWND window, UINT id, UINT style, ...) {
+  if (CountBeep(window, style)) return 0;
+  va_list args;
+  va_start(args, style);
+  int answer = ShowMessageV(id, style, args);
+  va_end(args);
+  return answer;
+}
+
+bool CountBeep(HWND window, UINT /*style*/) {
+  return ++g_beepCounts[window] < 3;  // the beep itself waits for the window layer
+}
+
+void ResetBeepCount(HWND window) {
+  g_beepCounts.erase(window);
+}
+
+int ShowChoiceMessage(UINT id, UINT first, UINT second, UINT third, ...) {
+  if (IsMemoryMessage(id))
+    return ShowMemoryMessage(id == IDS_MEMORY_LOW ? kMemoryMessageLow : kMemoryMessageFailed);
+  // The three button texts share one area, each getting what the ones before left.
+  char buttons[kFormatSize];
+  int used = 0;
+  for (UINT button : {first, second, third}) {
+    if (used < kFormatSize - 1) used += LoadStringChecked(button, buttons + used, kFormatSize - used) + 1;
+  }
+  char format[kFormatSize];
+  if (LoadStringChecked(id, format, sizeof format) == 0) return 0;
+  char text[kFormatSize];
+  va_list args;
+  va_start(args, third);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  char title[kTextSize];
-  if (LoadString(GetModuleHandle(nullptr), IDS_PRODUCT_TITLE, title, sizeof title) == 0) return kAnswerCancel;
-  std::fprintf(stderr, "%s: %s\n", title, text);
   g_shown.push_back(ShownMessage{id, text});
-  if (g_answers.empty()) return EscapeAnswer(style);
-  int answer = g_answers.front();
-  g_answers.pop_front();
+  int answer = 0;
+  if (!g_answers.empty()) {
+    answer = g_answers.front();
+    g_answers.pop_front();
+  }
+  if (answer < 1 || answer > 3) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return 0;
+  }
   return answer;
 }
 
@@ -121,6 +261,7 @@ void ShowMessageAnswer(int answer) {
 void ResetShownMessages() {
   g_answers.clear();
   g_shown.clear();
+  g_beepCounts.clear();
 }
 
 int GetShownMessageCount() {

@@ -2,6 +2,9 @@
 // further memory. Until the window layer exists a shown message goes to stderr.
 #pragma once
 
+#include <cstdarg>
+#include <string>
+
 #include "wintypes.h"
 
 // Actions of ShowMemoryMessage.
@@ -49,9 +52,49 @@ constexpr int kAnswerNo = 7;
 // comes from the queue of ShowMessageAnswer; with an empty queue the message is dismissed as Esc would
 // (Cancel, or No, Abort or OK when the set has no Cancel button), so nobody is taken to have agreed.
 int ShowMessage(UINT id, UINT style, ...);
+int ShowMessageV(UINT id, UINT style, va_list args);
+// Shows a text already formatted for message id (as the last step of ShowMessage).
+int ShowMessageText(UINT id, UINT style, LPCSTR text);
 
-// Test hooks: queue an answer for the next message, forget queued answers and the shown messages, and
-// read what was shown (the id and formatted text of the count-th message from the last reset).
+// LoadString from the program; a missing string is reported ("Internal error: couldn't load string
+// %d.") and answers 0.
+int LoadStringChecked(UINT id, LPSTR buffer, int size);
+
+// For input errors typed again and again: the first two calls for a window only beep and answer 0,
+// the third and later show the message. ResetBeepCount starts the count again for the window.
+int BeepOrMessageBox(HWND window, UINT id, UINT style, ...);
+void ResetBeepCount(HWND window);
+// Raises the window's count and answers true (having beeped) while it is below 3.
+bool CountBeep(HWND window, UINT style);
+
+// A question with three buttons whose texts are string ids: 1, 2 or 3 for the button pressed, 0 when
+// the dialog failed (after showing "Not enough memory to perform that operation.").
+int ShowChoiceMessage(UINT id, UINT first, UINT second, UINT third, ...);
+
+// --- Layout of the message dialog -------------------------------------------------------------------
+
+// Dialog template of a button set.
+constexpr UINT kTemplateAbortRetryIgnore = 32610;
+constexpr UINT kTemplateOk = 32611;
+constexpr UINT kTemplateRetryCancel = 32612;
+constexpr UINT kTemplateYesNoCancel = 32613;
+constexpr UINT kTemplateYesNo = 32614;
+constexpr UINT kTemplateOkCancel = 32615;
+UINT MessageTemplateId(UINT style);
+
+// The buttons of the style's set in their order (at most three) and how many there are.
+int MessageButtons(UINT style, int buttons[3]);
+// The default button of the style: the third when bits 8-11 are 2 and the set has three, the second
+// when they are 1 and the set has two or more, else the first.
+int MessageDefaultButton(UINT style);
+// The answer to Cancel (Esc): Cancel when the set has it, else No, Abort or OK.
+int MessageEscapeAnswer(UINT style);
+// The text with every "&" doubled, so that a static control shows it instead of underlining.
+std::string DoubleAmpersands(LPCSTR text);
+
+// Test hooks: queue an answer (also for ShowChoiceMessage) for the next message, forget queued answers and
+// the shown messages, and read what was shown (the id and formatted text of the count-th message from the
+// last reset).
 void ShowMessageAnswer(int answer);
 void ResetShownMessages();
 int GetShownMessageCount();

@@ -1,0 +1,389 @@
+#include "utils/errreport.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "kernel/resource.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+
+namespace {
+
+constexpr int kFormatSize = 256;
+constexpr int kOutputSize = 1024;
+constexpr int kMaxArgs = 4;
+constexpr UINT kStyleHand = kMessageOk | kMessageIconHand;
+
+struct Range {
+  int low;
+  int high;
+};
+
+bool InRanges(int code, std::initializer_list<Range> ranges) {
+  for (const Range& r : ranges) {
+    if (code >= r.low && code <= r.high) return true;
+  }
+  return false;
+}
+
+// Codes whose message is the string of the code read as unsigned.
+bool ShowsOwnId(int code) {
+  return InRanges(code, {{-6054, -6052}, {-6050, -6047}, {-6044, -6044}, {-5512, -5509}, {-5506, -5506},
+                         {-5500, -5500}, {-5102, -5100}, {-5015, -5015}, {-5008, -5008}, {-5005, -5005},
+                         {-5002, -5002}, {-3005, -3005}, {-1052, -1051}, {-1043, -1043}, {-1036, -1036},
+                         {-1021, -1021}, {-1009, -1009}, {-1003, -1001}, {-29, -29},     {-18, -18}});
+}
+
+// Codes that keep the caller's message id.
+bool KeepsCallerId(int code) {
+  return InRanges(
+      code, {{-5009, -5009}, {-5007, -5007}, {-5004, -5003}, {-5001, -5001}, {-4102, -4100}, {-4006, -4006},
+             {-4004, -4000}, {-3004, -3000}, {-2011, -2004}, {-2002, -2000}, {-1045, -1044}, {-1042, -1037},
+             {-1035, -1026}, {-1024, -1022}, {-1020, -1011}, {-1008, -1008}, {-1006, -1004}, {-903, -903},
+             {-26, -19},     {-17, -11},     {-9, -9},       {-7, -7},       {-5, -1}});
+}
+
+// Field-kind families: the detail word 144..152 picks one of nine ids, anything else the fallback.
+UINT ByFieldKind(UINT detail, const UINT (&ids)[9], UINT fallback) {
+  return detail >= 144 && detail <= 152 ? ids[detail - 144] : fallback;
+}
+
+UINT MapOfCaller(UINT caller, std::initializer_list<UINT> from, std::initializer_list<UINT> to, UINT other) {
+  const UINT* target = to.begin();
+  for (UINT f : from) {
+    if (f == caller) return *target;
+    ++target;
+  }
+  return other;
+}
+
+UINT ChooseCommonDialog(const ErrorInfo& info, int* silent) {
+  uint32_t detail = info.detailNumber;
+  if (detail > 0xFFFF) return IDS_ERR_DIALOG_INTERNAL;
+  switch (detail) {
+    case 0x1007:
+      return IDS_ERR_NO_PRINTERS;
+    case 0x1008:
+      *silent = 1;
+      return 0;
+    case 0x100A:
+      return info.name != nullptr && strcasecmp(info.name, "TTY") == 0 ? 33108 : IDS_ERR_PRINTER_INIT;
+    case 0x100B:
+      return IDS_ERR_NO_DEFAULT_PRINTER;
+    default:
+      return IDS_ERR_DIALOG_INTERNAL;
+  }
+}
+
+UINT ChooseMessage(const ErrorInfo& info, int* silent) {
+  int code = info.code;
+  UINT caller = info.messageId;
+  UINT own = static_cast<uint16_t>(code);
+  if (code >= 1 && code <= 88) {
+    if (caller != 0) return caller;
+    if (code == 4) return IDS_ERR_TOO_MANY_FILES;
+    if (code == 32) return IDS_ERR_SOMEONE_USING;
+    if (code == 51 || code == 53) return IDS_ERR_SERVER_NOT_RESPONDING;
+    return IDS_ERR_DOS;
+  }
+  if (ShowsOwnId(code)) return own;
+  if (KeepsCallerId(code)) return caller;
+  static const UINT kDecimals[9] = {33201, 33204, 33207, 33210, 33216, 33213, 33219, 33222, 33225};
+  static const UINT kLengths[9] = {33200, 33203, 33206, 33209, 33215, 33212, 33218, 33221, 33224};
+  static const UINT kNames[9] = {33199, 33202, 33205, 33208, 33214, 33211, 33217, 33220, 33223};
+  switch (code) {
+    case -6045:
+      return IDS_ERR_NO_PERMISSION;
+    case -6:
+      return caller == IDS_ERR_COULDNT_OPEN_DB ? IDS_ERR_BAD_PASSWORD : IDS_ERR_NO_PERMISSION;
+    case -5514:
+      return IDS_ERR_FIELD_NAMES;
+    case -5505:
+      return IDS_ERR_SPECIAL_DOS_FILE;
+    case -5504:
+    case -5503:
+      return IDS_ERR_NOT_TYPE_FILE;
+    case -5502:
+      return 32937;
+    case -5501:
+      return IDS_ERR_LONG_EXTENSION;
+    case -5017:
+      return ByFieldKind(info.detailWord, kDecimals, 33198);
+    case -5016:
+      return ByFieldKind(info.detailWord, kLengths, 33197);
+    case -5012:
+    case -5011:
+      return ByFieldKind(info.detailWord, kNames, 33196);
+    case -5014:
+      return 32869;
+    case -5013:
+      return 32878;
+    case -5010:
+      return 55544;
+    case -5000:
+      // Without the table's descriptor the sharing rule answers "open exclusively".
+      return MapOfCaller(caller, {55646, 55639, 55561, 33120, IDS_ERR_COULDNT_OPEN_DB},
+                         {IDS_ERR_MODIFY_IN_USE, IDS_ERR_COMPRESS_IN_USE, IDS_ERR_DELETE_IN_USE,
+                          IDS_ERR_PARADOX_NET, IDS_ERR_OPEN_EXCLUSIVE},
+                         IDS_ERR_SOMEONE_USING);
+    case -4005:
+      // The field's type is not known without its descriptor: the Pixelane text.
+      return IDS_ERR_PIXELANE_TOO_LARGE;
+    case -2003:
+      return MapOfCaller(caller, {32967, 32968}, {IDS_ERR_EXPORT_SQL, IDS_ERR_SAVE_AS_SQL},
+                         IDS_INTERNAL_ERROR);
+    case -1025:
+      return IDS_ERR_EMPTY_IMPORT;
+    case -1010:
+      return IDS_ERR_CREATE_DATABASE;
+    case -1007:
+      return IDS_ERR_MODIFY_RECORD;
+    case -1000:
+      return IDS_MEMORY_FAILED;
+    case -902:
+      return MapOfCaller(caller, {32976, 32977, 32978, 32979, 32980, 32981},
+                         {33000, 33001, 33002, 32997, 32998, 32999}, caller);
+    case -901:
+      return MapOfCaller(caller, {32976, 32977, 32978, 32979, 32980, 32981},
+                         {32993, 32994, 32995, 32990, 32991, 32992}, caller);
+    case -900:
+      return ChooseCommonDialog(info, silent);
+    default:
+      return caller != 0 ? caller : IDS_INTERNAL_ERROR;
+  }
+}
+
+bool Among(UINT id, std::initializer_list<Range> ranges) {
+  return InRanges(static_cast<int>(id), ranges);
+}
+
+MessageArg Text(LPCSTR text) {
+  return MessageArg{true, 0, text != nullptr ? text : ""};
+}
+
+MessageArg Number(long number) {
+  return MessageArg{false, number, nullptr};
+}
+
+// The file-name part of a path: after the last backslash or colon.
+LPCSTR FilePart(LPCSTR path) {
+  LPCSTR part = path;
+  for (LPCSTR p = path; *p != '\0'; ++p) {
+    if (*p == '\\' || *p == ':') part = p + 1;
+  }
+  return part;
+}
+
+bool Has(LPCSTR text) {
+  return text != nullptr && *text != '\0';
+}
+
+// The message prepared for showing: its style, arguments, and whether it can be shown at all.
+struct Prepared {
+  UINT style = kStyleHand;
+  MessageArg args[kMaxArgs] = {};
+  int count = 0;
+  bool show = true;
+  bool beepFirst = false;
+
+  void Add(MessageArg arg) {
+    if (count < kMaxArgs) args[count++] = arg;
+  }
+};
+
+// The table descriptors and the database-type table are not reachable from here yet: the table's
+// name is the name field and the type name is empty.
+Prepared PrepareMessage(ErrorInfo& info, char* component, int componentSize) {
+  Prepared m;
+  UINT id = info.messageId;
+  long code = info.code;
+  if (id == IDS_MISSING_STRING) {
+    m.Add(Number(info.detailWord));
+  } else if (id == IDS_ERR_VIEW_EXISTS) {
+    m.style = 0x30;
+    m.Add(Text(info.fourthText));
+  } else if (id == IDS_ERR_DOCUMENT_NO_VIEW_NAME) {
+    m.style = 0x30;
+  } else if (id == IDS_ERR_JOIN_LIMIT || id == 32843) {
+    m.style = id == IDS_ERR_JOIN_LIMIT ? 0x30 : 0x40;
+    m.Add(Number(255));
+  } else if (id == IDS_ERR_NOT_TYPE_FILE) {
+    m.style = 0x30;
+    for (LPCSTR t : {info.name, info.secondName, info.secondName, info.thirdName}) m.Add(Text(t));
+  } else if (Among(id, {{32934, 32934},
+                        {55541, 55541},
+                        {55544, 55544},
+                        {55560, 55562},
+                        {55598, 55598},
+                        {55635, 55635},
+                        {55651, 55651},
+                        {55654, 55654},
+                        {59488, 59488},
+                        {60024, 60027},
+                        {62531, 62531},
+                        {64484, 64485},
+                        {64515, 64515},
+                        {64534, 64535},
+                        {65507, 65507},
+                        {65518, 65518},
+                        {32963, 32963},
+                        {55636, 55637}})) {
+    if (id == 32963 || id == 55636 || id == 55637) m.style = 0x40;
+    m.show = Has(info.name);
+    m.Add(Text(info.name));
+    m.Add(Number(code));
+  } else if (Among(id, {{32936, 32937}, {32939, 32939}, {32975, 32975}, {60030, 60030}})) {
+    m.Add(Text(info.name));
+  } else if (Among(id, {{32952, 32952},
+                        {32968, 32968},
+                        {55559, 55559},
+                        {55632, 55634},
+                        {55638, 55639},
+                        {55641, 55642},
+                        {55646, 55646},
+                        {59489, 59489},
+                        {60528, 60528},
+                        {64493, 64493},
+                        {64533, 64533},
+                        {65530, 65530}})) {
+    if (!Has(info.name) || *FilePart(info.name) == '\0') {
+      info.messageId = IDS_INTERNAL_ERROR;
+      m.Add(Number(code));
+    } else {
+      m.Add(Text(FilePart(info.name)));
+      m.Add(Number(code));
+    }
+  } else if (Among(id, {{32955, 32955}, {60036, 60036}, {60526, 60526}})) {
+    m.Add(Text(info.name));
+    m.Add(Text(info.secondName));
+  } else if (id == 32962 || id == 32996) {
+    m.style = 0x40;
+    m.show = id == 32962;  // 32996 needs the field
+  } else if (Among(id, {{32822, 32822},
+                        {32976, 32995},
+                        {33014, 33014},
+                        {33016, 33016},
+                        {55563, 55563},
+                        {61531, 61531},
+                        {55553, 55558},
+                        {64500, 64500},
+                        {64527, 64527}})) {
+    // These need the field's or the table's descriptor, which cannot be had here.
+    m.show = false;
+  } else if (Among(id, {{32997, 33002}})) {
+    if (id >= 33000 && info.detailWord != 0) info.messageId = info.detailWord == 1 ? 33001 : 33000;
+    m.Add(Number(info.number));
+  } else if (Among(id, {{33104, 33104}, {55542, 55543}})) {
+    m.Add(Number(static_cast<long>(info.detailNumber)));
+  } else if (id == IDS_ERR_PRINTER_INIT || id == 33108) {
+    m.Add(Text(info.fourthText));
+    m.Add(Text(info.fifthText));
+  } else if (id == IDS_ERR_NUMBER_RANGE_U || id == IDS_ERR_NUMBER_RANGE) {
+    m.beepFirst = true;
+    m.Add(Number(static_cast<long>(info.limit)));
+  } else if (id == 33170 || id == 33171) {
+    m.style = 0x40;
+    m.Add(Number(1));
+    m.Add(Number(400));
+    m.Add(Number(info.detailWord));
+  } else if (Among(id, {{33217, 33217}, {33223, 33223}})) {
+    m.Add(Number(32));
+  } else if (Among(id, {{33218, 33218}, {33224, 33224}})) {
+    m.Add(Number(19));
+  } else if (Among(id, {{33219, 33219}, {33225, 33225}})) {
+    m.Add(Number(16));
+  } else if (id == IDS_ERR_DYNALINK || id == IDS_ERR_COMPONENT) {
+    if (LoadString(GetModuleHandle(nullptr), info.detailWord, component, componentSize) == 0)
+      component[0] = '\0';
+    m.Add(Text(component));
+  } else if (id == 33368 || id == 55545 || id == IDS_ERR_REPLACE_DATABASE) {
+    m.style = 0x24;
+    if (id == IDS_ERR_REPLACE_DATABASE) m.Add(Text(info.name));
+    if (id == 33368) m.Add(Text(""));
+  } else if (Among(id, {{60434, 60436}})) {
+    m.style = 0x15;
+  } else {
+    m.Add(Number(code));
+  }
+  return m;
+}
+
+}  // namespace
+
+void FormatMessageArgs(LPCSTR format, const MessageArg* args, int count, LPSTR output, int size) {
+  if (size <= 0) return;
+  int used = 0;
+  int next = 0;
+  auto append = [&](const char* text) {
+    for (; *text != '\0' && used < size - 1; ++text) output[used++] = *text;
+  };
+  for (LPCSTR p = format != nullptr ? format : ""; *p != '\0' && used < size - 1;) {
+    if (*p != '%') {
+      output[used++] = *p++;
+      continue;
+    }
+    // One conversion: flags, width, precision and a long modifier, then its letter.
+    char spec[32];
+    size_t length = 0;
+    spec[length++] = *p++;
+    while (*p != '\0' && std::strchr("-+ #0123456789.", *p) != nullptr && length < 24) spec[length++] = *p++;
+    bool isLong = *p == 'l';
+    if (isLong) ++p;
+    char conversion = *p;
+    if (conversion == '\0') break;
+    ++p;
+    if (conversion == '%') {
+      append("%");
+      continue;
+    }
+    const MessageArg* arg = next < count ? &args[next] : nullptr;
+    ++next;
+    char piece[kOutputSize];
+    piece[0] = '\0';
+    if (arg != nullptr && conversion == 's' && arg->isText) {
+      spec[length++] = 's';
+      spec[length] = '\0';
+      std::snprintf(piece, sizeof piece, spec, arg->text);
+    } else if (arg != nullptr && !arg->isText && std::strchr("diuxXc", conversion) != nullptr) {
+      spec[length++] = 'l';
+      spec[length++] = conversion == 'c' ? 'd' : conversion;
+      spec[length] = '\0';
+      long value = arg->number;
+      // A negative number under an unsigned conversion shows as the word (or the long) it came from.
+      bool isUnsigned = conversion != 'd' && conversion != 'i' && conversion != 'c';
+      if (isUnsigned && value < 0)
+        value = isLong ? static_cast<long>(static_cast<uint32_t>(value)) : static_cast<uint16_t>(value);
+      if (conversion == 'c') {
+        piece[0] = static_cast<char>(value);
+        piece[1] = '\0';
+      } else {
+        std::snprintf(piece, sizeof piece, spec, value);
+      }
+    }
+    append(piece);
+  }
+  output[used] = '\0';
+}
+
+int ReportError(ErrorInfo* info) {
+  if (info == nullptr) return 0;
+  if (info->code == kAlreadyReported) return kAlreadyReported;
+  int silent = 0;
+  if (info->messageId != static_cast<uint16_t>(info->code))
+    info->messageId = static_cast<uint16_t>(ChooseMessage(*info, &silent));
+  if (silent != 0) return 1;
+  // The low-memory texts need neither their arguments nor a buffer.
+  if (info->messageId == IDS_MEMORY_FAILED || info->messageId == IDS_MEMORY_LOW)
+    return ShowMessage(info->messageId, kStyleHand);
+  char component[144];
+  Prepared m = PrepareMessage(*info, component, sizeof component);
+  if (!m.show) return 0;
+  // The owner window is not known here yet: one count serves every window.
+  if (m.beepFirst && CountBeep(nullptr, m.style)) return 0;
+  char format[kFormatSize];
+  if (LoadStringChecked(info->messageId, format, sizeof format) == 0) return kAnswerCancel;
+  char text[kOutputSize];
+  FormatMessageArgs(format, m.args, m.count, text, sizeof text);
+  return ShowMessageText(info->messageId, m.style, text);
+}
