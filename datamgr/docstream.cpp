@@ -36,6 +36,7 @@ Endpoint g_output;
 constexpr DWORD kFilePiece = 0x40000000u;
 
 bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
+  if (count == 0) return true;  // an empty stream may have no data block yet
   if (count > 0xFFFFFFFFu - s->size) return false;
   const DWORD needed = s->size + count;
   if (needed > s->capacity) {

@@ -251,3 +251,14 @@ TEST(DocStream, MemoryStreamsLeaveNothingWhenRefused) {
 }
 
 }  // namespace
+
+TEST(DocStream, AnEmptyStreamFromNoBytes) {
+  MemoryStream* stream = CreateMemoryStreamFrom(nullptr, 0);
+  ASSERT_NE(stream, nullptr);
+  SetDocumentInput(stream);
+  BYTE byte = 0;
+  DWORD count = 1;
+  ReadStreamBytes(&byte, &count);
+  EXPECT_EQ(count, 0u);
+  FreeMemoryStream(stream);
+}
