@@ -12,7 +12,7 @@
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
-#include "winmgr/defmenus.h"
+#include "winmgr/defaultmenus.h"
 #include "winmgr/dlgcomponent.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/iconbars.h"
@@ -327,6 +327,12 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_MENUSELECT:
       OnMenuSelect(wParam, lParam);
+      return 0;
+    case WM_INITMENU:
+      InitMenuBar(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case WM_INITMENUPOPUP:
+      InitMenuPopup(reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_COMMAND:
       return OnCommand(frame, wParam, lParam);

@@ -7,7 +7,7 @@
 #include "display.h"
 #include "platform/classlib/userbridge.h"
 #include "user.h"
-#include "winmgr/defmenus.h"
+#include "winmgr/defaultmenus.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/startup.h"
 #include "winmgr/viewwindow.h"

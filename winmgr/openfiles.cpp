@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "user.h"
-#include "winmgr/defmenus.h"
+#include "winmgr/defaultmenus.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/starttrace.h"
 #include "winmgr/startup.h"

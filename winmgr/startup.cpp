@@ -15,7 +15,7 @@
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "utils/strings.h"
-#include "winmgr/defmenus.h"
+#include "winmgr/defaultmenus.h"
 #include "winmgr/hostprocs.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"

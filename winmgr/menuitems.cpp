@@ -1,0 +1,156 @@
+#include "winmgr/menuitems.h"
+
+#include "winmgr/cmdstates.h"
+#include "winmgr/contextmenus.h"
+#include "winmgr/defaultmenus.h"
+
+void RMenuItem::UpdateItemState(HMENU menu, UINT position) {
+  CheckMenuItem(menu, position, MF_BYPOSITION | (IsChecked() ? MF_CHECKED : MF_UNCHECKED));
+  EnableMenuItem(menu, position, MF_BYPOSITION | (IsEnabled() ? MF_ENABLED : MF_GRAYED));
+}
+
+BOOL RMenuItem::AppendToMenu(HMENU menu) {
+  return AppendMenu(menu, MF_STRING, 0, Text.c_str());
+}
+
+BOOL RMenuSeparator::AppendToMenu(HMENU menu) {
+  return AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+}
+
+BOOL RMenuCommand::IsEnabled() const {
+  return IsCommandEnabled(CommandId(), ExtraWord());
+}
+
+BOOL RMenuCommand::IsChecked() const {
+  return IsCommandChecked(CommandId());
+}
+
+BOOL RMenuCommand::AppendToMenu(HMENU menu) {
+  return AppendMenu(menu, MF_STRING, CommandId(), Text.c_str());
+}
+
+RMacroCommand::RMacroCommand(std::string text, WORD shortcutKey, SHORT macroNumber)
+    : RMenuCommand(std::move(text), static_cast<WORD>(kFirstMacroListCommand + macroNumber), shortcutKey),
+      MacroNumber(macroNumber) {}
+
+BOOL RMacroCommand::IsEnabled() const {
+  return IsCommandEnabled(kMenuKindMacroList, 0);
+}
+
+BOOL RMacroCommand::AppendToMenu(HMENU menu) {
+  return AppendMenu(menu, MF_STRING, static_cast<WORD>(kFirstMacroListCommand + MacroNumber), Text.c_str());
+}
+
+// Documents hold no views yet, so every view command stands for the first view.
+RViewCommand::RViewCommand(std::string text, std::string viewName)
+    : RMenuCommand(text.empty() ? viewName : std::move(text), kFirstViewListCommand, 0),
+      ViewName(std::move(viewName)) {}
+
+BOOL RViewCommand::AppendToMenu(HMENU menu) {
+  Id = MAKELONG(kFirstViewListCommand, ExtraWord());
+  return AppendMenu(menu, MF_STRING, kFirstViewListCommand, Text.c_str());
+}
+
+BOOL ROwnerDrawCommand::AppendToMenu(HMENU menu) {
+  const UINT flags = MF_OWNERDRAW | (MenuBreak ? MF_MENUBREAK : 0);
+  return AppendMenu(menu, flags, CommandId(), reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(Value)));
+}
+
+RSubMenu::RSubMenu(std::string text, const RMenuList* subList, DWORD id)
+    : RMenuItem(std::move(text), id), SubMenu(subList ? new RMenuList(*subList) : nullptr) {}
+
+RSubMenu::RSubMenu(const RSubMenu& other)
+    : RMenuItem(other), SubMenu(other.SubMenu ? new RMenuList(*other.SubMenu) : nullptr) {}
+
+RSubMenu::~RSubMenu() {
+  delete SubMenu;
+}
+
+int RSubMenu::UpdatePopup(HMENU menu) {
+  return SubMenu ? SubMenu->UpdatePopup(menu) : 0;
+}
+
+BOOL RSubMenu::IsEnabled() const {
+  return SubMenu && SubMenu->GetCount() > 0 && IsCommandEnabled(CommandId(), ExtraWord());
+}
+
+BOOL RSubMenu::AppendToMenu(HMENU menu) {
+  // The context pop-up takes the items and the name of the menu that fits now.
+  if (CommandId() == kMenuKindContext && ExtraWord() == 0) {
+    if (RMenuList* fits = GetContextMenuList()) {
+      if (fits->GetCount() > 0) {
+        delete SubMenu;
+        SubMenu = fits;
+        Text = fits->Name;
+      } else {
+        delete fits;
+      }
+    }
+  }
+  if (!SubMenu) return AppendMenu(menu, MF_STRING | MF_GRAYED, 0, Text.c_str());
+  HMENU popup = SubMenu->BuildMenu(0);
+  if (!popup) return 0;
+  if (CommandId() == kMenuKindFiles && ExtraWord() == 0) AppendRecentFiles(popup);
+  if (AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Text.c_str())) return 1;
+  SubMenu->DestroyMenuHandle();
+  return 0;
+}
+
+void RSubMenu::ForgetMenuHandle() {
+  if (SubMenu) SubMenu->ForgetMenuHandles();
+}
+
+RMenuList::~RMenuList() {
+  DestroyMenuHandle();
+  RemoveAll();
+}
+
+void RMenuList::AddTail(RMenuItem* item) {
+  if (item) m_items.push_back(item);
+}
+
+void RMenuList::RemoveAll() {
+  for (RMenuItem* item : m_items) delete item;
+  m_items.clear();
+  Name.clear();
+}
+
+void RMenuList::Assign(const RMenuList& other) {
+  if (&other == this) return;
+  RemoveAll();
+  Name = other.Name;
+  for (const RMenuItem* item : other.m_items) AddTail(item->Clone());
+  MenuHandle = nullptr;
+}
+
+HMENU RMenuList::BuildMenu(BOOL menuBar) {
+  DestroyMenuHandle();
+  HMENU menu = menuBar ? CreateMenu() : CreatePopupMenu();
+  if (!menu) return nullptr;
+  MenuHandle = menu;
+  for (RMenuItem* item : m_items) item->AppendToMenu(menu);
+  return menu;
+}
+
+void RMenuList::DestroyMenuHandle() {
+  if (!MenuHandle) return;
+  if (IsMenu(MenuHandle)) DestroyMenu(MenuHandle);
+  ForgetMenuHandles();
+}
+
+void RMenuList::ForgetMenuHandles() {
+  MenuHandle = nullptr;
+  for (RMenuItem* item : m_items) item->ForgetMenuHandle();
+}
+
+int RMenuList::UpdatePopup(HMENU menu) {
+  if (!menu) return 0;
+  if (menu == MenuHandle) {
+    UINT position = 0;
+    for (RMenuItem* item : m_items) item->UpdateItemState(menu, position++);
+    return 1;
+  }
+  for (RMenuItem* item : m_items)
+    if (item->UpdatePopup(menu)) return 1;
+  return 0;
+}

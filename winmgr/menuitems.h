@@ -1,0 +1,166 @@
+// The menu trees the frame shows: one list class and the item classes, each turned into a Windows
+// menu only when it is shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "datamgr/docstream.h"
+#include "user.h"
+#include "wintypes.h"
+
+class RMenuList;
+
+inline constexpr WORD kMenuKindMacroList = 851;
+inline constexpr WORD kMenuKindViewList = 852;
+inline constexpr WORD kMenuKindWindow = 857;
+inline constexpr WORD kMenuKindStandard = 858;
+inline constexpr WORD kMenuKindFiles = 859;
+inline constexpr WORD kMenuKindContext = 867;
+inline constexpr WORD kSeparatorId = 940;
+inline constexpr WORD kFirstMacroListCommand = 5700;
+inline constexpr WORD kFirstViewListCommand = 4701;
+// Items come from one pool sized for this many.
+inline constexpr int kMenuItemPoolSize = 800;
+
+class RMenuItem {
+ public:
+  RMenuItem(std::string text, DWORD id) : Text(std::move(text)), Id(id) {}
+  RMenuItem(const RMenuItem&) = default;
+  RMenuItem& operator=(const RMenuItem&) = delete;
+  virtual ~RMenuItem() = default;
+
+  virtual WORD GetTypeTag() const { return 515; }
+  // The record of the stream form, without the type tag.
+  virtual void Write(ArchiveStream* stream) const;
+  virtual RMenuItem* Clone() const { return new RMenuItem(*this); }
+  virtual int UpdatePopup(HMENU) { return 0; }
+  virtual void UpdateItemState(HMENU menu, UINT position);
+  virtual BOOL IsEnabled() const { return 0; }
+  virtual BOOL IsChecked() const { return 0; }
+  virtual BOOL AppendToMenu(HMENU menu);
+  virtual void ForgetMenuHandle() {}
+  DWORD GetId() const { return Id; }
+  WORD CommandId() const { return LOWORD(Id); }
+  WORD ExtraWord() const { return HIWORD(Id); }
+
+  std::string Text;
+  DWORD Id;
+};
+
+class RMenuSeparator : public RMenuItem {
+ public:
+  RMenuSeparator() : RMenuItem("", kSeparatorId) {}
+  WORD GetTypeTag() const override { return 516; }
+  RMenuItem* Clone() const override { return new RMenuSeparator(*this); }
+  BOOL IsEnabled() const override { return 1; }
+  BOOL AppendToMenu(HMENU menu) override;
+};
+
+class RMenuCommand : public RMenuItem {
+ public:
+  RMenuCommand(std::string text, DWORD id, WORD shortcutKey)
+      : RMenuItem(std::move(text), id), ShortcutKey(shortcutKey) {}
+  WORD GetTypeTag() const override { return 517; }
+  void Write(ArchiveStream* stream) const override;
+  RMenuItem* Clone() const override { return new RMenuCommand(*this); }
+  BOOL IsEnabled() const override;
+  BOOL IsChecked() const override;
+  BOOL AppendToMenu(HMENU menu) override;
+
+  WORD ShortcutKey;
+};
+
+class RMacroCommand : public RMenuCommand {
+ public:
+  RMacroCommand(std::string text, WORD shortcutKey, SHORT macroNumber);
+  WORD GetTypeTag() const override { return 518; }
+  void Write(ArchiveStream* stream) const override;
+  RMenuItem* Clone() const override { return new RMacroCommand(*this); }
+  BOOL IsEnabled() const override;
+  BOOL AppendToMenu(HMENU menu) override;
+
+  SHORT MacroNumber;
+};
+
+class RViewCommand : public RMenuCommand {
+ public:
+  RViewCommand(std::string text, std::string viewName);
+  WORD GetTypeTag() const override { return 519; }
+  void Write(ArchiveStream* stream) const override;
+  RMenuItem* Clone() const override { return new RViewCommand(*this); }
+  BOOL IsEnabled() const override { return 1; }
+  BOOL IsChecked() const override { return 0; }
+  BOOL AppendToMenu(HMENU menu) override;
+
+  std::string ViewName;
+};
+
+class ROwnerDrawCommand : public RMenuCommand {
+ public:
+  ROwnerDrawCommand(DWORD id, DWORD value, WORD menuBreak)
+      : RMenuCommand("", id, 0), Value(value), MenuBreak(menuBreak) {}
+  WORD GetTypeTag() const override { return 520; }
+  void Write(ArchiveStream* stream) const override;
+  RMenuItem* Clone() const override { return new ROwnerDrawCommand(*this); }
+  BOOL IsChecked() const override { return 0; }
+  BOOL AppendToMenu(HMENU menu) override;
+
+  DWORD Value;
+  WORD MenuBreak;
+};
+
+class RSubMenu : public RMenuItem {
+ public:
+  // Keeps a copy of subList (null stays null); the given list remains the caller's.
+  RSubMenu(std::string text, const RMenuList* subList, DWORD id);
+  RSubMenu(const RSubMenu& other);
+  ~RSubMenu() override;
+  WORD GetTypeTag() const override { return 514; }
+  void Write(ArchiveStream* stream) const override;
+  RMenuItem* Clone() const override { return new RSubMenu(*this); }
+  int UpdatePopup(HMENU menu) override;
+  BOOL IsEnabled() const override;
+  BOOL AppendToMenu(HMENU menu) override;
+  void ForgetMenuHandle() override;
+
+  RMenuList* SubMenu = nullptr;
+};
+
+class RMenuList {
+ public:
+  RMenuList() = default;
+  RMenuList(const RMenuList& other) { Assign(other); }
+  RMenuList& operator=(const RMenuList&) = delete;
+  virtual ~RMenuList();
+
+  WORD GetTypeTag() const { return 513; }
+  void Write(ArchiveStream* stream) const;
+  // Takes ownership; a null item (failed allocation) is dropped.
+  void AddTail(RMenuItem* item);
+  void RemoveAll();
+  int GetCount() const { return static_cast<int>(m_items.size()); }
+  RMenuItem* GetAt(int index) const { return m_items[static_cast<std::size_t>(index)]; }
+  void Assign(const RMenuList& other);
+  // Builds a new Windows menu (a bar when menuBar is nonzero) after destroying the one held.
+  HMENU BuildMenu(BOOL menuBar);
+  void DestroyMenuHandle();
+  // Clears the handles of this list and the lists below without destroying them (a parent menu
+  // destroys its pop-ups itself).
+  void ForgetMenuHandles();
+  // Refreshes the items of `menu` when this tree built it: 1 when found.
+  int UpdatePopup(HMENU menu);
+
+  std::string Name;
+  HMENU MenuHandle = nullptr;
+
+ private:
+  std::vector<RMenuItem*> m_items;
+};
+
+// Stream form: each object as its 16-bit type tag and its record (tag 0 alone for none).
+void WriteMenuObject(ArchiveStream* stream, const RMenuItem* item);
+void WriteMenuObject(ArchiveStream* stream, const RMenuList* list);
+// Reads one tagged menu object from the current document input: an item or a list (the other
+// answer null). 0, or the failing read's status (-4 for a tag that is no menu object).
+int ReadMenuObject(RMenuItem** item, RMenuList** list);

@@ -1,0 +1,173 @@
+// The real frame with its menu bar: keyboard choices end in the expected command, greyed items send
+// nothing, accelerators of table 29000 fire, and an open menu on the headless screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel.h"
+#include "user.h"
+#include "user/testing.h"
+#include "utils/propatoms.h"
+#include "utils/settings.h"
+#include "winmgr/defaultmenus.h"
+#include "winmgr/mainframe.h"
+#include "winmgr/msgloop.h"
+#include "winmgr/startup.h"
+#include "winmgr/tests/testhome.h"
+#include "winmgr/viewwindow.h"
+
+namespace {
+
+WNDPROC g_frameProc = nullptr;
+std::vector<UINT> g_commands;
+std::string g_shotPath;
+bool g_shotTaken = false;
+
+// Records the frame's commands without running them; takes one screenshot while a menu is open.
+LRESULT CALLBACK RecordingFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) {
+    g_commands.push_back(LOWORD(wParam));
+    return 0;
+  }
+  if (msg == WM_ENTERIDLE && wParam == MSGF_MENU && !g_shotPath.empty() && !g_shotTaken) {
+    g_shotTaken = UserSaveScreenPNG(g_shotPath.c_str());
+    UserInjectKey(VK_ESCAPE, true);
+    UserInjectKey(VK_ESCAPE, false);
+    UserInjectKey(VK_ESCAPE, true);
+    UserInjectKey(VK_ESCAPE, false);
+  }
+  return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
+}
+
+void Key(UINT vk) {
+  UserInjectKey(vk, true);
+  UserInjectKey(vk, false);
+}
+
+class MenuFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramInstance = GetModuleHandle(nullptr);
+    CurrentViewWindow = nullptr;
+    ASSERT_TRUE(InitProgramTables(ProgramInstance));
+    ASSERT_TRUE(CreateMainFrame(ProgramInstance));
+    MoveWindow(MainFrameWindow, 0, 0, 800, 600, TRUE);
+    ShowWindow(MainFrameWindow, SW_SHOWNORMAL);
+    UpdateWindow(MainFrameWindow);
+    g_frameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(MainFrameWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingFrameProc)));
+    g_commands.clear();
+    g_shotPath.clear();
+    g_shotTaken = false;
+    UserPumpUntilIdle();
+  }
+  void TearDown() override {
+    if (MainFrameWindow) DestroyWindow(MainFrameWindow);
+    MSG msg;
+    PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    DeletePropertyAtoms(PropertyAtoms);
+    PropertyAtoms = nullptr;
+    FreeClockFormulas();
+    EndDatabaseTypes();
+    DestroyViewStateList();
+  }
+  RApplication application_;
+};
+
+TEST_F(MenuFrameTest, TheFrameShowsTheDefaultMenu) {
+  HMENU bar = GetMenu(MainFrameWindow);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar, GetDefaultMenuBar());
+  EXPECT_EQ(GetMenuItemCount(bar), 8);
+  EXPECT_NE(GetAcceleratorTable(), nullptr);
+  // A requested update rebuilds the bar.
+  application_.m_menuUpdate = 1;
+  SwitchViewMenuBar();
+  EXPECT_EQ(application_.m_menuUpdate, 0);
+  EXPECT_EQ(GetMenu(MainFrameWindow), GetDefaultMenuBar());
+  EXPECT_EQ(GetMenuItemCount(GetMenu(MainFrameWindow)), 8);
+  // The MDI client lists its children under the Window menu of the new bar.
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefMDIChildProc;
+  wc.lpszClassName = "MenuTestChild";
+  RegisterClass(&wc);
+  MDICREATESTRUCT create{"MenuTestChild", "Orders", nullptr, 0, 0, 200, 100, 0, 0};
+  HWND child = reinterpret_cast<HWND>(
+      SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+  ASSERT_NE(child, nullptr);
+  HMENU window = GetSubMenu(GetMenu(MainFrameWindow), 6);
+  EXPECT_GT(GetMenuItemCount(window), 1);
+  SendMessage(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+}
+
+struct KeyCase {
+  const char* name;
+  std::vector<UINT> keys;  // after Alt pressed and released alone
+  std::vector<UINT> commands;
+};
+
+class MenuFrameKeys : public MenuFrameTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(MenuFrameKeys, EndInTheExpectedCommand) {
+  Key(VK_MENU);
+  for (UINT vk : GetParam().keys) Key(vk);
+  UserPumpUntilIdle();
+  EXPECT_EQ(g_commands, GetParam().commands);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuFrameKeys,
+    ::testing::Values(KeyCase{"exit_by_mnemonics", {'F', 'X'}, {1013}},
+                      KeyCase{"open_by_arrow_and_enter", {'F', VK_DOWN, VK_RETURN}, {1002}},
+                      KeyCase{"greyed_close_sends_nothing", {'F', 'C', VK_ESCAPE, VK_ESCAPE}, {}},
+                      KeyCase{"greyed_save_by_arrows_sends_nothing",
+                              {'F', VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE},
+                              {}},
+                      KeyCase{"help_about", {'H', 'A'}, {1999}},
+                      KeyCase{"escape_leaves", {'F', VK_ESCAPE, VK_ESCAPE, 'X'}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuFrameTest, F10EntersTheBar) {
+  Key(VK_F10);
+  Key(VK_RETURN);
+  Key('X');
+  UserPumpUntilIdle();
+  EXPECT_EQ(g_commands, std::vector<UINT>{1013});
+}
+
+TEST_F(MenuFrameTest, AcceleratorsOfTable29000FireCommands) {
+  HACCEL table = GetAcceleratorTable();
+  ASSERT_NE(table, nullptr);
+  SetFocus(MainFrameWindow);
+  // Commands greyed in the menu (Browse and Preview need a view) send nothing.
+  const struct {
+    std::vector<UINT> chord;
+    std::vector<UINT> commands;
+  } cases[] = {{{VK_CONTROL, 'O'}, {1002}}, {{VK_CONTROL, 'B'}, {}}, {{VK_CONTROL, VK_SHIFT, 'B'}, {}}};
+  for (const auto& c : cases) {
+    g_commands.clear();
+    for (UINT k : c.chord) UserInjectKey(k, true);
+    for (auto it = c.chord.rbegin(); it != c.chord.rend(); ++it) UserInjectKey(*it, false);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAccelerator(MainFrameWindow, table, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    EXPECT_EQ(g_commands, c.commands) << c.chord.back();
+  }
+}
+
+TEST_F(MenuFrameTest, AnOpenFileMenuOnTheScreen) {
+  g_shotPath = WinmgrTestHome::Dir() + "/filemenu.png";
+  if (const char* keep = getenv("VELQ_MENU_SHOT")) g_shotPath = keep;
+  Key(VK_MENU);
+  Key('F');
+  UserPumpUntilIdle();
+  EXPECT_TRUE(g_shotTaken);
+  EXPECT_TRUE(g_commands.empty());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The built-in menu bars read from their resources, and bad resource data refused cleanly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel.h"
+#include "user.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+#include "winmgr/defaultmenus.h"
+#include "winmgr/startup.h"
+#include "winmgr/tests/testhome.h"
+
+namespace {
+
+RSubMenu* PopupAt(const RMenuList& list, int index) {
+  return dynamic_cast<RSubMenu*>(list.GetAt(index));
+}
+
+std::vector<BYTE> ResourceBytes(const char* name) {
+  HINSTANCE instance = GetModuleHandle(nullptr);
+  HRSRC found = FindResource(instance, name, RT_RCDATA);
+  if (!found) return {};
+  const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
+  return std::vector<BYTE>(data, data + SizeofResource(instance, found));
+}
+
+class MenuResourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramInstance = GetModuleHandle(nullptr);
+    ResetShownMessages();
+  }
+};
+
+TEST_F(MenuResourceTest, DefaultMenuHasItsPopupsKindsAndItems) {
+  RMenuList list;
+  ASSERT_TRUE(LoadMenuListFromResource("IDR_DEFMENU", &list));
+  EXPECT_EQ(list.Name, "DefaultMenu");
+  const struct {
+    WORD kind;
+    const char* text;
+    int count;
+  } popups[] = {{859, "&File", 19},       {858, "&Edit", 16},  {858, "&View", 20},  {858, "&Create", 17},
+                {867, "Context Menu", 1}, {858, "&Tools", 10}, {857, "&Window", 1}, {858, "&Help", 14}};
+  ASSERT_EQ(list.GetCount(), 8);
+  for (int i = 0; i < 8; ++i) {
+    RSubMenu* popup = PopupAt(list, i);
+    ASSERT_NE(popup, nullptr) << i;
+    EXPECT_EQ(popup->GetId(), popups[i].kind) << i;
+    EXPECT_EQ(popup->Text, popups[i].text);
+    ASSERT_NE(popup->SubMenu, nullptr);
+    EXPECT_EQ(popup->SubMenu->GetCount(), popups[i].count) << popups[i].text;
+  }
+  const RMenuList& file = *PopupAt(list, 0)->SubMenu;
+  EXPECT_EQ(file.GetAt(1)->Text, "&Open...\tCtrl+O");
+  EXPECT_EQ(file.GetAt(1)->GetTypeTag(), 517);
+  EXPECT_EQ(file.GetAt(3)->GetTypeTag(), 516);
+  EXPECT_EQ(file.GetAt(3)->GetId(), kSeparatorId);
+  EXPECT_EQ(file.GetAt(18)->GetId(), 1013u);
+  // A pop-up that ends its level: "&Run Macro" is the last item of Tools.
+  RSubMenu* runMacro = PopupAt(*PopupAt(list, 5)->SubMenu, 9);
+  ASSERT_NE(runMacro, nullptr);
+  EXPECT_EQ(runMacro->GetId(), 851u);
+  ASSERT_EQ(runMacro->SubMenu->GetCount(), 1);
+  EXPECT_EQ(runMacro->SubMenu->GetAt(0)->GetId(), 5700u);
+  RSubMenu* drawing = PopupAt(*PopupAt(list, 3)->SubMenu, 11);
+  ASSERT_NE(drawing, nullptr);
+  EXPECT_EQ(drawing->GetId(), 4250u);
+  EXPECT_EQ(drawing->SubMenu->GetCount(), 14);
+  EXPECT_EQ(PopupAt(list, 4)->SubMenu->GetAt(0)->GetId(), 4615u);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(MenuResourceTest, ShortMenuKeepsRunMacroOnTheBar) {
+  RMenuList list;
+  ASSERT_TRUE(LoadMenuListFromResource("IDR_SHORTMENU", &list));
+  EXPECT_EQ(list.Name, "ShortMenu");
+  const WORD kinds[] = {859, 858, 858, 851, 857, 858};
+  const int counts[] = {14, 11, 3, 1, 1, 14};
+  ASSERT_EQ(list.GetCount(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(PopupAt(list, i)->GetId(), kinds[i]) << i;
+    EXPECT_EQ(PopupAt(list, i)->SubMenu->GetCount(), counts[i]) << i;
+  }
+  EXPECT_EQ(PopupAt(list, 0)->SubMenu->GetAt(4)->Text, "&Save Velquist File\tCtrl+S");
+}
+
+TEST_F(MenuResourceTest, LoadDefaultMenusKeepsBothBarsByName) {
+  std::unique_ptr<RMenuMap> map(LoadDefaultMenus());
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->Lookup("Default Menu"), nullptr);
+  ASSERT_NE(map->Lookup("Short Menu"), nullptr);
+  EXPECT_EQ(map->Lookup("Default Menu")->GetCount(), 8);
+  EXPECT_EQ(map->Lookup("Nothing"), nullptr);
+}
+
+TEST_F(MenuResourceTest, EveryTruncationIsRefusedWithTheResourceMessage) {
+  const std::vector<BYTE> bytes = ResourceBytes("IDR_DEFMENU");
+  ASSERT_GT(bytes.size(), 100u);
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    // A copy of exactly `size` bytes, so reading past it is caught.
+    std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+    RMenuList list;
+    ResetShownMessages();
+    // The last byte is the final text's terminator: without it the read cannot end.
+    EXPECT_FALSE(ParseMenuResource(cut.data(), static_cast<DWORD>(cut.size()), &list)) << size;
+    ASSERT_EQ(GetShownMessageCount(), 1) << size;
+    EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_INTERNAL_ERROR_RESOURCES));
+  }
+}
+
+TEST_F(MenuResourceTest, MissingResourceShowsTheResourceMessage) {
+  RMenuList list;
+  EXPECT_FALSE(LoadMenuListFromResource("IDR_NO_SUCH_MENU", &list));
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_STREQ(GetShownMessageText(0), "Internal Error (resources).");
+}
+
+TEST_F(MenuResourceTest, AcceleratorTableIsThere) {
+  HINSTANCE instance = GetModuleHandle(nullptr);
+  HRSRC found = FindResource(instance, MAKEINTRESOURCE(kAcceleratorTableId), RT_ACCELERATOR);
+  ASSERT_NE(found, nullptr);
+  EXPECT_NE(LoadAccelerators(instance, MAKEINTRESOURCE(kAcceleratorTableId)), nullptr);
+}
+
+}  // namespace
