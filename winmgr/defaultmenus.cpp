@@ -145,9 +145,88 @@ BOOL InitMenusAndAccelerators() {
   return 1;
 }
 
-// Documents and their views' attached bars are not built yet: every view shows the program's bar.
-RMenuList* GetViewMenuList(HWND) {
-  return g_programMenus ? g_programMenus->Lookup(kDefaultMenuName) : nullptr;
+bool ShowsShortMenu(const std::string& attachedBar, bool designLocked, bool shortMenusChosen, WORD mode) {
+  const bool browse = (mode & 0x2) && !(mode & 0x1);
+  return attachedBar == kDefaultMenuName && designLocked && shortMenusChosen && browse;
+}
+
+// Documents and their views' attached bars are not built yet: every view names "Default Menu" of an
+// unlocked document, so it shows the program's bar.
+RMenuList* GetViewMenuList(HWND view) {
+  if (!g_programMenus) return nullptr;
+  const bool shortBar = view && ShowsShortMenu(kDefaultMenuName, false, false, 0);
+  return g_programMenus->Lookup(shortBar ? kShortMenuName : kDefaultMenuName);
+}
+
+BOOL IsActiveChildMaximized() {
+  if (!MDIClientWindow) return 0;
+  BOOL maximized = 0;
+  SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized));
+  return maximized ? 1 : 0;
+}
+
+int BarPositionOfPopup(int rawPosition, BOOL childMaximized) {
+  return rawPosition + 1 - (childMaximized ? 1 : 0);
+}
+
+int MenuHelpIdFor(const MenuHelpQuery& query) {
+  const bool sysMenu = query.flags & MF_SYSMENU;
+  if (query.flags & MF_POPUP) {
+    if (sysMenu) return 8019;
+    if (!query.onBar) return 0;
+    if (query.childMaximized && query.item == 0) return 8019;
+    if (!query.defaultBarShown) return 0;
+    return 8009 + BarPositionOfPopup(static_cast<int>(query.item), query.childMaximized);
+  }
+  const UINT id = query.item;
+  if (id >= SC_SIZE && (sysMenu || query.childMaximized)) {
+    switch (id & 0xFFF0) {
+      case SC_SIZE:
+        return 8000;
+      case SC_MOVE:
+        return 8001;
+      case SC_MINIMIZE:
+        return 8002;
+      case SC_MAXIMIZE:
+        return 8003;
+      case SC_NEXTWINDOW:
+        return 8004;
+      case SC_CLOSE:
+        return sysMenu ? 8005 : 1014;
+      case SC_RESTORE:
+        return 8006;
+      case SC_TASKLIST:
+        return 8007;
+      default:
+        return 0;
+    }
+  }
+  const bool design = query.mode & 0x1;
+  const bool find = query.mode & 0x4;
+  if (id == 4006 && design) return 8008;
+  if (id == 4401 && find) return 4402;
+  const struct {
+    UINT first, last;
+    int help;
+  } ranges[] = {{5700, 5954, 5700}, {4701, 4799, 4700}, {6000, 6254, 6000}, {4800, 5055, 4800},
+                {5056, 5527, 5056}, {5528, 5537, 5528}, {1903, 1993, 8009}};
+  for (const auto& range : ranges)
+    if (id >= range.first && id <= range.last) return range.help;
+  return static_cast<int>(id);
+}
+
+int GetMenuHelpId(UINT item, UINT flags, HMENU menu) {
+  if (flags == 0xFFFF && !menu) return -1;
+  if (!item && !(flags & MF_POPUP)) return -1;
+  MenuHelpQuery query;
+  query.item = item;
+  query.flags = flags;
+  query.childMaximized = IsActiveChildMaximized();
+  query.onBar = menu && MainFrameWindow && menu == GetMenu(MainFrameWindow);
+  // No view carries a view state yet, so the mode word is 0 and the bar shown is "Default Menu".
+  RMenuList* shown = GetViewMenuList(CurrentViewWindow);
+  query.defaultBarShown = shown && g_programMenus && shown == g_programMenus->Lookup(kDefaultMenuName);
+  return MenuHelpIdFor(query);
 }
 
 void SwitchFrameMenu(HWND view) {

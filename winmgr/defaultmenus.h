@@ -41,6 +41,28 @@ void InitMenuPopup(HMENU popup);
 // Replaces the recent files at the end of the File pop-up by those of the settings.
 void AppendRecentFiles(HMENU popup);
 
+// 1 when the MDI client's active child is maximised (its system menu then leads the bar).
+BOOL IsActiveChildMaximized();
+// A top-level pop-up's 1-based position on the bar, counting the maximised child's system menu out.
+int BarPositionOfPopup(int rawPosition, BOOL childMaximized);
+
+// What the help text of a menu item depends on, gathered by `GetMenuHelpId`.
+struct MenuHelpQuery {
+  UINT item = 0;   // command id, or for a pop-up its raw 0-based position on the bar
+  UINT flags = 0;  // WM_MENUSELECT flags (MF_POPUP, MF_SYSMENU)
+  BOOL onBar = 0;  // a pop-up of the frame's bar (else a pop-up of a pop-up)
+  BOOL childMaximized = 0;
+  BOOL defaultBarShown = 0;  // the bar shown is "Default Menu"
+  WORD mode = 0;             // the current view state's mode word
+};
+int MenuHelpIdFor(const MenuHelpQuery& query);
+// The string id of the help text for what WM_MENUSELECT names: a command id, or for a pop-up its
+// position in `menu`; -1 when the menu closes.
+int GetMenuHelpId(UINT item, UINT flags, HMENU menu);
+
+// Whether a view of a design-locked document shows "Short Menu" in place of its "Default Menu".
+bool ShowsShortMenu(const std::string& attachedBar, bool designLocked, bool shortMenusChosen, WORD mode);
+
 // Start-up and shutdown steps and the message loop's view of the same state.
 BOOL BuildDefaultMenus(HINSTANCE instance);
 void ReleaseDefaultMenus();

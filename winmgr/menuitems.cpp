@@ -25,7 +25,64 @@ BOOL RMenuCommand::IsChecked() const {
   return IsCommandChecked(CommandId());
 }
 
+namespace {
+const char* ViewKindName(WORD kind) {
+  switch (kind) {
+    case 0x10:
+      return "Form";
+    case 0x40:
+      return "Mailing Labels";
+    case 0x110:
+      return "Form Letter";
+    case 0x4020:
+      return "Chart";
+    case 0x1800:
+      return "Crosstab";
+    case 0x800:
+      return "Worksheet";
+    default:
+      return "Report";
+  }
+}
+}  // namespace
+
+std::string RewriteCommandText(WORD id, const std::string& text, const CommandTextTerms& terms) {
+  const bool design = terms.mode & 0x1;
+  const bool find = terms.mode & 0x4;
+  auto returnTo = [&](const char* format) {
+    std::string out = format;
+    out.replace(out.find("%s"), 2, terms.containerName);
+    return out;
+  };
+  switch (id) {
+    case 1003:
+      return terms.embeddedServer ? "&Update" : "&Save Velquist File\tCtrl+S";
+    case 1004:
+      return terms.embeddedServer ? "Save Copy &As..." : "Save &As...";
+    case 1013:
+      return terms.embeddedServer ? returnTo("E&xit and Return to %s") : "E&xit";
+    case 1014:
+      return terms.embeddedServer ? returnTo("&Close and Return to %s") : "&Close";
+    case 4006:
+      return design ? "&Import Velquist File..." : "&Import Data...";
+    case 4208:
+      return std::string("&Duplicate ") + ViewKindName(terms.viewKind);
+    case 4209:
+      return std::string("D&elete ") + ViewKindName(terms.viewKind);
+    case 4401:
+      return find ? "&Find More\tCtrl+F" : "&Find\tCtrl+F";
+    default:
+      return text;
+  }
+}
+
+// The program does not yet run as an OLE server and views carry no view state: plain texts.
+CommandTextTerms CurrentCommandTextTerms() {
+  return CommandTextTerms{};
+}
+
 BOOL RMenuCommand::AppendToMenu(HMENU menu) {
+  if (ExtraWord() == 0) Text = RewriteCommandText(CommandId(), Text, CurrentCommandTextTerms());
   return AppendMenu(menu, MF_STRING, CommandId(), Text.c_str());
 }
 

@@ -57,6 +57,18 @@ class RMenuSeparator : public RMenuItem {
   BOOL AppendToMenu(HMENU menu) override;
 };
 
+// What the texts of the rewritten built-in commands depend on.
+struct CommandTextTerms {
+  bool embeddedServer = false;  // running as an embedded OLE server
+  std::string containerName;    // the container document's name then
+  WORD mode = 0;                // the current view state's mode word
+  WORD viewKind = 0;            // the current view's kind (0: no view)
+};
+// The text a command with this id shows now; `text` for ids that are never rewritten.
+std::string RewriteCommandText(WORD id, const std::string& text, const CommandTextTerms& terms);
+// The terms as they stand for the frame's current view.
+CommandTextTerms CurrentCommandTextTerms();
+
 class RMenuCommand : public RMenuItem {
  public:
   RMenuCommand(std::string text, DWORD id, WORD shortcutKey)

@@ -16,6 +16,7 @@
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/startup.h"
+#include "winmgr/tests/frame_fixture.h"
 #include "winmgr/tests/testhome.h"
 #include "winmgr/viewwindow.h"
 #include "winmgr/winmgr_ids.h"
@@ -45,17 +46,7 @@ class MainFrameTest : public ::testing::Test {
     RegisterClass(&wc);
     g_viewCommands.clear();
   }
-  void TearDown() override {
-    ActiveViewWindow = nullptr;
-    if (MainFrameWindow) DestroyWindow(MainFrameWindow);
-    MSG msg;
-    PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    DeletePropertyAtoms(PropertyAtoms);
-    PropertyAtoms = nullptr;
-    FreeClockFormulas();
-    EndDatabaseTypes();
-    DestroyViewStateList();
-  }
+  void TearDown() override { TearDownMainFrame(); }
   RApplication application_;
 };
 

@@ -14,6 +14,7 @@
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/startup.h"
+#include "winmgr/tests/frame_fixture.h"
 #include "winmgr/tests/testhome.h"
 #include "winmgr/viewwindow.h"
 
@@ -40,6 +41,17 @@ LRESULT CALLBACK RecordingFrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
   return CallWindowProc(g_frameProc, hwnd, msg, wParam, lParam);
 }
 
+// An MDI child without a view, so the window list and the maximised state can be seen.
+HWND CreatePlainChild() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefMDIChildProc;
+  wc.lpszClassName = "MenuTestChild";
+  RegisterClass(&wc);
+  MDICREATESTRUCT create{"MenuTestChild", "Orders", nullptr, 0, 0, 200, 100, 0, 0};
+  return reinterpret_cast<HWND>(
+      SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+}
+
 void Key(UINT vk) {
   UserInjectKey(vk, true);
   UserInjectKey(vk, false);
@@ -62,16 +74,7 @@ class MenuFrameTest : public ::testing::Test {
     g_shotTaken = false;
     UserPumpUntilIdle();
   }
-  void TearDown() override {
-    if (MainFrameWindow) DestroyWindow(MainFrameWindow);
-    MSG msg;
-    PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    DeletePropertyAtoms(PropertyAtoms);
-    PropertyAtoms = nullptr;
-    FreeClockFormulas();
-    EndDatabaseTypes();
-    DestroyViewStateList();
-  }
+  void TearDown() override { TearDownMainFrame(); }
   RApplication application_;
 };
 
@@ -88,16 +91,28 @@ TEST_F(MenuFrameTest, TheFrameShowsTheDefaultMenu) {
   EXPECT_EQ(GetMenu(MainFrameWindow), GetDefaultMenuBar());
   EXPECT_EQ(GetMenuItemCount(GetMenu(MainFrameWindow)), 8);
   // The MDI client lists its children under the Window menu of the new bar.
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefMDIChildProc;
-  wc.lpszClassName = "MenuTestChild";
-  RegisterClass(&wc);
-  MDICREATESTRUCT create{"MenuTestChild", "Orders", nullptr, 0, 0, 200, 100, 0, 0};
-  HWND child = reinterpret_cast<HWND>(
-      SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+  HWND child = CreatePlainChild();
   ASSERT_NE(child, nullptr);
   HMENU window = GetSubMenu(GetMenu(MainFrameWindow), 6);
   EXPECT_GT(GetMenuItemCount(window), 1);
+  SendMessage(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
+}
+
+TEST_F(MenuFrameTest, AMaximisedChildShiftsTheBarPositionsOfTheHelpIds) {
+  HWND child = CreatePlainChild();
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(IsActiveChildMaximized());
+  HMENU bar = GetMenu(MainFrameWindow);
+  EXPECT_EQ(GetMenuHelpId(0, MF_POPUP, bar), 8010);
+  SendMessage(MDIClientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child), 0);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsActiveChildMaximized());
+  bar = GetMenu(MainFrameWindow);
+  // The child's system menu leads the bar (its restore button may follow the pop-ups).
+  ASSERT_GE(GetMenuItemCount(bar), 9);
+  EXPECT_EQ(GetMenuHelpId(0, MF_POPUP, bar), 8019);
+  EXPECT_EQ(GetMenuHelpId(1, MF_POPUP, bar), 8010);
+  EXPECT_EQ(GetMenuHelpId(8, MF_POPUP, bar), 8017);
   SendMessage(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
 }
 

@@ -112,4 +112,52 @@ TEST_F(MenuItemsTest, RecentFilesFollowTheFileMenu) {
   EXPECT_EQ(GetMenuItemID(file, 18), 1013u);
 }
 
+TEST(CommandTexts, FollowTheServerStateTheModeAndTheViewKind) {
+  CommandTextTerms plain;
+  CommandTextTerms server;
+  server.embeddedServer = true;
+  server.containerName = "Letter.doc";
+  CommandTextTerms design;
+  design.mode = 0x1;
+  CommandTextTerms find;
+  find.mode = 0x4;
+  CommandTextTerms chart;
+  chart.viewKind = 0x4020;
+  const struct {
+    WORD id;
+    const CommandTextTerms* terms;
+    const char* text;
+  } cases[] = {
+      {1003, &plain, "&Save Velquist File\tCtrl+S"},
+      {1003, &server, "&Update"},
+      {1004, &plain, "Save &As..."},
+      {1004, &server, "Save Copy &As..."},
+      {1013, &plain, "E&xit"},
+      {1013, &server, "E&xit and Return to Letter.doc"},
+      {1014, &server, "&Close and Return to Letter.doc"},
+      {4006, &plain, "&Import Data..."},
+      {4006, &design, "&Import Velquist File..."},
+      {4401, &plain, "&Find\tCtrl+F"},
+      {4401, &find, "&Find More\tCtrl+F"},
+      {4208, &plain, "&Duplicate Report"},
+      {4209, &chart, "D&elete Chart"},
+      {1002, &server, "stored"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RewriteCommandText(c.id, "stored", *c.terms), c.text) << c.id;
+}
+
+TEST(CommandTexts, AnItemWithAnExtraWordKeepsItsText) {
+  RMenuCommand custom("My Exit", MAKELONG(1013, 1), 0);
+  RMenuCommand builtIn("stale", 1013, 0);
+  HMENU menu = CreatePopupMenu();
+  ASSERT_TRUE(custom.AppendToMenu(menu));
+  ASSERT_TRUE(builtIn.AppendToMenu(menu));
+  char text[64];
+  GetMenuString(menu, 0, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "My Exit");
+  GetMenuString(menu, 1, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "E&xit");
+  DestroyMenu(menu);
+}
+
 }  // namespace

@@ -125,4 +125,94 @@ TEST_F(MenuResourceTest, AcceleratorTableIsThere) {
   EXPECT_NE(LoadAccelerators(instance, MAKEINTRESOURCE(kAcceleratorTableId)), nullptr);
 }
 
+struct HelpCase {
+  MenuHelpQuery query;
+  int help;
+};
+
+TEST(MenuHelpIds, FollowTheItemThePopupAndTheMode) {
+  const MenuHelpQuery item{};
+  auto command = [&](UINT id, WORD mode = 0, UINT flags = 0, BOOL maximized = 0) {
+    MenuHelpQuery q = item;
+    q.item = id;
+    q.mode = mode;
+    q.flags = flags;
+    q.childMaximized = maximized;
+    return q;
+  };
+  auto popup = [&](UINT raw, BOOL onBar, BOOL maximized, BOOL defaultBar, UINT flags = MF_POPUP) {
+    MenuHelpQuery q = item;
+    q.item = raw;
+    q.flags = flags;
+    q.onBar = onBar;
+    q.childMaximized = maximized;
+    q.defaultBarShown = defaultBar;
+    return q;
+  };
+  const HelpCase cases[] = {
+      {command(SC_SIZE, 0, MF_SYSMENU), 8000},
+      {command(SC_MOVE, 0, MF_SYSMENU), 8001},
+      {command(SC_MINIMIZE, 0, MF_SYSMENU), 8002},
+      {command(SC_MAXIMIZE, 0, MF_SYSMENU), 8003},
+      {command(SC_NEXTWINDOW, 0, MF_SYSMENU), 8004},
+      {command(SC_CLOSE, 0, MF_SYSMENU), 8005},
+      {command(SC_RESTORE, 0, MF_SYSMENU), 8006},
+      {command(SC_TASKLIST, 0, MF_SYSMENU), 8007},
+      {command(SC_KEYMENU, 0, MF_SYSMENU), 0},
+      // The maximised child's system menu on the bar: its Close is the Close command.
+      {command(SC_CLOSE, 0, 0, 1), 1014},
+      {command(SC_RESTORE, 0, 0, 1), 8006},
+      {command(4006), 4006},
+      {command(4006, 0x1), 8008},
+      {command(4401), 4401},
+      {command(4401, 0x4), 4402},
+      {command(5700), 5700},
+      {command(5954), 5700},
+      {command(4701), 4700},
+      {command(4799), 4700},
+      {command(6254), 6000},
+      {command(4800), 4800},
+      {command(5055), 4800},
+      {command(5056), 5056},
+      {command(5527), 5056},
+      {command(5537), 5528},
+      {command(1903), 8009},
+      {command(1993), 8009},
+      {command(1994), 1994},
+      {command(1002), 1002},
+      {popup(0, 0, 0, 1, MF_POPUP | MF_SYSMENU), 8019},
+      {popup(0, 1, 0, 1), 8010},
+      {popup(7, 1, 0, 1), 8017},
+      // While the child is maximised its system menu leads the bar and File moves to position 2.
+      {popup(0, 1, 1, 1), 8019},
+      {popup(1, 1, 1, 1), 8010},
+      {popup(8, 1, 1, 1), 8017},
+      {popup(1, 1, 0, 0), 0},
+      {popup(1, 0, 0, 1), 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MenuHelpIdFor(c.query), c.help)
+        << c.query.item << " flags " << c.query.flags << " mode " << c.query.mode;
+}
+
+TEST(MenuHelpIds, AClosingMenuHasNone) {
+  EXPECT_EQ(GetMenuHelpId(0, 0xFFFF, nullptr), -1);
+  EXPECT_EQ(GetMenuHelpId(1002, MF_STRING, nullptr), 1002);
+}
+
+TEST(ShortMenu, OnlyForABrowsedDefaultMenuOfALockedDocumentThatChoseIt) {
+  const struct {
+    const char* bar;
+    bool locked, chosen;
+    WORD mode;
+    bool expected;
+  } cases[] = {
+      {"Default Menu", true, true, 0x2, true},   {"Default Menu", true, true, 0x3, false},
+      {"Default Menu", true, true, 0x4, false},  {"Default Menu", false, true, 0x2, false},
+      {"Default Menu", true, false, 0x2, false}, {"My Bar", true, true, 0x2, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShowsShortMenu(c.bar, c.locked, c.chosen, c.mode), c.expected) << c.bar << " " << c.mode;
+}
+
 }  // namespace
