@@ -109,11 +109,17 @@ bool HasButton(const ButtonSet& set, int id) {
   return std::find(set.ids, set.ids + set.count, id) != set.ids + set.count;
 }
 
-// The window layer is not linked into the common services yet: the dialog is the queued answer, and
-// with none the message is dismissed as Esc would dismiss it.
-int RunMessage(UINT id, LPCSTR text, UINT style) {
-  std::fprintf(stderr, "%s\n", text);
+MessageDialogRunner g_runner = nullptr;
+
+// A queued answer comes first; then the installed dialog; without one the message is dismissed as
+// Esc would dismiss it.
+int RunMessage(UINT id, LPCSTR text, LPCSTR caption, UINT style) {
   g_shown.push_back(ShownMessage{id, text});
+  if (g_answers.empty() && g_runner != nullptr) {
+    int answer = g_runner(id, text, caption, style);
+    return answer != 0 ? answer : ShowMemoryMessage(kMemoryMessageFailed);
+  }
+  std::fprintf(stderr, "%s\n", text);
   if (g_answers.empty()) return MessageEscapeAnswer(style);
   int answer = g_answers.front();
   g_answers.pop_front();
@@ -136,7 +142,11 @@ int FormatMessageBox(UINT id, LPCSTR format, LPSTR output, int size, UINT style,
 int ShowMessageText(UINT id, UINT style, LPCSTR text) {
   char title[kTextSize];
   if (LoadStringChecked(IDS_PRODUCT_TITLE, title, sizeof title) == 0) return kAnswerCancel;
-  return RunMessage(id, text != nullptr ? text : "", style);
+  return RunMessage(id, text != nullptr ? text : "", title, style);
+}
+
+void SetMessageDialogRunner(MessageDialogRunner runner) {
+  g_runner = runner;
 }
 
 UINT MessageTemplateId(UINT style) {

@@ -48,13 +48,19 @@ constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
 // Loads the message, formats it with the printf arguments and shows it; answers the button pressed,
-// 2 when the string is missing. Until the message dialogs exist the text goes to stderr and the answer
-// comes from the queue of ShowMessageAnswer; with an empty queue the message is dismissed as Esc would
-// (Cancel, or No, Abort or OK when the set has no Cancel button), so nobody is taken to have agreed.
+// 2 when the string is missing. A queued answer (ShowMessageAnswer) comes first; else the installed
+// message dialog shows it; without one the text goes to stderr and the message is dismissed as Esc
+// would (Cancel, or No, Abort or OK when the set has no Cancel button), so nobody is taken to have agreed.
 int ShowMessage(UINT id, UINT style, ...);
 int ShowMessageV(UINT id, UINT style, va_list args);
 // Shows a text already formatted for message id (as the last step of ShowMessage).
 int ShowMessageText(UINT id, UINT style, LPCSTR text);
+
+// Shows a formatted message in a real dialog and answers the button id, 0 when the dialog could not
+// be made. The window side installs one; without it (and whenever an answer is queued) messages are
+// answered from the queue as described at ShowMessage.
+using MessageDialogRunner = int (*)(UINT id, LPCSTR text, LPCSTR caption, UINT style);
+void SetMessageDialogRunner(MessageDialogRunner runner);
 
 // LoadString from the program; a missing string is reported ("Internal error: couldn't load string
 // %d.") and answers 0.

@@ -7,6 +7,7 @@
 #include "datamgr/dispatch.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
+#include "resource/messagedialog.h"
 #include "utils/handlelist.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
@@ -243,6 +244,7 @@ void DeletePicturePalette() {
 
 BOOL CreateMainFrame(HINSTANCE instance) {
   ShowMemoryMessage(kMemoryMessagePrepare);
+  InstallMessageDialogs();
   char title[80];
   LoadString(instance, IDS_PRODUCT_TITLE, title, sizeof title);
   if (Fails("CreateFrameWindow")) return 0;
