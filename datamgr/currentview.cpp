@@ -12,3 +12,7 @@ BOOL IsCurrentViewPaintingSuspended() {
 void SetCurrentViewRedraw(BOOL /*redraw*/) {}
 
 void SetCurrentViewBusyCancel(WORD /*value*/) {}
+
+BOOL IsCurrentViewInDesignMode() {
+  return FALSE;
+}

@@ -10,3 +10,5 @@ BOOL IsCurrentViewPaintingSuspended();
 // FALSE suspends the painting of the current view window, TRUE resumes it.
 void SetCurrentViewRedraw(BOOL redraw);
 void SetCurrentViewBusyCancel(WORD value);
+// TRUE when the current view shows its design.
+BOOL IsCurrentViewInDesignMode();
