@@ -29,3 +29,10 @@ int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlag
 // instance is left for GetPlaceholderInstance (1 when the tag has none).
 DWORD ProcessFieldPlaceholder(LPCSTR tagText);
 WORD GetPlaceholderInstance();
+
+// Whether a field keeps its place among the summary fields of a list by the view's layout: its options
+// ask for it and it is a summary field of the current view (or its options insist). FALSE for now.
+BOOL IsLayoutOrderedField(DWORD fieldId);
+// The layout comparison of two fields' band places in the current view: -1 when a belongs after b, so
+// that moving a back in a list stops there.
+int CompareFieldLayoutPlaces(DWORD a, DWORD b);
