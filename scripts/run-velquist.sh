@@ -4,6 +4,8 @@ set -euo pipefail
 exe="$1"
 here="$(cd "$(dirname "$0")/.." && pwd)"
 sample="$here/samples/SAMPLE.VLQ"
+# Documents opened from a file manager come to this program.
+[ -n "${VELQUIST_NO_DESKTOP_ENTRY:-}" ] || "$here/scripts/install-desktop-entry.sh" "$exe" || true
 args=()
 [ -f "$sample" ] && args+=("$sample")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
