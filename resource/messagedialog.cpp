@@ -5,6 +5,7 @@
 
 #include "gdi.h"
 #include "kernel.h"
+#include "resource/modalrunners.h"
 #include "utils/message.h"
 
 namespace {
@@ -13,6 +14,9 @@ constexpr int kTextControl = 101;
 constexpr int kHelpControl = 102;
 constexpr int kIconControl = 103;
 constexpr int kTextBand = 40;
+constexpr UINT kTemplateChoice = 32715;
+constexpr int kChoiceText = 101;
+constexpr int kChoiceFirstButton = 102;
 constexpr char kFontProp[] = "VelqMessageFont";
 constexpr char kIconProp[] = "VelqMessageIcon";
 
@@ -45,23 +49,6 @@ RECT ItemRect(HWND dialog, int id) {
   ScreenToClient(dialog, reinterpret_cast<POINT*>(&rc.left));
   ScreenToClient(dialog, reinterpret_cast<POINT*>(&rc.right));
   return rc;
-}
-
-// Centred over the owner (the screen without one) and kept on the screen.
-void CenterOverOwner(HWND dialog) {
-  RECT self{};
-  GetWindowRect(dialog, &self);
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  RECT owner = area;
-  HWND ownerWindow = GetWindow(dialog, GW_OWNER);
-  if (ownerWindow != nullptr) GetWindowRect(ownerWindow, &owner);
-  int width = self.right - self.left;
-  int height = self.bottom - self.top;
-  int x = owner.left + ((owner.right - owner.left) - width) / 2;
-  int y = owner.top + ((owner.bottom - owner.top) - height) / 2;
-  x = std::max<int>(area.left, std::min<int>(x, area.right - width));
-  y = std::max<int>(area.top, std::min<int>(y, area.bottom - height));
-  SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The text's size in the dialog font, broken into words at the widest a message may be.
@@ -151,7 +138,7 @@ INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
       int defaultButton = MessageDefaultButton(record->style);
       SendMessage(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultButton), 0);
       SetFocus(GetDlgItem(dialog, defaultButton));
-      CenterOverOwner(dialog);
+      CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
       return FALSE;
     }
     case WM_COMMAND: {
@@ -165,7 +152,8 @@ INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
     case WM_DESTROY: {
       HANDLE font = RemoveProp(dialog, kFontProp);
       if (font != nullptr) DeleteObject(font);
-      RemoveProp(dialog, kIconProp);  // a shared resource icon: not destroyed
+      HANDLE icon = RemoveProp(dialog, kIconProp);
+      if (icon != nullptr) DestroyIcon(static_cast<HICON>(icon));
       return FALSE;
     }
     default:
@@ -178,7 +166,43 @@ LRESULT CALLBACK MessageClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 int RunMessageDialog(UINT id, LPCSTR text, LPCSTR caption, UINT style) {
-  return ShowMessageDialog(GetActiveWindow(), text, caption, style, id);
+  return ShowMessageDialog(ActiveOwnerWindow(), text, caption, style, id);
+}
+
+struct ChoiceRecord {
+  LPCSTR text;
+  const LPCSTR* buttons;
+};
+
+INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      const auto* record = reinterpret_cast<const ChoiceRecord*>(lParam);
+      CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
+      SetDlgItemText(dialog, kChoiceText, record->text);
+      for (int i = 0; i < 3; ++i) SetDlgItemText(dialog, kChoiceFirstButton + i, record->buttons[i]);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      int id = LOWORD(wParam);
+      // Esc (and a dialog nobody can answer) takes the last button, by custom the way out.
+      if (id == IDCANCEL) id = kChoiceFirstButton + 2;
+      if (id < kChoiceFirstButton || id > kChoiceFirstButton + 2) return FALSE;
+      EndDialog(dialog, id - kChoiceFirstButton + 1);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+int RunChoiceDialog(LPCSTR text, const LPCSTR buttons[3]) {
+  ChoiceRecord record{text, buttons};
+  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(kTemplateChoice),
+                                  ActiveOwnerWindow(), ChoiceDialogProc, reinterpret_cast<LPARAM>(&record));
+  SetCursor(previous);
+  return result < 1 || result > 3 ? 0 : static_cast<int>(result);
 }
 
 }  // namespace
@@ -186,7 +210,7 @@ int RunMessageDialog(UINT id, LPCSTR text, LPCSTR caption, UINT style) {
 int ShowMessageDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT style, UINT id) {
   MessageRecord record{DoubleAmpersands(text != nullptr ? text : ""), caption != nullptr ? caption : "",
                        style, id};
-  INT_PTR result = DialogBoxParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(MessageTemplateId(style)), owner,
+  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(MessageTemplateId(style)), owner,
                                   MessageDialogProc, reinterpret_cast<LPARAM>(&record));
   return result < 0 ? 0 : static_cast<int>(result);
 }
@@ -204,5 +228,7 @@ BOOL InstallMessageDialogs() {
     if (RegisterClass(&wc) == 0) return FALSE;
   }
   SetMessageDialogRunner(RunMessageDialog);
+  SetChoiceDialogRunner(RunChoiceDialog);
+  BindClassLibraryDialogs();
   return TRUE;
 }

@@ -366,9 +366,34 @@ void FormatMessageArgs(LPCSTR format, const MessageArg* args, int count, LPSTR o
   output[used] = '\0';
 }
 
+namespace {
+
+HourglassCountSetter g_setHourglassCount = nullptr;
+
+// The hourglass is off while a message is up, and as it was afterwards, whichever way the report ends.
+class HourglassPause {
+ public:
+  HourglassPause() : saved_(g_setHourglassCount != nullptr ? g_setHourglassCount(0) : 0) {}
+  ~HourglassPause() {
+    if (g_setHourglassCount != nullptr) g_setHourglassCount(saved_);
+  }
+  HourglassPause(const HourglassPause&) = delete;
+  HourglassPause& operator=(const HourglassPause&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
+void SetHourglassCountSetter(HourglassCountSetter setter) {
+  g_setHourglassCount = setter;
+}
+
 int ReportError(ErrorInfo* info) {
   if (info == nullptr) return 0;
   if (info->code == kAlreadyReported) return kAlreadyReported;
+  HourglassPause pause;
   int silent = 0;
   if (info->messageId != static_cast<uint16_t>(info->code))
     info->messageId = static_cast<uint16_t>(ChooseMessage(*info, &silent));

@@ -33,6 +33,11 @@ constexpr int16_t kAlreadyReported = -999;
 // nothing could be shown. The record's message id becomes the id finally chosen.
 int ReportError(ErrorInfo* info);
 
+// The program-wide hourglass count's setter (answers the previous count). Its owner installs it;
+// ReportError sets the count to 0 while it reports and puts the old count back on every path.
+using HourglassCountSetter = int (*)(int count);
+void SetHourglassCountSetter(HourglassCountSetter setter);
+
 // One argument of a message: a number or a text.
 struct MessageArg {
   bool isText;

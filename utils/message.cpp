@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "kernel/resource.h"
+#include "user.h"
+#include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 
 namespace {
@@ -39,11 +41,11 @@ int Prepare() {
   return loaded != 0 ? 0 : -3;
 }
 
+// The system's own box: it needs none of the program's memory.
 int Show(const char* text) {
-  // No window layer yet: the system-modal box becomes a line on stderr.
-  std::fprintf(stderr, "%s: %s\n", g_texts.title, text);
   ++g_shownCount;
-  return kButtonOk;
+  int answer = MessageBox(GetActiveWindow(), text, g_texts.title, MB_SYSTEMMODAL | MB_ICONHAND);
+  return answer != 0 ? answer : kButtonOk;
 }
 
 }  // namespace
@@ -110,6 +112,7 @@ bool HasButton(const ButtonSet& set, int id) {
 }
 
 MessageDialogRunner g_runner = nullptr;
+ChoiceDialogRunner g_choiceRunner = nullptr;
 
 // A queued answer comes first; then the installed dialog; without one the message is dismissed as
 // Esc would dismiss it.
@@ -134,8 +137,23 @@ bool IsMemoryMessage(UINT id) {
 
 int FormatMessageBox(UINT id, LPCSTR format, LPSTR output, int size, UINT style, va_list args) {
   std::vsnprintf(output, static_cast<size_t>(size), format, args);
+  MessageBeep(style & 0xF0);
   return ShowMessageText(id, style, output);
 }
+
+// The focus goes back where it was once the message is answered.
+class FocusKeeper {
+ public:
+  FocusKeeper() : focus_(GetFocus()) {}
+  ~FocusKeeper() {
+    if (focus_ != nullptr && IsWindow(focus_)) SetFocus(focus_);
+  }
+  FocusKeeper(const FocusKeeper&) = delete;
+  FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+ private:
+  HWND focus_;
+};
 
 }  // namespace
 
@@ -197,6 +215,7 @@ int LoadStringChecked(UINT id, LPSTR buffer, int size) {
 }
 
 int ShowMessageV(UINT id, UINT style, va_list args) {
+  FocusKeeper focus;
   if (IsMemoryMessage(id))
     return ShowMemoryMessage(id == IDS_MEMORY_LOW ? kMemoryMessageLow : kMemoryMessageFailed);
   char format[kFormatSize];
@@ -227,11 +246,27 @@ int BeepOrMessageBox(HWND window, UINT id, UINT style, ...) {
   return answer;
 }
 
-bool CountBeep(HWND window, UINT /*style*/) {
-  return ++g_beepCounts[window] < 3;  // the beep itself waits for the window layer
+// The count lives in the window's property (atom 7), so it goes with the window; without the atoms
+// (or a window) a table keeps it.
+constexpr int kBeepCountAtom = 7;
+
+bool CountBeep(HWND window, UINT style) {
+  LPCSTR property = window != nullptr && IsWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;
+  int count = 0;
+  if (property != nullptr) {
+    count = static_cast<int>(reinterpret_cast<UINT_PTR>(GetProp(window, property))) + 1;
+    SetProp(window, property, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(count)));
+  } else {
+    count = ++g_beepCounts[window];
+  }
+  if (count >= 3) return false;
+  MessageBeep(style & 0xF0);
+  return true;
 }
 
 void ResetBeepCount(HWND window) {
+  LPCSTR property = window != nullptr && IsWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;
+  if (property != nullptr) RemoveProp(window, property);
   g_beepCounts.erase(window);
 }
 
@@ -239,10 +274,16 @@ int ShowChoiceMessage(UINT id, UINT first, UINT second, UINT third, ...) {
   if (IsMemoryMessage(id))
     return ShowMemoryMessage(id == IDS_MEMORY_LOW ? kMemoryMessageLow : kMemoryMessageFailed);
   // The three button texts share one area, each getting what the ones before left.
-  char buttons[kFormatSize];
+  char buttons[kFormatSize] = {};
+  LPCSTR labels[3] = {"", "", ""};
   int used = 0;
+  int n = 0;
   for (UINT button : {first, second, third}) {
-    if (used < kFormatSize - 1) used += LoadStringChecked(button, buttons + used, kFormatSize - used) + 1;
+    if (used < kFormatSize - 1) {
+      labels[n] = buttons + used;
+      used += LoadStringChecked(button, buttons + used, kFormatSize - used) + 1;
+    }
+    ++n;
   }
   char format[kFormatSize];
   if (LoadStringChecked(id, format, sizeof format) == 0) return 0;
@@ -256,12 +297,18 @@ int ShowChoiceMessage(UINT id, UINT first, UINT second, UINT third, ...) {
   if (!g_answers.empty()) {
     answer = g_answers.front();
     g_answers.pop_front();
+  } else if (g_choiceRunner != nullptr) {
+    answer = g_choiceRunner(text, labels);
   }
   if (answer < 1 || answer > 3) {
     ShowMemoryMessage(kMemoryMessageFailed);
     return 0;
   }
   return answer;
+}
+
+void SetChoiceDialogRunner(ChoiceDialogRunner runner) {
+  g_choiceRunner = runner;
 }
 
 void ShowMessageAnswer(int answer) {

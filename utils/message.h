@@ -1,5 +1,5 @@
 // The prepared low-memory messages. They are loaded at start-up so that showing one needs no
-// further memory. Until the window layer exists a shown message goes to stderr.
+// further memory; they are shown in the system's own message box.
 #pragma once
 
 #include <cstdarg>
@@ -76,6 +76,10 @@ bool CountBeep(HWND window, UINT style);
 // A question with three buttons whose texts are string ids: 1, 2 or 3 for the button pressed, 0 when
 // the dialog failed (after showing "Not enough memory to perform that operation.").
 int ShowChoiceMessage(UINT id, UINT first, UINT second, UINT third, ...);
+// Shows the three-button question and answers 1 to 3, 0 when the dialog could not be made; the window
+// side installs one. Without it (and whenever an answer is queued) the queue answers.
+using ChoiceDialogRunner = int (*)(LPCSTR text, const LPCSTR buttons[3]);
+void SetChoiceDialogRunner(ChoiceDialogRunner runner);
 
 // --- Layout of the message dialog -------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "heap.h"
 #include "kernel.h"
 #include "platform/classlib/userbridge.h"
+#include "resource/modalrunners.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -80,8 +81,25 @@ bool ForEachViewWindow(Visit visit) {
   return true;
 }
 
+// The windows the modal runners switch off while a dialog runs (the panel, the field picker and the
+// drawing window are not there yet).
+void InstallDialogHost() {
+  DialogHost host;
+  host.mainFrame = [] { return MainFrameWindow; };
+  host.activeViewWindow = [] { return ActiveViewWindow; };
+  // A message over the frame or the splash window belongs to the active view, else the frame.
+  host.activeOwnerWindow = [] {
+    HWND active = GetActiveWindow();
+    if (active != nullptr && (active == MainFrameWindow || active == SplashWindow))
+      return ActiveViewWindow != nullptr ? ActiveViewWindow : MainFrameWindow;
+    return active;
+  };
+  SetDialogHost(&host);
+}
+
 int OnCreate(HWND frame) {
   MainFrameWindow = frame;
+  InstallDialogHost();
   ClientCreateRecord client{nullptr, kFirstMdiChildId};
   MDIClientWindow = CreateWindow("FSClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                  frame, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kMdiClientId)),
@@ -224,9 +242,10 @@ void OnMenuSelect(WPARAM wParam, LPARAM lParam) {
     ResetFrameTitle();
     return;
   }
-  if (item != 0 && (flags & (MF_POPUP | MF_HILITE))) {
-    // The menus' own hint mapping is not built yet: the hint of an item is its id's string.
-    PaintCaptionHint(item, nullptr);
+  // A pop-up is named by its position, which may be 0.
+  if ((flags & MF_POPUP) || (item != 0 && (flags & MF_HILITE))) {
+    const int hint = GetMenuHelpId(item, flags, reinterpret_cast<HMENU>(lParam));
+    if (hint >= 0) PaintCaptionHint(static_cast<UINT>(hint), nullptr);
   } else if (item == 0 && !(flags & MF_SEPARATOR)) {
     ResetFrameTitle();
   } else if (item == 0) {

@@ -1,8 +1,80 @@
 #include "winmgr/menuitems.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "heap.h"
 #include "winmgr/cmdstates.h"
 #include "winmgr/contextmenus.h"
 #include "winmgr/defaultmenus.h"
+
+IMPLEMENT_DYNAMIC(RMenuList, CObject)
+IMPLEMENT_DYNAMIC(RMenuItem, CObject)
+IMPLEMENT_DYNAMIC(RSubMenu, RMenuItem)
+IMPLEMENT_DYNAMIC(RMenuSeparator, RMenuItem)
+IMPLEMENT_DYNAMIC(RMenuCommand, RMenuItem)
+IMPLEMENT_DYNAMIC(RMacroCommand, RMenuCommand)
+IMPLEMENT_DYNAMIC(RViewCommand, RMenuCommand)
+IMPLEMENT_DYNAMIC(ROwnerDrawCommand, RMenuCommand)
+
+namespace {
+
+// One block holds an object of any item class.
+constexpr std::size_t kItemBlockSize =
+    std::max({sizeof(RMenuItem), sizeof(RSubMenu), sizeof(RMenuSeparator), sizeof(RMenuCommand),
+              sizeof(RMacroCommand), sizeof(RViewCommand), sizeof(ROwnerDrawCommand)});
+
+// Blocks come in slabs of kMenuItemPoolSize from the heap manager and go back to a free list; the
+// slabs stay for the program's run.
+struct ItemPool {
+  std::vector<void*> slabs;
+  std::vector<void*> freeBlocks;
+  int live = 0;
+
+  bool Grow() {
+    void* slab = MemAllocPtr(MemDefaultPool(), kItemBlockSize * kMenuItemPoolSize, 0);
+    if (slab == nullptr) return false;
+    slabs.push_back(slab);
+    auto* bytes = static_cast<unsigned char*>(slab);
+    for (int i = kMenuItemPoolSize - 1; i >= 0; --i) freeBlocks.push_back(bytes + kItemBlockSize * i);
+    return true;
+  }
+};
+
+ItemPool& Pool() {
+  static ItemPool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* RMenuItem::operator new(std::size_t size) noexcept {
+  ItemPool& pool = Pool();
+  if (size > kItemBlockSize) return nullptr;
+  if (pool.freeBlocks.empty() && !pool.Grow()) return nullptr;
+  void* block = pool.freeBlocks.back();
+  pool.freeBlocks.pop_back();
+  ++pool.live;
+  return block;
+}
+
+void RMenuItem::operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  Pool().freeBlocks.push_back(p);
+  --Pool().live;
+}
+
+void* RMenuList::operator new(std::size_t size) noexcept {
+  return MemAllocPtr(MemDefaultPool(), size, 0);
+}
+
+void RMenuList::operator delete(void* p) noexcept {
+  if (p != nullptr) MemFreePtr(p);
+}
+
+MenuItemPoolStats GetMenuItemPoolStats() {
+  return MenuItemPoolStats{Pool().live, static_cast<int>(Pool().slabs.size()) * kMenuItemPoolSize};
+}
 
 void RMenuItem::UpdateItemState(HMENU menu, UINT position) {
   CheckMenuItem(menu, position, MF_BYPOSITION | (IsChecked() ? MF_CHECKED : MF_UNCHECKED));
@@ -69,6 +141,13 @@ std::string RewriteCommandText(WORD id, const std::string& text, const CommandTe
       return std::string("&Duplicate ") + ViewKindName(terms.viewKind);
     case 4209:
       return std::string("D&elete ") + ViewKindName(terms.viewKind);
+    case 4203: {
+      // A sheet asks its focused object; other views copy objects where there are some to copy.
+      bool objects = terms.viewKind & 0x800
+                         ? terms.focusedCopyAnswer != 0 && terms.focusedCopyAnswer != 31
+                         : !terms.viewRecord || (design && terms.designSelection) || terms.focusedObject;
+      return objects ? "&Copy\tCtrl+C" : "&Copy View...\tCtrl+C";
+    }
     case 4401:
       return find ? "&Find More\tCtrl+F" : "&Find\tCtrl+F";
     default:
@@ -81,8 +160,21 @@ CommandTextTerms CurrentCommandTextTerms() {
   return CommandTextTerms{};
 }
 
+namespace {
+
+// The verbs of the current OLE object go at the end of the menu. The compound-document library is
+// not there yet: no object offers verbs.
+bool InsertObjectVerbs(HMENU) {
+  return false;
+}
+
+}  // namespace
+
 BOOL RMenuCommand::AppendToMenu(HMENU menu) {
-  if (ExtraWord() == 0) Text = RewriteCommandText(CommandId(), Text, CurrentCommandTextTerms());
+  if (ExtraWord() == 0) {
+    if (CommandId() == kOleVerbsCommand && InsertObjectVerbs(menu)) return 1;
+    Text = RewriteCommandText(CommandId(), Text, CurrentCommandTextTerms());
+  }
   return AppendMenu(menu, MF_STRING, CommandId(), Text.c_str());
 }
 

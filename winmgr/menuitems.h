@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/object.h"
 #include "datamgr/docstream.h"
 #include "user.h"
 #include "wintypes.h"
@@ -20,15 +21,28 @@ inline constexpr WORD kMenuKindContext = 867;
 inline constexpr WORD kSeparatorId = 940;
 inline constexpr WORD kFirstMacroListCommand = 5700;
 inline constexpr WORD kFirstViewListCommand = 4701;
-// Items come from one pool sized for this many.
+// Items come from one pool of fixed blocks (the size of the largest item class) with room for this
+// many made at the start; beyond them it grows.
 inline constexpr int kMenuItemPoolSize = 800;
+inline constexpr UINT kOleVerbsCommand = 7000;
 
-class RMenuItem {
+struct MenuItemPoolStats {
+  int live;      // items now allocated
+  int reserved;  // blocks the pool holds (live or free)
+};
+MenuItemPoolStats GetMenuItemPoolStats();
+
+class RMenuItem : public CObject {
+  DECLARE_DYNAMIC(RMenuItem)
  public:
   RMenuItem(std::string text, DWORD id) : Text(std::move(text)), Id(id) {}
-  RMenuItem(const RMenuItem&) = default;
+  RMenuItem(const RMenuItem& other) : CObject(), Text(other.Text), Id(other.Id) {}
   RMenuItem& operator=(const RMenuItem&) = delete;
-  virtual ~RMenuItem() = default;
+  ~RMenuItem() override = default;
+
+  // From the item pool; null (and no constructor run) when no block can be had.
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
 
   virtual WORD GetTypeTag() const { return 515; }
   // The record of the stream form, without the type tag.
@@ -49,6 +63,7 @@ class RMenuItem {
 };
 
 class RMenuSeparator : public RMenuItem {
+  DECLARE_DYNAMIC(RMenuSeparator)
  public:
   RMenuSeparator() : RMenuItem("", kSeparatorId) {}
   WORD GetTypeTag() const override { return 516; }
@@ -59,10 +74,14 @@ class RMenuSeparator : public RMenuItem {
 
 // What the texts of the rewritten built-in commands depend on.
 struct CommandTextTerms {
-  bool embeddedServer = false;  // running as an embedded OLE server
-  std::string containerName;    // the container document's name then
-  WORD mode = 0;                // the current view state's mode word
-  WORD viewKind = 0;            // the current view's kind (0: no view)
+  bool embeddedServer = false;   // running as an embedded OLE server
+  std::string containerName;     // the container document's name then
+  WORD mode = 0;                 // the current view state's mode word
+  WORD viewKind = 0;             // the current view's kind (0: no view)
+  bool viewRecord = false;       // a current view record exists
+  bool designSelection = false;  // in design: a selection or a selected panel
+  bool focusedObject = false;
+  WORD focusedCopyAnswer = 0;  // a sheet's focused object's answer to message 92 with 0x4000
 };
 // The text a command with this id shows now; `text` for ids that are never rewritten.
 std::string RewriteCommandText(WORD id, const std::string& text, const CommandTextTerms& terms);
@@ -70,6 +89,7 @@ std::string RewriteCommandText(WORD id, const std::string& text, const CommandTe
 CommandTextTerms CurrentCommandTextTerms();
 
 class RMenuCommand : public RMenuItem {
+  DECLARE_DYNAMIC(RMenuCommand)
  public:
   RMenuCommand(std::string text, DWORD id, WORD shortcutKey)
       : RMenuItem(std::move(text), id), ShortcutKey(shortcutKey) {}
@@ -84,6 +104,7 @@ class RMenuCommand : public RMenuItem {
 };
 
 class RMacroCommand : public RMenuCommand {
+  DECLARE_DYNAMIC(RMacroCommand)
  public:
   RMacroCommand(std::string text, WORD shortcutKey, SHORT macroNumber);
   WORD GetTypeTag() const override { return 518; }
@@ -96,6 +117,7 @@ class RMacroCommand : public RMenuCommand {
 };
 
 class RViewCommand : public RMenuCommand {
+  DECLARE_DYNAMIC(RViewCommand)
  public:
   RViewCommand(std::string text, std::string viewName);
   WORD GetTypeTag() const override { return 519; }
@@ -109,6 +131,7 @@ class RViewCommand : public RMenuCommand {
 };
 
 class ROwnerDrawCommand : public RMenuCommand {
+  DECLARE_DYNAMIC(ROwnerDrawCommand)
  public:
   ROwnerDrawCommand(DWORD id, DWORD value, WORD menuBreak)
       : RMenuCommand("", id, 0), Value(value), MenuBreak(menuBreak) {}
@@ -123,6 +146,7 @@ class ROwnerDrawCommand : public RMenuCommand {
 };
 
 class RSubMenu : public RMenuItem {
+  DECLARE_DYNAMIC(RSubMenu)
  public:
   // Keeps a copy of subList (null stays null); the given list remains the caller's.
   RSubMenu(std::string text, const RMenuList* subList, DWORD id);
@@ -139,12 +163,17 @@ class RSubMenu : public RMenuItem {
   RMenuList* SubMenu = nullptr;
 };
 
-class RMenuList {
+class RMenuList : public CObject {
+  DECLARE_DYNAMIC(RMenuList)
  public:
+  // From the general heap; null (and no constructor run) when it has no room.
+  static void* operator new(std::size_t size) noexcept;
+  static void operator delete(void* p) noexcept;
+
   RMenuList() = default;
-  RMenuList(const RMenuList& other) { Assign(other); }
+  RMenuList(const RMenuList& other) : CObject() { Assign(other); }
   RMenuList& operator=(const RMenuList&) = delete;
-  virtual ~RMenuList();
+  ~RMenuList() override;
 
   WORD GetTypeTag() const { return 513; }
   void Write(ArchiveStream* stream) const;

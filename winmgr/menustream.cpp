@@ -13,6 +13,7 @@ constexpr WORD kTagMacro = 518;
 constexpr WORD kTagView = 519;
 constexpr WORD kTagOwnerDraw = 520;
 constexpr int kBadTag = -4;
+constexpr int kNoMemory = -1000;
 // Menus nest a few levels; a stream nesting deeper is corrupt (and must not exhaust the stack).
 constexpr int kMaxDepth = 32;
 int g_depth = 0;
@@ -58,6 +59,7 @@ int ReadItemPart(ItemPart* part, bool withKey) {
 int ReadList(RMenuList** result) {
   DWORD count = 0;
   auto list = std::make_unique<RMenuList>();
+  if (!list) return kNoMemory;
   int status = ReadLong(&count);
   if (!status) status = ReadText(&list->Name);
   for (DWORD i = 0; !status && i < count; ++i) {
@@ -85,6 +87,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       break;
     case kTagSeparator: {
       auto separator = std::make_unique<RMenuSeparator>();
+      if (!separator) return kNoMemory;
       separator->Text = part.text;
       separator->Id = part.id;
       item = std::move(separator);
@@ -97,6 +100,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       DWORD number = 0;
       if ((status = ReadLong(&number)) != 0) return status;
       auto macro = std::make_unique<RMacroCommand>(part.text, part.key, static_cast<SHORT>(LOWORD(number)));
+      if (!macro) return kNoMemory;
       macro->Id = part.id;
       item = std::move(macro);
       break;
@@ -105,6 +109,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       std::string viewName;
       if ((status = ReadText(&viewName)) != 0) return status;
       auto view = std::make_unique<RViewCommand>(part.text, viewName);
+      if (!view) return kNoMemory;
       view->Text = part.text;
       view->Id = part.id;
       view->ShortcutKey = part.key;
@@ -116,6 +121,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       WORD menuBreak = 0;
       if ((status = ReadLong(&value)) != 0 || (status = ReadWord(&menuBreak)) != 0) return status;
       auto drawn = std::make_unique<ROwnerDrawCommand>(part.id, value, menuBreak);
+      if (!drawn) return kNoMemory;
       drawn->Text = part.text;
       drawn->ShortcutKey = part.key;
       item = std::move(drawn);
@@ -130,6 +136,10 @@ int ReadItem(WORD tag, RMenuItem** result) {
         return kBadTag;
       }
       auto sub = std::make_unique<RSubMenu>(part.text, nullptr, part.id);
+      if (!sub) {
+        delete subList;
+        return kNoMemory;
+      }
       sub->SubMenu = subList;
       item = std::move(sub);
       break;
@@ -137,6 +147,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
     default:
       return kBadTag;
   }
+  if (!item) return kNoMemory;
   *result = item.release();
   return 0;
 }

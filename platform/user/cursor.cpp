@@ -74,6 +74,65 @@ bool Destroy(void* handle) {
   return false;
 }
 
+// Draws a module icon's picture (an .ico file's first image, or a bare DIB) through its AND mask;
+// false when the data is not a picture this can read.
+bool DrawIconImage(HDC hdc, int x, int y, const Shape& shape) {
+  auto res = reinterpret_cast<HRSRC>(shape.id);
+  DWORD size = SizeofResource(shape.instance, res);
+  const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(shape.instance, res)));
+  if (!p || size < 40) return false;
+  DWORD offset = 0;
+  if (size >= 22 && ReadLE16(p) == 0 && ReadLE16(p + 2) == 1 && ReadLE16(p + 4) >= 1)
+    offset = ReadLE32(p + 18);
+  if (offset > size - 40) return false;
+  const BYTE* h = p + offset;
+  const DWORD headerSize = ReadLE32(h);
+  const auto width = static_cast<int32_t>(ReadLE32(h + 4));
+  const int32_t height = static_cast<int32_t>(ReadLE32(h + 8)) / 2;  // the picture, then its mask
+  const WORD bpp = ReadLE16(h + 14);
+  const DWORD used = ReadLE32(h + 32);
+  if (headerSize < 40 || width <= 0 || width > 256 || height <= 0 || height > 256) return false;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return false;
+  const DWORD colours = bpp <= 8 ? (used ? used : 1u << bpp) : 0;
+  if (colours > 256) return false;
+  const size_t picStride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
+  const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t need = static_cast<size_t>(headerSize) + colours * 4 + (picStride + maskStride) * height;
+  if (need > size - offset) return false;
+  const BYTE* palette = h + headerSize;
+  const BYTE* pic = palette + colours * 4;
+  const BYTE* mask = pic + picStride * height;
+  auto entry = [&](DWORD i) {
+    const BYTE* q = palette + 4 * (i < colours ? i : 0);
+    return RGB(q[2], q[1], q[0]);
+  };
+  for (int row = 0; row < height; ++row) {
+    const BYTE* pr = pic + picStride * (height - 1 - row);  // bottom-up rows
+    const BYTE* mr = mask + maskStride * (height - 1 - row);
+    for (int col = 0; col < width; ++col) {
+      if (mr[col / 8] & (0x80 >> (col % 8))) continue;  // the screen shows through
+      COLORREF c = 0;
+      switch (bpp) {
+        case 1:
+          c = entry((pr[col / 8] >> (7 - col % 8)) & 1);
+          break;
+        case 4:
+          c = entry(col % 2 ? pr[col / 2] & 0x0F : pr[col / 2] >> 4);
+          break;
+        case 8:
+          c = entry(pr[col]);
+          break;
+        default: {
+          const BYTE* q = pr + col * (bpp / 8);
+          c = RGB(q[2], q[1], q[0]);
+        }
+      }
+      SetPixel(hdc, x + col, y + row, c);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 }  // namespace user
@@ -127,6 +186,8 @@ BOOL ClipCursor(const RECT*) {
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   if (!hdc || !icon) return FALSE;
+  const user::Shape* shape = user::Known(icon);
+  if (shape && shape->instance && shape->icon && user::DrawIconImage(hdc, x, y, *shape)) return TRUE;
   // Without decoded icon images: a framed square of the icon's size marks its place.
   RECT rc = {x, y, x + GetSystemMetrics(SM_CXICON), y + GetSystemMetrics(SM_CYICON)};
   FillRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOW));

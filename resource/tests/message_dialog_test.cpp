@@ -1,6 +1,7 @@
 // The message dialogs shown for real through ShowMessage, pressed with injected keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -156,6 +157,61 @@ TEST_F(MessageDialogTest, QueuedAnswerStillComesFirstAndNoKeysCancel) {
   // Nothing pressed: the dialog manager presses Cancel, answered as No for a Yes/No set.
   EXPECT_EQ(ShowMessageText(0, kMessageYesNo, "Nobody answers"), kAnswerNo);
   EXPECT_EQ(GetShownMessageCount(), 2);
+}
+
+TEST_F(MessageDialogTest, TheThreeButtonQuestionAnswersOneToThree) {
+  struct Case {
+    const char* name;
+    std::vector<UINT> keys;
+    int answer;
+  };
+  const Case cases[] = {
+      {"enter takes the first", {VK_RETURN}, 1},
+      {"tab space takes the second", {VK_TAB, VK_SPACE}, 2},
+      {"tab tab space takes the third", {VK_TAB, VK_TAB, VK_SPACE}, 3},
+      {"esc takes the last", {VK_ESCAPE}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (UINT vk : c.keys) Key(vk);
+    EXPECT_EQ(ShowChoiceMessage(32772, 32768, 32801, 32800, 17), c.answer);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+  }
+  bool looked = false;
+  g_onIdle = [&](HWND dialog) {
+    looked = true;
+    char text[256];
+    GetDlgItemText(dialog, 101, text, sizeof text);
+    EXPECT_STREQ(text, "Internal error: couldn't load string 17.");
+    GetDlgItemText(dialog, 102, text, sizeof text);
+    EXPECT_STREQ(text, "Orvex Velquist");
+    GetDlgItemText(dialog, 104, text, sizeof text);
+    EXPECT_STREQ(text, "Not enough memory to perform that operation.");
+    EXPECT_EQ(GetWindowLong(dialog, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+    RECT button = ScreenRect(GetDlgItem(dialog, 103));
+    UserInjectMouse((button.left + button.right) / 2, (button.top + button.bottom) / 2, kMouseLeftDown);
+    UserInjectMouse((button.left + button.right) / 2, (button.top + button.bottom) / 2, kMouseLeftUp);
+  };
+  EXPECT_EQ(ShowChoiceMessage(32772, 32768, 32801, 32800, 17), 2);
+  EXPECT_TRUE(looked);
+}
+
+TEST_F(MessageDialogTest, PictureOfAMessage) {
+  // For a person to look at: a question with its icon, as the program shows it.
+  const char* dir = std::getenv("VELQ_SCREENSHOT_DIR");
+  std::string path = std::string(dir != nullptr ? dir : "/tmp") + "/velq-message-dialog.png";
+  bool saved = false;
+  g_onIdle = [&](HWND dialog) {
+    UpdateWindow(dialog);
+    UserPumpUntilIdle();
+    saved = UserSaveWindowPNG(dialog, path.c_str()) != FALSE;
+    Key(VK_ESCAPE);
+  };
+  EXPECT_EQ(ShowMessageText(0, kMessageYesNoCancel | kMessageIconQuestion,
+                            "Save changes to the document \"Customers & Orders\" before closing?"),
+            kAnswerCancel);
+  EXPECT_TRUE(saved);
 }
 
 TEST_F(MessageDialogTest, ClassesAreRegisteredOnce) {

@@ -106,6 +106,48 @@ TEST_F(ReportErrorTest, TtyPrinterAndFieldKindFamilies) {
   EXPECT_EQ(info.messageId, 33202);
 }
 
+int g_hourglass = 0;
+int g_hourglassSeen = -1;
+
+TEST_F(ReportErrorTest, TheHourglassIsOffWhileTheMessageIsUpAndBackOnEveryPath) {
+  SetHourglassCountSetter([](int count) {
+    int previous = g_hourglass;
+    g_hourglass = count;
+    return previous;
+  });
+  SetMessageDialogRunner([](UINT, LPCSTR, LPCSTR, UINT) {
+    g_hourglassSeen = g_hourglass;
+    return kAnswerOk;
+  });
+  struct Case {
+    const char* name;
+    int16_t code;
+    LPCSTR fileName;
+    int result;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"shown", -1234, nullptr, kAnswerOk, true},
+      {"silent", -900, nullptr, 1, false},
+      {"missing its text", 32, nullptr, 0, false},
+      {"already reported", kAlreadyReported, nullptr, kAlreadyReported, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_hourglass = 3;
+    g_hourglassSeen = -1;
+    ErrorInfo info{};
+    info.code = c.code;
+    info.detailNumber = c.code == -900 ? 0x1008 : 0;
+    info.name = c.fileName;
+    EXPECT_EQ(ReportError(&info), c.result);
+    EXPECT_EQ(g_hourglassSeen, c.shown ? 0 : -1);
+    EXPECT_EQ(g_hourglass, 3);
+  }
+  SetMessageDialogRunner(nullptr);
+  SetHourglassCountSetter(nullptr);
+}
+
 TEST(FormatMessageArgs, MissingOrMismatchedArgumentsShowNothing) {
   const MessageArg args[] = {{true, 0, "Parts"}, {false, -5, nullptr}};
   const struct {

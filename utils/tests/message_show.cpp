@@ -2,7 +2,10 @@
 // (as Esc would give it), the layout choices of a style, and the low-memory path.
 #include <gtest/gtest.h>
 
+#include "user.h"
+#include "user/testing.h"
 #include "utils/message.h"
+#include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 
 namespace {
@@ -106,6 +109,28 @@ TEST_F(MessageTest, BeepTwiceThenShowUntilTheCountStartsAgain) {
   ResetBeepCount(window);
   EXPECT_EQ(BeepOrMessageBox(window, IDS_INTERNAL_ERROR, kMessageOk, 5), 0);
   EXPECT_EQ(GetShownMessageCount(), 2);
+}
+
+TEST_F(MessageTest, TheCountOfAWindowIsItsPropertyAndEachBeepSounds) {
+  PropertyAtoms = CreatePropertyAtoms();
+  ASSERT_NE(PropertyAtoms, nullptr);
+  HWND window = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND focus =
+      CreateWindow("EDIT", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetFocus(focus);
+  const int beeps = UserBeepCount();
+  EXPECT_EQ(BeepOrMessageBox(window, IDS_INTERNAL_ERROR, kMessageOk | kMessageIconExclamation, 1), 0);
+  EXPECT_EQ(BeepOrMessageBox(window, IDS_INTERNAL_ERROR, kMessageOk, 2), 0);
+  EXPECT_EQ(UserBeepCount(), beeps + 2);
+  EXPECT_EQ(reinterpret_cast<UINT_PTR>(GetProp(window, PropertyAtomName(7))), 2u);
+  EXPECT_EQ(BeepOrMessageBox(window, IDS_INTERNAL_ERROR, kMessageOk, 3), kAnswerOk);
+  EXPECT_EQ(GetFocus(), focus);  // given back once the message is answered
+  ResetBeepCount(window);
+  EXPECT_EQ(GetProp(window, PropertyAtomName(7)), nullptr);
+  DestroyWindow(focus);
+  DestroyWindow(window);
+  DeletePropertyAtoms(PropertyAtoms);
+  PropertyAtoms = nullptr;
 }
 
 TEST_F(MessageTest, ChoiceAnswersOneToThreeAndZeroOnFailure) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "heap.h"
+#include "user/testing.h"
 #include "utils/message.h"
 
 namespace {
@@ -10,11 +11,14 @@ TEST(ShowMemoryMessage, PreparedTextsShowWithoutMemory) {
   ASSERT_EQ(ShowMemoryMessage(kMemoryMessagePrepare), 0);
   ResetMemoryMessageCount();
   MemDebugFailAfter(0);
-  testing::internal::CaptureStderr();
+  UserClearMessageBoxLog();
   int low = ShowMemoryMessage(kMemoryMessageLow);
   int failed = ShowMemoryMessage(kMemoryMessageFailed);
-  std::string shown = testing::internal::GetCapturedStderr();
   MemDebugFailAfter(-1);
+  int count = 0;
+  const std::string* log = UserMessageBoxLog(&count);
+  std::string shown;
+  for (int i = 0; i < count; ++i) shown += log[i] + "\n";
   EXPECT_EQ(low, 1);
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(GetMemoryMessageCount(), 2);

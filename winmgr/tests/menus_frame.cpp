@@ -116,6 +116,21 @@ TEST_F(MenuFrameTest, AMaximisedChildShiftsTheBarPositionsOfTheHelpIds) {
   SendMessage(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(child), 0);
 }
 
+TEST_F(MenuFrameTest, MenuSelectPaintsTheHelpIdsHint) {
+  HMENU bar = GetMenu(MainFrameWindow);
+  ASSERT_NE(bar, nullptr);
+  // The first pop-up of the bar is named by position 0.
+  SendMessage(MainFrameWindow, WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP | MF_HILITE),
+              reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(CaptionHintId, 8010u);
+  HMENU file = GetSubMenu(bar, 0);
+  const UINT first = GetMenuItemID(file, 0);
+  SendMessage(MainFrameWindow, WM_MENUSELECT, MAKEWPARAM(first, MF_HILITE), reinterpret_cast<LPARAM>(file));
+  EXPECT_EQ(CaptionHintId, static_cast<UINT>(GetMenuHelpId(first, MF_HILITE, file)));
+  SendMessage(MainFrameWindow, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(CaptionHintId, 0u);
+}
+
 struct KeyCase {
   const char* name;
   std::vector<UINT> keys;  // after Alt pressed and released alone

@@ -216,3 +216,44 @@ TEST(ShortMenu, OnlyForABrowsedDefaultMenuOfALockedDocumentThatChoseIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The entries of a menu-data resource: a 16-bit id and a terminated text each, up to id 0.
+std::vector<std::pair<WORD, std::string>> DataEntries(LPCSTR name) {
+  std::vector<std::pair<WORD, std::string>> entries;
+  HRSRC res = FindResource(GetModuleHandle(nullptr), name, RT_RCDATA);
+  if (!res) return entries;
+  const auto* p = static_cast<const BYTE*>(LockResource(LoadResource(GetModuleHandle(nullptr), res)));
+  const DWORD size = SizeofResource(GetModuleHandle(nullptr), res);
+  DWORD at = 0;
+  while (at + 2 <= size) {
+    const WORD id = ReadLE16(p + at);
+    at += 2;
+    if (id == 0) break;
+    std::string text;
+    while (at < size && p[at] != 0) text += static_cast<char>(p[at++]);
+    ++at;
+    entries.emplace_back(id, text);
+  }
+  return entries;
+}
+
+TEST(MenuData, KindsOfTopLevelMenus) {
+  const std::vector<std::pair<WORD, std::string>> expected = {{858, "Standard Menu"}, {859, "Menu + Files"},
+                                                              {857, "Window Menu"},   {867, "Context Menu"},
+                                                              {851, "Macro List"},    {852, "View List"}};
+  EXPECT_EQ(DataEntries("IDR_MENUDATA"), expected);
+}
+
+TEST(MenuData, ItemActionsNoActionSeparatorThenCommands) {
+  const auto entries = DataEntries("IDR_ITEMDATA");
+  ASSERT_EQ(entries.size(), 96u);
+  EXPECT_EQ(entries[0], (std::pair<WORD, std::string>{0xFFFF, ""}));
+  EXPECT_EQ(entries[1], (std::pair<WORD, std::string>{940, "---------------"}));
+  EXPECT_EQ(entries[2], (std::pair<WORD, std::string>{1999, "About Velquist..."}));
+  EXPECT_EQ(entries.back(), (std::pair<WORD, std::string>{4328, "Zoom Out"}));
+  for (const auto& e : entries) EXPECT_TRUE(e.first < 857 || e.first > 859) << e.first;
+}
+
+}  // namespace
