@@ -1,16 +1,34 @@
-// Help, the splash window and the sound events. Help files, the splash dialog and sound playing are
-// not built yet: no splash window opens, but its timing is kept (2 seconds after it would have opened
-// the frame is disabled and gets message 1028); sounds are silent and help is not available.
+// Help, the About box, the splash window and the sound events.
+//
+// The help is the program's own HTML pages ("VELQUIST.help" beside the program, standing for
+// "VELQUIST.HLP"), shown in the desktop's browser; headless the request is only recorded.
 #pragma once
 
+#include "user.h"
 #include "wintypes.h"
 
-// The splash dialog (template 32722), or null when none could be made.
+// The splash dialog (template 32722), or null when none could be made. Until it closes, the frame is
+// not given to dialogs as their owner; closing disables the frame and posts it message 1028.
 HWND CreateSplashWindow(HINSTANCE instance);
-// Stops the splash's timer when it has not run out yet.
+// Closes the splash when the frame exists (else only hides it; the next tick tries again).
+void CloseSplash(HWND splash);
+// Stops the splash's timer when it has not run out yet and destroys a splash still open.
 void EndSplash();
+INT_PTR CALLBACK SplashDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Writes the three events into WIN.INI [Sounds] where they are missing or empty.
 void RegisterSoundEvents();
-// "VelquistStart", "VelquistEnd", ...
-void PlaySoundEvent(LPCSTR eventName);
+// "VelquistStart", "VelquistEnd", "VelquistDone": the sound assigned to the event, asynchronously.
+BOOL PlaySoundEvent(LPCSTR eventName);
+BOOL PlaySoundEventById(UINT keyId);
+
+// WinHelp on the program's help; shows 33276 when the help cannot be opened. WinHelp's answer.
+BOOL ShowHelp(UINT command, std::uintptr_t data);
+BOOL ShowHelpContext(DWORD context);
+// "Using Help": the help about the help.
+BOOL ShowHelpOnHelp();
 // Ends the help (HELP_QUIT).
 void EndHelp();
+// Command 1999.
+void ShowAboutBox();
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

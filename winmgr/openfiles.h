@@ -1,23 +1,34 @@
-// Opening files by name, the registration database and the database connections, as the frame and
-// start-up reach them. Documents cannot be opened yet: every request answers 0 (not opened).
+// Opening files by name, the recent files, the registration database and the database connections, as
+// the frame and start-up reach them. Documents themselves cannot be opened yet: a found file of a known
+// type reaches the documents side, which answers that no window was made.
 #pragma once
 
 #include "wintypes.h"
+
+struct DatabaseType;
 
 // Bits of the wParam of messages 1026 and 1027.
 inline constexpr WPARAM kOpenFromSecondInstance = 0x0001;
 inline constexpr WPARAM kOpenDroppedFile = 0x0002;
 inline constexpr WPARAM kOpenNoRestore = 0x0800;
 
+// The type that takes the file's extension (the text after the last full stop of the file-name part):
+// the 1-based index of the last entry of the table whose kind shares a bit with the mask and whose
+// extension list holds it; else -1, -2, ... for the first, second ... extra extension list (ended by
+// null); else 0.
+SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, const LPCSTR* extraTypes,
+                      WORD kindMask);
+// Puts a ".vlq" path at the top of the five recent files, never twice.
+void AddRecentFile(LPCSTR path);
 // Message 1026 (open) or 1027 (print) with its name: 1 when the file was opened.
 LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name);
 // Command 1050 to 1054.
 LRESULT OpenRecentFile(UINT command);
-// Logs out every unused connection when 0 is given.
-void TrimConnectionList(int all);
 // 1 when the file type was registered.
 BOOL RegisterDocumentFileType();
 void OpenRegistrationDatabase();
 void CloseRegistrationDatabase();
+// Logs out every unused connection when 0 is given.
+void TrimConnectionList(int all);
 // Message 1028: the start-up work after the splash.
 void RunStartupWork();

@@ -26,3 +26,15 @@ BOOL InitPropPanelData() {
 }
 
 void ReleasePropertiesPanel() {}
+
+HWND FindViewWindowOfFile(LPCSTR) {
+  return nullptr;
+}
+
+HWND FindViewWindowOfSameFile(LPCSTR) {
+  return nullptr;
+}
+
+BOOL IsCurrentViewRunningMacro() {
+  return FALSE;
+}

@@ -19,3 +19,9 @@ void ClearViewGlobals();
 // The shared properties-panel data: 1 when made (there is none to make yet).
 BOOL InitPropPanelData();
 void ReleasePropertiesPanel();
+// The view window of an open document whose file has exactly that name, or 0.
+HWND FindViewWindowOfFile(LPCSTR fileName);
+// The view window of an open document whose file is the same file as the name (IsSamePath), or 0.
+HWND FindViewWindowOfSameFile(LPCSTR fileName);
+// TRUE while the current view runs a macro.
+BOOL IsCurrentViewRunningMacro();

@@ -234,3 +234,9 @@ UINT DosGetCurrentDirectory(LPSTR buffer, UINT size);
 // The current drive (3) and making one current: 0, or 15 for any drive but 3.
 int GetCurrentDosDrive();
 UINT SetCurrentDosDrive(int drive);
+
+// The error mode: whether the system shows its own boxes for critical and open-file errors. Nothing
+// here shows such boxes; the mode is kept so that callers can set and restore it. The previous mode.
+#define SEM_FAILCRITICALERRORS 0x0001
+#define SEM_NOOPENFILEERRORBOX 0x8000
+UINT SetErrorMode(UINT mode);

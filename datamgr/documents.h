@@ -1,0 +1,37 @@
+// What the frame needs of the documents side to open files by name. Documents are not built yet
+// (documents_standin.cpp): a file is found and its request filled, but no document window opens.
+#pragma once
+
+#include "wintypes.h"
+
+struct DocumentData;
+
+// The record that describes a file to open; cleared by the caller before use.
+struct OpenRequest {
+  SHORT typeIndex;     // 0 or less a document, n the database type n - 1
+  char fileName[260];  // the full path once resolved
+  DWORD flags;
+};
+// The passwords given for the file while it opens.
+struct PasswordRecord {
+  char password[40];
+};
+
+inline constexpr int kOpenedFile = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kTableWithoutKey = -3003;
+inline constexpr int kOpenReported = -1;
+
+// Resolves the full path and opens the file, filling the request: 0 opened, 2 not found or not of this
+// type, -3003 a table without key field, -1 failed and reported or cancelled, or an engine code.
+int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, PasswordRecord* passwords,
+                       OpenRequest* request, DWORD flags);
+// Opens the request as a document; its new view window, or 0 on failure or cancel.
+HWND OpenDocumentFile(int createWindow, int reuse, DWORD options, OpenRequest* request,
+                      DocumentData* existing);
+// Finishes a document made from a database file; 0 on failure.
+int SetUpDatabaseDocument(DocumentData* document, HWND viewWindow, DWORD options);
+// Closes what a request opened.
+void CloseTableFile(OpenRequest* request);
+// Offers to copy a table that has no key field; 0 when the request now names the copy.
+int MakeKeyedCopyOfTable(OpenRequest* request);
