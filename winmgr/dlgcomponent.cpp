@@ -1,13 +1,58 @@
 #include "winmgr/dlgcomponent.h"
 
+#include "classlib/except.h"
+#include "platform/components/dialogs/orxdlg02.h"
+#include "winmgr/startup.h"
+
 RDialogComponent* DialogComponent = nullptr;
 
+RDialogComponent::RDialogComponent() = default;
+
+RDialogComponent::~RDialogComponent() {
+  if (IsLoadedModule(m_module)) {
+    if (auto exit = reinterpret_cast<DlgExitProc>(Entry(101))) exit();
+    FreeComponentLibrary(m_module);
+  }
+  delete m_classRecord;
+}
+
 RDialogComponent* CreateDialogComponent() {
-  return nullptr;
+  RDialogComponent* component = nullptr;
+  try {
+    component = new RDialogComponent;
+    component->m_module = LoadComponentLibrary(kComponentDialogs);
+    if (!IsLoadedModule(component->m_module)) AfxThrowResourceException();
+    for (int ordinal = 100; ordinal <= 110; ++ordinal)
+      component->m_entries[ordinal - 100] =
+          GetComponentEntry(component->m_module, static_cast<WORD>(ordinal));
+    if (auto init = reinterpret_cast<DlgInitProc>(component->Entry(100))) init(ProgramInstance);
+    if (auto setup = reinterpret_cast<DlgSetupProc>(component->Entry(103))) setup(0, 0, 59);
+    component->m_classRecord = new RDialogComponent::ClassRecord{"hListBox", 1, "BrsqIcnORX04", 1, 0, 0};
+    if (auto record = reinterpret_cast<DlgClassRecordProc>(component->Entry(109)))
+      record(component->m_classRecord);
+    if (auto name = reinterpret_cast<DlgClassNameProc>(component->Entry(106))) name("IcnDlgORX04");
+  } catch (CException* e) {
+    e->Delete();
+    // A component that did not load has no exit to call.
+    if (component && !IsLoadedModule(component->m_module)) component->m_module = nullptr;
+    delete component;
+    return nullptr;
+  }
+  DialogComponent = component;
+  return component;
 }
 
 void DeleteDialogComponent() {
+  delete DialogComponent;
   DialogComponent = nullptr;
 }
 
-void CallDialogComponent(int, HWND, UINT, WPARAM, LPARAM) {}
+void CallDialogComponent(int entry, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!DialogComponent) return;
+  if (entry == 102) {
+    if (auto receiver = reinterpret_cast<DlgRegisterProc>(DialogComponent->Entry(102)))
+      receiver(window, message, wParam, lParam);
+  } else if (auto notify = reinterpret_cast<DlgNotifyProc>(DialogComponent->Entry(entry))) {
+    notify(window, message, wParam, lParam);
+  }
+}

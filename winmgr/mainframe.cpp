@@ -7,6 +7,7 @@
 #include "kernel.h"
 #include "platform/classlib/userbridge.h"
 #include "resource/modalrunners.h"
+#include "resource/progress.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -94,7 +95,15 @@ void InstallDialogHost() {
       return ActiveViewWindow != nullptr ? ActiveViewWindow : MainFrameWindow;
     return active;
   };
+  host.iconBar = GetIconBarId;
   SetDialogHost(&host);
+  // The progress window and the busy dialogs run as the current modeless dialog.
+  ProgressHost progress;
+  progress.activeModeless = GetCurrentModelessDialog;
+  progress.setActiveModeless = SetCurrentModelessDialog;
+  progress.isModelessMessage = IsModelessDialogMessage;
+  progress.operationDone = [] { PlaySoundEventById(9302); };
+  SetProgressHost(&progress);
 }
 
 int OnCreate(HWND frame) {
@@ -116,14 +125,9 @@ int OnCreate(HWND frame) {
   return 0;
 }
 
-void OnSize(HWND frame) {
-  RECT rc;
-  GetClientRect(frame, &rc);
-  const int statusHeight = GetStatusBarHeight();
-  if (MDIClientWindow)
-    MoveWindow(MDIClientWindow, rc.left, rc.top + kIconBandHeight, rc.right - rc.left,
-               rc.bottom - rc.top - statusHeight - kIconBandHeight, TRUE);
+void OnSize(HWND) {
   RepositionStatusBar();
+  // The icon bars take their band first; the MDI client gets what is left.
   RelayoutIconBars();
 }
 

@@ -190,9 +190,6 @@ LRESULT OpenRecentFile(UINT command) {
              : OpenFileByName(kOpenFileMessage, 0, path.c_str());
 }
 
-// Server connections are not kept yet: there is nothing to log out.
-void TrimConnectionList(int) {}
-
 BOOL RegisterDocumentFileType() {
   const std::string className = LoadText(kDocumentClassKey);
   char value[256];

@@ -28,7 +28,5 @@ LRESULT OpenRecentFile(UINT command);
 BOOL RegisterDocumentFileType();
 void OpenRegistrationDatabase();
 void CloseRegistrationDatabase();
-// Logs out every unused connection when 0 is given.
-void TrimConnectionList(int all);
 // Message 1028: the start-up work after the splash.
 void RunStartupWork();

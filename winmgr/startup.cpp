@@ -4,10 +4,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "datamgr/connections.h"
 #include "datamgr/dispatch.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
+#include "resource/dialogkeys.h"
+#include "resource/gauge.h"
+#include "resource/groupbox3d.h"
+#include "resource/listclasses.h"
 #include "resource/messagedialog.h"
+#include "resource/tabbox.h"
+#include "resource/widelistbox.h"
 #include "utils/handlelist.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
@@ -97,6 +104,8 @@ SHORT InitDatabaseTypes(HINSTANCE instance, DatabaseType** table, WORD* count) {
   if (GetDatabaseTypeCount() != 0) EndDatabaseTypes();
   SHORT status = BuildDatabaseTypeTable(instance, table, count);
   if (status != 0) return status;
+  // The connect step offers the command line's "/USER=" and "/PWD=" before any dialog.
+  SetCommandLineLogin(&LoginUserName, &LoginPassword);
   ExprHostProcs* hostProcs = nullptr;
   status = EXPRINIT(instance, &g_exprSettings, &hostProcs, 1);
   if (status != 0) {
@@ -126,6 +135,8 @@ void EndDatabaseTypes() {
     EXPREXIT();
     g_exprSettings = nullptr;
   }
+  // Every unused login is logged out before its driver ends.
+  FreeConnectionList();
   FreeDatabaseTypes();
   FreeIntlSettings();
   DatabaseTypes = nullptr;
@@ -186,6 +197,14 @@ BOOL InitProgramTables(HINSTANCE instance) {
   TraceStartupStep("RegisterDocumentFileType");
   RegisterDocumentFileType();
   if (Fails("RegisterEditClasses") || !RegisterEditClasses(instance)) result = 0;
+  // The control classes dialog templates name, and the keyboard of dialogs that host pages.
+  if (!RegisterHListBoxClasses(instance) || !RegisterGroupBox3DClass(instance) ||
+      !RegisterGasGaugeClass(instance) || !RegisterTabBoxClass())
+    result = 0;
+  // The Welcome dialog's recent-file list shows its commands' hints in the frame's title bar.
+  SetStartupComboHintProc(
+      [](UINT command) { PaintCaptionHint(static_cast<UINT>(GetMenuHelpId(command, 0, nullptr)), nullptr); });
+  InstallDialogKeyboard();
   return result;
 }
 
@@ -253,7 +272,8 @@ BOOL CreateMainFrame(HINSTANCE instance) {
                             GetDefaultMenuBar(), instance, nullptr);
   if (!frame) return 0;
   MainFrameWindow = frame;
-  if (Fails("CreateIconBarManagers") || !CreateIconBarManagers(frame)) return 0;
+  // Without icon bars the program still runs: the managers undo themselves and the frame has none.
+  if (!Fails("CreateIconBarManagers")) CreateIconBarManagers(frame);
   SetIconBarsForEmptyFrame();
   OpenRegistrationDatabase();
   SetupDefaultPrinter(1, 1);

@@ -294,11 +294,38 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     nExtra = message - WM_CTLCOLORMSGBOX;
   }
   const AFX_MSGMAP_ENTRY* e = FindMessageEntry(key);
-  if (!e) return FALSE;
+  if (!e) return ReflectToControl(message, wParam, lParam, pResult);
   AFX_MSGCALL call{message, nExtra, 0, wParam, lParam, nullptr, 0};
   e->pfn(this, call);
   *pResult = call.lResult;
   return TRUE;
+}
+
+BOOL CWnd::ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  // Owner-draw requests the parent does not take go to the control's own object.
+  HWND hWndCtrl = nullptr;
+  switch (message) {
+    case WM_DRAWITEM: {
+      const auto* p = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (p->CtlType != ODT_MENU) hWndCtrl = p->hwndItem;
+      break;
+    }
+    case WM_MEASUREITEM: {
+      const auto* p = reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+      if (p->CtlType != ODT_MENU) hWndCtrl = ::GetDlgItem(m_hWnd, static_cast<int>(p->CtlID));
+      break;
+    }
+    case WM_COMPAREITEM:
+      hWndCtrl = reinterpret_cast<const COMPAREITEMSTRUCT*>(lParam)->hwndItem;
+      break;
+    case WM_DELETEITEM:
+      hWndCtrl = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem;
+      break;
+    default:
+      return FALSE;
+  }
+  CWnd* pChild = hWndCtrl ? FromHandlePermanent(hWndCtrl) : nullptr;
+  return pChild && pChild != this && pChild->OnChildNotify(message, wParam, lParam, pResult);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -169,12 +169,14 @@ HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
   return reinterpret_cast<HBRUSH>(Default());
 }
 
-void CWnd::OnDrawItem(int, DRAWITEMSTRUCT*) {
-  Default();
+void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* lpDrawItemStruct) {
+  LRESULT lResult = 0;
+  if (!ReflectToControl(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(lpDrawItemStruct), &lResult)) Default();
 }
 
-void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT*) {
-  Default();
+void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT* lpMeasureItemStruct) {
+  LRESULT lResult = 0;
+  if (!ReflectToControl(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(lpMeasureItemStruct), &lResult)) Default();
 }
 
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {

@@ -35,6 +35,7 @@ struct ListBox {
   HWND combo = nullptr;  // the combo box a drop-down list belongs to
   bool redraw = true;
   bool vscroll = false;  // created with WS_VSCROLL (the style bit comes and goes with the bar)
+  bool hscroll = false;  // created with WS_HSCROLL, likewise
 };
 
 DWORD StyleOf(HWND hwnd) {
@@ -80,6 +81,11 @@ int FloorDiv(int a, int b) {
 
 UINT CtlType(const ListBox* l) {
   return l->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+}
+
+// Owner-draw records of a combo box's list name the combo box, as its owner knows it.
+HWND ItemWindow(HWND hwnd, const ListBox* l) {
+  return l->combo ? l->combo : hwnd;
 }
 
 UINT CtlId(HWND hwnd, const ListBox* l) {
@@ -244,7 +250,7 @@ void DrawItem(HWND hwnd, HDC hdc, ListBox* l, int i, UINT action) {
     dis.itemAction = action;
     dis.itemState =
         (sel ? ODS_SELECTED : 0) | (focusItem ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-    dis.hwndItem = hwnd;
+    dis.hwndItem = ItemWindow(hwnd, l);
     dis.hDC = hdc;
     dis.rcItem = rc;
     dis.itemData = Count(l) ? l->items[static_cast<size_t>(i)].data : 0;
@@ -315,7 +321,7 @@ int SortedPosition(HWND hwnd, ListBox* l, const Item& item) {
       COMPAREITEMSTRUCT cis{};
       cis.CtlType = CtlType(l);
       cis.CtlID = CtlId(hwnd, l);
-      cis.hwndItem = hwnd;
+      cis.hwndItem = ItemWindow(hwnd, l);
       cis.itemID1 = static_cast<UINT>(-1);
       cis.itemData1 = item.data;
       cis.itemID2 = static_cast<UINT>(mid);
@@ -361,7 +367,7 @@ void DeleteItem(HWND hwnd, ListBox* l, int i) {
     dis.CtlType = CtlType(l);
     dis.CtlID = CtlId(hwnd, l);
     dis.itemID = static_cast<UINT>(i);
-    dis.hwndItem = hwnd;
+    dis.hwndItem = ItemWindow(hwnd, l);
     dis.itemData = it.data;
     SendOwner(hwnd, l, WM_DELETEITEM, &dis);
   }
@@ -529,6 +535,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     GetClassName(hwnd, cls, sizeof cls);
     if (CompareText(cls, kComboListClass) == 0) l->combo = static_cast<HWND>(cs->lpCreateParams);
     l->vscroll = (cs->style & WS_VSCROLL) != 0;
+    l->hscroll = (cs->style & WS_HSCROLL) != 0;
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!l) return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -737,7 +744,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
               : code == SB_PAGELEFT  ? -8 * step
               : code == SB_PAGERIGHT ? 8 * step
                                      : 0;
-      l->xOffset = std::clamp(l->xOffset + d, 0, std::max(0, l->hExtent));
+      int x = l->xOffset + d;
+      if (code == SB_LEFT) x = 0;
+      if (code == SB_RIGHT) x = l->hExtent;
+      if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) x = HIWORD(wParam);
+      l->xOffset = std::clamp(x, 0, std::max(0, l->hExtent));
+      if (l->hscroll) SetScrollPos(hwnd, SB_HORZ, l->xOffset, TRUE);
       Redraw(hwnd, l);
       return 0;
     }
@@ -932,7 +944,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case LB_SETHORIZONTALEXTENT:
       l->hExtent = static_cast<int>(wParam);
-      if (style & WS_HSCROLL) {
+      if (l->hscroll) {
         RECT rc;
         GetClientRect(hwnd, &rc);
         SetScrollRange(hwnd, SB_HORZ, 0, std::max(0, l->hExtent - rc.right), TRUE);

@@ -13,9 +13,11 @@
 #include "user.h"
 #include "utils/propatoms.h"
 #include "utils/settings.h"
+#include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/startup.h"
+#include "winmgr/statusbar.h"
 #include "winmgr/tests/frame_fixture.h"
 #include "winmgr/tests/testhome.h"
 #include "winmgr/viewwindow.h"
@@ -74,9 +76,10 @@ TEST_F(MainFrameTest, TheClientLiesBelowTheIconBandAndAboveTheStatusBar) {
   POINT origin{client.left, client.top};
   ScreenToClient(MainFrameWindow, &origin);
   EXPECT_EQ(origin.x, 0);
-  EXPECT_EQ(origin.y, kIconBandHeight);
+  EXPECT_EQ(origin.y, GetIconBandHeight());  // no view: the icon bars are hidden
   EXPECT_EQ(client.right - client.left, frame.right);
-  EXPECT_EQ(client.bottom - client.top, frame.bottom - kIconBandHeight);  // no status bar yet
+  EXPECT_GT(GetStatusBarHeight(), 0);
+  EXPECT_EQ(client.bottom - client.top, frame.bottom - GetIconBandHeight() - GetStatusBarHeight());
 }
 
 TEST_F(MainFrameTest, ViewWindowsAreNumberedFrom1903) {
@@ -188,7 +191,8 @@ TEST_F(MainFrameTest, AHeadlessSnapshotShowsTheFrameItsCaptionAndTheClient) {
   GetWindowRect(MDIClientWindow, &client);
   EXPECT_EQ(PixelAt(shot, (client.left + client.right) / 2, (client.top + client.bottom) / 2),
             GetSysColor(COLOR_APPWORKSPACE));
-  EXPECT_EQ(PixelAt(shot, client.left + 5, client.top - kIconBandHeight / 2), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(PixelAt(shot, client.right - 5, client.bottom + GetStatusBarHeight() / 2),
+            GetSysColor(COLOR_BTNFACE));
   // The caption bar carries its text: some pixels of the caption row are in the caption-text colour.
   RECT frame;
   GetWindowRect(MainFrameWindow, &frame);

@@ -121,19 +121,24 @@ struct FailureCase {
   Steps alsoMissing;  // steps that do not run because the failing one ends its routine
 };
 
+TEST_F(StartupOrderTest, AFailedIconBarCreationLeavesTheFrameWithoutBars) {
+  // A whole run before this one can leave a second quit message behind (the frame's own and the
+  // class library's for its main window): it must not end this run's loop at once.
+  MSG stale;
+  while (PeekMessage(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  SetFailingStartupStep("CreateIconBarManagers");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(GetStartupTrace(), Joined(kStart, kShutdown));
+}
+
 TEST_F(StartupOrderTest, AFailedStepStillRunsTheRestAndTheWholeShutdown) {
   const FailureCase cases[] = {
-      {"InitDatabaseTypes", {}},
-      {"CreatePropertyAtoms", {}},
-      {"RegisterWindowClasses", {}},
-      {"InitPropPanelData", {}},
-      {"BuildDefaultMenus", {}},
-      {"RegisterEditClasses", {}},
-      {"StartOle2", {"EndOle2"}},
-      {"CreateFrameWindow", {"CreateIconBarManagers", "AllocScratchBuffer"}},
-      {"CreateIconBarManagers", {"AllocScratchBuffer"}},
-      {"AllocScratchBuffer", {}},
-      {"SetUpOle1Client", {"EndOle1Client"}},
+      {"InitDatabaseTypes", {}},     {"CreatePropertyAtoms", {}},
+      {"RegisterWindowClasses", {}}, {"InitPropPanelData", {}},
+      {"BuildDefaultMenus", {}},     {"RegisterEditClasses", {}},
+      {"StartOle2", {"EndOle2"}},    {"CreateFrameWindow", {"CreateIconBarManagers", "AllocScratchBuffer"}},
+      {"AllocScratchBuffer", {}},    {"SetUpOle1Client", {"EndOle1Client"}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.step);

@@ -71,6 +71,8 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   // A notification reflected to the control that sent it: TRUE when it handled it.
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+  // WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM, WM_DELETEITEM handed to the control's object.
+  BOOL ReflectToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   // Where this object keeps the procedure it subclassed (one cell per object here).
   virtual WNDPROC* GetSuperWndProcAddr();
   // Default processing of the message being handled.

@@ -1,0 +1,91 @@
+// The open-table record of the ODBC module and what it does with a table of a data source.
+//
+// Rows are known by position, as the program expects: the module keeps the key of every row it has
+// seen (the primary key, else the first unique index) and numbers the rows in key order when the table
+// is opened; rows that appear later get the next numbers, rows that vanish leave their number unused.
+// Every statement names the table and its columns as quoted identifiers and carries the values as
+// bound parameters. A change writes only the fields the record changes.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamgr/driverapi.h"
+#include "drivers/dbodbc/odbcclient.h"
+#include "wintypes.h"
+
+namespace odbctable {
+
+inline constexpr SHORT kLoginFailed = -7001;      // the data source refused the login
+inline constexpr SHORT kStatementFailed = -7003;  // the data source refused a statement
+inline constexpr SHORT kNoConnection = -7004;     // the connection handle names no login
+inline constexpr SHORT kNameNotQuotable = -7005;  // the source has no quote character and the name needs one
+
+struct Field {
+  std::string column;  // the data source's name (UTF-8)
+  int sqlType = 0;
+  WORD type = 0;  // the program's value type
+  WORD width = 0;
+  WORD decimals = 0;
+  WORD slot = 0;  // offset of the field's slot in the memory record
+  bool key = false;
+};
+
+struct Row {
+  std::vector<odbc::Value> key;  // the key columns' values as text
+  bool gone = false;
+};
+
+struct Table {
+  OpenTableHead head{};  // first: the program holds the record by its head
+  odbc::Connection* link = nullptr;
+  std::string quote;
+  std::string name;  // UTF-8
+  std::vector<Field> fields;
+  std::vector<int> keys;  // indexes into fields, in key order
+  std::vector<BYTE> entries;
+  std::vector<Row> rows;  // position p is rows[p - 1]
+  std::map<std::string, DWORD> positions;
+  // Records read with the lock flag, as they were read: a change is made only while the row still
+  // holds those values, so nobody's change in between is overwritten unseen.
+  std::map<DWORD, std::vector<BYTE>> held;
+  // A selection made by OpenSelect: read forwards only.
+  std::unique_ptr<odbc::Statement> selection;
+  DWORD selected = 0;
+};
+
+// A name as an identifier of the source: in its quote character with that character doubled inside.
+// False when the source has no quote character and the name is not a plain word.
+bool QuoteIdentifier(const std::string& quote, const std::string& name, std::string* quoted);
+
+// Opens the table (name in the program's code page): its columns as fields, its key, the positions of
+// its rows. 0, -1021 without a key, -1001 when the source has no such table, -1000, or a failure.
+SHORT OpenTable(odbc::Connection* link, const std::string& name, Table** table);
+// Runs a statement (program code page); its result is read with ReadSelection.
+SHORT OpenSelection(odbc::Connection* link, const std::string& statement, Table** table);
+void CloseTable(Table* table);
+
+// Reads in position order from start, stepping by step (+1 or -1), up to *count records.
+SHORT ReadRows(Table* table, DWORD start, int step, WORD* count, BYTE* buffer);
+// With lock set the record is held as read until it is changed, deleted or unlocked.
+SHORT ReadOne(Table* table, DWORD position, BYTE* buffer, bool lock);
+void ReleaseHeld(Table* table);
+// Takes in rows that others added since and drops those gone.
+SHORT Refresh(Table* table);
+DWORD LastPosition(const Table& table);
+SHORT CountRows(Table* table, DWORD* count);
+
+SHORT InsertRow(Table* table, BYTE* record);
+// -1013 when the row is gone, or when it was held and someone changed it since.
+SHORT ModifyRow(Table* table, BYTE* record);
+SHORT DeleteRow(Table* table, DWORD position);
+
+SHORT ReadMemoValue(Table* table, DWORD position, WORD field, DWORD* count, BYTE* buffer, DWORD* total);
+SHORT WriteMemoValue(Table* table, DWORD position, WORD field, BYTE* slot, DWORD count, const BYTE* data);
+
+SHORT ReadSelection(Table* table, WORD* count, BYTE* buffer);
+SHORT DropTable(Table* table);
+
+}  // namespace odbctable

@@ -1,0 +1,127 @@
+// The caption list request of the properties panel.
+#include "resource/captionlist.h"
+
+#include <cstdio>
+
+#include "kernel.h"
+#include "utils/message.h"
+
+namespace {
+
+class NoPanel : public CaptionListPanel {
+ public:
+  BOOL GetState(CaptionListState*) override { return FALSE; }
+  int AnswerOwn(PropQuery* pQuery, const CaptionListState&) override { return NotApplicable(pQuery); }
+  int AnswerGeneric(PropQuery* pQuery, const CaptionListState&) override { return NotApplicable(pQuery); }
+  static int NotApplicable(PropQuery* pQuery) {
+    pQuery->status = kQueryNotApplicable;
+    pQuery->length = 0;
+    pQuery->value = nullptr;
+    return 0;
+  }
+};
+
+NoPanel g_noPanel;
+CaptionListPanel* g_panel = &g_noPanel;
+
+// The kinds' names and the view caption as a two-item list.
+int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, WORD firstValue) {
+  const CString caption = FormatViewCaption(state);
+  const UINT ids[] = {nameId, 0};
+  const WORD values[] = {firstValue, 16};
+  const LONG_PTR args[] = {0, reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
+  return AnswerPanelListFromStringIds(pQuery, 2, ids, values, args);
+}
+
+UINT ObjectNameId(int kind) {
+  switch (kind) {
+    case kObjEllipse:
+      return 9803;
+    case kObjRoundRect:
+      return 9802;
+    case kObjLine:
+      return 9804;
+    case kObjMacroButton:
+      return 9813;
+    case kObjIllustration:
+      return 9814;
+    case kObjOle:
+      return 9815;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+CaptionListPanel* SetCaptionListPanel(CaptionListPanel* pPanel) {
+  CaptionListPanel* old = g_panel == &g_noPanel ? nullptr : g_panel;
+  g_panel = pPanel ? pPanel : &g_noPanel;
+  return old;
+}
+
+UINT GetViewKindCaptionId(WORD viewKind) {
+  switch (viewKind & kViewKindMask) {
+    case 16:
+      return 9851;
+    case 32:
+      return 9852;
+    case 64:
+      return 9853;
+    case 272:
+      return 9854;
+    case 2048:
+      return 9855;
+    case 6144:
+      return 9856;
+    case 16416:
+      return 9857;
+    default:
+      return 9850;
+  }
+}
+
+CString FormatViewCaption(const CaptionListState& state) {
+  char format[256] = "";
+  LoadStringChecked(GetViewKindCaptionId(state.viewKind), format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, static_cast<LPCSTR>(state.viewName));
+  return CString(text);
+}
+
+int AnswerCheckBoxCaption(PropQuery* pQuery, const CaptionListState& state) {
+  const bool group = state.selectionKind == kSelGroup && state.inGroup;
+  const UINT id = state.checkBoxFlag ? (group ? 9809 : 9808) : (group ? 9811 : 9810);
+  return AnswerNamed(pQuery, state, id, static_cast<WORD>(state.selectionKind));
+}
+
+int AnswerCaptionListRequest(PropQuery* pQuery) {
+  CaptionListState state;
+  if (!g_panel->GetState(&state) || !state.panelOnView || !state.selectionValid || !state.designChangeable)
+    return NoPanel::NotApplicable(pQuery);
+  switch (state.selectionKind) {
+    case kSelTextRange:
+    case kSelGroup:
+    case kSelKind8:
+    case kSelText:
+      return g_panel->AnswerOwn(pQuery, state);
+    case kSelObject:
+      if (const UINT id = ObjectNameId(state.objectKind)) return AnswerNamed(pQuery, state, id, 2);
+      if (state.objectKind == kObjCheckBox) return AnswerCheckBoxCaption(pQuery, state);
+      switch (state.objectKind) {
+        case kObjText:
+        case kObjRectangle:
+        case kObjField:
+        case kObjPictureField:
+        case kObjEmbeddedGrid:
+          return g_panel->AnswerOwn(pQuery, state);
+        default:
+          return NoPanel::NotApplicable(pQuery);
+      }
+    case kSelView:
+      if ((state.viewKind & kViewKindMask) == kViewReport) return g_panel->AnswerOwn(pQuery, state);
+      return g_panel->AnswerGeneric(pQuery, state);
+    default:
+      return NoPanel::NotApplicable(pQuery);
+  }
+}

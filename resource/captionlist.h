@@ -1,0 +1,72 @@
+// The caption list of the properties panel (request 44547): above its pages the panel lists the
+// selected object's name and the view's caption. The answer depends on the panel, the selection and
+// the view; what the panel and the design side answer themselves comes through CaptionListPanel.
+#pragma once
+
+#include "classlib/cstring.h"
+#include "resource/listhelpers.h"
+
+inline constexpr WORD kCaptionListRequest = 44547;
+
+// Selection kinds and the object kinds of the answer (the view object handlers' kind).
+enum CaptionSelection {
+  kSelTextRange = 1,
+  kSelObject = 2,
+  kSelGroup = 4,
+  kSelKind8 = 8,
+  kSelView = 16,
+  kSelText = 32
+};
+enum CaptionObjectKind {
+  kObjText = 6,
+  kObjRectangle = 7,
+  kObjEllipse = 8,
+  kObjRoundRect = 9,
+  kObjLine = 10,
+  kObjField = 13,
+  kObjCheckBox = 14,
+  kObjPictureField = 15,
+  kObjMacroButton = 18,
+  kObjIllustration = 100,
+  kObjOle = 101,
+  kObjEmbeddedGrid = 104,
+};
+
+// View kind bits (mask 0x5970) of the caption strings.
+inline constexpr WORD kViewKindMask = 0x5970;
+inline constexpr WORD kViewForm = 16;
+inline constexpr WORD kViewReport = 32;
+
+struct CaptionListState {
+  BOOL panelOnView = FALSE;     // the panel is open and attached to the current view window
+  BOOL selectionValid = FALSE;  // for object selections: the object exists in the view's table
+  BOOL designChangeable = FALSE;
+  int selectionKind = 0;
+  int objectKind = 0;
+  BOOL checkBoxFlag = TRUE;  // the panel shows check boxes (else radio buttons)
+  BOOL inGroup = FALSE;
+  WORD viewKind = 0;
+  CString viewName;
+};
+
+// The panel and design side: their state and their own answers (the stand-in answers status 1).
+class CaptionListPanel {
+ public:
+  virtual ~CaptionListPanel() = default;
+  virtual BOOL GetState(CaptionListState* pState) = 0;
+  // The answers of selection kinds 1, 4, 8 and 32, of text, rectangle, field, picture-field and
+  // embedded-grid objects, of a report view, and the panel's generic answer.
+  virtual int AnswerOwn(PropQuery* pQuery, const CaptionListState& state) = 0;
+  virtual int AnswerGeneric(PropQuery* pQuery, const CaptionListState& state) = 0;
+};
+// Null: the stand-in (no panel open).
+CaptionListPanel* SetCaptionListPanel(CaptionListPanel* pPanel);
+
+// The string of the view caption by the view kind bits ("Form : %s" and so on).
+UINT GetViewKindCaptionId(WORD viewKind);
+// The view caption formatted with the view's name.
+CString FormatViewCaption(const CaptionListState& state);
+// Answers request 44547; always 0.
+int AnswerCaptionListRequest(PropQuery* pQuery);
+// The two-item answer of a check box or radio button object (the first value the selection kind).
+int AnswerCheckBoxCaption(PropQuery* pQuery, const CaptionListState& state);

@@ -1,0 +1,110 @@
+// Filling, querying and selecting items of list controls by window handle: one procedure serves
+// the system combo box, the system list box, the wide list box and the tab box, the message set
+// chosen by the window's class name. On top: table and field list fillers, the field-list painter
+// and the list answers of the properties panel.
+#pragma once
+
+#include <cstdint>
+
+#include "classlib/ctlwnd.h"
+#include "utils/idarray.h"
+#include "wintypes.h"
+
+struct DocumentData;
+class CStringList;
+class MacroListSource;
+class StyleListSource;
+
+// Answers of the procedures on a control of another class, an empty search and no selection.
+inline constexpr LONG kListOtherClass = -2;
+inline constexpr LONG kListNoMatch = -3;
+
+// Flags of FillTableList.
+inline constexpr WORD kTableListAll = 1;          // string 160 " All" first, item data 0
+inline constexpr WORD kTableListFirstRepeat = 2;  // repeated tables once, named up to the last ':'
+
+// Flags of FillFieldList (the low seven bits leave out the field types 0..6).
+inline constexpr DWORD kFieldListNoNumber = 0x1;
+inline constexpr DWORD kFieldListNoText = 0x2;
+inline constexpr DWORD kFieldListNoDate = 0x4;
+inline constexpr DWORD kFieldListNoTime = 0x8;
+inline constexpr DWORD kFieldListNoMemo = 0x10;
+inline constexpr DWORD kFieldListNoBoolean = 0x20;
+inline constexpr DWORD kFieldListNoPicture = 0x40;
+inline constexpr DWORD kFieldListNoCalculated = 0x80;
+inline constexpr DWORD kFieldListNonSummary = 0x100;
+inline constexpr DWORD kFieldListNoSecondTable = 0x200;
+inline constexpr DWORD kFieldListTableBound = 0x400;
+inline constexpr DWORD kFieldListSortable = 0x800;
+inline constexpr DWORD kFieldListTypeName = 0x1000;
+inline constexpr DWORD kFieldListTypeName2 = 0x2000;
+inline constexpr DWORD kFieldListPrefix = 0x4000;
+inline constexpr DWORD kFieldListNoLinked = 0x8000;
+inline constexpr DWORD kFieldListNone = 0x10000;
+
+// Table words of the pseudo-tables.
+inline constexpr WORD kCalcTable = 0x7FFF;
+inline constexpr WORD kSecondTable = 32766;
+inline constexpr WORD kVariableTable = 32765;
+inline constexpr WORD kNoTableFields = 0x7F00;
+
+LONG GetSelectedItemData(HWND hWnd);
+LONG GetWndSelectedItemData(CWnd* pWnd);
+LONG GetControlSelectedItemData(CWnd* pWnd);
+// 0, or -2 for another class; the set-top number is written only for list boxes.
+int GetListControlMessages(HWND hWnd, UINT* pAdd, UINT* pSetData, UINT* pReset, UINT* pSetTop);
+int AddResourceStringItem(HWND hWnd, UINT nStringId, UINT nAddMsg, UINT nSetDataMsg);
+int FillListFromStringIds(HWND hWnd, UINT nFirstId, UINT nLastId);
+int FindListItemByData(HWND hWnd, LONG data);
+int FindListItemByDataInControl(LONG data, CWnd* pWnd);
+int SelectListItemByData(HWND hWnd, LONG data);
+int SelectItemsByData(HWND hWnd, LONG data);
+void SelectComboItemByData(LONG data, BOOL bKeep, CComboBox* pCombo);
+void SelectListBoxItemByData(LONG data, CListBox* pList);
+int GetLongestItemTextLength(HWND hWnd);
+int FillTableList(DocumentData* pDoc, HWND hWnd, WORD flags);
+int FillFieldList(DocumentData* pDoc, WORD tableId, HWND hDlg, int nCtlId, DWORD flags);
+int FillComboWithTables(const RTableIDArray* pTables, DocumentData* pDoc, CComboBox* pCombo);
+void FillComboWithStrings(HWND hCombo, const CStringList* pStrings);
+int FillListWithArrayNames(CListBox* pList, const StyleListSource* pStyles);
+int FillMacroList(CListBox* pList, const MacroListSource* pMacros);
+int FillMacroListTemporary(const MacroListSource* pMacros, HWND hList);
+// The macro list 560 of a dialog refilled, with the macro of the index (-1: the one selected before)
+// selected again.
+void SelectMacroEntry(HWND hDlg, int macroIndex);
+inline constexpr int kMacroListId = 560;
+
+void DrawFieldListItem(HWND hWnd, const DRAWITEMSTRUCT* lpDIS);
+void DrawDialogListItem(HWND hDlg, const DRAWITEMSTRUCT* lpDIS);
+void SetListItemHeightFromFont(HWND hDlg, MEASUREITEMSTRUCT* lpMIS);
+int GetListItemHeight(HWND hList);
+int GetVisibleItemCount(HWND hList);
+BOOL MayFreezeListRedraw(HWND hList, int nCount);
+
+// ---- Properties-panel list answers ----
+
+// The 10-byte request record of the properties panel.
+struct PropQuery {
+  WORD property;
+  WORD length;  // the caller's buffer size, or the length needed
+  WORD status;  // 1 does not apply, 2 answered, 6 no buffer given, 7 buffer too small
+  BYTE* value;  // the caller's buffer for list answers
+};
+inline constexpr WORD kQueryNotApplicable = 1;
+inline constexpr WORD kQueryAnswered = 2;
+inline constexpr WORD kQueryNoBuffer = 6;
+inline constexpr WORD kQueryTooSmall = 7;
+
+// 1 when the request carries a buffer of at least `needed` bytes; else stores the length needed,
+// sets status 6 or 7 and answers 0.
+int CheckQueryTextBuffer(DWORD needed, PropQuery* pQuery);
+// Size of a PanelListBlock header and the bytes asked per item beside its text.
+inline constexpr DWORD kPanelListHeader = 32;
+inline constexpr DWORD kPanelListPerItem = 18;
+
+int AnswerPanelListFromControl(PropQuery* pQuery, HWND hWnd, BOOL bUseData);
+int AnswerPanelListFromStrings(PropQuery* pQuery, int nCount, const LPCSTR* texts);
+int AnswerPanelListFromStringIds(PropQuery* pQuery, int nCount, const UINT* ids, const WORD* values,
+                                 const LONG_PTR* args);
+// The caption the last string-id answer gave its first item (the panel's current caption).
+LPCSTR GetPanelCaption();

@@ -1,0 +1,123 @@
+// The concrete template-list readers over the program's RCDATA template tables: one per kind of list
+// the assistants and view templates offer, each with its own entry head and answers.
+#pragma once
+
+#include "utils/idarray.h"
+#include "utils/resreader.h"
+
+class RLetterLayoutReader : public RResourceTableReader {  // 26497
+ public:
+  explicit RLetterLayoutReader(WORD id = 26497);
+  int GetEntryKind() const override { return 2; }
+  int TestEntryBit2() const override { return 0; }
+  int TestEntryBit3() const override { return 1; }
+
+ protected:
+  int HeadSize() const override { return 38; }
+};
+
+class RCrosstabLayoutReader : public RResourceTableReader {  // 26495
+ public:
+  explicit RCrosstabLayoutReader(WORD id = 26495);
+
+ protected:
+  int HeadSize() const override { return 42; }
+};
+
+class RReportLayoutReader : public RResourceTableReader {  // 26499
+ public:
+  explicit RReportLayoutReader(WORD id = 26499);
+  int GetEntryValue() const override { return WordAt(40); }
+
+ protected:
+  int HeadSize() const override { return 42; }
+};
+
+class RFormLayoutReader : public RResourceTableReader {  // 26500
+ public:
+  explicit RFormLayoutReader(WORD id = 26500);
+  // 1 when the entry needs no table (its word at byte 38 is 0) or the current document holds one.
+  int GetEntryYesNo() const override;
+  // How many tables the current document holds; the document side installs it (none: 0).
+  static void SetTableCountSource(int (*source)());
+
+ protected:
+  int HeadSize() const override { return 42; }
+  int FlagOffset() const override { return 40; }
+};
+
+class RChartTypeReader : public RResourceTableReader {  // 26491, 26492
+ public:
+  explicit RChartTypeReader(WORD id = 26491);
+  int GetEntryKind() const override { return 0; }
+  int TestEntryBit2() const override { return 4; }
+  int TestEntryBit3() const override { return 1; }
+
+ protected:
+  int HeadSize() const override { return 42; }
+};
+
+class RWorksheetLayoutReader : public RResourceTableReader {  // 26496
+ public:
+  explicit RWorksheetLayoutReader(WORD id = 26496);
+  int GetEntryKind() const override { return -1; }
+  int TestEntryBit2() const override { return -1; }
+  int TestEntryBit3() const override { return 1; }
+
+ protected:
+  int HeadSize() const override { return 38; }
+};
+
+// Style lists and chart groups: an 86-byte head (the name, head words from byte 30), then 4-byte
+// items ending with an item whose first word is 0. It walks its entries as the table reader does.
+class RGroupListReader : public RResourceTableReader {
+ public:
+  explicit RGroupListReader(WORD id);
+  // The number of items of the current entry.
+  int ItemCount() const;
+  WORD ItemFirstWord(int item) const;
+  WORD ItemSecondWord(int item) const;
+  WORD HeadWord(int index) const;
+
+ protected:
+  int HeadSize() const override { return 86; }
+  int ItemSize() const override { return 4; }
+};
+
+// Address layouts: a 36-byte head (head words at 30 and 32, the item count at 34) and that many
+// 14-byte items: field number, a further word, a colour byte, a flag byte, a text from byte 6. The
+// flag bits pick colour records from RCDATA 26493 (bit 1, by the colour's high nibble) and 26494
+// (bit 0, by its low nibble); the field-id array keeps the field placed for each field number.
+class RAddressLayoutReader : public RResourceTableReader {  // 26498
+ public:
+  explicit RAddressLayoutReader(WORD id = 26498);
+  RAddressLayoutReader(const RAddressLayoutReader& source);
+  ~RAddressLayoutReader() override;
+
+  int ItemCount() const { return WordAt(34); }
+  int SecondHeadWord() const { return WordAt(32); }
+  int FirstHeadWord() const { return WordAt(30); }
+  WORD ItemWord(int item) const;
+  const BYTE* FirstColourRecord(int item) const;
+  const BYTE* SecondColourRecord(int item) const;
+  LPCSTR ItemText(int item) const;
+  WORD ItemFieldNumber(int item) const;
+  void ResetItemCursor() { m_cursor = 0; }
+  WORD ItemCursor() const { return m_cursor; }
+  int CountPlacedItems() const;
+  void SetItemField(int item, DWORD fieldId);
+  DWORD GetItemField(int item) const;
+
+ protected:
+  int HeadSize() const override { return 36; }
+  DWORD EntrySize() const override;
+
+ private:
+  const BYTE* Item(int item) const;
+  void MakeColourReaders();
+
+  RFieldIDArray m_fields;
+  WORD m_cursor = 0;
+  RResourceReader* m_firstColours = nullptr;
+  RResourceReader* m_secondColours = nullptr;
+};
