@@ -5,13 +5,22 @@
 #include <cstring>
 
 #include "datamgr/companion.h"
+#include "datamgr/companionsettings.h"
+#include "datamgr/copytable.h"
+#include "datamgr/createtable.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/indexcursor.h"
 #include "datamgr/indextree.h"
+#include "datamgr/memofile.h"
 #include "datamgr/openfiles.h"
 #include "datamgr/opentable.h"
+#include "datamgr/outsideindex.h"
 #include "datamgr/readrecord.h"
+#include "datamgr/recordbuffer.h"
+#include "datamgr/restructure.h"
+#include "datamgr/searchindex.h"
 #include "datamgr/tablelock.h"
+#include "datamgr/writerecord.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 #include "utils/dosfile.h"
@@ -84,8 +93,23 @@ SHORT FillBuiltinEntries(HINSTANCE /*instance*/, DriverEntryTable* table) {
   e[kEntryReadNext] = Entry(&BuiltinReadNext);
   e[kEntryReadPrev] = Entry(&BuiltinReadPrev);
   e[kEntryRelativeRead] = Entry(&BuiltinRelativeRead);
-  // Creating and deleting tables, searching and writing records, memos and bulk inserts come with
-  // the rest of the record level; until then their entries stay as they are.
+  e[kEntryInsertRecord] = Entry(&BuiltinInsertRecord);
+  e[kEntryModifyRecord] = Entry(&BuiltinModifyRecord);
+  e[kEntryDeleteRecord] = Entry(&BuiltinDeleteRecord);
+  e[kEntryIndex] = Entry(&BuiltinIndex);
+  e[kEntryReadMemo] = Entry(&BuiltinReadMemo);
+  e[kEntryWriteMemo] = Entry(&BuiltinWriteMemo);
+  e[kEntrySearch] = Entry(&BuiltinSearch);
+  e[kEntrySearchNext] = Entry(&BuiltinSearchNext);
+  e[kEntrySearchIdx] = Entry(&BuiltinSearchIdx);
+  e[kEntrySearchNextIdx] = Entry(&BuiltinSearchNextIdx);
+  e[kEntryBeginInsert] = Entry(&BuiltinBeginInsert);
+  e[kEntryEndInsert] = Entry(&BuiltinEndInsert);
+  e[kEntryCreateTable] = Entry(&BuiltinCreateTable);
+  e[kEntryDeleteTable] = Entry(&BuiltinDeleteTable);
+  e[kEntryRenameTable] = Entry(&BuiltinRenameTable);
+  e[kEntryAlterTable] = Entry(&BuiltinAlterTable);
+  e[kEntryCopyTable] = Entry(&BuiltinCopyTable);
   return kEngineOk;
 }
 
@@ -98,8 +122,17 @@ void FillBuiltinProgramEntries(HINSTANCE instance, DriverEntryTable* table) {
   e[kEntrySetTableOptions] = Entry(&BuiltinSetTableOptions);
   e[kEntryGetTableOptions] = Entry(&BuiltinGetTableOptions);
   e[kEntryGetExtIdx] = Entry(&BuiltinGetExtIdx);
+  e[kEntrySetExtIdx] = Entry(&BuiltinSetExtIdx);
   e[kEntrySetPassword] = Entry(&BuiltinSetPassword);
   e[kEntryGetPassword] = Entry(&BuiltinGetPassword);
+  e[kEntryReadCache] = Entry(&BuiltinReadCache);
+  e[kEntryCloseCache] = Entry(&BuiltinCloseCache);
+  e[kEntryCompactTable] = Entry(&BuiltinCompactTable);
+  e[kEntryWriteSequence] = Entry(&BuiltinWriteSequence);
+  e[kEntryReadSequence] = Entry(&BuiltinReadSequence);
+  e[kEntryGetSequence] = Entry(&BuiltinGetSequence);
+  e[kEntryDeleteSequence] = Entry(&BuiltinDeleteSequence);
+  e[kEntryFieldSequence] = Entry(&BuiltinFieldSequence);
 }
 
 SHORT BuiltinInitDB(FillBuiltinEntriesProc /*unused*/) {
@@ -115,6 +148,7 @@ SHORT BuiltinExecEnd() {
     OpenFileSlot* slot = GetFileSlot(static_cast<SHORT>(i));
     if (slot->lastUse == 0 || slot->kind != kSlotTableFile) continue;
     auto* t = static_cast<OpenTableRecord*>(slot->owner);
+    FlushOutsideIndexes(t);
     if (t->memoHandle >= 0 && t->memoDirty) {
       DosCommitFile(t->memoHandle);
       t->memoDirty = 0;
@@ -135,16 +169,11 @@ SHORT BuiltinExecEnd() {
 
 SHORT BuiltinOpenTable(DWORD databaseType, LPCSTR path, OpenTableHead** table, BYTE* options,
                        HINSTANCE instance) {
-  TableOpenOptions o{};
-  o.flags = ReadLE32(options);
-  o.type = ReadLE16(options + 4);
+  TableOpenOptions o;
+  LoadTableOpenOptions(options, &o);
   OpenTableRecord* record = nullptr;
   SHORT status = OpenTable(databaseType, path, &record, &o, instance);
-  WriteLE32(options, o.flags);
-  if (status == kEngineOk) {
-    WriteLE16(options + 4, o.type);
-    WriteLE16(options + 6, o.result);
-  }
+  StoreTableOpenOptions(o, status == kEngineOk, options);
   *table = record;
   return status;
 }

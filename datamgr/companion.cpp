@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "datamgr/enginestatus.h"
+#include "datamgr/indextree.h"
 #include "datamgr/opentable.h"
+#include "datamgr/writerecord.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 #include "kernel/profile.h"
@@ -156,6 +158,11 @@ int AddIndexDescriptor(OpenTableRecord* table, const IndexDescriptor& index) {
 }
 
 void FreeIndexDescriptors(OpenTableRecord* table) {
+  // The engine's current index must not outlive the descriptors it points into.
+  IndexDescriptor* current = GetCurrentIndex();
+  if (current != nullptr && current >= table->indexEntries &&
+      current < table->indexEntries + table->indexCount)
+    SetCurrentIndex(nullptr);
   for (WORD i = 0; i < table->indexCount; ++i) FreeGlobalBlock(table->indexEntries[i].expression);
   FreeGlobalBlock(table->indexEntries);
   table->indexEntries = nullptr;
@@ -534,7 +541,10 @@ SHORT CheckRecordCountStamp() {
   if (ReadRecordCount(t, &count) != kEngineOk) return kEngineBusy;
   BYTE header[kCxHeaderSize];
   if (ReadCompanion(0, header, kCxHeaderSize) != kEngineOk) return kCompanionReadFailed;
-  if (ReadLE32(header + kCxRecordCounter) >= count) return kEngineOk;
+  DWORD counter = ReadLE32(header + kCxRecordCounter);
+  // The mark of a write under way: unless this program is making it, that write never finished.
+  BOOL unfinished = counter == kWriteUnderWay && !IsWriteUnderWay(t);
+  if (counter >= count && !unfinished) return kEngineOk;
   SHORT status = ResetIndexArea(header);
   if (status != kEngineOk) return status;
   BYTE value[4];

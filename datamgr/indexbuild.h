@@ -1,6 +1,6 @@
 // Building an index of a built-in table into its companion file, the keys of fields, and the
-// bookkeeping of index descriptors. This build inserts the keys one by one through the tree; the key
-// sorter's bulk build replaces the scan-and-insert step when it comes.
+// bookkeeping of index descriptors. The keys of all records go through the key sorter, which writes
+// the packed tree in one pass.
 #pragma once
 
 #include "wintypes.h"
@@ -10,12 +10,19 @@ struct ExprList;
 
 // fieldIndex: the field of a single-field index, or -1 with keys for an expression index; mode 1
 // (rebuilt when found stale) or 3; existing: a stale descriptor to rebuild, or null. Stores the
-// descriptor's position (from 0). 0, -3, -6, -1000, -1038, -1040, -2008 (an expression key, not
-// built here yet), or a companion or page code.
+// descriptor's position (from 0). 0, -3, -6, -999 (cancelled), -1000, -1038, -1040, or a companion,
+// sorter or page code.
 SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
                  IndexDescriptor* existing);
-// The position of a usable descriptor for the field, or -1021.
+// The position of a usable descriptor for the field (or, with field -1, for an equal expression
+// list), or -1021.
 SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position);
+SHORT FindIndexDescriptor(SHORT fieldIndex, const ExprList* keys, WORD* position);
+// The check of every field an expression key uses: -1038 for a memo or picture field, else 0.
+SHORT CheckIndexField(BYTE* reference, LPARAM context);
+// Called every tenth record of a build with the records read and the count; FALSE cancels (-999).
+using IndexBuildProgress = BOOL (*)(DWORD done, DWORD total);
+void SetIndexBuildProgress(IndexBuildProgress progress);
 // The key of a field over a raw file record: flag byte (0x80 blank) and the value in memory form;
 // a text key is cut after its zero byte. -1012, -1027.
 SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key);

@@ -7,6 +7,8 @@
 #include "datamgr/companion.h"
 #include "datamgr/localheap.h"
 #include "datamgr/opentable.h"
+#include "datamgr/outsideindex.h"
+#include "datamgr/recordbuffer.h"
 #include "kernel/file.h"
 #include "utils/dosfile.h"
 
@@ -119,6 +121,7 @@ SHORT CloseFileSlot(SHORT index) {
   switch (s.kind) {
     case kSlotTableFile: {
       auto* table = static_cast<OpenTableRecord*>(s.owner);
+      if (table->bufferCount > 0 && FlushRecordBuffers(table) != kEngineOk) DiscardRecordBuffers(table);
       if (GetCurrentTable() == table) ClearCurrentTable();
       CloseCompanionOf(table);
       table->recordCount = kUnknownCount;
@@ -184,7 +187,7 @@ SHORT InitFileTable(WORD entries) {
   g_files.useCounter = 0;
   g_files.exists = entries > 0;
   ResetEngineSharing();
-  // The outside index modules are not part of this build: there is nothing to initialise.
+  InitOutsideIndexModules(&g_files.entries, &g_files.count, &g_files.useCounter);
   return kEngineOk;
 }
 

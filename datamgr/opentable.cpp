@@ -11,6 +11,8 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
 #include "datamgr/openfiles.h"
+#include "datamgr/outsideindex.h"
+#include "datamgr/recordbuffer.h"
 #include "datamgr/tablelock.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -329,6 +331,19 @@ BOOL MaskedPasswordsMatch(const BYTE* a, const BYTE* b) {
   return difference == 0;
 }
 
+void LoadTableOpenOptions(const BYTE* bytes, TableOpenOptions* options) {
+  *options = TableOpenOptions{};
+  options->flags = ReadLE32(bytes);
+  options->type = ReadLE16(bytes + 4);
+}
+
+void StoreTableOpenOptions(const TableOpenOptions& options, BOOL opened, BYTE* bytes) {
+  WriteLE32(bytes, options.flags);
+  if (!opened) return;
+  WriteLE16(bytes + 4, options.type);
+  WriteLE16(bytes + 6, options.result);
+}
+
 SHORT SelectTable(OpenTableRecord* table) {
   g_engine.current = table;
   return kEngineOk;
@@ -567,7 +582,8 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
     t->dbfSlot = slot;
   }
 
-  // Step 13: the outside index modules are not part of this build; no index file is opened.
+  // Step 13: the attached outside index files; one that cannot be opened stays listed for next time.
+  if (status == kEngineOk && t->companionHandle >= 0 && !t->companionUnusable) AttachIndexList(nullptr, 0);
   // Step 14: the shared page buffer.
   WORD page = t->branchPageSize > t->leafPageSize ? t->branchPageSize : t->leafPageSize;
   if (status == kEngineOk && page > g_engine.scratchSize) {
@@ -646,7 +662,8 @@ SHORT ReadRecordCount(OpenTableRecord* t, DWORD* count) {
       after = mark;
   }
   *count = ReconcileRecordCount(headerCount, static_cast<DWORD>(size), headerLength, recordLength, after);
-  t->recordCount = *count;
+  // Records appended into record buffers are not in the file yet: the table's own count stands.
+  if (!(t->recordsAppended && t->bufferCount > 0)) t->recordCount = *count;
   return kEngineOk;
 }
 
@@ -694,7 +711,8 @@ SHORT CloseDbfFile() {
 SHORT CloseTableFiles() {
   OpenTableRecord* t = g_engine.current;
   if (t == nullptr) return kEngineOk;
-  // Record buffers (bulk inserts) are not part of this build: none can be in use.
+  // Buffers still set up are written out; what cannot be written is given up with the table.
+  if (t->bufferCount > 0 && FlushRecordBuffers(t) != kEngineOk) DiscardRecordBuffers(t);
   if (t->tableChanged && !t->readOnly && t->dbfHandle >= 0) {
     DosClock today;
     GetDosClock(&today);
@@ -704,6 +722,7 @@ SHORT CloseTableFiles() {
         std::memcmp(date, now, 3) < 0 && _llseek(t->dbfHandle, 1, FILE_BEGIN) == 1)
       _lwrite(t->dbfHandle, now, 3);
   }
+  CloseOutsideIndexes(t);
   SHORT status = CloseDbfFile();
   if (t->memoSlot >= 0) CloseFileSlot(t->memoSlot);
   if (t->companionSlot >= 0) CloseFileSlot(t->companionSlot);
@@ -728,6 +747,8 @@ SHORT CloseTable(OpenTableRecord* table) {
   char path[kTablePathSize];
   std::memcpy(path, table->path, kTablePathSize);
   BOOL temporary = table->temporary != 0;
+  // A ".VDX" the table did not use as its companion is another program's and stays.
+  BOOL ownVdx = table->companionExtension != nullptr && std::strcmp(table->companionExtension, ".VDX") == 0;
   SHORT status = CloseTableFiles();
   FreeGlobalBlock(table);
   if (temporary) {
@@ -735,6 +756,7 @@ SHORT CloseTable(OpenTableRecord* table) {
     static const char* const kExtensions[] = {".DBF", ".DBT", ".FPT", ".VDX", ".OYZ"};
     char name[kDosMaxPath + 8];
     for (const char* e : kExtensions) {
+      if (!ownVdx && std::strcmp(e, ".VDX") == 0) continue;
       WithExtension(name, path, e);
       DosDelete(name);
     }

@@ -99,6 +99,11 @@ struct TableOpenOptions {
   BYTE rest[4];
 };
 
+// The 12 option bytes of the OpenTable and CreateTable entries, field by field: the flags are
+// written back always, the type and result words after a successful open.
+void LoadTableOpenOptions(const BYTE* bytes, TableOpenOptions* options);
+void StoreTableOpenOptions(const TableOpenOptions& options, BOOL opened, BYTE* bytes);
+
 inline constexpr DWORD kOpenReadOnly = 0x01;     // in: open for reading; out: opened for reading only
 inline constexpr DWORD kOpenMemoMissing = 0x02;  // out
 inline constexpr DWORD kOpenAllowConvert = 0x08;

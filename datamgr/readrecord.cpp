@@ -13,6 +13,7 @@
 #include "datamgr/indexcursor.h"
 #include "datamgr/indextree.h"
 #include "datamgr/opentable.h"
+#include "datamgr/recordbuffer.h"
 #include "datamgr/tablelock.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -107,17 +108,8 @@ UINT FileWidth(const FieldEntry& f) {
   return f.width;
 }
 
-// The record count as the read needs it: re-read while others may append.
 SHORT CurrentCount(OpenTableRecord* t, DWORD* count) {
-  if (t->lockingActive || t->recordCount == kUnknownCount) {
-    DWORD records = 0;
-    if (ReadRecordCount(t, &records) != kEngineOk) {
-      t->recordCount = kUnknownCount;
-      return kRecordGone;
-    }
-  }
-  *count = t->recordCount;
-  return kEngineOk;
+  return CurrentRecordCount(t, count);
 }
 
 // --- Record order ------------------------------------------------------------------------------------
@@ -136,6 +128,15 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
   std::vector<FieldEntry> fields = LoadFieldEntries(t);
   BYTE* out = buffer;
   DWORD p = start;
+  if (t->bufferCount > 0) {
+    // Through the record buffers: they read ahead, and may hold records the file does not yet.
+    for (; *count < asked && p >= 1 && p <= records; p = forward ? p + 1 : p - 1) {
+      SHORT status = ReadFileRecord(p, TRUE, TRUE);
+      if (status != kEngineOk) return status == kRecordFileShort ? kEngineNothingDone : status;
+      if (DecodeRecordWith(fields, t->recordImage, &out, p) == kEngineOk) ++*count;
+    }
+    return kEngineOk;
+  }
   while (*count < asked && p >= 1 && p <= records) {
     UINT n = perChunk;
     DWORD first = p;
@@ -332,6 +333,23 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
 
 // --- Decoding ----------------------------------------------------------------------------------------
 
+BOOL ContinueFromSaved(OpenTableRecord* t, IndexDescriptor* index, const BYTE* key, DWORD position, WORD kind,
+                       BOOL* end) {
+  return MatchContinuation(t, index, key, position, kind, end);
+}
+
+SHORT CurrentRecordCount(OpenTableRecord* t, DWORD* count) {
+  if (t->lockingActive || t->recordCount == kUnknownCount) {
+    DWORD records = 0;
+    if (ReadRecordCount(t, &records) != kEngineOk) {
+      t->recordCount = kUnknownCount;
+      return kRecordGone;
+    }
+  }
+  *count = t->recordCount;
+  return kEngineOk;
+}
+
 void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE* image, BYTE* slot) {
   const BYTE* p = image + f.fileOffset;
   UINT width = FileWidth(f);
@@ -446,7 +464,9 @@ SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprConte
               : f.type == kValueText    ? f.width + 1u
               : f.type == kValueBoolean ? 2
                                         : 4;
-  std::memcpy(destination, slot + 1, size);
+  // The destination holds the address of the place for the value bytes (the evaluator's cell, or a
+  // text reserve of the field's length and its zero).
+  std::memcpy(*static_cast<BYTE**>(destination), slot + 1, size);
   if (blank != nullptr) *blank = (slot[0] & kBlank) ? 1 : 0;
   return kEngineOk;
 }
@@ -456,6 +476,7 @@ SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held) {
   if (t == nullptr) return kEngineNoTable;
   DWORD records = 0;
   if (CurrentCount(t, &records) != kEngineOk || p == 0 || p > records) return kRecordGone;
+  if (t->bufferCount > 0) return ReadBufferedRecord(p, records);
   BOOL locked = FALSE;
   if (t->lockingActive && !held) {
     if (LockRecord(t, p) != kEngineOk) return kEngineBusy;

@@ -9,9 +9,18 @@
 
 struct OpenTableHead;
 struct OpenTableRecord;
+struct IndexDescriptor;
 
 constexpr WORD kMaxIndexBatch = 100;
 
+// The record count (re-read from the header while others may append, or when unknown): 0, or -1013
+// when it cannot be read (the count is then unknown).
+SHORT CurrentRecordCount(OpenTableRecord* table, DWORD* count);
+// Puts the index cursor where the table's continuation point says, when it matches the call (the
+// index, the last key and position, and for an expression index the kind of read). *end: the saved
+// read had reached the end, so nothing follows.
+BOOL ContinueFromSaved(OpenTableRecord* table, IndexDescriptor* index, const BYTE* key, DWORD position,
+                       WORD kind, BOOL* end);
 // Reads file record p into the current table's recordImage: 0, 1000 for a short read, -1012, -1013,
 // -3, -1006, -5. keepLock keeps the record locked afterwards; held: the caller holds the lock.
 SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "datamgr/builtin.h"
+#include "datamgr/copytable.h"
+#include "datamgr/createtable.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
 #include "datamgr/openfiles.h"
@@ -26,12 +28,13 @@ TEST(BuiltinEntries, FillsOnlyItsEntries) {
   EXPECT_EQ(table.entries[kEntryOpenTable], reinterpret_cast<DriverProc>(&BuiltinOpenTable));
   EXPECT_EQ(table.entries[kEntryRecordCount], reinterpret_cast<DriverProc>(&BuiltinRecordCount));
   EXPECT_EQ(table.entries[kEntryListNext], reinterpret_cast<DriverProc>(&BuiltinListNext));
-  for (int e : {kEntryDBLogin, kEntryUnlockRecord, kEntryIsLocal, kEntrySetPassword, kEntryRenameTable})
+  for (int e : {kEntryDBLogin, kEntryUnlockRecord, kEntryIsLocal, kEntrySetPassword, kEntryCompactTable})
     EXPECT_EQ(table.entries[e], &Sentinel) << e;
   FillBuiltinProgramEntries(nullptr, &table);
   EXPECT_EQ(table.entries[kEntryDBLogin], reinterpret_cast<DriverProc>(&BuiltinDBLogin));
   EXPECT_EQ(table.entries[kEntryGetPassword], reinterpret_cast<DriverProc>(&BuiltinGetPassword));
-  EXPECT_EQ(table.entries[kEntryRenameTable], &Sentinel);  // comes with creating and renaming tables
+  EXPECT_EQ(table.entries[kEntryRenameTable], reinterpret_cast<DriverProc>(&BuiltinRenameTable));
+  EXPECT_EQ(table.entries[kEntryCompactTable], reinterpret_cast<DriverProc>(&BuiltinCompactTable));
 }
 
 TEST(BuiltinEntries, CmpFldNm) {

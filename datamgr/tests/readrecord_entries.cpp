@@ -661,7 +661,8 @@ namespace {
 TEST_F(ReadTest, TextIndexOrderEqualsSortedTexts) {
   std::vector<std::string> rows;
   std::vector<std::pair<std::string, DWORD>> expected;
-  for (DWORD i = 1; i <= 2500; ++i) {
+  // Packed leaves hold about 100 of these keys and a branch page about 28: 6000 split the branch.
+  for (DWORD i = 1; i <= 6000; ++i) {
     std::string name =
         i % 97 == 0 ? "" : "name-" + std::string(12 + i % 19, 'x') + std::to_string((i * 7919) % 1800);
     char row[64];

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "file_private.h"
+#include "kernel/filefault.h"
 
 namespace velq_file {
 namespace {
@@ -171,7 +173,31 @@ long long CutAtPosition(HFILE file) {
   return 0;
 }
 
+struct FaultHook {
+  std::atomic<long> failAt{0};
+  std::atomic<long> counted{0};
+  std::atomic<bool> sticky{false};
+};
+
+FaultHook& Faults() {
+  static FaultHook hook;
+  return hook;
+}
+
+// The test hook's verdict on one more write or commit.
+bool FaultHere() {
+  FaultHook& f = Faults();
+  long n = ++f.counted;
+  long at = f.failAt.load();
+  if (at == 0) return false;
+  return n == at || (f.sticky.load() && n > at);
+}
+
 long long Write(HFILE file, LPCVOID buffer, std::uint64_t count) {
+  if (FaultHere()) {
+    Fail(kDosDiskFull);
+    return -1;
+  }
   if (count == 0) return CutAtPosition(file);
   return TransferAll(file, const_cast<void*>(buffer), count, true);
 }
@@ -272,6 +298,19 @@ HFILE _lclose(HFILE file) {
 UINT DosCommit(HFILE file) {
   HandleAccess access;
   if (!FindHandle(file, &access)) return kDosInvalidHandle;
+  if (FaultHere()) return Fail(kDosDiskFull);
   if (fsync(file) != 0) return Fail(DosErrorFromErrno(errno));
   return kDosOk;
+}
+
+void SetFileFault(long n, bool sticky) {
+  FaultHook& f = Faults();
+  f.failAt = 0;
+  f.counted = 0;
+  f.sticky = sticky;
+  f.failAt = n;
+}
+
+long FileFaultCount() {
+  return Faults().counted.load();
 }

@@ -1,0 +1,44 @@
+// Putting a newly built table in the place of an old one: the old files are moved aside under a
+// work name first and deleted only when the new ones stand under the old name, so that a failure at
+// any point can put the old table back as it was.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wintypes.h"
+
+class TableSwap {
+ public:
+  // Renames from to to (which must be free) and remembers it for Undo.
+  BOOL Move(const std::string& from, const std::string& to);
+  // Moves the table file (name: its .dbf) and the files beside it (both memo files unless keepMemo,
+  // its own ".VDX", ".OYZ") aside under a fresh work name in the same folder. FALSE with nothing
+  // moved on failure.
+  BOOL MoveTableAside(const std::string& name, BOOL keepMemo);
+  // Renames the new table's files to the old name: its .dbf, its memo file when asked, its companion
+  // (companionExtension, or none for ".LOO"/null; it becomes ".OYZ" beside a foreign ".VDX").
+  BOOL MoveTableIn(const std::string& work, const std::string& name, WORD tableType, BOOL memo,
+                   LPCSTR companionExtension);
+  // Undoes every move, last first: files that stand under a moved-to name go back.
+  void Undo();
+  // The old files moved aside are no longer needed.
+  void DeleteMovedAside();
+
+ private:
+  std::vector<std::pair<std::string, std::string>> moves_;  // from, to
+  std::vector<std::string> aside_;
+};
+
+std::string WithFileExtension(const std::string& path, LPCSTR extension);
+BOOL FileExistsByName(const std::string& name);
+
+struct OpenTableRecord;
+// Closes the current table's file and opens it again, exclusively or shared (read-write): 0, or
+// -5000 when it cannot be opened so (it is then opened shared again).
+SHORT ReopenTableFile(OpenTableRecord* table, BOOL exclusive);
+
+// Tests: the n-th rename of a swap from now on fails (0: none), to stand for a rename refused part
+// way through.
+void SetTableSwapFault(int n);

@@ -1,0 +1,73 @@
+// Temporary index files and record-list files of the find and sort engine: creating and deleting a
+// scan's temporary index file ("VIDX" in the temporary folder), taking the entry last returned out of
+// a scan, and closing a record list with its "VLQ" file. The scan work record and the record list
+// belong to the record sets; the engine touches only the fields declared here.
+#pragma once
+
+#include "wintypes.h"
+
+struct IndexDescriptor;
+
+inline constexpr SHORT kNoCurrentRecordList = -1014;
+inline constexpr WORD kTempIndexPageSize = 512;
+
+// The in-memory page store of one temporary index file.
+struct TempPageStore {
+  DWORD blockCounter;
+  DWORD freeOneBlock;    // head of the one-block free list, 0xFFFFFFFF for none
+  DWORD freeMultiBlock;  // head of the multi-block free list
+  WORD blockSize;
+  WORD leafSize;
+  HFILE file;
+};
+
+// The part of a scan work record that holds its two temporary index files.
+struct TempIndexFiles {
+  HFILE handles[2];
+  TempPageStore stores[2];
+};
+
+// Creates temporary index file which (0 or 1): takes an entry of the table of open files (kind 5, in
+// use; a negative result is returned as it is), names and creates the file, opens it and sets up its
+// page store. 0 with the entry and the unique number, or -1 when the file cannot be opened (no file
+// and no entry stay behind).
+SHORT CreateTempIndexFile(TempIndexFiles* work, SHORT* entry, WORD* unique, WORD which);
+// Closes and deletes the file (the entry in the low word of entryAndUnique, the unique number in the
+// high word) and clears its entry; errors are ignored. 0.
+SHORT DeleteTempIndexFile(TempIndexFiles* work, DWORD entryAndUnique, WORD which);
+
+// A scan's bit set: the byte and bit (1 to 8; 0 stands for bit 7 of the byte before) just past the
+// record last returned, the count of marked records and the bits (bit k of a byte is 1 << (k - 1)).
+struct ScanBitSet {
+  DWORD byteIndex;
+  WORD bitIndex;
+  DWORD marked;
+  BYTE* bits;
+};
+// Where a scan stands: in a temporary index (readsTempIndex) or in a bit set.
+struct ScanPosition {
+  WORD readsTempIndex;
+  IndexDescriptor* index;
+  ScanBitSet bitSet;
+};
+// Takes the record last returned out of the scan: its bit is cleared (and the count lowered) when it
+// was set; 0. A temporary index cannot be served while the index trees live only in companion files:
+// -2008.
+SHORT RemoveScanEntry(ScanPosition* position);
+
+// The fields of a record list the engine touches (the list record's global block begins with them).
+struct EngineRecordList {
+  DWORD recordCount;
+  WORD recordLength;
+  BYTE* memory;  // the records in memory (a global block of AllocGlobalBlock), or null when in the file
+  HFILE file;
+  WORD unique;  // of the "VLQ" temporary file
+};
+// Makes the list current for CloseEngineWorkFile (the record sets' SelectRecordList); 0 or a status.
+using RecordListSelector = SHORT (*)(HGLOBAL list);
+void SetRecordListSelector(RecordListSelector selector);
+
+// Closes the record list (its global handle): -1014 when no list is current; clears its entry in the
+// table of open files, frees its memory block or closes and deletes its "VLQ" file, and frees the
+// list record. 0.
+SHORT CloseEngineWorkFile(HGLOBAL list, WORD unused);

@@ -1,0 +1,51 @@
+// Writing records of built-in tables: the encoding of a memory record into a file record, the
+// entries INSERTRECORD, ModifyRecord, DeleteRecord and INDEX, the record-content checksum kept in
+// the companion file, and the helpers that write a file record under the caller's lock.
+//
+// Order of locks in a locking table: for an insert the append marker, the index-group area, the new
+// record's lock, the readers' marker; for a rewrite the caller's record lock (taken before the call
+// through ReadRecord with the lock flag), the index-group area, the readers' marker.
+#pragma once
+
+#include "wintypes.h"
+
+struct OpenTableHead;
+struct OpenTableRecord;
+
+inline constexpr SHORT kAppendCountUnreadable = -1008;
+inline constexpr SHORT kAppendWriteFailed = -1009;
+// A value that the field cannot hold: a number too wide for its field, a date past 9999, a time
+// that is no time of day. Nothing is written.
+inline constexpr SHORT kValueDoesNotFit = -1039;
+
+// Encodes a memory record into the current table's recordImage (deletion mark a space; memo and
+// picture fields keep the bytes recordImage holds). 0, or -1039 naming nothing written.
+SHORT EncodeMemoryRecord(const BYTE* record);
+// Writes record p from recordImage under the lock the caller holds (the helper takes none): keeps
+// the companion's checksum, own indexes and deleted-record counter in step. keepLock keeps the
+// record lock after writing. 0, -1013, -1007, -3, or a companion failure.
+SHORT WriteRecordAt(DWORD p, BOOL keepLock);
+// Appends recordImage as a new record; *p receives its position. 0, -1008, -1009, -3, or a failure
+// of the key upkeep.
+SHORT AppendRecordImage(DWORD* p);
+
+// The digit forms the table file holds: YYYYMMDD and HHMMSScc, zero-terminated (9 bytes). FALSE,
+// with eight spaces written, for a day count or a time that has no such form.
+BOOL DateToDigits(LONG day, LPSTR out);
+BOOL TimeToDigits(LONG hundredths, LPSTR out);
+
+// The record-content checksum (nine 16-bit sums, 18 bytes): a live record's contribution taken off.
+void SubtractRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD length);
+
+// While a write keeps the table file and the engine's indexes in step, the companion's record
+// counter holds this value; found there by anyone but the writer it tells of a write that never
+// finished, and the indexes are rebuilt.
+inline constexpr DWORD kWriteUnderWay = 0xFFFFFFFF;
+BOOL IsWriteUnderWay(const OpenTableRecord* table);
+
+// Entries.
+SHORT BuiltinInsertRecord(OpenTableHead* table, BYTE* record);
+SHORT BuiltinModifyRecord(OpenTableHead* table, BYTE* record);
+SHORT BuiltinDeleteRecord(OpenTableHead* table, WORD count, const DWORD* positions);
+SHORT BuiltinIndex(OpenTableHead* table, const void* keyList, WORD* index, WORD option, WORD unused1,
+                   WORD unused2);

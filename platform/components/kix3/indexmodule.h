@@ -1,0 +1,262 @@
+// The part the index modules share: the index files attached to each open table, held in memory,
+// kept up to date on every record write and written back when the engine flushes, closes or
+// detaches them. File is a module's file type with:
+//   SHORT Load(const char* path, const std::vector<TableField>& fields);
+//   SHORT Save();                     writes the whole file back
+//   BOOL dirty;  std::string path;
+//   void Replace(const std::vector<TableField>&, const BYTE* old, const BYTE* now, DWORD position);
+//   void Clear();  void Add(const std::vector<TableField>&, const BYTE* record, DWORD position);
+//   void Order();                     sorts what Add gave
+//   static constexpr const char* kExtension;   given to a name that has none
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datamgr/opentable.h"
+#include "kernel.h"
+#include "platform/components/kix3/indexfilewrite.h"
+#include "platform/components/kix3/keyexpr.h"
+
+template <typename File>
+class IndexModule {
+ public:
+  SHORT Attach(OpenTableRecord* t, LPCSTR name) {
+    Files& files = tables_[t];
+    if (files.fields.empty()) {
+      SHORT status = ReadTableFields(t->dbfHandle, &files.fields);
+      if (status != 0) {
+        tables_.erase(t);
+        return status;
+      }
+    }
+    std::string path = Resolve(t, name);
+    for (Held& h : files.list)
+      if (Same(h.file->path, path)) return 0;
+    auto file = std::make_unique<File>();
+    SHORT status = file->Load(path.c_str(), files.fields);
+    if (status != 0) {
+      if (files.list.empty()) tables_.erase(t);
+      return status;
+    }
+    files.list.push_back({std::move(file), StampIndexFile(path)});
+    return 0;
+  }
+
+  SHORT CloseAll(OpenTableRecord* t) {
+    auto it = tables_.find(t);
+    if (it == tables_.end()) return 0;
+    SHORT status = Flush(it->second);
+    tables_.erase(it);
+    return status;
+  }
+
+  SHORT Detach(OpenTableRecord* t, LPCSTR name) {
+    auto it = tables_.find(t);
+    if (it == tables_.end()) return 0;
+    std::string path = Resolve(t, name);
+    auto& list = it->second.list;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Same(list[i].file->path, path)) {
+        SHORT status = Save(&list[i]);
+        list.erase(list.begin() + static_cast<long>(i));
+        if (list.empty()) tables_.erase(it);
+        return status;
+      }
+    return 0;
+  }
+
+  SHORT UpdateKeys(OpenTableRecord* t, const BYTE* oldRecord, const BYTE* newRecord, DWORD position) {
+    auto it = tables_.find(t);
+    if (it == tables_.end() || newRecord == nullptr) return 0;
+    SHORT result = 0;
+    for (Held& h : it->second.list) {
+      // Another program may have written the file since: its entries are taken in first. A shared
+      // table's files are written at once, so that nothing of ours waits to be overwritten.
+      if (!h.file->dirty && !(StampIndexFile(h.file->path) == h.stamp)) {
+        auto fresh = std::make_unique<File>();
+        if (fresh->Load(h.file->path.c_str(), it->second.fields) == 0) {
+          h.file = std::move(fresh);
+          h.stamp = StampIndexFile(h.file->path);
+        }
+      }
+      h.file->Replace(it->second.fields, oldRecord, newRecord, position);
+      if (t->openedShared) {
+        SHORT status = Save(&h);
+        if (status != 0) result = status;
+      }
+    }
+    return result;
+  }
+
+  // Every key again from the table file, after its records were renumbered.
+  SHORT Rebuild(OpenTableRecord* t) {
+    auto it = tables_.find(t);
+    if (it == tables_.end()) return 0;
+    BYTE head[12];
+    if (_llseek(t->dbfHandle, 0, FILE_BEGIN) != 0 || _lread(t->dbfHandle, head, 12) != 12) return -1002;
+    DWORD count = ReadLE32(head + 4);
+    WORD headerLength = ReadLE16(head + 8);
+    WORD length = ReadLE16(head + 10);
+    std::vector<BYTE> record(length);
+    for (Held& h : it->second.list) h.file->Clear();
+    for (DWORD p = 1; p <= count; ++p) {
+      LONG at = static_cast<LONG>(headerLength + (p - 1) * length);
+      if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at ||
+          _lread(t->dbfHandle, record.data(), length) != length)
+        return -1002;
+      for (Held& h : it->second.list) h.file->Add(it->second.fields, record.data(), p);
+    }
+    for (Held& h : it->second.list) h.file->Order();
+    return Flush(it->second);
+  }
+
+  SHORT FlushTable(OpenTableRecord* t) {
+    auto it = tables_.find(t);
+    return it == tables_.end() ? 0 : Flush(it->second);
+  }
+
+ private:
+  struct Held {
+    std::unique_ptr<File> file;
+    IndexFileStamp stamp;  // as the file stood when last read or written
+  };
+  struct Files {
+    std::vector<TableField> fields;
+    std::vector<Held> list;
+  };
+
+  static SHORT Save(Held* h) {
+    if (!h->file->dirty) return 0;
+    SHORT status = h->file->Save();
+    if (status == 0) h->stamp = StampIndexFile(h->file->path);
+    return status;
+  }
+
+  // A name without a folder lies beside the table file; one without an extension gets the
+  // module's own.
+  static std::string Resolve(const OpenTableRecord* t, LPCSTR name) {
+    std::string file = name;
+    size_t base = file.find_last_of("\\/:");
+    if (file.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
+      file += File::kExtension;
+    if (base != std::string::npos) return file;
+    std::string path = t->path;
+    size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? file : path.substr(0, cut + 1) + file;
+  }
+  static BOOL Same(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
+  }
+  static SHORT Flush(Files& files) {
+    SHORT result = 0;
+    for (Held& h : files.list) {
+      SHORT status = Save(&h);
+      if (status != 0) result = status;
+    }
+    return result;
+  }
+
+  std::map<const OpenTableRecord*, Files> tables_;
+};
+
+// Takes the record's entry out from under its old key (from wherever it is when the old key does
+// not find it) and puts the entry under its new key in place; less orders by key, then record.
+template <typename Entry, typename Less>
+void ReplaceInOrder(std::vector<Entry>* entries, const Entry* old, Entry now, Less less) {
+  if (old != nullptr) {
+    auto it = std::lower_bound(entries->begin(), entries->end(), *old, less);
+    if (it != entries->end() && !less(*old, *it)) {
+      entries->erase(it);
+    } else {
+      DWORD record = old->record;
+      entries->erase(std::remove_if(entries->begin(), entries->end(),
+                                    [record](const Entry& e) { return e.record == record; }),
+                     entries->end());
+    }
+  }
+  // An append told twice keeps one entry.
+  auto at = std::lower_bound(entries->begin(), entries->end(), now, less);
+  if (old == nullptr && at != entries->end() && !less(now, *at)) return;
+  entries->insert(at, std::move(now));
+}
+
+// The upkeep of files of several tags. Each tag has its entries (key and record) in order; key(tag,
+// fields, record, &bytes) makes a tag's key of a raw record and compare(tag, a, b) orders two
+// entries (by key, then record).
+template <typename Tag, typename Key, typename Compare>
+void ReplaceInTags(std::vector<Tag>* tags, const std::vector<TableField>& fields, const BYTE* old,
+                   const BYTE* now, DWORD position, Key key, Compare compare) {
+  for (Tag& tag : *tags) {
+    using Entry = typename decltype(tag.entries)::value_type;
+    auto less = [&tag, &compare](const Entry& a, const Entry& b) { return compare(tag, a, b) < 0; };
+    Entry before{{}, position};
+    if (old != nullptr) key(tag, fields, old, &before.key);
+    Entry after{{}, position};
+    key(tag, fields, now, &after.key);
+    ReplaceInOrder(&tag.entries, old != nullptr ? &before : nullptr, std::move(after), less);
+  }
+}
+
+template <typename Tag, typename Key>
+void AddToTags(std::vector<Tag>* tags, const std::vector<TableField>& fields, const BYTE* record,
+               DWORD position, Key key) {
+  for (Tag& tag : *tags) {
+    typename decltype(tag.entries)::value_type e{{}, position};
+    key(tag, fields, record, &e.key);
+    tag.entries.push_back(std::move(e));
+  }
+}
+
+template <typename Tag, typename Compare>
+void OrderTags(std::vector<Tag>* tags, Compare compare) {
+  for (Tag& tag : *tags) {
+    using Entry = typename decltype(tag.entries)::value_type;
+    std::stable_sort(tag.entries.begin(), tag.entries.end(),
+                     [&tag, &compare](const Entry& a, const Entry& b) { return compare(tag, a, b) < 0; });
+  }
+}
+
+// The ordinal table of the module that keeps files of the type File.
+template <typename File>
+struct IndexModuleEntries {
+  static IndexModule<File>& Get() {
+    static IndexModule<File> module;
+    return module;
+  }
+  static SHORT Attach(OpenTableRecord* t, LPCSTR name) { return Get().Attach(t, name); }
+  static SHORT Close(OpenTableRecord* t) { return Get().CloseAll(t); }
+  static SHORT Detach(OpenTableRecord* t, LPCSTR name) { return Get().Detach(t, name); }
+  static SHORT Update(OpenTableRecord* t, const BYTE* o, const BYTE* n, DWORD p) {
+    return Get().UpdateKeys(t, o, n, p);
+  }
+  static SHORT Rebuild(OpenTableRecord* t) { return Get().Rebuild(t); }
+  // The engine's table of open files is not needed: files are opened only while read or written.
+  static SHORT Initialise(void*, WORD*, DWORD*, WORD*) { return 0; }
+  static SHORT Flush(OpenTableRecord* t) { return Get().FlushTable(t); }
+
+  static void* ByOrdinal(WORD ordinal) {
+    switch (ordinal) {
+      case 2:
+        return reinterpret_cast<void*>(&Attach);
+      case 3:
+        return reinterpret_cast<void*>(&Close);
+      case 4:
+        return reinterpret_cast<void*>(&Detach);
+      case 5:
+        return reinterpret_cast<void*>(&Update);
+      case 6:
+        return reinterpret_cast<void*>(&Rebuild);
+      case 7:
+        return reinterpret_cast<void*>(&Initialise);
+      case 8:
+        return reinterpret_cast<void*>(&Flush);
+      default:
+        return nullptr;
+    }
+  }
+};

@@ -1,0 +1,198 @@
+// .NDX files: a 512-byte header (root page, page count, key length, keys per page, key type, entry
+// size, unique flag, key expression) and 512-byte pages of (left page, record, key) entries. Leaves
+// have left page 0; a branch page has one more left page than keys, its keys the highest key under
+// each child. Character keys sort as bytes, numeric and date keys as doubles (dates as day numbers).
+#include "platform/components/kix3/ndxfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/file.h"
+#include "platform/components/kix3/indexfilewrite.h"
+#include "platform/components/kix3/indexmodule.h"
+
+namespace {
+
+constexpr UINT kPage = 512;
+constexpr SHORT kOk = 0;
+constexpr SHORT kNotFound = -1001;
+constexpr SHORT kDamaged = -1002;
+constexpr SHORT kWriteFailed = -1029;
+constexpr SHORT kCannotServe = -2008;
+
+BOOL ReadPage(HFILE f, DWORD page, BYTE* buffer) {
+  LONG at = static_cast<LONG>(page * kPage);
+  return _llseek(f, at, FILE_BEGIN) == at && _lread(f, buffer, kPage) == kPage;
+}
+
+// Reads the entries under a page in order; the depth and the number of pages bound the walk, so
+// that a damaged file cannot lead it in circles.
+BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* visited) {
+  if (depth > 32 || page == 0 || page >= pages || ++*visited > pages) return FALSE;
+  BYTE b[kPage];
+  if (!ReadPage(f, page, b)) return FALSE;
+  DWORD n = ReadLE32(b);
+  if (n > file->maxKeys || 4 + n * file->entrySize + 4 > kPage + 4) return FALSE;
+  BOOL branch = n > 0 ? ReadLE32(b + 4) != 0 : (4 + 4 <= kPage && ReadLE32(b + 4) != 0);
+  for (DWORD i = 0; i < n; ++i) {
+    const BYTE* e = b + 4 + i * file->entrySize;
+    DWORD left = ReadLE32(e);
+    if (branch) {
+      if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited)) return FALSE;
+    } else {
+      file->entries.push_back({std::vector<BYTE>(e + 8, e + 8 + file->keyLength), ReadLE32(e + 4)});
+    }
+  }
+  if (branch) {
+    UINT last = 4 + n * file->entrySize;
+    if (last + 4 > kPage) return FALSE;
+    DWORD left = ReadLE32(b + last);
+    if (left != 0 && !Walk(f, file, left, pages, depth + 1, visited)) return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFile* out) {
+  HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
+  if (f == HFILE_ERROR) return kNotFound;
+  out->path = path;
+  out->entries.clear();
+  out->terms.clear();
+  BOOL ok = ReadPage(f, 0, out->header);
+  LONG size = ok ? _llseek(f, 0, FILE_END) : 0;
+  DWORD pages = static_cast<DWORD>(size / kPage);
+  if (ok) {
+    out->keyLength = ReadLE16(out->header + 12);
+    out->maxKeys = ReadLE16(out->header + 14);
+    out->numeric = ReadLE16(out->header + 16) != 0;
+    out->entrySize = ReadLE16(out->header + 18);
+    if (out->entrySize < out->keyLength + 8u)
+      out->entrySize = static_cast<WORD>((out->keyLength + 8 + 3) / 4 * 4);
+    // A unique index keeps one record per key; keeping it means rescanning the table, so it is
+    // refused rather than let go wrong.
+    if (out->header[23] != 0) {
+      _lclose(f);
+      return kCannotServe;
+    }
+    ok = out->keyLength > 0 && out->keyLength <= 100 && out->maxKeys > 0 &&
+         4u + out->maxKeys * out->entrySize <= kPage && (!out->numeric || out->keyLength == 8);
+  }
+  if (ok) {
+    char expression[489] = {};
+    std::memcpy(expression, out->header + 24, 488);
+    ok = BindKeyExpression(expression, fields, &out->terms) &&
+         out->numeric == IsNumericKey(out->terms, fields);
+  }
+  DWORD root = ReadLE32(out->header);
+  DWORD visited = 0;
+  if (ok) ok = Walk(f, out, root, pages, 0, &visited);
+  _lclose(f);
+  if (!ok) return kDamaged;
+  OrderNdxEntries(out);
+  out->dirty = FALSE;
+  return kOk;
+}
+
+void OrderNdxEntries(NdxFile* file) {
+  std::stable_sort(file->entries.begin(), file->entries.end(), [file](const NdxEntry& a, const NdxEntry& b) {
+    int c = CompareNdxKeys(*file, a.key, b.key);
+    return c != 0 ? c < 0 : a.record < b.record;
+  });
+  file->dirty = TRUE;
+}
+
+void MakeNdxKey(const NdxFile& file, const std::vector<TableField>& fields, const BYTE* record,
+                std::vector<BYTE>* key) {
+  if (file.numeric) {
+    double v = NumericKeyValue(file.terms, fields, record);
+    BYTE b[8];
+    std::memcpy(b, &v, 8);  // the key is the IEEE double in the file's (little-endian) order
+    key->assign(b, b + 8);
+    return;
+  }
+  CharacterKey(file.terms, fields, record, file.keyLength, key);
+}
+
+int CompareNdxKeys(const NdxFile& file, const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+  if (file.numeric) {
+    double x = 0, y = 0;
+    std::memcpy(&x, a.data(), 8);
+    std::memcpy(&y, b.data(), 8);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return std::memcmp(a.data(), b.data(), file.keyLength);
+}
+
+void ReplaceNdxKey(NdxFile* file, const std::vector<TableField>& fields, const BYTE* oldRecord,
+                   const BYTE* newRecord, DWORD position) {
+  auto less = [file](const NdxEntry& a, const NdxEntry& b) {
+    int c = CompareNdxKeys(*file, a.key, b.key);
+    return c != 0 ? c < 0 : a.record < b.record;
+  };
+  NdxEntry before{{}, position};
+  if (oldRecord != nullptr) MakeNdxKey(*file, fields, oldRecord, &before.key);
+  NdxEntry after{{}, position};
+  MakeNdxKey(*file, fields, newRecord, &after.key);
+  ReplaceInOrder(&file->entries, oldRecord != nullptr ? &before : nullptr, std::move(after), less);
+  file->dirty = TRUE;
+}
+
+SHORT SaveNdxFile(NdxFile* file) {
+  // Leaves packed full, then branch levels with up to maxKeys keys (one more child) per page.
+  struct Node {
+    std::vector<BYTE> lastKey;
+    DWORD page;
+  };
+  std::vector<std::vector<BYTE>> pages;
+  std::vector<Node> level;
+  const UINT es = file->entrySize;
+  size_t at = 0;
+  do {
+    std::vector<BYTE> b(kPage, 0);
+    size_t n = std::min<size_t>(file->maxKeys, file->entries.size() - at);
+    WriteLE32(b.data(), static_cast<DWORD>(n));
+    for (size_t i = 0; i < n; ++i) {
+      const NdxEntry& e = file->entries[at + i];
+      BYTE* p = b.data() + 4 + i * es;
+      WriteLE32(p + 4, e.record);
+      std::memcpy(p + 8, e.key.data(), file->keyLength);
+    }
+    pages.push_back(std::move(b));
+    level.push_back({n > 0 ? file->entries[at + n - 1].key : std::vector<BYTE>(file->keyLength, 0),
+                     static_cast<DWORD>(pages.size())});
+    at += n;
+  } while (at < file->entries.size());
+  // A branch needs room for the extra left page behind its keys.
+  size_t perBranch = std::min<size_t>(file->maxKeys, (kPage - 8) / es);
+  if (perBranch < 1) perBranch = 1;
+  while (level.size() > 1) {
+    std::vector<Node> up;
+    // Children spread evenly, so that no branch page is left with a single child and no key.
+    size_t count = (level.size() + perBranch) / (perBranch + 1);
+    for (size_t i = 0, made = 0; i < level.size(); ++made) {
+      size_t children = (level.size() - i) / (count - made);
+      std::vector<BYTE> b(kPage, 0);
+      WriteLE32(b.data(), static_cast<DWORD>(children - 1));
+      for (size_t c = 0; c < children; ++c) {
+        BYTE* p = b.data() + 4 + c * es;
+        WriteLE32(p, level[i + c].page);
+        if (c + 1 < children) std::memcpy(p + 8, level[i + c].lastKey.data(), file->keyLength);
+      }
+      pages.push_back(std::move(b));
+      up.push_back({level[i + children - 1].lastKey, static_cast<DWORD>(pages.size())});
+      i += children;
+    }
+    level = std::move(up);
+  }
+  WriteLE32(file->header, level[0].page);
+  WriteLE32(file->header + 4, static_cast<DWORD>(pages.size() + 1));
+  std::vector<BYTE> bytes(file->header, file->header + kPage);
+  for (const std::vector<BYTE>& b : pages) bytes.insert(bytes.end(), b.begin(), b.end());
+  if (ReplaceIndexFile(file->path, bytes) != 0) return kWriteFailed;
+  file->dirty = FALSE;
+  return kOk;
+}

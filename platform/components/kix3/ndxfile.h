@@ -1,0 +1,57 @@
+// One .NDX file in memory: its header, its key expression over the table's records, and every
+// (key, record) entry in key order. Read whole when attached, written whole when flushed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/components/kix3/keyexpr.h"
+#include "wintypes.h"
+
+struct NdxEntry {
+  std::vector<BYTE> key;
+  DWORD record;
+};
+
+struct NdxFile;
+SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFile* out);
+SHORT SaveNdxFile(NdxFile* file);
+void ReplaceNdxKey(NdxFile* file, const std::vector<TableField>& fields, const BYTE* oldRecord,
+                   const BYTE* newRecord, DWORD position);
+void MakeNdxKey(const NdxFile& file, const std::vector<TableField>& fields, const BYTE* record,
+                std::vector<BYTE>* key);
+void OrderNdxEntries(NdxFile* file);
+
+struct NdxFile {
+  static constexpr const char* kExtension = ".NDX";
+  SHORT Load(const char* name, const std::vector<TableField>& fields) {
+    return LoadNdxFile(name, fields, this);
+  }
+  SHORT Save() { return SaveNdxFile(this); }
+  void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position) {
+    ReplaceNdxKey(this, fields, old, now, position);
+  }
+  void Clear() { entries.clear(); }
+  void Add(const std::vector<TableField>& fields, const BYTE* record, DWORD position) {
+    NdxEntry e{{}, position};
+    MakeNdxKey(*this, fields, record, &e.key);
+    entries.push_back(std::move(e));
+  }
+  void Order() { OrderNdxEntries(this); }
+
+  std::string path;
+  BYTE header[512];
+  WORD keyLength = 0;
+  WORD maxKeys = 0;
+  WORD entrySize = 0;
+  BOOL numeric = FALSE;
+  std::vector<KeyTerm> terms;
+  std::vector<NdxEntry> entries;
+  BOOL dirty = FALSE;
+};
+
+// LoadNdxFile reads the file and binds its expression to the fields: 0, -1001 (cannot open), -1002
+// (damaged or an expression this module cannot evaluate), -2008 (a unique index). SaveNdxFile writes
+// every entry back as a packed tree: 0 or -1029. ReplaceNdxKey replaces a record's key (old record
+// null: adds it). OrderNdxEntries sorts the entries by key, then record.
+int CompareNdxKeys(const NdxFile& file, const std::vector<BYTE>& a, const std::vector<BYTE>& b);

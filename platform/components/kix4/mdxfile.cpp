@@ -1,0 +1,224 @@
+// .MDX files. The header (version, date, table name, node size in 512-byte units at 20 and in bytes
+// at 22, tag entry count and length at 25 and 26, tags in use at 28, units in the file at 32, free
+// list at 36) is followed at 544 by the tag table: per tag the unit of its header, its name, key
+// format and key type. A tag's header holds its root unit, key format and type, key length, keys per
+// node, the length of one node item and the key expression from 24. Nodes hold the key count, then
+// items of (record or child unit, key); a branch has one more child behind its last item, where a
+// leaf has 0. Character keys sort as bytes.
+#include "platform/components/kix4/mdxfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kernel.h"
+#include "platform/components/kix3/indexfilewrite.h"
+#include "platform/components/kix3/indexmodule.h"
+
+namespace {
+
+constexpr UINT kUnit = 512;
+constexpr UINT kTagTable = 544;
+constexpr SHORT kOk = 0;
+constexpr SHORT kNotFound = -1001;
+constexpr SHORT kDamaged = -1002;
+constexpr SHORT kWriteFailed = -1029;
+constexpr SHORT kCannotServe = -2008;
+constexpr BYTE kDescending = 0x08;
+constexpr BYTE kUnique = 0x40;
+constexpr int kMaxDepth = 32;
+
+struct Reader {
+  HFILE file;
+  DWORD size;
+  DWORD visited = 0;
+  BOOL Read(DWORD offset, BYTE* buffer, UINT count) {
+    return offset + count <= size &&
+           _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
+           _lread(file, buffer, count) == count;
+  }
+};
+
+BOOL Walk(Reader* r, const MdxTag& tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out) {
+  if (depth > kMaxDepth || ++r->visited > r->size / kUnit || unit == 0) return FALSE;
+  std::vector<BYTE> node(nodeBytes);
+  if (!r->Read(unit * kUnit, node.data(), nodeBytes)) return FALSE;
+  DWORD n = ReadLE32(node.data());
+  if (8 + n * tag.itemLength > nodeBytes) return FALSE;
+  UINT after = 8 + n * tag.itemLength;
+  DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
+  for (DWORD i = 0; i < n; ++i) {
+    const BYTE* item = node.data() + 8 + i * tag.itemLength;
+    if (last != 0) {
+      if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out)) return FALSE;
+    } else {
+      out->push_back({std::vector<BYTE>(item + 4, item + 4 + tag.keyLength), ReadLE32(item)});
+    }
+  }
+  return last == 0 || Walk(r, tag, nodeBytes, last, depth + 1, out);
+}
+
+int Compare(const MdxTag& tag, const MdxEntry& a, const MdxEntry& b) {
+  int c = std::memcmp(a.key.data(), b.key.data(), tag.keyLength);
+  if (tag.descending) c = -c;
+  if (c != 0) return c;
+  return a.record < b.record ? -1 : a.record > b.record ? 1 : 0;
+}
+
+struct Node {
+  std::vector<BYTE> lastKey;
+  DWORD unit;
+};
+
+}  // namespace
+
+SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
+  HFILE f = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
+  if (f == HFILE_ERROR) return kNotFound;
+  path = name;
+  tags.clear();
+  LONG size = _llseek(f, 0, FILE_END);
+  Reader r{f, size > 0 ? static_cast<DWORD>(size) : 0};
+  BYTE head[kTagTable];
+  SHORT status = r.Read(0, head, kTagTable) ? kOk : kDamaged;
+  WORD entryLength = head[26];
+  WORD used = ReadLE16(head + 28);
+  nodeUnits = ReadLE16(head + 20);
+  UINT nodeBytes = ReadLE16(head + 22);
+  if (status == kOk && (entryLength < 21 || used > head[25] || nodeUnits == 0 ||
+                        nodeBytes != nodeUnits * kUnit || nodeBytes > 32768))
+    status = kDamaged;
+  DWORD firstHeader = r.size / kUnit;
+  for (WORD i = 0; status == kOk && i < used; ++i) {
+    BYTE entry[64];
+    if (!r.Read(kTagTable + i * entryLength, entry, entryLength)) {
+      status = kDamaged;
+      break;
+    }
+    MdxTag tag;
+    tag.slot = i;
+    DWORD unit = ReadLE32(entry);
+    firstHeader = std::min(firstHeader, unit);
+    tag.header.assign(kUnit, 0);
+    if (unit == 0 || !r.Read(unit * kUnit, tag.header.data(), kUnit)) {
+      status = kDamaged;
+      break;
+    }
+    const BYTE* h = tag.header.data();
+    BYTE format = h[8];
+    tag.keyLength = ReadLE16(h + 12);
+    tag.perNode = ReadLE16(h + 14);
+    tag.itemLength = ReadLE16(h + 18);
+    tag.descending = (format & kDescending) != 0;
+    char expression[221] = {};
+    std::memcpy(expression, h + 24, 220);
+    if ((format & kUnique) || h[23] != 0 || h[9] != 'C') {
+      status = kCannotServe;
+    } else if (tag.keyLength == 0 || tag.keyLength > 100 || tag.itemLength < tag.keyLength + 4u ||
+               8u + tag.perNode * tag.itemLength + 4u > nodeBytes ||
+               !BindKeyExpression(expression, fields, &tag.terms) || IsNumericKey(tag.terms, fields)) {
+      status = kDamaged;
+    } else if (!Walk(&r, tag, nodeBytes, ReadLE32(h), 0, &tag.entries)) {
+      status = kDamaged;
+    }
+    tags.push_back(std::move(tag));
+  }
+  if (status == kOk && (firstHeader * kUnit < kTagTable + used * entryLength)) status = kDamaged;
+  if (status == kOk) {
+    front.assign(firstHeader * kUnit, 0);
+    if (!r.Read(0, front.data(), static_cast<UINT>(front.size()))) status = kDamaged;
+  }
+  _lclose(f);
+  if (status != kOk) return status;
+  Order();
+  dirty = FALSE;
+  return kOk;
+}
+
+SHORT MdxFile::Save() {
+  std::vector<BYTE> bytes = front;
+  UINT nodeBytes = nodeUnits * kUnit;
+  auto place = [&bytes](size_t count) {
+    DWORD at = static_cast<DWORD>(bytes.size());
+    bytes.resize(bytes.size() + count, 0);
+    return at;
+  };
+  for (MdxTag& tag : tags) {
+    DWORD header = place(nodeBytes);
+    std::memcpy(bytes.data() + header, tag.header.data(), kUnit);
+    // Leaves packed full, then branches of up to perNode items and one more child.
+    std::vector<Node> level;
+    size_t at = 0;
+    do {
+      DWORD offset = place(nodeBytes);
+      size_t n = std::min<size_t>(tag.perNode, tag.entries.size() - at);
+      WriteLE32(bytes.data() + offset, static_cast<DWORD>(n));
+      for (size_t i = 0; i < n; ++i) {
+        BYTE* item = bytes.data() + offset + 8 + i * tag.itemLength;
+        WriteLE32(item, tag.entries[at + i].record);
+        std::memcpy(item + 4, tag.entries[at + i].key.data(), tag.keyLength);
+      }
+      level.push_back(
+          {n > 0 ? tag.entries[at + n - 1].key : std::vector<BYTE>(tag.keyLength, ' '), offset / kUnit});
+      at += n;
+    } while (at < tag.entries.size());
+    while (level.size() > 1) {
+      std::vector<Node> up;
+      size_t count = (level.size() + tag.perNode) / (tag.perNode + 1u);
+      for (size_t i = 0, made = 0; i < level.size(); ++made) {
+        size_t children = (level.size() - i) / (count - made);
+        DWORD offset = place(nodeBytes);
+        WriteLE32(bytes.data() + offset, static_cast<DWORD>(children - 1));
+        for (size_t c = 0; c < children; ++c) {
+          BYTE* item = bytes.data() + offset + 8 + c * tag.itemLength;
+          WriteLE32(item, level[i + c].unit);
+          if (c + 1 < children) std::memcpy(item + 4, level[i + c].lastKey.data(), tag.keyLength);
+        }
+        up.push_back({level[i + children - 1].lastKey, offset / kUnit});
+        i += children;
+      }
+      level = std::move(up);
+    }
+    BYTE* h = bytes.data() + header;
+    WriteLE32(h, level[0].unit);
+    WriteLE32(bytes.data() + kTagTable + tag.slot * bytes[26], header / kUnit);
+  }
+  DWORD units = static_cast<DWORD>(bytes.size() / kUnit);
+  for (MdxTag& tag : tags) {
+    BYTE* entry = bytes.data() + kTagTable + tag.slot * bytes[26];
+    WriteLE32(bytes.data() + ReadLE32(entry) * kUnit + 4, units);
+  }
+  WriteLE32(bytes.data() + 32, units);
+  WriteLE32(bytes.data() + 36, 0);
+  WriteLE32(bytes.data() + 40, 0);
+  if (ReplaceIndexFile(path, bytes) != 0) return kWriteFailed;
+  dirty = FALSE;
+  return kOk;
+}
+
+namespace {
+
+void MdxKey(const MdxTag& tag, const std::vector<TableField>& fields, const BYTE* record,
+            std::vector<BYTE>* key) {
+  CharacterKey(tag.terms, fields, record, tag.keyLength, key);
+}
+
+}  // namespace
+
+void MdxFile::Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
+                      DWORD position) {
+  ReplaceInTags(&tags, fields, old, now, position, &MdxKey, &Compare);
+  dirty = TRUE;
+}
+
+void MdxFile::Clear() {
+  for (MdxTag& tag : tags) tag.entries.clear();
+}
+
+void MdxFile::Add(const std::vector<TableField>& fields, const BYTE* record, DWORD position) {
+  AddToTags(&tags, fields, record, position, &MdxKey);
+}
+
+void MdxFile::Order() {
+  OrderTags(&tags, &Compare);
+  dirty = TRUE;
+}

@@ -1,0 +1,113 @@
+// The .MDX module through the engine: a multiple-index file of two character tags written by a small
+// independent writer (multi-level trees) is attached by SetExtIdx, kept over appends and changes,
+// written back at the close and read back tag by tag by the Perl xbase reader (index_dump); files
+// with tags the module cannot keep are refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/components/kix3/tests/upkeep_fixture.h"
+
+using namespace dbftest;
+
+namespace {
+
+const std::vector<Field> kFields = {{kValueText, 10, 0, "NAME"}, {kValueNumber, 6, 0, "QTY"}};
+
+std::string Row(int i) {
+  char row[32];
+  std::string text = (i % 2 ? "Ab" : "ab") + std::to_string((i * 37) % 101);
+  std::snprintf(row, sizeof row, " %-10s%6d", text.c_str(), i % 7);
+  return row;
+}
+
+// Tags of at most five keys a node, so that even small tables get branch levels.
+const char* kWriter = R"PY(
+import struct, sys
+def tree(out, entries, kl, item, per):
+    level = []
+    for i in range(0, max(1, len(entries)), per):
+        chunk = entries[i:i + per]; node = bytearray(1024); struct.pack_into('<I', node, 0, len(chunk))
+        for j, (k, r) in enumerate(chunk):
+            struct.pack_into('<I', node, 8 + j * item, r); node[12 + j * item:12 + j * item + kl] = k
+        level.append((chunk[-1][0] if chunk else b' ' * kl, len(out) // 512)); out += node
+    while len(level) > 1:
+        up = []
+        for i in range(0, len(level), per + 1):
+            ch = level[i:i + per + 1]; node = bytearray(1024); struct.pack_into('<I', node, 0, len(ch) - 1)
+            for j, (k, unit) in enumerate(ch):
+                struct.pack_into('<I', node, 8 + j * item, unit)
+                if j < len(ch) - 1: node[12 + j * item:12 + j * item + kl] = k
+            up.append((ch[-1][0], len(out) // 512)); out += node
+        level = up
+    return level[0][1]
+rows = []
+for i in range(1, int(sys.argv[2]) + 1):
+    rows.append((('Ab' if i % 2 else 'ab') + str((i * 37) % 101), i))
+tags = [('NAME', 'NAME', sorted((n.ljust(10).encode(), i) for n, i in rows)),
+        ('UNAME', 'UPPER(NAME)', sorted((n.upper().ljust(10).encode(), i) for n, i in rows))]
+out = bytearray(3072)
+struct.pack_into('<B3s16sHHBBBBHH', out, 0, 2, b'\x7c\x0c\x15', b'T', 2, 1024, 1, 48, 32, 0, len(tags), 0)
+for t, (name, expr, entries) in enumerate(tags):
+    at = len(out); header = bytearray(1024)
+    struct.pack_into('<IIBcHHHHH', header, 0, 0, 0, 0x10, b'C', 0, 10, 5, 0, 16)
+    header[24:24 + len(expr)] = expr.encode(); out += header
+    root = tree(out, entries, 10, 16, 5); struct.pack_into('<I', out, at, root)
+    struct.pack_into('<I11sBBBBBc', out, 544 + 32 * t, at // 512, name.encode(), 0x10, 0, 0, 0, 0, b'C')
+struct.pack_into('<I', out, 32, len(out) // 512)
+open(sys.argv[1] + '/T.MDX', 'wb').write(out)
+)PY";
+
+using MdxTest = upkeeptest::UpkeepTest;
+
+TEST_F(MdxTest, TagsOfAnotherWriterAreKeptInKeyOrder) {
+  if (std::system("command -v index_dump >/dev/null 2>&1") != 0) GTEST_SKIP() << "index_dump missing";
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 40; ++i) rows.push_back(Row(i));
+  MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);
+  WriteAll(Path("writer.py"), kWriter);
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + Path("writer.py") + " " + dir_ + " 40").c_str()), 0);
+  ASSERT_EQ(Dump("T.MDX", "UNAME").size(), 40u);
+
+  ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+  ASSERT_EQ(BuiltinSetExtIdx(table_, 0, "T\0"), 0);  // no extension: the table's .MDX
+  EXPECT_EQ(ReadLE16(table_->outsideIndexState + 2), 1);
+  std::vector<std::string> now = AppendAndChange(rows, 300, [](DWORD p) { return Row(static_cast<int>(p)); },
+                                                 {{2, Row(13)}, {39, Row(198)}, {200, Row(1003)}});
+  CloseTable(table_);
+  table_ = nullptr;
+  EXPECT_EQ(Dump("T.MDX", "NAME"), SortedTexts(now, 1, 10));
+  EXPECT_EQ(Dump("T.MDX", "UNAME"), SortedTexts(now, 1, 10, TRUE));
+
+  ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+  EXPECT_EQ(ReadLE16(table_->outsideIndexState + 2), 1);  // taken again at the next open
+}
+
+TEST_F(MdxTest, TagsThatCannotBeKeptRefuseTheFile) {
+  MakeTable(Path("T.DBF"), kFields, kTableDbase3, {Row(1)});
+  WriteAll(Path("writer.py"), kWriter);
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + Path("writer.py") + " " + dir_ + " 1").c_str()), 0);
+  std::string good = ReadAll(Path("T.MDX"));
+  struct Case {
+    size_t offset;  // a byte of the first tag's header (at 3072) changed
+    char value;
+  } cases[] = {{3072 + 8, 0x50}, {3072 + 9, 'N'}, {3072 + 23, 1}, {3072 + 24, 'X'}, {100000, 0}};
+  for (const Case& c : cases) {
+    std::string file = good;
+    if (c.offset < file.size())
+      file[c.offset] = c.value;
+    else
+      file.resize(3100);  // cut inside the first tag
+    WriteAll(Path("T.MDX"), file);
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    EXPECT_EQ(BuiltinSetExtIdx(table_, 0, "T.MDX\0"), 0);
+    EXPECT_EQ(ReadLE16(table_->outsideIndexState + 2), 0) << c.offset;
+    CloseTable(table_);
+    table_ = nullptr;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+// FoxPro index layouts. Nodes are 512 bytes addressed by file offset: attributes (1 root, 2 leaf),
+// key count, left and right neighbours (-1 for none).
+//  - Plain .IDX: a 512-byte header (root, free list, end of file, key length, options, signature,
+//    key and FOR expressions); node entries are the key and a big-endian record number (leaves) or
+//    node offset (branches).
+//  - Compact .IDX and the tags of a .CDX: a 1024-byte header (the expressions in a pool from 512);
+//    branch entries are the key, the big-endian record number and node offset; leaves hold packed
+//    (record, duplicate count, trailing count) items from offset 24 and the keys' remaining bytes
+//    from the node's end backwards, each key without the bytes it shares with the key before and
+//    without its trailing blanks (spaces for characters, zeros for numbers).
+//  - A .CDX starts with a tag directory: a compact index of tag names (key length 10) whose record
+//    numbers are the offsets of the tags' headers.
+#include "platform/components/kixfox/foxindex.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kernel.h"
+#include "platform/components/kix3/indexfilewrite.h"
+#include "platform/components/kix3/indexmodule.h"
+
+namespace {
+
+constexpr UINT kNode = 512;
+constexpr SHORT kOk = 0;
+constexpr SHORT kNotFound = -1001;
+constexpr SHORT kDamaged = -1002;
+constexpr SHORT kWriteFailed = -1029;
+constexpr SHORT kCannotServe = -2008;
+constexpr DWORD kNone = 0xFFFFFFFF;
+constexpr BYTE kUnique = 0x01;
+constexpr BYTE kHasFor = 0x08;
+constexpr BYTE kCompact = 0x20;
+constexpr BYTE kCompound = 0x40;
+constexpr UINT kLeafData = 24;
+constexpr int kMaxDepth = 32;
+
+DWORD ReadBE32(const BYTE* p) {
+  return (DWORD{p[0]} << 24) | (DWORD{p[1]} << 16) | (DWORD{p[2]} << 8) | p[3];
+}
+void WriteBE32(BYTE* p, DWORD v) {
+  p[0] = static_cast<BYTE>(v >> 24);
+  p[1] = static_cast<BYTE>(v >> 16);
+  p[2] = static_cast<BYTE>(v >> 8);
+  p[3] = static_cast<BYTE>(v);
+}
+
+struct Reader {
+  HFILE file;
+  DWORD size;
+  DWORD visited = 0;
+  BOOL Read(DWORD offset, BYTE* buffer, UINT count) {
+    return offset % kNode == 0 && offset + count <= size &&
+           _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
+           _lread(file, buffer, count) == count;
+  }
+};
+
+// The entries of a compact leaf, appended in order.
+BOOL DecodeLeaf(const BYTE* node, WORD keyLength, BYTE fill, std::vector<FoxEntry>* out) {
+  WORD n = ReadLE16(node + 2);
+  DWORD recordMask = ReadLE32(node + 14);
+  BYTE dupMask = node[18];
+  BYTE trailMask = node[19];
+  BYTE recordBits = node[20];
+  BYTE dupBits = node[21];
+  BYTE holding = node[23];
+  if (holding == 0 || holding > 8 || kLeafData + UINT{n} * holding > kNode || recordBits > 32) return FALSE;
+  UINT end = kNode;
+  std::vector<BYTE> previous(keyLength, fill);
+  for (WORD i = 0; i < n; ++i) {
+    unsigned long long item = 0;
+    for (BYTE b = 0; b < holding; ++b)
+      item |= static_cast<unsigned long long>(node[kLeafData + i * holding + b]) << (8 * b);
+    DWORD record = static_cast<DWORD>(item) & recordMask;
+    UINT dup = static_cast<UINT>(item >> recordBits) & dupMask;
+    UINT trail = static_cast<UINT>(item >> (recordBits + dupBits)) & trailMask;
+    if (dup + trail > keyLength) return FALSE;
+    UINT stored = keyLength - dup - trail;
+    if (end < kLeafData + UINT{n} * holding + stored) return FALSE;
+    end -= stored;
+    std::vector<BYTE> key(previous.begin(), previous.begin() + dup);
+    key.insert(key.end(), node + end, node + end + stored);
+    key.resize(keyLength, fill);
+    out->push_back({key, record});
+    previous = std::move(key);
+  }
+  return TRUE;
+}
+
+// Walks a tree in key order; compact and plain nodes alike.
+BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int depth,
+          std::vector<FoxEntry>* out) {
+  if (depth > kMaxDepth || ++r->visited > r->size / kNode) return FALSE;
+  BYTE node[kNode];
+  if (!r->Read(offset, node, kNode)) return FALSE;
+  WORD attributes = ReadLE16(node);
+  WORD n = ReadLE16(node + 2);
+  if (attributes > 3) return FALSE;
+  if (attributes & 2) {
+    if (compact) return DecodeLeaf(node, keyLength, fill, out);
+    UINT step = keyLength + 4u;
+    if (12 + n * step > kNode) return FALSE;
+    for (WORD i = 0; i < n; ++i) {
+      const BYTE* e = node + 12 + i * step;
+      out->push_back({std::vector<BYTE>(e, e + keyLength), ReadBE32(e + keyLength)});
+    }
+    return TRUE;
+  }
+  UINT step = keyLength + (compact ? 8u : 4u);
+  if (12 + n * step > kNode) return FALSE;
+  for (WORD i = 0; i < n; ++i) {
+    const BYTE* e = node + 12 + i * step;
+    DWORD child = ReadBE32(e + step - 4);
+    if (!Walk(r, child, keyLength, compact, fill, depth + 1, out)) return FALSE;
+  }
+  return TRUE;
+}
+
+// The header's fields of a tag, and its expression bound to the table's fields.
+SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, FoxTag* tag) {
+  UINT size = compact ? 1024 : 512;
+  tag->header.assign(size, 0);
+  if (!r->Read(offset, tag->header.data(), size)) return kDamaged;
+  const BYTE* h = tag->header.data();
+  tag->keyLength = ReadLE16(h + 12);
+  BYTE options = h[14];
+  if (options & (kUnique | kHasFor)) return kCannotServe;
+  if (tag->keyLength == 0 || tag->keyLength > 240) return kDamaged;
+  char expression[221] = {};
+  if (compact) {
+    std::memcpy(expression, h + 512, 220);
+    tag->descending = ReadLE16(h + 502) != 0;
+  } else {
+    std::memcpy(expression, h + 16, 220);
+  }
+  if (!BindKeyExpression(expression, fields, &tag->terms)) return kDamaged;
+  tag->numeric = IsNumericKey(tag->terms, fields);
+  if (tag->numeric && tag->keyLength != 8) return kDamaged;
+  BYTE fill = tag->numeric ? 0 : ' ';
+  if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &tag->entries)) return kDamaged;
+  return kOk;
+}
+
+int CompareEntries(const FoxTag& tag, const FoxEntry& a, const FoxEntry& b) {
+  int c = std::memcmp(a.key.data(), b.key.data(), tag.keyLength);
+  if (tag.descending) c = -c;
+  if (c != 0) return c;
+  return a.record < b.record ? -1 : a.record > b.record ? 1 : 0;
+}
+
+// --- Writing -----------------------------------------------------------------------------------------
+
+struct Writer {
+  std::vector<BYTE> bytes;  // the whole file
+  DWORD Place(size_t count) {
+    DWORD at = static_cast<DWORD>(bytes.size());
+    bytes.resize(bytes.size() + count, 0);
+    return at;
+  }
+};
+
+int BitsFor(unsigned long long value) {
+  int bits = 1;
+  while ((value >> bits) != 0) ++bits;
+  return bits;
+}
+
+struct Level {
+  std::vector<FoxEntry> lastOfNode;  // the highest entry of each node, with its node offset
+  std::vector<DWORD> nodes;
+};
+
+// Links the nodes of one level and marks a lone node as the root.
+void FinishLevel(Writer* w, const std::vector<DWORD>& nodes) {
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    BYTE* node = w->bytes.data() + nodes[i];
+    if (nodes.size() == 1) WriteLE16(node, static_cast<WORD>(ReadLE16(node) | 1));
+    WriteLE32(node + 4, i > 0 ? nodes[i - 1] : kNone);
+    WriteLE32(node + 8, i + 1 < nodes.size() ? nodes[i + 1] : kNone);
+  }
+}
+
+// Leaves of a compact tag; records are any 32-bit payload (tag header offsets in the directory).
+Level WriteCompactLeaves(Writer* w, const std::vector<FoxEntry>& entries, WORD keyLength, BYTE fill) {
+  DWORD most = 1;
+  for (const FoxEntry& e : entries) most = std::max(most, e.record);
+  int countBits = BitsFor(keyLength);
+  int holding = (BitsFor(most) + 2 * countBits + 7) / 8;
+  int recordBits = std::min(32, holding * 8 - 2 * countBits);
+  Level level;
+  size_t at = 0;
+  do {
+    DWORD offset = w->Place(kNode);
+    BYTE* node = w->bytes.data() + offset;
+    WriteLE16(node, 2);
+    node[18] = static_cast<BYTE>((1u << countBits) - 1);
+    node[19] = node[18];
+    node[20] = static_cast<BYTE>(recordBits);
+    node[21] = static_cast<BYTE>(countBits);
+    node[22] = static_cast<BYTE>(countBits);
+    node[23] = static_cast<BYTE>(holding);
+    WriteLE32(node + 14, recordBits >= 32 ? 0xFFFFFFFF : (DWORD{1} << recordBits) - 1);
+    UINT used = 0;
+    UINT end = kNode;
+    WORD n = 0;
+    const FoxEntry* previous = nullptr;
+    UINT previousKept = 0;
+    while (at < entries.size()) {
+      const FoxEntry& e = entries[at];
+      // Trailing blanks first: the shared bytes reach into neither key's trailing blanks, as readers
+      // rebuild a key from the one before with its trailing blanks left off.
+      UINT trail = 0;
+      while (trail < keyLength && e.key[keyLength - 1 - trail] == fill) ++trail;
+      UINT dup = 0;
+      UINT shared = std::min<UINT>(keyLength - trail, previousKept);
+      if (previous != nullptr)
+        while (dup < shared && previous->key[dup] == e.key[dup]) ++dup;
+      UINT stored = keyLength - dup - trail;
+      if (kLeafData + used + holding + (kNode - end) + stored > kNode) break;
+      unsigned long long item = e.record | (static_cast<unsigned long long>(dup) << recordBits) |
+                                (static_cast<unsigned long long>(trail) << (recordBits + countBits));
+      for (int b = 0; b < holding; ++b) node[kLeafData + used + b] = static_cast<BYTE>(item >> (8 * b));
+      used += holding;
+      end -= stored;
+      std::memcpy(node + end, e.key.data() + dup, stored);
+      previous = &e;
+      previousKept = keyLength - trail;
+      ++n;
+      ++at;
+    }
+    WriteLE16(node + 2, n);
+    WriteLE16(node + 12, static_cast<WORD>(kNode - kLeafData - used - (kNode - end)));
+    level.nodes.push_back(offset);
+    level.lastOfNode.push_back(n > 0 ? *previous : FoxEntry{std::vector<BYTE>(keyLength, fill), 0});
+  } while (at < entries.size());
+  FinishLevel(w, level.nodes);
+  return level;
+}
+
+Level WritePlainLeaves(Writer* w, const std::vector<FoxEntry>& entries, WORD keyLength) {
+  size_t per = (kNode - 12) / (keyLength + 4u);
+  Level level;
+  size_t at = 0;
+  do {
+    DWORD offset = w->Place(kNode);
+    BYTE* node = w->bytes.data() + offset;
+    size_t n = std::min(per, entries.size() - at);
+    WriteLE16(node, 2);
+    WriteLE16(node + 2, static_cast<WORD>(n));
+    for (size_t i = 0; i < n; ++i) {
+      BYTE* e = node + 12 + i * (keyLength + 4u);
+      std::memcpy(e, entries[at + i].key.data(), keyLength);
+      WriteBE32(e + keyLength, entries[at + i].record);
+    }
+    level.nodes.push_back(offset);
+    level.lastOfNode.push_back(n > 0 ? entries[at + n - 1] : FoxEntry{std::vector<BYTE>(keyLength, ' '), 0});
+    at += n;
+  } while (at < entries.size());
+  FinishLevel(w, level.nodes);
+  return level;
+}
+
+// Branch levels up to the root; answers the root's offset.
+DWORD WriteBranches(Writer* w, Level level, WORD keyLength, BOOL compact) {
+  UINT step = keyLength + (compact ? 8u : 4u);
+  size_t per = (kNode - 12) / step;
+  while (level.nodes.size() > 1) {
+    Level up;
+    for (size_t i = 0; i < level.nodes.size(); i += per) {
+      size_t n = std::min(per, level.nodes.size() - i);
+      DWORD offset = w->Place(kNode);
+      BYTE* node = w->bytes.data() + offset;
+      WriteLE16(node + 2, static_cast<WORD>(n));
+      for (size_t c = 0; c < n; ++c) {
+        BYTE* e = node + 12 + c * step;
+        const FoxEntry& last = level.lastOfNode[i + c];
+        std::memcpy(e, last.key.data(), keyLength);
+        if (compact) WriteBE32(e + keyLength, last.record);
+        WriteBE32(e + step - 4, level.nodes[i + c]);
+      }
+      up.nodes.push_back(offset);
+      up.lastOfNode.push_back(level.lastOfNode[i + n - 1]);
+    }
+    FinishLevel(w, up.nodes);
+    level = std::move(up);
+  }
+  return level.nodes[0];
+}
+
+DWORD WriteTree(Writer* w, const std::vector<FoxEntry>& entries, WORD keyLength, BOOL compact, BYTE fill) {
+  Level leaves =
+      compact ? WriteCompactLeaves(w, entries, keyLength, fill) : WritePlainLeaves(w, entries, keyLength);
+  return WriteBranches(w, std::move(leaves), keyLength, compact);
+}
+
+// A tag: its header (kept as read, with the root and an empty free list) and its nodes.
+DWORD WriteTag(Writer* w, const FoxTag& tag, BOOL compact) {
+  DWORD header = w->Place(tag.header.size());
+  DWORD root = WriteTree(w, tag.entries, tag.keyLength, compact, tag.numeric ? 0 : ' ');
+  BYTE* h = w->bytes.data() + header;
+  std::memcpy(h, tag.header.data(), tag.header.size());
+  WriteLE32(h, root);
+  WriteLE32(h + 4, kNone);
+  return header;
+}
+
+}  // namespace
+
+SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
+  HFILE f = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
+  if (f == HFILE_ERROR) return kNotFound;
+  path = name;
+  tags.clear();
+  directory.clear();
+  LONG size = _llseek(f, 0, FILE_END);
+  Reader r{f, size > 0 ? static_cast<DWORD>(size) : 0};
+  BYTE head[16];
+  SHORT status = r.Read(0, head, 16) ? kOk : kDamaged;
+  BYTE options = head[14];
+  if (status == kOk && (options & kCompound)) {
+    layout = kFoxCompound;
+    directory.assign(1024, 0);
+    std::vector<FoxEntry> names;
+    if (!r.Read(0, directory.data(), 1024) || ReadLE16(directory.data() + 12) != 10 ||
+        !Walk(&r, ReadLE32(directory.data()), 10, TRUE, ' ', 0, &names))
+      status = kDamaged;
+    for (size_t i = 0; status == kOk && i < names.size(); ++i) {
+      FoxTag tag;
+      tag.name.assign(names[i].key.begin(), names[i].key.end());
+      while (!tag.name.empty() && (tag.name.back() == ' ' || tag.name.back() == 0)) tag.name.pop_back();
+      status = ReadTag(&r, names[i].record, TRUE, fields, &tag);
+      tags.push_back(std::move(tag));
+    }
+  } else if (status == kOk) {
+    layout = (options & kCompact) ? kFoxCompactIdx : kFoxPlainIdx;
+    FoxTag tag;
+    status = ReadTag(&r, 0, layout == kFoxCompactIdx, fields, &tag);
+    tags.push_back(std::move(tag));
+  }
+  _lclose(f);
+  if (status != kOk) return status;
+  Order();
+  dirty = FALSE;
+  return kOk;
+}
+
+SHORT FoxFile::Save() {
+  Writer w;
+  if (layout == kFoxCompound) {
+    w.Place(1024);
+    std::vector<FoxEntry> names;
+    for (const FoxTag& tag : tags) {
+      DWORD header = WriteTag(&w, tag, TRUE);
+      std::vector<BYTE> key(tag.name.begin(), tag.name.end());
+      key.resize(10, ' ');
+      names.push_back({key, header});
+    }
+    std::sort(names.begin(), names.end(), [](const FoxEntry& a, const FoxEntry& b) {
+      return std::memcmp(a.key.data(), b.key.data(), 10) < 0;
+    });
+    DWORD root = WriteTree(&w, names, 10, TRUE, ' ');
+    std::memcpy(w.bytes.data(), directory.data(), 1024);
+    WriteLE32(w.bytes.data(), root);
+    WriteLE32(w.bytes.data() + 4, kNone);
+  } else {
+    WriteTag(&w, tags[0], layout == kFoxCompactIdx);
+    if (layout == kFoxPlainIdx) WriteLE32(w.bytes.data() + 8, static_cast<DWORD>(w.bytes.size()));
+  }
+  if (ReplaceIndexFile(path, w.bytes) != 0) return kWriteFailed;
+  dirty = FALSE;
+  return kOk;
+}
+
+void MakeFoxKey(const FoxTag& tag, const std::vector<TableField>& fields, const BYTE* record,
+                std::vector<BYTE>* key) {
+  if (!tag.numeric) {
+    CharacterKey(tag.terms, fields, record, tag.keyLength, key);
+    return;
+  }
+  double v = NumericKeyValue(tag.terms, fields, record);
+  if (v == 0) v = 0;  // -0 sorts as 0
+  unsigned long long bits = 0;
+  std::memcpy(&bits, &v, 8);
+  bits = (bits >> 63) ? ~bits : bits | (1ull << 63);
+  key->resize(8);
+  for (int i = 0; i < 8; ++i) (*key)[i] = static_cast<BYTE>(bits >> (56 - 8 * i));
+}
+
+void FoxFile::Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
+                      DWORD position) {
+  ReplaceInTags(&tags, fields, old, now, position, &MakeFoxKey, &CompareEntries);
+  dirty = TRUE;
+}
+
+void FoxFile::Clear() {
+  for (FoxTag& tag : tags) tag.entries.clear();
+}
+
+void FoxFile::Add(const std::vector<TableField>& fields, const BYTE* record, DWORD position) {
+  AddToTags(&tags, fields, record, position, &MakeFoxKey);
+}
+
+void FoxFile::Order() {
+  OrderTags(&tags, &CompareEntries);
+  dirty = TRUE;
+}

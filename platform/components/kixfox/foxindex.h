@@ -1,0 +1,51 @@
+// FoxPro index files in memory: a plain .IDX (FoxBASE+ layout), a compact .IDX, or a compound .CDX
+// with its tags. Each tag holds its header, its key expression over the table's records and every
+// (key, record) entry in key order. Read whole when attached, written whole when flushed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/components/kix3/keyexpr.h"
+#include "wintypes.h"
+
+struct FoxEntry {
+  std::vector<BYTE> key;
+  DWORD record;
+};
+
+struct FoxTag {
+  std::string name;  // a compound file's tag name; empty otherwise
+  std::vector<BYTE> header;
+  WORD keyLength = 0;
+  BOOL numeric = FALSE;
+  BOOL descending = FALSE;
+  std::vector<KeyTerm> terms;
+  std::vector<FoxEntry> entries;
+};
+
+enum FoxLayout { kFoxPlainIdx, kFoxCompactIdx, kFoxCompound };
+
+struct FoxFile {
+  static constexpr const char* kExtension = ".IDX";
+  // 0, -1001 (cannot open), -1002 (damaged, or an expression this module cannot evaluate), -2008
+  // (a unique index, a FOR condition, or a layout it does not keep).
+  SHORT Load(const char* name, const std::vector<TableField>& fields);
+  // 0 or -1029.
+  SHORT Save();
+  void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
+  void Clear();
+  void Add(const std::vector<TableField>& fields, const BYTE* record, DWORD position);
+  void Order();
+
+  std::string path;
+  FoxLayout layout = kFoxPlainIdx;
+  std::vector<BYTE> directory;  // the tag directory's header of a compound file
+  std::vector<FoxTag> tags;
+  BOOL dirty = FALSE;
+};
+
+// The key of a tag over a raw record: characters as they stand, or for a number or date the double
+// made to sort bytewise (high byte first, sign bit set for positives, all bits inverted for negatives).
+void MakeFoxKey(const FoxTag& tag, const std::vector<TableField>& fields, const BYTE* record,
+                std::vector<BYTE>* key);
