@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "user.h"
+#include "winmgr/iconbars.h"
 #include "winmgr/startup.h"
 #include "winmgr/statusbar.h"
 
@@ -373,6 +374,8 @@ CommandTerms GatherCommandTerms() {
   CommandTerms terms;
   terms.activeChild = MDIClientWindow && SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, 0) != 0;
   terms.statusBarShown = SetStatusBarShown(-1) != 0;
+  terms.mainBarShown = IsIconBarShown(0) != 0;
+  terms.drawingBarShown = IsIconBarShown(1) != 0;
   return terms;
 }
 

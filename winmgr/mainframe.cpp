@@ -8,6 +8,7 @@
 #include "platform/classlib/userbridge.h"
 #include "resource/modalrunners.h"
 #include "resource/progress.h"
+#include "shell.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -220,6 +221,35 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     case 1901:
       if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDICASCADE, 0, 0);
       return true;
+    // Help: the contents for the four guides, contexts for the rest, the help about help, the About box.
+    case 1995:
+    case 2001:
+    case 2002:
+    case 2004:
+      ShowHelp(HELP_INDEX, 0);
+      return true;
+    case 1996:
+      ShowHelpContext(1501);
+      return true;
+    case 1997:
+      ShowHelpOnHelp();
+      return true;
+    case 1999:
+      ShowAboutBox();
+      return true;
+    case 2000:
+      ShowHelp(HELP_PARTIALKEY, reinterpret_cast<std::uintptr_t>(""));
+      return true;
+    case 2003:
+      ShowHelpContext(54273);
+      return true;
+    case 2005:
+      ShowHelpContext(2001);
+      return true;
+    case 2007:
+      // The dialog component asks for help on the modal dialog running now.
+      ShowHelpContext(static_cast<DWORD>(GetFrameProperty(frame, kDialogTemplateAtom)));
+      return true;
     default:
       break;
   }
@@ -249,7 +279,7 @@ void OnMenuSelect(WPARAM wParam, LPARAM lParam) {
   // A pop-up is named by its position, which may be 0.
   if ((flags & MF_POPUP) || (item != 0 && (flags & MF_HILITE))) {
     const int hint = GetMenuHelpId(item, flags, reinterpret_cast<HMENU>(lParam));
-    if (hint >= 0) PaintCaptionHint(static_cast<UINT>(hint), nullptr);
+    if (hint >= 0) ShowTitleHint(static_cast<UINT>(hint), nullptr);
   } else if (item == 0 && !(flags & MF_SEPARATOR)) {
     ResetFrameTitle();
   } else if (item == 0) {

@@ -13,8 +13,10 @@
 #include "resource/groupbox3d.h"
 #include "resource/listclasses.h"
 #include "resource/messagedialog.h"
+#include "resource/progress.h"
 #include "resource/tabbox.h"
 #include "resource/widelistbox.h"
+#include "utils/errreport.h"
 #include "utils/handlelist.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
@@ -205,6 +207,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetStartupComboHintProc(
       [](UINT command) { PaintCaptionHint(static_cast<UINT>(GetMenuHelpId(command, 0, nullptr)), nullptr); });
   InstallDialogKeyboard();
+  // The error reporter puts the hourglass away while it reports, and back afterwards.
+  SetHourglassCountSetter(SetHourglassCount);
   return result;
 }
 

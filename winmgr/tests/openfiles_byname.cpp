@@ -13,6 +13,7 @@
 #include "shell.h"
 #include "user.h"
 #include "utils/message.h"
+#include "utils/propatoms.h"
 #include "utils/settings.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/mainframe.h"
@@ -156,6 +157,26 @@ TEST_F(FrameFiles, HelpOpensItsPagesOrSaysItCannot) {
   EXPECT_NE(GetLastHelpPage().find("VELQUIST.help/index.html"), std::string::npos);
   ASSERT_TRUE(ShowHelpOnHelp());
   EXPECT_NE(GetLastHelpPage().find("WINHELP.help/index.html"), std::string::npos);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(FrameFiles, HelpCommandsOfTheFrame) {
+  struct Case {
+    UINT command;
+    const char* page;
+  };
+  const Case cases[] = {{1995, "VELQUIST.help/index.html"},        {1996, "VELQUIST.help/context-1501.html"},
+                        {2000, "VELQUIST.help/index.html"},        {2003, "VELQUIST.help/context-54273.html"},
+                        {2005, "VELQUIST.help/context-2001.html"}, {1997, "WINHELP.help/index.html"}};
+  for (const Case& c : cases) {
+    SendMessage(MainFrameWindow, WM_COMMAND, c.command, 0);
+    EXPECT_NE(GetLastHelpPage().find(c.page), std::string::npos) << c.command;
+  }
+  // The dialog component's help request opens the page of the dialog running now.
+  SetProp(MainFrameWindow, PropertyAtomName(15), reinterpret_cast<HANDLE>(std::uintptr_t{1501}));
+  SendMessage(MainFrameWindow, WM_COMMAND, 2007, 0);
+  EXPECT_NE(GetLastHelpPage().find("context-1501.html"), std::string::npos);
+  RemoveProp(MainFrameWindow, PropertyAtomName(15));
   EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
