@@ -15,8 +15,10 @@
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "winmgr/custommenus.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/dlgcomponent.h"
+#include "winmgr/frameprograms.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/msgloop.h"
@@ -264,6 +266,8 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   LRESULT result = 0;
   if (OnFrameCommand(frame, id, lParam, &result)) return result;
+  if (OnFrameProgramCommand(frame, id, &result)) return result;
+  if (id == kCustomizeMenusCommand) return RunCustomizeMenus();
   if (id >= kFirstViewCommand && id <= kLastViewCommand && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);

@@ -1,0 +1,35 @@
+// Controls of the design tools whose message handlers live with the dialogs: the latching text
+// button of the tool rows and the framed text that keeps its own text object.
+#pragma once
+
+#include "classlib/cstring.h"
+#include "classlib/ctlwnd.h"
+#include "wintypes.h"
+
+inline constexpr UINT kButtonTextGetLatch = 0x464;
+inline constexpr UINT kButtonTextSetLatch = 0x465;  // wParam: 1 latch, 0 release
+inline constexpr int kButtonTextLatched = 100;      // notification codes to the parent
+inline constexpr int kButtonTextReleased = 101;
+inline constexpr int kButtonTextLatchAtom = 11;  // the parent's property: its latched button
+
+// A button that looks pressed while held and stays pressed (latched) once clicked; one button of a
+// parent is latched at a time.
+class RButtonText : public CButton {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL m_latched = FALSE;
+  BOOL m_doubleClicked = FALSE;
+
+ private:
+  bool Inside(LPARAM lParam) const;
+  void Notify(int code);
+  void SetLatch(BOOL latch);
+};
+
+// A text window whose text lives in its own string object.
+class RFramedText : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  CString m_text;
+  LPARAM m_fields[2] = {0, 0};  // answered by messages 0x466 and 0x467
+};

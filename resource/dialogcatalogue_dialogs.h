@@ -1,0 +1,170 @@
+// Modal dialogs of the catalogue built on RModalDialog: copying a view to the clipboard, sending mail,
+// replication with the groupware server, choosing the main database, the file information and the
+// macro list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "resource/dialogs.h"
+#include "wintypes.h"
+
+enum CatalogueTemplate : UINT {
+  kChooseDatabaseTemplate = 32399,
+  kFileInfoTemplate = 32401,
+  kReplicateTemplate = 32417,
+  kCopyViewTemplate = 32419,
+  kNewReplicaTemplate = 32420,
+  kMacrosTemplate = 32454,
+  kSendMailTemplate = 32460,
+};
+
+// The first control id from first to last that is a window, enabled and checked; 0 when none.
+int FirstCheckedButton(HWND dialog, int first, int last);
+
+// The data choices of combo 400: string ids 713 ("All databases") down to 709 ("No databases"); the
+// choice number of an entry is 714 less its id.
+inline constexpr UINT kFirstDataChoice = 713;
+inline constexpr UINT kLastDataChoice = 709;
+inline constexpr UINT kCurrentRecordChoice = 711;
+inline constexpr UINT kFoundSetChoice = 712;
+// Fills the combo: all views included leave out "Current Record" and "Found Set", a view without a
+// current record leaves out "Current Record"; keepAll keeps all five. The drop-down shows them all.
+void FillDataChoices(HWND combo, BOOL allViews, BOOL hasCurrentRecord, BOOL keepAll);
+// The choice number of the entry chosen in the combo, 0 when none.
+int ChosenDataChoice(HWND combo);
+
+// "Copy View to Clipboard".
+class RCopyViewDialog : public RModalDialog {
+ public:
+  enum { kIncludeData = 420, kCurrentViewOnly = 450, kAllViews = 440, kDataCombo = 400 };
+  explicit RCopyViewDialog(HWND owner) : RModalDialog(kCopyViewTemplate, owner) {}
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  WORD m_result = 0;
+  WORD m_options = 0;
+  BOOL m_hasCurrentRecord = FALSE;  // the current view's current record (no views yet: none)
+
+ protected:
+  void OnOK() override;
+};
+
+// "Send Mail".
+class RSendMailDialog : public RModalDialog {
+ public:
+  enum { kAttachFile = 399, kDataCombo = 400, kSnapshot = 450, kAllViews = 460, kCurrentViewOnly = 470 };
+  explicit RSendMailDialog(HWND owner, WORD flags = 0)
+      : RModalDialog(kSendMailTemplate, owner), m_flags(flags) {}
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  WORD m_flags;  // bit 5: all five data choices always
+  WORD m_options = 0;
+  WORD m_data = 0;
+  BOOL m_hasCurrentRecord = FALSE;
+
+ protected:
+  void OnOK() override;
+
+ private:
+  void Refill();
+};
+
+// "Replicate with Hubrix Server".
+class RReplicateDialog : public RModalDialog {
+ public:
+  explicit RReplicateDialog(HWND owner) : RModalDialog(kReplicateTemplate, owner) {}
+  DWORD m_options = 0;
+  std::string m_server;
+  std::string m_database;
+
+ protected:
+  void OnOK() override;
+};
+
+// "New Hubrix Replica": locations and databases come from the groupware client.
+class RNewReplicaDialog : public RModalDialog {
+ public:
+  explicit RNewReplicaDialog(HWND owner) : RModalDialog(kNewReplicaTemplate, owner) {}
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void OnOK() override;
+
+ private:
+  void ShowSelectedEntry();
+};
+
+// The table ids a choice is offered from.
+class RTableIDArray {
+ public:
+  RTableIDArray() = default;
+  explicit RTableIDArray(std::vector<WORD> ids) : m_ids(std::move(ids)) {}
+  int GetSize() const { return static_cast<int>(m_ids.size()); }
+  WORD GetAt(int i) const { return m_ids[static_cast<size_t>(i)]; }
+  // Adds the id unless it is there already.
+  void AddUnique(WORD id);
+
+ private:
+  std::vector<WORD> m_ids;
+};
+
+// "Define Main Database": one table of the list.
+class RChooseDatabaseDlg : public RModalDialog {
+ public:
+  enum { kTableList = 101 };
+  RChooseDatabaseDlg(UINT nIDTemplate, HWND owner, WORD* pChosen, const RTableIDArray& tables);
+  ~RChooseDatabaseDlg() override;
+  BOOL OnInitDialog() override;
+  WORD GetChosenTable() const { return m_chosen; }
+
+  WORD m_chosen = 0;
+  WORD* m_pValue;
+  RTableIDArray m_tables;
+
+ protected:
+  void OnOK() override;
+};
+
+// The main table of an item that shows fields, from the distinct real tables (1 to 255) of its
+// fields: with none, the item keeps its own table unless that is 0 or above 255, when the view's main
+// table (1 when there is none) stands in; with one, that table; with several, the one chosen in
+// "Define Main Database" (the item's own table when the choice is cancelled).
+WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD viewMainTable, HWND owner);
+
+// What "Velquist File Info" shows and stores: the author, two texts and the fields of list 35 with
+// their option flags (bit 1 set for a selected entry).
+struct FileInfoRecord {
+  std::string author;
+  std::string text1;
+  std::string text2;
+  struct Field {
+    std::string name;
+    WORD flags = 0;
+    bool exists = true;
+  };
+  std::vector<Field> fields;
+  bool changed = false;
+};
+
+class RFileInfoDialog : public RModalDialog {
+ public:
+  enum { kAuthor = 23, kText1 = 4, kText2 = 5, kFieldList = 35 };
+  RFileInfoDialog(HWND owner, FileInfoRecord* record)
+      : RModalDialog(kFileInfoTemplate, owner), m_record(record) {}
+  BOOL OnInitDialog() override;
+  FileInfoRecord* m_record;
+
+ protected:
+  void OnOK() override;
+};
+
+// "Macros": the document's macros.
+class RMacrosDialog : public RModalDialog {
+ public:
+  enum { kMacroList = 560, kEdit = 540 };
+  // macro: the one the dialog was opened for, -1 for none.
+  RMacrosDialog(HWND owner, int macro = -1) : RModalDialog(kMacrosTemplate, owner), m_macro(macro) {}
+  BOOL OnInitDialog() override;
+  int m_macro;
+};

@@ -1,0 +1,246 @@
+// The step pages of the Define Macro dialog: one page class per kind of macro step, each a child
+// dialog that shows a step's settings and copies them back into the step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resource/dialogs.h"
+#include "wintypes.h"
+
+// What the pages read and write of a macro step. The macros themselves are not built yet; this
+// record holds the step's fields the pages feed (the strings are made on first use).
+struct MacroStep {
+  WORD flags = 0;
+  WORD action = 0;
+  LONG number = 0;
+  DWORD fieldId = 0;
+  std::unique_ptr<std::string> text;        // first string: a name, a title, a file
+  std::unique_ptr<std::string> secondText;  // second string: a message text, a database name
+  std::unique_ptr<std::string> mailSettings;
+};
+
+inline constexpr UINT kDefaultPageTitle = 8347;
+inline constexpr UINT kDefaultMessageTitle = 8301;  // "Title"
+inline constexpr UINT kDefaultMessageText = 8302;   // "Text"
+inline constexpr int kPageTitleRoom = 40;
+inline constexpr int kMessageTextLimit = 1000;
+
+class RMacroStepPage : public RSubDialog {
+ public:
+  explicit RMacroStepPage(UINT templateId) : m_templateId(templateId) {}
+  ~RMacroStepPage() override;
+
+  // The page window inside its host.
+  BOOL CreatePage(CWnd* pParent) { return Create(m_templateId, pParent); }
+
+  // Copies the controls into the step: nonzero when it changed, -1 when the input is invalid.
+  virtual int SavePageToStep(MacroStep* step, RMacroStepPage* page);
+  // Shows the step (null: a new step, the page's defaults).
+  virtual void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page);
+  virtual void PageOperation3() {}
+  // The page's title into a buffer of 40 characters.
+  virtual void GetPageTitle(LPSTR buffer);
+
+  UINT m_templateId;
+
+ protected:
+  // Helpers of the pages: a control's text, a check, the first checked button of a range.
+  std::string ControlText(int id) const;
+  void CheckOnly(int first, int last, int step, int id);
+  int CheckedButton(int first, int last) const;
+};
+
+// The templates of the step kinds (the first control's caption names the step).
+enum MacroStepTemplate : UINT {
+  kStepFindDuplicates = 32422,
+  kStepTabToField = 32423,
+  kStepNoOptions = 32424,
+  kStepSort = 32425,
+  kStepSetValue = 32426,
+  kStepZoom = 32427,
+  kStepSaveFile = 32428,
+  kStepShowMessage = 32435,
+  kStepMenuSwitch = 32436,
+  kStepSendMail = 32437,
+  kStepSwitchViews = 32439,
+  kStepGoToRecord = 32440,
+  kStepEditField = 32445,
+  kStepReplicate = 32446,
+  kStepDial = 32447,
+  kStepDeleteRecords = 32448,
+};
+
+class RTabToFieldPage : public RMacroStepPage {
+ public:
+  RTabToFieldPage() : RMacroStepPage(kStepTabToField) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RGoToRecordPage : public RMacroStepPage {
+ public:
+  RGoToRecordPage() : RMacroStepPage(kStepGoToRecord) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class REditFieldPage : public RMacroStepPage {
+ public:
+  REditFieldPage() : RMacroStepPage(kStepEditField) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RZoomPage : public RMacroStepPage {
+ public:
+  RZoomPage() : RMacroStepPage(kStepZoom) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RSaveFilePage : public RMacroStepPage {
+ public:
+  RSaveFilePage() : RMacroStepPage(kStepSaveFile) {}
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RDeleteRecordsPage : public RMacroStepPage {
+ public:
+  RDeleteRecordsPage() : RMacroStepPage(kStepDeleteRecords) {}
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RShowMessagePage : public RMacroStepPage {
+ public:
+  RShowMessagePage() : RMacroStepPage(kStepShowMessage) {}
+  BOOL OnInitDialog() override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RReplicatePage : public RMacroStepPage {
+ public:
+  RReplicatePage() : RMacroStepPage(kStepReplicate) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+  // The names entered through 520 ("&Options...").
+  std::string m_server;
+  std::string m_database;
+  BOOL m_changed = FALSE;
+};
+
+class RDialPage : public RMacroStepPage {
+ public:
+  RDialPage() : RMacroStepPage(kStepDial) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RSendMailPage : public RMacroStepPage {
+ public:
+  RSendMailPage() : RMacroStepPage(kStepSendMail) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  // The settings entered with 520 (the mail dialog is the mail component's); bit 2 of the flags:
+  // options set now (510), clear: the Send Mail dialog opens when the macro runs (500).
+  std::unique_ptr<std::string> m_settings;
+  WORD m_mailFlags = 0;
+  BOOL m_settingsChanged = FALSE;
+};
+
+class RSwitchViewsPage : public RMacroStepPage {
+ public:
+  RSwitchViewsPage() : RMacroStepPage(kStepSwitchViews) {}
+  BOOL OnInitDialog() override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RFindDuplicatesPage : public RMacroStepPage {
+ public:
+  RFindDuplicatesPage() : RMacroStepPage(kStepFindDuplicates) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+// What the pages ask of the program around them; the window side installs the answers (null: none).
+struct MacroPageHost {
+  // The current document's menu bar names, its view names and the current view's name.
+  std::vector<std::string> (*menuBarNames)() = nullptr;
+  std::vector<std::string> (*viewNames)() = nullptr;
+  std::string (*currentViewName)() = nullptr;
+  // "Customize Menus" for the current document.
+  INT_PTR (*customizeMenus)() = nullptr;
+};
+void SetMacroPageHost(const MacroPageHost& host);
+const MacroPageHost& GetMacroPageHost();
+
+class RMenuSwitchPage : public RMacroStepPage {
+ public:
+  enum { kBarCombo = 400, kCustomize = 410 };
+  RMenuSwitchPage() : RMacroStepPage(kStepMenuSwitch) {}
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+
+ private:
+  void FillBars();
+};
+
+class RSetValuePage : public RMacroStepPage {
+ public:
+  enum { kFieldList = 400, kValue = 410 };
+  RSetValuePage() : RMacroStepPage(kStepSetValue) {}
+  BOOL OnInitDialog() override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+// Makes the page of a template (any of MacroStepTemplate); null for another id.
+RMacroStepPage* CreateMacroStepPage(UINT templateId);
+
+// A document's macro list as the Define Macro dialog edits it. The macros are not built yet: a
+// list here is the macros' names, enough for the dialog's lists and its copy-and-restore.
+class RMacroArray {
+ public:
+  RMacroArray() = default;
+  RMacroArray(const RMacroArray&) = default;
+  virtual ~RMacroArray() = default;
+  std::vector<std::string> names;
+};
+// The document side of the Define Macro dialog: its macro list and count.
+class MacroListOwner {
+ public:
+  virtual ~MacroListOwner() = default;
+  virtual RMacroArray* MacroList() = 0;
+  // Installs the list (taking ownership) with the count kept in the document's record.
+  virtual void SetMacroList(RMacroArray* list, int count) = 0;
+};
+
+inline constexpr UINT kDefineMacroTemplate = 32455;
+inline constexpr UINT kAbandonMacroQuestion = 32813;  // "Abandon changes to the current macro?"
+inline constexpr int kMacroStepKinds = 28;
+
+// "Define Macro": edits a copy of the document's macro list; Cancel puts the original back.
+class RDefineMacroDialog : public RSuperDialog {
+ public:
+  enum { kMacroCombo = 101, kInsert = 420, kHidden = 410 };
+  // macro: the one to edit, -1 for a new one.
+  RDefineMacroDialog(MacroListOwner* document, int macro, CWnd* pParentWnd);
+  ~RDefineMacroDialog() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  MacroListOwner* m_document;
+  RMacroArray* m_saved = nullptr;  // the list taken aside
+  int m_savedCount = 0;
+  int m_macro;
+  RMacroStepPage* m_pages[kMacroStepKinds] = {};
+  std::vector<MacroStep> m_steps;  // the steps of the macro being edited
+  BOOL m_changed = FALSE;
+  BOOL m_restored = FALSE;
+
+ protected:
+  void OnCancel() override;
+};

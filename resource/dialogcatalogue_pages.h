@@ -1,0 +1,87 @@
+// Pages of the property dialogs and assistants (border, label font, mailing label layout) and the find
+// bar a view window shows in find mode.
+#pragma once
+
+#include "classlib/cstring.h"
+#include "resource/dialogs.h"
+#include "resource/listclasses.h"
+#include "wintypes.h"
+
+enum PageTemplate : UINT {
+  kLabelLayoutTemplate = 32661,
+  kLabelFontTemplate = 32676,
+  kFontPageTemplate = 32678,
+  kBorderPageTemplate = 32679,
+  kBorderPageTemplate2 = 32680,
+  kFindBarTemplate = 26396,
+  kFindBarTemplate2 = 26397,
+};
+
+inline constexpr UINT kFirstFrameChoice = 32200;  // to 32207
+inline constexpr UINT kLastFrameChoice = 32207;
+inline constexpr UINT kFirstLineWidth = 395;  // " Hairline" to " 12 point" (401)
+inline constexpr int kLineWidthCount = 7;
+inline constexpr int kDefaultLineWidthEntry = 2;
+// The line widths in sixteenths of a twip, in the order of the texts.
+inline constexpr int kLineWidths[kLineWidthCount] = {76, 160, 320, 640, 960, 1920, 3840};
+
+// The border page: frame choices (combo 94) and owner-drawn line widths (combo 92).
+class RBorderPage : public RSubDialog {
+ public:
+  enum { kWidthCombo = 92, kFrameCombo = 94 };
+  explicit RBorderPage(UINT templateId = kBorderPageTemplate) : m_templateId(templateId) {}
+  ~RBorderPage() override;
+  BOOL CreatePage(CWnd* pParent) { return Create(m_templateId, pParent); }
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Paints one entry of the line widths.
+  void DrawLineWidthEntry(const DRAWITEMSTRUCT* dis);
+
+  RComboBox m_frameCombo;
+  UINT m_templateId;
+};
+
+// The label font page.
+class RNMFontDialog : public RSubDialog {
+ public:
+  enum { kStyleCombo = 135, kPositionCombo = 83 };
+  RNMFontDialog() = default;
+  ~RNMFontDialog() override;
+  BOOL CreatePage(CWnd* pParent) { return Create(kLabelFontTemplate, pParent); }
+  BOOL OnInitDialog() override;
+
+  RComboBox m_combo;
+  HMODULE m_fontModule = nullptr;
+  WORD m_data[2] = {0, 0};
+
+ protected:
+  // The library's own handling: a page ends nothing.
+  void OnOK() override {}
+  void OnCancel() override {}
+};
+
+// The mailing label layout page: the picture of the label order follows the two buttons.
+class RLabelLayoutPage : public RSubDialog {
+ public:
+  enum { kLeftToRight = 332, kTopToBottom = 333, kDownPicture = 334, kAcrossPicture = 335 };
+  // Makes the page window at once.
+  explicit RLabelLayoutPage(CWnd* pParent);
+  ~RLabelLayoutPage() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  HBITMAP m_bitmap = nullptr;
+};
+
+// The find bar: Esc leaves find mode through the frame (command 27).
+class RFindBar : public CDialog {
+ public:
+  RFindBar() = default;
+  ~RFindBar() override;
+  BOOL CreateBar(UINT templateId, CWnd* pParent) { return Create(templateId, pParent); }
+  WORD m_word = 0;
+  CString m_text;
+  CString m_other;
+
+ protected:
+  void OnCancel() override;
+};

@@ -1,0 +1,596 @@
+#include "winmgr/custommenus.h"
+
+#include <cstdio>
+#include <new>
+
+#include "kernel.h"
+#include "resource/dialogcatalogue_macro.h"
+#include "user.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+#include "winmgr/startup.h"
+
+namespace {
+
+MenuBarDocument* g_document = nullptr;
+RCustomizeMenusDialog::DefineRunner g_defineRunner = nullptr;
+
+HINSTANCE Instance() {
+  return ProgramInstance != nullptr ? ProgramInstance : GetModuleHandle(nullptr);
+}
+
+std::string LoadText(UINT id) {
+  char text[256];
+  if (LoadString(Instance(), id, text, sizeof text) <= 0) return {};
+  return text;
+}
+
+std::string DefaultMenuName() {
+  std::string name = LoadText(kDefaultMenuNameId);
+  return name.empty() ? std::string(kDefaultMenuName) : name;
+}
+
+// One entry of "IDR_MENUDATA" or "IDR_ITEMDATA".
+struct DataEntry {
+  WORD id;
+  std::string text;
+};
+
+// The entries up to the one with id 0; false for a missing or unterminated resource.
+bool ReadDataEntries(LPCSTR name, std::vector<DataEntry>* entries) {
+  HRSRC found = FindResource(Instance(), name, RT_RCDATA);
+  const auto* data =
+      found ? static_cast<const BYTE*>(LockResource(LoadResource(Instance(), found))) : nullptr;
+  if (data == nullptr) return false;
+  const DWORD size = SizeofResource(Instance(), found);
+  for (DWORD at = 0; at + 2 <= size;) {
+    const WORD id = ReadLE16(data + at);
+    at += 2;
+    if (id == 0) return true;
+    DataEntry entry{id, {}};
+    while (at < size && data[at] != 0) entry.text += static_cast<char>(data[at++]);
+    if (at >= size) return false;
+    ++at;
+    entries->push_back(std::move(entry));
+  }
+  return false;
+}
+
+void AddComboEntry(HWND combo, const std::string& text, DWORD id) {
+  const LRESULT at = ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (at >= 0) ::SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(id));
+}
+
+BOOL FillComboFrom(HWND combo, LPCSTR resource, bool skipKinds) {
+  std::vector<DataEntry> entries;
+  const bool ok = ReadDataEntries(resource, &entries);
+  for (const DataEntry& e : entries) {
+    if (skipKinds && e.id >= kMenuKindWindow && e.id <= kMenuKindFiles) continue;
+    AddComboEntry(combo, e.text, e.id);
+  }
+  if (!ok) ShowMessage(IDS_INTERNAL_ERROR_RESOURCES, kMessageOk | kMessageIconHand);
+  return ok ? 1 : 0;
+}
+
+// The text a grid shows for an id or a kind: the entry's text of the resource, else the number.
+std::string EntryText(LPCSTR resource, DWORD id) {
+  std::vector<DataEntry> entries;
+  ReadDataEntries(resource, &entries);
+  for (const DataEntry& e : entries)
+    if (e.id == LOWORD(id)) return e.text;
+  return std::to_string(LOWORD(id));
+}
+
+void SetGridRows(HWND grid, const std::vector<std::string>& rows, int current) {
+  if (grid == nullptr) return;
+  ::SendMessage(grid, LB_RESETCONTENT, 0, 0);
+  for (const std::string& row : rows)
+    ::SendMessage(grid, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+  ::SendMessage(grid, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+}
+
+// The macro step pages list the current document's bars and views and run Customize Menus.
+const bool g_macroPagesServed = [] {
+  MacroPageHost host = GetMacroPageHost();
+  host.menuBarNames = [] {
+    std::vector<std::string> names;
+    if (RMenuMap* map = g_document != nullptr ? g_document->MenuMap() : nullptr)
+      for (const auto& entry : map->lists) names.push_back(entry.first);
+    return names;
+  };
+  host.viewNames = [] {
+    std::vector<std::string> names;
+    for (int i = 0; g_document != nullptr && i < g_document->ViewCount(); ++i)
+      names.push_back(g_document->ViewName(i));
+    return names;
+  };
+  host.customizeMenus = [] { return RunCustomizeMenus(); };
+  SetMacroPageHost(host);
+  return true;
+}();
+
+}  // namespace
+
+MenuBarDocument* SetMenuBarDocument(MenuBarDocument* document) {
+  MenuBarDocument* previous = g_document;
+  g_document = document;
+  return previous;
+}
+
+MenuBarDocument* GetMenuBarDocument() {
+  return g_document;
+}
+
+std::string* SetDefaultMenuName(std::string* holder) {
+  if (holder != nullptr) *holder = DefaultMenuName();
+  return holder;
+}
+
+bool IsBuiltInMenuBar(const std::string& name) {
+  return name == kDefaultMenuName || name == kShortMenuName;
+}
+
+int FindViewByName(const std::string& name) {
+  if (g_document == nullptr) return -1;
+  int found = -1;
+  for (int i = 0; i < g_document->ViewCount(); ++i)
+    if (g_document->ViewName(i) == name) found = i;
+  return found;
+}
+
+RSubMenu* NewTopLevelMenu(WORD kind, const std::string& text) {
+  RMenuList items;
+  return new RSubMenu(text, &items, kind);
+}
+
+RMenuList* NewMenuBar() {
+  auto* bar = new RMenuList;
+  if (bar != nullptr) bar->AddTail(NewTopLevelMenu(kMenuKindStandard, "0"));
+  return bar;
+}
+
+RMenuItem* CreateMenuItemForId(DWORD id) {
+  RMenuItem* item = nullptr;
+  if (id == kSeparatorId) {
+    item = new RMenuSeparator;
+  } else if (id >= kFirstMacroListCommand && id <= kLastMacroListCommand) {
+    item = new RMacroCommand("", 0, static_cast<SHORT>(id - kFirstMacroListCommand));
+  } else if (id >= kFirstViewListCommand && id <= kLastViewListCommand) {
+    const int index = static_cast<int>(id - kFirstViewListCommand);
+    std::string view;
+    if (g_document != nullptr && index < g_document->ViewCount()) view = g_document->ViewName(index);
+    item = new RViewCommand("", view);
+  } else {
+    item = new RMenuCommand("", id, 0);
+  }
+  if (item != nullptr) item->Text.clear();
+  return item;
+}
+
+void ReplaceMenuItem(RMenuList* list, int index, RMenuItem* item) {
+  if (list == nullptr || index < 0 || index >= list->GetCount()) {
+    delete item;
+    return;
+  }
+  RMenuList rebuilt;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    if (i != index) {
+      rebuilt.AddTail(list->GetAt(i)->Clone());
+    } else if (item != nullptr) {
+      rebuilt.AddTail(item);
+    }
+  }
+  const std::string name = list->Name;
+  list->Assign(rebuilt);
+  list->Name = name;
+}
+
+UINT CheckMenuBarName(const RMenuMap& map, const std::string& typed, int mode, const std::string& oldName,
+                      std::string* name) {
+  const size_t start = typed.find_first_not_of(' ');
+  const std::string trimmed = start == std::string::npos ? std::string() : typed.substr(start);
+  if (trimmed.empty()) return kMenuNameMissing;
+  const bool ownName = mode == RDefineMenuBarDialog::kModeEdit && trimmed == oldName;
+  if (!ownName && map.Lookup(trimmed) != nullptr) return kMenuNameTaken;
+  if (name != nullptr) *name = trimmed;
+  return 0;
+}
+
+void StoreMenuBar(MenuBarDocument* document, RMenuList* bar, const std::string& name,
+                  const std::string& oldName) {
+  RMenuMap* map = document != nullptr ? document->MenuMap() : nullptr;
+  if (map == nullptr || bar == nullptr) {
+    delete bar;
+    return;
+  }
+  if (!oldName.empty()) map->lists.erase(oldName);
+  bar->Name = name;
+  map->lists[name].reset(bar);
+  if (oldName.empty() || oldName == name) return;
+  for (int i = 0; i < document->ViewCount(); ++i)
+    if (document->AttachedMenuBar(i) == oldName) document->AttachMenuBar(i, name);
+  document->RenameMenuBarReferences(oldName, name);
+}
+
+void DeleteMenuBar(MenuBarDocument* document, const std::string& name) {
+  RMenuMap* map = document != nullptr ? document->MenuMap() : nullptr;
+  if (map == nullptr) return;
+  const std::string fallback = DefaultMenuName();
+  for (int i = 0; i < document->ViewCount(); ++i)
+    if (document->AttachedMenuBar(i) == name) document->AttachMenuBar(i, fallback);
+  map->lists.erase(name);
+}
+
+BOOL FillMenuKindCombo(HWND combo) {
+  return FillComboFrom(combo, "IDR_MENUDATA", false);
+}
+
+BOOL FillItemActionCombo(HWND combo, WORD flags) {
+  const BOOL ok = FillComboFrom(combo, "IDR_ITEMDATA", (flags & 1) != 0);
+  if (ok && g_document != nullptr)
+    for (int i = 0;
+         i < g_document->ViewCount() && i <= static_cast<int>(kLastViewListCommand - kFirstViewListCommand);
+         ++i)
+      AddComboEntry(combo, g_document->ViewName(i), kFirstViewListCommand + static_cast<DWORD>(i));
+  return ok;
+}
+
+// ---- Define Custom Menu Bar ---------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(RDefineMenuBarDialog, RModalDialog)
+END_MESSAGE_MAP()
+
+RDefineMenuBarDialog::RDefineMenuBarDialog(RMenuMap* map, const RMenuList& bar, int mode,
+                                           const std::string& name, HWND owner)
+    : RModalDialog(kDefineMenuBarTemplate, owner),
+      m_map(map),
+      m_bar(new RMenuList(bar)),
+      m_mode(mode),
+      m_name(name),
+      m_oldName(mode == kModeEdit ? name : std::string()) {
+  if (m_bar != nullptr && m_bar->GetCount() > 0) m_menuRow = 0;
+  if (RSubMenu* menu = CurrentMenu()) m_items = menu->SubMenu;
+}
+
+RDefineMenuBarDialog::~RDefineMenuBarDialog() = default;
+
+RSubMenu* RDefineMenuBarDialog::CurrentMenu() const {
+  if (m_bar == nullptr || m_menuRow < 0 || m_menuRow >= m_bar->GetCount()) return nullptr;
+  return dynamic_cast<RSubMenu*>(m_bar->GetAt(m_menuRow));
+}
+
+void RDefineMenuBarDialog::EnableControl(int id, bool enable) {
+  if (m_hWnd == nullptr) return;
+  if (HWND control = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(control, enable ? TRUE : FALSE);
+}
+
+void RDefineMenuBarDialog::FillMenusGrid() {
+  if (m_hWnd == nullptr || m_bar == nullptr) return;
+  std::vector<std::string> rows;
+  for (int i = 0; i < m_bar->GetCount(); ++i) {
+    const RMenuItem* menu = m_bar->GetAt(i);
+    rows.push_back(EntryText("IDR_MENUDATA", menu->Id) + "\t" + menu->Text);
+  }
+  SetGridRows(::GetDlgItem(m_hWnd, kMenusGrid), rows, m_menuRow);
+}
+
+void RDefineMenuBarDialog::FillItemsGrid() {
+  if (m_hWnd == nullptr) return;
+  std::vector<std::string> rows;
+  for (int i = 0; m_items != nullptr && i < m_items->GetCount(); ++i) {
+    const RMenuItem* item = m_items->GetAt(i);
+    rows.push_back(EntryText("IDR_ITEMDATA", item->Id) + "\t" + item->Text);
+  }
+  SetGridRows(::GetDlgItem(m_hWnd, kItemsGrid), rows, m_itemRow);
+}
+
+void RDefineMenuBarDialog::ShowItems() {
+  RSubMenu* menu = CurrentMenu();
+  m_items = menu != nullptr ? menu->SubMenu : nullptr;
+  const WORD kind = menu != nullptr ? LOWORD(menu->Id) : 0;
+  if (menu == nullptr || kind == kMenuKindMacroList || kind == kMenuKindViewList ||
+      kind == kMenuKindContext) {
+    // Their contents are made when the menu is built.
+    m_items = nullptr;
+    m_itemRow = -1;
+    FillItemsGrid();
+    EnableControl(kAddItem, false);
+    EnableControl(kDeleteItem, false);
+    return;
+  }
+  EnableControl(kAddItem, true);
+  m_itemRow = 0;
+  if (m_items != nullptr && m_items->GetCount() == 0) AddItem();
+  m_itemRow = 0;
+  FillItemsGrid();
+  EnableControl(kDeleteItem, m_items != nullptr && m_items->GetCount() > 1);
+}
+
+BOOL RDefineMenuBarDialog::OnInitDialog() {
+  BOOL answer = RModalDialog::OnInitDialog();
+  FillItemActionCombo(::GetDlgItem(m_hWnd, kActionCombo), 0);
+  FillMenuKindCombo(::GetDlgItem(m_hWnd, kKindCombo));
+  ::SetDlgItemText(m_hWnd, kNameEdit, m_name.c_str());
+  FillMenusGrid();
+  ShowItems();
+  EnableControl(kDeleteMenu, m_bar != nullptr && m_bar->GetCount() > 1);
+  return answer;
+}
+
+void RDefineMenuBarDialog::AddMenu() {
+  if (m_bar == nullptr) return;
+  m_bar->AddTail(NewTopLevelMenu(kMenuKindStandard, "0"));
+  m_menuRow = m_bar->GetCount() - 1;
+  FillMenusGrid();
+  ShowItems();
+  m_itemRow = -1;
+  EnableControl(kDeleteMenu, true);
+}
+
+void RDefineMenuBarDialog::DeleteMenu() {
+  if (m_bar == nullptr || m_menuRow < 0 || m_menuRow >= m_bar->GetCount()) return;
+  m_items = nullptr;
+  ReplaceMenuItem(m_bar.get(), m_menuRow, nullptr);
+  if (m_menuRow >= m_bar->GetCount()) m_menuRow = m_bar->GetCount() - 1;
+  EnableControl(kDeleteMenu, m_bar->GetCount() > 1);
+  FillMenusGrid();
+  ShowItems();
+}
+
+void RDefineMenuBarDialog::AddItem() {
+  if (m_items == nullptr) return;
+  const bool wasEmpty = m_items->GetCount() == 0;
+  m_items->AddTail(new RMenuSeparator);
+  FillItemsGrid();
+  if (!wasEmpty) EnableControl(kDeleteItem, true);
+}
+
+void RDefineMenuBarDialog::DeleteItem() {
+  if (m_items == nullptr || m_itemRow < 0 || m_itemRow >= m_items->GetCount()) return;
+  ReplaceMenuItem(m_items, m_itemRow, nullptr);
+  if (m_itemRow >= m_items->GetCount()) m_itemRow = m_items->GetCount() - 1;
+  FillItemsGrid();
+  EnableControl(kDeleteItem, m_items->GetCount() > 1);
+}
+
+void RDefineMenuBarDialog::ChooseMenuKind(WORD kind) {
+  if (CurrentMenu() == nullptr) return;
+  m_items = nullptr;
+  ReplaceMenuItem(m_bar.get(), m_menuRow, NewTopLevelMenu(kind, ""));
+  FillMenusGrid();
+  ShowItems();
+}
+
+void RDefineMenuBarDialog::ChooseItemAction(DWORD id, const std::string& text) {
+  if (m_items == nullptr || m_itemRow < 0 || m_itemRow >= m_items->GetCount()) return;
+  RMenuItem* item = CreateMenuItemForId(id);
+  if (item == nullptr) return;
+  item->Text = text;
+  ReplaceMenuItem(m_items, m_itemRow, item);
+  FillItemsGrid();
+}
+
+void RDefineMenuBarDialog::OnRowChanged(int grid, int row) {
+  if (grid == kItemsGrid) {
+    m_itemRow = row;
+  } else if (grid == kMenusGrid && row != m_menuRow) {
+    m_menuRow = row;
+    ShowItems();
+  }
+}
+
+void RDefineMenuBarDialog::OnTextEdited(int grid, const std::string& text) {
+  const std::string kept = text.substr(0, kMenuTextRoom);
+  if (grid == kMenusGrid) {
+    if (RSubMenu* menu = CurrentMenu()) menu->Text = kept;
+    FillMenusGrid();
+  } else if (grid == kItemsGrid && m_items != nullptr && m_itemRow >= 0 && m_itemRow < m_items->GetCount()) {
+    m_items->GetAt(m_itemRow)->Text = kept;
+    FillItemsGrid();
+  }
+}
+
+BOOL RDefineMenuBarDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  switch (id) {
+    case kAddMenu:
+      if (code == BN_CLICKED) AddMenu();
+      return TRUE;
+    case kDeleteMenu:
+      if (code == BN_CLICKED) DeleteMenu();
+      return TRUE;
+    case kAddItem:
+      if (code == BN_CLICKED) AddItem();
+      return TRUE;
+    case kDeleteItem:
+      if (code == BN_CLICKED) DeleteItem();
+      return TRUE;
+    case kKindCombo:
+    case kActionCombo:
+      if (code == CBN_SELCHANGE) {
+        HWND combo = ::GetDlgItem(m_hWnd, id);
+        const LRESULT sel = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+        if (sel < 0) return TRUE;
+        const auto data =
+            static_cast<DWORD>(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+        char text[256] = "";
+        ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+        if (id == kKindCombo) {
+          ChooseMenuKind(LOWORD(data));
+        } else {
+          ChooseItemAction(data, text);
+        }
+      }
+      return TRUE;
+    case kMenusGrid:
+    case kItemsGrid:
+      // The grids stand in as lists: a selection change is the row change.
+      if (code == LBN_SELCHANGE)
+        OnRowChanged(id, static_cast<int>(::SendDlgItemMessage(m_hWnd, id, LB_GETCURSEL, 0, 0)));
+      return TRUE;
+    default:
+      break;
+  }
+  return RModalDialog::OnCommand(wParam, lParam);
+}
+
+UINT RDefineMenuBarDialog::AcceptName(const std::string& typed) {
+  static const RMenuMap kEmpty;
+  std::string name;
+  const UINT refused = CheckMenuBarName(m_map != nullptr ? *m_map : kEmpty, typed, m_mode, m_oldName, &name);
+  if (refused == 0) m_name = name;
+  return refused;
+}
+
+void RDefineMenuBarDialog::OnOK() {
+  char typed[256] = "";
+  ::GetDlgItemText(m_hWnd, kNameEdit, typed, sizeof typed);
+  const UINT refused = AcceptName(typed);
+  if (refused != 0) {
+    ShowMessage(refused,
+                kMessageOk | (refused == kMenuNameMissing ? kMessageIconHand : kMessageIconExclamation));
+    if (HWND edit = ::GetDlgItem(m_hWnd, kNameEdit)) ::SetFocus(edit);
+    return;
+  }
+  if (m_bar != nullptr) m_bar->Name = m_name;
+  EndDialog(1);
+}
+
+// ---- Customize Menus ----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(RCustomizeMenusDialog, RModalDialog)
+END_MESSAGE_MAP()
+
+RCustomizeMenusDialog::RCustomizeMenusDialog(MenuBarDocument* document, HWND owner)
+    : RModalDialog(kCustomizeMenusTemplate, owner), m_document(document) {}
+
+RCustomizeMenusDialog::~RCustomizeMenusDialog() = default;
+
+void RCustomizeMenusDialog::SetDefineRunner(DefineRunner runner) {
+  g_defineRunner = runner;
+}
+
+std::string RCustomizeMenusDialog::SelectedName() const {
+  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+  if (sel < 0) return {};
+  char text[256] = "";
+  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void RCustomizeMenusDialog::UpdateButtons() {
+  const std::string name = SelectedName();
+  const bool editable = !name.empty() && !IsBuiltInMenuBar(name);
+  ::EnableWindow(::GetDlgItem(m_hWnd, kEdit), editable ? TRUE : FALSE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, kDelete), editable ? TRUE : FALSE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, kCopy), name.empty() ? FALSE : TRUE);
+}
+
+BOOL RCustomizeMenusDialog::OnInitDialog() {
+  BOOL answer = RModalDialog::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  RMenuMap* map = m_document != nullptr ? m_document->MenuMap() : nullptr;
+  if (map != nullptr)
+    for (const auto& [name, bar] : map->lists)
+      ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  ::SendMessage(list, LB_SETCURSEL, 0, 0);
+  UpdateButtons();
+  return answer;
+}
+
+void RCustomizeMenusDialog::RunDefine(int mode) {
+  RMenuMap* map = m_document != nullptr ? m_document->MenuMap() : nullptr;
+  if (map == nullptr) return;
+  const std::string selected = SelectedName();
+  std::unique_ptr<RMenuList> source;
+  const RMenuList* from = nullptr;
+  if (mode == RDefineMenuBarDialog::kModeNew) {
+    source.reset(NewMenuBar());
+    from = source.get();
+  } else {
+    from = map->Lookup(selected);
+  }
+  if (from == nullptr) return;
+  RDefineMenuBarDialog define(map, *from, mode,
+                              mode == RDefineMenuBarDialog::kModeNew ? std::string() : selected, m_hWnd);
+  const INT_PTR result = g_defineRunner != nullptr ? g_defineRunner(&define) : define.DoModal();
+  if (result != 1 || define.m_bar == nullptr) return;
+  const std::string oldName = mode == RDefineMenuBarDialog::kModeEdit ? selected : std::string();
+  const std::string name = define.m_name;
+  StoreMenuBar(m_document, define.m_bar.release(), name, oldName);
+  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  if (mode == RDefineMenuBarDialog::kModeEdit) {
+    const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    if (name != oldName && sel >= 0) {
+      ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+      ::SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name.c_str()));
+      ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(sel), 0);
+    }
+  } else {
+    const LRESULT at = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+  m_changed = TRUE;
+  UpdateButtons();
+}
+
+void RCustomizeMenusDialog::DeleteSelected() {
+  const std::string name = SelectedName();
+  if (name.empty() || IsBuiltInMenuBar(name)) return;
+  if (ShowMessage(kMenuDeleteQuestion, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return;
+  DeleteMenuBar(m_document, name);
+  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+  ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
+  m_changed = TRUE;
+  UpdateButtons();
+}
+
+BOOL RCustomizeMenusDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == kBarList) {
+    if (code == LBN_SELCHANGE) UpdateButtons();
+    if (code == LBN_DBLCLK && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kEdit)))
+      RunDefine(RDefineMenuBarDialog::kModeEdit);
+    return TRUE;
+  }
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case kNew:
+        RunDefine(RDefineMenuBarDialog::kModeNew);
+        return TRUE;
+      case kCopy:
+        RunDefine(RDefineMenuBarDialog::kModeCopy);
+        return TRUE;
+      case kEdit:
+        if (!IsBuiltInMenuBar(SelectedName())) RunDefine(RDefineMenuBarDialog::kModeEdit);
+        return TRUE;
+      case kDelete:
+        DeleteSelected();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return RModalDialog::OnCommand(wParam, lParam);
+}
+
+void RCustomizeMenusDialog::OnOK() {
+  if (m_changed && m_document != nullptr) m_document->MarkChanged();
+  EndDialog(1);
+}
+
+// The bars changed are already stored: closing the window is Done too.
+void RCustomizeMenusDialog::OnCancel() {
+  OnOK();
+}
+
+INT_PTR RunCustomizeMenus() {
+  if (g_document == nullptr) return 0;
+  RCustomizeMenusDialog dialog(g_document, nullptr);
+  return dialog.DoModal();
+}
