@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "datamgr/companion.h"
 #include "datamgr/dbffile.h"
@@ -14,6 +15,7 @@
 #include "datamgr/opentable.h"
 #include "datamgr/readrecord.h"
 #include "datamgr/tablelock.h"
+#include "datamgr/tempindex.h"
 #include "expr/velqexpr.h"
 #include "kernel/file.h"
 
@@ -28,21 +30,37 @@ OpenTableRecord* Table() {
   return GetCurrentTable();
 }
 
+// The page store a temporary index brings along (slot -1 with a store): its file, page sizes and
+// free-list heads live with the scan, not in a companion file.
+TempPageStore* TempStore() {
+  IndexDescriptor* index = g_work.index;
+  if (index == nullptr || index->slot >= 0 || index->pageStore == nullptr) return nullptr;
+  return static_cast<TempPageStore*>(index->pageStore);
+}
+
 WORD BlockSize() {
-  return Table()->branchPageSize;
+  TempPageStore* store = TempStore();
+  return store != nullptr ? store->blockSize : Table()->branchPageSize;
 }
 WORD LeafSize() {
-  return Table()->leafPageSize;
+  TempPageStore* store = TempStore();
+  return store != nullptr ? store->leafSize : Table()->leafPageSize;
 }
 WORD LeafBlocks() {
   return static_cast<WORD>(LeafSize() / BlockSize());
 }
 
-BOOL SizesSane() {
+HFILE PageFile() {
+  TempPageStore* store = TempStore();
+  if (store != nullptr) return store->file;
   OpenTableRecord* t = Table();
-  if (t == nullptr || t->companionHandle < 0) return FALSE;
-  WORD b = t->branchPageSize;
-  WORD l = t->leafPageSize;
+  return t != nullptr ? t->companionHandle : HFILE_ERROR;
+}
+
+BOOL SizesSane() {
+  if (PageFile() < 0) return FALSE;
+  WORD b = BlockSize();
+  WORD l = LeafSize();
   return b >= 128 && b <= 4096 && l >= b && l <= 8192 && l % b == 0;
 }
 
@@ -59,15 +77,14 @@ int Compare(const Key& a, const BYTE* b) {
 }
 
 BOOL ReadAt(DWORD offset, BYTE* buffer, UINT count) {
-  HFILE f = Table()->companionHandle;
+  HFILE f = PageFile();
   return _llseek(f, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
          _lread(f, buffer, count) == count;
 }
 
 BOOL WriteAt(DWORD offset, const BYTE* buffer, UINT count) {
-  OpenTableRecord* t = Table();
-  if (t->companionReadOnly) return FALSE;
-  HFILE f = t->companionHandle;
+  if (TempStore() == nullptr && Table()->companionReadOnly) return FALSE;
+  HFILE f = PageFile();
   return _llseek(f, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
          _lwrite(f, buffer, count) == count;
 }
@@ -81,6 +98,10 @@ struct StoreHeader {
 };
 
 SHORT ReadStore(StoreHeader* h) {
+  if (TempPageStore* store = TempStore()) {
+    *h = {store->blockCounter, store->freeOneBlock, store->freeMultiBlock};
+    return kEngineOk;
+  }
   BYTE b[12];
   if (ReadCompanion(kCxBlockCounter, b, 12) != kEngineOk) return kCompanionReadFailed;
   h->counter = ReadLE32(b);
@@ -90,6 +111,12 @@ SHORT ReadStore(StoreHeader* h) {
 }
 
 SHORT WriteStore(const StoreHeader& h) {
+  if (TempPageStore* store = TempStore()) {
+    store->blockCounter = h.counter;
+    store->freeOneBlock = h.freeOne;
+    store->freeMultiBlock = h.freeFour;
+    return kEngineOk;
+  }
   BYTE b[12];
   WriteLE32(b, h.counter);
   WriteLE32(b + 4, h.freeOne);
@@ -424,6 +451,20 @@ IndexDescriptor* GetCurrentIndex() {
   return g_work.index;
 }
 
+IndexWorkState EnterIndexWorkState(IndexDescriptor* index) {
+  IndexWorkState saved = g_work;
+  SetCurrentIndex(index);
+  return saved;
+}
+
+void LeaveIndexWorkState(IndexWorkState saved) {
+  if (saved.index == g_work.index) {
+    saved.leafPage = kNoPage;
+    saved.group = -1;
+  }
+  g_work = std::move(saved);
+}
+
 WORD IndexKeyLength(const IndexDescriptor* index, const BYTE* key) {
   if (index->keyKind == kValueText) {
     if (key[0] & 0x80) return 1;
@@ -443,6 +484,7 @@ int CompareIndexKeys(const IndexDescriptor* index, const BYTE* a, const BYTE* b)
 }
 
 DWORD IndexPageBound() {
+  if (TempPageStore* store = TempStore()) return store->blockCounter + 1;
   BYTE b[4];
   if (ReadCompanion(kCxBlockCounter, b, 4) != kEngineOk) return 0;
   return ReadLE32(b) + 1;
@@ -1020,6 +1062,8 @@ BOOL KeyUnchanged(IndexDescriptor* index, const BYTE* oldRecord, const BYTE* new
 // Drops an index that an update could not keep and marks it stale.
 void GiveUpIndex(OpenTableRecord* t, IndexDescriptor* index) {
   BOOL locked = t->openedShared && LockIndexWriter(t, index) == kEngineOk;
+  // The failure may have come before the index was made current: drop this one, not another.
+  SetCurrentIndex(index);
   DropIndex();
   if (locked) ReleaseIndexLock(t, index);
   MarkIndexStale(index);

@@ -1,4 +1,5 @@
-// The B+-trees of the engine's own indexes inside a table's companion file: page layouts, the page
+// The B+-trees of the engine's own indexes inside a table's companion file (or, for a temporary
+// index, in the work file of the page store its descriptor carries): page layouts, the page
 // store with its two free lists, key comparison, the search that positions a reader, key insertion
 // and deletion with leaf and branch splits, continuation leaves, dropping an index, and the key
 // upkeep of changed and new records. One working state serves the whole engine (one call at a time).
@@ -55,6 +56,11 @@ struct IndexWorkState {
 IndexWorkState* GetIndexWorkState();
 void SetCurrentIndex(IndexDescriptor* index);
 IndexDescriptor* GetCurrentIndex();
+// For work on another index inside an engine call (a scan's temporary index): makes index current
+// and hands back the state it replaced, which LeaveIndexWorkState puts back (its cursor cleared
+// when it stood in the same tree, which the work may have changed).
+IndexWorkState EnterIndexWorkState(IndexDescriptor* index);
+void LeaveIndexWorkState(IndexWorkState saved);
 
 // The length of a key as the index stores it (text: flag byte alone when blank, else flag, text
 // and its zero byte).

@@ -2,10 +2,12 @@
 #include "datamgr/tablescan.h"
 
 #include <cstring>
+#include <utility>
 
 #include "datamgr/dispatch.h"
 #include "datamgr/driverapi.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/indexcursor.h"
 #include "datamgr/opentable.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
@@ -53,7 +55,117 @@ SHORT StartDriverScan(DriverIndexScan* s) {
   return kEngineOk;
 }
 
+// Runs fn with the scan's index current and the engine's index working state restored afterwards.
+// Without a work file of its own the index would fall back on the table's companion file.
+template <typename Fn>
+SHORT WithScanIndex(TempIndexScan* s, Fn fn) {
+  if (s->descriptor.pageStore == nullptr || static_cast<TempPageStore*>(s->descriptor.pageStore)->file < 0)
+    return kEngineCannotServe;
+  IndexWorkState saved = EnterIndexWorkState(s->index);
+  SHORT status = fn();
+  LeaveIndexWorkState(std::move(saved));
+  return status;
+}
+
+// Takes the entry the working state stands on as the scan's cursor.
+SHORT KeepCursor(TempIndexScan* s, const DWORD* reference) {
+  GetIndexCursor(&s->page, &s->group, &s->reference);
+  s->record = *reference;
+  return CopyCurrentKey(s->workArea);
+}
+
+void ScanAtEnd(TempIndexScan* s) {
+  s->page = kNoPage;
+  s->group = -1;
+  s->reference = 0;
+  s->atEnd = 1;
+  s->pending = 0;
+}
+
+// Positions on the first pair after (key, record) in key and record order, or on it when it is
+// still there and inclusive is set.
+SHORT SeekPast(const BYTE* key, DWORD record, BOOL inclusive, DWORD** reference) {
+  DWORD* at = nullptr;
+  SHORT result = SearchIndexKey(key, &at);
+  if (result < 0) return result;
+  if (result == 2) return NextIndexEntry(reference);
+  if (result == 1) {
+    *reference = at;
+    return kEngineOk;
+  }
+  for (;;) {
+    if (CompareIndexEntry(key) != 0 || *at > record || (inclusive && *at == record)) break;
+    SHORT status = NextIndexEntry(&at);
+    if (status != kEngineOk) return status;
+  }
+  *reference = at;
+  return kEngineOk;
+}
+
+SHORT StartTempIndexScan(TempIndexScan* s) {
+  ScanAtEnd(s);
+  if (s->descriptor.rootPage == kNoPage) return kEngineOk;
+  return WithScanIndex(s, [s] {
+    DWORD* reference = nullptr;
+    SHORT status = FirstIndexEntry(&reference);
+    if (status == kEndOfIndex) return kEngineOk;
+    if (status == kEngineOk) status = KeepCursor(s, reference);
+    if (status != kEngineOk) return status;
+    s->atEnd = 0;
+    s->pending = 1;
+    return kEngineOk;
+  });
+}
+
 }  // namespace
+
+SHORT AddTempIndexScanKey(TempIndexScan* scan, const BYTE* key, DWORD record) {
+  return WithScanIndex(scan, [&] { return AddIndexKey(key, record); });
+}
+
+SHORT ReadTempIndexScan(TempIndexScan* scan, DWORD* record) {
+  if (scan->atEnd) return kEndOfIndex;
+  SHORT status = WithScanIndex(scan, [scan] {
+    DWORD* reference = nullptr;
+    SHORT step = kEngineOk;
+    if (RestoreIndexCursor(scan->page, scan->group, scan->reference, scan->record)) {
+      // On the cursor's entry: it is the one to read, or the one before it.
+      IndexWorkState* w = GetIndexWorkState();
+      reference = &w->leaf.groups[w->group].records[w->position];
+      if (!scan->pending) step = NextIndexEntry(&reference);
+    } else {
+      // The tree changed under the cursor: find the place again by key and record number.
+      step = SeekPast(scan->workArea, scan->record, scan->pending != 0, &reference);
+    }
+    if (step == kEndOfIndex) {
+      ScanAtEnd(scan);
+      return kEndOfIndex;
+    }
+    if (step != kEngineOk) return step;
+    scan->pending = 0;
+    return KeepCursor(scan, reference);
+  });
+  if (status == kEngineOk) *record = scan->record;
+  return status;
+}
+
+SHORT RemoveTempIndexScanEntry(TempIndexScan* scan) {
+  if (scan->atEnd || scan->pending) return kEndOfIndex;
+  ScanPosition p{};
+  p.readsTempIndex = 1;
+  p.index = scan->index;
+  p.page = scan->page;
+  p.group = scan->group;
+  p.reference = scan->reference;
+  p.record = scan->record;
+  SHORT status = RemoveScanEntry(&p);
+  // The entry is gone: the next read looks for the first pair after it.
+  if (status == kEngineOk) {
+    scan->page = kNoPage;
+    scan->pending = 1;
+  }
+  return status;
+}
 
 SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, SHORT index,
                       const ExprList* keyExpression, void** scan) {
@@ -95,6 +207,7 @@ SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, 
   if (index == 0 && keyExpression != nullptr) {
     d.keyKind = kExpressionKey;
     d.keyLength = EXPRSIZES(keyExpression);
+    d.expression = reinterpret_cast<BYTE*>(const_cast<ExprList*>(keyExpression));
   } else {
     d.keyKind = static_cast<WORD>(RecordIdSize(table) + kRecordIdKeyBase);
     d.keyLength = RecordIdSize(table);
@@ -123,19 +236,8 @@ SHORT StartTableScan(void* scan) {
       s->firstStep = 1;
       return kEngineOk;
     }
-    case kScanTempIndex: {
-      auto* s = static_cast<TempIndexScan*>(scan);
-      // An empty temporary index leaves the scan at its end; reading one with entries needs the
-      // index trees to work in a page store of their own.
-      if (s->descriptor.rootPage == kNoPage) {
-        s->page = kNoPage;
-        s->group = -1;
-        s->reference = 0;
-        s->atEnd = 1;
-        return kEngineOk;
-      }
-      return kEngineCannotServe;
-    }
+    case kScanTempIndex:
+      return StartTempIndexScan(static_cast<TempIndexScan*>(scan));
     case kScanDriverIndex:
       return StartDriverScan(static_cast<DriverIndexScan*>(scan));
     default:

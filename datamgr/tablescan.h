@@ -47,11 +47,13 @@ struct TempIndexScan {
   IndexDescriptor descriptor;
   BYTE* work;            // the work area inside the record
   TempPageStore* store;  // of the condition set's work file
-  DWORD page;            // the cursor, once started
+  DWORD page;            // the cursor, once started: the entry last read (or the first one)
   SHORT group;
   WORD reference;
   WORD atEnd;
-  BYTE workArea[kMaxKeyLength];
+  BYTE workArea[kMaxKeyLength];  // the key of the cursor's entry
+  DWORD record;                  // the record number of the cursor's entry
+  WORD pending;                  // the cursor's entry is still to be read, or was taken out
 };
 
 // Kind 2: the driver's index through SearchIdx.
@@ -75,8 +77,16 @@ SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, 
 // Frees a scan record and what its start allocated.
 void FreeTableScan(void* scan);
 // Starts the scan: 0, -1000, a driver's status, or kind - 2 for an unknown kind. A temporary index
-// that holds entries cannot be read while the index trees live only in companion files: -2008.
+// scan is put on its first entry (an empty index leaves it at its end).
 SHORT StartTableScan(void* scan);
+
+// The temporary index of a scan, used with the engine's index working state kept as it was: adding
+// a (key, record number) pair while the find fills it; reading the record numbers in key order (0
+// with the next, -1025 at the end); and taking the entry last read out again (0, -1025 when there is
+// none, or a page code), after which reading goes on with the entry that followed it.
+SHORT AddTempIndexScanKey(TempIndexScan* scan, const BYTE* key, DWORD record);
+SHORT ReadTempIndexScan(TempIndexScan* scan, DWORD* record);
+SHORT RemoveTempIndexScanEntry(TempIndexScan* scan);
 
 // One table's record buffer of a multi-table find.
 struct RecordBufferEntry {

@@ -2,8 +2,11 @@
 #include "datamgr/tempindex.h"
 
 #include <cstring>
+#include <utility>
 
 #include "datamgr/enginestatus.h"
+#include "datamgr/indexcursor.h"
+#include "datamgr/indextree.h"
 #include "datamgr/openfiles.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -70,7 +73,15 @@ SHORT DeleteTempIndexFile(TempIndexFiles* work, DWORD entryAndUnique, WORD which
 }
 
 SHORT RemoveScanEntry(ScanPosition* position) {
-  if (position->readsTempIndex) return kEngineCannotServe;
+  if (position->readsTempIndex) {
+    if (position->index == nullptr) return kNoSuchIndex;
+    IndexWorkState saved = EnterIndexWorkState(position->index);
+    SHORT status = RestoreIndexCursor(position->page, position->group, position->reference, position->record)
+                       ? DeleteKeyEntry()
+                       : kEndOfIndex;
+    LeaveIndexWorkState(std::move(saved));
+    return status;
+  }
   ScanBitSet& set = position->bitSet;
   if (set.bits == nullptr) return kEngineOk;
   DWORD byte = set.byteIndex;

@@ -44,15 +44,21 @@ struct ScanBitSet {
   DWORD marked;
   BYTE* bits;
 };
-// Where a scan stands: in a temporary index (readsTempIndex) or in a bit set.
+// Where a scan stands: in a temporary index (readsTempIndex: the leaf page, group and reference of
+// the entry last returned, and its record number) or in a bit set.
 struct ScanPosition {
   WORD readsTempIndex;
   IndexDescriptor* index;
   ScanBitSet bitSet;
+  DWORD page;
+  SHORT group;
+  WORD reference;
+  DWORD record;
 };
-// Takes the record last returned out of the scan: its bit is cleared (and the count lowered) when it
-// was set; 0. A temporary index cannot be served while the index trees live only in companion files:
-// -2008.
+// Takes the record last returned out of the scan. A temporary index: the entry is deleted from the
+// tree with the engine's index working state kept as it was; 0, -1025 when the entry is no longer
+// where the scan left it, or a page code. A bit set: its bit is cleared (and the count lowered)
+// when it was set; 0.
 SHORT RemoveScanEntry(ScanPosition* position);
 
 // The fields of a record list the engine touches (the list record's global block begins with them).

@@ -4,11 +4,13 @@
 // format and key type. A tag's header holds its root unit, key format and type, key length, keys per
 // node, the length of one node item and the key expression from 24. Nodes hold the key count, then
 // items of (record or child unit, key); a branch has one more child behind its last item, where a
-// leaf has 0. Character keys sort as bytes.
+// leaf has 0. Character keys sort as bytes, number keys (BCD) and date keys (a double of the day
+// number) by value.
 #include "platform/components/kix4/mdxfile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "kernel.h"
 #include "platform/components/kix3/indexfilewrite.h"
@@ -26,6 +28,10 @@ constexpr SHORT kCannotServe = -2008;
 constexpr BYTE kDescending = 0x08;
 constexpr BYTE kUnique = 0x40;
 constexpr int kMaxDepth = 32;
+constexpr WORD kNumberKeyLength = 12;
+constexpr WORD kDateKeyLength = 8;
+constexpr BYTE kPointBase = 0x34;
+constexpr UINT kBcdDigits = 20;
 
 struct Reader {
   HFILE file;
@@ -57,11 +63,38 @@ BOOL Walk(Reader* r, const MdxTag& tag, UINT nodeBytes, DWORD unit, int depth, s
   return last == 0 || Walk(r, tag, nodeBytes, last, depth + 1, out);
 }
 
+double DateKeyValue(const BYTE* key) {
+  unsigned long long bits = ReadLE32(key) | (static_cast<unsigned long long>(ReadLE32(key + 4)) << 32);
+  double v = 0;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+int CompareKeys(const MdxTag& tag, const BYTE* a, const BYTE* b) {
+  if (tag.type == 'N') return CompareMdxNumbers(a, b);
+  if (tag.type == 'D') {
+    double x = DateKeyValue(a);
+    double y = DateKeyValue(b);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return std::memcmp(a, b, tag.keyLength);
+}
+
 int Compare(const MdxTag& tag, const MdxEntry& a, const MdxEntry& b) {
-  int c = std::memcmp(a.key.data(), b.key.data(), tag.keyLength);
+  int c = CompareKeys(tag, a.key.data(), b.key.data());
   if (tag.descending) c = -c;
   if (c != 0) return c;
   return a.record < b.record ? -1 : a.record > b.record ? 1 : 0;
+}
+
+// A number or date tag is kept only over one field of its type, with the key length of its type.
+BOOL KeyFitsTag(const MdxTag& tag, const std::vector<TableField>& fields) {
+  BOOL numeric = IsNumericKey(tag.terms, fields);
+  if (tag.type == 'C') return !numeric;
+  if (!numeric) return FALSE;
+  char field = fields[tag.terms[0].field].type;
+  if (tag.type == 'N') return (field == 'N' || field == 'F') && tag.keyLength == kNumberKeyLength;
+  return field == 'D' && tag.keyLength == kDateKeyLength;
 }
 
 struct Node {
@@ -111,12 +144,15 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     tag.descending = (format & kDescending) != 0;
     char expression[221] = {};
     std::memcpy(expression, h + 24, 220);
-    if ((format & kUnique) || h[23] != 0 || h[9] != 'C') {
+    tag.type = static_cast<char>(h[9]);
+    if ((format & kUnique) || h[23] != 0 || (tag.type != 'C' && tag.type != 'N' && tag.type != 'D')) {
       status = kCannotServe;
     } else if (tag.keyLength == 0 || tag.keyLength > 100 || tag.itemLength < tag.keyLength + 4u ||
                8u + tag.perNode * tag.itemLength + 4u > nodeBytes ||
-               !BindKeyExpression(expression, fields, &tag.terms) || IsNumericKey(tag.terms, fields)) {
+               !BindKeyExpression(expression, fields, &tag.terms)) {
       status = kDamaged;
+    } else if (!KeyFitsTag(tag, fields)) {
+      status = kCannotServe;
     } else if (!Walk(&r, tag, nodeBytes, ReadLE32(h), 0, &tag.entries)) {
       status = kDamaged;
     }
@@ -199,10 +235,88 @@ namespace {
 
 void MdxKey(const MdxTag& tag, const std::vector<TableField>& fields, const BYTE* record,
             std::vector<BYTE>* key) {
-  CharacterKey(tag.terms, fields, record, tag.keyLength, key);
+  if (tag.type == 'C') {
+    CharacterKey(tag.terms, fields, record, tag.keyLength, key);
+    return;
+  }
+  key->assign(tag.keyLength, 0);
+  if (tag.type == 'N') {
+    const TableField& f = fields[tag.terms[0].field];
+    MdxNumberKey(reinterpret_cast<const char*>(record + f.offset), f.width, key->data());
+    return;
+  }
+  double day = NumericKeyValue(tag.terms, fields, record);
+  unsigned long long bits = 0;
+  std::memcpy(&bits, &day, 8);
+  WriteLE32(key->data(), static_cast<DWORD>(bits));
+  WriteLE32(key->data() + 4, static_cast<DWORD>(bits >> 32));
+}
+
+// The 20 digit places of a number key, the ones past its digit count read as 0.
+void BcdDigits(const BYTE* key, BYTE digits[kBcdDigits]) {
+  UINT count = std::min<UINT>((key[1] >> 2) & 0x1F, kBcdDigits);
+  for (UINT i = 0; i < kBcdDigits; ++i) {
+    BYTE pair = key[2 + i / 2];
+    digits[i] = i < count ? static_cast<BYTE>(i % 2 ? pair & 0x0F : pair >> 4) : 0;
+  }
 }
 
 }  // namespace
+
+void MdxNumberKey(const char* text, size_t length, BYTE key[12]) {
+  std::memset(key, 0, kNumberKeyLength);
+  size_t i = 0;
+  while (i < length && text[i] == ' ') ++i;
+  BOOL negative = i < length && text[i] == '-';
+  if (negative || (i < length && text[i] == '+')) ++i;
+  // The digits without leading zeros, and where the decimal point falls among them.
+  std::string digits;
+  int point = 0;
+  BOOL seenPoint = FALSE;
+  for (; i < length; ++i) {
+    char c = text[i];
+    if (c == '.' && !seenPoint) {
+      seenPoint = TRUE;
+    } else if (c >= '0' && c <= '9') {
+      if (digits.empty() && c == '0') {
+        if (seenPoint) --point;
+      } else {
+        digits += c;
+        if (!seenPoint) ++point;
+      }
+    } else {
+      break;
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  if (digits.size() > kBcdDigits) digits.resize(kBcdDigits);
+  if (digits.empty()) {
+    point = 0;
+    negative = FALSE;  // -0 is 0
+  }
+  key[0] = static_cast<BYTE>(kPointBase + point);
+  key[1] = static_cast<BYTE>((digits.size() << 2) | 1 | (negative ? 0x80 : 0));
+  for (size_t d = 0; d < digits.size(); ++d)
+    key[2 + d / 2] |= static_cast<BYTE>((digits[d] - '0') << (d % 2 ? 0 : 4));
+}
+
+int CompareMdxNumbers(const BYTE* a, const BYTE* b) {
+  BYTE da[kBcdDigits];
+  BYTE db[kBcdDigits];
+  BcdDigits(a, da);
+  BcdDigits(b, db);
+  auto sign = [](const BYTE* key, const BYTE* digits) {
+    if (std::all_of(digits, digits + kBcdDigits, [](BYTE d) { return d == 0; })) return 0;
+    return (key[1] & 0x80) ? -1 : 1;
+  };
+  int sa = sign(a, da);
+  int sb = sign(b, db);
+  if (sa != sb || sa == 0) return sa < sb ? -1 : sa > sb ? 1 : 0;
+  // Same sign: the place of the point, then the digits, decide the size.
+  int c = a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : std::memcmp(da, db, kBcdDigits);
+  if (c != 0) c = c < 0 ? -1 : 1;
+  return sa * c;
+}
 
 void MdxFile::Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
                       DWORD position) {

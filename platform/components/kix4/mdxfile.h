@@ -21,14 +21,23 @@ struct MdxTag {
   WORD itemLength = 0;  // record or page number and key, as the tag stores them
   WORD perNode = 0;
   BOOL descending = FALSE;
+  char type = 'C';  // 'C' characters, 'N' a number as 12-byte BCD, 'D' a date as its day number
   std::vector<KeyTerm> terms;
   std::vector<MdxEntry> entries;
 };
 
+// The key of a number as dBASE IV keeps it: the position of the decimal point as 0x34 plus the
+// count of whole digits, the count of digits kept (times 4, plus 1, with 0x80 for a negative), then
+// up to 20 significant digits, two a byte, high digit first. text is the field as stored.
+void MdxNumberKey(const char* text, size_t length, BYTE key[12]);
+// Orders two such keys by the numbers they hold.
+int CompareMdxNumbers(const BYTE* a, const BYTE* b);
+
 struct MdxFile {
   static constexpr const char* kExtension = ".MDX";
   // 0, -1001 (cannot open), -1002 (damaged, or an expression this module cannot evaluate), -2008
-  // (a tag this module cannot keep: unique, or a number or date key).
+  // (a tag this module cannot keep: unique, filtered, or a number or date tag over anything but one
+  // field of that type).
   SHORT Load(const char* name, const std::vector<TableField>& fields);
   // 0 or -1029.
   SHORT Save();

@@ -8,6 +8,8 @@
 //    (record, duplicate count, trailing count) items from offset 24 and the keys' remaining bytes
 //    from the node's end backwards, each key without the bytes it shares with the key before and
 //    without its trailing blanks (spaces for characters, zeros for numbers).
+//    FoxPro 2.5 and later name the collation sequence of a compact tag in the reserved bytes ahead
+//    of the expression lengths; a plain .IDX is always in machine order.
 //  - A .CDX starts with a tag directory: a compact index of tag names (key length 10) whose record
 //    numbers are the offsets of the tags' headers.
 #include "platform/components/kixfox/foxindex.h"
@@ -33,6 +35,9 @@ constexpr BYTE kHasFor = 0x08;
 constexpr BYTE kCompact = 0x20;
 constexpr BYTE kCompound = 0x40;
 constexpr UINT kLeafData = 24;
+constexpr UINT kCollationFrom = 480;  // where a compact header may name its collation sequence
+constexpr UINT kCollationTo = 500;
+constexpr char kMachineCollation[] = "MACHINE";
 constexpr int kMaxDepth = 32;
 
 DWORD ReadBE32(const BYTE* p) {
@@ -117,6 +122,21 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
   return TRUE;
 }
 
+// Whether a compact header's collation is machine order: no sequence named, or MACHINE (whose name
+// may run on past the bytes looked at). Any other sequence stores sort weights in place of the
+// characters, which cannot be kept from the records' bytes.
+BOOL MachineCollation(const BYTE* h) {
+  for (UINT at = kCollationFrom; at < kCollationTo;) {
+    UINT end = at;
+    while (end < kCollationTo && h[end] >= 'A' && h[end] <= 'Z') ++end;
+    if (end - at >= 4 &&
+        std::strncmp(reinterpret_cast<const char*>(h + at), kMachineCollation, end - at) != 0)
+      return FALSE;
+    at = end > at ? end : at + 1;
+  }
+  return TRUE;
+}
+
 // The header's fields of a tag, and its expression bound to the table's fields.
 SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, FoxTag* tag) {
   UINT size = compact ? 1024 : 512;
@@ -137,6 +157,7 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   if (!BindKeyExpression(expression, fields, &tag->terms)) return kDamaged;
   tag->numeric = IsNumericKey(tag->terms, fields);
   if (tag->numeric && tag->keyLength != 8) return kDamaged;
+  if (compact && !tag->numeric && !MachineCollation(h)) return kCannotServe;
   BYTE fill = tag->numeric ? 0 : ' ';
   if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &tag->entries)) return kDamaged;
   return kOk;

@@ -29,7 +29,8 @@ enum FoxLayout { kFoxPlainIdx, kFoxCompactIdx, kFoxCompound };
 struct FoxFile {
   static constexpr const char* kExtension = ".IDX";
   // 0, -1001 (cannot open), -1002 (damaged, or an expression this module cannot evaluate), -2008
-  // (a unique index, a FOR condition, or a layout it does not keep).
+  // (a unique index, a FOR condition, a character tag in a collation other than MACHINE, or a
+  // layout it does not keep).
   SHORT Load(const char* name, const std::vector<TableField>& fields);
   // 0 or -1029.
   SHORT Save();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/components/kix3/tests/upkeep_fixture.h"
+#include "platform/components/kix4/tests/mdx_writer.h"
 
 using namespace dbftest;
 
@@ -24,41 +25,13 @@ std::string Row(int i) {
   return row;
 }
 
-// Tags of at most five keys a node, so that even small tables get branch levels.
+// The rows' names, by themselves and upper-cased (the module's own writer is not used for these).
 const char* kWriter = R"PY(
-import struct, sys
-def tree(out, entries, kl, item, per):
-    level = []
-    for i in range(0, max(1, len(entries)), per):
-        chunk = entries[i:i + per]; node = bytearray(1024); struct.pack_into('<I', node, 0, len(chunk))
-        for j, (k, r) in enumerate(chunk):
-            struct.pack_into('<I', node, 8 + j * item, r); node[12 + j * item:12 + j * item + kl] = k
-        level.append((chunk[-1][0] if chunk else b' ' * kl, len(out) // 512)); out += node
-    while len(level) > 1:
-        up = []
-        for i in range(0, len(level), per + 1):
-            ch = level[i:i + per + 1]; node = bytearray(1024); struct.pack_into('<I', node, 0, len(ch) - 1)
-            for j, (k, unit) in enumerate(ch):
-                struct.pack_into('<I', node, 8 + j * item, unit)
-                if j < len(ch) - 1: node[12 + j * item:12 + j * item + kl] = k
-            up.append((ch[-1][0], len(out) // 512)); out += node
-        level = up
-    return level[0][1]
 rows = []
 for i in range(1, int(sys.argv[2]) + 1):
     rows.append((('Ab' if i % 2 else 'ab') + str((i * 37) % 101), i))
-tags = [('NAME', 'NAME', sorted((n.ljust(10).encode(), i) for n, i in rows)),
-        ('UNAME', 'UPPER(NAME)', sorted((n.upper().ljust(10).encode(), i) for n, i in rows))]
-out = bytearray(3072)
-struct.pack_into('<B3s16sHHBBBBHH', out, 0, 2, b'\x7c\x0c\x15', b'T', 2, 1024, 1, 48, 32, 0, len(tags), 0)
-for t, (name, expr, entries) in enumerate(tags):
-    at = len(out); header = bytearray(1024)
-    struct.pack_into('<IIBcHHHHH', header, 0, 0, 0, 0x10, b'C', 0, 10, 5, 0, 16)
-    header[24:24 + len(expr)] = expr.encode(); out += header
-    root = tree(out, entries, 10, 16, 5); struct.pack_into('<I', out, at, root)
-    struct.pack_into('<I11sBBBBBc', out, 544 + 32 * t, at // 512, name.encode(), 0x10, 0, 0, 0, 0, b'C')
-struct.pack_into('<I', out, 32, len(out) // 512)
-open(sys.argv[1] + '/T.MDX', 'wb').write(out)
+mdx(sys.argv[1] + '/T.MDX', [('NAME', 'NAME', 'C', 10, sorted((n.ljust(10).encode(), i) for n, i in rows)),
+                             ('UNAME', 'UPPER(NAME)', 'C', 10, sorted((n.upper().ljust(10).encode(), i) for n, i in rows))])
 )PY";
 
 using MdxTest = upkeeptest::UpkeepTest;
@@ -68,7 +41,7 @@ TEST_F(MdxTest, TagsOfAnotherWriterAreKeptInKeyOrder) {
   std::vector<std::string> rows;
   for (int i = 1; i <= 40; ++i) rows.push_back(Row(i));
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);
-  WriteAll(Path("writer.py"), kWriter);
+  WriteAll(Path("writer.py"), std::string(mdxtest::kMdxWriter) + kWriter);
   ASSERT_EQ(std::system(("/usr/bin/python3 " + Path("writer.py") + " " + dir_ + " 40").c_str()), 0);
   ASSERT_EQ(Dump("T.MDX", "UNAME").size(), 40u);
 
@@ -88,7 +61,7 @@ TEST_F(MdxTest, TagsOfAnotherWriterAreKeptInKeyOrder) {
 
 TEST_F(MdxTest, TagsThatCannotBeKeptRefuseTheFile) {
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, {Row(1)});
-  WriteAll(Path("writer.py"), kWriter);
+  WriteAll(Path("writer.py"), std::string(mdxtest::kMdxWriter) + kWriter);
   ASSERT_EQ(std::system(("/usr/bin/python3 " + Path("writer.py") + " " + dir_ + " 1").c_str()), 0);
   std::string good = ReadAll(Path("T.MDX"));
   struct Case {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,49 @@ TEST_F(FoxTest, PlainCompactAndCompoundFilesAreKept) {
   // The files written are taken again at the next open.
   ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
   EXPECT_EQ(ReadLE16(table_->outsideIndexState + 4), 1);
+}
+
+// A compact tag names its collation sequence ahead of its expression lengths: character tags in any
+// sequence but MACHINE hold sort weights, not characters, and refuse their file; a number tag does
+// not depend on it.
+TEST_F(FoxTest, CharacterTagsOfAnotherCollationAreRefused) {
+  MakeTable(Path("T.DBF"), kFields, kTableDbase3, {Row(1), Row(2)});
+  WriteAll(Path("compact.py"), kCompact);
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + Path("compact.py") + " write " + dir_ + " 2").c_str()), 0);
+  std::string idx = ReadAll(Path("COMP.IDX"));
+  std::string cdx = ReadAll(Path("FOX.CDX"));
+  // A tag header of the compound file: 512 bytes before its expression.
+  auto header = [&cdx](const char* expression) {
+    for (size_t at = 1024; at + 512 < cdx.size(); at += 512)
+      if (cdx.compare(at + 512, std::strlen(expression) + 1, std::string(expression) + '\0') == 0) return at;
+    return std::string::npos;
+  };
+  size_t nameTag = header("NAME");
+  size_t amountTag = header("AMOUNT");
+  ASSERT_NE(nameTag, std::string::npos);
+  ASSERT_NE(amountTag, std::string::npos);
+  struct Case {
+    const char* file;
+    size_t tag;  // the tag header's offset
+    size_t at;   // where the name goes in it
+    const char* collation;
+    WORD kept;
+  } cases[] = {{"COMP.IDX", 0, 488, "MACHINE", 1},      {"COMP.IDX", 0, 488, "GENERAL", 0},
+               {"COMP.IDX", 0, 494, "GENERAL", 0},      {"COMP.IDX", 0, 494, "MACHINE", 1},
+               {"COMP.IDX", 0, 490, "SPANISH", 0},      {"FOX.CDX", nameTag, 488, "NORDAN", 0},
+               {"FOX.CDX", nameTag, 488, "MACHINE", 1}, {"FOX.CDX", amountTag, 488, "GENERAL", 1}};
+  for (const Case& c : cases) {
+    std::string file = std::string(c.file) == "COMP.IDX" ? idx : cdx;
+    file.replace(c.tag + c.at, std::strlen(c.collation), c.collation);
+    WriteAll(Path(c.file), file);
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    std::string list = std::string(c.file) + '\0';
+    EXPECT_EQ(BuiltinSetExtIdx(table_, 0, list.c_str()), 0);
+    EXPECT_EQ(ReadLE16(table_->outsideIndexState + 4), c.kept)
+        << c.file << " " << c.collation << " at " << c.at;
+    CloseTable(table_);
+    table_ = nullptr;
+  }
 }
 
 TEST_F(FoxTest, FilesThatCannotBeKeptAreRefused) {
