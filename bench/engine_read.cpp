@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/builtin.h"
-#include "datamgr/dbffile.h"
+#include "bench/engine_bench_support.h"
 #include "datamgr/indexbuild.h"
 #include "datamgr/opentable.h"
 #include "datamgr/readrecord.h"
@@ -31,11 +30,9 @@ namespace {
 constexpr DWORD kRecords = 1000000;
 constexpr WORD kRecordBatch = 1000;
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
+using bench::TableField;
 
 double TimeCommand(const std::string& command) {
   auto start = Clock::now();
@@ -45,14 +42,7 @@ double TimeCommand(const std::string& command) {
   return rc == 0 ? s : -1;
 }
 
-struct FieldSpec {
-  WORD type;
-  WORD width;
-  WORD decimals;
-  const char* name;
-};
-
-const FieldSpec kFields[] = {
+const TableField kFields[] = {
     {kValueNumber, 8, 0, "ID"},  {kValueText, 20, 0, "NAME"}, {kValueNumber, 6, 2, "PRICE"},
     {kValueDate, 8, 0, "BORN"},  {kValueBoolean, 1, 0, "OK"}, {kValueText, 12, 0, "CITY"},
     {kValueNumber, 6, 0, "QTY"}, {kValueDate, 8, 0, "SEEN"},  {kValueNumber, 2, 1, "RATE"},
@@ -62,22 +52,9 @@ const FieldSpec kFields[] = {
 // Writes the table: header through the engine's writer, records in large pieces. A number field's
 // width is its integer digits; the file holds width + decimals + 1 characters.
 bool MakeTable(const std::string& path) {
-  std::vector<BYTE> entries(std::size(kFields) * kFieldEntrySize);
-  for (size_t i = 0; i < std::size(kFields); ++i) {
-    FieldEntry e{};
-    e.type = kFields[i].type;
-    e.width = kFields[i].width;
-    e.decimals = kFields[i].decimals;
-    std::strncpy(e.name, kFields[i].name, kFieldNameSize - 1);
-    StoreFieldEntry(e, entries.data() + i * kFieldEntrySize);
-  }
-  HFILE file = _lcreat(path.c_str(), 0);
-  if (file == HFILE_ERROR) return false;
   WORD length = 0;
-  if (WriteDbfHeader(file, entries.data(), static_cast<WORD>(std::size(kFields)), kTableDbase3, TRUE,
-                     &length) != 0)
-    return false;
-  _llseek(file, -1, FILE_END);
+  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
+  if (file == HFILE_ERROR) return false;
   std::mt19937 random(7);
   static const char* const kCities[] = {"Lisbon", "Oslo", "Quito", "Perth", "Turku", "Accra", "Lima", "Bern"};
   std::string piece;
@@ -93,23 +70,9 @@ bool MakeTable(const std::string& path) {
                           static_cast<unsigned>(2000 + random() % 25),
                           static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
                           (random() % 1000) / 10.0, ("C" + std::to_string(r % 1000000)).c_str());
-    if (n != length) {
-      std::fprintf(stderr, "record length %d, expected %u\n", n, length);
-      return false;
-    }
-    piece.append(row, static_cast<size_t>(n));
-    if (piece.size() >= length * 10000u || r == kRecords) {
-      if (_lwrite(file, piece.data(), static_cast<UINT>(piece.size())) != piece.size()) return false;
-      piece.clear();
-    }
+    if (!bench::AppendRecord(file, &piece, row, n, length, length * 10000u, r == kRecords)) return false;
   }
-  BYTE mark = kDbfEndOfFile;
-  _lwrite(file, &mark, 1);
-  BYTE count[4];
-  WriteLE32(count, kRecords);
-  _llseek(file, 4, FILE_BEGIN);
-  _lwrite(file, count, 4);
-  _lclose(file);
+  bench::FinishTable(file, kRecords);
   return true;
 }
 
@@ -192,13 +155,9 @@ int main() {
       return 1;
     }
   }
-  if (BuiltinInitDB(nullptr) != 0) return 1;
-  *GetEngineSharing() = EngineSharing{kNoSharing, 0, 0};
-  TableOpenOptions options{};
-  options.type = kTableDbase3;
-  OpenTableRecord* t = nullptr;
-  if (OpenTable(0, path.c_str(), &t, &options, nullptr) != 0) return 1;
-  SelectTable(t);
+  if (!bench::StartEngine()) return 1;
+  OpenTableRecord* t = bench::OpenCurrentTable(path);
+  if (t == nullptr) return 1;
   WORD position = 0;
   auto buildStart = Clock::now();
   if (BuildIndex(0, nullptr, 1, &position, nullptr) != 0) return 1;

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/builtin.h"
-#include "datamgr/dbffile.h"
+#include "bench/engine_bench_support.h"
 #include "datamgr/opentable.h"
 #include "datamgr/readrecord.h"
 #include "datamgr/recordbuffer.h"
@@ -29,11 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 DWORD CountFrom(const char* text, DWORD fallback) {
   if (text == nullptr || *text == 0) return fallback;
@@ -41,17 +37,11 @@ DWORD CountFrom(const char* text, DWORD fallback) {
   return v > 0 ? static_cast<DWORD>(v) : fallback;
 }
 
-struct FieldSpec {
-  WORD type;
-  WORD width;
-  WORD decimals;
-  const char* name;
-};
-const FieldSpec kFields[] = {{kValueNumber, 8, 0, "ID"},
-                             {kValueText, 20, 0, "NAME"},
-                             {kValueNumber, 6, 2, "PRICE"},
-                             {kValueDate, 8, 0, "BORN"},
-                             {kValueBoolean, 1, 0, "OK"}};
+const bench::TableField kFields[] = {{kValueNumber, 8, 0, "ID"},
+                                     {kValueText, 20, 0, "NAME"},
+                                     {kValueNumber, 6, 2, "PRICE"},
+                                     {kValueDate, 8, 0, "BORN"},
+                                     {kValueBoolean, 1, 0, "OK"}};
 
 void PutNumber(BYTE* slot, double v) {
   slot[0] = 0;
@@ -86,20 +76,9 @@ struct Times {
 
 Times RunEngine(const std::string& path, DWORD records, DWORD modified) {
   Times times;
-  std::vector<BYTE> entries(std::size(kFields) * kFieldEntrySize);
-  for (size_t i = 0; i < std::size(kFields); ++i) {
-    FieldEntry e{};
-    e.type = kFields[i].type;
-    e.width = kFields[i].width;
-    e.decimals = kFields[i].decimals;
-    std::strncpy(e.name, kFields[i].name, kFieldNameSize - 1);
-    StoreFieldEntry(e, entries.data() + i * kFieldEntrySize);
-  }
-  HFILE file = _lcreat(path.c_str(), 0);
   WORD length = 0;
-  if (file == HFILE_ERROR || WriteDbfHeader(file, entries.data(), static_cast<WORD>(std::size(kFields)),
-                                            kTableDbase3, TRUE, &length) != 0)
-    return times;
+  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
+  if (file == HFILE_ERROR) return times;
   _lclose(file);
   OpenTableRecord* t = nullptr;
   TableOpenOptions options{};
@@ -224,8 +203,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   fs::path dir = pattern;
   setenv("VELQUIST_HOME", dir.c_str(), 1);
-  if (BuiltinInitDB(nullptr) != 0) return 1;
-  *GetEngineSharing() = EngineSharing{kNoSharing, 0, 0};
+  if (!bench::StartEngine()) return 1;
 
   std::printf("Appending %u records and rewriting %u of them\n", static_cast<unsigned>(records),
               static_cast<unsigned>(modified));

@@ -4,9 +4,9 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 
+#include "bench/stopwatch.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 
@@ -22,10 +22,6 @@ inline bool StartLibrary() {
   settings->listSep = ',';
   settings->thousandSep = ',';
   return true;
-}
-
-inline double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 inline bool Check(int rc, sqlite3* db, const char* what) {

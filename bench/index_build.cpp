@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/builtin.h"
-#include "datamgr/dbffile.h"
+#include "bench/engine_bench_support.h"
 #include "datamgr/indexbuild.h"
 #include "datamgr/opentable.h"
 #include "kernel/file.h"
@@ -23,11 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 struct Row {
   std::string name;
@@ -45,43 +41,17 @@ std::vector<Row> MakeRows(DWORD count) {
 }
 
 bool WriteTable(const std::string& path, const std::vector<Row>& rows) {
-  std::vector<BYTE> entries(2 * kFieldEntrySize);
-  FieldEntry name{};
-  name.type = kValueText;
-  name.width = 24;
-  std::strncpy(name.name, "NAME", kFieldNameSize - 1);
-  StoreFieldEntry(name, entries.data());
-  FieldEntry number{};
-  number.type = kValueNumber;
-  number.width = 8;
-  std::strncpy(number.name, "AMOUNT", kFieldNameSize - 1);
-  StoreFieldEntry(number, entries.data() + kFieldEntrySize);
-  HFILE file = _lcreat(path.c_str(), 0);
-  if (file == HFILE_ERROR) return false;
+  static const bench::TableField kFields[] = {{kValueText, 24, 0, "NAME"}, {kValueNumber, 8, 0, "AMOUNT"}};
   WORD length = 0;
-  if (WriteDbfHeader(file, entries.data(), 2, kTableDbase3, TRUE, &length) != 0) return false;
-  _llseek(file, -1, FILE_END);
+  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
+  if (file == HFILE_ERROR) return false;
   std::string piece;
   char row[64];
   for (size_t i = 0; i < rows.size(); ++i) {
     int n = std::snprintf(row, sizeof row, " %-24s%8ld", rows[i].name.c_str(), rows[i].number);
-    if (n != length) {
-      std::fprintf(stderr, "record length %d, expected %u\n", n, length);
-      return false;
-    }
-    piece.append(row, static_cast<size_t>(n));
-    if (piece.size() >= 1u << 20 || i + 1 == rows.size()) {
-      if (_lwrite(file, piece.data(), static_cast<UINT>(piece.size())) != piece.size()) return false;
-      piece.clear();
-    }
+    if (!bench::AppendRecord(file, &piece, row, n, length, 1u << 20, i + 1 == rows.size())) return false;
   }
-  BYTE mark = kDbfEndOfFile;
-  _lwrite(file, &mark, 1);
-  BYTE count[4];
-  WriteLE32(count, static_cast<DWORD>(rows.size()));
-  _llseek(file, 4, FILE_BEGIN);
-  _lwrite(file, count, 4);
-  _lclose(file);
+  bench::FinishTable(file, static_cast<DWORD>(rows.size()));
   return true;
 }
 
@@ -133,13 +103,9 @@ int main(int argc, char** argv) {
   std::string path = dir + "/BUILD.DBF";
   if (!WriteTable(path, rows)) return 1;
 
-  if (BuiltinInitDB(nullptr) != 0) return 1;
-  *GetEngineSharing() = EngineSharing{kNoSharing, 0, 0};
-  TableOpenOptions options{};
-  options.type = kTableDbase3;
-  OpenTableRecord* t = nullptr;
-  if (OpenTable(0, path.c_str(), &t, &options, nullptr) != 0) return 1;
-  SelectTable(t);
+  if (!bench::StartEngine()) return 1;
+  OpenTableRecord* t = bench::OpenCurrentTable(path);
+  if (t == nullptr) return 1;
   WORD position = 0;
   auto start = Clock::now();
   SHORT status = BuildIndex(0, nullptr, 3, &position, nullptr);

@@ -23,13 +23,6 @@ OpenTableRecord* Table() {
   return GetCurrentTable();
 }
 
-void LanguageCode(char* code) {
-  char language[16] = {};
-  GetProfileString("intl", "sLanguage", "enu", language, sizeof language);
-  std::memset(code, 0, 3);
-  for (int i = 0; i < 3 && language[i] != 0; ++i) code[i] = language[i];
-}
-
 BOOL SlotIsFree(const BYTE* slot, WORD fieldCount) {
   if (ReadLE32(slot) == 0) return TRUE;
   WORD kind = ReadLE16(slot + 10);
@@ -101,6 +94,13 @@ void FillCompanionFieldTable(BYTE* out, WORD slots, const BYTE* perField) {
     std::memcpy(names + i * kDbfNameSize, t->dbfNames + i * kDbfNameSize, kDbfNameSize);
     names[i * kDbfNameSize + kDbfNameSize - 1] = 0;
   }
+}
+
+void LanguageCode(char* code) {
+  char language[16] = {};
+  GetProfileString("intl", "sLanguage", "enu", language, sizeof language);
+  std::memset(code, 0, 3);
+  for (int i = 0; i < 3 && language[i] != 0; ++i) code[i] = language[i];
 }
 
 void MakeStampNow(BYTE* stamp) {

@@ -113,6 +113,8 @@ SHORT ResetIndexArea(const BYTE* header);
 SHORT ReadCompanion(DWORD offset, void* buffer, UINT count);
 SHORT WriteCompanion(DWORD offset, const void* buffer, UINT count);
 
+// The header's three language letters: the first three of the "sLanguage" setting, zero-padded.
+void LanguageCode(char* code);
 // A stamp of the current DOS date and time (8 bytes, four words) and the comparison of two stamps
 // as four words in order.
 void MakeStampNow(BYTE* stamp);

@@ -14,7 +14,6 @@
 #include "datamgr/tablelock.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
-#include "kernel/profile.h"
 #include "utils/dosfile.h"
 #include "utils/memory.h"
 
@@ -42,6 +41,14 @@ SHORT PrepareCompanion(OpenTableHead* head, BOOL forWrite, WORD field) {
   if (forWrite && t->companionReadOnly) return kEngineNoPermission;
   if (field >= t->fieldCount) return kFieldIndexInvalid;
   return kEngineOk;
+}
+
+// Entry f of the table after PrepareCompanion; forUpdate prepares for writing and keeps the
+// semaphore for the write that follows.
+SHORT PreparedSequenceEntry(OpenTableHead* table, WORD f, BOOL forUpdate, SequenceEntry* e) {
+  SHORT status = PrepareCompanion(table, forUpdate, f);
+  if (status != kEngineOk) return status;
+  return ReadSequenceEntry(f, e, FALSE, forUpdate);
 }
 
 SHORT TransferEntry(WORD f, BYTE* bytes, BOOL write, BOOL held, BOOL keep) {
@@ -134,11 +141,8 @@ SHORT BuiltinWriteSequence(OpenTableHead* table, DWORD* result, WORD field, LONG
 
 SHORT BuiltinReadSequence(OpenTableHead* table, DWORD field, LONG* next, LONG* upper, LONG* lower,
                           LONG* increment, WORD* wrap, WORD* exhausted) {
-  WORD f = LOWORD(field);
-  SHORT status = PrepareCompanion(table, FALSE, f);
-  if (status != kEngineOk) return status;
   SequenceEntry e{};
-  status = ReadSequenceEntry(f, &e, FALSE, FALSE);
+  SHORT status = PreparedSequenceEntry(table, LOWORD(field), FALSE, &e);
   if (status != kEngineOk) return status;
   if (e.field == -1) return kNoSequence;
   *next = e.next;
@@ -152,10 +156,8 @@ SHORT BuiltinReadSequence(OpenTableHead* table, DWORD field, LONG* next, LONG* u
 
 SHORT BuiltinGetSequence(OpenTableHead* table, DWORD field, LONG* value) {
   WORD f = LOWORD(field);
-  SHORT status = PrepareCompanion(table, TRUE, f);
-  if (status != kEngineOk) return status;
   SequenceEntry e{};
-  status = ReadSequenceEntry(f, &e, FALSE, TRUE);
+  SHORT status = PreparedSequenceEntry(table, f, TRUE, &e);
   if (status != kEngineOk) return status;
   SHORT outcome = AdvanceSequence(&e, value);
   // Written back in every case, so that the semaphore is given up by the write.
@@ -173,10 +175,8 @@ SHORT BuiltinDeleteSequence(OpenTableHead* table, DWORD field) {
 }
 
 SHORT BuiltinFieldSequence(OpenTableHead* table, WORD field, DWORD* result) {
-  SHORT status = PrepareCompanion(table, FALSE, field);
-  if (status != kEngineOk) return status;
   SequenceEntry e{};
-  status = ReadSequenceEntry(field, &e, FALSE, FALSE);
+  SHORT status = PreparedSequenceEntry(table, field, FALSE, &e);
   if (status != kEngineOk) return status;
   if (e.field == -1) return kNoSequence;
   *result = field;
@@ -225,10 +225,7 @@ SHORT WriteCopyCompanion(LPCSTR copyPath) {
   MakeStampNow(header + kCxIndexSet);
   WriteLE32(header + kCxDeletedCount, 0);
   WriteLE16(header + kCxFieldCount, n);
-  char language[16] = {};
-  GetProfileString("intl", "sLanguage", "enu", language, sizeof language);
-  std::memset(header + kCxLanguage, 0, 3);
-  for (int i = 0; i < 3 && language[i] != 0; ++i) header[kCxLanguage + i] = static_cast<BYTE>(language[i]);
+  LanguageCode(reinterpret_cast<char*>(header + kCxLanguage));
   std::memset(header + kCxReadOnlyPassword, 0, 2 * kPasswordSize);
 
   // A foreign file under ".VDX" is never written: the copy's companion is then its ".OYZ". A stale

@@ -236,9 +236,8 @@ std::string NumericRun(const BYTE* bytes, WORD width) {
 
 WORD FileWidthOf(const FieldEntry& field) {
   if (field.type != kValueNumber) return field.width;
-  if (field.isDouble == -1) return 8;
-  if (field.decimals & 0x8000) return 20;
-  return field.decimals > 0 ? static_cast<WORD>(field.width + field.decimals + 1) : field.width;
+  if (field.isDouble != -1 && (field.decimals & 0x8000)) return 20;
+  return static_cast<WORD>(FieldFileWidth(field));
 }
 
 FieldEntry NormalisedEntry(const FieldEntry& field) {

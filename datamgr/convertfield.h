@@ -10,7 +10,8 @@
 // with "*", and the caller reports it.
 inline constexpr SHORT kValueDidNotFit = 1;
 
-// The width a field takes in the file record.
+// The width a field takes in the file record, also for an entry not yet created (a number field
+// whose decimals ask for the default layout takes 20).
 WORD FileWidthOf(const FieldEntry& field);
 // The layout a change entry asks for: bit 15 of the decimals asks for 20 with 6 decimals.
 FieldEntry NormalisedEntry(const FieldEntry& field);

@@ -107,7 +107,7 @@ SHORT CreateTable(LPCSTR path, WORD fieldCount, const BYTE* fields, OpenTableRec
     MakeTempTableName(t->path);
     t->temporary = 1;
   }
-  t->tableType = options->type <= kTableFoxPro ? options->type : WORD{kTableDbase3};
+  t->tableType = BuiltinTableType(options->type);
   t->textIsAnsi = (options->flags & kOpenTextIsOem) ? 0 : 1;
   options->flags &= ~DWORD{0xFFFF};
   SHORT status = CreateTableFiles(t, fieldCount, fields, options);
@@ -115,10 +115,7 @@ SHORT CreateTable(LPCSTR path, WORD fieldCount, const BYTE* fields, OpenTableRec
     FreeGlobalBlock(t);
     return status;
   }
-  options->type = DatabaseTypeCodeOf(t->tableType);
-  options->result = 0;
-  *table = t;
-  return kEngineOk;
+  return HandOverTable(t, table, options);
 }
 
 SHORT CreateTableFiles(OpenTableRecord* t, WORD fieldCount, const BYTE* fields, TableOpenOptions* options) {

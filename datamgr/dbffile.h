@@ -49,6 +49,9 @@ struct FieldEntry {
 
 void StoreFieldEntry(const FieldEntry& entry, BYTE* out);
 void LoadFieldEntry(const BYTE* in, FieldEntry* entry);
+// How many bytes the field's value takes in the file record: 8 for an X field; a number field's
+// width counts its integer digits, the point and the decimals follow.
+UINT FieldFileWidth(const FieldEntry& field);
 // The zero-terminated name inside a 51-byte entry.
 inline char* FieldEntryName(BYTE* entry) {
   return reinterpret_cast<char*>(entry + 6);

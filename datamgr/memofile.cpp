@@ -447,6 +447,16 @@ BOOL PutBlockDigits(BYTE* field, UINT width, DWORD block) {
   return TRUE;
 }
 
+// The dBASE memo header's name of its table: the table's file name without extension, in the OEM
+// code page, its first eight characters put at `out` (the bytes after a shorter name are left).
+void PutMemoTableName(LPCSTR tableFileName, BYTE* out) {
+  char base[kDosMaxPath + 8];
+  lstrcpyn(base, FindFileNamePart(tableFileName), sizeof base);
+  if (char* dot = std::strchr(base, '.')) *dot = 0;
+  AnsiToOem(base, base);
+  std::memcpy(out, base, std::min<size_t>(std::strlen(base), 8));
+}
+
 }  // namespace
 
 // --- Files ---------------------------------------------------------------------------------------
@@ -547,11 +557,7 @@ SHORT CreateMemoFile(WORD tableType, LPCSTR tableFileName) {
   } else {
     header.assign(kDbtHeaderSize, 0);
     WriteLE32(header.data(), 1);
-    char base[kDosMaxPath + 8];
-    lstrcpyn(base, FindFileNamePart(tableFileName), sizeof base);
-    if (char* dot = std::strchr(base, '.')) *dot = 0;
-    AnsiToOem(base, base);
-    std::memcpy(header.data() + 8, base, std::min<size_t>(std::strlen(base), 8));
+    PutMemoTableName(tableFileName, header.data() + 8);
     WriteLE16(header.data() + 18, 0x0102);
     WriteLE16(header.data() + 20, kDbtBlockSize);
   }
@@ -578,11 +584,7 @@ SHORT RenameMemoFile(WORD tableType, LPCSTR oldTableName, LPCSTR newTableName) {
   HFILE file = _lopen(newName, OF_READWRITE);
   if (file == HFILE_ERROR) return kEngineFileError;
   BYTE field[8] = {};
-  char base[kDosMaxPath + 8];
-  lstrcpyn(base, FindFileNamePart(newTableName), sizeof base);
-  if (char* dot = std::strchr(base, '.')) *dot = 0;
-  AnsiToOem(base, base);
-  std::memcpy(field, base, std::min<size_t>(std::strlen(base), 8));
+  PutMemoTableName(newTableName, field);
   BOOL ok = WriteAt(file, 8, field, 8);
   _lclose(file);
   return ok ? kEngineOk : kEngineFileError;

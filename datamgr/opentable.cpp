@@ -8,15 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/openfiles.h"
 #include "datamgr/outsideindex.h"
 #include "datamgr/recordbuffer.h"
 #include "datamgr/tablelock.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
-#include "kernel/profile.h"
 #include "utils/dosfile.h"
 #include "utils/memory.h"
 
@@ -412,7 +411,7 @@ SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, Ta
     if (t == nullptr) return kEngineNoMemory;
     lstrcpyn(t->path, path, kTablePathSize);
     t->openOption8 = (options->flags & kOpenAllowConvert) ? 1 : 0;
-    t->tableType = options->type <= kTableFoxPro ? options->type : WORD{kTableDbase3};
+    t->tableType = BuiltinTableType(options->type);
     t->temporary = 0;
     SHORT status = OpenTableFiles(t, options, TRUE);
     if (status != kEngineOk) {
@@ -420,6 +419,14 @@ SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, Ta
       return status;
     }
   }
+  return HandOverTable(t, table, options);
+}
+
+WORD BuiltinTableType(WORD requested) {
+  return requested <= kTableFoxPro ? requested : WORD{kTableDbase3};
+}
+
+SHORT HandOverTable(OpenTableRecord* t, OpenTableRecord** table, TableOpenOptions* options) {
   options->type = DatabaseTypeCodeOf(t->tableType);
   options->result = 0;
   *table = t;
@@ -613,18 +620,13 @@ SHORT SyncWithCompanion(BOOL keepLock, BOOL fullCheck) {
   BYTE header[kCxHeaderSize];
   if (status == kEngineOk && fullCheck) {
     // The language the keys were ordered for.
-    char language[16] = {};
-    GetProfileString("intl", "sLanguage", "enu", language, sizeof language);
-    language[3] = 0;
+    char language[4] = {};
+    LanguageCode(language);
     char stored[4] = {};
     status = ReadCompanion(kCxLanguage, stored, 3);
     if (status == kEngineOk && lstrcmpi(stored, language) != 0) {
       status = ResetIndexArea(nullptr);
-      if (status == kEngineOk && !t->companionReadOnly) {
-        char code[3] = {};
-        std::memcpy(code, language, std::strlen(language));
-        status = WriteCompanion(kCxLanguage, code, 3);
-      }
+      if (status == kEngineOk && !t->companionReadOnly) status = WriteCompanion(kCxLanguage, language, 3);
     }
   }
   if (status == kEngineOk) status = ReadCompanion(0, header, kCxHeaderSize);

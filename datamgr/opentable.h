@@ -125,6 +125,11 @@ void ResetEngineSharing();
 // "OpenTable": the databaseType code is not read.
 SHORT OpenTable(DWORD databaseType, LPCSTR path, OpenTableRecord** table, TableOpenOptions* options,
                 HINSTANCE instance);
+// The built-in table type a requested type stands for: dBASE III for one the engine does not know.
+WORD BuiltinTableType(WORD requested);
+// The last step of an open or a create that succeeded: *table is t and the options answer the
+// table's database-type code.
+SHORT HandOverTable(OpenTableRecord* t, OpenTableRecord** table, TableOpenOptions* options);
 // "CloseTable".
 SHORT CloseTable(OpenTableRecord* table);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datamgr/companion.h"
+#include "datamgr/dbffile.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/indexbuild.h"
 #include "datamgr/indexcursor.h"
@@ -100,12 +101,6 @@ BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
   number.append(text + out - fractionDigits, fractionDigits);
   *value = std::strtod(number.c_str(), nullptr);
   return TRUE;
-}
-
-UINT FileWidth(const FieldEntry& f) {
-  if (f.isDouble == -1) return 8;
-  if (f.type == kValueNumber && f.decimals > 0) return f.width + f.decimals + 1u;
-  return f.width;
 }
 
 SHORT CurrentCount(OpenTableRecord* t, DWORD* count) {
@@ -352,7 +347,7 @@ SHORT CurrentRecordCount(OpenTableRecord* t, DWORD* count) {
 
 void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE* image, BYTE* slot) {
   const BYTE* p = image + f.fileOffset;
-  UINT width = FileWidth(f);
+  UINT width = FieldFileWidth(f);
   BYTE* value = slot + 1;
   slot[0] = 0;
   switch (f.type) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "datamgr/companion.h"
+#include "datamgr/dbffile.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/indexbuild.h"
 #include "datamgr/indextree.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr BYTE kBlankFlag = 0x80;
 constexpr LONG kHundredthsPerDay = 8640000;
 
-UINT FileWidth(const FieldEntry& f) {
-  if (f.isDouble == -1) return 8;
-  if (f.type == kValueNumber && f.decimals > 0) return f.width + f.decimals + 1u;
-  return f.width;
-}
-
 double GetDouble(const BYTE* at) {
   std::uint64_t bits = ReadLE32(at) | (std::uint64_t{ReadLE32(at + 4)} << 32);
   double v;
@@ -49,7 +44,7 @@ BOOL OutsideIndexesOpen(const OpenTableRecord* t) {
 }
 
 SHORT EncodeField(OpenTableRecord* t, const FieldEntry& f, const BYTE* slot, BYTE* out) {
-  UINT width = FileWidth(f);
+  UINT width = FieldFileWidth(f);
   const BYTE* value = slot + 1;
   if (f.type == kValueMemo || f.type == kValuePicture) return kEngineOk;
   if (slot[0] & kBlankFlag) {

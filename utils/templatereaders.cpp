@@ -8,22 +8,6 @@ int (*g_tableCount)() = nullptr;
 constexpr DWORD kGroupHead = 86;
 }  // namespace
 
-RLetterLayoutReader::RLetterLayoutReader(WORD id) {
-  OpenResourceById(id);
-}
-
-RCrosstabLayoutReader::RCrosstabLayoutReader(WORD id) {
-  OpenResourceById(id);
-}
-
-RReportLayoutReader::RReportLayoutReader(WORD id) {
-  OpenResourceById(id);
-}
-
-RFormLayoutReader::RFormLayoutReader(WORD id) {
-  OpenResourceById(id);
-}
-
 int RFormLayoutReader::GetEntryYesNo() const {
   if (!HasEntry()) return 0;
   return WordAt(38) == 0 || (g_tableCount && g_tableCount() > 0) ? 1 : 0;
@@ -31,18 +15,6 @@ int RFormLayoutReader::GetEntryYesNo() const {
 
 void RFormLayoutReader::SetTableCountSource(int (*source)()) {
   g_tableCount = source;
-}
-
-RChartTypeReader::RChartTypeReader(WORD id) {
-  OpenResourceById(id);
-}
-
-RWorksheetLayoutReader::RWorksheetLayoutReader(WORD id) {
-  OpenResourceById(id);
-}
-
-RGroupListReader::RGroupListReader(WORD id) {
-  OpenResourceById(id);
 }
 
 int RGroupListReader::ItemCount() const {

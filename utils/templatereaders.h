@@ -7,7 +7,7 @@
 
 class RLetterLayoutReader : public RResourceTableReader {  // 26497
  public:
-  explicit RLetterLayoutReader(WORD id = 26497);
+  explicit RLetterLayoutReader(WORD id = 26497) : RResourceTableReader(id) {}
   int GetEntryKind() const override { return 2; }
   int TestEntryBit2() const override { return 0; }
   int TestEntryBit3() const override { return 1; }
@@ -18,7 +18,7 @@ class RLetterLayoutReader : public RResourceTableReader {  // 26497
 
 class RCrosstabLayoutReader : public RResourceTableReader {  // 26495
  public:
-  explicit RCrosstabLayoutReader(WORD id = 26495);
+  explicit RCrosstabLayoutReader(WORD id = 26495) : RResourceTableReader(id) {}
 
  protected:
   int HeadSize() const override { return 42; }
@@ -26,7 +26,7 @@ class RCrosstabLayoutReader : public RResourceTableReader {  // 26495
 
 class RReportLayoutReader : public RResourceTableReader {  // 26499
  public:
-  explicit RReportLayoutReader(WORD id = 26499);
+  explicit RReportLayoutReader(WORD id = 26499) : RResourceTableReader(id) {}
   int GetEntryValue() const override { return WordAt(40); }
 
  protected:
@@ -35,7 +35,7 @@ class RReportLayoutReader : public RResourceTableReader {  // 26499
 
 class RFormLayoutReader : public RResourceTableReader {  // 26500
  public:
-  explicit RFormLayoutReader(WORD id = 26500);
+  explicit RFormLayoutReader(WORD id = 26500) : RResourceTableReader(id) {}
   // 1 when the entry needs no table (its word at byte 38 is 0) or the current document holds one.
   int GetEntryYesNo() const override;
   // How many tables the current document holds; the document side installs it (none: 0).
@@ -48,7 +48,7 @@ class RFormLayoutReader : public RResourceTableReader {  // 26500
 
 class RChartTypeReader : public RResourceTableReader {  // 26491, 26492
  public:
-  explicit RChartTypeReader(WORD id = 26491);
+  explicit RChartTypeReader(WORD id = 26491) : RResourceTableReader(id) {}
   int GetEntryKind() const override { return 0; }
   int TestEntryBit2() const override { return 4; }
   int TestEntryBit3() const override { return 1; }
@@ -59,7 +59,7 @@ class RChartTypeReader : public RResourceTableReader {  // 26491, 26492
 
 class RWorksheetLayoutReader : public RResourceTableReader {  // 26496
  public:
-  explicit RWorksheetLayoutReader(WORD id = 26496);
+  explicit RWorksheetLayoutReader(WORD id = 26496) : RResourceTableReader(id) {}
   int GetEntryKind() const override { return -1; }
   int TestEntryBit2() const override { return -1; }
   int TestEntryBit3() const override { return 1; }
@@ -72,7 +72,7 @@ class RWorksheetLayoutReader : public RResourceTableReader {  // 26496
 // items ending with an item whose first word is 0. It walks its entries as the table reader does.
 class RGroupListReader : public RResourceTableReader {
  public:
-  explicit RGroupListReader(WORD id);
+  explicit RGroupListReader(WORD id) : RResourceTableReader(id) {}
   // The number of items of the current entry.
   int ItemCount() const;
   WORD ItemFirstWord(int item) const;

@@ -78,6 +78,21 @@ inline void MakeTable(const std::string& path, const std::vector<Field>& fields,
   (void)end;
 }
 
+// n file records of a number field of 6 and a text field of nameWidth: record i holds (i * 37) % 101,
+// so that keys repeat and equal keys are ordered by position, and the prefix followed by
+// i % nameModulo; every deletedEvery-th record is deleted (0: none).
+inline std::vector<std::string> KeyedRows(int n, int deletedEvery, const char* prefix, int nameWidth,
+                                          int nameModulo) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= n; ++i) {
+    char row[64];
+    std::snprintf(row, sizeof row, "%c%6d%-*s", deletedEvery && i % deletedEvery == 0 ? '*' : ' ',
+                  (i * 37) % 101, nameWidth, (prefix + std::to_string(i % nameModulo)).c_str());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // Runs a shell command and answers its standard output.
 inline std::string RunCommand(const std::string& command) {
   std::string out;

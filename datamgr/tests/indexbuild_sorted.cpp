@@ -28,14 +28,7 @@ namespace {
 const std::vector<Field> kFields = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 8, 0, "NAME"}};
 
 std::vector<std::string> Rows(int n, int deletedEvery) {
-  std::vector<std::string> rows;
-  for (int i = 1; i <= n; ++i) {
-    char row[32];
-    std::snprintf(row, sizeof row, "%c%6d%-8s", deletedEvery && i % deletedEvery == 0 ? '*' : ' ',
-                  (i * 37) % 101, ("N" + std::to_string(i % 777)).c_str());
-    rows.push_back(row);
-  }
-  return rows;
+  return dbftest::KeyedRows(n, deletedEvery, "N", 8, 777);
 }
 
 double KeyNumber(const std::vector<BYTE>& key) {

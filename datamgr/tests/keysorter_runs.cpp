@@ -12,6 +12,7 @@
 
 #include "datamgr/keysorter.h"
 #include "kernel/file.h"
+#include "utils/tests/dosfile_testdir.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ struct Entry {
   DWORD payload;
 };
 
-class SorterTest : public ::testing::Test {
+// The work files go to the test's folder (TMPDIR points there).
+class SorterTest : public DosFileTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velq-sorter-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("TMPDIR", dir_.c_str(), 1);
-    setenv("VELQUIST_HOME", dir_.c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Sorts the entries through a sorter started with the expected count; the payloads it wrote.
   std::vector<DWORD> Sort(const std::vector<Entry>& entries, WORD keyLength, DWORD expected, BOOL* spilled) {
     std::string out = dir_ + "/OUT.BIN";
@@ -75,8 +68,6 @@ class SorterTest : public ::testing::Test {
     for (const Entry& e : entries) out.push_back(e.payload);
     return out;
   }
-
-  std::string dir_;
 };
 
 TEST(SorterSizing, ChunksFollowTheExpectedCount) {

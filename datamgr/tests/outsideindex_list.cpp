@@ -39,39 +39,19 @@ struct Fake {
     g_calls.push_back({M, 5, (old == nullptr ? "add " : "change ") + std::to_string(position)});
     return 0;
   }
-  static SHORT Init(void*, WORD*, DWORD*, WORD*) { return Log(7); }
+  static SHORT Initialise(void*, WORD*, DWORD*, WORD*) { return Log(7); }
   static SHORT Log(WORD ordinal) {
     g_calls.push_back({M, ordinal, ""});
     return 0;
-  }
-  static void* Table(WORD ordinal) {
-    switch (ordinal) {
-      case 2:
-        return reinterpret_cast<void*>(&Attach);
-      case 3:
-        return reinterpret_cast<void*>(&Close);
-      case 4:
-        return reinterpret_cast<void*>(&Detach);
-      case 5:
-        return reinterpret_cast<void*>(&Update);
-      case 6:
-        return reinterpret_cast<void*>(&Rebuild);
-      case 7:
-        return reinterpret_cast<void*>(&Init);
-      case 8:
-        return reinterpret_cast<void*>(&Flush);
-      default:
-        return nullptr;
-    }
   }
 };
 
 class ListTest : public EngineDir {
  protected:
   void SetUp() override {
-    SetOutsideIndexModule(kModuleKix3, &Fake<kModuleKix3>::Table);
-    SetOutsideIndexModule(kModuleKix4, &Fake<kModuleKix4>::Table);
-    SetOutsideIndexModule(kModuleKixFox, &Fake<kModuleKixFox>::Table);
+    SetOutsideIndexModule(kModuleKix3, &OutsideModuleEntry<Fake<kModuleKix3>>);
+    SetOutsideIndexModule(kModuleKix4, &OutsideModuleEntry<Fake<kModuleKix4>>);
+    SetOutsideIndexModule(kModuleKixFox, &OutsideModuleEntry<Fake<kModuleKixFox>>);
     g_calls.clear();
     g_refuse.clear();
     EngineDir::SetUp();

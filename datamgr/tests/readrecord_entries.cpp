@@ -179,15 +179,7 @@ TEST_F(ReadTest, DoubleOfAllOnesIsBlank) {
 }
 
 std::vector<std::string> NumberedRows(int n, int deletedEvery = 0) {
-  std::vector<std::string> rows;
-  for (int i = 1; i <= n; ++i) {
-    char row[32];
-    // Keys repeat so that equal keys are ordered by position.
-    std::snprintf(row, sizeof row, "%c%6d%-6s", deletedEvery && i % deletedEvery == 0 ? '*' : ' ',
-                  (i * 37) % 101, ("R" + std::to_string(i % 1000)).c_str());
-    rows.push_back(row);
-  }
-  return rows;
+  return dbftest::KeyedRows(n, deletedEvery, "R", 6, 1000);
 }
 
 const std::vector<Field> kNumbered = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 6, 0, "NAME"}};

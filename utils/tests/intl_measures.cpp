@@ -8,24 +8,13 @@
 
 #include "kernel/memory.h"
 #include "kernel/profile.h"
-#include "strings_testhome.h"
 #include "utils/intl.h"
 #include "utils/measures.h"
+#include "utils/tests/intl_fixture.h"
 
 namespace {
 
-class IntlMeasureTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WriteProfileString("intl", nullptr, nullptr);
-    FreeIntlSettings();
-  }
-  void TearDown() override {
-    WriteProfileString("intl", nullptr, nullptr);
-    FreeIntlSettings();
-  }
-  static void Set(LPCSTR key, LPCSTR value) { ASSERT_TRUE(WriteProfileString("intl", key, value)); }
-};
+using IntlMeasureTest = IntlSettingsTest;
 
 struct SettingsCase {
   const char* shortDate;

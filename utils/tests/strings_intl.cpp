@@ -2,20 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "kernel/profile.h"
-#include "strings_testhome.h"
 #include "utils/intl.h"
+#include "utils/tests/intl_fixture.h"
 
 namespace {
 
-class IntlTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WriteProfileString("intl", nullptr, nullptr);
-    FreeIntlSettings();
-  }
-  void TearDown() override { FreeIntlSettings(); }
-  static void Set(LPCSTR key, LPCSTR value) { ASSERT_TRUE(WriteProfileString("intl", key, value)); }
-};
+using IntlTest = IntlSettingsTest;
 
 TEST_F(IntlTest, DefaultsWithoutWinIni) {
   ASSERT_EQ(LoadIntlSettings(), 1);

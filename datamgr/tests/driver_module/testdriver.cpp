@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "datamgr/driverversion.h"
 #include "datamgr/tests/driver_module/testdriver.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -58,17 +59,11 @@ EXPORT TestDriverState* GetTestDriverState() {
 }
 
 EXPORT SHORT DriverVersion(BYTE* info, WORD size) {
-  if (size < kFixedFileInfoSize) return -1;
-  std::memset(info, 0, size);
-  WriteLE32(info, kFixedFileInfoSignature);
-  WriteLE32(info + 4, 0x00010000);
 #if defined(TEST_DRIVER_DB31)
-  WriteLE32(info + 8, 0x00030001);
+  return FillDriverVersionBlock(info, size, 0x00030001, 0x00000007);
 #else
-  WriteLE32(info + 8, 0x00030000);
+  return FillDriverVersionBlock(info, size, 0x00030000, 0x00000007);
 #endif
-  WriteLE32(info + 12, 0x00000007);
-  return 0;
 }
 
 #if !defined(TEST_DRIVER_DBNOINFO)

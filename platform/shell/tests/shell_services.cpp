@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel.h"
+#include "platform/kernel/tests/file_testdir.h"
 #include "shell.h"
 #include "user.h"
 
@@ -17,23 +18,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Shell : public ::testing::Test {
+// The settings folder is the test's folder.
+class Shell : public TempFolderTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velq-shell-XXXXXX";
-    home_ = mkdtemp(pattern);
-    setenv("VELQUIST_HOME", home_.c_str(), 1);
+    TempFolderTest::SetUp();
+    setenv("VELQUIST_HOME", dir_.c_str(), 1);
   }
   void TearDown() override {
     SetProgramStartHook(nullptr);
-    fs::remove_all(home_);
+    TempFolderTest::TearDown();
     unsetenv("VELQUIST_HOME");
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(home_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string home_;
 };
 
 std::string Query(HKEY key, LPCSTR sub, LONG* status = nullptr) {
@@ -75,7 +71,7 @@ TEST_F(Shell, RegistrationDatabaseKeysAndValues) {
   // Values that cannot be kept on one line are refused, and nothing else changes.
   EXPECT_EQ(RegSetValue(view, nullptr, REG_SZ, "two\nlines", 0), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(Query(view, nullptr), "Velquist View File");
-  EXPECT_NE(Read("registration.txt").find("VelquistView\\shell\\print\\command\t/opt/v/velquist /p %1\n"),
+  EXPECT_NE(Contents("registration.txt").find("VelquistView\\shell\\print\\command\t/opt/v/velquist /p %1\n"),
             std::string::npos);
 
   ASSERT_EQ(RegDeleteKey(HKEY_CLASSES_ROOT, "VelquistView\\shell"), ERROR_SUCCESS);
@@ -96,18 +92,18 @@ TEST_F(Shell, ProgramsStartWithAnArgumentVector) {
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (std::vector<std::string>{"sh", "a b", "c;rm", "-rf", "x", "$(y)"}));
 
-  std::string doc = home_ + "/letter.vlq";
+  std::string doc = dir_ + "/letter.vlq";
   std::ofstream(doc) << "x";
   EXPECT_GT(reinterpret_cast<std::uintptr_t>(ShellExecute(nullptr, "open", doc.c_str(), nullptr, nullptr, 1)),
             32u);
   EXPECT_EQ(started.back(), (std::vector<std::string>{"xdg-open", doc}));
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(
-                ShellExecute(nullptr, "open", (home_ + "/missing.vlq").c_str(), nullptr, nullptr, 1)),
+                ShellExecute(nullptr, "open", (dir_ + "/missing.vlq").c_str(), nullptr, nullptr, 1)),
             2u);
 }
 
 TEST_F(Shell, RealProgramStartsAndMissingOneIsReported) {
-  std::string marker = home_ + "/ran";
+  std::string marker = dir_ + "/ran";
   std::string line = "/usr/bin/touch " + marker;
   ASSERT_GT(WinExec(line.c_str(), 1), 31u);
   for (int i = 0; i < 200 && !fs::exists(marker); ++i) usleep(10000);
@@ -116,19 +112,19 @@ TEST_F(Shell, RealProgramStartsAndMissingOneIsReported) {
 }
 
 TEST_F(Shell, HelpPagesByCommand) {
-  fs::create_directories(home_ + "/VELQUIST.help");
-  std::ofstream(home_ + "/VELQUIST.help/index.html") << "<h1>Contents</h1>";
-  std::ofstream(home_ + "/VELQUIST.help/context-1501.html") << "<h1>Keyboard</h1>";
-  std::string file = home_ + "/VELQUIST.HLP";
+  fs::create_directories(dir_ + "/VELQUIST.help");
+  std::ofstream(dir_ + "/VELQUIST.help/index.html") << "<h1>Contents</h1>";
+  std::ofstream(dir_ + "/VELQUIST.help/context-1501.html") << "<h1>Keyboard</h1>";
+  std::string file = dir_ + "/VELQUIST.HLP";
   ASSERT_TRUE(WinHelp(nullptr, file.c_str(), HELP_CONTEXT, 1501));
-  EXPECT_EQ(GetLastHelpPage(), home_ + "/VELQUIST.help/context-1501.html");
+  EXPECT_EQ(GetLastHelpPage(), dir_ + "/VELQUIST.help/context-1501.html");
   ASSERT_TRUE(WinHelp(nullptr, file.c_str(), HELP_CONTEXT, 4242));
-  EXPECT_EQ(GetLastHelpPage(), home_ + "/VELQUIST.help/index.html");
+  EXPECT_EQ(GetLastHelpPage(), dir_ + "/VELQUIST.help/index.html");
   ASSERT_TRUE(WinHelp(nullptr, file.c_str(), HELP_PARTIALKEY, 0));
-  EXPECT_EQ(GetLastHelpPage(), home_ + "/VELQUIST.help/index.html");
+  EXPECT_EQ(GetLastHelpPage(), dir_ + "/VELQUIST.help/index.html");
   EXPECT_TRUE(WinHelp(nullptr, file.c_str(), HELP_QUIT, 0));
   EXPECT_EQ(GetLastHelpPage(), "");
-  EXPECT_FALSE(WinHelp(nullptr, (home_ + "/WINHELP.HLP").c_str(), HELP_INDEX, 0));
+  EXPECT_FALSE(WinHelp(nullptr, (dir_ + "/WINHELP.HLP").c_str(), HELP_INDEX, 0));
 }
 
 // A short silent WAV file.
@@ -155,7 +151,7 @@ void WriteWav(const std::string& path) {
 
 TEST_F(Shell, SoundEventsPlayTheAssignedFile) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string wav = home_ + "/done.wav";
+  std::string wav = dir_ + "/done.wav";
   WriteWav(wav);
   ASSERT_TRUE(WriteProfileString("Sounds", "VelquistDone", (wav + ",Velquist Operation Completed").c_str()));
   ASSERT_TRUE(WriteProfileString("Sounds", "VelquistStart", ",Velquist Starting"));

@@ -1,0 +1,97 @@
+// What the engine benchmarks share: tables written through the engine's header writer with their
+// records appended in large pieces, the engine started without sharing and tables opened in it.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/stopwatch.h"
+#include "datamgr/builtin.h"
+#include "datamgr/dbffile.h"
+#include "datamgr/opentable.h"
+#include "kernel/file.h"
+
+namespace bench {
+
+struct TableField {
+  WORD type;
+  WORD width;
+  WORD decimals;
+  const char* name;
+};
+
+// The field entries of the fields, one after the other.
+inline std::vector<BYTE> FieldEntries(const TableField* fields, size_t count) {
+  std::vector<BYTE> entries(count * kFieldEntrySize);
+  for (size_t i = 0; i < count; ++i) {
+    FieldEntry e{};
+    e.type = fields[i].type;
+    e.width = fields[i].width;
+    e.decimals = fields[i].decimals;
+    std::strncpy(e.name, fields[i].name, kFieldNameSize - 1);
+    StoreFieldEntry(e, entries.data() + i * kFieldEntrySize);
+  }
+  return entries;
+}
+
+// Creates the table with the fields and leaves the file where its first record goes (over the end
+// mark the header writer put); *length is the file record's length. HFILE_ERROR when it failed.
+inline HFILE CreateTable(const std::string& path, const TableField* fields, size_t count, WORD* length) {
+  std::vector<BYTE> entries = FieldEntries(fields, count);
+  HFILE file = _lcreat(path.c_str(), 0);
+  if (file == HFILE_ERROR) return file;
+  if (WriteDbfHeader(file, entries.data(), static_cast<WORD>(count), kTableDbase3, TRUE, length) != 0) {
+    _lclose(file);
+    return HFILE_ERROR;
+  }
+  _llseek(file, -1, FILE_END);
+  return file;
+}
+
+// Adds a file record of n characters to the pieces gathered so far, and writes them once they reach
+// flushAt bytes or the record is the last one; false when the record is not `length` long or the
+// write failed.
+inline bool AppendRecord(HFILE file, std::string* piece, const char* row, int n, WORD length, size_t flushAt,
+                         bool last) {
+  if (n != length) {
+    std::fprintf(stderr, "record length %d, expected %u\n", n, length);
+    return false;
+  }
+  piece->append(row, static_cast<size_t>(n));
+  if (piece->size() < flushAt && !last) return true;
+  bool ok = _lwrite(file, piece->data(), static_cast<UINT>(piece->size())) == piece->size();
+  piece->clear();
+  return ok;
+}
+
+// Ends the records with the end mark, puts their count into the header and closes the file.
+inline void FinishTable(HFILE file, DWORD records) {
+  BYTE mark = kDbfEndOfFile;
+  _lwrite(file, &mark, 1);
+  BYTE count[4];
+  WriteLE32(count, records);
+  _llseek(file, 4, FILE_BEGIN);
+  _lwrite(file, count, 4);
+  _lclose(file);
+}
+
+// The engine over the settings folder VELQUIST_HOME names, tables opened without sharing.
+inline bool StartEngine() {
+  if (BuiltinInitDB(nullptr) != 0) return false;
+  *GetEngineSharing() = EngineSharing{kNoSharing, 0, 0};
+  return true;
+}
+
+// The table opened as dBASE III and made the current one; nullptr when it did not open.
+inline OpenTableRecord* OpenCurrentTable(const std::string& path) {
+  TableOpenOptions options{};
+  options.type = kTableDbase3;
+  OpenTableRecord* t = nullptr;
+  if (OpenTable(0, path.c_str(), &t, &options, nullptr) != 0) return nullptr;
+  SelectTable(t);
+  return t;
+}
+
+}  // namespace bench
