@@ -196,7 +196,7 @@ BOOL CallHelp(LPCSTR name, UINT command, std::uintptr_t data) {
 
 }  // namespace
 
-INT_PTR CALLBACK SplashDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK SplashDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       InitSplash(dialog);
@@ -207,8 +207,11 @@ INT_PTR CALLBACK SplashDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_PAINT:
       PaintSplash(dialog);
       return TRUE;
-    case WM_CTLCOLOR: {
-      if (reinterpret_cast<HWND>(wParam) == GetDlgItem(dialog, IDOK)) return FALSE;
+    case WM_CTLCOLOR:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+      // The texts stand on the picture; the OK button keeps its own colours.
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(dialog, IDOK)) return FALSE;
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     }
@@ -234,7 +237,9 @@ HWND CreateSplashWindow(HINSTANCE instance) {
 
 void CloseSplash(HWND splash) {
   if (!splash) return;
-  if (!MainFrameWindow) {
+  // Until the frame is shown (a message during its creation runs a message loop of its own), the
+  // splash only hides: the start-up work must not run before the frame it works in is there.
+  if (!MainFrameWindow || !IsWindowVisible(MainFrameWindow)) {
     ShowWindow(splash, SW_HIDE);
     return;
   }

@@ -10,7 +10,7 @@
 // The splash dialog (template 32722), or null when none could be made. Until it closes, the frame is
 // not given to dialogs as their owner; closing disables the frame and posts it message 1028.
 HWND CreateSplashWindow(HINSTANCE instance);
-// Closes the splash when the frame exists (else only hides it; the next tick tries again).
+// Closes the splash once the frame is shown (else only hides it; the next tick tries again).
 void CloseSplash(HWND splash);
 // Stops the splash's timer when it has not run out yet and destroys a splash still open.
 void EndSplash();

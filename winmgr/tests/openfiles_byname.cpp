@@ -141,7 +141,12 @@ TEST_F(FrameFiles, SplashClosesOnItsTimerAndStartsTheStartupWork) {
   EXPECT_EQ(rc.bottom - rc.top, 347);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(SplashWindow, IDOK)));
   HWND splash = SplashWindow;
-  SendMessage(splash, WM_TIMER, 1, reinterpret_cast<LPARAM>(nullptr));
+  // Before the frame is shown the splash only hides.
+  CloseSplash(splash);
+  EXPECT_TRUE(IsWindow(splash));
+  EXPECT_FALSE(IsWindowVisible(splash));
+  EXPECT_TRUE(IsWindowEnabled(MainFrameWindow));
+  ShowWindow(MainFrameWindow, SW_SHOW);
   CloseSplash(splash);
   EXPECT_EQ(SplashWindow, nullptr);
   EXPECT_FALSE(IsWindow(splash));
