@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "datamgr/opentable.h"
+#include "datamgr/outsideindex.h"
 #include "kernel.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/keyexpr.h"
@@ -239,24 +240,5 @@ struct IndexModuleEntries {
   static SHORT Initialise(void*, WORD*, DWORD*, WORD*) { return 0; }
   static SHORT Flush(OpenTableRecord* t) { return Get().FlushTable(t); }
 
-  static void* ByOrdinal(WORD ordinal) {
-    switch (ordinal) {
-      case 2:
-        return reinterpret_cast<void*>(&Attach);
-      case 3:
-        return reinterpret_cast<void*>(&Close);
-      case 4:
-        return reinterpret_cast<void*>(&Detach);
-      case 5:
-        return reinterpret_cast<void*>(&Update);
-      case 6:
-        return reinterpret_cast<void*>(&Rebuild);
-      case 7:
-        return reinterpret_cast<void*>(&Initialise);
-      case 8:
-        return reinterpret_cast<void*>(&Flush);
-      default:
-        return nullptr;
-    }
-  }
+  static void* ByOrdinal(WORD ordinal) { return OutsideModuleEntry<IndexModuleEntries>(ordinal); }
 };
