@@ -233,7 +233,10 @@ void PaintField(HWND hwnd, HDC hdc, Combo* c) {
     dis.itemData =
         cur >= 0 ? static_cast<ULONG_PTR>(SendMessage(c->list, LB_GETITEMDATA, static_cast<WPARAM>(cur), 0))
                  : 0;
+    // The owner draws with the control's font already chosen, as for the list's own items.
+    HGDIOBJ font = SelectObject(hdc, FontOrSystem(c->font));
     SendToOwner(hwnd, WM_DRAWITEM, &dis);
+    SelectObject(hdc, font);
     return;
   }
   HGDIOBJ old = SelectObject(hdc, FontOrSystem(c->font));
