@@ -1,11 +1,15 @@
 # Shared build helpers.
 
-# velq_library(NAME DIR [DEPS ...]): a static library from every .cpp directly in DIR.
+# velq_library(NAME [DEPS ...] [INTERFACE_DEPS ...]): a shared library from every .cpp directly in the
+# current folder. Shared, so that each test program carries only its own code: a test's stand-in for a
+# routine still takes the library's place, since the program's definition comes first at load time.
+# INTERFACE_DEPS are needed by whoever links the library but not linked into it: that is how two
+# libraries that call each other are built, one of them resolving the other's routines at load time.
 function(velq_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;INTERFACE_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} SHARED ${srcs})
     set(scope PUBLIC)
   else()
     # A folder whose code is still to come: headers only for now.
@@ -15,6 +19,9 @@ function(velq_library name)
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/include)
   if(ARG_DEPS)
     target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  endif()
+  if(ARG_INTERFACE_DEPS)
+    target_link_libraries(${name} INTERFACE ${ARG_INTERFACE_DEPS})
   endif()
 endfunction()
 
