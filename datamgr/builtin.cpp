@@ -182,7 +182,9 @@ SHORT BuiltinCloseTable(OpenTableHead* table) {
   return CloseTable(static_cast<OpenTableRecord*>(table));
 }
 
-SHORT BuiltinDBLogin(DWORD /*typeId*/, LPARAM v1, LPARAM v2, LPARAM v3, LPARAM /*v4*/, LPARAM /*v5*/,
+// The values: the sharing method's text, the foreign-change switch, a path (other types' logins; not
+// read), the share-local switch.
+SHORT BuiltinDBLogin(DWORD /*typeId*/, LPARAM v1, LPARAM v2, LPARAM /*v3*/, LPARAM v4, LPARAM /*v5*/,
                      BYTE* /*typeRecord*/, HINSTANCE /*instance*/) {
   EngineSharing* sharing = GetEngineSharing();
   auto* method = reinterpret_cast<LPCSTR>(v1);
@@ -195,7 +197,7 @@ SHORT BuiltinDBLogin(DWORD /*typeId*/, LPARAM v1, LPARAM v2, LPARAM v3, LPARAM /
       sharing->method = kNoSharing;
   }
   sharing->checkForeignChanges = v2 != 0 ? 1 : 0;
-  sharing->shareLocal = v3 != 0 && IsFileSharingLoaded() ? 1 : 0;
+  sharing->shareLocal = v4 != 0 && IsFileSharingLoaded() ? 1 : 0;
   return kEngineOk;
 }
 

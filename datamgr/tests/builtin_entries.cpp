@@ -63,6 +63,12 @@ TEST_F(BuiltinTest, LoginSharingMethod) {
     EXPECT_EQ(GetEngineSharing()->checkForeignChanges, 1);
     EXPECT_EQ(GetEngineSharing()->shareLocal, 0);
   }
+  // The share-local switch is the fourth value, where the program's logins put it; the third (a path
+  // for other types) is not read.
+  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE4"), 0, 1, 0, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(GetEngineSharing()->shareLocal, 0);
+  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE4"), 0, 0, 1, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(GetEngineSharing()->shareLocal, IsFileSharingLoaded() ? 1 : 0);
 }
 
 TEST_F(BuiltinTest, RecordCountCountsDeletedOnce) {
@@ -118,7 +124,7 @@ TEST_F(BuiltinTest, TableOptionsAndLists) {
 }
 
 TEST_F(BuiltinTest, ExecEndCommitsAndStampsTheCompanion) {
-  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE3"), 0, 1, 0, 0, nullptr, nullptr), 0);
+  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE3"), 0, 0, 1, 0, nullptr, nullptr), 0);
   std::string path = Table("EXEC.DBF");
   OpenTableRecord* t = nullptr;
   ASSERT_EQ(Open(path, &t), 0);

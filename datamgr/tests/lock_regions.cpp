@@ -181,7 +181,7 @@ int LocksOn(const std::string& path) {
 // Two processes open the table through the engine; the child holds a record lock, the parent waits
 // for it and is told busy; after both are done no lock remains.
 TEST_F(LockTest, TwoProcessesExcludeEachOther) {
-  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE3"), 0, 1, 0, 0, nullptr, nullptr), 0);
+  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE3"), 0, 0, 1, 0, nullptr, nullptr), 0);
   int ready[2];
   int done[2];
   ASSERT_EQ(pipe(ready), 0);

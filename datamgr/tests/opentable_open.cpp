@@ -205,7 +205,7 @@ TEST_F(OpenTableTest, SharedOnlyWhenAskedAndNeverFoxPro) {
   ASSERT_EQ(Open(dbase, &a), 0);
   EXPECT_EQ(a->openedShared, 0);  // a local drive without local sharing
   CloseTable(a);
-  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE4"), 1, 1, 0, 0, nullptr, nullptr), 0);
+  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("DBASE4"), 1, 0, 1, 0, nullptr, nullptr), 0);
   ASSERT_EQ(Open(dbase, &a), 0);
   ASSERT_EQ(Open(fox, &b, 0, kTableFoxPro), 0);
   EXPECT_EQ(a->openedShared, 1);
@@ -216,7 +216,7 @@ TEST_F(OpenTableTest, SharedOnlyWhenAskedAndNeverFoxPro) {
   EXPECT_EQ(BuiltinIsLocal(b), 1);
   CloseTable(a);
   CloseTable(b);
-  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("NONE"), 0, 1, 0, 0, nullptr, nullptr), 0);
+  ASSERT_EQ(BuiltinDBLogin(0, reinterpret_cast<LPARAM>("NONE"), 0, 0, 1, 0, nullptr, nullptr), 0);
   ASSERT_EQ(Open(dbase, &a), 0);
   EXPECT_EQ(a->openedShared, 0);
   CloseTable(a);
