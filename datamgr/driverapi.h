@@ -76,6 +76,22 @@ inline constexpr int kFileDate = 510;
 inline constexpr int kFileSize = 512;
 }  // namespace dbrec
 
+// --- Search modes ------------------------------------------------------------------------------------
+
+// How the keys that Search, SearchNext, SearchIdx and SearchNextIdx deliver stand to the search key, in
+// index order; 18 and 19 are taken as kEqual.
+namespace searchmode {
+enum : WORD {
+  kEqual = 0,
+  kGreater = 1,
+  kGreaterOrEqual = 2,
+  kLess = 3,
+  kLessOrEqual = 4,
+  kAll = 5,
+  kAllBackward = 6,
+};
+}  // namespace searchmode
+
 // --- The entry table ----------------------------------------------------------------------------------
 
 using DriverProc = void (*)();

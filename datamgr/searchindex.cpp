@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datamgr/companion.h"
+#include "datamgr/driverapi.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/indexcursor.h"
 #include "datamgr/indextree.h"
@@ -16,15 +17,7 @@
 
 namespace {
 
-enum : WORD {
-  kEqual = 0,
-  kGreater = 1,
-  kGreaterOrEqual = 2,
-  kLess = 3,
-  kLessOrEqual = 4,
-  kAll = 5,
-  kAllBackward = 6,
-};
+using namespace searchmode;
 
 // Comparison results of the cursor's entry with a key.
 enum : SHORT { kSame = 0, kKeyLess = 1, kKeyGreater = 2 };

@@ -15,8 +15,13 @@
 // - Records: the 4-byte position, then a slot per column (the memory record of the built-in engine);
 //   long texts and binary data are memo and picture fields, read and written through ReadMemo and
 //   WriteMemo. ReadRecord's lock flag holds the record as read (see UnlockRecord).
-// - Reading goes in position order (index 0); the tables have no other indexes here, so Search and
-//   INDEX are not offered (their keys are compiled formulas, which a module cannot read).
+// - Reading goes in position order (index 0) or through an index that INDEX made for a key list of
+//   bare field references (drivers/dbodbc/odbcsearch.h); a key list with any other formula answers
+//   -3001, as from a module without the entry, and nothing is created on the source. ReadFirst,
+//   ReadLast, ReadNext, ReadPrev, Search, SearchNext, SearchIdx and SearchNextIdx read through such an
+//   index in the source's own order of its fields; equal keys follow the table's key. A batch
+//   continues from the key and position it is given, so rows that others add or delete in between
+//   are seen as they are then.
 // - Every change is committed as it is made: ExecEnd has nothing left to finish.
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +34,7 @@
 #include "datamgr/driverapi.h"
 #include "datamgr/driverversion.h"
 #include "drivers/dbodbc/odbcclient.h"
+#include "drivers/dbodbc/odbcsearch.h"
 #include "drivers/dbodbc/odbctable.h"
 #include "drivers/dbodbc/odbcvalues.h"
 
@@ -43,6 +49,9 @@ constexpr int kServerSize = 256;
 constexpr int kUserSize = 33;
 constexpr int kPasswordSize = 32;
 constexpr int kConnectionNameSize = 296;
+// The search modes that read every row of an index, forwards and backwards.
+constexpr WORD kAllForward = 5;
+constexpr WORD kAllBackward = 6;
 
 struct Login {
   std::unique_ptr<odbc::Connection> link;
@@ -111,6 +120,22 @@ void Forget(Table* table) {
   if (Login* login = LoginOfTable(table)) --login->tables;
   g_tables.erase(&table->head);
   odbctable::CloseTable(table);
+}
+
+// The searches deliver records, or with entries set positions with their keys.
+SHORT StartSearch(OpenTableHead* head, WORD index, const BYTE* key, WORD mode, WORD* count, BYTE* buffer,
+                  bool entries) {
+  Table* table = TableOf(head);
+  return table != nullptr ? odbcsearch::Find(table, index, key, mode, count, buffer, entries)
+                          : kEngineNoTable;
+}
+
+SHORT GoOnSearching(OpenTableHead* head, WORD index, const BYTE* key, const BYTE* lastKey,
+                    const DWORD* position, WORD mode, WORD* count, BYTE* buffer, bool entries) {
+  Table* table = TableOf(head);
+  return table != nullptr
+             ? odbcsearch::FindNext(table, index, key, lastKey, position, mode, count, buffer, entries)
+             : kEngineNoTable;
 }
 
 }  // namespace
@@ -279,7 +304,7 @@ EXPORT SHORT ReadRecord(OpenTableHead* head, WORD* count, const DWORD* position,
 EXPORT SHORT ReadFirst(OpenTableHead* head, WORD index, WORD* count, BYTE* buffer) {
   Table* table = TableOf(head);
   if (table == nullptr) return kEngineNoTable;
-  if (index != 0) return kNoSuchIndex;
+  if (index != 0) return odbcsearch::Find(table, index, nullptr, kAllForward, count, buffer, false);
   SHORT status = odbctable::Refresh(table);
   return status != 0 ? status : odbctable::ReadRows(table, 1, 1, count, buffer);
 }
@@ -287,17 +312,19 @@ EXPORT SHORT ReadFirst(OpenTableHead* head, WORD index, WORD* count, BYTE* buffe
 EXPORT SHORT ReadLast(OpenTableHead* head, WORD index, WORD* count, BYTE* buffer) {
   Table* table = TableOf(head);
   if (table == nullptr) return kEngineNoTable;
-  if (index != 0) return kNoSuchIndex;
+  if (index != 0) return odbcsearch::Find(table, index, nullptr, kAllBackward, count, buffer, false);
   SHORT status = odbctable::Refresh(table);
   return status != 0 ? status
                      : odbctable::ReadRows(table, odbctable::LastPosition(*table), -1, count, buffer);
 }
 
-EXPORT SHORT ReadNext(OpenTableHead* head, WORD index, const BYTE*, const DWORD* position, WORD* count,
+EXPORT SHORT ReadNext(OpenTableHead* head, WORD index, const BYTE* key, const DWORD* position, WORD* count,
                       BYTE* buffer) {
   Table* table = TableOf(head);
   if (table == nullptr) return kEngineNoTable;
-  if (index != 0) return kNoSuchIndex;
+  if (index != 0) {
+    return odbcsearch::FindNext(table, index, nullptr, key, position, kAllForward, count, buffer, false);
+  }
   if (position == nullptr || count == nullptr) return kRecordGone;
   const WORD wanted = *count;
   const DWORD known = odbctable::LastPosition(*table);
@@ -313,17 +340,46 @@ EXPORT SHORT ReadNext(OpenTableHead* head, WORD index, const BYTE*, const DWORD*
   return status;
 }
 
-EXPORT SHORT ReadPrev(OpenTableHead* head, WORD index, const BYTE*, const DWORD* position, WORD* count,
+EXPORT SHORT ReadPrev(OpenTableHead* head, WORD index, const BYTE* key, const DWORD* position, WORD* count,
                       BYTE* buffer) {
   Table* table = TableOf(head);
   if (table == nullptr) return kEngineNoTable;
-  if (index != 0) return kNoSuchIndex;
+  if (index != 0) {
+    return odbcsearch::FindNext(table, index, nullptr, key, position, kAllBackward, count, buffer, false);
+  }
   if (position == nullptr || count == nullptr) return kRecordGone;
   if (*position <= 1) {
     *count = 0;
     return 0;
   }
   return odbctable::ReadRows(table, *position - 1, -1, count, buffer);
+}
+
+EXPORT SHORT Search(OpenTableHead* head, WORD index, const BYTE* key, WORD mode, WORD* count, BYTE* buffer) {
+  return StartSearch(head, index, key, mode, count, buffer, false);
+}
+
+EXPORT SHORT SearchNext(OpenTableHead* head, WORD index, const BYTE* key, const BYTE* lastKey,
+                        const DWORD* position, WORD mode, WORD* count, BYTE* buffer) {
+  return GoOnSearching(head, index, key, lastKey, position, mode, count, buffer, false);
+}
+
+EXPORT SHORT SearchIdx(OpenTableHead* head, WORD index, const BYTE* key, WORD mode, WORD* count,
+                       BYTE* buffer) {
+  return StartSearch(head, index, key, mode, count, buffer, true);
+}
+
+EXPORT SHORT SearchNextIdx(OpenTableHead* head, WORD index, const BYTE* key, const BYTE* lastKey,
+                           const DWORD* position, WORD mode, WORD* count, BYTE* buffer) {
+  return GoOnSearching(head, index, key, lastKey, position, mode, count, buffer, true);
+}
+
+// The option word (rebuilt when stale or not) means nothing here: the source keeps the order current.
+EXPORT SHORT INDEX(OpenTableHead* head, const void* keyList, WORD* index, WORD, WORD, WORD) {
+  Table* table = TableOf(head);
+  if (table == nullptr) return kEngineNoTable;
+  if (index == nullptr) return kEngineCannotServe;
+  return odbcsearch::DefineIndex(table, keyList, index);
 }
 
 EXPORT SHORT RecordCount(OpenTableHead* head, DWORD* count, WORD) {

@@ -83,6 +83,12 @@ void Statement::Close() {
   SQLFreeStmt(handle_, SQL_RESET_PARAMS);
 }
 
+void Statement::SetMaxRows(unsigned long count) {
+  if (handle_ != nullptr) {
+    SQLSetStmtAttr(handle_, SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(count)), 0);
+  }
+}
+
 bool Statement::ExecuteDirect(const std::string& text) {
   if (handle_ == nullptr) return false;
   Close();

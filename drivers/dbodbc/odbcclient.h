@@ -61,6 +61,9 @@ class Statement {
 
   // Runs text with the values bound to its markers in order, each as the SQL type given (0: text).
   bool Execute(const std::string& text, const std::vector<Value>& values, const std::vector<int>& types);
+  // Asks the source to stop a result after count rows (0: no limit); a source that cannot is read
+  // only that far anyway.
+  void SetMaxRows(unsigned long count);
   // Runs text without markers.
   bool ExecuteDirect(const std::string& text);
   bool Fetch();

@@ -16,26 +16,10 @@ namespace {
 
 using odbc::Value;
 
-// The program's value types and the sizes of their values in a memory record.
-enum : WORD { kNumber = 0, kText = 1, kDate = 2, kTime = 3, kMemo = 4, kBoolean = 5, kPicture = 6 };
 constexpr WORD kMaxTextWidth = 254;
 constexpr int kFieldEntrySize = 51;
 constexpr int kFieldNameSize = 33;
-constexpr BYTE kBlank = 0x80;
 constexpr WORD kMaxFields = 255;
-
-WORD ValueSize(const Field& field) {
-  switch (field.type) {
-    case kNumber:
-      return 8;
-    case kText:
-      return static_cast<WORD>(field.width + 1);
-    case kBoolean:
-      return 2;
-    default:
-      return 4;
-  }
-}
 
 bool IsLong(int type) {
   return type == odbc::kSqlLongVarChar || type == odbc::kSqlWLongVarChar || type == odbc::kSqlBinary ||
@@ -105,10 +89,6 @@ Field FieldFor(const odbc::ColumnInfo& column, bool selection) {
   return field;
 }
 
-bool IsMemo(const Field& field) {
-  return field.type == kMemo || field.type == kPicture;
-}
-
 // Lays out the fields' slots and their 51-byte entries behind the 4-byte position.
 bool LayOut(Table* table) {
   if (table->fields.size() > kMaxFields) table->fields.resize(kMaxFields);
@@ -154,6 +134,138 @@ double GetDouble(const BYTE* in) {
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// "k1 = ? AND k2 IS NULL ..." for a row's key, with the values to bind.
+std::string KeyCondition(const Table& table, const Row& row, std::vector<Value>* values,
+                         std::vector<int>* types) {
+  std::string text;
+  for (size_t i = 0; i < table.keys.size(); ++i) {
+    const Field& field = table.fields[table.keys[i]];
+    if (i > 0) text += " AND ";
+    if (row.key[i].kind == Value::kNull) {
+      text += Quoted(table, field.column) + " IS NULL";
+    } else {
+      text += Quoted(table, field.column) + " = ?";
+      values->push_back(row.key[i]);
+      types->push_back(field.sqlType);
+    }
+  }
+  return text;
+}
+
+std::string SelectList(const Table& table) {
+  std::string text;
+  for (size_t i = 0; i < table.fields.size(); ++i)
+    text += (i > 0 ? ", " : "") + ColumnExpression(table, table.fields[i]);
+  return text;
+}
+
+// Reads the current row of a statement whose columns are the table's fields, in order.
+bool StoreRow(Table* table, odbc::Statement& statement, BYTE* record) {
+  for (size_t i = 0; i < table->fields.size(); ++i) {
+    Value value;
+    if (!statement.Get(static_cast<int>(i + 1), KindToRead(table->fields[i]), &value)) return false;
+    StoreValue(table->fields[i], value, record);
+  }
+  return true;
+}
+
+Row* RowAt(Table* table, DWORD position) {
+  if (position == 0 || position > table->rows.size()) return nullptr;
+  Row* row = &table->rows[position - 1];
+  return row->gone ? nullptr : row;
+}
+
+// The numbers of rows added since appear in the order the key gives them.
+SHORT TakeKeys(Table* table, std::vector<DWORD>* added) {
+  std::string columns;
+  for (size_t i = 0; i < table->keys.size(); ++i) {
+    columns += (i > 0 ? ", " : "") + Quoted(*table, table->fields[table->keys[i]].column);
+  }
+  odbc::Statement statement(*table->link);
+  if (!statement.ExecuteDirect("SELECT " + columns + " FROM " + Quoted(*table, table->name) + " ORDER BY " +
+                               columns)) {
+    return kStatementFailed;
+  }
+  std::set<DWORD> seen;
+  while (statement.Fetch()) {
+    Row row;
+    for (size_t i = 0; i < table->keys.size(); ++i) {
+      Value value;
+      if (!statement.Get(static_cast<int>(i + 1), Value::kText, &value)) return kStatementFailed;
+      row.key.push_back(value);
+    }
+    const std::string text = KeyText(row.key);
+    auto found = table->positions.find(text);
+    if (found != table->positions.end()) {
+      table->rows[found->second - 1].gone = false;
+      seen.insert(found->second);
+      continue;
+    }
+    table->rows.push_back(row);
+    const DWORD position = static_cast<DWORD>(table->rows.size());
+    table->positions[text] = position;
+    seen.insert(position);
+    if (added != nullptr) added->push_back(position);
+  }
+  for (DWORD p = 1; p <= table->rows.size(); ++p) {
+    if (seen.count(p) == 0) table->rows[p - 1].gone = true;
+  }
+  return 0;
+}
+
+// The key text the record would give the row.
+std::vector<Value> RecordKey(const Table& table, const BYTE* record) {
+  std::vector<Value> key;
+  for (int index : table.keys) key.push_back(SlotValue(table.fields[index], record));
+  return key;
+}
+
+// Whether a stored key value and the value a record now holds name the same thing.
+bool SameKeyValue(const Value& stored, const Value& now) {
+  if (stored.kind == Value::kNull || now.kind == Value::kNull) return stored.kind == now.kind;
+  if (now.kind == Value::kNumber) return std::strtod(stored.bytes.c_str(), nullptr) == now.number;
+  return stored.bytes == now.bytes;
+}
+
+bool SameSlot(const Field& field, const BYTE* a, const BYTE* b) {
+  return std::memcmp(a + field.slot, b + field.slot, 1u + ValueSize(field)) == 0;
+}
+
+// The row as the source has it now, into now; for a held row also the check that nobody changed it
+// since it was read (-1013 when someone did; the hold ends either way).
+SHORT FetchCurrent(Table* table, DWORD position, std::vector<BYTE>* now) {
+  now->assign(table->head.memoryRecordLength, 0);
+  SHORT status = FetchRow(table, position, now->data());
+  auto held = table->held.find(position);
+  if (held == table->held.end()) return status;
+  const std::vector<BYTE> asRead = std::move(held->second);
+  table->held.erase(held);
+  if (status != 0) return status;
+  for (const Field& field : table->fields) {
+    if (!SameSlot(field, asRead.data(), now->data())) return kRecordGone;
+  }
+  return 0;
+}
+
+}  // namespace
+
+WORD ValueSize(const Field& field) {
+  switch (field.type) {
+    case kNumber:
+      return 8;
+    case kText:
+      return static_cast<WORD>(field.width + 1);
+    case kBoolean:
+      return 2;
+    default:
+      return 4;
+  }
+}
+
+bool IsMemo(const Field& field) {
+  return field.type == kMemo || field.type == kPicture;
 }
 
 // Puts a column's value into the field's slot.
@@ -243,57 +355,8 @@ std::string Quoted(const Table& table, const std::string& name) {
   return quoted;
 }
 
-// "k1 = ? AND k2 IS NULL ..." for a row's key, with the values to bind.
-std::string KeyCondition(const Table& table, const Row& row, std::vector<Value>* values,
-                         std::vector<int>* types) {
-  std::string text;
-  for (size_t i = 0; i < table.keys.size(); ++i) {
-    const Field& field = table.fields[table.keys[i]];
-    if (i > 0) text += " AND ";
-    if (row.key[i].kind == Value::kNull) {
-      text += Quoted(table, field.column) + " IS NULL";
-    } else {
-      text += Quoted(table, field.column) + " = ?";
-      values->push_back(row.key[i]);
-      types->push_back(field.sqlType);
-    }
-  }
-  return text;
-}
-
-std::string SelectList(const Table& table) {
-  std::string text;
-  for (size_t i = 0; i < table.fields.size(); ++i) {
-    const Field& field = table.fields[i];
-    if (i > 0) text += ", ";
-    // Of a memo only whether it has a value; the value itself comes with ReadMemo.
-    if (IsMemo(field)) {
-      text += "CASE WHEN " + Quoted(table, field.column) + " IS NULL THEN 0 ELSE 1 END";
-    } else {
-      text += Quoted(table, field.column);
-    }
-  }
-  return text;
-}
-
 Value::Kind KindToRead(const Field& field) {
   return field.type == kNumber || IsMemo(field) ? Value::kNumber : Value::kText;
-}
-
-// Reads the current row of a statement whose columns are the table's fields, in order.
-bool StoreRow(Table* table, odbc::Statement& statement, BYTE* record) {
-  for (size_t i = 0; i < table->fields.size(); ++i) {
-    Value value;
-    if (!statement.Get(static_cast<int>(i + 1), KindToRead(table->fields[i]), &value)) return false;
-    StoreValue(table->fields[i], value, record);
-  }
-  return true;
-}
-
-Row* RowAt(Table* table, DWORD position) {
-  if (position == 0 || position > table->rows.size()) return nullptr;
-  Row* row = &table->rows[position - 1];
-  return row->gone ? nullptr : row;
 }
 
 // Fetches one row by its key into the record; -1013 when it is no longer there.
@@ -314,79 +377,11 @@ SHORT FetchRow(Table* table, DWORD position, BYTE* record) {
   return StoreRow(table, statement, record) ? 0 : kStatementFailed;
 }
 
-// The numbers of rows added since appear in the order the key gives them.
-SHORT TakeKeys(Table* table, std::vector<DWORD>* added) {
-  std::string columns;
-  for (size_t i = 0; i < table->keys.size(); ++i) {
-    columns += (i > 0 ? ", " : "") + Quoted(*table, table->fields[table->keys[i]].column);
-  }
-  odbc::Statement statement(*table->link);
-  if (!statement.ExecuteDirect("SELECT " + columns + " FROM " + Quoted(*table, table->name) + " ORDER BY " +
-                               columns)) {
-    return kStatementFailed;
-  }
-  std::set<DWORD> seen;
-  while (statement.Fetch()) {
-    Row row;
-    for (size_t i = 0; i < table->keys.size(); ++i) {
-      Value value;
-      if (!statement.Get(static_cast<int>(i + 1), Value::kText, &value)) return kStatementFailed;
-      row.key.push_back(value);
-    }
-    const std::string text = KeyText(row.key);
-    auto found = table->positions.find(text);
-    if (found != table->positions.end()) {
-      table->rows[found->second - 1].gone = false;
-      seen.insert(found->second);
-      continue;
-    }
-    table->rows.push_back(row);
-    const DWORD position = static_cast<DWORD>(table->rows.size());
-    table->positions[text] = position;
-    seen.insert(position);
-    if (added != nullptr) added->push_back(position);
-  }
-  for (DWORD p = 1; p <= table->rows.size(); ++p) {
-    if (seen.count(p) == 0) table->rows[p - 1].gone = true;
-  }
-  return 0;
+std::string ColumnExpression(const Table& table, const Field& field) {
+  // Of a memo only whether it has a value; the value itself comes with ReadMemo.
+  if (IsMemo(field)) return "CASE WHEN " + Quoted(table, field.column) + " IS NULL THEN 0 ELSE 1 END";
+  return Quoted(table, field.column);
 }
-
-// The key text the record would give the row.
-std::vector<Value> RecordKey(const Table& table, const BYTE* record) {
-  std::vector<Value> key;
-  for (int index : table.keys) key.push_back(SlotValue(table.fields[index], record));
-  return key;
-}
-
-// Whether a stored key value and the value a record now holds name the same thing.
-bool SameKeyValue(const Value& stored, const Value& now) {
-  if (stored.kind == Value::kNull || now.kind == Value::kNull) return stored.kind == now.kind;
-  if (now.kind == Value::kNumber) return std::strtod(stored.bytes.c_str(), nullptr) == now.number;
-  return stored.bytes == now.bytes;
-}
-
-bool SameSlot(const Field& field, const BYTE* a, const BYTE* b) {
-  return std::memcmp(a + field.slot, b + field.slot, 1u + ValueSize(field)) == 0;
-}
-
-// The row as the source has it now, into now; for a held row also the check that nobody changed it
-// since it was read (-1013 when someone did; the hold ends either way).
-SHORT FetchCurrent(Table* table, DWORD position, std::vector<BYTE>* now) {
-  now->assign(table->head.memoryRecordLength, 0);
-  SHORT status = FetchRow(table, position, now->data());
-  auto held = table->held.find(position);
-  if (held == table->held.end()) return status;
-  const std::vector<BYTE> asRead = std::move(held->second);
-  table->held.erase(held);
-  if (status != 0) return status;
-  for (const Field& field : table->fields) {
-    if (!SameSlot(field, asRead.data(), now->data())) return kRecordGone;
-  }
-  return 0;
-}
-
-}  // namespace
 
 bool QuoteIdentifier(const std::string& quote, const std::string& name, std::string* quoted) {
   if (quote.empty()) {

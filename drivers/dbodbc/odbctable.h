@@ -23,6 +23,10 @@ inline constexpr SHORT kStatementFailed = -7003;  // the data source refused a s
 inline constexpr SHORT kNoConnection = -7004;     // the connection handle names no login
 inline constexpr SHORT kNameNotQuotable = -7005;  // the source has no quote character and the name needs one
 
+// The program's value types.
+enum : WORD { kNumber = 0, kText = 1, kDate = 2, kTime = 3, kMemo = 4, kBoolean = 5, kPicture = 6 };
+inline constexpr BYTE kBlank = 0x80;  // the flag byte of a blank value
+
 struct Field {
   std::string column;  // the data source's name (UTF-8)
   int sqlType = 0;
@@ -31,6 +35,21 @@ struct Field {
   WORD decimals = 0;
   WORD slot = 0;  // offset of the field's slot in the memory record
   bool key = false;
+};
+
+// One field of an index's key: its value takes keyLength bytes behind a flag byte.
+struct IndexPart {
+  int field = 0;
+  WORD keyLength = 0;
+  bool ascending = true;
+  bool operator==(const IndexPart&) const = default;
+};
+
+// An index the program asked for: the order of its fields, kept by the module (the source is not
+// changed). Index n is indexes[n - 1].
+struct Index {
+  std::vector<IndexPart> parts;
+  WORD keyLength = 0;  // flag bytes included
 };
 
 struct Row {
@@ -48,6 +67,7 @@ struct Table {
   std::vector<BYTE> entries;
   std::vector<Row> rows;  // position p is rows[p - 1]
   std::map<std::string, DWORD> positions;
+  std::vector<Index> indexes;
   // Records read with the lock flag, as they were read: a change is made only while the row still
   // holds those values, so nobody's change in between is overwritten unseen.
   std::map<DWORD, std::vector<BYTE>> held;
@@ -87,5 +107,24 @@ SHORT WriteMemoValue(Table* table, DWORD position, WORD field, BYTE* slot, DWORD
 
 SHORT ReadSelection(Table* table, WORD* count, BYTE* buffer);
 SHORT DropTable(Table* table);
+
+// --- Pieces the searches build their statements and records from ----------------------------------
+
+// Bytes of a field's value in the memory record (without the flag byte).
+WORD ValueSize(const Field& field);
+bool IsMemo(const Field& field);
+// The name as an identifier of the table's source (see QuoteIdentifier).
+std::string Quoted(const Table& table, const std::string& name);
+// What a statement selects for the field: its column, for a memo only whether it has a value.
+std::string ColumnExpression(const Table& table, const Field& field);
+// How the field's column is read from a result.
+odbc::Value::Kind KindToRead(const Field& field);
+// A column's value into the field's slot of the record; the value a slot holds, for a statement.
+void StoreValue(const Field& field, const odbc::Value& value, BYTE* record);
+odbc::Value SlotValue(const Field& field, const BYTE* record);
+// The text a row's key values are known by in Table::positions.
+std::string KeyText(const std::vector<odbc::Value>& key);
+// Fetches the row at a position into the record; -1013 when it is no longer there.
+SHORT FetchRow(Table* table, DWORD position, BYTE* record);
 
 }  // namespace odbctable

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include "drivers/dbodbc/tests/odbc_fixture.h"
+#include "drivers/dbodbc/tests/odbc_search_checks.h"
 
 namespace {
 
@@ -152,5 +153,51 @@ TEST_F(OdbcPostgres, ServerValueKinds) {
   EXPECT_EQ(source_->Client("SELECT t, b, r FROM kinds;"), "2024-02-29 10:11:12.345678|t|-2.25\n");
   source_->Client("DROP TABLE kinds;");
 }
+
+// The server's own kinds as keys: a boolean (true above false) and a timestamp, both shown as texts;
+// neither can hold the empty text, so blank is null alone.
+TEST_F(OdbcPostgres, BooleanAndTimestampKeys) {
+  source_->Client(
+      "DROP TABLE IF EXISTS kinds;"
+      "CREATE TABLE kinds (id INTEGER PRIMARY KEY, t TIMESTAMP, b BOOLEAN);"
+      "INSERT INTO kinds VALUES (1, '2024-02-29 10:11:12.345678', true), (2, NULL, false), "
+      "(3, '1999-12-31 23:59:59', NULL), (4, '2024-02-29 10:11:12', true);");
+  OdbcChecks odbc(*source_, type_);
+  ASSERT_EQ(odbc.Login(kUser, kPassword), 0);
+  ASSERT_EQ(odbc.Open("kinds"), 0);
+  struct Case {
+    const char* field;
+    WORD mode;
+    KeyValue key;
+    const char* where;
+  };
+  // The driver hands booleans over as texts: "1" and "0".
+  const Case cases[] = {
+      {"b", 0, Text("1"), "b"},
+      {"b", 3, Text("1"), "b IS NULL OR NOT b"},
+      {"b", 0, KeyValue::Blank(), "b IS NULL"},
+      {"t", 2, Text("2024-02-29 10:11:12"), "t >= '2024-02-29 10:11:12'"},
+      {"t", 1, Text("2024-02-29 10:11:12"), "t > '2024-02-29 10:11:12'"},
+      {"t", 4, KeyValue::Blank(), "t IS NULL"},
+  };
+  std::vector<BYTE> buffer(10u * odbc.table_->memoryRecordLength);
+  for (const Case& c : cases) {
+    KeyList list(odbc.table_, {{c.field, 1}});
+    WORD number = 0;
+    ASSERT_EQ(CallIndex(odbc.table_, list.get(), &number, 1, 0, 0), 0);
+    const std::vector<BYTE> key = MakeKey(PartLengths(odbc.table_, list.get()), {c.key});
+    WORD count = 10;
+    ASSERT_EQ(CallSearch(odbc.table_, number, key.data(), c.mode, &count, buffer.data()), 0);
+    std::string found;
+    for (WORD i = 0; i < count; ++i)
+      found += std::to_string(ReadLE32(buffer.data() + i * odbc.table_->memoryRecordLength)) + "\n";
+    EXPECT_EQ(found, source_->Client(std::string("SELECT id FROM kinds WHERE ") + c.where + " ORDER BY " +
+                                     c.field + " NULLS FIRST, id;"))
+        << c.field << " mode " << c.mode;
+  }
+  source_->Client("DROP TABLE kinds;");
+}
+
+SEARCH_CHECKS(OdbcPostgres)
 
 }  // namespace

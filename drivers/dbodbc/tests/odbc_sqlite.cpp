@@ -1,6 +1,7 @@
 // dbodbc.so against a SQLite file through libsqliteodbc, checked with the sqlite3 client.
 #include "datamgr/connections.h"
 #include "drivers/dbodbc/tests/odbc_fixture.h"
+#include "drivers/dbodbc/tests/odbc_search_checks.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 
@@ -255,5 +256,7 @@ TEST_F(OdbcSqlite, UnknownDataSourceIsRefused) {
   OpenTableHead* table = nullptr;
   EXPECT_EQ(OpenTableThroughDriver(type_, 99, "x", &table, options), -7004);
 }
+
+SEARCH_CHECKS(OdbcSqlite)
 
 }  // namespace
