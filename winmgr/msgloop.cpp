@@ -90,7 +90,13 @@ RApplication* TheApplication() {
 
 int RunMessageLoop() {
   RApplication* app = TheApplication();
-  if (!app || !MainFrameWindow) return 0;
+  if (!MainFrameWindow) {
+    // The frame was closed before its loop could run (under a start-up message): the quit its end
+    // posted is this loop's, not the next one's.
+    MSG quit;
+    return PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? static_cast<int>(quit.wParam) : 0;
+  }
+  if (!app) return 0;
   CWnd frame;
   frame.Attach(MainFrameWindow);
   app->m_pMainWnd = &frame;

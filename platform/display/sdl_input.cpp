@@ -1,6 +1,7 @@
 // SDL events to window-layer input.
 #include "platform/display/sdl_input.h"
 
+#include <cctype>
 #include <string>
 
 #include "display.h"
@@ -135,6 +136,10 @@ void SdlInput::Text(const char* utf8) {
       keyTyped_ = false;  // TranslateMessage makes this one from the key
       continue;
     }
+    if (altChar_ && std::tolower(ch) == altChar_) {
+      altChar_ = 0;
+      continue;
+    }
     if (sink.character) sink.character(ch);
   }
 }
@@ -157,8 +162,16 @@ void SdlInput::Handle(const SDL_Event& e) {
       bool down = e.type == SDL_KEYDOWN;
       UINT vk = SdlKeyToVk(e.key.keysym.sym, e.key.keysym.mod);
       if (down) {
-        bool plain = !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE));
+        Uint16 mod = e.key.keysym.mod;
+        bool plain = !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI | KMOD_MODE));
         keyTyped_ = plain && TypesAscii(vk);
+        // With Alt, TranslateMessage makes the key's WM_SYSCHAR; the same letter as text is that one
+        // again, another character (AltGr's) is the text's own.
+        SDL_Keycode sym = e.key.keysym.sym;
+        bool alt = (mod & KMOD_ALT) && !(mod & (KMOD_CTRL | KMOD_GUI | KMOD_MODE));
+        altChar_ = alt && TypesAscii(vk) && sym > 0x20 && sym < 0x7F ? static_cast<char>(sym) : 0;
+      } else if (e.key.keysym.sym == altChar_) {
+        altChar_ = 0;  // its text, if any, came while it was down
       }
       // A held key repeats as further key downs; the window layer marks them as repeats.
       if (vk && sink.key) sink.key(vk, down);

@@ -13,8 +13,9 @@ UINT SdlKeyToVk(SDL_Keycode key, Uint16 mod);
 // Characters: a key with a virtual code that types ASCII gets its WM_CHAR from TranslateMessage,
 // so the text SDL reports for that key stroke is dropped; all other text (accented letters from
 // dead keys, compose, input methods, AltGr, remapped keys) comes from SDL_TEXTINPUT, converted to
-// the ANSI code page, one WM_CHAR per character. Both Alt keys are VK_MENU, so an AltGr character
-// also brings a WM_SYSCHAR for its key.
+// the ANSI code page, one WM_CHAR per character. With Alt the key's own letter as text is dropped
+// too (the key makes WM_SYSCHAR). Both Alt keys are VK_MENU, so an AltGr character also brings a
+// WM_SYSCHAR for its key.
 class SdlInput {
  public:
   void Handle(const SDL_Event& e);
@@ -28,5 +29,6 @@ class SdlInput {
  private:
   void Text(const char* utf8);
   bool keyTyped_ = false;  // the last key down makes an ASCII WM_CHAR through TranslateMessage
+  char altChar_ = 0;       // the last key down, with Alt, makes this WM_SYSCHAR (lower case)
   bool exposed_ = false;
 };

@@ -353,8 +353,9 @@ BOOL SetFontFileForFace(LPCSTR faceName, const char* fontFile) {
   return TRUE;
 }
 
-// fontconfig keeps its configuration and match caches until the process ends; the leak checker of
-// sanitizer builds is told not to report them.
+// fontconfig keeps its configuration and match caches until the process ends, and so does the
+// session-bus connection SDL opens for a real window; the leak checker of sanitizer builds is told
+// not to report them. There is one such list per process, so the display's entry is here too.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

@@ -238,28 +238,29 @@ void InvalidateWindow(Wnd* w, HRGN rgnClient, UINT flags) {
     w->painted = true;
   }
   bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
-  if (children) {
-    // The region as given (not clipped to the client) reaches children in their own coordinates.
-    HRGN whole = rgnClient ? rgnClient : rgn;
-    for (Wnd* c : w->children) {
-      if (!(c->style & WS_VISIBLE)) continue;
-      HRGN part = CreateRectRgnIndirect(&c->window);
-      CombineRgn(part, part, whole, RGN_AND);
-      if (!RgnEmpty(part)) {
-        OffsetRgn(part, -c->client.left, -c->client.top);
-        UINT childFlags = flags & ~kFrameBelowOnly;
-        RECT inner = c->client;
-        HRGN frame = CreateRectRgnIndirect(&c->window);
-        SubtractRect(frame, inner);
-        CombineRgn(frame, frame, whole, RGN_AND);
-        if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && RgnEmpty(frame)) childFlags |= kFrameBelowOnly;
-        DeleteObject(frame);
-        InvalidateWindow(c, part, childFlags);
-      }
-      DeleteObject(part);
-    }
-  }
+  // The region as given (not clipped to the client) reaches children in their own coordinates.
+  if (children) InvalidateChildren(w, rgnClient ? rgnClient : rgn, flags);
   DeleteObject(rgn);
+}
+
+void InvalidateChildren(Wnd* w, HRGN rgnClient, UINT flags) {
+  for (Wnd* c : w->children) {
+    if (!(c->style & WS_VISIBLE)) continue;
+    HRGN part = CreateRectRgnIndirect(&c->window);
+    CombineRgn(part, part, rgnClient, RGN_AND);
+    if (!RgnEmpty(part)) {
+      OffsetRgn(part, -c->client.left, -c->client.top);
+      UINT childFlags = flags & ~kFrameBelowOnly;
+      RECT inner = c->client;
+      HRGN frame = CreateRectRgnIndirect(&c->window);
+      SubtractRect(frame, inner);
+      CombineRgn(frame, frame, rgnClient, RGN_AND);
+      if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && RgnEmpty(frame)) childFlags |= kFrameBelowOnly;
+      DeleteObject(frame);
+      InvalidateWindow(c, part, childFlags);
+    }
+    DeleteObject(part);
+  }
 }
 
 Wnd* NextWindowToPaint(HWND filter) {
@@ -396,6 +397,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   HRGN update = w->update;
   w->update = nullptr;
   bool erase = w->erase;
+  // A context that does not clip children draws over them: whatever of them lies in the update
+  // region is drawn again after this window, even if they painted themselves since it was invalidated.
+  bool parentDC = w->IsChild() && w->cls && (w->cls->style & CS_PARENTDC);
+  if (update && !(w->style & WS_CLIPCHILDREN) && !parentDC) {
+    user::InvalidateChildren(w, update,
+                             RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | (erase ? RDW_ERASE : 0));
+  }
   w->erase = false;
   w->internalPaint = false;
   RECT box = {0, 0, 0, 0};

@@ -134,6 +134,8 @@ void QueueInput(const InputEvent& e);
 // Adds (or with validate, removes) a region in client coordinates; children covered get the same
 // unless the window clips them out.
 void InvalidateWindow(Wnd* w, HRGN rgnClient, UINT flags);
+// The same for the visible children a region (in w's client coordinates) touches, not w itself.
+void InvalidateChildren(Wnd* w, HRGN rgnClient, UINT flags);
 // The first window needing WM_PAINT in tree order; frame-only invalidations get WM_NCPAINT on the way.
 Wnd* NextWindowToPaint(HWND filter);
 bool AnythingToPaint();

@@ -122,8 +122,8 @@ struct FailureCase {
 };
 
 TEST_F(StartupOrderTest, AFailedIconBarCreationLeavesTheFrameWithoutBars) {
-  // A whole run before this one can leave a second quit message behind (the frame's own and the
-  // class library's for its main window): it must not end this run's loop at once.
+  // A whole run before this one, closed by the tests' timer, may leave a quit message behind: it must
+  // not end this run's loop at once.
   MSG stale;
   while (PeekMessage(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }

@@ -218,15 +218,33 @@ TEST_F(SdlInputTest, HeldKeyRepeatsAsKeyDowns) {
 }
 
 TEST_F(SdlInputTest, AltMakesSystemKeys) {
-  input_.Handle(KeyEvent(true, SDLK_LALT, KMOD_LALT));
-  input_.Handle(KeyEvent(true, SDLK_f, KMOD_LALT));
-  input_.Handle(KeyEvent(false, SDLK_f, KMOD_LALT));
-  input_.Handle(KeyEvent(false, SDLK_LALT));
-  UserPumpUntilIdle();
-  auto sys = Only(WM_SYSCHAR);
-  ASSERT_EQ(sys.size(), 1u);
-  EXPECT_EQ(sys[0].wParam, static_cast<WPARAM>('f'));
-  EXPECT_TRUE(Only(WM_CHAR).empty());
+  // X11 reports the letter as text too; the key alone makes the character, as WM_SYSCHAR (a menu
+  // mnemonic), so a second one would choose in the menu it opened.
+  struct Stroke {
+    SDL_Keycode altKey;
+    Uint16 mod;
+    const char* text;  // null: none
+    WPARAM sysChar;
+  };
+  const Stroke strokes[] = {
+      {SDLK_LALT, KMOD_LALT, nullptr, 'f'},
+      {SDLK_LALT, KMOD_LALT, "f", 'f'},
+      {SDLK_RALT, KMOD_RALT, "f", 'f'},
+  };
+  for (const Stroke& s : strokes) {
+    SCOPED_TRACE(s.text ? s.text : "no text");
+    gSeen.clear();
+    input_.Handle(KeyEvent(true, s.altKey, s.mod));
+    input_.Handle(KeyEvent(true, SDLK_f, s.mod));
+    if (s.text) input_.Handle(TextEvent(s.text));
+    input_.Handle(KeyEvent(false, s.altKey));
+    input_.Handle(KeyEvent(false, SDLK_f));
+    UserPumpUntilIdle();
+    auto sys = Only(WM_SYSCHAR);
+    ASSERT_EQ(sys.size(), 1u);
+    EXPECT_EQ(sys[0].wParam, s.sysChar);
+    EXPECT_TRUE(Only(WM_CHAR).empty());
+  }
 }
 
 TEST_F(SdlInputTest, ButtonsArriveInClientCoordinatesAndDoubleClicksFollowTheLayer) {
