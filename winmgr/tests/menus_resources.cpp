@@ -1,6 +1,7 @@
 // The built-in menu bars read from their resources, and bad resource data refused cleanly.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,39 @@ TEST(MenuHelpIds, FollowTheItemThePopupAndTheMode) {
   for (const auto& c : cases)
     EXPECT_EQ(MenuHelpIdFor(c.query), c.help)
         << c.query.item << " flags " << c.query.flags << " mode " << c.query.mode;
+}
+
+// Every command of the built-in bars, the system commands, the window list and the default bar's
+// pop-ups have a hint for the title bar.
+TEST_F(MenuResourceTest, EveryBuiltInCommandAndPopupHasAHint) {
+  auto hint = [](int id) {
+    char text[256] = "";
+    LoadString(ProgramInstance, static_cast<UINT>(id), text, sizeof text);
+    return std::string(text);
+  };
+  std::vector<int> missing;
+  std::function<void(const RMenuList&)> walk = [&](const RMenuList& list) {
+    for (int i = 0; i < list.GetCount(); ++i) {
+      const RMenuItem* item = list.GetAt(i);
+      if (const auto* popup = dynamic_cast<const RSubMenu*>(item)) {
+        if (popup->SubMenu) walk(*popup->SubMenu);
+      } else if (item->GetId() != kSeparatorId && item->Text != "NONE") {
+        MenuHelpQuery q;
+        q.item = item->GetId();
+        if (hint(MenuHelpIdFor(q)).empty()) missing.push_back(static_cast<int>(item->GetId()));
+      }
+    }
+  };
+  for (const char* bar : {"IDR_DEFMENU", "IDR_SHORTMENU"}) {
+    RMenuList list;
+    ASSERT_TRUE(LoadMenuListFromResource(bar, &list)) << bar;
+    walk(list);
+  }
+  for (int id = 8000; id <= 8017; ++id)
+    if (hint(id).empty()) missing.push_back(id);
+  for (int id : {8019, 4402, 4700, 5700, 6000, 4800, 5056, 5528, 941, 942})
+    if (hint(id).empty()) missing.push_back(id);
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 TEST(MenuHelpIds, AClosingMenuHasNone) {
