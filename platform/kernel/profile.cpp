@@ -326,7 +326,11 @@ int CopyList(const std::vector<std::string_view>& names, LPSTR buffer, int size)
   return size - 2;
 }
 
+// A name is listed as it is looked up: up to a zero byte in it, which would otherwise split it into
+// names that are not there, or end the list early. One that is empty then is not listed.
 void AddDistinct(std::vector<std::string_view>& names, std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  if (name.empty()) return;
   for (std::string_view n : names)
     if (SameName(n, name)) return;
   names.push_back(name);
@@ -365,6 +369,13 @@ std::string LineEnding(const Document& doc) {
   return "\n";
 }
 
+// What ends the text's last line before more is added behind it: nothing when it has its line feed,
+// the line feed alone behind a bare CR (so that the CR is not taken into the line), else a line end.
+std::string LineBreakBefore(std::string_view text, const std::string& eol) {
+  if (text.empty() || text.back() == '\n') return std::string();
+  return text.back() == '\r' ? "\n" : eol;
+}
+
 // The text without the lines marked in drop.
 std::string WithoutLines(const Document& doc, const std::vector<bool>& drop) {
   std::string out;
@@ -394,8 +405,7 @@ std::optional<std::string> Edit(const Document& doc, std::string_view section, L
   }
   std::string entry = std::string(Trim(key)) + "=" + value;
   if (header < 0) {
-    std::string out = text;
-    if (!out.empty() && out.back() != '\n') out += eol;
+    std::string out = text + LineBreakBefore(text, eol);
     if (!doc.lines.empty() && doc.lines.back().kind != LineKind::kBlank) out += eol;
     return out + "[" + std::string(Trim(section)) + "]" + eol + entry + eol;
   }
@@ -408,7 +418,7 @@ std::optional<std::string> Edit(const Document& doc, std::string_view section, L
   for (size_t i = last + 1, end = SectionEnd(doc, header); i < end; ++i)
     if (doc.lines[i].kind != LineKind::kBlank) last = i;
   const Line& after = doc.lines[last];
-  std::string insert = (after.next == after.end ? eol : std::string()) + entry + eol;
+  std::string insert = LineBreakBefore(std::string_view(text).substr(0, after.next), eol) + entry + eol;
   return text.substr(0, after.next) + insert + text.substr(after.next);
 }
 

@@ -79,7 +79,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
       return kCannotServe;
     }
     ok = out->keyLength > 0 && out->keyLength <= 100 && out->maxKeys > 0 &&
-         4u + out->maxKeys * out->entrySize <= kPage && (!out->numeric || out->keyLength == 8);
+         4u + UINT{out->maxKeys} * out->entrySize <= kPage && (!out->numeric || out->keyLength == 8);
   }
   if (ok) {
     char expression[489] = {};

@@ -37,7 +37,8 @@ struct Reader {
   HFILE file;
   DWORD size;
   DWORD visited = 0;
-  BOOL Read(DWORD offset, BYTE* buffer, UINT count) {
+  // Offsets in 64 bits: a unit number past the file must not wrap round onto a unit inside it.
+  BOOL Read(unsigned long long offset, BYTE* buffer, UINT count) {
     return offset + count <= size &&
            _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
            _lread(file, buffer, count) == count;
@@ -47,9 +48,9 @@ struct Reader {
 BOOL Walk(Reader* r, const MdxTag& tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out) {
   if (depth > kMaxDepth || ++r->visited > r->size / kUnit || unit == 0) return FALSE;
   std::vector<BYTE> node(nodeBytes);
-  if (!r->Read(unit * kUnit, node.data(), nodeBytes)) return FALSE;
+  if (!r->Read(unit * 1ull * kUnit, node.data(), nodeBytes)) return FALSE;
   DWORD n = ReadLE32(node.data());
-  if (8 + n * tag.itemLength > nodeBytes) return FALSE;
+  if (n > (nodeBytes - 8) / tag.itemLength) return FALSE;
   UINT after = 8 + n * tag.itemLength;
   DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
   for (DWORD i = 0; i < n; ++i) {
@@ -122,8 +123,9 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     status = kDamaged;
   DWORD firstHeader = r.size / kUnit;
   for (WORD i = 0; status == kOk && i < used; ++i) {
-    BYTE entry[64];
-    if (!r.Read(kTagTable + i * entryLength, entry, entryLength)) {
+    // Only the start of an entry is read; entries may be longer than the usual 32 bytes.
+    BYTE entry[32];
+    if (!r.Read(kTagTable + i * entryLength, entry, std::min<UINT>(entryLength, sizeof entry))) {
       status = kDamaged;
       break;
     }
@@ -132,7 +134,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     DWORD unit = ReadLE32(entry);
     firstHeader = std::min(firstHeader, unit);
     tag.header.assign(kUnit, 0);
-    if (unit == 0 || !r.Read(unit * kUnit, tag.header.data(), kUnit)) {
+    if (unit == 0 || !r.Read(unit * 1ull * kUnit, tag.header.data(), kUnit)) {
       status = kDamaged;
       break;
     }
@@ -148,7 +150,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     if ((format & kUnique) || h[23] != 0 || (tag.type != 'C' && tag.type != 'N' && tag.type != 'D')) {
       status = kCannotServe;
     } else if (tag.keyLength == 0 || tag.keyLength > 100 || tag.itemLength < tag.keyLength + 4u ||
-               8u + tag.perNode * tag.itemLength + 4u > nodeBytes ||
+               tag.perNode == 0 || 8u + UINT{tag.perNode} * tag.itemLength + 4u > nodeBytes ||
                !BindKeyExpression(expression, fields, &tag.terms)) {
       status = kDamaged;
     } else if (!KeyFitsTag(tag, fields)) {

@@ -55,7 +55,7 @@ struct Reader {
   DWORD size;
   DWORD visited = 0;
   BOOL Read(DWORD offset, BYTE* buffer, UINT count) {
-    return offset % kNode == 0 && offset + count <= size &&
+    return offset % kNode == 0 && offset + 1ull * count <= size &&
            _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
            _lread(file, buffer, count) == count;
   }
@@ -69,8 +69,12 @@ BOOL DecodeLeaf(const BYTE* node, WORD keyLength, BYTE fill, std::vector<FoxEntr
   BYTE trailMask = node[19];
   BYTE recordBits = node[20];
   BYTE dupBits = node[21];
+  BYTE trailBits = node[22];
   BYTE holding = node[23];
-  if (holding == 0 || holding > 8 || kLeafData + UINT{n} * holding > kNode || recordBits > 32) return FALSE;
+  // The three fields share an item's bytes.
+  if (holding == 0 || holding > 8 || kLeafData + UINT{n} * holding > kNode || recordBits > 32 ||
+      UINT{recordBits} + dupBits + trailBits > 8u * holding || UINT{recordBits} + dupBits >= 64)
+    return FALSE;
   UINT end = kNode;
   std::vector<BYTE> previous(keyLength, fill);
   for (WORD i = 0; i < n; ++i) {

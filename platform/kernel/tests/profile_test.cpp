@@ -209,6 +209,16 @@ TEST_F(Profile, Enumeration) {
   EXPECT_EQ(std::string(buffer, 3), std::string("x\0\0", 3));
 }
 
+// A zero byte in a name ends it, in the lists as in the lookups.
+TEST_F(Profile, NamesEndAtAZeroByte) {
+  static const char kText[] = "[S\0x]\n\0hidden=1\nk\0junk=2\nk2=3\n[T]\nt=4\n";
+  Prepare("VELQUIST.INI", std::string(kText, sizeof kText - 1));
+  EXPECT_EQ(List(nullptr), (std::vector<std::string>{"S", "T"}));
+  EXPECT_EQ(List("S"), (std::vector<std::string>{"k", "k2"}));
+  EXPECT_EQ(Get("S", "k"), "2");
+  EXPECT_EQ(Get("S", "k2"), "3");
+}
+
 TEST_F(Profile, TruncatedAnswers) {
   Prepare("VELQUIST.INI", "[One]\nk=abcdef\n[Two]\n[Three]\n");
   char buffer[16];
@@ -256,6 +266,10 @@ const EditCase kEdits[] = {
     {"new section after a blank line", "New", "k", "v", "[A]\r\nk=1\r\n",
      "[A]\r\nk=1\r\n\r\n[New]\r\nk=v\r\n"},
     {"new section in a file without final line end", "New", "k", "v", "[A]\nk=1", "[A]\nk=1\n\n[New]\nk=v\n"},
+    // A bare CR at the end is completed to CR LF rather than taken into the last value.
+    {"append after a last line ending in a bare CR", "A", "n", "1", "[A]\r\nk=1\r", "[A]\r\nk=1\r\nn=1\r\n"},
+    {"new section after a last line ending in a bare CR", "New", "k", "v", "[A]\r\nk=1\r",
+     "[A]\r\nk=1\r\n\r\n[New]\r\nk=v\r\n"},
     {"delete a key keeps its neighbours", "A", "k", nullptr, "[A]\n;c\nk=1\nj=2\n[B]\nk=3\n",
      "[A]\n;c\nj=2\n[B]\nk=3\n"},
     {"delete a key with duplicates", "A", "k", nullptr, "[A]\nk=1\nK=2\n", "[A]\n"},

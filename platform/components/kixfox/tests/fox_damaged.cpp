@@ -1,0 +1,71 @@
+// Damaged FoxPro compact index files read directly: each is refused as damaged, without reading
+// outside the file's bytes or shifting past a 64-bit item (the sanitizer builds catch either).
+#include <cstring>
+#include <string>
+
+#include "platform/components/kix3/tests/damaged_fixture.h"
+#include "platform/components/kixfox/foxindex.h"
+
+namespace {
+
+using FoxDamaged = damagedtest::IndexFileTest;
+
+struct Leaf {
+  BYTE recordBits = 24;
+  BYTE dupBits = 4;
+  BYTE trailBits = 4;
+  BYTE holding = 4;
+};
+
+// A compact .IDX on NAME whose root leaf holds "ALPHA" for record 7.
+std::string File(const Leaf& l) {
+  std::string bytes(1536, '\0');
+  BYTE* b = reinterpret_cast<BYTE*>(bytes.data());
+  WriteLE32(b, 1024);
+  WriteLE32(b + 4, 0xFFFFFFFF);
+  WriteLE16(b + 12, 10);
+  b[14] = 0x20;
+  std::memcpy(b + 512, "NAME", 4);
+  BYTE* n = b + 1024;
+  WriteLE16(n, 3);
+  WriteLE16(n + 2, 1);
+  WriteLE32(n + 4, 0xFFFFFFFF);
+  WriteLE32(n + 8, 0xFFFFFFFF);
+  WriteLE32(n + 14, 0xFFFFFF);
+  n[18] = 15;
+  n[19] = 15;
+  n[20] = l.recordBits;
+  n[21] = l.dupBits;
+  n[22] = l.trailBits;
+  n[23] = l.holding;
+  WriteLE32(n + 24, 7u | (5u << 28));
+  std::memcpy(n + 512 - 5, "ALPHA", 5);
+  return bytes;
+}
+
+TEST_F(FoxDamaged, LeavesWhoseCountsDoNotFitTheirItemsAreRefused) {
+  struct Case {
+    const char* what;
+    Leaf leaf;
+    SHORT status;
+  } cases[] = {
+      {"sound", {}, 0},
+      // Record and duplicate bits reach the item's 64th bit: the trail count's shift would pass it.
+      {"duplicate bits reaching bit 64", {24, 40, 4, 4}, -1002},
+      {"duplicate bits far past the item", {24, 244, 251, 4}, -1002},
+      {"more bits than the item holds", {24, 8, 8, 4}, -1002},
+      {"items of 9 bytes", {24, 4, 4, 9}, -1002},
+  };
+  for (const Case& c : cases) {
+    FoxFile file;
+    ASSERT_EQ(Load("X.IDX", File(c.leaf), &file), c.status) << c.what;
+    if (c.status != 0) continue;
+    ASSERT_EQ(file.tags.size(), 1u);
+    ASSERT_EQ(file.tags[0].entries.size(), 1u);
+    EXPECT_EQ(file.tags[0].entries[0].record, 7u);
+    EXPECT_EQ(std::string(file.tags[0].entries[0].key.begin(), file.tags[0].entries[0].key.end()),
+              "ALPHA     ");
+  }
+}
+
+}  // namespace
