@@ -1,12 +1,16 @@
 // The companion index file: layout, creation, older settings carried over, the index directory.
 #include "datamgr/companion.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "datamgr/enginestatus.h"
 #include "datamgr/indextree.h"
 #include "datamgr/opentable.h"
 #include "datamgr/writerecord.h"
+#include "expr/velqexpr.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 #include "kernel/profile.h"
@@ -18,6 +22,8 @@ namespace {
 constexpr UINT kReservedAfterHeader = 61;
 constexpr UINT kOldFieldEntrySize = 47;
 constexpr UINT kSlotBatch = 16;
+// How far behind the header's areas a sound file's pages may start, in blocks.
+constexpr DWORD kFirstBlockSlack = 16;
 
 OpenTableRecord* Table() {
   return GetCurrentTable();
@@ -329,13 +335,29 @@ SHORT CreateCompanionFile(LPCSTR fileName) {
   return kEngineOk;
 }
 
+BOOL StoredKeyListSound(const BYTE* list, WORD length) {
+  constexpr UINT kListHeader = offsetof(ExprList, entries);
+  constexpr UINT kEntry = sizeof(ExprListEntry);
+  if (length < kListHeader + kEntry) return FALSE;
+  WORD count = ReadLE16(list + offsetof(ExprList, count));
+  UINT table = kListHeader + count * kEntry;
+  if (ReadLE16(list + offsetof(ExprList, size)) != length || count == 0 || table > length) return FALSE;
+  for (WORD i = 0; i < count; ++i) {
+    const BYTE* entry = list + kListHeader + i * kEntry;
+    UINT at = ReadLE16(entry + offsetof(ExprListEntry, codeOffset));
+    UINT size = ReadLE16(entry + offsetof(ExprListEntry, codeLength));
+    if (at < table || size == 0 || at + size > length || ExprCheckCode(list + at, size) != 0) return FALSE;
+  }
+  return TRUE;
+}
+
 SHORT LoadIndexDirectory() {
   OpenTableRecord* t = Table();
   WORD slots = t->companionSlotCount;
   BYTE batch[kSlotBatch * kIndexSlotSize];
-  for (WORD first = 0; first < slots; first = static_cast<WORD>(first + kSlotBatch)) {
-    WORD inBatch =
-        static_cast<WORD>(slots - first < static_cast<int>(kSlotBatch) ? slots - first : kSlotBatch);
+  // The count is a stored word: a 16-bit step past 65520 would start again at 0.
+  for (UINT first = 0; first < slots; first += kSlotBatch) {
+    WORD inBatch = static_cast<WORD>(slots - first < kSlotBatch ? slots - first : kSlotBatch);
     if (ReadCompanion(kCxSlotTable + first * kIndexSlotSize, batch, inBatch * kIndexSlotSize) != kEngineOk)
       return kCompanionReadFailed;
     for (WORD k = 0; k < inBatch; ++k) {
@@ -352,6 +374,11 @@ SHORT LoadIndexDirectory() {
         if (ReadCompanion(ReadLE16(slot + 8), list, listLength) != kEngineOk) {
           FreeGlobalBlock(list);
           return kCompanionReadFailed;
+        }
+        // A damaged key list is never evaluated: its index is left out, as if it were not there.
+        if (!StoredKeyListSound(list, listLength)) {
+          FreeGlobalBlock(list);
+          continue;
         }
       }
       IndexDescriptor* match = nullptr;
@@ -504,6 +531,38 @@ SHORT ResetIndexArea(const BYTE* headerRead) {
   WriteLE32(header + kCxDeletedCount, 0xFFFFFFFF);
   WriteLE16(header + kCxKeyUsed, 0);
   return WriteCompanion(0, header, kCxHeaderSize);
+}
+
+SHORT CheckPageStore(BYTE* header) {
+  WORD blockSize = ReadLE16(header + kCxBlockSize);
+  // Page sizes no page operation accepts leave nothing to be written over.
+  if (blockSize < 128 || blockSize > 4096) return kEngineOk;
+  // No table has the fields or slots to need more: the header is not to be believed.
+  if (ReadLE16(header + kCxSlotCount) > CompanionSlotCount(kMaxDbfFields) ||
+      ReadLE16(header + kCxFieldCount) > kMaxDbfFields)
+    return kCompanionReadFailed;
+  auto areaEnd = [&](UINT at, UINT length) { return DWORD{ReadLE16(header + at)} + length; };
+  DWORD end = std::max({DWORD{kCxSlotTable} + ReadLE16(header + kCxSlotCount) * DWORD{kIndexSlotSize},
+                        areaEnd(kCxFieldTable, 90u * ReadLE16(header + kCxFieldCount)),
+                        areaEnd(kCxTextArea, ReadLE16(header + kCxTextCapacity)),
+                        areaEnd(kCxKeyArea, ReadLE16(header + kCxKeyCapacity))});
+  DWORD needed = (end + blockSize - 1) / blockSize;
+  DWORD first = ReadLE16(header + kCxFirstPageBlock);
+  DWORD counter = ReadLE32(header + kCxBlockCounter);
+  auto headSound = [&](UINT at) {
+    DWORD head = ReadLE32(header + at);
+    return head == 0xFFFFFFFF || (head >= first && head < counter);
+  };
+  BOOL firstSound = first >= needed && first <= needed + kFirstBlockSlack;
+  if (firstSound && counter >= first && std::uint64_t{counter} * blockSize <= 0x7FFFFFFF &&
+      headSound(kCxFreeOneBlock) && headSound(kCxFreeFourBlock))
+    return kEngineOk;
+  // Pages would be written over the header's own areas, or where no page was: the indexes start
+  // afresh behind the areas.
+  if (!firstSound) WriteLE16(header + kCxFirstPageBlock, static_cast<WORD>(needed));
+  SHORT status = ResetIndexArea(header);
+  if (status == kEngineOk && !Table()->companionReadOnly) status = ReadCompanion(0, header, kCxHeaderSize);
+  return status;
 }
 
 SHORT RefreshCompanionHeader(const BYTE* checksum, const IndexDescriptor* kept) {

@@ -98,6 +98,9 @@ SHORT CreateCompanionFile(LPCSTR fileName);
 SHORT ReadOldIndexSettings(BYTE* perField, BOOL* textIsAnsi, BOOL* passwords, BYTE* readOnlyPassword,
                            BYTE* fullPassword, BOOL* found);
 
+// Whether an expression key list read from the companion (length bytes) is whole: its size word,
+// its entry table and every entry's code inside it, and the code sound.
+BOOL StoredKeyListSound(const BYTE* list, WORD length);
 SHORT LoadIndexDirectory();
 SHORT FindFreeIndexSlot(SHORT* slot);
 SHORT NextIndexIdentity(DWORD* identity);
@@ -108,6 +111,11 @@ SHORT RefreshCompanionHeader(const BYTE* checksum, const IndexDescriptor* kept);
 SHORT CheckRecordCountStamp();
 // header: the companion header already read (131 bytes), or null.
 SHORT ResetIndexArea(const BYTE* header);
+// The page store of the header read (131 bytes): when its pages would start inside the header's own
+// areas, or its block counter or free lists point outside it, the indexes are reset (and the header
+// with them) so that no page is written over the areas. 0, -1032 for more slots or fields than any
+// table has, or the reset's code.
+SHORT CheckPageStore(BYTE* header);
 
 // Reads or writes bytes of the current table's companion file: 0, or -1032 / -1029.
 SHORT ReadCompanion(DWORD offset, void* buffer, UINT count);

@@ -83,6 +83,13 @@ BOOL WriteAt(HFILE file, DWORD offset, const void* buffer, UINT count) {
   return _lwrite(file, buffer, count) == count;
 }
 
+// Whether length bytes at offset lie within the file, so that a damaged length asks for no more
+// memory than the file could fill.
+BOOL WithinFile(HFILE file, DWORD offset, DWORD length) {
+  LONG size = _llseek(file, 0, FILE_END);
+  return size >= 0 && std::uint64_t{offset} + length <= static_cast<std::uint64_t>(size);
+}
+
 // The offset of block b, refused when it lies beyond what a file can hold.
 BOOL BlockOffset(const OpenTableRecord* t, DWORD block, DWORD* offset) {
   std::uint64_t at = std::uint64_t{block} * t->memoBlockSize;
@@ -201,6 +208,7 @@ SHORT LoadValue(OpenTableRecord* t, DWORD block, BOOL picture, StoredValue* v) {
     if (!PictureHeaderValid(v->header, block, signatureBytes)) return kEngineOk;
     DWORD length = ReadLE32(v->header + 56);
     if (length > kMaxValue) return kEngineOk;
+    if (!WithinFile(f, at + headerAt + kPictureHeaderSize, length)) return kMemoReadFailed;
     v->bytes.resize(length);
     if (length > 0 && !ReadExact(f, at + headerAt + kPictureHeaderSize, v->bytes.data(), length))
       return kMemoReadFailed;
@@ -238,7 +246,7 @@ SHORT LoadValue(OpenTableRecord* t, DWORD block, BOOL picture, StoredValue* v) {
     }
     length = ReadBE32(framing + 4);
   }
-  if (length > kMaxValue) return kMemoReadFailed;
+  if (length > kMaxValue || !WithinFile(f, at + dataAt, length)) return kMemoReadFailed;
   v->bytes.resize(length);
   if (length > 0 && !ReadExact(f, at + dataAt, v->bytes.data(), length)) return kMemoReadFailed;
   return kEngineOk;
@@ -322,8 +330,9 @@ SHORT TakeBlocks(OpenTableRecord* t, DWORD n, DWORD* block) {
       run = endBlock;
     }
     if (end) {
-      // The end of the file: an unlimited run.
-      DWORD at = std::max<DWORD>(run, endBlock);
+      // The end of the file: an unlimited run. A link past the end is damage: a value written
+      // there would leave a gap as large as the link says.
+      DWORD at = endBlock;
       *block = at;
       if (previous == 0) return WriteHead(t, at + n);
       BYTE link[4];
@@ -364,13 +373,15 @@ SHORT GiveBlocks(OpenTableRecord* t, DWORD block, DWORD n) {
   return WriteHead(t, block);
 }
 
-// The next free block of a .DBT (dBASE III+) or .FPT header, raised by n: answers the old one.
+// Takes n blocks at the end of a .DBT (dBASE III+) or .FPT file: answers the first, and the header's
+// next free block names the one behind them.
 SHORT TakeAtEnd(OpenTableRecord* t, DWORD n, DWORD* block) {
   BYTE b[4];
   if (!ReadExact(t->memoHandle, 0, b, 4)) return kMemoReadFailed;
   BOOL fox = t->tableType == kTableFoxPro;
-  DWORD next = fox ? ReadBE32(b) : ReadLE32(b);
-  if (next == 0) next = 1;
+  // Values are only ever added at the end of the file, which the header's next free block names in
+  // a sound file: a damaged one would have the new value written over others, or far past the end.
+  DWORD next = std::max<DWORD>(FileBlocks(t), 1);
   *block = next;
   if (fox)
     WriteBE32(b, next + n);
@@ -717,7 +728,7 @@ SHORT StoreMemoValue(DWORD* block, BOOL picture, DWORD count, const BYTE* data, 
   // The whole value in one write: it is either all there or not written at all.
   Bytes framed = FrameValue(t, picture, payload, target, n);
   DWORD at = 0;
-  if (!BlockOffset(t, target, &at) ||
+  if (!BlockOffset(t, target, &at) || std::uint64_t{at} + framed.size() > 0x7FFFFFFF ||
       !WriteAt(t->memoHandle, at, framed.data(), static_cast<UINT>(framed.size())))
     return kMemoWriteFailed;
   t->memoDirty = 1;
@@ -740,7 +751,7 @@ SHORT ReadMemoStart(DWORD block, DWORD* count, LPSTR buffer) {
   if (status != kEngineOk || !v.valid) return status;
   if (t->tableType != kTableFoxPro) RemoveSoftBreaks(&v.bytes);
   DWORD n = std::min<DWORD>(room - 1, static_cast<DWORD>(v.bytes.size()));
-  std::memcpy(buffer, v.bytes.data(), n);
+  if (n > 0) std::memcpy(buffer, v.bytes.data(), n);
   buffer[n] = 0;
   *count = n;
   return kEngineOk;

@@ -630,6 +630,7 @@ SHORT SyncWithCompanion(BOOL keepLock, BOOL fullCheck) {
     }
   }
   if (status == kEngineOk) status = ReadCompanion(0, header, kCxHeaderSize);
+  if (status == kEngineOk && fullCheck) status = CheckPageStore(header);
   if (status == kEngineOk && std::memcmp(header + kCxIndexSet, t->companionLayoutStamp, kStampSize) != 0) {
     std::memcpy(t->companionLayoutStamp, header + kCxIndexSet, kStampSize);
     status = LoadIndexDirectory();

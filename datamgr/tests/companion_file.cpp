@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "datamgr/builtin.h"
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/openfiles.h"
 #include "datamgr/opentable.h"
 #include "datamgr/tests/dbf_testfiles.h"
+#include "datamgr/tests/fuzzfound_keys.h"
+#include "expr/tests/testhost.h"
+#include "expr/velqexpr.h"
 
 using namespace dbftest;
 using namespace std::string_literals;
@@ -203,15 +206,20 @@ TEST_F(CompanionTest, SlotsWrittenLoadedAndReset) {
   single.rootPage = 0xFFFFFFFF;
   single.options = 1;
   ASSERT_EQ(WriteIndexSlot(&single), 0);
-  BYTE list[10] = {0x11, 0x22, 3, 4, 5, 6, 7, 8, 9, 10};
+  // An expression list as the formula library makes it: only a whole one is loaded again.
+  ASSERT_NE(testhost::Start(), nullptr);
+  ExprList* keys = fuzzfound::ParseKeyList("1", nullptr, EXPR_NUMBER, 8);
+  ASSERT_NE(keys, nullptr);
+  std::vector<BYTE> list(reinterpret_cast<BYTE*>(keys), reinterpret_cast<BYTE*>(keys) + keys->size);
+  EXPRDELS(keys);
   IndexDescriptor expr{};
   expr.slot = 1;
   expr.identity = 8;
   expr.fieldIndex = -1;
   expr.keyKind = kExpressionKey;
   expr.options = 3;
-  expr.expression = list;
-  expr.expressionLength = sizeof list;
+  expr.expression = list.data();
+  expr.expressionLength = static_cast<WORD>(list.size());
   ASSERT_EQ(WriteIndexSlot(&expr), 0);
   SHORT free = -1;
   ASSERT_EQ(FindFreeIndexSlot(&free), 0);
@@ -242,9 +250,9 @@ TEST_F(CompanionTest, SlotsWrittenLoadedAndReset) {
   EXPECT_EQ(t->indexEntries[0].keyKind, kValueBoolean);
   EXPECT_EQ(t->indexEntries[0].keyLength, 3);
   EXPECT_EQ(t->indexEntries[1].keyKind, kExpressionKey);
-  ASSERT_EQ(t->indexEntries[1].expressionLength, 10);
+  ASSERT_EQ(t->indexEntries[1].expressionLength, list.size());
   EXPECT_EQ(t->indexEntries[1].expression[0], 0);  // the stored list's handle word is not kept
-  EXPECT_EQ(t->indexEntries[1].expression[2], 3);
+  EXPECT_EQ(std::memcmp(t->indexEntries[1].expression + 2, list.data() + 2, list.size() - 2), 0);
   BYTE kinds[4];
   ASSERT_EQ(BuiltinGetIndexes(t, kinds), 0);
   EXPECT_EQ(std::vector<BYTE>(kinds, kinds + 4), (std::vector<BYTE>{0, 0, 1, 0}));
