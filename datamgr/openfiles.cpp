@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/localheap.h"
 #include "datamgr/opentable.h"
 #include "datamgr/outsideindex.h"

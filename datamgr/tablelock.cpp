@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/opentable.h"
 #include "kernel/file.h"
 #include "utils/dosfile.h"

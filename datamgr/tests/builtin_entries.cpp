@@ -7,10 +7,10 @@
 #include <string>
 
 #include "datamgr/builtin.h"
+#include "datamgr/companion.h"
 #include "datamgr/copytable.h"
 #include "datamgr/createtable.h"
 #include "datamgr/enginestatus.h"
-#include "datamgr/companion.h"
 #include "datamgr/openfiles.h"
 #include "datamgr/opentable.h"
 #include "datamgr/tests/dbf_testfiles.h"

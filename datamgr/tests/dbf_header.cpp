@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/enginestatus.h"
 #include "datamgr/dbffile.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/tests/dbf_testfiles.h"
 #include "heap.h"
 #include "utils/memory.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "datamgr/builtin.h"
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/opentable.h"
 #include "datamgr/tablelock.h"
 #include "datamgr/tests/dbf_testfiles.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "datamgr/builtin.h"
-#include "datamgr/enginestatus.h"
 #include "datamgr/companion.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/openfiles.h"
 #include "datamgr/opentable.h"
 #include "datamgr/tests/dbf_testfiles.h"
@@ -332,7 +332,8 @@ TEST_F(OpenTableTest, OpenFilesTableFillsUp) {
   }
   EXPECT_EQ(status, kAllFileSlotsInUse);
   EXPECT_EQ(open.size(), 50u);
-  for (WORD i = 0; i < kOpenFileSlots; ++i) EXPECT_EQ(GetFileSlot(static_cast<SHORT>(i))->kind, kSlotTableFile);
+  for (WORD i = 0; i < kOpenFileSlots; ++i)
+    EXPECT_EQ(GetFileSlot(static_cast<SHORT>(i))->kind, kSlotTableFile);
   // Companions of the first tables were closed to make room; they come back on demand.
   OpenTableRecord* first = open.front();
   EXPECT_EQ(first->companionSlot, -1);

@@ -176,7 +176,8 @@ void CWnd::OnDrawItem(int, DRAWITEMSTRUCT* lpDrawItemStruct) {
 
 void CWnd::OnMeasureItem(int, MEASUREITEMSTRUCT* lpMeasureItemStruct) {
   LRESULT lResult = 0;
-  if (!ReflectToControl(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(lpMeasureItemStruct), &lResult)) Default();
+  if (!ReflectToControl(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(lpMeasureItemStruct), &lResult))
+    Default();
 }
 
 void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
