@@ -122,8 +122,8 @@ struct FailureCase {
 };
 
 TEST_F(StartupOrderTest, AFailedIconBarCreationLeavesTheFrameWithoutBars) {
-  // A whole run before this one, closed by the tests' timer, may leave a quit message behind: it must
-  // not end this run's loop at once.
+  // A failed start-up before this one destroys its frame in the shutdown, and no loop takes the quit
+  // message the frame posts: it must not end this run's loop at once.
   MSG stale;
   while (PeekMessage(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
