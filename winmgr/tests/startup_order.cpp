@@ -81,6 +81,11 @@ void CALLBACK CloseWhenRunning(HWND, UINT, UINT_PTR, DWORD) {
 class StartupOrderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A failed start-up before this one destroys its frame in the shutdown, and no loop takes the quit
+    // message the frame posts: it must not end this run's loop at once.
+    MSG stale;
+    while (PeekMessage(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     ClearStartupTrace();
     ResetShownMessages();
     UserClearMessageBoxLog();
@@ -122,11 +127,6 @@ struct FailureCase {
 };
 
 TEST_F(StartupOrderTest, AFailedIconBarCreationLeavesTheFrameWithoutBars) {
-  // A failed start-up before this one destroys its frame in the shutdown, and no loop takes the quit
-  // message the frame posts: it must not end this run's loop at once.
-  MSG stale;
-  while (PeekMessage(&stale, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
   SetFailingStartupStep("CreateIconBarManagers");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(GetStartupTrace(), Joined(kStart, kShutdown));
