@@ -1,0 +1,30 @@
+// Tests that need a program from outside the project (Xvfb, python3-dbf, sqlite3, a PostgreSQL
+// server, ...). On a developer's machine such a test skips when the program is missing; under CI
+// (.ci/run sets VELQ_CI) it fails instead, so that a package that failed to install cannot turn the
+// run green.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace velqtest {
+
+inline bool RunningUnderCi() {
+  const char* ci = std::getenv("VELQ_CI");
+  return ci != nullptr && *ci != '\0' && *ci != '0';
+}
+
+}  // namespace velqtest
+
+// Skips (or, under CI, fails) the current test when `have` is false; `why` names what is missing.
+#define VELQ_REQUIRE_TOOL(have, why)                   \
+  do {                                                 \
+    if (!(have)) {                                     \
+      if (velqtest::RunningUnderCi()) {                \
+        FAIL() << "needed in CI but missing: " << why; \
+      } else {                                         \
+        GTEST_SKIP() << why;                           \
+      }                                                \
+    }                                                  \
+  } while (0)
