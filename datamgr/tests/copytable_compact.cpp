@@ -20,6 +20,7 @@
 #include "datamgr/tests/tablework_fixture.h"
 #include "datamgr/writerecord.h"
 #include "kernel/filefault.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 namespace fs = std::filesystem;
@@ -64,9 +65,6 @@ class CopyCompactTest : public tablework::Fixture {
     EXPECT_EQ(ReadRecordCount(t, &count), 0);
     return count;
   }
-  void SkipWithoutReaders() {
-    if (!tablework::HaveDbfModules()) GTEST_SKIP() << "python3-dbf or python3-dbfread is not installed";
-  }
 };
 
 // Lines of at most 65 characters: other readers do not take soft line breaks out.
@@ -79,7 +77,7 @@ const std::string kLong = LongNote();
 const std::vector<std::string> kRows = {"first note", "*dropped note", kLong, "*gone too", "last"};
 
 TEST_F(CopyCompactTest, CopyDropsDeletedRecordsAndKeepsTheMemosAndSequences) {
-  SkipWithoutReaders();
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   OpenTableRecord* t = MakeMemoTable("source.dbf", kTableDbase3, kRows);
   ASSERT_NE(t, nullptr);
   DWORD result = 0;
@@ -122,7 +120,7 @@ TEST_F(CopyCompactTest, ACopyWithoutDeletedRecordsDiffersOnlyInTheDate) {
 }
 
 TEST_F(CopyCompactTest, CompactRewritesTheTableAndItsMemoFile) {
-  SkipWithoutReaders();
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   OpenTableRecord* t = MakeMemoTable("pack.dbf", kTableDbase3, kRows);
   ASSERT_NE(t, nullptr);
   auto memoSize = fs::file_size(Path("pack.DBT"));
@@ -143,7 +141,7 @@ TEST_F(CopyCompactTest, CompactRewritesTheTableAndItsMemoFile) {
 }
 
 TEST_F(CopyCompactTest, CompactKeepsADbase4MemoFileAsItIs) {
-  SkipWithoutReaders();
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   OpenTableRecord* t = MakeMemoTable("four.dbf", kTableDbase4, kRows);
   ASSERT_NE(t, nullptr);
   BuiltinExecEnd();
@@ -189,7 +187,7 @@ TEST_F(CopyCompactTest, AllDeletedLeavesAnEmptyValidTableAndOddFlagsAreKept) {
 }
 
 TEST_F(CopyCompactTest, AFailureAtAnyWriteOrRenameLeavesTheTableWholeAndOpen) {
-  SkipWithoutReaders();
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   OpenTableRecord* probe = MakeMemoTable("probe.dbf", kTableFoxPro, kRows);
   ASSERT_NE(probe, nullptr);
   SetFileFault(0, false);

@@ -16,6 +16,7 @@
 #include "datamgr/tableswap.h"
 #include "datamgr/tests/tablework_fixture.h"
 #include "kernel/filefault.h"
+#include "testing/outsidetools.h"
 #include "utils/dosfile.h"
 
 using namespace dbftest;
@@ -68,7 +69,7 @@ TEST_F(CreateTableTest, WritesTheHeaderAndKeepsTheLongNames) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(FieldNames(t), "Customer name Amount Since Active ");
   CloseTable(t);
-  if (!tablework::HaveDbfModules()) GTEST_SKIP() << "python3-dbf or python3-dbfread is not installed";
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   EXPECT_EQ(tablework::FieldsWithDbfread(path), "CUSTOMER_N:C20.0 AMOUNT:N8.2 SINCE:D8.0 ACTIVE:L1.0\n");
 }
 

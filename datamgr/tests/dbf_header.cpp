@@ -12,6 +12,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/tests/dbf_testfiles.h"
 #include "heap.h"
+#include "testing/outsidetools.h"
 #include "utils/memory.h"
 
 using namespace dbftest;
@@ -287,7 +288,7 @@ TEST(DbfRead, RecordCountFromTheFile) {
 }
 
 TEST_F(DbfCreate, ReadBackByDbfread) {
-  if (!HavePythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbfread"), "python3-dbfread is not installed");
   std::string path = Path("PEOPLE.DBF");
   MakeTable(path,
             {{kValueText, 8, 0, "Name"},

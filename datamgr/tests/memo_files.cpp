@@ -9,6 +9,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/tests/writerecord_fixture.h"
 #include "kernel/codepage.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 using namespace writetest;
@@ -396,7 +397,7 @@ TEST_F(MemoTest, HelpersForTheTableLevel) {
 }
 
 TEST_F(MemoTest, MemoFilesOfPythonDbfReadBack) {
-  if (!HavePythonModule("dbf")) GTEST_SKIP() << "python3-dbf is not installed";
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbf"), "python3-dbf is not installed");
   for (const char* kind : {"db3", "fp"}) {
     std::string path = Path(std::string("PY") + kind + ".DBF");
     std::string script =

@@ -18,6 +18,7 @@
 #include "datamgr/tests/dbf_testfiles.h"
 #include "heap.h"
 #include "kernel/file.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 namespace fs = std::filesystem;
@@ -109,9 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OpenTableTest, FixturesRegenerateAlike) {
   std::string script = FixturePath("make_fixtures.sh");
-  if (std::system("command -v ogr2ogr >/dev/null && /usr/bin/python3 -c 'import dbf' 2>/dev/null && "
-                  "perl -MXBase -e 1 2>/dev/null") != 0)
-    GTEST_SKIP() << "GDAL, python3-dbf or libdbd-xbase-perl is not installed";
+  VELQ_REQUIRE_TOOL(
+      std::system("command -v ogr2ogr >/dev/null && /usr/bin/python3 -c 'import dbf' 2>/dev/null && "
+                  "perl -MXBase -e 1 2>/dev/null") == 0,
+      "GDAL, python3-dbf or libdbd-xbase-perl is not installed");
   std::string fresh = Path("fresh");
   ASSERT_EQ(std::system(("sh '" + script + "' '" + fresh + "'").c_str()), 0);
   for (const char* name : {"GDALPTS.DBF", "PYDB3.DBF", "PYFOX.DBF", "PLXBASE.DBF"}) {

@@ -23,6 +23,7 @@
 #include "datamgr/tablelock.h"
 #include "datamgr/tests/dbf_testfiles.h"
 #include "expr/velqexpr.h"
+#include "testing/outsidetools.h"
 #include "utils/dosfile.h"
 
 using namespace dbftest;
@@ -438,7 +439,7 @@ TEST_F(IndexReadTest, ListGivesDistinctKeysInOrder) {
 class FixtureReadTest : public ReadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FixtureReadTest, RecordsEqualWhatDbfreadReads) {
-  if (!HavePythonModule("dbfread")) GTEST_SKIP() << "python3-dbfread is not installed";
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbfread"), "python3-dbfread is not installed");
   std::string name = GetParam();
   if (!fs::exists(FixturePath((name + ".DBF").c_str()))) GTEST_SKIP() << "fixture missing";
   for (const char* ext : {".DBF", ".DBT", ".FPT", ".dbt", ".fpt"}) {

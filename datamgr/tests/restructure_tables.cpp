@@ -15,6 +15,7 @@
 #include "datamgr/tableswap.h"
 #include "datamgr/tests/tablework_fixture.h"
 #include "kernel/filefault.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ class RestructureTest : public tablework::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    if (!tablework::HaveDbfModules()) GTEST_SKIP() << "python3-dbf or python3-dbfread is not installed";
+    VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   }
   // A table of python3-dbf: name C(20), qty N(7,2), born D, ok L, notes M; the second record deleted.
   std::string Sample(const char* file, const char* kind = "db3") {

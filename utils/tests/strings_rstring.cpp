@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "heap.h"
 #include "kernel/codepage.h"
 #include "utils/rstring.h"
 
@@ -30,9 +31,22 @@ TEST(RString, InPlaceConstructionInRawStorage) {
   DestroyRString(b);
 }
 
+// Deleting through the base runs the most derived destructor, and the text goes back to the heap.
 TEST(RString, DeleteStringFreesThroughTheDestructor) {
-  DeleteString(new RString("gone"));
+  struct Watched : RString {
+    explicit Watched(bool* destroyed) : RString("gone"), destroyed_(destroyed) {}
+    ~Watched() override { *destroyed_ = true; }
+    bool* destroyed_;
+  };
+  const std::size_t before = MemDebugLiveBlocks();
+  bool destroyed = false;
+  RString* watched = new Watched(&destroyed);
+  EXPECT_GT(MemDebugLiveBlocks(), before);
+  DeleteString(watched);
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(MemDebugLiveBlocks(), before);
   DeleteString(nullptr);
+  EXPECT_EQ(MemDebugLiveBlocks(), before);
 }
 
 TEST(RString, AssignAppendConcatenate) {

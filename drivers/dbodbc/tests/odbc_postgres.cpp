@@ -5,6 +5,7 @@
 
 #include "drivers/dbodbc/tests/odbc_fixture.h"
 #include "drivers/dbodbc/tests/odbc_search_checks.h"
+#include "testing/outsidetools.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class OdbcPostgres : public OdbcModuleTest {
 
   void SetUp() override {
     OdbcModuleTest::SetUp();
-    if (!g_server.skipReason.empty()) GTEST_SKIP() << g_server.skipReason;
+    VELQ_REQUIRE_TOOL(g_server.skipReason.empty(), g_server.skipReason);
     ASSERT_TRUE(g_server.running) << "the private PostgreSQL server did not start";
     source_ = std::make_unique<PostgresSource>(root_);
     WriteOdbcIni("[pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +

@@ -2,6 +2,7 @@
 #include "datamgr/connections.h"
 #include "drivers/dbodbc/tests/odbc_fixture.h"
 #include "drivers/dbodbc/tests/odbc_search_checks.h"
+#include "testing/outsidetools.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 
@@ -31,10 +32,9 @@ class OdbcSqlite : public OdbcModuleTest {
  protected:
   void SetUp() override {
     OdbcModuleTest::SetUp();
-    if (!HaveProgram("sqlite3") ||
-        !std::filesystem::exists("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")) {
-      GTEST_SKIP() << "sqlite3 or libsqliteodbc missing";
-    }
+    VELQ_REQUIRE_TOOL(
+        HaveProgram("sqlite3") && std::filesystem::exists("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"),
+        "sqlite3 or libsqliteodbc missing");
     source_ = std::make_unique<SqliteSource>(ConfigFolder());
     std::filesystem::remove(source_->Database());
     WriteOdbcIni("[lite]\nDriver=SQLite3\nDatabase=" + source_->Database().string() + "\n");

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "display.h"
+#include "testing/outsidetools.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(SdlBackend, WindowShowsTheSurface) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   DisplaySetSize(320, 200);
   DisplayBackend* backend = DisplayCreateSdlBackend("test");
-  if (!backend) GTEST_SKIP() << "SDL has no dummy video driver: " << SDL_GetError();
+  VELQ_REQUIRE_TOOL(backend != nullptr, "SDL has no dummy video driver: " << SDL_GetError());
   DisplaySetBackend(backend);
   EXPECT_FALSE(DisplayIsHeadless());
   SDL_Window* window = TheWindow();

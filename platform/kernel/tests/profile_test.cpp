@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kernel/codepage.h"
+#include "testing/outsidetools.h"
 
 namespace {
 
@@ -480,7 +481,7 @@ TEST_F(Profile, DoubleByteNamesUnderCodePage932) {
 
 // The file reads the same in an independent INI reader.
 TEST_F(Profile, ReadableByAnotherIniReader) {
-  if (std::system("python3 -c 'import configparser' >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  VELQ_REQUIRE_TOOL(std::system("python3 -c 'import configparser' >/dev/null 2>&1") == 0, "no python3");
   Prepare("VELQUIST.INI", "; comment\r\n[Velquist]\r\nsOld = kept\r\n");
   ASSERT_TRUE(WritePrivateProfileString("Velquist", "sName", "Ann Lee", "VELQUIST.INI"));
   ASSERT_TRUE(WritePrivateProfileString("Velquist", "iCount", "42", "VELQUIST.INI"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/components/kix3/tests/upkeep_fixture.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 
@@ -59,9 +60,9 @@ ndx(sys.argv[1] + '/KEY.NDX', 'KEY', 8, True, keys, 3)
 using NdxTest = upkeeptest::UpkeepTest;
 
 TEST_F(NdxTest, FilesOfAnotherWriterAreKeptInKeyOrder) {
-  if (std::system("command -v index_dump >/dev/null 2>&1") != 0 ||
-      std::system("/usr/bin/python3 -c '' 2>/dev/null") != 0)
-    GTEST_SKIP() << "index_dump or python3 missing";
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
+                        std::system("/usr/bin/python3 -c '' 2>/dev/null") == 0,
+                    "index_dump or python3 missing");
   std::vector<std::string> rows;
   for (int i = 1; i <= 10; ++i) rows.push_back(Row(i));
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);
@@ -101,7 +102,7 @@ TEST_F(NdxTest, FilesOfAnotherWriterAreKeptInKeyOrder) {
 
 // On a shared table every change is in the file at once, for the other programs that read it.
 TEST_F(NdxTest, SharedTablesWriteChangesThrough) {
-  if (std::system("command -v index_dump >/dev/null 2>&1") != 0) GTEST_SKIP() << "index_dump missing";
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
   std::vector<std::string> rows;
   for (int i = 1; i <= 10; ++i) rows.push_back(Row(i));
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);

@@ -14,6 +14,7 @@
 #include "platform/components/kix3/tests/upkeep_fixture.h"
 #include "platform/components/kix4/mdxfile.h"
 #include "platform/components/kix4/tests/mdx_writer.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 
@@ -155,7 +156,7 @@ class MdxNumberTest : public upkeeptest::UpkeepTest {
 };
 
 TEST_F(MdxNumberTest, NumberAndDateTagsAreKeptInValueOrder) {
-  if (std::system("command -v index_dump >/dev/null 2>&1") != 0) GTEST_SKIP() << "index_dump missing";
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
   std::vector<std::string> rows;
   for (DWORD i = 1; i <= 30; ++i) rows.push_back(Row(i));
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);

@@ -11,6 +11,7 @@
 
 #include "platform/components/kix3/tests/upkeep_fixture.h"
 #include "platform/components/kix4/tests/mdx_writer.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 
@@ -37,7 +38,7 @@ mdx(sys.argv[1] + '/T.MDX', [('NAME', 'NAME', 'C', 10, sorted((n.ljust(10).encod
 using MdxTest = upkeeptest::UpkeepTest;
 
 TEST_F(MdxTest, TagsOfAnotherWriterAreKeptInKeyOrder) {
-  if (std::system("command -v index_dump >/dev/null 2>&1") != 0) GTEST_SKIP() << "index_dump missing";
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
   std::vector<std::string> rows;
   for (int i = 1; i <= 40; ++i) rows.push_back(Row(i));
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);

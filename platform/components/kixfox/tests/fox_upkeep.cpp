@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/components/kix3/tests/upkeep_fixture.h"
+#include "testing/outsidetools.h"
 
 using namespace dbftest;
 using upkeeptest::Keyed;
@@ -105,9 +106,9 @@ else:
 using FoxTest = upkeeptest::UpkeepTest;
 
 TEST_F(FoxTest, PlainCompactAndCompoundFilesAreKept) {
-  if (std::system("command -v index_dump >/dev/null 2>&1") != 0 ||
-      std::system("perl -MXBase -e 1 2>/dev/null") != 0)
-    GTEST_SKIP() << "the Perl xbase library is missing";
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
+                        std::system("perl -MXBase -e 1 2>/dev/null") == 0,
+                    "index_dump or the Perl xbase library is missing");
   std::vector<std::string> rows;
   for (int i = 1; i <= 60; ++i) rows.push_back(Row(i));
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, rows);

@@ -1,12 +1,21 @@
 #!/bin/bash
 # The probe on a real X screen (Xvfb) with the SDL backend: real mouse clicks and typing through
 # xdotool must arrive as the right messages, and the real window must look exactly like the
-# headless picture of the same window. Exit 77 (skipped) when the tools are missing.
+# headless picture of the same window. Exit 77 (skipped) when the tools are missing, except under
+# CI (VELQ_CI), where a missing tool fails the run.
 set -u
+skip() {
+  if [ -n "${VELQ_CI:-}" ] && [ "${VELQ_CI}" != 0 ]; then
+    echo "FAIL (needed in CI): $*"
+    exit 1
+  fi
+  echo "skipped: $*"
+  exit 77
+}
 probe=$1
 close_request=${2:-}  # sends a window the close button's request (optional)
 for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool not installed"; exit 77; }
+  command -v "$tool" >/dev/null || skip "$tool not installed"
 done
 
 work=$(mktemp -d)
@@ -55,7 +64,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 num=$(head -n1 "$work/displayfd")
-[ -n "$num" ] || { echo "skipped: Xvfb did not start"; cat "$work/xvfb.log"; exit 77; }
+[ -n "$num" ] || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
 export DISPLAY=:$num
 unset WAYLAND_DISPLAY
 
