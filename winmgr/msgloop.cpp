@@ -23,12 +23,6 @@ void Step(const char* name) {
   if (g_stepHook) g_stepHook(name);
 }
 
-// The dialog manager's keyboard handling of one modeless dialog. The dialog manager is not built
-// yet, so no dialog takes a message.
-BOOL OfferToDialog(HWND, MSG*) {
-  return FALSE;
-}
-
 }  // namespace
 
 RApplication::RApplication() : CWinApp(nullptr) {
@@ -106,10 +100,12 @@ int RunMessageLoop() {
   return exitCode;
 }
 
+// The dialog manager takes only messages for the dialog and its controls (and dispatches those
+// itself), so keys meant for the frame or a view pass on.
 BOOL IsModelessDialogMessage(MSG* msg) {
   for (HWND window = g_modelessDialog; window && window != MainFrameWindow; window = GetParent(window)) {
     if (!IsWindow(window)) return FALSE;
-    if (OfferToDialog(window, msg)) return TRUE;
+    if (IsDialogMessage(window, msg)) return TRUE;
   }
   return FALSE;
 }

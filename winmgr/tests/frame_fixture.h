@@ -1,14 +1,28 @@
 // The teardown shared by the tests that build the real frame: the frame and what start-up made.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "kernel.h"
 #include "user.h"
+#include "user/testing.h"
 #include "utils/propatoms.h"
 #include "utils/settings.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/startup.h"
 #include "winmgr/viewwindow.h"
+
+// The frame as start-up makes it, shown and idle, under the fake clock (undone by
+// TearDownShownMainFrame).
+inline void SetUpShownMainFrame() {
+  UserSetFakeClock(true);
+  ProgramInstance = GetModuleHandle(nullptr);
+  ASSERT_TRUE(InitProgramTables(ProgramInstance));
+  ASSERT_TRUE(CreateMainFrame(ProgramInstance));
+  ShowWindow(MainFrameWindow, SW_SHOW);
+  UserPumpUntilIdle();
+}
 
 inline void TearDownMainFrame() {
   ActiveViewWindow = nullptr;
@@ -20,4 +34,9 @@ inline void TearDownMainFrame() {
   FreeClockFormulas();
   EndDatabaseTypes();
   DestroyViewStateList();
+}
+
+inline void TearDownShownMainFrame() {
+  TearDownMainFrame();
+  UserSetFakeClock(false);
 }

@@ -20,18 +20,8 @@ namespace {
 
 class FrameBars : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UserSetFakeClock(true);
-    ProgramInstance = GetModuleHandle(nullptr);
-    ASSERT_TRUE(InitProgramTables(ProgramInstance));
-    ASSERT_TRUE(CreateMainFrame(ProgramInstance));
-    ShowWindow(MainFrameWindow, SW_SHOW);
-    UserPumpUntilIdle();
-  }
-  void TearDown() override {
-    TearDownMainFrame();
-    UserSetFakeClock(false);
-  }
+  void SetUp() override { SetUpShownMainFrame(); }
+  void TearDown() override { TearDownShownMainFrame(); }
   RApplication application_;
 };
 
