@@ -1,0 +1,283 @@
+// The media under compound files: an open file of the kernel, and a global memory block.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "kernel/file.h"
+#include "kernel/memory.h"
+#include "storage_private.h"
+
+namespace velq_stg {
+
+HRESULT ResultFromDosError(UINT error, HRESULT otherwise) {
+  switch (error) {
+    case kDosFileNotFound:
+      return STG_E_FILENOTFOUND;
+    case kDosPathNotFound:
+    case kDosInvalidDrive:
+      return STG_E_PATHNOTFOUND;
+    case kDosTooManyOpenFiles:
+      return STG_E_TOOMANYOPENFILES;
+    case kDosAccessDenied:
+      return STG_E_ACCESSDENIED;
+    case kDosOutOfMemory:
+      return STG_E_INSUFFICIENTMEMORY;
+    case kDosSharingViolation:
+      return STG_E_SHAREVIOLATION;
+    case kDosLockViolation:
+      return STG_E_LOCKVIOLATION;
+    case kDosDiskFull:
+      return STG_E_MEDIUMFULL;
+    case kDosFileExists:
+      return STG_E_FILEALREADYEXISTS;
+    default:
+      return otherwise;
+  }
+}
+
+namespace {
+
+void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STATSTG* stat) {
+  std::memset(stat, 0, sizeof *stat);
+  stat->type = STGTY_LOCKBYTES;
+  stat->cbSize.QuadPart = size;
+  if (!(flags & STATFLAG_NONAME) && !name.empty()) {
+    stat->pwcsName = static_cast<LPSTR>(CoTaskMemAlloc(static_cast<ULONG>(name.size() + 1)));
+    if (stat->pwcsName != nullptr) std::memcpy(stat->pwcsName, name.c_str(), name.size() + 1);
+  }
+}
+
+class RefCounted {
+ protected:
+  ULONG AddRefCount() { return ++refs_; }
+  ULONG ReleaseCount() { return --refs_; }
+  std::atomic<ULONG> refs_{1};
+};
+
+class FileLockBytes final : public ILockBytes, RefCounted {
+ public:
+  FileLockBytes(HFILE file, std::string name, bool deleteOnRelease)
+      : file_(file), name_(std::move(name)), deleteOnRelease_(deleteOnRelease) {
+    LONG end = _llseek(file_, 0, FILE_END);
+    size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+  }
+  const std::string& Name() const { return name_; }
+
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ILockBytes)) {
+      AddRef();
+      *object = static_cast<ILockBytes*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return AddRefCount(); }
+  ULONG Release() override {
+    ULONG left = ReleaseCount();
+    if (left == 0) {
+      _lclose(file_);
+      if (deleteOnRelease_) DosDelete(name_.c_str());
+      delete this;
+    }
+    return left;
+  }
+  HRESULT ReadAt(ULARGE_INTEGER offset, void* buffer, ULONG count, ULONG* read) override {
+    if (read != nullptr) *read = 0;
+    if (offset.QuadPart >= size_) return S_OK;
+    count = static_cast<ULONG>(std::min<std::uint64_t>(count, size_ - offset.QuadPart));
+    if (!Seek(offset.QuadPart)) return STG_E_SEEKERROR;
+    LONG got = _hread(file_, buffer, static_cast<LONG>(count));
+    if (got < 0) return ResultFromDosError(GetLastDosError(), STG_E_READFAULT);
+    if (read != nullptr) *read = static_cast<ULONG>(got);
+    return S_OK;
+  }
+  HRESULT WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG count, ULONG* written) override {
+    if (written != nullptr) *written = 0;
+    if (count == 0) return S_OK;
+    if (!Seek(offset.QuadPart)) return STG_E_SEEKERROR;
+    LONG put = _hwrite(file_, buffer, static_cast<LONG>(count));
+    if (put < 0) return ResultFromDosError(GetLastDosError(), STG_E_WRITEFAULT);
+    if (written != nullptr) *written = static_cast<ULONG>(put);
+    size_ = std::max<std::uint64_t>(size_, offset.QuadPart + static_cast<ULONG>(put));
+    return static_cast<ULONG>(put) == count ? S_OK : STG_E_MEDIUMFULL;
+  }
+  HRESULT Flush() override {
+    UINT error = DosCommit(file_);
+    return error == kDosOk ? S_OK : ResultFromDosError(error, STG_E_WRITEFAULT);
+  }
+  HRESULT SetSize(ULARGE_INTEGER size) override {
+    if (!Seek(size.QuadPart)) return STG_E_SEEKERROR;
+    if (_lwrite(file_, nullptr, 0) == static_cast<UINT>(HFILE_ERROR)) {
+      return ResultFromDosError(GetLastDosError(), STG_E_WRITEFAULT);
+    }
+    size_ = size.QuadPart;
+    return S_OK;
+  }
+  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+  HRESULT Stat(STATSTG* stat, DWORD flags) override {
+    if (stat == nullptr) return STG_E_INVALIDPOINTER;
+    StatLockBytes(size_, name_, flags, stat);
+    return S_OK;
+  }
+
+ private:
+  bool Seek(std::uint64_t offset) {
+    return offset <= 0x7FFFFFFF && _llseek(file_, static_cast<LONG>(offset), FILE_BEGIN) >= 0;
+  }
+
+  HFILE file_;
+  std::string name_;
+  bool deleteOnRelease_;
+  std::uint64_t size_ = 0;
+};
+
+class MemoryLockBytes final : public ILockBytes, RefCounted {
+ public:
+  GlobalBlock block;
+
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ILockBytes)) {
+      AddRef();
+      *object = static_cast<ILockBytes*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return AddRefCount(); }
+  ULONG Release() override {
+    ULONG left = ReleaseCount();
+    if (left == 0) delete this;
+    return left;
+  }
+  ULONG References() const { return refs_.load(); }
+  HRESULT ReadAt(ULARGE_INTEGER offset, void* buffer, ULONG count, ULONG* read) override {
+    return block.ReadAt(offset.QuadPart, buffer, count, read);
+  }
+  HRESULT WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG count, ULONG* written) override {
+    return block.WriteAt(offset.QuadPart, buffer, count, written);
+  }
+  HRESULT Flush() override { return S_OK; }
+  HRESULT SetSize(ULARGE_INTEGER size) override { return block.Resize(size.QuadPart); }
+  HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+  HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+  HRESULT Stat(STATSTG* stat, DWORD flags) override {
+    if (stat == nullptr) return STG_E_INVALIDPOINTER;
+    StatLockBytes(block.size, "", flags, stat);
+    return S_OK;
+  }
+};
+
+}  // namespace
+
+HRESULT GlobalBlock::Init(HGLOBAL given, BOOL freeOnRelease) {
+  deleteOnRelease = freeOnRelease != FALSE;
+  if (given != nullptr) {
+    if (GlobalFlags(given) & GMEM_INVALID_HANDLE) return E_INVALIDARG;
+    handle = given;
+    size = GlobalSize(given);
+    return S_OK;
+  }
+  handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, 0);
+  return handle != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+GlobalBlock::~GlobalBlock() {
+  if (deleteOnRelease && handle != nullptr) GlobalFree(handle);
+}
+
+HRESULT GlobalBlock::ReadAt(std::uint64_t offset, void* buffer, ULONG count, ULONG* read) const {
+  if (read != nullptr) *read = 0;
+  if (offset >= size || count == 0) return S_OK;
+  ULONG n = static_cast<ULONG>(std::min<std::uint64_t>(count, size - offset));
+  auto* data = static_cast<const BYTE*>(GlobalLock(handle));
+  if (data == nullptr) return STG_E_READFAULT;
+  std::memcpy(buffer, data + offset, n);
+  GlobalUnlock(handle);
+  if (read != nullptr) *read = n;
+  return S_OK;
+}
+
+HRESULT GlobalBlock::Resize(std::uint64_t newSize) {
+  if (newSize > 0xFFFFFFFFu) return STG_E_MEDIUMFULL;
+  std::uint64_t capacity = GlobalSize(handle);
+  if (newSize > capacity) {
+    // Growing by half again keeps a long run of appends linear.
+    std::uint64_t want = std::min<std::uint64_t>(std::max(newSize, capacity + capacity / 2), 0xFFFFFFFFu);
+    HGLOBAL moved = GlobalReAlloc(handle, static_cast<DWORD>(want), GMEM_MOVEABLE);
+    if (moved == nullptr && want > newSize)
+      moved = GlobalReAlloc(handle, static_cast<DWORD>(newSize), GMEM_MOVEABLE);
+    if (moved == nullptr) return STG_E_MEDIUMFULL;
+    handle = moved;
+  }
+  size = newSize;
+  return S_OK;
+}
+
+HRESULT GlobalBlock::WriteAt(std::uint64_t offset, const void* buffer, ULONG count, ULONG* written) {
+  if (written != nullptr) *written = 0;
+  if (count == 0) return S_OK;
+  if (offset + count > size) {
+    std::uint64_t old = size;
+    if (HRESULT hr = Resize(offset + count); FAILED(hr)) return hr;
+    if (offset > old) {
+      auto* data = static_cast<BYTE*>(GlobalLock(handle));
+      if (data == nullptr) return STG_E_WRITEFAULT;
+      std::memset(data + old, 0, offset - old);
+      GlobalUnlock(handle);
+    }
+  }
+  auto* data = static_cast<BYTE*>(GlobalLock(handle));
+  if (data == nullptr) return STG_E_WRITEFAULT;
+  std::memcpy(data + offset, buffer, count);
+  GlobalUnlock(handle);
+  if (written != nullptr) *written = count;
+  return S_OK;
+}
+
+HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, ILockBytes** medium) {
+  *medium = new FileLockBytes(file, name, deleteOnRelease);
+  return S_OK;
+}
+
+std::string FileLockBytesName(ILockBytes* medium) {
+  auto* file = dynamic_cast<FileLockBytes*>(medium);
+  return file != nullptr ? file->Name() : std::string();
+}
+
+bool IsUnsharedScratchMemory(ILockBytes* medium, ULONG ours) {
+  auto* memory = dynamic_cast<MemoryLockBytes*>(medium);
+  return memory != nullptr && memory->block.deleteOnRelease && memory->References() == ours;
+}
+
+}  // namespace velq_stg
+
+using namespace velq_stg;
+
+HRESULT CreateILockBytesOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, ILockBytes** medium) {
+  if (medium == nullptr) return E_INVALIDARG;
+  *medium = nullptr;
+  auto* bytes = new (std::nothrow) MemoryLockBytes();
+  if (bytes == nullptr) return E_OUTOFMEMORY;
+  if (HRESULT hr = bytes->block.Init(block, deleteOnRelease); FAILED(hr)) {
+    bytes->block.handle = nullptr;
+    bytes->Release();
+    return hr;
+  }
+  *medium = bytes;
+  return S_OK;
+}
+
+HRESULT GetHGlobalFromILockBytes(ILockBytes* medium, HGLOBAL* block) {
+  if (block == nullptr) return E_INVALIDARG;
+  *block = nullptr;
+  auto* memory = dynamic_cast<MemoryLockBytes*>(medium);
+  if (memory == nullptr) return E_INVALIDARG;
+  *block = memory->block.handle;
+  return S_OK;
+}

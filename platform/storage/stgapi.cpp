@@ -1,0 +1,124 @@
+// Creating and opening compound files, on files of the kernel or on any medium.
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+#include "storage_private.h"
+
+using namespace velq_stg;
+
+namespace {
+
+// The kernel's sharing mode for a storage's: the storage modes share their values with the DOS
+// ones; no sharing flag means deny none.
+int ShareFor(DWORD mode) {
+  DWORD share = mode & 0x70;
+  return share == 0 ? OF_SHARE_DENY_NONE : static_cast<int>(share);
+}
+
+bool FileExists(LPCSTR name) {
+  std::string path;
+  struct stat st;
+  return ResolveDosPath(name, &path) == kDosOk && stat(path.c_str(), &st) == 0;
+}
+
+HRESULT OpenOnFile(HFILE file, const std::string& name, DWORD mode, bool create, bool deleteOnRelease,
+                   SNB exclude, IStorage** storage) {
+  ILockBytes* medium = nullptr;
+  CreateFileLockBytes(file, name, deleteOnRelease, &medium);
+  HRESULT hr = OpenRoot(medium, name, mode, create, exclude, storage);
+  medium->Release();
+  return hr;
+}
+
+}  // namespace
+
+HRESULT StgCreateDocfile(LPCSTR name, DWORD mode, DWORD, IStorage** storage) {
+  if (storage == nullptr) return STG_E_INVALIDPOINTER;
+  *storage = nullptr;
+  if (HRESULT hr = CheckMode(mode); FAILED(hr)) return hr;
+  if ((mode & 3) == STGM_READ || (mode & STGM_CONVERT)) return STG_E_INVALIDFLAG;
+  bool deleteOnRelease = (mode & STGM_DELETEONRELEASE) != 0;
+  std::string fileName;
+  if (name == nullptr) {
+    char temp[kDosMaxPath];
+    if (GetTempFileName(0, "STG", 0, temp) == 0)
+      return ResultFromDosError(GetLastDosError(), STG_E_ACCESSDENIED);
+    OemToAnsi(temp, temp);
+    fileName = temp;
+    deleteOnRelease = true;
+  } else {
+    fileName = name;
+    if (!(mode & STGM_CREATE) && FileExists(name)) return STG_E_FILEALREADYEXISTS;
+  }
+  OFSTRUCT record{};
+  HFILE file = OpenFile(fileName.c_str(), &record, OF_CREATE | OF_READWRITE | ShareFor(mode));
+  if (file == HFILE_ERROR) return ResultFromDosError(record.nErrCode, STG_E_ACCESSDENIED);
+  return OpenOnFile(file, fileName, mode, true, deleteOnRelease, nullptr, storage);
+}
+
+HRESULT StgOpenStorage(LPCSTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD, IStorage** storage) {
+  if (priority != nullptr) priority->Release();
+  if (storage == nullptr) return STG_E_INVALIDPOINTER;
+  *storage = nullptr;
+  if (name == nullptr || *name == '\0') return STG_E_INVALIDNAME;
+  if (HRESULT hr = CheckMode(mode); FAILED(hr)) return hr;
+  if (mode & (STGM_CREATE | STGM_CONVERT)) return STG_E_INVALIDFLAG;
+  int access = (mode & 3) == STGM_READ ? OF_READ : OF_READWRITE;
+  HFILE file = _lopen(name, access | ShareFor(mode));
+  if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_FILENOTFOUND);
+  return OpenOnFile(file, name, mode, false, (mode & STGM_DELETEONRELEASE) != 0, exclude, storage);
+}
+
+HRESULT StgIsStorageFile(LPCSTR name) {
+  if (name == nullptr) return STG_E_INVALIDNAME;
+  HFILE file = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
+  if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_FILENOTFOUND);
+  ILockBytes* medium = nullptr;
+  CreateFileLockBytes(file, name, false, &medium);
+  HRESULT hr = StgIsStorageILockBytes(medium);
+  medium->Release();
+  return hr;
+}
+
+HRESULT StgCreateDocfileOnILockBytes(ILockBytes* medium, DWORD mode, DWORD, IStorage** storage) {
+  if (storage == nullptr || medium == nullptr) return STG_E_INVALIDPOINTER;
+  *storage = nullptr;
+  if (HRESULT hr = CheckMode(mode); FAILED(hr)) return hr;
+  if ((mode & 3) == STGM_READ || (mode & STGM_CONVERT)) return STG_E_INVALIDFLAG;
+  if (!(mode & STGM_CREATE)) {
+    STATSTG st{};
+    if (HRESULT hr = medium->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
+    if (st.cbSize.QuadPart > 0) return STG_E_FILEALREADYEXISTS;
+  }
+  return OpenRoot(medium, "", mode, true, nullptr, storage);
+}
+
+HRESULT StgOpenStorageOnILockBytes(ILockBytes* medium, IStorage* priority, DWORD mode, SNB exclude, DWORD,
+                                   IStorage** storage) {
+  if (priority != nullptr) priority->Release();
+  if (storage == nullptr || medium == nullptr) return STG_E_INVALIDPOINTER;
+  *storage = nullptr;
+  if (HRESULT hr = CheckMode(mode); FAILED(hr)) return hr;
+  if (mode & (STGM_CREATE | STGM_CONVERT)) return STG_E_INVALIDFLAG;
+  return OpenRoot(medium, "", mode, false, exclude, storage);
+}
+
+HRESULT StgIsStorageILockBytes(ILockBytes* medium) {
+  if (medium == nullptr) return STG_E_INVALIDPOINTER;
+  HRESULT hr = CheckCompoundHeader(medium);
+  return hr == STG_E_INVALIDHEADER ? S_FALSE : hr;
+}
+
+HRESULT StgSetTimes(LPCSTR name, const FILETIME* created, const FILETIME* accessed,
+                    const FILETIME* modified) {
+  IStorage* storage = nullptr;
+  HRESULT hr = StgOpenStorage(name, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage);
+  if (FAILED(hr)) return hr;
+  hr = storage->SetElementTimes(nullptr, created, accessed, modified);
+  if (SUCCEEDED(hr)) hr = storage->Commit(STGC_DEFAULT);
+  storage->Release();
+  return hr;
+}
