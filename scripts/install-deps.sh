@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libfontconfig-dev libfreetype-dev libsdl2-dev
   fonts-liberation2 fonts-dejavu-core
   xvfb xdotool x11-apps imagemagick
-  python3 python3-dbfread python3-dbf python3-olefile crudini libdbd-xbase-perl libxbase64-dev gdal-bin
+  python3 python3-dbfread python3-dbf python3-olefile libolecf-utils libgsf-bin libgsf-1-dev crudini libdbd-xbase-perl libxbase64-dev gdal-bin
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3 postgresql
 )
 

@@ -1,0 +1,276 @@
+// Compound files written and read back through the interfaces: the tree, the modes, names, counts,
+// memory storages and streams, the stamps and the support library's helpers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kernel/atom.h"
+#include "kernel/memory.h"
+#include "storage.h"
+#include "storage_testing.h"
+
+using namespace stgtest;
+
+namespace {
+
+constexpr DWORD kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr DWORD kOpenRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+class StorageFiles : public TempDir {};
+
+TEST_F(StorageFiles, SampleReadsBackWholeAfterTheLastRelease) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("sample.vlq").c_str(), kCreate, 0, &root), S_OK);
+  Tree expected;
+  ASSERT_EQ(WriteSample(root, true, &expected), S_OK);
+  EXPECT_EQ(root->Release(), 0u);
+  ASSERT_EQ(StgIsStorageFile(In("sample.vlq").c_str()), S_OK);
+  // Version 3, 512-byte sectors, and more FAT sectors than the header holds: the DIFAT is in use.
+  std::string file = Bytes(In("sample.vlq"));
+  ASSERT_GE(file.size(), 512u);
+  EXPECT_EQ(ReadLE16(file.data() + 26), 3);
+  EXPECT_GT(ReadLE32(file.data() + 44), 109u);
+  EXPECT_GE(ReadLE32(file.data() + 72), 1u);
+  Tree got;
+  ASSERT_EQ(ReadFileTree(In("sample.vlq"), &got), S_OK);
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(StorageFiles, CompObjHoldsTheClassUserTypeAndFormat) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("stamp.vlq").c_str(), kCreate, 0, &root), S_OK);
+  ATOM fs = GlobalAddAtom("FS");
+  ASSERT_EQ(WriteClassStg(root, kSampleClass), S_OK);
+  ASSERT_EQ(WriteFmtUserTypeStg(root, fs, "Velquist Object"), S_OK);
+  root->Release();
+  ASSERT_EQ(StgOpenStorage(In("stamp.vlq").c_str(), nullptr, kOpenRead, nullptr, 0, &root), S_OK);
+  CLSID clsid{};
+  ASSERT_EQ(ReadClassStg(root, &clsid), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(clsid, kSampleClass));
+  CLIPFORMAT format = 0;
+  LPSTR type = nullptr;
+  ASSERT_EQ(ReadFmtUserTypeStg(root, &format, &type), S_OK);
+  EXPECT_EQ(format, fs);
+  EXPECT_STREQ(type, "Velquist Object");
+  CoTaskMemFree(type);
+  std::string compObj;
+  ASSERT_EQ(ReadStream(root, "\1CompObj", &compObj), S_OK);
+  root->Release();
+  // Header (28 bytes: mark, version, -1, class id), then the counted user type and format name.
+  ASSERT_GE(compObj.size(), 28u + 4 + 16 + 4 + 3 + 4);
+  EXPECT_EQ(ReadLE32(compObj.data()), 0xFFFE0001u);
+  EXPECT_EQ(ReadLE32(compObj.data() + 12), kSampleClass.Data1);
+  EXPECT_EQ(ReadLE32(compObj.data() + 28), 16u);
+  EXPECT_EQ(compObj.substr(32, 16), std::string("Velquist Object", 16));
+  EXPECT_EQ(ReadLE32(compObj.data() + 48), 3u);
+  EXPECT_EQ(compObj.substr(52, 3), std::string("FS", 3));
+}
+
+TEST_F(StorageFiles, MemoryStorageCopiedIntoAFileReadsBackAsOneWrittenDirectly) {
+  IStorage* memory = OLESTDCREATESTORAGEONHGLOBAL(nullptr, TRUE, kCreate);
+  ASSERT_NE(memory, nullptr);
+  Tree expected;
+  ASSERT_EQ(WriteSample(memory, false, &expected), S_OK);
+  IStorage* file = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("copied.vlq").c_str(), kCreate, 0, &file), S_OK);
+  ASSERT_EQ(memory->CopyTo(0, nullptr, nullptr, file), S_OK);
+  EXPECT_EQ(OLESTDRELEASE(memory), 0u);
+  EXPECT_EQ(OLESTDRELEASE(file), 0u);
+
+  ASSERT_EQ(StgCreateDocfile(In("direct.vlq").c_str(), kCreate, 0, &file), S_OK);
+  Tree direct;
+  ASSERT_EQ(WriteSample(file, false, &direct), S_OK);
+  file->Release();
+  Tree copied;
+  Tree written;
+  ASSERT_EQ(ReadFileTree(In("copied.vlq"), &copied), S_OK);
+  ASSERT_EQ(ReadFileTree(In("direct.vlq"), &written), S_OK);
+  EXPECT_EQ(copied, expected);
+  EXPECT_EQ(copied, written);
+}
+
+TEST_F(StorageFiles, TransactedChildReleasedWithoutCommitLeavesItsParentAsItWas) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("t.vlq").c_str(), kCreate, 0, &root), S_OK);
+  IStorage* data = OLESTDCREATECHILDSTORAGE(root, "DATA");
+  ASSERT_NE(data, nullptr);
+  IStorage* table = OLESTDCREATECHILDSTORAGE(data, "TABLE_1");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(WriteStream(table, "DBF", "kept"), S_OK);
+  ASSERT_EQ(OLESTDCOMMITSTORAGE(table), S_OK);
+  EXPECT_EQ(OLESTDRELEASE(table), 0u);
+  table = OLESTDCREATECHILDSTORAGE(data, "TABLE_2");
+  ASSERT_EQ(WriteStream(table, "DBF", "dropped"), S_OK);
+  EXPECT_EQ(OLESTDRELEASE(table), 0u);
+  // Reopened and changed, then released uncommitted: TABLE_1 keeps what was committed.
+  table = OLESTDOPENCHILDSTORAGE(data, "TABLE_1", STGM_READWRITE);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(WriteStream(table, "DBF", "changed"), S_OK);
+  ASSERT_EQ(table->DestroyElement("DBF"), S_OK);
+  OLESTDRELEASE(table);
+  ASSERT_EQ(OLESTDCOMMITSTORAGE(data), S_OK);
+  OLESTDRELEASE(data);
+  // The data storage itself was never committed into a released root until now.
+  data = OLESTDCREATECHILDSTORAGE(root, "NEVER");
+  ASSERT_EQ(WriteStream(data, "X", "x"), S_OK);
+  OLESTDRELEASE(data);
+  EXPECT_EQ(root->Release(), 0u);
+
+  Tree got;
+  ASSERT_EQ(ReadFileTree(In("t.vlq"), &got), S_OK);
+  Tree want = {{"", "0"},
+               {"DATA/", "0"},
+               {"DATA/TABLE_1/", "0"},
+               {"DATA/TABLE_1/DBF", "kept"},
+               {"DATA/TABLE_2/", "0"},
+               {"NEVER/", "0"}};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(StorageFiles, TransactedRootWritesOnlyWhenCommitted) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("r.vlq").c_str(), kCreate, 0, &root), S_OK);
+  ASSERT_EQ(WriteStream(root, "A", "first"), S_OK);
+  root->Release();
+  ASSERT_EQ(StgOpenStorage(In("r.vlq").c_str(), nullptr,
+                           STGM_TRANSACTED | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+            S_OK);
+  ASSERT_EQ(WriteStream(root, "A", "second"), S_OK);
+  ASSERT_EQ(root->Revert(), S_OK);
+  std::string a;
+  ASSERT_EQ(ReadStream(root, "A", &a), S_OK);
+  EXPECT_EQ(a, "first");
+  ASSERT_EQ(WriteStream(root, "B", "b"), S_OK);
+  root->Release();
+  Tree got;
+  ASSERT_EQ(ReadFileTree(In("r.vlq"), &got), S_OK);
+  EXPECT_EQ(got, (Tree{{"", "0"}, {"A", "first"}}));
+}
+
+TEST_F(StorageFiles, NamesAreComparedWithoutCaseAndBounded) {
+  IStorage* root = OLESTDCREATESTORAGEONHGLOBAL(nullptr, TRUE, kCreate);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(WriteStream(root, "Document", "d"), S_OK);
+  IStream* stream = nullptr;
+  EXPECT_EQ(root->CreateStream("DOCUMENT", STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream),
+            STG_E_FILEALREADYEXISTS);
+  IStorage* child = nullptr;
+  EXPECT_EQ(root->CreateStorage("document", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &child),
+            STG_E_FILEALREADYEXISTS);
+  std::string d;
+  EXPECT_EQ(ReadStream(root, "dOcUmEnT", &d), S_OK);
+  EXPECT_EQ(d, "d");
+  const char* bad[] = {"", "a/b", "a\\b", "a:b", "a!b", "0123456789012345678901234567890X"};
+  for (const char* name : bad) {
+    EXPECT_EQ(root->CreateStream(name, STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream), STG_E_INVALIDNAME)
+        << name;
+  }
+  EXPECT_EQ(WriteStream(root, std::string(31, 'x'), "31"), S_OK);
+  // cp1252 letters fold too: e acute and its capital.
+  ASSERT_EQ(WriteStream(root, "caf\xE9", "x"), S_OK);
+  EXPECT_EQ(ReadStream(root, "CAF\xC9", &d), S_OK);
+  EXPECT_EQ(root->RenameElement("Document", "CAF\xC9"), STG_E_FILEALREADYEXISTS);
+  EXPECT_EQ(root->RenameElement("Document", "DOCUMENT"), S_OK);
+  EXPECT_EQ(root->Release(), 0u);
+}
+
+TEST_F(StorageFiles, ChildrenOpenOnceAndReleaseAnswersTheCountLeft) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("c.vlq").c_str(), kCreate, 0, &root), S_OK);
+  EXPECT_EQ(root->AddRef(), 2u);
+  EXPECT_EQ(root->Release(), 1u);
+  IStream* stream = nullptr;
+  ASSERT_EQ(root->CreateStream("S", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream), S_OK);
+  IStream* again = nullptr;
+  EXPECT_EQ(root->OpenStream("S", nullptr, kOpenRead, 0, &again), STG_E_ACCESSDENIED);
+  EXPECT_EQ(stream->AddRef(), 2u);
+  EXPECT_EQ(stream->Release(), 1u);
+  EXPECT_EQ(stream->Release(), 0u);
+  EXPECT_EQ(root->OpenStream("S", nullptr, kOpenRead, 0, &again), S_OK);
+  // A read-only stream takes no writes; a released root reverts what was opened under it.
+  ULONG n = 0;
+  EXPECT_EQ(again->Write("x", 1, &n), STG_E_ACCESSDENIED);
+  EXPECT_EQ(root->Release(), 0u);
+  char c;
+  EXPECT_EQ(again->Read(&c, 1, &n), STG_E_REVERTED);
+  EXPECT_EQ(again->Release(), 0u);
+  EXPECT_EQ(StgOpenStorage(In("missing.vlq").c_str(), nullptr, kOpenRead, nullptr, 0, &root),
+            STG_E_FILENOTFOUND);
+  EXPECT_EQ(StgCreateDocfile(In("c.vlq").c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root),
+            STG_E_FILEALREADYEXISTS);
+}
+
+TEST_F(StorageFiles, FlatFilesAreNoStorages) {
+  Put(In("old.vlq"), std::string("\x07\x00\x00\x00\x0A\x00", 6) + std::string(600, 'x'));
+  EXPECT_EQ(StgIsStorageFile(In("old.vlq").c_str()), S_FALSE);
+  Put(In("empty.vlq"), "");
+  EXPECT_EQ(StgIsStorageFile(In("empty.vlq").c_str()), S_FALSE);
+  EXPECT_EQ(StgIsStorageFile(In("none.vlq").c_str()), STG_E_FILENOTFOUND);
+  IStorage* root = nullptr;
+  EXPECT_EQ(StgOpenStorage(In("old.vlq").c_str(), nullptr, kOpenRead, nullptr, 0, &root),
+            STG_E_INVALIDHEADER);
+}
+
+TEST_F(StorageFiles, MemoryStreamsKeepTheirBytesInTheGlobalBlock) {
+  IStorage* root = OLESTDCREATESTORAGEONHGLOBAL(nullptr, TRUE, kCreate);
+  std::string doc = Pattern(70000, 3);
+  ASSERT_EQ(WriteStream(root, "DOCUMENT", doc), S_OK);
+  IStream* file = nullptr;
+  ASSERT_EQ(root->OpenStream("DOCUMENT", nullptr, kOpenRead, 0, &file), S_OK);
+  IStream* memory = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &memory), S_OK);
+  ULARGE_INTEGER read{}, written{};
+  ASSERT_EQ(file->CopyTo(memory, ULARGE_INTEGER{~0ull}, &read, &written), S_OK);
+  EXPECT_EQ(read.QuadPart, doc.size());
+  EXPECT_EQ(written.QuadPart, doc.size());
+  file->Release();
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(GetHGlobalFromStream(memory, &block), S_OK);
+  ASSERT_GE(GlobalSize(block), doc.size());
+  auto* image = static_cast<const char*>(GlobalLock(block));
+  EXPECT_EQ(std::string(image, doc.size()), doc);
+  GlobalUnlock(block);
+  EXPECT_EQ(memory->Release(), 0u);
+  EXPECT_EQ(root->Release(), 0u);
+
+  // A compound file built in memory opens again from its block.
+  ILockBytes* bytes = nullptr;
+  ASSERT_EQ(CreateILockBytesOnHGlobal(nullptr, FALSE, &bytes), S_OK);
+  ASSERT_EQ(StgCreateDocfileOnILockBytes(bytes, kCreate, 0, &root), S_OK);
+  ASSERT_EQ(WriteStream(root, "VERSION", std::string("\x45\x00\x00\x80", 4)), S_OK);
+  root->Release();
+  EXPECT_EQ(StgIsStorageILockBytes(bytes), S_OK);
+  ASSERT_EQ(StgOpenStorageOnILockBytes(bytes, nullptr, kOpenRead, nullptr, 0, &root), S_OK);
+  std::string version;
+  ASSERT_EQ(ReadStream(root, "VERSION", &version), S_OK);
+  EXPECT_EQ(version, std::string("\x45\x00\x00\x80", 4));
+  root->Release();
+  ASSERT_EQ(GetHGlobalFromILockBytes(bytes, &block), S_OK);
+  bytes->Release();
+  GlobalFree(block);
+}
+
+TEST_F(StorageFiles, ElementsMoveRenameAndGo) {
+  IStorage* root = OLESTDCREATESTORAGEONHGLOBAL(nullptr, TRUE, kCreate);
+  IStorage* other = OLESTDCREATESTORAGEONHGLOBAL(nullptr, TRUE, kCreate);
+  ASSERT_EQ(WriteStream(root, "A", "a"), S_OK);
+  ASSERT_EQ(WriteStream(root, "B", "b"), S_OK);
+  ASSERT_EQ(root->MoveElementTo("A", other, "A2", STGMOVE_MOVE), S_OK);
+  ASSERT_EQ(root->MoveElementTo("B", other, "B2", STGMOVE_COPY), S_OK);
+  ASSERT_EQ(root->RenameElement("B", "C"), S_OK);
+  EXPECT_EQ(root->DestroyElement("A"), STG_E_FILENOTFOUND);
+  Tree r;
+  Tree o;
+  ASSERT_EQ(ReadTree(root, "", &r), S_OK);
+  ASSERT_EQ(ReadTree(other, "", &o), S_OK);
+  EXPECT_EQ(r, (Tree{{"", "0"}, {"C", "b"}}));
+  EXPECT_EQ(o, (Tree{{"", "0"}, {"A2", "a"}, {"B2", "b"}}));
+  ASSERT_EQ(root->DestroyElement("C"), S_OK);
+  r.clear();
+  ASSERT_EQ(ReadTree(root, "", &r), S_OK);
+  EXPECT_EQ(r, (Tree{{"", "0"}}));
+  root->Release();
+  other->Release();
+}
+
+}  // namespace
