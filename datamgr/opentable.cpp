@@ -30,6 +30,10 @@ struct EngineState {
   TablePasswordPrompt prompt = nullptr;
 } g_engine;
 
+// Every character of a stored table password is combined with this byte.
+constexpr BYTE kTablePasswordMask = 0x5A;
+constexpr BYTE kEmptyPasswordLength = 255;
+
 // File systems whose files other machines reach too.
 BOOL IsRemoteFileSystem(const std::string& systemPath) {
   std::string probe = systemPath;
@@ -207,8 +211,8 @@ SHORT CheckTablePasswords(OpenTableRecord* t, TableOpenOptions* options) {
       status = kEngineNoPermission;
     }
   }
-  std::memset(answer, 0, sizeof answer);
-  std::memset(stored, 0, sizeof stored);
+  explicit_bzero(answer, sizeof answer);
+  explicit_bzero(stored, sizeof stored);
   return status;
 }
 
@@ -318,14 +322,30 @@ void SetTablePasswordPrompt(TablePasswordPrompt prompt) {
   g_engine.prompt = prompt;
 }
 
+TablePasswordPrompt GetTablePasswordPrompt() {
+  return g_engine.prompt;
+}
+
+void MaskTablePassword(LPCSTR typed, BYTE* masked) {
+  std::memset(masked, 0, kPasswordSize);
+  UINT length = 0;
+  while (length < kMaxTablePasswordLength && typed[length] != '\0') {
+    masked[1 + length] = static_cast<BYTE>(AnsiUpperChar(typed[length]) ^ kTablePasswordMask);
+    ++length;
+  }
+  masked[0] = static_cast<BYTE>(length == 0 ? kEmptyPasswordLength : length);
+}
+
 BOOL MaskedPasswordsMatch(const BYTE* a, const BYTE* b) {
   if (a[0] != b[0]) return FALSE;
-  if (a[0] == 255) return TRUE;
+  if (a[0] == kEmptyPasswordLength) return TRUE;
   // Every byte is looked at, so a mismatch takes as long wherever it lies.
   BYTE difference = 0;
   for (UINT i = 1; i < kPasswordSize; ++i) {
     BYTE mask = i <= a[0] ? 0xFF : 0x00;
-    difference = static_cast<BYTE>(difference | ((a[i] ^ b[i]) & mask));
+    BYTE left = static_cast<BYTE>(AnsiUpperChar(static_cast<char>(a[i] ^ kTablePasswordMask)));
+    BYTE right = static_cast<BYTE>(AnsiUpperChar(static_cast<char>(b[i] ^ kTablePasswordMask)));
+    difference = static_cast<BYTE>(difference | ((left ^ right) & mask));
   }
   return difference == 0;
 }

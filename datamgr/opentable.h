@@ -161,9 +161,19 @@ BYTE* GetCompanionScratch();
 void FreeCompanionScratch();
 
 // The table password prompt: asks for the password of the table file and answers its masked
-// 17-byte form: 0, -999 when cancelled, -1000 when no prompt can be shown (the default).
+// 17-byte form: 0, -999 when cancelled, -1000 when no prompt can be shown (the default). The window
+// side installs the real one at start-up.
 using TablePasswordPrompt = SHORT (*)(LPCSTR path, BYTE* maskedPassword);
 void SetTablePasswordPrompt(TablePasswordPrompt prompt);
+TablePasswordPrompt GetTablePasswordPrompt();
 
-// Two masked passwords match when their length bytes agree and, unless that is 255, their bytes do.
+// A table password has at most this many characters; longer texts are cut.
+constexpr UINT kMaxTablePasswordLength = 16;
+// The masked 17-byte form of a typed password in which the engine keeps and compares it: a length
+// byte (255 for an empty password), then the upper-cased characters each combined with the engine's
+// mask, then zero bytes.
+void MaskTablePassword(LPCSTR typed, BYTE* masked);
+
+// Two masked passwords match when their length bytes agree and, unless that is 255, their
+// characters do without regard to case.
 BOOL MaskedPasswordsMatch(const BYTE* a, const BYTE* b);

@@ -6,6 +6,7 @@
 
 #include "datamgr/connections.h"
 #include "datamgr/dispatch.h"
+#include "datamgr/opentable.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/dialogkeys.h"
@@ -14,6 +15,7 @@
 #include "resource/listclasses.h"
 #include "resource/messagedialog.h"
 #include "resource/progress.h"
+#include "resource/tablepassword.h"
 #include "resource/tabbox.h"
 #include "resource/widelistbox.h"
 #include "utils/errreport.h"
@@ -209,6 +211,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallDialogKeyboard();
   // The error reporter puts the hourglass away while it reports, and back afterwards.
   SetHourglassCountSetter(SetHourglassCount);
+  // Tables whose companion file holds passwords ask the user for one.
+  SetTablePasswordPrompt(&AskTablePassword);
   return result;
 }
 

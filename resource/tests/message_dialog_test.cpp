@@ -7,28 +7,14 @@
 
 #include "kernel.h"
 #include "resource/messagedialog.h"
+#include "resource/tests/dialog_idle.h"
 #include "user/testing.h"
 #include "utils/message.h"
 
 namespace {
 
-std::function<void(HWND)> g_onIdle;
-
-// The owner runs the test's look at the dialog the first time the dialog's loop runs dry.
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && g_onIdle) {
-    auto look = std::move(g_onIdle);
-    g_onIdle = nullptr;
-    look(reinterpret_cast<HWND>(lParam));
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-void Key(UINT vk) {
-  UserInjectKey(vk, true);
-  UserInjectKey(vk, false);
-}
+using dialogtest::g_onIdle;
+using dialogtest::Key;
 
 RECT ScreenRect(HWND hwnd) {
   RECT rc{};
@@ -43,7 +29,7 @@ class MessageDialogTest : public ::testing::Test {
     ASSERT_TRUE(InstallMessageDialogs());
     ShowMemoryMessage(kMemoryMessagePrepare);
     WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
+    wc.lpfnWndProc = dialogtest::IdleOwnerProc;
     wc.lpszClassName = "VelqMessageOwner";
     RegisterClass(&wc);
     owner_ = CreateWindow("VelqMessageOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 400, 300,
