@@ -1,0 +1,211 @@
+// Damaged compound files: every damage is answered with an error code by the call that meets it,
+// without a crash, a hang or memory beyond the file's size (the sanitizers watch the rest).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "storage.h"
+#include "storage_testing.h"
+
+using namespace stgtest;
+
+namespace {
+
+constexpr DWORD kEnd = 0xFFFFFFFE;
+
+class Damage : public TempDir {
+ protected:
+  void SetUp() override {
+    TempDir::SetUp();
+    IStorage* root = nullptr;
+    ASSERT_EQ(StgCreateDocfile(In("good.vlq").c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                               &root),
+              S_OK);
+    ASSERT_EQ(WriteSample(root, false, &expected_), S_OK);
+    root->Release();
+    good_ = Bytes(In("good.vlq"));
+  }
+
+  // Opens the bytes as a file and reads everything in it: the first failure, or S_OK.
+  HRESULT OpenAndWalk(const std::string& bytes, Tree* tree) {
+    Put(In("bad.vlq"), bytes);
+    return ReadFileTree(In("bad.vlq"), tree);
+  }
+
+ public:
+  // The offset of the directory entry of that name.
+  size_t Entry(const std::string& name) const {
+    for (size_t at = 512; at + 128 <= good_.size(); at += 128) {
+      if (ReadLE16(good_.data() + at + 64) != (name.size() + 1) * 2) continue;
+      bool same = true;
+      for (size_t i = 0; i < name.size() && same; ++i)
+        same = ReadLE16(good_.data() + at + 2 * i) == BYTE(name[i]);
+      if (same) return at;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return 0;
+  }
+  // The offset of a sector's FAT entry.
+  size_t FatEntry(DWORD sector) const {
+    DWORD fatSector = ReadLE32(good_.data() + 76 + 4 * (sector / 128));
+    return (fatSector + 1) * 512 + (sector % 128) * 4;
+  }
+
+ protected:
+  Tree expected_;
+  std::string good_;
+};
+
+TEST_F(Damage, FileCutInItsHeaderHasAnInvalidHeader) {
+  for (size_t cut = 0; cut < 512; ++cut) {
+    Tree tree;
+    EXPECT_EQ(OpenAndWalk(good_.substr(0, cut), &tree), STG_E_INVALIDHEADER) << cut;
+  }
+}
+
+TEST_F(Damage, FileCutAtAnySectorIsCorrupt) {
+  ASSERT_EQ(good_.size() % 512, 0u);
+  for (size_t cut = 512; cut < good_.size(); cut += 512) {
+    Tree tree;
+    EXPECT_EQ(OpenAndWalk(good_.substr(0, cut), &tree), STG_E_DOCFILECORRUPT) << cut;
+  }
+  Tree tree;
+  EXPECT_EQ(OpenAndWalk(good_, &tree), S_OK);
+  EXPECT_EQ(tree, expected_);
+}
+
+struct Case {
+  const char* what;
+  std::function<void(const Damage&, std::string&)> damage;
+  HRESULT expected;
+};
+
+void Put32(std::string& file, size_t at, DWORD v) {
+  WriteLE32(file.data() + at, v);
+}
+
+class DamageCases : public Damage, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(DamageCases, AnswersItsCode) {
+  std::string bytes = good_;
+  GetParam().damage(*this, bytes);
+  Tree tree;
+  EXPECT_EQ(OpenAndWalk(bytes, &tree), GetParam().expected) << GetParam().what;
+}
+
+// Size4097 takes nine sectors, Size4096 eight; both chains are contiguous in a file written here.
+DWORD Start(const std::string& file, size_t entry) {
+  return ReadLE32(file.data() + entry + 116);
+}
+
+const Case kCases[] = {
+    {"bad signature", [](const Damage&, std::string& f) { f[0] = 'X'; }, STG_E_INVALIDHEADER},
+    {"bad byte order", [](const Damage&, std::string& f) { WriteLE16(f.data() + 28, 0xFEFF); },
+     STG_E_INVALIDHEADER},
+    {"sector shift of version 4 in version 3",
+     [](const Damage&, std::string& f) { WriteLE16(f.data() + 30, 12); }, STG_E_INVALIDHEADER},
+    {"mini cutoff", [](const Damage&, std::string& f) { Put32(f, 56, 4095); }, STG_E_INVALIDHEADER},
+    {"FAT loop",
+     [](const Damage& d, std::string& f) {
+       DWORD s = Start(f, d.Entry("Size4097"));
+       Put32(f, d.FatEntry(s + 4), s + 1);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"FAT chain ends early",
+     [](const Damage& d, std::string& f) { Put32(f, d.FatEntry(Start(f, d.Entry("Size4097")) + 2), kEnd); },
+     STG_E_DOCFILECORRUPT},
+    {"stream starts past the end",
+     [](const Damage& d, std::string& f) { Put32(f, d.Entry("Size4096") + 116, 0xFFFFF); },
+     STG_E_DOCFILECORRUPT},
+    {"FAT sector past the end", [](const Damage&, std::string& f) { Put32(f, 76, 0x00FFFFFF); },
+     STG_E_DOCFILECORRUPT},
+    {"FAT sector count beyond the file", [](const Damage&, std::string& f) { Put32(f, 44, 0x7FFFFFFF); },
+     STG_E_DOCFILECORRUPT},
+    {"DIFAT chain naming itself",
+     [](const Damage& d, std::string& f) {
+       DWORD s = Start(f, d.Entry("Size4097"));
+       Put32(f, 44, 111);
+       Put32(f, 68, s);
+       Put32(f, 72, 1);
+       Put32(f, (s + 1) * 512 + 508, s);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"directory chain loop",
+     [](const Damage& d, std::string& f) {
+       DWORD dir = ReadLE32(f.data() + 48);
+       Put32(f, d.FatEntry(dir + 1), dir);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"directory cycle through the root",
+     [](const Damage& d, std::string& f) { Put32(f, d.Entry("Three") + 76, 0); }, STG_E_DOCFILECORRUPT},
+    {"sibling naming itself",
+     [](const Damage& d, std::string& f) {
+       size_t e = d.Entry("Item 150");
+       Put32(f, e + 72, (e - (ReadLE32(f.data() + 48) + 1) * 512) / 128);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"link out of range", [](const Damage& d, std::string& f) { Put32(f, d.Entry("Middle") + 68, 100000); },
+     STG_E_DOCFILECORRUPT},
+    {"entry of no known type", [](const Damage& d, std::string& f) { f[d.Entry("Deep") + 66] = 7; },
+     STG_E_DOCFILECORRUPT},
+    {"root entry is a stream",
+     [](const Damage&, std::string& f) { f[(ReadLE32(f.data() + 48) + 1) * 512 + 66] = 2; },
+     STG_E_DOCFILECORRUPT},
+    {"stream longer than its chain",
+     [](const Damage& d, std::string& f) { Put32(f, d.Entry("Size4097") + 120, 9000); },
+     STG_E_DOCFILECORRUPT},
+    {"stream size of 4 GB",
+     [](const Damage& d, std::string& f) { Put32(f, d.Entry("Size4097") + 120, 0xFFFFFFF0); },
+     STG_E_DOCFILECORRUPT},
+    {"mini stream past the root's",
+     [](const Damage&, std::string& f) { Put32(f, (ReadLE32(f.data() + 48) + 1) * 512 + 120, 128); },
+     STG_E_DOCFILECORRUPT},
+    {"root's mini stream longer than its chain",
+     [](const Damage&, std::string& f) { Put32(f, (ReadLE32(f.data() + 48) + 1) * 512 + 120, 0x00100000); },
+     STG_E_DOCFILECORRUPT},
+    {"mini chain loop",
+     [](const Damage& d, std::string& f) {
+       DWORD m = Start(f, d.Entry("Size4095"));
+       Put32(f, (ReadLE32(f.data() + 60) + 1) * 512 + 4 * (m + 3), m);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"two names alike", [](const Damage& d, std::string& f) { f[d.Entry("Item 151") + 2 * 7] = '0'; },
+     STG_E_DOCFILECORRUPT},
+    {"high size bits of version 3 ignored",
+     [](const Damage& d, std::string& f) { Put32(f, d.Entry("Size4097") + 124, 0xDEADBEEF); }, S_OK},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DamageCases, ::testing::ValuesIn(kCases));
+
+TEST_F(Damage, HighSizeBitsOfVersion3ReadAsTheLowOnes) {
+  std::string bytes = good_;
+  Put32(bytes, Entry("Size4097") + 124, 0xDEADBEEF);
+  Tree tree;
+  ASSERT_EQ(OpenAndWalk(bytes, &tree), S_OK);
+  EXPECT_EQ(tree, expected_);
+}
+
+TEST_F(Damage, DamageIsMetByTheCallThatReadsIt) {
+  std::string bytes = good_;
+  Put32(bytes, Entry("Size4097") + 120, 9000);
+  Put(In("bad.vlq"), bytes);
+  IStorage* root = nullptr;
+  ASSERT_EQ(
+      StgOpenStorage(In("bad.vlq").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+      S_OK);
+  std::string other;
+  EXPECT_EQ(ReadStream(root, "Size4096", &other), S_OK);
+  EXPECT_EQ(other, expected_["Size4096"]);
+  EXPECT_EQ(ReadStream(root, "Size4097", &other), STG_E_DOCFILECORRUPT);
+  // Written over, the damaged stream cannot be read for the rewrite: the commit says so.
+  root->Release();
+  ASSERT_EQ(StgOpenStorage(In("bad.vlq").c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0,
+                           &root),
+            S_OK);
+  ASSERT_EQ(WriteStream(root, "New", "n"), S_OK);
+  EXPECT_EQ(root->Commit(STGC_DEFAULT), STG_E_DOCFILECORRUPT);
+  root->Release();
+}
+
+}  // namespace
