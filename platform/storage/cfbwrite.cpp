@@ -1,10 +1,12 @@
 // Writing a compound file (version 3, 512-byte sectors) from the element tree in one pass.
 //
 // Every chain is laid out contiguously, so the FAT is known before the first byte is written:
-// FAT sectors, DIFAT sectors, directory, mini FAT, mini stream, then the large streams. Each
+// FAT sectors, DIFAT sectors, directory, mini FAT, mini stream, then the large streams, all from a
+// first sector that may lie past the sectors of the file being replaced (those are then free). Each
 // storage's children form a balanced binary tree in the format's name order, coloured so that it
 // is a valid red-black tree. The header goes last, so a file whose writing stopped early is no
-// compound file at all.
+// compound file at all, and one
+// written past the old sectors leaves the old file whole until its header is replaced.
 #include <algorithm>
 #include <cstring>
 
@@ -82,7 +84,7 @@ class Output {
   }
   // Pads with zeros to a multiple of `unit` bytes from the start of the sectors.
   void PadTo(std::uint64_t unit) {
-    std::uint64_t at = offset_ + buffer_.size() - kSectorBytes;
+    std::uint64_t at = offset_ + buffer_.size();
     Fill(0, (unit - at % unit) % unit);
   }
   void PutContent(Content& content) {
@@ -178,20 +180,22 @@ void Chain(std::vector<DWORD>& table, std::uint64_t first, std::uint64_t count) 
 
 }  // namespace
 
-HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush) {
+HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t base, bool sync,
+                          std::uint64_t* sectors, bool* headerWritten) {
+  if (headerWritten != nullptr) *headerWritten = false;
   // The directory, breadth first; each storage's children take consecutive ids.
   std::vector<DirEntry> entries;
   entries.push_back(DirEntry{&root, true});
   for (size_t i = 0; i < entries.size(); ++i) {
     const Element* el = entries[i].element;
     if (el->type != kTypeStorage || el->children.empty()) continue;
-    size_t base = entries.size();
+    size_t first = entries.size();
     for (const auto& child : el->children) entries.push_back(DirEntry{child.get()});
     size_t n = el->children.size();
     int bottom = 0;
     while ((size_t{2} << bottom) <= n) ++bottom;
     bool full = ((n + 1) & n) == 0;
-    entries[i].child = LinkSiblings(entries, base, 0, n, 0, full || bottom == 0 ? -1 : bottom);
+    entries[i].child = LinkSiblings(entries, first, 0, n, 0, full || bottom == 0 ? -1 : bottom);
   }
 
   // Where each stream's bytes go, relative to its area.
@@ -218,13 +222,15 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush) {
   for (;;) {
     difatSectors =
         fatSectors > kHeaderDifatEntries ? CeilDiv(fatSectors - kHeaderDifatEntries, kPerSector - 1) : 0;
-    std::uint64_t need = CeilDiv(dataSectors + fatSectors + difatSectors, kPerSector);
+    std::uint64_t need = CeilDiv(base + dataSectors + fatSectors + difatSectors, kPerSector);
     if (need <= fatSectors) break;
     fatSectors = need;
   }
-  const std::uint64_t totalSectors = fatSectors + difatSectors + dataSectors;
+  const std::uint64_t totalSectors = base + fatSectors + difatSectors + dataSectors;
+  if (sectors != nullptr) *sectors = totalSectors - base;
   if (totalSectors >= kMaxRegularSector) return STG_E_MEDIUMFULL;
-  const std::uint64_t difatStart = fatSectors;
+  if (medium == nullptr) return S_OK;
+  const std::uint64_t difatStart = base + fatSectors;
   const std::uint64_t dirStart = difatStart + difatSectors;
   const std::uint64_t miniFatStart = dirStart + dirSectors;
   const std::uint64_t miniStreamStart = miniFatStart + miniFatSectors;
@@ -232,7 +238,7 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush) {
 
   std::vector<DWORD> fat(fatSectors * kPerSector, kFreeSector);
   std::vector<DWORD> miniFat(miniFatSectors * kPerSector, kFreeSector);
-  for (std::uint64_t i = 0; i < fatSectors; ++i) fat[i] = kFatSector;
+  for (std::uint64_t i = 0; i < fatSectors; ++i) fat[base + i] = kFatSector;
   for (std::uint64_t i = 0; i < difatSectors; ++i) fat[difatStart + i] = kDifatSector;
   Chain(fat, dirStart, dirSectors);
   Chain(fat, miniFatStart, miniFatSectors);
@@ -249,12 +255,12 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush) {
   entries[0].start = miniStreamSectors > 0 ? static_cast<DWORD>(miniStreamStart) : kEndOfChain;
   entries[0].size = miniStreamBytes;
 
-  Output out(medium, kSectorBytes);
+  Output out(medium, (base + 1) * kSectorBytes);
   for (DWORD v : fat) out.PutLE32(v);
   for (std::uint64_t k = 0; k < difatSectors; ++k) {
     for (DWORD i = 0; i + 1 < kPerSector; ++i) {
       std::uint64_t index = kHeaderDifatEntries + k * (kPerSector - 1) + i;
-      out.PutLE32(index < fatSectors ? static_cast<DWORD>(index) : kFreeSector);
+      out.PutLE32(index < fatSectors ? static_cast<DWORD>(base + index) : kFreeSector);
     }
     out.PutLE32(k + 1 < difatSectors ? static_cast<DWORD>(difatStart + k + 1) : kEndOfChain);
   }
@@ -281,8 +287,10 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush) {
     }
   }
   if (HRESULT hr = out.Finish(); FAILED(hr)) return hr;
-  const std::uint64_t fileBytes = (totalSectors + 1) * kSectorBytes;
-  if (HRESULT hr = medium->SetSize(ULARGE_INTEGER{fileBytes}); FAILED(hr)) return hr;
+  // The sectors are on the disk before the header that names them.
+  if (sync) {
+    if (HRESULT hr = medium->Flush(); FAILED(hr)) return hr;
+  }
 
   BYTE header[kHeaderBytes] = {};
   std::memcpy(header, kSignature, sizeof kSignature);
@@ -298,12 +306,20 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush) {
   WriteLE32(header + 64, static_cast<DWORD>(miniFatSectors));
   WriteLE32(header + 68, difatSectors > 0 ? static_cast<DWORD>(difatStart) : kEndOfChain);
   WriteLE32(header + 72, static_cast<DWORD>(difatSectors));
-  for (DWORD i = 0; i < kHeaderDifatEntries; ++i)
-    WriteLE32(header + 76 + 4 * i, i < fatSectors ? i : kFreeSector);
+  for (DWORD i = 0; i < kHeaderDifatEntries; ++i) {
+    WriteLE32(header + 76 + 4 * i, i < fatSectors ? static_cast<DWORD>(base + i) : kFreeSector);
+  }
   ULONG written = 0;
   if (HRESULT hr = medium->WriteAt(ULARGE_INTEGER{0}, header, kHeaderBytes, &written); FAILED(hr)) return hr;
   if (written != kHeaderBytes) return STG_E_MEDIUMFULL;
-  return flush ? medium->Flush() : S_OK;
+  if (headerWritten != nullptr) *headerWritten = true;
+  // Written past old sectors, the file already ends with the last sector; from the start, whatever
+  // followed goes.
+  if (base == 0) {
+    if (HRESULT hr = medium->SetSize(ULARGE_INTEGER{(totalSectors + 1) * kSectorBytes}); FAILED(hr))
+      return hr;
+  }
+  return sync ? medium->Flush() : S_OK;
 }
 
 }  // namespace velq_stg

@@ -1,5 +1,6 @@
 // The storages: open instances over the element tree, direct or transacted, and the root's
 // writing of its tree to the medium.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -89,6 +90,30 @@ void FillStat(const Element& element, const char* name, DWORD flags, DWORD mode,
   stat->grfStateBits = element.stateBits;
 }
 
+namespace {
+
+// Replaces what the medium holds without a moment at which it holds no whole compound file: a
+// medium that has one gets the new tree past its end first, then at its start, each made current
+// by its header; an empty medium gets the tree at its start.
+HRESULT WriteInPlace(ILockBytes* medium, const Element& tree, bool sync) {
+  STATSTG st{};
+  if (HRESULT hr = medium->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
+  if (st.cbSize.QuadPart <= kHeaderBytes) return WriteCompoundFile(medium, tree, 0, sync, nullptr, nullptr);
+  std::uint64_t needed = 0;
+  if (HRESULT hr = WriteCompoundFile(nullptr, tree, 0, false, &needed, nullptr); FAILED(hr)) return hr;
+  std::uint64_t old = (st.cbSize.QuadPart + kHeaderBytes - 1) / kHeaderBytes - 1;
+  bool current = false;
+  if (HRESULT hr = WriteCompoundFile(medium, tree, std::max(old, needed), sync, nullptr, &current);
+      FAILED(hr)) {
+    // Before its header the old file is still whole, and what was added past it goes.
+    if (!current) medium->SetSize(st.cbSize);
+    return hr;
+  }
+  return WriteCompoundFile(medium, tree, 0, sync, nullptr, nullptr);
+}
+
+}  // namespace
+
 HRESULT FlushRoot(Node& root, bool sync) {
   if (!root.changed) return S_OK;
   Context& ctx = *root.context;
@@ -100,7 +125,7 @@ HRESULT FlushRoot(Node& root, bool sync) {
   root.view->modified = CurrentFileTime();
   HRESULT hr;
   try {
-    hr = WriteCompoundFile(ctx.medium, *root.view, sync);
+    hr = WriteInPlace(ctx.medium, *root.view, sync);
   } catch (const std::bad_alloc&) {
     hr = STG_E_INSUFFICIENTMEMORY;
   }

@@ -156,9 +156,12 @@ struct Source {
 HRESULT CheckCompoundHeader(ILockBytes* medium);
 // Reads the tree of a compound file.
 HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* source, std::shared_ptr<Element>* root);
-// Writes the tree as a whole version-3 compound file (the header last) and flushes the medium
-// unless told not to.
-HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, bool flush);
+// Writes the tree as a whole version-3 compound file whose sectors start at sector `base`, the
+// header last; with sync the sectors reach the disk before the header and the header before the
+// answer. *sectors (when given) receives the sectors the tree takes; with no medium that is all.
+// *headerWritten tells whether a failure came after the new header was in place.
+HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t base, bool sync,
+                          std::uint64_t* sectors, bool* headerWritten);
 
 // --- Open instances (storage.cpp, stream.cpp) ----------------------------------------------------
 
