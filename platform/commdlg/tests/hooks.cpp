@@ -181,6 +181,65 @@ TEST_F(HookTest, TheHookMeasuresAndDrawsTheDirectoryListInsteadOfTheDialog) {
   EXPECT_EQ(drawn, GetSysColor(COLOR_WINDOW));
 }
 
+// A subclass of the drive box and the directory list, as a program puts in at WM_INITDIALOG: it sees
+// each refill and adds an item of its own after it.
+struct Subclassed {
+  WNDPROC drives = nullptr;
+  WNDPROC directories = nullptr;
+  int driveRefills = 0;
+  int directoryRefills = 0;
+} gSubclass;
+
+LRESULT CALLBACK DriveSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = CallWindowProc(gSubclass.drives, hwnd, msg, wParam, lParam);
+  if (msg == CB_RESETCONTENT) {
+    ++gSubclass.driveRefills;
+    LRESULT at = CallWindowProc(gSubclass.drives, hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("server"));
+    CallWindowProc(gSubclass.drives, hwnd, CB_SETITEMDATA, static_cast<WPARAM>(at), MAKELONG(7, 1));
+  }
+  return result;
+}
+
+LRESULT CALLBACK DirectorySubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == LB_RESETCONTENT) ++gSubclass.directoryRefills;
+  return CallWindowProc(gSubclass.directories, hwnd, msg, wParam, lParam);
+}
+
+UINT_PTR CALLBACK SubclassingHook(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    gSubclass.drives = reinterpret_cast<WNDPROC>(SetWindowLongPtr(
+        GetDlgItem(dialog, IDC_FILEDLG_DRIVES), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DriveSubclass)));
+    gSubclass.directories =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(GetDlgItem(dialog, IDC_FILEDLG_DIRECTORIES), GWLP_WNDPROC,
+                                                   reinterpret_cast<LONG_PTR>(DirectorySubclass)));
+    return TRUE;
+  }
+  return 0;
+}
+
+TEST_F(HookTest, ASubclassSeesEachRefillOfTheDriveBoxAndTheDirectoryList) {
+  folder_.Folder("Sub");
+  gSubclass = Subclassed();
+  record_.ofn.lpfnHook = SubclassingHook;
+  int driveRefillsShown = 0, directoryRefillsShown = 0;
+  std::vector<std::string> drives;
+  LRESULT chosenDrive = -1;
+  Then([&](HWND dialog) {
+    driveRefillsShown = gSubclass.driveRefills;
+    directoryRefillsShown = gSubclass.directoryRefills;
+    drives = ComboTexts(dialog, IDC_FILEDLG_DRIVES);
+    chosenDrive = SendDlgItemMessage(dialog, IDC_FILEDLG_DRIVES, CB_GETCURSEL, 0, 0);
+    TypeName(dialog, "Sub");
+  });
+  EXPECT_FALSE(GetOpenFileName(&record_.ofn));
+  // The dialog refills its drives when it becomes active, after the hook put the subclass in.
+  EXPECT_GE(driveRefillsShown, 1);
+  EXPECT_EQ(directoryRefillsShown, 0);
+  EXPECT_EQ(gSubclass.directoryRefills, 1);  // changing to Sub
+  ASSERT_EQ(drives.size(), 2u);
+  EXPECT_EQ(drives[static_cast<size_t>(chosenDrive)], "c: [/]");
+}
+
 TEST_F(HookTest, MissingPiecesAreReportedWithoutADialog) {
   struct Case {
     const char* what;
