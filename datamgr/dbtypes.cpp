@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "datamgr/driver.h"
+#include "datamgr/errorcontext.h"
 #include "datamgr/filetypes.h"
 #include "datamgr/resource_ids.h"
 #include "datamgr/typecache.h"
@@ -241,6 +242,8 @@ SHORT FreeDatabaseTypes() {
 
 SHORT BuildDatabaseTypeTable(HINSTANCE instance, DatabaseType** table, WORD* count) {
   g_instance = instance;
+  // Messages about field definitions name the type and its limits from this table.
+  InstallErrorTypeLookup();
   char programDirectory[kDosMaxPath];
   GetDriverDirectory(programDirectory, sizeof programDirectory);
   char savedDirectory[kDosMaxPath];

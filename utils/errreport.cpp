@@ -7,13 +7,37 @@
 #include "kernel/resource.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "utils/settings.h"
 
 namespace {
 
-constexpr int kFormatSize = 256;
+constexpr int kFormatSize = 512;
 constexpr int kOutputSize = 1024;
 constexpr int kMaxArgs = 4;
 constexpr UINT kStyleHand = kMessageOk | kMessageIconHand;
+constexpr UINT kStyleHandCancel = kMessageOkCancel | kMessageIconHand;
+constexpr UINT kStyleExclamation = kMessageOk | kMessageIconExclamation;
+constexpr UINT kStyleAsterisk = kMessageOk | kMessageIconAsterisk;
+constexpr UINT kStyleQuestion = kMessageYesNo | kMessageIconQuestion;
+constexpr UINT kStyleWarningQuestion = kMessageYesNo | kMessageIconExclamation;
+constexpr UINT kStyleValueListQuestion = kStyleWarningQuestion | kMessageDefaultSecond;
+constexpr UINT kStyleRetry = kMessageRetryCancel | kMessageIconHand;
+
+// Field types and kinds the choice of a message depends on.
+constexpr WORD kFieldNumber = 0;
+constexpr WORD kFieldText = 1;
+constexpr WORD kFieldMemo = 4;
+constexpr UINT kKindMemo = 149;
+constexpr UINT kKindCalculated = 150;
+constexpr UINT kKindVariable = 152;
+
+constexpr int16_t kCodeInUse = -5000;
+constexpr int16_t kCodeFieldCheck = -903;
+constexpr UINT kAccessParadox = 2;
+
+ErrorFieldLookup g_fieldLookup = nullptr;
+ErrorTableLookup g_tableLookup = nullptr;
+ErrorTypeLookup g_typeLookup = nullptr;
 
 struct Range {
   int low;
@@ -44,6 +68,25 @@ bool KeepsCallerId(int code) {
              {-26, -19},     {-17, -11},     {-9, -9},       {-7, -7},       {-5, -1}});
 }
 
+// What the lookups found out about the record's field, table and database type.
+struct Context {
+  const ErrorInfo& info;
+  bool hasField = false;
+  bool hasTable = false;
+  bool hasType = false;
+  ErrorFieldFacts field{};
+  ErrorTableFacts table{};
+  ErrorTypeFacts type{};
+
+  explicit Context(const ErrorInfo& record) : info(record) {
+    if (record.fieldId != 0 && g_fieldLookup != nullptr)
+      hasField = g_fieldLookup(record.document, record.fieldId, &field) != FALSE;
+    if (record.tableId != 0 && g_tableLookup != nullptr)
+      hasTable = g_tableLookup(record.document, record.tableId, &table) != FALSE;
+    if (g_typeLookup != nullptr) hasType = g_typeLookup(record.databaseType, &type) != FALSE;
+  }
+};
+
 // Field-kind families: the detail word 144..152 picks one of nine ids, anything else the fallback.
 UINT ByFieldKind(UINT detail, const UINT (&ids)[9], UINT fallback) {
   return detail >= 144 && detail <= 152 ? ids[detail - 144] : fallback;
@@ -68,7 +111,8 @@ UINT ChooseCommonDialog(const ErrorInfo& info, int* silent) {
       *silent = 1;
       return 0;
     case 0x100A:
-      return info.name != nullptr && strcasecmp(info.name, "TTY") == 0 ? 33108 : IDS_ERR_PRINTER_INIT;
+      return info.name != nullptr && strcasecmp(info.name, "TTY") == 0 ? IDS_ERR_PRINTER_INIT_FONTS
+                                                                       : IDS_ERR_PRINTER_INIT;
     case 0x100B:
       return IDS_ERR_NO_DEFAULT_PRINTER;
     default:
@@ -76,7 +120,21 @@ UINT ChooseCommonDialog(const ErrorInfo& info, int* silent) {
   }
 }
 
-UINT ChooseMessage(const ErrorInfo& info, int* silent) {
+// "Couldn't open" of a table someone else holds: whether it is open exclusively or we asked for it so.
+UINT ChooseSharingMessage(const Context& context) {
+  if (!context.hasTable) return IDS_ERR_OPEN_EXCLUSIVE;
+  const ErrorTableFacts& table = context.table;
+  if ((table.access == 1 || table.access == 7) && table.accessFlags == 0 &&
+      ReadIniInt(IDS_KEY_DBASE_SHARE, 1) == 0)
+    return IDS_ERR_OPEN_EXCLUSIVE_IN_USE;
+  if (table.access != kAccessParadox || table.accessFlags != 0) return IDS_ERR_OPEN_EXCLUSIVE;
+  char path[144];
+  return ReadIniString(IDS_KEY_PARADOX_NET_PATH, "", path, sizeof path) > 0 ? IDS_ERR_OPEN_EXCLUSIVE
+                                                                            : IDS_ERR_OPEN_EXCLUSIVE_IN_USE;
+}
+
+UINT ChooseMessage(const Context& context, int* silent) {
+  const ErrorInfo& info = context.info;
   int code = info.code;
   UINT caller = info.messageId;
   UINT own = static_cast<uint16_t>(code);
@@ -105,31 +163,33 @@ UINT ChooseMessage(const ErrorInfo& info, int* silent) {
     case -5503:
       return IDS_ERR_NOT_TYPE_FILE;
     case -5502:
-      return 32937;
+      return IDS_ERR_TWO_DOTS;
     case -5501:
       return IDS_ERR_LONG_EXTENSION;
     case -5017:
-      return ByFieldKind(info.detailWord, kDecimals, 33198);
+      return ByFieldKind(info.detailWord, kDecimals, IDS_ERR_FIELD_DECIMALS);
     case -5016:
-      return ByFieldKind(info.detailWord, kLengths, 33197);
+      return ByFieldKind(info.detailWord, kLengths, IDS_ERR_FIELD_LENGTH);
     case -5012:
     case -5011:
-      return ByFieldKind(info.detailWord, kNames, 33196);
+      return ByFieldKind(info.detailWord, kNames, IDS_ERR_FIELD_NAME_LENGTH);
     case -5014:
-      return 32869;
+      return IDS_ERR_FIELD_NAME_CHARACTERS;
     case -5013:
-      return 32878;
+      return IDS_ERR_FIELD_NAME_QUOTE;
     case -5010:
-      return 55544;
-    case -5000:
-      // Without the table's descriptor the sharing rule answers "open exclusively".
-      return MapOfCaller(caller, {55646, 55639, 55561, 33120, IDS_ERR_COULDNT_OPEN_DB},
-                         {IDS_ERR_MODIFY_IN_USE, IDS_ERR_COMPRESS_IN_USE, IDS_ERR_DELETE_IN_USE,
-                          IDS_ERR_PARADOX_NET, IDS_ERR_OPEN_EXCLUSIVE},
-                         IDS_ERR_SOMEONE_USING);
-    case -4005:
-      // The field's type is not known without its descriptor: the Pixelane text.
-      return IDS_ERR_PIXELANE_TOO_LARGE;
+      return IDS_ERR_NEWER_VERSION;
+    case kCodeInUse:
+      if (caller == IDS_ERR_COULDNT_OPEN_DB) return ChooseSharingMessage(context);
+      return MapOfCaller(
+          caller, {55646, 55639, 55561, 33120},
+          {IDS_ERR_MODIFY_IN_USE, IDS_ERR_COMPRESS_IN_USE, IDS_ERR_DELETE_IN_USE, IDS_ERR_PARADOX_NET},
+          IDS_ERR_SOMEONE_USING);
+    case -4005: {
+      // Without the field's descriptor the caller's field kind tells a memo from a picture.
+      bool memo = context.hasField ? context.field.type == kFieldMemo : info.detailWord == kKindMemo;
+      return memo ? IDS_ERR_MEMO_TOO_LARGE : IDS_ERR_PIXELANE_TOO_LARGE;
+    }
     case -2003:
       return MapOfCaller(caller, {32967, 32968}, {IDS_ERR_EXPORT_SQL, IDS_ERR_SAVE_AS_SQL},
                          IDS_INTERNAL_ERROR);
@@ -150,7 +210,7 @@ UINT ChooseMessage(const ErrorInfo& info, int* silent) {
     case -900:
       return ChooseCommonDialog(info, silent);
     default:
-      return caller != 0 ? caller : IDS_INTERNAL_ERROR;
+      return caller;
   }
 }
 
@@ -158,16 +218,24 @@ bool Among(UINT id, std::initializer_list<Range> ranges) {
   return InRanges(static_cast<int>(id), ranges);
 }
 
+// A text argument; a null text is a detail not known.
 MessageArg Text(LPCSTR text) {
-  return MessageArg{true, 0, text != nullptr ? text : ""};
+  return MessageArg{true, 0, text};
 }
 
 MessageArg Number(long number) {
   return MessageArg{false, number, nullptr};
 }
 
+const MessageArg kUnknown{true, 0, nullptr};
+
+bool Has(LPCSTR text) {
+  return text != nullptr && *text != '\0';
+}
+
 // The file-name part of a path: after the last backslash or colon.
 LPCSTR FilePart(LPCSTR path) {
+  if (path == nullptr) return nullptr;
   LPCSTR part = path;
   for (LPCSTR p = path; *p != '\0'; ++p) {
     if (*p == '\\' || *p == ':') part = p + 1;
@@ -175,41 +243,119 @@ LPCSTR FilePart(LPCSTR path) {
   return part;
 }
 
-bool Has(LPCSTR text) {
-  return text != nullptr && *text != '\0';
-}
-
-// The message prepared for showing: its style, arguments, and whether it can be shown at all.
+// The message prepared for showing: its style and arguments, and the buffers the arguments point into.
 struct Prepared {
   UINT style = kStyleHand;
   MessageArg args[kMaxArgs] = {};
   int count = 0;
-  bool show = true;
   bool beepFirst = false;
+  char component[144] = {};
+  char kind[64] = {};
+
+  Prepared() = default;
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
 
   void Add(MessageArg arg) {
     if (count < kMaxArgs) args[count++] = arg;
   }
 };
 
-// The table descriptors and the database-type table are not reachable from here yet: the table's
-// name is the name field and the type name is empty.
-Prepared PrepareMessage(ErrorInfo& info, char* component, int componentSize) {
-  Prepared m;
+// The table file: the descriptor's file name, else the name field.
+LPCSTR TableFile(const Context& c) {
+  if (c.hasTable && Has(c.table.fileName)) return c.table.fileName;
+  return Has(c.info.name) ? c.info.name : nullptr;
+}
+
+// The table name: the descriptor's name in the document, else the file-name part of the name field.
+LPCSTR TableName(const Context& c) {
+  if (c.hasTable && Has(c.table.documentName)) return c.table.documentName;
+  LPCSTR part = FilePart(c.info.name);
+  return Has(part) ? part : nullptr;
+}
+
+// The table's name in the document, else the name field as it stands.
+LPCSTR DocumentTableName(const Context& c) {
+  if (c.hasTable) return c.table.documentName;
+  return c.info.name;
+}
+
+LPCSTR FieldName(const Context& c) {
+  return c.hasField ? c.field.name : nullptr;
+}
+
+LPCSTR TypeName(const Context& c) {
+  return c.hasType ? c.type.name : nullptr;
+}
+
+// "Calculated" and "Variable" name those kinds; any other field takes its database type's name.
+LPCSTR KindName(const Context& c, Prepared& m) {
+  UINT detail = c.info.detailWord;
+  if (detail != kKindCalculated && detail != kKindVariable) return TypeName(c);
+  if (LoadString(GetModuleHandle(nullptr), detail, m.kind, sizeof m.kind) == 0) return nullptr;
+  return m.kind;
+}
+
+// The database type's limit of the record's field-type slot; unknown without the type or the slot.
+MessageArg SlotLimit(const Context& c, SHORT ErrorTypeLimits::*limit) {
+  int slot = c.info.number;
+  if (!c.hasType || slot < 0 || slot >= kErrorTypeSlots) return kUnknown;
+  return Number(c.type.limits[slot].*limit);
+}
+
+UINT FieldCheckStyle(const ErrorInfo& info) {
+  return info.code == kCodeFieldCheck ? kStyleHand : kStyleHandCancel;
+}
+
+// A "too long" message names the field's type: number and text fields have their own text with the
+// field's length; the id given stays when the field is not known.
+void AddTooLong(const Context& c, Prepared& m, ErrorInfo& info, UINT anyId, UINT textId, UINT numberId) {
+  long length = 0;
+  if (c.hasField) {
+    info.messageId = static_cast<uint16_t>(anyId);
+    if (c.field.type == kFieldNumber || c.field.type == kFieldText) {
+      info.messageId = static_cast<uint16_t>(c.field.type == kFieldNumber ? numberId : textId);
+      length = c.field.length;
+    }
+  }
+  m.Add(Text(FieldName(c)));
+  m.Add(Number(length));
+}
+
+// Collects the arguments and the style of the chosen message. Details that are not known are left
+// out of the text rather than keeping the message from being shown.
+void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
   UINT id = info.messageId;
   long code = info.code;
   if (id == IDS_MISSING_STRING) {
     m.Add(Number(info.detailWord));
   } else if (id == IDS_ERR_VIEW_EXISTS) {
-    m.style = 0x30;
+    m.style = kStyleExclamation;
     m.Add(Text(info.fourthText));
   } else if (id == IDS_ERR_DOCUMENT_NO_VIEW_NAME) {
-    m.style = 0x30;
+    m.style = kStyleExclamation;
+  } else if (id == IDS_ERR_MACRO_CALCULATED) {
+    m.style = kStyleQuestion;
+    m.Add(Text(info.secondName));
+    m.Add(Text(FieldName(c)));
+    m.Add(Text(FieldName(c)));
+  } else if (Among(id, {{32834, 32841}})) {
+    // Closing a table that views use: a question naming the views that go with it.
+    m.style = kStyleWarningQuestion;
+    m.Add(Text(info.secondName));
+    if (id <= 32835 || id >= 32838) m.Add(Text(info.fourthText));
+    if (id >= 32836) m.Add(Text(info.fifthText));
+    m.Add(Text(info.secondName));
   } else if (id == IDS_ERR_JOIN_LIMIT || id == 32843) {
-    m.style = id == IDS_ERR_JOIN_LIMIT ? 0x30 : 0x40;
+    m.style = id == IDS_ERR_JOIN_LIMIT ? kStyleExclamation : kStyleAsterisk;
     m.Add(Number(255));
+  } else if (id == IDS_ERR_FIELD_NAME_CHARACTERS) {
+    m.Add(Text(info.secondName));
+    m.Add(Text(KindName(c, m)));
+  } else if (id == IDS_ERR_FIELD_NAME_QUOTE) {
+    m.Add(Text(KindName(c, m)));
   } else if (id == IDS_ERR_NOT_TYPE_FILE) {
-    m.style = 0x30;
+    m.style = kStyleExclamation;
     for (LPCSTR t : {info.name, info.secondName, info.secondName, info.thirdName}) m.Add(Text(t));
   } else if (Among(id, {{32934, 32934},
                         {55541, 55541},
@@ -229,9 +375,8 @@ Prepared PrepareMessage(ErrorInfo& info, char* component, int componentSize) {
                         {65518, 65518},
                         {32963, 32963},
                         {55636, 55637}})) {
-    if (id == 32963 || id == 55636 || id == 55637) m.style = 0x40;
-    m.show = Has(info.name);
-    m.Add(Text(info.name));
+    if (id == 32963 || id == 55636 || id == 55637) m.style = kStyleAsterisk;
+    m.Add(Text(TableFile(c)));
     m.Add(Number(code));
   } else if (Among(id, {{32936, 32937}, {32939, 32939}, {32975, 32975}, {60030, 60030}})) {
     m.Add(Text(info.name));
@@ -247,43 +392,55 @@ Prepared PrepareMessage(ErrorInfo& info, char* component, int componentSize) {
                         {64493, 64493},
                         {64533, 64533},
                         {65530, 65530}})) {
-    if (!Has(info.name) || *FilePart(info.name) == '\0') {
-      info.messageId = IDS_INTERNAL_ERROR;
-      m.Add(Number(code));
-    } else {
-      m.Add(Text(FilePart(info.name)));
-      m.Add(Number(code));
-    }
+    LPCSTR name = TableName(c);
+    if (name == nullptr) info.messageId = IDS_INTERNAL_ERROR;
+    if (name != nullptr) m.Add(Text(name));
+    m.Add(Number(code));
   } else if (Among(id, {{32955, 32955}, {60036, 60036}, {60526, 60526}})) {
     m.Add(Text(info.name));
     m.Add(Text(info.secondName));
-  } else if (id == 32962 || id == 32996) {
-    m.style = 0x40;
-    m.show = id == 32962;  // 32996 needs the field
-  } else if (Among(id, {{32822, 32822},
-                        {32976, 32995},
+  } else if (id == 32962) {
+    m.style = kStyleAsterisk;
+  } else if (Among(id, {{32976, 32978}})) {
+    m.style = FieldCheckStyle(info);
+    AddTooLong(c, m, info, 32976, 32977, 32978);
+  } else if (Among(id, {{32979, 32983},
+                        {32985, 32987},
                         {33014, 33014},
                         {33016, 33016},
                         {55563, 55563},
-                        {61531, 61531},
-                        {55553, 55558},
-                        {64500, 64500},
-                        {64527, 64527}})) {
-    // These need the field's or the table's descriptor, which cannot be had here.
-    m.show = false;
+                        {61531, 61531}})) {
+    m.style = FieldCheckStyle(info);
+    m.Add(Text(FieldName(c)));
+    m.Add(Number(0));
+  } else if (id == IDS_ERR_NOT_IN_RANGE) {
+    m.style = kStyleHandCancel;
+    m.Add(Text(FieldName(c)));
+    m.Add(Text(c.hasField ? c.field.rangeLow : nullptr));
+    m.Add(Text(c.hasField ? c.field.rangeHigh : nullptr));
+  } else if (Among(id, {{32993, 32995}})) {
+    m.style = kStyleValueListQuestion;
+    AddTooLong(c, m, info, 32993, 32994, 32995);
+  } else if (Among(id, {{32990, 32992}})) {
+    m.style = kStyleValueListQuestion;
+    m.Add(Text(FieldName(c)));
+    m.Add(Number(0));
+  } else if (id == 32996) {
+    m.style = kStyleAsterisk;
+    m.Add(Text(FieldName(c)));
   } else if (Among(id, {{32997, 33002}})) {
     if (id >= 33000 && info.detailWord != 0) info.messageId = info.detailWord == 1 ? 33001 : 33000;
     m.Add(Number(info.number));
   } else if (Among(id, {{33104, 33104}, {55542, 55543}})) {
     m.Add(Number(static_cast<long>(info.detailNumber)));
-  } else if (id == IDS_ERR_PRINTER_INIT || id == 33108) {
+  } else if (id == IDS_ERR_PRINTER_INIT || id == IDS_ERR_PRINTER_INIT_FONTS) {
     m.Add(Text(info.fourthText));
     m.Add(Text(info.fifthText));
   } else if (id == IDS_ERR_NUMBER_RANGE_U || id == IDS_ERR_NUMBER_RANGE) {
     m.beepFirst = true;
     m.Add(Number(static_cast<long>(info.limit)));
   } else if (id == 33170 || id == 33171) {
-    m.style = 0x40;
+    m.style = kStyleAsterisk;
     m.Add(Number(1));
     m.Add(Number(400));
     m.Add(Number(info.detailWord));
@@ -293,20 +450,54 @@ Prepared PrepareMessage(ErrorInfo& info, char* component, int componentSize) {
     m.Add(Number(19));
   } else if (Among(id, {{33219, 33219}, {33225, 33225}})) {
     m.Add(Number(16));
+  } else if (Among(id, {{33196, 33222}})) {
+    // The name-length, total-length and decimals families repeat in that order, three ids a kind.
+    static constexpr SHORT ErrorTypeLimits::*kLimits[3] = {
+        &ErrorTypeLimits::maxNameLength, &ErrorTypeLimits::maxLength, &ErrorTypeLimits::maxDecimals};
+    m.Add(Text(TypeName(c)));
+    m.Add(SlotLimit(c, kLimits[(id - 33196) % 3]));
   } else if (id == IDS_ERR_DYNALINK || id == IDS_ERR_COMPONENT) {
-    if (LoadString(GetModuleHandle(nullptr), info.detailWord, component, componentSize) == 0)
-      component[0] = '\0';
-    m.Add(Text(component));
-  } else if (id == 33368 || id == 55545 || id == IDS_ERR_REPLACE_DATABASE) {
-    m.style = 0x24;
-    if (id == IDS_ERR_REPLACE_DATABASE) m.Add(Text(info.name));
-    if (id == 33368) m.Add(Text(""));
+    if (LoadString(GetModuleHandle(nullptr), info.detailWord, m.component, sizeof m.component) != 0)
+      m.Add(Text(m.component));
+    else
+      m.Add(kUnknown);
+  } else if (id == 33368 || id == 33369) {
+    if (id == 33368) m.style = kStyleQuestion;
+    m.Add(Text(TypeName(c)));
+  } else if (id == 55545) {
+    m.style = kStyleQuestion;
+  } else if (id == IDS_ERR_REPLACE_DATABASE) {
+    m.style = kStyleQuestion;
+    m.Add(Text(info.name));
+  } else if (Among(id, {{55553, 55558}, {64500, 64500}, {64527, 64527}})) {
+    // A table known by its name in the document offers Cancel; otherwise its file's name is used.
+    if (c.hasTable && Has(c.table.documentName)) {
+      m.style = kStyleHandCancel;
+      m.Add(Text(c.table.documentName));
+    } else {
+      LPCSTR file = FilePart(c.hasTable ? c.table.fileName : info.name);
+      m.Add(Text(Has(file) ? file : nullptr));
+    }
+    m.Add(Number(code));
+  } else if (id == IDS_ERR_FIELD_KEYWORD) {
+    LPCSTR kind = KindName(c, m);
+    m.Add(Text(info.secondName));
+    m.Add(Text(kind));
+    m.Add(Text(kind));
+  } else if (id == 59484) {
+    m.Add(Text(DocumentTableName(c)));
+    m.Add(Text(TypeName(c)));
+    m.Add(Text(TypeName(c)));
+  } else if (id == 59486) {
+    m.Add(Text(TypeName(c)));
+  } else if (id == 59487 || id == 60531) {
+    m.Add(Text(DocumentTableName(c)));
+    m.Add(Text(TypeName(c)));
   } else if (Among(id, {{60434, 60436}})) {
-    m.style = 0x15;
+    m.style = kStyleRetry;
   } else {
     m.Add(Number(code));
   }
-  return m;
 }
 
 }  // namespace
@@ -318,6 +509,7 @@ void FormatMessageArgs(LPCSTR format, const MessageArg* args, int count, LPSTR o
   auto append = [&](const char* text) {
     for (; *text != '\0' && used < size - 1; ++text) output[used++] = *text;
   };
+  auto isClosing = [](char c) { return c == '\0' || std::strchr(".,;:?!)", c) != nullptr; };
   for (LPCSTR p = format != nullptr ? format : ""; *p != '\0' && used < size - 1;) {
     if (*p != '%') {
       output[used++] = *p++;
@@ -339,6 +531,25 @@ void FormatMessageArgs(LPCSTR format, const MessageArg* args, int count, LPSTR o
     }
     const MessageArg* arg = next < count ? &args[next] : nullptr;
     ++next;
+    if (arg != nullptr && arg->isText && arg->text == nullptr) {
+      // An unknown detail: "database "%s"." reads "database.", "field %s is" reads "field is".
+      bool quoted = used > 0 && output[used - 1] == '"' && (p[0] == '"' || (p[0] == '.' && p[1] == '"'));
+      if (quoted) {
+        --used;
+        if (p[0] == '"') ++p;
+      }
+      bool spaceBefore = used == 0 || output[used - 1] == ' ' || output[used - 1] == '\n';
+      if (spaceBefore && *p == ' ') {
+        ++p;
+      } else if (used > 0 && output[used - 1] == ' ' && isClosing(*p)) {
+        --used;
+      }
+      if (quoted && p[0] == '.' && p[1] == '"') {
+        append(".");
+        p += 2;
+      }
+      continue;
+    }
     char piece[kOutputSize];
     piece[0] = '\0';
     if (arg != nullptr && conversion == 's' && arg->isText) {
@@ -390,20 +601,35 @@ void SetHourglassCountSetter(HourglassCountSetter setter) {
   g_setHourglassCount = setter;
 }
 
+void SetErrorFieldLookup(ErrorFieldLookup lookup) {
+  g_fieldLookup = lookup;
+}
+
+void SetErrorTableLookup(ErrorTableLookup lookup) {
+  g_tableLookup = lookup;
+}
+
+void SetErrorTypeLookup(ErrorTypeLookup lookup) {
+  g_typeLookup = lookup;
+}
+
 int ReportError(ErrorInfo* info) {
   if (info == nullptr) return 0;
   if (info->code == kAlreadyReported) return kAlreadyReported;
   HourglassPause pause;
+  const Context context(*info);
   int silent = 0;
-  if (info->messageId != static_cast<uint16_t>(info->code))
-    info->messageId = static_cast<uint16_t>(ChooseMessage(*info, &silent));
-  if (silent != 0) return 1;
+  if (info->messageId != static_cast<uint16_t>(info->code)) {
+    UINT chosen = ChooseMessage(context, &silent);
+    if (silent != 0) return 1;
+    // A code that names no message of its own, from a caller that gave none.
+    info->messageId = static_cast<uint16_t>(chosen != 0 ? chosen : IDS_INTERNAL_ERROR);
+  }
   // The low-memory texts need neither their arguments nor a buffer.
   if (info->messageId == IDS_MEMORY_FAILED || info->messageId == IDS_MEMORY_LOW)
     return ShowMessage(info->messageId, kStyleHand);
-  char component[144];
-  Prepared m = PrepareMessage(*info, component, sizeof component);
-  if (!m.show) return 0;
+  Prepared m;
+  PrepareMessage(*info, context, m);
   // The owner window is not known here yet: one count serves every window.
   if (m.beepFirst && CountBeep(nullptr, m.style)) return 0;
   char format[kFormatSize];

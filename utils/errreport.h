@@ -38,7 +38,49 @@ int ReportError(ErrorInfo* info);
 using HourglassCountSetter = int (*)(int count);
 void SetHourglassCountSetter(HourglassCountSetter setter);
 
-// One argument of a message: a number or a text.
+// --- What the reporter reads of the context -------------------------------------------------------
+// The sides that own fields, tables and database types install their lookups at start-up. A lookup
+// that is missing or answers FALSE leaves that detail unknown, and the message is shown without it.
+
+inline constexpr int kErrorTypeSlots = 8;  // field-type slots of a database type
+
+struct ErrorFieldFacts {
+  LPCSTR name;
+  WORD type;  // 0 number, 1 text, 2 date, 3 time, 4 memo, 5 boolean, 6 picture
+  WORD length;
+  // The bounds of the field's range check, null when it has none.
+  LPCSTR rangeLow;
+  LPCSTR rangeHigh;
+};
+
+struct ErrorTableFacts {
+  LPCSTR fileName;
+  LPCSTR documentName;  // the table's name in the document (":2", ":3" for repeated tables)
+  WORD access;
+  WORD accessFlags;
+};
+
+struct ErrorTypeLimits {
+  SHORT maxLength;
+  SHORT maxDecimals;
+  SHORT maxNameLength;
+};
+
+struct ErrorTypeFacts {
+  LPCSTR name;
+  ErrorTypeLimits limits[kErrorTypeSlots];
+};
+
+// The texts handed back stay valid until the report ends.
+using ErrorFieldLookup = BOOL (*)(DocumentData* document, DWORD fieldId, ErrorFieldFacts* facts);
+using ErrorTableLookup = BOOL (*)(DocumentData* document, WORD tableId, ErrorTableFacts* facts);
+using ErrorTypeLookup = BOOL (*)(WORD typeIndex, ErrorTypeFacts* facts);
+void SetErrorFieldLookup(ErrorFieldLookup lookup);
+void SetErrorTableLookup(ErrorTableLookup lookup);
+void SetErrorTypeLookup(ErrorTypeLookup lookup);
+
+// One argument of a message: a number or a text. A text argument whose text is null is a detail not
+// known: its conversion is left out together with the quotes around it and one space beside it.
 struct MessageArg {
   bool isText;
   long number;

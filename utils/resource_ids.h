@@ -1,9 +1,12 @@
-// Ids of the program's string table (utils/utils.rc), shared by the script and the code.
+// Ids of the program's string table (utils/utils.rc, utils/messages.rc), shared by the scripts and
+// the code.
 #pragma once
 
 #define IDS_JOIN_AND 163
 #define IDS_JOIN_OR 164
 #define IDS_INI_SECTION 323
+#define IDS_KEY_PARADOX_NET_PATH 325
+#define IDS_KEY_DBASE_SHARE 328
 #define IDS_KEY_RECENT_CONNECT1 360
 #define IDS_KEY_RECENT_CONNECT2 361
 #define IDS_KEY_RECENT_CONNECT3 362
@@ -62,6 +65,18 @@
 #define IDS_ERR_MODIFY_RECORD 64500
 #define IDS_ERR_FIND_DATABASE 64535
 #define IDS_ERR_NO_PERMISSION 65530
+#define IDS_ERR_PRINTER_INIT_FONTS 33108
+#define IDS_ERR_TWO_DOTS 32937
+#define IDS_ERR_MACRO_CALCULATED 32822
+#define IDS_ERR_NOT_IN_RANGE 32984
+#define IDS_ERR_FIELD_NAME_CHARACTERS 32869
+#define IDS_ERR_FIELD_NAME_QUOTE 32878
+#define IDS_ERR_FIELD_KEYWORD 59483
+#define IDS_ERR_NEWER_VERSION 55544
+// The first of each field-definition family; the kinds' own texts follow (messages.rc).
+#define IDS_ERR_FIELD_NAME_LENGTH 33196
+#define IDS_ERR_FIELD_LENGTH 33197
+#define IDS_ERR_FIELD_DECIMALS 33198
 #define IDS_MEMORY_FAILED 32800
 #define IDS_MEMORY_LOW 32801
 #define IDR_BIT_COUNTS 26996
