@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "kernel.h"
 #include "user.h"
@@ -25,7 +27,8 @@ namespace {
 // (16-bit little-endian), the name's bytes.
 constexpr char kMagic[4] = {'V', 'Q', 'H', '1'};
 constexpr int kHeaderSize = 8;
-constexpr int kMaxName = 259;
+// A full name as long as the system allows one.
+constexpr int kMaxName = 4095;
 constexpr int kPollMs = 200;
 
 int g_listenFd = -1;
@@ -97,6 +100,40 @@ bool Transfer(int fd, BYTE* data, size_t size, bool receive) {
   return true;
 }
 
+// An icon comes back in the state it had before it was minimised; a frame that is not an icon keeps
+// its state (a maximised one stays maximised) and is only shown and activated. A server start leaves
+// a hidden frame hidden. The keyboard focus goes to the frame, or to the modal dialog that runs on it.
+void BringFrameForward(HWND frame, bool serverStart) {
+  if (IsIconic(frame))
+    ShowWindow(frame, SW_RESTORE);
+  else if (!serverStart)
+    ShowWindow(frame, SW_SHOW);
+  if (!IsWindowVisible(frame)) return;
+  HWND target = frame;
+  if (!IsWindowEnabled(frame)) {
+    HWND popup = GetLastActivePopup(frame);
+    if (popup && IsWindowEnabled(popup)) target = popup;
+  }
+  SetActiveWindow(target);
+  if (target == frame) SetFocus(frame);
+}
+
+// A relative name is resolved against this instance's current directory, since the first instance
+// has its own. Empty when the current directory cannot be had or the name would be too long.
+std::string AbsoluteFileName(const std::string& name) {
+  const bool absolute =
+      !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'));
+  if (absolute) return name.size() <= kMaxName ? name : std::string();
+  char current[kMaxName + 1];
+  if (DosGetCurrentDirectory(current, sizeof current) != 0) return "";
+  std::string relative = name;
+  while (relative.rfind("./", 0) == 0) relative.erase(0, 2);
+  std::string full = current;
+  if (full.empty() || full.back() != '/') full += '/';
+  full += relative;
+  return full.size() <= kMaxName ? full : std::string();
+}
+
 // What the second instance asked for, done in the first: restore and focus the frame, then post the
 // file message with the name in a new global block, which the frame frees.
 void ReceiveHandOver(int fd) {
@@ -106,19 +143,17 @@ void ReceiveHandOver(int fd) {
   const BYTE kind = header[5];
   const WORD length = ReadLE16(header + 6);
   if (kind > 2 || length > kMaxName || (kind != 0 && length == 0)) return;
-  char name[kMaxName + 1];
-  if (!Transfer(fd, reinterpret_cast<BYTE*>(name), length, true)) return;
-  name[length] = '\0';
-  if (std::memchr(name, '\0', length)) return;
+  std::string name(length, '\0');
+  if (!Transfer(fd, reinterpret_cast<BYTE*>(name.data()), length, true)) return;
+  if (name.find('\0') != std::string::npos) return;
   HWND frame = FindWindow("FilerWClass", nullptr);
   if (!frame) return;
-  if (IsIconic(frame) || !serverStart) ShowWindow(frame, SW_RESTORE);
-  SetFocus(frame);
+  BringFrameForward(frame, serverStart);
   if (kind == 0) return;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(length) + 1);
   if (!block) return;
   if (auto* text = static_cast<char*>(GlobalLock(block))) {
-    std::memcpy(text, name, static_cast<size_t>(length) + 1);
+    std::memcpy(text, name.c_str(), static_cast<size_t>(length) + 1);
     GlobalUnlock(block);
   }
   const UINT message = kind == 2 ? kPrintFileMessage : kOpenFileMessage;
@@ -158,14 +193,14 @@ std::string SecondInstanceSocketPath() {
 bool HandToRunningInstance(bool serverStart, const HandOver& handOver) {
   const int fd = Connect(SecondInstanceSocketPath());
   if (fd < 0) return false;
-  const size_t length = handOver.hasFile ? std::strlen(handOver.fileName) : 0;
-  BYTE packet[kHeaderSize + kMaxName];
-  std::memcpy(packet, kMagic, sizeof kMagic);
+  const std::string name = handOver.hasFile ? AbsoluteFileName(handOver.fileName) : std::string();
+  std::vector<BYTE> packet(kHeaderSize + name.size());
+  std::memcpy(packet.data(), kMagic, sizeof kMagic);
   packet[4] = serverStart ? 1 : 0;
-  packet[5] = !handOver.hasFile ? 0 : handOver.print ? 2 : 1;
-  WriteLE16(packet + 6, static_cast<WORD>(length));
-  std::memcpy(packet + kHeaderSize, handOver.fileName, length);
-  Transfer(fd, packet, kHeaderSize + length, false);
+  packet[5] = name.empty() ? 0 : handOver.print ? 2 : 1;
+  WriteLE16(packet.data() + 6, static_cast<WORD>(name.size()));
+  std::memcpy(packet.data() + kHeaderSize, name.data(), name.size());
+  Transfer(fd, packet.data(), packet.size(), false);
   close(fd);
   return true;
 }

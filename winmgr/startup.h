@@ -31,7 +31,9 @@ extern WNDPROC FieldEditBaseProc;
 // The start-up code's argument vector, handed over by main before WinMain runs. "/PWD=" values are
 // blanked in it once read.
 void SetStartupArguments(int argc, char** argv);
-// Each file named on the command line (not a switch), in order, with whether "/P" asks to print.
+// Each file named on the command line (not a switch), in order and in ANSI, with whether "/P" asks
+// to print. An argument that begins with "/" is a file name unless it is "/USER=" or "/PWD=" or a
+// single word that names no file.
 std::vector<std::string> GetCommandLineFiles(bool* print);
 // The command line WinMain is given: the arguments after the program's own, joined by blanks, with
 // no "/PWD=" value in it.
@@ -48,11 +50,12 @@ struct ServerSwitches {
 };
 ServerSwitches ReadServerSwitches(int argc, char** argv);
 
-// What a second instance hands to the first: the last file name and whether to print it.
+// What a second instance hands to the first: the last file name (as given, in ANSI) and whether to
+// print it.
 struct HandOver {
   bool hasFile = false;
   bool print = false;
-  char fileName[260] = {};
+  std::string fileName;
 };
 HandOver ReadHandOver(int argc, char** argv);
 // Takes the "/USER=" and "/PWD=" values into LoginUserName and LoginPassword (read once; the password

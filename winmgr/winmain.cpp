@@ -1,5 +1,7 @@
 // The entry routine: the message queue, the heap manager, the command line, the hand-over to a
 // running instance, and the first instance's start in its fixed order.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -34,8 +36,22 @@ bool Fails(const char* step) {
   return StartupStepFails(step);
 }
 
+// The prefix is given in upper case.
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (std::toupper(static_cast<unsigned char>(*text)) != *prefix) return false;
+  return true;
+}
+
+// "/" begins a DOS switch and a full file name alike. A "/" argument is a switch when it gives a
+// login value (which may hold a "/") or is one word that names nothing on disk ("/P", "/print",
+// "/Embedding"); any other is a file name, as the desktop and the shell hand them over.
 bool IsSwitch(const char* argument) {
-  return argument[0] == '/' || argument[0] == '-';
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/') return false;
+  if (StartsWithNoCase(argument + 1, "USER=") || StartsWithNoCase(argument + 1, "PWD=")) return true;
+  struct stat info;
+  return std::strchr(argument + 1, '/') == nullptr && stat(argument, &info) != 0;
 }
 
 // Compares the switch's text after its first character without regard to case.
@@ -44,16 +60,21 @@ bool SwitchIs(const char* argument, const char* name) {
 }
 
 bool SwitchStartsWith(const char* argument, const char* prefix) {
-  if (!IsSwitch(argument)) return false;
-  const size_t length = std::strlen(prefix);
-  for (size_t i = 0; i < length; ++i) {
-    if (std::toupper(static_cast<unsigned char>(argument[1 + i])) != prefix[i]) return false;
-  }
-  return true;
+  return IsSwitch(argument) && StartsWithNoCase(argument + 1, prefix);
 }
 
 bool IsLoginSwitch(const char* argument) {
   return SwitchStartsWith(argument, "USER=") || SwitchStartsWith(argument, "PWD=");
+}
+
+// A switch other than a login value whose first letter is "P" asks to print.
+bool IsPrintSwitch(const char* argument) {
+  return !IsLoginSwitch(argument) && std::toupper(static_cast<unsigned char>(argument[1])) == 'P';
+}
+
+// Names come from the system in UTF-8; the program's texts are ANSI.
+std::string CommandLineFileName(const char* argument) {
+  return Utf8ToAnsi(argument);
 }
 
 // Arguments that belong to this program's own start rather than to the command line proper.
@@ -131,8 +152,8 @@ std::vector<std::string> GetCommandLineFiles(bool* print) {
     const char* argument = g_argv[i];
     if (IsProgramOption(argument) || argument[0] == '\0') continue;
     if (!IsSwitch(argument))
-      files.emplace_back(argument);
-    else if (!IsLoginSwitch(argument) && std::toupper(static_cast<unsigned char>(argument[1])) == 'P')
+      files.push_back(CommandLineFileName(argument));
+    else if (IsPrintSwitch(argument))
       *print = true;
   }
   return files;
@@ -144,12 +165,11 @@ HandOver ReadHandOver(int argc, char** argv) {
     const char* argument = argv[i];
     if (IsProgramOption(argument) || argument[0] == '\0') continue;
     if (IsSwitch(argument)) {
-      if (IsLoginSwitch(argument)) continue;
-      if (std::toupper(static_cast<unsigned char>(argument[1])) == 'P') handOver.print = true;
+      if (IsPrintSwitch(argument)) handOver.print = true;
       continue;
     }
     handOver.hasFile = true;
-    lstrcpyn(handOver.fileName, argument, sizeof handOver.fileName);
+    handOver.fileName = CommandLineFileName(argument);
   }
   return handOver;
 }

@@ -18,10 +18,13 @@
 
 namespace {
 
-// Starts the program with the trace going to the given file and its output to another.
-pid_t Start(const std::vector<std::string>& args, const std::string& trace, const std::string& output) {
+// Starts the program with the trace going to the given file and its output to another, in the given
+// folder (empty: this one).
+pid_t Start(const std::vector<std::string>& args, const std::string& trace, const std::string& output,
+            const std::string& folder = "") {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     setenv("VELQUIST_TRACE_FILE", trace.c_str(), 1);
     std::freopen(output.c_str(), "w", stdout);
     std::vector<char*> argv;
@@ -42,6 +45,32 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A first instance that a failed assertion left running is ended with the test, so that nothing
+// keeps the test's output open.
+class FirstInstance {
+ public:
+  explicit FirstInstance(pid_t pid) : pid_(pid) {}
+  ~FirstInstance() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  FirstInstance(const FirstInstance&) = delete;
+  FirstInstance& operator=(const FirstInstance&) = delete;
+  // Asks it to close as Ctrl+C would: its exit code.
+  int Close() {
+    kill(pid_, SIGTERM);
+    const int code = Wait(pid_);
+    pid_ = -1;
+    return code;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
 // Waits (up to a generous bound, so a broken program fails rather than hangs) until the file holds
 // the text.
 bool WaitFor(const std::string& path, const std::string& text) {
@@ -59,10 +88,10 @@ class ProcessTest : public ::testing::Test {
 
 TEST_F(ProcessTest, TheSecondInstanceHandsItsLastFileToTheFirst) {
   const std::string trace = Path("first.txt");
-  const pid_t first = Start({"/PWD=hunter2"}, trace, Path("first.out"));
+  FirstInstance first(Start({"/PWD=hunter2"}, trace, Path("first.out")));
   ASSERT_TRUE(WaitFor(trace, "RunMessageLoop"));
   // The password given on its command line is no longer readable from the process list.
-  const std::string cmdline = ReadText("/proc/" + std::to_string(first) + "/cmdline");
+  const std::string cmdline = ReadText("/proc/" + std::to_string(first.pid()) + "/cmdline");
   EXPECT_NE(cmdline.find("/PWD="), std::string::npos);
   EXPECT_EQ(cmdline.find("hunter2"), std::string::npos);
 
@@ -71,12 +100,15 @@ TEST_F(ProcessTest, TheSecondInstanceHandsItsLastFileToTheFirst) {
   EXPECT_EQ(
       Wait(Start({"/PWD=secret", "a.vlq", "x-Embedding.vlq"}, Path("second2.txt"), Path("second2.out"))), 0);
   EXPECT_EQ(Wait(Start({"/P", "report.vlq"}, Path("second3.txt"), Path("second3.out"))), 0);
-  ASSERT_TRUE(WaitFor(trace, "1027 1 report.vlq"));
-  kill(first, SIGTERM);
-  EXPECT_EQ(Wait(first), 0);
+  // The names arrive whole, in the folder the second instances were started in.
+  const std::string here = std::filesystem::current_path().string() + "/";
+  ASSERT_TRUE(WaitFor(trace, "1027 1 " + here + "report.vlq"));
+  EXPECT_EQ(first.Close(), 0);
 
   const std::string received = ReadText(trace);
-  EXPECT_NE(received.find("\n1026 1 x-Embedding.vlq\n1027 1 report.vlq\n"), std::string::npos) << received;
+  EXPECT_NE(received.find("\n1026 1 " + here + "x-Embedding.vlq\n1027 1 " + here + "report.vlq\n"),
+            std::string::npos)
+      << received;
   EXPECT_EQ(received.find("a.vlq"), std::string::npos);
   EXPECT_EQ(received.find("secret"), std::string::npos);
   EXPECT_EQ(received.find("hunter2"), std::string::npos);
@@ -86,15 +118,28 @@ TEST_F(ProcessTest, TheSecondInstanceHandsItsLastFileToTheFirst) {
             "SetMessageQueue 96\nMemRegisterTask\nServerSwitches\nFindPreviousInstance\n");
 }
 
+TEST_F(ProcessTest, ASecondStartInAnotherFolderHandsOverTheFullName) {
+  const std::string trace = Path("first-folder.txt");
+  FirstInstance first(Start({}, trace, Path("first-folder.out")));
+  ASSERT_TRUE(WaitFor(trace, "RunMessageLoop"));
+  const std::filesystem::path folder = std::filesystem::canonical(WinmgrTestHome::Dir()) / "elsewhere";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "orders.vlq") << "x";
+  EXPECT_EQ(
+      Wait(Start({"orders.vlq"}, Path("second-folder.txt"), Path("second-folder.out"), folder.string())), 0);
+  const std::string expected = "\n1026 1 " + (folder / "orders.vlq").string() + "\n";
+  EXPECT_TRUE(WaitFor(trace, expected)) << ReadText(trace);
+  EXPECT_EQ(first.Close(), 0);
+}
+
 TEST_F(ProcessTest, AHeadlessRunPrintsThePathOfItsFirstScreen) {
   const std::string trace = Path("headless.txt");
   const std::string output = Path("headless.out");
-  const pid_t pid = Start({"start.vlq"}, trace, output);
+  FirstInstance program(Start({"start.vlq"}, trace, output));
   ASSERT_TRUE(WaitFor(output, ".png\n"));
   // After the splash's time the start-up work takes the file named on the command line.
   ASSERT_TRUE(WaitFor(trace, "\n1026 0 start.vlq\n"));
-  kill(pid, SIGTERM);
-  EXPECT_EQ(Wait(pid), 0);
+  EXPECT_EQ(program.Close(), 0);
   const std::string text = ReadText(output);
   const std::string prefix = "Screen written to ";
   ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;

@@ -65,8 +65,57 @@ TEST(HandOver, PassesTheLastFileAndNeverTheLogin) {
     const HandOver h = ReadHandOver(args.argc(), args.argv.data());
     EXPECT_EQ(h.hasFile, c.hasFile);
     EXPECT_EQ(h.print, c.print);
-    EXPECT_STREQ(h.fileName, c.file);
+    EXPECT_EQ(h.fileName, c.file);
   }
+}
+
+struct ArgumentCase {
+  std::vector<std::string> args;
+  std::vector<std::string> files;
+  bool print;
+  bool automation;
+  bool embedding;
+};
+
+// Full file names begin with "/" as DOS switches do: each argument is one or the other, alike for the
+// first instance's start-up work, the hand-over and the server switches.
+TEST(CommandLine, FullFileNamesAreNotTakenForSwitches) {
+  const ArgumentCase cases[] = {
+      {{"/home/u/CUSTOMER.DBF"}, {"/home/u/CUSTOMER.DBF"}, false, false, false},
+      {{"/tmp/p.dbf"}, {"/tmp/p.dbf"}, false, false, false},
+      {{"/P", "report.vlq"}, {"report.vlq"}, true, false, false},
+      {{"/print", "/tmp/r.vlq"}, {"/tmp/r.vlq"}, true, false, false},
+      {{"/p"}, {}, true, false, false},
+      {{"-p", "a.vlq"}, {"a.vlq"}, true, false, false},
+      {{"/pwd=x", "a.vlq"}, {"a.vlq"}, false, false, false},
+      {{"/PWD=a/b", "/USER=dom/ann"}, {}, false, false, false},
+      {{"/tmp/PWD=x.vlq"}, {"/tmp/PWD=x.vlq"}, false, false, false},
+      {{"sub/a.vlq", "b.vlq"}, {"sub/a.vlq", "b.vlq"}, false, false, false},
+      {{"x-Embedding.vlq"}, {"x-Embedding.vlq"}, false, false, false},
+      {{"/Embedding"}, {}, false, false, true},
+      {{"-Automation", "/tmp/a.vlq"}, {"/tmp/a.vlq"}, false, true, false},
+      {{"/Automation"}, {}, false, true, false},
+      // One word after the "/" that names something on disk is a file name too.
+      {{"/tmp"}, {"/tmp"}, false, false, false},
+      // The system's names are UTF-8; the program's are ANSI.
+      {{"/tmp/\xC3\x96lung.vlq"}, {"/tmp/\xD6lung.vlq"}, false, false, false},
+  };
+  for (const ArgumentCase& c : cases) {
+    Args args(c.args);
+    SCOPED_TRACE(args.storage[1]);
+    SetStartupArguments(args.argc(), args.argv.data());
+    bool print = !c.print;
+    EXPECT_EQ(GetCommandLineFiles(&print), c.files);
+    EXPECT_EQ(print, c.print);
+    const HandOver h = ReadHandOver(args.argc(), args.argv.data());
+    EXPECT_EQ(h.hasFile, !c.files.empty());
+    EXPECT_EQ(h.fileName, c.files.empty() ? "" : c.files.back());
+    EXPECT_EQ(h.print, c.print);
+    const ServerSwitches s = ReadServerSwitches(args.argc(), args.argv.data());
+    EXPECT_EQ(s.automation, c.automation);
+    EXPECT_EQ(s.embedding, c.embedding);
+  }
+  SetStartupArguments(0, nullptr);
 }
 
 TEST(LoginSwitches, AreReadOnceAndThePasswordIsBlankedInTheVector) {
@@ -84,6 +133,16 @@ TEST(LoginSwitches, AreReadOnceAndThePasswordIsBlankedInTheVector) {
   EXPECT_STREQ(args.argv[3], "/PWD=");
   FreeLoginValues();
   EXPECT_EQ(LoginPassword, nullptr);
+}
+
+TEST(LoginSwitches, APasswordWithASlashIsBlankedAndAFileNameIsLeftAlone) {
+  Args args({"/pwd=a/b", "/tmp/PWD=x.vlq"});
+  ReadLoginSwitches(args.argc(), args.argv.data());
+  ASSERT_NE(LoginPassword, nullptr);
+  EXPECT_STREQ(LoginPassword, "a/b");
+  EXPECT_STREQ(args.argv[1], "/pwd=");
+  EXPECT_STREQ(args.argv[2], "/tmp/PWD=x.vlq");
+  FreeLoginValues();
 }
 
 }  // namespace
