@@ -13,8 +13,9 @@
 // closed to others).
 std::string SecondInstanceSocketPath();
 
-// Hands the file (if any) to a running first instance, which restores and focuses its frame. False
-// when no first instance answered.
+// Hands the file (if any) to a running first instance by its full name (a relative name is taken in
+// this process's current folder); the first brings its frame forward and focuses it. False when no
+// first instance answered.
 bool HandToRunningInstance(bool serverStart, const HandOver& handOver);
 
 // The first instance: takes hand-overs from now on (polled from the message loop). False when the
