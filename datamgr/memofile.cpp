@@ -473,7 +473,16 @@ void PutMemoTableName(LPCSTR tableFileName, BYTE* out) {
 // --- Files ---------------------------------------------------------------------------------------
 
 void MemoFileName(WORD tableType, LPCSTR tableFileName, LPSTR out) {
-  ReplaceFileExtension(out, tableFileName, tableType == kTableFoxPro ? ".FPT" : ".DBT");
+  // Other programs look for the memo file under the table's spelling ("x.dbf" beside "x.dbt"), so
+  // each letter takes the case of the table extension's letter in its place.
+  char extension[] = ".DBT";
+  if (tableType == kTableFoxPro) std::memcpy(extension, ".FPT", sizeof extension);
+  const char* tableExtension = std::strchr(FindFileNamePart(tableFileName), '.');
+  for (int i = 1; tableExtension != nullptr && i < 4 && tableExtension[i] != 0; ++i) {
+    if (tableExtension[i] >= 'a' && tableExtension[i] <= 'z')
+      extension[i] = static_cast<char>(extension[i] - 'A' + 'a');
+  }
+  ReplaceFileExtension(out, tableFileName, extension);
 }
 
 SHORT OpenMemoFile() {

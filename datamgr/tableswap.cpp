@@ -49,14 +49,26 @@ BOOL TableSwap::MoveTableAside(const std::string& name, BOOL keepMemo) {
   DosDelete(backup.c_str());
   size_t first = moves_.size();
   BOOL ok = Move(name, backup);
-  static const char* const kSideFiles[] = {".DBT", ".FPT", ".VDX", ".OYZ"};
-  for (const char* extension : kSideFiles) {
+  // The memo names are spelt as the table's, so that an undo gives a memo file back its case.
+  char dbt[kDosMaxPath + 8];
+  char fpt[kDosMaxPath + 8];
+  MemoFileName(kTableDbase3, name.c_str(), dbt);
+  MemoFileName(kTableFoxPro, name.c_str(), fpt);
+  struct SideFile {
+    std::string path;
+    BOOL memo;
+  };
+  const SideFile sideFiles[] = {{dbt, TRUE},
+                                {fpt, TRUE},
+                                {WithFileExtension(name, ".VDX"), FALSE},
+                                {WithFileExtension(name, ".OYZ"), FALSE}};
+  for (const SideFile& side : sideFiles) {
     if (!ok) break;
-    std::string from = WithFileExtension(name, extension);
-    if (!FileExistsByName(from)) continue;
-    if (keepMemo && std::strcmp(extension, ".VDX") != 0 && std::strcmp(extension, ".OYZ") != 0) continue;
-    if (std::strcmp(extension, ".VDX") == 0 && !IsOwnCompanionFile(from.c_str())) continue;
-    ok = Move(from, WithFileExtension(backup, extension));
+    if (!FileExistsByName(side.path)) continue;
+    if (keepMemo && side.memo) continue;
+    std::string extension = side.path.substr(side.path.rfind('.'));
+    if (extension == ".VDX" && !IsOwnCompanionFile(side.path.c_str())) continue;
+    ok = Move(side.path, WithFileExtension(backup, extension.c_str()));
   }
   if (!ok) {
     while (moves_.size() > first) {

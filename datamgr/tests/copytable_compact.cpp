@@ -89,7 +89,7 @@ TEST_F(CopyCompactTest, CopyDropsDeletedRecordsAndKeepsTheMemosAndSequences) {
   ASSERT_EQ(CopyTable(t, Path("copy.dbf").c_str()), 0);
   EXPECT_EQ(ReadAll(Path("source.dbf")), source);
   EXPECT_EQ(tablework::ReadWithDbfread(Path("copy.dbf")), "R1|first note\nR3|" + kLong + "\nR5|last\n");
-  EXPECT_EQ(ReadAll(Path("copy.DBT")), ReadAll(Path("source.DBT")));
+  EXPECT_EQ(ReadAll(Path("copy.dbt")), ReadAll(Path("source.dbt")));
   // The copy keeps the sequences, not the passwords.
   OpenTableRecord* copy = Open(Path("copy.dbf"));
   ASSERT_NE(copy, nullptr);
@@ -123,10 +123,10 @@ TEST_F(CopyCompactTest, CompactRewritesTheTableAndItsMemoFile) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
   OpenTableRecord* t = MakeMemoTable("pack.dbf", kTableDbase3, kRows);
   ASSERT_NE(t, nullptr);
-  auto memoSize = fs::file_size(Path("pack.DBT"));
+  auto memoSize = fs::file_size(Path("pack.dbt"));
   ASSERT_EQ(CompactTable(t), 0);
   EXPECT_EQ(Count(t), 3u);
-  EXPECT_LT(fs::file_size(Path("pack.DBT")), memoSize);
+  EXPECT_LT(fs::file_size(Path("pack.dbt")), memoSize);
   // Still open and usable: one more record goes in.
   SelectTable(t);
   std::memset(t->recordImage, ' ', t->fileRecordLength);
@@ -137,7 +137,7 @@ TEST_F(CopyCompactTest, CompactRewritesTheTableAndItsMemoFile) {
   CloseTable(t);
   EXPECT_EQ(tablework::ReadWithDbfread(Path("pack.dbf")),
             "R1|first note\nR3|" + kLong + "\nR5|last\nR6|None\n");
-  EXPECT_EQ(FileList(), "pack.DBT pack.VDX pack.dbf ");
+  EXPECT_EQ(FileList(), "pack.VDX pack.dbf pack.dbt ");
 }
 
 TEST_F(CopyCompactTest, CompactKeepsADbase4MemoFileAsItIs) {
@@ -145,11 +145,11 @@ TEST_F(CopyCompactTest, CompactKeepsADbase4MemoFileAsItIs) {
   OpenTableRecord* t = MakeMemoTable("four.dbf", kTableDbase4, kRows);
   ASSERT_NE(t, nullptr);
   BuiltinExecEnd();
-  std::string memo = ReadAll(Path("four.DBT"));
+  std::string memo = ReadAll(Path("four.dbt"));
   ASSERT_EQ(CompactTable(t), 0);
   EXPECT_EQ(Count(t), 3u);
   CloseTable(t);
-  EXPECT_EQ(ReadAll(Path("four.DBT")), memo);
+  EXPECT_EQ(ReadAll(Path("four.dbt")), memo);
   EXPECT_EQ(tablework::ReadWithDbfread(Path("four.dbf")), "R1|first note\nR3|" + kLong + "\nR5|last\n");
 }
 
@@ -214,7 +214,7 @@ TEST_F(CopyCompactTest, AFailureAtAnyWriteOrRenameLeavesTheTableWholeAndOpen) {
     SetTableSwapFault(0);
     if (status == 0) {
       CloseTable(t);
-      for (const char* e : {".dbf", ".FPT", ".VDX"}) fs::remove(Path(std::string("safe") + e));
+      for (const char* e : {".dbf", ".fpt", ".VDX"}) fs::remove(Path(std::string("safe") + e));
       CloseTable(MakeMemoTable("safe.dbf", kTableFoxPro, kRows));
       continue;
     }

@@ -79,7 +79,7 @@ TEST_F(CreateTableTest, MemoFieldsGetTheMemoFileOfTheirType) {
     const char* memo;
     BYTE version;
   } cases[] = {
-      {kTableDbase3, "m3.DBT", 0x83}, {kTableDbase4, "m4.DBT", 0x8B}, {kTableFoxPro, "m5.FPT", 0xF5}};
+      {kTableDbase3, "m3.dbt", 0x83}, {kTableDbase4, "m4.dbt", 0x8B}, {kTableFoxPro, "m5.fpt", 0xF5}};
   int n = 3;
   for (const Case& c : cases) {
     std::string path = Path("m" + std::to_string(n++) + ".dbf");
@@ -176,7 +176,7 @@ TEST_F(CreateTableTest, AFailedWriteLeavesTheOldTableAsItWas) {
     EXPECT_EQ(t, nullptr);
     EXPECT_EQ(ReadAll(path), table) << "write " << n;
     EXPECT_EQ(ReadAll(Path("keep.VDX")), companion) << "write " << n;
-    EXPECT_EQ(FileList(), "keep.VDX keep.dbf probe.DBT probe.VDX probe.dbf ") << "write " << n;
+    EXPECT_EQ(FileList(), "keep.VDX keep.dbf probe.VDX probe.dbf probe.dbt ") << "write " << n;
   }
   // A failing rename while the new table is put in place: the old one comes back.
   for (int n = 1; n <= 3; ++n) {
@@ -185,7 +185,7 @@ TEST_F(CreateTableTest, AFailedWriteLeavesTheOldTableAsItWas) {
     SetTableSwapFault(0);
     ASSERT_NE(status, 0) << "rename " << n;
     EXPECT_EQ(ReadAll(path), table) << "rename " << n;
-    EXPECT_EQ(FileList(), "keep.VDX keep.dbf probe.DBT probe.VDX probe.dbf ") << "rename " << n;
+    EXPECT_EQ(FileList(), "keep.VDX keep.dbf probe.VDX probe.dbf probe.dbt ") << "rename " << n;
   }
   t = Open(path);
   ASSERT_NE(t, nullptr);
@@ -230,7 +230,7 @@ TEST_F(CreateTableTest, RenameMovesTheTableWithItsCompanionAndMemo) {
   OpenTableRecord* t = nullptr;
   ASSERT_EQ(Create(path, {{kValueText, 4, 0, "Long field name"}, {kValueMemo, 10, 0, "M"}}, &t), 0);
   ASSERT_EQ(RenameTable(t, Path("new.dbf").c_str()), 0);
-  EXPECT_EQ(FileList(), "new.DBT new.VDX new.dbf ");
+  EXPECT_EQ(FileList(), "new.VDX new.dbf new.dbt ");
   EXPECT_EQ(std::string(FieldEntryName(t->fieldEntries)), "Long field name");
   EXPECT_EQ(std::string(FindFileNamePart(t->path)), "new.dbf");
   // Onto a name whose ".VDX" is another program's: that file stays, the table takes ".OYZ".
@@ -239,7 +239,7 @@ TEST_F(CreateTableTest, RenameMovesTheTableWithItsCompanionAndMemo) {
   EXPECT_EQ(ReadAll(Path("third.VDX")), kForeign);
   EXPECT_STREQ(t->companionExtension, ".OYZ");
   EXPECT_EQ(std::string(FieldEntryName(t->fieldEntries)), "Long field name");
-  EXPECT_EQ(FileList(), "third.DBT third.OYZ third.VDX third.dbf ");
+  EXPECT_EQ(FileList(), "third.OYZ third.VDX third.dbf third.dbt ");
   // Onto an existing table: the rename fails and the record is gone.
   WriteAll(Path("taken.dbf"), "x");
   EXPECT_EQ(RenameTable(t, Path("taken.dbf").c_str()), kEngineFileError);
