@@ -1,6 +1,5 @@
 // The media under compound files: an open file of the kernel, and a global memory block.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -48,14 +47,7 @@ void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STA
   }
 }
 
-class RefCounted {
- protected:
-  ULONG AddRefCount() { return ++refs_; }
-  ULONG ReleaseCount() { return --refs_; }
-  std::atomic<ULONG> refs_{1};
-};
-
-class FileLockBytes final : public ILockBytes, RefCounted {
+class FileLockBytes final : public Unknown<ILockBytes> {
  public:
   FileLockBytes(HFILE file, std::string name, bool deleteOnRelease)
       : file_(file), name_(std::move(name)), deleteOnRelease_(deleteOnRelease) {
@@ -64,25 +56,9 @@ class FileLockBytes final : public ILockBytes, RefCounted {
   }
   const std::string& Name() const { return name_; }
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ILockBytes)) {
-      AddRef();
-      *object = static_cast<ILockBytes*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return AddRefCount(); }
-  ULONG Release() override {
-    ULONG left = ReleaseCount();
-    if (left == 0) {
-      _lclose(file_);
-      if (deleteOnRelease_) DosDelete(name_.c_str());
-      delete this;
-    }
-    return left;
+  ~FileLockBytes() override {
+    _lclose(file_);
+    if (deleteOnRelease_) DosDelete(name_.c_str());
   }
   HRESULT ReadAt(ULARGE_INTEGER offset, void* buffer, ULONG count, ULONG* read) override {
     if (read != nullptr) *read = 0;
@@ -135,27 +111,10 @@ class FileLockBytes final : public ILockBytes, RefCounted {
   std::uint64_t size_ = 0;
 };
 
-class MemoryLockBytes final : public ILockBytes, RefCounted {
+class MemoryLockBytes final : public Unknown<ILockBytes> {
  public:
   GlobalBlock block;
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_ILockBytes)) {
-      AddRef();
-      *object = static_cast<ILockBytes*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return AddRefCount(); }
-  ULONG Release() override {
-    ULONG left = ReleaseCount();
-    if (left == 0) delete this;
-    return left;
-  }
-  ULONG References() const { return refs_.load(); }
   HRESULT ReadAt(ULARGE_INTEGER offset, void* buffer, ULONG count, ULONG* read) override {
     return block.ReadAt(offset.QuadPart, buffer, count, read);
   }

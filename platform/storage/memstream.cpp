@@ -1,6 +1,5 @@
 // Streams over global memory blocks.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -16,28 +15,12 @@ struct SharedBlock {
   GlobalBlock block;
 };
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public Unknown<IStream> {
  public:
   MemoryStream(std::shared_ptr<SharedBlock> shared, std::uint64_t position)
       : shared_(std::move(shared)), position_(position) {}
   HGLOBAL Handle() const { return shared_->block.handle; }
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStream)) {
-      AddRef();
-      *object = static_cast<IStream*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
     ULONG got = 0;
     HRESULT hr = shared_->block.ReadAt(position_, buffer, count, &got);
@@ -88,7 +71,6 @@ class MemoryStream final : public IStream {
  private:
   std::shared_ptr<SharedBlock> shared_;
   std::uint64_t position_;
-  std::atomic<ULONG> refs_{1};
 };
 
 HRESULT MemoryStream::CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,

@@ -1,7 +1,6 @@
 // The storages: open instances over the element tree, direct or transacted, and the root's
 // writing of its tree to the medium.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -181,30 +180,10 @@ void Merge(const Element& from, Element& to) {
   }
 }
 
-class Storage final : public IStorage {
+class Storage final : public Unknown<IStorage> {
  public:
   explicit Storage(std::shared_ptr<Node> node) : node_(std::move(node)) {}
   const std::shared_ptr<Node>& node() const { return node_; }
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStorage)) {
-      AddRef();
-      *object = static_cast<IStorage*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) {
-      Close();
-      delete this;
-    }
-    return left;
-  }
 
   HRESULT CreateStream(LPCSTR name, DWORD mode, DWORD, DWORD, IStream** stream) override {
     if (stream == nullptr) return STG_E_INVALIDPOINTER;
@@ -523,7 +502,7 @@ class Storage final : public IStorage {
   }
 
   // The last release: a root writes what changed (direct mode) and lets go of its medium.
-  void Close() {
+  void LastRelease() override {
     Node& n = *node_;
     if (n.parent != nullptr) {
       Drop(n);
@@ -548,11 +527,10 @@ class Storage final : public IStorage {
   }
 
   std::shared_ptr<Node> node_;
-  std::atomic<ULONG> refs_{1};
 };
 
 // A snapshot of a storage's children for EnumElements.
-class ElementList final : public IEnumSTATSTG {
+class ElementList final : public Unknown<IEnumSTATSTG> {
  public:
   struct Item {
     std::string name;
@@ -561,22 +539,6 @@ class ElementList final : public IEnumSTATSTG {
   ElementList(std::shared_ptr<std::vector<Item>> items, size_t next)
       : items_(std::move(items)), next_(next) {}
 
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumSTATSTG)) {
-      AddRef();
-      *object = static_cast<IEnumSTATSTG*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT Next(ULONG count, STATSTG* elements, ULONG* fetched) override {
     if (elements == nullptr) return STG_E_INVALIDPOINTER;
     ULONG n = 0;
@@ -605,7 +567,6 @@ class ElementList final : public IEnumSTATSTG {
  private:
   std::shared_ptr<std::vector<Item>> items_;
   size_t next_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // laid out anew, when its root is committed or flushed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,61 @@ inline constexpr BYTE kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A,
 inline constexpr BYTE kTypeStorage = 1;
 inline constexpr BYTE kTypeStream = 2;
 inline constexpr BYTE kTypeRoot = 5;
+
+// --- Objects ------------------------------------------------------------------------------------
+
+template <typename I>
+const IID& InterfaceId();
+template <>
+inline const IID& InterfaceId<IStream>() {
+  return IID_IStream;
+}
+template <>
+inline const IID& InterfaceId<IStorage>() {
+  return IID_IStorage;
+}
+template <>
+inline const IID& InterfaceId<ILockBytes>() {
+  return IID_ILockBytes;
+}
+template <>
+inline const IID& InterfaceId<IEnumSTATSTG>() {
+  return IID_IEnumSTATSTG;
+}
+
+// The IUnknown part of every object made here: one reference count, and the object goes at its
+// last Release (after LastRelease).
+template <typename I>
+class Unknown : public I {
+ public:
+  virtual ~Unknown() = default;
+  HRESULT QueryInterface(REFIID iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, InterfaceId<I>())) {
+      AddRef();
+      *object = static_cast<I*>(this);
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (left == 0) {
+      LastRelease();
+      delete this;
+    }
+    return left;
+  }
+  ULONG References() const { return refs_.load(); }
+
+ protected:
+  virtual void LastRelease() {}
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
 
 // --- Names (names.cpp) ---------------------------------------------------------------------------
 

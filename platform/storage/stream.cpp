@@ -1,6 +1,5 @@
 // The streams of a storage.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -9,27 +8,10 @@
 namespace velq_stg {
 namespace {
 
-class ElementStream final : public IStream {
+class ElementStream final : public Unknown<IStream> {
  public:
   ElementStream(std::shared_ptr<StreamState> state, std::uint64_t position)
       : state_(std::move(state)), position_(position) {}
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IStream)) {
-      AddRef();
-      *object = static_cast<IStream*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
     if (read != nullptr) *read = 0;
@@ -130,7 +112,6 @@ class ElementStream final : public IStream {
  private:
   std::shared_ptr<StreamState> state_;
   std::uint64_t position_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace
