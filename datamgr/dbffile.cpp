@@ -26,6 +26,11 @@ BOOL EndsWithMarker(const char* name, const char* marker) {
   return TRUE;
 }
 
+// Whether a byte can begin a field descriptor (the first letter of its name).
+BOOL StartsDescriptor(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 // The slot a value of the type takes in the memory record, its flag byte included.
 WORD SlotSize(WORD type, WORD width) {
   switch (type) {
@@ -97,7 +102,8 @@ SHORT ParseDbfHeaderStart(const BYTE* bytes, UINT count, WORD requestedType, Dbf
   return kEngineOk;
 }
 
-SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out) {
+SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out,
+                     int byteAfterHeader) {
   std::memset(out, 0, sizeof *out);
   if (headerLength < kDbfHeaderSize) return kEngineDamaged;
   if (recordLength >= kMaxOpenRecordLength) return kEngineRecordTooLong;
@@ -105,10 +111,15 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
 
   // Descriptors run from offset 32 in steps of 32 up to the terminator or the header length.
   UINT descriptors = 0;
-  for (UINT at = kDbfHeaderSize; at + kDbfDescriptorSize <= headerLength && header[at] != kDbfTerminator;
-       at += kDbfDescriptorSize) {
+  UINT at = kDbfHeaderSize;
+  for (; at + kDbfDescriptorSize <= headerLength && header[at] != kDbfTerminator; at += kDbfDescriptorSize) {
     ++descriptors;
   }
+  // Where they end there is the terminator, padding or the first record; a descriptor name there
+  // (or the terminator just behind the header) means the header length cuts the descriptors short,
+  // and the records would be read from inside them.
+  int end = at < headerLength ? header[at] : byteAfterHeader;
+  if (StartsDescriptor(end) || (at == headerLength && end == kDbfTerminator)) return kEngineDamaged;
   if (descriptors == 0) return kEndOfIndex;
 
   auto* entries = static_cast<BYTE*>(AllocGlobalBlock(descriptors * kFieldEntrySize));
@@ -127,10 +138,13 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
     char letter = static_cast<char>(desc[11]);
     BYTE length = desc[16];
     BYTE decimals = desc[17];
-    UINT bytes = (letter == 'X') ? 8 : length;
+    // Text fields longer than 255 keep the high byte of their length in the decimals byte, as the
+    // programs that write them (and the other readers) have it.
+    BOOL text = UpperAscii(letter) == 'C';
+    UINT bytes = letter == 'X' ? 8 : text ? length + 256u * decimals : length;
 
     FieldEntry e{};
-    e.width = length;
+    e.width = static_cast<WORD>(bytes);
     BOOL usable = count < kMaxDbfFields;
     switch (UpperAscii(letter)) {
       case 'C':
@@ -172,6 +186,12 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
       out->hasUnsupportedFields = TRUE;
       fileOffset += bytes;
       continue;
+    }
+    // A field without bytes holds nothing: its descriptor is damaged.
+    if (bytes == 0) {
+      FreeGlobalBlock(entries);
+      FreeGlobalBlock(names);
+      return kEngineDamaged;
     }
 
     char name[kDbfNameSize + 1] = {};

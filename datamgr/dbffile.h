@@ -82,10 +82,13 @@ struct DbfFieldLayout {
   BOOL hasUnsupportedFields;
 };
 
-// Reads the descriptors up to the terminator or the header length. -1025 without a usable field,
-// -1003 for a record length of 32768 or more, -1002 when the fields do not fit the record length
-// (or it is 0) or the header is shorter than its own first 32 bytes, -1000 without memory.
-SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out);
+// Reads the descriptors up to the terminator or the header length (byteAfterHeader: the file's byte
+// at the header length, -1 when unknown or at the end). -1025 without a usable field, -1003 for a
+// record length of 32768 or more, -1002 when the fields do not fit the record length (or it is 0),
+// a usable field takes no bytes, the header length cuts the descriptors short or the header is
+// shorter than its own first 32 bytes, -1000 without memory.
+SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out,
+                     int byteAfterHeader = -1);
 void FreeDbfFieldLayout(DbfFieldLayout* layout);
 
 // The number of records a file really holds: the header's count when the file bears it out; a

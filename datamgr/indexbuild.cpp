@@ -91,9 +91,9 @@ SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key) {
   if (fieldIndex < 0 || fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
   FieldEntry f;
   LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
-  BYTE slot[kMaxKeyLength];
-  DecodeFieldValue(t, f, record, slot);
-  FieldSlotToKey(f.type, FieldKeyLength(f), slot, key);
+  FieldSlot slot(f);
+  DecodeFieldValue(t, f, record, slot.data());
+  FieldSlotToKey(f.type, FieldKeyLength(f), slot.data(), key);
   return kEngineOk;
 }
 
@@ -214,6 +214,8 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
     keyLength = EXPRSIZES(keys);
     if (keyLength == 0) return kEngineCannotServe;
   }
+  // Keys are held in buffers of the longest key (a text field may be wider).
+  if (keyLength > kMaxKeyLength) return kEngineCannotServe;
   WORD found = 0;
   if (existing == nullptr && ReuseIndex(t, fieldIndex, keys, mode, &found)) {
     *position = found;

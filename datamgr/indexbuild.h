@@ -10,8 +10,8 @@ struct ExprList;
 
 // fieldIndex: the field of a single-field index, or -1 with keys for an expression index; mode 1
 // (rebuilt when found stale) or 3; existing: a stale descriptor to rebuild, or null. Stores the
-// descriptor's position (from 0). 0, -3, -6, -999 (cancelled), -1000, -1038, -1040, or a companion,
-// sorter or page code.
+// descriptor's position (from 0). 0, -3, -6, -999 (cancelled), -1000, -1038, -1040, -2008 (a key
+// longer than the engine's keys), or a companion, sorter or page code.
 SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
                  IndexDescriptor* existing);
 // The position of a usable descriptor for the field (or, with field -1, for an equal expression

@@ -141,6 +141,13 @@ SHORT ReadHeaderBytes(OpenTableRecord* t, BYTE* buffer, UINT count, UINT* got) {
   return status == kEngineNothingDone ? kEngineOk : status;
 }
 
+// One byte of the table file, -1 at its end or when it cannot be read.
+int ByteAt(OpenTableRecord* t, LONG offset) {
+  BYTE byte = 0;
+  if (_llseek(t->dbfHandle, offset, FILE_BEGIN) != offset || _lread(t->dbfHandle, &byte, 1) != 1) return -1;
+  return byte;
+}
+
 void FreeTableBlocks(OpenTableRecord* t) {
   FreeGlobalBlock(t->fieldEntries);
   FreeGlobalBlock(t->dbfNames);
@@ -529,7 +536,9 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
     } else {
       status = ReadHeaderBytes(t, header, head.headerLength, &got);
       if (status == kEngineOk && got < head.headerLength) status = kEngineDamaged;
-      if (status == kEngineOk) status = ParseDbfFields(header, head.headerLength, head.recordLength, &layout);
+      if (status == kEngineOk)
+        status = ParseDbfFields(header, head.headerLength, head.recordLength, &layout,
+                                ByteAt(t, head.headerLength));
       FreeGlobalBlock(header);
     }
   }

@@ -201,22 +201,40 @@ BOOL MatchContinuation(OpenTableRecord* t, IndexDescriptor* d, const BYTE* key, 
 
 enum class IndexRead { First, Last, Next, Prev };
 
-// Collects up to asked positions from the cursor; the cursor stays on the last one collected.
-SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* key, DWORD position, WORD asked,
-                       OpenTableRecord* t, std::vector<DWORD>* positions) {
-  positions->clear();
+// The entries collected for a batch, each with its key as the index holds it.
+struct Collected {
+  std::vector<DWORD> positions;
+  std::vector<BYTE> keys;  // kMaxKeyLength bytes an entry
+  const BYTE* Key(size_t i) const { return keys.data() + i * kMaxKeyLength; }
+};
+
+// The caller's key cut to the index's key length, so that comparing garbage stops inside it.
+void CopyCallerKey(const IndexDescriptor* d, const BYTE* key, BYTE* out) {
+  std::memset(out, 0, kMaxKeyLength + 1);
+  if (key != nullptr) std::memcpy(out, key, std::min<WORD>(d->keyLength, kMaxKeyLength));
+}
+
+// Collects up to asked entries from the cursor; the cursor stays on the last one collected.
+SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey, DWORD position, WORD asked,
+                       OpenTableRecord* t, Collected* got) {
+  got->positions.clear();
+  got->keys.clear();
   DWORD* ref = nullptr;
   BOOL forward = how == IndexRead::First || how == IndexRead::Next;
   SHORT status = kEngineOk;
   BOOL end = FALSE;
+  BYTE given[kMaxKeyLength + 1];
+  CopyCallerKey(d, callerKey, given);
   if (how == IndexRead::First) {
     status = FirstIndexEntry(&ref);
   } else if (how == IndexRead::Last) {
     status = LastIndexEntry(&ref);
-  } else if (MatchContinuation(t, d, key, position, forward ? kKindForward : kKindBackward, &end)) {
+  } else if (MatchContinuation(t, d, callerKey == nullptr ? nullptr : given, position,
+                               forward ? kKindForward : kKindBackward, &end)) {
     if (end) return kEngineOk;
     status = forward ? NextIndexEntry(&ref) : PrevIndexEntry(&ref);
   } else {
+    const BYTE* key = ResumeKey(t, d, given, position);
     status = SearchIndexKey(key, &ref);
     if (status >= 0) {
       // Equal keys are ordered by position: pass over what lies before the given record.
@@ -240,8 +258,10 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* key, DWORD
     }
   }
   while (status == kEngineOk) {
-    positions->push_back(*ref);
-    if (positions->size() >= asked) break;
+    got->positions.push_back(*ref);
+    got->keys.resize(got->positions.size() * kMaxKeyLength, 0);
+    status = CopyCurrentKey(got->keys.data() + (got->positions.size() - 1) * kMaxKeyLength);
+    if (status != kEngineOk || got->positions.size() >= asked) break;
     status = forward ? NextIndexEntry(&ref) : PrevIndexEntry(&ref);
   }
   return status == kEndOfIndex ? kEngineOk : status;
@@ -253,11 +273,12 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
   *count = 0;
   if (how == IndexRead::First || how == IndexRead::Last) t->continuation.position = 0;
   if (number > t->indexCount) return kNoSuchIndex;
+  if (asked == 0) return kEngineOk;
   IndexDescriptor* d = &t->indexEntries[number - 1];
   SHORT status = LockReadersMarker(t, TRUE);
   if (status != kEngineOk) return status;
   BOOL forward = how == IndexRead::First || how == IndexRead::Next;
-  std::vector<DWORD> positions;
+  Collected got;
   std::vector<FieldEntry> fields = LoadFieldEntries(t);
   BYTE* out = buffer;
   WORD delivered = 0;
@@ -268,7 +289,7 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
       UnlockReadersMarker(t);
       return status;
     }
-    status = CollectPositions(d, how, key, position, asked, t, &positions);
+    status = CollectPositions(d, how, key, position, asked, t, &got);
     ReleaseIndexLock(t, d);
     if (status != kEngineOk) {
       UnlockReadersMarker(t);
@@ -277,7 +298,7 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
     out = buffer;
     delivered = 0;
     BOOL stale = FALSE;
-    for (DWORD p : positions) {
+    for (DWORD p : got.positions) {
       status = ReadFileRecord(p, FALSE, TRUE);
       if (status == kEngineNothingDone) {
         result = how == IndexRead::Last ? kEngineOk : kEngineNothingDone;
@@ -303,21 +324,18 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
       return kNoSuchIndex;
     }
   }
-  ReadContinuation& c = t->continuation;
-  c.index = d;
-  if (delivered > 0 && delivered == asked && delivered == positions.size()) {
-    GetIndexCursor(&c.page, &c.entry, &c.reference);
-    c.position = positions.back();
-    if (CopyCurrentKey(c.key) != kEngineOk) c.position = 0;
-  } else if (delivered > 0) {
-    c.entry = -1;
+  // The continuation names the last record delivered, its key as the index holds it, and the kind
+  // of read, so that the next call of the same kind goes on from here whatever key it is given.
+  if (delivered > 0) {
+    ReadContinuation& c = t->continuation;
+    c.index = d;
     c.kind = forward ? kKindForward : kKindBackward;
-    c.position = ReadLE32(out - t->memoryRecordLength);
-    if (d->fieldIndex >= 0) {
-      FieldEntry f;
-      LoadFieldEntry(t->fieldEntries + d->fieldIndex * kFieldEntrySize, &f);
-      FieldSlotToKey(d->keyKind, d->keyLength, out - t->memoryRecordLength + f.memoryOffset, c.key);
-    }
+    c.position = got.positions[delivered - 1];
+    std::memcpy(c.key, got.Key(delivered - 1), kMaxKeyLength);
+    if (delivered == asked && delivered == got.positions.size())
+      GetIndexCursor(&c.page, &c.entry, &c.reference);
+    else
+      c.entry = -1;  // the end was reached
   }
   UnlockReadersMarker(t);
   *count = delivered;
@@ -327,6 +345,14 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
 }  // namespace
 
 // --- Decoding ----------------------------------------------------------------------------------------
+
+const BYTE* ResumeKey(const OpenTableRecord* t, const IndexDescriptor* index, const BYTE* key,
+                      DWORD position) {
+  const ReadContinuation& c = t->continuation;
+  if (index->keyKind == kExpressionKey && c.position != 0 && c.position == position && c.index == index)
+    return c.key;
+  return key;
+}
 
 BOOL ContinueFromSaved(OpenTableRecord* t, IndexDescriptor* index, const BYTE* key, DWORD position, WORD kind,
                        BOOL* end) {
@@ -453,7 +479,8 @@ SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprConte
   if (t == nullptr || field >= t->fieldCount) return kFieldIndexInvalid;
   FieldEntry f;
   LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
-  BYTE slot[kMaxKeyLength + 8];
+  FieldSlot buffer(f);
+  BYTE* slot = buffer.data();
   DecodeFieldValue(t, f, reinterpret_cast<const BYTE*>(context), slot);
   UINT size = f.type == kValueNumber    ? 8
               : f.type == kValueText    ? f.width + 1u
@@ -591,14 +618,16 @@ SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, con
   if (status != kEngineOk) return status;
   DWORD* ref = nullptr;
   DWORD passed = 0;
+  BYTE given[kMaxKeyLength + 1];
+  CopyCallerKey(d, key, given);
   for (int round = 0; round < 2; ++round) {
     passed = 0;
     if (key == nullptr || position == nullptr) {
       status = FirstIndexEntry(&ref);
     } else {
-      status = SearchIndexKey(key, &ref);
+      status = SearchIndexKey(given, &ref);
       while (status >= 0) {
-        SHORT c = CompareIndexEntry(key);
+        SHORT c = CompareIndexEntry(given);
         if (!(c == 2 || (c == 0 && *ref < *position))) {
           status = c < 0 ? c : kEngineOk;
           break;
@@ -616,7 +645,7 @@ SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, con
     *skip = passed;  // the index ended first: land on its last entry
   }
   // From the landing entry on, read as ReadNext does from the entry before it.
-  BYTE landingKey[kMaxKeyLength];
+  BYTE landingKey[kMaxKeyLength] = {};
   CopyCurrentKey(landingKey);
   DWORD landing = *ref;
   *count = asked;

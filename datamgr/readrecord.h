@@ -3,6 +3,8 @@
 // order and in index order (at most 100 records a call, with a continuation point).
 #pragma once
 
+#include <vector>
+
 #include "datamgr/dbffile.h"
 #include "expr/velqexpr.h"
 #include "wintypes.h"
@@ -21,6 +23,11 @@ SHORT CurrentRecordCount(OpenTableRecord* table, DWORD* count);
 // read had reached the end, so nothing follows.
 BOOL ContinueFromSaved(OpenTableRecord* table, IndexDescriptor* index, const BYTE* key, DWORD position,
                        WORD kind, BOOL* end);
+// The key to seek when going on after (key, position) without the cursor's saved place: for an
+// expression index whose continuation point names that record, the key the index held for it (a
+// caller cannot always make an expression's key, and a wrong one would start the read over).
+const BYTE* ResumeKey(const OpenTableRecord* table, const IndexDescriptor* index, const BYTE* key,
+                      DWORD position);
 // Reads file record p into the current table's recordImage: 0, 1000 for a short read, -1012, -1013,
 // -3, -1006, -5. keepLock keeps the record locked afterwards; held: the caller holds the lock.
 SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held);
@@ -29,6 +36,18 @@ SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held);
 SHORT DecodeRecordImage(const BYTE* image, BYTE** out, DWORD position);
 // One field's slot (flag byte and value) from a file record.
 void DecodeFieldValue(const OpenTableRecord* table, const FieldEntry& field, const BYTE* image, BYTE* slot);
+// Room for one field's slot: on the stack, or on the heap for a text field too wide for it.
+class FieldSlot {
+ public:
+  explicit FieldSlot(const FieldEntry& field) {
+    if (field.type == kValueText && field.width + 2u > sizeof stack_) wide_.resize(field.width + 2u);
+  }
+  BYTE* data() { return wide_.empty() ? stack_ : wide_.data(); }
+
+ private:
+  BYTE stack_[616];
+  std::vector<BYTE> wide_;
+};
 // The field-value callback of key expressions: the context is the file record.
 SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 

@@ -140,7 +140,7 @@ SHORT Resume(OpenTableRecord* t, IndexDescriptor* d, const BYTE* lastKey, DWORD 
     if (*none) return kEngineOk;
     return backward ? PrevIndexEntry(ref) : NextIndexEntry(ref);
   }
-  return SeekPast(lastKey, position, !backward, ref);
+  return SeekPast(ResumeKey(t, d, lastKey, position), position, !backward, ref);
 }
 
 // Reads the records of the hits into memory records. *stale: a record found was deleted.
