@@ -514,6 +514,8 @@ class SharedReadTest : public IndexReadTest {
  protected:
   void SetUp() override {
     IndexReadTest::SetUp();
+    // Opened shared, so that another open of the file is admitted beside the table's.
+    *GetEngineSharing() = EngineSharing{0, 0, 1};
     SetLockWait(10);
   }
   void TearDown() override {

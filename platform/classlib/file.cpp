@@ -70,7 +70,8 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   } else if (nOpenFlags & modeCreate) {
     if (nOpenFlags & modeNoTruncate) h = _lopen(lpszFileName, access | share);
     if (h == HFILE_ERROR && (!(nOpenFlags & modeNoTruncate) || GetLastDosError() == kDosFileNotFound)) {
-      h = _lcreat(lpszFileName, ATTR_NORMAL);
+      OFSTRUCT record;
+      h = OpenFile(lpszFileName, &record, OF_CREATE | OF_READWRITE | share);
       // A new file is opened read-write underneath; keep the access asked for.
       if (h != HFILE_ERROR && access != OF_READWRITE) {
         _lclose(h);

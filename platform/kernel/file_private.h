@@ -17,11 +17,31 @@ struct HandleAccess {
   bool lockable = false;  // the descriptor was opened for writing, so its locks can be exclusive
 };
 
+// What a handle holds of its file's sharing besides its own locks, given back when it is closed.
+struct ShareClaim {
+  bool compat = false;  // counted as a user of the program's compatibility-mode anchor of the file
+  pid_t program = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The sharing-mode bits of an open's mode (OF_SHARE_COMPAT .. OF_SHARE_DENY_NONE).
+constexpr int kShareModeMask = 0x70;
+
+// Admits an open of a descriptor for the access (OF_READ, OF_WRITE, OF_READWRITE) in the sharing
+// mode against every other handle of the file, in this program or another, by the rules of DOS file
+// sharing, and takes what the handle then holds. FALSE with the error recorded: 32 when another
+// handle refuses the open, 12 for a sharing mode DOS does not know. readable and writable tell how
+// the descriptor itself was opened.
+bool ClaimShare(int fd, int access, int share, bool readable, bool writable, ShareClaim* claim);
+// Gives back a claim; the locks of a handle go with its descriptor.
+void ReleaseShare(const ShareClaim& claim);
+
 // Registers a descriptor opened by the layer.
-void AddHandle(int fd, HandleAccess access);
+void AddHandle(int fd, HandleAccess access, const ShareClaim& claim = {});
 // Looks a handle up: FALSE (and error 6) when it is not one of the layer's.
 bool FindHandle(HFILE file, HandleAccess* access);
-// Forgets a handle and the locks recorded for it.
+// Forgets a handle and the locks recorded for it, and gives back its sharing claim.
 void RemoveHandle(int fd);
 // The regions a handle has locked: adding fails when one overlaps, removing when no region has
 // exactly this offset and length.
@@ -34,10 +54,10 @@ UINT Fail(UINT error);
 // folder on the way (3).
 UINT FailForPath(int error, const std::string& systemPath);
 
-// Opens a resolved name for the access asked (read-write underneath when the file allows it);
-// flags are extra open flags (O_CREAT, O_TRUNC, O_EXCL). The descriptor, or -1 with the DOS error
-// recorded.
-int OpenResolved(const std::string& systemPath, int access, int flags, mode_t mode);
+// Opens a resolved name for the access asked (read-write underneath when the file allows it) in the
+// sharing mode (OF_SHARE_*); flags are extra open flags (O_CREAT, O_TRUNC, O_EXCL), and a file is
+// cut only once the open is admitted. The descriptor, or -1 with the DOS error recorded.
+int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode);
 
 // The folder of temporary files as a system name, without a trailing separator.
 std::string TempDirectory();

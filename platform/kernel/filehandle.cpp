@@ -23,6 +23,7 @@ struct Region {
 
 struct OpenHandle {
   HandleAccess access;
+  ShareClaim share;
   std::vector<Region> locks;
 };
 
@@ -44,10 +45,10 @@ bool Overlaps(const Region& r, DWORD offset, DWORD length) {
 
 }  // namespace
 
-void AddHandle(int fd, HandleAccess access) {
+void AddHandle(int fd, HandleAccess access, const ShareClaim& claim) {
   HandleTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
-  t.handles[fd] = OpenHandle{access, {}};
+  t.handles[fd] = OpenHandle{access, claim, {}};
 }
 
 bool FindHandle(HFILE file, HandleAccess* access) {
@@ -63,9 +64,16 @@ bool FindHandle(HFILE file, HandleAccess* access) {
 }
 
 void RemoveHandle(int fd) {
-  HandleTable& t = Table();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  t.handles.erase(fd);
+  ShareClaim claim;
+  {
+    HandleTable& t = Table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.handles.find(fd);
+    if (it == t.handles.end()) return;
+    claim = it->second.share;
+    t.handles.erase(it);
+  }
+  ReleaseShare(claim);
 }
 
 bool RecordLock(int fd, DWORD offset, DWORD length) {
@@ -95,15 +103,20 @@ bool ForgetLock(int fd, DWORD offset, DWORD length) {
   return false;
 }
 
-int OpenResolved(const std::string& systemPath, int access, int flags, mode_t mode) {
+int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode) {
   HandleAccess granted;
   granted.read = access != OF_WRITE;
   granted.write = access != OF_READ;
+  // A file is cut only once the open is admitted: another handle may be refusing it.
+  bool cut = (flags & O_TRUNC) != 0;
+  flags &= ~O_TRUNC;
   // Read-write first, so that the handle's region locks can be exclusive.
   int fd = open(systemPath.c_str(), O_RDWR | O_CLOEXEC | flags, mode);
+  bool readable = fd >= 0;
   granted.lockable = fd >= 0;
   if (fd < 0 && !granted.write && errno != ENOENT && errno != ENOTDIR) {
-    fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | (flags & ~(O_CREAT | O_TRUNC | O_EXCL)));
+    fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | (flags & ~(O_CREAT | O_EXCL)));
+    readable = fd >= 0;
   } else if (fd < 0 && !granted.read && errno != ENOENT && errno != ENOTDIR) {
     fd = open(systemPath.c_str(), O_WRONLY | O_CLOEXEC | flags, mode);
     granted.lockable = fd >= 0;
@@ -118,7 +131,19 @@ int OpenResolved(const std::string& systemPath, int access, int flags, mode_t mo
     Fail(kDosAccessDenied);
     return -1;
   }
-  AddHandle(fd, granted);
+  ShareClaim claim;
+  if (!ClaimShare(fd, access, share, readable, granted.lockable, &claim)) {
+    close(fd);
+    return -1;
+  }
+  if (cut && ftruncate(fd, 0) != 0) {
+    int error = errno;
+    ReleaseShare(claim);
+    close(fd);
+    Fail(DosErrorFromErrno(error));
+    return -1;
+  }
+  AddHandle(fd, granted, claim);
   return fd;
 }
 
@@ -215,7 +240,7 @@ HFILE _lopen(LPCSTR name, int mode) {
     Fail(error);
     return HFILE_ERROR;
   }
-  int fd = OpenResolved(path, access, 0, 0);
+  int fd = OpenResolved(path, access, mode & kShareModeMask, 0, 0);
   return fd < 0 ? HFILE_ERROR : fd;
 }
 
@@ -226,7 +251,8 @@ HFILE _lcreat(LPCSTR name, int attribute) {
     return HFILE_ERROR;
   }
   mode_t mode = (attribute & ATTR_READONLY) ? 0444 : 0666;
-  int fd = OpenResolved(path, OF_READWRITE, O_CREAT | O_TRUNC, mode);
+  // A created file is open in compatibility mode, as DOS creates it.
+  int fd = OpenResolved(path, OF_READWRITE, OF_SHARE_COMPAT, O_CREAT | O_TRUNC, mode);
   return fd < 0 ? HFILE_ERROR : fd;
 }
 

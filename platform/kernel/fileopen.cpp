@@ -68,12 +68,13 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
   }
   int access = style & 0x0F;
   if (access > OF_READWRITE) return FailOpen(record, kDosInvalidAccess);
+  int share = static_cast<int>(style) & kShareModeMask;
   int fd;
   if (style & OF_CREATE) {
     // Creating gives read-write access unless writing alone was asked for.
-    fd = OpenResolved(path, access == OF_WRITE ? OF_WRITE : OF_READWRITE, O_CREAT | O_TRUNC, 0666);
+    fd = OpenResolved(path, access == OF_WRITE ? OF_WRITE : OF_READWRITE, share, O_CREAT | O_TRUNC, 0666);
   } else {
-    fd = OpenResolved(path, access, 0, 0);
+    fd = OpenResolved(path, access, share, 0, 0);
   }
   if (fd < 0) return FailOpen(record, GetLastDosError());
   record->Reserved1 = 0;

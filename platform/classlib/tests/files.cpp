@@ -82,7 +82,7 @@ TEST_F(FileTest, RenameRemoveAndLocks) {
   const std::string a = Path("a.dat");
   const std::string b = Path("b.dat");
   {
-    CFile f(a.c_str(), CFile::modeCreate | CFile::modeReadWrite);
+    CFile f(a.c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone);
     f.Write("abcd", 4);
     f.LockRange(0, 2);
     CFile other(a.c_str(), CFile::modeRead | CFile::shareDenyNone);

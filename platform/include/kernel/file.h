@@ -13,8 +13,16 @@
 //
 // A handle (HFILE) is the system's file descriptor. Every handle is opened for reading and writing
 // underneath when the file allows it, so that its region locks can be exclusive; the access asked for
-// is enforced here (a write through a read-only handle fails with 5). Sharing modes are accepted and
-// not enforced: region locks are what coordinates programs.
+// is enforced here (a write through a read-only handle fails with 5).
+//
+// Sharing modes hold as under DOS file sharing, between the handles of one program and between
+// programs: an open that another open handle of the file refuses fails with 32. A handle in a mode
+// other than compatibility mode is refused when it would read (write) a file another handle denies
+// reading (writing) to, or deny what another handle does; a handle in exclusive mode denies both.
+// Compatibility-mode handles (the mode 0 of _lopen and the handles _lcreat makes) of one program live
+// together but exclude every handle in another mode and every handle of another program; a file
+// with the read-only attribute opened for reading in compatibility mode counts as deny-write. The
+// sharing marks are released when the handle is closed or its program ends.
 #pragma once
 
 #include <string>
@@ -86,8 +94,9 @@ constexpr int kDosMaxPath = 144;
 
 // Opens an existing file; mode is an access (OF_READ, OF_WRITE, OF_READWRITE) with a sharing mode.
 HFILE _lopen(LPCSTR name, int mode);
-// Creates (or truncates) a file and opens it for reading and writing. Attribute ATTR_READONLY makes
-// the file read-only for later opens; the other attribute bits are accepted and ignored.
+// Creates (or truncates) a file and opens it for reading and writing in compatibility mode; a file
+// another handle refuses is left as it was. Attribute ATTR_READONLY makes the file read-only for
+// later opens; the other attribute bits are accepted and ignored.
 HFILE _lcreat(LPCSTR name, int attribute);
 // The bytes read or written, HFILE_ERROR (as UINT or LONG) on failure. A read stops early only at
 // the end of the file. A write of zero bytes cuts (or extends) the file at the current position.

@@ -1,0 +1,194 @@
+// DOS sharing modes, between the handles of one program and between programs.
+//
+// Each handle states what it does and what it denies as shared open-file-description locks on single
+// bytes of a range far past any DOS region lock (those take 32-bit offsets), and an open tests the
+// bytes that would refuse it. Such locks belong to the handle's own open file description, so two
+// handles of one program see each other as two programs do, and the system drops them when the
+// handle is closed or its program ends.
+//
+// Compatibility mode is the exception DOS makes: any number of compatibility-mode handles of one
+// program live together, but not with a handle in another mode, nor with a handle of another
+// program. One descriptor per file and program (the anchor) holds the program's compatibility mark,
+// so a test made through the anchor sees only the marks of other programs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "file_private.h"
+
+namespace velq_file {
+namespace {
+
+// The bytes of the reserved range, near the top of the file offsets.
+constexpr off_t kShareBase = std::numeric_limits<off_t>::max() - 15;
+enum ShareByte : off_t {
+  kReading = 0,
+  kWriting = 1,
+  kDenyingRead = 2,
+  kDenyingWrite = 3,
+  kSharingMode = 4,  // held by every handle not in compatibility mode
+  kCompatMode = 5,   // held by the anchors of programs with compatibility-mode handles
+  kGate = 6,         // held exclusively while an open takes and tests its bytes
+};
+
+enum SetResult { kSet, kTaken, kUnsupported };
+
+SetResult SetByte(int fd, ShareByte byte, short type, bool wait = false) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kShareBase + byte;
+  lock.l_len = 1;
+  while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EAGAIN || errno == EACCES ? kTaken : kUnsupported;
+  }
+  return kSet;
+}
+
+// Whether another open file description holds the byte.
+bool HeldElsewhere(int fd, ShareByte byte) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kShareBase + byte;
+  lock.l_len = 1;
+  return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// Serialises the takes and tests of opens of one file, so that two opens that would refuse each
+// other cannot both pass. Only a descriptor open for writing can hold it; without one an open
+// still never admits a conflict, and at worst two racing opens are both refused.
+class Gate {
+ public:
+  Gate(int fd, bool writable) : fd_(writable && SetByte(fd, kGate, F_WRLCK, true) == kSet ? fd : -1) {}
+  ~Gate() {
+    if (fd_ >= 0) SetByte(fd_, kGate, F_UNLCK);
+  }
+  Gate(const Gate&) = delete;
+  Gate& operator=(const Gate&) = delete;
+
+ private:
+  int fd_;
+};
+
+struct Anchor {
+  int fd = -1;
+  int users = 0;
+};
+
+struct AnchorTable {
+  std::mutex mutex;
+  // By program as well: a child made by fork is a program of its own, with anchors of its own.
+  std::map<std::tuple<pid_t, dev_t, ino_t>, Anchor> anchors;
+};
+
+AnchorTable& Anchors() {
+  static AnchorTable table;
+  return table;
+}
+
+// The program's anchor of the file, one more user counted: its descriptor, or -1 when none can be
+// opened or locked.
+int TakeAnchor(int fd, const struct stat& st, pid_t program) {
+  AnchorTable& t = Anchors();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  Anchor& a = t.anchors[{program, st.st_dev, st.st_ino}];
+  if (a.fd < 0) {
+    // A new description of the same file, whatever has happened to its name since.
+    std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int anchor = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat seen;
+    if (anchor >= 0 && (fstat(anchor, &seen) != 0 || seen.st_dev != st.st_dev || seen.st_ino != st.st_ino ||
+                        SetByte(anchor, kCompatMode, F_RDLCK) != kSet)) {
+      close(anchor);
+      anchor = -1;
+    }
+    if (anchor < 0) {
+      t.anchors.erase({program, st.st_dev, st.st_ino});
+      return -1;
+    }
+    a.fd = anchor;
+  }
+  ++a.users;
+  return a.fd;
+}
+
+void DropAnchor(pid_t program, dev_t device, ino_t inode) {
+  AnchorTable& t = Anchors();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.anchors.find({program, device, inode});
+  if (it == t.anchors.end() || --it->second.users > 0) return;
+  close(it->second.fd);
+  t.anchors.erase(it);
+}
+
+}  // namespace
+
+bool ClaimShare(int fd, int access, int share, bool readable, bool writable, ShareClaim* claim) {
+  *claim = ShareClaim{};
+  int mode = share & kShareModeMask;
+  if (mode > OF_SHARE_DENY_NONE) {
+    Fail(kDosInvalidAccess);
+    return false;
+  }
+  struct stat st;
+  // Locks of a handle that may not read its file could only be exclusive: such a handle goes
+  // unchecked, as on a system without file sharing.
+  if (!readable || fstat(fd, &st) != 0) return true;
+  bool reads = access != OF_WRITE;
+  bool writes = access != OF_READ;
+  // DOS reads a file with the read-only attribute in compatibility mode as if denying writes.
+  if (mode == OF_SHARE_COMPAT && !writes && (st.st_mode & 0222) == 0) mode = OF_SHARE_DENY_WRITE;
+  Gate gate(fd, writable);
+
+  if (mode == OF_SHARE_COMPAT) {
+    pid_t program = getpid();
+    int anchor = TakeAnchor(fd, st, program);
+    if (anchor < 0) return true;
+    if (HeldElsewhere(fd, kSharingMode) || HeldElsewhere(anchor, kCompatMode)) {
+      DropAnchor(program, st.st_dev, st.st_ino);
+      Fail(kDosSharingViolation);
+      return false;
+    }
+    *claim = ShareClaim{true, program, st.st_dev, st.st_ino};
+    return true;
+  }
+
+  bool deniesRead = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_READ;
+  bool deniesWrite = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_WRITE;
+  // Taken before testing, so that of two opens racing without the gate at least one sees the other.
+  std::pair<bool, ShareByte> marks[] = {{reads, kReading},
+                                        {writes, kWriting},
+                                        {deniesRead, kDenyingRead},
+                                        {deniesWrite, kDenyingWrite},
+                                        {true, kSharingMode}};
+  for (auto [wanted, byte] : marks) {
+    if (wanted && SetByte(fd, byte, F_RDLCK) == kUnsupported) return true;
+  }
+  bool refused = HeldElsewhere(fd, kCompatMode) || (reads && HeldElsewhere(fd, kDenyingRead)) ||
+                 (writes && HeldElsewhere(fd, kDenyingWrite)) ||
+                 (deniesRead && HeldElsewhere(fd, kReading)) || (deniesWrite && HeldElsewhere(fd, kWriting));
+  if (refused) {
+    for (auto [wanted, byte] : marks) {
+      if (wanted) SetByte(fd, byte, F_UNLCK);
+    }
+    Fail(kDosSharingViolation);
+    return false;
+  }
+  return true;
+}
+
+void ReleaseShare(const ShareClaim& claim) {
+  if (claim.compat) DropAnchor(claim.program, claim.device, claim.inode);
+}
+
+}  // namespace velq_file

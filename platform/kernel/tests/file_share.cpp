@@ -1,0 +1,221 @@
+// Sharing modes: which second open DOS admits beside a first, in one program and between two, and
+// that a refused open leaves the file as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "file_testdir.h"
+#include "kernel/file.h"
+
+namespace {
+
+constexpr int kModes[] = {OF_SHARE_COMPAT, OF_SHARE_EXCLUSIVE, OF_SHARE_DENY_WRITE, OF_SHARE_DENY_READ,
+                          OF_SHARE_DENY_NONE};
+constexpr int kAccesses[] = {OF_READ, OF_WRITE, OF_READWRITE};
+constexpr const char* kModeNames[] = {"compat", "deny-all", "deny-write", "deny-read", "deny-none"};
+constexpr const char* kAccessNames[] = {"R", "W", "RW"};
+
+// The DOS answer: a row per first open (mode by mode, R W RW within each), a column per second
+// open in the same order. Y admitted, N refused; 1 admitted only when the file has the read-only
+// attribute (the places where DOS takes a compatibility-mode read of such a file as deny-write).
+constexpr const char* kDosAnswers[15] = {
+    "YYY NNN 1NN NNN 1NN",  // compat R
+    "YYY NNN NNN NNN NNN",  // compat W
+    "YYY NNN NNN NNN NNN",  // compat RW
+    "NNN NNN NNN NNN NNN",  // deny-all R
+    "NNN NNN NNN NNN NNN",  // deny-all W
+    "NNN NNN NNN NNN NNN",  // deny-all RW
+    "1NN NNN YNN NNN YNN",  // deny-write R
+    "NNN NNN NNN YNN YNN",  // deny-write W
+    "NNN NNN NNN NNN YNN",  // deny-write RW
+    "NNN NNN NYN NNN NYN",  // deny-read R
+    "NNN NNN NNN NYN NYN",  // deny-read W
+    "NNN NNN NNN NNN NYN",  // deny-read RW
+    "1NN NNN YYY NNN YYY",  // deny-none R
+    "NNN NNN NNN YYY YYY",  // deny-none W
+    "NNN NNN NNN NNN YYY",  // deny-none RW
+};
+
+struct OpenMode {
+  int mode;
+  std::string name;
+};
+
+std::vector<OpenMode> AllModes() {
+  std::vector<OpenMode> all;
+  for (int m = 0; m < 5; ++m) {
+    for (int a = 0; a < 3; ++a)
+      all.push_back({kModes[m] | kAccesses[a], std::string(kModeNames[m]) + " " + kAccessNames[a]});
+  }
+  return all;
+}
+
+// Whether DOS admits the second open beside the first (indexes into AllModes).
+bool DosAdmits(int first, int second, bool readOnlyFile, bool twoPrograms) {
+  char answer = kDosAnswers[first][second / 3 * 4 + second % 3];
+  // Compatibility mode belongs to one program: another program's compatibility-mode open of a
+  // writable file refuses and is refused like deny-all.
+  if (twoPrograms && !readOnlyFile && (first < 3 || second < 3)) return false;
+  return answer == 'Y' || (answer == '1' && readOnlyFile);
+}
+
+// A child that opens the file as told and holds the handle until told to close it.
+class Holder {
+ public:
+  explicit Holder(const std::string& name) {
+    started_ = turns_.Start([name](ChildTurns& t) {
+      HFILE f = HFILE_ERROR;
+      for (;;) {
+        char c = t.Receive();
+        if (c == 'q' || c == '\0') return 0;
+        if (c == 'c') {
+          if (f != HFILE_ERROR) _lclose(f);
+          f = HFILE_ERROR;
+          if (!t.Send('c')) return 1;
+          continue;
+        }
+        f = _lopen(name.c_str(), c - 1);
+        if (!t.Send(f != HFILE_ERROR ? 'o' : 'e')) return 1;
+      }
+    });
+  }
+  ~Holder() {
+    turns_.Send('q');
+    turns_.Wait();
+  }
+  bool started() const { return started_; }
+  bool Open(int mode) { return turns_.Send(static_cast<char>(mode + 1)) && turns_.Receive() == 'o'; }
+  bool Close() { return turns_.Send('c') && turns_.Receive() == 'c'; }
+
+ private:
+  ChildTurns turns_;
+  bool started_ = false;
+};
+
+using FileShare = TempFolderTest;
+
+// Every pair of a first and a second open, with the first held in this program or in another.
+void CheckEveryPair(const std::string& name, bool readOnlyFile, bool twoPrograms) {
+  std::vector<OpenMode> modes = AllModes();
+  Holder holder(name);
+  ASSERT_TRUE(!twoPrograms || holder.started());
+  for (size_t i = 0; i < modes.size(); ++i) {
+    // A read-only file cannot be opened for writing at all.
+    if (readOnlyFile && (modes[i].mode & 3) != OF_READ) continue;
+    for (size_t j = 0; j < modes.size(); ++j) {
+      if (readOnlyFile && (modes[j].mode & 3) != OF_READ) continue;
+      SCOPED_TRACE(modes[i].name + " then " + modes[j].name);
+      HFILE first = HFILE_ERROR;
+      if (twoPrograms) {
+        ASSERT_TRUE(holder.Open(modes[i].mode));
+      } else {
+        first = _lopen(name.c_str(), modes[i].mode);
+        ASSERT_NE(first, HFILE_ERROR);
+      }
+      SetLastDosError(0);
+      HFILE second = _lopen(name.c_str(), modes[j].mode);
+      if (DosAdmits(static_cast<int>(i), static_cast<int>(j), readOnlyFile, twoPrograms)) {
+        EXPECT_NE(second, HFILE_ERROR);
+      } else {
+        EXPECT_EQ(second, HFILE_ERROR);
+        EXPECT_EQ(GetLastDosError(), 32u);
+      }
+      if (second != HFILE_ERROR) _lclose(second);
+      if (twoPrograms) {
+        ASSERT_TRUE(holder.Close());
+      } else {
+        _lclose(first);
+      }
+    }
+  }
+}
+
+TEST_F(FileShare, EveryPairInOneProgramGetsTheDosAnswer) {
+  Make("t.dbf", "data");
+  CheckEveryPair(In("t.dbf"), false, false);
+}
+
+TEST_F(FileShare, EveryPairInTwoProgramsGetsTheDosAnswer) {
+  Make("t.dbf", "data");
+  CheckEveryPair(In("t.dbf"), false, true);
+}
+
+TEST_F(FileShare, AReadOnlyFileReadInCompatibilityModeCountsAsDenyWrite) {
+  Make("ro.dbf", "data");
+  chmod(In("ro.dbf").c_str(), 0444);
+  CheckEveryPair(In("ro.dbf"), true, false);
+  CheckEveryPair(In("ro.dbf"), true, true);
+}
+
+TEST_F(FileShare, ARefusedCreateLeavesTheFileWhole) {
+  Make("kept.dbf", "records");
+  std::string name = In("kept.dbf");
+  Holder holder(name);
+  ASSERT_TRUE(holder.started());
+  ASSERT_TRUE(holder.Open(OF_READWRITE | OF_SHARE_DENY_WRITE));
+  EXPECT_EQ(_lcreat(name.c_str(), 0), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 32u);
+  OFSTRUCT of{};
+  EXPECT_EQ(OpenFile(name.c_str(), &of, OF_CREATE | OF_READWRITE | OF_SHARE_EXCLUSIVE), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 32);
+  EXPECT_EQ(OpenFile(name.c_str(), &of, OF_EXIST | OF_READWRITE | OF_SHARE_DENY_NONE), HFILE_ERROR);
+  EXPECT_EQ(of.nErrCode, 32);
+  EXPECT_EQ(Contents("kept.dbf"), "records");
+  // Reading beside the other program's writes is what deny-write leaves open.
+  HFILE reader = OpenFile(name.c_str(), &of, OF_READ | OF_SHARE_DENY_NONE);
+  EXPECT_NE(reader, HFILE_ERROR);
+  _lclose(reader);
+  ASSERT_TRUE(holder.Close());
+  HFILE made = _lcreat(name.c_str(), 0);
+  ASSERT_NE(made, HFILE_ERROR);
+  _lclose(made);
+  EXPECT_EQ(Contents("kept.dbf"), "");
+}
+
+TEST_F(FileShare, TheMarksGoWithTheHandleAndTheProgram) {
+  Make("t.dbf", "data");
+  std::string name = In("t.dbf");
+  {
+    // Started first, so that it inherits no handle of this program.
+    Holder holder(name);
+    ASSERT_TRUE(holder.started());
+    // Two compatibility-mode handles of this program: closing one still keeps the other program out.
+    HFILE a = _lopen(name.c_str(), OF_READWRITE);
+    HFILE b = _lopen(name.c_str(), OF_READ);
+    ASSERT_NE(a, HFILE_ERROR);
+    ASSERT_NE(b, HFILE_ERROR);
+    _lclose(a);
+    EXPECT_FALSE(holder.Open(OF_READ));
+    _lclose(b);
+    EXPECT_TRUE(holder.Open(OF_READ | OF_SHARE_EXCLUSIVE));
+    EXPECT_EQ(_lopen(name.c_str(), OF_READ | OF_SHARE_DENY_NONE), HFILE_ERROR);
+  }
+  // The other program ended without closing its handle.
+  HFILE c = _lopen(name.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE);
+  EXPECT_NE(c, HFILE_ERROR);
+  _lclose(c);
+}
+
+TEST_F(FileShare, RegionLocksAndSharingModesLeaveEachOtherAlone) {
+  Make("t.dbf", "data");
+  std::string name = In("t.dbf");
+  HFILE a = _lopen(name.c_str(), OF_READWRITE | OF_SHARE_DENY_NONE);
+  ASSERT_NE(a, HFILE_ERROR);
+  ASSERT_EQ(DosLockFile(a, 0, 0xFFFFFFFFu), 0u);
+  HFILE b = _lopen(name.c_str(), OF_READWRITE | OF_SHARE_DENY_NONE);
+  ASSERT_NE(b, HFILE_ERROR);
+  EXPECT_EQ(DosLockFile(b, 0xFFFFFFFFu, 0xFFFFFFFFu), 0u);
+  EXPECT_EQ(DosLockFile(b, 10, 1), 33u);
+  _lclose(b);
+  _lclose(a);
+}
+
+TEST_F(FileShare, AnUnknownSharingModeIsRefused) {
+  Make("t.dbf", "data");
+  EXPECT_EQ(_lopen(In("t.dbf").c_str(), OF_READ | 0x50), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 12u);
+}
+
+}  // namespace
