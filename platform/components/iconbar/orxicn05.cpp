@@ -92,7 +92,7 @@ LRESULT Ask(Manager& m, WORD request, WPARAM wParam, LPARAM lParam) {
 
 // A whole text file through the kernel's file services (DOS names, any case).
 bool ReadWholeFile(LPCSTR path, std::string* text) {
-  HFILE file = _lopen(path, OF_READ);
+  HFILE file = _lopen(path, OF_READ | OF_SHARE_DENY_WRITE);
   if (file == HFILE_ERROR) return false;
   char chunk[1024];
   for (;;) {
