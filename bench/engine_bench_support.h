@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/stopwatch.h"
-#include "datamgr/builtin.h"
-#include "datamgr/dbffile.h"
-#include "datamgr/opentable.h"
+#include "datamgr/builtin/builtin.h"
+#include "datamgr/builtin/dbffile.h"
+#include "datamgr/builtin/opentable.h"
 #include "kernel/file.h"
 
 namespace bench {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
-#include "datamgr/indexbuild.h"
-#include "datamgr/opentable.h"
-#include "datamgr/readrecord.h"
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/readrecord.h"
 #include "kernel/file.h"
 
 #ifdef VELQ_HAVE_GDAL

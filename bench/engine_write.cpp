@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
-#include "datamgr/opentable.h"
-#include "datamgr/readrecord.h"
-#include "datamgr/recordbuffer.h"
-#include "datamgr/writerecord.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/readrecord.h"
+#include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/writerecord.h"
 #include "expr/velqexpr.h"
 #include "kernel/file.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
-#include "datamgr/indexbuild.h"
-#include "datamgr/opentable.h"
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/opentable.h"
 #include "kernel/file.h"
 
 namespace fs = std::filesystem;

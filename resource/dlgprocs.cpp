@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "datamgr/dbtypes.h"
-#include "datamgr/fieldservices.h"
+#include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "resource/listhelpers.h"
 #include "resource/modalrunners.h"
 #include "resource/pointerprops.h"
 #include "resource/progress.h"
 #include "utils/errreport.h"
+#include "utils/fieldservices.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "datamgr/fieldservices.h"
 #include "kernel.h"
 #include "resource/modalrunners.h"
 #include "user.h"
+#include "utils/fieldservices.h"
 
 IMPLEMENT_DYNAMIC(RDragSrcListBox, RListBox)
 

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <set>
 
-#include "datamgr/currentview.h"
 #include "kernel.h"
 #include "resource/gauge.h"
 #include "resource/modalrunners.h"
 #include "resource/progress_ids.h"
+#include "utils/currentview.h"
 #include "utils/errreport.h"
 #include "utils/propatoms.h"
 #include "utils/settings.h"

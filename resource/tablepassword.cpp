@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "datamgr/builtin/opentable.h"
 #include "datamgr/enginestatus.h"
-#include "datamgr/opentable.h"
 #include "kernel.h"
 #include "resource/modalrunners.h"
 #include "utils/dosfile.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "datamgr/fieldservices.h"
+#include "utils/fieldservices.h"
 #include "utils/submem.h"
 
 namespace {

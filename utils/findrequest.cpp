@@ -4,10 +4,10 @@
 
 #include "classlib/winapp.h"
 #include "classlib/wnd.h"
-#include "datamgr/docstream.h"
-#include "datamgr/findconditions.h"
 #include "user.h"
+#include "utils/docstream.h"
 #include "utils/errreport.h"
+#include "utils/findconditions.h"
 #include "utils/submem.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "datamgr/docstream.h"
+#include "utils/docstream.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 

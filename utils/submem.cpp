@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "datamgr/docstream.h"
 #include "kernel/memory.h"
+#include "utils/docstream.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "classlib/cstring.h"
-#include "datamgr/currentview.h"
-#include "datamgr/fieldservices.h"
 #include "kernel.h"
 #include "user.h"
+#include "utils/currentview.h"
+#include "utils/fieldservices.h"
 #include "utils/resource_ids.h"
 #include "utils/submem.h"
 

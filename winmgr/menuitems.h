@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "classlib/object.h"
-#include "datamgr/docstream.h"
 #include "user.h"
+#include "utils/docstream.h"
 #include "wintypes.h"
 
 class RMenuList;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "datamgr/dispatch.h"
+#include "datamgr/engine/dispatch.h"
 #include "display.h"
 #include "platform/classlib/userbridge.h"
 #include "user.h"

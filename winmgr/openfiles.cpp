@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/dbtypes.h"
-#include "datamgr/documents.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "shell.h"
 #include "user.h"

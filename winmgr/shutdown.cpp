@@ -1,7 +1,7 @@
 // The release of everything after the loop, also after a failed start, in a fixed order.
 #include <cstdlib>
 
-#include "datamgr/connections.h"
+#include "datamgr/engine/connections.h"
 #include "heap.h"
 #include "winmgr/dlgcomponent.h"
 #include "winmgr/helpsplash.h"

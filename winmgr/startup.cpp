@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "datamgr/connections.h"
-#include "datamgr/dispatch.h"
-#include "datamgr/opentable.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/engine/connections.h"
+#include "datamgr/engine/dispatch.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/dialogkeys.h"
@@ -15,8 +15,8 @@
 #include "resource/listclasses.h"
 #include "resource/messagedialog.h"
 #include "resource/progress.h"
-#include "resource/tablepassword.h"
 #include "resource/tabbox.h"
+#include "resource/tablepassword.h"
 #include "resource/widelistbox.h"
 #include "utils/errreport.h"
 #include "utils/handlelist.h"

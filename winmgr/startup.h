@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/dbtypes.h"
+#include "datamgr/engine/dbtypes.h"
 #include "user.h"
 #include "wintypes.h"
 

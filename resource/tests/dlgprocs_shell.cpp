@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/dbtypes.h"
+#include "datamgr/engine/dbtypes.h"
 #include "resource/dlgprocs.h"
 #include "resource/modalrunners.h"
 #include "resource/progress.h"

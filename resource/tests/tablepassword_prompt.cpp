@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/opentable.h"
 #include "datamgr/enginestatus.h"
-#include "datamgr/opentable.h"
 #include "kernel.h"
 #include "resource/tablepassword.h"
 #include "resource/tests/dialog_idle.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/docstream.h"
-#include "datamgr/fieldservices.h"
-#include "datamgr/findconditions.h"
 #include "heap.h"
 #include "kernel.h"
 #include "user.h"
+#include "utils/docstream.h"
 #include "utils/fieldorder.h"
+#include "utils/fieldservices.h"
+#include "utils/findconditions.h"
 #include "utils/findrequest.h"
 #include "utils/message.h"
 #include "utils/submem.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/docstream.h"
 #include "heap.h"
+#include "utils/docstream.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/stringlist.h"

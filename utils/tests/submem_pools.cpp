@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/docstream.h"
 #include "heap.h"
 #include "kernel/memory.h"
+#include "utils/docstream.h"
 
 namespace {
 

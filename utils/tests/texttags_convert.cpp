@@ -7,8 +7,8 @@
 #include <string>
 
 #include "classlib/cstring.h"
-#include "datamgr/fieldservices.h"
 #include "user.h"
+#include "utils/fieldservices.h"
 #include "utils/submem.h"
 #include "utils/texttags.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/docstream.h"
+#include "utils/docstream.h"
 #include "winmgr/menuitems.h"
 #include "winmgr/tests/testhome.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/dbtypes.h"
+#include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "shell.h"
 #include "user.h"

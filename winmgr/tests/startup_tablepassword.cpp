@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "datamgr/builtin.h"
+#include "datamgr/builtin/builtin.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/enginestatus.h"
-#include "datamgr/opentable.h"
-#include "datamgr/tests/dbf_testfiles.h"
 #include "resource/tablepassword.h"
 #include "user/testing.h"
 #include "winmgr/startup.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/dbtypes.h"
-#include "datamgr/dispatch.h"
-#include "datamgr/driver.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
 #include "kernel/resource.h"
 #include "utils/message.h"
 

@@ -1,5 +1,5 @@
 // dbodbc.so against a SQLite file through libsqliteodbc, checked with the sqlite3 client.
-#include "datamgr/connections.h"
+#include "datamgr/engine/connections.h"
 #include "drivers/dbodbc/tests/odbc_fixture.h"
 #include "drivers/dbodbc/tests/odbc_search_checks.h"
 #include "testing/outsidetools.h"

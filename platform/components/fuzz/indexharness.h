@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "datamgr/builtin.h"
-#include "datamgr/opentable.h"
-#include "datamgr/outsideindex.h"
+#include "datamgr/builtin/builtin.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/outsideindex.h"
 #include "kernel.h"
 #include "platform/components/kix3/keyexpr.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/opentable.h"
-#include "datamgr/outsideindex.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/outsideindex.h"
 #include "kernel.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/keyexpr.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/builtin.h"
-#include "datamgr/outsideindex.h"
-#include "datamgr/tests/dbf_testfiles.h"
+#include "datamgr/builtin/builtin.h"
+#include "datamgr/builtin/outsideindex.h"
+#include "datamgr/builtin/tests/dbf_testfiles.h"
 
 namespace upkeeptest {
 

@@ -1,0 +1,351 @@
+// Index builds: every record's key goes to the key sorter, which writes a packed tree into the
+// companion file; the new index is registered only once the whole tree is written.
+#include "datamgr/builtin/indexbuild.h"
+
+#include <cstring>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/dbffile.h"
+#include "datamgr/builtin/indexcursor.h"
+#include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/keysorter.h"
+#include "datamgr/builtin/openfiles.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/readrecord.h"
+#include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/tablelock.h"
+#include "datamgr/enginestatus.h"
+#include "expr/velqexpr.h"
+#include "utils/memory.h"
+
+namespace {
+
+WORD FieldKeyLength(const FieldEntry& f) {
+  switch (f.type) {
+    case kValueNumber:
+      return 9;
+    case kValueText:
+      return static_cast<WORD>(f.width + 2);
+    case kValueBoolean:
+      return 3;
+    default:
+      return 5;
+  }
+}
+
+}  // namespace
+
+void AddRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD length) {
+  if (image[0] == '*') return;
+  DWORD k = record % 9;
+  for (WORD i = 1; i < length; ++i) {
+    WriteLE16(checksum + 2 * k, static_cast<WORD>(ReadLE16(checksum + 2 * k) + image[i]));
+    k = (k + 1) % 9;
+  }
+}
+
+SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position) {
+  return FindIndexDescriptor(fieldIndex, nullptr, position);
+}
+
+SHORT FindIndexDescriptor(SHORT fieldIndex, const ExprList* keys, WORD* position) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  for (WORD i = 0; i < t->indexCount; ++i) {
+    const IndexDescriptor& d = t->indexEntries[i];
+    if (d.state != kIndexUsable) continue;
+    BOOL same = fieldIndex >= 0 ? d.fieldIndex == fieldIndex && d.keyKind != kExpressionKey
+                                : keys != nullptr && d.keyKind == kExpressionKey && d.expression != nullptr &&
+                                      EXPRCMPS(reinterpret_cast<const ExprList*>(d.expression), keys) == 0;
+    if (same) {
+      *position = i;
+      return kEngineOk;
+    }
+  }
+  return kNoSuchIndex;
+}
+
+SHORT CheckIndexField(BYTE* reference, LPARAM) {
+  OpenTableRecord* t = GetCurrentTable();
+  // The 7 operand bytes: the value type, the 32-bit field id (the field in its low word), the length.
+  WORD field = LOWORD(ReadLE32(reference + 1));
+  if (t == nullptr || field >= t->fieldCount) return kEngineOk;
+  FieldEntry f;
+  LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+  return f.type == kValueMemo || f.type == kValuePicture ? kFieldTypeInvalid : kEngineOk;
+}
+
+namespace {
+
+IndexBuildProgress g_progress = nullptr;
+
+}  // namespace
+
+void SetIndexBuildProgress(IndexBuildProgress progress) {
+  g_progress = progress;
+}
+
+SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  if (fieldIndex < 0 || fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
+  FieldEntry f;
+  LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+  FieldSlot slot(f);
+  DecodeFieldValue(t, f, record, slot.data());
+  FieldSlotToKey(f.type, FieldKeyLength(f), slot.data(), key);
+  return kEngineOk;
+}
+
+void FieldSlotToKey(WORD type, WORD keyLength, const BYTE* slot, BYTE* key) {
+  if (type != kValueText) {
+    std::memcpy(key, slot, keyLength < kMaxKeyLength ? keyLength : kMaxKeyLength);
+    return;
+  }
+  if (slot[0] & 0x80) {
+    key[0] = 0x80;
+    return;
+  }
+  size_t n = strnlen(reinterpret_cast<const char*>(slot + 1), kMaxKeyLength - 2);
+  std::memcpy(key, slot, n + 1);
+  key[n + 1] = 0;
+}
+
+namespace {
+
+// What one build holds, so that every way out releases it.
+struct BuildState {
+  OpenTableRecord* table = nullptr;
+  BOOL groupLocked = FALSE;
+  BOOL markerTaken = FALSE;  // the memo marker, or the append marker beside the readers' marker
+  BOOL appendMarker = FALSE;
+  BYTE* ownList = nullptr;  // an expression list copied for the new descriptor
+  KeySorter* sorter = nullptr;
+  BOOL readAhead = FALSE;  // record buffers set up for the scan
+  int allocated = -1;      // a descriptor added by this build
+};
+
+void ReleaseBuild(BuildState* b) {
+  if (b->sorter != nullptr) FreeKeySorter(b->sorter);
+  b->sorter = nullptr;
+  if (b->readAhead) StartRecordBuffers(0, 0);
+  b->readAhead = FALSE;
+  if (b->markerTaken) {
+    if (b->appendMarker)
+      UnlockAppendMarker(b->table);
+    else
+      UnlockMemoMarker(b->table);
+  }
+  b->markerTaken = FALSE;
+  if (b->groupLocked) UnlockIndexGroupArea(b->table);
+  b->groupLocked = FALSE;
+}
+
+// Copies the caller's expression list into a block the descriptor can own.
+BYTE* CopyKeyList(const ExprList* keys, WORD* length) {
+  *length = keys->size;
+  BYTE* copy = static_cast<BYTE*>(AllocGlobalBlock(keys->size));
+  if (copy != nullptr) std::memcpy(copy, keys, keys->size);
+  return copy;
+}
+
+SHORT ScanRecords(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD keyLength,
+                  KeySorter* sorter, BYTE* checksum, DWORD* deleted) {
+  DWORD count = 0;
+  SHORT status = ReadRecordCount(t, &count);
+  BYTE key[kMaxKeyLength];
+  for (DWORD p = 1; status == kEngineOk && p <= count; ++p) {
+    if (p % 10 == 0 && g_progress != nullptr && !g_progress(p, count)) return kEngineCancelled;
+    status = ReadFileRecord(p, FALSE, TRUE);
+    if (status == kEngineNothingDone) return kEngineOk;
+    if (status != kEngineOk) break;
+    if (t->recordImage[0] == '*') {
+      ++*deleted;
+      continue;
+    }
+    AddRecordChecksum(checksum, p, t->recordImage, t->fileRecordLength);
+    if (fieldIndex >= 0) {
+      status = BuildFieldKeyFrom(fieldIndex, t->recordImage, key);
+    } else {
+      BYTE* value = nullptr;
+      status = EXPREVALS(keys, &RecordFieldValue, reinterpret_cast<ExprContext>(t->recordImage), &value);
+      if (status == kEngineOk && value == nullptr) status = kEngineCannotServe;
+      if (status == kEngineOk) std::memcpy(key, value, keyLength);
+    }
+    BYTE record[4];
+    WriteLE32(record, p);
+    if (status == kEngineOk) status = AddSorterKey(sorter, key, record);
+  }
+  return status;
+}
+
+// An existing usable index on the key serves; a request for automatic rebuilds (mode 1) makes it
+// one. When that finds the index stale it is dropped, and the caller builds it anew.
+BOOL ReuseIndex(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* found) {
+  if (FindIndexDescriptor(fieldIndex, keys, found) != kEngineOk) return FALSE;
+  IndexDescriptor* d = &t->indexEntries[*found];
+  if (mode == 1 && d->options == 3 && SetIndexOptions(d, 1) == kNoSuchIndex) return FALSE;
+  return TRUE;
+}
+
+}  // namespace
+
+SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
+                 IndexDescriptor* existing) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  SHORT status = CheckRecordCountStamp();
+  if (status != kEngineOk) return status;
+  if (existing != nullptr) {
+    fieldIndex = existing->fieldIndex;
+    keys = fieldIndex < 0 ? reinterpret_cast<const ExprList*>(existing->expression) : nullptr;
+  }
+  if (fieldIndex < 0 && keys == nullptr) return kEngineCannotServe;
+  if (fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
+  WORD keyLength = 0;
+  if (fieldIndex >= 0) {
+    FieldEntry f;
+    LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+    if (f.type == kValueMemo) return kFieldTypeInvalid;
+    keyLength = FieldKeyLength(f);
+  } else {
+    status = EXPRFINDFLDS(const_cast<ExprList*>(keys), &CheckIndexField, 0);
+    if (status != kEngineOk) return status == kFieldTypeInvalid ? kFieldTypeInvalid : status;
+    keyLength = EXPRSIZES(keys);
+    if (keyLength == 0) return kEngineCannotServe;
+  }
+  // Keys are held in buffers of the longest key (a text field may be wider).
+  if (keyLength > kMaxKeyLength) return kEngineCannotServe;
+  WORD found = 0;
+  if (existing == nullptr && ReuseIndex(t, fieldIndex, keys, mode, &found)) {
+    *position = found;
+    return kEngineOk;
+  }
+  if (t->companionReadOnly) return kEngineNoPermission;
+
+  BuildState b;
+  b.table = t;
+  if (t->openedShared && t->bufferCount == 0) {
+    if (LockIndexGroupArea(t) != kEngineOk) return kEngineBusy;
+    b.groupLocked = TRUE;
+    // Another user may have built it meanwhile.
+    if (existing == nullptr && ReuseIndex(t, fieldIndex, keys, mode, &found)) {
+      ReleaseBuild(&b);
+      *position = found;
+      return kEngineOk;
+    }
+    if (t->lockingActive) {
+      // Holding only the readers' marker, the append marker (lock style 1) keeps writers out;
+      // otherwise the memo marker does, which only succeeds while nobody holds a record lock.
+      if (t->markerBits == kReadersMarkerBit) {
+        b.appendMarker = TRUE;
+        status = t->sharingMethod == 1 ? LockAppendMarker(t) : kEngineOk;
+        b.markerTaken = t->sharingMethod == 1 && status == kEngineOk;
+      } else {
+        status = LockMemoMarker(t, TRUE);
+        b.markerTaken = status == kEngineOk;
+      }
+      if (status != kEngineOk) {
+        ReleaseBuild(&b);
+        return kEngineBusy;
+      }
+    }
+  }
+
+  DWORD identity = 0;
+  SHORT slot = -1;
+  status = NextIndexIdentity(&identity);
+  if (status == kEngineOk) status = FindFreeIndexSlot(&slot);
+  DWORD records = 0;
+  if (status == kEngineOk) status = ReadRecordCount(t, &records);
+  BYTE stored[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  if (status == kEngineOk) status = ReadCompanion(kCxDeletedCount, stored, 4);
+  DWORD storedDeleted = ReadLE32(stored);
+  DWORD expected = storedDeleted == 0xFFFFFFFF || storedDeleted > records ? records : records - storedDeleted;
+  if (expected == 0) expected = 1;
+  SorterPageStore store{};
+  store.blockSize = t->branchPageSize;
+  store.leafSize = t->leafPageSize;
+  if (status == kEngineOk) status = ReadCompanion(kCxBlockCounter, store.header, 12);
+  if (status == kEngineOk)
+    status = StartKeySorter(kSorterToCompanion, keyLength, static_cast<WORD>(keyLength + 4), expected, keys,
+                            fieldIndex, &b.sorter, &store);
+  // Read-ahead for the scan: the largest buffer memory allows, down to about 1 KB; buffers that
+  // exist already (a positive answer) serve as they are.
+  for (DWORD size = 65534; status == kEngineOk && size > 1024; size /= 2) {
+    SHORT got = StartRecordBuffers(1, size);
+    if (got >= 0) {
+      b.readAhead = got == kEngineOk;
+      break;
+    }
+  }
+  if (status == kEngineOk) status = OpenCompanionFile();
+
+  BYTE checksum[kChecksumSize] = {};
+  DWORD deleted = 0;
+  if (status == kEngineOk) status = ScanRecords(t, fieldIndex, keys, keyLength, b.sorter, checksum, &deleted);
+  if (status == kEngineOk) status = FinishKeySorter(b.sorter);
+  if (status != kEngineOk) {
+    ReleaseBuild(&b);
+    return status;
+  }
+
+  // Register the tree: nothing of it was recorded before this point.
+  int at = -1;
+  if (existing != nullptr) {
+    at = static_cast<int>(existing - t->indexEntries);
+  } else {
+    IndexDescriptor fresh{};
+    fresh.slot = -1;
+    fresh.state = kIndexBuilding;
+    fresh.rootPage = kNoPage;
+    at = AddIndexDescriptor(t, fresh);
+    if (at < 0) {
+      ReleaseBuild(&b);
+      return kEngineNoMemory;
+    }
+    b.allocated = at;
+  }
+  IndexDescriptor* d = &t->indexEntries[at];
+  d->slot = slot;
+  d->identity = identity;
+  d->state = kIndexBuilding;
+  d->options = mode == 1 ? 1 : 3;
+  d->work = 0;
+  if (fieldIndex < 0 && existing == nullptr) {
+    d->expression = CopyKeyList(keys, &d->expressionLength);
+    if (d->expression == nullptr) {
+      d->state = kIndexFree;
+      d->slot = -1;
+      ReleaseBuild(&b);
+      return kEngineNoMemory;
+    }
+  }
+  KeySorter* sorter = b.sorter;
+  b.sorter = nullptr;
+  status = CommitSorterIndex(sorter, d);
+  if (status == kEngineOk && deleted != storedDeleted) {
+    BYTE value[4];
+    WriteLE32(value, deleted);
+    status = WriteCompanion(kCxDeletedCount, value, 4);
+  }
+  if (status == kEngineOk) status = RefreshCompanionHeader(checksum, d);
+  if (status != kEngineOk) {
+    IndexDescriptor* previous = GetCurrentIndex();
+    SetCurrentIndex(d);
+    DropIndex();
+    SetCurrentIndex(previous);
+    MarkIndexStale(d);
+    if (b.allocated >= 0) {
+      FreeGlobalBlock(d->expression);
+      d->expression = nullptr;
+      d->state = kIndexFree;
+      d->slot = -1;
+    }
+  } else {
+    d->state = kIndexUsable;
+    *position = static_cast<WORD>(at);
+  }
+  ReleaseBuild(&b);
+  return status;
+}

@@ -1,0 +1,771 @@
+// The key sorter. Entries are kept as fixed slots (key length + payload length) in one block sized
+// from the expected count; a full block is sorted (arrival order breaking ties) and written to work
+// file 0 as a run. Finishing merges the runs with what is still in memory, older runs first among
+// equal keys, and hands each entry to the output: payloads to a file, or leaves and branch pages of
+// a packed tree whose pages come from a copy of the page-store header, so that a build that fails
+// before its commit leaves the companion's page store as it was. Field keys are sorted through
+// order keys that compare byte by byte as the index compares the keys, so that the sort itself
+// mostly compares 16-byte prefixes held beside the slot numbers.
+#include "datamgr/builtin/keysorter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/dbffile.h"
+#include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/enginestatus.h"
+#include "kernel.h"
+
+namespace {
+
+constexpr WORD kChunkSmall = 16384;
+constexpr WORD kChunkLarge = 32768;
+constexpr DWORD kMostChunks = 6553;
+constexpr size_t kIoBuffer = 65536;
+constexpr size_t kFewestSlots = 64;
+
+struct RunInfo {
+  DWORD first;  // slot number in work file 0
+  DWORD count;
+};
+
+// One free list of the page store copy; the run count of its head is read on first use and
+// written back at the commit when pages were taken from it.
+struct FreeList {
+  DWORD head = kNoPage;
+  DWORD run = 0;  // pages left in the head's run; 0: not read yet
+  DWORD next = kNoPage;
+  BOOL runChanged = FALSE;
+};
+
+}  // namespace
+
+struct KeySorter {
+  IndexDescriptor order{};  // key kind, key length and expression: comparison and branch layout
+  SHORT fieldIndex = -1;
+  WORD indexOutput = 0;
+  WORD keyLength = 0;
+  WORD payloadLength = 0;
+  WORD entryLength = 0;
+  WORD sortLength = 0;  // the order key in front of each slot (0 for expression and byte keys)
+  WORD slotLength = 0;  // sortLength + entryLength
+  WORD chunkSize = 0;
+  WORD chunksAllowed = 0;
+  HFILE output = HFILE_ERROR;
+  DWORD expected = 0;
+  BYTE* slots = nullptr;
+  DWORD* sorted = nullptr;
+  size_t capacity = 0;
+  size_t used = 0;
+  HFILE work[2] = {HFILE_ERROR, HFILE_ERROR};
+  UINT unique[2] = {0, 0};
+  std::vector<RunInfo> runs;
+  DWORD spilled = 0;
+  DWORD added = 0;
+  // Output.
+  std::vector<BYTE> outBuffer;
+  SorterPageStore store{};
+  DWORD counter = 0;
+  FreeList freeOne;
+  FreeList freeFour;
+  DWORD root = kNoPage;
+  BOOL haveLeaf = FALSE;
+  DWORD leafPage = kNoPage;
+  LeafPage leaf;
+  size_t leafBytes = 0;
+  std::vector<BranchPage> levels;
+};
+
+namespace {
+
+int CompareSlots(const KeySorter* s, const BYTE* a, const BYTE* b) {
+  if (s->sortLength > 0) return std::memcmp(a, b, s->sortLength);
+  return CompareIndexKeys(&s->order, a, b);
+}
+
+// Collation weights of the ANSI page, taken from lstrcmpi itself so that comparing two collation
+// keys byte by byte orders texts exactly as the index does: per character a primary weight (the
+// base character) and a secondary one (its accent); case plays no part.
+struct Collation {
+  UINT codePage = 0;
+  BYTE primary[256] = {};
+  BYTE secondary[256] = {};
+};
+
+const Collation* CollationOfPage() {
+  static Collation c;
+  UINT page = GetACP();
+  if (page == 932) return nullptr;  // double-byte texts are compared by the collation itself
+  if (c.codePage == page) return &c;
+  std::vector<char> chars;
+  for (int b = 1; b < 256; ++b) chars.push_back(static_cast<char>(b));
+  auto text = [](char ch) { return std::string(1, ch); };
+  std::stable_sort(chars.begin(), chars.end(),
+                   [&](char x, char y) { return lstrcmpi(text(x).c_str(), text(y).c_str()) < 0; });
+  std::string low = text(chars.front());
+  std::string high = text(chars.back());
+  BYTE primary = 1;
+  BYTE secondary = 1;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (i > 0) {
+      std::string before = text(chars[i - 1]);
+      std::string here = text(chars[i]);
+      if (lstrcmpi(before.c_str(), here.c_str()) != 0) {
+        // The same base character when the accent alone separates them: then the following
+        // character decides a comparison made at the first level.
+        BOOL sameBase = lstrcmpi((here + low).c_str(), (before + high).c_str()) < 0;
+        if (sameBase) {
+          ++secondary;
+        } else {
+          ++primary;
+          secondary = 1;
+        }
+      }
+    }
+    c.primary[static_cast<BYTE>(chars[i])] = primary;
+    c.secondary[static_cast<BYTE>(chars[i])] = secondary;
+  }
+  c.codePage = page;
+  return &c;
+}
+
+// The order key of a key in memory form: compared byte by byte, order keys sort as the keys do.
+// A blank key is 0 alone; else 1 and then, for a text, its primary weights, 0 and its secondary
+// weights; for a number the double's bits made to sort as unsigned bytes (NaN last, -0 as 0); for a
+// date or time its 32-bit value high byte first; for a boolean 0 or 1. Zeros fill the rest.
+void MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD sortLength) {
+  std::memset(out, 0, sortLength);
+  if (key[0] & 0x80) return;
+  out[0] = 1;
+  switch (kind) {
+    case kValueText: {
+      const Collation& c = *CollationOfPage();
+      size_t n = strnlen(reinterpret_cast<const char*>(key + 1), keyLength - 1u);
+      for (size_t i = 0; i < n; ++i) {
+        out[1 + i] = c.primary[key[1 + i]];
+        out[2 + n + i] = c.secondary[key[1 + i]];
+      }
+      return;
+    }
+    case kValueNumber: {
+      std::uint64_t bits = ReadLE32(key + 1) | (std::uint64_t{ReadLE32(key + 5)} << 32);
+      double v;
+      std::memcpy(&v, &bits, 8);
+      if (std::isnan(v)) {
+        bits = ~std::uint64_t{0};
+      } else {
+        if (v == 0) bits = 0;
+        bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+      }
+      for (int i = 0; i < 8; ++i) out[1 + i] = static_cast<BYTE>(bits >> (56 - 8 * i));
+      return;
+    }
+    case kValueDate:
+    case kValueTime: {
+      DWORD v = ReadLE32(key + 1);
+      for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<BYTE>(v >> (24 - 8 * i));
+      return;
+    }
+    case kValueBoolean:
+      out[1] = ReadLE16(key + 1) != 0 ? 1 : 0;
+      return;
+    default:
+      return;
+  }
+}
+
+// The length of the order key of a key kind, 0 when keys are compared as they are.
+WORD OrderKeyLength(WORD kind, WORD keyLength) {
+  switch (kind) {
+    case kValueText:
+      return CollationOfPage() != nullptr ? static_cast<WORD>(2 * keyLength + 3) : 0;
+    case kValueNumber:
+      return 9;
+    case kValueDate:
+    case kValueTime:
+      return 5;
+    case kValueBoolean:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+void FreeMemory(KeySorter* s) {
+  std::free(s->slots);
+  std::free(s->sorted);
+  s->slots = nullptr;
+  s->sorted = nullptr;
+  s->capacity = 0;
+}
+
+SHORT AllocateSlots(KeySorter* s) {
+  size_t want = static_cast<size_t>(s->chunksAllowed) * s->chunkSize / (s->entryLength + 4u);
+  want = std::max(want, kFewestSlots);
+  while (want >= kFewestSlots) {
+    s->slots = static_cast<BYTE*>(std::malloc(want * s->slotLength));
+    s->sorted = static_cast<DWORD*>(std::malloc(want * sizeof(DWORD)));
+    if (s->slots != nullptr && s->sorted != nullptr) {
+      s->capacity = want;
+      return kEngineOk;
+    }
+    FreeMemory(s);
+    want -= want / 8;
+  }
+  return kEngineNoMemory;
+}
+
+// Bytes of a slot compared as they are: the order key, or a plain byte key; 0 for expression keys.
+WORD BytewiseLength(const KeySorter* s) {
+  if (s->sortLength > 0) return s->sortLength;
+  return s->order.keyKind > kExpressionKey ? s->keyLength : 0;
+}
+
+std::uint64_t BigEndian8(const BYTE* p, size_t available) {
+  std::uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) v = (v << 8) | (i < available ? p[i] : 0);
+  return v;
+}
+
+// The sort keeps the first 16 bytes of each bytewise key beside its slot number, so that most
+// comparisons touch no slot at all.
+struct SortItem {
+  std::uint64_t high;
+  std::uint64_t low;
+  DWORD slot;
+};
+
+BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
+  auto* items = static_cast<SortItem*>(std::malloc(s->used * sizeof(SortItem)));
+  if (items == nullptr) return FALSE;
+  for (size_t i = 0; i < s->used; ++i) {
+    const BYTE* k = s->slots + i * s->slotLength;
+    items[i] = {BigEndian8(k, bytewise), bytewise > 8 ? BigEndian8(k + 8, bytewise - 8u) : 0,
+                static_cast<DWORD>(i)};
+  }
+  const BYTE* base = s->slots;
+  const WORD length = s->slotLength;
+  std::sort(items, items + s->used, [base, length, bytewise](const SortItem& a, const SortItem& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (bytewise > 16) {
+      int c = std::memcmp(base + size_t{a.slot} * length + 16, base + size_t{b.slot} * length + 16,
+                          bytewise - 16u);
+      if (c != 0) return c < 0;
+    }
+    return a.slot < b.slot;
+  });
+  for (size_t i = 0; i < s->used; ++i) s->sorted[i] = items[i].slot;
+  std::free(items);
+  return TRUE;
+}
+
+void SortSlots(KeySorter* s) {
+  WORD bytewise = BytewiseLength(s);
+  if (bytewise > 0 && SortByPrefix(s, bytewise)) return;
+  for (size_t i = 0; i < s->used; ++i) s->sorted[i] = static_cast<DWORD>(i);
+  const BYTE* base = s->slots;
+  const WORD length = s->slotLength;
+  std::sort(s->sorted, s->sorted + s->used, [s, base, length](DWORD a, DWORD b) {
+    int c = CompareSlots(s, base + size_t{a} * length, base + size_t{b} * length);
+    return c != 0 ? c < 0 : a < b;
+  });
+}
+
+BOOL WriteAll(HFILE file, const BYTE* data, size_t count) {
+  while (count > 0) {
+    UINT part = static_cast<UINT>(std::min<size_t>(count, 0x7FFF0000));
+    if (_lwrite(file, data, part) != part) return FALSE;
+    data += part;
+    count -= part;
+  }
+  return TRUE;
+}
+
+// Writes the sorted block to work file 0 as a new run.
+SHORT SpillRun(KeySorter* s) {
+  SortSlots(s);
+  LONG at = static_cast<LONG>(s->spilled * s->slotLength);
+  if (_llseek(s->work[0], at, FILE_BEGIN) != at) return kSorterSpillFailed;
+  std::vector<BYTE> buffer;
+  buffer.reserve(kIoBuffer);
+  for (size_t i = 0; i < s->used; ++i) {
+    const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
+    buffer.insert(buffer.end(), slot, slot + s->slotLength);
+    if (buffer.size() + s->slotLength > kIoBuffer || i + 1 == s->used) {
+      if (!WriteAll(s->work[0], buffer.data(), buffer.size())) return kSorterSpillFailed;
+      buffer.clear();
+    }
+  }
+  s->runs.push_back({s->spilled, static_cast<DWORD>(s->used)});
+  s->spilled += static_cast<DWORD>(s->used);
+  s->used = 0;
+  return kEngineOk;
+}
+
+// --- Page store copy -------------------------------------------------------------------------------
+
+SHORT TakePage(KeySorter* s, BOOL oneBlock, DWORD* page) {
+  FreeList& list = oneBlock ? s->freeOne : s->freeFour;
+  WORD blocks = oneBlock ? 1 : static_cast<WORD>(s->store.leafSize / s->store.blockSize);
+  if (list.head != kNoPage && list.run == 0) {
+    BYTE free[12];
+    if (list.head < s->counter &&
+        ReadCompanion(list.head * DWORD{s->store.blockSize}, free, 12) == kEngineOk &&
+        ReadLE16(free) == 0xFFFF && ReadLE16(free + 2) == 0xFFFF && ReadLE32(free + 8) >= 1 &&
+        list.head + DWORD{blocks} * ReadLE32(free + 8) <= s->counter) {
+      list.run = ReadLE32(free + 8);
+      list.next = ReadLE32(free + 4);
+    } else {
+      list.head = kNoPage;  // a damaged list starts afresh
+    }
+  }
+  if (list.head == kNoPage) {
+    *page = s->counter;
+    s->counter += blocks;
+    return kEngineOk;
+  }
+  if (list.run > 1) {
+    --list.run;
+    *page = list.head + blocks * list.run;
+    list.runChanged = TRUE;
+    return kEngineOk;
+  }
+  *page = list.head;
+  list.head = list.next;
+  list.run = 0;
+  list.runChanged = FALSE;
+  return kEngineOk;
+}
+
+// --- Tree output -----------------------------------------------------------------------------------
+
+SHORT AddBranchEntry(KeySorter* s, size_t level, const std::vector<BYTE>& key, DWORD child);
+
+SHORT WriteBranchLevel(KeySorter* s, size_t level, DWORD* page) {
+  SHORT status = TakePage(s, TRUE, page);
+  if (status == kEngineOk) status = WriteBranchPage(*page, s->levels[level]);
+  return status;
+}
+
+SHORT AddBranchEntry(KeySorter* s, size_t level, const std::vector<BYTE>& key, DWORD child) {
+  if (s->levels.size() <= level) {
+    s->levels.emplace_back();
+    s->levels.back().leafChildren = level == 0;
+  }
+  s->levels[level].entries.push_back({key, child});
+  if (BranchFits(&s->order, s->levels[level])) return kEngineOk;
+  BranchEntry entry = std::move(s->levels[level].entries.back());
+  s->levels[level].entries.pop_back();
+  DWORD page = kNoPage;
+  SHORT status = WriteBranchLevel(s, level, &page);
+  if (status != kEngineOk) return status;
+  std::vector<BYTE> last = s->levels[level].entries.back().key;
+  s->levels[level].entries.clear();
+  s->levels[level].entries.push_back(std::move(entry));
+  return AddBranchEntry(s, level + 1, last, page);
+}
+
+// Writes the current leaf (linked to the next one when there is one) and passes it up.
+SHORT CloseLeaf(KeySorter* s, DWORD next) {
+  s->leaf.next = next;
+  if (next == kNoPage) s->leaf.flags &= static_cast<WORD>(~kLeafContinuesNext);
+  SHORT status = WriteLeafPage(s->leafPage, s->leaf);
+  if (status != kEngineOk) return status;
+  BOOL continuedOnly = s->leaf.groups.size() == 1 && (s->leaf.flags & kLeafContinuesPrevious) != 0;
+  if (!continuedOnly) status = AddBranchEntry(s, 0, s->leaf.groups.back().key, s->leafPage);
+  return status;
+}
+
+SHORT StartLeaf(KeySorter* s, WORD flags) {
+  DWORD page = kNoPage;
+  SHORT status = TakePage(s, FALSE, &page);
+  if (status != kEngineOk) return status;
+  if (s->haveLeaf) {
+    status = CloseLeaf(s, page);
+    if (status != kEngineOk) return status;
+  }
+  s->leaf.previous = s->haveLeaf ? s->leafPage : kNoPage;
+  s->leaf.groups.clear();
+  s->leaf.flags = flags;
+  s->leafPage = page;
+  s->leafBytes = kLeafHeaderSize;
+  s->haveLeaf = TRUE;
+  return kEngineOk;
+}
+
+SHORT EmitToTree(KeySorter* s, const BYTE* key, DWORD record, BOOL sameKey) {
+  WORD leafSize = s->store.leafSize;
+  if (sameKey && s->haveLeaf && !s->leaf.groups.empty()) {
+    if (s->leafBytes + 4 <= leafSize) {
+      s->leaf.groups.back().records.push_back(record);
+      s->leafBytes += 4;
+      return kEngineOk;
+    }
+    std::vector<BYTE> k = s->leaf.groups.back().key;
+    s->leaf.flags |= kLeafContinuesNext;
+    SHORT status = StartLeaf(s, kLeafContinuesPrevious);
+    if (status != kEngineOk) return status;
+    s->leaf.groups.push_back({std::move(k), {record}});
+    s->leafBytes += s->leaf.groups.back().key.size() + 8;
+    return kEngineOk;
+  }
+  WORD length = IndexKeyLength(&s->order, key);
+  if (!s->haveLeaf || s->leafBytes + length + 8 > leafSize) {
+    SHORT status = StartLeaf(s, 0);
+    if (status != kEngineOk) return status;
+  }
+  s->leaf.groups.push_back({std::vector<BYTE>(key, key + length), {record}});
+  s->leafBytes += length + 8u;
+  return kEngineOk;
+}
+
+SHORT FinishTree(KeySorter* s) {
+  if (!s->haveLeaf) {
+    s->root = kNoPage;
+    return kEngineOk;
+  }
+  SHORT status = CloseLeaf(s, kNoPage);
+  for (size_t level = 0; status == kEngineOk && level < s->levels.size(); ++level) {
+    DWORD page = kNoPage;
+    status = WriteBranchLevel(s, level, &page);
+    if (status != kEngineOk) break;
+    if (level + 1 == s->levels.size()) {
+      s->root = page;
+      break;
+    }
+    status = AddBranchEntry(s, level + 1, s->levels[level].entries.back().key, page);
+  }
+  return status;
+}
+
+SHORT FlushPayloads(KeySorter* s) {
+  if (s->outBuffer.empty()) return kEngineOk;
+  BOOL ok = WriteAll(s->output, s->outBuffer.data(), s->outBuffer.size());
+  s->outBuffer.clear();
+  return ok ? kEngineOk : kSorterSpillFailed;
+}
+
+// Delivers one entry in key order; previous is the key of the entry before, or null.
+SHORT Emit(KeySorter* s, const BYTE* slot, const BYTE* previous) {
+  const BYTE* payload = slot + s->sortLength + s->keyLength;
+  if (!s->indexOutput) {
+    s->outBuffer.insert(s->outBuffer.end(), payload, payload + s->payloadLength);
+    return s->outBuffer.size() >= kIoBuffer ? FlushPayloads(s) : kEngineOk;
+  }
+  BOOL same = previous != nullptr && CompareSlots(s, previous, slot) == 0;
+  return EmitToTree(s, slot + s->sortLength, ReadLE32(payload), same);
+}
+
+// --- Merging ---------------------------------------------------------------------------------------
+
+struct RunReader {
+  DWORD next = 0;  // slot number in the work file, or in the sorted block for the memory run
+  DWORD end = 0;
+  BOOL memory = FALSE;
+  std::vector<BYTE> buffer;
+  size_t at = 0;
+  size_t filled = 0;
+};
+
+const BYTE* Current(const KeySorter* s, const RunReader& r) {
+  if (r.memory) return s->slots + size_t{s->sorted[r.next]} * s->slotLength;
+  return r.buffer.data() + r.at;
+}
+
+SHORT Refill(KeySorter* s, RunReader* r) {
+  DWORD left = r->end - r->next;
+  size_t slotsPerRead = std::max<size_t>(1, r->buffer.capacity() / s->slotLength);
+  size_t n = std::min<size_t>(left, slotsPerRead);
+  r->buffer.resize(n * s->slotLength);
+  LONG at = static_cast<LONG>(r->next * s->slotLength);
+  UINT bytes = static_cast<UINT>(r->buffer.size());
+  if (_llseek(s->work[0], at, FILE_BEGIN) != at || _lread(s->work[0], r->buffer.data(), bytes) != bytes)
+    return kSorterSpillFailed;
+  r->at = 0;
+  r->filled = n;
+  return kEngineOk;
+}
+
+// Moves the reader on; FALSE at the end of its run.
+SHORT Advance(KeySorter* s, RunReader* r, BOOL* more) {
+  ++r->next;
+  *more = r->next < r->end;
+  if (r->memory || !*more) return kEngineOk;
+  r->at += s->slotLength;
+  if (r->at < r->filled * s->slotLength) return kEngineOk;
+  return Refill(s, r);
+}
+
+SHORT MergeRuns(KeySorter* s) {
+  std::vector<RunReader> readers(s->runs.size() + (s->used > 0 ? 1 : 0));
+  size_t each = std::max<size_t>(s->slotLength, (8u << 20) / std::max<size_t>(1, readers.size()));
+  each = std::min(each, kIoBuffer * 4);
+  for (size_t i = 0; i < s->runs.size(); ++i) {
+    readers[i].next = s->runs[i].first;
+    readers[i].end = s->runs[i].first + s->runs[i].count;
+    readers[i].buffer.reserve(each);
+    SHORT status = Refill(s, &readers[i]);
+    if (status != kEngineOk) return status;
+  }
+  if (s->used > 0) {
+    RunReader& m = readers.back();
+    m.memory = TRUE;
+    m.next = 0;
+    m.end = static_cast<DWORD>(s->used);
+  }
+  // A heap of readers: the smallest key on top, the older run first among equal keys.
+  auto later = [s, &readers](size_t a, size_t b) {
+    int c = CompareSlots(s, Current(s, readers[a]), Current(s, readers[b]));
+    return c != 0 ? c > 0 : a > b;
+  };
+  std::vector<size_t> heap;
+  for (size_t i = 0; i < readers.size(); ++i) heap.push_back(i);
+  std::make_heap(heap.begin(), heap.end(), later);
+  std::vector<BYTE> previous(s->slotLength);
+  BOOL havePrevious = FALSE;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    size_t top = heap.back();
+    const BYTE* slot = Current(s, readers[top]);
+    SHORT status = Emit(s, slot, havePrevious ? previous.data() : nullptr);
+    if (status != kEngineOk) return status;
+    std::memcpy(previous.data(), slot, s->slotLength);
+    havePrevious = TRUE;
+    BOOL more = FALSE;
+    status = Advance(s, &readers[top], &more);
+    if (status != kEngineOk) return status;
+    if (more)
+      std::push_heap(heap.begin(), heap.end(), later);
+    else
+      heap.pop_back();
+  }
+  return kEngineOk;
+}
+
+SHORT StartCommon(HFILE output, WORD keyLength, WORD entryLength, DWORD expected, KeySorter** out,
+                  KeySorter* s) {
+  s->output = output;
+  s->keyLength = keyLength;
+  s->entryLength = entryLength;
+  s->payloadLength = static_cast<WORD>(entryLength - keyLength);
+  s->order.keyLength = keyLength;
+  s->expected = expected;
+  s->sortLength = OrderKeyLength(s->order.keyKind, keyLength);
+  s->slotLength = static_cast<WORD>(s->sortLength + entryLength);
+  SizeSorterChunks(entryLength, expected, &s->chunkSize, &s->chunksAllowed);
+  SHORT status = AllocateSlots(s);
+  if (status == kEngineOk) status = CreateSorterWorkFile(s, 0);
+  if (status == kEngineOk) status = CreateSorterWorkFile(s, 1);
+  if (status != kEngineOk) {
+    FreeKeySorter(s);
+    return status;
+  }
+  *out = s;
+  return kEngineOk;
+}
+
+}  // namespace
+
+void SizeSorterChunks(WORD entryLength, DWORD expected, WORD* chunkSize, WORD* chunks) {
+  DWORD size = kChunkSmall;
+  for (;;) {
+    unsigned long long bytes = static_cast<unsigned long long>(entryLength + 4u) * expected;
+    unsigned long long per = size - 8u;
+    unsigned long long allowed = 2 * ((bytes + per - 1) / per);
+    if (allowed > kMostChunks && size == kChunkSmall) {
+      size = kChunkLarge;
+      continue;
+    }
+    *chunkSize = static_cast<WORD>(size);
+    *chunks = static_cast<WORD>(
+        std::max<unsigned long long>(1, std::min<unsigned long long>(allowed, kMostChunks)));
+    return;
+  }
+}
+
+SHORT StartKeySorter(HFILE output, WORD keyLength, WORD entryLength, DWORD expected, const ExprList* keys,
+                     SHORT fieldIndex, KeySorter** sorter, const SorterPageStore* store) {
+  *sorter = nullptr;
+  if (entryLength < keyLength || keyLength == 0 || keyLength > kMaxKeyLength) return kSorterKeyTooLong;
+  BOOL indexOutput = output == kSorterToCompanion;
+  if (indexOutput) {
+    if (store == nullptr) return kEngineCannotServe;
+    BOOL text = FALSE;
+    if (fieldIndex >= 0) {
+      OpenTableRecord* t = GetCurrentTable();
+      if (t != nullptr && fieldIndex < t->fieldCount) {
+        FieldEntry f;
+        LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+        text = f.type == kValueText;
+      }
+    }
+    DWORD branchEntry = keyLength + (text ? 10u : 4u);
+    if (store->blockSize < 10 + 2 * branchEntry || store->leafSize < 12u + entryLength + 4u ||
+        entryLength - keyLength != 4)
+      return kSorterKeyTooLong;
+  }
+  if (fieldIndex < 0 && keys == nullptr) return kEngineCannotServe;
+  WORD kind = kExpressionKey;
+  if (fieldIndex >= 0) {
+    OpenTableRecord* t = GetCurrentTable();
+    if (t == nullptr) return kEngineNoTable;
+    if (fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
+    FieldEntry f;
+    LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+    kind = f.type;
+  }
+  KeySorter* s = new (std::nothrow) KeySorter;
+  if (s == nullptr) return kEngineNoMemory;
+  s->indexOutput = indexOutput ? 1 : 0;
+  s->fieldIndex = fieldIndex;
+  s->order.keyKind = kind;
+  s->order.fieldIndex = fieldIndex;
+  s->order.expression = reinterpret_cast<BYTE*>(const_cast<ExprList*>(keys));
+  s->order.recordRefSize = 4;
+  if (indexOutput) {
+    s->store = *store;
+    s->counter = ReadLE32(store->header);
+    s->freeOne.head = ReadLE32(store->header + 4);
+    s->freeFour.head = ReadLE32(store->header + 8);
+  }
+  return StartCommon(output, keyLength, entryLength, expected, sorter, s);
+}
+
+SHORT StartByteKeySorter(HFILE output, WORD keyLength, WORD payloadLength, DWORD expected,
+                         KeySorter** sorter) {
+  *sorter = nullptr;
+  if (keyLength == 0 || keyLength > kMaxKeyLength || output == kSorterToCompanion) return kSorterKeyTooLong;
+  KeySorter* s = new (std::nothrow) KeySorter;
+  if (s == nullptr) return kEngineNoMemory;
+  s->order.keyKind = static_cast<WORD>(keyLength + 7);  // plain bytes of the key's length
+  return StartCommon(output, keyLength, static_cast<WORD>(keyLength + payloadLength), expected, sorter, s);
+}
+
+SHORT AddSorterKey(KeySorter* s, const BYTE* key, const BYTE* payload) {
+  if (s->used == s->capacity) {
+    SHORT status = SpillRun(s);
+    if (status != kEngineOk) return status;
+  }
+  BYTE* slot = s->slots + s->used * s->slotLength;
+  if (s->sortLength > 0) {
+    MakeOrderKey(s->order.keyKind, key, s->keyLength, slot, s->sortLength);
+    slot += s->sortLength;
+  }
+  std::memcpy(slot, key, s->keyLength);
+  std::memcpy(slot + s->keyLength, payload, s->payloadLength);
+  ++s->used;
+  ++s->added;
+  return kEngineOk;
+}
+
+SHORT FinishKeySorter(KeySorter* s) {
+  IndexDescriptor* previous = GetCurrentIndex();
+  if (s->indexOutput) SetCurrentIndex(&s->order);
+  SHORT status = kEngineOk;
+  if (s->runs.empty()) {
+    SortSlots(s);
+    const BYTE* before = nullptr;
+    for (size_t i = 0; status == kEngineOk && i < s->used; ++i) {
+      const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
+      status = Emit(s, slot, before);
+      before = slot;
+    }
+  } else {
+    if (s->used > 0) SortSlots(s);
+    status = MergeRuns(s);
+  }
+  if (status == kEngineOk) status = s->indexOutput ? FinishTree(s) : FlushPayloads(s);
+  SetCurrentIndex(previous);
+  return status;
+}
+
+SHORT FreeKeySorter(KeySorter* s) {
+  if (s == nullptr) return kEngineOk;
+  FreeMemory(s);
+  CloseSorterWorkFile(s, 0);
+  CloseSorterWorkFile(s, 1);
+  delete s;
+  return kEngineOk;
+}
+
+SHORT CommitSorterIndex(KeySorter* s, IndexDescriptor* index) {
+  index->rootPage = s->root;
+  index->fieldIndex = s->fieldIndex;
+  index->keyKind = s->fieldIndex < 0 ? kExpressionKey : s->order.keyKind;
+  // A descriptor that already holds its own copy of the list keeps it.
+  if (s->fieldIndex < 0 && index->expression == nullptr) index->expression = s->order.expression;
+  index->keyLength = s->keyLength;
+  index->recordRefSize = s->payloadLength;
+  SHORT status = kEngineOk;
+  for (FreeList* list : {&s->freeOne, &s->freeFour}) {
+    if (status != kEngineOk || !list->runChanged || list->head == kNoPage) continue;
+    BYTE run[4];
+    WriteLE32(run, list->run);
+    status = WriteCompanion(list->head * DWORD{s->store.blockSize} + 8, run, 4);
+  }
+  BYTE header[12];
+  WriteLE32(header, s->counter);
+  WriteLE32(header + 4, s->freeOne.head);
+  WriteLE32(header + 8, s->freeFour.head);
+  if (status == kEngineOk) status = WritePageStoreHeader(header);
+  if (status == kEngineOk) status = WriteIndexSlot(index);
+  if (status == kEngineOk) status = WriteIndexCounter(index->identity);
+  FreeKeySorter(s);
+  return status;
+}
+
+SHORT TakeSorterResult(KeySorter* s, DWORD* recordCount, WORD* recordLength) {
+  *recordCount = s->added;
+  *recordLength = s->payloadLength;
+  return FreeKeySorter(s);
+}
+
+namespace {
+
+void WorkFileName(const KeySorter* s, WORD which, char* name) {
+  GetTempFileName(0, "VLQ", s->unique[which], name);
+}
+
+}  // namespace
+
+SHORT CreateSorterWorkFile(KeySorter* s, WORD which) {
+  char name[160];
+  UINT unique = GetTempFileName(0, "VLQ", 0, name);
+  if (unique == 0) return kSorterWorkFileFailed;
+  HFILE f = _lopen(name, OF_READWRITE | OF_SHARE_EXCLUSIVE);
+  if (f == HFILE_ERROR) {
+    UINT error = GetLastDosError();
+    DosDelete(name);
+    return error == 4 ? kTooManyOpenFiles : error == 5 ? kEngineNoPermission : kSorterWorkFileFailed;
+  }
+  s->work[which] = f;
+  s->unique[which] = unique;
+  return kEngineOk;
+}
+
+SHORT CloseSorterWorkFile(KeySorter* s, WORD which) {
+  if (s->work[which] == HFILE_ERROR) return kEngineOk;
+  _lclose(s->work[which]);
+  s->work[which] = HFILE_ERROR;
+  char name[160];
+  WorkFileName(s, which, name);
+  DosDelete(name);
+  return kEngineOk;
+}
+
+BOOL SorterSpilled(const KeySorter* s) {
+  return !s->runs.empty();
+}
+
+void SorterWorkFileName(const KeySorter* s, WORD which, char* name) {
+  WorkFileName(s, which, name);
+}

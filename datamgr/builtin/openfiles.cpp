@@ -1,0 +1,300 @@
+// The table of open files and the companion file opener.
+#include "datamgr/builtin/openfiles.h"
+
+#include <cstring>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/localheap.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/outsideindex.h"
+#include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/enginestatus.h"
+#include "kernel/file.h"
+#include "utils/dosfile.h"
+
+namespace {
+
+struct FileTable {
+  OpenFileSlot* entries = nullptr;
+  WORD count = 0;
+  DWORD useCounter = 0;
+  BOOL exists = FALSE;
+  RecordListCloser recordListCloser = nullptr;
+} g_files;
+
+void FreeEntry(OpenFileSlot* slot) {
+  std::memset(slot, 0, sizeof *slot);
+}
+
+void CloseHandleWord(HFILE* handle) {
+  if (handle != nullptr && *handle >= 0) {
+    _lclose(*handle);
+    *handle = HFILE_ERROR;
+  }
+}
+
+// The companion file's own entry and handle, closed.
+void CloseCompanionOf(OpenTableRecord* table) {
+  if (table->companionSlot >= 0 && table->companionSlot < g_files.count)
+    FreeEntry(&g_files.entries[table->companionSlot]);
+  CloseHandleWord(&table->companionHandle);
+  table->companionSlot = -1;
+}
+
+void CloseMemoOf(OpenTableRecord* table) {
+  if (table->memoSlot >= 0 && table->memoSlot < g_files.count) FreeEntry(&g_files.entries[table->memoSlot]);
+  CloseHandleWord(&table->memoHandle);
+  table->memoSlot = -1;
+}
+
+// Checks the companion header just opened: 0 (kept), 1 (to be created under ".OYZ" in place of a
+// foreign file), 2 (an old layout to be replaced), or -5010.
+SHORT CheckCompanionHeader(OpenTableRecord* t) {
+  BYTE header[kCxHeaderSize];
+  if (_llseek(t->companionHandle, 0, FILE_BEGIN) != 0 ||
+      _lread(t->companionHandle, header, sizeof header) != sizeof header)
+    return 1;
+  WORD version = ReadLE16(header + kCxVersion);
+  if (version > 256) return 1;
+  if (version >= 3 && std::memcmp(header + kCxSignature, "VELQ", 4) != 0) return 1;
+  if (version < 3) return 2;
+  if (version > 3) return kCompanionTooNew;
+  t->branchPageSize = ReadLE16(header + kCxBlockSize);
+  t->leafPageSize = ReadLE16(header + kCxLeafSize);
+  t->companionSlotCount = ReadLE16(header + kCxSlotCount);
+  return 0;
+}
+
+}  // namespace
+
+void SetRecordListCloser(RecordListCloser closer) {
+  g_files.recordListCloser = closer;
+}
+
+OpenFileSlot* GetFileSlot(SHORT index) {
+  if (index < 0 || index >= g_files.count) return nullptr;
+  return &g_files.entries[index];
+}
+
+WORD GetFileSlotCount() {
+  return g_files.count;
+}
+
+SHORT AllocFileSlot() {
+  SHORT oldest = -1;
+  SHORT taken = -1;
+  for (WORD i = 0; i < g_files.count; ++i) {
+    OpenFileSlot& s = g_files.entries[i];
+    if (s.lastUse == 0) {
+      taken = static_cast<SHORT>(i);
+      break;
+    }
+    if (!s.inUse && (oldest < 0 || s.lastUse <= g_files.entries[oldest].lastUse))
+      oldest = static_cast<SHORT>(i);
+  }
+  if (taken < 0) {
+    if (oldest < 0) return kAllFileSlotsInUse;
+    SHORT status = CloseFileSlot(oldest);
+    if (status != kEngineOk) return status;
+    taken = oldest;
+  }
+  OpenFileSlot& s = g_files.entries[taken];
+  FreeEntry(&s);
+  s.lastUse = ++g_files.useCounter;
+  s.inUse = 0;
+  return taken;
+}
+
+void TouchFileSlot(SHORT index) {
+  if (index >= 0 && index < g_files.count) g_files.entries[index].lastUse = ++g_files.useCounter;
+}
+
+SHORT CloseFileSlot(SHORT index) {
+  if (index < 0 || index >= g_files.count) return kEngineOk;
+  OpenFileSlot& s = g_files.entries[index];
+  if (s.lastUse == 0) return kEngineOk;
+  // An entry taken but not yet filled in holds nothing to close.
+  if (s.kind != kSlotPlainHandle && s.owner == nullptr) {
+    FreeEntry(&s);
+    return kEngineOk;
+  }
+  switch (s.kind) {
+    case kSlotTableFile: {
+      auto* table = static_cast<OpenTableRecord*>(s.owner);
+      if (table->bufferCount > 0 && FlushRecordBuffers(table) != kEngineOk) DiscardRecordBuffers(table);
+      if (GetCurrentTable() == table) ClearCurrentTable();
+      CloseCompanionOf(table);
+      table->recordCount = kUnknownCount;
+      CloseMemoOf(table);
+      if (table->dbfHandle >= 0 && _lclose(table->dbfHandle) != 0) return kEngineCloseFailed;
+      table->dbfHandle = HFILE_ERROR;
+      FreeEntry(&s);
+      table->dbfSlot = -1;
+      return kEngineOk;
+    }
+    case kSlotRecordList: {
+      if (g_files.recordListCloser != nullptr) {
+        SHORT status = g_files.recordListCloser(s.owner, s.memoryHandle);
+        if (status != kEngineOk) return kRecordListCloseFailed;
+      }
+      FreeEntry(&s);
+      return kEngineOk;
+    }
+    case kSlotCompanion:
+      CloseCompanionOf(static_cast<OpenTableRecord*>(s.owner));
+      return kEngineOk;
+    case kSlotMemo:
+      CloseMemoOf(static_cast<OpenTableRecord*>(s.owner));
+      return kEngineOk;
+    case kSlotPlainHandle:
+      CloseHandleWord(s.handleWord);
+      FreeEntry(&s);
+      return kEngineOk;
+    default:
+      // A temporary index file stays open: its owner closes it.
+      return static_cast<SHORT>(s.kind - 4);
+  }
+}
+
+SHORT CloseAllFileSlots() {
+  ClearCurrentTable();
+  for (WORD i = 0; i < g_files.count; ++i) {
+    SHORT status = CloseFileSlot(static_cast<SHORT>(i));
+    if (status != kEngineOk) return status;
+  }
+  g_files.useCounter = 0;
+  return kEngineOk;
+}
+
+SHORT InitFileTable(WORD entries) {
+  EmptyOpenTableChain();
+  OpenFileSlot* block = nullptr;
+  if (entries > 0) {
+    block = static_cast<OpenFileSlot*>(AllocLocalBlock(static_cast<WORD>(entries * sizeof(OpenFileSlot))));
+    if (block == nullptr) return kEngineNoMemory;
+  }
+  if (g_files.exists) {
+    SHORT status = CloseAllFileSlots();
+    if (status != kEngineOk) {
+      FreeLocalBlock(block);
+      return status;
+    }
+    FreeLocalBlock(g_files.entries);
+  }
+  if (block != nullptr) std::memset(block, 0, entries * sizeof(OpenFileSlot));
+  g_files.entries = block;
+  g_files.count = entries;
+  g_files.useCounter = 0;
+  g_files.exists = entries > 0;
+  ResetEngineSharing();
+  InitOutsideIndexModules(&g_files.entries, &g_files.count, &g_files.useCounter);
+  return kEngineOk;
+}
+
+SHORT FreeFileTable() {
+  if (g_files.exists) {
+    SHORT status = CloseAllFileSlots();
+    if (status != kEngineOk) return status;
+    FreeLocalBlock(g_files.entries);
+  }
+  FreeCompanionScratch();
+  g_files.entries = nullptr;
+  g_files.count = 0;
+  g_files.exists = FALSE;
+  return kEngineOk;
+}
+
+SHORT OpenCompanionFile() {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kCompanionUnavailable;
+  if (t->companionSlot >= 0) {
+    TouchFileSlot(t->companionSlot);
+    return kEngineOk;
+  }
+  if (t->companionUnusable) return kCompanionUnavailable;
+  SHORT index = AllocFileSlot();
+  if (index < 0) return index;
+  // The eviction may have closed the current table's own files: it stays current here.
+  SelectTable(t);
+  OpenFileSlot& s = g_files.entries[index];
+  s.kind = kSlotCompanion;
+  s.inUse = 0;
+  s.owner = t;
+  s.handleWord = &t->companionHandle;
+  t->companionSlot = index;
+
+  char base[kTablePathSize];
+  std::memcpy(base, t->path, kTablePathSize);
+  char name[kDosMaxPath + 8];
+  SHORT status = kEngineOk;
+  BOOL create = FALSE;
+  static const char* const kExtensions[] = {".OYZ", ".VDX"};
+  for (int e = 0; e < 2 && status == kEngineOk && !create && t->companionHandle < 0; ++e) {
+    t->companionExtension = kExtensions[e];
+    ReplaceFileExtension(name, base, t->companionExtension);
+    HFILE file = _lopen(name, OF_READWRITE | OF_SHARE_DENY_NONE);
+    if (file != HFILE_ERROR) {
+      t->companionReadOnly = 0;
+      t->companionHandle = file;
+      break;
+    }
+    switch (GetLastDosError()) {
+      case kDosAccessDenied:
+        file = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
+        if (file == HFILE_ERROR) {
+          status = kCompanionUnavailable;
+        } else {
+          t->companionReadOnly = 1;
+          t->companionHandle = file;
+        }
+        break;
+      case kDosTooManyOpenFiles:
+        status = kTooManyOpenFiles;
+        break;
+      case kDosSharingViolation: {
+        BYTE find[kFindRecordSize];
+        if (DosFindFirstEntry(name, 0x27, find) == 0)
+          status = kCompanionUnavailable;
+        else if (e == 1)
+          create = TRUE;
+        break;
+      }
+      case kDosFileNotFound:
+      case kDosPathNotFound:
+        if (e == 1) create = TRUE;
+        break;
+      default:
+        status = kCompanionUnavailable;
+        break;
+    }
+  }
+
+  for (int round = 0; status == kEngineOk && round < 3; ++round) {
+    if (!create) {
+      SHORT check = CheckCompanionHeader(t);
+      if (check == 0) break;
+      CloseHandleWord(&t->companionHandle);
+      if (check < 0) {
+        status = check;
+        break;
+      }
+      // A foreign file under the name is never written: the companion moves to ".OYZ".
+      if (check == 1) t->companionExtension = ".OYZ";
+      ReplaceFileExtension(name, base, t->companionExtension);
+    }
+    status = CreateCompanionFile(name);
+    if (status != kEngineOk) {
+      t->companionUnusable = 1;
+      break;
+    }
+    t->companionReadOnly = 0;
+    create = FALSE;
+  }
+
+  if (status != kEngineOk) {
+    CloseHandleWord(&t->companionHandle);
+    FreeEntry(&g_files.entries[index]);
+    t->companionSlot = -1;
+  }
+  return status;
+}

@@ -1,0 +1,797 @@
+// Opening and closing built-in tables: the open sequence, the chain of open tables shared by all
+// openers of one file, the synchronisation with the companion file and the last-write stamps.
+#include "datamgr/builtin/opentable.h"
+
+#include <sys/stat.h>
+#include <sys/vfs.h>
+
+#include <cstring>
+#include <string>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/openfiles.h"
+#include "datamgr/builtin/outsideindex.h"
+#include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/tablelock.h"
+#include "datamgr/enginestatus.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+#include "utils/dosfile.h"
+#include "utils/memory.h"
+
+namespace {
+
+struct EngineState {
+  EngineSharing sharing{0, 0, 0};
+  OpenTableRecord* firstOpen = nullptr;
+  OpenTableRecord* current = nullptr;
+  BYTE* scratch = nullptr;
+  WORD scratchSize = 0;
+  TablePasswordPrompt prompt = nullptr;
+} g_engine;
+
+// Every character of a stored table password is combined with this byte.
+constexpr BYTE kTablePasswordMask = 0x5A;
+constexpr BYTE kEmptyPasswordLength = 255;
+
+// File systems whose files other machines reach too.
+BOOL IsRemoteFileSystem(const std::string& systemPath) {
+  std::string probe = systemPath;
+  struct statfs fs;
+  while (statfs(probe.c_str(), &fs) != 0) {
+    size_t slash = probe.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return FALSE;
+    probe.resize(slash);
+  }
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x564C:      // NCP
+    case 0x5346414F:  // AFS
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL FileIdentity(LPCSTR name, std::uint64_t* device, std::uint64_t* inode, std::string* systemPath) {
+  std::string resolved;
+  if (ResolveDosPath(name, &resolved) != 0) return FALSE;
+  if (systemPath != nullptr) *systemPath = resolved;
+  struct stat st;
+  if (stat(resolved.c_str(), &st) != 0) return FALSE;
+  *device = st.st_dev;
+  *inode = st.st_ino;
+  return TRUE;
+}
+
+void WithExtension(char* out, LPCSTR path, LPCSTR extension) {
+  ReplaceFileExtension(out, path, extension);
+}
+
+void SetPathExtension(OpenTableRecord* t, LPCSTR extension) {
+  char name[kDosMaxPath + 8];
+  WithExtension(name, t->path, extension);
+  lstrcpyn(t->path, name, kTablePathSize);
+}
+
+BOOL FileExists(LPCSTR name) {
+  BYTE find[kFindRecordSize];
+  return DosFindFirstEntry(name, 0x27, find) == 0;
+}
+
+// The DOS date and time of the file by its directory entry, 0 when it cannot be found.
+DWORD FoundFileTime(LPCSTR name) {
+  BYTE find[kFindRecordSize];
+  if (DosFindFirstEntry(name, 0x27, find) != 0) return 0;
+  return (DWORD{ReadLE16(find + kFindDateOffset)} << 16) | ReadLE16(find + kFindTimeOffset);
+}
+
+void AddSecond(BYTE* stamp) {
+  WORD hourMinute = ReadLE16(stamp + 4);
+  WORD second = static_cast<WORD>((ReadLE16(stamp + 6) >> 8) + 1);
+  if (second >= 60) {
+    second = 0;
+    WORD minute = static_cast<WORD>((hourMinute & 0xFF) + 1);
+    WORD hour = static_cast<WORD>(hourMinute >> 8);
+    if (minute >= 60) {
+      minute = 0;
+      ++hour;
+    }
+    hourMinute = static_cast<WORD>((hour << 8) | minute);
+  }
+  WriteLE16(stamp + 4, hourMinute);
+  WriteLE16(stamp + 6, static_cast<WORD>(second << 8));
+}
+
+void AddMinute(BYTE* stamp) {
+  WORD hourMinute = ReadLE16(stamp + 4);
+  WORD minute = static_cast<WORD>((hourMinute & 0xFF) + 1);
+  WORD hour = static_cast<WORD>(hourMinute >> 8);
+  if (minute >= 60) {
+    minute = 0;
+    ++hour;
+  }
+  WriteLE16(stamp + 4, static_cast<WORD>((hour << 8) | minute));
+}
+
+SHORT OpenErrorStatus(UINT error, LPCSTR name) {
+  switch (error) {
+    case kDosTooManyOpenFiles:
+      return kTooManyOpenFiles;
+    case kDosSharingViolation:
+      return FileExists(name) ? kEngineInUse : kEngineNotFound;
+    case kDosFileNotFound:
+    case kDosPathNotFound:
+      return kEngineNotFound;
+    default:
+      return kEngineOpenFailed;
+  }
+}
+
+// Reads count bytes from the start of the table file, under a lock of them when shared.
+SHORT ReadHeaderBytes(OpenTableRecord* t, BYTE* buffer, UINT count, UINT* got) {
+  if (t->openedShared && LockWithWait(t->dbfHandle, 0, count) != 0) return kEngineBusy;
+  *got = 0;
+  SHORT status = _llseek(t->dbfHandle, 0, FILE_BEGIN) == 0 ? ReadWithWait(t->dbfHandle, buffer, count, got)
+                                                           : kEngineFileError;
+  if (t->openedShared) UnlockRegion(t->dbfHandle, 0, count);
+  return status == kEngineNothingDone ? kEngineOk : status;
+}
+
+// One byte of the table file, -1 at its end or when it cannot be read.
+int ByteAt(OpenTableRecord* t, LONG offset) {
+  BYTE byte = 0;
+  if (_llseek(t->dbfHandle, offset, FILE_BEGIN) != offset || _lread(t->dbfHandle, &byte, 1) != 1) return -1;
+  return byte;
+}
+
+void FreeTableBlocks(OpenTableRecord* t) {
+  FreeGlobalBlock(t->fieldEntries);
+  FreeGlobalBlock(t->dbfNames);
+  FreeGlobalBlock(t->recordImage);
+  FreeIndexDescriptors(t);
+  t->fieldEntries = nullptr;
+  t->dbfNames = nullptr;
+  t->recordImage = nullptr;
+  t->recordImage2 = nullptr;
+  t->outsideIndexState = nullptr;
+  t->fieldCount = 0;
+}
+
+// Closes every file an unfinished open holds and frees its blocks; the record stays.
+void AbandonOpen(OpenTableRecord* t) {
+  if (t->companionSlot >= 0) CloseFileSlot(t->companionSlot);
+  if (t->memoSlot >= 0) CloseFileSlot(t->memoSlot);
+  UnlockIndexGroupArea(t);
+  if (t->dbfSlot >= 0) {
+    OpenFileSlot* slot = GetFileSlot(t->dbfSlot);
+    if (slot != nullptr) std::memset(slot, 0, sizeof *slot);
+    t->dbfSlot = -1;
+  }
+  if (t->companionHandle >= 0) _lclose(t->companionHandle);
+  t->companionHandle = HFILE_ERROR;
+  if (t->dbfHandle >= 0) _lclose(t->dbfHandle);
+  t->dbfHandle = HFILE_ERROR;
+  FreeTableBlocks(t);
+  if (g_engine.current == t) g_engine.current = nullptr;
+}
+
+void Unlink(OpenTableRecord* t) {
+  for (OpenTableRecord** link = &g_engine.firstOpen; *link != nullptr; link = &(*link)->nextOpenTable) {
+    if (*link == t) {
+      *link = t->nextOpenTable;
+      break;
+    }
+  }
+  t->nextOpenTable = nullptr;
+}
+
+SHORT ReopenReadOnly(OpenTableRecord* t) {
+  _lclose(t->dbfHandle);
+  t->dbfHandle = _lopen(t->path, OF_READ | (t->openedShared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE));
+  if (t->dbfHandle == HFILE_ERROR) return OpenErrorStatus(GetLastDosError(), t->path);
+  t->readOnly = 1;
+  return kEngineOk;
+}
+
+// Step 11 of the open: the table's passwords, in their masked form only.
+SHORT CheckTablePasswords(OpenTableRecord* t, TableOpenOptions* options) {
+  BYTE stored[2 * kPasswordSize];
+  if (ReadCompanion(kCxReadOnlyPassword, stored, sizeof stored) != kEngineOk) return kCompanionReadFailed;
+  const BYTE* readOnly = stored;
+  const BYTE* full = stored + kPasswordSize;
+  if (readOnly[0] == 0 && full[0] == 0) return kEngineOk;
+  BYTE answer[kPasswordSize] = {};
+  SHORT status = g_engine.prompt != nullptr ? g_engine.prompt(t->path, answer) : kEngineNoMemory;
+  if (status == kEngineOk) {
+    BOOL fullMatch = full[0] != 0 && MaskedPasswordsMatch(answer, full);
+    BOOL readOnlyMatch = readOnly[0] != 0 && MaskedPasswordsMatch(answer, readOnly);
+    if (fullMatch) {
+      status = kEngineOk;
+    } else if (readOnlyMatch) {
+      status = t->readOnly ? kEngineOk : ReopenReadOnly(t);
+      options->flags |= kOpenReadOnly;
+    } else {
+      status = kEngineNoPermission;
+    }
+  }
+  explicit_bzero(answer, sizeof answer);
+  explicit_bzero(stored, sizeof stored);
+  return status;
+}
+
+// Step 4 of the synchronisation: the companion's field table against the table's fields.
+SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
+  WORD stored = ReadLE16(header + kCxFieldCount);
+  WORD tableAt = ReadLE16(header + kCxFieldTable);
+  if (stored > kMaxDbfFields) return kCompanionFieldsUnreadable;
+  auto* old = static_cast<BYTE*>(AllocGlobalBlock(90u * stored + 1));
+  if (old == nullptr) return kEngineNoMemory;
+  if (stored > 0 && ReadCompanion(tableAt, old, 90u * stored) != kEngineOk) {
+    FreeGlobalBlock(old);
+    return kCompanionFieldsUnreadable;
+  }
+  const BYTE* oldEntries = old;
+  const BYTE* oldPerField = old + 51u * stored;
+  const BYTE* oldNames = old + 79u * stored;
+  WORD n = t->fieldCount;
+  short found[kMaxDbfFields];
+  BOOL inPlace = stored == n;
+  for (WORD i = 0; i < n; ++i) {
+    found[i] = -1;
+    FieldEntry f;
+    LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+    char fileName[kDbfNameSize + 1] = {};
+    std::memcpy(fileName, t->dbfNames + i * kDbfNameSize, kDbfNameSize);
+    for (WORD j = 0; j < stored && found[i] < 0; ++j) {
+      FieldEntry s;
+      LoadFieldEntry(oldEntries + j * kFieldEntrySize, &s);
+      char storedName[kDbfNameSize + 1] = {};
+      std::memcpy(storedName, oldNames + j * kDbfNameSize, kDbfNameSize);
+      if (s.type == f.type && s.width == f.width && (f.type != kValueText || s.decimals == f.decimals) &&
+          lstrcmpi(storedName, fileName) == 0)
+        found[i] = static_cast<short>(j);
+    }
+    if (found[i] != static_cast<short>(i)) inPlace = FALSE;
+  }
+  // The long names the companion keeps for the fields it knows.
+  for (WORD i = 0; i < n; ++i) {
+    if (found[i] < 0) continue;
+    std::memcpy(FieldEntryName(t->fieldEntries + i * kFieldEntrySize),
+                oldEntries + found[i] * kFieldEntrySize + 6, kFieldNameSize);
+  }
+  if (inPlace || t->companionReadOnly) {
+    if (!inPlace) t->companionUnusable = 1;
+    FreeGlobalBlock(old);
+    return kEngineOk;
+  }
+
+  // Rewrite the field table (and with it the areas behind it) for the table's fields.
+  CompanionAreas areas = CompanionAreasFor(n);
+  WORD textUsed = ReadLE16(header + kCxTextUsed);
+  if (textUsed > kTextAreaCapacity) textUsed = 0;
+  UINT tableSize = areas.slots * kIndexSlotSize + 90u * n;
+  UINT size = tableSize + kTextAreaCapacity;
+  auto* body = static_cast<BYTE*>(AllocGlobalBlock(size + n * kPerFieldEntrySize));
+  if (body == nullptr) {
+    FreeGlobalBlock(old);
+    return kEngineNoMemory;
+  }
+  BYTE* perField = body + size;
+  SHORT status = kEngineOk;
+  if (textUsed > 0 && ReadCompanion(ReadLE16(header + kCxTextArea), body + tableSize, textUsed) != kEngineOk)
+    status = kCompanionFieldsUnreadable;
+  for (WORD i = 0; i < n; ++i) {
+    if (found[i] >= 0) {
+      std::memcpy(perField + i * kPerFieldEntrySize, oldPerField + found[i] * kPerFieldEntrySize,
+                  kPerFieldEntrySize);
+    } else {
+      std::memset(perField + i * kPerFieldEntrySize, 0xFF, kPerFieldEntrySize);
+      char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
+      if (!t->textIsAnsi) OemToAnsi(name, name);
+    }
+  }
+  FillCompanionFieldTable(body, areas.slots, perField);
+  FreeGlobalBlock(old);
+  BYTE newHeader[kCxHeaderSize];
+  std::memcpy(newHeader, header, kCxHeaderSize);
+  WriteLE16(newHeader + kCxFirstPageBlock, areas.firstPageBlock);
+  WriteLE16(newHeader + kCxFieldTable, areas.fieldTable);
+  WriteLE16(newHeader + kCxFieldCount, n);
+  WriteLE16(newHeader + kCxSlotCount, areas.slots);
+  WriteLE16(newHeader + kCxTextArea, areas.textArea);
+  WriteLE16(newHeader + kCxTextUsed, textUsed);
+  WriteLE16(newHeader + kCxKeyArea, areas.keyArea);
+  if (status == kEngineOk && (WriteCompanion(kCxSlotTable, body, size) != kEngineOk ||
+                              WriteCompanion(0, newHeader, kCxHeaderSize) != kEngineOk))
+    status = kCompanionFieldsUnwritable;
+  FreeGlobalBlock(body);
+  if (status != kEngineOk) return status;
+  t->companionSlotCount = areas.slots;
+  status = ResetIndexArea(newHeader);
+  return status == kEngineOk ? kEngineOk : kCompanionFieldsUnwritable;
+}
+
+}  // namespace
+
+EngineSharing* GetEngineSharing() {
+  return &g_engine.sharing;
+}
+
+void ResetEngineSharing() {
+  g_engine.sharing = EngineSharing{0, g_engine.sharing.checkForeignChanges, 0};
+}
+
+void SetTablePasswordPrompt(TablePasswordPrompt prompt) {
+  g_engine.prompt = prompt;
+}
+
+TablePasswordPrompt GetTablePasswordPrompt() {
+  return g_engine.prompt;
+}
+
+void MaskTablePassword(LPCSTR typed, BYTE* masked) {
+  std::memset(masked, 0, kPasswordSize);
+  UINT length = 0;
+  while (length < kMaxTablePasswordLength && typed[length] != '\0') {
+    masked[1 + length] = static_cast<BYTE>(AnsiUpperChar(typed[length]) ^ kTablePasswordMask);
+    ++length;
+  }
+  masked[0] = static_cast<BYTE>(length == 0 ? kEmptyPasswordLength : length);
+}
+
+BOOL MaskedPasswordsMatch(const BYTE* a, const BYTE* b) {
+  if (a[0] != b[0]) return FALSE;
+  if (a[0] == kEmptyPasswordLength) return TRUE;
+  // Every byte is looked at, so a mismatch takes as long wherever it lies.
+  BYTE difference = 0;
+  for (UINT i = 1; i < kPasswordSize; ++i) {
+    BYTE mask = i <= a[0] ? 0xFF : 0x00;
+    BYTE left = static_cast<BYTE>(AnsiUpperChar(static_cast<char>(a[i] ^ kTablePasswordMask)));
+    BYTE right = static_cast<BYTE>(AnsiUpperChar(static_cast<char>(b[i] ^ kTablePasswordMask)));
+    difference = static_cast<BYTE>(difference | ((left ^ right) & mask));
+  }
+  return difference == 0;
+}
+
+void LoadTableOpenOptions(const BYTE* bytes, TableOpenOptions* options) {
+  *options = TableOpenOptions{};
+  options->flags = ReadLE32(bytes);
+  options->type = ReadLE16(bytes + 4);
+}
+
+void StoreTableOpenOptions(const TableOpenOptions& options, BOOL opened, BYTE* bytes) {
+  WriteLE32(bytes, options.flags);
+  if (!opened) return;
+  WriteLE16(bytes + 4, options.type);
+  WriteLE16(bytes + 6, options.result);
+}
+
+SHORT SelectTable(OpenTableRecord* table) {
+  g_engine.current = table;
+  return kEngineOk;
+}
+
+OpenTableRecord* GetCurrentTable() {
+  return g_engine.current;
+}
+
+void ClearCurrentTable() {
+  g_engine.current = nullptr;
+}
+
+OpenTableRecord* FirstOpenTable() {
+  return g_engine.firstOpen;
+}
+
+void EmptyOpenTableChain() {
+  g_engine.firstOpen = nullptr;
+  g_engine.current = nullptr;
+}
+
+BYTE* GetCompanionScratch() {
+  return g_engine.scratch;
+}
+
+void FreeCompanionScratch() {
+  FreeGlobalBlock(g_engine.scratch);
+  g_engine.scratch = nullptr;
+  g_engine.scratchSize = 0;
+}
+
+OpenTableRecord* FindOpenTable(LPCSTR path) {
+  char name[kDosMaxPath + 8];
+  WithExtension(name, path, ".DBF");
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string resolved;
+  BOOL exists = FileIdentity(name, &device, &inode, &resolved);
+  if (!exists && ResolveDosPath(name, &resolved) != 0) return nullptr;
+  for (OpenTableRecord* t = g_engine.firstOpen; t != nullptr; t = t->nextOpenTable) {
+    if (exists ? t->fileDevice == device && t->fileInode == inode : FALSE) return t;
+    if (!exists) {
+      char other[kDosMaxPath + 8];
+      WithExtension(other, t->path, ".DBF");
+      std::string otherResolved;
+      if (ResolveDosPath(other, &otherResolved) == 0 &&
+          lstrcmpi(otherResolved.c_str(), resolved.c_str()) == 0)
+        return t;
+    }
+  }
+  return nullptr;
+}
+
+SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, TableOpenOptions* options,
+                HINSTANCE /*instance*/) {
+  *table = nullptr;
+  OpenTableRecord* t = FindOpenTable(path);
+  if (t != nullptr) {
+    ++t->openCount;
+    t->openOption8 = (options->flags & kOpenAllowConvert) ? 1 : 0;
+    options->flags =
+        (options->flags & ~DWORD{kOpenReadOnly | kOpenMemoMissing}) | (t->readOnly ? kOpenReadOnly : 0);
+  } else {
+    t = static_cast<OpenTableRecord*>(AllocGlobalBlock(sizeof(OpenTableRecord)));
+    if (t == nullptr) return kEngineNoMemory;
+    lstrcpyn(t->path, path, kTablePathSize);
+    t->openOption8 = (options->flags & kOpenAllowConvert) ? 1 : 0;
+    t->tableType = BuiltinTableType(options->type);
+    t->temporary = 0;
+    SHORT status = OpenTableFiles(t, options, TRUE);
+    if (status != kEngineOk) {
+      FreeGlobalBlock(t);
+      return status;
+    }
+  }
+  return HandOverTable(t, table, options);
+}
+
+WORD BuiltinTableType(WORD requested) {
+  return requested <= kTableFoxPro ? requested : WORD{kTableDbase3};
+}
+
+SHORT HandOverTable(OpenTableRecord* t, OpenTableRecord** table, TableOpenOptions* options) {
+  options->type = DatabaseTypeCodeOf(t->tableType);
+  options->result = 0;
+  *table = t;
+  return kEngineOk;
+}
+
+SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
+  DWORD asked = options->flags;
+  options->flags &= ~DWORD{kOpenReadOnly | kOpenMemoMissing};
+  t->dbfHandle = HFILE_ERROR;
+  t->companionHandle = HFILE_ERROR;
+  t->memoHandle = HFILE_ERROR;
+  t->dbfSlot = -1;
+  t->companionSlot = -1;
+  t->memoSlot = -1;
+  SetPathExtension(t, ".dbf");
+
+  // Step 2: shared use.
+  std::string systemPath;
+  ResolveDosPath(t->path, &systemPath);
+  const EngineSharing& sharing = g_engine.sharing;
+  BOOL shared = t->tableType != kTableFoxPro && sharing.method != kNoSharing &&
+                ((sharing.shareLocal && IsFileSharingLoaded()) || IsRemoteFileSystem(systemPath));
+  t->openedShared = shared ? 1 : 0;
+  t->lockingActive = t->openedShared;
+
+  // Step 3: the file.
+  int share = shared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE;
+  OFSTRUCT of{};
+  BOOL readOnly = (asked & kOpenReadOnly) != 0;
+  HFILE file = OpenFile(t->path, &of, (readOnly ? OF_READ : OF_READWRITE) | share);
+  if (file == HFILE_ERROR && of.nErrCode == kDosAccessDenied && !readOnly) {
+    readOnly = TRUE;
+    file = OpenFile(t->path, &of, OF_READ | share);
+  }
+  if (file == HFILE_ERROR) return OpenErrorStatus(of.nErrCode, t->path);
+  t->dbfHandle = file;
+
+  // Step 4.
+  if (readOnly) {
+    options->flags |= kOpenReadOnly;
+    t->readOnly = 1;
+  }
+  char fullName[OFS_MAXPATHNAME];
+  OemToAnsi(of.szPathName, fullName);
+  lstrcpyn(t->path, fullName, kTablePathSize);
+  struct stat st;
+  if (fstat(file, &st) == 0) {
+    t->fileDevice = st.st_dev;
+    t->fileInode = st.st_ino;
+  }
+
+  // Step 5.
+  t->sharingMethod = sharing.method == 1 ? 1 : 0;
+  t->checkForeignChanges = sharing.checkForeignChanges;
+  t->lockedRecord = 0;
+  t->markerBits = 0;
+  t->indexGroupAreaLocked = 0;
+  t->companionExtension = ".LOO";
+
+  // Step 6: the first 16 bytes.
+  BYTE start[kDbfHeaderStartSize];
+  UINT got = 0;
+  SHORT status = ReadHeaderBytes(t, start, sizeof start, &got);
+  DbfHeaderStart head{};
+  if (status == kEngineOk) status = ParseDbfHeaderStart(start, got, t->tableType, &head);
+  if (status == kEngineOk && head.hasMemoFile) {
+    t->tableType = head.tableType;
+    char memoName[kDosMaxPath + 8];
+    WithExtension(memoName, t->path, head.memoIsDbt ? ".dbt" : ".fpt");
+    if (!FileExists(memoName)) options->flags |= kOpenMemoMissing;
+  }
+
+  // Step 7: the whole header and the fields.
+  DbfFieldLayout layout{};
+  if (status == kEngineOk) {
+    auto* header = static_cast<BYTE*>(AllocGlobalBlock(head.headerLength + 1u));
+    if (header == nullptr) {
+      status = kEngineNoMemory;
+    } else {
+      status = ReadHeaderBytes(t, header, head.headerLength, &got);
+      if (status == kEngineOk && got < head.headerLength) status = kEngineDamaged;
+      if (status == kEngineOk)
+        status = ParseDbfFields(header, head.headerLength, head.recordLength, &layout,
+                                ByteAt(t, head.headerLength));
+      FreeGlobalBlock(header);
+    }
+  }
+  if (status != kEngineOk) {
+    AbandonOpen(t);
+    return status;
+  }
+  t->fieldCount = layout.fieldCount;
+  t->fieldEntries = layout.entries;
+  t->dbfNames = layout.dbfNames;
+  t->memoryRecordLength = layout.memoryRecordLength;
+  t->recordIdSize = kRecordIdSize;
+  t->fileRecordLength = layout.fileRecordLength;
+  t->hasMemoFields = layout.hasMemoFields ? 1 : 0;
+  t->hasUnsupportedFields = layout.hasUnsupportedFields ? 1 : 0;
+
+  // Step 8.
+  t->headerLength = head.headerLength;
+  t->recordCount = kUnknownCount;
+  t->recordsAppended = 0;
+  t->bufferCount = 0;
+  t->indexCount = 0;
+  t->countAtBufferStart = kUnknownCount;
+  auto* images = static_cast<BYTE*>(AllocGlobalBlock(t->fileRecordLength * 2u + 48));
+  if (images == nullptr) {
+    AbandonOpen(t);
+    return kEngineNoMemory;
+  }
+  t->recordImage = images;
+  t->recordImage2 = images + t->fileRecordLength + 1;
+  t->outsideIndexState = images + t->fileRecordLength * 2u + 2;
+  static const WORD kOutsideWords[10] = {0, 0, 0, 5, 5, 10, 10, 10, 10, 1};
+  for (int w = 0; w < 10; ++w) WriteLE16(t->outsideIndexState + 2 * w, kOutsideWords[w]);
+  std::memset(t->companionLayoutStamp, 0, kStampSize);
+  t->companionUnusable = 0;
+  t->companionMayBeCreated = (asked & kOpenNoCompanion) ? 0 : 1;
+
+  // The companion is synchronised before the table file takes its entry, so that the entry the
+  // companion used can serve the table file: 50 tables fit in the table of open files.
+  SelectTable(t);
+
+  // Step 10: the companion file.
+  status = SyncWithCompanion(FALSE, TRUE);
+  if (status == kCompanionUnavailable) {
+    t->companionUnusable = 1;
+    for (WORD i = 0; i < t->fieldCount; ++i) {
+      char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
+      OemToAnsi(name, name);
+    }
+    t->textIsAnsi = 0;
+    status = kEngineOk;
+  }
+  if (status == kEngineOk && full && !t->companionUnusable && t->companionHandle >= 0) {
+    // Step 11: the character set and the passwords.
+    BYTE option[4];
+    if (ReadCompanion(kCxOptions, option, 4) != kEngineOk)
+      status = kCompanionReadFailed;
+    else
+      t->textIsAnsi = (ReadLE32(option) & 1) ? 1 : 0;
+    if (status == kEngineOk) status = CheckTablePasswords(t, options);
+  }
+  // Step 12: a companion open for reading only makes the table read-only too.
+  if (status == kEngineOk && !t->companionUnusable && t->companionHandle >= 0 && t->companionReadOnly) {
+    options->flags |= kOpenReadOnly;
+    t->readOnly = 1;
+  }
+  // Step 9: the entry of the table of open files, never taken back while the table is open.
+  SHORT slot = status == kEngineOk ? AllocFileSlot() : kEngineOk;
+  if (slot < 0) status = slot;
+  if (status == kEngineOk) {
+    OpenFileSlot* entry = GetFileSlot(slot);
+    entry->kind = kSlotTableFile;
+    entry->inUse = 1;
+    entry->owner = t;
+    entry->handleWord = &t->dbfHandle;
+    SelectTable(t);
+    t->dbfSlot = slot;
+  }
+
+  // Step 13: the attached outside index files; one that cannot be opened stays listed for next time.
+  if (status == kEngineOk && t->companionHandle >= 0 && !t->companionUnusable) AttachIndexList(nullptr, 0);
+  // Step 14: the shared page buffer.
+  WORD page = t->branchPageSize > t->leafPageSize ? t->branchPageSize : t->leafPageSize;
+  if (status == kEngineOk && page > g_engine.scratchSize) {
+    void* block = g_engine.scratch;
+    if (ResizeGlobalBlock(&block, page) != 0) {
+      status = kEngineNoMemory;
+    } else {
+      g_engine.scratch = static_cast<BYTE*>(block);
+      g_engine.scratchSize = page;
+    }
+  }
+  if (status != kEngineOk) {
+    AbandonOpen(t);
+    return status;
+  }
+  SetPathExtension(t, ".dbf");
+  t->openCount = 1;
+  t->nextOpenTable = g_engine.firstOpen;
+  g_engine.firstOpen = t;
+  return kEngineOk;
+}
+
+SHORT SyncWithCompanion(BOOL keepLock, BOOL fullCheck) {
+  OpenTableRecord* t = g_engine.current;
+  if (t->openedShared && LockIndexGroupArea(t) != kEngineOk) return kEngineBusy;
+  SHORT status = OpenCompanionFile();
+  BYTE header[kCxHeaderSize];
+  if (status == kEngineOk && fullCheck) {
+    // The language the keys were ordered for.
+    char language[4] = {};
+    LanguageCode(language);
+    char stored[4] = {};
+    status = ReadCompanion(kCxLanguage, stored, 3);
+    if (status == kEngineOk && lstrcmpi(stored, language) != 0) {
+      status = ResetIndexArea(nullptr);
+      if (status == kEngineOk && !t->companionReadOnly) status = WriteCompanion(kCxLanguage, language, 3);
+    }
+  }
+  if (status == kEngineOk) status = ReadCompanion(0, header, kCxHeaderSize);
+  if (status == kEngineOk && fullCheck) status = CheckPageStore(header);
+  if (status == kEngineOk && std::memcmp(header + kCxIndexSet, t->companionLayoutStamp, kStampSize) != 0) {
+    std::memcpy(t->companionLayoutStamp, header + kCxIndexSet, kStampSize);
+    status = LoadIndexDirectory();
+  }
+  if (status == kEngineOk && t->indexCount > 0 && t->checkForeignChanges) {
+    BYTE fileStamp[kStampSize];
+    MakeStampFromDosTime(DosGetFileTime(t->dbfHandle), fileStamp);
+    if (CompareStamps(header + kCxLastWrite, fileStamp) < 0) status = ResetIndexArea(header);
+  }
+  if (status == kEngineOk && fullCheck) status = SyncFieldTable(t, header);
+  if (status != kEngineOk || !keepLock) UnlockIndexGroupArea(t);
+  return status;
+}
+
+SHORT ReadRecordCount(OpenTableRecord* t, DWORD* count) {
+  BYTE numbers[8];
+  if (_llseek(t->dbfHandle, 4, FILE_BEGIN) != 4) return kEngineFileError;
+  UINT got = 0;
+  SHORT status = ReadWithWait(t->dbfHandle, numbers, sizeof numbers, &got);
+  if (status != kEngineOk) return status == kEngineNothingDone ? kEngineFileError : status;
+  DWORD headerCount = ReadLE32(numbers);
+  WORD headerLength = ReadLE16(numbers + 4);
+  WORD recordLength = ReadLE16(numbers + 6);
+  LONG size = _llseek(t->dbfHandle, 0, FILE_END);
+  if (size < 0) return kEngineFileError;
+  int after = -1;
+  DWORD end = headerLength + headerCount * DWORD{recordLength};
+  if (recordLength != 0 && headerCount < 0x7FFFFFFF / recordLength && end < static_cast<DWORD>(size)) {
+    BYTE mark = 0;
+    if (_llseek(t->dbfHandle, static_cast<LONG>(end), FILE_BEGIN) == static_cast<LONG>(end) &&
+        _lread(t->dbfHandle, &mark, 1) == 1)
+      after = mark;
+  }
+  *count = ReconcileRecordCount(headerCount, static_cast<DWORD>(size), headerLength, recordLength, after);
+  // Records appended into record buffers are not in the file yet: the table's own count stands.
+  if (!(t->recordsAppended && t->bufferCount > 0)) t->recordCount = *count;
+  return kEngineOk;
+}
+
+BOOL UpdateLastWriteStamp(DWORD before, DWORD after) {
+  OpenTableRecord* t = g_engine.current;
+  if (t == nullptr || OpenCompanionFile() != kEngineOk) return FALSE;
+  BYTE header[kCxHeaderSize];
+  if (ReadCompanion(0, header, kCxHeaderSize) != kEngineOk) return FALSE;
+  if (t->indexCount == 0 &&
+      (!t->lockingActive || std::memcmp(header + kCxIndexSet, t->companionLayoutStamp, kStampSize) == 0))
+    return FALSE;
+  if (t->lockingActive && t->checkForeignChanges && before != 0) {
+    BYTE beforeStamp[kStampSize];
+    MakeStampFromDosTime(before, beforeStamp);
+    if (CompareStamps(header + kCxLastWrite, beforeStamp) < 0) ResetIndexArea(header);
+  }
+  BYTE now[kStampSize];
+  MakeStampNow(now);
+  AddSecond(now);
+  WriteLE16(now + 6, static_cast<WORD>(ReadLE16(now + 6) & 0xFF00));
+  BYTE fileStamp[kStampSize] = {};
+  if (after != 0) {
+    MakeStampFromDosTime(after, fileStamp);
+    AddMinute(fileStamp);
+  }
+  const BYTE* later = CompareStamps(now, fileStamp) >= 0 ? now : fileStamp;
+  return WriteCompanion(kCxLastWrite, later, kStampSize) == kEngineOk;
+}
+
+SHORT CloseDbfFile() {
+  OpenTableRecord* t = g_engine.current;
+  if (t == nullptr || t->dbfHandle < 0) return kEngineOk;
+  DWORD before = DosGetFileTime(t->dbfHandle);
+  if (before == 0xFFFFFFFF) before = 0;
+  SHORT status = _lclose(t->dbfHandle) == 0 ? kEngineOk : kEngineCloseFailed;
+  t->dbfHandle = HFILE_ERROR;
+  t->lockedRecord = 0;
+  t->markerBits = 0;
+  t->indexGroupAreaLocked = 0;
+  DWORD after = FoundFileTime(t->path);
+  UpdateLastWriteStamp(before, after);
+  return status;
+}
+
+SHORT CloseTableFiles() {
+  OpenTableRecord* t = g_engine.current;
+  if (t == nullptr) return kEngineOk;
+  // Buffers still set up are written out; what cannot be written is given up with the table.
+  if (t->bufferCount > 0 && FlushRecordBuffers(t) != kEngineOk) DiscardRecordBuffers(t);
+  if (t->tableChanged && !t->readOnly && t->dbfHandle >= 0) {
+    DosClock today;
+    GetDosClock(&today);
+    BYTE date[3];
+    BYTE now[3] = {static_cast<BYTE>(today.year - 1900), today.month, today.day};
+    if (_llseek(t->dbfHandle, 1, FILE_BEGIN) == 1 && _lread(t->dbfHandle, date, 3) == 3 &&
+        std::memcmp(date, now, 3) < 0 && _llseek(t->dbfHandle, 1, FILE_BEGIN) == 1)
+      _lwrite(t->dbfHandle, now, 3);
+  }
+  CloseOutsideIndexes(t);
+  SHORT status = CloseDbfFile();
+  if (t->memoSlot >= 0) CloseFileSlot(t->memoSlot);
+  if (t->companionSlot >= 0) CloseFileSlot(t->companionSlot);
+  if (t->dbfSlot >= 0) {
+    OpenFileSlot* slot = GetFileSlot(t->dbfSlot);
+    if (slot != nullptr && slot->owner == t) std::memset(slot, 0, sizeof *slot);
+    t->dbfSlot = -1;
+  }
+  FreeTableBlocks(t);
+  Unlink(t);
+  g_engine.current = nullptr;
+  return status;
+}
+
+SHORT CloseTable(OpenTableRecord* table) {
+  if (table == nullptr) return kEngineOk;
+  if (table->openCount > 1) {
+    --table->openCount;
+    return kEngineOk;
+  }
+  SelectTable(table);
+  char path[kTablePathSize];
+  std::memcpy(path, table->path, kTablePathSize);
+  BOOL temporary = table->temporary != 0;
+  // A ".VDX" the table did not use as its companion is another program's and stays.
+  BOOL ownVdx = table->companionExtension != nullptr && std::strcmp(table->companionExtension, ".VDX") == 0;
+  SHORT status = CloseTableFiles();
+  FreeGlobalBlock(table);
+  if (temporary) {
+    // A table made without a name goes with its last close.
+    static const char* const kExtensions[] = {".DBF", ".DBT", ".FPT", ".VDX", ".OYZ"};
+    char name[kDosMaxPath + 8];
+    for (const char* e : kExtensions) {
+      if (!ownVdx && std::strcmp(e, ".VDX") == 0) continue;
+      WithExtension(name, path, e);
+      DosDelete(name);
+    }
+  }
+  return status;
+}

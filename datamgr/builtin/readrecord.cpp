@@ -1,0 +1,655 @@
+// Reading records of built-in tables: decoding, record order, index order and the continuation point.
+#include "datamgr/builtin/readrecord.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/dbffile.h"
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/indexcursor.h"
+#include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/tablelock.h"
+#include "datamgr/enginestatus.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+
+// Decoding with the field entries loaded once for a whole batch.
+std::vector<FieldEntry> LoadFieldEntries(const OpenTableRecord* t);
+SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image, BYTE** out, DWORD position);
+
+namespace {
+
+constexpr UINT kChunkBytes = 65534;
+constexpr BYTE kBlank = 0x80;
+enum : WORD { kKindForward = 1, kKindBackward = 6 };
+
+OpenTableRecord* Select(OpenTableHead* head) {
+  auto* table = static_cast<OpenTableRecord*>(head);
+  SelectTable(table);
+  return table;
+}
+
+BOOL IsDigit(BYTE c) {
+  return c >= '0' && c <= '9';
+}
+
+// Digits of a fixed run: -1 when any is not a digit.
+long Digits(const BYTE* p, int n) {
+  long v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!IsDigit(p[i])) return -1;
+    v = v * 10 + (p[i] - '0');
+  }
+  return v;
+}
+
+void PutDouble(BYTE* at, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, 8);
+  WriteLE32(at, static_cast<DWORD>(bits));
+  WriteLE32(at + 4, static_cast<DWORD>(bits >> 32));
+}
+
+// A number field's characters as a decimal number; FALSE when there is no digit. Up to 15 digits the
+// digits and a power of ten are exact doubles, so one division rounds as a full conversion would.
+BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
+  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  char text[80];
+  UINT out = 0;
+  BOOL negative = FALSE;
+  BOOL fraction = FALSE;
+  UINT i = 0;
+  for (; i < n && !IsDigit(p[i]); ++i) {
+    if (p[i] == '-') negative = TRUE;
+    if (p[i] == '.') fraction = TRUE;
+  }
+  if (i == n) return FALSE;
+  UINT fractionDigits = 0;
+  std::uint64_t mantissa = 0;
+  UINT digits = 0;
+  for (; i < n && out < sizeof text - 2; ++i) {
+    if (IsDigit(p[i])) {
+      if (fraction) {
+        if (fractionDigits >= decimals) continue;
+        ++fractionDigits;
+      }
+      if (digits > 0 || p[i] != '0') ++digits;
+      mantissa = mantissa * 10 + (p[i] - '0');
+      text[out++] = static_cast<char>(p[i]);
+    } else if (p[i] == '.' && !fraction) {
+      fraction = TRUE;
+    } else {
+      break;
+    }
+  }
+  if (digits <= 15) {
+    double v = static_cast<double>(mantissa) / kPowers[fractionDigits];
+    *value = negative ? -v : v;
+    return TRUE;
+  }
+  // Longer runs of digits: the library conversion, with the point put back.
+  std::string number = negative ? "-" : "";
+  number.append(text, out - fractionDigits);
+  number += '.';
+  number.append(text + out - fractionDigits, fractionDigits);
+  *value = std::strtod(number.c_str(), nullptr);
+  return TRUE;
+}
+
+SHORT CurrentCount(OpenTableRecord* t, DWORD* count) {
+  return CurrentRecordCount(t, count);
+}
+
+// --- Record order ------------------------------------------------------------------------------------
+
+// Reads live records from start in one direction, a chunk of file records at a time (reading in
+// record order takes no lock). Answers 0, or 1000 when the file ended before its record count.
+SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count, BYTE* buffer) {
+  WORD asked = *count;
+  *count = 0;
+  DWORD records = 0;
+  if (CurrentCount(t, &records) != kEngineOk) return kEngineOk;
+  WORD length = t->fileRecordLength;
+  if (length == 0) return kEngineOk;
+  UINT perChunk = std::max<UINT>(1, kChunkBytes / length);
+  std::vector<BYTE> chunk;
+  std::vector<FieldEntry> fields = LoadFieldEntries(t);
+  BYTE* out = buffer;
+  DWORD p = start;
+  if (t->bufferCount > 0) {
+    // Through the record buffers: they read ahead, and may hold records the file does not yet.
+    for (; *count < asked && p >= 1 && p <= records; p = forward ? p + 1 : p - 1) {
+      SHORT status = ReadFileRecord(p, TRUE, TRUE);
+      if (status != kEngineOk) return status == kRecordFileShort ? kEngineNothingDone : status;
+      if (DecodeRecordWith(fields, t->recordImage, &out, p) == kEngineOk) ++*count;
+    }
+    return kEngineOk;
+  }
+  while (*count < asked && p >= 1 && p <= records) {
+    UINT n = perChunk;
+    DWORD first = p;
+    if (forward) {
+      n = static_cast<UINT>(std::min<DWORD>(n, records - p + 1));
+    } else {
+      n = static_cast<UINT>(std::min<DWORD>(n, p));
+      first = p - n + 1;
+    }
+    chunk.resize(static_cast<size_t>(n) * length);
+    LONG at = static_cast<LONG>(t->headerLength + (first - 1) * DWORD{length});
+    if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at) return kEngineSeekFailed;
+    UINT got = 0;
+    SHORT status = ReadWithWait(t->dbfHandle, chunk.data(), static_cast<UINT>(chunk.size()), &got);
+    if (status != kEngineOk && status != kEngineNothingDone) return status;
+    UINT whole = got / length;
+    BOOL shortRead = whole < n;
+    for (UINT k = 0; k < n && *count < asked; ++k) {
+      UINT index = forward ? k : n - 1 - k;
+      DWORD position = first + index;
+      if (index >= whole) {
+        // The file is shorter than its count: the batch ends at the first record it lacks.
+        if (forward) return kEngineNothingDone;
+        continue;
+      }
+      if (DecodeRecordWith(fields, chunk.data() + static_cast<size_t>(index) * length, &out, position) ==
+          kEngineOk)
+        ++*count;
+    }
+    if (shortRead && forward) return kEngineNothingDone;
+    p = forward ? first + n : first - 1;
+  }
+  return kEngineOk;
+}
+
+// --- Index order -------------------------------------------------------------------------------------
+
+BOOL KindsCompatible(WORD saved, WORD asked) {
+  auto group = [](WORD k) -> int {
+    if (k == 0) return 0;
+    if (k == 3 || k == 4) return 1;
+    if (k == 6) return 2;
+    if (k == 1 || k == 2 || k == 5) return 3;
+    return 10 + k;
+  };
+  return group(saved) == group(asked);
+}
+
+// Puts the cursor where a continuation point says, when it matches the call; *end: nothing to read.
+BOOL MatchContinuation(OpenTableRecord* t, IndexDescriptor* d, const BYTE* key, DWORD position, WORD kind,
+                       BOOL* end) {
+  const ReadContinuation& c = t->continuation;
+  *end = FALSE;
+  if (c.position == 0 || c.position != position || c.index != d || key == nullptr) return FALSE;
+  if (d->keyKind == kExpressionKey ? c.kind != kind : CompareIndexKeys(d, c.key, key) != 0) return FALSE;
+  if (c.entry == -1) {
+    if (!KindsCompatible(c.kind, kind)) return FALSE;
+    SetCursorPastEnd();
+    *end = TRUE;
+    return TRUE;
+  }
+  if (!RestoreIndexCursor(c.page, c.entry, c.reference, c.position)) return FALSE;
+  BYTE current[kMaxKeyLength];
+  if (CopyCurrentKey(current) != kEngineOk || CompareIndexKeys(d, current, c.key) != 0) return FALSE;
+  return TRUE;
+}
+
+enum class IndexRead { First, Last, Next, Prev };
+
+// The entries collected for a batch, each with its key as the index holds it.
+struct Collected {
+  std::vector<DWORD> positions;
+  std::vector<BYTE> keys;  // kMaxKeyLength bytes an entry
+  const BYTE* Key(size_t i) const { return keys.data() + i * kMaxKeyLength; }
+};
+
+// The caller's key cut to the index's key length, so that comparing garbage stops inside it.
+void CopyCallerKey(const IndexDescriptor* d, const BYTE* key, BYTE* out) {
+  std::memset(out, 0, kMaxKeyLength + 1);
+  if (key != nullptr) std::memcpy(out, key, std::min<WORD>(d->keyLength, kMaxKeyLength));
+}
+
+// Collects up to asked entries from the cursor; the cursor stays on the last one collected.
+SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey, DWORD position, WORD asked,
+                       OpenTableRecord* t, Collected* got) {
+  got->positions.clear();
+  got->keys.clear();
+  DWORD* ref = nullptr;
+  BOOL forward = how == IndexRead::First || how == IndexRead::Next;
+  SHORT status = kEngineOk;
+  BOOL end = FALSE;
+  BYTE given[kMaxKeyLength + 1];
+  CopyCallerKey(d, callerKey, given);
+  if (how == IndexRead::First) {
+    status = FirstIndexEntry(&ref);
+  } else if (how == IndexRead::Last) {
+    status = LastIndexEntry(&ref);
+  } else if (MatchContinuation(t, d, callerKey == nullptr ? nullptr : given, position,
+                               forward ? kKindForward : kKindBackward, &end)) {
+    if (end) return kEngineOk;
+    status = forward ? NextIndexEntry(&ref) : PrevIndexEntry(&ref);
+  } else {
+    const BYTE* key = ResumeKey(t, d, given, position);
+    status = SearchIndexKey(key, &ref);
+    if (status >= 0) {
+      // Equal keys are ordered by position: pass over what lies before the given record.
+      for (;;) {
+        SHORT c = CompareIndexEntry(key);
+        if (c < 0) {
+          status = c;
+          break;
+        }
+        BOOL before = c == 2 || (c == 0 && (forward ? *ref <= position : *ref < position));
+        if (!before) {
+          status = forward ? kEngineOk : PrevIndexEntry(&ref);
+          break;
+        }
+        status = NextIndexEntry(&ref);
+        if (status != kEngineOk) {
+          if (status == kEndOfIndex && !forward) status = LastIndexEntry(&ref);
+          break;
+        }
+      }
+    }
+  }
+  while (status == kEngineOk) {
+    got->positions.push_back(*ref);
+    got->keys.resize(got->positions.size() * kMaxKeyLength, 0);
+    status = CopyCurrentKey(got->keys.data() + (got->positions.size() - 1) * kMaxKeyLength);
+    if (status != kEngineOk || got->positions.size() >= asked) break;
+    status = forward ? NextIndexEntry(&ref) : PrevIndexEntry(&ref);
+  }
+  return status == kEndOfIndex ? kEngineOk : status;
+}
+
+SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE* key, DWORD position,
+                     WORD* count, BYTE* buffer) {
+  WORD asked = std::min<WORD>(*count, kMaxIndexBatch);
+  *count = 0;
+  if (how == IndexRead::First || how == IndexRead::Last) t->continuation.position = 0;
+  if (number > t->indexCount) return kNoSuchIndex;
+  if (asked == 0) return kEngineOk;
+  IndexDescriptor* d = &t->indexEntries[number - 1];
+  SHORT status = LockReadersMarker(t, TRUE);
+  if (status != kEngineOk) return status;
+  BOOL forward = how == IndexRead::First || how == IndexRead::Next;
+  Collected got;
+  std::vector<FieldEntry> fields = LoadFieldEntries(t);
+  BYTE* out = buffer;
+  WORD delivered = 0;
+  SHORT result = kEngineOk;
+  for (int staleHits = 0;;) {
+    status = MakeIndexUsable(d, TRUE);
+    if (status != kEngineOk) {
+      UnlockReadersMarker(t);
+      return status;
+    }
+    status = CollectPositions(d, how, key, position, asked, t, &got);
+    ReleaseIndexLock(t, d);
+    if (status != kEngineOk) {
+      UnlockReadersMarker(t);
+      return status;
+    }
+    out = buffer;
+    delivered = 0;
+    BOOL stale = FALSE;
+    for (DWORD p : got.positions) {
+      status = ReadFileRecord(p, FALSE, TRUE);
+      if (status == kEngineNothingDone) {
+        result = how == IndexRead::Last ? kEngineOk : kEngineNothingDone;
+        break;
+      }
+      if (status == kRecordGone ||
+          (status == kEngineOk && DecodeRecordWith(fields, t->recordImage, &out, p) != kEngineOk)) {
+        stale = TRUE;
+        break;
+      }
+      if (status != kEngineOk) {
+        result = status;
+        break;
+      }
+      ++delivered;
+    }
+    if (!stale) break;
+    // The index lists a record that is gone: it is out of date.
+    MarkIndexStale(d);
+    t->continuation.position = 0;
+    if (++staleHits >= 2) {
+      UnlockReadersMarker(t);
+      return kNoSuchIndex;
+    }
+  }
+  // The continuation names the last record delivered, its key as the index holds it, and the kind
+  // of read, so that the next call of the same kind goes on from here whatever key it is given.
+  if (delivered > 0) {
+    ReadContinuation& c = t->continuation;
+    c.index = d;
+    c.kind = forward ? kKindForward : kKindBackward;
+    c.position = got.positions[delivered - 1];
+    std::memcpy(c.key, got.Key(delivered - 1), kMaxKeyLength);
+    if (delivered == asked && delivered == got.positions.size())
+      GetIndexCursor(&c.page, &c.entry, &c.reference);
+    else
+      c.entry = -1;  // the end was reached
+  }
+  UnlockReadersMarker(t);
+  *count = delivered;
+  return result;
+}
+
+}  // namespace
+
+// --- Decoding ----------------------------------------------------------------------------------------
+
+const BYTE* ResumeKey(const OpenTableRecord* t, const IndexDescriptor* index, const BYTE* key,
+                      DWORD position) {
+  const ReadContinuation& c = t->continuation;
+  if (index->keyKind == kExpressionKey && c.position != 0 && c.position == position && c.index == index)
+    return c.key;
+  return key;
+}
+
+BOOL ContinueFromSaved(OpenTableRecord* t, IndexDescriptor* index, const BYTE* key, DWORD position, WORD kind,
+                       BOOL* end) {
+  return MatchContinuation(t, index, key, position, kind, end);
+}
+
+SHORT CurrentRecordCount(OpenTableRecord* t, DWORD* count) {
+  if (t->lockingActive || t->recordCount == kUnknownCount) {
+    DWORD records = 0;
+    if (ReadRecordCount(t, &records) != kEngineOk) {
+      t->recordCount = kUnknownCount;
+      return kRecordGone;
+    }
+  }
+  *count = t->recordCount;
+  return kEngineOk;
+}
+
+void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE* image, BYTE* slot) {
+  const BYTE* p = image + f.fileOffset;
+  UINT width = FieldFileWidth(f);
+  BYTE* value = slot + 1;
+  slot[0] = 0;
+  switch (f.type) {
+    case kValueNumber: {
+      double number = 0;
+      if (f.isDouble == -1) {
+        static const BYTE kAllOnes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        if (std::memcmp(p, kAllOnes, 8) == 0) {
+          slot[0] = kBlank;
+        } else {
+          std::memcpy(value, p, 8);
+          return;
+        }
+      } else if (!ParseNumber(p, width, f.decimals, &number)) {
+        slot[0] = kBlank;
+      }
+      PutDouble(value, number);
+      return;
+    }
+    case kValueText: {
+      UINT n = width;
+      while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
+      std::memcpy(value, p, n);
+      value[n] = 0;
+      n = static_cast<UINT>(strnlen(reinterpret_cast<char*>(value), n));
+      if (n == 0) slot[0] = kBlank;
+      if (!t->textIsAnsi && n > 0)
+        OemToAnsiBuff(reinterpret_cast<LPCSTR>(value), reinterpret_cast<LPSTR>(value), n);
+      return;
+    }
+    case kValueDate: {
+      LONG day = -1;
+      if (width == 8) {
+        long y = Digits(p, 4);
+        long m = Digits(p + 4, 2);
+        long d = Digits(p + 6, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+          day = TODATE(static_cast<WORD>(y), static_cast<WORD>(m), static_cast<WORD>(d));
+      }
+      if (day == -1) slot[0] = kBlank;
+      WriteLE32(value, static_cast<DWORD>(day));
+      return;
+    }
+    case kValueTime: {
+      LONG time = -1;
+      if (width == 8) {
+        long h = Digits(p, 2);
+        long m = Digits(p + 2, 2);
+        long s = Digits(p + 4, 2);
+        long c = Digits(p + 6, 2);
+        if (h >= 0 && m >= 0 && s >= 0 && c >= 0) time = h * 360000 + m * 6000 + s * 100 + c;
+      }
+      if (time == -1) slot[0] = kBlank;
+      WriteLE32(value, static_cast<DWORD>(time));
+      return;
+    }
+    case kValueBoolean: {
+      WORD flag = 0;
+      BYTE c = width > 0 ? p[0] : ' ';
+      // A space, or "?" (the mark of a value never set), is blank rather than true.
+      if (width == 0 || c == ' ' || c == '?')
+        slot[0] = kBlank;
+      else if (!(c == 'F' || c == 'f' || c == 'N' || c == 'n' || c == '0'))
+        flag = 1;
+      WriteLE16(value, flag);
+      return;
+    }
+    default: {  // memo and picture: the block number
+      DWORD block = 0;
+      UINT i = 0;
+      while (i < width && !IsDigit(p[i])) ++i;
+      for (; i < width && IsDigit(p[i]); ++i) block = block * 10 + (p[i] - '0');
+      if (block == 0) slot[0] = kBlank;
+      WriteLE32(value, block);
+      return;
+    }
+  }
+}
+
+std::vector<FieldEntry> LoadFieldEntries(const OpenTableRecord* t) {
+  std::vector<FieldEntry> fields(t->fieldCount);
+  for (WORD i = 0; i < t->fieldCount; ++i) LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &fields[i]);
+  return fields;
+}
+
+SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image, BYTE** out, DWORD position) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (image[0] == '*') return kEngineNothingDone;
+  BYTE* record = *out;
+  WriteLE32(record, position);
+  for (const FieldEntry& f : fields) DecodeFieldValue(t, f, image, record + f.memoryOffset);
+  *out = record + t->memoryRecordLength;
+  return kEngineOk;
+}
+
+SHORT DecodeRecordImage(const BYTE* image, BYTE** out, DWORD position) {
+  return DecodeRecordWith(LoadFieldEntries(GetCurrentTable()), image, out, position);
+}
+
+SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  OpenTableRecord* t = GetCurrentTable();
+  WORD field = LOWORD(fieldId);
+  if (t == nullptr || field >= t->fieldCount) return kFieldIndexInvalid;
+  FieldEntry f;
+  LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+  FieldSlot buffer(f);
+  BYTE* slot = buffer.data();
+  DecodeFieldValue(t, f, reinterpret_cast<const BYTE*>(context), slot);
+  UINT size = f.type == kValueNumber    ? 8
+              : f.type == kValueText    ? f.width + 1u
+              : f.type == kValueBoolean ? 2
+                                        : 4;
+  // The destination holds the address of the place for the value bytes (the evaluator's cell, or a
+  // text reserve of the field's length and its zero).
+  std::memcpy(*static_cast<BYTE**>(destination), slot + 1, size);
+  if (blank != nullptr) *blank = (slot[0] & kBlank) ? 1 : 0;
+  return kEngineOk;
+}
+
+SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  DWORD records = 0;
+  if (CurrentCount(t, &records) != kEngineOk || p == 0 || p > records) return kRecordGone;
+  if (t->bufferCount > 0) return ReadBufferedRecord(p, records);
+  BOOL locked = FALSE;
+  if (t->lockingActive && !held) {
+    if (LockRecord(t, p) != kEngineOk) return kEngineBusy;
+    locked = TRUE;
+  }
+  LONG at = static_cast<LONG>(t->headerLength + (p - 1) * DWORD{t->fileRecordLength});
+  SHORT status = kEngineOk;
+  if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at)
+    status = kEngineSeekFailed;
+  else if (t->lockingActive)
+    status = ReadWithWait(t->dbfHandle, t->recordImage, t->fileRecordLength);
+  else
+  // Without locking no region of ours can be in the way of the read (and locks do not keep
+  // readers out here): one plain read.
+  {
+    UINT got = _lread(t->dbfHandle, t->recordImage, t->fileRecordLength);
+    status = got == t->fileRecordLength              ? kEngineOk
+             : got == static_cast<UINT>(HFILE_ERROR) ? kEngineFileError
+                                                     : kEngineNothingDone;
+  }
+  if (t->lockingActive) {
+    if (status != kEngineOk && locked)
+      UnlockRecordLock(t, p);
+    else if (status == kEngineOk && !keepLock)
+      UnlockRecordLock(t, p);
+  }
+  return status;
+}
+
+// --- Entries -----------------------------------------------------------------------------------------
+
+SHORT BuiltinReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock) {
+  if (*count != 1) return kEngineCannotServe;
+  OpenTableRecord* t = Select(table);
+  DWORD p = *position;
+  WriteLE32(buffer, p);
+  SHORT status = ReadFileRecord(p, lock != 0, lock == 0);
+  if (status != kEngineOk) {
+    *count = 0;
+    return status;
+  }
+  BYTE* out = buffer;
+  if (DecodeRecordImage(t->recordImage, &out, p) != kEngineOk) {
+    if (lock != 0) UnlockRecordLock(t, p);
+    *count = 0;
+    return kRecordGone;
+  }
+  return kEngineOk;
+}
+
+SHORT BuiltinReadFirst(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer) {
+  OpenTableRecord* t = Select(table);
+  if (index > 0) return ReadIndexOrder(t, index, IndexRead::First, nullptr, 0, count, buffer);
+  return ReadRecordOrder(t, 1, TRUE, count, buffer);
+}
+
+SHORT BuiltinReadLast(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer) {
+  OpenTableRecord* t = Select(table);
+  if (index > 0) return ReadIndexOrder(t, index, IndexRead::Last, nullptr, 0, count, buffer);
+  DWORD records = 0;
+  if (CurrentCount(t, &records) != kEngineOk) {
+    *count = 0;
+    return kEngineOk;
+  }
+  SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer);
+  return status == kEngineNothingDone ? kEngineOk : status;
+}
+
+SHORT BuiltinReadNext(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
+                      BYTE* buffer) {
+  OpenTableRecord* t = Select(table);
+  if (index > 0) return ReadIndexOrder(t, index, IndexRead::Next, key, *position, count, buffer);
+  return ReadRecordOrder(t, *position + 1, TRUE, count, buffer);
+}
+
+SHORT BuiltinReadPrev(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
+                      BYTE* buffer) {
+  OpenTableRecord* t = Select(table);
+  if (index > 0) return ReadIndexOrder(t, index, IndexRead::Prev, key, *position, count, buffer);
+  if (*position <= 1) {
+    *count = 0;
+    return kEngineOk;
+  }
+  return ReadRecordOrder(t, *position - 1, FALSE, count, buffer);
+}
+
+SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position,
+                          DWORD* skip, WORD* count, BYTE* buffer) {
+  OpenTableRecord* t = Select(table);
+  WORD asked = *count;
+  *count = 0;
+  if (index == 0) {
+    // Pass over skip live records from the start, then read onwards from the landing record.
+    DWORD records = 0;
+    if (CurrentCount(t, &records) != kEngineOk) return kEngineOk;
+    DWORD start = position != nullptr && *position != 0 ? *position : 1;
+    if (start > records) return kEngineOk;
+    std::vector<BYTE> one(t->memoryRecordLength);
+    DWORD passed = 0;
+    DWORD landing = 0;
+    for (DWORD p = start; p <= records; ++p) {
+      SHORT status = ReadFileRecord(p, FALSE, TRUE);
+      if (status != kEngineOk) break;
+      if (t->recordImage[0] == '*') continue;
+      landing = p;
+      if (passed == *skip) break;
+      ++passed;
+    }
+    if (landing == 0) return kEngineOk;
+    if (passed < *skip) *skip = passed;
+    *count = asked;
+    return ReadRecordOrder(t, landing, TRUE, count, buffer);
+  }
+  if (index > t->indexCount) return kNoSuchIndex;
+  IndexDescriptor* d = &t->indexEntries[index - 1];
+  SHORT status = MakeIndexUsable(d, FALSE);
+  if (status != kEngineOk) return status;
+  DWORD* ref = nullptr;
+  DWORD passed = 0;
+  BYTE given[kMaxKeyLength + 1];
+  CopyCallerKey(d, key, given);
+  for (int round = 0; round < 2; ++round) {
+    passed = 0;
+    if (key == nullptr || position == nullptr) {
+      status = FirstIndexEntry(&ref);
+    } else {
+      status = SearchIndexKey(given, &ref);
+      while (status >= 0) {
+        SHORT c = CompareIndexEntry(given);
+        if (!(c == 2 || (c == 0 && *ref < *position))) {
+          status = c < 0 ? c : kEngineOk;
+          break;
+        }
+        status = NextIndexEntry(&ref);
+      }
+      if (status == kEngineOk && *ref != *position) passed = 1;
+    }
+    while (status == kEngineOk && passed < *skip) {
+      status = NextIndexEntry(&ref);
+      if (status == kEngineOk) ++passed;
+    }
+    if (status == kEngineOk) break;
+    if (status != kEndOfIndex || round == 1) return status == kEndOfIndex ? kEngineOk : status;
+    *skip = passed;  // the index ended first: land on its last entry
+  }
+  // From the landing entry on, read as ReadNext does from the entry before it.
+  BYTE landingKey[kMaxKeyLength] = {};
+  CopyCurrentKey(landingKey);
+  DWORD landing = *ref;
+  *count = asked;
+  t->continuation.position = 0;
+  status = ReadIndexOrder(t, index, IndexRead::Next, landingKey, landing - 1, count, buffer);
+  return status;
+}

@@ -1,0 +1,315 @@
+// Index builds through the key sorter: the packed tree holds every live record in key order, a
+// second request reuses the index, memo keys are refused, a cancelled build leaves the companion's
+// slots and page store as they were, an empty table gets an empty tree, and a changed checksum
+// drops the table's other indexes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/enginestatus.h"
+#include "expr/tests/testhost.h"
+#include "expr/velqexpr.h"
+
+using namespace dbftest;
+
+namespace {
+
+const std::vector<Field> kFields = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 8, 0, "NAME"}};
+
+std::vector<std::string> Rows(int n, int deletedEvery) {
+  return dbftest::KeyedRows(n, deletedEvery, "N", 8, 777);
+}
+
+double KeyNumber(const std::vector<BYTE>& key) {
+  std::uint64_t bits = ReadLE32(key.data() + 1) | (std::uint64_t{ReadLE32(key.data() + 5)} << 32);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+class BuildTest : public EngineDir {
+ protected:
+  void TearDown() override {
+    SetIndexBuildProgress(nullptr);
+    SetCurrentIndex(nullptr);
+    if (table_ != nullptr) CloseTable(table_);
+    EngineDir::TearDown();
+  }
+  OpenTableRecord* Make(int records, int deletedEvery, const std::vector<Field>& fields = kFields) {
+    std::vector<std::string> rows;
+    if (fields.size() == kFields.size()) rows = Rows(records, deletedEvery);
+    MakeTable(Path("T.DBF"), fields, kTableDbase3, rows);
+    EXPECT_EQ(Open(Path("T.DBF"), &table_), 0);
+    if (table_ != nullptr) SelectTable(table_);
+    return table_;
+  }
+  // Every group of the tree from its first leaf along the leaf chain, with whether it continues the
+  // group before; answers the number of leaves.
+  static size_t ForEachGroup(IndexDescriptor* d, const std::function<void(const LeafGroup&, BOOL)>& visit) {
+    SetCurrentIndex(d);
+    DWORD page = d->rootPage;
+    for (int depth = 0; depth < 10; ++depth) {
+      BranchPage b;
+      EXPECT_EQ(ReadBranchPage(page, &b), 0);
+      if (b.entries.empty()) return 0;
+      page = b.entries.front().child;
+      if (b.leafChildren) break;
+    }
+    size_t leaves = 0;
+    while (page != kNoPage && leaves < 100000) {
+      LeafPage leaf;
+      EXPECT_EQ(ReadLeafPage(page, &leaf), 0);
+      ++leaves;
+      for (size_t g = 0; g < leaf.groups.size(); ++g)
+        visit(leaf.groups[g], g == 0 && (leaf.flags & kLeafContinuesPrevious) != 0);
+      page = leaf.next;
+    }
+    return leaves;
+  }
+  static std::vector<std::pair<double, DWORD>> Walk(IndexDescriptor* d, size_t* leaves) {
+    std::vector<std::pair<double, DWORD>> out;
+    *leaves = ForEachGroup(d, [&out](const LeafGroup& g, BOOL) {
+      for (DWORD r : g.records) out.push_back({KeyNumber(g.key), r});
+    });
+    return out;
+  }
+  std::vector<BYTE> CompanionBytes(DWORD offset, UINT count) {
+    std::vector<BYTE> b(count);
+    EXPECT_EQ(ReadCompanion(offset, b.data(), count), 0);
+    return b;
+  }
+  OpenTableRecord* table_ = nullptr;
+};
+
+TEST_F(BuildTest, PackedTreeHoldsEveryLiveRecordInKeyOrder) {
+  OpenTableRecord* t = Make(6000, 7);
+  ASSERT_NE(t, nullptr);
+  WORD position = 99;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
+  IndexDescriptor* d = &t->indexEntries[position];
+  EXPECT_EQ(d->state, kIndexUsable);
+  EXPECT_GE(d->slot, 0);
+  size_t leaves = 0;
+  std::vector<std::pair<double, DWORD>> got = Walk(d, &leaves);
+  std::vector<std::pair<double, DWORD>> expected;
+  for (int i = 1; i <= 6000; ++i)
+    if (i % 7 != 0) expected.push_back({static_cast<double>((i * 37) % 101), static_cast<DWORD>(i)});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
+  // 101 distinct keys with about 51 records each: groups of 10 + 4 x 51 bytes, 19 to a leaf.
+  EXPECT_LE(leaves, 101u / 19 + 2);
+  // The deleted-record count is kept for the next build's estimate.
+  EXPECT_EQ(ReadLE32(CompanionBytes(kCxDeletedCount, 4).data()), 6000u / 7);
+}
+
+TEST_F(BuildTest, SecondRequestReusesTheIndex) {
+  OpenTableRecord* t = Make(50, 0);
+  ASSERT_NE(t, nullptr);
+  WORD first = 0;
+  WORD second = 1;
+  ASSERT_EQ(BuildIndex(1, nullptr, 3, &first, nullptr), 0);
+  std::vector<BYTE> counter = CompanionBytes(kCxBlockCounter, 4);
+  SetIndexBuildProgress([](DWORD, DWORD) -> BOOL { return FALSE; });  // a read would cancel
+  ASSERT_EQ(BuildIndex(1, nullptr, 3, &second, nullptr), 0);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(CompanionBytes(kCxBlockCounter, 4), counter);
+}
+
+TEST_F(BuildTest, AutomaticRebuildRequestUpgradesTheIndex) {
+  OpenTableRecord* t = Make(20, 0);
+  ASSERT_NE(t, nullptr);
+  WORD first = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 3, &first, nullptr), 0);
+  EXPECT_EQ(t->indexEntries[first].options, 3);
+  WORD second = 9;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &second, nullptr), 0);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(t->indexEntries[first].options, 1);
+}
+
+// 100 different keys fill one leaf under a root with a single entry.
+TEST_F(BuildTest, HundredKeysMakeOneLeafUnderTheRoot) {
+  OpenTableRecord* t = Make(100, 0);
+  ASSERT_NE(t, nullptr);
+  WORD position = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
+  IndexDescriptor* d = &t->indexEntries[position];
+  SetCurrentIndex(d);
+  BranchPage root;
+  ASSERT_EQ(ReadBranchPage(d->rootPage, &root), 0);
+  EXPECT_TRUE(root.leafChildren);
+  ASSERT_EQ(root.entries.size(), 1u);
+  LeafPage leaf;
+  ASSERT_EQ(ReadLeafPage(root.entries[0].child, &leaf), 0);
+  EXPECT_EQ(leaf.groups.size(), 100u);
+  EXPECT_EQ(leaf.next, kNoPage);
+  EXPECT_EQ(leaf.flags, 0);
+}
+
+TEST_F(BuildTest, MemoKeyIsRefused) {
+  OpenTableRecord* t = Make(0, 0, {{kValueText, 8, 0, "NAME"}, {kValueMemo, 10, 0, "NOTES"}});
+  ASSERT_NE(t, nullptr);
+  WORD position = 0;
+  EXPECT_EQ(BuildIndex(1, nullptr, 1, &position, nullptr), kFieldTypeInvalid);
+  EXPECT_EQ(t->indexCount, 0);
+}
+
+TEST_F(BuildTest, CancelLeavesSlotsAndPageStoreUnchanged) {
+  OpenTableRecord* t = Make(500, 0);
+  ASSERT_NE(t, nullptr);
+  WORD kept = 0;
+  ASSERT_EQ(BuildIndex(1, nullptr, 1, &kept, nullptr), 0);
+  std::vector<BYTE> header = CompanionBytes(0, kCxHeaderSize);
+  std::vector<BYTE> slots = CompanionBytes(kCxSlotTable, 8 * kIndexSlotSize);
+  WORD count = t->indexCount;
+  SetIndexBuildProgress([](DWORD done, DWORD) -> BOOL { return done < 200; });
+  WORD position = 0;
+  EXPECT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), kEngineCancelled);
+  EXPECT_EQ(CompanionBytes(kCxBlockCounter, 12),
+            std::vector<BYTE>(header.begin() + kCxBlockCounter, header.begin() + kCxBlockCounter + 12));
+  EXPECT_EQ(CompanionBytes(kCxSlotTable, 8 * kIndexSlotSize), slots);
+  EXPECT_EQ(t->indexCount, count);
+  // The next build goes through and takes the pages the cancelled one had used.
+  SetIndexBuildProgress(nullptr);
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
+  EXPECT_EQ(t->indexEntries[kept].state, kIndexUsable);
+}
+
+TEST_F(BuildTest, EmptyTableGetsAnEmptyTree) {
+  OpenTableRecord* t = Make(0, 0);
+  ASSERT_NE(t, nullptr);
+  WORD position = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
+  EXPECT_EQ(t->indexEntries[position].rootPage, kNoPage);
+  EXPECT_EQ(t->indexEntries[position].state, kIndexUsable);
+}
+
+TEST_F(BuildTest, ChangedRecordsDropTheOtherIndexes) {
+  OpenTableRecord* t = Make(40, 0);
+  ASSERT_NE(t, nullptr);
+  WORD byKey = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &byKey, nullptr), 0);
+  // Another program rewrites a name in place.
+  LONG at = static_cast<LONG>(t->headerLength + 3 * t->fileRecordLength + 7);
+  ASSERT_EQ(_llseek(t->dbfHandle, at, FILE_BEGIN), at);
+  ASSERT_EQ(_lwrite(t->dbfHandle, "CHANGED!", 8), 8u);
+  WORD byName = 0;
+  ASSERT_EQ(BuildIndex(1, nullptr, 1, &byName, nullptr), 0);
+  EXPECT_EQ(t->indexEntries[byName].state, kIndexUsable);
+  EXPECT_EQ(t->indexEntries[byKey].state, kIndexStale);
+  EXPECT_EQ(t->indexEntries[byKey].slot, -1);
+}
+
+// Text keys are sorted through order keys compared byte by byte, here also through spilled runs:
+// the tree must still follow the index's own comparison over case, accents, punctuation, digits
+// and blanks.
+TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
+  std::mt19937 random(3);
+  const std::string alphabet = "aAbBzZ09 -.,'\xe0\xc0\xe9\xc9\xf1\xdf\xe6\xc6_~!";
+  std::vector<std::string> rows;
+  for (int i = 0; i < 4000; ++i) {
+    std::string name;
+    size_t n = random() % 11;
+    for (size_t k = 0; k < n; ++k) name += alphabet[random() % alphabet.size()];
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    char row[16];
+    std::snprintf(row, sizeof row, " %-10s", name.c_str());
+    rows.push_back(row);
+  }
+  MakeTable(Path("T.DBF"), {{kValueText, 10, 0, "NAME"}}, kTableDbase3, rows);
+  ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+  SelectTable(table_);
+  // A stored deleted count that leaves an estimate of one record: the sorter sizes its memory for
+  // that and has to spill and merge.
+  BYTE deleted[4];
+  WriteLE32(deleted, static_cast<DWORD>(rows.size() - 1));
+  ASSERT_EQ(WriteCompanion(kCxDeletedCount, deleted, 4), 0);
+  WORD position = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
+  std::vector<BYTE> previous;
+  size_t records = 0;
+  ForEachGroup(&table_->indexEntries[position], [&](const LeafGroup& group, BOOL continued) {
+    if (!previous.empty()) {
+      int c = CMPVALUES(previous.data(), group.key.data(), kValueText, 0);
+      EXPECT_TRUE(continued ? c == 0 : c < 0) << records;
+    }
+    EXPECT_TRUE(std::is_sorted(group.records.begin(), group.records.end()));
+    records += group.records.size();
+    previous = group.key;
+  });
+  EXPECT_EQ(records, rows.size());
+}
+
+SHORT LookupFields(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length, WORD* caseSensitive,
+                   ExprContext) {
+  BOOL key = std::strcmp(field, "KEY") == 0;
+  if (!key && std::strcmp(field, "NOTES") != 0) return -1;
+  *fieldId = key ? 0 : 2;
+  *valueType = key ? EXPR_NUMBER : EXPR_TEXT;
+  *length = key ? 8 : 10;
+  *caseSensitive = 0;
+  return 0;
+}
+
+ExprList* KeyList(const char* text, WORD type, WORD length) {
+  std::vector<BYTE> code(200);
+  WORD size = static_cast<WORD>(code.size());
+  WORD span = 0;
+  ExprList* list = nullptr;
+  if (EXPRPARSE(text, &size, code.data(), &LookupFields, nullptr, &span, 0) != 0 || EXPRCREATES(&list) != 0 ||
+      EXPRADDS(code.data(), size, type, length, 1, &list) != 0)
+    return nullptr;
+  return list;
+}
+
+// An expression key: evaluated over every record, ordered by its value, found again by an equal
+// list, and refused when it reads a memo field.
+TEST_F(BuildTest, ExpressionKeysAreBuiltFoundAgainAndChecked) {
+  ASSERT_NE(testhost::Start(), nullptr);
+  OpenTableRecord* t = Make(300, 0);
+  ASSERT_NE(t, nullptr);
+  ExprList* keys = KeyList("0-KEY", EXPR_NUMBER, 8);
+  ASSERT_NE(keys, nullptr);
+  WORD position = 0;
+  ASSERT_EQ(BuildIndex(-1, keys, 1, &position, nullptr), 0);
+  IndexDescriptor* d = &t->indexEntries[position];
+  EXPECT_EQ(d->keyKind, kExpressionKey);
+  EXPECT_NE(d->expression, reinterpret_cast<BYTE*>(keys));  // the descriptor's own copy
+  size_t leaves = 0;
+  std::vector<std::pair<double, DWORD>> got = Walk(d, &leaves);
+  std::vector<std::pair<double, DWORD>> expected;
+  for (int i = 1; i <= 300; ++i)
+    expected.push_back({-static_cast<double>((i * 37) % 101), static_cast<DWORD>(i)});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
+  WORD again = 99;
+  ExprList* same = KeyList("0-KEY", EXPR_NUMBER, 8);
+  ASSERT_EQ(BuildIndex(-1, same, 1, &again, nullptr), 0);
+  EXPECT_EQ(again, position);
+  EXPRDELS(same);
+  EXPRDELS(keys);
+  CloseTable(table_);
+  table_ = nullptr;
+  std::filesystem::remove(Path("T.VDX"));
+
+  Make(0, 0, {{kValueNumber, 6, 0, "KEY"}, {kValueText, 8, 0, "NAME"}, {kValueMemo, 10, 0, "NOTES"}});
+  ASSERT_NE(table_, nullptr);
+  ExprList* memo = KeyList("NOTES", EXPR_TEXT, 10);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(BuildIndex(-1, memo, 1, &position, nullptr), kFieldTypeInvalid);
+  EXPECT_EQ(table_->indexCount, 0);
+  EXPRDELS(memo);
+}
+
+}  // namespace

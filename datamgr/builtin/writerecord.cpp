@@ -1,0 +1,474 @@
+// Writing records of built-in tables: encoding, appending, rewriting, deleting, and the INDEX entry.
+#include "datamgr/builtin/writerecord.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/dbffile.h"
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/openfiles.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/outsideindex.h"
+#include "datamgr/builtin/readrecord.h"
+#include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/tablelock.h"
+#include "datamgr/enginestatus.h"
+#include "expr/velqexpr.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+#include "utils/numtext.h"
+
+namespace {
+
+constexpr BYTE kBlankFlag = 0x80;
+constexpr LONG kHundredthsPerDay = 8640000;
+
+double GetDouble(const BYTE* at) {
+  std::uint64_t bits = ReadLE32(at) | (std::uint64_t{ReadLE32(at + 4)} << 32);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+LONG RecordOffset(const OpenTableRecord* t, DWORD p) {
+  return static_cast<LONG>(t->headerLength + (p - 1) * DWORD{t->fileRecordLength});
+}
+
+BOOL OutsideIndexesOpen(const OpenTableRecord* t) {
+  if (t->outsideIndexState == nullptr) return FALSE;
+  return ReadLE16(t->outsideIndexState) != 0 || ReadLE16(t->outsideIndexState + 2) != 0 ||
+         ReadLE16(t->outsideIndexState + 4) != 0;
+}
+
+SHORT EncodeField(OpenTableRecord* t, const FieldEntry& f, const BYTE* slot, BYTE* out) {
+  UINT width = FieldFileWidth(f);
+  const BYTE* value = slot + 1;
+  if (f.type == kValueMemo || f.type == kValuePicture) return kEngineOk;
+  if (slot[0] & kBlankFlag) {
+    std::memset(out, f.isDouble == -1 ? 0xFF : ' ', width);
+    return kEngineOk;
+  }
+  switch (f.type) {
+    case kValueNumber: {
+      if (f.isDouble == -1) {
+        std::memcpy(out, value, 8);
+        return kEngineOk;
+      }
+      double v = GetDouble(value);
+      if (!std::isfinite(v)) return kValueDoesNotFit;
+      char text[80];
+      if (width >= sizeof text) return kValueDoesNotFit;
+      FormatFixedNumber(v, static_cast<SHORT>(f.width), static_cast<SHORT>(f.decimals), text);
+      // A number the field cannot hold is refused rather than stored as a row of "*".
+      if (std::memchr(text, '*', width) != nullptr) return kValueDoesNotFit;
+      std::memcpy(out, text, width);
+      return kEngineOk;
+    }
+    case kValueText: {
+      UINT n = static_cast<UINT>(strnlen(reinterpret_cast<const char*>(value), f.width));
+      std::memcpy(out, value, n);
+      if (!t->textIsAnsi && n > 0)
+        AnsiToOemBuff(reinterpret_cast<LPCSTR>(out), reinterpret_cast<LPSTR>(out), n);
+      std::memset(out + n, ' ', width - n);
+      return kEngineOk;
+    }
+    case kValueDate:
+    case kValueTime: {
+      char digits[9];
+      LONG v = static_cast<LONG>(ReadLE32(value));
+      if (!(f.type == kValueDate ? DateToDigits(v, digits) : TimeToDigits(v, digits)))
+        return kValueDoesNotFit;
+      UINT n = width < 8 ? width : 8;
+      std::memcpy(out, digits, n);
+      std::memset(out + n, ' ', width - n);
+      return kEngineOk;
+    }
+    case kValueBoolean:
+      if (width >= 1) {
+        out[0] = ReadLE16(value) != 0 ? 'T' : 'F';
+        std::memset(out + 1, ' ', width - 1);
+      }
+      return kEngineOk;
+    default:
+      return kEngineOk;
+  }
+}
+
+// What one write holds, to be released in reverse order whatever happens.
+struct WriteLocks {
+  OpenTableRecord* t;
+  BOOL append = FALSE;
+  BOOL area = FALSE;
+  DWORD record = 0;
+  BOOL readers = FALSE;
+  BOOL companion = FALSE;  // the companion file is in use for this write
+
+  void Release() {
+    if (readers) UnlockReadersMarker(t);
+    if (record != 0) UnlockRecordLock(t, record);
+    if (append) UnlockAppendMarker(t);
+    if (area) UnlockIndexGroupArea(t);
+    readers = FALSE;
+    record = 0;
+    append = FALSE;
+    area = FALSE;
+  }
+};
+
+// Brings the companion in step before a write (keeping the index-group area lock in a locking
+// table). A missing companion (-28) is no failure.
+SHORT UseCompanion(WriteLocks* locks) {
+  OpenTableRecord* t = locks->t;
+  SHORT status = kEngineOk;
+  if (t->lockingActive) {
+    status = SyncWithCompanion(TRUE, FALSE);
+    if (status == kEngineOk) locks->area = TRUE;
+  } else if (t->indexCount > 0) {
+    status = OpenCompanionFile();
+  } else {
+    return kEngineOk;
+  }
+  if (status == kEngineOk) locks->companion = TRUE;
+  return status == kCompanionUnavailable ? kEngineOk : status;
+}
+
+// A 32-bit counter of the companion: FALSE when the table has no companion it may write.
+BOOL ReadCounter(OpenTableRecord* t, DWORD offset, DWORD* value) {
+  if (t->companionUnusable || t->companionReadOnly || OpenCompanionFile() != kEngineOk) return FALSE;
+  BYTE bytes[4];
+  if (ReadCompanion(offset, bytes, 4) != kEngineOk) return FALSE;
+  *value = ReadLE32(bytes);
+  return TRUE;
+}
+
+void WriteCounter(DWORD offset, DWORD value) {
+  BYTE bytes[4];
+  WriteLE32(bytes, value);
+  WriteCompanion(offset, bytes, 4);
+}
+
+const OpenTableRecord* g_underWay = nullptr;
+
+// A write that changes both the table file and the engine's indexes is bracketed: while it is
+// under way the companion's record counter holds kWriteUnderWay, so that if the program stops
+// half-way the next use of the indexes rebuilds them. Answers whether the counter was set aside
+// (its value in *saved).
+BOOL SetIndexesInDoubt(OpenTableRecord* t, const WriteLocks& locks, DWORD* saved) {
+  if (!locks.companion || t->indexCount == 0 || !ReadCounter(t, kCxRecordCounter, saved)) return FALSE;
+  if (*saved == kWriteUnderWay) *saved = t->recordCount;
+  g_underWay = t;
+  WriteCounter(kCxRecordCounter, kWriteUnderWay);
+  return TRUE;
+}
+
+void EndIndexesInDoubt(DWORD value) {
+  WriteCounter(kCxRecordCounter, value);
+  g_underWay = nullptr;
+}
+
+// The same for the deleted-record counter around a delete: -1 (count again) meanwhile.
+BOOL SetDeletedInDoubt(OpenTableRecord* t, DWORD* saved) {
+  if (!ReadCounter(t, kCxDeletedCount, saved) || *saved == 0xFFFFFFFF) return FALSE;
+  WriteCounter(kCxDeletedCount, 0xFFFFFFFF);
+  return TRUE;
+}
+
+OpenTableRecord* Select(OpenTableHead* head) {
+  auto* t = static_cast<OpenTableRecord*>(head);
+  SelectTable(t);
+  return t;
+}
+
+}  // namespace
+
+BOOL DateToDigits(LONG day, LPSTR out) {
+  WORD y = 0, m = 0, d = 0;
+  static const LONG kLastDay = TODATE(9999, 12, 31);
+  if (day < 1 || day > kLastDay || CONVDATE(day, &y, &m, &d) != 0 || y > 9999 || m > 12 || d > 31) {
+    std::memset(out, ' ', 8);
+    out[8] = 0;
+    return FALSE;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u%02u%02u", unsigned{y}, unsigned{m}, unsigned{d});
+  std::memcpy(out, text, 9);
+  return TRUE;
+}
+
+BOOL TimeToDigits(LONG hundredths, LPSTR out) {
+  if (hundredths < 0 || hundredths >= kHundredthsPerDay) {
+    std::memset(out, ' ', 8);
+    out[8] = 0;
+    return FALSE;
+  }
+  WORD h = 0, m = 0, s = 0, c = 0;
+  CONVTIME(hundredths, &h, &m, &s, &c);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u%02u%02u%02u", unsigned{h}, unsigned{m}, unsigned{s}, unsigned{c});
+  std::memcpy(out, text, 9);
+  return TRUE;
+}
+
+BOOL IsWriteUnderWay(const OpenTableRecord* table) {
+  return table != nullptr && table == g_underWay;
+}
+
+void SubtractRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD length) {
+  if (image[0] == '*') return;
+  DWORD k = record % 9;
+  for (WORD i = 1; i < length; ++i) {
+    WriteLE16(checksum + 2 * k, static_cast<WORD>(ReadLE16(checksum + 2 * k) - image[i]));
+    k = (k + 1) % 9;
+  }
+}
+
+SHORT EncodeMemoryRecord(const BYTE* record) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  // Into the second image first, so that a refused value leaves the record image as it was.
+  std::memcpy(t->recordImage2, t->recordImage, t->fileRecordLength);
+  t->recordImage2[0] = ' ';
+  for (WORD i = 0; i < t->fieldCount; ++i) {
+    FieldEntry f;
+    LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+    SHORT status = EncodeField(t, f, record + f.memoryOffset, t->recordImage2 + f.fileOffset);
+    if (status != kEngineOk) return status;
+  }
+  std::memcpy(t->recordImage, t->recordImage2, t->fileRecordLength);
+  return kEngineOk;
+}
+
+SHORT AppendRecordImage(DWORD* position) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  WORD length = t->fileRecordLength;
+  WriteLocks locks{t};
+  if (t->lockingActive) {
+    if (LockAppendMarker(t) != kEngineOk) return kEngineBusy;
+    locks.append = TRUE;
+  }
+  SHORT status = UseCompanion(&locks);
+  if (status != kEngineOk) {
+    locks.Release();
+    return status;
+  }
+  BOOL sums = locks.companion && t->indexCount > 0;
+  BYTE checksum[kChecksumSize] = {};
+  if (sums && ReadCompanion(kCxChecksum, checksum, kChecksumSize) != kEngineOk) sums = FALSE;
+  DWORD records = 0;
+  if (CurrentRecordCount(t, &records) != kEngineOk) {
+    locks.Release();
+    return kAppendCountUnreadable;
+  }
+  DWORD p = records + 1;
+  *position = p;
+  std::memcpy(t->recordImage2, t->recordImage, length);
+  if (t->bufferCount > 0) {
+    status = PutBufferedRecord(p, TRUE);
+    if (status != kEngineOk) {
+      locks.Release();
+      return status;
+    }
+    if (t->insertBatch) {
+      t->recordsAppended = 1;
+      ++t->recordCount;
+      if (sums) {
+        AddRecordChecksum(checksum, p, t->recordImage, length);
+        WriteCompanion(kCxChecksum, checksum, kChecksumSize);
+      }
+      return AddRecordKeys(p);
+    }
+  } else if (t->lockingActive) {
+    if (LockRecord(t, p) != kEngineOk) {
+      locks.Release();
+      return kEngineBusy;
+    }
+    locks.record = p;
+    if (OutsideIndexesOpen(t) && LockReadersMarker(t, FALSE) == kEngineOk) locks.readers = TRUE;
+  }
+  DWORD counter = 0;
+  BOOL inDoubt = SetIndexesInDoubt(t, locks, &counter);
+  // The record and the end-of-file mark in one write: the file never ends without its mark.
+  t->recordImage[length] = kDbfEndOfFile;
+  LONG at = RecordOffset(t, p);
+  if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at ||
+      _lwrite(t->dbfHandle, t->recordImage, length + 1u) != length + 1u) {
+    if (inDoubt) EndIndexesInDoubt(counter);
+    locks.Release();
+    return kAppendWriteFailed;
+  }
+  ++t->recordCount;
+  t->headerDirty = 1;
+  t->tableChanged = 1;
+  if (!WriteHeaderRecordCount(t)) {
+    --t->recordCount;
+    if (inDoubt) EndIndexesInDoubt(counter);
+    locks.Release();
+    return kAppendWriteFailed;
+  }
+  if (sums) {
+    AddRecordChecksum(checksum, p, t->recordImage, length);
+    WriteCompanion(kCxChecksum, checksum, kChecksumSize);
+  }
+  if (OutsideIndexesOpen(t)) UpdateOutsideKeys(nullptr, t->recordImage, p);
+  if (locks.readers) UnlockReadersMarker(t);
+  locks.readers = FALSE;
+  if (locks.record != 0) UnlockRecordLock(t, p);
+  locks.record = 0;
+  if (locks.append) UnlockAppendMarker(t);
+  locks.append = FALSE;
+  // The key upkeep releases the index-group area.
+  status = AddRecordKeys(p);
+  if (inDoubt) {
+    // Back under the area lock for the counter, now that the keys are in.
+    if (!t->openedShared || LockIndexGroupArea(t) == kEngineOk) {
+      EndIndexesInDoubt(counter + 1);
+      if (t->openedShared) UnlockIndexGroupArea(t);
+    }
+    g_underWay = nullptr;
+  } else {
+    RaiseCompanionRecordCounter(t, 1);
+  }
+  return status;
+}
+
+SHORT WriteRecordAt(DWORD p, BOOL keepLock) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  WORD length = t->fileRecordLength;
+  DWORD records = 0;
+  if (CurrentRecordCount(t, &records) != kEngineOk || p == 0 || p > records) return kRecordGone;
+  WriteLocks locks{t};
+  SHORT status = UseCompanion(&locks);
+  if (status != kEngineOk) {
+    locks.Release();
+    return status;
+  }
+  // The old contents: a record deleted meanwhile is not rewritten (nor counted deleted twice).
+  std::memcpy(t->recordImage2, t->recordImage, length);
+  status = ReadFileRecord(p, TRUE, TRUE);
+  if (status == kEngineOk && t->recordImage[0] == '*') status = kRecordGone;
+  if (status == kEngineNothingDone) status = kRecordGone;
+  if (status == kEngineOk && OutsideIndexesOpen(t)) {
+    BOOL readers = t->lockingActive && LockReadersMarker(t, FALSE) == kEngineOk;
+    if (UpdateOutsideKeys(t->recordImage, t->recordImage2, p) == kEngineBusy) status = kEngineBusy;
+    if (readers) UnlockReadersMarker(t);
+  }
+  DWORD counter = 0;
+  BOOL inDoubt = status == kEngineOk && SetIndexesInDoubt(t, locks, &counter);
+  if (status == kEngineOk && locks.companion && t->indexCount > 0) {
+    BYTE checksum[kChecksumSize];
+    if (ReadCompanion(kCxChecksum, checksum, kChecksumSize) == kEngineOk) {
+      SubtractRecordChecksum(checksum, p, t->recordImage, length);
+      AddRecordChecksum(checksum, p, t->recordImage2, length);
+      UpdateRecordKeys(p);
+      WriteCompanion(kCxChecksum, checksum, kChecksumSize);
+    }
+  }
+  std::memcpy(t->recordImage, t->recordImage2, length);
+  if (status != kEngineOk) {
+    if (inDoubt) EndIndexesInDoubt(counter);
+    locks.Release();
+    return status;
+  }
+  DWORD deleted = 0;
+  BOOL deleting = t->recordImage[0] == '*' && SetDeletedInDoubt(t, &deleted);
+  BOOL written = FALSE;
+  if (t->bufferCount > 0) {
+    status = PutBufferedRecord(p, FALSE);
+    if (status == kEngineOk && t->insertBatch) {
+      t->recordsAppended = 1;
+      written = TRUE;
+    }
+  }
+  if (status == kEngineOk && !written) {
+    LONG at = RecordOffset(t, p);
+    if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at ||
+        _lwrite(t->dbfHandle, t->recordImage, length) != length)
+      status = kRecordWriteFailed;
+  }
+  // The counters come back only once the record is written (the area lock is still held).
+  // (A record that could not be written leaves the mark: the indexes already hold its new keys.)
+  if (status == kEngineOk) {
+    if (deleting) WriteCounter(kCxDeletedCount, deleted + 1);
+    if (inDoubt) EndIndexesInDoubt(counter);
+  }
+  g_underWay = nullptr;
+  locks.Release();
+  if (status != kEngineOk) return status;
+  if (t->bufferCount == 0 && !keepLock && t->lockingActive) UnlockRecordLock(t, p);
+  t->headerDirty = 1;
+  t->tableChanged = 1;
+  return kEngineOk;
+}
+
+// --- Entries -------------------------------------------------------------------------------------
+
+SHORT BuiltinInsertRecord(OpenTableHead* table, BYTE* record) {
+  OpenTableRecord* t = Select(table);
+  if (t->readOnly) return kEngineNoPermission;
+  // New memo fields, and fields the engine does not read, start blank.
+  if (t->hasMemoFields || t->hasUnsupportedFields) std::memset(t->recordImage, ' ', t->fileRecordLength);
+  SHORT status = EncodeMemoryRecord(record);
+  if (status != kEngineOk) return status;
+  DWORD p = 0;
+  status = AppendRecordImage(&p);
+  if (p != 0 && status >= 0) WriteLE32(record, p);
+  return status;
+}
+
+SHORT BuiltinModifyRecord(OpenTableHead* table, BYTE* record) {
+  OpenTableRecord* t = Select(table);
+  if (t->readOnly) return kEngineNoPermission;
+  DWORD p = ReadLE32(record);
+  if (t->hasMemoFields || t->hasUnsupportedFields) {
+    // The bytes the memory record does not carry survive the rewrite.
+    SHORT status = ReadFileRecord(p, TRUE, TRUE);
+    if (status == kEngineNothingDone) return kRecordGone;
+    if (status != kEngineOk) return status;
+  }
+  SHORT status = EncodeMemoryRecord(record);
+  if (status != kEngineOk) return status;
+  return WriteRecordAt(p, FALSE);
+}
+
+SHORT BuiltinDeleteRecord(OpenTableHead* table, WORD count, const DWORD* positions) {
+  OpenTableRecord* t = Select(table);
+  if (t->readOnly) return kEngineNoPermission;
+  for (WORD i = 0; i < count; ++i) {
+    SHORT status = ReadFileRecord(positions[i], TRUE, TRUE);
+    if (status == kEngineNothingDone || (status == kEngineOk && t->recordImage[0] == '*'))
+      status = kRecordGone;
+    if (status != kEngineOk) return status;
+    // The memo values stay where they are until the table is compacted: a delete only marks the
+    // record, so that nothing is lost when it fails half-way (and the record can still be recalled).
+    t->recordImage[0] = '*';
+    status = WriteRecordAt(positions[i], FALSE);
+    if (status != kEngineOk) return status;
+  }
+  return kEngineOk;
+}
+
+SHORT BuiltinIndex(OpenTableHead* table, const void* keyList, WORD* index, WORD option, WORD /*unused1*/,
+                   WORD /*unused2*/) {
+  Select(table);
+  const auto* keys = static_cast<const ExprList*>(keyList);
+  WORD mode = option == 1 ? 1 : 3;
+  DWORD fieldId = 0;
+  WORD ascending = 0;
+  WORD position = 0;
+  SHORT status;
+  if (GETSORTFIELD(keys, &fieldId, &ascending, 0xFFFF) == 0) {
+    auto field = static_cast<SHORT>(LOWORD(fieldId));
+    status = FindIndexDescriptor(field, &position);
+    if (status != kEngineOk) status = BuildIndex(field, nullptr, mode, &position, nullptr);
+  } else {
+    status = BuildIndex(-1, keys, mode, &position, nullptr);
+  }
+  if (status != kEngineOk) return status;
+  *index = static_cast<WORD>(position + 1);
+  return kEngineOk;
+}

@@ -1,0 +1,60 @@
+#include "datamgr/engine/fieldname.h"
+
+#include <cstring>
+
+#include "datamgr/engine/resource_ids.h"
+#include "kernel/codepage.h"
+
+namespace {
+
+constexpr int kMaxFieldName = 32;
+
+// Cuts the characters of the set from both ends of the text, in place.
+void TrimSet(LPSTR text, LPCSTR set) {
+  size_t start = std::strspn(text, set);
+  size_t length = std::strlen(text + start);
+  while (length > 0 && std::strchr(set, text[start + length - 1]) != nullptr) --length;
+  std::memmove(text, text + start, length);
+  text[length] = '\0';
+}
+
+}  // namespace
+
+WORD ValidateFieldName(LPSTR name) {
+  size_t length = std::strlen(name);
+  if (length > 0 && name[0] == '"') {
+    if (length < 2 || name[length - 1] != '"') return IDS_FIELD_NAME_QUOTES;
+    std::memmove(name, name + 1, length - 2);
+    name[length - 2] = '\0';
+    length -= 2;
+  }
+  if (length == 0) return IDS_FIELD_NAME_EMPTY;
+  if (length > kMaxFieldName) return IDS_FIELD_NAME_TOO_LONG;
+  if (std::strpbrk(name, " '<>=+-/\\*(),.\t\"") != nullptr) return IDS_FIELD_NAME_QUOTES;
+  if (std::strspn(name, "0123456789") == length) return IDS_FIELD_NAME_QUOTES;
+  return 0;
+}
+
+WORD ValidateDosFileName(LPSTR name, WORD /*unused*/, int /*typeIndex*/) {
+  TrimSet(name, " \t\n\v\f\r\"");
+  if (name[0] == '\0') return 60029;
+  const char* dot = std::strchr(name, '.');
+  size_t stem = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
+  if (stem > 8) return 60036;
+  if (dot != nullptr) {
+    if (std::strlen(dot + 1) > 3) return 60035;
+    if (std::strchr(dot + 1, '.') != nullptr) return 60034;
+  }
+  static const LPCSTR kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
+                                    "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  char base[16];
+  lstrcpyn(base, name, static_cast<int>(stem < sizeof base ? stem + 1 : sizeof base));
+  for (LPCSTR device : kDevices) {
+    if (lstrcmpi(base, device) == 0) return 60031;
+  }
+  for (const char* p = name; *p != '\0'; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x20 || std::strchr(" \"*+,/:;<=>?[\\]|", *p) != nullptr)
+      return 60030;
+  }
+  return 0;
+}

@@ -1,0 +1,19 @@
+// Ids of the database engine's strings in the program's string table (datamgr/engine/datamgr.rc).
+#pragma once
+
+#define IDS_FILTER_DBASE3 258
+#define IDS_INDEX_DBASE3 259
+#define IDS_INDEX_FILTERS_DBASE3 260
+#define IDS_FILTER_DBASE4 261
+#define IDS_INDEX_DBASE4 262
+#define IDS_INDEX_FILTERS_DBASE4 263
+#define IDS_FILTER_FOXPRO 264
+#define IDS_INDEX_FOXPRO 265
+#define IDS_INDEX_FILTERS_FOXPRO 266
+#define IDS_FILTER_QUERY 270
+#define IDS_RECORD_BUSY 55555
+#define IDS_SERVER_NO_UNIQUE_INDEX 55644
+#define IDS_SERVER_MULTI_TABLE_VIEW 55645
+#define IDS_FIELD_NAME_QUOTES 60523
+#define IDS_FIELD_NAME_TOO_LONG 60524
+#define IDS_FIELD_NAME_EMPTY 60525

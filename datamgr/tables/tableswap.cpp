@@ -1,0 +1,131 @@
+// Swapping a new table in for an old one.
+#include "datamgr/tables/tableswap.h"
+
+#include <cstring>
+
+#include "datamgr/builtin/companion.h"
+#include "datamgr/builtin/memofile.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/tables/createtable.h"
+#include "datamgr/tables/temptable.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+#include "utils/dosfile.h"
+
+std::string WithFileExtension(const std::string& path, LPCSTR extension) {
+  char name[kDosMaxPath + 8];
+  ReplaceFileExtension(name, path.c_str(), extension);
+  return name;
+}
+
+BOOL FileExistsByName(const std::string& name) {
+  BYTE find[kFindRecordSize];
+  return DosFindFirstEntry(name.c_str(), 0x27, find) == 0;
+}
+
+namespace {
+
+int g_renameFault = 0;
+
+}  // namespace
+
+void SetTableSwapFault(int n) {
+  g_renameFault = n;
+}
+
+BOOL TableSwap::Move(const std::string& from, const std::string& to) {
+  if (g_renameFault > 0 && --g_renameFault == 0) return FALSE;
+  if (DosRename(from.c_str(), to.c_str()) != 0) return FALSE;
+  moves_.emplace_back(from, to);
+  return TRUE;
+}
+
+BOOL TableSwap::MoveTableAside(const std::string& name, BOOL keepMemo) {
+  char reserved[kDosMaxPath + 8];
+  lstrcpyn(reserved, name.c_str(), kDosMaxPath);
+  if (CreateUniqueFile(reserved, "dbf", "dbf") != kEngineOk) return FALSE;
+  std::string backup = reserved;
+  // The reservation made the work name ours; the old table file takes it.
+  DosDelete(backup.c_str());
+  size_t first = moves_.size();
+  BOOL ok = Move(name, backup);
+  // The memo names are spelt as the table's, so that an undo gives a memo file back its case.
+  char dbt[kDosMaxPath + 8];
+  char fpt[kDosMaxPath + 8];
+  MemoFileName(kTableDbase3, name.c_str(), dbt);
+  MemoFileName(kTableFoxPro, name.c_str(), fpt);
+  struct SideFile {
+    std::string path;
+    BOOL memo;
+  };
+  const SideFile sideFiles[] = {{dbt, TRUE},
+                                {fpt, TRUE},
+                                {WithFileExtension(name, ".VDX"), FALSE},
+                                {WithFileExtension(name, ".OYZ"), FALSE}};
+  for (const SideFile& side : sideFiles) {
+    if (!ok) break;
+    if (!FileExistsByName(side.path)) continue;
+    if (keepMemo && side.memo) continue;
+    std::string extension = side.path.substr(side.path.rfind('.'));
+    if (extension == ".VDX" && !IsOwnCompanionFile(side.path.c_str())) continue;
+    ok = Move(side.path, WithFileExtension(backup, extension.c_str()));
+  }
+  if (!ok) {
+    while (moves_.size() > first) {
+      DosRename(moves_.back().second.c_str(), moves_.back().first.c_str());
+      moves_.pop_back();
+    }
+    return FALSE;
+  }
+  for (size_t i = first; i < moves_.size(); ++i) aside_.push_back(moves_[i].second);
+  return TRUE;
+}
+
+BOOL TableSwap::MoveTableIn(const std::string& work, const std::string& name, WORD tableType, BOOL memo,
+                            LPCSTR companionExtension) {
+  if (!Move(work, name)) return FALSE;
+  if (memo) {
+    char from[kDosMaxPath + 8];
+    char to[kDosMaxPath + 8];
+    MemoFileName(tableType, work.c_str(), from);
+    MemoFileName(tableType, name.c_str(), to);
+    SHORT status = RenameMemoFile(tableType, work.c_str(), name.c_str());
+    // The rename may have happened although the name field inside could not be written.
+    if (FileExistsByName(to) && !FileExistsByName(from)) moves_.emplace_back(from, to);
+    if (status != kEngineOk) return FALSE;
+  }
+  if (companionExtension != nullptr && std::strcmp(companionExtension, ".LOO") != 0) {
+    std::string from = WithFileExtension(work, companionExtension);
+    if (FileExistsByName(from)) {
+      BOOL foreign = FileExistsByName(WithFileExtension(name, ".VDX"));
+      if (!Move(from, WithFileExtension(name, foreign ? ".OYZ" : ".VDX"))) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+void TableSwap::Undo() {
+  for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
+    DosDelete(it->first.c_str());
+    DosRename(it->second.c_str(), it->first.c_str());
+  }
+  moves_.clear();
+  aside_.clear();
+}
+
+void TableSwap::DeleteMovedAside() {
+  for (const std::string& name : aside_) DosDelete(name.c_str());
+  aside_.clear();
+  moves_.clear();
+}
+
+SHORT ReopenTableFile(OpenTableRecord* t, BOOL exclusive) {
+  SelectTable(t);
+  CloseDbfFile();
+  int access = t->readOnly ? OF_READ : OF_READWRITE;
+  t->dbfHandle = _lopen(t->path, access | (exclusive ? OF_SHARE_EXCLUSIVE : OF_SHARE_DENY_NONE));
+  if (t->dbfHandle != HFILE_ERROR) return kEngineOk;
+  t->dbfHandle = _lopen(t->path, access | OF_SHARE_DENY_NONE);
+  return kEngineInUse;
+}
