@@ -4,7 +4,7 @@
 #pragma once
 
 #include "classlib/cstring.h"
-#include "resource/listhelpers.h"
+#include "resource/framework/listhelpers.h"
 
 inline constexpr WORD kCaptionListRequest = 44547;
 

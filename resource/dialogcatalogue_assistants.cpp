@@ -1,6 +1,6 @@
 #include "resource/dialogcatalogue_assistants.h"
 
-#include "resource/tabbox.h"
+#include "resource/framework/tabbox.h"
 #include "user.h"
 
 // ---- Step pages ----------------------------------------------------------------------------------

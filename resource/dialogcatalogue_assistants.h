@@ -3,7 +3,7 @@
 // the views' own; these classes move the assistants' choices between the dialog and the model.
 #pragma once
 
-#include "resource/tabbeddialog.h"
+#include "resource/framework/tabbeddialog.h"
 
 enum AssistantTemplate : UINT {
   kWorksheetAssistantTemplate = 32591,

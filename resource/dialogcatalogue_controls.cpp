@@ -1,7 +1,7 @@
 #include "resource/dialogcatalogue_controls.h"
 
 #include "classlib/except.h"
-#include "resource/dlgprocs.h"
+#include "resource/framework/dlgprocs.h"
 #include "user.h"
 #include "utils/propatoms.h"
 

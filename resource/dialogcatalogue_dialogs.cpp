@@ -5,7 +5,7 @@
 
 #include "classlib/winapp.h"
 #include "kernel.h"
-#include "resource/docaccess.h"
+#include "resource/framework/docaccess.h"
 #include "user.h"
 #include "utils/components.h"
 

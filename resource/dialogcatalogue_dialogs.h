@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/dialogs.h"
+#include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
 enum CatalogueTemplate : UINT {

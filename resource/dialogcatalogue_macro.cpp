@@ -8,7 +8,7 @@
 #include "classlib/winapp.h"
 #include "kernel.h"
 #include "resource/dialogcatalogue_dialogs.h"
-#include "resource/docaccess.h"
+#include "resource/framework/docaccess.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/texttags.h"

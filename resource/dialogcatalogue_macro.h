@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/dialogs.h"
+#include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
 // What the pages read and write of a macro step. The macros themselves are not built yet; this

@@ -3,7 +3,7 @@
 #include "classlib/ctlwnd.h"
 #include "classlib/winapp.h"
 #include "kernel.h"
-#include "resource/dlgprocs.h"
+#include "resource/framework/dlgprocs.h"
 #include "user.h"
 #include "utils/components.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "classlib/cstring.h"
-#include "resource/dialogs.h"
-#include "resource/listclasses.h"
+#include "resource/framework/dialogs.h"
+#include "resource/framework/listclasses.h"
 #include "wintypes.h"
 
 enum PageTemplate : UINT {

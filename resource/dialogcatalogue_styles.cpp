@@ -3,7 +3,7 @@
 #include "classlib/winapp.h"
 #include "kernel.h"
 #include "resource/dialogcatalogue_pages.h"
-#include "resource/tabbox.h"
+#include "resource/framework/tabbox.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/dialogs.h"
+#include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
 inline constexpr UINT kNamedStylesTemplate = 32692;

@@ -6,7 +6,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/enginestatus.h"
 #include "kernel.h"
-#include "resource/modalrunners.h"
+#include "resource/framework/modalrunners.h"
 #include "utils/dosfile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "resource/dialogs.h"
+#include "resource/framework/dialogs.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/menuitems.h"
 #include "wintypes.h"

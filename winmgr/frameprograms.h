@@ -3,8 +3,8 @@
 // replication commands.
 #pragma once
 
-#include "resource/dialogs.h"
-#include "resource/listclasses.h"
+#include "resource/framework/dialogs.h"
+#include "resource/framework/listclasses.h"
 #include "wintypes.h"
 
 inline constexpr UINT kStartupDialogTemplate = 32400;

@@ -6,7 +6,7 @@
 
 #include "gdi.h"
 #include "kernel.h"
-#include "resource/modalrunners.h"
+#include "resource/framework/modalrunners.h"
 #include "shell.h"
 #include "user.h"
 #include "utils/dosfile.h"

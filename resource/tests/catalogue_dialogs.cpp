@@ -14,7 +14,7 @@
 #include "resource/dialogcatalogue_macro.h"
 #include "resource/dialogcatalogue_pages.h"
 #include "resource/dialogcatalogue_styles.h"
-#include "resource/tests/lists_fixture.h"
+#include "resource/framework/tests/lists_fixture.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"

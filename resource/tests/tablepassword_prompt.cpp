@@ -10,8 +10,8 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/enginestatus.h"
 #include "kernel.h"
+#include "resource/framework/tests/dialog_idle.h"
 #include "resource/tablepassword.h"
-#include "resource/tests/dialog_idle.h"
 #include "user/testing.h"
 #include "utils/dosfile.h"
 

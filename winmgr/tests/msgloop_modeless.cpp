@@ -2,8 +2,8 @@
 // progress window and the busy dialog, while keys for other windows pass it by.
 #include <gtest/gtest.h>
 
-#include "resource/progress.h"
-#include "resource/progress_ids.h"
+#include "resource/framework/progress.h"
+#include "resource/framework/progress_ids.h"
 #include "user.h"
 #include "user/testing.h"
 #include "winmgr/msgloop.h"

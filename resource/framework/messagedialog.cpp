@@ -1,0 +1,234 @@
+#include "resource/framework/messagedialog.h"
+
+#include <algorithm>
+#include <string>
+
+#include "gdi.h"
+#include "kernel.h"
+#include "resource/framework/modalrunners.h"
+#include "utils/message.h"
+
+namespace {
+
+constexpr int kTextControl = 101;
+constexpr int kHelpControl = 102;
+constexpr int kIconControl = 103;
+constexpr int kTextBand = 40;
+constexpr UINT kTemplateChoice = 32715;
+constexpr int kChoiceText = 101;
+constexpr int kChoiceFirstButton = 102;
+constexpr char kFontProp[] = "VelqMessageFont";
+constexpr char kIconProp[] = "VelqMessageIcon";
+
+struct MessageRecord {
+  std::string text;
+  LPCSTR caption;
+  UINT style;
+  UINT id;
+};
+
+UINT IconId(UINT style) {
+  switch (style & 0xF0) {
+    case kMessageIconAsterisk:
+      return 29981;
+    case kMessageIconExclamation:
+      return 29983;
+    case kMessageIconQuestion:
+      return 29984;
+    default:
+      return 29982;
+  }
+}
+
+// A control's rectangle in the dialog's client coordinates.
+RECT ItemRect(HWND dialog, int id) {
+  RECT rc{};
+  HWND item = GetDlgItem(dialog, id);
+  if (item == nullptr) return rc;
+  GetWindowRect(item, &rc);
+  ScreenToClient(dialog, reinterpret_cast<POINT*>(&rc.left));
+  ScreenToClient(dialog, reinterpret_cast<POINT*>(&rc.right));
+  return rc;
+}
+
+// The text's size in the dialog font, broken into words at the widest a message may be.
+SIZE MeasureText(HWND dialog, LPCSTR text) {
+  RECT rc{0, 0, GetSystemMetrics(SM_CXSCREEN) * 50 / 100 - 48, 0};
+  HDC dc = GetDC(dialog);
+  HFONT font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  DrawText(dc, text, -1, &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
+// The help line in a normal-weight version of the dialog font.
+void SetHelpFont(HWND dialog) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
+  LOGFONT lf{};
+  if (font == nullptr || GetObject(font, sizeof lf, &lf) == 0) return;
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = PROOF_QUALITY;
+  HFONT help = CreateFontIndirect(&lf);
+  if (help == nullptr) return;
+  SetProp(dialog, kFontProp, help);
+  SendDlgItemMessage(dialog, kHelpControl, WM_SETFONT, reinterpret_cast<WPARAM>(help), FALSE);
+}
+
+void LayOut(HWND dialog, const MessageRecord& record) {
+  int buttons[3];
+  int count = MessageButtons(record.style, buttons);
+  SIZE text = MeasureText(dialog, record.text.c_str());
+  int band = std::max<int>(kTextBand, text.cy);
+  int offset = (band - text.cy) / 2;
+
+  RECT client{};
+  RECT window{};
+  GetClientRect(dialog, &client);
+  GetWindowRect(dialog, &window);
+  RECT help = ItemRect(dialog, kHelpControl);
+  RECT firstButton = ItemRect(dialog, buttons[0]);
+  int buttonGap = client.bottom - firstButton.top;
+  int helpGap = client.bottom - help.top;
+  int caption = GetSystemMetrics(SM_CYCAPTION);
+  int frameX = (window.right - window.left) - client.right;
+  int frameY = (window.bottom - window.top) - client.bottom - caption;
+
+  int width = std::max<int>(help.right - help.left, text.cx + 64);
+  int height = caption + band + buttonGap + 24;
+  SetWindowPos(dialog, nullptr, 0, 0, width + frameX, height + frameY,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(dialog, &client);
+
+  MoveWindow(GetDlgItem(dialog, kTextControl), 52, 8 + offset, text.cx, text.cy, FALSE);
+  RECT icon = ItemRect(dialog, kIconControl);
+  MoveWindow(GetDlgItem(dialog, kIconControl), 12, 8, icon.right - icon.left, icon.bottom - icon.top, FALSE);
+  int row = 8 * (count - 1);
+  for (int i = 0; i < count; ++i) {
+    RECT rc = ItemRect(dialog, buttons[i]);
+    row += rc.right - rc.left;
+  }
+  int x = (client.right - row) / 2;
+  for (int i = 0; i < count; ++i) {
+    RECT rc = ItemRect(dialog, buttons[i]);
+    MoveWindow(GetDlgItem(dialog, buttons[i]), x, client.bottom - buttonGap, rc.right - rc.left,
+               rc.bottom - rc.top, FALSE);
+    x += rc.right - rc.left + 8;
+  }
+  MoveWindow(GetDlgItem(dialog, kHelpControl), 0, client.bottom - helpGap, client.right,
+             help.bottom - help.top, FALSE);
+}
+
+INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      auto* record = reinterpret_cast<MessageRecord*>(lParam);
+      SetWindowLongPtr(dialog, DWLP_USER, lParam);
+      SetWindowText(dialog, record->caption);
+      SetDlgItemText(dialog, kTextControl, record->text.c_str());
+      HICON icon = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(IconId(record->style)));
+      SetHelpFont(dialog);
+      LayOut(dialog, *record);
+      if (icon != nullptr) {
+        SendDlgItemMessage(dialog, kIconControl, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        SetProp(dialog, kIconProp, icon);
+      }
+      int defaultButton = MessageDefaultButton(record->style);
+      SendMessage(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultButton), 0);
+      SetFocus(GetDlgItem(dialog, defaultButton));
+      CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
+      return FALSE;
+    }
+    case WM_COMMAND: {
+      int id = LOWORD(wParam);
+      if (id < kAnswerOk || id > kAnswerNo) return FALSE;
+      auto* record = reinterpret_cast<MessageRecord*>(GetWindowLongPtr(dialog, DWLP_USER));
+      if (id == kAnswerCancel && record != nullptr) id = MessageEscapeAnswer(record->style);
+      EndDialog(dialog, id);
+      return TRUE;
+    }
+    case WM_DESTROY: {
+      HANDLE font = RemoveProp(dialog, kFontProp);
+      if (font != nullptr) DeleteObject(font);
+      HANDLE icon = RemoveProp(dialog, kIconProp);
+      if (icon != nullptr) DestroyIcon(static_cast<HICON>(icon));
+      return FALSE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT CALLBACK MessageClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefDlgProc(hwnd, msg, wParam, lParam);
+}
+
+int RunMessageDialog(UINT id, LPCSTR text, LPCSTR caption, UINT style) {
+  return ShowMessageDialog(ActiveOwnerWindow(), text, caption, style, id);
+}
+
+struct ChoiceRecord {
+  LPCSTR text;
+  const LPCSTR* buttons;
+};
+
+INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      const auto* record = reinterpret_cast<const ChoiceRecord*>(lParam);
+      CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
+      SetDlgItemText(dialog, kChoiceText, record->text);
+      for (int i = 0; i < 3; ++i) SetDlgItemText(dialog, kChoiceFirstButton + i, record->buttons[i]);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      int id = LOWORD(wParam);
+      // Esc (and a dialog nobody can answer) takes the last button, by custom the way out.
+      if (id == IDCANCEL) id = kChoiceFirstButton + 2;
+      if (id < kChoiceFirstButton || id > kChoiceFirstButton + 2) return FALSE;
+      EndDialog(dialog, id - kChoiceFirstButton + 1);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+int RunChoiceDialog(LPCSTR text, const LPCSTR buttons[3]) {
+  ChoiceRecord record{text, buttons};
+  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(kTemplateChoice),
+                                  ActiveOwnerWindow(), ChoiceDialogProc, reinterpret_cast<LPARAM>(&record));
+  SetCursor(previous);
+  return result < 1 || result > 3 ? 0 : static_cast<int>(result);
+}
+
+}  // namespace
+
+int ShowMessageDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT style, UINT id) {
+  MessageRecord record{DoubleAmpersands(text != nullptr ? text : ""), caption != nullptr ? caption : "",
+                       style, id};
+  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(MessageTemplateId(style)), owner,
+                                  MessageDialogProc, reinterpret_cast<LPARAM>(&record));
+  return result < 0 ? 0 : static_cast<int>(result);
+}
+
+BOOL InstallMessageDialogs() {
+  for (LPCSTR name : {"OrvexDialogNC01", "OrvexDialog01"}) {
+    WNDCLASS wc{};
+    if (GetClassInfo(GetModuleHandle(nullptr), name, &wc)) continue;
+    wc.style = CS_DBLCLKS | CS_SAVEBITS;
+    wc.lpfnWndProc = MessageClassProc;
+    wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.hInstance = GetModuleHandle(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    if (RegisterClass(&wc) == 0) return FALSE;
+  }
+  SetMessageDialogRunner(RunMessageDialog);
+  SetChoiceDialogRunner(RunChoiceDialog);
+  BindClassLibraryDialogs();
+  return TRUE;
+}

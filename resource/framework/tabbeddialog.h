@@ -1,0 +1,177 @@
+// RTabbedDialog: the step-by-step assistant on which the view assistants are built. Its content is a
+// sequence of step pages shown one at a time; a tab box lists the steps, Back and Next walk them, and
+// a sample frame shows the view being built. What each assistant's pages, sample and parts do is the
+// assistant's own; this class gives the operations they rely on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classlib/ctlwnd.h"
+#include "classlib/dc.h"
+#include "resource/framework/dialogs.h"
+#include "wintypes.h"
+
+struct DocumentData;
+
+inline constexpr UINT kAssistantTabModeKey = 838;  // "iAssistantsWorkLikeZentWanted"
+inline constexpr UINT kAssistantFontFace = 643;    // "MS Sans Serif"
+inline constexpr UINT kFirstStepText = 35999;      // + step kind: "Step %d: Fields" ...
+inline constexpr WORD kLastStepKind = 29;
+inline constexpr WORD kLayoutStepKind = 29;
+inline constexpr BYTE kDocumentDisablesAssistant = 0x10;
+
+// One part entry of the model (the list ends at an entry of kind 0) and the part object Done makes.
+struct AssistantEntry {
+  WORD kind = 0;
+  DWORD data = 0;
+};
+class RAssistantPart {
+ public:
+  RAssistantPart(WORD kind, const AssistantEntry& entry, WORD choice = 0)
+      : m_kind(kind), m_data(entry.data), m_choice(choice) {}
+  virtual ~RAssistantPart() = default;
+  WORD m_kind;
+  DWORD m_data;
+  WORD m_choice;  // the page's extra choice word (kinds 4 to 6)
+};
+
+// The assistant's model of the view being built.
+class RAssistantModel {
+ public:
+  virtual ~RAssistantModel() = default;
+  // Runs before the model is deleted.
+  virtual void CleanUp() {}
+  // Whether the view is built without data (the sample then shows none).
+  virtual bool ReportsNoData() const { return true; }
+  std::vector<AssistantEntry> entries;
+  std::vector<std::unique_ptr<RAssistantPart>> parts;
+  WORD tableChoice = 0;
+  WORD choices[2] = {0, 0};
+  WORD sampleFlag = 0;
+  std::string viewName;
+};
+
+// A step page: a child dialog of the assistant with its step kind and in-sequence flag.
+class RStepPage : public RSubDialog {
+ public:
+  enum { kFieldList = 202, kTableChoice = 103 };
+  // What BuildPart answers besides a part.
+  enum { kBuilt = 0, kBuildSkipped = 1, kBuildFailed = -1 };
+  RStepPage(WORD stepKind, UINT templateId);
+  ~RStepPage() override;
+
+  // Makes the page window inside the assistant (from its template).
+  virtual BOOL CreatePage(CWnd* pParent);
+  // Whether the step is complete (Done stays disabled while a step in the sequence is not).
+  virtual BOOL IsStepComplete() const { return TRUE; }
+  // Builds the part of the page's kind from the step's choices: kBuilt with *part set, kBuildSkipped
+  // when this entry is to be left out (the walk goes on), kBuildFailed to end the exchange.
+  virtual int BuildPart(RAssistantModel* model, const AssistantEntry& entry, RAssistantPart** part);
+  // The layout page's own exchange: 0, or -1 when its input is invalid.
+  virtual int ExchangeLayout(BOOL save);
+  // The table chosen on the page (control 103's selected item data), 0 when none.
+  virtual WORD ChosenTable() const;
+  // The extra choice word the parts of kinds 4 to 6 keep.
+  virtual WORD ChoiceWord() const { return 0; }
+
+  WORD m_stepKind;
+  WORD m_inSequence = 1;
+  UINT m_templateId;
+};
+
+// The assistant's pages in step order.
+class RStepPageArray {
+ public:
+  virtual ~RStepPageArray();
+  // The nearest following (preceding) step whose in-sequence flag is set; -1 when none.
+  virtual int NextIndex(int from) const;
+  virtual int PreviousIndex(int from) const;
+  // Takes ownership.
+  void Add(RStepPage* page) { m_pages.push_back(page); }
+  int GetCount() const { return static_cast<int>(m_pages.size()); }
+  RStepPage* GetAt(int index) const;
+  // The first page of the kind (kinds 1 and 28 match each other); -1 when none.
+  int FindByKind(WORD kind) const;
+  void DeleteAll();
+
+ private:
+  std::vector<RStepPage*> m_pages;
+};
+
+// The sample frame (control 200): erases only when its class has a background brush.
+class RSampleFrame : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+class RTabbedDialog : public RSuperDialog {
+ public:
+  enum {
+    kDone = 1,
+    kNameEdit = 114,
+    kStaticText = 117,
+    kNext = 118,
+    kBack = 119,
+    kLayoutList = 121,
+    kTabBox = 122,
+    kSampleFrame = 200,
+    kFieldList = 202,
+  };
+  RTabbedDialog(DWORD userValue, UINT nIDTemplate, CWnd* pParentWnd, DocumentData* pDocument = nullptr);
+  ~RTabbedDialog() override;
+
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The virtual operations after OnCancel, in their order.
+  virtual SHORT GetLayoutChoice() const { return m_layoutChoice; }
+  virtual SHORT SetLayoutChoice(SHORT value) { return m_layoutChoice = value; }
+  virtual int DefaultTableForKind(WORD kind);
+  virtual WORD ChoiceHook() const { return 0; }
+  virtual void UpdateStepButtons();
+  virtual CWnd* GetFieldList();
+
+  // Moves to the step (any index of the page array); FALSE for an index without a page.
+  BOOL ShowStep(int index);
+  void GoNext();
+  void GoBack();
+  // The step of the kind, as a WM_COMMAND from control 200 with the kind as notification does.
+  BOOL ShowStepOfKind(WORD kind);
+  // The tab text of a kind at a 1-based step number.
+  static CString StepText(WORD kind, int number);
+
+  DWORD m_userValue;
+  DocumentData* m_document;
+  void* m_templateSet = nullptr;
+  void* m_sampleSubclass = nullptr;
+  RAssistantModel* m_model = nullptr;
+  CListBox m_listBox;
+  RSampleFrame m_sampleFrame;
+  void* m_editedObject = nullptr;
+  SHORT m_layoutChoice = 0;
+  SHORT m_currentStep = 0;
+  SHORT m_tabProgress = -1;
+  RStepPageArray m_pages;
+  CFont* m_font = nullptr;
+
+ protected:
+  // Data exchange out of the pages, then EndDialog(IDOK); a failed exchange keeps the dialog.
+  void OnOK() override;
+  // The document's flags byte; bit 4 disables the dialog while Done runs.
+  virtual BYTE DocumentFlags() const { return 0; }
+  // The sample: its highlighting after a step change and its painting (the assistant's own).
+  virtual void RefreshSample() {}
+  virtual void PaintSample(HDC) {}
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void AddTab(int index);
+  void SelectTab(int index);
+  // The steps' tabs, their page windows and the Back button as the modes ask.
+  void SetUpSteps();
+  bool m_showingStep = false;
+};

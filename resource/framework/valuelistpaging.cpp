@@ -1,0 +1,282 @@
+// Paged reading of value lists: one page of values is in the list at a time, replaced as the user
+// scrolls, steps or types.
+#include "resource/framework/valuelistpaging.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kernel.h"
+
+namespace {
+
+ValueSource* g_source = nullptr;
+
+struct ReadingContext {
+  bool open = false;
+  bool atEnd = false;
+  DWORD source[6] = {};
+};
+ReadingContext g_context;
+
+LRESULT CallList(HWND hList, const ValueListBlock* s, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+  return s->savedListProc ? ::CallWindowProc(s->savedListProc, hList, msg, wParam, lParam)
+                          : ::SendMessage(hList, msg, wParam, lParam);
+}
+
+std::string ItemText(HWND hList, const ValueListBlock* s, int i) {
+  const LRESULT n = CallList(hList, s, LB_GETTEXTLEN, static_cast<WPARAM>(i));
+  if (n < 0) return {};
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  CallList(hList, s, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+bool Paged(const ValueListBlock* s) {
+  return !(s->flags & (kValueListWhole | kValueListAllRead));
+}
+
+void SetCurrentText(ValueListBlock* s, const std::string& text) {
+  std::snprintf(s->text, sizeof s->text, "%s", text.c_str());
+}
+
+// The list's own scroll bar follows the first loaded position.
+void UpdateOwnScrollBar(HWND hList, const ValueListBlock* s) {
+  if (!s->ownScrollBar) return;
+  const DWORD total = g_source ? g_source->EstimateCount(s->source) : 0;
+  const DWORD span = total > s->pageSize ? total - s->pageSize : 1;
+  ::SetScrollRange(hList, SB_VERT, 0, 100, FALSE);
+  ::SetScrollPos(hList, SB_VERT, static_cast<int>(std::min<DWORD>(100, s->firstPosition * 100 / span)), TRUE);
+}
+
+void SelectIndex(HWND hList, ValueListBlock* s, int i) {
+  CallList(hList, s, LB_SETCURSEL, static_cast<WPARAM>(i));
+  if (i < 0) return;
+  // Keep the selection in view.
+  const int top = static_cast<int>(CallList(hList, s, LB_GETTOPINDEX));
+  const int page = std::max<int>(1, s->pageSize);
+  if (i < top)
+    CallList(hList, s, LB_SETTOPINDEX, static_cast<WPARAM>(i));
+  else if (i >= top + page)
+    CallList(hList, s, LB_SETTOPINDEX, static_cast<WPARAM>(i - page + 1));
+}
+
+// Copies the selected value into the edit field or the combo box's field.
+void CopySelection(HWND hList, ValueListBlock* s, bool copy) {
+  const int cur = static_cast<int>(CallList(hList, s, LB_GETCURSEL));
+  if (cur < 0) return;
+  SetCurrentText(s, ItemText(hList, s, cur));
+  if (!copy) return;
+  if (s->edit) {
+    ::SetWindowText(s->edit, s->text);
+    ::SendMessage(s->edit, EM_SETSEL, 0, -1);
+  } else if (s->combo) {
+    ::InvalidateRect(s->combo, nullptr, TRUE);
+  }
+}
+
+}  // namespace
+
+ValueSource* SetValueSource(ValueSource* pSource) {
+  ValueSource* old = g_source;
+  g_source = pSource;
+  return old;
+}
+
+HGLOBAL GetFieldValueList(const DWORD source[6], WORD* pCount, int direction, LPCSTR startText,
+                          DWORD startPosition, DWORD* pNewPosition) {
+  std::vector<std::string> values;
+  DWORD position = startPosition;
+  if (g_source && startText) position = g_source->Seek(source, startText);
+  const int asked = *pCount;
+  if (!g_source) {
+    *pCount = 0;
+  } else if (!g_source->Read(source, position, direction, asked, &values, &position)) {
+    *pCount = 0xFFFF;
+    return nullptr;
+  }
+  HGLOBAL hBlock = ::GlobalAlloc(GHND, kValueBlockSize);
+  if (!hBlock) {
+    *pCount = 0xFFFF;
+    return nullptr;
+  }
+  auto* p = static_cast<char*>(::GlobalLock(hBlock));
+  size_t used = 0;
+  WORD count = 0;
+  for (const std::string& v : values) {
+    // Each text with its zero, leaving room for the closing empty text.
+    if (used + v.size() + 2 > kValueBlockSize) break;
+    std::memcpy(p + used, v.c_str(), v.size() + 1);
+    used += v.size() + 1;
+    ++count;
+  }
+  ::GlobalUnlock(hBlock);
+  if (g_source && count < values.size()) {
+    // What did not fit is read again next time.
+    position = direction >= 0 ? position - static_cast<DWORD>(values.size() - count) : position;
+  }
+  *pCount = g_source ? count : 0;
+  if (pNewPosition) *pNewPosition = position;
+  if (g_context.open && direction >= 0 && count < asked) g_context.atEnd = true;
+  return hBlock;
+}
+
+BOOL OpenValueListContext(const DWORD source[6]) {
+  g_context = ReadingContext{};
+  g_context.open = true;
+  std::copy(source, source + 6, g_context.source);
+  return TRUE;
+}
+
+void CloseValueListContext() {
+  g_context = ReadingContext{};
+}
+
+BOOL IsValueListContextOpen() {
+  return g_context.open;
+}
+
+BOOL ValueListContextAtEnd() {
+  return g_context.atEnd;
+}
+
+void FillWholeValueList(HWND hList, ValueListBlock* pBlock) {
+  if (pBlock->readyList) {
+    const auto* p = static_cast<const BYTE*>(::GlobalLock(pBlock->readyList));
+    const DWORD size = ::GlobalSize(pBlock->readyList);
+    if (p && size >= 4) {
+      const WORD count = ReadLE16(p);
+      const WORD entry = ReadLE16(p + 2);
+      for (DWORD i = 0; entry && i < count && 4 + (i + 1) * entry <= size; ++i) {
+        const char* text = reinterpret_cast<const char*>(p + 4 + i * entry);
+        const std::string value(text, strnlen(text, entry));
+        CallList(hList, pBlock, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
+      }
+    }
+    if (p) ::GlobalUnlock(pBlock->readyList);
+  }
+  pBlock->flags |= kValueListSetUp | kValueListAllRead;
+}
+
+void LoadValuePage(HWND hList, DWORD position) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s) return;
+  const int page = std::max<int>(1, s->pageSize);
+  std::vector<std::string> values;
+  DWORD next = position;
+  if (g_source && !g_source->Read(s->source, position, 1, page, &values, &next)) return;
+  if (static_cast<int>(values.size()) < page) {
+    g_context.atEnd = true;
+    // At the end: show the last full page instead.
+    if (position > 0 && g_source) {
+      const DWORD end = next;
+      const DWORD first = end > static_cast<DWORD>(page) ? end - static_cast<DWORD>(page) : 0;
+      if (first != position) {
+        values.clear();
+        if (!g_source->Read(s->source, first, 1, page, &values, &next)) return;
+        position = first;
+      }
+    }
+  }
+  CallList(hList, s, WM_SETREDRAW, FALSE);
+  CallList(hList, s, LB_RESETCONTENT);
+  for (const std::string& v : values) {
+    if (!v.empty()) CallList(hList, s, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(v.c_str()));
+  }
+  CallList(hList, s, WM_SETREDRAW, TRUE);
+  ::InvalidateRect(hList, nullptr, TRUE);
+  s->firstPosition = position;
+  s->itemCount = static_cast<WORD>(CallList(hList, s, LB_GETCOUNT));
+  UpdateOwnScrollBar(hList, s);
+}
+
+BOOL ScrollValueList(HWND hList, int code, int position) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || !Paged(s) || !s->ownScrollBar) return FALSE;
+  const DWORD first = s->firstPosition;
+  const DWORD page = std::max<WORD>(1, s->pageSize);
+  const DWORD total = g_source ? g_source->EstimateCount(s->source) : 0;
+  DWORD to = first;
+  switch (code) {
+    case SB_LINEUP:
+      to = first > 0 ? first - 1 : 0;
+      break;
+    case SB_LINEDOWN:
+      to = first + 1;
+      break;
+    case SB_PAGEUP:
+      to = first > page ? first - page : 0;
+      break;
+    case SB_PAGEDOWN:
+      to = first + page;
+      break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      to = static_cast<DWORD>(std::clamp(position, 0, 100)) * (total > page ? total - page : 0) / 100;
+      break;
+    case SB_TOP:
+      to = 0;
+      break;
+    case SB_BOTTOM:
+      to = total > page ? total - page : 0;
+      break;
+    default:
+      return TRUE;
+  }
+  // The selected value keeps its selection while it stays in the list.
+  const int cur = static_cast<int>(CallList(hList, s, LB_GETCURSEL));
+  const LONG selPos = cur >= 0 ? static_cast<LONG>(first) + cur : -1;
+  if (to != first) LoadValuePage(hList, to);
+  const LONG at = selPos - static_cast<LONG>(s->firstPosition);
+  CallList(hList, s, LB_SETCURSEL,
+           static_cast<WPARAM>(selPos >= 0 && at >= 0 && at < s->itemCount ? at : -1));
+  return TRUE;
+}
+
+int SearchValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || !text) return -1;
+  const UINT find = exact ? LB_FINDSTRINGEXACT : LB_FINDSTRING;
+  auto look = [&] {
+    return static_cast<int>(
+        CallList(hList, s, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
+  };
+  int found = look();
+  if (found < 0 && Paged(s) && g_source) {
+    LoadValuePage(hList, g_source->Seek(s->source, text));
+    found = look();
+  }
+  if (found >= 0 && select) {
+    SelectIndex(hList, s, found);
+    SetCurrentText(s, ItemText(hList, s, found));
+  } else {
+    CallList(hList, s, LB_SETCURSEL, static_cast<WPARAM>(-1));
+  }
+  return found;
+}
+
+void StepValueList(HWND hList, UINT vk, BOOL copy) {
+  ValueListBlock* s = GetValueListState(hList);
+  if (!s || (vk != VK_UP && vk != VK_DOWN)) return;
+  const int n = static_cast<int>(CallList(hList, s, LB_GETCOUNT));
+  const int cur = static_cast<int>(CallList(hList, s, LB_GETCURSEL));
+  int to = cur < 0 ? (vk == VK_DOWN ? 0 : -1) : (vk == VK_DOWN ? cur + 1 : cur - 1);
+  if (to >= 0 && to < n) {
+    SelectIndex(hList, s, to);
+  } else if (Paged(s) && s->ownScrollBar) {
+    // Leaving the loaded page: fetch the next or previous one, keeping the step.
+    const LONG target = static_cast<LONG>(s->firstPosition) + to;
+    if (target < 0) return;
+    const DWORD page = std::max<WORD>(1, s->pageSize);
+    const DWORD first = vk == VK_DOWN ? (static_cast<DWORD>(target) + 1 > page ? target + 1 - page : 0)
+                                      : static_cast<DWORD>(target);
+    LoadValuePage(hList, first);
+    LONG at = target - static_cast<LONG>(s->firstPosition);
+    if (at >= s->itemCount) at = s->itemCount - 1;  // no value beyond the last
+    if (at < 0) return;
+    SelectIndex(hList, s, static_cast<int>(at));
+  } else {
+    return;
+  }
+  CopySelection(hList, s, copy != FALSE);
+}
