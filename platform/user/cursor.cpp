@@ -58,6 +58,9 @@ const Shape* Known(const void* handle) {
   for (const Shape& s : gSystemCursors) {
     if (&s == handle) return &s;
   }
+  for (const Shape& s : gSystemIcons) {
+    if (&s == handle) return &s;
+  }
   for (const auto& s : gLoaded) {
     if (s.get() == handle) return s.get();
   }
@@ -133,6 +136,20 @@ bool DrawIconImage(HDC hdc, int x, int y, const Shape& shape) {
   return true;
 }
 
+// The application icon of the system: a window with its caption bar.
+void DrawApplicationIcon(HDC hdc, int x, int y) {
+  int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+  RECT frame = {x + 1, y + 3, x + cx - 1, y + cy - 3};
+  FillRect(hdc, &frame, GetSysColorBrush(COLOR_WINDOW));
+  FrameRect(hdc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+  RECT caption = {frame.left + 1, frame.top + 1, frame.right - 1, frame.top + 6};
+  FillRect(hdc, &caption, GetSysColorBrush(COLOR_ACTIVECAPTION));
+  RECT line = {frame.left + 1, caption.bottom, frame.right - 1, caption.bottom + 1};
+  FillRect(hdc, &line, GetSysColorBrush(COLOR_WINDOWFRAME));
+}
+
+constexpr std::uintptr_t kApplicationIcon = 32512;
+
 }  // namespace
 
 }  // namespace user
@@ -188,6 +205,10 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   if (!hdc || !icon) return FALSE;
   const user::Shape* shape = user::Known(icon);
   if (shape && shape->instance && shape->icon && user::DrawIconImage(hdc, x, y, *shape)) return TRUE;
+  if (shape && !shape->instance && shape->icon && shape->id == user::kApplicationIcon) {
+    user::DrawApplicationIcon(hdc, x, y);
+    return TRUE;
+  }
   // Without decoded icon images: a framed square of the icon's size marks its place.
   RECT rc = {x, y, x + GetSystemMetrics(SM_CXICON), y + GetSystemMetrics(SM_CYICON)};
   FillRect(hdc, &rc, GetSysColorBrush(COLOR_WINDOW));

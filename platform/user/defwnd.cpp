@@ -82,8 +82,7 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case SC_RESTORE:
-      // An icon may refuse to open.
-      if (IsIconic(hwnd) && !SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) return 0;
+      // An icon opens in its previous state (it may refuse through WM_QUERYOPEN).
       ShowWindow(hwnd, SW_RESTORE);
       return 0;
     default:
@@ -126,7 +125,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCACTIVATE:
       w->active = wParam != 0;
-      if (user::ReallyVisible(w)) user::DefNcPaint(w);
+      // An icon shows its activation in its title.
+      user::RedrawIconTitle(w);
+      if ((w = user::FromHandle(hwnd)) && user::ReallyVisible(w)) user::DefNcPaint(w);
       return TRUE;
     case WM_NCLBUTTONDOWN:
       user::DefNcLButtonDown(w, wParam, lParam, false);
@@ -154,9 +155,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FillRect(hdc, &rc, brush);
       return 1;
     }
-    case WM_ICONERASEBKGND:
-      return DefWindowProc(hwnd, WM_ERASEBKGND, wParam, lParam);
+    case WM_ICONERASEBKGND: {
+      // What lies around the icon's picture is its parent's background.
+      HBRUSH brush = user::IconBackground(w);
+      if (!brush) return 0;
+      RECT rc;
+      GetClipBox(reinterpret_cast<HDC>(wParam), &rc);
+      FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
+      return 1;
+    }
+    case WM_PAINTICON:
     case WM_PAINT: {
+      if (w->style & WS_MINIMIZE) {
+        user::PaintIconicWindow(hwnd);
+        return 0;
+      }
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
       EndPaint(hwnd, &ps);
@@ -168,6 +181,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       auto text = reinterpret_cast<LPCSTR>(lParam);
       w->text = text && !IS_INTRESOURCE(text) ? text : "";
+      user::RedrawIconTitle(w);
+      if (!(w = user::FromHandle(hwnd))) return TRUE;
       if (user::ReallyVisible(w) && (w->style & WS_CAPTION) == WS_CAPTION) user::DefNcPaint(w);
       return TRUE;
     }

@@ -9,7 +9,7 @@ HWND gActive = nullptr;
 HWND gCapture = nullptr;
 
 bool CanActivate(const Wnd* w) {
-  return w && !w->destroying && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
+  return w && !w->destroying && !w->isIconTitle && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
 }
 
 void SendActivateApp(bool active, HWND other) {
@@ -79,7 +79,7 @@ bool ActivateWindow(Wnd* w, int how) {
   return FromHandle(hwnd) != nullptr;
 }
 
-void ActivateNextAfter(Wnd* w) {
+void ActivateNextAfter(Wnd* w, bool keepIfNone) {
   CallGuard guard;
   HWND gone = w->handle;
   Wnd* next = nullptr;
@@ -92,7 +92,7 @@ void ActivateNextAfter(Wnd* w) {
     ActivateWindow(next, WA_ACTIVE);
     return;
   }
-  if (gActive != gone) return;
+  if (gActive != gone || keepIfNone) return;
   Deactivate(gone, nullptr);
   gActive = nullptr;
   if (gFocus) SetFocus(nullptr);

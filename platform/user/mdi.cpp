@@ -244,7 +244,7 @@ RECT ArrangeArea(Client* c) {
   GetClientRect(c->hwnd, &rc);
   bool icons = std::any_of(c->children.begin(), c->children.end(),
                            [](HWND h) { return IsWindowVisible(h) && IsIconic(h); });
-  if (icons) rc.bottom = std::max(rc.top, rc.bottom - (GetSystemMetrics(SM_CYICON) + 24));
+  if (icons) rc.bottom = std::max(rc.top, rc.bottom - IconRowHeight());
   return rc;
 }
 
@@ -310,22 +310,6 @@ void Tile(Client* c, WPARAM how) {
         Place(hw, x0, y0, x1 - x0, y1 - y0);
       }
     }
-  }
-}
-
-void ArrangeIcons(Client* c) {
-  RECT rc;
-  GetClientRect(c->hwnd, &rc);
-  int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-  int spacing = GetSystemMetrics(SM_CXICONSPACING);
-  int perRow = std::max(1, static_cast<int>((rc.right - rc.left) / spacing));
-  int n = 0;
-  for (HWND h : c->children) {
-    if (!IsWindowVisible(h) || !IsIconic(h)) continue;
-    int x = (n % perRow) * spacing + (spacing - cx) / 2;
-    int y = rc.bottom - (n / perRow + 1) * (cy + 24) + 4;
-    SetWindowPos(h, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ++n;
   }
 }
 
@@ -445,7 +429,7 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       Tile(c, wParam);
       return TRUE;
     case WM_MDIICONARRANGE:
-      ArrangeIcons(c);
+      ArrangeIconicWindows(hwnd);
       return 0;
     case WM_MDISETMENU: {
       HMENU old = GetMenu(c->frame);
@@ -528,6 +512,8 @@ LRESULT DefFrameProc(HWND hwnd, HWND client, UINT msg, WPARAM wParam, LPARAM lPa
       return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     case WM_SIZE: {
+      // An icon's client area is its picture: the MDI client keeps its place for the restore.
+      if (wParam == SIZE_MINIMIZED) return 0;
       RECT rc;
       GetClientRect(hwnd, &rc);
       MoveWindow(client, 0, 0, rc.right, rc.bottom, TRUE);
@@ -570,7 +556,6 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           SendMessage(clientHwnd, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(hwnd), 0);
           return 0;
         case SC_RESTORE:
-          if (IsIconic(hwnd) && !SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) return 0;
           SendMessage(clientHwnd, WM_MDIRESTORE, reinterpret_cast<WPARAM>(hwnd), 0);
           return 0;
         case SC_CLOSE:

@@ -58,8 +58,9 @@ int GetSystemMetrics(int index) {
     case SM_CYDOUBLECLK:
       return 4;
     case SM_CXICONSPACING:
-    case SM_CYICONSPACING:
       return 64;
+    case SM_CYICONSPACING:
+      return user::IconRowHeight();  // an icon with two lines of title
     case SM_CMOUSEBUTTONS:
       return 3;
     case SM_CXMAXIMIZED:
@@ -177,8 +178,12 @@ RECT ClientInFrame(const RECT& rc, const FrameMetrics& fm) {
 
 LRESULT DefHitTest(Wnd* w, POINT pt) {
   RECT rc = WindowScreenRect(w);
+  if (w->style & WS_MINIMIZE) {
+    // An icon and its title beneath it are one caption.
+    RECT title = IconTitleScreenRect(w);
+    return PtInRect(&rc, pt) || PtInRect(&title, pt) ? HTCAPTION : HTNOWHERE;
+  }
   if (!PtInRect(&rc, pt)) return HTNOWHERE;
-  if (w->style & WS_MINIMIZE) return HTCAPTION;
   RECT client = ClientScreenRect(w);
   if (PtInRect(&client, pt)) return HTCLIENT;
   FrameMetrics fm = FrameOfWindow(w);
@@ -326,7 +331,9 @@ void DefNcLButtonDown(Wnd* w, WPARAM hit, LPARAM pos, bool dblclk) {
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         if (!(w = FromHandle(hwnd))) return;
       }
-      if (dblclk && (w->style & WS_MAXIMIZEBOX)) {
+      if (dblclk && (w->style & WS_MINIMIZE)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+      } else if (dblclk && (w->style & WS_MAXIMIZEBOX)) {
         SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
       } else if (!dblclk) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, pos);

@@ -90,10 +90,14 @@ HDC MakeDC(Wnd* w, bool whole, HRGN extra, DWORD extraFlags) {
   return hdc;
 }
 
+UINT EraseMessageFor(const Wnd* w) {
+  return SystemDrawsIcon(w) ? WM_ICONERASEBKGND : WM_ERASEBKGND;
+}
+
 void Erase(Wnd* w, HDC hdc) {
   HWND hwnd = w->handle;
   w->erase = false;
-  SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+  SendMessage(hwnd, EraseMessageFor(w), reinterpret_cast<WPARAM>(hdc), 0);
 }
 
 // Sends WM_PAINT at once to the window (and, as asked, its children) when it needs it.
@@ -107,12 +111,13 @@ void PaintNow(HWND hwnd, bool children) {
   }
   if (!RgnEmpty(w->update) || w->internalPaint) {
     w->painted = false;
-    SendMessage(hwnd, WM_PAINT, 0, 0);
+    SendMessage(hwnd, PaintMessageFor(w), 0, 0);
     if (!(w = FromHandle(hwnd))) return;
     w->internalPaint = false;
     if (!w->painted && w->update) ValidateRect(hwnd, nullptr);
   }
-  if (!children) return;
+  // What lies inside an icon is not drawn.
+  if (!children || (w->style & WS_MINIMIZE)) return;
   std::vector<HWND> kids;
   for (Wnd* c : w->children) kids.push_back(c->handle);
   for (HWND k : kids) PaintNow(k, true);
@@ -130,6 +135,7 @@ Wnd* FirstToPaint(Wnd* w) {
     }
     if (!RgnEmpty(w->update) || w->internalPaint) return w;
   }
+  if (w->style & WS_MINIMIZE) return nullptr;
   for (size_t i = 0; i < w->children.size(); ++i) {
     if (Wnd* found = FirstToPaint(w->children[i])) return found;
   }
@@ -139,6 +145,7 @@ Wnd* FirstToPaint(Wnd* w) {
 bool NeedsPaint(const Wnd* w) {
   if (!(w->style & WS_VISIBLE)) return false;
   if (!w->redrawOff && (w->ncPaint || !RgnEmpty(w->update) || w->internalPaint)) return true;
+  if (w->style & WS_MINIMIZE) return false;
   for (const Wnd* c : w->children) {
     if (NeedsPaint(c)) return true;
   }
@@ -189,7 +196,7 @@ bool CopyPixelsIfUnobscured(Wnd* w, const RECT& area, int dx, int dy) {
 HRGN VisibleRegion(Wnd* w, bool wholeWindow, bool clipChildren, bool clipSiblings) {
   RECT base = wholeWindow ? WindowScreenRect(w) : ClientScreenRect(w);
   HRGN rgn = CreateRectRgnIndirect(&base);
-  if (!ReallyVisible(w)) {
+  if (!ReallyVisible(w) || InsideIcon(w)) {
     SetRectRgn(rgn, 0, 0, 0, 0);
     return rgn;
   }
@@ -198,7 +205,8 @@ HRGN VisibleRegion(Wnd* w, bool wholeWindow, bool clipChildren, bool clipSibling
     IntersectWith(rgn, ClientScreenRect(a));
     if (a->parent && ((a->style & WS_CLIPSIBLINGS) || !a->IsChild())) SubtractSiblingsAbove(rgn, a);
   }
-  if (clipChildren) {
+  // An icon's children are not shown, so they cut nothing out of it.
+  if (clipChildren && !(w->style & WS_MINIMIZE)) {
     for (const Wnd* c : w->children) {
       if (c->style & WS_VISIBLE) SubtractRect(rgn, WindowScreenRect(c));
     }
@@ -421,7 +429,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   ps->rcPaint = box;
   ps->fErase = TRUE;
   if (erase && hdc) {
-    ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) == 0;
+    ps->fErase = SendMessage(hwnd, user::EraseMessageFor(w), reinterpret_cast<WPARAM>(hdc), 0) == 0;
   } else if (!erase) {
     ps->fErase = FALSE;
   }

@@ -82,7 +82,7 @@ bool PeekOne(MSG* out, HWND filter, UINT lo, UINT hi, UINT flags) {
   }
   if (InRange(WM_PAINT, lo, hi)) {
     if (Wnd* w = NextWindowToPaint(filter)) {
-      *out = Stamp(w->handle, WM_PAINT, 0, 0);
+      *out = Stamp(w->handle, PaintMessageFor(w), 0, 0);
       return true;
     }
   }
@@ -221,10 +221,11 @@ LRESULT DispatchMessage(const MSG* msg) {
   }
   Wnd* w = user::FromHandle(msg->hwnd);
   if (!w) return 0;
-  if (msg->message != WM_PAINT) return user::CallProc(w, msg->message, msg->wParam, msg->lParam);
+  if (msg->message != WM_PAINT && msg->message != WM_PAINTICON)
+    return user::CallProc(w, msg->message, msg->wParam, msg->lParam);
   w->painted = false;
   HWND hwnd = w->handle;
-  LRESULT r = user::CallProc(w, WM_PAINT, 0, 0);
+  LRESULT r = user::CallProc(w, msg->message, 0, 0);
   if ((w = user::FromHandle(hwnd))) {
     w->internalPaint = false;
     // A procedure that neither painted nor validated would be sent WM_PAINT for ever.

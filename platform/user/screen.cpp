@@ -49,7 +49,7 @@ void CloseRequested() {
   Wnd* target = ActiveWnd();
   if (!target) {
     for (Wnd* w : Desktop()->children) {
-      if ((w->style & WS_VISIBLE) && !w->destroying) {
+      if ((w->style & WS_VISIBLE) && !w->destroying && !w->isIconTitle) {
         target = w;
         break;
       }

@@ -52,6 +52,11 @@ struct Wnd {
   RECT client{};               // likewise
   RECT normal{};               // the restored position while minimised or maximised
   bool hasNormal = false;
+  bool restoreMaximized = false;  // an icon that was maximised before it was minimised
+  POINT iconPos{};                // where the window was last an icon (parent coordinates)
+  bool hasIconPos = false;
+  HWND iconTitle = nullptr;  // the window showing an icon's title beneath it
+  bool isIconTitle = false;  // this is such a window (its owner is the icon)
   UINT_PTR id = 0;
   HMENU menu = nullptr;
   HINSTANCE instance = nullptr;
@@ -155,9 +160,33 @@ void ZOrderRemove(Wnd* w);
 // top-level window is answered so that its input can be refused).
 Wnd* WindowAtPoint(POINT screen);
 
+// ---- Minimised windows (icon.cpp) ----
+// Icons sit in a grid along the bottom of their parent, left to right, rows going up.
+int IconRowHeight();
+// Where the window goes as an icon: where it was last, when free, else the first free place.
+RECT IconPlacement(Wnd* w);
+// Gives an icon its title window beneath it (placed, shown or hidden with it, just above it in the
+// z-order) and takes it away from a window that is no longer an icon.
+void SyncIconTitle(HWND hwnd);
+void RedrawIconTitle(Wnd* w);  // the icon's text or activation changed
+void DropIconTitle(Wnd* w);    // the icon is being destroyed
+// The screen rectangle of an icon's title (empty without one).
+RECT IconTitleScreenRect(const Wnd* w);
+// The icon is drawn by the system: WM_PAINTICON and WM_ICONERASEBKGND in place of WM_PAINT and
+// WM_ERASEBKGND (an icon without a class icon paints itself).
+bool SystemDrawsIcon(const Wnd* w);
+UINT PaintMessageFor(const Wnd* w);
+// What shows around an icon: its parent's background.
+HBRUSH IconBackground(const Wnd* w);
+// Draws an icon's picture (the class icon, or the default one) into its client area.
+void PaintIconicWindow(HWND hwnd);
+// A window whose ancestor is an icon is never drawn.
+bool InsideIcon(const Wnd* w);
+
 // ---- Focus (focus.cpp) ----
 void FocusWindowGone(Wnd* w);  // w is being destroyed or hidden
-void ActivateNextAfter(Wnd* w);
+// keepIfNone: w stays active when no other window can take its place (an icon does).
+void ActivateNextAfter(Wnd* w, bool keepIfNone = false);
 Wnd* FocusWnd();
 Wnd* CaptureWnd();
 Wnd* ActiveWnd();

@@ -156,6 +156,7 @@ void FreeWindow(Wnd* w) {
   for (Wnd* top : Desktop()->children) {
     if (top->owner == w) top->owner = nullptr;
   }
+  if (Wnd* title = FromHandle(w->iconTitle)) title->owner = nullptr;
   if (w->cls) --w->cls->windows;
   if (w->parent) {
     auto& sib = w->parent->children;
@@ -422,6 +423,8 @@ BOOL DestroyWindow(HWND hwnd) {
   Wnd* w = user::FromHandle(hwnd);
   if (!w || w == user::Desktop() || w->destroying) return FALSE;
   if (w->IsChild()) user::NotifyParents(w, WM_DESTROY);
+  if (!(w = user::FromHandle(hwnd)) || w->destroying) return FALSE;
+  user::DropIconTitle(w);
   if (!(w = user::FromHandle(hwnd)) || w->destroying) return FALSE;
 
   // Owned windows go first.

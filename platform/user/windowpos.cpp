@@ -32,22 +32,6 @@ void RaiseOwned(Wnd* owner) {
   }
 }
 
-RECT IconRect(Wnd* w) {
-  int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
-  int spacing = GetSystemMetrics(SM_CXICONSPACING);
-  RECT area = w->parent->client;
-  OffsetRect(&area, -area.left, -area.top);
-  int n = 0;
-  for (Wnd* s : w->parent->children) {
-    if (s != w && (s->style & WS_MINIMIZE)) ++n;
-  }
-  int perRow = std::max(1, static_cast<int>((area.right - area.left) / spacing));
-  int x = (n % perRow) * spacing + (spacing - cx) / 2;
-  int y = area.bottom - (n / perRow + 1) * (cy + 24) + 4;
-  RECT rc = {x, y, x + cx, y + cy};
-  return rc;
-}
-
 RECT MaximizedRect(Wnd* w) {
   RECT area = w->parent->client;
   OffsetRect(&area, -area.left, -area.top);
@@ -72,6 +56,11 @@ Wnd* ChildAt(Wnd* parent, POINT screen) {
     if (!(c->style & WS_VISIBLE)) continue;
     RECT rc = WindowScreenRect(c);
     if (!PtInRect(&rc, screen)) continue;
+    // An icon's title answers for its icon.
+    if (c->isIconTitle) {
+      if (c->owner && (c->owner->style & WS_VISIBLE)) return c->owner;
+      continue;
+    }
     if (c->IsChild() && (c->style & WS_DISABLED)) continue;
     RECT client = ClientScreenRect(c);
     if (!PtInRect(&client, screen) || (c->style & WS_MINIMIZE)) return c;
@@ -98,6 +87,8 @@ void ScreenSizeChanged() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
+  // Icons keep to the bottom of the new screen.
+  ArrangeIconicWindows(desktop->handle);
   // The surface was replaced: nothing on it survives.
   RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -227,6 +218,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!zChanged) done.flags |= SWP_NOZORDER;
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
   if (childActivate && newShown && IsWindow(hwnd)) SendMessage(hwnd, WM_CHILDACTIVATE, 0, 0);
+  if (!(w = user::FromHandle(hwnd))) return TRUE;
+  if (w->style & WS_MINIMIZE) {
+    w->iconPos = {w->window.left, w->window.top};
+    w->hasIconPos = true;
+  }
+  if ((w->style & WS_MINIMIZE) || w->iconTitle) user::SyncIconTitle(hwnd);
   return TRUE;
 }
 
@@ -235,6 +232,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   Wnd* w = user::FromHandle(hwnd);
   if (!w || w == user::Desktop()) return FALSE;
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
+  bool wasIconic = (w->style & WS_MINIMIZE) != 0;
   UINT flags = 0;
   RECT target = w->window;
   bool setRect = false;
@@ -243,6 +241,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       w->normal = w->window;
       w->hasNormal = true;
     }
+  };
+  // An icon about to open may refuse.
+  auto mayOpen = [&]() {
+    if (!wasIconic) return true;
+    return SendMessage(hwnd, WM_QUERYOPEN, 0, 0) != 0 && (w = user::FromHandle(hwnd)) != nullptr;
   };
   switch (cmd) {
     case SW_HIDE:
@@ -254,16 +257,18 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWMINNOACTIVE:
       flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOZORDER;
       if (cmd != SW_SHOWMINIMIZED) flags |= SWP_NOACTIVATE;
-      if (!(w->style & WS_MINIMIZE)) {
+      if (!wasIconic) {
         saveNormal();
+        w->restoreMaximized = (w->style & WS_MAXIMIZE) != 0;
         w->style = (w->style | WS_MINIMIZE) & ~static_cast<DWORD>(WS_MAXIMIZE);
-        target = user::IconRect(w);
+        target = user::IconPlacement(w);
         setRect = true;
       }
       break;
     case SW_SHOWMAXIMIZED:
       flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED;
       if (!(w->style & WS_MAXIMIZE)) {
+        if (!mayOpen()) return wasVisible;
         saveNormal();
         w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
         target = user::MaximizedRect(w);
@@ -277,8 +282,20 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     case SW_SHOWNOACTIVATE:
       flags = SWP_SHOWWINDOW | SWP_FRAMECHANGED;
       if (cmd == SW_SHOWNOACTIVATE) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
-      if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
-        w->style &= ~static_cast<DWORD>(WS_MINIMIZE | WS_MAXIMIZE);
+      if (wasIconic) {
+        if (!mayOpen()) return wasVisible;
+        // An icon opens in the state it was minimised from.
+        if (w->restoreMaximized) {
+          w->style = (w->style | WS_MAXIMIZE) & ~static_cast<DWORD>(WS_MINIMIZE);
+          target = user::MaximizedRect(w);
+          if (!(w = user::FromHandle(hwnd))) return FALSE;
+        } else {
+          w->style &= ~static_cast<DWORD>(WS_MINIMIZE);
+          if (w->hasNormal) target = w->normal;
+        }
+        setRect = true;
+      } else if (w->style & WS_MAXIMIZE) {
+        w->style &= ~static_cast<DWORD>(WS_MAXIMIZE);
         if (w->hasNormal) target = w->normal;
         setRect = true;
       } else {
@@ -296,7 +313,6 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   if (!setRect) flags |= SWP_NOMOVE | SWP_NOSIZE;
   if (w->IsChild()) flags |= SWP_NOZORDER;
-  bool wasIconic = (w->style & WS_MINIMIZE) != 0 && !setRect;
   bool willBeVisible = cmd != SW_HIDE;
   if (willBeVisible != wasVisible) {
     SendMessage(hwnd, WM_SHOWWINDOW, willBeVisible, 0);
@@ -304,16 +320,18 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
                target.bottom - target.top, flags);
-  if (!(w = user::FromHandle(hwnd))) return wasVisible;
+  if (!(w = user::FromHandle(hwnd)) || w->IsChild()) return wasVisible;
+  bool iconic = (w->style & WS_MINIMIZE) != 0;
   // Owned popups hide while their owner is an icon and come back with it.
-  if (!w->IsChild()) {
-    bool iconic = (w->style & WS_MINIMIZE) != 0;
-    if (iconic && setRect) ShowOwnedPopups(hwnd, FALSE);
-    if (!iconic && setRect && !wasIconic) ShowOwnedPopups(hwnd, TRUE);
-  }
-  if ((w = user::FromHandle(hwnd)) && (w->style & WS_MINIMIZE) && (flags & SWP_NOACTIVATE) && !w->IsChild() &&
-      w == user::ActiveWnd()) {
-    user::ActivateNextAfter(w);
+  if (setRect && iconic != wasIconic) ShowOwnedPopups(hwnd, iconic ? FALSE : TRUE);
+  if (!(w = user::FromHandle(hwnd))) return wasVisible;
+  if (iconic && !wasIconic) {
+    // An icon has nothing to type into: keys go to it as system keys while it stays active.
+    if (user::Wnd* f = user::FocusWnd(); f && user::IsDescendant(w, f)) SetFocus(nullptr);
+    if ((w = user::FromHandle(hwnd)) && (flags & SWP_NOACTIVATE) && w == user::ActiveWnd())
+      user::ActivateNextAfter(w, true);
+  } else if (!iconic && wasIconic && w == user::ActiveWnd() && !user::FocusWnd()) {
+    SetFocus(hwnd);
   }
   return wasVisible;
 }
@@ -324,7 +342,7 @@ BOOL ShowOwnedPopups(HWND hwnd, BOOL show) {
   if (!owner) return FALSE;
   std::vector<HWND> owned;
   for (Wnd* t : user::Desktop()->children) {
-    if (t->owner == owner && (t->style & WS_POPUP)) owned.push_back(t->handle);
+    if (t->owner == owner && (t->style & WS_POPUP) && !t->isIconTitle) owned.push_back(t->handle);
   }
   for (HWND h : owned) {
     Wnd* o = user::FromHandle(h);
@@ -413,12 +431,13 @@ BOOL BringWindowToTop(HWND hwnd) {
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
   Wnd* w = user::FromHandle(hwnd);
   if (!w || !wp) return FALSE;
-  wp->flags = 0;
-  wp->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+  bool iconic = (w->style & WS_MINIMIZE) != 0;
+  wp->flags = iconic && w->restoreMaximized ? WPF_RESTORETOMAXIMIZED : 0;
+  wp->showCmd = iconic                     ? SW_SHOWMINIMIZED
                 : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
                 : (w->style & WS_VISIBLE)  ? SW_SHOWNORMAL
                                            : SW_HIDE;
-  wp->ptMinPosition = {-1, -1};
+  wp->ptMinPosition = w->hasIconPos ? w->iconPos : POINT{-1, -1};
   wp->ptMaxPosition = {-1, -1};
   wp->rcNormalPosition = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) && w->hasNormal ? w->normal : w->window;
   return TRUE;
@@ -428,14 +447,24 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
   Wnd* w = user::FromHandle(hwnd);
   if (!w || !wp) return FALSE;
   const RECT& rc = wp->rcNormalPosition;
+  if (wp->flags & WPF_SETMINPOSITION) {
+    w->iconPos = wp->ptMinPosition;
+    w->hasIconPos = true;
+  }
   if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
     w->normal = rc;
     w->hasNormal = true;
   } else {
     SetWindowPos(hwnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!(w = user::FromHandle(hwnd))) return FALSE;
+  }
+  if ((w->style & WS_MINIMIZE) && (wp->flags & WPF_SETMINPOSITION)) {
+    SetWindowPos(hwnd, nullptr, w->iconPos.x, w->iconPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ShowWindow(hwnd, static_cast<int>(wp->showCmd));
+  if ((w = user::FromHandle(hwnd)) && (w->style & WS_MINIMIZE))
+    w->restoreMaximized = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
   return TRUE;
 }
 
@@ -502,6 +531,10 @@ HWND ChildWindowFromPointEx(HWND parent, POINT pt, UINT flags) {
   RECT client = {0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
   if (!PtInRect(&client, pt)) return nullptr;
   for (Wnd* c : p->children) {
+    if (c->isIconTitle) {
+      if ((c->style & WS_VISIBLE) && c->owner && PtInRect(&c->window, pt)) return c->owner->handle;
+      continue;
+    }
     if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
     if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
     if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT)) continue;

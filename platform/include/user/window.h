@@ -291,6 +291,12 @@ BOOL EndDeferWindowPos(HDWP batch);
 // Hides (or shows again those it hid) the popups the window owns.
 BOOL ShowOwnedPopups(HWND hwnd, BOOL show);
 
+// Minimised windows sit as icons along the bottom of their parent (the screen for top-level ones);
+// this lines them up in order and answers the height of a row of icons (0 when there are none).
+UINT ArrangeIconicWindows(HWND parent);
+
+#define WPF_SETMINPOSITION 0x0001
+#define WPF_RESTORETOMAXIMIZED 0x0002
 struct WINDOWPLACEMENT {
   UINT length;
   UINT flags;

@@ -2,6 +2,7 @@
 // the Window menu list and the frame's title and bar following.
 #include <cstring>
 
+#include "platform/user/tests/icon_support.h"
 #include "platform/user/tests/user_test_support.h"
 
 namespace {
@@ -338,6 +339,78 @@ TEST_F(MdiClient, IconsGoToTheBottom) {
   EXPECT_GT(ra.top, client.bottom / 2);
   EXPECT_LE(ra.bottom, client.bottom);
   EXPECT_NE(ra.left, rb.left);
+}
+
+TEST_F(MdiClient, AMinimisedChildIsAnIconInTheClientAndOpensAsItWas) {
+  HWND a = Child("A");
+  HWND b = Child("B");
+  SetWindowPos(a, nullptr, 30, 20, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT normal = Pos(a);
+  UserPumpUntilIdle();
+  SendMessage(a, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  UserPumpUntilIdle();
+  ASSERT_TRUE(IsIconic(a));
+  RECT client;
+  GetClientRect(gClient, &client);
+  RECT icon = Pos(a);
+  EXPECT_EQ(icon.left, (GetSystemMetrics(SM_CXICONSPACING) - GetSystemMetrics(SM_CXICON)) / 2);
+  EXPECT_LT(icon.bottom, client.bottom);
+  EXPECT_GT(icon.top, client.bottom - GetSystemMetrics(SM_CYICONSPACING)) << "in the client's bottom row";
+  RECT onScreen;
+  GetWindowRect(a, &onScreen);
+  const COLORREF workspace = GetSysColor(COLOR_APPWORKSPACE);
+  EXPECT_EQ(usertest::PixelsUnlikeTheIcon(onScreen, GetSysColor(COLOR_WINDOW)), 0);
+  // The title is a window of the client owned by the icon, so it is no MDI child of its own.
+  HWND title = GetWindow(a, GW_HWNDPREV);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(GetWindow(title, GW_OWNER), a);
+  EXPECT_EQ(GetParent(title), gClient);
+  EXPECT_EQ(List().size(), 2u);
+  RECT below = {onScreen.left - 16, onScreen.bottom, onScreen.right + 16, onScreen.bottom + 30};
+  RECT text = usertest::NotBackground(below, workspace);
+  EXPECT_FALSE(IsRectEmpty(&text)) << "the title's text";
+  EXPECT_GT(text.top, onScreen.bottom);
+  EXPECT_NEAR((text.left + text.right) / 2, (onScreen.left + onScreen.right) / 2, 2);
+
+  UserAdvanceClock(2000);
+  POINT mid = {(onScreen.left + onScreen.right) / 2, (onScreen.top + onScreen.bottom) / 2};
+  for (int i = 0; i < 2; ++i) {
+    UserInjectMouse(mid.x, mid.y, kMouseLeftDown);
+    UserInjectMouse(mid.x, mid.y, kMouseLeftUp);
+    UserAdvanceClock(50);
+  }
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsIconic(a)) << "a double click opens the icon";
+  EXPECT_FALSE(IsZoomed(a));
+  RECT back = Pos(a);
+  EXPECT_TRUE(EqualRect(&back, &normal));
+  EXPECT_FALSE(IsWindow(title));
+
+  // A maximised child comes back maximised, with its boxes on the frame's bar again.
+  SendMessage(gClient, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  int items = GetMenuItemCount(bar_);
+  Log().clear();
+  SendMessage(b, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsIconic(b));
+  EXPECT_EQ(GetMenuItemCount(bar_), items - 2) << "the child's boxes leave the bar";
+  SendMessage(b, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_EQ(GetMenuItemID(bar_, GetMenuItemCount(bar_) - 1), static_cast<UINT>(SC_RESTORE));
+  std::vector<WPARAM> codes;
+  for (const usertest::Entry& e : Log()) {
+    if (e.window == "B" && e.msg == WM_SIZE) codes.push_back(e.wParam);
+  }
+  EXPECT_EQ(codes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_MAXIMIZED}));
+
+  // The frame as an icon leaves its client and the maximised child as they are.
+  RECT zoomed = Pos(b);
+  Log().clear();
+  ShowWindow(frame_, SW_MINIMIZE);
+  ShowWindow(frame_, SW_RESTORE);
+  EXPECT_EQ(usertest::MessagesOf("B", {WM_SIZE}), std::vector<UINT>{});
+  RECT still = Pos(b);
+  EXPECT_TRUE(EqualRect(&still, &zoomed));
+  EXPECT_TRUE(IsZoomed(b));
 }
 
 TEST_F(MdiClient, DestroyActivatesNextAndRenumbers) {

@@ -403,6 +403,8 @@ TEST_F(WindowTest, MovingAndShowing) {
   EXPECT_TRUE(IsIconic(frame_));
   EXPECT_FALSE(IsZoomed(frame_));
   ShowWindow(frame_, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(frame_)) << "an icon opens in the state it was minimised from";
+  ShowWindow(frame_, SW_RESTORE);
   GetWindowRect(frame_, &wr);
   EXPECT_EQ(wr.left, 100);
   EXPECT_EQ(wr.right, 500);
