@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
@@ -48,6 +47,10 @@ LPCSTR RecordProp() {
 
 void SetDialogProcServices(const DialogProcServices* services) {
   g_services = services ? *services : DialogProcServices{};
+}
+
+const DialogProcServices& GetDialogProcServices() {
+  return g_services;
 }
 
 // ---- Shells ----
@@ -382,42 +385,6 @@ int SubRecordsDiffer(const WORD* a, const WORD* b) {
 }
 
 // ---- File dialogs ----
-
-namespace {
-
-HANDLE FileDialogRecord(HWND combo) {
-  LPCSTR prop = RecordProp();
-  return prop ? GetProp(GetParent(combo), prop) : nullptr;
-}
-
-}  // namespace
-
-void SubclassFileTypeCombo(HWND combo) {
-  SubclassKeepingPrevious(combo, FileTypeComboProc, PropertyAtomName(3), PropertyAtomName(4));
-}
-
-extern "C" LRESULT CALLBACK FileTypeComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WNDPROC previous = GetKeptPrevious(hwnd, PropertyAtomName(3), PropertyAtomName(4));
-  if (msg == WM_NCDESTROY) RestoreKeptPrevious(hwnd, PropertyAtomName(3), PropertyAtomName(4));
-  if (msg != CB_RESETCONTENT) return previous ? CallWindowProc(previous, hwnd, msg, wParam, lParam) : 0;
-  SendMessage(hwnd, WM_SETREDRAW, FALSE, 0);
-  const LRESULT result = previous ? CallWindowProc(previous, hwnd, msg, wParam, lParam) : 0;
-  HANDLE record = FileDialogRecord(hwnd);
-  const bool omit = g_services.omitsDatabaseTypes && g_services.omitsDatabaseTypes(record);
-  const WORD count = GetDatabaseTypeCount();
-  for (WORD i = 0; !omit && i < count; ++i) {
-    DatabaseType* type = GetDatabaseType(i);
-    if (!type) continue;
-    const LRESULT at = SendMessage(hwnd, CB_INSERTSTRING, static_cast<WPARAM>(-1),
-                                   reinterpret_cast<LPARAM>(type->displayName));
-    // The type number plus one (the record is GetDatabaseType of one less), so that no type's entry
-    // has the data 0 of the plain file types.
-    if (at >= 0) SendMessage(hwnd, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i) + 1);
-  }
-  SendMessage(hwnd, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(hwnd, nullptr, TRUE);
-  return result;
-}
 
 namespace {
 

@@ -1,8 +1,7 @@
 // Dialog procedure shells and the small dialog and control routines shared across the program's
 // dialogs: the shell that turns a window-procedure-like handler into a dialog procedure, faked
 // control notifications, control utilities, the 3-by-3 position picker of the properties panel, the
-// file dialogs' hook and type-combo subclass, the number-entry and Find Special procedures, and the
-// do-nothing procedures.
+// file dialogs' hook, the number-entry and Find Special procedures, and the do-nothing procedures.
 #pragma once
 
 #include "classlib/cstring.h"
@@ -48,6 +47,7 @@ struct DialogProcServices {
 };
 // Copies the answers (null: none).
 void SetDialogProcServices(const DialogProcServices* services);
+const DialogProcServices& GetDialogProcServices();
 
 // ---- Shells ----
 
@@ -68,7 +68,6 @@ INT_PTR CALLBACK ThermometerDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
 INT_PTR CALLBACK NumberEntryDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);   // 79
 INT_PTR CALLBACK FindSpecialDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);   // 15
 INT_PTR CALLBACK SaveDatabaseAsHookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // 88
-LRESULT CALLBACK FileTypeComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);       // 65
 LRESULT CALLBACK PositionPickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);      // 83
 INT_PTR CALLBACK DoNothingDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 }
@@ -144,10 +143,6 @@ int SubRecordsDiffer(const WORD* a, const WORD* b);
 
 // ---- File dialogs ----
 
-// The file-type combo of a file dialog: the database types follow the file types unless the
-// dialog's record omits them. The previous procedure is kept in the atom 3 and 4 properties.
-void SubclassFileTypeCombo(HWND combo);
-inline constexpr BYTE kFileTypeOmitDatabases = 0x80;
 inline constexpr DWORD kSaveDatabaseAsHelp = 95;
 inline constexpr int kSaveDatabaseAsTemplate = 32739;
 // The record of the file dialogs' name enumeration.
