@@ -11,30 +11,14 @@
 #include "datamgr/builtin/builtin.h"
 #include "datamgr/builtin/dbffile.h"
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/tests/tablefiles.h"
 #include "kernel/file.h"
 
 namespace bench {
 
-struct TableField {
-  WORD type;
-  WORD width;
-  WORD decimals;
-  const char* name;
-};
-
-// The field entries of the fields, one after the other.
-inline std::vector<BYTE> FieldEntries(const TableField* fields, size_t count) {
-  std::vector<BYTE> entries(count * kFieldEntrySize);
-  for (size_t i = 0; i < count; ++i) {
-    FieldEntry e{};
-    e.type = fields[i].type;
-    e.width = fields[i].width;
-    e.decimals = fields[i].decimals;
-    std::strncpy(e.name, fields[i].name, kFieldNameSize - 1);
-    StoreFieldEntry(e, entries.data() + i * kFieldEntrySize);
-  }
-  return entries;
-}
+using TableField = tablefiles::Field;
+using tablefiles::FieldEntries;
+using tablefiles::FinishTable;
 
 // Creates the table with the fields and leaves the file where its first record goes (over the end
 // mark the header writer put); *length is the file record's length. HFILE_ERROR when it failed.
@@ -64,17 +48,6 @@ inline bool AppendRecord(HFILE file, std::string* piece, const char* row, int n,
   bool ok = _lwrite(file, piece->data(), static_cast<UINT>(piece->size())) == piece->size();
   piece->clear();
   return ok;
-}
-
-// Ends the records with the end mark, puts their count into the header and closes the file.
-inline void FinishTable(HFILE file, DWORD records) {
-  BYTE mark = kDbfEndOfFile;
-  _lwrite(file, &mark, 1);
-  BYTE count[4];
-  WriteLE32(count, records);
-  _llseek(file, 4, FILE_BEGIN);
-  _lwrite(file, count, 4);
-  _lclose(file);
 }
 
 // The engine over the settings folder VELQUIST_HOME names, tables opened without sharing.

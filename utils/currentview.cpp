@@ -1,18 +1,44 @@
 #include "utils/currentview.h"
 
-// The view windows are not there yet: no view is ever current.
+#include "utils/installed.h"
+
+namespace {
+
+// Before the views install theirs: no view is ever current.
+class NoCurrentView : public CurrentViewAccess {
+ public:
+  BOOL HasView() override { return FALSE; }
+  BOOL IsPaintingSuspended() override { return FALSE; }
+  void SetRedraw(BOOL) override {}
+  void SetBusyCancel(WORD) override {}
+  BOOL IsInDesignMode() override { return FALSE; }
+};
+
+NoCurrentView g_none;
+Installed<CurrentViewAccess> g_access(&g_none);
+
+}  // namespace
+
+CurrentViewAccess* SetCurrentViewAccess(CurrentViewAccess* access) {
+  return g_access.Set(access);
+}
+
 BOOL HasCurrentView() {
-  return FALSE;
+  return g_access->HasView();
 }
 
 BOOL IsCurrentViewPaintingSuspended() {
-  return FALSE;
+  return g_access->IsPaintingSuspended();
 }
 
-void SetCurrentViewRedraw(BOOL /*redraw*/) {}
+void SetCurrentViewRedraw(BOOL redraw) {
+  g_access->SetRedraw(redraw);
+}
 
-void SetCurrentViewBusyCancel(WORD /*value*/) {}
+void SetCurrentViewBusyCancel(WORD value) {
+  g_access->SetBusyCancel(value);
+}
 
 BOOL IsCurrentViewInDesignMode() {
-  return FALSE;
+  return g_access->IsInDesignMode();
 }

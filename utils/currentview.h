@@ -1,14 +1,31 @@
-// What the database engine needs of the current view while it asks the user about a busy record: the
-// painting of the view window held back during the question, and the view state's busy-cancel flag.
+// What the layers below the views need of the current view: while the engine asks the user about a
+// busy record, the painting of the view window is held back and the view state's busy-cancel flag
+// set; text tags show no values in a view's design. The views install theirs at start-up with
+// SetCurrentViewAccess; until then no view is ever current.
 #pragma once
 
 #include "wintypes.h"
 
-// FALSE when no view is current.
+class CurrentViewAccess {
+ public:
+  virtual ~CurrentViewAccess() = default;
+  // FALSE when no view is current.
+  virtual BOOL HasView() = 0;
+  virtual BOOL IsPaintingSuspended() = 0;
+  // FALSE suspends the painting of the current view window, TRUE resumes it.
+  virtual void SetRedraw(BOOL redraw) = 0;
+  virtual void SetBusyCancel(WORD value) = 0;
+  // TRUE when the current view shows its design.
+  virtual BOOL IsInDesignMode() = 0;
+};
+
+// Installs the views' answers (null: none, no view is current); answers the previous ones (null for
+// none).
+CurrentViewAccess* SetCurrentViewAccess(CurrentViewAccess* access);
+
+// The calls, answered by what is installed.
 BOOL HasCurrentView();
 BOOL IsCurrentViewPaintingSuspended();
-// FALSE suspends the painting of the current view window, TRUE resumes it.
 void SetCurrentViewRedraw(BOOL redraw);
 void SetCurrentViewBusyCancel(WORD value);
-// TRUE when the current view shows its design.
 BOOL IsCurrentViewInDesignMode();

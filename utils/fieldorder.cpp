@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "utils/fieldservices.h"
+#include "utils/fieldlayout.h"
 #include "utils/submem.h"
 
 namespace {

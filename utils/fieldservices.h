@@ -1,7 +1,7 @@
 // Field services of the document side that other parts of the program call: looking fields up by the
 // names users type, naming a field for display, the display text of a field's value, and the reading
-// of field tags. Table and field definitions are not there yet: until they are, no name or id names a
-// field (fieldservices_standin.cpp).
+// of field tags. The document side installs its services at start-up with SetFieldServices; until it
+// does, no name or id names a field.
 #pragma once
 
 #include "wintypes.h"
@@ -12,6 +12,22 @@ struct DocumentData;
 inline constexpr DWORD kDateTagFieldId = 0x7EEE0000;
 inline constexpr DWORD kTimeTagFieldId = 0x7EEF0000;
 inline constexpr DWORD kNoFieldId = 0xAAAAAAAA;
+
+// What each call below answers; the calls hand on to the installed services.
+class FieldServices {
+ public:
+  virtual ~FieldServices() = default;
+  virtual LONG LookupFieldByName(LPCSTR text) = 0;
+  virtual int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD flags) = 0;
+  virtual int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlags,
+                                  const BYTE* record) = 0;
+  virtual DWORD ProcessFieldPlaceholder(LPCSTR tagText) = 0;
+  virtual WORD GetPlaceholderInstance() = 0;
+};
+
+// Installs the document side's services (null: none, nothing names a field); answers the previous
+// ones (null for none).
+FieldServices* SetFieldServices(FieldServices* services);
 
 // The field id of the current document that a typed field reference names (optionally the table name,
 // a period and the field name; names may stand in double quotes); 0, -1, -2 or -3 when it names no
@@ -29,10 +45,3 @@ int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlag
 // instance is left for GetPlaceholderInstance (1 when the tag has none).
 DWORD ProcessFieldPlaceholder(LPCSTR tagText);
 WORD GetPlaceholderInstance();
-
-// Whether a field keeps its place among the summary fields of a list by the view's layout: its options
-// ask for it and it is a summary field of the current view (or its options insist). FALSE for now.
-BOOL IsLayoutOrderedField(DWORD fieldId);
-// The layout comparison of two fields' band places in the current view: -1 when a belongs after b, so
-// that moving a back in a list stops there.
-int CompareFieldLayoutPlaces(DWORD a, DWORD b);

@@ -1,9 +1,20 @@
 // Find conditions as the record sets use them: a condition set made for a check and the parsing of a
-// typed find rule for one field. The find machinery is not there yet (findconditions_standin.cpp): no
-// set can be made, which callers treat as a failure.
+// typed find rule for one field. The find machinery installs its conditions at start-up with
+// SetFindConditions; until it does, no set can be made, which callers treat as a failure.
 #pragma once
 
 #include "wintypes.h"
+
+class FindConditions {
+ public:
+  virtual ~FindConditions() = default;
+  virtual HGLOBAL NewConditionSet(WORD width, WORD tableCount) = 0;
+  virtual void FreeConditionSet(HGLOBAL set) = 0;
+  virtual int ParseFindConditionText(HGLOBAL set, LPCSTR text, DWORD fieldId) = 0;
+};
+
+// Installs the find machinery's conditions (null: none); answers the previous ones (null for none).
+FindConditions* SetFindConditions(FindConditions* conditions);
 
 // A find condition set in one moveable global block, or 0 when memory runs out.
 HGLOBAL NewConditionSet(WORD width, WORD tableCount);

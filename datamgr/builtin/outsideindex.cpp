@@ -17,11 +17,6 @@
 
 namespace {
 
-using AttachProc = SHORT (*)(OpenTableRecord*, LPCSTR);
-using TableProc = SHORT (*)(OpenTableRecord*);
-using UpdateProc = SHORT (*)(OpenTableRecord*, const BYTE*, const BYTE*, DWORD);
-using InitProc = SHORT (*)(void*, WORD*, DWORD*, WORD*);
-
 constexpr OutsideModuleTable kOwnTables[kOutsideModules] = {&Kix3ProcByOrdinal, &Kix4ProcByOrdinal,
                                                             &KixFoxProcByOrdinal};
 OutsideModuleTable g_tables[kOutsideModules] = {&Kix3ProcByOrdinal, &Kix4ProcByOrdinal, &KixFoxProcByOrdinal};
@@ -30,6 +25,11 @@ WORD g_reattach = 0;
 template <typename Proc>
 Proc Bound(WORD module, WORD ordinal) {
   return reinterpret_cast<Proc>(g_tables[module](ordinal));
+}
+
+// What a module is shown of the table: the file, not the engine's record.
+IndexedTable Indexed(const OpenTableRecord* t) {
+  return IndexedTable{t, t->path, t->dbfHandle, t->openedShared ? TRUE : FALSE};
 }
 
 WORD ModuleWord(const OpenTableRecord* t, WORD module) {
@@ -63,8 +63,9 @@ SHORT ForEachModule(OpenTableRecord* t, WORD ordinal, BOOL clear) {
   if (t == nullptr) return result;
   for (WORD m = 0; m < kOutsideModules; ++m) {
     if (ModuleWord(t, m) == 0) continue;
-    TableProc proc = Bound<TableProc>(m, ordinal);
-    SHORT status = proc != nullptr ? proc(t) : kEngineMissingEntry;
+    ModuleTableProc proc = Bound<ModuleTableProc>(m, ordinal);
+    const IndexedTable table = Indexed(t);
+    SHORT status = proc != nullptr ? proc(&table) : kEngineMissingEntry;
     if (status != kEngineOk) result = status;
     if (clear) SetModuleWord(t, m, 0);
   }
@@ -106,7 +107,7 @@ WORD OutsideModuleFor(LPCSTR name, BOOL detach) {
 SHORT InitOutsideIndexModules(void* fileTable, WORD* entryCount, DWORD* useCounter) {
   SHORT result = kEngineOk;
   for (WORD m = 0; m < kOutsideModules; ++m) {
-    InitProc proc = Bound<InitProc>(m, 7);
+    ModuleInitProc proc = Bound<ModuleInitProc>(m, 7);
     SHORT status =
         proc != nullptr ? proc(fileTable, entryCount, useCounter, &g_reattach) : kEngineMissingEntry;
     if (status != kEngineOk) result = status;
@@ -126,6 +127,7 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
   WORD capacity = 0;
   SHORT status = ReadStoredList(&stored, &offset, &capacity);
   if (status != kEngineOk) return status;
+  const IndexedTable table = Indexed(t);
   BYTE* list = stored.data();
   size_t size = stored.size();
   if (newList != nullptr) {
@@ -134,8 +136,8 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
       if (ListHolds(newList, length, name)) continue;
       WORD m = OutsideModuleFor(name, TRUE);
       if (m == kNoOutsideModule || ModuleWord(t, m) == 0) continue;
-      AttachProc detach = Bound<AttachProc>(m, 4);
-      if (detach != nullptr) detach(t, name);
+      ModuleAttachProc detach = Bound<ModuleAttachProc>(m, 4);
+      if (detach != nullptr) detach(&table, name);
     }
     list = newList;
     size = length;
@@ -144,8 +146,8 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
   for (size_t at : NameStarts(list, size)) {
     LPCSTR name = reinterpret_cast<LPCSTR>(list + at);
     WORD m = OutsideModuleFor(name, FALSE);
-    AttachProc attach = m == kNoOutsideModule ? nullptr : Bound<AttachProc>(m, 2);
-    status = attach != nullptr ? attach(t, name) : kEngineCannotServe;
+    ModuleAttachProc attach = m == kNoOutsideModule ? nullptr : Bound<ModuleAttachProc>(m, 2);
+    status = attach != nullptr ? attach(&table, name) : kEngineCannotServe;
     if (status == kEngineOk) {
       SetModuleWord(t, m, 1);
     } else {
@@ -181,10 +183,11 @@ SHORT UpdateOutsideKeys(const BYTE* oldRecord, const BYTE* newRecord, DWORD posi
     locked = TRUE;
   }
   SHORT result = kEngineOk;
+  const IndexedTable table = Indexed(t);
   for (WORD m = 0; m < kOutsideModules; ++m) {
     if (ModuleWord(t, m) == 0) continue;
-    UpdateProc proc = Bound<UpdateProc>(m, 5);
-    SHORT status = proc != nullptr ? proc(t, oldRecord, newRecord, position) : kEngineMissingEntry;
+    ModuleUpdateProc proc = Bound<ModuleUpdateProc>(m, 5);
+    SHORT status = proc != nullptr ? proc(&table, oldRecord, newRecord, position) : kEngineMissingEntry;
     if (status != kEngineOk) result = status;
   }
   if (locked) UnlockReadersMarker(t);

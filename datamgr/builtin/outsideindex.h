@@ -3,6 +3,7 @@
 // extension, and the calls that keep those files up to date. The modules are bound by ordinal.
 #pragma once
 
+#include "platform/components/kix3/moduleentries.h"
 #include "wintypes.h"
 
 struct OpenTableHead;
@@ -17,31 +18,6 @@ enum : WORD {
 };
 inline constexpr SHORT kIndexListTooLong = -30;
 
-// An ordinal table: the entry for an ordinal, or null.
-using OutsideModuleTable = void* (*)(WORD ordinal);
-// The ordinal table of a module whose entries are the static members Attach (2), Close (3), Detach
-// (4), Update (5), Rebuild (6), Initialise (7) and Flush (8) of E.
-template <class E>
-void* OutsideModuleEntry(WORD ordinal) {
-  switch (ordinal) {
-    case 2:
-      return reinterpret_cast<void*>(&E::Attach);
-    case 3:
-      return reinterpret_cast<void*>(&E::Close);
-    case 4:
-      return reinterpret_cast<void*>(&E::Detach);
-    case 5:
-      return reinterpret_cast<void*>(&E::Update);
-    case 6:
-      return reinterpret_cast<void*>(&E::Rebuild);
-    case 7:
-      return reinterpret_cast<void*>(&E::Initialise);
-    case 8:
-      return reinterpret_cast<void*>(&E::Flush);
-    default:
-      return nullptr;
-  }
-}
 // Binds a module to another ordinal table (null: its own again); for tests.
 void SetOutsideIndexModule(WORD module, OutsideModuleTable table);
 

@@ -1,5 +1,6 @@
-// What the frame needs of the documents side to open files by name. Documents are not built yet
-// (documents_standin.cpp): a file is found and its request filled, but no document window opens.
+// What the frame needs of the documents side to open files by name. The documents side installs its
+// opener at start-up with SetDocumentOpener; until it does, a file that exists is found and its
+// request filled, but no document window opens.
 #pragma once
 
 #include "wintypes.h"
@@ -21,6 +22,22 @@ inline constexpr int kOpenedFile = 0;
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kTableWithoutKey = -3003;
 inline constexpr int kOpenReported = -1;
+
+// What each call below answers; the calls hand on to the installed opener.
+class DocumentOpener {
+ public:
+  virtual ~DocumentOpener() = default;
+  virtual int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, PasswordRecord* passwords,
+                                 OpenRequest* request, DWORD flags) = 0;
+  virtual HWND OpenDocumentFile(int createWindow, int reuse, DWORD options, OpenRequest* request,
+                                DocumentData* existing) = 0;
+  virtual int SetUpDatabaseDocument(DocumentData* document, HWND viewWindow, DWORD options) = 0;
+  virtual void CloseTableFile(OpenRequest* request) = 0;
+  virtual int MakeKeyedCopyOfTable(OpenRequest* request) = 0;
+};
+
+// Installs the documents side's opener (null: none); answers the previous one (null for none).
+DocumentOpener* SetDocumentOpener(DocumentOpener* opener);
 
 // Resolves the full path and opens the file, filling the request: 0 opened, 2 not found or not of this
 // type, -3003 a table without key field, -1 failed and reported or cancelled, or an engine code.

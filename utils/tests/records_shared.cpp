@@ -10,8 +10,8 @@
 #include "kernel.h"
 #include "user.h"
 #include "utils/docstream.h"
+#include "utils/fieldlayout.h"
 #include "utils/fieldorder.h"
-#include "utils/fieldservices.h"
 #include "utils/findconditions.h"
 #include "utils/findrequest.h"
 #include "utils/message.h"
@@ -19,32 +19,38 @@
 #include "utils/templatelist.h"
 #include "utils/windowpoints.h"
 
+namespace {
+
 // The find machinery for these tests: a rule is valid unless it begins with "?".
-HGLOBAL NewConditionSet(WORD, WORD) {
-  return GlobalAlloc(0, 16);
-}
-void FreeConditionSet(HGLOBAL set) {
-  GlobalFree(set);
-}
-int ParseFindConditionText(HGLOBAL, LPCSTR text, DWORD) {
-  return text[0] == '?' ? -1 : 0;
-}
+class TestConditions : public FindConditions {
+ public:
+  HGLOBAL NewConditionSet(WORD, WORD) override { return GlobalAlloc(0, 16); }
+  void FreeConditionSet(HGLOBAL set) override { GlobalFree(set); }
+  int ParseFindConditionText(HGLOBAL, LPCSTR text, DWORD) override { return text[0] == '?' ? -1 : 0; }
+};
 
 // Layout-ordered fields for these tests: ids 0x00090000 and above, placed by their low word.
-BOOL IsLayoutOrderedField(DWORD fieldId) {
-  return fieldId >= 0x00090000;
-}
-int CompareFieldLayoutPlaces(DWORD a, DWORD b) {
-  if (b < 0x00090000) return -1;
-  return LOWORD(a) > LOWORD(b) ? -1 : 1;
-}
-
-namespace {
+class TestLayout : public FieldLayout {
+ public:
+  BOOL IsLayoutOrderedField(DWORD fieldId) override { return fieldId >= 0x00090000; }
+  int CompareFieldLayoutPlaces(DWORD a, DWORD b) override {
+    if (b < 0x00090000) return -1;
+    return LOWORD(a) > LOWORD(b) ? -1 : 1;
+  }
+};
 
 class SharedRecords : public ::testing::Test {
  protected:
-  void SetUp() override { pool_ = CreateSubmemPool(0, 1024); }
-  void TearDown() override { DestroySubmemPool(pool_); }
+  void SetUp() override {
+    pool_ = CreateSubmemPool(0, 1024);
+    SetFindConditions(&conditions_);
+    SetFieldLayout(&layout_);
+  }
+  void TearDown() override {
+    SetFieldLayout(nullptr);
+    SetFindConditions(nullptr);
+    DestroySubmemPool(pool_);
+  }
   LPVOID Text(const char* s) {
     auto* b = static_cast<char*>(AllocSubmem(0x40, static_cast<WORD>(std::strlen(s) + 1), pool_));
     std::strcpy(b, s);
@@ -62,6 +68,8 @@ class SharedRecords : public ::testing::Test {
     return b;
   }
   WORD pool_ = 0;
+  TestConditions conditions_;
+  TestLayout layout_;
 };
 
 TEST_F(SharedRecords, FindValuesGoToTheirSlots) {

@@ -19,47 +19,63 @@ const std::map<std::string, DWORD> kFields = {
 const std::map<DWORD, std::string> kNames = {
     {0x00010001, "Customers::Name"}, {0x00010002, "Customers::City"}, {0x00020001, "Orders::Note"}};
 const std::map<DWORD, std::string> kValues = {{0x00010001, "Smith"}, {0x00010002, ""}, {0x00020001, "Paid"}};
-WORD g_instance = 1;
-}  // namespace
 
-LONG LookupFieldByName(LPCSTR text) {
-  auto it = kFields.find(text);
-  return it == kFields.end() ? -1 : static_cast<LONG>(it->second);
-}
-
-int FormatFieldReference(DocumentData*, DWORD fieldId, LPSTR out, WORD) {
-  auto it = kNames.find(fieldId);
-  std::string name = it == kNames.end() ? "" : it->second;
-  std::strcpy(out, name.c_str());
-  return static_cast<int>(name.size());
-}
-
-int GetFieldDisplayText(LPSTR out, int, DWORD fieldId, WORD, const BYTE*) {
-  auto it = kValues.find(fieldId);
-  std::string value = it == kValues.end() ? "" : it->second;
-  std::strcpy(out, value.c_str());
-  return static_cast<int>(value.size());
-}
-
-// Display-form names with an optional "-n" instance; the date and time words.
-DWORD ProcessFieldPlaceholder(LPCSTR tagText) {
-  std::string text = tagText;
-  g_instance = 1;
-  auto dash = text.rfind('-');
-  if (dash != std::string::npos && dash + 1 < text.size() &&
-      text.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
-    g_instance = static_cast<WORD>(std::stoi(text.substr(dash + 1)));
-    text.resize(dash);
+class TestFieldServices : public FieldServices {
+ public:
+  LONG LookupFieldByName(LPCSTR text) override {
+    auto it = kFields.find(text);
+    return it == kFields.end() ? -1 : static_cast<LONG>(it->second);
   }
-  if (IsDateWord(text.c_str())) return kDateTagFieldId;
-  if (IsTimeWord(text.c_str())) return kTimeTagFieldId;
-  auto it = kFields.find(text);
-  return it == kFields.end() ? kNoFieldId : it->second;
-}
 
-WORD GetPlaceholderInstance() {
-  return g_instance;
-}
+  int FormatFieldReference(DocumentData*, DWORD fieldId, LPSTR out, WORD) override {
+    auto it = kNames.find(fieldId);
+    std::string name = it == kNames.end() ? "" : it->second;
+    std::strcpy(out, name.c_str());
+    return static_cast<int>(name.size());
+  }
+
+  int GetFieldDisplayText(LPSTR out, int, DWORD fieldId, WORD, const BYTE*) override {
+    auto it = kValues.find(fieldId);
+    std::string value = it == kValues.end() ? "" : it->second;
+    std::strcpy(out, value.c_str());
+    return static_cast<int>(value.size());
+  }
+
+  // Display-form names with an optional "-n" instance; the date and time words.
+  DWORD ProcessFieldPlaceholder(LPCSTR tagText) override {
+    std::string text = tagText;
+    instance_ = 1;
+    auto dash = text.rfind('-');
+    if (dash != std::string::npos && dash + 1 < text.size() &&
+        text.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
+      instance_ = static_cast<WORD>(std::stoi(text.substr(dash + 1)));
+      text.resize(dash);
+    }
+    if (IsDateWord(text.c_str())) return kDateTagFieldId;
+    if (IsTimeWord(text.c_str())) return kTimeTagFieldId;
+    auto it = kFields.find(text);
+    return it == kFields.end() ? kNoFieldId : it->second;
+  }
+
+  WORD GetPlaceholderInstance() override { return instance_; }
+
+ private:
+  WORD instance_ = 1;
+};
+
+// Every test of this program sees the test fields.
+class FieldsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { SetFieldServices(&fields_); }
+  void TearDown() override { SetFieldServices(nullptr); }
+
+ private:
+  TestFieldServices fields_;
+};
+const ::testing::Environment* const kFieldsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new FieldsEnvironment);
+
+}  // namespace
 
 namespace {
 

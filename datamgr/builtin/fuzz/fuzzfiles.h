@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine_bench_support.h"
 #include "datamgr/builtin/builtin.h"
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/dbffile.h"
@@ -25,6 +24,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/searchindex.h"
+#include "datamgr/builtin/tests/tablefiles.h"
 #include "kernel/file.h"
 
 namespace fuzzfiles {
@@ -65,13 +65,13 @@ inline std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-using Field = bench::TableField;
+using Field = tablefiles::Field;
 
 // A table of the fields and file records (each deletion flag first), written by the engine's own
 // header writer; the header count is the number of records.
 inline void MakeTable(const std::string& path, const std::vector<Field>& fields, WORD tableType,
                       const std::vector<std::string>& records) {
-  std::vector<BYTE> entries = bench::FieldEntries(fields.data(), fields.size());
+  std::vector<BYTE> entries = tablefiles::FieldEntries(fields);
   HFILE file = _lcreat(path.c_str(), 0);
   Check(file != HFILE_ERROR, "create a table");
   WORD length = 0;
@@ -82,7 +82,7 @@ inline void MakeTable(const std::string& path, const std::vector<Field>& fields,
     Check(r.size() == length, "a record of the table's length");
     _lwrite(file, r.data(), static_cast<UINT>(r.size()));
   }
-  bench::FinishTable(file, static_cast<DWORD>(records.size()));
+  tablefiles::FinishTable(file, static_cast<DWORD>(records.size()));
 }
 
 inline SHORT Open(const std::string& path, OpenTableRecord** table, DWORD flags, WORD type) {

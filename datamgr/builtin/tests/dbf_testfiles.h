@@ -18,28 +18,15 @@
 #include "datamgr/builtin/dbffile.h"
 #include "datamgr/builtin/openfiles.h"
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/tests/tablefiles.h"
 #include "kernel/file.h"
 
 namespace dbftest {
 
-struct Field {
-  WORD type;
-  WORD width;
-  WORD decimals;
-  const char* name;
-};
+using tablefiles::Field;
 
 inline std::vector<BYTE> Entries(const std::vector<Field>& fields) {
-  std::vector<BYTE> bytes(fields.size() * kFieldEntrySize);
-  for (size_t i = 0; i < fields.size(); ++i) {
-    FieldEntry e{};
-    e.type = fields[i].type;
-    e.width = fields[i].width;
-    e.decimals = fields[i].decimals;
-    std::strncpy(e.name, fields[i].name, kFieldNameSize - 1);
-    StoreFieldEntry(e, bytes.data() + i * kFieldEntrySize);
-  }
-  return bytes;
+  return tablefiles::FieldEntries(fields);
 }
 
 inline std::string ReadAll(const std::string& path) {
@@ -63,19 +50,12 @@ inline void MakeTable(const std::string& path, const std::vector<Field>& fields,
   WORD length = 0;
   ASSERT_EQ(WriteDbfHeader(file, entries.data(), static_cast<WORD>(fields.size()), tableType, TRUE, &length),
             0);
-  LONG end = _llseek(file, -1, FILE_END);
+  _llseek(file, -1, FILE_END);
   for (const std::string& r : records) {
     ASSERT_EQ(r.size(), length);
     _lwrite(file, r.data(), static_cast<UINT>(r.size()));
   }
-  BYTE mark = kDbfEndOfFile;
-  _lwrite(file, &mark, 1);
-  BYTE count[4];
-  WriteLE32(count, static_cast<DWORD>(records.size()));
-  _llseek(file, 4, FILE_BEGIN);
-  _lwrite(file, count, 4);
-  _lclose(file);
-  (void)end;
+  tablefiles::FinishTable(file, static_cast<DWORD>(records.size()));
 }
 
 // n file records of a number field of 6 and a text field of nameWidth: record i holds (i * 37) % 101,

@@ -26,16 +26,16 @@ std::string g_refuse;  // a name every fake refuses to attach
 
 template <WORD M>
 struct Fake {
-  static SHORT Named(OpenTableRecord*, LPCSTR name, WORD ordinal) {
+  static SHORT Named(const IndexedTable*, LPCSTR name, WORD ordinal) {
     g_calls.push_back({M, ordinal, name});
     return ordinal == 2 && name == g_refuse ? -1001 : 0;
   }
-  static SHORT Attach(OpenTableRecord* t, LPCSTR name) { return Named(t, name, 2); }
-  static SHORT Detach(OpenTableRecord* t, LPCSTR name) { return Named(t, name, 4); }
-  static SHORT Close(OpenTableRecord*) { return Log(3); }
-  static SHORT Rebuild(OpenTableRecord*) { return Log(6); }
-  static SHORT Flush(OpenTableRecord*) { return Log(8); }
-  static SHORT Update(OpenTableRecord*, const BYTE* old, const BYTE*, DWORD position) {
+  static SHORT Attach(const IndexedTable* t, LPCSTR name) { return Named(t, name, 2); }
+  static SHORT Detach(const IndexedTable* t, LPCSTR name) { return Named(t, name, 4); }
+  static SHORT Close(const IndexedTable*) { return Log(3); }
+  static SHORT Rebuild(const IndexedTable*) { return Log(6); }
+  static SHORT Flush(const IndexedTable*) { return Log(8); }
+  static SHORT Update(const IndexedTable*, const BYTE* old, const BYTE*, DWORD position) {
     g_calls.push_back({M, 5, (old == nullptr ? "add " : "change ") + std::to_string(position)});
     return 0;
   }

@@ -1,9 +1,9 @@
 // The frame of the index modules' fuzz targets. A small table lives in a temporary folder, opened
-// once through the engine. Each input is written beside it as the index file and attached through the
-// module's own ordinals: its load walks every key; an append and a change then look up and move keys;
-// the flush writes the file back, and a rebuild makes every key again from the table. Whatever a
-// module accepted it must write so that it reads back with the same entries, which are checked against
-// the same changes made to a copy read directly; a difference stops the run as a crash would.
+// once as the engine would hand it to a module. Each input is written beside it as the index file and
+// attached through the module's own ordinals: its load walks every key; an append and a change then look up
+// and move keys; the flush writes the file back, and a rebuild makes every key again from the table. Whatever
+// a module accepted it must write so that it reads back with the same entries, which are checked against the
+// same changes made to a copy read directly; a difference stops the run as a crash would.
 #pragma once
 
 #include <stdlib.h>
@@ -18,17 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "datamgr/builtin/builtin.h"
-#include "datamgr/builtin/opentable.h"
-#include "datamgr/builtin/outsideindex.h"
 #include "kernel.h"
 #include "platform/components/kix3/keyexpr.h"
+#include "platform/components/kix3/moduleentries.h"
 
 namespace indexfuzz {
-
-using AttachProc = SHORT (*)(OpenTableRecord*, LPCSTR);
-using TableProc = SHORT (*)(OpenTableRecord*);
-using UpdateProc = SHORT (*)(OpenTableRecord*, const BYTE*, const BYTE*, DWORD);
 
 // Every tag's entries as (key, record), sorted, so that files are compared whatever order equal keys
 // were left in.
@@ -88,7 +82,8 @@ inline void WriteFile(const std::string& path, const void* data, size_t size) {
 
 struct Table {
   std::string dir;
-  OpenTableRecord* table = nullptr;
+  std::string path;
+  IndexedTable table{};
   std::vector<TableField> fields;
 };
 
@@ -107,17 +102,24 @@ inline Table& Shared() {
     char pattern[] = "/tmp/velq-indexfuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     made.dir = pattern;
-    setenv("VELQUIST_HOME", made.dir.c_str(), 1);
-    if (BuiltinInitDB(nullptr) != 0) std::abort();
-    *GetEngineSharing() = EngineSharing{0, 0, 0};
+    made.path = made.dir + "/T.DBF";
     std::string bytes = TableBytes();
-    WriteFile(made.dir + "/T.DBF", bytes.data(), bytes.size());
-    TableOpenOptions options{};
-    options.type = kTableDbase3;
-    if (OpenTable(0, (made.dir + "/T.DBF").c_str(), &made.table, &options, nullptr) != 0) std::abort();
-    if (ReadTableFields(made.table->dbfHandle, &made.fields) != 0) std::abort();
+    WriteFile(made.path, bytes.data(), bytes.size());
+    HFILE dbf = _lopen(made.path.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+    if (dbf == HFILE_ERROR) std::abort();
+    // Opened unshared, as the engine opens a local table.
+    made.table.dbf = dbf;
+    made.table.shared = FALSE;
+    if (ReadTableFields(dbf, &made.fields) != 0) std::abort();
     return made;
   }();
+  // The identity and the name point into the table, so they are set where it stays.
+  static const bool pointed = [] {
+    t.table.identity = &t;
+    t.table.path = t.path.c_str();
+    return true;
+  }();
+  (void)pointed;
   static FolderRemover remover{t.dir};
   return t;
 }
@@ -154,20 +156,20 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
   Table& t = Shared();
   const std::string path = t.dir + "/" + name;
   WriteFile(path, data, size);
-  auto attach = reinterpret_cast<AttachProc>(module(2));
-  auto close = reinterpret_cast<TableProc>(module(3));
-  auto detach = reinterpret_cast<AttachProc>(module(4));
-  auto update = reinterpret_cast<UpdateProc>(module(5));
-  auto rebuild = reinterpret_cast<TableProc>(module(6));
-  auto flush = reinterpret_cast<TableProc>(module(8));
+  auto attach = reinterpret_cast<ModuleAttachProc>(module(2));
+  auto close = reinterpret_cast<ModuleTableProc>(module(3));
+  auto detach = reinterpret_cast<ModuleAttachProc>(module(4));
+  auto update = reinterpret_cast<ModuleUpdateProc>(module(5));
+  auto rebuild = reinterpret_cast<ModuleTableProc>(module(6));
+  auto flush = reinterpret_cast<ModuleTableProc>(module(8));
 
   File direct;
   SHORT loaded = direct.Load(path.c_str(), t.fields);
-  SHORT attached = attach(t.table, name.c_str());
+  SHORT attached = attach(&t.table, name.c_str());
   Check(loaded == attached, "the module and a direct load disagree");
   if (Tracing()) std::fprintf(stderr, "attach %s: %d\n", name.c_str(), attached);
   if (attached != 0) {
-    Check(close(t.table) == 0, "close after a refused attach");
+    Check(close(&t.table) == 0, "close after a refused attach");
     return 0;
   }
   // An append (told twice, as a retry would) and a change of a record that is there.
@@ -177,13 +179,13 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
   const BYTE* a = reinterpret_cast<const BYTE*>(added.data());
   const BYTE* b = reinterpret_cast<const BYTE*>(before.data());
   const BYTE* c = reinterpret_cast<const BYTE*>(after.data());
-  Check(update(t.table, nullptr, a, kRecords + 1) == 0, "append");
-  Check(update(t.table, nullptr, a, kRecords + 1) == 0, "append again");
-  Check(update(t.table, b, c, 2) == 0, "change");
+  Check(update(&t.table, nullptr, a, kRecords + 1) == 0, "append");
+  Check(update(&t.table, nullptr, a, kRecords + 1) == 0, "append again");
+  Check(update(&t.table, b, c, 2) == 0, "change");
   direct.Replace(t.fields, nullptr, a, kRecords + 1);
   direct.Replace(t.fields, nullptr, a, kRecords + 1);
   direct.Replace(t.fields, b, c, 2);
-  Check(flush(t.table) == 0, "flush");
+  Check(flush(&t.table) == 0, "flush");
   {
     File back;
     Check(back.Load(path.c_str(), t.fields) == 0, "a written file does not read back");
@@ -194,7 +196,7 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
     Check(entriesOf(back) == entriesOf(direct), "a written file reads back other entries");
   }
   // Every key again from the table's records.
-  Check(rebuild(t.table) == 0, "rebuild");
+  Check(rebuild(&t.table) == 0, "rebuild");
   {
     File back;
     Check(back.Load(path.c_str(), t.fields) == 0, "a rebuilt file does not read back");
@@ -206,10 +208,10 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
     direct.Order();
     Check(entriesOf(back) == entriesOf(direct), "a rebuilt file reads back other entries");
   }
-  Check(update(t.table, c, b, 2) == 0, "change back");
-  Check(detach(t.table, name.c_str()) == 0, "detach");
-  Check(attach(t.table, name.c_str()) == 0, "attach again");
-  Check(close(t.table) == 0, "close");
+  Check(update(&t.table, c, b, 2) == 0, "change back");
+  Check(detach(&t.table, name.c_str()) == 0, "detach");
+  Check(attach(&t.table, name.c_str()) == 0, "attach again");
+  Check(close(&t.table) == 0, "close");
   return 0;
 }
 

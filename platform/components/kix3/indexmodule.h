@@ -17,21 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/builtin/opentable.h"
-#include "datamgr/builtin/outsideindex.h"
 #include "kernel.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/keyexpr.h"
+#include "platform/components/kix3/moduleentries.h"
 
 template <typename File>
 class IndexModule {
  public:
-  SHORT Attach(OpenTableRecord* t, LPCSTR name) {
-    Files& files = tables_[t];
+  SHORT Attach(const IndexedTable* t, LPCSTR name) {
+    Files& files = tables_[t->identity];
     if (files.fields.empty()) {
-      SHORT status = ReadTableFields(t->dbfHandle, &files.fields);
+      SHORT status = ReadTableFields(t->dbf, &files.fields);
       if (status != 0) {
-        tables_.erase(t);
+        tables_.erase(t->identity);
         return status;
       }
     }
@@ -41,23 +40,23 @@ class IndexModule {
     auto file = std::make_unique<File>();
     SHORT status = file->Load(path.c_str(), files.fields);
     if (status != 0) {
-      if (files.list.empty()) tables_.erase(t);
+      if (files.list.empty()) tables_.erase(t->identity);
       return status;
     }
     files.list.push_back({std::move(file), StampIndexFile(path)});
     return 0;
   }
 
-  SHORT CloseAll(OpenTableRecord* t) {
-    auto it = tables_.find(t);
+  SHORT CloseAll(const IndexedTable* t) {
+    auto it = tables_.find(t->identity);
     if (it == tables_.end()) return 0;
     SHORT status = Flush(it->second);
     tables_.erase(it);
     return status;
   }
 
-  SHORT Detach(OpenTableRecord* t, LPCSTR name) {
-    auto it = tables_.find(t);
+  SHORT Detach(const IndexedTable* t, LPCSTR name) {
+    auto it = tables_.find(t->identity);
     if (it == tables_.end()) return 0;
     std::string path = Resolve(t, name);
     auto& list = it->second.list;
@@ -71,8 +70,8 @@ class IndexModule {
     return 0;
   }
 
-  SHORT UpdateKeys(OpenTableRecord* t, const BYTE* oldRecord, const BYTE* newRecord, DWORD position) {
-    auto it = tables_.find(t);
+  SHORT UpdateKeys(const IndexedTable* t, const BYTE* oldRecord, const BYTE* newRecord, DWORD position) {
+    auto it = tables_.find(t->identity);
     if (it == tables_.end() || newRecord == nullptr) return 0;
     SHORT result = 0;
     for (Held& h : it->second.list) {
@@ -86,7 +85,7 @@ class IndexModule {
         }
       }
       h.file->Replace(it->second.fields, oldRecord, newRecord, position);
-      if (t->openedShared) {
+      if (t->shared) {
         SHORT status = Save(&h);
         if (status != 0) result = status;
       }
@@ -95,11 +94,11 @@ class IndexModule {
   }
 
   // Every key again from the table file, after its records were renumbered.
-  SHORT Rebuild(OpenTableRecord* t) {
-    auto it = tables_.find(t);
+  SHORT Rebuild(const IndexedTable* t) {
+    auto it = tables_.find(t->identity);
     if (it == tables_.end()) return 0;
     BYTE head[12];
-    if (_llseek(t->dbfHandle, 0, FILE_BEGIN) != 0 || _lread(t->dbfHandle, head, 12) != 12) return -1002;
+    if (_llseek(t->dbf, 0, FILE_BEGIN) != 0 || _lread(t->dbf, head, 12) != 12) return -1002;
     DWORD count = ReadLE32(head + 4);
     WORD headerLength = ReadLE16(head + 8);
     WORD length = ReadLE16(head + 10);
@@ -107,8 +106,7 @@ class IndexModule {
     for (Held& h : it->second.list) h.file->Clear();
     for (DWORD p = 1; p <= count; ++p) {
       LONG at = static_cast<LONG>(headerLength + (p - 1) * length);
-      if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at ||
-          _lread(t->dbfHandle, record.data(), length) != length)
+      if (_llseek(t->dbf, at, FILE_BEGIN) != at || _lread(t->dbf, record.data(), length) != length)
         return -1002;
       for (Held& h : it->second.list) h.file->Add(it->second.fields, record.data(), p);
     }
@@ -116,8 +114,8 @@ class IndexModule {
     return Flush(it->second);
   }
 
-  SHORT FlushTable(OpenTableRecord* t) {
-    auto it = tables_.find(t);
+  SHORT FlushTable(const IndexedTable* t) {
+    auto it = tables_.find(t->identity);
     return it == tables_.end() ? 0 : Flush(it->second);
   }
 
@@ -140,7 +138,7 @@ class IndexModule {
 
   // A name without a folder lies beside the table file; one without an extension gets the
   // module's own.
-  static std::string Resolve(const OpenTableRecord* t, LPCSTR name) {
+  static std::string Resolve(const IndexedTable* t, LPCSTR name) {
     std::string file = name;
     size_t base = file.find_last_of("\\/:");
     if (file.find('.', base == std::string::npos ? 0 : base + 1) == std::string::npos)
@@ -162,7 +160,7 @@ class IndexModule {
     return result;
   }
 
-  std::map<const OpenTableRecord*, Files> tables_;
+  std::map<const void*, Files> tables_;
 };
 
 // Takes the record's entry out from under its old key (from wherever it is when the old key does
@@ -229,16 +227,16 @@ struct IndexModuleEntries {
     static IndexModule<File> module;
     return module;
   }
-  static SHORT Attach(OpenTableRecord* t, LPCSTR name) { return Get().Attach(t, name); }
-  static SHORT Close(OpenTableRecord* t) { return Get().CloseAll(t); }
-  static SHORT Detach(OpenTableRecord* t, LPCSTR name) { return Get().Detach(t, name); }
-  static SHORT Update(OpenTableRecord* t, const BYTE* o, const BYTE* n, DWORD p) {
+  static SHORT Attach(const IndexedTable* t, LPCSTR name) { return Get().Attach(t, name); }
+  static SHORT Close(const IndexedTable* t) { return Get().CloseAll(t); }
+  static SHORT Detach(const IndexedTable* t, LPCSTR name) { return Get().Detach(t, name); }
+  static SHORT Update(const IndexedTable* t, const BYTE* o, const BYTE* n, DWORD p) {
     return Get().UpdateKeys(t, o, n, p);
   }
-  static SHORT Rebuild(OpenTableRecord* t) { return Get().Rebuild(t); }
+  static SHORT Rebuild(const IndexedTable* t) { return Get().Rebuild(t); }
   // The engine's table of open files is not needed: files are opened only while read or written.
   static SHORT Initialise(void*, WORD*, DWORD*, WORD*) { return 0; }
-  static SHORT Flush(OpenTableRecord* t) { return Get().FlushTable(t); }
+  static SHORT Flush(const IndexedTable* t) { return Get().FlushTable(t); }
 
   static void* ByOrdinal(WORD ordinal) { return OutsideModuleEntry<IndexModuleEntries>(ordinal); }
 };
