@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "kernel.h"
-#include "platform/classlib/userbridge.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
@@ -313,7 +312,7 @@ HACCEL GetAcceleratorTable() {
 }
 
 void LoadAcceleratorTable(HINSTANCE instance) {
-  if (!g_accelerators) g_accelerators = classlib::AccelLoad(instance, MAKEINTRESOURCE(kAcceleratorTableId));
+  if (!g_accelerators) g_accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(kAcceleratorTableId));
 }
 
 void SwitchViewMenuBar() {

@@ -5,7 +5,6 @@
 
 #include "heap.h"
 #include "kernel.h"
-#include "platform/classlib/userbridge.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress.h"
 #include "shell.h"
@@ -304,9 +303,9 @@ LRESULT CallDefaultWindowProc(int kind, HWND window, UINT message, WPARAM wParam
     case 1:
       return DefWindowProc(window, message, wParam, lParam);
     case 2:
-      return classlib::MdiDefChildProc(window, message, wParam, lParam);
+      return DefMDIChildProc(window, message, wParam, lParam);
     case 3:
-      return classlib::MdiDefFrameProc(window, clientWindow, message, wParam, lParam);
+      return DefFrameProc(window, clientWindow, message, wParam, lParam);
     case 4:
       return previous ? CallWindowProc(previous, window, message, wParam, lParam) : 0;
     default:

@@ -5,7 +5,6 @@
 
 #include "datamgr/engine/dispatch.h"
 #include "display.h"
-#include "platform/classlib/userbridge.h"
 #include "user.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/iconbars.h"
@@ -47,14 +46,14 @@ BOOL RApplication::PreTranslateMessage(MSG* pMsg) {
   Step("IsModelessDialogMessage");
   if (IsModelessDialogMessage(pMsg)) return TRUE;
   Step("TranslateMDISysAccel");
-  if (MDIClientWindow && classlib::MdiTranslateSysAccel(MDIClientWindow, pMsg)) return TRUE;
+  if (MDIClientWindow && TranslateMDISysAccel(MDIClientWindow, pMsg)) return TRUE;
   Step("RunQueuedMacros");
   RunQueuedMacros(ActiveViewWindow);
   Step("CWinApp::PreTranslateMessage");
   if (CWinApp::PreTranslateMessage(pMsg)) return TRUE;
   if (HACCEL accelerators = GetAcceleratorTable()) {
     Step("TranslateAccelerator");
-    if (classlib::AccelTranslate(MainFrameWindow, accelerators, pMsg)) return TRUE;
+    if (TranslateAccelerator(MainFrameWindow, accelerators, pMsg)) return TRUE;
   }
   return FALSE;
 }
