@@ -8,6 +8,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "kernel/codepage.h"
 #include "kernel/resource.h"
+#include "resource/framework/modalrunners.h"
 #include "user.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -16,15 +17,7 @@ namespace {
 
 constexpr int kTextSize = 256;
 
-// What tells the four dialogs apart: the limits of their fields.
-struct DialogSpec {
-  UINT id;
-  WORD code;
-  int serverLimit;
-  int userLimit;
-  int passwordLimit;
-};
-constexpr DialogSpec kSpecs[] = {
+constexpr RConnectDialog::Spec kSpecs[] = {
     {IDD_CONNECT_SQLSERVER, 8, 30, 30, 30},
     {IDD_CONNECT_DB2DDCS, 15, 30, 30, 30},
     {IDD_CONNECT_ORACLE, 3, 144, 30, 30},
@@ -33,30 +26,6 @@ constexpr DialogSpec kSpecs[] = {
 constexpr int kNetworkLimit = 1;
 constexpr int kCatalogLimit = 8;
 constexpr int kTablespaceLimit = 17;
-
-const DialogSpec* SpecOf(UINT id) {
-  for (const DialogSpec& spec : kSpecs) {
-    if (spec.id == id) return &spec;
-  }
-  return nullptr;
-}
-
-// The DB2 MDI dialog's connect-options block.
-struct ConnectOptions {
-  char catalog[33];
-  char tablespace[256];
-};
-
-struct DialogState {
-  const DialogSpec* spec;
-  ServerConnection* record;
-  ConnectOptions options;
-  int typeIndex;
-};
-
-DialogState* StateOf(HWND dialog) {
-  return reinterpret_cast<DialogState*>(GetWindowLongPtr(dialog, DWLP_USER));
-}
 
 // Splits at the first ":", blank or tab: the part before into first, the rest into second; without
 // one, all of it into second.
@@ -95,211 +64,191 @@ struct TypedFields {
   }
 };
 
-// Selects the box's entry for what the fields now hold, or nothing.
-void MatchPriorConnection(HWND dialog) {
-  DialogState* state = StateOf(dialog);
-  const TypedFields typed(dialog);
-  char text[4 * kTextSize];
-  MakeLoginText(state->spec->id, typed.user, typed.server, typed.network, state->options.catalog,
-                state->options.tablespace, text, sizeof text);
-  LRESULT found = SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(text));
-  SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_SETCURSEL,
-                     found >= 0 ? static_cast<WPARAM>(found) : static_cast<WPARAM>(-1), 0);
+}  // namespace
+
+// ---- Connect Options ---------------------------------------------------------------------------
+
+BOOL RConnectOptionsDialog::OnInitDialog() {
+  const BOOL answer = RModalDialog::OnInitDialog();
+  CenterWindowOnOwner(m_hWnd, ::GetParent(m_hWnd), FALSE);
+  ::SendDlgItemMessage(m_hWnd, IDC_OPTIONS_CATALOG, EM_LIMITTEXT, kCatalogLimit, 0);
+  ::SendDlgItemMessage(m_hWnd, IDC_OPTIONS_TABLESPACE, EM_LIMITTEXT, kTablespaceLimit, 0);
+  ::SetDlgItemText(m_hWnd, IDC_OPTIONS_CATALOG, m_options->catalog);
+  ::SetDlgItemText(m_hWnd, IDC_OPTIONS_TABLESPACE, m_options->tablespace);
+  return answer;
 }
 
-// A remembered login chosen: its parts go into the fields, the password goes.
-void TakePriorConnection(HWND dialog) {
-  DialogState* state = StateOf(dialog);
-  const LRESULT selected = SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_GETCURSEL, 0, 0);
+void RConnectOptionsDialog::OnOK() {
+  ::GetDlgItemText(m_hWnd, IDC_OPTIONS_CATALOG, m_options->catalog, sizeof m_options->catalog);
+  ::GetDlgItemText(m_hWnd, IDC_OPTIONS_TABLESPACE, m_options->tablespace, sizeof m_options->tablespace);
+  EndDialog(1);
+}
+
+void RConnectOptionsDialog::OnCancel() {
+  EndDialog(0);
+}
+
+// ---- The connect dialogs -----------------------------------------------------------------------
+
+const RConnectDialog::Spec* RConnectDialog::SpecOf(UINT templateId) {
+  for (const Spec& spec : kSpecs) {
+    if (spec.id == templateId) return &spec;
+  }
+  return nullptr;
+}
+
+RConnectDialog::RConnectDialog(const Spec& spec, ServerConnection* record, ConnectOptions* options,
+                               int typeIndex, HWND owner)
+    : RModalDialog(spec.id, owner),
+      m_spec(spec),
+      m_record(record),
+      m_options(options),
+      m_typeIndex(typeIndex) {}
+
+void RConnectDialog::MatchPriorConnection() {
+  const TypedFields typed(m_hWnd);
+  char text[4 * kTextSize];
+  MakeLoginText(m_spec.id, typed.user, typed.server, typed.network, m_options->catalog, m_options->tablespace,
+                text, sizeof text);
+  LRESULT found = ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(text));
+  ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_SETCURSEL,
+                       found >= 0 ? static_cast<WPARAM>(found) : static_cast<WPARAM>(-1), 0);
+}
+
+void RConnectDialog::TakePriorConnection() {
+  const LRESULT selected = ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_GETCURSEL, 0, 0);
   if (selected < 0) return;
   char text[4 * kTextSize] = {};
-  if (SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) >=
+  if (::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0) >=
       static_cast<LRESULT>(sizeof text)) {
     return;
   }
-  SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_GETLBTEXT, static_cast<WPARAM>(selected),
-                     reinterpret_cast<LPARAM>(text));
+  ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                       reinterpret_cast<LPARAM>(text));
   LoginParts parts;
-  SplitLoginText(state->spec->id, text, &parts);
-  if (state->spec->id == IDD_CONNECT_DB2MDI) {
-    lstrcpyn(state->options.catalog, parts.catalog, sizeof state->options.catalog);
-    lstrcpyn(state->options.tablespace, parts.tablespace, sizeof state->options.tablespace);
+  SplitLoginText(m_spec.id, text, &parts);
+  if (m_spec.id == IDD_CONNECT_DB2MDI) {
+    lstrcpyn(m_options->catalog, parts.catalog, sizeof m_options->catalog);
+    lstrcpyn(m_options->tablespace, parts.tablespace, sizeof m_options->tablespace);
   }
-  if (state->spec->id == IDD_CONNECT_ORACLE) SetDlgItemText(dialog, IDC_CONNECT_NETWORK, parts.network);
-  SetDlgItemText(dialog, IDC_CONNECT_SERVER, parts.server);
-  SetDlgItemText(dialog, IDC_CONNECT_USER, parts.user);
-  SetDlgItemText(dialog, IDC_CONNECT_PASSWORD, "");
+  if (m_spec.id == IDD_CONNECT_ORACLE) ::SetDlgItemText(m_hWnd, IDC_CONNECT_NETWORK, parts.network);
+  ::SetDlgItemText(m_hWnd, IDC_CONNECT_SERVER, parts.server);
+  ::SetDlgItemText(m_hWnd, IDC_CONNECT_USER, parts.user);
+  ::SetDlgItemText(m_hWnd, IDC_CONNECT_PASSWORD, "");
   // Setting the fields searched the box again; the choice stands.
-  SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
-void CentreOverOwner(HWND dialog) {
-  HWND owner = GetParent(dialog);
-  if (owner == nullptr) owner = GetDesktopWindow();
-  RECT outer;
-  RECT inner;
-  if (!GetWindowRect(owner, &outer) || !GetWindowRect(dialog, &inner)) return;
-  const int width = inner.right - inner.left;
-  const int height = inner.bottom - inner.top;
-  SetWindowPos(dialog, nullptr, outer.left + (outer.right - outer.left - width) / 2,
-               outer.top + (outer.bottom - outer.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
-BOOL InitDialog(HWND dialog, DialogState* state) {
-  SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-  CentreOverOwner(dialog);
-  const ServerConnection& record = *state->record;
-  HWND combo = GetDlgItem(dialog, IDC_CONNECT_PRIOR);
-  SendMessage(combo, CB_SETEXTENDEDUI, TRUE, 0);
+BOOL RConnectDialog::OnInitDialog() {
+  RModalDialog::OnInitDialog();
+  HWND dialog = m_hWnd;
+  CenterWindowOnOwner(dialog, ::GetParent(dialog), FALSE);
+  const ServerConnection& record = *m_record;
+  HWND combo = ::GetDlgItem(dialog, IDC_CONNECT_PRIOR);
+  ::SendMessage(combo, CB_SETEXTENDEDUI, TRUE, 0);
   FillPriorConnections(LOWORD(record.typeId), HIWORD(record.typeId), combo);
   // A type that borrows the SQL Server layout shows its own name.
-  const DatabaseType* type = GetDatabaseType(state->typeIndex);
-  if (type != nullptr && (type->typeCode != state->spec->code || type->subtype != 0)) {
+  const DatabaseType* type = GetDatabaseType(m_typeIndex);
+  if (type != nullptr && (type->typeCode != m_spec.code || type->subtype != 0)) {
     char caption[96];
     std::snprintf(caption, sizeof caption, "Connect to %s", type->displayName);
-    SetWindowText(dialog, caption);
+    ::SetWindowText(dialog, caption);
   }
-  SendDlgItemMessage(dialog, IDC_CONNECT_SERVER, EM_LIMITTEXT, static_cast<WPARAM>(state->spec->serverLimit),
-                     0);
-  SendDlgItemMessage(dialog, IDC_CONNECT_USER, EM_LIMITTEXT, static_cast<WPARAM>(state->spec->userLimit), 0);
-  SendDlgItemMessage(dialog, IDC_CONNECT_PASSWORD, EM_LIMITTEXT,
-                     static_cast<WPARAM>(state->spec->passwordLimit), 0);
+  ::SendDlgItemMessage(dialog, IDC_CONNECT_SERVER, EM_LIMITTEXT, static_cast<WPARAM>(m_spec.serverLimit), 0);
+  ::SendDlgItemMessage(dialog, IDC_CONNECT_USER, EM_LIMITTEXT, static_cast<WPARAM>(m_spec.userLimit), 0);
+  ::SendDlgItemMessage(dialog, IDC_CONNECT_PASSWORD, EM_LIMITTEXT, static_cast<WPARAM>(m_spec.passwordLimit),
+                       0);
   char user[kTextSize];
   char server[kTextSize];
   char network[kTextSize] = {};
   lstrcpyn(user, record.user, sizeof user);
   lstrcpyn(server, record.server, sizeof server);
   bool hasServer = server[0] != '\0';
-  if (state->spec->id == IDD_CONNECT_ORACLE) {
-    SendDlgItemMessage(dialog, IDC_CONNECT_NETWORK, EM_LIMITTEXT, kNetworkLimit, 0);
+  if (m_spec.id == IDD_CONNECT_ORACLE) {
+    ::SendDlgItemMessage(dialog, IDC_CONNECT_NETWORK, EM_LIMITTEXT, kNetworkLimit, 0);
     hasServer = std::strpbrk(record.server, ": \t") != nullptr;
     SplitAtSeparator(record.server, network, sizeof network, server, sizeof server);
-    SetDlgItemText(dialog, IDC_CONNECT_NETWORK, network);
-  } else if (state->spec->id == IDD_CONNECT_DB2MDI) {
-    SplitAtSeparator(record.user, state->options.tablespace, sizeof state->options.tablespace, user,
-                     sizeof user);
-    SplitAtSeparator(record.server, state->options.catalog, sizeof state->options.catalog, server,
-                     sizeof server);
+    ::SetDlgItemText(dialog, IDC_CONNECT_NETWORK, network);
+  } else if (m_spec.id == IDD_CONNECT_DB2MDI) {
+    SplitAtSeparator(record.user, m_options->tablespace, sizeof m_options->tablespace, user, sizeof user);
+    SplitAtSeparator(record.server, m_options->catalog, sizeof m_options->catalog, server, sizeof server);
   }
   char shown[kTextSize];
   lstrcpyn(shown, user, sizeof shown);
-  if (state->typeIndex >= 0) QuoteFieldName(state->typeIndex, 0, shown, sizeof shown);
-  SetDlgItemText(dialog, IDC_CONNECT_SERVER, server);
-  SetDlgItemText(dialog, IDC_CONNECT_USER, shown);
-  SetDlgItemText(dialog, IDC_CONNECT_PASSWORD, "");
+  if (m_typeIndex >= 0) QuoteFieldName(m_typeIndex, 0, shown, sizeof shown);
+  ::SetDlgItemText(dialog, IDC_CONNECT_SERVER, server);
+  ::SetDlgItemText(dialog, IDC_CONNECT_USER, shown);
+  ::SetDlgItemText(dialog, IDC_CONNECT_PASSWORD, "");
   if (hasServer) {
-    MatchPriorConnection(dialog);
-    SetFocus(GetDlgItem(dialog, IDC_CONNECT_PASSWORD));
+    MatchPriorConnection();
+    ::SetFocus(::GetDlgItem(dialog, IDC_CONNECT_PASSWORD));
   } else {
-    SetFocus(
-        GetDlgItem(dialog, state->spec->id == IDD_CONNECT_ORACLE ? IDC_CONNECT_NETWORK : IDC_CONNECT_SERVER));
+    ::SetFocus(
+        ::GetDlgItem(dialog, m_spec.id == IDD_CONNECT_ORACLE ? IDC_CONNECT_NETWORK : IDC_CONNECT_SERVER));
   }
+  // The focus is set.
   return FALSE;
 }
 
-void StoreFields(HWND dialog, DialogState* state) {
-  ServerConnection& record = *state->record;
-  TypedFields typed(dialog);
+void RConnectDialog::StoreFields() {
+  ServerConnection& record = *m_record;
+  TypedFields typed(m_hWnd);
   char* user = typed.user;
   const char* server = typed.server;
   const char* network = typed.network;
-  if (state->typeIndex >= 0) CallChkFldName(state->typeIndex, 0, 1, user, 0, 0, 0);
-  if (state->spec->id == IDD_CONNECT_ORACLE) {
+  if (m_typeIndex >= 0) CallChkFldName(m_typeIndex, 0, 1, user, 0, 0, 0);
+  if (m_spec.id == IDD_CONNECT_ORACLE) {
     char joined[2 * kTextSize];
     std::snprintf(joined, sizeof joined, "%s:%s", network, server);
     lstrcpyn(record.server, joined, sizeof record.server);
     lstrcpyn(record.user, user, sizeof record.user);
-  } else if (state->spec->id == IDD_CONNECT_DB2MDI) {
-    Joined(state->options.tablespace, user, record.user, sizeof record.user);
-    Joined(state->options.catalog, server, record.server, sizeof record.server);
+  } else if (m_spec.id == IDD_CONNECT_DB2MDI) {
+    Joined(m_options->tablespace, user, record.user, sizeof record.user);
+    Joined(m_options->catalog, server, record.server, sizeof record.server);
   } else {
     lstrcpyn(record.server, server, sizeof record.server);
     lstrcpyn(record.user, user, sizeof record.user);
   }
-  GetDlgItemText(dialog, IDC_CONNECT_PASSWORD, record.password, sizeof record.password);
+  ::GetDlgItemText(m_hWnd, IDC_CONNECT_PASSWORD, record.password, sizeof record.password);
 }
 
-INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* options = reinterpret_cast<ConnectOptions*>(GetWindowLongPtr(dialog, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG:
-      options = reinterpret_cast<ConnectOptions*>(lParam);
-      SetWindowLongPtr(dialog, DWLP_USER, lParam);
-      CentreOverOwner(dialog);
-      SendDlgItemMessage(dialog, IDC_OPTIONS_CATALOG, EM_LIMITTEXT, kCatalogLimit, 0);
-      SendDlgItemMessage(dialog, IDC_OPTIONS_TABLESPACE, EM_LIMITTEXT, kTablespaceLimit, 0);
-      SetDlgItemText(dialog, IDC_OPTIONS_CATALOG, options->catalog);
-      SetDlgItemText(dialog, IDC_OPTIONS_TABLESPACE, options->tablespace);
-      return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK) {
-        GetDlgItemText(dialog, IDC_OPTIONS_CATALOG, options->catalog, sizeof options->catalog);
-        GetDlgItemText(dialog, IDC_OPTIONS_TABLESPACE, options->tablespace, sizeof options->tablespace);
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      break;
-    default:
-      break;
+void RConnectDialog::OnOK() {
+  // With the list dropped down, Enter only closes the list.
+  if (::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+    ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_SHOWDROPDOWN, FALSE, 0);
+    return;
   }
-  return FALSE;
+  StoreFields();
+  EndDialog(1);
 }
 
-INT_PTR CALLBACK ConnectProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogState* state = StateOf(dialog);
-  switch (message) {
-    case WM_INITDIALOG:
-      return InitDialog(dialog, reinterpret_cast<DialogState*>(lParam));
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      const int code = HIWORD(wParam);
-      if (state == nullptr) break;
-      if (id == IDOK) {
-        // With the list dropped down, Enter only closes the list.
-        if (SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_GETDROPPEDSTATE, 0, 0) != 0) {
-          SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_SHOWDROPDOWN, FALSE, 0);
-          return TRUE;
-        }
-        StoreFields(dialog, state);
-        EndDialog(dialog, 1);
-        return TRUE;
-      }
-      if (id == IDCANCEL) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
-      if (id == IDC_CONNECT_OPTIONS && state->spec->id == IDD_CONNECT_DB2MDI) {
-        ConnectOptions edited = state->options;
-        if (DialogBoxParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_CONNECT_OPTIONS), dialog,
-                           OptionsProc, reinterpret_cast<LPARAM>(&edited)) == 1) {
-          state->options = edited;
-          MatchPriorConnection(dialog);
-        }
-        return TRUE;
-      }
-      if (code == EN_CHANGE &&
-          (id == IDC_CONNECT_SERVER || id == IDC_CONNECT_USER || id == IDC_CONNECT_NETWORK)) {
-        MatchPriorConnection(dialog);
-        return TRUE;
-      }
-      if (id == IDC_CONNECT_PRIOR && code == CBN_SELCHANGE) {
-        TakePriorConnection(dialog);
-        return TRUE;
-      }
-      break;
+void RConnectDialog::OnCancel() {
+  EndDialog(0);
+}
+
+BOOL RConnectDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == IDC_CONNECT_OPTIONS && m_spec.id == IDD_CONNECT_DB2MDI) {
+    ConnectOptions edited = *m_options;
+    if (RConnectOptionsDialog(&edited, m_hWnd).DoModal() == 1) {
+      *m_options = edited;
+      MatchPriorConnection();
     }
-    default:
-      break;
+    return TRUE;
   }
-  return FALSE;
+  if (code == EN_CHANGE &&
+      (id == IDC_CONNECT_SERVER || id == IDC_CONNECT_USER || id == IDC_CONNECT_NETWORK)) {
+    MatchPriorConnection();
+    return TRUE;
+  }
+  if (id == IDC_CONNECT_PRIOR && code == CBN_SELCHANGE) {
+    TakePriorConnection();
+    return TRUE;
+  }
+  return RModalDialog::OnCommand(wParam, lParam);
 }
-
-}  // namespace
 
 void MakeLoginText(UINT templateId, LPCSTR user, LPCSTR server, LPCSTR network, LPCSTR catalog,
                    LPCSTR tablespace, LPSTR text, int size) {
@@ -336,20 +285,17 @@ void SplitLoginText(UINT templateId, LPCSTR text, LoginParts* parts) {
 }
 
 int RunLoginDialog(UINT templateId, ServerConnection* record, HWND owner) {
-  const DialogSpec* spec = SpecOf(templateId);
+  const RConnectDialog::Spec* spec = RConnectDialog::SpecOf(templateId);
   if (spec == nullptr || record == nullptr) return -1;
   // The options block lives as long as the dialog.
-  auto* state = static_cast<DialogState*>(AllocZeroMemory(sizeof(DialogState)));
-  if (state == nullptr) {
+  auto* options = static_cast<ConnectOptions*>(AllocZeroMemory(sizeof(ConnectOptions)));
+  if (options == nullptr) {
     ShowMemoryMessage(kMemoryMessageFailed);
     return templateId == IDD_CONNECT_DB2MDI ? 0 : -1;
   }
-  state->spec = spec;
-  state->record = record;
   WORD index = 0;
-  state->typeIndex = FindDatabaseType(&index, LOWORD(record->typeId), HIWORD(record->typeId)) ? index : -1;
-  const INT_PTR result = DialogBoxParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(templateId), owner,
-                                        ConnectProc, reinterpret_cast<LPARAM>(state));
-  FreeMemory(state);
+  const int typeIndex = FindDatabaseType(&index, LOWORD(record->typeId), HIWORD(record->typeId)) ? index : -1;
+  const INT_PTR result = RConnectDialog(*spec, record, options, typeIndex, owner).DoModal();
+  FreeMemory(options);
   return result == 1 ? 1 : result == 0 ? 0 : -1;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "datamgr/engine/logindialog_ids.h"
+#include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
 struct ServerConnection;
@@ -26,3 +27,63 @@ struct LoginParts {
   char tablespace[256];
 };
 void SplitLoginText(UINT templateId, LPCSTR text, LoginParts* parts);
+
+// The DB2 MDI dialog's connect-options block: the system catalog and the tablespace that go in front
+// of the server and the user.
+struct ConnectOptions {
+  char catalog[33];
+  char tablespace[256];
+};
+
+// "Connect Options": edits the block; 1 OK (the block holds what was typed), 0 Cancel.
+class RConnectOptionsDialog : public RModalDialog {
+ public:
+  RConnectOptionsDialog(ConnectOptions* options, HWND owner)
+      : RModalDialog(IDD_CONNECT_OPTIONS, owner), m_options(options) {}
+  BOOL OnInitDialog() override;
+
+ protected:
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  ConnectOptions* m_options;
+};
+
+// One of the four connect dialogs, told apart by its template: the fields show the record's login,
+// the "Prior connections" box follows what is typed, and OK writes the fields back into the record.
+class RConnectDialog : public RModalDialog {
+ public:
+  // What tells the four dialogs apart: the type code whose layout they are and their field limits.
+  struct Spec {
+    UINT id;
+    WORD code;
+    int serverLimit;
+    int userLimit;
+    int passwordLimit;
+  };
+  // Null for a template that is not a connect dialog.
+  static const Spec* SpecOf(UINT templateId);
+
+  // The options block must outlive the dialog; typeIndex is the record's type (-1: none).
+  RConnectDialog(const Spec& spec, ServerConnection* record, ConnectOptions* options, int typeIndex,
+                 HWND owner);
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  // Selects the box's entry for what the fields now hold, or nothing.
+  void MatchPriorConnection();
+  // A remembered login chosen: its parts go into the fields, the password goes.
+  void TakePriorConnection();
+  void StoreFields();
+
+  const Spec& m_spec;
+  ServerConnection* m_record;
+  ConnectOptions* m_options;
+  int m_typeIndex;
+};
