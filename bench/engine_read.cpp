@@ -58,19 +58,21 @@ bool MakeTable(const std::string& path) {
   std::mt19937 random(7);
   static const char* const kCities[] = {"Lisbon", "Oslo", "Quito", "Perth", "Turku", "Accra", "Lima", "Bern"};
   std::string piece;
-  piece.reserve(length * 10000u);
+  const std::size_t flushAt = static_cast<std::size_t>(length) * 10000u;
+  piece.reserve(flushAt);
   char row[256];
   for (DWORD r = 1; r <= kRecords; ++r) {
     DWORD key = static_cast<DWORD>(random() % 500000);
-    int n = std::snprintf(row, sizeof row, " %8u%-20s%9.2f%04u%02u%02u%c%-12s%6u%04u%02u%02u%4.1f%-8s",
-                          static_cast<unsigned>(key), ("Name " + std::to_string(random() % 100000)).c_str(),
-                          (random() % 10000000) / 100.0, static_cast<unsigned>(1900 + random() % 120),
-                          static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
-                          "TF"[random() % 2], kCities[random() % 8], static_cast<unsigned>(random() % 1000),
-                          static_cast<unsigned>(2000 + random() % 25),
-                          static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
-                          (random() % 1000) / 10.0, ("C" + std::to_string(r % 1000000)).c_str());
-    if (!bench::AppendRecord(file, &piece, row, n, length, length * 10000u, r == kRecords)) return false;
+    int n = std::snprintf(
+        row, sizeof row, " %8u%-20s%9.2f%04u%02u%02u%c%-12s%6u%04u%02u%02u%4.1f%-8s",
+        static_cast<unsigned>(key), ("Name " + std::to_string(random() % 100000)).c_str(),
+        static_cast<double>(random() % 10000000) / 100.0, static_cast<unsigned>(1900 + random() % 120),
+        static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
+        "TF"[random() % 2], kCities[random() % 8], static_cast<unsigned>(random() % 1000),
+        static_cast<unsigned>(2000 + random() % 25), static_cast<unsigned>(1 + random() % 12),
+        static_cast<unsigned>(1 + random() % 28), static_cast<double>(random() % 1000) / 10.0,
+        ("C" + std::to_string(r % 1000000)).c_str());
+    if (!bench::AppendRecord(file, &piece, row, n, length, flushAt, r == kRecords)) return false;
   }
   bench::FinishTable(file, kRecords);
   return true;
@@ -84,7 +86,7 @@ double ReadRecordOrder(OpenTableRecord* t, DWORD* delivered) {
   *delivered = 0;
   while (status == 0 && count > 0) {
     *delivered += count;
-    DWORD last = ReadLE32(buffer.data() + (count - 1) * t->memoryRecordLength);
+    DWORD last = ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(count - 1) * t->memoryRecordLength);
     count = kRecordBatch;
     status = BuiltinReadNext(t, 0, nullptr, &last, &count, buffer.data());
   }
@@ -99,7 +101,7 @@ double ReadIndexOrder(OpenTableRecord* t, WORD index, DWORD* delivered) {
   *delivered = 0;
   while (status == 0 && count > 0) {
     *delivered += count;
-    const BYTE* last = buffer.data() + (count - 1) * t->memoryRecordLength;
+    const BYTE* last = buffer.data() + static_cast<std::ptrdiff_t>(count - 1) * t->memoryRecordLength;
     DWORD position = ReadLE32(last);
     count = kMaxIndexBatch;
     status = BuiltinReadNext(t, index, last + 4, &position, &count, buffer.data());

@@ -54,7 +54,8 @@ void PutNumber(BYTE* slot, double v) {
 // The memory record of row i.
 void FillRecord(OpenTableRecord* t, BYTE* record, DWORD i, BOOL changed) {
   FieldEntry f[5];
-  for (WORD k = 0; k < 5; ++k) LoadFieldEntry(t->fieldEntries + k * kFieldEntrySize, &f[k]);
+  for (WORD k = 0; k < 5; ++k)
+    LoadFieldEntry(t->fieldEntries + static_cast<std::ptrdiff_t>(k) * kFieldEntrySize, &f[k]);
   PutNumber(record + f[0].memoryOffset, i);
   BYTE* name = record + f[1].memoryOffset;
   name[0] = 0;

@@ -30,7 +30,7 @@ using bench::Seconds;
 constexpr int kStorages = 3;
 constexpr int kSmall = 2000;
 constexpr int kLarge = 50;
-constexpr size_t kLargeBytes = 256 * 1024;
+constexpr size_t kLargeBytes = size_t{256} * 1024;
 
 struct Item {
   int storage;
@@ -40,6 +40,7 @@ struct Item {
 
 std::vector<Item> Items() {
   std::vector<Item> items;
+  items.reserve(kSmall + kLarge);
   unsigned x = 12345;
   auto fill = [&](size_t n) {
     std::string s(n, '\0');
@@ -123,6 +124,7 @@ bool WriteGsf(const std::string& path, const std::vector<Item>& items) {
   if (sink == nullptr) return false;
   GsfOutfile* ole = gsf_outfile_msole_new(sink);
   std::vector<GsfOutfile*> storages;
+  storages.reserve(kStorages);
   for (int i = 0; i < kStorages; ++i) {
     storages.push_back(GSF_OUTFILE(gsf_outfile_new_child(ole, StorageName(i).c_str(), TRUE)));
   }
@@ -158,6 +160,7 @@ bool ReadGsf(const std::string& path, const std::vector<Item>& items) {
   g_object_unref(input);
   if (ole == nullptr) return false;
   std::vector<GsfInfile*> storages;
+  storages.reserve(kStorages);
   for (int i = 0; i < kStorages; ++i) {
     storages.push_back(GSF_INFILE(gsf_infile_child_by_name(ole, StorageName(i).c_str())));
   }
@@ -212,8 +215,8 @@ int main(int argc, char** argv) {
   double readOurs = Best(rounds, [&] { return ReadOurs(ours, items) && ReadOurs(theirs, items); });
   double readGsf = Best(rounds, [&] { return ReadGsf(theirs, items) && ReadGsf(ours, items); });
 
-  std::printf("%d streams (%.1f MB) in %d storages, best of %d rounds\n", kSmall + kLarge, total / 1e6,
-              kStorages, rounds);
+  std::printf("%d streams (%.1f MB) in %d storages, best of %d rounds\n", kSmall + kLarge,
+              static_cast<double>(total) / 1e6, kStorages, rounds);
   std::printf("write: storage %.3f s, libgsf %.3f s, ratio %.2f\n", writeOurs, writeGsf,
               writeOurs / writeGsf);
   std::printf("read (both files): storage %.3f s, libgsf %.3f s, ratio %.2f\n", readOurs, readGsf,

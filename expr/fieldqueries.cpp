@@ -56,7 +56,9 @@ EXPRAPI SHORT EXPRFINDFLDSPECIAL(FormulaCode* code, FieldVisitProc visit, ExprCo
 
 EXPRAPI SHORT EXPRISCASESENS(const FormulaCode* code) {
   if (!code) return -1;
-  return code[0] == kOpCaseHeader ? 1 : code[0] == kOpNoCaseHeader ? 0 : -1;
+  if (code[0] == kOpCaseHeader) return 1;
+  if (code[0] == kOpNoCaseHeader) return 0;
+  return -1;
 }
 
 EXPRAPI SHORT EXPRSETCASE(FormulaCode* code, FieldCaseProc procedure, ExprContext context) {

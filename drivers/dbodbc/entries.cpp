@@ -149,10 +149,10 @@ EXPORT SHORT DBInfo(BYTE* record, HINSTANCE, void*, HWND*, WORD, WORD* typeNumbe
   *typeNumber = 1;
   if (record == nullptr) return 0;
   if (asked != 1) return 1;
-  for (int i = 0; i < 8; ++i) {
+  for (std::ptrdiff_t i = 0; i < 8; ++i) {
     BYTE* limits = record + dbrec::kFieldLimits + i * dbrec::kFieldLimitsEntrySize;
     const WORD words[7] = {0xFFFF, 0xFFFF, 0xFFFF, 32, 1, 1, 0};
-    for (int k = 0; k < 7; ++k) WriteLE16(limits + 2 * k, words[k]);
+    for (std::ptrdiff_t k = 0; k < 7; ++k) WriteLE16(limits + 2 * k, words[k]);
   }
   WriteLE16(record + dbrec::kFieldLimits, 19);
   WriteLE16(record + dbrec::kFieldLimits + 2, 16);

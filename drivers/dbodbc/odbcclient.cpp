@@ -365,6 +365,7 @@ std::vector<std::string> Connection::KeyColumns(const std::string& table) {
     }
   }
   std::vector<std::string> names;
+  names.reserve(ordered.size());
   for (const auto& [position, name] : ordered) names.push_back(name);
   return names;
 }

@@ -104,11 +104,13 @@ bool LayOut(Table* table) {
     WriteLE16(entry, field.type);
     WriteLE16(entry + 2, field.width);
     WriteLE16(entry + 4, field.decimals);
-    std::string name = odbcvalues::Utf8ToAnsi(field.column).substr(0, kFieldNameSize - 1);
+    const std::string whole = odbcvalues::Utf8ToAnsi(field.column).substr(0, kFieldNameSize - 1);
+    std::string name = whole;
     // Names cut to 32 characters stay apart by a number at their end.
     for (int n = 2; names.count(name) != 0; ++n) {
       std::string suffix = "~" + std::to_string(n);
-      name = name.substr(0, kFieldNameSize - 1 - suffix.size()) + suffix;
+      name.assign(whole, 0, kFieldNameSize - 1 - suffix.size());
+      name += suffix;
     }
     names.insert(name);
     std::memcpy(entry + 6, name.c_str(), name.size());
@@ -280,7 +282,7 @@ void StoreValue(const Field& field, const Value& value, BYTE* record) {
     case kText: {
       std::string text = odbcvalues::Utf8ToAnsi(value.bytes).substr(0, field.width);
       blank = blank || text.empty();
-      std::memcpy(slot + 1, text.data(), text.size());
+      std::memcpy(slot + 1, text.c_str(), text.size() + 1);
       break;
     }
     case kDate: {

@@ -67,7 +67,7 @@ TEST(DayNumbers, AgreeWithTheCivilCalendarEveryDay) {
 }
 
 TEST(DayNumbers, SplitRefusesBlankAndNonDays) {
-  for (LONG n : {-1L, 0L, -5L}) {
+  for (LONG n : std::initializer_list<LONG>{-1, 0, -5}) {
     WORD y = 7, m = 7, d = 7;
     EXPECT_EQ(CONVDATE(n, &y, &m, &d), -1);
     EXPECT_EQ(y + m + d, 21);
@@ -165,7 +165,7 @@ TEST_F(Conversions, WriteDateRefusesSmallBuffersAndBlanks) {
   DATETOA(726943, 11, text, &status);
   EXPECT_EQ(status, 0);
   EXPECT_STREQ(text, "21.04.1991");
-  for (LONG blank : {-1L, 0L}) {
+  for (LONG blank : std::initializer_list<LONG>{-1, 0}) {
     DATETOA(blank, sizeof text, text, &status);
     EXPECT_EQ(status, 1);
   }

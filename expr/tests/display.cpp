@@ -117,9 +117,9 @@ TEST_F(Display, RoomAndPieces) {
   ASSERT_EQ(Compile("Price + Left('abcdef'; 2) * 3", code), 0);
   std::string full;
   ASSERT_EQ(Show(code, full), 0);
-  for (WORD capacity = 0; capacity <= full.size(); ++capacity) {
+  for (std::size_t capacity = 0; capacity <= full.size(); ++capacity) {
     std::string text;
-    EXPECT_EQ(Show(code, text, capacity), EXPR_ERR_NOROOM) << capacity;
+    EXPECT_EQ(Show(code, text, static_cast<WORD>(capacity)), EXPR_ERR_NOROOM) << capacity;
     EXPECT_LT(text.size(), capacity ? capacity : 1u);
   }
   std::string text;
@@ -127,7 +127,7 @@ TEST_F(Display, RoomAndPieces) {
   // 40 pieces at once are allowed, 41 are not.
   auto nested = [](int n) {
     std::string f = "1";
-    for (int i = 1; i < n; ++i) f = "1+(" + f + ")";
+    for (int i = 1; i < n; ++i) f.insert(0, "1+(").push_back(')');
     return f;
   };
   ASSERT_EQ(Compile(nested(40), code), 0);

@@ -89,10 +89,8 @@ const char* const kFunctionNames[EXPR_FUNCTION_COUNT] = {"Abs",
                                                          "NPeriods",
                                                          "SLN",
                                                          "CurrTime",
-                                                         "\x01"
-                                                         "DateToText",
-                                                         "\x01"
-                                                         "TimeToText",
+                                                         "\001DateToText",
+                                                         "\001TimeToText",
                                                          "TextToTime",
                                                          "TextToDate",
                                                          "TextToBool",

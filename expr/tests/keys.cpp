@@ -143,7 +143,8 @@ TEST_F(Keys, StrictTotalOrder) {
                              {EXPR_BOOLEAN, 0, {}}};
   for (int i = 0; i < 60; ++i) {
     const double base = static_cast<double>(static_cast<int>(random() % 7) - 3);
-    sets[0].values.push_back(random() % 9 == 0 ? Blank(8) : NumberPart(base + (random() % 3) * 1e-14));
+    sets[0].values.push_back(
+        random() % 9 == 0 ? Blank(8) : NumberPart(base + static_cast<double>(random() % 3) * 1e-14));
     const Key text = random() % 9 == 0 ? Blank(12) : TextPart(words[random() % std::size(words)], 12);
     sets[1].values.push_back(text);
     sets[2].values.push_back(text);

@@ -197,8 +197,8 @@ TEST_F(Pictures, OutputStaysInItsBuffer) {
   // NUMFORMAT's output takes at most the picture's bytes, the 310 integer digits of the largest
   // doubles, a group separator for every three digits and a few bytes for sign and exponent.
   const std::string zeros = std::string(200, '0') + ",0";
-  for (std::string typed : {std::string("#,##0.00%%"), std::string("0.0E+0"), std::string("0;0"), zeros,
-                            std::string("0 \"x\"\"y\"")}) {
+  for (const std::string& typed : {std::string("#,##0.00%%"), std::string("0.0E+0"), std::string("0;0"),
+                                   zeros, std::string("0 \"x\"\"y\"")}) {
     const std::string p = Tokenized(typed);
     const std::size_t bound = p.size() + 310 + (p.size() + 310) / 3 + 8;
     for (double value : {1.7e308, -1.7e308, 4.9e-324, HUGE_VAL, std::nan(""), 123.0}) {

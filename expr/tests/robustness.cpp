@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "expr/fuzz/conversions.cpp"
+#include "testing/fuzztarget.h"
 
 namespace {
 

@@ -259,7 +259,7 @@ void CString::TrimLeft() {
   int nFirst = 0;
   while (nFirst < nLength && IsTrimSpace(m_pchData[nFirst])) ++nFirst;
   if (nFirst == 0) return;
-  std::memmove(m_pchData, m_pchData + nFirst, static_cast<std::size_t>(nLength - nFirst + 1));
+  std::memmove(m_pchData, m_pchData + nFirst, static_cast<std::size_t>(nLength - nFirst) + 1);
   Header()->nDataLength = nLength - nFirst;
 }
 

@@ -85,6 +85,10 @@ AfxExceptionLink::~AfxExceptionLink() {
   }
 }
 
+void AfxExceptionLink::HoldCaught(CException* pException) noexcept {
+  t_topLink->m_pException = pException;
+}
+
 void AfxExceptionLink::Release(const CException* pException) noexcept {
   for (AfxExceptionLink* p = t_topLink; p; p = p->m_pPrev) {
     if (p->m_pException == pException) p->m_pException = nullptr;

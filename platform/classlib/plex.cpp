@@ -21,8 +21,8 @@ CPlex* CPlex::Create(CPlex*& pHead, UINT nMax, UINT cbElement) {
 void CPlex::FreeDataChain() noexcept {
   CPlex* p = this;
   while (p) {
-    CPlex* pNext = p->pNext;
+    CPlex* pFollowing = p->pNext;
     AfxFreeMemory(p);
-    p = pNext;
+    p = pFollowing;
   }
 }

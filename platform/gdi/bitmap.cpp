@@ -25,7 +25,7 @@ void Unpack(BitmapObj* bm, const BYTE* bits, size_t size) {
     if (static_cast<size_t>(y + 1) * wb > size) break;
     const BYTE* src = bits + static_cast<size_t>(y) * wb;
     DWORD* row = Row(bm->surface, y);
-    for (int x = 0; x < bm->width; ++x) {
+    for (std::ptrdiff_t x = 0; x < bm->width; ++x) {
       switch (bm->bpp) {
         case 1:
           row[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 0xFFFFFFu : 0;
@@ -50,7 +50,7 @@ void Pack(BitmapObj* bm, BYTE* bits, size_t size) {
     BYTE* dst = bits + static_cast<size_t>(y) * wb;
     std::memset(dst, 0, wb);
     const DWORD* row = Row(bm->surface, y);
-    for (int x = 0; x < bm->width; ++x) {
+    for (std::ptrdiff_t x = 0; x < bm->width; ++x) {
       const DWORD p = row[x] & 0xFFFFFFu;
       switch (bm->bpp) {
         case 1:

@@ -55,7 +55,7 @@ bool ParseDib(const BYTE* p, size_t avail, UINT usage, DcObj* dc, Dib& d) {
   const BYTE* table = p + size;
   for (DWORD i = 0; i < ncolors; ++i) {
     if (usage == DIB_PAL_COLORS) {
-      d.colors.push_back(dc ? Pixel(dc, PALETTEINDEX(ReadLE16(table + i * 2))) : 0);
+      d.colors.push_back(dc ? Pixel(dc, PALETTEINDEX(ReadLE16(table + static_cast<std::size_t>(i) * 2))) : 0);
     } else {
       const BYTE* q = table + i * entry;
       d.colors.push_back((DWORD(q[2]) << 16) | (DWORD(q[1]) << 8) | q[0]);
@@ -66,7 +66,7 @@ bool ParseDib(const BYTE* p, size_t avail, UINT usage, DcObj* dc, Dib& d) {
   return true;
 }
 
-DWORD DibPixel(const Dib& d, const BYTE* row, int x) {
+DWORD DibPixel(const Dib& d, const BYTE* row, std::ptrdiff_t x) {
   auto color = [&](unsigned i) { return i < d.colors.size() ? d.colors[i] : 0u; };
   switch (d.bpp) {
     case 1:
@@ -167,9 +167,10 @@ std::vector<BYTE> PackDib(cairo_surface_t* s, const RECT& r) {
     for (int x = 0; x < w; ++x) {
       const int px = r.left + x, py = r.top + y;
       const DWORD v = (px >= 0 && py >= 0 && px < sw && py < sh) ? Row(s, py)[px] : 0xFFFFFFu;
-      row[x * 3] = static_cast<BYTE>(v);
-      row[x * 3 + 1] = static_cast<BYTE>(v >> 8);
-      row[x * 3 + 2] = static_cast<BYTE>(v >> 16);
+      BYTE* pixel = row + static_cast<std::ptrdiff_t>(x) * 3;
+      pixel[0] = static_cast<BYTE>(v);
+      pixel[1] = static_cast<BYTE>(v >> 8);
+      pixel[2] = static_cast<BYTE>(v >> 16);
     }
   }
   return out;
@@ -286,10 +287,10 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bit
     const DWORD* row = Row(bm->surface, y);
     BYTE* o = out + static_cast<size_t>(i) * stride;
     std::memset(o, 0, stride);
-    for (int x = 0; x < bm->width; ++x) {
+    for (std::ptrdiff_t x = 0; x < bm->width; ++x) {
       const DWORD v = row[x] & 0xFFFFFFu;
       if (bpp == 1) {
-        const int lum = ((v >> 16) & 0xFF) * 30 + ((v >> 8) & 0xFF) * 59 + (v & 0xFF) * 11;
+        const DWORD lum = ((v >> 16) & 0xFF) * 30 + ((v >> 8) & 0xFF) * 59 + (v & 0xFF) * 11;
         if (lum >= 12750) o[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
       } else if (bpp == 24) {
         o[x * 3] = static_cast<BYTE>(v);

@@ -46,11 +46,13 @@ using COLORREF = DWORD;
 #define PASCAL
 
 // Opaque handle types: each is a distinct pointer type so that mixing them is a compile error.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is the name being declared
 #define VELQ_DECLARE_HANDLE(name) \
   struct name##__ {               \
     int unused;                   \
   };                              \
   using name = name##__*
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELQ_DECLARE_HANDLE(HINSTANCE);
 VELQ_DECLARE_HANDLE(HRSRC);

@@ -104,8 +104,8 @@ void WriteEntry(BYTE* record, const Entry& entry) {
   WriteLE16(record + kFindDateOffset, entry.date);
   WriteLE32(record + kFindSizeOffset, entry.size);
   std::memset(record + kFindNameOffset, 0, kFindNameSize);
-  std::memcpy(record + kFindNameOffset, entry.name.data(),
-              std::min<size_t>(entry.name.size(), kFindNameSize - 1));
+  const std::string name = entry.name.substr(0, kFindNameSize - 1);
+  std::memcpy(record + kFindNameOffset, name.c_str(), name.size() + 1);
 }
 
 // State in bytes 0-20: magic, slot (16-bit), scan id (32-bit), next position (32-bit).
@@ -139,7 +139,9 @@ std::vector<Entry> ListMatches(const std::string& folder, const std::string& pat
     if (atRoot && (ansi == "." || ansi == "..")) continue;
     if (!MatchesPattern(pattern, ansi)) continue;
     Entry entry;
-    std::string path = (folder.empty() ? std::string() : folder + (atRoot ? "" : "/")) + name;
+    std::string path = folder;
+    if (!folder.empty() && !atRoot) path += '/';
+    path += name;
     if (Describe(path, ansi, &entry) && Wanted(entry, attributes)) found.push_back(entry);
   }
   closedir(dir);

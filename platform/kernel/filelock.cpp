@@ -15,7 +15,7 @@ UINT SetRegionLock(HFILE file, DWORD offset, DWORD length, short type) {
   if (!FindHandle(file, &access)) return kDosInvalidHandle;
   struct flock region {};
   // Without a descriptor open for writing only a shared lock is possible; it still keeps writers out.
-  region.l_type = type == F_UNLCK ? F_UNLCK : (access.lockable ? F_WRLCK : F_RDLCK);
+  region.l_type = static_cast<short>(type == F_UNLCK ? F_UNLCK : (access.lockable ? F_WRLCK : F_RDLCK));
   region.l_whence = SEEK_SET;
   region.l_start = static_cast<off_t>(offset);
   region.l_len = static_cast<off_t>(length);

@@ -66,7 +66,7 @@ HFILE OpenFile(LPCSTR name, LPOFSTRUCT record, UINT style) {
     UINT error = DosDelete(given.c_str());
     return error == kDosOk ? 1 : FailOpen(record, error);
   }
-  int access = style & 0x0F;
+  int access = static_cast<int>(style & 0x0F);
   if (access > OF_READWRITE) return FailOpen(record, kDosInvalidAccess);
   int share = static_cast<int>(style) & kShareModeMask;
   int fd;

@@ -22,8 +22,9 @@ DropRecord* Record(HDROP drop) {
 }  // namespace
 
 void DragAcceptFiles(HWND window, BOOL accept) {
+  constexpr LONG kAccepts = WS_EX_ACCEPTFILES;
   LONG style = GetWindowLong(window, GWL_EXSTYLE);
-  SetWindowLong(window, GWL_EXSTYLE, accept ? (style | WS_EX_ACCEPTFILES) : (style & ~WS_EX_ACCEPTFILES));
+  SetWindowLong(window, GWL_EXSTYLE, accept ? (style | kAccepts) : (style & ~kAccepts));
 }
 
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size) {

@@ -69,7 +69,12 @@ std::string FindProgramFile(const std::string& name) {
     if (end == std::string::npos) end = dirs.size();
     std::string dir = dirs.substr(at, end - at);
     // An empty entry would mean the current folder; programs are never taken from there.
-    if (!dir.empty() && dir[0] == '/' && IsExecutable(dir + "/" + name)) return dir + "/" + name;
+    if (!dir.empty() && dir[0] == '/') {
+      std::string candidate = dir;
+      candidate += '/';
+      candidate += name;
+      if (IsExecutable(candidate)) return candidate;
+    }
     at = end + 1;
   }
   return {};
@@ -84,6 +89,7 @@ bool StartProgram(const std::vector<std::string>& argv) {
   std::string program = FindProgramFile(argv[0]);
   if (program.empty()) return false;
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t child = 0;

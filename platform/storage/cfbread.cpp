@@ -51,7 +51,7 @@ HRESULT ReadHeader(ILockBytes* medium, std::uint64_t mediumSize, Header* h) {
   h->miniFatSectors = ReadLE32(b + 64);
   h->firstDifatSector = ReadLE32(b + 68);
   h->difatSectors = ReadLE32(b + 72);
-  for (DWORD i = 0; i < kHeaderDifatEntries; ++i) h->difat[i] = ReadLE32(b + 76 + 4 * i);
+  for (DWORD i = 0; i < kHeaderDifatEntries; ++i) h->difat[i] = ReadLE32(b + 76 + std::size_t{4} * i);
   return S_OK;
 }
 
@@ -303,9 +303,9 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
     if (HRESULT hr = src->ReadExact(src->SectorOffset(s), sector.data(), src->sectorBytes); FAILED(hr))
       return hr;
     for (DWORD i = 0; i + 1 < perSector && fatSectors.size() < h.fatSectors; ++i) {
-      fatSectors.push_back(ReadLE32(sector.data() + 4 * i));
+      fatSectors.push_back(ReadLE32(sector.data() + std::size_t{4} * i));
     }
-    s = ReadLE32(sector.data() + 4 * (perSector - 1));
+    s = ReadLE32(sector.data() + std::size_t{4} * (perSector - 1));
   }
   src->fat.resize(std::uint64_t{h.fatSectors} * perSector);
   for (size_t k = 0; k < fatSectors.size(); ++k) {
@@ -313,7 +313,8 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
     if (s >= src->sectorCount) return STG_E_DOCFILECORRUPT;
     if (HRESULT hr = src->ReadExact(src->SectorOffset(s), sector.data(), src->sectorBytes); FAILED(hr))
       return hr;
-    for (DWORD i = 0; i < perSector; ++i) src->fat[k * perSector + i] = ReadLE32(sector.data() + 4 * i);
+    for (DWORD i = 0; i < perSector; ++i)
+      src->fat[k * perSector + i] = ReadLE32(sector.data() + std::size_t{4} * i);
   }
 
   // The directory.

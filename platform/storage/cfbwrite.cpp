@@ -307,7 +307,7 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t
   WriteLE32(header + 68, difatSectors > 0 ? static_cast<DWORD>(difatStart) : kEndOfChain);
   WriteLE32(header + 72, static_cast<DWORD>(difatSectors));
   for (DWORD i = 0; i < kHeaderDifatEntries; ++i) {
-    WriteLE32(header + 76 + 4 * i, i < fatSectors ? static_cast<DWORD>(base + i) : kFreeSector);
+    WriteLE32(header + 76 + std::size_t{4} * i, i < fatSectors ? static_cast<DWORD>(base + i) : kFreeSector);
   }
   ULONG written = 0;
   if (HRESULT hr = medium->WriteAt(ULARGE_INTEGER{0}, header, kHeaderBytes, &written); FAILED(hr)) return hr;

@@ -76,7 +76,7 @@ class Reader {
 HRESULT ReadWhole(IStream* stream, std::vector<BYTE>* data) {
   STATSTG st{};
   if (HRESULT hr = stream->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
-  if (st.cbSize.QuadPart > 4 * kLongestText) return STG_E_DOCFILECORRUPT;
+  if (st.cbSize.QuadPart > std::uint64_t{4} * kLongestText) return STG_E_DOCFILECORRUPT;
   data->resize(st.cbSize.QuadPart);
   ULONG got = 0;
   if (HRESULT hr = stream->Read(data->data(), static_cast<ULONG>(data->size()), &got); FAILED(hr)) return hr;

@@ -122,9 +122,9 @@ class Evaluator {
     else if (s == ">=")
       v = (v >= r);
     else if (s == "<<")
-      v = static_cast<std::int64_t>(static_cast<std::uint32_t>(v) << (r & 31));
+      v = static_cast<std::uint32_t>(v) << (r & 31);
     else if (s == ">>")
-      v = static_cast<std::int64_t>(static_cast<std::uint32_t>(v) >> (r & 31));
+      v = static_cast<std::uint32_t>(v) >> (r & 31);
     else if (s == "+")
       v += r;
     else if (s == "-")

@@ -141,7 +141,7 @@ class RecordAccess {
   };
   FieldAt Field(const std::string& name) const {
     for (WORD i = 0; i < head_->fieldCount; ++i) {
-      const BYTE* entry = head_->fieldEntries + i * 51;
+      const BYTE* entry = head_->fieldEntries + static_cast<std::ptrdiff_t>(i) * 51;
       if (name == reinterpret_cast<const char*>(entry + 6)) {
         return {ReadLE16(entry), ReadLE16(entry + 2), ReadLE16(entry + 41), i};
       }
@@ -167,7 +167,8 @@ class RecordAccess {
   }
   static void SetText(BYTE* record, const FieldAt& f, const std::string& text) {
     std::memset(record + f.slot, 0, f.width + 2u);
-    std::memcpy(record + f.slot + 1, text.data(), std::min<size_t>(text.size(), f.width));
+    const std::string cut = text.substr(0, f.width);
+    std::memcpy(record + f.slot + 1, cut.c_str(), cut.size() + 1);
     if (text.empty()) record[f.slot] = 0x80;
   }
   static void SetNumber(BYTE* record, const FieldAt& f, double value) {
@@ -254,11 +255,11 @@ class OdbcChecks {
   std::vector<std::vector<BYTE>> ReadAll() {
     std::vector<std::vector<BYTE>> rows;
     const WORD length = table_->memoryRecordLength;
-    std::vector<BYTE> buffer(2u * length);
+    std::vector<BYTE> buffer(std::size_t{2} * length);
     WORD count = 2;
     SHORT status = CallReadFirst(table_, 0, &count, buffer.data());
     while (status == 0 && count > 0) {
-      for (WORD i = 0; i < count; ++i)
+      for (std::ptrdiff_t i = 0; i < count; ++i)
         rows.emplace_back(buffer.begin() + i * length, buffer.begin() + (i + 1) * length);
       const DWORD last = ReadLE32(rows.back().data());
       count = 2;
@@ -403,7 +404,7 @@ inline void RunSelection(OdbcSource& source, int typeIndex) {
   ASSERT_EQ(CallOpenSelect(typeIndex, odbc.handle_, statement.c_str(), &odbc.table_, options), 0);
   RecordAccess access(odbc.table_);
   const auto name = access.Field("name");
-  std::vector<BYTE> buffer(5u * odbc.table_->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{5} * odbc.table_->memoryRecordLength);
   WORD count = 5;
   ASSERT_EQ(CallReadSelect(odbc.table_, &count, buffer.data()), 0);
   ASSERT_EQ(count, 2);

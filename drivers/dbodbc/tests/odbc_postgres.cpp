@@ -181,7 +181,7 @@ TEST_F(OdbcPostgres, BooleanAndTimestampKeys) {
       {"t", 1, Text("2024-02-29 10:11:12"), "t > '2024-02-29 10:11:12'"},
       {"t", 4, KeyValue::Blank(), "t IS NULL"},
   };
-  std::vector<BYTE> buffer(10u * odbc.table_->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{10} * odbc.table_->memoryRecordLength);
   for (const Case& c : cases) {
     KeyList list(odbc.table_, {{c.field, 1}});
     WORD number = 0;
@@ -190,7 +190,7 @@ TEST_F(OdbcPostgres, BooleanAndTimestampKeys) {
     WORD count = 10;
     ASSERT_EQ(CallSearch(odbc.table_, number, key.data(), c.mode, &count, buffer.data()), 0);
     std::string found;
-    for (WORD i = 0; i < count; ++i)
+    for (std::ptrdiff_t i = 0; i < count; ++i)
       found += std::to_string(ReadLE32(buffer.data() + i * odbc.table_->memoryRecordLength)) + "\n";
     EXPECT_EQ(found, source_->Client(std::string("SELECT id FROM kinds WHERE ") + c.where + " ORDER BY " +
                                      c.field + " NULLS FIRST, id;"))

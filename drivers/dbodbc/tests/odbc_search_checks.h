@@ -53,7 +53,7 @@ class KeyList {
                       ExprContext context) {
     const auto* table = reinterpret_cast<const OpenTableHead*>(context);
     for (WORD i = 0; i < table->fieldCount; ++i) {
-      const BYTE* entry = table->fieldEntries + i * 51;
+      const BYTE* entry = table->fieldEntries + static_cast<std::ptrdiff_t>(i) * 51;
       if (std::strcmp(name, reinterpret_cast<const char*>(entry + 6)) != 0) continue;
       *fieldId = i;
       *valueType = ReadLE16(entry);
@@ -95,7 +95,7 @@ inline std::vector<WORD> PartLengths(const OpenTableHead* table, const ExprList*
     DWORD id = 0;
     WORD ascending = 0;
     EXPECT_EQ(GETSORTFIELD(list, &id, &ascending, 0), 0);
-    const BYTE* entry = table->fieldEntries + LOWORD(id) * 51;
+    const BYTE* entry = table->fieldEntries + static_cast<std::ptrdiff_t>(LOWORD(id)) * 51;
     const WORD type = ReadLE16(entry);
     lengths.push_back(type == 1   ? static_cast<WORD>(ReadLE16(entry + 2) + 1)
                       : type == 0 ? 8
@@ -330,7 +330,7 @@ inline void RunIndexOrderReads(OdbcSource& source, int typeIndex) {
   ASSERT_EQ(CallIndex(table, list->get(), &number, 1, 0, 0), 0);
   const std::vector<WORD> lengths = PartLengths(table, list->get());
   const WORD length = table->memoryRecordLength;
-  std::vector<BYTE> buffer(2u * length);
+  std::vector<BYTE> buffer(std::size_t{2} * length);
   auto readAll = [&](bool backward) {
     std::string rows;
     WORD count = 2;
@@ -338,11 +338,11 @@ inline void RunIndexOrderReads(OdbcSource& source, int typeIndex) {
                        : CallReadFirst(table, number, &count, buffer.data()),
               0);
     for (int calls = 0; count > 0 && calls < 50; ++calls) {
-      for (WORD i = 0; i < count; ++i) {
+      for (std::ptrdiff_t i = 0; i < count; ++i) {
         const BYTE* record = buffer.data() + i * length;
         rows += RowText(ReadLE32(record), record, checks.name_, checks.score_);
       }
-      const BYTE* last = buffer.data() + (count - 1) * length;
+      const BYTE* last = buffer.data() + static_cast<std::ptrdiff_t>(count - 1) * length;
       const std::vector<BYTE> key = checks.RecordKey(last, lengths);
       const DWORD position = ReadLE32(last);
       // The first of the next batch comes after the given one, whatever the record buffer holds.
@@ -400,7 +400,7 @@ inline void RunSearchRefusals(OdbcSource& source, int typeIndex) {
   EXPECT_EQ(CallIndex(table, KeyList(table, {{"note", 1}}).get(), &number, 1, 0, 0), -1038);
   EXPECT_EQ(number, 77);
 
-  std::vector<BYTE> buffer(8u * table->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{8} * table->memoryRecordLength);
   const std::vector<BYTE> key = MakeKey({41}, {Text("bob")});
   const DWORD position = 1;
   for (WORD mode : {7, 17, 20}) {
@@ -456,7 +456,7 @@ inline void RunDateBlankAndCodePageKeys(OdbcSource& source, int typeIndex) {
       {"amount", 1, Number(-3.25), "amount > -3.25"},
   };
   const WORD length = table->memoryRecordLength;
-  std::vector<BYTE> buffer(2u * length);
+  std::vector<BYTE> buffer(std::size_t{2} * length);
   for (const Case& c : cases) {
     KeyList list(table, {{c.field, 1}});
     WORD number = 0;
@@ -467,7 +467,8 @@ inline void RunDateBlankAndCodePageKeys(OdbcSource& source, int typeIndex) {
     WORD count = 2;
     ASSERT_EQ(CallSearch(table, number, key.data(), c.mode, &count, buffer.data()), 0);
     for (int calls = 0; calls < 20; ++calls) {
-      for (WORD i = 0; i < count; ++i) found += std::to_string(ReadLE32(buffer.data() + i * length)) + "\n";
+      for (std::ptrdiff_t i = 0; i < count; ++i)
+        found += std::to_string(ReadLE32(buffer.data() + i * length)) + "\n";
       if (count < 2) break;
       // A record's slot of the index's field is its key.
       const BYTE* last = buffer.data() + length;

@@ -10,6 +10,7 @@ namespace {
 template <class A>
 std::vector<long> Contents(const A& a) {
   std::vector<long> v;
+  v.reserve(static_cast<std::size_t>(a.GetSize()));
   for (int i = 0; i < a.GetSize(); ++i) v.push_back(static_cast<long>(a.GetAt(i)));
   return v;
 }

@@ -66,6 +66,7 @@ TEST(List, FreedNodesAreReusedLowestAddressFirst) {
   int item = 0;
   void* value = &item;
   std::vector<POSITION> pos;
+  pos.reserve(4);
   for (int i = 0; i < 4; ++i) pos.push_back(l.AddTail(value));
   for (int i = 1; i < 4; ++i) EXPECT_GT(pos[i], pos[i - 1]);  // one block, handed out upwards
   l.RemoveAt(pos[2]);

@@ -295,6 +295,7 @@ TEST_F(WndTest, AnExceptionInAHandlerFailsTheCreation) {
 
 TEST_F(WndTest, TemporaryWrappersAreFreedAtIdle) {
   std::vector<HWND> plain;
+  plain.reserve(5);
   for (int i = 0; i < 5; ++i) {
     plain.push_back(::CreateWindow(AfxDefaultWndClass(), "t", WS_CHILD, 0, 0, 1, 1, frame->m_hWnd, nullptr,
                                    nullptr, nullptr));

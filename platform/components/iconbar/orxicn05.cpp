@@ -567,9 +567,8 @@ LRESULT ManagerMessage(Manager& m, UINT message, WPARAM wParam, LPARAM lParam) {
       return m.descriptions;
     case kIcnDescriptions:
       return m.descriptions;
+    // The customising dialog is not offered: the sets stay as they are.
     case kIcnCustomise:
-      // The customising dialog is not offered: the sets stay as they are.
-      return 0;
     case kIcnDockPosition:
     case kIcnCustomSet:
     case kIcnNextBarStep:

@@ -22,7 +22,8 @@ double DayNumber(const BYTE* text) {
   long a = (14 - m) / 12;
   long yy = y + 4800 - a;
   long mm = m + 12 * a - 3;
-  return static_cast<double>(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+  const long day = d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+  return static_cast<double>(day);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
   if (n > file->maxKeys || 4 + n * file->entrySize + 4 > kPage + 4) return FALSE;
   BOOL branch = n > 0 ? ReadLE32(b + 4) != 0 : (4 + 4 <= kPage && ReadLE32(b + 4) != 0);
   for (DWORD i = 0; i < n; ++i) {
-    const BYTE* e = b + 4 + i * file->entrySize;
+    const BYTE* e = b + 4 + static_cast<std::size_t>(i) * file->entrySize;
     DWORD left = ReadLE32(e);
     if (branch) {
       if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited)) return FALSE;

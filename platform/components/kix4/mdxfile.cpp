@@ -54,7 +54,7 @@ BOOL Walk(Reader* r, const MdxTag& tag, UINT nodeBytes, DWORD unit, int depth, s
   UINT after = 8 + n * tag.itemLength;
   DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
   for (DWORD i = 0; i < n; ++i) {
-    const BYTE* item = node.data() + 8 + i * tag.itemLength;
+    const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag.itemLength;
     if (last != 0) {
       if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out)) return FALSE;
     } else {
@@ -147,6 +147,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     char expression[221] = {};
     std::memcpy(expression, h + 24, 220);
     tag.type = static_cast<char>(h[9]);
+    // NOLINTBEGIN(bugprone-branch-clone): the checks' order decides which of the two codes a tag gets
     if ((format & kUnique) || h[23] != 0 || (tag.type != 'C' && tag.type != 'N' && tag.type != 'D')) {
       status = kCannotServe;
     } else if (tag.keyLength == 0 || tag.keyLength > 100 || tag.itemLength < tag.keyLength + 4u ||
@@ -158,11 +159,12 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     } else if (!Walk(&r, tag, nodeBytes, ReadLE32(h), 0, &tag.entries)) {
       status = kDamaged;
     }
+    // NOLINTEND(bugprone-branch-clone)
     tags.push_back(std::move(tag));
   }
   if (status == kOk && (firstHeader * kUnit < kTagTable + used * entryLength)) status = kDamaged;
   if (status == kOk) {
-    front.assign(firstHeader * kUnit, 0);
+    front.assign(static_cast<std::size_t>(firstHeader) * kUnit, 0);
     if (!r.Read(0, front.data(), static_cast<UINT>(front.size()))) status = kDamaged;
   }
   _lclose(f);
@@ -218,12 +220,12 @@ SHORT MdxFile::Save() {
     }
     BYTE* h = bytes.data() + header;
     WriteLE32(h, level[0].unit);
-    WriteLE32(bytes.data() + kTagTable + tag.slot * bytes[26], header / kUnit);
+    WriteLE32(bytes.data() + kTagTable + static_cast<std::ptrdiff_t>(tag.slot) * bytes[26], header / kUnit);
   }
   DWORD units = static_cast<DWORD>(bytes.size() / kUnit);
   for (MdxTag& tag : tags) {
-    BYTE* entry = bytes.data() + kTagTable + tag.slot * bytes[26];
-    WriteLE32(bytes.data() + ReadLE32(entry) * kUnit + 4, units);
+    BYTE* entry = bytes.data() + kTagTable + static_cast<std::ptrdiff_t>(tag.slot) * bytes[26];
+    WriteLE32(bytes.data() + static_cast<std::size_t>(ReadLE32(entry)) * kUnit + 4, units);
   }
   WriteLE32(bytes.data() + 32, units);
   WriteLE32(bytes.data() + 36, 0);

@@ -110,7 +110,7 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
     if (compact) return DecodeLeaf(node, keyLength, fill, out);
     UINT step = keyLength + 4u;
     if (12 + n * step > kNode) return FALSE;
-    for (WORD i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       const BYTE* e = node + 12 + i * step;
       out->push_back({std::vector<BYTE>(e, e + keyLength), ReadBE32(e + keyLength)});
     }
@@ -118,7 +118,7 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
   }
   UINT step = keyLength + (compact ? 8u : 4u);
   if (12 + n * step > kNode) return FALSE;
-  for (WORD i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const BYTE* e = node + 12 + i * step;
     DWORD child = ReadBE32(e + step - 4);
     if (!Walk(r, child, keyLength, compact, fill, depth + 1, out)) return FALSE;

@@ -149,7 +149,7 @@ void Click(Bar& bar, int x) {
     for (int item = 0; item < count; ++item) {
       char text[128] = "";
       bar.callbacks.listText(handle, field, item, text, sizeof text);
-      AppendMenu(menu, MF_STRING, static_cast<std::uintptr_t>(item + 1), text);
+      AppendMenu(menu, MF_STRING, static_cast<std::uintptr_t>(item) + 1, text);
     }
     POINT at{rects[i].left, rects[i].top};
     ClientToScreen(bar.window, &at);

@@ -72,7 +72,7 @@ TEST_F(MemoryDc, TopDownAndBottomUpDrawAlike) {
   // The same picture stored top-down: negative height, rows in reverse order.
   std::vector<BYTE> down(up.begin(), up.begin() + 40);
   WriteLE32(down.data() + 8, static_cast<DWORD>(-3));
-  for (int row = 2; row >= 0; --row)
+  for (std::ptrdiff_t row = 2; row >= 0; --row)
     down.insert(down.end(), up.begin() + 40 + row * 12, up.begin() + 52 + row * 12);
   ASSERT_GT(StretchPackedDIB(dc, 0, 0, 4, 3, up.data(), up.size(), SRCCOPY), 0);
   ASSERT_GT(StretchPackedDIB(dc, 10, 0, 8, 6, down.data(), down.size(), SRCCOPY), 0);
@@ -140,8 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Headers, MalformedDib,
                                            Broken{"most negative height", 8, 4, 0x80000000u},
                                            Broken{"truncated bits", 60, 0, 0},
                                            Broken{"truncated header", 20, 0, 0}),
-                         [](const auto& info) {
-                           std::string s = info.param.what;
+                         [](const auto& caseInfo) {
+                           std::string s = caseInfo.param.what;
                            for (char& c : s)
                              if (c == ' ') c = '_';
                            return s;

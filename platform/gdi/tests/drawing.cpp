@@ -159,7 +159,7 @@ TEST_F(MemoryDc, ShapesAndBrushes) {
   EXPECT_EQ(At(110, 90), kWhite);
   // A pattern brush from an 8 x 8 monochrome bitmap: 0 bits in the text colour, 1 bits in the background.
   BYTE bits[16];  // rows of 8 pixels padded to 16 bits, alternating 0 and 1 bits
-  for (int i = 0; i < 8; ++i) {
+  for (std::ptrdiff_t i = 0; i < 8; ++i) {
     bits[i * 2] = i % 2 ? 0xAA : 0x55;
     bits[i * 2 + 1] = 0;
   }
@@ -224,7 +224,7 @@ TEST_F(MemoryDc, BitmapsAndRasterOperations) {
   // A colour bitmap's bits round trip; the source DC's colour pixels land exactly.
   DWORD px[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00123456};
   BYTE raw[16];
-  for (int i = 0; i < 4; ++i) WriteLE32(raw + i * 4, px[i]);
+  for (std::ptrdiff_t i = 0; i < 4; ++i) WriteLE32(raw + i * 4, px[i]);
   HBITMAP c = CreateBitmap(2, 2, 1, 32, raw);
   BYTE back[16] = {};
   EXPECT_EQ(GetBitmapBits(c, sizeof back, back), 16);
@@ -265,7 +265,7 @@ TEST_F(MemoryDc, PngSnapshot) {
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(png), W);
   const auto* row = reinterpret_cast<const DWORD*>(cairo_image_surface_get_data(png) +
-                                                   4 * cairo_image_surface_get_stride(png));
+                                                   std::ptrdiff_t{4} * cairo_image_surface_get_stride(png));
   EXPECT_EQ(row[3] & 0xFFFFFF, 0xFF0000u);
   cairo_surface_destroy(png);
   std::remove(path);

@@ -28,9 +28,9 @@ TEST_F(MemoryDc, TwipsRoundTrip) {
   EXPECT_EQ(r.x, 1);
   EXPECT_EQ(r.y, 1);
   // Fixed modes ignore new extents.
-  SIZE old{};
-  EXPECT_TRUE(SetWindowExtEx(dc, 5, 5, &old));
-  EXPECT_EQ(old.cx, 1440);
+  SIZE previous{};
+  EXPECT_TRUE(SetWindowExtEx(dc, 5, 5, &previous));
+  EXPECT_EQ(previous.cx, 1440);
   SIZE now{};
   GetWindowExtEx(dc, &now);
   EXPECT_EQ(now.cx, 1440);
@@ -91,9 +91,9 @@ TEST_F(MemoryDc, IsotropicKeepsUnitsSquare) {
   // Win16 forms pack the previous value.
   SetMapMode(dc, MM_TEXT);
   SetViewportOrg(dc, 3, 4);
-  const DWORD old = SetViewportOrg(dc, 0, 0);
-  EXPECT_EQ(LOWORD(old), 3);
-  EXPECT_EQ(HIWORD(old), 4);
+  const DWORD previous = SetViewportOrg(dc, 0, 0);
+  EXPECT_EQ(LOWORD(previous), 3);
+  EXPECT_EQ(HIWORD(previous), 4);
 }
 
 TEST_F(MemoryDc, FontHeightFollowsTheMapping) {

@@ -98,8 +98,9 @@ class SurfaceDc : public ::testing::Test {
   void TearDown() override { cairo_surface_destroy(surface_); }
   DWORD At(int x, int y) {
     cairo_surface_flush(surface_);
-    auto* row = reinterpret_cast<DWORD*>(cairo_image_surface_get_data(surface_) +
-                                         y * cairo_image_surface_get_stride(surface_));
+    auto* row =
+        reinterpret_cast<DWORD*>(cairo_image_surface_get_data(surface_) +
+                                 static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
     return row[x] & 0xFFFFFF;
   }
   cairo_surface_t* surface_ = nullptr;
@@ -166,7 +167,7 @@ TEST(Region, AgreesWithAPixelModel) {
     return static_cast<int>((seed >> 16) % n);
   };
   for (int round = 0; round < 60; ++round) {
-    std::vector<char> model(N * N, 0);
+    std::vector<char> model(std::size_t{N} * N, 0);
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     for (int step = 0; step < 8; ++step) {
       int l = next(N), t = next(N), r = next(N + 1), b = next(N + 1);

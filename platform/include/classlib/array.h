@@ -74,14 +74,17 @@ class ArrayImpl : public CObject {
   int m_nGrowBy = 0;
 
  private:
+  // The pointer arrays store pointers, so their element is a pointer's size.
+  static constexpr std::size_t kElementSize = sizeof(TYPE);  // NOLINT(bugprone-sizeof-expression)
+
   static TYPE* Allocate(int nCount) {
-    if (nCount < 0 || static_cast<std::size_t>(nCount) > SIZE_MAX / 2 / sizeof(TYPE))
+    if (nCount < 0 || static_cast<std::size_t>(nCount) > SIZE_MAX / 2 / kElementSize)
       AfxThrowMemoryException();
-    return static_cast<TYPE*>(AfxAllocMemory(static_cast<std::size_t>(nCount) * sizeof(TYPE)));
+    return static_cast<TYPE*>(AfxAllocMemory(static_cast<std::size_t>(nCount) * kElementSize));
   }
   static void Construct(TYPE* p, int nCount) {
     if constexpr (std::is_trivially_copyable_v<TYPE>) {
-      std::memset(static_cast<void*>(p), 0, static_cast<std::size_t>(nCount) * sizeof(TYPE));
+      std::memset(static_cast<void*>(p), 0, static_cast<std::size_t>(nCount) * kElementSize);
     } else {
       for (int i = 0; i < nCount; ++i) new (p + i) TYPE();
     }
@@ -96,7 +99,7 @@ class ArrayImpl : public CObject {
     TYPE* pNew = Allocate(nNewMax);
     if constexpr (std::is_trivially_copyable_v<TYPE>) {
       if (m_nSize)
-        std::memcpy(static_cast<void*>(pNew), m_pData, static_cast<std::size_t>(m_nSize) * sizeof(TYPE));
+        std::memcpy(static_cast<void*>(pNew), m_pData, static_cast<std::size_t>(m_nSize) * kElementSize);
     } else {
       for (int i = 0; i < m_nSize; ++i) {
         new (pNew + i) TYPE(std::move(m_pData[i]));
@@ -221,12 +224,14 @@ void ArrayImpl<TYPE, ARG_TYPE>::RemoveAt(int nIndex, int nCount) {
 
 }  // namespace classlib
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the class names stand as declarators and types
 #define VELQ_DECLARE_ARRAY(class_name, TYPE, ARG_TYPE)            \
   class class_name : public classlib::ArrayImpl<TYPE, ARG_TYPE> { \
     DECLARE_SERIAL(class_name)                                    \
    public:                                                        \
     class_name() = default;                                       \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELQ_DECLARE_ARRAY(CByteArray, BYTE, BYTE)
 VELQ_DECLARE_ARRAY(CWordArray, WORD, WORD)

@@ -20,12 +20,14 @@ class CException : public CObject {
 };
 
 // Exceptions that carry nothing but their class.
+// NOLINTBEGIN(bugprone-macro-parentheses): the class names stand as declarators and types
 #define VELQ_DECLARE_PLAIN_EXCEPTION(class_name)                              \
   class class_name : public CException {                                      \
     DECLARE_DYNAMIC(class_name)                                               \
    public:                                                                    \
     explicit class_name(BOOL bAutoDelete = TRUE) : CException(bAutoDelete) {} \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELQ_DECLARE_PLAIN_EXCEPTION(CMemoryException)
 VELQ_DECLARE_PLAIN_EXCEPTION(CNotSupportedException)
@@ -101,8 +103,9 @@ struct AfxExceptionLink {
   AfxExceptionLink(const AfxExceptionLink&) = delete;
   AfxExceptionLink& operator=(const AfxExceptionLink&) = delete;
 
-  // Called by the handler macros once a frame has caught an exception.
-  void Hold(CException* pException) noexcept { m_pException = pException; }
+  // Called by the handler macros once a frame has caught an exception. The frame whose handler runs
+  // is the innermost one: the frames inside it went with the unwinding.
+  static void HoldCaught(CException* pException) noexcept;
   // Forgets the exception in every frame that holds it (it travels on or was deleted).
   static void Release(const CException* pException) noexcept;
 
@@ -110,14 +113,18 @@ struct AfxExceptionLink {
   CException* m_pException = nullptr;
 };
 
-#define TRY                    \
-  {                            \
-    AfxExceptionLink _afxLink; \
+// Each frame's link has a name of its own, so that a TRY inside another hides nothing.
+#define VELQ_TRY_LINK_NAME2(n) velqTryLink##n
+#define VELQ_TRY_LINK_NAME(n) VELQ_TRY_LINK_NAME2(n)
+#define TRY                                           \
+  {                                                   \
+    AfxExceptionLink VELQ_TRY_LINK_NAME(__COUNTER__); \
     try {
+// NOLINTBEGIN(bugprone-macro-parentheses): the class names stand as declarators and types
 #define CATCH(class_name, e)                               \
   }                                                        \
   catch (CException * _afxThrown) {                        \
-    _afxLink.Hold(_afxThrown);                             \
+    AfxExceptionLink::HoldCaught(_afxThrown);              \
     if (_afxThrown->IsKindOf(RUNTIME_CLASS(class_name))) { \
       [[maybe_unused]] class_name* e = static_cast<class_name*>(_afxThrown);
 
@@ -144,12 +151,13 @@ struct AfxExceptionLink {
   }                   \
   }
 
-#define CATCH_ALL(e)                \
-  }                                 \
-  catch (CException * _afxThrown) { \
-    _afxLink.Hold(_afxThrown);      \
-    {                               \
+#define CATCH_ALL(e)                          \
+  }                                           \
+  catch (CException * _afxThrown) {           \
+    AfxExceptionLink::HoldCaught(_afxThrown); \
+    {                                         \
       [[maybe_unused]] CException* e = _afxThrown;
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define THROW(e) AfxThrowException(e)
 #define THROW_LAST() AfxThrowLastException()

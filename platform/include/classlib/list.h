@@ -168,12 +168,14 @@ class ListImpl : public CObject {
 
 }  // namespace classlib
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the class names stand as declarators and types
 #define VELQ_DECLARE_LIST(class_name, TYPE, ARG_TYPE)                                            \
   class class_name : public classlib::ListImpl<TYPE, ARG_TYPE> {                                 \
     DECLARE_SERIAL(class_name)                                                                   \
    public:                                                                                       \
     explicit class_name(int nBlockSize = 10) : classlib::ListImpl<TYPE, ARG_TYPE>(nBlockSize) {} \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELQ_DECLARE_LIST(CObList, CObject*, CObject*)
 VELQ_DECLARE_LIST(CPtrList, void*, void*)

@@ -114,8 +114,10 @@ class MapImpl : public CObject {
   // already present are redistributed.
   void InitHashTable(UINT nHashSize) {
     if (nHashSize == 0) nHashSize = 17;
-    if (nHashSize > SIZE_MAX / 2 / sizeof(CAssoc*)) AfxThrowMemoryException();
-    auto** pNewTable = static_cast<CAssoc**>(AfxAllocMemory(nHashSize * sizeof(CAssoc*)));
+    // A bucket is a pointer to its first entry.
+    constexpr std::size_t kBucketSize = sizeof(CAssoc*);  // NOLINT(bugprone-sizeof-expression)
+    if (nHashSize > SIZE_MAX / 2 / kBucketSize) AfxThrowMemoryException();
+    auto** pNewTable = static_cast<CAssoc**>(AfxAllocMemory(nHashSize * kBucketSize));
     for (UINT i = 0; i < nHashSize; ++i) pNewTable[i] = nullptr;
     if (m_pHashTable) {
       for (UINT i = 0; i < m_nHashTableSize; ++i) {
@@ -193,6 +195,7 @@ class MapImpl : public CObject {
 
 }  // namespace classlib
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the class names stand as declarators and types
 #define VELQ_DECLARE_MAP(class_name, KEY, ARG_KEY, VALUE, ARG_VALUE)            \
   class class_name : public classlib::MapImpl<KEY, ARG_KEY, VALUE, ARG_VALUE> { \
     DECLARE_SERIAL(class_name)                                                  \
@@ -200,6 +203,7 @@ class MapImpl : public CObject {
     explicit class_name(int nBlockSize = 10)                                    \
         : classlib::MapImpl<KEY, ARG_KEY, VALUE, ARG_VALUE>(nBlockSize) {}      \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 VELQ_DECLARE_MAP(CMapStringToOb, CString, LPCSTR, CObject*, CObject*)
 VELQ_DECLARE_MAP(CMapStringToPtr, CString, LPCSTR, void*, void*)

@@ -64,6 +64,7 @@ class CObject {
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the class names stand as declarators and types
 #define DECLARE_DYNAMIC(class_name)       \
  public:                                  \
   static CRuntimeClass class##class_name; \
@@ -107,3 +108,4 @@ CObject* AfxReadArchiveObject(CArchive& ar, const CRuntimeClass* pClass);
     return ar;                                                                           \
   }                                                                                      \
   VELQ_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject)
+// NOLINTEND(bugprone-macro-parentheses)

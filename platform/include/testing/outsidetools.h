@@ -18,6 +18,7 @@ inline bool RunningUnderCi() {
 }  // namespace velqtest
 
 // Skips (or, under CI, fails) the current test when `have` is false; `why` names what is missing.
+// NOLINTBEGIN(bugprone-macro-parentheses): `why` may be a stream chain ("..." << detail)
 #define VELQ_REQUIRE_TOOL(have, why)                   \
   do {                                                 \
     if (!(have)) {                                     \
@@ -28,3 +29,4 @@ inline bool RunningUnderCi() {
       }                                                \
     }                                                  \
   } while (0)
+// NOLINTEND(bugprone-macro-parentheses)

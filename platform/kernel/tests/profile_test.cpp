@@ -297,9 +297,9 @@ TEST_P(ProfileEdit, ChangesOnlyTheLine) {
   EXPECT_EQ(FilesIn(home_), std::vector<std::string>{"VELQUIST.INI"});  // no temporary file left
 }
 
-INSTANTIATE_TEST_SUITE_P(Edits, ProfileEdit, ::testing::ValuesIn(kEdits), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Edits, ProfileEdit, ::testing::ValuesIn(kEdits), [](const auto& caseInfo) {
   std::string name;
-  for (const char* p = info.param.name; *p; ++p)
+  for (const char* p = caseInfo.param.name; *p; ++p)
     name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });

@@ -48,7 +48,7 @@ class Damage : public TempDir {
   }
   // The offset of a sector's FAT entry.
   size_t FatEntry(DWORD sector) const {
-    DWORD fatSector = ReadLE32(good_.data() + 76 + 4 * (sector / 128));
+    DWORD fatSector = ReadLE32(good_.data() + 76 + std::size_t{4} * (sector / 128));
     return (fatSector + 1) * 512 + (sector % 128) * 4;
   }
 
@@ -142,7 +142,7 @@ const Case kCases[] = {
     {"sibling naming itself",
      [](const Damage& d, std::string& f) {
        size_t e = d.Entry("Item 150");
-       Put32(f, e + 72, (e - (ReadLE32(f.data() + 48) + 1) * 512) / 128);
+       Put32(f, e + 72, (e - (std::size_t{ReadLE32(f.data() + 48)} + 1) * 512) / 128);
      },
      STG_E_DOCFILECORRUPT},
     {"link out of range", [](const Damage& d, std::string& f) { Put32(f, d.Entry("Middle") + 68, 100000); },
@@ -170,7 +170,8 @@ const Case kCases[] = {
        Put32(f, (ReadLE32(f.data() + 60) + 1) * 512 + 4 * (m + 3), m);
      },
      STG_E_DOCFILECORRUPT},
-    {"two names alike", [](const Damage& d, std::string& f) { f[d.Entry("Item 151") + 2 * 7] = '0'; },
+    {"two names alike",
+     [](const Damage& d, std::string& f) { f[d.Entry("Item 151") + std::size_t{2} * 7] = '0'; },
      STG_E_DOCFILECORRUPT},
     {"high size bits of version 3 ignored",
      [](const Damage& d, std::string& f) { Put32(f, d.Entry("Size4097") + 124, 0xDEADBEEF); }, S_OK},

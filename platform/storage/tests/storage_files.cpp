@@ -61,9 +61,9 @@ TEST_F(StorageFiles, CompObjHoldsTheClassUserTypeAndFormat) {
   EXPECT_EQ(ReadLE32(compObj.data()), 0xFFFE0001u);
   EXPECT_EQ(ReadLE32(compObj.data() + 12), kSampleClass.Data1);
   EXPECT_EQ(ReadLE32(compObj.data() + 28), 16u);
-  EXPECT_EQ(compObj.substr(32, 16), std::string("Velquist Object", 16));
+  EXPECT_EQ(compObj.substr(32, 16), std::string("Velquist Object\0", 16));
   EXPECT_EQ(ReadLE32(compObj.data() + 48), 3u);
-  EXPECT_EQ(compObj.substr(52, 3), std::string("FS", 3));
+  EXPECT_EQ(compObj.substr(52, 3), std::string("FS\0", 3));
 }
 
 TEST_F(StorageFiles, MemoryStorageCopiedIntoAFileReadsBackAsOneWrittenDirectly) {

@@ -39,7 +39,7 @@ class ManagerTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string Write(const char* name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }

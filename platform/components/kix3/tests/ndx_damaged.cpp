@@ -19,7 +19,7 @@ std::string File(WORD keyLength, WORD perPage, WORD entrySize) {
   WriteLE16(b + 12, keyLength);
   WriteLE16(b + 14, perPage);
   WriteLE16(b + 18, entrySize);
-  std::memcpy(b + 24, "NAME", 4);
+  std::memcpy(b + 24, "NAME", 5);
   return bytes;
 }
 

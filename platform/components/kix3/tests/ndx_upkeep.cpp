@@ -129,7 +129,7 @@ TEST_F(NdxTest, DamagedFilesAreRefused) {
     WriteLE16(b + 14, perPage);
     WriteLE16(b + 18, 20);
     b[23] = unique;
-    std::memcpy(b + 24, "NAME", 4);
+    std::memcpy(b + 24, "NAME", 5);
     WriteLE32(b + 512, count);
     WriteLE32(b + 516, firstLeft);
     WriteLE32(b + 1024, 0);

@@ -22,7 +22,8 @@ struct Shape {
 // One character tag on NAME, its header at unit 2 and its one leaf at unit 3 (512-byte nodes), the
 // leaf holding the key "ALPHA" of record 7.
 std::string File(const Shape& s) {
-  std::string bytes(4 * 512, '\0');
+  constexpr std::size_t kUnit = 512;
+  std::string bytes(4 * kUnit, '\0');
   BYTE* b = reinterpret_cast<BYTE*>(bytes.data());
   b[0] = 2;
   WriteLE16(b + 20, 1);
@@ -32,18 +33,18 @@ std::string File(const Shape& s) {
   WriteLE16(b + 28, 1);
   WriteLE32(b + 32, 4);
   WriteLE32(b + 544, s.headerUnit);
-  BYTE* h = b + 2 * 512;
+  BYTE* h = b + 2 * kUnit;
   WriteLE32(h, 3);
   h[8] = 0x10;
   h[9] = 'C';
   WriteLE16(h + 12, 10);
   WriteLE16(h + 14, s.perNode);
   WriteLE16(h + 18, s.itemLength);
-  std::memcpy(h + 24, "NAME", 4);
-  BYTE* leaf = b + 3 * 512;
+  std::memcpy(h + 24, "NAME", 5);
+  BYTE* leaf = b + 3 * kUnit;
   WriteLE32(leaf, s.keys);
   WriteLE32(leaf + 8, 7);
-  std::memcpy(leaf + 12, "ALPHA     ", 10);
+  std::memcpy(leaf + 12, "ALPHA     ", 10);  // NOLINT(bugprone-not-null-terminated-result): a padded key
   return bytes;
 }
 

@@ -132,6 +132,7 @@ class MdxNumberTest : public upkeeptest::UpkeepTest {
     auto dumped = DumpRaw(tag, keyLength);
     ASSERT_EQ(dumped.size(), rows.size()) << tag;
     std::vector<std::string> values;
+    values.reserve(rows.size());
     for (const std::string& r : rows) values.push_back(r.substr(offset, width));
     std::vector<std::string> expected = Encoded(values, kind);
     ASSERT_EQ(expected.size(), rows.size());

@@ -25,7 +25,7 @@ std::string File(const Leaf& l) {
   WriteLE32(b + 4, 0xFFFFFFFF);
   WriteLE16(b + 12, 10);
   b[14] = 0x20;
-  std::memcpy(b + 512, "NAME", 4);
+  std::memcpy(b + 512, "NAME", 5);
   BYTE* n = b + 1024;
   WriteLE16(n, 3);
   WriteLE16(n + 2, 1);
@@ -39,7 +39,7 @@ std::string File(const Leaf& l) {
   n[22] = l.trailBits;
   n[23] = l.holding;
   WriteLE32(n + 24, 7u | (5u << 28));
-  std::memcpy(n + 512 - 5, "ALPHA", 5);
+  std::memcpy(n + 512 - 5, "ALPHA", 5);  // NOLINT(bugprone-not-null-terminated-result): the key ends the node
   return bytes;
 }
 
