@@ -188,80 +188,66 @@ BOOL ReuseIndex(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD
   return TRUE;
 }
 
-}  // namespace
-
-SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
-                 IndexDescriptor* existing) {
-  OpenTableRecord* t = GetCurrentTable();
-  if (t == nullptr) return kEngineNoTable;
-  SHORT status = CheckRecordCountStamp();
-  if (status != kEngineOk) return status;
-  if (existing != nullptr) {
-    fieldIndex = existing->fieldIndex;
-    keys = fieldIndex < 0 ? reinterpret_cast<const ExprList*>(existing->expression) : nullptr;
-  }
+// The key's length, once the field (not a memo) or every field of the expression can be a key; keys
+// are held in buffers of the longest key, which a text field may exceed.
+SHORT KeyLengthFor(const OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD* keyLength) {
   if (fieldIndex < 0 && keys == nullptr) return kEngineCannotServe;
   if (fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
-  WORD keyLength = 0;
   if (fieldIndex >= 0) {
     FieldEntry f;
     LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
     if (f.type == kValueMemo) return kFieldTypeInvalid;
-    keyLength = FieldKeyLength(f);
+    *keyLength = FieldKeyLength(f);
   } else {
-    status = EXPRFINDFLDS(const_cast<ExprList*>(keys), &CheckIndexField, 0);
+    SHORT status = EXPRFINDFLDS(const_cast<ExprList*>(keys), &CheckIndexField, 0);
     if (status != kEngineOk) return status == kFieldTypeInvalid ? kFieldTypeInvalid : status;
-    keyLength = EXPRSIZES(keys);
-    if (keyLength == 0) return kEngineCannotServe;
+    *keyLength = EXPRSIZES(keys);
+    if (*keyLength == 0) return kEngineCannotServe;
   }
-  // Keys are held in buffers of the longest key (a text field may be wider).
-  if (keyLength > kMaxKeyLength) return kEngineCannotServe;
-  WORD found = 0;
-  if (existing == nullptr && ReuseIndex(t, fieldIndex, keys, mode, &found)) {
-    *position = found;
+  return *keyLength > kMaxKeyLength ? kEngineCannotServe : kEngineOk;
+}
+
+// A shared table's writers are kept out while the build reads its records: the index-group area
+// first (after which another user may turn out to have built the index meanwhile: *reused), then,
+// holding only the readers' marker, the append marker (lock style 1), otherwise the memo marker,
+// which only succeeds while nobody holds a record lock.
+SHORT KeepWritersOut(OpenTableRecord* t, BuildState* b, SHORT fieldIndex, const ExprList* keys, WORD mode,
+                     BOOL lookAgain, WORD* found, BOOL* reused) {
+  *reused = FALSE;
+  if (!t->openedShared || t->bufferCount != 0) return kEngineOk;
+  if (LockIndexGroupArea(t) != kEngineOk) return kEngineBusy;
+  b->groupLocked = TRUE;
+  if (lookAgain && ReuseIndex(t, fieldIndex, keys, mode, found)) {
+    *reused = TRUE;
     return kEngineOk;
   }
-  if (t->companionReadOnly) return kEngineNoPermission;
-
-  BuildState b;
-  b.table = t;
-  if (t->openedShared && t->bufferCount == 0) {
-    if (LockIndexGroupArea(t) != kEngineOk) return kEngineBusy;
-    b.groupLocked = TRUE;
-    // Another user may have built it meanwhile.
-    if (existing == nullptr && ReuseIndex(t, fieldIndex, keys, mode, &found)) {
-      ReleaseBuild(&b);
-      *position = found;
-      return kEngineOk;
-    }
-    if (t->lockingActive) {
-      // Holding only the readers' marker, the append marker (lock style 1) keeps writers out;
-      // otherwise the memo marker does, which only succeeds while nobody holds a record lock.
-      if (t->markerBits == kReadersMarkerBit) {
-        b.appendMarker = TRUE;
-        status = t->sharingMethod == 1 ? LockAppendMarker(t) : kEngineOk;
-        b.markerTaken = t->sharingMethod == 1 && status == kEngineOk;
-      } else {
-        status = LockMemoMarker(t, TRUE);
-        b.markerTaken = status == kEngineOk;
-      }
-      if (status != kEngineOk) {
-        ReleaseBuild(&b);
-        return kEngineBusy;
-      }
-    }
+  if (!t->lockingActive) return kEngineOk;
+  SHORT status;
+  if (t->markerBits == kReadersMarkerBit) {
+    b->appendMarker = TRUE;
+    status = t->sharingMethod == 1 ? LockAppendMarker(t) : kEngineOk;
+    b->markerTaken = t->sharingMethod == 1 && status == kEngineOk;
+  } else {
+    status = LockMemoMarker(t, TRUE);
+    b->markerTaken = status == kEngineOk;
   }
+  return status == kEngineOk ? kEngineOk : kEngineBusy;
+}
 
-  DWORD identity = 0;
-  SHORT slot = -1;
-  status = NextIndexIdentity(&identity);
-  if (status == kEngineOk) status = FindFreeIndexSlot(&slot);
+// What the new tree needs before a record is read: its identity and companion slot, and the key
+// sorter, sized by the records the companion says are not deleted (*storedDeleted, all ones when it
+// does not know) and writing its pages into the companion.
+SHORT StartKeySort(OpenTableRecord* t, BuildState* b, SHORT fieldIndex, const ExprList* keys, WORD keyLength,
+                   DWORD* identity, SHORT* slot, DWORD* storedDeleted) {
+  SHORT status = NextIndexIdentity(identity);
+  if (status == kEngineOk) status = FindFreeIndexSlot(slot);
   DWORD records = 0;
   if (status == kEngineOk) status = ReadRecordCount(t, &records);
   BYTE stored[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   if (status == kEngineOk) status = ReadCompanion(kCxDeletedCount, stored, 4);
-  DWORD storedDeleted = ReadLE32(stored);
-  DWORD expected = storedDeleted == 0xFFFFFFFF || storedDeleted > records ? records : records - storedDeleted;
+  *storedDeleted = ReadLE32(stored);
+  DWORD expected =
+      *storedDeleted == 0xFFFFFFFF || *storedDeleted > records ? records : records - *storedDeleted;
   if (expected == 0) expected = 1;
   SorterPageStore store{};
   store.blockSize = t->branchPageSize;
@@ -269,28 +255,27 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
   if (status == kEngineOk) status = ReadCompanion(kCxBlockCounter, store.header, 12);
   if (status == kEngineOk)
     status = StartKeySorter(kSorterToCompanion, keyLength, static_cast<WORD>(keyLength + 4), expected, keys,
-                            fieldIndex, &b.sorter, &store);
-  // Read-ahead for the scan: the largest buffer memory allows, down to about 1 KB; buffers that
-  // exist already (a positive answer) serve as they are.
-  for (DWORD size = 65534; status == kEngineOk && size > 1024; size /= 2) {
+                            fieldIndex, &b->sorter, &store);
+  return status;
+}
+
+// Read-ahead for the scan: the largest buffer memory allows, down to about 1 KB; buffers that exist
+// already (a positive answer) serve as they are.
+void StartReadAhead(BuildState* b) {
+  for (DWORD size = 65534; size > 1024; size /= 2) {
     SHORT got = StartRecordBuffers(1, size);
     if (got >= 0) {
-      b.readAhead = got == kEngineOk;
-      break;
+      b->readAhead = got == kEngineOk;
+      return;
     }
   }
-  if (status == kEngineOk) status = OpenCompanionFile();
+}
 
-  BYTE checksum[kChecksumSize] = {};
-  DWORD deleted = 0;
-  if (status == kEngineOk) status = ScanRecords(t, fieldIndex, keys, keyLength, b.sorter, checksum, &deleted);
-  if (status == kEngineOk) status = FinishKeySorter(b.sorter);
-  if (status != kEngineOk) {
-    ReleaseBuild(&b);
-    return status;
-  }
-
-  // Register the tree: nothing of it was recorded before this point.
+// The descriptor the sorted tree is registered under: the existing one being rebuilt, or a new one
+// (with its own copy of the expression list). Nothing of the tree was recorded before this point.
+// -1 when memory runs out.
+int RegisterTree(OpenTableRecord* t, BuildState* b, SHORT fieldIndex, const ExprList* keys, WORD mode,
+                 IndexDescriptor* existing, DWORD identity, SHORT slot) {
   int at = -1;
   if (existing != nullptr) {
     at = static_cast<int>(existing - t->indexEntries);
@@ -300,11 +285,8 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
     fresh.state = kIndexBuilding;
     fresh.rootPage = kNoPage;
     at = AddIndexDescriptor(t, fresh);
-    if (at < 0) {
-      ReleaseBuild(&b);
-      return kEngineNoMemory;
-    }
-    b.allocated = at;
+    if (at < 0) return -1;
+    b->allocated = at;
   }
   IndexDescriptor* d = &t->indexEntries[at];
   d->slot = slot;
@@ -317,35 +299,98 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
     if (d->expression == nullptr) {
       d->state = kIndexFree;
       d->slot = -1;
-      ReleaseBuild(&b);
-      return kEngineNoMemory;
+      return -1;
     }
   }
-  KeySorter* sorter = b.sorter;
-  b.sorter = nullptr;
-  status = CommitSorterIndex(sorter, d);
+  return at;
+}
+
+// Writes the sorted tree, the deleted count the scan found and the header's checksum. When any of it
+// fails the tree is dropped and marked stale, and a descriptor this build added is freed again.
+SHORT CommitTree(BuildState* b, IndexDescriptor* d, const BYTE* checksum, DWORD deleted,
+                 DWORD storedDeleted) {
+  KeySorter* sorter = b->sorter;
+  b->sorter = nullptr;
+  SHORT status = CommitSorterIndex(sorter, d);
   if (status == kEngineOk && deleted != storedDeleted) {
     BYTE value[4];
     WriteLE32(value, deleted);
     status = WriteCompanion(kCxDeletedCount, value, 4);
   }
   if (status == kEngineOk) status = RefreshCompanionHeader(checksum, d);
-  if (status != kEngineOk) {
-    IndexDescriptor* previous = GetCurrentIndex();
-    SetCurrentIndex(d);
-    DropIndex();
-    SetCurrentIndex(previous);
-    MarkIndexStale(d);
-    if (b.allocated >= 0) {
-      FreeGlobalBlock(d->expression);
-      d->expression = nullptr;
-      d->state = kIndexFree;
-      d->slot = -1;
-    }
-  } else {
+  if (status == kEngineOk) {
     d->state = kIndexUsable;
-    *position = static_cast<WORD>(at);
+    return kEngineOk;
   }
+  IndexDescriptor* previous = GetCurrentIndex();
+  SetCurrentIndex(d);
+  DropIndex();
+  SetCurrentIndex(previous);
+  MarkIndexStale(d);
+  if (b->allocated >= 0) {
+    FreeGlobalBlock(d->expression);
+    d->expression = nullptr;
+    d->state = kIndexFree;
+    d->slot = -1;
+  }
+  return status;
+}
+
+}  // namespace
+
+SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
+                 IndexDescriptor* existing) {
+  OpenTableRecord* t = GetCurrentTable();
+  if (t == nullptr) return kEngineNoTable;
+  SHORT status = CheckRecordCountStamp();
+  if (status != kEngineOk) return status;
+  if (existing != nullptr) {
+    fieldIndex = existing->fieldIndex;
+    keys = fieldIndex < 0 ? reinterpret_cast<const ExprList*>(existing->expression) : nullptr;
+  }
+  WORD keyLength = 0;
+  status = KeyLengthFor(t, fieldIndex, keys, &keyLength);
+  if (status != kEngineOk) return status;
+  WORD found = 0;
+  if (existing == nullptr && ReuseIndex(t, fieldIndex, keys, mode, &found)) {
+    *position = found;
+    return kEngineOk;
+  }
+  if (t->companionReadOnly) return kEngineNoPermission;
+
+  BuildState b;
+  b.table = t;
+  BOOL reused = FALSE;
+  status = KeepWritersOut(t, &b, fieldIndex, keys, mode, existing == nullptr, &found, &reused);
+  if (status != kEngineOk || reused) {
+    ReleaseBuild(&b);
+    if (reused) *position = found;
+    return status;
+  }
+
+  DWORD identity = 0;
+  SHORT slot = -1;
+  DWORD storedDeleted = 0;
+  status = StartKeySort(t, &b, fieldIndex, keys, keyLength, &identity, &slot, &storedDeleted);
+  if (status == kEngineOk) StartReadAhead(&b);
+  if (status == kEngineOk) status = OpenCompanionFile();
+  BYTE checksum[kChecksumSize] = {};
+  DWORD deleted = 0;
+  if (status == kEngineOk) status = ScanRecords(t, fieldIndex, keys, keyLength, b.sorter, checksum, &deleted);
+  if (status == kEngineOk) status = FinishKeySorter(b.sorter);
+  if (status != kEngineOk) {
+    ReleaseBuild(&b);
+    return status;
+  }
+
+  int at = RegisterTree(t, &b, fieldIndex, keys, mode, existing, identity, slot);
+  if (at < 0) {
+    ReleaseBuild(&b);
+    return kEngineNoMemory;
+  }
+  IndexDescriptor* d = &t->indexEntries[at];
+  status = CommitTree(&b, d, checksum, deleted, storedDeleted);
+  if (status == kEngineOk) *position = static_cast<WORD>(at);
   ReleaseBuild(&b);
   return status;
 }

@@ -197,7 +197,8 @@ SHORT ReopenReadOnly(OpenTableRecord* t) {
   return kEngineOk;
 }
 
-// Step 11 of the open: the table's passwords, in their masked form only.
+// A table with passwords opens only for the user who gives one; read-only when it is the read-only
+// password. The passwords are compared in their masked form only.
 SHORT CheckTablePasswords(OpenTableRecord* t, TableOpenOptions* options) {
   BYTE stored[2 * kPasswordSize];
   if (ReadCompanion(kCxReadOnlyPassword, stored, sizeof stored) != kEngineOk) return kCompanionReadFailed;
@@ -223,7 +224,8 @@ SHORT CheckTablePasswords(OpenTableRecord* t, TableOpenOptions* options) {
   return status;
 }
 
-// Step 4 of the synchronisation: the companion's field table against the table's fields.
+// The companion's field table against the table's fields: the long names it keeps are taken, and a
+// field table that no longer matches is rewritten (its indexes reset) unless the companion is read-only.
 SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
   WORD stored = ReadLE16(header + kCxFieldCount);
   WORD tableAt = ReadLE16(header + kCxFieldTable);
@@ -460,9 +462,10 @@ SHORT HandOverTable(OpenTableRecord* t, OpenTableRecord** table, TableOpenOption
   return kEngineOk;
 }
 
-SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
-  DWORD asked = options->flags;
-  options->flags &= ~DWORD{kOpenReadOnly | kOpenMemoMissing};
+namespace {
+
+// Nothing is open yet, so that a failure closes only what this open took.
+void ClearFileHandles(OpenTableRecord* t) {
   t->dbfHandle = HFILE_ERROR;
   t->companionHandle = HFILE_ERROR;
   t->memoHandle = HFILE_ERROR;
@@ -470,8 +473,11 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   t->companionSlot = -1;
   t->memoSlot = -1;
   SetPathExtension(t, ".dbf");
+}
 
-  // Step 2: shared use.
+// Other programs may reach the file when it lies on a network drive, or when local sharing is on:
+// then every change is locked and written through. FoxPro tables are never shared.
+void DecideSharing(OpenTableRecord* t) {
   std::string systemPath;
   ResolveDosPath(t->path, &systemPath);
   const EngineSharing& sharing = g_engine.sharing;
@@ -479,9 +485,12 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
                 ((sharing.shareLocal && IsFileSharingLoaded()) || IsRemoteFileSystem(systemPath));
   t->openedShared = shared ? 1 : 0;
   t->lockingActive = t->openedShared;
+}
 
-  // Step 3: the file.
-  int share = shared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE;
+// Opens the table file, for reading only when that was asked or the file allows no more, and
+// takes its full name and its identity, so that another spelling of the name finds this record.
+SHORT OpenDbfFile(OpenTableRecord* t, DWORD asked, TableOpenOptions* options) {
+  int share = t->openedShared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE;
   OFSTRUCT of{};
   BOOL readOnly = (asked & kOpenReadOnly) != 0;
   HFILE file = OpenFile(t->path, &of, (readOnly ? OF_READ : OF_READWRITE) | share);
@@ -491,8 +500,6 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   }
   if (file == HFILE_ERROR) return OpenErrorStatus(of.nErrCode, t->path);
   t->dbfHandle = file;
-
-  // Step 4.
   if (readOnly) {
     options->flags |= kOpenReadOnly;
     t->readOnly = 1;
@@ -505,16 +512,24 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
     t->fileDevice = st.st_dev;
     t->fileInode = st.st_ino;
   }
+  return kEngineOk;
+}
 
-  // Step 5.
+// The table keeps the engine's sharing settings of its open, and starts with no locks and no
+// companion.
+void KeepSharingSettings(OpenTableRecord* t) {
+  const EngineSharing& sharing = g_engine.sharing;
   t->sharingMethod = sharing.method == 1 ? 1 : 0;
   t->checkForeignChanges = sharing.checkForeignChanges;
   t->lockedRecord = 0;
   t->markerBits = 0;
   t->indexGroupAreaLocked = 0;
   t->companionExtension = ".LOO";
+}
 
-  // Step 6: the first 16 bytes.
+// The header: its first 16 bytes tell the table's type and whether a memo file belongs to it (one
+// that is missing is reported in the options); the whole header then gives the fields.
+SHORT ReadTableHeader(OpenTableRecord* t, TableOpenOptions* options) {
   BYTE start[kDbfHeaderStartSize];
   UINT got = 0;
   SHORT status = ReadHeaderBytes(t, start, sizeof start, &got);
@@ -526,8 +541,6 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
     WithExtension(memoName, t->path, head.memoIsDbt ? ".dbt" : ".fpt");
     if (!FileExists(memoName)) options->flags |= kOpenMemoMissing;
   }
-
-  // Step 7: the whole header and the fields.
   DbfFieldLayout layout{};
   if (status == kEngineOk) {
     auto* header = static_cast<BYTE*>(AllocGlobalBlock(head.headerLength + 1u));
@@ -542,10 +555,7 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
       FreeGlobalBlock(header);
     }
   }
-  if (status != kEngineOk) {
-    AbandonOpen(t);
-    return status;
-  }
+  if (status != kEngineOk) return status;
   t->fieldCount = layout.fieldCount;
   t->fieldEntries = layout.entries;
   t->dbfNames = layout.dbfNames;
@@ -554,19 +564,20 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   t->fileRecordLength = layout.fileRecordLength;
   t->hasMemoFields = layout.hasMemoFields ? 1 : 0;
   t->hasUnsupportedFields = layout.hasUnsupportedFields ? 1 : 0;
-
-  // Step 8.
   t->headerLength = head.headerLength;
+  return kEngineOk;
+}
+
+// The record count is read when first needed; the two record images and the outside index
+// modules' block share one allocation.
+SHORT SetUpRecordImages(OpenTableRecord* t, DWORD asked) {
   t->recordCount = kUnknownCount;
   t->recordsAppended = 0;
   t->bufferCount = 0;
   t->indexCount = 0;
   t->countAtBufferStart = kUnknownCount;
   auto* images = static_cast<BYTE*>(AllocGlobalBlock(t->fileRecordLength * 2u + 48));
-  if (images == nullptr) {
-    AbandonOpen(t);
-    return kEngineNoMemory;
-  }
+  if (images == nullptr) return kEngineNoMemory;
   t->recordImage = images;
   t->recordImage2 = images + t->fileRecordLength + 1;
   t->outsideIndexState = images + t->fileRecordLength * 2u + 2;
@@ -575,13 +586,14 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   std::memset(t->companionLayoutStamp, 0, kStampSize);
   t->companionUnusable = 0;
   t->companionMayBeCreated = (asked & kOpenNoCompanion) ? 0 : 1;
+  return kEngineOk;
+}
 
-  // The companion is synchronised before the table file takes its entry, so that the entry the
-  // companion used can serve the table file: 50 tables fit in the table of open files.
-  SelectTable(t);
-
-  // Step 10: the companion file.
-  status = SyncWithCompanion(FALSE, TRUE);
+// The companion file brought in step with the table. Without one the field names are taken as DOS
+// text; with one, a full open reads its character set and asks for its passwords, and a companion
+// open for reading only makes the table read-only too.
+SHORT OpenCompanionOfTable(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
+  SHORT status = SyncWithCompanion(FALSE, TRUE);
   if (status == kCompanionUnavailable) {
     t->companionUnusable = 1;
     for (WORD i = 0; i < t->fieldCount; ++i) {
@@ -592,7 +604,6 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
     status = kEngineOk;
   }
   if (status == kEngineOk && full && !t->companionUnusable && t->companionHandle >= 0) {
-    // Step 11: the character set and the passwords.
     BYTE option[4];
     if (ReadCompanion(kCxOptions, option, 4) != kEngineOk)
       status = kCompanionReadFailed;
@@ -600,37 +611,63 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
       t->textIsAnsi = (ReadLE32(option) & 1) ? 1 : 0;
     if (status == kEngineOk) status = CheckTablePasswords(t, options);
   }
-  // Step 12: a companion open for reading only makes the table read-only too.
   if (status == kEngineOk && !t->companionUnusable && t->companionHandle >= 0 && t->companionReadOnly) {
     options->flags |= kOpenReadOnly;
     t->readOnly = 1;
   }
-  // Step 9: the entry of the table of open files, never taken back while the table is open.
-  SHORT slot = status == kEngineOk ? AllocFileSlot() : kEngineOk;
-  if (slot < 0) status = slot;
-  if (status == kEngineOk) {
-    OpenFileSlot* entry = GetFileSlot(slot);
-    entry->kind = kSlotTableFile;
-    entry->inUse = 1;
-    entry->owner = t;
-    entry->handleWord = &t->dbfHandle;
-    SelectTable(t);
-    t->dbfSlot = slot;
-  }
+  return status;
+}
 
-  // Step 13: the attached outside index files; one that cannot be opened stays listed for next time.
-  if (status == kEngineOk && t->companionHandle >= 0 && !t->companionUnusable) AttachIndexList(nullptr, 0);
-  // Step 14: the shared page buffer.
+// The table file's entry in the table of open files, never taken back while the table is open.
+SHORT TakeTableFileSlot(OpenTableRecord* t) {
+  SHORT slot = AllocFileSlot();
+  if (slot < 0) return slot;
+  OpenFileSlot* entry = GetFileSlot(slot);
+  entry->kind = kSlotTableFile;
+  entry->inUse = 1;
+  entry->owner = t;
+  entry->handleWord = &t->dbfHandle;
+  SelectTable(t);
+  t->dbfSlot = slot;
+  return kEngineOk;
+}
+
+// The companion pages of every open table pass through one scratch buffer: it grows to the largest
+// page size.
+SHORT GrowCompanionScratch(const OpenTableRecord* t) {
   WORD page = t->branchPageSize > t->leafPageSize ? t->branchPageSize : t->leafPageSize;
-  if (status == kEngineOk && page > g_engine.scratchSize) {
-    void* block = g_engine.scratch;
-    if (ResizeGlobalBlock(&block, page) != 0) {
-      status = kEngineNoMemory;
-    } else {
-      g_engine.scratch = static_cast<BYTE*>(block);
-      g_engine.scratchSize = page;
-    }
+  if (page <= g_engine.scratchSize) return kEngineOk;
+  void* block = g_engine.scratch;
+  if (ResizeGlobalBlock(&block, page) != 0) return kEngineNoMemory;
+  g_engine.scratch = static_cast<BYTE*>(block);
+  g_engine.scratchSize = page;
+  return kEngineOk;
+}
+
+}  // namespace
+
+SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
+  DWORD asked = options->flags;
+  options->flags &= ~DWORD{kOpenReadOnly | kOpenMemoMissing};
+  ClearFileHandles(t);
+  DecideSharing(t);
+  SHORT status = OpenDbfFile(t, asked, options);
+  if (status != kEngineOk) return status;
+  KeepSharingSettings(t);
+  status = ReadTableHeader(t, options);
+  if (status == kEngineOk) status = SetUpRecordImages(t, asked);
+  if (status != kEngineOk) {
+    AbandonOpen(t);
+    return status;
   }
+  // The companion is synchronised before the table file takes its entry, so that the entry the
+  // companion used can serve the table file: 50 tables fit in the table of open files.
+  SelectTable(t);
+  status = OpenCompanionOfTable(t, options, full);
+  if (status == kEngineOk) status = TakeTableFileSlot(t);
+  // An attached outside index file that cannot be opened stays listed for next time.
+  if (status == kEngineOk && t->companionHandle >= 0 && !t->companionUnusable) AttachIndexList(nullptr, 0);
+  if (status == kEngineOk) status = GrowCompanionScratch(t);
   if (status != kEngineOk) {
     AbandonOpen(t);
     return status;

@@ -188,7 +188,8 @@ DatabaseType* PrepareOpen(int typeIndex, const BYTE* options, BYTE* kept, SHORT*
   return PrepareType(typeIndex, true, status);
 }
 
-// The open and create loop: steps 2 to 5 of both, with call being the attempt itself.
+// Opens and creates try again while the table is busy and the user asks to: each retry waits longer
+// for the locks and starts from the options as the caller gave them. attempt is the call itself.
 template <typename Attempt>
 SHORT OpenWithRetry(int typeIndex, LPCSTR name, BYTE* options, const BYTE* kept, OpenTableHead** record,
                     Attempt attempt) {

@@ -209,80 +209,100 @@ SHORT CopyTable(OpenTableRecord* t, LPCSTR newPath) {
   return kEngineOk;
 }
 
-SHORT CompactTable(OpenTableRecord* t) {
-  if (t->readOnly) return kEngineNoPermission;
-  SelectTable(t);
-  BOOL shared = t->openedShared != 0;
-  if (shared && ReopenTableFile(t, TRUE) != kEngineOk) return kEngineInUse;
-  SelectTable(t);
+namespace {
 
-  std::string name = WithFileExtension(t->path, ".dbf");
-  char work[kTablePathSize];
-  lstrcpyn(work, t->path, kTablePathSize);
-  SHORT status = CreateUniqueFile(work, "dbf", "dbf");
+// What a compaction writes: the work table file beside the table and, when the memo file is compacted
+// too, the new memo file beside it with its next free block.
+struct CompactWork {
+  std::string name;  // the table file
+  char work[kTablePathSize] = {};
   HFILE out = HFILE_ERROR;
+  BOOL compactMemo = FALSE;
+  char newMemo[kDosMaxPath + 8] = {};
+  HFILE memoOut = HFILE_ERROR;
+  DWORD nextBlock = 0;
+  UINT pieceBytes = 0;  // records are copied this many bytes at a time
+  std::vector<BYTE> buffer;
+  DWORD kept = 0;  // the records written
+};
+
+// The work table file under a unique name, open exclusive. dBASE IV memo files keep their free
+// chain, so their values stay where they are; other memo files are compacted along. The pieces the
+// records are copied in are smaller when memo values are copied with each record.
+SHORT StartCompactWork(OpenTableRecord* t, CompactWork* w) {
+  w->name = WithFileExtension(t->path, ".dbf");
+  lstrcpyn(w->work, t->path, kTablePathSize);
+  SHORT status = CreateUniqueFile(w->work, "dbf", "dbf");
   if (status == kEngineOk) {
-    out = _lopen(work, OF_READWRITE | OF_SHARE_EXCLUSIVE);
-    if (out == HFILE_ERROR) status = kEngineFileError;
+    w->out = _lopen(w->work, OF_READWRITE | OF_SHARE_EXCLUSIVE);
+    if (w->out == HFILE_ERROR) status = kEngineFileError;
   } else {
     status = kEngineFileError;
   }
-
-  // dBASE IV memo files keep their free chain: their values stay where they are.
   BOOL picture = FALSE;
   for (WORD i = 0; i < t->fieldCount; ++i) {
     if (ReadLE16(t->fieldEntries + i * kFieldEntrySize) == kValuePicture) picture = TRUE;
   }
-  BOOL compactMemo = t->hasMemoFields && t->tableType != kTableDbase4 && !t->hasUnsupportedFields;
-  UINT size = compactMemo ? (picture ? kCompactBufferPicture : kCompactBufferMemo) : kCompactBuffer;
-  WORD length = t->fileRecordLength;
-  if (size < length) size = length;
+  w->compactMemo = t->hasMemoFields && t->tableType != kTableDbase4 && !t->hasUnsupportedFields;
+  UINT size = w->compactMemo ? (picture ? kCompactBufferPicture : kCompactBufferMemo) : kCompactBuffer;
+  if (size < t->fileRecordLength) size = t->fileRecordLength;
+  w->pieceBytes = size;
   UINT header = t->headerLength;
-  std::vector<BYTE> buffer(size > header ? size : header);
+  w->buffer.resize(size > header ? size : header);
+  w->nextBlock = t->tableType == kTableFoxPro ? kFptHeaderSize / kFptNewBlockSize : 1;
+  return status;
+}
 
-  if (status == kEngineOk) {
-    UINT got = 0;
-    status = ReadAt(t->dbfHandle, 0, buffer.data(), header, &got);
-    if (status == kEngineNothingDone) status = kEngineFileError;
-    if (status == kEngineOk && !WriteAll(out, buffer.data(), header)) status = kEngineFileError;
-  }
+// The header goes over as it is; the date and the count are set once the records are written.
+SHORT CopyTableHeader(OpenTableRecord* t, CompactWork* w) {
+  UINT got = 0;
+  SHORT status = ReadAt(t->dbfHandle, 0, w->buffer.data(), t->headerLength, &got);
+  if (status == kEngineNothingDone) status = kEngineFileError;
+  if (status == kEngineOk && !WriteAll(w->out, w->buffer.data(), t->headerLength)) status = kEngineFileError;
+  return status;
+}
 
-  char newMemo[kDosMaxPath + 8] = {};
-  HFILE memoOut = HFILE_ERROR;
-  DWORD nextBlock = t->tableType == kTableFoxPro ? kFptHeaderSize / kFptNewBlockSize : 1;
-  // A memo file that cannot be opened is left as it is; the records keep their block numbers.
-  if (status == kEngineOk && compactMemo && OpenMemoFile() != kEngineOk) compactMemo = FALSE;
+// The new memo file beside the work table. A memo file that cannot be opened is left as it is: the
+// records keep their block numbers.
+SHORT StartCompactMemo(OpenTableRecord* t, CompactWork* w, SHORT status) {
+  if (status == kEngineOk && w->compactMemo && OpenMemoFile() != kEngineOk) w->compactMemo = FALSE;
   SelectTable(t);
-  if (status == kEngineOk && compactMemo) {
+  if (status == kEngineOk && w->compactMemo) {
     if (t->memoHandle >= 0) DosCommit(t->memoHandle);
-    MemoFileName(t->tableType, work, newMemo);
-    if (status == kEngineOk) status = CreateMemoFile(t->tableType, work);
+    MemoFileName(t->tableType, w->work, w->newMemo);
+    status = CreateMemoFile(t->tableType, w->work);
     if (status == kEngineOk) {
-      memoOut = _lopen(newMemo, OF_READWRITE | OF_SHARE_EXCLUSIVE);
-      if (memoOut == HFILE_ERROR) status = kEngineFileError;
+      w->memoOut = _lopen(w->newMemo, OF_READWRITE | OF_SHARE_EXCLUSIVE);
+      if (w->memoOut == HFILE_ERROR) status = kEngineFileError;
     }
   }
   SelectTable(t);
+  return status;
+}
 
-  // The records the table holds: bytes behind them (after an end mark) are not records.
+// The records that are not deleted, piece by piece with their memo values, then the end mark and,
+// in the header, today's date and the count. Bytes behind the records the table holds (after an end
+// mark) are not records.
+SHORT CopyLiveRecords(OpenTableRecord* t, CompactWork* w) {
   DWORD total = 0;
-  if (status == kEngineOk) status = ReadRecordCount(t, &total);
-  DWORD kept = 0;
-  DWORD perPiece = size / length;
-  for (DWORD at = header, done = 0; status == kEngineOk && done < total;) {
+  SHORT status = ReadRecordCount(t, &total);
+  WORD length = t->fileRecordLength;
+  DWORD perPiece = w->pieceBytes / length;
+  BYTE* buffer = w->buffer.data();
+  for (DWORD at = t->headerLength, done = 0; status == kEngineOk && done < total;) {
     UINT got = 0;
     DWORD want = total - done < perPiece ? total - done : perPiece;
-    status = ReadAt(t->dbfHandle, at, buffer.data(), want * length, &got);
+    status = ReadAt(t->dbfHandle, at, buffer, want * length, &got);
     BOOL last = status == kEngineNothingDone;
     if (last) status = kEngineOk;
     if (status != kEngineOk) break;
     DWORD records = got / length;
     done += records;
-    DWORD live = KeepLiveRecords(buffer.data(), records, length, TRUE);
-    for (DWORD r = 0; compactMemo && r < live && status == kEngineOk; ++r)
-      status = CopyRecordMemos(buffer.data() + r * length, memoOut, &nextBlock);
-    if (status == kEngineOk && !WriteAll(out, buffer.data(), live * length)) status = kEngineFileError;
-    kept += live;
+    DWORD live = KeepLiveRecords(buffer, records, length, TRUE);
+    for (DWORD r = 0; w->compactMemo && r < live && status == kEngineOk; ++r)
+      status = CopyRecordMemos(buffer + r * length, w->memoOut, &w->nextBlock);
+    if (status == kEngineOk && !WriteAll(w->out, buffer, live * length)) status = kEngineFileError;
+    w->kept += live;
     at += records * length;
     if (last || records == 0) break;
   }
@@ -291,43 +311,50 @@ SHORT CompactTable(OpenTableRecord* t) {
     DosClock today;
     GetDosClock(&today);
     BYTE stamp[7] = {static_cast<BYTE>(today.year - 1900), today.month, today.day};
-    WriteLE32(stamp + 3, kept);
-    if (!WriteAll(out, &mark, 1) || _llseek(out, 1, FILE_BEGIN) != 1 || !WriteAll(out, stamp, sizeof stamp))
+    WriteLE32(stamp + 3, w->kept);
+    if (!WriteAll(w->out, &mark, 1) || _llseek(w->out, 1, FILE_BEGIN) != 1 ||
+        !WriteAll(w->out, stamp, sizeof stamp))
       status = kEngineFileError;
   }
-  if (status == kEngineOk && compactMemo) status = FinishCopiedMemoFile(memoOut, nextBlock);
-  if (memoOut != HFILE_ERROR && _lclose(memoOut) != 0 && status == kEngineOk) status = kEngineFileError;
-  if (out != HFILE_ERROR && _lclose(out) != 0 && status == kEngineOk) status = kEngineFileError;
+  return status;
+}
 
-  // The new files take the old names; the old ones go only once the new ones stand there.
+// The new files are finished and closed; a failure to close them fails the compaction.
+SHORT CloseCompactWork(CompactWork* w, SHORT status) {
+  if (status == kEngineOk && w->compactMemo) status = FinishCopiedMemoFile(w->memoOut, w->nextBlock);
+  if (w->memoOut != HFILE_ERROR && _lclose(w->memoOut) != 0 && status == kEngineOk) status = kEngineFileError;
+  if (w->out != HFILE_ERROR && _lclose(w->out) != 0 && status == kEngineOk) status = kEngineFileError;
+  return status;
+}
+
+// The new files take the old names; the old ones go only once the new ones stand there. When the
+// swap fails the old files are put back.
+SHORT SwapInCompacted(OpenTableRecord* t, CompactWork* w) {
+  if (w->compactMemo && t->memoSlot >= 0) {
+    CloseFileSlot(t->memoSlot);
+    t->memoSlot = -1;
+    t->memoHandle = HFILE_ERROR;
+  }
+  SelectTable(t);
+  CloseDbfFile();
+  char oldMemo[kDosMaxPath + 8];
+  MemoFileName(t->tableType, w->name.c_str(), oldMemo);
+  std::string dbfAside = WithFileExtension(w->work, ".old");
+  std::string memoAside = WithFileExtension(w->work, ".omo");
   TableSwap swap;
-  if (status == kEngineOk) {
-    if (compactMemo && t->memoSlot >= 0) {
-      CloseFileSlot(t->memoSlot);
-      t->memoSlot = -1;
-      t->memoHandle = HFILE_ERROR;
-    }
-    SelectTable(t);
-    CloseDbfFile();
-    char oldMemo[kDosMaxPath + 8];
-    MemoFileName(t->tableType, name.c_str(), oldMemo);
-    std::string dbfAside = WithFileExtension(work, ".old");
-    std::string memoAside = WithFileExtension(work, ".omo");
-    BOOL ok = swap.Move(name, dbfAside) && swap.Move(work, name);
-    if (ok && compactMemo) ok = swap.Move(oldMemo, memoAside) && swap.Move(newMemo, oldMemo);
-    if (!ok) {
-      swap.Undo();
-      status = kEngineFileError;
-    } else {
-      DosDelete(dbfAside.c_str());
-      if (compactMemo) DosDelete(memoAside.c_str());
-      swap = TableSwap();
-    }
+  BOOL ok = swap.Move(w->name, dbfAside) && swap.Move(w->work, w->name);
+  if (ok && w->compactMemo) ok = swap.Move(oldMemo, memoAside) && swap.Move(w->newMemo, oldMemo);
+  if (!ok) {
+    swap.Undo();
+    return kEngineFileError;
   }
-  if (status != kEngineOk) {
-    DosDelete(work);
-    if (newMemo[0] != 0) DosDelete(newMemo);
-  }
+  DosDelete(dbfAside.c_str());
+  if (w->compactMemo) DosDelete(memoAside.c_str());
+  return kEngineOk;
+}
+
+// The table file open again as it was (a shared one had been reopened exclusive for the work).
+SHORT ReopenCompacted(OpenTableRecord* t, BOOL shared, SHORT status) {
   SelectTable(t);
   if (t->dbfHandle < 0) {
     t->dbfHandle = _lopen(t->path, OF_READWRITE | (shared ? OF_SHARE_DENY_NONE : OF_SHARE_DENY_WRITE));
@@ -336,19 +363,46 @@ SHORT CompactTable(OpenTableRecord* t) {
   } else if (shared) {
     ReopenTableFile(t, FALSE);
   }
-  if (status == kEngineOk) {
-    // The outside index modules learn that the table's file changed.
-    RebuildOutsideIndexes(t);
+  return status;
+}
+
+// The records were renumbered: the outside index modules learn that the table's file changed, and
+// the engine's own indexes and its deleted count start again.
+void ResetAfterCompact(OpenTableRecord* t, DWORD kept) {
+  RebuildOutsideIndexes(t);
+  SelectTable(t);
+  t->recordCount = kept;
+  std::memset(t->memoState, 0, sizeof t->memoState);
+  if (!t->companionUnusable && OpenCompanionFile() == kEngineOk) {
     SelectTable(t);
-    t->recordCount = kept;
-    std::memset(t->memoState, 0, sizeof t->memoState);
-    if (!t->companionUnusable && OpenCompanionFile() == kEngineOk) {
-      SelectTable(t);
-      ResetIndexArea(nullptr);
-      BYTE zero[4] = {};
-      WriteCompanion(kCxDeletedCount, zero, 4);
-    }
+    ResetIndexArea(nullptr);
+    BYTE zero[4] = {};
+    WriteCompanion(kCxDeletedCount, zero, 4);
   }
+}
+
+}  // namespace
+
+SHORT CompactTable(OpenTableRecord* t) {
+  if (t->readOnly) return kEngineNoPermission;
+  SelectTable(t);
+  BOOL shared = t->openedShared != 0;
+  if (shared && ReopenTableFile(t, TRUE) != kEngineOk) return kEngineInUse;
+  SelectTable(t);
+
+  CompactWork w;
+  SHORT status = StartCompactWork(t, &w);
+  if (status == kEngineOk) status = CopyTableHeader(t, &w);
+  status = StartCompactMemo(t, &w, status);
+  if (status == kEngineOk) status = CopyLiveRecords(t, &w);
+  status = CloseCompactWork(&w, status);
+  if (status == kEngineOk) status = SwapInCompacted(t, &w);
+  if (status != kEngineOk) {
+    DosDelete(w.work);
+    if (w.newMemo[0] != 0) DosDelete(w.newMemo);
+  }
+  status = ReopenCompacted(t, shared, status);
+  if (status == kEngineOk) ResetAfterCompact(t, w.kept);
   SelectTable(t);
   return status;
 }
