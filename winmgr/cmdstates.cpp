@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "user.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/startup.h"
 #include "winmgr/statusbar.h"
@@ -45,12 +46,12 @@ struct Row {
 // Undo, Cut and Copy.
 bool UndoCutCopy(UINT id, const T& x) {
   if (!x.grid() || x.find()) {
-    if (x.browse() && !x.find()) return x.t.focus || id == 4203;
-    if (x.design()) return id == 4201 ? x.t.undoRecord : x.t.selection > 0;
+    if (x.browse() && !x.find()) return x.t.focus || id == IDM_COPY;
+    if (x.design()) return id == IDM_UNDO ? x.t.undoRecord : x.t.selection > 0;
     return false;
   }
-  if (id != 4201 && x.t.kind == kCrosstab && (x.t.displayFlags & 0x40)) return false;
-  return id == 4203 || x.objects(id) != 0;
+  if (id != IDM_UNDO && x.t.kind == kCrosstab && (x.t.displayFlags & 0x40)) return false;
+  return id == IDM_COPY || x.objects(id) != 0;
 }
 
 // Paste, Select All, Copy to File, Paste from File and Clear.
@@ -58,12 +59,12 @@ bool PasteFamily(UINT id, const T& x) {
   if (!x.t.view || x.db8()) return false;
   if (x.objects(id)) return true;
   switch (id) {
-    case 4204:
+    case IDM_PASTE:
       return x.design() && x.t.kind != kCrosstab && ClipboardOffersPaste();
-    case 4205:
+    case IDM_SELECT_ALL:
       return (!x.macro() && x.design()) ||
              (x.t.record && x.t.kind != kForm && x.t.kind != kReport && !x.preview());
-    case 4207:
+    case IDM_PASTE_FROM_FILE:
       return x.design() && x.t.kind != kCrosstab && !x.macro();
     default:
       return false;
@@ -74,7 +75,7 @@ bool PasteSpecial(UINT, const T& x) {
   if (x.t.kind == kCrosstab || x.t.canPasteOleClipboard || !x.t.view || x.db8()) return false;
   int answer = 0;
   if (!x.design()) {
-    answer = x.t.focus ? x.objects(4212) : 0;
+    answer = x.t.focus ? x.objects(IDM_PASTE_SPECIAL) : 0;
     if (answer == 0) return false;
   }
   return x.design() || answer == 2 ? x.t.pasteSpecialLinkFormats : x.t.pasteSpecialFormats;
@@ -82,7 +83,7 @@ bool PasteSpecial(UINT, const T& x) {
 
 bool InsertObject(UINT, const T& x) {
   if (x.sheet()) return false;
-  bool ok = x.browse() ? x.t.view && !x.db8() && x.t.focus && x.objects(4213)
+  bool ok = x.browse() ? x.t.view && !x.db8() && x.t.focus && x.objects(IDM_INSERT_OBJECT)
                        : x.t.view && x.design() && !x.db8() && !x.t.focus;
   return ok && x.t.canInsertObjects;
 }
@@ -139,8 +140,8 @@ bool CurrentObjectCommands(UINT id, const T& x) {
 }
 
 bool FillField(UINT, const T& x) {
-  return x.t.view && !x.design() && !x.find() && !x.macro() && !x.preview() && x.t.focus && x.objects(4415) &&
-         x.t.editRecordFree;
+  return x.t.view && !x.design() && !x.find() && !x.macro() && !x.preview() && x.t.focus &&
+         x.objects(IDM_FILL_FIELD) && x.t.editRecordFree;
 }
 
 bool SheetFocus(UINT, const T& x) {
@@ -149,202 +150,212 @@ bool SheetFocus(UINT, const T& x) {
 
 // Every command id with a rule, in ascending order; ids not listed are always enabled.
 constexpr Row kRules[] = {
-    {850, 850,
+    {IDM_ATTACH_MACRO_POPUP, IDM_ATTACH_MACRO_POPUP,
      [](UINT, const T& x) {
        return x.t.view && x.design() && !x.macro() && x.t.macroArray && x.t.record && x.t.selection > 0 &&
-              x.objects(6000);
+              x.objects(IDM_FIRST_ATTACH_MACRO);
      }},
-    {851, 851, [](UINT, const T&) { return false; }},
-    {852, 852, [](UINT, const T& x) { return x.t.view && x.t.record; }},
-    {853, 856, ObjectCommands},
-    {857, 857, [](UINT, const T& x) { return !x.macro(); }},
-    {941, 941, NoMacroNoFind},
-    {942, 942, NoMacro},
-    {1001, 1002, [](UINT, const T& x) { return !x.macro(); }},
-    {1003, 1003, [](UINT, const T& x) { return x.t.view && !x.macro() && !x.find() && x.t.documentChanged; }},
-    {1004, 1004, NoMacroNoFind},
-    {1008, 1009, NoMacroNoFind},
-    {1010, 1010, DesignEditing},
-    {1011, 1011, NoMacroNoFind},
-    {1012, 1012, NoMacro},
-    {1013, 1013, [](UINT, const T& x) { return !x.macro(); }},
-    {1014, 1015, NoMacro},
-    {1017, 1017, NoMacroNoFind},
-    {1030, 1030, [](UINT, const T& x) { return x.t.view && !x.find(); }},
-    {1210, 1210, [](UINT, const T& x) { return x.t.view && !x.macro() && !x.db8() && !x.find(); }},
-    {1330, 1330, DesignNoSheet},
-    {1530, 1530, NoMacro},
-    {1543, 1543, DesignEditing},
-    {1901, 1901, [](UINT, const T& x) { return !x.macro() && x.t.activeChild; }},
-    {3405, 3405,
+    {IDM_KIND_MACRO_LIST, IDM_KIND_MACRO_LIST, [](UINT, const T&) { return false; }},
+    {IDM_KIND_VIEW_LIST, IDM_KIND_VIEW_LIST, [](UINT, const T& x) { return x.t.view && x.t.record; }},
+    {IDM_FIRST_OBJECT_POPUP, IDM_LAST_OBJECT_POPUP, ObjectCommands},
+    {IDM_KIND_WINDOW, IDM_KIND_WINDOW, [](UINT, const T& x) { return !x.macro(); }},
+    {IDM_PRINT_PAGE, IDM_PRINT_PAGE, NoMacroNoFind},
+    {IDM_CLOSE_DISCONNECT, IDM_CLOSE_DISCONNECT, NoMacro},
+    {IDM_NEW, IDM_OPEN, [](UINT, const T& x) { return !x.macro(); }},
+    {IDM_SAVE, IDM_SAVE,
+     [](UINT, const T& x) { return x.t.view && !x.macro() && !x.find() && x.t.documentChanged; }},
+    {IDM_SAVE_AS, IDM_SAVE_AS, NoMacroNoFind},
+    {IDM_JOIN, IDM_FIELD_DEFINITION, NoMacroNoFind},
+    {IDM_DESIGN_SPARE, IDM_DESIGN_SPARE, DesignEditing},
+    {IDM_PRINT, IDM_PRINT, NoMacroNoFind},
+    {IDM_PRINT_SETUP, IDM_PRINT_SETUP, NoMacro},
+    {IDM_EXIT, IDM_EXIT, [](UINT, const T& x) { return !x.macro(); }},
+    {IDM_CLOSE, IDM_FILE_INFO, NoMacro},
+    {IDM_PRINT_NO_DIALOG, IDM_PRINT_NO_DIALOG, NoMacroNoFind},
+    {IDM_SEND_MAIL, IDM_SEND_MAIL, [](UINT, const T& x) { return x.t.view && !x.find(); }},
+    {IDM_MACROS, IDM_MACROS,
+     [](UINT, const T& x) { return x.t.view && !x.macro() && !x.db8() && !x.find(); }},
+    {IDM_SHOW_RULER, IDM_SHOW_RULER, DesignNoSheet},
+    {IDM_SHOW_VIEW_TABS, IDM_SHOW_VIEW_TABS, NoMacro},
+    {IDM_SHOW_DRAWING_TOOLS, IDM_SHOW_DRAWING_TOOLS, DesignEditing},
+    {IDM_ARRANGE_WINDOWS, IDM_ARRANGE_WINDOWS,
+     [](UINT, const T& x) { return !x.macro() && x.t.activeChild; }},
+    {IDM_COLUMNS, IDM_COLUMNS,
      [](UINT, const T& x) {
        return x.t.view && x.design() && x.t.record && (x.t.kind & kReport) && x.t.columnFlag &&
               !(x.t.displayFlags & 0x40);
      }},
-    {3424, 3424, DesignNoSheetRecord},
-    {4006, 4006,
+    {IDM_DRAW_CHART, IDM_DRAW_CHART, DesignNoSheetRecord},
+    {IDM_IMPORT, IDM_IMPORT,
      [](UINT, const T& x) {
        return x.t.view && !x.find() && !x.macro() &&
               (x.design() ||
                (x.browse() && !x.preview() && x.t.record && x.t.document && !x.t.allTablesClosed));
      }},
-    {4007, 4007,
+    {IDM_EXPORT, IDM_EXPORT,
      [](UINT, const T& x) { return x.t.view && x.browse() && !x.preview() && !x.find() && !x.macro(); }},
-    {4018, 4018, [](UINT, const T& x) { return x.t.view && !x.macro() && !x.find() && !x.grid(); }},
-    {4201, 4203, UndoCutCopy},
-    {4204, 4207, PasteFamily},
-    {4208, 4208, DesignEditing},
-    {4209, 4209,
+    {IDM_SPELL_CHECK, IDM_SPELL_CHECK,
+     [](UINT, const T& x) { return x.t.view && !x.macro() && !x.find() && !x.grid(); }},
+    {IDM_UNDO, IDM_COPY, UndoCutCopy},
+    {IDM_PASTE, IDM_PASTE_FROM_FILE, PasteFamily},
+    {IDM_DUPLICATE_VIEW, IDM_DUPLICATE_VIEW, DesignEditing},
+    {IDM_DELETE_VIEW, IDM_DELETE_VIEW,
      [](UINT, const T& x) {
        return x.t.view && x.design() && !x.macro() && !(x.t.documentFlags & 0x8) && x.t.viewCount > 1;
      }},
-    {4211, 4211, PasteFamily},
-    {4212, 4212, PasteSpecial},
-    {4213, 4213, InsertObject},
-    {4214, 4214,
+    {IDM_CLEAR, IDM_CLEAR, PasteFamily},
+    {IDM_PASTE_SPECIAL, IDM_PASTE_SPECIAL, PasteSpecial},
+    {IDM_INSERT_OBJECT, IDM_INSERT_OBJECT, InsertObject},
+    {IDM_LINKS, IDM_LINKS,
      [](UINT, const T& x) {
        return x.t.view && ((x.design() && !x.db8()) || (x.browse() && !x.find() && !x.preview())) &&
               x.t.oleLinks;
      }},
-    {4215, 4215,
+    {IDM_EDIT_OLE_OBJECT, IDM_EDIT_OLE_OBJECT,
      [](UINT, const T& x) {
        return x.t.view && !x.db8() && x.t.record && (x.design() ? x.t.selection == 1 : x.t.focus) &&
               x.t.answers68;
      }},
-    {4240, 4250, DesignNoSheetRecord},
-    {4252, 4252, FillField},
-    {4253, 4253, SheetFocus},
-    {4256, 4256, NotDesignedNoMacroNoFind},
-    {4321, 4322, NoMacro},
-    {4323, 4323,
+    {IDM_DRAW_LINE, IDM_DRAWING_POPUP, DesignNoSheetRecord},
+    {IDM_INSERT_VALUE_POPUP, IDM_INSERT_VALUE_POPUP, FillField},
+    {IDM_SELECT_POPUP, IDM_SELECT_POPUP, SheetFocus},
+    {IDM_SORT_POPUP, IDM_SORT_POPUP, NotDesignedNoMacroNoFind},
+    {IDM_DESIGN, IDM_BROWSE, NoMacro},
+    {IDM_NEXT_PAGE, IDM_NEXT_PAGE,
      [](UINT, const T& x) {
        return x.t.view && x.t.record && (x.t.kind & kForm) && x.t.page < x.t.pageCount;
      }},
-    {4324, 4324,
+    {IDM_PREVIEW, IDM_PREVIEW,
      [](UINT, const T& x) {
        return x.t.view && !x.macro() && !x.find() && x.t.record &&
               (!(x.browse() && x.preview()) || x.t.previewPagesOk);
      }},
-    {4325, 4325,
+    {IDM_PREVIOUS_PAGE, IDM_PREVIOUS_PAGE,
      [](UINT, const T& x) { return x.t.view && x.t.record && (x.t.kind & kForm) && x.t.page > 1; }},
-    {4326, 4326,
+    {IDM_ZOOM_IN, IDM_ZOOM_IN,
      [](UINT, const T& x) {
        return x.t.view && !(x.browse() && !x.preview()) && !x.find() && !x.t.zoomLargest &&
               !(x.design() && x.sheet());
      }},
-    {4327, 4327, [](UINT, const T& x) { return x.t.view && x.t.scale != 16 && !(x.design() && x.sheet()); }},
-    {4328, 4328,
+    {IDM_ACTUAL_SIZE, IDM_ACTUAL_SIZE,
+     [](UINT, const T& x) { return x.t.view && x.t.scale != 16 && !(x.design() && x.sheet()); }},
+    {IDM_ZOOM_OUT, IDM_ZOOM_OUT,
      [](UINT, const T& x) {
        return x.t.view && !(x.browse() && !x.preview()) && !x.find() && !x.t.zoomSmallest &&
               !(x.design() && x.sheet());
      }},
-    {4331, 4331, DesignNoSheet},
-    {4335, 4335, DesignNoSheet},
-    {4341, 4341,
+    {IDM_SNAP_TO_GRID, IDM_SNAP_TO_GRID, DesignNoSheet},
+    {IDM_SHOW_GRID, IDM_SHOW_GRID, DesignNoSheet},
+    {IDM_SHOW_DATA, IDM_SHOW_DATA,
      [](UINT, const T& x) {
        return x.t.record && (x.design() || x.grid()) && x.t.kind != kWorksheet && !x.preview();
      }},
-    {4342, 4342,
+    {IDM_ADD_FIELD, IDM_ADD_FIELD,
      [](UINT, const T& x) { return x.t.record && (x.design() || (x.grid() && !x.preview() && x.t.access)); }},
-    {4343, 4343,
+    {IDM_SHOW_PANEL_LABELS, IDM_SHOW_PANEL_LABELS,
      [](UINT, const T& x) {
        return x.t.view && (x.design() || x.find()) && x.t.record && (x.t.kind & kReport);
      }},
-    {4346, 4346, DesignNoSheet},
-    {4398, 4399, SortCommands},
-    {4401, 4401, [](UINT, const T& x) { return x.t.view && !x.designNonSheet(); }},
-    {4403, 4403,
+    {IDM_SHOW_SIZE, IDM_SHOW_SIZE, DesignNoSheet},
+    {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, SortCommands},
+    {IDM_FIND, IDM_FIND, [](UINT, const T& x) { return x.t.view && !x.designNonSheet(); }},
+    {IDM_SHOW_ALL, IDM_SHOW_ALL,
      [](UINT, const T& x) {
        return x.t.view && !x.design() && !x.macro() && !x.find() && !x.t.wholeTableShownStrict;
      }},
-    {4404, 4404, NotDesignedNoMacroNoFind},
-    {4405, 4405,
+    {IDM_REFRESH, IDM_REFRESH, NotDesignedNoMacroNoFind},
+    {IDM_NEW_RECORD, IDM_NEW_RECORD,
      [](UINT, const T& x) {
        return x.t.view && !x.designNonSheet() && !x.find() && !x.macro() && !x.preview();
      }},
-    {4406, 4407,
+    {IDM_DELETE_RECORD, IDM_HIDE_RECORD,
      [](UINT id, const T& x) {
        return x.t.view && !x.designNonSheet() && !x.find() && !x.macro() && !x.preview() &&
               x.t.kind != kChart && (x.t.pendingNewRecord || !x.t.mainRecordAbsent) &&
               (!x.sheetType() || x.current(id));
      }},
-    {4408, 4408,
+    {IDM_DEFINE_SORT, IDM_DEFINE_SORT,
      [](UINT, const T& x) {
        return x.t.view && !x.macro() && !x.find() && !(x.designNonSheet() && (x.t.bandFlags & 0x01));
      }},
-    {4409, 4412, [](UINT, const T& x) { return x.t.view && !x.design(); }},
-    {4414, 4414,
+    {IDM_NEXT_RECORD, IDM_LAST_RECORD, [](UINT, const T& x) { return x.t.view && !x.design(); }},
+    {IDM_FIND_AGAIN, IDM_FIND_AGAIN,
      [](UINT, const T& x) { return x.t.view && x.browse() && !x.find() && x.t.storedFindWithCondition; }},
-    {4415, 4415, FillField},
-    {4416, 4416,
+    {IDM_FILL_FIELD, IDM_FILL_FIELD, FillField},
+    {IDM_DUPLICATE_RECORD, IDM_DUPLICATE_RECORD,
      [](UINT, const T& x) {
        return x.t.view && !x.design() && !x.find() && !x.macro() && !x.preview() && !x.t.pendingNewRecord &&
               x.t.kind != kChart;
      }},
-    {4417, 4417,
+    {IDM_DELETE_FOUND_SET, IDM_DELETE_FOUND_SET,
      [](UINT, const T& x) {
        return x.t.view && x.browse() && !x.t.wholeTableShown && !x.find() && !x.macro() && !x.preview();
      }},
-    {4419, 4420, NotDesignedNoMacroNoFind},
-    {4435, 4435,
+    {IDM_FIND_SPECIAL, IDM_FIND_SPECIAL_ALT, NotDesignedNoMacroNoFind},
+    {IDM_CHART_CROSSTAB, IDM_CHART_CROSSTAB,
      [](UINT, const T& x) {
        return x.t.view && !x.preview() && !x.find() && x.t.kind == kCrosstab && x.t.record &&
               !(x.t.documentFlags & 0x8);
      }},
-    {4439, 4442,
+    {IDM_SELECT_CELLS, IDM_SUMMARIZE_COLUMNS,
      [](UINT id, const T& x) { return x.t.view && !x.preview() && x.sheetType() && x.current(id); }},
-    {4443, 4443, SheetFocus},
-    {4501, 4503, ViewCreating},
-    {4504, 4504, DesignEditing},
-    {4505, 4505, DesignNoSheet},
-    {4506, 4506, [](UINT, const T& x) { return DesignMenu(x) && x.t.kind == kReport; }},
-    {4507, 4507,
+    {IDM_EDIT_COLUMN_LABEL, IDM_EDIT_COLUMN_LABEL, SheetFocus},
+    {IDM_CREATE_FORM, IDM_CREATE_LABELS, ViewCreating},
+    {IDM_DESIGN_PROPERTIES, IDM_DESIGN_PROPERTIES, DesignEditing},
+    {IDM_SHOW_ENTRY_ORDER, IDM_SHOW_ENTRY_ORDER, DesignNoSheet},
+    {IDM_ADD_SUMMARY, IDM_ADD_SUMMARY, [](UINT, const T& x) { return DesignMenu(x) && x.t.kind == kReport; }},
+    {IDM_SUMMARY_PROPERTIES, IDM_SUMMARY_PROPERTIES,
      [](UINT, const T& x) { return x.t.view && x.design() && !x.macro() && (x.t.focusItemKind & 0x100); }},
-    {4508, 4508,
+    {IDM_ADD_REPEATING_PANEL, IDM_ADD_REPEATING_PANEL,
      [](UINT, const T& x) {
        return DesignMenu(x) && x.t.record && (x.t.kind & kForm) && x.t.repeatingPanels < 10 &&
               x.t.tableCount > 1;
      }},
-    {4509, 4509,
+    {IDM_PANEL_PROPERTIES, IDM_PANEL_PROPERTIES,
      [](UINT, const T& x) {
        return x.t.view && x.design() && !x.macro() && (x.t.focusItemKind == 16 || x.t.focusItemKind == 17) &&
               x.t.focusItemSecondField;
      }},
-    {4510, 4512, [](UINT, const T& x) { return DesignMenu(x) && (x.t.kind & kReport); }},
-    {4513, 4513, ViewCreating},
-    {4520, 4523, ViewCreating},
-    {4524, 4525, [](UINT, const T& x) { return x.t.view && x.design() && !(x.t.displayFlags & 0x40); }},
-    {4526, 4526, ViewCreating},
-    {4601, 4604, SelectionCommands},
-    {4605, 4605,
+    {IDM_ADD_HEADER, IDM_SHOW_TITLE_PAGE,
+     [](UINT, const T& x) { return DesignMenu(x) && (x.t.kind & kReport); }},
+    {IDM_CREATE_FORM_LETTER, IDM_CREATE_FORM_LETTER, ViewCreating},
+    {IDM_CREATE_WORKSHEET, IDM_CREATE_VIEW_SPARE, ViewCreating},
+    {IDM_CHART_PROPERTIES, IDM_CHART_DATA_SOURCE,
+     [](UINT, const T& x) { return x.t.view && x.design() && !(x.t.displayFlags & 0x40); }},
+    {IDM_CREATE_VIEW_SPARE2, IDM_CREATE_VIEW_SPARE2, ViewCreating},
+    {IDM_BRING_TO_FRONT, IDM_SEND_BACKWARD, SelectionCommands},
+    {IDM_GROUP, IDM_GROUP,
      [](UINT, const T& x) {
        return DesignMenu(x) && x.t.record && x.t.selection >= 2 &&
               !((x.t.displayFlags & 0x80) && x.t.selectedKind16);
      }},
-    {4606, 4606, [](UINT, const T& x) { return DesignMenu(x) && x.t.record && x.t.selectedGroup; }},
-    {4607, 4607, SelectionCommands},
-    {4608, 4608, [](UINT, const T& x) { return DesignMenu(x); }},
-    {4609, 4609, CurrentObjectCommands},
-    {4610, 4610, [](UINT, const T& x) { return DesignMenu(x) && x.t.record && x.current(4610); }},
-    {4613, 4614, CurrentObjectCommands},
-    {5538, 5538, ObjectCommands},
-    {5539, 5541, SelectionCommands},
-    {5542, 5542,
+    {IDM_UNGROUP, IDM_UNGROUP,
+     [](UINT, const T& x) { return DesignMenu(x) && x.t.record && x.t.selectedGroup; }},
+    {IDM_ALIGN, IDM_ALIGN, SelectionCommands},
+    {IDM_INSERT_PAGE_NUMBER, IDM_INSERT_PAGE_NUMBER, [](UINT, const T& x) { return DesignMenu(x); }},
+    {IDM_INSERT_DATE, IDM_INSERT_DATE, CurrentObjectCommands},
+    {IDM_INSERT_FIELD, IDM_INSERT_FIELD,
+     [](UINT, const T& x) { return DesignMenu(x) && x.t.record && x.current(IDM_INSERT_FIELD); }},
+    {IDM_INSERT_PREVIOUS_VALUE, IDM_INSERT_TIME, CurrentObjectCommands},
+    {IDM_OBJECT_PROPERTIES, IDM_OBJECT_PROPERTIES, ObjectCommands},
+    {IDM_FIRST_OBJECT_SWITCH, IDM_LAST_OBJECT_SWITCH, SelectionCommands},
+    {IDM_GROW, IDM_GROW,
      [](UINT, const T& x) { return DesignMenu(x) && x.t.record && (x.t.selection > 0 || x.t.focusItem); }},
-    {5543, 5544, ObjectCommands},
-    {5545, 5545,
+    {IDM_FORMAT_SPARE, IDM_DISPLAY_FORMAT, ObjectCommands},
+    {IDM_PREFERENCES, IDM_PREFERENCES,
      [](UINT, const T& x) {
        return x.t.view && x.t.record && !x.find() && !x.macro() && !x.db8() && x.t.access;
      }},
-    {5547, 5547, [](UINT, const T& x) { return DesignMenu(x) && x.t.record; }},
-    {5548, 5548, [](UINT, const T& x) { return DesignMenu(x); }},
-    {5549, 5549,
+    {IDM_NAMED_STYLES, IDM_NAMED_STYLES, [](UINT, const T& x) { return DesignMenu(x) && x.t.record; }},
+    {IDM_CUSTOMIZE_MENUS, IDM_CUSTOMIZE_MENUS, [](UINT, const T& x) { return DesignMenu(x); }},
+    {IDM_FAST_FORMAT, IDM_FAST_FORMAT,
      [](UINT, const T& x) {
        return x.t.view && (x.design() || (x.grid() && x.t.access)) && !x.macro() && !x.find() &&
               !x.preview() && !x.db8() &&
-              (x.t.fastFormatSource || x.t.selectedPanel || (x.t.selection == 1 && x.objects(5549)));
+              (x.t.fastFormatSource || x.t.selectedPanel ||
+               (x.t.selection == 1 && x.objects(IDM_FAST_FORMAT)));
      }},
-    {7000, 7000,
+    {IDM_OLE_VERBS, IDM_OLE_VERBS,
      [](UINT, const T& x) {
        return x.t.view && ((x.design() && !x.db8()) || (x.browse() && !x.find() && !x.preview())) &&
               x.t.oleVerbsOnBar;
@@ -395,65 +406,66 @@ BOOL IsCommandCheckedFor(UINT id, WORD extra, const CommandTerms& terms) {
   const bool view = terms.view;
   const bool designOrGrid = x.design() || x.grid();
   switch (id) {
-    case 1529:
+    case IDM_SHOW_STATUS_BAR:
       return terms.statusBarShown;
-    case 1542:
+    case IDM_SHOW_ICON_BARS:
       return terms.mainBarShown;
-    case 1543:
+    case IDM_SHOW_DRAWING_TOOLS:
       return terms.drawingBarShown;
-    case 1330:
+    case IDM_SHOW_RULER:
       return view && x.design() && terms.rulerShown;
-    case 1530:
+    case IDM_SHOW_VIEW_TABS:
       return view && terms.viewTabsShown;
-    case 3405:
+    case IDM_COLUMNS:
       return view && x.design() && terms.horizontalConstrained;
-    case 4260:
-      return view && !x.panel(1284) && !x.panel(1285) && !x.panel(1286) && !x.panel(1305);
-    case 4261:
-      return view && x.panel(1284) != 0;
-    case 4262:
-      return view && x.panel(1286) != 0;
-    case 4263:
-      return view && x.panel(1285) != 0;
-    case 4270:
-      return view && x.panel(1305) != 0;
-    case 4264:
-    case 4265:
-    case 4266:
-    case 4267:
-      return view && x.panel(1291) == static_cast<int>(id - 4264);
-    case 4268:
-      return view && x.panel(73) == 0;
-    case 4271:
-      return view && x.panel(73) == 1;
-    case 4269:
-      return view && x.panel(73) == 2;
-    case 4321:
+    case IDM_TEXT_NORMAL:
+      return view && !x.panel(kPanelBold) && !x.panel(kPanelItalic) && !x.panel(kPanelUnderline) &&
+             !x.panel(kPanelStrikethrough);
+    case IDM_TEXT_BOLD:
+      return view && x.panel(kPanelBold) != 0;
+    case IDM_TEXT_UNDERLINE:
+      return view && x.panel(kPanelUnderline) != 0;
+    case IDM_TEXT_ITALIC:
+      return view && x.panel(kPanelItalic) != 0;
+    case IDM_TEXT_STRIKETHROUGH:
+      return view && x.panel(kPanelStrikethrough) != 0;
+    case IDM_ALIGN_LEFT:
+    case IDM_ALIGN_CENTER:
+    case IDM_ALIGN_RIGHT:
+    case IDM_ALIGN_JUSTIFY:
+      return view && x.panel(kPanelAlignment) == static_cast<int>(id - IDM_ALIGN_LEFT);
+    case IDM_SPACING_SINGLE:
+      return view && x.panel(kPanelLineSpacing) == 0;
+    case IDM_SPACING_ONE_AND_HALF:
+      return view && x.panel(kPanelLineSpacing) == 1;
+    case IDM_SPACING_DOUBLE:
+      return view && x.panel(kPanelLineSpacing) == 2;
+    case IDM_DESIGN:
       return view && x.design() && !x.macro();
-    case 4322:
+    case IDM_BROWSE:
       return view && !x.design() && !x.macro();
-    case 4324:
+    case IDM_PREVIEW:
       return view && x.preview();
-    case 4331:
-    case 4335:
+    case IDM_SNAP_TO_GRID:
+    case IDM_SHOW_GRID:
       return view && x.design() && terms.snapOrGridLines && !x.sheet();
-    case 4341:
+    case IDM_SHOW_DATA:
       return view && designOrGrid && terms.kind != kWorksheet && terms.dataShownInDesign;
-    case 4342:
+    case IDM_ADD_FIELD:
       return view && designOrGrid && !x.preview() && terms.fieldListShown;
-    case 4343:
+    case IDM_SHOW_PANEL_LABELS:
       return view && (x.design() || x.find()) && terms.panelLabelsShown;
-    case 4346:
+    case IDM_SHOW_SIZE:
       return view && x.design() && terms.viewStateOption && !x.sheet();
-    case 4505:
+    case IDM_SHOW_ENTRY_ORDER:
       return view && x.design() && (terms.mode & 0x8);
-    case 4510:
+    case IDM_ADD_HEADER:
       return view && x.design() && terms.reportHeader;
-    case 4511:
+    case IDM_ADD_FOOTER:
       return view && x.design() && terms.reportFooter;
-    case 4512:
+    case IDM_SHOW_TITLE_PAGE:
       return view && x.design() && terms.titlePage;
-    case 5549:
+    case IDM_FAST_FORMAT:
       return view && x.design() && terms.copiedStyle;
     default:
       return 0;

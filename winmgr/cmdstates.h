@@ -5,6 +5,16 @@
 
 #include "wintypes.h"
 
+// The values of the properties panel the text commands are checked by.
+enum PanelProperty : UINT {
+  kPanelLineSpacing = 73,  // 0 single, 1 one and a half, 2 double
+  kPanelBold = 1284,
+  kPanelItalic = 1285,
+  kPanelUnderline = 1286,
+  kPanelAlignment = 1291,  // in the order of IDM_ALIGN_LEFT to IDM_ALIGN_JUSTIFY
+  kPanelStrikethrough = 1305,
+};
+
 // What the rules read. Without an active view window every term is false or 0.
 struct CommandTerms {
   bool view = false;         // an active view window with a view state
@@ -78,8 +88,7 @@ struct CommandTerms {
   bool reportFooter = false;
   bool titlePage = false;
   bool copiedStyle = false;
-  // A value of the properties panel by its number (1284 bold ... 1291 alignment, 73 line spacing);
-  // null answers 0.
+  // A value of the properties panel by its number (PanelProperty); null answers 0.
   int (*panelValue)(UINT property) = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "kernel.h"
 #include "user.h"
 #include "winmgr/cmdstates.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/menu_ids.h"
 #include "winmgr/startup.h"
@@ -26,7 +27,7 @@ void ShowContextMenu() {
   const struct {
     UINT text;
     UINT command;
-  } edits[] = {{IDS_MENU_PASTE, 4204}, {IDS_MENU_COPY, 4203}, {IDS_MENU_CUT, 4202}};
+  } edits[] = {{IDS_MENU_PASTE, IDM_PASTE}, {IDS_MENU_COPY, IDM_COPY}, {IDS_MENU_CUT, IDM_CUT}};
   for (const auto& edit : edits) {
     char text[32] = {};
     LoadString(ProgramInstance ? ProgramInstance : GetModuleHandle(nullptr), edit.text, text, sizeof text);

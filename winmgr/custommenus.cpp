@@ -8,6 +8,7 @@
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/startup.h"
 
 namespace {
@@ -65,7 +66,7 @@ BOOL FillComboFrom(HWND combo, LPCSTR resource, bool skipKinds) {
   std::vector<DataEntry> entries;
   const bool ok = ReadDataEntries(resource, &entries);
   for (const DataEntry& e : entries) {
-    if (skipKinds && e.id >= kMenuKindWindow && e.id <= kMenuKindFiles) continue;
+    if (skipKinds && e.id >= IDM_KIND_WINDOW && e.id <= IDM_KIND_FILES) continue;
     AddComboEntry(combo, e.text, e.id);
   }
   if (!ok) ShowMessage(IDS_INTERNAL_ERROR_RESOURCES, kMessageOk | kMessageIconHand);
@@ -145,18 +146,18 @@ RSubMenu* NewTopLevelMenu(WORD kind, const std::string& text) {
 
 RMenuList* NewMenuBar() {
   auto* bar = new RMenuList;
-  if (bar != nullptr) bar->AddTail(NewTopLevelMenu(kMenuKindStandard, "0"));
+  if (bar != nullptr) bar->AddTail(NewTopLevelMenu(IDM_KIND_STANDARD, "0"));
   return bar;
 }
 
 RMenuItem* CreateMenuItemForId(DWORD id) {
   RMenuItem* item = nullptr;
-  if (id == kSeparatorId) {
+  if (id == IDM_SEPARATOR) {
     item = new RMenuSeparator;
-  } else if (id >= kFirstMacroListCommand && id <= kLastMacroListCommand) {
-    item = new RMacroCommand("", 0, static_cast<SHORT>(id - kFirstMacroListCommand));
-  } else if (id >= kFirstViewListCommand && id <= kLastViewListCommand) {
-    const int index = static_cast<int>(id - kFirstViewListCommand);
+  } else if (id >= IDM_FIRST_MACRO_LIST && id <= kLastMacroListCommand) {
+    item = new RMacroCommand("", 0, static_cast<SHORT>(id - IDM_FIRST_MACRO_LIST));
+  } else if (id >= IDM_FIRST_VIEW_LIST && id <= kLastViewListCommand) {
+    const int index = static_cast<int>(id - IDM_FIRST_VIEW_LIST);
     std::string view;
     if (g_document != nullptr && index < g_document->ViewCount()) view = g_document->ViewName(index);
     item = new RViewCommand("", view);
@@ -229,9 +230,9 @@ BOOL FillItemActionCombo(HWND combo, WORD flags) {
   const BOOL ok = FillComboFrom(combo, "IDR_ITEMDATA", (flags & 1) != 0);
   if (ok && g_document != nullptr)
     for (int i = 0;
-         i < g_document->ViewCount() && i <= static_cast<int>(kLastViewListCommand - kFirstViewListCommand);
+         i < g_document->ViewCount() && i <= static_cast<int>(kLastViewListCommand - IDM_FIRST_VIEW_LIST);
          ++i)
-      AddComboEntry(combo, g_document->ViewName(i), kFirstViewListCommand + static_cast<DWORD>(i));
+      AddComboEntry(combo, g_document->ViewName(i), IDM_FIRST_VIEW_LIST + static_cast<DWORD>(i));
   return ok;
 }
 
@@ -288,8 +289,8 @@ void RDefineMenuBarDialog::ShowItems() {
   RSubMenu* menu = CurrentMenu();
   m_items = menu != nullptr ? menu->SubMenu : nullptr;
   const WORD kind = menu != nullptr ? LOWORD(menu->Id) : 0;
-  if (menu == nullptr || kind == kMenuKindMacroList || kind == kMenuKindViewList ||
-      kind == kMenuKindContext) {
+  if (menu == nullptr || kind == IDM_KIND_MACRO_LIST || kind == IDM_KIND_VIEW_LIST ||
+      kind == IDM_KIND_CONTEXT) {
     // Their contents are made when the menu is built.
     m_items = nullptr;
     m_itemRow = -1;
@@ -319,7 +320,7 @@ BOOL RDefineMenuBarDialog::OnInitDialog() {
 
 void RDefineMenuBarDialog::AddMenu() {
   if (m_bar == nullptr) return;
-  m_bar->AddTail(NewTopLevelMenu(kMenuKindStandard, "0"));
+  m_bar->AddTail(NewTopLevelMenu(IDM_KIND_STANDARD, "0"));
   m_menuRow = m_bar->GetCount() - 1;
   FillMenusGrid();
   ShowItems();

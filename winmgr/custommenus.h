@@ -8,20 +8,21 @@
 #include <vector>
 
 #include "resource/framework/dialogs.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/menuitems.h"
 #include "wintypes.h"
 
 inline constexpr UINT kCustomizeMenusTemplate = 32421;
 inline constexpr UINT kDefineMenuBarTemplate = 26398;
-inline constexpr UINT kCustomizeMenusCommand = 5548;
 inline constexpr UINT kDefaultMenuNameId = 309;
 inline constexpr UINT kMenuNameMissing = 33450;  // "You must name your menu before you can continue."
 inline constexpr UINT kMenuNameTaken = 33451;    // "Menu name already exists.  Please use another."
 inline constexpr UINT kMenuDeleteQuestion = 33452;
 inline constexpr int kMenuTextRoom = 40;
-inline constexpr DWORD kLastViewListCommand = 4800;
-inline constexpr DWORD kLastMacroListCommand = 5955;
+// A stored item up to one past the end of a list's range still reads back as an item of that list.
+inline constexpr DWORD kLastViewListCommand = IDM_LAST_VIEW_LIST + 1;
+inline constexpr DWORD kLastMacroListCommand = IDM_LAST_MACRO_LIST + 1;
 
 // What the menu bars need of a document: its map, its views' names and attached bars, the macro
 // steps that name a bar, and its changed mark. The documents side installs it for the current
@@ -70,8 +71,9 @@ void StoreMenuBar(MenuBarDocument* document, RMenuList* bar, const std::string& 
 void DeleteMenuBar(MenuBarDocument* document, const std::string& name);
 
 // The two column editors from "IDR_MENUDATA" and "IDR_ITEMDATA" (text, item data the id); with flags
-// bit 0 the kinds 857 to 859 are left out. The item actions end with the current document's views
-// (4701 + index). 0 after showing 32770 when the resources cannot be read.
+// bit 0 the kinds IDM_KIND_WINDOW to IDM_KIND_FILES are left out. The item actions end with the
+// current document's views (IDM_FIRST_VIEW_LIST + index). 0 after showing
+// IDS_INTERNAL_ERROR_RESOURCES when the resources cannot be read.
 BOOL FillMenuKindCombo(HWND combo);
 BOOL FillItemActionCombo(HWND combo, WORD flags);
 
@@ -160,5 +162,5 @@ class RCustomizeMenusDialog : public RModalDialog {
   void DeleteSelected();
 };
 
-// Command 5548: "Customize Menus" for the current document; its result, 0 without a document.
+// IDM_CUSTOMIZE_MENUS: "Customize Menus" for the current document; its result, 0 without a document.
 INT_PTR RunCustomizeMenus();

@@ -8,6 +8,7 @@
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/menu_ids.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/startup.h"
@@ -83,13 +84,13 @@ HINSTANCE ResourceInstance() {
 HMENU WindowMenuOf(const RMenuList& list) {
   for (int i = 0; i < list.GetCount(); ++i) {
     auto* popup = dynamic_cast<RSubMenu*>(list.GetAt(i));
-    if (popup && popup->CommandId() == kMenuKindWindow && popup->SubMenu) return popup->SubMenu->MenuHandle;
+    if (popup && popup->CommandId() == IDM_KIND_WINDOW && popup->SubMenu) return popup->SubMenu->MenuHandle;
   }
   return nullptr;
 }
 
 bool IsRecentFileCommand(UINT id) {
-  return id >= kFirstRecentFileCommand && id < kFirstRecentFileCommand + kRecentFileCount;
+  return id >= IDM_FIRST_RECENT_FILE && id < IDM_FIRST_RECENT_FILE + kRecentFileCount;
 }
 }  // namespace
 
@@ -171,44 +172,49 @@ int BarPositionOfPopup(int rawPosition, BOOL childMaximized) {
 int MenuHelpIdFor(const MenuHelpQuery& query) {
   const bool sysMenu = query.flags & MF_SYSMENU;
   if (query.flags & MF_POPUP) {
-    if (sysMenu) return 8019;
+    if (sysMenu) return IDS_HINT_SYSTEM_MENU;
     if (!query.onBar) return 0;
-    if (query.childMaximized && query.item == 0) return 8019;
+    if (query.childMaximized && query.item == 0) return IDS_HINT_SYSTEM_MENU;
     if (!query.defaultBarShown) return 0;
-    return 8009 + BarPositionOfPopup(static_cast<int>(query.item), query.childMaximized);
+    return IDS_HINT_FILE_MENU - 1 + BarPositionOfPopup(static_cast<int>(query.item), query.childMaximized);
   }
   const UINT id = query.item;
   if (id >= SC_SIZE && (sysMenu || query.childMaximized)) {
     switch (id & 0xFFF0) {
       case SC_SIZE:
-        return 8000;
+        return IDS_HINT_SIZE;
       case SC_MOVE:
-        return 8001;
+        return IDS_HINT_MOVE;
       case SC_MINIMIZE:
-        return 8002;
+        return IDS_HINT_MINIMIZE;
       case SC_MAXIMIZE:
-        return 8003;
+        return IDS_HINT_MAXIMIZE;
       case SC_NEXTWINDOW:
-        return 8004;
+        return IDS_HINT_NEXT_WINDOW;
       case SC_CLOSE:
-        return sysMenu ? 8005 : 1014;
+        return sysMenu ? IDS_HINT_CLOSE_WINDOW : IDM_CLOSE;
       case SC_RESTORE:
-        return 8006;
+        return IDS_HINT_RESTORE;
       case SC_TASKLIST:
-        return 8007;
+        return IDS_HINT_TASK_LIST;
       default:
         return 0;
     }
   }
   const bool design = query.mode & 0x1;
   const bool find = query.mode & 0x4;
-  if (id == 4006 && design) return 8008;
-  if (id == 4401 && find) return 4402;
+  if (id == IDM_IMPORT && design) return IDS_HINT_IMPORT_PICTURE;
+  if (id == IDM_FIND && find) return IDM_FIND_MORE;
   const struct {
     UINT first, last;
     int help;
-  } ranges[] = {{5700, 5954, 5700}, {4701, 4799, 4700}, {6000, 6254, 6000}, {4800, 5055, 4800},
-                {5056, 5527, 5056}, {5528, 5537, 5528}, {1903, 1993, 8009}};
+  } ranges[] = {{IDM_FIRST_MACRO_LIST, IDM_LAST_MACRO_LIST, IDM_FIRST_MACRO_LIST},
+                {IDM_FIRST_VIEW_LIST, IDM_LAST_VIEW_LIST, IDM_VIEW_LIST},
+                {IDM_FIRST_ATTACH_MACRO, IDM_LAST_ATTACH_MACRO, IDM_FIRST_ATTACH_MACRO},
+                {IDM_FIRST_FILL_COLOR, IDM_LAST_FILL_COLOR, IDM_FIRST_FILL_COLOR},
+                {IDM_FIRST_LINE_COLOR, IDM_LAST_LINE_COLOR, IDM_FIRST_LINE_COLOR},
+                {IDM_FIRST_LINE_WIDTH, IDM_LAST_LINE_WIDTH, IDM_FIRST_LINE_WIDTH},
+                {IDM_FIRST_WINDOW_LIST, IDM_LAST_WINDOW_LIST, IDS_HINT_WINDOW_LIST}};
   for (const auto& range : ranges)
     if (id >= range.first && id <= range.last) return range.help;
   return static_cast<int>(id);
@@ -285,7 +291,7 @@ void AppendRecentFiles(HMENU popup) {
     if (n == 1) AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
     char text[300];
     std::snprintf(text, sizeof text, "&%d %s", n, doubled.c_str());
-    AppendMenu(popup, MF_STRING, kFirstRecentFileCommand - 1 + static_cast<UINT>(n), text);
+    AppendMenu(popup, MF_STRING, IDM_FIRST_RECENT_FILE - 1 + static_cast<UINT>(n), text);
   }
 }
 
@@ -312,7 +318,7 @@ HACCEL GetAcceleratorTable() {
 }
 
 void LoadAcceleratorTable(HINSTANCE instance) {
-  if (!g_accelerators) g_accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(kAcceleratorTableId));
+  if (!g_accelerators) g_accelerators = LoadAccelerators(instance, MAKEINTRESOURCE(IDR_FRAME_ACCELERATORS));
 }
 
 void SwitchViewMenuBar() {

@@ -1,5 +1,5 @@
 // The built-in menu bars read from the program's menu resources, the frame's current bar, the
-// recent-file list under the File menu and the accelerator table 29000.
+// recent-file list under the File menu and the frame's accelerator table.
 #pragma once
 
 #include <map>
@@ -9,10 +9,8 @@
 #include "winmgr/menuitems.h"
 #include "wintypes.h"
 
-inline constexpr UINT kAcceleratorTableId = 29000;
 inline constexpr char kDefaultMenuName[] = "Default Menu";
 inline constexpr char kShortMenuName[] = "Short Menu";
-inline constexpr UINT kFirstRecentFileCommand = 1050;
 inline constexpr int kRecentFileCount = 5;
 
 // Menu bars by name; owns its lists.
@@ -67,7 +65,7 @@ bool ShowsShortMenu(const std::string& attachedBar, bool designLocked, bool shor
 BOOL BuildDefaultMenus(HINSTANCE instance);
 void ReleaseDefaultMenus();
 HMENU GetDefaultMenuBar();
-// The table 29000 once loaded, else null.
+// The frame's accelerator table (IDR_FRAME_ACCELERATORS) once loaded, else null.
 HACCEL GetAcceleratorTable();
 void LoadAcceleratorTable(HINSTANCE instance);
 // Switches the bar for the current view when an update was requested; clears the request.

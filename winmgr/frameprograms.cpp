@@ -7,6 +7,7 @@
 #include "classlib/except.h"
 #include "classlib/winapp.h"
 #include "kernel.h"
+#include "platform/components/iconbar/orxicn05.h"
 #include "resource/framework/drawhelpers.h"
 #include "resource/framework/progress.h"
 #include "shell.h"
@@ -16,6 +17,7 @@
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/frameprograms_ids.h"
 #include "winmgr/iconbars.h"
@@ -27,9 +29,6 @@
 RStartupDialog* RunningStartupDialog = nullptr;
 
 namespace {
-
-constexpr UINT kNewCommand = 1001;
-constexpr UINT kOpenCommand = 1002;
 
 HINSTANCE Instance() {
   return ProgramInstance != nullptr ? ProgramInstance : GetModuleHandle(nullptr);
@@ -95,11 +94,11 @@ void RStartupDialog::FillRecentFiles() {
     char entry[300];
     std::snprintf(entry, sizeof entry, "%d %s", i + 1, FileNamePart(path));
     const int at = m_combo.AddString(entry);
-    if (at >= 0) m_combo.SetItemData(at, kFirstRecentFileCommand + static_cast<UINT>(i));
+    if (at >= 0) m_combo.SetItemData(at, IDM_FIRST_RECENT_FILE + static_cast<UINT>(i));
   }
   const std::string existing = LoadText(kExistingFileText);
   const int top = m_combo.InsertString(0, existing.c_str());
-  if (top >= 0) m_combo.SetItemData(top, kOpenCommand);
+  if (top >= 0) m_combo.SetItemData(top, IDM_OPEN);
   m_combo.SetCurSel(0);
 }
 
@@ -141,11 +140,11 @@ void RStartupDialog::OnOK() {
   HWND frame = FrameWindow();
   if (::IsDlgButtonChecked(m_hWnd, kOpenButton)) {
     const int sel = m_combo.GetCurSel();
-    const UINT command = sel >= 0 ? static_cast<UINT>(m_combo.GetItemData(sel)) : kOpenCommand;
+    const UINT command = sel >= 0 ? static_cast<UINT>(m_combo.GetItemData(sel)) : IDM_OPEN;
     if (frame != nullptr) ::SendMessage(frame, WM_COMMAND, command, 0);
   } else {
     const LRESULT sel = ::SendDlgItemMessage(m_hWnd, kTemplateList, LB_GETCURSEL, 0, 0);
-    if (frame != nullptr) ::SendMessage(frame, WM_COMMAND, kNewCommand, static_cast<LPARAM>(sel + 1));
+    if (frame != nullptr) ::SendMessage(frame, WM_COMMAND, IDM_NEW, static_cast<LPARAM>(sel + 1));
   }
   m_busy = FALSE;
   if (m_hWnd == nullptr) return;
@@ -239,47 +238,39 @@ LRESULT ToMainManager(UINT message, LPARAM lParam = 0, bool withBar = true) {
   return ::SendMessage(manager, message, withBar ? bar : 0, lParam);
 }
 
-constexpr UINT kSwitchSet = 1047;
-constexpr UINT kApplySet = 1035;
-constexpr UINT kShowBar = 1027;
-constexpr UINT kHideBar = 1028;
-constexpr UINT kCustomSet = 1077;
-constexpr UINT kBeginSwitch = 1044;
-constexpr UINT kNextBarStep = 1045;
-
 }  // namespace
 
 LRESULT ShowIconBars(LPCSTR set) {
   if (set != nullptr) {
     if (!GetIconBarId(0, nullptr, nullptr)) CreateIconBar(0);
-    if (ToMainManager(kSwitchSet, reinterpret_cast<LPARAM>(set), false) == 0) return 0;
-    if (ToMainManager(kApplySet) == 0) return 0;
-    return ToMainManager(kShowBar);
+    if (ToMainManager(kIcnSwitchSet, reinterpret_cast<LPARAM>(set), false) == 0) return 0;
+    if (ToMainManager(kIcnApplySet) == 0) return 0;
+    return ToMainManager(kIcnShowBar);
   }
-  if (IsIconBarShown(0)) return ToMainManager(kHideBar);
+  if (IsIconBarShown(0)) return ToMainManager(kIcnHideBar);
   if (!GetIconBarId(0, nullptr, nullptr)) return RunIconBarDialog();
-  return ToMainManager(kShowBar);
+  return ToMainManager(kIcnShowBar);
 }
 
 void ShowNextIconBar() {
-  ToMainManager(kCustomSet);
-  if (ToMainManager(kNextBarStep, 0, false) == 0) {
-    ToMainManager(kBeginSwitch, 0, false);
-    ToMainManager(kNextBarStep, 0, false);
+  ToMainManager(kIcnCustomSet);
+  if (ToMainManager(kIcnNextBarStep, 0, false) == 0) {
+    ToMainManager(kIcnBeginSwitch, 0, false);
+    ToMainManager(kIcnNextBarStep, 0, false);
   }
-  ToMainManager(kApplySet);
+  ToMainManager(kIcnApplySet);
 }
 
 // ---- Outside programs ---------------------------------------------------------------------------
 
 UINT OtherProgramNameId(UINT commandId) {
-  if (commandId < kFirstOtherProgramCommand || commandId > kLastOtherProgramCommand) return 0;
-  return IDS_PROGRAM_NAME_FIRST + (commandId - kFirstOtherProgramCommand);
+  if (commandId < IDM_FIRST_OTHER_PROGRAM || commandId > IDM_LAST_OTHER_PROGRAM) return 0;
+  return IDS_PROGRAM_NAME_FIRST + (commandId - IDM_FIRST_OTHER_PROGRAM);
 }
 
 UINT OtherProgramKeyId(UINT commandId) {
-  if (commandId < kFirstOtherProgramCommand || commandId > kLastOtherProgramCommand) return 0;
-  return IDS_PROGRAM_KEY_FIRST + (commandId - kFirstOtherProgramCommand);
+  if (commandId < IDM_FIRST_OTHER_PROGRAM || commandId > IDM_LAST_OTHER_PROGRAM) return 0;
+  return IDS_PROGRAM_KEY_FIRST + (commandId - IDM_FIRST_OTHER_PROGRAM);
 }
 
 UINT LaunchOtherProgram(UINT commandId) {
@@ -363,25 +354,25 @@ int ReplicateDatabase(void* /*document*/, int /*interactive*/, DWORD /*options*/
 bool OnFrameProgramCommand(HWND frame, UINT id, LRESULT* result) {
   *result = 0;
   switch (id) {
-    case 1550:
+    case IDM_STARTUP_DIALOG:
       RunStartupDialog(frame);
       return true;
-    case 1541:
+    case IDM_NEXT_ICON_BAR:
       ShowNextIconBar();
       return true;
-    case 1542:
+    case IDM_SHOW_ICON_BARS:
       *result = ShowIconBars(nullptr);
       return true;
-    case 1616:
+    case IDM_NEW_REPLICA:
       *result = ReplicateFromFrame();
       return true;
-    case 1617:
+    case IDM_REPLICATE:
       *result = ReplicateDatabase(nullptr, 1, 0, nullptr);
       return true;
     default:
       break;
   }
-  if (id >= kFirstOtherProgramCommand && id <= kLastOtherProgramCommand) {
+  if (id >= IDM_FIRST_OTHER_PROGRAM && id <= IDM_LAST_OTHER_PROGRAM) {
     *result = static_cast<LRESULT>(LaunchOtherProgram(id));
     return true;
   }

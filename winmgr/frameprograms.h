@@ -12,8 +12,6 @@ inline constexpr UINT kHideStartupScreenKey = 581;  // "iHideStartupScreen"
 inline constexpr UINT kExistingFileText = 9000;     // "an Existing File..."
 inline constexpr UINT kDatabaseTemplatesResource = 26200;
 inline constexpr UINT kStartupBitmap = 27497;
-inline constexpr UINT kFirstOtherProgramCommand = 1630;
-inline constexpr UINT kLastOtherProgramCommand = 1637;
 
 // "Welcome to Orvex Velquist": open a recent or existing file, or create one from a template.
 class RStartupDialog : public RDialog {

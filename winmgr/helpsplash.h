@@ -7,8 +7,13 @@
 #include "user.h"
 #include "wintypes.h"
 
-// The splash dialog (template 32722), or null when none could be made. Until it closes, the frame is
-// not given to dialogs as their owner; closing disables the frame and posts it message 1028.
+// The help's contexts the frame's Help commands open.
+inline constexpr DWORD kHelpKeyboardContext = 1501;
+inline constexpr DWORD kHelpSupportContext = 2001;
+inline constexpr DWORD kHelpFunctionsContext = 54273;
+
+// The splash dialog (kSplashTemplate), or null when none could be made. Until it closes, the frame is
+// not given to dialogs as their owner; closing disables the frame and posts it kStartupWorkMessage.
 HWND CreateSplashWindow(HINSTANCE instance);
 // Closes the splash once the frame is shown (else only hides it; the next tick tries again).
 void CloseSplash(HWND splash);
@@ -22,13 +27,13 @@ void RegisterSoundEvents();
 BOOL PlaySoundEvent(LPCSTR eventName);
 BOOL PlaySoundEventById(UINT keyId);
 
-// WinHelp on the program's help; shows 33276 when the help cannot be opened. WinHelp's answer.
+// WinHelp on the program's help; shows kHelpNotOpened when the help cannot be opened. WinHelp's answer.
 BOOL ShowHelp(UINT command, std::uintptr_t data);
 BOOL ShowHelpContext(DWORD context);
 // "Using Help": the help about the help.
 BOOL ShowHelpOnHelp();
 // Ends the help (HELP_QUIT).
 void EndHelp();
-// Command 1999.
+// IDM_ABOUT.
 void ShowAboutBox();
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

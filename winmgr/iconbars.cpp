@@ -12,6 +12,7 @@
 #include "utils/propatoms.h"
 #include "utils/settings.h"
 #include "winmgr/cmdstates.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/iconbars_ids.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
@@ -22,12 +23,6 @@
 namespace {
 
 constexpr int kDrawingToolsAtom = 16;
-constexpr WORD kArrowTool = 3410;
-constexpr WORD kFirstTool = 3411;
-constexpr WORD kPreviewCommand = 4324;
-constexpr WORD kFindCommand = 4401;
-constexpr WORD kBrowseCommand = 4322;
-constexpr WORD kDesignCommand = 4321;
 constexpr int kEntryBytes = 18;
 
 struct ModeSettings {
@@ -260,9 +255,9 @@ WORD BarNumber(DWORD bar) {
 void SetModeGroups(WORD mode, WORD preview) {
   WORD* g = g_bars->groups;
   const bool design = mode == kIconModeDesign || mode == kIconModeReport || mode == kIconModeLetter;
-  g[3] = design ? kDesignCommand : kBrowseCommand;
-  g[4] = mode == kIconModeFind ? kFindCommand : 0;
-  g[2] = (preview || mode == kIconModePreview) ? kPreviewCommand : 0;
+  g[3] = design ? IDM_DESIGN : IDM_BROWSE;
+  g[4] = mode == kIconModeFind ? IDM_FIND : 0;
+  g[2] = (preview || mode == kIconModePreview) ? IDM_PREVIEW : 0;
 }
 
 void ShowOrHide(HWND manager, DWORD bar, bool show) {
@@ -385,14 +380,14 @@ LRESULT SelectIconBarsForMode(WORD flags, WORD kind, BOOL designPreview) {
     g[2] = 0;
     g[4] = 0;
   } else if (mode == kIconModeFind) {
-    g[4] = kFindCommand;
-    g[2] = preview ? kPreviewCommand : 0;
+    g[4] = IDM_FIND;
+    g[2] = preview ? IDM_PREVIEW : 0;
   } else if (mode == kIconModePreview) {
-    g[2] = kPreviewCommand;
+    g[2] = IDM_PREVIEW;
   } else {
     g[4] = 0;
-    g[1] = kArrowTool;
-    g[2] = designPreview ? kPreviewCommand : 0;
+    g[1] = IDM_TOOL_ARROW;
+    g[2] = designPreview ? IDM_PREVIEW : 0;
   }
   const ModeSettings* settings = SettingsOf(mode);
   DWORD state = 32;

@@ -14,14 +14,17 @@
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/custommenus.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/dlgcomponent.h"
 #include "winmgr/frameprograms.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/iconbars.h"
+#include "winmgr/menu_ids.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/openfiles.h"
+#include "winmgr/openfiles_ids.h"
 #include "winmgr/startup.h"
 #include "winmgr/statusbar.h"
 #include "winmgr/viewwindow.h"
@@ -104,14 +107,14 @@ void InstallDialogHost() {
   progress.activeModeless = GetCurrentModelessDialog;
   progress.setActiveModeless = SetCurrentModelessDialog;
   progress.isModelessMessage = IsModelessDialogMessage;
-  progress.operationDone = [] { PlaySoundEventById(9302); };
+  progress.operationDone = [] { PlaySoundEventById(kSoundDoneKey); };
   SetProgressHost(&progress);
 }
 
 int OnCreate(HWND frame) {
   MainFrameWindow = frame;
   InstallDialogHost();
-  ClientCreateRecord client{nullptr, kFirstMdiChildId};
+  ClientCreateRecord client{nullptr, IDM_FIRST_WINDOW_LIST};
   MDIClientWindow = CreateWindow("FSClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                  frame, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kMdiClientId)),
                                  ProgramInstance, &client);
@@ -122,7 +125,7 @@ int OnCreate(HWND frame) {
                reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kFieldEditWindowId)), ProgramInstance,
                nullptr);
   // Dropped files: the shell's drag-and-drop is not there yet, so none arrive.
-  CallDialogComponent(102, frame, WM_COMMAND, 2007, 0);
+  CallDialogComponent(102, frame, WM_COMMAND, IDM_HELP_DIALOG, 0);
   SetFrameProperty(frame, kDrawingToolsAtom, ReadIniInt(IDS_KEY_SHOW_DRAWING_ICONS, 1) ? 1 : 0);
   return 0;
 }
@@ -156,7 +159,7 @@ void OnDestroy(HWND frame) {
   PostQuitMessage(0);
 }
 
-// The name handed with message 1026 or 1027: a shareable block from a second instance (freed
+// The name handed with kOpenFileMessage or kPrintFileMessage: a shareable block from a second instance (freed
 // here), else the text itself.
 LRESULT OnFileMessage(UINT message, WPARAM flags, LPARAM lParam) {
   if (!(flags & kOpenFromSecondInstance))
@@ -188,17 +191,17 @@ void ToggleDrawingTools(HWND frame) {
 bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
   *result = 0;
   switch (id) {
-    case 1013:
+    case IDM_EXIT:
       SendMessage(frame, WM_CLOSE, 0, 0);
       return true;
-    case 1014:
+    case IDM_CLOSE:
       if (ActiveViewWindow) {
         UserControlFlag = 1;
         SendMessage(ActiveViewWindow, WM_CLOSE, 0, 0);
         if (RApplication* app = TheApplication()) app->m_menuUpdate = 1;
       }
       return true;
-    case 1025:
+    case IDM_VIEW_ACTIVATED:
       if (lParam) {
         ActiveViewWindow = reinterpret_cast<HWND>(lParam);
         SetFocus(ActiveViewWindow);
@@ -206,7 +209,7 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
         ActiveViewWindow = nullptr;
       }
       return true;
-    case 1529: {
+    case IDM_SHOW_STATUS_BAR: {
       SetStatusBarShown(SetStatusBarShown(-1) ? 0 : 1);
       RECT rc;
       GetClientRect(frame, &rc);
@@ -214,47 +217,47 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
       InvalidateRect(frame, nullptr, TRUE);
       return true;
     }
-    case 1543:
+    case IDM_SHOW_DRAWING_TOOLS:
       ToggleDrawingTools(frame);
       return true;
-    case 1620:
+    case IDM_NO_ACTION:
       return true;
-    case 1901:
+    case IDM_ARRANGE_WINDOWS:
       if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDICASCADE, 0, 0);
       return true;
     // Help: the contents for the four guides, contexts for the rest, the help about help, the About box.
-    case 1995:
-    case 2001:
-    case 2002:
-    case 2004:
+    case IDM_HELP_CONTENTS:
+    case IDM_HELP_UPGRADERS:
+    case IDM_HELP_HOW_DO_I:
+    case IDM_HELP_WORKING_TOGETHER:
       ShowHelp(HELP_INDEX, 0);
       return true;
-    case 1996:
-      ShowHelpContext(1501);
+    case IDM_HELP_KEYBOARD:
+      ShowHelpContext(kHelpKeyboardContext);
       return true;
-    case 1997:
+    case IDM_HELP_USING:
       ShowHelpOnHelp();
       return true;
-    case 1999:
+    case IDM_ABOUT:
       ShowAboutBox();
       return true;
-    case 2000:
+    case IDM_HELP_SEARCH:
       ShowHelp(HELP_PARTIALKEY, reinterpret_cast<std::uintptr_t>(""));
       return true;
-    case 2003:
-      ShowHelpContext(54273);
+    case IDM_HELP_FUNCTIONS:
+      ShowHelpContext(kHelpFunctionsContext);
       return true;
-    case 2005:
-      ShowHelpContext(2001);
+    case IDM_HELP_SUPPORT:
+      ShowHelpContext(kHelpSupportContext);
       return true;
-    case 2007:
+    case IDM_HELP_DIALOG:
       // The dialog component asks for help on the modal dialog running now.
       ShowHelpContext(static_cast<DWORD>(GetFrameProperty(frame, kDialogTemplateAtom)));
       return true;
     default:
       break;
   }
-  if (id >= 1050 && id <= 1054) {
+  if (id >= IDM_FIRST_RECENT_FILE && id <= IDM_LAST_RECENT_FILE) {
     *result = OpenRecentFile(id);
     return true;
   }
@@ -266,8 +269,8 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (OnFrameCommand(frame, id, lParam, &result)) return result;
   if (OnFrameProgramCommand(frame, id, &result)) return result;
-  if (id == kCustomizeMenusCommand) return RunCustomizeMenus();
-  if (id >= kFirstViewCommand && id <= kLastViewCommand && ActiveViewWindow)
+  if (id == IDM_CUSTOMIZE_MENUS) return RunCustomizeMenus();
+  if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);
 }
@@ -413,11 +416,11 @@ BOOL PaintCaptionHint(UINT id, LPCSTR text) {
   char hint[256];
   if (text) {
     lstrcpyn(hint, text, sizeof hint);
-  } else if (id >= 1050 && id <= 1054) {
+  } else if (id >= IDM_FIRST_RECENT_FILE && id <= IDM_LAST_RECENT_FILE) {
     char format[256];
     char recent[260];
     if (!LoadString(ProgramInstance, IDS_HINT_OPEN_RECENT, format, sizeof format)) format[0] = '\0';
-    ReadIniString(id - 695, "", recent, sizeof recent);
+    ReadIniString(IDS_KEY_RECENT_FILE1 + (id - IDM_FIRST_RECENT_FILE), "", recent, sizeof recent);
     std::snprintf(hint, sizeof hint, format, recent);
   } else if (!LoadString(ProgramInstance, id, hint, sizeof hint)) {
     hint[0] = '\0';

@@ -1,9 +1,10 @@
 // The main frame "FilerWClass" with its MDI client "FSClient": layout between the icon band and the
-// status bar, the frame's own commands, command ids 3001 to 7999 passed to the active view window,
+// status bar, the frame's own commands, the view commands passed to the active view window,
 // the custom file messages, settings changes and command hints in the title bar.
 #pragma once
 
 #include "user.h"
+#include "winmgr/command_ids.h"
 
 // The frame's custom messages.
 inline constexpr UINT kOpenFileMessage = 1026;
@@ -12,15 +13,11 @@ inline constexpr UINT kStartupWorkMessage = 1028;
 inline constexpr UINT kEnableFrameMessage = 1030;
 
 inline constexpr int kMdiClientId = 3244;
-inline constexpr UINT kFirstMdiChildId = 1903;
 inline constexpr int kFieldEditWindowId = 11112;
 // The band of the icon bars above the MDI client.
 inline constexpr int kIconBandHeight = 30;
 inline constexpr UINT_PTR kHintTimerId = 2;
 inline constexpr UINT_PTR kMailTimerId = 44;
-// Commands from here to kLastViewCommand go to the active view window.
-inline constexpr UINT kFirstViewCommand = 3001;
-inline constexpr UINT kLastViewCommand = 7999;
 
 // The frame's extra bytes: the colour-table pointer, the palette, the pending-settings flags.
 inline constexpr int kFrameExtraBytes = 12;

@@ -5,6 +5,7 @@
 
 #include "heap.h"
 #include "winmgr/cmdstates.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/contextmenus.h"
 #include "winmgr/defaultmenus.h"
 
@@ -127,28 +128,28 @@ std::string RewriteCommandText(WORD id, const std::string& text, const CommandTe
     return out;
   };
   switch (id) {
-    case 1003:
+    case IDM_SAVE:
       return terms.embeddedServer ? "&Update" : "&Save Velquist File\tCtrl+S";
-    case 1004:
+    case IDM_SAVE_AS:
       return terms.embeddedServer ? "Save Copy &As..." : "Save &As...";
-    case 1013:
+    case IDM_EXIT:
       return terms.embeddedServer ? returnTo("E&xit and Return to %s") : "E&xit";
-    case 1014:
+    case IDM_CLOSE:
       return terms.embeddedServer ? returnTo("&Close and Return to %s") : "&Close";
-    case 4006:
+    case IDM_IMPORT:
       return design ? "&Import Velquist File..." : "&Import Data...";
-    case 4208:
+    case IDM_DUPLICATE_VIEW:
       return std::string("&Duplicate ") + ViewKindName(terms.viewKind);
-    case 4209:
+    case IDM_DELETE_VIEW:
       return std::string("D&elete ") + ViewKindName(terms.viewKind);
-    case 4203: {
+    case IDM_COPY: {
       // A sheet asks its focused object; other views copy objects where there are some to copy.
       bool objects = terms.viewKind & 0x800
                          ? terms.focusedCopyAnswer != 0 && terms.focusedCopyAnswer != 31
                          : !terms.viewRecord || (design && terms.designSelection) || terms.focusedObject;
       return objects ? "&Copy\tCtrl+C" : "&Copy View...\tCtrl+C";
     }
-    case 4401:
+    case IDM_FIND:
       return find ? "&Find More\tCtrl+F" : "&Find\tCtrl+F";
     default:
       return text;
@@ -172,32 +173,32 @@ bool InsertObjectVerbs(HMENU) {
 
 BOOL RMenuCommand::AppendToMenu(HMENU menu) {
   if (ExtraWord() == 0) {
-    if (CommandId() == kOleVerbsCommand && InsertObjectVerbs(menu)) return 1;
+    if (CommandId() == IDM_OLE_VERBS && InsertObjectVerbs(menu)) return 1;
     Text = RewriteCommandText(CommandId(), Text, CurrentCommandTextTerms());
   }
   return AppendMenu(menu, MF_STRING, CommandId(), Text.c_str());
 }
 
 RMacroCommand::RMacroCommand(std::string text, WORD shortcutKey, SHORT macroNumber)
-    : RMenuCommand(std::move(text), static_cast<WORD>(kFirstMacroListCommand + macroNumber), shortcutKey),
+    : RMenuCommand(std::move(text), static_cast<WORD>(IDM_FIRST_MACRO_LIST + macroNumber), shortcutKey),
       MacroNumber(macroNumber) {}
 
 BOOL RMacroCommand::IsEnabled() const {
-  return IsCommandEnabled(kMenuKindMacroList, 0);
+  return IsCommandEnabled(IDM_KIND_MACRO_LIST, 0);
 }
 
 BOOL RMacroCommand::AppendToMenu(HMENU menu) {
-  return AppendMenu(menu, MF_STRING, static_cast<WORD>(kFirstMacroListCommand + MacroNumber), Text.c_str());
+  return AppendMenu(menu, MF_STRING, static_cast<WORD>(IDM_FIRST_MACRO_LIST + MacroNumber), Text.c_str());
 }
 
 // Documents hold no views yet, so every view command stands for the first view.
 RViewCommand::RViewCommand(std::string text, std::string viewName)
-    : RMenuCommand(text.empty() ? viewName : std::move(text), kFirstViewListCommand, 0),
+    : RMenuCommand(text.empty() ? viewName : std::move(text), IDM_FIRST_VIEW_LIST, 0),
       ViewName(std::move(viewName)) {}
 
 BOOL RViewCommand::AppendToMenu(HMENU menu) {
-  Id = MAKELONG(kFirstViewListCommand, ExtraWord());
-  return AppendMenu(menu, MF_STRING, kFirstViewListCommand, Text.c_str());
+  Id = MAKELONG(IDM_FIRST_VIEW_LIST, ExtraWord());
+  return AppendMenu(menu, MF_STRING, IDM_FIRST_VIEW_LIST, Text.c_str());
 }
 
 BOOL ROwnerDrawCommand::AppendToMenu(HMENU menu) {
@@ -225,7 +226,7 @@ BOOL RSubMenu::IsEnabled() const {
 
 BOOL RSubMenu::AppendToMenu(HMENU menu) {
   // The context pop-up takes the items and the name of the menu that fits now.
-  if (CommandId() == kMenuKindContext && ExtraWord() == 0) {
+  if (CommandId() == IDM_KIND_CONTEXT && ExtraWord() == 0) {
     if (RMenuList* fits = GetContextMenuList()) {
       if (fits->GetCount() > 0) {
         delete SubMenu;
@@ -239,7 +240,7 @@ BOOL RSubMenu::AppendToMenu(HMENU menu) {
   if (!SubMenu) return AppendMenu(menu, MF_STRING | MF_GRAYED, 0, Text.c_str());
   HMENU popup = SubMenu->BuildMenu(0);
   if (!popup) return 0;
-  if (CommandId() == kMenuKindFiles && ExtraWord() == 0) AppendRecentFiles(popup);
+  if (CommandId() == IDM_KIND_FILES && ExtraWord() == 0) AppendRecentFiles(popup);
   if (AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Text.c_str())) return 1;
   SubMenu->DestroyMenuHandle();
   return 0;

@@ -8,23 +8,26 @@
 #include "classlib/object.h"
 #include "user.h"
 #include "utils/docstream.h"
+#include "winmgr/command_ids.h"
 #include "wintypes.h"
 
 class RMenuList;
 
-inline constexpr WORD kMenuKindMacroList = 851;
-inline constexpr WORD kMenuKindViewList = 852;
-inline constexpr WORD kMenuKindWindow = 857;
-inline constexpr WORD kMenuKindStandard = 858;
-inline constexpr WORD kMenuKindFiles = 859;
-inline constexpr WORD kMenuKindContext = 867;
-inline constexpr WORD kSeparatorId = 940;
-inline constexpr WORD kFirstMacroListCommand = 5700;
-inline constexpr WORD kFirstViewListCommand = 4701;
+// The type tags of the items' records in the stream form.
+enum MenuStreamTag : WORD {
+  kTagList = 513,
+  kTagSubMenu = 514,
+  kTagItem = 515,
+  kTagSeparator = 516,
+  kTagCommand = 517,  // this tag and those after it carry a shortcut key
+  kTagMacro = 518,
+  kTagView = 519,
+  kTagOwnerDraw = 520,
+};
+
 // Items come from one pool of fixed blocks (the size of the largest item class) with room for this
 // many made at the start; beyond them it grows.
 inline constexpr int kMenuItemPoolSize = 800;
-inline constexpr UINT kOleVerbsCommand = 7000;
 
 struct MenuItemPoolStats {
   int live;      // items now allocated
@@ -44,7 +47,7 @@ class RMenuItem : public CObject {
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* p) noexcept;
 
-  virtual WORD GetTypeTag() const { return 515; }
+  virtual WORD GetTypeTag() const { return kTagItem; }
   // The record of the stream form, without the type tag.
   virtual void Write(ArchiveStream* stream) const;
   virtual RMenuItem* Clone() const { return new RMenuItem(*this); }
@@ -65,8 +68,8 @@ class RMenuItem : public CObject {
 class RMenuSeparator : public RMenuItem {
   DECLARE_DYNAMIC(RMenuSeparator)
  public:
-  RMenuSeparator() : RMenuItem("", kSeparatorId) {}
-  WORD GetTypeTag() const override { return 516; }
+  RMenuSeparator() : RMenuItem("", IDM_SEPARATOR) {}
+  WORD GetTypeTag() const override { return kTagSeparator; }
   RMenuItem* Clone() const override { return new RMenuSeparator(*this); }
   BOOL IsEnabled() const override { return 1; }
   BOOL AppendToMenu(HMENU menu) override;
@@ -93,7 +96,7 @@ class RMenuCommand : public RMenuItem {
  public:
   RMenuCommand(std::string text, DWORD id, WORD shortcutKey)
       : RMenuItem(std::move(text), id), ShortcutKey(shortcutKey) {}
-  WORD GetTypeTag() const override { return 517; }
+  WORD GetTypeTag() const override { return kTagCommand; }
   void Write(ArchiveStream* stream) const override;
   RMenuItem* Clone() const override { return new RMenuCommand(*this); }
   BOOL IsEnabled() const override;
@@ -107,7 +110,7 @@ class RMacroCommand : public RMenuCommand {
   DECLARE_DYNAMIC(RMacroCommand)
  public:
   RMacroCommand(std::string text, WORD shortcutKey, SHORT macroNumber);
-  WORD GetTypeTag() const override { return 518; }
+  WORD GetTypeTag() const override { return kTagMacro; }
   void Write(ArchiveStream* stream) const override;
   RMenuItem* Clone() const override { return new RMacroCommand(*this); }
   BOOL IsEnabled() const override;
@@ -120,7 +123,7 @@ class RViewCommand : public RMenuCommand {
   DECLARE_DYNAMIC(RViewCommand)
  public:
   RViewCommand(std::string text, std::string viewName);
-  WORD GetTypeTag() const override { return 519; }
+  WORD GetTypeTag() const override { return kTagView; }
   void Write(ArchiveStream* stream) const override;
   RMenuItem* Clone() const override { return new RViewCommand(*this); }
   BOOL IsEnabled() const override { return 1; }
@@ -135,7 +138,7 @@ class ROwnerDrawCommand : public RMenuCommand {
  public:
   ROwnerDrawCommand(DWORD id, DWORD value, WORD menuBreak)
       : RMenuCommand("", id, 0), Value(value), MenuBreak(menuBreak) {}
-  WORD GetTypeTag() const override { return 520; }
+  WORD GetTypeTag() const override { return kTagOwnerDraw; }
   void Write(ArchiveStream* stream) const override;
   RMenuItem* Clone() const override { return new ROwnerDrawCommand(*this); }
   BOOL IsChecked() const override { return 0; }
@@ -152,7 +155,7 @@ class RSubMenu : public RMenuItem {
   RSubMenu(std::string text, const RMenuList* subList, DWORD id);
   RSubMenu(const RSubMenu& other);
   ~RSubMenu() override;
-  WORD GetTypeTag() const override { return 514; }
+  WORD GetTypeTag() const override { return kTagSubMenu; }
   void Write(ArchiveStream* stream) const override;
   RMenuItem* Clone() const override { return new RSubMenu(*this); }
   int UpdatePopup(HMENU menu) override;
@@ -175,7 +178,7 @@ class RMenuList : public CObject {
   RMenuList& operator=(const RMenuList&) = delete;
   ~RMenuList() override;
 
-  WORD GetTypeTag() const { return 513; }
+  WORD GetTypeTag() const { return kTagList; }
   void Write(ArchiveStream* stream) const;
   // Takes ownership; a null item (failed allocation) is dropped.
   void AddTail(RMenuItem* item);

@@ -1,17 +1,9 @@
-// The stream form of menu trees: records under type tags 513 to 520.
+// The stream form of menu trees: one record per item under its type tag (MenuStreamTag).
 #include <memory>
 
 #include "winmgr/menuitems.h"
 
 namespace {
-constexpr WORD kTagList = 513;
-constexpr WORD kTagSubMenu = 514;
-constexpr WORD kTagItem = 515;
-constexpr WORD kTagSeparator = 516;
-constexpr WORD kTagCommand = 517;
-constexpr WORD kTagMacro = 518;
-constexpr WORD kTagView = 519;
-constexpr WORD kTagOwnerDraw = 520;
 constexpr int kBadTag = -4;
 constexpr int kNoMemory = -1000;
 // Menus nest a few levels; a stream nesting deeper is corrupt (and must not exhaust the stack).

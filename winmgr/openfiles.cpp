@@ -15,6 +15,7 @@
 #include "utils/message.h"
 #include "utils/settings.h"
 #include "utils/texttags.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/openfiles_ids.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kFirstRecentCommand = 1050;
 constexpr DWORD kOpenDocumentType = 0x40000;
 constexpr DWORD kFrameOpenOptions = 0xA0000003;
 constexpr WORD kFormatTypeKind = 2;
@@ -106,7 +106,7 @@ void AddRecentFile(LPCSTR path) {
 
 namespace {
 
-// Message 1026 after its trace: 1 when a document window was opened.
+// kOpenFileMessage after its trace: 1 when a document window was opened.
 LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   if (!name) return 0;
   // While a modal dialog runs, a second instance's request is dropped.
@@ -165,17 +165,17 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
 LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name) {
   TraceStartupLine(std::to_string(message) + " " + std::to_string(flags) + " " + (name ? name : ""));
   if (message != kPrintFileMessage) return OpenNamedFile(flags, name);
-  // Printing opens the file as 1026 does, prints the view and then ends the program (its own command
-  // line) or closes the view (a second instance's request).
+  // Printing opens the file as kOpenFileMessage does, prints the view and then ends the program (its own
+  // command line) or closes the view (a second instance's request).
   if (OpenNamedFile(flags, name) && MainFrameWindow) {
-    SendMessage(MainFrameWindow, WM_COMMAND, 1017, 0);
-    PostMessage(MainFrameWindow, WM_COMMAND, (flags & 1) ? 1014 : 1013, 0);
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT_NO_DIALOG, 0);
+    PostMessage(MainFrameWindow, WM_COMMAND, (flags & 1) ? IDM_CLOSE : IDM_EXIT, 0);
   }
   return 0;
 }
 
 LRESULT OpenRecentFile(UINT command) {
-  const int n = static_cast<int>(command - kFirstRecentCommand) + 1;
+  const int n = static_cast<int>(command - IDM_FIRST_RECENT_FILE) + 1;
   if (n < 1 || n > kRecentFileCount) return 0;
   const std::string path = RecentEntry(n);
   if (path.empty()) return 0;
@@ -228,7 +228,7 @@ void RunStartupWork() {
   if (files.empty()) {
     if (MainFrameWindow) {
       EnableWindow(MainFrameWindow, TRUE);
-      PostMessage(MainFrameWindow, WM_COMMAND, 1550, 0);
+      PostMessage(MainFrameWindow, WM_COMMAND, IDM_STARTUP_DIALOG, 0);
     }
     return;
   }

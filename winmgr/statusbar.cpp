@@ -14,6 +14,7 @@
 #include "utils/errreport.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
@@ -246,7 +247,7 @@ void Post(UINT command) {
   if (MainFrameWindow) PostMessage(MainFrameWindow, WM_COMMAND, command, 0);
 }
 
-constexpr UINT kModeCommands[] = {4322, 4321, 4401, 4324};
+constexpr UINT kModeCommands[] = {IDM_BROWSE, IDM_DESIGN, IDM_FIND, IDM_PREVIEW};
 constexpr UINT kModeTexts[] = {IDS_STATUS_BROWSE, IDS_STATUS_DESIGN, IDS_STATUS_FIND, IDS_STATUS_PREVIEW};
 
 int CALLBACK TextCallback(SbBar, SbField field, LPSTR buffer, int size) {
@@ -287,22 +288,22 @@ void CALLBACK ClickCallback(SbBar bar, SbField field) {
   if (!ViewInfo(&v)) return;
   switch (FieldId(field)) {
     case kFieldBold:
-      Post(4261);
+      Post(IDM_TEXT_BOLD);
       break;
     case kFieldItalic:
-      Post(4263);
+      Post(IDM_TEXT_ITALIC);
       break;
     case kFieldUnderline:
-      Post(4262);
+      Post(IDM_TEXT_UNDERLINE);
       break;
     case kFieldPrevious:
-      if (!CommandWaiting(4410)) Post(4410);
+      if (!CommandWaiting(IDM_PREVIOUS_RECORD)) Post(IDM_PREVIOUS_RECORD);
       break;
     case kFieldNext:
-      if (!CommandWaiting(4409)) Post(4409);
+      if (!CommandWaiting(IDM_NEXT_RECORD)) Post(IDM_NEXT_RECORD);
       break;
     case kFieldRecord:
-      if (!(v.modeFlags & 0x04)) Post(4413);
+      if (!(v.modeFlags & 0x04)) Post(IDM_GO_TO);
       break;
     case kFieldPosition:
       g_positionOption = g_positionOption ? 0 : 1;

@@ -11,6 +11,7 @@
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/custommenus.h"
 #include "winmgr/startup.h"
 #include "winmgr/tests/testhome.h"
@@ -223,7 +224,7 @@ TEST_F(CustomMenus, ItemsForActionIds) {
 
 TEST_F(CustomMenus, DefineDialogGridEvents) {
   RMenuList bar;
-  bar.AddTail(NewTopLevelMenu(kMenuKindStandard, "File"));
+  bar.AddTail(NewTopLevelMenu(IDM_KIND_STANDARD, "File"));
   RDefineMenuBarDialog define(&doc.map, bar, RDefineMenuBarDialog::kModeNew, "", nullptr);
   ASSERT_NE(define.m_items, nullptr);
   define.AddMenu();
@@ -250,7 +251,7 @@ TEST_F(CustomMenus, DefineDialogGridEvents) {
   EXPECT_EQ(define.m_itemRow, 0);
 
   // Menus filled when built take no items.
-  for (WORD kind : {kMenuKindMacroList, kMenuKindViewList, kMenuKindContext}) {
+  for (WORD kind : {IDM_KIND_MACRO_LIST, IDM_KIND_VIEW_LIST, IDM_KIND_CONTEXT}) {
     define.ChooseMenuKind(kind);
     EXPECT_EQ(define.m_items, nullptr) << kind;
     EXPECT_EQ(LOWORD(define.m_bar->GetAt(1)->Id), kind);
@@ -271,8 +272,8 @@ TEST_F(CustomMenus, DialogsOpenAndCloseHeadless) {
   EXPECT_EQ(RunCustomizeMenus(), 1);
   EXPECT_EQ(doc.changes, 0);
   RMenuList bar;
-  bar.AddTail(NewTopLevelMenu(kMenuKindStandard, "File"));
-  bar.AddTail(NewTopLevelMenu(kMenuKindMacroList, "Macros"));
+  bar.AddTail(NewTopLevelMenu(IDM_KIND_STANDARD, "File"));
+  bar.AddTail(NewTopLevelMenu(IDM_KIND_MACRO_LIST, "Macros"));
   RDefineMenuBarDialog define(&doc.map, bar, RDefineMenuBarDialog::kModeEdit, "Orders", nullptr);
   EXPECT_EQ(define.DoModal(), IDCANCEL);
   SetMenuBarDocument(nullptr);

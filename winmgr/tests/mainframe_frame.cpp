@@ -13,6 +13,7 @@
 #include "user.h"
 #include "utils/propatoms.h"
 #include "utils/settings.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/msgloop.h"
@@ -95,7 +96,7 @@ TEST_F(MainFrameTest, ViewWindowsAreNumberedFrom1903) {
   HWND child = reinterpret_cast<HWND>(
       SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
   ASSERT_NE(child, nullptr);
-  EXPECT_EQ(GetDlgCtrlID(child), static_cast<int>(kFirstMdiChildId));
+  EXPECT_EQ(GetDlgCtrlID(child), static_cast<int>(IDM_FIRST_WINDOW_LIST));
 }
 
 TEST_F(MainFrameTest, MaximizedIsSavedAtDestructionOfAShownFrame) {

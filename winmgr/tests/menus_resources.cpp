@@ -9,7 +9,9 @@
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
+#include "winmgr/menu_ids.h"
 #include "winmgr/startup.h"
 #include "winmgr/tests/testhome.h"
 
@@ -58,7 +60,7 @@ TEST_F(MenuResourceTest, DefaultMenuHasItsPopupsKindsAndItems) {
   EXPECT_EQ(file.GetAt(1)->Text, "&Open...\tCtrl+O");
   EXPECT_EQ(file.GetAt(1)->GetTypeTag(), 517);
   EXPECT_EQ(file.GetAt(3)->GetTypeTag(), 516);
-  EXPECT_EQ(file.GetAt(3)->GetId(), kSeparatorId);
+  EXPECT_EQ(file.GetAt(3)->GetId(), IDM_SEPARATOR);
   EXPECT_EQ(file.GetAt(18)->GetId(), 1013u);
   // A pop-up that ends its level: "&Run Macro" is the last item of Tools.
   RSubMenu* runMacro = PopupAt(*PopupAt(list, 5)->SubMenu, 9);
@@ -121,9 +123,9 @@ TEST_F(MenuResourceTest, MissingResourceShowsTheResourceMessage) {
 
 TEST_F(MenuResourceTest, AcceleratorTableIsThere) {
   HINSTANCE instance = GetModuleHandle(nullptr);
-  HRSRC found = FindResource(instance, MAKEINTRESOURCE(kAcceleratorTableId), RT_ACCELERATOR);
+  HRSRC found = FindResource(instance, MAKEINTRESOURCE(IDR_FRAME_ACCELERATORS), RT_ACCELERATOR);
   ASSERT_NE(found, nullptr);
-  EXPECT_NE(LoadAccelerators(instance, MAKEINTRESOURCE(kAcceleratorTableId)), nullptr);
+  EXPECT_NE(LoadAccelerators(instance, MAKEINTRESOURCE(IDR_FRAME_ACCELERATORS)), nullptr);
 }
 
 struct HelpCase {
@@ -210,7 +212,7 @@ TEST_F(MenuResourceTest, EveryBuiltInCommandAndPopupHasAHint) {
       const RMenuItem* item = list.GetAt(i);
       if (const auto* popup = dynamic_cast<const RSubMenu*>(item)) {
         if (popup->SubMenu) walk(*popup->SubMenu);
-      } else if (item->GetId() != kSeparatorId && item->Text != "NONE") {
+      } else if (item->GetId() != IDM_SEPARATOR && item->Text != "NONE") {
         MenuHelpQuery q;
         q.item = item->GetId();
         if (hint(MenuHelpIdFor(q)).empty()) missing.push_back(static_cast<int>(item->GetId()));

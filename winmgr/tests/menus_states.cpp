@@ -10,6 +10,7 @@
 #include "kernel.h"
 #include "user.h"
 #include "winmgr/cmdstates.h"
+#include "winmgr/command_ids.h"
 #include "winmgr/menuitems.h"
 
 namespace {
@@ -271,10 +272,10 @@ TEST(CommandTexts, CopyOrCopyViewByWhatTheViewHolds) {
 
 TEST(CommandTexts, VerbsCommandWithoutAnObjectIsAPlainItem) {
   HMENU menu = CreatePopupMenu();
-  RMenuCommand verbs("&Object", kOleVerbsCommand, 0);
+  RMenuCommand verbs("&Object", IDM_OLE_VERBS, 0);
   EXPECT_TRUE(verbs.AppendToMenu(menu));
   ASSERT_EQ(GetMenuItemCount(menu), 1);
-  EXPECT_EQ(GetMenuItemID(menu, 0), kOleVerbsCommand);
+  EXPECT_EQ(GetMenuItemID(menu, 0), IDM_OLE_VERBS);
   DestroyMenu(menu);
 }
 
