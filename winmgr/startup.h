@@ -78,7 +78,8 @@ void DeletePicturePalette();
 // The list of all view states made with the frame.
 void DestroyViewStateList();
 
-// Shutdown steps 16 on; answers the exit code.
+// Releases what the start made, in a fixed order, also after a failed start (each part only when it
+// was made); answers the exit code.
 int ShutDownProgram(int exitCode, bool ole1Ready, bool ole2Started, bool penRegistered);
 
 // Whether the program runs without a display (set by the entry from "--headless").

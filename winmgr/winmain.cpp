@@ -198,7 +198,8 @@ void FreeLoginValues() {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showState) {
-  // 1. The message queue: 96 messages, then 8 fewer each time down to 8.
+  // The queue is sized before any window exists, since sizing replaces it; a system short of room
+  // gets a smaller one (8 fewer each time, down to 8) rather than no start.
   int queueSize = 96;
   for (; queueSize >= 8; queueSize -= 8) {
     const std::string step = "SetMessageQueue " + std::to_string(queueSize);
@@ -208,11 +209,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     ShowQueueFailure();
     return 0;
   }
-  // 2. The heap manager.
+  // The heap manager with its checks, before anything allocates: the login switches below already
+  // copy their values into it.
   TraceStartupStep("MemRegisterTask");
   MemRegisterTask();
   MemSetSafetyLevel(3);
-  // 3. Server switches.
+  // A start as an OLE server shows no window of its own and is not under the user's control.
   TraceStartupStep("ServerSwitches");
   UserControlFlag = 1;
   const ServerSwitches switches = ReadServerSwitches(g_argc, g_argv);
@@ -227,7 +229,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
   // The login values are this instance's alone; a server start takes none.
   ReadLoginSwitches(g_argc, g_argv);
   if (serverStart) FreeLoginValues();
-  // 4. A running instance takes the command line.
+  // One program per settings folder: a running instance takes the files and this one ends before it
+  // builds anything.
   TraceStartupStep("FindPreviousInstance");
   if (HandToRunningInstance(serverStart, ReadHandOver(g_argc, g_argv))) {
     FreeLoginValues();
@@ -235,12 +238,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
   }
   (void)previousInstance;
 
-  // 5. The class library.
+  // The class library: its own window classes and message hook, and the application object.
   if (Fails("AfxWinInit") || !AfxWinInit(instance, nullptr, commandLine, showState)) {
     FreeLoginValues();
     return 0;
   }
-  // 6. File sharing.
+  // Tables are shared through region locks; without them two users would overwrite each other, so
+  // the program refuses to start.
   TraceStartupStep("TestFileSharing");
   if (TestFileSharing() != 0) {
     ShowMessage(IDS_NEED_SHARE, kMessageOk | kMessageIconHand);
@@ -248,40 +252,41 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     return 0;
   }
   bool started = true;
-  // 7. The splash.
+  // The splash shows while the slow steps below run.
   ProgramInstance = instance;
   TraceStartupStep("CreateSplashWindow");
   if (!serverStart) SplashWindow = CreateSplashWindow(instance);
-  // 8. Sounds.
+  // The sound events are written to WIN.INI where they are missing, then the start sound plays.
   TraceStartupStep("PlayStartSound");
   RegisterSoundEvents();
   PlaySoundEvent("VelquistStart");
-  // 9. The dialog component library; its absence fails nothing.
+  // The context help of the dialogs; the program runs without it.
   TraceStartupStep("CreateDialogComponent");
   DialogComponent = CreateDialogComponent();
-  // 10. The program's tables and classes.
+  // The database types, the program's window classes, the property atoms and the clock formulas.
   TraceStartupStep("InitProgramTables");
   if (!InitProgramTables(instance)) started = false;
-  // 11. OLE 2.
+  // OLE 2: the automation object and its class factory, through which other programs drive this one.
   bool ole2Started = false;
   if (Fails("StartOle2") || StartOle2() != 0)
     started = false;
   else
     ole2Started = true;
-  // 12. Pen Windows: only where the system reports pen support, which this one never does.
+  // Pen input registers only where the system reports pen support, which this one never does.
   TraceStartupStep("RegisterPenApp");
   const bool penRegistered = false;
-  // 13. The main frame.
+  // The main frame with its menu bar and icon bars, the default printer and the default logins.
   TraceStartupStep("CreateMainFrame");
   if (!CreateMainFrame(instance)) started = false;
-  // 14. The OLE 1 client.
+  // The OLE 1 client: the clipboard formats of links and embedded objects.
   bool ole1Ready = false;
   if (Fails("SetUpOle1Client") || !SetUpOle1Client(instance))
     started = false;
   else
     ole1Ready = true;
 
-  // 15. Show the frame and run the loop.
+  // Only a complete start shows the frame; a failed one goes straight to the shutdown, which
+  // releases whatever was made.
   int exitCode = 0;
   if (started) {
     TraceStartupStep("ShowFrame");
