@@ -20,10 +20,6 @@ FieldLayout* SetFieldLayout(FieldLayout* layout) {
   return g_layout.Set(layout);
 }
 
-BOOL IsLayoutOrderedField(DWORD fieldId) {
-  return g_layout->IsLayoutOrderedField(fieldId);
-}
-
-int CompareFieldLayoutPlaces(DWORD a, DWORD b) {
-  return g_layout->CompareFieldLayoutPlaces(a, b);
+FieldLayout& GetFieldLayout() {
+  return *g_layout;
 }

@@ -49,8 +49,8 @@ int InsertFieldInOrder(DWORD fieldId, LPCVOID referenceList, LPVOID* holder, WOR
   int at = count;
   if (inReference) {
     at = place;
-  } else if (IsLayoutOrderedField(fieldId)) {
-    while (at > place && CompareFieldLayoutPlaces(fieldId, IdAt(grown, at - 1)) != -1) --at;
+  } else if (FieldLayout& layout = GetFieldLayout(); layout.IsLayoutOrderedField(fieldId)) {
+    while (at > place && layout.CompareFieldLayoutPlaces(fieldId, IdAt(grown, at - 1)) != -1) --at;
   }
   std::memmove(ids + 4 * (at + 1), ids + 4 * at, 4 * static_cast<std::size_t>(count - at));
   WriteLE32(ids + 4 * at, fieldId);

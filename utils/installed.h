@@ -15,6 +15,7 @@ class Installed {
     return old;
   }
   Interface* operator->() const { return current_; }
+  Interface& operator*() const { return *current_; }
 
  private:
   Interface* none_;

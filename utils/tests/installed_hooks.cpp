@@ -29,8 +29,8 @@ TEST(InstalledHooks, NothingInstalledAnswersNone) {
   EXPECT_EQ(ProcessFieldPlaceholder("Name-3"), kNoFieldId);
   EXPECT_EQ(GetPlaceholderInstance(), 1);
 
-  EXPECT_FALSE(IsLayoutOrderedField(0x00090001));
-  EXPECT_EQ(CompareFieldLayoutPlaces(0x00090001, 0x00090002), -1);
+  EXPECT_FALSE(GetFieldLayout().IsLayoutOrderedField(0x00090001));
+  EXPECT_EQ(GetFieldLayout().CompareFieldLayoutPlaces(0x00090001, 0x00090002), -1);
 
   EXPECT_EQ(NewConditionSet(1, 1), nullptr);
   // Without the find machinery no rule can be checked, so every rule is refused.
