@@ -9,6 +9,7 @@
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "winmgr/command_ids.h"
+#include "winmgr/menu_ids.h"
 #include "winmgr/startup.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::string LoadText(UINT id) {
 }
 
 std::string DefaultMenuName() {
-  std::string name = LoadText(kDefaultMenuNameId);
+  std::string name = LoadText(IDS_DEFAULT_MENU_NAME);
   return name.empty() ? std::string(kDefaultMenuName) : name;
 }
 
@@ -190,9 +191,9 @@ UINT CheckMenuBarName(const RMenuMap& map, const std::string& typed, int mode, c
                       std::string* name) {
   const size_t start = typed.find_first_not_of(' ');
   const std::string trimmed = start == std::string::npos ? std::string() : typed.substr(start);
-  if (trimmed.empty()) return kMenuNameMissing;
+  if (trimmed.empty()) return IDS_MENU_NAME_MISSING;
   const bool ownName = mode == RDefineMenuBarDialog::kModeEdit && trimmed == oldName;
-  if (!ownName && map.Lookup(trimmed) != nullptr) return kMenuNameTaken;
+  if (!ownName && map.Lookup(trimmed) != nullptr) return IDS_MENU_NAME_TAKEN;
   if (name != nullptr) *name = trimmed;
   return 0;
 }
@@ -243,7 +244,7 @@ END_MESSAGE_MAP()
 
 RDefineMenuBarDialog::RDefineMenuBarDialog(RMenuMap* map, const RMenuList& bar, int mode,
                                            const std::string& name, HWND owner)
-    : RModalDialog(kDefineMenuBarTemplate, owner),
+    : RModalDialog(IDD_DEFINE_MENU_BAR, owner),
       m_map(map),
       m_bar(new RMenuList(bar)),
       m_mode(mode),
@@ -272,7 +273,7 @@ void RDefineMenuBarDialog::FillMenusGrid() {
     const RMenuItem* menu = m_bar->GetAt(i);
     rows.push_back(EntryText("IDR_MENUDATA", menu->Id) + "\t" + menu->Text);
   }
-  SetGridRows(::GetDlgItem(m_hWnd, kMenusGrid), rows, m_menuRow);
+  SetGridRows(::GetDlgItem(m_hWnd, IDC_MENUS_GRID), rows, m_menuRow);
 }
 
 void RDefineMenuBarDialog::FillItemsGrid() {
@@ -282,7 +283,7 @@ void RDefineMenuBarDialog::FillItemsGrid() {
     const RMenuItem* item = m_items->GetAt(i);
     rows.push_back(EntryText("IDR_ITEMDATA", item->Id) + "\t" + item->Text);
   }
-  SetGridRows(::GetDlgItem(m_hWnd, kItemsGrid), rows, m_itemRow);
+  SetGridRows(::GetDlgItem(m_hWnd, IDC_ITEMS_GRID), rows, m_itemRow);
 }
 
 void RDefineMenuBarDialog::ShowItems() {
@@ -295,26 +296,26 @@ void RDefineMenuBarDialog::ShowItems() {
     m_items = nullptr;
     m_itemRow = -1;
     FillItemsGrid();
-    EnableControl(kAddItem, false);
-    EnableControl(kDeleteItem, false);
+    EnableControl(IDC_ADD_ITEM, false);
+    EnableControl(IDC_DELETE_ITEM, false);
     return;
   }
-  EnableControl(kAddItem, true);
+  EnableControl(IDC_ADD_ITEM, true);
   m_itemRow = 0;
   if (m_items != nullptr && m_items->GetCount() == 0) AddItem();
   m_itemRow = 0;
   FillItemsGrid();
-  EnableControl(kDeleteItem, m_items != nullptr && m_items->GetCount() > 1);
+  EnableControl(IDC_DELETE_ITEM, m_items != nullptr && m_items->GetCount() > 1);
 }
 
 BOOL RDefineMenuBarDialog::OnInitDialog() {
   BOOL answer = RModalDialog::OnInitDialog();
-  FillItemActionCombo(::GetDlgItem(m_hWnd, kActionCombo), 0);
-  FillMenuKindCombo(::GetDlgItem(m_hWnd, kKindCombo));
-  ::SetDlgItemText(m_hWnd, kNameEdit, m_name.c_str());
+  FillItemActionCombo(::GetDlgItem(m_hWnd, IDC_ACTION_COMBO), 0);
+  FillMenuKindCombo(::GetDlgItem(m_hWnd, IDC_KIND_COMBO));
+  ::SetDlgItemText(m_hWnd, IDC_NAME_EDIT, m_name.c_str());
   FillMenusGrid();
   ShowItems();
-  EnableControl(kDeleteMenu, m_bar != nullptr && m_bar->GetCount() > 1);
+  EnableControl(IDC_DELETE_MENU, m_bar != nullptr && m_bar->GetCount() > 1);
   return answer;
 }
 
@@ -325,7 +326,7 @@ void RDefineMenuBarDialog::AddMenu() {
   FillMenusGrid();
   ShowItems();
   m_itemRow = -1;
-  EnableControl(kDeleteMenu, true);
+  EnableControl(IDC_DELETE_MENU, true);
 }
 
 void RDefineMenuBarDialog::DeleteMenu() {
@@ -333,7 +334,7 @@ void RDefineMenuBarDialog::DeleteMenu() {
   m_items = nullptr;
   ReplaceMenuItem(m_bar.get(), m_menuRow, nullptr);
   if (m_menuRow >= m_bar->GetCount()) m_menuRow = m_bar->GetCount() - 1;
-  EnableControl(kDeleteMenu, m_bar->GetCount() > 1);
+  EnableControl(IDC_DELETE_MENU, m_bar->GetCount() > 1);
   FillMenusGrid();
   ShowItems();
 }
@@ -343,7 +344,7 @@ void RDefineMenuBarDialog::AddItem() {
   const bool wasEmpty = m_items->GetCount() == 0;
   m_items->AddTail(new RMenuSeparator);
   FillItemsGrid();
-  if (!wasEmpty) EnableControl(kDeleteItem, true);
+  if (!wasEmpty) EnableControl(IDC_DELETE_ITEM, true);
 }
 
 void RDefineMenuBarDialog::DeleteItem() {
@@ -351,7 +352,7 @@ void RDefineMenuBarDialog::DeleteItem() {
   ReplaceMenuItem(m_items, m_itemRow, nullptr);
   if (m_itemRow >= m_items->GetCount()) m_itemRow = m_items->GetCount() - 1;
   FillItemsGrid();
-  EnableControl(kDeleteItem, m_items->GetCount() > 1);
+  EnableControl(IDC_DELETE_ITEM, m_items->GetCount() > 1);
 }
 
 void RDefineMenuBarDialog::ChooseMenuKind(WORD kind) {
@@ -372,9 +373,9 @@ void RDefineMenuBarDialog::ChooseItemAction(DWORD id, const std::string& text) {
 }
 
 void RDefineMenuBarDialog::OnRowChanged(int grid, int row) {
-  if (grid == kItemsGrid) {
+  if (grid == IDC_ITEMS_GRID) {
     m_itemRow = row;
-  } else if (grid == kMenusGrid && row != m_menuRow) {
+  } else if (grid == IDC_MENUS_GRID && row != m_menuRow) {
     m_menuRow = row;
     ShowItems();
   }
@@ -382,10 +383,11 @@ void RDefineMenuBarDialog::OnRowChanged(int grid, int row) {
 
 void RDefineMenuBarDialog::OnTextEdited(int grid, const std::string& text) {
   const std::string kept = text.substr(0, kMenuTextRoom);
-  if (grid == kMenusGrid) {
+  if (grid == IDC_MENUS_GRID) {
     if (RSubMenu* menu = CurrentMenu()) menu->Text = kept;
     FillMenusGrid();
-  } else if (grid == kItemsGrid && m_items != nullptr && m_itemRow >= 0 && m_itemRow < m_items->GetCount()) {
+  } else if (grid == IDC_ITEMS_GRID && m_items != nullptr && m_itemRow >= 0 &&
+             m_itemRow < m_items->GetCount()) {
     m_items->GetAt(m_itemRow)->Text = kept;
     FillItemsGrid();
   }
@@ -395,20 +397,20 @@ BOOL RDefineMenuBarDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
   switch (id) {
-    case kAddMenu:
+    case IDC_ADD_MENU:
       if (code == BN_CLICKED) AddMenu();
       return TRUE;
-    case kDeleteMenu:
+    case IDC_DELETE_MENU:
       if (code == BN_CLICKED) DeleteMenu();
       return TRUE;
-    case kAddItem:
+    case IDC_ADD_ITEM:
       if (code == BN_CLICKED) AddItem();
       return TRUE;
-    case kDeleteItem:
+    case IDC_DELETE_ITEM:
       if (code == BN_CLICKED) DeleteItem();
       return TRUE;
-    case kKindCombo:
-    case kActionCombo:
+    case IDC_KIND_COMBO:
+    case IDC_ACTION_COMBO:
       if (code == CBN_SELCHANGE) {
         HWND combo = ::GetDlgItem(m_hWnd, id);
         const LRESULT sel = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
@@ -417,15 +419,15 @@ BOOL RDefineMenuBarDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
             static_cast<DWORD>(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
         char text[256] = "";
         ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
-        if (id == kKindCombo) {
+        if (id == IDC_KIND_COMBO) {
           ChooseMenuKind(LOWORD(data));
         } else {
           ChooseItemAction(data, text);
         }
       }
       return TRUE;
-    case kMenusGrid:
-    case kItemsGrid:
+    case IDC_MENUS_GRID:
+    case IDC_ITEMS_GRID:
       // The grids stand in as lists: a selection change is the row change.
       if (code == LBN_SELCHANGE)
         OnRowChanged(id, static_cast<int>(::SendDlgItemMessage(m_hWnd, id, LB_GETCURSEL, 0, 0)));
@@ -446,12 +448,12 @@ UINT RDefineMenuBarDialog::AcceptName(const std::string& typed) {
 
 void RDefineMenuBarDialog::OnOK() {
   char typed[256] = "";
-  ::GetDlgItemText(m_hWnd, kNameEdit, typed, sizeof typed);
+  ::GetDlgItemText(m_hWnd, IDC_NAME_EDIT, typed, sizeof typed);
   const UINT refused = AcceptName(typed);
   if (refused != 0) {
     ShowMessage(refused,
-                kMessageOk | (refused == kMenuNameMissing ? kMessageIconHand : kMessageIconExclamation));
-    if (HWND edit = ::GetDlgItem(m_hWnd, kNameEdit)) ::SetFocus(edit);
+                kMessageOk | (refused == IDS_MENU_NAME_MISSING ? kMessageIconHand : kMessageIconExclamation));
+    if (HWND edit = ::GetDlgItem(m_hWnd, IDC_NAME_EDIT)) ::SetFocus(edit);
     return;
   }
   if (m_bar != nullptr) m_bar->Name = m_name;
@@ -464,7 +466,7 @@ BEGIN_MESSAGE_MAP(RCustomizeMenusDialog, RModalDialog)
 END_MESSAGE_MAP()
 
 RCustomizeMenusDialog::RCustomizeMenusDialog(MenuBarDocument* document, HWND owner)
-    : RModalDialog(kCustomizeMenusTemplate, owner), m_document(document) {}
+    : RModalDialog(IDD_CUSTOMIZE_MENUS, owner), m_document(document) {}
 
 RCustomizeMenusDialog::~RCustomizeMenusDialog() = default;
 
@@ -473,7 +475,7 @@ void RCustomizeMenusDialog::SetDefineRunner(DefineRunner runner) {
 }
 
 std::string RCustomizeMenusDialog::SelectedName() const {
-  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
   const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
   if (sel < 0) return {};
   char text[256] = "";
@@ -484,14 +486,14 @@ std::string RCustomizeMenusDialog::SelectedName() const {
 void RCustomizeMenusDialog::UpdateButtons() {
   const std::string name = SelectedName();
   const bool editable = !name.empty() && !IsBuiltInMenuBar(name);
-  ::EnableWindow(::GetDlgItem(m_hWnd, kEdit), editable ? TRUE : FALSE);
-  ::EnableWindow(::GetDlgItem(m_hWnd, kDelete), editable ? TRUE : FALSE);
-  ::EnableWindow(::GetDlgItem(m_hWnd, kCopy), name.empty() ? FALSE : TRUE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_EDIT_BAR), editable ? TRUE : FALSE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_DELETE_BAR), editable ? TRUE : FALSE);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDC_COPY_BAR), name.empty() ? FALSE : TRUE);
 }
 
 BOOL RCustomizeMenusDialog::OnInitDialog() {
   BOOL answer = RModalDialog::OnInitDialog();
-  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
   RMenuMap* map = m_document != nullptr ? m_document->MenuMap() : nullptr;
   if (map != nullptr)
     for (const auto& [name, bar] : map->lists)
@@ -521,7 +523,7 @@ void RCustomizeMenusDialog::RunDefine(int mode) {
   const std::string oldName = mode == RDefineMenuBarDialog::kModeEdit ? selected : std::string();
   const std::string name = define.m_name;
   StoreMenuBar(m_document, define.m_bar.release(), name, oldName);
-  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
   if (mode == RDefineMenuBarDialog::kModeEdit) {
     const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
     if (name != oldName && sel >= 0) {
@@ -540,9 +542,9 @@ void RCustomizeMenusDialog::RunDefine(int mode) {
 void RCustomizeMenusDialog::DeleteSelected() {
   const std::string name = SelectedName();
   if (name.empty() || IsBuiltInMenuBar(name)) return;
-  if (ShowMessage(kMenuDeleteQuestion, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return;
+  if (ShowMessage(IDS_MENU_DELETE_QUESTION, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return;
   DeleteMenuBar(m_document, name);
-  HWND list = ::GetDlgItem(m_hWnd, kBarList);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
   const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
   ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
@@ -553,24 +555,24 @@ void RCustomizeMenusDialog::DeleteSelected() {
 BOOL RCustomizeMenusDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
-  if (id == kBarList) {
+  if (id == IDC_BAR_LIST) {
     if (code == LBN_SELCHANGE) UpdateButtons();
-    if (code == LBN_DBLCLK && ::IsWindowEnabled(::GetDlgItem(m_hWnd, kEdit)))
+    if (code == LBN_DBLCLK && ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_EDIT_BAR)))
       RunDefine(RDefineMenuBarDialog::kModeEdit);
     return TRUE;
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case kNew:
+      case IDC_NEW_BAR:
         RunDefine(RDefineMenuBarDialog::kModeNew);
         return TRUE;
-      case kCopy:
+      case IDC_COPY_BAR:
         RunDefine(RDefineMenuBarDialog::kModeCopy);
         return TRUE;
-      case kEdit:
+      case IDC_EDIT_BAR:
         if (!IsBuiltInMenuBar(SelectedName())) RunDefine(RDefineMenuBarDialog::kModeEdit);
         return TRUE;
-      case kDelete:
+      case IDC_DELETE_BAR:
         DeleteSelected();
         return TRUE;
       default:

@@ -9,16 +9,11 @@
 
 #include "resource/framework/dialogs.h"
 #include "winmgr/command_ids.h"
+#include "winmgr/custommenus_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/menuitems.h"
 #include "wintypes.h"
 
-inline constexpr UINT kCustomizeMenusTemplate = 32421;
-inline constexpr UINT kDefineMenuBarTemplate = 26398;
-inline constexpr UINT kDefaultMenuNameId = 309;
-inline constexpr UINT kMenuNameMissing = 33450;  // "You must name your menu before you can continue."
-inline constexpr UINT kMenuNameTaken = 33451;    // "Menu name already exists.  Please use another."
-inline constexpr UINT kMenuDeleteQuestion = 33452;
 inline constexpr int kMenuTextRoom = 40;
 // A stored item up to one past the end of a list's range still reads back as an item of that list.
 inline constexpr DWORD kLastViewListCommand = IDM_LAST_VIEW_LIST + 1;
@@ -81,17 +76,6 @@ BOOL FillItemActionCombo(HWND combo, WORD flags);
 class RDefineMenuBarDialog : public RModalDialog {
  public:
   enum { kModeNew = 1, kModeCopy = 2, kModeEdit = 3 };
-  enum {
-    kAddItem = 126,
-    kDeleteItem = 127,
-    kAddMenu = 128,
-    kDeleteMenu = 129,
-    kMenusGrid = 130,
-    kItemsGrid = 131,
-    kKindCombo = 121,
-    kActionCombo = 122,
-    kNameEdit = 144,
-  };
   // Keeps its own copy of the bar.
   RDefineMenuBarDialog(RMenuMap* map, const RMenuList& bar, int mode, const std::string& name, HWND owner);
   ~RDefineMenuBarDialog() override;
@@ -137,7 +121,6 @@ class RDefineMenuBarDialog : public RModalDialog {
 // "Customize Menus": the document's bars, with New, Copy, Edit and Delete.
 class RCustomizeMenusDialog : public RModalDialog {
  public:
-  enum { kNew = 101, kCopy = 102, kEdit = 103, kDelete = 104, kBarList = 106 };
   RCustomizeMenusDialog(MenuBarDocument* document, HWND owner);
   ~RCustomizeMenusDialog() override;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classlib/object.h"
+#include "platform/components/dialogs/orxdlg02.h"
 #include "utils/components.h"
 #include "wintypes.h"
 
@@ -11,10 +12,10 @@ class RDialogComponent : public CObject {
   RDialogComponent();
   ~RDialogComponent() override;
 
-  // Entries 100 to 110 in ordinal order (null where the component has none).
-  ComponentEntry m_entries[11]{};
+  // The entries in ordinal order (null where the component has none).
+  ComponentEntry m_entries[kDlgLastEntry - kDlgFirstEntry + 1]{};
   HMODULE m_module = nullptr;
-  // The class record handed to entry 109: class name, 1, icon class name, 1, 0, 0.
+  // The class record handed to kDlgClassRecord: class name, 1, icon class name, 1, 0, 0.
   struct ClassRecord {
     LPCSTR className;
     WORD first;
@@ -26,7 +27,8 @@ class RDialogComponent : public CObject {
   ClassRecord* m_classRecord = nullptr;
 
   ComponentEntry Entry(int ordinal) const {
-    return ordinal >= 100 && ordinal <= 110 ? m_entries[ordinal - 100] : nullptr;
+    return ordinal >= kDlgFirstEntry && ordinal <= kDlgLastEntry ? m_entries[ordinal - kDlgFirstEntry]
+                                                                 : nullptr;
   }
 };
 
@@ -35,6 +37,6 @@ extern RDialogComponent* DialogComponent;
 // The binding object, or null when the library could not be bound (reported once by the loader).
 RDialogComponent* CreateDialogComponent();
 void DeleteDialogComponent();
-// Calls an entry of the library (102 help receiver, 105 colours changed, 107 settings changed); does
+// Calls an entry of the library (kDlgRegister, kDlgColoursChanged, kDlgSettingsChanged); does
 // nothing while the library is absent.
 void CallDialogComponent(int entry, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -22,6 +22,7 @@
 #include "winmgr/frameprograms_ids.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"
+#include "winmgr/menu_ids.h"
 #include "winmgr/openfiles_ids.h"
 #include "winmgr/startup.h"
 #include "winmgr/viewwindow.h"
@@ -67,13 +68,13 @@ void ShowCommandHint(UINT command) {
 BEGIN_MESSAGE_MAP(RStartupDialog, RDialog)
 END_MESSAGE_MAP()
 
-RStartupDialog::RStartupDialog(CWnd* pParentWnd) : RDialog(kStartupDialogTemplate, pParentWnd) {}
+RStartupDialog::RStartupDialog(CWnd* pParentWnd) : RDialog(IDD_STARTUP, pParentWnd) {}
 
 RStartupDialog::~RStartupDialog() = default;
 
 void RStartupDialog::FillTemplates() {
-  HWND list = ::GetDlgItem(m_hWnd, kTemplateList);
-  HRSRC found = FindResource(Instance(), MAKEINTRESOURCE(kDatabaseTemplatesResource), RT_RCDATA);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES);
+  HRSRC found = FindResource(Instance(), MAKEINTRESOURCE(IDR_DATABASE_TEMPLATES), RT_RCDATA);
   const auto* data =
       found ? static_cast<const char*>(LockResource(LoadResource(Instance(), found))) : nullptr;
   const DWORD size = found ? SizeofResource(Instance(), found) : 0;
@@ -89,14 +90,14 @@ void RStartupDialog::FillTemplates() {
 void RStartupDialog::FillRecentFiles() {
   for (int i = 0; i < kRecentFileCount; ++i) {
     char path[260];
-    ReadIniString(kRecentFileKey1 + static_cast<UINT>(i), "", path, sizeof path);
+    ReadIniString(IDS_KEY_RECENT_FILE1 + static_cast<UINT>(i), "", path, sizeof path);
     if (path[0] == '\0') continue;
     char entry[300];
     std::snprintf(entry, sizeof entry, "%d %s", i + 1, FileNamePart(path));
     const int at = m_combo.AddString(entry);
     if (at >= 0) m_combo.SetItemData(at, IDM_FIRST_RECENT_FILE + static_cast<UINT>(i));
   }
-  const std::string existing = LoadText(kExistingFileText);
+  const std::string existing = LoadText(IDS_EXISTING_FILE);
   const int top = m_combo.InsertString(0, existing.c_str());
   if (top >= 0) m_combo.SetItemData(top, IDM_OPEN);
   m_combo.SetCurSel(0);
@@ -105,18 +106,18 @@ void RStartupDialog::FillRecentFiles() {
 BOOL RStartupDialog::OnInitDialog() {
   BOOL answer = RDialog::OnInitDialog();
   CenterWindowOnOwner(m_hWnd, FrameWindow(), FALSE);
-  m_combo.SubclassDlgItem(kRecentCombo, this);
+  m_combo.SubclassDlgItem(IDC_STARTUP_RECENT, this);
   FillTemplates();
   FillRecentFiles();
-  ::CheckRadioButton(m_hWnd, kOpenButton, kNewButton, kOpenButton);
-  ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kOpenButton, BN_CLICKED),
-                reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, kOpenButton)));
+  ::CheckRadioButton(m_hWnd, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_OPEN);
+  ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_OPEN, BN_CLICKED),
+                reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDC_STARTUP_OPEN)));
   return answer;
 }
 
 void RStartupDialog::OnRecentChosen() {
-  ::CheckRadioButton(m_hWnd, kOpenButton, kNewButton, kOpenButton);
-  HWND list = ::GetDlgItem(m_hWnd, kTemplateList);
+  ::CheckRadioButton(m_hWnd, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_OPEN);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES);
   const LRESULT kept = ::SendMessage(list, LB_GETCURSEL, 0, 0);
   ::SetProp(list, PropertyAtomName(1), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(kept)));
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -125,7 +126,7 @@ void RStartupDialog::OnRecentChosen() {
 }
 
 BOOL RStartupDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kRecentCombo && HIWORD(wParam) == CBN_SELCHANGE) {
+  if (LOWORD(wParam) == IDC_STARTUP_RECENT && HIWORD(wParam) == CBN_SELCHANGE) {
     OnRecentChosen();
     return TRUE;
   }
@@ -138,12 +139,12 @@ void RStartupDialog::OnOK() {
   ::GetWindowRect(m_hWnd, &placed);
   ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
   HWND frame = FrameWindow();
-  if (::IsDlgButtonChecked(m_hWnd, kOpenButton)) {
+  if (::IsDlgButtonChecked(m_hWnd, IDC_STARTUP_OPEN)) {
     const int sel = m_combo.GetCurSel();
     const UINT command = sel >= 0 ? static_cast<UINT>(m_combo.GetItemData(sel)) : IDM_OPEN;
     if (frame != nullptr) ::SendMessage(frame, WM_COMMAND, command, 0);
   } else {
-    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, kTemplateList, LB_GETCURSEL, 0, 0);
+    const LRESULT sel = ::SendDlgItemMessage(m_hWnd, IDC_STARTUP_TEMPLATES, LB_GETCURSEL, 0, 0);
     if (frame != nullptr) ::SendMessage(frame, WM_COMMAND, IDM_NEW, static_cast<LPARAM>(sel + 1));
   }
   m_busy = FALSE;
@@ -154,15 +155,15 @@ void RStartupDialog::OnOK() {
                    placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  if (::IsDlgButtonChecked(m_hWnd, kDontShowCheck)) WriteIniInt(kHideStartupScreenKey, 1);
+  if (::IsDlgButtonChecked(m_hWnd, IDC_STARTUP_DONT_SHOW)) WriteIniInt(IDS_KEY_HIDE_STARTUP, 1);
   EndDialog(IDOK);
 }
 
 void RStartupDialog::OnPaintPicture() {
   PAINTSTRUCT ps;
   HDC hdc = ::BeginPaint(m_hWnd, &ps);
-  HBITMAP bitmap = AfxLoadBitmap(Instance(), kStartupBitmap);
-  HWND frameControl = ::GetDlgItem(m_hWnd, kPictureFrame);
+  HBITMAP bitmap = AfxLoadBitmap(Instance(), IDB_WELCOME);
+  HWND frameControl = ::GetDlgItem(m_hWnd, IDC_STARTUP_PICTURE);
   if (bitmap != nullptr && frameControl != nullptr) {
     RECT rc;
     ::GetWindowRect(frameControl, &rc);
@@ -188,8 +189,8 @@ LRESULT RStartupDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MEASUREITEM: {
       auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (mis != nullptr && mis->CtlID == kRecentCombo) {
-        HWND combo = ::GetDlgItem(m_hWnd, kRecentCombo);
+      if (mis != nullptr && mis->CtlID == IDC_STARTUP_RECENT) {
+        HWND combo = ::GetDlgItem(m_hWnd, IDC_STARTUP_RECENT);
         HDC hdc = ::GetDC(combo != nullptr ? combo : m_hWnd);
         HGDIOBJ old = ::SelectObject(hdc, reinterpret_cast<HGDIOBJ>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
         TEXTMETRIC tm{};
@@ -202,7 +203,7 @@ LRESULT RStartupDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_DESTROY:
-      ::RemoveProp(::GetDlgItem(m_hWnd, kTemplateList), PropertyAtomName(1));
+      ::RemoveProp(::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES), PropertyAtomName(1));
       break;
     default:
       break;
@@ -211,7 +212,7 @@ LRESULT RStartupDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 INT_PTR RunStartupDialog(HWND owner) {
-  if (ReadIniInt(kHideStartupScreenKey, 0) != 0) return 0;
+  if (ReadIniInt(IDS_KEY_HIDE_STARTUP, 0) != 0) return 0;
   RStartupDialog* dialog = nullptr;
   try {
     dialog = new RStartupDialog(owner != nullptr ? CWnd::FromHandle(owner) : nullptr);
@@ -327,7 +328,8 @@ int ReplicateFromFrame() {
   ShowHourglass();
   int result = 0;
   // The client's entries (initialise, terminate, the replication dialog) belong to the groupware
-  // component, which is not part of this program: binding reports 33357 and nothing runs.
+  // component, which is not part of this program: binding reports IDS_ERR_DYNALINK and
+  // nothing runs.
   if (BindGroupware()) {
     using ClientEntry = int (*)();
     auto init = reinterpret_cast<ClientEntry>(GetComponentEntry(g_groupware, 1));

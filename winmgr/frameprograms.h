@@ -5,25 +5,12 @@
 
 #include "resource/framework/dialogs.h"
 #include "resource/framework/listclasses.h"
+#include "winmgr/frameprograms_ids.h"
 #include "wintypes.h"
-
-inline constexpr UINT kStartupDialogTemplate = 32400;
-inline constexpr UINT kHideStartupScreenKey = 581;  // "iHideStartupScreen"
-inline constexpr UINT kExistingFileText = 9000;     // "an Existing File..."
-inline constexpr UINT kDatabaseTemplatesResource = 26200;
-inline constexpr UINT kStartupBitmap = 27497;
 
 // "Welcome to Orvex Velquist": open a recent or existing file, or create one from a template.
 class RStartupDialog : public RDialog {
  public:
-  enum {
-    kOpenButton = 61,
-    kNewButton = 62,
-    kRecentCombo = 65,
-    kTemplateList = 66,
-    kDontShowCheck = 70,
-    kPictureFrame = 75,
-  };
   explicit RStartupDialog(CWnd* pParentWnd);
   ~RStartupDialog() override;
 
@@ -48,21 +35,22 @@ class RStartupDialog : public RDialog {
 // The start-up dialog while it runs, else null.
 extern RStartupDialog* RunningStartupDialog;
 
-// Command 1550: the dialog's result; 0 (nothing shown) while "iHideStartupScreen" is set.
+// IDM_STARTUP_DIALOG: the dialog's result; 0 (nothing shown) while "iHideStartupScreen" is set.
 INT_PTR RunStartupDialog(HWND owner);
-// Command 1542 (null) and the icon-bar code (a set name): the icon-bar manager's answer.
+// IDM_SHOW_ICON_BARS (null) and the icon-bar code (a set name): the icon-bar manager's answer.
 LRESULT ShowIconBars(LPCSTR set);
-// Command 1541.
+// IDM_NEXT_ICON_BAR.
 void ShowNextIconBar();
-// Commands 1630 to 1637: WinExec's answer (above 32 when started); 33358 names a program not found.
+// IDM_FIRST_OTHER_PROGRAM to IDM_LAST_OTHER_PROGRAM: WinExec's answer (above 32 when started);
+// IDS_ERR_COMPONENT names a program not found.
 UINT LaunchOtherProgram(UINT commandId);
 // The display name's string id and the ORVEX.INI key's string id of a program command (0 for an id
-// outside 1630 to 1637).
+// outside those commands).
 UINT OtherProgramNameId(UINT commandId);
 UINT OtherProgramKeyId(UINT commandId);
-// Command 1616: 1 when a replication ran; 0 when no groupware client could be bound (reported).
+// IDM_NEW_REPLICA: 1 when a replication ran; 0 when no groupware client could be bound (reported).
 int ReplicateFromFrame();
-// Command 1617 runs ReplicateDatabase(0, 1, 0, 0); 0 without a groupware client.
+// IDM_REPLICATE runs ReplicateDatabase(0, 1, 0, 0); 0 without a groupware client.
 int ReplicateDatabase(void* document, int interactive, DWORD options, LPCSTR server);
 void ReleaseGroupwareLibraries();
 

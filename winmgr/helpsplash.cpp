@@ -20,8 +20,8 @@ namespace {
 
 constexpr UINT kSplashMs = 2000;
 constexpr UINT_PTR kSplashTimer = 1;
-constexpr int kSplashStatics[] = {110, 111, 112, 115};
-constexpr int kVersionLabel = 105;
+constexpr int kSplashStatics[] = {IDC_SPLASH_TITLE, IDC_SPLASH_SUBTITLE, IDC_SPLASH_VERSION,
+                                  IDC_SPLASH_STATUS};
 constexpr char kPaletteProp[] = "VelqSplashPalette";
 constexpr char kFontProp[] = "VelqSplashFont";
 constexpr char kHelpFileName[] = "VELQUIST.HLP";
@@ -189,7 +189,7 @@ BOOL CallHelp(LPCSTR name, UINT command, std::uintptr_t data) {
   std::string path = HelpPath(name);
   UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   BOOL result = WinHelp(MainFrameWindow, path.c_str(), command, data);
-  if (!result) ShowMessage(kHelpNotOpened, 0x10);
+  if (!result) ShowMessage(IDS_HELP_NOT_OPENED, 0x10);
   SetErrorMode(mode);
   return result;
 }
@@ -230,7 +230,7 @@ INT_PTR CALLBACK SplashDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 }
 
 HWND CreateSplashWindow(HINSTANCE instance) {
-  HWND splash = CreateDialog(instance, MAKEINTRESOURCE(kSplashTemplate), nullptr, SplashDialogProc);
+  HWND splash = CreateDialog(instance, MAKEINTRESOURCE(IDD_SPLASH), nullptr, SplashDialogProc);
   if (splash) ShowWindow(splash, SW_SHOWNOACTIVATE);
   return splash;
 }
@@ -261,13 +261,18 @@ void EndSplash() {
 }
 
 void RegisterSoundEvents() {
-  for (UINT key : {kSoundStartKey, kSoundEndKey, kSoundDoneKey}) {
+  const struct {
+    UINT key, description;
+  } events[] = {{IDS_SOUND_START_KEY, IDS_SOUND_START_DESCRIPTION},
+                {IDS_SOUND_END_KEY, IDS_SOUND_END_DESCRIPTION},
+                {IDS_SOUND_DONE_KEY, IDS_SOUND_DONE_DESCRIPTION}};
+  for (const auto& [key, description] : events) {
     std::string name = LoadText(key);
     if (name.empty()) continue;
     char value[512];
     GetProfileString("Sounds", name.c_str(), "", value, sizeof value);
     if (value[0] != '\0') continue;
-    WriteProfileString("Sounds", name.c_str(), ("," + LoadText(key + kSoundDescriptionOffset)).c_str());
+    WriteProfileString("Sounds", name.c_str(), ("," + LoadText(description)).c_str());
   }
 }
 
@@ -299,10 +304,11 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
   if (message == WM_INITDIALOG) {
     CenterWindowOnOwner(dialog, MainFrameWindow, FALSE);
     char release[64] = "";
-    GetDlgItemText(dialog, kVersionLabel, release, sizeof release);
+    GetDlgItemText(dialog, IDC_ABOUT_RELEASE, release, sizeof release);
     char label[160];
-    std::snprintf(label, sizeof label, "%s%s%d.%02d.%d", LoadText(kBetaLabel).c_str(), release, 3, 0, 202);
-    SetDlgItemText(dialog, kVersionLabel, label);
+    std::snprintf(label, sizeof label, "%s%s%d.%02d.%d", LoadText(IDS_BETA_LABEL).c_str(), release, 3, 0,
+                  202);
+    SetDlgItemText(dialog, IDC_ABOUT_RELEASE, label);
     return TRUE;
   }
   if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
@@ -313,5 +319,5 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 }
 
 void ShowAboutBox() {
-  RunDialogBox(ProgramInstance, MAKEINTRESOURCE(kAboutTemplate), ActiveOwnerWindow(), AboutDialogProc);
+  RunDialogBox(ProgramInstance, MAKEINTRESOURCE(IDD_ABOUT), ActiveOwnerWindow(), AboutDialogProc);
 }

@@ -12,7 +12,7 @@ inline constexpr DWORD kHelpKeyboardContext = 1501;
 inline constexpr DWORD kHelpSupportContext = 2001;
 inline constexpr DWORD kHelpFunctionsContext = 54273;
 
-// The splash dialog (kSplashTemplate), or null when none could be made. Until it closes, the frame is
+// The splash dialog (IDD_SPLASH), or null when none could be made. Until it closes, the frame is
 // not given to dialogs as their owner; closing disables the frame and posts it kStartupWorkMessage.
 HWND CreateSplashWindow(HINSTANCE instance);
 // Closes the splash once the frame is shown (else only hides it; the next tick tries again).
@@ -27,7 +27,7 @@ void RegisterSoundEvents();
 BOOL PlaySoundEvent(LPCSTR eventName);
 BOOL PlaySoundEventById(UINT keyId);
 
-// WinHelp on the program's help; shows kHelpNotOpened when the help cannot be opened. WinHelp's answer.
+// WinHelp on the program's help; shows IDS_HELP_NOT_OPENED when the help cannot be opened. WinHelp's answer.
 BOOL ShowHelp(UINT command, std::uintptr_t data);
 BOOL ShowHelpContext(DWORD context);
 // "Using Help": the help about the help.

@@ -107,7 +107,7 @@ void InstallDialogHost() {
   progress.activeModeless = GetCurrentModelessDialog;
   progress.setActiveModeless = SetCurrentModelessDialog;
   progress.isModelessMessage = IsModelessDialogMessage;
-  progress.operationDone = [] { PlaySoundEventById(kSoundDoneKey); };
+  progress.operationDone = [] { PlaySoundEventById(IDS_SOUND_DONE_KEY); };
   SetProgressHost(&progress);
 }
 
@@ -125,7 +125,7 @@ int OnCreate(HWND frame) {
                reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kFieldEditWindowId)), ProgramInstance,
                nullptr);
   // Dropped files: the shell's drag-and-drop is not there yet, so none arrive.
-  CallDialogComponent(102, frame, WM_COMMAND, IDM_HELP_DIALOG, 0);
+  CallDialogComponent(kDlgRegister, frame, WM_COMMAND, IDM_HELP_DIALOG, 0);
   SetFrameProperty(frame, kDrawingToolsAtom, ReadIniInt(IDS_KEY_SHOW_DRAWING_ICONS, 1) ? 1 : 0);
   return 0;
 }
@@ -173,7 +173,7 @@ LRESULT OnFileMessage(UINT message, WPARAM flags, LPARAM lParam) {
 }
 
 void OnSettingsChange(HWND frame, UINT message, WPARAM wParam) {
-  CallDialogComponent(107, frame, message, wParam, 0);
+  CallDialogComponent(kDlgSettingsChanged, frame, message, wParam, 0);
   const WORD flags = GetWindowWord(frame, kFrameFlagsOffset);
   if (!IsWindowEnabled(frame)) {
     SetWindowWord(frame, kFrameFlagsOffset, flags | kFrameSettingsPending);
@@ -350,7 +350,7 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
       OnSettingsChange(frame, message, wParam);
       return 0;
     case WM_SYSCOLORCHANGE:
-      CallDialogComponent(105, frame, message, wParam, lParam);
+      CallDialogComponent(kDlgColoursChanged, frame, message, wParam, lParam);
       if (RApplication* app = TheApplication()) app->RebuildButtonFaceBrush();
       return 0;
     case WM_CANCELMODE:
@@ -473,7 +473,7 @@ BOOL RegisterFrameClasses(HINSTANCE instance) {
   frame.lpfnWndProc = MainFrameWndProc;
   frame.cbWndExtra = kFrameExtraBytes;
   frame.hInstance = instance;
-  frame.hIcon = LoadIcon(instance, MAKEINTRESOURCE(30000));
+  frame.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_PROGRAM));
   frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
   frame.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(13 + 1));
   frame.lpszClassName = "FilerWClass";

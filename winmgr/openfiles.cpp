@@ -18,6 +18,7 @@
 #include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/mainframe.h"
+#include "winmgr/menu_ids.h"
 #include "winmgr/openfiles_ids.h"
 #include "winmgr/starttrace.h"
 #include "winmgr/startup.h"
@@ -69,7 +70,7 @@ std::string ProgramFilePath() {
 
 std::string RecentEntry(int n) {
   char path[260];
-  ReadIniString(kRecentFileKey1 + n - 1, "", path, sizeof path);
+  ReadIniString(IDS_KEY_RECENT_FILE1 + n - 1, "", path, sizeof path);
   return path;
 }
 
@@ -93,15 +94,15 @@ SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, con
 void AddRecentFile(LPCSTR path) {
   if (!path) return;
   LPCSTR extension = std::strrchr(path, '.');
-  if (!extension || strcasecmp(extension, LoadText(kDocumentExtensionText).c_str()) != 0) return;
+  if (!extension || strcasecmp(extension, LoadText(IDS_DOCUMENT_EXTENSION).c_str()) != 0) return;
   int found = kRecentFileCount;
   for (int n = 1; n < kRecentFileCount; ++n)
     if (RecentEntry(n) == path) {
       found = n;
       break;
     }
-  for (int n = found; n > 1; --n) WriteIniString(kRecentFileKey1 + n - 1, RecentEntry(n - 1).c_str());
-  WriteIniString(kRecentFileKey1, path);
+  for (int n = found; n > 1; --n) WriteIniString(IDS_KEY_RECENT_FILE1 + n - 1, RecentEntry(n - 1).c_str());
+  WriteIniString(IDS_KEY_RECENT_FILE1, path);
 }
 
 namespace {
@@ -120,7 +121,7 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   if (type == 0) {
     if (!(flags & kOpenDroppedFile)) {
       LPCSTR extension = FindExtension(name);
-      ShowMessage(kNoTypeForExtension, 0x30, extension ? extension : "");
+      ShowMessage(IDS_NO_TYPE_FOR_EXTENSION, 0x30, extension ? extension : "");
     }
     return 0;
   }
@@ -130,13 +131,13 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   const int result =
       ResolveAndOpenFile(name, type, nullptr, &passwords, &request, type < 0 ? kOpenDocumentType : 0);
   if (result == kFileNotFound) {
-    ShowMessage(kFileNotFoundMessage, 0x30, name);
+    ShowMessage(IDS_FILE_NOT_FOUND, 0x30, name);
     return 0;
   }
   if (result == kTableWithoutKey && MakeKeyedCopyOfTable(&request) != 0) return 0;
   if (result == kOpenReported) return 0;
   if (result == kOpenedFile && type < 0 && FindViewWindowOfSameFile(request.fileName)) {
-    ShowMessage(kAlreadyUsingMessage, 0x10, request.fileName);
+    ShowMessage(IDS_ALREADY_USING, 0x10, request.fileName);
     CloseTableFile(&request);
     return 0;
   }
@@ -191,17 +192,17 @@ LRESULT OpenRecentFile(UINT command) {
 }
 
 BOOL RegisterDocumentFileType() {
-  const std::string className = LoadText(kDocumentClassKey);
+  const std::string className = LoadText(IDS_DOCUMENT_CLASS_KEY);
   char value[256];
   LONG size = sizeof value;
   if (RegQueryValue(HKEY_CLASSES_ROOT, className.c_str(), value, &size) == ERROR_SUCCESS) return 1;
   const std::string module = ProgramFilePath();
-  const std::string print = module + LoadText(kPrintCommandSuffix);
-  const std::string open = module + LoadText(kOpenCommandSuffix);
-  const std::string description = LoadText(kDocumentClassName);
-  const std::string extension = LoadText(kDocumentExtensionText);
-  const std::string printKey = className + "\\" + LoadText(kPrintCommandKey);
-  const std::string openKey = className + "\\" + LoadText(kOpenCommandKey);
+  const std::string print = module + LoadText(IDS_PRINT_COMMAND_SUFFIX);
+  const std::string open = module + LoadText(IDS_OPEN_COMMAND_SUFFIX);
+  const std::string description = LoadText(IDS_DOCUMENT_CLASS_NAME);
+  const std::string extension = LoadText(IDS_DOCUMENT_EXTENSION);
+  const std::string printKey = className + "\\" + LoadText(IDS_PRINT_COMMAND_KEY);
+  const std::string openKey = className + "\\" + LoadText(IDS_OPEN_COMMAND_KEY);
   bool ok = RegSetValue(HKEY_CLASSES_ROOT, extension.c_str(), REG_SZ, className.c_str(), 0) == ERROR_SUCCESS;
   ok = RegSetValue(HKEY_CLASSES_ROOT, className.c_str(), REG_SZ, description.c_str(), 0) == ERROR_SUCCESS &&
        ok;

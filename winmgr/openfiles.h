@@ -7,7 +7,7 @@
 
 struct DatabaseType;
 
-// Bits of the wParam of messages 1026 and 1027.
+// Bits of the wParam of kOpenFileMessage and kPrintFileMessage.
 inline constexpr WPARAM kOpenFromSecondInstance = 0x0001;
 inline constexpr WPARAM kOpenDroppedFile = 0x0002;
 inline constexpr WPARAM kOpenNoRestore = 0x0800;
@@ -20,13 +20,13 @@ SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, con
                       WORD kindMask);
 // Puts a ".vlq" path at the top of the five recent files, never twice.
 void AddRecentFile(LPCSTR path);
-// Message 1026 (open) or 1027 (print) with its name: 1 when the file was opened.
+// kOpenFileMessage or kPrintFileMessage with its name: 1 when the file was opened.
 LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name);
-// Command 1050 to 1054.
+// IDM_FIRST_RECENT_FILE to IDM_LAST_RECENT_FILE.
 LRESULT OpenRecentFile(UINT command);
 // 1 when the file type was registered.
 BOOL RegisterDocumentFileType();
 void OpenRegistrationDatabase();
 void CloseRegistrationDatabase();
-// Message 1028: the start-up work after the splash.
+// kStartupWorkMessage: the start-up work after the splash.
 void RunStartupWork();

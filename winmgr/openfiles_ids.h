@@ -1,23 +1,37 @@
-// String ids of opening files by name, help, the About box, the splash window and the sound events.
+// Ids of opening files by name, the document file type, help, the About box, the splash window and
+// the sound events (winmgr/openfiles.rc), shared by the script and the code. The recent-file keys are
+// with the menus (winmgr/menu_ids.h).
 #pragma once
 
-inline constexpr unsigned kDocumentTypeDescription = 162;  // " View"
-inline constexpr unsigned kRecentFileKey1 = 355;           // "sRecentFile1" .. 359 "sRecentFile5"
-inline constexpr unsigned kDocumentExtensionText = 512;    // ".vlq"
-inline constexpr unsigned kDocumentClassKey = 513;         // "VelquistView"
-inline constexpr unsigned kDocumentClassName = 514;        // "Velquist View File"
-inline constexpr unsigned kPrintCommandKey = 515;
-inline constexpr unsigned kOpenCommandKey = 516;
-inline constexpr unsigned kPrintCommandSuffix = 517;
-inline constexpr unsigned kOpenCommandSuffix = 518;
-inline constexpr unsigned kNoTypeForExtension = 32928;
-inline constexpr unsigned kFileNotFoundMessage = 32932;
-inline constexpr unsigned kAlreadyUsingMessage = 32945;
-inline constexpr unsigned kHelpNotOpened = 33276;
-inline constexpr unsigned kBetaLabel = 33342;
-inline constexpr unsigned kSoundStartKey = 9300;
-inline constexpr unsigned kSoundEndKey = 9301;
-inline constexpr unsigned kSoundDoneKey = 9302;
-inline constexpr unsigned kSoundDescriptionOffset = 100;  // 9400 "Velquist Starting" ...
-inline constexpr unsigned kSplashTemplate = 32722;
-inline constexpr unsigned kAboutTemplate = 32764;
+#define IDS_DOCUMENT_TYPE_DESCRIPTION 162  // " View"
+#define IDS_DOCUMENT_EXTENSION 512         // ".vlq"
+#define IDS_DOCUMENT_CLASS_KEY 513         // "VelquistView"
+#define IDS_DOCUMENT_CLASS_NAME 514        // "Velquist View File"
+#define IDS_PRINT_COMMAND_KEY 515
+#define IDS_OPEN_COMMAND_KEY 516
+#define IDS_PRINT_COMMAND_SUFFIX 517
+#define IDS_OPEN_COMMAND_SUFFIX 518
+#define IDS_NO_TYPE_FOR_EXTENSION 32928
+#define IDS_FILE_NOT_FOUND 32932
+#define IDS_ALREADY_USING 32945
+#define IDS_HELP_NOT_OPENED 33276
+#define IDS_BETA_LABEL 33342
+
+// The sound events' keys in WIN.INI [Sounds]; each event's description is its key's id + 100.
+#define IDS_SOUND_START_KEY 9300
+#define IDS_SOUND_END_KEY 9301
+#define IDS_SOUND_DONE_KEY 9302
+#define IDS_SOUND_START_DESCRIPTION 9400
+#define IDS_SOUND_END_DESCRIPTION 9401
+#define IDS_SOUND_DONE_DESCRIPTION 9402
+
+#define IDI_PROGRAM 30000
+
+#define IDD_SPLASH 32722
+#define IDC_SPLASH_TITLE 110
+#define IDC_SPLASH_SUBTITLE 111
+#define IDC_SPLASH_VERSION 112
+#define IDC_SPLASH_STATUS 115
+
+#define IDD_ABOUT 32764
+#define IDC_ABOUT_RELEASE 105

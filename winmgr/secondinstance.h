@@ -1,7 +1,7 @@
 // A second start of the program hands its command line to the first instance and ends. A
 // Unix-domain socket in the user's runtime folder stands for finding the running frame and for the
 // shareable block: the first instance listens on it, and what a second start sends arrives at the
-// frame as message 1026 (open) or 1027 (print) with wParam 1 and the file name in a global block.
+// frame as kOpenFileMessage or kPrintFileMessage with wParam 1 and the file name in a global block.
 #pragma once
 
 #include <string>

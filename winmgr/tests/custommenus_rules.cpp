@@ -13,6 +13,7 @@
 #include "utils/message.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/custommenus.h"
+#include "winmgr/custommenus_ids.h"
 #include "winmgr/startup.h"
 #include "winmgr/tests/testhome.h"
 
@@ -86,12 +87,12 @@ TEST_F(CustomMenus, NamesAreCheckedAsTyped) {
     const char* stored;
   };
   const Case cases[] = {
-      {"", RDefineMenuBarDialog::kModeNew, "", kMenuNameMissing, ""},
-      {"   ", RDefineMenuBarDialog::kModeNew, "", kMenuNameMissing, ""},
-      {"Orders", RDefineMenuBarDialog::kModeNew, "", kMenuNameTaken, ""},
-      {"Orders", RDefineMenuBarDialog::kModeCopy, "", kMenuNameTaken, ""},
+      {"", RDefineMenuBarDialog::kModeNew, "", IDS_MENU_NAME_MISSING, ""},
+      {"   ", RDefineMenuBarDialog::kModeNew, "", IDS_MENU_NAME_MISSING, ""},
+      {"Orders", RDefineMenuBarDialog::kModeNew, "", IDS_MENU_NAME_TAKEN, ""},
+      {"Orders", RDefineMenuBarDialog::kModeCopy, "", IDS_MENU_NAME_TAKEN, ""},
       {"Orders", RDefineMenuBarDialog::kModeEdit, "Orders", 0, "Orders"},
-      {"Short Menu", RDefineMenuBarDialog::kModeEdit, "Orders", kMenuNameTaken, ""},
+      {"Short Menu", RDefineMenuBarDialog::kModeEdit, "Orders", IDS_MENU_NAME_TAKEN, ""},
       {"  Sales", RDefineMenuBarDialog::kModeNew, "", 0, "Sales"},
       {"Orders ", RDefineMenuBarDialog::kModeNew, "", 0, "Orders "},
   };
@@ -133,12 +134,12 @@ TEST_F(CustomMenus, DeletingAskesAndReattachesViewsToTheDefaultBar) {
       using RCustomizeMenusDialog::RCustomizeMenusDialog;
       BOOL OnInitDialog() override {
         BOOL answer = RCustomizeMenusDialog::OnInitDialog();
-        HWND list = ::GetDlgItem(m_hWnd, kBarList);
+        HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
         listed = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
         ::SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Orders"));
-        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kBarList, LBN_SELCHANGE), 0);
-        editEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, kEdit));
-        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kDelete, BN_CLICKED), 0);
+        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BAR_LIST, LBN_SELCHANGE), 0);
+        editEnabled = ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_EDIT_BAR));
+        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_DELETE_BAR, BN_CLICKED), 0);
         return answer;
       }
       int listed = 0;
@@ -148,7 +149,7 @@ TEST_F(CustomMenus, DeletingAskesAndReattachesViewsToTheDefaultBar) {
     EXPECT_EQ(driver.listed, c.deleted ? 3 : 3);
     EXPECT_TRUE(driver.editEnabled);
     ASSERT_GE(GetShownMessageCount(), 1);
-    EXPECT_EQ(GetShownMessageId(0), kMenuDeleteQuestion);
+    EXPECT_EQ(GetShownMessageId(0), IDS_MENU_DELETE_QUESTION);
     EXPECT_EQ(doc.map.Lookup("Orders") == nullptr, c.deleted);
     EXPECT_EQ(doc.views[0].second, c.deleted ? "Default Menu" : "Orders");
     EXPECT_EQ(doc.views[2].second, c.deleted ? "Default Menu" : "Orders");
@@ -161,23 +162,23 @@ TEST_F(CustomMenus, BuiltInBarsCannotBeEditedOrDeletedButCopied) {
     using RCustomizeMenusDialog::RCustomizeMenusDialog;
     BOOL OnInitDialog() override {
       BOOL answer = RCustomizeMenusDialog::OnInitDialog();
-      HWND list = ::GetDlgItem(m_hWnd, kBarList);
+      HWND list = ::GetDlgItem(m_hWnd, IDC_BAR_LIST);
       for (const char* name : {"Default Menu", "Short Menu", "Orders"}) {
         ::SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
-        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kBarList, LBN_SELCHANGE), 0);
-        states.push_back({::IsWindowEnabled(::GetDlgItem(m_hWnd, kEdit)),
-                          ::IsWindowEnabled(::GetDlgItem(m_hWnd, kDelete)),
-                          ::IsWindowEnabled(::GetDlgItem(m_hWnd, kCopy))});
+        ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BAR_LIST, LBN_SELCHANGE), 0);
+        states.push_back({::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_EDIT_BAR)),
+                          ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_DELETE_BAR)),
+                          ::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_COPY_BAR))});
       }
       // Copy "Orders" under a new name through the Define dialog's answer.
-      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), 0);
+      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_COPY_BAR, BN_CLICKED), 0);
       return answer;
     }
     std::vector<std::vector<BOOL>> states;
   } driver(&doc, nullptr);
   RCustomizeMenusDialog::SetDefineRunner([](RDefineMenuBarDialog* define) -> INT_PTR {
     EXPECT_EQ(define->m_mode, RDefineMenuBarDialog::kModeCopy);
-    EXPECT_EQ(define->AcceptName(define->m_name), kMenuNameTaken);
+    EXPECT_EQ(define->AcceptName(define->m_name), IDS_MENU_NAME_TAKEN);
     EXPECT_EQ(define->AcceptName(" Orders copy"), 0u);
     return 1;
   });
@@ -237,15 +238,15 @@ TEST_F(CustomMenus, DefineDialogGridEvents) {
   EXPECT_STREQ(define.m_items->GetAt(0)->GetRuntimeClass()->m_lpszClassName, "RMenuSeparator");
   EXPECT_EQ(define.m_itemRow, -1);
 
-  define.OnRowChanged(RDefineMenuBarDialog::kItemsGrid, 0);
+  define.OnRowChanged(IDC_ITEMS_GRID, 0);
   define.ChooseItemAction(1002, "Open...");
   EXPECT_EQ(define.m_items->GetAt(0)->CommandId(), 1002);
   EXPECT_EQ(define.m_items->GetAt(0)->Text, "Open...");
-  define.OnTextEdited(RDefineMenuBarDialog::kItemsGrid, std::string(60, 'x'));
+  define.OnTextEdited(IDC_ITEMS_GRID, std::string(60, 'x'));
   EXPECT_EQ(define.m_items->GetAt(0)->Text, std::string(40, 'x'));
   define.AddItem();
   EXPECT_EQ(define.m_items->GetCount(), 2);
-  define.OnRowChanged(RDefineMenuBarDialog::kItemsGrid, 1);
+  define.OnRowChanged(IDC_ITEMS_GRID, 1);
   define.DeleteItem();
   EXPECT_EQ(define.m_items->GetCount(), 1);
   EXPECT_EQ(define.m_itemRow, 0);
@@ -258,7 +259,7 @@ TEST_F(CustomMenus, DefineDialogGridEvents) {
     EXPECT_EQ(define.m_bar->GetAt(1)->Text, "");
     define.AddItem();
   }
-  define.OnTextEdited(RDefineMenuBarDialog::kMenusGrid, "&Views");
+  define.OnTextEdited(IDC_MENUS_GRID, "&Views");
   EXPECT_EQ(define.m_bar->GetAt(1)->Text, "&Views");
 
   define.DeleteMenu();

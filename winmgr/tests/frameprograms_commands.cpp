@@ -46,13 +46,11 @@ LRESULT CALLBACK CountingHook(int code, WPARAM wParam, LPARAM lParam) {
       reinterpret_cast<HWND>(wParam) == RunningStartupDialog->m_hWnd) {
     HWND dialog = RunningStartupDialog->m_hWnd;
     ++g_seen.runs;
-    g_seen.comboEntries =
-        static_cast<int>(SendDlgItemMessage(dialog, RStartupDialog::kRecentCombo, CB_GETCOUNT, 0, 0));
+    g_seen.comboEntries = static_cast<int>(SendDlgItemMessage(dialog, IDC_STARTUP_RECENT, CB_GETCOUNT, 0, 0));
     char text[128] = "";
-    SendDlgItemMessage(dialog, RStartupDialog::kRecentCombo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessage(dialog, IDC_STARTUP_RECENT, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
     g_seen.firstEntry = text;
-    g_seen.templates =
-        static_cast<int>(SendDlgItemMessage(dialog, RStartupDialog::kTemplateList, LB_GETCOUNT, 0, 0));
+    g_seen.templates = static_cast<int>(SendDlgItemMessage(dialog, IDC_STARTUP_TEMPLATES, LB_GETCOUNT, 0, 0));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -167,20 +165,17 @@ LRESULT CALLBACK PressOkHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HCBT_ACTIVATE && RunningStartupDialog != nullptr &&
       reinterpret_cast<HWND>(wParam) == RunningStartupDialog->m_hWnd && g_scenario.oks++ == 0) {
     HWND d = RunningStartupDialog->m_hWnd;
-    if (g_scenario.newFile)
-      CheckRadioButton(d, RStartupDialog::kOpenButton, RStartupDialog::kNewButton,
-                       RStartupDialog::kNewButton);
-    if (g_scenario.dontShow) CheckDlgButton(d, RStartupDialog::kDontShowCheck, BST_CHECKED);
+    if (g_scenario.newFile) CheckRadioButton(d, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_NEW);
+    if (g_scenario.dontShow) CheckDlgButton(d, IDC_STARTUP_DONT_SHOW, BST_CHECKED);
     if (g_scenario.pickRecent) {
       // Choosing a recent file checks "Open:" and leaves the template list without a selection.
-      CheckRadioButton(d, RStartupDialog::kOpenButton, RStartupDialog::kNewButton,
-                       RStartupDialog::kNewButton);
-      HWND combo = GetDlgItem(d, RStartupDialog::kRecentCombo);
+      CheckRadioButton(d, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_NEW);
+      HWND combo = GetDlgItem(d, IDC_STARTUP_RECENT);
       SendMessage(combo, CB_SETCURSEL, 1, 0);
-      SendMessage(d, WM_COMMAND, MAKEWPARAM(RStartupDialog::kRecentCombo, CBN_SELCHANGE),
+      SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_STARTUP_RECENT, CBN_SELCHANGE),
                   reinterpret_cast<LPARAM>(combo));
-      g_scenario.templateSelection = SendDlgItemMessage(d, RStartupDialog::kTemplateList, LB_GETCURSEL, 0, 0);
-      g_scenario.openChecked = IsDlgButtonChecked(d, RStartupDialog::kOpenButton) == BST_CHECKED;
+      g_scenario.templateSelection = SendDlgItemMessage(d, IDC_STARTUP_TEMPLATES, LB_GETCURSEL, 0, 0);
+      g_scenario.openChecked = IsDlgButtonChecked(d, IDC_STARTUP_OPEN) == BST_CHECKED;
     }
     PostMessage(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDOK)));
   }

@@ -17,6 +17,7 @@
 #include "utils/settings.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/mainframe.h"
+#include "winmgr/menu_ids.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/openfiles.h"
 #include "winmgr/openfiles_ids.h"
@@ -59,7 +60,7 @@ TEST(OpenFiles, TypeByExtension) {
 
 std::vector<std::string> RecentFiles() {
   std::vector<std::string> out;
-  for (UINT id = kRecentFileKey1; id < kRecentFileKey1 + 5; ++id) {
+  for (UINT id = IDS_KEY_RECENT_FILE1; id < IDS_KEY_RECENT_FILE1 + 5; ++id) {
     char path[260];
     ReadIniString(id, "", path, sizeof path);
     out.push_back(path);
@@ -69,7 +70,7 @@ std::vector<std::string> RecentFiles() {
 
 TEST(OpenFiles, RecentFilesMostRecentFirstWithoutDuplicates) {
   ProgramInstance = GetModuleHandle(nullptr);
-  for (UINT id = kRecentFileKey1; id < kRecentFileKey1 + 5; ++id) WriteIniString(id, "");
+  for (UINT id = IDS_KEY_RECENT_FILE1; id < IDS_KEY_RECENT_FILE1 + 5; ++id) WriteIniString(id, "");
   for (const char* p : {"a.vlq", "b.vlq", "c.VLQ", "d.vlq", "e.vlq", "f.vlq"}) AddRecentFile(p);
   EXPECT_EQ(RecentFiles(), (std::vector<std::string>{"f.vlq", "e.vlq", "d.vlq", "c.VLQ", "b.vlq"}));
   AddRecentFile("d.vlq");

@@ -73,25 +73,25 @@ OrxEntry Entry(F f) {
 
 OrxEntry OrxDlg02Entry(WORD ordinal) {
   switch (ordinal) {
-    case 100:
+    case kDlgInit:
       return Entry<DlgInitProc>(Init);
-    case 101:
+    case kDlgExit:
       return Entry<DlgExitProc>(Exit);
-    case 102:
+    case kDlgRegister:
       return Entry<DlgRegisterProc>(Register);
-    case 103:
+    case kDlgSetup:
       return Entry<DlgSetupProc>(Setup);
-    case 105:
-    case 107:
+    case kDlgColoursChanged:
+    case kDlgSettingsChanged:
       return Entry<DlgNotifyProc>(Notify);
-    case 106:
+    case kDlgClassName:
       return Entry<DlgClassNameProc>(ClassName);
-    case 108:
+    case kDlgIconLibrary:
       return Entry<DlgIconLibraryProc>(IconLibrary);
-    case 109:
+    case kDlgClassRecord:
       return Entry<DlgClassRecordProc>(ClassRecord);
-    case 104:
-    case 110:
+    case kDlgSpare1:
+    case kDlgSpare2:
       return Entry<DlgSpareProc>(Spare);
     default:
       return nullptr;
