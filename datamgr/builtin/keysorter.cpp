@@ -31,6 +31,7 @@ constexpr WORD kChunkLarge = 32768;
 constexpr DWORD kMostChunks = 6553;
 constexpr size_t kIoBuffer = 65536;
 constexpr size_t kFewestSlots = 64;
+constexpr size_t kSortItemBytes = 24;
 
 struct RunInfo {
   DWORD first;  // slot number in work file 0
@@ -207,8 +208,13 @@ void FreeMemory(KeySorter* s) {
   s->capacity = 0;
 }
 
+size_t g_memoryLimit = kDefaultSorterMemory;
+
+// The slots the expected count asks for, but no more than the memory limit holds: each slot, its
+// place in the sorted order and its item while a run is sorted. Beyond that, runs spill.
 SHORT AllocateSlots(KeySorter* s) {
   size_t want = static_cast<size_t>(s->chunksAllowed) * s->chunkSize / (s->entryLength + 4u);
+  want = std::min(want, g_memoryLimit / (s->slotLength + sizeof(DWORD) + kSortItemBytes));
   want = std::max(want, kFewestSlots);
   while (want >= kFewestSlots) {
     s->slots = static_cast<BYTE*>(std::malloc(want * s->slotLength));
@@ -242,6 +248,7 @@ struct SortItem {
   std::uint64_t low;
   DWORD slot;
 };
+static_assert(sizeof(SortItem) <= kSortItemBytes);
 
 BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
   auto* items = static_cast<SortItem*>(std::malloc(s->used * sizeof(SortItem)));
@@ -574,6 +581,12 @@ SHORT StartCommon(HFILE output, WORD keyLength, WORD entryLength, DWORD expected
 }
 
 }  // namespace
+
+size_t SetSorterMemoryLimit(size_t bytes) {
+  size_t previous = g_memoryLimit;
+  g_memoryLimit = bytes;
+  return previous;
+}
 
 void SizeSorterChunks(WORD entryLength, DWORD expected, WORD* chunkSize, WORD* chunks) {
   DWORD size = kChunkSmall;

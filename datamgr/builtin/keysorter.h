@@ -1,9 +1,11 @@
 // The key sorter: takes (key, payload) entries in any order and delivers them in key order with
 // equal keys grouped and their payloads in arrival order. Its output is either a packed index tree
 // written into the current table's companion file or the payloads alone written to a work file.
-// Entries are held in memory up to the size the expected count asks for; beyond that, sorted runs
-// spill to a work file and are merged at the end.
+// Entries are held in memory up to the size the expected count asks for and the memory limit allows;
+// beyond that, sorted runs spill to a work file and are merged at the end.
 #pragma once
+
+#include <cstddef>
 
 #include "wintypes.h"
 
@@ -23,6 +25,12 @@ inline constexpr HFILE kSorterToCompanion = -1;
 inline constexpr SHORT kSorterKeyTooLong = -27;
 inline constexpr SHORT kSorterSpillFailed = -1017;
 inline constexpr SHORT kSorterWorkFileFailed = -1016;
+
+// The memory the sorter's entries may take, whatever the expected count: an index build of 1,000,000
+// records of long keys stays well within 64 MB, its runs spilling to the work file.
+inline constexpr size_t kDefaultSorterMemory = size_t{40} << 20;
+// Sets the limit (for tests, to make small sorts spill); the limit before.
+size_t SetSorterMemoryLimit(size_t bytes);
 
 // The chunk size (16384 or 32768) and the number of chunks allowed for the expected entries.
 void SizeSorterChunks(WORD entryLength, DWORD expected, WORD* chunkSize, WORD* chunks);

@@ -1,7 +1,7 @@
 // Index builds through the key sorter: the packed tree holds every live record in key order, a
 // second request reuses the index, memo keys are refused, a cancelled build leaves the companion's
 // slots and page store as they were, an empty table gets an empty tree, and a changed checksum
-// drops the table's other indexes.
+// drops the table's other indexes; a build that spills to the work files writes the same tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/indexbuild.h"
 #include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/keysorter.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/enginestatus.h"
@@ -111,6 +112,44 @@ TEST_F(BuildTest, PackedTreeHoldsEveryLiveRecordInKeyOrder) {
   EXPECT_LE(leaves, 101u / 19 + 2);
   // The deleted-record count is kept for the next build's estimate.
   EXPECT_EQ(ReadLE32(CompanionBytes(kCxDeletedCount, 4).data()), 6000u / 7);
+}
+
+// A build whose keys do not fit the sorter's memory spills sorted runs and merges them: its tree is
+// the one a build held in memory writes, leaf for leaf.
+TEST_F(BuildTest, SpilledBuildWritesTheSameTree) {
+  OpenTableRecord* t = Make(6000, 7);
+  ASSERT_NE(t, nullptr);
+  std::filesystem::copy_file(Path("T.DBF"), Path("U.DBF"));
+  auto tree = [](IndexDescriptor* d, size_t* leaves) {
+    std::vector<std::pair<std::vector<BYTE>, std::vector<DWORD>>> groups;
+    *leaves = ForEachGroup(d, [&groups](const LeafGroup& g, BOOL continued) {
+      groups.push_back({g.key, g.records});
+      if (continued) groups.back().first.push_back(0xFF);
+    });
+    return groups;
+  };
+  size_t limit = SetSorterMemoryLimit(16 * 1024);  // room for a few hundred entries a run
+  WORD position = 0;
+  SHORT status = BuildIndex(1, nullptr, 1, &position, nullptr);
+  SetSorterMemoryLimit(limit);
+  ASSERT_EQ(status, 0);
+  size_t spilledLeaves = 0;
+  auto spilled = tree(&t->indexEntries[position], &spilledLeaves);
+
+  OpenTableRecord* u = nullptr;
+  ASSERT_EQ(Open(Path("U.DBF"), &u), 0);
+  SelectTable(u);
+  ASSERT_EQ(BuildIndex(1, nullptr, 1, &position, nullptr), 0);
+  size_t leaves = 0;
+  auto held = tree(&u->indexEntries[position], &leaves);
+  SetCurrentIndex(nullptr);
+  CloseTable(u);
+  SelectTable(t);
+  EXPECT_EQ(spilled, held);
+  EXPECT_EQ(spilledLeaves, leaves);
+  size_t records = 0;
+  for (const auto& g : held) records += g.second.size();
+  EXPECT_EQ(records, 6000u - 6000u / 7);
 }
 
 TEST_F(BuildTest, SecondRequestReusesTheIndex) {

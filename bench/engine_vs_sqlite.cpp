@@ -1,0 +1,467 @@
+// The built-in engine at the speed of the disk: a 1,000,000-record table of ten fields (405 bytes a
+// record: names, cities, streets, amounts, dates; first argument or VELQ_BENCH_RECORDS for another
+// size), made by the benchmark itself, read and indexed beside SQLite holding the same rows (in-process,
+// journal off and no syncs, as for a one-off batch) and `cat` of the table file, all in the same run:
+//   - every record in record order, summing one number field (SELECT sum(amount));
+//   - an index built on the 80-character name field (CREATE INDEX);
+//   - every record in the order of two fields, city then amount, build plus read (ORDER BY);
+//   - the peak memory of the name index build, each in a fresh process of its own (getrusage).
+// Prints the times and the ratios to SQLite (goal: at most 1.0) and to cat. Not run by CTest.
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/engine_bench_support.h"
+#include "bench/expr_bench_support.h"
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/readrecord.h"
+#include "expr/velqexpr.h"
+#include "kernel.h"
+#include "kernel/file.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr WORD kRecordBatch = 1000;
+// Bumped when the rows change, so that a kept table of another shape is made anew.
+constexpr const char* kShape = "v1";
+
+enum Column : WORD { kId, kName, kEmail, kCity, kStreet, kZip, kAmount, kBorn, kSeen, kNote };
+
+// A number field's width is its integer digits; the file holds width + decimals + 1 characters.
+const bench::TableField kFields[] = {
+    {kValueNumber, 10, 0, "ID"},    {kValueText, 80, 0, "NAME"},   {kValueText, 40, 0, "EMAIL"},
+    {kValueText, 30, 0, "CITY"},    {kValueText, 80, 0, "STREET"}, {kValueText, 10, 0, "ZIP"},
+    {kValueNumber, 9, 2, "AMOUNT"}, {kValueDate, 8, 0, "BORN"},    {kValueDate, 8, 0, "SEEN"},
+    {kValueText, 126, 0, "NOTE"},
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+struct Row {
+  std::string name, email, city, street, zip, note;
+  long long id;
+  double amount;
+  unsigned born, seen;  // YYYYMMDD
+};
+
+// Row i, the same for the table file and SQLite whatever else ran before.
+Row MakeRow(DWORD i) {
+  static const char* const kFirst[] = {"Anna",   "Bruno", "Clara",   "David",  "Elena", "Farid", "Greta",
+                                       "Hugo",   "Irene", "Jonas",   "Karin",  "Lukas", "Marta", "Nils",
+                                       "Olga",   "Pavel", "Queenie", "Rafael", "Sofia", "Tomas", "Ursula",
+                                       "Viktor", "Wanda", "Xaver",   "Yvonne", "Zoltan"};
+  static const char* const kLast[] = {"Andersen", "Berger",    "Castillo", "Dubois", "Eriksson", "Fischer",
+                                      "Gonzalez", "Hansen",    "Ivanova",  "Jensen", "Kowalski", "Larsen",
+                                      "Moreau",   "Novak",     "Olsen",    "Petrov", "Quist",    "Rossi",
+                                      "Schmidt",  "Takahashi", "Uribe",    "Varga",  "Weber",    "Xu",
+                                      "Yilmaz",   "Zimmermann"};
+  static const char* const kCities[] = {
+      "Lisbon", "Oslo",   "Quito",    "Perth",   "Turku",  "Accra",     "Lima",       "Bern",
+      "Ghent",  "Porto",  "Tallinn",  "Bergen",  "Malmo",  "Graz",      "Krakow",     "Split",
+      "Aarhus", "Leeds",  "Cork",     "Lyon",    "Turin",  "Seville",   "Utrecht",    "Bremen",
+      "Basel",  "Brno",   "Debrecen", "Tartu",   "Kaunas", "Valletta",  "Nicosia",    "Reykjavik",
+      "Bilbao", "Nantes", "Antwerp",  "Leipzig", "Zagreb", "Ljubljana", "Bratislava", "Riga"};
+  static const char* const kStreets[] = {"High",   "Mill",    "Church", "Station", "Park",
+                                         "Bridge", "Harbour", "Market", "Garden",  "Castle"};
+  std::uint64_t h = Mix(i);
+  std::uint64_t g = Mix(h);
+  Row r;
+  r.id = i + 1;
+  r.name =
+      std::string(kLast[h % 26]) + ", " + kFirst[(h >> 8) % 26] + " " + std::to_string((h >> 16) % 100000);
+  r.email = std::string(kFirst[(h >> 8) % 26]) + "." + std::to_string(i) + "@example.org";
+  r.city = kCities[(g >> 4) % 40];
+  r.street = std::to_string(1 + (g >> 12) % 400) + " " + kStreets[(g >> 24) % 10] + " Street";
+  r.zip = std::to_string(10000 + (g >> 32) % 90000);
+  r.note =
+      (g >> 40) % 4 == 0 ? "Prefers contact by letter; account reviewed " + std::to_string(i % 28 + 1) : "";
+  r.amount = static_cast<double>((h >> 24) % 100000000) / 100.0;
+  r.born = static_cast<unsigned>((1930 + (g >> 20) % 75) * 10000 + (1 + (g >> 28) % 12) * 100 + 1 +
+                                 (g >> 36) % 28);
+  r.seen = static_cast<unsigned>((2000 + (h >> 40) % 25) * 10000 + (1 + (h >> 48) % 12) * 100 + 1 +
+                                 (h >> 52) % 28);
+  return r;
+}
+
+bool MakeTable(const std::string& path, DWORD records) {
+  WORD length = 0;
+  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
+  if (file == HFILE_ERROR) return false;
+  std::string piece;
+  const size_t flushAt = size_t{length} * 10000u;
+  piece.reserve(flushAt + length);
+  char row[512];
+  for (DWORD i = 0; i < records; ++i) {
+    Row r = MakeRow(i);
+    int n = std::snprintf(row, sizeof row, " %10lld%-80s%-40s%-30s%-80s%-10s%12.2f%08u%08u%-126s", r.id,
+                          r.name.c_str(), r.email.c_str(), r.city.c_str(), r.street.c_str(), r.zip.c_str(),
+                          r.amount, r.born, r.seen, r.note.c_str());
+    if (!bench::AppendRecord(file, &piece, row, n, length, flushAt, i + 1 == records)) return false;
+  }
+  bench::FinishTable(file, records);
+  return true;
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+  std::fprintf(stderr, "SQLite: %s: %s\n", sql, error != nullptr ? error : "?");
+  sqlite3_free(error);
+  return false;
+}
+
+// The rows as a user's import would hold them: texts without their padding, dates as numbers.
+bool MakeSqlite(const std::string& path, DWORD records) {
+  fs::remove(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  bool ok = Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") &&
+            Exec(db,
+                 "CREATE TABLE t(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, zip TEXT, "
+                 "amount REAL, born INTEGER, seen INTEGER, note TEXT)") &&
+            Exec(db, "BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  ok = ok &&
+       sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
+  for (DWORD i = 0; ok && i < records; ++i) {
+    Row r = MakeRow(i);
+    sqlite3_bind_int64(insert, 1, r.id);
+    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 6, r.zip.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 7, r.amount);
+    sqlite3_bind_int64(insert, 8, r.born);
+    sqlite3_bind_int64(insert, 9, r.seen);
+    if (r.note.empty())
+      sqlite3_bind_null(insert, 10);
+    else
+      sqlite3_bind_text(insert, 10, r.note.c_str(), -1, SQLITE_STATIC);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return ok;
+}
+
+sqlite3* OpenSqlite(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+      !Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;")) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+double TimeCommand(const std::string& command) {
+  auto start = Clock::now();
+  int rc = std::system(command.c_str());
+  return rc == 0 ? Seconds(start) : -1;
+}
+
+FieldEntry Field(const OpenTableRecord* t, WORD index) {
+  FieldEntry f;
+  LoadFieldEntry(t->fieldEntries + index * kFieldEntrySize, &f);
+  return f;
+}
+
+double SlotNumber(const BYTE* record, const FieldEntry& f) {
+  double v;
+  std::memcpy(&v, record + f.memoryOffset + 1, 8);
+  return (record[f.memoryOffset] & 0x80) ? 0 : v;
+}
+
+// Every record in record order; the sum of the amounts.
+double ScanEngine(OpenTableRecord* t, double* sum, DWORD* delivered) {
+  FieldEntry amount = Field(t, kAmount);
+  std::vector<BYTE> buffer(size_t{kRecordBatch} * t->memoryRecordLength);
+  auto start = Clock::now();
+  WORD count = kRecordBatch;
+  SHORT status = BuiltinReadFirst(t, 0, &count, buffer.data());
+  *sum = 0;
+  *delivered = 0;
+  while (status == 0 && count > 0) {
+    for (WORD k = 0; k < count; ++k)
+      *sum += SlotNumber(buffer.data() + size_t{k} * t->memoryRecordLength, amount);
+    *delivered += count;
+    DWORD last = ReadLE32(buffer.data() + size_t{count - 1u} * t->memoryRecordLength);
+    count = kRecordBatch;
+    status = BuiltinReadNext(t, 0, nullptr, &last, &count, buffer.data());
+  }
+  return Seconds(start);
+}
+
+SHORT LookupField(LPCSTR, LPCSTR name, DWORD* id, WORD* type, WORD* length, WORD* caseSensitive,
+                  ExprContext) {
+  for (WORD i = 0; i < std::size(kFields); ++i) {
+    if (std::strcmp(name, kFields[i].name) != 0) continue;
+    *id = i;
+    *type = kFields[i].type == kValueText ? EXPR_TEXT : EXPR_NUMBER;
+    *length = kFields[i].type == kValueText ? kFields[i].width : 8;
+    *caseSensitive = 0;
+    return 0;
+  }
+  return -1;
+}
+
+// The key list CITY, AMOUNT: two parts, ordered by the first and then the second.
+ExprList* CityAmountKeys() {
+  ExprList* list = nullptr;
+  if (EXPRCREATES(&list) != 0) return nullptr;
+  for (const char* part : {"CITY", "AMOUNT"}) {
+    std::vector<BYTE> code(200);
+    WORD size = static_cast<WORD>(code.size());
+    WORD span = 0;
+    BOOL text = std::strcmp(part, "CITY") == 0;
+    SHORT status = EXPRPARSE(part, &size, code.data(), &LookupField, nullptr, &span, 0);
+    if (status == 0)
+      status = EXPRADDS(code.data(), size, text ? EXPR_TEXT : EXPR_NUMBER, text ? 30 : 8, 1, &list);
+    if (status != 0) {
+      std::fprintf(stderr, "key list %s: %d\n", part, status);
+      EXPRDELS(list);
+      return nullptr;
+    }
+  }
+  return list;
+}
+
+// Builds the (city, amount) index and reads every record through it; the build's share of the time.
+double OrderedEngine(OpenTableRecord* t, double* buildPart, DWORD* delivered, bool* ordered) {
+  ExprList* keys = CityAmountKeys();
+  if (keys == nullptr) return -1;
+  FieldEntry city = Field(t, kCity);
+  FieldEntry amount = Field(t, kAmount);
+  auto start = Clock::now();
+  WORD position = 0;
+  SHORT status = BuildIndex(-1, keys, 3, &position, nullptr);
+  EXPRDELS(keys);
+  *buildPart = Seconds(start);
+  if (status != 0) {
+    std::fprintf(stderr, "two-field index build failed: %d\n", status);
+    return -1;
+  }
+  WORD index = static_cast<WORD>(position + 1);
+  std::vector<BYTE> buffer(size_t{kMaxIndexBatch} * t->memoryRecordLength);
+  WORD count = kMaxIndexBatch;
+  status = BuiltinReadFirst(t, index, &count, buffer.data());
+  *delivered = 0;
+  *ordered = true;
+  std::string lastCity;
+  double lastAmount = 0;
+  while (status == 0 && count > 0) {
+    for (WORD k = 0; k < count; ++k) {
+      const BYTE* r = buffer.data() + size_t{k} * t->memoryRecordLength;
+      std::string c(reinterpret_cast<const char*>(r + city.memoryOffset + 1));
+      double a = SlotNumber(r, amount);
+      if (*delivered + k > 0 &&
+          (lstrcmpi(c.c_str(), lastCity.c_str()) < 0 || (c == lastCity && a < lastAmount)))
+        *ordered = false;
+      lastCity = std::move(c);
+      lastAmount = a;
+    }
+    *delivered += count;
+    const BYTE* last = buffer.data() + size_t{count - 1u} * t->memoryRecordLength;
+    DWORD at = ReadLE32(last);
+    count = kMaxIndexBatch;
+    status = BuiltinReadNext(t, index, last + 4, &at, &count, buffer.data());
+  }
+  if (status != 0) std::fprintf(stderr, "index read stopped with %d\n", status);
+  return Seconds(start);
+}
+
+double SqliteSum(sqlite3* db, double* sum) {
+  sqlite3_stmt* s = nullptr;
+  auto start = Clock::now();
+  sqlite3_prepare_v2(db, "SELECT sum(amount) FROM t", -1, &s, nullptr);
+  *sum = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_double(s, 0) : -1;
+  sqlite3_finalize(s);
+  return Seconds(start);
+}
+
+double SqliteTimed(sqlite3* db, const char* sql) {
+  auto start = Clock::now();
+  return Exec(db, sql) ? Seconds(start) : -1;
+}
+
+// Every row in (city, amount) order, each of its columns fetched as the engine decodes each field.
+double SqliteOrdered(sqlite3* db, DWORD* rows) {
+  sqlite3_stmt* s = nullptr;
+  auto start = Clock::now();
+  sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY city, amount", -1, &s, nullptr);
+  *rows = 0;
+  size_t bytes = 0;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    for (int c = 0; c < 10; ++c) {
+      if (c == kId || c == kBorn || c == kSeen)
+        bytes += static_cast<size_t>(sqlite3_column_int64(s, c) & 1);
+      else if (c == kAmount)
+        bytes += sqlite3_column_double(s, c) > 0;
+      else
+        bytes += static_cast<size_t>(sqlite3_column_bytes(s, c));
+    }
+    ++*rows;
+  }
+  sqlite3_finalize(s);
+  double seconds = Seconds(start);
+  return bytes > 0 ? seconds : -1;
+}
+
+long PeakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// The children: one index build each, in a process of its own, printing the peak before and after.
+int BuildChild(const char* what, const std::string& path) {
+  long before = PeakKilobytes();
+  bool ok = false;
+  if (std::strcmp(what, "engine") == 0) {
+    OpenTableRecord* t = bench::StartEngine() ? bench::OpenCurrentTable(path) : nullptr;
+    WORD position = 0;
+    before = PeakKilobytes();
+    ok = t != nullptr && BuildIndex(kName, nullptr, 3, &position, nullptr) == 0;
+    if (t != nullptr) CloseTable(t);
+    BuiltinExitDB(nullptr);
+  } else {
+    sqlite3* db = OpenSqlite(path);
+    before = PeakKilobytes();
+    ok = db != nullptr && Exec(db, "CREATE INDEX byname_peak ON t(name)") &&
+         Exec(db, "DROP INDEX byname_peak");
+    sqlite3_close(db);
+  }
+  std::printf("%ld %ld\n", before, PeakKilobytes());
+  return ok ? 0 : 1;
+}
+
+// Runs this program as a build child; its peak and its starting peak in kilobytes.
+bool ChildPeak(const char* what, const std::string& path, long* before, long* peak) {
+  std::string command =
+      "'" + fs::read_symlink("/proc/self/exe").string() + "' --peak " + what + " '" + path + "'";
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return false;
+  bool ok = std::fscanf(child, "%ld %ld", before, peak) == 2;
+  return pclose(child) == 0 && ok;
+}
+
+void Ratio(const char* what, double ours, double theirs, double goal) {
+  if (ours <= 0 || theirs <= 0) {
+    std::printf("  %-44s n/a\n", what);
+    return;
+  }
+  std::printf("  %-44s %6.2fx%s\n", what, ours / theirs, ours <= goal * theirs ? "" : "  (above the goal)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return BuildChild(argv[2], argv[3]);
+  DWORD records = 1000000;
+  const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
+  if (size != nullptr && std::atol(size) > 0) records = static_cast<DWORD>(std::atol(size));
+  std::string dir = (fs::temp_directory_path() / "velq-bench-engine-vs-sqlite").string();
+  fs::create_directories(dir);
+  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  std::string stem = dir + "/T" + std::to_string(records) + kShape;
+  std::string path = stem + ".DBF";
+  std::string sqlitePath = stem + ".sqlite";
+  if (!fs::exists(path) || !fs::exists(sqlitePath)) {
+    std::printf("making %u records in %s and %s ...\n", records, path.c_str(), sqlitePath.c_str());
+    if (!MakeTable(path, records) || !MakeSqlite(sqlitePath, records)) {
+      fs::remove(path);
+      fs::remove(sqlitePath);
+      return 1;
+    }
+  }
+  fs::remove(stem + ".VDX");  // every run builds its indexes anew
+
+  // Warm the page cache for every reader alike.
+  TimeCommand("cat '" + path + "' '" + sqlitePath + "' >/dev/null");
+  double cat = TimeCommand("cat '" + path + "' >/dev/null");
+
+  if (!bench::StartLibrary() || !bench::StartEngine()) return 1;
+  OpenTableRecord* t = bench::OpenCurrentTable(path);
+  if (t == nullptr) return 1;
+  double sum = 0;
+  DWORD scanned = 0;
+  double scan = ScanEngine(t, &sum, &scanned);
+  auto start = Clock::now();
+  WORD position = 0;
+  SHORT status = BuildIndex(kName, nullptr, 3, &position, nullptr);
+  double build = status == 0 ? Seconds(start) : -1;
+  double orderedBuild = 0;
+  DWORD inOrder = 0;
+  bool ordered = false;
+  double orderedTotal = OrderedEngine(t, &orderedBuild, &inOrder, &ordered);
+  CloseTable(t);
+  BuiltinExitDB(nullptr);
+
+  sqlite3* db = OpenSqlite(sqlitePath);
+  if (db == nullptr) return 1;
+  Exec(db, "DROP INDEX IF EXISTS byname");
+  double sqliteSum = 0;
+  double sqliteScan = SqliteSum(db, &sqliteSum);
+  double sqliteBuild = SqliteTimed(db, "CREATE INDEX byname ON t(name)");
+  DWORD sqliteRows = 0;
+  double sqliteOrdered = SqliteOrdered(db, &sqliteRows);
+  Exec(db, "DROP INDEX IF EXISTS byname");
+  sqlite3_close(db);
+
+  fs::remove(stem + ".VDX");
+  long engineBefore = 0, enginePeak = 0, sqliteBefore = 0, sqlitePeak = 0;
+  bool peaks = ChildPeak("engine", path, &engineBefore, &enginePeak) &&
+               ChildPeak("sqlite", sqlitePath, &sqliteBefore, &sqlitePeak);
+  fs::remove(stem + ".VDX");
+
+  std::printf("%u records of %u bytes\n", records, 405u);
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s   cat %8.3f s\n", "record order, sum of AMOUNT", scan,
+              sqliteScan, cat);
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s\n", "index build on NAME (80)", build, sqliteBuild);
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (engine build %.3f s)\n",
+              "order of CITY, AMOUNT (build + read)", orderedTotal, sqliteOrdered, orderedBuild);
+  if (peaks)
+    std::printf("  %-40s %8.1f MB   SQLite %8.1f MB   (at start %.1f MB and %.1f MB)\n",
+                "peak memory, NAME build", enginePeak / 1024.0, sqlitePeak / 1024.0, engineBefore / 1024.0,
+                sqliteBefore / 1024.0);
+  std::printf("ratios (engine time / peer time, goal in brackets):\n");
+  Ratio("record order vs SQLite sum() (1.0)", scan, sqliteScan, 1.0);
+  Ratio("record order vs cat (2.0)", scan, cat, 2.0);
+  Ratio("index build vs SQLite CREATE INDEX (1.0)", build, sqliteBuild, 1.0);
+  Ratio("two-field order vs SQLite ORDER BY (1.0)", orderedTotal, sqliteOrdered, 1.0);
+  if (peaks) {
+    std::printf("  %-44s %6.2fx  (%s 64 MB)\n", "peak memory vs SQLite", double(enginePeak) / sqlitePeak,
+                enginePeak <= 64 * 1024 ? "within" : "above");
+  }
+  bool right = scanned == records && inOrder == records && sqliteRows == records && ordered &&
+               std::abs(sum - sqliteSum) < 1e-6 * std::abs(sqliteSum) + 1;
+  if (!right)
+    std::fprintf(stderr, "results differ: %u/%u/%u records, %s, sums %.2f and %.2f\n", scanned, inOrder,
+                 sqliteRows, ordered ? "ordered" : "out of order", sum, sqliteSum);
+  return right ? 0 : 1;
+}
