@@ -36,12 +36,19 @@ WORD FieldKeyLength(const FieldEntry& f) {
 }  // namespace
 
 void AddRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD length) {
-  if (image[0] == '*') return;
+  if (image[0] == '*' || length < 2) return;
+  // Byte m of every run of nine goes to the same accumulator: sum the nine lanes in wide words and
+  // fold them in once, which wraps at 16 bits exactly as adding byte by byte does.
+  DWORD lanes[9] = {};
+  const BYTE* p = image + 1;
+  UINT n = length - 1u;
+  UINT whole = n - n % 9;
+  for (UINT i = 0; i < whole; i += 9)
+    for (UINT m = 0; m < 9; ++m) lanes[m] += p[i + m];
+  for (UINT m = 0; whole + m < n; ++m) lanes[m] += p[whole + m];
   DWORD k = record % 9;
-  for (WORD i = 1; i < length; ++i) {
-    WriteLE16(checksum + 2 * k, static_cast<WORD>(ReadLE16(checksum + 2 * k) + image[i]));
-    k = (k + 1) % 9;
-  }
+  for (UINT m = 0; m < 9; ++m, k = k == 8 ? 0 : k + 1)
+    WriteLE16(checksum + 2 * k, static_cast<WORD>(ReadLE16(checksum + 2 * k) + lanes[m]));
 }
 
 SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position) {

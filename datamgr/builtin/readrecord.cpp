@@ -395,6 +395,9 @@ void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE*
     }
     case kValueText: {
       UINT n = width;
+      // Padding is blanks: drop them eight at a time, then the last few one by one.
+      static const BYTE kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      while (n >= 8 && std::memcmp(p + n - 8, kBlanks, 8) == 0) n -= 8;
       while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == 0)) --n;
       std::memcpy(value, p, n);
       value[n] = 0;

@@ -152,6 +152,31 @@ TEST_F(BuildTest, SpilledBuildWritesTheSameTree) {
   EXPECT_EQ(records, 6000u - 6000u / 7);
 }
 
+// The checksum adds each byte after the deletion flag to the accumulators in turn, from the one the
+// record number picks, wrapping at 16 bits: computed here byte by byte over records of every length
+// around a run of nine, with sums that wrap.
+TEST(RecordChecksum, MatchesTheByteByByteSums) {
+  std::mt19937 random(5);
+  BYTE expected[18] = {};
+  BYTE got[18] = {};
+  for (WORD length : {1, 2, 9, 10, 11, 18, 19, 405, 4000}) {
+    for (DWORD record : {1u, 8u, 9u, 10u, 1000003u}) {
+      std::vector<BYTE> image(length);
+      for (BYTE& b : image) b = static_cast<BYTE>(random() % 64 + 192);
+      image[0] = ' ';
+      DWORD k = record % 9;
+      for (WORD i = 1; i < length; ++i, k = (k + 1) % 9)
+        WriteLE16(expected + 2 * k, static_cast<WORD>(ReadLE16(expected + 2 * k) + image[i]));
+      AddRecordChecksum(got, record, image.data(), length);
+      ASSERT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18))
+          << length << " " << record;
+      image[0] = '*';  // deleted records are not counted
+      AddRecordChecksum(got, record, image.data(), length);
+    }
+  }
+  EXPECT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18));
+}
+
 TEST_F(BuildTest, SecondRequestReusesTheIndex) {
   OpenTableRecord* t = Make(50, 0);
   ASSERT_NE(t, nullptr);
