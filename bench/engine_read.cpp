@@ -1,8 +1,9 @@
 // Reading every record of a 1,000,000-record table of ten mixed fields through the built-in engine, in
-// record order and in index order, beside GDAL (the OGR C API when it was found at configure time,
-// else ogrinfo dumping every feature), python3-dbfread and `cat FILE >/dev/null`, all in the same run.
-// Prints each time and the ratios. The table (and its index) is made once and kept in the temporary
-// folder. Not run by CTest.
+// record order and in index order, beside GDAL's OGR C API reading each field in its own type (when it
+// was found at configure time), python3-dbfread and `cat FILE >/dev/null`, all in the same run. A dump
+// of every field as text (ogrinfo) is no peer: formatting dominates it. SQLite, the strongest peer, is
+// in bench_engine_vs_sqlite. Prints each time and the ratios. The table (and its index) is made once
+// and kept in the temporary folder. Not run by CTest.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -123,7 +124,15 @@ double ReadWithGdal(const std::string& path, DWORD* features) {
   OGRFeatureH feature;
   while ((feature = OGR_L_GetNextFeature(layer)) != nullptr) {
     int n = OGR_F_GetFieldCount(feature);
-    for (int i = 0; i < n; ++i) bytes += std::strlen(OGR_F_GetFieldAsString(feature, i));
+    for (int i = 0; i < n; ++i) {
+      OGRFieldType type = OGR_Fld_GetType(OGR_F_GetFieldDefnRef(feature, i));
+      if (type == OFTInteger || type == OFTInteger64)
+        bytes += static_cast<size_t>(OGR_F_GetFieldAsInteger64(feature, i) & 1) + 1;
+      else if (type == OFTReal)
+        bytes += OGR_F_GetFieldAsDouble(feature, i) >= 0 ? 1 : 2;
+      else
+        bytes += std::strlen(OGR_F_GetFieldAsString(feature, i));
+    }
     OGR_F_Destroy(feature);
     ++*features;
   }
@@ -183,9 +192,7 @@ int main() {
   gdal = ReadWithGdal(path, &features);
   const char* gdalHow = "GDAL (OGR C API)";
 #else
-  gdal = TimeCommand("ogrinfo -ro -al '" + path + "' >/dev/null");
-  features = kRecords;
-  const char* gdalHow = "GDAL (ogrinfo -al, every feature)";
+  const char* gdalHow = "GDAL (no C API at configure time)";
 #endif
   CloseTable(t);
   BuiltinExitDB(nullptr);
