@@ -66,7 +66,8 @@ HGLOBAL DetachGrowBuffer(GrowBuffer* buffer) {
 int EnsureBufferCapacity(KeyTable* table) {
   if (!table) return 0;
   for (;;) {
-    const std::uint64_t needed = static_cast<std::uint64_t>(table->fillPosition) + 2u * table->entryLength;
+    const std::uint64_t needed =
+        static_cast<std::uint64_t>(table->fillPosition) + std::uint64_t{2} * table->entryLength;
     if (needed <= table->capacity) return 1;
     const std::uint64_t newSize = static_cast<std::uint64_t>(table->capacity) + 1024;
     if (newSize > UINT32_MAX) return 0;

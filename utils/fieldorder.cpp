@@ -8,7 +8,7 @@
 namespace {
 
 DWORD IdAt(LPCVOID list, int i) {
-  return ReadLE32(static_cast<const BYTE*>(list) + 4 * i);
+  return ReadLE32(static_cast<const BYTE*>(list) + std::ptrdiff_t{4} * i);
 }
 
 }  // namespace
@@ -52,8 +52,9 @@ int InsertFieldInOrder(DWORD fieldId, LPCVOID referenceList, LPVOID* holder, WOR
   } else if (FieldLayout& layout = GetFieldLayout(); layout.IsLayoutOrderedField(fieldId)) {
     while (at > place && layout.CompareFieldLayoutPlaces(fieldId, IdAt(grown, at - 1)) != -1) --at;
   }
-  std::memmove(ids + 4 * (at + 1), ids + 4 * at, 4 * static_cast<std::size_t>(count - at));
-  WriteLE32(ids + 4 * at, fieldId);
-  WriteLE32(ids + 4 * (count + 1), 0);
+  auto slot = [ids](std::ptrdiff_t n) { return ids + 4 * n; };
+  std::memmove(slot(at + 1), slot(at), 4 * static_cast<std::size_t>(count - at));
+  WriteLE32(slot(at), fieldId);
+  WriteLE32(slot(count + 1), 0);
   return 0;
 }

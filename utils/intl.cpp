@@ -310,5 +310,6 @@ LONG TimeToDayNumber(std::time_t value) {
 LONG TimeToDayHundredths(std::time_t value) {
   std::tm local{};
   if (!LocalTime(value, &local)) return 0;
-  return ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 100L;
+  const LONG seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+  return seconds * 100;
 }

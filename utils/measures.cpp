@@ -206,13 +206,13 @@ int ParseMeasure(LPCSTR text, Measure* out) {
       unit = kUnitCm100;
       if (found == Unit::Centimetre) {
         // Centimetres are read as millimetres: one fraction digit moves into the whole part.
-        std::int64_t digit = 0;
+        std::int64_t moved = 0;
         if (denominator > 1) {
           denominator /= 10;
-          digit = fraction / denominator;
+          moved = fraction / denominator;
           fraction %= denominator;
         }
-        whole = whole * 10 + digit;
+        whole = whole * 10 + moved;
       }
     }
     p += length;

@@ -219,7 +219,7 @@ LPVOID NewTaggedString(WORD tag, LPCSTR text, WORD pool) {
   auto* block = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(length + 3), pool));
   if (block == nullptr) return nullptr;
   WriteLE16(block, tag);
-  if (length > 0) std::memcpy(block + 2, text, length);
+  if (length > 0) std::memcpy(block + 2, text, length + 1);
   return block;
 }
 

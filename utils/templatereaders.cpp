@@ -82,7 +82,7 @@ DWORD RAddressLayoutReader::EntrySize() const {
 
 const BYTE* RAddressLayoutReader::Item(int item) const {
   if (!HasEntry() || item < 0 || item >= ItemCount()) return nullptr;
-  return m_current + kAddressHead + kAddressItem * static_cast<DWORD>(item);
+  return m_current + kAddressHead + kAddressItem * static_cast<std::size_t>(item);
 }
 
 WORD RAddressLayoutReader::ItemWord(int item) const {

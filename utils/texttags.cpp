@@ -54,12 +54,12 @@ int EntryCount(LPCVOID map) {
 }
 
 IdMapEntry ReadEntry(LPCVOID map, int i) {
-  const BYTE* p = static_cast<const BYTE*>(map) + i * kIdMapEntrySize;
+  const BYTE* p = static_cast<const BYTE*>(map) + static_cast<std::ptrdiff_t>(i) * kIdMapEntrySize;
   return {ReadLE32(p), ReadLE16(p + 4), ReadLE16(p + 6), ReadLE16(p + 8)};
 }
 
 void WriteEntry(LPVOID map, int i, const IdMapEntry& e) {
-  BYTE* p = static_cast<BYTE*>(map) + i * kIdMapEntrySize;
+  BYTE* p = static_cast<BYTE*>(map) + static_cast<std::ptrdiff_t>(i) * kIdMapEntrySize;
   WriteLE32(p, e.fieldId);
   WriteLE16(p + 4, e.instance);
   WriteLE16(p + 6, e.uses);
@@ -290,8 +290,7 @@ int RemapTextTags(HWND control, LPVOID* mapHolder, WORD displayKey, WORD pool) {
     total += RewriteTagInstance(control, static_cast<DWORD>(start - work) + static_cast<DWORD>(total), start,
                                 end, newInstance, oldInstance);
   }
-  SendMessage(control, kTextSetSelection, selection.start,
-              static_cast<LPARAM>(static_cast<LONG>(selection.end) + total));
+  SendMessage(control, kTextSetSelection, selection.start, static_cast<LPARAM>(selection.end) + total);
   FreeSubmem(work);
   return 0;
 }

@@ -21,7 +21,7 @@ TEST(FieldIdArray, AddAndCopy) {
   EXPECT_TRUE(copy.IsKindOf(RUNTIME_CLASS(CDWordArray)));
   EXPECT_EQ(RUNTIME_CLASS(RFieldIDArray)->m_pBaseClass, RUNTIME_CLASS(CDWordArray));
   RFieldIDArray empty;
-  RFieldIDArray emptyCopy(empty);
+  RFieldIDArray emptyCopy(empty);  // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
   EXPECT_EQ(emptyCopy.GetSize(), 0);
 }
 
@@ -59,7 +59,7 @@ TEST(PackedArray, ElementsFromByteFive) {
   const BYTE block[] = {3, 0, 4, 0, 7, 'a', 'a', 'a', 'a', 'b', 'b', 'b', 'b', 'c', 'c', 'c', 'c'};
   for (WORD n = 0; n < 3; ++n) {
     const auto* item = static_cast<const BYTE*>(GetPackedArrayItem(block, n));
-    ASSERT_EQ(item, block + 5 + 4 * n);
+    ASSERT_EQ(item, block + 5 + std::ptrdiff_t{4} * n);
     EXPECT_EQ(*item, 'a' + n);
   }
   EXPECT_EQ(GetPackedArrayItem(block, 3), nullptr);

@@ -54,7 +54,7 @@ TEST_F(TempFiles, ViewRowFilesAreNamedOnceAndReadRowsFirstToLast) {
   ASSERT_TRUE(MakeViewRowFileName(name, &made));
   EXPECT_EQ(std::string(name), first);  // kept
 
-  std::vector<char> rows(5 * 8);
+  std::vector<char> rows(std::size_t{5} * 8);
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<char>('A' + i / 8);
   ASSERT_TRUE(WriteViewRows(name, 2, 6, 8, rows.data()));  // rows 2..6
   EXPECT_EQ(std::filesystem::file_size(name), 7u * 8);

@@ -800,7 +800,7 @@ TEST_F(ReportErrorTest, EveryCodeShowsATextWhateverIsKnown) {
         std::string text = GetShownMessageText(0);
         EXPECT_FALSE(text.empty());
         EXPECT_EQ(text.find("couldn't load string"), std::string::npos) << text;
-        EXPECT_EQ(text.find("%"), std::string::npos) << text;
+        EXPECT_EQ(text.find('%'), std::string::npos) << text;
         EXPECT_EQ(text.find("  ."), std::string::npos) << text;
       }
     }

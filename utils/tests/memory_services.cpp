@@ -150,7 +150,7 @@ TEST(MemoryServices, FieldPairArrayLayout) {
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(GlobalSize(GlobalHandle(a)), 30u);
   const BYTE entry[10] = {0, 0, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(a + 10 * i, entry, 10), 0) << "entry " << i;
+  for (std::ptrdiff_t i = 0; i < 3; ++i) EXPECT_EQ(std::memcmp(a + 10 * i, entry, 10), 0) << "entry " << i;
   EXPECT_EQ(FreeLockedGlobal(a), nullptr);
   EXPECT_EQ(AllocFieldPairArray(0), nullptr);
   EveryRefusalLeavesNothing([] { return AllocFieldPairArray(2); }, [](LPVOID r) { return r == nullptr; },

@@ -59,7 +59,7 @@ class SharedRecords : public ::testing::Test {
   std::vector<DWORD> Ids(LPCVOID list) {
     std::vector<DWORD> out;
     for (int i = 0, n = CountFieldIds(list); i < n; ++i)
-      out.push_back(ReadLE32(static_cast<const BYTE*>(list) + 4 * i));
+      out.push_back(ReadLE32(static_cast<const BYTE*>(list) + std::ptrdiff_t{4} * i));
     return out;
   }
   LPVOID List(std::vector<DWORD> ids) {
@@ -102,7 +102,7 @@ TEST_F(SharedRecords, FindValuesGoToTheirSlots) {
   FreeFindRequestValues(slots, 4);
 }
 
-std::vector<BYTE> Row(std::vector<std::pair<DWORD, std::string>> values, bool terminated = true) {
+std::vector<BYTE> Row(const std::vector<std::pair<DWORD, std::string>>& values, bool terminated = true) {
   std::vector<BYTE> bytes;
   auto put = [&bytes](DWORD v, int n) {
     for (int i = 0; i < n; ++i) bytes.push_back(static_cast<BYTE>(v >> (8 * i)));
@@ -185,7 +185,7 @@ TEST_F(SharedRecords, FieldListThatCannotGrowStays) {
 TEST(TemplateList, WalksAndBounds) {
   std::vector<BYTE> data;
   auto name = [&data](const char* s) { data.insert(data.end(), s, s + std::strlen(s) + 1); };
-  auto words = [&data](std::vector<WORD> w) {
+  auto words = [&data](const std::vector<WORD>& w) {
     for (WORD v : w) {
       data.push_back(static_cast<BYTE>(v));
       data.push_back(static_cast<BYTE>(v >> 8));

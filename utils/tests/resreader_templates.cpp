@@ -20,8 +20,9 @@ std::vector<BYTE> Entry(const char* name, int head, int flagAt, BYTE flags, int 
   if (head > 41) WriteLE16(bytes.data() + 40, word40);
   if (flagAt >= 0) bytes[flagAt] = flags;
   for (int i = 0; i < items; ++i) {
-    WriteLE16(bytes.data() + head + itemSize * i, static_cast<WORD>(10 + i));
-    if (itemSize >= 4) WriteLE16(bytes.data() + head + itemSize * i + 2, static_cast<WORD>(20 + i));
+    BYTE* item = bytes.data() + head + static_cast<std::ptrdiff_t>(itemSize) * i;
+    WriteLE16(item, static_cast<WORD>(10 + i));
+    if (itemSize >= 4) WriteLE16(item + 2, static_cast<WORD>(20 + i));
   }
   return bytes;
 }
