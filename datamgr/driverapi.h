@@ -3,7 +3,7 @@
 // below under exactly these names (C linkage). The program's own built-in engine serves its tables
 // through a table of the same layout.
 //
-// Every entry returns a 16-bit status: 0 success, negative failure (-3 busy: the record or table is
+// Every entry returns a 16-bit status: 0 success, negative failure (kEngineBusy: the record or table is
 // locked by another user and the program offers to try again). The first argument of most entries is
 // the open-table record the module made at OpenTable; it begins with OpenTableHead.
 #pragma once

@@ -7,6 +7,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/framework/dialogkeys.h"
@@ -84,16 +85,16 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
 }  // namespace
 
 int TestFileSharing() {
-  if (StartupStepFails("TestFileSharing")) return -1;
+  if (StartupStepFails("TestFileSharing")) return kNoFileSharing;
   char name[260];
-  if (GetTempFileName(0, "VEL", 0, name) == 0) return -1010;
+  if (GetTempFileName(0, "VEL", 0, name) == 0) return kEngineCreateFailed;
   OFSTRUCT record{};
   HFILE file = OpenFile(name, &record, OF_CREATE | OF_READWRITE | OF_SHARE_EXCLUSIVE);
-  if (file == HFILE_ERROR) return -1010;
+  if (file == HFILE_ERROR) return kEngineCreateFailed;
   int result = 0;
   const UINT error = DosLockFile(file, 0, 1);
   if (error != 0) {
-    result = error == 1 ? -1 : -5;
+    result = error == 1 ? kNoFileSharing : kEngineFileError;
   } else {
     DosUnlockFile(file, 0, 1);
   }

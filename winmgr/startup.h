@@ -63,7 +63,10 @@ HandOver ReadHandOver(int argc, char** argv);
 void ReadLoginSwitches(int argc, char** argv);
 void FreeLoginValues();
 
-// 0 when region locking works, -1010 when the probe file cannot be opened, -1 or -5 when the lock fails.
+// The answer of TestFileSharing when the system keeps no region locks (the DOS lock call is unknown).
+inline constexpr int kNoFileSharing = -1;
+// 0 when region locking works, kEngineCreateFailed when the probe file cannot be opened, kNoFileSharing
+// or kEngineFileError when the lock fails.
 int TestFileSharing();
 // 1 success, 0 failure; each failing sub-step clears the result but the rest still run.
 BOOL InitProgramTables(HINSTANCE instance);

@@ -144,8 +144,8 @@ SHORT ReadCompanion(DWORD offset, void* buffer, UINT count) {
 
 SHORT WriteCompanion(DWORD offset, const void* buffer, UINT count) {
   OpenTableRecord* t = Table();
-  if (t == nullptr || t->companionHandle < 0 || t->companionReadOnly) return kCompanionWriteFailed;
-  return WriteAt(t->companionHandle, offset, buffer, count) ? kEngineOk : kCompanionWriteFailed;
+  if (t == nullptr || t->companionHandle < 0 || t->companionReadOnly) return kEngineWriteFailed;
+  return WriteAt(t->companionHandle, offset, buffer, count) ? kEngineOk : kEngineWriteFailed;
 }
 
 int AddIndexDescriptor(OpenTableRecord* table, const IndexDescriptor& index) {
@@ -482,7 +482,7 @@ SHORT WriteIndexSlot(IndexDescriptor* index) {
     if (static_cast<UINT>(used) + index->expressionLength > capacity) return kKeyAreaFull;
     BYTE newUsed[2];
     WriteLE16(newUsed, static_cast<WORD>(used + index->expressionLength));
-    if (WriteCompanion(kCxKeyUsed, newUsed, 2) != kEngineOk) return kCompanionWriteFailed;
+    if (WriteCompanion(kCxKeyUsed, newUsed, 2) != kEngineOk) return kEngineWriteFailed;
     BYTE* copy = static_cast<BYTE*>(AllocGlobalBlock(index->expressionLength + 2u));
     SHORT status = copy == nullptr ? kEngineNoMemory : kEngineOk;
     if (status == kEngineOk) {
@@ -535,7 +535,7 @@ SHORT ResetIndexArea(const BYTE* headerRead) {
   DWORD cut = DWORD{firstBlock} * ReadLE16(header + kCxBlockSize);
   if (_llseek(t->companionHandle, static_cast<LONG>(cut), FILE_BEGIN) != static_cast<LONG>(cut) ||
       _lwrite(t->companionHandle, header, 0) != 0)
-    return kCompanionWriteFailed;
+    return kEngineWriteFailed;
   WriteLE32(header + kCxBlockCounter, firstBlock);
   WriteLE32(header + kCxFreeOneBlock, 0xFFFFFFFF);
   WriteLE32(header + kCxFreeFourBlock, 0xFFFFFFFF);
@@ -597,7 +597,7 @@ SHORT RefreshCompanionHeader(const BYTE* checksum, const IndexDescriptor* kept) 
       if (&d == kept || d.state != kIndexUsable) continue;
       if (d.slot >= 0 &&
           WriteCompanion(kCxSlotTable + d.slot * kIndexSlotSize, empty, sizeof empty) != kEngineOk)
-        return kCompanionWriteFailed;
+        return kEngineWriteFailed;
       d.slot = -1;
       d.state = kIndexStale;
     }
@@ -619,5 +619,5 @@ SHORT CheckRecordCountStamp() {
   if (status != kEngineOk) return status;
   BYTE value[4];
   WriteLE32(value, count);
-  return WriteCompanion(kCxRecordCounter, value, 4) == kEngineOk ? kEngineOk : kCompanionWriteFailed;
+  return WriteCompanion(kCxRecordCounter, value, 4) == kEngineOk ? kEngineOk : kEngineWriteFailed;
 }

@@ -88,8 +88,8 @@ CompanionAreas CompanionAreasFor(WORD fieldCount);
 // out takes slots x 16 + 90 x fieldCount bytes.
 void FillCompanionFieldTable(BYTE* out, WORD slots, const BYTE* perField);
 
-// Creates the companion file under the name: 0 or -28 (nothing is left behind), or the failure of
-// carrying over older settings (-1000, -5006).
+// Creates the companion file under the name: 0 or kCompanionUnavailable (nothing is left behind), or the
+// failure of carrying over older settings (kEngineNoMemory, kOldCompanionNeedsConvert).
 SHORT CreateCompanionFile(LPCSTR fileName);
 // Whether the file is a companion file of this engine (a foreign file under ".VDX" is never touched).
 BOOL IsOwnCompanionFile(LPCSTR name);
@@ -115,11 +115,12 @@ SHORT CheckRecordCountStamp();
 SHORT ResetIndexArea(const BYTE* header);
 // The page store of the header read (131 bytes): when its pages would start inside the header's own
 // areas, or its block counter or free lists point outside it, the indexes are reset (and the header
-// with them) so that no page is written over the areas. 0, -1032 for more slots or fields than any
-// table has, or the reset's code.
+// with them) so that no page is written over the areas. 0, kCompanionReadFailed for more slots or fields than
+// any table has, or the reset's code.
 SHORT CheckPageStore(BYTE* header);
 
-// Reads or writes bytes of the current table's companion file: 0, or -1032 / -1029.
+// Reads or writes bytes of the current table's companion file: 0, or kCompanionReadFailed /
+// kEngineWriteFailed.
 SHORT ReadCompanion(DWORD offset, void* buffer, UINT count);
 SHORT WriteCompanion(DWORD offset, const void* buffer, UINT count);
 

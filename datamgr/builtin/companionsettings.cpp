@@ -251,7 +251,7 @@ SHORT WriteCopyCompanion(LPCSTR copyPath) {
   if (_lclose(file) != 0) ok = FALSE;
   if (!ok) {
     DosDelete(name);
-    return kCompanionWriteFailed;
+    return kEngineWriteFailed;
   }
   return kEngineOk;
 }

@@ -3,13 +3,12 @@
 // the carrying over of the settings to a restructured table.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct OpenTableHead;
 struct OpenTableRecord;
 
-inline constexpr SHORT kNoSequence = -19;
-inline constexpr SHORT kSequenceExhausted = -20;
 inline constexpr LONG kNoUpperLimit = static_cast<LONG>(0x80000000u);
 inline constexpr LONG kNoLowerLimit = 0x7FFFFFFF;
 
@@ -26,12 +25,13 @@ void LoadSequenceEntry(const BYTE* in, SequenceEntry* entry);
 void StoreSequenceEntry(const SequenceEntry& entry, BYTE* out);
 
 // Hands out the entry's next value and advances it (wrapping at the limits, or marking the entry
-// exhausted): 0, -19 without a sequence, -20 when exhausted (the entry then stays as it is).
+// exhausted): 0, kNoSequence without a sequence, kSequenceExhausted when exhausted (the entry then stays as
+// it is).
 SHORT AdvanceSequence(SequenceEntry* entry, LONG* value);
 
 // Reads or writes per-field entry f of the current table's open companion file, under the companion
 // semaphore while the table's locking is active (held: the caller has it; keep: it stays taken on
-// success). 0, -3, -1032 / -1029.
+// success). 0, kEngineBusy, kCompanionReadFailed / kEngineWriteFailed.
 SHORT ReadSequenceEntry(WORD f, SequenceEntry* entry, BOOL held, BOOL keep);
 SHORT WriteSequenceEntry(WORD f, const SequenceEntry& entry, BOOL held, BOOL keep);
 
@@ -46,7 +46,8 @@ SHORT BuiltinFieldSequence(OpenTableHead* table, WORD field, DWORD* result);
 
 // Writes the companion file of a copy of the current table (copyPath: the copy's table file): the
 // source's settings and sequences, no index and no passwords. Nothing when the source has no usable
-// companion. 0, -28 when the file cannot be created, -1029 when it cannot be written (it is deleted).
+// companion. 0, kCompanionUnavailable when the file cannot be created, kEngineWriteFailed when it cannot be
+// written (it is deleted).
 SHORT WriteCopyCompanion(LPCSTR copyPath);
 
 // With the old table current: carries its character-set option, passwords, attached-index list and

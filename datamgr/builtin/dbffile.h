@@ -2,6 +2,7 @@
 // engine's 51-byte field entry and the naming of DBF fields.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 // The engine's table types.
@@ -68,7 +69,8 @@ struct DbfHeaderStart {
   WORD recordLength;
 };
 
-// -1002 for fewer than 16 bytes or a header length of 32768 or more, -18 for the encryption flag.
+// kEngineDamaged for fewer than 16 bytes or a header length of 32768 or more, kEngineEncrypted for the
+// encryption flag.
 SHORT ParseDbfHeaderStart(const BYTE* bytes, UINT count, WORD requestedType, DbfHeaderStart* out);
 
 // The fields of a whole header, in blocks the caller frees with FreeDbfFieldLayout.
@@ -83,10 +85,10 @@ struct DbfFieldLayout {
 };
 
 // Reads the descriptors up to the terminator or the header length (byteAfterHeader: the file's byte
-// at the header length, -1 when unknown or at the end). -1025 without a usable field, -1003 for a
-// record length of 32768 or more, -1002 when the fields do not fit the record length (or it is 0),
-// a usable field takes no bytes, the header length cuts the descriptors short or the header is
-// shorter than its own first 32 bytes, -1000 without memory.
+// at the header length, -1 when unknown or at the end). kEndOfIndex without a usable field,
+// kEngineRecordTooLong for a record length of 32768 or more, kEngineDamaged when the fields do not fit the
+// record length (or it is 0), a usable field takes no bytes, the header length cuts the descriptors short or
+// the header is shorter than its own first 32 bytes, kEngineNoMemory without memory.
 SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out,
                      int byteAfterHeader = -1);
 void FreeDbfFieldLayout(DbfFieldLayout* layout);
@@ -100,11 +102,11 @@ DWORD ReconcileRecordCount(DWORD headerCount, DWORD fileSize, WORD headerLength,
 
 // Writes the header of a new, empty table (fields: 51-byte entries) at the file's start: 32 bytes, the
 // descriptors, the terminator and the end-of-file mark, the date today. The entries' words from fieldNumber
-// on are not read. -1038 for a type above 7, -1003 for more than 4096 bytes of field data or more than 255
-// fields, -1000 without memory, -1010 when the write fails. Answers the record length too.
+// on are not read. kFieldTypeInvalid for a type above 7, kEngineRecordTooLong for more than 4096 bytes of
+// field data or more than 255 fields, kEngineNoMemory without memory, kEngineCreateFailed when the write
+// fails. Answers the record length too.
 SHORT WriteDbfHeader(HFILE file, const BYTE* fields, WORD count, WORD tableType, BOOL textIsAnsi,
                      WORD* recordLength);
-constexpr SHORT kEngineCreateFailed = -1010;
 
 // Writes the DBF name of descriptor index (32-byte descriptors from descriptors[0]) for a field of
 // the program name and type, unique among the descriptors before it.

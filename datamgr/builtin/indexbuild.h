@@ -10,21 +10,22 @@ struct ExprList;
 
 // fieldIndex: the field of a single-field index, or -1 with keys for an expression index; mode 1
 // (rebuilt when found stale) or 3; existing: a stale descriptor to rebuild, or null. Stores the
-// descriptor's position (from 0). 0, -3, -6, -999 (cancelled), -1000, -1038, -1040, -2008 (a key
-// longer than the engine's keys), or a companion, sorter or page code.
+// descriptor's position (from 0). 0, kEngineBusy, kEngineNoPermission, kEngineCancelled, kEngineNoMemory,
+// kFieldTypeInvalid, kNoFreeIndexSlot, kEngineCannotServe (a key longer than the engine's keys), or a
+// companion, sorter or page code.
 SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
                  IndexDescriptor* existing);
 // The position of a usable descriptor for the field (or, with field -1, for an equal expression
-// list), or -1021.
+// list), or kNoSuchIndex.
 SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position);
 SHORT FindIndexDescriptor(SHORT fieldIndex, const ExprList* keys, WORD* position);
-// The check of every field an expression key uses: -1038 for a memo or picture field, else 0.
+// The check of every field an expression key uses: kFieldTypeInvalid for a memo or picture field, else 0.
 SHORT CheckIndexField(BYTE* reference, LPARAM context);
-// Called every tenth record of a build with the records read and the count; FALSE cancels (-999).
+// Called every tenth record of a build with the records read and the count; FALSE cancels (kEngineCancelled).
 using IndexBuildProgress = BOOL (*)(DWORD done, DWORD total);
 void SetIndexBuildProgress(IndexBuildProgress progress);
 // The key of a field over a raw file record: flag byte (0x80 blank) and the value in memory form;
-// a text key is cut after its zero byte. -1012, -1027.
+// a text key is cut after its zero byte. kEngineNoTable, kFieldIndexInvalid.
 SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key);
 // A field's key from its memory-record slot (text cut after its zero byte, the flag alone when blank).
 void FieldSlotToKey(WORD type, WORD keyLength, const BYTE* slot, BYTE* key);

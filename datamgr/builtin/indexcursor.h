@@ -10,19 +10,19 @@ struct ExprList;
 
 // Reads companion slot n: identity and root as stored; for a single-field slot the words at 8 and
 // 10 as they stand, for an expression slot -1 and the option bits (and, when expression is given,
-// the stored list, kept or replaced as the held one compares). 0, -1032, -1000.
+// the stored list, kept or replaced as the held one compares). 0, kCompanionReadFailed, kEngineNoMemory.
 SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* options, BYTE** expression);
 
-// 0 with the index current, -1021 when it is stale and cannot be rebuilt, or a companion code. With
+// 0 with the index current, kNoSuchIndex when it is stale and cannot be rebuilt, or a companion code. With
 // rebuild set, a locking table holds a reader slot of the index afterwards (ReleaseIndexLock).
 SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild);
 
-// Each hands back the current record reference; -1021 without a current index, -1025 at the end.
+// Each hands back the current record reference; kNoSuchIndex without a current index, kEndOfIndex at the end.
 SHORT FirstIndexEntry(DWORD** reference);
 SHORT LastIndexEntry(DWORD** reference);
 SHORT NextIndexEntry(DWORD** reference);
 SHORT PrevIndexEntry(DWORD** reference);
-// 0 equal, 1 the key is less than the entry's key, 2 greater; -1021, -1025.
+// 0 equal, 1 the key is less than the entry's key, 2 greater; kNoSuchIndex, kEndOfIndex.
 SHORT CompareIndexEntry(const BYTE* key);
 SHORT NextAndCompare(const BYTE* key, DWORD** reference);
 SHORT PrevAndCompare(const BYTE* key, DWORD** reference);

@@ -1,6 +1,6 @@
 // The index trees: pages, the page store, search, insertion, deletion, dropping and key upkeep.
 // Pages are decoded into vectors and encoded back; every page read is checked so that a damaged page
-// gives -1015 instead of a wild offset, and every walk is bounded by the number of blocks.
+// gives kIndexPageBad instead of a wild offset, and every walk is bounded by the number of blocks.
 #include "datamgr/builtin/indextree.h"
 
 #include <algorithm>
@@ -975,10 +975,10 @@ SHORT CutExpression(const IndexDescriptor* index) {
   if (!rest.empty() && ReadCompanion(at + length, rest.data(), static_cast<UINT>(rest.size())) != kEngineOk)
     return kCompanionReadFailed;
   if (!rest.empty() && WriteCompanion(at, rest.data(), static_cast<UINT>(rest.size())) != kEngineOk)
-    return kCompanionWriteFailed;
+    return kEngineWriteFailed;
   BYTE newUsed[2];
   WriteLE16(newUsed, static_cast<WORD>(used - length));
-  if (WriteCompanion(kCxKeyUsed, newUsed, 2) != kEngineOk) return kCompanionWriteFailed;
+  if (WriteCompanion(kCxKeyUsed, newUsed, 2) != kEngineOk) return kEngineWriteFailed;
   OpenTableRecord* t = Table();
   for (WORD k = 0; k < t->companionSlotCount; ++k) {
     BYTE other[kIndexSlotSize];
@@ -989,7 +989,7 @@ SHORT CutExpression(const IndexDescriptor* index) {
     if (ReadLE32(other) == 0 || ReadLE16(other + 10) < 4 || otherAt <= at) continue;
     WriteLE16(other + 8, static_cast<WORD>(otherAt - length));
     if (WriteCompanion(kCxSlotTable + k * kIndexSlotSize, other, sizeof other) != kEngineOk)
-      return kCompanionWriteFailed;
+      return kEngineWriteFailed;
   }
   return kEngineOk;
 }

@@ -18,7 +18,6 @@ constexpr WORD kLeafContinuesNext = 1;      // the last group continues on the n
 constexpr WORD kLeafContinuesPrevious = 2;  // the first group continues from the previous leaf
 constexpr DWORD kNoPage = 0xFFFFFFFF;
 constexpr WORD kMaxKeyLength = 600;
-inline constexpr SHORT kNoPageAtLevel = -1050;
 inline constexpr SHORT kIndexPageFailed = kIndexPageBad;
 
 // One leaf page, decoded. A group is one key with the ascending record numbers that carry it.
@@ -79,7 +78,7 @@ SHORT AllocIndexPage(DWORD* page, BOOL oneBlock);
 SHORT FreeIndexPage(DWORD page, DWORD run, BOOL oneBlock);
 
 // 0 equal (on the key's group, first record), 1 on the first greater group, 2 greater than every
-// key of the leaf reached (on its last record); -1021, -1025, -1015.
+// key of the leaf reached (on its last record); kNoSuchIndex, kEndOfIndex, kIndexPageBad.
 SHORT SearchIndexKey(const BYTE* key, DWORD** reference);
 SHORT LocateInsertPosition(const BYTE* key, DWORD record, DWORD* leafPage);
 SHORT FindKeyEntry(const BYTE* key, DWORD record);

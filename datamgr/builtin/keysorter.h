@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct ExprList;
@@ -22,9 +23,6 @@ struct SorterPageStore {
 };
 
 inline constexpr HFILE kSorterToCompanion = -1;
-inline constexpr SHORT kSorterKeyTooLong = -27;
-inline constexpr SHORT kSorterSpillFailed = -1017;
-inline constexpr SHORT kSorterWorkFileFailed = -1016;
 
 // The memory the sorter's entries may take, whatever the expected count: an index build of 1,000,000
 // records of long keys stays well within 64 MB, its runs spilling to the work file.
@@ -37,13 +35,14 @@ void SizeSorterChunks(WORD entryLength, DWORD expected, WORD* chunkSize, WORD* c
 
 // output: kSorterToCompanion for an index tree (store required), else the file the payloads go to.
 // keys: the key expression list of an expression key (fieldIndex -1), else null; the field's type
-// decides the key order. 0, -27, -1000, -1016, -5015, -6, -2008, -1027, -1012.
+// decides the key order. 0, kSorterKeyTooLong, kEngineNoMemory, kSorterWorkFileFailed, kTooManyOpenFiles,
+// kEngineNoPermission, kEngineCannotServe, kFieldIndexInvalid, kEngineNoTable.
 SHORT StartKeySorter(HFILE output, WORD keyLength, WORD entryLength, DWORD expected, const ExprList* keys,
                      SHORT fieldIndex, KeySorter** sorter, const SorterPageStore* store);
 // A sorter of plain byte keys (compared as unsigned bytes) with payload output: for record lists.
 SHORT StartByteKeySorter(HFILE output, WORD keyLength, WORD payloadLength, DWORD expected,
                          KeySorter** sorter);
-// 0, or -1017 when memory is full and a run cannot be written out.
+// 0, or kSorterSpillFailed when memory is full and a run cannot be written out.
 SHORT AddSorterKey(KeySorter* sorter, const BYTE* key, const BYTE* payload);
 SHORT FinishKeySorter(KeySorter* sorter);
 SHORT FreeKeySorter(KeySorter* sorter);

@@ -181,7 +181,7 @@ UINT PictureHeaderAt(const OpenTableRecord* t) {
   return t->tableType == kTableDbase3 ? 0 : kFraming;
 }
 
-// Reads the value at block b (the current table's memo file is open). 0, -1035.
+// Reads the value at block b (the current table's memo file is open). 0, kMemoReadFailed.
 SHORT LoadValue(OpenTableRecord* t, DWORD block, BOOL picture, StoredValue* v) {
   HFILE f = t->memoHandle;
   DWORD at = 0;

@@ -48,7 +48,7 @@ void CloseMemoOf(OpenTableRecord* table) {
 }
 
 // Checks the companion header just opened: 0 (kept), 1 (to be created under ".OYZ" in place of a
-// foreign file), 2 (an old layout to be replaced), or -5010.
+// foreign file), 2 (an old layout to be replaced), or kCompanionTooNew.
 SHORT CheckCompanionHeader(OpenTableRecord* t) {
   BYTE header[kCxHeaderSize];
   if (_llseek(t->companionHandle, 0, FILE_BEGIN) != 0 ||

@@ -26,12 +26,12 @@ struct OpenFileSlot {
 };
 
 // What the owner of a record-list entry (kind 1) does when its file is closed to make room:
-// 0, or -1018 when the file cannot be closed.
+// 0, or kRecordListCloseFailed when the file cannot be closed.
 using RecordListCloser = SHORT (*)(void* recordList, HGLOBAL data);
 void SetRecordListCloser(RecordListCloser closer);
 
 SHORT InitFileTable(WORD entries);
-// The entry index, or -5002 / the failure of closing the evicted file.
+// The entry index, or kAllFileSlotsInUse / the failure of closing the evicted file.
 SHORT AllocFileSlot();
 void TouchFileSlot(SHORT index);
 SHORT CloseFileSlot(SHORT index);
@@ -41,5 +41,6 @@ SHORT FreeFileTable();
 OpenFileSlot* GetFileSlot(SHORT index);
 WORD GetFileSlotCount();
 
-// Makes sure the current table's companion index file is open: 0, -28, -5010, -5015, -5002.
+// Makes sure the current table's companion index file is open: 0, kCompanionUnavailable, kCompanionTooNew,
+// kTooManyOpenFiles, kAllFileSlotsInUse.
 SHORT OpenCompanionFile();

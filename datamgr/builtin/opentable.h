@@ -153,7 +153,7 @@ BOOL UpdateLastWriteStamp(DWORD before, DWORD after);
 SHORT SyncWithCompanion(BOOL keepLock, BOOL fullCheck);
 
 // The header's record count as the file bears it out (the count is read with the read-with-wait);
-// -3 busy, -5 read error.
+// kEngineBusy, kEngineFileError (a read error).
 SHORT ReadRecordCount(OpenTableRecord* table, DWORD* count);
 
 // The shared scratch buffer of the companion pages.
@@ -161,8 +161,8 @@ BYTE* GetCompanionScratch();
 void FreeCompanionScratch();
 
 // The table password prompt: asks for the password of the table file and answers its masked
-// 17-byte form: 0, -999 when cancelled, -1000 when no prompt can be shown (the default). The window
-// side installs the real one at start-up.
+// 17-byte form: 0, kEngineCancelled when cancelled, kEngineNoMemory when no prompt can be shown (the
+// default). The window side installs the real one at start-up.
 using TablePasswordPrompt = SHORT (*)(LPCSTR path, BYTE* maskedPassword);
 void SetTablePasswordPrompt(TablePasswordPrompt prompt);
 TablePasswordPrompt GetTablePasswordPrompt();

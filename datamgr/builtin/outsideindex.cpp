@@ -231,8 +231,8 @@ SHORT BuiltinSetExtIdx(OpenTableHead* table, WORD length, LPCSTR list) {
     kept.insert(kept.end(), name, name + std::strlen(name) + 1);
   }
   if (!kept.empty() && WriteCompanion(offset, kept.data(), static_cast<UINT>(kept.size())) != kEngineOk)
-    return kCompanionWriteFailed;
+    return kEngineWriteFailed;
   BYTE used[2];
   WriteLE16(used, static_cast<WORD>(kept.size()));
-  return WriteCompanion(kCxTextUsed, used, 2) == kEngineOk ? kEngineOk : kCompanionWriteFailed;
+  return WriteCompanion(kCxTextUsed, used, 2) == kEngineOk ? kEngineOk : kEngineWriteFailed;
 }

@@ -3,6 +3,7 @@
 // extension, and the calls that keep those files up to date. The modules are bound by ordinal.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "platform/components/kix3/moduleentries.h"
 #include "wintypes.h"
 
@@ -16,7 +17,6 @@ enum : WORD {
   kOutsideModules = 3,
   kNoOutsideModule = 0xFFFF
 };
-inline constexpr SHORT kIndexListTooLong = -30;
 
 // Binds a module to another ordinal table (null: its own again); for tests.
 void SetOutsideIndexModule(WORD module, OutsideModuleTable table);
@@ -38,7 +38,7 @@ SHORT AttachIndexList(BYTE* newList, WORD length);
 SHORT CloseOutsideIndexes(OpenTableRecord* table);
 SHORT RebuildOutsideIndexes(OpenTableRecord* table);
 SHORT FlushOutsideIndexes(OpenTableRecord* table);
-// Ordinal 5 on the current table (old record null for an append): 0, -3, or a module's result.
+// Ordinal 5 on the current table (old record null for an append): 0, kEngineBusy, or a module's result.
 SHORT UpdateOutsideKeys(const BYTE* oldRecord, const BYTE* newRecord, DWORD position);
 
 // "SetExtIdx": list of zero-terminated names ended by an empty name, or null.

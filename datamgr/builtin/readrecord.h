@@ -15,7 +15,7 @@ struct IndexDescriptor;
 
 constexpr WORD kMaxIndexBatch = 100;
 
-// The record count (re-read from the header while others may append, or when unknown): 0, or -1013
+// The record count (re-read from the header while others may append, or when unknown): 0, or kRecordGone
 // when it cannot be read (the count is then unknown).
 SHORT CurrentRecordCount(OpenTableRecord* table, DWORD* count);
 // Puts the index cursor where the table's continuation point says, when it matches the call (the
@@ -28,8 +28,9 @@ BOOL ContinueFromSaved(OpenTableRecord* table, IndexDescriptor* index, const BYT
 // caller cannot always make an expression's key, and a wrong one would start the read over).
 const BYTE* ResumeKey(const OpenTableRecord* table, const IndexDescriptor* index, const BYTE* key,
                       DWORD position);
-// Reads file record p into the current table's recordImage: 0, 1000 for a short read, -1012, -1013,
-// -3, -1006, -5. keepLock keeps the record locked afterwards; held: the caller holds the lock.
+// Reads file record p into the current table's recordImage: 0, kEngineNothingDone for a short read,
+// kEngineNoTable, kRecordGone, kEngineBusy, kEngineSeekFailed, kEngineFileError. keepLock keeps the record
+// locked afterwards; held: the caller holds the lock.
 SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held);
 // Decodes a file record into a memory record at *out and advances *out: 0, or 1000 when the record
 // is marked deleted (nothing written).

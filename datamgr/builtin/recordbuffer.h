@@ -4,6 +4,7 @@
 // written out.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct OpenTableHead;
@@ -19,16 +20,15 @@ struct RecordBuffer {
 };
 enum : WORD { kBufferEmpty = 0, kBufferClean = 1, kBufferDirty = 2 };
 
-inline constexpr SHORT kRecordWriteFailed = -1007;  // a rewritten record or the header could not be written
-
 // On the current table: count buffers of about bytes each (at least 2 records per buffer). Count 0
 // writes out and frees buffers that exist. 0; 1000 when buffers exist already (nothing changes);
-// -1012 without a current table; -1000 when memory cannot be had (nothing is left allocated).
+// kEngineNoTable without a current table; kEngineNoMemory when memory cannot be had (nothing is left
+// allocated).
 SHORT StartRecordBuffers(WORD count, DWORD bytes);
 // Writes out every buffer holding unwritten records (last to first), frees them, restores the table's
 // locking and, when records were appended, writes the header's record count and raises the
-// companion's record counter. The first failure (-1007) ends the flush and is returned; the buffers
-// not yet written then stay allocated and locking stays off.
+// companion's record counter. The first failure (kRecordWriteFailed) ends the flush and is returned; the
+// buffers not yet written then stay allocated and locking stays off.
 SHORT FlushRecordBuffers(OpenTableRecord* table);
 // Frees the buffers without writing them (a table closed after its flush failed); locking is
 // restored.
@@ -37,11 +37,12 @@ void DiscardRecordBuffers(OpenTableRecord* table);
 // The buffer that serves record p (runs of recordsPerBuffer records counted from record 1).
 RecordBuffer* BufferForRecord(OpenTableRecord* table, DWORD p);
 // Writes a buffer's records at their place (with the end-of-file mark and the header's record
-// count when the buffer ends the table); its state becomes clean. 0 or -1007.
+// count when the buffer ends the table); its state becomes clean. 0 or kRecordWriteFailed.
 SHORT WriteRecordBuffer(OpenTableRecord* table, RecordBuffer* buffer);
 // Reading through the buffers: copies record p (1 <= p <= records, the count just re-read) into
 // recordImage, loading p's run into its buffer first when needed (an unwritten buffer is written
-// out before it is reused). 0, -1005 when the file is shorter than its count, -1006, -1007, -5.
+// out before it is reused). 0, kRecordFileShort when the file is shorter than its count, kEngineSeekFailed,
+// kRecordWriteFailed, kEngineFileError.
 SHORT ReadBufferedRecord(DWORD p, DWORD records);
 // Writing through the buffers: puts recordImage as record p into p's buffer. An append (p one past
 // the table's last record) extends the run when p follows its last record directly and the buffer

@@ -4,8 +4,8 @@
 //
 // Modes: 0 equal to the key; 1 greater, to the end; 2 greater or equal, to the end; 3 from the
 // first entry while less; 4 from the first while less or equal; 5 all from the first; 6 all from
-// the last, backwards; 18 and 19 as 0. Search and SearchIdx answer -2008 for other modes; the Next
-// entries deliver nothing for them. The end of the matching entries is no error.
+// the last, backwards; 18 and 19 as 0. Search and SearchIdx answer kEngineCannotServe for other modes; the
+// Next entries deliver nothing for them. The end of the matching entries is no error.
 #pragma once
 
 #include "wintypes.h"

@@ -35,11 +35,11 @@ LockRegion MarkerRegion(WORD style, LockMarker marker);
 // wait has passed since the first pause (then 33). Length 0 succeeds at once.
 WORD LockWithWait(HFILE file, DWORD offset, DWORD length);
 WORD UnlockRegion(HFILE file, DWORD offset, DWORD length);
-// 0 for a full read, 1000 for a short one (the bytes read in *got), -3 when a lock kept the read
-// from the bytes past the lock wait, -5 for another failure.
+// 0 for a full read, kEngineNothingDone for a short one (the bytes read in *got), kEngineBusy when a lock
+// kept the read from the bytes past the lock wait, kEngineFileError for another failure.
 SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got = nullptr);
 
-// Each answers 0 or -3 and does nothing while the table's locking is not active.
+// Each answers 0 or kEngineBusy and does nothing while the table's locking is not active.
 SHORT LockRecord(OpenTableRecord* table, DWORD position);
 SHORT UnlockRecordLock(OpenTableRecord* table, DWORD position);
 // "UnlockRecord": releases the record lock the table holds.

@@ -4,11 +4,11 @@
 // belong to the record sets; the engine touches only the fields declared here.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct IndexDescriptor;
 
-inline constexpr SHORT kNoCurrentRecordList = -1014;
 inline constexpr WORD kTempIndexPageSize = 512;
 
 // The in-memory page store of one temporary index file.
@@ -56,7 +56,7 @@ struct ScanPosition {
   DWORD record;
 };
 // Takes the record last returned out of the scan. A temporary index: the entry is deleted from the
-// tree with the engine's index working state kept as it was; 0, -1025 when the entry is no longer
+// tree with the engine's index working state kept as it was; 0, kEndOfIndex when the entry is no longer
 // where the scan left it, or a page code. A bit set: its bit is cleared (and the count lowered)
 // when it was set; 0.
 SHORT RemoveScanEntry(ScanPosition* position);
@@ -73,7 +73,7 @@ struct EngineRecordList {
 using RecordListSelector = SHORT (*)(HGLOBAL list);
 void SetRecordListSelector(RecordListSelector selector);
 
-// Closes the record list (its global handle): -1014 when no list is current; clears its entry in the
-// table of open files, frees its memory block or closes and deletes its "VLQ" file, and frees the
-// list record. 0.
+// Closes the record list (its global handle): kNoCurrentRecordList when no list is current; clears its entry
+// in the table of open files, frees its memory block or closes and deletes its "VLQ" file, and frees the list
+// record. 0.
 SHORT CloseEngineWorkFile(HGLOBAL list, WORD unused);

@@ -119,7 +119,7 @@ struct WriteLocks {
 };
 
 // Brings the companion in step before a write (keeping the index-group area lock in a locking
-// table). A missing companion (-28) is no failure.
+// table). A missing companion (kCompanionUnavailable) is no failure.
 SHORT UseCompanion(WriteLocks* locks) {
   OpenTableRecord* t = locks->t;
   SHORT status = kEngineOk;

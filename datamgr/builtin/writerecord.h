@@ -7,26 +7,21 @@
 // through ReadRecord with the lock flag), the index-group area, the readers' marker.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct OpenTableHead;
 struct OpenTableRecord;
 
-inline constexpr SHORT kAppendCountUnreadable = -1008;
-inline constexpr SHORT kAppendWriteFailed = -1009;
-// A value that the field cannot hold: a number too wide for its field, a date past 9999, a time
-// that is no time of day. Nothing is written.
-inline constexpr SHORT kValueDoesNotFit = -1039;
-
 // Encodes a memory record into the current table's recordImage (deletion mark a space; memo and
-// picture fields keep the bytes recordImage holds). 0, or -1039 naming nothing written.
+// picture fields keep the bytes recordImage holds). 0, or kValueDoesNotFit naming nothing written.
 SHORT EncodeMemoryRecord(const BYTE* record);
 // Writes record p from recordImage under the lock the caller holds (the helper takes none): keeps
 // the companion's checksum, own indexes and deleted-record counter in step. keepLock keeps the
-// record lock after writing. 0, -1013, -1007, -3, or a companion failure.
+// record lock after writing. 0, kRecordGone, kRecordWriteFailed, kEngineBusy, or a companion failure.
 SHORT WriteRecordAt(DWORD p, BOOL keepLock);
-// Appends recordImage as a new record; *p receives its position. 0, -1008, -1009, -3, or a failure
-// of the key upkeep.
+// Appends recordImage as a new record; *p receives its position. 0, kAppendCountUnreadable,
+// kAppendWriteFailed, kEngineBusy, or a failure of the key upkeep.
 SHORT AppendRecordImage(DWORD* p);
 
 // The digit forms the table file holds: YYYYMMDD and HHMMSScc, zero-terminated (9 bytes). FALSE,

@@ -3,6 +3,7 @@
 // request filled, but no document window opens.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct DocumentData;
@@ -20,7 +21,6 @@ struct PasswordRecord {
 
 inline constexpr int kOpenedFile = 0;
 inline constexpr int kFileNotFound = 2;
-inline constexpr int kTableWithoutKey = -3003;
 inline constexpr int kOpenReported = -1;
 
 // What each call below answers; the calls hand on to the installed opener.
@@ -40,7 +40,7 @@ class DocumentOpener {
 DocumentOpener* SetDocumentOpener(DocumentOpener* opener);
 
 // Resolves the full path and opens the file, filling the request: 0 opened, 2 not found or not of this
-// type, -3003 a table without key field, -1 failed and reported or cancelled, or an engine code.
+// type, kTableWithoutKey a table without key field, -1 failed and reported or cancelled, or an engine code.
 int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, PasswordRecord* passwords,
                        OpenRequest* request, DWORD flags);
 // Opens the request as a document; its new view window, or 0 on failure or cancel.

@@ -6,6 +6,7 @@
 // stay logged in, and none at shutdown.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 inline constexpr int kConnectionServerSize = 256;
@@ -15,10 +16,6 @@ inline constexpr int kConnectionNameSize = 296;
 inline constexpr int kConnectionDatabaseSize = 144;
 inline constexpr int kRecentConnectionCount = 7;
 
-// Status codes of logging in.
-inline constexpr SHORT kConnectionRefused = -501;      // no record, or one already logged in
-inline constexpr SHORT kConnectionNoType = -500;       // the record's type is not in the table
-inline constexpr SHORT kDriverLoginCancelled = -7002;  // the driver's own login was cancelled by the user
 // Results of RunConnectDialog besides 0 and a login failure.
 inline constexpr int kConnectCancelled = 2;
 inline constexpr int kConnectNoDialog = 3;
@@ -56,7 +53,8 @@ void ReleaseConnection(ServerConnection* record);
 void TrimConnectionList(int count);
 // Logs an unused, logged-in record out; 1 when it did.
 BOOL DisconnectConnection(ServerConnection* record);
-// Logs the record in through its type's driver; 0, -501, -500 or the driver's code.
+// Logs the record in through its type's driver; 0, kConnectionRefused, kConnectionNoType or the driver's
+// code.
 SHORT LoginConnection(ServerConnection* record);
 // Finds or makes the record and logs it in unless it is; a record made here whose login fails is
 // freed. 0 with the record, 3 without memory, or the login failure (no record).
@@ -65,8 +63,8 @@ SHORT OpenServerConnection(DWORD typeId, LPCSTR server, LPCSTR user, WORD loginF
 // Asks for the login of a server type (in/out: the record to start from, the record logged in), in the
 // dialog its type code calls for; other types reached through a connection use the SQL Server layout
 // under their own name, and a type that logs in by itself shows none:
-// 0 logged in, 2 cancelled (also for -500, -501 and the driver's -7002), 3 no memory or no dialog, or
-// the login failure.
+// 0 logged in, 2 cancelled (also for kConnectionNoType, kConnectionRefused and the driver's
+// kDriverLoginCancelled), 3 no memory or no dialog, or the login failure.
 int RunConnectDialog(ServerConnection** record, int typeIndex);
 
 // Puts "%lu %s" (type id, login text) at the top of the remembered logins, each login once.

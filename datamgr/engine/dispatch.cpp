@@ -99,7 +99,7 @@ DWORD TypeIdOf(const DatabaseType& type) {
 }
 
 // Shape D: the type's entry, with the type id in place of the index unless kPlain (the arguments then
-// follow unchanged); -3001 for the built-in engine.
+// follow unchanged); kEngineMissingEntry for the built-in engine.
 template <typename Fn, bool kPlain = false, typename... Args>
 SHORT CallTypeEntry(int typeIndex, bool load, int entry, Args... args) {
   SHORT status;
@@ -156,7 +156,8 @@ SHORT QueryTypeSlot(WORD* index) {
   return 0;
 }
 
-// A server table that cannot be browsed: offer a downloaded copy (steps after -1021 or -3006).
+// A server table that cannot be browsed: offer a downloaded copy (steps after kNoSuchIndex or
+// kEngineMultiTableView).
 SHORT OfferDownload(int typeIndex, DWORD argument, LPCSTR name, OpenTableHead** record, BYTE* options,
                     const BYTE* kept, SHORT refusal) {
   UINT message = refusal == kNoSuchIndex ? IDS_SERVER_NO_UNIQUE_INDEX : IDS_SERVER_MULTI_TABLE_VIEW;

@@ -1,8 +1,8 @@
 // The table-operation dispatch: one routine per driver entry, named Call and the entry's name. Each
 // takes the open table's driver slot (or the database type's) and calls the built-in engine's routine
-// (slot -2) or the driver module's entry; a missing entry answers -3001. Most operations on an open
-// table ask "Someone locked this record in the database %s. Try again?" while the entry answers busy
-// (-3): Retry calls again with the in/out argument as it was, Cancel answers -999.
+// (slot -2) or the driver module's entry; a missing entry answers kEngineMissingEntry. Most operations on an
+// open table ask "Someone locked this record in the database %s. Try again?" while the entry answers busy
+// (kEngineBusy): Retry calls again with the in/out argument as it was, Cancel answers kEngineCancelled.
 //
 // The arguments after the first are handed on unchanged in the entry's order (datamgr/driverapi.h).
 #pragma once

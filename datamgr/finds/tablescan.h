@@ -71,19 +71,19 @@ struct DriverIndexScan {
 // Creates the scan record for a table of the find (index -2: the driver's index; -1 with a built-in
 // table: a position set sized from its record count; otherwise a temporary index keyed by the key
 // expression (index 0) or the record id). store: the condition set's page store for a temporary
-// index. 0, or -1000 without memory.
+// index. 0, or kEngineNoMemory without memory.
 SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, SHORT index,
                       const ExprList* keyExpression, void** scan);
 // Frees a scan record and what its start allocated.
 void FreeTableScan(void* scan);
-// Starts the scan: 0, -1000, a driver's status, or kind - 2 for an unknown kind. A temporary index
+// Starts the scan: 0, kEngineNoMemory, a driver's status, or kind - 2 for an unknown kind. A temporary index
 // scan is put on its first entry (an empty index leaves it at its end).
 SHORT StartTableScan(void* scan);
 
 // The temporary index of a scan, used with the engine's index working state kept as it was: adding
 // a (key, record number) pair while the find fills it; reading the record numbers in key order (0
-// with the next, -1025 at the end); and taking the entry last read out again (0, -1025 when there is
-// none, or a page code), after which reading goes on with the entry that followed it.
+// with the next, kEndOfIndex at the end); and taking the entry last read out again (0, kEndOfIndex when there
+// is none, or a page code), after which reading goes on with the entry that followed it.
 SHORT AddTempIndexScanKey(TempIndexScan* scan, const BYTE* key, DWORD record);
 SHORT ReadTempIndexScan(TempIndexScan* scan, DWORD* record);
 SHORT RemoveTempIndexScanEntry(TempIndexScan* scan);
@@ -114,7 +114,7 @@ struct JoinPairEntry {
 using TableRecordLength = WORD (*)(WORD tableId);
 void SetTableRecordLength(TableRecordLength lookup);
 
-// Appends an entry for the table (with count records of buffer when count is given); 0 or -1000.
+// Appends an entry for the table (with count records of buffer when count is given); 0 or kEngineNoMemory.
 SHORT AddRecordBuffer(RecordBufferList** list, WORD tableId, const WORD* count);
 // The current record the list holds for the table, or null.
 BYTE* FindRecordBufferEntry(RecordBufferList* list, WORD tableId);
@@ -122,7 +122,7 @@ void FreeRecordBufferList(RecordBufferList* list);
 
 // Adds the second table of every pair to the list, gives every table without a buffer one memory
 // record (all in one block, owned by the first such entry) and stores each pair's two buffers. An
-// empty or missing pair list does nothing; -1000 without memory.
+// empty or missing pair list does nothing; kEngineNoMemory without memory.
 SHORT PrepareJoinBuffers(RecordBufferList** list, JoinPairEntry* pairs, WORD pairCount);
 
 // The record sets' side of re-reading the current record after a find.

@@ -50,7 +50,7 @@ BOOL WriteAll(HFILE file, const BYTE* data, UINT count) {
 }
 
 // Reads count bytes at an offset through the engine's read-with-wait: 0, 1000 short (got tells),
-// -3, -5.
+// kEngineBusy, kEngineFileError.
 SHORT ReadAt(HFILE file, DWORD offset, BYTE* buffer, UINT count, UINT* got) {
   *got = 0;
   if (_llseek(file, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset))
@@ -58,7 +58,7 @@ SHORT ReadAt(HFILE file, DWORD offset, BYTE* buffer, UINT count, UINT* got) {
   return ReadWithWait(file, buffer, count, got);
 }
 
-// Copies a whole file into a new one (exclusive create): 0 or -5.
+// Copies a whole file into a new one (exclusive create): 0 or kEngineFileError.
 SHORT CopyWholeFile(LPCSTR from, LPCSTR to, BYTE* buffer, UINT size) {
   HFILE in = _lopen(from, OF_READ | OF_SHARE_DENY_NONE);
   if (in == HFILE_ERROR) return kEngineFileError;

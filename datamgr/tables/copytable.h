@@ -10,10 +10,11 @@ struct OpenTableHead;
 struct OpenTableRecord;
 
 // "CopyTable": NEWNAME.dbf with its memo file and companion; the source stays open and unchanged.
-// -37, -5 (create, read or write failures; -5000 when the new name is an open table), -1000, -3, -1029.
+// kUnsupportedFields, kEngineFileError (create, read or write failures; kEngineInUse when the new name is an
+// open table), kEngineNoMemory, kEngineBusy, kEngineWriteFailed.
 SHORT CopyTable(OpenTableRecord* table, LPCSTR newPath);
-// "CompactTable": -6, -5000, -5, -1000, -3, or a memo failure; the table stays open and unchanged on
-// failure.
+// "CompactTable": kEngineNoPermission, kEngineInUse, kEngineFileError, kEngineNoMemory, kEngineBusy, or a
+// memo failure; the table stays open and unchanged on failure.
 SHORT CompactTable(OpenTableRecord* table);
 
 SHORT BuiltinCopyTable(OpenTableHead* table, LPCSTR newPath);

@@ -3,30 +3,31 @@
 // its place only when it is complete, so that a failure leaves the old table as it was.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct OpenTableHead;
 struct OpenTableRecord;
 struct TableOpenOptions;
 
-inline constexpr SHORT kTooManyFields = -26;
-inline constexpr SHORT kDeleteFailed = -25;
-
 // "CreateTable": path null or empty makes a temporary table (deleted at its last close). Leaves the
-// table open. -26, -1000, -1003, -1038, -1010, -6, -5000 (the name belongs to an open table), or the
-// statuses of opening, the memo file and the companion file; a failed create leaves no file behind
-// and the files of a table it was to replace unchanged.
+// table open. kTooManyFields, kEngineNoMemory, kEngineRecordTooLong, kFieldTypeInvalid, kEngineCreateFailed,
+// kEngineNoPermission, kEngineInUse (the name belongs to an open table), or the statuses of opening, the memo
+// file and the companion file; a failed create leaves no file behind and the files of a table it was to
+// replace unchanged.
 SHORT CreateTable(LPCSTR path, WORD fieldCount, const BYTE* fields, OpenTableRecord** table,
                   TableOpenOptions* options);
 // The file work of "CreateTable" on a new record whose path, tableType, textIsAnsi and temporary are
 // set.
 SHORT CreateTableFiles(OpenTableRecord* table, WORD fieldCount, const BYTE* fields,
                        TableOpenOptions* options);
-// "DeleteTable": -5000 while others have the table open (one opener fewer), -6 for a read-only table,
-// -25 when the table file cannot be deleted; the record is freed in every case but the first.
+// "DeleteTable": kEngineInUse while others have the table open (one opener fewer), kEngineNoPermission for a
+// read-only table, kDeleteFailed when the table file cannot be deleted; the record is freed in every case but
+// the first.
 SHORT DeleteTable(OpenTableRecord* table);
 // "RenameTable": the record stays valid and open on success and is freed on failures from the
-// rename of the table file on. -5000, -6, -5, or the statuses of the memo rename and of opening.
+// rename of the table file on. kEngineInUse, kEngineNoPermission, kEngineFileError, or the statuses of the
+// memo rename and of opening.
 SHORT RenameTable(OpenTableRecord* table, LPCSTR newPath);
 
 // The files that belong to a table: its .DBF, memo file, companion file (the ".VDX" only when it is

@@ -5,16 +5,11 @@
 // is complete.
 #pragma once
 
+#include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
 struct OpenTableHead;
 struct OpenTableRecord;
-
-inline constexpr SHORT kUnsupportedFields = -37;
-inline constexpr SHORT kNoSuchFieldToDelete = -9;
-inline constexpr SHORT kNoFieldsLeft = -17;
-inline constexpr SHORT kRenameIntoPlaceFailed = -11;
-inline constexpr SHORT kHeaderRewriteFailed = -5001;
 
 // The conversion code for a value of the old type carried into the new type (255: none).
 WORD ConversionKind(WORD oldType, WORD newType);
@@ -29,11 +24,12 @@ struct RestructureReport {
 const RestructureReport& GetLastRestructureReport();
 
 // "AlterTable": change entries in the 51-byte layout, the field-number word at 39 naming the
-// existing field (-1 for a new one), type -1 deleting it. -37, -5000, -6, -9, -17, -1000, -5, -11,
-// and the statuses of create, read, write and conversion; on success the table is open under its old
-// name with the new structure.
+// existing field (-1 for a new one), type -1 deleting it. kUnsupportedFields, kEngineInUse,
+// kEngineNoPermission, kNoSuchFieldToDelete, kNoFieldsLeft, kEngineNoMemory, kEngineFileError,
+// kRenameIntoPlaceFailed, and the statuses of create, read, write and conversion; on success the table is
+// open under its old name with the new structure.
 SHORT AlterTable(OpenTableRecord* table, WORD count, const BYTE* changes);
-// The names-only case: -5000, -5001, -1000.
+// The names-only case: kEngineInUse, kHeaderRewriteFailed, kEngineNoMemory.
 SHORT RenameFieldsInPlace(OpenTableRecord* table, WORD count, const BYTE* changes);
 
 SHORT BuiltinAlterTable(OpenTableHead* table, WORD count, const BYTE* changes);

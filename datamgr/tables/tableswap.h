@@ -36,7 +36,7 @@ BOOL FileExistsByName(const std::string& name);
 
 struct OpenTableRecord;
 // Closes the current table's file and opens it again, exclusively or shared (read-write): 0, or
-// -5000 when it cannot be opened so (it is then opened shared again).
+// kEngineInUse when it cannot be opened so (it is then opened shared again).
 SHORT ReopenTableFile(OpenTableRecord* table, BOOL exclusive);
 
 // Tests: the n-th rename of a swap from now on fails (0: none), to stand for a rename refused part

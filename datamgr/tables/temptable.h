@@ -15,7 +15,8 @@ void MakeTempTableName(LPSTR path);
 
 // Finds a free name PREFIX + hexadecimal number + "." + EXTENSION in the folder of the path in the
 // buffer, creates the file empty and closes it, and leaves the full name in the buffer (145 bytes).
-// 0, -5015 when no handle is left, -1010 when no name is free or the file cannot be created.
+// 0, kTooManyOpenFiles when no handle is left, kEngineCreateFailed when no name is free or the file cannot be
+// created.
 SHORT CreateUniqueFile(LPSTR path, LPCSTR prefix, LPCSTR extension);
 
 // The name the scratch table's search starts from: the folder of the environment variable TEMP
@@ -37,6 +38,6 @@ struct ScratchTableServices {
 // Null services restore the default: no document, so no table.
 void SetScratchTableServices(const ScratchTableServices* services);
 
-// Gives a table of the current document a new, empty scratch table: 0, -1012 when the document has
+// Gives a table of the current document a new, empty scratch table: 0, kEngineNoTable when the document has
 // no such table, or the failure of naming or creating it.
 SHORT PrepareScratchTable(WORD tableId);

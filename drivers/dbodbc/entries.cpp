@@ -8,8 +8,8 @@
 // - The connection handle is the 32-bit argument of OpenTable, OpenSelect, GetTables, GetCurrentCat,
 //   MakeSelect and DBLogout.
 // - GetTables (connection, buffer size, buffer) and GetServers (type id, instance, buffer, size): the
-//   names one after another, each zero-terminated, ended by an empty name; -1003 when they do not
-//   all fit (the buffer then holds those that do).
+//   names one after another, each zero-terminated, ended by an empty name; kEngineRecordTooLong when they do
+//   not all fit (the buffer then holds those that do).
 // - MakeSelect (connection, table, buffer, in/out size): the size needed comes back always; the text
 //   only when it fits.
 // - Records: the 4-byte position, then a slot per column (the memory record of the built-in engine);
@@ -17,7 +17,7 @@
 //   WriteMemo. ReadRecord's lock flag holds the record as read (see UnlockRecord).
 // - Reading goes in position order (index 0) or through an index that INDEX made for a key list of
 //   bare field references (drivers/dbodbc/odbcsearch.h); a key list with any other formula answers
-//   -3001, as from a module without the entry, and nothing is created on the source. ReadFirst,
+//   kEngineMissingEntry, as from a module without the entry, and nothing is created on the source. ReadFirst,
 //   ReadLast, ReadNext, ReadPrev, Search, SearchNext, SearchIdx and SearchNextIdx read through such an
 //   index in the source's own order of its fields; equal keys follow the table's key. A batch
 //   continues from the key and position it is given, so rows that others add or delete in between
@@ -409,7 +409,7 @@ EXPORT SHORT DeleteRecord(OpenTableHead* head, WORD count, const DWORD* position
 }
 
 // The source keeps its own locks only while a statement runs. A record read with the lock flag is
-// held as read instead: changing or deleting it answers -1013 once someone else has changed it.
+// held as read instead: changing or deleting it answers kRecordGone once someone else has changed it.
 EXPORT SHORT UnlockRecord(OpenTableHead* head) {
   Table* table = TableOf(head);
   if (table == nullptr) return kEngineNoTable;

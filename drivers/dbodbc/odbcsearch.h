@@ -15,14 +15,14 @@
 namespace odbcsearch {
 
 // The INDEX entry: the 1-based number of the index for the key list (an ExprList), the same number
-// for the same list again. -3001 when an entry of the list is not a bare field reference (the answer
-// of a module without the entry), -1027 for a field the table lacks, -1038 for a memo or picture field
-// or an entry whose type or key length does not fit its field.
+// for the same list again. kEngineMissingEntry when an entry of the list is not a bare field reference (the
+// answer of a module without the entry), kFieldIndexInvalid for a field the table lacks, kFieldTypeInvalid
+// for a memo or picture field or an entry whose type or key length does not fit its field.
 SHORT DefineIndex(odbctable::Table* table, const void* keyList, WORD* number);
 
 // A fresh search (the Search and SearchIdx entries, and ReadFirst and ReadLast in index order with
 // modes 5 and 6): records, or with entries set positions each followed by its key. Modes 18 and 19
-// are 0; another mode above 6 gives -2008. Fewer results than asked is the end.
+// are 0; another mode above 6 gives kEngineCannotServe. Fewer results than asked is the end.
 SHORT Find(odbctable::Table* table, WORD index, const BYTE* key, WORD mode, WORD* count, BYTE* buffer,
            bool entries);
 // Going on after the last result (lastKey and position; a null lastKey stands for the row's values

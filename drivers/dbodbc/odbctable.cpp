@@ -236,7 +236,7 @@ bool SameSlot(const Field& field, const BYTE* a, const BYTE* b) {
 }
 
 // The row as the source has it now, into now; for a held row also the check that nobody changed it
-// since it was read (-1013 when someone did; the hold ends either way).
+// since it was read (kRecordGone when someone did; the hold ends either way).
 SHORT FetchCurrent(Table* table, DWORD position, std::vector<BYTE>* now) {
   now->assign(table->head.memoryRecordLength, 0);
   SHORT status = FetchRow(table, position, now->data());
@@ -361,7 +361,7 @@ Value::Kind KindToRead(const Field& field) {
   return field.type == kNumber || IsMemo(field) ? Value::kNumber : Value::kText;
 }
 
-// Fetches one row by its key into the record; -1013 when it is no longer there.
+// Fetches one row by its key into the record; kRecordGone when it is no longer there.
 SHORT FetchRow(Table* table, DWORD position, BYTE* record) {
   Row* row = RowAt(table, position);
   if (row == nullptr) return kRecordGone;

@@ -81,7 +81,8 @@ struct Table {
 bool QuoteIdentifier(const std::string& quote, const std::string& name, std::string* quoted);
 
 // Opens the table (name in the program's code page): its columns as fields, its key, the positions of
-// its rows. 0, -1021 without a key, -1001 when the source has no such table, -1000, or a failure.
+// its rows. 0, kNoSuchIndex without a key, kEngineNotFound when the source has no such table,
+// kEngineNoMemory, or a failure.
 SHORT OpenTable(odbc::Connection* link, const std::string& name, Table** table);
 // Runs a statement (program code page); its result is read with ReadSelection.
 SHORT OpenSelection(odbc::Connection* link, const std::string& statement, Table** table);
@@ -98,7 +99,7 @@ DWORD LastPosition(const Table& table);
 SHORT CountRows(Table* table, DWORD* count);
 
 SHORT InsertRow(Table* table, BYTE* record);
-// -1013 when the row is gone, or when it was held and someone changed it since.
+// kRecordGone when the row is gone, or when it was held and someone changed it since.
 SHORT ModifyRow(Table* table, BYTE* record);
 SHORT DeleteRow(Table* table, DWORD position);
 
@@ -124,7 +125,7 @@ void StoreValue(const Field& field, const odbc::Value& value, BYTE* record);
 odbc::Value SlotValue(const Field& field, const BYTE* record);
 // The text a row's key values are known by in Table::positions.
 std::string KeyText(const std::vector<odbc::Value>& key);
-// Fetches the row at a position into the record; -1013 when it is no longer there.
+// Fetches the row at a position into the record; kRecordGone when it is no longer there.
 SHORT FetchRow(Table* table, DWORD position, BYTE* record);
 
 }  // namespace odbctable

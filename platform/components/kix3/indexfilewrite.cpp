@@ -7,12 +7,11 @@
 #include "kernel/file.h"
 
 SHORT ReplaceIndexFile(const std::string& path, const std::vector<BYTE>& bytes) {
-  constexpr SHORT kWriteFailed = -1029;
   std::string target;
-  if (ResolveDosPath(path.c_str(), &target) != 0) return kWriteFailed;
+  if (ResolveDosPath(path.c_str(), &target) != 0) return kEngineWriteFailed;
   std::string sibling = target + ".new";
   FILE* f = std::fopen(sibling.c_str(), "wb");
-  if (f == nullptr) return kWriteFailed;
+  if (f == nullptr) return kEngineWriteFailed;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
@@ -20,7 +19,7 @@ SHORT ReplaceIndexFile(const std::string& path, const std::vector<BYTE>& bytes) 
   if (ok) std::filesystem::rename(sibling, target, error);
   if (!ok || error) {
     std::filesystem::remove(sibling, error);
-    return kWriteFailed;
+    return kEngineWriteFailed;
   }
   return 0;
 }

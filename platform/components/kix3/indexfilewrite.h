@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "indexstatus.h"
 #include "wintypes.h"
 
-// 0, or -1029 when the file could not be written (the old file is kept).
+// 0, or kEngineWriteFailed when the file could not be written (the old file is kept).
 SHORT ReplaceIndexFile(const std::string& path, const std::vector<BYTE>& bytes);
 
 // The file's size and time of last change (both 0 when it cannot be seen).

@@ -98,7 +98,7 @@ class IndexModule {
     auto it = tables_.find(t->identity);
     if (it == tables_.end()) return 0;
     BYTE head[12];
-    if (_llseek(t->dbf, 0, FILE_BEGIN) != 0 || _lread(t->dbf, head, 12) != 12) return -1002;
+    if (_llseek(t->dbf, 0, FILE_BEGIN) != 0 || _lread(t->dbf, head, 12) != 12) return kEngineDamaged;
     DWORD count = ReadLE32(head + 4);
     WORD headerLength = ReadLE16(head + 8);
     WORD length = ReadLE16(head + 10);
@@ -107,7 +107,7 @@ class IndexModule {
     for (DWORD p = 1; p <= count; ++p) {
       LONG at = static_cast<LONG>(headerLength + (p - 1) * length);
       if (_llseek(t->dbf, at, FILE_BEGIN) != at || _lread(t->dbf, record.data(), length) != length)
-        return -1002;
+        return kEngineDamaged;
       for (Held& h : it->second.list) h.file->Add(it->second.fields, record.data(), p);
     }
     for (Held& h : it->second.list) h.file->Order();

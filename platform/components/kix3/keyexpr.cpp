@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr SHORT kDamaged = -1002;
-
 double DayNumber(const BYTE* text) {
   char digits[9] = {};
   std::memcpy(digits, text, 8);
@@ -30,12 +28,12 @@ double DayNumber(const BYTE* text) {
 
 SHORT ReadTableFields(HFILE dbf, std::vector<TableField>* fields) {
   BYTE head[32];
-  if (_llseek(dbf, 0, FILE_BEGIN) != 0 || _lread(dbf, head, 32) != 32) return kDamaged;
+  if (_llseek(dbf, 0, FILE_BEGIN) != 0 || _lread(dbf, head, 32) != 32) return kEngineDamaged;
   WORD headerLength = ReadLE16(head + 8);
   WORD offset = 1;
   for (UINT at = 32; at + 32 <= headerLength; at += 32) {
     BYTE d[32];
-    if (_lread(dbf, d, 32) != 32) return kDamaged;
+    if (_lread(dbf, d, 32) != 32) return kEngineDamaged;
     if (d[0] == 0x0D) break;
     TableField f{};
     std::memcpy(f.name, d, 11);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "indexstatus.h"
 #include "wintypes.h"
 
 // A field of the table as its file header describes it.
@@ -31,7 +32,7 @@ struct KeyTerm {
   WORD decimals;
 };
 
-// The fields of the table file open under the handle: 0 or -1002.
+// The fields of the table file open under the handle: 0 or kEngineDamaged.
 SHORT ReadTableFields(HFILE dbf, std::vector<TableField>* fields);
 // FALSE for an expression this code cannot evaluate.
 BOOL BindKeyExpression(const char* text, const std::vector<TableField>& fields, std::vector<KeyTerm>* terms);

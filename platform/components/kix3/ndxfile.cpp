@@ -17,10 +17,6 @@ namespace {
 
 constexpr UINT kPage = 512;
 constexpr SHORT kOk = 0;
-constexpr SHORT kNotFound = -1001;
-constexpr SHORT kDamaged = -1002;
-constexpr SHORT kWriteFailed = -1029;
-constexpr SHORT kCannotServe = -2008;
 
 BOOL ReadPage(HFILE f, DWORD page, BYTE* buffer) {
   LONG at = static_cast<LONG>(page * kPage);
@@ -58,7 +54,7 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
 
 SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFile* out) {
   HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
-  if (f == HFILE_ERROR) return kNotFound;
+  if (f == HFILE_ERROR) return kEngineNotFound;
   out->path = path;
   out->entries.clear();
   out->terms.clear();
@@ -76,7 +72,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
     // refused rather than let go wrong.
     if (out->header[23] != 0) {
       _lclose(f);
-      return kCannotServe;
+      return kEngineCannotServe;
     }
     ok = out->keyLength > 0 && out->keyLength <= 100 && out->maxKeys > 0 &&
          4u + UINT{out->maxKeys} * out->entrySize <= kPage && (!out->numeric || out->keyLength == 8);
@@ -91,7 +87,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   DWORD visited = 0;
   if (ok) ok = Walk(f, out, root, pages, 0, &visited);
   _lclose(f);
-  if (!ok) return kDamaged;
+  if (!ok) return kEngineDamaged;
   OrderNdxEntries(out);
   out->dirty = FALSE;
   return kOk;
@@ -192,7 +188,7 @@ SHORT SaveNdxFile(NdxFile* file) {
   WriteLE32(file->header + 4, static_cast<DWORD>(pages.size() + 1));
   std::vector<BYTE> bytes(file->header, file->header + kPage);
   for (const std::vector<BYTE>& b : pages) bytes.insert(bytes.end(), b.begin(), b.end());
-  if (ReplaceIndexFile(file->path, bytes) != 0) return kWriteFailed;
+  if (ReplaceIndexFile(file->path, bytes) != 0) return kEngineWriteFailed;
   file->dirty = FALSE;
   return kOk;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "indexstatus.h"
 #include "platform/components/kix3/keyexpr.h"
 #include "wintypes.h"
 
@@ -50,8 +51,8 @@ struct NdxFile {
   BOOL dirty = FALSE;
 };
 
-// LoadNdxFile reads the file and binds its expression to the fields: 0, -1001 (cannot open), -1002
-// (damaged or an expression this module cannot evaluate), -2008 (a unique index). SaveNdxFile writes
-// every entry back as a packed tree: 0 or -1029. ReplaceNdxKey replaces a record's key (old record
+// LoadNdxFile reads the file and binds its expression to the fields: 0, kEngineNotFound,
+// kEngineDamaged, kEngineCannotServe (a unique index). SaveNdxFile writes every entry back as a packed
+// tree: 0 or kEngineWriteFailed. ReplaceNdxKey replaces a record's key (old record
 // null: adds it). OrderNdxEntries sorts the entries by key, then record.
 int CompareNdxKeys(const NdxFile& file, const std::vector<BYTE>& a, const std::vector<BYTE>& b);

@@ -21,10 +21,6 @@ namespace {
 constexpr UINT kUnit = 512;
 constexpr UINT kTagTable = 544;
 constexpr SHORT kOk = 0;
-constexpr SHORT kNotFound = -1001;
-constexpr SHORT kDamaged = -1002;
-constexpr SHORT kWriteFailed = -1029;
-constexpr SHORT kCannotServe = -2008;
 constexpr BYTE kDescending = 0x08;
 constexpr BYTE kUnique = 0x40;
 constexpr int kMaxDepth = 32;
@@ -107,26 +103,26 @@ struct Node {
 
 SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
   HFILE f = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
-  if (f == HFILE_ERROR) return kNotFound;
+  if (f == HFILE_ERROR) return kEngineNotFound;
   path = name;
   tags.clear();
   LONG size = _llseek(f, 0, FILE_END);
   Reader r{f, size > 0 ? static_cast<DWORD>(size) : 0};
   BYTE head[kTagTable];
-  SHORT status = r.Read(0, head, kTagTable) ? kOk : kDamaged;
+  SHORT status = r.Read(0, head, kTagTable) ? kOk : kEngineDamaged;
   WORD entryLength = head[26];
   WORD used = ReadLE16(head + 28);
   nodeUnits = ReadLE16(head + 20);
   UINT nodeBytes = ReadLE16(head + 22);
   if (status == kOk && (entryLength < 21 || used > head[25] || nodeUnits == 0 ||
                         nodeBytes != nodeUnits * kUnit || nodeBytes > 32768))
-    status = kDamaged;
+    status = kEngineDamaged;
   DWORD firstHeader = r.size / kUnit;
   for (WORD i = 0; status == kOk && i < used; ++i) {
     // Only the start of an entry is read; entries may be longer than the usual 32 bytes.
     BYTE entry[32];
     if (!r.Read(kTagTable + i * entryLength, entry, std::min<UINT>(entryLength, sizeof entry))) {
-      status = kDamaged;
+      status = kEngineDamaged;
       break;
     }
     MdxTag tag;
@@ -135,7 +131,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     firstHeader = std::min(firstHeader, unit);
     tag.header.assign(kUnit, 0);
     if (unit == 0 || !r.Read(unit * 1ull * kUnit, tag.header.data(), kUnit)) {
-      status = kDamaged;
+      status = kEngineDamaged;
       break;
     }
     const BYTE* h = tag.header.data();
@@ -149,23 +145,23 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     tag.type = static_cast<char>(h[9]);
     // NOLINTBEGIN(bugprone-branch-clone): the checks' order decides which of the two codes a tag gets
     if ((format & kUnique) || h[23] != 0 || (tag.type != 'C' && tag.type != 'N' && tag.type != 'D')) {
-      status = kCannotServe;
+      status = kEngineCannotServe;
     } else if (tag.keyLength == 0 || tag.keyLength > 100 || tag.itemLength < tag.keyLength + 4u ||
                tag.perNode == 0 || 8u + UINT{tag.perNode} * tag.itemLength + 4u > nodeBytes ||
                !BindKeyExpression(expression, fields, &tag.terms)) {
-      status = kDamaged;
+      status = kEngineDamaged;
     } else if (!KeyFitsTag(tag, fields)) {
-      status = kCannotServe;
+      status = kEngineCannotServe;
     } else if (!Walk(&r, tag, nodeBytes, ReadLE32(h), 0, &tag.entries)) {
-      status = kDamaged;
+      status = kEngineDamaged;
     }
     // NOLINTEND(bugprone-branch-clone)
     tags.push_back(std::move(tag));
   }
-  if (status == kOk && (firstHeader * kUnit < kTagTable + used * entryLength)) status = kDamaged;
+  if (status == kOk && (firstHeader * kUnit < kTagTable + used * entryLength)) status = kEngineDamaged;
   if (status == kOk) {
     front.assign(static_cast<std::size_t>(firstHeader) * kUnit, 0);
-    if (!r.Read(0, front.data(), static_cast<UINT>(front.size()))) status = kDamaged;
+    if (!r.Read(0, front.data(), static_cast<UINT>(front.size()))) status = kEngineDamaged;
   }
   _lclose(f);
   if (status != kOk) return status;
@@ -230,7 +226,7 @@ SHORT MdxFile::Save() {
   WriteLE32(bytes.data() + 32, units);
   WriteLE32(bytes.data() + 36, 0);
   WriteLE32(bytes.data() + 40, 0);
-  if (ReplaceIndexFile(path, bytes) != 0) return kWriteFailed;
+  if (ReplaceIndexFile(path, bytes) != 0) return kEngineWriteFailed;
   dirty = FALSE;
   return kOk;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "indexstatus.h"
 #include "platform/components/kix3/keyexpr.h"
 #include "wintypes.h"
 
@@ -35,11 +36,10 @@ int CompareMdxNumbers(const BYTE* a, const BYTE* b);
 
 struct MdxFile {
   static constexpr const char* kExtension = ".MDX";
-  // 0, -1001 (cannot open), -1002 (damaged, or an expression this module cannot evaluate), -2008
-  // (a tag this module cannot keep: unique, filtered, or a number or date tag over anything but one
-  // field of that type).
+  // 0, kEngineNotFound, kEngineDamaged, kEngineCannotServe (a tag this module cannot keep: unique, filtered,
+  // or a number or date tag over anything but one field of that type).
   SHORT Load(const char* name, const std::vector<TableField>& fields);
-  // 0 or -1029.
+  // 0 or kEngineWriteFailed.
   SHORT Save();
   void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
   void Clear();

@@ -25,10 +25,6 @@ namespace {
 
 constexpr UINT kNode = 512;
 constexpr SHORT kOk = 0;
-constexpr SHORT kNotFound = -1001;
-constexpr SHORT kDamaged = -1002;
-constexpr SHORT kWriteFailed = -1029;
-constexpr SHORT kCannotServe = -2008;
 constexpr DWORD kNone = 0xFFFFFFFF;
 constexpr BYTE kUnique = 0x01;
 constexpr BYTE kHasFor = 0x08;
@@ -145,12 +141,12 @@ BOOL MachineCollation(const BYTE* h) {
 SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, FoxTag* tag) {
   UINT size = compact ? 1024 : 512;
   tag->header.assign(size, 0);
-  if (!r->Read(offset, tag->header.data(), size)) return kDamaged;
+  if (!r->Read(offset, tag->header.data(), size)) return kEngineDamaged;
   const BYTE* h = tag->header.data();
   tag->keyLength = ReadLE16(h + 12);
   BYTE options = h[14];
-  if (options & (kUnique | kHasFor)) return kCannotServe;
-  if (tag->keyLength == 0 || tag->keyLength > 240) return kDamaged;
+  if (options & (kUnique | kHasFor)) return kEngineCannotServe;
+  if (tag->keyLength == 0 || tag->keyLength > 240) return kEngineDamaged;
   char expression[221] = {};
   if (compact) {
     std::memcpy(expression, h + 512, 220);
@@ -158,12 +154,12 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   } else {
     std::memcpy(expression, h + 16, 220);
   }
-  if (!BindKeyExpression(expression, fields, &tag->terms)) return kDamaged;
+  if (!BindKeyExpression(expression, fields, &tag->terms)) return kEngineDamaged;
   tag->numeric = IsNumericKey(tag->terms, fields);
-  if (tag->numeric && tag->keyLength != 8) return kDamaged;
-  if (compact && !tag->numeric && !MachineCollation(h)) return kCannotServe;
+  if (tag->numeric && tag->keyLength != 8) return kEngineDamaged;
+  if (compact && !tag->numeric && !MachineCollation(h)) return kEngineCannotServe;
   BYTE fill = tag->numeric ? 0 : ' ';
-  if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &tag->entries)) return kDamaged;
+  if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &tag->entries)) return kEngineDamaged;
   return kOk;
 }
 
@@ -334,14 +330,14 @@ DWORD WriteTag(Writer* w, const FoxTag& tag, BOOL compact) {
 
 SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
   HFILE f = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
-  if (f == HFILE_ERROR) return kNotFound;
+  if (f == HFILE_ERROR) return kEngineNotFound;
   path = name;
   tags.clear();
   directory.clear();
   LONG size = _llseek(f, 0, FILE_END);
   Reader r{f, size > 0 ? static_cast<DWORD>(size) : 0};
   BYTE head[16];
-  SHORT status = r.Read(0, head, 16) ? kOk : kDamaged;
+  SHORT status = r.Read(0, head, 16) ? kOk : kEngineDamaged;
   BYTE options = head[14];
   if (status == kOk && (options & kCompound)) {
     layout = kFoxCompound;
@@ -349,7 +345,7 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
     std::vector<FoxEntry> names;
     if (!r.Read(0, directory.data(), 1024) || ReadLE16(directory.data() + 12) != 10 ||
         !Walk(&r, ReadLE32(directory.data()), 10, TRUE, ' ', 0, &names))
-      status = kDamaged;
+      status = kEngineDamaged;
     for (size_t i = 0; status == kOk && i < names.size(); ++i) {
       FoxTag tag;
       tag.name.assign(names[i].key.begin(), names[i].key.end());
@@ -392,7 +388,7 @@ SHORT FoxFile::Save() {
     WriteTag(&w, tags[0], layout == kFoxCompactIdx);
     if (layout == kFoxPlainIdx) WriteLE32(w.bytes.data() + 8, static_cast<DWORD>(w.bytes.size()));
   }
-  if (ReplaceIndexFile(path, w.bytes) != 0) return kWriteFailed;
+  if (ReplaceIndexFile(path, w.bytes) != 0) return kEngineWriteFailed;
   dirty = FALSE;
   return kOk;
 }

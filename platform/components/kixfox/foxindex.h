@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "indexstatus.h"
 #include "platform/components/kix3/keyexpr.h"
 #include "wintypes.h"
 
@@ -28,11 +29,10 @@ enum FoxLayout { kFoxPlainIdx, kFoxCompactIdx, kFoxCompound };
 
 struct FoxFile {
   static constexpr const char* kExtension = ".IDX";
-  // 0, -1001 (cannot open), -1002 (damaged, or an expression this module cannot evaluate), -2008
-  // (a unique index, a FOR condition, a character tag in a collation other than MACHINE, or a
-  // layout it does not keep).
+  // 0, kEngineNotFound, kEngineDamaged, kEngineCannotServe (a unique index, a FOR condition, a character tag
+  // in a collation other than MACHINE, or a layout it does not keep).
   SHORT Load(const char* name, const std::vector<TableField>& fields);
-  // 0 or -1029.
+  // 0 or kEngineWriteFailed.
   SHORT Save();
   void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
   void Clear();
