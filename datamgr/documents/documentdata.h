@@ -1,0 +1,300 @@
+// The document record: one DocumentData per open document, the root of its tables (one
+// TableDescriptor each, with their FieldDescriptor arrays), the two pseudo-tables, variables, joins,
+// code blocks and the subsystems' objects. These are typed records held in memory; their byte form
+// belongs to the document file's reader and writer.
+//
+// The formula library's EXPREXTRACTS reads the table count from the first 16-bit word of the record
+// its context points at: tableCount is therefore the first member of DocumentData (checked below),
+// so a DocumentData* is that context as it stands.
+//
+// Paths are kept whole: the document's path and a table's file name are pool strings of whatever
+// length the path has (a Linux path can be far longer than the 144 characters of the stored form), so
+// that a save or a table open never goes to a cut name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "datamgr/driverapi.h"
+#include "wintypes.h"
+
+class RHandleList;
+class RStyleSheet;
+class RMacroArray;
+class RoutingSlip;
+struct CustomMenuList;
+struct OleDocumentObject;
+struct ServerConnection;
+
+// Table ids.
+inline constexpr WORD kNoTable = 0;
+inline constexpr WORD kNoTableAlt = 0xAAAA;
+inline constexpr WORD kCalcTableId = 0x7FFF;
+inline constexpr WORD kVariableTableId = 32765;
+inline constexpr WORD kPseudoTableId = 32766;
+inline constexpr WORD kBothPseudoTables = 0x7F00;
+// The type id and open-table mark of a pseudo-table.
+inline constexpr DWORD kPseudoTypeId = 0x00007F00;
+// Field ids.
+inline constexpr DWORD kNoField = 0xAAAAAAAA;
+inline constexpr DWORD MakeFieldId(WORD table, WORD number) {
+  return (DWORD{table} << 16) | number;
+}
+inline constexpr WORD FieldTable(DWORD id) {
+  return static_cast<WORD>(id >> 16);
+}
+inline constexpr WORD FieldNumber(DWORD id) {
+  return static_cast<WORD>(id & 0xFFFF);
+}
+
+// flags of DocumentData.
+inline constexpr WORD kDocDownloadOnPreview = 0x0001;
+inline constexpr WORD kDocViewTabsHidden = 0x0100;
+inline constexpr WORD kDocTransferFile = 0x0200;
+inline constexpr WORD kDocAddNewFieldsToView = 0x0400;
+inline constexpr WORD kDocViewFile = 0x0800;
+inline constexpr WORD kDocEmbedded = 0x1000;
+inline constexpr WORD kDocBeingRead = 0x2000;
+inline constexpr WORD kDocFullRecordLock = 0x8000;
+
+inline constexpr int kTableNameSize = 144;
+inline constexpr int kFieldNameRoom = 33;
+inline constexpr int kDocumentPasswordSize = 16;
+inline constexpr WORD kDocumentPoolSize = 10240;
+
+// The compiled formula record as far as the data side reads it: the table the formula depends on (0
+// none or several) and its flags word.
+struct FormulaRecordHead {
+  WORD table;
+  WORD flags;  // 0x01 involves summaries, 0x02 simple summaries only, 0x08 under analysis
+};
+inline constexpr WORD kFormulaSummaries = 0x01;
+inline constexpr WORD kFormulaSimpleSummaries = 0x02;
+inline constexpr WORD kFormulaUnderAnalysis = 0x08;
+inline constexpr WORD kFormulaChained = 0x8000;
+
+// A field's default-value option record as far as the data side reads it.
+struct DefaultValueHead {
+  WORD kind;  // 2 serial number
+};
+inline constexpr WORD kDefaultSerialNumber = 2;
+
+struct FieldDescriptor {
+  // The driver's field entry, as it comes (valueOffset + 1: the work record begins with a status byte).
+  WORD type;  // 0 number, 1 text, 2 date, 3 time, 4 memo, 5 boolean, 6 picture
+  WORD length;
+  WORD decimals;
+  char name[kFieldNameRoom];
+  WORD driverFieldNumber;
+  WORD valueOffset;
+  WORD fileOffset;
+  SHORT isDouble;
+  DWORD driverReserved;
+  WORD valueSize;  // 8 number, length + 1 text, 4 date/time/memo/picture, 2 boolean
+  WORD marks;      // 0x8000 value changed, 0x1000 and 0x2000 default-value changes
+  WORD options;    // 0x0001 keeps cached state, 0x0002 File Info mark, 0x0004 collect mark, 0x0010 cached
+  WORD options2;
+  FormulaRecordHead* formula;
+  void* blockChain;
+  WORD working[2];
+  DefaultValueHead* defaultValue;
+  void* validation;
+  void* pictureOptions;
+  BYTE* initialValue;  // 16-bit length, then the text
+  void* extraOptions[2];
+  WORD indexWorking[2];
+  DWORD linkedField;
+  DWORD fieldId;
+};
+
+inline constexpr WORD kMarkValueChanged = 0x8000;
+inline constexpr WORD kMarkDefaultSerial = 0x1000;
+inline constexpr WORD kMarkDefaultChanged = 0x2000;
+inline constexpr WORD kOptionKeepsCachedState = 0x0001;
+inline constexpr WORD kOptionFileInfoMark = 0x0002;
+inline constexpr WORD kOptionCollectMark = 0x0004;
+inline constexpr WORD kOptionCachedState = 0x0010;
+
+struct TableDescriptor {
+  char* fileName;  // pool string, whole; null: none
+  DWORD typeId;
+  WORD connectionNumber;
+  char name[kTableNameSize];
+  WORD fieldCount;
+  WORD tableFlags;  // bit 0 read-only; high byte the alias group
+  DWORD fileValues[2];
+  WORD typeIndex;
+  ServerConnection* connection;  // null for file tables
+  OpenTableHead* openTable;      // null while closed; PseudoOpenTable() for a pseudo-table
+  WORD sliceLength;
+  WORD recordLength;
+  WORD workLength;
+  WORD sliceOffset;
+  LONG recordCount;
+  BYTE* workRecord;         // global block
+  FieldDescriptor* fields;  // global block, never smaller than one record
+  DWORD* lists[2];          // pool blocks of fieldCount entries (the second ended by 0)
+  WORD tableId;
+  WORD openFlags;  // 0x8000 read-only, 0x4000 memo file missing, 0x0001 driver state
+  BYTE* previousRecord;
+  WORD partnerTable;  // the working word of the field-reference passes
+};
+
+inline OpenTableHead* PseudoOpenTable() {
+  return reinterpret_cast<OpenTableHead*>(static_cast<std::uintptr_t>(kPseudoTypeId));
+}
+inline bool IsPseudoTable(const TableDescriptor& t) {
+  return t.typeId == kPseudoTypeId;
+}
+// The alias group of a table (0 none).
+inline BYTE AliasGroup(const TableDescriptor& t) {
+  return static_cast<BYTE>(t.tableFlags >> 8);
+}
+
+// A variable: the field id it stands for (its own id, table 32765, once copied) and its linked field.
+struct VariableEntry {
+  DWORD fieldId;
+  DWORD linkedField;
+  WORD viewReference;
+};
+struct VariableBlock {
+  WORD count;
+  VariableEntry* entries;  // pool block
+};
+
+// One join of the document; the two sides' field arrays live in the same pool block.
+struct JoinSide {
+  WORD tableId;
+  DWORD* fieldIds;
+  void* keyList;
+};
+struct JoinRecord {
+  JoinRecord* next;
+  WORD pairCount;
+  JoinSide sides[2];
+};
+
+// One code block: a pool block whose first 16-bit word is its byte length, and the word used while
+// the blocks are renumbered.
+struct CodeBlockEntry {
+  BYTE* block;
+  WORD renumber;
+};
+
+struct DocumentData {
+  WORD tableCount;  // first: the record EXPREXTRACTS reads the count from
+  char* path;       // pool string, whole
+  WORD joinCount;
+  WORD viewCount;
+  WORD oldMacroCount;
+  WORD connectionCount;
+  WORD codeCount;
+  WORD findCount;
+  WORD viewNameCounters[7];
+  WORD displayWord;
+  WORD flags;
+  BYTE passwordLength;
+  BYTE password[kDocumentPasswordSize];  // masked, never in clear
+  BYTE openOptions;                      // 0x01 design password given, 0x02 read-only
+  BYTE unused;
+  WORD pool;
+  BYTE saved;
+  BYTE modified;
+  WORD recordLength;
+  RHandleList* views;
+  TableDescriptor* tables;
+  TableDescriptor* calcTable;
+  TableDescriptor* pseudoTable;
+  VariableBlock* variables;
+  JoinRecord* joins;
+  WORD* joinMatrix;  // tableCount x tableCount, row = root table
+  BYTE* scratchRecord;
+  HGLOBAL oldMacros;
+  WORD* connections;
+  CodeBlockEntry* codeBlocks;
+  void* finds;
+  RStyleSheet* styleSheet;
+  CustomMenuList* menus;
+  RMacroArray* macros;
+  RoutingSlip* info;
+  OleDocumentObject* oleDocument;
+};
+static_assert(offsetof(DocumentData, tableCount) == 0, "EXPREXTRACTS reads the count at offset 0");
+
+// --- Record, descriptors ---------------------------------------------------------------------------
+
+// A new record in the pool (0: a new pool of 10,240 bytes, destroyed again on failure); null on failure.
+DocumentData* NewDocumentData(LPCSTR path, WORD pool);
+// Frees everything the record owns (a transfer document's open tables deleted through their drivers);
+// destroys the pool when asked. 1.
+int FreeDocumentData(DocumentData* document, BOOL destroyPool);
+// A copy with its own table descriptors, pseudo-descriptors, style sheet and variables; null on failure.
+DocumentData* CopyDocumentData(const DocumentData* source, WORD flag, BOOL newPool);
+// Copies the name (not the file name), flags and fields; the new field array or null.
+FieldDescriptor* CopyTableDescriptor(const TableDescriptor* source, TableDescriptor* destination, WORD pool,
+                                     WORD flag);
+// Frees the descriptor's owned records, closes its table (real tables) and zeroes it. A field's owned
+// option records (formula, default, validation, picture, initial value, the further options) are blocks
+// of the document's pool; its chain is a chain of pool blocks.
+void FreeTableDescriptor(TableDescriptor* table);
+// Frees the records one field descriptor owns (the descriptor itself is left as it is).
+void FreeFieldDescriptorRecords(FieldDescriptor* field);
+// The table's file name (empty when none) and setting it (whole, in the document's pool); 0 or -1000.
+LPCSTR GetTableFileName(const TableDescriptor* table);
+int SetTableFileName(DocumentData* document, TableDescriptor* table, LPCSTR fileName);
+int SetDocumentPath(DocumentData* document, LPCSTR path);
+// An empty field array (one zeroed record, count 0); the array or null.
+FieldDescriptor* InitFieldArray(DocumentData* document, WORD tableId);
+// Rebuilds the fields from the open table; nonzero on success (on failure the old array is kept).
+int LoadTableFields(TableDescriptor* table, BOOL matchByName);
+// Nonzero when the names denote the same field for the database type.
+int FieldNamesMatch(WORD typeIndex, DWORD argument, LPCSTR a, LPCSTR b);
+// Lengths, work record and previous-record image of a table; nonzero on success.
+int LayoutTableRecord(TableDescriptor* table);
+// The stored bytes of a field's value (without its flag byte).
+WORD FieldValueSize(WORD type, WORD length);
+
+// Option flags of ReplaceFieldDefinition: which of the edited copy's records are taken.
+inline constexpr WORD kTakeFormula = 0x01;
+inline constexpr WORD kTakeDefault = 0x04;
+inline constexpr WORD kTakeValidation = 0x08;
+inline constexpr WORD kTakePicture = 0x10;
+inline constexpr WORD kTakeInitialValue = 0x20;
+inline constexpr WORD kTakeChain = 0x80;
+DWORD ReplaceFieldDefinition(FieldDescriptor* edited, DocumentData* document, WORD tableId, WORD fieldNumber,
+                             WORD realTableId, WORD options);
+// Appends the view to the document's views (its OLE view attached); its position from 0, -1 on failure.
+int AddDocumentWindow(DocumentData* document, HANDLE view);
+// The block's 1-based number in the code blocks (an equal block reused); 0 after the low-memory message.
+WORD AddDisplayFormat(DocumentData* document, const BYTE* block);
+// Renumbers every code-block reference of the current document's views into the target (null: compacts).
+void RenumberCodeBlocks(DocumentData* target);
+// Copies the saved descriptors of a temporary change back; 0 when no new scratch table could be made.
+int RestoreTableDescriptors();
+
+// --- The current document --------------------------------------------------------------------------
+
+DocumentData* GetCurrentDocumentData();
+// Switches the current document (with the current view); answers the previous one.
+DocumentData* SetCurrentDocument(DocumentData* document);
+// Makes a document current for a scope and restores the previous one afterwards.
+class CurrentDocumentScope {
+ public:
+  explicit CurrentDocumentScope(DocumentData* document) : previous_(SetCurrentDocument(document)) {}
+  ~CurrentDocumentScope() { SetCurrentDocument(previous_); }
+  CurrentDocumentScope(const CurrentDocumentScope&) = delete;
+  CurrentDocumentScope& operator=(const CurrentDocumentScope&) = delete;
+
+ private:
+  DocumentData* previous_;
+};
+
+// --- Caller errors ---------------------------------------------------------------------------------
+
+// A caller's fault (a bad table or field id): one log line, and in debug builds an assertion unless the
+// break is turned off (tests of the none results turn it off).
+void ReportCallerError(LPCSTR routine, DWORD value);
+// Turns the debug break on or off; answers the earlier setting.
+BOOL SetCallerErrorBreak(BOOL on);
+// How many caller errors were reported since the start.
+DWORD GetCallerErrorCount();

@@ -1,0 +1,65 @@
+// What the document record needs of the subsystems above the data side: the style sheet, custom
+// menus, macros, document information, OLE objects, the views and their objects, the view state of a
+// temporary change and the field conversions. Those subsystems install theirs at start-up with
+// SetDocumentParts; until they do, the stand-in answers "none" or "empty": a document has no style
+// sheet, menus, macros, information or OLE objects, its views hold no objects and nothing was saved.
+#pragma once
+
+#include "datamgr/documents/documentdata.h"
+#include "wintypes.h"
+
+// The procedure a view object answers a code-block number with (message 73).
+using CodeBlockRenumberProc = WORD (*)(WORD oldNumber);
+
+// The table descriptors a finding, sorting or view step saved before it changed them.
+struct SavedTableDescriptors {
+  WORD done;
+  WORD scratchTable;  // the table the step made a scratch table of, 0 none
+  WORD count;
+  TableDescriptor* tables;
+  BYTE* scratchArea;
+  WORD scratchAreaSize;
+};
+
+class DocumentParts {
+ public:
+  virtual ~DocumentParts() = default;
+  // Each Create answers 0 (the object in *out, null when the subsystem has none) or -1000.
+  virtual int CreateStyleSheet(DocumentData* document, RStyleSheet** out) = 0;
+  virtual int CopyStyleSheet(const RStyleSheet* source, DocumentData* target, RStyleSheet** out) = 0;
+  virtual void DeleteStyleSheet(RStyleSheet* sheet) = 0;
+  virtual int CreateCustomMenus(DocumentData* document, CustomMenuList** out) = 0;
+  // Takes the document's bar off the frame, deletes the menus and asks for a menu update.
+  virtual void DeleteCustomMenus(DocumentData* document) = 0;
+  virtual int NewMacroArray(WORD pool, RMacroArray** out) = 0;
+  virtual void DeleteMacroArray(RMacroArray* macros) = 0;
+  virtual int NewRoutingSlip(WORD pool, RoutingSlip** out) = 0;
+  virtual void DeleteRoutingSlip(RoutingSlip* info) = 0;
+  virtual int CreateOleDocument(DocumentData* document, OleDocumentObject** out) = 0;
+  // Releases the OLE objects and takes the document off the automation list.
+  virtual void ReleaseDocumentOleObjects(DocumentData* document) = 0;
+  // 0, or -1000.
+  virtual int AttachOleView(DocumentData* document, HANDLE view) = 0;
+  virtual void DetachOleView(DocumentData* document, HANDLE view) = 0;
+  virtual void FreeViewRecord(HANDLE view) = 0;
+  // Makes the view current and sends every object of every page message 73 with the procedure.
+  virtual void RenumberViewObjects(HANDLE view, CodeBlockRenumberProc procedure) = 0;
+  virtual HANDLE CurrentView() = 0;
+  virtual void MakeViewCurrent(HANDLE view) = 0;
+  // The current view's main table (0 none) and whether its state compares records by position
+  // (bit 0x04 of the second mode word).
+  virtual WORD CurrentMainTable() = 0;
+  virtual BOOL ComparesByPosition() = 0;
+  virtual SavedTableDescriptors* SavedDescriptors() = 0;
+  // Whether a summary panel of the current view shows the field.
+  virtual BOOL FindFieldPanelInView(DWORD fieldId) = 0;
+  // The document's stored finds and old macro records (their lists included).
+  virtual void FreeStoredFinds(DocumentData* document) = 0;
+  virtual void FreeOldMacros(DocumentData* document) = 0;
+  // Converts text into a field's value slot (flag byte, then value); 0 or the message id of the fault.
+  virtual WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) = 0;
+};
+
+// Installs the subsystems' parts (null: the stand-in); answers the previous ones (null for none).
+DocumentParts* SetDocumentParts(DocumentParts* parts);
+DocumentParts& GetDocumentParts();

@@ -1,0 +1,446 @@
+// Creating, freeing and copying document records and table descriptors, and the current document.
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+
+#include "classlib/except.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/documents_ids.h"
+#include "datamgr/engine/connections.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/finds/tablescan.h"
+#include "kernel/memory.h"
+#include "utils/handlelist.h"
+#include "utils/memory.h"
+#include "utils/settings.h"
+#include "utils/submem.h"
+
+namespace {
+
+DocumentData* g_current = nullptr;
+BOOL g_break = TRUE;
+DWORD g_callerErrors = 0;
+
+void FreePoolBlock(void* block) {
+  if (block) FreeSubmem(block);
+}
+
+// A copy of a pool block in the target pool; null for null (ok stays true) or without memory.
+void* CopyPoolBlock(const void* block, WORD pool, bool* ok) {
+  if (!block) return nullptr;
+  const DWORD size = GetSubmemSize(block);
+  void* copy = size ? AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool) : nullptr;
+  if (!copy) {
+    *ok = false;
+    return nullptr;
+  }
+  std::memcpy(copy, block, size);
+  return copy;
+}
+
+// A copy of a chain of pool blocks (each linked by the pointer at its start).
+void* CopyPoolChain(const void* first, WORD pool, bool* ok) {
+  void* head = nullptr;
+  void** link = &head;
+  for (const void* b = first; b; b = *static_cast<void* const*>(b)) {
+    void* copy = CopyPoolBlock(b, pool, ok);
+    if (!copy) {
+      FreeSubmemChain(head);
+      return nullptr;
+    }
+    *static_cast<void**>(copy) = nullptr;
+    *link = copy;
+    link = static_cast<void**>(copy);
+  }
+  return head;
+}
+
+}  // namespace
+
+void FreeFieldDescriptorRecords(FieldDescriptor* f) {
+  FreePoolBlock(f->formula);
+  if (f->blockChain) FreeSubmemChain(f->blockChain);
+  FreePoolBlock(f->defaultValue);
+  FreePoolBlock(f->validation);
+  FreePoolBlock(f->pictureOptions);
+  FreePoolBlock(f->initialValue);
+  FreePoolBlock(f->extraOptions[0]);
+  FreePoolBlock(f->extraOptions[1]);
+}
+
+namespace {
+
+// The field-copy routine: the descriptor with copies of its owned records in the pool.
+bool CopyField(const FieldDescriptor& from, FieldDescriptor* to, WORD pool) {
+  *to = from;
+  to->working[0] = to->working[1] = 0;
+  bool ok = true;
+  to->formula = static_cast<FormulaRecordHead*>(CopyPoolBlock(from.formula, pool, &ok));
+  to->blockChain = CopyPoolChain(from.blockChain, pool, &ok);
+  to->defaultValue = static_cast<DefaultValueHead*>(CopyPoolBlock(from.defaultValue, pool, &ok));
+  to->validation = CopyPoolBlock(from.validation, pool, &ok);
+  to->pictureOptions = CopyPoolBlock(from.pictureOptions, pool, &ok);
+  to->initialValue = static_cast<BYTE*>(CopyPoolBlock(from.initialValue, pool, &ok));
+  to->extraOptions[0] = CopyPoolBlock(from.extraOptions[0], pool, &ok);
+  to->extraOptions[1] = CopyPoolBlock(from.extraOptions[1], pool, &ok);
+  if (!ok) {
+    FreeFieldDescriptorRecords(to);
+    std::memset(to, 0, sizeof *to);
+  }
+  return ok;
+}
+
+char* NewPoolString(LPCSTR text, WORD pool) {
+  const size_t n = std::strlen(text ? text : "");
+  if (n >= 0xFFFF) return nullptr;
+  auto* s = static_cast<char*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(n + 1), pool));
+  if (s && n) std::memcpy(s, text, n);
+  return s;
+}
+
+WORD DocumentFlagsFromSettings() {
+  WORD flags = 0;
+  if (ReadIniInt(IDS_KEY_SHOW_VIEW_TABS, 1) == 0) flags |= kDocViewTabsHidden;
+  if (ReadIniInt(IDS_KEY_ADD_NEW_FIELDS_TO_VIEW, 1) != 0) flags |= kDocAddNewFieldsToView;
+  if (ReadIniInt(IDS_KEY_FULL_RECORD_LOCK, 0) != 0) flags |= kDocFullRecordLock;
+  flags |= ReadIniInt(IDS_KEY_DOWNLOAD_ON_PREVIEW, 1);
+  return flags;
+}
+
+void MarkPseudo(TableDescriptor* t) {
+  t->typeId = kPseudoTypeId;
+  t->openTable = PseudoOpenTable();
+}
+
+WORD CurrentTableRecordLength(WORD tableId) {
+  DocumentData* d = g_current;
+  if (!d || tableId < 1 || tableId > d->tableCount) return 0;
+  return d->tables[tableId - 1].recordLength;
+}
+
+}  // namespace
+
+void ReportCallerError(LPCSTR routine, DWORD value) {
+  ++g_callerErrors;
+  std::fprintf(stderr, "velquist: %s called with an id that names nothing (0x%08lX)\n", routine,
+               static_cast<unsigned long>(value));
+#ifndef NDEBUG
+  assert(!g_break && "caller error");
+#endif
+}
+
+BOOL SetCallerErrorBreak(BOOL on) {
+  const BOOL old = g_break;
+  g_break = on;
+  return old;
+}
+
+DWORD GetCallerErrorCount() {
+  return g_callerErrors;
+}
+
+DocumentData* GetCurrentDocumentData() {
+  return g_current;
+}
+
+DocumentData* SetCurrentDocument(DocumentData* document) {
+  static const bool installed = (SetTableRecordLength(&CurrentTableRecordLength), true);
+  (void)installed;
+  DocumentData* old = g_current;
+  g_current = document;
+  return old;
+}
+
+LPCSTR GetTableFileName(const TableDescriptor* table) {
+  return table && table->fileName ? table->fileName : "";
+}
+
+int SetTableFileName(DocumentData* document, TableDescriptor* table, LPCSTR fileName) {
+  char* s = NewPoolString(fileName, document->pool);
+  if (!s) return kOutOfMemory;
+  FreePoolBlock(table->fileName);
+  table->fileName = s;
+  return 0;
+}
+
+int SetDocumentPath(DocumentData* document, LPCSTR path) {
+  char* s = NewPoolString(path, document->pool);
+  if (!s) return kOutOfMemory;
+  FreePoolBlock(document->path);
+  document->path = s;
+  return 0;
+}
+
+WORD FieldValueSize(WORD type, WORD length) {
+  switch (type) {
+    case 0:
+      return 8;
+    case 1:
+      return static_cast<WORD>(length + 1);
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+      return 4;
+    case 5:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+FieldDescriptor* InitFieldArray(DocumentData* document, WORD tableId) {
+  TableDescriptor* t = tableId == kCalcTableId || tableId == kVariableTableId ? document->calcTable
+                       : tableId == kPseudoTableId                            ? document->pseudoTable
+                       : tableId >= 1 && tableId <= document->tableCount      ? &document->tables[tableId - 1]
+                                                                              : nullptr;
+  if (!t) {
+    ReportCallerError("InitFieldArray", tableId);
+    return nullptr;
+  }
+  auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor)));
+  if (!fields) return nullptr;
+  std::memset(fields, 0, sizeof(FieldDescriptor));
+  if (t->fields) {
+    for (WORD i = 0; i < t->fieldCount; ++i) FreeFieldDescriptorRecords(&t->fields[i]);
+    FreeGlobalBlock(t->fields);
+  }
+  t->fields = fields;
+  t->fieldCount = 0;
+  return fields;
+}
+
+void FreeTableDescriptor(TableDescriptor* t) {
+  if (!t) return;
+  if (t->fields) {
+    for (WORD i = 0; i < t->fieldCount; ++i) FreeFieldDescriptorRecords(&t->fields[i]);
+    FreeGlobalBlock(t->fields);
+  }
+  if (t->openTable && t->openTable != PseudoOpenTable()) CallCloseTable(t->openTable);
+  if (t->connection) ReleaseConnection(t->connection);
+  if (t->workRecord) FreeGlobalBlock(t->workRecord);
+  if (t->previousRecord) FreeGlobalBlock(t->previousRecord);
+  FreePoolBlock(t->lists[0]);
+  FreePoolBlock(t->lists[1]);
+  FreePoolBlock(t->fileName);
+  std::memset(t, 0, sizeof *t);
+}
+
+DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
+  const bool ownPool = pool == 0;
+  if (ownPool) pool = CreateSubmemPool(0, kDocumentPoolSize);
+  if (pool == 0) return nullptr;
+  auto* d = static_cast<DocumentData*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DocumentData), pool));
+  if (!d) {
+    if (ownPool) DestroySubmemPool(pool);
+    return nullptr;
+  }
+  d->pool = pool;
+  DocumentParts& parts = GetDocumentParts();
+  bool ok = (d->path = NewPoolString(path, pool)) != nullptr && (d->views = NewHandleList(10)) != nullptr;
+  if (ok) {
+    d->flags = DocumentFlagsFromSettings();
+    d->tables = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
+    d->calcTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
+    d->pseudoTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
+    ok = d->tables && d->calcTable && d->pseudoTable && parts.CreateStyleSheet(d, &d->styleSheet) == 0 &&
+         parts.CreateCustomMenus(d, &d->menus) == 0 && parts.NewRoutingSlip(pool, &d->info) == 0 &&
+         parts.NewMacroArray(pool, &d->macros) == 0;
+  }
+  if (ok) {
+    d->tableCount = 1;
+    d->tables[0].tableId = 1;
+    d->calcTable->tableId = kCalcTableId;
+    d->pseudoTable->tableId = kPseudoTableId;
+    d->pseudoTable->sliceLength = 1;
+    d->calcTable->sliceLength = 1;
+    MarkPseudo(d->calcTable);
+    MarkPseudo(d->pseudoTable);
+    ok = InitFieldArray(d, kCalcTableId) && InitFieldArray(d, kPseudoTableId) &&
+         parts.CreateOleDocument(d, &d->oleDocument) == 0;
+  }
+  if (!ok) {
+    FreeDocumentData(d, FALSE);
+    if (ownPool) DestroySubmemPool(pool);
+    return nullptr;
+  }
+  return d;
+}
+
+int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
+  if (!d) return 1;
+  DocumentParts& parts = GetDocumentParts();
+  const WORD pool = d->pool;
+  parts.ReleaseDocumentOleObjects(d);
+  if (d->macros) parts.DeleteMacroArray(d->macros);
+  if (d->info) parts.DeleteRoutingSlip(d->info);
+  if (d->views) {
+    RewindList(d->views);
+    for (ListHandle v = NextListHandle(d->views); v; v = NextListHandle(d->views)) {
+      auto view = reinterpret_cast<HANDLE>(v);
+      parts.DetachOleView(d, view);
+      parts.FreeViewRecord(view);
+    }
+    DestroyHandleList(d->views);
+  }
+  for (JoinRecord* j = d->joins; j;) {
+    JoinRecord* next = j->next;
+    FreePoolBlock(j->sides[0].keyList);
+    FreePoolBlock(j->sides[1].keyList);
+    FreeSubmem(j);
+    j = next;
+  }
+  FreePoolBlock(d->joinMatrix);
+  if (d->scratchRecord) FreeGlobalBlock(d->scratchRecord);
+  parts.FreeOldMacros(d);
+  FreePoolBlock(d->connections);
+  if (d->codeBlocks) {
+    for (WORD i = 0; i < d->codeCount; ++i) FreePoolBlock(d->codeBlocks[i].block);
+    FreePoolBlock(d->codeBlocks);
+  }
+  parts.FreeStoredFinds(d);
+  if (d->tables) {
+    for (WORD i = 0; i < d->tableCount; ++i) {
+      TableDescriptor* t = &d->tables[i];
+      if ((d->flags & kDocTransferFile) && t->openTable && !IsPseudoTable(*t)) {
+        DriverDeleteTable(t->openTable);
+        t->openTable = nullptr;
+      }
+      FreeTableDescriptor(t);
+    }
+    FreeSubmem(d->tables);
+  }
+  if (d->calcTable) FreeTableDescriptor(d->calcTable);
+  if (d->pseudoTable) FreeTableDescriptor(d->pseudoTable);
+  FreePoolBlock(d->calcTable);
+  FreePoolBlock(d->pseudoTable);
+  if (d->variables) {
+    FreePoolBlock(d->variables->entries);
+    FreeSubmem(d->variables);
+  }
+  if (d->menus) parts.DeleteCustomMenus(d);
+  if (d->styleSheet) parts.DeleteStyleSheet(d->styleSheet);
+  FreePoolBlock(d->path);
+  if (g_current == d) g_current = nullptr;
+  std::memset(d->password, 0, sizeof d->password);
+  FreeSubmem(d);
+  if (destroyPool) DestroySubmemPool(pool);
+  return 1;
+}
+
+FieldDescriptor* CopyTableDescriptor(const TableDescriptor* s, TableDescriptor* t, WORD pool, WORD /*flag*/) {
+  const WORD count = s->fieldCount;
+  const DWORD records = count ? count : 1;
+  auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(records * sizeof(FieldDescriptor)));
+  if (!fields) return nullptr;
+  std::memset(fields, 0, records * sizeof(FieldDescriptor));
+  DWORD* lists[2] = {nullptr, nullptr};
+  bool ok = true;
+  if (pool) {
+    for (int k = 0; k < 2; ++k) lists[k] = static_cast<DWORD*>(CopyPoolBlock(s->lists[k], pool, &ok));
+  }
+  WORD copied = 0;
+  for (; ok && copied < count; ++copied) {
+    if (!CopyField(s->fields[copied], &fields[copied], pool ? pool : GetSubmemPool(s))) ok = false;
+    if (!ok) break;
+    fields[copied].fieldId = fields[copied].linkedField =
+        MakeFieldId(t->tableId, static_cast<WORD>(copied + 1));
+  }
+  if (!ok) {
+    for (WORD i = 0; i < copied; ++i) FreeFieldDescriptorRecords(&fields[i]);
+    FreeGlobalBlock(fields);
+    FreePoolBlock(lists[0]);
+    FreePoolBlock(lists[1]);
+    return nullptr;
+  }
+  std::memcpy(t->name, s->name, sizeof t->name);
+  t->openTable = IsPseudoTable(*t) ? PseudoOpenTable() : nullptr;
+  t->tableFlags = s->tableFlags;
+  t->fieldCount = count;
+  t->fields = fields;
+  if (pool) {
+    t->lists[0] = lists[0];
+    t->lists[1] = lists[1];
+  }
+  return fields;
+}
+
+DocumentData* CopyDocumentData(const DocumentData* s, WORD flag, BOOL newPool) {
+  const WORD pool = newPool ? CreateSubmemPool(0, kDocumentPoolSize) : s->pool;
+  if (pool == 0) return nullptr;
+  auto* d = static_cast<DocumentData*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DocumentData), pool));
+  if (!d) {
+    if (newPool) DestroySubmemPool(pool);
+    return nullptr;
+  }
+  d->pool = pool;
+  d->flags = s->flags;
+  d->displayWord = s->displayWord;
+  std::memcpy(d->viewNameCounters, s->viewNameCounters, sizeof d->viewNameCounters);
+  d->passwordLength = s->passwordLength;
+  std::memcpy(d->password, s->password, sizeof d->password);
+  d->openOptions = s->openOptions;
+  const WORD n = s->tableCount;
+  bool ok = (d->path = NewPoolString(s->path, pool)) != nullptr;
+  if (ok) {
+    const DWORD bytes = DWORD{n ? n : 1u} * sizeof(TableDescriptor);
+    ok = bytes <= 0xFFFF && (d->tables = static_cast<TableDescriptor*>(
+                                 AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(bytes), pool)));
+    d->calcTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
+    d->pseudoTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
+    ok = ok && d->calcTable && d->pseudoTable &&
+         GetDocumentParts().CopyStyleSheet(s->styleSheet, d, &d->styleSheet) == 0;
+  }
+  auto copyOne = [&](const TableDescriptor* from, TableDescriptor* to, WORD id) {
+    to->tableId = id;
+    to->typeIndex = from->typeIndex;
+    to->typeId = from->typeId;
+    return CopyTableDescriptor(from, to, pool, flag) != nullptr;
+  };
+  for (WORD i = 0; ok && i < n; ++i) {
+    ok = copyOne(&s->tables[i], &d->tables[i], static_cast<WORD>(i + 1));
+    if (ok) d->tableCount = static_cast<WORD>(i + 1);
+  }
+  ok = ok && copyOne(s->calcTable, d->calcTable, kCalcTableId) &&
+       copyOne(s->pseudoTable, d->pseudoTable, kPseudoTableId);
+  if (ok && s->variables) {
+    d->variables = static_cast<VariableBlock*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableBlock), pool));
+    const WORD count = s->variables->count;
+    const DWORD bytes = DWORD{count} * sizeof(VariableEntry);
+    ok = d->variables && bytes <= 0xFFFF &&
+         (count == 0 || (d->variables->entries = static_cast<VariableEntry*>(
+                             AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(bytes), pool))));
+    for (WORD i = 0; ok && i < count; ++i) {
+      d->variables->entries[i] = s->variables->entries[i];
+      d->variables->entries[i].fieldId = d->variables->entries[i].linkedField =
+          MakeFieldId(kVariableTableId, static_cast<WORD>(i + 1));
+    }
+    if (ok) d->variables->count = count;
+  }
+  if (!ok) {
+    FreeDocumentData(d, newPool);
+    return nullptr;
+  }
+  d->tableCount = n;
+  return d;
+}
+
+int AddDocumentWindow(DocumentData* d, HANDLE view) {
+  if (!d || !d->views) return -1;
+  if (GetDocumentParts().AttachOleView(d, view) != 0) return -1;
+  bool added = false;
+  TRY {
+    added = HandleListAddTail(ToListHandle(view), d->views) != nullptr;
+  }
+  CATCH(CMemoryException, e) {
+    added = false;
+  }
+  END_CATCH
+  if (!added) {
+    GetDocumentParts().DetachOleView(d, view);
+    return -1;
+  }
+  return d->views->count - 1;
+}
