@@ -1,8 +1,10 @@
 #include "resource/dialogcatalogue_macro.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "classlib/cstring.h"
 #include "classlib/winapp.h"
@@ -117,7 +119,7 @@ int RTabToFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
   const WORD flags = ::IsDlgButtonChecked(m_hWnd, 510) == BST_CHECKED ? static_cast<WORD>(step->flags | 1)
                                                                       : static_cast<WORD>(step->flags & ~1);
   const bool changed = step->number != count || step->flags != flags;
-  step->number = count;
+  step->number = static_cast<LONG>(count);
   step->flags = flags;
   return changed ? 1 : 0;
 }
@@ -137,7 +139,10 @@ int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
   step->action = static_cast<WORD>(action);
   if (action == 540) {
     const std::string text = ControlText(600).substr(0, 19);
-    const LONG number = std::strtol(text.c_str(), nullptr, 10);
+    // A number past what a step holds is taken as the largest (or smallest) it holds.
+    const LONG number = static_cast<LONG>(std::clamp<long>(std::strtol(text.c_str(), nullptr, 10),
+                                                           std::numeric_limits<LONG>::min(),
+                                                           std::numeric_limits<LONG>::max()));
     changed = changed || step->number != number;
     step->number = number;
   }

@@ -52,7 +52,7 @@ HPALETTE MakeBitmapPalette(const BITMAPINFOHEADER& header, const BYTE* colours) 
   auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
   palette->palVersion = 0x300;
   palette->palNumEntries = static_cast<WORD>(count);
-  for (int i = 0; i < count; ++i) {
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
     const BYTE* quad = colours + 4 * i;
     palette->palPalEntry[i] = PALETTEENTRY{quad[2], quad[1], quad[0], 0};
   }
@@ -94,9 +94,9 @@ void LoadSplashBitmap(HWND dialog) {
   HPALETTE old = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
   if (palette) RealizePalette(dc);
   // The layer reads the header and its colour table from the resource bytes themselves.
-  g_splashBitmap =
-      CreateDIBitmap(dc, reinterpret_cast<const BITMAPINFOHEADER*>(bytes), CBM_INIT, table + 4 * colours,
-                     reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS);
+  g_splashBitmap = CreateDIBitmap(dc, reinterpret_cast<const BITMAPINFOHEADER*>(bytes), CBM_INIT,
+                                  table + std::ptrdiff_t{4} * colours,
+                                  reinterpret_cast<const BITMAPINFO*>(bytes), DIB_RGB_COLORS);
   if (old) SelectPalette(dc, old, FALSE);
   ReleaseDC(dialog, dc);
   if (palette) SetProp(dialog, kPaletteProp, palette);

@@ -124,7 +124,7 @@ bool ReadButtonTable() {
   for (DWORD at = 0; at + kEntryBytes <= size; at += kEntryBytes) {
     ButtonEntry e{};
     WORD* words = &e.command;
-    for (int i = 0; i < 9; ++i) words[i] = ReadLE16(data + at + 2 * i);
+    for (std::ptrdiff_t i = 0; i < 9; ++i) words[i] = ReadLE16(data + at + 2 * i);
     if (e.command == 0) return true;
     g_bars->buttons.push_back(e);
   }
@@ -493,9 +493,9 @@ void SaveIconBarState() {
   if (!m) return;
   LONG state = static_cast<LONG>(Send(g_bars->mainManager, kIcnBarState, BarNumber(g_bars->mainBar)));
   // Hidden by "iShowBrisqIcons", the bar keeps the shown bit the user last gave it.
+  constexpr LONG kShown = kIcnStateShown;
   if (ReadIniInt(IDS_KEY_SHOW_ICONS, 1) == 0)
-    state =
-        (state & ~static_cast<LONG>(kIcnStateShown)) | (ReadIconIniLong(m->stateKey, 32) & kIcnStateShown);
+    state = (state & ~kShown) | (ReadIconIniLong(m->stateKey, 32) & kShown);
   if (Send(g_bars->mainManager, kIcnCustomSet)) {
     char name[64] = "";
     Send(g_bars->mainManager, kIcnSetName, sizeof name, reinterpret_cast<LPARAM>(name));

@@ -318,7 +318,7 @@ void EnableDefineButtonForRow(HWND list, HWND row) {
     if (words) LocalUnlock(block);
     return;
   }
-  const WORD* record = words + index * 10;
+  const WORD* record = words + static_cast<std::ptrdiff_t>(index) * 10;
   EnableWindow(GetDlgItem(GetParent(list), 103), record[2] == 0 && record[3] == 0);
   LocalUnlock(block);
 }

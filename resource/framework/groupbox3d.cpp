@@ -4,6 +4,10 @@
 
 namespace {
 
+// The button styles as a window's 32-bit style holds them.
+constexpr LONG kButtonKinds = BS_TYPEMASK;
+constexpr LONG kGroupBox = BS_GROUPBOX;
+
 // Looked up each time: the button class may be registered after this one.
 LRESULT CallButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WNDCLASS button;
@@ -50,7 +54,7 @@ LRESULT CALLBACK GroupBox3DWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   switch (msg) {
     case WM_CREATE:
       // A template may give any button style: the control always paints as a group box.
-      SetWindowLong(hwnd, GWL_STYLE, (GetWindowLong(hwnd, GWL_STYLE) & ~BS_TYPEMASK) | BS_GROUPBOX);
+      SetWindowLong(hwnd, GWL_STYLE, (GetWindowLong(hwnd, GWL_STYLE) & ~kButtonKinds) | kGroupBox);
       return CallButtonProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
       PaintGroupBox(hwnd);

@@ -57,8 +57,8 @@ void SelectIndex(HWND hList, ValueListBlock* s, int i) {
   const int page = std::max<int>(1, s->pageSize);
   if (i < top)
     CallList(hList, s, LB_SETTOPINDEX, static_cast<WPARAM>(i));
-  else if (i >= top + page)
-    CallList(hList, s, LB_SETTOPINDEX, static_cast<WPARAM>(i - page + 1));
+  else if (const int first = i - page + 1; i >= top + page)
+    CallList(hList, s, LB_SETTOPINDEX, static_cast<WPARAM>(first));
 }
 
 // Copies the selected value into the edit field or the combo box's field.
@@ -148,7 +148,7 @@ void FillWholeValueList(HWND hList, ValueListBlock* pBlock) {
       const WORD count = ReadLE16(p);
       const WORD entry = ReadLE16(p + 2);
       for (DWORD i = 0; entry && i < count && 4 + (i + 1) * entry <= size; ++i) {
-        const char* text = reinterpret_cast<const char*>(p + 4 + i * entry);
+        const char* text = reinterpret_cast<const char*>(p + 4 + static_cast<std::size_t>(i) * entry);
         const std::string value(text, strnlen(text, entry));
         CallList(hList, pBlock, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
       }

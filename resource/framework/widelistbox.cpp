@@ -13,7 +13,7 @@ namespace {
 // The width table: count, capacity, then capacity widths, all 16-bit, in one default-pool block.
 constexpr WORD kSlotStep = 128;
 constexpr std::size_t kHeaderBytes = 4;
-constexpr std::size_t kStepBytes = kSlotStep * 2;
+constexpr std::size_t kStepBytes = std::size_t{kSlotStep} * 2;
 constexpr int kLowAtom = 13;
 constexpr int kHighAtom = 14;
 
@@ -69,7 +69,7 @@ bool InsertWidth(HWND hwnd, Table*& t, WORD width, bool* top) {
   if (t->capacity - t->count == 1) {
     // The 16-bit capacity must not wrap round.
     if (t->capacity > 0xFFFF - kSlotStep) return false;
-    const std::size_t bytes = kHeaderBytes + (t->capacity + kSlotStep) * 2u;
+    const std::size_t bytes = kHeaderBytes + (std::size_t{t->capacity} + kSlotStep) * 2u;
     void* grown = MemReAllocPtr(t, bytes, MEM_ZEROINIT, Here(__LINE__));
     if (!grown) return false;
     t = static_cast<Table*>(grown);
@@ -104,7 +104,7 @@ bool RemoveWidth(HWND hwnd, Table*& t, WORD width) {
   --t->count;
   t->widths[t->count] = 0;
   if (t->capacity - t->count - 1 >= kSlotStep) {
-    const std::size_t bytes = kHeaderBytes + (t->capacity - kSlotStep) * 2u;
+    const std::size_t bytes = kHeaderBytes + (std::size_t{t->capacity} - kSlotStep) * 2u;
     if (void* shrunk = MemReAllocPtr(t, bytes, 0, Here(__LINE__))) {
       t = static_cast<Table*>(shrunk);
       t->capacity = static_cast<WORD>(t->capacity - kSlotStep);

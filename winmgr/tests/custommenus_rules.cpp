@@ -146,7 +146,7 @@ TEST_F(CustomMenus, DeletingAskesAndReattachesViewsToTheDefaultBar) {
       BOOL editEnabled = FALSE;
     } driver(&doc, nullptr);
     EXPECT_EQ(driver.DoModal(), 1);
-    EXPECT_EQ(driver.listed, c.deleted ? 3 : 3);
+    EXPECT_EQ(driver.listed, 3);
     EXPECT_TRUE(driver.editEnabled);
     ASSERT_GE(GetShownMessageCount(), 1);
     EXPECT_EQ(GetShownMessageId(0), IDS_MENU_DELETE_QUESTION);

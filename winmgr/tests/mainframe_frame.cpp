@@ -172,7 +172,8 @@ TEST_F(MainFrameTest, DrawingToolsCommandTogglesProperty16) {
 COLORREF PixelAt(cairo_surface_t* surface, int x, int y) {
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
-  const auto argb = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+  const auto argb = *reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride +
+                                                            static_cast<std::ptrdiff_t>(x) * 4);
   return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 

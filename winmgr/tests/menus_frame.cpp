@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {}},
                       KeyCase{"help_about", {'H', 'A'}, {1999}},
                       KeyCase{"escape_leaves", {'F', VK_ESCAPE, VK_ESCAPE, 'X'}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MenuFrameTest, F10EntersTheBar) {
   Key(VK_F10);

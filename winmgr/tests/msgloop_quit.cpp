@@ -68,6 +68,6 @@ TEST_P(QuitCountTest, TheFramesQuitIsTakenOnceAndNoneIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Cases, QuitCountTest,
                          ::testing::Values(CloseCase{"in_its_loop", true},
                                            CloseCase{"under_the_startup_message", false}),
-                         [](const auto& info) { return std::string(info.param.when); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.when); });
 
 }  // namespace

@@ -31,6 +31,7 @@ pid_t Start(const std::vector<std::string>& args, const std::string& trace, cons
     std::vector<std::string> storage = args;
     storage.insert(storage.begin(), VELQUIST_EXE);
     storage.insert(storage.begin() + 1, "--headless");
+    argv.reserve(storage.size() + 1);
     for (std::string& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     execv(VELQUIST_EXE, argv.data());

@@ -114,7 +114,7 @@ TEST_F(MessageDialogTest, LaysOutTheDialogOverItsOwner) {
     EXPECT_EQ(cancel.left - no.right, 8);
     POINT origin{0, 0};
     ClientToScreen(dialog, &origin);
-    EXPECT_NEAR((yes.left + cancel.right) / 2 - origin.x, client.right / 2, 1);
+    EXPECT_NEAR((yes.left + cancel.right) / 2.0 - origin.x, client.right / 2.0, 1);
     RECT text101 = ScreenRect(GetDlgItem(dialog, 101));
     EXPECT_EQ(text101.left - origin.x, 52);
     RECT icon = ScreenRect(GetDlgItem(dialog, 103));
@@ -125,8 +125,8 @@ TEST_F(MessageDialogTest, LaysOutTheDialogOverItsOwner) {
 
     RECT self = ScreenRect(dialog);
     RECT over = ScreenRect(owner_);
-    EXPECT_NEAR((self.left + self.right) / 2, (over.left + over.right) / 2, 1);
-    EXPECT_NEAR((self.top + self.bottom) / 2, (over.top + over.bottom) / 2, 1);
+    EXPECT_NEAR((self.left + self.right) / 2.0, (over.left + over.right) / 2.0, 1);
+    EXPECT_NEAR((self.top + self.bottom) / 2.0, (over.top + over.bottom) / 2.0, 1);
     EXPECT_FALSE(IsWindowEnabled(owner_));
     Key(VK_RETURN);
   };

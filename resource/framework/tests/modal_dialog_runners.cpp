@@ -443,8 +443,8 @@ class Page : public RSubDialog {
 
 class Host : public RSuperDialog {
  public:
-  Host(HGLOBAL host, HGLOBAL page, std::vector<UINT> keys)
-      : RSuperDialog(0), pageTemplate_(page), keys_(std::move(keys)) {
+  Host(HGLOBAL host, HGLOBAL pageTemplate, std::vector<UINT> keys)
+      : RSuperDialog(0), pageTemplate_(pageTemplate), keys_(std::move(keys)) {
     m_lpszTemplateName = nullptr;
     m_hDialogTemplate = host;
   }

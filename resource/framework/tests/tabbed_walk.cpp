@@ -267,7 +267,7 @@ TEST_F(TabbedTest, DefaultTableOfAKind) {
   DocumentAccess* previous = SetDocumentAccess(&access);
   auto d = Open({{1, true}, {3, true}, {5, true}});
   for (int i = 0; i < 3; ++i) d->ShowStep(i);
-  auto fields = [&](int page, std::vector<DWORD> ids) {
+  auto fields = [&](int page, const std::vector<DWORD>& ids) {
     HWND list = GetDlgItem(d->Page(page)->m_hWnd, RStepPage::kFieldList);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     for (DWORD id : ids) {

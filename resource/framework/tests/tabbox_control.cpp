@@ -347,6 +347,7 @@ TEST_F(TabBoxTest, TheDropMarkerIsErasedByDrawingItAgain) {
   UserPumpUntilIdle();
   auto column = [&](int x) {
     std::vector<COLORREF> px;
+    px.reserve(40);
     HDC dc = ::GetDC(tab);
     for (int y = 0; y < 40; ++y) px.push_back(::GetPixel(dc, x, y));
     ::ReleaseDC(tab, dc);

@@ -170,7 +170,7 @@ TEST_F(ValueListTest, WholeListModeAddsTheReadyList) {
   BYTE* p = static_cast<BYTE*>(::GlobalLock(ready));
   WriteLE16(p, 5);
   WriteLE16(p + 2, 12);
-  for (int i = 0; i < 5; ++i) std::strcpy(reinterpret_cast<char*>(p + 4 + i * 12), entries[i]);
+  for (std::ptrdiff_t i = 0; i < 5; ++i) std::strcpy(reinterpret_cast<char*>(p + 4 + i * 12), entries[i]);
   ::GlobalUnlock(ready);
   Make(CBS_DROPDOWN, ready);
   EXPECT_TRUE(state->flags & kValueListWhole);
