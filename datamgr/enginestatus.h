@@ -1,9 +1,11 @@
 // Status codes of the data side: the dispatch, the driver modules, the built-in dBASE/FoxPro engine,
 // its table work and the server connections. Negative 16-bit values; 0 is success. The codes the
-// index modules share with the engine are in indexstatus.h.
+// index modules share with the engine are in indexstatus.h, those every subsystem answers alike
+// (kOutOfMemory, kCancelled) and those the error reporter tells apart in utils/status.h.
 #pragma once
 
 #include "indexstatus.h"
+#include "utils/status.h"
 #include "wintypes.h"
 
 inline constexpr SHORT kEngineOk = 0;
@@ -29,8 +31,6 @@ inline constexpr SHORT kUnsupportedFields = -37;
 // Logging in to a server.
 inline constexpr SHORT kConnectionNoType = -500;   // the record's type is not in the table
 inline constexpr SHORT kConnectionRefused = -501;  // no record, or one already logged in
-inline constexpr SHORT kEngineCancelled = -999;
-inline constexpr SHORT kEngineNoMemory = -1000;
 inline constexpr SHORT kEngineRecordTooLong = -1003;
 inline constexpr SHORT kEngineCloseFailed = -1004;
 inline constexpr SHORT kRecordFileShort = -1005;  // a record buffer found the file shorter than its count
@@ -66,7 +66,6 @@ inline constexpr SHORT kEngineMissingEntry = -3001;  // the driver lacks the ent
 inline constexpr SHORT kEngineNotLoadable = -3002;   // the driver could not be loaded
 inline constexpr SHORT kTableWithoutKey = -3003;     // a server table without a key field
 inline constexpr SHORT kEngineMultiTableView = -3006;
-inline constexpr SHORT kEngineInUse = -5000;
 inline constexpr SHORT kHeaderRewriteFailed = -5001;
 inline constexpr SHORT kAllFileSlotsInUse = -5002;
 inline constexpr SHORT kOldCompanionNeedsConvert = -5006;

@@ -74,5 +74,5 @@ SHORT AskTablePassword(LPCSTR tableFile, BYTE* maskedPassword) {
       RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_TABLE_PASSWORD), ActiveOwnerWindow(),
                      EnterDbasePasswordProc, reinterpret_cast<LPARAM>(&request));
   if (answer == 1) return kEngineOk;
-  return answer == 0 ? kEngineCancelled : kEngineNoMemory;
+  return answer == 0 ? kCancelled : kOutOfMemory;
 }

@@ -6,8 +6,8 @@
 #include "user.h"
 
 // Shows the prompt for the table file (its name shortened for display) and writes the typed password
-// in the engine's masked 17-byte form into the buffer: 0 after OK, -999 after Cancel, -1000 when the
-// dialog cannot be shown. The password is in the buffer only; nothing else keeps it.
+// in the engine's masked 17-byte form into the buffer: 0 after OK, kCancelled after Cancel, kOutOfMemory when
+// the dialog cannot be shown. The password is in the buffer only; nothing else keeps it.
 SHORT AskTablePassword(LPCSTR tableFile, BYTE* maskedPassword);
 
 extern "C" {

@@ -16,9 +16,6 @@ struct MemoryStream {
 
 namespace {
 
-constexpr int kReadFailed = -1;
-constexpr int kWriteFailed = -2;
-constexpr int kShortRead = -3;
 constexpr int kInternalError = 2;
 
 enum class Target { None, Memory, File };
@@ -83,31 +80,31 @@ long long ReadRaw(BYTE* destination, DWORD count) {
   return -1;
 }
 
-// Reads exactly count bytes: 0, -3 when fewer came, -1 on failure.
+// Reads exactly count bytes: 0, kStreamShortRead when fewer came, kStreamReadFailed on failure.
 int ReadExactly(BYTE* destination, DWORD count) {
   if (count == 0) return 0;
   const long long got = ReadRaw(destination, count);
-  if (got < 0) return kReadFailed;
-  return static_cast<DWORD>(got) == count ? 0 : kShortRead;
+  if (got < 0) return kStreamReadFailed;
+  return static_cast<DWORD>(got) == count ? 0 : kStreamShortRead;
 }
 
 int WriteRaw(const BYTE* bytes, DWORD count) {
-  if (count == 0) return g_output.target == Target::None ? kWriteFailed : 0;
+  if (count == 0) return g_output.target == Target::None ? kStreamWriteFailed : 0;
   switch (g_output.target) {
     case Target::Memory:
-      return AppendToMemory(g_output.stream, bytes, count) ? 0 : kWriteFailed;
+      return AppendToMemory(g_output.stream, bytes, count) ? 0 : kStreamWriteFailed;
     case Target::File:
       for (DWORD done = 0; done < count;) {
         const DWORD piece = count - done < kFilePiece ? count - done : kFilePiece;
         const LONG put = _hwrite(g_output.file, bytes + done, static_cast<LONG>(piece));
-        if (put == HFILE_ERROR || static_cast<DWORD>(put) != piece) return kWriteFailed;
+        if (put == HFILE_ERROR || static_cast<DWORD>(put) != piece) return kStreamWriteFailed;
         done += piece;
       }
       return 0;
     case Target::None:
       break;
   }
-  return kWriteFailed;
+  return kStreamWriteFailed;
 }
 
 void Append(ArchiveStream* stream, const BYTE* bytes, DWORD count) {
@@ -139,11 +136,11 @@ int ReadStreamBytes(LPVOID destination, DWORD* count) {
   const long long got = ReadRaw(static_cast<BYTE*>(destination), *count);
   if (got < 0) {
     *count = 0;
-    return kReadFailed;
+    return kStreamReadFailed;
   }
   if (static_cast<DWORD>(got) < *count) {
     *count = static_cast<DWORD>(got);
-    return kShortRead;
+    return kStreamShortRead;
   }
   return 0;
 }

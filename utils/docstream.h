@@ -1,26 +1,27 @@
 // Document streams: the current document input and output and the value readers and writers on them.
 //
 // The input and the output are each either a memory stream (growable bytes with a read position) or
-// a file handle. All values are little-endian. Reads and writes answer 0 or a status:
-//   -1 the read failed (or there is no input), -3 fewer bytes came than asked,
-//   -2 the write failed or was short (or there is no output),
-//    2 a request the reader cannot serve (a block larger than the scratch buffer).
+// a file handle. All values are little-endian. Reads and writes answer 0 or a status of
+// utils/status.h: kStreamReadFailed, kStreamShortRead, kStreamWriteFailed, or 2 for a request the
+// reader cannot serve (a block larger than the scratch buffer).
 #pragma once
 
+#include "utils/status.h"
 #include "wintypes.h"
 
 // Reads a text stored as a 16-bit length and its characters into buffer (size bytes): at most
 // size - 1 characters are kept and terminated, the rest is passed over. 0 or the read's status.
 int ReadStreamString(LPSTR buffer, WORD size);
 
-// Reads *count bytes. 0; -3 with *count set to the bytes that came; -1 with *count 0 on failure.
+// Reads *count bytes. 0; kStreamShortRead with *count set to the bytes that came; kStreamReadFailed
+// with *count 0 on failure.
 int ReadStreamBytes(LPVOID destination, DWORD* count);
 // One 32-bit value; the variable is left as it was when the read fails. 0 or the read's status.
 int ReadStreamLong(DWORD* value);
 // Reads length bytes into the scratch buffer and hands out its address; 2 (nothing read) when the
 // length exceeds the buffer's 32768 bytes or the buffer cannot be had.
 int ReadStreamToScratch(LPVOID* pointer, DWORD length);
-// Writes the bytes to the current output: 0, or -2 when the write fails or is short.
+// Writes the bytes to the current output: 0, or kStreamWriteFailed when the write fails or is short.
 int WriteStreamBytes(LPCVOID source, DWORD count);
 
 // The reading context handed along chained reads. The readers take their bytes from the current

@@ -14,7 +14,6 @@ namespace {
 
 constexpr DWORD kHundredthsPerDay = 8640000;
 constexpr DWORD kLockRetryPause = 30;
-constexpr SHORT kBlankWriteFailed = -4102;
 constexpr UINT kSpillRows = 100;
 
 bool IsNameSeparator(char c) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "kernel/file.h"
+#include "utils/status.h"
 #include "wintypes.h"
 
 // --- The DOS module ------------------------------------------------------------------------------
@@ -106,7 +107,7 @@ void NulToSpacePad(LPSTR field, WORD width);
 // then reads digits up to the first non-digit, modulo 2^16 (2^32); 0 without a digit.
 WORD ParseDigitsN(LPCSTR text, WORD count);
 DWORD ParseDigitsN32(LPCSTR text, WORD count);
-// Writes count spaces: 0, or -4102 when a write fails or is short.
+// Writes count spaces: 0, or kBlankWriteFailed when a write fails or is short.
 SHORT WriteBlanks(HFILE file, DWORD count);
 
 // --- Directories and names -----------------------------------------------------------------------

@@ -31,7 +31,6 @@ constexpr UINT kKindMemo = 149;
 constexpr UINT kKindCalculated = 150;
 constexpr UINT kKindVariable = 152;
 
-constexpr int16_t kCodeInUse = -5000;
 constexpr int16_t kCodeFieldCheck = -903;
 constexpr UINT kAccessParadox = 2;
 
@@ -179,7 +178,7 @@ UINT ChooseMessage(const Context& context, int* silent) {
       return IDS_ERR_FIELD_NAME_QUOTE;
     case -5010:
       return IDS_ERR_NEWER_VERSION;
-    case kCodeInUse:
+    case kEngineInUse:
       if (caller == IDS_ERR_COULDNT_OPEN_DB) return ChooseSharingMessage(context);
       return MapOfCaller(
           caller, {55646, 55639, 55561, 33120},
@@ -199,7 +198,7 @@ UINT ChooseMessage(const Context& context, int* silent) {
       return IDS_ERR_CREATE_DATABASE;
     case -1007:
       return IDS_ERR_MODIFY_RECORD;
-    case -1000:
+    case kOutOfMemory:
       return IDS_MEMORY_FAILED;
     case -902:
       return MapOfCaller(caller, {32976, 32977, 32978, 32979, 32980, 32981},
@@ -615,7 +614,7 @@ void SetErrorTypeLookup(ErrorTypeLookup lookup) {
 
 int ReportError(ErrorInfo* info) {
   if (info == nullptr) return 0;
-  if (info->code == kAlreadyReported) return kAlreadyReported;
+  if (info->code == kCancelled) return kCancelled;
   HourglassPause pause;
   const Context context(*info);
   int silent = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "utils/status.h"
 #include "wintypes.h"
 
 struct DocumentData;
@@ -11,7 +12,7 @@ struct DocumentData;
 // Zeroed by the caller, then filled with what is known.
 struct ErrorInfo {
   uint32_t detailNumber;
-  int16_t code;        // -999: already reported
+  int16_t code;        // kCancelled: cancelled or already reported
   uint16_t messageId;  // 0 lets the code choose; equal to the code (as unsigned) shows just that id
   DocumentData* document;
   uint32_t fieldId;
@@ -27,10 +28,8 @@ struct ErrorInfo {
   uint32_t limit;
 };
 
-constexpr int16_t kAlreadyReported = -999;
-
-// The button pressed; -999 for an already reported failure, 1 for a failure that is not shown, 0 when
-// nothing could be shown. The record's message id becomes the id finally chosen.
+// The button pressed; kCancelled for a failure already reported (or cancelled), 1 for a failure that is not
+// shown, 0 when nothing could be shown. The record's message id becomes the id finally chosen.
 int ReportError(ErrorInfo* info);
 
 // The program-wide hourglass count's setter (answers the previous count). Its owner installs it;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "utils/fieldlayout.h"
+#include "utils/status.h"
 #include "utils/submem.h"
 
 namespace {
@@ -40,10 +41,10 @@ int InsertFieldInOrder(DWORD fieldId, LPCVOID referenceList, LPVOID* holder, WOR
   }
 
   DWORD size = static_cast<DWORD>(count + 2) * 4;
-  if (size > 0xFFFF) return -1000;
+  if (size > 0xFFFF) return kOutOfMemory;
   LPVOID grown = list ? ReallocSubmem(list, static_cast<WORD>(size), 0x40)
                       : AllocSubmem(0x40, static_cast<WORD>(size), pool);
-  if (!grown) return -1000;
+  if (!grown) return kOutOfMemory;
   *holder = grown;
   auto* ids = static_cast<BYTE*>(grown);
   int at = count;

@@ -9,5 +9,5 @@ int CountFieldIds(LPCVOID list);
 // Adds the field: an absent list is made in the pool holding it; a field already there changes nothing.
 // A field of the reference list goes where the reference order puts it; any other field goes to the end,
 // and a layout-ordered field then moves back past fields its layout place comes before, never before
-// the reference place. 0 or -1000 (the old list stays).
+// the reference place. 0 or kOutOfMemory (the old list stays).
 int InsertFieldInOrder(DWORD fieldId, LPCVOID referenceList, LPVOID* holder, WORD pool);

@@ -8,6 +8,7 @@
 #include "utils/docstream.h"
 #include "utils/errreport.h"
 #include "utils/findconditions.h"
+#include "utils/status.h"
 #include "utils/submem.h"
 
 namespace {
@@ -59,9 +60,9 @@ int ReadFindRequestValues(FindValueSlot* slots, WORD slotCount, WORD pool) {
     WORD length = 0;
     StreamReadWord(&length, &input);
     if (input.status != 0) return input.status;
-    if (static_cast<DWORD>(length) + 1 > kLargestBlock) return -3;
+    if (static_cast<DWORD>(length) + 1 > kLargestBlock) return kStreamShortRead;
     LPVOID value = AllocSubmem(0x40, static_cast<WORD>(length + 1), pool);
-    if (!value) return -1000;
+    if (!value) return kOutOfMemory;
     DWORD count = length;
     if (int status = ReadStreamBytes(value, &count); status != 0) {
       FreeSubmem(value);

@@ -20,7 +20,7 @@ inline constexpr WORD kVariableTable = 32765;
 int StoreFindRequestValue(WORD fieldNumber, WORD tableId, FindValueSlot* slots, WORD slotCount, LPVOID value);
 // Reads one request row from the current document input: 32-bit field ids, each non-zero id followed by
 // its value (a 16-bit length and the bytes, kept zero-terminated in a block of the pool), ending with a
-// zero id. A value that cannot be stored is freed. 0, the input's status, or -1000.
+// zero id. A value that cannot be stored is freed. 0, the input's status, or kOutOfMemory.
 int ReadFindRequestValues(FindValueSlot* slots, WORD slotCount, WORD pool);
 // Frees every value and array of the row's slots.
 void FreeFindRequestValues(FindValueSlot* slots, WORD slotCount);

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "kernel/file.h"
+#include "utils/status.h"
 #include "wintypes.h"
-
-inline constexpr SHORT kImportReadFailed = -4101;
 
 struct ImportFormatPair {
   WORD code;

@@ -2,13 +2,12 @@
 // local objects from a pointer into them, copies of global blocks and of large memory, the field-pair
 // array and the program's scratch buffer.
 //
-// Failures answer null, 0 or -1000 (kOutOfMemory) and leave nothing half built; reporting them to the
+// Failures answer null, 0 or kOutOfMemory and leave nothing half built; reporting them to the
 // user is the business of the caller that talks to the user.
 #pragma once
 
+#include "utils/status.h"
 #include "wintypes.h"
-
-inline constexpr int kOutOfMemory = -1000;
 
 // --- Default pool ---------------------------------------------------------------------------------
 
@@ -32,7 +31,7 @@ LPVOID AllocGlobalBlock(DWORD size);
 int FreeGlobalBlock(LPVOID block);
 // Resizes the block whose pointer the holder keeps. Size 0 frees it and nulls the holder (0); a null
 // holder gets a new block (size 0: nothing to do).
-// Otherwise 0 with the holder pointing at the resized block, or -1000 when memory is refused: the old
+// Otherwise 0 with the holder pointing at the resized block, or kOutOfMemory when memory is refused: the old
 // block then stays valid and locked under the same pointer, its contents unchanged.
 int ResizeGlobalBlock(LPVOID* holder, DWORD size);
 

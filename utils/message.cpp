@@ -34,11 +34,11 @@ int g_shownCount = 0;
 int Prepare() {
   HINSTANCE instance = GetModuleHandle(nullptr);
   g_texts = PreparedTexts{};
-  if (LoadString(instance, IDS_MEMORY_LOW, g_texts.low, kTextSize) == 0) return -2;
+  if (LoadString(instance, IDS_MEMORY_LOW, g_texts.low, kTextSize) == 0) return kMemoryTextMissing;
   int loaded = LoadString(instance, IDS_MEMORY_FAILED, g_texts.failed, kTextSize);
   loaded = loaded != 0 && LoadString(instance, IDS_PRODUCT_TITLE, g_texts.title, kTextSize) != 0;
   g_texts.prepared = true;
-  return loaded != 0 ? 0 : -3;
+  return loaded != 0 ? 0 : kMemoryTitleMissing;
 }
 
 // The system's own box: it needs none of the program's memory.

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "utils/status.h"
 #include "wintypes.h"
 
 // Actions of ShowMemoryMessage.
@@ -13,7 +14,8 @@ constexpr int kMemoryMessageLow = 2;      // "Memory is low. ..."
 constexpr int kMemoryMessageFailed = 3;   // "Not enough memory to perform that operation."
 constexpr int kMemoryMessageRelease = 4;  // shutdown
 
-// Prepare: 0, -2 when the first text cannot be loaded, -3 when the second or third cannot. Show:
+// Prepare: 0, kMemoryTextMissing when the first text cannot be loaded, kMemoryTitleMissing when the
+// second or third cannot. Show:
 // the message box result (IDOK). Release: 0. Any other action: the action less 4.
 int ShowMemoryMessage(int action);
 

@@ -1,6 +1,7 @@
 // Names in a named list (the document's macros): lookup by name and unique new names.
 #pragma once
 
+#include "utils/status.h"
 #include "wintypes.h"
 
 // A list of items addressed by index, each with a name. The macro array implements it.
@@ -13,8 +14,6 @@ class NamedItemList {
 };
 
 // Results of FindNamedItem besides an index.
-constexpr int kNamedItemEmptyName = -6;
-constexpr int kNamedItemNotFound = -2;
 
 // Size of the buffer MakeUniqueMacroName fills: 29 characters and the terminator.
 constexpr int kMacroNameSize = 30;
@@ -23,8 +22,8 @@ constexpr int kMacroNameSize = 30;
 // the case-sensitive system collation (lstrcmp).
 SHORT CompareItemNames(LPCSTR name, LPCSTR other);
 
-// Trims the name in place; -6 when it is then empty; else the index of the first item whose name
-// compares equal, -2 when none does.
+// Trims the name in place; kNamedItemEmptyName when it is then empty; else the index of the first item
+// whose name compares equal, kNamedItemNotFound when none does.
 int FindNamedItem(LPSTR name, const NamedItemList& list);
 
 // A macro name not used in the list, in out (kMacroNameSize bytes): the base (the default macro name

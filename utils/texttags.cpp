@@ -11,6 +11,7 @@
 #include "utils/currentview.h"
 #include "utils/fieldservices.h"
 #include "utils/resource_ids.h"
+#include "utils/status.h"
 #include "utils/submem.h"
 
 namespace {
@@ -308,9 +309,9 @@ int UpgradeTextBlock(LPVOID* block) {
   }
   if (text.find('\t') != std::string::npos) flags |= kTextFlagTabs;
   DWORD size = kTextBlockHeader + text.size() + 1;
-  if (size > 0xFFFF) return -1000;
+  if (size > 0xFFFF) return kOutOfMemory;
   auto* fresh = static_cast<BYTE*>(AllocSubmem(0x40, static_cast<WORD>(size), GetSubmemPool(*block)));
-  if (!fresh) return -1000;
+  if (!fresh) return kOutOfMemory;
   WriteLE16(fresh, 1);
   WriteLE16(fresh + 2, flags);
   std::memcpy(fresh + kTextBlockHeader, text.c_str(), text.size() + 1);
@@ -341,11 +342,11 @@ int ConvertOldDateTags(LPVOID* block, WORD dateFormat) {
   }
   out += pos;
   DWORD size = kTextBlockHeader + out.size() + 1;
-  if (size > 0xFFFF) return -1000;
+  if (size > 0xFFFF) return kOutOfMemory;
   LPVOID grown = *block;
   if (size > GetSubmemSize(grown)) {
     grown = ReallocSubmem(grown, static_cast<WORD>(size), 0x40);
-    if (!grown) return -1000;
+    if (!grown) return kOutOfMemory;
     *block = grown;
   }
   std::memcpy(static_cast<BYTE*>(grown) + kTextBlockHeader, out.c_str(), out.size() + 1);

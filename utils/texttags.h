@@ -74,9 +74,9 @@ inline constexpr WORD kTextFlagOldFieldTags = 0x02;
 inline constexpr WORD kTextFlagRewritten = 0x10;
 inline constexpr WORD kTextFlagOldTags = 0x20;
 // Replaces an old text block (its zero-terminated text) by a version-1 block in the same pool, the
-// flags telling of old-form tags, old field tags and tabs. 0, or -1000 (the old block kept).
+// flags telling of old-form tags, old field tags and tabs. 0, or kOutOfMemory (the old block kept).
 int UpgradeTextBlock(LPVOID* block);
 // For a version-1 block with old-form tags not yet rewritten: every old date tag becomes the stored
-// date tag with instance 1 and the object's date format. 0, -1000 (the block unchanged), or 1 when the
+// date tag with instance 1 and the object's date format. 0, kOutOfMemory (the block unchanged), or 1 when the
 // block must instead have its field references rewritten by the view code.
 int ConvertOldDateTags(LPVOID* block, WORD dateFormat);

@@ -24,6 +24,8 @@ enum MenuStreamTag : WORD {
   kTagView = 519,
   kTagOwnerDraw = 520,
 };
+// The read status of a stream record whose tag is no menu item.
+inline constexpr int kBadMenuTag = -4;
 
 // Items come from one pool of fixed blocks (the size of the largest item class) with room for this
 // many made at the start; beyond them it grows.
@@ -206,5 +208,5 @@ class RMenuList : public CObject {
 void WriteMenuObject(ArchiveStream* stream, const RMenuItem* item);
 void WriteMenuObject(ArchiveStream* stream, const RMenuList* list);
 // Reads one tagged menu object from the current document input: an item or a list (the other
-// answer null). 0, or the failing read's status (-4 for a tag that is no menu object).
+// answer null). 0, or the failing read's status (kBadMenuTag for a tag that is no menu object).
 int ReadMenuObject(RMenuItem** item, RMenuList** list);

@@ -1,11 +1,10 @@
 // The stream form of menu trees: one record per item under its type tag (MenuStreamTag).
 #include <memory>
 
+#include "utils/status.h"
 #include "winmgr/menuitems.h"
 
 namespace {
-constexpr int kBadTag = -4;
-constexpr int kNoMemory = -1000;
 // Menus nest a few levels; a stream nesting deeper is corrupt (and must not exhaust the stack).
 constexpr int kMaxDepth = 32;
 int g_depth = 0;
@@ -51,7 +50,7 @@ int ReadItemPart(ItemPart* part, bool withKey) {
 int ReadList(RMenuList** result) {
   DWORD count = 0;
   auto list = std::make_unique<RMenuList>();
-  if (!list) return kNoMemory;
+  if (!list) return kOutOfMemory;
   int status = ReadLong(&count);
   if (!status) status = ReadText(&list->Name);
   for (DWORD i = 0; !status && i < count; ++i) {
@@ -59,7 +58,7 @@ int ReadList(RMenuList** result) {
     RMenuList* stray = nullptr;
     status = ReadMenuObject(&item, &stray);
     delete stray;
-    if (!status && stray) status = kBadTag;
+    if (!status && stray) status = kBadMenuTag;
     list->AddTail(item);
   }
   if (status) return status;
@@ -79,7 +78,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       break;
     case kTagSeparator: {
       auto separator = std::make_unique<RMenuSeparator>();
-      if (!separator) return kNoMemory;
+      if (!separator) return kOutOfMemory;
       separator->Text = part.text;
       separator->Id = part.id;
       item = std::move(separator);
@@ -92,7 +91,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       DWORD number = 0;
       if ((status = ReadLong(&number)) != 0) return status;
       auto macro = std::make_unique<RMacroCommand>(part.text, part.key, static_cast<SHORT>(LOWORD(number)));
-      if (!macro) return kNoMemory;
+      if (!macro) return kOutOfMemory;
       macro->Id = part.id;
       item = std::move(macro);
       break;
@@ -101,7 +100,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       std::string viewName;
       if ((status = ReadText(&viewName)) != 0) return status;
       auto view = std::make_unique<RViewCommand>(part.text, viewName);
-      if (!view) return kNoMemory;
+      if (!view) return kOutOfMemory;
       view->Text = part.text;
       view->Id = part.id;
       view->ShortcutKey = part.key;
@@ -113,7 +112,7 @@ int ReadItem(WORD tag, RMenuItem** result) {
       WORD menuBreak = 0;
       if ((status = ReadLong(&value)) != 0 || (status = ReadWord(&menuBreak)) != 0) return status;
       auto drawn = std::make_unique<ROwnerDrawCommand>(part.id, value, menuBreak);
-      if (!drawn) return kNoMemory;
+      if (!drawn) return kOutOfMemory;
       drawn->Text = part.text;
       drawn->ShortcutKey = part.key;
       item = std::move(drawn);
@@ -125,21 +124,21 @@ int ReadItem(WORD tag, RMenuItem** result) {
       if ((status = ReadMenuObject(&strayItem, &subList)) != 0) return status;
       if (strayItem) {
         delete strayItem;
-        return kBadTag;
+        return kBadMenuTag;
       }
       auto sub = std::make_unique<RSubMenu>(part.text, nullptr, part.id);
       if (!sub) {
         delete subList;
-        return kNoMemory;
+        return kOutOfMemory;
       }
       sub->SubMenu = subList;
       item = std::move(sub);
       break;
     }
     default:
-      return kBadTag;
+      return kBadMenuTag;
   }
-  if (!item) return kNoMemory;
+  if (!item) return kOutOfMemory;
   *result = item.release();
   return 0;
 }
@@ -198,9 +197,9 @@ int ReadMenuObject(RMenuItem** item, RMenuList** list) {
   WORD tag = 0;
   if (const int status = ReadWord(&tag)) return status;
   if (tag == 0) return 0;
-  if (g_depth >= kMaxDepth) return kBadTag;
+  if (g_depth >= kMaxDepth) return kBadMenuTag;
   ++g_depth;
-  int status = kBadTag;
+  int status = kBadMenuTag;
   if (tag == kTagList)
     status = ReadList(list);
   else if (tag >= kTagSubMenu && tag <= kTagOwnerDraw)

@@ -233,7 +233,7 @@ SHORT ReadOldIndexSettings(BYTE* perField, BOOL* textIsAnsi, BOOL* passwords, BY
   auto* old = static_cast<BYTE*>(AllocGlobalBlock(oldSize + carried * kPerFieldEntrySize));
   if (old == nullptr) {
     _lclose(file);
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
   BYTE* oldPerField = old + oldSize;
   BOOL read = ReadAt(file, entriesAt, old, oldSize + carried * kPerFieldEntrySize);
@@ -268,7 +268,7 @@ SHORT CreateCompanionFile(LPCSTR fileName) {
   if (!t->companionMayBeCreated) return kCompanionUnavailable;
   WORD n = t->fieldCount;
   auto* perField = static_cast<BYTE*>(AllocGlobalBlock(n * kPerFieldEntrySize + 1));
-  if (perField == nullptr) return kEngineNoMemory;
+  if (perField == nullptr) return kOutOfMemory;
   BOOL ansi = FALSE;
   BOOL passwords = FALSE;
   BOOL found = FALSE;
@@ -317,7 +317,7 @@ SHORT CreateCompanionFile(LPCSTR fileName) {
   auto* body = static_cast<BYTE*>(AllocGlobalBlock(tableSize + 1));
   if (body == nullptr) {
     FreeGlobalBlock(perField);
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
   if (!ansi) {
     for (WORD i = 0; i < n; ++i) {
@@ -381,7 +381,7 @@ SHORT LoadIndexDirectory() {
       if (expression) {
         listLength = static_cast<WORD>(kind / 4);
         list = static_cast<BYTE*>(AllocGlobalBlock(listLength + 1));
-        if (list == nullptr) return kEngineNoMemory;
+        if (list == nullptr) return kOutOfMemory;
         if (ReadCompanion(ReadLE16(slot + 8), list, listLength) != kEngineOk) {
           FreeGlobalBlock(list);
           return kCompanionReadFailed;
@@ -408,7 +408,7 @@ SHORT LoadIndexDirectory() {
         int at = AddIndexDescriptor(t, fresh);
         if (at < 0) {
           FreeGlobalBlock(list);
-          return kEngineNoMemory;
+          return kOutOfMemory;
         }
         match = &t->indexEntries[at];
       }
@@ -484,7 +484,7 @@ SHORT WriteIndexSlot(IndexDescriptor* index) {
     WriteLE16(newUsed, static_cast<WORD>(used + index->expressionLength));
     if (WriteCompanion(kCxKeyUsed, newUsed, 2) != kEngineOk) return kEngineWriteFailed;
     BYTE* copy = static_cast<BYTE*>(AllocGlobalBlock(index->expressionLength + 2u));
-    SHORT status = copy == nullptr ? kEngineNoMemory : kEngineOk;
+    SHORT status = copy == nullptr ? kOutOfMemory : kEngineOk;
     if (status == kEngineOk) {
       std::memcpy(copy, index->expression, index->expressionLength);
       if (index->expressionLength >= 2) WriteLE16(copy, 0);  // the list's own handle is not stored
@@ -527,7 +527,7 @@ SHORT ResetIndexArea(const BYTE* headerRead) {
   }
   WORD slots = ReadLE16(header + kCxSlotCount);
   auto* zeros = static_cast<BYTE*>(AllocGlobalBlock(slots * kIndexSlotSize + 1u));
-  if (zeros == nullptr) return kEngineNoMemory;
+  if (zeros == nullptr) return kOutOfMemory;
   SHORT status = WriteCompanion(kCxSlotTable, zeros, slots * kIndexSlotSize);
   FreeGlobalBlock(zeros);
   if (status != kEngineOk) return status;

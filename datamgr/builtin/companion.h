@@ -89,7 +89,7 @@ CompanionAreas CompanionAreasFor(WORD fieldCount);
 void FillCompanionFieldTable(BYTE* out, WORD slots, const BYTE* perField);
 
 // Creates the companion file under the name: 0 or kCompanionUnavailable (nothing is left behind), or the
-// failure of carrying over older settings (kEngineNoMemory, kOldCompanionNeedsConvert).
+// failure of carrying over older settings (kOutOfMemory, kOldCompanionNeedsConvert).
 SHORT CreateCompanionFile(LPCSTR fileName);
 // Whether the file is a companion file of this engine (a foreign file under ".VDX" is never touched).
 BOOL IsOwnCompanionFile(LPCSTR name);

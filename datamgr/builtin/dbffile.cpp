@@ -127,7 +127,7 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
   if (entries == nullptr || names == nullptr) {
     FreeGlobalBlock(entries);
     FreeGlobalBlock(names);
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
 
   WORD count = 0;
@@ -309,7 +309,7 @@ SHORT WriteDbfHeader(HFILE file, const BYTE* fields, WORD count, WORD tableType,
   if (count > kMaxDbfFields) return kEngineRecordTooLong;
   UINT size = kDbfHeaderSize + count * kDbfDescriptorSize + 2;
   auto* header = static_cast<BYTE*>(AllocGlobalBlock(size));
-  if (header == nullptr) return kEngineNoMemory;
+  if (header == nullptr) return kOutOfMemory;
 
   UINT total = 1;
   BOOL needsMemo = FALSE;

@@ -88,7 +88,7 @@ struct DbfFieldLayout {
 // at the header length, -1 when unknown or at the end). kEndOfIndex without a usable field,
 // kEngineRecordTooLong for a record length of 32768 or more, kEngineDamaged when the fields do not fit the
 // record length (or it is 0), a usable field takes no bytes, the header length cuts the descriptors short or
-// the header is shorter than its own first 32 bytes, kEngineNoMemory without memory.
+// the header is shorter than its own first 32 bytes, kOutOfMemory without memory.
 SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out,
                      int byteAfterHeader = -1);
 void FreeDbfFieldLayout(DbfFieldLayout* layout);
@@ -103,7 +103,7 @@ DWORD ReconcileRecordCount(DWORD headerCount, DWORD fileSize, WORD headerLength,
 // Writes the header of a new, empty table (fields: 51-byte entries) at the file's start: 32 bytes, the
 // descriptors, the terminator and the end-of-file mark, the date today. The entries' words from fieldNumber
 // on are not read. kFieldTypeInvalid for a type above 7, kEngineRecordTooLong for more than 4096 bytes of
-// field data or more than 255 fields, kEngineNoMemory without memory, kEngineCreateFailed when the write
+// field data or more than 255 fields, kOutOfMemory without memory, kEngineCreateFailed when the write
 // fails. Answers the record length too.
 SHORT WriteDbfHeader(HFILE file, const BYTE* fields, WORD count, WORD tableType, BOOL textIsAnsi,
                      WORD* recordLength);

@@ -162,7 +162,7 @@ SHORT ScanRecords(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WO
   SHORT status = ReadRecordCount(t, &count);
   BYTE key[kMaxKeyLength];
   for (DWORD p = 1; status == kEngineOk && p <= count; ++p) {
-    if (p % 10 == 0 && g_progress != nullptr && !g_progress(p, count)) return kEngineCancelled;
+    if (p % 10 == 0 && g_progress != nullptr && !g_progress(p, count)) return kCancelled;
     status = ReadFileRecord(p, FALSE, TRUE);
     if (status == kEngineNothingDone) return kEngineOk;
     if (status != kEngineOk) break;
@@ -393,7 +393,7 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
   int at = RegisterTree(t, &b, fieldIndex, keys, mode, existing, identity, slot);
   if (at < 0) {
     ReleaseBuild(&b);
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
   IndexDescriptor* d = &t->indexEntries[at];
   status = CommitTree(&b, d, checksum, deleted, storedDeleted);

@@ -10,7 +10,7 @@ struct ExprList;
 
 // fieldIndex: the field of a single-field index, or -1 with keys for an expression index; mode 1
 // (rebuilt when found stale) or 3; existing: a stale descriptor to rebuild, or null. Stores the
-// descriptor's position (from 0). 0, kEngineBusy, kEngineNoPermission, kEngineCancelled, kEngineNoMemory,
+// descriptor's position (from 0). 0, kEngineBusy, kEngineNoPermission, kCancelled, kOutOfMemory,
 // kFieldTypeInvalid, kNoFreeIndexSlot, kEngineCannotServe (a key longer than the engine's keys), or a
 // companion, sorter or page code.
 SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* position,
@@ -21,7 +21,7 @@ SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position);
 SHORT FindIndexDescriptor(SHORT fieldIndex, const ExprList* keys, WORD* position);
 // The check of every field an expression key uses: kFieldTypeInvalid for a memo or picture field, else 0.
 SHORT CheckIndexField(BYTE* reference, LPARAM context);
-// Called every tenth record of a build with the records read and the count; FALSE cancels (kEngineCancelled).
+// Called every tenth record of a build with the records read and the count; FALSE cancels (kCancelled).
 using IndexBuildProgress = BOOL (*)(DWORD done, DWORD total);
 void SetIndexBuildProgress(IndexBuildProgress progress);
 // The key of a field over a raw file record: flag byte (0x80 blank) and the value in memory form;

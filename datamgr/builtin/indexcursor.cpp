@@ -132,7 +132,7 @@ SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* 
   if (expression == nullptr) return kEngineOk;
   WORD length = static_cast<WORD>(kind / 4);
   auto* list = static_cast<BYTE*>(AllocGlobalBlock(length + 1u));
-  if (list == nullptr) return kEngineNoMemory;
+  if (list == nullptr) return kOutOfMemory;
   if (ReadCompanion(ReadLE16(b + 8), list, length) != kEngineOk) {
     FreeGlobalBlock(list);
     return kCompanionReadFailed;
@@ -173,7 +173,7 @@ SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild) {
     WORD options = 0;
     status = index->slot < 0 ? kNoSuchIndex
                              : ReadIndexSlot(index->slot, &identity, &root, &word, &options, nullptr);
-    if (status == kCompanionReadFailed || status == kEngineNoMemory) {
+    if (status == kCompanionReadFailed || status == kOutOfMemory) {
       ReleaseIndexLock(t, index);
       return status;
     }

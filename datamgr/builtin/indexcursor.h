@@ -10,7 +10,7 @@ struct ExprList;
 
 // Reads companion slot n: identity and root as stored; for a single-field slot the words at 8 and
 // 10 as they stand, for an expression slot -1 and the option bits (and, when expression is given,
-// the stored list, kept or replaced as the held one compares). 0, kCompanionReadFailed, kEngineNoMemory.
+// the stored list, kept or replaced as the held one compares). 0, kCompanionReadFailed, kOutOfMemory.
 SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* options, BYTE** expression);
 
 // 0 with the index current, kNoSuchIndex when it is stale and cannot be rebuilt, or a companion code. With

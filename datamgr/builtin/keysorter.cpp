@@ -226,7 +226,7 @@ SHORT AllocateSlots(KeySorter* s) {
     FreeMemory(s);
     want -= want / 8;
   }
-  return kEngineNoMemory;
+  return kOutOfMemory;
 }
 
 // Bytes of a slot compared as they are: the order key, or a plain byte key; 0 for expression keys.
@@ -637,7 +637,7 @@ SHORT StartKeySorter(HFILE output, WORD keyLength, WORD entryLength, DWORD expec
     kind = f.type;
   }
   KeySorter* s = new (std::nothrow) KeySorter;
-  if (s == nullptr) return kEngineNoMemory;
+  if (s == nullptr) return kOutOfMemory;
   s->indexOutput = indexOutput ? 1 : 0;
   s->fieldIndex = fieldIndex;
   s->order.keyKind = kind;
@@ -658,7 +658,7 @@ SHORT StartByteKeySorter(HFILE output, WORD keyLength, WORD payloadLength, DWORD
   *sorter = nullptr;
   if (keyLength == 0 || keyLength > kMaxKeyLength || output == kSorterToCompanion) return kSorterKeyTooLong;
   KeySorter* s = new (std::nothrow) KeySorter;
-  if (s == nullptr) return kEngineNoMemory;
+  if (s == nullptr) return kOutOfMemory;
   s->order.keyKind = static_cast<WORD>(keyLength + 7);  // plain bytes of the key's length
   return StartCommon(output, keyLength, static_cast<WORD>(keyLength + payloadLength), expected, sorter, s);
 }

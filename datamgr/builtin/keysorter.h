@@ -35,7 +35,7 @@ void SizeSorterChunks(WORD entryLength, DWORD expected, WORD* chunkSize, WORD* c
 
 // output: kSorterToCompanion for an index tree (store required), else the file the payloads go to.
 // keys: the key expression list of an expression key (fieldIndex -1), else null; the field's type
-// decides the key order. 0, kSorterKeyTooLong, kEngineNoMemory, kSorterWorkFileFailed, kTooManyOpenFiles,
+// decides the key order. 0, kSorterKeyTooLong, kOutOfMemory, kSorterWorkFileFailed, kTooManyOpenFiles,
 // kEngineNoPermission, kEngineCannotServe, kFieldIndexInvalid, kEngineNoTable.
 SHORT StartKeySorter(HFILE output, WORD keyLength, WORD entryLength, DWORD expected, const ExprList* keys,
                      SHORT fieldIndex, KeySorter** sorter, const SorterPageStore* store);

@@ -9,11 +9,11 @@
 SHORT AllocLocalLocked(HLOCAL* handle, LPVOID* pointer, WORD size) {
   *pointer = nullptr;
   *handle = LocalAlloc(LMEM_FIXED, size);
-  if (*handle == nullptr) return kEngineNoMemory;
+  if (*handle == nullptr) return kOutOfMemory;
   *pointer = LocalLock(*handle);
   if (*pointer == nullptr) {
     LocalFree(*handle);
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
   return kEngineOk;
 }

@@ -4,7 +4,7 @@
 
 #include "wintypes.h"
 
-// 0 with both filled, or kEngineNoMemory when the block cannot be had or locked (the handle then holds what
+// 0 with both filled, or kOutOfMemory when the block cannot be had or locked (the handle then holds what
 // was allocated and freed again, or 0).
 SHORT AllocLocalLocked(HLOCAL* handle, LPVOID* pointer, WORD size);
 // Unlocks and frees; 0.

@@ -171,7 +171,7 @@ SHORT InitFileTable(WORD entries) {
   OpenFileSlot* block = nullptr;
   if (entries > 0) {
     block = static_cast<OpenFileSlot*>(AllocLocalBlock(static_cast<WORD>(entries * sizeof(OpenFileSlot))));
-    if (block == nullptr) return kEngineNoMemory;
+    if (block == nullptr) return kOutOfMemory;
   }
   if (g_files.exists) {
     SHORT status = CloseAllFileSlots();

@@ -206,7 +206,7 @@ SHORT CheckTablePasswords(OpenTableRecord* t, TableOpenOptions* options) {
   const BYTE* full = stored + kPasswordSize;
   if (readOnly[0] == 0 && full[0] == 0) return kEngineOk;
   BYTE answer[kPasswordSize] = {};
-  SHORT status = g_engine.prompt != nullptr ? g_engine.prompt(t->path, answer) : kEngineNoMemory;
+  SHORT status = g_engine.prompt != nullptr ? g_engine.prompt(t->path, answer) : kOutOfMemory;
   if (status == kEngineOk) {
     BOOL fullMatch = full[0] != 0 && MaskedPasswordsMatch(answer, full);
     BOOL readOnlyMatch = readOnly[0] != 0 && MaskedPasswordsMatch(answer, readOnly);
@@ -231,7 +231,7 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
   WORD tableAt = ReadLE16(header + kCxFieldTable);
   if (stored > kMaxDbfFields) return kCompanionFieldsUnreadable;
   auto* old = static_cast<BYTE*>(AllocGlobalBlock(90u * stored + 1));
-  if (old == nullptr) return kEngineNoMemory;
+  if (old == nullptr) return kOutOfMemory;
   if (stored > 0 && ReadCompanion(tableAt, old, 90u * stored) != kEngineOk) {
     FreeGlobalBlock(old);
     return kCompanionFieldsUnreadable;
@@ -280,7 +280,7 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
   auto* body = static_cast<BYTE*>(AllocGlobalBlock(size + n * kPerFieldEntrySize));
   if (body == nullptr) {
     FreeGlobalBlock(old);
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
   BYTE* perField = body + size;
   SHORT status = kEngineOk;
@@ -437,7 +437,7 @@ SHORT OpenTable(DWORD /*databaseType*/, LPCSTR path, OpenTableRecord** table, Ta
         (options->flags & ~DWORD{kOpenReadOnly | kOpenMemoMissing}) | (t->readOnly ? kOpenReadOnly : 0);
   } else {
     t = static_cast<OpenTableRecord*>(AllocGlobalBlock(sizeof(OpenTableRecord)));
-    if (t == nullptr) return kEngineNoMemory;
+    if (t == nullptr) return kOutOfMemory;
     lstrcpyn(t->path, path, kTablePathSize);
     t->openOption8 = (options->flags & kOpenAllowConvert) ? 1 : 0;
     t->tableType = BuiltinTableType(options->type);
@@ -545,7 +545,7 @@ SHORT ReadTableHeader(OpenTableRecord* t, TableOpenOptions* options) {
   if (status == kEngineOk) {
     auto* header = static_cast<BYTE*>(AllocGlobalBlock(head.headerLength + 1u));
     if (header == nullptr) {
-      status = kEngineNoMemory;
+      status = kOutOfMemory;
     } else {
       status = ReadHeaderBytes(t, header, head.headerLength, &got);
       if (status == kEngineOk && got < head.headerLength) status = kEngineDamaged;
@@ -577,7 +577,7 @@ SHORT SetUpRecordImages(OpenTableRecord* t, DWORD asked) {
   t->indexCount = 0;
   t->countAtBufferStart = kUnknownCount;
   auto* images = static_cast<BYTE*>(AllocGlobalBlock(t->fileRecordLength * 2u + 48));
-  if (images == nullptr) return kEngineNoMemory;
+  if (images == nullptr) return kOutOfMemory;
   t->recordImage = images;
   t->recordImage2 = images + t->fileRecordLength + 1;
   t->outsideIndexState = images + t->fileRecordLength * 2u + 2;
@@ -638,7 +638,7 @@ SHORT GrowCompanionScratch(const OpenTableRecord* t) {
   WORD page = t->branchPageSize > t->leafPageSize ? t->branchPageSize : t->leafPageSize;
   if (page <= g_engine.scratchSize) return kEngineOk;
   void* block = g_engine.scratch;
-  if (ResizeGlobalBlock(&block, page) != 0) return kEngineNoMemory;
+  if (ResizeGlobalBlock(&block, page) != 0) return kOutOfMemory;
   g_engine.scratch = static_cast<BYTE*>(block);
   g_engine.scratchSize = page;
   return kEngineOk;

@@ -161,7 +161,7 @@ BYTE* GetCompanionScratch();
 void FreeCompanionScratch();
 
 // The table password prompt: asks for the password of the table file and answers its masked
-// 17-byte form: 0, kEngineCancelled when cancelled, kEngineNoMemory when no prompt can be shown (the
+// 17-byte form: 0, kCancelled when cancelled, kOutOfMemory when no prompt can be shown (the
 // default). The window side installs the real one at start-up.
 using TablePasswordPrompt = SHORT (*)(LPCSTR path, BYTE* maskedPassword);
 void SetTablePasswordPrompt(TablePasswordPrompt prompt);

@@ -123,11 +123,11 @@ SHORT StartRecordBuffers(WORD count, DWORD bytes) {
   if (count == 0) return t->bufferCount > 0 ? FlushRecordBuffers(t) : kEngineOk;
   if (t->bufferCount > 0) return kEngineNothingDone;
   WORD length = t->fileRecordLength;
-  if (length == 0) return kEngineNoMemory;
+  if (length == 0) return kOutOfMemory;
   HLOCAL handle = nullptr;
   LPVOID list = nullptr;
   if (AllocLocalLocked(&handle, &list, static_cast<WORD>(count * sizeof(RecordBuffer))) != kEngineOk)
-    return kEngineNoMemory;
+    return kOutOfMemory;
   auto* buffers = static_cast<RecordBuffer*>(list);
   DWORD perBuffer = std::clamp<DWORD>(bytes > 0 ? (bytes - 1) / length : 0, 2, 0xFFFF);
   DWORD size = perBuffer * length + 1;
@@ -139,7 +139,7 @@ SHORT StartRecordBuffers(WORD count, DWORD bytes) {
       if (memory != nullptr) GlobalFree(memory);
       for (WORD k = 0; k < i; ++k) FreeBuffer(&buffers[k]);
       FreeLocalHandle(handle);
-      return kEngineNoMemory;
+      return kOutOfMemory;
     }
     buffers[i].memory = memory;
     buffers[i].data = data;
@@ -302,7 +302,7 @@ SHORT BuiltinReadCache(OpenTableHead* table, DWORD bytes) {
   if (status != kEngineOk) return status;
   DWORD length = t->fileRecordLength;
   while (bytes != 0 && bytes >= 2 * length) {
-    if (StartRecordBuffers(1, bytes) != kEngineNoMemory) break;
+    if (StartRecordBuffers(1, bytes) != kOutOfMemory) break;
     bytes /= 2;
   }
   t->lockingActive = 0;

@@ -22,7 +22,7 @@ enum : WORD { kBufferEmpty = 0, kBufferClean = 1, kBufferDirty = 2 };
 
 // On the current table: count buffers of about bytes each (at least 2 records per buffer). Count 0
 // writes out and frees buffers that exist. 0; 1000 when buffers exist already (nothing changes);
-// kEngineNoTable without a current table; kEngineNoMemory when memory cannot be had (nothing is left
+// kEngineNoTable without a current table; kOutOfMemory when memory cannot be had (nothing is left
 // allocated).
 SHORT StartRecordBuffers(WORD count, DWORD bytes);
 // Writes out every buffer holding unwritten records (last to first), frees them, restores the table's

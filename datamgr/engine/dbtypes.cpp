@@ -36,7 +36,7 @@ SHORT SetIndexStrings(DatabaseType* record, LPCSTR extension, UINT description, 
   LoadTypeString(description, record->indexDescription, sizeof record->indexDescription);
   if (record->indexFilterBlock == nullptr) {
     record->indexFilterBlock = static_cast<char*>(AllocZeroMemory(kIndexFilterBlockSize));
-    if (record->indexFilterBlock == nullptr) return kEngineNoMemory;
+    if (record->indexFilterBlock == nullptr) return kOutOfMemory;
   }
   LoadTypeString(filters, record->indexFilterBlock, kIndexFilterBlockSize);
   return 0;
@@ -170,7 +170,7 @@ SHORT ResizeDatabaseTypeTable(DatabaseType** table, DWORD newSize) {
     *table = nullptr;
     return 0;
   }
-  if (ResizeGlobalBlock(&block, newSize) != 0) return kEngineNoMemory;
+  if (ResizeGlobalBlock(&block, newSize) != 0) return kOutOfMemory;
   *table = static_cast<DatabaseType*>(block);
   return 0;
 }
@@ -179,7 +179,7 @@ SHORT ReserveDatabaseTypes(int total, int keep) {
   int wanted = g_typeCount + total;
   if (wanted > g_typeCapacity) {
     if (ResizeDatabaseTypeTable(&g_types, static_cast<DWORD>(wanted) * sizeof(DatabaseType)) != 0) {
-      return kEngineNoMemory;
+      return kOutOfMemory;
     }
     g_typeCapacity = wanted;
   }
@@ -197,7 +197,7 @@ void CommitDatabaseTypes(WORD count) {
 SHORT AddBuiltinDatabaseTypes() {
   SHORT status = RunBuiltinInitDB();
   if (status != 0) return status;
-  if (ReserveDatabaseTypes(kBuiltinTypeCount, 0) != 0) return kEngineNoMemory;
+  if (ReserveDatabaseTypes(kBuiltinTypeCount, 0) != 0) return kOutOfMemory;
   // A filler that runs out of memory leaves its record without the index filter block; the type
   // still works, only its index file dialog offers no filter.
   SetDbase3Type(&g_types[0]);

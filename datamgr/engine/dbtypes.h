@@ -118,10 +118,10 @@ SHORT SetQueryType(DatabaseType* record);
 BOOL FindDatabaseType(WORD* index, WORD code, WORD subtype);
 // Always 1.
 int GetDatabaseTypeId(DWORD* typeId, int index);
-// Resizes the table's block to newSize bytes; kEngineNoMemory leaves the old block and its contents.
+// Resizes the table's block to newSize bytes; kOutOfMemory leaves the old block and its contents.
 SHORT ResizeDatabaseTypeTable(DatabaseType** table, DWORD newSize);
 // Makes room for total records past the count and zeroes them, except the first keep of them (already
-// being filled); kEngineNoMemory leaves the table as it was. The count is raised with CommitDatabaseTypes
+// being filled); kOutOfMemory leaves the table as it was. The count is raised with CommitDatabaseTypes
 // once the records are filled.
 SHORT ReserveDatabaseTypes(int total, int keep);
 void CommitDatabaseTypes(WORD count);

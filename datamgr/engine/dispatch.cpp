@@ -55,7 +55,7 @@ SHORT CallWithRetry(OpenTableHead* table, int entry, Restore restore, Args... ar
     SHORT status = fn(table, args...);
     SetLockWait(kLockWaitAfterCall);
     if (status != kEngineBusy) return status;
-    if (!AskRetryBusy(table->path)) return kEngineCancelled;
+    if (!AskRetryBusy(table->path)) return kCancelled;
     SetLockWait(kLockWaitRetry);
     if (restore.word != nullptr) *restore.word = word;
     if (restore.dword != nullptr) *restore.dword = dword;
@@ -161,7 +161,7 @@ SHORT QueryTypeSlot(WORD* index) {
 SHORT OfferDownload(int typeIndex, DWORD argument, LPCSTR name, OpenTableHead** record, BYTE* options,
                     const BYTE* kept, SHORT refusal) {
   UINT message = refusal == kNoSuchIndex ? IDS_SERVER_NO_UNIQUE_INDEX : IDS_SERVER_MULTI_TABLE_VIEW;
-  if (ShowMessage(message, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return kEngineCancelled;
+  if (ShowMessage(message, kMessageYesNo | kMessageIconQuestion) != kAnswerYes) return kCancelled;
   std::vector<char> select(kSelectBufferSize);
   WORD size = kSelectBufferSize;
   SHORT status = CallMakeSelect(typeIndex, argument, name, select.data(), &size);
@@ -199,7 +199,7 @@ SHORT OpenWithRetry(int typeIndex, LPCSTR name, BYTE* options, const BYTE* kept,
     SetLockWait(kLockWaitAfterCall);
     if (status == 0) return AdoptOpenedRecord(typeIndex, *record);
     if (status != kEngineBusy) return status;
-    if (!AskRetryBusy(name)) return kEngineCancelled;
+    if (!AskRetryBusy(name)) return kCancelled;
     SetLockWait(kLockWaitRetry);
     std::memcpy(options, kept, kOptionsSize);
   }

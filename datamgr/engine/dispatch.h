@@ -2,7 +2,7 @@
 // takes the open table's driver slot (or the database type's) and calls the built-in engine's routine
 // (slot -2) or the driver module's entry; a missing entry answers kEngineMissingEntry. Most operations on an
 // open table ask "Someone locked this record in the database %s. Try again?" while the entry answers busy
-// (kEngineBusy): Retry calls again with the in/out argument as it was, Cancel answers kEngineCancelled.
+// (kEngineBusy): Retry calls again with the in/out argument as it was, Cancel answers kCancelled.
 //
 // The arguments after the first are handed on unchanged in the entry's order (datamgr/driverapi.h).
 #pragma once

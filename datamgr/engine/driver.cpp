@@ -283,7 +283,7 @@ SHORT AllocDriverSlot(SHORT* slot) {
   LPVOID block = g_slots;
   if (g_slotCount >= 0x7FFF ||
       ResizeGlobalBlock(&block, static_cast<DWORD>(g_slotCount + 1) * sizeof(DriverEntryTable)) != 0) {
-    return kEngineNoMemory;
+    return kOutOfMemory;
   }
   g_slots = static_cast<DriverEntryTable*>(block);
   g_slots[g_slotCount] = DriverEntryTable{};
@@ -401,7 +401,7 @@ SHORT LoadDriver(int typeIndex) {
 }
 
 SHORT AddDriverTypes(const BYTE* findData, HINSTANCE instance, DWORD versionMS, DWORD versionLS) {
-  if (ReserveDatabaseTypes(1, 0) != 0) return kEngineNoMemory;
+  if (ReserveDatabaseTypes(1, 0) != 0) return kOutOfMemory;
   const int first = GetDatabaseTypeCount();
   DatabaseType* type = GetDatabaseTypeSlotRecord(first);
   lstrcpyn(type->moduleName, reinterpret_cast<LPCSTR>(findData + kFindNameOffset), kModuleNameSize);
@@ -413,7 +413,7 @@ SHORT AddDriverTypes(const BYTE* findData, HINSTANCE instance, DWORD versionMS, 
   type->fileSize = ReadLE32(findData + kFindSizeOffset);
   // A module that cannot be loaded is left out; running out of memory ends the build.
   SHORT loaded = LoadDriver(first);
-  if (loaded != 0) return loaded == kEngineNoMemory ? kEngineNoMemory : 0;
+  if (loaded != 0) return loaded == kOutOfMemory ? kOutOfMemory : 0;
 
   auto info = reinterpret_cast<DriverInfoProc>(dlsym(type->moduleHandle, "DBInfo"));
   int n = 1;
@@ -429,7 +429,7 @@ SHORT AddDriverTypes(const BYTE* findData, HINSTANCE instance, DWORD versionMS, 
     // A module must report the same total on every call; anything else is not a driver to trust.
     if (i == 1) {
       n = number;
-      if (n > 1 && n <= kMaxModuleTypes && ReserveDatabaseTypes(n, 1) != 0) status = kEngineNoMemory;
+      if (n > 1 && n <= kMaxModuleTypes && ReserveDatabaseTypes(n, 1) != 0) status = kOutOfMemory;
       if (n < 1 || n > kMaxModuleTypes || status != 0) {
         failed = true;
         break;

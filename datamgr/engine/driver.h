@@ -39,10 +39,10 @@ DriverProgramVariables& GetDriverProgramVariables();
 BOOL IsDriverUsable(LPCSTR fileName);
 // TRUE when the module's version entry gives file version 3.0.x.x; then the two version words.
 BOOL GetDriverVersion(LPCSTR path, DWORD* versionMS, DWORD* versionLS);
-// Appends the types the module of the found file (a 43-byte find record) reports; 0 or kEngineNoMemory. A
+// Appends the types the module of the found file (a 43-byte find record) reports; 0 or kOutOfMemory. A
 // module that cannot be loaded or whose "DBInfo" fails adds nothing and still answers 0.
 SHORT AddDriverTypes(const BYTE* findData, HINSTANCE instance, DWORD versionMS, DWORD versionLS);
-// 0, kEngineFileError, kEngineNoMemory, kEngineNotLoadable or the failing InitDB's code.
+// 0, kEngineFileError, kOutOfMemory, kEngineNotLoadable or the failing InitDB's code.
 SHORT LoadDriver(int typeIndex);
 SHORT AllocDriverSlot(SHORT* slot);
 void BindDriverEntries(int typeIndex, SHORT slot);

@@ -4,5 +4,5 @@
 #include "wintypes.h"
 
 // Appends the four formats (delimited text, fixed-length text, Excel, Sheetrix) after the driver types;
-// 0 or kEngineNoMemory.
+// 0 or kOutOfMemory.
 SHORT RegisterFileTypes();

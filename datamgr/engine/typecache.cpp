@@ -141,7 +141,7 @@ SHORT WriteTypeCache(BYTE** block, WORD* count) {
   const UINT bytes = static_cast<UINT>(built) * kTypeCacheEntrySize;
   if (*block == nullptr || *count < built) {
     BYTE* grown = static_cast<BYTE*>(AllocZeroMemory(static_cast<WORD>(bytes > 0 ? bytes : 1)));
-    if (grown == nullptr) return kEngineNoMemory;
+    if (grown == nullptr) return kOutOfMemory;
     FreeMemory(*block);
     *block = grown;
   }
@@ -195,7 +195,7 @@ SHORT AddCachedDriverTypes(const BYTE* block, WORD count, int entry, WORD* taken
          block[(entry + n) * kTypeCacheEntrySize + kTypeCacheRecordOffset + dbrec::kModuleName] == '\0') {
     ++n;
   }
-  if (ReserveDatabaseTypes(n, 0) != 0) return kEngineNoMemory;
+  if (ReserveDatabaseTypes(n, 0) != 0) return kOutOfMemory;
   const int first = GetDatabaseTypeCount();
   for (int i = 0; i < n; ++i) {
     const BYTE* stored = block + (entry + i) * kTypeCacheEntrySize;
@@ -210,7 +210,7 @@ SHORT AddCachedDriverTypes(const BYTE* block, WORD count, int entry, WORD* taken
       type->extensionList = static_cast<char*>(AllocZeroMemory(static_cast<WORD>(std::strlen(list) + 1)));
       if (type->extensionList == nullptr) {
         for (int k = 0; k <= i; ++k) ReleaseDatabaseTypeRecord(GetDatabaseTypeSlotRecord(first + k));
-        return kEngineNoMemory;
+        return kOutOfMemory;
       }
       std::strcpy(type->extensionList, list);
     }

@@ -34,14 +34,14 @@ SHORT ReadTypeCache(BYTE** block, WORD* count);
 // the first server type (or type whose extension list is longer than 255 characters), at most 83,
 // and never part of a module's types. The block is reused when large enough, else replaced, and comes back
 // holding the entries written, with their count. Failures are not reported (the next start rejects or
-// rebuilds the file); 0, or kEngineNoMemory when no block could be had.
+// rebuilds the file); 0, or kOutOfMemory when no block could be had.
 SHORT WriteTypeCache(BYTE** block, WORD* count);
 
 // The index of the first entry whose module name (case-sensitive), DOS time, DOS date and size equal the
 // found file's (a 43-byte find record), or -1.
 int FindCachedDriverEntry(const BYTE* block, WORD count, const BYTE* findData);
 // Appends the module's types: the entry and the following ones with an empty module name. The number
-// appended goes to *taken. 0 or kEngineNoMemory.
+// appended goes to *taken. 0 or kOutOfMemory.
 SHORT AddCachedDriverTypes(const BYTE* block, WORD count, int entry, WORD* taken);
 
 // Tests: the wait between attempts on a file another program holds (500 ms unless set; 0 restores).

@@ -43,7 +43,7 @@ SHORT StartDriverScan(DriverIndexScan* s) {
     DWORD entries = kDriverEntryBufferBytes / size;
     while (entries > 0 && (s->entries = static_cast<BYTE*>(AllocGlobalBlock(entries * size))) == nullptr)
       entries /= 2;
-    if (s->entries == nullptr) return kEngineNoMemory;
+    if (s->entries == nullptr) return kOutOfMemory;
     s->capacity = static_cast<WORD>(entries);
   }
   WORD count = s->capacity;
@@ -172,7 +172,7 @@ SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, 
   *scan = nullptr;
   if (index == kScanDriverIndexNumber) {
     auto* s = static_cast<DriverIndexScan*>(AllocGlobalBlock(sizeof(DriverIndexScan)));
-    if (s == nullptr) return kEngineNoMemory;
+    if (s == nullptr) return kOutOfMemory;
     s->head = MakeHead(kScanDriverIndex, tableId, table);
     *scan = s;
     return kEngineOk;
@@ -185,7 +185,7 @@ SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, 
     if (ReadRecordCount(builtin, &records) != kEngineOk) records = 0;
     DWORD size = records / 8 + kPositionSetHeaderSize + 1;
     auto* s = static_cast<PositionSetScan*>(AllocGlobalBlock(size));
-    if (s == nullptr) return kEngineNoMemory;
+    if (s == nullptr) return kOutOfMemory;
     s->head = MakeHead(kScanPositionSet, tableId, table);
     s->bitBytes = records / 8 + 1;
     s->recordCount = records;
@@ -193,7 +193,7 @@ SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, 
     return kEngineOk;
   }
   auto* s = static_cast<TempIndexScan*>(AllocGlobalBlock(sizeof(TempIndexScan)));
-  if (s == nullptr) return kEngineNoMemory;
+  if (s == nullptr) return kOutOfMemory;
   s->head = MakeHead(kScanTempIndex, tableId, table);
   s->index = &s->descriptor;
   IndexDescriptor& d = s->descriptor;
@@ -255,7 +255,7 @@ SHORT AddRecordBuffer(RecordBufferList** list, WORD tableId, const WORD* count) 
     WORD entries = l == nullptr ? 0 : l->count;
     DWORD size = offsetof(RecordBufferList, entries) + DWORD{entries + 1u} * sizeof(RecordBufferEntry);
     void* block = l;
-    if (ResizeGlobalBlock(&block, size) != 0) return kEngineNoMemory;
+    if (ResizeGlobalBlock(&block, size) != 0) return kOutOfMemory;
     l = static_cast<RecordBufferList*>(block);
     l->spare = 1;
     *list = l;
@@ -268,7 +268,7 @@ SHORT AddRecordBuffer(RecordBufferList** list, WORD tableId, const WORD* count) 
     WORD n = *count;
     while (n > 0 && (e.buffer = static_cast<BYTE*>(AllocGlobalBlock(DWORD{n} * e.length + 1))) == nullptr)
       n /= 2;
-    if (e.buffer == nullptr) return kEngineNoMemory;
+    if (e.buffer == nullptr) return kOutOfMemory;
     e.current = e.buffer;
     e.count = n;
     e.owner = 1;
@@ -315,7 +315,7 @@ SHORT PrepareJoinBuffers(RecordBufferList** list, JoinPairEntry* pairs, WORD pai
   }
   if (total > 0) {
     auto* block = static_cast<BYTE*>(AllocGlobalBlock(total));
-    if (block == nullptr) return kEngineNoMemory;
+    if (block == nullptr) return kOutOfMemory;
     BOOL first = TRUE;
     for (WORD i = 0; i < l->count; ++i) {
       RecordBufferEntry& e = l->entries[i];

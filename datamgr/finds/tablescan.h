@@ -71,12 +71,12 @@ struct DriverIndexScan {
 // Creates the scan record for a table of the find (index -2: the driver's index; -1 with a built-in
 // table: a position set sized from its record count; otherwise a temporary index keyed by the key
 // expression (index 0) or the record id). store: the condition set's page store for a temporary
-// index. 0, or kEngineNoMemory without memory.
+// index. 0, or kOutOfMemory without memory.
 SHORT CreateTableScan(TempPageStore* store, WORD tableId, OpenTableHead* table, SHORT index,
                       const ExprList* keyExpression, void** scan);
 // Frees a scan record and what its start allocated.
 void FreeTableScan(void* scan);
-// Starts the scan: 0, kEngineNoMemory, a driver's status, or kind - 2 for an unknown kind. A temporary index
+// Starts the scan: 0, kOutOfMemory, a driver's status, or kind - 2 for an unknown kind. A temporary index
 // scan is put on its first entry (an empty index leaves it at its end).
 SHORT StartTableScan(void* scan);
 
@@ -114,7 +114,7 @@ struct JoinPairEntry {
 using TableRecordLength = WORD (*)(WORD tableId);
 void SetTableRecordLength(TableRecordLength lookup);
 
-// Appends an entry for the table (with count records of buffer when count is given); 0 or kEngineNoMemory.
+// Appends an entry for the table (with count records of buffer when count is given); 0 or kOutOfMemory.
 SHORT AddRecordBuffer(RecordBufferList** list, WORD tableId, const WORD* count);
 // The current record the list holds for the table, or null.
 BYTE* FindRecordBufferEntry(RecordBufferList* list, WORD tableId);
@@ -122,7 +122,7 @@ void FreeRecordBufferList(RecordBufferList* list);
 
 // Adds the second table of every pair to the list, gives every table without a buffer one memory
 // record (all in one block, owned by the first such entry) and stores each pair's two buffers. An
-// empty or missing pair list does nothing; kEngineNoMemory without memory.
+// empty or missing pair list does nothing; kOutOfMemory without memory.
 SHORT PrepareJoinBuffers(RecordBufferList** list, JoinPairEntry* pairs, WORD pairCount);
 
 // The record sets' side of re-reading the current record after a find.

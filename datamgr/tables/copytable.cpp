@@ -123,7 +123,7 @@ SHORT CopyTable(OpenTableRecord* t, LPCSTR newPath) {
   }
   UINT size = 0;
   BYTE* buffer = TakeBuffer(&size);
-  SHORT status = buffer == nullptr ? kEngineNoMemory : kEngineOk;
+  SHORT status = buffer == nullptr ? kOutOfMemory : kEngineOk;
 
   // The header, with today's date.
   WORD length = t->fileRecordLength;
@@ -140,7 +140,7 @@ SHORT CopyTable(OpenTableRecord* t, LPCSTR newPath) {
       buffer[1] = static_cast<BYTE>(today.year - 1900);
       buffer[2] = today.month;
       buffer[3] = today.day;
-      if (size < length) status = kEngineNoMemory;
+      if (size < length) status = kOutOfMemory;
     }
     if (status == kEngineOk && !WriteAll(out, buffer, want)) status = kEngineFileError;
     done += want;

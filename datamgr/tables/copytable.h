@@ -11,9 +11,9 @@ struct OpenTableRecord;
 
 // "CopyTable": NEWNAME.dbf with its memo file and companion; the source stays open and unchanged.
 // kUnsupportedFields, kEngineFileError (create, read or write failures; kEngineInUse when the new name is an
-// open table), kEngineNoMemory, kEngineBusy, kEngineWriteFailed.
+// open table), kOutOfMemory, kEngineBusy, kEngineWriteFailed.
 SHORT CopyTable(OpenTableRecord* table, LPCSTR newPath);
-// "CompactTable": kEngineNoPermission, kEngineInUse, kEngineFileError, kEngineNoMemory, kEngineBusy, or a
+// "CompactTable": kEngineNoPermission, kEngineInUse, kEngineFileError, kOutOfMemory, kEngineBusy, or a
 // memo failure; the table stays open and unchanged on failure.
 SHORT CompactTable(OpenTableRecord* table);
 

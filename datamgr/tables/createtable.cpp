@@ -88,7 +88,7 @@ SHORT CreateTable(LPCSTR path, WORD fieldCount, const BYTE* fields, OpenTableRec
   *table = nullptr;
   if (fieldCount >= 256) return kTooManyFields;
   auto* t = static_cast<OpenTableRecord*>(AllocGlobalBlock(sizeof(OpenTableRecord)));
-  if (t == nullptr) return kEngineNoMemory;
+  if (t == nullptr) return kOutOfMemory;
   if (path != nullptr && path[0] != 0) {
     lstrcpyn(t->path, path, kTablePathSize);
     t->temporary = 0;

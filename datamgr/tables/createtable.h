@@ -11,7 +11,7 @@ struct OpenTableRecord;
 struct TableOpenOptions;
 
 // "CreateTable": path null or empty makes a temporary table (deleted at its last close). Leaves the
-// table open. kTooManyFields, kEngineNoMemory, kEngineRecordTooLong, kFieldTypeInvalid, kEngineCreateFailed,
+// table open. kTooManyFields, kOutOfMemory, kEngineRecordTooLong, kFieldTypeInvalid, kEngineCreateFailed,
 // kEngineNoPermission, kEngineInUse (the name belongs to an open table), or the statuses of opening, the memo
 // file and the companion file; a failed create leaves no file behind and the files of a table it was to
 // replace unchanged.

@@ -25,11 +25,11 @@ const RestructureReport& GetLastRestructureReport();
 
 // "AlterTable": change entries in the 51-byte layout, the field-number word at 39 naming the
 // existing field (-1 for a new one), type -1 deleting it. kUnsupportedFields, kEngineInUse,
-// kEngineNoPermission, kNoSuchFieldToDelete, kNoFieldsLeft, kEngineNoMemory, kEngineFileError,
+// kEngineNoPermission, kNoSuchFieldToDelete, kNoFieldsLeft, kOutOfMemory, kEngineFileError,
 // kRenameIntoPlaceFailed, and the statuses of create, read, write and conversion; on success the table is
 // open under its old name with the new structure.
 SHORT AlterTable(OpenTableRecord* table, WORD count, const BYTE* changes);
-// The names-only case: kEngineInUse, kHeaderRewriteFailed, kEngineNoMemory.
+// The names-only case: kEngineInUse, kHeaderRewriteFailed, kOutOfMemory.
 SHORT RenameFieldsInPlace(OpenTableRecord* table, WORD count, const BYTE* changes);
 
 SHORT BuiltinAlterTable(OpenTableHead* table, WORD count, const BYTE* changes);

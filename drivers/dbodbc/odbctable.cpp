@@ -408,7 +408,7 @@ bool QuoteIdentifier(const std::string& quote, const std::string& name, std::str
 SHORT OpenTable(odbc::Connection* link, const std::string& name, Table** out) {
   *out = nullptr;
   std::unique_ptr<Table> table(new (std::nothrow) Table());
-  if (!table) return kEngineNoMemory;
+  if (!table) return kOutOfMemory;
   table->link = link;
   table->quote = link->QuoteCharacter();
   table->name = odbcvalues::AnsiToUtf8(name);
@@ -442,7 +442,7 @@ SHORT OpenTable(odbc::Connection* link, const std::string& name, Table** out) {
 SHORT OpenSelection(odbc::Connection* link, const std::string& statement, Table** out) {
   *out = nullptr;
   std::unique_ptr<Table> table(new (std::nothrow) Table());
-  if (!table) return kEngineNoMemory;
+  if (!table) return kOutOfMemory;
   table->link = link;
   table->quote = link->QuoteCharacter();
   table->selection = std::make_unique<odbc::Statement>(*link);

@@ -82,7 +82,7 @@ bool QuoteIdentifier(const std::string& quote, const std::string& name, std::str
 
 // Opens the table (name in the program's code page): its columns as fields, its key, the positions of
 // its rows. 0, kNoSuchIndex without a key, kEngineNotFound when the source has no such table,
-// kEngineNoMemory, or a failure.
+// kOutOfMemory, or a failure.
 SHORT OpenTable(odbc::Connection* link, const std::string& name, Table** table);
 // Runs a statement (program code page); its result is read with ReadSelection.
 SHORT OpenSelection(odbc::Connection* link, const std::string& statement, Table** table);

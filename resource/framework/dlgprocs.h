@@ -17,7 +17,7 @@ using DialogHandler = LRESULT (*)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 // The neighbours these routines call; the subsystems that own them install their answers. Each may
 // be left null: the routine then does the least (noted at each).
 struct DialogProcServices {
-  // The macro choice dialog's list filled from the document's macro array: 0, or -1000 without
+  // The macro choice dialog's list filled from the document's macro array: 0, or kOutOfMemory without
   // memory. None: the list stays empty.
   int (*fillMacroList)(HWND list) = nullptr;
   // Handler of the Database and Index pages of Preferences. None: default dialog processing.

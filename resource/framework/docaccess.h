@@ -32,7 +32,7 @@ class DocumentAccess {
   // Null when there is no such table.
   virtual LPCSTR TableName(DocumentData* pDoc, WORD table) = 0;
   virtual WORD RepeatNumber(DocumentData* pDoc, WORD table) = 0;
-  // 0, or -1000 when memory runs out.
+  // 0, or kOutOfMemory when memory runs out.
   virtual int BuildFieldNameList(HWND hWnd, DocumentData* pDoc, WORD table, WORD flags) = 0;
   virtual int FieldCount(DocumentData* pDoc, WORD table) = 0;
   virtual const FieldNameEntry* Field(DocumentData* pDoc, WORD table, int index) = 0;
@@ -41,6 +41,8 @@ class DocumentAccess {
   virtual BOOL FindNextPanelWithField(DWORD fieldId) = 0;
   // The macros of the document a dialog works on (null: none).
   virtual const MacroListSource* DialogMacros(HWND hDlg) = 0;
+  // The document the current view works on (null while none is current).
+  virtual DocumentData* CurrentDocument() { return nullptr; }
 };
 
 // A document's macros as the macro lists show them (the macros are not built yet).

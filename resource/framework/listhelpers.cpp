@@ -115,7 +115,7 @@ std::string FieldEntryText(const FieldNameEntry& f, const std::string& prefix, D
 }
 
 // One pass over what FillFieldList lists: `add` is called with each text and field id, or only
-// counted when hWnd is null. Answers the count, or -1000 when a field-name list cannot be built.
+// counted when hWnd is null. Answers the count, or kOutOfMemory when a field-name list cannot be built.
 int WalkFieldList(DocumentData* pDoc, WORD tableId, DWORD flags, HWND hWnd, const ListMessages* m) {
   DocumentAccess& doc = GetDocumentAccess();
   int count = 0;

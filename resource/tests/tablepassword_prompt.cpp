@@ -87,7 +87,7 @@ TEST_F(TablePasswordPrompt, ShowsTheShortenedFileAndLimitsTheEdit) {
     Key(VK_ESCAPE);
   };
   BYTE masked[kMaskedSize] = {};
-  EXPECT_EQ(AskTablePassword(path, masked), kEngineCancelled);
+  EXPECT_EQ(AskTablePassword(path, masked), kCancelled);
   EXPECT_EQ(seen.caption, "Enter dBASE Password");
   EXPECT_EQ(seen.file, shortened);
   EXPECT_EQ(seen.limit, 16);
@@ -105,7 +105,7 @@ TEST_F(TablePasswordPrompt, OkAnswersTheMaskedPasswordAndCancelAnswersCancelled)
       {"", VK_RETURN, kEngineOk, ""},
       {"abcdefghijklmnopqrst", VK_RETURN, kEngineOk, "abcdefghijklmnop"},  // cut at 16
       {"\xe9t\xe9", VK_RETURN, kEngineOk, "\xc9T\xc9"},                    // upper case of the ANSI set
-      {"Secret", VK_ESCAPE, kEngineCancelled, ""},
+      {"Secret", VK_ESCAPE, kCancelled, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

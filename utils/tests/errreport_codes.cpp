@@ -148,8 +148,8 @@ TEST_F(ReportErrorTest, ChoosesTheMessageOfTheCode) {
 
 TEST_F(ReportErrorTest, QuietCases) {
   ErrorInfo info{};
-  info.code = kAlreadyReported;
-  EXPECT_EQ(ReportError(&info), kAlreadyReported);
+  info.code = kCancelled;
+  EXPECT_EQ(ReportError(&info), kCancelled);
   info = ErrorInfo{};
   info.code = -900;
   info.detailNumber = 0x1008;
@@ -881,7 +881,7 @@ TEST_F(ReportErrorTest, TheHourglassIsOffWhileTheMessageIsUpAndBackOnEveryPath) 
       {"shown", -1234, 0, kAnswerOk, true},
       {"silent", -900, 0, 1, false},
       {"only beeping", static_cast<int16_t>(IDS_ERR_NUMBER_RANGE), IDS_ERR_NUMBER_RANGE, 0, false},
-      {"already reported", kAlreadyReported, 0, kAlreadyReported, false},
+      {"already reported", kCancelled, 0, kCancelled, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
 // Tables whose companion file holds passwords, opened after the program's start-up: the prompt the
 // start-up installs asks for the password, and the engine answers full access, read-only access, a
-// refusal (-6) or a cancel (-999), never "out of memory".
+// refusal (kEngineNoPermission) or a cancel (kCancelled), never "out of memory".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,7 +86,7 @@ TEST_F(PasswordTables, TheTypedPasswordDecidesTheAccess) {
       {"Reader", VK_RETURN, kEngineOk, kOpenReadOnly},
       {"writer!", VK_RETURN, kEngineNoPermission, 0},
       {"", VK_RETURN, kEngineNoPermission, 0},
-      {"writer", VK_ESCAPE, kEngineCancelled, 0},
+      {"writer", VK_ESCAPE, kCancelled, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -117,7 +117,7 @@ TEST_F(PasswordTables, AnEmptyPasswordIsOneToo) {
     Key(key);
     SHORT status = Open(&t, &flags);
     UserPumpUntilIdle();
-    EXPECT_EQ(status, key == VK_RETURN ? kEngineOk : kEngineCancelled);
+    EXPECT_EQ(status, key == VK_RETURN ? kEngineOk : kCancelled);
     if (status == kEngineOk) CloseTable(t);
   }
   UserInjectChar('x');

@@ -239,7 +239,7 @@ TEST_F(BuildTest, CancelLeavesSlotsAndPageStoreUnchanged) {
   WORD count = t->indexCount;
   SetIndexBuildProgress([](DWORD done, DWORD) -> BOOL { return done < 200; });
   WORD position = 0;
-  EXPECT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), kEngineCancelled);
+  EXPECT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), kCancelled);
   EXPECT_EQ(CompanionBytes(kCxBlockCounter, 12),
             std::vector<BYTE>(header.begin() + kCxBlockCounter, header.begin() + kCxBlockCounter + 12));
   EXPECT_EQ(CompanionBytes(kCxSlotTable, 8 * kIndexSlotSize), slots);

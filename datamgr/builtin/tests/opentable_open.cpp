@@ -267,7 +267,7 @@ TEST_F(OpenTableTest, PasswordsDecideAccess) {
                {"writex", 0, kEngineNoPermission, 0},
                {"writer2", 0, kEngineNoPermission, 0},
                {"", 0, kEngineNoPermission, 0},
-               {"writer", kEngineCancelled, kEngineCancelled, 0}};
+               {"writer", kCancelled, kCancelled, 0}};
   for (const Case& c : cases) {
     std::vector<BYTE> typed = Masked(c.typed);
     std::memcpy(g_answer, typed.data(), kPasswordSize);
@@ -282,7 +282,7 @@ TEST_F(OpenTableTest, PasswordsDecideAccess) {
     EXPECT_EQ(FirstOpenTable(), nullptr);
   }
   SetTablePasswordPrompt(nullptr);
-  EXPECT_EQ(Open(path, &t), kEngineNoMemory);  // no prompt can be shown
+  EXPECT_EQ(Open(path, &t), kOutOfMemory);  // no prompt can be shown
 
   // Only a read-only password: the right one opens for reading only.
   SetTablePasswordPrompt(&Prompt);
@@ -397,7 +397,7 @@ TEST_F(OpenTableTest, OutOfMemoryAtEveryStep) {
       EXPECT_GT(n, 4);  // the open allocates several blocks, each refused once
       break;
     }
-    EXPECT_TRUE(status == kEngineNoMemory || status == kCompanionUnavailable) << n << " gave " << status;
+    EXPECT_TRUE(status == kOutOfMemory || status == kCompanionUnavailable) << n << " gave " << status;
     EXPECT_EQ(MemDebugLiveBlocks(), live) << n;
     EXPECT_EQ(FirstOpenTable(), nullptr);
     EXPECT_EQ(ReadAll(path), before);

@@ -114,7 +114,7 @@ EXPORT SHORT OpenTable(DWORD, LPCSTR name, OpenTableHead** record, BYTE* options
   options[0] = 0xEE;  // a failed attempt may leave its mark; a retry must not see it
   if (status != 0) return status;
   auto* table = new (std::nothrow) TestTable{};
-  if (table == nullptr) return kEngineNoMemory;
+  if (table == nullptr) return kOutOfMemory;
   table->head.fieldCount = 2;
   table->head.memoryRecordLength = 40;
   table->head.recordIdSize = 4;
