@@ -18,6 +18,7 @@
 #include "resource/framework/progress.h"
 #include "resource/framework/tabbox.h"
 #include "resource/framework/widelistbox.h"
+#include "resource/documentaccess.h"
 #include "resource/tablepassword.h"
 #include "utils/errreport.h"
 #include "utils/handlelist.h"
@@ -214,6 +215,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetHourglassCountSetter(SetHourglassCount);
   // Tables whose companion file holds passwords ask the user for one.
   SetTablePasswordPrompt(&AskTablePassword);
+  // The dialogs' table and field lists read the current document.
+  InstallDocumentAccess();
   return result;
 }
 

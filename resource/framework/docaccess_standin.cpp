@@ -32,5 +32,5 @@ DocumentAccess& GetDocumentAccess() {
 }
 
 DocumentData* GetCurrentDocument() {
-  return nullptr;
+  return g_access->CurrentDocument();
 }
