@@ -95,6 +95,10 @@ BOOL WriteIniInt(UINT keyId, SHORT value) {
   return WriteNumber(IDS_INI_SECTION, keyId, value, kKeySize);
 }
 
+BOOL WriteIniLong(UINT keyId, LONG value) {
+  return WriteNumber(IDS_INI_SECTION, keyId, value, kKeySize);
+}
+
 void WriteIniString(UINT keyId, LPCSTR text) {
   WriteText(IDS_INI_SECTION, keyId, text, kKeySize);
 }

@@ -19,6 +19,8 @@ LONG ReadIniLong(UINT keyId, LONG defaultValue);
 int ReadIniString(UINT keyId, LPCSTR defaultText, LPSTR buffer, int size);
 // Nonzero when the file was written.
 BOOL WriteIniInt(UINT keyId, SHORT value);
+// Written as "%ld"; nonzero when the file was written.
+BOOL WriteIniLong(UINT keyId, LONG value);
 void WriteIniString(UINT keyId, LPCSTR text);
 
 // --- Any section of VELQUIST.INI -------------------------------------------------------------------

@@ -343,8 +343,9 @@ constexpr Row kRules[] = {
      [](UINT, const T& x) { return DesignMenu(x) && x.t.record && (x.t.selection > 0 || x.t.focusItem); }},
     {IDM_FORMAT_SPARE, IDM_DISPLAY_FORMAT, ObjectCommands},
     {IDM_PREFERENCES, IDM_PREFERENCES,
+     // Also without any view, so that settings can be changed before a document is opened.
      [](UINT, const T& x) {
-       return x.t.view && x.t.record && !x.find() && !x.macro() && !x.db8() && x.t.access;
+       return !x.t.view || (x.t.record && !x.find() && !x.macro() && !x.db8() && x.t.access);
      }},
     {IDM_NAMED_STYLES, IDM_NAMED_STYLES, [](UINT, const T& x) { return DesignMenu(x) && x.t.record; }},
     {IDM_CUSTOMIZE_MENUS, IDM_CUSTOMIZE_MENUS, [](UINT, const T& x) { return DesignMenu(x); }},

@@ -25,6 +25,7 @@
 #include "winmgr/msgloop.h"
 #include "winmgr/openfiles.h"
 #include "winmgr/openfiles_ids.h"
+#include "winmgr/preferences.h"
 #include "winmgr/startup.h"
 #include "winmgr/statusbar.h"
 #include "winmgr/viewwindow.h"
@@ -187,6 +188,14 @@ void ToggleDrawingTools(HWND frame) {
   SetFrameProperty(frame, kDrawingToolsAtom, GetFrameProperty(frame, kDrawingToolsAtom) ? 0 : 1);
 }
 
+}  // namespace
+
+void SetDrawingToolsShown(HWND frame, BOOL shown) {
+  SetFrameProperty(frame, kDrawingToolsAtom, shown ? 1 : 0);
+}
+
+namespace {
+
 // The frame's own commands; answers whether the id was one of them.
 bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
   *result = 0;
@@ -270,6 +279,7 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (OnFrameCommand(frame, id, lParam, &result)) return result;
   if (OnFrameProgramCommand(frame, id, &result)) return result;
   if (id == IDM_CUSTOMIZE_MENUS) return RunCustomizeMenus();
+  if (id == IDM_PREFERENCES) return RunPreferences();
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);

@@ -44,6 +44,9 @@ LRESULT CallDefaultWindowProc(int kind, HWND window, UINT message, WPARAM wParam
 // Paints a command hint into the title bar: the given text, else the hint of that command id.
 BOOL PaintCaptionHint(UINT id, LPCSTR text);
 
+// Sets the frame's drawing-tools switch, which the drawing-tools bar follows.
+void SetDrawingToolsShown(HWND frame, BOOL shown);
+
 void CloseAllViewWindows();
 BOOL QueryCloseAllViewWindows();
 void InvalidateAllViewWindows();
