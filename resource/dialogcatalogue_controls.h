@@ -10,7 +10,6 @@ inline constexpr UINT kButtonTextGetLatch = 0x464;
 inline constexpr UINT kButtonTextSetLatch = 0x465;  // wParam: 1 latch, 0 release
 inline constexpr int kButtonTextLatched = 100;      // notification codes to the parent
 inline constexpr int kButtonTextReleased = 101;
-inline constexpr int kButtonTextLatchAtom = 11;  // the parent's property: its latched button
 
 // A button that looks pressed while held and stays pressed (latched) once clicked; one button of a
 // parent is latched at a time.

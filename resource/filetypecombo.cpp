@@ -9,19 +9,21 @@ namespace {
 
 // The file dialog's record hangs on the dialog in the atom 1 property.
 HANDLE FileDialogRecord(HWND combo) {
-  LPCSTR prop = PropertyAtomName(1);
+  LPCSTR prop = PropertyAtomName(kWindowDatumAtom);
   return prop ? GetProp(GetParent(combo), prop) : nullptr;
 }
 
 }  // namespace
 
 void SubclassFileTypeCombo(HWND combo) {
-  SubclassKeepingPrevious(combo, FileTypeComboProc, PropertyAtomName(3), PropertyAtomName(4));
+  SubclassKeepingPrevious(combo, FileTypeComboProc, PropertyAtomName(kDataLowAtom),
+                          PropertyAtomName(kDataHighAtom));
 }
 
 extern "C" LRESULT CALLBACK FileTypeComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WNDPROC previous = GetKeptPrevious(hwnd, PropertyAtomName(3), PropertyAtomName(4));
-  if (msg == WM_NCDESTROY) RestoreKeptPrevious(hwnd, PropertyAtomName(3), PropertyAtomName(4));
+  WNDPROC previous = GetKeptPrevious(hwnd, PropertyAtomName(kDataLowAtom), PropertyAtomName(kDataHighAtom));
+  if (msg == WM_NCDESTROY)
+    RestoreKeptPrevious(hwnd, PropertyAtomName(kDataLowAtom), PropertyAtomName(kDataHighAtom));
   if (msg != CB_RESETCONTENT) return previous ? CallWindowProc(previous, hwnd, msg, wParam, lParam) : 0;
   SendMessage(hwnd, WM_SETREDRAW, FALSE, 0);
   const LRESULT result = previous ? CallWindowProc(previous, hwnd, msg, wParam, lParam) : 0;

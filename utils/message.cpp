@@ -248,7 +248,6 @@ int BeepOrMessageBox(HWND window, UINT id, UINT style, ...) {
 
 // The count lives in the window's property (atom 7), so it goes with the window; without the atoms
 // (or a window) a table keeps it.
-constexpr int kBeepCountAtom = 7;
 
 bool CountBeep(HWND window, UINT style) {
   LPCSTR property = window != nullptr && IsWindow(window) ? PropertyAtomName(kBeepCountAtom) : nullptr;

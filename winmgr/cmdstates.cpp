@@ -386,8 +386,8 @@ CommandTerms GatherCommandTerms() {
   CommandTerms terms;
   terms.activeChild = MDIClientWindow && SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, 0) != 0;
   terms.statusBarShown = SetStatusBarShown(-1) != 0;
-  terms.mainBarShown = IsIconBarShown(0) != 0;
-  terms.drawingBarShown = IsIconBarShown(1) != 0;
+  terms.mainBarShown = IsIconBarShown(kMainIconBar) != 0;
+  terms.drawingBarShown = IsIconBarShown(kDrawingIconBar) != 0;
   return terms;
 }
 

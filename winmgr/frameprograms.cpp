@@ -119,7 +119,7 @@ void RStartupDialog::OnRecentChosen() {
   ::CheckRadioButton(m_hWnd, IDC_STARTUP_OPEN, IDC_STARTUP_NEW, IDC_STARTUP_OPEN);
   HWND list = ::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES);
   const LRESULT kept = ::SendMessage(list, LB_GETCURSEL, 0, 0);
-  ::SetProp(list, PropertyAtomName(1), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(kept)));
+  ::SetProp(list, PropertyAtomName(kWindowDatumAtom), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(kept)));
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   const int sel = m_combo.GetCurSel();
   if (sel >= 0) ShowCommandHint(static_cast<UINT>(m_combo.GetItemData(sel)));
@@ -203,7 +203,7 @@ LRESULT RStartupDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_DESTROY:
-      ::RemoveProp(::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES), PropertyAtomName(1));
+      ::RemoveProp(::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES), PropertyAtomName(kWindowDatumAtom));
       break;
     default:
       break;
@@ -235,7 +235,7 @@ namespace {
 LRESULT ToMainManager(UINT message, LPARAM lParam = 0, bool withBar = true) {
   HWND manager = nullptr;
   WPARAM bar = 0;
-  if (!GetIconBarId(0, &manager, &bar)) return 0;
+  if (!GetIconBarId(kMainIconBar, &manager, &bar)) return 0;
   return ::SendMessage(manager, message, withBar ? bar : 0, lParam);
 }
 
@@ -243,13 +243,13 @@ LRESULT ToMainManager(UINT message, LPARAM lParam = 0, bool withBar = true) {
 
 LRESULT ShowIconBars(LPCSTR set) {
   if (set != nullptr) {
-    if (!GetIconBarId(0, nullptr, nullptr)) CreateIconBar(0);
+    if (!GetIconBarId(kMainIconBar, nullptr, nullptr)) CreateIconBar(kMainIconBar);
     if (ToMainManager(kIcnSwitchSet, reinterpret_cast<LPARAM>(set), false) == 0) return 0;
     if (ToMainManager(kIcnApplySet) == 0) return 0;
     return ToMainManager(kIcnShowBar);
   }
-  if (IsIconBarShown(0)) return ToMainManager(kIcnHideBar);
-  if (!GetIconBarId(0, nullptr, nullptr)) return RunIconBarDialog();
+  if (IsIconBarShown(kMainIconBar)) return ToMainManager(kIcnHideBar);
+  if (!GetIconBarId(kMainIconBar, nullptr, nullptr)) return RunIconBarDialog();
   return ToMainManager(kIcnShowBar);
 }
 

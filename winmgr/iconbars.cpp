@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kDrawingToolsAtom = 16;
 constexpr int kEntryBytes = 18;
 
 struct ModeSettings {
@@ -322,7 +321,7 @@ int CreateIconBar(int kind) {
   if (!g_bars) return 0;
   g_bars->creating = 1;
   int descriptions = 0;
-  if (kind == 0) {
+  if (kind == kMainIconBar) {
     g_bars->mainBar = static_cast<DWORD>(
         Send(g_bars->mainManager, kIcnCreateBar, 0, reinterpret_cast<LPARAM>(g_bars->frame)));
     Send(g_bars->mainManager, kIcnBarOption90);
@@ -346,16 +345,16 @@ int CreateIconBar(int kind) {
 
 LRESULT SelectIconBarsForMode(WORD flags, WORD kind, BOOL designPreview) {
   if (!g_bars) return 0;
-  const bool mainWasShown = IsIconBarShown(0);
-  const bool drawingWasShown = IsIconBarShown(1);
+  const bool mainWasShown = IsIconBarShown(kMainIconBar);
+  const bool drawingWasShown = IsIconBarShown(kDrawingIconBar);
   const WORD mode = IconBarModeOf(flags, kind, designPreview);
   const bool showMain = ReadIniInt(IDS_KEY_SHOW_ICONS, 1) != 0;
-  if (!g_bars->mainBar) CreateIconBar(0);
+  if (!g_bars->mainBar) CreateIconBar(kMainIconBar);
   SetIconLibrary(g_bars->iconSize ? g_bars->iconSize : 1, 0, FALSE);
 
   const bool drawing = DrawingToolsWanted() && (mode == kIconModeDesign || mode == kIconModeReport);
   if (drawing && !g_bars->drawingBar) {
-    CreateIconBar(1);
+    CreateIconBar(kDrawingIconBar);
     const std::string folder = IconFolder();
     const std::string icons = folder + "DESGNICO";
     Send(g_bars->drawingManager, kIcnIconFile, 22, reinterpret_cast<LPARAM>(icons.c_str()));
@@ -534,7 +533,7 @@ BOOL SetIconLibrary(BYTE size, WPARAM value, BOOL force) {
 
 int RunIconBarDialog() {
   if (!g_bars) return 0;
-  if (!g_bars->mainBar) CreateIconBar(0);
+  if (!g_bars->mainBar) CreateIconBar(kMainIconBar);
   const LRESULT before = Send(g_bars->mainManager, kIcnDescriptions);
   const int result = static_cast<int>(Send(g_bars->mainManager, kIcnCustomise, BarNumber(g_bars->mainBar)));
   if (result == 1) {
@@ -549,14 +548,14 @@ int RunIconBarDialog() {
 
 BOOL IsIconBarShown(int kind) {
   if (!g_bars) return 0;
-  HWND manager = kind == 0 ? g_bars->mainManager : g_bars->drawingManager;
-  const DWORD bar = kind == 0 ? g_bars->mainBar : g_bars->drawingBar;
+  HWND manager = kind == kMainIconBar ? g_bars->mainManager : g_bars->drawingManager;
+  const DWORD bar = kind == kMainIconBar ? g_bars->mainBar : g_bars->drawingBar;
   if (!bar) return 0;
   return (Send(manager, kIcnBarState, BarNumber(bar)) & kIcnStateShown) ? 1 : 0;
 }
 
 int GetIconBandHeight() {
-  if (!IsIconBarShown(0)) return 0;
+  if (!IsIconBarShown(kMainIconBar)) return 0;
   HWND bar = IcnBarWindow(g_bars->mainManager, BarNumber(g_bars->mainBar));
   RECT r{};
   if (bar) GetWindowRect(bar, &r);
@@ -572,16 +571,16 @@ void EnableIconBars(BOOL enable) {
 
 BOOL GetIconBarId(int kind, HWND* manager, WPARAM* barId) {
   if (!g_bars) return FALSE;
-  const DWORD bar = kind == 0 ? g_bars->mainBar : g_bars->drawingBar;
+  const DWORD bar = kind == kMainIconBar ? g_bars->mainBar : g_bars->drawingBar;
   if (!bar) return FALSE;
-  if (manager) *manager = kind == 0 ? g_bars->mainManager : g_bars->drawingManager;
+  if (manager) *manager = kind == kMainIconBar ? g_bars->mainManager : g_bars->drawingManager;
   if (barId) *barId = BarNumber(bar);
   return TRUE;
 }
 
 HWND GetIconBarManager(int kind) {
   if (!g_bars) return nullptr;
-  return kind == 0 ? g_bars->mainManager : g_bars->drawingManager;
+  return kind == kMainIconBar ? g_bars->mainManager : g_bars->drawingManager;
 }
 
 WORD GetIconBarMode() {

@@ -4,6 +4,7 @@
 // component's requests.
 #pragma once
 
+#include "resource/framework/modalrunners.h"
 #include "wintypes.h"
 
 // Mode codes of the main bar.
@@ -32,7 +33,7 @@ enum IconViewKind : WORD {
 // 1, or 0 after undoing everything; the frame then goes on without icon bars.
 BOOL CreateIconBarManagers(HWND frame);
 void DestroyIconBarManagers();
-// 0 main, 1 drawing tools: creates the bar; answers the descriptions option.
+// kMainIconBar or kDrawingIconBar: creates the bar; answers the descriptions option.
 int CreateIconBar(int kind);
 // The mode of view mode flags (1 design, 2 browse, 4 find, 0x10 macro, 0x20 grid, 0x40 preview; 0
 // for no view), of the view's kind and of the design preview.
@@ -48,16 +49,16 @@ void SelectTool(WORD command, BOOL post);
 void SaveIconBarState();
 BOOL SetIconLibrary(BYTE size, WPARAM value, BOOL force);
 int RunIconBarDialog();
-// 1 when the bar (0 main, 1 drawing) has its shown bit.
+// 1 when the bar (kMainIconBar, kDrawingIconBar) has its shown bit.
 BOOL IsIconBarShown(int kind);
 // The height of the band the docked main bar takes above the MDI client (0 while it is hidden).
 int GetIconBandHeight();
 // Disables or enables both bars (the modal runners, while a dialog is up).
 void EnableIconBars(BOOL enable);
-// The manager and the bar id of a bar (0 main, 1 drawing), for the modal runners' switches; FALSE
+// The manager and the bar id of a bar (kMainIconBar, kDrawingIconBar), for the modal runners' switches; FALSE
 // while that bar does not exist.
 BOOL GetIconBarId(int kind, HWND* manager, WPARAM* barId);
-// The manager window of a bar (0 main, 1 drawing), 0 when the bars do not exist.
+// The manager window of a bar (kMainIconBar, kDrawingIconBar), 0 when the bars do not exist.
 HWND GetIconBarManager(int kind);
 WORD GetIconBarMode();
 // The command now selected in a button group (1 tools, 2 preview, 3 mode, 4 find).

@@ -56,8 +56,6 @@ WNDPROC g_clientBaseProc = nullptr;
 bool g_frameShown = false;
 
 // The frame's own property atoms.
-constexpr int kClosingAtom = 12;
-constexpr int kDrawingToolsAtom = 16;
 
 HANDLE AsHandle(std::uintptr_t value) {
   return reinterpret_cast<HANDLE>(value);

@@ -329,11 +329,12 @@ HWND TabShepherdLostFocus(HWND shepherd) {
 // ---- The in-place editor ----
 
 void SubclassInPlaceEditor(HWND editor) {
-  SubclassKeepingPrevious(editor, InPlaceEditorProc, PropertyAtomName(3), PropertyAtomName(4));
+  SubclassKeepingPrevious(editor, InPlaceEditorProc, PropertyAtomName(kDataLowAtom),
+                          PropertyAtomName(kDataHighAtom));
 }
 
 LRESULT CALLBACK InPlaceEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WNDPROC previous = GetKeptPrevious(hwnd, PropertyAtomName(3), PropertyAtomName(4));
+  WNDPROC previous = GetKeptPrevious(hwnd, PropertyAtomName(kDataLowAtom), PropertyAtomName(kDataHighAtom));
   switch (msg) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
@@ -348,7 +349,7 @@ LRESULT CALLBACK InPlaceEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
       }
       break;
     case WM_NCDESTROY:
-      RestoreKeptPrevious(hwnd, PropertyAtomName(3), PropertyAtomName(4));
+      RestoreKeptPrevious(hwnd, PropertyAtomName(kDataLowAtom), PropertyAtomName(kDataHighAtom));
       break;
     default:
       break;

@@ -40,7 +40,7 @@ HWND MainFrame() {
 }
 
 LPCSTR RecordProp() {
-  return PropertyAtomName(1);
+  return PropertyAtomName(kWindowDatumAtom);
 }
 
 }  // namespace
@@ -396,7 +396,7 @@ UINT FileNameOkMessage() {
 }  // namespace
 
 extern "C" INT_PTR CALLBACK SaveDatabaseAsHookProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LPCSTR low = PropertyAtomName(3), high = PropertyAtomName(4);
+  LPCSTR low = PropertyAtomName(kDataLowAtom), high = PropertyAtomName(kDataHighAtom);
   auto hook = reinterpret_cast<DialogHandler>(GetPointerProps(hwnd, low, high));
   if (msg == WM_INITDIALOG) {
     if (g_services.fileDialogHook)

@@ -1,6 +1,7 @@
 #include "resource/framework/modalrunners.h"
 
 #include "classlib/dialog.h"
+#include "platform/components/iconbar/orxicn05.h"
 #include "utils/propatoms.h"
 
 namespace {
@@ -110,7 +111,7 @@ LRESULT EnableIconBar(int bar, BOOL enable) {
   HWND manager = nullptr;
   WPARAM barId = 0;
   if (!Host().iconBar(bar, &manager, &barId) || manager == nullptr || barId == 0) return 0;
-  return SendMessage(manager, enable ? kIconBarEnableMessage : kIconBarDisableMessage, barId, 0);
+  return SendMessage(manager, enable ? kIcnEnableBar : kIcnDisableBar, barId, 0);
 }
 
 DialogSwitches DisableDialogSurroundings() {

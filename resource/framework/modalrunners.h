@@ -32,11 +32,6 @@ HWND ActiveOwnerWindow();
 
 inline constexpr int kMainIconBar = 0;
 inline constexpr int kDrawingIconBar = 1;
-// Sent to an icon-bar manager window with the bar id in wParam.
-inline constexpr UINT kIconBarEnableMessage = 1068;
-inline constexpr UINT kIconBarDisableMessage = 1069;
-// Atom of the frame property holding the template id of the dialog in use.
-inline constexpr int kDialogTemplateAtom = 15;
 
 extern "C" {
 // Export ordinals 190 to 193. Each answers EndDialog's result, or -1 when the dialog could not be
@@ -54,8 +49,9 @@ void* ModalRunnerByOrdinal(WORD ordinal);
 // Remembers whether the panel was enabled (0 when there is no panel), enables or disables it, and
 // answers the remembered state: giving it back restores the panel.
 BOOL EnablePropertiesPanel(BOOL enable);
-// Bar kMainIconBar or kDrawingIconBar: the manager's answer to 1068/1069; 0 (nothing sent) when the
-// manager does not know the bar or for another bar number.
+// Bar kMainIconBar or kDrawingIconBar: the manager's answer to kIcnEnableBar or kIcnDisableBar (the
+// icon-bar component's messages); 0 (nothing sent) when the manager does not know the bar or for
+// another bar number.
 LRESULT EnableIconBar(int bar, BOOL enable);
 
 // Moves the window, keeping its size, to the centre of the first visible ancestor-or-self of owner

@@ -354,7 +354,7 @@ LRESULT AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       return TRUE;
     case WM_NCDESTROY: {
       g_placed.erase(dialog);
-      LPCSTR capture = PropertyAtomName(1);
+      LPCSTR capture = PropertyAtomName(kWindowDatumAtom);
       if (capture) {
         if (HWND saved = static_cast<HWND>(GetProp(dialog, capture))) SetCapture(saved);
         RemoveProp(dialog, capture);
@@ -377,7 +377,7 @@ INT_PTR CALLBACK BusyDialogBoxProc(HWND dialog, UINT message, WPARAM wParam, LPA
 BOOL PrepareBusyDialog(HWND dialog) {
   if (HWND captured = GetCapture()) {
     ReleaseCapture();
-    if (LPCSTR name = PropertyAtomName(1)) SetProp(dialog, name, captured);
+    if (LPCSTR name = PropertyAtomName(kWindowDatumAtom)) SetProp(dialog, name, captured);
   }
   if (HMENU menu = GetSystemMenu(dialog, FALSE)) EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   SetFocus(dialog);

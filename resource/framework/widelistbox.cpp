@@ -14,8 +14,6 @@ namespace {
 constexpr WORD kSlotStep = 128;
 constexpr std::size_t kHeaderBytes = 4;
 constexpr std::size_t kStepBytes = std::size_t{kSlotStep} * 2;
-constexpr int kLowAtom = 13;
-constexpr int kHighAtom = 14;
 
 MemSource Here(unsigned line) {
   return MemSource{"resource\\listbox", line};
@@ -30,11 +28,12 @@ struct Table {
 };
 
 Table* TableOf(HWND hwnd) {
-  return static_cast<Table*>(GetPointerProps(hwnd, PropertyAtomName(kLowAtom), PropertyAtomName(kHighAtom)));
+  return static_cast<Table*>(
+      GetPointerProps(hwnd, PropertyAtomName(kListDataLowAtom), PropertyAtomName(kListDataHighAtom)));
 }
 
 void SetTable(HWND hwnd, Table* table) {
-  SetPointerProps(hwnd, PropertyAtomName(kLowAtom), PropertyAtomName(kHighAtom), table);
+  SetPointerProps(hwnd, PropertyAtomName(kListDataLowAtom), PropertyAtomName(kListDataHighAtom), table);
 }
 
 Table* NewTable() {
@@ -245,7 +244,7 @@ LRESULT CALLBACK HListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
     case WM_DESTROY:
       FreeTable(hwnd);
-      RemovePointerProps(hwnd, PropertyAtomName(kLowAtom), PropertyAtomName(kHighAtom));
+      RemovePointerProps(hwnd, PropertyAtomName(kListDataLowAtom), PropertyAtomName(kListDataHighAtom));
       CallListBox(hwnd, msg, wParam, lParam);
       return 0;
     case WM_ENABLE:

@@ -10,6 +10,7 @@
 
 #include "kernel.h"
 #include "platform/classlib/tests/dialog_template.h"
+#include "platform/components/iconbar/orxicn05.h"
 #include "resource/framework/dialogs.h"
 #include "resource/framework/messagedialog.h"
 #include "user/testing.h"
@@ -45,7 +46,7 @@ Program g_program;
 std::vector<std::pair<UINT, WPARAM>> g_barMessages;
 
 LRESULT CALLBACK ManagerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == kIconBarEnableMessage || msg == kIconBarDisableMessage) {
+  if (msg == kIcnEnableBar || msg == kIcnDisableBar) {
     g_barMessages.emplace_back(msg, wParam);
     return 1;
   }
@@ -190,10 +191,8 @@ TEST_F(RunnerTest, OwnersDecideWhetherTheFrameIsSwitchedOff) {
     ExpectAllEnabled();
   }
   // Both bars were switched off and, having answered, on again: drawing tools first on the way back.
-  const std::vector<std::pair<UINT, WPARAM>> once = {{kIconBarDisableMessage, 7},
-                                                     {kIconBarDisableMessage, 9},
-                                                     {kIconBarEnableMessage, 9},
-                                                     {kIconBarEnableMessage, 7}};
+  const std::vector<std::pair<UINT, WPARAM>> once = {
+      {kIcnDisableBar, 7}, {kIcnDisableBar, 9}, {kIcnEnableBar, 9}, {kIcnEnableBar, 7}};
   ASSERT_EQ(g_barMessages.size(), 4 * once.size());
   EXPECT_TRUE(std::equal(once.begin(), once.end(), g_barMessages.begin()));
 }
@@ -272,8 +271,7 @@ TEST_F(RunnerTest, AFailedStartRestoresEverySwitch) {
 TEST_F(RunnerTest, OnlyBarsThatAnsweredAreSwitchedOnAgain) {
   g_program.drawingBarId = 0;  // the manager does not know the drawing tools
   EXPECT_EQ(RunOk(other_), 42);
-  const std::vector<std::pair<UINT, WPARAM>> expected = {{kIconBarDisableMessage, 7},
-                                                         {kIconBarEnableMessage, 7}};
+  const std::vector<std::pair<UINT, WPARAM>> expected = {{kIcnDisableBar, 7}, {kIcnEnableBar, 7}};
   EXPECT_EQ(g_barMessages, expected);
   EXPECT_EQ(EnableIconBar(2, FALSE), 0);
   EXPECT_EQ(g_barMessages.size(), 2u);
