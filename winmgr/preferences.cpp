@@ -190,7 +190,7 @@ BOOL ShowPreferencesPage(HWND dialog, int index) {
   state->currentPage = static_cast<WORD>(index);
   ShowWindow(state->pages[index], SW_SHOW);
   HWND tabs = GetDlgItem(dialog, IDC_PREF_TABS);
-  if (SendMessage(tabs, LB_GETCURSEL, 0, 0) != index) SendMessage(tabs, LB_SETCURSEL, index, 0);
+  SendMessage(tabs, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   return TRUE;
 }
 
