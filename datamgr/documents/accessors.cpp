@@ -24,10 +24,17 @@ inline constexpr BYTE kBlank = 0x80;
 const DocumentData* g_source = nullptr;
 WORD g_skipped = 0;
 
+// The widths of time and Boolean fields come from the string table, so a translation can change
+// them; they are read once, since the widths are asked for on every paint.
 WORD WidthFromString(UINT id) {
-  char text[20] = {};
-  LoadStringChecked(id, text, sizeof text);
-  return static_cast<WORD>(ParseDecimalPrefix(text));
+  static WORD widths[2] = {};
+  WORD& width = widths[id == IDS_TIME_FIELD_WIDTH ? 0 : 1];
+  if (width == 0) {
+    char text[20] = {};
+    LoadStringChecked(id, text, sizeof text);
+    width = static_cast<WORD>(ParseDecimalPrefix(text));
+  }
+  return width;
 }
 
 // The field of a table, or null when the number is outside 1..count.
@@ -87,12 +94,14 @@ FieldDescriptor* GetFieldDescriptor(const DocumentData* d, DWORD id) {
 
 SHORT GetFieldType(const DocumentData* d, DWORD id) {
   const FieldDescriptor* f = GetFieldDescriptor(d, id);
-  return f ? static_cast<SHORT>(f->type) : -1;
+  if (!f) return -1;
+  return static_cast<SHORT>(f->type);
 }
 
 SHORT GetFieldDecimals(const DocumentData* d, DWORD id) {
   const FieldDescriptor* f = GetFieldDescriptor(d, id);
-  return f ? static_cast<SHORT>(f->decimals) : -1;
+  if (!f) return -1;
+  return static_cast<SHORT>(f->decimals);
 }
 
 void* GetPictureFieldOptions(const DocumentData* d, WORD number, WORD tableId) {

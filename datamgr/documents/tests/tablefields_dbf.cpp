@@ -10,11 +10,11 @@
 #include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
-#include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
-#include "kernel.h"
 #include "heap.h"
+#include "kernel.h"
 #include "testing/outsidetools.h"
 #include "utils/memory.h"
 #include "utils/submem.h"
@@ -56,7 +56,8 @@ class DbfTables : public ::testing::Test {
     const fs::path stem = Fixture(name).replace_extension();
     for (const char* ext : {".DBF", ".DBT", ".FPT"}) {
       const fs::path from = fs::path(stem).replace_extension(ext);
-      if (fs::exists(from)) fs::copy_file(from, root_ / from.filename(), fs::copy_options::overwrite_existing);
+      if (fs::exists(from))
+        fs::copy_file(from, root_ / from.filename(), fs::copy_options::overwrite_existing);
     }
     path_ = (root_ / name).string();
     BYTE options[12] = {0x01};
@@ -150,8 +151,10 @@ TEST_P(DbfFixtures, FieldsAndLayoutAsAnotherReaderSeesThem) {
 INSTANTIATE_TEST_SUITE_P(Committed, DbfFixtures,
                          ::testing::Values(DbfCase{"GDALPTS.DBF", 0}, DbfCase{"PLXBASE.DBF", 0},
                                            DbfCase{"PYDB3.DBF", 0}, DbfCase{"PYFOX.DBF", 2}),
-                         [](const auto& info) { const std::string f = info.param.file;
-                           return f.substr(0, f.find('.')); });
+                         [](const auto& info) {
+                           const std::string f = info.param.file;
+                           return f.substr(0, f.find('.'));
+                         });
 
 TEST_F(DbfTables, MatchingByNameKeepsOldSlotsAndPutsNewFieldsAfterThem) {
   ASSERT_NO_FATAL_FAILURE(Open("PYDB3.DBF", 0));
