@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kernel.h"
+#include "resource/framework/lists_ids.h"
 #include "utils/message.h"
 
 namespace {
@@ -36,17 +37,17 @@ int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, W
 UINT ObjectNameId(int kind) {
   switch (kind) {
     case kObjEllipse:
-      return 9803;
+      return IDS_OBJECT_ELLIPSE;
     case kObjRoundRect:
-      return 9802;
+      return IDS_OBJECT_ROUNDED_RECTANGLE;
     case kObjLine:
-      return 9804;
+      return IDS_OBJECT_LINE;
     case kObjMacroButton:
-      return 9813;
+      return IDS_OBJECT_MACRO_BUTTON;
     case kObjIllustration:
-      return 9814;
+      return IDS_OBJECT_ILLUSTRATION;
     case kObjOle:
-      return 9815;
+      return IDS_OBJECT_OLE;
     default:
       return 0;
   }
@@ -63,21 +64,21 @@ CaptionListPanel* SetCaptionListPanel(CaptionListPanel* pPanel) {
 UINT GetViewKindCaptionId(WORD viewKind) {
   switch (viewKind & kViewKindMask) {
     case 16:
-      return 9851;
+      return IDS_CAPTION_FORM;
     case 32:
-      return 9852;
+      return IDS_CAPTION_REPORT;
     case 64:
-      return 9853;
+      return IDS_CAPTION_LABELS;
     case 272:
-      return 9854;
+      return IDS_CAPTION_FORM_LETTER;
     case 2048:
-      return 9855;
+      return IDS_CAPTION_WORKSHEET;
     case 6144:
-      return 9856;
+      return IDS_CAPTION_CROSSTAB;
     case 16416:
-      return 9857;
+      return IDS_CAPTION_CHART;
     default:
-      return 9850;
+      return IDS_CAPTION_VIEW;
   }
 }
 
@@ -91,7 +92,8 @@ CString FormatViewCaption(const CaptionListState& state) {
 
 int AnswerCheckBoxCaption(PropQuery* pQuery, const CaptionListState& state) {
   const bool group = state.selectionKind == kSelGroup && state.inGroup;
-  const UINT id = state.checkBoxFlag ? (group ? 9809 : 9808) : (group ? 9811 : 9810);
+  const UINT id = state.checkBoxFlag ? (group ? IDS_OBJECT_CHECK_BOX_GROUP : IDS_OBJECT_CHECK_BOX)
+                                     : (group ? IDS_OBJECT_RADIO_BUTTON_GROUP : IDS_OBJECT_RADIO_BUTTON);
   return AnswerNamed(pQuery, state, id, static_cast<WORD>(state.selectionKind));
 }
 

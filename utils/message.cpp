@@ -96,12 +96,12 @@ struct ButtonSet {
 
 const ButtonSet& SetOf(UINT style) {
   static const ButtonSet kSets[] = {
-      {kTemplateOk, 1, {kAnswerOk, 0, 0}},
-      {kTemplateOkCancel, 2, {kAnswerOk, kAnswerCancel, 0}},
-      {kTemplateAbortRetryIgnore, 3, {kAnswerAbort, kAnswerRetry, kAnswerIgnore}},
-      {kTemplateYesNoCancel, 3, {kAnswerYes, kAnswerNo, kAnswerCancel}},
-      {kTemplateYesNo, 2, {kAnswerYes, kAnswerNo, 0}},
-      {kTemplateRetryCancel, 2, {kAnswerRetry, kAnswerCancel, 0}},
+      {IDD_MESSAGE_OK, 1, {kAnswerOk, 0, 0}},
+      {IDD_MESSAGE_OK_CANCEL, 2, {kAnswerOk, kAnswerCancel, 0}},
+      {IDD_MESSAGE_ABORT_RETRY_IGNORE, 3, {kAnswerAbort, kAnswerRetry, kAnswerIgnore}},
+      {IDD_MESSAGE_YES_NO_CANCEL, 3, {kAnswerYes, kAnswerNo, kAnswerCancel}},
+      {IDD_MESSAGE_YES_NO, 2, {kAnswerYes, kAnswerNo, 0}},
+      {IDD_MESSAGE_RETRY_CANCEL, 2, {kAnswerRetry, kAnswerCancel, 0}},
   };
   UINT set = style & 0x0F;
   return set < std::size(kSets) ? kSets[set] : kSets[0];

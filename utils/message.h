@@ -85,13 +85,7 @@ void SetChoiceDialogRunner(ChoiceDialogRunner runner);
 
 // --- Layout of the message dialog -------------------------------------------------------------------
 
-// Dialog template of a button set.
-constexpr UINT kTemplateAbortRetryIgnore = 32610;
-constexpr UINT kTemplateOk = 32611;
-constexpr UINT kTemplateRetryCancel = 32612;
-constexpr UINT kTemplateYesNoCancel = 32613;
-constexpr UINT kTemplateYesNo = 32614;
-constexpr UINT kTemplateOkCancel = 32615;
+// Dialog template of a button set (IDD_MESSAGE_OK ...).
 UINT MessageTemplateId(UINT style);
 
 // The buttons of the style's set in their order (at most three) and how many there are.

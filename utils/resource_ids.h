@@ -80,3 +80,22 @@
 #define IDS_MEMORY_FAILED 32800
 #define IDS_MEMORY_LOW 32801
 #define IDR_BIT_COUNTS 26996
+
+// The message dialogs (messages.rc): one template a button set, and the three-button question.
+#define IDD_MESSAGE_ABORT_RETRY_IGNORE 32610
+#define IDD_MESSAGE_OK 32611
+#define IDD_MESSAGE_RETRY_CANCEL 32612
+#define IDD_MESSAGE_YES_NO_CANCEL 32613
+#define IDD_MESSAGE_YES_NO 32614
+#define IDD_MESSAGE_OK_CANCEL 32615
+#define IDC_MESSAGE_TEXT 101
+#define IDC_MESSAGE_HELP 102
+#define IDC_MESSAGE_ICON 103
+#define IDD_MESSAGE_CHOICE 32715
+#define IDC_CHOICE_TEXT 101
+#define IDC_CHOICE_FIRST_BUTTON 102  // then the second and the third
+// The icons of the message dialogs, by the icon bits of the style.
+#define IDI_MESSAGE_ASTERISK 29981
+#define IDI_MESSAGE_HAND 29982
+#define IDI_MESSAGE_EXCLAMATION 29983
+#define IDI_MESSAGE_QUESTION 29984

@@ -119,7 +119,7 @@ NumberEntryRecord* NumberRecord(HWND hwnd) {
 void RefuseNumber(HWND hwnd, const NumberEntryRecord* record) {
   ErrorInfo info{};
   const bool limited = record->limit != 0xFFFFFFFFu;
-  info.messageId = static_cast<uint16_t>(limited ? kNumberRangeMessage : kNumberMinimumMessage);
+  info.messageId = static_cast<uint16_t>(limited ? IDS_ERR_NUMBER_RANGE_U : IDS_NUMBER_MINIMUM);
   info.code = static_cast<int16_t>(info.messageId);
   info.limit = record->limit;
   ReportError(&info);
@@ -581,7 +581,7 @@ extern "C" LRESULT CALLBACK PositionPickerProc(HWND hwnd, UINT msg, WPARAM wPara
         g_picker.x = HIWORD(lParam) > 2 ? 2 : HIWORD(lParam);
         g_picker.y = LOWORD(lParam) > 2 ? 2 : LOWORD(lParam);
         g_picker.startX = g_picker.startY = -1;
-        g_picker.icon = LoadIcon(PickerInstance(hwnd), MAKEINTRESOURCE(kPickerIcon));
+        g_picker.icon = LoadIcon(PickerInstance(hwnd), MAKEINTRESOURCE(IDI_PICKER));
         g_picker.iconWidth = GetSystemMetrics(SM_CXICON);
         g_picker.iconHeight = GetSystemMetrics(SM_CYICON);
         g_picker.tracking = FALSE;

@@ -7,7 +7,9 @@
 #include "classlib/cstring.h"
 #include "classlib/dc.h"
 #include "classlib/wnd.h"
+#include "resource/framework/dlgkeys_ids.h"
 #include "user.h"
+#include "utils/resource_ids.h"
 
 struct DocumentData;
 
@@ -84,8 +86,6 @@ struct NumberEntryRecord {
   DWORD result;
 };
 inline constexpr int kNumberEntryEdit = 101;
-inline constexpr UINT kNumberRangeMessage = 33154;    // "Enter a number from 1 to %lu."
-inline constexpr UINT kNumberMinimumMessage = 33156;  // "Enter a number that is 1 or greater."
 // Centres the dialog over the main frame, stores its window in the record and keeps the record in
 // the dialog's atom 1 property; 1.
 BOOL InitNumberEntryDialog(HWND dialog, NumberEntryRecord* record);
@@ -156,7 +156,6 @@ int AddListName(AddListNameRecord* record, LPCSTR name);
 // ---- Position picker ----
 
 inline constexpr UINT kPickerSetCell = 1044;
-inline constexpr WORD kPickerIcon = 29995;
 inline constexpr WORD kPositionMask = 0xF0;
 struct PositionPickerState {
   int x, y;            // current cell

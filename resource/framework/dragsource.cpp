@@ -110,8 +110,8 @@ BOOL IsChildOfWindow(CWnd* window, CWnd* other) {
 
 RDragSrcListBox::RDragSrcListBox() {
   HINSTANCE program = GetModuleHandle(nullptr);
-  m_dropCursor = LoadCursor(program, MAKEINTRESOURCE(kDropCursorId));
-  m_noDropCursor = LoadCursor(program, MAKEINTRESOURCE(kNoDropCursorId));
+  m_dropCursor = LoadCursor(program, MAKEINTRESOURCE(IDCUR_DROP));
+  m_noDropCursor = LoadCursor(program, MAKEINTRESOURCE(IDCUR_NO_DROP));
 }
 
 RDragSrcListBox::~RDragSrcListBox() {

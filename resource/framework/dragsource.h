@@ -3,6 +3,7 @@
 // that follows the pointer, and message 1041 with the window under the pointer.
 #pragma once
 
+#include "resource/framework/dragsource_ids.h"
 #include "resource/framework/listclasses.h"
 #include "utils/idarray.h"
 
@@ -11,10 +12,6 @@ inline constexpr UINT kDragPayloadMessage = 1041;
 inline constexpr WPARAM kDragLeft = 0;  // the pointer has left the window
 inline constexpr WPARAM kDragOver = 1;  // over the window: answer non-zero to take the drop
 inline constexpr WPARAM kDragDrop = 2;  // released over the window
-
-// The program's cursors for a possible and an impossible drop.
-inline constexpr UINT kDropCursorId = 7;
-inline constexpr UINT kNoDropCursorId = 16;
 
 class RDragLabel;
 

@@ -10,6 +10,7 @@
 #include "kernel.h"
 #include "resource/framework/drawhelpers.h"
 #include "resource/framework/listhelpers.h"
+#include "resource/framework/lists_ids.h"
 
 IMPLEMENT_DYNAMIC(RListBox, CListBox)
 IMPLEMENT_DYNAMIC(RComboBox, CComboBox)
@@ -22,7 +23,6 @@ IMPLEMENT_SERIAL(ThreeState, CObject, 1)
 namespace {
 
 constexpr COLORREF kPictureKey = RGB(0, 191, 191);
-constexpr UINT kItemTemplateId = 9100;  // " %s "
 
 SIZE BitmapSize(const CBitmap* pBitmap) {
   BITMAP bm{};
@@ -259,7 +259,8 @@ END_MESSAGE_MAP()
 
 RSupComboBox::RSupComboBox(int nRows, int nColumns) : m_nRows(nRows), m_nColumns(nColumns) {
   char buf[32];
-  if (::LoadString(nullptr, kItemTemplateId, buf, sizeof buf) <= 0) std::snprintf(buf, sizeof buf, " %%s ");
+  if (::LoadString(nullptr, IDS_LIST_ITEM_FORMAT, buf, sizeof buf) <= 0)
+    std::snprintf(buf, sizeof buf, " %%s ");
   AssignStringText(m_itemTemplate, buf);
 }
 

@@ -12,15 +12,12 @@
 #include "kernel.h"
 #include "resource/framework/docaccess.h"
 #include "resource/framework/drawhelpers.h"
+#include "resource/framework/lists_ids.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 
 namespace {
-
-constexpr UINT kAllTablesString = 160;     // " All"
-constexpr UINT kNoneString = 161;          // "(None)"
-constexpr UINT kFunctionKeyStrings = 432;  // + key number: 433 "F1", 434 "F2" ...
 
 struct ListMessages {
   UINT add, setData, reset, setTop;
@@ -354,7 +351,7 @@ int FillTableList(DocumentData* pDoc, HWND hWnd, WORD flags) {
   Send(hWnd, m->reset);
   if (flags & kTableListAll) {
     char all[144];
-    LoadStringChecked(kAllTablesString, all, sizeof all);
+    LoadStringChecked(IDS_ALL_TABLES, all, sizeof all);
     AddText(hWnd, m, all, 0);
   }
   DocumentAccess& doc = GetDocumentAccess();
@@ -387,7 +384,7 @@ int FillFieldList(DocumentData* pDoc, WORD tableId, HWND hDlg, int nCtlId, DWORD
   Send(hWnd, m->reset);
   if (flags & kFieldListNone) {
     char none[144];
-    LoadStringChecked(kNoneString, none, sizeof none);
+    LoadStringChecked(IDS_NONE, none, sizeof none);
     AddText(hWnd, m, none, -1);
   }
   if (WalkFieldList(pDoc, tableId, flags, hWnd, m) == kOutOfMemory) ShowMemoryMessage(kMemoryMessageFailed);
@@ -438,7 +435,7 @@ int FillMacroList(CListBox* pList, const MacroListSource* pMacros) {
     std::string text = name;
     if (const WORD key = pMacros->KeyNumber(i)) {
       char keyName[32] = "";
-      if (::LoadString(nullptr, kFunctionKeyStrings + key, keyName, sizeof keyName) > 0) {
+      if (::LoadString(nullptr, IDS_KEY_F1 - 1 + key, keyName, sizeof keyName) > 0) {
         text += '\t';
         text += keyName;
       }

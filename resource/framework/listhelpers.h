@@ -20,7 +20,7 @@ inline constexpr LONG kListOtherClass = -2;
 inline constexpr LONG kListNoMatch = -3;
 
 // Flags of FillTableList.
-inline constexpr WORD kTableListAll = 1;          // string 160 " All" first, item data 0
+inline constexpr WORD kTableListAll = 1;          // IDS_ALL_TABLES (" All") first, item data 0
 inline constexpr WORD kTableListFirstRepeat = 2;  // repeated tables once, named up to the last ':'
 
 // Flags of FillFieldList (the low seven bits leave out the field types 0..6).

@@ -7,16 +7,11 @@
 #include "kernel.h"
 #include "resource/framework/modalrunners.h"
 #include "utils/message.h"
+#include "utils/resource_ids.h"
 
 namespace {
 
-constexpr int kTextControl = 101;
-constexpr int kHelpControl = 102;
-constexpr int kIconControl = 103;
 constexpr int kTextBand = 40;
-constexpr UINT kTemplateChoice = 32715;
-constexpr int kChoiceText = 101;
-constexpr int kChoiceFirstButton = 102;
 constexpr char kFontProp[] = "VelqMessageFont";
 constexpr char kIconProp[] = "VelqMessageIcon";
 
@@ -30,13 +25,13 @@ struct MessageRecord {
 UINT IconId(UINT style) {
   switch (style & 0xF0) {
     case kMessageIconAsterisk:
-      return 29981;
+      return IDI_MESSAGE_ASTERISK;
     case kMessageIconExclamation:
-      return 29983;
+      return IDI_MESSAGE_EXCLAMATION;
     case kMessageIconQuestion:
-      return 29984;
+      return IDI_MESSAGE_QUESTION;
     default:
-      return 29982;
+      return IDI_MESSAGE_HAND;
   }
 }
 
@@ -74,7 +69,7 @@ void SetHelpFont(HWND dialog) {
   HFONT help = CreateFontIndirect(&lf);
   if (help == nullptr) return;
   SetProp(dialog, kFontProp, help);
-  SendDlgItemMessage(dialog, kHelpControl, WM_SETFONT, reinterpret_cast<WPARAM>(help), FALSE);
+  SendDlgItemMessage(dialog, IDC_MESSAGE_HELP, WM_SETFONT, reinterpret_cast<WPARAM>(help), FALSE);
 }
 
 void LayOut(HWND dialog, const MessageRecord& record) {
@@ -88,7 +83,7 @@ void LayOut(HWND dialog, const MessageRecord& record) {
   RECT window{};
   GetClientRect(dialog, &client);
   GetWindowRect(dialog, &window);
-  RECT help = ItemRect(dialog, kHelpControl);
+  RECT help = ItemRect(dialog, IDC_MESSAGE_HELP);
   RECT firstButton = ItemRect(dialog, buttons[0]);
   int buttonGap = client.bottom - firstButton.top;
   int helpGap = client.bottom - help.top;
@@ -102,9 +97,10 @@ void LayOut(HWND dialog, const MessageRecord& record) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   GetClientRect(dialog, &client);
 
-  MoveWindow(GetDlgItem(dialog, kTextControl), 52, 8 + offset, text.cx, text.cy, FALSE);
-  RECT icon = ItemRect(dialog, kIconControl);
-  MoveWindow(GetDlgItem(dialog, kIconControl), 12, 8, icon.right - icon.left, icon.bottom - icon.top, FALSE);
+  MoveWindow(GetDlgItem(dialog, IDC_MESSAGE_TEXT), 52, 8 + offset, text.cx, text.cy, FALSE);
+  RECT icon = ItemRect(dialog, IDC_MESSAGE_ICON);
+  MoveWindow(GetDlgItem(dialog, IDC_MESSAGE_ICON), 12, 8, icon.right - icon.left, icon.bottom - icon.top,
+             FALSE);
   int row = 8 * (count - 1);
   for (int i = 0; i < count; ++i) {
     RECT rc = ItemRect(dialog, buttons[i]);
@@ -117,7 +113,7 @@ void LayOut(HWND dialog, const MessageRecord& record) {
                rc.bottom - rc.top, FALSE);
     x += rc.right - rc.left + 8;
   }
-  MoveWindow(GetDlgItem(dialog, kHelpControl), 0, client.bottom - helpGap, client.right,
+  MoveWindow(GetDlgItem(dialog, IDC_MESSAGE_HELP), 0, client.bottom - helpGap, client.right,
              help.bottom - help.top, FALSE);
 }
 
@@ -127,12 +123,12 @@ INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
       auto* record = reinterpret_cast<MessageRecord*>(lParam);
       SetWindowLongPtr(dialog, DWLP_USER, lParam);
       SetWindowText(dialog, record->caption);
-      SetDlgItemText(dialog, kTextControl, record->text.c_str());
+      SetDlgItemText(dialog, IDC_MESSAGE_TEXT, record->text.c_str());
       HICON icon = LoadIcon(GetModuleHandle(nullptr), MAKEINTRESOURCE(IconId(record->style)));
       SetHelpFont(dialog);
       LayOut(dialog, *record);
       if (icon != nullptr) {
-        SendDlgItemMessage(dialog, kIconControl, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        SendDlgItemMessage(dialog, IDC_MESSAGE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         SetProp(dialog, kIconProp, icon);
       }
       int defaultButton = MessageDefaultButton(record->style);
@@ -179,16 +175,16 @@ INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
     case WM_INITDIALOG: {
       const auto* record = reinterpret_cast<const ChoiceRecord*>(lParam);
       CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
-      SetDlgItemText(dialog, kChoiceText, record->text);
-      for (int i = 0; i < 3; ++i) SetDlgItemText(dialog, kChoiceFirstButton + i, record->buttons[i]);
+      SetDlgItemText(dialog, IDC_CHOICE_TEXT, record->text);
+      for (int i = 0; i < 3; ++i) SetDlgItemText(dialog, IDC_CHOICE_FIRST_BUTTON + i, record->buttons[i]);
       return TRUE;
     }
     case WM_COMMAND: {
       int id = LOWORD(wParam);
       // Esc (and a dialog nobody can answer) takes the last button, by custom the way out.
-      if (id == IDCANCEL) id = kChoiceFirstButton + 2;
-      if (id < kChoiceFirstButton || id > kChoiceFirstButton + 2) return FALSE;
-      EndDialog(dialog, id - kChoiceFirstButton + 1);
+      if (id == IDCANCEL) id = IDC_CHOICE_FIRST_BUTTON + 2;
+      if (id < IDC_CHOICE_FIRST_BUTTON || id > IDC_CHOICE_FIRST_BUTTON + 2) return FALSE;
+      EndDialog(dialog, id - IDC_CHOICE_FIRST_BUTTON + 1);
       return TRUE;
     }
     default:
@@ -199,7 +195,7 @@ INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
 int RunChoiceDialog(LPCSTR text, const LPCSTR buttons[3]) {
   ChoiceRecord record{text, buttons};
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_ARROW));
-  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(kTemplateChoice),
+  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_CHOICE),
                                   ActiveOwnerWindow(), ChoiceDialogProc, reinterpret_cast<LPARAM>(&record));
   SetCursor(previous);
   return result < 1 || result > 3 ? 0 : static_cast<int>(result);

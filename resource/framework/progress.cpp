@@ -106,7 +106,8 @@ void PullInside(HWND dialog, UINT keyX, UINT keyY, SHORT* x, SHORT* y) {
 int TemplateOf(HWND dialog) {
   if (g_progress && (dialog == g_progress->dialog || GetDlgItem(dialog, IDC_PROGRESS_GAUGE)))
     return IDD_PROGRESS;
-  if (GetDlgItem(dialog, 101) && GetDlgItem(dialog, 102)) return IDD_PRINT_STATUS;
+  if (GetDlgItem(dialog, IDC_PRINT_STATUS_LABEL) && GetDlgItem(dialog, IDC_PRINT_STATUS_TEXT))
+    return IDD_PRINT_STATUS;
   return IDD_BUSY;
 }
 

@@ -129,7 +129,7 @@ RTabbedDialog::RTabbedDialog(DWORD userValue, UINT nIDTemplate, CWnd* pParentWnd
       m_userValue(userValue),
       m_document(pDocument != nullptr ? pDocument : GetCurrentDocument()) {
   // Shift held while the assistant opens swaps the tab mode of the setting.
-  const bool setting = ReadIniInt(kAssistantTabModeKey, 0) != 0;
+  const bool setting = ReadIniInt(IDS_KEY_ASSISTANT_TAB_MODE, 0) != 0;
   const bool shift = KeyDown(VK_SHIFT);
   m_tabProgress = setting == shift ? static_cast<SHORT>(-1) : static_cast<SHORT>(0);
   try {
@@ -154,7 +154,7 @@ RTabbedDialog::~RTabbedDialog() {
 
 CString RTabbedDialog::StepText(WORD kind, int number) {
   char format[80];
-  if (LoadString(Instance(), kFirstStepText + kind, format, sizeof format) <= 0) return CString();
+  if (LoadString(Instance(), IDS_STEP_TEXT_BASE + kind, format, sizeof format) <= 0) return CString();
   char text[100];
   std::snprintf(text, sizeof text, format, number);
   return CString(text);
@@ -237,7 +237,7 @@ void RTabbedDialog::SetUpSteps() {
     m_tabProgress = 0;
   }
   // Ctrl held while the assistant opens swaps whether Back is shown.
-  const bool setting = ReadIniInt(kAssistantTabModeKey, 0) != 0;
+  const bool setting = ReadIniInt(IDS_KEY_ASSISTANT_TAB_MODE, 0) != 0;
   const bool showBack = setting == KeyDown(VK_CONTROL);
   if (HWND back = ::GetDlgItem(m_hWnd, kBack)) ::ShowWindow(back, showBack ? SW_SHOWNA : SW_HIDE);
   m_currentStep = 0;
@@ -254,7 +254,7 @@ BOOL RTabbedDialog::OnInitDialog() {
     lf.lfHeight = -(8 * ::GetDeviceCaps(screen, LOGPIXELSY) + 36) / 72;
     ::ReleaseDC(nullptr, screen);
     lf.lfWeight = FW_NORMAL;
-    LoadString(Instance(), kAssistantFontFace, lf.lfFaceName, sizeof lf.lfFaceName);
+    LoadString(Instance(), IDS_ASSISTANT_FONT, lf.lfFaceName, sizeof lf.lfFaceName);
     m_font->CreateFontIndirect(&lf);
   }
   if (HWND tabs = ::GetDlgItem(m_hWnd, kTabBox); tabs != nullptr && m_font != nullptr && m_font->m_hObject)

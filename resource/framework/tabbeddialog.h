@@ -11,13 +11,11 @@
 #include "classlib/ctlwnd.h"
 #include "classlib/dc.h"
 #include "resource/framework/dialogs.h"
+#include "resource/framework/tabbed_ids.h"
 #include "wintypes.h"
 
 struct DocumentData;
 
-inline constexpr UINT kAssistantTabModeKey = 838;  // "iAssistantsWorkLikeZentWanted"
-inline constexpr UINT kAssistantFontFace = 643;    // "MS Sans Serif"
-inline constexpr UINT kFirstStepText = 35999;      // + step kind: "Step %d: Fields" ...
 inline constexpr WORD kLastStepKind = 29;
 inline constexpr WORD kLayoutStepKind = 29;
 inline constexpr BYTE kDocumentDisablesAssistant = 0x10;

@@ -7,15 +7,11 @@
 #include "classlib/ctlwnd.h"
 #include "kernel.h"
 #include "resource/framework/listclasses.h"
+#include "resource/framework/lists_ids.h"
 #include "utils/memory.h"
 
 namespace {
 
-constexpr UINT kButtonFace = 27598;
-constexpr UINT kLeftSmall = 27600;
-constexpr UINT kRightSmall = 27599;
-constexpr UINT kLeftLarge = 27594;
-constexpr UINT kRightLarge = 27593;
 constexpr UINT kCursorDrop = 21;
 constexpr UINT kCursorNoDrop = 16;
 
@@ -173,15 +169,15 @@ void Layout(HWND h) {
   const int s = ButtonSize();
   RRepeatButton* pButton = Button(h);
   if (need && !pButton) {
-    UINT left = kLeftSmall, right = kRightSmall;
+    UINT left = IDB_TAB_LEFT_SMALL, right = IDB_TAB_RIGHT_SMALL;
     BITMAP bm{};
-    HBITMAP hProbe = AfxLoadBitmap(::GetModuleHandle(nullptr), kLeftSmall);
+    HBITMAP hProbe = AfxLoadBitmap(::GetModuleHandle(nullptr), IDB_TAB_LEFT_SMALL);
     if (hProbe && ::GetObject(hProbe, sizeof bm, &bm) && !(s / 2 < bm.bmWidth)) {
-      left = kLeftLarge;
-      right = kRightLarge;
+      left = IDB_TAB_LEFT;
+      right = IDB_TAB_RIGHT;
     }
     if (hProbe) ::DeleteObject(hProbe);
-    pButton = CreateRepeatButton(rc.right - s, 1, s, s, h, kTabScrollButtonId, kButtonFace, left, right);
+    pButton = CreateRepeatButton(rc.right - s, 1, s, s, h, kTabScrollButtonId, IDB_TAB_SCROLL, left, right);
     SetButton(h, pButton);
   } else if (!need && pButton) {
     delete pButton;
@@ -701,9 +697,9 @@ LRESULT CALLBACK TabBoxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPara
       if (LOWORD(wParam) == kTabScrollButtonId && HIWORD(wParam) == 0) {
         if (RRepeatButton* pButton = Button(h)) {
           const WORD part = pButton->GetHeldPart();
-          if (part == kLeftSmall || part == kLeftLarge)
+          if (part == IDB_TAB_LEFT_SMALL || part == IDB_TAB_LEFT)
             ::PostMessage(h, LB_SETTABSTOPS, static_cast<WPARAM>(-kTabScrollStep), 0);
-          else if (part == kRightSmall || part == kRightLarge)
+          else if (part == IDB_TAB_RIGHT_SMALL || part == IDB_TAB_RIGHT)
             ::PostMessage(h, LB_SETTABSTOPS, static_cast<WPARAM>(kTabScrollStep), 0);
         }
         return 0;

@@ -68,14 +68,15 @@ TEST_F(MessageTest, TemplatesAndDefaultButtons) {
     UINT style;
     UINT templateId;
     int defaultButton;
-  } cases[] = {{kMessageOk, kTemplateOk, kAnswerOk},
-               {kMessageOkCancel | kMessageDefaultSecond, kTemplateOkCancel, kAnswerCancel},
-               {kMessageAbortRetryIgnore | kMessageDefaultThird, kTemplateAbortRetryIgnore, kAnswerIgnore},
-               {0x23 | kMessageDefaultSecond, kTemplateYesNoCancel, kAnswerNo},
-               {0x23 | kMessageDefaultThird, kTemplateYesNoCancel, kAnswerCancel},
-               {0x24 | kMessageDefaultThird, kTemplateYesNo, kAnswerYes},
-               {kMessageRetryCancel, kTemplateRetryCancel, kAnswerRetry},
-               {0x09 | kMessageDefaultSecond, kTemplateOk, kAnswerOk}};
+  } cases[] = {
+      {kMessageOk, IDD_MESSAGE_OK, kAnswerOk},
+      {kMessageOkCancel | kMessageDefaultSecond, IDD_MESSAGE_OK_CANCEL, kAnswerCancel},
+      {kMessageAbortRetryIgnore | kMessageDefaultThird, IDD_MESSAGE_ABORT_RETRY_IGNORE, kAnswerIgnore},
+      {0x23 | kMessageDefaultSecond, IDD_MESSAGE_YES_NO_CANCEL, kAnswerNo},
+      {0x23 | kMessageDefaultThird, IDD_MESSAGE_YES_NO_CANCEL, kAnswerCancel},
+      {0x24 | kMessageDefaultThird, IDD_MESSAGE_YES_NO, kAnswerYes},
+      {kMessageRetryCancel, IDD_MESSAGE_RETRY_CANCEL, kAnswerRetry},
+      {0x09 | kMessageDefaultSecond, IDD_MESSAGE_OK, kAnswerOk}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     EXPECT_EQ(MessageTemplateId(c.style), c.templateId);

@@ -228,7 +228,7 @@ TEST_F(NumberEntryTest, NumbersWithinTheLimitAreTaken) {
   }
   // The first two refusals only beep; then the message shows with the limit.
   ASSERT_GE(GetShownMessageCount(), 1);
-  EXPECT_EQ(GetShownMessageId(0), kNumberRangeMessage);
+  EXPECT_EQ(GetShownMessageId(0), IDS_ERR_NUMBER_RANGE_U);
   EXPECT_STREQ(GetShownMessageText(0), "Enter a number from 1 to 10.");
   DWORD from = 0, to = 0;
   SendDlgItemMessage(dialog, kNumberEntryEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
@@ -247,7 +247,7 @@ TEST_F(NumberEntryTest, WithoutALimitAnyPositiveNumber) {
   ASSERT_NE(dialog, nullptr);
   Ok(dialog, "0");
   ASSERT_EQ(GetShownMessageCount(), 1);
-  EXPECT_EQ(GetShownMessageId(0), kNumberMinimumMessage);
+  EXPECT_EQ(GetShownMessageId(0), IDS_NUMBER_MINIMUM);
   EXPECT_STREQ(GetShownMessageText(0), "Enter a number that is 1 or greater.");
   Ok(dialog, "4000000000");
   EXPECT_EQ(record.result, 4000000000u);

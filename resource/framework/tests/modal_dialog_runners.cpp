@@ -16,6 +16,7 @@
 #include "user/testing.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
+#include "utils/resource_ids.h"
 
 namespace {
 
@@ -215,33 +216,33 @@ TEST_F(RunnerTest, NestedDialogsRestoreWhatEachLevelFound) {
       outerEnabledInside = IsWindowEnabled(outer);
       otherEnabledInside = IsWindowEnabled(other_);
     };
-    EXPECT_EQ(
-        RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(kTemplateOkCancel), outer, LookingProc, 0),
-        42);
+    EXPECT_EQ(RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_OK_CANCEL), outer,
+                             LookingProc, 0),
+              42);
     outerAfter = Look();
     outerEnabledAfter = IsWindowEnabled(outer);
   };
   ASSERT_TRUE(InstallMessageDialogs());
-  EXPECT_EQ(RunDialogBox(GetModuleHandle(nullptr), MAKEINTRESOURCE(kTemplateOk), other_, LookingProc), 42);
+  EXPECT_EQ(RunDialogBox(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_OK), other_, LookingProc), 42);
   ASSERT_EQ(inner.size(), 1u);
   // The outer dialog belongs to another window: the frame is off for both levels.
   EXPECT_FALSE(outerBefore.frame);
-  EXPECT_EQ(outerBefore.templateProperty, kTemplateOk);
+  EXPECT_EQ(outerBefore.templateProperty, IDD_MESSAGE_OK);
   EXPECT_FALSE(inner[0].frame);
   EXPECT_FALSE(inner[0].panel);
   EXPECT_FALSE(inner[0].picker);
-  EXPECT_EQ(inner[0].templateProperty, kTemplateOkCancel);
+  EXPECT_EQ(inner[0].templateProperty, IDD_MESSAGE_OK_CANCEL);
   EXPECT_FALSE(outerEnabledInside);
   EXPECT_FALSE(otherEnabledInside);
   // Back in the outer dialog: still off as the outer level found it, its template id back.
   EXPECT_FALSE(outerAfter.frame);
   EXPECT_FALSE(outerAfter.panel);
   EXPECT_FALSE(outerAfter.picker);
-  EXPECT_EQ(outerAfter.templateProperty, kTemplateOk);
+  EXPECT_EQ(outerAfter.templateProperty, IDD_MESSAGE_OK);
   EXPECT_TRUE(outerEnabledAfter);
   ExpectAllEnabled();
   // With no earlier dialog the property keeps the last one's id.
-  EXPECT_EQ(FrameTemplateProperty(), kTemplateOk);
+  EXPECT_EQ(FrameTemplateProperty(), IDD_MESSAGE_OK);
   EXPECT_TRUE(IsWindowEnabled(other_));
   SetMessageDialogRunner(nullptr);
 }
@@ -302,7 +303,7 @@ TEST_F(RunnerTest, MessageDialogsRunThroughTheRunners) {
   UserPumpUntilIdle();
   // Headless with nothing typed, the message is answered as Esc would answer it.
   EXPECT_EQ(ShowMessageText(32772, kMessageYesNo, "Go on?"), kAnswerNo);
-  EXPECT_EQ(FrameTemplateProperty(), kTemplateYesNo);
+  EXPECT_EQ(FrameTemplateProperty(), IDD_MESSAGE_YES_NO);
   EXPECT_EQ(g_barMessages.size(), 4u);
   ExpectAllEnabled();
   SetMessageDialogRunner(nullptr);
@@ -401,12 +402,12 @@ TEST_F(RunnerTest, AModalDialogObjectRunsThroughTheRunnerAndLetsGoOfItsWindow) {
 
 TEST_F(RunnerTest, AModalDialogFromANumberedTemplateNamesItOnTheFrame) {
   ASSERT_TRUE(InstallMessageDialogs());
-  RModalDialog dlg(kTemplateOkCancel, other_);
-  EXPECT_EQ(dlg.m_template, MAKEINTRESOURCE(kTemplateOkCancel));
+  RModalDialog dlg(IDD_MESSAGE_OK_CANCEL, other_);
+  EXPECT_EQ(dlg.m_template, MAKEINTRESOURCE(IDD_MESSAGE_OK_CANCEL));
   EXPECT_EQ(dlg.m_templateHandle, nullptr);
   // Nothing typed: the dialog manager's Cancel ends it.
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  EXPECT_EQ(FrameTemplateProperty(), kTemplateOkCancel);
+  EXPECT_EQ(FrameTemplateProperty(), IDD_MESSAGE_OK_CANCEL);
   EXPECT_EQ(dlg.m_hWnd, nullptr);
   ExpectAllEnabled();
   SetMessageDialogRunner(nullptr);

@@ -78,11 +78,11 @@ class TabbedTest : public liststest::ListsTest {
     host_ = AssistantTemplate(false);
     hostNamed_ = AssistantTemplate(true);
     page_ = PageTemplate();
-    WriteIniInt(kAssistantTabModeKey, 0);
+    WriteIniInt(IDS_KEY_ASSISTANT_TAB_MODE, 0);
   }
   void TearDown() override {
     for (HGLOBAL h : {host_, hostNamed_, page_}) GlobalFree(h);
-    WriteIniInt(kAssistantTabModeKey, 0);
+    WriteIniInt(IDS_KEY_ASSISTANT_TAB_MODE, 0);
     ListsTest::TearDown();
   }
   // Opens the assistant modeless (its initialisation runs as for DoModal).
@@ -125,7 +125,7 @@ const std::vector<std::pair<WORD, bool>> kSteps = {{1, true}, {2, true}, {3, fal
 
 TEST_F(TabbedTest, NextAndBackSkipStepsOutOfSequence) {
   // Tabs added as steps are reached.
-  WriteIniInt(kAssistantTabModeKey, 1);
+  WriteIniInt(IDS_KEY_ASSISTANT_TAB_MODE, 1);
   auto d = Open(kSteps);
   ASSERT_NE(d->m_hWnd, nullptr);
   EXPECT_EQ(d->m_currentStep, 0);
@@ -170,7 +170,7 @@ TEST_F(TabbedTest, TabModeFromTheSettingAndShiftBackFromCtrl) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.setting << c.shift << c.ctrl);
-    WriteIniInt(kAssistantTabModeKey, static_cast<SHORT>(c.setting));
+    WriteIniInt(IDS_KEY_ASSISTANT_TAB_MODE, static_cast<SHORT>(c.setting));
     if (c.shift) HoldKey(VK_SHIFT, true);
     if (c.ctrl) HoldKey(VK_CONTROL, true);
     auto d = Open(kSteps);

@@ -1,0 +1,35 @@
+// Ids of the strings and bitmaps of the list classes, the list helpers, the caption lists and the tab
+// box (resource/framework/lists.rc), shared by the script and the code.
+#pragma once
+
+#define IDS_ALL_TABLES 160  // " All"
+#define IDS_NONE 161        // "(None)"
+#define IDS_KEY_F1 433      // "F1", then one string a key up to F12
+#define IDS_LIST_ITEM_FORMAT 9100
+
+// Captions of the selected object and of the view on the properties panel.
+#define IDS_OBJECT_ROUNDED_RECTANGLE 9802
+#define IDS_OBJECT_ELLIPSE 9803
+#define IDS_OBJECT_LINE 9804
+#define IDS_OBJECT_CHECK_BOX 9808
+#define IDS_OBJECT_CHECK_BOX_GROUP 9809
+#define IDS_OBJECT_RADIO_BUTTON 9810
+#define IDS_OBJECT_RADIO_BUTTON_GROUP 9811
+#define IDS_OBJECT_MACRO_BUTTON 9813
+#define IDS_OBJECT_ILLUSTRATION 9814
+#define IDS_OBJECT_OLE 9815
+#define IDS_CAPTION_VIEW 9850
+#define IDS_CAPTION_FORM 9851
+#define IDS_CAPTION_REPORT 9852
+#define IDS_CAPTION_LABELS 9853
+#define IDS_CAPTION_FORM_LETTER 9854
+#define IDS_CAPTION_WORKSHEET 9855
+#define IDS_CAPTION_CROSSTAB 9856
+#define IDS_CAPTION_CHART 9857
+
+// The tab box's scroll button: its face and the arrows of its two parts.
+#define IDB_TAB_RIGHT 27593
+#define IDB_TAB_LEFT 27594
+#define IDB_TAB_SCROLL 27598
+#define IDB_TAB_RIGHT_SMALL 27599
+#define IDB_TAB_LEFT_SMALL 27600
