@@ -50,7 +50,7 @@ BOOL CountDeleted(OpenTableRecord* t, DWORD records, DWORD* deleted) {
     UINT got = 0;
     ok = ReadWithWait(t->dbfHandle, block, want * length, &got) == kEngineOk;
     for (DWORD r = 0; ok && r < want; ++r) {
-      if (block[r * length] == '*') ++*deleted;
+      if (block[static_cast<std::size_t>(r) * length] == '*') ++*deleted;
     }
     done += want;
   }
@@ -236,8 +236,8 @@ SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, WORD* cou
   while (status >= 0 && *count < asked) {
     CopyCurrentKey(key);
     if (!havePrevious || CompareIndexKeys(d, key, previous) != 0) {
-      std::memset(buffer + *count * d->keyLength, 0, d->keyLength);
-      std::memcpy(buffer + *count * d->keyLength, key, IndexKeyLength(d, key));
+      std::memset(buffer + static_cast<std::ptrdiff_t>(*count) * d->keyLength, 0, d->keyLength);
+      std::memcpy(buffer + static_cast<std::ptrdiff_t>(*count) * d->keyLength, key, IndexKeyLength(d, key));
       std::memcpy(previous, key, kMaxKeyLength);
       havePrevious = TRUE;
       ++*count;

@@ -91,13 +91,14 @@ CompanionAreas CompanionAreasFor(WORD fieldCount) {
 void FillCompanionFieldTable(BYTE* out, WORD slots, const BYTE* perField) {
   OpenTableRecord* t = Table();
   WORD n = t->fieldCount;
-  std::memset(out, 0, slots * kIndexSlotSize);
-  BYTE* entries = out + slots * kIndexSlotSize;
-  BYTE* names = entries + 79u * n;
-  std::memcpy(entries, t->fieldEntries, n * kFieldEntrySize);
-  std::memcpy(entries + 51u * n, perField, n * kPerFieldEntrySize);
+  std::memset(out, 0, static_cast<std::size_t>(slots) * kIndexSlotSize);
+  BYTE* entries = out + static_cast<std::size_t>(slots) * kIndexSlotSize;
+  BYTE* names = entries + std::size_t{79} * n;
+  std::memcpy(entries, t->fieldEntries, static_cast<std::size_t>(n) * kFieldEntrySize);
+  std::memcpy(entries + std::size_t{51} * n, perField, static_cast<std::size_t>(n) * kPerFieldEntrySize);
   for (WORD i = 0; i < n; ++i) {
-    std::memcpy(names + i * kDbfNameSize, t->dbfNames + i * kDbfNameSize, kDbfNameSize);
+    std::memcpy(names + static_cast<std::size_t>(i) * kDbfNameSize,
+                t->dbfNames + static_cast<std::size_t>(i) * kDbfNameSize, kDbfNameSize);
     names[i * kDbfNameSize + kDbfNameSize - 1] = 0;
   }
 }
@@ -129,8 +130,8 @@ void MakeStampFromDosTime(DWORD dateTime, BYTE* stamp) {
 
 int CompareStamps(const BYTE* a, const BYTE* b) {
   for (int i = 0; i < 4; ++i) {
-    WORD x = ReadLE16(a + 2 * i);
-    WORD y = ReadLE16(b + 2 * i);
+    WORD x = ReadLE16(a + std::ptrdiff_t{2} * i);
+    WORD y = ReadLE16(b + std::ptrdiff_t{2} * i);
     if (x != y) return x < y ? -1 : 1;
   }
   return 0;
@@ -184,7 +185,7 @@ SHORT ReadOldIndexSettings(BYTE* perField, BOOL* textIsAnsi, BOOL* passwords, BY
   *found = FALSE;
   std::memset(readOnlyPassword, 0, kPasswordSize);
   std::memset(fullPassword, 0, kPasswordSize);
-  std::memset(perField, 0xFF, n * kPerFieldEntrySize);
+  std::memset(perField, 0xFF, static_cast<std::size_t>(n) * kPerFieldEntrySize);
 
   char name[kDosMaxPath + 8];
   ReplaceFileExtension(name, t->path, t->companionExtension);
@@ -240,9 +241,10 @@ SHORT ReadOldIndexSettings(BYTE* perField, BOOL* textIsAnsi, BOOL* passwords, BY
   _lclose(file);
   if (read) {
     for (WORD i = 0; i < carried; ++i) {
-      if (std::memcmp(old + i * kOldFieldEntrySize, t->fieldEntries + i * kFieldEntrySize, 6) == 0)
-        std::memcpy(perField + i * kPerFieldEntrySize, oldPerField + i * kPerFieldEntrySize,
-                    kPerFieldEntrySize);
+      if (std::memcmp(old + static_cast<std::size_t>(i) * kOldFieldEntrySize,
+                      t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, 6) == 0)
+        std::memcpy(perField + static_cast<std::size_t>(i) * kPerFieldEntrySize,
+                    oldPerField + static_cast<std::size_t>(i) * kPerFieldEntrySize, kPerFieldEntrySize);
     }
     *passwords = readOnlyPassword[0] != 0 || fullPassword[0] != 0;
     *found = TRUE;
@@ -286,7 +288,7 @@ SHORT CreateCompanionFile(LPCSTR fileName) {
 
   BYTE header[kCxHeaderSize + kReservedAfterHeader] = {};
   WriteLE16(header + kCxVersion, kCompanionVersion);
-  std::memcpy(header + kCxSignature, "VELQ", 4);
+  std::memcpy(header + kCxSignature, "VELQ", 4);  // NOLINT(bugprone-not-null-terminated-result): 4 bytes
   WriteLE16(header + kCxFirstPageBlock, firstBlock);
   WriteLE32(header + kCxBlockCounter, firstBlock);
   WriteLE32(header + kCxFreeOneBlock, 0xFFFFFFFF);
@@ -321,7 +323,7 @@ SHORT CreateCompanionFile(LPCSTR fileName) {
   }
   if (!ansi) {
     for (WORD i = 0; i < n; ++i) {
-      char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
+      char* name = FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize);
       OemToAnsi(name, name);
     }
   }
@@ -354,7 +356,7 @@ BOOL StoredKeyListSound(const BYTE* list, WORD length) {
   UINT table = kListHeader + count * kEntry;
   if (ReadLE16(list + offsetof(ExprList, size)) != length || count == 0 || table > length) return FALSE;
   for (WORD i = 0; i < count; ++i) {
-    const BYTE* entry = list + kListHeader + i * kEntry;
+    const BYTE* entry = list + kListHeader + static_cast<std::size_t>(i) * kEntry;
     UINT at = ReadLE16(entry + offsetof(ExprListEntry, codeOffset));
     UINT size = ReadLE16(entry + offsetof(ExprListEntry, codeLength));
     if (at < table || size == 0 || at + size > length || ExprCheckCode(list + at, size) != 0) return FALSE;
@@ -372,7 +374,7 @@ SHORT LoadIndexDirectory() {
     if (ReadCompanion(kCxSlotTable + first * kIndexSlotSize, batch, inBatch * kIndexSlotSize) != kEngineOk)
       return kCompanionReadFailed;
     for (WORD k = 0; k < inBatch; ++k) {
-      const BYTE* slot = batch + k * kIndexSlotSize;
+      const BYTE* slot = batch + static_cast<std::size_t>(k) * kIndexSlotSize;
       if (SlotIsFree(slot, t->fieldCount)) continue;
       WORD kind = ReadLE16(slot + 10);
       BOOL expression = kind >= 4;
@@ -427,7 +429,7 @@ SHORT LoadIndexDirectory() {
         }
       } else {
         match->fieldIndex = static_cast<SHORT>(ReadLE16(slot + 8));
-        const BYTE* field = t->fieldEntries + match->fieldIndex * kFieldEntrySize;
+        const BYTE* field = t->fieldEntries + static_cast<std::size_t>(match->fieldIndex) * kFieldEntrySize;
         match->keyKind = ReadLE16(field);
         match->keyLength = ValueKeyLength(field);
       }

@@ -225,7 +225,7 @@ SHORT WriteCopyCompanion(LPCSTR copyPath) {
   WriteLE32(header + kCxDeletedCount, 0);
   WriteLE16(header + kCxFieldCount, n);
   LanguageCode(reinterpret_cast<char*>(header + kCxLanguage));
-  std::memset(header + kCxReadOnlyPassword, 0, 2 * kPasswordSize);
+  std::memset(header + kCxReadOnlyPassword, 0, std::size_t{2} * kPasswordSize);
 
   // A foreign file under ".VDX" is never written: the copy's companion is then its ".OYZ". A stale
   // ".OYZ" would be found before a new ".VDX", so it goes.
@@ -301,7 +301,8 @@ SHORT CarryCompanionSettings(OpenTableRecord* newTable, const SHORT* newIndexOfO
           if (newIndexOfOld[f] >= 0 && newIndexOfOld[f] < newTable->fieldCount) kept[newIndexOfOld[f]] = 1;
         }
         for (WORD i = 0; i < newTable->fieldCount; ++i) {
-          BYTE* word = newTable->fieldEntries + i * kFieldEntrySize + kXFieldWordOffset;
+          BYTE* word =
+              newTable->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize + kXFieldWordOffset;
           if (kept[i]) WriteLE16(word, static_cast<WORD>(ReadLE16(word) | 0x8000));
         }
         *GetReattachFlag() = 1;
@@ -309,7 +310,8 @@ SHORT CarryCompanionSettings(OpenTableRecord* newTable, const SHORT* newIndexOfO
         AttachIndexList(nullptr, 0);
         *GetReattachFlag() = 0;
         for (WORD i = 0; i < newTable->fieldCount; ++i) {
-          BYTE* word = newTable->fieldEntries + i * kFieldEntrySize + kXFieldWordOffset;
+          BYTE* word =
+              newTable->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize + kXFieldWordOffset;
           WriteLE16(word, (ReadLE16(word) & 0x7FFF) != 0 ? 0xFFFF : 0);
         }
       }

@@ -134,7 +134,7 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
   UINT fileOffset = 1;
   UINT memoryOffset = kRecordIdSize;
   for (UINT d = 0; d < descriptors; ++d) {
-    const BYTE* desc = header + kDbfHeaderSize + d * kDbfDescriptorSize;
+    const BYTE* desc = header + kDbfHeaderSize + static_cast<std::size_t>(d) * kDbfDescriptorSize;
     char letter = static_cast<char>(desc[11]);
     BYTE length = desc[16];
     BYTE decimals = desc[17];
@@ -197,7 +197,7 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
     char name[kDbfNameSize + 1] = {};
     std::memcpy(name, desc, kDbfNameSize);
     for (int i = static_cast<int>(std::strlen(name)) - 1; i >= 0 && name[i] == ' '; --i) name[i] = 0;
-    std::memcpy(names + count * kDbfNameSize, desc, kDbfNameSize);
+    std::memcpy(names + static_cast<std::size_t>(count) * kDbfNameSize, desc, kDbfNameSize);
     if (e.type == kValueText && EndsWithMarker(name, "TM9")) {
       e.type = kValueTime;
       name[std::strlen(name) - 3] = 0;
@@ -210,7 +210,7 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
     e.fileOffset = static_cast<WORD>(fileOffset);
     e.memoryOffset = static_cast<WORD>(memoryOffset);
     if (e.type == kValueMemo || e.type == kValuePicture) out->hasMemoFields = TRUE;
-    StoreFieldEntry(e, entries + count * kFieldEntrySize);
+    StoreFieldEntry(e, entries + static_cast<std::size_t>(count) * kFieldEntrySize);
     ++count;
     fileOffset += bytes;
     memoryOffset += SlotSize(e.type, e.width);
@@ -281,13 +281,14 @@ void MakeDbfFieldName(BYTE* descriptors, WORD index, LPCSTR name, WORD type) {
     if (keep + numberLength + suffixLength > 10) keep = 10 - numberLength - suffixLength;
     std::memset(out, 0, kDbfNameSize);
     std::memcpy(out, base, keep);
-    std::memcpy(out + keep, number, numberLength);
-    std::memcpy(out + keep + numberLength, suffix, suffixLength);
+    std::memcpy(out + keep, number, numberLength + 1);
+    std::memcpy(out + keep + numberLength, suffix, suffixLength + 1);
   };
   auto taken = [&](const char* candidate) {
     for (WORD d = 0; d < index; ++d) {
-      if (std::strncmp(reinterpret_cast<const char*>(descriptors + d * kDbfDescriptorSize), candidate,
-                       kDbfNameSize) == 0)
+      if (std::strncmp(
+              reinterpret_cast<const char*>(descriptors + static_cast<std::size_t>(d) * kDbfDescriptorSize),
+              candidate, kDbfNameSize) == 0)
         return TRUE;
     }
     return FALSE;
@@ -300,7 +301,7 @@ void MakeDbfFieldName(BYTE* descriptors, WORD index, LPCSTR name, WORD type) {
     std::snprintf(number, sizeof number, "%d", counter);
     compose(candidate, number);
   }
-  std::memcpy(descriptors + index * kDbfDescriptorSize, candidate, kDbfNameSize);
+  std::memcpy(descriptors + static_cast<std::size_t>(index) * kDbfDescriptorSize, candidate, kDbfNameSize);
 }
 
 SHORT WriteDbfHeader(HFILE file, const BYTE* fields, WORD count, WORD tableType, BOOL /*textIsAnsi*/,
@@ -316,8 +317,8 @@ SHORT WriteDbfHeader(HFILE file, const BYTE* fields, WORD count, WORD tableType,
   SHORT status = kEngineOk;
   for (WORD i = 0; i < count && status == kEngineOk; ++i) {
     FieldEntry f;
-    LoadFieldEntry(fields + i * kFieldEntrySize, &f);
-    BYTE* desc = header + kDbfHeaderSize + i * kDbfDescriptorSize;
+    LoadFieldEntry(fields + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
+    BYTE* desc = header + kDbfHeaderSize + static_cast<std::size_t>(i) * kDbfDescriptorSize;
     char letter = 'M';
     UINT length = 10;
     UINT decimals = 0;

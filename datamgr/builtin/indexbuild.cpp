@@ -48,7 +48,8 @@ void AddRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD len
   for (UINT m = 0; whole + m < n; ++m) lanes[m] += p[whole + m];
   DWORD k = record % 9;
   for (UINT m = 0; m < 9; ++m, k = k == 8 ? 0 : k + 1)
-    WriteLE16(checksum + 2 * k, static_cast<WORD>(ReadLE16(checksum + 2 * k) + lanes[m]));
+    WriteLE16(checksum + std::size_t{2} * k,
+              static_cast<WORD>(ReadLE16(checksum + std::size_t{2} * k) + lanes[m]));
 }
 
 SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position) {
@@ -78,7 +79,7 @@ SHORT CheckIndexField(BYTE* reference, LPARAM) {
   WORD field = LOWORD(ReadLE32(reference + 1));
   if (t == nullptr || field >= t->fieldCount) return kEngineOk;
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &f);
   return f.type == kValueMemo || f.type == kValuePicture ? kFieldTypeInvalid : kEngineOk;
 }
 
@@ -97,7 +98,7 @@ SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key) {
   if (t == nullptr) return kEngineNoTable;
   if (fieldIndex < 0 || fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &f);
   FieldSlot slot(f);
   DecodeFieldValue(t, f, record, slot.data());
   FieldSlotToKey(f.type, FieldKeyLength(f), slot.data(), key);
@@ -202,7 +203,7 @@ SHORT KeyLengthFor(const OpenTableRecord* t, SHORT fieldIndex, const ExprList* k
   if (fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
   if (fieldIndex >= 0) {
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &f);
     if (f.type == kValueMemo) return kFieldTypeInvalid;
     *keyLength = FieldKeyLength(f);
   } else {

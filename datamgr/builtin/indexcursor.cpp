@@ -54,7 +54,7 @@ SHORT EdgeLeaf(BOOL last) {
   if (status != kEngineOk) return status;
   w.leafPage = page;
   if (w.leaf.groups.empty()) return kEndOfIndex;
-  w.group = last ? static_cast<SHORT>(w.leaf.groups.size() - 1) : 0;
+  w.group = static_cast<SHORT>(last ? w.leaf.groups.size() - 1 : 0);
   w.position = last ? static_cast<WORD>(w.leaf.groups[w.group].records.size() - 1) : 0;
   return kEngineOk;
 }
@@ -104,7 +104,7 @@ SHORT Step(BOOL forward, DWORD** reference) {
     }
     w.leafPage = page;
     if (w.leaf.groups.empty()) continue;
-    w.group = forward ? 0 : static_cast<SHORT>(w.leaf.groups.size() - 1);
+    w.group = static_cast<SHORT>(forward ? 0 : w.leaf.groups.size() - 1);
     w.position = forward ? 0 : static_cast<WORD>(w.leaf.groups[w.group].records.size() - 1);
     return Hand(reference);
   }
@@ -212,7 +212,9 @@ SHORT CompareIndexEntry(const BYTE* key) {
   if (w.index == nullptr) return kNoSuchIndex;
   if (!OnEntry()) return kEndOfIndex;
   int c = CompareIndexKeys(w.index, key, w.leaf.groups[w.group].key.data());
-  return c == 0 ? 0 : (c < 0 ? 1 : 2);
+  if (c == 0) return 0;
+  if (c < 0) return 1;
+  return 2;
 }
 
 SHORT NextAndCompare(const BYTE* key, DWORD** reference) {

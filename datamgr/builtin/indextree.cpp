@@ -506,7 +506,7 @@ SHORT ReadBranchPage(DWORD page, BranchPage* out) {
     if (kBranchHeaderSize + 6u * n > size) return kIndexPageFailed;
     UINT end = size;
     for (WORD i = 0; i < n; ++i) {
-      const BYTE* e = buffer + kBranchHeaderSize + 6 * i;
+      const BYTE* e = buffer + kBranchHeaderSize + std::ptrdiff_t{6} * i;
       WORD offset = ReadLE16(e);
       if (offset < kBranchHeaderSize + 6u * n || offset >= end || end - offset > kMaxKeyLength)
         return kIndexPageFailed;
@@ -518,7 +518,7 @@ SHORT ReadBranchPage(DWORD page, BranchPage* out) {
   UINT keyLength = IndexKeyLength(index, buffer);
   if (keyLength == 0 || kBranchHeaderSize + n * (keyLength + 4) > size) return kIndexPageFailed;
   for (WORD i = 0; i < n; ++i) {
-    const BYTE* e = buffer + kBranchHeaderSize + i * (keyLength + 4);
+    const BYTE* e = buffer + kBranchHeaderSize + static_cast<std::size_t>(i) * (keyLength + 4);
     out->entries.push_back({Key(e, e + keyLength), ReadLE32(e + keyLength)});
   }
   return kEngineOk;
@@ -573,8 +573,8 @@ SHORT ReadLeafPage(DWORD page, LeafPage* out) {
   UINT end = size;
   const IndexDescriptor* index = g_work.index;
   for (WORD i = 0; i < n; ++i) {
-    WORD count = ReadLE16(buffer + kLeafHeaderSize + 4 * i);
-    WORD offset = ReadLE16(buffer + kLeafHeaderSize + 4 * i + 2);
+    WORD count = ReadLE16(buffer + kLeafHeaderSize + std::ptrdiff_t{4} * i);
+    WORD offset = ReadLE16(buffer + kLeafHeaderSize + std::ptrdiff_t{4} * i + 2);
     if (offset < kLeafHeaderSize + 4u * n || offset >= end || count == 0 || end - offset <= 4u * count)
       return kIndexPageFailed;
     UINT keyLength = end - offset - 4u * count;
@@ -583,7 +583,8 @@ SHORT ReadLeafPage(DWORD page, LeafPage* out) {
     LeafGroup g;
     g.key.assign(buffer + offset, buffer + offset + keyLength);
     g.records.resize(count);
-    for (WORD r = 0; r < count; ++r) g.records[r] = ReadLE32(buffer + offset + keyLength + 4 * r);
+    for (WORD r = 0; r < count; ++r)
+      g.records[r] = ReadLE32(buffer + offset + keyLength + std::ptrdiff_t{4} * r);
     out->groups.push_back(std::move(g));
     end = offset;
   }
@@ -878,9 +879,7 @@ SHORT DeleteKeyEntry() {
     if (x.previous != kNoPage && (status = ReadLeafPage(x.previous, &previous)) != kEngineOk) return status;
     if (x.next != kNoPage && (status = ReadLeafPage(x.next, &next)) != kEngineOk) return status;
     if (hadEntry) {
-      if (!(x.flags & kLeafContinuesNext)) {
-        status = RemoveEntry(0, page, oldLast);
-      } else if (next.groups.size() == 1) {
+      if ((x.flags & kLeafContinuesNext) && next.groups.size() == 1) {
         status = ReplaceEntry(0, page, oldLast, x.next, nullptr);
       } else {
         status = RemoveEntry(0, page, oldLast);
@@ -1049,7 +1048,7 @@ BOOL KeyUnchanged(IndexDescriptor* index, const BYTE* oldRecord, const BYTE* new
   OpenTableRecord* t = Table();
   if (index->keyKind != kExpressionKey) {
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + index->fieldIndex * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(index->fieldIndex) * kFieldEntrySize, &f);
     return std::memcmp(oldRecord + f.fileOffset, newRecord + f.fileOffset, f.width) == 0;
   }
   BYTE a[kMaxKeyLength];

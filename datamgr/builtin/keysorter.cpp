@@ -617,7 +617,7 @@ SHORT StartKeySorter(HFILE output, WORD keyLength, WORD entryLength, DWORD expec
       OpenTableRecord* t = GetCurrentTable();
       if (t != nullptr && fieldIndex < t->fieldCount) {
         FieldEntry f;
-        LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+        LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &f);
         text = f.type == kValueText;
       }
     }
@@ -633,7 +633,7 @@ SHORT StartKeySorter(HFILE output, WORD keyLength, WORD entryLength, DWORD expec
     if (t == nullptr) return kEngineNoTable;
     if (fieldIndex >= t->fieldCount) return kFieldIndexInvalid;
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + fieldIndex * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &f);
     kind = f.type;
   }
   KeySorter* s = new (std::nothrow) KeySorter;

@@ -465,6 +465,7 @@ void PutMemoTableName(LPCSTR tableFileName, BYTE* out) {
   lstrcpyn(base, FindFileNamePart(tableFileName), sizeof base);
   if (char* dot = std::strchr(base, '.')) *dot = 0;
   AnsiToOem(base, base);
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): an eight-byte field, as said above
   std::memcpy(out, base, std::min<size_t>(std::strlen(base), 8));
 }
 
@@ -726,11 +727,8 @@ SHORT StoreMemoValue(DWORD* block, BOOL picture, DWORD count, const BYTE* data, 
       status = TakeBlocks(t, n, &target);
     }
   } else {
-    if (old != 0 && n == 1) {
-      target = old;
-    } else if (old != 0 && OccupiedBlocks(t, old, picture) >= n) {
-      target = old;
-    }
+    // A value of one block always fits where the old one was.
+    if (old != 0 && (n == 1 || OccupiedBlocks(t, old, picture) >= n)) target = old;
     if (target == 0) status = TakeAtEnd(t, n, &target);
   }
   if (status != kEngineOk) return status;
@@ -775,7 +773,7 @@ SHORT CopyRecordMemos(BYTE* record, HFILE newMemo, DWORD* nextBlock) {
   WORD newSize = t->tableType == kTableFoxPro ? kFptNewBlockSize : kDbtBlockSize;
   for (WORD i = 0; i < t->fieldCount; ++i) {
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
     if (f.type != kValueMemo && f.type != kValuePicture) continue;
     BYTE* field = record + f.fileOffset;
     DWORD block = ParseDigitsN32(reinterpret_cast<LPCSTR>(field), f.width);
@@ -826,7 +824,7 @@ SHORT BuiltinReadMemo(OpenTableHead* table, const DWORD* position, WORD field, B
   SelectTable(t);
   if (field >= t->fieldCount) return kFieldIndexInvalid;
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &f);
   BOOL picture = f.type == kValuePicture;
   DWORD p = *position;
   BOOL locked = FALSE;
@@ -877,7 +875,7 @@ SHORT BuiltinWriteMemo(OpenTableHead* table, const DWORD* position, WORD field, 
   if (status != kEngineOk) return status;
   if (MemoReadOnly(t)) return kEngineNoPermission;
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &f);
   BOOL picture = f.type == kValuePicture;
   DWORD p = *position;
   BOOL callerHolds = !t->lockingActive || t->lockedRecord == p;

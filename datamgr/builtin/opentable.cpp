@@ -237,22 +237,22 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
     return kCompanionFieldsUnreadable;
   }
   const BYTE* oldEntries = old;
-  const BYTE* oldPerField = old + 51u * stored;
-  const BYTE* oldNames = old + 79u * stored;
+  const BYTE* oldPerField = old + std::size_t{51} * stored;
+  const BYTE* oldNames = old + std::size_t{79} * stored;
   WORD n = t->fieldCount;
   short found[kMaxDbfFields];
   BOOL inPlace = stored == n;
   for (WORD i = 0; i < n; ++i) {
     found[i] = -1;
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
     char fileName[kDbfNameSize + 1] = {};
-    std::memcpy(fileName, t->dbfNames + i * kDbfNameSize, kDbfNameSize);
+    std::memcpy(fileName, t->dbfNames + static_cast<std::size_t>(i) * kDbfNameSize, kDbfNameSize);
     for (WORD j = 0; j < stored && found[i] < 0; ++j) {
       FieldEntry s;
-      LoadFieldEntry(oldEntries + j * kFieldEntrySize, &s);
+      LoadFieldEntry(oldEntries + static_cast<std::size_t>(j) * kFieldEntrySize, &s);
       char storedName[kDbfNameSize + 1] = {};
-      std::memcpy(storedName, oldNames + j * kDbfNameSize, kDbfNameSize);
+      std::memcpy(storedName, oldNames + static_cast<std::size_t>(j) * kDbfNameSize, kDbfNameSize);
       if (s.type == f.type && s.width == f.width && (f.type != kValueText || s.decimals == f.decimals) &&
           lstrcmpi(storedName, fileName) == 0)
         found[i] = static_cast<short>(j);
@@ -262,8 +262,8 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
   // The long names the companion keeps for the fields it knows.
   for (WORD i = 0; i < n; ++i) {
     if (found[i] < 0) continue;
-    std::memcpy(FieldEntryName(t->fieldEntries + i * kFieldEntrySize),
-                oldEntries + found[i] * kFieldEntrySize + 6, kFieldNameSize);
+    std::memcpy(FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize),
+                oldEntries + static_cast<std::size_t>(found[i]) * kFieldEntrySize + 6, kFieldNameSize);
   }
   if (inPlace || t->companionReadOnly) {
     if (!inPlace) t->companionUnusable = 1;
@@ -288,11 +288,11 @@ SHORT SyncFieldTable(OpenTableRecord* t, const BYTE* header) {
     status = kCompanionFieldsUnreadable;
   for (WORD i = 0; i < n; ++i) {
     if (found[i] >= 0) {
-      std::memcpy(perField + i * kPerFieldEntrySize, oldPerField + found[i] * kPerFieldEntrySize,
-                  kPerFieldEntrySize);
+      std::memcpy(perField + static_cast<std::size_t>(i) * kPerFieldEntrySize,
+                  oldPerField + static_cast<std::size_t>(found[i]) * kPerFieldEntrySize, kPerFieldEntrySize);
     } else {
-      std::memset(perField + i * kPerFieldEntrySize, 0xFF, kPerFieldEntrySize);
-      char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
+      std::memset(perField + static_cast<std::size_t>(i) * kPerFieldEntrySize, 0xFF, kPerFieldEntrySize);
+      char* name = FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize);
       if (!t->textIsAnsi) OemToAnsi(name, name);
     }
   }
@@ -580,9 +580,9 @@ SHORT SetUpRecordImages(OpenTableRecord* t, DWORD asked) {
   if (images == nullptr) return kOutOfMemory;
   t->recordImage = images;
   t->recordImage2 = images + t->fileRecordLength + 1;
-  t->outsideIndexState = images + t->fileRecordLength * 2u + 2;
+  t->outsideIndexState = images + static_cast<std::size_t>(t->fileRecordLength) * 2u + 2;
   static const WORD kOutsideWords[10] = {0, 0, 0, 5, 5, 10, 10, 10, 10, 1};
-  for (int w = 0; w < 10; ++w) WriteLE16(t->outsideIndexState + 2 * w, kOutsideWords[w]);
+  for (int w = 0; w < 10; ++w) WriteLE16(t->outsideIndexState + std::ptrdiff_t{2} * w, kOutsideWords[w]);
   std::memset(t->companionLayoutStamp, 0, kStampSize);
   t->companionUnusable = 0;
   t->companionMayBeCreated = (asked & kOpenNoCompanion) ? 0 : 1;
@@ -597,7 +597,7 @@ SHORT OpenCompanionOfTable(OpenTableRecord* t, TableOpenOptions* options, BOOL f
   if (status == kCompanionUnavailable) {
     t->companionUnusable = 1;
     for (WORD i = 0; i < t->fieldCount; ++i) {
-      char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
+      char* name = FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize);
       OemToAnsi(name, name);
     }
     t->textIsAnsi = 0;

@@ -33,11 +33,11 @@ IndexedTable Indexed(const OpenTableRecord* t) {
 }
 
 WORD ModuleWord(const OpenTableRecord* t, WORD module) {
-  return t->outsideIndexState == nullptr ? 0 : ReadLE16(t->outsideIndexState + 2 * module);
+  return t->outsideIndexState == nullptr ? 0 : ReadLE16(t->outsideIndexState + std::ptrdiff_t{2} * module);
 }
 
 void SetModuleWord(OpenTableRecord* t, WORD module, WORD value) {
-  if (t->outsideIndexState != nullptr) WriteLE16(t->outsideIndexState + 2 * module, value);
+  if (t->outsideIndexState != nullptr) WriteLE16(t->outsideIndexState + std::ptrdiff_t{2} * module, value);
 }
 
 // The names of a list held in bytes (each followed by a zero byte; an empty name ends it).

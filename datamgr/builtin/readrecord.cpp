@@ -427,7 +427,8 @@ void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE*
         long m = Digits(p + 2, 2);
         long s = Digits(p + 4, 2);
         long c = Digits(p + 6, 2);
-        if (h >= 0 && m >= 0 && s >= 0 && c >= 0) time = h * 360000 + m * 6000 + s * 100 + c;
+        if (h >= 0 && m >= 0 && s >= 0 && c >= 0)
+          time = static_cast<LONG>(h * 360000 + m * 6000 + s * 100 + c);
       }
       if (time == -1) slot[0] = kBlank;
       WriteLE32(value, static_cast<DWORD>(time));
@@ -458,7 +459,8 @@ void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE*
 
 std::vector<FieldEntry> LoadFieldEntries(const OpenTableRecord* t) {
   std::vector<FieldEntry> fields(t->fieldCount);
-  for (WORD i = 0; i < t->fieldCount; ++i) LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &fields[i]);
+  for (WORD i = 0; i < t->fieldCount; ++i)
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &fields[i]);
   return fields;
 }
 
@@ -481,7 +483,7 @@ SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprConte
   WORD field = LOWORD(fieldId);
   if (t == nullptr || field >= t->fieldCount) return kFieldIndexInvalid;
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &f);
   FieldSlot buffer(f);
   BYTE* slot = buffer.data();
   DecodeFieldValue(t, f, reinterpret_cast<const BYTE*>(context), slot);
@@ -522,12 +524,9 @@ SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held) {
              : got == static_cast<UINT>(HFILE_ERROR) ? kEngineFileError
                                                      : kEngineNothingDone;
   }
-  if (t->lockingActive) {
-    if (status != kEngineOk && locked)
-      UnlockRecordLock(t, p);
-    else if (status == kEngineOk && !keepLock)
-      UnlockRecordLock(t, p);
-  }
+  // A failed read lets go of the lock it took; a good one keeps its lock only when asked to.
+  if (t->lockingActive && ((status != kEngineOk && locked) || (status == kEngineOk && !keepLock)))
+    UnlockRecordLock(t, p);
   return status;
 }
 

@@ -231,7 +231,8 @@ SHORT ReadBufferedRecord(DWORD p, DWORD records) {
       return kRecordFileShort;
     }
   }
-  std::memcpy(t->recordImage, b->data + (p - b->firstRecord) * t->fileRecordLength, t->fileRecordLength);
+  std::memcpy(t->recordImage, b->data + static_cast<std::size_t>((p - b->firstRecord)) * t->fileRecordLength,
+              t->fileRecordLength);
   return kEngineOk;
 }
 
@@ -250,7 +251,8 @@ SHORT PutBufferedRecord(DWORD p, BOOL append) {
       return kRecordFileShort;
     }
   }
-  std::memcpy(b->data + (p - b->firstRecord) * t->fileRecordLength, t->recordImage, t->fileRecordLength);
+  std::memcpy(b->data + static_cast<std::size_t>((p - b->firstRecord)) * t->fileRecordLength, t->recordImage,
+              t->fileRecordLength);
   if (p > b->lastRecord) b->lastRecord = p;
   if (t->insertBatch) b->state = kBufferDirty;
   return kEngineOk;

@@ -220,7 +220,8 @@ void SubtractRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WOR
   if (image[0] == '*') return;
   DWORD k = record % 9;
   for (WORD i = 1; i < length; ++i) {
-    WriteLE16(checksum + 2 * k, static_cast<WORD>(ReadLE16(checksum + 2 * k) - image[i]));
+    WriteLE16(checksum + std::size_t{2} * k,
+              static_cast<WORD>(ReadLE16(checksum + std::size_t{2} * k) - image[i]));
     k = (k + 1) % 9;
   }
 }
@@ -233,7 +234,7 @@ SHORT EncodeMemoryRecord(const BYTE* record) {
   t->recordImage2[0] = ' ';
   for (WORD i = 0; i < t->fieldCount; ++i) {
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
     SHORT status = EncodeField(t, f, record + f.memoryOffset, t->recordImage2 + f.fileOffset);
     if (status != kEngineOk) return status;
   }

@@ -84,7 +84,7 @@ BYTE* LayoutRecordSlices() {
 
 BYTE* GetRecordSlice(BYTE* record, const DocumentData* d, WORD tableId) {
   const TableDescriptor* t = SliceTable(d, tableId, "GetRecordSlice");
-  return t ? record + 1 + 4u * d->tableCount + t->sliceOffset : nullptr;
+  return t ? record + 1 + std::size_t{4} * d->tableCount + t->sliceOffset : nullptr;
 }
 
 BYTE* GetCurrentRecordSlice(BYTE* record, WORD tableId) {
@@ -137,13 +137,14 @@ int IsSameRecord(const BYTE* a, const BYTE* b, WORD tableId) {
   }
   if (parts.ComparesByPosition()) {
     if (main < 1 || main > d->tableCount) return 0;
-    return ReadLong(a + 1 + 4u * (main - 1)) == ReadLong(b + 1 + 4u * (main - 1)) ? 1 : 0;
+    return ReadLong(a + 1 + std::size_t{4} * (main - 1)) == ReadLong(b + 1 + std::size_t{4} * (main - 1)) ? 1
+                                                                                                          : 0;
   }
   const WORD root = main ? main : t;
   for (WORD steps = 0; steps <= d->tableCount; ++steps) {
     const TableDescriptor* td = &d->tables[t - 1];
-    const BYTE* sa = a + 1 + 4u * d->tableCount + td->sliceOffset;
-    const BYTE* sb = b + 1 + 4u * d->tableCount + td->sliceOffset;
+    const BYTE* sa = a + 1 + std::size_t{4} * d->tableCount + td->sliceOffset;
+    const BYTE* sb = b + 1 + std::size_t{4} * d->tableCount + td->sliceOffset;
     if (!CompareSlices(sa, sb, td) && !CompareSlices(sb, sa, td)) return 0;
     if (t == root) break;
     const WORD parent = GetJoinParent(root, t);

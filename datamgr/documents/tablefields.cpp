@@ -67,7 +67,7 @@ int LoadTableFields(TableDescriptor* t, BOOL matchByName) {
     std::vector<std::string> names(old);
     for (WORD j = 0; j < old; ++j) names[j] = t->fields[j].name;
     for (WORD i = 0; i < n; ++i) {
-      LPCSTR name = reinterpret_cast<LPCSTR>(entries + i * kDriverEntrySize + 6);
+      LPCSTR name = reinterpret_cast<LPCSTR>(entries + static_cast<std::ptrdiff_t>(i) * kDriverEntrySize + 6);
       int to = -1;
       for (WORD j = 0; j < old && to < 0; ++j)
         if (!names[j].empty() && FieldNamesMatch(t->typeIndex, argument, name, names[j].c_str())) to = j;
@@ -94,7 +94,7 @@ int LoadTableFields(TableDescriptor* t, BOOL matchByName) {
   }
   for (WORD i = 0; i < n; ++i) {
     FieldDescriptor* f = &t->fields[slot[i]];
-    TakeDriverEntry(entries + i * kDriverEntrySize, f);
+    TakeDriverEntry(entries + static_cast<std::ptrdiff_t>(i) * kDriverEntrySize, f);
     if (f->fieldId == 0) f->fieldId = MakeFieldId(t->tableId, static_cast<WORD>(slot[i] + 1));
   }
   if (!matchByName && n < old) {

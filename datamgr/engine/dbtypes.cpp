@@ -71,7 +71,7 @@ SHORT SetDerivedType(DatabaseType* record, const BuiltinNames& names) {
 
 void WriteText(BYTE* record, int offset, int size, LPCSTR text) {
   std::memset(record + offset, 0, static_cast<size_t>(size));
-  std::memcpy(record + offset, text, std::min<size_t>(std::strlen(text), static_cast<size_t>(size - 1)));
+  lstrcpyn(reinterpret_cast<char*>(record + offset), text, size);
 }
 
 void ReadText(const BYTE* record, int offset, int size, char* text) {
@@ -80,7 +80,7 @@ void ReadText(const BYTE* record, int offset, int size, char* text) {
 }
 
 void WriteWords(BYTE* record, int offset, const WORD* words, int count) {
-  for (int i = 0; i < count; ++i) WriteLE16(record + offset + 2 * i, words[i]);
+  for (int i = 0; i < count; ++i) WriteLE16(record + offset + std::ptrdiff_t{2} * i, words[i]);
 }
 
 }  // namespace
@@ -313,9 +313,10 @@ void WriteDatabaseTypeRecord(const DatabaseType& type, BYTE* record) {
 
 void ReadDatabaseTypeRecord(const BYTE* record, DatabaseType* type) {
   for (int i = 0; i < kFieldTypeLimitCount; ++i) {
-    const BYTE* p = record + dbrec::kFieldLimits + i * dbrec::kFieldLimitsEntrySize;
+    const BYTE* p =
+        record + dbrec::kFieldLimits + static_cast<std::ptrdiff_t>(i) * dbrec::kFieldLimitsEntrySize;
     SHORT w[7];
-    for (int k = 0; k < 7; ++k) w[k] = static_cast<SHORT>(ReadLE16(p + 2 * k));
+    for (int k = 0; k < 7; ++k) w[k] = static_cast<SHORT>(ReadLE16(p + std::ptrdiff_t{2} * k));
     type->fieldLimits[i] = FieldTypeLimits{w[0], w[1], w[2], w[3], w[4], w[5], w[6]};
   }
   auto word = [record](int offset) { return ReadLE16(record + offset); };

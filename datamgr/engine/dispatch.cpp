@@ -620,13 +620,15 @@ SHORT CallDeleteIndex(OpenTableHead* table, WORD index) {
 SHORT CallIsKeyField(OpenTableHead* table, WORD field) {
   if (table == nullptr || table->driverSlot == kSlotBuiltin) return 0;
   auto fn = TableEntry<DriverIsKeyFieldProc>(table, kEntryIsKeyField);
-  return fn != nullptr ? fn(table, field) : 0;
+  if (fn == nullptr) return 0;
+  return fn(table, field);
 }
 
 SHORT CallIsSameTable(OpenTableHead* a, OpenTableHead* b) {
   if (a == nullptr || b == nullptr || a->driverSlot != b->driverSlot) return 0;
   auto fn = TableEntry<DriverTablePairProc>(a, kEntryIsSameTable);
-  return fn != nullptr ? fn(a, b) : 0;
+  if (fn == nullptr) return 0;
+  return fn(a, b);
 }
 
 SHORT CallList(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer) {
@@ -719,7 +721,8 @@ SHORT CallExtJoinTrue(OpenTableHead* a, OpenTableHead* b) {
   if (a == nullptr || b == nullptr || a->driverSlot != b->driverSlot || a->driverSlot == kSlotBuiltin)
     return 0;
   auto fn = TableEntry<DriverTablePairProc>(a, kEntryExtJoinTrue);
-  return fn != nullptr ? fn(a, b) : 0;
+  if (fn == nullptr) return 0;
+  return fn(a, b);
 }
 
 SHORT CallFlush(OpenTableHead* table) {

@@ -317,12 +317,14 @@ DriverEntryTable* GetBuiltinEntryTable() {
 
 SHORT RunBuiltinInitDB() {
   auto init = reinterpret_cast<DriverInitDBProc>(GetBuiltinEntryTable()->entries[kEntryInitDB]);
-  return init != nullptr ? init(&FillBuiltinEntries) : 0;
+  if (init == nullptr) return 0;
+  return init(&FillBuiltinEntries);
 }
 
 SHORT RunBuiltinExitDB(HINSTANCE instance) {
   auto exitDB = reinterpret_cast<DriverExitDBProc>(GetBuiltinEntryTable()->entries[kEntryExitDB]);
-  return exitDB != nullptr ? exitDB(instance) : 0;
+  if (exitDB == nullptr) return 0;
+  return exitDB(instance);
 }
 
 void BindDriverEntries(int typeIndex, SHORT slot) {

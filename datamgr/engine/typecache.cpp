@@ -108,7 +108,7 @@ SHORT ReadTypeCache(BYTE** block, WORD* count) {
     usable = entries != nullptr && _lread(file, entries, bytes) == bytes;
   }
   for (WORD i = 0; usable && i < entryCount; ++i) {
-    const BYTE* entry = entries + i * kTypeCacheEntrySize;
+    const BYTE* entry = entries + static_cast<std::ptrdiff_t>(i) * kTypeCacheEntrySize;
     usable = EntryIsSound(entry);
   }
   _lclose(file);
@@ -146,7 +146,8 @@ SHORT WriteTypeCache(BYTE** block, WORD* count) {
     *block = grown;
   }
   for (WORD i = 0; i < built; ++i) {
-    BuildEntry(*GetDatabaseType(kBuiltinTypeCount + i), *block + i * kTypeCacheEntrySize);
+    BuildEntry(*GetDatabaseType(kBuiltinTypeCount + i),
+               *block + static_cast<std::ptrdiff_t>(i) * kTypeCacheEntrySize);
   }
   *count = built;
 
@@ -174,7 +175,8 @@ int FindCachedDriverEntry(const BYTE* block, WORD count, const BYTE* findData) {
   if (block == nullptr) return -1;
   LPCSTR name = reinterpret_cast<LPCSTR>(findData + kFindNameOffset);
   for (int i = 0; i < count; ++i) {
-    const BYTE* record = block + i * kTypeCacheEntrySize + kTypeCacheRecordOffset;
+    const BYTE* record =
+        block + static_cast<std::ptrdiff_t>(i) * kTypeCacheEntrySize + kTypeCacheRecordOffset;
     char stored[kModuleNameSize];
     std::memcpy(stored, record + dbrec::kModuleName, kModuleNameSize - 1);
     stored[kModuleNameSize - 1] = '\0';
@@ -198,7 +200,7 @@ SHORT AddCachedDriverTypes(const BYTE* block, WORD count, int entry, WORD* taken
   if (ReserveDatabaseTypes(n, 0) != 0) return kOutOfMemory;
   const int first = GetDatabaseTypeCount();
   for (int i = 0; i < n; ++i) {
-    const BYTE* stored = block + (entry + i) * kTypeCacheEntrySize;
+    const BYTE* stored = block + static_cast<std::ptrdiff_t>((entry + i)) * kTypeCacheEntrySize;
     DatabaseType* type = GetDatabaseTypeSlotRecord(first + i);
     ReadDatabaseTypeRecord(stored + kTypeCacheRecordOffset, type);
     char list[kTypeCacheExtensionSize];

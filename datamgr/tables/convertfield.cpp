@@ -47,12 +47,14 @@ std::string TrimmedText(const BYTE* bytes, WORD width) {
 // Writes text into the field from its start, at most width bytes.
 void PutText(BYTE* out, WORD width, const std::string& text) {
   size_t n = text.size() < width ? text.size() : width;
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): fields are padded, not terminated
   std::memcpy(out, text.data(), n);
 }
 
 // Right-aligns text in the field; kValueDidNotFit (nothing written) when it is too long.
 SHORT PutRightAligned(BYTE* out, WORD width, const std::string& text) {
   if (text.size() > width) return kValueDidNotFit;
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): fields are padded, not terminated
   std::memcpy(out + (width - text.size()), text.data(), text.size());
   return kEngineOk;
 }
@@ -387,6 +389,7 @@ SHORT ConvertFieldValue(WORD code, const FieldEntry& oldEntry, const FieldEntry&
       if (status != kEngineOk || text.empty()) return status;
       BYTE field[kMemoTextLimit];
       std::memset(field, ' ', sizeof field);
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result): fields are padded, not terminated
       std::memcpy(field, text.data(), text.size());
       FieldEntry asText = oldField;
       asText.type = kValueText;

@@ -81,10 +81,10 @@ SHORT CopyWholeFile(LPCSTR from, LPCSTR to, BYTE* buffer, UINT size) {
 DWORD KeepLiveRecords(BYTE* piece, DWORD records, WORD length, BOOL blankFlag) {
   DWORD kept = 0;
   for (DWORD r = 0; r < records; ++r) {
-    BYTE* record = piece + r * length;
+    BYTE* record = piece + static_cast<std::size_t>(r) * length;
     if (record[0] == '*') continue;
-    if (kept != r) std::memmove(piece + kept * length, record, length);
-    if (blankFlag) piece[kept * length] = ' ';
+    if (kept != r) std::memmove(piece + static_cast<std::size_t>(kept) * length, record, length);
+    if (blankFlag) piece[static_cast<std::size_t>(kept) * length] = ' ';
     ++kept;
   }
   return kept;
@@ -241,7 +241,8 @@ SHORT StartCompactWork(OpenTableRecord* t, CompactWork* w) {
   }
   BOOL picture = FALSE;
   for (WORD i = 0; i < t->fieldCount; ++i) {
-    if (ReadLE16(t->fieldEntries + i * kFieldEntrySize) == kValuePicture) picture = TRUE;
+    if (ReadLE16(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize) == kValuePicture)
+      picture = TRUE;
   }
   w->compactMemo = t->hasMemoFields && t->tableType != kTableDbase4 && !t->hasUnsupportedFields;
   UINT size = w->compactMemo ? (picture ? kCompactBufferPicture : kCompactBufferMemo) : kCompactBuffer;
@@ -300,7 +301,7 @@ SHORT CopyLiveRecords(OpenTableRecord* t, CompactWork* w) {
     done += records;
     DWORD live = KeepLiveRecords(buffer, records, length, TRUE);
     for (DWORD r = 0; w->compactMemo && r < live && status == kEngineOk; ++r)
-      status = CopyRecordMemos(buffer + r * length, w->memoOut, &w->nextBlock);
+      status = CopyRecordMemos(buffer + static_cast<std::size_t>(r) * length, w->memoOut, &w->nextBlock);
     if (status == kEngineOk && !WriteAll(w->out, buffer, live * length)) status = kEngineFileError;
     w->kept += live;
     at += records * length;

@@ -29,7 +29,7 @@ BOOL FileHasContent(const std::string& name) {
 
 BOOL HasMemoFields(const BYTE* fields, WORD count) {
   for (WORD i = 0; i < count; ++i) {
-    WORD type = ReadLE16(fields + i * kFieldEntrySize);
+    WORD type = ReadLE16(fields + static_cast<std::size_t>(i) * kFieldEntrySize);
     if (type == kValueMemo || type == kValuePicture) return TRUE;
   }
   return FALSE;
@@ -40,8 +40,9 @@ BOOL HasMemoFields(const BYTE* fields, WORD count) {
 SHORT WriteCreatorFields(OpenTableRecord* t, WORD count, const BYTE* fields, WORD wantAnsi) {
   WORD n = t->fieldCount < count ? t->fieldCount : count;
   for (WORD i = 0; i < n; ++i) {
-    char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
-    lstrcpyn(name, reinterpret_cast<const char*>(fields + i * kFieldEntrySize + 6), kFieldNameSize);
+    char* name = FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize);
+    lstrcpyn(name, reinterpret_cast<const char*>(fields + static_cast<std::size_t>(i) * kFieldEntrySize + 6),
+             kFieldNameSize);
   }
   SelectTable(t);
   SHORT status = OpenCompanionFile();

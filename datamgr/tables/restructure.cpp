@@ -60,7 +60,7 @@ BOOL IsMemoType(WORD type) {
 
 FieldEntry OldField(const OpenTableRecord* t, WORD i) {
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
   return f;
 }
 
@@ -87,7 +87,7 @@ std::vector<FieldEntry> UsableChanges(const OpenTableRecord* t, WORD count, cons
   std::vector<FieldEntry> list;
   for (WORD c = 0; c < count; ++c) {
     FieldEntry e;
-    LoadFieldEntry(changes + c * kFieldEntrySize, &e);
+    LoadFieldEntry(changes + static_cast<std::size_t>(c) * kFieldEntrySize, &e);
     if (e.type != kNone) e = NormalisedEntry(e);
     if (e.fieldNumber != kNone && e.fieldNumber < t->fieldCount && OldField(t, e.fieldNumber).isDouble == -1)
       continue;
@@ -180,8 +180,8 @@ SHORT CopyRecords(OpenTableRecord* old, OpenTableRecord* fresh, const Plan& plan
   WORD newLength = fresh->fileRecordLength;
   DWORD perBlock = kReadBlockBytes / length;
   if (perBlock == 0) perBlock = 1;
-  std::vector<BYTE> in(perBlock * length);
-  std::vector<BYTE> out(perBlock * newLength);
+  std::vector<BYTE> in(static_cast<std::size_t>(perBlock) * length);
+  std::vector<BYTE> out(static_cast<std::size_t>(perBlock) * newLength);
   std::vector<FieldEntry> oldFields(old->fieldCount);
   std::vector<FieldEntry> newFields(fresh->fieldCount);
   for (WORD i = 0; i < old->fieldCount; ++i) oldFields[i] = OldField(old, i);
@@ -193,10 +193,10 @@ SHORT CopyRecords(OpenTableRecord* old, OpenTableRecord* fresh, const Plan& plan
     if (_llseek(old->dbfHandle, at, FILE_BEGIN) != at) return kEngineFileError;
     status = ReadWithWait(old->dbfHandle, in.data(), want * length, &got);
     if (status != kEngineOk) return status == kEngineNothingDone ? kRecordFileShort : status;
-    std::memset(out.data(), ' ', want * newLength);
+    std::memset(out.data(), ' ', static_cast<std::size_t>(want) * newLength);
     for (DWORD r = 0; r < want; ++r) {
-      const BYTE* image = in.data() + r * length;
-      BYTE* target = out.data() + r * newLength;
+      const BYTE* image = in.data() + static_cast<std::size_t>(r) * length;
+      BYTE* target = out.data() + static_cast<std::size_t>(r) * newLength;
       // A deleted record keeps its values too, so that it can still be recalled.
       target[0] = image[0] == '*' ? '*' : ' ';
       for (const MapItem& item : plan.items) {
@@ -368,7 +368,7 @@ SHORT RenameFieldsInPlace(OpenTableRecord* t, WORD count, const BYTE* changes) {
   BOOL shared = t->openedShared != 0;
   if (shared && ReopenTableFile(t, TRUE) != kEngineOk) return kEngineInUse;
   WORD n = t->fieldCount;
-  std::vector<BYTE> descriptors(DWORD{kDbfDescriptorSize} * (n + 1));
+  std::vector<BYTE> descriptors(static_cast<std::size_t>(DWORD{kDbfDescriptorSize}) * (n + 1));
   UINT bytes = kDbfDescriptorSize * n;
   SHORT status = kEngineOk;
   if (_llseek(t->dbfHandle, kDbfHeaderSize, FILE_BEGIN) != static_cast<LONG>(kDbfHeaderSize) ||
@@ -376,7 +376,7 @@ SHORT RenameFieldsInPlace(OpenTableRecord* t, WORD count, const BYTE* changes) {
     status = kHeaderRewriteFailed;
   for (WORD c = 0; c < count && status == kEngineOk; ++c) {
     FieldEntry e;
-    LoadFieldEntry(changes + c * kFieldEntrySize, &e);
+    LoadFieldEntry(changes + static_cast<std::size_t>(c) * kFieldEntrySize, &e);
     if (e.fieldNumber >= n || e.type == kNone) continue;
     WORD i = e.fieldNumber;
     FieldEntry old = OldField(t, i);
@@ -387,15 +387,16 @@ SHORT RenameFieldsInPlace(OpenTableRecord* t, WORD count, const BYTE* changes) {
     others.reserve(descriptors.size());
     for (WORD d = 0; d < n; ++d) {
       if (d == i) continue;
-      const BYTE* from = descriptors.data() + d * kDbfDescriptorSize;
+      const BYTE* from = descriptors.data() + static_cast<std::size_t>(d) * kDbfDescriptorSize;
       others.insert(others.end(), from, from + kDbfDescriptorSize);
     }
-    others.resize(DWORD{kDbfDescriptorSize} * n);
+    others.resize(static_cast<std::size_t>(DWORD{kDbfDescriptorSize}) * n);
     MakeDbfFieldName(others.data(), static_cast<WORD>(n - 1), e.name, old.type);
-    BYTE* descriptor = descriptors.data() + i * kDbfDescriptorSize;
-    std::memcpy(descriptor, others.data() + (n - 1) * kDbfDescriptorSize, kDbfNameSize);
-    std::memcpy(t->dbfNames + i * kDbfNameSize, descriptor, kDbfNameSize);
-    char* name = FieldEntryName(t->fieldEntries + i * kFieldEntrySize);
+    BYTE* descriptor = descriptors.data() + static_cast<std::size_t>(i) * kDbfDescriptorSize;
+    std::memcpy(descriptor, others.data() + static_cast<std::size_t>((n - 1)) * kDbfDescriptorSize,
+                kDbfNameSize);
+    std::memcpy(t->dbfNames + static_cast<std::size_t>(i) * kDbfNameSize, descriptor, kDbfNameSize);
+    char* name = FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize);
     lstrcpyn(name, e.name, kFieldNameSize);
   }
   if (status == kEngineOk &&
@@ -405,11 +406,10 @@ SHORT RenameFieldsInPlace(OpenTableRecord* t, WORD count, const BYTE* changes) {
   if (status == kEngineOk && !t->companionUnusable && OpenCompanionFile() == kEngineOk &&
       !t->companionReadOnly) {
     BYTE word[2];
-    if (ReadCompanion(kCxFieldTable, word, 2) != kEngineOk)
-      status = kHeaderRewriteFailed;
-    else if (WriteCompanion(ReadLE16(word), t->fieldEntries, kFieldEntrySize * n) != kEngineOk ||
-             WriteCompanion(ReadLE16(word) + DWORD{kFieldEntrySize + kPerFieldEntrySize} * n, t->dbfNames,
-                            kDbfNameSize * n) != kEngineOk)
+    if (ReadCompanion(kCxFieldTable, word, 2) != kEngineOk ||
+        WriteCompanion(ReadLE16(word), t->fieldEntries, kFieldEntrySize * n) != kEngineOk ||
+        WriteCompanion(ReadLE16(word) + DWORD{kFieldEntrySize + kPerFieldEntrySize} * n, t->dbfNames,
+                       kDbfNameSize * n) != kEngineOk)
       status = kHeaderRewriteFailed;
   }
   if (shared) ReopenTableFile(t, FALSE);

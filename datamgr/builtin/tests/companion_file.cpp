@@ -84,7 +84,7 @@ TEST_F(CompanionTest, LayoutAtCreation) {
     EXPECT_EQ(D(b, 127), 3u);
     EXPECT_EQ(b.substr(84, 3), "enu");
     EXPECT_EQ(b.size(), fieldTable + 90u * c.fields);
-    EXPECT_EQ(b.substr(192, 16 * c.slots), std::string(16 * c.slots, '\0'));
+    EXPECT_EQ(b.substr(192, std::size_t{16} * c.slots), std::string(std::size_t{16} * c.slots, '\0'));
     // Field entries, per-field entries (0xFF), then the names as the file has them.
     FieldEntry e;
     LoadFieldEntry(reinterpret_cast<const BYTE*>(b.data()) + fieldTable + 51, &e);

@@ -50,7 +50,7 @@ class CrashTest : public WriteTest {
       Record r(t);
       r.Number(0, i).Text(1, "old" + std::to_string(i));
       ASSERT_EQ(BuiltinInsertRecord(t, r.data()), 0);
-      PutMemo(t, r.Position(), 2, ShortLines(300 * i, static_cast<char>('a' + i)));
+      PutMemo(t, r.Position(), 2, ShortLines(std::size_t{300} * i, static_cast<char>('a' + i)));
     }
     Close(t);
   }
@@ -151,7 +151,8 @@ class CrashTest : public WriteTest {
     WORD count = 10;
     ASSERT_EQ(BuiltinReadFirst(t, 1, &count, all.data()), 0) << n;
     std::vector<DWORD> indexed;
-    for (WORD i = 0; i < count; ++i) indexed.push_back(ReadLE32(all.data() + i * t->memoryRecordLength));
+    for (WORD i = 0; i < count; ++i)
+      indexed.push_back(ReadLE32(all.data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength));
     std::sort(indexed.begin(), indexed.end());
     EXPECT_EQ(indexed, live) << "write " << n;
     Close(t);

@@ -87,11 +87,11 @@ class DamagedHeaderTest : public EngineDir {
     WORD count = 20;
     EXPECT_EQ(BuiltinReadFirst(t, 0, &count, buffer.data()), 0);
     for (WORD r = 0; r < count; ++r) {
-      const BYTE* record = buffer.data() + r * t->memoryRecordLength;
+      const BYTE* record = buffer.data() + static_cast<std::ptrdiff_t>(r) * t->memoryRecordLength;
       std::string line;
       for (WORD i = 0; i < t->fieldCount; ++i) {
         FieldEntry f;
-        LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+        LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
         const BYTE* slot = record + f.memoryOffset;
         if (i > 0) line += "|";
         if (slot[0] & 0x80) continue;
@@ -207,7 +207,8 @@ TEST_F(DamagedHeaderTest, LongTextFieldsAreIndexedOrRefused) {
   ASSERT_EQ(BuiltinReadFirst(t, static_cast<WORD>(position + 1), &count, buffer.data()), 0);
   ASSERT_EQ(count, 3);
   std::vector<DWORD> order;
-  for (WORD i = 0; i < count; ++i) order.push_back(ReadLE32(buffer.data() + i * t->memoryRecordLength));
+  for (WORD i = 0; i < count; ++i)
+    order.push_back(ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength));
   EXPECT_EQ(order, (std::vector<DWORD>{2, 3, 1}));
   FieldEntry f;
   LoadFieldEntry(t->fieldEntries + kFieldEntrySize, &f);

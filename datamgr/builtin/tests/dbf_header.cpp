@@ -49,16 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{{{"caf\xe9 bar", kValueText}}, {"CAF__BAR"}}));
 
 TEST(DbfFieldNames, CounterGrowsIntoTwoDigits) {
-  std::vector<BYTE> descriptors(32 * 12, 0);
+  std::vector<BYTE> descriptors(std::size_t{32} * 12, 0);
   std::set<std::string> names;
   for (WORD i = 0; i < 12; ++i) {
     MakeDbfFieldName(descriptors.data(), i, "LONGNAME10", kValueText);
-    std::string name(reinterpret_cast<const char*>(&descriptors[32 * i]));
+    std::string name(reinterpret_cast<const char*>(&descriptors[std::size_t{32} * i]));
     EXPECT_LE(name.size(), 10u);
     EXPECT_TRUE(names.insert(name).second) << name;
   }
-  EXPECT_STREQ(reinterpret_cast<const char*>(&descriptors[32 * 1]), "LONGNAME12");
-  EXPECT_STREQ(reinterpret_cast<const char*>(&descriptors[32 * 9]), "LONGNAME11");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&descriptors[std::size_t{32} * 1]), "LONGNAME12");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&descriptors[std::size_t{32} * 9]), "LONGNAME11");
 }
 
 class DbfCreate : public EngineDir {};
@@ -108,7 +108,7 @@ TEST_F(DbfCreate, DescriptorsLengthsAndEndBytes) {
   } expect[] = {{'N', 20, 17}, {'N', 20, 6}, {'C', 1, 0}, {'C', 255, 0}, {'X', 12, 3}, {'L', 1, 0}};
   UINT total = 1;
   for (int i = 0; i < 6; ++i) {
-    const BYTE* d = b + 32 + 32 * i;
+    const BYTE* d = b + 32 + std::ptrdiff_t{32} * i;
     EXPECT_EQ(d[11], expect[i].letter) << i;
     EXPECT_EQ(d[16], expect[i].length) << i;
     EXPECT_EQ(d[17], expect[i].decimals) << i;
@@ -123,6 +123,7 @@ TEST_F(DbfCreate, RefusesBadTypesAndLongRecords) {
   std::vector<BYTE> bad = Entries({{8, 1, 0, "Odd"}});
   EXPECT_EQ(WriteDbfHeader(file, bad.data(), 1, kTableDbase3, TRUE, &length), kFieldTypeInvalid);
   std::vector<Field> wide;
+  wide.reserve(17);
   for (int i = 0; i < 17; ++i) wide.push_back({kValueText, 255, 0, "T"});
   std::vector<BYTE> long_ = Entries(wide);
   EXPECT_EQ(WriteDbfHeader(file, long_.data(), 17, kTableDbase3, TRUE, &length), kEngineRecordTooLong);
@@ -160,7 +161,7 @@ std::string HandHeader(const std::vector<std::tuple<const char*, char, BYTE, BYT
 
 FieldEntry EntryAt(const DbfFieldLayout& layout, WORD i) {
   FieldEntry e;
-  LoadFieldEntry(layout.entries + i * kFieldEntrySize, &e);
+  LoadFieldEntry(layout.entries + static_cast<std::size_t>(i) * kFieldEntrySize, &e);
   return e;
 }
 
@@ -203,7 +204,8 @@ TEST(DbfRead, UnknownLettersSkippedWithTheirBytes) {
     EXPECT_EQ(e.fieldNumber, i);
   }
   EXPECT_EQ(layout.memoryRecordLength, 52);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(layout.dbfNames + 2 * kDbfNameSize)), "STARTTM9");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(layout.dbfNames + std::size_t{2} * kDbfNameSize)),
+            "STARTTM9");
   FreeDbfFieldLayout(&layout);
 }
 

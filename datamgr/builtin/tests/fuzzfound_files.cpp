@@ -186,7 +186,7 @@ TEST_F(FuzzFoundTest, DamagedPageStoresStartAfresh) {
     EXPECT_EQ(count, 30) << c.what;
     Close(t);
     // The slots and field table survived the new pages: the next open finds the new index.
-    EXPECT_LT(ReadAll(CompanionOf(path)).size(), sound.size() + 64 * 1024u) << c.what;
+    EXPECT_LT(ReadAll(CompanionOf(path)).size(), sound.size() + std::size_t{64} * 1024u) << c.what;
     t = OpenPath(path);
     ASSERT_NE(t, nullptr) << c.what;
     ASSERT_EQ(BuiltinGetIndexes(t, kinds), 0) << c.what;

@@ -128,7 +128,7 @@ TEST_F(BuildTest, SpilledBuildWritesTheSameTree) {
     });
     return groups;
   };
-  size_t limit = SetSorterMemoryLimit(16 * 1024);  // room for a few hundred entries a run
+  size_t limit = SetSorterMemoryLimit(std::size_t{16} * 1024);  // room for a few hundred entries a run
   WORD position = 0;
   SHORT status = BuildIndex(1, nullptr, 1, &position, nullptr);
   SetSorterMemoryLimit(limit);
@@ -166,7 +166,8 @@ TEST(RecordChecksum, MatchesTheByteByByteSums) {
       image[0] = ' ';
       DWORD k = record % 9;
       for (WORD i = 1; i < length; ++i, k = (k + 1) % 9)
-        WriteLE16(expected + 2 * k, static_cast<WORD>(ReadLE16(expected + 2 * k) + image[i]));
+        WriteLE16(expected + std::size_t{2} * k,
+                  static_cast<WORD>(ReadLE16(expected + std::size_t{2} * k) + image[i]));
       AddRecordChecksum(got, record, image.data(), length);
       ASSERT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18))
           << length << " " << record;

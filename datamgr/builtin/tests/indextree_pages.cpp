@@ -108,9 +108,10 @@ class IndexTreeTest : public EngineDir {
     }
     auto page = [&](DWORD p, size_t size) {
       EXPECT_LT(p, counter);
-      EXPECT_LE((p + 1) * 1024, f.size() + 1024 * 3);
-      return std::string(f.data() + std::min<size_t>(p * 1024u, f.size()),
-                         std::min(size, f.size() - std::min<size_t>(p * 1024u, f.size())));
+      EXPECT_LE((p + 1) * 1024, f.size() + std::size_t{1024} * 3);
+      return std::string(
+          f.data() + std::min<size_t>(static_cast<std::size_t>(p) * 1024u, f.size()),
+          std::min(size, f.size() - std::min<size_t>(static_cast<std::size_t>(p) * 1024u, f.size())));
     };
     // Branch levels: entry keys ascend, each is the highest key below its child.
     std::vector<std::pair<std::string, DWORD>> leafEntries;
@@ -128,7 +129,7 @@ class IndexTreeTest : public EngineDir {
       std::string last;
       for (WORD i = 0; i < n; ++i) {
         std::string key = b.substr(4 + i * (kKeyBytes + 4), kKeyBytes);
-        DWORD child = ReadLE32(b.data() + 4 + i * (kKeyBytes + 4) + kKeyBytes);
+        DWORD child = ReadLE32(b.data() + 4 + static_cast<std::ptrdiff_t>(i) * (kKeyBytes + 4) + kKeyBytes);
         if (i > 0) {
           EXPECT_LT(last, key) << "branch " << p;
         }
@@ -165,8 +166,8 @@ class IndexTreeTest : public EngineDir {
       std::string firstKey;
       std::string lastKey;
       for (WORD g = 0; g < n; ++g) {
-        WORD count = ReadLE16(l.data() + 12 + 4 * g);
-        WORD offset = ReadLE16(l.data() + 14 + 4 * g);
+        WORD count = ReadLE16(l.data() + 12 + std::ptrdiff_t{4} * g);
+        WORD offset = ReadLE16(l.data() + 14 + std::ptrdiff_t{4} * g);
         EXPECT_EQ(end - offset, kKeyBytes + 4u * count) << "leaf " << p << " group " << g;
         std::string key = l.substr(offset, kKeyBytes);
         if (g == 0) firstKey = key;
@@ -176,7 +177,7 @@ class IndexTreeTest : public EngineDir {
         lastKey = key;
         DWORD before = 0;
         for (WORD r = 0; r < count; ++r) {
-          DWORD rec = ReadLE32(l.data() + offset + kKeyBytes + 4 * r);
+          DWORD rec = ReadLE32(l.data() + offset + kKeyBytes + std::ptrdiff_t{4} * r);
           if (r > 0) {
             EXPECT_LT(before, rec);
           }
@@ -366,9 +367,9 @@ TEST_F(IndexTreeTest, DamagedPagesAreReportedNotFollowed) {
   std::string good = ReadAll(companion_);
   DWORD root = index_->rootPage;
   DWORD lowest = root;
-  while (ReadLE16(good.data() + lowest * 1024 + 2) == 0)
-    lowest = ReadLE32(good.data() + lowest * 1024 + 4 + kKeyBytes);
-  DWORD firstLeaf = ReadLE32(good.data() + lowest * 1024 + 4 + kKeyBytes);
+  while (ReadLE16(good.data() + static_cast<std::size_t>(lowest) * 1024 + 2) == 0)
+    lowest = ReadLE32(good.data() + static_cast<std::size_t>(lowest) * 1024 + 4 + kKeyBytes);
+  DWORD firstLeaf = ReadLE32(good.data() + static_cast<std::size_t>(lowest) * 1024 + 4 + kKeyBytes);
   struct Damage {
     const char* what;
     DWORD at;
@@ -432,7 +433,7 @@ TEST_F(IndexTreeTest, DropFreesEveryPageOnce) {
       EXPECT_TRUE(freed.insert(q).second) << "page " << q << " listed twice";
       EXPECT_LT(q, counter);
       ++listed;
-      q = ReadLE32(f.data() + q * 1024 + 4);
+      q = ReadLE32(f.data() + static_cast<std::size_t>(q) * 1024 + 4);
     }
   }
   EXPECT_LE(listed, shape.leaves + shape.branchPages);

@@ -25,7 +25,7 @@ class UpkeepTest : public EngineDir {
   }
   DWORD SlotIdentity(WORD slot) {
     std::string f = ReadAll(Path("KEEP.VDX"));
-    return ReadLE32(f.data() + kCxSlotTable + slot * kIndexSlotSize);
+    return ReadLE32(f.data() + kCxSlotTable + static_cast<std::size_t>(slot) * kIndexSlotSize);
   }
   OpenTableRecord* table_ = nullptr;
 };

@@ -65,6 +65,7 @@ class SorterTest : public DosFileTest {
       return std::memcmp(a.key.data(), b.key.data(), a.key.size()) < 0;
     });
     std::vector<DWORD> out;
+    out.reserve(entries.size());
     for (const Entry& e : entries) out.push_back(e.payload);
     return out;
   }

@@ -134,6 +134,7 @@ TEST_F(LockTest, ReadersMarkerHoldsOffRecordLocks) {
 
 TEST_F(LockTest, ThirtyTwoReadersThenTheWriterWaits) {
   std::vector<OpenTableRecord> readers;
+  readers.reserve(33);
   for (int i = 0; i < 33; ++i) readers.push_back(Other(1));
   std::vector<IndexDescriptor> index(33);
   for (IndexDescriptor& d : index) d.slot = 7;

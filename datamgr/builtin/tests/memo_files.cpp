@@ -150,7 +150,7 @@ TEST_F(MemoTest, PicturesCarryTheirHeaderAndShowTheSignatureToOthers) {
     EXPECT_EQ(ReadLE32(file.data() + at + 52), block);
     EXPECT_EQ(ReadLE32(file.data() + at + 56), data.size());
     if (type == kTableDbase4) {
-      EXPECT_EQ(ReadLE32(file.data() + block * bs + 4), 24u);
+      EXPECT_EQ(ReadLE32(file.data() + static_cast<std::size_t>(block) * bs + 4), 24u);
     }
     if (type == kTableFoxPro) {
       EXPECT_EQ(static_cast<BYTE>(file[block * bs + 7]), 16);
@@ -191,8 +191,8 @@ TEST_F(MemoTest, DbaseFourFreeChainGivesTailBlocksBack) {
   EXPECT_EQ(ReadLE32(slot.data() + 1), 1u);
   std::string file = ReadAll(memo);
   EXPECT_EQ(ReadLE32(file.data()), 2u);  // blocks 2 to 4 head the chain
-  EXPECT_EQ(ReadLE32(file.data() + 2 * 512), 5u);
-  EXPECT_EQ(ReadLE32(file.data() + 2 * 512 + 4), 3u);
+  EXPECT_EQ(ReadLE32(file.data() + std::ptrdiff_t{2} * 512), 5u);
+  EXPECT_EQ(ReadLE32(file.data() + std::ptrdiff_t{2} * 512 + 4), 3u);
   // The next value of that size takes the run whole.
   std::vector<BYTE> second = PutMemo(t, 2, 1, ShortLines(1200, 'c'));
   EXPECT_EQ(ReadLE32(second.data() + 1), 2u);
@@ -236,7 +236,8 @@ TEST_F(MemoTest, DamagedFilesAreRefusedAndTheTableStaysUsable) {
       {kTableFoxPro, "next free 0", [](std::string* m, DWORD) { std::memset(m->data(), 0, 4); },
        kMemoUnusable},
       {kTableDbase4, "short header", [](std::string* m, DWORD) { m->resize(10); }, kMemoUnusable},
-      {kTableDbase4, "block header", [](std::string* m, DWORD b) { (*m)[b * 512] = 0; }, kMemoReadFailed},
+      {kTableDbase4, "block header",
+       [](std::string* m, DWORD b) { (*m)[static_cast<std::size_t>(b) * 512] = 0; }, kMemoReadFailed},
       {kTableDbase3, "cut short", [](std::string* m, DWORD) { m->resize(520); }, kEngineOk},
   };
   int n = 0;

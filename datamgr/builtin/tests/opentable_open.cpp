@@ -42,7 +42,7 @@ class OpenTableTest : public EngineDir {
     std::string out;
     for (WORD i = 0; i < t->fieldCount; ++i) {
       FieldEntry e;
-      LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &e);
+      LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &e);
       out += std::string(e.name) + ":" + std::to_string(e.type) + "/" + std::to_string(e.width) + "/" +
              std::to_string(e.decimals) + "@" + std::to_string(e.fileOffset) + " ";
     }
@@ -51,7 +51,7 @@ class OpenTableTest : public EngineDir {
   // The bytes of field i of record p (from 1) as the file holds them.
   static std::string RawValue(OpenTableRecord* t, DWORD p, WORD i, WORD length) {
     FieldEntry e;
-    LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &e);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &e);
     std::string value(length, '\0');
     _llseek(t->dbfHandle, static_cast<LONG>(t->headerLength + (p - 1) * t->fileRecordLength + e.fileOffset),
             FILE_BEGIN);
@@ -135,7 +135,7 @@ TEST_F(OpenTableTest, OneRecordForOneFileUnderAnySpelling) {
   ASSERT_EQ(link(path.c_str(), Path("sub/OTHER.DBF").c_str()), 0);
   OpenTableRecord* a = nullptr;
   ASSERT_EQ(Open(path, &a), 0);
-  for (std::string other :
+  for (const std::string& other :
        {Path("shared.dbf"), Path("sub/../Shared.Dbf"), Path("SHARED"), Path("sub/OTHER.DBF")}) {
     OpenTableRecord* b = nullptr;
     ASSERT_EQ(Open(other, &b), 0) << other;

@@ -68,15 +68,16 @@ class ReadTest : public EngineDir {
     WORD count = want;
     EXPECT_EQ(BuiltinReadFirst(t, 0, &count, buffer->data()), 0);
     FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + field * kFieldEntrySize, &f);
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &f);
     std::vector<const BYTE*> out;
     for (WORD i = 0; i < count; ++i)
-      out.push_back(buffer->data() + i * t->memoryRecordLength + f.memoryOffset);
+      out.push_back(buffer->data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength + f.memoryOffset);
     return out;
   }
   static std::vector<DWORD> Positions(OpenTableRecord* t, const BYTE* buffer, WORD count) {
     std::vector<DWORD> p;
-    for (WORD i = 0; i < count; ++i) p.push_back(ReadLE32(buffer + i * t->memoryRecordLength));
+    for (WORD i = 0; i < count; ++i)
+      p.push_back(ReadLE32(buffer + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength));
     return p;
   }
   std::vector<OpenTableRecord*> opened_;
@@ -133,7 +134,8 @@ TEST_F(ReadTest, EveryFieldTypeDecodesByItsRules) {
   std::vector<BYTE> buffer;
   std::vector<std::vector<const BYTE*>> slots;
   std::vector<std::vector<BYTE>> buffers(fields.size());
-  for (WORD f = 0; f < fields.size(); ++f) slots.push_back(Slots(t, f, &buffers[f]));
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    slots.push_back(Slots(t, static_cast<WORD>(f), &buffers[f]));
   ASSERT_EQ(slots[0].size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];
@@ -188,7 +190,7 @@ const std::vector<Field> kNumbered = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 
 TEST_F(ReadTest, RecordOrderSkipsDeletedAndDeliversAsManyAsAsked) {
   OpenTableRecord* t = Make("ORDER.DBF", kNumbered, NumberedRows(400, 4));
   ASSERT_NE(t, nullptr);
-  std::vector<BYTE> buffer(300 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{300} * t->memoryRecordLength);
   WORD count = 250;
   ASSERT_EQ(BuiltinReadFirst(t, 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, 250);
@@ -217,7 +219,7 @@ TEST_F(ReadTest, RecordOrderSkipsDeletedAndDeliversAsManyAsAsked) {
 TEST_F(ReadTest, AllDeletedGivesNothing) {
   OpenTableRecord* t = Make("GONE.DBF", kNumbered, NumberedRows(8, 1));
   ASSERT_NE(t, nullptr);
-  std::vector<BYTE> buffer(10 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{10} * t->memoryRecordLength);
   WORD count = 10;
   EXPECT_EQ(BuiltinReadFirst(t, 0, &count, buffer.data()), 0);
   EXPECT_EQ(count, 0);
@@ -226,7 +228,7 @@ TEST_F(ReadTest, AllDeletedGivesNothing) {
 TEST_F(ReadTest, ReadRecordChecksItsArguments) {
   OpenTableRecord* t = Make("ONE.DBF", kNumbered, NumberedRows(10, 5));
   ASSERT_NE(t, nullptr);
-  std::vector<BYTE> buffer(2 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{2} * t->memoryRecordLength);
   struct Case {
     WORD count;
     DWORD position;
@@ -256,7 +258,7 @@ TEST_F(ReadTest, ShortFileReadsWhatItHolds) {
   ASSERT_EQ(Open(path, &t), 0);
   opened_.push_back(t);
   t->recordCount = 20;
-  std::vector<BYTE> buffer(40 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{40} * t->memoryRecordLength);
   WORD count = 40;
   SHORT status = BuiltinReadFirst(t, 0, &count, buffer.data());
   EXPECT_TRUE(status == 0 || status == kEngineNothingDone);
@@ -282,11 +284,12 @@ class IndexReadTest : public ReadTest {
       if (!(deletedEvery && i % deletedEvery == 0)) keyed.push_back({(i * 37) % 101, static_cast<DWORD>(i)});
     std::sort(keyed.begin(), keyed.end());
     std::vector<DWORD> out;
+    out.reserve(keyed.size());
     for (auto& k : keyed) out.push_back(k.second);
     return out;
   }
   std::vector<DWORD> ReadAllInIndexOrder(OpenTableRecord* t, WORD number, BOOL backwards, int* calls) {
-    std::vector<BYTE> buffer(260 * t->memoryRecordLength);
+    std::vector<BYTE> buffer(std::size_t{260} * t->memoryRecordLength);
     std::vector<DWORD> all;
     WORD count = 250;
     SHORT status = backwards ? BuiltinReadLast(t, number, &count, buffer.data())
@@ -297,7 +300,8 @@ class IndexReadTest : public ReadTest {
       EXPECT_LE(count, kMaxIndexBatch);
       std::vector<DWORD> p = Positions(t, buffer.data(), count);
       all.insert(all.end(), p.begin(), p.end());
-      const BYTE* lastRecord = buffer.data() + (count - 1) * t->memoryRecordLength;
+      const BYTE* lastRecord =
+          buffer.data() + static_cast<std::ptrdiff_t>((count - 1)) * t->memoryRecordLength;
       DWORD last = ReadLE32(lastRecord);
       std::vector<BYTE> key(lastRecord + 4, lastRecord + 4 + 9);
       count = 250;
@@ -328,7 +332,7 @@ TEST_F(IndexReadTest, ReadNextSeeksWithoutContinuationAndStopsAfterTheEnd) {
   OpenTableRecord* t = Indexed(350, 0, 0, 1, &number);
   ASSERT_NE(t, nullptr);
   std::vector<DWORD> expected = SortedByKey(350, 0);
-  std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
   // From a key and position given cold (no continuation point of this call's making).
   t->continuation.position = 0;
   DWORD from = expected[41];
@@ -355,17 +359,17 @@ TEST_F(IndexReadTest, ReadNextSeeksWithoutContinuationAndStopsAfterTheEnd) {
   ASSERT_EQ(BuiltinReadFirst(t, number, &count, buffer.data()), 0);
   DWORD last = 0;
   for (int guard = 0; guard < 10 && count == 100; ++guard) {
-    last = ReadLE32(buffer.data() + 99 * t->memoryRecordLength);
-    std::vector<BYTE> k(buffer.data() + 99 * t->memoryRecordLength + 4,
-                        buffer.data() + 99 * t->memoryRecordLength + 13);
+    last = ReadLE32(buffer.data() + std::ptrdiff_t{99} * t->memoryRecordLength);
+    std::vector<BYTE> k(buffer.data() + std::ptrdiff_t{99} * t->memoryRecordLength + 4,
+                        buffer.data() + std::ptrdiff_t{99} * t->memoryRecordLength + 13);
     count = 100;
     ASSERT_EQ(BuiltinReadNext(t, number, k.data(), &last, &count, buffer.data()), 0);
   }
   ASSERT_GT(count, 0);
   EXPECT_EQ(t->continuation.entry, -1);
-  last = ReadLE32(buffer.data() + (count - 1) * t->memoryRecordLength);
-  std::vector<BYTE> k(buffer.data() + (count - 1) * t->memoryRecordLength + 4,
-                      buffer.data() + (count - 1) * t->memoryRecordLength + 13);
+  last = ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>((count - 1)) * t->memoryRecordLength);
+  std::vector<BYTE> k(buffer.data() + static_cast<std::ptrdiff_t>((count - 1)) * t->memoryRecordLength + 4,
+                      buffer.data() + static_cast<std::ptrdiff_t>((count - 1)) * t->memoryRecordLength + 13);
   count = 100;
   EXPECT_EQ(BuiltinReadNext(t, number, k.data(), &last, &count, buffer.data()), 0);
   EXPECT_EQ(count, 0);
@@ -382,7 +386,7 @@ TEST_F(IndexReadTest, StaleIndexIsRebuiltOnceOrRefused) {
     std::string bytes = ReadAll(path);
     bytes[t->headerLength + 9 * t->fileRecordLength] = '*';
     WriteAll(path, bytes);
-    std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+    std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
     WORD count = 100;
     SHORT status = BuiltinReadFirst(t, number, &count, buffer.data());
     if (mode == 1) {
@@ -405,7 +409,7 @@ TEST_F(IndexReadTest, RelativeReadLandsOnTheNthEntry) {
   OpenTableRecord* t = Indexed(120, 0, 0, 1, &number);
   ASSERT_NE(t, nullptr);
   std::vector<DWORD> expected = SortedByKey(120, 0);
-  std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
   for (WORD want : {WORD{1}, WORD{3}}) {
     DWORD skip = 10;
     WORD count = want;
@@ -424,13 +428,15 @@ TEST_F(IndexReadTest, ListGivesDistinctKeysInOrder) {
   WORD number = 0;
   OpenTableRecord* t = Indexed(300, 0, 0, 1, &number);
   ASSERT_NE(t, nullptr);
-  std::vector<BYTE> keys(200 * 9);
+  std::vector<BYTE> keys(std::size_t{200} * 9);
   WORD count = 200;
   ASSERT_EQ(BuiltinList(t, number, nullptr, &count, keys.data()), 0);
   EXPECT_EQ(count, 101);
-  for (WORD i = 0; i < count; ++i) EXPECT_DOUBLE_EQ(Number(keys.data() + i * 9), i);
+  for (WORD i = 0; i < count; ++i)
+    EXPECT_DOUBLE_EQ(Number(keys.data() + static_cast<std::ptrdiff_t>(i) * 9), i);
   count = 5;
-  ASSERT_EQ(BuiltinListNext(t, number, keys.data() + 49 * 9, nullptr, &count, keys.data()), 0);
+  ASSERT_EQ(BuiltinListNext(t, number, keys.data() + std::ptrdiff_t{49} * 9, nullptr, &count, keys.data()),
+            0);
   ASSERT_EQ(count, 5);
   EXPECT_DOUBLE_EQ(Number(keys.data()), 50);
 }
@@ -468,15 +474,15 @@ TEST_P(FixtureReadTest, RecordsEqualWhatDbfreadReads) {
   WORD type = name == "PYFOX" ? kTableFoxPro : kTableDbase3;
   ASSERT_EQ(Open(dbf, &t, 0, type), 0);
   opened_.push_back(t);
-  std::vector<BYTE> buffer(50 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{50} * t->memoryRecordLength);
   WORD count = 50;
   ASSERT_EQ(BuiltinReadFirst(t, 0, &count, buffer.data()), 0);
   std::string ours;
   for (WORD r = 0; r < count; ++r) {
-    const BYTE* record = buffer.data() + r * t->memoryRecordLength;
+    const BYTE* record = buffer.data() + static_cast<std::ptrdiff_t>(r) * t->memoryRecordLength;
     for (WORD i = 0; i < t->fieldCount; ++i) {
       FieldEntry f;
-      LoadFieldEntry(t->fieldEntries + i * kFieldEntrySize, &f);
+      LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
       const BYTE* slot = record + f.memoryOffset;
       BOOL blank = (slot[0] & 0x80) != 0;
       char text[64] = "";
@@ -542,7 +548,7 @@ TEST_F(SharedReadTest, LockFlagKeepsTheLockAndFailuresLeaveNone) {
     t->lockingActive = 1;
     t->sharingMethod = style;
     auto record = [&](DWORD p) { return RecordRegion(style, t->headerLength, t->fileRecordLength, p); };
-    std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+    std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
     WORD one = 1;
     DWORD p = 4;
     ASSERT_EQ(BuiltinReadRecord(t, &one, &p, buffer.data(), 1), 0);
@@ -589,7 +595,7 @@ TEST_F(IndexReadTest, KeyUpkeepMovesChangedKeysAndResetsWhenThePairIsMissing) {
   WORD number = 0;
   OpenTableRecord* t = Indexed(40, 0, 0, 1, &number);
   ASSERT_NE(t, nullptr);
-  std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
   // Record 7 changes its key to 200 (the largest): the old image in the first buffer, the new one
   // in the second, as the write code leaves them.
   ASSERT_EQ(ReadFileRecord(7, FALSE, TRUE), 0);
@@ -603,7 +609,7 @@ TEST_F(IndexReadTest, KeyUpkeepMovesChangedKeysAndResetsWhenThePairIsMissing) {
   WORD count = 100;
   ASSERT_EQ(BuiltinReadFirst(t, number, &count, buffer.data()), 0);
   ASSERT_EQ(count, 40);
-  EXPECT_EQ(ReadLE32(buffer.data() + 39 * t->memoryRecordLength), 7u);
+  EXPECT_EQ(ReadLE32(buffer.data() + std::ptrdiff_t{39} * t->memoryRecordLength), 7u);
   // An unchanged key is skipped; a changed key whose old pair is not there resets the index area.
   ASSERT_EQ(ReadFileRecord(8, FALSE, TRUE), 0);
   std::memcpy(t->recordImage2, t->recordImage, t->fileRecordLength);
@@ -623,7 +629,7 @@ TEST_F(IndexReadTest, DamagedIndexPageGivesAnErrorNotACrash) {
   std::string companion = Path("IDX.VDX");
   std::string good = ReadAll(companion);
   DWORD root = t->indexEntries[number - 1].rootPage;
-  std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
   std::mt19937 random(3);
   for (int round = 0; round < 40; ++round) {
     std::string bad = good;
@@ -635,7 +641,7 @@ TEST_F(IndexReadTest, DamagedIndexPageGivesAnErrorNotACrash) {
     WORD count = 100;
     SHORT status = BuiltinReadFirst(t, number, &count, buffer.data());
     for (int calls = 0; status == 0 && count == 100 && calls < 100; ++calls) {
-      const BYTE* last = buffer.data() + 99 * t->memoryRecordLength;
+      const BYTE* last = buffer.data() + std::ptrdiff_t{99} * t->memoryRecordLength;
       DWORD position = ReadLE32(last);
       count = 100;
       status = BuiltinReadNext(t, number, last + 4, &position, &count, buffer.data());
@@ -673,15 +679,16 @@ TEST_F(ReadTest, TextIndexOrderEqualsSortedTexts) {
   ASSERT_EQ(BuildIndex(0, nullptr, 1, &position, nullptr), 0);
   WORD number = static_cast<WORD>(position + 1);
   EXPECT_EQ(t->indexEntries[position].keyLength, 42);
-  std::vector<BYTE> buffer(110 * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{110} * t->memoryRecordLength);
   for (BOOL backwards : {FALSE, TRUE}) {
     std::vector<DWORD> got;
     WORD count = 100;
     SHORT status = backwards ? BuiltinReadLast(t, number, &count, buffer.data())
                              : BuiltinReadFirst(t, number, &count, buffer.data());
     for (int calls = 0; status == 0 && count > 0 && calls < 100; ++calls) {
-      for (WORD i = 0; i < count; ++i) got.push_back(ReadLE32(buffer.data() + i * t->memoryRecordLength));
-      const BYTE* last = buffer.data() + (count - 1) * t->memoryRecordLength;
+      for (WORD i = 0; i < count; ++i)
+        got.push_back(ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength));
+      const BYTE* last = buffer.data() + static_cast<std::ptrdiff_t>((count - 1)) * t->memoryRecordLength;
       DWORD at = ReadLE32(last);
       count = 100;
       status = backwards ? BuiltinReadPrev(t, number, last + 4, &at, &count, buffer.data())

@@ -137,13 +137,14 @@ class ResumeTest : public EngineDir {
       EXPECT_EQ(status, 0);
       EXPECT_LE(count, kMaxIndexBatch);
       if (status != 0) return got;
-      for (WORD i = 0; i < count; ++i) got.push_back(ReadLE32(buffer_.data() + i * length));
+      for (WORD i = 0; i < count; ++i)
+        got.push_back(ReadLE32(buffer_.data() + static_cast<std::ptrdiff_t>(i) * length));
       if (count < kMaxIndexBatch) {
         *ended = TRUE;
         return got;
       }
       DWORD last = got.back();
-      const BYTE* lastRecord = buffer_.data() + (count - 1) * length;
+      const BYTE* lastRecord = buffer_.data() + static_cast<std::ptrdiff_t>((count - 1)) * length;
       std::vector<BYTE> key = startKey;
       if (handback == Handback::RecordBytes) {
         key.assign(lastRecord + 4, lastRecord + length);
@@ -170,6 +171,7 @@ TEST_F(ResumeTest, NumberExpressionIndexHoldsEveryRecordInKeyOrder) {
   for (int i = 1; i <= kRecords; ++i) sorted.push_back({-((i * 37) % 101), static_cast<DWORD>(i)});
   std::sort(sorted.begin(), sorted.end());
   std::vector<DWORD> expected;
+  expected.reserve(sorted.size());
   for (auto& s : sorted) expected.push_back(s.second);
   EXPECT_EQ(order, expected);
 }

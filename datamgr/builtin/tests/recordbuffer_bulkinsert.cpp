@@ -85,7 +85,8 @@ TEST_F(BufferTest, BatchKeepsTheIndexAndExclusiveTablesTakeNoLocks) {
   WORD count = 100;
   ASSERT_EQ(BuiltinReadFirst(t, position + 1, &count, buffer.data()), 0);
   ASSERT_EQ(count, 100);
-  for (WORD i = 0; i < count; ++i) keys.push_back(NumberOf(buffer.data() + i * t->memoryRecordLength + 4));
+  for (WORD i = 0; i < count; ++i)
+    keys.push_back(NumberOf(buffer.data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength + 4));
   std::vector<double> all;
   for (int i = 1; i <= 300; ++i) all.push_back((i * 37) % 1000);
   std::sort(all.begin(), all.end());

@@ -82,7 +82,8 @@ class SearchTest : public WriteTest {
     WORD count = want;
     *status = BuiltinSearch(t, number_, k.data(), mode, &count, buffer.data());
     std::vector<DWORD> p;
-    for (WORD i = 0; i < count; ++i) p.push_back(ReadLE32(buffer.data() + i * t->memoryRecordLength));
+    for (WORD i = 0; i < count; ++i)
+      p.push_back(ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength));
     return p;
   }
   std::vector<DWORD> SearchIdx(OpenTableRecord* t, WORD mode, int key, WORD want, SHORT* status,
@@ -93,8 +94,10 @@ class SearchTest : public WriteTest {
     WORD count = want;
     *status = BuiltinSearchIdx(t, number_, k.data(), mode, &count, buffer.data());
     std::vector<DWORD> p;
-    for (WORD i = 0; i < count; ++i) p.push_back(ReadLE32(buffer.data() + i * (4 + length)));
-    if (entries != nullptr) entries->assign(buffer.begin(), buffer.begin() + count * (4 + length));
+    for (WORD i = 0; i < count; ++i)
+      p.push_back(ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(i) * (4 + length)));
+    if (entries != nullptr)
+      entries->assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(count) * (4 + length));
     return p;
   }
   WORD number_ = 0;
@@ -137,7 +140,7 @@ TEST_F(SearchTest, EveryModeDeliversItsEntriesInIndexOrder) {
   std::vector<BYTE> key = NumberKey(30);
   WORD count = 10;
   DWORD last = 1;
-  std::vector<BYTE> buffer(t->memoryRecordLength * 10);
+  std::vector<BYTE> buffer(static_cast<std::size_t>(t->memoryRecordLength) * 10);
   EXPECT_EQ(BuiltinSearchNext(t, number_, key.data(), key.data(), &last, 7, &count, buffer.data()), 0);
   EXPECT_EQ(count, 0);
   count = 0;
@@ -147,7 +150,7 @@ TEST_F(SearchTest, EveryModeDeliversItsEntriesInIndexOrder) {
 
 TEST_F(SearchTest, EqualKeysComeInBatchesOfAHundredAndGoOnWithoutSeeking) {
   std::vector<int> keys(140, 5);
-  for (int i = 0; i < 10; ++i) keys[i * 14] = 1;
+  for (int i = 0; i < 10; ++i) keys[static_cast<std::size_t>(i) * 14] = 1;
   OpenTableRecord* t = Keyed("EQUAL.DBF", keys);
   ASSERT_NE(t, nullptr);
   std::vector<DWORD> expected = Expected(0, 5);
@@ -157,7 +160,7 @@ TEST_F(SearchTest, EqualKeysComeInBatchesOfAHundredAndGoOnWithoutSeeking) {
   WORD count = 250;
   ASSERT_EQ(BuiltinSearch(t, number_, key.data(), 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, 100);
-  DWORD last = ReadLE32(buffer.data() + 99 * t->memoryRecordLength);
+  DWORD last = ReadLE32(buffer.data() + std::ptrdiff_t{99} * t->memoryRecordLength);
   EXPECT_EQ(last, expected[99]);
   // The batch was full: the continuation point holds the cursor, not the end mark.
   EXPECT_NE(t->continuation.entry, -1);
@@ -166,7 +169,8 @@ TEST_F(SearchTest, EqualKeysComeInBatchesOfAHundredAndGoOnWithoutSeeking) {
   ASSERT_EQ(BuiltinSearchNext(t, number_, key.data(), key.data(), &last, 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, 30);
   for (WORD i = 0; i < 30; ++i)
-    EXPECT_EQ(ReadLE32(buffer.data() + i * t->memoryRecordLength), expected[100 + i]);
+    EXPECT_EQ(ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength),
+              expected[100 + i]);
   // The end was reached: going on delivers nothing.
   last = expected.back();
   count = 100;
@@ -186,15 +190,17 @@ TEST_F(SearchTest, EqualKeysComeInBatchesOfAHundredAndGoOnWithoutSeeking) {
   ASSERT_EQ(count, 70);
   std::vector<std::pair<int, DWORD>> sorted = Sorted();
   EXPECT_EQ(ReadLE32(entries.data()), sorted.back().second);
-  last = ReadLE32(entries.data() + 69 * (4 + length));
-  std::vector<BYTE> lastKey(entries.begin() + 69 * (4 + length) + 4, entries.begin() + 70 * (4 + length));
+  last = ReadLE32(entries.data() + std::ptrdiff_t{69} * (4 + length));
+  std::vector<BYTE> lastKey(entries.begin() + std::ptrdiff_t{69} * (4 + length) + 4,
+                            entries.begin() + std::ptrdiff_t{70} * (4 + length));
   lastKey.resize(kMaxKeyLength, 0);
   count = 200;
   ASSERT_EQ(BuiltinSearchNextIdx(t, number_, key.data(), lastKey.data(), &last, 6, &count, entries.data()),
             0);
   ASSERT_EQ(count, 70);
   for (WORD i = 0; i < 70; ++i)
-    EXPECT_EQ(ReadLE32(entries.data() + i * (4 + length)), sorted[69 - i].second) << i;
+    EXPECT_EQ(ReadLE32(entries.data() + static_cast<std::ptrdiff_t>(i) * (4 + length)), sorted[69 - i].second)
+        << i;
 }
 
 TEST_F(SearchTest, KeyEntrySearchWorksWhileEveryRecordIsLocked) {

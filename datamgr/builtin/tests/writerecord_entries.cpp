@@ -94,7 +94,8 @@ TEST_F(WriteEntries, ValuesTheFieldCannotHoldAreRefusedAndNothingIsWritten) {
 
 TEST_F(WriteEntries, InsertAppendsWithEndMarkCountAndCounter) {
   std::vector<std::string> rows;
-  for (int i = 0; i < 10; ++i) rows.push_back(" " + std::string(9, 'a' + i));
+  rows.reserve(10);
+  for (int i = 0; i < 10; ++i) rows.push_back(" " + std::string(9, static_cast<char>('a' + i)));
   OpenTableRecord* t = Make("TEN.DBF", {{kValueText, 9, 0, "NAME"}}, kTableDbase3, rows);
   ASSERT_NE(t, nullptr);
   SelectTable(t);
@@ -154,7 +155,7 @@ TEST_F(WriteEntries, ChecksumFollowsModifyAndDelete) {
   EXPECT_EQ(checksum(), expected({{2, "    7Dora "}, {3, rows[2]}}));
   EXPECT_EQ(FileRecord(t, Path("SUM.DBF"), 1), "*   1Ann  ");
   // The index follows: searching it for the old key finds nothing, the new one its record.
-  std::vector<BYTE> buffer(t->memoryRecordLength * 4);
+  std::vector<BYTE> buffer(static_cast<std::size_t>(t->memoryRecordLength) * 4);
   WORD count = 4;
   ASSERT_EQ(BuiltinReadFirst(t, position + 1, &count, buffer.data()), 0);
   ASSERT_EQ(count, 2);
@@ -307,12 +308,12 @@ TEST_F(WriteEntries, IndexEntryFindsOrBuildsTheFieldsIndex) {
   WORD again = 0;
   ASSERT_EQ(BuiltinIndex(t, keys, &again, 1, 0, 0), 0);
   EXPECT_EQ(again, number);  // found, not built twice
-  std::vector<BYTE> buffer(t->memoryRecordLength * 3);
+  std::vector<BYTE> buffer(static_cast<std::size_t>(t->memoryRecordLength) * 3);
   WORD count = 3;
   ASSERT_EQ(BuiltinReadFirst(t, number, &count, buffer.data()), 0);
   ASSERT_EQ(count, 3);
   EXPECT_EQ(ReadLE32(buffer.data()), 2u);
-  EXPECT_EQ(ReadLE32(buffer.data() + 2 * t->memoryRecordLength), 1u);
+  EXPECT_EQ(ReadLE32(buffer.data() + std::ptrdiff_t{2} * t->memoryRecordLength), 1u);
   EXPRDELS(keys);
 }
 

@@ -29,7 +29,7 @@ class Record {
   }
   FieldEntry Field(WORD i) const {
     FieldEntry f;
-    LoadFieldEntry(t_->fieldEntries + i * kFieldEntrySize, &f);
+    LoadFieldEntry(t_->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
     return f;
   }
   BYTE* Slot(WORD i) { return bytes_.data() + Field(i).memoryOffset; }
@@ -50,7 +50,8 @@ class Record {
     BYTE* s = Slot(i);
     s[0] = v.empty() ? 0x80 : 0;
     std::memset(s + 1, 0, Field(i).width + 1u);
-    std::memcpy(s + 1, v.data(), std::min<size_t>(v.size(), Field(i).width));
+    const std::string cut = v.substr(0, Field(i).width);
+    std::memcpy(s + 1, cut.c_str(), cut.size() + 1);
     return *this;
   }
   Record& Long(WORD i, LONG v) {
@@ -119,8 +120,8 @@ class WriteTest : public dbftest::EngineDir {
     WORD count = 500;
     EXPECT_EQ(BuiltinReadFirst(t, 0, &count, buffer.data()), 0);
     for (WORD i = 0; i < count; ++i)
-      out.emplace_back(buffer.begin() + i * t->memoryRecordLength,
-                       buffer.begin() + (i + 1) * t->memoryRecordLength);
+      out.emplace_back(buffer.begin() + static_cast<std::ptrdiff_t>(i) * t->memoryRecordLength,
+                       buffer.begin() + static_cast<std::ptrdiff_t>((i + 1)) * t->memoryRecordLength);
     return out;
   }
   // The file record p as the table file holds it.
@@ -133,9 +134,8 @@ class WriteTest : public dbftest::EngineDir {
   std::vector<BYTE> PutMemo(OpenTableRecord* t, DWORD p, WORD field, const std::string& text) {
     std::vector<BYTE> slot(5, 0);
     slot[0] = 0x80;
-    std::string value = text;
-    EXPECT_EQ(BuiltinWriteMemo(t, &p, field, slot.data(), static_cast<DWORD>(value.size() + 1),
-                               reinterpret_cast<const BYTE*>(value.c_str())),
+    EXPECT_EQ(BuiltinWriteMemo(t, &p, field, slot.data(), static_cast<DWORD>(text.size() + 1),
+                               reinterpret_cast<const BYTE*>(text.c_str())),
               0);
     return slot;
   }

@@ -169,6 +169,6 @@ TEST_P(UnsharedWriteTest, TheSecondProgramIsRefusedAndNoRecordIsLost) {
 INSTANTIATE_TEST_SUITE_P(Tables, UnsharedWriteTest,
                          ::testing::Values(UnsharedCase{"DBASE", kTableDbase3, 0},
                                            UnsharedCase{"FOXPRO", kTableFoxPro, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

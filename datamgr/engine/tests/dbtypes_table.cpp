@@ -143,7 +143,7 @@ TEST_F(DatabaseTypeTable, RecordLayoutOfTheDriverInterface) {
   EXPECT_EQ(ReadLE16(record + 0), 19);    // number: width
   EXPECT_EQ(ReadLE16(record + 2), 16);    // decimals
   EXPECT_EQ(ReadLE16(record + 14), 254);  // text: width
-  EXPECT_EQ(ReadLE16(record + 6 + 14 * 7), 32);
+  EXPECT_EQ(ReadLE16(record + 6 + std::ptrdiff_t{14} * 7), 32);
   EXPECT_EQ(ReadLE16(record + 112), 1);
   EXPECT_EQ(ReadLE16(record + 118), 0xFFFF);
   EXPECT_EQ(ReadLE16(record + 128), 32);

@@ -39,7 +39,8 @@ class CreateTableTest : public tablework::Fixture {
   std::string FieldNames(const OpenTableRecord* t) {
     std::string out;
     for (WORD i = 0; i < t->fieldCount; ++i)
-      out += std::string(FieldEntryName(t->fieldEntries + i * kFieldEntrySize)) + " ";
+      out +=
+          std::string(FieldEntryName(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize)) + " ";
     return out;
   }
 };

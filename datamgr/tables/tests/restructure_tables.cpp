@@ -35,6 +35,7 @@ struct Change {
 
 std::vector<BYTE> Changes(const std::vector<Change>& changes) {
   std::vector<Field> fields;
+  fields.reserve(changes.size());
   for (const Change& c : changes) fields.push_back({c.type, c.width, c.decimals, c.name});
   std::vector<BYTE> bytes = Entries(fields);
   for (size_t i = 0; i < changes.size(); ++i)
