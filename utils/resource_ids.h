@@ -7,6 +7,11 @@
 #define IDS_INI_SECTION 323
 #define IDS_KEY_PARADOX_NET_PATH 325
 #define IDS_KEY_DBASE_SHARE 328
+// Settings a new document takes its flags from, which the Preferences dialog also edits.
+#define IDS_KEY_DOWNLOAD_ON_PREVIEW 353
+#define IDS_KEY_FULL_RECORD_LOCK 354
+#define IDS_KEY_SHOW_VIEW_TABS 582
+#define IDS_KEY_ADD_NEW_FIELDS_TO_VIEW 839
 #define IDS_KEY_RECENT_CONNECT1 360
 #define IDS_KEY_RECENT_CONNECT2 361
 #define IDS_KEY_RECENT_CONNECT3 362
@@ -80,6 +85,7 @@
 #define IDS_MEMORY_FAILED 32800
 #define IDS_MEMORY_LOW 32801
 #define IDR_BIT_COUNTS 26996
+#define IDS_INVALID_FIND_RULE 33016  // also the code it is reported with
 
 // The message dialogs (messages.rc): one template a button set, and the three-button question.
 #define IDD_MESSAGE_ABORT_RETRY_IGNORE 32610

@@ -10,6 +10,7 @@
 #include "resource/framework/tabbox.h"
 #include "utils/memory.h"
 #include "utils/message.h"
+#include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "winmgr/dialerpage.h"
 #include "winmgr/preferences_ids.h"

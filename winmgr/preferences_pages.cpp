@@ -6,6 +6,7 @@
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress_ids.h"
 #include "resource/objectdefaults_ids.h"
+#include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/frameprograms_ids.h"

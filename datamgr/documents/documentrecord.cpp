@@ -14,6 +14,7 @@
 #include "kernel/memory.h"
 #include "utils/handlelist.h"
 #include "utils/memory.h"
+#include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "utils/submem.h"
 
