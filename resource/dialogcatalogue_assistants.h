@@ -3,15 +3,9 @@
 // the views' own; these classes move the assistants' choices between the dialog and the model.
 #pragma once
 
+#include "resource/catalogue_ids.h"
 #include "resource/framework/tabbeddialog.h"
 
-enum AssistantTemplate : UINT {
-  kWorksheetAssistantTemplate = 32591,
-  kChartAssistantTemplate = 32666,
-  kMailingLabelAssistantTemplate = 32667,
-  kReportAssistantTemplate = 32668,
-  kFormLetterAssistantTemplate = 32669,
-};
 inline constexpr WORD kNoDataSampleFlag = 160;
 inline constexpr WORD kLetterStepKind = 15;
 
@@ -51,14 +45,14 @@ class RViewAssistant : public RTabbedDialog {
 class RFormLetterAssistant : public RViewAssistant {
  public:
   RFormLetterAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
-      : RViewAssistant(userValue, kFormLetterAssistantTemplate, pParentWnd, pDocument, kLetterStepKind) {}
+      : RViewAssistant(userValue, IDD_FORM_LETTER_ASSISTANT, pParentWnd, pDocument, kLetterStepKind) {}
   BOOL OnInitDialog() override;
 };
 
 class RWorksheetAssistant : public RViewAssistant {
  public:
   RWorksheetAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
-      : RViewAssistant(userValue, kWorksheetAssistantTemplate, pParentWnd, pDocument) {}
+      : RViewAssistant(userValue, IDD_WORKSHEET_ASSISTANT, pParentWnd, pDocument) {}
   BOOL OnInitDialog() override;
 
  protected:
@@ -68,7 +62,7 @@ class RWorksheetAssistant : public RViewAssistant {
 class RReportAssistant : public RViewAssistant {
  public:
   RReportAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
-      : RViewAssistant(userValue, kReportAssistantTemplate, pParentWnd, pDocument) {}
+      : RViewAssistant(userValue, IDD_REPORT_ASSISTANT, pParentWnd, pDocument) {}
   WORD m_choices[2] = {0, 0};
 
  protected:
@@ -79,7 +73,7 @@ class RReportAssistant : public RViewAssistant {
 class RChartAssistant : public RViewAssistant {
  public:
   RChartAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
-      : RViewAssistant(userValue, kChartAssistantTemplate, pParentWnd, pDocument) {}
+      : RViewAssistant(userValue, IDD_CHART_ASSISTANT, pParentWnd, pDocument) {}
   BOOL OnInitDialog() override;
   WORD ChoiceHook() const override { return m_choiceWord; }
 };
@@ -87,7 +81,7 @@ class RChartAssistant : public RViewAssistant {
 class RMailingLabelAssistant : public RViewAssistant {
  public:
   RMailingLabelAssistant(DWORD userValue, CWnd* pParentWnd, DocumentData* pDocument = nullptr)
-      : RViewAssistant(userValue, kMailingLabelAssistantTemplate, pParentWnd, pDocument) {}
+      : RViewAssistant(userValue, IDD_MAILING_LABEL_ASSISTANT, pParentWnd, pDocument) {}
   // The dialog has no Back and Next buttons.
   void UpdateStepButtons() override {}
 

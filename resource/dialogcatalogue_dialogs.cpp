@@ -242,7 +242,7 @@ WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD vi
   }
   if (tables.GetSize() == 1) return tables.GetAt(0);
   WORD chosen = itemTable;
-  RChooseDatabaseDlg dialog(kChooseDatabaseTemplate, owner, &chosen, tables);
+  RChooseDatabaseDlg dialog(IDD_CHOOSE_DATABASE, owner, &chosen, tables);
   return dialog.DoModal() == IDOK ? dialog.GetChosenTable() : itemTable;
 }
 

@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "resource/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "wintypes.h"
-
-enum CatalogueTemplate : UINT {
-  kChooseDatabaseTemplate = 32399,
-  kFileInfoTemplate = 32401,
-  kReplicateTemplate = 32417,
-  kCopyViewTemplate = 32419,
-  kNewReplicaTemplate = 32420,
-  kMacrosTemplate = 32454,
-  kSendMailTemplate = 32460,
-};
 
 // The first control id from first to last that is a window, enabled and checked; 0 when none.
 int FirstCheckedButton(HWND dialog, int first, int last);
@@ -38,7 +29,7 @@ int ChosenDataChoice(HWND combo);
 class RCopyViewDialog : public RModalDialog {
  public:
   enum { kIncludeData = 420, kCurrentViewOnly = 450, kAllViews = 440, kDataCombo = 400 };
-  explicit RCopyViewDialog(HWND owner) : RModalDialog(kCopyViewTemplate, owner) {}
+  explicit RCopyViewDialog(HWND owner) : RModalDialog(IDD_COPY_VIEW, owner) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   WORD m_result = 0;
@@ -53,8 +44,7 @@ class RCopyViewDialog : public RModalDialog {
 class RSendMailDialog : public RModalDialog {
  public:
   enum { kAttachFile = 399, kDataCombo = 400, kSnapshot = 450, kAllViews = 460, kCurrentViewOnly = 470 };
-  explicit RSendMailDialog(HWND owner, WORD flags = 0)
-      : RModalDialog(kSendMailTemplate, owner), m_flags(flags) {}
+  explicit RSendMailDialog(HWND owner, WORD flags = 0) : RModalDialog(IDD_SEND_MAIL, owner), m_flags(flags) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   WORD m_flags;  // bit 5: all five data choices always
@@ -72,7 +62,7 @@ class RSendMailDialog : public RModalDialog {
 // "Replicate with Hubrix Server".
 class RReplicateDialog : public RModalDialog {
  public:
-  explicit RReplicateDialog(HWND owner) : RModalDialog(kReplicateTemplate, owner) {}
+  explicit RReplicateDialog(HWND owner) : RModalDialog(IDD_REPLICATE, owner) {}
   DWORD m_options = 0;
   std::string m_server;
   std::string m_database;
@@ -84,7 +74,7 @@ class RReplicateDialog : public RModalDialog {
 // "New Hubrix Replica": locations and databases come from the groupware client.
 class RNewReplicaDialog : public RModalDialog {
  public:
-  explicit RNewReplicaDialog(HWND owner) : RModalDialog(kNewReplicaTemplate, owner) {}
+  explicit RNewReplicaDialog(HWND owner) : RModalDialog(IDD_NEW_REPLICA, owner) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -151,7 +141,7 @@ class RFileInfoDialog : public RModalDialog {
  public:
   enum { kAuthor = 23, kText1 = 4, kText2 = 5, kFieldList = 35 };
   RFileInfoDialog(HWND owner, FileInfoRecord* record)
-      : RModalDialog(kFileInfoTemplate, owner), m_record(record) {}
+      : RModalDialog(IDD_FILE_INFO, owner), m_record(record) {}
   BOOL OnInitDialog() override;
   FileInfoRecord* m_record;
 
@@ -164,7 +154,7 @@ class RMacrosDialog : public RModalDialog {
  public:
   enum { kMacroList = 560, kEdit = 540 };
   // macro: the one the dialog was opened for, -1 for none.
-  RMacrosDialog(HWND owner, int macro = -1) : RModalDialog(kMacrosTemplate, owner), m_macro(macro) {}
+  RMacrosDialog(HWND owner, int macro = -1) : RModalDialog(IDD_MACROS, owner), m_macro(macro) {}
   BOOL OnInitDialog() override;
   int m_macro;
 };

@@ -410,36 +410,36 @@ void RSetValuePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 
 RMacroStepPage* CreateMacroStepPage(UINT templateId) {
   switch (templateId) {
-    case kStepFindDuplicates:
+    case IDD_STEP_FIND_DUPLICATES:
       return new RFindDuplicatesPage;
-    case kStepTabToField:
+    case IDD_STEP_TAB_TO_FIELD:
       return new RTabToFieldPage;
-    case kStepZoom:
+    case IDD_STEP_ZOOM:
       return new RZoomPage;
-    case kStepSaveFile:
+    case IDD_STEP_SAVE_FILE:
       return new RSaveFilePage;
-    case kStepShowMessage:
+    case IDD_STEP_SHOW_MESSAGE:
       return new RShowMessagePage;
-    case kStepSendMail:
+    case IDD_STEP_SEND_MAIL:
       return new RSendMailPage;
-    case kStepSwitchViews:
+    case IDD_STEP_SWITCH_VIEWS:
       return new RSwitchViewsPage;
-    case kStepGoToRecord:
+    case IDD_STEP_GO_TO_RECORD:
       return new RGoToRecordPage;
-    case kStepEditField:
+    case IDD_STEP_EDIT_FIELD:
       return new REditFieldPage;
-    case kStepReplicate:
+    case IDD_STEP_REPLICATE:
       return new RReplicatePage;
-    case kStepDial:
+    case IDD_STEP_DIAL:
       return new RDialPage;
-    case kStepDeleteRecords:
+    case IDD_STEP_DELETE_RECORDS:
       return new RDeleteRecordsPage;
-    case kStepSetValue:
+    case IDD_STEP_SET_VALUE:
       return new RSetValuePage;
-    case kStepMenuSwitch:
+    case IDD_STEP_MENU_SWITCH:
       return new RMenuSwitchPage;
-    case kStepNoOptions:
-    case kStepSort:
+    case IDD_STEP_NO_OPTIONS:
+    case IDD_STEP_SORT:
       return new RMacroStepPage(templateId);
     default:
       return nullptr;
@@ -449,7 +449,7 @@ RMacroStepPage* CreateMacroStepPage(UINT templateId) {
 // ---- Define Macro ---------------------------------------------------------------------------------
 
 RDefineMacroDialog::RDefineMacroDialog(MacroListOwner* document, int macro, CWnd* pParentWnd)
-    : RSuperDialog(kDefineMacroTemplate, pParentWnd), m_document(document), m_macro(macro) {
+    : RSuperDialog(IDD_DEFINE_MACRO, pParentWnd), m_document(document), m_macro(macro) {
   if (m_document == nullptr) return;
   // The dialog edits a copy; the list taken aside comes back on Cancel.
   m_saved = m_document->MacroList();

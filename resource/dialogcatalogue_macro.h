@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
@@ -52,68 +53,48 @@ class RMacroStepPage : public RSubDialog {
   int CheckedButton(int first, int last) const;
 };
 
-// The templates of the step kinds (the first control's caption names the step).
-enum MacroStepTemplate : UINT {
-  kStepFindDuplicates = 32422,
-  kStepTabToField = 32423,
-  kStepNoOptions = 32424,
-  kStepSort = 32425,
-  kStepSetValue = 32426,
-  kStepZoom = 32427,
-  kStepSaveFile = 32428,
-  kStepShowMessage = 32435,
-  kStepMenuSwitch = 32436,
-  kStepSendMail = 32437,
-  kStepSwitchViews = 32439,
-  kStepGoToRecord = 32440,
-  kStepEditField = 32445,
-  kStepReplicate = 32446,
-  kStepDial = 32447,
-  kStepDeleteRecords = 32448,
-};
-
 class RTabToFieldPage : public RMacroStepPage {
  public:
-  RTabToFieldPage() : RMacroStepPage(kStepTabToField) {}
+  RTabToFieldPage() : RMacroStepPage(IDD_STEP_TAB_TO_FIELD) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RGoToRecordPage : public RMacroStepPage {
  public:
-  RGoToRecordPage() : RMacroStepPage(kStepGoToRecord) {}
+  RGoToRecordPage() : RMacroStepPage(IDD_STEP_GO_TO_RECORD) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class REditFieldPage : public RMacroStepPage {
  public:
-  REditFieldPage() : RMacroStepPage(kStepEditField) {}
+  REditFieldPage() : RMacroStepPage(IDD_STEP_EDIT_FIELD) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RZoomPage : public RMacroStepPage {
  public:
-  RZoomPage() : RMacroStepPage(kStepZoom) {}
+  RZoomPage() : RMacroStepPage(IDD_STEP_ZOOM) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RSaveFilePage : public RMacroStepPage {
  public:
-  RSaveFilePage() : RMacroStepPage(kStepSaveFile) {}
+  RSaveFilePage() : RMacroStepPage(IDD_STEP_SAVE_FILE) {}
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RDeleteRecordsPage : public RMacroStepPage {
  public:
-  RDeleteRecordsPage() : RMacroStepPage(kStepDeleteRecords) {}
+  RDeleteRecordsPage() : RMacroStepPage(IDD_STEP_DELETE_RECORDS) {}
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RShowMessagePage : public RMacroStepPage {
  public:
-  RShowMessagePage() : RMacroStepPage(kStepShowMessage) {}
+  RShowMessagePage() : RMacroStepPage(IDD_STEP_SHOW_MESSAGE) {}
   BOOL OnInitDialog() override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
@@ -121,7 +102,7 @@ class RShowMessagePage : public RMacroStepPage {
 
 class RReplicatePage : public RMacroStepPage {
  public:
-  RReplicatePage() : RMacroStepPage(kStepReplicate) {}
+  RReplicatePage() : RMacroStepPage(IDD_STEP_REPLICATE) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
   // The names entered through 520 ("&Options...").
@@ -132,13 +113,13 @@ class RReplicatePage : public RMacroStepPage {
 
 class RDialPage : public RMacroStepPage {
  public:
-  RDialPage() : RMacroStepPage(kStepDial) {}
+  RDialPage() : RMacroStepPage(IDD_STEP_DIAL) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
 };
 
 class RSendMailPage : public RMacroStepPage {
  public:
-  RSendMailPage() : RMacroStepPage(kStepSendMail) {}
+  RSendMailPage() : RMacroStepPage(IDD_STEP_SEND_MAIL) {}
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   // The settings entered with 520 (the mail dialog is the mail component's); bit 2 of the flags:
@@ -150,7 +131,7 @@ class RSendMailPage : public RMacroStepPage {
 
 class RSwitchViewsPage : public RMacroStepPage {
  public:
-  RSwitchViewsPage() : RMacroStepPage(kStepSwitchViews) {}
+  RSwitchViewsPage() : RMacroStepPage(IDD_STEP_SWITCH_VIEWS) {}
   BOOL OnInitDialog() override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
@@ -158,7 +139,7 @@ class RSwitchViewsPage : public RMacroStepPage {
 
 class RFindDuplicatesPage : public RMacroStepPage {
  public:
-  RFindDuplicatesPage() : RMacroStepPage(kStepFindDuplicates) {}
+  RFindDuplicatesPage() : RMacroStepPage(IDD_STEP_FIND_DUPLICATES) {}
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
@@ -177,7 +158,7 @@ const MacroPageHost& GetMacroPageHost();
 class RMenuSwitchPage : public RMacroStepPage {
  public:
   enum { kBarCombo = 400, kCustomize = 410 };
-  RMenuSwitchPage() : RMacroStepPage(kStepMenuSwitch) {}
+  RMenuSwitchPage() : RMacroStepPage(IDD_STEP_MENU_SWITCH) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
@@ -190,13 +171,13 @@ class RMenuSwitchPage : public RMacroStepPage {
 class RSetValuePage : public RMacroStepPage {
  public:
   enum { kFieldList = 400, kValue = 410 };
-  RSetValuePage() : RMacroStepPage(kStepSetValue) {}
+  RSetValuePage() : RMacroStepPage(IDD_STEP_SET_VALUE) {}
   BOOL OnInitDialog() override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
-// Makes the page of a template (any of MacroStepTemplate); null for another id.
+// Makes the page of a template (any of the IDD_STEP_ templates); null for another id.
 RMacroStepPage* CreateMacroStepPage(UINT templateId);
 
 // A document's macro list as the Define Macro dialog edits it. The macros are not built yet: a
@@ -217,7 +198,6 @@ class MacroListOwner {
   virtual void SetMacroList(RMacroArray* list, int count) = 0;
 };
 
-inline constexpr UINT kDefineMacroTemplate = 32455;
 inline constexpr UINT kAbandonMacroQuestion = 32813;  // "Abandon changes to the current macro?"
 inline constexpr int kMacroStepKinds = 28;
 

@@ -149,7 +149,7 @@ BOOL RNMFontDialog::OnInitDialog() {
 
 RLabelLayoutPage::RLabelLayoutPage(CWnd* pParent) {
   m_bitmap = AfxLoadBitmap(Instance(), 27925);
-  Create(kLabelLayoutTemplate, pParent);
+  Create(IDD_LABEL_LAYOUT_PAGE, pParent);
 }
 
 RLabelLayoutPage::~RLabelLayoutPage() {

@@ -3,19 +3,10 @@
 #pragma once
 
 #include "classlib/cstring.h"
+#include "resource/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "resource/framework/listclasses.h"
 #include "wintypes.h"
-
-enum PageTemplate : UINT {
-  kLabelLayoutTemplate = 32661,
-  kLabelFontTemplate = 32676,
-  kFontPageTemplate = 32678,
-  kBorderPageTemplate = 32679,
-  kBorderPageTemplate2 = 32680,
-  kFindBarTemplate = 26396,
-  kFindBarTemplate2 = 26397,
-};
 
 inline constexpr UINT kFirstFrameChoice = 32200;  // to 32207
 inline constexpr UINT kLastFrameChoice = 32207;
@@ -29,7 +20,7 @@ inline constexpr int kLineWidths[kLineWidthCount] = {76, 160, 320, 640, 960, 192
 class RBorderPage : public RSubDialog {
  public:
   enum { kWidthCombo = 92, kFrameCombo = 94 };
-  explicit RBorderPage(UINT templateId = kBorderPageTemplate) : m_templateId(templateId) {}
+  explicit RBorderPage(UINT templateId = IDD_BORDER_PAGE) : m_templateId(templateId) {}
   ~RBorderPage() override;
   BOOL CreatePage(CWnd* pParent) { return Create(m_templateId, pParent); }
   BOOL OnInitDialog() override;
@@ -48,7 +39,7 @@ class RNMFontDialog : public RSubDialog {
   enum { kStyleCombo = 135, kPositionCombo = 83 };
   RNMFontDialog() = default;
   ~RNMFontDialog() override;
-  BOOL CreatePage(CWnd* pParent) { return Create(kLabelFontTemplate, pParent); }
+  BOOL CreatePage(CWnd* pParent) { return Create(IDD_LABEL_FONT_PAGE, pParent); }
   BOOL OnInitDialog() override;
 
   RComboBox m_combo;

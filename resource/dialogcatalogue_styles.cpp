@@ -34,7 +34,7 @@ constexpr UINT kFirstTabText = 9680;  // "Font", "Border", "Label", "Format", "C
 // ---- Define Style ---------------------------------------------------------------------------------
 
 RDefineStyleDialog::RDefineStyleDialog(CWnd* pParentWnd, int styleIndex)
-    : RSuperDialog(kDefineStyleTemplate, pParentWnd), m_styleIndex(styleIndex) {
+    : RSuperDialog(IDD_DEFINE_STYLE, pParentWnd), m_styleIndex(styleIndex) {
   RegisterTabBoxClass();
 }
 
@@ -47,13 +47,13 @@ RDefineStyleDialog::~RDefineStyleDialog() {
 
 RSubDialog* RDefineStyleDialog::MakePage(int tab) {
   if (tab == 0 || tab == 2) {
-    auto* page = new RStyleFontPage(tab == 0 ? 720 : 722, tab == 0 ? kFontPageTemplate : kLabelFontTemplate);
+    auto* page = new RStyleFontPage(tab == 0 ? 720 : 722, tab == 0 ? IDD_FONT_PAGE : IDD_LABEL_FONT_PAGE);
     if (page->CreatePage(this)) return page;
     delete page;
     return nullptr;
   }
   if (tab == 1) {
-    auto* page = new RBorderPage(kBorderPageTemplate);
+    auto* page = new RBorderPage(IDD_BORDER_PAGE);
     if (page->CreatePage(this)) return page;
     delete page;
   }

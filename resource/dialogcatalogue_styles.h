@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "resource/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
-inline constexpr UINT kNamedStylesTemplate = 32692;
-inline constexpr UINT kDefineStyleTemplate = 32693;
 inline constexpr UINT kDeleteStyleQuestion = 33399;  // "Are you sure you want to delete style "%s?""
 inline constexpr int kStylePageCount = 5;
 
@@ -55,7 +54,7 @@ class RNamedStylesDialog : public RModalDialog {
  public:
   enum { kStyleList = 101, kNew = 103, kModify = 104, kDelete = 105, kEditable = 106 };
   RNamedStylesDialog(HWND owner, NamedStyleList* styles)
-      : RModalDialog(kNamedStylesTemplate, owner), m_styles(styles) {}
+      : RModalDialog(IDD_NAMED_STYLES, owner), m_styles(styles) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   NamedStyleList* m_styles;

@@ -10,10 +10,10 @@
 #include "utils/findconditions.h"
 #include "utils/status.h"
 #include "utils/submem.h"
+#include "utils/resource_ids.h"
 
 namespace {
 
-constexpr UINT kInvalidFindRule = 33016;
 constexpr DWORD kLargestBlock = 0xFFFF;
 
 // The slot a table's values go to, or -1.
@@ -89,8 +89,8 @@ int CheckFindConditionText(LPCSTR text, DWORD fieldId, BOOL report, WORD tableCo
   if (status == 0) return 1;
   if (report) {
     ErrorInfo info{};
-    info.code = static_cast<int16_t>(kInvalidFindRule);
-    info.messageId = static_cast<uint16_t>(kInvalidFindRule);
+    info.code = static_cast<int16_t>(IDS_INVALID_FIND_RULE);
+    info.messageId = static_cast<uint16_t>(IDS_INVALID_FIND_RULE);
     info.fieldId = fieldId;
     info.tableId = HIWORD(fieldId);
     if (ReportError(&info) == 2) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel.h"
+#include "resource/catalogue_ids.h"
 #include "resource/dialogcatalogue_assistants.h"
 #include "resource/dialogcatalogue_controls.h"
 #include "resource/dialogcatalogue_dialogs.h"
@@ -65,7 +66,7 @@ TEST_F(CatalogueTest, EveryModalDialogOpensAndClosesHeadless) {
       {"New Replica", [] { return std::make_unique<RNewReplicaDialog>(nullptr); }},
       {"Main Database",
        [&] {
-         return std::make_unique<RChooseDatabaseDlg>(kChooseDatabaseTemplate, nullptr, &chosen,
+         return std::make_unique<RChooseDatabaseDlg>(IDD_CHOOSE_DATABASE, nullptr, &chosen,
                                                      RTableIDArray({1, 2}));
        }},
       {"File Info", [&] { return std::make_unique<RFileInfoDialog>(nullptr, &info); }},
@@ -82,10 +83,11 @@ TEST_F(CatalogueTest, EveryModalDialogOpensAndClosesHeadless) {
 }
 
 TEST_F(CatalogueTest, EveryMacroStepPageIsMadeFromItsTemplate) {
-  const UINT templates[] = {kStepFindDuplicates, kStepTabToField, kStepNoOptions,   kStepSort,
-                            kStepSetValue,       kStepZoom,       kStepSaveFile,    kStepShowMessage,
-                            kStepMenuSwitch,     kStepSendMail,   kStepSwitchViews, kStepGoToRecord,
-                            kStepEditField,      kStepReplicate,  kStepDial,        kStepDeleteRecords};
+  const UINT templates[] = {
+      IDD_STEP_FIND_DUPLICATES, IDD_STEP_TAB_TO_FIELD, IDD_STEP_NO_OPTIONS,   IDD_STEP_SORT,
+      IDD_STEP_SET_VALUE,       IDD_STEP_ZOOM,         IDD_STEP_SAVE_FILE,    IDD_STEP_SHOW_MESSAGE,
+      IDD_STEP_MENU_SWITCH,     IDD_STEP_SEND_MAIL,    IDD_STEP_SWITCH_VIEWS, IDD_STEP_GO_TO_RECORD,
+      IDD_STEP_EDIT_FIELD,      IDD_STEP_REPLICATE,    IDD_STEP_DIAL,         IDD_STEP_DELETE_RECORDS};
   for (UINT id : templates) {
     SCOPED_TRACE(id);
     std::unique_ptr<RMacroStepPage> page(CreateMacroStepPage(id));
@@ -391,7 +393,7 @@ TEST_F(CatalogueTest, MainTableOfAnItemFromItsFields) {
         SendDlgItemMessage(d, RChooseDatabaseDlg::kTableList, LB_SETCURSEL, 1, 0);
         PostOk(d);
       },
-      kChooseDatabaseTemplate, nullptr, &chosen, RTableIDArray({3, 5}));
+      IDD_CHOOSE_DATABASE, nullptr, &chosen, RTableIDArray({3, 5}));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.GetChosenTable(), 5);
   EXPECT_EQ(chosen, 5);
@@ -436,7 +438,7 @@ TEST_F(CatalogueTest, EveryAssistantOpensAndClosesHeadless) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<RViewAssistant> assistant(c.make());
-    assistant->m_pages.Add(new RAssistantStepPage(1, kStepNoOptions));
+    assistant->m_pages.Add(new RAssistantStepPage(1, IDD_STEP_NO_OPTIONS));
     EXPECT_EQ(assistant->DoModal(), IDCANCEL);
     ASSERT_NE(assistant->m_hWnd, nullptr);
     EXPECT_EQ(GetDlgItem(assistant->m_hWnd, RTabbedDialog::kNext) != nullptr, c.steps);
@@ -448,7 +450,7 @@ TEST_F(CatalogueTest, EveryAssistantOpensAndClosesHeadless) {
 TEST_F(CatalogueTest, AssistantsHandTheirChoicesToTheModel) {
   RMailingLabelAssistant labels(1, &parent);
   labels.m_model = new RAssistantModel;
-  ASSERT_TRUE(labels.Create(kMailingLabelAssistantTemplate, &parent));
+  ASSERT_TRUE(labels.Create(IDD_MAILING_LABEL_ASSISTANT, &parent));
   SetDlgItemText(labels.m_hWnd, RTabbedDialog::kNameEdit, "Labels 1");
   EXPECT_TRUE(labels.UpdateData(TRUE));
   EXPECT_EQ(labels.m_model->viewName, "Labels 1");
@@ -459,7 +461,7 @@ TEST_F(CatalogueTest, AssistantsHandTheirChoicesToTheModel) {
   RReportAssistant report(1, &parent);
   report.m_model = new RAssistantModel;
   report.m_model->tableChoice = 2;
-  ASSERT_TRUE(report.Create(kReportAssistantTemplate, &parent));
+  ASSERT_TRUE(report.Create(IDD_REPORT_ASSISTANT, &parent));
   // Initialisation loads the choices from the model.
   EXPECT_EQ(report.m_tableChoice, 2);
   report.m_tableChoice = 3;
@@ -475,7 +477,7 @@ TEST_F(CatalogueTest, AssistantsHandTheirChoicesToTheModel) {
 }
 
 TEST_F(CatalogueTest, PagesAndTheFindBarAreMadeFromTheirTemplates) {
-  for (UINT id : {kBorderPageTemplate, kBorderPageTemplate2}) {
+  for (UINT id : {IDD_BORDER_PAGE, IDD_BORDER_PAGE2}) {
     SCOPED_TRACE(id);
     RBorderPage border(id);
     ASSERT_TRUE(border.CreatePage(&parent));
@@ -512,7 +514,7 @@ TEST_F(CatalogueTest, PagesAndTheFindBarAreMadeFromTheirTemplates) {
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(layout.m_hWnd, RLabelLayoutPage::kAcrossPicture)));
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(layout.m_hWnd, RLabelLayoutPage::kDownPicture)));
 
-  for (UINT id : {kFindBarTemplate, kFindBarTemplate2}) {
+  for (UINT id : {IDD_FIND_BAR, IDD_FIND_BAR2}) {
     RFindBar bar;
     EXPECT_TRUE(bar.CreateBar(id, &parent)) << id;
   }
