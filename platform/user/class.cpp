@@ -114,10 +114,7 @@ WndClass* FindClass(LPCSTR name, HINSTANCE instance) {
   for (auto& c : Classes()) {
     if (!NameMatches(*c, name)) continue;
     if (c->instance == instance && !(c->style & CS_GLOBALCLASS)) return c.get();
-    if (c->style & CS_GLOBALCLASS)
-      global = c.get();
-    else if (!global && !instance)
-      global = c.get();
+    if ((c->style & CS_GLOBALCLASS) || (!global && !instance)) global = c.get();
   }
   if (global) return global;
   // A local class of another instance is still found when nothing better exists: every module runs in

@@ -304,7 +304,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   if (msg == WM_NCCREATE) {
     AttachState<Combo>(hwnd);
     // WS_VSCROLL asks for a scroll bar on the list, never on the combo box itself.
-    SetWindowLong(hwnd, GWL_STYLE, GetWindowLong(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL));
+    SetWindowLong(hwnd, GWL_STYLE,
+                  static_cast<LONG>(GetWindowLong(hwnd, GWL_STYLE) & ~(WS_VSCROLL | WS_HSCROLL)));
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   if (!c) return DefWindowProc(hwnd, msg, wParam, lParam);

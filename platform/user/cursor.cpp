@@ -100,13 +100,14 @@ bool DrawIconImage(HDC hdc, int x, int y, const Shape& shape) {
   if (colours > 256) return false;
   const size_t picStride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
   const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
-  const size_t need = static_cast<size_t>(headerSize) + colours * 4 + (picStride + maskStride) * height;
+  const size_t need = static_cast<size_t>(headerSize) + static_cast<std::size_t>(colours) * 4 +
+                      (picStride + maskStride) * height;
   if (need > size - offset) return false;
   const BYTE* palette = h + headerSize;
-  const BYTE* pic = palette + colours * 4;
+  const BYTE* pic = palette + static_cast<std::size_t>(colours) * 4;
   const BYTE* mask = pic + picStride * height;
   auto entry = [&](DWORD i) {
-    const BYTE* q = palette + 4 * (i < colours ? i : 0);
+    const BYTE* q = palette + std::size_t{4} * (i < colours ? i : 0);
     return RGB(q[2], q[1], q[0]);
   };
   for (int row = 0; row < height; ++row) {
@@ -126,7 +127,7 @@ bool DrawIconImage(HDC hdc, int x, int y, const Shape& shape) {
           c = entry(pr[col]);
           break;
         default: {
-          const BYTE* q = pr + col * (bpp / 8);
+          const BYTE* q = pr + static_cast<std::ptrdiff_t>(col) * (bpp / 8);
           c = RGB(q[2], q[1], q[0]);
         }
       }

@@ -167,7 +167,8 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND control, BOOL previous) {
   int size = last - first;
   for (int k = 1; k < size; ++k) {
     int off = previous ? (at - first - k + size * 2) % size : (at - first + k) % size;
-    HWND c = all[static_cast<size_t>(first + off)];
+    const int index = first + off;
+    HWND c = all[static_cast<size_t>(index)];
     if (user::Usable(c)) return c;
   }
   return control;

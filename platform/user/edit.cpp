@@ -404,7 +404,7 @@ bool MoveKey(HWND hwnd, Edit* e, UINT vk) {
         c = WordRight(e, c);
       } else if (c < n) {
         if (e->text[static_cast<size_t>(c)] == '\r' && c + 1 < n &&
-            e->text[static_cast<size_t>(c + 1)] == '\n')
+            e->text[static_cast<size_t>(c) + 1] == '\n')
           ++c;
         ++c;
       }
@@ -807,7 +807,8 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return static_cast<BYTE>(e->password);
     case EM_SETREADONLY: {
       LONG style = GetWindowLong(hwnd, GWL_STYLE);
-      SetWindowLong(hwnd, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~ES_READONLY));
+      SetWindowLong(hwnd, GWL_STYLE,
+                    static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }

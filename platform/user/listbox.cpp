@@ -189,7 +189,7 @@ void UpdateScroll(HWND hwnd, ListBox* l) {
     return;
   }
   if (!l->vscroll || !l->redraw) return;
-  int maxTop = std::max(0, Count(l) - VisibleCount(hwnd, l) + (l->top > 0 ? 0 : 0));
+  int maxTop = std::max(0, Count(l) - VisibleCount(hwnd, l));
   int fit = Count(l) <= VisibleCount(hwnd, l) && l->top == 0;
   if (fit && !(style & LBS_DISABLENOSCROLL)) {
     ShowScrollBar(hwnd, SB_VERT, FALSE);
@@ -796,7 +796,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       int i = static_cast<int>(wParam);
       if (i < 0 || i >= Count(l)) return LB_ERR;
       return HasStrings(style) ? static_cast<LRESULT>(l->items[static_cast<size_t>(i)].text.size())
-                               : sizeof(ULONG_PTR);
+                               : static_cast<LRESULT>(sizeof(ULONG_PTR));
     }
     case LB_SETCURSEL: {
       if (MultiSel(style)) return LB_ERR;
@@ -804,7 +804,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (i < 0 || i >= Count(l)) {
         l->cur = -1;
         Redraw(hwnd, l);
-        return i == -1 ? LB_ERR : LB_ERR;
+        return LB_ERR;  // also for -1, which only clears the selection
       }
       l->cur = i;
       SetCaret(hwnd, l, i);

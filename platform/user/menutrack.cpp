@@ -591,8 +591,8 @@ void OnKey(Tracker& t, UINT vk) {
         return;
       }
       if (dir > 0 && OpenSelectedSub(t)) return;
-      size_t rootDepth = t.popupMode ? 1 : 1;
-      if (dir < 0 && t.levels.size() > rootDepth) {
+      // Left closes the innermost pop-up, never the first level.
+      if (dir < 0 && t.levels.size() > 1) {
         CloseLevels(t, t.levels.size() - 1);
         return;
       }

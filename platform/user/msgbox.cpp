@@ -134,9 +134,9 @@ int RunBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   auto duX = [&](int px) { return static_cast<short>((px * 4 + u.cx - 1) / u.cx); };
   auto duY = [&](int px) { return static_cast<short>((px * 8 + u.cy - 1) / u.cy); };
   bool icon = (type & MB_ICONMASK) != 0;
-  short textX = icon ? static_cast<short>(8 + duX(kIcon) + 8) : 8;
+  short textX = static_cast<short>(icon ? 8 + duX(kIcon) + 8 : 8);
   short textW = static_cast<short>(duX(tr.right - tr.left) + 2);
-  short textH = std::max<short>(duY(tr.bottom - tr.top), icon ? duY(kIcon) : 8);
+  short textH = std::max<short>(duY(tr.bottom - tr.top), static_cast<short>(icon ? duY(kIcon) : 8));
   short buttonW = 40, buttonH = 14, gap = 8;
   short row = static_cast<short>(buttons.size() * buttonW + (buttons.size() - 1) * gap);
   short width = std::max<short>(static_cast<short>(textX + textW + 8), static_cast<short>(row + 16));

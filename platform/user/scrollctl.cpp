@@ -174,7 +174,7 @@ LRESULT CALLBACK ScrollBarCtlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_NCDESTROY:
       DetachState<Bar>(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETDLGCODE:
+    case WM_GETDLGCODE:  // NOLINT(bugprone-branch-clone): a dialog code, equal to 1 by chance
       return DLGC_WANTARROWS;
     case WM_ERASEBKGND:
       return 1;

@@ -311,9 +311,10 @@ LRESULT CALLBACK RedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 uint32_t ScreenPixel(int x, int y) {
   cairo_surface_t* s = DisplayGetSurface();
   cairo_surface_flush(s);
-  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
   uint32_t px;
-  std::memcpy(&px, row + x * 4, 4);
+  std::memcpy(&px, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
   return px & 0xFFFFFF;
 }
 

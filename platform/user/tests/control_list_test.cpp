@@ -305,7 +305,7 @@ TEST_F(ListTest, MultiColumnListFillsColumnsTopToBottom) {
   int rows = static_cast<int>(rc.bottom) / h;
   ASSERT_GE(rows, 1);
   RECT item;
-  SendMessage(lb, LB_GETITEMRECT, static_cast<WPARAM>(rows + 1), reinterpret_cast<LPARAM>(&item));
+  SendMessage(lb, LB_GETITEMRECT, static_cast<WPARAM>(rows) + 1, reinterpret_cast<LPARAM>(&item));
   EXPECT_EQ(item.left, 50);
   EXPECT_EQ(item.top, h);
   EXPECT_EQ(LOWORD(SendMessage(lb, LB_ITEMFROMPOINT, 0, MAKELPARAM(110, 2))), 2 * rows);

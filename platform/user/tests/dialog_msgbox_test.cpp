@@ -121,7 +121,7 @@ TEST_F(MsgBoxTest, TheBoxIsARealDialogWithItsTextAndButtons) {
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(Spy::caption, "Error");
   EXPECT_EQ(Spy::texts, (std::vector<std::string>{"Save changes to\tfile?", "&Yes", "&No", "Cancel"}));
-  EXPECT_NEAR(Spy::centre.x, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR(Spy::centre.x, GetSystemMetrics(SM_CXSCREEN) / 2.0, 1);
 }
 
 TEST_F(MsgBoxTest, TheHookStillAnswersFirst) {

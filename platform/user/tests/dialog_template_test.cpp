@@ -228,8 +228,8 @@ TEST_F(DialogTest, ExtendedTemplateCenteredWithListControls) {
   EXPECT_NE(GetDlgItem(dlg, 202), nullptr);
   RECT dr;
   GetWindowRect(dlg, &dr);
-  EXPECT_NEAR((dr.left + dr.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-  EXPECT_NEAR((dr.top + dr.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  EXPECT_NEAR((dr.left + dr.right) / 2.0, GetSystemMetrics(SM_CXSCREEN) / 2.0, 1);
+  EXPECT_NEAR((dr.top + dr.bottom) / 2.0, GetSystemMetrics(SM_CYSCREEN) / 2.0, 1);
   DestroyWindow(dlg);
 }
 

@@ -111,7 +111,7 @@ TEST_F(Iconic, AMinimisedWindowIsItsIconWithTheTitleBeneathAndNothingElse) {
     EXPECT_EQ(title.top, icon.bottom + 1);
     EXPECT_GT(title.bottom - title.top, 8);
     EXPECT_LT(title.bottom, sh);
-    EXPECT_NEAR((title.left + title.right) / 2, (icon.left + icon.right) / 2, 1);
+    EXPECT_NEAR((title.left + title.right) / 2.0, (icon.left + icon.right) / 2.0, 1);
     EXPECT_LE(title.right - title.left, GetSystemMetrics(SM_CXICONSPACING));
 
     // Where the window was, the desktop shows: no frame, no bar.

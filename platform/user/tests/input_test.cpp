@@ -272,7 +272,7 @@ TEST_F(InputTest, KeysGoToTheFocusOrAsSystemKeysToTheActiveWindow) {
   EXPECT_EQ(MessagesOf("frame", {WM_SYSKEYDOWN, WM_SYSKEYUP}),
             (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYUP}));
   // Toggle keys flip their low bit.
-  SHORT caps = GetKeyState(VK_CAPITAL) & 1;
+  SHORT caps = static_cast<SHORT>(GetKeyState(VK_CAPITAL) & 1);
   UserInjectKey(VK_CAPITAL, true);
   UserInjectKey(VK_CAPITAL, false);
   UserPumpUntilIdle();
@@ -298,7 +298,7 @@ TEST_F(InputTest, AltAloneF10AndMnemonicsReachTheMenuLoop) {
   ext.menuLoop = [](HWND, WPARAM command, LPARAM lParam) { gMenuCalls.push_back({command, lParam}); };
   UserSetExtensions(ext);
   gMenuCalls.clear();
-  auto keys = [](std::vector<std::pair<UINT, bool>> seq) {
+  auto keys = [](const std::vector<std::pair<UINT, bool>>& seq) {
     for (auto [vk, down] : seq) UserInjectKey(vk, down);
     UserPumpUntilIdle();
   };

@@ -370,7 +370,7 @@ TEST_F(MdiClient, AMinimisedChildIsAnIconInTheClientAndOpensAsItWas) {
   RECT text = usertest::NotBackground(below, workspace);
   EXPECT_FALSE(IsRectEmpty(&text)) << "the title's text";
   EXPECT_GT(text.top, onScreen.bottom);
-  EXPECT_NEAR((text.left + text.right) / 2, (onScreen.left + onScreen.right) / 2, 2);
+  EXPECT_NEAR((text.left + text.right) / 2.0, (onScreen.left + onScreen.right) / 2.0, 2);
 
   UserAdvanceClock(2000);
   POINT mid = {(onScreen.left + onScreen.right) / 2, (onScreen.top + onScreen.bottom) / 2};

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChordCase{"shift_f2", {VK_SHIFT}, VK_F2, {MAKEWPARAM(202, 1)}},
                       ChordCase{"f2_alone", {}, VK_F2, {}}, ChordCase{"ctrl_s_grayed", {VK_CONTROL}, 'S', {}},
                       ChordCase{"char_a", {}, 'A', {MAKEWPARAM(301, 1)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MenuAccel, MenuIsInitialisedBeforeTheCommand) {
   Chord({VK_SHIFT}, VK_F2);

@@ -1,6 +1,7 @@
 // Menus on the screen: the bar in the frame, choosing with the mouse and the keyboard, the system
 // menu, pop-ups tracked by TrackPopupMenu, and owner-drawn items.
 #include <functional>
+#include <utility>
 
 #include "platform/user/tests/menu_test_support.h"
 
@@ -15,7 +16,7 @@ class MenuTracking : public menutest::MenuFrameTest {
   // click where the pop-up opened.
   void OnIdle(std::function<void(int)> step) {
     idle_ = 0;
-    Override() = [this, step](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
+    Override() = [this, step = std::move(step)](HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT*) {
       if (msg == WM_ENTERIDLE && wParam == MSGF_MENU) step(idle_++);
       return false;
     };
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"escape_twice_leaves", {'F', VK_ESCAPE, VK_ESCAPE, 'X'}, {}},
                       KeyCase{"escape_once_back_to_bar", {'F', VK_ESCAPE, 'E', 'C'}, {202}},
                       KeyCase{"unknown_mnemonic_beeps_and_stays", {'Q', 'A'}, {301}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MenuTracking, AltWithLetterOpensThatMenu) {
   AltKey('E');

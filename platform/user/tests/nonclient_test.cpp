@@ -17,7 +17,10 @@ COLORREF ScreenPixel(int x, int y) {
   cairo_surface_flush(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
   uint32_t v;
-  std::memcpy(&v, data + y * cairo_image_surface_get_stride(s) + x * 4, 4);
+  std::memcpy(&v,
+              data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s) +
+                  static_cast<std::ptrdiff_t>(x) * 4,
+              4);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 

@@ -20,7 +20,7 @@ COLORREF ScreenPixel(int x, int y) {
   const unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   uint32_t v;
-  std::memcpy(&v, data + y * stride + x * 4, 4);
+  std::memcpy(&v, data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4, 4);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
@@ -80,7 +80,7 @@ TEST_F(PaintTest, OnlyInvalidWindowsArePaintedParentsFirst) {
   EXPECT_EQ(Sequence({WM_PAINT}), (std::vector<std::string>{Tag("frame", WM_PAINT), Tag("a", WM_PAINT)}));
 
   // With WS_CLIPCHILDREN the children keep their own state.
-  SetWindowLong(frame_, GWL_STYLE, GetWindowLong(frame_, GWL_STYLE) | WS_CLIPCHILDREN);
+  SetWindowLong(frame_, GWL_STYLE, static_cast<LONG>(GetWindowLong(frame_, GWL_STYLE) | WS_CLIPCHILDREN));
   Log().clear();
   InvalidateRect(frame_, nullptr, TRUE);
   UserPumpUntilIdle();
