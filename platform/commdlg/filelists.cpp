@@ -12,16 +12,15 @@ namespace commdlg {
 
 namespace {
 
-// Names found by a directory scan with the attributes, through the kernel's find first and next.
+// Names found by a directory scan with the attributes, whatever their length: the lists show a
+// folder's files as the desktop names them.
 template <typename Keep>
 std::vector<std::string> ScanNames(const std::string& pattern, UINT attributes, Keep keep) {
   std::vector<std::string> names;
-  BYTE record[kFindRecordSize];
-  for (UINT error = DosFindFirstEntry(pattern.c_str(), attributes, record); error == kDosOk;
-       error = DosFindNextEntry(record)) {
-    std::string name(reinterpret_cast<const char*>(record + kFindNameOffset));
-    if (keep(record[kFindAttributeOffset], name)) names.push_back(name);
-  }
+  std::vector<DosListedEntry> entries;
+  if (DosListEntries(pattern.c_str(), attributes, &entries) != kDosOk) return names;
+  for (const DosListedEntry& entry : entries)
+    if (keep(entry.attribute, entry.name)) names.push_back(entry.name);
   return names;
 }
 

@@ -117,7 +117,10 @@ void WriteState(BYTE* record, size_t slot, DWORD id, DWORD position) {
   WriteLE32(record + 8, position);
 }
 
-std::vector<Entry> ListMatches(const std::string& folder, const std::string& pattern, UINT attributes) {
+// `longNames`: keep names that do not fit a find record's 13-byte name field (the file dialogs list
+// them; the DOS scans leave them out).
+std::vector<Entry> ListMatches(const std::string& folder, const std::string& pattern, UINT attributes,
+                               bool longNames) {
   std::vector<Entry> found;
   bool atRoot = folder == "/";
   if (!HasWildcards(pattern)) {
@@ -135,7 +138,7 @@ std::vector<Entry> ListMatches(const std::string& folder, const std::string& pat
   while (const dirent* item = readdir(dir)) {
     std::string name = item->d_name;
     std::string ansi = Utf8ToAnsi(name);
-    if (AnsiToUtf8(ansi) != name || ansi.size() >= kFindNameSize) continue;
+    if (AnsiToUtf8(ansi) != name || (!longNames && ansi.size() >= kFindNameSize)) continue;
     if (atRoot && (ansi == "." || ansi == "..")) continue;
     if (!MatchesPattern(pattern, ansi)) continue;
     Entry entry;
@@ -149,11 +152,8 @@ std::vector<Entry> ListMatches(const std::string& folder, const std::string& pat
   return found;
 }
 
-}  // namespace
-
-UINT DosFindFirstEntry(LPCSTR pattern, UINT attributes, BYTE* findRecord) {
-  if (findRecord == nullptr || pattern == nullptr) return Fail(kDosInvalidParameter);
-  std::memset(findRecord, 0, kFindRecordSize);
+// The matches of a pattern as DosFindFirstEntry reads it: 0, or the DOS error.
+UINT ListPattern(LPCSTR pattern, UINT attributes, bool longNames, std::vector<Entry>* found) {
   std::string text = pattern;
   size_t cut = text.find_last_of("\\/:");
   std::string folderName = cut == std::string::npos ? std::string() : text.substr(0, cut + 1);
@@ -168,8 +168,28 @@ UINT DosFindFirstEntry(LPCSTR pattern, UINT attributes, BYTE* findRecord) {
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Fail(kDosPathNotFound);
   }
   if ((attributes & 0xFF) == ATTR_VOLUME) return Fail(kDosNoMoreFiles);
-  std::vector<Entry> found = ListMatches(folder, leaf, attributes);
-  if (found.empty()) return Fail(kDosNoMoreFiles);
+  *found = ListMatches(folder, leaf, attributes, longNames);
+  if (found->empty()) return Fail(kDosNoMoreFiles);
+  return kDosOk;
+}
+
+}  // namespace
+
+UINT DosListEntries(LPCSTR pattern, UINT attributes, std::vector<DosListedEntry>* entries) {
+  if (pattern == nullptr || entries == nullptr) return Fail(kDosInvalidParameter);
+  entries->clear();
+  std::vector<Entry> found;
+  if (UINT error = ListPattern(pattern, attributes, true, &found)) return error;
+  entries->reserve(found.size());
+  for (const Entry& entry : found) entries->push_back({entry.attribute, entry.name});
+  return kDosOk;
+}
+
+UINT DosFindFirstEntry(LPCSTR pattern, UINT attributes, BYTE* findRecord) {
+  if (findRecord == nullptr || pattern == nullptr) return Fail(kDosInvalidParameter);
+  std::memset(findRecord, 0, kFindRecordSize);
+  std::vector<Entry> found;
+  if (UINT error = ListPattern(pattern, attributes, false, &found)) return error;
   WriteEntry(findRecord, found.front());
   if (found.size() == 1) return kDosOk;  // nothing left for a later find-next
 

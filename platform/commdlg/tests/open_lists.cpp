@@ -56,6 +56,24 @@ TEST_F(OpenListsTest, ListsTheMatchingFilesWhateverTheirCaseAndTypingAWildcardRe
   EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
+// A Linux folder's names are not held to the DOS 8.3 form: long names and blanks are listed too.
+TEST_F(OpenListsTest, LongNamesAreListedAsTheDesktopShowsThem) {
+  folder_.File("Customers of 2024.vlq");
+  folder_.File("a much longer document name.VEW");
+  folder_.Folder("Quarterly reports");
+  std::vector<std::string> files, directories;
+  Then([&](HWND dialog) {
+    files = ListTexts(dialog, IDC_FILEDLG_FILES);
+    directories = ListTexts(dialog, IDC_FILEDLG_DIRECTORIES);
+  });
+  EXPECT_FALSE(GetOpenFileName(&record_.ofn));
+  EXPECT_EQ(files, (std::vector<std::string>{"a much longer document name.VEW", "a.vlq", "B.VLQ", "c.Vew",
+                                             "Customers of 2024.vlq", "D.vlt"}));
+  ASSERT_GE(directories.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(directories.end() - 3, directories.end()),
+            (std::vector<std::string>{"older", "Quarterly reports", "Sub"}));
+}
+
 TEST_F(OpenListsTest, ShowsTheTypesTheDirectoriesAndTheOneDrive) {
   record_.ofn.nFilterIndex = 2;
   std::vector<std::string> types, directories, drives, files;

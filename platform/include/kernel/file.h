@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "wintypes.h"
 
@@ -193,6 +194,14 @@ constexpr int kFindNameSize = 13;
 UINT DosFindFirstEntry(LPCSTR pattern, UINT attributes, BYTE* findRecord);
 // The next entry of the record's scan: 0, or 18 at the end (or for a record that holds no scan).
 UINT DosFindNextEntry(BYTE* findRecord);
+
+// The whole list of what DosFindFirstEntry's scan would find, but with names of any length (what the
+// file dialogs show a Linux user): 0, or the DOS error as for DosFindFirstEntry.
+struct DosListedEntry {
+  BYTE attribute;
+  std::string name;  // ANSI
+};
+UINT DosListEntries(LPCSTR pattern, UINT attributes, std::vector<DosListedEntry>* entries);
 
 // --- Dates and times -----------------------------------------------------------------------------
 
