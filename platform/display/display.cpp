@@ -1,7 +1,9 @@
 // The desktop surface and the backend that shows it.
 #include "display.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -20,6 +22,12 @@ class HeadlessBackend : public DisplayBackend {
   }
 };
 
+// A top-level window with a desktop window of its own: what the layer wants of it and its surface.
+struct WindowRecord {
+  DisplayWindowSpec spec;
+  cairo_surface_t* surface = nullptr;
+};
+
 struct Screen {
   int width = 1024;
   int height = 768;
@@ -27,13 +35,20 @@ struct Screen {
   std::unique_ptr<DisplayBackend> backend;
   bool headless = true;
   DisplayInputSink sink;
+  std::map<DisplayWindowId, WindowRecord> windows;
 
   ~Screen() {
+    DropWindows();
     if (surface) cairo_surface_destroy(surface);
   }
   DisplayBackend& Backend() {
     if (!backend) backend = std::make_unique<HeadlessBackend>();
     return *backend;
+  }
+  bool HasWindows() { return backend && backend->HasWindows(); }
+  void DropWindows() {
+    for (auto& [id, record] : windows) cairo_surface_destroy(record.surface);
+    windows.clear();
   }
 };
 
@@ -81,6 +96,12 @@ int DisplayHeight() {
 
 void DisplayPresent(const RECT* rc) {
   Screen& s = TheScreen();
+  if (s.HasWindows()) {
+    for (auto& [id, record] : s.windows) {
+      if (record.spec.visible) DisplayPresentWindow(id);
+    }
+    return;
+  }
   RECT all = {0, 0, s.width, s.height};
   cairo_surface_t* surface = DisplayGetSurface();
   cairo_surface_flush(surface);
@@ -93,6 +114,8 @@ bool DisplayWaitEvents(int timeoutMs) {
 
 void DisplaySetBackend(DisplayBackend* backend) {
   Screen& s = TheScreen();
+  // The old backend's desktop windows go with it; the layer records its windows again.
+  s.DropWindows();
   s.backend.reset(backend);
   s.headless = backend == nullptr;
 }
@@ -105,20 +128,89 @@ void DisplaySetCursorShape(int systemCursor) {
   TheScreen().Backend().SetCursorShape(systemCursor);
 }
 
-BOOL DisplaySaveScreenPNG(const char* path) {
-  if (!path) return FALSE;
-  cairo_surface_t* surface = DisplayGetSurface();
-  cairo_surface_flush(surface);
-  return SaveSurfacePNG(surface, path);
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-BOOL DisplaySaveRectPNG(const RECT* rc, const char* path) {
-  if (!rc || !path) return FALSE;
+}  // namespace
+
+bool DisplaySameSpec(const DisplayWindowSpec& a, const DisplayWindowSpec& b) {
+  return a.kind == b.kind && SameRect(a.window, b.window) && SameRect(a.shown, b.shown) &&
+         a.owner == b.owner && a.visible == b.visible && a.minimized == b.minimized &&
+         a.maximized == b.maximized && a.resizable == b.resizable && a.topmost == b.topmost &&
+         a.utility == b.utility && a.minSize.cx == b.minSize.cx && a.minSize.cy == b.minSize.cy &&
+         a.title == b.title;
+}
+
+bool DisplayHasWindows() {
+  return TheScreen().HasWindows();
+}
+
+bool DisplayUpdateWindow(DisplayWindowId id, const DisplayWindowSpec& spec, bool place) {
   Screen& s = TheScreen();
-  RECT screen = {0, 0, s.width, s.height};
-  RECT part;
-  if (!IntersectRect(&part, rc, &screen)) return FALSE;
-  cairo_surface_t* src = DisplayGetSurface();
+  if (!s.HasWindows()) return false;
+  WindowRecord& record = s.windows[id];
+  int width = std::max<int>(1, spec.window.right - spec.window.left);
+  int height = std::max<int>(1, spec.window.bottom - spec.window.top);
+  bool fresh = !record.surface || cairo_image_surface_get_width(record.surface) != width ||
+               cairo_image_surface_get_height(record.surface) != height;
+  if (fresh) {
+    if (record.surface) cairo_surface_destroy(record.surface);
+    record.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  bool changed = fresh || !DisplaySameSpec(record.spec, spec);
+  record.spec = spec;
+  if (changed || place) s.backend->UpdateWindow(id, spec, place);
+  return fresh;
+}
+
+void DisplayRemoveWindow(DisplayWindowId id) {
+  Screen& s = TheScreen();
+  auto it = s.windows.find(id);
+  if (it == s.windows.end()) return;
+  cairo_surface_destroy(it->second.surface);
+  s.windows.erase(it);
+  if (s.backend) s.backend->RemoveWindow(id);
+}
+
+cairo_surface_t* DisplayWindowSurface(DisplayWindowId id) {
+  Screen& s = TheScreen();
+  auto it = s.windows.find(id);
+  return it == s.windows.end() ? nullptr : it->second.surface;
+}
+
+const DisplayWindowSpec* DisplayWindowSpecOf(DisplayWindowId id) {
+  Screen& s = TheScreen();
+  auto it = s.windows.find(id);
+  return it == s.windows.end() ? nullptr : &it->second.spec;
+}
+
+void DisplayPresentWindow(DisplayWindowId id) {
+  Screen& s = TheScreen();
+  auto it = s.windows.find(id);
+  if (it == s.windows.end() || !s.backend) return;
+  cairo_surface_flush(it->second.surface);
+  s.backend->PresentWindow(id, it->second.surface, it->second.spec);
+}
+
+void DisplaySetWindowIcon(DisplayWindowId id, const std::uint32_t* argb, int width, int height) {
+  Screen& s = TheScreen();
+  if (s.HasWindows() && argb && width > 0 && height > 0) s.backend->SetWindowIcon(id, argb, width, height);
+}
+
+void DisplayActivateWindow(DisplayWindowId id) {
+  Screen& s = TheScreen();
+  if (s.HasWindows()) s.backend->ActivateWindow(id);
+}
+
+namespace {
+
+// The part (surface coordinates, clipped to the surface) as a PNG.
+BOOL SaveSurfacePart(cairo_surface_t* src, RECT part, const char* path) {
+  RECT whole = {0, 0, cairo_image_surface_get_width(src), cairo_image_surface_get_height(src)};
+  if (!path || !IntersectRect(&part, &part, &whole)) return FALSE;
   cairo_surface_flush(src);
   cairo_surface_t* dst =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, part.right - part.left, part.bottom - part.top);
@@ -130,4 +222,27 @@ BOOL DisplaySaveRectPNG(const RECT* rc, const char* path) {
   BOOL ok = SaveSurfacePNG(dst, path);
   cairo_surface_destroy(dst);
   return ok;
+}
+
+}  // namespace
+
+BOOL DisplaySaveWindowRectPNG(DisplayWindowId id, const RECT* rc, const char* path) {
+  const DisplayWindowSpec* spec = DisplayWindowSpecOf(id);
+  cairo_surface_t* surface = DisplayWindowSurface(id);
+  if (!rc || !spec || !surface) return FALSE;
+  RECT part = *rc;
+  OffsetRect(&part, -spec->window.left, -spec->window.top);
+  return SaveSurfacePart(surface, part, path);
+}
+
+BOOL DisplaySaveScreenPNG(const char* path) {
+  if (!path) return FALSE;
+  cairo_surface_t* surface = DisplayGetSurface();
+  cairo_surface_flush(surface);
+  return SaveSurfacePNG(surface, path);
+}
+
+BOOL DisplaySaveRectPNG(const RECT* rc, const char* path) {
+  if (!rc) return FALSE;
+  return SaveSurfacePart(DisplayGetSurface(), *rc, path);
 }

@@ -88,10 +88,6 @@ bool TypesAscii(UINT vk) {
          (vk >= VK_OEM_4 && vk <= VK_OEM_7);
 }
 
-void Mouse(int x, int y, int event) {
-  if (auto f = DisplayGetInputSink().mouse) f(x, y, event);
-}
-
 int ButtonEvent(Uint8 button, bool down) {
   switch (button) {
     case SDL_BUTTON_LEFT:
@@ -118,6 +114,17 @@ UINT SdlKeyToVk(SDL_Keycode key, Uint16 mod) {
     if (k.key == key) return k.vk;
   }
   return 0;
+}
+
+void SdlInput::Mouse(Uint32 sdlWindow, int x, int y, int event) {
+  const DisplayInputSink& sink = DisplayGetInputSink();
+  DisplayWindowId id = 0;
+  POINT origin{};
+  if (lookup_ && sink.windowMouse && lookup_(sdlWindow, &id, &origin)) {
+    sink.windowMouse(id, x + origin.x, y + origin.y, event);
+  } else if (sink.mouse) {
+    sink.mouse(x, y, event);
+  }
 }
 
 void SdlInput::Text(const char* utf8) {
@@ -148,13 +155,13 @@ void SdlInput::Handle(const SDL_Event& e) {
   const DisplayInputSink& sink = DisplayGetInputSink();
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      Mouse(e.motion.x, e.motion.y, kMouseMove);
+      Mouse(e.motion.windowID, e.motion.x, e.motion.y, kMouseMove);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // Double clicks are the window layer's to recognise (its time and distance, class styles).
       int ev = ButtonEvent(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      if (ev >= 0) Mouse(e.button.x, e.button.y, ev);
+      if (ev >= 0) Mouse(e.button.windowID, e.button.x, e.button.y, ev);
       break;
     }
     case SDL_KEYDOWN:

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <functional>
+
+#include "display.h"
 #include "wintypes.h"
 
 // The virtual key for an SDL key (layout-aware: letters follow the keyboard's layout); 0 for keys
@@ -18,6 +21,11 @@ UINT SdlKeyToVk(SDL_Keycode key, Uint16 mod);
 // WM_SYSCHAR for its key.
 class SdlInput {
  public:
+  // Finds the window layer's window behind an SDL window and where its shown part lies on the
+  // screen; the mouse over such a window reaches the layer in screen coordinates, with the window.
+  using WindowLookup = std::function<bool(Uint32 sdlWindow, DisplayWindowId* id, POINT* origin)>;
+  void SetWindowLookup(WindowLookup lookup) { lookup_ = std::move(lookup); }
+
   void Handle(const SDL_Event& e);
   // The window was uncovered or resized since the last call: everything must be shown again.
   bool TakeExposed() {
@@ -28,6 +36,8 @@ class SdlInput {
 
  private:
   void Text(const char* utf8);
+  void Mouse(Uint32 sdlWindow, int x, int y, int event);
+  WindowLookup lookup_;
   bool keyTyped_ = false;  // the last key down makes an ASCII WM_CHAR through TranslateMessage
   char altChar_ = 0;       // the last key down, with Alt, makes this WM_SYSCHAR (lower case)
   bool exposed_ = false;

@@ -1,10 +1,43 @@
-// The screen: the surface every window draws into, and the backend that shows it: headless, or a
-// real resizable desktop window (SDL2) when a display is there.
+// The screen: the surface every window draws into, and the backend that shows it: headless (one
+// virtual screen), or under a real display one desktop window (SDL2) for each top-level window of
+// the window layer, each drawn from a surface of its own.
 #pragma once
 
 #include <cairo.h>
 
+#include <cstdint>
+#include <string>
+
 #include "wintypes.h"
+
+// A top-level window of the window layer as the display knows it (the layer uses its handle).
+using DisplayWindowId = std::uintptr_t;
+
+enum class DisplayWindowKind {
+  kFramed,     // the desktop's title bar and borders: frames, dialogs, message boxes
+  kPopupMenu,  // borderless, placed exactly, above the rest, never focused: menus, drop-down lists
+  kTooltip,    // likewise for everything else without a caption: tooltips, drag images, the splash
+};
+
+// What the window layer wants a desktop window to be.
+struct DisplayWindowSpec {
+  DisplayWindowKind kind = DisplayWindowKind::kFramed;
+  RECT window{};              // the layer's window (screen coordinates): the surface covers it
+  RECT shown{};               // the part the desktop window shows; what lies outside is the desktop's frame
+  DisplayWindowId owner = 0;  // transient for this window (0: none)
+  bool visible = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool resizable = false;
+  bool modal = false;  // its owner is disabled while it is up
+  bool topmost = false;
+  bool utility = false;  // a tool window: no entry of its own in the taskbar
+  SIZE minSize{0, 0};    // the smallest shown part the desktop may size it to
+  std::string title;     // UTF-8
+};
+bool DisplaySameSpec(const DisplayWindowSpec& a, const DisplayWindowSpec& b);
+
+enum class DisplayWindowState { kNormal, kMinimized, kMaximized };
 
 class DisplayBackend {
  public:
@@ -16,6 +49,19 @@ class DisplayBackend {
   virtual bool WaitEvents(int timeoutMs) = 0;
   // The mouse pointer's shape: a system cursor id (IDC_ values, 32512 the arrow); 0 hides it.
   virtual void SetCursorShape(int) {}
+
+  // Backends that give each top-level window a desktop window of its own.
+  virtual bool HasWindows() const { return false; }
+  // Makes the desktop window as the spec says (creating it when first shown). It is moved and sized
+  // to the spec only with `place`: a change the desktop made itself is not pushed back at it.
+  virtual void UpdateWindow(DisplayWindowId, const DisplayWindowSpec&, bool /*place*/) {}
+  virtual void RemoveWindow(DisplayWindowId) {}
+  // Shows what changed of the window's surface (which covers spec.window).
+  virtual void PresentWindow(DisplayWindowId, cairo_surface_t*, const DisplayWindowSpec&) {}
+  // The window's icon: premultiplied ARGB32 pixels, row by row.
+  virtual void SetWindowIcon(DisplayWindowId, const std::uint32_t*, int /*width*/, int /*height*/) {}
+  // Brings the window forward and gives it the keyboard (when the desktop allows).
+  virtual void ActivateWindow(DisplayWindowId) {}
 };
 
 // Input the backend has read, handed to the window layer (which installs the sink).
@@ -29,6 +75,21 @@ struct DisplayInputSink {
   void (*activated)(bool active) = nullptr;
   // The user asked to close the screen (its close button).
   void (*closeRequested)() = nullptr;
+
+  // Under a backend with windows of their own. The pointer in screen coordinates over (or held by)
+  // the window; 0 for a window that is not the layer's.
+  void (*windowMouse)(DisplayWindowId window, int x, int y, int event) = nullptr;
+  // The desktop moved or sized the window: its shown part now lies at `shown` (screen coordinates).
+  void (*windowPlaced)(DisplayWindowId window, const RECT& shown) = nullptr;
+  // The desktop minimised, maximised or restored the window.
+  void (*windowState)(DisplayWindowId window, DisplayWindowState state) = nullptr;
+  // The desktop's close button (or its menu, or its key) on the window.
+  void (*windowClose)(DisplayWindowId window) = nullptr;
+  // The desktop gave the keyboard to the window (0: to another program).
+  void (*windowFocus)(DisplayWindowId window) = nullptr;
+  // The keyboard was taken away while keys were held (the desktop switching windows): the key
+  // releases that follow end no key combination of the program's.
+  void (*keysTaken)() = nullptr;
 };
 void DisplaySetInputSink(const DisplayInputSink& sink);
 const DisplayInputSink& DisplayGetInputSink();
@@ -46,14 +107,32 @@ void DisplaySetBackend(DisplayBackend* backend);
 bool DisplayIsHeadless();
 void DisplaySetCursorShape(int systemCursor);
 
-// A real window on the desktop, titled `title`, the size of the surface; null when SDL cannot open
-// one (no display, no video driver).
+// The real desktop through SDL: each top-level window a desktop window of its own, the screen the
+// size of the desktop's first display. `title` names the program (the desktop windows take their
+// own windows' texts). Null when SDL cannot open a display (none, no video driver).
 DisplayBackend* DisplayCreateSdlBackend(const char* title);
 // Picks the backend at start-up: headless under "--headless" or VELQUIST_DISPLAY=headless, else the
 // SDL window when $DISPLAY or $WAYLAND_DISPLAY is set (VELQUIST_DISPLAY=sdl tries it regardless) and
 // it opens. Answers whether a real window is in use.
 bool DisplayChooseBackend(int argc, char** argv, const char* title);
 
+// Windows of their own: whether the backend gives each top-level window a desktop window.
+bool DisplayHasWindows();
+// Records what the layer wants of the window and tells the backend (see DisplayBackend). Answers
+// true when the window's surface was made anew (its size changed, or it is new): its contents are
+// lost and the layer must draw the window again. Ignored without windows of their own.
+bool DisplayUpdateWindow(DisplayWindowId id, const DisplayWindowSpec& spec, bool place);
+void DisplayRemoveWindow(DisplayWindowId id);
+// The window's surface (ARGB32, the size of spec.window); null for a window not recorded.
+cairo_surface_t* DisplayWindowSurface(DisplayWindowId id);
+const DisplayWindowSpec* DisplayWindowSpecOf(DisplayWindowId id);
+// Shows what changed of one window (DisplayPresent(nullptr) shows every window).
+void DisplayPresentWindow(DisplayWindowId id);
+void DisplaySetWindowIcon(DisplayWindowId id, const std::uint32_t* argb, int width, int height);
+void DisplayActivateWindow(DisplayWindowId id);
+
 BOOL DisplaySaveScreenPNG(const char* path);
 // The rectangle (screen coordinates, clipped to the screen) as a PNG.
 BOOL DisplaySaveRectPNG(const RECT* rc, const char* path);
+// The rectangle (screen coordinates, clipped to the window) of a window's own surface as a PNG.
+BOOL DisplaySaveWindowRectPNG(DisplayWindowId id, const RECT* rc, const char* path);

@@ -59,6 +59,8 @@ LRESULT SysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
     case SC_MOVE:
     case SC_SIZE: {
+      // A desktop window of its own is moved and sized by the desktop.
+      if (user::Wnd* w = user::FromHandle(hwnd); w && !w->IsChild() && user::SeparateWindows()) return 0;
       // The low four bits carry the part grabbed; lParam the screen point.
       int hit = (wParam & 0xFFF0) == SC_MOVE ? HTCAPTION : static_cast<int>(wParam & 0x0F) + HTLEFT - 1;
       user::TrackMoveSize(hwnd, hit, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -182,6 +184,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       auto text = reinterpret_cast<LPCSTR>(lParam);
       w->text = text && !IS_INTRESOURCE(text) ? text : "";
       user::RedrawIconTitle(w);
+      if (!(w = user::FromHandle(hwnd))) return TRUE;
+      user::SyncRealWindow(w);  // the desktop's title bar shows it
       if (!(w = user::FromHandle(hwnd))) return TRUE;
       if (user::ReallyVisible(w) && (w->style & WS_CAPTION) == WS_CAPTION) user::DefNcPaint(w);
       return TRUE;

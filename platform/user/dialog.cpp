@@ -6,6 +6,7 @@
 #include "display.h"
 #include "kernel/resource.h"
 #include "platform/user/control_private.h"
+#include "platform/user/user_private.h"
 
 namespace user {
 namespace {
@@ -131,7 +132,15 @@ RECT DialogWindowRect(const DlgTemplate& t, DWORD style, DWORD exStyle, SIZE uni
   if (style & WS_CHILD) return {at.x, at.y, at.x + w, at.y + h};
   if (!(t.style & DS_ABSALIGN) && owner) ClientToScreen(owner, &at);
   int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  if (t.style & DS_CENTER) at = {(sw - w) / 2, (sh - h) / 2};
+  if (t.style & DS_CENTER) {
+    // On one screen the middle of it; among a desktop's windows the middle of its owner's, which may
+    // be anywhere on a large desktop.
+    RECT ref = {0, 0, sw, sh};
+    HWND top = owner;
+    while (top && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+    if (top && SeparateWindows() && IsWindowVisible(top) && !IsIconic(top)) GetWindowRect(top, &ref);
+    at = {(ref.left + ref.right - w) / 2, (ref.top + ref.bottom - h) / 2};
+  }
   at.x = std::max(0, std::min<int>(at.x, sw - w));
   at.y = std::max(0, std::min<int>(at.y, sh - h));
   return {at.x, at.y, at.x + w, at.y + h};

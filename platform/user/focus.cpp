@@ -72,6 +72,7 @@ bool ActivateWindow(Wnd* w, int how) {
   if (w->owner) w->owner->lastActivePopup = hwnd;
   SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (!(w = FromHandle(hwnd)) || gActive != hwnd) return false;
+  RealWindowActivated(w);
   SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
   if (!(w = FromHandle(hwnd)) || gActive != hwnd) return false;
   WPARAM minimized = (w->style & WS_MINIMIZE) ? 1 : 0;

@@ -178,7 +178,9 @@ void SyncIconTitle(HWND hwnd) {
   Wnd* w = FromHandle(hwnd);
   if (!w || w->isIconTitle || w == Desktop()) return;
   Wnd* t = FromHandle(w->iconTitle);
-  if (!(w->style & WS_MINIMIZE) || w->destroying) {
+  // The desktop shows a minimised desktop window its own way.
+  bool desktopIcon = !w->IsChild() && SeparateWindows();
+  if (!(w->style & WS_MINIMIZE) || w->destroying || desktopIcon) {
     if (w->iconTitle) DropIconTitle(w);
     return;
   }
@@ -193,7 +195,7 @@ void SyncIconTitle(HWND hwnd) {
   SetWindowPos(title, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                SWP_NOZORDER | SWP_NOACTIVATE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
   if (!(w = FromHandle(hwnd)) || !(t = FromHandle(title))) return;
-  if (PlaceAbove(t, w) && (t->style & WS_VISIBLE)) InvalidateScreenArea(WindowScreenRect(t));
+  if (PlaceAbove(t, w) && (t->style & WS_VISIBLE)) InvalidateScreenArea(WindowScreenRect(t), t);
 }
 
 void RedrawIconTitle(Wnd* w) {

@@ -146,7 +146,10 @@ bool CookMouse(const InputEvent& e, MSG* out) {
   Wnd* target = CaptureWnd();
   LRESULT hit = HTCLIENT;
   if (!target) {
-    target = WindowAtPoint(pt);
+    // The desktop knows which of its windows the mouse is over; the layer's own stacking decides
+    // only on one screen.
+    Wnd* over = FromHandle(e.over);
+    target = over && ReallyVisible(over) ? WindowAtPointIn(over, pt) : WindowAtPoint(pt);
     if (!target) target = Desktop();
     if (!ReallyEnabled(target)) {
       // A disabled window (the owner of a modal dialog) refuses the mouse.
@@ -300,6 +303,9 @@ bool CookInput(const InputEvent& e, MSG* out) {
       *out = MSG{target->handle, WM_CHAR, e.vk, 1, e.time, S().cursor};
       return true;
     }
+    case InputEvent::kReset:
+      S().altAlone = false;
+      return false;
   }
   return false;
 }
@@ -386,8 +392,10 @@ bool VirtualKeyToChar(UINT vk, bool alt, BYTE* ch) {
 
 }  // namespace user
 
-void UserInjectMouse(int x, int y, UserMouseEvent event) {
-  user::InputState& s = user::S();
+namespace user {
+
+void InjectMouse(HWND over, int x, int y, int event) {
+  InputState& s = S();
   int e = event;
   if (s.swapped) {
     if (e == kMouseLeftDown)
@@ -400,12 +408,18 @@ void UserInjectMouse(int x, int y, UserMouseEvent event) {
       e = kMouseLeftUp;
   }
   s.cursor = {x, y};
-  if (UINT vk = user::ButtonVk(e)) {
-    bool down = user::IsDown(e);
-    user::ApplyKey(s.async, vk, down);
+  if (UINT vk = ButtonVk(e)) {
+    bool down = IsDown(e);
+    ApplyKey(s.async, vk, down);
     if (down) s.pressed[vk] = true;
   }
-  user::QueueInput({user::InputEvent::kMouse, x, y, e, 0, false, GetTickCount()});
+  QueueInput({InputEvent::kMouse, x, y, e, 0, false, GetTickCount(), over});
+}
+
+}  // namespace user
+
+void UserInjectMouse(int x, int y, UserMouseEvent event) {
+  user::InjectMouse(nullptr, x, y, event);
 }
 
 void UserInjectKey(UINT vk, bool down) {

@@ -229,8 +229,10 @@ void DefNcPaint(Wnd* w) {
   int width = w->window.right - w->window.left, height = w->window.bottom - w->window.top;
   FrameMetrics fm = FrameOfWindow(w);
   bool active = w->active;
+  // A desktop window's own title bar and borders stand in for these: they are not shown.
+  bool desktopFramed = !w->IsChild() && (w->style & WS_CAPTION) == WS_CAPTION && SeparateWindows();
   // Frame.
-  if (fm.borderX > 0) {
+  if (fm.borderX > 0 && !desktopFramed) {
     RECT outer = {0, 0, width, height};
     FrameRect(hdc, &outer, Sys(COLOR_WINDOWFRAME));
     if (fm.borderX > 1) {
@@ -258,7 +260,7 @@ void DefNcPaint(Wnd* w) {
     }
   }
   // Caption.
-  if (fm.caption > 0) {
+  if (fm.caption > 0 && !desktopFramed) {
     CaptionParts p = CaptionLayout(w, width);
     FillRect(hdc, &p.band, Sys(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     Fill(hdc, p.band.left, p.band.bottom, p.band.right, p.band.bottom + 1, COLOR_WINDOWFRAME);

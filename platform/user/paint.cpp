@@ -21,6 +21,17 @@ std::vector<DCRecord>& DCs() {
 
 HWND gLocked = nullptr;
 bool gDirty = false;  // drawn into since the screen was last presented
+// With desktop windows of their own: the top-level windows drawn into since they were last shown.
+std::vector<HWND> gDirtyTops;
+
+void MarkDrawn(HWND hwnd) {
+  gDirty = true;
+  Wnd* w = FromHandle(hwnd);
+  Wnd* top = w ? TopLevelOf(w) : nullptr;
+  if (!top || top == Desktop() || !SeparateWindows()) return;
+  if (std::find(gDirtyTops.begin(), gDirtyTops.end(), top->handle) == gDirtyTops.end())
+    gDirtyTops.push_back(top->handle);
+}
 
 HRGN EmptyRgn() {
   return CreateRectRgn(0, 0, 0, 0);
@@ -68,6 +79,13 @@ HDC MakeDC(Wnd* w, bool whole, HRGN extra, DWORD extraFlags) {
   if (extra) CombineRgn(vis, vis, extra, (extraFlags & DCX_EXCLUDERGN) ? RGN_DIFF : RGN_AND);
   RECT origin = whole ? WindowScreenRect(w) : ClientScreenRect(w);
   cairo_surface_t* surface = DisplayGetSurface();
+  // A window of a top-level window with a desktop window of its own draws into that one's surface.
+  POINT at{};
+  if (cairo_surface_t* own = OwnSurface(w, &at)) {
+    surface = own;
+    OffsetRect(&origin, -at.x, -at.y);
+    OffsetRgn(vis, -at.x, -at.y);
+  }
   bool own = !whole && w->cls && (w->cls->style & (CS_OWNDC | CS_CLASSDC));
   HDC hdc = nullptr;
   if (own) {
@@ -171,6 +189,11 @@ bool CopyPixelsIfUnobscured(Wnd* w, const RECT& area, int dx, int dy) {
   OffsetRect(&src, client.left, client.top);
   int width = src.right - src.left, height = src.bottom - src.top;
   cairo_surface_t* screen = DisplayGetSurface();
+  POINT at{};
+  if (cairo_surface_t* own = OwnSurface(w, &at)) {
+    screen = own;
+    OffsetRect(&src, -at.x, -at.y);
+  }
   cairo_surface_flush(screen);
   cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(copy);
@@ -187,7 +210,7 @@ bool CopyPixelsIfUnobscured(Wnd* w, const RECT& area, int dx, int dy) {
   cairo_destroy(cr);
   cairo_surface_destroy(copy);
   cairo_surface_mark_dirty(screen);
-  gDirty = true;
+  MarkDrawn(w->handle);
   return true;
 }
 
@@ -200,10 +223,15 @@ HRGN VisibleRegion(Wnd* w, bool wholeWindow, bool clipChildren, bool clipSibling
     SetRectRgn(rgn, 0, 0, 0, 0);
     return rgn;
   }
-  if (clipSiblings || !w->IsChild()) SubtractSiblingsAbove(rgn, w);
-  for (const Wnd* a = w->parent; a; a = a->parent) {
+  // Top-level windows with desktop windows of their own neither cover one another nor end at the
+  // screen's edge: the desktop stacks and clips them.
+  bool own = SeparateWindows();
+  const Wnd* desktop = Desktop();
+  if ((clipSiblings || !w->IsChild()) && !(own && w->parent == desktop)) SubtractSiblingsAbove(rgn, w);
+  for (const Wnd* a = w->parent; a && !(own && a == desktop); a = a->parent) {
     IntersectWith(rgn, ClientScreenRect(a));
-    if (a->parent && ((a->style & WS_CLIPSIBLINGS) || !a->IsChild())) SubtractSiblingsAbove(rgn, a);
+    if (a->parent && ((a->style & WS_CLIPSIBLINGS) || !a->IsChild()) && !(own && a->parent == desktop))
+      SubtractSiblingsAbove(rgn, a);
   }
   // An icon's children are not shown, so they cut nothing out of it.
   if (clipChildren && !(w->style & WS_MINIMIZE)) {
@@ -251,24 +279,31 @@ void InvalidateWindow(Wnd* w, HRGN rgnClient, UINT flags) {
   DeleteObject(rgn);
 }
 
-void InvalidateChildren(Wnd* w, HRGN rgnClient, UINT flags) {
-  for (Wnd* c : w->children) {
-    if (!(c->style & WS_VISIBLE)) continue;
-    HRGN part = CreateRectRgnIndirect(&c->window);
-    CombineRgn(part, part, rgnClient, RGN_AND);
-    if (!RgnEmpty(part)) {
-      OffsetRgn(part, -c->client.left, -c->client.top);
-      UINT childFlags = flags & ~kFrameBelowOnly;
-      RECT inner = c->client;
-      HRGN frame = CreateRectRgnIndirect(&c->window);
-      SubtractRect(frame, inner);
-      CombineRgn(frame, frame, rgnClient, RGN_AND);
-      if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && RgnEmpty(frame)) childFlags |= kFrameBelowOnly;
-      DeleteObject(frame);
-      InvalidateWindow(c, part, childFlags);
-    }
-    DeleteObject(part);
+namespace {
+
+// The region (in the parent's client coordinates) as it reaches one child.
+void InvalidateChild(Wnd* c, HRGN rgnParent, UINT flags) {
+  if (!(c->style & WS_VISIBLE)) return;
+  HRGN part = CreateRectRgnIndirect(&c->window);
+  CombineRgn(part, part, rgnParent, RGN_AND);
+  if (!RgnEmpty(part)) {
+    OffsetRgn(part, -c->client.left, -c->client.top);
+    UINT childFlags = flags & ~kFrameBelowOnly;
+    RECT inner = c->client;
+    HRGN frame = CreateRectRgnIndirect(&c->window);
+    SubtractRect(frame, inner);
+    CombineRgn(frame, frame, rgnParent, RGN_AND);
+    if ((flags & RDW_INVALIDATE) && (flags & RDW_FRAME) && RgnEmpty(frame)) childFlags |= kFrameBelowOnly;
+    DeleteObject(frame);
+    InvalidateWindow(c, part, childFlags);
   }
+  DeleteObject(part);
+}
+
+}  // namespace
+
+void InvalidateChildren(Wnd* w, HRGN rgnClient, UINT flags) {
+  for (Wnd* c : w->children) InvalidateChild(c, rgnClient, flags);
 }
 
 Wnd* NextWindowToPaint(HWND filter) {
@@ -298,14 +333,33 @@ void ForgetWindowPaint(Wnd* w) {
 }
 
 void PresentIfDirty() {
+  if (SeparateWindows()) {
+    // A new backend knows none of the windows yet.
+    SyncMissingRealWindows();
+    std::vector<HWND> tops;
+    tops.swap(gDirtyTops);
+    gDirty = false;
+    for (HWND h : tops) {
+      if (FromHandle(h)) DisplayPresentWindow(reinterpret_cast<DisplayWindowId>(h));
+    }
+    return;
+  }
+  gDirtyTops.clear();
   if (!gDirty) return;
   gDirty = false;
   DisplayPresent(nullptr);
 }
 
-void InvalidateScreenArea(const RECT& rc) {
+void InvalidateScreenArea(const RECT& rc, const Wnd* moved) {
   HRGN rgn = CreateRectRgnIndirect(&rc);
-  InvalidateWindow(Desktop(), rgn, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN;
+  if (!SeparateWindows() || !moved) {
+    InvalidateWindow(Desktop(), rgn, flags);
+  } else if (Wnd* top = TopLevelOf(const_cast<Wnd*>(moved));
+             top && top != moved && top->parent == Desktop()) {
+    // The screen's coordinates are the desktop's client coordinates.
+    InvalidateChild(top, rgn, flags);
+  }
   DeleteObject(rgn);
 }
 
@@ -471,13 +525,14 @@ int ReleaseDC(HWND, HDC hdc) {
   auto& dcs = user::DCs();
   for (auto it = dcs.begin(); it != dcs.end(); ++it) {
     if (it->hdc != hdc) continue;
+    HWND drawn = it->hwnd;
     if (it->own) {
       it->inUse = false;
     } else {
       DeleteDC(hdc);
       dcs.erase(it);
     }
-    user::gDirty = true;
+    user::MarkDrawn(drawn);
     return 1;
   }
   return 0;

@@ -269,7 +269,7 @@ DWORD GetQueueStatus(UINT flags) {
   for (const user::InputEvent& e : q.input) {
     if (e.kind == user::InputEvent::kMouse)
       now |= e.mouseEvent == kMouseMove ? QS_MOUSEMOVE : QS_MOUSEBUTTON;
-    else
+    else if (e.kind != user::InputEvent::kReset)
       now |= QS_KEY;
   }
   for (const MSG& m : q.cooked) {

@@ -24,7 +24,9 @@ void Resized(int, int) {
   ScreenSizeChanged();
 }
 
-void Activated(bool active) {
+}  // namespace
+
+void ProgramAttention(bool active) {
   if (!active) {
     Wnd* a = ActiveWnd();
     if (!a) return;
@@ -41,6 +43,12 @@ void Activated(bool active) {
   if (ActivateWindow(w, WA_ACTIVE) && FromHandle(focus) && IsDescendant(ActiveWnd(), FromHandle(focus))) {
     SetFocus(focus);
   }
+}
+
+namespace {
+
+void Activated(bool active) {
+  ProgramAttention(active);
 }
 
 // The close button closes the active window or, with none, the topmost visible top-level one;
@@ -73,6 +81,7 @@ void UserConnectDisplay() {
   sink.resized = user::Resized;
   sink.activated = user::Activated;
   sink.closeRequested = user::CloseRequested;
+  user::ConnectRealWindows(&sink);
   DisplaySetInputSink(sink);
 }
 

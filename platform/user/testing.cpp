@@ -34,6 +34,12 @@ BOOL UserSaveScreenPNG(const char* path) {
 BOOL UserSaveWindowPNG(HWND hwnd, const char* path) {
   RECT rc;
   if (!GetWindowRect(hwnd, &rc)) return FALSE;
+  user::Wnd* w = user::FromHandle(hwnd);
+  POINT origin{};
+  if (user::OwnSurface(w, &origin)) {
+    return DisplaySaveWindowRectPNG(reinterpret_cast<DisplayWindowId>(user::TopLevelOf(w)->handle), &rc,
+                                    path);
+  }
   return DisplaySaveRectPNG(&rc, path);
 }
 

@@ -1,11 +1,14 @@
 // Internal state of the window layer shared between its files.
 #pragma once
 
+#include <cairo.h>
+
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "user.h"
 
 namespace user {
@@ -126,12 +129,14 @@ LRESULT CallProc(Wnd* w, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostFront(const MSG& msg);
 void RemoveMessagesFor(HWND hwnd);
 struct InputEvent {
-  enum Kind { kMouse, kKey, kChar } kind;
+  // kReset: the keys were taken away (no Alt release after it opens the menu bar).
+  enum Kind { kMouse, kKey, kChar, kReset } kind;
   int x, y;
   int mouseEvent;
   UINT vk;
   bool down;
   DWORD time;
+  HWND over = nullptr;  // the top-level window the desktop has the mouse over (null: find it)
 };
 void QueueInput(const InputEvent& e);
 
@@ -147,8 +152,9 @@ bool AnythingToPaint();
 // What of the window (client or whole) is visible on the screen, in screen coordinates.
 HRGN VisibleRegion(Wnd* w, bool wholeWindow, bool clipChildren, bool clipSiblings);
 void ForgetWindowPaint(Wnd* w);
-// Invalidates the screen area (screen coordinates) in every window it covers under `root`.
-void InvalidateScreenArea(const RECT& rc);
+// Invalidates the screen area (screen coordinates) in every window it covers: the area `moved` left.
+// With desktop windows of their own only `moved`'s own top-level window shares its pixels.
+void InvalidateScreenArea(const RECT& rc, const Wnd* moved);
 // Shows the screen's changes once the queue has nothing more to do.
 void PresentIfDirty();
 
@@ -159,6 +165,8 @@ void ZOrderRemove(Wnd* w);
 // The deepest visible window under a screen point (disabled children are passed over; a disabled
 // top-level window is answered so that its input can be refused).
 Wnd* WindowAtPoint(POINT screen);
+// The same within one top-level window (the window itself for a point outside it).
+Wnd* WindowAtPointIn(Wnd* top, POINT screen);
 
 // ---- Minimised windows (icon.cpp) ----
 // Icons sit in a grid along the bottom of their parent, left to right, rows going up.
@@ -220,6 +228,30 @@ bool AltWasAlone();
 // The WH_KEYBOARD hooks allow the key (called as the key message is made).
 bool KeyAllowedByHooks(UINT vk, LPARAM keyData);
 void SetCursorPosInternal(POINT pt);
+// Mouse input over a top-level window the desktop names (null: the window under the point).
+void InjectMouse(HWND over, int x, int y, int event);
+
+// ---- Screen (screen.cpp) ----
+// The program gained or lost the user's attention: activation and focus go, and come back.
+void ProgramAttention(bool active);
+
+// ---- Desktop windows of their own (realwindow.cpp) ----
+// Whether each top-level window is a desktop window of its own (else all share the screen).
+bool SeparateWindows();
+// Tells the display what a top-level window is now: shown, place, state, title, owner, icon.
+void SyncRealWindow(Wnd* w);
+// Records the shown top-level windows the display has none for (a new backend).
+void SyncMissingRealWindows();
+void RealWindowGone(Wnd* w);
+// The top-level window became the active one: its desktop window comes forward.
+void RealWindowActivated(Wnd* w);
+// What of a top-level window its desktop window shows (screen coordinates): all of it, or for a
+// framed one what lies inside the 3.1 borders and caption, which the desktop's own stand in for.
+RECT ShownRect(const Wnd* w);
+// The surface of the window's top-level window and where its origin lies on the screen; null when
+// the window draws into the screen's surface.
+cairo_surface_t* OwnSurface(Wnd* w, POINT* origin);
+void ConnectRealWindows(DisplayInputSink* sink);
 
 // ---- Non-client (nonclient.cpp) ----
 struct FrameMetrics {

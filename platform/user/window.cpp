@@ -157,6 +157,7 @@ void FreeWindow(Wnd* w) {
     if (top->owner == w) top->owner = nullptr;
   }
   if (Wnd* title = FromHandle(w->iconTitle)) title->owner = nullptr;
+  if (w->parent && w->parent == Desktop()) RealWindowGone(w);
   if (w->cls) --w->cls->windows;
   if (w->parent) {
     auto& sib = w->parent->children;
@@ -546,11 +547,13 @@ HWND SetParent(HWND hwnd, HWND parent) {
   Wnd* old = w->parent;
   HWND oldHandle = old ? old->handle : nullptr;
   bool visible = user::ReallyVisible(w);
-  if (visible) user::InvalidateScreenArea(user::WindowScreenRect(w));
+  if (visible) user::InvalidateScreenArea(user::WindowScreenRect(w), w);
   user::ZOrderRemove(w);
+  if (old == user::Desktop() && p != old) user::RealWindowGone(w);
   w->parent = p;
   if (p == user::Desktop()) {
     user::ZOrderInsert(w, HWND_TOP);
+    user::SyncRealWindow(w);
   } else {
     p->children.insert(p->children.begin(), w);
   }
@@ -697,6 +700,15 @@ LONG_PTR SetField(Wnd* w, int index, LONG_PTR value) {
   return old;
 }
 
+// A style or owner of a top-level window changes what its desktop window is.
+LONG_PTR SetTopField(Wnd* w, int index, LONG_PTR value) {
+  HWND hwnd = w->handle;
+  LONG_PTR old = SetField(w, index, value);
+  bool shaping = index == GWL_STYLE || index == GWL_EXSTYLE || index == GWL_HWNDPARENT;
+  if (shaping && (w = user::FromHandle(hwnd))) user::SyncRealWindow(w);
+  return old;
+}
+
 // Non-negative indices address the extra bytes; negative ones the window's fields.
 LONG_PTR GetWindowValue(HWND hwnd, int index, size_t width) {
   Wnd* w = user::FromHandle(hwnd);
@@ -714,7 +726,7 @@ LONG_PTR SetWindowValue(HWND hwnd, int index, size_t width, LONG_PTR value) {
     return static_cast<LONG_PTR>(
         user::SwapExtra(w->extra, index, width, static_cast<std::uint64_t>(value), &ok));
   }
-  return width < 8 && IsPointerIndex(index) ? 0 : SetField(w, index, value);
+  return width < 8 && IsPointerIndex(index) ? 0 : SetTopField(w, index, value);
 }
 
 }  // namespace

@@ -135,6 +135,14 @@ Wnd* WindowAtPoint(POINT screen) {
   return ChildAt(Desktop(), screen);
 }
 
+Wnd* WindowAtPointIn(Wnd* top, POINT screen) {
+  RECT rc = WindowScreenRect(top);
+  RECT client = ClientScreenRect(top);
+  if (!PtInRect(&rc, screen) || !PtInRect(&client, screen) || (top->style & WS_MINIMIZE)) return top;
+  Wnd* deeper = ChildAt(top, screen);
+  return deeper ? deeper : top;
+}
+
 }  // namespace user
 
 using user::Wnd;
@@ -189,12 +197,21 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   bool newShown = user::ReallyVisible(w);
   bool clientSized = (oldClient.right - oldClient.left) != (w->client.right - w->client.left) ||
                      (oldClient.bottom - oldClient.top) != (w->client.bottom - w->client.top);
+  // A top-level window with a desktop window of its own takes its pixels along when it moves or
+  // changes places with others: the desktop learns where it is before anything is drawn.
+  bool ownPixels = !w->IsChild() && user::SeparateWindows();
+  if (ownPixels) {
+    user::SyncRealWindow(w);
+    if (!(w = user::FromHandle(hwnd))) return FALSE;
+  }
+  bool redraw = ownPixels ? sized || !oldShown || (flags & SWP_FRAMECHANGED)
+                          : moved || sized || zChanged || !oldShown || (flags & SWP_FRAMECHANGED);
 
   if (!(flags & SWP_NOREDRAW)) {
     if (oldShown && (moved || sized || zChanged || !newShown || (flags & SWP_FRAMECHANGED))) {
-      user::InvalidateScreenArea(oldScreen);
+      user::InvalidateScreenArea(oldScreen, w);
     }
-    if (newShown && (moved || sized || zChanged || !oldShown || (flags & SWP_FRAMECHANGED))) {
+    if (newShown && redraw) {
       RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
   } else if (clientSized && newShown && (w->cls->style & (CS_HREDRAW | CS_VREDRAW))) {

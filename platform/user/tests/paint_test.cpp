@@ -30,26 +30,6 @@ POINT ClientPoint(HWND hwnd, int x, int y) {
   return pt;
 }
 
-// Paints the client area of the named windows in a solid colour of their own.
-std::map<HWND, COLORREF>& Colours() {
-  static std::map<HWND, COLORREF> colours;
-  return colours;
-}
-
-bool PaintSolid(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* r) {
-  if (msg != WM_PAINT || !Colours().count(hwnd)) return false;
-  PAINTSTRUCT ps;
-  HDC hdc = BeginPaint(hwnd, &ps);
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  HBRUSH brush = CreateSolidBrush(Colours()[hwnd]);
-  FillRect(hdc, &rc, brush);
-  DeleteObject(brush);
-  EndPaint(hwnd, &ps);
-  *r = 0;
-  return true;
-}
-
 class PaintTest : public UserTest {
  protected:
   void TearDown() override {

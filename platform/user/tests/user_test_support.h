@@ -95,6 +95,26 @@ inline std::vector<std::string> Sequence(std::vector<UINT> only) {
   return out;
 }
 
+// Paints the client area of the named windows in a solid colour of their own (an Override).
+inline std::map<HWND, COLORREF>& Colours() {
+  static std::map<HWND, COLORREF> colours;
+  return colours;
+}
+
+inline bool PaintSolid(HWND hwnd, UINT msg, WPARAM, LPARAM, LRESULT* r) {
+  if (msg != WM_PAINT || !Colours().count(hwnd)) return false;
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(hwnd, &ps);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  HBRUSH brush = CreateSolidBrush(Colours()[hwnd]);
+  FillRect(hdc, &rc, brush);
+  DeleteObject(brush);
+  EndPaint(hwnd, &ps);
+  *r = 0;
+  return true;
+}
+
 inline std::string Tag(const std::string& window, UINT msg) {
   return window + ":" + std::to_string(msg);
 }

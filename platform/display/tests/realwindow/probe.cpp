@@ -1,8 +1,10 @@
-// A frame window with a child, for driving a real screen from outside: it logs the mouse clicks,
-// characters and sizes it receives on stdout, one line each.
+// A frame window with a child, an MDI client and a menu, for driving a real desktop from outside: it
+// logs the mouse clicks, characters, sizes, activations and system commands it receives on stdout,
+// one line each.
 //   probe [--headless] [--snapshot FILE]
-// Headless it paints once, saves the frame's picture to FILE and exits; on a real screen it runs
-// until Escape. F2 maximises the frame.
+// Headless it paints once, saves the frame's picture to FILE and exits; on a real desktop it runs
+// until Escape or until the frame is closed. F2 maximises the frame; the Window menu opens a message
+// box (Alt+W M) and a modeless palette window (Alt+W P).
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +13,14 @@
 
 namespace {
 
+constexpr UINT kMessageCommand = 101;
+constexpr UINT kPaletteCommand = 102;
+constexpr int kMdiTop = 140;
+
 HWND gFrame = nullptr;
 HWND gChild = nullptr;
+HWND gMdi = nullptr;
+HWND gPalette = nullptr;
 
 __attribute__((format(printf, 1, 2))) void Log(const char* fmt, ...) {
   va_list args;
@@ -23,8 +31,40 @@ __attribute__((format(printf, 1, 2))) void Log(const char* fmt, ...) {
   std::fflush(stdout);
 }
 
+const char* NameOf(HWND hwnd) {
+  if (hwnd == gFrame) return "frame";
+  if (hwnd == gChild) return "child";
+  if (hwnd == gPalette) return "palette";
+  return "other";
+}
+
+const char* CommandName(WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+      return "minimize";
+    case SC_MAXIMIZE:
+      return "maximize";
+    case SC_RESTORE:
+      return "restore";
+    case SC_CLOSE:
+      return "close";
+    default:
+      return nullptr;
+  }
+}
+
+void ShowPalette() {
+  if (!gPalette) {
+    RECT frame;
+    GetWindowRect(gFrame, &frame);
+    gPalette = CreateWindow("ProbeWindow", "Probe palette", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                            frame.right + 20, frame.top, 240, 140, gFrame, nullptr, nullptr, nullptr);
+  }
+  ShowWindow(gPalette, SW_SHOWNORMAL);
+}
+
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const char* name = hwnd == gChild ? "child" : "frame";
+  const char* name = NameOf(hwnd);
   switch (msg) {
     case WM_LBUTTONDOWN:
       Log("LBUTTONDOWN %s %d %d", name, static_cast<short>(LOWORD(lParam)),
@@ -38,7 +78,34 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_F2) ShowWindow(gFrame, SW_MAXIMIZE);
       return 0;
     case WM_SIZE:
-      if (hwnd == gFrame) Log("SIZE %d %d", LOWORD(lParam), HIWORD(lParam));
+      if (hwnd == gFrame) {
+        Log("SIZE %d %d", LOWORD(lParam), HIWORD(lParam));
+        int width = LOWORD(lParam), height = HIWORD(lParam);
+        if (gMdi && wParam != SIZE_MINIMIZED) {
+          MoveWindow(gMdi, 0, kMdiTop, width, height > kMdiTop ? height - kMdiTop : 0, TRUE);
+          RECT mdi;
+          GetClientRect(gMdi, &mdi);
+          Log("MDI %d %d", static_cast<int>(mdi.right), static_cast<int>(mdi.bottom));
+        }
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (hwnd == gFrame || hwnd == gPalette)
+        Log("ACTIVATE %s %d", name, LOWORD(wParam) != WA_INACTIVE ? 1 : 0);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if (const char* command = CommandName(wParam)) Log("SYSCOMMAND %s %s", name, command);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_INITMENU:
+      Log("MENU %s", name);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kMessageCommand) {
+        int answer = MessageBox(gFrame, "Hello from the probe", "Probe message", MB_OK | MB_ICONINFORMATION);
+        Log("MESSAGEBOX %d", answer);
+      } else if (LOWORD(wParam) == kPaletteCommand) {
+        ShowPalette();
+      }
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -61,11 +128,22 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
+      Log("DESTROY %s", name);
+      if (hwnd == gPalette) gPalette = nullptr;
       if (hwnd == gFrame) PostQuitMessage(0);
       return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }
+}
+
+HMENU MakeMenuBar() {
+  HMENU bar = CreateMenu();
+  HMENU window = CreatePopupMenu();
+  AppendMenu(window, MF_STRING, kMessageCommand, "&Message...");
+  AppendMenu(window, MF_STRING, kPaletteCommand, "&Palette");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(window), "&Window");
+  return bar;
 }
 
 }  // namespace
@@ -88,23 +166,34 @@ int main(int argc, char** argv) {
   wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
   wc.lpszClassName = "ProbeWindow";
   if (!RegisterClass(&wc)) return 3;
-  gFrame = CreateWindow("ProbeWindow", "Probe frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, 400, 300,
-                        nullptr, nullptr, nullptr, nullptr);
+  gFrame = CreateWindow("ProbeWindow", "Probe frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 30, 400, 320,
+                        nullptr, MakeMenuBar(), nullptr, nullptr);
   gChild = CreateWindow("ProbeWindow", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 150, 100, gFrame,
                         nullptr, nullptr, nullptr);
-  if (!gFrame || !gChild) return 4;
+  CLIENTCREATESTRUCT ccs{nullptr, 1000};
+  gMdi = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, kMdiTop, 10, 10,
+                      gFrame, nullptr, nullptr, &ccs);
+  if (!gFrame || !gChild || !gMdi) return 4;
   ShowWindow(gFrame, SW_SHOWNORMAL);
   UpdateWindow(gFrame);
   SetFocus(gFrame);
 
-  RECT frame;
+  RECT frame, client;
   GetWindowRect(gFrame, &frame);
-  POINT child = {0, 0}, client = {0, 0};
+  GetClientRect(gFrame, &client);
+  POINT child = {0, 0}, origin = {0, 0};
   ClientToScreen(gChild, &child);
-  ClientToScreen(gFrame, &client);
+  ClientToScreen(gFrame, &origin);
   Log("FRAME %d %d %d %d", static_cast<int>(frame.left), static_cast<int>(frame.top),
       static_cast<int>(frame.right - frame.left), static_cast<int>(frame.bottom - frame.top));
-  Log("CLIENT frame %d %d", static_cast<int>(client.x), static_cast<int>(client.y));
+  // What a desktop window of its own shows of it: the frame less its 3.1 borders and caption.
+  int bx = GetSystemMetrics(SM_CXFRAME), by = GetSystemMetrics(SM_CYFRAME);
+  int caption = GetSystemMetrics(SM_CYCAPTION) - 1;
+  Log("SHOWN %d %d %d %d", static_cast<int>(frame.left) + bx, static_cast<int>(frame.top) + by + caption,
+      static_cast<int>(frame.right - frame.left) - 2 * bx,
+      static_cast<int>(frame.bottom - frame.top) - 2 * by - caption);
+  Log("CLIENT frame %d %d %d %d", static_cast<int>(origin.x), static_cast<int>(origin.y),
+      static_cast<int>(client.right), static_cast<int>(client.bottom));
   Log("CLIENT child %d %d", static_cast<int>(child.x), static_cast<int>(child.y));
 
   if (headless) {
@@ -123,5 +212,6 @@ int main(int argc, char** argv) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
+  Log("END");
   return 0;
 }

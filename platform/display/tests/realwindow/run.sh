@@ -1,131 +1,87 @@
 #!/bin/bash
-# The probe on a real X screen (Xvfb) with the SDL backend: real mouse clicks and typing through
-# xdotool must arrive as the right messages, and the real window must look exactly like the
-# headless picture of the same window. Exit 77 (skipped) when the tools are missing, except under
-# CI (VELQ_CI), where a missing tool fails the run.
+# The probe on a bare X screen (Xvfb, no window manager) with the SDL backend: the frame is a desktop
+# window of its own showing the frame less its 3.1 borders and caption, real mouse clicks and typing
+# through xdotool arrive as the right messages, and what the desktop window shows is exactly the
+# headless picture of the same part of the frame. Exit 77 (skipped) when the tools are missing,
+# except under CI (VELQ_CI), where a missing tool fails the run.
 set -u
-skip() {
-  if [ -n "${VELQ_CI:-}" ] && [ "${VELQ_CI}" != 0 ]; then
-    echo "FAIL (needed in CI): $*"
-    exit 1
-  fi
-  echo "skipped: $*"
-  exit 77
-}
+. "$(dirname "$0")/xvfb_session.sh"
 probe=$1
-close_request=${2:-}  # sends a window the close button's request (optional)
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || skip "$tool not installed"
-done
-
-work=$(mktemp -d)
-xvfb_pid=
-probe_pid=
-cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-export VELQUIST_HOME=$work
-# Libraries behind the X connection keep caches for the process's life; the window layer's own
-# leaks are checked by the unit tests.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-
-fail() {
-  echo "FAIL: $*"
-  echo "--- probe log"; cat "$work/log" 2>/dev/null
-  echo "--- probe errors"; cat "$work/err" 2>/dev/null
-  exit 1
-}
-
-# Waits (up to 10 s) for a line matching a pattern in the probe's log.
-wait_for() {
-  for _ in $(seq 100); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    kill -0 "$probe_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
+wm_request=${2:-}  # asks for a window manager's buttons (optional)
+require_tools Xvfb xdotool xwininfo import compare convert
 
 # The headless picture first.
 VELQUIST_DISPLAY=headless timeout 20 "$probe" --headless --snapshot "$work/headless.png" >"$work/headless.log" ||
   fail "headless run"
 
-exec 3>"$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/displayfd" ] && break
-  sleep 0.1
-done
-num=$(head -n1 "$work/displayfd")
-[ -n "$num" ] || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
-export DISPLAY=:$num
-unset WAYLAND_DISPLAY
+start_xvfb
 
 timeout 50 "$probe" >"$work/log" 2>"$work/err" &
 probe_pid=$!
 wait_for READY
-wid=$(timeout 10 xdotool search --sync --name "Velquist probe" | head -n1)
+wid=$(timeout 10 xdotool search --sync --name "Probe frame" | head -n1)
 [ -n "$wid" ] || fail "window not found"
 
-read -r _ fx fy fw fh < <(grep '^FRAME' "$work/log")
+read -r _ fx fy _ _ < <(grep '^FRAME' "$work/log")
+read -r _ sx sy sw sh < <(grep '^SHOWN' "$work/log")
 read -r _ _ cx cy < <(grep '^CLIENT child' "$work/log")
-read -r _ _ ox oy < <(grep '^CLIENT frame' "$work/log")
+read -r _ _ ox oy _ _ < <(grep '^CLIENT frame' "$work/log")
 
-# Clicks in the child and in the frame's own client area, at known client points.
-timeout 5 xdotool mousemove --window "$wid" $((cx + 30)) $((cy + 40)) click 1 || fail "xdotool click"
+# The frame is one desktop window of its own, where the frame is and as large as its shown part:
+# no screen-sized window stands for the desktop.
+read -r wx wy ww wh < <(geometry "$wid")
+[ "$wx $wy $ww $wh" = "$sx $sy $sw $sh" ] || fail "the frame's window is at $wx $wy size $ww x $wh, not $sx $sy $sw x $sh"
+windows=$(xdotool search --onlyvisible --classname "$(basename "$probe")" 2>/dev/null | wc -l)
+[ "$windows" = 1 ] || fail "$windows visible windows, not the frame's one"
+
+# Clicks in the child and in the frame's own client area, at known client points (the pointer goes
+# to points of the desktop window, which begins at the shown part's corner).
+timeout 5 xdotool mousemove --window "$wid" $((cx - sx + 30)) $((cy - sy + 40)) click 1 || fail "xdotool click"
 wait_for "LBUTTONDOWN child 30 40"
-timeout 5 xdotool mousemove --window "$wid" $((ox + 250)) $((oy + 200)) click 1 || fail "xdotool click"
-wait_for "LBUTTONDOWN frame 250 200"
+timeout 5 xdotool mousemove --window "$wid" $((ox - sx + 250)) $((oy - sy + 150)) click 1 || fail "xdotool click"
+wait_for "LBUTTONDOWN frame 250 150"
 
-# The real window against the headless picture, pixel for pixel (no tolerance). The pointer is
-# moved off the frame first so neither picture has it.
-timeout 5 xdotool mousemove --window "$wid" 1000 700
+# What the desktop window shows against the same part of the headless picture, pixel for pixel (no
+# tolerance): the menu bar and the client area. The pointer is moved off the frame first so neither
+# picture has it.
+timeout 5 xdotool mousemove 1200 1000
 sleep 0.3
-timeout 10 import -window "$wid" "$work/real-full.png" || fail "screenshot"
-convert "$work/real-full.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$work/real.png" || fail "crop"
-diff=$(compare -metric AE "$work/real.png" "$work/headless.png" null: 2>&1)
+timeout 10 import -window "$wid" "$work/real.png" || fail "screenshot"
+convert "$work/headless.png" -crop "${sw}x${sh}+$((sx - fx))+$((sy - fy))" +repage "$work/expected.png" || fail "crop"
+diff=$(compare -metric AE "$work/real.png" "$work/expected.png" null: 2>&1)
 [ "$diff" = "0" ] || {
-  cp "$work/real.png" "$work/headless.png" /tmp/ 2>/dev/null
-  fail "real window differs from the headless picture in $diff pixels (copies in /tmp)"
+  cp "$work/real.png" "$work/expected.png" "${TMPDIR:-/tmp}/" 2>/dev/null
+  fail "the desktop window differs from the headless picture in $diff pixels (copies in ${TMPDIR:-/tmp})"
 }
 
 # Typing: an ASCII key gives one WM_CHAR, an accented letter arrives as its cp1252 byte.
+timeout 5 xdotool mousemove --window "$wid" 100 100
 timeout 5 xdotool type --delay 50 "a" || fail "xdotool type"
 wait_for "CHAR 61"
 timeout 5 xdotool type --delay 50 "é" || fail "xdotool type"
 wait_for "CHAR e9"
 [ "$(grep -c '^CHAR 61' "$work/log")" = 1 ] || fail "the 'a' key gave more than one WM_CHAR"
 
-# Resizing the real window resizes the screen: a maximised frame follows it.
+# Maximised by the program on a desktop without a window manager, the frame fills the screen (the
+# X screen's width); sizing its desktop window then sizes the frame.
 timeout 5 xdotool key F2 || fail "xdotool key"
-wait_for "SIZE 1024 "
+wait_for "SIZE 1280 "
+read -r _ _ ww wh < <(geometry "$wid")
+[ "$ww" = 1280 ] || fail "the maximised frame's window is $ww wide"
 timeout 5 xdotool windowsize "$wid" 800 600 || fail "xdotool windowsize"
 wait_for "SIZE 800 "
+wait_for "MDI 800 "
 
-# The close button closes the active window, which ends the probe; without the helper, Escape.
-if [ -n "$close_request" ]; then
+# The close button closes the frame, which ends the probe; without the helper, Escape.
+if [ -n "$wm_request" ]; then
   how="the close button"
-  timeout 5 "$close_request" "$wid" || fail "close request"
+  timeout 5 "$wm_request" close "$wid" || fail "close request"
 else
   how="Escape"
   timeout 5 xdotool key Escape
 fi
-for _ in $(seq 50); do
-  kill -0 "$probe_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$probe_pid" 2>/dev/null; then fail "the probe did not end on $how"; fi
-wait "$probe_pid"
-rc=$?
-probe_pid=
-[ "$rc" = 0 ] || fail "probe exit code $rc"
+wait_for_end "$how"
+grep -q '^END' "$work/log" || fail "the probe's loop did not end in order"
 echo "--- probe log"
 cat "$work/log"
 echo "PASS"

@@ -1,0 +1,90 @@
+# What the real-window checks share, sourced by them: skipping (or failing under CI) on a missing
+# tool, a scratch folder and the processes cleaned up on exit, a private X screen, and reading the
+# probe's log. The sourcing script sets $probe_pid for the program it watches (its log in $work/log).
+skip() {
+  if [ -n "${VELQ_CI:-}" ] && [ "${VELQ_CI}" != 0 ]; then
+    echo "FAIL (needed in CI): $*"
+    exit 1
+  fi
+  echo "skipped: $*"
+  exit 77
+}
+
+require_tools() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || skip "$tool not installed"
+  done
+}
+
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+probe_pid=
+cleanup() {
+  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+export VELQUIST_HOME=$work
+# Libraries behind the X connection keep caches for the process's life; the window layer's own
+# leaks are checked by the unit tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- probe log"; cat "$work/log" 2>/dev/null
+  echo "--- probe errors"; cat "$work/err" 2>/dev/null
+  [ -s "$work/wm.log" ] && { echo "--- window manager"; cat "$work/wm.log"; }
+  exit 1
+}
+
+# Waits (up to 10 s) for a line matching a pattern in the probe's log, after line $2 (default 0).
+wait_for() {
+  for _ in $(seq 100); do
+    tail -n +"$((${2:-0} + 1))" "$work/log" 2>/dev/null | grep -q -- "$1" && return 0
+    kill -0 "$probe_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "no '$1' in the log"
+}
+lines() { wc -l <"$work/log"; }
+
+# A window's place on the root: "x y width height".
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# Starts Xvfb on a free display and points $DISPLAY at it.
+start_xvfb() {
+  exec 3>"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do
+    [ -s "$work/displayfd" ] && break
+    sleep 0.1
+  done
+  local num
+  num=$(head -n1 "$work/displayfd")
+  [ -n "$num" ] || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
+  export DISPLAY=:$num
+  unset WAYLAND_DISPLAY
+}
+
+# Waits for the probe (started with its output in $work/log) to end, and for its exit code 0.
+wait_for_end() {
+  for _ in $(seq 50); do
+    kill -0 "$probe_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$probe_pid" 2>/dev/null; then fail "the probe did not end on $1"; fi
+  wait "$probe_pid"
+  local rc=$?
+  probe_pid=
+  [ "$rc" = 0 ] || fail "probe exit code $rc"
+}
