@@ -55,7 +55,7 @@ int main() {
   DocumentData* d = BuildDocument();
   std::vector<DWORD> ids;
   for (long i = 0; i < kCalls; ++i) {
-    const long k = (i * 7919) % (kTables * kFields);
+    const long k = (i * 7919) % (long{kTables} * kFields);
     ids.push_back(MakeFieldId(static_cast<WORD>(k / kFields + 1), static_cast<WORD>(k % kFields + 1)));
   }
   // The peer: the same fields found in a flat array by index.

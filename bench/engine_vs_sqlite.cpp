@@ -187,7 +187,7 @@ double TimeCommand(const std::string& command) {
 
 FieldEntry Field(const OpenTableRecord* t, WORD index) {
   FieldEntry f;
-  LoadFieldEntry(t->fieldEntries + index * kFieldEntrySize, &f);
+  LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(index) * kFieldEntrySize, &f);
   return f;
 }
 
@@ -219,9 +219,9 @@ double ScanEngine(OpenTableRecord* t, double* sum, DWORD* delivered) {
 
 SHORT LookupField(LPCSTR, LPCSTR name, DWORD* id, WORD* type, WORD* length, WORD* caseSensitive,
                   ExprContext) {
-  for (WORD i = 0; i < std::size(kFields); ++i) {
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
     if (std::strcmp(name, kFields[i].name) != 0) continue;
-    *id = i;
+    *id = static_cast<DWORD>(i);
     *type = kFields[i].type == kValueText ? EXPR_TEXT : EXPR_NUMBER;
     *length = kFields[i].type == kValueText ? kFields[i].width : 8;
     *caseSensitive = 0;
@@ -445,18 +445,20 @@ int main(int argc, char** argv) {
   std::printf("  %-40s %8.3f s   SQLite %8.3f s\n", "index build on NAME (80)", build, sqliteBuild);
   std::printf("  %-40s %8.3f s   SQLite %8.3f s   (engine build %.3f s)\n",
               "order of CITY, AMOUNT (build + read)", orderedTotal, sqliteOrdered, orderedBuild);
+  auto megabytes = [](long kilobytes) { return static_cast<double>(kilobytes) / 1024.0; };
   if (peaks)
     std::printf("  %-40s %8.1f MB   SQLite %8.1f MB   (at start %.1f MB and %.1f MB)\n",
-                "peak memory, NAME build", enginePeak / 1024.0, sqlitePeak / 1024.0, engineBefore / 1024.0,
-                sqliteBefore / 1024.0);
+                "peak memory, NAME build", megabytes(enginePeak), megabytes(sqlitePeak),
+                megabytes(engineBefore), megabytes(sqliteBefore));
   std::printf("ratios (engine time / peer time, goal in brackets):\n");
   Ratio("record order vs SQLite sum() (1.0)", scan, sqliteScan, 1.0);
   Ratio("record order vs cat (2.0)", scan, cat, 2.0);
   Ratio("index build vs SQLite CREATE INDEX (1.0)", build, sqliteBuild, 1.0);
   Ratio("two-field order vs SQLite ORDER BY (1.0)", orderedTotal, sqliteOrdered, 1.0);
   if (peaks) {
-    std::printf("  %-44s %6.2fx  (%s 64 MB)\n", "peak memory vs SQLite", double(enginePeak) / sqlitePeak,
-                enginePeak <= 64 * 1024 ? "within" : "above");
+    std::printf("  %-44s %6.2fx  (%s 64 MB)\n", "peak memory vs SQLite",
+                megabytes(enginePeak) / megabytes(sqlitePeak),
+                enginePeak <= long{64} * 1024 ? "within" : "above");
   }
   bool right = scanned == records && inOrder == records && sqliteRows == records && ordered &&
                std::abs(sum - sqliteSum) < 1e-6 * std::abs(sqliteSum) + 1;

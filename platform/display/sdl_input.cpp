@@ -176,7 +176,7 @@ void SdlInput::Handle(const SDL_Event& e) {
         // again, another character (AltGr's) is the text's own.
         SDL_Keycode sym = e.key.keysym.sym;
         bool alt = (mod & KMOD_ALT) && !(mod & (KMOD_CTRL | KMOD_GUI | KMOD_MODE));
-        altChar_ = alt && TypesAscii(vk) && sym > 0x20 && sym < 0x7F ? static_cast<char>(sym) : 0;
+        altChar_ = static_cast<char>(alt && TypesAscii(vk) && sym > 0x20 && sym < 0x7F ? sym : 0);
       } else if (e.key.keysym.sym == altChar_) {
         altChar_ = 0;  // its text, if any, came while it was down
       }

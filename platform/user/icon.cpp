@@ -270,6 +270,7 @@ UINT ArrangeIconicWindows(HWND parent) {
     return a->window.top != b->window.top ? a->window.top > b->window.top : a->window.left < b->window.left;
   });
   std::vector<HWND> handles;
+  handles.reserve(icons.size());
   for (Wnd* c : icons) handles.push_back(c->handle);
   RECT area = {0, 0, p->client.right - p->client.left, p->client.bottom - p->client.top};
   for (size_t i = 0; i < handles.size(); ++i) {

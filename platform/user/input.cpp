@@ -345,9 +345,7 @@ bool VirtualKeyToChar(UINT vk, bool alt, BYTE* ch) {
         *ch = 0x7F;
         return true;
       case VK_ESCAPE:
-        *ch = 0x1B;
-        return true;
-      case VK_OEM_4:
+      case VK_OEM_4:  // Ctrl+[ is Escape too
         *ch = 0x1B;
         return true;
       case VK_OEM_5:

@@ -51,7 +51,7 @@ int GetSystemMetrics(int index) {
     case SM_CXSIZE:
     case SM_CYSIZE:
       return 18;
-    case SM_CXFRAME:
+    case SM_CXFRAME:  // NOLINT(bugprone-branch-clone): the frame and the double-click area agree by chance
     case SM_CYFRAME:
       return 4;
     case SM_CXDOUBLECLK:

@@ -594,6 +594,7 @@ HWND FindWindow(LPCSTR className, LPCSTR windowName) {
 namespace {
 std::vector<HWND> Handles(const std::vector<Wnd*>& list) {
   std::vector<HWND> out;
+  out.reserve(list.size());
   for (Wnd* w : list) out.push_back(w->handle);
   return out;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "kernel.h"
 #include "resource/framework/tests/dialog_idle.h"
@@ -84,7 +85,7 @@ class PreferencesTest : public ::testing::Test {
   // Runs the dialog, doing the look once it is up.
   INT_PTR Run(std::function<void(HWND)> look) {
     before_ = Keys();
-    dialogtest::g_onIdle = [look](HWND dialog) {
+    dialogtest::g_onIdle = [look = std::move(look)](HWND dialog) {
       UserPumpUntilIdle();
       look(dialog);
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -151,8 +152,8 @@ TEST_P(DbfFixtures, FieldsAndLayoutAsAnotherReaderSeesThem) {
 INSTANTIATE_TEST_SUITE_P(Committed, DbfFixtures,
                          ::testing::Values(DbfCase{"GDALPTS.DBF", 0}, DbfCase{"PLXBASE.DBF", 0},
                                            DbfCase{"PYDB3.DBF", 0}, DbfCase{"PYFOX.DBF", 2}),
-                         [](const auto& info) {
-                           const std::string f = info.param.file;
+                         [](const auto& caseInfo) {
+                           const std::string f = caseInfo.param.file;
                            return f.substr(0, f.find('.'));
                          });
 
@@ -229,8 +230,9 @@ TEST(TableFields, ATableWithoutFieldsKeepsOneZeroedRecord) {
   const TableDescriptor* t = d->pseudoTable;
   ASSERT_NE(t->fields, nullptr);
   EXPECT_EQ(t->fieldCount, 0);
-  const FieldDescriptor zero{};
-  EXPECT_EQ(std::memcmp(t->fields, &zero, sizeof zero), 0);
+  // Every byte of the record is zero, its padding too.
+  const auto* bytes = reinterpret_cast<const BYTE*>(t->fields);
+  EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(FieldDescriptor), [](BYTE b) { return b == 0; }));
   FreeDocumentData(d, TRUE);
 }
 

@@ -24,7 +24,9 @@ Uint32 WindowPixel(SDL_Window* window, int x, int y) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s || x >= s->w || y >= s->h) return 0xDEADBEEF;
   Uint32 raw = 0;
-  std::memcpy(&raw, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+  std::memcpy(&raw,
+              static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch +
+                  static_cast<std::ptrdiff_t>(x) * s->format->BytesPerPixel,
               s->format->BytesPerPixel);
   Uint8 r, g, b;
   SDL_GetRGB(raw, s->format, &r, &g, &b);
