@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config clang-format clang-tidy
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev libsdl2-dev
   fonts-liberation2 fonts-dejavu-core
