@@ -6,10 +6,10 @@
 #include FT_FREETYPE_H
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "gdi.h"
 
 namespace {
@@ -105,30 +105,11 @@ void BM_Cairo(benchmark::State& state) {
 BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cairo)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // One time per benchmark: the run itself, or the median when repeated.
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-        times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (times_.count("BM_Layer") && times_.count("BM_Cairo") && times_["BM_Cairo"] > 0)
-      std::printf("layer / cairo: %.2fx (aim: under 1.3x)\n", times_["BM_Layer"] / times_["BM_Cairo"]);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::RatioReporter reporter("BM_Layer", "BM_Cairo", "layer / cairo", "under 1.3x");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

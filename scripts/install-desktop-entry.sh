@@ -20,6 +20,14 @@ XML
 
 # The program's path may hold blanks: quote it as the desktop entry format asks.
 quoted="\"${exe//\"/\\\"}\""
+# The program's windows carry the class "velquist": the entry names them, and gives them the
+# program's icon (made from its own .ico when ImageMagick is there).
+icon_line=""
+ico="$(dirname "$(readlink -f "$0")")/../winmgr/bitmaps/velquist.ico"
+if command -v convert >/dev/null 2>&1 && [ -f "$ico" ]; then
+  mkdir -p "$data/icons/hicolor/32x32/apps"
+  convert "${ico}[0]" "$data/icons/hicolor/32x32/apps/velquist.png" 2>/dev/null && icon_line="Icon=velquist"
+fi
 cat > "$data/applications/velquist.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
@@ -29,6 +37,8 @@ Exec=$quoted %f
 MimeType=application/x-velquist;
 Categories=Office;Database;
 Terminal=false
+StartupWMClass=velquist
+$icon_line
 DESKTOP
 
 if command -v update-mime-database >/dev/null 2>&1; then update-mime-database "$data/mime" >/dev/null 2>&1 || true; fi

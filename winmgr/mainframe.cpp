@@ -434,6 +434,8 @@ BOOL PaintCaptionHint(UINT id, LPCSTR text) {
     hint[0] = '\0';
   }
   if (!MainFrameWindow || IsIconic(MainFrameWindow)) return 1;
+  // Where the desktop's title bar takes the caption's place, the hint shows there.
+  UserShowDesktopTitle(MainFrameWindow, hint);
   RECT window;
   GetWindowRect(MainFrameWindow, &window);
   const int frameWidth = GetSystemMetrics(SM_CXFRAME);

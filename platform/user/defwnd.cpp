@@ -185,7 +185,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       w->text = text && !IS_INTRESOURCE(text) ? text : "";
       user::RedrawIconTitle(w);
       if (!(w = user::FromHandle(hwnd))) return TRUE;
-      user::SyncRealWindow(w);  // the desktop's title bar shows it
+      user::RealWindowTextSet(w);  // the desktop's title bar shows it
       if (!(w = user::FromHandle(hwnd))) return TRUE;
       if (user::ReallyVisible(w) && (w->style & WS_CAPTION) == WS_CAPTION) user::DefNcPaint(w);
       return TRUE;

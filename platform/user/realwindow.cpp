@@ -25,6 +25,8 @@ constexpr const char* kMenuPopupClass = "#32768";
 HWND gPlacing = nullptr;
 // The icon each desktop window was last given.
 std::map<HWND, HICON> gIcons;
+// Texts shown in desktop title bars in place of their windows' own (UserShowDesktopTitle).
+std::map<HWND, std::string> gTitles;
 
 DisplayWindowId IdOf(HWND hwnd) {
   return reinterpret_cast<DisplayWindowId>(hwnd);
@@ -95,7 +97,8 @@ DisplayWindowSpec SpecOf(const Wnd* w) {
   spec.resizable = spec.kind == DisplayWindowKind::kFramed && (w->style & WS_THICKFRAME) != 0;
   spec.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
   spec.utility = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
-  spec.title = AnsiToUtf8(w->text);
+  auto title = gTitles.find(w->handle);
+  spec.title = AnsiToUtf8(title != gTitles.end() ? title->second : w->text);
   return spec;
 }
 
@@ -260,6 +263,7 @@ void SyncMissingRealWindows() {
 
 void RealWindowGone(Wnd* w) {
   gIcons.erase(w->handle);
+  gTitles.erase(w->handle);
   DisplayRemoveWindow(IdOf(w->handle));
 }
 
@@ -286,6 +290,11 @@ cairo_surface_t* OwnSurface(Wnd* w, POINT* origin) {
   return surface;
 }
 
+void RealWindowTextSet(Wnd* w) {
+  gTitles.erase(w->handle);
+  SyncRealWindow(w);
+}
+
 void ConnectRealWindows(DisplayInputSink* sink) {
   sink->windowMouse = WindowMouse;
   sink->windowPlaced = WindowPlaced;
@@ -296,3 +305,13 @@ void ConnectRealWindows(DisplayInputSink* sink) {
 }
 
 }  // namespace user
+
+void UserShowDesktopTitle(HWND hwnd, LPCSTR text) {
+  user::Wnd* w = user::FromHandle(hwnd);
+  if (!w || !user::SeparateWindows()) return;
+  if (text)
+    user::gTitles[hwnd] = text;
+  else
+    user::gTitles.erase(hwnd);
+  user::SyncRealWindow(w);
+}

@@ -243,6 +243,8 @@ void SyncRealWindow(Wnd* w);
 // Records the shown top-level windows the display has none for (a new backend).
 void SyncMissingRealWindows();
 void RealWindowGone(Wnd* w);
+// The window's text changed: its desktop window's title follows (a passing title goes).
+void RealWindowTextSet(Wnd* w);
 // The top-level window became the active one: its desktop window comes forward.
 void RealWindowActivated(Wnd* w);
 // What of a top-level window its desktop window shows (screen coordinates): all of it, or for a

@@ -146,6 +146,20 @@ TEST_F(RealWindowTest, AShownFrameIsAFramedDesktopWindowOfItsOwnShownInsideItsBo
   EXPECT_EQ(DisplayWindowSurface(Id(frame)), nullptr);
 }
 
+TEST_F(RealWindowTest, APassingTitleShowsInTheDesktopsTitleBarUntilTheTextIsSet) {
+  HWND frame = Make("Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 400, 300);
+  UserShowDesktopTitle(frame, "Opens a file \xab here \xbb");
+  EXPECT_EQ(Last(frame)->spec.title, "Opens a file \xc2\xab here \xc2\xbb");
+  char text[32];
+  GetWindowText(frame, text, sizeof text);
+  EXPECT_STREQ(text, "Frame");  // the window's own text stays
+  UserShowDesktopTitle(frame, nullptr);
+  EXPECT_EQ(Last(frame)->spec.title, "Frame");
+  UserShowDesktopTitle(frame, "hint");
+  SetWindowText(frame, "Frame");
+  EXPECT_EQ(Last(frame)->spec.title, "Frame");
+}
+
 TEST_F(RealWindowTest, WindowsWithoutCaptionArePopUpsShownWhole) {
   HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 80, 400, 300);
   HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 120, 100, frame,

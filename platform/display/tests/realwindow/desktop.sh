@@ -15,9 +15,6 @@ wm_request=${2:-}
 require_tools Xvfb openbox xdotool xwininfo xprop import
 export HOME=$work  # openbox's own settings and sessions stay out of the user's
 
-# The window ids xprop names, as numbers.
-transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')" 2>/dev/null; }
-focused() { xdotool getwindowfocus 2>/dev/null; }
 # A shown window by its name (windows coming and going meanwhile may fail one search).
 find_window() {
   for _ in $(seq 100); do
@@ -26,18 +23,9 @@ find_window() {
     sleep 0.1
   done
 }
-wait_until() {
-  for _ in $(seq 100); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  fail "$2"
-}
 
 start_xvfb
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-wait_until 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
+start_window_manager
 
 timeout 100 "$probe" >"$work/log" 2>"$work/err" &
 probe_pid=$!

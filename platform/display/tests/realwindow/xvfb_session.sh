@@ -59,6 +59,18 @@ geometry() {
                            /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
+# Waits (up to 15 s) until a shell condition holds, else fails with the message.
+wait_until() {
+  for _ in $(seq 150); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
+focused() { xdotool getwindowfocus 2>/dev/null; }
+# The window a window is transient for, as a number.
+transient_for() { printf '%d' "$(xprop -id "$1" WM_TRANSIENT_FOR | awk '{print $NF}')" 2>/dev/null; }
+
 # Starts Xvfb on a free display and points $DISPLAY at it.
 start_xvfb() {
   exec 3>"$work/displayfd"
@@ -74,6 +86,13 @@ start_xvfb() {
   [ -n "$num" ] || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
   export DISPLAY=:$num
   unset WAYLAND_DISPLAY
+}
+
+# Starts openbox on that display (its settings in $HOME) and waits until it manages the screen.
+start_window_manager() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_until 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' "openbox did not start"
 }
 
 # Waits for the probe (started with its output in $work/log) to end, and for its exit code 0.
