@@ -4,6 +4,8 @@
 // moves, sizes, states, closes, focus and mouse reach the windows as the messages a program expects.
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -52,9 +54,10 @@ DisplayWindowId Id(HWND hwnd) {
 
 COLORREF PixelAt(cairo_surface_t* s, int x, int y) {
   cairo_surface_flush(s);
-  const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+      cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
   std::uint32_t v;
-  std::memcpy(&v, row + x * 4, 4);
+  std::memcpy(&v, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
@@ -410,8 +413,9 @@ TEST_F(RealWindowTest, ACentredDialogStandsOverItsOwnerAndTheFrameShowsItsClassI
   RECT f, d;
   GetWindowRect(frame, &f);
   GetWindowRect(dialog, &d);
-  EXPECT_NEAR((d.left + d.right) / 2, (f.left + f.right) / 2, 1);
-  EXPECT_NEAR((d.top + d.bottom) / 2, (f.top + f.bottom) / 2, 1);
+  // The middles agree to the pixel (sizes of odd and even widths halve apart).
+  EXPECT_LE(std::abs((d.left + d.right) - (f.left + f.right)), 2);
+  EXPECT_LE(std::abs((d.top + d.bottom) - (f.top + f.bottom)), 2);
   DestroyWindow(dialog);
   DestroyWindow(frame);
   UnregisterClass("RealWindowIconic", nullptr);
