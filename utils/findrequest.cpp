@@ -8,9 +8,9 @@
 #include "utils/docstream.h"
 #include "utils/errreport.h"
 #include "utils/findconditions.h"
+#include "utils/resource_ids.h"
 #include "utils/status.h"
 #include "utils/submem.h"
-#include "utils/resource_ids.h"
 
 namespace {
 
