@@ -225,11 +225,27 @@ class SdlBackend : public DisplayBackend {
       got = SDL_PollEvent(&e);
     }
     bool lostFocus = false;
+    bool focusInBatch = false;
     for (size_t i = 0; i < batch.size(); ++i) {
       const SDL_Event& ev = batch[i];
       bool released =
           ev.type == SDL_KEYUP && (i == 0 || batch[i - 1].type != SDL_KEYUP) && KeysTakenAt(batch, i);
-      if (released || SdlDesktopTookKeys(ev)) {
+      // A window that gains or loses the keyboard while Alt is held did not see Alt pressed alone
+      // (the desktop's Alt+Tab): the Alt release that follows must not open a menu bar.
+      // SDL also reports an Alt still held when a window gains the keyboard as a fresh Alt press, so
+      // its release is no Alt pressed alone either.
+      bool focusMoved = ev.type == SDL_WINDOWEVENT && (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                                       ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
+      bool isAlt = (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) &&
+                   (ev.key.keysym.sym == SDLK_LALT || ev.key.keysym.sym == SDLK_RALT);
+      if (focusMoved) {
+        focusInBatch = true;
+        if (SDL_GetModState() & KMOD_ALT) altCarriedOver_ = true;
+      }
+      if (isAlt && ev.type == SDL_KEYDOWN && focusInBatch) altCarriedOver_ = true;
+      bool carriedRelease = isAlt && ev.type == SDL_KEYUP && altCarriedOver_;
+      if (carriedRelease) altCarriedOver_ = false;
+      if (released || focusMoved || carriedRelease || SdlDesktopTookKeys(ev)) {
         if (auto f = DisplayGetInputSink().keysTaken) f();
       }
       if (ev.type == SDL_WINDOWEVENT && HandleWindowEvent(ev.window, &lostFocus)) continue;
@@ -490,6 +506,8 @@ class SdlBackend : public DisplayBackend {
   DisplayWindowId focus_ = 0;  // the program's window the keyboard was last reported at
   Uint32 settleUntil_ = 0;
   SdlInput input_;
+  // An Alt held when the keyboard moved between windows: its release opens no menu bar.
+  bool altCarriedOver_ = false;
   SDL_Cursor* cursors_[std::size(kCursors)] = {};
   SDL_Cursor* current_ = nullptr;
 };
