@@ -52,8 +52,9 @@ class DisplayBackend {
 
   // Backends that give each top-level window a desktop window of its own.
   virtual bool HasWindows() const { return false; }
-  // Makes the desktop window as the spec says (creating it when first shown). It is moved and sized
-  // to the spec only with `place`: a change the desktop made itself is not pushed back at it.
+  // Makes the desktop window as its DisplayWindowSpec describes (creating it when first shown). It is
+  // moved and sized to that record only with `place`: a change the desktop made itself is not pushed
+  // back at it.
   virtual void UpdateWindow(DisplayWindowId, const DisplayWindowSpec&, bool /*place*/) {}
   virtual void RemoveWindow(DisplayWindowId) {}
   // Shows what changed of the window's surface (which covers spec.window).
