@@ -188,18 +188,9 @@ class Storage final : public Unknown<IStorage> {
   HRESULT CreateStream(LPCSTR name, DWORD mode, DWORD, DWORD, IStream** stream) override {
     if (stream == nullptr) return STG_E_INVALIDPOINTER;
     *stream = nullptr;
-    std::u16string wide;
-    if (HRESULT hr = Prepare(mode, true, name, &wide); FAILED(hr)) return hr;
-    return Guard([&] {
-      size_t at = 0;
-      if (HRESULT hr = MakeRoom(wide, mode, &at); FAILED(hr)) return hr;
-      auto el = std::make_shared<Element>();
-      el->name = wide;
-      el->type = kTypeStream;
-      el->content = EmptyContent();
-      Insert(el, at);
-      return OpenStreamOn(el, mode, stream);
-    });
+    return CreateElement(
+        name, mode, kTypeStream, [](Element& el) { el.content = EmptyContent(); },
+        [&](const std::shared_ptr<Element>& el) { return OpenStreamOn(el, mode, stream); });
   }
 
   HRESULT OpenStream(LPCSTR name, void*, DWORD mode, DWORD, IStream** stream) override {
@@ -217,18 +208,9 @@ class Storage final : public Unknown<IStorage> {
   HRESULT CreateStorage(LPCSTR name, DWORD mode, DWORD, DWORD, IStorage** storage) override {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
-    std::u16string wide;
-    if (HRESULT hr = Prepare(mode, true, name, &wide); FAILED(hr)) return hr;
-    return Guard([&] {
-      size_t at = 0;
-      if (HRESULT hr = MakeRoom(wide, mode, &at); FAILED(hr)) return hr;
-      auto el = std::make_shared<Element>();
-      el->name = wide;
-      el->type = kTypeStorage;
-      el->created = el->modified = CurrentFileTime();
-      Insert(el, at);
-      return OpenStorageOn(el, mode, nullptr, storage);
-    });
+    return CreateElement(
+        name, mode, kTypeStorage, [](Element& el) { el.created = el.modified = CurrentFileTime(); },
+        [&](const std::shared_ptr<Element>& el) { return OpenStorageOn(el, mode, nullptr, storage); });
   }
 
   HRESULT OpenStorage(LPCSTR name, IStorage*, DWORD mode, SNB exclude, DWORD, IStorage** storage) override {
@@ -468,6 +450,24 @@ class Storage final : public Unknown<IStorage> {
     kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(at));
     node_->view->modified = CurrentFileTime();
     node_->Touch();
+  }
+
+  // A new element of the type under the name: `fill` gives it what its type starts with before it
+  // goes into the directory, `open` opens it there. What CreateStream and CreateStorage share.
+  template <typename Fill, typename Open>
+  HRESULT CreateElement(LPCSTR name, DWORD mode, BYTE type, Fill fill, Open open) {
+    std::u16string wide;
+    if (HRESULT hr = Prepare(mode, true, name, &wide); FAILED(hr)) return hr;
+    return Guard([&] {
+      size_t at = 0;
+      if (HRESULT hr = MakeRoom(wide, mode, &at); FAILED(hr)) return hr;
+      auto el = std::make_shared<Element>();
+      el->name = wide;
+      el->type = type;
+      fill(*el);
+      Insert(el, at);
+      return open(el);
+    });
   }
 
   HRESULT OpenStreamOn(const std::shared_ptr<Element>& el, DWORD mode, IStream** stream) {
