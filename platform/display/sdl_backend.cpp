@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "display.h"
@@ -220,7 +221,9 @@ class SdlBackend : public DisplayBackend {
               : timeoutMs < 0 ? SDL_WaitEvent(&e)
                               : SDL_WaitEventTimeout(&e, timeoutMs);
     std::vector<SDL_Event> batch;
+    std::vector<std::shared_ptr<void>> messages;
     while (got) {
+      SdlKeepMessage(e, messages);
       batch.push_back(e);
       got = SDL_PollEvent(&e);
     }
@@ -245,7 +248,7 @@ class SdlBackend : public DisplayBackend {
       if (isAlt && ev.type == SDL_KEYDOWN && focusInBatch) altCarriedOver_ = true;
       bool carriedRelease = isAlt && ev.type == SDL_KEYUP && altCarriedOver_;
       if (carriedRelease) altCarriedOver_ = false;
-      if (released || focusMoved || carriedRelease || SdlDesktopTookKeys(ev)) {
+      if (released || focusMoved || carriedRelease || SdlDesktopTookKeys(ev) || SdlOtherKeyWentDown(ev)) {
         if (auto f = DisplayGetInputSink().keysTaken) f();
       }
       if (ev.type == SDL_WINDOWEVENT && HandleWindowEvent(ev.window, &lostFocus)) continue;
@@ -290,6 +293,7 @@ class SdlBackend : public DisplayBackend {
     r.window = SDL_CreateWindow(spec.title.c_str(), spec.shown.left, spec.shown.top,
                                 std::max(1, Width(spec.shown)), std::max(1, Height(spec.shown)), flags);
     if (!r.window) return false;
+    SdlWatchRawKeys(r.window);
     r.kind = spec.kind;
     r.title = spec.title;
     r.resizable = spec.resizable;
@@ -525,6 +529,9 @@ DisplayBackend* DisplayCreateSdlBackend(const char* title) {
   // SDL replace the desktop window on first use, losing what it was told (its owner, its place).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (title && *title) SDL_SetHint(SDL_HINT_APP_NAME, title);
+  // Before SDL opens its connections: SDL puts back the handler it found when it closes them, and
+  // errors still pending then are read as they close.
+  SdlGuardX11();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   // The screen is the desktop: all its displays, from the origin.
   int right = 0, bottom = 0;
@@ -537,7 +544,6 @@ DisplayBackend* DisplayCreateSdlBackend(const char* title) {
   if (right > 0 && bottom > 0) DisplaySetSize(right, bottom);
   SDL_StartTextInput();
   SdlWatchDesktopKeys();
-  SdlGuardX11();
   return new SdlBackend();
 }
 

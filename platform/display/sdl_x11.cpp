@@ -4,10 +4,17 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11)
+#include <X11/XKBlib.h>
 #include <X11/Xproto.h>
+#include <X11/keysym.h>
+#if defined(VELQ_HAVE_XI)
+#include <X11/extensions/XInput2.h>
+#endif
 
 namespace {
 
@@ -21,13 +28,105 @@ int PassOverVanishedTargets(Display* display, XErrorEvent* e) {
 }  // namespace
 
 void SdlGuardX11() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0 || gBefore) return;
+  if (gBefore) return;
   gBefore = XSetErrorHandler(PassOverVanishedTargets);
 }
 #else
 void SdlGuardX11() {}
 #endif
+
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11) && defined(VELQ_HAVE_XI)
+namespace {
+
+int gXiOpcode = -1;
+struct RawPress {
+  unsigned long serial;
+  bool other;  // a key other than Alt
+};
+// What the watch below found of each raw key press, by the X event's serial number: their data is
+// gone by the time the queue is read.
+std::deque<RawPress> gRawPresses;
+
+bool IsRawKeyPress(const SDL_Event& e) {
+  if (gXiOpcode < 0 || e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const XGenericEventCookie& c = e.syswm.msg->msg.x11.event.xcookie;
+  return c.type == GenericEvent && c.extension == gXiOpcode && c.evtype == XI_RawKeyPress;
+}
+
+bool IsAlt(Display* display, unsigned keycode) {
+  KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
+  return sym == XK_Alt_L || sym == XK_Alt_R || sym == XK_Meta_L || sym == XK_Meta_R;
+}
+
+// Runs as SDL queues each event, while the raw event's data is still there.
+int NoteRawPress(void* data, SDL_Event* e) {
+  if (!IsRawKeyPress(*e)) return 0;
+  const XGenericEventCookie& c = e->syswm.msg->msg.x11.event.xcookie;
+  const auto* raw = static_cast<const XIRawEvent*>(c.data);
+  gRawPresses.push_back(
+      {c.serial, raw && !IsAlt(static_cast<Display*>(data), static_cast<unsigned>(raw->detail))});
+  return 0;
+}
+
+}  // namespace
+
+void SdlWatchRawKeys(SDL_Window* window) {
+  if (gXiOpcode >= 0 || !window) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return;
+  // Raw events reach every client that asks, grabs or not, from version 2.1; SDL asks for 2.2.
+  int major = 2;
+  int minor = 2;
+  if (XIQueryVersion(display, &major, &minor) != Success || (major == 2 && minor < 1)) return;
+  Window root = DefaultRootWindow(display);
+  // Added to what SDL itself selected on the root window.
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  int count = 0;
+  if (XIEventMask* had = XIGetSelectedEvents(display, root, &count)) {
+    for (int i = 0; i < count; ++i) {
+      if (had[i].deviceid != XIAllMasterDevices) continue;
+      std::memcpy(bits, had[i].mask, std::min<size_t>(sizeof bits, static_cast<size_t>(had[i].mask_len)));
+    }
+    XFree(had);
+  }
+  XISetMask(bits, XI_RawKeyPress);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  XISelectEvents(display, root, &mask, 1);
+  XFlush(display);
+  gXiOpcode = opcode;
+  SDL_AddEventWatch(NoteRawPress, display);
+}
+
+bool SdlOtherKeyWentDown(const SDL_Event& e) {
+  if (!IsRawKeyPress(e)) return false;
+  unsigned long serial = e.syswm.msg->msg.x11.event.xcookie.serial;
+  // Entries of events never read (a flushed queue) go with the first later one read.
+  while (!gRawPresses.empty() && gRawPresses.front().serial != serial) gRawPresses.pop_front();
+  if (gRawPresses.empty()) return false;
+  bool other = gRawPresses.front().other;
+  gRawPresses.pop_front();
+  return other;
+}
+#else
+void SdlWatchRawKeys(SDL_Window*) {}
+bool SdlOtherKeyWentDown(const SDL_Event&) {
+  return false;
+}
+#endif
+
+void SdlKeepMessage(SDL_Event& e, std::vector<std::shared_ptr<void>>& keep) {
+  if (e.type != SDL_SYSWMEVENT || !e.syswm.msg) return;
+  auto copy = std::make_shared<SDL_SysWMmsg>(*e.syswm.msg);
+  e.syswm.msg = copy.get();
+  keep.push_back(std::move(copy));
+}
 
 void SdlWatchDesktopKeys() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

@@ -3,12 +3,26 @@
 
 #include <SDL.h>
 
+#include <memory>
+#include <vector>
+
+// SDL reuses a system event's message at its next poll: an event read ahead of others gets a copy
+// of its own, held in keep.
+void SdlKeepMessage(SDL_Event& e, std::vector<std::shared_ptr<void>>& keep);
 // Turns on the system events the call below reads.
 void SdlWatchDesktopKeys();
+// Asks the X server, over the connection of SDL's first window, for every key press on the screen,
+// those a window manager grabs too (XInput 2 raw events): SDL reports only what reaches its
+// windows, so an Alt+Tab the desktop handles would look like Alt pressed alone. Once is enough.
+void SdlWatchRawKeys(SDL_Window* window);
+// A key other than Alt went down somewhere while this event was queued, whichever window or grab
+// received it: what SDL would not report of it.
+bool SdlOtherKeyWentDown(const SDL_Event& e);
 // The desktop took the keyboard for a key of its own (a window manager's Alt+Tab or Alt+F4): the
 // keys held go with it.
 bool SdlDesktopTookKeys(const SDL_Event& e);
 // SDL wakes its own waits by sending one of its windows an event over a second X connection; when
 // that window is destroyed meanwhile the X server answers BadWindow, which Xlib's handler would make
 // the end of the program. Such errors are passed over, any other goes to the handler before.
+// Called before SDL starts its video.
 void SdlGuardX11();

@@ -85,11 +85,13 @@ at=$(lines)
 timeout 5 xdotool key alt+Tab || fail "xdotool key"
 wait_for "ACTIVATE frame 1" "$at"
 wait_until '[ "$(focused)" = "$frame" ]' "Alt+Tab did not give the frame the keyboard"
+sleep 0.5
+tail -n +"$((at + 1))" "$work/log" | grep -q '^MENU' && fail "Alt+Tab to the frame opened a menu bar"
 at=$(lines)
 timeout 5 xdotool key alt+Tab || fail "xdotool key"
 wait_for "ACTIVATE palette 1" "$at"
 sleep 0.5
-tail -n +"$((at + 1))" "$work/log" | grep -q '^MENU' && fail "Alt+Tab opened the menu bar"
+tail -n +"$((at + 1))" "$work/log" | grep -q '^MENU' && fail "Alt+Tab to the palette opened a menu bar"
 
 # Minimised and restored through the window manager; the palette goes and comes with the frame.
 at=$(lines)
