@@ -2,12 +2,30 @@
 //
 // The input and the output are each either a memory stream (growable bytes with a read position) or
 // a file handle. All values are little-endian. Reads and writes answer 0 or a status of
-// utils/status.h: kStreamReadFailed, kStreamShortRead, kStreamWriteFailed, or 2 for a request the
-// reader cannot serve (a block larger than the scratch buffer).
+// utils/status.h: kStreamReadFailed, kStreamShortRead, kStreamWriteFailed, 1 when a block cannot be
+// allocated, 2 for a request the reader cannot serve (a block larger than the scratch buffer), or
+// kStreamBlockOverrun when a value would run past the current block.
+//
+// Blocks: a document file is a run of blocks {32-bit length including the 6 header bytes, 16-bit
+// tag, payload}. Once a block is begun (BeginStreamBlock) or its header read (ReadBlockHeader), every
+// read and write consumes its byte count from the block's bytes left; a request larger than what
+// is left shows "This Velquist file may be damaged (Record header size 0x%lX bytes too small)." with
+// the excess, leaves nothing in the block and answers kStreamBlockOverrun without reading or writing.
+// Setting an input or output turns the counting off until the next block.
 #pragma once
+
+#include <cstdint>
 
 #include "utils/status.h"
 #include "wintypes.h"
+
+class RString;
+
+// A value would run past its block (after the damaged-file message), a block was begun or the output
+// closed with bytes of the last one unwritten.
+inline constexpr SHORT kStreamBlockOverrun = 3;
+// A block's allocation failed.
+inline constexpr SHORT kStreamNoMemory = 1;
 
 // Reads a text stored as a 16-bit length and its characters into buffer (size bytes): at most
 // size - 1 characters are kept and terminated, the rest is passed over. 0 or the read's status.
@@ -23,6 +41,16 @@ int ReadStreamLong(DWORD* value);
 int ReadStreamToScratch(LPVOID* pointer, DWORD length);
 // Writes the bytes to the current output: 0, or kStreamWriteFailed when the write fails or is short.
 int WriteStreamBytes(LPCVOID source, DWORD count);
+
+// A rectangle record: four 32-bit values, then two 16-bit values.
+struct StreamRect {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+  WORD first;
+  WORD second;
+};
 
 // The reading context handed along chained reads. The readers take their bytes from the current
 // input whatever context is given; the context keeps the first failing status of the chain so that
@@ -45,11 +73,136 @@ struct ArchiveStream {
   int status = 0;
 };
 
+// Zeroes the archive; with allocate, gives it an empty buffer of 32 bytes (else its writes go straight
+// to the current output, each consuming from the current block).
+void InitArchiveStream(BOOL allocate, ArchiveStream* stream);
+// With write, writes the held bytes to the current output; then frees the buffer and leaves a fresh
+// empty 32-byte one. An archive without buffer is left as it is. 0 or the status of the write (or of
+// the archive, when it failed before).
+int FlushArchiveStream(BOOL write, ArchiveStream* stream);
+// Frees the buffer (the archive is then one without buffer).
+void FreeArchiveStream(ArchiveStream* stream);
+inline DWORD ArchiveStreamSize(const ArchiveStream* stream) {
+  return stream->held;
+}
+// Copies bytes into the archive.
+ArchiveStream* StreamWriteBytes(ArchiveStream* stream, LPCVOID bytes, DWORD count);
+ArchiveStream* StreamWriteByte(ArchiveStream* stream, BYTE value);
 ArchiveStream* StreamWriteWord(ArchiveStream* stream, WORD value);
 ArchiveStream* StreamWriteLong(ArchiveStream* stream, DWORD value);
 // A length byte, or 255 and a 16-bit length for texts above 254 characters, then the characters.
 // Null is the empty text; texts beyond 65535 characters are cut there.
 ArchiveStream* StreamWriteString(ArchiveStream* stream, LPCSTR text);
+// A 2-bit field (values -2 to 1) as a 16-bit value, sign-extended.
+ArchiveStream* StreamWriteSmallEnum(ArchiveStream* stream, int value);
+// Two 16-bit values.
+ArchiveStream* StreamWritePoint(ArchiveStream* stream, POINT point);
+// A counted text (16-bit length, characters) and a rectangle record.
+ArchiveStream* StreamWriteCountedText(ArchiveStream* stream, LPCSTR text);
+ArchiveStream* StreamWriteRect(ArchiveStream* stream, const StreamRect& rect);
+// Begins a block on the current output unless the archive failed before (an archive without buffer
+// serves as the sticky context of a long writer: one test at its end covers every write).
+ArchiveStream* StreamBeginBlock(ArchiveStream* stream, DWORD payload, WORD tag);
+
+// --- The object stream -------------------------------------------------------------------------------
+
+// Class tags of the object stream.
+inline constexpr WORD kObjectNone = 0;
+inline constexpr WORD kObjectText = 1;
+inline constexpr WORD kObjectMarker = 0xFFFF;
+// The marker object: a pointer with all bits set.
+inline void* MarkerObject() {
+  return reinterpret_cast<void*>(~std::uintptr_t{0});
+}
+// A class's stream form: the writer appends the object's fields, the reader makes a new object from
+// them (null on failure, with the input's status set). Owners register theirs at start-up.
+using TaggedObjectWriter = void (*)(const void* object, WORD tag, ArchiveStream* stream);
+using TaggedObjectReader = void* (*)(WORD tag, DocumentInput* input);
+void RegisterTaggedObjectClass(WORD tag, TaggedObjectReader reader, TaggedObjectWriter writer);
+// No object: one word 0 (so is tag 0). Tag 1: the text (object: a NUL-terminated text) as a 16-bit
+// length and its bytes. Tag 0xFFFF: the tag and a second word 0xFFFF. A registered tag: the tag, then
+// the class's writer. Any other tag: the tag alone.
+ArchiveStream* WriteTaggedObject(const void* object, WORD tag, ArchiveStream* stream);
+// The object the next tag names: null for tag 0 and unknown tags (reading nothing more), a new text
+// (a default-pool block) for tag 1, MarkerObject() for 0xFFFF (its second word read), else what the
+// class's reader makes. *tag gets the tag read (may be null).
+void* ReadTaggedObject(DocumentInput* input, WORD* tag);
+
+// --- Blocks and the version ------------------------------------------------------------------------
+
+// The document version: high word 0x8000 for a versioned file, low word the revision. Versions compare
+// as unsigned 32-bit values, so a high word below 0x8000 is older than every revision and one above
+// newer than all.
+inline constexpr DWORD DocumentVersion(WORD revision) {
+  return 0x80000000u | revision;
+}
+inline constexpr DWORD kCurrentDocumentVersion = DocumentVersion(69);
+// The version of what is being read or written (revision 1 until a version block is read).
+DWORD GetStreamVersion();
+void SetStreamVersion(DWORD version);
+
+// Checks that the last block was filled exactly ("... (Record header size 0x%lX bytes too large)."
+// with the bytes left and kStreamBlockOverrun otherwise), then writes the header of a block of
+// payload bytes and counts the payload from there.
+int BeginStreamBlock(DWORD payload, WORD tag);
+// The closing check of the output: 0 when the last block is full, else the message above and
+// kStreamBlockOverrun.
+int CheckStreamBlockFull();
+// Passes over what the last block left unread, then reads the next header: the payload length and
+// tag, counted from there. The end of the input is tag 0 and length 0 (answer 0). A stored length
+// below 6 is kStreamDamaged, as is a length past the end of a memory input.
+int ReadBlockHeader(DWORD* payload, WORD* tag);
+// The bytes left in the current block (0 when no block is counted).
+DWORD GetStreamBlockLeft();
+// Passes over count bytes of the input (in pieces of the scratch buffer's size).
+int SkipStreamBytes(DWORD count);
+// A stored block whose length cannot be (below its header, past the end of the input).
+inline constexpr SHORT kStreamDamaged = -4;
+
+// --- More values -------------------------------------------------------------------------------------
+
+int ReadStreamByte(BYTE* value);
+int ReadStreamShort(WORD* value);
+int WriteStreamByte(BYTE value);
+int WriteStreamShort(WORD value);
+int WriteStreamLong(DWORD value);
+// A counted text: a 16-bit length, then the characters (no NUL). Texts beyond 65535 are cut there.
+int WriteStreamString(LPCSTR text);
+// The size a counted text takes in the stream.
+DWORD CountedTextSize(LPCSTR text);
+// A counted text read whole into a new block of the pool (NUL-terminated): for paths, which may be
+// longer than any fixed buffer. 1 without memory.
+int ReadStreamStringAlloc(WORD pool, LPSTR* text);
+
+// A sized block: a 16-bit length n, then n bytes (0: no block). The reader allocates prefix + n bytes
+// in the pool and reads the n bytes after the prefix (null block and length 0 for n = 0); 1 without
+// memory.
+int ReadSizedBlock(UINT flags, WORD pool, BYTE** block, WORD* length, WORD prefix);
+int WriteSizedBlock(const BYTE* bytes, WORD length);
+// A global block: a 32-bit length n, then n bytes (0: nothing follows). The reader allocates n bytes
+// of global memory with the flags (null handle for n = 0); 1 without memory. The writer with length
+// 0 writes the block's whole size; a null handle is a length 0.
+int ReadStreamGlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length);
+int WriteGlobalBlock(HGLOBAL handle, DWORD length);
+// A short text: a length byte, or 255 and a 16-bit length, then the characters.
+int ReadRString(RString* text);
+
+int ReadStreamRect(StreamRect* rect);
+
+// --- Reading data that lives in a global block -------------------------------------------------------
+
+struct MemoryReader {
+  HGLOBAL handle;
+  const BYTE* data;
+  DWORD position;
+  DWORD size;
+};
+// Locks the block; the reader starts at 0 and ends at the block's size.
+MemoryReader OpenMemoryStream(HGLOBAL handle);
+void CloseMemoryStream(MemoryReader* reader);
+// Copies count bytes from the position (destination null: only advances); the new position, or 0
+// (nothing copied) when the read would go past the end.
+DWORD ReadMemoryStream(MemoryReader* reader, LPVOID destination, DWORD count);
 
 // --- Where the bytes go and come from -----------------------------------------------------------
 

@@ -181,6 +181,21 @@ struct CodeBlockEntry {
   WORD renumber;
 };
 
+// One stored find of the document (its use count first). The condition record is kept as stored:
+// its first 32-bit value is its size, and the word at its byte 28 is an offset from its start (the
+// key area) when the word at its byte 36 is nonzero.
+struct StoredFind {
+  WORD useCount;
+  WORD second;
+  BYTE* conditions;  // pool block of its own size, null: none
+  BYTE* keyBlock;    // pool block (a sized block), null: none
+  void* requestTexts;
+  WORD requestCount;
+  WORD specialKind;     // the Find Special kind, 0 none
+  HGLOBAL specialKeys;  // the Find Special key list
+  WORD copyNumber;      // the number of its copy in another document while views are copied
+};
+
 struct DocumentData {
   WORD tableCount;  // first: the record EXPREXTRACTS reads the count from
   char* path;       // pool string, whole
@@ -212,7 +227,7 @@ struct DocumentData {
   HGLOBAL oldMacros;
   WORD* connections;
   CodeBlockEntry* codeBlocks;
-  void* finds;
+  StoredFind* finds;  // findCount entries
   RStyleSheet* styleSheet;
   CustomMenuList* menus;
   RMacroArray* macros;
