@@ -2,10 +2,16 @@
 #include "utils/docstream.h"
 
 #include <cstring>
+#include <vector>
 
 #include "heap.h"
 #include "kernel/file.h"
+#include "kernel/memory.h"
 #include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+#include "utils/rstring.h"
+#include "utils/submem.h"
 
 struct MemoryStream {
   BYTE* data;
@@ -28,6 +34,31 @@ struct Endpoint {
 
 Endpoint g_input;
 Endpoint g_output;
+
+// The block being read or written: its bytes left, counted only once a block began.
+bool g_counting = false;
+DWORD g_blockLeft = 0;
+DWORD g_version = DocumentVersion(1);
+
+void StopCounting() {
+  g_counting = false;
+  g_blockLeft = 0;
+}
+
+// Takes count bytes from the current block; a request larger than what is left is reported with
+// the excess and empties the block.
+int Consume(DWORD count) {
+  if (!g_counting) return 0;
+  if (count > g_blockLeft) {
+    const DWORD excess = count - g_blockLeft;
+    g_blockLeft = 0;
+    ShowMessage(IDS_ERR_RECORD_TOO_SMALL, kMessageOk | kMessageIconExclamation,
+                static_cast<unsigned long>(excess));
+    return kStreamBlockOverrun;
+  }
+  g_blockLeft -= count;
+  return 0;
+}
 
 // The file layer's huge reads and writes take signed counts: larger requests go in pieces.
 constexpr DWORD kFilePiece = 0x40000000u;
@@ -61,11 +92,15 @@ long long ReadRaw(BYTE* destination, DWORD count) {
       return n;
     }
     case Target::File: {
-      BYTE skip[512];
+      // Passing over goes through the scratch buffer in pieces of its size.
+      BYTE small[512];
+      BYTE* skip = destination ? nullptr : static_cast<BYTE*>(GetScratchBuffer());
+      const DWORD skipSize = skip ? GetScratchBufferSize() : sizeof small;
+      if (!destination && !skip) skip = small;
       DWORD done = 0;
       while (done < count) {
         DWORD piece = count - done < kFilePiece ? count - done : kFilePiece;
-        if (destination == nullptr && piece > sizeof skip) piece = sizeof skip;
+        if (destination == nullptr && piece > skipSize) piece = skipSize;
         const LONG got =
             _hread(g_input.file, destination ? destination + done : skip, static_cast<LONG>(piece));
         if (got == HFILE_ERROR) return done ? static_cast<long long>(done) : -1;
@@ -80,9 +115,11 @@ long long ReadRaw(BYTE* destination, DWORD count) {
   return -1;
 }
 
-// Reads exactly count bytes: 0, kStreamShortRead when fewer came, kStreamReadFailed on failure.
+// Reads exactly count bytes of the block: 0, kStreamShortRead when fewer came, kStreamReadFailed on
+// failure, kStreamBlockOverrun past the block.
 int ReadExactly(BYTE* destination, DWORD count) {
   if (count == 0) return 0;
+  if (const int status = Consume(count)) return status;
   const long long got = ReadRaw(destination, count);
   if (got < 0) return kStreamReadFailed;
   return static_cast<DWORD>(got) == count ? 0 : kStreamShortRead;
@@ -107,10 +144,16 @@ int WriteRaw(const BYTE* bytes, DWORD count) {
   return kStreamWriteFailed;
 }
 
+// Writes count bytes of the block.
+int WriteCounted(const BYTE* bytes, DWORD count) {
+  if (const int status = Consume(count)) return status;
+  return WriteRaw(bytes, count);
+}
+
 void Append(ArchiveStream* stream, const BYTE* bytes, DWORD count) {
   if (stream->status != 0) return;
   if (stream->buffer == nullptr) {
-    stream->status = WriteRaw(bytes, count);
+    stream->status = WriteCounted(bytes, count);
     return;
   }
   if (stream->held + count >= stream->capacity) {
@@ -133,6 +176,10 @@ void Append(ArchiveStream* stream, const BYTE* bytes, DWORD count) {
 
 int ReadStreamBytes(LPVOID destination, DWORD* count) {
   if (*count == 0) return 0;
+  if (const int status = Consume(*count)) {
+    *count = 0;
+    return status;
+  }
   const long long got = ReadRaw(static_cast<BYTE*>(destination), *count);
   if (got < 0) {
     *count = 0;
@@ -160,12 +207,16 @@ int ReadStreamString(LPSTR buffer, WORD size) {
     return status;
   }
   const WORD length = ReadLE16(lengthBytes);
+  if (size > 0) buffer[0] = '\0';
+  if ((status = Consume(length)) != 0) return status;
   const WORD kept = size == 0 ? 0 : (length < size ? length : static_cast<WORD>(size - 1));
-  DWORD got = kept;
-  status = ReadStreamBytes(buffer, &got);
+  const long long got = ReadRaw(reinterpret_cast<BYTE*>(buffer), kept);
+  if (got < 0) return kStreamReadFailed;
   if (size > 0) buffer[got] = '\0';
-  if (status != 0) return status;
-  return ReadExactly(nullptr, length - kept);
+  if (got < kept) return kStreamShortRead;
+  const long long passed = ReadRaw(nullptr, length - kept);
+  if (passed < 0) return kStreamReadFailed;
+  return passed < length - kept ? kStreamShortRead : 0;
 }
 
 int ReadStreamToScratch(LPVOID* pointer, DWORD length) {
@@ -196,7 +247,7 @@ DocumentInput* StreamReadLong(DWORD* destination, DocumentInput* input) {
 // --- Writers ---------------------------------------------------------------------------------------
 
 int WriteStreamBytes(LPCVOID source, DWORD count) {
-  return WriteRaw(static_cast<const BYTE*>(source), count);
+  return WriteCounted(static_cast<const BYTE*>(source), count);
 }
 
 ArchiveStream* StreamWriteWord(ArchiveStream* stream, WORD value) {
@@ -277,25 +328,466 @@ void SetMemoryStreamPosition(MemoryStream* stream, DWORD position) {
 }
 
 void SetDocumentOutput(MemoryStream* stream) {
+  StopCounting();
   g_output = stream ? Endpoint{Target::Memory, stream, HFILE_ERROR} : Endpoint{};
 }
 
 void SetDocumentOutputFile(HFILE file) {
+  StopCounting();
   g_output = Endpoint{Target::File, nullptr, file};
 }
 
 void ClearDocumentOutput() {
+  StopCounting();
   g_output = Endpoint{};
 }
 
 void SetDocumentInput(MemoryStream* stream) {
+  StopCounting();
   g_input = stream ? Endpoint{Target::Memory, stream, HFILE_ERROR} : Endpoint{};
 }
 
 void SetDocumentInputFile(HFILE file) {
+  StopCounting();
   g_input = Endpoint{Target::File, nullptr, file};
 }
 
 void ClearDocumentInput() {
+  StopCounting();
   g_input = Endpoint{};
+}
+
+// --- Blocks and the version ------------------------------------------------------------------------
+
+DWORD GetStreamVersion() {
+  return g_version;
+}
+
+void SetStreamVersion(DWORD version) {
+  g_version = version;
+}
+
+DWORD GetStreamBlockLeft() {
+  return g_counting ? g_blockLeft : 0;
+}
+
+int CheckStreamBlockFull() {
+  if (!g_counting || g_blockLeft == 0) return 0;
+  const DWORD left = g_blockLeft;
+  g_blockLeft = 0;
+  ShowMessage(IDS_ERR_RECORD_TOO_LARGE, kMessageOk | kMessageIconExclamation,
+              static_cast<unsigned long>(left));
+  return kStreamBlockOverrun;
+}
+
+int BeginStreamBlock(DWORD payload, WORD tag) {
+  if (const int status = CheckStreamBlockFull()) return status;
+  if (payload > 0xFFFFFFFFu - 6) return kInternalError;
+  BYTE header[6];
+  WriteLE32(header, payload + 6);
+  WriteLE16(header + 4, tag);
+  g_counting = true;
+  g_blockLeft = payload + 6;
+  return WriteCounted(header, sizeof header);
+}
+
+int ReadBlockHeader(DWORD* payload, WORD* tag) {
+  *payload = 0;
+  *tag = 0;
+  if (g_counting && g_blockLeft > 0) {
+    const DWORD rest = g_blockLeft;
+    g_blockLeft = 0;
+    const long long passed = ReadRaw(nullptr, rest);
+    if (passed < 0) return kStreamReadFailed;
+    if (passed < rest) return kStreamShortRead;
+  }
+  StopCounting();
+  if (g_input.target == Target::Memory && g_input.stream->position >= g_input.stream->size) return 0;
+  BYTE header[6];
+  const long long got = ReadRaw(header, sizeof header);
+  if (got < 0) return kStreamReadFailed;
+  if (got == 0) return 0;
+  if (got < static_cast<long long>(sizeof header)) return kStreamShortRead;
+  const DWORD length = ReadLE32(header);
+  if (length < sizeof header) return kStreamDamaged;
+  if (g_input.target == Target::Memory) {
+    const MemoryStream* m = g_input.stream;
+    if (length - sizeof header > m->size - m->position) return kStreamDamaged;
+  }
+  *payload = length - static_cast<DWORD>(sizeof header);
+  *tag = ReadLE16(header + 4);
+  g_counting = true;
+  g_blockLeft = *payload;
+  return 0;
+}
+
+int SkipStreamBytes(DWORD count) {
+  return ReadExactly(nullptr, count);
+}
+
+// --- More values -------------------------------------------------------------------------------------
+
+int ReadStreamByte(BYTE* value) {
+  BYTE b = 0;
+  const int status = ReadExactly(&b, 1);
+  if (status == 0) *value = b;
+  return status;
+}
+
+int ReadStreamShort(WORD* value) {
+  BYTE bytes[2];
+  const int status = ReadExactly(bytes, 2);
+  if (status == 0) *value = ReadLE16(bytes);
+  return status;
+}
+
+int WriteStreamByte(BYTE value) {
+  return WriteCounted(&value, 1);
+}
+
+int WriteStreamShort(WORD value) {
+  BYTE bytes[2];
+  WriteLE16(bytes, value);
+  return WriteCounted(bytes, 2);
+}
+
+int WriteStreamLong(DWORD value) {
+  BYTE bytes[4];
+  WriteLE32(bytes, value);
+  return WriteCounted(bytes, 4);
+}
+
+namespace {
+
+WORD CountedLength(LPCSTR text) {
+  const std::size_t n = text ? std::strlen(text) : 0;
+  return static_cast<WORD>(n > 0xFFFF ? 0xFFFF : n);
+}
+
+// Writes a length word and the bytes as one request of the block.
+int WriteLengthAndBytes(const BYTE* bytes, WORD length) {
+  if (const int status = Consume(DWORD{length} + 2)) return status;
+  BYTE prefix[2];
+  WriteLE16(prefix, length);
+  if (const int status = WriteRaw(prefix, 2)) return status;
+  return length ? WriteRaw(bytes, length) : 0;
+}
+
+}  // namespace
+
+DWORD CountedTextSize(LPCSTR text) {
+  return DWORD{CountedLength(text)} + 2;
+}
+
+int WriteStreamString(LPCSTR text) {
+  return WriteLengthAndBytes(reinterpret_cast<const BYTE*>(text), CountedLength(text));
+}
+
+int ReadStreamStringAlloc(WORD pool, LPSTR* text) {
+  *text = nullptr;
+  WORD length = 0;
+  if (const int status = ReadStreamShort(&length)) return status;
+  // The block holds the text before anything is allocated for it.
+  if (const int status = Consume(length)) return status;
+  if (length == 0xFFFF) return kStreamDamaged;
+  auto* s = static_cast<char*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(length + 1), pool));
+  if (s == nullptr) {
+    ReadRaw(nullptr, length);
+    return kStreamNoMemory;
+  }
+  const long long got = ReadRaw(reinterpret_cast<BYTE*>(s), length);
+  if (got != length) {
+    FreeSubmem(s);
+    return got < 0 ? kStreamReadFailed : kStreamShortRead;
+  }
+  *text = s;
+  return 0;
+}
+
+int ReadSizedBlock(UINT flags, WORD pool, BYTE** block, WORD* length, WORD prefix) {
+  *block = nullptr;
+  *length = 0;
+  WORD n = 0;
+  if (const int status = ReadStreamShort(&n)) return status;
+  if (n == 0) return 0;
+  if (const int status = Consume(n)) return status;
+  if (DWORD{n} + prefix > 0xFFFF) {
+    ReadRaw(nullptr, n);
+    return kStreamNoMemory;
+  }
+  auto* b = static_cast<BYTE*>(AllocSubmem(flags | GMEM_ZEROINIT, static_cast<WORD>(n + prefix), pool));
+  if (b == nullptr) {
+    ReadRaw(nullptr, n);
+    return kStreamNoMemory;
+  }
+  const long long got = ReadRaw(b + prefix, n);
+  if (got != n) {
+    FreeSubmem(b);
+    return got < 0 ? kStreamReadFailed : kStreamShortRead;
+  }
+  *block = b;
+  *length = n;
+  return 0;
+}
+
+int WriteSizedBlock(const BYTE* bytes, WORD length) {
+  return WriteLengthAndBytes(bytes, bytes ? length : 0);
+}
+
+int ReadStreamGlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
+  *handle = nullptr;
+  *length = 0;
+  DWORD n = 0;
+  if (const int status = ReadStreamLong(&n)) return status;
+  if (n == 0) return 0;
+  if (const int status = Consume(n)) return status;
+  if (g_input.target == Target::Memory && n > g_input.stream->size - g_input.stream->position)
+    return kStreamDamaged;
+  HGLOBAL h = GlobalAlloc(flags, n);
+  BYTE* p = h ? static_cast<BYTE*>(GlobalLock(h)) : nullptr;
+  if (p == nullptr) {
+    if (h) GlobalFree(h);
+    ReadRaw(nullptr, n);
+    return kStreamNoMemory;
+  }
+  const long long got = ReadRaw(p, n);
+  GlobalUnlock(h);
+  if (got != static_cast<long long>(n)) {
+    GlobalFree(h);
+    return got < 0 ? kStreamReadFailed : kStreamShortRead;
+  }
+  *handle = h;
+  *length = n;
+  return 0;
+}
+
+int WriteGlobalBlock(HGLOBAL handle, DWORD length) {
+  if (handle == nullptr) return WriteStreamLong(0);
+  const DWORD size = GlobalSize(handle);
+  if (length == 0 || length > size) length = size;
+  if (length > 0xFFFFFFFFu - 4) return kInternalError;
+  if (const int status = Consume(length + 4)) return status;
+  BYTE prefix[4];
+  WriteLE32(prefix, length);
+  if (const int status = WriteRaw(prefix, 4)) return status;
+  if (length == 0) return 0;
+  const auto* p = static_cast<const BYTE*>(GlobalLock(handle));
+  if (p == nullptr) return kStreamWriteFailed;
+  const int status = WriteRaw(p, length);
+  GlobalUnlock(handle);
+  return status;
+}
+
+int ReadRString(RString* text) {
+  AssignStringText(*text, "");
+  BYTE first = 0;
+  if (const int status = ReadStreamByte(&first)) return status;
+  WORD length = first;
+  if (first == 255) {
+    if (const int status = ReadStreamShort(&length)) return status;
+  }
+  if (length == 0) return 0;
+  if (const int status = Consume(length)) return status;
+  std::vector<char> bytes(DWORD{length} + 1, '\0');
+  const long long got = ReadRaw(reinterpret_cast<BYTE*>(bytes.data()), length);
+  if (got != length) return got < 0 ? kStreamReadFailed : kStreamShortRead;
+  AssignStringText(*text, bytes.data());
+  return 0;
+}
+
+int ReadStreamRect(StreamRect* rect) {
+  BYTE bytes[20];
+  if (const int status = ReadExactly(bytes, sizeof bytes)) return status;
+  rect->left = static_cast<LONG>(ReadLE32(bytes));
+  rect->top = static_cast<LONG>(ReadLE32(bytes + 4));
+  rect->right = static_cast<LONG>(ReadLE32(bytes + 8));
+  rect->bottom = static_cast<LONG>(ReadLE32(bytes + 12));
+  rect->first = ReadLE16(bytes + 16);
+  rect->second = ReadLE16(bytes + 18);
+  return 0;
+}
+
+// --- Reading data that lives in a global block -------------------------------------------------------
+
+MemoryReader OpenMemoryStream(HGLOBAL handle) {
+  MemoryReader reader{handle, nullptr, 0, 0};
+  if (handle) {
+    reader.data = static_cast<const BYTE*>(GlobalLock(handle));
+    if (reader.data) reader.size = GlobalSize(handle);
+  }
+  return reader;
+}
+
+void CloseMemoryStream(MemoryReader* reader) {
+  if (reader->handle && reader->data) GlobalUnlock(reader->handle);
+  *reader = MemoryReader{nullptr, nullptr, 0, 0};
+}
+
+DWORD ReadMemoryStream(MemoryReader* reader, LPVOID destination, DWORD count) {
+  if (reader->position > reader->size || count > reader->size - reader->position) return 0;
+  if (destination && count) std::memcpy(destination, reader->data + reader->position, count);
+  reader->position += count;
+  return reader->position;
+}
+
+// --- The archive buffer ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr DWORD kArchiveStartSize = 32;
+
+void GiveArchiveBuffer(ArchiveStream* stream) {
+  stream->buffer = static_cast<BYTE*>(MemAllocPtr(MemDefaultPool(), kArchiveStartSize, MEM_FIXED));
+  stream->capacity = stream->buffer ? kArchiveStartSize : 0;
+  if (stream->buffer == nullptr && stream->status == 0) stream->status = kOutOfMemory;
+}
+
+}  // namespace
+
+void InitArchiveStream(BOOL allocate, ArchiveStream* stream) {
+  *stream = ArchiveStream{};
+  if (allocate) GiveArchiveBuffer(stream);
+}
+
+int FlushArchiveStream(BOOL write, ArchiveStream* stream) {
+  if (stream->buffer == nullptr) return stream->status;
+  if (write && stream->status == 0) stream->status = WriteCounted(stream->buffer, stream->held);
+  MemFreePtr(stream->buffer);
+  stream->buffer = nullptr;
+  stream->held = 0;
+  GiveArchiveBuffer(stream);
+  return stream->status;
+}
+
+void FreeArchiveStream(ArchiveStream* stream) {
+  MemFreePtr(stream->buffer);
+  stream->buffer = nullptr;
+  stream->held = 0;
+  stream->capacity = 0;
+}
+
+ArchiveStream* StreamWriteBytes(ArchiveStream* stream, LPCVOID bytes, DWORD count) {
+  if (count) Append(stream, static_cast<const BYTE*>(bytes), count);
+  return stream;
+}
+
+ArchiveStream* StreamWriteByte(ArchiveStream* stream, BYTE value) {
+  Append(stream, &value, 1);
+  return stream;
+}
+
+ArchiveStream* StreamWriteSmallEnum(ArchiveStream* stream, int value) {
+  int field = value & 3;
+  if (field & 2) field -= 4;
+  return StreamWriteWord(stream, static_cast<WORD>(static_cast<SHORT>(field)));
+}
+
+ArchiveStream* StreamWritePoint(ArchiveStream* stream, POINT point) {
+  StreamWriteWord(stream, static_cast<WORD>(point.x));
+  return StreamWriteWord(stream, static_cast<WORD>(point.y));
+}
+
+ArchiveStream* StreamWriteCountedText(ArchiveStream* stream, LPCSTR text) {
+  const WORD length = CountedLength(text);
+  StreamWriteWord(stream, length);
+  return StreamWriteBytes(stream, text, length);
+}
+
+ArchiveStream* StreamWriteRect(ArchiveStream* stream, const StreamRect& rect) {
+  StreamWriteLong(stream, static_cast<DWORD>(rect.left));
+  StreamWriteLong(stream, static_cast<DWORD>(rect.top));
+  StreamWriteLong(stream, static_cast<DWORD>(rect.right));
+  StreamWriteLong(stream, static_cast<DWORD>(rect.bottom));
+  StreamWriteWord(stream, rect.first);
+  return StreamWriteWord(stream, rect.second);
+}
+
+ArchiveStream* StreamBeginBlock(ArchiveStream* stream, DWORD payload, WORD tag) {
+  if (stream->status == 0) stream->status = BeginStreamBlock(payload, tag);
+  return stream;
+}
+
+// --- The object stream -------------------------------------------------------------------------------
+
+namespace {
+
+struct ObjectClass {
+  WORD tag;
+  TaggedObjectReader reader;
+  TaggedObjectWriter writer;
+};
+
+// Few classes register (menus, styles, the grid specifications): a small table searched in order.
+constexpr int kMaxObjectClasses = 64;
+ObjectClass g_classes[kMaxObjectClasses];
+int g_classCount = 0;
+
+const ObjectClass* FindObjectClass(WORD tag) {
+  for (int i = 0; i < g_classCount; ++i) {
+    if (g_classes[i].tag == tag) return &g_classes[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterTaggedObjectClass(WORD tag, TaggedObjectReader reader, TaggedObjectWriter writer) {
+  for (int i = 0; i < g_classCount; ++i) {
+    if (g_classes[i].tag == tag) {
+      g_classes[i] = {tag, reader, writer};
+      return;
+    }
+  }
+  if (g_classCount < kMaxObjectClasses) g_classes[g_classCount++] = {tag, reader, writer};
+}
+
+ArchiveStream* WriteTaggedObject(const void* object, WORD tag, ArchiveStream* stream) {
+  // A null reference, and tag 0, are the one word 0 that the reader takes as no object.
+  if (object == nullptr || tag == kObjectNone) return StreamWriteWord(stream, kObjectNone);
+  StreamWriteWord(stream, tag);
+  if (tag == kObjectText) return StreamWriteCountedText(stream, static_cast<LPCSTR>(object));
+  if (tag == kObjectMarker) return StreamWriteWord(stream, 0xFFFF);
+  if (const ObjectClass* c = FindObjectClass(tag); c && c->writer) c->writer(object, tag, stream);
+  return stream;
+}
+
+void* ReadTaggedObject(DocumentInput* input, WORD* tag) {
+  WORD t = kObjectNone;
+  if (tag) *tag = kObjectNone;
+  const int status = ReadStreamShort(&t);
+  if (status != 0) {
+    if (input && input->status == 0) input->status = status;
+    return nullptr;
+  }
+  if (tag) *tag = t;
+  if (t == kObjectText) {
+    WORD length = 0;
+    int s = ReadStreamShort(&length);
+    if (s == 0) s = Consume(length);
+    char* text =
+        s == 0 ? static_cast<char*>(MemAllocPtr(MemDefaultPool(), DWORD{length} + 1, MEM_FIXED)) : nullptr;
+    if (s == 0 && text == nullptr) s = kStreamNoMemory;
+    if (s == 0) {
+      const long long got = ReadRaw(reinterpret_cast<BYTE*>(text), length);
+      if (got != length) s = got < 0 ? kStreamReadFailed : kStreamShortRead;
+    }
+    if (s != 0) {
+      MemFreePtr(text);
+      if (input && input->status == 0) input->status = s;
+      return nullptr;
+    }
+    text[length] = '\0';
+    return text;
+  }
+  if (t == kObjectMarker) {
+    WORD second = 0;
+    const int s = ReadStreamShort(&second);
+    if (s != 0) {
+      if (input && input->status == 0) input->status = s;
+      return nullptr;
+    }
+    return MarkerObject();
+  }
+  if (const ObjectClass* c = FindObjectClass(t); c && c->reader) return c->reader(t, input);
+  return nullptr;
 }
