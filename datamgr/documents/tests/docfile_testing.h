@@ -1,6 +1,5 @@
-// Shared by the document file's tests, fuzz seeds and benchmark: a block stream assembled byte by byte
-// (independently of the program's writers), a compound file stamped as a document holding it, and
-// the outside checker (python3-olefile and the block reader in datamgr/tests/tools) run over a file.
+// Shared by the document file's tests: the outside checker (python3-olefile and the block reader in
+// datamgr/tests/tools) run over a file, beside the files assembled by hand (docbytes.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,131 +11,9 @@
 #include <vector>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
-#include "kernel/atom.h"
-#include "storage.h"
+#include "datamgr/documents/tests/docbytes.h"
 
 namespace vlqtest {
-
-inline const CLSID kDocumentClass = {0x00028701, 0x0000, 0x0000, {0xD0, 0, 0, 0, 0, 0, 0, 0x46}};
-
-// Little-endian values appended to a byte string.
-class Bytes {
- public:
-  Bytes& Byte(std::uint8_t v) {
-    bytes_.push_back(static_cast<char>(v));
-    return *this;
-  }
-  Bytes& Word(std::uint16_t v) { return Byte(v & 0xFF).Byte(v >> 8); }
-  Bytes& Long(std::uint32_t v) { return Word(v & 0xFFFF).Word(v >> 16); }
-  Bytes& Raw(const std::string& s) {
-    bytes_ += s;
-    return *this;
-  }
-  // A 16-bit length, then the characters.
-  Bytes& Text(const std::string& s) { return Word(static_cast<std::uint16_t>(s.size())).Raw(s); }
-  // A whole block: its length counting the 6 header bytes, its tag, the payload.
-  Bytes& Block(std::uint16_t tag, const Bytes& payload) {
-    return Long(static_cast<std::uint32_t>(payload.size() + 6)).Word(tag).Raw(payload.str());
-  }
-  const std::string& str() const { return bytes_; }
-  size_t size() const { return bytes_.size(); }
-
- private:
-  std::string bytes_;
-};
-
-struct Block {
-  std::uint16_t tag;
-  Bytes payload;
-};
-
-inline std::string Stream(const std::vector<Block>& blocks) {
-  Bytes out;
-  for (const Block& b : blocks) out.Block(b.tag, b.payload);
-  return out.str();
-}
-
-// A document of every document-level block, assembled by hand in the current layout: one server
-// table of two fields (a number with formula, summary, serial-number default, validation list and
-// link words; a text with picture and initial value), the calculated fields and pseudo-table 32766,
-// one variable, its connection, a join of three pairs, one code block, and two stored finds (with
-// and without condition record). The password is 16 masked bytes.
-inline std::vector<Block> HandBlocks() {
-  std::vector<Block> blocks;
-  blocks.push_back({7, Bytes().Long(0x80000045)});
-  Bytes header;
-  header.Text("/tmp/hand.vlq").Word(1).Word(1).Word(0).Word(0).Word(1).Word(1).Word(2);
-  for (std::uint16_t n = 1; n <= 7; ++n) header.Word(n);
-  header.Word(0x0102).Word(0x0400).Word(0);
-  for (int n = 0; n < 16; ++n) header.Byte(static_cast<std::uint8_t>(0xA0 + n));
-  blocks.push_back({1, header});
-
-  Bytes table;
-  table.Text("SALES\\ORDERS").Long(0x00010065).Word(1).Text("Orders").Word(2).Word(0x0100).Long(7).Long(8);
-  // A number field: formula (bit 1), default (bit 2), validation (bit 3), summary (bit 8), link words.
-  table.Word(0).Word(0).Word(10).Word(2).Word(8).Word(0x010E).Long(0x80000001).Text("AMOUNT");
-  table.Word(4).Word(0x8000).Word(2).Raw("\x01\x02\x03\x04");
-  table.Word(1).Word(0).Long(77);
-  table.Byte(2).Word(8).Long(41).Raw(std::string("SEQ\0", 4));
-  table.Byte(1).Byte(0).Word(2).Word(11).Byte(1).Text("ONE").Text("TWO").Word(0).Long(5).Word(0);
-  table.Word(3).Word(4);
-  // A text field: picture options (bit 9), initial value (bit 11).
-  table.Word(1).Word(1).Word(20).Word(21).Word(0x0A00).Long(0).Text("NAME");
-  table.Word(4).Raw(std::string("@!X\0", 4));
-  table.Word(6).Word(0).Text("abc");
-  table.Text("ODBC").Long(11).Long(12).Long(0);
-  blocks.push_back({2, table});
-  for (const char* name : {"Calculated Fields", "Pseudo"}) {
-    blocks.push_back(
-        {2, Bytes().Text("").Long(0x7F00).Word(0).Text(name).Word(0).Word(0).Long(0).Long(0).Long(0)});
-  }
-  blocks.push_back({16, Bytes().Word(1).Long(0x7FFD0001).Word(0).Word(0).Long(0)});
-  blocks.push_back({13, Bytes().Long(0x00010065).Text("server").Text("clerk").Text("ODBC")});
-  Bytes join;
-  join.Word(3).Word(1).Word(0).Long(0x10001).Long(0x10002).Long(0x10003);
-  join.Word(2).Word(1).Long(0x20001).Long(0x20002).Long(0x20003);
-  blocks.push_back({6, join});
-  blocks.push_back({9, Bytes().Word(6).Word(6).Raw("\x10\x20\x30\x40")});
-  Bytes find;
-  find.Word(1).Word(0).Long(40).Raw(std::string(36, '\x05')).Word(3).Raw("key").Word(1).Long(2).Raw("ks");
-  blocks.push_back({10, find});
-  blocks.push_back({10, Bytes().Word(0).Word(0).Long(0).Word(0)});
-  return blocks;
-}
-
-// Writes a stream of the storage whole; S_OK or the first failure.
-inline HRESULT PutStream(IStorage* storage, const char* name, const std::string& bytes) {
-  IStream* stream = nullptr;
-  HRESULT hr = storage->CreateStream(name, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
-  if (FAILED(hr)) return hr;
-  ULONG written = 0;
-  if (!bytes.empty()) hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-  stream->Release();
-  return hr;
-}
-
-// What a document file holds around its block stream; each part can be spoilt for the checker's tests.
-struct Container {
-  std::string version = std::string("\x45\x00\x00\x80", 4);
-  CLSID clsid = kDocumentClass;
-  std::string userType = "Velquist Object";
-  std::string format = "FS";
-  bool withDocument = true;
-};
-
-// A compound file at path holding the block stream as "DOCUMENT"; S_OK or the first failure.
-inline HRESULT WriteDocumentFile(const std::string& path, const std::string& document,
-                                 const Container& c = Container{}) {
-  IStorage* root = nullptr;
-  HRESULT hr = StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root);
-  if (FAILED(hr)) return hr;
-  hr = PutStream(root, "VERSION", c.version);
-  if (SUCCEEDED(hr) && c.withDocument) hr = PutStream(root, "DOCUMENT", document);
-  if (SUCCEEDED(hr)) hr = WriteClassStg(root, c.clsid);
-  if (SUCCEEDED(hr)) hr = WriteFmtUserTypeStg(root, GlobalAddAtom(c.format.c_str()), c.userType.c_str());
-  root->Release();
-  return hr;
-}
 
 inline std::string Quote(const std::string& s) {
   std::string out = "'";
