@@ -19,6 +19,7 @@
 #include "resource/framework/progress.h"
 #include "resource/framework/tabbox.h"
 #include "resource/framework/widelistbox.h"
+#include "resource/logindialogs.h"
 #include "resource/tablepassword.h"
 #include "utils/errreport.h"
 #include "utils/handlelist.h"
@@ -215,6 +216,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetHourglassCountSetter(SetHourglassCount);
   // Tables whose companion file holds passwords ask the user for one.
   SetTablePasswordPrompt(&AskTablePassword);
+  // Server types that ask for a login show their connect dialogs.
+  SetConnectDialogRunner(&RunLoginDialog);
   // The dialogs' table and field lists read the current document.
   InstallDocumentAccess();
   return result;

@@ -6,7 +6,6 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
-#include "datamgr/engine/logindialogs.h"
 #include "kernel/codepage.h"
 #include "user.h"
 #include "utils/errreport.h"
@@ -223,9 +222,10 @@ int RunConnectDialog(ServerConnection** inout, int typeIndex) {
       // A type without any dialog logs in with what it was given.
       const UINT dialog = DialogOfType(*type);
       if (dialog != 0) {
-        ConnectDialogRunner runner = g_dialogRunner != nullptr ? g_dialogRunner : RunLoginDialog;
         copy.typeId = typeId;
-        const int answer = runner(dialog, &copy, GetDriverProgramVariables().mainFrame);
+        const int answer = g_dialogRunner != nullptr
+                               ? g_dialogRunner(dialog, &copy, GetDriverProgramVariables().mainFrame)
+                               : -1;
         if (answer < 0) return kConnectNoDialog;
         if (answer == 0) {
           Wipe(copy.password, sizeof copy.password);

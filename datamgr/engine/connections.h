@@ -6,6 +6,7 @@
 // stay logged in, and none at shutdown.
 #pragma once
 
+#include "datamgr/engine/logindialog_ids.h"
 #include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
@@ -21,7 +22,6 @@ inline constexpr int kConnectCancelled = 2;
 inline constexpr int kConnectNoDialog = 3;
 
 // Message shown when a network login of the Paradox type fails.
-inline constexpr UINT IDS_CONNECT_FAILED = 33120;  // datamgr/engine/logindialogs.rc
 
 struct ServerConnection {
   DWORD typeId;                            // code in the low word, subtype in the high word
@@ -82,6 +82,7 @@ void FreeConnectionList();
 void SetCommandLineLogin(char* const* user, char* const* password);
 
 // The dialog that asks for a login: the template id, the record to show and fill; 1 OK, 0 Cancel,
-// -1 when it could not be shown. The program's dialogs unless a test installs its own.
+// -1 when it could not be shown. The program's dialogs install theirs at start-up; without one a type
+// that asks for a login has none to give (kConnectNoDialog).
 using ConnectDialogRunner = int (*)(UINT templateId, ServerConnection* record, HWND owner);
 void SetConnectDialogRunner(ConnectDialogRunner runner);

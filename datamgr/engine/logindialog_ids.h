@@ -1,4 +1,6 @@
-// Ids of the connect dialogs (datamgr/engine/logindialogs.rc), shared by the script and the code.
+// Ids of the connect dialogs (resource/logindialogs.rc): the engine chooses the dialog of a server
+// type by its template, the program's dialogs carry it out. The login failure's text is the engine's
+// (datamgr/engine/datamgr.rc).
 #pragma once
 
 #define IDD_CONNECT_SQLSERVER 32718
@@ -16,4 +18,4 @@
 #define IDC_OPTIONS_CATALOG 102
 #define IDC_OPTIONS_TABLESPACE 101
 
-#define IDS_CONNECT_FAILED_TEXT 33120
+#define IDS_CONNECT_FAILED 33120

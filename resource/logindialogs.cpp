@@ -1,4 +1,4 @@
-#include "datamgr/engine/logindialogs.h"
+#include "resource/logindialogs.h"
 
 #include <cstdio>
 #include <cstring>
