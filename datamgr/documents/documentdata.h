@@ -60,24 +60,60 @@ inline constexpr WORD kDocFullRecordLock = 0x8000;
 inline constexpr int kTableNameSize = 144;
 inline constexpr int kFieldNameRoom = 33;
 inline constexpr int kDocumentPasswordSize = 16;
+// The one-byte mask each character of a document password is kept under, in memory and in the file.
+inline constexpr BYTE kDocumentPasswordMask = 0x5A;
 inline constexpr WORD kDocumentPoolSize = 10240;
 
-// The compiled formula record as far as the data side reads it: the table the formula depends on (0
-// none or several) and its flags word.
+// The compiled formula record: a 14-byte head, the code, then the running-summary area. One pool block.
 struct FormulaRecordHead {
-  WORD table;
+  WORD table;  // the table the formula depends on (0 none or several)
   WORD flags;  // 0x01 involves summaries, 0x02 simple summaries only, 0x08 under analysis
+  WORD resultLength;
+  WORD resultType;
+  WORD summarySize;    // bytes of the running-summary area
+  WORD summaryOffset;  // 14 + code length, 0 without an area
+  WORD codeLength;
 };
+inline constexpr WORD kFormulaHeadSize = 14;
+static_assert(sizeof(FormulaRecordHead) == kFormulaHeadSize, "the code follows the 14-byte head");
 inline constexpr WORD kFormulaSummaries = 0x01;
 inline constexpr WORD kFormulaSimpleSummaries = 0x02;
 inline constexpr WORD kFormulaUnderAnalysis = 0x08;
 inline constexpr WORD kFormulaChained = 0x8000;
 
-// A field's default-value option record as far as the data side reads it.
+// A field's default-value option record: its kind, the length of its data and the data (from byte 4).
+// A serial number's data holds its current value (a long) and, from data byte 4, its sequence name.
 struct DefaultValueHead {
   WORD kind;  // 2 serial number
+  WORD length;
 };
 inline constexpr WORD kDefaultSerialNumber = 2;
+inline constexpr WORD kDefaultCreationFormula = 6;
+inline constexpr WORD kDefaultModificationFormula = 9;
+
+// A field's validation options as one pool block: this head, then the text lists and the formula
+// record it names by their offsets from the block's start (0: none), so a copy of the block is whole.
+// A text list: 16-bit count, 16-bit entry size, 8-bit kind, then count entries of entry size bytes.
+struct ValidationHead {
+  BYTE required;
+  BYTE unique;
+  WORD rangeOffset;  // kind 1: from and to
+  WORD listOffset;   // kind 0: the allowed values
+  WORD formulaOffset;
+  DWORD existingField;  // 0 none
+};
+inline constexpr WORD kTextListHeadSize = 5;
+
+// The first block of a calculated field's summary definition chain, and the reference a variable
+// holds: a view by its 1-based position (0: summarised over a joined table, named by the second word)
+// and a panel object by its id. view is the view's handle once resolved, else null.
+struct SummaryDefinition {
+  void* next;  // the chain's link
+  WORD viewNumber;
+  WORD second;
+  DWORD objectId;
+  HANDLE view;
+};
 
 struct FieldDescriptor {
   // The driver's field entry, as it comes (valueOffset + 1: the work record begins with a status byte).
@@ -105,6 +141,7 @@ struct FieldDescriptor {
   WORD indexWorking[2];
   DWORD linkedField;
   DWORD fieldId;
+  WORD linkWords[2];  // stored when bit 15 of options2 is set
 };
 
 inline constexpr WORD kMarkValueChanged = 0x8000;
@@ -155,7 +192,10 @@ inline BYTE AliasGroup(const TableDescriptor& t) {
 struct VariableEntry {
   DWORD fieldId;
   DWORD linkedField;
-  WORD viewReference;
+  WORD viewReference;  // 1-based view number, 0 none
+  WORD panel;
+  DWORD objectId;
+  HANDLE view;  // the view once resolved, else null
 };
 struct VariableBlock {
   WORD count;
@@ -165,6 +205,7 @@ struct VariableBlock {
 // One join of the document; the two sides' field arrays live in the same pool block.
 struct JoinSide {
   WORD tableId;
+  WORD options;
   DWORD* fieldIds;
   void* keyList;
 };
@@ -225,7 +266,7 @@ struct DocumentData {
   WORD* joinMatrix;  // tableCount x tableCount, row = root table
   BYTE* scratchRecord;
   HGLOBAL oldMacros;
-  WORD* connections;
+  ServerConnection** connections;  // while the document is read or written
   CodeBlockEntry* codeBlocks;
   StoredFind* finds;  // findCount entries
   RStyleSheet* styleSheet;

@@ -1,0 +1,193 @@
+// The table descriptor block: a table's stored path, type, connection number, name and flags, its
+// field entries with their option records, the type's name for driver types and the per-field longs.
+#include <cstring>
+
+#include "datamgr/documents/blockvalues.h"
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/fieldoptions.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "kernel/codepage.h"
+#include "kernel/memory.h"
+#include "utils/memory.h"
+#include "utils/submem.h"
+
+namespace {
+
+// The fixed table record of the oldest files.
+constexpr DWORD kOldTableSize = 327;
+constexpr DWORD kOldTypeOffset = 144;
+constexpr DWORD kOldConnectionOffset = 150;
+constexpr DWORD kOldNameOffset = 304;
+constexpr DWORD kOldCountOffset = 325;
+
+constexpr WORD kTableNameLimit = kTableNameSize - 1;
+
+WORD Word(const BYTE* p) {
+  return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
+bool HasTypeName(DWORD typeId) {
+  return typeId >= kFirstDriverTypeId && typeId != kPseudoTypeId;
+}
+
+// The current value of each serial-number default, from the open table's sequence.
+void RefreshSerialNumbers(TableDescriptor* t) {
+  if (!t->openTable || t->openTable == PseudoOpenTable()) return;
+  for (WORD i = 0; i < t->fieldCount; ++i) {
+    DefaultValueHead* d = t->fields[i].defaultValue;
+    if (!d || d->kind != kDefaultSerialNumber || d->length < 4) continue;
+    LONG next = 0, upper = 0, lower = 0, increment = 0;
+    WORD wrap = 0, exhausted = 0;
+    if (CallReadSequence(t->openTable, t->fields[i].driverFieldNumber, &next, &upper, &lower, &increment,
+                         &wrap, &exhausted) != 0)
+      continue;
+    BYTE* data = reinterpret_cast<BYTE*>(d) + sizeof(DefaultValueHead);
+    const auto value = static_cast<DWORD>(next);
+    for (int k = 0; k < 4; ++k) data[k] = static_cast<BYTE>(value >> (8 * k));
+  }
+}
+
+// The second list of a table: its nonzero entries before the first 0 (at most one per field).
+WORD PerFieldLongCount(const TableDescriptor* t) {
+  const DWORD* list = t->lists[1];
+  if (!list) return 0;
+  const DWORD room = GetSubmemSize(list) / sizeof(DWORD);
+  WORD n = 0;
+  while (n < t->fieldCount && n < room && list[n] != 0) ++n;
+  return n;
+}
+
+int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
+  BYTE record[kOldTableSize];
+  DWORD count = kOldTableSize;
+  if (const int status = ReadStreamBytes(record, &count)) return status;
+  const size_t pathLength = strnlen(reinterpret_cast<const char*>(record), kTableNameSize);
+  auto* path = static_cast<char*>(NewPoolBlock(pathLength + 1, d->pool));
+  if (!path) return kStreamNoMemory;
+  std::memcpy(path, record, pathLength);
+  if (t->fileName) FreeSubmem(t->fileName);
+  t->fileName = path;
+  t->typeId = Word(record + kOldTypeOffset);
+  t->connectionNumber = Word(record + kOldConnectionOffset);
+  const size_t nameLength =
+      strnlen(reinterpret_cast<const char*>(record + kOldNameOffset), kOldCountOffset - kOldNameOffset);
+  std::memset(t->name, 0, sizeof t->name);
+  std::memcpy(t->name, record + kOldNameOffset, nameLength);
+  t->fieldCount = Word(record + kOldCountOffset);
+  return 0;
+}
+
+int ReadTableHead(DocumentData* d, TableDescriptor* t) {
+  char* path = nullptr;
+  int status = ReadStreamStringAlloc(d->pool, &path);
+  if (status) return status;
+  if (t->fileName) FreeSubmem(t->fileName);
+  t->fileName = path;
+  status = ReadStreamLong(&t->typeId);
+  if (status == 0) status = ReadStreamShort(&t->connectionNumber);
+  if (status == 0) status = ReadStreamString(t->name, kTableNameSize);
+  if (status == 0) status = ReadStreamShort(&t->fieldCount);
+  if (status == 0 && VersionAtLeast(22)) status = ReadStreamShort(&t->tableFlags);
+  for (DWORD& value : t->fileValues) {
+    if (status || !VersionAtLeast(37)) break;
+    if (VersionAtLeast(51)) {
+      status = ReadStreamLong(&value);
+    } else {
+      WORD narrow = 0;
+      status = ReadStreamShort(&narrow);
+      value = narrow;
+    }
+  }
+  return status;
+}
+
+void FreeFieldArray(TableDescriptor* t) {
+  if (!t->fields) return;
+  for (WORD i = 0; i < t->fieldCount; ++i) FreeFieldDescriptorRecords(&t->fields[i]);
+  FreeGlobalBlock(t->fields);
+  t->fields = nullptr;
+  t->fieldCount = 0;
+}
+
+int ReadPerFieldLongs(DocumentData* d, TableDescriptor* t) {
+  for (WORD n = 0;; ++n) {
+    DWORD value = 0;
+    if (const int status = ReadStreamLong(&value)) return status;
+    if (value == 0) return 0;
+    if (n >= t->fieldCount) return kStreamDamaged;
+    if (!t->lists[1]) {
+      t->lists[1] = static_cast<DWORD*>(NewPoolBlock((DWORD{t->fieldCount} + 1) * sizeof(DWORD), d->pool));
+      if (!t->lists[1]) return kStreamNoMemory;
+    }
+    t->lists[1][n] = value;
+  }
+}
+
+}  // namespace
+
+int WriteTableDescriptor(DocumentData* d, TableDescriptor* t) {
+  RefreshSerialNumbers(t);
+  LPCSTR path = GetTableFileName(t);
+  const WORD nameLength = static_cast<WORD>(strnlen(t->name, kTableNameLimit));
+  const bool typeName = HasTypeName(t->typeId);
+  LPCSTR type = typeName ? DatabaseTypeName(t->typeId) : "";
+  const WORD longs = PerFieldLongCount(t);
+  DWORD payload = CountedTextSize(path) + 2u + nameLength + 18;
+  for (WORD i = 0; i < t->fieldCount; ++i) payload += FieldEntrySize(&t->fields[i]);
+  if (typeName) payload += CountedTextSize(type);
+  payload += 4u * longs + 4;
+
+  int status = BeginStreamBlock(payload, kBlockTable);
+  if (status == 0) status = WriteStreamString(path);
+  if (status == 0) status = WriteStreamLong(t->typeId);
+  if (status == 0) status = WriteStreamShort(t->connectionNumber);
+  if (status == 0) status = WriteCountedBytes(t->name, nameLength);
+  if (status == 0) status = WriteStreamShort(t->fieldCount);
+  if (status == 0) status = WriteStreamShort(t->tableFlags);
+  for (DWORD value : t->fileValues)
+    if (status == 0) status = WriteStreamLong(value);
+  for (WORD i = 0; i < t->fieldCount && status == 0; ++i) status = WriteFieldEntry(d, &t->fields[i]);
+  if (status == 0 && typeName) status = WriteStreamString(type);
+  for (WORD i = 0; i < longs && status == 0; ++i) status = WriteStreamLong(t->lists[1][i]);
+  if (status == 0) status = WriteStreamLong(0);
+  return status;
+}
+
+int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
+  FreeFieldArray(t);
+  if (t->lists[1]) {
+    FreeSubmem(t->lists[1]);
+    t->lists[1] = nullptr;
+  }
+  int status = VersionAtMost(10) ? ReadOldTableRecord(d, t) : ReadTableHead(d, t);
+  if (status) {
+    t->fieldCount = 0;
+    return status;
+  }
+  const WORD count = t->fieldCount;
+  t->fieldCount = 0;
+  if (!FitsBlock(count, MinimumFieldEntrySize())) return kStreamDamaged;
+  const DWORD records = count ? count : 1;
+  auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(records * sizeof(FieldDescriptor)));
+  if (!fields) return kStreamNoMemory;
+  std::memset(fields, 0, records * sizeof(FieldDescriptor));
+  t->fields = fields;
+  t->fieldCount = count;
+  for (WORD i = 0; i < count && status == 0; ++i) {
+    status = ReadFieldEntry(d, &fields[i]);
+    if (t->tableId)
+      fields[i].fieldId = fields[i].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(i + 1));
+  }
+  if (status == 0 && HasTypeName(t->typeId) && GetStreamBlockLeft() > 0) {
+    char name[kTypeNameRoom];
+    status = ReadStreamString(name, sizeof name);
+    if (status == 0) DatabaseTypeIdByName(name, &t->typeId);
+  }
+  if (status == 0 && VersionAtLeast(51)) status = ReadPerFieldLongs(d, t);
+  if (status) return status;
+  WORD index = 0;
+  if (!IsPseudoTable(*t) && FindDatabaseType(&index, LOWORD(t->typeId), HIWORD(t->typeId)))
+    t->typeIndex = index;
+  return 0;
+}

@@ -1,0 +1,472 @@
+// A field entry of the table descriptor block and its option records: the formula, the summary
+// definition, the default value, the validation options with their value lists, the picture options,
+// the initial value and the link words. Each record is one block of the document's pool, so that the
+// descriptor's copy and free routines hold for it whole.
+#include "datamgr/documents/fieldoptions.h"
+
+#include <cstring>
+
+#include "datamgr/documents/blockvalues.h"
+#include "kernel/memory.h"
+#include "utils/handlelist.h"
+#include "utils/submem.h"
+
+namespace {
+
+constexpr WORD kFieldNameLimit = kFieldNameRoom - 1;
+constexpr DWORD kSummaryStoredSize = 8;
+constexpr DWORD kRecordAlign = 4;
+
+WORD Word(const BYTE* p) {
+  return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+void PutWord(BYTE* p, WORD value) {
+  p[0] = static_cast<BYTE>(value);
+  p[1] = static_cast<BYTE>(value >> 8);
+}
+DWORD Align(DWORD offset) {
+  return (offset + kRecordAlign - 1) & ~(kRecordAlign - 1);
+}
+DWORD BlockSize(const void* block) {
+  return block ? GetSubmemSize(block) : 0;
+}
+
+// --- Sizes and writers of the records held -------------------------------------------------------------
+
+WORD DefaultDataLength(const DefaultValueHead* d) {
+  const DWORD size = BlockSize(d);
+  if (size < sizeof(DefaultValueHead)) return 0;
+  return static_cast<WORD>(d->length <= size - sizeof(DefaultValueHead) ? d->length
+                                                                        : size - sizeof(DefaultValueHead));
+}
+
+// A text list inside a validation record: its bytes, or null when the offset names none that fits.
+const BYTE* TextListAt(const void* record, WORD offset) {
+  if (offset == 0) return nullptr;
+  const DWORD size = BlockSize(record);
+  if (DWORD{offset} + kTextListHeadSize > size) return nullptr;
+  const BYTE* list = static_cast<const BYTE*>(record) + offset;
+  const DWORD entries = DWORD{Word(list)} * Word(list + 2);
+  if (Word(list) == 0 || Word(list + 2) == 0 || offset + kTextListHeadSize + entries > size) return nullptr;
+  return list;
+}
+
+WORD EntryLength(const BYTE* list, WORD i) {
+  const WORD size = Word(list + 2);
+  return static_cast<WORD>(
+      strnlen(reinterpret_cast<const char*>(list + kTextListHeadSize + DWORD{i} * size), size));
+}
+
+DWORD TextListSize(const BYTE* list) {
+  if (!list) return 2;
+  DWORD size = kTextListHeadSize;
+  for (WORD i = 0; i < Word(list); ++i) size += 2u + EntryLength(list, i);
+  return size;
+}
+
+int WriteTextList(const BYTE* list) {
+  if (!list) return WriteStreamShort(0);
+  int status = WriteStreamShort(Word(list));
+  if (status == 0) status = WriteStreamShort(Word(list + 2));
+  if (status == 0) status = WriteStreamByte(list[4]);
+  for (WORD i = 0; i < Word(list) && status == 0; ++i) {
+    const auto* entry = reinterpret_cast<LPCSTR>(list + kTextListHeadSize + DWORD{i} * Word(list + 2));
+    status = WriteCountedBytes(entry, EntryLength(list, i));
+  }
+  return status;
+}
+
+// The validation record's formula, or null when its offset names none that fits.
+const FormulaRecordHead* ValidationFormula(const void* record) {
+  const auto* head = static_cast<const ValidationHead*>(record);
+  const DWORD size = BlockSize(record);
+  if (head->formulaOffset == 0 || head->formulaOffset + DWORD{kFormulaHeadSize} > size) return nullptr;
+  const auto* formula =
+      reinterpret_cast<const FormulaRecordHead*>(static_cast<const BYTE*>(record) + head->formulaOffset);
+  if (head->formulaOffset + DWORD{kFormulaHeadSize} + formula->codeLength > size) return nullptr;
+  return formula;
+}
+
+DWORD ValidationSize(const void* record) {
+  const auto* head = static_cast<const ValidationHead*>(record);
+  return 2 + TextListSize(TextListAt(record, head->rangeOffset)) +
+         TextListSize(TextListAt(record, head->listOffset)) + 4 +
+         StoredFormulaSize(ValidationFormula(record));
+}
+
+int WriteValidation(const void* record) {
+  const auto* head = static_cast<const ValidationHead*>(record);
+  int status = WriteStreamByte(head->required);
+  if (status == 0) status = WriteStreamByte(head->unique);
+  if (status == 0) status = WriteTextList(TextListAt(record, head->rangeOffset));
+  if (status == 0) status = WriteTextList(TextListAt(record, head->listOffset));
+  if (status == 0) status = WriteStreamLong(head->existingField);
+  if (status == 0) status = WriteStoredFormula(ValidationFormula(record));
+  return status;
+}
+
+// The picture options text with its NUL (the whole block when it has none).
+WORD PictureLength(const void* text) {
+  const DWORD size = BlockSize(text);
+  const DWORD length = strnlen(static_cast<const char*>(text), size);
+  return static_cast<WORD>(length < size ? length + 1 : size);
+}
+
+// The initial value's text length: its first word, within the block.
+WORD InitialLength(const BYTE* record) {
+  const DWORD size = BlockSize(record);
+  if (size < 2) return 0;
+  return static_cast<WORD>(Word(record) <= size - 2 ? Word(record) : size - 2);
+}
+
+bool HasSummary(const FieldDescriptor* f) {
+  return f->blockChain && BlockSize(f->blockChain) >= sizeof(SummaryDefinition);
+}
+
+// --- Readers ----------------------------------------------------------------------------------------
+
+int ReadSummary(WORD pool, FieldDescriptor* f) {
+  WORD view = 0;
+  WORD second = 0;
+  DWORD object = 0;
+  int status = ReadStreamShort(&view);
+  if (status == 0) status = ReadStreamShort(&second);
+  if (status == 0) status = ReadStreamLong(&object);
+  if (status) return status;
+  auto* summary = static_cast<SummaryDefinition*>(NewPoolBlock(sizeof(SummaryDefinition), pool));
+  if (!summary) return kStreamNoMemory;
+  summary->viewNumber = view;
+  summary->second = second;
+  summary->objectId = object;
+  f->blockChain = summary;
+  return 0;
+}
+
+// A default value record from its kind and data (a formula kind's record is checked, and converted
+// for old files, in the caller's scratch copy of the data).
+int MakeDefault(WORD pool, BYTE kind, BYTE* data, WORD length, FieldDescriptor* f) {
+  if ((kind == kDefaultCreationFormula || kind == kDefaultModificationFormula) && length) {
+    if (const int status = CheckEmbeddedFormula(data, length)) return status;
+  }
+  auto* record = static_cast<DefaultValueHead*>(NewPoolBlock(sizeof(DefaultValueHead) + length, pool));
+  if (!record) return kStreamNoMemory;
+  record->kind = kind;
+  record->length = length;
+  if (length) std::memcpy(record + 1, data, length);
+  f->defaultValue = record;
+  return 0;
+}
+
+int ReadDefault(WORD pool, FieldDescriptor* f) {
+  BYTE kind = 0;
+  WORD length = 0;
+  int status = ReadStreamByte(&kind);
+  if (status == 0) status = ReadStreamShort(&length);
+  if (status) return status;
+  if (!FitsBlock(length, 1) || sizeof(DefaultValueHead) + DWORD{length} > 0xFFFF) return kStreamDamaged;
+  BYTE* data = nullptr;
+  if (length) {
+    data = static_cast<BYTE*>(NewPoolBlock(length, pool));
+    if (!data) return kStreamNoMemory;
+    DWORD count = length;
+    status = ReadStreamBytes(data, &count);
+  }
+  if (status == 0) status = MakeDefault(pool, kind, data, length, f);
+  if (data) FreeSubmem(data);
+  return status;
+}
+
+int ReadTextList(WORD pool, BYTE** out, DWORD* size) {
+  *out = nullptr;
+  *size = 0;
+  WORD count = 0;
+  if (const int status = ReadStreamShort(&count)) return status;
+  if (count == 0) return 0;
+  WORD entry = 0;
+  BYTE kind = 0;
+  int status = ReadStreamShort(&entry);
+  if (status == 0) status = ReadStreamByte(&kind);
+  if (status) return status;
+  const DWORD bytes = kTextListHeadSize + DWORD{count} * entry;
+  if (entry == 0 || !FitsBlock(count, 2) || bytes > 0xFFFF) return kStreamDamaged;
+  auto* list = static_cast<BYTE*>(NewPoolBlock(bytes, pool));
+  if (!list) return kStreamNoMemory;
+  PutWord(list, count);
+  PutWord(list + 2, entry);
+  list[4] = kind;
+  for (WORD i = 0; i < count && status == 0; ++i)
+    status = ReadStreamString(reinterpret_cast<LPSTR>(list + kTextListHeadSize + DWORD{i} * entry), entry);
+  if (status) {
+    FreeSubmem(list);
+    return status;
+  }
+  *out = list;
+  *size = bytes;
+  return 0;
+}
+
+// One validation record from its parts: the head, the two lists and the formula, each at its offset.
+int AssembleValidation(WORD pool, const ValidationHead& head, BYTE* range, DWORD rangeSize, BYTE* list,
+                       DWORD listSize, const FormulaRecordHead* formula, FieldDescriptor* f) {
+  const DWORD formulaSize = BlockSize(formula);
+  DWORD offset = Align(sizeof(ValidationHead));
+  const DWORD rangeAt = range ? offset : 0;
+  offset = Align(offset + rangeSize);
+  const DWORD listAt = list ? offset : 0;
+  offset = Align(offset + listSize);
+  const DWORD formulaAt = formula ? offset : 0;
+  const DWORD total = offset + formulaSize;
+  if (total > 0xFFFF) return kStreamDamaged;
+  auto* record = static_cast<BYTE*>(NewPoolBlock(total, pool));
+  if (!record) return kStreamNoMemory;
+  ValidationHead stored = head;
+  stored.rangeOffset = static_cast<WORD>(rangeAt);
+  stored.listOffset = static_cast<WORD>(listAt);
+  stored.formulaOffset = static_cast<WORD>(formulaAt);
+  std::memcpy(record, &stored, sizeof stored);
+  if (range) std::memcpy(record + rangeAt, range, rangeSize);
+  if (list) std::memcpy(record + listAt, list, listSize);
+  if (formula) std::memcpy(record + formulaAt, formula, formulaSize);
+  f->validation = record;
+  return 0;
+}
+
+int ReadValidation(WORD pool, FieldDescriptor* f) {
+  ValidationHead head{};
+  BYTE* range = nullptr;
+  BYTE* list = nullptr;
+  DWORD rangeSize = 0;
+  DWORD listSize = 0;
+  FormulaRecordHead* formula = nullptr;
+  int status = ReadStreamByte(&head.required);
+  if (status == 0) status = ReadStreamByte(&head.unique);
+  if (status == 0) status = ReadTextList(pool, &range, &rangeSize);
+  if (status == 0) status = ReadTextList(pool, &list, &listSize);
+  if (status == 0) status = ReadStreamLong(&head.existingField);
+  if (status == 0) status = ReadStoredFormula(pool, &formula);
+  if (status == 0) status = AssembleValidation(pool, head, range, rangeSize, list, listSize, formula, f);
+  if (range) FreeSubmem(range);
+  if (list) FreeSubmem(list);
+  if (formula) FreeSubmem(formula);
+  return status;
+}
+
+// The picture options text, always NUL-terminated in memory.
+int ReadPicture(WORD pool, FieldDescriptor* f) {
+  BYTE* block = nullptr;
+  WORD length = 0;
+  if (const int status = ReadSizedBlock(GMEM_ZEROINIT, pool, &block, &length, 0)) return status;
+  if (!block) return 0;
+  if (block[length - 1] != 0) {
+    void* longer =
+        length < 0xFFFF ? ReallocSubmem(block, static_cast<WORD>(length + 1), GMEM_ZEROINIT) : nullptr;
+    if (!longer) {
+      FreeSubmem(block);
+      return length < 0xFFFF ? kStreamNoMemory : kStreamDamaged;
+    }
+    block = static_cast<BYTE*>(longer);
+    block[length] = 0;
+  }
+  f->pictureOptions = block;
+  return 0;
+}
+
+int MakeInitialValue(WORD pool, WORD first, const BYTE* text, WORD length, FieldDescriptor* f) {
+  if (first > length || DWORD{length} + 3 > 0xFFFF) return kStreamDamaged;
+  auto* record = static_cast<BYTE*>(NewPoolBlock(DWORD{length} + 3, pool));
+  if (!record) return kStreamNoMemory;
+  PutWord(record, first);
+  if (length) std::memcpy(record + 2, text, length);
+  f->initialValue = record;
+  return 0;
+}
+
+int ReadInitialValue(WORD pool, FieldDescriptor* f) {
+  WORD size = 0;
+  WORD first = 0;
+  WORD length = 0;
+  int status = ReadStreamShort(&size);
+  if (status == 0) status = ReadStreamShort(&first);
+  if (status == 0) status = ReadStreamShort(&length);
+  if (status) return status;
+  if (!FitsBlock(length, 1)) return kStreamDamaged;
+  auto* text = static_cast<BYTE*>(length ? NewPoolBlock(length, pool) : nullptr);
+  if (length && !text) return kStreamNoMemory;
+  DWORD count = length;
+  if (length) status = ReadStreamBytes(text, &count);
+  if (status == 0) status = MakeInitialValue(pool, first, text, length, f);
+  if (text) FreeSubmem(text);
+  return status;
+}
+
+// --- Option records of the oldest files: one sized block holding the record as it was kept ---------
+
+enum class OldRecord { kSummary, kDefault, kValidation, kPicture, kInitialValue };
+
+int ReadOldRecord(WORD pool, OldRecord kind, FieldDescriptor* f) {
+  if (kind == OldRecord::kPicture) return ReadPicture(pool, f);
+  BYTE* block = nullptr;
+  WORD length = 0;
+  if (const int status = ReadSizedBlock(GMEM_ZEROINIT, pool, &block, &length, 0)) return status;
+  int status = 0;
+  switch (kind) {
+    case OldRecord::kSummary:
+      if (length >= kSummaryStoredSize) {
+        auto* summary = static_cast<SummaryDefinition*>(NewPoolBlock(sizeof(SummaryDefinition), pool));
+        status = summary ? 0 : kStreamNoMemory;
+        if (summary) {
+          summary->viewNumber = Word(block);
+          summary->second = Word(block + 2);
+          summary->objectId = Word(block + 4) | (DWORD{Word(block + 6)} << 16);
+          f->blockChain = summary;
+        }
+      }
+      break;
+    case OldRecord::kDefault:
+      // kind byte, data length word, data
+      if (length >= 3 && DWORD{Word(block + 1)} + 3 <= length)
+        status = MakeDefault(pool, block[0], block + 3, Word(block + 1), f);
+      break;
+    case OldRecord::kValidation:
+      // Only the two flags: the lists and formula were held by pointers then.
+      if (length >= 2) {
+        ValidationHead head{};
+        head.required = block[0];
+        head.unique = block[1];
+        status = AssembleValidation(pool, head, nullptr, 0, nullptr, 0, nullptr, f);
+      }
+      break;
+    case OldRecord::kInitialValue:
+      if (length >= 2)
+        status = MakeInitialValue(pool, Word(block), block + 2, static_cast<WORD>(length - 2), f);
+      break;
+    case OldRecord::kPicture:
+      break;
+  }
+  if (block) FreeSubmem(block);
+  return status;
+}
+
+}  // namespace
+
+int WriteCountedBytes(LPCSTR text, WORD length) {
+  int status = WriteStreamShort(length);
+  if (status == 0 && length) status = WriteStreamBytes(text, length);
+  return status;
+}
+
+WORD ViewPosition(const DocumentData* d, HANDLE view) {
+  if (!view || !d->views) return 0;
+  WORD position = 0;
+  RewindList(d->views);
+  for (ListHandle v = NextListHandle(d->views); v; v = NextListHandle(d->views)) {
+    ++position;
+    if (reinterpret_cast<HANDLE>(v) == view) return position;
+  }
+  return 0;
+}
+
+DWORD MinimumFieldEntrySize() {
+  // position, type, length, value size, marks, the name's length; the options from version 27
+  return VersionAtLeast(27) ? 16 : 12;
+}
+
+DWORD FieldEntrySize(FieldDescriptor* f) {
+  WORD marks = f->marks & static_cast<WORD>(~(kStoredFormula | kStoredDefault | kStoredValidation |
+                                              kStoredSummary | kStoredPicture | kStoredInitialValue));
+  if (f->formula) marks |= kStoredFormula;
+  if (HasSummary(f)) marks |= kStoredSummary;
+  if (f->defaultValue && BlockSize(f->defaultValue) >= sizeof(DefaultValueHead)) marks |= kStoredDefault;
+  if (f->validation && BlockSize(f->validation) >= sizeof(ValidationHead)) marks |= kStoredValidation;
+  if (f->pictureOptions && !(marks & kPictureNotStored)) marks |= kStoredPicture;
+  if (f->initialValue && BlockSize(f->initialValue) >= 2) marks |= kStoredInitialValue;
+  f->marks = marks;
+
+  DWORD size = 5 * 2 + (f->type == 0 ? 2 : 0) + 4 + 2 + strnlen(f->name, kFieldNameLimit);
+  if (marks & kStoredFormula) size += StoredFormulaSize(f->formula);
+  if (marks & kStoredSummary) size += kSummaryStoredSize;
+  if (marks & kStoredDefault) size += 3u + DefaultDataLength(f->defaultValue);
+  if (marks & kStoredValidation) size += ValidationSize(f->validation);
+  if (marks & kStoredPicture) size += 2u + PictureLength(f->pictureOptions);
+  if (marks & kStoredInitialValue) size += 6u + InitialLength(f->initialValue);
+  if (f->options2 & kStoredLinkWords) size += 4;
+  return size;
+}
+
+int WriteFieldEntry(const DocumentData* d, const FieldDescriptor* f) {
+  const WORD marks = f->marks;
+  int status = WriteStreamShort(f->driverFieldNumber);
+  if (status == 0) status = WriteStreamShort(f->type);
+  if (status == 0) status = WriteStreamShort(f->length);
+  if (status == 0 && f->type == 0) status = WriteStreamShort(f->decimals);
+  if (status == 0) status = WriteStreamShort(f->valueSize);
+  if (status == 0) status = WriteStreamShort(marks);
+  if (status == 0) status = WriteStreamShort(f->options);
+  if (status == 0) status = WriteStreamShort(f->options2);
+  if (status == 0) status = WriteCountedBytes(f->name, static_cast<WORD>(strnlen(f->name, kFieldNameLimit)));
+  if (status == 0 && (marks & kStoredFormula)) status = WriteStoredFormula(f->formula);
+  if (status == 0 && (marks & kStoredSummary)) {
+    const auto* s = static_cast<const SummaryDefinition*>(f->blockChain);
+    const WORD position = ViewPosition(d, s->view);
+    status = WriteStreamShort(position ? position : s->viewNumber);
+    if (status == 0) status = WriteStreamShort(s->second);
+    if (status == 0) status = WriteStreamLong(s->objectId);
+  }
+  if (status == 0 && (marks & kStoredDefault)) {
+    const WORD length = DefaultDataLength(f->defaultValue);
+    status = WriteStreamByte(static_cast<BYTE>(f->defaultValue->kind));
+    if (status == 0) status = WriteStreamShort(length);
+    if (status == 0 && length) status = WriteStreamBytes(f->defaultValue + 1, length);
+  }
+  if (status == 0 && (marks & kStoredValidation)) status = WriteValidation(f->validation);
+  if (status == 0 && (marks & kStoredPicture))
+    status = WriteSizedBlock(static_cast<const BYTE*>(f->pictureOptions), PictureLength(f->pictureOptions));
+  if (status == 0 && (marks & kStoredInitialValue)) {
+    const WORD length = InitialLength(f->initialValue);
+    status = WriteStreamShort(static_cast<WORD>(length + 3));
+    if (status == 0) status = WriteStreamShort(length);
+    if (status == 0) status = WriteCountedBytes(reinterpret_cast<LPCSTR>(f->initialValue + 2), length);
+  }
+  if (status == 0 && (f->options2 & kStoredLinkWords)) {
+    status = WriteStreamShort(f->linkWords[0]);
+    if (status == 0) status = WriteStreamShort(f->linkWords[1]);
+  }
+  return status;
+}
+
+int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
+  const WORD pool = d->pool;
+  int status = ReadStreamShort(&f->driverFieldNumber);
+  if (status == 0) status = ReadStreamShort(&f->type);
+  if (status == 0) status = ReadStreamShort(&f->length);
+  if (status == 0 && f->type == 0) status = ReadStreamShort(&f->decimals);
+  if (status == 0) status = ReadStreamShort(&f->valueSize);
+  if (status == 0) status = ReadStreamShort(&f->marks);
+  if (status == 0 && VersionAtLeast(27)) {
+    status = ReadStreamShort(&f->options);
+    if (status == 0) status = ReadStreamShort(&f->options2);
+  }
+  if (status == 0) status = ReadStreamString(f->name, kFieldNameRoom);
+  if (status) return status;
+  const WORD marks = f->marks;
+  const bool current = VersionAtLeast(35);
+  if (status == 0 && (marks & kStoredFormula)) {
+    FormulaRecordHead* formula = nullptr;
+    status = ReadStoredFormula(pool, &formula);
+    f->formula = formula;
+  }
+  if (status == 0 && (marks & kStoredSummary))
+    status = current ? ReadSummary(pool, f) : ReadOldRecord(pool, OldRecord::kSummary, f);
+  if (status == 0 && (marks & kStoredDefault))
+    status = current ? ReadDefault(pool, f) : ReadOldRecord(pool, OldRecord::kDefault, f);
+  if (status == 0 && (marks & kStoredValidation))
+    status = current ? ReadValidation(pool, f) : ReadOldRecord(pool, OldRecord::kValidation, f);
+  if (status == 0 && (marks & kStoredPicture)) status = ReadPicture(pool, f);
+  if (status == 0 && (marks & kStoredInitialValue))
+    status = current ? ReadInitialValue(pool, f) : ReadOldRecord(pool, OldRecord::kInitialValue, f);
+  if (status == 0 && (f->options2 & kStoredLinkWords)) {
+    status = ReadStreamShort(&f->linkWords[0]);
+    if (status == 0) status = ReadStreamShort(&f->linkWords[1]);
+  }
+  return status;
+}
