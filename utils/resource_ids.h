@@ -89,6 +89,8 @@
 #define IDS_ERR_FIELD_NAME_QUOTE 32878
 #define IDS_ERR_FIELD_KEYWORD 59483
 #define IDS_ERR_NEWER_VERSION 55544
+// The user type the document file is stamped with.
+#define IDS_OBJECT_USER_TYPE 211
 // The first of each field-definition family; the kinds' own texts follow (messages.rc).
 #define IDS_ERR_FIELD_NAME_LENGTH 33196
 #define IDS_ERR_FIELD_LENGTH 33197

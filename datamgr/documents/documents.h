@@ -7,12 +7,16 @@
 #include "wintypes.h"
 
 struct DocumentData;
+struct IStorage;
 
 // The record that describes a file to open; cleared by the caller before use.
 struct OpenRequest {
   SHORT typeIndex;     // 0 or less a document, n the database type n - 1
   char fileName[260];  // the full path once resolved
   DWORD flags;
+  BOOL readOnly;
+  HFILE fileHandle;   // an opened document file of the old flat form, 0 none
+  IStorage* storage;  // the opened compound file of a document, null none
 };
 // The passwords given for the file while it opens.
 struct PasswordRecord {

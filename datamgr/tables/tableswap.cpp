@@ -1,6 +1,10 @@
 // Swapping a new table in for an old one.
 #include "datamgr/tables/tableswap.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "datamgr/builtin/companion.h"
@@ -32,6 +36,63 @@ int g_renameFault = 0;
 
 void SetTableSwapFault(int n) {
   g_renameFault = n;
+}
+
+namespace {
+
+void (*g_replaceStep)(int) = nullptr;
+
+void ReplaceStep(int step) {
+  if (g_replaceStep != nullptr) g_replaceStep(step);
+}
+
+// A rename is only lasting once the folder that holds the names is on the disk.
+void SyncFolderOf(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+void SetFileReplaceStepHook(void (*hook)(int step)) {
+  g_replaceStep = hook;
+}
+
+BOOL ReplaceFileKeepingBackup(const std::string& from, const std::string& to, LPCSTR prefix,
+                              LPCSTR extension) {
+  std::string source;
+  std::string target;
+  if (ResolveDosPath(from.c_str(), &source) != 0 || ResolveDosPath(to.c_str(), &target) != 0) return FALSE;
+  ReplaceStep(0);
+  std::string backup;
+  struct stat old;
+  if (stat(target.c_str(), &old) == 0) {
+    char reserved[kDosMaxPath + 8];
+    lstrcpyn(reserved, to.c_str(), kDosMaxPath);
+    if (CreateUniqueFile(reserved, prefix, extension) == kEngineOk &&
+        ResolveDosPath(reserved, &backup) == 0) {
+      ReplaceStep(1);
+      // The reservation made the name ours; the old file's second link takes it.
+      unlink(backup.c_str());
+      if (link(target.c_str(), backup.c_str()) != 0) backup.clear();
+      ReplaceStep(2);
+    }
+    chmod(source.c_str(), old.st_mode & 07777);
+  }
+  bool moved = !(g_renameFault > 0 && --g_renameFault == 0) && rename(source.c_str(), target.c_str()) == 0;
+  if (!moved) {
+    if (!backup.empty()) unlink(backup.c_str());
+    return FALSE;
+  }
+  SyncFolderOf(target);
+  ReplaceStep(3);
+  if (!backup.empty()) unlink(backup.c_str());
+  ReplaceStep(4);
+  return TRUE;
 }
 
 BOOL TableSwap::Move(const std::string& from, const std::string& to) {

@@ -31,6 +31,20 @@ class TableSwap {
   std::vector<std::string> aside_;
 };
 
+// Puts the file from in the place of the file to in one atomic rename, so that whatever happens
+// the name to holds either the old file or the new one. The old file is first kept under a fresh
+// name PREFIX + hexadecimal + "." + EXTENSION beside it (a second link, not a copy), deleted once
+// the new file stands; the new file takes the old one's permissions. FALSE when the new file could
+// not be put in place: the old file is then as it was, and from is left for the caller. The backup
+// is only kept where the file system has links and the name can be had; the rename alone keeps
+// the name whole.
+BOOL ReplaceFileKeepingBackup(const std::string& from, const std::string& to, LPCSTR prefix,
+                              LPCSTR extension);
+// Tests: called at each point of ReplaceFileKeepingBackup (0 before anything, 1 the backup name
+// reserved, 2 the backup linked, 3 the new file renamed in, 4 the backup deleted), so that a test
+// can stop the program there.
+void SetFileReplaceStepHook(void (*hook)(int step));
+
 std::string WithFileExtension(const std::string& path, LPCSTR extension);
 BOOL FileExistsByName(const std::string& name);
 

@@ -1,0 +1,504 @@
+// Reading a document file: the "DOCUMENT" stream is copied into memory and its blocks read from
+// there in one pass; then the tables are opened and the records laid out. Stored data is checked
+// before it sizes anything, and a stream that ends before the blocks its header announced is a
+// damaged file rather than a smaller document.
+#include <cstring>
+#include <new>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/docfile.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/engine/dispatch.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+#include "kernel/memory.h"
+#include "storage.h"
+#include "utils/docstream.h"
+#include "utils/handlelist.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+#include "utils/submem.h"
+
+namespace {
+
+constexpr DWORD kFirstNewerVersion = DocumentVersion(70);
+constexpr DWORD kFirstWithPseudoTable = DocumentVersion(19);
+constexpr DWORD kFirstCurrentlySaved = DocumentVersion(37);
+constexpr BYTE kSavedCurrent = 1;
+constexpr BYTE kSavedFromOldFile = 0x80;
+constexpr BYTE kOpenOptionReadOnly = 0x02;
+// Statuses of the reader besides those of the stream: the file is of a newer version, and a
+// failure whose message was already shown (or that the user chose).
+constexpr int kNewerVersion = 4;
+constexpr int kReported = kStreamBlockOverrun;
+constexpr DWORD kCopyPiece = 32768;
+// The least a counted block takes: its header.
+constexpr DWORD kBlockHeaderSize = 6;
+
+struct ReadState {
+  DocumentData* d = nullptr;
+  MemoryStream* memory = nullptr;
+  HFILE file = HFILE_ERROR;
+  bool headerRead = false;
+  bool moved = false;
+  WORD tablesRead = 0;
+  bool calcRead = false;
+  bool pseudoRead = false;
+  WORD joinsAnnounced = 0;
+  WORD connectionsAnnounced = 0;
+  WORD connectionRoom = 0;
+  WORD codesAnnounced = 0;
+  WORD findsAnnounced = 0;
+  WORD firstView = 0;
+  JoinRecord** joinTail = nullptr;
+};
+
+DWORD InputBytesLeft(const ReadState& s) {
+  if (s.memory) return GetMemoryStreamSize(s.memory) - GetMemoryStreamPosition(s.memory);
+  LONG here = _llseek(s.file, 0, FILE_CURRENT);
+  LONG end = _llseek(s.file, 0, FILE_END);
+  _llseek(s.file, here, FILE_BEGIN);
+  return here < 0 || end < here ? 0 : static_cast<DWORD>(end - here);
+}
+
+// The whole stream in a new memory stream read from its start: 0, 1 without memory, -1 when the
+// stream cannot be read.
+int CopyStreamToMemory(IStream* stream, MemoryStream** out) {
+  *out = nullptr;
+  MemoryStream* memory = CreateMemoryStream();
+  auto* piece = new (std::nothrow) BYTE[kCopyPiece];
+  if (!memory || !piece) {
+    FreeMemoryStream(memory);
+    delete[] piece;
+    return kStreamNoMemory;
+  }
+  SetDocumentOutput(memory);
+  int status = 0;
+  for (;;) {
+    ULONG got = 0;
+    if (FAILED(stream->Read(piece, kCopyPiece, &got))) {
+      status = kStreamReadFailed;
+      break;
+    }
+    if (got == 0) break;
+    if (WriteStreamBytes(piece, got) != 0) {
+      status = kStreamNoMemory;
+      break;
+    }
+  }
+  ClearDocumentOutput();
+  delete[] piece;
+  if (status != 0) {
+    FreeMemoryStream(memory);
+    return status;
+  }
+  SetMemoryStreamPosition(memory, 0);
+  *out = memory;
+  return 0;
+}
+
+// Opens the input the request names: the stream "DOCUMENT" of its storage as a memory image, or
+// the handle of an old flat file.
+int OpenDocumentInput(OpenRequest* request, ReadState* s) {
+  if (request->storage) {
+    IStream* stream = nullptr;
+    HRESULT hr = request->storage->OpenStream(kDocumentStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                              0, &stream);
+    if (FAILED(hr)) return hr == STG_E_FILENOTFOUND ? kStreamInternal : kStreamReadFailed;
+    int status = CopyStreamToMemory(stream, &s->memory);
+    stream->Release();
+    if (status != 0) return status;
+    SetDocumentInput(s->memory);
+    return 0;
+  }
+  if (request->fileHandle == 0) return kStreamInternal;
+  s->file = request->fileHandle;
+  SetDocumentInputFile(s->file);
+  return 0;
+}
+
+void CloseDocumentInput(OpenRequest* request, ReadState* s) {
+  ClearDocumentInput();
+  FreeMemoryStream(s->memory);
+  s->memory = nullptr;
+  if (request->storage) request->storage->Release();
+  request->storage = nullptr;
+  if (request->fileHandle != 0) _lclose(request->fileHandle);
+  request->fileHandle = 0;
+  s->file = HFILE_ERROR;
+}
+
+// A zeroed pool array of count records of size bytes (null for none); false without memory.
+template <class T>
+bool NewPoolArray(WORD pool, DWORD count, T** out) {
+  *out = nullptr;
+  if (count == 0) return true;
+  const DWORD bytes = count * sizeof(T);
+  if (bytes > 0xFFFF) return false;
+  *out = static_cast<T*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(bytes), pool));
+  return *out != nullptr;
+}
+
+void FreeTableArray(DocumentData* d) {
+  if (!d->tables) return;
+  for (WORD i = 0; i < d->tableCount; ++i) FreeTableDescriptor(&d->tables[i]);
+  FreeSubmem(d->tables);
+  d->tables = nullptr;
+  d->tableCount = 0;
+}
+
+// Takes the header's fields into the document and sizes its arrays from the header's counts,
+// which must fit in what is left of the input.
+int TakeHeader(ReadState* s, StoredHeader& h) {
+  DocumentData* d = s->d;
+  int status = 0;
+  if (h.fileName) {
+    if (h.hasFlags && (h.flags & kDocEmbedded)) {
+      status = SetDocumentPath(d, h.fileName);
+    } else if (lstrcmpi(h.fileName, d->path ? d->path : "") != 0) {
+      d->modified = 1;
+      s->moved = true;
+    }
+    FreeSubmem(h.fileName);
+    h.fileName = nullptr;
+  }
+  if (status != 0) return kStreamNoMemory;
+  const DWORD blocks = DWORD{h.tableCount} + 2 + h.joinCount + h.connectionCount + h.codeCount + h.findCount;
+  if (blocks * kBlockHeaderSize > InputBytesLeft(*s)) return kStreamDamaged;
+  // Whatever a document given to read into held is replaced.
+  FreeTableArray(d);
+  if (d->codeBlocks) {
+    for (WORD i = 0; i < d->codeCount; ++i) FreeSubmem(d->codeBlocks[i].block);
+    FreeSubmem(d->codeBlocks);
+    d->codeBlocks = nullptr;
+  }
+  if (d->connections) FreeSubmem(d->connections);
+  d->connections = nullptr;
+  if (d->finds) GetDocumentParts().FreeStoredFinds(d);
+  d->finds = nullptr;
+  // The old macro records (tags 12 and 14) and the views are read with their own blocks, which
+  // count themselves.
+  d->viewCount = 0;
+  d->oldMacroCount = 0;
+  d->joinCount = 0;
+  d->connectionCount = 0;
+  d->codeCount = 0;
+  d->findCount = 0;
+  std::memcpy(d->viewNameCounters, h.viewNameCounters, sizeof d->viewNameCounters);
+  if (h.hasDisplayWord) d->displayWord = h.displayWord;
+  if (h.hasFlags) d->flags = static_cast<WORD>(h.flags | (d->flags & kDocBeingRead));
+  d->passwordLength = h.passwordLength;
+  std::memcpy(d->password, h.password, sizeof d->password);
+  s->firstView = h.firstView;
+  s->joinsAnnounced = h.joinCount;
+  s->connectionsAnnounced = h.connectionCount;
+  s->codesAnnounced = h.codeCount;
+  s->findsAnnounced = h.findCount;
+  s->connectionRoom = static_cast<WORD>(h.connectionCount + h.tableCount);
+
+  bool ok = NewPoolArray(d->pool, h.tableCount ? h.tableCount : 1u, &d->tables) &&
+            NewPoolArray(d->pool, DWORD{h.connectionCount} + h.tableCount, &d->connections) &&
+            NewPoolArray(d->pool, h.codeCount, &d->codeBlocks) &&
+            NewPoolArray(d->pool, h.findCount, &d->finds);
+  if (!ok) {
+    if (d->tables) FreeSubmem(d->tables);
+    if (d->connections) FreeSubmem(d->connections);
+    if (d->codeBlocks) FreeSubmem(d->codeBlocks);
+    if (d->finds) FreeSubmem(d->finds);
+    d->tables = nullptr;
+    d->connections = nullptr;
+    d->codeBlocks = nullptr;
+    d->finds = nullptr;
+    return kStreamNoMemory;
+  }
+  d->tableCount = h.tableCount;
+  for (WORD i = 0; i < d->tableCount; ++i) d->tables[i].tableId = static_cast<WORD>(i + 1);
+  s->headerRead = true;
+  d->flags |= kDocBeingRead;
+  return 0;
+}
+
+// A pseudo-table read from the file stays what the document holds it as.
+void KeepPseudo(TableDescriptor* t, WORD tableId) {
+  t->tableId = tableId;
+  t->typeId = kPseudoTypeId;
+  t->openTable = PseudoOpenTable();
+}
+
+int ReadTableBlock(ReadState* s) {
+  DocumentData* d = s->d;
+  if (s->tablesRead < d->tableCount) {
+    TableDescriptor* t = &d->tables[s->tablesRead];
+    const WORD id = t->tableId;
+    int status = ReadTableDescriptor(d, t);
+    t->tableId = id;
+    if (status == 0) ++s->tablesRead;
+    return status;
+  }
+  if (!s->calcRead) {
+    int status = ReadTableDescriptor(d, d->calcTable);
+    KeepPseudo(d->calcTable, kCalcTableId);
+    s->calcRead = status == 0;
+    return status;
+  }
+  if (!s->pseudoRead && GetStreamVersion() >= kFirstWithPseudoTable) {
+    int status = ReadTableDescriptor(d, d->pseudoTable);
+    KeepPseudo(d->pseudoTable, kPseudoTableId);
+    s->pseudoRead = status == 0;
+    return status;
+  }
+  return kStreamInternal;
+}
+
+// One block of the main loop, its header read.
+int ReadOneBlock(ReadState* s, WORD tag) {
+  DocumentData* d = s->d;
+  switch (tag) {
+    case kBlockVersion: {
+      // Only the version before the header counts.
+      if (s->headerRead) return 0;
+      DWORD version = 0;
+      if (int status = ReadStreamLong(&version)) return status;
+      if (version >= kFirstNewerVersion) return kNewerVersion;
+      SetStreamVersion(version);
+      d->saved = version < kFirstCurrentlySaved ? kSavedFromOldFile : kSavedCurrent;
+      d->modified = 0;
+      return 0;
+    }
+    case kBlockHeader: {
+      if (s->headerRead) return kStreamDamaged;
+      StoredHeader header{};
+      int status = ReadHeaderBlock(d->pool, &header);
+      if (status != 0) {
+        if (header.fileName) FreeSubmem(header.fileName);
+        return status;
+      }
+      return TakeHeader(s, header);
+    }
+    case kBlockTable:
+      return s->headerRead ? ReadTableBlock(s) : kStreamDamaged;
+    case kBlockJoin: {
+      JoinRecord* join = nullptr;
+      int status = ReadJoinRecord(d, &join);
+      if (status != 0) return status;
+      *s->joinTail = join;
+      s->joinTail = &join->next;
+      ++d->joinCount;
+      return 0;
+    }
+    case kBlockOldConnection:
+    case kBlockConnection: {
+      if (!s->headerRead || d->connectionCount >= s->connectionRoom) return kStreamDamaged;
+      ServerConnection* connection = nullptr;
+      int status = ReadConnectionBlock(tag, &connection);
+      if (status == 0) d->connections[d->connectionCount++] = connection;
+      return status;
+    }
+    case kBlockCode: {
+      if (!s->headerRead || d->codeCount >= s->codesAnnounced) return kStreamDamaged;
+      BYTE* block = nullptr;
+      int status = ReadCodeBlock(d, &block);
+      if (status == 0) d->codeBlocks[d->codeCount++].block = block;
+      return status;
+    }
+    case kBlockFind: {
+      if (!s->headerRead || d->findCount >= s->findsAnnounced) return kStreamDamaged;
+      int status = ReadStoredFindBlock(d, &d->finds[d->findCount]);
+      if (status == 0) ++d->findCount;
+      return status;
+    }
+    case kBlockVariables:
+      return ReadVariablesBlock(d);
+    case kBlockView:
+      // Views (with their page and band sub-blocks) are read here once their reader exists; until
+      // then they are passed over like unknown blocks.
+      return 0;
+    case kBlockFonts:
+      // The font table: read here once it has its reader (a failure will be internal error 2).
+      return 0;
+    case kBlockOldestMacro:
+    case kBlockOlderMacro:
+    case kBlockMacro:
+      // Macros of every form: read here, by the version, once their reader exists.
+      return 0;
+    case kBlockNamedObject:
+      // Custom menu bars: read here once their reader exists.
+      return 0;
+    case kBlockInfo:
+      // The document information of the "INFO" stream: read here, when the input is a storage,
+      // once its reader exists.
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Every block until the input ends; then what the header announced must have come.
+int ReadBlocks(ReadState* s) {
+  DocumentData* d = s->d;
+  s->joinTail = &d->joins;
+  while (*s->joinTail) s->joinTail = &(*s->joinTail)->next;
+  SetStreamVersion(DocumentVersion(1));
+  for (;;) {
+    DWORD payload = 0;
+    WORD tag = 0;
+    if (int status = ReadBlockHeader(&payload, &tag)) return status;
+    if (tag == 0) break;
+    if (int status = ReadOneBlock(s, tag)) return status;
+  }
+  d->flags &= static_cast<WORD>(~kDocBeingRead);
+  if (!s->headerRead) return 0;
+  const bool whole = s->tablesRead == d->tableCount && s->calcRead &&
+                     (s->pseudoRead || GetStreamVersion() < kFirstWithPseudoTable) &&
+                     d->joinCount == s->joinsAnnounced && d->connectionCount == s->connectionsAnnounced &&
+                     d->codeCount == s->codesAnnounced && d->findCount == s->findsAnnounced;
+  return whole ? 0 : kStreamDamaged;
+}
+
+// The view at the 1-based position, else the first one (null when there is none).
+HANDLE ViewAt(DocumentData* d, WORD position) {
+  if (!d->views) return nullptr;
+  HANDLE first = nullptr;
+  WORD at = 0;
+  RewindList(d->views);
+  for (ListHandle v = NextListHandle(d->views); v; v = NextListHandle(d->views)) {
+    auto view = reinterpret_cast<HANDLE>(v);
+    if (++at == 1) first = view;
+    if (at == position) return view;
+  }
+  return first;
+}
+
+// After the blocks: references resolved, the first view chosen, a fresh style sheet.
+void FinishBlocks(ReadState* s, HANDLE* firstView) {
+  DocumentData* d = s->d;
+  // The old macro records are renumbered and (before version 33) converted here once they are read.
+  ResolveDocumentReferences(d);
+  d->viewCount = d->views ? d->views->count : 0;
+  *firstView = ViewAt(d, s->firstView);
+  DocumentParts& parts = GetDocumentParts();
+  if (d->styleSheet) parts.DeleteStyleSheet(d->styleSheet);
+  d->styleSheet = nullptr;
+  parts.CreateStyleSheet(d, &d->styleSheet);
+}
+
+LPCSTR TableNameForMessage(const TableDescriptor& t) {
+  return t.name[0] ? t.name : GetTableFileName(&t);
+}
+
+// Opens every table; a failure is reported here (unless it may be ignored).
+int OpenTables(ReadState* s, WORD flags) {
+  DocumentData* d = s->d;
+  const BOOL readOnly = (d->openOptions & kOpenOptionReadOnly) != 0;
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    TableDescriptor& t = d->tables[i];
+    int status = OpenDocumentTable(static_cast<WORD>(i + 1), nullptr, s->moved, flags, readOnly);
+    if (status != 0) {
+      if (flags & kReadIgnoreTableFailures) continue;
+      if (status == IDS_ERR_NO_DRIVER_FOR_DB) {
+        ShowMessage(IDS_ERR_NO_DRIVER_FOR_DB, kMessageOk | kMessageIconHand, TableNameForMessage(t));
+      } else if (status != kReported) {
+        ShowMessage(IDS_ERR_COULDNT_OPEN_DB, kMessageOk | kMessageIconHand, TableNameForMessage(t), status);
+      }
+      return kReported;
+    }
+    if (t.openFlags & kTableOpenedReadOnly)
+      ShowMessage(IDS_ERR_FILE_READ_ONLY, kMessageOk | kMessageIconExclamation, GetTableFileName(&t));
+    if (t.openFlags & kTableMemoFileMissing)
+      ShowMessage(IDS_ERR_MEMO_FILE_MISSING, kMessageOk | kMessageIconExclamation, TableNameForMessage(t));
+    if (t.openFlags & kTableDriverState)
+      t.openFlags = static_cast<WORD>((t.openFlags & ~kTableDriverState) | kTableMemoFileMissing);
+    if (!(flags & kReadNoRecordCounts)) {
+      DWORD count = 0;
+      t.recordCount = GetTableRecordCount(t.openTable, &count, 0) == 0 ? static_cast<LONG>(count) : -1;
+    }
+  }
+  return 0;
+}
+
+int LayOutRecords(DocumentData* d) {
+  if (!LayoutTableRecord(d->calcTable) || !LayoutTableRecord(d->pseudoTable)) return kStreamNoMemory;
+  if (d->joins && !BuildJoinMatrix(d)) return kStreamNoMemory;
+  return LayoutRecordSlices() ? 0 : kStreamNoMemory;
+}
+
+void ReportReadFailure(int status, LPCSTR fileName) {
+  switch (status) {
+    case kReported:
+      break;
+    case kStreamNoMemory:
+    case kOutOfMemory:
+      ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
+      break;
+    case kStreamInternal:
+      ShowMessage(IDS_INTERNAL_ERROR, kMessageOk | kMessageIconHand, kStreamInternal);
+      break;
+    case kStreamWriteFailed:
+      ShowMessage(IDS_ERR_DOCUMENT_WRITE, kMessageOk | kMessageIconHand);
+      break;
+    case kNewerVersion:
+      ShowMessage(IDS_ERR_NEWER_VERSION, kMessageOk | kMessageIconHand, fileName);
+      break;
+    default:
+      // A failed or short read, and stored values that cannot be: the file is damaged.
+      ShowMessage(IDS_ERR_DOCUMENT_READ, kMessageOk | kMessageIconHand);
+      break;
+  }
+}
+
+}  // namespace
+
+BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, DocumentData* existing) {
+  *firstView = nullptr;
+  ReadState s;
+  DocumentData* d = existing ? existing : NewDocumentData(request->fileName, 0);
+  if (!d) {
+    CloseDocumentInput(request, &s);
+    ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
+    return FALSE;
+  }
+  s.d = d;
+  SetCurrentDocument(d);
+  if (!existing) d->tableCount = 0;
+
+  int status = OpenDocumentInput(request, &s);
+  if (status == 0 && request->readOnly) {
+    d->openOptions |= kOpenOptionReadOnly;
+    ShowMessage(IDS_ERR_FILE_READ_ONLY, kMessageOk | kMessageIconExclamation, request->fileName);
+  }
+  if (status == 0) status = ReadBlocks(&s);
+  if (status == 0) FinishBlocks(&s, firstView);
+  if (status == 0 && !(flags & kReadBlocksOnly)) {
+    d->flags &= static_cast<WORD>(~kDocTransferFile);
+    // The tables of a transfer file are expanded from its "DATA" storage here (unless
+    // kReadIgnoreTableFailures) once transfer files are read; the transfer bit is then set again.
+  }
+  if (status == 0 && GetStreamVersion() < kCurrentDocumentVersion) {
+    if (flags & kReadConvertWithoutAsking) {
+      d->modified = 1;
+    } else if (ShowMessage(IDS_ERR_CONVERT_VERSION, kMessageYesNo | kMessageIconQuestion) == kAnswerYes) {
+      d->modified = 1;
+    } else {
+      status = kReported;
+    }
+  }
+  CloseDocumentInput(request, &s);
+  if (status == 0 && !(flags & kReadBlocksOnly)) {
+    status = OpenTables(&s, flags);
+    if (status == 0) status = LayOutRecords(d);
+  }
+  if (status != 0) {
+    ReportReadFailure(status, request->fileName);
+    *firstView = nullptr;
+    FreeDocumentData(d, existing ? FALSE : TRUE);
+    SetCurrentDocument(nullptr);
+    return FALSE;
+  }
+  if (d->connections) FreeSubmem(d->connections);
+  d->connections = nullptr;
+  d->connectionCount = 0;
+  return TRUE;
+}
