@@ -80,7 +80,9 @@ int WriteTextList(const BYTE* list) {
 const FormulaRecordHead* ValidationFormula(const void* record) {
   const auto* head = static_cast<const ValidationHead*>(record);
   const DWORD size = BlockSize(record);
-  if (head->formulaOffset == 0 || head->formulaOffset + DWORD{kFormulaHeadSize} > size) return nullptr;
+  if (head->formulaOffset == 0 || head->formulaOffset % alignof(FormulaRecordHead) != 0 ||
+      head->formulaOffset + DWORD{kFormulaHeadSize} > size)
+    return nullptr;
   const auto* formula =
       reinterpret_cast<const FormulaRecordHead*>(static_cast<const BYTE*>(record) + head->formulaOffset);
   if (head->formulaOffset + DWORD{kFormulaHeadSize} + formula->codeLength > size) return nullptr;
