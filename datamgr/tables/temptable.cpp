@@ -67,7 +67,19 @@ void MakeTempTableName(LPSTR path) {
 }
 
 SHORT CreateUniqueFile(LPSTR path, LPCSTR prefix, LPCSTR extension) {
-  std::string folder(path, static_cast<size_t>(FindFileNamePart(path) - path));
+  std::string name = path;
+  const SHORT status = CreateUniqueFileName(&name, prefix, extension);
+  if (status != kEngineOk) return status;
+  if (name.size() >= static_cast<size_t>(kPathBuffer)) {
+    DosDelete(name.c_str());
+    return kEngineCreateFailed;
+  }
+  std::memcpy(path, name.c_str(), name.size() + 1);
+  return kEngineOk;
+}
+
+SHORT CreateUniqueFileName(std::string* path, LPCSTR prefix, LPCSTR extension) {
+  std::string folder(path->c_str(), static_cast<size_t>(FindFileNamePart(path->c_str()) - path->c_str()));
   DosDateTime now;
   GetDosDateTime(&now);
   WORD minutes = now.hourMinute & 0xFF;
@@ -80,10 +92,9 @@ SHORT CreateUniqueFile(LPSTR path, LPCSTR prefix, LPCSTR extension) {
     char leaf[32];
     std::snprintf(leaf, sizeof leaf, "%s%X.%s", prefix, number, extension);
     std::string name = folder + leaf;
-    if (name.size() >= static_cast<size_t>(kPathBuffer)) return kEngineCreateFailed;
     UINT error = CreateFileExclusive(name.c_str());
     if (error == kDosOk) {
-      std::memcpy(path, name.c_str(), name.size() + 1);
+      *path = name;
       return kEngineOk;
     }
     if (error == kDosTooManyOpenFiles) return kTooManyOpenFiles;

@@ -4,6 +4,8 @@
 // receive the same one.
 #pragma once
 
+#include <string>
+
 #include "wintypes.h"
 
 // Creates the file only when no file has the name: 0, or the DOS error (80 when it exists).
@@ -18,6 +20,9 @@ void MakeTempTableName(LPSTR path);
 // 0, kTooManyOpenFiles when no handle is left, kEngineCreateFailed when no name is free or the file cannot be
 // created.
 SHORT CreateUniqueFile(LPSTR path, LPCSTR prefix, LPCSTR extension);
+// The same for a path of any length (a document deep in a Linux folder tree): *path names a file of
+// the folder, and holds the new file's full name on success.
+SHORT CreateUniqueFileName(std::string* path, LPCSTR prefix, LPCSTR extension);
 
 // The name the scratch table's search starts from: the folder of the environment variable TEMP
 // (without a trailing separator; "C:" when TEMP is missing or empty) and "\UNDK.DBF".

@@ -39,6 +39,15 @@ TEST_F(TempNameTest, UniqueFilesAreCreatedEmptyBesideTheGivenPath) {
   EXPECT_EQ(CreateUniqueFile(missing, "dbf", "dbf"), kEngineCreateFailed);
 }
 
+TEST_F(TempNameTest, AFolderDeeperThanTheFixedBufferStillGetsItsName) {
+  const std::string deep = dir_ + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+  fs::create_directories(deep);
+  std::string name = deep + "/ORDERS.VLQ";
+  ASSERT_EQ(CreateUniqueFileName(&name, "SAVE", "VLQ"), 0);
+  EXPECT_EQ(name.substr(0, deep.size() + 5), deep + "/SAVE");
+  EXPECT_TRUE(fs::exists(name));
+}
+
 TEST_F(TempNameTest, AnExistingFileIsNeverTakenAgain) {
   // The file behind an exclusive create cannot be had twice.
   std::string name = Path("taken.dbf");
