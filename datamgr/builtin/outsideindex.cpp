@@ -27,9 +27,10 @@ Proc Bound(WORD module, WORD ordinal) {
   return reinterpret_cast<Proc>(g_tables[module](ordinal));
 }
 
-// What a module is shown of the table: the file, not the engine's record.
+// What a module is shown of the table: the file, not the engine's record (the record count only
+// where it was just read).
 IndexedTable Indexed(const OpenTableRecord* t) {
-  return IndexedTable{t, t->path, t->dbfHandle, t->openedShared ? TRUE : FALSE};
+  return IndexedTable{t, t->path, t->dbfHandle, t->openedShared ? TRUE : FALSE, kUnknownCount};
 }
 
 WORD ModuleWord(const OpenTableRecord* t, WORD module) {
@@ -142,12 +143,20 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
     list = newList;
     size = length;
   }
+  // A module makes a file again when it lacks records of the table or its last change was cut short:
+  // it is told the record count as it stands, with other programs' appends held off meanwhile.
+  BOOL locked = FALSE;
+  if (t->lockingActive && (t->markerBits & kReadersMarkerBit) == 0)
+    locked = LockReadersMarker(t, FALSE) == kEngineOk;
+  IndexedTable counted = table;
+  DWORD records = kUnknownCount;
+  if ((!t->lockingActive || locked) && ReadRecordCount(t, &records) == kEngineOk) counted.records = records;
   SHORT result = kEngineOk;
   for (size_t at : NameStarts(list, size)) {
     LPCSTR name = reinterpret_cast<LPCSTR>(list + at);
     WORD m = OutsideModuleFor(name, FALSE);
     ModuleAttachProc attach = m == kNoOutsideModule ? nullptr : Bound<ModuleAttachProc>(m, 2);
-    status = attach != nullptr ? attach(&table, name) : kEngineCannotServe;
+    status = attach != nullptr ? attach(&counted, name) : kEngineCannotServe;
     if (status == kEngineOk) {
       SetModuleWord(t, m, 1);
     } else {
@@ -155,6 +164,7 @@ SHORT AttachIndexList(BYTE* newList, WORD length) {
       result = status;
     }
   }
+  if (locked) UnlockReadersMarker(t);
   return result;
 }
 

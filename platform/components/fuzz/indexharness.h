@@ -1,9 +1,9 @@
 // The frame of the index modules' fuzz targets. A small table lives in a temporary folder, opened
 // once as the engine would hand it to a module. Each input is written beside it as the index file and
 // attached through the module's own ordinals: its load walks every key; an append and a change then look up
-// and move keys; the flush writes the file back, and a rebuild makes every key again from the table. Whatever
-// a module accepted it must write so that it reads back with the same entries, which are checked against the
-// same changes made to a copy read directly; a difference stops the run as a crash would.
+// and move keys in the file's nodes; the flush ends the change, and a rebuild makes every key again from the
+// table. Whatever a module accepted it must write so that it reads back with the same entries, which are
+// checked against the same changes made to a copy read directly; a difference stops the run as a crash would.
 #pragma once
 
 #include <stdlib.h>
@@ -110,6 +110,8 @@ inline Table& Shared() {
     // Opened unshared, as the engine opens a local table.
     made.table.dbf = dbf;
     made.table.shared = FALSE;
+    // No count: every accepted file is kept as it is, so that its own nodes are changed.
+    made.table.records = 0xFFFFFFFF;
     if (ReadTableFields(dbf, &made.fields) != 0) std::abort();
     return made;
   }();
@@ -164,6 +166,7 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
   auto flush = reinterpret_cast<ModuleTableProc>(module(8));
 
   File direct;
+  direct.keepEntries = TRUE;
   SHORT loaded = direct.Load(path.c_str(), t.fields);
   SHORT attached = attach(&t.table, name.c_str());
   Check(loaded == attached, "the module and a direct load disagree");
@@ -188,6 +191,7 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
   Check(flush(&t.table) == 0, "flush");
   {
     File back;
+    back.keepEntries = TRUE;
     Check(back.Load(path.c_str(), t.fields) == 0, "a written file does not read back");
     if (Tracing()) {
       Dump(entriesOf(direct));
@@ -199,6 +203,7 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
   Check(rebuild(&t.table) == 0, "rebuild");
   {
     File back;
+    back.keepEntries = TRUE;
     Check(back.Load(path.c_str(), t.fields) == 0, "a rebuilt file does not read back");
     direct.Clear();
     for (int i = 1; i <= kRecords; ++i) {

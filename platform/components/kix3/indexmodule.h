@@ -1,12 +1,14 @@
-// The part the index modules share: the index files attached to each open table, held in memory,
-// kept up to date on every record write and written back when the engine flushes, closes or
-// detaches them. File is a module's file type with:
-//   SHORT Load(const char* path, const std::vector<TableField>& fields);
-//   SHORT Save();                     writes the whole file back
-//   BOOL dirty;  std::string path;
-//   void Replace(const std::vector<TableField>&, const BYTE* old, const BYTE* now, DWORD position);
+// The part the index modules share: the index files attached to each open table, kept up to date on
+// every record write page by page. A change marks its file from its first write until the engine
+// ends the message (ordinal 8), so that a file whose change was cut short, or which lacks records the
+// table has, is made again from the table when it is next attached. File is a module's file type with:
+//   SHORT Load(const char* path, const std::vector<TableField>& fields);   header, tags and a check
+//                                     of every node, counting the entries
+//   BOOL Holds(DWORD records) const;  every tag has one entry per record
+//   SHORT Update(const std::vector<TableField>&, const BYTE* old, const BYTE* now, DWORD position);
 //   void Clear();  void Add(const std::vector<TableField>&, const BYTE* record, DWORD position);
-//   void Order();                     sorts what Add gave
+//   void Order();  SHORT Save();      every key again, written as a new file
+//   std::string path;
 //   static constexpr const char* kExtension;   given to a name that has none
 #pragma once
 
@@ -18,9 +20,12 @@
 #include <vector>
 
 #include "kernel.h"
+#include "platform/components/kix3/changemark.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/keyexpr.h"
 #include "platform/components/kix3/moduleentries.h"
+
+inline constexpr DWORD kRecordsUnknown = 0xFFFFFFFF;
 
 template <typename File>
 class IndexModule {
@@ -37,22 +42,24 @@ class IndexModule {
     std::string path = Resolve(t, name);
     for (Held& h : files.list)
       if (Same(h.file->path, path)) return 0;
-    auto file = std::make_unique<File>();
-    SHORT status = file->Load(path.c_str(), files.fields);
+    Held h{std::make_unique<File>(), {}, {}};
+    SHORT status = h.file->Load(path.c_str(), files.fields);
+    if (status == 0) status = Settle(t, files.fields, &h);
     if (status != 0) {
       if (files.list.empty()) tables_.erase(t->identity);
       return status;
     }
-    files.list.push_back({std::move(file), StampIndexFile(path)});
+    h.stamp = StampIndexFile(path);
+    files.list.push_back(std::move(h));
     return 0;
   }
 
   SHORT CloseAll(const IndexedTable* t) {
     auto it = tables_.find(t->identity);
     if (it == tables_.end()) return 0;
-    SHORT status = Flush(it->second);
+    Flush(it->second);
     tables_.erase(it);
-    return status;
+    return 0;
   }
 
   SHORT Detach(const IndexedTable* t, LPCSTR name) {
@@ -62,10 +69,10 @@ class IndexModule {
     auto& list = it->second.list;
     for (size_t i = 0; i < list.size(); ++i)
       if (Same(list[i].file->path, path)) {
-        SHORT status = Save(&list[i]);
+        list[i].mark.End();
         list.erase(list.begin() + static_cast<long>(i));
         if (list.empty()) tables_.erase(it);
-        return status;
+        return 0;
       }
     return 0;
   }
@@ -75,20 +82,15 @@ class IndexModule {
     if (it == tables_.end() || newRecord == nullptr) return 0;
     SHORT result = 0;
     for (Held& h : it->second.list) {
-      // Another program may have written the file since: its entries are taken in first. A shared
-      // table's files are written at once, so that nothing of ours waits to be overwritten.
-      if (!h.file->dirty && !(StampIndexFile(h.file->path) == h.stamp)) {
+      // Another program may have written the file since: its header and tags are read again.
+      if (!(StampIndexFile(h.file->path) == h.stamp)) {
         auto fresh = std::make_unique<File>();
-        if (fresh->Load(h.file->path.c_str(), it->second.fields) == 0) {
-          h.file = std::move(fresh);
-          h.stamp = StampIndexFile(h.file->path);
-        }
+        if (fresh->Load(h.file->path.c_str(), it->second.fields) == 0) h.file = std::move(fresh);
       }
-      h.file->Replace(it->second.fields, oldRecord, newRecord, position);
-      if (t->shared) {
-        SHORT status = Save(&h);
-        if (status != 0) result = status;
-      }
+      SHORT status = h.mark.Begin(h.file->path);
+      if (status == 0) status = h.file->Update(it->second.fields, oldRecord, newRecord, position);
+      h.stamp = StampIndexFile(h.file->path);
+      if (status != 0) result = status;
     }
     return result;
   }
@@ -97,43 +99,67 @@ class IndexModule {
   SHORT Rebuild(const IndexedTable* t) {
     auto it = tables_.find(t->identity);
     if (it == tables_.end()) return 0;
-    BYTE head[12];
-    if (_llseek(t->dbf, 0, FILE_BEGIN) != 0 || _lread(t->dbf, head, 12) != 12) return kEngineDamaged;
-    DWORD count = ReadLE32(head + 4);
-    WORD headerLength = ReadLE16(head + 8);
-    WORD length = ReadLE16(head + 10);
-    std::vector<BYTE> record(length);
-    for (Held& h : it->second.list) h.file->Clear();
-    for (DWORD p = 1; p <= count; ++p) {
-      LONG at = static_cast<LONG>(headerLength + (p - 1) * length);
-      if (_llseek(t->dbf, at, FILE_BEGIN) != at || _lread(t->dbf, record.data(), length) != length)
-        return kEngineDamaged;
-      for (Held& h : it->second.list) h.file->Add(it->second.fields, record.data(), p);
+    std::vector<File*> files;
+    for (Held& h : it->second.list) files.push_back(h.file.get());
+    SHORT status = MakeAgain(t, it->second.fields, files);
+    for (Held& h : it->second.list) {
+      if (status == 0) h.mark.End();
+      h.stamp = StampIndexFile(h.file->path);
     }
-    for (Held& h : it->second.list) h.file->Order();
-    return Flush(it->second);
+    return status;
   }
 
   SHORT FlushTable(const IndexedTable* t) {
     auto it = tables_.find(t->identity);
-    return it == tables_.end() ? 0 : Flush(it->second);
+    if (it != tables_.end()) Flush(it->second);
+    return 0;
   }
 
  private:
   struct Held {
     std::unique_ptr<File> file;
     IndexFileStamp stamp;  // as the file stood when last read or written
+    IndexChangeMark mark;  // set while a change of the file is under way
   };
   struct Files {
     std::vector<TableField> fields;
     std::vector<Held> list;
   };
 
-  static SHORT Save(Held* h) {
-    if (!h->file->dirty) return 0;
-    SHORT status = h->file->Save();
-    if (status == 0) h->stamp = StampIndexFile(h->file->path);
+  // A file whose last change was cut short, or which lacks records of the table, is made again; one
+  // that another program is changing right now is taken as it stands.
+  static SHORT Settle(const IndexedTable* t, const std::vector<TableField>& fields, Held* h) {
+    IndexMarkState state = h->mark.TakeOver(h->file->path);
+    if (state == kMarkHeld) return 0;
+    if (state == kMarkNone && (t->records == kRecordsUnknown || h->file->Holds(t->records))) return 0;
+    SHORT status = MakeAgain(t, fields, {h->file.get()});
+    if (status == 0) h->mark.End();
     return status;
+  }
+
+  static SHORT MakeAgain(const IndexedTable* t, const std::vector<TableField>& fields,
+                         const std::vector<File*>& files) {
+    BYTE head[12];
+    if (_llseek(t->dbf, 0, FILE_BEGIN) != 0 || _lread(t->dbf, head, 12) != 12) return kEngineDamaged;
+    DWORD count = t->records != kRecordsUnknown ? t->records : ReadLE32(head + 4);
+    WORD headerLength = ReadLE16(head + 8);
+    WORD length = ReadLE16(head + 10);
+    std::vector<BYTE> record(length);
+    for (File* f : files) f->Clear();
+    for (DWORD p = 1; p <= count; ++p) {
+      LONG at = static_cast<LONG>(headerLength + (p - 1) * length);
+      if (_llseek(t->dbf, at, FILE_BEGIN) != at || _lread(t->dbf, record.data(), length) != length)
+        return kEngineDamaged;
+      for (File* f : files) f->Add(fields, record.data(), p);
+    }
+    SHORT result = 0;
+    for (File* f : files) {
+      f->Order();
+      SHORT status = f->Save();
+      if (status != 0) result = status;
+      f->Clear();
+    }
+    return result;
   }
 
   // A name without a folder lies beside the table file; one without an extension gets the
@@ -151,13 +177,9 @@ class IndexModule {
   static BOOL Same(const std::string& a, const std::string& b) {
     return a.size() == b.size() && lstrcmpi(a.c_str(), b.c_str()) == 0;
   }
-  static SHORT Flush(Files& files) {
-    SHORT result = 0;
-    for (Held& h : files.list) {
-      SHORT status = Save(&h);
-      if (status != 0) result = status;
-    }
-    return result;
+  // The changes of the message are complete, the table's records included.
+  static void Flush(Files& files) {
+    for (Held& h : files.list) h.mark.End();
   }
 
   std::map<const void*, Files> tables_;
@@ -218,6 +240,36 @@ void OrderTags(std::vector<Tag>* tags, Compare compare) {
     std::stable_sort(tag.entries.begin(), tag.entries.end(),
                      [&tag, &compare](const Entry& a, const Entry& b) { return compare(tag, a, b) < 0; });
   }
+}
+
+// A record's keys replaced tag by tag, in the file opened for the first tag whose key changes:
+// key(tag, fields, record, &bytes) makes a tag's key; change(tag, file, its size, old key or null, new
+// key) moves the entry in the tag's tree. 0 or the last failure.
+template <typename Tag, typename Key, typename Change>
+SHORT ReplaceTagKeys(const std::string& path, std::vector<Tag>* tags, const std::vector<TableField>& fields,
+                     const BYTE* old, const BYTE* now, Key key, Change change) {
+  HFILE f = HFILE_ERROR;
+  DWORD size = 0;
+  SHORT result = 0;
+  for (Tag& tag : *tags) {
+    std::vector<BYTE> before;
+    std::vector<BYTE> after;
+    key(tag, fields, now, &after);
+    if (old != nullptr) {
+      key(tag, fields, old, &before);
+      if (before == after) continue;
+    }
+    if (f == HFILE_ERROR) {
+      f = _lopen(path.c_str(), OF_READWRITE | OF_SHARE_DENY_NONE);
+      if (f == HFILE_ERROR) return kEngineWriteFailed;
+      LONG end = _llseek(f, 0, FILE_END);
+      size = end > 0 ? static_cast<DWORD>(end) : 0;
+    }
+    SHORT status = change(tag, f, size, old != nullptr ? &before : nullptr, after);
+    if (status != 0) result = status;
+  }
+  if (f != HFILE_ERROR) _lclose(f);
+  return result;
 }
 
 // The ordinal table of the module that keeps files of the type File.

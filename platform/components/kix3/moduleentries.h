@@ -10,7 +10,8 @@ struct IndexedTable {
   const void* identity;  // the same in every call about one open table: a module keeps its files by it
   LPCSTR path;           // the table file (ANSI); index file names without a folder lie beside it
   HFILE dbf;             // the open table file
-  BOOL shared;           // opened shared: every change is written to the index files at once
+  BOOL shared;           // opened shared: other programs may change the table and its index files
+  DWORD records;         // the table's record count when the engine has just read it, else 0xFFFFFFFF
 };
 
 // Ordinals 2 Attach and 4 Detach take the table and an index file name; 3 Close, 6 Rebuild (every key

@@ -12,6 +12,7 @@
 #include "kernel/file.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/indexmodule.h"
+#include "platform/components/kix3/pagedtree.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
     if (branch) {
       if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited)) return FALSE;
     } else {
-      file->entries.push_back({std::vector<BYTE>(e + 8, e + 8 + file->keyLength), ReadLE32(e + 4)});
+      if (file->keepEntries)
+        file->entries.push_back({std::vector<BYTE>(e + 8, e + 8 + file->keyLength), ReadLE32(e + 4)});
+      ++file->count;
     }
   }
   if (branch) {
@@ -57,6 +60,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   if (f == HFILE_ERROR) return kEngineNotFound;
   out->path = path;
   out->entries.clear();
+  out->count = 0;
   out->terms.clear();
   BOOL ok = ReadPage(f, 0, out->header);
   LONG size = ok ? _llseek(f, 0, FILE_END) : 0;
@@ -88,8 +92,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   if (ok) ok = Walk(f, out, root, pages, 0, &visited);
   _lclose(f);
   if (!ok) return kEngineDamaged;
-  OrderNdxEntries(out);
-  out->dirty = FALSE;
+  if (out->keepEntries) OrderNdxEntries(out);
   return kOk;
 }
 
@@ -98,7 +101,6 @@ void OrderNdxEntries(NdxFile* file) {
     int c = CompareNdxKeys(*file, a.key, b.key);
     return c != 0 ? c < 0 : a.record < b.record;
   });
-  file->dirty = TRUE;
 }
 
 void MakeNdxKey(const NdxFile& file, const std::vector<TableField>& fields, const BYTE* record,
@@ -134,7 +136,6 @@ void ReplaceNdxKey(NdxFile* file, const std::vector<TableField>& fields, const B
   NdxEntry after{{}, position};
   MakeNdxKey(*file, fields, newRecord, &after.key);
   ReplaceInOrder(&file->entries, oldRecord != nullptr ? &before : nullptr, std::move(after), less);
-  file->dirty = TRUE;
 }
 
 SHORT SaveNdxFile(NdxFile* file) {
@@ -188,7 +189,112 @@ SHORT SaveNdxFile(NdxFile* file) {
   WriteLE32(file->header + 4, static_cast<DWORD>(pages.size() + 1));
   std::vector<BYTE> bytes(file->header, file->header + kPage);
   for (const std::vector<BYTE>& b : pages) bytes.insert(bytes.end(), b.begin(), b.end());
-  if (ReplaceIndexFile(file->path, bytes) != 0) return kEngineWriteFailed;
-  file->dirty = FALSE;
-  return kOk;
+  return ReplaceIndexFile(file->path, bytes) != 0 ? kEngineWriteFailed : kOk;
+}
+
+namespace {
+
+// The pages of an open .NDX file as the shared tree upkeep sees them: tailed branches without
+// records; new pages at the end, counted in the header.
+class NdxNodes : public PagedNodes {
+ public:
+  NdxNodes(HFILE f, NdxFile* file, DWORD filePages)
+      : f_(f), file_(file), pages_(std::max(filePages, ReadLE32(file->header + 4))) {}
+
+  BOOL Read(DWORD id, PagedNode* node) override {
+    BYTE b[kPage];
+    if (id == 0 || id >= pages_ || !ReadPage(f_, id, b)) return FALSE;
+    const UINT es = file_->entrySize;
+    DWORD n = ReadLE32(b);
+    BOOL branch = ReadLE32(b + 4) != 0;
+    if (n > file_->maxKeys || 4 + n * es + (branch ? 4 : 0) > kPage) return FALSE;
+    node->id = id;
+    node->leaf = !branch;
+    node->items.assign(n, {});
+    for (DWORD i = 0; i < n; ++i) {
+      const BYTE* e = b + 4 + static_cast<std::size_t>(i) * es;
+      PagedItem& item = node->items[i];
+      item.key.assign(e + 8, e + 8 + file_->keyLength);
+      if (branch) {
+        item.child = ReadLE32(e);
+        if (item.child == 0) return FALSE;
+      } else {
+        item.record = ReadLE32(e + 4);
+      }
+    }
+    node->tail = branch ? ReadLE32(b + 4 + n * es) : 0;
+    return TRUE;
+  }
+
+  BOOL Write(const PagedNode& node) override {
+    BYTE b[kPage] = {};
+    const UINT es = file_->entrySize;
+    WriteLE32(b, static_cast<DWORD>(node.items.size()));
+    for (size_t i = 0; i < node.items.size(); ++i) {
+      BYTE* e = b + 4 + i * es;
+      if (node.leaf)
+        WriteLE32(e + 4, node.items[i].record);
+      else
+        WriteLE32(e, node.items[i].child);
+      std::memcpy(e + 8, node.items[i].key.data(), file_->keyLength);
+    }
+    if (!node.leaf) WriteLE32(b + 4 + node.items.size() * es, node.tail);
+    return WritePage(node.id, b);
+  }
+
+  BOOL Fits(const PagedNode& node) const override {
+    size_t most =
+        node.leaf ? file_->maxKeys : std::min<size_t>(file_->maxKeys, (kPage - 8) / file_->entrySize);
+    return node.items.size() <= most;
+  }
+  BOOL Allocate(PagedNode* node) override {
+    node->id = pages_++;
+    WriteLE32(file_->header + 4, pages_);
+    headerChanged_ = TRUE;
+    return TRUE;
+  }
+  DWORD Root() const override { return ReadLE32(file_->header); }
+  void SetRoot(DWORD id) override {
+    WriteLE32(file_->header, id);
+    headerChanged_ = TRUE;
+  }
+  BOOL Finish() override { return !headerChanged_ || WritePage(0, file_->header); }
+  int CompareKeys(const std::vector<BYTE>& a, const std::vector<BYTE>& b) const override {
+    return CompareNdxKeys(*file_, a, b);
+  }
+  BOOL Tailed() const override { return TRUE; }
+  BOOL BranchRecords() const override { return FALSE; }
+  BOOL Linked() const override { return FALSE; }
+  DWORD NodeBound() const override { return pages_; }
+
+ private:
+  BOOL WritePage(DWORD page, const BYTE* b) {
+    LONG at = static_cast<LONG>(page * kPage);
+    return _llseek(f_, at, FILE_BEGIN) == at && _lwrite(f_, b, kPage) == kPage;
+  }
+
+  HFILE f_;
+  NdxFile* file_;
+  DWORD pages_;
+  BOOL headerChanged_ = FALSE;
+};
+
+}  // namespace
+
+SHORT NdxFile::Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
+                      DWORD position) {
+  std::vector<BYTE> before;
+  std::vector<BYTE> after;
+  MakeNdxKey(*this, fields, now, &after);
+  if (old != nullptr) {
+    MakeNdxKey(*this, fields, old, &before);
+    if (before == after) return kOk;
+  }
+  HFILE f = _lopen(path.c_str(), OF_READWRITE | OF_SHARE_DENY_NONE);
+  if (f == HFILE_ERROR) return kEngineWriteFailed;
+  LONG size = _llseek(f, 0, FILE_END);
+  NdxNodes nodes(f, this, size > 0 ? static_cast<DWORD>(size / kPage) : 0);
+  SHORT status = PagedReplace(&nodes, old != nullptr ? &before : nullptr, after, position);
+  _lclose(f);
+  return status;
 }

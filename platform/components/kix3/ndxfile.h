@@ -1,5 +1,6 @@
-// One .NDX file in memory: its header, its key expression over the table's records, and every
-// (key, record) entry in key order. Read whole when attached, written whole when flushed.
+// One .NDX file: its header and its key expression over the table's records. A change reads and
+// writes the pages on its key's path; every entry is held in memory only while the file is made again
+// from the table.
 #pragma once
 
 #include <string>
@@ -28,6 +29,8 @@ struct NdxFile {
   SHORT Load(const char* name, const std::vector<TableField>& fields) {
     return LoadNdxFile(name, fields, this);
   }
+  BOOL Holds(DWORD records) const { return count == records; }
+  SHORT Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
   SHORT Save() { return SaveNdxFile(this); }
   void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position) {
     ReplaceNdxKey(this, fields, old, now, position);
@@ -47,12 +50,13 @@ struct NdxFile {
   WORD entrySize = 0;
   BOOL numeric = FALSE;
   std::vector<KeyTerm> terms;
-  std::vector<NdxEntry> entries;
-  BOOL dirty = FALSE;
+  std::vector<NdxEntry> entries;  // read by Load only when keepEntries is set; Add fills it
+  BOOL keepEntries = FALSE;
+  DWORD count = 0;  // the entries Load found
 };
 
-// LoadNdxFile reads the file and binds its expression to the fields: 0, kEngineNotFound,
-// kEngineDamaged, kEngineCannotServe (a unique index). SaveNdxFile writes every entry back as a packed
-// tree: 0 or kEngineWriteFailed. ReplaceNdxKey replaces a record's key (old record
-// null: adds it). OrderNdxEntries sorts the entries by key, then record.
+// LoadNdxFile reads the header, binds its expression to the fields and walks every page: 0,
+// kEngineNotFound, kEngineDamaged, kEngineCannotServe (a unique index). SaveNdxFile writes the entries
+// as a new packed tree: 0 or kEngineWriteFailed. ReplaceNdxKey replaces a record's key among the
+// entries in memory (old record null: adds it). OrderNdxEntries sorts the entries by key, then record.
 int CompareNdxKeys(const NdxFile& file, const std::vector<BYTE>& a, const std::vector<BYTE>& b);

@@ -15,6 +15,7 @@
 #include "kernel.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/indexmodule.h"
+#include "platform/components/kix3/pagedtree.h"
 
 namespace {
 
@@ -41,20 +42,23 @@ struct Reader {
   }
 };
 
-BOOL Walk(Reader* r, const MdxTag& tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out) {
+// Counts a tag's entries (and collects them into out when given).
+BOOL Walk(Reader* r, MdxTag* tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out) {
   if (depth > kMaxDepth || ++r->visited > r->size / kUnit || unit == 0) return FALSE;
   std::vector<BYTE> node(nodeBytes);
   if (!r->Read(unit * 1ull * kUnit, node.data(), nodeBytes)) return FALSE;
   DWORD n = ReadLE32(node.data());
-  if (n > (nodeBytes - 8) / tag.itemLength) return FALSE;
-  UINT after = 8 + n * tag.itemLength;
+  if (n > (nodeBytes - 8) / tag->itemLength) return FALSE;
+  UINT after = 8 + n * tag->itemLength;
   DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
   for (DWORD i = 0; i < n; ++i) {
-    const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag.itemLength;
+    const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag->itemLength;
     if (last != 0) {
       if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out)) return FALSE;
     } else {
-      out->push_back({std::vector<BYTE>(item + 4, item + 4 + tag.keyLength), ReadLE32(item)});
+      if (out != nullptr)
+        out->push_back({std::vector<BYTE>(item + 4, item + 4 + tag->keyLength), ReadLE32(item)});
+      ++tag->count;
     }
   }
   return last == 0 || Walk(r, tag, nodeBytes, last, depth + 1, out);
@@ -128,6 +132,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     MdxTag tag;
     tag.slot = i;
     DWORD unit = ReadLE32(entry);
+    tag.unit = unit;
     firstHeader = std::min(firstHeader, unit);
     tag.header.assign(kUnit, 0);
     if (unit == 0 || !r.Read(unit * 1ull * kUnit, tag.header.data(), kUnit)) {
@@ -152,7 +157,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
       status = kEngineDamaged;
     } else if (!KeyFitsTag(tag, fields)) {
       status = kEngineCannotServe;
-    } else if (!Walk(&r, tag, nodeBytes, ReadLE32(h), 0, &tag.entries)) {
+    } else if (!Walk(&r, &tag, nodeBytes, ReadLE32(h), 0, keepEntries ? &tag.entries : nullptr)) {
       status = kEngineDamaged;
     }
     // NOLINTEND(bugprone-branch-clone)
@@ -165,9 +170,12 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
   }
   _lclose(f);
   if (status != kOk) return status;
-  Order();
-  dirty = FALSE;
+  if (keepEntries) Order();
   return kOk;
+}
+
+BOOL MdxFile::Holds(DWORD records) const {
+  return std::all_of(tags.begin(), tags.end(), [records](const MdxTag& tag) { return tag.count == records; });
 }
 
 SHORT MdxFile::Save() {
@@ -226,9 +234,7 @@ SHORT MdxFile::Save() {
   WriteLE32(bytes.data() + 32, units);
   WriteLE32(bytes.data() + 36, 0);
   WriteLE32(bytes.data() + 40, 0);
-  if (ReplaceIndexFile(path, bytes) != 0) return kEngineWriteFailed;
-  dirty = FALSE;
-  return kOk;
+  return ReplaceIndexFile(path, bytes) != 0 ? kEngineWriteFailed : kOk;
 }
 
 namespace {
@@ -321,7 +327,6 @@ int CompareMdxNumbers(const BYTE* a, const BYTE* b) {
 void MdxFile::Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
                       DWORD position) {
   ReplaceInTags(&tags, fields, old, now, position, &MdxKey, &Compare);
-  dirty = TRUE;
 }
 
 void MdxFile::Clear() {
@@ -334,5 +339,112 @@ void MdxFile::Add(const std::vector<TableField>& fields, const BYTE* record, DWO
 
 void MdxFile::Order() {
   OrderTags(&tags, &Compare);
-  dirty = TRUE;
+}
+
+namespace {
+
+// One tag's nodes of an open .MDX file as the shared tree upkeep sees them: tailed branches of (child
+// unit, key) items; new nodes at the end of the file, counted in its header and every tag header.
+class MdxNodes : public PagedNodes {
+ public:
+  MdxNodes(HFILE f, MdxFile* file, MdxTag* tag, DWORD fileUnits)
+      : f_(f), file_(file), tag_(tag), units_(std::max(fileUnits, ReadLE32(file->front.data() + 32))) {}
+
+  BOOL Read(DWORD unit, PagedNode* node) override {
+    const UINT bytes = NodeBytes();
+    if (unit == 0 || unit + 1ull * file_->nodeUnits > units_) return FALSE;
+    node->raw.assign(bytes, 0);
+    LONG at = static_cast<LONG>(unit * kUnit);
+    if (_llseek(f_, at, FILE_BEGIN) != at || _lread(f_, node->raw.data(), bytes) != bytes) return FALSE;
+    const BYTE* b = node->raw.data();
+    DWORD n = ReadLE32(b);
+    if (n > (bytes - 8) / tag_->itemLength) return FALSE;
+    UINT after = 8 + n * tag_->itemLength;
+    node->tail = after + 4 <= bytes ? ReadLE32(b + after) : 0;
+    node->id = unit;
+    node->leaf = node->tail == 0;
+    node->items.assign(n, {});
+    for (DWORD i = 0; i < n; ++i) {
+      const BYTE* item = b + 8 + static_cast<std::size_t>(i) * tag_->itemLength;
+      PagedItem& e = node->items[i];
+      e.key.assign(item + 4, item + 4 + tag_->keyLength);
+      (node->leaf ? e.record : e.child) = ReadLE32(item);
+      if (!node->leaf && e.child == 0) return FALSE;
+    }
+    return TRUE;
+  }
+
+  BOOL Write(const PagedNode& node) override {
+    const UINT bytes = NodeBytes();
+    std::vector<BYTE> b(bytes, 0);
+    if (node.raw.size() >= 8) std::memcpy(b.data() + 4, node.raw.data() + 4, 4);
+    WriteLE32(b.data(), static_cast<DWORD>(node.items.size()));
+    for (size_t i = 0; i < node.items.size(); ++i) {
+      BYTE* item = b.data() + 8 + i * tag_->itemLength;
+      WriteLE32(item, node.leaf ? node.items[i].record : node.items[i].child);
+      std::memcpy(item + 4, node.items[i].key.data(), tag_->keyLength);
+    }
+    if (!node.leaf) WriteLE32(b.data() + 8 + node.items.size() * tag_->itemLength, node.tail);
+    return Put(node.id * kUnit, b.data(), bytes);
+  }
+
+  BOOL Fits(const PagedNode& node) const override { return node.items.size() <= tag_->perNode; }
+  BOOL Allocate(PagedNode* node) override {
+    node->id = units_;
+    units_ += file_->nodeUnits;
+    WriteLE32(file_->front.data() + 32, units_);
+    grown_ = TRUE;
+    return TRUE;
+  }
+  DWORD Root() const override { return ReadLE32(tag_->header.data()); }
+  void SetRoot(DWORD unit) override {
+    WriteLE32(tag_->header.data(), unit);
+    rooted_ = TRUE;
+  }
+  BOOL Finish() override {
+    if (rooted_ && !Put(tag_->unit * kUnit, tag_->header.data(), 4)) return FALSE;
+    if (!grown_) return TRUE;
+    BYTE units[4];
+    WriteLE32(units, units_);
+    for (MdxTag& tag : file_->tags) {
+      WriteLE32(tag.header.data() + 4, units_);
+      if (!Put(tag.unit * kUnit + 4, units, 4)) return FALSE;
+    }
+    return Put(32, units, 4);
+  }
+  int CompareKeys(const std::vector<BYTE>& a, const std::vector<BYTE>& b) const override {
+    int c = ::CompareKeys(*tag_, a.data(), b.data());
+    return tag_->descending ? -c : c;
+  }
+  BOOL Tailed() const override { return TRUE; }
+  BOOL BranchRecords() const override { return FALSE; }
+  BOOL Linked() const override { return FALSE; }
+  DWORD NodeBound() const override { return units_; }
+
+ private:
+  UINT NodeBytes() const { return file_->nodeUnits * kUnit; }
+  BOOL Put(DWORD offset, const BYTE* bytes, UINT count) {
+    LONG at = static_cast<LONG>(offset);
+    return _llseek(f_, at, FILE_BEGIN) == at && _lwrite(f_, bytes, count) == count;
+  }
+
+  HFILE f_;
+  MdxFile* file_;
+  MdxTag* tag_;
+  DWORD units_;
+  BOOL grown_ = FALSE;
+  BOOL rooted_ = FALSE;
+};
+
+}  // namespace
+
+SHORT MdxFile::Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
+                      DWORD position) {
+  // The units of the file grow with each tag's new nodes, which the header counts.
+  auto change = [this, position](MdxTag& tag, HFILE f, DWORD size, const std::vector<BYTE>* before,
+                                 const std::vector<BYTE>& after) {
+    MdxNodes nodes(f, this, &tag, (size + kUnit - 1) / kUnit);
+    return PagedReplace(&nodes, before, after, position);
+  };
+  return ReplaceTagKeys(path, &tags, fields, old, now, &MdxKey, change);
 }

@@ -1,6 +1,6 @@
-// A dBASE IV .MDX multiple-index file in memory: its header and tag table as read, and per tag its
-// header, its key expression over the table's records and every (key, record) entry in key order.
-// Read whole when attached, written whole when flushed.
+// A dBASE IV .MDX multiple-index file: its header and tag table as read, and per tag its header and
+// its key expression over the table's records. A change reads and writes the nodes on its keys'
+// paths; a tag's entries are held in memory only while the file is made again from the table.
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ struct MdxEntry {
 };
 
 struct MdxTag {
-  WORD slot = 0;  // its entry in the tag table
+  WORD slot = 0;   // its entry in the tag table
+  DWORD unit = 0;  // where its header is
   std::vector<BYTE> header;
   WORD keyLength = 0;
   WORD itemLength = 0;  // record or page number and key, as the tag stores them
@@ -24,7 +25,8 @@ struct MdxTag {
   BOOL descending = FALSE;
   char type = 'C';  // 'C' characters, 'N' a number as 12-byte BCD, 'D' a date as its day number
   std::vector<KeyTerm> terms;
-  std::vector<MdxEntry> entries;
+  std::vector<MdxEntry> entries;  // read by Load only when the file's keepEntries is set; Add fills it
+  DWORD count = 0;                // the entries Load found
 };
 
 // The key of a number as dBASE IV keeps it: the position of the decimal point as 0x34 plus the
@@ -39,8 +41,13 @@ struct MdxFile {
   // 0, kEngineNotFound, kEngineDamaged, kEngineCannotServe (a tag this module cannot keep: unique, filtered,
   // or a number or date tag over anything but one field of that type).
   SHORT Load(const char* name, const std::vector<TableField>& fields);
-  // 0 or kEngineWriteFailed.
+  BOOL Holds(DWORD records) const;
+  // A record's keys replaced in the file (old record null: added): 0, kEngineDamaged or
+  // kEngineWriteFailed.
+  SHORT Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
+  // The entries written as a new file: 0 or kEngineWriteFailed.
   SHORT Save();
+  // The same replacement among the entries in memory.
   void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
   void Clear();
   void Add(const std::vector<TableField>& fields, const BYTE* record, DWORD position);
@@ -50,5 +57,5 @@ struct MdxFile {
   std::vector<BYTE> front;  // the file header and tag table, up to the first tag's header
   WORD nodeUnits = 2;       // 512-byte units per node
   std::vector<MdxTag> tags;
-  BOOL dirty = FALSE;
+  BOOL keepEntries = FALSE;
 };

@@ -20,6 +20,7 @@
 #include "kernel.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/indexmodule.h"
+#include "platform/components/kix3/pagedtree.h"
 
 namespace {
 
@@ -93,9 +94,14 @@ BOOL DecodeLeaf(const BYTE* node, WORD keyLength, BYTE fill, std::vector<FoxEntr
   return TRUE;
 }
 
+// What a walk gives: the entries (when out is set) and their count.
+struct Sink {
+  std::vector<FoxEntry>* out = nullptr;
+  DWORD count = 0;
+};
+
 // Walks a tree in key order; compact and plain nodes alike.
-BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int depth,
-          std::vector<FoxEntry>* out) {
+BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int depth, Sink* sink) {
   if (depth > kMaxDepth || ++r->visited > r->size / kNode) return FALSE;
   BYTE node[kNode];
   if (!r->Read(offset, node, kNode)) return FALSE;
@@ -103,13 +109,19 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
   WORD n = ReadLE16(node + 2);
   if (attributes > 3) return FALSE;
   if (attributes & 2) {
-    if (compact) return DecodeLeaf(node, keyLength, fill, out);
+    if (compact) {
+      std::vector<FoxEntry> leaf;
+      if (!DecodeLeaf(node, keyLength, fill, sink->out != nullptr ? sink->out : &leaf)) return FALSE;
+      sink->count += n;
+      return TRUE;
+    }
     UINT step = keyLength + 4u;
     if (12 + n * step > kNode) return FALSE;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; sink->out != nullptr && i < n; ++i) {
       const BYTE* e = node + 12 + i * step;
-      out->push_back({std::vector<BYTE>(e, e + keyLength), ReadBE32(e + keyLength)});
+      sink->out->push_back({std::vector<BYTE>(e, e + keyLength), ReadBE32(e + keyLength)});
     }
+    sink->count += n;
     return TRUE;
   }
   UINT step = keyLength + (compact ? 8u : 4u);
@@ -117,7 +129,7 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
   for (std::size_t i = 0; i < n; ++i) {
     const BYTE* e = node + 12 + i * step;
     DWORD child = ReadBE32(e + step - 4);
-    if (!Walk(r, child, keyLength, compact, fill, depth + 1, out)) return FALSE;
+    if (!Walk(r, child, keyLength, compact, fill, depth + 1, sink)) return FALSE;
   }
   return TRUE;
 }
@@ -138,7 +150,9 @@ BOOL MachineCollation(const BYTE* h) {
 }
 
 // The header's fields of a tag, and its expression bound to the table's fields.
-SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, FoxTag* tag) {
+SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, BOOL keep,
+              FoxTag* tag) {
+  tag->offset = offset;
   UINT size = compact ? 1024 : 512;
   tag->header.assign(size, 0);
   if (!r->Read(offset, tag->header.data(), size)) return kEngineDamaged;
@@ -159,7 +173,9 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   if (tag->numeric && tag->keyLength != 8) return kEngineDamaged;
   if (compact && !tag->numeric && !MachineCollation(h)) return kEngineCannotServe;
   BYTE fill = tag->numeric ? 0 : ' ';
-  if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &tag->entries)) return kEngineDamaged;
+  Sink sink{keep ? &tag->entries : nullptr, 0};
+  if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink)) return kEngineDamaged;
+  tag->count = sink.count;
   return kOk;
 }
 
@@ -202,58 +218,64 @@ void FinishLevel(Writer* w, const std::vector<DWORD>& nodes) {
   }
 }
 
+// Packs as many of the entries as fit into a compact leaf (its attributes and neighbours aside), with
+// record fields wide enough for `most`: answers how many it took.
+template <typename Entry>
+size_t PackCompactLeaf(BYTE* node, const Entry* entries, size_t count, WORD keyLength, BYTE fill,
+                       DWORD most) {
+  int countBits = BitsFor(keyLength);
+  int holding = (BitsFor(most) + 2 * countBits + 7) / 8;
+  int recordBits = std::min(32, holding * 8 - 2 * countBits);
+  node[18] = static_cast<BYTE>((1u << countBits) - 1);
+  node[19] = node[18];
+  node[20] = static_cast<BYTE>(recordBits);
+  node[21] = static_cast<BYTE>(countBits);
+  node[22] = static_cast<BYTE>(countBits);
+  node[23] = static_cast<BYTE>(holding);
+  WriteLE32(node + 14, recordBits >= 32 ? 0xFFFFFFFF : (DWORD{1} << recordBits) - 1);
+  UINT used = 0;
+  UINT end = kNode;
+  size_t n = 0;
+  UINT previousKept = 0;
+  for (; n < count; ++n) {
+    const Entry& e = entries[n];
+    // Trailing blanks first: the shared bytes reach into neither key's trailing blanks, as readers
+    // rebuild a key from the one before with its trailing blanks left off.
+    UINT trail = 0;
+    while (trail < keyLength && e.key[keyLength - 1 - trail] == fill) ++trail;
+    UINT dup = 0;
+    UINT shared = std::min<UINT>(keyLength - trail, previousKept);
+    if (n > 0)
+      while (dup < shared && entries[n - 1].key[dup] == e.key[dup]) ++dup;
+    UINT stored = keyLength - dup - trail;
+    if (kLeafData + used + holding + (kNode - end) + stored > kNode) break;
+    unsigned long long item = e.record | (static_cast<unsigned long long>(dup) << recordBits) |
+                              (static_cast<unsigned long long>(trail) << (recordBits + countBits));
+    for (int b = 0; b < holding; ++b) node[kLeafData + used + b] = static_cast<BYTE>(item >> (8 * b));
+    used += holding;
+    end -= stored;
+    std::memcpy(node + end, e.key.data() + dup, stored);
+    previousKept = keyLength - trail;
+  }
+  WriteLE16(node + 2, static_cast<WORD>(n));
+  WriteLE16(node + 12, static_cast<WORD>(kNode - kLeafData - used - (kNode - end)));
+  return n;
+}
+
 // Leaves of a compact tag; records are any 32-bit payload (tag header offsets in the directory).
 Level WriteCompactLeaves(Writer* w, const std::vector<FoxEntry>& entries, WORD keyLength, BYTE fill) {
   DWORD most = 1;
   for (const FoxEntry& e : entries) most = std::max(most, e.record);
-  int countBits = BitsFor(keyLength);
-  int holding = (BitsFor(most) + 2 * countBits + 7) / 8;
-  int recordBits = std::min(32, holding * 8 - 2 * countBits);
   Level level;
   size_t at = 0;
   do {
     DWORD offset = w->Place(kNode);
     BYTE* node = w->bytes.data() + offset;
     WriteLE16(node, 2);
-    node[18] = static_cast<BYTE>((1u << countBits) - 1);
-    node[19] = node[18];
-    node[20] = static_cast<BYTE>(recordBits);
-    node[21] = static_cast<BYTE>(countBits);
-    node[22] = static_cast<BYTE>(countBits);
-    node[23] = static_cast<BYTE>(holding);
-    WriteLE32(node + 14, recordBits >= 32 ? 0xFFFFFFFF : (DWORD{1} << recordBits) - 1);
-    UINT used = 0;
-    UINT end = kNode;
-    WORD n = 0;
-    const FoxEntry* previous = nullptr;
-    UINT previousKept = 0;
-    while (at < entries.size()) {
-      const FoxEntry& e = entries[at];
-      // Trailing blanks first: the shared bytes reach into neither key's trailing blanks, as readers
-      // rebuild a key from the one before with its trailing blanks left off.
-      UINT trail = 0;
-      while (trail < keyLength && e.key[keyLength - 1 - trail] == fill) ++trail;
-      UINT dup = 0;
-      UINT shared = std::min<UINT>(keyLength - trail, previousKept);
-      if (previous != nullptr)
-        while (dup < shared && previous->key[dup] == e.key[dup]) ++dup;
-      UINT stored = keyLength - dup - trail;
-      if (kLeafData + used + holding + (kNode - end) + stored > kNode) break;
-      unsigned long long item = e.record | (static_cast<unsigned long long>(dup) << recordBits) |
-                                (static_cast<unsigned long long>(trail) << (recordBits + countBits));
-      for (int b = 0; b < holding; ++b) node[kLeafData + used + b] = static_cast<BYTE>(item >> (8 * b));
-      used += holding;
-      end -= stored;
-      std::memcpy(node + end, e.key.data() + dup, stored);
-      previous = &e;
-      previousKept = keyLength - trail;
-      ++n;
-      ++at;
-    }
-    WriteLE16(node + 2, n);
-    WriteLE16(node + 12, static_cast<WORD>(kNode - kLeafData - used - (kNode - end)));
+    size_t n = PackCompactLeaf(node, entries.data() + at, entries.size() - at, keyLength, fill, most);
     level.nodes.push_back(offset);
-    level.lastOfNode.push_back(n > 0 ? *previous : FoxEntry{std::vector<BYTE>(keyLength, fill), 0});
+    level.lastOfNode.push_back(n > 0 ? entries[at + n - 1] : FoxEntry{std::vector<BYTE>(keyLength, fill), 0});
+    at += n;
   } while (at < entries.size());
   FinishLevel(w, level.nodes);
   return level;
@@ -343,27 +365,31 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
     layout = kFoxCompound;
     directory.assign(1024, 0);
     std::vector<FoxEntry> names;
+    Sink sink{&names, 0};
     if (!r.Read(0, directory.data(), 1024) || ReadLE16(directory.data() + 12) != 10 ||
-        !Walk(&r, ReadLE32(directory.data()), 10, TRUE, ' ', 0, &names))
+        !Walk(&r, ReadLE32(directory.data()), 10, TRUE, ' ', 0, &sink))
       status = kEngineDamaged;
     for (size_t i = 0; status == kOk && i < names.size(); ++i) {
       FoxTag tag;
       tag.name.assign(names[i].key.begin(), names[i].key.end());
       while (!tag.name.empty() && (tag.name.back() == ' ' || tag.name.back() == 0)) tag.name.pop_back();
-      status = ReadTag(&r, names[i].record, TRUE, fields, &tag);
+      status = ReadTag(&r, names[i].record, TRUE, fields, keepEntries, &tag);
       tags.push_back(std::move(tag));
     }
   } else if (status == kOk) {
     layout = (options & kCompact) ? kFoxCompactIdx : kFoxPlainIdx;
     FoxTag tag;
-    status = ReadTag(&r, 0, layout == kFoxCompactIdx, fields, &tag);
+    status = ReadTag(&r, 0, layout == kFoxCompactIdx, fields, keepEntries, &tag);
     tags.push_back(std::move(tag));
   }
   _lclose(f);
   if (status != kOk) return status;
-  Order();
-  dirty = FALSE;
+  if (keepEntries) Order();
   return kOk;
+}
+
+BOOL FoxFile::Holds(DWORD records) const {
+  return std::all_of(tags.begin(), tags.end(), [records](const FoxTag& tag) { return tag.count == records; });
 }
 
 SHORT FoxFile::Save() {
@@ -388,9 +414,7 @@ SHORT FoxFile::Save() {
     WriteTag(&w, tags[0], layout == kFoxCompactIdx);
     if (layout == kFoxPlainIdx) WriteLE32(w.bytes.data() + 8, static_cast<DWORD>(w.bytes.size()));
   }
-  if (ReplaceIndexFile(path, w.bytes) != 0) return kEngineWriteFailed;
-  dirty = FALSE;
-  return kOk;
+  return ReplaceIndexFile(path, w.bytes) != 0 ? kEngineWriteFailed : kOk;
 }
 
 void MakeFoxKey(const FoxTag& tag, const std::vector<TableField>& fields, const BYTE* record,
@@ -411,7 +435,6 @@ void MakeFoxKey(const FoxTag& tag, const std::vector<TableField>& fields, const 
 void FoxFile::Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
                       DWORD position) {
   ReplaceInTags(&tags, fields, old, now, position, &MakeFoxKey, &CompareEntries);
-  dirty = TRUE;
 }
 
 void FoxFile::Clear() {
@@ -424,5 +447,149 @@ void FoxFile::Add(const std::vector<TableField>& fields, const BYTE* record, DWO
 
 void FoxFile::Order() {
   OrderTags(&tags, &CompareEntries);
-  dirty = TRUE;
+}
+
+namespace {
+
+// One tag's nodes of an open FoxPro file as the shared tree upkeep sees them: keyed branches (with
+// records in compact files), nodes linked to their neighbours, new nodes at the end of the file.
+class FoxNodes : public PagedNodes {
+ public:
+  FoxNodes(HFILE f, FoxTag* tag, BOOL compact, DWORD* end) : f_(f), tag_(tag), compact_(compact), end_(end) {}
+
+  BOOL Read(DWORD offset, PagedNode* node) override {
+    BYTE b[kNode];
+    if (offset % kNode != 0 || offset + 1ull * kNode > *end_ ||
+        _llseek(f_, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset) ||
+        _lread(f_, b, kNode) != kNode)
+      return FALSE;
+    WORD attributes = ReadLE16(b);
+    WORD n = ReadLE16(b + 2);
+    if (attributes > 3) return FALSE;
+    const WORD kl = tag_->keyLength;
+    node->id = offset;
+    node->leaf = (attributes & 2) != 0;
+    node->left = ReadLE32(b + 4);
+    node->right = ReadLE32(b + 8);
+    node->items.clear();
+    if (node->leaf && compact_) {
+      std::vector<FoxEntry> entries;
+      if (!DecodeLeaf(b, kl, Fill(), &entries)) return FALSE;
+      for (FoxEntry& e : entries) node->items.push_back({std::move(e.key), e.record, 0});
+      return TRUE;
+    }
+    UINT step = Step(node->leaf);
+    if (12 + n * step > kNode) return FALSE;
+    for (std::size_t i = 0; i < n; ++i) {
+      const BYTE* e = b + 12 + i * step;
+      PagedItem item;
+      item.key.assign(e, e + kl);
+      if (node->leaf) {
+        item.record = ReadBE32(e + kl);
+      } else {
+        if (compact_) item.record = ReadBE32(e + kl);
+        item.child = ReadBE32(e + step - 4);
+      }
+      node->items.push_back(std::move(item));
+    }
+    return TRUE;
+  }
+
+  BOOL Write(const PagedNode& node) override {
+    BYTE b[kNode] = {};
+    if (!Encode(node, b)) return FALSE;
+    return _llseek(f_, static_cast<LONG>(node.id), FILE_BEGIN) == static_cast<LONG>(node.id) &&
+           _lwrite(f_, b, kNode) == kNode;
+  }
+
+  BOOL Fits(const PagedNode& node) const override {
+    if (node.leaf && compact_) {
+      BYTE b[kNode] = {};
+      return Encode(node, b);
+    }
+    return node.items.size() <= (kNode - 12) / Step(node.leaf);
+  }
+  BOOL Allocate(PagedNode* node) override {
+    node->id = *end_;
+    *end_ += kNode;
+    grown_ = TRUE;
+    return TRUE;
+  }
+  DWORD Root() const override { return ReadLE32(tag_->header.data()); }
+  void SetRoot(DWORD offset) override {
+    WriteLE32(tag_->header.data(), offset);
+    rooted_ = TRUE;
+  }
+  BOOL Finish() override {
+    // A plain file's header counts its end.
+    if (grown_ && !compact_) {
+      WriteLE32(tag_->header.data() + 8, *end_);
+      rooted_ = TRUE;
+    }
+    if (!rooted_) return TRUE;
+    UINT count = compact_ ? 4 : 12;
+    return _llseek(f_, static_cast<LONG>(tag_->offset), FILE_BEGIN) == static_cast<LONG>(tag_->offset) &&
+           _lwrite(f_, tag_->header.data(), count) == count;
+  }
+  int CompareKeys(const std::vector<BYTE>& a, const std::vector<BYTE>& b) const override {
+    int c = std::memcmp(a.data(), b.data(), tag_->keyLength);
+    return tag_->descending ? -c : c;
+  }
+  BOOL Tailed() const override { return FALSE; }
+  BOOL BranchRecords() const override { return compact_; }
+  BOOL Linked() const override { return TRUE; }
+  DWORD NodeBound() const override { return *end_ / kNode; }
+
+ private:
+  BYTE Fill() const { return tag_->numeric ? 0 : ' '; }
+  UINT Step(BOOL leaf) const { return tag_->keyLength + (leaf || !compact_ ? 4u : 8u); }
+
+  BOOL Encode(const PagedNode& node, BYTE* b) const {
+    WriteLE16(b, static_cast<WORD>((node.leaf ? 2 : 0) | (node.id == Root() ? 1 : 0)));
+    WriteLE32(b + 4, node.left);
+    WriteLE32(b + 8, node.right);
+    const WORD kl = tag_->keyLength;
+    if (node.leaf && compact_) {
+      DWORD most = 1;
+      for (const PagedItem& e : node.items) most = std::max(most, e.record);
+      return PackCompactLeaf(b, node.items.data(), node.items.size(), kl, Fill(), most) == node.items.size();
+    }
+    UINT step = Step(node.leaf);
+    if (12 + node.items.size() * step > kNode) return FALSE;
+    WriteLE16(b + 2, static_cast<WORD>(node.items.size()));
+    for (size_t i = 0; i < node.items.size(); ++i) {
+      BYTE* e = b + 12 + i * step;
+      const PagedItem& item = node.items[i];
+      std::memcpy(e, item.key.data(), kl);
+      if (node.leaf) {
+        WriteBE32(e + kl, item.record);
+      } else {
+        if (compact_) WriteBE32(e + kl, item.record);
+        WriteBE32(e + step - 4, item.child);
+      }
+    }
+    return TRUE;
+  }
+
+  HFILE f_;
+  FoxTag* tag_;
+  BOOL compact_;
+  DWORD* end_;
+  BOOL grown_ = FALSE;
+  BOOL rooted_ = FALSE;
+};
+
+}  // namespace
+
+SHORT FoxFile::Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now,
+                      DWORD position) {
+  DWORD end = 0;  // new nodes of every tag go behind the ones before
+  auto change = [this, &end, position](FoxTag& tag, HFILE f, DWORD size, const std::vector<BYTE>* before,
+                                       const std::vector<BYTE>& after) {
+    end = std::max(end, (size + kNode - 1) / kNode * kNode);
+    if (layout == kFoxPlainIdx) end = std::max(end, ReadLE32(tag.header.data() + 8));
+    FoxNodes nodes(f, &tag, layout != kFoxPlainIdx, &end);
+    return PagedReplace(&nodes, before, after, position);
+  };
+  return ReplaceTagKeys(path, &tags, fields, old, now, &MakeFoxKey, change);
 }

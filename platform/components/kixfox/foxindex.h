@@ -1,6 +1,7 @@
-// FoxPro index files in memory: a plain .IDX (FoxBASE+ layout), a compact .IDX, or a compound .CDX
-// with its tags. Each tag holds its header, its key expression over the table's records and every
-// (key, record) entry in key order. Read whole when attached, written whole when flushed.
+// FoxPro index files: a plain .IDX (FoxBASE+ layout), a compact .IDX, or a compound .CDX with its
+// tags. Each tag holds its header and its key expression over the table's records. A change reads
+// and writes the nodes on its keys' paths; a tag's entries are held in memory only while the file is
+// made again from the table.
 #pragma once
 
 #include <string>
@@ -17,12 +18,14 @@ struct FoxEntry {
 
 struct FoxTag {
   std::string name;  // a compound file's tag name; empty otherwise
+  DWORD offset = 0;  // where its header is
   std::vector<BYTE> header;
   WORD keyLength = 0;
   BOOL numeric = FALSE;
   BOOL descending = FALSE;
   std::vector<KeyTerm> terms;
-  std::vector<FoxEntry> entries;
+  std::vector<FoxEntry> entries;  // read by Load only when the file's keepEntries is set; Add fills it
+  DWORD count = 0;                // the entries Load found
 };
 
 enum FoxLayout { kFoxPlainIdx, kFoxCompactIdx, kFoxCompound };
@@ -32,8 +35,13 @@ struct FoxFile {
   // 0, kEngineNotFound, kEngineDamaged, kEngineCannotServe (a unique index, a FOR condition, a character tag
   // in a collation other than MACHINE, or a layout it does not keep).
   SHORT Load(const char* name, const std::vector<TableField>& fields);
-  // 0 or kEngineWriteFailed.
+  BOOL Holds(DWORD records) const;
+  // A record's keys replaced in the file (old record null: added): 0, kEngineDamaged or
+  // kEngineWriteFailed.
+  SHORT Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
+  // The entries written as a new file: 0 or kEngineWriteFailed.
   SHORT Save();
+  // The same replacement among the entries in memory.
   void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
   void Clear();
   void Add(const std::vector<TableField>& fields, const BYTE* record, DWORD position);
@@ -43,7 +51,7 @@ struct FoxFile {
   FoxLayout layout = kFoxPlainIdx;
   std::vector<BYTE> directory;  // the tag directory's header of a compound file
   std::vector<FoxTag> tags;
-  BOOL dirty = FALSE;
+  BOOL keepEntries = FALSE;
 };
 
 // The key of a tag over a raw record: characters as they stand, or for a number or date the double

@@ -25,12 +25,13 @@ class IndexFileTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Writes the bytes as the named file and loads it: the load's status.
+  // Writes the bytes as the named file and loads it with its entries: the load's status.
   template <typename File>
   SHORT Load(const std::string& name, const std::string& bytes, File* file) {
     std::string path = Path(name);
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<long>(bytes.size()));
+    file->keepEntries = TRUE;
     return file->Load(path.c_str(), kNameField);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }

@@ -75,9 +75,9 @@ TEST_F(MdxDamaged, DamagedFilesAreRefusedAndOddOnesRead) {
     ASSERT_EQ(file.tags[0].entries.size(), 1u) << c.what;
     EXPECT_EQ(file.tags[0].entries[0].record, 7u) << c.what;
     // It is written back and reads back the same.
-    file.dirty = TRUE;
     ASSERT_EQ(file.Save(), 0) << c.what;
     MdxFile back;
+    back.keepEntries = TRUE;
     ASSERT_EQ(back.Load(Path("X.MDX").c_str(), damagedtest::kNameField), 0) << c.what;
     ASSERT_EQ(back.tags.size(), 1u) << c.what;
     EXPECT_EQ(back.tags[0].entries.size(), 1u) << c.what;

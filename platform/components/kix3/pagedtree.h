@@ -1,0 +1,63 @@
+// The B+-tree upkeep the index modules share: one key inserted or removed by reading the nodes on its
+// path and writing only the nodes it changes (a split adds nodes at the end of the file). Each file
+// format supplies its node layout through PagedNodes.
+//
+// Two branch shapes: "tailed" branches (.NDX, .MDX) hold n keys and n + 1 children, key i the highest
+// key under child i; "keyed" branches (FoxPro) hold one entry per child, the highest key (and, in
+// compact files, its record) under it. Entries are ordered by key, then record; a branch key is never
+// below the keys under its child, never above the keys under the next one.
+#pragma once
+
+#include <vector>
+
+#include "indexstatus.h"
+#include "wintypes.h"
+
+inline constexpr DWORD kNoSibling = 0xFFFFFFFF;
+
+struct PagedItem {
+  std::vector<BYTE> key;
+  DWORD record = 0;  // a leaf's record; a keyed branch's record of the highest entry under the child
+  DWORD child = 0;   // a branch's child node
+};
+
+struct PagedNode {
+  DWORD id = 0;  // the format's address of the node: a page, a unit or a file offset
+  BOOL leaf = TRUE;
+  std::vector<PagedItem> items;
+  DWORD tail = 0;  // a tailed branch's child behind its last key
+  DWORD left = kNoSibling;
+  DWORD right = kNoSibling;  // the neighbours on the node's level, where the format links them
+  std::vector<BYTE> raw;     // the node as read, for the bytes the format keeps
+};
+
+class PagedNodes {
+ public:
+  virtual ~PagedNodes() = default;
+  // FALSE for a node that cannot be read or is damaged.
+  virtual BOOL Read(DWORD id, PagedNode* node) = 0;
+  virtual BOOL Write(const PagedNode& node) = 0;
+  virtual BOOL Fits(const PagedNode& node) const = 0;
+  // A new empty node at the end of the file: its id and raw bytes.
+  virtual BOOL Allocate(PagedNode* node) = 0;
+  virtual DWORD Root() const = 0;
+  virtual void SetRoot(DWORD id) = 0;
+  // Writes what Allocate and SetRoot changed in the file's headers.
+  virtual BOOL Finish() = 0;
+  // Orders two keys (a descending index's keys the other way round).
+  virtual int CompareKeys(const std::vector<BYTE>& a, const std::vector<BYTE>& b) const = 0;
+  virtual BOOL Tailed() const = 0;
+  virtual BOOL BranchRecords() const = 0;
+  virtual BOOL Linked() const = 0;
+  // The most nodes the file can hold, which bounds every walk.
+  virtual DWORD NodeBound() const = 0;
+};
+
+// 0, kEngineDamaged or kEngineWriteFailed. An entry already there is left as it is.
+SHORT PagedInsert(PagedNodes* nodes, const std::vector<BYTE>& key, DWORD record);
+// 0 also when the entry is not there; an entry not found under its key is looked for by record in
+// the whole tree.
+SHORT PagedRemove(PagedNodes* nodes, const std::vector<BYTE>& key, DWORD record);
+// A record's entry moved from its old key (null: none, an append) to its new one.
+SHORT PagedReplace(PagedNodes* nodes, const std::vector<BYTE>* before, const std::vector<BYTE>& after,
+                   DWORD record);
