@@ -410,6 +410,19 @@ int ReplaceFileNamePart(LPSTR out, LPCSTR path, LPCSTR otherPath) {
   return lstrcmp(out, otherPath);
 }
 
+namespace {
+
+// The head, the elision mark between two separators, then the tail.
+std::string ElidedPath(const std::string& head, char separator, const std::string& tail) {
+  std::string result = head;
+  result += separator;
+  result += "...";
+  result += separator;
+  return result + tail;
+}
+
+}  // namespace
+
 LPSTR ShortenPath(LPCSTR path, LPSTR out) {
   std::string text = path;
   if (text.size() <= 32) {
@@ -418,11 +431,9 @@ LPSTR ShortenPath(LPCSTR path, LPSTR out) {
   }
   size_t nameAt = text.find_last_of("\\/");
   char separator = nameAt == std::string::npos ? '\\' : text[nameAt];
+  std::string head;
+  if (text.size() > 1 && text[1] == ':') head = text.substr(0, 2);
   std::string result;
-  if (text.size() > 1 && text[1] == ':') result = text.substr(0, 2);
-  result += separator;
-  result += "...";
-  result += separator;
   if (nameAt != std::string::npos) {
     size_t folderEnd = nameAt;
     size_t folderAt = text.find_last_of("\\/:", folderEnd == 0 ? 0 : folderEnd - 1);
@@ -433,8 +444,24 @@ LPSTR ShortenPath(LPCSTR path, LPSTR out) {
     }
   }
   result += FindFileNamePart(path);
+  result = ElidedPath(head, separator, result);
   std::memcpy(out, result.c_str(), result.size() + 1);
   return out;
+}
+
+void ShortenPathForDisplay(LPSTR path, int maximum) {
+  const int length = lstrlen(path);
+  if (length <= maximum) return;
+  LPCSTR name = FindFileNamePart(path);
+  const int room = maximum - lstrlen(name) - 5;
+  if (room <= 1) return;
+  std::string copy(static_cast<size_t>(room), '\0');
+  lstrcpyn(copy.data(), path, room);
+  copy.resize(std::strlen(copy.c_str()));
+  const size_t cut = copy.find_last_of(":\\");
+  copy.resize(cut == std::string::npos ? 0 : cut);
+  const std::string result = ElidedPath(copy, '\\', name);
+  std::memmove(path, result.c_str(), result.size() + 1);
 }
 
 // --- Temporary files of record sets and views ----------------------------------------------------

@@ -143,6 +143,10 @@ int ReplaceFileNamePart(LPSTR out, LPCSTR path, LPCSTR otherPath);
 // "\...\", the last folder name and a separator (when there is a folder), and the file name, with
 // the path's own separator in place of '\'. The out buffer takes the path's length + 6. Returns out.
 LPSTR ShortenPath(LPCSTR path, LPSTR out);
+// The path shortened in place to fit the maximum for display: the file name kept whole, the drive and
+// the first directories that fit, then "\...\" before the name. A path shorter than the maximum, or
+// one whose name leaves no room, stays as it is.
+void ShortenPathForDisplay(LPSTR path, int maximum);
 
 // --- Temporary files of record sets and views ----------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/recentdocuments.h"
 #include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "shell.h"
@@ -91,20 +92,6 @@ SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, con
   return 0;
 }
 
-void AddRecentFile(LPCSTR path) {
-  if (!path) return;
-  LPCSTR extension = std::strrchr(path, '.');
-  if (!extension || strcasecmp(extension, LoadText(IDS_DOCUMENT_EXTENSION).c_str()) != 0) return;
-  int found = kRecentFileCount;
-  for (int n = 1; n < kRecentFileCount; ++n)
-    if (RecentEntry(n) == path) {
-      found = n;
-      break;
-    }
-  for (int n = found; n > 1; --n) WriteIniString(IDS_KEY_RECENT_FILE1 + n - 1, RecentEntry(n - 1).c_str());
-  WriteIniString(IDS_KEY_RECENT_FILE1, path);
-}
-
 namespace {
 
 // kOpenFileMessage after its trace: 1 when a document window was opened.
@@ -151,7 +138,7 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
     opened = 1;
     const DatabaseType* dbType = type > 0 ? GetDatabaseType(type - 1) : nullptr;
     if (type < 0 || (dbType && dbType->entryKind == kFormatTypeKind))
-      AddRecentFile(request.fileName);
+      AddRecentDocument(request.fileName);
     else if (!SetUpDatabaseDocument(nullptr, window, 0))
       opened = 0;
     UserControlFlag = 1;
@@ -183,7 +170,7 @@ LRESULT OpenRecentFile(UINT command) {
   if (HWND view = FindViewWindowOfFile(path.c_str())) {
     if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(view), 0);
     if (IsIconic(view)) ShowWindow(view, SW_RESTORE);
-    AddRecentFile(path.c_str());
+    AddRecentDocument(path.c_str());
     return 0;
   }
   return MainFrameWindow

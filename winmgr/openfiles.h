@@ -18,8 +18,6 @@ inline constexpr WPARAM kOpenNoRestore = 0x0800;
 // null); else 0.
 SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, const LPCSTR* extraTypes,
                       WORD kindMask);
-// Puts a ".vlq" path at the top of the five recent files, never twice.
-void AddRecentFile(LPCSTR path);
 // kOpenFileMessage or kPrintFileMessage with its name: 1 when the file was opened.
 LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name);
 // IDM_FIRST_RECENT_FILE to IDM_LAST_RECENT_FILE.

@@ -1,10 +1,10 @@
 // Ids of opening files by name, the document file type, help, the About box, the splash window and
-// the sound events (winmgr/openfiles.rc), shared by the script and the code. The recent-file keys are
-// with the menus (winmgr/menu_ids.h).
+// the sound events (winmgr/openfiles.rc), shared by the script and the code. The document type and
+// the recent-file keys are the documents' (datamgr/documents/documents_ids.h).
 #pragma once
 
-#define IDS_DOCUMENT_TYPE_DESCRIPTION 162  // " View"
-#define IDS_DOCUMENT_EXTENSION 512         // ".vlq"
+#include "datamgr/documents/documents_ids.h"  // the document type's description and extension
+
 #define IDS_DOCUMENT_CLASS_KEY 513         // "VelquistView"
 #define IDS_DOCUMENT_CLASS_NAME 514        // "Velquist View File"
 #define IDS_PRINT_COMMAND_KEY 515

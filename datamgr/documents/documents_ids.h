@@ -4,3 +4,11 @@
 #define IDS_TIME_FIELD_WIDTH 165
 #define IDS_BOOLEAN_FIELD_WIDTH 166
 #define IDS_HIDDEN_KEY_FIELD 241
+// The document file type and the five recent documents' keys in the program section.
+#define IDS_DOCUMENT_TYPE_DESCRIPTION 162  // " View"
+#define IDS_DOCUMENT_EXTENSION 512         // ".vlq"
+#define IDS_KEY_RECENT_FILE1 355
+#define IDS_KEY_RECENT_FILE2 356
+#define IDS_KEY_RECENT_FILE3 357
+#define IDS_KEY_RECENT_FILE4 358
+#define IDS_KEY_RECENT_FILE5 359

@@ -1,9 +1,13 @@
 #include "datamgr/engine/fieldname.h"
 
+#include <strings.h>
+
 #include <cstring>
 
+#include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/resource_ids.h"
 #include "kernel/codepage.h"
+#include "utils/textsearch.h"
 
 namespace {
 
@@ -16,6 +20,18 @@ void TrimSet(LPSTR text, LPCSTR set) {
   while (length > 0 && std::strchr(set, text[start + length - 1]) != nullptr) --length;
   std::memmove(text, text + start, length);
   text[length] = '\0';
+}
+
+// Whether the ";"-separated list holds the extension, compared without case.
+bool ListHoldsExtension(LPCSTR list, LPCSTR extension) {
+  const size_t length = std::strlen(extension);
+  for (LPCSTR item = list; item != nullptr && *item != '\0';) {
+    LPCSTR end = FindCharInText(item, ';');
+    const size_t itemLength = end != nullptr ? static_cast<size_t>(end - item) : std::strlen(item);
+    if (itemLength == length && strncasecmp(item, extension, length) == 0) return true;
+    item = end != nullptr ? end + 1 : nullptr;
+  }
+  return false;
 }
 
 }  // namespace
@@ -35,26 +51,30 @@ WORD ValidateFieldName(LPSTR name) {
   return 0;
 }
 
-WORD ValidateDosFileName(LPSTR name, WORD /*unused*/, int /*typeIndex*/) {
+WORD ValidateDosFileName(LPSTR name, WORD /*unused*/, int typeIndex) {
   TrimSet(name, " \t\n\v\f\r\"");
-  if (name[0] == '\0') return 60029;
-  const char* dot = std::strchr(name, '.');
+  if (name[0] == '\0') return kFileNameEmpty;
+  const char* dot = FindCharInText(name, '.');
   size_t stem = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
-  if (stem > 8) return 60036;
+  if (stem > 8) return kFileNameTooLong;
   if (dot != nullptr) {
-    if (std::strlen(dot + 1) > 3) return 60035;
-    if (std::strchr(dot + 1, '.') != nullptr) return 60034;
+    if (std::strlen(dot + 1) > 3) return kFileNameLongExtension;
+    if (FindCharInText(dot + 1, '.') != nullptr) return kFileNameTwoDots;
+    const DatabaseType* type = typeIndex >= 0 ? GetDatabaseType(typeIndex) : nullptr;
+    if (type != nullptr && type->needsExtension != 0 &&
+        !ListHoldsExtension(GetTypeExtensionList(*type), dot + 1))
+      return kFileNameWrongExtension;
   }
   static const LPCSTR kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2",
                                     "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   char base[16];
   lstrcpyn(base, name, static_cast<int>(stem < sizeof base ? stem + 1 : sizeof base));
   for (LPCSTR device : kDevices) {
-    if (lstrcmpi(base, device) == 0) return 60031;
+    if (lstrcmpi(base, device) == 0) return kFileNameDevice;
   }
-  for (const char* p = name; *p != '\0'; ++p) {
+  for (const char* p = name; *p != '\0'; p = AnsiNext(p)) {
     if (static_cast<unsigned char>(*p) < 0x20 || std::strchr(" \"*+,/:;<=>?[\\]|", *p) != nullptr)
-      return 60030;
+      return kFileNameBadCharacter;
   }
   return 0;
 }

@@ -10,7 +10,17 @@
 // all-digit name, 60524 more than 32 characters, 60525 an empty name.
 WORD ValidateFieldName(LPSTR name);
 
-// 0 when the text is a valid DOS file name (trimmed in place of blanks and double quotes); else a check
-// code: 60029 empty, 60030 a forbidden character, 60031 a device name, 60034 a second dot, 60035 an
-// extension over 3 characters, 60036 a name over 8 characters.
+// The check codes of file names (message ids of the string table).
+inline constexpr WORD kFileNameEmpty = 60029;
+inline constexpr WORD kFileNameBadCharacter = 60030;
+inline constexpr WORD kFileNameDevice = 60031;
+inline constexpr WORD kFileNameWrongExtension = 60033;
+inline constexpr WORD kFileNameTwoDots = 60034;
+inline constexpr WORD kFileNameLongExtension = 60035;
+inline constexpr WORD kFileNameTooLong = 60036;
+
+// 0 when the text is a valid bare DOS 8.3 file name (trimmed in place of white space and double quotes
+// first); else one of the check codes above. A type index of 0 or more whose type demands its
+// extensions also refuses an extension outside the type's list. Control characters and commas are
+// refused with the other characters DOS names cannot hold, and CLOCK$ with the device names.
 WORD ValidateDosFileName(LPSTR name, WORD unused, int typeIndex);

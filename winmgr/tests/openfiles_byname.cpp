@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/recentdocuments.h"
 #include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "shell.h"
@@ -71,12 +72,12 @@ std::vector<std::string> RecentFiles() {
 TEST(OpenFiles, RecentFilesMostRecentFirstWithoutDuplicates) {
   ProgramInstance = GetModuleHandle(nullptr);
   for (UINT id = IDS_KEY_RECENT_FILE1; id < IDS_KEY_RECENT_FILE1 + 5; ++id) WriteIniString(id, "");
-  for (const char* p : {"a.vlq", "b.vlq", "c.VLQ", "d.vlq", "e.vlq", "f.vlq"}) AddRecentFile(p);
+  for (const char* p : {"a.vlq", "b.vlq", "c.VLQ", "d.vlq", "e.vlq", "f.vlq"}) AddRecentDocument(p);
   EXPECT_EQ(RecentFiles(), (std::vector<std::string>{"f.vlq", "e.vlq", "d.vlq", "c.VLQ", "b.vlq"}));
-  AddRecentFile("d.vlq");
+  AddRecentDocument("d.vlq");
   EXPECT_EQ(RecentFiles(), (std::vector<std::string>{"d.vlq", "f.vlq", "e.vlq", "c.VLQ", "b.vlq"}));
-  AddRecentFile("table.dbf");
-  AddRecentFile("b.vlq");  // entry 5 is not searched: it moves up as a new one
+  AddRecentDocument("table.dbf");
+  AddRecentDocument("b.vlq");  // entry 5 is not searched: it moves up as a new one
   EXPECT_EQ(RecentFiles(), (std::vector<std::string>{"b.vlq", "d.vlq", "f.vlq", "e.vlq", "c.VLQ"}));
 }
 
