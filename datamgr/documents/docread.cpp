@@ -11,6 +11,7 @@
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -419,6 +420,18 @@ int OpenTables(ReadState* s, WORD flags) {
   return 0;
 }
 
+// Without opening the tables, each keeps its server connection all the same: once the reader's
+// connection slots are gone it is where the document holds it.
+void BindConnections(DocumentData* d) {
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    TableDescriptor& t = d->tables[i];
+    if (t.connectionNumber == 0 || t.connectionNumber > d->connectionCount || t.connection) continue;
+    t.connection = d->connections[t.connectionNumber - 1];
+    AcquireConnection(t.connection);
+    t.connectionNumber = 0;
+  }
+}
+
 int LayOutRecords(DocumentData* d) {
   if (!LayoutTableRecord(d->calcTable) || !LayoutTableRecord(d->pseudoTable)) return kStreamNoMemory;
   if (d->joins && !BuildJoinMatrix(d)) return kStreamNoMemory;
@@ -497,6 +510,7 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     SetCurrentDocument(nullptr);
     return FALSE;
   }
+  if (flags & kReadBlocksOnly) BindConnections(d);
   if (d->connections) FreeSubmem(d->connections);
   d->connections = nullptr;
   d->connectionCount = 0;

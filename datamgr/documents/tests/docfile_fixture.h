@@ -138,6 +138,25 @@ class DocFileTest : public ::testing::Test {
     return d;
   }
 
+  // Joins table a to table b by their first pairs fields (as the reader lays a join out).
+  static void AddJoin(DocumentData* d, WORD a, WORD b, WORD pairs) {
+    auto* join = static_cast<JoinRecord*>(AllocSubmem(
+        GMEM_ZEROINIT, static_cast<WORD>(sizeof(JoinRecord) + 2 * sizeof(DWORD) * pairs), d->pool));
+    ASSERT_NE(join, nullptr);
+    auto* ids = reinterpret_cast<DWORD*>(join + 1);
+    join->pairCount = pairs;
+    join->sides[0] = JoinSide{a, 0, ids, nullptr};
+    join->sides[1] = JoinSide{b, 0, ids + pairs, nullptr};
+    for (WORD i = 0; i < pairs; ++i) {
+      ids[i] = MakeFieldId(a, static_cast<WORD>(i + 1));
+      ids[pairs + i] = MakeFieldId(b, static_cast<WORD>(i + 1));
+    }
+    JoinRecord** tail = &d->joins;
+    while (*tail) tail = &(*tail)->next;
+    *tail = join;
+    ++d->joinCount;
+  }
+
   // Saves the current document to its own file: the status.
   static int Save() { return WriteDocumentStorage(nullptr); }
 

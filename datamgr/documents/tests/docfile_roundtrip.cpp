@@ -2,6 +2,8 @@
 // the compound file, the version rule, blocks the reader does not know, and saving into a storage.
 #include "datamgr/documents/tests/docfile_fixture.h"
 
+#include <cstring>
+
 #include "utils/resource_ids.h"
 
 using namespace docfiletest;
@@ -14,6 +16,11 @@ TEST_P(RoundTrip, ASecondSaveWritesTheSameBlocks) {
   const std::string vlq = Path("doc.vlq");
   DocumentData* d = MakeDocument(vlq, GetParam());
   ASSERT_NE(d, nullptr);
+  // Three tables are joined in a chain, by one field pair and by both.
+  if (GetParam() == 3) {
+    AddJoin(d, 1, 2, 1);
+    AddJoin(d, 2, 3, 2);
+  }
   ASSERT_EQ(Save(), 0);
   EXPECT_EQ(d->modified, 0);
   EXPECT_EQ(d->saved, 1);
@@ -37,6 +44,12 @@ TEST_P(RoundTrip, ASecondSaveWritesTheSameBlocks) {
   EXPECT_EQ(d->displayWord, 0x1234);
   EXPECT_EQ(d->viewNameCounters[0], 3);
   EXPECT_EQ(d->connections, nullptr);
+  EXPECT_EQ(d->joinCount, GetParam() == 3 ? 2 : 0);
+  if (GetParam() == 3) {
+    ASSERT_NE(d->joinMatrix, nullptr);
+    // From table 1, table 3 is reached through table 2.
+    EXPECT_EQ(d->joinMatrix[0 * 3 + 2], 2);
+  }
   for (WORD i = 0; i < d->tableCount; ++i) {
     const TableDescriptor& t = d->tables[i];
     EXPECT_NE(t.openTable, nullptr);
@@ -48,6 +61,71 @@ TEST_P(RoundTrip, ASecondSaveWritesTheSameBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RoundTrip, ::testing::Values(0, 1, 3));
+
+// A document of every document-level block: read, saved, read and saved again.
+TEST_F(DocFileTest, EveryDocumentLevelBlockComesBackTheSame) {
+  const std::string vlq = Path("every.vlq");
+  DocumentData* d = MakeDocument(vlq, 3);
+  ASSERT_NE(d, nullptr);
+  AddJoin(d, 1, 3, 3);
+  const std::string code = vlqtest::Bytes().Word(15).Word(0xFFFF).Raw(vlqtest::NumberCode(3)).str();
+  d->codeBlocks =
+      static_cast<CodeBlockEntry*>(AllocSubmem(GMEM_ZEROINIT, 2 * sizeof(CodeBlockEntry), d->pool));
+  for (WORD i = 0; i < 2; ++i) {
+    d->codeBlocks[i].block = static_cast<BYTE*>(AllocSubmem(0, static_cast<WORD>(code.size()), d->pool));
+    std::memcpy(d->codeBlocks[i].block, code.data(), code.size());
+  }
+  d->codeCount = 2;
+  d->finds = static_cast<StoredFind*>(AllocSubmem(GMEM_ZEROINIT, sizeof(StoredFind), d->pool));
+  d->finds[0].useCount = 1;
+  d->findCount = 1;
+  d->variables = static_cast<VariableBlock*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableBlock), d->pool));
+  d->variables->entries =
+      static_cast<VariableEntry*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableEntry), d->pool));
+  d->variables->entries[0].fieldId = d->variables->entries[0].linkedField = MakeFieldId(kVariableTableId, 1);
+  d->variables->count = 1;
+  d->passwordLength = kDocumentPasswordSize;
+  for (int i = 0; i < kDocumentPasswordSize; ++i) d->password[i] = static_cast<BYTE>(0x41 + i);
+  ASSERT_EQ(Save(), 0);
+  const std::string first = DocumentStream(vlq);
+  std::vector<std::uint16_t> tags;
+  for (const RawBlock& b : SplitBlocks(first)) tags.push_back(b.tag);
+  EXPECT_EQ(tags, (std::vector<std::uint16_t>{7, 1, 2, 2, 2, 2, 2, 16, 6, 9, 9, 10}));
+
+  ASSERT_TRUE(Open(vlq));
+  EXPECT_TRUE(Shown().empty());
+  d = GetCurrentDocumentData();
+  EXPECT_EQ(d->joinCount, 1);
+  EXPECT_EQ(d->codeCount, 2);
+  EXPECT_EQ(d->findCount, 1);
+  EXPECT_EQ(d->passwordLength, kDocumentPasswordSize);
+  ASSERT_NE(d->variables, nullptr);
+  EXPECT_EQ(d->variables->count, 1);
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(DocumentStream(vlq), first);
+}
+
+// A server table's connection stays with it when the blocks alone are read.
+TEST_F(DocFileTest, ReadingTheBlocksAloneKeepsTheConnections) {
+  const std::string vlq = Path("hand.vlq");
+  WriteStreamFile(vlq, vlqtest::Stream(vlqtest::HandBlocks()));
+  ASSERT_TRUE(Open(vlq, kReadBlocksOnly));
+  EXPECT_TRUE(Shown().empty());
+  DocumentData* d = GetCurrentDocumentData();
+  EXPECT_EQ(d->modified, 1) << "stored under another name";
+  EXPECT_EQ(d->connections, nullptr);
+  ASSERT_GE(d->tableCount, 1);
+  ASSERT_NE(d->tables[0].connection, nullptr);
+  EXPECT_EQ(d->tables[0].openTable, nullptr);
+  ASSERT_EQ(Save(), 0);
+  const std::string first = DocumentStream(vlq);
+  ASSERT_TRUE(Open(vlq, kReadBlocksOnly));
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(DocumentStream(vlq), first);
+  int connectionBlocks = 0;
+  for (const RawBlock& b : SplitBlocks(first)) connectionBlocks += b.tag == 13;
+  EXPECT_EQ(connectionBlocks, 1);
+}
 
 TEST_F(DocFileTest, TheFileCarriesTheVersionStreamAndTheStamps) {
   const std::string vlq = Path("stamps.vlq");
