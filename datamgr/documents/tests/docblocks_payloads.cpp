@@ -358,3 +358,38 @@ TEST_F(DocBlockPayloads, AConnectionIsFoundAgainOrMadeWithoutALogin) {
 }
 
 }  // namespace
+
+// The open table's sequence, as its driver would read it.
+LONG g_sequenceNext = 0;
+DWORD g_sequenceField = 0xFFFF;
+SHORT CallReadSequence(OpenTableHead*, DWORD field, LONG* next, LONG*, LONG*, LONG*, WORD*, WORD*) {
+  g_sequenceField = field;
+  *next = g_sequenceNext;
+  return 0;
+}
+
+namespace {
+
+TEST_F(DocBlockPayloads, ASerialNumberIsWrittenWithTheOpenTablesCurrentValue) {
+  SetTables(doc_, 1);
+  TableDescriptor* t = &doc_->tables[0];
+  SetFields(t, 2);
+  Field(t, 0, 1, 5, "A");
+  FieldDescriptor& f = Field(t, 1, 0, 10, "Id");
+  f.defaultValue = Default(kDefaultSerialNumber, Le32(41) + std::string("SEQ\0", 4));
+  const std::string closed = Written([&] { return WriteTableDescriptor(doc_, t); });
+  EXPECT_NE(closed.find(Le32(41) + "SEQ"), std::string::npos);  // a closed table keeps its value
+  EXPECT_EQ(g_sequenceField, 0xFFFFu);
+
+  OpenTableHead* open = reinterpret_cast<OpenTableHead*>(Pool(64));
+  t->openTable = open;
+  g_sequenceNext = 0x01020304;
+  const std::string opened = Written([&] { return WriteTableDescriptor(doc_, t); });
+  t->openTable = nullptr;
+  FreeSubmem(open);
+  EXPECT_EQ(g_sequenceField, 1u);
+  EXPECT_NE(opened.find(Le32(0x01020304) + "SEQ"), std::string::npos);
+  EXPECT_EQ(opened.size(), closed.size());
+}
+
+}  // namespace
