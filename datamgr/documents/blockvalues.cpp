@@ -12,10 +12,6 @@
 
 namespace {
 
-WORD Word(const BYTE* p) {
-  return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
 // The result type and slot length of checked code.
 bool TypeCode(const BYTE* code, FormulaRecordHead* head) {
   WORD type = 0;
@@ -62,7 +58,7 @@ int CheckStoredCode(BYTE* code, DWORD length) {
 
 int CheckEmbeddedFormula(BYTE* record, DWORD size) {
   if (size < kFormulaHeadSize) return kStreamDamaged;
-  const WORD length = Word(record + offsetof(FormulaRecordHead, codeLength));
+  const WORD length = StoredWord(record + offsetof(FormulaRecordHead, codeLength));
   if (length == 0 || length > size - kFormulaHeadSize) return kStreamDamaged;
   return CheckStoredCode(record + kFormulaHeadSize, length);
 }

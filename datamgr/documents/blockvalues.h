@@ -6,6 +6,11 @@
 #include "utils/docstream.h"
 #include "wintypes.h"
 
+// A little-endian word inside a stored or held record.
+inline WORD StoredWord(const BYTE* p) {
+  return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
 // Whether the stream's version is at least revision n (whole 32-bit values, unsigned).
 inline bool VersionAtLeast(WORD revision) {
   return GetStreamVersion() >= DocumentVersion(revision);

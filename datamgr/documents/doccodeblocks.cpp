@@ -10,14 +10,10 @@ namespace {
 constexpr WORD kCodeBlockHead = 4;
 constexpr WORD kNoPlaceholder = 0xFFFF;
 
-WORD Word(const BYTE* p) {
-  return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
 }  // namespace
 
 int WriteCodeBlock(const BYTE* block) {
-  const WORD length = block ? Word(block) : 0;
+  const WORD length = block ? StoredWord(block) : 0;
   const int status = BeginStreamBlock(2u + length, kBlockCode);
   return status ? status : WriteSizedBlock(block, length);
 }
@@ -28,11 +24,11 @@ int ReadCodeBlock(DocumentData* d, BYTE** out) {
   WORD length = 0;
   if (const int status = ReadSizedBlock(GMEM_ZEROINIT, d->pool, &block, &length, 0)) return status;
   int status = 0;
-  if (!block || length < kCodeBlockHead || Word(block) != length) {
+  if (!block || length < kCodeBlockHead || StoredWord(block) != length) {
     status = kStreamDamaged;
   } else {
     const WORD code = static_cast<WORD>(length - kCodeBlockHead);
-    const WORD placeholder = Word(block + 2);
+    const WORD placeholder = StoredWord(block + 2);
     if (placeholder != kNoPlaceholder && placeholder >= code) status = kStreamDamaged;
     if (status == 0) status = CheckStoredCode(block + kCodeBlockHead, code);
   }

@@ -16,10 +16,6 @@ constexpr DWORD kOldHeaderSize = 100;
 constexpr DWORD kOldHeaderNameSize = 80;
 constexpr int kOldHeaderCounters = 3;
 
-WORD Word(const BYTE* p) {
-  return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
 // How many view-name counters a version stores.
 int StoredCounterCount() {
   if (VersionAtLeast(49)) return 7;
@@ -40,10 +36,10 @@ int ReadOldHeader(WORD pool, StoredHeader* h) {
                     &h->connectionCount, &h->codeCount, &h->findCount};
   const BYTE* p = record + kOldHeaderNameSize;
   for (WORD* c : counts) {
-    *c = Word(p);
+    *c = StoredWord(p);
     p += 2;
   }
-  for (int i = 0; i < kOldHeaderCounters; ++i, p += 2) h->viewNameCounters[i] = Word(p);
+  for (int i = 0; i < kOldHeaderCounters; ++i, p += 2) h->viewNameCounters[i] = StoredWord(p);
   h->firstView = h->viewCount;
   return 0;
 }

@@ -23,10 +23,6 @@ constexpr DWORD kOldCountOffset = 325;
 
 constexpr WORD kTableNameLimit = kTableNameSize - 1;
 
-WORD Word(const BYTE* p) {
-  return static_cast<WORD>(p[0] | (p[1] << 8));
-}
-
 bool HasTypeName(DWORD typeId) {
   return typeId >= kFirstDriverTypeId && typeId != kPseudoTypeId;
 }
@@ -68,13 +64,13 @@ int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   std::memcpy(path, record, pathLength);
   if (t->fileName) FreeSubmem(t->fileName);
   t->fileName = path;
-  t->typeId = Word(record + kOldTypeOffset);
-  t->connectionNumber = Word(record + kOldConnectionOffset);
+  t->typeId = StoredWord(record + kOldTypeOffset);
+  t->connectionNumber = StoredWord(record + kOldConnectionOffset);
   const size_t nameLength =
       strnlen(reinterpret_cast<const char*>(record + kOldNameOffset), kOldCountOffset - kOldNameOffset);
   std::memset(t->name, 0, sizeof t->name);
   std::memcpy(t->name, record + kOldNameOffset, nameLength);
-  t->fieldCount = Word(record + kOldCountOffset);
+  t->fieldCount = StoredWord(record + kOldCountOffset);
   return 0;
 }
 

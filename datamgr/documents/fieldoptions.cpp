@@ -17,9 +17,6 @@ constexpr WORD kFieldNameLimit = kFieldNameRoom - 1;
 constexpr DWORD kSummaryStoredSize = 8;
 constexpr DWORD kRecordAlign = 4;
 
-WORD Word(const BYTE* p) {
-  return static_cast<WORD>(p[0] | (p[1] << 8));
-}
 void PutWord(BYTE* p, WORD value) {
   p[0] = static_cast<BYTE>(value);
   p[1] = static_cast<BYTE>(value >> 8);
@@ -46,13 +43,14 @@ const BYTE* TextListAt(const void* record, WORD offset) {
   const DWORD size = BlockSize(record);
   if (DWORD{offset} + kTextListHeadSize > size) return nullptr;
   const BYTE* list = static_cast<const BYTE*>(record) + offset;
-  const DWORD entries = DWORD{Word(list)} * Word(list + 2);
-  if (Word(list) == 0 || Word(list + 2) == 0 || offset + kTextListHeadSize + entries > size) return nullptr;
+  const DWORD entries = DWORD{StoredWord(list)} * StoredWord(list + 2);
+  if (StoredWord(list) == 0 || StoredWord(list + 2) == 0 || offset + kTextListHeadSize + entries > size)
+    return nullptr;
   return list;
 }
 
 WORD EntryLength(const BYTE* list, WORD i) {
-  const WORD size = Word(list + 2);
+  const WORD size = StoredWord(list + 2);
   return static_cast<WORD>(
       strnlen(reinterpret_cast<const char*>(list + kTextListHeadSize + DWORD{i} * size), size));
 }
@@ -60,17 +58,17 @@ WORD EntryLength(const BYTE* list, WORD i) {
 DWORD TextListSize(const BYTE* list) {
   if (!list) return 2;
   DWORD size = kTextListHeadSize;
-  for (WORD i = 0; i < Word(list); ++i) size += 2u + EntryLength(list, i);
+  for (WORD i = 0; i < StoredWord(list); ++i) size += 2u + EntryLength(list, i);
   return size;
 }
 
 int WriteTextList(const BYTE* list) {
   if (!list) return WriteStreamShort(0);
-  int status = WriteStreamShort(Word(list));
-  if (status == 0) status = WriteStreamShort(Word(list + 2));
+  int status = WriteStreamShort(StoredWord(list));
+  if (status == 0) status = WriteStreamShort(StoredWord(list + 2));
   if (status == 0) status = WriteStreamByte(list[4]);
-  for (WORD i = 0; i < Word(list) && status == 0; ++i) {
-    const auto* entry = reinterpret_cast<LPCSTR>(list + kTextListHeadSize + DWORD{i} * Word(list + 2));
+  for (WORD i = 0; i < StoredWord(list) && status == 0; ++i) {
+    const auto* entry = reinterpret_cast<LPCSTR>(list + kTextListHeadSize + DWORD{i} * StoredWord(list + 2));
     status = WriteCountedBytes(entry, EntryLength(list, i));
   }
   return status;
@@ -118,7 +116,7 @@ WORD PictureLength(const void* text) {
 WORD InitialLength(const BYTE* record) {
   const DWORD size = BlockSize(record);
   if (size < 2) return 0;
-  return static_cast<WORD>(Word(record) <= size - 2 ? Word(record) : size - 2);
+  return static_cast<WORD>(StoredWord(record) <= size - 2 ? StoredWord(record) : size - 2);
 }
 
 bool HasSummary(const FieldDescriptor* f) {
@@ -317,17 +315,17 @@ int ReadOldRecord(WORD pool, OldRecord kind, FieldDescriptor* f) {
         auto* summary = static_cast<SummaryDefinition*>(NewPoolBlock(sizeof(SummaryDefinition), pool));
         status = summary ? 0 : kStreamNoMemory;
         if (summary) {
-          summary->viewNumber = Word(block);
-          summary->second = Word(block + 2);
-          summary->objectId = Word(block + 4) | (DWORD{Word(block + 6)} << 16);
+          summary->viewNumber = StoredWord(block);
+          summary->second = StoredWord(block + 2);
+          summary->objectId = StoredWord(block + 4) | (DWORD{StoredWord(block + 6)} << 16);
           f->blockChain = summary;
         }
       }
       break;
     case OldRecord::kDefault:
       // kind byte, data length word, data
-      if (length >= 3 && DWORD{Word(block + 1)} + 3 <= length)
-        status = MakeDefault(pool, block[0], block + 3, Word(block + 1), f);
+      if (length >= 3 && DWORD{StoredWord(block + 1)} + 3 <= length)
+        status = MakeDefault(pool, block[0], block + 3, StoredWord(block + 1), f);
       break;
     case OldRecord::kValidation:
       // Only the two flags: the lists and formula were held by pointers then.
@@ -340,7 +338,7 @@ int ReadOldRecord(WORD pool, OldRecord kind, FieldDescriptor* f) {
       break;
     case OldRecord::kInitialValue:
       if (length >= 2)
-        status = MakeInitialValue(pool, Word(block), block + 2, static_cast<WORD>(length - 2), f);
+        status = MakeInitialValue(pool, StoredWord(block), block + 2, static_cast<WORD>(length - 2), f);
       break;
     case OldRecord::kPicture:
       break;
