@@ -137,6 +137,7 @@ template <class T>
 bool NewPoolArray(WORD pool, DWORD count, T** out) {
   *out = nullptr;
   if (count == 0) return true;
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): T may be a pointer
   const DWORD bytes = count * sizeof(T);
   if (bytes > 0xFFFF) return false;
   *out = static_cast<T*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(bytes), pool));
@@ -313,25 +314,17 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     }
     case kBlockVariables:
       return ReadVariablesBlock(d);
+    // Passed over like unknown blocks until their readers exist; each is read here then: a view
+    // (tag 3, with its page and band sub-blocks), the font table (11; its failure will be internal
+    // error 2), a macro of each form by the version (12, 14, 15), a custom menu bar (17), and the
+    // document information of the "INFO" stream when the input is a storage (18).
     case kBlockView:
-      // Views (with their page and band sub-blocks) are read here once their reader exists; until
-      // then they are passed over like unknown blocks.
-      return 0;
     case kBlockFonts:
-      // The font table: read here once it has its reader (a failure will be internal error 2).
-      return 0;
     case kBlockOldestMacro:
     case kBlockOlderMacro:
     case kBlockMacro:
-      // Macros of every form: read here, by the version, once their reader exists.
-      return 0;
     case kBlockNamedObject:
-      // Custom menu bars: read here once their reader exists.
-      return 0;
     case kBlockInfo:
-      // The document information of the "INFO" stream: read here, when the input is a storage,
-      // once its reader exists.
-      return 0;
     default:
       return 0;
   }
@@ -490,9 +483,8 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     // kReadIgnoreTableFailures) once transfer files are read; the transfer bit is then set again.
   }
   if (status == 0 && GetStreamVersion() < kCurrentDocumentVersion) {
-    if (flags & kReadConvertWithoutAsking) {
-      d->modified = 1;
-    } else if (ShowMessage(IDS_ERR_CONVERT_VERSION, kMessageYesNo | kMessageIconQuestion) == kAnswerYes) {
+    if ((flags & kReadConvertWithoutAsking) ||
+        ShowMessage(IDS_ERR_CONVERT_VERSION, kMessageYesNo | kMessageIconQuestion) == kAnswerYes) {
       d->modified = 1;
     } else {
       status = kReported;

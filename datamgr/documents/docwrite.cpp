@@ -170,6 +170,7 @@ int NumberConnections(WriteState* s) {
   s->connectionCount = d->connectionCount;
   d->connections = nullptr;
   d->connectionCount = 0;
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers
   const DWORD bytes = DWORD{d->tableCount} * sizeof(ServerConnection*);
   if (bytes == 0) return 0;
   if (bytes > 0xFFFF) return kStreamNoMemory;
@@ -291,7 +292,7 @@ int WriteDocumentStorage(IStorage* target) {
   int status = NumberConnections(&s);
   // A transfer file is written as ".VLT".
   const size_t pathLength = d->path ? std::strlen(d->path) : 0;
-  char lastCharacter = pathLength ? d->path[pathLength - 1] : 0;
+  const char lastCharacter = pathLength ? d->path[pathLength - 1] : '\0';
   if (status == 0 && (d->flags & kDocTransferFile) && pathLength) {
     d->path[pathLength - 1] = 'T';
     s.renamedForTransfer = true;

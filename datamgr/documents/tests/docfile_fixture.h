@@ -100,7 +100,7 @@ class DocFileTest : public ::testing::Test {
       std::snprintf(row, sizeof row, " %-8s%4d", ("N" + std::to_string(i)).c_str(), i);
       rows.push_back(row);
     }
-    const std::string path = Path(name);
+    std::string path = Path(name);
     dbftest::MakeTable(path, {{kValueText, 8, 0, "NAME"}, {kValueNumber, 4, 0, "QTY"}}, kTableDbase3, rows);
     return path;
   }
@@ -207,6 +207,7 @@ class DocFileTest : public ::testing::Test {
   // The ids of the messages shown since the last reset, in order.
   static std::vector<UINT> Shown() {
     std::vector<UINT> ids;
+    ids.reserve(static_cast<size_t>(GetShownMessageCount()));
     for (int i = 0; i < GetShownMessageCount(); ++i) ids.push_back(GetShownMessageId(i));
     return ids;
   }
