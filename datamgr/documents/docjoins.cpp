@@ -80,7 +80,7 @@ int BuildJoinMatrix(DocumentData* d) {
   }
   const DWORD n = d->tableCount;
   if (n <= 1) return 1;
-  auto* m = static_cast<WORD*>(NewPoolBlock(n * n * sizeof(WORD), d->pool));
+  auto* m = static_cast<WORD*>(NewPoolBlock(n * n * DWORD{sizeof(WORD)}, d->pool));
   if (!m) return 0;
   auto at = [&](DWORD a, DWORD b) -> WORD& { return m[(a - 1) * n + (b - 1)]; };
   auto valid = [&](const JoinRecord* j) {

@@ -52,7 +52,7 @@ const BYTE* TextListAt(const void* record, WORD offset) {
 WORD EntryLength(const BYTE* list, WORD i) {
   const WORD size = StoredWord(list + 2);
   return static_cast<WORD>(
-      strnlen(reinterpret_cast<const char*>(list + kTextListHeadSize + DWORD{i} * size), size));
+      strnlen(reinterpret_cast<const char*>(list + kTextListHeadSize + size_t{i} * size), size));
 }
 
 DWORD TextListSize(const BYTE* list) {
@@ -68,7 +68,7 @@ int WriteTextList(const BYTE* list) {
   if (status == 0) status = WriteStreamShort(StoredWord(list + 2));
   if (status == 0) status = WriteStreamByte(list[4]);
   for (WORD i = 0; i < StoredWord(list) && status == 0; ++i) {
-    const auto* entry = reinterpret_cast<LPCSTR>(list + kTextListHeadSize + DWORD{i} * StoredWord(list + 2));
+    const auto* entry = reinterpret_cast<LPCSTR>(list + kTextListHeadSize + size_t{i} * StoredWord(list + 2));
     status = WriteCountedBytes(entry, EntryLength(list, i));
   }
   return status;
@@ -195,7 +195,7 @@ int ReadTextList(WORD pool, BYTE** out, DWORD* size) {
   PutWord(list + 2, entry);
   list[4] = kind;
   for (WORD i = 0; i < count && status == 0; ++i)
-    status = ReadStreamString(reinterpret_cast<LPSTR>(list + kTextListHeadSize + DWORD{i} * entry), entry);
+    status = ReadStreamString(reinterpret_cast<LPSTR>(list + kTextListHeadSize + size_t{i} * entry), entry);
   if (status) {
     FreeSubmem(list);
     return status;

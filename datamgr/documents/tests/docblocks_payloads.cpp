@@ -231,7 +231,7 @@ TEST_F(DocBlockPayloads, JoinsOfOneAndThreePairsReadBack) {
   SetTables(Other(), 3);
   for (WORD pairs : {WORD{1}, WORD{3}}) {
     SCOPED_TRACE(pairs);
-    std::vector<DWORD> ids(2 * pairs);
+    std::vector<DWORD> ids(size_t{2} * pairs);
     for (WORD i = 0; i < 2 * pairs; ++i) ids[i] = MakeFieldId(i < pairs ? 1 : 3, static_cast<WORD>(i + 1));
     JoinRecord join{};
     join.pairCount = pairs;

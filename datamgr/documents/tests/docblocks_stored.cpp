@@ -163,7 +163,10 @@ TEST_F(DocBlocksStored, FormulasBeforeVersionFortyNineHaveTheirPicturesConverted
     // Versions 37 to 50 store the table's two longs as words, and no per-field longs.
     const std::string head =
         Counted("P.DBF") + Le32(1) + Le16(0) + Counted("P") + Le16(1) + Le16(0) + Le16(0) + Le16(0);
-    ASSERT_EQ(ReadTable(Block(kBlockTable, head + TextEntry("F", 0x0002) + formula)), 0);
+    std::string payload = head;
+    payload += TextEntry("F", 0x0002);
+    payload += formula;
+    ASSERT_EQ(ReadTable(Block(kBlockTable, payload)), 0);
     const FormulaRecordHead* f = Other()->tables[0].fields[0].formula;
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->flags, kFormulaChained);  // only bit 15 is kept

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -145,21 +146,21 @@ class BlockTest : public ::testing::Test {
                         static_cast<WORD>(formula ? formulaAt : 0),
                         field};
     std::memcpy(record, &head, sizeof head);
-    std::memcpy(record + rangeAt, range.data(), range.size());
-    std::memcpy(record + listAt, list.data(), list.size());
+    std::copy(range.begin(), range.end(), record + rangeAt);
+    std::copy(list.begin(), list.end(), record + listAt);
     if (formula) std::memcpy(record + formulaAt, formula, formulaSize);
     return record;
   }
   char* Text(const std::string& s) {
     char* t = reinterpret_cast<char*>(Pool(s.size() + 1));
-    std::memcpy(t, s.data(), s.size());
+    s.copy(t, s.size());
     return t;
   }
   BYTE* Initial(const std::string& s) {
     BYTE* r = Pool(s.size() + 3);
     r[0] = static_cast<BYTE>(s.size());
     r[1] = static_cast<BYTE>(s.size() >> 8);
-    std::memcpy(r + 2, s.data(), s.size());
+    std::copy(s.begin(), s.end(), r + 2);
     return r;
   }
   SummaryDefinition* Summary(WORD view, WORD second, DWORD object) {
