@@ -3,6 +3,8 @@
 #include "datamgr/documents/tests/docblocks_testing.h"
 
 #include "datamgr/engine/connections.h"
+#include "datamgr/engine/dbtypes.h"
+#include "utils/handlelist.h"
 
 using namespace blocktest;
 
@@ -390,6 +392,73 @@ TEST_F(DocBlockPayloads, ASerialNumberIsWrittenWithTheOpenTablesCurrentValue) {
   EXPECT_EQ(g_sequenceField, 1u);
   EXPECT_NE(opened.find(Le32(0x01020304) + "SEQ"), std::string::npos);
   EXPECT_EQ(opened.size(), closed.size());
+}
+
+}  // namespace
+
+namespace {
+
+// One driver type in the type table, under another subtype than the files name.
+class InstalledType {
+ public:
+  InstalledType() {
+    EXPECT_EQ(ReserveDatabaseTypes(1, 0), 0);
+    DatabaseType* type = GetDatabaseTypeSlotRecord(GetDatabaseTypeCount());
+    type->typeCode = 0x65;
+    type->subtype = 5;
+    std::strcpy(type->displayName, "Velquist ODBC");
+    CommitDatabaseTypes(1);
+  }
+  ~InstalledType() { FreeDatabaseTypes(); }
+};
+
+TEST_F(DocBlockPayloads, ADriverTypeIsFoundByItsNameWhenItsIdDiffers) {
+  InstalledType installed;
+  SetTables(doc_, 1);
+  TableDescriptor* t = &doc_->tables[0];
+  t->typeId = 0x00050065;
+  SetFields(t, 0);
+  std::string bytes = Written([&] { return WriteTableDescriptor(doc_, t); });
+  EXPECT_NE(bytes.find(Counted("Velquist ODBC") + Le32(0)), std::string::npos);
+  bytes.replace(bytes.find(Le32(0x00050065)), 4, Le32(0x00030065));  // as another installation numbered it
+  SetTables(Other(), 1);
+  ASSERT_EQ(ReadFirstBlock(bytes, [&](WORD) { return ReadTableDescriptor(Other(), &Other()->tables[0]); }),
+            0);
+  EXPECT_EQ(Other()->tables[0].typeId, 0x00050065u);
+  EXPECT_EQ(Other()->tables[0].typeIndex, 0);
+
+  const std::string connection = Block(
+      kBlockConnection, Le32(0x00030065) + Counted("server") + Counted("user") + Counted("VELQUIST odbc"));
+  ServerConnection* c = nullptr;
+  ASSERT_EQ(ReadFirstBlock(connection, [&](WORD tag) { return ReadConnectionBlock(tag, &c); }), 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->typeId, 0x00050065u);
+  FreeConnectionList();
+}
+
+TEST_F(DocBlockPayloads, ViewReferencesResolveToTheViewsThatExistAndWriteTheirPositions) {
+  int views[3] = {};
+  for (int& v : views) HandleListAddTail(ToListHandle(&v), doc_->views);
+  doc_->variables = reinterpret_cast<VariableBlock*>(Pool(sizeof(VariableBlock)));
+  doc_->variables->count = 2;
+  doc_->variables->entries = reinterpret_cast<VariableEntry*>(Pool(2 * sizeof(VariableEntry)));
+  doc_->variables->entries[0] = {1, 0, 3, 0, 9, nullptr};
+  doc_->variables->entries[1] = {2, 0, 7, 0, 9, nullptr};  // past the view list: kept as stored
+  SetFields(doc_->calcTable, 1);
+  Field(doc_->calcTable, 0, 0, 8, "S").blockChain = Summary(2, 0, 4);
+  ResolveDocumentReferences(doc_);
+  EXPECT_EQ(doc_->variables->entries[0].view, static_cast<HANDLE>(&views[2]));
+  EXPECT_EQ(doc_->variables->entries[1].view, nullptr);
+  EXPECT_EQ(static_cast<SummaryDefinition*>(doc_->calcTable->fields[0].blockChain)->view,
+            static_cast<HANDLE>(&views[1]));
+  // The first view goes: the others move up one place, and so do the numbers written.
+  HandleListRemoveValue(doc_->views, ToListHandle(&views[0]));
+  const std::string bytes = Written([&] { return WriteVariablesBlock(doc_); });
+  EXPECT_EQ(bytes.substr(6 + 2 + 4, 2), Le16(2));
+  EXPECT_EQ(bytes.substr(6 + 2 + 12 + 4, 2), Le16(7));
+  const std::string calc = Written([&] { return WriteTableDescriptor(doc_, doc_->calcTable); });
+  EXPECT_NE(calc.find(Counted("S") + Le16(1) + Le16(0) + Le32(4)), std::string::npos);
+  RemoveAllFromHandleList(doc_->views);
 }
 
 }  // namespace
