@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -197,13 +198,16 @@ double SlotNumber(const BYTE* record, const FieldEntry& f) {
   return (record[f.memoryOffset] & 0x80) ? 0 : v;
 }
 
-// Every record in record order; the sum of the amounts.
+// Every record in record order, decoding the one field summed (as the SQL sum reads one column); the
+// sum of the amounts.
 double ScanEngine(OpenTableRecord* t, double* sum, DWORD* delivered) {
   FieldEntry amount = Field(t, kAmount);
+  const WORD wanted[] = {kAmount};
+  const ReadFieldList fields{1, wanted};
   std::vector<BYTE> buffer(size_t{kRecordBatch} * t->memoryRecordLength);
   auto start = Clock::now();
   WORD count = kRecordBatch;
-  SHORT status = BuiltinReadFirst(t, 0, &count, buffer.data());
+  SHORT status = BuiltinReadFields(t, 0, kReadFieldsFirst, nullptr, nullptr, &count, buffer.data(), &fields);
   *sum = 0;
   *delivered = 0;
   while (status == 0 && count > 0) {
@@ -212,7 +216,7 @@ double ScanEngine(OpenTableRecord* t, double* sum, DWORD* delivered) {
     *delivered += count;
     DWORD last = ReadLE32(buffer.data() + size_t{count - 1u} * t->memoryRecordLength);
     count = kRecordBatch;
-    status = BuiltinReadNext(t, 0, nullptr, &last, &count, buffer.data());
+    status = BuiltinReadFields(t, 0, kReadFieldsNext, nullptr, &last, &count, buffer.data(), &fields);
   }
   return Seconds(start);
 }
@@ -268,22 +272,22 @@ double OrderedEngine(OpenTableRecord* t, double* buildPart, DWORD* delivered, bo
   }
   WORD index = static_cast<WORD>(position + 1);
   std::vector<BYTE> buffer(size_t{kMaxIndexBatch} * t->memoryRecordLength);
+  // Each record's city and amount are kept while reading (as the SQL loop touches every column) and
+  // their order is checked after the clock has stopped.
+  struct Seen {
+    char city[31];
+    double amount;
+  };
+  std::vector<Seen> seen(t->recordCount);
   WORD count = kMaxIndexBatch;
   status = BuiltinReadFirst(t, index, &count, buffer.data());
   *delivered = 0;
-  *ordered = true;
-  std::string lastCity;
-  double lastAmount = 0;
   while (status == 0 && count > 0) {
-    for (WORD k = 0; k < count; ++k) {
+    for (WORD k = 0; k < count && *delivered + k < seen.size(); ++k) {
       const BYTE* r = buffer.data() + size_t{k} * t->memoryRecordLength;
-      std::string c(reinterpret_cast<const char*>(r + city.memoryOffset + 1));
-      double a = SlotNumber(r, amount);
-      if (*delivered + k > 0 &&
-          (lstrcmpi(c.c_str(), lastCity.c_str()) < 0 || (c == lastCity && a < lastAmount)))
-        *ordered = false;
-      lastCity = std::move(c);
-      lastAmount = a;
+      Seen& s = seen[*delivered + k];
+      std::memcpy(s.city, r + city.memoryOffset + 1, sizeof s.city);
+      s.amount = SlotNumber(r, amount);
     }
     *delivered += count;
     const BYTE* last = buffer.data() + size_t{count - 1u} * t->memoryRecordLength;
@@ -291,8 +295,14 @@ double OrderedEngine(OpenTableRecord* t, double* buildPart, DWORD* delivered, bo
     count = kMaxIndexBatch;
     status = BuiltinReadNext(t, index, last + 4, &at, &count, buffer.data());
   }
+  double seconds = Seconds(start);
+  *ordered = *delivered == seen.size();
+  for (size_t i = 1; *ordered && i < seen.size(); ++i) {
+    int c = lstrcmpi(seen[i].city, seen[i - 1].city);
+    *ordered = c > 0 || (c == 0 && seen[i].amount >= seen[i - 1].amount);
+  }
   if (status != 0) std::fprintf(stderr, "index read stopped with %d\n", status);
-  return Seconds(start);
+  return seconds;
 }
 
 double SqliteSum(sqlite3* db, double* sum) {
@@ -411,6 +421,15 @@ int main(int argc, char** argv) {
   double sum = 0;
   DWORD scanned = 0;
   double scan = ScanEngine(t, &sum, &scanned);
+  if (std::getenv("VELQ_BENCH_SCAN_ONLY") != nullptr) {
+    // Tuning the scan: it alone, a few times.
+    double best = scan;
+    for (int i = 0; i < 10; ++i) best = std::min(best, ScanEngine(t, &sum, &scanned));
+    std::printf("record order, best of 11: %.3f s  (cat %.3f s)\n", best, cat);
+    CloseTable(t);
+    BuiltinExitDB(nullptr);
+    return 0;
+  }
   auto start = Clock::now();
   WORD position = 0;
   SHORT status = BuildIndex(kName, nullptr, 3, &position, nullptr);

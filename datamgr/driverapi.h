@@ -185,7 +185,9 @@ enum DriverEntry : int {
   kEntryRecIdSz = 86,
   kEntryRecordSize = 87,
   kEntryFieldList = 88,
-  kDriverEntryCount = 89,
+  // The program's own addition: reads that decode only the fields the caller names.
+  kEntryReadFields = 89,
+  kDriverEntryCount = 90,
 };
 
 // One module's entry points; 0 where the module does not export the name.
@@ -294,6 +296,25 @@ using DriverConfigureProc = SHORT (*)(DWORD typeId, HINSTANCE instance, HWND own
 using DriverSpecialCategoryProc = SHORT (*)(DWORD typeId, DWORD connection, LPSTR text, WORD size);
 using DriverTableWordProc = SHORT (*)(OpenTableHead* table, WORD* value);  // RecIdSz, RecordSize
 using DriverFieldListProc = SHORT (*)(OpenTableHead* table, WORD* count, BYTE** entries);
+
+// The fields a read decodes into its memory records: count field numbers from 0, in any order. Only
+// their slots (and each record's position) are written; the other slots keep what the buffer held.
+struct ReadFieldList {
+  WORD count;
+  const WORD* fields;
+};
+// Which read "ReadFields" makes: the records ReadFirst, ReadLast, ReadNext or ReadPrev would deliver.
+enum ReadFieldsKind : WORD {
+  kReadFieldsFirst = 0,
+  kReadFieldsLast = 1,
+  kReadFieldsNext = 2,
+  kReadFieldsPrev = 3
+};
+// (table, index number, kind, key of the last record and its position (ReadNext and ReadPrev only),
+// in/out count, buffer, the fields to decode; a null list decodes every field)
+using DriverReadFieldsProc = SHORT (*)(OpenTableHead* table, WORD index, WORD kind, const BYTE* key,
+                                       const DWORD* position, WORD* count, BYTE* buffer,
+                                       const ReadFieldList* fields);
 
 // --- The module's own exports ---------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // companion file; the new index is registered only once the whole tree is written.
 #include "datamgr/builtin/indexbuild.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "datamgr/builtin/companion.h"
@@ -157,11 +158,59 @@ BYTE* CopyKeyList(const ExprList* keys, WORD* length) {
   return copy;
 }
 
-SHORT ScanRecords(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD keyLength,
-                  KeySorter* sorter, BYTE* checksum, DWORD* deleted) {
+// One record's key to the sorter, and the record to the checksum.
+SHORT AddRecordKey(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD keyLength,
+                   KeySorter* sorter, BYTE* checksum, DWORD p, const BYTE* image) {
+  AddRecordChecksum(checksum, p, image, t->fileRecordLength);
+  BYTE key[kMaxKeyLength];
+  SHORT status = kEngineOk;
+  if (fieldIndex >= 0) {
+    status = BuildFieldKeyFrom(fieldIndex, image, key);
+  } else {
+    BYTE* value = nullptr;
+    status =
+        EXPREVALS(keys, &RecordFieldValue, reinterpret_cast<ExprContext>(const_cast<BYTE*>(image)), &value);
+    if (status == kEngineOk && value == nullptr) status = kEngineCannotServe;
+    if (status == kEngineOk) std::memcpy(key, value, keyLength);
+  }
+  BYTE record[4];
+  WriteLE32(record, p);
+  if (status == kEngineOk) status = AddSorterKey(sorter, key, record);
+  return status;
+}
+
+SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const ExprList* keys,
+                  WORD keyLength, KeySorter* sorter, BYTE* checksum, DWORD* deleted) {
   DWORD count = 0;
   SHORT status = ReadRecordCount(t, &count);
-  BYTE key[kMaxKeyLength];
+  if (status != kEngineOk) return status;
+  if (ownReadAhead) {
+    // The build's own read-ahead buffer holds nothing unwritten: runs of records are read into it by
+    // position and keyed where they lie, without a copy per record.
+    RecordBuffer* run = BufferForRecord(t, 1);
+    const WORD length = t->fileRecordLength;
+    for (DWORD first = 1; first <= count; first += t->recordsPerBuffer) {
+      UINT n = static_cast<UINT>(std::min<DWORD>(t->recordsPerBuffer, count - first + 1));
+      UINT got = 0;
+      status = ReadAtWithWait(t->dbfHandle, t->headerLength + (first - 1) * DWORD{length}, run->data,
+                              n * UINT{length}, &got);
+      if (status != kEngineOk && status != kEngineNothingDone) return kEngineFileError;
+      UINT whole = got / length;
+      for (UINT k = 0; k < n; ++k) {
+        DWORD p = first + k;
+        if (p % 10 == 0 && g_progress != nullptr && !g_progress(p, count)) return kCancelled;
+        if (k >= whole) return kRecordFileShort;
+        const BYTE* image = run->data + std::size_t{k} * length;
+        if (image[0] == '*') {
+          ++*deleted;
+          continue;
+        }
+        status = AddRecordKey(t, fieldIndex, keys, keyLength, sorter, checksum, p, image);
+        if (status != kEngineOk) return status;
+      }
+    }
+    return kEngineOk;
+  }
   for (DWORD p = 1; status == kEngineOk && p <= count; ++p) {
     if (p % 10 == 0 && g_progress != nullptr && !g_progress(p, count)) return kCancelled;
     status = ReadFileRecord(p, FALSE, TRUE);
@@ -171,18 +220,7 @@ SHORT ScanRecords(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WO
       ++*deleted;
       continue;
     }
-    AddRecordChecksum(checksum, p, t->recordImage, t->fileRecordLength);
-    if (fieldIndex >= 0) {
-      status = BuildFieldKeyFrom(fieldIndex, t->recordImage, key);
-    } else {
-      BYTE* value = nullptr;
-      status = EXPREVALS(keys, &RecordFieldValue, reinterpret_cast<ExprContext>(t->recordImage), &value);
-      if (status == kEngineOk && value == nullptr) status = kEngineCannotServe;
-      if (status == kEngineOk) std::memcpy(key, value, keyLength);
-    }
-    BYTE record[4];
-    WriteLE32(record, p);
-    if (status == kEngineOk) status = AddSorterKey(sorter, key, record);
+    status = AddRecordKey(t, fieldIndex, keys, keyLength, sorter, checksum, p, t->recordImage);
   }
   return status;
 }
@@ -384,7 +422,8 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
   if (status == kEngineOk) status = OpenCompanionFile();
   BYTE checksum[kChecksumSize] = {};
   DWORD deleted = 0;
-  if (status == kEngineOk) status = ScanRecords(t, fieldIndex, keys, keyLength, b.sorter, checksum, &deleted);
+  if (status == kEngineOk)
+    status = ScanRecords(t, b.readAhead, fieldIndex, keys, keyLength, b.sorter, checksum, &deleted);
   if (status == kEngineOk) status = FinishKeySorter(b.sorter);
   if (status != kEngineOk) {
     ReleaseBuild(&b);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image,
 
 namespace {
 
-constexpr UINT kChunkBytes = 65534;
+// The most a scan reads at once.
+constexpr UINT kScanBytes = 256 * 1024;
 constexpr BYTE kBlank = 0x80;
 enum : WORD { kKindForward = 1, kKindBackward = 6 };
 
@@ -61,28 +63,32 @@ void PutDouble(BYTE* at, double value) {
 BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
   static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  char text[80];
-  UINT out = 0;
   BOOL negative = FALSE;
   BOOL fraction = FALSE;
   UINT i = 0;
+  while (i < n && p[i] == ' ') ++i;  // the usual padding, passed over at once
   for (; i < n && !IsDigit(p[i]); ++i) {
     if (p[i] == '-') negative = TRUE;
     if (p[i] == '.') fraction = TRUE;
   }
   if (i == n) return FALSE;
+  const UINT first = i;
+  const BOOL fractionAtFirst = fraction;
   UINT fractionDigits = 0;
   std::uint64_t mantissa = 0;
   UINT digits = 0;
-  for (; i < n && out < sizeof text - 2; ++i) {
-    if (IsDigit(p[i])) {
+  UINT taken = 0;
+  constexpr UINT kMostTaken = 78;
+  for (; i < n && taken < kMostTaken; ++i) {
+    UINT d = p[i] - UINT{'0'};
+    if (d <= 9) {
       if (fraction) {
         if (fractionDigits >= decimals) continue;
         ++fractionDigits;
       }
-      if (digits > 0 || p[i] != '0') ++digits;
-      mantissa = mantissa * 10 + (p[i] - '0');
-      text[out++] = static_cast<char>(p[i]);
+      if (digits > 0 || d != 0) ++digits;
+      mantissa = mantissa * 10 + d;
+      ++taken;
     } else if (p[i] == '.' && !fraction) {
       fraction = TRUE;
     } else {
@@ -94,7 +100,24 @@ BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
     *value = negative ? -v : v;
     return TRUE;
   }
-  // Longer runs of digits: the library conversion, with the point put back.
+  // Longer runs of digits: the library conversion of the digits taken, with the point put back.
+  char text[kMostTaken];
+  UINT out = 0;
+  fraction = fractionAtFirst;
+  fractionDigits = 0;
+  for (i = first; i < n && out < kMostTaken; ++i) {
+    if (IsDigit(p[i])) {
+      if (fraction) {
+        if (fractionDigits >= decimals) continue;
+        ++fractionDigits;
+      }
+      text[out++] = static_cast<char>(p[i]);
+    } else if (p[i] == '.' && !fraction) {
+      fraction = TRUE;
+    } else {
+      break;
+    }
+  }
   std::string number = negative ? "-" : "";
   number.append(text, out - fractionDigits);
   number += '.';
@@ -107,20 +130,34 @@ SHORT CurrentCount(OpenTableRecord* t, DWORD* count) {
   return CurrentRecordCount(t, count);
 }
 
+// The fields a read decodes: every field without a list, else the listed ones (kFieldIndexInvalid for
+// a number beyond the table's fields).
+SHORT SelectFields(const OpenTableRecord* t, const ReadFieldList* list, std::vector<FieldEntry>* fields) {
+  if (list == nullptr) {
+    *fields = LoadFieldEntries(t);
+    return kEngineOk;
+  }
+  fields->resize(list->count);
+  for (WORD i = 0; i < list->count; ++i) {
+    WORD field = list->fields[i];
+    if (field >= t->fieldCount) return kFieldIndexInvalid;
+    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &(*fields)[i]);
+  }
+  return kEngineOk;
+}
+
 // --- Record order ------------------------------------------------------------------------------------
 
 // Reads live records from start in one direction, a chunk of file records at a time (reading in
 // record order takes no lock). Answers 0, or 1000 when the file ended before its record count.
-SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count, BYTE* buffer) {
+SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count, BYTE* buffer,
+                      const std::vector<FieldEntry>& fields) {
   WORD asked = *count;
   *count = 0;
   DWORD records = 0;
   if (CurrentCount(t, &records) != kEngineOk) return kEngineOk;
   WORD length = t->fileRecordLength;
   if (length == 0) return kEngineOk;
-  UINT perChunk = std::max<UINT>(1, kChunkBytes / length);
-  std::vector<BYTE> chunk;
-  std::vector<FieldEntry> fields = LoadFieldEntries(t);
   BYTE* out = buffer;
   DWORD p = start;
   if (t->bufferCount > 0) {
@@ -132,8 +169,14 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
     }
     return kEngineOk;
   }
+  // The file records of the batch by positional reads, as many at a time as are still asked (up to
+  // kScanBytes): a record is read only after the count that includes it, so one another program is
+  // appending is whole or not seen at all.
+  UINT perRead = std::max<UINT>(1, kScanBytes / length);
+  std::unique_ptr<BYTE[]> run;
+  UINT runRecords = 0;
   while (*count < asked && p >= 1 && p <= records) {
-    UINT n = perChunk;
+    UINT n = std::min<UINT>(perRead, std::max<UINT>(asked - *count, 1));
     DWORD first = p;
     if (forward) {
       n = static_cast<UINT>(std::min<DWORD>(n, records - p + 1));
@@ -141,14 +184,20 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
       n = static_cast<UINT>(std::min<DWORD>(n, p));
       first = p - n + 1;
     }
-    chunk.resize(static_cast<size_t>(n) * length);
-    LONG at = static_cast<LONG>(t->headerLength + (first - 1) * DWORD{length});
-    if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at) return kEngineSeekFailed;
+    if (n > runRecords) {
+      run = std::make_unique_for_overwrite<BYTE[]>(static_cast<size_t>(n) * length);
+      runRecords = n;
+    }
+    DWORD at = t->headerLength + (first - 1) * DWORD{length};
     UINT got = 0;
-    SHORT status = ReadWithWait(t->dbfHandle, chunk.data(), static_cast<UINT>(chunk.size()), &got);
+    SHORT status = ReadAtWithWait(t->dbfHandle, at, run.get(), n * UINT{length}, &got);
     if (status != kEngineOk && status != kEngineNothingDone) return status;
     UINT whole = got / length;
     BOOL shortRead = whole < n;
+    // Scans go on past the batch: the system may fetch the next run meanwhile.
+    if (forward && !shortRead && first + n <= records)
+      ReadAheadHint(t->dbfHandle, at + n * DWORD{length},
+                    static_cast<DWORD>(std::min<DWORD>(records - (first + n) + 1, perRead)) * length);
     for (UINT k = 0; k < n && *count < asked; ++k) {
       UINT index = forward ? k : n - 1 - k;
       DWORD position = first + index;
@@ -157,7 +206,7 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
         if (forward) return kEngineNothingDone;
         continue;
       }
-      if (DecodeRecordWith(fields, chunk.data() + static_cast<size_t>(index) * length, &out, position) ==
+      if (DecodeRecordWith(fields, run.get() + static_cast<size_t>(index) * length, &out, position) ==
           kEngineOk)
         ++*count;
     }
@@ -268,7 +317,7 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
 }
 
 SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE* key, DWORD position,
-                     WORD* count, BYTE* buffer) {
+                     WORD* count, BYTE* buffer, const std::vector<FieldEntry>& fields) {
   WORD asked = std::min<WORD>(*count, kMaxIndexBatch);
   *count = 0;
   if (how == IndexRead::First || how == IndexRead::Last) t->continuation.position = 0;
@@ -279,7 +328,6 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
   if (status != kEngineOk) return status;
   BOOL forward = how == IndexRead::First || how == IndexRead::Next;
   Collected got;
-  std::vector<FieldEntry> fields = LoadFieldEntries(t);
   BYTE* out = buffer;
   WORD delivered = 0;
   SHORT result = kEngineOk;
@@ -552,39 +600,62 @@ SHORT BuiltinReadRecord(OpenTableHead* table, WORD* count, const DWORD* position
 }
 
 SHORT BuiltinReadFirst(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer) {
-  OpenTableRecord* t = Select(table);
-  if (index > 0) return ReadIndexOrder(t, index, IndexRead::First, nullptr, 0, count, buffer);
-  return ReadRecordOrder(t, 1, TRUE, count, buffer);
+  return BuiltinReadFields(table, index, kReadFieldsFirst, nullptr, nullptr, count, buffer, nullptr);
 }
 
 SHORT BuiltinReadLast(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer) {
-  OpenTableRecord* t = Select(table);
-  if (index > 0) return ReadIndexOrder(t, index, IndexRead::Last, nullptr, 0, count, buffer);
-  DWORD records = 0;
-  if (CurrentCount(t, &records) != kEngineOk) {
-    *count = 0;
-    return kEngineOk;
-  }
-  SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer);
-  return status == kEngineNothingDone ? kEngineOk : status;
+  return BuiltinReadFields(table, index, kReadFieldsLast, nullptr, nullptr, count, buffer, nullptr);
 }
 
 SHORT BuiltinReadNext(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
                       BYTE* buffer) {
-  OpenTableRecord* t = Select(table);
-  if (index > 0) return ReadIndexOrder(t, index, IndexRead::Next, key, *position, count, buffer);
-  return ReadRecordOrder(t, *position + 1, TRUE, count, buffer);
+  return BuiltinReadFields(table, index, kReadFieldsNext, key, position, count, buffer, nullptr);
 }
 
 SHORT BuiltinReadPrev(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
                       BYTE* buffer) {
+  return BuiltinReadFields(table, index, kReadFieldsPrev, key, position, count, buffer, nullptr);
+}
+
+SHORT BuiltinReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE* key, const DWORD* position,
+                        WORD* count, BYTE* buffer, const ReadFieldList* list) {
   OpenTableRecord* t = Select(table);
-  if (index > 0) return ReadIndexOrder(t, index, IndexRead::Prev, key, *position, count, buffer);
-  if (*position <= 1) {
+  std::vector<FieldEntry> fields;
+  if (kind > kReadFieldsPrev ||
+      ((kind == kReadFieldsNext || kind == kReadFieldsPrev) && position == nullptr)) {
     *count = 0;
-    return kEngineOk;
+    return kEngineCannotServe;
   }
-  return ReadRecordOrder(t, *position - 1, FALSE, count, buffer);
+  if (SelectFields(t, list, &fields) != kEngineOk) {
+    *count = 0;
+    return kFieldIndexInvalid;
+  }
+  if (index > 0) {
+    static constexpr IndexRead kHow[] = {IndexRead::First, IndexRead::Last, IndexRead::Next, IndexRead::Prev};
+    return ReadIndexOrder(t, index, kHow[kind], key, position != nullptr ? *position : 0, count, buffer,
+                          fields);
+  }
+  switch (kind) {
+    case kReadFieldsFirst:
+      return ReadRecordOrder(t, 1, TRUE, count, buffer, fields);
+    case kReadFieldsLast: {
+      DWORD records = 0;
+      if (CurrentCount(t, &records) != kEngineOk) {
+        *count = 0;
+        return kEngineOk;
+      }
+      SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer, fields);
+      return status == kEngineNothingDone ? kEngineOk : status;
+    }
+    case kReadFieldsNext:
+      return ReadRecordOrder(t, *position + 1, TRUE, count, buffer, fields);
+    default:
+      if (*position <= 1) {
+        *count = 0;
+        return kEngineOk;
+      }
+      return ReadRecordOrder(t, *position - 1, FALSE, count, buffer, fields);
+  }
 }
 
 SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position,
@@ -612,7 +683,7 @@ SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, con
     if (landing == 0) return kEngineOk;
     if (passed < *skip) *skip = passed;
     *count = asked;
-    return ReadRecordOrder(t, landing, TRUE, count, buffer);
+    return ReadRecordOrder(t, landing, TRUE, count, buffer, LoadFieldEntries(t));
   }
   if (index > t->indexCount) return kNoSuchIndex;
   IndexDescriptor* d = &t->indexEntries[index - 1];
@@ -652,6 +723,7 @@ SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, con
   DWORD landing = *ref;
   *count = asked;
   t->continuation.position = 0;
-  status = ReadIndexOrder(t, index, IndexRead::Next, landingKey, landing - 1, count, buffer);
+  status =
+      ReadIndexOrder(t, index, IndexRead::Next, landingKey, landing - 1, count, buffer, LoadFieldEntries(t));
   return status;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datamgr/builtin/dbffile.h"
+#include "datamgr/driverapi.h"
 #include "expr/velqexpr.h"
 #include "wintypes.h"
 
@@ -59,5 +60,10 @@ SHORT BuiltinReadNext(OpenTableHead* table, WORD index, const BYTE* key, const D
                       BYTE* buffer);
 SHORT BuiltinReadPrev(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
                       BYTE* buffer);
+// "ReadFields": the read of that kind (ReadFieldsKind) decoding only the listed fields, every field
+// without a list. kFieldIndexInvalid for a listed number beyond the table's fields, kEngineCannotServe
+// for an unknown kind or a step without its position.
+SHORT BuiltinReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE* key, const DWORD* position,
+                        WORD* count, BYTE* buffer, const ReadFieldList* fields);
 SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position,
                           DWORD* skip, WORD* count, BYTE* buffer);

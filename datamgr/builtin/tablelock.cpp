@@ -2,6 +2,10 @@
 // real table's end serve as named flags between programs.
 #include "datamgr/builtin/tablelock.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include "datamgr/builtin/companion.h"
@@ -133,6 +137,30 @@ SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got) {
     DelayHundredths(kLockPause);
     if (position >= 0) _llseek(file, position, FILE_BEGIN);
   }
+}
+
+SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got) {
+  Stopwatch since;
+  auto* bytes = static_cast<BYTE*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t n = pread(file, bytes + done, count - done, static_cast<off_t>(offset) + done);
+    if (n > 0) {
+      done += static_cast<UINT>(n);
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    if (DosErrorFromErrno(errno) != kDosLockViolation) return kEngineFileError;
+    if (since.Hundredths() >= g_lockWait) return kEngineBusy;
+    DelayHundredths(kLockPause);
+  }
+  if (got != nullptr) *got = done;
+  return done == count ? kEngineOk : kEngineNothingDone;
+}
+
+void ReadAheadHint(HFILE file, DWORD offset, DWORD count) {
+  posix_fadvise(file, static_cast<off_t>(offset), static_cast<off_t>(count), POSIX_FADV_WILLNEED);
 }
 
 SHORT LockRecord(OpenTableRecord* table, DWORD position) {

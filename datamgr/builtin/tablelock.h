@@ -38,6 +38,10 @@ WORD UnlockRegion(HFILE file, DWORD offset, DWORD length);
 // 0 for a full read, kEngineNothingDone for a short one (the bytes read in *got), kEngineBusy when a lock
 // kept the read from the bytes past the lock wait, kEngineFileError for another failure.
 SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got = nullptr);
+// The same at a position of the file (pread: the handle's own position stays where it was).
+SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got = nullptr);
+// Tells the system that the bytes at offset will be read soon, so that it can fetch them meanwhile.
+void ReadAheadHint(HFILE file, DWORD offset, DWORD count);
 
 // Each answers 0 or kEngineBusy and does nothing while the table's locking is not active.
 SHORT LockRecord(OpenTableRecord* table, DWORD position);

@@ -41,6 +41,7 @@ SHORT FillBuiltinEntries(HINSTANCE /*instance*/, DriverEntryTable* table) {
   e[kEntryReadNext] = Entry(&BuiltinReadNext);
   e[kEntryReadPrev] = Entry(&BuiltinReadPrev);
   e[kEntryRelativeRead] = Entry(&BuiltinRelativeRead);
+  e[kEntryReadFields] = Entry(&BuiltinReadFields);
   e[kEntryInsertRecord] = Entry(&BuiltinInsertRecord);
   e[kEntryModifyRecord] = Entry(&BuiltinModifyRecord);
   e[kEntryDeleteRecord] = Entry(&BuiltinDeleteRecord);

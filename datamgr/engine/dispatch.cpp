@@ -518,6 +518,25 @@ SHORT CallReadPrev(OpenTableHead* table, WORD index, const BYTE* key, const DWOR
                                            buffer);
 }
 
+SHORT CallReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE* key, const DWORD* position,
+                     WORD* count, BYTE* buffer, const ReadFieldList* fields) {
+  if (TableEntry<DriverReadFieldsProc>(table, kEntryReadFields) != nullptr)
+    return CallWithRetry<DriverReadFieldsProc>(table, kEntryReadFields, {count}, index, kind, key, position,
+                                               count, buffer, fields);
+  switch (kind) {
+    case kReadFieldsFirst:
+      return CallReadFirst(table, index, count, buffer);
+    case kReadFieldsLast:
+      return CallReadLast(table, index, count, buffer);
+    case kReadFieldsNext:
+      return CallReadNext(table, index, key, position, count, buffer);
+    case kReadFieldsPrev:
+      return CallReadPrev(table, index, key, position, count, buffer);
+    default:
+      return kEngineCannotServe;
+  }
+}
+
 SHORT CallSearch(OpenTableHead* table, WORD index, const BYTE* key, WORD mode, WORD* count, BYTE* buffer) {
   return CallWithRetry<DriverSearchProc>(table, kEntrySearch, {count}, index, key, mode, count, buffer);
 }

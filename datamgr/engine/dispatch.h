@@ -70,6 +70,10 @@ SHORT CallReadNext(OpenTableHead* table, WORD index, const BYTE* key, const DWOR
                    BYTE* buffer);
 SHORT CallReadPrev(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,
                    BYTE* buffer);
+// The read of that kind decoding only the listed fields ("ReadFields"); a driver without that entry
+// delivers whole records through the plain read, which hold the listed fields as well.
+SHORT CallReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE* key, const DWORD* position,
+                     WORD* count, BYTE* buffer, const ReadFieldList* fields);
 SHORT CallSearch(OpenTableHead* table, WORD index, const BYTE* key, WORD mode, WORD* count, BYTE* buffer);
 SHORT CallSearchNext(OpenTableHead* table, WORD index, const BYTE* key, const BYTE* lastKey,
                      const DWORD* position, WORD mode, WORD* count, BYTE* buffer);

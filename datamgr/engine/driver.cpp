@@ -109,6 +109,7 @@ constexpr LPCSTR kEntryNames[kDriverEntryCount] = {
     "RecIdSz",
     "RecordSize",
     "FieldList",
+    "ReadFields",
 };
 
 DriverEntryTable* g_slots = nullptr;

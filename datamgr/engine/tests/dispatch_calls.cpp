@@ -154,6 +154,27 @@ TEST_F(Dispatch, MissingEntriesAnswerMissingEntry) {
   EXPECT_FALSE(DriverHasEntry(bareType_, kEntryOpenTable));
 }
 
+TEST_F(Dispatch, ReadsOfListedFieldsFallBackToWholeRecords) {
+  ASSERT_EQ(Open(testType_), 0);
+  EXPECT_FALSE(DriverHasEntry(testType_, kEntryReadFields));
+  EXPECT_TRUE(DriverHasEntry(0, kEntryReadFields));
+  // A driver without the entry answers through its plain read, with its retry on busy.
+  test_->busyAnswers = 1;
+  ShowMessageAnswer(kAnswerRetry);
+  const WORD wanted[] = {1};
+  const ReadFieldList fields{1, wanted};
+  WORD count = 5;
+  BYTE buffer[64];
+  const DWORD position = 1;
+  EXPECT_EQ(CallReadFields(table_, 0, kReadFieldsNext, nullptr, &position, &count, buffer, &fields), 0);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(test_->countsSeenCount, 2);
+  EXPECT_EQ(test_->countsSeen[1], 5);
+  // The module has no ReadFirst: the fallback answers as the plain call does.
+  count = 5;
+  EXPECT_EQ(CallReadFields(table_, 0, kReadFieldsFirst, nullptr, nullptr, &count, buffer, &fields), -3001);
+}
+
 TEST_F(Dispatch, FallbacksOfTheRecordShapedEntries) {
   ASSERT_EQ(Open(testType_), 0);
   WORD value = 0;

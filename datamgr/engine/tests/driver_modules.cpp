@@ -220,11 +220,12 @@ TEST_F(DriverModules, BindingByExactNames) {
   EXPECT_STREQ(GetDriverEntryName(kEntryInsertRecord), "INSERTRECORD");
   EXPECT_STREQ(GetDriverEntryName(kEntryIndex), "INDEX");
   EXPECT_STREQ(GetDriverEntryName(kEntryFieldList), "FieldList");
+  EXPECT_STREQ(GetDriverEntryName(kEntryReadFields), "ReadFields");
   EXPECT_EQ(GetDriverEntryName(23), nullptr);
   EXPECT_EQ(GetDriverEntryName(kEntryReserved), nullptr);
   int named = 0;
   for (int entry = 0; entry < kDriverEntryCount; ++entry) named += GetDriverEntryName(entry) != nullptr;
-  EXPECT_EQ(named, 85);
+  EXPECT_EQ(named, 86);
 }
 
 TEST_F(DriverModules, ShutdownEndsEveryLoadedModule) {
