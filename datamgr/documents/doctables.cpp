@@ -120,6 +120,18 @@ int ReadPerFieldLongs(DocumentData* d, TableDescriptor* t) {
   }
 }
 
+// A pseudo-table's values live in slots of their stored size, into which their initial values are
+// converted by type: a slot smaller than its type's value cannot be.
+bool SlotsHoldTheirValues(const TableDescriptor* t) {
+  for (WORD i = 0; i < t->fieldCount; ++i) {
+    const FieldDescriptor& f = t->fields[i];
+    if (f.type == 4 || f.type > 5) continue;  // memo and picture values are held elsewhere
+    const DWORD need = f.type == 1 ? DWORD{f.length} + 1 : FieldValueSize(f.type, f.length);
+    if (f.valueSize < need) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int WriteTableDescriptor(DocumentData* d, TableDescriptor* t) {
@@ -182,6 +194,7 @@ int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
   }
   if (status == 0 && VersionAtLeast(51)) status = ReadPerFieldLongs(d, t);
   if (status) return status;
+  if (IsPseudoTable(*t) && !SlotsHoldTheirValues(t)) return kStreamDamaged;
   WORD index = 0;
   if (!IsPseudoTable(*t) && FindDatabaseType(&index, LOWORD(t->typeId), HIWORD(t->typeId)))
     t->typeIndex = index;

@@ -275,6 +275,9 @@ TEST_F(DocBlocksStored, StoredValuesThatDoNotFitTheirBlockAreDamage) {
       {"find offset outside its record", kBlockFind, Le16(1) + Le16(0) + offsetOutside + Le16(0) + Le16(0)},
       {"find record below its own size", kBlockFind, Le16(1) + Le16(0) + Le32(3) + Le16(0) + Le16(0)},
       {"find record past the block", kBlockFind, Le16(1) + Le16(0) + Le32(70000) + "abc"},
+      {"pseudo-table text slot smaller than its text", kBlockTable,
+       Counted("") + Le32(0x7F00) + Le16(0) + Counted("Calculated Fields") + Le16(1) + Le16(0) + Le32(0) +
+           Le32(0) + Le16(0) + Le16(1) + Le16(50) + Le16(3) + Le16(0) + Le32(0) + Counted("T") + Le32(0)},
       {"variables count 65535", kBlockVariables, Le16(65535) + Le32(1) + Le32(0) + Le32(0)},
   };
   for (const DamageCase& c : cases) {
