@@ -5,8 +5,8 @@
 
 #include "datamgr/documents/documents_ids.h"  // the document type's description and extension
 
-#define IDS_DOCUMENT_CLASS_KEY 513         // "VelquistView"
-#define IDS_DOCUMENT_CLASS_NAME 514        // "Velquist View File"
+#define IDS_DOCUMENT_CLASS_KEY 513   // "VelquistView"
+#define IDS_DOCUMENT_CLASS_NAME 514  // "Velquist View File"
 #define IDS_PRINT_COMMAND_KEY 515
 #define IDS_OPEN_COMMAND_KEY 516
 #define IDS_PRINT_COMMAND_SUFFIX 517

@@ -11,6 +11,7 @@
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/documentaccess.h"
+#include "resource/filedialogs.h"
 #include "resource/framework/dialogkeys.h"
 #include "resource/framework/gauge.h"
 #include "resource/framework/groupbox3d.h"
@@ -220,6 +221,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetConnectDialogRunner(&RunLoginDialog);
   // The dialogs' table and field lists read the current document.
   InstallDocumentAccess();
+  // The file dialogs answer the document side's open and the framework's file-dialog hooks.
+  InstallFileDialogs();
   return result;
 }
 

@@ -1,0 +1,304 @@
+// The Open dialog on the program's template: the type list built from the document types and the
+// type table (the test driver modules among them), which type shows first, the callers' kinds, the
+// fixed type, the Read-only box, OK disabled without a name, and a name taken as a document.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/documents.h"
+#include "datamgr/documents/opendialog.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/tests/driver_fixture.h"
+#include "platform/commdlg/tests/filedlg_support.h"
+#include "resource/filedialoglists.h"
+#include "resource/filedialogs.h"
+#include "resource/filedialogs_ids.h"
+#include "resource/framework/messagedialog.h"
+#include "user/testing.h"
+#include "utils/propatoms.h"
+
+using namespace filedlgtest;
+
+namespace {
+
+// The pairs of a filter block: description, pattern, ...
+std::vector<std::string> FilterTexts(HLOCAL filter) {
+  std::vector<std::string> texts;
+  const char* p = static_cast<const char*>(LocalLock(filter));
+  while (p != nullptr && *p != '\0') {
+    texts.emplace_back(p);
+    p += std::strlen(p) + 1;
+  }
+  LocalUnlock(filter);
+  return texts;
+}
+
+std::vector<std::string> Descriptions(HLOCAL filter) {
+  std::vector<std::string> out;
+  const std::vector<std::string> texts = FilterTexts(filter);
+  for (size_t i = 0; i < texts.size(); i += 2) out.push_back(texts[i]);
+  return out;
+}
+
+constexpr DWORD kDatabasesOnly(WORD options) {
+  return kPurposeDatabases | (DWORD{options} << 16);
+}
+constexpr DWORD kFileFormatsOnly(WORD options) {
+  return kPurposeFileFormats | (DWORD{options} << 16);
+}
+
+const char kAllFiles[] = "All Files (*.*)";
+const char kVelquist[] = "Velquist (*.VLQ;*.VEW;*.VLT)";
+
+class FileTypes : public DriverFolder {
+ protected:
+  void SetUp() override {
+    DriverFolder::SetUp();
+    AddModule("dbtest");
+    ASSERT_EQ(Build(), 0);
+    test_ = IndexOfCode(50);
+    ASSERT_GE(test_, 0);
+  }
+  void TearDown() override {
+    if (filter_ != nullptr) LocalFree(filter_);
+    if (list_ != nullptr) LocalFree(list_);
+    DriverFolder::TearDown();
+  }
+  // The type list and the entry shown first for the kind.
+  int Build(DWORD kind, bool documents, int preselected = -1) {
+    if (filter_ == nullptr) filter_ = LocalAlloc(LHND, 256);
+    if (list_ == nullptr) list_ = LocalAlloc(LHND, sizeof(FileTypeEntry));
+    return BuildFileTypeFilter(kind, documents ? GetVelquistDocumentTypes() : nullptr, &filter_, &list_,
+                               preselected);
+  }
+  using DriverFolder::Build;
+
+  int test_ = -1;
+  HLOCAL filter_ = nullptr;
+  HLOCAL list_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FileTypes, OpenListsAllFilesTheDocumentsThenEveryTypeInTableOrder) {
+  ASSERT_EQ(Build(kOpenFileDialog, true), 2);
+  EXPECT_EQ(Descriptions(filter_),
+            (std::vector<std::string>{kAllFiles, kVelquist, "dBASE III+ (*.DBF)", "dBASE IV (*.DBF)",
+                                      "Foxpro (*.DBF)", "Query (*.QRY)", "Test (*.TST)"}));
+  EXPECT_EQ(FilterTexts(filter_)[1], "*.*");
+  EXPECT_EQ(FilterTexts(filter_)[3], "*.VLQ;*.VEW;*.VLT");
+  EXPECT_EQ(FindFileTypeEntry(kFileTypeAllFiles, 0, list_), 0);
+  EXPECT_EQ(FindFileTypeEntry(kFileTypeDocument, 0, list_), 1);
+  EXPECT_EQ(FindFileTypeEntry(kFileTypeDatabase, 1, list_), 3);
+  EXPECT_EQ(FindFileTypeEntry(kFileTypeQuery, 3, list_), 5);
+  EXPECT_EQ(FindFileTypeEntry(kFileTypeDatabase, 3, list_), -1);  // the query type has its own kind
+  EXPECT_EQ(FindFileTypeEntry(kFileTypeDatabase, static_cast<WORD>(test_), list_), 6);
+  // With document types the Velquist entry is first whatever is preselected.
+  EXPECT_EQ(Build(kOpenFileDialog, true, 2), 2);
+}
+
+TEST_F(FileTypes, WithoutDocumentTypesTheEntryShownFirst) {
+  EXPECT_EQ(Build(kDatabasesOnly(0x8000), false), 3);     // dBASE IV
+  EXPECT_EQ(Build(kDatabasesOnly(0x8000), false, 2), 4);  // the preselected FoxPro, not a neighbour
+  EXPECT_EQ(Build(kDatabasesOnly(0x8000), false, test_), 6);
+  EXPECT_EQ(Build(kDatabasesOnly(0), false, 2), 3);
+  // No type of these purposes: the first entry after "All Files".
+  EXPECT_EQ(Build(kFileFormatsOnly(0x8000), false), 2);
+  EXPECT_EQ(Descriptions(filter_), (std::vector<std::string>{kAllFiles}));
+}
+
+TEST_F(FileTypes, DeleteAndNewFileOfferOnlyTypesWhoseDriverCan) {
+  // The test driver exports neither CreateTable nor DeleteTable; the built-in engine has both.
+  const std::vector<std::string> builtin = {kVelquist, "dBASE III+ (*.DBF)", "dBASE IV (*.DBF)",
+                                            "Foxpro (*.DBF)"};
+  ASSERT_EQ(Build(kDeleteFileDialog, true), 1);
+  EXPECT_EQ(Descriptions(filter_), builtin);
+  ASSERT_GT(Build(kDatabasesOnly(kOptionNewFile), false), 0);
+  EXPECT_EQ(Descriptions(filter_), (std::vector<std::string>(builtin.begin() + 1, builtin.end())));
+  // The query type only when asked for.
+  ASSERT_GT(Build(kDeleteFileDialog | (DWORD{kOptionQueryForDelete} << 16), true), 0);
+  EXPECT_EQ(Descriptions(filter_).back(), "Query (*.QRY)");
+  // A type marked no-new-files is left out of both.
+  GetDatabaseType(1)->notForNewFiles = 1;
+  ASSERT_GT(Build(kDeleteFileDialog, true), 0);
+  EXPECT_EQ(Descriptions(filter_),
+            (std::vector<std::string>{kVelquist, "dBASE III+ (*.DBF)", "Foxpro (*.DBF)"}));
+  // Elsewhere the types without the entries stay.
+  ASSERT_GT(Build(kImportDataDialog, false), 0);
+  EXPECT_EQ(Descriptions(filter_).back(), "Test (*.TST)");
+}
+
+TEST_F(FileTypes, ExtensionsCompletedForTheEntry) {
+  ASSERT_EQ(Build(kOpenFileDialog, true), 2);
+  const struct {
+    const char* name;
+    int position;
+    const char* completed;
+  } cases[] = {
+      {"ORDERS.TXT", 0, "ORDERS.*"},    // All Files
+      {"ORDERS.TXT", 1, "ORDERS.VLQ"},  // the document type's first extension
+      {"ORDERS.vew", 1, "ORDERS.vew"},  // one of its extensions stays
+      {"ORDERS.TXT", 2, "ORDERS.dbf"},  // dBASE III+
+      {"ORDERS", 2, "ORDERS"},          // no extension: nothing to complete
+      {"C:\\A.B\\ORDERS.X", 5, "C:\\A.B\\ORDERS.qry"},
+  };
+  for (const auto& c : cases) {
+    char name[64];
+    std::strcpy(name, c.name);
+    CompleteTypeExtension(name, c.position, list_, GetVelquistDocumentTypes());
+    EXPECT_STREQ(name, c.completed) << c.name << " at " << c.position;
+  }
+  char name[64] = "ORDERS";
+  AddExtensionForType(name, 2, list_, GetVelquistDocumentTypes());
+  EXPECT_STREQ(name, "ORDERS.dbf");
+}
+
+namespace {
+
+// The Open dialog run headless over an owner that plays the test's steps.
+class OpenDialog : public FileTypes {
+ protected:
+  void SetUp() override {
+    FileTypes::SetUp();
+    if (PropertyAtoms == nullptr) PropertyAtoms = CreatePropertyAtoms();
+    ASSERT_TRUE(InstallMessageDialogs());
+    UserSetFakeClock(true);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "OpenDialogTestOwner";
+    RegisterClass(&wc);
+    owner_ = CreateWindowEx(0, "OpenDialogTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                            480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner_, nullptr);
+    SetActiveWindow(owner_);
+    UserPumpUntilIdle();
+    Steps().clear();
+    Boxes().clear();
+    UserSetMessageBoxHook(AnswerBox);
+    for (const char* name : {"ORDERS.VLQ", "CUST.DBF"}) folder_.File(name);
+    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
+  }
+  void TearDown() override {
+    UserSetMessageBoxHook(nullptr);
+    Steps().clear();
+    if (IsWindow(owner_)) DestroyWindow(owner_);
+    UserPumpUntilIdle();
+    FileTypes::TearDown();
+  }
+  void Then(Step step) { Steps().push_back(std::move(step)); }
+  int Run(DWORD kind) {
+    return RunOpenDialog(GetDatabaseTypeCount(), GetDatabaseTypeTable(), kind, &request_, &connection_,
+                         nullptr);
+  }
+
+  HWND owner_ = nullptr;
+  TempFolder folder_;
+  OpenRequest request_{};
+  ServerConnection* connection_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OpenDialog, TheOpenCommandShowsTheDocumentsFirstAndTakesATypedName) {
+  std::vector<std::string> types;
+  std::string caption;
+  bool controls = false;
+  Then([&](HWND dialog) {
+    types = ComboTexts(dialog, IDC_FILEDLG_TYPES);
+    char text[64] = "";
+    GetWindowText(dialog, text, sizeof text);
+    caption = text;
+    controls = true;
+    for (int id :
+         {IDC_FILEDLG_NAME, IDC_FILEDLG_FILES, IDC_FILE_TABLES, IDC_FILE_DATABASES, IDC_FILEDLG_DIRECTORIES,
+          IDC_FILEDLG_TYPES, IDC_FILEDLG_DRIVES, IDC_FILE_SERVERS, IDC_FILE_INFORMATION, IDC_FILE_CONNECT,
+          IDC_FILE_SETUP, IDC_FILE_DISCONNECT, IDC_FILEDLG_HELP, IDC_FILEDLG_READONLY})
+      controls = controls && GetDlgItem(dialog, id) != nullptr;
+    EXPECT_EQ(Text(dialog, IDC_FILEDLG_TYPES), kVelquist);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_FILEDLG_FILES)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_FILE_TABLES)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_FILE_SERVERS)));
+    EXPECT_EQ(ListTexts(dialog, IDC_FILEDLG_FILES), (std::vector<std::string>{"ORDERS.VLQ"}));
+    const std::string png = folder_.path() + "/open-dialog.png";
+    EXPECT_TRUE(UserSaveWindowPNG(dialog, png.c_str()));
+    if (const char* keep = std::getenv("VELQ_KEEP_PNG")) UserSaveWindowPNG(dialog, keep);
+  });
+  Then([&](HWND dialog) { TypeName(dialog, "ORDERS.VLQ"); });
+  ASSERT_EQ(Run(kOpenFileDialog), 1);
+  EXPECT_EQ(caption, "Open");
+  EXPECT_TRUE(controls);
+  EXPECT_EQ(types, (std::vector<std::string>{kAllFiles, kVelquist, "dBASE III+ (*.DBF)", "dBASE IV (*.DBF)",
+                                             "Foxpro (*.DBF)", "Query (*.QRY)", "Test (*.TST)"}));
+  EXPECT_EQ(request_.typeIndex, -1);
+  EXPECT_EQ(std::string(request_.fileName), folder_.dos("ORDERS.VLQ"));
+  EXPECT_FALSE(request_.readOnly);
+  EXPECT_EQ(connection_, nullptr);
+}
+
+TEST_F(OpenDialog, AnEmptyNameDisablesOk) {
+  bool enabledWithName = false, enabledEmpty = true;
+  Then([&](HWND dialog) {
+    HWND edit = GetDlgItem(dialog, IDC_FILEDLG_NAME);
+    SetWindowText(edit, "CUST.DBF");
+    enabledWithName = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+    SetWindowText(edit, "");
+    enabledEmpty = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+  });
+  EXPECT_EQ(Run(kOpenFileDialog), 0);  // the steps used up: cancelled
+  EXPECT_TRUE(enabledWithName);
+  EXPECT_FALSE(enabledEmpty);
+}
+
+TEST_F(OpenDialog, APreselectedTypeShowsFirstAndAReadOnlyRequestChecksTheBox) {
+  std::string shown;
+  UINT readOnly = 0;
+  Then([&](HWND dialog) {
+    shown = Text(dialog, IDC_FILEDLG_TYPES);
+    readOnly = IsDlgButtonChecked(dialog, IDC_FILEDLG_READONLY);
+  });
+  request_.typeIndex = 3;  // FoxPro, the type table's third
+  request_.readOnly = TRUE;
+  EXPECT_EQ(Run(kTableFileDialog), 0);
+  EXPECT_EQ(shown, "Foxpro (*.DBF)");
+  EXPECT_EQ(readOnly, static_cast<UINT>(BST_CHECKED));
+}
+
+TEST_F(OpenDialog, AFixedTypeCannotBeChangedAndTheCallersTitles) {
+  bool typeEnabled = true, labelEnabled = true;
+  std::string caption;
+  Then([&](HWND dialog) {
+    typeEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_FILEDLG_TYPES)) != FALSE;
+    labelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_FILEDLG_TYPE_LABEL)) != FALSE;
+  });
+  EXPECT_EQ(Run(kDatabasesOnly(kOptionFixedType)), 0);
+  EXPECT_FALSE(typeEnabled);
+  EXPECT_FALSE(labelEnabled);
+  for (const auto& [kind, title] :
+       {std::pair{kDeleteFileDialog, "Delete File"}, std::pair{kImportDataDialog, "Import Data"},
+        std::pair{kPurposeDatabases | (DWORD{kOptionImportDocument} << 16), "Import Velquist File"}}) {
+    Then([&](HWND dialog) {
+      char text[64] = "";
+      GetWindowText(dialog, text, sizeof text);
+      caption = text;
+    });
+    EXPECT_EQ(Run(kind), 0);
+    EXPECT_EQ(caption, title);
+  }
+}
+
+TEST_F(OpenDialog, ASharingViolationOfADatabaseTypeIsTakenWithoutTheWarning) {
+  int answer = -1;
+  Then([&](HWND dialog) {
+    HWND types = GetDlgItem(dialog, IDC_FILEDLG_TYPES);
+    SendMessage(types, CB_SETCURSEL, 2, 0);  // dBASE III+
+    answer = static_cast<int>(OpenDialogHook(dialog, ShareViolationMessage(), 0, 0));
+  });
+  EXPECT_EQ(Run(kOpenFileDialog), 1);  // the posted FileNameOK took the name
+  EXPECT_EQ(answer, OFN_SHAREFALLTHROUGH);
+  Then(
+      [&](HWND dialog) { answer = static_cast<int>(OpenDialogHook(dialog, ShareViolationMessage(), 0, 0)); });
+  EXPECT_EQ(Run(kOpenFileDialog), 0);
+  EXPECT_EQ(answer, OFN_SHAREWARN);
+}
