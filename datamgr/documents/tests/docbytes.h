@@ -53,49 +53,76 @@ inline std::string Stream(const std::vector<Block>& blocks) {
   return out.str();
 }
 
-// A document of every document-level block, assembled by hand in the current layout: one server
-// table of two fields (a number with formula, summary, serial-number default, validation list and
-// link words; a text with picture and initial value), the calculated fields and pseudo-table 32766,
-// one variable, its connection, a join of three pairs, one code block, and two stored finds (with
-// and without condition record). The password is 16 masked bytes.
-inline std::vector<Block> HandBlocks() {
+// Formula code that pushes the number n (no-case header, number, end): 11 bytes.
+inline std::string NumberCode(double n) {
+  std::string code = "\x19\x10";
+  code.append(reinterpret_cast<const char*>(&n), 8);
+  return code + std::string(1, '\0');
+}
+
+// A document of every document-level block, assembled by hand in the current layout. Its first table
+// has two fields: a number with formula, summary, default value, validation list and formula and
+// link words; a text with picture options and initial value; its second one number field. With
+// dBASE files named the tables are theirs; otherwise server tables with their connection. Then the
+// calculated fields and pseudo-table 32766, one variable, a join of three pairs, one code block, and
+// two stored finds (with and without condition record). The password is 16 masked bytes.
+inline std::vector<Block> HandBlocks(const std::string& dbaseFile = "", const std::string& itemsFile = "") {
+  const bool server = dbaseFile.empty();
   std::vector<Block> blocks;
   blocks.push_back({7, Bytes().Long(0x80000045)});
   Bytes header;
-  header.Text("/tmp/hand.vlq").Word(1).Word(1).Word(0).Word(0).Word(1).Word(1).Word(2);
+  header.Text("/tmp/hand.vlq").Word(2).Word(1).Word(0).Word(0).Word(server ? 1 : 0).Word(1).Word(2);
   for (std::uint16_t n = 1; n <= 7; ++n) header.Word(n);
   header.Word(0x0102).Word(0x0400).Word(0);
   for (int n = 0; n < 16; ++n) header.Byte(static_cast<std::uint8_t>(0xA0 + n));
   blocks.push_back({1, header});
 
   Bytes table;
-  table.Text("SALES\\ORDERS").Long(0x00010065).Word(1).Text("Orders").Word(2).Word(0x0100).Long(7).Long(8);
+  table.Text(server ? "SALES\\ORDERS" : dbaseFile).Long(server ? 0x00010065 : 1).Word(server ? 1 : 0);
+  table.Text("Orders").Word(2).Word(0x0100).Long(7).Long(8);
   // A number field: formula (bit 1), default (bit 2), validation (bit 3), summary (bit 8), link words.
   table.Word(0).Word(0).Word(10).Word(2).Word(8).Word(0x010E).Long(0x80000001).Text("AMOUNT");
-  table.Word(4).Word(0x8000).Word(2).Raw("\x01\x02\x03\x04");
-  table.Word(1).Word(0).Long(77);
-  table.Byte(2).Word(8).Long(41).Raw(std::string("SEQ\0", 4));
-  table.Byte(1).Byte(0).Word(2).Word(11).Byte(1).Text("ONE").Text("TWO").Word(0).Long(5).Word(0);
+  table.Word(11).Word(0x8000).Word(2).Raw(NumberCode(1));
+  table.Word(0).Word(1).Long(77);
+  table.Byte(1).Word(8).Long(41).Raw(std::string("SEQ\0", 4));
+  table.Byte(1).Byte(0).Word(2).Word(11).Byte(0).Text("ONE").Text("TWO").Word(0).Long(5);
+  table.Word(11).Word(0).Word(0).Raw(NumberCode(2));
   table.Word(3).Word(4);
   // A text field: picture options (bit 9), initial value (bit 11).
   table.Word(1).Word(1).Word(20).Word(21).Word(0x0A00).Long(0).Text("NAME");
   table.Word(4).Raw(std::string("@!X\0", 4));
-  table.Word(6).Word(0).Text("abc");
-  table.Text("ODBC").Long(11).Long(12).Long(0);
+  table.Word(6).Word(3).Text("abc");
+  if (server) table.Text("ODBC");
+  table.Long(11).Long(12).Long(0);
   blocks.push_back({2, table});
+  Bytes second;
+  second.Text(server ? "SALES\\ITEMS" : itemsFile).Long(server ? 0x00010065 : 1).Word(server ? 1 : 0);
+  second.Text("Items").Word(1).Word(0).Long(0).Long(0);
+  second.Word(0).Word(0).Word(6).Word(0).Word(8).Word(0).Long(0).Text("ORDER");
+  if (server) second.Text("ODBC");
+  second.Long(0);
+  blocks.push_back({2, second});
   for (const char* name : {"Calculated Fields", "Pseudo"}) {
     blocks.push_back(
         {2, Bytes().Text("").Long(0x7F00).Word(0).Text(name).Word(0).Word(0).Long(0).Long(0).Long(0)});
   }
   blocks.push_back({16, Bytes().Word(1).Long(0x7FFD0001).Word(0).Word(0).Long(0)});
-  blocks.push_back({13, Bytes().Long(0x00010065).Text("server").Text("clerk").Text("ODBC")});
+  if (server) blocks.push_back({13, Bytes().Long(0x00010065).Text("server").Text("clerk").Text("ODBC")});
   Bytes join;
   join.Word(3).Word(1).Word(0).Long(0x10001).Long(0x10002).Long(0x10003);
   join.Word(2).Word(1).Long(0x20001).Long(0x20002).Long(0x20003);
   blocks.push_back({6, join});
-  blocks.push_back({9, Bytes().Word(6).Word(6).Raw("\x10\x20\x30\x40")});
+  blocks.push_back({9, Bytes().Word(15).Word(15).Word(0xFFFF).Raw(NumberCode(3))});
   Bytes find;
-  find.Word(1).Word(0).Long(40).Raw(std::string(36, '\x05')).Word(3).Raw("key").Word(1).Long(2).Raw("ks");
+  find.Word(1)
+      .Word(0)
+      .Long(40)
+      .Raw(std::string(32, '\x05') + std::string(2, '\0') + "\x05\x05")
+      .Word(3)
+      .Raw("key")
+      .Word(1)
+      .Long(2)
+      .Raw("ks");
   blocks.push_back({10, find});
   blocks.push_back({10, Bytes().Word(0).Word(0).Long(0).Word(0)});
   return blocks;
