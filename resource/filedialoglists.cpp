@@ -675,7 +675,10 @@ int HandleDriveBox(FileDialogState* state, HWND box, int code) {
     HWND types = Item(state, IDC_FILEDLG_TYPES);
     SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
     IsNewSelection(types, position);
-    SetDlgItemText(state->dialog, IDC_FILEDLG_NAME, EditedNamePart(state).c_str());
+    // The pattern of the type left names DOS files, not tables: the connection's tables show whole.
+    const std::string part = EditedNamePart(state);
+    const bool pattern = part.find_first_of("*?;") != std::string::npos;
+    SetDlgItemText(state->dialog, IDC_FILEDLG_NAME, pattern ? "*" : part.c_str());
   }
   if (position < 0) position = SelectedPosition(state);
   std::string text = ItemText(Item(state, IDC_FILEDLG_NAME));

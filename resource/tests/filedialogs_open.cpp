@@ -1,86 +1,10 @@
 // The Open dialog on the program's template: the type list built from the document types and the
 // type table (the test driver modules among them), which type shows first, the callers' kinds, the
 // fixed type, the Read-only box, OK disabled without a name, and a name taken as a document.
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "datamgr/documents/documents.h"
-#include "datamgr/documents/opendialog.h"
-#include "datamgr/engine/dbtypes.h"
-#include "datamgr/engine/tests/driver_fixture.h"
-#include "platform/commdlg/tests/filedlg_support.h"
-#include "resource/filedialoglists.h"
-#include "resource/filedialogs.h"
 #include "resource/filedialogs_ids.h"
-#include "resource/framework/messagedialog.h"
-#include "user/testing.h"
-#include "utils/propatoms.h"
+#include "resource/tests/filedialog_fixture.h"
 
-using namespace filedlgtest;
-
-namespace {
-
-// The pairs of a filter block: description, pattern, ...
-std::vector<std::string> FilterTexts(HLOCAL filter) {
-  std::vector<std::string> texts;
-  const char* p = static_cast<const char*>(LocalLock(filter));
-  while (p != nullptr && *p != '\0') {
-    texts.emplace_back(p);
-    p += std::strlen(p) + 1;
-  }
-  LocalUnlock(filter);
-  return texts;
-}
-
-std::vector<std::string> Descriptions(HLOCAL filter) {
-  std::vector<std::string> out;
-  const std::vector<std::string> texts = FilterTexts(filter);
-  for (size_t i = 0; i < texts.size(); i += 2) out.push_back(texts[i]);
-  return out;
-}
-
-constexpr DWORD kDatabasesOnly(WORD options) {
-  return kPurposeDatabases | (DWORD{options} << 16);
-}
-constexpr DWORD kFileFormatsOnly(WORD options) {
-  return kPurposeFileFormats | (DWORD{options} << 16);
-}
-
-const char kAllFiles[] = "All Files (*.*)";
-const char kVelquist[] = "Velquist (*.VLQ;*.VEW;*.VLT)";
-
-class FileTypes : public DriverFolder {
- protected:
-  void SetUp() override {
-    DriverFolder::SetUp();
-    AddModule("dbtest");
-    ASSERT_EQ(Build(), 0);
-    test_ = IndexOfCode(50);
-    ASSERT_GE(test_, 0);
-  }
-  void TearDown() override {
-    if (filter_ != nullptr) LocalFree(filter_);
-    if (list_ != nullptr) LocalFree(list_);
-    DriverFolder::TearDown();
-  }
-  // The type list and the entry shown first for the kind.
-  int Build(DWORD kind, bool documents, int preselected = -1) {
-    if (filter_ == nullptr) filter_ = LocalAlloc(LHND, 256);
-    if (list_ == nullptr) list_ = LocalAlloc(LHND, sizeof(FileTypeEntry));
-    return BuildFileTypeFilter(kind, documents ? GetVelquistDocumentTypes() : nullptr, &filter_, &list_,
-                               preselected);
-  }
-  using DriverFolder::Build;
-
-  int test_ = -1;
-  HLOCAL filter_ = nullptr;
-  HLOCAL list_ = nullptr;
-};
-
-}  // namespace
+using namespace filedialogtest;
 
 TEST_F(FileTypes, OpenListsAllFilesTheDocumentsThenEveryTypeInTableOrder) {
   ASSERT_EQ(Build(kOpenFileDialog, true), 2);
@@ -154,52 +78,6 @@ TEST_F(FileTypes, ExtensionsCompletedForTheEntry) {
   AddExtensionForType(name, 2, list_, GetVelquistDocumentTypes());
   EXPECT_STREQ(name, "ORDERS.dbf");
 }
-
-namespace {
-
-// The Open dialog run headless over an owner that plays the test's steps.
-class OpenDialog : public FileTypes {
- protected:
-  void SetUp() override {
-    FileTypes::SetUp();
-    if (PropertyAtoms == nullptr) PropertyAtoms = CreatePropertyAtoms();
-    ASSERT_TRUE(InstallMessageDialogs());
-    UserSetFakeClock(true);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = OwnerProc;
-    wc.lpszClassName = "OpenDialogTestOwner";
-    RegisterClass(&wc);
-    owner_ = CreateWindowEx(0, "OpenDialogTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
-                            480, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner_, nullptr);
-    SetActiveWindow(owner_);
-    UserPumpUntilIdle();
-    Steps().clear();
-    Boxes().clear();
-    UserSetMessageBoxHook(AnswerBox);
-    for (const char* name : {"ORDERS.VLQ", "CUST.DBF"}) folder_.File(name);
-    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
-  }
-  void TearDown() override {
-    UserSetMessageBoxHook(nullptr);
-    Steps().clear();
-    if (IsWindow(owner_)) DestroyWindow(owner_);
-    UserPumpUntilIdle();
-    FileTypes::TearDown();
-  }
-  void Then(Step step) { Steps().push_back(std::move(step)); }
-  int Run(DWORD kind) {
-    return RunOpenDialog(GetDatabaseTypeCount(), GetDatabaseTypeTable(), kind, &request_, &connection_,
-                         nullptr);
-  }
-
-  HWND owner_ = nullptr;
-  TempFolder folder_;
-  OpenRequest request_{};
-  ServerConnection* connection_ = nullptr;
-};
-
-}  // namespace
 
 TEST_F(OpenDialog, TheOpenCommandShowsTheDocumentsFirstAndTakesATypedName) {
   std::vector<std::string> types;

@@ -1,5 +1,6 @@
 // A driver module for the connection tests: one server type of code 8 whose logins succeed with one
-// password. The connection's name is the server text, so two logins to one server share a name.
+// password. The connection's name is the server text, so two logins to one server share a name; every
+// connection lists the same three tables.
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,7 @@ EXPORT SHORT DBInfo(BYTE* record, HINSTANCE, void*, HWND*, WORD, WORD* typeNumbe
   WriteLE16(record + dbrec::kTypeCode, 8);
   WriteLE16(record + dbrec::kUsesConnection, 1);
   std::strcpy(reinterpret_cast<char*>(record + dbrec::kDisplayName), "Login test");
+  std::strcpy(reinterpret_cast<char*>(record + dbrec::kFilter), "Login (*.LGN)|*.LGN|");
   return 0;
 }
 
@@ -48,6 +50,15 @@ EXPORT SHORT DBLogin(DWORD, LPARAM user, LPARAM password, LPARAM server, LPARAM 
 EXPORT SHORT DBLogout(DWORD handle) {
   ++g_state.logouts;
   g_state.lastLogout = handle;
+  return 0;
+}
+
+// The tables of every connection: (connection, buffer size, buffer), zero-terminated names ended by an
+// empty one.
+EXPORT SHORT GetTables(DWORD, DWORD size, void* data) {
+  static const char kTables[] = "ORDERS\0CUSTOMERS\0ITEMS\0";
+  if (size < sizeof kTables) return -1;
+  std::memcpy(data, kTables, sizeof kTables);
   return 0;
 }
 
