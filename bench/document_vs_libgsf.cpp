@@ -1,0 +1,252 @@
+// The document file: a document of 50 tables of 40 fields, 20 joins, 200 code blocks and 100 stored
+// finds written to a compound file (WriteDocumentStorage) and read back blocks only
+// (ReadDocumentStorage, no table opened), beside the same "DOCUMENT" bytes written and read as one
+// stream of a compound file through libgsf-1 (GsfOutfileMSOle, GsfInfileMSOle) in the same run.
+// Prints the best of N rounds (20 unless the first argument says otherwise) of each and the ratios
+// (the aim is within 2). Not run by CTest.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/stopwatch.h"
+#include "datamgr/documents/docfile.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/documents/tests/docmemory.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/driver.h"
+#include "kernel/resource.h"
+#include "storage.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr WORD kTables = 50;
+constexpr WORD kFields = 40;
+constexpr WORD kJoins = 20;
+constexpr WORD kCodeBlocks = 200;
+constexpr WORD kFinds = 100;
+
+int QuietMessage(UINT id, LPCSTR text, LPCSTR, UINT) {
+  std::fprintf(stderr, "message %u: %s\n", id, text);
+  return kAnswerNo;
+}
+
+// A code block: its length, no placeholder, then formula code pushing the number n.
+std::vector<BYTE> CodeBlock(WORD n) {
+  std::vector<BYTE> block = {15, 0, 0xFF, 0xFF, 25, 16};
+  const double value = n;
+  BYTE bits[8];
+  std::memcpy(bits, &value, 8);
+  block.insert(block.end(), bits, bits + 8);
+  block.push_back(0);
+  return block;
+}
+
+DocumentData* BuildDocument(const std::string& folder) {
+  DocumentData* d = NewDocumentData((folder + "/bench.vlq").c_str(), 0);
+  if (d == nullptr || !vlqtest::SetTableCount(d, kTables)) return nullptr;
+  for (WORD t = 1; t <= kTables; ++t) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%02u", static_cast<unsigned>(t));
+    if (!vlqtest::NameTable(d, t, folder + "/" + name + ".DBF", name, 0) ||
+        !vlqtest::SetMemoryFields(&d->tables[t - 1], kFields)) {
+      return nullptr;
+    }
+  }
+  for (WORD j = 1; j <= kJoins; ++j) {
+    if (!vlqtest::AddJoin(d, j, static_cast<WORD>(j + 1), {{MakeFieldId(j, 1), MakeFieldId(j + 1, 1)}})) {
+      return nullptr;
+    }
+  }
+  for (WORD c = 1; c <= kCodeBlocks; ++c) {
+    if (AddDisplayFormat(d, CodeBlock(c).data()) != c) return nullptr;
+  }
+  for (WORD f = 0; f < kFinds; ++f) {
+    std::string conditions(64, static_cast<char>(f));
+    conditions[36] = conditions[37] = 0;  // no key area offset at byte 28
+    if (!vlqtest::AddFind(d, 1, conditions, "key" + std::to_string(f))) return nullptr;
+  }
+  SetCurrentDocument(d);
+  return d;
+}
+
+std::string StreamBytes(IStorage* root, const char* name) {
+  std::string bytes;
+  IStream* stream = nullptr;
+  if (root->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream) != S_OK) return bytes;
+  char piece[65536];
+  ULONG got = 0;
+  while (stream->Read(piece, sizeof piece, &got) == S_OK && got > 0) bytes.append(piece, got);
+  stream->Release();
+  return bytes;
+}
+
+bool WriteOurs(const std::string& path) {
+  IStorage* root = nullptr;
+  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK) {
+    return false;
+  }
+  bool ok = WriteDocumentStorage(root) == 0;
+  ok &= root->Commit(STGC_DEFAULT) == S_OK;
+  root->Release();
+  return ok;
+}
+
+bool ReadOurs(const std::string& path, DocumentData* keep) {
+  OpenRequest request{};
+  std::snprintf(request.fileName, sizeof request.fileName, "%s", path.c_str());
+  if (StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &request.storage) !=
+      S_OK) {
+    return false;
+  }
+  HANDLE first = nullptr;
+  bool ok = ReadDocumentStorage(&request, kReadBlocksOnly, &first, nullptr) != FALSE;
+  DocumentData* read = GetCurrentDocumentData();
+  ok &= read != nullptr && read->tableCount == kTables && read->joinCount == kJoins &&
+        read->codeCount == kCodeBlocks && read->findCount == kFinds;
+  if (read != nullptr) FreeDocumentData(read, TRUE);
+  SetCurrentDocument(keep);
+  return ok;
+}
+
+// The storage layer's share of a read: the compound file opened and "DOCUMENT" copied out.
+bool ReadStream(const std::string& path, const std::string& document) {
+  IStorage* root = nullptr;
+  if (StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root) != S_OK) {
+    return false;
+  }
+  const bool ok = StreamBytes(root, kDocumentStreamName) == document;
+  root->Release();
+  return ok;
+}
+
+void Sync(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb+");
+  if (f != nullptr) {
+    fsync(fileno(f));
+    std::fclose(f);
+  }
+}
+
+bool WriteGsf(const std::string& path, const std::string& document) {
+  GError* error = nullptr;
+  GsfOutput* sink = gsf_output_stdio_new(path.c_str(), &error);
+  if (sink == nullptr) return false;
+  GsfOutfile* ole = gsf_outfile_msole_new(sink);
+  GsfOutput* child = gsf_outfile_new_child(ole, "DOCUMENT", FALSE);
+  bool ok = gsf_output_write(child, document.size(), reinterpret_cast<const guint8*>(document.data()));
+  ok &= gsf_output_close(child);
+  g_object_unref(child);
+  ok &= gsf_output_close(GSF_OUTPUT(ole));
+  g_object_unref(ole);
+  g_object_unref(sink);
+  // The storage layer syncs the file at its commit; so must the peer, to be compared.
+  Sync(path);
+  return ok;
+}
+
+bool ReadGsf(const std::string& path, const std::string& document) {
+  GError* error = nullptr;
+  GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
+  if (input == nullptr) return false;
+  GsfInfile* ole = gsf_infile_msole_new(input, &error);
+  g_object_unref(input);
+  if (ole == nullptr) return false;
+  GsfInput* child = gsf_infile_child_by_name(ole, "DOCUMENT");
+  bool ok = child != nullptr;
+  if (ok) {
+    std::vector<guint8> bytes(static_cast<size_t>(gsf_input_size(child)));
+    ok = bytes.size() == document.size() && gsf_input_read(child, bytes.size(), bytes.data()) != nullptr &&
+         std::memcmp(bytes.data(), document.data(), bytes.size()) == 0;
+    g_object_unref(child);
+  }
+  g_object_unref(ole);
+  return ok;
+}
+
+template <typename F>
+double Best(int rounds, F run) {
+  double best = 1e30;
+  for (int r = 0; r < rounds; ++r) {
+    auto start = Clock::now();
+    if (!run()) {
+      std::fprintf(stderr, "a round failed\n");
+      std::exit(1);
+    }
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  std::string folder = (std::filesystem::temp_directory_path() / "velq-bench-document-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return 1;
+  const std::string bin = folder + "/bin";
+  mkdir(bin.c_str(), 0700);
+  setenv("VELQUIST_HOME", folder.c_str(), 1);
+  SetDriverDirectoryForTests(bin.c_str());
+  DatabaseType* types = nullptr;
+  WORD count = 0;
+  if (BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) != 0 || !AllocScratchBuffer())
+    return 1;
+  SetMessageDialogRunner(&QuietMessage);
+  gsf_init();
+
+  DocumentData* d = BuildDocument(folder);
+  if (d == nullptr) {
+    std::fprintf(stderr, "the document could not be built\n");
+    return 1;
+  }
+  const std::string ours = folder + "/ours.vlq";
+  const std::string theirs = folder + "/gsf.cfb";
+  double writeOurs = Best(rounds, [&] { return WriteOurs(ours); });
+  IStorage* root = nullptr;
+  if (StgOpenStorage(ours.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root) != S_OK)
+    return 1;
+  const std::string document = StreamBytes(root, kDocumentStreamName);
+  root->Release();
+  double writeGsf = Best(rounds, [&] { return WriteGsf(theirs, document); });
+  double readOurs = Best(rounds, [&] { return ReadOurs(ours, d); });
+  double readGsf = Best(rounds, [&] { return ReadGsf(theirs, document); });
+  double readStream = Best(rounds, [&] { return ReadStream(ours, document); });
+
+  std::printf(
+      "%u tables of %u fields, %u joins, %u code blocks, %u stored finds: \"DOCUMENT\" %zu bytes, "
+      "best of %d rounds\n",
+      kTables, kFields, kJoins, kCodeBlocks, kFinds, document.size(), rounds);
+  std::printf("write: document %.3f ms, libgsf stream %.3f ms, ratio %.2f\n", writeOurs * 1e3, writeGsf * 1e3,
+              writeOurs / writeGsf);
+  std::printf("read (blocks only): document %.3f ms, libgsf stream %.3f ms, ratio %.2f\n", readOurs * 1e3,
+              readGsf * 1e3, readOurs / readGsf);
+  std::printf("  of the read, the compound file opened and \"DOCUMENT\" copied out: %.3f ms\n",
+              readStream * 1e3);
+  std::printf("write and read: ratio %.2f (goal: within 2)\n", (writeOurs + readOurs) / (writeGsf + readGsf));
+  SetCurrentDocument(nullptr);
+  FreeDocumentData(d, TRUE);
+  FreeDatabaseTypes();
+  std::filesystem::remove_all(folder);
+  gsf_shutdown();
+  return 0;
+}
