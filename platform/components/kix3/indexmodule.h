@@ -156,8 +156,11 @@ class IndexModule {
     for (File* f : files) {
       f->Order();
       SHORT status = f->Save();
-      if (status != 0) result = status;
       f->Clear();
+      // The new file's headers (its roots, its size) replace the old ones.
+      const std::string path = f->path;
+      if (status == 0) status = f->Load(path.c_str(), fields);
+      if (status != 0) result = status;
     }
     return result;
   }

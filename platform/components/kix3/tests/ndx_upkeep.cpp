@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/kix3/tests/crash_fixture.h"
 #include "platform/components/kix3/tests/upkeep_fixture.h"
 #include "testing/outsidetools.h"
 
@@ -57,7 +58,25 @@ ndx(sys.argv[1] + '/NAME.NDX', 'NAME', 12, False, names, 4)
 ndx(sys.argv[1] + '/KEY.NDX', 'KEY', 8, True, keys, 3)
 )PY";
 
-using NdxTest = upkeeptest::UpkeepTest;
+class NdxTest : public upkeeptest::UpkeepTest {
+ protected:
+  // n records and both files for them by the other writer, attached to the open table.
+  void AttachWritten(int n, std::vector<std::string>* rows) {
+    for (int i = 1; i <= n; ++i) rows->push_back(Row(i));
+    MakeTable(Path("T.DBF"), kFields, kTableDbase3, *rows);
+    WriteAll(Path("writer.py"), kWriter);
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 " + Path("writer.py") + " " + dir_ + " " + std::to_string(n)).c_str()),
+        0);
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    ASSERT_EQ(BuiltinSetExtIdx(table_, 0, "NAME.NDX\0KEY.NDX\0"), 0);
+  }
+  // Both files list the records' keys, as the Perl reader reads them.
+  void ExpectKeys(const std::vector<std::string>& now) {
+    EXPECT_EQ(Dump("NAME.NDX", "NAME"), SortedTexts(now, 1, 12));
+    ExpectNumberOrder(Dump("KEY.NDX", "KEY"), now, 13, 6);
+  }
+};
 
 TEST_F(NdxTest, FilesOfAnotherWriterAreKeptInKeyOrder) {
   VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
@@ -115,6 +134,35 @@ TEST_F(NdxTest, SharedTablesWriteChangesThrough) {
   std::vector<std::string> now =
       AppendAndChange(rows, 12, [](DWORD p) { return Row(static_cast<int>(p)); }, {{3, Row(50)}});
   EXPECT_EQ(Dump("NAME.NDX", "NAME"), SortedTexts(now, 1, 12));  // the table still open
+}
+
+// One append and one change of a large file write the pages on the keys' paths, not the file. The
+// other writer packs every page full, so each of the two splits every level up to the root. (Its
+// trees have no branch page of one child at these sizes, which the reader would stop at.)
+TEST_F(NdxTest, AChangeWritesThePagesOnItsPath) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(2000, &rows));
+  std::string names = ReadAll(Path("NAME.NDX"));
+  std::string keys = ReadAll(Path("KEY.NDX"));
+  ASSERT_GT(names.size() / 512, 600u);
+  std::vector<std::string> now =
+      AppendAndChange(rows, 2001, [](DWORD p) { return Row(static_cast<int>(p)); }, {{1500, Row(4077)}});
+  EXPECT_LE(ChangedBlocks(names, ReadAll(Path("NAME.NDX")), 512), 30u);
+  EXPECT_LE(ChangedBlocks(keys, ReadAll(Path("KEY.NDX")), 512), 30u);
+  CloseTable(table_);
+  table_ = nullptr;
+  ExpectKeys(now);
+}
+
+// A program killed at random moments while it writes records: the next open finds each file holding
+// exactly the keys of the table's records.
+TEST_F(NdxTest, FilesHoldTheTableAfterEveryKill) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(260, &rows));
+  crashtest::KillRounds(&table_, Path("T.DBF"), 30,
+                        [this](const std::vector<std::string>& now) { ExpectKeys(now); });
 }
 
 // Damaged files are refused with an error, never read past their end or walked in circles.

@@ -116,6 +116,15 @@ class UpkeepTest : public dbftest::EngineDir {
     }
   }
 
+  // The blocks of `size` bytes in which two versions of a file differ, blocks added included.
+  static size_t ChangedBlocks(const std::string& before, const std::string& after, size_t size) {
+    size_t changed = 0;
+    for (size_t at = 0; at < std::max(before.size(), after.size()); at += size)
+      if (at >= before.size() || at >= after.size() || before.compare(at, size, after, at, size) != 0)
+        ++changed;
+    return changed;
+  }
+
   OpenTableRecord* table_ = nullptr;
 
   // Puts a record into the table file as another program would, behind the engine.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/kix3/tests/crash_fixture.h"
 #include "platform/components/kix3/tests/upkeep_fixture.h"
 #include "platform/components/kix4/tests/mdx_writer.h"
 #include "testing/outsidetools.h"
@@ -35,7 +36,25 @@ mdx(sys.argv[1] + '/T.MDX', [('NAME', 'NAME', 'C', 10, sorted((n.ljust(10).encod
                              ('UNAME', 'UPPER(NAME)', 'C', 10, sorted((n.upper().ljust(10).encode(), i) for n, i in rows))])
 )PY";
 
-using MdxTest = upkeeptest::UpkeepTest;
+class MdxTest : public upkeeptest::UpkeepTest {
+ protected:
+  // n records and their file by the other writer, attached to the open table.
+  void AttachWritten(int n, std::vector<std::string>* rows) {
+    for (int i = 1; i <= n; ++i) rows->push_back(Row(i));
+    MakeTable(Path("T.DBF"), kFields, kTableDbase3, *rows);
+    WriteAll(Path("writer.py"), std::string(mdxtest::kMdxWriter) + kWriter);
+    ASSERT_EQ(
+        std::system(("/usr/bin/python3 " + Path("writer.py") + " " + dir_ + " " + std::to_string(n)).c_str()),
+        0);
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    ASSERT_EQ(BuiltinSetExtIdx(table_, 0, "T.MDX\0"), 0);
+  }
+  // Both tags list the records' keys, as the Perl reader reads them.
+  void ExpectKeys(const std::vector<std::string>& now) {
+    EXPECT_EQ(Dump("T.MDX", "NAME"), SortedTexts(now, 1, 10));
+    EXPECT_EQ(Dump("T.MDX", "UNAME"), SortedTexts(now, 1, 10, TRUE));
+  }
+};
 
 TEST_F(MdxTest, TagsOfAnotherWriterAreKeptInKeyOrder) {
   VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
@@ -58,6 +77,32 @@ TEST_F(MdxTest, TagsOfAnotherWriterAreKeptInKeyOrder) {
 
   ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
   EXPECT_EQ(ReadLE16(table_->outsideIndexState + 2), 1);  // taken again at the next open
+}
+
+// One append and one change of a large file write the nodes on the keys' paths of each tag, and the
+// headers that count the file's units, not the file.
+TEST_F(MdxTest, AChangeWritesTheNodesOnItsPath) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(2000, &rows));
+  std::string before = ReadAll(Path("T.MDX"));
+  ASSERT_GT(before.size() / 512, 1500u);
+  std::vector<std::string> now =
+      AppendAndChange(rows, 2001, [](DWORD p) { return Row(static_cast<int>(p)); }, {{1500, Row(1003)}});
+  EXPECT_LE(ChangedBlocks(before, ReadAll(Path("T.MDX")), 512), 64u);
+  CloseTable(table_);
+  table_ = nullptr;
+  ExpectKeys(now);
+}
+
+// A program killed at random moments while it writes records: the next open finds each tag holding
+// exactly the keys of the table's records.
+TEST_F(MdxTest, TagsHoldTheTableAfterEveryKill) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(260, &rows));
+  crashtest::KillRounds(&table_, Path("T.DBF"), 30,
+                        [this](const std::vector<std::string>& now) { ExpectKeys(now); });
 }
 
 TEST_F(MdxTest, TagsThatCannotBeKeptRefuseTheFile) {

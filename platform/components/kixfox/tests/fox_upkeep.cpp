@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/kix3/tests/crash_fixture.h"
 #include "platform/components/kix3/tests/upkeep_fixture.h"
 #include "testing/outsidetools.h"
 
@@ -103,7 +104,40 @@ else:
     decode(sys.argv[2], 0)
 )PY";
 
-using FoxTest = upkeeptest::UpkeepTest;
+class FoxTest : public upkeeptest::UpkeepTest {
+ protected:
+  // The three layouts for a table of n records, attached to the open table: the compound and compact
+  // files by the small writer, the plain one by the Perl library for the first 60 records (it writes
+  // no more than a few nodes), which the module makes again for the whole table when attached.
+  void AttachWritten(int n, std::vector<std::string>* rows) {
+    for (int i = 1; i <= 60; ++i) rows->push_back(Row(i));
+    MakeTable(Path("T.DBF"), kFields, kTableDbase3, *rows);
+    ASSERT_EQ(std::system(("cd " + dir_ +
+                           " && perl -MXBase -MXBase::Index -e 'XBase::idx->create(XBase->new(\"T.DBF\"), "
+                           "\"PLAIN.IDX\", \"NAME\") or exit 1'")
+                              .c_str()),
+              0);
+    for (int i = 61; i <= n; ++i) rows->push_back(Row(i));
+    MakeTable(Path("T.DBF"), kFields, kTableDbase3, *rows);
+    WriteAll(Path("compact.py"), kCompact);
+    ASSERT_EQ(
+        std::system(
+            ("/usr/bin/python3 " + Path("compact.py") + " write " + dir_ + " " + std::to_string(n)).c_str()),
+        0);
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    ASSERT_EQ(BuiltinSetExtIdx(table_, 0, "PLAIN.IDX\0FOX.CDX\0COMP.IDX\0"), 0);
+    EXPECT_EQ(StoredLength(), 27);
+  }
+  // The three files list the records' keys, as the Perl reader and the independent decoder read them.
+  void ExpectKeys(const std::vector<std::string>& now) {
+    Keyed names = SortedTexts(now, 1, 10);
+    EXPECT_EQ(Dump("PLAIN.IDX", "NAME", "char"), names);
+    EXPECT_EQ(Dump("FOX.CDX", "NAME", "char"), names);
+    ExpectNumberOrder(Dump("FOX.CDX", "AMOUNT", "num"), now, 11, 8);
+    EXPECT_EQ(Lines(RunCommand("/usr/bin/python3 " + Path("compact.py") + " read " + Path("COMP.IDX")), '|'),
+              SortedTexts(now, 1, 10, TRUE));
+  }
+};
 
 TEST_F(FoxTest, PlainCompactAndCompoundFilesAreKept) {
   VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
@@ -141,6 +175,40 @@ TEST_F(FoxTest, PlainCompactAndCompoundFilesAreKept) {
   // The files written are taken again at the next open.
   ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
   EXPECT_EQ(ReadLE16(table_->outsideIndexState + 4), 1);
+}
+
+// One append and one change of large files write the nodes on the keys' paths, not the files.
+TEST_F(FoxTest, AChangeWritesTheNodesOnItsPath) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
+                        std::system("perl -MXBase -e 1 2>/dev/null") == 0,
+                    "index_dump or the Perl xbase library is missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(3000, &rows));
+  std::vector<std::string> files = {"PLAIN.IDX", "FOX.CDX", "COMP.IDX"};
+  std::vector<std::string> before;
+  for (const std::string& f : files) before.push_back(ReadAll(Path(f)));
+  EXPECT_EQ(Dump("PLAIN.IDX", "NAME", "char"), SortedTexts(rows, 1, 10));  // made again for 3000
+  std::vector<std::string> now =
+      AppendAndChange(rows, 3001, [](DWORD p) { return Row(static_cast<int>(p)); }, {{1500, Row(4077)}});
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_GT(before[i].size() / 512, 80u) << files[i];
+    EXPECT_LE(ChangedBlocks(before[i], ReadAll(Path(files[i])), 512), 20u) << files[i];
+  }
+  CloseTable(table_);
+  table_ = nullptr;
+  ExpectKeys(now);
+}
+
+// A program killed at random moments while it writes records: the next open finds each file holding
+// exactly the keys of the table's records.
+TEST_F(FoxTest, FilesHoldTheTableAfterEveryKill) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
+                        std::system("perl -MXBase -e 1 2>/dev/null") == 0,
+                    "index_dump or the Perl xbase library is missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(260, &rows));
+  crashtest::KillRounds(&table_, Path("T.DBF"), 30,
+                        [this](const std::vector<std::string>& now) { ExpectKeys(now); });
 }
 
 // A compact tag names its collation sequence ahead of its expression lengths: character tags in any
