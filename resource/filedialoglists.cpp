@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/logindialog_ids.h"
+#include "expr/velqexpr.h"
 #include "gdi.h"
 #include "kernel.h"
 #include "resource/filedialogs.h"
@@ -22,6 +22,7 @@
 #include "resource/framework/pointerprops.h"
 #include "utils/dosfile.h"
 #include "utils/filenames.h"
+#include "utils/intl.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
 #include "utils/textsearch.h"
@@ -32,6 +33,8 @@ constexpr int kMinimumItemHeight = 16;
 constexpr int kNamesBufferSize = 8192;
 constexpr int kCategorySize = 144;
 constexpr int kTrimKeptConnections = 3;
+// Hours and minutes.
+constexpr WORD kPanelTimeForm = 1;
 // Browse flags of a database type.
 constexpr WORD kBrowseServers = 0x0001;
 constexpr WORD kBrowseTablesForFiles = 0x0002;
@@ -533,12 +536,11 @@ BOOL GetDialogDirectory(HWND dialog, LPSTR path, int listId) {
 void ShowFileInformation(FileDialogState* state, LPCSTR name) {
   struct stat info {};
   if (name == nullptr || *name == '\0' || stat(name, &info) != 0) return;
-  const std::time_t written = info.st_mtime;
-  std::tm local{};
-  localtime_r(&written, &local);
-  char date[32], time[32];
-  std::strftime(date, sizeof date, "%x", &local);
-  std::strftime(time, sizeof time, "%X", &local);
+  // The time stamp in the local time zone, in the program's date and time forms.
+  WORD status = 0;
+  char date[32] = "", time[32] = "";
+  DATETOA(TimeToDayNumber(info.st_mtime), sizeof date, date, &status);
+  TIMETOA(TimeToDayHundredths(info.st_mtime), sizeof time, kPanelTimeForm, time, &status);
   const FileTypeEntry entry = SelectedFileTypeEntry(state);
   const DatabaseType* type = EntryType(entry);
   const bool withBytes = entry.kind == kFileTypeAllFiles || (type != nullptr && type->browseFlags == 0) ||
