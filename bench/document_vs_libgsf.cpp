@@ -26,6 +26,7 @@
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/tests/docbytes.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/driver.h"
@@ -50,17 +51,6 @@ int QuietMessage(UINT id, LPCSTR text, LPCSTR, UINT) {
   return kAnswerNo;
 }
 
-// A code block: its length, no placeholder, then formula code pushing the number n.
-std::vector<BYTE> CodeBlock(WORD n) {
-  std::vector<BYTE> block = {15, 0, 0xFF, 0xFF, 25, 16};
-  const double value = n;
-  BYTE bits[8];
-  std::memcpy(bits, &value, 8);
-  block.insert(block.end(), bits, bits + 8);
-  block.push_back(0);
-  return block;
-}
-
 DocumentData* BuildDocument(const std::string& folder) {
   DocumentData* d = NewDocumentData((folder + "/bench.vlq").c_str(), 0);
   if (d == nullptr || !vlqtest::SetTableCount(d, kTables)) return nullptr;
@@ -78,7 +68,8 @@ DocumentData* BuildDocument(const std::string& folder) {
     }
   }
   for (WORD c = 1; c <= kCodeBlocks; ++c) {
-    if (AddDisplayFormat(d, CodeBlock(c).data()) != c) return nullptr;
+    if (AddDisplayFormat(d, reinterpret_cast<const BYTE*>(vlqtest::NumberCodeBlock(c).data())) != c)
+      return nullptr;
   }
   for (WORD f = 0; f < kFinds; ++f) {
     std::string conditions(64, static_cast<char>(f));
@@ -183,20 +174,6 @@ bool ReadGsf(const std::string& path, const std::string& document) {
   return ok;
 }
 
-template <typename F>
-double Best(int rounds, F run) {
-  double best = 1e30;
-  for (int r = 0; r < rounds; ++r) {
-    auto start = Clock::now();
-    if (!run()) {
-      std::fprintf(stderr, "a round failed\n");
-      std::exit(1);
-    }
-    best = std::min(best, Seconds(start));
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,16 +198,16 @@ int main(int argc, char** argv) {
   }
   const std::string ours = folder + "/ours.vlq";
   const std::string theirs = folder + "/gsf.cfb";
-  double writeOurs = Best(rounds, [&] { return WriteOurs(ours); });
+  double writeOurs = bench::BestOf(rounds, [&] { return WriteOurs(ours); });
   IStorage* root = nullptr;
   if (StgOpenStorage(ours.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root) != S_OK)
     return 1;
   const std::string document = StreamBytes(root, kDocumentStreamName);
   root->Release();
-  double writeGsf = Best(rounds, [&] { return WriteGsf(theirs, document); });
-  double readOurs = Best(rounds, [&] { return ReadOurs(ours, d); });
-  double readGsf = Best(rounds, [&] { return ReadGsf(theirs, document); });
-  double readStream = Best(rounds, [&] { return ReadStream(ours, document); });
+  double writeGsf = bench::BestOf(rounds, [&] { return WriteGsf(theirs, document); });
+  double readOurs = bench::BestOf(rounds, [&] { return ReadOurs(ours, d); });
+  double readGsf = bench::BestOf(rounds, [&] { return ReadGsf(theirs, document); });
+  double readStream = bench::BestOf(rounds, [&] { return ReadStream(ours, document); });
 
   std::printf(
       "%u tables of %u fields, %u joins, %u code blocks, %u stored finds: \"DOCUMENT\" %zu bytes, "

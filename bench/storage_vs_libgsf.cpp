@@ -183,20 +183,6 @@ bool ReadGsf(const std::string& path, const std::vector<Item>& items) {
   return ok;
 }
 
-template <typename F>
-double Best(int rounds, F run) {
-  double best = 1e30;
-  for (int r = 0; r < rounds; ++r) {
-    auto start = Clock::now();
-    if (!run()) {
-      std::fprintf(stderr, "a round failed\n");
-      std::exit(1);
-    }
-    best = std::min(best, Seconds(start));
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,11 +195,11 @@ int main(int argc, char** argv) {
   std::string ours = folder + "/ours.cfb";
   std::string theirs = folder + "/gsf.cfb";
 
-  double writeOurs = Best(rounds, [&] { return WriteOurs(ours, items); });
-  double writeGsf = Best(rounds, [&] { return WriteGsf(theirs, items); });
+  double writeOurs = bench::BestOf(rounds, [&] { return WriteOurs(ours, items); });
+  double writeGsf = bench::BestOf(rounds, [&] { return WriteGsf(theirs, items); });
   // Each reads the other's file too, so that neither layout is favoured.
-  double readOurs = Best(rounds, [&] { return ReadOurs(ours, items) && ReadOurs(theirs, items); });
-  double readGsf = Best(rounds, [&] { return ReadGsf(theirs, items) && ReadGsf(ours, items); });
+  double readOurs = bench::BestOf(rounds, [&] { return ReadOurs(ours, items) && ReadOurs(theirs, items); });
+  double readGsf = bench::BestOf(rounds, [&] { return ReadGsf(theirs, items) && ReadGsf(ours, items); });
 
   std::printf("%d streams (%.1f MB) in %d storages, best of %d rounds\n", kSmall + kLarge,
               static_cast<double>(total) / 1e6, kStorages, rounds);

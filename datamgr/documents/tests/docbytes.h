@@ -60,6 +60,11 @@ inline std::string NumberCode(double n) {
   return code + std::string(1, '\0');
 }
 
+// A code block holding that code: its length, no placeholder, the code.
+inline std::string NumberCodeBlock(double n) {
+  return Bytes().Word(15).Word(0xFFFF).Raw(NumberCode(n)).str();
+}
+
 // A document of every document-level block, assembled by hand in the current layout. Its first table
 // has two fields: a number with formula, summary, default value, validation list and formula and
 // link words; a text with picture options and initial value; its second one number field. With
@@ -112,7 +117,7 @@ inline std::vector<Block> HandBlocks(const std::string& dbaseFile = "", const st
   join.Word(3).Word(1).Word(0).Long(0x10001).Long(0x10002).Long(0x10003);
   join.Word(2).Word(1).Long(0x20001).Long(0x20002).Long(0x20003);
   blocks.push_back({6, join});
-  blocks.push_back({9, Bytes().Word(15).Word(15).Word(0xFFFF).Raw(NumberCode(3))});
+  blocks.push_back({9, Bytes().Word(15).Raw(NumberCodeBlock(3))});
   Bytes find;
   find.Word(1)
       .Word(0)

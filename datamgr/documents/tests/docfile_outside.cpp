@@ -287,17 +287,6 @@ const SavedCase kSaved[] = {
     {"three tables into a storage", 3, {3, 1}, 3, {true}, 1, "pw", true},
 };
 
-// Code that pushes the number n, in a code block: its length, no placeholder, the code.
-std::vector<BYTE> CodeBlock(WORD n) {
-  std::vector<BYTE> block = {15, 0, 0xFF, 0xFF, 25, 16};
-  const double value = n;
-  BYTE bits[8];
-  std::memcpy(bits, &value, 8);
-  block.insert(block.end(), bits, bits + 8);
-  block.push_back(0);
-  return block;
-}
-
 class Saved : public Outside {
  protected:
   void SetUp() override {
@@ -345,7 +334,8 @@ class Saved : public Outside {
       for (WORD p = 1; p <= c.joinPairs[j]; ++p) pairs.emplace_back(MakeFieldId(a, p), MakeFieldId(b, p));
       ASSERT_NE(AddJoin(d, a, b, pairs, 0, 1), nullptr);
     }
-    for (WORD n = 1; n <= c.codeBlocks; ++n) ASSERT_EQ(AddDisplayFormat(d, CodeBlock(n).data()), n);
+    for (WORD n = 1; n <= c.codeBlocks; ++n)
+      ASSERT_EQ(AddDisplayFormat(d, reinterpret_cast<const BYTE*>(NumberCodeBlock(n).data())), n);
     for (size_t f = 0; f < c.findConditions.size(); ++f) {
       std::string conditions;
       if (c.findConditions[f]) {
