@@ -421,11 +421,23 @@ int main(int argc, char** argv) {
   double sum = 0;
   DWORD scanned = 0;
   double scan = ScanEngine(t, &sum, &scanned);
-  if (std::getenv("VELQ_BENCH_SCAN_ONLY") != nullptr) {
-    // Tuning the scan: it alone, a few times.
-    double best = scan;
-    for (int i = 0; i < 10; ++i) best = std::min(best, ScanEngine(t, &sum, &scanned));
-    std::printf("record order, best of 11: %.3f s  (cat %.3f s)\n", best, cat);
+  // Tuning one part: VELQ_BENCH_ONLY=scan runs the scan alone, =order the two-field order, whose
+  // later runs find the index built and time its read alone; the best of a few runs.
+  if (const char* only = std::getenv("VELQ_BENCH_ONLY"); only != nullptr) {
+    if (std::strcmp(only, "scan") == 0) {
+      double best = scan;
+      for (int i = 0; i < 10; ++i) best = std::min(best, ScanEngine(t, &sum, &scanned));
+      std::printf("record order, best of 11: %.3f s  (cat %.3f s)\n", best, cat);
+    } else {
+      double build = 0;
+      DWORD n = 0;
+      bool inOrder = false;
+      double first = OrderedEngine(t, &build, &n, &inOrder);
+      double best = 1e9;
+      for (int i = 0; i < 4; ++i) best = std::min(best, OrderedEngine(t, &build, &n, &inOrder));
+      std::printf("two-field order: build %.3f s, read %.3f s (best of 4)%s\n", first - best, best,
+                  inOrder && n == records ? "" : "  (WRONG)");
+    }
     CloseTable(t);
     BuiltinExitDB(nullptr);
     return 0;

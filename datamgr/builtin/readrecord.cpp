@@ -316,6 +316,66 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
   return status == kEndOfIndex ? kEngineOk : status;
 }
 
+// The file records of a batch collected from an index: read by position in ascending order, runs of
+// neighbours in one read, before they are taken in the batch's own order. A table with record
+// buffers reads each through them when it is taken, as a single record is read.
+class BatchRecords {
+ public:
+  BatchRecords(OpenTableRecord* t, const std::vector<DWORD>& positions) : t_(t), positions_(positions) {
+    if (t->bufferCount > 0 || positions.empty()) return;
+    const size_t n = positions.size();
+    const WORD length = t->fileRecordLength;
+    DWORD count = 0;
+    const BOOL counted = CurrentCount(t, &count) == kEngineOk;
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
+    images_ = std::make_unique_for_overwrite<BYTE[]>(n * length);
+    slot_.resize(n);
+    status_.resize(n);
+    for (size_t k = 0; k < n;) {
+      const size_t first = order[k];
+      const DWORD p = positions[first];
+      if (!counted || p == 0 || p > count) {
+        status_[first] = kRecordGone;
+        slot_[first] = k++;
+        continue;
+      }
+      size_t run = 1;
+      while (k + run < n && positions[order[k + run]] == p + run && p + run <= count) ++run;
+      UINT got = 0;
+      SHORT status = ReadAtWithWait(t->dbfHandle, t->headerLength + (p - 1) * DWORD{length},
+                                    images_.get() + k * length, static_cast<UINT>(run * length), &got);
+      const size_t whole = got / length;
+      for (size_t j = 0; j < run; ++j) {
+        const size_t i = order[k + j];
+        slot_[i] = k + j;
+        status_[i] = status != kEngineOk && status != kEngineNothingDone ? status
+                     : j < whole                                         ? kEngineOk
+                                                                         : kEngineNothingDone;
+      }
+      k += run;
+    }
+  }
+  // Entry i of the batch as reading its file record answers (ReadFileRecord), and its file record.
+  SHORT Get(size_t i, const BYTE** image) {
+    if (status_.empty()) {
+      SHORT status = ReadFileRecord(positions_[i], FALSE, TRUE);
+      *image = t_->recordImage;
+      return status;
+    }
+    *image = images_.get() + slot_[i] * t_->fileRecordLength;
+    return status_[i];
+  }
+
+ private:
+  OpenTableRecord* t_;
+  const std::vector<DWORD>& positions_;
+  std::unique_ptr<BYTE[]> images_;
+  std::vector<size_t> slot_;
+  std::vector<SHORT> status_;
+};
+
 SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE* key, DWORD position,
                      WORD* count, BYTE* buffer, const std::vector<FieldEntry>& fields) {
   WORD asked = std::min<WORD>(*count, kMaxIndexBatch);
@@ -346,14 +406,17 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
     out = buffer;
     delivered = 0;
     BOOL stale = FALSE;
-    for (DWORD p : got.positions) {
-      status = ReadFileRecord(p, FALSE, TRUE);
+    BatchRecords records(t, got.positions);
+    for (size_t i = 0; i < got.positions.size(); ++i) {
+      DWORD p = got.positions[i];
+      const BYTE* image = nullptr;
+      status = records.Get(i, &image);
       if (status == kEngineNothingDone) {
         result = how == IndexRead::Last ? kEngineOk : kEngineNothingDone;
         break;
       }
       if (status == kRecordGone ||
-          (status == kEngineOk && DecodeRecordWith(fields, t->recordImage, &out, p) != kEngineOk)) {
+          (status == kEngineOk && DecodeRecordWith(fields, image, &out, p) != kEngineOk)) {
         stale = TRUE;
         break;
       }

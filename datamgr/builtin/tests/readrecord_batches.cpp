@@ -1,5 +1,6 @@
-// Reading in record order by positional reads of many records at a time: batches larger than one
-// read and batches that cross the end of the file (or a file shorter than its count); a record
+// Reading by positional reads of many records at a time: in record order batches larger than one
+// read and batches that cross the end of the file (or a file shorter than its count); in index
+// order each batch's records read in order of position and delivered in the index's; a record
 // another program appends during a scan is seen whole or not at all; a record another program
 // changed under its lock is read as it is now, also by a scan that had read the records before it.
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -214,6 +216,47 @@ TEST_F(BatchTest, AFileShorterThanItsCountEndsTheBatchAtTheFirstMissingRecord) {
   ASSERT_EQ(BuiltinReadLast(t, 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, 2499);
   EXPECT_EQ(ReadLE32(buffer.data()), 2499u);
+}
+
+TEST_F(BatchTest, IndexOrderBatchesReadTheirRecordsInOnePass) {
+  // Keys that repeat, so that a batch holds runs of neighbouring records as well as scattered ones.
+  const int kRecords = 300;
+  std::string path = Path("KEYED.DBF");
+  std::vector<std::string> rows = Rows(kRecords);
+  for (int i = 1; i <= kRecords; ++i) {
+    char seq[16];
+    std::snprintf(seq, sizeof seq, "%6d", i < 100 ? 7 : (i * 37) % 101);
+    rows[i - 1].replace(1, 6, seq);
+  }
+  MakeTable(path, kFields, kTableDbase3, rows);
+  OpenTableRecord* t = OpenPath(path);
+  ASSERT_NE(t, nullptr);
+  SelectTable(t);
+  WORD position = 0;
+  ASSERT_EQ(BuildIndex(0, nullptr, 3, &position, nullptr), 0);
+  const WORD index = static_cast<WORD>(position + 1);
+  std::vector<std::pair<int, int>> keyed;
+  for (int i = 1; i <= kRecords; ++i) keyed.push_back({i < 100 ? 7 : (i * 37) % 101, i});
+  std::sort(keyed.begin(), keyed.end());
+  const size_t length = t->memoryRecordLength;
+  auto check = [&](const std::vector<BYTE>& buffer, WORD count, size_t from, bool backwards) {
+    for (WORD k = 0; k < count; ++k) {
+      Record r(t);
+      std::memcpy(r.data(), buffer.data() + k * length, length);
+      size_t at = backwards ? keyed.size() - 1 - from - k : from + k;
+      ASSERT_EQ(r.Position(), static_cast<DWORD>(keyed[at].second)) << k;
+      ASSERT_EQ(TextOf(r), Pattern(keyed[at].second)) << k;
+    }
+  };
+  std::vector<BYTE> buffer(100 * length);
+  WORD count = 100;
+  ASSERT_EQ(BuiltinReadFirst(t, index, &count, buffer.data()), 0);
+  ASSERT_EQ(count, 100);
+  check(buffer, count, 0, false);
+  count = 100;
+  ASSERT_EQ(BuiltinReadLast(t, index, &count, buffer.data()), 0);
+  ASSERT_EQ(count, 100);
+  check(buffer, count, 0, true);
 }
 
 TEST_F(SharedBatchTest, ARecordAppendedDuringAScanIsWholeOrUnseen) {
