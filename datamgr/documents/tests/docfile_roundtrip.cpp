@@ -68,7 +68,7 @@ TEST_F(DocFileTest, EveryDocumentLevelBlockComesBackTheSame) {
   DocumentData* d = MakeDocument(vlq, 3);
   ASSERT_NE(d, nullptr);
   AddJoin(d, 1, 3, 3);
-  const std::string code = vlqtest::Bytes().Word(15).Word(0xFFFF).Raw(vlqtest::NumberCode(3)).str();
+  const std::string code = vlqtest::NumberCodeBlock(3);
   d->codeBlocks =
       static_cast<CodeBlockEntry*>(AllocSubmem(GMEM_ZEROINIT, 2 * sizeof(CodeBlockEntry), d->pool));
   for (WORD i = 0; i < 2; ++i) {
