@@ -421,9 +421,27 @@ int main(int argc, char** argv) {
   double sum = 0;
   DWORD scanned = 0;
   double scan = ScanEngine(t, &sum, &scanned);
-  // Tuning one part: VELQ_BENCH_ONLY=scan runs the scan alone, =order the two-field order, whose
-  // later runs find the index built and time its read alone; the best of a few runs.
+  // Tuning one part: VELQ_BENCH_ONLY=scan runs the scan alone, =name the name index build, =order the
+  // two-field order, whose later runs find the index built and time its read alone; the best of a
+  // few runs.
   if (const char* only = std::getenv("VELQ_BENCH_ONLY"); only != nullptr) {
+    if (std::strcmp(only, "name") == 0) {
+      CloseTable(t);
+      double best = 1e9;
+      for (int i = 0; i < 3; ++i) {
+        fs::remove(stem + ".VDX");
+        t = bench::OpenCurrentTable(path);
+        if (t == nullptr) return 1;
+        auto at = Clock::now();
+        WORD built = 0;
+        if (BuildIndex(kName, nullptr, 3, &built, nullptr) == 0) best = std::min(best, Seconds(at));
+        CloseTable(t);
+      }
+      fs::remove(stem + ".VDX");
+      std::printf("index build on NAME, best of 3: %.3f s\n", best);
+      BuiltinExitDB(nullptr);
+      return 0;
+    }
     if (std::strcmp(only, "scan") == 0) {
       double best = scan;
       for (int i = 0; i < 10; ++i) best = std::min(best, ScanEngine(t, &sum, &scanned));

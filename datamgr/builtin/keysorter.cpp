@@ -1,14 +1,15 @@
 // The key sorter. Entries are kept as fixed slots (key length + payload length) in one block sized
 // from the expected count; a full block is sorted (arrival order breaking ties) and written to work
-// file 0 as a run. Finishing merges the runs with what is still in memory, older runs first among
-// equal keys, and hands each entry to the output: payloads to a file, or leaves and branch pages of
-// a packed tree whose pages come from a copy of the page-store header, so that a build that fails
-// before its commit leaves the companion's page store as it was. Field keys are sorted through
-// order keys that compare byte by byte as the index compares the keys, so that the sort itself
-// mostly compares 16-byte prefixes held beside the slot numbers.
+// file 0 as a run (text keys at their used length, their order keys made again as the run is read). Finishing
+// merges the runs with what is still in memory, older runs first among equal keys, and hands each entry to
+// the output: payloads to a file, or leaves and branch pages of a packed tree whose pages come from a copy of
+// the page-store header, so that a build that fails before its commit leaves the companion's page store as it
+// was. Field keys are sorted through order keys that compare byte by byte as the index compares the keys, so
+// that the sort itself mostly compares 16-byte prefixes held beside the slot numbers.
 #include "datamgr/builtin/keysorter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +35,8 @@ constexpr size_t kFewestSlots = 64;
 constexpr size_t kSortItemBytes = 24;
 
 struct RunInfo {
-  DWORD first;  // slot number in work file 0
+  std::uint64_t offset;  // bytes into work file 0
+  std::uint64_t bytes;
   DWORD count;
 };
 
@@ -69,7 +71,8 @@ struct KeySorter {
   HFILE work[2] = {HFILE_ERROR, HFILE_ERROR};
   UINT unique[2] = {0, 0};
   std::vector<RunInfo> runs;
-  DWORD spilled = 0;
+  std::uint64_t spilled = 0;  // bytes written to work file 0
+  BOOL packedRuns = FALSE;    // text keys go to the runs at their used length
   DWORD added = 0;
   // Output.
   std::vector<BYTE> outBuffer;
@@ -297,23 +300,65 @@ BOOL WriteAll(HFILE file, const BYTE* data, size_t count) {
   return TRUE;
 }
 
+// A slot as a run holds it. Text keys are written at their used length, without their order key,
+// which is made again when the run is read; other slots are written whole.
+void PackSlot(const KeySorter* s, const BYTE* slot, std::vector<BYTE>* out) {
+  if (!s->packedRuns) {
+    out->insert(out->end(), slot, slot + s->slotLength);
+    return;
+  }
+  const BYTE* key = slot + s->sortLength;
+  WORD used = std::min(IndexKeyLength(&s->order, key), s->keyLength);
+  BYTE length[2];
+  WriteLE16(length, used);
+  out->insert(out->end(), length, length + 2);
+  out->insert(out->end(), key, key + used);
+  out->insert(out->end(), key + s->keyLength, key + s->keyLength + s->payloadLength);
+}
+
+// The bytes of the packed slot at p (of available bytes): 0 when they are not all there yet.
+size_t PackedLength(const KeySorter* s, const BYTE* p, size_t available) {
+  if (!s->packedRuns) return available >= s->slotLength ? s->slotLength : 0;
+  if (available < 2) return 0;
+  size_t length = 2u + ReadLE16(p) + s->payloadLength;
+  return available >= length ? length : 0;
+}
+
+// The whole slot again from its packed form; FALSE for bytes no run could have written.
+BOOL UnpackSlot(const KeySorter* s, const BYTE* p, BYTE* slot) {
+  if (!s->packedRuns) {
+    std::memcpy(slot, p, s->slotLength);
+    return TRUE;
+  }
+  WORD used = ReadLE16(p);
+  if (used == 0 || used > s->keyLength) return FALSE;
+  BYTE* key = slot + s->sortLength;
+  std::memcpy(key, p + 2, used);
+  std::memset(key + used, 0, s->keyLength - used);
+  std::memcpy(key + s->keyLength, p + 2 + used, s->payloadLength);
+  MakeOrderKey(s->order.keyKind, key, s->keyLength, slot, s->sortLength);
+  return TRUE;
+}
+
 // Writes the sorted block to work file 0 as a new run.
 SHORT SpillRun(KeySorter* s) {
   SortSlots(s);
-  LONG at = static_cast<LONG>(s->spilled * s->slotLength);
+  if (s->spilled > static_cast<std::uint64_t>(LONG_MAX)) return kSorterSpillFailed;
+  LONG at = static_cast<LONG>(s->spilled);
   if (_llseek(s->work[0], at, FILE_BEGIN) != at) return kSorterSpillFailed;
   std::vector<BYTE> buffer;
-  buffer.reserve(kIoBuffer);
+  buffer.reserve(kIoBuffer + s->slotLength);
+  std::uint64_t bytes = 0;
   for (size_t i = 0; i < s->used; ++i) {
-    const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
-    buffer.insert(buffer.end(), slot, slot + s->slotLength);
-    if (buffer.size() + s->slotLength > kIoBuffer || i + 1 == s->used) {
+    PackSlot(s, s->slots + size_t{s->sorted[i]} * s->slotLength, &buffer);
+    if (buffer.size() >= kIoBuffer || i + 1 == s->used) {
       if (!WriteAll(s->work[0], buffer.data(), buffer.size())) return kSorterSpillFailed;
+      bytes += buffer.size();
       buffer.clear();
     }
   }
-  s->runs.push_back({s->spilled, static_cast<DWORD>(s->used)});
-  s->spilled += static_cast<DWORD>(s->used);
+  s->runs.push_back({s->spilled, bytes, static_cast<DWORD>(s->used)});
+  s->spilled += bytes;
   s->used = 0;
   return kEngineOk;
 }
@@ -475,30 +520,49 @@ SHORT Emit(KeySorter* s, const BYTE* slot, const BYTE* previous) {
 // --- Merging ---------------------------------------------------------------------------------------
 
 struct RunReader {
-  DWORD next = 0;  // slot number in the work file, or in the sorted block for the memory run
+  DWORD next = 0;  // entries taken: slot numbers of the sorted block for the memory run
   DWORD end = 0;
   BOOL memory = FALSE;
-  std::vector<BYTE> buffer;
+  std::uint64_t fileAt = 0;  // the run's bytes still in the work file
+  std::uint64_t fileEnd = 0;
+  std::vector<BYTE> raw;  // bytes read from the run, the next entry's at `at`
   size_t at = 0;
-  size_t filled = 0;
+  size_t capacity = 0;
+  std::vector<BYTE> slot;  // the current entry, whole
 };
 
 const BYTE* Current(const KeySorter* s, const RunReader& r) {
   if (r.memory) return s->slots + size_t{s->sorted[r.next]} * s->slotLength;
-  return r.buffer.data() + r.at;
+  return r.slot.data();
 }
 
+// Reads more of the run behind what is left of the bytes read.
 SHORT Refill(KeySorter* s, RunReader* r) {
-  DWORD left = r->end - r->next;
-  size_t slotsPerRead = std::max<size_t>(1, r->buffer.capacity() / s->slotLength);
-  size_t n = std::min<size_t>(left, slotsPerRead);
-  r->buffer.resize(n * s->slotLength);
-  LONG at = static_cast<LONG>(r->next * s->slotLength);
-  UINT bytes = static_cast<UINT>(r->buffer.size());
-  if (_llseek(s->work[0], at, FILE_BEGIN) != at || _lread(s->work[0], r->buffer.data(), bytes) != bytes)
-    return kSorterSpillFailed;
+  r->raw.erase(r->raw.begin(), r->raw.begin() + static_cast<std::ptrdiff_t>(r->at));
   r->at = 0;
-  r->filled = n;
+  size_t room = r->capacity > r->raw.size() ? r->capacity - r->raw.size() : 0;
+  size_t n = static_cast<size_t>(
+      std::min<std::uint64_t>(std::max<size_t>(room, s->slotLength), r->fileEnd - r->fileAt));
+  if (n == 0 || r->fileAt > static_cast<std::uint64_t>(LONG_MAX)) return kSorterSpillFailed;
+  size_t had = r->raw.size();
+  r->raw.resize(had + n);
+  LONG at = static_cast<LONG>(r->fileAt);
+  if (_llseek(s->work[0], at, FILE_BEGIN) != at ||
+      _lread(s->work[0], r->raw.data() + had, static_cast<UINT>(n)) != static_cast<UINT>(n))
+    return kSorterSpillFailed;
+  r->fileAt += n;
+  return kEngineOk;
+}
+
+// Takes the run's next entry into the reader's slot.
+SHORT TakeEntry(KeySorter* s, RunReader* r) {
+  size_t length = 0;
+  while ((length = PackedLength(s, r->raw.data() + r->at, r->raw.size() - r->at)) == 0) {
+    SHORT status = Refill(s, r);
+    if (status != kEngineOk) return status;
+  }
+  if (!UnpackSlot(s, r->raw.data() + r->at, r->slot.data())) return kSorterSpillFailed;
+  r->at += length;
   return kEngineOk;
 }
 
@@ -507,9 +571,7 @@ SHORT Advance(KeySorter* s, RunReader* r, BOOL* more) {
   ++r->next;
   *more = r->next < r->end;
   if (r->memory || !*more) return kEngineOk;
-  r->at += s->slotLength;
-  if (r->at < r->filled * s->slotLength) return kEngineOk;
-  return Refill(s, r);
+  return TakeEntry(s, r);
 }
 
 SHORT MergeRuns(KeySorter* s) {
@@ -517,10 +579,14 @@ SHORT MergeRuns(KeySorter* s) {
   size_t each = std::max<size_t>(s->slotLength, (8u << 20) / std::max<size_t>(1, readers.size()));
   each = std::min(each, kIoBuffer * 4);
   for (size_t i = 0; i < s->runs.size(); ++i) {
-    readers[i].next = s->runs[i].first;
-    readers[i].end = s->runs[i].first + s->runs[i].count;
-    readers[i].buffer.reserve(each);
-    SHORT status = Refill(s, &readers[i]);
+    RunReader& r = readers[i];
+    r.end = s->runs[i].count;
+    r.fileAt = s->runs[i].offset;
+    r.fileEnd = s->runs[i].offset + s->runs[i].bytes;
+    r.capacity = each;
+    r.raw.reserve(each + s->slotLength);
+    r.slot.resize(s->slotLength);
+    SHORT status = TakeEntry(s, &r);
     if (status != kEngineOk) return status;
   }
   if (s->used > 0) {
@@ -568,6 +634,7 @@ SHORT StartCommon(HFILE output, WORD keyLength, WORD entryLength, DWORD expected
   s->expected = expected;
   s->sortLength = OrderKeyLength(s->order.keyKind, keyLength);
   s->slotLength = static_cast<WORD>(s->sortLength + entryLength);
+  s->packedRuns = s->order.keyKind == kValueText && s->sortLength > 0;
   SizeSorterChunks(entryLength, expected, &s->chunkSize, &s->chunksAllowed);
   SHORT status = AllocateSlots(s);
   if (status == kEngineOk) status = CreateSorterWorkFile(s, 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -150,6 +151,46 @@ TEST_F(BuildTest, SpilledBuildWritesTheSameTree) {
   size_t records = 0;
   for (const auto& g : held) records += g.second.size();
   EXPECT_EQ(records, 6000u - 6000u / 7);
+}
+
+// Text keys go to the spilled runs at their used length: names of every length (blank ones, full
+// ones, accented ones, many equal) built spilled and held in memory give companion files that are the
+// same byte for byte, but for their stamps.
+TEST_F(BuildTest, SpilledTextKeysWriteTheSameCompanionBytes) {
+  const std::vector<Field> fields = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 30, 0, "NAME"}};
+  std::vector<std::string> rows;
+  std::mt19937 random(11);
+  const char* kStems[] = {"", "a", "Anna", "anna", "\xC5sa", "Zo\xEB", "M\xFCller", "Mueller", "x"};
+  for (int i = 1; i <= 4000; ++i) {
+    std::string name = kStems[random() % std::size(kStems)];
+    if (random() % 3 == 0) name += " " + std::to_string(random() % 500);
+    if (random() % 50 == 0) name = std::string(30, static_cast<char>('a' + random() % 26));
+    name.resize(30, ' ');
+    char key[8];
+    std::snprintf(key, sizeof key, "%6d", i % 97);
+    rows.push_back(std::string(i % 13 == 0 ? "*" : " ") + key + name);
+  }
+  for (const char* name : {"S.DBF", "H.DBF"}) MakeTable(Path(name), fields, kTableDbase3, rows);
+  auto build = [&](const char* name, size_t limit) {
+    OpenTableRecord* t = nullptr;
+    EXPECT_EQ(Open(Path(name), &t), 0);
+    if (t == nullptr) return;
+    SelectTable(t);
+    size_t before = SetSorterMemoryLimit(limit);
+    WORD position = 0;
+    EXPECT_EQ(BuildIndex(1, nullptr, 1, &position, nullptr), 0);
+    SetSorterMemoryLimit(before);
+    SetCurrentIndex(nullptr);
+    CloseTable(t);
+  };
+  build("S.DBF", std::size_t{16} * 1024);
+  build("H.DBF", kDefaultSorterMemory);
+  std::string spilled = ReadAll(Path("S.VDX"));
+  std::string held = ReadAll(Path("H.VDX"));
+  ASSERT_GT(held.size(), 4096u);
+  // The index set's stamp tells one companion's changes from another's: the rest is the same.
+  for (std::string* bytes : {&spilled, &held}) std::fill_n(bytes->begin() + kCxIndexSet, kStampSize, '\0');
+  EXPECT_TRUE(spilled == held);
 }
 
 // The checksum adds each byte after the deletion flag to the accumulators in turn, from the one the
