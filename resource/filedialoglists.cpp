@@ -19,6 +19,7 @@
 #include "kernel.h"
 #include "resource/filedialogs.h"
 #include "resource/filedialogs_ids.h"
+#include "resource/framework/drawhelpers.h"
 #include "resource/framework/pointerprops.h"
 #include "utils/dosfile.h"
 #include "utils/filenames.h"
@@ -132,6 +133,17 @@ bool IsListedConnection(const ServerConnection* connection) {
   for (ServerConnection* c = GetConnectionList(); c != nullptr; c = c->next)
     if (c == connection) return true;
   return false;
+}
+
+// The current directory as the dialogs show it: the one drive "c:" for the root, backslashes.
+std::string DialogCurrentDirectory() {
+  char current[260] = "";
+  GetCurrentDirectoryText(current, sizeof current);
+  std::string path = current;
+  if (!path.empty() && path.front() == '/') path = "c:" + path;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
 }
 
 // The name part of the name edit's text.
@@ -288,6 +300,35 @@ void KeepConnectionSelected(FileDialogState* state) {
 
 // ---- Subclasses ----
 
+namespace {
+
+// The type's database files of the current directory at the end of the directory list, each marked
+// closed; the one the path text names, marked open and selected.
+void AddDatabaseFiles(HWND list, const DatabaseType& type) {
+  char extension[8];
+  lstrcpyn(extension, GetTypeExtensionList(type), sizeof extension);
+  if (LPSTR end = FindCharInText(extension, ';')) *end = '\0';
+  char pattern[16];
+  std::snprintf(pattern, sizeof pattern, "*.%s", extension);
+  const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+  BYTE find[kDosFindBufferSize];
+  const WORD attributes = 0x01 | 0x02 | 0x04 | 0x20;
+  const std::string path = ItemText(GetDlgItem(GetParent(list), IDC_FILEDLG_PATH));
+  const std::string open = FileNameAfterSeparators(path.c_str());
+  for (WORD status = DosFindFirst(pattern, attributes, find); status == 0; status = DosFindNext(find)) {
+    std::string entry = reinterpret_cast<const char*>(find + kFindNameOffset);
+    const bool isOpen = open.find('.') != std::string::npos && strcasecmp(entry.c_str(), open.c_str()) == 0;
+    if (isOpen) AnsiLower(entry.data());
+    entry += static_cast<char>(isOpen ? kOpenDatabaseMarker : kClosedDatabaseMarker);
+    const LRESULT at =
+        SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str()));
+    if (isOpen && at >= 0) SetFileDialogListMark(list, static_cast<int>(at));
+  }
+  SetErrorMode(oldMode);
+}
+
+}  // namespace
+
 void SubclassFileDialogLists(FileDialogState* state) {
   LPCSTR low = PropertyAtomName(kDataLowAtom), high = PropertyAtomName(kDataHighAtom);
   for (int id : {IDC_FILEDLG_DIRECTORIES, IDC_FILE_DATABASES})
@@ -314,9 +355,29 @@ extern "C" LRESULT CALLBACK DirectoryListSubclassProc(HWND list, UINT msg, WPARA
   if (msg == LB_RESETCONTENT || msg == kRefreshDialogList) {
     HWND dialog = GetParent(list);
     SetDlgItemText(dialog, IDC_FILE_INFORMATION, "");
+    FileDialogState* state = GetFileDialogState(dialog);
+    FileTypeEntry entry{0, 0};
+    if (state != nullptr)
+      entry = msg == kRefreshDialogList ? GetFileTypeEntry(state->fileTypes, static_cast<int>(wParam))
+                                        : SelectedFileTypeEntry(state);
+    const DatabaseType* type = EntryType(entry);
+    if (type != nullptr && entry.kind == kFileTypeDatabase && (type->browseFlags & kBrowseDatabaseFiles)) {
+      if (GetDlgCtrlID(list) == IDC_FILEDLG_DIRECTORIES) {
+        AddDatabaseFiles(list, *type);
+      } else {
+        SendMessage(list, WM_SETREDRAW, FALSE, 0);
+        SetFileDialogListMark(list, -1);
+        std::vector<char> names(kNamesBufferSize, '\0');
+        AddListItemRecord record{nullptr, list, 0, "", -1, entry.index, nullptr};
+        if (CallGetSpecialCategories(entry.index, 0, names.data(), kNamesBufferSize) == 0)
+          AddListedNames(names.data(), &record);
+        SendMessage(list, WM_SETREDRAW, TRUE, 0);
+        SendMessage(list, LB_SETTOPINDEX, 0, 0);
+        InvalidateRect(list, nullptr, TRUE);
+      }
+    }
     const int marked = GetFileDialogListMark(list);
-    if (marked >= 0 && msg == kRefreshDialogList)
-      SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(marked), 0);
+    if (marked >= 0) SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(marked), 0);
   }
   return result;
 }
@@ -627,11 +688,9 @@ int HandleTypeBox(FileDialogState* state, HWND box, int code) {
   const LRESULT before = SendMessage(drives, CB_GETCURSEL, 0, 0);
   const auto beforeData =
       static_cast<DWORD>(SendMessage(drives, CB_GETITEMDATA, static_cast<WPARAM>(before), 0));
-  char current[260] = "";
-  GetCurrentDirectoryText(current, sizeof current);
+  const std::string current = DialogCurrentDirectory();
   char driveText[8];
-  std::snprintf(driveText, sizeof driveText,
-                "%c: ", current[0] != '\0' ? static_cast<char>(current[0] | 0x20) : 'c');
+  std::snprintf(driveText, sizeof driveText, "%c: ", current.empty() ? 'c' : AnsiLowerChar(current[0]));
   SendMessage(drives, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(driveText));
   if (HIWORD(beforeData) != 0) PostSelectionChange(state, IDC_FILEDLG_DRIVES);
   ShowTableList(state, type != nullptr && entry.kind == kFileTypeDatabase &&
@@ -739,6 +798,61 @@ int HandleOk(FileDialogState* state) {
   return 0;
 }
 
+// The database file last marked open in a directory list, for the program's run.
+int g_openDatabaseFile = -1;
+
+// A double-click in the directory list: a database file of a type browsed as files opens (its marker
+// turns to open, the one open before closes) and connects.
+int HandleDirectoryDoubleClick(FileDialogState* state, HWND list) {
+  HWND tables = Item(state, IDC_FILE_TABLES);
+  if (IsWindowVisible(tables)) SendMessage(tables, LB_RESETCONTENT, 0, 0);
+  const FileTypeEntry entry = SelectedFileTypeEntry(state);
+  const DatabaseType* type = EntryType(entry);
+  if (type == nullptr || entry.kind != kFileTypeDatabase || type->browseFlags != kBrowseDatabaseFiles)
+    return 0;
+  const LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
+  if (at < 0) return 0;
+  char name[300] = "";
+  SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+  const size_t length = std::strlen(name);
+  if (length == 0) return 0;
+  const BYTE marker = static_cast<BYTE>(name[length - 1]);
+  if (marker != kClosedDatabaseMarker && marker != kOpenDatabaseMarker) return 0;
+  name[length - 1] = '\0';
+  std::string upper = name;
+  AnsiUpper(upper.data());
+  std::string extensions = GetTypeExtensionList(*type);
+  AnsiUpper(extensions.data());
+  if (upper.find(extensions) == std::string::npos) return 0;
+  AnsiLower(name);
+  std::string path = DialogCurrentDirectory();
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  SetDlgItemText(state->dialog, IDC_FILEDLG_PATH, (path + name).c_str());
+  SendMessage(list, WM_SETREDRAW, FALSE, 0);
+  const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
+  if (g_openDatabaseFile >= 0 && g_openDatabaseFile < count && g_openDatabaseFile != at) {
+    char before[300] = "";
+    SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(g_openDatabaseFile), reinterpret_cast<LPARAM>(before));
+    const size_t beforeLength = std::strlen(before);
+    if (beforeLength > 0 && static_cast<BYTE>(before[beforeLength - 1]) == kOpenDatabaseMarker) {
+      before[beforeLength - 1] = static_cast<char>(kClosedDatabaseMarker);
+      SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(g_openDatabaseFile), 0);
+      SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(g_openDatabaseFile),
+                  reinterpret_cast<LPARAM>(before));
+    }
+  }
+  const std::string opened = std::string(name) + static_cast<char>(kOpenDatabaseMarker);
+  SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(at), 0);
+  SendMessage(list, LB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(opened.c_str()));
+  SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  SetFileDialogListMark(list, static_cast<int>(at));
+  g_openDatabaseFile = static_cast<int>(at);
+  SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  PressButton(state, IDC_FILE_CONNECT);
+  return 1;
+}
+
 int HandleConnect(FileDialogState* state) {
   const FileTypeEntry entry = SelectedFileTypeEntry(state);
   const DatabaseType* type = EntryType(entry);
@@ -796,6 +910,8 @@ int HandleFileDialogCommand(FileDialogState* state, int id, HWND control, int co
     case IDC_FILE_TABLES:
       if (code == LBN_DBLCLK) PressButton(state, IDOK);
       return 0;
+    case IDC_FILEDLG_DIRECTORIES:
+      return code == LBN_DBLCLK ? HandleDirectoryDoubleClick(state, control) : 0;
     case IDC_FILEDLG_FILES:
       if (code == LBN_SELCHANGE) {
         char name[300] = "";
@@ -835,25 +951,103 @@ int MeasureFileDialogItem(HWND dialog, MEASUREITEMSTRUCT* item) {
   return 1;
 }
 
+namespace {
+
+constexpr COLORREF kDiskIconTransparent = RGB(255, 255, 255);
+constexpr COLORREF kDatabaseIconTransparent = RGB(248, 0, 248);
+constexpr int kIconSize = 16;
+
+// A bitmap resource of the module by name or number (a .bmp file's header skipped).
+HBITMAP LoadBitmapResource(HINSTANCE module, LPCSTR name) {
+  HRSRC found = FindResource(module, name, RT_BITMAP);
+  const auto* bytes =
+      found != nullptr ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+  if (bytes == nullptr) return nullptr;
+  DWORD size = SizeofResource(module, found);
+  constexpr DWORD kFileHeader = 14;
+  if (size >= kFileHeader && bytes[0] == 'B' && bytes[1] == 'M') {
+    bytes += kFileHeader;
+    size -= kFileHeader;
+  }
+  return CreateBitmapFromPackedDIB(bytes, size);
+}
+
+void DrawBitmapAt(HDC dc, LPCSTR name, int x, int y, COLORREF transparent) {
+  HBITMAP bitmap = LoadBitmapResource(GetModuleHandle(nullptr), name);
+  if (bitmap == nullptr) return;
+  DrawTransparentBitmap(dc, bitmap, x, y, transparent);
+  DeleteObject(bitmap);
+}
+
+// One 16 by 16 cell of the common dialog's folder pictures.
+void DrawFolderCell(HDC dc, int cell, int x, int y) {
+  HBITMAP strip = LoadBitmapResource(GetModuleHandle(COMMDLG_MODULE), MAKEINTRESOURCE(IDB_FILEDLG_PICTURES));
+  if (strip == nullptr) return;
+  HDC source = CreateCompatibleDC(dc);
+  HDC target = CreateCompatibleDC(dc);
+  HBITMAP picture = CreateCompatibleBitmap(dc, kIconSize, kIconSize);
+  HGDIOBJ oldSource = SelectObject(source, strip);
+  HGDIOBJ oldTarget = SelectObject(target, picture);
+  BitBlt(target, 0, 0, kIconSize, kIconSize, source, cell, 0, SRCCOPY);
+  SelectObject(target, oldTarget);
+  SelectObject(source, oldSource);
+  DeleteDC(target);
+  DeleteDC(source);
+  DrawTransparentBitmap(dc, picture, x, y, FILEDLG_TRANSPARENT);
+  DeleteObject(picture);
+  DeleteObject(strip);
+}
+
+// The indent of a database file in the directory list: a level for each folder of the current one.
+int DatabaseFileIndent() {
+  const std::string current = DialogCurrentDirectory();
+  int indent = 0;
+  for (LPCSTR p = current.c_str(); *p != '\0'; p = AnsiNext(p))
+    if (*p == '\\') indent += 4;
+  if (current.size() > 1 && current[1] == ':') indent += 4;
+  return indent;
+}
+
+}  // namespace
+
 int DrawFileDialogItem(FileDialogState* state, int id, const DRAWITEMSTRUCT* item) {
   if (state == nullptr || item == nullptr || item->itemID == static_cast<UINT>(-1)) return 0;
+  const bool box = id == IDC_FILE_SERVERS || id == IDC_FILEDLG_DRIVES;
+  if (!box && id != IDC_FILEDLG_DIRECTORIES && id != IDC_FILE_DATABASES && id != IDC_FILE_TABLES) return 0;
   const bool connectionItem = id == IDC_FILEDLG_DRIVES && HIWORD(item->itemData) != 0;
-  if (!(connectionItem || id == IDC_FILE_SERVERS || id == IDC_FILE_TABLES || id == IDC_FILE_DATABASES))
-    return 0;
+  if (id == IDC_FILEDLG_DRIVES && !connectionItem) return 0;
   char text[300] = "";
-  const UINT getText = id == IDC_FILE_SERVERS || id == IDC_FILEDLG_DRIVES ? CB_GETLBTEXT : LB_GETTEXT;
-  SendMessage(item->hwndItem, getText, item->itemID, reinterpret_cast<LPARAM>(text));
+  SendMessage(item->hwndItem, box ? CB_GETLBTEXT : LB_GETTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
   const size_t length = std::strlen(text);
-  if (length > 0 && (static_cast<BYTE>(text[length - 1]) == kClosedDatabaseMarker ||
-                     static_cast<BYTE>(text[length - 1]) == kOpenDatabaseMarker)) {
+  const BYTE marker = length > 0 ? static_cast<BYTE>(text[length - 1]) : 0;
+  const bool databaseFile = marker == kClosedDatabaseMarker || marker == kOpenDatabaseMarker;
+  if (id == IDC_FILEDLG_DIRECTORIES && !databaseFile) return 0;
+  if (databaseFile) {
     text[length - 1] = '\0';
     AnsiLower(text);
   }
   const bool selected = (item->itemState & ODS_SELECTED) != 0 && id != IDC_FILE_TABLES;
-  SetBkColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  const int indent = connectionItem ? 22 : (id == IDC_FILE_DATABASES ? 19 : 2);
-  ExtTextOut(item->hDC, item->rcItem.left + indent, item->rcItem.top, ETO_OPAQUE, &item->rcItem, text,
-             static_cast<UINT>(std::strlen(text)), nullptr);
+  HDC dc = item->hDC;
+  SetBkColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  ExtTextOut(dc, 0, 0, ETO_OPAQUE, &item->rcItem, "", 0, nullptr);
+  const int top = item->rcItem.top;
+  const int iconTop = top + (item->rcItem.bottom - top - kIconSize) / 2;
+  int x = item->rcItem.left + 2;
+  if (connectionItem) {
+    DrawBitmapAt(dc, "diskicon", item->rcItem.left + 3, iconTop, kDiskIconTransparent);
+    x = item->rcItem.left + 3 + kIconSize + 3;
+  } else if (databaseFile) {
+    const int left = item->rcItem.left + (id == IDC_FILEDLG_DIRECTORIES ? DatabaseFileIndent() : 0);
+    DrawBitmapAt(dc, marker == kOpenDatabaseMarker ? "dbopen" : "dbclose", left, iconTop,
+                 kDatabaseIconTransparent);
+    x = left + kIconSize + 4;
+  } else if (id == IDC_FILE_DATABASES) {
+    const bool current = static_cast<int>(item->itemID) == GetFileDialogListMark(item->hwndItem);
+    DrawFolderCell(dc, current ? FILEDLG_CELL_OPEN : FILEDLG_CELL_CLOSED, item->rcItem.left + 3, iconTop);
+    x = item->rcItem.left + 19;
+  }
+  RECT clip = item->rcItem;
+  ExtTextOut(dc, x, top, ETO_CLIPPED, &clip, text, static_cast<UINT>(std::strlen(text)), nullptr);
   return 1;
 }
