@@ -26,6 +26,7 @@
 #include "utils/intl.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
+#include "utils/resource_ids.h"
 #include "utils/textsearch.h"
 
 namespace {
@@ -45,6 +46,8 @@ constexpr WORD kBrowseDatabaseList = 0x0008;
 constexpr WORD kCanListServerDatabases = 0x0008;
 constexpr WORD kHasSetupDialog = 0x0010;
 constexpr WORD kHasConnectDialog = 0x0020;
+// The server type whose connect text also names the chosen database.
+constexpr WORD kServerDatabaseListCode = 101;
 
 std::string LoadText(UINT id) {
   char text[256];
@@ -853,14 +856,67 @@ int HandleDirectoryDoubleClick(FileDialogState* state, HWND list) {
   return 1;
 }
 
+// The chosen entry of a list without its database-file marker.
+std::string ChosenListName(HWND list) {
+  char name[300] = "";
+  const LRESULT at = SendMessage(list, LB_GETCURSEL, 0, 0);
+  if (at >= 0) SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+  std::string text = name;
+  if (!text.empty() && (static_cast<BYTE>(text.back()) == kClosedDatabaseMarker ||
+                        static_cast<BYTE>(text.back()) == kOpenDatabaseMarker))
+    text.pop_back();
+  return text;
+}
+
+// The connection text a driver type's connect request carries: what the user chose in the dialog,
+// after the connect separator.
+std::string ConnectText(FileDialogState* state, const DatabaseType& type) {
+  const std::string separator = LoadText(IDS_FILE_CONNECT_SEPARATOR);
+  std::string current = DialogCurrentDirectory();
+  if (type.browseFlags & kBrowseDatabaseFiles) {
+    if (!current.empty() && current.back() != '\\') current += '\\';
+    return separator + current + ChosenListName(Item(state, IDC_FILEDLG_DIRECTORIES));
+  }
+  if (type.browseFlags & kBrowseServers) {
+    std::string server = ItemText(Item(state, IDC_FILE_SERVERS));
+    const size_t at = server.find(LoadText(IDS_FILE_USER_SEPARATOR));
+    if (at != std::string::npos) server = server.substr(at + 1);
+    if (type.typeCode == kServerDatabaseListCode && type.subtype == 0)
+      server += separator + ChosenListName(Item(state, IDC_FILE_DATABASES));
+    return server;
+  }
+  if (type.browseFlags & kBrowseTablesForFiles) {
+    if (current.size() > 3 && current.back() == '\\') current.pop_back();
+    return separator + current;
+  }
+  return separator + ChosenListName(Item(state, IDC_FILE_DATABASES));
+}
+
 int HandleConnect(FileDialogState* state) {
   const FileTypeEntry entry = SelectedFileTypeEntry(state);
   const DatabaseType* type = EntryType(entry);
   if (type == nullptr) return 1;
+  // dBASE and Paradox connect through their network dialogs, which the engine owns.
   if (!IsDriverType(*type) &&
       (type->typeCode == kTypeDbase3 || type->typeCode == kTypeDbase4 || type->typeCode == kTypeParadox))
     return 1;
-  ServerConnection* connection = ConnectToServer(type->connection, entry.index);
+  if (type->browseFlags == 0) {
+    char format[64];
+    char text[80];
+    if (LoadStringChecked(IDS_INTERNAL_ERROR, format, sizeof format) > 0) {
+      std::snprintf(text, sizeof text, format, 0);
+      MessageBox(state->dialog, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return 1;
+  }
+  ServerConnection request{};
+  ServerConnection* start = nullptr;
+  if (IsDriverType(*type)) {
+    request.typeId = MAKELONG(type->typeCode, type->subtype);
+    lstrcpyn(request.server, ConnectText(state, *type).c_str(), sizeof request.server);
+    start = &request;
+  }
+  ServerConnection* connection = ConnectToServer(start, entry.index);
   if (connection == nullptr) return 1;
   GetDatabaseType(entry.index)->connection = connection;
   const bool servers = (type->browseFlags & kBrowseServers) != 0;
@@ -870,6 +926,94 @@ int HandleConnect(FileDialogState* state) {
   const LRESULT item = found >= 0 ? found : AddConnectionToCombo(box, connection);
   if (item >= 0) SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
   PostSelectionChange(state, servers ? IDC_FILE_SERVERS : IDC_FILEDLG_DRIVES);
+  return 1;
+}
+
+// The servers box: a connection applies the database list's current name and the typed name; a
+// server refills the database list (or connects, for a driver that cannot list databases).
+int HandleServersBox(FileDialogState* state, HWND box, int code) {
+  if (code == CBN_SELENDCANCEL) {
+    IsNewSelection(box, SendMessage(box, CB_GETCURSEL, 0, 0));
+    return 0;
+  }
+  if (code == CBN_SELCHANGE && SendMessage(box, CB_GETDROPPEDSTATE, 0, 0)) return 0;
+  if (code != CBN_SELCHANGE && code != CBN_SELENDOK) return 0;
+  const LRESULT at = SendMessage(box, CB_GETCURSEL, 0, 0);
+  if (!IsNewSelection(box, at)) return 0;
+  const auto data = static_cast<DWORD>(SendMessage(box, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+  const FileTypeEntry entry = SelectedFileTypeEntry(state);
+  const DatabaseType* type = EntryType(entry);
+  if (ConnectionFromItemData(data) != nullptr) {
+    const std::string part = EditedNamePart(state);
+    std::string text = "\\" + ChosenListName(Item(state, IDC_FILE_DATABASES)) + "\\" + part;
+    std::vector<char> path(text.begin(), text.end());
+    path.resize(text.size() + 2, '\0');
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    ParseDialogPath(state, HIWORD(data) - 1, data, path.data(), SelectedPosition(state),
+                    type != nullptr ? type->browseFlags : 0);
+    SetCursor(old);
+    SetDlgItemText(state->dialog, IDC_FILEDLG_NAME, part.c_str());
+    return 0;
+  }
+  if (type == nullptr || !(type->browseFlags & kBrowseServers)) return 0;
+  if (!(type->dialogFlags & kCanListServerDatabases)) {
+    PressButton(state, IDC_FILE_CONNECT);
+    return 0;
+  }
+  HWND list = Item(state, IDC_FILE_DATABASES);
+  std::vector<char> names(kNamesBufferSize, '\0');
+  char server[128] = "";
+  SendMessage(box, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(server));
+  lstrcpyn(names.data(), server, kNamesBufferSize);
+  SendMessage(list, WM_SETREDRAW, FALSE, 0);
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  SetFileDialogListMark(list, -1);
+  AddListItemRecord record{nullptr, list, 0, "", -1, entry.index, nullptr};
+  if (CallGetSpecialCategories(entry.index, 0, names.data(), kNamesBufferSize) == 0)
+    AddListedNames(names.data(), &record);
+  SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  return 0;
+}
+
+// A double-click in the database list: a group in brackets opens a level deeper, another entry
+// connects; without the driver's own database listing the entry's category is applied.
+int HandleDatabaseList(FileDialogState* state, HWND list, int code) {
+  if (code != LBN_DBLCLK) return 0;
+  const FileTypeEntry entry = SelectedFileTypeEntry(state);
+  const DatabaseType* type = EntryType(entry);
+  if (type == nullptr || entry.kind != kFileTypeDatabase || !type->usesConnection) return 0;
+  const std::string chosen = ChosenListName(list);
+  if (type->dialogFlags & kCanListServerDatabases) {
+    SetFileDialogListMark(list, static_cast<int>(SendMessage(list, LB_GETCURSEL, 0, 0)));
+    if (chosen.size() > 2 && chosen.front() == '[' && chosen.back() == ']') {
+      std::vector<char> names(kNamesBufferSize, '\0');
+      const std::string request = ItemText(Item(state, IDC_FILE_SERVERS)) + '\0' + chosen;
+      std::memcpy(names.data(), request.data(),
+                  request.size() < names.size() ? request.size() : names.size() - 1);
+      SendMessage(list, WM_SETREDRAW, FALSE, 0);
+      SendMessage(list, LB_RESETCONTENT, 0, 0);
+      AddListItemRecord record{nullptr, list, 0, "", -1, entry.index, nullptr};
+      if (CallOpenSpecialCategory(entry.index, 0, names.data(), kNamesBufferSize) == 0)
+        AddListedNames(names.data(), &record);
+      SendMessage(list, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(list, nullptr, TRUE);
+    } else {
+      InvalidateRect(list, nullptr, TRUE);
+      PressButton(state, IDC_FILE_CONNECT);
+    }
+    return 1;
+  }
+  ServerConnection* connection = type->connection;
+  char category[kCategorySize];
+  std::snprintf(category, sizeof category, "\\%s", chosen.c_str());
+  if (connection != nullptr)
+    CallCategoryShortToLong(entry.index, connection->handle, category, sizeof category);
+  std::string text = std::string(category) + "\\" + EditedNamePart(state);
+  std::vector<char> path(text.begin(), text.end());
+  path.resize(text.size() + 2, '\0');
+  ParseDialogPath(state, entry.index, ConnectionItemData(connection), path.data(), SelectedPosition(state),
+                  type->browseFlags);
   return 1;
 }
 
@@ -910,6 +1054,10 @@ int HandleFileDialogCommand(FileDialogState* state, int id, HWND control, int co
     case IDC_FILE_TABLES:
       if (code == LBN_DBLCLK) PressButton(state, IDOK);
       return 0;
+    case IDC_FILE_SERVERS:
+      return HandleServersBox(state, control != nullptr ? control : Item(state, id), code);
+    case IDC_FILE_DATABASES:
+      return HandleDatabaseList(state, control != nullptr ? control : Item(state, id), code);
     case IDC_FILEDLG_DIRECTORIES:
       return code == LBN_DBLCLK ? HandleDirectoryDoubleClick(state, control) : 0;
     case IDC_FILEDLG_FILES:

@@ -177,3 +177,51 @@ TEST_F(ConnectionDialog, ItemsAreAtLeastSixteenPixelsHigh) {
   EXPECT_EQ(Run(kOpenFileDialog), 0);
   EXPECT_GE(height, 16);
 }
+
+TEST_F(ConnectionDialog, AnInvalidPathOfAConnectionIsReportedAndTheNameEmptied) {
+  int applied = -1;
+  std::string name = "x";
+  Then([&](HWND dialog) {
+    SetDlgItemText(dialog, IDC_FILEDLG_NAME, "ORDERS");
+    FileDialogState* state = GetFileDialogState(dialog);
+    const int position = FindFileTypeEntry(kFileTypeDatabase, static_cast<WORD>(login_), state->fileTypes);
+    char path[64] = "NOWHERE\\ORDERS";
+    GetDatabaseType(login_)->browseFlags = 0;  // databases listed: the directory is opened as a category
+    applied = ParseDialogPath(state, login_, ConnectionItemData(sales_), path, position, 0);
+    name = Text(dialog, IDC_FILEDLG_NAME);
+  });
+  EXPECT_EQ(Run(kOpenFileDialog), 0);
+  EXPECT_EQ(applied, 0);
+  EXPECT_EQ(name, "");
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), "\"NOWHERE\" is not a valid path.");
+}
+
+TEST_F(ConnectionDialog, ALoggedInConnectionIsTakenAsItIsAndAFailedConnectOffersRetry) {
+  EXPECT_EQ(ConnectToServer(sales_, login_), sales_);
+  // No connect dialog can run here: the failure is offered for a retry, twice, then given up.
+  Answers().push_back(IDRETRY);
+  Answers().push_back(IDCANCEL);
+  const size_t before = Boxes().size();
+  EXPECT_EQ(ConnectToServer(nullptr, login_), nullptr);
+  ASSERT_EQ(Boxes().size(), before + 2);
+  EXPECT_EQ(Boxes().back().rfind("Couldn't connect to server. (", 0), 0u) << Boxes().back();
+}
+
+TEST_F(ConnectionDialog, OkWithADosDriveAndAConnectionOnlyTypeAsksForAConnection) {
+  GetDatabaseType(login_)->browseFlags = 0x0001;  // servers
+  Then([&](HWND dialog) {
+    FileDialogState* state = GetFileDialogState(dialog);
+    HWND types = GetDlgItem(dialog, IDC_FILEDLG_TYPES);
+    const int position = FindFileTypeEntry(kFileTypeDatabase, static_cast<WORD>(login_), state->fileTypes);
+    SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+    HWND drives = GetDlgItem(dialog, IDC_FILEDLG_DRIVES);
+    SendMessage(drives, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("c:"));
+    ShowServerControls(state, FALSE, 0);
+    SetDlgItemText(dialog, IDC_FILEDLG_NAME, "ORDERS");
+    EXPECT_EQ(HandleFileDialogCommand(state, IDOK, GetDlgItem(dialog, IDOK), BN_CLICKED), 1);
+  });
+  EXPECT_EQ(Run(kOpenFileDialog), 0);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), "Please select a connection to use with this database.");
+}
