@@ -21,6 +21,7 @@
 #include "resource/filedialogs_ids.h"
 #include "resource/framework/drawhelpers.h"
 #include "resource/framework/pointerprops.h"
+#include "storage.h"
 #include "utils/dosfile.h"
 #include "utils/filenames.h"
 #include "utils/intl.h"
@@ -597,9 +598,50 @@ BOOL GetDialogDirectory(HWND dialog, LPSTR path, int listId) {
 
 // ---- The information panel ----
 
+namespace {
+
+constexpr ULONG kInfoTextLimit = 4096;
+
+// The raw information text of a document file (its "INFO" stream), empty when it has none.
+std::string ReadDocumentInfo(LPCSTR name) {
+  if (StgIsStorageFile(name) != S_OK) return std::string();
+  IStorage* storage = nullptr;
+  if (StgOpenStorage(name, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage) != S_OK ||
+      storage == nullptr)
+    return std::string();
+  std::string text;
+  IStream* stream = nullptr;
+  if (storage->OpenStream("INFO", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream) == S_OK &&
+      stream != nullptr) {
+    std::vector<char> bytes(kInfoTextLimit);
+    ULONG read = 0;
+    if (stream->Read(bytes.data(), kInfoTextLimit, &read) == S_OK) text.assign(bytes.data(), read);
+    stream->Release();
+  }
+  storage->Release();
+  return text;
+}
+
+// Line n (from 1) of a text of CR LF lines, at most limit characters.
+std::string InfoLine(const std::string& text, int n, size_t limit) {
+  size_t start = 0;
+  for (int line = 1; line < n; ++line) {
+    const size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) return std::string();
+    start = end + 2;
+  }
+  const size_t end = text.find("\r\n", start);
+  std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (line.size() > limit) line.resize(limit);
+  return line;
+}
+
+}  // namespace
+
 void ShowFileInformation(FileDialogState* state, LPCSTR name) {
   struct stat info {};
-  if (name == nullptr || *name == '\0' || stat(name, &info) != 0) return;
+  const bool found = name != nullptr && *name != '\0' && stat(name, &info) == 0;
+  if (!found) return;
   // The time stamp in the local time zone, in the program's date and time forms.
   WORD status = 0;
   char date[32] = "", time[32] = "";
@@ -607,15 +649,29 @@ void ShowFileInformation(FileDialogState* state, LPCSTR name) {
   TIMETOA(TimeToDayHundredths(info.st_mtime), sizeof time, kPanelTimeForm, time, &status);
   const FileTypeEntry entry = SelectedFileTypeEntry(state);
   const DatabaseType* type = EntryType(entry);
-  const bool withBytes = entry.kind == kFileTypeAllFiles || (type != nullptr && type->browseFlags == 0) ||
-                         (entry.kind == kFileTypeDocument && state->documentTypes != nullptr);
-  char text[200];
-  if (withBytes)
-    std::snprintf(text, sizeof text, "%s  %s\t%ld %s", date, time, static_cast<long>(info.st_size),
-                  LoadText(IDS_FILE_BYTES).c_str());
-  else
-    std::snprintf(text, sizeof text, "%s  %s\t%ld", date, time, static_cast<long>(info.st_size));
-  SetDlgItemText(state->dialog, IDC_FILE_INFORMATION, text);
+  const std::string bytes = LoadText(IDS_FILE_BYTES);
+  const bool document = entry.kind == kFileTypeDocument && state->documentTypes != nullptr;
+  const std::string information = document ? ReadDocumentInfo(name) : std::string();
+  std::string text;
+  if (!information.empty()) {
+    const std::string author = InfoLine(information, 1, 144);
+    std::string revised = InfoLine(information, 6, 127);
+    std::string revisedTime = InfoLine(information, 7, 127);
+    if (revised.empty()) revised = date;
+    if (revisedTime.empty()) revisedTime = time;
+    if (!author.empty()) text += author + "  ";
+    text += revised + "  " + revisedTime + "\t";
+    text += std::to_string(static_cast<long>(info.st_size)) + " " + bytes + "\r\n";
+    const std::string description = InfoLine(information, 2, 255);
+    if (!description.empty()) text += description + "\r\n";
+    text += InfoLine(information, 3, 129);
+  } else {
+    const bool withBytes =
+        entry.kind == kFileTypeAllFiles || (type != nullptr && type->browseFlags == 0) || document;
+    text = std::string(date) + "  " + time + "\t" + std::to_string(static_cast<long>(info.st_size));
+    if (withBytes) text += " " + bytes;
+  }
+  SetDlgItemText(state->dialog, IDC_FILE_INFORMATION, text.c_str());
 }
 
 // ---- Commands ----

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "datamgr/documents/documentdata.h"
 #include "expr/velqexpr.h"
@@ -12,6 +13,7 @@
 #include "resource/filedialogs_ids.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/tests/filedialog_fixture.h"
+#include "storage.h"
 
 using namespace filedialogtest;
 
@@ -181,4 +183,33 @@ TEST_F(FileDialogHooks, TheInformationPanelShowsTheFileTimeInTheLocalZone) {
   DATETOA(TODATE(2024, 1, 3), sizeof date, date, &status);
   TIMETOA(TOTIME(5, 30, 0, 0), sizeof time, 1, time, &status);
   EXPECT_EQ(panel, std::string(date) + "  " + time + "\t12 bytes");
+}
+
+TEST_F(FileDialogHooks, TheInformationPanelOfADocumentShowsItsInformationLines) {
+  const std::string path = folder_.path() + "/INFOED.VLQ";
+  IStorage* storage = nullptr;
+  ASSERT_EQ(StgCreateDocfile(path.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, &storage),
+            S_OK);
+  IStream* stream = nullptr;
+  ASSERT_EQ(storage->CreateStream("INFO", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream), S_OK);
+  const std::string lines = "Ann\r\nQuarterly orders\r\norders;sales\r\n3\r\n1/2/2024\r\n1/3/2024\r\n5:30";
+  ULONG written = 0;
+  ASSERT_EQ(stream->Write(lines.data(), static_cast<ULONG>(lines.size()), &written), S_OK);
+  stream->Release();
+  storage->Release();
+  const auto size = std::filesystem::file_size(path);
+  std::string panel;
+  Then([&](HWND dialog) {
+    HWND files = GetDlgItem(dialog, IDC_FILEDLG_FILES);
+    const LRESULT at = SendMessage(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                   reinterpret_cast<LPARAM>("INFOED.VLQ"));
+    ASSERT_GE(at, 0);
+    SendMessage(files, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_FILES, LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(files));
+    panel = Text(dialog, IDC_FILE_INFORMATION);
+  });
+  EXPECT_EQ(Run(kOpenFileDialog), 0);
+  EXPECT_EQ(panel,
+            "Ann  1/3/2024  5:30\t" + std::to_string(size) + " bytes\r\nQuarterly orders\r\norders;sales");
 }
