@@ -82,6 +82,18 @@ class FileDialogHooks : public OpenDialog {
     return chosen;
   }
 
+  // Chooses the file in the file list, as a click does, and reads the information panel.
+  static std::string InformationOf(HWND dialog, const char* name) {
+    HWND files = GetDlgItem(dialog, IDC_FILEDLG_FILES);
+    const LRESULT at =
+        SendMessage(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    EXPECT_GE(at, 0) << name;
+    SendMessage(files, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_FILES, LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(files));
+    return Text(dialog, IDC_FILE_INFORMATION);
+  }
+
   DocumentData* document_ = nullptr;
 };
 
@@ -162,16 +174,7 @@ TEST_F(FileDialogHooks, TheInformationPanelShowsTheFileTimeInTheLocalZone) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_TYPES, CBN_SELCHANGE),
                 reinterpret_cast<LPARAM>(types));
   });
-  Then([&](HWND dialog) {
-    HWND files = GetDlgItem(dialog, IDC_FILEDLG_FILES);
-    const LRESULT at = SendMessage(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                   reinterpret_cast<LPARAM>("TIMED.DBF"));
-    ASSERT_GE(at, 0);
-    SendMessage(files, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_FILES, LBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(files));
-    panel = Text(dialog, IDC_FILE_INFORMATION);
-  });
+  Then([&](HWND dialog) { panel = InformationOf(dialog, "TIMED.DBF"); });
   EXPECT_EQ(Run(kOpenFileDialog), 0);
   if (saved != nullptr)
     setenv("TZ", previous.c_str(), 1);
@@ -199,16 +202,7 @@ TEST_F(FileDialogHooks, TheInformationPanelOfADocumentShowsItsInformationLines) 
   storage->Release();
   const auto size = std::filesystem::file_size(path);
   std::string panel;
-  Then([&](HWND dialog) {
-    HWND files = GetDlgItem(dialog, IDC_FILEDLG_FILES);
-    const LRESULT at = SendMessage(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                   reinterpret_cast<LPARAM>("INFOED.VLQ"));
-    ASSERT_GE(at, 0);
-    SendMessage(files, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_FILES, LBN_SELCHANGE),
-                reinterpret_cast<LPARAM>(files));
-    panel = Text(dialog, IDC_FILE_INFORMATION);
-  });
+  Then([&](HWND dialog) { panel = InformationOf(dialog, "INFOED.VLQ"); });
   EXPECT_EQ(Run(kOpenFileDialog), 0);
   EXPECT_EQ(panel,
             "Ann  1/3/2024  5:30\t" + std::to_string(size) + " bytes\r\nQuarterly orders\r\norders;sales");
