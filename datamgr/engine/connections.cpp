@@ -90,6 +90,13 @@ ServerConnection* FindConnection(LPCSTR server, LPCSTR user, DWORD typeId) {
   return nullptr;
 }
 
+ServerConnection* FindConnectionByName(LPCSTR name) {
+  for (ServerConnection* record = g_list; record != nullptr && name != nullptr; record = record->next) {
+    if (lstrcmpi(record->name, name) == 0) return record;
+  }
+  return nullptr;
+}
+
 ServerConnection* AddConnection(ServerConnection* record, int mode) {
   Unlink(record);
   if (NameTaken(record)) {

@@ -43,6 +43,8 @@ ServerConnection* GetConnectionList();
 
 // The first record of the type whose server and user equal these, ignoring case; null when none.
 ServerConnection* FindConnection(LPCSTR server, LPCSTR user, DWORD typeId);
+// The first record whose name equals the text, ignoring case; null when none.
+ServerConnection* FindConnectionByName(LPCSTR name);
 // Puts the record into the list (taking it out first when it is there), renamed "%u.%s" while another
 // record has its name: at the head for mode 1, else behind the used records. It becomes its type's
 // current connection. Answers the record.

@@ -225,3 +225,10 @@ TEST_F(ConnectionDialog, OkWithADosDriveAndAConnectionOnlyTypeAsksForAConnection
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes().back(), "Please select a connection to use with this database.");
 }
+
+TEST_F(ConnectionDialog, ConnectionsAreFoundByTheirNameWhateverTheCase) {
+  EXPECT_EQ(FindConnectionByName("sales"), sales_);
+  EXPECT_EQ(FindConnectionByName("SALES"), sales_);
+  EXPECT_EQ(FindConnectionByName("SALE"), nullptr);
+  EXPECT_EQ(FindConnectionByName(nullptr), nullptr);
+}
