@@ -1,11 +1,13 @@
 // The key sorter. Entries are kept as fixed slots (key length + payload length) in one block sized
 // from the expected count; a full block is sorted (arrival order breaking ties) and written to work
-// file 0 as a run (text keys at their used length, their order keys made again as the run is read). Finishing
-// merges the runs with what is still in memory, older runs first among equal keys, and hands each entry to
-// the output: payloads to a file, or leaves and branch pages of a packed tree whose pages come from a copy of
-// the page-store header, so that a build that fails before its commit leaves the companion's page store as it
-// was. Field keys are sorted through order keys that compare byte by byte as the index compares the keys, so
-// that the sort itself mostly compares 16-byte prefixes held beside the slot numbers.
+// file 0 as a run (without the order keys, which are made again as the run is read, and text keys at
+// their used length). Finishing merges the runs with what is still in memory, older runs first among
+// equal keys, and hands each entry to the output: payloads to a file, or leaves and branch pages of a
+// packed tree whose pages come from a copy of the page-store header, so that a build that fails
+// before its commit leaves the companion's page store as it was. Field keys, and expression keys
+// whose parts all allow it, are sorted through order keys that compare byte by byte as the index
+// compares the keys, so that the sort itself mostly compares 16-byte prefixes held beside the slot
+// numbers.
 #include "datamgr/builtin/keysorter.h"
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "datamgr/builtin/indextree.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/enginestatus.h"
+#include "expr/velqexpr.h"
 #include "kernel.h"
 
 namespace {
@@ -203,6 +206,50 @@ WORD OrderKeyLength(WORD kind, WORD keyLength) {
   }
 }
 
+// The order key of one part of an expression key (its flag byte and value area), 0 when the part has
+// none: a text compared with regard to case, or a memo, is compared by the list itself.
+WORD PartOrderKeyLength(const ExprList* list, const ExprListEntry& e) {
+  if (e.valueType == EXPR_TEXT) {
+    const auto* code = reinterpret_cast<const FormulaCode*>(list) + e.codeOffset;
+    return EXPRISCASESENS(code) == 1 ? 0 : OrderKeyLength(kValueText, static_cast<WORD>(e.keyLength + 1));
+  }
+  return e.valueType == EXPR_MEMO ? 0 : OrderKeyLength(e.valueType, static_cast<WORD>(e.keyLength + 1));
+}
+
+// An expression key's order key: its parts' order keys one after the other, a descending part's
+// bytes inverted, which compares byte by byte as the list compares the keys part by part. 0 when a
+// part has none.
+WORD ExpressionOrderKeyLength(const ExprList* list) {
+  if (list == nullptr || list->count == 0) return 0;
+  DWORD total = 0;
+  for (WORD i = 0; i < list->count; ++i) {
+    WORD part = PartOrderKeyLength(list, list->entries[i]);
+    if (part == 0) return 0;
+    total += part;
+  }
+  return total <= 0xF000 ? static_cast<WORD>(total) : 0;
+}
+
+void MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out) {
+  for (WORD i = 0; i < list->count; ++i) {
+    const ExprListEntry& e = list->entries[i];
+    WORD length = PartOrderKeyLength(list, e);
+    MakeOrderKey(e.valueType, key, static_cast<WORD>(e.keyLength + 1), out, length);
+    if (!e.ascending)
+      for (WORD k = 0; k < length; ++k) out[k] = static_cast<BYTE>(~out[k]);
+    key += e.keyLength + 1u;
+    out += length;
+  }
+}
+
+// The order key in front of a slot, made from the slot's key.
+void MakeSlotOrderKey(const KeySorter* s, const BYTE* key, BYTE* out) {
+  if (s->order.keyKind == kExpressionKey)
+    MakeExpressionOrderKey(reinterpret_cast<const ExprList*>(s->order.expression), key, out);
+  else
+    MakeOrderKey(s->order.keyKind, key, s->keyLength, out, s->sortLength);
+}
+
 void FreeMemory(KeySorter* s) {
   std::free(s->slots);
   std::free(s->sorted);
@@ -300,15 +347,16 @@ BOOL WriteAll(HFILE file, const BYTE* data, size_t count) {
   return TRUE;
 }
 
-// A slot as a run holds it. Text keys are written at their used length, without their order key,
-// which is made again when the run is read; other slots are written whole.
+// A slot as a run holds it: its key (a text field's at its used length) and payload, without the
+// order key, which is made again when the run is read; slots without an order key are written whole.
 void PackSlot(const KeySorter* s, const BYTE* slot, std::vector<BYTE>* out) {
   if (!s->packedRuns) {
     out->insert(out->end(), slot, slot + s->slotLength);
     return;
   }
   const BYTE* key = slot + s->sortLength;
-  WORD used = std::min(IndexKeyLength(&s->order, key), s->keyLength);
+  WORD used =
+      s->order.keyKind == kValueText ? std::min(IndexKeyLength(&s->order, key), s->keyLength) : s->keyLength;
   BYTE length[2];
   WriteLE16(length, used);
   out->insert(out->end(), length, length + 2);
@@ -336,7 +384,7 @@ BOOL UnpackSlot(const KeySorter* s, const BYTE* p, BYTE* slot) {
   std::memcpy(key, p + 2, used);
   std::memset(key + used, 0, s->keyLength - used);
   std::memcpy(key + s->keyLength, p + 2 + used, s->payloadLength);
-  MakeOrderKey(s->order.keyKind, key, s->keyLength, slot, s->sortLength);
+  MakeSlotOrderKey(s, key, slot);
   return TRUE;
 }
 
@@ -632,9 +680,11 @@ SHORT StartCommon(HFILE output, WORD keyLength, WORD entryLength, DWORD expected
   s->payloadLength = static_cast<WORD>(entryLength - keyLength);
   s->order.keyLength = keyLength;
   s->expected = expected;
-  s->sortLength = OrderKeyLength(s->order.keyKind, keyLength);
+  s->sortLength = s->order.keyKind == kExpressionKey
+                      ? ExpressionOrderKeyLength(reinterpret_cast<const ExprList*>(s->order.expression))
+                      : OrderKeyLength(s->order.keyKind, keyLength);
   s->slotLength = static_cast<WORD>(s->sortLength + entryLength);
-  s->packedRuns = s->order.keyKind == kValueText && s->sortLength > 0;
+  s->packedRuns = s->sortLength > 0;
   SizeSorterChunks(entryLength, expected, &s->chunkSize, &s->chunksAllowed);
   SHORT status = AllocateSlots(s);
   if (status == kEngineOk) status = CreateSorterWorkFile(s, 0);
@@ -737,7 +787,7 @@ SHORT AddSorterKey(KeySorter* s, const BYTE* key, const BYTE* payload) {
   }
   BYTE* slot = s->slots + s->used * s->slotLength;
   if (s->sortLength > 0) {
-    MakeOrderKey(s->order.keyKind, key, s->keyLength, slot, s->sortLength);
+    MakeSlotOrderKey(s, key, slot);
     slot += s->sortLength;
   }
   std::memcpy(slot, key, s->keyLength);

@@ -360,23 +360,76 @@ TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
 SHORT LookupFields(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length, WORD* caseSensitive,
                    ExprContext) {
   BOOL key = std::strcmp(field, "KEY") == 0;
-  if (!key && std::strcmp(field, "NOTES") != 0) return -1;
-  *fieldId = key ? 0 : 2;
+  BOOL name = std::strcmp(field, "NAME") == 0;
+  if (!key && !name && std::strcmp(field, "NOTES") != 0) return -1;
+  *fieldId = key ? 0 : name ? 1 : 2;
   *valueType = key ? EXPR_NUMBER : EXPR_TEXT;
-  *length = key ? 8 : 10;
+  *length = key ? 8 : name ? 8 : 10;
   *caseSensitive = 0;
   return 0;
 }
 
-ExprList* KeyList(const char* text, WORD type, WORD length) {
+ExprList* KeyList(const char* text, WORD type, WORD length, WORD ascending = 1, ExprList* list = nullptr) {
   std::vector<BYTE> code(200);
   WORD size = static_cast<WORD>(code.size());
   WORD span = 0;
-  ExprList* list = nullptr;
-  if (EXPRPARSE(text, &size, code.data(), &LookupFields, nullptr, &span, 0) != 0 || EXPRCREATES(&list) != 0 ||
-      EXPRADDS(code.data(), size, type, length, 1, &list) != 0)
+  if (EXPRPARSE(text, &size, code.data(), &LookupFields, nullptr, &span, 0) != 0 ||
+      (list == nullptr && EXPRCREATES(&list) != 0) ||
+      EXPRADDS(code.data(), size, type, length, ascending, &list) != 0)
     return nullptr;
   return list;
+}
+
+// A key list of a text part and a descending number part, built spilled and held in memory: both
+// trees hold every record once, in the order the list compares the keys (equal keys in one group,
+// their records ascending), leaf for leaf the same.
+TEST_F(BuildTest, ExpressionKeysOfSeveralPartsSortAsTheListCompares) {
+  ASSERT_NE(testhost::Start(), nullptr);
+  const char* kNames[] = {"", "ann", "Ann", "ANNA", "\xC5sa", "asa", "Zo\xEB", "zoe", "M\xFCller", "b"};
+  std::vector<std::string> rows;
+  for (int i = 1; i <= 3000; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, " %6d%-8s", (i * 37) % 23, kNames[(i * 7) % std::size(kNames)]);
+    rows.push_back(row);
+  }
+  for (const char* name : {"S.DBF", "H.DBF"}) MakeTable(Path(name), kFields, kTableDbase3, rows);
+  using Groups = std::vector<std::pair<std::vector<BYTE>, std::vector<DWORD>>>;
+  auto build = [&](const char* name, size_t limit, Groups* groups) {
+    ExprList* keys = KeyList("NAME", EXPR_TEXT, 8);
+    keys = keys != nullptr ? KeyList("KEY", EXPR_NUMBER, 8, 0, keys) : nullptr;
+    ASSERT_NE(keys, nullptr);
+    OpenTableRecord* t = nullptr;
+    ASSERT_EQ(Open(Path(name), &t), 0);
+    SelectTable(t);
+    size_t before = SetSorterMemoryLimit(limit);
+    WORD position = 0;
+    EXPECT_EQ(BuildIndex(-1, keys, 1, &position, nullptr), 0);
+    SetSorterMemoryLimit(before);
+    IndexDescriptor* d = &t->indexEntries[position];
+    size_t records = 0;
+    std::vector<BYTE> previous;
+    ForEachGroup(d, [&](const LeafGroup& g, BOOL continued) {
+      if (!previous.empty()) {
+        int c = EXPRCMPVALS(previous.data(), g.key.data(), keys);
+        EXPECT_TRUE(continued ? c == 0 : c < 0) << records;
+      }
+      EXPECT_TRUE(std::is_sorted(g.records.begin(), g.records.end()));
+      records += g.records.size();
+      previous = g.key;
+      groups->push_back({g.key, g.records});
+      if (continued) groups->back().first.push_back(0xFF);
+    });
+    EXPECT_EQ(records, rows.size());
+    SetCurrentIndex(nullptr);
+    CloseTable(t);
+    EXPRDELS(keys);
+  };
+  Groups spilled;
+  Groups held;
+  build("S.DBF", std::size_t{8} * 1024, &spilled);
+  build("H.DBF", kDefaultSorterMemory, &held);
+  EXPECT_GT(held.size(), 50u);
+  EXPECT_EQ(spilled, held);
 }
 
 // An expression key: evaluated over every record, ordered by its value, found again by an equal
