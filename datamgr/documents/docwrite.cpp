@@ -105,10 +105,8 @@ int OpenDocumentOutput(WriteState* s) {
       return IDS_ERR_DOCUMENT_WRITE;
     }
     _lclose(test);
-    char name[kDosMaxPath + 8];
-    if (std::strlen(path) >= static_cast<size_t>(kDosMaxPath)) return ShowCreateFailure(path);
-    lstrcpyn(name, path, kDosMaxPath);
-    if (CreateUniqueFile(name, kSavePrefix, kSaveExtension) != kEngineOk) return ShowCreateFailure(path);
+    std::string name = path;
+    if (CreateUniqueFileName(&name, kSavePrefix, kSaveExtension) != kEngineOk) return ShowCreateFailure(path);
     s->created = name;
     s->replaces = true;
   } else {

@@ -71,10 +71,9 @@ BOOL ReplaceFileKeepingBackup(const std::string& from, const std::string& to, LP
   std::string backup;
   struct stat old;
   if (stat(target.c_str(), &old) == 0) {
-    char reserved[kDosMaxPath + 8];
-    lstrcpyn(reserved, to.c_str(), kDosMaxPath);
-    if (CreateUniqueFile(reserved, prefix, extension) == kEngineOk &&
-        ResolveDosPath(reserved, &backup) == 0) {
+    std::string reserved = to;
+    if (CreateUniqueFileName(&reserved, prefix, extension) == kEngineOk &&
+        ResolveDosPath(reserved.c_str(), &backup) == 0) {
       ReplaceStep(1);
       // The reservation made the name ours; the old file's second link takes it.
       unlink(backup.c_str());

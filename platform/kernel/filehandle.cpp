@@ -244,6 +244,23 @@ HFILE _lopen(LPCSTR name, int mode) {
   return fd < 0 ? HFILE_ERROR : fd;
 }
 
+HFILE DosCreateFile(LPCSTR name, int mode) {
+  int access = mode & 0x0F;
+  if (access > OF_READWRITE) {
+    Fail(kDosInvalidAccess);
+    return HFILE_ERROR;
+  }
+  std::string path;
+  if (UINT error = ResolveDosPath(name, &path)) {
+    Fail(error);
+    return HFILE_ERROR;
+  }
+  // Creating gives read-write access unless writing alone was asked for.
+  int fd = OpenResolved(path, access == OF_WRITE ? OF_WRITE : OF_READWRITE, mode & kShareModeMask,
+                        O_CREAT | O_TRUNC, 0666);
+  return fd < 0 ? HFILE_ERROR : fd;
+}
+
 HFILE _lcreat(LPCSTR name, int attribute) {
   std::string path;
   if (UINT error = ResolveDosPath(name, &path)) {

@@ -53,9 +53,8 @@ HRESULT StgCreateDocfile(LPCSTR name, DWORD mode, DWORD, IStorage** storage) {
     fileName = name;
     if (!(mode & STGM_CREATE) && FileExists(name)) return STG_E_FILEALREADYEXISTS;
   }
-  OFSTRUCT record{};
-  HFILE file = OpenFile(fileName.c_str(), &record, OF_CREATE | OF_READWRITE | ShareFor(mode));
-  if (file == HFILE_ERROR) return ResultFromDosError(record.nErrCode, STG_E_ACCESSDENIED);
+  HFILE file = DosCreateFile(fileName.c_str(), OF_READWRITE | ShareFor(mode));
+  if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_ACCESSDENIED);
   return OpenOnFile(file, fileName, mode, true, deleteOnRelease, nullptr, storage);
 }
 

@@ -132,6 +132,19 @@ TEST_F(SafeSave, ANewDocumentThatFailsLeavesNoFile) {
   EXPECT_TRUE(SaveFiles().empty());
 }
 
+TEST_F(SafeSave, ADocumentDeepInTheFolderTreeIsSavedOverItsOldFile) {
+  const fs::path deep = root_ / std::string(70, 'd') / std::string(70, 'e');
+  fs::create_directories(deep);
+  const std::string path = (deep / "deep.vlq").string();
+  ASSERT_GT(path.size(), 145u);
+  ASSERT_EQ(SetDocumentPath(GetCurrentDocumentData(), path.c_str()), 0);
+  ASSERT_EQ(Save(), 0);
+  GetCurrentDocumentData()->displayWord = 0x1111;
+  EXPECT_EQ(Save(), 0);
+  EXPECT_EQ(DocumentStream(path), BlocksInMemory());
+  EXPECT_EQ(std::distance(fs::directory_iterator(deep), fs::directory_iterator()), 1);
+}
+
 TEST_F(SafeSave, KilledAtEachStepOfThePutInPlace) {
   for (bool kill : {false, true}) {
     for (int step = 0; step <= 4; ++step) {

@@ -99,6 +99,9 @@ HFILE _lopen(LPCSTR name, int mode);
 // another handle refuses is left as it was. Attribute ATTR_READONLY makes the file read-only for
 // later opens; the other attribute bits are accepted and ignored.
 HFILE _lcreat(LPCSTR name, int attribute);
+// Creates (or truncates) a file and opens it in the access and sharing mode given, as OpenFile's
+// OF_CREATE does, for a name of any length (OpenFile's record holds 128 characters).
+HFILE DosCreateFile(LPCSTR name, int mode);
 // The bytes read or written, HFILE_ERROR (as UINT or LONG) on failure. A read stops early only at
 // the end of the file. A write of zero bytes cuts (or extends) the file at the current position.
 UINT _lread(HFILE file, LPVOID buffer, UINT count);
