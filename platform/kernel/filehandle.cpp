@@ -229,7 +229,11 @@ long long Write(HFILE file, LPCVOID buffer, std::uint64_t count) {
 
 }  // namespace
 
-HFILE _lopen(LPCSTR name, int mode) {
+namespace {
+
+// Opens the named file in the access and sharing mode given; creating (flags O_CREAT) gives
+// read-write access unless writing alone was asked for.
+HFILE OpenNamed(LPCSTR name, int mode, int flags) {
   int access = mode & 0x0F;
   if (access > OF_READWRITE) {
     Fail(kDosInvalidAccess);
@@ -240,25 +244,19 @@ HFILE _lopen(LPCSTR name, int mode) {
     Fail(error);
     return HFILE_ERROR;
   }
-  int fd = OpenResolved(path, access, mode & kShareModeMask, 0, 0);
+  if (flags & O_CREAT) access = access == OF_WRITE ? OF_WRITE : OF_READWRITE;
+  int fd = OpenResolved(path, access, mode & kShareModeMask, flags, (flags & O_CREAT) ? 0666 : 0);
   return fd < 0 ? HFILE_ERROR : fd;
 }
 
+}  // namespace
+
+HFILE _lopen(LPCSTR name, int mode) {
+  return OpenNamed(name, mode, 0);
+}
+
 HFILE DosCreateFile(LPCSTR name, int mode) {
-  int access = mode & 0x0F;
-  if (access > OF_READWRITE) {
-    Fail(kDosInvalidAccess);
-    return HFILE_ERROR;
-  }
-  std::string path;
-  if (UINT error = ResolveDosPath(name, &path)) {
-    Fail(error);
-    return HFILE_ERROR;
-  }
-  // Creating gives read-write access unless writing alone was asked for.
-  int fd = OpenResolved(path, access == OF_WRITE ? OF_WRITE : OF_READWRITE, mode & kShareModeMask,
-                        O_CREAT | O_TRUNC, 0666);
-  return fd < 0 ? HFILE_ERROR : fd;
+  return OpenNamed(name, mode, O_CREAT | O_TRUNC);
 }
 
 HFILE _lcreat(LPCSTR name, int attribute) {
