@@ -2,11 +2,13 @@
 // record: names, cities, streets, amounts, dates; first argument or VELQ_BENCH_RECORDS for another
 // size), made by the benchmark itself, read and indexed beside SQLite holding the same rows (in-process,
 // journal off and no syncs, as for a one-off batch) and `cat` of the table file, all in the same run:
-//   - every record in record order, summing one number field (SELECT sum(amount));
+//   - every record in record order, summing one number field, the only field decoded
+//     (SELECT sum(amount));
 //   - an index built on the 80-character name field (CREATE INDEX);
 //   - every record in the order of two fields, city then amount, build plus read (ORDER BY);
 //   - the peak memory of the name index build, each in a fresh process of its own (getrusage).
 // Prints the times and the ratios to SQLite (goal: at most 1.0) and to cat. Not run by CTest.
+// VELQ_BENCH_ONLY=scan, =name or =order times one engine part alone, the best of a few runs.
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>

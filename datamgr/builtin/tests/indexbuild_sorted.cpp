@@ -389,7 +389,8 @@ TEST_F(BuildTest, ExpressionKeysOfSeveralPartsSortAsTheListCompares) {
   std::vector<std::string> rows;
   for (int i = 1; i <= 3000; ++i) {
     char row[32];
-    std::snprintf(row, sizeof row, " %6d%-8s", (i * 37) % 23, kNames[(i * 7) % std::size(kNames)]);
+    std::snprintf(row, sizeof row, " %6d%-8s", (i * 37) % 23,
+                  kNames[static_cast<size_t>(i) * 7 % std::size(kNames)]);
     rows.push_back(row);
   }
   for (const char* name : {"S.DBF", "H.DBF"}) MakeTable(Path(name), kFields, kTableDbase3, rows);

@@ -179,12 +179,13 @@ TEST_F(BatchTest, BatchesLargerThanOneReadAndAcrossTheEnd) {
     ExpectWhole(t, records);
   }
   // Backwards across the start, from the end.
-  std::vector<BYTE> buffer(6000u * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{6000} * t->memoryRecordLength);
   WORD count = 6000;
   ASSERT_EQ(BuiltinReadLast(t, 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, kRecords);
   for (WORD i = 0; i < count; ++i)
-    ASSERT_EQ(ReadLE32(buffer.data() + i * t->memoryRecordLength), static_cast<DWORD>(kRecords - i));
+    ASSERT_EQ(ReadLE32(buffer.data() + std::size_t{i} * t->memoryRecordLength),
+              static_cast<DWORD>(kRecords - i));
 }
 
 TEST_F(BatchTest, AFileShorterThanItsCountEndsTheBatchAtTheFirstMissingRecord) {
@@ -211,7 +212,7 @@ TEST_F(BatchTest, AFileShorterThanItsCountEndsTheBatchAtTheFirstMissingRecord) {
     ExpectWhole(t, records);
   }
   // Backwards, the records the file lacks are passed over and the rest delivered.
-  std::vector<BYTE> buffer(3000u * t->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{3000} * t->memoryRecordLength);
   WORD count = 3000;
   ASSERT_EQ(BuiltinReadLast(t, 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, 2499);

@@ -159,7 +159,7 @@ TEST_F(ReadFieldsTest, NoListReadsWholeRecordsAndAnEmptyListOnlyPositions) {
 
 TEST_F(ReadFieldsTest, WrongListsAndKindsAreRefused) {
   MakeIndexed(20);
-  std::vector<BYTE> buffer(20 * table_->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{20} * table_->memoryRecordLength);
   const WORD beyond[] = {1, 5};
   const ReadFieldList list{2, beyond};
   const DWORD position = 3;
