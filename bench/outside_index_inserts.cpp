@@ -169,8 +169,9 @@ double EngineInserts(const fs::path& dir, DWORD records, const char* file, const
   }
   if (t == nullptr) return -1;
   std::string list = file != nullptr ? std::string(file) + '\0' : std::string();
-  if (file != nullptr && (BuiltinSetExtIdx(t, 0, list.c_str()) != 0 ||
-                          ReadLE16(t->outsideIndexState + 2 * OutsideModuleFor(file, FALSE)) == 0)) {
+  if (file != nullptr &&
+      (BuiltinSetExtIdx(t, 0, list.c_str()) != 0 ||
+       ReadLE16(t->outsideIndexState + std::ptrdiff_t{2} * OutsideModuleFor(file, FALSE)) == 0)) {
     std::fprintf(stderr, "%s was not attached\n", file);
     return -1;
   }

@@ -222,7 +222,7 @@ class NdxNodes : public PagedNodes {
         item.record = ReadLE32(e + 4);
       }
     }
-    node->tail = branch ? ReadLE32(b + 4 + n * es) : 0;
+    node->tail = branch ? ReadLE32(b + 4 + static_cast<std::size_t>(n) * es) : 0;
     return TRUE;
   }
 

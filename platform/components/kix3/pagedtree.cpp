@@ -298,6 +298,6 @@ SHORT PagedRemove(PagedNodes* n, const std::vector<BYTE>& key, DWORD record) {
 
 SHORT PagedReplace(PagedNodes* n, const std::vector<BYTE>* before, const std::vector<BYTE>& after,
                    DWORD record) {
-  SHORT status = before != nullptr ? PagedRemove(n, *before, record) : 0;
+  SHORT status = before != nullptr ? PagedRemove(n, *before, record) : SHORT{0};
   return status == 0 ? PagedInsert(n, after, record) : status;
 }

@@ -186,6 +186,7 @@ TEST_F(FoxTest, AChangeWritesTheNodesOnItsPath) {
   ASSERT_NO_FATAL_FAILURE(AttachWritten(3000, &rows));
   std::vector<std::string> files = {"PLAIN.IDX", "FOX.CDX", "COMP.IDX"};
   std::vector<std::string> before;
+  before.reserve(files.size());
   for (const std::string& f : files) before.push_back(ReadAll(Path(f)));
   EXPECT_EQ(Dump("PLAIN.IDX", "NAME", "char"), SortedTexts(rows, 1, 10));  // made again for 3000
   std::vector<std::string> now =
