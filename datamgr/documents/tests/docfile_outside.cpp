@@ -155,7 +155,7 @@ TEST_F(Outside, CheckerRefusesBrokenFraming) {
   } cases[] = {
       {whole.substr(0, whole.size() - 1), "runs past the stream's end"},
       {whole + std::string("\x05\x00\x00\x00\x02\x00", 6), "block length 5 is below its header"},
-      {whole + "\x06\x00", "too few for a block header"},
+      {whole + std::string("\x06\x00", 2), "too few for a block header"},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(WriteDocumentFile(In("framing.vlq"), c.stream), S_OK);

@@ -77,8 +77,8 @@ inline bool SetMemoryFields(TableDescriptor* t, WORD count) {
 inline JoinRecord* AddJoin(DocumentData* d, WORD a, WORD b, const std::vector<std::pair<DWORD, DWORD>>& pairs,
                            WORD optionsA = 0, WORD optionsB = 0) {
   const WORD n = static_cast<WORD>(pairs.size());
-  auto* j = static_cast<JoinRecord*>(
-      AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(JoinRecord) + 2 * n * sizeof(DWORD)), d->pool));
+  auto* j = static_cast<JoinRecord*>(AllocSubmem(
+      GMEM_ZEROINIT, static_cast<WORD>(sizeof(JoinRecord) + size_t{2} * n * sizeof(DWORD)), d->pool));
   if (j == nullptr) return nullptr;
   auto* ids = reinterpret_cast<DWORD*>(j + 1);
   j->pairCount = n;

@@ -112,8 +112,8 @@ void RunDamaged(const std::string& document) {
   if (starts.size() > 2) {
     const size_t header = starts[1] + 6;
     const size_t words = header + 2 + static_cast<unsigned char>(document[header]) +
-                         256 * static_cast<unsigned char>(document[header + 1]);
-    for (size_t at = words; at + 2 <= starts[2] && at < words + 2 * 17; at += 2) {
+                         size_t{256} * static_cast<unsigned char>(document[header + 1]);
+    for (size_t at = words; at + 2 <= starts[2] && at < words + size_t{2} * 17; at += 2) {
       std::string spoilt = document;
       spoilt[at] = spoilt[at + 1] = '\xFF';
       run(spoilt);
@@ -122,7 +122,8 @@ void RunDamaged(const std::string& document) {
   std::mt19937 random(20261227);
   for (int n = 0; n < 300 && !document.empty(); ++n) {
     std::string spoilt = document;
-    for (int k = 1 + random() % 4; k > 0; --k) spoilt[random() % spoilt.size()] = static_cast<char>(random());
+    for (auto k = 1 + random() % 4; k > 0; --k)
+      spoilt[random() % spoilt.size()] = static_cast<char>(random());
     run(spoilt);
   }
 }
