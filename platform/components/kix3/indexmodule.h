@@ -3,7 +3,7 @@
 // ends the message (ordinal 8), so that a file whose change was cut short, or which lacks records the
 // table has, is made again from the table when it is next attached. File is a module's file type with:
 //   SHORT Load(const char* path, const std::vector<TableField>& fields);   header, tags and a check
-//                                     of every node, counting the entries
+//                                     of every node, counting the entries (no nodes: headersOnly)
 //   BOOL Holds(DWORD records) const;  every tag has one entry per record
 //   SHORT Update(const std::vector<TableField>&, const BYTE* old, const BYTE* now, DWORD position);
 //   void Clear();  void Add(const std::vector<TableField>&, const BYTE* record, DWORD position);
@@ -85,6 +85,7 @@ class IndexModule {
       // Another program may have written the file since: its header and tags are read again.
       if (!(StampIndexFile(h.file->path) == h.stamp)) {
         auto fresh = std::make_unique<File>();
+        fresh->headersOnly = TRUE;
         if (fresh->Load(h.file->path.c_str(), it->second.fields) == 0) h.file = std::move(fresh);
       }
       SHORT status = h.mark.Begin(h.file->path);
@@ -159,7 +160,9 @@ class IndexModule {
       f->Clear();
       // The new file's headers (its roots, its size) replace the old ones.
       const std::string path = f->path;
+      f->headersOnly = TRUE;
       if (status == 0) status = f->Load(path.c_str(), fields);
+      f->headersOnly = FALSE;
       if (status != 0) result = status;
     }
     return result;

@@ -89,7 +89,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   }
   DWORD root = ReadLE32(out->header);
   DWORD visited = 0;
-  if (ok) ok = Walk(f, out, root, pages, 0, &visited);
+  if (ok && !out->headersOnly) ok = Walk(f, out, root, pages, 0, &visited);
   _lclose(f);
   if (!ok) return kEngineDamaged;
   if (out->keepEntries) OrderNdxEntries(out);

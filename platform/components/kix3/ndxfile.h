@@ -52,7 +52,8 @@ struct NdxFile {
   std::vector<KeyTerm> terms;
   std::vector<NdxEntry> entries;  // read by Load only when keepEntries is set; Add fills it
   BOOL keepEntries = FALSE;
-  DWORD count = 0;  // the entries Load found
+  BOOL headersOnly = FALSE;  // Load leaves the pages unread (for a file read before)
+  DWORD count = 0;           // the entries Load found
 };
 
 // LoadNdxFile reads the header, binds its expression to the fields and walks every page: 0,

@@ -157,7 +157,8 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
       status = kEngineDamaged;
     } else if (!KeyFitsTag(tag, fields)) {
       status = kEngineCannotServe;
-    } else if (!Walk(&r, &tag, nodeBytes, ReadLE32(h), 0, keepEntries ? &tag.entries : nullptr)) {
+    } else if (!headersOnly &&
+               !Walk(&r, &tag, nodeBytes, ReadLE32(h), 0, keepEntries ? &tag.entries : nullptr)) {
       status = kEngineDamaged;
     }
     // NOLINTEND(bugprone-branch-clone)

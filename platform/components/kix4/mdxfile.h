@@ -58,4 +58,5 @@ struct MdxFile {
   WORD nodeUnits = 2;       // 512-byte units per node
   std::vector<MdxTag> tags;
   BOOL keepEntries = FALSE;
+  BOOL headersOnly = FALSE;  // Load leaves the nodes unread (for a file read before)
 };

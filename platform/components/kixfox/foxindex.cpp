@@ -150,7 +150,10 @@ BOOL MachineCollation(const BYTE* h) {
 }
 
 // The header's fields of a tag, and its expression bound to the table's fields.
-SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, BOOL keep,
+// How much of a tag's tree a load reads.
+enum TagWalk { kWalkCount, kWalkCollect, kWalkNone };
+
+SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableField>& fields, TagWalk walk,
               FoxTag* tag) {
   tag->offset = offset;
   UINT size = compact ? 1024 : 512;
@@ -173,8 +176,9 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   if (tag->numeric && tag->keyLength != 8) return kEngineDamaged;
   if (compact && !tag->numeric && !MachineCollation(h)) return kEngineCannotServe;
   BYTE fill = tag->numeric ? 0 : ' ';
-  Sink sink{keep ? &tag->entries : nullptr, 0};
-  if (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink)) return kEngineDamaged;
+  Sink sink{walk == kWalkCollect ? &tag->entries : nullptr, 0};
+  if (walk != kWalkNone && !Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink))
+    return kEngineDamaged;
   tag->count = sink.count;
   return kOk;
 }
@@ -361,6 +365,7 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
   BYTE head[16];
   SHORT status = r.Read(0, head, 16) ? kOk : kEngineDamaged;
   BYTE options = head[14];
+  const TagWalk walk = headersOnly ? kWalkNone : keepEntries ? kWalkCollect : kWalkCount;
   if (status == kOk && (options & kCompound)) {
     layout = kFoxCompound;
     directory.assign(1024, 0);
@@ -373,13 +378,13 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
       FoxTag tag;
       tag.name.assign(names[i].key.begin(), names[i].key.end());
       while (!tag.name.empty() && (tag.name.back() == ' ' || tag.name.back() == 0)) tag.name.pop_back();
-      status = ReadTag(&r, names[i].record, TRUE, fields, keepEntries, &tag);
+      status = ReadTag(&r, names[i].record, TRUE, fields, walk, &tag);
       tags.push_back(std::move(tag));
     }
   } else if (status == kOk) {
     layout = (options & kCompact) ? kFoxCompactIdx : kFoxPlainIdx;
     FoxTag tag;
-    status = ReadTag(&r, 0, layout == kFoxCompactIdx, fields, keepEntries, &tag);
+    status = ReadTag(&r, 0, layout == kFoxCompactIdx, fields, walk, &tag);
     tags.push_back(std::move(tag));
   }
   _lclose(f);

@@ -52,6 +52,7 @@ struct FoxFile {
   std::vector<BYTE> directory;  // the tag directory's header of a compound file
   std::vector<FoxTag> tags;
   BOOL keepEntries = FALSE;
+  BOOL headersOnly = FALSE;  // Load leaves the tags' nodes unread (for a file read before)
 };
 
 // The key of a tag over a raw record: characters as they stand, or for a number or date the double
