@@ -2,6 +2,7 @@
 // program exclude each other as two programs do.
 #include "platform/components/kix3/changemark.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,13 +22,22 @@ std::string MarkerOf(const std::string& index) {
   return target + ".chg";
 }
 
-BOOL LockMarker(int fd, short type, BOOL wait) {
+enum LockResult { kLocked, kLockedElsewhere, kNoLocks };
+
+// A file system without such locks (kNoLocks) still gets the marks; a mark found there counts as left
+// over, so that the file is made again rather than trusted.
+LockResult LockMarker(int fd, short type, BOOL wait) {
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 1;
-  return fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0;
+  int result = 0;
+  do {
+    result = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return kLocked;
+  return errno == EAGAIN || errno == EACCES || errno == EDEADLK ? kLockedElsewhere : kNoLocks;
 }
 
 // Whether the name still leads to the file open under fd (a finished rebuild removes it).
@@ -68,7 +78,7 @@ SHORT IndexChangeMark::Begin(const std::string& index) {
     int fd = open(marker_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return kEngineWriteFailed;
     // A rebuild under way elsewhere holds the mark exclusively: the change waits for it.
-    if (LockMarker(fd, F_RDLCK, TRUE) && StillNamed(fd, marker_)) {
+    if (LockMarker(fd, F_RDLCK, TRUE) != kLockedElsewhere && StillNamed(fd, marker_)) {
       fd_ = fd;
       return 0;
     }
@@ -79,7 +89,7 @@ SHORT IndexChangeMark::Begin(const std::string& index) {
 
 void IndexChangeMark::End() {
   if (fd_ < 0) return;
-  if (LockMarker(fd_, F_WRLCK, FALSE)) unlink(marker_.c_str());
+  if (LockMarker(fd_, F_WRLCK, FALSE) != kLockedElsewhere) unlink(marker_.c_str());
   Release();
 }
 
@@ -88,7 +98,7 @@ IndexMarkState IndexChangeMark::TakeOver(const std::string& index) {
   marker_ = MarkerOf(index);
   int fd = open(marker_.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return kMarkNone;
-  if (!LockMarker(fd, F_WRLCK, FALSE)) {
+  if (LockMarker(fd, F_WRLCK, FALSE) == kLockedElsewhere) {
     close(fd);
     return kMarkHeld;
   }
