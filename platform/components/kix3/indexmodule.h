@@ -43,8 +43,16 @@ class IndexModule {
     for (Held& h : files.list)
       if (Same(h.file->path, path)) return 0;
     Held h{std::make_unique<File>(), {}, {}};
+    IndexMarkState state = h.mark.TakeOver(path);
     SHORT status = h.file->Load(path.c_str(), files.fields);
-    if (status == 0) status = Settle(t, files.fields, &h);
+    // A change cut short may have left nodes that do not read: the headers are enough to make it again.
+    if (status == kEngineDamaged && state == kMarkLeftOver) {
+      h.file = std::make_unique<File>();
+      h.file->headersOnly = TRUE;
+      status = h.file->Load(path.c_str(), files.fields);
+      h.file->headersOnly = FALSE;
+    }
+    if (status == 0) status = Settle(t, files.fields, state, &h);
     if (status != 0) {
       if (files.list.empty()) tables_.erase(t->identity);
       return status;
@@ -129,8 +137,8 @@ class IndexModule {
 
   // A file whose last change was cut short, or which lacks records of the table, is made again; one
   // that another program is changing right now is taken as it stands.
-  static SHORT Settle(const IndexedTable* t, const std::vector<TableField>& fields, Held* h) {
-    IndexMarkState state = h->mark.TakeOver(h->file->path);
+  static SHORT Settle(const IndexedTable* t, const std::vector<TableField>& fields, IndexMarkState state,
+                      Held* h) {
     if (state == kMarkHeld) return 0;
     if (state == kMarkNone && (t->records == kRecordsUnknown || h->file->Holds(t->records))) return 0;
     SHORT status = MakeAgain(t, fields, {h->file.get()});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,35 @@ TEST_F(NdxTest, FilesHoldTheTableAfterEveryKill) {
   ASSERT_NO_FATAL_FAILURE(AttachWritten(260, &rows));
   crashtest::KillRounds(&table_, Path("T.DBF"), 30,
                         [this](const std::vector<std::string>& now) { ExpectKeys(now); });
+}
+
+// A file whose change was cut short is made again from the table at the next attach: one whose pages
+// still read, and one whose pages no longer do (refused without the mark).
+TEST_F(NdxTest, AFileLeftMarkedIsMadeAgain) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(40, &rows));
+  CloseTable(table_);
+  table_ = nullptr;
+  std::string good = ReadAll(Path("NAME.NDX"));
+  for (BOOL readable : {TRUE, FALSE}) {
+    std::string file = good;
+    // A record number changed, or the root's first child pointing at the root.
+    if (readable)
+      WriteLE32(reinterpret_cast<BYTE*>(file.data()) + 512 + 8, 999);
+    else
+      WriteLE32(
+          reinterpret_cast<BYTE*>(file.data()) + 512 * ReadLE32(reinterpret_cast<BYTE*>(file.data())) + 4,
+          ReadLE32(reinterpret_cast<BYTE*>(file.data())));
+    WriteAll(Path("NAME.NDX"), file);
+    WriteAll(Path("NAME.NDX.chg"), "");
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    EXPECT_EQ(ReadLE16(table_->outsideIndexState), 1) << readable;
+    CloseTable(table_);
+    table_ = nullptr;
+    EXPECT_FALSE(std::filesystem::exists(Path("NAME.NDX.chg"))) << readable;
+    EXPECT_EQ(Dump("NAME.NDX", "NAME"), SortedTexts(rows, 1, 12)) << readable;
+  }
 }
 
 // Damaged files are refused with an error, never read past their end or walked in circles.
