@@ -177,13 +177,13 @@ TEST_F(NdxTest, AFileLeftMarkedIsMadeAgain) {
   std::string good = ReadAll(Path("NAME.NDX"));
   for (BOOL readable : {TRUE, FALSE}) {
     std::string file = good;
+    BYTE* bytes = reinterpret_cast<BYTE*>(file.data());
     // A record number changed, or the root's first child pointing at the root.
+    DWORD root = ReadLE32(bytes);
     if (readable)
-      WriteLE32(reinterpret_cast<BYTE*>(file.data()) + 512 + 8, 999);
+      WriteLE32(bytes + 512 + 8, 999);
     else
-      WriteLE32(
-          reinterpret_cast<BYTE*>(file.data()) + 512 * ReadLE32(reinterpret_cast<BYTE*>(file.data())) + 4,
-          ReadLE32(reinterpret_cast<BYTE*>(file.data())));
+      WriteLE32(bytes + std::size_t{512} * root + 4, root);
     WriteAll(Path("NAME.NDX"), file);
     WriteAll(Path("NAME.NDX.chg"), "");
     ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
