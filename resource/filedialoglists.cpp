@@ -152,7 +152,7 @@ std::string DialogCurrentDirectory() {
 
 // The name part of the name edit's text.
 std::string EditedNamePart(FileDialogState* state) {
-  const std::string text = ItemText(Item(state, IDC_FILEDLG_NAME));
+  std::string text = ItemText(Item(state, IDC_FILEDLG_NAME));
   char drive[4], directory[300], name[300];
   if (text.size() >= sizeof directory) return text;
   SplitPathName(text.c_str(), drive, directory, name);
@@ -263,7 +263,9 @@ int AddConnectionToCombo(HWND combo, ServerConnection* connection) {
         break;
       }
       head.resize(head.size() - fewer);
-      shown = head + ".." + tail;
+      shown = head;
+      shown += "..";
+      shown += tail;
     }
     if (oldFont != nullptr) SelectObject(dc, oldFont);
     ReleaseDC(combo, dc);
@@ -736,13 +738,14 @@ int HandleTypeBox(FileDialogState* state, HWND box, int code) {
     path.resize(part.size() + 2, '\0');
     ParseDialogPath(state, entry.index, ConnectionItemData(type->connection), path.data(), position,
                     type->browseFlags);
-    SetWindowLong(nameEdit, GWL_STYLE, GetWindowLong(nameEdit, GWL_STYLE) & ~ES_OEMCONVERT);
+    SetWindowLong(nameEdit, GWL_STYLE,
+                  GetWindowLong(nameEdit, GWL_STYLE) & ~static_cast<LONG>(ES_OEMCONVERT));
     const bool creates = (state->options & kOptionNewFile) != 0;
     SetWindowText(nameEdit, path[0] == '\0' && !creates ? "*" : path.data());
     SendMessage(nameEdit, EM_SETSEL, 0, -1);
     return 0;
   }
-  SetWindowLong(nameEdit, GWL_STYLE, GetWindowLong(nameEdit, GWL_STYLE) | ES_OEMCONVERT);
+  SetWindowLong(nameEdit, GWL_STYLE, GetWindowLong(nameEdit, GWL_STYLE) | static_cast<LONG>(ES_OEMCONVERT));
   HWND drives = Item(state, IDC_FILEDLG_DRIVES);
   const LRESULT before = SendMessage(drives, CB_GETCURSEL, 0, 0);
   const auto beforeData =

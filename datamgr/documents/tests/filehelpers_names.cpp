@@ -49,7 +49,7 @@ class FileHelpers : public ::testing::Test {
 
   // A compound file of one stream, as any document is.
   std::string MakeStorageFile(const char* leaf) {
-    const std::string path = (root_ / leaf).string();
+    std::string path = (root_ / leaf).string();
     IStorage* storage = nullptr;
     EXPECT_EQ(
         StgCreateDocfile(path.c_str(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, &storage),
