@@ -150,6 +150,36 @@ int WriteCounted(const BYTE* bytes, DWORD count) {
   return WriteRaw(bytes, count);
 }
 
+// The small values a document is mostly made of, taken from and put into a memory stream in place:
+// a block holds thousands of them, and each would otherwise be a call through the general path.
+template <DWORD N>
+int ReadFixed(BYTE (&bytes)[N]) {
+  if (g_input.target == Target::Memory && (!g_counting || g_blockLeft >= N)) {
+    MemoryStream* s = g_input.stream;
+    if (s->position <= s->size && s->size - s->position >= N) {
+      std::memcpy(bytes, s->data + s->position, N);
+      s->position += N;
+      if (g_counting) g_blockLeft -= N;
+      return 0;
+    }
+  }
+  return ReadExactly(bytes, N);
+}
+
+template <DWORD N>
+int WriteFixed(const BYTE (&bytes)[N]) {
+  if (g_output.target == Target::Memory && (!g_counting || g_blockLeft >= N)) {
+    MemoryStream* s = g_output.stream;
+    if (s->capacity - s->size >= N) {
+      std::memcpy(s->data + s->size, bytes, N);
+      s->size += N;
+      if (g_counting) g_blockLeft -= N;
+      return 0;
+    }
+  }
+  return WriteCounted(bytes, N);
+}
+
 void Append(ArchiveStream* stream, const BYTE* bytes, DWORD count) {
   if (stream->status != 0) return;
   if (stream->buffer == nullptr) {
@@ -194,14 +224,14 @@ int ReadStreamBytes(LPVOID destination, DWORD* count) {
 
 int ReadStreamLong(DWORD* value) {
   BYTE bytes[4];
-  const int status = ReadExactly(bytes, 4);
+  const int status = ReadFixed(bytes);
   if (status == 0) *value = ReadLE32(bytes);
   return status;
 }
 
 int ReadStreamString(LPSTR buffer, WORD size) {
   BYTE lengthBytes[2];
-  int status = ReadExactly(lengthBytes, 2);
+  int status = ReadFixed(lengthBytes);
   if (status != 0) {
     if (size > 0) buffer[0] = '\0';
     return status;
@@ -229,7 +259,7 @@ int ReadStreamToScratch(LPVOID* pointer, DWORD length) {
 
 DocumentInput* StreamReadWord(WORD* destination, DocumentInput* input) {
   BYTE bytes[2];
-  const int status = ReadExactly(bytes, 2);
+  const int status = ReadFixed(bytes);
   if (status == 0) {
     *destination = ReadLE16(bytes);
   } else if (input != nullptr && input->status == 0) {
@@ -428,33 +458,34 @@ int SkipStreamBytes(DWORD count) {
 // --- More values -------------------------------------------------------------------------------------
 
 int ReadStreamByte(BYTE* value) {
-  BYTE b = 0;
-  const int status = ReadExactly(&b, 1);
-  if (status == 0) *value = b;
+  BYTE b[1] = {};
+  const int status = ReadFixed(b);
+  if (status == 0) *value = b[0];
   return status;
 }
 
 int ReadStreamShort(WORD* value) {
   BYTE bytes[2];
-  const int status = ReadExactly(bytes, 2);
+  const int status = ReadFixed(bytes);
   if (status == 0) *value = ReadLE16(bytes);
   return status;
 }
 
 int WriteStreamByte(BYTE value) {
-  return WriteCounted(&value, 1);
+  const BYTE bytes[1] = {value};
+  return WriteFixed(bytes);
 }
 
 int WriteStreamShort(WORD value) {
   BYTE bytes[2];
   WriteLE16(bytes, value);
-  return WriteCounted(bytes, 2);
+  return WriteFixed(bytes);
 }
 
 int WriteStreamLong(DWORD value) {
   BYTE bytes[4];
   WriteLE32(bytes, value);
-  return WriteCounted(bytes, 4);
+  return WriteFixed(bytes);
 }
 
 namespace {
