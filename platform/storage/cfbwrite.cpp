@@ -180,7 +180,7 @@ void Chain(std::vector<DWORD>& table, std::uint64_t first, std::uint64_t count) 
 
 }  // namespace
 
-HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t base, bool sync,
+HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t base, CompoundSync sync,
                           std::uint64_t* sectors, bool* headerWritten) {
   if (headerWritten != nullptr) *headerWritten = false;
   // The directory, breadth first; each storage's children take consecutive ids.
@@ -288,7 +288,7 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t
   }
   if (HRESULT hr = out.Finish(); FAILED(hr)) return hr;
   // The sectors are on the disk before the header that names them.
-  if (sync) {
+  if (sync == CompoundSync::kOrdered) {
     if (HRESULT hr = medium->Flush(); FAILED(hr)) return hr;
   }
 
@@ -319,7 +319,7 @@ HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t
     if (HRESULT hr = medium->SetSize(ULARGE_INTEGER{(totalSectors + 1) * kSectorBytes}); FAILED(hr))
       return hr;
   }
-  return sync ? medium->Flush() : S_OK;
+  return sync != CompoundSync::kNone ? medium->Flush() : S_OK;
 }
 
 }  // namespace velq_stg

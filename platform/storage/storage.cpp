@@ -97,18 +97,22 @@ namespace {
 HRESULT WriteInPlace(ILockBytes* medium, const Element& tree, bool sync) {
   STATSTG st{};
   if (HRESULT hr = medium->Stat(&st, STATFLAG_NONAME); FAILED(hr)) return hr;
-  if (st.cbSize.QuadPart <= kHeaderBytes) return WriteCompoundFile(medium, tree, 0, sync, nullptr, nullptr);
+  const CompoundSync ordered = sync ? CompoundSync::kOrdered : CompoundSync::kNone;
+  if (st.cbSize.QuadPart <= kHeaderBytes)
+    return WriteCompoundFile(medium, tree, 0, sync ? CompoundSync::kAtEnd : CompoundSync::kNone, nullptr,
+                             nullptr);
   std::uint64_t needed = 0;
-  if (HRESULT hr = WriteCompoundFile(nullptr, tree, 0, false, &needed, nullptr); FAILED(hr)) return hr;
+  if (HRESULT hr = WriteCompoundFile(nullptr, tree, 0, CompoundSync::kNone, &needed, nullptr); FAILED(hr))
+    return hr;
   std::uint64_t old = (st.cbSize.QuadPart + kHeaderBytes - 1) / kHeaderBytes - 1;
   bool current = false;
-  if (HRESULT hr = WriteCompoundFile(medium, tree, std::max(old, needed), sync, nullptr, &current);
+  if (HRESULT hr = WriteCompoundFile(medium, tree, std::max(old, needed), ordered, nullptr, &current);
       FAILED(hr)) {
     // Before its header the old file is still whole, and what was added past it goes.
     if (!current) medium->SetSize(st.cbSize);
     return hr;
   }
-  return WriteCompoundFile(medium, tree, 0, sync, nullptr, nullptr);
+  return WriteCompoundFile(medium, tree, 0, ordered, nullptr, nullptr);
 }
 
 }  // namespace

@@ -212,11 +212,14 @@ struct Source {
 HRESULT CheckCompoundHeader(ILockBytes* medium);
 // Reads the tree of a compound file.
 HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* source, std::shared_ptr<Element>* root);
+// How a write reaches the disk: not at all (the caller's medium decides), once at the end (a medium
+// that held no compound file: nothing whole is lost if the write stops), or the sectors before the
+// header that names them and the header before the answer.
+enum class CompoundSync { kNone, kAtEnd, kOrdered };
 // Writes the tree as a whole version-3 compound file whose sectors start at sector `base`, the
-// header last; with sync the sectors reach the disk before the header and the header before the
-// answer. *sectors (when given) receives the sectors the tree takes; with no medium that is all.
-// *headerWritten tells whether a failure came after the new header was in place.
-HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t base, bool sync,
+// header last. *sectors (when given) receives the sectors the tree takes; with no medium that is
+// all. *headerWritten tells whether a failure came after the new header was in place.
+HRESULT WriteCompoundFile(ILockBytes* medium, const Element& root, std::uint64_t base, CompoundSync sync,
                           std::uint64_t* sectors, bool* headerWritten);
 
 // --- Open instances (storage.cpp, stream.cpp) ----------------------------------------------------
