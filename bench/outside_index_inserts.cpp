@@ -2,13 +2,15 @@
 // .IDX, each on a 20-character name), at 10,000 and at 1,000,000 records (second size: first argument
 // or VELQ_BENCH_RECORDS): each insert goes through the engine and ends as a message of the program
 // ends. Beside it SQLite inserting the same rows one statement at a time into a table of the same size
-// with an index on the name (journal off, no syncs). Prints inserts per second, the ratio of the two
-// sizes (goal: at most 2) and the ratio to SQLite. The tables and index files are made by the benchmark
-// itself. Not run by CTest.
+// with an index on the name (journal off, no syncs), and the engine without an index file. Each is the
+// fastest of three batches of 2,000. Prints inserts per second, the ratio of the two sizes (goal: at
+// most 2) and the ratio to SQLite. The tables and index files are made by the benchmark itself. Not
+// run by CTest.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +33,8 @@ using bench::Seconds;
 
 constexpr DWORD kSmall = 10000;
 constexpr DWORD kLarge = 1000000;
-constexpr DWORD kInserts = 5000;
+constexpr DWORD kInserts = 2000;
+constexpr int kBatches = 3;
 constexpr WORD kNameLength = 20;
 
 const bench::TableField kFields[] = {{kValueNumber, 8, 0, "ID"}, {kValueText, kNameLength, 0, "NAME"}};
@@ -176,13 +179,18 @@ double EngineInserts(const fs::path& dir, DWORD records, const char* file, const
     return -1;
   }
   std::vector<BYTE> record(t->memoryRecordLength, 0);
-  auto start = Clock::now();
-  for (DWORD i = 1; i <= kInserts; ++i) {
-    FillRecord(t, record.data(), records + i);
-    if (BuiltinInsertRecord(t, record.data()) < 0) return -1;
-    BuiltinExecEnd();
+  // The fastest of a few batches, as other programs share the disk.
+  double seconds = 1e30;
+  DWORD next = records;
+  for (int batch = 0; batch < kBatches; ++batch) {
+    auto start = Clock::now();
+    for (DWORD i = 0; i < kInserts; ++i) {
+      FillRecord(t, record.data(), ++next);
+      if (BuiltinInsertRecord(t, record.data()) < 0) return -1;
+      BuiltinExecEnd();
+    }
+    seconds = std::min(seconds, Seconds(start));
   }
-  double seconds = Seconds(start);
   CloseTable(t);
   fs::remove_all(dir);
   return kInserts / seconds;
@@ -222,9 +230,13 @@ double SqliteInserts(const fs::path& dir, DWORD records) {
   for (DWORD i = 1; ok && i <= records; ++i) ok = add(i);
   ok = ok && Exec(db, "COMMIT");
   // Each insert a statement of its own, as each of the engine's is a message of its own.
-  auto start = Clock::now();
-  for (DWORD i = 1; ok && i <= kInserts; ++i) ok = add(records + i);
-  double seconds = Seconds(start);
+  double seconds = 1e30;
+  DWORD next = records;
+  for (int batch = 0; ok && batch < kBatches; ++batch) {
+    auto start = Clock::now();
+    for (DWORD i = 0; ok && i < kInserts; ++i) ok = add(++next);
+    seconds = std::min(seconds, Seconds(start));
+  }
   sqlite3_finalize(insert);
   sqlite3_close(db);
   fs::remove_all(dir);

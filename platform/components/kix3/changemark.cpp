@@ -10,16 +10,13 @@
 #include <utility>
 
 #include "indexstatus.h"
-#include "kernel/file.h"
 
 namespace {
 
 constexpr int kBeginAttempts = 8;
 
 std::string MarkerOf(const std::string& index) {
-  std::string target;
-  if (ResolveDosPath(index.c_str(), &target) != 0) target = index;
-  return target + ".chg";
+  return index + ".chg";
 }
 
 enum LockResult { kLocked, kLockedElsewhere, kNoLocks };

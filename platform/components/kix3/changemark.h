@@ -20,6 +20,7 @@ class IndexChangeMark {
   // Lets go without ending: a mark still set stays for the next open to find.
   ~IndexChangeMark();
 
+  // Index files are named as the system names them (ResolveDosPath).
   // Sets the mark for the index file (nothing when already set here): 0 or kEngineWriteFailed.
   SHORT Begin(const std::string& index);
   // The change is complete: the mark goes unless another program's change is under way too.

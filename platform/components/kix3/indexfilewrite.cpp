@@ -1,6 +1,8 @@
 // Whole-file writes of the index modules through a sibling file and a rename.
 #include "platform/components/kix3/indexfilewrite.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -25,15 +27,16 @@ SHORT ReplaceIndexFile(const std::string& path, const std::vector<BYTE>& bytes) 
 }
 
 IndexFileStamp StampIndexFile(const std::string& path) {
-  IndexFileStamp stamp;
   std::string target;
-  if (ResolveDosPath(path.c_str(), &target) != 0) return stamp;
-  std::error_code error;
-  auto size = std::filesystem::file_size(target, error);
-  if (error) return stamp;
-  auto time = std::filesystem::last_write_time(target, error);
-  if (error) return stamp;
-  stamp.size = size;
-  stamp.time = static_cast<long long>(time.time_since_epoch().count());
+  if (ResolveDosPath(path.c_str(), &target) != 0) return IndexFileStamp{};
+  return StampSystemFile(target);
+}
+
+IndexFileStamp StampSystemFile(const std::string& systemPath) {
+  IndexFileStamp stamp;
+  struct stat seen = {};
+  if (stat(systemPath.c_str(), &seen) != 0) return stamp;
+  stamp.size = static_cast<unsigned long long>(seen.st_size);
+  stamp.time = static_cast<long long>(seen.st_mtim.tv_sec) * 1000000000LL + seen.st_mtim.tv_nsec;
   return stamp;
 }

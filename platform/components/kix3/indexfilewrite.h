@@ -19,3 +19,5 @@ struct IndexFileStamp {
   bool operator==(const IndexFileStamp&) const = default;
 };
 IndexFileStamp StampIndexFile(const std::string& path);
+// The same for a name of the system's (as ResolveDosPath gives it): one look at the file.
+IndexFileStamp StampSystemFile(const std::string& systemPath);

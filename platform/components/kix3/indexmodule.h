@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kernel.h"
+#include "kernel/file.h"
 #include "platform/components/kix3/changemark.h"
 #include "platform/components/kix3/indexfilewrite.h"
 #include "platform/components/kix3/keyexpr.h"
@@ -42,8 +43,9 @@ class IndexModule {
     std::string path = Resolve(t, name);
     for (Held& h : files.list)
       if (Same(h.file->path, path)) return 0;
-    Held h{std::make_unique<File>(), {}, {}};
-    IndexMarkState state = h.mark.TakeOver(path);
+    Held h{std::make_unique<File>(), {}, {}, {}};
+    if (ResolveDosPath(path.c_str(), &h.system) != 0) h.system = path;
+    IndexMarkState state = h.mark.TakeOver(h.system);
     SHORT status = h.file->Load(path.c_str(), files.fields);
     // A change cut short may have left nodes that do not read: the headers are enough to make it again.
     if (status == kEngineDamaged && state == kMarkLeftOver) {
@@ -57,7 +59,7 @@ class IndexModule {
       if (files.list.empty()) tables_.erase(t->identity);
       return status;
     }
-    h.stamp = StampIndexFile(path);
+    h.stamp = StampSystemFile(h.system);
     files.list.push_back(std::move(h));
     return 0;
   }
@@ -91,14 +93,14 @@ class IndexModule {
     SHORT result = 0;
     for (Held& h : it->second.list) {
       // Another program may have written the file since: its header and tags are read again.
-      if (!(StampIndexFile(h.file->path) == h.stamp)) {
+      if (!(StampSystemFile(h.system) == h.stamp)) {
         auto fresh = std::make_unique<File>();
         fresh->headersOnly = TRUE;
         if (fresh->Load(h.file->path.c_str(), it->second.fields) == 0) h.file = std::move(fresh);
       }
-      SHORT status = h.mark.Begin(h.file->path);
+      SHORT status = h.mark.Begin(h.system);
       if (status == 0) status = h.file->Update(it->second.fields, oldRecord, newRecord, position);
-      h.stamp = StampIndexFile(h.file->path);
+      h.stamp = StampSystemFile(h.system);
       if (status != 0) result = status;
     }
     return result;
@@ -113,7 +115,7 @@ class IndexModule {
     SHORT status = MakeAgain(t, it->second.fields, files);
     for (Held& h : it->second.list) {
       if (status == 0) h.mark.End();
-      h.stamp = StampIndexFile(h.file->path);
+      h.stamp = StampSystemFile(h.system);
     }
     return status;
   }
@@ -129,6 +131,7 @@ class IndexModule {
     std::unique_ptr<File> file;
     IndexFileStamp stamp;  // as the file stood when last read or written
     IndexChangeMark mark;  // set while a change of the file is under way
+    std::string system;    // the file's name as the system has it
   };
   struct Files {
     std::vector<TableField> fields;
