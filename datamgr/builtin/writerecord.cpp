@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/dbffile.h"
@@ -353,9 +354,13 @@ SHORT WriteRecordAt(DWORD p, BOOL keepLock) {
   status = ReadFileRecord(p, TRUE, TRUE);
   if (status == kEngineOk && t->recordImage[0] == '*') status = kRecordGone;
   if (status == kEngineNothingDone) status = kRecordGone;
+  std::vector<BYTE> replaced;  // the old record, whose outside keys come back if the write fails
   if (status == kEngineOk && OutsideIndexesOpen(t)) {
     BOOL readers = t->lockingActive && LockReadersMarker(t, FALSE) == kEngineOk;
-    if (UpdateOutsideKeys(t->recordImage, t->recordImage2, p) == kEngineBusy) status = kEngineBusy;
+    if (UpdateOutsideKeys(t->recordImage, t->recordImage2, p) == kEngineBusy)
+      status = kEngineBusy;
+    else
+      replaced.assign(t->recordImage, t->recordImage + length);
     if (readers) UnlockReadersMarker(t);
   }
   DWORD counter = 0;
@@ -391,6 +396,7 @@ SHORT WriteRecordAt(DWORD p, BOOL keepLock) {
         _lwrite(t->dbfHandle, t->recordImage, length) != length)
       status = kRecordWriteFailed;
   }
+  if (status != kEngineOk && !replaced.empty()) UpdateOutsideKeys(t->recordImage, replaced.data(), p);
   // The counters come back only once the record is written (the area lock is still held).
   // (A record that could not be written leaves the mark: the indexes already hold its new keys.)
   if (status == kEngineOk) {

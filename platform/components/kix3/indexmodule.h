@@ -43,7 +43,7 @@ class IndexModule {
     std::string path = Resolve(t, name);
     for (Held& h : files.list)
       if (Same(h.file->path, path)) return 0;
-    Held h{std::make_unique<File>(), {}, {}, {}};
+    Held h{std::make_unique<File>(), {}, {}, {}, FALSE};
     if (ResolveDosPath(path.c_str(), &h.system) != 0) h.system = path;
     IndexMarkState state = h.mark.TakeOver(h.system);
     SHORT status = h.file->Load(path.c_str(), files.fields);
@@ -79,7 +79,7 @@ class IndexModule {
     auto& list = it->second.list;
     for (size_t i = 0; i < list.size(); ++i)
       if (Same(list[i].file->path, path)) {
-        list[i].mark.End();
+        if (!list[i].failed) list[i].mark.End();
         list.erase(list.begin() + static_cast<long>(i));
         if (list.empty()) tables_.erase(it);
         return 0;
@@ -101,7 +101,10 @@ class IndexModule {
       SHORT status = h.mark.Begin(h.system);
       if (status == 0) status = h.file->Update(it->second.fields, oldRecord, newRecord, position);
       h.stamp = StampSystemFile(h.system);
-      if (status != 0) result = status;
+      if (status != 0) {
+        result = status;
+        h.failed = TRUE;
+      }
     }
     return result;
   }
@@ -114,7 +117,10 @@ class IndexModule {
     for (Held& h : it->second.list) files.push_back(h.file.get());
     SHORT status = MakeAgain(t, it->second.fields, files);
     for (Held& h : it->second.list) {
-      if (status == 0) h.mark.End();
+      if (status == 0) {
+        h.mark.End();
+        h.failed = FALSE;
+      }
       h.stamp = StampSystemFile(h.system);
     }
     return status;
@@ -132,6 +138,7 @@ class IndexModule {
     IndexFileStamp stamp;  // as the file stood when last read or written
     IndexChangeMark mark;  // set while a change of the file is under way
     std::string system;    // the file's name as the system has it
+    BOOL failed = FALSE;   // a change was not written whole: the mark stays for the next open
   };
   struct Files {
     std::vector<TableField> fields;
@@ -196,7 +203,8 @@ class IndexModule {
   }
   // The changes of the message are complete, the table's records included.
   static void Flush(Files& files) {
-    for (Held& h : files.list) h.mark.End();
+    for (Held& h : files.list)
+      if (!h.failed) h.mark.End();
   }
 
   std::map<const void*, Files> tables_;

@@ -195,6 +195,54 @@ TEST_F(NdxTest, AFileLeftMarkedIsMadeAgain) {
   }
 }
 
+// A change and an append of which one write fails (each write in turn, as a full disk would): the next
+// open finds both files holding exactly the keys of the records the table holds.
+TEST_F(NdxTest, AFailedWriteLeavesFilesOfTheTable) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(40, &rows));
+  CloseTable(table_);
+  table_ = nullptr;
+  const std::string base = Path("base");
+  std::filesystem::create_directory(base);
+  for (const char* name : {"T.DBF", "T.VDX", "NAME.NDX", "KEY.NDX"})
+    std::filesystem::copy_file(Path(name), base + "/" + name);
+  long writes = 0;
+  auto run = [this, &writes](long fault) {
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    SetFileFault(fault, false);
+    std::vector<BYTE> buffer(table_->memoryRecordLength);
+    WORD count = 1;
+    DWORD p = 7;
+    if (BuiltinReadRecord(table_, &count, &p, buffer.data(), 0) == 0) {
+      writetest::Record r(table_);
+      std::memcpy(r.data(), buffer.data(), buffer.size());
+      r.Text(0, "changed").Number(1, 33);
+      BuiltinModifyRecord(table_, r.data());
+    }
+    writetest::Record added(table_);
+    added.Text(0, "added").Number(1, -4);
+    BuiltinInsertRecord(table_, added.data());
+    BuiltinExecEnd();
+    writes = FileFaultCount();
+    SetFileFault(0, false);
+    CloseTable(table_);
+    table_ = nullptr;
+  };
+  ASSERT_NO_FATAL_FAILURE(run(0));
+  const long clean = writes;
+  ASSERT_GT(clean, 4);
+  for (long n = 1; n <= clean; ++n) {
+    for (const char* name : {"T.DBF", "T.VDX", "NAME.NDX", "KEY.NDX"})
+      std::filesystem::copy_file(base + "/" + name, Path(name),
+                                 std::filesystem::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(run(n));
+    SCOPED_TRACE("write " + std::to_string(n));
+    ExpectKeys(crashtest::TableRows(Path("T.DBF")));
+    if (HasFailure()) return;
+  }
+}
+
 // Damaged files are refused with an error, never read past their end or walked in circles.
 TEST_F(NdxTest, DamagedFilesAreRefused) {
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, {Row(1)});
