@@ -58,6 +58,12 @@ class DocumentParts {
   virtual void FreeOldMacros(DocumentData* document) = 0;
   // Converts text into a field's value slot (flag byte, then value); 0 or the message id of the fault.
   virtual WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) = 0;
+  // The field-reference passes over what the views, macros and the active view state hold (pass 1
+  // remaps through the running pass's other data set, pass 2 drops what vanished); the views' step
+  // answers a status. The stand-in holds none of them and visits nothing.
+  virtual int RemapViewFieldIds(DocumentData*, WORD /*pass*/) { return 0; }
+  virtual void RemapMacroStepFields(DocumentData*, WORD /*pass*/) {}
+  virtual void RemapActiveViewState(WORD /*pass*/) {}
 };
 
 // Installs the subsystems' parts (null: the stand-in); answers the previous ones (null for none).

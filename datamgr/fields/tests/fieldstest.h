@@ -14,6 +14,7 @@
 
 namespace fieldtest {
 
+inline constexpr DWORD kWorkRecordSize = 64;
 inline constexpr BYTE kNoCaseHeader = 25;
 inline constexpr BYTE kOpField = 21;
 inline constexpr BYTE kOpAdd = 10;
@@ -71,8 +72,11 @@ class FieldsTest : public ::testing::Test {
     for (size_t i = 0; i < counts.size(); ++i) {
       TableDescriptor& t = doc_->tables[i];
       std::snprintf(t.name, sizeof t.name, "T%zu", i + 1);
-      t.openTable = PseudoOpenTable();
       ASSERT_TRUE(vlqtest::SetMemoryFields(&t, counts[i]));
+      t.workRecord = static_cast<BYTE*>(AllocGlobalBlock(kWorkRecordSize));
+      ASSERT_NE(t.workRecord, nullptr);
+      // Open without a file: the mark the pseudo-tables carry.
+      t.openTable = PseudoOpenTable();
     }
   }
   FieldDescriptor& Field(DWORD id) {

@@ -1,0 +1,165 @@
+#include "datamgr/fields/renumber.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/fields/fieldpasses.h"
+#include "datamgr/fields/referencepass.h"
+#include "utils/submem.h"
+
+namespace {
+
+BYTE* CodeOf(FormulaRecordHead* f) {
+  return reinterpret_cast<BYTE*>(f) + kFormulaHeadSize;
+}
+
+void FreeSummaryChain(FieldDescriptor* f) {
+  for (void* block = f->blockChain; block;) {
+    void* next = static_cast<SummaryDefinition*>(block)->next;
+    FreeSubmem(block);
+    block = next;
+  }
+  f->blockChain = nullptr;
+}
+
+void ClearScratchWords(TableDescriptor* t) {
+  for (WORD n = 0; t && t->fields && n < t->fieldCount; ++n) t->fields[n].working[0] = 0;
+}
+
+void RemapCalculatedFields(DocumentData* d) {
+  TableDescriptor* t = d->calcTable;
+  ClearScratchWords(t);
+  for (WORD n = 0; t && t->fields && n < t->fieldCount; ++n) {
+    FieldDescriptor* f = &t->fields[n];
+    if (f->formula && f->formula->codeLength) RemapFormulaReferences(CodeOf(f->formula), 1);
+    auto* summary = static_cast<SummaryDefinition*>(f->blockChain);
+    if (summary && summary->viewNumber == 0) {
+      summary->second = MapTableThroughPass(summary->second);
+      if (summary->second == kNoTableAlt) FreeSummaryChain(f);
+    }
+  }
+}
+
+// Each formula's references checked, its result worked out again and its case rule re-applied.
+void RetypeCalculatedFields(DocumentData* d) {
+  TableDescriptor* t = d->calcTable;
+  ReferenceContext c = MakeReferenceContext(d);
+  for (WORD n = 0; t && t->fields && n < t->fieldCount; ++n) {
+    FormulaRecordHead* formula = t->fields[n].formula;
+    if (!formula || !formula->codeLength) continue;
+    BYTE* code = CodeOf(formula);
+    RemapFormulaReferences(code, 1);
+    WORD type = 0;
+    WORD size = 0;
+    if (EXPRTYPE(code, &type, &size) == 0) {
+      formula->resultType = type;
+      formula->resultLength = size;
+    }
+    if (EXPRISCASESENS(code) >= 0)
+      EXPRSETCASE(code, &IsFieldCaseSensitive, reinterpret_cast<ExprContext>(&c));
+  }
+}
+
+void RunRemapPass(DocumentData* d) {
+  DocumentParts& parts = GetDocumentParts();
+  RemapVariablePass(d, kPassRemap);
+  parts.RemapViewFieldIds(d, kPassRemap);
+  ClearScratchWords(d->pseudoTable);
+  RemapCalculatedFields(d);
+  RemapTableFieldPass(d, kPassRemap);
+  parts.RemapMacroStepFields(d, kPassRemap);
+  RemapJoinPass(d, kPassRemap);
+  parts.RemapActiveViewState(kPassRemap);
+}
+
+int RunPrunePass(DocumentData* d) {
+  DocumentParts& parts = GetDocumentParts();
+  for (WORD i = 0; i < d->tableCount; ++i) d->tables[i].partnerTable = 0;
+  d->calcTable->partnerTable = 0;
+  RetypeCalculatedFields(d);
+  RemapTableFieldPass(d, kPassPrune);
+  const int status = parts.RemapViewFieldIds(d, kPassPrune);
+  parts.RemapMacroStepFields(d, kPassPrune);
+  RemapJoinPass(d, kPassPrune);
+  parts.RemapActiveViewState(kPassPrune);
+  LayoutRecordSlices();
+  return status;
+}
+
+// Moves each open table to the slot of its new id and frees the others; the join paths follow.
+void CompactTables(DocumentData* d) {
+  WORD highest = 0;
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    TableDescriptor& t = d->tables[i];
+    const WORD id = t.tableId;
+    if (!t.openTable || id == 0) {
+      FreeTableDescriptor(&t);
+      continue;
+    }
+    for (WORD n = 0; t.fields && n < t.fieldCount; ++n) {
+      t.fields[n].fieldId = MakeFieldId(id, static_cast<WORD>(n + 1));
+      t.fields[n].linkedField = t.fields[n].fieldId;
+    }
+    if (id != i + 1) {
+      std::memcpy(&d->tables[id - 1], &t, sizeof t);
+      std::memset(&t, 0, sizeof t);
+    }
+    if (id > highest) highest = id;
+  }
+  d->tableCount = highest;
+  BuildJoinMatrix(d);
+}
+
+}  // namespace
+
+int RemapDocumentFieldIds(DocumentData* d, const DocumentData* other, WORD pass) {
+  if (!d) return 0;
+  CurrentDocumentScope current(d);
+  ReferencePassScope scope(pass, other);
+  if (pass == kPassRemap) {
+    RunRemapPass(d);
+    return 0;
+  }
+  return RunPrunePass(d);
+}
+
+int RemoveDocumentTables(DocumentData* d) {
+  if (!d) return 0;
+  // Variables stand for themselves while the document is its own other data set; their links are
+  // kept aside, taken before anything changes.
+  const WORD variables = d->variables ? d->variables->count : 0;
+  DWORD* kept = variables ? static_cast<DWORD*>(AllocSubmem(0, variables * sizeof(DWORD), d->pool)) : nullptr;
+  if (variables && !kept) return -1000;
+  for (WORD i = 0; i < variables; ++i) {
+    VariableEntry& e = d->variables->entries[i];
+    kept[i] = e.linkedField;
+    e.linkedField = MakeFieldId(kVariableTableId, static_cast<WORD>(i + 1));
+  }
+  // The open tables keep their order: the n-th open table becomes table n.
+  WORD next = 1;
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    TableDescriptor& t = d->tables[i];
+    t.tableId = t.openTable ? next++ : 0;
+    for (WORD n = 0; t.fields && n < t.fieldCount; ++n)
+      t.fields[n].linkedField = t.tableId ? MakeFieldId(t.tableId, static_cast<WORD>(n + 1)) : 0;
+  }
+  for (TableDescriptor* t : {d->calcTable, d->pseudoTable}) {
+    for (WORD n = 0; t->fields && n < t->fieldCount; ++n)
+      t->fields[n].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(n + 1));
+  }
+  RemapDocumentFieldIds(d, d, kPassRemap);
+  for (WORD i = 0; i < variables; ++i) d->variables->entries[i].linkedField = kept[i];
+  FreeSubmem(kept);
+  CompactTables(d);
+  return RemapDocumentFieldIds(d, nullptr, kPassPrune);
+}
+
+void RecompileCalculatedFields(DocumentData* d) {
+  if (!d) return;
+  CurrentDocumentScope current(d);
+  ReferencePassScope scope(kPassPrune, nullptr);
+  RetypeCalculatedFields(d);
+}
