@@ -15,4 +15,4 @@
 #define IDC_STARTUP_DONT_SHOW 70
 #define IDC_STARTUP_PICTURE 75
 #define IDB_WELCOME 27497
-#define IDR_DATABASE_TEMPLATES 26200
+#include "../utils/databasetemplates_ids.h"

@@ -12,6 +12,7 @@
 #include "kernel.h"
 #include "resource/documentaccess.h"
 #include "resource/filedialogs.h"
+#include "resource/fieldformat.h"
 #include "resource/framework/dialogkeys.h"
 #include "resource/framework/gauge.h"
 #include "resource/framework/groupbox3d.h"
@@ -183,10 +184,12 @@ BOOL CompileClockFormulas() {
     out += 4 + sizes[i];
   }
   ClockFormulas = block;
+  SetFieldFormatClockFormulas(block);
   return TRUE;
 }
 
 void FreeClockFormulas() {
+  SetFieldFormatClockFormulas(nullptr);
   if (ClockFormulas) FreeGlobalBlock(ClockFormulas);
   ClockFormulas = nullptr;
 }
