@@ -1,0 +1,195 @@
+#include "datamgr/fields/reconcile.h"
+
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/fields/matchtables.h"
+#include "datamgr/fields/referencepass.h"
+#include "datamgr/fields/renumber.h"
+#include "utils/memory.h"
+#include "utils/submem.h"
+
+namespace {
+
+inline constexpr std::size_t kOptionBlockStart = offsetof(FieldDescriptor, marks);
+inline constexpr std::size_t kOptionBlockEnd = offsetof(FieldDescriptor, indexWorking);
+
+void NumberFields(TableDescriptor* t) {
+  for (WORD n = 0; t->fields && n < t->fieldCount; ++n)
+    t->fields[n].fieldId = MakeFieldId(t->tableId, static_cast<WORD>(n + 1));
+}
+
+// The file's definitions of every open table, read into the copy.
+bool ReloadFromFiles(DocumentData* d, DocumentData* copy) {
+  for (WORD i = 0; i < copy->tableCount; ++i) {
+    TableDescriptor& t = copy->tables[i];
+    if (!d->tables[i].openTable || IsPseudoTable(d->tables[i])) continue;
+    t.openTable = d->tables[i].openTable;
+    const int loaded = LoadTableFields(&t, FALSE);
+    t.openTable = nullptr;
+    if (!loaded) return false;
+    // A field new in the file starts without options; a reloaded one takes its own back below.
+    for (WORD n = 0; n < t.fieldCount; ++n) {
+      FreeFieldDescriptorRecords(&t.fields[n]);
+      std::memset(reinterpret_cast<BYTE*>(&t.fields[n]) + kOptionBlockStart, 0,
+                  kOptionBlockEnd - kOptionBlockStart);
+    }
+    NumberFields(&t);
+  }
+  return true;
+}
+
+// Each table takes the id of the copy's table most of its fields link to (ties: the lower id).
+void ChooseTableIds(DocumentData* d) {
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    TableDescriptor& t = d->tables[i];
+    WORD best = t.tableId;
+    WORD bestVotes = 0;
+    for (WORD candidate = 1; candidate <= d->tableCount; ++candidate) {
+      WORD votes = 0;
+      for (WORD n = 0; n < t.fieldCount; ++n)
+        if (t.fields[n].linkedField && FieldTable(t.fields[n].linkedField) == candidate) ++votes;
+      if (votes > bestVotes) {
+        bestVotes = votes;
+        best = candidate;
+      }
+    }
+    t.tableId = best;
+  }
+}
+
+void SwapOptionBlocks(FieldDescriptor* a, FieldDescriptor* b) {
+  BYTE held[kOptionBlockEnd - kOptionBlockStart];
+  auto* pa = reinterpret_cast<BYTE*>(a) + kOptionBlockStart;
+  auto* pb = reinterpret_cast<BYTE*>(b) + kOptionBlockStart;
+  std::memcpy(held, pa, sizeof held);
+  std::memcpy(pa, pb, sizeof held);
+  std::memcpy(pb, held, sizeof held);
+}
+
+// The copy's new definitions of one table go into the document and the old ones into the copy; the
+// new fields keep the options of the fields they link to.
+bool SwapTableDefinitions(DocumentData* d, DocumentData* copy, WORD id, bool keepOptions) {
+  TableDescriptor& mine = d->tables[id - 1];
+  TableDescriptor& theirs = copy->tables[id - 1];
+  if (keepOptions) {
+    for (WORD n = 0; theirs.fields && n < theirs.fieldCount; ++n) {
+      const DWORD old = theirs.fields[n].linkedField;
+      if (!old) continue;
+      FieldDescriptor* was = GetFieldDescriptor(FieldTable(old) < id ? copy : d, old);
+      if (was) SwapOptionBlocks(&theirs.fields[n], was);
+    }
+  }
+  std::swap(mine.fieldCount, theirs.fieldCount);
+  std::swap(mine.fields, theirs.fields);
+  std::swap(mine.tableId, theirs.tableId);
+  std::swap(mine.lists, theirs.lists);
+  if (!mine.openTable || IsPseudoTable(mine)) return true;
+  // The record layout follows the new fields, in the file's order.
+  return LayoutTableRecord(&mine) != 0;
+}
+
+// Calculated fields and pseudo-table 32766: unnamed fields leave the array, the copy's counterparts
+// link to the fields' new numbers.
+void CompactNamedFields(TableDescriptor* t, TableDescriptor* old) {
+  WORD kept = 0;
+  for (WORD n = 0; t->fields && n < t->fieldCount; ++n) {
+    FieldDescriptor& f = t->fields[n];
+    if (n < old->fieldCount) old->fields[n].linkedField = f.name[0] ? MakeFieldId(t->tableId, kept + 1u) : 0;
+    if (!f.name[0]) {
+      FreeFieldDescriptorRecords(&f);
+      continue;
+    }
+    if (kept != n) std::memcpy(&t->fields[kept], &f, sizeof f);
+    t->fields[kept].fieldId = MakeFieldId(t->tableId, kept + 1u);
+    ++kept;
+  }
+  if (t->fields && kept < t->fieldCount)
+    std::memset(&t->fields[kept], 0, (t->fieldCount - kept) * sizeof(FieldDescriptor));
+  t->fieldCount = kept;
+  if (kept == 0) {
+    for (DWORD*& list : t->lists) {
+      FreeSubmem(list);
+      list = nullptr;
+    }
+  }
+}
+
+// Variables whose field vanished leave the list; the copy's entries link to the new positions.
+void CompactVariables(DocumentData* d, DocumentData* copy) {
+  VariableBlock* v = d->variables;
+  if (!v) return;
+  WORD kept = 0;
+  for (WORD i = 0; i < v->count; ++i) {
+    VariableEntry& e = v->entries[i];
+    bool gone = e.fieldId == kNoField;
+    if (!gone && FieldTable(e.fieldId) == kVariableTableId) {
+      const WORD n = FieldNumber(e.fieldId);
+      const TableDescriptor* old = copy->calcTable;
+      gone = n < 1 || n > old->fieldCount || old->fields[n - 1].linkedField == 0;
+    }
+    if (copy->variables && i < copy->variables->count)
+      copy->variables->entries[i].linkedField = gone ? 0 : MakeFieldId(kVariableTableId, kept + 1u);
+    if (gone) continue;
+    v->entries[kept++] = e;
+  }
+  v->count = kept;
+  if (kept == 0) {
+    FreeSubmem(v->entries);
+    FreeSubmem(v);
+    d->variables = nullptr;
+  }
+}
+
+void FreeCopy(DocumentData* copy) {
+  for (WORD i = 0; i < copy->tableCount; ++i) copy->tables[i].openTable = nullptr;
+  FreeDocumentData(copy, FALSE);
+}
+
+}  // namespace
+
+int PrepareDocumentKeys(DocumentData* document) {
+  return document ? 1 : 0;
+}
+
+int ReconcileDocumentTables(DocumentData* d) {
+  if (!d) return 0;
+  DocumentData* copy = CopyDocumentData(d, 0, FALSE);
+  if (!copy) return 0;
+  FieldMapEntry* map = nullptr;
+  WORD count = 0;
+  int status =
+      ReloadFromFiles(d, copy) ? MatchTableDefinitions(copy, 0, d, 0, &map, &count, kMatchReconcile) : -1000;
+  if (status == -1) {
+    status = RunFieldMapping(d, map, count) ? 0 : -1;
+    if (status == 0) d->modified = 1;
+  }
+  if (status != 0) {
+    FreeGlobalBlock(map);
+    FreeCopy(copy);
+    PrepareDocumentKeys(d);
+    return 0;
+  }
+  LinkMappedFields(copy, d, map, count);
+  FreeGlobalBlock(map);
+  ChooseTableIds(d);
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    // Until a table is swapped its copy stands for itself.
+    copy->tables[i].tableId = static_cast<WORD>(i + 1);
+  }
+  int ok = 1;
+  for (WORD id = 1; id <= d->tableCount; ++id) {
+    if (!SwapTableDefinitions(d, copy, id, true)) ok = 0;
+    NumberFields(&d->tables[id - 1]);
+  }
+  CompactNamedFields(d->calcTable, copy->calcTable);
+  CompactNamedFields(d->pseudoTable, copy->pseudoTable);
+  CompactVariables(d, copy);
+  RemapDocumentFieldIds(d, copy, kPassRemap);
+  RemapDocumentFieldIds(d, nullptr, kPassPrune);
+  FreeCopy(copy);
+  if (!PrepareDocumentKeys(d)) ok = 0;
+  return ok;
+}

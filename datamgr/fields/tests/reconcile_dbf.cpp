@@ -1,0 +1,236 @@
+// Reconciling a document whose table file changed behind its back: dBASE files written here byte by
+// byte in the dBASE III layout, opened through the engine, rewritten with another structure and
+// reconciled, the field-mapping dialog answered by a test double.
+#include "datamgr/fields/reconcile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/fields/matchtables.h"
+#include "datamgr/fields/tests/fieldstest.h"
+#include "heap.h"
+#include "kernel.h"
+
+using namespace fieldtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DbfField {
+  const char* name;
+  char type;
+  BYTE length;
+  BYTE decimals;
+};
+
+// A dBASE III table of the fields and one record of blanks.
+void WriteDbf(const fs::path& path, const std::vector<DbfField>& fields) {
+  WORD recordLength = 1;
+  for (const DbfField& f : fields) recordLength = static_cast<WORD>(recordLength + f.length);
+  const auto headerLength = static_cast<WORD>(32 * (fields.size() + 1) + 1);
+  std::vector<BYTE> bytes(32, 0);
+  bytes[0] = 0x03;
+  bytes[1] = 126;
+  bytes[2] = 12;
+  bytes[3] = 27;
+  bytes[4] = 1;
+  bytes[8] = static_cast<BYTE>(headerLength);
+  bytes[9] = static_cast<BYTE>(headerLength >> 8);
+  bytes[10] = static_cast<BYTE>(recordLength);
+  bytes[11] = static_cast<BYTE>(recordLength >> 8);
+  for (const DbfField& f : fields) {
+    std::vector<BYTE> d(32, 0);
+    std::snprintf(reinterpret_cast<char*>(d.data()), 11, "%s", f.name);
+    d[11] = static_cast<BYTE>(f.type);
+    d[16] = f.length;
+    d[17] = f.decimals;
+    bytes.insert(bytes.end(), d.begin(), d.end());
+  }
+  bytes.push_back(0x0D);
+  bytes.push_back(' ');
+  bytes.insert(bytes.end(), recordLength - 1u, ' ');
+  bytes.push_back(0x1A);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+enum class Answer { kCancel, kConfirm, kMapThirdField };
+Answer g_answer = Answer::kCancel;
+int g_asked = 0;
+
+int MappingDouble(DocumentData*, FieldMapEntry* map, WORD count) {
+  ++g_asked;
+  if (g_answer == Answer::kCancel) return 0;
+  if (g_answer == Answer::kMapThirdField) {
+    for (WORD i = 0; i < count; ++i)
+      if (map[i].second == MakeFieldId(1, 3)) map[i].flags |= kFieldMapMatched;
+  }
+  return 1;
+}
+
+class ReconcileDbf : public FieldsTest {
+ protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    char pattern[] = "/tmp/velq-reconcile-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "bin");
+    setenv("VELQUIST_HOME", root_.c_str(), 1);
+    SetDriverDirectoryForTests((root_ / "bin").c_str());
+    DatabaseType* types = nullptr;
+    WORD count = 0;
+    ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
+    previousMapping_ = SetFieldMappingProc(&MappingDouble);
+    g_asked = 0;
+  }
+  void TearDown() override {
+    SetFieldMappingProc(previousMapping_);
+    FieldsTest::TearDown();
+    FreeDatabaseTypes();
+    SetDriverDirectoryForTests(nullptr);
+    fs::remove_all(root_);
+  }
+  // The document over T.DBF of the fields, with a calculated field over QTY and CITY.
+  void OpenDocument(const std::vector<DbfField>& fields) {
+    path_ = root_ / "T.DBF";
+    WriteDbf(path_, fields);
+    ASSERT_TRUE(vlqtest::SetTableCount(doc_, 1));
+    ASSERT_TRUE(vlqtest::NameTable(doc_, 1, path_.string(), "T", 0));
+    ASSERT_TRUE(vlqtest::OpenNamedTable(1));
+    CalculatedFields({{MakeFieldId(1, 2), MakeFieldId(1, 3)}});
+  }
+  // The file restructured behind the document's back, and the table opened again.
+  void Restructure(const std::vector<DbfField>& fields) {
+    CloseTable();
+    WriteDbf(path_, fields);
+    ASSERT_EQ(OpenDocumentTable(1, nullptr, FALSE, 0, FALSE), 0);
+  }
+  void CloseTable() {
+    CallCloseTable(doc_->tables[0].openTable);
+    doc_->tables[0].openTable = nullptr;
+  }
+  std::string Names() const {
+    std::string out;
+    const TableDescriptor& t = doc_->tables[0];
+    for (WORD n = 0; n < t.fieldCount; ++n) out += std::string(t.fields[n].name) + " ";
+    return out;
+  }
+  std::vector<DWORD> CalcReferences() { return ReferencedIds(Code(doc_->calcTable->fields[0].formula)); }
+
+  fs::path root_;
+  fs::path path_;
+  FieldMappingProc previousMapping_ = nullptr;
+};
+
+const std::vector<DbfField> kStored = {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"CITY", 'C', 10, 0}};
+
+struct ReconcileCase {
+  const char* what;
+  std::vector<DbfField> file;
+  Answer answer;
+  int result;
+  int asked;
+  std::string names;
+  std::vector<DWORD> references;  // of the calculated field over QTY and CITY
+};
+
+TEST_F(ReconcileDbf, TheDocumentFollowsItsFile) {
+  const std::vector<ReconcileCase> cases = {
+      {"reordered only",
+       {{"CITY", 'C', 10, 0}, {"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}},
+       Answer::kCancel,
+       1,
+       0,
+       "CITY NAME QTY ",
+       {MakeFieldId(1, 3), MakeFieldId(1, 1)}},
+      {"a field added",
+       {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"CITY", 'C', 10, 0}, {"EXTRA", 'L', 1, 0}},
+       Answer::kCancel,
+       1,
+       0,
+       "NAME QTY CITY EXTRA ",
+       {MakeFieldId(1, 2), MakeFieldId(1, 3)}},
+      {"a width changed",
+       {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"CITY", 'C', 15, 0}},
+       Answer::kCancel,
+       1,
+       0,
+       "NAME QTY CITY ",
+       {MakeFieldId(1, 2), MakeFieldId(1, 3)}},
+      {"renamed, the mapping cancelled",
+       {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"TOWN", 'C', 10, 0}},
+       Answer::kCancel,
+       0,
+       1,
+       "NAME QTY CITY ",
+       {MakeFieldId(1, 2), MakeFieldId(1, 3)}},
+      {"renamed and mapped",
+       {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"TOWN", 'C', 10, 0}},
+       Answer::kMapThirdField,
+       1,
+       1,
+       "NAME QTY TOWN ",
+       {MakeFieldId(1, 2), MakeFieldId(1, 3)}},
+      {"renamed, not mapped",
+       {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"TOWN", 'C', 10, 0}},
+       Answer::kConfirm,
+       1,
+       1,
+       "NAME QTY TOWN ",
+       {MakeFieldId(1, 2), kNoField}},
+      {"a field removed",
+       {{"NAME", 'C', 20, 0}, {"CITY", 'C', 10, 0}},
+       Answer::kConfirm,
+       1,
+       1,
+       "NAME CITY ",
+       {kNoField, MakeFieldId(1, 2)}},
+  };
+  for (const ReconcileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenDocument(kStored);
+    Restructure(c.file);
+    g_answer = c.answer;
+    g_asked = 0;
+    EXPECT_EQ(ReconcileDocumentTables(doc_) != 0, c.result != 0);
+    EXPECT_EQ(g_asked, c.asked);
+    EXPECT_EQ(Names(), c.names);
+    EXPECT_EQ(CalcReferences(), c.references);
+    const TableDescriptor& t = doc_->tables[0];
+    for (WORD n = 0; n < t.fieldCount; ++n) EXPECT_EQ(t.fields[n].fieldId, MakeFieldId(1, n + 1));
+    CloseTable();
+  }
+}
+
+TEST_F(ReconcileDbf, OutOfMemoryBeforeTheSwapKeepsTheOldDefinitions) {
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(testing::Message() << "failing after " << n);
+    OpenDocument(kStored);
+    Restructure({{"CITY", 'C', 10, 0}, {"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}});
+    int result = 0;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      result = ReconcileDocumentTables(doc_);
+    }
+    const bool done = Names() == "CITY NAME QTY ";
+    if (!done) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(Names(), "NAME QTY CITY ");
+      EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{MakeFieldId(1, 2), MakeFieldId(1, 3)}));
+    }
+    CloseTable();
+    if (result) break;
+  }
+}
+
+}  // namespace
