@@ -1,10 +1,12 @@
 #include "resource/fieldformat.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/documentdata.h"
 #include "expr/velqexpr.h"
@@ -416,6 +418,94 @@ WORD KindButton(WORD kind) {
   }
 }
 
+SHORT NamePlaceholder(DWORD, LPSTR text, ExprContext) {
+  std::strcpy(text, "\"X\"");
+  return 0;
+}
+
+// The arguments of the stored format's outermost call, as the formula displays them: quoted texts
+// without their quotes (doubled quotes made single), other arguments as they stand.
+bool ReadStoredCall(const BYTE* block, std::string* function, std::vector<std::string>* arguments) {
+  if (ReadLE16(block) <= kFormatHeaderSize) return false;
+  char text[kFormatBufferSize * 2] = {};
+  WORD size = sizeof text;
+  if (EXPRDISPLAY(block + kFormatHeaderSize, &size, text, NamePlaceholder, 0) != 0) return false;
+  const char* open = std::strchr(text, '(');
+  if (!open) return false;
+  function->assign(text, static_cast<size_t>(open - text));
+  while (!function->empty() && (function->back() == ' ' || function->front() == '\x01')) {
+    if (function->back() == ' ')
+      function->pop_back();
+    else
+      function->erase(0, 1);
+  }
+  const IntlSettings* intl = GetIntlSettings();
+  const char list = intl && intl->listSeparator ? intl->listSeparator : ',';
+  std::string current;
+  char quote = 0;
+  for (const char* p = open + 1; *p; ++p) {
+    if (quote) {
+      if (*p == quote && p[1] == quote) {
+        current += *p++;
+      } else if (*p == quote) {
+        quote = 0;
+      } else {
+        current += *p;
+      }
+      continue;
+    }
+    if (*p == '\'' || *p == '"') {
+      quote = *p;
+    } else if (*p == list || *p == ')') {
+      arguments->push_back(current);
+      current.clear();
+      if (*p == ')') return true;
+    } else if (*p != ' ') {
+      current += *p;
+    }
+  }
+  return false;
+}
+
+// Sets the controls from the stored format; the kind button it stands for, or 0 when the format is
+// none of the dialog's.
+WORD ReadStoredFormat(HWND dialog, const BYTE* block) {
+  std::string function;
+  std::vector<std::string> args;
+  if (!ReadStoredCall(block, &function, &args)) return 0;
+  const char* cases[] = {"Upper", "Lower", "Proper"};
+  for (int i = 0; i < 3; ++i) {
+    if (strcasecmp(function.c_str(), cases[i]) == 0 && args.size() == 1) {
+      Select(dialog, IDC_FORMAT_TEXT_CASE, i);
+      return IDC_FORMAT_TEXT;
+    }
+  }
+  if (strcasecmp(function.c_str(), "NumToText") == 0 && args.size() == 2) {
+    const LRESULT at = SendDlgItemMessage(dialog, IDC_FORMAT_NUMBER_PATTERN, CB_FINDSTRINGEXACT,
+                                          static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(args[1].c_str()));
+    Select(dialog, IDC_FORMAT_NUMBER_PATTERN, static_cast<int>(at));
+    if (at < 0) SetDlgItemText(dialog, IDC_FORMAT_NUMBER_PATTERN, args[1].c_str());
+    return IDC_FORMAT_NUMERIC;
+  }
+  if (strcasecmp(function.c_str(), "DateToText") == 0 && args.size() == 2) {
+    CheckRadioButton(dialog, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER, IDC_FORMAT_DATE_OTHER);
+    SetDlgItemText(dialog, IDC_FORMAT_DATE_PATTERN, args[1].c_str());
+    return IDC_FORMAT_DATE;
+  }
+  if (strcasecmp(function.c_str(), "TimeToText") == 0 && args.size() == 6) {
+    const bool hours24 = std::atoi(args[2].c_str()) != 0;
+    SetHourForm(dialog, hours24);
+    auto shown = [](const std::string& t) { return t == " " ? std::string() : t; };
+    SetDlgItemText(dialog, IDC_FORMAT_AM_TEXT, shown(hours24 ? args[4] : args[3]).c_str());
+    SetDlgItemText(dialog, IDC_FORMAT_PM_TEXT, shown(hours24 ? std::string() : args[4]).c_str());
+    SetDlgItemText(dialog, IDC_FORMAT_TIME_SEPARATOR, args[5].c_str());
+    FillTimeList(dialog);
+    Select(dialog, IDC_FORMAT_TIME_LIST, std::clamp(std::atoi(args[1].c_str()), 1, kTimeFormats) - 1);
+    return IDC_FORMAT_TIME;
+  }
+  return 0;
+}
+
 void InitDialog(HWND dialog, FieldFormatRecord* record) {
   SetProp(dialog, kRecordProp, record);
   CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
@@ -454,7 +544,8 @@ void InitDialog(HWND dialog, FieldFormatRecord* record) {
 
   CheckDlgButton(dialog, IDC_FORMAT_ON_INPUT,
                  (record->kind & kFormatOnInput) && record->kind != kFormatAsEntered);
-  ChooseKind(dialog, KindButton(record->kind));
+  const WORD stored = ReadStoredFormat(dialog, record->format);
+  ChooseKind(dialog, stored ? stored : KindButton(record->kind));
 }
 
 void TakeFormat(HWND dialog, FieldFormatRecord* record) {

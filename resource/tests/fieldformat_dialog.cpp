@@ -395,6 +395,62 @@ TEST_F(EditFormat, ChangedFormatsTakeTheListsNumberAndUnchangedOnesGiveZero) {
   }
 }
 
+TEST_F(EditFormat, AStoredFormatOpensOnItsOwnChoicesSoThatOkChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> choose;
+    int button;  // the kind button checked when the format is opened again
+  } cases[] = {
+      {"lower case", [](HWND d) { Choose(d, IDC_FORMAT_TEXT_CASE, 1); }, IDC_FORMAT_TEXT},
+      {"proper case", [](HWND d) { Choose(d, IDC_FORMAT_TEXT_CASE, 2); }, IDC_FORMAT_TEXT},
+      {"a number preset", [](HWND d) { Choose(d, IDC_FORMAT_NUMBER_PATTERN, 3); }, IDC_FORMAT_NUMERIC},
+      {"a typed number pattern",
+       [](HWND d) {
+         SetDlgItemText(d, IDC_FORMAT_NUMBER_PATTERN, "0.000");
+         SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FORMAT_NUMBER_PATTERN, CBN_EDITCHANGE), 0);
+       },
+       IDC_FORMAT_NUMERIC},
+      {"a 12-hour time",
+       [](HWND d) {
+         Click(d, IDC_FORMAT_12_HOUR);
+         SetDlgItemText(d, IDC_FORMAT_AM_TEXT, "in the morning");
+         SetDlgItemText(d, IDC_FORMAT_PM_TEXT, "O'clock");
+         Choose(d, IDC_FORMAT_TIME_LIST, 2);
+       },
+       IDC_FORMAT_TIME},
+      {"a 24-hour time",
+       [](HWND d) {
+         Click(d, IDC_FORMAT_24_HOUR);
+         Choose(d, IDC_FORMAT_TIME_LIST, 3);
+       },
+       IDC_FORMAT_TIME},
+      {"a date",
+       [](HWND d) {
+         Click(d, IDC_FORMAT_DATE);
+         Choose(d, IDC_FORMAT_MONTH, 4);
+       },
+       IDC_FORMAT_DATE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WORD object = 0;
+    ASSERT_TRUE(Edit(&object, 0, [&](HWND d) {
+      c.choose(d);
+      Click(d, IDOK);
+    }));
+    ASSERT_NE(object, 0);
+    const WORD count = doc_->codeCount;
+    int opened = 0;
+    EXPECT_FALSE(Edit(&object, object, [&](HWND d) {
+      for (int id = IDC_FORMAT_AS_ENTERED; id <= IDC_FORMAT_TEXT; ++id)
+        if (IsDlgButtonChecked(d, id)) opened = id;
+      Click(d, IDOK);
+    }));
+    EXPECT_EQ(opened, c.button);
+    EXPECT_EQ(doc_->codeCount, count);
+  }
+}
+
 TEST_F(EditFormat, ANumberPastTheListIsTakenAsNone) {
   AddTextFormat(0);
   const DWORD errors = GetCallerErrorCount();
