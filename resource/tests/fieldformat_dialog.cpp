@@ -10,6 +10,7 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "expr/velqexpr.h"
+#include "heap.h"
 #include "kernel.h"
 #include "resource/fieldformat.h"
 #include "resource/framework/tests/dialog_idle.h"
@@ -470,6 +471,22 @@ TEST_F(EditFormat, ANumberPastTheListIsTakenAsNone) {
     Click(d, IDOK);
   }));
   EXPECT_EQ(object, 2);
+}
+
+TEST_F(EditFormat, AListThatCannotTakeTheFormatKeepsTheObjectsNumber) {
+  const WORD upper = AddTextFormat(0);
+  WORD object = upper;
+  const int messages = GetMemoryMessageCount();
+  MemDebugFailureGuard guard;
+  EXPECT_FALSE(Edit(&object, upper, [](HWND d) {
+    Choose(d, IDC_FORMAT_TEXT_CASE, 2);
+    MemDebugFailAfter(0);
+    Click(d, IDOK);
+  }));
+  MemDebugFailAfter(-1);
+  EXPECT_EQ(object, upper);
+  EXPECT_EQ(doc_->codeCount, 1);
+  EXPECT_EQ(GetMemoryMessageCount(), messages + 1);
 }
 
 }  // namespace
