@@ -17,6 +17,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/tests/docbytes.h"
+#include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
@@ -67,27 +68,12 @@ inline std::string VersionBlock(std::uint32_t version) {
   return vlqtest::Bytes().Block(7, vlqtest::Bytes().Long(version)).str();
 }
 
-class DocFileTest : public ::testing::Test {
+class DocFileTest : public EngineHome {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velq-docfile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    setenv("VELQUIST_HOME", root_.c_str(), 1);
-    SetDriverDirectoryForTests((root_ / "bin").c_str());
-    DatabaseType* types = nullptr;
-    WORD count = 0;
-    ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
-    ResetShownMessages();
-  }
   void TearDown() override {
     if (DocumentData* d = GetCurrentDocumentData()) FreeDocumentData(d, TRUE);
     SetCurrentDocument(nullptr);
-    ResetShownMessages();
-    FreeDatabaseTypes();
-    SetDriverDirectoryForTests(nullptr);
-    fs::remove_all(root_);
+    EngineHome::TearDown();
   }
 
   std::string Path(const std::string& name) const { return (root_ / name).string(); }
@@ -211,8 +197,6 @@ class DocFileTest : public ::testing::Test {
     for (int i = 0; i < GetShownMessageCount(); ++i) ids.push_back(GetShownMessageId(i));
     return ids;
   }
-
-  fs::path root_;
 };
 
 }  // namespace docfiletest

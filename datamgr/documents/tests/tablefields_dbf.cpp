@@ -11,6 +11,7 @@
 #include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
@@ -25,18 +26,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // The committed tables written by other programs, opened through the dispatch into a document table.
-class DbfTables : public ::testing::Test {
+class DbfTables : public EngineHome {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velq-docdbf-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    setenv("VELQUIST_HOME", root_.c_str(), 1);
-    SetDriverDirectoryForTests((root_ / "bin").c_str());
-    DatabaseType* types = nullptr;
-    WORD count = 0;
-    ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
+    EngineHome::SetUp();
     doc_ = NewDocumentData("/tmp/dbf.vlq", 0);
     ASSERT_NE(doc_, nullptr);
     table_ = &doc_->tables[0];
@@ -44,9 +37,7 @@ class DbfTables : public ::testing::Test {
   }
   void TearDown() override {
     FreeDocumentData(doc_, TRUE);
-    FreeDatabaseTypes();
-    SetDriverDirectoryForTests(nullptr);
-    fs::remove_all(root_);
+    EngineHome::TearDown();
   }
   static fs::path Fixture(const std::string& name) {
     const char* data = std::getenv("VELQ_TEST_DATA");
@@ -66,7 +57,6 @@ class DbfTables : public ::testing::Test {
     table_->typeIndex = static_cast<WORD>(typeIndex);
   }
 
-  fs::path root_;
   DocumentData* doc_ = nullptr;
   TableDescriptor* table_ = nullptr;
   std::string path_;
