@@ -295,6 +295,8 @@ FieldDescriptor* CopyTableDescriptor(const TableDescriptor* source, TableDescrip
 void FreeTableDescriptor(TableDescriptor* table);
 // Frees the records one field descriptor owns (the descriptor itself is left as it is).
 void FreeFieldDescriptorRecords(FieldDescriptor* field);
+// The descriptor with copies of its owned records in the pool; false (the target zeroed) without memory.
+bool CopyField(const FieldDescriptor& from, FieldDescriptor* to, WORD pool);
 // The table's file name (empty when none) and setting it (whole, in the document's pool); 0 or -1000.
 LPCSTR GetTableFileName(const TableDescriptor* table);
 int SetTableFileName(DocumentData* document, TableDescriptor* table, LPCSTR fileName);

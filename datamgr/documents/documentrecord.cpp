@@ -71,8 +71,6 @@ void FreeFieldDescriptorRecords(FieldDescriptor* f) {
   FreePoolBlock(f->extraOptions[1]);
 }
 
-namespace {
-
 // The field-copy routine: the descriptor with copies of its owned records in the pool.
 bool CopyField(const FieldDescriptor& from, FieldDescriptor* to, WORD pool) {
   *to = from;
@@ -92,6 +90,8 @@ bool CopyField(const FieldDescriptor& from, FieldDescriptor* to, WORD pool) {
   }
   return ok;
 }
+
+namespace {
 
 char* NewPoolString(LPCSTR text, WORD pool) {
   const size_t n = std::strlen(text ? text : "");

@@ -7,6 +7,7 @@
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/fields/fieldpasses.h"
+#include "datamgr/fields/formuladependencies.h"
 #include "datamgr/fields/referencepass.h"
 #include "utils/submem.h"
 
@@ -79,6 +80,7 @@ int RunPrunePass(DocumentData* d) {
   DocumentParts& parts = GetDocumentParts();
   for (WORD i = 0; i < d->tableCount; ++i) d->tables[i].partnerTable = 0;
   d->calcTable->partnerTable = 0;
+  BuildCalculationOrder(d, kCalcTableId, nullptr);
   RetypeCalculatedFields(d);
   RemapTableFieldPass(d, kPassPrune);
   const int status = parts.RemapViewFieldIds(d, kPassPrune);
@@ -161,5 +163,6 @@ void RecompileCalculatedFields(DocumentData* d) {
   if (!d) return;
   CurrentDocumentScope current(d);
   ReferencePassScope scope(kPassPrune, nullptr);
+  BuildCalculationOrder(d, kCalcTableId, nullptr);
   RetypeCalculatedFields(d);
 }
