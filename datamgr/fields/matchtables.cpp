@@ -31,7 +31,8 @@ WORD RunLength(const TablePair& p) {
 }
 
 bool NamesMatch(const TablePair& p, const FieldDescriptor& a, const FieldDescriptor& b) {
-  if (p.anyCase) return lstrcmpi(a.name, b.name) == 0;
+  // Tables without a driver of their own compare names without case.
+  if (p.anyCase || IsPseudoTable(*p.first)) return lstrcmpi(a.name, b.name) == 0;
   const DWORD argument = p.first->connection ? p.first->connection->handle : 0;
   return FieldNamesMatch(p.first->typeIndex, argument, a.name, b.name) != 0;
 }
