@@ -25,6 +25,7 @@ inline constexpr SHORT kMemoryTextMissing = -2;   // the low-memory text
 inline constexpr SHORT kMemoryTitleMissing = -3;  // the failure text or the title
 
 // Files of other programs.
+inline constexpr SHORT kImportSourceMissing = -4100;  // the file to import from is not there
 inline constexpr SHORT kImportReadFailed = -4101;
 inline constexpr SHORT kBlankWriteFailed = -4102;
 

@@ -114,9 +114,8 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   }
 
   OpenRequest request{};
-  PasswordRecord passwords{};
   const int result =
-      ResolveAndOpenFile(name, type, nullptr, &passwords, &request, type < 0 ? kOpenDocumentType : 0);
+      ResolveAndOpenFile(name, type, nullptr, nullptr, &request, type < 0 ? kOpenDocumentType : 0);
   if (result == kFileNotFound) {
     ShowMessage(IDS_FILE_NOT_FOUND, 0x30, name);
     return 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/documents/docopen.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
@@ -40,6 +41,7 @@
 #include "winmgr/openfiles.h"
 #include "winmgr/starttrace.h"
 #include "winmgr/viewwindow.h"
+#include "winmgr/viewwindowhost.h"
 #include "winmgr/winmgr_ids.h"
 
 HINSTANCE ProgramInstance = nullptr;
@@ -226,6 +228,9 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallDocumentAccess();
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
+  // Documents open into view windows.
+  if (!InstallViewWindowHost(instance)) result = 0;
+  SetDocumentOpener(GetDocumentFileOpener());
   return result;
 }
 

@@ -1,6 +1,5 @@
-// What the frame and start-up use of the view windows and the properties panel. View windows are not
-// built yet: there is never an active view window unless a caller (a test) sets one, and the
-// properties panel does not exist.
+// What the frame and start-up use of the view windows and the properties panel. View windows are
+// made in their least form (winmgr/viewwindowhost.h); the properties panel does not exist yet.
 #pragma once
 
 #include "wintypes.h"

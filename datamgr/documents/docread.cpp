@@ -394,7 +394,7 @@ int OpenTables(ReadState* s, WORD flags) {
       if (flags & kReadIgnoreTableFailures) continue;
       if (status == IDS_ERR_NO_DRIVER_FOR_DB) {
         ShowMessage(IDS_ERR_NO_DRIVER_FOR_DB, kMessageOk | kMessageIconHand, TableNameForMessage(t));
-      } else if (status != kReported) {
+      } else if (status != kReported && status != kTableSkipped) {
         ShowMessage(IDS_ERR_COULDNT_OPEN_DB, kMessageOk | kMessageIconHand, TableNameForMessage(t), status);
       }
       return kReported;

@@ -13,7 +13,7 @@ namespace {
 // or window is made from it.
 class NoDocumentOpener : public DocumentOpener {
  public:
-  int ResolveAndOpenFile(LPCSTR name, int typeNumber, void*, PasswordRecord*, OpenRequest* request,
+  int ResolveAndOpenFile(LPCSTR name, int typeNumber, void*, OpenParameters*, OpenRequest* request,
                          DWORD) override {
     std::string path;
     if (!name || ResolveDosPath(name, &path) != 0 || path.empty()) return kFileNotFound;
@@ -38,9 +38,9 @@ DocumentOpener* SetDocumentOpener(DocumentOpener* opener) {
   return g_opener.Set(opener);
 }
 
-int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, PasswordRecord* passwords,
+int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, OpenParameters* parameters,
                        OpenRequest* request, DWORD flags) {
-  return g_opener->ResolveAndOpenFile(name, typeNumber, connection, passwords, request, flags);
+  return g_opener->ResolveAndOpenFile(name, typeNumber, connection, parameters, request, flags);
 }
 
 HWND OpenDocumentFile(int createWindow, int reuse, DWORD options, OpenRequest* request,

@@ -300,8 +300,9 @@ TEST_F(DocFileTest, AMissingTableIsReportedAndTheDocumentFreed) {
   FreeDocumentData(GetCurrentDocumentData(), TRUE);
   SetCurrentDocument(nullptr);
   fs::remove(Path("T1.DBF"));
+  // Declining to name another database (the message's default answer) ends the open without more.
   EXPECT_FALSE(Open(vlq));
-  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_COULDNT_OPEN_DB});
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_REPLACE_DATABASE});
   EXPECT_EQ(GetCurrentDocumentData(), nullptr);
   // Ignoring failures opens what there is; reading the blocks alone opens nothing.
   ResetShownMessages();

@@ -1,0 +1,21 @@
+// The documents side's own opener: files resolved and opened by name, documents read or made from a
+// database file into a view window, and the tables of a document bound to their files. The frame
+// installs it with SetDocumentOpener (GetDocumentFileOpener) once it can make view windows.
+#pragma once
+
+#include "datamgr/documents/documents.h"
+#include "wintypes.h"
+
+namespace docopen {
+
+int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, OpenParameters* parameters,
+                       OpenRequest* request, DWORD flags);
+HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenRequest* request,
+                      DocumentData* existing);
+int SetUpDatabaseDocument(DocumentData* document, HWND viewWindow, DWORD options);
+void CloseTableFile(OpenRequest* request);
+
+}  // namespace docopen
+
+// The opener above (one for the program's lifetime).
+DocumentOpener* GetDocumentFileOpener();

@@ -1,0 +1,17 @@
+// Setting up a table descriptor for a database file just opened: its type, connection and open
+// table, a name unique in the document, its fields, record count and record layout.
+#pragma once
+
+#include "datamgr/documents/documentdata.h"
+#include "wintypes.h"
+
+struct OpenRequest;
+
+// Names the table after its file (the name part without its extension, or a server table's name
+// after its category) and, while another table of the document has that name, adds a number.
+void MakeUniqueTableName(DocumentData* document, TableDescriptor* table);
+
+// Takes the request's opened table (and its connection) into the descriptor, then names it, loads
+// its fields, reads its record count (-1 when unknown) and lays out its record. 0, or kOutOfMemory
+// (the open table then stays with the descriptor, whose owner frees it).
+int SetUpOpenedTable(DocumentData* document, TableDescriptor* table, OpenRequest* request);

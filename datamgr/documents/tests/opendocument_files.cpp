@@ -1,0 +1,269 @@
+// Opening files as documents: names resolved and opened (documents, database files, the answers a
+// caller sorts), database files made into untitled documents, documents whose tables moved or are
+// gone, and damaged document files; view windows come from a host of the test's own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/docopen.h"
+#include "datamgr/documents/opendialog.h"
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/viewwindowhost.h"
+#include "testing/outsidetools.h"
+#include "user.h"
+#include "utils/resource_ids.h"
+
+#ifndef VELQ_DBF_FIXTURES
+#define VELQ_DBF_FIXTURES ""
+#endif
+
+namespace {
+
+using docfiletest::DocFileTest;
+namespace fs = std::filesystem;
+
+// Hands out dummy window handles and remembers what was asked of them.
+class TestHost : public ViewWindowHost {
+ public:
+  HWND CreateViewWindow(BOOL, DocumentData*) override {
+    ++made;
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000 + made));
+  }
+  void BindView(HWND, HANDLE) override { bound = GetCurrentDocumentData(); }
+  void DocumentOpened(HWND) override {}
+  void ActivateView(HWND) override { ++activated; }
+  void DiscardViewWindow(HWND) override { ++discarded; }
+  void RunDocumentMacro(HWND, LPCSTR name) override { macros.push_back(name); }
+  BOOL DesignMayChange(HWND) override { return TRUE; }
+  int made = 0;
+  int activated = 0;
+  int discarded = 0;
+  DocumentData* bound = nullptr;
+  std::vector<std::string> macros;
+};
+
+// The name the Open dialog stand-in chooses when the replace question is answered Yes.
+std::string g_chosen;
+
+int ChooseFile(int, DatabaseType*, DWORD, OpenRequest* request, ServerConnection**, TextFormatOptions*) {
+  if (g_chosen.empty()) return 0;
+  return docopen::ResolveAndOpenFile(g_chosen.c_str(), 1, nullptr, nullptr, request, 0) == kOpenedFile;
+}
+
+class OpenDocumentTest : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    SetViewWindowHost(&host_);
+    SetOpenDialogRunner(&ChooseFile);
+    g_chosen.clear();
+  }
+  void TearDown() override {
+    SetOpenDialogRunner(nullptr);
+    SetViewWindowHost(nullptr);
+    DocFileTest::TearDown();
+  }
+
+  // Resolves and opens the name as the command line does, then opens it as a document.
+  HWND OpenByName(const std::string& name, int typeNumber) {
+    OpenRequest request{};
+    int status = docopen::ResolveAndOpenFile(name.c_str(), typeNumber, nullptr, nullptr, &request,
+                                             kResolveDocumentShare);
+    if (status != kOpenedFile) return nullptr;
+    return docopen::OpenDocumentFile(1, 1, 0, &request, nullptr);
+  }
+
+  // Saves a document over two tables, then frees it.
+  std::string SaveTwoTableDocument(const std::string& name, BYTE aliasGroup = 0) {
+    const std::string vlq = Path(name);
+    DocumentData* d = MakeDocument(vlq, 2);
+    if (!d) return vlq;
+    d->tables[0].tableFlags = static_cast<WORD>(aliasGroup << 8);
+    d->tables[1].tableFlags = static_cast<WORD>(aliasGroup << 8);
+    EXPECT_EQ(Save(), 0);
+    FreeDocumentData(d, TRUE);
+    SetCurrentDocument(nullptr);
+    return vlq;
+  }
+
+  TestHost host_;
+};
+
+TEST_F(OpenDocumentTest, NamesResolveToTheirAnswers) {
+  MakeDbf("HERE.DBF", 2);
+  ASSERT_EQ(DosSetCurrentDirectory(root_.c_str()), 0u);
+  struct Case {
+    std::string name;
+    int typeNumber;
+    int status;
+  } cases[] = {
+      {Path("nothere.vlq"), 0, kFileNotFound},
+      {Path("NOTHERE.DBF"), 1, kFileNotFound},
+      {Path("nodir/deeper/x.vlq"), 0, 3},
+      {Path("HERE.DBF"), 1, kOpenedFile},
+      {"HERE.DBF", 1, kOpenedFile},  // joined to the current directory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenRequest request{};
+    EXPECT_EQ(docopen::ResolveAndOpenFile(c.name.c_str(), c.typeNumber, nullptr, nullptr, &request, 0),
+              c.status);
+    if (c.status == kOpenedFile) {
+      EXPECT_NE(request.openTable, nullptr);
+      EXPECT_EQ(request.typeIndex, c.typeNumber - 1);
+      std::string resolved;
+      ASSERT_EQ(ResolveDosPath(request.fileName, &resolved), 0u);
+      EXPECT_TRUE(fs::equivalent(resolved, Path("HERE.DBF")));
+    } else {
+      EXPECT_EQ(request.openTable, nullptr);
+    }
+    docopen::CloseTableFile(&request);
+  }
+  EXPECT_TRUE(Shown().empty());
+}
+
+// The record count python3-dbfread reports for the table.
+long DbfreadCount(const std::string& path) {
+  const std::string out = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import dbfread; print(len(dbfread.DBF('" + path + "', load=True).records))\"");
+  return std::strtol(out.c_str(), nullptr, 10);
+}
+
+TEST_F(OpenDocumentTest, ADatabaseFileOpensAsAnUntitledDocumentOfThatTable) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const fs::path fixtures = VELQ_DBF_FIXTURES;
+  ASSERT_TRUE(fs::exists(fixtures / "PYDB3.DBF")) << fixtures;
+  struct Case {
+    const char* fixture;
+    const char* memo;
+    const char* name;
+  } cases[] = {{"PYDB3.DBF", "PYDB3.DBT", "ORDERS"},
+               {"PYFOX.DBF", "PYFOX.FPT", "ITEMS"},
+               {"GDALPTS.DBF", nullptr, "POINTS"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string table = Path(std::string(c.name) + ".DBF");
+    fs::copy_file(fixtures / c.fixture, table);
+    if (c.memo)
+      fs::copy_file(fixtures / c.memo, Path(std::string(c.name) + fs::path(c.memo).extension().string()));
+    host_ = TestHost{};
+    HWND window = OpenByName(table, 1);
+    ASSERT_NE(window, nullptr);
+    DocumentData* d = GetCurrentDocumentData();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(host_.bound, d);
+    EXPECT_EQ(host_.made, 1);
+    EXPECT_EQ(host_.activated, 1);
+    EXPECT_STREQ(d->path, Path(std::string(c.name) + ".VLQ").c_str());
+    ASSERT_EQ(d->tableCount, 1);
+    const TableDescriptor& t = d->tables[0];
+    EXPECT_NE(t.openTable, nullptr);
+    EXPECT_STREQ(t.name, c.name);
+    EXPECT_GT(t.fieldCount, 0);
+    EXPECT_EQ(t.recordCount, DbfreadCount(table));
+    EXPECT_TRUE(Shown().empty());
+    FreeDocumentData(d, TRUE);
+    SetCurrentDocument(nullptr);
+  }
+}
+
+TEST_F(OpenDocumentTest, ADocumentMovedWithItsTablesOpensSilentlyAndIsMarkedModified) {
+  const std::string vlq = SaveTwoTableDocument("MOVED.VLQ");
+  const fs::path there = root_ / "there";
+  fs::create_directories(there);
+  for (const char* name : {"MOVED.VLQ", "T0.DBF", "T1.DBF"}) fs::rename(root_ / name, there / name);
+  ASSERT_NE(OpenByName((there / "MOVED.VLQ").string(), 0), nullptr);
+  DocumentData* d = GetCurrentDocumentData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(d->modified, 1);
+  for (WORD i = 0; i < 2; ++i) {
+    EXPECT_NE(d->tables[i].openTable, nullptr);
+    EXPECT_EQ(fs::path(GetTableFileName(&d->tables[i])).parent_path(), there);
+    EXPECT_EQ(d->tables[i].recordCount, 3 + i);
+  }
+}
+
+TEST_F(OpenDocumentTest, AGoneTableAsksAndNoLeavesNothingBehind) {
+  const std::string vlq = SaveTwoTableDocument("GONE.VLQ");
+  fs::remove(Path("T1.DBF"));
+  ShowMessageAnswer(kAnswerNo);
+  EXPECT_EQ(OpenByName(vlq, 0), nullptr);
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_REPLACE_DATABASE});
+  EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+  EXPECT_EQ(host_.made, 1);
+  EXPECT_EQ(host_.discarded, 1);
+  EXPECT_TRUE(host_.macros.empty());
+}
+
+TEST_F(OpenDocumentTest, YesWithAnotherFileRebindsEveryTableOfTheAliasGroup) {
+  const std::string vlq = SaveTwoTableDocument("ALIAS.VLQ", 3);
+  fs::remove(Path("T0.DBF"));
+  fs::remove(Path("T1.DBF"));
+  g_chosen = MakeDbf("OTHER.DBF", 5);
+  ShowMessageAnswer(kAnswerYes);
+  ASSERT_NE(OpenByName(vlq, 0), nullptr);
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_REPLACE_DATABASE});
+  DocumentData* d = GetCurrentDocumentData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->modified, 1);
+  for (WORD i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    std::string resolved;
+    ASSERT_EQ(ResolveDosPath(GetTableFileName(&d->tables[i]), &resolved), 0u);
+    EXPECT_TRUE(fs::equivalent(resolved, g_chosen));
+    EXPECT_NE(d->tables[i].openTable, nullptr);
+    EXPECT_EQ(d->tables[i].recordCount, 5);
+  }
+  EXPECT_STRNE(d->tables[0].name, d->tables[1].name);
+}
+
+TEST_F(OpenDocumentTest, ADamagedDocumentGivesTheReadersOneMessageAndNoWindow) {
+  const std::string good = SaveTwoTableDocument("GOOD.VLQ");
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"NOISE.VLQ", std::string(700, '\x5a')},
+      {"HALF.VLQ", bytes.substr(0, bytes.size() / 2)},
+      {"EMPTY.VLQ", std::string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(Path(c.name), std::ios::binary) << c.content;
+    ResetShownMessages();
+    host_ = TestHost{};
+    EXPECT_EQ(OpenByName(Path(c.name), 0), nullptr);
+    EXPECT_EQ(GetShownMessageCount(), 1);
+    EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+    EXPECT_EQ(host_.made, host_.discarded);
+  }
+}
+
+TEST_F(OpenDocumentTest, TheOpenMacroRunsUnlessShiftIsHeld) {
+  const std::string vlq = SaveTwoTableDocument("MACRO.VLQ");
+  ASSERT_NE(OpenByName(vlq, 0), nullptr);
+  EXPECT_EQ(host_.macros, std::vector<std::string>{"Open"});
+  FreeDocumentData(GetCurrentDocumentData(), TRUE);
+  SetCurrentDocument(nullptr);
+
+  host_ = TestHost{};
+  BYTE keys[256] = {};
+  keys[VK_SHIFT] = 0x80;
+  ASSERT_TRUE(SetKeyboardState(keys));
+  ASSERT_TRUE(GetKeyState(VK_SHIFT) & 0x8000);
+  HWND window = OpenByName(vlq, 0);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(host_.macros.empty());
+}
+
+}  // namespace

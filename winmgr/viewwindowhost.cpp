@@ -1,0 +1,124 @@
+#include "winmgr/viewwindowhost.h"
+
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewwindowhost.h"
+#include "kernel.h"
+#include "user.h"
+#include "utils/settings.h"
+#include "winmgr/command_ids.h"
+#include "winmgr/mainframe.h"
+#include "winmgr/preferences_ids.h"
+#include "winmgr/startup.h"
+#include "winmgr/viewwindow.h"
+
+namespace {
+
+constexpr char kViewWindowClass[] = "FFchild";
+constexpr int kDocumentSlot = 0;
+constexpr int kViewSlot = static_cast<int>(sizeof(LONG_PTR));
+
+void ReleaseDocumentOf(HWND window) {
+  auto* d = reinterpret_cast<DocumentData*>(GetWindowLongPtr(window, kDocumentSlot));
+  if (!d) return;
+  SetWindowLongPtr(window, kDocumentSlot, 0);
+  if (GetCurrentDocumentData() == d) SetCurrentDocument(nullptr);
+  FreeDocumentData(d, TRUE);
+}
+
+LRESULT CALLBACK ViewWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(window, &ps);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_MDIACTIVATE:
+      if (reinterpret_cast<HWND>(lParam) == window) {
+        ActiveViewWindow = window;
+        CurrentViewWindow = window;
+        if (DocumentData* d = GetViewWindowDocument(window)) SetCurrentDocument(d);
+      }
+      break;
+    case WM_NCDESTROY:
+      ReleaseDocumentOf(window);
+      if (ActiveViewWindow == window) ActiveViewWindow = nullptr;
+      if (CurrentViewWindow == window) CurrentViewWindow = nullptr;
+      break;
+    default:
+      break;
+  }
+  return (GetWindowLong(window, GWL_STYLE) & WS_CHILD) && GetParent(window) == MDIClientWindow
+             ? DefMDIChildProc(window, msg, wParam, lParam)
+             : DefWindowProc(window, msg, wParam, lParam);
+}
+
+class FrameViewWindowHost : public ViewWindowHost {
+ public:
+  HWND CreateViewWindow(BOOL mdiChild, DocumentData* document) override {
+    HWND window = nullptr;
+    if (mdiChild && MDIClientWindow) {
+      MDICREATESTRUCT create{
+          kViewWindowClass, "", ProgramInstance, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+          WS_MAXIMIZE,      0};
+      window = reinterpret_cast<HWND>(
+          SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    } else {
+      window = CreateWindow(kViewWindowClass, "", WS_CHILD, 0, 0, 0, 0, MainFrameWindow, nullptr,
+                            ProgramInstance, nullptr);
+    }
+    if (!window) return nullptr;
+    SetWindowLongPtr(window, kDocumentSlot, reinterpret_cast<LONG_PTR>(document));
+    CurrentViewWindow = window;
+    return window;
+  }
+  void BindView(HWND window, HANDLE view) override {
+    SetWindowLongPtr(window, kDocumentSlot, reinterpret_cast<LONG_PTR>(GetCurrentDocumentData()));
+    SetWindowLongPtr(window, kViewSlot, reinterpret_cast<LONG_PTR>(view));
+  }
+  void DocumentOpened(HWND) override {
+    if (ReadIniInt(IDS_KEY_SHOW_FIELD_LIST, 0) && MainFrameWindow)
+      PostMessage(MainFrameWindow, WM_COMMAND, IDM_ADD_FIELD, 0);
+  }
+  void ActivateView(HWND window) override {
+    if (MDIClientWindow && GetParent(window) == MDIClientWindow)
+      SendMessage(MDIClientWindow, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+    ActivateViewWindow(window, 1, 1);
+  }
+  void DiscardViewWindow(HWND window) override {
+    // The reader has freed the document of a failed read already.
+    SetWindowLongPtr(window, kDocumentSlot, 0);
+    if (CurrentViewWindow == window) CurrentViewWindow = nullptr;
+    if (MDIClientWindow && GetParent(window) == MDIClientWindow)
+      SendMessage(MDIClientWindow, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+    else
+      DestroyWindow(window);
+  }
+  // Macros do not run yet.
+  void RunDocumentMacro(HWND, LPCSTR) override {}
+  BOOL DesignMayChange(HWND) override { return TRUE; }
+};
+
+FrameViewWindowHost g_host;
+
+}  // namespace
+
+BOOL InstallViewWindowHost(HINSTANCE instance) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ViewWindowProc;
+  wc.cbWndExtra = 2 * static_cast<int>(sizeof(LONG_PTR));
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<LONG_PTR>(COLOR_WINDOW + 1));
+  wc.lpszClassName = kViewWindowClass;
+  if (!RegisterClass(&wc) && !GetClassInfo(instance, kViewWindowClass, &wc)) return FALSE;
+  SetViewWindowHost(&g_host);
+  return TRUE;
+}
+
+DocumentData* GetViewWindowDocument(HWND window) {
+  char name[16] = {};
+  if (!window || !GetClassName(window, name, sizeof name) || lstrcmpi(name, kViewWindowClass) != 0)
+    return nullptr;
+  return reinterpret_cast<DocumentData*>(GetWindowLongPtr(window, kDocumentSlot));
+}
