@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
@@ -16,6 +17,7 @@
 #include "datamgr/fields/tests/fieldstest.h"
 #include "heap.h"
 #include "kernel.h"
+#include "testing/outsidetools.h"
 
 using namespace fieldtest;
 namespace fs = std::filesystem;
@@ -62,16 +64,17 @@ void WriteDbf(const fs::path& path, const std::vector<DbfField>& fields) {
   std::fclose(file);
 }
 
-enum class Answer { kCancel, kConfirm, kMapThirdField };
+enum class Answer { kCancel, kConfirm, kMapThirdField, kMapThirdToFirst };
 Answer g_answer = Answer::kCancel;
 int g_asked = 0;
 
 int MappingDouble(DocumentData*, FieldMapEntry* map, WORD count) {
   ++g_asked;
   if (g_answer == Answer::kCancel) return 0;
-  if (g_answer == Answer::kMapThirdField) {
-    for (WORD i = 0; i < count; ++i)
-      if (map[i].second == MakeFieldId(1, 3)) map[i].flags |= kFieldMapMatched;
+  for (WORD i = 0; i < count; ++i) {
+    if (map[i].second != MakeFieldId(1, 3)) continue;
+    if (g_answer == Answer::kMapThirdToFirst) map[i].first = MakeFieldId(1, 1);
+    if (g_answer != Answer::kConfirm) map[i].flags |= kFieldMapMatched;
   }
   return 1;
 }
@@ -231,6 +234,63 @@ TEST_F(ReconcileDbf, OutOfMemoryBeforeTheSwapKeepsTheOldDefinitions) {
     CloseTable();
     if (result) break;
   }
+}
+
+// Tables made and restructured by python3-dbf: the reconciled fields are the ones python3-dbfread
+// reads, in its order, with the renamed field mapped and the removed one dropped from formulas.
+TEST_F(ReconcileDbf, ATableRestructuredByAnotherProgram) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf and python3-dbfread");
+  path_ = root_ / "T.DBF";
+  const std::string made = tablework::Python(
+      "import dbf\n"
+      "t = dbf.Table('" +
+      path_.string() +
+      "', 'NAME C(20); QTY N(5,0); CITY C(10)', dbf_type='db3')\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "t.append(('Ada', 3, 'Leeds'))\n"
+      "t.append(('Bo', 12, 'Hull'))\n"
+      "t.close()\n");
+  ASSERT_EQ(made, "");
+  ASSERT_TRUE(vlqtest::SetTableCount(doc_, 1));
+  ASSERT_TRUE(vlqtest::NameTable(doc_, 1, path_.string(), "T", 0));
+  ASSERT_TRUE(vlqtest::OpenNamedTable(1));
+  CalculatedFields({{MakeFieldId(1, 2), MakeFieldId(1, 3)}});
+  CloseTable();
+  // A field added, one removed, one renamed, the order changed and a width changed.
+  const fs::path next = root_ / "NEXT.DBF";
+  const std::string restructured = tablework::Python(
+      "import dbf, os\n"
+      "old = dbf.Table('" +
+      path_.string() +
+      "')\n"
+      "old.open()\n"
+      "new = dbf.Table('" +
+      next.string() +
+      "', 'TOWN C(10); NAME C(30); EXTRA L', dbf_type='db3')\n"
+      "new.open(dbf.READ_WRITE)\n"
+      "for r in old:\n"
+      "    new.append((r.city.strip(), r.name.strip(), True))\n"
+      "old.close()\n"
+      "new.close()\n"
+      "os.replace('" +
+      next.string() + "', '" + path_.string() + "')\n");
+  ASSERT_EQ(restructured, "");
+  ASSERT_EQ(OpenDocumentTable(1, nullptr, FALSE, 0, FALSE), 0);
+  // The user maps CITY to TOWN.
+  g_answer = Answer::kMapThirdToFirst;
+  ASSERT_NE(ReconcileDocumentTables(doc_), 0);
+  EXPECT_EQ(g_asked, 1) << "the removed and the renamed field are offered";
+  std::string fields;
+  const TableDescriptor& t = doc_->tables[0];
+  static const char kTypeLetters[] = "NCDTMLP";
+  for (WORD n = 0; n < t.fieldCount; ++n) {
+    const FieldDescriptor& f = t.fields[n];
+    fields += std::string(n ? " " : "") + f.name + ":" + kTypeLetters[f.type] + std::to_string(f.length) +
+              "." + std::to_string(f.decimals);
+  }
+  EXPECT_EQ(fields + "\n", tablework::FieldsWithDbfread(path_.string()));
+  EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{kNoField, MakeFieldId(1, 1)}));
+  CloseTable();
 }
 
 }  // namespace
