@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -467,6 +468,87 @@ bool ReadStoredCall(const BYTE* block, std::string* function, std::vector<std::s
   return false;
 }
 
+struct DatePart {
+  int kind = 0;  // 1 day, 2 month, 3 year, 0 none
+  int count = 0;
+};
+
+// The radio button of the parts' order, 0 when they form none; a month-year pattern has its year
+// moved to the third place.
+int DateOrderButton(DatePart* parts) {
+  switch (parts[0].kind) {
+    case 1:
+      if (parts[1].kind == 3 || (parts[1].kind == 0 && parts[2].kind == 3)) return 0;
+      return IDC_FORMAT_DAY_MONTH_YEAR;
+    case 2:
+      if (parts[1].kind == 3 && parts[2].kind == 1) return 0;
+      if (parts[1].kind == 3 && parts[2].kind == 0) std::swap(parts[1], parts[2]);
+      return IDC_FORMAT_MONTH_DAY_YEAR;
+    case 3:
+      if (parts[1].kind == 1 || (parts[1].kind == 0 && parts[2].kind == 1)) return 0;
+      return IDC_FORMAT_YEAR_MONTH_DAY;
+    default:
+      return 0;
+  }
+}
+
+// Splits a date pattern into the weekday, up to three parts and the separators before them, and sets
+// the date controls from them; false when the pattern is not one the controls can show.
+bool SetDateParts(HWND dialog, const std::string& pattern) {
+  size_t at = 0;
+  int weekday = 0;
+  auto upper = [&](size_t i) {
+    return i < pattern.size() ? static_cast<char>(std::toupper(pattern[i])) : '\0';
+  };
+  if (upper(0) == 'D' && upper(1) == 'D' && upper(2) == 'D') {
+    weekday = upper(3) == 'D' ? 2 : 1;
+    at = weekday == 2 ? 4 : 3;
+  }
+  DatePart parts[3];
+  std::string separators[3];
+  int seen[4] = {};
+  for (int k = 0; k < 3 && at < pattern.size(); ++k) {
+    while (at < pattern.size() && !std::isalpha(static_cast<unsigned char>(pattern[at]))) {
+      if (pattern[at] != '"') {
+        separators[k] += pattern[at++];
+        continue;
+      }
+      for (++at; at < pattern.size(); ++at) {
+        if (pattern[at] == '"' && (at + 1 >= pattern.size() || pattern[at + 1] != '"')) break;
+        if (pattern[at] == '"') ++at;
+        separators[k] += pattern[at];
+      }
+      ++at;
+    }
+    if (separators[k].size() > 5) return false;
+    if (at >= pattern.size()) return false;
+    const char letter = upper(at);
+    int count = 0;
+    while (upper(at) == letter) ++count, ++at;
+    DatePart& part = parts[k];
+    part.count = count;
+    if (letter == 'D' && count <= 2) part.kind = 1;
+    if (letter == 'M' && count <= 4) part.kind = 2;
+    if (letter == 'Y' && (count == 2 || count == 4)) part.kind = 3;
+    if (part.kind == 0 || ++seen[part.kind] > 1) return false;
+  }
+  if (at < pattern.size()) return false;
+  const int order = DateOrderButton(parts);
+  if (order == 0) return false;
+  CheckRadioButton(dialog, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER, order);
+  Select(dialog, IDC_FORMAT_WEEKDAY, weekday);
+  Select(dialog, IDC_FORMAT_DAY, 0);
+  Select(dialog, IDC_FORMAT_MONTH, 0);
+  Select(dialog, IDC_FORMAT_YEAR, 0);
+  for (const DatePart& part : parts) {
+    if (part.kind == 1) Select(dialog, IDC_FORMAT_DAY, part.count);
+    if (part.kind == 2) Select(dialog, IDC_FORMAT_MONTH, part.count);
+    if (part.kind == 3) Select(dialog, IDC_FORMAT_YEAR, part.count / 2);
+  }
+  for (int k = 0; k < 3; ++k) SetDlgItemText(dialog, IDC_FORMAT_SEPARATOR1 + k, separators[k].c_str());
+  return true;
+}
+
 // Sets the controls from the stored format; the kind button it stands for, or 0 when the format is
 // none of the dialog's.
 WORD ReadStoredFormat(HWND dialog, const BYTE* block) {
@@ -488,8 +570,9 @@ WORD ReadStoredFormat(HWND dialog, const BYTE* block) {
     return IDC_FORMAT_NUMERIC;
   }
   if (strcasecmp(function.c_str(), "DateToText") == 0 && args.size() == 2) {
-    CheckRadioButton(dialog, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER, IDC_FORMAT_DATE_OTHER);
     SetDlgItemText(dialog, IDC_FORMAT_DATE_PATTERN, args[1].c_str());
+    if (!SetDateParts(dialog, args[1]))
+      CheckRadioButton(dialog, IDC_FORMAT_DAY_MONTH_YEAR, IDC_FORMAT_DATE_OTHER, IDC_FORMAT_DATE_OTHER);
     return IDC_FORMAT_DATE;
   }
   if (strcasecmp(function.c_str(), "TimeToText") == 0 && args.size() == 6) {

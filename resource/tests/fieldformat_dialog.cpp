@@ -452,6 +452,52 @@ TEST_F(EditFormat, AStoredFormatOpensOnItsOwnChoicesSoThatOkChangesNothing) {
   }
 }
 
+TEST_F(EditFormat, AStoredDatePatternSetsTheDateControlsOrOther) {
+  struct Case {
+    const char* pattern;  // typed as an "Other" pattern
+    int order;            // the order button checked when opened again
+    int weekday, month, day, year;
+    const char* separators[3];
+  } cases[] = {
+      {"DDDD\", \"MM\"/\"DD\"/\"YYYY", IDC_FORMAT_MONTH_DAY_YEAR, 2, 2, 2, 2, {", ", "/", "/"}},
+      {"DD.MMM.YY", IDC_FORMAT_DAY_MONTH_YEAR, 0, 3, 2, 1, {"", ".", "."}},
+      {"YYYY-M-D", IDC_FORMAT_YEAR_MONTH_DAY, 0, 1, 1, 2, {"", "-", "-"}},
+      {"MMMM YYYY", IDC_FORMAT_MONTH_DAY_YEAR, 0, 4, 0, 2, {"", " ", ""}},
+      {"YYY-MM-DD", IDC_FORMAT_DATE_OTHER, 0, 0, 0, 0, {}},   // three year letters
+      {"DDD MMMMM", IDC_FORMAT_DATE_OTHER, 0, 0, 0, 0, {}},   // a run of five
+      {"DD YYYY MM", IDC_FORMAT_DATE_OTHER, 0, 0, 0, 0, {}},  // no order of the three
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    WORD object = 0;
+    ASSERT_TRUE(Edit(&object, 0, [&](HWND d) {
+      Click(d, IDC_FORMAT_DATE);
+      Click(d, IDC_FORMAT_DATE_OTHER);
+      SetDlgItemText(d, IDC_FORMAT_DATE_PATTERN, c.pattern);
+      Click(d, IDOK);
+    }));
+    int order = 0;
+    int boxes[4] = {};
+    std::string separators[3];
+    EXPECT_FALSE(Edit(&object, object, [&](HWND d) {
+      for (int id = IDC_FORMAT_DAY_MONTH_YEAR; id <= IDC_FORMAT_DATE_OTHER; ++id)
+        if (IsDlgButtonChecked(d, id)) order = id;
+      int at = 0;
+      for (int id : {IDC_FORMAT_WEEKDAY, IDC_FORMAT_MONTH, IDC_FORMAT_DAY, IDC_FORMAT_YEAR})
+        boxes[at++] = static_cast<int>(SendDlgItemMessage(d, id, CB_GETCURSEL, 0, 0));
+      for (int k = 0; k < 3; ++k) separators[k] = Text(d, IDC_FORMAT_SEPARATOR1 + k);
+      Click(d, IDCANCEL);
+    }));
+    EXPECT_EQ(order, c.order);
+    if (c.order == IDC_FORMAT_DATE_OTHER) continue;
+    EXPECT_EQ(boxes[0], c.weekday);
+    EXPECT_EQ(boxes[1], c.month);
+    EXPECT_EQ(boxes[2], c.day);
+    EXPECT_EQ(boxes[3], c.year);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(separators[k], c.separators[k]);
+  }
+}
+
 TEST_F(EditFormat, ANumberPastTheListIsTakenAsNone) {
   AddTextFormat(0);
   const DWORD errors = GetCallerErrorCount();
