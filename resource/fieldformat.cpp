@@ -184,7 +184,7 @@ std::string BuildDatePattern(HWND dialog) {
     const int s = id >= IDC_FORMAT_SEPARATOR1 && id <= IDC_FORMAT_SEPARATOR3 ? 0 : Selection(dialog, id);
     switch (id) {
       case IDC_FORMAT_WEEKDAY:
-        if (s > 0) pattern.append(static_cast<size_t>(s + 2), 'D');
+        if (s > 0) pattern.append(static_cast<size_t>(s) + 2, 'D');
         break;
       case IDC_FORMAT_MONTH:
         if (s > 0) pattern.append(static_cast<size_t>(s), 'M');
@@ -193,7 +193,7 @@ std::string BuildDatePattern(HWND dialog) {
         if (s > 0) pattern.append(static_cast<size_t>(s), 'D');
         break;
       case IDC_FORMAT_YEAR:
-        if (s > 0) pattern.append(static_cast<size_t>(2 * s), 'Y');
+        if (s > 0) pattern.append(2 * static_cast<size_t>(s), 'Y');
         break;
       default: {
         const std::string separator = ItemText(dialog, id, 5);
@@ -365,13 +365,13 @@ void BuildNumberPresets(HWND dialog) {
   };
   auto front = [&](bool currency) {
     if (!currency) return std::string();
-    if (placement == 0) return symbol;
+    if (placement == 0) return std::string(symbol);
     if (placement == 2) return symbol + "\" \"";
     return std::string();
   };
   auto behind = [&](bool currency) {
     if (!currency) return std::string();
-    if (placement == 1) return symbol;
+    if (placement == 1) return std::string(symbol);
     if (placement == 3) return "\" \"" + symbol;
     return std::string();
   };
