@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/document_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
@@ -19,24 +20,8 @@ constexpr WORD kFields = 100;
 constexpr long kCalls = 4000000;
 
 DocumentData* BuildDocument() {
-  DocumentData* d = NewDocumentData("/tmp/bench.vlq", 0);
-  FreeSubmem(d->tables);
-  d->tables =
-      static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, kTables * sizeof(TableDescriptor), d->pool));
-  d->tableCount = kTables;
-  for (WORD t = 0; t < kTables; ++t) {
-    TableDescriptor& td = d->tables[t];
-    td.tableId = static_cast<WORD>(t + 1);
-    td.sliceLength = 5;
-    td.fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(kFields * sizeof(FieldDescriptor)));
-    std::memset(td.fields, 0, kFields * sizeof(FieldDescriptor));
-    td.fieldCount = kFields;
-    for (WORD f = 0; f < kFields; ++f) {
-      std::snprintf(td.fields[f].name, sizeof td.fields[f].name, "F%u_%u", t + 1u, f + 1u);
-      td.fields[f].type = f % 6;
-      td.fields[f].length = 10;
-    }
-  }
+  DocumentData* d = bench::NewTableDocument(kTables, kFields);
+  for (WORD t = 0; t < kTables; ++t) d->tables[t].sliceLength = 5;
   SetCurrentDocument(d);
   LayoutRecordSlices();
   return d;
