@@ -12,3 +12,7 @@
 #define IDS_KEY_RECENT_FILE3 357
 #define IDS_KEY_RECENT_FILE4 358
 #define IDS_KEY_RECENT_FILE5 359
+// A field's data entry option that does not suit the field.
+#define IDS_ERR_RANGE_NOT_VALID 55624
+#define IDS_ERR_LIST_NOT_VALID 55625
+#define IDS_ERR_VALIDATION_NOT_BOOLEAN 32888

@@ -5,6 +5,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/exprlistprune.h"
 #include "datamgr/fields/referencepass.h"
+#include "datamgr/fields/validationcheck.h"
 #include "utils/submem.h"
 
 namespace {
@@ -13,7 +14,6 @@ inline constexpr WORD kMarkUnique = 0x0040;
 inline constexpr WORD kMarkLookupField = 0x0080;
 inline constexpr WORD kMarkJoinField = 0x0020;
 inline constexpr WORD kOptionSingleFieldJoin = 0x0008;
-inline constexpr WORD kTypeBoolean = 5;
 
 BYTE* FormulaCodeOf(FormulaRecordHead* f) {
   return reinterpret_cast<BYTE*>(f) + kFormulaHeadSize;
@@ -49,11 +49,13 @@ void RemapValidation(DocumentData* d, FieldDescriptor* f, WORD pass) {
   if (pass != kPassPrune) return;
   // The pass drops an option that no longer holds, without a message.
   FieldDescriptor* lookup = v->existingField ? GetFieldDescriptor(d, v->existingField) : nullptr;
-  if ((formula && (!usable || formula->resultType != kTypeBoolean)) || (v->existingField && !lookup)) {
+  const bool unique = v->unique != 0;
+  if ((formula && !usable) || (v->existingField && !lookup) || CheckValidationOption(f, v) != 0) {
     DropValidation(f);
     return;
   }
-  if (v->unique) f->marks |= kMarkUnique;
+  if (!f->validation) return;
+  if (unique) f->marks |= kMarkUnique;
   if (lookup) lookup->marks |= kMarkLookupField;
 }
 
