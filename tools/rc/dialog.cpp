@@ -23,6 +23,7 @@ constexpr std::uint16_t kStatic = 0x82;
 constexpr std::uint16_t kListBox = 0x83;
 constexpr std::uint16_t kScrollBar = 0x84;
 constexpr std::uint16_t kComboBox = 0x85;
+constexpr std::uint32_t kComboKinds = 0x3;  // CBS_SIMPLE, CBS_DROPDOWN, CBS_DROPDOWNLIST
 
 enum class Shape {
   Text,    // text, id, x, y, cx, cy [, style [, exstyle]]
@@ -257,7 +258,11 @@ bool Parser::DialogControl(bool extended, std::uint16_t& count, DialogWriter& w)
   std::uint32_t exStyle = 0;
   Value helpId;
   if (kind->shape != Shape::Control && AcceptPunct(",")) {
-    if (!Style(style, style)) return false;
+    // A combo box's written kind (simple, drop-down, drop-down list) replaces the default simple one
+    // instead of adding to it: CBS_DROPDOWN added to CBS_SIMPLE would make a drop-down list.
+    const bool combo = kind->classOrdinal == kComboBox;
+    if (!Style(combo ? style & ~kComboKinds : style, style)) return false;
+    if (combo && (style & kComboKinds) == 0) style |= kind->defaultStyle & kComboKinds;
   }
   if (AcceptPunct(",")) {
     if (!Style(0, exStyle)) return false;

@@ -98,7 +98,7 @@ TEST(RcLayouts, DialogHeaderAndEveryItem) {
   EXPECT_EQ(r.U32(), 0x80000000u | 0x80u | 0x00C00000u | 0x40u);
   EXPECT_EQ(r.U32(), 0u);
   const WORD count = r.U16();
-  EXPECT_EQ(count, 17);
+  EXPECT_EQ(count, 19);
   EXPECT_EQ(r.U16(), 10);
   EXPECT_EQ(r.U16(), 20);
   EXPECT_EQ(r.U16(), 200);
@@ -134,6 +134,9 @@ TEST(RcLayouts, DialogHeaderAndEveryItem) {
       {kChildVisible | 4 | 0x00010000 | 0x00020000, 0, 0, 0, 1, 1, 1010, "#128", "rb"},
       {kChildVisible | 9 | 0x00010000, 0, 0, 0, 1, 1, 1012, "#128", "arb"},
       {kChildVisible | 1, 0, 0, 0, 1, 1, 1013, "#132", ""},
+      // A combo box's written kind replaces the default simple one: a drop-down keeps its edit field.
+      {kChildVisible | 0x00010000 | 2 | 0x00200000, 0, 0, 0, 1, 1, 1014, "#133", ""},
+      {kChildVisible | 0x00010000 | 1, 0, 0, 0, 1, 1, 1015, "#133", ""},
   };
   ASSERT_EQ(count, std::size(expected));
   for (const Item& e : expected) {
