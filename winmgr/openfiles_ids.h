@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datamgr/documents/documents_ids.h"  // the document type's description and extension
+#include "resource/filedialogcheck_ids.h"     // the messages shared with the file dialogs' OK check
 
 #define IDS_DOCUMENT_CLASS_KEY 513   // "VelquistView"
 #define IDS_DOCUMENT_CLASS_NAME 514  // "Velquist View File"
@@ -11,9 +12,7 @@
 #define IDS_OPEN_COMMAND_KEY 516
 #define IDS_PRINT_COMMAND_SUFFIX 517
 #define IDS_OPEN_COMMAND_SUFFIX 518
-#define IDS_NO_TYPE_FOR_EXTENSION 32928
 #define IDS_FILE_NOT_FOUND 32932
-#define IDS_ALREADY_USING 32945
 #define IDS_HELP_NOT_OPENED 33276
 #define IDS_BETA_LABEL 33342
 

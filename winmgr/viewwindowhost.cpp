@@ -97,6 +97,7 @@ class FrameViewWindowHost : public ViewWindowHost {
   // Macros do not run yet.
   void RunDocumentMacro(HWND, LPCSTR) override {}
   BOOL DesignMayChange(HWND) override { return TRUE; }
+  HWND FindWindowOfSameFile(LPCSTR fileName) override { return FindViewWindowOfSameFile(fileName); }
 };
 
 FrameViewWindowHost g_host;

@@ -19,7 +19,7 @@ class NoDocumentOpener : public DocumentOpener {
     if (!name || ResolveDosPath(name, &path) != 0 || path.empty()) return kFileNotFound;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return kFileNotFound;
-    request->typeIndex = static_cast<SHORT>(typeNumber);
+    request->typeIndex = static_cast<SHORT>(typeNumber > 0 ? typeNumber - 1 : -1);
     std::strncpy(request->fileName, name, sizeof request->fileName - 1);
     return kOpenedFile;
   }

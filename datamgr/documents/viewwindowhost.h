@@ -25,6 +25,8 @@ class ViewWindowHost {
   virtual void RunDocumentMacro(HWND window, LPCSTR name) = 0;
   // TRUE when the design of the window's document may be changed.
   virtual BOOL DesignMayChange(HWND window) = 0;
+  // The view window of an open document that is the same file as the name, or 0.
+  virtual HWND FindWindowOfSameFile(LPCSTR fileName) = 0;
 };
 
 // Installs the host (null: none); answers the previous one.

@@ -171,6 +171,9 @@ TEST_F(OpenDialog, ASharingViolationOfADatabaseTypeIsTakenWithoutTheWarning) {
   Then([&](HWND dialog) {
     HWND types = GetDlgItem(dialog, IDC_FILEDLG_TYPES);
     SendMessage(types, CB_SETCURSEL, 2, 0);  // dBASE III+
+    // The common dialog has the file's full name when the file is in use.
+    FileDialogState* state = GetFileDialogState(dialog);
+    lstrcpyn(state->ofn.lpstrFile, folder_.dos("CUST.DBF").c_str(), static_cast<int>(state->ofn.nMaxFile));
     answer = static_cast<int>(OpenDialogHook(dialog, ShareViolationMessage(), 0, 0));
   });
   EXPECT_EQ(Run(kOpenFileDialog), 1);  // the posted FileNameOK took the name

@@ -37,6 +37,7 @@ class TestHost : public ViewWindowHost {
   void DiscardViewWindow(HWND) override { ++discarded; }
   void RunDocumentMacro(HWND, LPCSTR name) override { macros.push_back(name); }
   BOOL DesignMayChange(HWND) override { return TRUE; }
+  HWND FindWindowOfSameFile(LPCSTR) override { return nullptr; }
   int made = 0;
   int activated = 0;
   int discarded = 0;
