@@ -34,7 +34,7 @@ FieldDescriptor* Fields(WORD count) {
 FormulaRecordHead* Formula(DocumentData* d, long seed) {
   std::vector<BYTE> code{25};
   for (WORD r = 0; r < kReferencesPerFormula; ++r) {
-    const long k = (seed * 7919 + r * 104729) % (long{kTables} * kFields);
+    const long k = (seed * 7919 + long{r} * 104729) % (long{kTables} * kFields);
     const DWORD id = MakeFieldId(static_cast<WORD>(k / kFields + 1), static_cast<WORD>(k % kFields + 1));
     code.push_back(21);
     code.push_back(0);
@@ -116,7 +116,7 @@ Timing Measure(WORD calculated) {
     RemapDocumentFieldIds(d, d, kPassRemap);
     RemapDocumentFieldIds(d, nullptr, kPassPrune);
   }
-  const double pass = bench::Seconds(passStart) * 1e9 / (double(kRounds) * references);
+  const double pass = bench::Seconds(passStart) * 1e9 / (double(kRounds) * static_cast<double>(references));
   FreeDocumentData(d, TRUE);
   return {pass, walk};
 }

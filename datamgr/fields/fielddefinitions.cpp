@@ -1,5 +1,6 @@
 #include "datamgr/fields/fielddefinitions.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "datamgr/documents/dataset.h"
@@ -174,7 +175,7 @@ int ListTableFieldChanges(const DocumentData* p, const DocumentData* a, WORD tab
   WORD n = 0;
   for (WORD i = 0; i < now->fieldCount; ++i) {
     const FieldDescriptor& f = now->fields[i];
-    BYTE* entry = entries + DWORD{n} * kFieldChangeEntrySize;
+    BYTE* entry = entries + std::size_t{n} * kFieldChangeEntrySize;
     if (f.name[0]) {
       const FieldDescriptor* old =
           FieldTable(f.fieldId) == tableId ? GetFieldDescriptor(p, f.fieldId) : nullptr;
@@ -210,7 +211,7 @@ int AddJoinFieldPair(DocumentData* d, WORD joinNumber, DWORD first, DWORD second
   if (pairs >= room) {
     // Room for a multiple of 4 pairs, 4 more than are held.
     const DWORD grown = (pairs / 4u + 1u) * 4u;
-    const DWORD bytes = sizeof(JoinRecord) + grown * 2 * sizeof(DWORD);
+    const auto bytes = static_cast<DWORD>(sizeof(JoinRecord) + std::size_t{grown} * 2 * sizeof(DWORD));
     if (bytes > 0xFFFF) return -1000;
     auto* moved = static_cast<JoinRecord*>(ReallocSubmem(j, static_cast<WORD>(bytes), GMEM_ZEROINIT));
     if (!moved) return -1000;

@@ -22,9 +22,9 @@ class FieldDefinitions : public FieldsTest {
   }
   BYTE* Value(const char* text) {
     const auto n = static_cast<WORD>(std::strlen(text));
-    auto* v = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(n + 2), doc_->pool));
+    auto* v = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(n + 3), doc_->pool));
     v[0] = static_cast<BYTE>(n);
-    std::memcpy(v + 2, text, n);
+    std::memcpy(v + 2, text, n + 1u);
     return v;
   }
 };
@@ -116,10 +116,10 @@ TEST_F(FieldDefinitions, TheChangeListOfARestructure) {
   ClearFieldDefinition(changed, 4, 1);
   ASSERT_EQ(ListTableFieldChanges(doc_, changed, 1, &list, &count), 1);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(EntryWord(list + kFieldChangeEntrySize, 0), kDeletedFieldType);
-  EXPECT_EQ(EntryWord(list + kFieldChangeEntrySize, 39), 3);
-  EXPECT_STREQ(reinterpret_cast<char*>(list + 2 * kFieldChangeEntrySize + 6), "ADDED");
-  EXPECT_EQ(EntryWord(list + 2 * kFieldChangeEntrySize, 39), kNewFieldNumber);
+  EXPECT_EQ(EntryWord(list + std::size_t{kFieldChangeEntrySize}, 0), kDeletedFieldType);
+  EXPECT_EQ(EntryWord(list + std::size_t{kFieldChangeEntrySize}, 39), 3);
+  EXPECT_STREQ(reinterpret_cast<char*>(list + std::size_t{2} * kFieldChangeEntrySize + 6), "ADDED");
+  EXPECT_EQ(EntryWord(list + std::size_t{2} * kFieldChangeEntrySize, 39), kNewFieldNumber);
   FreeGlobalBlock(list);
   FreeDocumentData(changed, TRUE);
 }

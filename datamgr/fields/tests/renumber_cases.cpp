@@ -50,7 +50,7 @@ TEST_F(Renumber, OpenTablesCloseTheGapsInTheirOrder) {
     SCOPED_TRACE(c.what);
     Tables(std::vector<WORD>(c.open.size(), 3));
     std::vector<DWORD> ids;
-    for (WORD t = 1; t <= c.open.size(); ++t) ids.push_back(MakeFieldId(t, 2));
+    for (size_t t = 1; t <= c.open.size(); ++t) ids.push_back(MakeFieldId(static_cast<WORD>(t), 2));
     CalculatedFields({ids});
     for (size_t t = 0; t < c.open.size(); ++t)
       if (!c.open[t]) doc_->tables[t].openTable = nullptr;
