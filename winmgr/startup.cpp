@@ -6,6 +6,7 @@
 
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/documents/docopen.h"
+#include "datamgr/fields/reconcile.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
@@ -231,6 +232,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // Documents open into view windows.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetDocumentOpener(GetDocumentFileOpener());
+  const DocumentFieldWork fieldWork{&ReconcileDocumentTables, &PrepareDocumentKeys};
+  SetDocumentFieldWork(&fieldWork);
   return result;
 }
 

@@ -17,5 +17,14 @@ void CloseTableFile(OpenRequest* request);
 
 }  // namespace docopen
 
+// The work on a document's fields that opening asks for; it lives above the documents side, which
+// installs it at start-up. Each answers nonzero on success; null entries are skipped.
+struct DocumentFieldWork {
+  int (*reconcile)(DocumentData* document);    // the tables' fields matched with their files
+  int (*prepareKeys)(DocumentData* document);  // the key structures built from the fields
+};
+// Installs the work (null: none); the record is copied.
+void SetDocumentFieldWork(const DocumentFieldWork* work);
+
 // The opener above (one for the program's lifetime).
 DocumentOpener* GetDocumentFileOpener();

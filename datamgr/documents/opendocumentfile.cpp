@@ -27,6 +27,7 @@ constexpr WORD kFormatTypeKind = 2;
 constexpr char kOpenMacroName[] = "Open";
 
 ViewWindowHost* g_host = nullptr;
+DocumentFieldWork g_fieldWork{};
 
 WORD ReaderFlags(DWORD options) {
   WORD flags = 0;
@@ -86,6 +87,10 @@ bool ModifierHeld() {
 
 }  // namespace
 
+void SetDocumentFieldWork(const DocumentFieldWork* work) {
+  g_fieldWork = work ? *work : DocumentFieldWork{};
+}
+
 ViewWindowHost* SetViewWindowHost(ViewWindowHost* host) {
   ViewWindowHost* previous = g_host;
   g_host = host;
@@ -130,7 +135,13 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
   } else {
     d = MakeDatabaseDocument(request, existing);
   }
-  (void)reconcile;  // reconciling with the files joins once the reconciler is there
+  if (d && request->typeIndex >= 0 && g_fieldWork.prepareKeys) g_fieldWork.prepareKeys(d);
+  // A document whose files changed behind its back follows them; one that cannot is not opened.
+  if (d && reconcile && g_fieldWork.reconcile && !g_fieldWork.reconcile(d)) {
+    FreeDocumentData(d, existing ? FALSE : TRUE);
+    SetCurrentDocument(nullptr);
+    d = nullptr;
+  }
   if (!d) {
     host->DiscardViewWindow(window);
     return nullptr;

@@ -268,3 +268,26 @@ TEST_F(OpenDocumentTest, TheOpenMacroRunsUnlessShiftIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_reconciled = 0;
+int FailReconcile(DocumentData*) {
+  ++g_reconciled;
+  return 0;
+}
+
+TEST_F(OpenDocumentTest, AFailedReconcileFailsTheOpen) {
+  const std::string vlq = SaveTwoTableDocument("RECONCILE.VLQ");
+  const DocumentFieldWork work{&FailReconcile, nullptr};
+  SetDocumentFieldWork(&work);
+  g_reconciled = 0;
+  EXPECT_EQ(OpenByName(vlq, 0), nullptr);
+  SetDocumentFieldWork(nullptr);
+  EXPECT_EQ(g_reconciled, 1);
+  EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+  EXPECT_EQ(host_.discarded, 1);
+  EXPECT_TRUE(host_.macros.empty());
+}
+
+}  // namespace
