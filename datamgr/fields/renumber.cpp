@@ -64,6 +64,38 @@ void RetypeCalculatedFields(DocumentData* d) {
   }
 }
 
+// The value fields of pseudo-table 32766 take the sizes of their types again; a type that holds no
+// value of its own loses its value record.
+void RetypeValueFields(DocumentData* d) {
+  TableDescriptor* t = d->pseudoTable;
+  for (WORD n = 0; t->fields && n < t->fieldCount; ++n) {
+    FieldDescriptor& f = t->fields[n];
+    switch (f.type) {
+      case 0:
+        f.length = 0;
+        f.decimals = 0xFFFF;
+        f.valueSize = 8;
+        break;
+      case 1:
+        f.length = 254;
+        f.valueSize = 255;
+        break;
+      case 2:
+      case 3:
+        f.valueSize = 4;
+        break;
+      case 5:
+        f.valueSize = 2;
+        break;
+      default:
+        FreeSubmem(f.initialValue);
+        f.initialValue = nullptr;
+        break;
+    }
+  }
+  BuildCalculationOrder(d, kPseudoTableId, nullptr);
+}
+
 void RunRemapPass(DocumentData* d) {
   DocumentParts& parts = GetDocumentParts();
   RemapVariablePass(d, kPassRemap);
@@ -81,6 +113,7 @@ int RunPrunePass(DocumentData* d) {
   for (WORD i = 0; i < d->tableCount; ++i) d->tables[i].partnerTable = 0;
   d->calcTable->partnerTable = 0;
   BuildCalculationOrder(d, kCalcTableId, nullptr);
+  RetypeValueFields(d);
   RetypeCalculatedFields(d);
   RemapTableFieldPass(d, kPassPrune);
   const int status = parts.RemapViewFieldIds(d, kPassPrune);

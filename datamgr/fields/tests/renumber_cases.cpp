@@ -190,4 +190,26 @@ TEST_F(Renumber, OutOfMemoryAtAnyAllocationLeavesTheOldNumbersOrTheWholeNewOnes)
   }
 }
 
+TEST_F(Renumber, PassTwoGivesTheValueFieldsTheSizesOfTheirTypes) {
+  Tables({1});
+  TableDescriptor* t = doc_->pseudoTable;
+  ASSERT_TRUE(vlqtest::SetMemoryFields(t, 5));  // number, text, date, boolean, then a picture
+  t->fields[0].length = 12;
+  t->fields[1].length = 3;
+  t->fields[4].type = 6;
+  t->fields[4].initialValue = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, 4, doc_->pool));
+  RemapDocumentFieldIds(doc_, nullptr, kPassPrune);
+  struct Expect {
+    WORD length;
+    WORD valueSize;
+  };
+  const Expect expected[] = {{0, 8}, {254, 255}, {8, 4}, {1, 2}};
+  for (WORD n = 0; n < 4; ++n) {
+    EXPECT_EQ(t->fields[n].length, expected[n].length) << n;
+    EXPECT_EQ(t->fields[n].valueSize, expected[n].valueSize) << n;
+  }
+  EXPECT_EQ(t->fields[0].decimals, 0xFFFF);
+  EXPECT_EQ(t->fields[4].initialValue, nullptr) << "a picture holds no value of its own";
+}
+
 }  // namespace
