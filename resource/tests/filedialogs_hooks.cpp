@@ -8,9 +8,12 @@
 #include <filesystem>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentpassword.h"
 #include "expr/velqexpr.h"
+#include "resource/filedialogcheck_ids.h"
 #include "resource/filedialoglists.h"
 #include "resource/filedialogs_ids.h"
+#include "resource/filepassword.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/tests/filedialog_fixture.h"
 #include "storage.h"
@@ -206,4 +209,55 @@ TEST_F(FileDialogHooks, TheInformationPanelOfADocumentShowsItsInformationLines) 
   EXPECT_EQ(Run(kOpenFileDialog), 0);
   EXPECT_EQ(panel,
             "Ann  1/3/2024  5:30\t" + std::to_string(size) + " bytes\r\nQuarterly orders\r\norders;sales");
+}
+
+TEST_F(FileDialogHooks, TheDocumentPasswordIsTakenOnlyOnceRetyped) {
+  struct Case {
+    const char* label;
+    bool stored;          // the document has a password already
+    const char* typed;    // into the password edit; null leaves it as shown
+    bool checked;         // the box at OK
+    const char* retyped;  // into the confirmation; null when none is asked
+    BOOL taken;
+    std::vector<UINT> shown;
+    BYTE length;  // the document's password length afterwards
+  } cases[] = {
+      {"retyped in another case", false, "secret", true, "SECRET", TRUE, {}, 6},
+      {"retyped wrong", false, "secret", true, "secrex", FALSE, {IDS_PASSWORDS_DONT_MATCH}, 0},
+      {"checked but empty", true, "", true, nullptr, TRUE, {IDS_NO_PASSWORD_SET}, 0},
+      {"not checked", true, "", false, nullptr, TRUE, {}, 0},
+      {"the placeholder kept", true, nullptr, true, nullptr, TRUE, {}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    UseDocument(c.stored);
+    ResetShownMessages();
+    for (size_t i = 0; i < c.shown.size(); ++i) ShowMessageAnswer(kAnswerOk);
+    Then([&](HWND dialog) {
+      if (c.typed) SetDlgItemText(dialog, IDC_FILE_PASSWORD, c.typed);
+      CheckDlgButton(dialog, IDC_FILE_SET_PASSWORD, c.checked ? BST_CHECKED : BST_UNCHECKED);
+      TypeName(dialog, "ORDERS.VLQ");
+      if (c.retyped) {
+        for (const char* p = c.retyped; *p; ++p) UserInjectChar(static_cast<BYTE>(*p));
+        UserInjectKey(VK_RETURN, true);
+        UserInjectKey(VK_RETURN, false);
+      }
+    });
+    EXPECT_EQ(RunSave(IDD_FILE_SAVE, SaveDialogHook), c.taken);
+    Steps().clear();
+    std::vector<UINT> shown;
+    for (int i = 0; i < GetShownMessageCount(); ++i) shown.push_back(GetShownMessageId(i));
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(document_->passwordLength, c.length);
+    if (c.retyped && c.taken) {
+      BYTE expected[kMaskedPasswordSize];
+      MaskPasswordInto(c.typed, expected);
+      EXPECT_EQ(std::memcmp(document_->password, expected + 1, c.length), 0);
+      EXPECT_TRUE(document_->openOptions & 0x01);
+      EXPECT_TRUE(document_->flags & 0x4000);  // the short-menus box was left unchecked
+    }
+    SetCurrentDocument(nullptr);
+    FreeDocumentData(document_, TRUE);
+    document_ = nullptr;
+  }
 }
