@@ -1,5 +1,6 @@
 // A program folder of the tests' own: the settings and driver folder in a temporary directory, and
-// the database-type table built from the program's own types, freed again at the end.
+// the database-type table built from the program's own types, freed again at the end. ProgramFolder
+// serves fixtures that derive from another; EngineHome is the fixture of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,26 +14,43 @@
 #include "kernel.h"
 #include "utils/message.h"
 
-class EngineHome : public ::testing::Test {
- protected:
-  void SetUp() override {
+struct ProgramFolder {
+  // Fails the test (and answers false) when the folder or the type table cannot be made.
+  bool Create() {
     char pattern[] = "/tmp/velq-docs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "bin");
-    setenv("VELQUIST_HOME", root_.c_str(), 1);
-    SetDriverDirectoryForTests((root_ / "bin").c_str());
+    if (mkdtemp(pattern) == nullptr) {
+      ADD_FAILURE() << "no temporary folder";
+      return false;
+    }
+    root = pattern;
+    std::filesystem::create_directories(root / "bin");
+    setenv("VELQUIST_HOME", root.c_str(), 1);
+    SetDriverDirectoryForTests((root / "bin").c_str());
     DatabaseType* types = nullptr;
     WORD count = 0;
-    ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
+    const bool built = BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) == 0;
+    EXPECT_TRUE(built) << "the database-type table";
     ResetShownMessages();
+    return built;
   }
-  void TearDown() override {
+  void Remove() {
     ResetShownMessages();
     FreeDatabaseTypes();
     SetDriverDirectoryForTests(nullptr);
-    std::filesystem::remove_all(root_);
+    if (!root.empty()) std::filesystem::remove_all(root);
   }
 
+  std::filesystem::path root;
+};
+
+class EngineHome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Create());
+    root_ = folder_.root;
+  }
+  void TearDown() override { folder_.Remove(); }
+
+  ProgramFolder folder_;
   std::filesystem::path root_;
 };

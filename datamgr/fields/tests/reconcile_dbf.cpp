@@ -10,6 +10,7 @@
 
 #include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
@@ -83,24 +84,15 @@ class ReconcileDbf : public FieldsTest {
  protected:
   void SetUp() override {
     FieldsTest::SetUp();
-    char pattern[] = "/tmp/velq-reconcile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ / "bin");
-    setenv("VELQUIST_HOME", root_.c_str(), 1);
-    SetDriverDirectoryForTests((root_ / "bin").c_str());
-    DatabaseType* types = nullptr;
-    WORD count = 0;
-    ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
+    ASSERT_TRUE(folder_.Create());
+    root_ = folder_.root;
     previousMapping_ = SetFieldMappingProc(&MappingDouble);
     g_asked = 0;
   }
   void TearDown() override {
     SetFieldMappingProc(previousMapping_);
     FieldsTest::TearDown();
-    FreeDatabaseTypes();
-    SetDriverDirectoryForTests(nullptr);
-    fs::remove_all(root_);
+    folder_.Remove();
   }
   // The document over T.DBF of the fields, with a calculated field over QTY and CITY.
   void OpenDocument(const std::vector<DbfField>& fields) {
@@ -129,6 +121,7 @@ class ReconcileDbf : public FieldsTest {
   }
   std::vector<DWORD> CalcReferences() { return ReferencedIds(Code(doc_->calcTable->fields[0].formula)); }
 
+  ProgramFolder folder_;
   fs::path root_;
   fs::path path_;
   FieldMappingProc previousMapping_ = nullptr;
