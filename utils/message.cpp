@@ -328,6 +328,13 @@ UINT GetShownMessageId(int index) {
   return index >= 0 && index < GetShownMessageCount() ? g_shown[static_cast<size_t>(index)].id : 0;
 }
 
+std::vector<UINT> GetShownMessageIds() {
+  std::vector<UINT> ids;
+  ids.reserve(g_shown.size());
+  for (const auto& m : g_shown) ids.push_back(m.id);
+  return ids;
+}
+
 LPCSTR GetShownMessageText(int index) {
   return index >= 0 && index < GetShownMessageCount() ? g_shown[static_cast<size_t>(index)].text.c_str() : "";
 }

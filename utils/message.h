@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "utils/status.h"
 #include "wintypes.h"
@@ -105,4 +106,6 @@ void ShowMessageAnswer(int answer);
 void ResetShownMessages();
 int GetShownMessageCount();
 UINT GetShownMessageId(int index);
+// The ids of every message shown since the last reset, in order.
+std::vector<UINT> GetShownMessageIds();
 LPCSTR GetShownMessageText(int index);

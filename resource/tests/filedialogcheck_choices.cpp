@@ -57,11 +57,7 @@ class OkCheck : public OpenDialog {
     request_ = OpenRequest{};
     return Run(kind);
   }
-  static std::vector<UINT> Shown() {
-    std::vector<UINT> ids;
-    for (int i = 0; i < GetShownMessageCount(); ++i) ids.push_back(GetShownMessageId(i));
-    return ids;
-  }
+  static std::vector<UINT> Shown() { return GetShownMessageIds(); }
   OpenFileHost host_;
 };
 

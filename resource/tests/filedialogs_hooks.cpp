@@ -245,9 +245,7 @@ TEST_F(FileDialogHooks, TheDocumentPasswordIsTakenOnlyOnceRetyped) {
     });
     EXPECT_EQ(RunSave(IDD_FILE_SAVE, SaveDialogHook), c.taken);
     Steps().clear();
-    std::vector<UINT> shown;
-    for (int i = 0; i < GetShownMessageCount(); ++i) shown.push_back(GetShownMessageId(i));
-    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(GetShownMessageIds(), c.shown);
     EXPECT_EQ(document_->passwordLength, c.length);
     if (c.retyped && c.taken) {
       BYTE expected[kMaskedPasswordSize];

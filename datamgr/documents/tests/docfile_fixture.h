@@ -191,12 +191,7 @@ class DocFileTest : public EngineHome {
   }
 
   // The ids of the messages shown since the last reset, in order.
-  static std::vector<UINT> Shown() {
-    std::vector<UINT> ids;
-    ids.reserve(static_cast<size_t>(GetShownMessageCount()));
-    for (int i = 0; i < GetShownMessageCount(); ++i) ids.push_back(GetShownMessageId(i));
-    return ids;
-  }
+  static std::vector<UINT> Shown() { return GetShownMessageIds(); }
 };
 
 }  // namespace docfiletest

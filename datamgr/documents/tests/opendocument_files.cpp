@@ -78,7 +78,7 @@ class OpenDocumentTest : public DocFileTest {
 
   // Saves a document over two tables, then frees it.
   std::string SaveTwoTableDocument(const std::string& name, BYTE aliasGroup = 0) {
-    const std::string vlq = Path(name);
+    std::string vlq = Path(name);
     DocumentData* d = MakeDocument(vlq, 2);
     if (!d) return vlq;
     d->tables[0].tableFlags = static_cast<WORD>(aliasGroup << 8);
