@@ -1,0 +1,239 @@
+// Opening a document: 50 dBASE tables of 10,000 records and 20 fields, a document over them saved
+// with WriteDocumentStorage, then read back as the program opens it (ReadDocumentStorage with the
+// tables opened and their record counts read). Prints the best of N rounds (10 unless the first
+// argument says otherwise) of each phase it can tell apart: reading the file (blocks only), opening
+// the tables, reading their record counts and laying their records out; beside reading every stream
+// of the same compound file through libgsf-1 in the same run, and the reading phase's ratio to it
+// (the aim is within 2). Not run by CTest.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/stopwatch.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/docfile.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "kernel/memory.h"
+#include "kernel/resource.h"
+#include "storage.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/submem.h"
+
+namespace {
+
+constexpr WORD kTables = 50;
+constexpr unsigned kFields = 20;
+constexpr unsigned kRecords = 10000;
+constexpr unsigned kWidth = 10;
+
+int QuietMessage(UINT id, LPCSTR text, LPCSTR, UINT) {
+  std::fprintf(stderr, "message %u: %s\n", id, text);
+  return kAnswerNo;
+}
+
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// A dBASE III table of text and number fields in turn, each kWidth wide.
+bool WriteDbf(const std::string& path) {
+  const std::uint32_t recordLength = 1 + kFields * kWidth;
+  std::string out;
+  out += '\x03';
+  out += static_cast<char>(126);  // last update 2026-12-27
+  out += static_cast<char>(12);
+  out += static_cast<char>(27);
+  PutLe(out, kRecords, 4);
+  PutLe(out, 32 + 32 * kFields + 1, 2);
+  PutLe(out, recordLength, 2);
+  out.append(20, '\0');
+  for (unsigned f = 0; f < kFields; ++f) {
+    std::string name = "F" + std::to_string(f + 1);
+    name.resize(11, '\0');
+    out += name;
+    out += f % 2 == 0 ? 'C' : 'N';
+    out.append(4, '\0');
+    out += static_cast<char>(kWidth);
+    out += '\0';
+    out.append(14, '\0');
+  }
+  out += '\x0D';
+  for (unsigned r = 0; r < kRecords; ++r) {
+    out += ' ';
+    for (unsigned f = 0; f < kFields; ++f) {
+      char cell[kWidth + 1];
+      if (f % 2 == 0) {
+        std::snprintf(cell, sizeof cell, "R%-9u", r);
+      } else {
+        std::snprintf(cell, sizeof cell, "%10u", r * kFields + f);
+      }
+      out.append(cell, kWidth);
+    }
+  }
+  out += '\x1A';
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  ok &= std::fclose(file) == 0;
+  return ok;
+}
+
+// Lays out every table of the current document and its record slices, as the reader does last.
+bool LayOut(DocumentData* d) {
+  for (WORD t = 0; t < d->tableCount; ++t) {
+    if (!LayoutTableRecord(&d->tables[t])) return false;
+  }
+  return LayoutTableRecord(d->calcTable) && LayoutTableRecord(d->pseudoTable) &&
+         LayoutRecordSlices() != nullptr;
+}
+
+// The document over the tables, saved to its own file.
+bool SaveDocument(const std::string& folder, const std::string& path) {
+  DocumentData* d = NewDocumentData(path.c_str(), 0);
+  if (d == nullptr) return false;
+  SetCurrentDocument(d);
+  FreeSubmem(d->tables);
+  d->tables =
+      static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor) * kTables, d->pool));
+  bool ok = d->tables != nullptr;
+  d->tableCount = ok ? kTables : 0;
+  for (WORD t = 0; ok && t < kTables; ++t) {
+    TableDescriptor* table = &d->tables[t];
+    table->tableId = static_cast<WORD>(t + 1);
+    char name[16];
+    std::snprintf(name, sizeof name, "T%02u", static_cast<unsigned>(t + 1));
+    const std::string file = folder + "/" + name + ".DBF";
+    std::snprintf(table->name, sizeof table->name, "%s", name);
+    BYTE options[12] = {0x08};
+    ok = WriteDbf(file) && SetTableFileName(d, table, file.c_str()) == 0 &&
+         GetDatabaseTypeId(&table->typeId, 0) != 0 &&
+         OpenTableThroughDriver(0, 0, file.c_str(), &table->openTable, options) == 0 &&
+         LoadTableFields(table, FALSE);
+    table->typeIndex = 0;
+    table->recordCount = kRecords;
+  }
+  ok = ok && LayOut(d) && WriteDocumentStorage(nullptr) == 0;
+  FreeDocumentData(d, TRUE);
+  SetCurrentDocument(nullptr);
+  return ok;
+}
+
+// Reads the document with the flags; with keep the read document stays current for the caller.
+bool Read(const std::string& path, WORD flags, bool keep = false) {
+  OpenRequest request{};
+  std::snprintf(request.fileName, sizeof request.fileName, "%s", path.c_str());
+  request.typeIndex = -1;
+  if (StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                     &request.storage) != S_OK) {
+    return false;
+  }
+  HANDLE first = nullptr;
+  bool ok = ReadDocumentStorage(&request, flags, &first, nullptr) != FALSE;
+  DocumentData* read = GetCurrentDocumentData();
+  ok &= read != nullptr && read->tableCount == kTables;
+  if ((flags & kReadBlocksOnly) == 0 && (flags & kReadNoRecordCounts) == 0) {
+    for (WORD t = 0; ok && t < kTables; ++t) ok = read->tables[t].recordCount == static_cast<LONG>(kRecords);
+  }
+  if (read != nullptr && !(keep && ok)) {
+    FreeDocumentData(read, TRUE);
+    SetCurrentDocument(nullptr);
+  }
+  return ok;
+}
+
+// Reads every stream under storage into bytes, adding their sizes to total.
+bool ReadAll(GsfInfile* storage, std::vector<guint8>& bytes, size_t& total) {
+  const int children = gsf_infile_num_children(storage);
+  bool ok = true;
+  for (int i = 0; ok && i < children; ++i) {
+    GsfInput* child = gsf_infile_child_by_index(storage, i);
+    if (child == nullptr) return false;
+    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
+      ok = ReadAll(GSF_INFILE(child), bytes, total);
+    } else {
+      bytes.resize(static_cast<size_t>(gsf_input_size(child)));
+      total += bytes.size();
+      ok = bytes.empty() || gsf_input_read(child, bytes.size(), bytes.data()) != nullptr;
+    }
+    g_object_unref(child);
+  }
+  return ok;
+}
+
+// Every stream of the compound file read through libgsf-1.
+bool ReadGsf(const std::string& path, size_t& total) {
+  GError* error = nullptr;
+  GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
+  if (input == nullptr) return false;
+  GsfInfile* ole = gsf_infile_msole_new(input, &error);
+  g_object_unref(input);
+  if (ole == nullptr) return false;
+  std::vector<guint8> bytes;
+  total = 0;
+  const bool ok = ReadAll(ole, bytes, total);
+  g_object_unref(ole);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  std::string folder = (std::filesystem::temp_directory_path() / "velq-bench-open-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return 1;
+  const std::string bin = folder + "/bin";
+  mkdir(bin.c_str(), 0700);
+  setenv("VELQUIST_HOME", folder.c_str(), 1);
+  SetDriverDirectoryForTests(bin.c_str());
+  DatabaseType* types = nullptr;
+  WORD count = 0;
+  if (BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) != 0 || !AllocScratchBuffer())
+    return 1;
+  SetMessageDialogRunner(&QuietMessage);
+  gsf_init();
+
+  const std::string path = folder + "/bench.vlq";
+  if (!SaveDocument(folder, path)) {
+    std::fprintf(stderr, "the document could not be made\n");
+    return 1;
+  }
+  const double blocks = bench::BestOf(rounds, [&] { return Read(path, kReadBlocksOnly); });
+  const double noCounts = bench::BestOf(rounds, [&] { return Read(path, kReadNoRecordCounts); });
+  const double full = bench::BestOf(rounds, [&] { return Read(path, 0); });
+  if (!Read(path, 0, true)) return 1;
+  DocumentData* opened = GetCurrentDocumentData();
+  const double layout = bench::BestOf(rounds, [&] { return LayOut(opened); });
+  FreeDocumentData(opened, TRUE);
+  SetCurrentDocument(nullptr);
+  size_t streamBytes = 0;
+  const double gsf = bench::BestOf(rounds, [&] { return ReadGsf(path, streamBytes); });
+
+  std::printf("%u tables of %u records and %u fields, best of %d rounds\n", static_cast<unsigned>(kTables),
+              kRecords, kFields, rounds);
+  std::printf("open (tables opened, record counts read): %.3f ms\n", full * 1e3);
+  std::printf("  reading the file (blocks only): %.3f ms\n", blocks * 1e3);
+  std::printf("  opening the tables and laying them out: %.3f ms\n", std::max(0.0, noCounts - blocks) * 1e3);
+  std::printf("  reading the record counts: %.3f ms\n", std::max(0.0, full - noCounts) * 1e3);
+  std::printf("  laying the opened tables out again: %.3f ms\n", layout * 1e3);
+  std::printf("libgsf, every stream read (%zu bytes): %.3f ms\n", streamBytes, gsf * 1e3);
+  std::printf("reading the file: ratio %.2f (goal: within 2)\n", blocks / gsf);
+  FreeDatabaseTypes();
+  std::filesystem::remove_all(folder);
+  gsf_shutdown();
+  return 0;
+}
