@@ -110,7 +110,14 @@ int OpenDocumentTable(WORD tableId, void* /*dialogState*/, BOOL besideDocumentFi
   if (t->connectionNumber != 0) {
     if (!d->connections || t->connectionNumber > d->connectionCount) return kStreamInternal;
     connection = d->connections[t->connectionNumber - 1];
-    if (connection->handle == 0 && LoginConnection(connection) != 0) return kTableSkipped;
+    if (connection->handle == 0 && LoginConnection(connection) != 0) {
+      // The stored login no longer works: the person logs in again, and the document's other tables
+      // of this connection go on with the new login.
+      ServerConnection* chosen = connection;
+      if (RunConnectDialog(&chosen, typeIndex) != 0 || !chosen) return kTableSkipped;
+      d->connections[t->connectionNumber - 1] = chosen;
+      connection = chosen;
+    }
     argument = connection->handle;
   }
   const BYTE readOnlyBit = readOnly ? kOpenParamReadOnly : 0;

@@ -108,9 +108,17 @@ int OpenDatabaseFile(int typeIndex, const std::string& path, ServerConnection* c
     request->readOnly = TRUE;
     p->bytes[0] |= kOpenParamReadOnly;
   }
-  // A server table needs a connection that is logged in; the stored login is tried.
-  if (type->browseFlags != 0 &&
-      (!connection || (connection->handle == 0 && LoginConnection(connection) != 0))) {
+  // A server table needs a connection that is logged in: the stored login is tried, then the type's
+  // connect dialog.
+  if (type->browseFlags != 0 && connection && connection->handle == 0 && LoginConnection(connection) != 0) {
+    const int answer = RunConnectDialog(&connection, typeIndex);
+    if (answer == kConnectCancelled) return kOpenReported;
+    if (answer != 0 || !connection) {
+      ReportCouldNotOpen(path.c_str(), kConnectionRefused);
+      return kOpenReported;
+    }
+  }
+  if (type->browseFlags != 0 && !connection) {
     ReportCouldNotOpen(path.c_str(), kConnectionRefused);
     return kOpenReported;
   }
