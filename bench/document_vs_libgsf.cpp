@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_file_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
@@ -45,11 +46,6 @@ constexpr WORD kFields = 40;
 constexpr WORD kJoins = 20;
 constexpr WORD kCodeBlocks = 200;
 constexpr WORD kFinds = 100;
-
-int QuietMessage(UINT id, LPCSTR text, LPCSTR, UINT) {
-  std::fprintf(stderr, "message %u: %s\n", id, text);
-  return kAnswerNo;
-}
 
 DocumentData* BuildDocument(const std::string& folder) {
   DocumentData* d = NewDocumentData((folder + "/bench.vlq").c_str(), 0);
@@ -156,11 +152,7 @@ bool WriteGsf(const std::string& path, const std::string& document) {
 }
 
 bool ReadGsf(const std::string& path, const std::string& document) {
-  GError* error = nullptr;
-  GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
-  if (input == nullptr) return false;
-  GsfInfile* ole = gsf_infile_msole_new(input, &error);
-  g_object_unref(input);
+  GsfInfile* ole = bench::OpenGsfFile(path);
   if (ole == nullptr) return false;
   GsfInput* child = gsf_infile_child_by_name(ole, "DOCUMENT");
   bool ok = child != nullptr;
@@ -178,18 +170,8 @@ bool ReadGsf(const std::string& path, const std::string& document) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  std::string folder = (std::filesystem::temp_directory_path() / "velq-bench-document-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return 1;
-  const std::string bin = folder + "/bin";
-  mkdir(bin.c_str(), 0700);
-  setenv("VELQUIST_HOME", folder.c_str(), 1);
-  SetDriverDirectoryForTests(bin.c_str());
-  DatabaseType* types = nullptr;
-  WORD count = 0;
-  if (BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) != 0 || !AllocScratchBuffer())
-    return 1;
-  SetMessageDialogRunner(&QuietMessage);
-  gsf_init();
+  const std::string folder = bench::MakeProgramFolder("velq-bench-document");
+  if (folder.empty()) return 1;
 
   DocumentData* d = BuildDocument(folder);
   if (d == nullptr) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gsf_support.h"
 #include "bench/stopwatch.h"
 #include "storage.h"
 
@@ -153,11 +154,7 @@ bool WriteGsf(const std::string& path, const std::vector<Item>& items) {
 }
 
 bool ReadGsf(const std::string& path, const std::vector<Item>& items) {
-  GError* error = nullptr;
-  GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
-  if (input == nullptr) return false;
-  GsfInfile* ole = gsf_infile_msole_new(input, &error);
-  g_object_unref(input);
+  GsfInfile* ole = bench::OpenGsfFile(path);
   if (ole == nullptr) return false;
   std::vector<GsfInfile*> storages;
   storages.reserve(kStorages);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/document_file_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
@@ -40,11 +41,6 @@ constexpr WORD kTables = 50;
 constexpr unsigned kFields = 20;
 constexpr unsigned kRecords = 10000;
 constexpr unsigned kWidth = 10;
-
-int QuietMessage(UINT id, LPCSTR text, LPCSTR, UINT) {
-  std::fprintf(stderr, "message %u: %s\n", id, text);
-  return kAnswerNo;
-}
 
 void PutLe(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
@@ -177,11 +173,7 @@ bool ReadAll(GsfInfile* storage, std::vector<guint8>& bytes, size_t& total) {
 
 // Every stream of the compound file read through libgsf-1.
 bool ReadGsf(const std::string& path, size_t& total) {
-  GError* error = nullptr;
-  GsfInput* input = gsf_input_stdio_new(path.c_str(), &error);
-  if (input == nullptr) return false;
-  GsfInfile* ole = gsf_infile_msole_new(input, &error);
-  g_object_unref(input);
+  GsfInfile* ole = bench::OpenGsfFile(path);
   if (ole == nullptr) return false;
   std::vector<guint8> bytes;
   total = 0;
@@ -194,18 +186,8 @@ bool ReadGsf(const std::string& path, size_t& total) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-  std::string folder = (std::filesystem::temp_directory_path() / "velq-bench-open-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return 1;
-  const std::string bin = folder + "/bin";
-  mkdir(bin.c_str(), 0700);
-  setenv("VELQUIST_HOME", folder.c_str(), 1);
-  SetDriverDirectoryForTests(bin.c_str());
-  DatabaseType* types = nullptr;
-  WORD count = 0;
-  if (BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) != 0 || !AllocScratchBuffer())
-    return 1;
-  SetMessageDialogRunner(&QuietMessage);
-  gsf_init();
+  const std::string folder = bench::MakeProgramFolder("velq-bench-open");
+  if (folder.empty()) return 1;
 
   const std::string path = folder + "/bench.vlq";
   if (!SaveDocument(folder, path)) {
