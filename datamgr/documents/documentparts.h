@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "utils/docstream.h"
 #include "wintypes.h"
 
 // The procedure a view object answers a code-block number with (message 73).
@@ -64,6 +65,42 @@ class DocumentParts {
   virtual int RemapViewFieldIds(DocumentData*, WORD /*pass*/) { return 0; }
   virtual void RemapMacroStepFields(DocumentData*, WORD /*pass*/) {}
   virtual void RemapActiveViewState(WORD /*pass*/) {}
+  // The custom menu bars in the document file: one block per bar other than the two built-in ones,
+  // each answering 0 or a stream status; a block whose header was read becomes a bar of the
+  // document. The stand-in writes none and passes a block over.
+  virtual int WriteMenuBarBlocks(DocumentData* document);
+  virtual int ReadMenuBarBlock(DocumentData* document);
+  virtual BOOL HasMenuBar(DocumentData* /*document*/, LPCSTR /*name*/) { return FALSE; }
+};
+
+// The stand-in, for the subsystems above to derive from and override what they hold.
+class BasicDocumentParts : public DocumentParts {
+ public:
+  int CreateStyleSheet(DocumentData*, RStyleSheet** out) override;
+  int CopyStyleSheet(const RStyleSheet*, DocumentData*, RStyleSheet** out) override;
+  void DeleteStyleSheet(RStyleSheet*) override {}
+  int CreateCustomMenus(DocumentData*, CustomMenuList** out) override;
+  void DeleteCustomMenus(DocumentData*) override {}
+  int NewMacroArray(WORD pool, RMacroArray** out) override;
+  void DeleteMacroArray(RMacroArray* macros) override;
+  int NewRoutingSlip(WORD, RoutingSlip** out) override;
+  void DeleteRoutingSlip(RoutingSlip*) override {}
+  int CreateOleDocument(DocumentData*, OleDocumentObject** out) override;
+  void ReleaseDocumentOleObjects(DocumentData*) override {}
+  int AttachOleView(DocumentData*, HANDLE) override { return 0; }
+  void DetachOleView(DocumentData*, HANDLE) override {}
+  void FreeViewRecord(HANDLE view) override;
+  void RenumberViewObjects(HANDLE view, CodeBlockRenumberProc procedure) override;
+  HANDLE CurrentView() override { return nullptr; }
+  void MakeViewCurrent(HANDLE) override {}
+  WORD CurrentMainTable() override { return 0; }
+  BOOL ComparesByPosition() override { return FALSE; }
+  SavedTableDescriptors* SavedDescriptors() override { return nullptr; }
+  BOOL FindFieldPanelInView(DWORD) override { return FALSE; }
+  void FreeStoredFinds(DocumentData*) override {}
+  void FreeOldMacros(DocumentData*) override {}
+  // The typed text converted by the formula library into the field's type.
+  WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) override;
 };
 
 // Installs the subsystems' parts (null: the stand-in); answers the previous ones (null for none).

@@ -1,0 +1,156 @@
+#include "datamgr/documents/viewrecord.h"
+
+#include <cstring>
+#include <new>
+
+#include "datamgr/documents/documentparts.h"
+#include "kernel.h"
+#include "utils/handlelist.h"
+
+namespace {
+
+// Object kinds are 16-bit; the registry is one table of handlers.
+ObjectHandler g_handlers[0x10000];
+ViewRecord* g_currentView = nullptr;
+
+void FreeLayout(BandLayout* layout) {
+  if (!layout) return;
+  for (WORD i = 0; i < layout->childCount; ++i) FreeLayout(layout->children[i]);
+  delete[] layout->children;
+  if (layout->extra) GlobalFree(layout->extra);
+  delete layout;
+}
+
+}  // namespace
+
+ObjectHandler RegisterObjectKind(WORD kind, ObjectHandler handler) {
+  ObjectHandler previous = g_handlers[kind];
+  g_handlers[kind] = handler;
+  return previous;
+}
+
+ObjectHandler GetObjectHandler(WORD kind) {
+  return g_handlers[kind];
+}
+
+HANDLE NewViewRecord() {
+  return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewRecord));
+}
+
+ViewRecord* LockViewRecord(HANDLE view) {
+  return view ? static_cast<ViewRecord*>(GlobalLock(view)) : nullptr;
+}
+
+void UnlockViewRecord(HANDLE view) {
+  if (view) GlobalUnlock(view);
+}
+
+void FreeViewRecordData(HANDLE view) {
+  ViewRecord* v = LockViewRecord(view);
+  if (!v) return;
+  {
+    CurrentViewScope current(v);
+    for (WORD p = 0; v->pages && p < v->pageCount; ++p) {
+      ViewObjectTable& page = v->pages[p];
+      for (WORD i = 0; i < page.count; ++i) SendObjectMessage(&page.entries[i], kObjectDestroy, 0, 0);
+      delete[] page.entries;
+    }
+  }
+  delete[] v->pages;
+  FreeLayout(v->mainLayout);
+  for (BandLayout* layout : v->pageAreaLayouts) FreeLayout(layout);
+  if (v->printerSetup) GlobalFree(v->printerSetup);
+  delete[] v->workingTable;
+  UnlockViewRecord(view);
+  GlobalFree(view);
+}
+
+ViewRecord* CurrentViewRecord() {
+  return g_currentView;
+}
+
+CurrentViewScope::CurrentViewScope(ViewRecord* view) : m_previous(g_currentView) {
+  g_currentView = view;
+}
+
+CurrentViewScope::~CurrentViewScope() {
+  g_currentView = m_previous;
+}
+
+LRESULT SendObjectMessage(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  return object && object->handler ? object->handler(object, message, flags, parameter) : 0;
+}
+
+void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* context) {
+  if (!document || !document->views) return;
+  for (HandleListNode* node = document->views->head; node; node = node->next) {
+    auto view = reinterpret_cast<HANDLE>(node->value);
+    ViewRecord* v = LockViewRecord(view);
+    if (!v) continue;
+    bool more = true;
+    {
+      CurrentViewScope current(v);
+      for (WORD p = 0; more && v->pages && p < v->pageCount; ++p) {
+        ViewObjectTable& page = v->pages[p];
+        for (WORD i = page.drawHead; more && i; i = page.entries[i - 1].next)
+          more = visit(v, &page.entries[i - 1], context);
+      }
+    }
+    UnlockViewRecord(view);
+    if (!more) return;
+  }
+}
+
+void AppendObjectToTabChain(ViewObjectTable* page, WORD index) {
+  ViewObjectEntry& entry = page->entries[index - 1];
+  entry.nextTab = 0;
+  entry.previousTab = static_cast<SHORT>(page->tabTail);
+  if (page->tabTail)
+    page->entries[page->tabTail - 1].nextTab = index;
+  else
+    page->tabHead = index;
+  page->tabTail = index;
+}
+
+void RebuildTabChain(ViewObjectTable* page) {
+  page->tabHead = 0;
+  page->tabTail = 0;
+  for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
+    page->entries[i - 1].previousTab = -1;
+    page->entries[i - 1].nextTab = 0;
+  }
+  for (;;) {
+    WORD best = 0;
+    for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
+      const ViewObjectEntry& e = page->entries[i - 1];
+      if (e.tabPosition == 0 || e.previousTab != -1) continue;
+      if (!best || e.tabPosition < page->entries[best - 1].tabPosition) best = i;
+    }
+    if (!best) return;
+    AppendObjectToTabChain(page, best);
+  }
+}
+
+WORD AddViewObject(ViewObjectTable* page) {
+  if (page->count == 0xFFFF) return 0;
+  if (page->count == page->capacity) {
+    const DWORD capacity = DWORD{page->capacity} + kObjectEntryGrowth;
+    const WORD grown = static_cast<WORD>(capacity > 0xFFFF ? 0xFFFF : capacity);
+    auto* entries = new (std::nothrow) ViewObjectEntry[grown]();
+    if (!entries) return 0;
+    if (page->count) std::memcpy(entries, page->entries, sizeof(ViewObjectEntry) * page->count);
+    delete[] page->entries;
+    page->entries = entries;
+    page->capacity = grown;
+  }
+  const WORD index = ++page->count;
+  ViewObjectEntry& entry = page->entries[index - 1];
+  entry = ViewObjectEntry{};
+  entry.previousTab = -1;
+  if (page->drawTail)
+    page->entries[page->drawTail - 1].next = index;
+  else
+    page->drawHead = index;
+  page->drawTail = index;
+  return index;
+}

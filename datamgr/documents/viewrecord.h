@@ -1,0 +1,272 @@
+// A view as the document holds it: the view record with its stored settings, its design pages of
+// objects and its band layout tree, and the handlers through which each object kind reads, writes,
+// sizes and converts its own data. The view windows and the object kinds live above the data side:
+// they register their handlers at start-up (RegisterObjectKind); an object of a kind nobody
+// registered cannot be read, and the view holding it is dropped when the document is read.
+//
+// A view handle is a moveable global block holding one ViewRecord (LockViewRecord). Everything a
+// view record points at belongs to it and goes with FreeViewRecordData.
+#pragma once
+
+#include "datamgr/documents/documentdata.h"
+#include "utils/docstream.h"
+#include "wintypes.h"
+
+// --- Kinds and flags ----------------------------------------------------------------------------------
+
+// The view kind lies under this mask of the kind flags; the other bits are view flags.
+inline constexpr WORD kViewKindMask = 0x5970;
+inline constexpr WORD kViewForm = 0x10;
+inline constexpr WORD kViewReport = 0x20;
+inline constexpr WORD kViewMailingLabels = 0x40;
+inline constexpr WORD kViewFormLetter = 0x110;
+inline constexpr WORD kViewWorksheet = 0x800;
+inline constexpr WORD kViewCrosstab = 0x1800;
+inline constexpr WORD kViewChart = 0x4020;
+inline constexpr WORD kViewObjectsPrepared = 0x0008;
+inline constexpr WORD kViewPanelLabels = 0x0400;
+
+inline WORD ViewKindOf(WORD kindFlags) {
+  return static_cast<WORD>(kindFlags & kViewKindMask);
+}
+
+// The placement kinds of an object: the page areas 1 to 4, the body, the repeated record body and
+// the whole multi-column layout; any other value is a band id.
+inline constexpr WORD kPlacementBody = 5;
+inline constexpr WORD kPlacementRepeatedBody = 16;
+inline constexpr WORD kPlacementMultiColumn = 17;
+
+inline constexpr WORD kViewPageSlots = 5;
+inline constexpr WORD kMaxBands = 8;
+inline constexpr WORD kViewNameSize = 80;
+inline constexpr WORD kMenuBarNameSize = 40;
+// The view's working table: capacity 20 entries of 42 bytes.
+inline constexpr WORD kViewWorkingTableCapacity = 20;
+inline constexpr WORD kViewWorkingTableBytes = 840;
+// Object entry arrays grow this many entries at a time.
+inline constexpr WORD kObjectEntryGrowth = 9;
+
+// --- Object messages ------------------------------------------------------------------------------
+
+enum ObjectMessage : WORD {
+  kObjectDestroy = 2,  // the object frees its own data
+  kObjectInvalidate = 10,
+  kObjectGetKind = 25,
+  kObjectRead = 26,       // parameter: DocumentInput*; answers 0 or a stream status
+  kObjectWrite = 27,      // parameter: ArchiveStream* (no buffer: straight to the block); 0 or a status
+  kObjectDataSize = 28,   // answers the bytes its data takes in the file
+  kObjectAttachOld = 29,  // files up to revision 6
+  kObjectPrepare = 32,    // flags: kObjectPrepareFlag or kObjectReleaseFlag
+  kObjectOldMacro = 38,   // flags kObjectAskOldMacro (answers number + 1, 0 none) or kObjectSetOldMacro
+  kObjectMapFaces = 55,   // parameter: const FaceMapping*
+  kObjectFaceUse = 56,    // parameter: BYTE* usage array indexed by face (set to 1 for each face used)
+  kObjectAttach = 62,     // parameter: ObjectPlacement*
+  kObjectFollowFields = 70,
+  kObjectRenumberCode = 73,
+  kObjectConvert = 84,  // parameter: the document version
+};
+inline constexpr DWORD kObjectPrepareFlag = 0x0008;
+inline constexpr DWORD kObjectReleaseFlag = 0x0010;
+inline constexpr DWORD kObjectAskOldMacro = 0x4000;
+inline constexpr DWORD kObjectSetOldMacro = 0x2000;
+inline constexpr DWORD kObjectFollowFieldsFlag = 2048;
+
+struct ViewObjectEntry;
+// The handler of an object kind: (object, message, flags, parameter).
+using ObjectHandler = LRESULT (*)(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+
+// Registers (or with null removes) the handler of an object kind; answers the previous one.
+ObjectHandler RegisterObjectKind(WORD kind, ObjectHandler handler);
+ObjectHandler GetObjectHandler(WORD kind);
+
+// The face mapping of message 55: each of the count stored face indexes becomes its new index.
+struct FaceMapping {
+  WORD count;
+  const WORD* stored;
+  const WORD* mapped;
+  // The new index of a stored one; an index the table does not list stays as it is.
+  WORD Map(WORD face) const {
+    for (WORD i = 0; i < count; ++i)
+      if (stored[i] == face) return mapped[i];
+    return face;
+  }
+};
+
+// --- Records --------------------------------------------------------------------------------------------
+
+struct LongRect {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+struct LongSize {
+  LONG cx;
+  LONG cy;
+};
+
+// A font specification: its size, its face index into the program font table and its flags.
+struct FontSpec {
+  DWORD size;
+  WORD face;
+  WORD flags;
+};
+// The 28 bytes of drawing attributes: four colours, line width and style, and a font.
+struct DrawAttributes {
+  DWORD lineColour;
+  DWORD fillColour;
+  DWORD textColour;
+  DWORD shadowColour;
+  WORD lineWidth;
+  WORD lineStyle;
+  FontSpec font;
+};
+inline constexpr DWORD kDrawAttributesSize = 28;
+
+// A band header: a rectangle record and a trailing word.
+struct BandHeader {
+  StreamRect rect;
+  WORD trailing;
+};
+
+struct BandEntry {
+  WORD first;
+  DWORD second;
+  WORD third;
+  DWORD fourth;
+  StreamRect rect;
+  WORD last;  // stored from revision 67
+};
+inline constexpr DWORD kBandEntrySize = 34;
+
+struct BandLayout {
+  WORD kind;
+  WORD second;  // columns byte and flags byte
+  LongRect rect;
+  StreamRect record;
+  WORD bandCount;
+  WORD word;
+  WORD trailing;
+  BandEntry bands[kMaxBands];
+  HGLOBAL extra;  // the layout's attached data, null none
+  DWORD extraLength;
+  WORD tableId;
+  WORD childCount;
+  BandLayout** children;  // childCount pointers
+  BandLayout* parent;
+};
+
+// Where an object sits: its panel kind and the band layout of its panel (by its 1-based position
+// in the view's layout tree, parent before children; 0 for page areas).
+struct ObjectPlacement {
+  WORD kind;
+  WORD layoutIndex;
+  BandLayout* layout;  // resolved once the layouts are read
+};
+
+struct ViewObjectEntry {
+  ObjectHandler handler;
+  WORD next;  // drawing chain, 1-based, 0 ends it
+  BYTE selected;
+  BYTE unused;
+  ObjectPlacement placement;
+  WORD kind;
+  WORD tabPosition;   // 1-based place in the tab order, 0 none
+  SHORT previousTab;  // -1 unchained
+  WORD nextTab;       // tab chain, 0 ends it
+  void* data;         // the object kind's own record, owned by its handler
+};
+
+// One design page: its entries (1-based indexes) with the drawing and tab chains.
+struct ViewObjectTable {
+  ViewObjectEntry* entries;  // capacity entries, index i at entries[i - 1]
+  WORD capacity;
+  WORD count;  // entries in use (the next free index is count + 1)
+  WORD drawHead;
+  WORD drawTail;
+  WORD freeCount;
+  WORD tabHead;
+  WORD tabTail;
+};
+
+struct ViewRecord {
+  DWORD headerLong;
+  char name[kViewNameSize];
+  BYTE options[10];
+  WORD oldWords[2];  // files before revision 28
+  WORD words[2];
+  LongRect rects[3];  // the second: the area the mailing-label layout fills
+  LongSize sizes[2];  // the second: one label
+  LongRect pageAreas[4];
+  WORD columns;  // labels across
+  LONG gaps[2];  // horizontal, vertical
+  LONG longs[10];
+  WORD kindFlags;
+  DWORD kindLong;
+  WORD pageCount;
+  WORD words41[2];
+  DrawAttributes defaults;
+  FontSpec secondFont;
+  WORD sixWords[6];
+  WORD lastWord;
+  BandHeader bandHeaders[4];  // the three page-area layouts, then the main one
+  HGLOBAL printerSetup;       // a device-mode record as stored, null none
+  DWORD printerSetupSize;
+  char menuBarName[kMenuBarNameSize];
+
+  // Working state, not stored.
+  ViewObjectTable* pages;  // pageCount tables
+  WORD currentPage;        // 1-based
+  BandLayout* mainLayout;
+  BandLayout* pageAreaLayouts[3];
+  BYTE* workingTable;  // kViewWorkingTableBytes
+  WORD workingCapacity;
+  WORD workingCount;
+  WORD workingFlag;
+  WORD workWords[2];
+  LPCSTR documentPath;
+  int pixelsX;
+  int pixelsY;
+  DrawAttributes working;  // the working copy of the default attributes
+  DocumentData* document;
+};
+
+// --- Handles and walks -----------------------------------------------------------------------------------
+
+// A new zero-filled view record in moveable global memory; null without memory.
+HANDLE NewViewRecord();
+ViewRecord* LockViewRecord(HANDLE view);
+void UnlockViewRecord(HANDLE view);
+// Frees the view: every object is sent kObjectDestroy, then the pages, layouts, printer setup and
+// working table go with the block.
+void FreeViewRecordData(HANDLE view);
+
+// The view the document's code works on (the view reader and writer set it for their time); falls
+// back to the view windows' current view.
+ViewRecord* CurrentViewRecord();
+class CurrentViewScope {
+ public:
+  explicit CurrentViewScope(ViewRecord* view);
+  ~CurrentViewScope();
+  CurrentViewScope(const CurrentViewScope&) = delete;
+  CurrentViewScope& operator=(const CurrentViewScope&) = delete;
+
+ private:
+  ViewRecord* m_previous;
+};
+
+// Sends a message to an object through its handler; 0 when it has none.
+LRESULT SendObjectMessage(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+// Calls visit for every object of every page of every view of the document, in view, page and
+// drawing order, each view current for its objects; stops when visit answers false.
+using ViewObjectVisitor = bool (*)(ViewRecord* view, ViewObjectEntry* object, void* context);
+void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* context);
+
+// Rebuilds the page's tab chain: the unchained object with the smallest nonzero position is
+// appended repeatedly (ties to the earlier in drawing order); position 0 stays out.
+void RebuildTabChain(ViewObjectTable* page);
+// Appends the object (1-based index) to the end of the page's tab chain.
+void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
+// Appends a new entry at the end of the drawing chain (the array growing by kObjectEntryGrowth);
+// its index, 0 without memory.
+WORD AddViewObject(ViewObjectTable* page);
