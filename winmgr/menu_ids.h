@@ -2,10 +2,8 @@
 // the hints of what is not a command (system commands, the window list, the default bar's pop-ups).
 #pragma once
 
-#include "datamgr/documents/documents_ids.h"  // the recent-file keys
+#include "datamgr/documents/documents_ids.h"  // the recent-file keys and the built-in bars' names
 
-#define IDS_SHORT_MENU_NAME 177
-#define IDS_DEFAULT_MENU_NAME 309
 #define IDS_MENU_CUT 174
 #define IDS_MENU_COPY 175
 #define IDS_MENU_PASTE 176

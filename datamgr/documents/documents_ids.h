@@ -16,3 +16,15 @@
 #define IDS_ERR_RANGE_NOT_VALID 55624
 #define IDS_ERR_LIST_NOT_VALID 55625
 #define IDS_ERR_VALIDATION_NOT_BOOLEAN 32888
+// The two built-in menu bars, whose names a view may show and which are never stored.
+#define IDS_SHORT_MENU_NAME 177
+#define IDS_DEFAULT_MENU_NAME 309
+// The faces tried for a swiss or a roman face the machine does not have.
+#define IDS_FONT_SWISS_SUBSTITUTE1 8200
+#define IDS_FONT_SWISS_SUBSTITUTE2 8201
+#define IDS_FONT_SWISS_SUBSTITUTE3 8202
+#define IDS_FONT_ROMAN_SUBSTITUTE1 8210
+#define IDS_FONT_ROMAN_SUBSTITUTE2 8211
+#define IDS_FONT_ROMAN_SUBSTITUTE3 8212
+#define IDS_KEY_DEFAULT_PANEL_LABELS 846
+#define IDS_ERR_VIEWS_NOT_READ 55662
