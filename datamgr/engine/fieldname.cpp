@@ -51,6 +51,10 @@ WORD ValidateFieldName(LPSTR name) {
   return 0;
 }
 
+BOOL IsBadDosNameCharacter(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || std::strchr(" \"*+,/:;<=>?[\\]|", c) != nullptr;
+}
+
 WORD ValidateDosFileName(LPSTR name, WORD /*unused*/, int typeIndex) {
   TrimSet(name, " \t\n\v\f\r\"");
   if (name[0] == '\0') return kFileNameEmpty;
@@ -73,8 +77,7 @@ WORD ValidateDosFileName(LPSTR name, WORD /*unused*/, int typeIndex) {
     if (lstrcmpi(base, device) == 0) return kFileNameDevice;
   }
   for (const char* p = name; *p != '\0'; p = AnsiNext(p)) {
-    if (static_cast<unsigned char>(*p) < 0x20 || std::strchr(" \"*+,/:;<=>?[\\]|", *p) != nullptr)
-      return kFileNameBadCharacter;
+    if (IsBadDosNameCharacter(*p)) return kFileNameBadCharacter;
   }
   return 0;
 }

@@ -24,3 +24,6 @@ inline constexpr WORD kFileNameTooLong = 60036;
 // extensions also refuses an extension outside the type's list. Control characters and commas are
 // refused with the other characters DOS names cannot hold, and CLOCK$ with the device names.
 WORD ValidateDosFileName(LPSTR name, WORD unused, int typeIndex);
+// Whether a DOS file name can never hold the character (a control character, blank or one of
+// " * + , / : ; < = > ? [ \ ] |).
+BOOL IsBadDosNameCharacter(char c);
