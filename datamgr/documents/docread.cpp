@@ -4,13 +4,17 @@
 // damaged file rather than a smaller document.
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/fonttable.h"
 #include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "kernel/codepage.h"
@@ -54,6 +58,12 @@ struct ReadState {
   WORD codesAnnounced = 0;
   WORD findsAnnounced = 0;
   WORD firstView = 0;
+  WORD viewsAnnounced = 0;
+  WORD viewsMet = 0;
+  bool fontsRead = false;
+  DWORD infoLength = 0;  // the "INFO" stream's byte count + 1, 0 when the file has none
+  // The views that could not be read, named for the message after the open.
+  std::string droppedViews;
   JoinRecord** joinTail = nullptr;
 };
 
@@ -195,6 +205,7 @@ int TakeHeader(ReadState* s, StoredHeader& h) {
   d->passwordLength = h.passwordLength;
   std::memcpy(d->password, h.password, sizeof d->password);
   s->firstView = h.firstView;
+  s->viewsAnnounced = h.viewCount;
   s->joinsAnnounced = h.joinCount;
   s->connectionsAnnounced = h.connectionCount;
   s->codesAnnounced = h.codeCount;
@@ -253,6 +264,21 @@ int ReadTableBlock(ReadState* s) {
     return status;
   }
   return kStreamInternal;
+}
+
+// A view that cannot be read is left out and named after the open (saving would lose it); a file
+// that cannot be read any further ends the document.
+int ReadOneView(ReadState* s) {
+  ++s->viewsMet;
+  HANDLE view = nullptr;
+  char name[kViewNameSize] = {};
+  const int status = ReadViewBlock(s->d, &view, name);
+  if (status == 0) return 0;
+  if (ViewReadEndsDocument(status)) return status;
+  if (!s->droppedViews.empty()) s->droppedViews += ", ";
+  // A view whose name did not come is named by its place.
+  s->droppedViews += name[0] ? "\"" + std::string(name) + "\"" : std::to_string(s->viewsMet);
+  return 0;
 }
 
 // One block of the main loop, its header read.
@@ -314,17 +340,24 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     }
     case kBlockVariables:
       return ReadVariablesBlock(d);
-    // Passed over like unknown blocks until their readers exist; each is read here then: a view
-    // (tag 3, with its page and band sub-blocks), the font table (11; its failure will be internal
-    // error 2), a macro of each form by the version (12, 14, 15), a custom menu bar (17), and the
-    // document information of the "INFO" stream when the input is a storage (18).
     case kBlockView:
-    case kBlockFonts:
+      return ReadOneView(s);
+    case kBlockFonts: {
+      // The font table cannot be wrong in itself: a failure that is not the file's is internal.
+      const int status = ReadFontTable(TRUE, nullptr);
+      s->fontsRead = true;
+      return status == 0 || status == kStreamReadFailed || status == kStreamShortRead ? status
+                                                                                      : kStreamInternal;
+    }
+    case kBlockNamedObject:
+      return GetDocumentParts().ReadMenuBarBlock(d);
+    case kBlockInfo:
+      // The document information itself is in the "INFO" stream.
+      return ReadStreamLong(&s->infoLength);
+    // Macros are passed over until their reader exists.
     case kBlockOldestMacro:
     case kBlockOlderMacro:
     case kBlockMacro:
-    case kBlockNamedObject:
-    case kBlockInfo:
     default:
       return 0;
   }
@@ -348,7 +381,8 @@ int ReadBlocks(ReadState* s) {
   const bool whole = s->tablesRead == d->tableCount && s->calcRead &&
                      (s->pseudoRead || GetStreamVersion() < kFirstWithPseudoTable) &&
                      d->joinCount == s->joinsAnnounced && d->connectionCount == s->connectionsAnnounced &&
-                     d->codeCount == s->codesAnnounced && d->findCount == s->findsAnnounced;
+                     d->codeCount == s->codesAnnounced && d->findCount == s->findsAnnounced &&
+                     s->viewsMet == s->viewsAnnounced;
   return whole ? 0 : kStreamDamaged;
 }
 
@@ -370,6 +404,9 @@ HANDLE ViewAt(DocumentData* d, WORD position) {
 void FinishBlocks(ReadState* s, HANDLE* firstView) {
   DocumentData* d = s->d;
   // The old macro records are renumbered and (before version 33) converted here once they are read.
+  // A file without a font table keeps its faces; its views are finished all the same.
+  if (!s->fontsRead) FinishViewsAfterReading(d);
+  ResolveViewMenuBars(d);
   ResolveDocumentReferences(d);
   d->viewCount = d->views ? d->views->count : 0;
   *firstView = ViewAt(d, s->firstView);
@@ -503,6 +540,9 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     return FALSE;
   }
   if (flags & kReadBlocksOnly) BindConnections(d);
+  if (!s.droppedViews.empty())
+    ShowMessage(IDS_ERR_VIEWS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName,
+                s.droppedViews.c_str());
   if (d->connections) FreeSubmem(d->connections);
   d->connections = nullptr;
   d->connectionCount = 0;

@@ -8,6 +8,8 @@
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/tables/tableswap.h"
@@ -221,6 +223,20 @@ StoredHeader HeaderOf(DocumentData* d, WORD viewCount, WORD findCount) {
 }
 
 // Every block, in the file's order; the first failure ends them.
+// The views: the active one alone for a view file (the first when none is active).
+int WriteViews(DocumentData* d, bool viewFile) {
+  if (!d->views) return 0;
+  if (viewFile) {
+    HANDLE view = GetDocumentParts().CurrentView();
+    if (!ViewPosition(d, view))
+      view = d->views->head ? reinterpret_cast<HANDLE>(d->views->head->value) : nullptr;
+    return view ? WriteViewBlock(d, view) : 0;
+  }
+  for (HandleListNode* node = d->views->head; node; node = node->next)
+    if (int status = WriteViewBlock(d, reinterpret_cast<HANDLE>(node->value))) return status;
+  return 0;
+}
+
 int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   int status = BeginStreamBlock(4, kBlockVersion);
   if (status == 0) status = WriteStreamLong(kCurrentDocumentVersion);
@@ -232,13 +248,12 @@ int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   for (WORD i = 0; status == 0 && i < d->connectionCount; ++i)
     status = WriteConnectionBlock(d->connections[i]);
   for (JoinRecord* j = d->joins; status == 0 && j; j = j->next) status = WriteJoinBlock(j);
-  // The views (tag 3, the active one alone for a view file), the custom menu bars other than the
-  // two built-in ones (tag 17) and the macros (tag 15) are written here, in that order, once they
-  // have their writers.
+  if (status == 0 && viewCount) status = WriteViews(d, (d->flags & kDocViewFile) != 0);
+  if (status == 0) status = GetDocumentParts().WriteMenuBarBlocks(d);
   for (WORD i = 0; status == 0 && i < d->codeCount; ++i) status = WriteCodeBlock(d->codeBlocks[i].block);
   for (WORD i = 0; status == 0 && i < findCount; ++i) status = WriteStoredFindBlock(&d->finds[i]);
-  // The font table (tag 11) follows here, and last the document information (tag 18, with the
-  // "INFO" stream) when the document has it, once they have their writers.
+  // The faces the views use; a document without views has none to name.
+  if (status == 0 && viewCount) status = WriteFontTable(TRUE, nullptr);
   return status;
 }
 

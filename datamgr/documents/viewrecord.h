@@ -92,6 +92,15 @@ struct FaceMapping {
   }
 };
 
+// The usage array of message 56: an object marks each face it uses.
+struct FaceUsage {
+  BYTE* used;
+  WORD count;
+  void Mark(WORD face) {
+    if (face < count) used[face] = 1;
+  }
+};
+
 // --- Records --------------------------------------------------------------------------------------------
 
 struct LongRect {

@@ -98,8 +98,8 @@ TEST_F(Damage, HeaderCountsTheStreamCannotHold) {
     std::string spoilt = stream_;
     spoilt[counts + 2 * k] = static_cast<char>(0xFF);
     spoilt[counts + 2 * k + 1] = static_cast<char>(0xFF);
-    if (k == 2 || k == 3) {
-      // The view and old-macro counts size nothing here.
+    if (k == 3) {
+      // The old-macro count sizes nothing here; views announced must all come.
       EXPECT_TRUE(OpenStream(spoilt));
       continue;
     }

@@ -1,0 +1,555 @@
+#include <cstring>
+#include <new>
+
+#include "datamgr/documents/blockvalues.h"
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/viewblocks.h"
+#include "gdi.h"
+#include "kernel.h"
+#include "user.h"
+#include "utils/handlelist.h"
+#include "utils/message.h"
+#include "utils/settings.h"
+
+namespace {
+
+inline constexpr DWORD kOldViewHeaderLong = 0x300;
+inline constexpr WORD kObjectPageHeaderLength = 4;
+inline constexpr WORD kObjectFixedSize = 56;
+
+inline constexpr DWORD kBandLayoutFixed = 48;
+inline constexpr UINT kPrinterSetupMemory = GMEM_MOVEABLE;
+
+// Sticky readers: the first failing status is kept and every later read does nothing.
+struct ViewInput {
+  int status = 0;
+  void Word(WORD* value) {
+    if (status == 0) status = ReadStreamShort(value);
+  }
+  void Long(DWORD* value) {
+    if (status == 0) status = ReadStreamLong(value);
+  }
+  void Signed(LONG* value) {
+    DWORD v = 0;
+    Long(&v);
+    if (status == 0) *value = static_cast<LONG>(v);
+  }
+  void Rect(LongRect* r) {
+    Signed(&r->left);
+    Signed(&r->top);
+    Signed(&r->right);
+    Signed(&r->bottom);
+  }
+  void Record(StreamRect* r) {
+    if (status == 0) status = ReadStreamRect(r);
+  }
+  void Bytes(void* destination, DWORD count) {
+    if (status != 0) return;
+    DWORD got = count;
+    status = ReadStreamBytes(destination, &got);
+  }
+  void Text(char* buffer, WORD size) {
+    if (status == 0) status = ReadStreamString(buffer, size);
+  }
+  void Font(FontSpec* f) {
+    Long(&f->size);
+    Word(&f->face);
+    Word(&f->flags);
+  }
+  void Attributes(DrawAttributes* a) {
+    Long(&a->lineColour);
+    Long(&a->fillColour);
+    Long(&a->textColour);
+    Long(&a->shadowColour);
+    Word(&a->lineWidth);
+    Word(&a->lineStyle);
+    Font(&a->font);
+  }
+};
+
+void WriteRect(ArchiveStream* a, const LongRect& r) {
+  StreamWriteLong(a, static_cast<DWORD>(r.left));
+  StreamWriteLong(a, static_cast<DWORD>(r.top));
+  StreamWriteLong(a, static_cast<DWORD>(r.right));
+  StreamWriteLong(a, static_cast<DWORD>(r.bottom));
+}
+
+void WriteFont(ArchiveStream* a, const FontSpec& f) {
+  StreamWriteLong(a, f.size);
+  StreamWriteWord(a, f.face);
+  StreamWriteWord(a, f.flags);
+}
+
+void WriteAttributes(ArchiveStream* a, const DrawAttributes& d) {
+  StreamWriteLong(a, d.lineColour);
+  StreamWriteLong(a, d.fillColour);
+  StreamWriteLong(a, d.textColour);
+  StreamWriteLong(a, d.shadowColour);
+  StreamWriteWord(a, d.lineWidth);
+  StreamWriteWord(a, d.lineStyle);
+  WriteFont(a, d.font);
+}
+
+// The stored size of a global block: its length and its bytes.
+DWORD GlobalBlockStoredSize(HGLOBAL block, DWORD length) {
+  if (!block) return 4;
+  const DWORD size = GlobalSize(block);
+  return 4 + ((length == 0 || length > size) ? size : length);
+}
+
+void ForEachObject(ViewRecord* v, WORD message, DWORD flags, LPARAM parameter) {
+  for (WORD p = 0; v->pages && p < v->pageCount; ++p) {
+    ViewObjectTable& page = v->pages[p];
+    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next)
+      SendObjectMessage(&page.entries[i - 1], message, flags, parameter);
+  }
+}
+
+// The layout tree in preorder, numbered from 1: the layout at an index, or the index of a layout.
+struct LayoutWalk {
+  WORD wanted = 0;
+  const BandLayout* sought = nullptr;
+  WORD at = 0;
+  BandLayout* found = nullptr;
+  WORD index = 0;
+  void Visit(BandLayout* layout) {
+    if (!layout || found || index) return;
+    ++at;
+    if (at == wanted) found = layout;
+    if (layout == sought) index = at;
+    for (WORD i = 0; i < layout->childCount; ++i) Visit(layout->children[i]);
+  }
+};
+
+BandLayout* LayoutAt(ViewRecord* v, WORD index) {
+  if (index == 0) return nullptr;
+  LayoutWalk walk;
+  walk.wanted = index;
+  walk.Visit(v->mainLayout);
+  return walk.found;
+}
+
+WORD LayoutIndex(ViewRecord* v, const BandLayout* layout) {
+  if (!layout) return 0;
+  LayoutWalk walk;
+  walk.sought = layout;
+  walk.Visit(v->mainLayout);
+  return walk.index;
+}
+
+// Makes a view current for the writer's or the reader's time and puts the previous one back.
+class ViewCurrentForIo {
+ public:
+  ViewCurrentForIo(HANDLE view, ViewRecord* record)
+      : m_parts(GetDocumentParts()), m_previous(m_parts.CurrentView()), m_scope(record) {
+    m_parts.MakeViewCurrent(view);
+  }
+  ~ViewCurrentForIo() { m_parts.MakeViewCurrent(m_previous); }
+  ViewCurrentForIo(const ViewCurrentForIo&) = delete;
+  ViewCurrentForIo& operator=(const ViewCurrentForIo&) = delete;
+
+ private:
+  DocumentParts& m_parts;
+  HANDLE m_previous;
+  CurrentViewScope m_scope;
+};
+
+int WriteViewFields(const ViewRecord& v) {
+  // The name and its length, 258, the menu-bar name, the printer setup as stored, and 90.
+  const DWORD payload = CountedTextSize(v.name) + 258 + CountedTextSize(v.menuBarName) - 2 +
+                        GlobalBlockStoredSize(v.printerSetup, v.printerSetupSize) + 90;
+  ArchiveStream a;
+  InitArchiveStream(FALSE, &a);
+  StreamBeginBlock(&a, payload, kBlockView);
+  StreamWriteLong(&a, v.headerLong);
+  StreamWriteCountedText(&a, v.name);
+  StreamWriteBytes(&a, v.options, sizeof v.options);
+  for (WORD w : v.words) StreamWriteWord(&a, w);
+  for (const LongRect& r : v.rects) WriteRect(&a, r);
+  for (const LongSize& s : v.sizes) {
+    StreamWriteLong(&a, static_cast<DWORD>(s.cx));
+    StreamWriteLong(&a, static_cast<DWORD>(s.cy));
+  }
+  for (const LongRect& r : v.pageAreas) WriteRect(&a, r);
+  StreamWriteWord(&a, v.columns);
+  for (LONG g : v.gaps) StreamWriteLong(&a, static_cast<DWORD>(g));
+  for (LONG l : v.longs) StreamWriteLong(&a, static_cast<DWORD>(l));
+  // The prepared flag is a state of the objects in memory, not of the file.
+  StreamWriteWord(&a, static_cast<WORD>(v.kindFlags & ~kViewObjectsPrepared));
+  StreamWriteLong(&a, v.kindLong);
+  StreamWriteWord(&a, v.pageCount);
+  for (WORD w : v.words41) StreamWriteWord(&a, w);
+  WriteAttributes(&a, v.defaults);
+  WriteFont(&a, v.secondFont);
+  for (WORD w : v.sixWords) StreamWriteWord(&a, w);
+  StreamWriteWord(&a, v.lastWord);
+  for (const BandHeader& h : v.bandHeaders) {
+    StreamWriteRect(&a, h.rect);
+    StreamWriteWord(&a, h.trailing);
+  }
+  if (a.status != 0) return a.status;
+  if (int status = WriteGlobalBlock(v.printerSetup, v.printerSetupSize)) return status;
+  return WriteStreamString(v.menuBarName);
+}
+
+void ReadViewFields(ViewInput& in, ViewRecord* v) {
+  in.Long(&v->headerLong);
+  in.Text(v->name, sizeof v->name);
+  in.Bytes(v->options, sizeof v->options);
+  if (!VersionAtLeast(28)) {
+    v->headerLong = kOldViewHeaderLong;
+    for (WORD& w : v->oldWords) in.Word(&w);
+  }
+  for (WORD& w : v->words) in.Word(&w);
+  for (LongRect& r : v->rects) in.Rect(&r);
+  for (LongSize& s : v->sizes) {
+    in.Signed(&s.cx);
+    in.Signed(&s.cy);
+  }
+  for (LongRect& r : v->pageAreas) in.Rect(&r);
+  in.Word(&v->columns);
+  if (VersionAtLeast(36)) {
+    for (LONG& g : v->gaps) in.Signed(&g);
+  }
+  for (LONG& l : v->longs) in.Signed(&l);
+  in.Word(&v->kindFlags);
+  if (VersionAtLeast(40)) in.Long(&v->kindLong);
+  in.Word(&v->pageCount);
+  if (VersionAtLeast(41)) {
+    for (WORD& w : v->words41) in.Word(&w);
+  }
+  in.Attributes(&v->defaults);
+  if (VersionAtLeast(9)) {
+    in.Font(&v->secondFont);
+    for (WORD& w : v->sixWords) in.Word(&w);
+    in.Word(&v->lastWord);
+  } else {
+    // Older files take the program's object defaults: the view's own font serves for both.
+    v->secondFont = v->defaults.font;
+  }
+  if (VersionAtLeast(49)) {
+    for (BandHeader& h : v->bandHeaders) {
+      in.Record(&h.rect);
+      in.Word(&h.trailing);
+    }
+  }
+  if (in.status == 0) {
+    in.status = ReadStreamGlobalBlock(kPrinterSetupMemory, &v->printerSetup, &v->printerSetupSize);
+  }
+  if (VersionAtLeast(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
+}
+
+// The working state a view gets once its fields are read.
+int SetUpReadView(DocumentData* d, ViewRecord* v) {
+  if (!VersionAtLeast(36)) ComputeLabelGaps(v);
+  if (!VersionAtLeast(31)) {
+    const WORD setting = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, 2);
+    if (setting == 1 || (setting == 2 && ViewKindOf(v->kindFlags) == kViewReport))
+      v->kindFlags |= kViewPanelLabels;
+  }
+  v->currentPage = 1;
+  v->kindFlags |= kViewObjectsPrepared;
+  v->workWords[0] = v->workWords[1] = 0;
+  v->workingTable = new (std::nothrow) BYTE[kViewWorkingTableBytes]();
+  if (!v->workingTable) return kStreamNoMemory;
+  v->workingCapacity = kViewWorkingTableCapacity;
+  v->workingCount = 0;
+  v->workingFlag = 1;
+  v->documentPath = d->path;
+  v->document = d;
+  HDC screen = GetDC(nullptr);
+  v->pixelsX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  v->pixelsY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  v->working = v->defaults;
+  if (v->pageCount) {
+    v->pages = new (std::nothrow) ViewObjectTable[v->pageCount]();
+    if (!v->pages) return kStreamNoMemory;
+  }
+  return 0;
+}
+
+// A read failure of the file itself ends the document; anything else only loses the view.
+bool EndsDocument(int status) {
+  return status == kStreamReadFailed || status == kStreamShortRead;
+}
+
+}  // namespace
+
+void ComputeLabelGaps(ViewRecord* v) {
+  const LongRect& area = v->rects[1];
+  const LongSize& label = v->sizes[1];
+  v->gaps[0] = 0;
+  v->gaps[1] = 0;
+  const LONG height = area.bottom - area.top;
+  if (label.cy > 0) {
+    const LONG rows = height / label.cy;
+    if (rows >= 2) v->gaps[1] = (height % label.cy) / (rows - 1);
+  }
+  if (v->columns >= 2) {
+    const LONG columns = v->columns;
+    v->gaps[0] = (area.right - (columns + 1) * label.cx - area.left) / columns;
+  }
+}
+
+int WriteObjectPage(ViewRecord* v, WORD page) {
+  ViewObjectTable& table = v->pages[page - 1];
+  v->currentPage = page;
+  DWORD payload = 6;
+  for (WORD i = table.drawHead; i; i = table.entries[i - 1].next)
+    payload += static_cast<DWORD>(SendObjectMessage(&table.entries[i - 1], kObjectDataSize, 0, 0)) + 8;
+  ArchiveStream a;
+  InitArchiveStream(FALSE, &a);
+  StreamBeginBlock(&a, payload, kBlockObjectPage);
+  StreamWriteWord(&a, kObjectPageHeaderLength);
+  StreamWriteWord(&a, table.count - table.freeCount);
+  StreamWriteWord(&a, kObjectFixedSize);
+  for (WORD i = table.drawHead; a.status == 0 && i; i = table.entries[i - 1].next) {
+    ViewObjectEntry& object = table.entries[i - 1];
+    StreamWriteWord(&a, static_cast<WORD>(SendObjectMessage(&object, kObjectGetKind, 0, 0)));
+    StreamWriteWord(&a, object.tabPosition);
+    StreamWriteWord(&a, LayoutIndex(v, object.placement.layout));
+    StreamWriteWord(&a, object.placement.kind);
+    if (a.status == 0)
+      a.status = static_cast<int>(SendObjectMessage(&object, kObjectWrite, 0, reinterpret_cast<LPARAM>(&a)));
+  }
+  return a.status;
+}
+
+int ReadObjectPage(ViewRecord* v, WORD page) {
+  DWORD payload = 0;
+  WORD tag = 0;
+  if (int status = ReadBlockHeader(&payload, &tag)) return status;
+  if (payload == 0 && tag == 0) return kStreamDamaged;
+  v->currentPage = page;
+  ViewObjectTable& table = v->pages[page - 1];
+  ViewInput in;
+  WORD headerLength = 0;
+  WORD count = 0;
+  WORD fixedSize = 0;
+  in.Word(&headerLength);
+  in.Word(&count);
+  in.Word(&fixedSize);
+  if (in.status != 0) return in.status;
+  const bool twoWords = VersionAtMost(6);
+  if (!FitsBlock(count, twoWords ? 4 : 8)) return kStreamDamaged;
+  for (WORD n = 0; n < count; ++n) {
+    WORD kind = 0;
+    WORD tabPosition = 0;
+    WORD layoutIndex = 0;
+    WORD placement = 0;
+    in.Word(&kind);
+    in.Word(&tabPosition);
+    if (!twoWords) {
+      in.Word(&layoutIndex);
+      in.Word(&placement);
+    }
+    if (in.status != 0) return in.status;
+    ObjectHandler handler = GetObjectHandler(kind);
+    if (!handler) return kStreamDamaged;
+    const WORD index = AddViewObject(&table);
+    if (!index) return kStreamNoMemory;
+    ViewObjectEntry& object = table.entries[index - 1];
+    object.handler = handler;
+    object.kind = kind;
+    object.tabPosition = tabPosition;
+    object.placement.kind = placement;
+    object.placement.layoutIndex = layoutIndex;
+    DocumentInput input;
+    if (int status = static_cast<int>(handler(&object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
+      return status;
+    if (input.status != 0) return input.status;
+  }
+  return 0;
+}
+
+int WriteBandLayout(const BandLayout* layout) {
+  const DWORD payload = kBandLayoutFixed + kBandEntrySize * layout->bandCount +
+                        GlobalBlockStoredSize(layout->extra, layout->extraLength);
+  ArchiveStream a;
+  InitArchiveStream(FALSE, &a);
+  StreamBeginBlock(&a, payload, kBlockBandLayout);
+  StreamWriteWord(&a, layout->kind);
+  StreamWriteWord(&a, layout->second);
+  WriteRect(&a, layout->rect);
+  StreamWriteRect(&a, layout->record);
+  StreamWriteWord(&a, layout->childCount);
+  StreamWriteWord(&a, layout->bandCount);
+  StreamWriteWord(&a, layout->word);
+  StreamWriteWord(&a, layout->trailing);
+  for (WORD i = 0; i < layout->bandCount && i < kMaxBands; ++i) {
+    const BandEntry& b = layout->bands[i];
+    StreamWriteWord(&a, b.first);
+    StreamWriteLong(&a, b.second);
+    StreamWriteWord(&a, b.third);
+    StreamWriteLong(&a, b.fourth);
+    StreamWriteRect(&a, b.rect);
+    StreamWriteWord(&a, b.last);
+  }
+  if (a.status != 0) return a.status;
+  if (int status = WriteGlobalBlock(layout->extra, layout->extraLength)) return status;
+  for (WORD i = 0; i < layout->childCount; ++i)
+    if (int status = WriteBandLayout(layout->children[i])) return status;
+  return 0;
+}
+
+int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out) {
+  *out = nullptr;
+  if (depth >= kMaxBandLayoutDepth) return kStreamDamaged;
+  DWORD payload = 0;
+  WORD tag = 0;
+  if (int status = ReadBlockHeader(&payload, &tag)) return status;
+  if (payload == 0 && tag == 0) return kStreamDamaged;
+  auto* layout = new (std::nothrow) BandLayout();
+  if (!layout) return kStreamNoMemory;
+  // Owned by the caller from here, whatever follows.
+  *out = layout;
+  layout->parent = parent;
+  ViewInput in;
+  WORD childCount = 0;
+  in.Word(&layout->kind);
+  in.Word(&layout->second);
+  in.Rect(&layout->rect);
+  in.Record(&layout->record);
+  in.Word(&childCount);
+  in.Word(&layout->bandCount);
+  in.Word(&layout->word);
+  if (VersionAtLeast(66)) in.Word(&layout->trailing);
+  if (in.status != 0) return in.status;
+  if (layout->bandCount > kMaxBands) return kStreamDamaged;
+  for (WORD i = 0; i < layout->bandCount; ++i) {
+    BandEntry& b = layout->bands[i];
+    in.Word(&b.first);
+    in.Long(&b.second);
+    in.Word(&b.third);
+    in.Long(&b.fourth);
+    in.Record(&b.rect);
+    if (VersionAtLeast(67)) in.Word(&b.last);
+  }
+  if (in.status == 0 && VersionAtLeast(57))
+    in.status = ReadStreamGlobalBlock(GMEM_MOVEABLE, &layout->extra, &layout->extraLength);
+  if (in.status != 0) return in.status;
+  if (childCount) {
+    layout->children = new (std::nothrow) BandLayout*[childCount]();
+    if (!layout->children) return kStreamNoMemory;
+  }
+  // Each child read is kept, so a failure part way frees what came.
+  for (WORD i = 0; i < childCount; ++i) {
+    BandLayout* child = nullptr;
+    const int status = ReadBandLayout(layout, static_cast<WORD>(depth + 1), &child);
+    if (child) layout->children[layout->childCount++] = child;
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
+int WriteViewBlock(DocumentData* d, HANDLE view) {
+  ViewRecord* v = LockViewRecord(view);
+  if (!v) return kStreamInternal;
+  int status = 0;
+  {
+    ViewCurrentForIo current(view, v);
+    (void)d;
+    ForEachObject(v, kObjectPrepare, kObjectPrepareFlag, 0);
+    status = WriteViewFields(*v);
+    const WORD page = v->currentPage;
+    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = WriteObjectPage(v, p);
+    v->currentPage = page;
+    // Every view has a layout tree; one made without it stores an empty one.
+    const BandLayout empty{};
+    if (status == 0) status = WriteBandLayout(v->mainLayout ? v->mainLayout : &empty);
+  }
+  UnlockViewRecord(view);
+  return status;
+}
+
+int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize]) {
+  *out = nullptr;
+  name[0] = '\0';
+  HANDLE view = NewViewRecord();
+  ViewRecord* v = LockViewRecord(view);
+  if (!v) {
+    if (view) GlobalFree(view);
+    return kStreamNoMemory;
+  }
+  ViewInput in;
+  ReadViewFields(in, v);
+  std::memcpy(name, v->name, sizeof name);
+  int status = in.status;
+  if (status == 0) status = SetUpReadView(d, v);
+  {
+    ViewCurrentForIo current(view, v);
+    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPage(v, p);
+    if (status == 0) status = ReadBandLayout(nullptr, 0, &v->mainLayout);
+    if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
+      for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
+    }
+    if (status == 0) {
+      for (WORD p = 0; p < v->pageCount; ++p) {
+        ViewObjectTable& page = v->pages[p];
+        for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) {
+          ObjectPlacement& placement = page.entries[i - 1].placement;
+          placement.layout = LayoutAt(v, placement.layoutIndex);
+        }
+      }
+      v->currentPage = 1;
+    }
+  }
+  if (status == 0 && !v->menuBarName[0])
+    LoadStringChecked(IDS_DEFAULT_MENU_NAME, v->menuBarName, sizeof v->menuBarName);
+  UnlockViewRecord(view);
+  if (status == 0 && AddDocumentWindow(d, view) < 0) status = kStreamNoMemory;
+  if (status != 0) {
+    FreeViewRecordData(view);
+    return status;
+  }
+  *out = view;
+  return 0;
+}
+
+void FinishViewsAfterReading(DocumentData* d) {
+  if (!d->views) return;
+  for (HandleListNode* node = d->views->head; node; node = node->next) {
+    auto view = reinterpret_cast<HANDLE>(node->value);
+    ViewRecord* v = LockViewRecord(view);
+    if (!v) continue;
+    {
+      ViewCurrentForIo current(view, v);
+      for (WORD p = 0; p < v->pageCount; ++p) RebuildTabChain(&v->pages[p]);
+      if (!VersionAtLeast(26)) ForEachObject(v, kObjectConvert, 0, static_cast<LPARAM>(GetStreamVersion()));
+      ForEachObject(v, kObjectPrepare, kObjectPrepareFlag, 0);
+      const WORD attach = VersionAtMost(6) ? kObjectAttachOld : kObjectAttach;
+      for (WORD p = 0; p < v->pageCount; ++p) {
+        ViewObjectTable& page = v->pages[p];
+        for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) {
+          ViewObjectEntry& object = page.entries[i - 1];
+          SendObjectMessage(&object, attach, 0, reinterpret_cast<LPARAM>(&object.placement));
+        }
+      }
+    }
+    UnlockViewRecord(view);
+  }
+}
+
+bool ViewReadEndsDocument(int status) {
+  return EndsDocument(status);
+}
+
+void ResolveViewMenuBars(DocumentData* d) {
+  if (!d->views) return;
+  char builtIn[2][kMenuBarNameSize] = {};
+  LoadStringChecked(IDS_DEFAULT_MENU_NAME, builtIn[0], sizeof builtIn[0]);
+  LoadStringChecked(IDS_SHORT_MENU_NAME, builtIn[1], sizeof builtIn[1]);
+  DocumentParts& parts = GetDocumentParts();
+  for (HandleListNode* node = d->views->head; node; node = node->next) {
+    auto view = reinterpret_cast<HANDLE>(node->value);
+    ViewRecord* v = LockViewRecord(view);
+    if (!v) continue;
+    if (std::strcmp(v->menuBarName, builtIn[0]) != 0 && std::strcmp(v->menuBarName, builtIn[1]) != 0 &&
+        !parts.HasMenuBar(d, v->menuBarName))
+      std::memcpy(v->menuBarName, builtIn[0], sizeof v->menuBarName);
+    UnlockViewRecord(view);
+  }
+}

@@ -1,0 +1,504 @@
+// Views in the document file: the view block with its object pages and band layouts, the tab
+// chains rebuilt after reading, the font table that carries the faces across machines, views
+// that cannot be read, and files cut anywhere in their views.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/viewblocks.h"
+#include "gdi.h"
+#include "utils/handlelist.h"
+#include "utils/settings.h"
+
+using namespace docfiletest;
+
+namespace {
+
+constexpr WORD kTestKind = 900;
+constexpr WORD kOtherKind = 901;
+
+// A test object: a face and some bytes, stored as face, length and bytes.
+struct TestObject {
+  WORD face = 0;
+  std::string bytes;
+  int prepared = 0;
+  int attached = 0;
+};
+
+TestObject* Data(ViewObjectEntry* object) {
+  return static_cast<TestObject*>(object->data);
+}
+
+LRESULT TestHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  TestObject* t = Data(object);
+  switch (message) {
+    case kObjectGetKind:
+      return object->kind;
+    case kObjectDataSize:
+      return static_cast<LRESULT>(4 + t->bytes.size());
+    case kObjectWrite: {
+      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
+      StreamWriteWord(a, t->face);
+      StreamWriteWord(a, static_cast<WORD>(t->bytes.size()));
+      StreamWriteBytes(a, t->bytes.data(), static_cast<DWORD>(t->bytes.size()));
+      return a->status;
+    }
+    case kObjectRead: {
+      auto* made = new TestObject;
+      object->data = made;
+      WORD length = 0;
+      if (int status = ReadStreamShort(&made->face)) return status;
+      if (int status = ReadStreamShort(&length)) return status;
+      made->bytes.resize(length);
+      DWORD count = length;
+      return length ? ReadStreamBytes(made->bytes.data(), &count) : 0;
+    }
+    case kObjectPrepare:
+      if (flags & kObjectPrepareFlag) ++t->prepared;
+      return 0;
+    case kObjectAttach:
+      ++t->attached;
+      return 0;
+    case kObjectMapFaces:
+      t->face = reinterpret_cast<const FaceMapping*>(parameter)->Map(t->face);
+      return 0;
+    case kObjectFaceUse:
+      reinterpret_cast<FaceUsage*>(parameter)->Mark(t->face);
+      return 0;
+    case kObjectDestroy:
+      delete t;
+      object->data = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+struct ObjectSpec {
+  WORD tab;
+  WORD face;
+  std::string bytes;
+  WORD layout = 0;  // 1-based in the layout tree, 0 none
+  WORD placement = kPlacementBody;
+};
+
+BandLayout* NewLayout(WORD kind, WORD bands) {
+  auto* l = new BandLayout();
+  l->kind = kind;
+  l->second = 0x0102;
+  l->rect = LongRect{1, 2, 300, 400};
+  l->record = StreamRect{5, 6, 7, 8, 9, 10};
+  l->bandCount = bands;
+  l->word = 0x55;
+  l->trailing = 0x66;
+  for (WORD i = 0; i < bands; ++i)
+    l->bands[i] = BandEntry{i, 0x10000u + i, 3, 4, StreamRect{i, 2, 3, 4, 5, 6}, 7};
+  return l;
+}
+
+void AddChild(BandLayout* parent, BandLayout* child) {
+  auto** children = new BandLayout*[parent->childCount + 1];
+  for (WORD i = 0; i < parent->childCount; ++i) children[i] = parent->children[i];
+  children[parent->childCount++] = child;
+  delete[] parent->children;
+  parent->children = children;
+  child->parent = parent;
+}
+
+// The layout tree the tests use: a main layout with two children, the first with one of its own.
+BandLayout* LayoutTree() {
+  BandLayout* main = NewLayout(1, 2);
+  BandLayout* first = NewLayout(2, 1);
+  AddChild(first, NewLayout(3, 0));
+  AddChild(main, first);
+  AddChild(main, NewLayout(4, 8));
+  return main;
+}
+
+HANDLE MakeView(DocumentData* d, const char* name, WORD kind,
+                const std::vector<std::vector<ObjectSpec>>& pages, WORD defaultFace = 0,
+                WORD secondFace = 0) {
+  HANDLE view = NewViewRecord();
+  ViewRecord* v = LockViewRecord(view);
+  std::strcpy(v->name, name);
+  v->headerLong = 0x12345678;
+  for (int i = 0; i < 10; ++i) v->options[i] = static_cast<BYTE>(i + 1);
+  v->words[0] = 11;
+  v->rects[1] = LongRect{0, 0, 8000, 10000};
+  v->sizes[1] = LongSize{2000, 1500};
+  v->columns = 3;
+  v->gaps[0] = 40;
+  v->gaps[1] = 50;
+  v->longs[9] = -7;
+  v->kindFlags = kind;
+  v->kindLong = 0xABCDEF;
+  v->defaults = DrawAttributes{1, 2, 3, 4, 5, 6, FontSpec{120, defaultFace, 1}};
+  v->secondFont = FontSpec{100, secondFace, 2};
+  v->bandHeaders[3] = BandHeader{StreamRect{1, 2, 3, 4, 5, 6}, 9};
+  std::strcpy(v->menuBarName, "Default Menu");
+  v->printerSetup = GlobalAlloc(GMEM_MOVEABLE, 10);
+  std::memset(GlobalLock(v->printerSetup), 0x5A, 10);
+  GlobalUnlock(v->printerSetup);
+  v->printerSetupSize = 10;
+  v->mainLayout = LayoutTree();
+  v->pageCount = static_cast<WORD>(pages.size());
+  v->pages = new ViewObjectTable[pages.size()]();
+  for (size_t p = 0; p < pages.size(); ++p) {
+    for (const ObjectSpec& spec : pages[p]) {
+      const WORD index = AddViewObject(&v->pages[p]);
+      ViewObjectEntry& e = v->pages[p].entries[index - 1];
+      e.kind = kTestKind;
+      e.handler = &TestHandler;
+      e.tabPosition = spec.tab;
+      e.placement.kind = spec.placement;
+      e.placement.layoutIndex = spec.layout;
+      BandLayout* layouts[] = {v->mainLayout, v->mainLayout->children[0],
+                               v->mainLayout->children[0]->children[0], v->mainLayout->children[1]};
+      e.placement.layout = spec.layout ? layouts[spec.layout - 1] : nullptr;
+      e.data = new TestObject{spec.face, spec.bytes};
+    }
+  }
+  UnlockViewRecord(view);
+  EXPECT_GE(AddDocumentWindow(d, view), 0);
+  return view;
+}
+
+std::vector<HANDLE> Views(DocumentData* d) {
+  std::vector<HANDLE> out;
+  for (HandleListNode* n = d->views->head; n; n = n->next) out.push_back(reinterpret_cast<HANDLE>(n->value));
+  return out;
+}
+
+std::uint16_t Le16(const std::string& s, size_t at) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1])
+                                                                           << 8);
+}
+
+class ViewBlocks : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    RegisterObjectKind(kTestKind, &TestHandler);
+    RegisterObjectKind(kOtherKind, &TestHandler);
+    SetProgramFontTable(kFaces, 4);
+  }
+  void TearDown() override {
+    DocFileTest::TearDown();
+    SetProgramFontTable(nullptr, 0);
+    RegisterObjectKind(kTestKind, nullptr);
+    RegisterObjectKind(kOtherKind, nullptr);
+  }
+
+  // Two views: a form of two pages and a report of one, and the file saved.
+  DocumentData* SaveTwoViews() {
+    vlq_ = Path("views.vlq");
+    DocumentData* d = MakeDocument(vlq_, 1);
+    MakeView(d, "Form 1", kViewForm,
+             {{{3, 0, "abc", 1}, {0, 2, "", 0, 1}, {1, 0, std::string(300, 'x'), 3}, {3, 2, "z", 4, 17}}, {}},
+             0, 2);
+    MakeView(d, "Report 1", kViewReport, {{{1, 0, "r"}}});
+    EXPECT_EQ(Save(), 0);
+    return d;
+  }
+
+  static constexpr FontFace kFaces[4] = {
+      {"Arial", 0, FF_SWISS | VARIABLE_PITCH},
+      {"Courier New", 0, FF_MODERN | FIXED_PITCH},
+      {"Times New Roman", 0, FF_ROMAN | VARIABLE_PITCH},
+      {"Liberation Sans", 0, FF_SWISS | VARIABLE_PITCH},
+  };
+  std::string vlq_;
+};
+
+TEST_F(ViewBlocks, ViewsRoundTripWithTheirPagesObjectsAndLayouts) {
+  SaveTwoViews();
+  const std::string first = DocumentStream(vlq_);
+  ASSERT_TRUE(Open(vlq_));
+  EXPECT_TRUE(Shown().empty());
+  DocumentData* d = GetCurrentDocumentData();
+  ASSERT_EQ(d->viewCount, 2);
+  std::vector<HANDLE> views = Views(d);
+  ViewRecord* v = LockViewRecord(views[0]);
+  EXPECT_STREQ(v->name, "Form 1");
+  EXPECT_EQ(v->headerLong, 0x12345678u);
+  EXPECT_EQ(v->options[9], 10);
+  EXPECT_EQ(v->gaps[1], 50);
+  EXPECT_EQ(v->longs[9], -7);
+  EXPECT_EQ(v->kindFlags, kViewForm | kViewObjectsPrepared);
+  EXPECT_EQ(v->kindLong, 0xABCDEFu);
+  EXPECT_EQ(v->defaults.font.size, 120u);
+  EXPECT_EQ(v->secondFont.face, 2);
+  EXPECT_EQ(v->bandHeaders[3].trailing, 9);
+  EXPECT_EQ(v->printerSetupSize, 10u);
+  EXPECT_STREQ(v->menuBarName, "Default Menu");
+  ASSERT_EQ(v->pageCount, 2);
+  ViewObjectTable& page = v->pages[0];
+  ASSERT_EQ(page.count, 4);
+  EXPECT_EQ(Data(&page.entries[2])->bytes, std::string(300, 'x'));
+  EXPECT_EQ(page.entries[3].placement.kind, 17);
+  // Positions 3, 0, 1, 3 chain as 1, the first 3, the second 3; 0 stays out.
+  EXPECT_EQ(page.tabHead, 3);
+  EXPECT_EQ(page.entries[2].nextTab, 1);
+  EXPECT_EQ(page.entries[0].nextTab, 4);
+  EXPECT_EQ(page.entries[3].nextTab, 0);
+  EXPECT_EQ(page.tabTail, 4);
+  EXPECT_EQ(page.entries[1].previousTab, -1);
+  // Objects are prepared and attached once read; each placement names its layout again.
+  EXPECT_EQ(Data(&page.entries[0])->prepared, 1);
+  EXPECT_EQ(Data(&page.entries[0])->attached, 1);
+  ASSERT_NE(v->mainLayout, nullptr);
+  EXPECT_EQ(page.entries[0].placement.layout, v->mainLayout);
+  EXPECT_EQ(page.entries[2].placement.layout, v->mainLayout->children[0]->children[0]);
+  EXPECT_EQ(page.entries[3].placement.layout, v->mainLayout->children[1]);
+  EXPECT_EQ(page.entries[1].placement.layout, nullptr);
+  ASSERT_EQ(v->mainLayout->childCount, 2);
+  EXPECT_EQ(v->mainLayout->children[1]->bandCount, 8);
+  EXPECT_EQ(v->mainLayout->children[1]->bands[7].second, 0x10007u);
+  EXPECT_EQ(v->pages[1].count, 0);
+  UnlockViewRecord(views[0]);
+  // Saved again, the stream is what it was (the prepared flag is not stored).
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(DocumentStream(vlq_), first);
+}
+
+TEST_F(ViewBlocks, BlocksFollowEachViewInOrderWithTheirSizes) {
+  SaveTwoViews();
+  std::vector<RawBlock> blocks = SplitBlocks(DocumentStream(vlq_));
+  std::vector<std::uint16_t> tags;
+  size_t firstView = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].tag >= 3 && blocks[i].tag <= 5) tags.push_back(blocks[i].tag);
+    if (blocks[i].tag == 3 && !firstView) firstView = i;
+  }
+  // Each view: its block, a page block per page, its layouts parent first, each child's own
+  // children before the next child.
+  EXPECT_EQ(tags, (std::vector<std::uint16_t>{3, 4, 4, 5, 5, 5, 5, 3, 4, 5, 5, 5, 5}));
+  const RawBlock& view = blocks[firstView];
+  // Name + 2 + 258 + menu-bar name + the printer setup's stored size + 90.
+  EXPECT_EQ(view.bytes.size() - 6, 6 + 2 + 258 + 12 + (4 + 10) + 90u);
+  // A page without objects: 4, 0, 56.
+  const RawBlock& empty = blocks[firstView + 2];
+  EXPECT_EQ(empty.bytes.substr(6), std::string("\x04\x00\x00\x00\x38\x00", 6));
+  // The first layout: 48 + 34 per band + its global block.
+  EXPECT_EQ(blocks[firstView + 3].bytes.size() - 6, 48 + 34 * 2 + 4u);
+  EXPECT_EQ(Le16(blocks[firstView + 3].bytes, 6 + 40), 2) << "child count";
+  // The page of four objects: each object's own size + 8, and 6.
+  EXPECT_EQ(blocks[firstView + 1].bytes.size() - 6, 6 + (8 + 7) + (8 + 4) + (8 + 304) + (8 + 5u));
+}
+
+TEST_F(ViewBlocks, TheFontTableListsTheFacesInUseAndMapsThemOnAnotherMachine) {
+  SaveTwoViews();
+  std::vector<RawBlock> blocks = SplitBlocks(DocumentStream(vlq_));
+  const RawBlock* fonts = nullptr;
+  for (const RawBlock& b : blocks)
+    if (b.tag == kBlockFontTable) fonts = &b;
+  ASSERT_NE(fonts, nullptr);
+  // Faces 0 and 2 are used: 2 + 36 x 2 bytes.
+  ASSERT_EQ(fonts->bytes.size() - 6, 74u);
+  EXPECT_EQ(Le16(fonts->bytes, 6), 2);
+  EXPECT_EQ(Le16(fonts->bytes, 8), 0);
+  EXPECT_EQ(Le16(fonts->bytes, 10), 2);
+  EXPECT_EQ(fonts->bytes.substr(12, 15), std::string("Arial") + std::string(10, '\0'));
+  // Another machine: its table has the two faces elsewhere.
+  static constexpr FontFace other[3] = {
+      {"Courier New", 0, FF_MODERN}, {"TIMES NEW ROMAN", 0, FF_ROMAN}, {"Arial", 0, FF_SWISS}};
+  SetProgramFontTable(other, 3);
+  ASSERT_TRUE(Open(vlq_));
+  DocumentData* d = GetCurrentDocumentData();
+  std::vector<HANDLE> views = Views(d);
+  ViewRecord* v = LockViewRecord(views[0]);
+  EXPECT_EQ(v->defaults.font.face, 2);
+  EXPECT_EQ(v->secondFont.face, 1);
+  EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 2);
+  EXPECT_EQ(Data(&v->pages[0].entries[1])->face, 1);
+  UnlockViewRecord(views[0]);
+}
+
+TEST(FontFaces, AMissingFaceIsSubstitutedByItsFamily) {
+  static constexpr FontFace table[5] = {{"Symbol", 0, FF_DECORATIVE},
+                                        {"Courier New", 0, FF_MODERN | FIXED_PITCH},
+                                        {"Times New Roman", 0, FF_ROMAN},
+                                        {"Arial", 0, FF_SWISS},
+                                        {"Lucida Console", 0, FF_MODERN | FIXED_PITCH}};
+  SetProgramFontTable(table, 5);
+  struct Case {
+    const char* name;
+    BYTE family;
+    WORD expected;
+  } cases[] = {
+      {"arial", FF_SWISS, 3},           // case aside
+      {"Helvetica Neue", FF_SWISS, 3},  // a swiss substitute
+      {"Palatino", FF_ROMAN, 2},        // a roman substitute
+      {"Monaco", FF_MODERN, 1},         // the first of its family
+      {"Zapf Chancery", FF_SCRIPT, 0},  // nothing fits: the first face
+      {"Wingdings", FF_DONTCARE, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindFontFaceIndex(c.name, c.family, 0), c.expected) << c.name;
+  SetProgramFontTable(nullptr, 0);
+}
+
+TEST_F(ViewBlocks, AViewThatCannotBeReadIsLeftOutAndNamedOnce) {
+  vlq_ = Path("lost.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  MakeView(d, "Kept", kViewForm, {{{1, 0, "a"}}});
+  HANDLE lost = MakeView(d, "Lost", kViewReport, {{{1, 0, "b"}}});
+  ViewRecord* v = LockViewRecord(lost);
+  v->pages[0].entries[0].kind = kOtherKind;
+  UnlockViewRecord(lost);
+  MakeView(d, "Also kept", kViewForm, {{}});
+  ASSERT_EQ(Save(), 0);
+  // Nobody reads the other kind on this machine.
+  RegisterObjectKind(kOtherKind, nullptr);
+  ResetShownMessages();
+  ASSERT_TRUE(Open(vlq_));
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+  d = GetCurrentDocumentData();
+  ASSERT_EQ(d->viewCount, 2);
+  std::vector<HANDLE> views = Views(d);
+  EXPECT_STREQ(LockViewRecord(views[1])->name, "Also kept");
+  UnlockViewRecord(views[1]);
+}
+
+TEST_F(ViewBlocks, AViewFileHoldsOneViewBlock) {
+  DocumentData* d = SaveTwoViews();
+  d->flags |= kDocViewFile;
+  ASSERT_EQ(Save(), 0);
+  int views = 0;
+  for (const RawBlock& b : SplitBlocks(DocumentStream(vlq_))) views += b.tag == kBlockView;
+  EXPECT_EQ(views, 1);
+}
+
+TEST_F(ViewBlocks, AFileCutAnywhereInItsViewsNeverCrashes) {
+  SaveTwoViews();
+  const std::string whole = DocumentStream(vlq_);
+  std::vector<RawBlock> blocks = SplitBlocks(whole);
+  size_t from = 0;
+  size_t at = 0;
+  for (const RawBlock& b : blocks) {
+    if (b.tag == kBlockView && !from) from = at;
+    at += b.bytes.size();
+  }
+  ASSERT_GT(from, 0u);
+  const std::string cut = Path("cut.vlq");
+  for (size_t length = from; length < whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    WriteStreamFile(cut, whole.substr(0, length));
+    ResetShownMessages();
+    const BOOL opened = Open(cut);
+    // A cut block is damage; a cut between blocks loses what came after it, and a view left
+    // without its pages is named once.
+    EXPECT_LE(Shown().size(), 1u);
+    if (!opened) {
+      EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+    }
+  }
+}
+
+// A view block of revision 30 built field by field: no label gaps, no kind long, no band headers,
+// no menu-bar name; its layout without trailing words or attached data.
+std::string OldViewBlocks(WORD kind) {
+  vlqtest::Bytes b;
+  b.Long(0x11).Text("Old").Raw(std::string(10, '\0'));
+  b.Word(0).Word(0);
+  for (int r = 0; r < 3; ++r) {
+    // The label area is 0, 0, 8000, 10000.
+    if (r == 1)
+      b.Long(0).Long(0).Long(8000).Long(10000);
+    else
+      b.Long(0).Long(0).Long(0).Long(0);
+  }
+  b.Long(0).Long(0).Long(2000).Long(3000);  // one label: 2000 x 3000
+  for (int r = 0; r < 16; ++r) b.Long(0);
+  b.Word(3);  // three across
+  for (int l = 0; l < 10; ++l) b.Long(0);
+  b.Word(kind);
+  b.Word(1);  // one page
+  b.Long(1).Long(2).Long(3).Long(4).Word(1).Word(0).Long(100).Word(0).Word(0);
+  b.Long(100).Word(0).Word(0);
+  for (int w = 0; w < 7; ++w) b.Word(0);
+  b.Long(0);  // no printer setup
+  vlqtest::Bytes page;
+  page.Word(4).Word(1).Word(56).Word(kTestKind).Word(1).Word(1).Word(5).Word(0).Word(2).Raw("hi");
+  vlqtest::Bytes layout;
+  layout.Word(1).Word(0).Long(0).Long(0).Long(0).Long(0).Long(1).Long(2).Long(3).Long(4).Word(5).Word(6);
+  layout.Word(0).Word(1).Word(0);
+  layout.Word(1).Long(2).Word(3).Long(4).Long(0).Long(0).Long(0).Long(0).Word(0).Word(0);
+  return vlqtest::Bytes().Block(3, b).Block(4, page).Block(5, layout).str();
+}
+
+TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
+  struct Case {
+    WORD kind;
+    const char* setting;  // "iDefaultPanelLabels", null: not set (2)
+    bool labels;
+  } cases[] = {{kViewReport, nullptr, true},
+               {kViewForm, nullptr, false},
+               {kViewForm, "1", true},
+               {kViewReport, "0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    WriteIniString(IDS_KEY_DEFAULT_PANEL_LABELS, c.setting);
+    DocumentData* d = NewDocumentData(Path("old.vlq").c_str(), 0);
+    ASSERT_NE(d, nullptr);
+    SetCurrentDocument(d);
+    const std::string bytes = OldViewBlocks(c.kind);
+    MemoryStream* input = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+    SetDocumentInput(input);
+    SetStreamVersion(DocumentVersion(30));
+    DWORD payload = 0;
+    WORD tag = 0;
+    ASSERT_EQ(ReadBlockHeader(&payload, &tag), 0);
+    HANDLE view = nullptr;
+    char name[kViewNameSize];
+    ASSERT_EQ(ReadViewBlock(d, &view, name), 0);
+    FinishViewsAfterReading(d);
+    ViewRecord* v = LockViewRecord(view);
+    EXPECT_EQ(v->headerLong, 0x11u);
+    EXPECT_EQ((v->kindFlags & kViewPanelLabels) != 0, c.labels);
+    // Three labels of 3000 fill 9000 of 10000: 1000 over two gaps; across, 8000 - 4 x 2000 = 0.
+    EXPECT_EQ(v->gaps[1], 500);
+    EXPECT_EQ(v->gaps[0], 0);
+    EXPECT_STREQ(v->menuBarName, "Default Menu");
+    // The band headers come from the main layout.
+    EXPECT_EQ(v->bandHeaders[0].rect.left, 1);
+    EXPECT_EQ(v->bandHeaders[3].rect.second, 6);
+    ASSERT_EQ(v->pages[0].count, 1);
+    EXPECT_EQ(Data(&v->pages[0].entries[0])->bytes, "hi");
+    EXPECT_EQ(v->pages[0].entries[0].placement.layout, v->mainLayout);
+    UnlockViewRecord(view);
+    ClearDocumentInput();
+    FreeMemoryStream(input);
+    FreeDocumentData(d, TRUE);
+    SetCurrentDocument(nullptr);
+  }
+}
+
+TEST(LabelGaps, ComputedFromTheAreaTheLabelsAndTheColumns) {
+  struct Case {
+    LONG right, bottom, width, height;
+    WORD columns;
+    LONG across, down;
+  } cases[] = {
+      {8000, 10000, 2000, 3000, 3, 0, 500},  // three rows: 1000 left over two gaps
+      {8000, 10000, 2000, 6000, 3, 0, 0},    // one row: no gap
+      {8000, 10000, 2000, 0, 3, 0, 0},       // no label height
+      {9000, 9000, 2000, 3000, 3, 333, 0},   // (9000 - 4 x 2000) / 3
+      {9000, 9000, 2000, 3000, 1, 0, 0},     // one column
+  };
+  for (const Case& c : cases) {
+    ViewRecord v{};
+    v.rects[1] = LongRect{0, 0, c.right, c.bottom};
+    v.sizes[1] = LongSize{c.width, c.height};
+    v.columns = c.columns;
+    ComputeLabelGaps(&v);
+    EXPECT_EQ(v.gaps[0], c.across);
+    EXPECT_EQ(v.gaps[1], c.down);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The views in the document file: one view block (tag 3) per view, followed by one object-page
+// block (tag 4) per design page and its band layout tree as band-layout blocks (tag 5), parent
+// before children; and the font table (tag 11) that ties the faces the views use to face names.
+//
+// A view's many small writes and reads carry one status to the end (the first failure wins); the
+// reader takes the blocks after a view block as its sub-blocks whatever their tags.
+#pragma once
+
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
+#include "wintypes.h"
+
+inline constexpr WORD kBlockObjectPage = 4;
+inline constexpr WORD kBlockBandLayout = 5;
+// Band layouts nest at most this deep; a deeper tree is a damaged file.
+inline constexpr WORD kMaxBandLayoutDepth = 32;
+
+// Writes the view block and its sub-blocks; 0 or the first failing status.
+int WriteViewBlock(DocumentData* document, HANDLE view);
+// Reads one view whose block header was read. On success the view is appended to the document's
+// views and *view is its handle; on failure *view is null and the status says why (the caller
+// passes the view's remaining sub-blocks over). *name gets the view's name when it was read.
+int ReadViewBlock(DocumentData* document, HANDLE* view, char (&name)[kViewNameSize]);
+
+// One page's object-page block and one band layout with its children.
+int WriteObjectPage(ViewRecord* view, WORD page);
+int ReadObjectPage(ViewRecord* view, WORD page);
+int WriteBandLayout(const BandLayout* layout);
+int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out);
+
+// The label gaps of files that did not store them, from the label area, the label size and the
+// columns.
+void ComputeLabelGaps(ViewRecord* view);
+
+// After the views (and the font table, when the file has one): the tab chains rebuilt, older
+// objects converted, every object prepared and attached to its panel.
+void FinishViewsAfterReading(DocumentData* document);
+// Whether a view's read failed on the file itself (then the document cannot be read either).
+bool ViewReadEndsDocument(int status);
+// Each view names a bar the document has, else "Default Menu".
+void ResolveViewMenuBars(DocumentData* document);
