@@ -319,6 +319,26 @@ TEST_F(ViewBlocks, TheFontTableListsTheFacesInUseAndMapsThemOnAnotherMachine) {
   UnlockViewRecord(views[0]);
 }
 
+TEST_F(ViewBlocks, TheGlobalFormListsEveryFaceAndRemapsTheCurrentDocument) {
+  vlq_ = Path("global.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  HANDLE view = MakeView(d, "Form 1", kViewForm, {{{1, 3, "a"}}}, 2, 0);
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(WriteFontTable(FALSE, &block), 0);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalSize(block), 2 + 36 * 4u);
+  static constexpr FontFace other[2] = {{"Liberation Sans", 0, FF_SWISS}, {"Times New Roman", 0, FF_ROMAN}};
+  SetProgramFontTable(other, 2);
+  ASSERT_EQ(ReadFontTable(FALSE, block), 0);
+  GlobalFree(block);
+  ViewRecord* v = LockViewRecord(view);
+  EXPECT_EQ(v->defaults.font.face, 1);
+  EXPECT_EQ(v->secondFont.face, 0)
+      << "Arial is gone: its first swiss substitute here is the first swiss face";
+  EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 0);
+  UnlockViewRecord(view);
+}
+
 TEST(FontFaces, AMissingFaceIsSubstitutedByItsFamily) {
   static constexpr FontFace table[5] = {{"Symbol", 0, FF_DECORATIVE},
                                         {"Courier New", 0, FF_MODERN | FIXED_PITCH},
