@@ -1,6 +1,6 @@
-// The document file: a document of 50 tables of 40 fields, 20 joins, 200 code blocks and 100 stored
-// finds written to a compound file (WriteDocumentStorage) and read back blocks only
-// (ReadDocumentStorage, no table opened), beside the same "DOCUMENT" bytes written and read as one
+// The document file: a document of 50 tables of 40 fields, 20 joins, 200 code blocks, 100 stored
+// finds and 100 views of 100 objects written to a compound file (WriteDocumentStorage) and read back blocks
+// only (ReadDocumentStorage, no table opened), beside the same "DOCUMENT" bytes written and read as one
 // stream of a compound file through libgsf-1 (GsfOutfileMSOle, GsfInfileMSOle) in the same run.
 // Prints the best of N rounds (20 unless the first argument says otherwise) of each and the ratios
 // (the aim is within 2). Not run by CTest.
@@ -26,9 +26,11 @@
 #include "bench/stopwatch.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/tests/docbytes.h"
 #include "datamgr/documents/tests/docmemory.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/driver.h"
 #include "kernel/resource.h"
@@ -46,6 +48,81 @@ constexpr WORD kFields = 40;
 constexpr WORD kJoins = 20;
 constexpr WORD kCodeBlocks = 200;
 constexpr WORD kFinds = 100;
+constexpr WORD kViews = 100;
+constexpr WORD kObjectsPerView = 100;
+constexpr WORD kBenchObjectKind = 900;
+
+// An object of the benchmark: a display format's code block and 22 bytes more, as a small field
+// object would have.
+struct BenchObject {
+  WORD code;
+  BYTE bytes[22];
+};
+
+LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
+  auto* data = static_cast<BenchObject*>(object->data);
+  switch (message) {
+    case kObjectGetKind:
+      return kBenchObjectKind;
+    case kObjectDataSize:
+      return 2 + sizeof data->bytes;
+    case kObjectWrite: {
+      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
+      StreamWriteWord(a, data->code);
+      StreamWriteBytes(a, data->bytes, sizeof data->bytes);
+      return a->status;
+    }
+    case kObjectRead: {
+      data = new BenchObject;
+      object->data = data;
+      if (int status = ReadStreamShort(&data->code)) return status;
+      DWORD count = sizeof data->bytes;
+      return ReadStreamBytes(data->bytes, &count);
+    }
+    case kObjectRenumberCode:
+      data->code = reinterpret_cast<CodeBlockRenumberProc>(parameter)(data->code);
+      return 0;
+    case kObjectFaceUse:
+      reinterpret_cast<FaceUsage*>(parameter)->Mark(0);
+      return 0;
+    case kObjectDestroy:
+      delete data;
+      object->data = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+bool AddViews(DocumentData* d) {
+  RegisterObjectKind(kBenchObjectKind, &BenchObjectHandler);
+  for (WORD n = 0; n < kViews; ++n) {
+    HANDLE view = NewViewRecord();
+    ViewRecord* v = LockViewRecord(view);
+    if (v == nullptr) return false;
+    std::snprintf(v->name, sizeof v->name, "Form %u", static_cast<unsigned>(n + 1));
+    std::snprintf(v->menuBarName, sizeof v->menuBarName, "Default Menu");
+    v->kindFlags = kViewForm;
+    v->pageCount = 1;
+    v->pages = new ViewObjectTable[1]();
+    v->mainLayout = new BandLayout();
+    for (WORD i = 0; i < kObjectsPerView; ++i) {
+      const WORD index = AddViewObject(&v->pages[0]);
+      ViewObjectEntry& e = v->pages[0].entries[index - 1];
+      e.handler = &BenchObjectHandler;
+      e.kind = kBenchObjectKind;
+      e.tabPosition = static_cast<WORD>(kObjectsPerView - i);
+      e.placement.kind = kPlacementBody;
+      auto* data = new BenchObject;
+      data->code = static_cast<WORD>((n * kObjectsPerView + i) % kCodeBlocks + 1);
+      std::memset(data->bytes, i, sizeof data->bytes);
+      e.data = data;
+    }
+    UnlockViewRecord(view);
+    if (AddDocumentWindow(d, view) < 0) return false;
+  }
+  return true;
+}
 
 DocumentData* BuildDocument(const std::string& folder) {
   DocumentData* d = NewDocumentData((folder + "/bench.vlq").c_str(), 0);
@@ -73,6 +150,7 @@ DocumentData* BuildDocument(const std::string& folder) {
     if (!vlqtest::AddFind(d, 1, conditions, "key" + std::to_string(f))) return nullptr;
   }
   SetCurrentDocument(d);
+  if (!AddViews(d)) return nullptr;
   return d;
 }
 
@@ -109,7 +187,7 @@ bool ReadOurs(const std::string& path, DocumentData* keep) {
   bool ok = ReadDocumentStorage(&request, kReadBlocksOnly, &first, nullptr) != FALSE;
   DocumentData* read = GetCurrentDocumentData();
   ok &= read != nullptr && read->tableCount == kTables && read->joinCount == kJoins &&
-        read->codeCount == kCodeBlocks && read->findCount == kFinds;
+        read->codeCount == kCodeBlocks && read->findCount == kFinds && read->viewCount == kViews;
   if (read != nullptr) FreeDocumentData(read, TRUE);
   SetCurrentDocument(keep);
   return ok;
@@ -192,9 +270,9 @@ int main(int argc, char** argv) {
   double readStream = bench::BestOf(rounds, [&] { return ReadStream(ours, document); });
 
   std::printf(
-      "%u tables of %u fields, %u joins, %u code blocks, %u stored finds: \"DOCUMENT\" %zu bytes, "
-      "best of %d rounds\n",
-      kTables, kFields, kJoins, kCodeBlocks, kFinds, document.size(), rounds);
+      "%u tables of %u fields, %u joins, %u code blocks, %u stored finds, %u views of %u objects: "
+      "\"DOCUMENT\" %zu bytes, best of %d rounds\n",
+      kTables, kFields, kJoins, kCodeBlocks, kFinds, kViews, kObjectsPerView, document.size(), rounds);
   std::printf("write: document %.3f ms, libgsf stream %.3f ms, ratio %.2f\n", writeOurs * 1e3, writeGsf * 1e3,
               writeOurs / writeGsf);
   std::printf("read (blocks only): document %.3f ms, libgsf stream %.3f ms, ratio %.2f\n", readOurs * 1e3,
