@@ -43,11 +43,12 @@ std::string ChildName(WORD n) {
   return name;
 }
 
-// Later members of an alias group share the first member's files, and server tables have none.
-bool CarriesFiles(const TableDescriptor& t, WORD n, bool stored) {
+// Later members of an alias group share the first member's files, and server tables have none (a
+// connection while the document is in memory, a connection number as it is stored).
+bool CarriesFiles(const TableDescriptor& t, WORD n) {
   const BYTE group = AliasGroup(t);
   if (group != 0 && group != n) return false;
-  return stored ? t.connectionNumber == 0 : t.connection == nullptr;
+  return t.connection == nullptr && t.connectionNumber == 0;
 }
 
 // Table n and every table whose alias group is n: the tables of one file.
@@ -234,7 +235,7 @@ std::string ExpansionDirectory(LPCSTR documentFile) {
 int WriteTransferTable(IStorage* data, DocumentData* document, WORD tableNumber) {
   if (!document || tableNumber < 1 || tableNumber > document->tableCount) return kStreamInternal;
   TableDescriptor* t = &document->tables[tableNumber - 1];
-  if (!CarriesFiles(*t, tableNumber, false)) return 0;
+  if (!CarriesFiles(*t, tableNumber)) return 0;
   // Every table of the file lets it go, so that nothing of it is held back while it is copied.
   std::vector<TableDescriptor*> closed;
   for (WORD i = 0; i < document->tableCount; ++i) {
@@ -269,7 +270,7 @@ int ExpandTransferTable(IStorage* data, DocumentData* document, LPCSTR documentF
                         std::vector<std::string>* created) {
   if (!document || n < 1 || n > document->tableCount) return kStreamReadFailed;
   const TableDescriptor& t = document->tables[n - 1];
-  if (!CarriesFiles(t, n, true)) return 0;
+  if (!CarriesFiles(t, n)) return 0;
   std::unique_ptr<BYTE[]> buffer = NewPieceBuffer();
   if (!buffer) return kStreamReadFailed;
   IStorage* raw = nullptr;
