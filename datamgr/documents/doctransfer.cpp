@@ -181,7 +181,7 @@ std::string ClaimTableName(const std::string& directory, const std::string& stem
   for (int number = 1; number <= kLastNameNumber; ++number) {
     const std::string name =
         number == 1 ? stem : stem.substr(0, kNameStemLength) + "_" + std::to_string(number);
-    const std::string base = directory + name;
+    std::string base = directory + name;
     if (AnyTableFileExists(base)) continue;
     const std::string dbf = base + ".DBF";
     const UINT error = CreateFileExclusive(dbf.c_str());

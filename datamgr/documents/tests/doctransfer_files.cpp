@@ -59,7 +59,7 @@ class Transfer : public DocFileTest {
   // A table of a text field and, with memos, a memo field, its values written through the engine.
   std::string MakeTable(const std::string& name, WORD tableType, WORD typeIndex, const std::vector<Row>& rows,
                         bool memos) {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     std::vector<dbftest::Field> fields = {{kValueText, 8, 0, "NAME"}};
     if (memos) fields.push_back({kValueMemo, 10, 0, "NOTES"});
     std::vector<std::string> records;
