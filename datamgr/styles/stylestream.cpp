@@ -1,0 +1,212 @@
+// The style classes in the object stream: each value's fields in order, flag words stored whole with
+// only bit 0 kept when read back.
+#include <initializer_list>
+
+#include "datamgr/styles/styleclasses.h"
+
+namespace {
+
+// Sets one bit of the flags from bit 0 of a stored word, leaving the others.
+void KeepBit(WORD stored, WORD bit, WORD* flags) {
+  *flags = static_cast<WORD>((stored & 1u) ? (*flags | bit) : (*flags & ~bit));
+}
+
+void ReadFlagBit(DocumentInput* input, WORD bit, WORD* flags) {
+  WORD stored = 0;
+  StreamReadWord(&stored, input);
+  if (input->status == 0) KeepBit(stored, bit, flags);
+}
+
+void WriteFlagBit(ArchiveStream* stream, WORD flags, WORD bit) {
+  StreamWriteWord(stream, (flags & bit) ? 1 : 0);
+}
+
+void WriteObjectStyle(ArchiveStream* stream, const RObjectStyle& style) {
+  StreamWriteWord(stream, style.setFlags);
+  WriteThreeState(stream, style.state);
+  for (DWORD colour : style.colours) StreamWriteLong(stream, colour);
+  style.borderWidth.WritePayload(stream);
+  style.border.WritePayload(stream);
+}
+
+void ReadObjectStyle(DocumentInput* input, RObjectStyle* style) {
+  StreamReadWord(&style->setFlags, input);
+  ReadThreeState(input, &style->state);
+  for (DWORD& colour : style->colours) StreamReadLong(&colour, input);
+  ReadRBorderWidth(input, &style->borderWidth);
+  ReadRBorder(input, &style->border);
+}
+
+}  // namespace
+
+void WriteThreeState(ArchiveStream* stream, const ThreeState& object) {
+  StreamWriteWord(stream, static_cast<WORD>(object.state & 3u));
+}
+
+DocumentInput* ReadThreeState(DocumentInput* input, ThreeState* object) {
+  WORD stored = 0;
+  StreamReadWord(&stored, input);
+  if (input->status == 0) object->state = static_cast<WORD>(stored & 3u);
+  return input;
+}
+
+void RFontStyle::WritePayload(ArchiveStream* stream) const {
+  WriteFlagBit(stream, flags, kStyleValueGiven);
+  WriteFlagBit(stream, flags, kBold);
+  StreamWriteWord(stream, weight);
+}
+
+DocumentInput* ReadRFontStyle(DocumentInput* input, RFontStyle* object) {
+  ReadFlagBit(input, kStyleValueGiven, &object->flags);
+  ReadFlagBit(input, RFontStyle::kBold, &object->flags);
+  return StreamReadWord(&object->weight, input);
+}
+
+void RStyleCode::WritePayload(ArchiveStream* stream) const {
+  WriteFlagBit(stream, flags, kStyleValueGiven);
+  StreamWriteWord(stream, code);
+}
+
+DocumentInput* ReadRStyleCode(DocumentInput* input, RStyleCode* object) {
+  ReadFlagBit(input, kStyleValueGiven, &object->flags);
+  return StreamReadWord(&object->code, input);
+}
+
+DocumentInput* ReadRXJustify(DocumentInput* input, RXJustify* object) {
+  return ReadRStyleCode(input, object);
+}
+
+DocumentInput* ReadRFont3D(DocumentInput* input, RFont3D* object) {
+  return ReadRStyleCode(input, object);
+}
+
+void RFont::WritePayload(ArchiveStream* stream) const {
+  StreamWriteLong(stream, static_cast<DWORD>(size));
+  WriteThreeState(stream, strikeOut);
+  WriteThreeState(stream, underline);
+  style.WritePayload(stream);
+  justify.WritePayload(stream);
+  relief.WritePayload(stream);
+  StreamWriteString(stream, GetStringText(face));
+}
+
+DocumentInput* ReadRFont(DocumentInput* input, RFont* object) {
+  DWORD size = static_cast<DWORD>(object->size);
+  StreamReadLong(&size, input);
+  object->size = static_cast<LONG>(size);
+  ReadThreeState(input, &object->strikeOut);
+  ReadThreeState(input, &object->underline);
+  ReadRFontStyle(input, &object->style);
+  ReadRXJustify(input, &object->justify);
+  ReadRFont3D(input, &object->relief);
+  if (input->status == 0) {
+    if (const int status = ReadRString(&object->face)) FailInput(input, status);
+  }
+  return input;
+}
+
+void RPos::WritePayload(ArchiveStream* stream) const {
+  StreamWriteWord(stream, first);
+  StreamWriteWord(stream, second);
+}
+
+DocumentInput* ReadRPos(DocumentInput* input, RPos* object) {
+  StreamReadWord(&object->first, input);
+  return StreamReadWord(&object->second, input);
+}
+
+DocumentInput* ReadRPicturePos(DocumentInput* input, RPicturePos* object) {
+  return ReadRPos(input, object);
+}
+
+void RLabelPos::WritePayload(ArchiveStream* stream) const {
+  RPos::WritePayload(stream);
+  WriteThreeState(stream, state);
+}
+
+DocumentInput* ReadRLabelPos(DocumentInput* input, RLabelPos* object) {
+  ReadRPos(input, object);
+  return ReadThreeState(input, &object->state);
+}
+
+void RBorder::WritePayload(ArchiveStream* stream) const {
+  for (int side = 0; side < kSides; ++side) StreamWriteWord(stream, (bits >> side) & 1u);
+}
+
+DocumentInput* ReadRBorder(DocumentInput* input, RBorder* object) {
+  for (int side = 0; side < RBorder::kSides; ++side)
+    ReadFlagBit(input, static_cast<WORD>(1u << side), &object->bits);
+  return input;
+}
+
+void RBorderWidth::WritePayload(ArchiveStream* stream) const {
+  StreamWriteWord(stream, horizontal);
+  StreamWriteWord(stream, vertical);
+}
+
+DocumentInput* ReadRBorderWidth(DocumentInput* input, RBorderWidth* object) {
+  StreamReadWord(&object->horizontal, input);
+  return StreamReadWord(&object->vertical, input);
+}
+
+void RStyleSheet::WritePayload(ArchiveStream* stream) const {
+  position.WritePayload(stream);
+  picture.WritePayload(stream);
+  for (const ThreeState& flag : flags) WriteThreeState(stream, flag);
+  label.WritePayload(stream);
+  dataFont.WritePayload(stream);
+  labelFont.WritePayload(stream);
+  for (const RObjectStyle& style : styles) WriteObjectStyle(stream, style);
+  StreamWriteString(stream, GetStringText(name));
+}
+
+DocumentInput* ReadRStyleSheet(DocumentInput* input, RStyleSheet* object) {
+  ReadRPos(input, &object->position);
+  ReadRPicturePos(input, &object->picture);
+  for (ThreeState& flag : object->flags) ReadThreeState(input, &flag);
+  ReadRLabelPos(input, &object->label);
+  ReadRFont(input, &object->dataFont);
+  ReadRFont(input, &object->labelFont);
+  for (RObjectStyle& style : object->styles) ReadObjectStyle(input, &style);
+  if (input->status == 0) {
+    if (const int status = ReadRString(&object->name)) FailInput(input, status);
+  }
+  return input;
+}
+
+void RStyleArray::WritePayload(ArchiveStream* stream) const {
+  StreamWriteWord(stream, static_cast<WORD>(elements.size()));
+  for (const RStyleSheet* element : elements) WriteStreamObject(stream, element);
+}
+
+// The elements are added as they are read, so a stored count never sizes anything by itself.
+DocumentInput* ReadRStyleArray(DocumentInput* input, RStyleArray* object) {
+  WORD count = 0;
+  StreamReadWord(&count, input);
+  for (WORD i = 0; i < count && input->status == 0; ++i) {
+    RStyleSheet* element = nullptr;
+    if (ReadStreamObject(input, &element) == 0) object->elements.push_back(element);
+  }
+  return input;
+}
+
+void RegisterStyleStreamClasses() {
+  const struct {
+    WORD tag;
+    TaggedObjectReader reader;
+  } classes[] = {
+      {kTagStyleArray, &ReadNewStreamObject<RStyleArray, &ReadRStyleArray>},
+      {kTagStyleSheet, &ReadNewStreamObject<RStyleSheet, &ReadRStyleSheet>},
+      {kTagFont, &ReadNewStreamObject<RFont, &ReadRFont>},
+      {kTagFont3D, &ReadNewStreamObject<RFont3D, &ReadRFont3D>},
+      {kTagFontStyle, &ReadNewStreamObject<RFontStyle, &ReadRFontStyle>},
+      {kTagBorder, &ReadNewStreamObject<RBorder, &ReadRBorder>},
+      {kTagBorderWidth, &ReadNewStreamObject<RBorderWidth, &ReadRBorderWidth>},
+      {kTagLabelPos, &ReadNewStreamObject<RLabelPos, &ReadRLabelPos>},
+      {kTagPicturePos, &ReadNewStreamObject<RPicturePos, &ReadRPicturePos>},
+      {kTagPicturePosAlt, &ReadNewStreamObject<RPicturePos, &ReadRPicturePos>},
+      {kTagPos, &ReadNewStreamObject<RPos, &ReadRPos>},
+      {kTagXJustify, &ReadNewStreamObject<RXJustify, &ReadRXJustify>},
+  };
+  for (const auto& c : classes) RegisterTaggedObjectClass(c.tag, c.reader, &WriteStreamObjectPayload);
+}
