@@ -454,7 +454,7 @@ RDefineMacroDialog::RDefineMacroDialog(MacroListOwner* document, int macro, CWnd
   // The dialog edits a copy; the list taken aside comes back on Cancel.
   m_saved = m_document->MacroList();
   m_savedCount = m_saved != nullptr ? static_cast<int>(m_saved->names.size()) : 0;
-  auto* copy = m_saved != nullptr ? new RMacroArray(*m_saved) : new RMacroArray;
+  auto* copy = m_saved != nullptr ? new MacroNameList(*m_saved) : new MacroNameList;
   m_document->SetMacroList(copy, static_cast<int>(copy->names.size()));
 }
 
@@ -471,7 +471,7 @@ RDefineMacroDialog::~RDefineMacroDialog() {
 BOOL RDefineMacroDialog::OnInitDialog() {
   RSuperDialog::OnInitDialog();
   HWND combo = ::GetDlgItem(m_hWnd, kMacroCombo);
-  if (RMacroArray* list = m_document != nullptr ? m_document->MacroList() : nullptr)
+  if (MacroNameList* list = m_document != nullptr ? m_document->MacroList() : nullptr)
     for (const std::string& name : list->names)
       ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   if (HWND hidden = ::GetDlgItem(m_hWnd, kHidden)) ::ShowWindow(hidden, SW_HIDE);

@@ -182,20 +182,20 @@ RMacroStepPage* CreateMacroStepPage(UINT templateId);
 
 // A document's macro list as the Define Macro dialog edits it. The macros are not built yet: a
 // list here is the macros' names, enough for the dialog's lists and its copy-and-restore.
-class RMacroArray {
+class MacroNameList {
  public:
-  RMacroArray() = default;
-  RMacroArray(const RMacroArray&) = default;
-  virtual ~RMacroArray() = default;
+  MacroNameList() = default;
+  MacroNameList(const MacroNameList&) = default;
+  virtual ~MacroNameList() = default;
   std::vector<std::string> names;
 };
 // The document side of the Define Macro dialog: its macro list and count.
 class MacroListOwner {
  public:
   virtual ~MacroListOwner() = default;
-  virtual RMacroArray* MacroList() = 0;
+  virtual MacroNameList* MacroList() = 0;
   // Installs the list (taking ownership) with the count kept in the document's record.
-  virtual void SetMacroList(RMacroArray* list, int count) = 0;
+  virtual void SetMacroList(MacroNameList* list, int count) = 0;
 };
 
 inline constexpr UINT kAbandonMacroQuestion = 32813;  // "Abandon changes to the current macro?"
@@ -213,7 +213,7 @@ class RDefineMacroDialog : public RSuperDialog {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   MacroListOwner* m_document;
-  RMacroArray* m_saved = nullptr;  // the list taken aside
+  MacroNameList* m_saved = nullptr;  // the list taken aside
   int m_savedCount = 0;
   int m_macro;
   RMacroStepPage* m_pages[kMacroStepKinds] = {};

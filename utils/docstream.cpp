@@ -455,6 +455,22 @@ int SkipStreamBytes(DWORD count) {
   return ReadExactly(nullptr, count);
 }
 
+int EnterInnerStreamBlock(DWORD size, DWORD* outer) {
+  *outer = 0;
+  if (!g_counting) return kInternalError;
+  if (size > g_blockLeft) return Consume(size);
+  *outer = g_blockLeft - size;
+  g_blockLeft = size;
+  return 0;
+}
+
+int LeaveInnerStreamBlock(DWORD outer) {
+  const int status = g_counting ? ReadExactly(nullptr, g_blockLeft) : 0;
+  g_counting = true;
+  g_blockLeft = outer;
+  return status;
+}
+
 // --- More values -------------------------------------------------------------------------------------
 
 int ReadStreamByte(BYTE* value) {

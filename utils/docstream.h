@@ -156,6 +156,12 @@ int ReadBlockHeader(DWORD* payload, WORD* tag);
 DWORD GetStreamBlockLeft();
 // Passes over count bytes of the input (in pieces of the scratch buffer's size).
 int SkipStreamBytes(DWORD count);
+// A whole block read inside the current one: EnterInnerStreamBlock counts the next size bytes as the
+// current block (the damaged-file message and kStreamBlockOverrun when fewer are left) and keeps in
+// *outer what the outer block has after them; LeaveInnerStreamBlock passes over what the inner block
+// left unread and counts the outer block's rest again.
+int EnterInnerStreamBlock(DWORD size, DWORD* outer);
+int LeaveInnerStreamBlock(DWORD outer);
 // A stored block whose length cannot be (below its header, past the end of the input).
 inline constexpr SHORT kStreamDamaged = -4;
 

@@ -72,6 +72,9 @@ int ReadHeaderBlock(WORD pool, StoredHeader* header);
 // the current value of serial-number defaults from the table's driver first and recomputes each
 // field's presence bits.
 int WriteTableDescriptor(DocumentData* document, TableDescriptor* table);
+// The payload of that block and writing it alone (inside another block that counts it).
+DWORD TableDescriptorPayloadSize(TableDescriptor* table);
+int WriteTableDescriptorPayload(DocumentData* document, TableDescriptor* table);
 // Reads a table descriptor of any version into the table (its field array made anew, at least one
 // record, zero-filled); option records, formulas and texts go to the document's pool. Every formula
 // code and display format read passes ExprCheckCode (files before version 49 through EXPRFMTCVT

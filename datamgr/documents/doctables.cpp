@@ -134,20 +134,28 @@ bool SlotsHoldTheirValues(const TableDescriptor* t) {
 
 }  // namespace
 
+DWORD TableDescriptorPayloadSize(TableDescriptor* t) {
+  const bool typeName = HasTypeName(t->typeId);
+  DWORD payload =
+      CountedTextSize(GetTableFileName(t)) + 2u + static_cast<DWORD>(strnlen(t->name, kTableNameLimit)) + 18;
+  for (WORD i = 0; i < t->fieldCount; ++i) payload += FieldEntrySize(&t->fields[i]);
+  if (typeName) payload += CountedTextSize(DatabaseTypeName(t->typeId));
+  return payload + 4u * PerFieldLongCount(t) + 4;
+}
+
 int WriteTableDescriptor(DocumentData* d, TableDescriptor* t) {
   RefreshSerialNumbers(t);
+  const int status = BeginStreamBlock(TableDescriptorPayloadSize(t), kBlockTable);
+  return status ? status : WriteTableDescriptorPayload(d, t);
+}
+
+int WriteTableDescriptorPayload(DocumentData* d, TableDescriptor* t) {
   LPCSTR path = GetTableFileName(t);
   const WORD nameLength = static_cast<WORD>(strnlen(t->name, kTableNameLimit));
   const bool typeName = HasTypeName(t->typeId);
   LPCSTR type = typeName ? DatabaseTypeName(t->typeId) : "";
   const WORD longs = PerFieldLongCount(t);
-  DWORD payload = CountedTextSize(path) + 2u + nameLength + 18;
-  for (WORD i = 0; i < t->fieldCount; ++i) payload += FieldEntrySize(&t->fields[i]);
-  if (typeName) payload += CountedTextSize(type);
-  payload += 4u * longs + 4;
-
-  int status = BeginStreamBlock(payload, kBlockTable);
-  if (status == 0) status = WriteStreamString(path);
+  int status = WriteStreamString(path);
   if (status == 0) status = WriteStreamLong(t->typeId);
   if (status == 0) status = WriteStreamShort(t->connectionNumber);
   if (status == 0) status = WriteCountedBytes(t->name, nameLength);

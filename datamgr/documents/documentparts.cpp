@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "datamgr/documents/macroblocks.h"
+#include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/viewrecord.h"
 #include "expr/velqexpr.h"
 #include "utils/installed.h"
@@ -35,10 +37,16 @@ int BasicDocumentParts::CopyStyleSheet(const RStyleSheet*, DocumentData*, RStyle
 int BasicDocumentParts::CreateCustomMenus(DocumentData*, CustomMenuList** out) {
   return None(out);
 }
-int BasicDocumentParts::NewMacroArray(WORD, RMacroArray** out) {
-  return None(out);
+int BasicDocumentParts::NewMacroArray(WORD pool, RMacroArray** out) {
+  *out = ::NewMacroArray(pool);
+  return *out ? 0 : kOutOfMemory;
 }
-void BasicDocumentParts::DeleteMacroArray(RMacroArray*) {}
+void BasicDocumentParts::DeleteMacroArray(RMacroArray* macros) {
+  ::DeleteMacroArray(macros);
+}
+void BasicDocumentParts::FreeOldMacros(DocumentData* document) {
+  FreeOldMacroList(document);
+}
 int BasicDocumentParts::NewRoutingSlip(WORD, RoutingSlip** out) {
   return None(out);
 }

@@ -2,7 +2,8 @@
 // menus, macros, document information, OLE objects, the views and their objects, the view state of a
 // temporary change and the field conversions. Those subsystems install theirs at start-up with
 // SetDocumentParts; until they do, the stand-in answers "none" or "empty": a document has no style
-// sheet, menus, macros, information or OLE objects, its views hold no objects and nothing was saved.
+// sheet, menus, information or OLE objects, its views hold no objects and nothing was saved; its
+// macros and old macro records are the data side's own (datamgr/documents/macrorecords.h).
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
@@ -98,7 +99,7 @@ class BasicDocumentParts : public DocumentParts {
   SavedTableDescriptors* SavedDescriptors() override { return nullptr; }
   BOOL FindFieldPanelInView(DWORD) override { return FALSE; }
   void FreeStoredFinds(DocumentData*) override {}
-  void FreeOldMacros(DocumentData*) override {}
+  void FreeOldMacros(DocumentData* document) override;
   // The typed text converted by the formula library into the field's type.
   WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) override;
 };

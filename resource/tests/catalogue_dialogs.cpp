@@ -523,17 +523,17 @@ TEST_F(CatalogueTest, PagesAndTheFindBarAreMadeFromTheirTemplates) {
 class MacroDocument : public MacroListOwner {
  public:
   MacroDocument() {
-    list = new RMacroArray;
+    list = new MacroNameList;
     list->names = {"Report", "Mail"};
     count = 2;
   }
   ~MacroDocument() override { delete list; }
-  RMacroArray* MacroList() override { return list; }
-  void SetMacroList(RMacroArray* l, int c) override {
+  MacroNameList* MacroList() override { return list; }
+  void SetMacroList(MacroNameList* l, int c) override {
     list = l;
     count = c;
   }
-  RMacroArray* list;
+  MacroNameList* list;
   int count;
 };
 
@@ -546,7 +546,7 @@ TEST_F(CatalogueTest, DefineMacroCancelPutsTheOriginalListBack) {
   for (const Case& c : {Case{false, 0, true}, Case{true, kAnswerNo, false}, Case{true, kAnswerYes, true}}) {
     SCOPED_TRACE(testing::Message() << c.changed << c.answer);
     MacroDocument doc;
-    RMacroArray* original = doc.list;
+    MacroNameList* original = doc.list;
     ResetShownMessages();
     if (c.answer != 0) ShowMessageAnswer(c.answer);
     {
