@@ -10,45 +10,14 @@
 
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/grids/gridparts.h"
+#include "datamgr/styles/tests/streamtest.h"
 #include "heap.h"
 #include "utils/docstream.h"
 
 namespace {
 
-std::string Le16(WORD v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-std::string Le32(DWORD v) {
-  return Le16(static_cast<WORD>(v & 0xFFFF)) + Le16(static_cast<WORD>(v >> 16));
-}
 std::string Text(const std::string& text) {
   return Le16(kObjectText) + Le16(static_cast<WORD>(text.size())) + text;
-}
-
-std::string Written(const StreamObject* object) {
-  MemoryStream* out = CreateMemoryStream();
-  SetDocumentOutput(out);
-  ArchiveStream stream;
-  WriteStreamObject(&stream, object);
-  EXPECT_EQ(stream.status, 0);
-  ClearDocumentOutput();
-  std::string bytes(reinterpret_cast<const char*>(GetMemoryStreamData(out)), GetMemoryStreamSize(out));
-  FreeMemoryStream(out);
-  return bytes;
-}
-
-int Read(const std::string& bytes, std::unique_ptr<CObject>* object) {
-  const char none = 0;
-  MemoryStream* in =
-      CreateMemoryStreamFrom(bytes.empty() ? &none : bytes.data(), static_cast<DWORD>(bytes.size()));
-  SetDocumentInput(in);
-  DocumentInput input;
-  CObject* read = nullptr;
-  const int status = ReadClassObject(&input, &read);
-  ClearDocumentInput();
-  FreeMemoryStream(in);
-  object->reset(read);
-  return status;
 }
 
 template <class T>

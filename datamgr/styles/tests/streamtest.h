@@ -1,0 +1,46 @@
+// Test helpers for the object-stream classes: little-endian bytes, an object written to bytes and
+// one read back from them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "datamgr/styles/streamobject.h"
+#include "utils/docstream.h"
+
+inline std::string Le16(WORD v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+inline std::string Le32(DWORD v) {
+  return Le16(static_cast<WORD>(v & 0xFFFF)) + Le16(static_cast<WORD>(v >> 16));
+}
+
+// The object's tagged form.
+inline std::string Written(const StreamObject* object) {
+  MemoryStream* out = CreateMemoryStream();
+  SetDocumentOutput(out);
+  ArchiveStream stream;
+  WriteStreamObject(&stream, object);
+  EXPECT_EQ(stream.status, 0);
+  ClearDocumentOutput();
+  std::string bytes(reinterpret_cast<const char*>(GetMemoryStreamData(out)), GetMemoryStreamSize(out));
+  FreeMemoryStream(out);
+  return bytes;
+}
+
+// One class object read from the bytes: the input's status; the object, null on failure.
+inline int Read(const std::string& bytes, std::unique_ptr<CObject>* object) {
+  const char none = 0;
+  MemoryStream* in =
+      CreateMemoryStreamFrom(bytes.empty() ? &none : bytes.data(), static_cast<DWORD>(bytes.size()));
+  SetDocumentInput(in);
+  DocumentInput input;
+  CObject* read = nullptr;
+  const int status = ReadClassObject(&input, &read);
+  ClearDocumentInput();
+  FreeMemoryStream(in);
+  object->reset(read);
+  return status;
+}
