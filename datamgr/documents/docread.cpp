@@ -9,6 +9,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
+#include "datamgr/documents/doctransfer.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/documents_ids.h"
@@ -516,8 +517,12 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
   if (status == 0) FinishBlocks(&s, firstView);
   if (status == 0 && !(flags & kReadBlocksOnly)) {
     d->flags &= static_cast<WORD>(~kDocTransferFile);
-    // The tables of a transfer file are expanded from its "DATA" storage here (unless
-    // kReadIgnoreTableFailures) once transfer files are read; the transfer bit is then set again.
+    // A transfer file's tables come out of its "DATA" storage beside it (the transfer bit set again).
+    if (!(flags & kReadIgnoreTableFailures) && request->storage &&
+        ExpandTransferTables(request->storage, d) != 0) {
+      ShowMessage(IDS_ERR_EXPAND_TRANSFER, kMessageOk | kMessageIconHand);
+      status = kReported;
+    }
   }
   if (status == 0 && GetStreamVersion() < kCurrentDocumentVersion) {
     if ((flags & kReadConvertWithoutAsking) ||

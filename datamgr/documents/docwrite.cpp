@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
+#include "datamgr/documents/doctransfer.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/fonttable.h"
 #include "datamgr/documents/viewblocks.h"
@@ -317,7 +318,11 @@ int WriteDocumentStorage(IStorage* target) {
     SetStreamVersion(kCurrentDocumentVersion);
     status = WriteBlocks(d, viewCount, findCount);
   }
-  // A transfer file's tables are written into its "DATA" storage here once transfer files are.
+  // A transfer file carries its tables in the storage beside "DOCUMENT".
+  if (status == 0 && (d->flags & kDocTransferFile)) {
+    IStorage* output = s.target ? s.target : s.memory;
+    status = output ? WriteTransferTables(output, d) : kStreamInternal;
+  }
   if (s.blocks || s.file || s.memory || s.documentStream) status = CloseDocumentOutput(&s, status);
   if (status == 0 && s.replaces &&
       !ReplaceFileKeepingBackup(s.created, d->path, kSavePrefix, kSaveExtension)) {
