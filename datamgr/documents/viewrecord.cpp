@@ -1,7 +1,9 @@
 #include "datamgr/documents/viewrecord.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "datamgr/documents/documentparts.h"
 #include "kernel.h"
@@ -115,20 +117,17 @@ void AppendObjectToTabChain(ViewObjectTable* page, WORD index) {
 void RebuildTabChain(ViewObjectTable* page) {
   page->tabHead = 0;
   page->tabTail = 0;
+  std::vector<WORD> chained;
   for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
     page->entries[i - 1].previousTab = -1;
     page->entries[i - 1].nextTab = 0;
+    if (page->entries[i - 1].tabPosition) chained.push_back(i);
   }
-  for (;;) {
-    WORD best = 0;
-    for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
-      const ViewObjectEntry& e = page->entries[i - 1];
-      if (e.tabPosition == 0 || e.previousTab != -1) continue;
-      if (!best || e.tabPosition < page->entries[best - 1].tabPosition) best = i;
-    }
-    if (!best) return;
-    AppendObjectToTabChain(page, best);
-  }
+  // Smallest position first; objects of one position keep their drawing order.
+  std::stable_sort(chained.begin(), chained.end(), [page](WORD a, WORD b) {
+    return page->entries[a - 1].tabPosition < page->entries[b - 1].tabPosition;
+  });
+  for (WORD i : chained) AppendObjectToTabChain(page, i);
 }
 
 WORD AddViewObject(ViewObjectTable* page) {
