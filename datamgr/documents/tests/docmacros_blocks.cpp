@@ -3,6 +3,7 @@
 // files before revision 69.
 #include <new>
 
+#include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/tests/docblocks_testing.h"
@@ -237,6 +238,26 @@ TEST_F(MacroBlocks, AnImportTableOfAnotherTagIsRefused) {
   ASSERT_EQ(bytes.substr(tagAt, 2), Le16(kBlockTable));
   bytes[tagAt] = 3;
   EXPECT_EQ(ReadAll(bytes, Other()), -1);
+}
+
+// The import's table block is read where it stands: what its reader leaves of it is passed over and
+// the macro's next step follows.
+TEST_F(MacroBlocks, TheRestOfAnImportTableIsPassedOver) {
+  Macro30* m = NewMacro(doc_, "Import");
+  SetMacroStepCount(0, -1, m);
+  ImportStep(m, 0, true);
+  Step(m, kStepOpen)->texts[0] = new RString("NEXT.VLQ");
+  std::string bytes = WriteAll(doc_);
+  const size_t nested = 6 + 128 + 18 + 4 + kImportRecordSize;
+  const DWORD length = StoredWord(reinterpret_cast<const BYTE*>(bytes.data()) + nested);
+  bytes.insert(nested + length, "xyz");
+  bytes.replace(nested, 4, Le32(length + 3));
+  bytes.replace(0, 4, Le32(static_cast<DWORD>(bytes.size())));
+  ASSERT_EQ(ReadAll(bytes, Other()), 0);
+  const Macro30* read = Other()->macros->At(0);
+  ASSERT_EQ(read->stepCount, 2);
+  ASSERT_NE(read->steps[1].texts[0], nullptr);
+  EXPECT_STREQ(GetStringText(*read->steps[1].texts[0]), "NEXT.VLQ");
 }
 
 TEST_F(MacroBlocks, AKindOutsideTheRangeEndsTheReadingWithNothingLeft) {
