@@ -383,7 +383,7 @@ int ReadMacroStep(DocumentData* d, MMSTEP* s) {
   }
   std::memcpy(s->head, stored, sizeof s->head);
   s->kind = kind;
-  for (int i = 0; i < 4; ++i) s->words[i] = StoredWord(stored + 6 + 2 * i);
+  for (size_t i = 0; i < 4; ++i) s->words[i] = StoredWord(stored + 6 + 2 * i);
   s->third = GetLong(stored + 14);
   // Cells that held pointers carry nothing once read.
   const int texts = MacroStepTextCount(kind);
@@ -588,7 +588,7 @@ int ReadOldestRecords(DocumentData* d) {
   }
   const BYTE* old = all ? static_cast<const BYTE*>(GlobalLock(all)) : nullptr;
   for (WORD i = 0; i < count && status == 0; ++i) {
-    const BYTE* o = old + DWORD{i} * kOldestRecordSize;
+    const BYTE* o = old + size_t{i} * kOldestRecordSize;
     OldMacroRecord r{};
     std::memcpy(r.fixed, o, 4);
     r.fixed[4] = o[4];
@@ -796,18 +796,18 @@ void RenumberOldRecords(DocumentData* d, OldMacroRecord* records, WORD count) {
   if (!moved) return;
   Renumbering r{records, count};
   ForEachViewObject(d, RenumberObject, &r);
-  WORD* links = static_cast<WORD*>(AllocZeroMemory(static_cast<WORD>(count * 2 * sizeof(WORD))));
+  WORD* links = static_cast<WORD*>(AllocZeroMemory(static_cast<WORD>(sizeof(WORD) * 2 * count)));
   for (WORD i = 0; links && i < count; ++i)
     for (int k = 0; k < 2; ++k) {
       const WORD link = RecordWord(records[i], static_cast<WORD>(10 + 2 * k));
       const int slot = SlotOfNumber(r, link);
-      links[2 * i + k] = slot >= 0 ? static_cast<WORD>(slot) : link;
+      links[size_t{2} * i + k] = slot >= 0 ? static_cast<WORD>(slot) : link;
     }
   for (WORD i = 0; i < count; ++i) {
     if (!Named(records[i])) continue;
     const BYTE actions = records[i].fixed[4];
-    if (links && (actions & 0x02)) SetRecordWord(&records[i], 10, links[2 * i]);
-    if (links && (actions & 0x80)) SetRecordWord(&records[i], 12, links[2 * i + 1]);
+    if (links && (actions & 0x02)) SetRecordWord(&records[i], 10, links[size_t{2} * i]);
+    if (links && (actions & 0x80)) SetRecordWord(&records[i], 12, links[size_t{2} * i + 1]);
   }
   for (WORD i = 0; i < count; ++i)
     if (Named(records[i])) SetRecordWord(&records[i], kMacroNumberOffset, i);
@@ -867,7 +867,7 @@ int WriteMacroBlock(DocumentData* d, Macro30* macro) {
     BYTE stored[kStoredStepSize];
     std::memcpy(stored, s->head, sizeof s->head);
     PutWord(stored + 4, static_cast<WORD>(s->kind));
-    for (int k = 0; k < 4; ++k) PutWord(stored + 6 + 2 * k, s->words[k]);
+    for (size_t k = 0; k < 4; ++k) PutWord(stored + 6 + 2 * k, s->words[k]);
     PutLong(stored + 14, s->third);
     status = WriteStreamBytes(stored, sizeof stored);
     if (status == 0) status = WriteStepPayload(d, s);

@@ -287,7 +287,7 @@ BOOL SetMacroStepCount(int count, int growth, Macro30* macro) {
     std::memset(macro->steps + macro->capacity, 0, (capacity - macro->capacity) * sizeof(MMSTEP));
     macro->capacity = static_cast<WORD>(capacity);
   }
-  for (WORD i = macro->stepCount; i < count; ++i) std::memset(&macro->steps[i], 0, sizeof(MMSTEP));
+  for (int i = macro->stepCount; i < count; ++i) std::memset(&macro->steps[i], 0, sizeof(MMSTEP));
   macro->stepCount = static_cast<WORD>(count);
   return TRUE;
 }

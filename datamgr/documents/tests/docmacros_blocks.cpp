@@ -42,7 +42,7 @@ class MacroBlocks : public BlockTest {
   }
   static char* Text(const char* text) {
     auto* t = static_cast<char*>(AllocZeroMemory(static_cast<WORD>(strlen(text) + 1)));
-    std::memcpy(t, text, strlen(text));
+    std::memcpy(t, text, strlen(text) + 1);
     return t;
   }
   static void List(StepMail* mail, BYTE* slot, StepTextList* list, std::initializer_list<const char*> texts) {

@@ -67,7 +67,7 @@ class OldMacros : public BlockTest {
   }
   std::string StoredFormula(double value) {
     FormulaRecordHead* f = Formula(NumberCode(value));
-    const std::string bytes = Written([f] { return WriteStoredFormula(f); });
+    std::string bytes = Written([f] { return WriteStoredFormula(f); });
     FreeSubmem(f);
     return bytes;
   }
@@ -245,7 +245,7 @@ TEST_F(OldMacros, TheOldestFormHoldsEveryRecordInOneBlock) {
 TEST_F(OldMacros, TheOldestBlockMustHoldTheHeadersCount) {
   SetStreamVersion(DocumentVersion(3));
   doc_->oldMacroCount = 3;
-  EXPECT_EQ(Read(Block(kBlockOldestMacro, GlobalBytes(std::string(2 * 138, '\0')))), kStreamDamaged);
+  EXPECT_EQ(Read(Block(kBlockOldestMacro, GlobalBytes(std::string(size_t{2} * 138, '\0')))), kStreamDamaged);
 }
 
 // A view object naming an old record by its number + 1.
