@@ -210,3 +210,9 @@ void WriteMenuObject(ArchiveStream* stream, const RMenuList* list);
 // Reads one tagged menu object from the current document input: an item or a list (the other
 // answer null). 0, or the failing read's status (kBadMenuTag for a tag that is no menu object).
 int ReadMenuObject(RMenuItem** item, RMenuList** list);
+// Reads a list's record (no type tag before it) from the current document input: 0 with the new
+// list, or the failing read's status.
+int ReadMenuListRecord(RMenuList** list);
+// Registers the menu classes' readers and writers with the object stream (their objects travel as
+// CObject pointers).
+void RegisterMenuStreamClasses();

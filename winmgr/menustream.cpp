@@ -191,6 +191,11 @@ void WriteMenuObject(ArchiveStream* stream, const RMenuList* list) {
   if (list) list->Write(stream);
 }
 
+int ReadMenuListRecord(RMenuList** list) {
+  *list = nullptr;
+  return ReadList(list);
+}
+
 int ReadMenuObject(RMenuItem** item, RMenuList** list) {
   *item = nullptr;
   *list = nullptr;
@@ -206,4 +211,33 @@ int ReadMenuObject(RMenuItem** item, RMenuList** list) {
     status = ReadItem(tag, item);
   --g_depth;
   return status;
+}
+
+namespace {
+
+void* ReadTaggedMenuObject(WORD tag, DocumentInput* input) {
+  if (input->status != 0) return nullptr;
+  RMenuItem* item = nullptr;
+  RMenuList* list = nullptr;
+  const int status = tag == kTagList ? ReadList(&list) : ReadItem(tag, &item);
+  if (status != 0) {
+    input->status = status;
+    return nullptr;
+  }
+  return list ? static_cast<CObject*>(list) : static_cast<CObject*>(item);
+}
+
+void WriteTaggedMenuObject(const void* object, WORD, ArchiveStream* stream) {
+  const auto* base = static_cast<const CObject*>(object);
+  if (const auto* list = dynamic_cast<const RMenuList*>(base))
+    list->Write(stream);
+  else if (const auto* item = dynamic_cast<const RMenuItem*>(base))
+    item->Write(stream);
+}
+
+}  // namespace
+
+void RegisterMenuStreamClasses() {
+  for (WORD tag = kTagList; tag <= kTagOwnerDraw; ++tag)
+    RegisterTaggedObjectClass(tag, &ReadTaggedMenuObject, &WriteTaggedMenuObject);
 }

@@ -35,6 +35,7 @@
 #include "utils/settings.h"
 #include "utils/strings.h"
 #include "winmgr/defaultmenus.h"
+#include "winmgr/documentparts.h"
 #include "winmgr/hostprocs.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"
@@ -234,6 +235,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetDocumentOpener(GetDocumentFileOpener());
   const DocumentFieldWork fieldWork{&ReconcileDocumentTables, &PrepareDocumentKeys};
   SetDocumentFieldWork(&fieldWork);
+  // The document's menu bars, styles and grid specifications, and their object-stream classes.
+  InstallWindowDocumentParts();
   return result;
 }
 
