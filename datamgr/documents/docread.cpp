@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
@@ -14,6 +15,7 @@
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
@@ -195,7 +197,8 @@ int TakeHeader(ReadState* s, StoredHeader& h) {
   // The old macro records (tags 12 and 14) and the views are read with their own blocks, which
   // count themselves.
   d->viewCount = 0;
-  d->oldMacroCount = 0;
+  // The oldest files keep every old macro record in one block of the header's count.
+  d->oldMacroCount = VersionAtMost(3) ? h.oldMacroCount : 0;
   d->joinCount = 0;
   d->connectionCount = 0;
   d->codeCount = 0;
@@ -355,10 +358,10 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     case kBlockInfo:
       // The document information itself is in the "INFO" stream.
       return ReadStreamLong(&s->infoLength);
-    // Macros are passed over until their reader exists.
     case kBlockOldestMacro:
     case kBlockOlderMacro:
     case kBlockMacro:
+      return ReadMacroBlock(d, tag);
     default:
       return 0;
   }
@@ -401,20 +404,21 @@ HANDLE ViewAt(DocumentData* d, WORD position) {
   return first;
 }
 
-// After the blocks: references resolved, the first view chosen, a fresh style sheet.
-void FinishBlocks(ReadState* s, HANDLE* firstView) {
+// After the blocks: the views finished, old macros converted, references resolved, the first view
+// chosen, a fresh style sheet.
+int FinishBlocks(ReadState* s, HANDLE* firstView) {
   DocumentData* d = s->d;
-  // The old macro records are renumbered and (before version 33) converted here once they are read.
   // A file without a font table keeps its faces; its views are finished all the same.
   if (!s->fontsRead) FinishViewsAfterReading(d);
   ResolveViewMenuBars(d);
+  if (int status = FinishOldMacros(d)) return status;
   ResolveDocumentReferences(d);
   d->viewCount = d->views ? d->views->count : 0;
   *firstView = ViewAt(d, s->firstView);
   DocumentParts& parts = GetDocumentParts();
   if (d->styleSheet) parts.DeleteStyleSheet(d->styleSheet);
   d->styleSheet = nullptr;
-  parts.CreateStyleSheet(d, &d->styleSheet);
+  return parts.CreateStyleSheet(d, &d->styleSheet) == 0 ? 0 : kStreamNoMemory;
 }
 
 LPCSTR TableNameForMessage(const TableDescriptor& t) {
@@ -514,7 +518,7 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     ShowMessage(IDS_ERR_FILE_READ_ONLY, kMessageOk | kMessageIconExclamation, request->fileName);
   }
   if (status == 0) status = ReadBlocks(&s);
-  if (status == 0) FinishBlocks(&s, firstView);
+  if (status == 0) status = FinishBlocks(&s, firstView);
   if (status == 0 && !(flags & kReadBlocksOnly)) {
     d->flags &= static_cast<WORD>(~kDocTransferFile);
     // A transfer file's tables come out of its "DATA" storage beside it (the transfer bit set again).

@@ -10,6 +10,7 @@
 #include "datamgr/documents/doctransfer.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/enginestatus.h"
@@ -251,6 +252,7 @@ int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   for (JoinRecord* j = d->joins; status == 0 && j; j = j->next) status = WriteJoinBlock(j);
   if (status == 0 && viewCount) status = WriteViews(d, (d->flags & kDocViewFile) != 0);
   if (status == 0) status = GetDocumentParts().WriteMenuBarBlocks(d);
+  if (status == 0) status = WriteMacroBlocks(d);
   for (WORD i = 0; status == 0 && i < d->codeCount; ++i) status = WriteCodeBlock(d->codeBlocks[i].block);
   for (WORD i = 0; status == 0 && i < findCount; ++i) status = WriteStoredFindBlock(&d->finds[i]);
   // The faces the views use; a document without views has none to name.
@@ -296,7 +298,9 @@ int WriteDocumentStorage(IStorage* target) {
     d->tableCount = saved->count;
   }
   const bool viewFile = (d->flags & kDocViewFile) != 0;
-  const WORD viewCount = viewFile ? 1 : static_cast<WORD>(d->views ? d->views->count : 0);
+  // A view file holds its one view, when it has one.
+  const WORD views = static_cast<WORD>(d->views ? d->views->count : 0);
+  const WORD viewCount = viewFile && views ? 1 : views;
   // Code blocks are referred to by view objects alone; those nothing refers to go. A document
   // without views keeps its blocks as they are.
   if (viewCount) RenumberCodeBlocks(nullptr);

@@ -97,6 +97,8 @@ std::string Write(ILockBytes** medium) {
   Check(SUCCEEDED(StgCreateDocfileOnILockBytes(*medium, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                                0, &root)),
         "a memory storage");
+  // A transfer file's tables are files the fuzzed names do not reach; the blocks are what is tested.
+  if (DocumentData* d = GetCurrentDocumentData()) d->flags &= static_cast<WORD>(~kDocTransferFile);
   Check(WriteDocumentStorage(root) == 0, "a document read is written");
   Check(SUCCEEDED(root->Commit(STGC_DEFAULT)), "commit");
   IStream* stream = nullptr;

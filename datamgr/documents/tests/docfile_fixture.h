@@ -190,6 +190,21 @@ class DocFileTest : public EngineHome {
     ASSERT_EQ(vlqtest::WriteDocumentFile(path, stream), S_OK);
   }
 
+  // Each cut of the stream (its first length bytes) written to file and read: refused with at most
+  // one message and nothing kept, or opened without what was cut off (a cut between blocks).
+  void OpenEachCut(const std::string& whole, const std::vector<size_t>& lengths, const std::string& file) {
+    for (size_t length : lengths) {
+      SCOPED_TRACE(length);
+      WriteStreamFile(file, whole.substr(0, length));
+      ResetShownMessages();
+      const BOOL opened = Open(file);
+      EXPECT_LE(GetShownMessageIds().size(), 1u);
+      if (!opened) {
+        EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+      }
+    }
+  }
+
   // The ids of the messages shown since the last reset, in order.
   static std::vector<UINT> Shown() { return GetShownMessageIds(); }
 };

@@ -269,9 +269,9 @@ TEST_F(StoredBlocks, BlocksOfUnknownTagsArePassedOver) {
   const std::string empty = vlqtest::Bytes().Block(0x7FFE, vlqtest::Bytes()).str();
   b.insert(b.begin() + 2, RawBlock{99, unknown});
   b.insert(b.end(), RawBlock{0x7FFE, empty});
-  // Parts the document does not hold are passed over too: a font table without faces, macros and
-  // menu bars nobody reads here, the mark of an information stream.
-  for (std::uint16_t tag : {11, 12, 14, 15, 17, 18})
+  // Parts the document does not hold are passed over too: a font table without faces, menu bars
+  // nobody reads here, the mark of an information stream.
+  for (std::uint16_t tag : {11, 17, 18})
     b.insert(b.end() - 1, RawBlock{tag, vlqtest::Bytes().Block(tag, vlqtest::Bytes().Long(0)).str()});
   EXPECT_TRUE(OpenStream(JoinBlocks(b)));
   EXPECT_TRUE(Shown().empty());
