@@ -59,13 +59,10 @@ struct ViewInput {
     Word(&f->flags);
   }
   void Attributes(DrawAttributes* a) {
-    Long(&a->lineColour);
-    Long(&a->fillColour);
-    Long(&a->textColour);
-    Long(&a->shadowColour);
-    Word(&a->lineWidth);
-    Word(&a->lineStyle);
-    Font(&a->font);
+    if (status != 0) return;
+    DocumentInput input;
+    StreamReadDrawAttributes(a, &input);
+    status = input.status;
   }
 };
 
@@ -80,16 +77,6 @@ void WriteFont(ArchiveStream* a, const FontSpec& f) {
   StreamWriteLong(a, f.size);
   StreamWriteWord(a, f.face);
   StreamWriteWord(a, f.flags);
-}
-
-void WriteAttributes(ArchiveStream* a, const DrawAttributes& d) {
-  StreamWriteLong(a, d.lineColour);
-  StreamWriteLong(a, d.fillColour);
-  StreamWriteLong(a, d.textColour);
-  StreamWriteLong(a, d.shadowColour);
-  StreamWriteWord(a, d.lineWidth);
-  StreamWriteWord(a, d.lineStyle);
-  WriteFont(a, d.font);
 }
 
 // The stored size of a global block: its length and its bytes.
@@ -181,7 +168,7 @@ int WriteViewFields(const ViewRecord& v) {
   StreamWriteLong(&a, v.kindLong);
   StreamWriteWord(&a, v.pageCount);
   for (WORD w : v.words41) StreamWriteWord(&a, w);
-  WriteAttributes(&a, v.defaults);
+  StreamWriteDrawAttributes(&a, v.defaults);
   WriteFont(&a, v.secondFont);
   for (WORD w : v.sixWords) StreamWriteWord(&a, w);
   StreamWriteWord(&a, v.lastWord);

@@ -25,6 +25,30 @@ void FreeLayout(BandLayout* layout) {
 
 }  // namespace
 
+ArchiveStream* StreamWriteDrawAttributes(ArchiveStream* stream, const DrawAttributes& a) {
+  StreamWriteLong(stream, a.lineColour);
+  StreamWriteLong(stream, a.fillColour);
+  StreamWriteLong(stream, a.textColour);
+  StreamWriteLong(stream, a.shadowColour);
+  StreamWriteWord(stream, a.lineWidth);
+  StreamWriteWord(stream, a.lineStyle);
+  StreamWriteLong(stream, a.font.size);
+  StreamWriteWord(stream, a.font.face);
+  return StreamWriteWord(stream, a.font.flags);
+}
+
+DocumentInput* StreamReadDrawAttributes(DrawAttributes* a, DocumentInput* input) {
+  StreamReadLong(&a->lineColour, input);
+  StreamReadLong(&a->fillColour, input);
+  StreamReadLong(&a->textColour, input);
+  StreamReadLong(&a->shadowColour, input);
+  StreamReadWord(&a->lineWidth, input);
+  StreamReadWord(&a->lineStyle, input);
+  StreamReadLong(&a->font.size, input);
+  StreamReadWord(&a->font.face, input);
+  return StreamReadWord(&a->font.flags, input);
+}
+
 ObjectHandler RegisterObjectKind(WORD kind, ObjectHandler handler) {
   ObjectHandler previous = g_handlers[kind];
   g_handlers[kind] = handler;

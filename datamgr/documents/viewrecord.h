@@ -131,6 +131,9 @@ struct DrawAttributes {
   FontSpec font;
 };
 inline constexpr DWORD kDrawAttributesSize = 28;
+// The 28 bytes as stored: the colours, the line width and style, the font size, face and flags.
+ArchiveStream* StreamWriteDrawAttributes(ArchiveStream* stream, const DrawAttributes& attributes);
+DocumentInput* StreamReadDrawAttributes(DrawAttributes* attributes, DocumentInput* input);
 
 // A band header: a rectangle record and a trailing word.
 struct BandHeader {

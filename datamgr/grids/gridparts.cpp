@@ -26,15 +26,7 @@ RTextStyle::RTextStyle(bool firstForm) {
 
 void RTextStyle::WritePayload(ArchiveStream* stream) const {
   StreamWriteWord(stream, first);
-  StreamWriteLong(stream, attributes.lineColour);
-  StreamWriteLong(stream, attributes.fillColour);
-  StreamWriteLong(stream, attributes.textColour);
-  StreamWriteLong(stream, attributes.shadowColour);
-  StreamWriteWord(stream, attributes.lineWidth);
-  StreamWriteWord(stream, attributes.lineStyle);
-  StreamWriteLong(stream, attributes.font.size);
-  StreamWriteWord(stream, attributes.font.face);
-  StreamWriteWord(stream, attributes.font.flags);
+  StreamWriteDrawAttributes(stream, attributes);
   for (const Pair& pair : pairs) {
     StreamWriteWord(stream, pair.word);
     StreamWriteLong(stream, pair.value);
@@ -44,16 +36,7 @@ void RTextStyle::WritePayload(ArchiveStream* stream) const {
 
 static DocumentInput* ReadRTextStyle(DocumentInput* input, RTextStyle* object) {
   StreamReadWord(&object->first, input);
-  DrawAttributes& a = object->attributes;
-  StreamReadLong(&a.lineColour, input);
-  StreamReadLong(&a.fillColour, input);
-  StreamReadLong(&a.textColour, input);
-  StreamReadLong(&a.shadowColour, input);
-  StreamReadWord(&a.lineWidth, input);
-  StreamReadWord(&a.lineStyle, input);
-  StreamReadLong(&a.font.size, input);
-  StreamReadWord(&a.font.face, input);
-  StreamReadWord(&a.font.flags, input);
+  StreamReadDrawAttributes(&object->attributes, input);
   for (RTextStyle::Pair& pair : object->pairs) {
     StreamReadWord(&pair.word, input);
     StreamReadLong(&pair.value, input);
