@@ -1,9 +1,9 @@
 // The document file: a document of 50 tables of 40 fields, 20 joins, 200 code blocks, 100 stored
-// finds and 100 views of 100 objects written to a compound file (WriteDocumentStorage) and read back blocks
-// only (ReadDocumentStorage, no table opened), beside the same "DOCUMENT" bytes written and read as one
-// stream of a compound file through libgsf-1 (GsfOutfileMSOle, GsfInfileMSOle) in the same run.
-// Prints the best of N rounds (20 unless the first argument says otherwise) of each and the ratios
-// (the aim is within 2). Not run by CTest.
+// finds, 100 views of 100 objects, 20 custom menu bars and 100 macros of 20 steps written to a compound file
+// (WriteDocumentStorage) and read back blocks only (ReadDocumentStorage, no table opened), beside the same
+// "DOCUMENT" bytes written and read as one stream of a compound file through libgsf-1 (GsfOutfileMSOle,
+// GsfInfileMSOle) in the same run. Prints the best of N rounds (20 unless the first argument says otherwise)
+// of each and the ratios (the aim is within 2). Not run by CTest.
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/tests/docbytes.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/viewrecord.h"
@@ -37,6 +39,9 @@
 #include "storage.h"
 #include "utils/memory.h"
 #include "utils/message.h"
+#include "utils/rstring.h"
+#include "winmgr/documentparts.h"
+#include "winmgr/menuitems.h"
 
 namespace {
 
@@ -51,6 +56,9 @@ constexpr WORD kFinds = 100;
 constexpr WORD kViews = 100;
 constexpr WORD kObjectsPerView = 100;
 constexpr WORD kBenchObjectKind = 900;
+constexpr WORD kMenuBars = 20;
+constexpr WORD kMacros = 100;
+constexpr WORD kStepsPerMacro = 20;
 
 // An object of the benchmark: a display format's code block and 22 bytes more, as a small field
 // object would have.
@@ -124,6 +132,45 @@ bool AddViews(DocumentData* d) {
   return true;
 }
 
+// Bars of five menus of ten commands each, as a user's own bar might be.
+bool AddMenuBars(DocumentData* d) {
+  if (d->menus == nullptr) return false;
+  for (WORD b = 0; b < kMenuBars; ++b) {
+    auto bar = std::make_unique<RMenuList>();
+    bar->Name = "Bar " + std::to_string(b + 1);
+    for (WORD m = 0; m < 5; ++m) {
+      RMenuList list;
+      list.Name = "&Menu " + std::to_string(m + 1);
+      for (WORD c = 0; c < 10; ++c)
+        list.AddTail(new RMenuCommand("Command " + std::to_string(c + 1), 0, static_cast<WORD>(4000 + c)));
+      bar->AddTail(new RSubMenu(list.Name, &list, 0));
+    }
+    d->menus->map.lists[bar->Name] = std::move(bar);
+  }
+  return true;
+}
+
+// Macros of steps with texts: switch to a view, show a message, open a file.
+bool AddMacros(DocumentData* d) {
+  if (d->macros == nullptr) return false;
+  for (WORD n = 0; n < kMacros; ++n) {
+    Macro30* macro = NewMacro30();
+    if (macro == nullptr) return false;
+    SetMacroName(macro, ("Macro " + std::to_string(n + 1)).c_str());
+    if (d->macros->Add(macro) < 0) return false;
+    for (WORD i = 1; i < kStepsPerMacro; ++i) {
+      const int at = AddMacroStep(nullptr, macro);
+      if (at < 0) return false;
+      MMSTEP* step = GetMacroStep(macro, static_cast<WORD>(at));
+      const SHORT kinds[] = {kStepView, kStepMessage, kStepOpen};
+      InitMacroStepDefaults(kinds[i % 3], step);
+      step->texts[0] = new RString(("Form " + std::to_string(i)).c_str());
+      if (kinds[i % 3] == kStepMessage) step->texts[1] = new RString("Done");
+    }
+  }
+  return true;
+}
+
 DocumentData* BuildDocument(const std::string& folder) {
   DocumentData* d = NewDocumentData((folder + "/bench.vlq").c_str(), 0);
   if (d == nullptr || !vlqtest::SetTableCount(d, kTables)) return nullptr;
@@ -150,7 +197,7 @@ DocumentData* BuildDocument(const std::string& folder) {
     if (!vlqtest::AddFind(d, 1, conditions, "key" + std::to_string(f))) return nullptr;
   }
   SetCurrentDocument(d);
-  if (!AddViews(d)) return nullptr;
+  if (!AddViews(d) || !AddMenuBars(d) || !AddMacros(d)) return nullptr;
   return d;
 }
 
@@ -187,7 +234,9 @@ bool ReadOurs(const std::string& path, DocumentData* keep) {
   bool ok = ReadDocumentStorage(&request, kReadBlocksOnly, &first, nullptr) != FALSE;
   DocumentData* read = GetCurrentDocumentData();
   ok &= read != nullptr && read->tableCount == kTables && read->joinCount == kJoins &&
-        read->codeCount == kCodeBlocks && read->findCount == kFinds && read->viewCount == kViews;
+        read->codeCount == kCodeBlocks && read->findCount == kFinds && read->viewCount == kViews &&
+        read->macros != nullptr && read->macros->Count() == kMacros && read->menus != nullptr &&
+        read->menus->map.lists.size() == kMenuBars + 1u;
   if (read != nullptr) FreeDocumentData(read, TRUE);
   SetCurrentDocument(keep);
   return ok;
@@ -250,6 +299,8 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const std::string folder = bench::MakeProgramFolder("velq-bench-document");
   if (folder.empty()) return 1;
+  // The window side's parts: the custom menu bars and the object-stream classes.
+  InstallWindowDocumentParts();
 
   DocumentData* d = BuildDocument(folder);
   if (d == nullptr) {
@@ -270,9 +321,10 @@ int main(int argc, char** argv) {
   double readStream = bench::BestOf(rounds, [&] { return ReadStream(ours, document); });
 
   std::printf(
-      "%u tables of %u fields, %u joins, %u code blocks, %u stored finds, %u views of %u objects: "
-      "\"DOCUMENT\" %zu bytes, best of %d rounds\n",
-      kTables, kFields, kJoins, kCodeBlocks, kFinds, kViews, kObjectsPerView, document.size(), rounds);
+      "%u tables of %u fields, %u joins, %u code blocks, %u stored finds, %u views of %u objects, %u menu "
+      "bars, %u macros of %u steps: \"DOCUMENT\" %zu bytes, best of %d rounds\n",
+      kTables, kFields, kJoins, kCodeBlocks, kFinds, kViews, kObjectsPerView, kMenuBars, kMacros,
+      kStepsPerMacro, document.size(), rounds);
   std::printf("write: document %.3f ms, libgsf stream %.3f ms, ratio %.2f\n", writeOurs * 1e3, writeGsf * 1e3,
               writeOurs / writeGsf);
   std::printf("read (blocks only): document %.3f ms, libgsf stream %.3f ms, ratio %.2f\n", readOurs * 1e3,
