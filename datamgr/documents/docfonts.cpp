@@ -90,14 +90,15 @@ std::vector<BYTE> FontTableBytes(const ProgramFontTable& table, const BYTE* used
   std::vector<BYTE> bytes(2 + kStoredFaceSize * n);
   PutWord(bytes.data(), n);
   BYTE* indexes = bytes.data() + 2;
-  BYTE* names = indexes + 2 * n;
-  BYTE* charSets = names + kFaceNameSize * n;
+  BYTE* names = indexes + size_t{2} * n;
+  BYTE* charSets = names + size_t{kFaceNameSize} * n;
   BYTE* pitches = charSets + n;
   WORD at = 0;
   for (WORD i = 0; i < table.count; ++i) {
     if (!used[i]) continue;
-    PutWord(indexes + 2 * at, i);
-    std::strncpy(reinterpret_cast<char*>(names + kFaceNameSize * at), table.faces[i].name, kFaceNameSize);
+    PutWord(indexes + size_t{2} * at, i);
+    std::strncpy(reinterpret_cast<char*>(names + size_t{kFaceNameSize} * at), table.faces[i].name,
+                 kFaceNameSize);
     charSets[at] = table.faces[i].charSet;
     pitches[at] = table.faces[i].pitchAndFamily;
     ++at;
@@ -110,9 +111,10 @@ void RemapFaces(WORD n, const BYTE* indexes, const BYTE* names, const BYTE* pitc
   std::vector<WORD> stored(n);
   std::vector<WORD> mapped(n);
   for (WORD i = 0; i < n; ++i) {
-    stored[i] = static_cast<WORD>(indexes[2 * i] | (indexes[2 * i + 1] << 8));
+    const BYTE* at = indexes + size_t{2} * i;
+    stored[i] = static_cast<WORD>(at[0] | (at[1] << 8));
     char name[kFaceNameSize + 1] = {};
-    std::memcpy(name, names + kFaceNameSize * i, kFaceNameSize);
+    std::memcpy(name, names + size_t{kFaceNameSize} * i, kFaceNameSize);
     mapped[i] = FindFontFaceIndex(name, pitches[i], charSets[i]);
   }
   FaceMapping mapping{n, stored.data(), mapped.data()};
@@ -209,8 +211,8 @@ int ReadFontTable(BOOL fromDocument, HGLOBAL block) {
   // A table that does not fit its bytes lists what fits: the faces left keep their indexes.
   while (n && 2 + kStoredFaceSize * n > bytes.size()) --n;
   const BYTE* indexes = bytes.data() + 2;
-  const BYTE* names = indexes + 2 * n;
-  const BYTE* charSets = names + kFaceNameSize * n;
+  const BYTE* names = indexes + size_t{2} * n;
+  const BYTE* charSets = names + size_t{kFaceNameSize} * n;
   const BYTE* pitches = charSets + n;
   if (n) RemapFaces(n, indexes, names, pitches, charSets);
   if (fromDocument) FinishViewsAfterReading(GetCurrentDocumentData());
