@@ -1,0 +1,157 @@
+// The per-table cursors of a view's record set: one TableCursor per table of the document, each with
+// its cached rows (CursorRow) in a key tree, the record set's order chain, and exactly 100 value blocks
+// that hold the record images of the most recently used rows (the others wait in a spill file). The
+// record set and its record lists are declared here in the form the data side reads them; the record
+// set code fills them.
+#pragma once
+
+#include <cstddef>
+
+#include "datamgr/documents/documentdata.h"
+#include "wintypes.h"
+
+struct ViewState;
+struct ValueBlock;
+
+// What a row holds of its values: nothing (they must be read from the table), the value block, or
+// its spill slot.
+inline constexpr BYTE kRowValuesNone = 0;
+inline constexpr BYTE kRowValuesInBlock = 1;
+inline constexpr BYTE kRowValuesSpilled = 2;
+
+// The attached value of a row once it was taken out of the order chain.
+inline constexpr DWORD kRowUnlinked = 0x80000000u;
+
+struct CursorRow;
+
+// A row's links to the cached rows of one child table: the first and the last of them.
+struct ChildRowLinks {
+  CursorRow* first;
+  CursorRow* last;
+};
+
+// One cached row. The first three members are the key-tree node (utils/avltree.h); the row's slice
+// (status byte, then the record id, the table's sliceLength bytes) follows the fixed members and is
+// also its key; the child links (one ChildRowLinks per child table) follow the slice.
+struct CursorRow {
+  CursorRow* left;
+  CursorRow* right;
+  BYTE balance;
+  BYTE valueState;  // kRowValues...
+  WORD useCount;
+  WORD word;
+  WORD unlinkedWord;
+  CursorRow* previous;  // the order chain (RowBeforeFirst, RowNone at the ends)
+  CursorRow* next;
+  CursorRow* cachedPrevious;  // the cursor's list of cached rows (null at the ends)
+  CursorRow* cachedNext;
+  ValueBlock* values;  // null when not in memory
+  DWORD spillPosition;
+  DWORD attached;
+  ChildRowLinks* childLinks;  // null without child tables
+};
+
+// The end markers of order-chain and child links: before the first row / the list's end, and none.
+CursorRow* RowBeforeFirst();
+CursorRow* RowNone();
+// A row rather than an end marker or null.
+bool IsRealRow(const CursorRow* row);
+BYTE* GetRowSlice(CursorRow* row);
+const BYTE* GetRowSlice(const CursorRow* row);
+// The row's record id (the slice after its status byte).
+BYTE* GetRowRecordId(CursorRow* row);
+
+// A value block: its use-list links, its owning row (null when free), then the row's record image
+// (the table's recordLength bytes).
+struct ValueBlock {
+  ValueBlock* previous;
+  ValueBlock* next;
+  CursorRow* row;
+};
+BYTE* GetValueImage(ValueBlock* block);
+
+inline constexpr WORD kValueBlocksPerCursor = 100;
+
+// The cursor of one table of a view's record set.
+struct TableCursor {
+  WORD tableId;
+  WORD pool;         // the cursor's sub-allocator pool: rows, value blocks, the re-key block
+  WORD parentTable;  // on the join tree of the view's main table; 0 for the main table
+  WORD childIndex;   // among the parent's child tables, from 0
+  TableDescriptor* table;
+  WORD childCount;
+  DWORD rowAllocSize;      // rowSize + one ChildRowLinks per child table
+  CursorRow* freeRows;     // chained through cachedNext
+  ValueBlock* freeBlocks;  // chained through next
+  ValueBlock* useHead;     // most recently used
+  ValueBlock* useTail;     // least recently used
+  LPVOID keyTree;          // the root of the key tree of cached rows (status 2 rows are not in it)
+  CursorRow* cachedRows;   // head of the list of cached rows
+  CursorRow* firstRow;     // the order chain (kept by the main table's cursor)
+  CursorRow* lastRow;
+  CursorRow* currentRow;  // RowBeforeFirst, RowNone or a row
+  WORD editRowInUse;
+  CursorRow* editRow;
+  DWORD rowSize;    // the fixed members and the slice
+  HFILE spillFile;  // HFILE_ERROR until the first spill
+  DWORD nextSpillPosition;
+  char spillFileName[144];
+  ValueBlock* blocks;  // the 100 value blocks, in one allocation
+  DWORD blockSize;
+  // For a re-keyed last row of the main table of a server table (type 8): the buffer's new slice and
+  // the row's old slice, one sliceLength after the other; null until needed.
+  BYTE* rekeyedSlices;
+};
+
+// A record list of the record set (rows of one table, in memory or in a "VLQ" work file).
+struct RecordList {
+  HGLOBAL handle;
+  DWORD recordCount;
+  WORD recordLength;
+  BYTE* memory;  // null when the records are in the file
+  HFILE file;
+  WORD uniqueNumber;
+};
+
+inline constexpr WORD kRecordSetEntryInUse = 0x8000;
+inline constexpr WORD kRecordSetEntryMoreRows = 0x0020;
+
+struct RecordSetEntry {
+  WORD flags;
+  RecordList* list;
+  DWORD rowCount;
+  DWORD lastRowRead;
+};
+
+// A view's record set: the main table, the total row count and one entry per table.
+struct RecordSet {
+  WORD mainTable;
+  DWORD totalRows;
+  WORD entryCount;
+  RecordSetEntry* entries;
+};
+
+// Builds the view's cursors for the current document (one per table, parents and child indexes from
+// the join tree of the view's main table, 100 value blocks and the edit row each): 1, or 0 when memory
+// runs out (nothing is left built). Cursors built before are freed first.
+int BuildTableCursors(ViewState* state);
+// Frees the view's cursors with their pools; each spill file is closed and removed.
+void FreeTableCursors(ViewState* state);
+// The cursor of a table of the current view, null for none.
+TableCursor* GetTableCursor(WORD tableId);
+
+// A new cached row for the slice (its spill slot given, in the cursor's list of cached rows and, unless
+// its status is 2, in the key tree; not in the order chain; no values yet); null without memory or
+// when a row of that key is cached already.
+CursorRow* NewCursorRow(TableCursor* cursor, const BYTE* slice);
+// Links a row at the end of the cursor's order chain.
+void AppendOrderRow(TableCursor* cursor, CursorRow* row);
+
+// Adds the delta to the row's use count; a count that would fall below 0 is a caller error.
+void AddRowUse(CursorRow* row, WORD tableId, SHORT delta);
+
+// Calls the callback with (row, 1, data) for the rows from the link's row along their order chain (a
+// child list: the siblings) until an end marker; each row's successor is read before its callback, so
+// the callback may remove the row. A non-zero answer ends the walk and is answered.
+using CachedRowProc = int (*)(CursorRow* row, WORD one, void* data);
+int ForEachCachedRow(CursorRow** link, CachedRowProc callback, void* data);
