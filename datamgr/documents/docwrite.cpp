@@ -224,14 +224,18 @@ StoredHeader HeaderOf(DocumentData* d, WORD viewCount, WORD findCount) {
   return h;
 }
 
-// Every block, in the file's order; the first failure ends them.
-// The views: the active one alone for a view file (the first when none is active).
+// The view a view file holds: the active one, else the first.
+HANDLE ViewFileView(DocumentData* d) {
+  HANDLE view = GetDocumentParts().CurrentView();
+  if (ViewPosition(d, view)) return view;
+  return d->views && d->views->head ? reinterpret_cast<HANDLE>(d->views->head->value) : nullptr;
+}
+
+// The views: the view file's one, or all of them.
 int WriteViews(DocumentData* d, bool viewFile) {
   if (!d->views) return 0;
   if (viewFile) {
-    HANDLE view = GetDocumentParts().CurrentView();
-    if (!ViewPosition(d, view))
-      view = d->views->head ? reinterpret_cast<HANDLE>(d->views->head->value) : nullptr;
+    HANDLE view = ViewFileView(d);
     return view ? WriteViewBlock(d, view) : 0;
   }
   for (HandleListNode* node = d->views->head; node; node = node->next)
@@ -239,10 +243,31 @@ int WriteViews(DocumentData* d, bool viewFile) {
   return 0;
 }
 
+// A view file counts only its one view: 1 for that view's kind, in the counters' order (form,
+// report, mailing labels, form letter, chart, worksheet, crosstab), 0 for the others.
+int ViewFileCounters(DocumentData* d, WORD (&counters)[7]) {
+  static constexpr WORD kKinds[7] = {kViewForm,  kViewReport,    kViewMailingLabels, kViewFormLetter,
+                                     kViewChart, kViewWorksheet, kViewCrosstab};
+  std::memset(counters, 0, sizeof counters);
+  ViewRecord* v = LockViewRecord(ViewFileView(d));
+  if (!v) return kStreamInternal;
+  const WORD kind = ViewKindOf(v->kindFlags);
+  UnlockViewRecord(ViewFileView(d));
+  for (int i = 0; i < 7; ++i) {
+    if (kKinds[i] != kind) continue;
+    counters[i] = 1;
+    return 0;
+  }
+  return kStreamInternal;
+}
+
+// Every block, in the file's order; the first failure ends them.
 int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
-  int status = BeginStreamBlock(4, kBlockVersion);
+  StoredHeader header = HeaderOf(d, viewCount, findCount);
+  int status = (d->flags & kDocViewFile) && viewCount ? ViewFileCounters(d, header.viewNameCounters) : 0;
+  if (status == 0) status = BeginStreamBlock(4, kBlockVersion);
   if (status == 0) status = WriteStreamLong(kCurrentDocumentVersion);
-  if (status == 0) status = WriteHeaderBlock(HeaderOf(d, viewCount, findCount));
+  if (status == 0) status = WriteHeaderBlock(header);
   for (WORD i = 0; status == 0 && i < d->tableCount; ++i) status = WriteTableDescriptor(d, &d->tables[i]);
   if (status == 0) status = WriteTableDescriptor(d, d->calcTable);
   if (status == 0) status = WriteTableDescriptor(d, d->pseudoTable);
@@ -317,8 +342,6 @@ int WriteDocumentStorage(IStorage* target) {
   }
   if (status == 0) status = OpenDocumentOutput(&s);
   if (status == 0) {
-    // The view-name counters of a view file are set from its one view's kind here once views are
-    // written.
     SetStreamVersion(kCurrentDocumentVersion);
     status = WriteBlocks(d, viewCount, findCount);
   }

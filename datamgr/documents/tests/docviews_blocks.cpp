@@ -14,6 +14,7 @@
 #include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
 #include "utils/handlelist.h"
+#include "utils/resource_ids.h"
 #include "utils/settings.h"
 
 using namespace docfiletest;
@@ -238,6 +239,17 @@ TEST_F(ViewBlocks, AViewFileHoldsOneViewBlock) {
   int views = 0;
   for (const RawBlock& b : SplitBlocks(DocumentStream(vlq_))) views += b.tag == kBlockView;
   EXPECT_EQ(views, 1);
+  // Its view-name counters count that one view: a form.
+  ASSERT_TRUE(Open(vlq_));
+  const WORD formOnly[7] = {1, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(GetCurrentDocumentData()->viewNameCounters, formOnly, sizeof formOnly), 0);
+  // A view of no kind cannot be a view file's.
+  d = GetCurrentDocumentData();
+  d->flags |= kDocViewFile;
+  ViewRecord* v = LockViewRecord(Views(d)[0]);
+  v->kindFlags = 0x0001;
+  UnlockViewRecord(Views(d)[0]);
+  EXPECT_EQ(Save(), IDS_INTERNAL_ERROR);
 }
 
 TEST_F(ViewBlocks, AFileCutAnywhereInItsViewsNeverCrashes) {
