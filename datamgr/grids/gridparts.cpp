@@ -1,4 +1,4 @@
-// The specification parts' construction and their object-stream form.
+// The grid layouts' parts: their construction and their object-stream form.
 #include "datamgr/grids/gridparts.h"
 
 #include "heap.h"
@@ -246,7 +246,7 @@ static DocumentInput* ReadGridDataPart(DocumentInput* input, GridDataPart*) {
   return input;
 }
 
-// --- The specification root ------------------------------------------------------------------------
+// --- The grid layout root -----------------------------------------------------------------------------
 
 static bool HasTrailer() {
   return GetStreamVersion() >= DocumentVersion(kGridSpecTrailerRevision);

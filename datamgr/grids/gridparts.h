@@ -1,6 +1,6 @@
-// The parts of worksheet, crosstab and chart specifications as the document stores them: their text
+// The parts of worksheet, crosstab and chart layouts as the document stores them: their text
 // styles, the items of a part (values, columns, row items, summary items with their item map, value
-// lists), the table parts and part layouts that hold items, the data parts, and the specification
+// lists), the table parts and part layouts that hold items, the data parts, and the layout
 // root that an embedded grid writes. Each writes and reads its own fields in the object stream
 // (RegisterGridStreamClasses); a stored count is read item by item, never used to size anything.
 #pragma once
@@ -14,7 +14,7 @@
 #include "utils/rstring.h"
 #include "wintypes.h"
 
-// Tags of the specification parts in the object stream.
+// Tags of the grid layouts' parts in the object stream.
 inline constexpr WORD kTagGridSpec = 257;
 inline constexpr WORD kTagTablePart = 260;
 inline constexpr WORD kTagPartLayout = 262;
@@ -223,6 +223,6 @@ class GridSpecRoot : public StreamObject {
   RString name;
 };
 
-// Registers the readers and writers of the specification tags with the object stream (the value
+// Registers the readers and writers of the grid layout tags with the object stream (the value
 // item, which no reader builds, only its writer).
 void RegisterGridStreamClasses();
