@@ -38,9 +38,9 @@ struct CursorRow {
   CursorRow* right;
   BYTE balance;
   BYTE valueState;  // kRowValues...
-  WORD useCount;
+  SHORT useCount;
   WORD word;
-  WORD unlinkedWord;
+  WORD unlinkedWord;    // 0x8000 once taken out of the order chain
   CursorRow* previous;  // the order chain (RowBeforeFirst, RowNone at the ends)
   CursorRow* next;
   CursorRow* cachedPrevious;  // the cursor's list of cached rows (null at the ends)
@@ -155,3 +155,7 @@ void AddRowUse(CursorRow* row, WORD tableId, SHORT delta);
 // the callback may remove the row. A non-zero answer ends the walk and is answered.
 using CachedRowProc = int (*)(CursorRow* row, WORD one, void* data);
 int ForEachCachedRow(CursorRow** link, CachedRowProc callback, void* data);
+
+// Marks as not read (status 255) the slice of every table below the given one on the join tree of the
+// current view's main table.
+void InvalidateJoinedSlices(BYTE* record, WORD tableId);

@@ -1,0 +1,17 @@
+// The texts typed into a view's find requests, as its stored find holds them: one row per request,
+// each of (table count + 2) columns, a column holding one text pointer per field (null: nothing typed).
+// Column t - 1 serves table t, the one before the last the calculated fields, the last the
+// summary-style calculated fields by their field-reference entry.
+#pragma once
+
+#include "wintypes.h"
+
+struct FindRequestColumn {
+  WORD count;
+  LPSTR* texts;  // count entries, one per field number from 1
+};
+
+// The text typed for the field in the request the record stands for (its position for the view's
+// main table, from 1), at most size - 1 characters, the rest of the buffer zeroed; an empty text when
+// nothing was typed. 1.
+int GetFindRequestText(const BYTE* record, WORD fieldNumber, WORD tableId, LPSTR out, WORD size);
