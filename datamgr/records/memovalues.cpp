@@ -79,6 +79,12 @@ SHORT ReadMemoValue(BYTE* reference, const BYTE* recordId, const TableDescriptor
   } else if (status == 0 && count >= 1 && count < kMemoFirstReadSize) {
     if (!Resize(&block, count)) status = kOutOfMemory;
   }
+  if (status == 0 && count == 1 && field->type == kTypeMemo) {
+    // A text comes with its terminator: the terminator alone is no value.
+    const auto* data = static_cast<const BYTE*>(GlobalLock(block));
+    if (data && data[0] == 0) count = 0;
+    GlobalUnlock(block);
+  }
   if (status != 0 || count == 0) {
     GlobalFree(block);
     block = nullptr;
