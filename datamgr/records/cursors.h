@@ -49,6 +49,7 @@ struct CursorRow {
   DWORD spillPosition;
   DWORD attached;
   ChildRowLinks* childLinks;  // null without child tables
+  DWORD spillCheck;           // a digest of the image in the spill slot, checked when it is read back
 };
 
 // The end markers of order-chain and child links: before the first row / the list's end, and none.

@@ -53,6 +53,13 @@ void PushBlockHead(TableCursor* c, ValueBlock* block) {
   if (!c->useTail) c->useTail = block;
 }
 
+// FNV-1a over a record image: a read-back that does not give what was written is no read-back.
+DWORD ImageDigest(const BYTE* image, UINT length) {
+  DWORD h = 2166136261u;
+  for (UINT i = 0; i < length; ++i) h = (h ^ image[i]) * 16777619u;
+  return h;
+}
+
 bool IsInUseList(const TableCursor* c, const ValueBlock* block) {
   return block->previous || block->next || c->useHead == block;
 }
@@ -150,6 +157,7 @@ int SpillValueBlock(TableCursor* c, ValueBlock* block) {
                        WriteSpillRow(c->spillFile, row->spillPosition, GetValueImage(block), length);
   // Unwritten values are lost to the cache: the row is read again from its table when next needed.
   row->valueState = written ? kRowValuesSpilled : kRowValuesNone;
+  if (written) row->spillCheck = ImageDigest(GetValueImage(block), length);
   row->values = nullptr;
   block->row = nullptr;
   return written ? 1 : 0;
@@ -175,7 +183,12 @@ ValueBlock* AllocValueBlock(TableCursor* c) {
 int ReadSpilledValues(TableCursor* c, ValueBlock* block) {
   CursorRow* row = block ? block->row : nullptr;
   if (!c || !row || c->spillFile == HFILE_ERROR) return 0;
-  return ReadSpillRow(c->spillFile, row->spillPosition, GetValueImage(block), c->table->recordLength) ? 1 : 0;
+  const UINT length = c->table->recordLength;
+  BYTE* image = GetValueImage(block);
+  return ReadSpillRow(c->spillFile, row->spillPosition, image, length) &&
+                 ImageDigest(image, length) == row->spillCheck
+             ? 1
+             : 0;
 }
 
 CursorRow* FindCursorRow(TableCursor* c, WORD tableId, const BYTE* slice) {

@@ -33,7 +33,7 @@ void SetRowKeyTable(const TableDescriptor* table);
 void TouchValueBlock(TableCursor* cursor, ValueBlock* block);
 void FreeValueBlock(TableCursor* cursor, ValueBlock* block);
 // Reads the owning row's image from the spill file into the block: 1, or 0 when the block has no row
-// or the seek or read fails.
+// or the seek or read fails or gives other bytes than were spilled.
 int ReadSpilledValues(TableCursor* cursor, ValueBlock* block);
 
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag);

@@ -1,0 +1,372 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "kernel/filefault.h"
+#include "records_testing.h"
+
+using records_testing::Image;
+using records_testing::kRecordLength;
+using records_testing::RecordsDocument;
+using records_testing::Slice;
+
+namespace {
+
+bool FileExists(const std::string& name) {
+  struct stat st {};
+  return !name.empty() && stat(name.c_str(), &st) == 0;
+}
+
+int CountList(const ValueBlock* block) {
+  int n = 0;
+  for (; block; block = block->next) ++n;
+  return n;
+}
+
+// Answers a row's values from "the table": the image its id names.
+int ReadFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
+  DWORD id = 0;
+  for (int i = 0; i < 4; ++i) id |= DWORD{slice[1 + i]} << (8 * i);
+  const std::vector<BYTE> values =
+      Image(id, 0, GetTableDescriptor(GetCurrentDocumentData(), tableId)->recordLength);
+  std::memcpy(image, values.data(), values.size());
+  return 1;
+}
+
+struct ReaderScope {
+  explicit ReaderScope(RowReaderProc reader) : previous(SetRowReader(reader)) {}
+  ~ReaderScope() { SetRowReader(previous); }
+  RowReaderProc previous;
+};
+
+class RecordCache : public RecordsDocument {
+ protected:
+  // Two cached rows of table 3 as the child list of a row of table 2.
+  void TwoChildren(CursorRow* parent, CursorRow** a, CursorRow** b) {
+    *a = AddRow(3, 1, false);
+    *b = AddRow(3, 2, false);
+    (*a)->previous = RowBeforeFirst();
+    (*a)->next = *b;
+    (*b)->previous = *a;
+    (*b)->next = RowBeforeFirst();
+    parent->childLinks[0] = {*a, *b};
+  }
+  // Reads every row back: each answer is the row's own values or no answer at all.
+  void ExpectOwnValuesOrNone(DWORD rows, bool mustAnswer) {
+    for (DWORD id = 1; id <= rows; ++id) {
+      std::vector<BYTE> out(kRecordLength, 0xEE);
+      const int found = AccessRowCache(Slice(id).data(), 1, out.data(), kRowCacheRead);
+      if (found || mustAnswer) {
+        ASSERT_EQ(found, 1) << id;
+        ASSERT_EQ(out, Image(id)) << id;
+      }
+    }
+  }
+};
+
+TEST_F(RecordCache, EachCursorHoldsExactlyOneHundredBlocks) {
+  for (WORD t = 1; t <= 3; ++t) {
+    EXPECT_EQ(CountList(Cursor(t)->freeBlocks), 100) << t;
+    EXPECT_EQ(Cursor(t)->useHead, nullptr);
+    ASSERT_NE(Cursor(t)->editRow, nullptr);
+  }
+  for (DWORD id = 1; id <= 150; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  EXPECT_EQ(Cursor(1)->freeBlocks, nullptr);
+  EXPECT_EQ(CountList(Cursor(1)->useHead), 100);
+}
+
+TEST_F(RecordCache, LongRecordsStillGetTheirHundredBlocks) {
+  Release();
+  MakeDocument(1, 60000);
+  EXPECT_EQ(CountList(Cursor(1)->freeBlocks), 100);
+  for (DWORD id = 1; id <= 101; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  std::vector<BYTE> out(60000, 0);
+  ASSERT_EQ(AccessRowCache(Slice(1).data(), 1, out.data(), kRowCacheRead), 1);
+  EXPECT_EQ(out, Image(1, 0, 60000));
+}
+
+TEST_F(RecordCache, TheHundredAndFirstRowSpillsAndComesBackUnchanged) {
+  for (DWORD id = 1; id <= 100; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  EXPECT_EQ(Cursor(1)->spillFile, HFILE_ERROR) << "no spill file before the first spill";
+  CursorRow* first = FindCursorRow(Cursor(1), 1, Slice(1).data());
+  ASSERT_NE(AddRow(1, 101), nullptr);
+  EXPECT_NE(Cursor(1)->spillFile, HFILE_ERROR);
+  EXPECT_EQ(first->values, nullptr) << "the least recently used row gave its block";
+  EXPECT_EQ(first->valueState, kRowValuesSpilled);
+  ExpectOwnValuesOrNone(101, true);
+  // A compare answers equality of the cached values.
+  std::vector<BYTE> other = Image(7, 1);
+  EXPECT_EQ(AccessRowCache(Slice(7).data(), 1, Image(7).data(), kRowCacheCompare), 1);
+  EXPECT_EQ(AccessRowCache(Slice(7).data(), 1, other.data(), kRowCacheCompare), 0);
+  EXPECT_EQ(AccessRowCache(Slice(999).data(), 1, other.data(), kRowCacheRead), 0);
+  const std::string name = Cursor(1)->spillFileName;
+  EXPECT_TRUE(FileExists(name));
+  FreeTableCursors(&state_);
+  EXPECT_FALSE(FileExists(name)) << "the spill file goes with the cursors";
+}
+
+TEST_F(RecordCache, AKeyEditLeavesTheRowUnderItsNewIdOnly) {
+  for (DWORD id = 1; id <= 20; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  CursorRow* row = FindCursorRow(Cursor(1), 1, Slice(5).data());
+  ASSERT_NE(row, nullptr);
+  std::vector<BYTE> edited = Image(500, 3);
+  ASSERT_EQ(AccessRowCache(Slice(5).data(), 1, edited.data(), kRowCacheWrite), 1);
+  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(5).data()), nullptr);
+  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(500).data()), row);
+  std::vector<BYTE> out(kRecordLength, 0);
+  ASSERT_EQ(AccessRowCache(Slice(500).data(), 1, out.data(), kRowCacheRead), 1);
+  EXPECT_EQ(out, edited);
+  for (DWORD id = 1; id <= 20; ++id) {
+    if (id != 5) {
+      EXPECT_NE(FindCursorRow(Cursor(1), 1, Slice(id).data()), nullptr) << id;
+    }
+  }
+}
+
+TEST_F(RecordCache, AServerTableKeepsTheOldAndNewSliceOfItsReKeyedLastRow) {
+  doc_->tables[0].typeId = 8;
+  for (DWORD id = 1; id <= 3; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  std::vector<BYTE> edited = Image(30);
+  ASSERT_EQ(AccessRowCache(Slice(3).data(), 1, edited.data(), kRowCacheWrite), 1);
+  ASSERT_NE(Cursor(1)->rekeyedSlices, nullptr);
+  EXPECT_EQ(std::vector<BYTE>(Cursor(1)->rekeyedSlices, Cursor(1)->rekeyedSlices + 5), Slice(30));
+  EXPECT_EQ(std::vector<BYTE>(Cursor(1)->rekeyedSlices + 5, Cursor(1)->rekeyedSlices + 10), Slice(3));
+}
+
+TEST_F(RecordCache, CountRowsBetween) {
+  for (DWORD id = 1; id <= 5; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  ASSERT_NE(AddRow(1, 77, false), nullptr);  // cached, not in the chain
+  struct Case {
+    DWORD from;
+    BYTE fromStatus;
+    DWORD to;
+    BYTE toStatus;
+    LONG expected;
+  } cases[] = {
+      {3, 1, 3, 1, 0},  {1, 1, 4, 1, 3}, {4, 1, 2, 1, -1}, {2, 1, 9, 1, -1},  {2, 1, 77, 1, -1},
+      {9, 1, 2, 1, -1}, {2, 1, 0, 3, 4}, {0, 3, 0, 3, 1},  {77, 1, 3, 1, -1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<BYTE> p = Record(1, Slice(c.from, c.fromStatus));
+    const std::vector<BYTE> q = Record(1, Slice(c.to, c.toStatus));
+    EXPECT_EQ(CountRowsBetween(p.data(), q.data(), 1), c.expected) << c.from << " to " << c.to;
+  }
+  std::vector<BYTE> p = Record(1, Slice(2));
+  ASSERT_EQ(CountRowsBetween(p.data(), Record(1, Slice(5)).data(), 1), 3);
+  EXPECT_EQ(Cursor(1)->currentRow, FindCursorRow(Cursor(1), 1, Slice(2).data()))
+      << "the start row is current";
+  // In find mode: the difference of the records' positions.
+  state_.flags |= kViewFindMode;
+  std::vector<BYTE> q = Record(1, Slice(0, 0));
+  records_testing::PutLong(p.data() + 1, 7);
+  records_testing::PutLong(q.data() + 1, 3);
+  EXPECT_EQ(CountRowsBetween(p.data(), q.data(), 1), -4);
+  EXPECT_EQ(CountRowsBetween(q.data(), p.data(), 1), 4);
+}
+
+// Every write of a run of spills fails in turn: no row is ever answered with another row's values,
+// and with the table to read from, every row is answered with its own.
+TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
+  const DWORD rows = 130;
+  SetFileFault(0, false);
+  for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  const long writes = FileFaultCount();
+  ASSERT_GT(writes, 30);
+  for (long n = 1; n <= writes; ++n) {
+    SCOPED_TRACE(n);
+    Release();
+    MakeDocument(3, kRecordLength);
+    SetFileFault(n, false);
+    for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+    SetFileFault(0, false);
+    ExpectOwnValuesOrNone(rows, false);
+    {
+      ReaderScope reader(ReadFromTable);
+      ExpectOwnValuesOrNone(rows, true);
+    }
+    const std::string name = Cursor(1)->spillFileName;
+    FreeTableCursors(&state_);
+    EXPECT_FALSE(FileExists(name));
+  }
+}
+
+// The spill file loses its contents at each point of a read-back run in turn.
+TEST_F(RecordCache, AFailedReadBackNeverServesAnotherRowsValues) {
+  const DWORD rows = 160;
+  for (int cut = 1; cut <= 60; cut += 7) {
+    SCOPED_TRACE(cut);
+    Release();
+    MakeDocument(3, kRecordLength);
+    for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+    for (DWORD id = 1; id <= rows; ++id) {
+      if (static_cast<int>(id) == cut) {
+        ASSERT_EQ(truncate(Cursor(1)->spillFileName, 0), 0);
+      }
+      std::vector<BYTE> out(kRecordLength, 0xEE);
+      if (AccessRowCache(Slice(id).data(), 1, out.data(), kRowCacheRead)) {
+        ASSERT_EQ(out, Image(id)) << id;
+      } else {
+        EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(id).data())->valueState, kRowValuesNone) << id;
+      }
+    }
+    ReaderScope reader(ReadFromTable);
+    ExpectOwnValuesOrNone(rows, true);
+  }
+}
+
+TEST_F(RecordCache, ValueBlocksAreReusedLeastRecentlyUsedFirst) {
+  for (DWORD id = 1; id <= 100; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  std::vector<BYTE> out(kRecordLength, 0);
+  ASSERT_EQ(AccessRowCache(Slice(1).data(), 1, out.data(), kRowCacheRead), 1);  // row 1 used again
+  ASSERT_NE(AddRow(1, 101), nullptr);
+  EXPECT_NE(FindCursorRow(Cursor(1), 1, Slice(1).data())->values, nullptr);
+  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(2).data())->values, nullptr);
+}
+
+TEST_F(RecordCache, RemovingACachedRowTakesItOutEverywhere) {
+  for (DWORD id = 1; id <= 4; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  CursorRow* row2 = FindCursorRow(Cursor(1), 1, Slice(2).data());
+  CursorRow* row1 = FindCursorRow(Cursor(1), 1, Slice(1).data());
+  CursorRow* row3 = FindCursorRow(Cursor(1), 1, Slice(3).data());
+  Cursor(1)->currentRow = row2;
+  const int freeBefore = CountList(Cursor(1)->freeBlocks);
+  RemoveCachedRow(row2, 1, FALSE);
+  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(2).data()), nullptr);
+  EXPECT_EQ(row1->next, row3);
+  EXPECT_EQ(row3->previous, row1);
+  EXPECT_EQ(row2->attached, kRowUnlinked);
+  EXPECT_EQ(Cursor(1)->currentRow, RowNone());
+  EXPECT_EQ(CountList(Cursor(1)->freeBlocks), freeBefore + 1);
+  EXPECT_EQ(Cursor(1)->freeRows, row2);
+  // The first row's successor becomes the chain's first.
+  DropCachedRow(Record(1, Slice(1)).data(), 1);
+  EXPECT_EQ(Cursor(1)->firstRow, row3);
+  RemoveCachedRow(FindCursorRow(Cursor(1), 1, Slice(4).data()), 1, TRUE);
+  EXPECT_EQ(Cursor(1)->lastRow, row3);
+  EXPECT_EQ(row3->next, RowNone()) << "with the flag an end marker 1 becomes 2";
+}
+
+TEST_F(RecordCache, ChildLinksFollowUnlinkedChildRows) {
+  CursorRow* parent = AddRow(2, 10);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(parent->childLinks, nullptr);
+  CursorRow* a = nullptr;
+  CursorRow* b = nullptr;
+  TwoChildren(parent, &a, &b);
+  RemoveCachedRow(a, 3, FALSE);
+  EXPECT_EQ(parent->childLinks[0].first, b);
+  EXPECT_EQ(parent->childLinks[0].last, b);
+  RemoveCachedRow(b, 3, FALSE);
+  EXPECT_EQ(parent->childLinks[0].first, RowNone());
+  EXPECT_EQ(parent->childLinks[0].last, RowNone());
+  // Writing a parent's values resets its child links.
+  CursorRow* c = AddRow(3, 3, false);
+  parent->childLinks[0] = {c, c};
+  ASSERT_EQ(AccessRowCache(Slice(10).data(), 2, Image(10, 1).data(), kRowCacheWrite), 1);
+  EXPECT_EQ(parent->childLinks[0].first, RowNone());
+}
+
+int gCompared = 0;
+int MatchEveryKey(WORD, const BYTE*, WORD, const BYTE*) {
+  ++gCompared;
+  return 1;
+}
+
+TEST_F(RecordCache, ChildRowsOfAMatchingKeyAreDropped) {
+  CursorRow* parent = AddRow(2, 10);
+  CursorRow* a = nullptr;
+  CursorRow* b = nullptr;
+  TwoChildren(parent, &a, &b);
+  std::vector<BYTE> image = Image(10);
+  DropChildRowsForKey(2, image.data(), 3);  // without a key comparison nothing matches
+  EXPECT_NE(FindCursorRow(Cursor(3), 3, Slice(1).data()), nullptr);
+  JoinKeyCompareProc old = SetJoinKeyCompare(MatchEveryKey);
+  DropChildRowsForKey(2, image.data(), 3);
+  SetJoinKeyCompare(old);
+  EXPECT_GT(gCompared, 0);
+  EXPECT_EQ(FindCursorRow(Cursor(3), 3, Slice(1).data()), nullptr);
+  EXPECT_EQ(FindCursorRow(Cursor(3), 3, Slice(2).data()), nullptr);
+  EXPECT_EQ(parent->childLinks[0].first, RowNone());
+}
+
+TEST_F(RecordCache, TheEditRowTakesACachedRowsChildLinks) {
+  CursorRow* parent = AddRow(2, 10);
+  CursorRow* child = AddRow(3, 1, false);
+  parent->childLinks[0] = {child, child};
+  parent->attached = 42;
+  SetEditRow(2, Slice(10).data());
+  TableCursor* c = Cursor(2);
+  ASSERT_EQ(c->editRowInUse, 1);
+  EXPECT_EQ(GetRowSlice(c->editRow)[0], kSlicePresent);
+  EXPECT_EQ(c->editRow->attached, 42u);
+  EXPECT_EQ(c->editRow->childLinks[0].first, child);
+  EXPECT_EQ(FindCursorRow(c, 2, Slice(10).data()), parent) << "the edit row is never the found row";
+  ReleaseEditRow(2);
+  EXPECT_EQ(c->editRowInUse, 0);
+  EXPECT_EQ(c->editRow->childLinks[0].first, RowNone());
+  SetEditRow(2, Slice(0, kSlicePendingNew).data());
+  EXPECT_EQ(GetRowSlice(c->editRow)[0], kSlicePendingNew);
+  EXPECT_EQ(c->editRow->childLinks[0].last, RowNone());
+}
+
+// --- The calculated-value cache --------------------------------------------------------------------
+
+class CalcValues : public RecordCache {
+ protected:
+  std::vector<BYTE> Value(BYTE seed) {
+    std::vector<BYTE> v(9, seed);
+    v[0] = 0;
+    return v;
+  }
+  int Store(const std::vector<BYTE>& record, WORD field, BYTE seed) {
+    return StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 1, field, kCalcTableId,
+                          Value(seed).data());
+  }
+  bool Has(const std::vector<BYTE>& record, WORD field, BYTE seed) {
+    std::vector<BYTE> out(9, 0xEE);
+    return LookupCalcValue(state_.calcTree, record.data(), 1, field, kCalcTableId, out.data()) &&
+           out == Value(seed);
+  }
+};
+
+TEST_F(CalcValues, StoredValuesAreFoundByTableFieldAndRecord) {
+  const std::vector<BYTE> a = Record(1, Slice(1));
+  const std::vector<BYTE> b = Record(1, Slice(2));
+  ASSERT_EQ(Store(a, 2, 5), 1);
+  ASSERT_EQ(Store(b, 2, 6), 1);
+  EXPECT_TRUE(Has(a, 2, 5));
+  EXPECT_TRUE(Has(b, 2, 6));
+  std::vector<BYTE> out(9, 0);
+  EXPECT_EQ(LookupCalcValue(state_.calcTree, a.data(), 1, 1, kCalcTableId, out.data()), 0);
+  // A status 2 and a status 3 record are one key.
+  ASSERT_EQ(Store(Record(1, Slice(0, kSliceNoRecord)), 2, 9), 1);
+  EXPECT_TRUE(Has(Record(1, Slice(0, kSlicePendingNew)), 2, 9));
+  ASSERT_EQ(Store(a, 2, 7), 1);
+  EXPECT_TRUE(Has(a, 2, 7)) << "a second store updates the node";
+}
+
+TEST_F(CalcValues, RemovingACachedRowInvalidatesEveryCachedValue) {
+  for (DWORD id = 1; id <= 3; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  for (DWORD id = 1; id <= 3; ++id) ASSERT_EQ(Store(Record(1, Slice(id)), 1, static_cast<BYTE>(id)), 1);
+  ASSERT_TRUE(Has(Record(1, Slice(1)), 1, 1));
+  RemoveCachedRow(FindCursorRow(Cursor(1), 1, Slice(3).data()), 1, FALSE);
+  for (DWORD id = 1; id <= 3; ++id) EXPECT_FALSE(Has(Record(1, Slice(id)), 1, static_cast<BYTE>(id))) << id;
+  EXPECT_NE(state_.calcPool, 0);
+  EXPECT_EQ(Store(Record(1, Slice(1)), 1, 4), 1) << "the cache works on with its new pool";
+}
+
+TEST_F(CalcValues, InvalidatingARecordTouchesOnlyChangedFieldsOfThatRecord) {
+  const std::vector<BYTE> a = Record(1, Slice(1));
+  const std::vector<BYTE> b = Record(1, Slice(2));
+  ASSERT_EQ(Store(a, 1, 1), 1);
+  ASSERT_EQ(Store(a, 2, 2), 1);
+  ASSERT_EQ(Store(b, 1, 3), 1);
+  doc_->calcTable->fields[0].marks |= kMarkValueChanged;
+  InvalidateCalcValues(a.data(), 1);
+  EXPECT_FALSE(Has(a, 1, 1));
+  EXPECT_TRUE(Has(a, 2, 2)) << "its field did not change";
+  EXPECT_TRUE(Has(b, 1, 3)) << "another record";
+}
+
+}  // namespace
