@@ -104,34 +104,105 @@ TEST_F(PendingValues, FindCacheEntryCases) {
   struct Case {
     const char* what;
     WORD asked;
-    BYTE aliasGroup;                  // of tables 2 and 3
-    std::vector<Slice> record;        // tables 1 to 3
-    std::vector<BYTE> flags;          // tables 1 to 3
-    std::vector<Slice> buffer;        // tables 1 to 3
-    Slice readFirst;                  // what the record-set reader delivers
-    WORD found;                       // whose pending area, 0 none
+    BYTE aliasGroup;            // of tables 2 and 3
+    std::vector<Slice> record;  // tables 1 to 3
+    std::vector<BYTE> flags;    // tables 1 to 3
+    std::vector<Slice> buffer;  // tables 1 to 3
+    Slice readFirst;            // what the record-set reader delivers
+    WORD found;                 // whose pending area, 0 none
     int reads;
   } cases[] = {
-      {"the record being edited", 1, 0, {{1, 5}, {2, 0}, {2, 0}}, {0x80, 0, 0}, {{1, 5}, {0, 0}, {0, 0}}, {}, 1, 0},
+      {"the record being edited",
+       1,
+       0,
+       {{1, 5}, {2, 0}, {2, 0}},
+       {0x80, 0, 0},
+       {{1, 5}, {0, 0}, {0, 0}},
+       {},
+       1,
+       0},
       {"another record", 1, 0, {{1, 6}, {2, 0}, {2, 0}}, {0x80, 0, 0}, {{1, 5}, {0, 0}, {0, 0}}, {}, 0, 0},
-      {"a table only changed, not pending", 1, 0, {{1, 5}, {2, 0}, {2, 0}}, {0x01, 0, 0}, {{1, 5}, {0, 0}, {0, 0}},
-       {}, 0, 0},
-      {"a slice not read yet is read first", 1, 0, {{255, 0}, {2, 0}, {2, 0}}, {0x80, 0, 0},
-       {{1, 5}, {0, 0}, {0, 0}}, {1, 5}, 1, 1},
-      {"a slice read as another record", 1, 0, {{255, 0}, {2, 0}, {2, 0}}, {0x80, 0, 0}, {{1, 5}, {0, 0}, {0, 0}},
-       {1, 9}, 0, 1},
-      {"a new joined record under the pending parent", 2, 0, {{1, 5}, {2, 0}, {2, 0}}, {0x80, 0x80, 0},
-       {{1, 5}, {3, 0}, {0, 0}}, {}, 2, 0},
-      {"a new joined record under another parent", 2, 0, {{1, 6}, {2, 0}, {2, 0}}, {0x80, 0x80, 0},
-       {{1, 5}, {3, 0}, {0, 0}}, {}, 0, 0},
-      {"through the other table of the same file", 2, 2, {{1, 5}, {1, 7}, {2, 0}}, {0, 0, 0x80},
-       {{0, 0}, {0, 0}, {1, 7}}, {}, 3, 0},
-      {"the other table holds another record", 2, 2, {{1, 5}, {1, 8}, {2, 0}}, {0, 0, 0x80},
-       {{0, 0}, {0, 0}, {1, 7}}, {}, 0, 0},
-      {"the group is tried from its first table", 3, 2, {{1, 5}, {2, 0}, {1, 7}}, {0, 0x80, 0},
-       {{0, 0}, {1, 7}, {0, 0}}, {}, 2, 0},
-      {"tables of no group are not tried", 2, 0, {{1, 5}, {1, 7}, {2, 0}}, {0, 0, 0x80}, {{0, 0}, {0, 0}, {1, 7}},
-       {}, 0, 0},
+      {"a table only changed, not pending",
+       1,
+       0,
+       {{1, 5}, {2, 0}, {2, 0}},
+       {0x01, 0, 0},
+       {{1, 5}, {0, 0}, {0, 0}},
+       {},
+       0,
+       0},
+      {"a slice not read yet is read first",
+       1,
+       0,
+       {{255, 0}, {2, 0}, {2, 0}},
+       {0x80, 0, 0},
+       {{1, 5}, {0, 0}, {0, 0}},
+       {1, 5},
+       1,
+       1},
+      {"a slice read as another record",
+       1,
+       0,
+       {{255, 0}, {2, 0}, {2, 0}},
+       {0x80, 0, 0},
+       {{1, 5}, {0, 0}, {0, 0}},
+       {1, 9},
+       0,
+       1},
+      {"a new joined record under the pending parent",
+       2,
+       0,
+       {{1, 5}, {2, 0}, {2, 0}},
+       {0x80, 0x80, 0},
+       {{1, 5}, {3, 0}, {0, 0}},
+       {},
+       2,
+       0},
+      {"a new joined record under another parent",
+       2,
+       0,
+       {{1, 6}, {2, 0}, {2, 0}},
+       {0x80, 0x80, 0},
+       {{1, 5}, {3, 0}, {0, 0}},
+       {},
+       0,
+       0},
+      {"through the other table of the same file",
+       2,
+       2,
+       {{1, 5}, {1, 7}, {2, 0}},
+       {0, 0, 0x80},
+       {{0, 0}, {0, 0}, {1, 7}},
+       {},
+       3,
+       0},
+      {"the other table holds another record",
+       2,
+       2,
+       {{1, 5}, {1, 8}, {2, 0}},
+       {0, 0, 0x80},
+       {{0, 0}, {0, 0}, {1, 7}},
+       {},
+       0,
+       0},
+      {"the group is tried from its first table",
+       3,
+       2,
+       {{1, 5}, {2, 0}, {1, 7}},
+       {0, 0x80, 0},
+       {{0, 0}, {1, 7}, {0, 0}},
+       {},
+       2,
+       0},
+      {"tables of no group are not tried",
+       2,
+       0,
+       {{1, 5}, {1, 7}, {2, 0}},
+       {0, 0, 0x80},
+       {{0, 0}, {0, 0}, {1, 7}},
+       {},
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +263,6 @@ TEST_F(PendingValues, FindModeFetchesTheTypedRequestText) {
   d_->findCount = 1;
   state_.findNumber = 1;
   state_.flags |= kViewFindMode;
-  SetRowPosition(record_, 0, 0);
   WriteLE32(record_ + 1, 2);  // the main table's position: the second request
 
   const DWORD objects = GlobalDebugObjectCount();
@@ -235,58 +305,53 @@ TEST_F(PendingValues, FieldValueProceduresOverImagesEditedValuesAndRows) {
   const BYTE* qty = image.data() + t->fields[1].valueOffset;
 
   RecordImageContext raw{image.data() + 1, t->openTable->fieldEntries, t->openTable->fieldCount};
+  const auto rawContext = reinterpret_cast<ExprContext>(&raw);
   char text[16] = {};
   char* textOut = text;
   double number = -1;
   auto* numberOut = reinterpret_cast<BYTE*>(&number);
-  WORD blank = 7;
-  EXPECT_EQ(RecordImageFieldValue(0, &textOut, &blank, reinterpret_cast<ExprContext>(&raw)), 0);
-  EXPECT_EQ(blank, 0);
+  // The blank flag a procedure answers for the field (every procedure answers 0).
+  auto blankOf = [](FieldValueProc proc, DWORD field, LPVOID out, ExprContext context) {
+    WORD blank = 7;
+    EXPECT_EQ(proc(field, out, &blank, context), 0);
+    return blank;
+  };
+  EXPECT_EQ(blankOf(RecordImageFieldValue, 0, &textOut, rawContext), 0);
   EXPECT_EQ(std::memcmp(text, name + 1, t->fields[0].valueSize), 0);
-  EXPECT_EQ(RecordImageFieldValue(1, &numberOut, &blank, reinterpret_cast<ExprContext>(&raw)), 0);
-  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(blankOf(RecordImageFieldValue, 1, &numberOut, rawContext), 0);
   EXPECT_EQ(number, 1.0);
-  EXPECT_EQ(RecordImageFieldValue(9, &numberOut, &blank, reinterpret_cast<ExprContext>(&raw)), 0);
-  EXPECT_EQ(blank, 1);
+  EXPECT_EQ(blankOf(RecordImageFieldValue, 9, &numberOut, rawContext), 1);
 
   // The uniqueness test: the field being entered takes the typed value, the second its kept one.
   BYTE typed[9] = {0};
   const double typedNumber = 42;
   std::memcpy(typed + 1, &typedNumber, 8);
-  UniqueTestContext unique{2, t->fields[1].driverFieldNumber, t->fields[0].driverFieldNumber, name};
+  const auto typedContext = reinterpret_cast<ExprContext>(typed);
+  const WORD entered = t->fields[1].driverFieldNumber;
+  const WORD second = t->fields[0].driverFieldNumber;
+  UniqueTestContext unique{2, entered, second, name};
   SetUniqueTestContext(&unique);
-  EXPECT_EQ(EditedFieldValue(t->fields[1].driverFieldNumber, &numberOut, &blank, reinterpret_cast<ExprContext>(typed)),
-            0);
-  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(blankOf(EditedFieldValue, entered, &numberOut, typedContext), 0);
   EXPECT_EQ(number, 42.0);
   std::memset(text, 0, sizeof text);
-  EXPECT_EQ(EditedFieldValue(t->fields[0].driverFieldNumber, &textOut, &blank, reinterpret_cast<ExprContext>(typed)),
-            0);
-  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(blankOf(EditedFieldValue, second, &textOut, typedContext), 0);
   EXPECT_EQ(std::memcmp(text, name + 1, t->fields[0].valueSize), 0);
-  EXPECT_EQ(EditedFieldValue(77, &numberOut, &blank, reinterpret_cast<ExprContext>(typed)), 0);
-  EXPECT_EQ(blank, 1);
+  EXPECT_EQ(blankOf(EditedFieldValue, 77, &numberOut, typedContext), 1);
   typed[0] = 0x80;
-  EXPECT_EQ(EditedFieldValue(t->fields[1].driverFieldNumber, &numberOut, &blank, reinterpret_cast<ExprContext>(typed)),
-            0);
-  EXPECT_EQ(blank, 1);
+  EXPECT_EQ(blankOf(EditedFieldValue, entered, &numberOut, typedContext), 1);
   SetUniqueTestContext(nullptr);
 
   // A row's values by field id.
   RowValueContext row{d_, image.data()};
+  const auto rowContext = reinterpret_cast<ExprContext>(&row);
   number = -1;
-  EXPECT_EQ(RowFieldValue(MakeFieldId(2, 2), &numberOut, &blank, reinterpret_cast<ExprContext>(&row)), 0);
-  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(blankOf(RowFieldValue, MakeFieldId(2, 2), &numberOut, rowContext), 0);
   EXPECT_EQ(number, 1.0);
   image[qty - image.data()] |= 0x80;
-  EXPECT_EQ(RowFieldValue(MakeFieldId(2, 2), &numberOut, &blank, reinterpret_cast<ExprContext>(&row)), 0);
-  EXPECT_EQ(blank, 1);
-  EXPECT_EQ(RowFieldValue(MakeFieldId(2, 9), &numberOut, &blank, reinterpret_cast<ExprContext>(&row)), 0);
-  EXPECT_EQ(blank, 1);
+  EXPECT_EQ(blankOf(RowFieldValue, MakeFieldId(2, 2), &numberOut, rowContext), 1);
+  EXPECT_EQ(blankOf(RowFieldValue, MakeFieldId(2, 9), &numberOut, rowContext), 1);
 
-  blank = 1;
-  EXPECT_EQ(NoFieldValue(MakeFieldId(2, 1), &numberOut, &blank, 0), 0);
-  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(blankOf(NoFieldValue, MakeFieldId(2, 1), &numberOut, 0), 0);
 }
 
 }  // namespace
