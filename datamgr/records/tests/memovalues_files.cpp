@@ -19,6 +19,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/viewstate.h"
 #include "heap.h"
@@ -98,7 +99,7 @@ class MemoFiles : public EngineHome, public ::testing::WithParamInterface<int> {
   // A table of python3-dbf with one record per text: NAME C(8); NOTES M.
   std::string MakeTable(const std::vector<std::string>& texts) {
     for (size_t i = 0; i < texts.size(); ++i) std::ofstream(root_ / ("in" + std::to_string(i))) << texts[i];
-    const std::string path = (root_ / "MEMOS.DBF").string();
+    std::string path = (root_ / "MEMOS.DBF").string();
     const std::string script =
         "/usr/bin/python3 -c \"import dbf,sys\n"
         "t=dbf.Table(sys.argv[1], 'NAME C(8); NOTES M', dbf_type=sys.argv[2]); t.open(dbf.READ_WRITE)\n"
@@ -166,6 +167,7 @@ TEST_P(MemoFiles, ValuesReadWholeInOneOrTwoReadsAsDbfreadReadsThem) {
       {"far longer", Text(70000, 'c'), 2},
   };
   std::vector<std::string> texts;
+  texts.reserve(cases.size());
   for (const Case& c : cases) texts.push_back(c.text);
   const std::string path = MakeTable(texts);
   const std::vector<std::string> theirs = ReadWithDbfread(path, cases.size());
@@ -330,6 +332,35 @@ TEST_P(MemoFiles, EnteredValuesAreWrittenAndChangesByOthersFound) {
   EXPECT_EQ(CompareMemoStates(1, kMemoStatesCompare), 0);
   EXPECT_EQ(ReadLE16(memo + kMemoRecordEnteredOffset), 1);
   FreeEditBuffer();
+}
+
+TEST_P(MemoFiles, RowMemoValuesAreHeldUntilTheNextFetchOrTheirRelease) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf is not installed");
+  TableDescriptor* t = OpenDocument(MakeTable({"row memo", ""}));
+  ASSERT_NE(t, nullptr);
+  std::vector<BYTE> image = Image(t, 1);
+  RowValueContext row{document_, image.data()};
+  const auto context = reinterpret_cast<ExprContext>(&row);
+  const DWORD objects = GlobalDebugObjectCount();
+  for (int fetch = 0; fetch < 2; ++fetch) {
+    ExprMemoValue memo{};
+    WORD blank = 7;
+    EXPECT_EQ(RowFieldValue(MakeFieldId(1, kNotes), &memo, &blank, context), 0);
+    EXPECT_EQ(blank, 0);
+    ASSERT_NE(memo.text, nullptr);
+    EXPECT_EQ(std::string(memo.text, memo.length), "row memo");
+    EXPECT_EQ(GlobalDebugObjectCount(), objects + 1);  // the next fetch releases the one before
+  }
+  ReleaseFetchedMemo();
+  EXPECT_EQ(GlobalDebugObjectCount(), objects);
+  image = Image(t, 2);
+  row.row = image.data();
+  ExprMemoValue memo{};
+  WORD blank = 0;
+  EXPECT_EQ(RowFieldValue(MakeFieldId(1, kNotes), &memo, &blank, context), 0);
+  EXPECT_EQ(blank, 1);
+  ReleaseFetchedMemo();
+  EXPECT_EQ(GlobalDebugObjectCount(), objects);
 }
 
 INSTANTIATE_TEST_SUITE_P(DbtAndFpt, MemoFiles, ::testing::Values(0, 1),
