@@ -7,8 +7,18 @@
 
 namespace {
 
+SummaryReferenceProc g_summaryMapper = nullptr;
+
+// Whether the calculated field is a summary that the field-reference entries of the view define.
+bool IsViewSummary(const DocumentData* d, WORD number) {
+  const TableDescriptor* calc = d->calcTable;
+  if (!calc || !calc->fields || number < 1 || number > calc->fieldCount) return false;
+  const FieldDescriptor& f = calc->fields[number - 1];
+  return f.formula && (f.formula->flags & kFormulaSummaries) && !f.blockChain;
+}
+
 // The column of the request row that serves the field's table; null for none.
-const FindRequestColumn* RequestColumn(const BYTE* record, WORD tableId) {
+const FindRequestColumn* RequestColumn(const BYTE* record, WORD tableId, WORD* fieldNumber) {
   const ViewState* state = GetCurrentViewState();
   const DocumentData* d = GetCurrentDocumentData();
   if (!state || !d || state->findNumber < 1 || state->findNumber > d->findCount) return nullptr;
@@ -19,7 +29,12 @@ const FindRequestColumn* RequestColumn(const BYTE* record, WORD tableId) {
   if (row < 1 || row > find.requestCount) return nullptr;
   const WORD columns = static_cast<WORD>(d->tableCount + 2);
   WORD column = 0;
-  if (tableId == kCalcTableId || tableId == kVariableTableId) {
+  if (tableId == kCalcTableId && IsViewSummary(d, *fieldNumber)) {
+    const DWORD reference = g_summaryMapper ? g_summaryMapper(record, *fieldNumber) : kNoField;
+    if (reference == kNoField) return nullptr;
+    *fieldNumber = FieldNumber(reference);
+    column = static_cast<WORD>(columns - 1);
+  } else if (tableId == kCalcTableId || tableId == kVariableTableId) {
     column = static_cast<WORD>(columns - 2);
   } else if (tableId >= 1 && tableId <= d->tableCount) {
     column = static_cast<WORD>(tableId - 1);
@@ -32,10 +47,16 @@ const FindRequestColumn* RequestColumn(const BYTE* record, WORD tableId) {
 
 }  // namespace
 
+SummaryReferenceProc SetSummaryReferenceMapper(SummaryReferenceProc mapper) {
+  SummaryReferenceProc previous = g_summaryMapper;
+  g_summaryMapper = mapper;
+  return previous;
+}
+
 int GetFindRequestText(const BYTE* record, WORD fieldNumber, WORD tableId, LPSTR out, WORD size) {
   if (!out || size == 0) return 1;
   std::memset(out, 0, size);
-  const FindRequestColumn* column = record ? RequestColumn(record, tableId) : nullptr;
+  const FindRequestColumn* column = record ? RequestColumn(record, tableId, &fieldNumber) : nullptr;
   if (!column || fieldNumber < 1 || fieldNumber > column->count || !column->texts) return 1;
   if (LPCSTR text = column->texts[fieldNumber - 1]) std::memcpy(out, text, strnlen(text, size - 1u));
   return 1;

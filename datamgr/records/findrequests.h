@@ -11,6 +11,13 @@ struct FindRequestColumn {
   LPSTR* texts;  // count entries, one per field number from 1
 };
 
+// Maps a summary-style calculated field (a summary formula without a summary definition of its own) to
+// its field-reference entry for the current view and the record's panel: the entry's id (table 32765),
+// 0xAAAAAAAA for none. The view code installs it; without one such a field has no typed text.
+using SummaryReferenceProc = DWORD (*)(const BYTE* record, WORD fieldNumber);
+// Answers the previous one.
+SummaryReferenceProc SetSummaryReferenceMapper(SummaryReferenceProc mapper);
+
 // The text typed for the field in the request the record stands for (its position for the view's
 // main table, from 1), at most size - 1 characters, the rest of the buffer zeroed; an empty text when
 // nothing was typed. 1.

@@ -11,6 +11,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/findrequests.h"
@@ -254,7 +255,15 @@ TEST_F(PendingValues, FindModeFetchesTheTypedRequestText) {
   LPSTR firstRow[] = {a};
   LPSTR table1[] = {longest, a, nullptr};
   LPSTR calcs[] = {calc};
-  FindRequestColumn rows[2][5] = {{{1, firstRow}, {}, {}, {}, {}}, {{3, table1}, {}, {}, {1, calcs}, {}}};
+  char summary[] = "summary text";
+  LPSTR summaries[] = {nullptr, summary};
+  FindRequestColumn rows[2][5] = {{{1, firstRow}, {}, {}, {}, {}},
+                                  {{3, table1}, {}, {}, {1, calcs}, {2, summaries}}};
+  // Calculated field 2 is a summary the view's field-reference entries define.
+  ASSERT_TRUE(vlqtest::SetMemoryFields(d_->calcTable, 2));
+  FormulaRecordHead summaryFormula{};
+  summaryFormula.flags = kFormulaSummaries;
+  d_->calcTable->fields[1].formula = &summaryFormula;
   auto* find = static_cast<StoredFind*>(AllocSubmem(GMEM_ZEROINIT, sizeof(StoredFind), d_->pool));
   ASSERT_NE(find, nullptr);
   find->requestTexts = rows;
@@ -278,6 +287,17 @@ TEST_F(PendingValues, FindModeFetchesTheTypedRequestText) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(length, 9u);
   GlobalFree(h);
+  // Without the view's mapping a summary has no text; with it, its entry's.
+  EXPECT_EQ(GetMemoData(MakeFieldId(kCalcTableId, 2), record_, &length), nullptr);
+  SummaryReferenceProc previous = SetSummaryReferenceMapper(
+      [](const BYTE*, WORD number) { return MakeFieldId(kVariableTableId, number); });
+  h = GetMemoData(MakeFieldId(kCalcTableId, 2), record_, &length);
+  SetSummaryReferenceMapper(previous);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h))), "summary text");
+  GlobalUnlock(h);
+  GlobalFree(h);
+  d_->calcTable->fields[1].formula = nullptr;
   for (DWORD none : {MakeFieldId(1, 3), MakeFieldId(1, 4), MakeFieldId(2, 1), kNoField}) {
     length = 7;
     EXPECT_EQ(GetMemoData(none, record_, &length), nullptr) << std::hex << none;
