@@ -186,15 +186,14 @@ CursorRow* NewCursorRow(TableCursor* c, const BYTE* slice) {
   if (slice[0] != kSliceNoRecord) {
     SetRowKeyTable(c->table);
     const BYTE* id = GetRowRecordId(row);
-    row->left = nullptr;
-    row->right = nullptr;
-    row->balance = kAvlBalanced;
-    if (FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id))) {
+    // Linking a node gives it a balance code; a refused node (its key cached already) keeps the 0.
+    row->balance = 0;
+    InsertAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
+    if (row->balance == 0) {
       row->cachedNext = c->freeRows;
       c->freeRows = row;
       return nullptr;
     }
-    InsertAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
   }
   row->cachedNext = c->cachedRows;
   if (c->cachedRows) c->cachedRows->cachedPrevious = row;

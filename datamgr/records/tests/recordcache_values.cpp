@@ -110,6 +110,8 @@ TEST_F(RecordCache, AKeyEditLeavesTheRowUnderItsNewIdOnly) {
   for (DWORD id = 1; id <= 20; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   CursorRow* row = FindCursorRow(Cursor(1), 1, Slice(5).data());
   ASSERT_NE(row, nullptr);
+  EXPECT_EQ(NewCursorRow(Cursor(1), Slice(5).data()), nullptr) << "one row a key";
+  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(5).data()), row);
   std::vector<BYTE> edited = Image(500, 3);
   ASSERT_EQ(AccessRowCache(Slice(5).data(), 1, edited.data(), kRowCacheWrite), 1);
   EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(5).data()), nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -83,8 +84,8 @@ class RecordsDocument : public ::testing::Test {
     SetCurrentDocument(doc_);
     ASSERT_NE(LayoutTableRecord(doc_->pseudoTable), 0);
     if (tables >= 3) {
-      doc_->joinMatrix =
-          static_cast<WORD*>(AllocSubmem(GMEM_ZEROINIT, tables * tables * sizeof(WORD), doc_->pool));
+      doc_->joinMatrix = static_cast<WORD*>(AllocSubmem(
+          GMEM_ZEROINIT, static_cast<WORD>(std::size_t{tables} * tables * sizeof(WORD)), doc_->pool));
       doc_->joinMatrix[1] = 1;  // root 1: table 2 below table 1
       doc_->joinMatrix[2] = 2;  // table 3 below table 2
     }
