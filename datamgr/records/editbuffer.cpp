@@ -38,6 +38,7 @@ int EditBuffer() {
   ViewState* state = GetCurrentViewState();
   DocumentData* d = GetCurrentDocumentData();
   if (!state || !d || !d->pseudoTable) return 0;
+  if (state->editBuffer) return 1;  // one buffer a view
   const WORD n = d->tableCount;
   for (WORD t = 0; t < n; ++t) {
     TableDescriptor& table = d->tables[t];

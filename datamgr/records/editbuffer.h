@@ -40,8 +40,8 @@ struct EditBufferBlock {
   EditTableAreas tables[1];  // tableCount + 1 entries, the last for 32766 (its readValues: its workRecord)
 };
 
-// Creates the current view's buffer for the current document: 1, or 0 when memory runs out (nothing
-// is stored).
+// Creates the current view's buffer for the current document: 1 (also when the view has its buffer
+// already), or 0 when memory runs out (nothing is stored).
 int EditBuffer();
 // Makes the buffer on first use (0 when that fails) and gives the table's slice in the buffer's record,
 // its pending area and its flag byte; 1. A table id other than 1 to n and 32766 is a caller error (0).

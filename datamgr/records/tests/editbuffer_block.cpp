@@ -47,6 +47,8 @@ TEST_F(EditBufferTest, TheBlockHoldsEveryTablesAreasInOrder) {
       << "the block ends with the pseudo-table's pending area";
   SetEditBufferMark(1);
   EXPECT_EQ(flags[4], 1);
+  EXPECT_EQ(EditBuffer(), 1);
+  EXPECT_EQ(GetPendingEditRecord(), record) << "a view keeps its one buffer";
 }
 
 TEST_F(EditBufferTest, ABadTableIdMakesNoBuffer) {
