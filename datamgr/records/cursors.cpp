@@ -18,6 +18,9 @@ namespace {
 CursorRow gBeforeFirst{};
 CursorRow gNone{};
 
+// Rows are made 64 at a time: one heap block for many rows.
+constexpr WORD kRowsPerSlab = 64;
+
 constexpr DWORD Aligned(DWORD size) {
   return (size + alignof(std::max_align_t) - 1) & ~DWORD{alignof(std::max_align_t) - 1};
 }
@@ -50,9 +53,17 @@ CursorRow* MakeRow(TableCursor* c) {
   if (row) {
     c->freeRows = row->cachedNext;
   } else {
-    if (c->rowAllocSize > 0xFFFF) return nullptr;
-    row = static_cast<CursorRow*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(c->rowAllocSize), c->pool));
-    if (!row) return nullptr;
+    if (!c->slabLeft) {
+      const SubmemPoolEntry* entry = GetSubmemPoolEntry(c->pool);
+      void* slab =
+          entry ? MemAllocPtr(entry->pool, std::size_t{kRowsPerSlab} * c->rowAllocSize, MEM_FIXED) : nullptr;
+      if (!slab) return nullptr;
+      c->slabNext = static_cast<BYTE*>(slab);
+      c->slabLeft = kRowsPerSlab;
+    }
+    row = reinterpret_cast<CursorRow*>(c->slabNext);
+    c->slabNext += c->rowAllocSize;
+    --c->slabLeft;
     row->spillPosition = c->nextSpillPosition;
     c->nextSpillPosition += c->table->recordLength;
   }

@@ -102,6 +102,9 @@ struct TableCursor {
   // For a re-keyed last row of the main table of a server table (type 8): the buffer's new slice and
   // the row's old slice, one sliceLength after the other; null until needed.
   BYTE* rekeyedSlices;
+  // New rows are cut from slabs of the pool: the next unused row of the last slab and how many are left.
+  BYTE* slabNext;
+  WORD slabLeft;
 };
 
 // A record list of the record set (rows of one table, in memory or in a "VLQ" work file).

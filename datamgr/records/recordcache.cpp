@@ -129,8 +129,12 @@ void SetRowKeyTable(const TableDescriptor* table) {
 
 SHORT CompareRowKey(const BYTE* recordId, const CursorRow* row) {
   const WORD length = gKeyTable && gKeyTable->sliceLength ? gKeyTable->sliceLength - 1 : 0;
-  const int r = std::memcmp(recordId, GetRowSlice(row) + 1, length);
-  return static_cast<SHORT>(r < 0 ? -1 : (r > 0 ? 1 : 0));
+  const BYTE* other = GetRowSlice(row) + 1;
+  // Record ids are a few bytes: a plain loop beats a call.
+  for (WORD i = 0; i < length; ++i) {
+    if (recordId[i] != other[i]) return static_cast<SHORT>(recordId[i] < other[i] ? -1 : 1);
+  }
+  return 0;
 }
 
 void TouchValueBlock(TableCursor* c, ValueBlock* block) {
