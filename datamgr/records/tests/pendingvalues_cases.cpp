@@ -15,21 +15,27 @@
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/findrequests.h"
+#include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/pendingvalues.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 #include "utils/submem.h"
 
-// The record-set reader of the tests' own: counts its calls and fills the slice it is asked for.
+// The record-set reader and the field-value locator of the tests' own: the reader counts its calls
+// and fills the slice it is asked for; the locator knows only calculated field 1's value.
 namespace {
 int g_joinedReads = 0;
 BYTE g_joinedSlice[5] = {};
+BYTE g_calcValue[5] = {0x80};
 }  // namespace
 int ReadJoinedSlice(BYTE* record, WORD tableId) {
   ++g_joinedReads;
   std::memcpy(GetCurrentRecordSlice(record, tableId), g_joinedSlice, sizeof g_joinedSlice);
   return 1;
+}
+BYTE* LocateFieldValue(DWORD fieldId, BYTE*) {
+  return fieldId == MakeFieldId(kCalcTableId, 1) ? g_calcValue : nullptr;
 }
 
 namespace {
@@ -244,6 +250,21 @@ TEST_F(PendingValues, MemoOfARecordBeingEditedIsTheBuffersOwn) {
   EXPECT_EQ(length, 0u);
   FreeEditBuffer();  // frees the entered value with the buffer
   EXPECT_EQ(GlobalDebugObjectCount(), objects);
+}
+
+TEST_F(PendingValues, CalculatedMemoGivesItsOwnBlock) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 10);
+  const WORD number = RegisterMemoHandle(block);
+  ASSERT_NE(number, 0);
+  WriteLE16(g_calcValue + 1, number);
+  g_calcValue[0] = 0;
+  DWORD length = 0;
+  EXPECT_EQ(GetMemoData(MakeFieldId(kCalcTableId, 1), record_, &length), block);
+  EXPECT_EQ(length, 10u);
+  g_calcValue[0] = 0x80;  // blank
+  EXPECT_EQ(GetMemoData(MakeFieldId(kCalcTableId, 1), record_, &length), nullptr);
+  EXPECT_EQ(length, 0u);
+  ReleaseMemoHandle(number);
 }
 
 TEST_F(PendingValues, FindModeFetchesTheTypedRequestText) {
