@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "heap.h"
 #include "kernel/filefault.h"
 #include "records_testing.h"
 
@@ -74,6 +75,25 @@ TEST_F(RecordCache, EachCursorHoldsExactlyOneHundredBlocks) {
   for (DWORD id = 1; id <= 150; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   EXPECT_EQ(Cursor(1)->freeBlocks, nullptr);
   EXPECT_EQ(CountList(Cursor(1)->useHead), 100);
+}
+
+TEST_F(RecordCache, AMemoryFailureWhileBuildingLeavesNoCursors) {
+  FreeTableCursors(&state_);
+  MemDebugFailureGuard guard;
+  int built = 0;
+  for (long n = 0; n < 40 && !built; ++n) {
+    SCOPED_TRACE(n);
+    const std::size_t live = MemDebugLiveBlocks();
+    MemDebugFailAfter(n);
+    built = BuildTableCursors(&state_);
+    MemDebugFailAfter(-1);
+    if (!built) {
+      EXPECT_EQ(state_.cursors, nullptr);
+      EXPECT_EQ(MemDebugLiveBlocks(), live);
+    }
+  }
+  ASSERT_EQ(built, 1);
+  EXPECT_EQ(state_.cursorCount, 3);
 }
 
 TEST_F(RecordCache, LongRecordsStillGetTheirHundredBlocks) {
