@@ -399,8 +399,11 @@ SHORT SpansBlocks(OpenTableRecord* t, DWORD block, DWORD n, BOOL* spans) {
   if (!BlockOffset(t, block, &at)) return kMemoReadFailed;
   BYTE piece[kDbtBlockSize];
   for (DWORD k = 0; k < n; ++k) {
-    if (!ReadExact(t->memoHandle, at + k * kDbtBlockSize, piece, kDbtBlockSize)) return kMemoReadFailed;
-    if (std::memchr(piece, kEnd, kDbtBlockSize) != nullptr) return kEngineOk;
+    const long got = ReadAt(t->memoHandle, at + k * kDbtBlockSize, piece, kDbtBlockSize);
+    if (got < 0) return kMemoReadFailed;
+    if (std::memchr(piece, kEnd, static_cast<size_t>(got)) != nullptr) return kEngineOk;
+    // Other programs leave the file's last block short: the value ends with the file.
+    if (got < static_cast<long>(kDbtBlockSize)) return kEngineOk;
   }
   *spans = TRUE;
   return kEngineOk;

@@ -433,4 +433,38 @@ TEST_F(MemoTest, MemoFilesOfPythonDbfReadBack) {
   }
 }
 
+// python3-dbf does not pad the last block of a .DBT: the last value there still takes a longer one.
+TEST_F(MemoTest, TheLastValueOfAnUnpaddedMemoFileTakesALongerOne) {
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbf"), "python3-dbf is not installed");
+  std::string path = Path("SHORT.DBF");
+  std::string script =
+      "/usr/bin/python3 -c \"import dbf,sys\n"
+      "t=dbf.Table(sys.argv[1], 'NAME C(8); NOTES M', dbf_type='db3'); t.open(dbf.READ_WRITE)\n"
+      "t.append(('one', 'one'))\n"
+      "t.append(('two', 'two'))\n"
+      "t.close()\" " +
+      path;
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  ASSERT_NE(ReadAll(MemoPath(path, kTableDbase3)).size() % 512, 0u) << "the fixture's last block is padded";
+  OpenTableRecord* t = OpenPath(path, kTableDbase3);
+  ASSERT_NE(t, nullptr);
+  auto records = LiveRecords(t);
+  ASSERT_EQ(records.size(), 2u);
+  const WORD memoOffset = Record(t).Field(1).memoryOffset;
+  std::string longer;
+  for (int line = 0; line < 60; ++line) longer += std::string(49, 'y') + "\r\n";
+  std::vector<BYTE> slot(records[1].begin() + memoOffset, records[1].begin() + memoOffset + 5);
+  DWORD p = 2;
+  ASSERT_EQ(BuiltinWriteMemo(t, &p, 1, slot.data(), static_cast<DWORD>(longer.size() + 1),
+                             reinterpret_cast<const BYTE*>(longer.c_str())),
+            0);
+  EXPECT_EQ(GetMemo(t, 2, 1, slot.data()), longer);
+  Close(t);
+  std::string got = RunCommand(
+      "/usr/bin/python3 -c \"import dbf,sys\nt=dbf.Table(sys.argv[1]); t.open()\n"
+      "print(t[0].notes.strip()); print(t[1].notes.count('y'))\" " +
+      path);
+  EXPECT_EQ(got, "one\n2940\n");
+}
+
 }  // namespace
