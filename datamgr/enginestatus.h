@@ -65,6 +65,7 @@ inline constexpr SHORT kNoPageAtLevel = -1050;
 inline constexpr SHORT kEngineMissingEntry = -3001;  // the driver lacks the entry
 inline constexpr SHORT kEngineNotLoadable = -3002;   // the driver could not be loaded
 inline constexpr SHORT kTableWithoutKey = -3003;     // a server table without a key field
+inline constexpr SHORT kKeyNotUnique = -3004;        // the record's key value is another record's
 inline constexpr SHORT kEngineMultiTableView = -3006;
 inline constexpr SHORT kHeaderRewriteFailed = -5001;
 inline constexpr SHORT kAllFileSlotsInUse = -5002;

@@ -1,0 +1,159 @@
+#include "datamgr/records/recordservices.h"
+
+#include <cstring>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/engine/resource_ids.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/records/editbuffer.h"
+#include "kernel/memory.h"
+#include "utils/installed.h"
+
+namespace {
+
+RecordServices g_none;
+Installed<RecordServices> g_services(&g_none);
+
+WORD ReadWord(const BYTE* p) {
+  return static_cast<WORD>(p[0] | p[1] << 8);
+}
+
+DWORD ReadLong(const BYTE* p) {
+  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+         static_cast<DWORD>(p[3]) << 24;
+}
+
+void ClearMarks(TableDescriptor* t) {
+  if (!t || !t->fields) return;
+  for (WORD i = 0; i < t->fieldCount; ++i) t->fields[i].marks &= static_cast<WORD>(~kMarkValueChanged);
+}
+
+// The failure of a table that nobody can write: the commit's error record for it.
+int NoWriter(WORD tableId, ErrorInfo* error, WORD messageId) {
+  if (error) {
+    error->tableId = tableId;
+    error->code = kEngineMissingEntry;
+    error->messageId = messageId;
+  }
+  return 0;
+}
+
+}  // namespace
+
+WORD RecordServices::ValidateFieldValue(WORD, WORD, BYTE*, BYTE*) {
+  return 0;
+}
+
+WORD RecordServices::ApplyFieldDefault(TableDescriptor*, FieldDescriptor*, BYTE*, BYTE*) {
+  return 0;
+}
+
+BOOL RecordServices::IsFieldInJoin(DocumentData*, DWORD, WORD, WORD) {
+  return FALSE;
+}
+
+BOOL RecordServices::IsCascadeDeleteTable(WORD) {
+  return FALSE;
+}
+
+int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE*, const FieldDescriptor*) {
+  if (out && size) out[0] = '\0';
+  return 0;
+}
+
+int RecordServices::ConfirmJoinFieldChange(BYTE* record, DWORD fieldId, WORD tableId, HGLOBAL, WORD*) {
+  DocumentData* d = GetCurrentDocumentData();
+  for (WORD other = 1; d && other <= d->tableCount; ++other)
+    if (other != tableId && IsFieldInJoin(d, fieldId, tableId, other)) return 0;
+  (void)record;
+  return 1;
+}
+
+int RecordServices::ValidateTableForWrite(WORD, WORD, ErrorInfo*) {
+  return 1;
+}
+
+int RecordServices::WriteTableRecord(WORD tableId, WORD, ErrorInfo* error) {
+  BYTE* slice = nullptr;
+  BYTE* pending = nullptr;
+  BYTE* flag = nullptr;
+  if (!GetEditBufferSlice(tableId, &slice, &pending, &flag))
+    return NoWriter(tableId, error, IDS_RECORD_MODIFY_FAILED);
+  if (slice[0] == kSlicePendingNew) return NoWriter(tableId, error, IDS_RECORD_ADD_FAILED);
+  if (*flag & kEditTableChanged) return NoWriter(tableId, error, IDS_RECORD_MODIFY_FAILED);
+  return 1;
+}
+
+int RecordServices::CheckRecordNotChangedByOthers(BYTE*, WORD tableId, BOOL, ErrorInfo* error) {
+  return NoWriter(tableId, error, IDS_RECORD_DELETE_FAILED);
+}
+
+int RecordServices::AppendRecordSetRow(BYTE*, RecordSet*) {
+  return kEngineMissingEntry;
+}
+
+void RecordServices::PropagateJoinEdit(WORD, WORD) {}
+
+int RecordServices::FetchTableRecord(BYTE*, WORD, WORD) {
+  return 0;
+}
+
+void RecordServices::ClearFieldChangeMarks() {
+  DocumentData* d = GetCurrentDocumentData();
+  if (!d) return;
+  for (WORD t = 0; t < d->tableCount; ++t) ClearMarks(&d->tables[t]);
+  ClearMarks(d->calcTable);
+  ClearMarks(d->pseudoTable);
+}
+
+void RecordServices::ReleaseStoredFind(WORD) {}
+
+void RecordServices::AddStoredFindRef(WORD) {}
+
+int RecordServices::StoreFindRequestText(BYTE*, DWORD, LPCSTR) {
+  return 0;
+}
+
+void RecordServices::SetUndo(HGLOBAL undo) {
+  if (undo) GlobalFree(undo);
+}
+
+void RecordServices::ClearUndo() {}
+
+void RecordServices::RevertUndoValues(HGLOBAL undo) {
+  RestoreUndoValues(undo);
+}
+
+void RecordServices::UpdateStatusPane(WORD) {}
+
+void RecordServices::RequestMenuUpdate(WORD) {}
+
+HWND RecordServices::MainFrame() {
+  return nullptr;
+}
+
+RecordServices* SetRecordServices(RecordServices* services) {
+  return g_services.Set(services);
+}
+
+RecordServices& GetRecordServices() {
+  return *g_services;
+}
+
+void RestoreUndoValues(HGLOBAL undo) {
+  DocumentData* d = GetCurrentDocumentData();
+  const auto* block = undo && d ? static_cast<const BYTE*>(GlobalLock(undo)) : nullptr;
+  if (!block) return;
+  const DWORD used = ReadWord(block);
+  const DWORD size = GlobalSize(undo);
+  for (DWORD at = kUndoHeaderSize; at + 5 <= kUndoHeaderSize + used && at + 5 <= size;) {
+    const DWORD fieldId = ReadLong(block + at);
+    const FieldDescriptor* f = GetFieldDescriptor(d, fieldId);
+    if (!f) break;
+    BYTE* pending = GetEditPendingArea(FieldTable(fieldId));
+    if (pending && at + 4 + f->valueSize + 1 <= size)
+      std::memcpy(pending + f->valueOffset, block + at + 4, f->valueSize + 1u);
+    at += 4u + f->valueSize + 1u;
+  }
+  GlobalUnlock(undo);
+}
