@@ -40,7 +40,14 @@ WORD TableOfHead(const OpenTableHead* head) {
   return 0;
 }
 
-SHORT FakeReadRecord(OpenTableHead*, WORD*, const DWORD*, BYTE*, WORD) {
+BYTE g_readSalt = 0;
+
+// A successful read gives the record's values with the salt of the moment.
+SHORT FakeReadRecord(OpenTableHead*, WORD*, const DWORD* position, BYTE* buffer, WORD) {
+  if (g_readStatus == 0) {
+    std::vector<BYTE> image = Image(position[0], g_readSalt);
+    std::memcpy(buffer, image.data() + 1, image.size() - 1);
+  }
   return g_readStatus;
 }
 
@@ -100,7 +107,21 @@ class TestServices : public RecordServices {
     log.push_back("write " + std::to_string(table));
     return Fail(writeFailures, table, error);
   }
-  int CheckRecordNotChangedByOthers(BYTE*, WORD, BOOL, ErrorInfo*) override { return 1; }
+  int CheckRecordNotChangedByOthers(BYTE*, WORD, BOOL, ErrorInfo* error) override {
+    if (checkGone) error->code = kRecordGone;
+    return checkGone ? 0 : 1;
+  }
+  int AppendRecordSetRow(BYTE*, RecordSet*) override {
+    log.push_back("append");
+    return 0;
+  }
+  // The name field defaults to "Default"; the amount's default is refused.
+  WORD ApplyFieldDefault(TableDescriptor*, FieldDescriptor* field, BYTE* image, BYTE*) override {
+    if (field->type != 1) return kNotNumber;
+    image[field->valueOffset] = 0;
+    std::strcpy(reinterpret_cast<char*>(image + field->valueOffset + 1), "Default");
+    return 0;
+  }
   BOOL IsCascadeDeleteTable(WORD) override { return TRUE; }
   void SetUndo(HGLOBAL undo) override {
     ++undos;
@@ -135,6 +156,7 @@ class TestServices : public RecordServices {
   std::map<WORD, Failure> writeFailures;
   std::map<std::pair<WORD, DWORD>, std::vector<DWORD>> related;
   int undos = 0;
+  bool checkGone = false;
 
  private:
   static int Fail(const std::map<WORD, Failure>& failures, WORD table, ErrorInfo* error) {
@@ -161,6 +183,7 @@ class Committing : public RecordsDocument {
     entries->entries[kEntryIsKeyField] = reinterpret_cast<DriverProc>(&FakeIsKeyField);
     g_driverLog.clear();
     g_readStatus = kEngineMissingEntry;
+    g_readSalt = 0;
     const char* names[] = {"CUSTOMER", "ORDERS", "ITEMS"};
     for (WORD t = 1; t <= 3; ++t) {
       TableDescriptor& td = doc_->tables[t - 1];
@@ -431,6 +454,63 @@ TEST_F(Committing, AbandoningAPendingNewRecordReturnsToTheMainTablesCurrentRow) 
   EXPECT_EQ(std::memcmp(GetRecordSlice(record.data(), doc_, 1), Slice(5).data(), kSliceLength), 0);
   EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSliceNotRead);
   EXPECT_TRUE(services_.log.empty());
+}
+
+TEST_F(Committing, ARecordReadWithOtherValuesThanCachedRefreshesTheCacheAndMarksTheTableChanged) {
+  std::vector<BYTE> record = Joined(10, 0, 0);
+  g_readStatus = 0;
+  g_readSalt = 9;
+  ASSERT_EQ(Begin(record), 1);
+  const std::vector<BYTE> read = Image(10, 9);
+  EXPECT_EQ(std::memcmp(GetEditPendingArea(1), read.data(), kRecordLength), 0);
+  std::vector<BYTE> cached(kRecordLength);
+  ASSERT_EQ(AccessRowCache(Slice(10).data(), 1, cached.data(), kRowCacheRead), 1);
+  EXPECT_EQ(cached, read);
+  EXPECT_NE(doc_->tables[0].fields[0].marks & kMarkValueChanged, 0);
+}
+
+TEST_F(Committing, ANewRecordTakesItsDefaultsAndIsAppendedToTheRecordSetWhenCommitted) {
+  DefaultValueHead named{1, 0};
+  DefaultValueHead refused{1, 0};
+  doc_->tables[0].fields[0].defaultValue = &named;
+  doc_->tables[0].fields[1].defaultValue = &refused;
+  RecordSet set{1, 5, 0, nullptr};
+  state_.recordSet = &set;
+  std::vector<BYTE> record = Joined(0, 0, 0);
+  ShowMessageAnswer(kAnswerOk);
+  ASSERT_EQ(Begin(record), 1);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{kNotNumber});
+  EXPECT_EQ(PendingText(1), "Default");
+  const BYTE* amount = GetEditPendingArea(1) + kAmountOffset;
+  EXPECT_EQ(amount[0], 0x80);  // left blank
+  EXPECT_EQ(TableFlag(1), kEditTablePending | kEditTableChanged);
+  EXPECT_EQ(GetEditTableFlags()[doc_->tableCount + 1], 1);  // the record-level mark of a new record
+  EXPECT_EQ(GetRecordSlice(record.data(), doc_, 1)[0], kSlicePendingNew);
+  // The variables' values entered meanwhile reach their work record with the commit.
+  GetEditPendingArea(kPseudoTableId)[1] = 0x5A;
+  EXPECT_EQ(WriteEditedRecord(nullptr), 1);
+  EXPECT_EQ(services_.log.back(), "append");
+  EXPECT_EQ(set.totalRows, 6u);
+  EXPECT_EQ(doc_->pseudoTable->workRecord[1], 0x5A);
+  doc_->tables[0].fields[0].defaultValue = nullptr;
+  doc_->tables[0].fields[1].defaultValue = nullptr;
+  state_.recordSet = nullptr;
+}
+
+TEST_F(Committing, DeletingARecordAlreadyGoneDropsItsRowAndSucceeds) {
+  std::vector<BYTE> record = Joined(10, 0, 0);
+  doc_->tables[0].recordCount = 7;
+  services_.checkGone = true;
+  EXPECT_EQ(DeleteTableRecord(record.data(), 1), 1);
+  EXPECT_TRUE(g_driverLog.empty());
+  std::vector<BYTE> image(kRecordLength);
+  EXPECT_EQ(AccessRowCache(Slice(10).data(), 1, image.data(), kRowCacheRead), 0);
+  services_.checkGone = false;
+  record = Joined(11, 0, 0);
+  EXPECT_EQ(DeleteTableRecord(record.data(), 1), 1);
+  EXPECT_EQ(g_driverLog, std::vector<std::string>{"delete 1:11"});
+  EXPECT_EQ(doc_->tables[0].recordCount, 6);
+  EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
 }  // namespace
