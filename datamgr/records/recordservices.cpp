@@ -128,6 +128,13 @@ void RecordServices::UpdateStatusPane(WORD) {}
 
 void RecordServices::RequestMenuUpdate(WORD) {}
 
+int RecordServices::StoreMemoFieldValue(DWORD, BYTE*, HGLOBAL, DWORD) {
+  return 0;
+}
+
+// Without the views nobody knows whether the block is shared: it is left alone.
+void RecordServices::FreeFieldValueBlock(HGLOBAL, DWORD, BYTE*) {}
+
 HWND RecordServices::MainFrame() {
   return nullptr;
 }

@@ -58,6 +58,11 @@ class RecordServices {
   // Puts the values of an undo block back into the edit buffer.
   virtual void RevertUndoValues(HGLOBAL undo);
   virtual void UpdateStatusPane(WORD pane);
+  // Stores a memo or picture value into the edit buffer's memo record of the field, keeping the block
+  // on success; nonzero on success. The stand-in stores nothing.
+  virtual int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, DWORD length);
+  // Frees a fetched memo or picture value block unless the edit buffer or the record cache owns it.
+  virtual void FreeFieldValueBlock(HGLOBAL value, DWORD fieldId, BYTE* record);
   virtual void RequestMenuUpdate(WORD mode);
   // The window the Esc of an abandoned edit is posted to; null for none.
   virtual HWND MainFrame();

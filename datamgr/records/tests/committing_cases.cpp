@@ -14,6 +14,7 @@
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/celleditor.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/deleting.h"
 #include "datamgr/records/entering.h"
@@ -149,6 +150,19 @@ class TestServices : public RecordServices {
   static void PutSlice(BYTE* record, WORD table, DWORD id) {
     std::vector<BYTE> slice = id ? Slice(id) : Slice(0, kSliceNoRecord);
     std::memcpy(GetRecordSlice(record, GetCurrentDocumentData(), table), slice.data(), kSliceLength);
+  }
+
+  int StoreMemoFieldValue(DWORD fieldId, BYTE*, HGLOBAL value, DWORD length) override {
+    auto* text = static_cast<const char*>(GlobalLock(value));
+    log.push_back("memo " + std::to_string(FieldNumber(fieldId)) + " " + std::to_string(length) + " " +
+                  std::string(text, length));
+    GlobalUnlock(value);
+    GlobalFree(value);
+    return 1;
+  }
+  void FreeFieldValueBlock(HGLOBAL value, DWORD, BYTE*) override {
+    log.push_back("free block");
+    GlobalFree(value);
   }
 
   std::vector<std::string> log;
@@ -511,6 +525,62 @@ TEST_F(Committing, DeletingARecordAlreadyGoneDropsItsRowAndSucceeds) {
   EXPECT_EQ(g_driverLog, std::vector<std::string>{"delete 1:11"});
   EXPECT_EQ(doc_->tables[0].recordCount, 6);
   EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+// A cell editor holding a text for one field of a record.
+class TestCellEditor : public WorksheetCellEditor {
+ public:
+  TestCellEditor(DWORD field, BYTE* row, std::string typed)
+      : fieldId(field), record(row), text(std::move(typed)) {}
+  void CurrentCell(DWORD* field, BYTE** row) override {
+    *field = fieldId;
+    *row = record;
+  }
+  HGLOBAL TakeHeldValue() override {
+    HGLOBAL value = held;
+    held = nullptr;
+    return value;
+  }
+  DWORD TextLength() override { return static_cast<DWORD>(text.size()); }
+  void GetText(LPSTR out, DWORD size) override {
+    std::strncpy(out, text.c_str(), size - 1);
+    out[size - 1] = '\0';
+  }
+  LPSTR Buffer() override { return buffer; }
+  int StoreOwnText(LPCSTR value) override {
+    own = value;
+    return 1;
+  }
+
+  DWORD fieldId;
+  BYTE* record;
+  std::string text;
+  HGLOBAL held = nullptr;
+  char buffer[kCellEditorBufferSize] = {};
+  std::string own;
+};
+
+TEST_F(Committing, ACellEditorsTextGoesToItsFieldItsMemoOrItsOwnHandler) {
+  std::vector<BYTE> record = Joined(10, 20, 30);
+  ASSERT_EQ(Begin(record), 1);
+  TestCellEditor name(MakeFieldId(1, 1), record.data(), "Dora");
+  name.held = GlobalAlloc(GMEM_MOVEABLE, 16);
+  EXPECT_EQ(TakeCellEditorText(TRUE, &name), 1);
+  EXPECT_EQ(services_.log, std::vector<std::string>{"free block"});
+  EXPECT_EQ(TakeCellEditorText(FALSE, &name), 1);
+  EXPECT_EQ(PendingText(1), "Dora");
+  // A text longer than the editor's buffer is taken whole (and cut to the field by the conversion).
+  TestCellEditor longText(MakeFieldId(2, 1), record.data(), std::string(300, 'y'));
+  EXPECT_EQ(TakeCellEditorText(FALSE, &longText), 1);
+  EXPECT_EQ(PendingText(2), std::string(20, 'y'));
+  TestCellEditor calculated(MakeFieldId(kCalcTableId, 1), record.data(), "12");
+  EXPECT_EQ(TakeCellEditorText(FALSE, &calculated), 1);
+  EXPECT_EQ(calculated.own, "12");
+  doc_->tables[0].fields[1].type = 4;
+  TestCellEditor memo(MakeFieldId(1, 2), record.data(), "a note");
+  EXPECT_EQ(TakeCellEditorText(FALSE, &memo), 1);
+  EXPECT_EQ(services_.log.back(), "memo 2 6 a note");
+  doc_->tables[0].fields[1].type = 0;
 }
 
 }  // namespace
