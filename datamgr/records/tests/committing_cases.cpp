@@ -21,6 +21,8 @@
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/tests/records_testing.h"
+#include "expr/velqexpr.h"
+#include "kernel/resource.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 
@@ -160,6 +162,8 @@ class TestServices : public RecordServices {
     GlobalFree(value);
     return 1;
   }
+  void AddStoredFindRef(WORD number) override { log.push_back("find ref " + std::to_string(number)); }
+  void ReleaseStoredFind(WORD number) override { log.push_back("find release " + std::to_string(number)); }
   void FreeFieldValueBlock(HGLOBAL value, DWORD, BYTE*) override {
     log.push_back("free block");
     GlobalFree(value);
@@ -581,6 +585,57 @@ TEST_F(Committing, ACellEditorsTextGoesToItsFieldItsMemoOrItsOwnHandler) {
   EXPECT_EQ(TakeCellEditorText(FALSE, &memo), 1);
   EXPECT_EQ(services_.log.back(), "memo 2 6 a note");
   doc_->tables[0].fields[1].type = 0;
+}
+
+// AMOUNT is table 2's number field.
+SHORT LookupAmount(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length, WORD* caseSensitive,
+                   ExprContext) {
+  if (std::strcmp(field, "AMOUNT") != 0) return -1;
+  *fieldId = MakeFieldId(2, 2);
+  *valueType = EXPR_NUMBER;
+  *length = 8;
+  *caseSensitive = 0;
+  return 0;
+}
+
+TEST_F(Committing, AChangedFieldMarksTheFormulasUsingItAndDropsTheirCachedValues) {
+  ExprSettings* settings = nullptr;
+  ExprHostProcs* procs = nullptr;
+  ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+  std::vector<BYTE> code(kFormulaHeadSize + 200, 0);
+  WORD size = 200;
+  WORD span = 0;
+  ASSERT_EQ(EXPRPARSE("AMOUNT * 2", &size, code.data() + kFormulaHeadSize, &LookupAmount, nullptr, &span, 0),
+            0);
+  auto* head = reinterpret_cast<FormulaRecordHead*>(code.data());
+  head->table = 2;
+  head->codeLength = size;
+  FieldDescriptor* calculated = doc_->calcTable->fields;
+  calculated[0].formula = head;
+  const std::vector<BYTE> record = Joined(10, 20, 30, false);
+  const std::vector<BYTE> value(9, 1);
+  ASSERT_EQ(
+      StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 2, 1, kCalcTableId, value.data()), 1);
+  ASSERT_EQ(
+      StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 2, 2, kCalcTableId, value.data()), 1);
+  doc_->tables[1].fields[1].marks |= kMarkValueChanged;
+  std::vector<BYTE> changed = record;
+  PropagateRecordChange(changed.data());
+  EXPECT_NE(calculated[0].marks & kMarkValueChanged, 0);
+  EXPECT_EQ(calculated[1].marks & kMarkValueChanged, 0) << "it uses no changed field";
+  std::vector<BYTE> out(9);
+  EXPECT_EQ(LookupCalcValue(state_.calcTree, record.data(), 2, 1, kCalcTableId, out.data()), 0);
+  EXPECT_EQ(LookupCalcValue(state_.calcTree, record.data(), 2, 2, kCalcTableId, out.data()), 1);
+  calculated[0].formula = nullptr;
+}
+
+TEST_F(Committing, AbandoningAFindRequestGivesUpItsStoredFindAndEndsFindMode) {
+  state_.flags |= kViewFindMode;
+  state_.findNumber = 3;
+  DiscardRecordChanges(nullptr, nullptr);
+  EXPECT_EQ(services_.log, (std::vector<std::string>{"find ref 3", "find release 3"}));
+  EXPECT_EQ(state_.findNumber, 0);
+  EXPECT_FALSE(IsFindMode(&state_));
 }
 
 }  // namespace
