@@ -61,11 +61,10 @@ int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE*, const Fi
   return 0;
 }
 
-int RecordServices::ConfirmJoinFieldChange(BYTE* record, DWORD fieldId, WORD tableId, HGLOBAL, WORD*) {
+int RecordServices::ConfirmJoinFieldChange(BYTE*, DWORD fieldId, WORD tableId, HGLOBAL, WORD*) {
   DocumentData* d = GetCurrentDocumentData();
   for (WORD other = 1; d && other <= d->tableCount; ++other)
     if (other != tableId && IsFieldInJoin(d, fieldId, tableId, other)) return 0;
-  (void)record;
   return 1;
 }
 
