@@ -64,6 +64,19 @@ LPVOID FindMarkedRow(const MarkedRowSet* set, const BYTE* slice, WORD sliceLengt
   return FindAvlNode(set->root, CompareMarkedRow, AvlKeyLow(&key), AvlKeyHigh(&key));
 }
 
+int UnmarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength) {
+  LPVOID node = FindMarkedRow(set, slice, sliceLength);
+  if (!node) return 0;
+  if (static_cast<const BYTE*>(node)[kMarkedRowStateOffset] == kRowPending)
+    UnlinkPending(set, node);
+  else if (set->count)
+    --set->count;
+  SliceKey key{slice + 1, static_cast<WORD>(sliceLength - 1)};
+  DeleteAvlNode(&set->root, CompareMarkedRow, AvlKeyLow(&key), AvlKeyHigh(&key));
+  FreeSubmem(node);
+  return 1;
+}
+
 int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE mode) {
   if (!set || sliceLength < 2 || (mode != kRowMarked && mode != kRowPending)) return 0;
   if (!set->pool) {

@@ -32,6 +32,9 @@ inline constexpr DWORD kMarkedRowSliceOffset = kMarkedRowNextOffset + sizeof(voi
 int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE mode);
 // The node of the row with that slice, or null.
 LPVOID FindMarkedRow(const MarkedRowSet* set, const BYTE* slice, WORD sliceLength);
+// Takes the row with that slice out of the set (out of the pending list, or off the count) and frees its
+// node: 1, or 0 when the row is not in the set.
+int UnmarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength);
 // Rows whose first 32-bit slice value (after the status byte) lies strictly between those of the two
 // stored keys (flag byte, then the value); signed comparison. 0 for a set with no rows.
 DWORD CountMarkedRowsBetween(const MarkedRowSet* set, const BYTE* lowerKey, const BYTE* upperKey);

@@ -8,6 +8,7 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/deleting.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/entering.h"
 #include "datamgr/records/recordcache.h"
@@ -58,7 +59,10 @@ void ReportCommitFailure(ErrorInfo& error, WORD* outFlags) {
     if (td && !error.name) error.name = TableNameForMessage(td);
     ReportError(&error);
     BYTE* pending = GetPendingEditRecord();
-    if (state && error.tableId == state->mainTable && outFlags) *outFlags |= kEditRecordDeletedByOther;
+    if (state && error.tableId == state->mainTable) {
+      if (outFlags) *outFlags |= kEditRecordDeletedByOther;
+      if (pending) RemoveRowMark(pending, error.tableId);
+    }
     if (pending && td) DropCachedRow(pending, error.tableId);
     return;
   }

@@ -13,12 +13,14 @@
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/errreport.h"
+#include "utils/markedrows.h"
 
 namespace {
 
 constexpr WORD kRecordCountPane = 11;
 constexpr WORD kTableOpenReadOnly = 0x8000;
 constexpr WORD kTableReadOnly = 0x0001;
+constexpr DWORD kNoPosition = 0xFFFFFFFF;
 
 BOOL CascadeFilter(WORD tableId) {
   return GetRecordServices().IsCascadeDeleteTable(tableId);
@@ -105,5 +107,17 @@ int DeleteRecordCascade(BYTE* record, WORD tableId) {
   if (!WalkJoinedRecords(record, tableId, &CascadeFilter, &DeleteAction, 0, 0)) return 0;
   if (!DeleteTableRecord(record, tableId)) return 0;
   GetRecordServices().UpdateStatusPane(kRecordCountPane);
+  const ViewState* state = GetCurrentViewState();
+  if (state && tableId == state->mainTable && ReadRecordPosition(record, tableId) == kNoPosition)
+    RemoveRowMark(record, tableId);
   return 1;
+}
+
+void RemoveRowMark(const BYTE* record, WORD tableId) {
+  DocumentData* d = GetCurrentDocumentData();
+  const ViewState* state = GetCurrentViewState();
+  TableDescriptor* td = DocumentTable(d, tableId);
+  auto* marked = state ? static_cast<MarkedRowSet*>(state->markedRows) : nullptr;
+  if (!record || !td || !marked || !marked->root) return;
+  UnmarkRecordRow(marked, GetRecordSlice(const_cast<BYTE*>(record), d, tableId), td->sliceLength);
 }

@@ -16,3 +16,6 @@ using JoinedRecordAction = int (*)(BYTE* record, BYTE* next, WORD tableId, WORD 
 // first, then the action on it. 1 when every action succeeded.
 int WalkJoinedRecords(BYTE* record, WORD tableId, JoinedTableFilter filter, JoinedRecordAction action,
                       WORD first, WORD second);
+
+// Takes the record's row of the table out of the view's marked rows.
+void RemoveRowMark(const BYTE* record, WORD tableId);

@@ -407,7 +407,7 @@ int BeginTableEdit(WORD tableId, WORD parentId, void* context) {
   SetEditRow(tableId, bufferSlice);
   InvalidateJoinedSlices(pendingRecord, tableId);
   if (parentId != 0) return 1;
-  const DWORD position = 1u + 4u * (tableId - 1u);
+  const DWORD position = RecordPositionOffset(tableId);
   std::memcpy(pendingRecord + position, record + position, 4);
   BYTE* pseudoSlice = nullptr;
   BYTE* pseudoPending = nullptr;

@@ -26,3 +26,13 @@ inline std::vector<DWORD> AlignedRecordId(const BYTE* slice, const TableDescript
 inline LPCSTR TableNameForMessage(const TableDescriptor* t) {
   return t->fileName ? t->fileName : t->name;
 }
+
+// Where a composite record holds the table's 32-bit position.
+inline DWORD RecordPositionOffset(WORD tableId) {
+  return 1u + 4u * (tableId - 1u);
+}
+inline DWORD ReadRecordPosition(const BYTE* record, WORD tableId) {
+  const BYTE* p = record + RecordPositionOffset(tableId);
+  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+         static_cast<DWORD>(p[3]) << 24;
+}

@@ -23,6 +23,7 @@
 #include "datamgr/records/tests/records_testing.h"
 #include "expr/velqexpr.h"
 #include "kernel/resource.h"
+#include "utils/markedrows.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 
@@ -410,6 +411,10 @@ TEST_F(Committing, ARecordSomeoneElseDeletedIsDroppedButTheTypedValuesStay) {
   ASSERT_EQ(Begin(record), 1);
   ASSERT_EQ(Store(record, 1, 1, "Alice"), 1);
   services_.checkFailures[1] = {kRecordGone, IDS_RECORD_DELETED_BY_OTHER};
+  MarkedRowSet marked{};
+  ASSERT_EQ(MarkRecordRow(&marked, Slice(10).data(), kSliceLength, kRowMarked), 1);
+  ASSERT_EQ(MarkRecordRow(&marked, Slice(11).data(), kSliceLength, kRowMarked), 1);
+  state_.markedRows = &marked;
   WORD flags = 0;
   EXPECT_EQ(WriteEditedRecord(&flags), 0);
   EXPECT_EQ(flags & kEditRecordDeletedByOther, kEditRecordDeletedByOther);
@@ -419,6 +424,12 @@ TEST_F(Committing, ARecordSomeoneElseDeletedIsDroppedButTheTypedValuesStay) {
   EXPECT_EQ(TableFlag(1), kEditTablePending | kEditTableChanged);
   std::vector<BYTE> image(kRecordLength);
   EXPECT_EQ(AccessRowCache(Slice(10).data(), 1, image.data(), kRowCacheRead), 0);
+  // Its mark goes; the other row's stays.
+  EXPECT_EQ(FindMarkedRow(&marked, Slice(10).data(), kSliceLength), nullptr);
+  EXPECT_NE(FindMarkedRow(&marked, Slice(11).data(), kSliceLength), nullptr);
+  EXPECT_EQ(marked.count, 1);
+  state_.markedRows = nullptr;
+  ClearMarkedRowSet(&marked);
 }
 
 TEST_F(Committing, BeginningARecordSomeoneElseDeletedReportsItAndLeavesNoPendingPart) {
@@ -445,7 +456,17 @@ TEST_F(Committing, ACascadeDeletesGrandchildrenThenChildrenThenTheRecord) {
   services_.related[{2, 1}] = {10, 11};
   services_.related[{3, 10}] = {100, 101};
   services_.related[{3, 11}] = {110};
+  // A record of no position in the record set loses its mark (here a pending one) with the delete.
+  std::memset(record.data() + 1, 0xFF, 4);
+  MarkedRowSet marked{};
+  ASSERT_EQ(MarkRecordRow(&marked, Slice(1).data(), kSliceLength, kRowPending), 1);
+  state_.markedRows = &marked;
   EXPECT_EQ(DeleteRecordCascade(record.data(), 1), 1);
+  EXPECT_EQ(FindMarkedRow(&marked, Slice(1).data(), kSliceLength), nullptr);
+  EXPECT_EQ(marked.first, nullptr);
+  EXPECT_EQ(marked.last, nullptr);
+  state_.markedRows = nullptr;
+  ClearMarkedRowSet(&marked);
   EXPECT_EQ(g_driverLog, (std::vector<std::string>{"delete 3:100", "delete 3:101", "delete 2:10",
                                                    "delete 3:110", "delete 2:11", "delete 1:1"}));
   EXPECT_EQ(GetShownMessageCount(), 0);
