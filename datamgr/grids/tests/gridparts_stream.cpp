@@ -246,12 +246,7 @@ TEST_F(GridStream, ACutPayloadIsAStatusAtEveryByte) {
   for (const Case& c : Cases()) {
     if (!c.readable) continue;
     SCOPED_TRACE(c.what);
-    const std::string bytes = Written(c.make().get());
-    for (std::size_t length = 0; length < bytes.size(); ++length) {
-      std::unique_ptr<CObject> read;
-      EXPECT_NE(Read(bytes.substr(0, length), &read), 0) << length;
-      EXPECT_EQ(read, nullptr) << length;
-    }
+    ExpectEveryCutRefused(Written(c.make().get()));
   }
   EXPECT_EQ(MemPoolCount(MemDefaultPool()), before);
 }

@@ -44,3 +44,12 @@ inline int Read(const std::string& bytes, std::unique_ptr<CObject>* object) {
   object->reset(read);
   return status;
 }
+
+// Every cut of the bytes short of their end is a failing status and no object.
+inline void ExpectEveryCutRefused(const std::string& bytes) {
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    std::unique_ptr<CObject> read;
+    EXPECT_NE(Read(bytes.substr(0, length), &read), 0) << length;
+    EXPECT_EQ(read, nullptr) << length;
+  }
+}
