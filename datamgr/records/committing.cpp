@@ -185,6 +185,7 @@ int FormatKeyValues(const TableDescriptor* table, const BYTE* image, LPSTR out, 
     texts.back().push_back('\0');
   }
   if (texts.empty()) return 0;
+  parts.reserve(texts.size());
   for (const auto& text : texts) parts.push_back(text.data());
   LPSTR joined = JoinStringList(static_cast<int>(parts.size()), parts.data(), flags);
   if (!joined) return 0;
