@@ -16,6 +16,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 
 namespace {
@@ -111,7 +112,7 @@ int main() {
   state.document = d;
   state.mainTable = 1;
   SetCurrentViewState(&state);
-  ResetRowStore();
+  ResetCalcValueCache();
 
   std::vector<std::vector<BYTE>> images;
   images.reserve(kRecords);

@@ -115,6 +115,10 @@ struct SummaryDefinition {
   HANDLE view;
 };
 
+// Field types whose values are held outside the record (a 32-bit reference in the value slot).
+inline constexpr WORD kMemoFieldType = 4;
+inline constexpr WORD kPictureFieldType = 6;
+
 struct FieldDescriptor {
   // The driver's field entry, as it comes (valueOffset + 1: the work record begins with a status byte).
   WORD type;  // 0 number, 1 text, 2 date, 3 time, 4 memo, 5 boolean, 6 picture

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/records/memohandles.h"
 #include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 #include "utils/avltree.h"
@@ -144,11 +146,40 @@ void InvalidateCalcValues(const BYTE* record, WORD tableId) {
   gInvalidateKey = nullptr;
 }
 
-int ResetRowStore() {
+namespace {
+
+// Frees the memo value a node holds (a memo number of memohandles.h) unless it is blank.
+int FreeCalcCacheNode(LPVOID node, WORD /*unused*/, WORD /*unused*/) {
+  auto* n = static_cast<BYTE*>(node);
+  const FieldDescriptor* f = GetFieldDescriptor(
+      GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kCalcNodeFieldOffset)));
+  if (!f || f->type != kMemoFieldType) return 0;
+  const BYTE* value = NodeRecord(n) + RecordSize(NodeRecord(n));
+  if (static_cast<signed char>(value[0]) < 0) return 0;
+  ReleaseMemoHandle(static_cast<WORD>(value[1] | (value[2] << 8)));
+  return 0;
+}
+
+}  // namespace
+
+int CreateCalcValueCache() {
   ViewState* state = GetCurrentViewState();
   if (!state) return 0;
+  state->calcTree = nullptr;
+  state->calcPool = CreateSubmemPool(1, kCalcValuePoolSize);
+  return state->calcPool ? 1 : 0;
+}
+
+void FreeCalcValueCache() {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return;
+  if (state->calcTree) WalkSubmemTree(state->calcTree, FreeCalcCacheNode, 0, 0);
   if (state->calcPool) DestroySubmemPool(state->calcPool);
   state->calcTree = nullptr;
-  state->calcPool = CreateSubmemPool(0, kCalcValuePoolSize);
-  return state->calcPool ? 1 : 0;
+  state->calcPool = 0;
+}
+
+int ResetCalcValueCache() {
+  FreeCalcValueCache();
+  return CreateCalcValueCache();
 }

@@ -8,6 +8,7 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/deleting.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/entering.h"
@@ -107,7 +108,7 @@ int WriteEditedRecord(WORD* outFlags) {
     const WORD size = GetCompositeRecordSize(0);
     if (BYTE* copy = AllocRecord(0)) {
       std::memcpy(copy, pending, size);
-      if (services.AppendRecordSetRow(copy, state->recordSet) == 0) ++state->recordSet->totalRows;
+      if (services.AppendRecordSetRow(copy, state->recordSet) == 0) ++state->recordSet->rowCount;
       services.UpdateStatusPane(kRecordCountPane);
       FreeRecord(copy);
     }
@@ -135,7 +136,7 @@ void DiscardRecordChanges(BYTE* record, WORD* outFlags) {
       services.ReleaseStoredFind(state->findNumber);
     }
     state->findNumber = 0;
-    state->flags &= static_cast<WORD>(~kViewFindMode);
+    state->modeWord = kViewModeBrowse;
     services.RequestMenuUpdate(0);
     return;
   }

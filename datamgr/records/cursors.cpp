@@ -183,6 +183,16 @@ void FreeTableCursors(ViewState* state) {
   state->cursorCount = 0;
 }
 
+int BuildCursors() {
+  return BuildTableCursors(GetCurrentViewState());
+}
+
+void FreeCursors(TableCursor* block, WORD count) {
+  if (!block) return;
+  for (WORD t = 0; t < count; ++t) FreeCursor(&block[t]);
+  MemFree(block);
+}
+
 TableCursor* GetTableCursor(WORD tableId) {
   ViewState* state = GetCurrentViewState();
   if (!state || !state->cursors || tableId < 1 || tableId > state->cursorCount) return nullptr;

@@ -107,40 +107,16 @@ struct TableCursor {
   WORD slabLeft;
 };
 
-// A record list of the record set (rows of one table, in memory or in a "VLQ" work file).
-struct RecordList {
-  HGLOBAL handle;
-  DWORD recordCount;
-  WORD recordLength;
-  BYTE* memory;  // null when the records are in the file
-  HFILE file;
-  WORD uniqueNumber;
-};
-
-inline constexpr WORD kRecordSetEntryInUse = 0x8000;
-inline constexpr WORD kRecordSetEntryMoreRows = 0x0020;
-
-struct RecordSetEntry {
-  WORD flags;
-  RecordList* list;
-  DWORD rowCount;
-  DWORD lastRowRead;
-};
-
-// A view's record set: the main table, the total row count and one entry per table.
-struct RecordSet {
-  WORD mainTable;
-  DWORD totalRows;
-  WORD entryCount;
-  RecordSetEntry* entries;
-};
-
 // Builds the view's cursors for the current document (one per table, parents and child indexes from
 // the join tree of the view's main table, 100 value blocks and the edit row each): 1, or 0 when memory
 // runs out (nothing is left built). Cursors built before are freed first.
 int BuildTableCursors(ViewState* state);
 // Frees the view's cursors with their pools; each spill file is closed and removed.
 void FreeTableCursors(ViewState* state);
+// The current view's cursors, built into its view state: 1, or 0 when memory runs out.
+int BuildCursors();
+// Frees a cursor block of count cursors: their temporary files closed and deleted, their pools.
+void FreeCursors(TableCursor* block, WORD count);
 // The cursor of a table of the current view, null for none.
 TableCursor* GetTableCursor(WORD tableId);
 

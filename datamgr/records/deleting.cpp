@@ -7,6 +7,7 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordservices.h"
@@ -50,8 +51,8 @@ int DeleteTableRecord(BYTE* record, WORD tableId) {
       if (td->recordCount != 0 && td->recordCount != -1) --td->recordCount;
       DropCachedRow(record, tableId);
       ViewState* state = GetCurrentViewState();
-      if (state && tableId == state->mainTable && state->recordSet && state->recordSet->totalRows)
-        --state->recordSet->totalRows;
+      if (state && tableId == state->mainTable && state->recordSet && state->recordSet->rowCount)
+        --state->recordSet->rowCount;
       return 1;
     }
     CallUnlockRecord(td->openTable);

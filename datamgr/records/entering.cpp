@@ -447,7 +447,7 @@ int MarkTableChanged(WORD tableId, WORD parentId, void* clearFlag) {
   for (WORD i = 0; i < td->fieldCount; ++i) td->fields[i].marks |= kMarkValueChanged;
   if (parentId != 0) {
     ResetEditRowChildLinks(parentId, tableId);
-    if (ViewState* state = GetCurrentViewState()) state->flags |= kViewRereadJoinedRows;
+    if (ViewState* state = GetCurrentViewState()) state->flagWord |= kViewRereadJoinedRows;
   }
   if (clearFlag && *static_cast<const WORD*>(clearFlag)) ClearPendingTable(tableId);
   return 1;

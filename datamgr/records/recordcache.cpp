@@ -1,4 +1,5 @@
 #include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordset.h"
 
 #include <cstring>
 
@@ -289,7 +290,7 @@ void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
   row->cachedNext = c->freeRows;
   c->freeRows = row;
   if (c->currentRow == row) c->currentRow = RowNone();
-  ResetRowStore();
+  ResetCalcValueCache();
 }
 
 void DropCachedRow(const BYTE* record, WORD tableId) {

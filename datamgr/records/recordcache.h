@@ -76,6 +76,3 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value);
 void InvalidateCalcValues(const BYTE* record, WORD tableId);
-// Frees the current view's calculated-value tree with its pool and makes a new empty pool: 1, or 0
-// when the pool cannot be made.
-int ResetRowStore();

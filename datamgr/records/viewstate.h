@@ -1,6 +1,7 @@
-// The data side's part of a view window's state: the edit buffer and edit anchor, the main table and
-// mode words, the record set with its per-table cursors, and the view's calculated-value cache. The
-// view windows make one per window and install it as current while they work on it.
+// The data side's part of a view window's state: the mode and flag words, the main table, the edit
+// buffer and edit anchor, the record set with its per-table cursors, the related rows, the panel
+// context, the row marks, the calculated-value and value-list caches. The view windows make one per
+// window and install it as current while they work on it; tests set the members directly.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
@@ -8,40 +9,70 @@
 
 struct TableCursor;
 struct RecordSet;
+struct ViewRecord;
 
-// flags of ViewState.
-inline constexpr WORD kViewFindMode = 0x0004;
-inline constexpr WORD kViewRereadJoinedRows = 0x0400;
-inline constexpr WORD kViewRestructurePending = 0x1000;
+// modeWord of ViewState.
+inline constexpr WORD kViewModeDesign = 1;
+inline constexpr WORD kViewModeBrowse = 2;
+inline constexpr WORD kViewModeFind = 4;
+
+// flagWord of ViewState.
+inline constexpr WORD kViewFindRunning = 0x0001;         // a find or sort is being carried out
+inline constexpr WORD kViewCopySummaryTemplates = 0x0002;  // new summary slots take the template values
+inline constexpr WORD kViewAskNoQuestions = 0x0010;
+inline constexpr WORD kViewRereadJoinedRows = 0x0400;  // the related-rows lists are to be reset
+inline constexpr WORD kViewReapplySet = 0x0800;
+inline constexpr WORD kViewRestructurePending = 0x1000;  // set after the Join dialog's OK
+inline constexpr WORD kViewKeepSort = 0x2000;
+inline constexpr WORD kViewResortSet = 0x8000;
+
 // flagByte of ViewState.
 inline constexpr BYTE kViewPaintingSuspended = 0x20;
 
+// mainTable of ViewState when the view names none: its view record's first table stands in.
+inline constexpr WORD kViewNoMainTable = 0xAAAA;
+
 inline constexpr WORD kCalcValuePoolSize = 4096;
+// scaleWord of ViewState: 16 is 100 %.
+inline constexpr WORD kViewScaleFull = 16;
+
+// A summary panel's records, while the view works on one.
+struct ViewPanelContext {
+  ViewRecord* viewRecord;
+  BYTE* record;
+  RecordSet* recordSet;
+};
 
 struct ViewState {
   DocumentData* document;  // first, as the view windows expect
-  BYTE* editBuffer;        // the EditBufferBlock (datamgr/records/editbuffer.h), null without one
+  ViewRecord* viewRecord;
+  BYTE* currentRecord;  // the composite record the view shows
+  WORD modeWord;        // kViewMode...
+  WORD flagWord;        // kView... flags
+  WORD mainTable;       // kViewNoMainTable for none
+  WORD findNumber;      // the find-mode stored find, 0 when not in find mode
+  WORD editedFind;      // the stored find being edited
+  BYTE* editBuffer;     // the pending-edit block (datamgr/records/editbuffer.h), null while none
   // The edit anchor: a composite record and one flag byte per table (a global block), both filled by
   // the view code; the record may be the saved record.
   BYTE* anchorRecord;
   BYTE* anchorFlags;
   BYTE* savedRecord;
-  WORD mainTable;
-  WORD modeWord;
-  WORD modeWord2;
-  WORD findNumber;
-  DWORD findReference;
-  WORD tempFindWord;
-  WORD tableIdWord;
-  TableCursor* cursors;  // one per table of the document, cursorCount of them
-  WORD cursorCount;
   RecordSet* recordSet;
-  void* markedRows;
-  LPVOID calcTree;  // the calculated-value cache: its root and its pool
+  TableCursor* cursors;  // the cursor block: one per table of the document, cursorCount of them
+  WORD cursorCount;
+  RecordSet* relatedRows;  // the rows related to the anchor record, and that record
+  BYTE* relatedAnchor;
+  RecordSet* secondarySet;
+  BYTE* secondaryRecord;
+  ViewPanelContext panel;
+  void* markedRows;  // the row marks (utils/markedrows.h)
+  LPVOID calcTree;   // the calculated-value cache: its root and its pool of 4,096-byte blocks
   WORD calcPool;
-  WORD flags;
+  void* valueListCache;
   BYTE flagByte;
-  WORD busyCancel;
+  WORD busyCancel;  // the progress window's cancel word
+  WORD scaleWord;
   WORD directRead;  // main-table records are read on demand instead of cached
 };
 
@@ -50,8 +81,12 @@ ViewState* GetCurrentViewState();
 ViewState* SetCurrentViewState(ViewState* state);
 
 inline bool IsFindMode(const ViewState* state) {
-  return state && (state->flags & kViewFindMode) != 0;
+  return state && (state->modeWord & kViewModeFind) != 0;
 }
+
+// The root of the view's join tree: its main table, or its view record's first table when it names
+// none (0 without a view record).
+WORD GetViewRootTable(const ViewState* state);
 
 // Frees the edit anchor's record (unless it is the saved record) and flag block, empties the
 // calculated-value cache and clears the anchor.

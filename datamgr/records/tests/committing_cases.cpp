@@ -513,7 +513,7 @@ TEST_F(Committing, ANewRecordTakesItsDefaultsAndIsAppendedToTheRecordSetWhenComm
   DefaultValueHead refused{1, 0};
   doc_->tables[0].fields[0].defaultValue = &named;
   doc_->tables[0].fields[1].defaultValue = &refused;
-  RecordSet set{1, 5, 0, nullptr};
+  RecordSet set{3, 1, 0, nullptr, 5, nullptr};
   state_.recordSet = &set;
   std::vector<BYTE> record = Joined(0, 0, 0);
   ShowMessageAnswer(kAnswerOk);
@@ -529,7 +529,7 @@ TEST_F(Committing, ANewRecordTakesItsDefaultsAndIsAppendedToTheRecordSetWhenComm
   GetEditPendingArea(kPseudoTableId)[1] = 0x5A;
   EXPECT_EQ(WriteEditedRecord(nullptr), 1);
   EXPECT_EQ(services_.log.back(), "append");
-  EXPECT_EQ(set.totalRows, 6u);
+  EXPECT_EQ(set.rowCount, 6);
   EXPECT_EQ(doc_->pseudoTable->workRecord[1], 0x5A);
   doc_->tables[0].fields[0].defaultValue = nullptr;
   doc_->tables[0].fields[1].defaultValue = nullptr;
@@ -651,7 +651,7 @@ TEST_F(Committing, AChangedFieldMarksTheFormulasUsingItAndDropsTheirCachedValues
 }
 
 TEST_F(Committing, AbandoningAFindRequestGivesUpItsStoredFindAndEndsFindMode) {
-  state_.flags |= kViewFindMode;
+  state_.modeWord = kViewModeFind;
   state_.findNumber = 3;
   DiscardRecordChanges(nullptr, nullptr);
   EXPECT_EQ(services_.log, (std::vector<std::string>{"find ref 3", "find release 3"}));

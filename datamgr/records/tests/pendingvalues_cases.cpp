@@ -292,7 +292,7 @@ TEST_F(PendingValues, FindModeFetchesTheTypedRequestText) {
   d_->finds = find;
   d_->findCount = 1;
   state_.findNumber = 1;
-  state_.flags |= kViewFindMode;
+  state_.modeWord = kViewModeFind;
   WriteLE32(record_ + 1, 2);  // the main table's position: the second request
 
   const DWORD objects = GlobalDebugObjectCount();

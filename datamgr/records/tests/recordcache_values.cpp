@@ -179,7 +179,7 @@ TEST_F(RecordCache, CountRowsBetween) {
   EXPECT_EQ(Cursor(1)->currentRow, FindCursorRow(Cursor(1), 1, Slice(2).data()))
       << "the start row is current";
   // In find mode: the difference of the records' positions.
-  state_.flags |= kViewFindMode;
+  state_.modeWord = kViewModeFind;
   std::vector<BYTE> q = Record(1, Slice(0, 0));
   records_testing::PutLong(p.data() + 1, 7);
   records_testing::PutLong(q.data() + 1, 3);

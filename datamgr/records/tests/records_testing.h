@@ -15,6 +15,7 @@
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 #include "utils/memory.h"
@@ -95,7 +96,7 @@ class RecordsDocument : public ::testing::Test {
     state_.mainTable = tables ? 1 : 0;
     previous_ = SetCurrentViewState(&state_);
     ASSERT_EQ(BuildTableCursors(&state_), 1);
-    ASSERT_EQ(ResetRowStore(), 1);
+    ASSERT_EQ(ResetCalcValueCache(), 1);
   }
 
   void Release() {
