@@ -10,6 +10,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/reconcile.h"
+#include "datamgr/records/recordset.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/documentaccess.h"
@@ -237,6 +238,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetDocumentFieldWork(&fieldWork);
   // The document's menu bars, styles and grid specifications, and their object-stream classes.
   InstallWindowDocumentParts();
+  // The engine's finds and record lists reach the views' record sets.
+  InstallRecordSetServices();
   return result;
 }
 
