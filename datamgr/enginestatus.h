@@ -47,6 +47,12 @@ inline constexpr SHORT kIndexPageBad = -1015;  // an index page could not be rea
 inline constexpr SHORT kSorterWorkFileFailed = -1016;
 inline constexpr SHORT kSorterSpillFailed = -1017;  // memory is full and a run cannot be written out
 inline constexpr SHORT kRecordListCloseFailed = -1018;
+// Temporary files of record lists and collection buffers: not read, not created or opened, not written
+// or positioned; and an item number 0 or past the end of a record list.
+inline constexpr SHORT kTempFileReadFailed = -1015;
+inline constexpr SHORT kTempFileOpenFailed = -1016;
+inline constexpr SHORT kTempFileWriteFailed = -1017;
+inline constexpr SHORT kPastRecordListEnd = -1020;
 inline constexpr SHORT kNoSuchIndex = -1021;
 inline constexpr SHORT kEndOfIndex = -1025;  // also: no usable field
 inline constexpr SHORT kFieldIndexInvalid = -1027;

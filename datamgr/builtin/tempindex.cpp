@@ -16,26 +16,23 @@
 namespace {
 
 RecordListSelector g_selector = nullptr;
-
-// The name of a temporary file from its prefix and unique number, in ANSI.
-void TempName(LPCSTR prefix, WORD unique, LPSTR name) {
-  GetTempFileName(GetTempDrive(0), prefix, unique, name);
-  OemToAnsi(name, name);
-}
+HGLOBAL g_currentList = nullptr;
 
 }  // namespace
+
+UINT MakeTempFileName(LPCSTR prefix, UINT unique, LPSTR name) {
+  UINT number = GetTempFileName(GetTempDrive(0), prefix, unique, name);
+  if (number != 0) OemToAnsi(name, name);
+  return number;
+}
 
 SHORT CreateTempIndexFile(TempIndexFiles* work, SHORT* entry, WORD* unique, WORD which) {
   SHORT slot = AllocFileSlot();
   if (slot < 0) return slot;
   char name[kDosMaxPath] = {};
   // GetTempFileName creates the file under a name nobody else holds.
-  UINT number = GetTempFileName(GetTempDrive(0), "VIDX", 0, name);
-  HFILE file = HFILE_ERROR;
-  if (number != 0) {
-    OemToAnsi(name, name);
-    file = _lopen(name, OF_READWRITE | OF_SHARE_EXCLUSIVE);
-  }
+  UINT number = MakeTempFileName("VIDX", 0, name);
+  HFILE file = number != 0 ? _lopen(name, OF_READWRITE | OF_SHARE_EXCLUSIVE) : HFILE_ERROR;
   OpenFileSlot* s = GetFileSlot(slot);
   if (file == HFILE_ERROR) {
     std::memset(s, 0, sizeof *s);
@@ -65,8 +62,8 @@ SHORT DeleteTempIndexFile(TempIndexFiles* work, DWORD entryAndUnique, WORD which
   work->handles[which] = HFILE_ERROR;
   work->stores[which].file = HFILE_ERROR;
   char name[kDosMaxPath] = {};
-  TempName("VIDX", HIWORD(entryAndUnique), name);
-  DosDelete(name);
+  if (HIWORD(entryAndUnique) != 0 && MakeTempFileName("VIDX", HIWORD(entryAndUnique), name) != 0)
+    DosDelete(name);
   OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(LOWORD(entryAndUnique)));
   if (s != nullptr && s->kind == kSlotTempIndex && s->owner == work) std::memset(s, 0, sizeof *s);
   return kEngineOk;
@@ -103,12 +100,29 @@ void SetRecordListSelector(RecordListSelector selector) {
   g_selector = selector;
 }
 
+void SetCurrentRecordList(HGLOBAL list) {
+  g_currentList = list;
+}
+
+HGLOBAL GetCurrentRecordList() {
+  return g_currentList;
+}
+
+SHORT SelectEngineRecordList(HGLOBAL list) {
+  if (list == nullptr) return kNoCurrentRecordList;
+  if (g_selector == nullptr) {
+    g_currentList = list;
+    return kEngineOk;
+  }
+  SHORT status = g_selector(list);
+  if (status != kEngineOk) return status;
+  return g_currentList == list ? kEngineOk : kNoCurrentRecordList;
+}
+
 SHORT CloseEngineWorkFile(HGLOBAL list, WORD /*unused*/) {
   if (list == nullptr) return kNoCurrentRecordList;
-  if (g_selector != nullptr) {
-    SHORT status = g_selector(list);
-    if (status != kEngineOk) return status;
-  }
+  // A list whose file cannot be opened again is still freed: its owner forgets the handle.
+  const SHORT selected = SelectEngineRecordList(list);
   auto* record = static_cast<EngineRecordList*>(GlobalLock(list));
   if (record == nullptr) return kNoCurrentRecordList;
   for (WORD i = 0; i < GetFileSlotCount(); ++i) {
@@ -122,11 +136,12 @@ SHORT CloseEngineWorkFile(HGLOBAL list, WORD /*unused*/) {
   } else {
     if (record->file >= 0) _lclose(record->file);
     record->file = HFILE_ERROR;
+    // Unique number 0 names no file: asking for it would create a new one.
     char name[kDosMaxPath] = {};
-    TempName("VLQ", record->unique, name);
-    DosDelete(name);
+    if (record->unique != 0 && MakeTempFileName("VLQ", record->unique, name) != 0) DosDelete(name);
   }
   GlobalUnlock(list);
   GlobalFree(list);
-  return kEngineOk;
+  if (g_currentList == list) g_currentList = nullptr;
+  return selected;
 }

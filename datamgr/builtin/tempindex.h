@@ -61,19 +61,38 @@ struct ScanPosition {
 // when it was set; 0.
 SHORT RemoveScanEntry(ScanPosition* position);
 
-// The fields of a record list the engine touches (the list record's global block begins with them).
+// The leading fields of a record list, the part the engine reads and writes (the list record's global
+// block begins with them). Item n lies at (n - 1) x itemLength in the memory block or the file: the
+// record first, then keyLength bytes of sort key.
 struct EngineRecordList {
-  DWORD recordCount;
-  WORD recordLength;
-  BYTE* memory;  // the records in memory (a global block of AllocGlobalBlock), or null when in the file
-  HFILE file;
+  DWORD count;
+  BYTE* memory;  // the items in memory (a global block of AllocGlobalBlock), or null when in the file
+  WORD keyLength;
+  WORD itemLength;
   WORD unique;  // of the "VLQ" temporary file
+  HFILE file;   // open handle of that file, HFILE_ERROR while closed
+  WORD recordLength;
 };
-// Makes the list current for CloseEngineWorkFile (the record sets' SelectRecordList); 0 or a status.
+
+// The ANSI name of a temporary file from its prefix and unique number, in the temporary folder. With
+// unique 0 a number of a file that does not exist yet is chosen and the file created empty. The number
+// used, 0 on failure. Every "VIDX" and "VLQ" name is made here, so that a file is found again by its number.
+UINT MakeTempFileName(LPCSTR prefix, UINT unique, LPSTR name);
+
+// Makes the list current (the record sets' SelectRecordList, which opens a list file closed to make
+// room); 0 or a status.
 using RecordListSelector = SHORT (*)(HGLOBAL list);
 void SetRecordListSelector(RecordListSelector selector);
 
-// Closes the record list (its global handle): kNoCurrentRecordList when no list is current; clears its entry
-// in the table of open files, frees its memory block or closes and deletes its "VLQ" file, and frees the list
-// record. 0.
+// The current record list, which item reads and writes use; null for none.
+void SetCurrentRecordList(HGLOBAL list);
+HGLOBAL GetCurrentRecordList();
+// Makes the list current through the installed selector (without one the list simply becomes current):
+// 0, the selector's status, or kNoCurrentRecordList when no list ended up current.
+SHORT SelectEngineRecordList(HGLOBAL list);
+
+// Closes the record list (its global handle): clears its entry in the table of open files, frees its
+// memory block or closes and deletes its "VLQ" file, frees the list record and leaves no list current. 0;
+// kNoCurrentRecordList for a null handle or no list. A list whose file cannot be selected again (deleted
+// behind its back) is freed all the same, and the selection's status answered.
 SHORT CloseEngineWorkFile(HGLOBAL list, WORD unused);
