@@ -51,7 +51,7 @@ double ReadFields(const BYTE* image) {
 }
 
 bool CacheRun(ViewState* state, const std::vector<std::vector<BYTE>>& images, double* sum) {
-  if (!BuildTableCursors(state)) return false;
+  if (!BuildCursors()) return false;
   TableCursor* cursor = GetTableCursor(1);
   BYTE slice[kSliceLength] = {kSlicePresent};
   BYTE buffer[kRecordLength];
@@ -59,15 +59,15 @@ bool CacheRun(ViewState* state, const std::vector<std::vector<BYTE>>& images, do
   bool ok = true;
   for (DWORD id = 1; id <= kRecords && ok; ++id) {
     PutId(slice + 1, id);
-    CursorRow* row = NewCursorRow(cursor, slice);
+    // The record set enters the image the engine delivered (after its status byte).
+    CursorRow* row = TakeFreeRow(state->cursors, 1, images[id - 1].data() + 1);
     ok = row != nullptr;
     if (!ok) break;
-    AddRowUse(row, 1, 1);
+    AddRowUse(row, 1, 2);
     AppendOrderRow(cursor, row);
     // The record set steps its cursor to the row it hands the view.
     cursor->currentRow = row;
-    ok = AccessRowCache(slice, 1, const_cast<BYTE*>(images[id - 1].data()), kRowCacheWrite) &&
-         AccessRowCache(slice, 1, buffer, kRowCacheRead);
+    ok = AccessRowCache(slice, 1, buffer, kRowCacheRead) != 0;
     total += ReadFields(buffer);
   }
   for (DWORD id = kRecords; id > kRecords - kBackOver && ok; --id) {
@@ -77,7 +77,9 @@ bool CacheRun(ViewState* state, const std::vector<std::vector<BYTE>>& images, do
          std::memcmp(buffer, images[id - 1].data(), kRecordLength) == 0;
     total += ReadFields(buffer);
   }
-  FreeTableCursors(state);
+  FreeCursors(state->cursors, state->cursorCount);
+  state->cursors = nullptr;
+  state->cursorCount = 0;
   *sum = total;
   return ok;
 }

@@ -23,21 +23,30 @@ struct Side {
 constexpr Side kLeft{kAvlLeftOffset, kAvlRightOffset, kAvlLeftHigher, kAvlRightHigher};
 constexpr Side kRight{kAvlRightOffset, kAvlLeftOffset, kAvlRightHigher, kAvlLeftHigher};
 
+// Single rotation: the child on the `s.near` side takes the root's place and its `s.far` subtree becomes
+// the old root's `s.near` subtree. Answers the new root.
+LPVOID Rotate(LPVOID* link, const Side& s) {
+  LPVOID root = *link;
+  LPVOID child = ReadNodeLink(root, s.near);
+  WriteNodeLink(root, s.near, ReadNodeLink(child, s.far));
+  WriteNodeLink(child, s.far, root);
+  *link = child;
+  return child;
+}
+
 // Rotation at a link whose `s.near` side is two levels higher.
 int Rebalance(LPVOID* link, const Side& s) {
   LPVOID root = *link;
   LPVOID child = ReadNodeLink(root, s.near);
   BYTE childBalance = GetAvlBalance(child);
   if (childBalance != s.farHigher) {
-    // Single rotation: the child rises.
-    WriteNodeLink(root, s.near, ReadNodeLink(child, s.far));
-    WriteNodeLink(child, s.far, root);
-    *link = child;
+    Rotate(link, s);
     if (childBalance == s.nearHigher) {
       SetBalance(root, kAvlBalanced);
       SetBalance(child, kAvlBalanced);
       return 1;
     }
+    // A balanced child is met only on deletion: the subtree keeps its height.
     SetBalance(root, s.nearHigher);
     SetBalance(child, s.farHigher);
     return 0;
@@ -45,11 +54,8 @@ int Rebalance(LPVOID* link, const Side& s) {
   // Double rotation: the grandchild on the far side of the child rises over both.
   LPVOID grand = ReadNodeLink(child, s.far);
   BYTE grandBalance = GetAvlBalance(grand);
-  WriteNodeLink(child, s.far, ReadNodeLink(grand, s.near));
-  WriteNodeLink(root, s.near, ReadNodeLink(grand, s.far));
-  WriteNodeLink(grand, s.near, child);
-  WriteNodeLink(grand, s.far, root);
-  *link = grand;
+  Rotate(LinkAt(root, s.near), s.near == kAvlLeftOffset ? kRight : kLeft);
+  Rotate(link, s);
   SetBalance(root, grandBalance == s.nearHigher ? s.farHigher : kAvlBalanced);
   SetBalance(child, grandBalance == s.farHigher ? s.nearHigher : kAvlBalanced);
   SetBalance(grand, kAvlBalanced);
@@ -184,6 +190,13 @@ int DeleteAvlNode(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyH
   SetBalance(successor, GetAvlBalance(node));
   *link = successor;
   return lower ? NearSideShrank(link, kRight) : 0;
+}
+
+void RotateAvlLeft(LPVOID* link) {
+  Rotate(link, kRight);
+}
+void RotateAvlRight(LPVOID* link) {
+  Rotate(link, kLeft);
 }
 
 int RebalanceAvlLeftHeavy(LPVOID* link) {

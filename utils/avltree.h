@@ -44,6 +44,10 @@ LPVOID FindAvlNode(LPVOID root, AvlCompareProc compare, DWORD keyLow, DWORD keyH
 // Unlinks the node whose comparison gives 0 (it is not freed): 1 when the subtree became lower. A key
 // that is in no node changes nothing and gives 0.
 int DeleteAvlNode(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh);
+// Rotations at a link: left, the right child takes the node's place and its left subtree becomes the
+// node's right subtree; right, the mirror image. Balance codes are the caller's.
+void RotateAvlLeft(LPVOID* link);
+void RotateAvlRight(LPVOID* link);
 // Single or double rotation at a link whose left (right) side is two levels higher: 1 when the subtree
 // became lower.
 int RebalanceAvlLeftHeavy(LPVOID* link);

@@ -4,128 +4,127 @@
 #include <new>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/records/editbuffer.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/viewstate.h"
 #include "heap.h"
 #include "kernel/file.h"
 #include "kernel/memory.h"
 #include "utils/avltree.h"
+#include "utils/dosfile.h"
 #include "utils/submem.h"
 
 namespace {
 
-// The end markers are rows of their own that no cursor holds.
-CursorRow gBeforeFirst{};
-CursorRow gNone{};
-
-// Rows are made 64 at a time: one heap block for many rows.
-constexpr WORD kRowsPerSlab = 64;
+StepBackOneRecordProc gStepBack = nullptr;
 
 constexpr DWORD Aligned(DWORD size) {
-  return (size + alignof(std::max_align_t) - 1) & ~DWORD{alignof(std::max_align_t) - 1};
-}
-
-// The pool a cursor's rows and blocks come from, asked for room for 100 rows and 100 value blocks and
-// the rest of the cursor's needs; the pool grows beyond the hint as the blocks require.
-WORD PoolHint(DWORD rowAllocSize, DWORD blockSize) {
-  const DWORD wanted = kValueBlocksPerCursor * (rowAllocSize + blockSize) + 1656;
-  return static_cast<WORD>(wanted > 0xFFFF ? 0xFFFF : wanted);
+  return (size + alignof(CursorRow) - 1) & ~DWORD{alignof(CursorRow) - 1};
 }
 
 SHORT CompareRowNode(DWORD keyLow, DWORD keyHigh, LPVOID node) {
   return CompareRowKey(AvlKeyPointer(keyLow, keyHigh), static_cast<const CursorRow*>(node));
 }
 
-void ResetRow(TableCursor* c, CursorRow* row) {
-  const DWORD spill = row->spillPosition;
-  std::memset(static_cast<void*>(row), 0, c->rowAllocSize);
-  row->spillPosition = spill;
-  row->previous = RowNone();
-  row->next = RowNone();
-  if (c->childCount) {
-    row->childLinks = reinterpret_cast<ChildRowLinks*>(reinterpret_cast<BYTE*>(row) + Aligned(c->rowSize));
-    for (WORD i = 0; i < c->childCount; ++i) row->childLinks[i] = {RowNone(), RowNone()};
-  }
+CursorRow* FindKeyedRow(TableCursor* c, const BYTE* recordId) {
+  SetRowKeyTable(c->table);
+  return static_cast<CursorRow*>(
+      FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(recordId), AvlKeyHigh(recordId)));
 }
 
-CursorRow* MakeRow(TableCursor* c) {
-  CursorRow* row = c->freeRows;
-  if (row) {
-    c->freeRows = row->cachedNext;
-  } else {
-    if (!c->slabLeft) {
-      const SubmemPoolEntry* entry = GetSubmemPoolEntry(c->pool);
-      void* slab =
-          entry ? MemAllocPtr(entry->pool, std::size_t{kRowsPerSlab} * c->rowAllocSize, MEM_FIXED) : nullptr;
-      if (!slab) return nullptr;
-      c->slabNext = static_cast<BYTE*>(slab);
-      c->slabLeft = kRowsPerSlab;
-    }
-    row = reinterpret_cast<CursorRow*>(c->slabNext);
-    c->slabNext += c->rowAllocSize;
-    --c->slabLeft;
-    row->spillPosition = c->nextSpillPosition;
-    c->nextSpillPosition += c->table->recordLength;
+void ResetRowLinks(const TableCursor* c, CursorRow* row) {
+  row->left = nullptr;
+  row->right = nullptr;
+  row->balance = kAvlBalanced;
+  row->previous = RowLinkUnknown();
+  row->next = RowLinkUnknown();
+  row->newer = RowLinkEnd();
+  row->older = RowLinkEnd();
+  row->values = nullptr;
+  row->valueState = kRowValuesNone;
+  row->position = kRowPositionUnknown;
+  row->childLinks = c->children
+                        ? reinterpret_cast<ChildRowLinks*>(reinterpret_cast<BYTE*>(row) + c->childLinkOffset)
+                        : nullptr;
+  for (WORD i = 0; i < c->children; ++i) row->childLinks[i] = {RowLinkUnknown(), RowLinkUnknown()};
+}
+
+// A new row in the pool, with the next file slot unless it is the edit row.
+CursorRow* AllocCursorRow(TableCursor* c, bool withSlot) {
+  auto* row = static_cast<CursorRow*>(AllocSubmem(GMEM_ZEROINIT, c->rowSize, c->pool));
+  if (!row) return nullptr;
+  ResetRowLinks(c, row);
+  if (withSlot) {
+    row->fileSlot = c->nextFileSlot;
+    c->nextFileSlot += c->table->recordLength;
   }
-  ResetRow(c, row);
   return row;
 }
 
-void FreeCursor(TableCursor* c) {
-  if (c->spillFile != HFILE_ERROR) {
-    _lclose(c->spillFile);
-    DosDelete(c->spillFileName);
-    c->spillFile = HFILE_ERROR;
-  }
-  c->spillFileName[0] = '\0';
-  if (c->pool) DestroySubmemPool(c->pool);
-  c->pool = 0;
+bool AllocValueBlockInto(TableCursor* c) {
+  auto* block = static_cast<RowValueBlock*>(AllocSubmem(GMEM_ZEROINIT, c->valueBlockSize, c->pool));
+  if (!block) return false;
+  block->newer = ValueBlockEnd();
+  block->owner = nullptr;
+  block->older = c->freeValueBlocks;
+  c->freeValueBlocks = block;
+  return true;
 }
 
-bool BuildCursor(TableCursor* c, WORD tableId, TableDescriptor* table, WORD parent, WORD childIndex,
-                 WORD childCount) {
-  c->tableId = tableId;
-  c->table = table;
-  c->parentTable = parent;
-  c->childIndex = childIndex;
-  c->childCount = childCount;
-  c->spillFile = HFILE_ERROR;
-  c->rowSize = sizeof(CursorRow) + table->sliceLength;
-  c->rowAllocSize = Aligned(c->rowSize) + DWORD{childCount} * sizeof(ChildRowLinks);
-  c->blockSize = Aligned(sizeof(ValueBlock) + table->recordLength);
-  c->firstRow = RowNone();
-  c->lastRow = RowNone();
-  c->currentRow = RowNone();
-  c->pool = CreateSubmemPool(1, PoolHint(c->rowAllocSize, c->blockSize));
-  const SubmemPoolEntry* entry = c->pool ? GetSubmemPoolEntry(c->pool) : nullptr;
-  if (!entry) return false;
-  // All 100 blocks now, whatever the record length: none is made later.
-  auto* blocks = static_cast<BYTE*>(
-      MemAllocPtr(entry->pool, std::size_t{kValueBlocksPerCursor} * c->blockSize, MEM_ZEROINIT));
-  if (!blocks) return false;
-  c->blocks = reinterpret_cast<ValueBlock*>(blocks);
-  for (WORD i = kValueBlocksPerCursor; i-- > 0;) {
-    auto* block = new (blocks + std::size_t{i} * c->blockSize) ValueBlock{};
-    block->next = c->freeBlocks;
-    c->freeBlocks = block;
+void PushNewestRow(TableCursor* c, CursorRow* row) {
+  row->newer = RowLinkEnd();
+  row->older = c->newestRow;
+  if (IsRealRow(c->newestRow)) c->newestRow->newer = row;
+  c->newestRow = row;
+}
+
+void DropPool(TableCursor* c) {
+  if (c->pool) DestroySubmemPool(c->pool);
+  c->pool = 0;
+  c->freeRows = nullptr;
+  c->freeValueBlocks = ValueBlockEnd();
+  c->editRow = nullptr;
+  c->newestRow = RowLinkEnd();
+}
+
+// Rows, value blocks and the edit row of one cursor, as many as memory gives.
+void FillCursor(TableCursor* c) {
+  const DWORD rowSize = DWORD{c->childLinkOffset} + DWORD{c->children} * sizeof(ChildRowLinks);
+  const DWORD blockSize = sizeof(RowValueBlock) + DWORD{c->table->recordLength};
+  if (rowSize > 0xFFFF || blockSize > 0xFFFF) return;
+  c->rowSize = static_cast<WORD>(rowSize);
+  c->valueBlockSize = static_cast<WORD>(blockSize);
+  const DWORD wanted = DWORD{kValueBlocksPerCursor} * (rowSize + blockSize) + kCursorPoolReserve;
+  c->pool = CreateSubmemPool(1, static_cast<WORD>(wanted < kCursorPoolCap ? wanted : kCursorPoolCap));
+  if (!c->pool) return;
+  if (!AllocValueBlockInto(c) || !(c->editRow = AllocCursorRow(c, false))) {
+    DropPool(c);
+    return;
   }
-  c->editRow = MakeRow(c);
-  return c->editRow != nullptr;
+  c->editRow->useCount = 1;
+  PushNewestRow(c, c->editRow);
+  for (WORD i = 0; i < kCursorRowsAtStart; ++i) {
+    CursorRow* row = AllocCursorRow(c, true);
+    if (!row) break;
+    row->left = c->freeRows;
+    c->freeRows = row;
+  }
+  for (WORD i = 1; i < kValueBlocksPerCursor; ++i) {
+    if (!AllocValueBlockInto(c)) break;
+  }
+}
+
+void FreeCursor(TableCursor* c) {
+  if (c->tempFile != HFILE_ERROR) {
+    _lclose(c->tempFile);
+    DosDelete(c->tempFileName);
+    c->tempFile = HFILE_ERROR;
+  }
+  c->tempFileName[0] = '\0';
+  DropPool(c);
 }
 
 }  // namespace
-
-CursorRow* RowBeforeFirst() {
-  return &gBeforeFirst;
-}
-
-CursorRow* RowNone() {
-  return &gNone;
-}
-
-bool IsRealRow(const CursorRow* row) {
-  return row && row != &gBeforeFirst && row != &gNone;
-}
 
 BYTE* GetRowSlice(CursorRow* row) {
   return reinterpret_cast<BYTE*>(row) + sizeof(CursorRow);
@@ -139,52 +138,56 @@ BYTE* GetRowRecordId(CursorRow* row) {
   return GetRowSlice(row) + 1;
 }
 
-BYTE* GetValueImage(ValueBlock* block) {
-  return reinterpret_cast<BYTE*>(block) + sizeof(ValueBlock);
+bool IsGapRow(const CursorRow* row) {
+  return GetRowSlice(row)[0] == kSliceNoRecord;
 }
 
-int BuildTableCursors(ViewState* state) {
+BYTE* GetValueImage(RowValueBlock* block) {
+  return reinterpret_cast<BYTE*>(block) + sizeof(RowValueBlock);
+}
+
+int BuildCursors() {
+  ViewState* state = GetCurrentViewState();
   if (!state) return 0;
-  FreeTableCursors(state);
+  if (state->cursors) FreeCursors(state->cursors, state->cursorCount);
+  state->cursors = nullptr;
+  state->cursorCount = 0;
   DocumentData* d = state->document ? state->document : GetCurrentDocumentData();
   if (!d) return 0;
   const WORD n = d->tableCount;
   if (n == 0) return 1;
   auto* cursors = static_cast<TableCursor*>(MemCalloc(n, sizeof(TableCursor)));
   if (!cursors) return 0;
-  const WORD main = state->mainTable;
-  auto parentOf = [&](WORD t) -> WORD { return t == main ? WORD{0} : GetJoinParent(main, t); };
-  bool ok = true;
-  for (WORD t = 1; t <= n && ok; ++t) {
-    const WORD parent = parentOf(t);
-    WORD index = 0;
-    WORD children = 0;
-    for (WORD s = 1; s <= n; ++s) {
-      if (s != t && parentOf(s) == t) ++children;
-      if (s < t && parent && parentOf(s) == parent) ++index;
-    }
-    ok = BuildCursor(&cursors[t - 1], t, &d->tables[t - 1], parent, parent ? index : WORD{0}, children);
+  const WORD root = GetViewRootTable(state);
+  for (WORD t = 1; t <= n; ++t) {
+    TableCursor* c = &cursors[t - 1];
+    c->tableId = t;
+    c->table = &d->tables[t - 1];
+    c->parent = t == root ? WORD{0} : GetJoinParent(root, t);
+    if (c->parent > n || c->parent == t) c->parent = 0;
+    // Tables come in increasing id, so a child's index is its parent's count so far.
+    if (c->parent) c->childIndex = cursors[c->parent - 1].children++;
+    c->freeRows = nullptr;
+    c->freeValueBlocks = ValueBlockEnd();
+    c->newestValueBlock = ValueBlockEnd();
+    c->oldestValueBlock = ValueBlockEnd();
+    c->newestRow = RowLinkEnd();
+    c->currentRow = RowLinkUnknown();
+    c->topFirst = RowLinkUnknown();
+    c->topLast = RowLinkUnknown();
+    c->tempFile = HFILE_ERROR;
+    c->childLinkOffset = static_cast<WORD>(Aligned(sizeof(CursorRow) + DWORD{c->table->sliceLength}));
   }
-  if (!ok) {
-    for (WORD t = 0; t < n; ++t) FreeCursor(&cursors[t]);
-    MemFree(cursors);
-    return 0;
-  }
+  for (WORD t = 1; t <= n; ++t) FillCursor(&cursors[t - 1]);
   state->cursors = cursors;
   state->cursorCount = n;
+  if (const BYTE* flags = GetEditTableFlags()) {
+    BYTE* pending = GetPendingEditRecord();
+    for (WORD t = 1; t <= n && pending; ++t) {
+      if (flags[t - 1] & kEditTablePending) LoadEditRow(t, GetCurrentRecordSlice(pending, t));
+    }
+  }
   return 1;
-}
-
-void FreeTableCursors(ViewState* state) {
-  if (!state || !state->cursors) return;
-  for (WORD t = 0; t < state->cursorCount; ++t) FreeCursor(&state->cursors[t]);
-  MemFree(state->cursors);
-  state->cursors = nullptr;
-  state->cursorCount = 0;
-}
-
-int BuildCursors() {
-  return BuildTableCursors(GetCurrentViewState());
 }
 
 void FreeCursors(TableCursor* block, WORD count) {
@@ -199,46 +202,189 @@ TableCursor* GetTableCursor(WORD tableId) {
   return &state->cursors[tableId - 1];
 }
 
-CursorRow* NewCursorRow(TableCursor* c, const BYTE* slice) {
-  if (!c || !slice) return nullptr;
-  CursorRow* row = MakeRow(c);
-  if (!row) return nullptr;
-  std::memcpy(GetRowSlice(row), slice, c->table->sliceLength);
-  if (slice[0] != kSliceNoRecord) {
+CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
+  ViewState* state = GetCurrentViewState();
+  if (!block || !state || block != state->cursors || tableId < 1 || tableId > state->cursorCount)
+    return nullptr;
+  TableCursor* c = &block[tableId - 1];
+  if (!c->pool || !c->editRow) return nullptr;
+  if (!c->freeRows) ReclaimUnusedRows(block, tableId);
+  if (!c->freeRows) {
+    CursorRow* grown = AllocCursorRow(c, true);
+    if (!grown) return nullptr;
+    c->freeRows = grown;
+  }
+  CursorRow* row = c->freeRows;
+  CursorRow* nextFree = row->left;
+  const DWORD slot = row->fileSlot;
+  ResetRowLinks(c, row);
+  row->fileSlot = slot;
+  const WORD sliceLength = c->table->sliceLength;
+  BYTE* slice = GetRowSlice(row);
+  if (image) {
+    slice[0] = kSlicePresent;
+    std::memcpy(slice + 1, image, sliceLength - 1u);
     SetRowKeyTable(c->table);
-    const BYTE* id = GetRowRecordId(row);
-    // Linking a node gives it a balance code; a refused node (its key cached already) keeps the 0.
+    const BYTE* id = slice + 1;
+    // A refused node (its key cached already) keeps the 0.
     row->balance = 0;
     InsertAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
     if (row->balance == 0) {
-      row->cachedNext = c->freeRows;
-      c->freeRows = row;
+      row->left = nextFree;
       return nullptr;
     }
+  } else {
+    slice[0] = kSliceNoRecord;
+    std::memset(slice + 1, 0, sliceLength - 1u);
   }
-  row->cachedNext = c->cachedRows;
-  if (c->cachedRows) c->cachedRows->cachedPrevious = row;
-  c->cachedRows = row;
+  RowValueBlock* values = TakeValueBlock(c);
+  if (!values) {
+    if (image) DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(slice + 1), AvlKeyHigh(slice + 1));
+    row->left = nextFree;
+    row->right = nullptr;
+    return nullptr;
+  }
+  c->freeRows = nextFree;
+  PushNewestRow(c, row);
+  row->useCount = -1;
+  values->owner = row;
+  row->values = values;
+  BYTE* record = GetValueImage(values);
+  const WORD recordLength = c->table->recordLength;
+  if (image) {
+    record[0] = kSlicePresent;
+    std::memcpy(record + 1, image, recordLength - 1u);
+    row->valueState = kRowValuesInBlock;
+  } else {
+    std::memset(record, 0, recordLength);
+    record[0] = kSliceNoRecord;
+  }
   return row;
+}
+
+WORD EnterBatchRows(const BYTE* images, const BYTE* /*record*/, WORD tableId, WORD count) {
+  ViewState* state = GetCurrentViewState();
+  TableCursor* c = GetTableCursor(tableId);
+  if (!state || !c || !images) return 0;
+  const WORD imageLength = c->table->recordLength - 1;
+  WORD entered = 0;
+  for (; entered < count; ++entered) {
+    const BYTE* image = images + std::size_t{entered} * imageLength;
+    if (CursorRow* row = FindKeyedRow(c, image)) {
+      if (row->useCount == 0) row->useCount = -1;
+    } else if (!TakeFreeRow(state->cursors, tableId, image)) {
+      break;
+    }
+  }
+  return entered;
+}
+
+void ReclaimUnusedRows(TableCursor* block, WORD tableId) {
+  ViewState* state = GetCurrentViewState();
+  if (!block || !state || tableId < 1 || tableId > state->cursorCount) return;
+  TableCursor* c = &block[tableId - 1];
+  if (!c->parent) {
+    PruneChildRowList(block, &c->topFirst, &c->topLast, tableId);
+    return;
+  }
+  TableCursor* parent = &block[c->parent - 1];
+  for (CursorRow* p = parent->newestRow; IsRealRow(p); p = p->older) {
+    if (!p->childLinks) continue;
+    ChildRowLinks& links = p->childLinks[c->childIndex];
+    if (IsRealRow(links.first)) PruneChildRowList(block, &links.first, &links.last, tableId);
+  }
+  for (CursorRow* row = c->newestRow; IsRealRow(row);) {
+    CursorRow* older = row->older;
+    if (row != c->editRow && row->useCount == 0) {
+      const bool unlinkedGap =
+          IsGapRow(row) && row->previous == RowLinkUnknown() && row->next == RowLinkUnknown();
+      if (!IsGapRow(row) || unlinkedGap) RemoveCachedRow(row, tableId, FALSE);
+    }
+    row = older;
+  }
 }
 
 void AppendOrderRow(TableCursor* c, CursorRow* row) {
   if (!c || !IsRealRow(row)) return;
-  row->next = RowBeforeFirst();
-  if (IsRealRow(c->lastRow)) {
-    c->lastRow->next = row;
-    row->previous = c->lastRow;
+  row->next = RowLinkEnd();
+  if (IsRealRow(c->topLast)) {
+    c->topLast->next = row;
+    row->previous = c->topLast;
   } else {
-    row->previous = RowBeforeFirst();
-    c->firstRow = row;
+    row->previous = RowLinkEnd();
+    c->topFirst = row;
   }
-  c->lastRow = row;
+  c->topLast = row;
+}
+
+CursorRow* FirstRowOfRun(CursorRow* row, BOOL crossGaps) {
+  if (!IsRealRow(row)) return row;
+  for (CursorRow* p = row->previous; IsRealRow(p) && (crossGaps || !IsGapRow(p)); p = row->previous) row = p;
+  return row;
+}
+
+CursorRow* LastRowOfRun(CursorRow* row, BOOL crossGaps) {
+  if (!IsRealRow(row)) return row;
+  for (CursorRow* p = row->next; IsRealRow(p) && (crossGaps || !IsGapRow(p)); p = row->next) row = p;
+  return row;
+}
+
+int ForEachCachedRow(CursorRow** link, CachedRowProc visitor, void* data) {
+  CursorRow* row = link ? *link : nullptr;
+  int result = 1;
+  while (IsRealRow(row)) {
+    CursorRow* next = row->next;
+    result = visitor(row, 1, data);
+    if (!result) break;
+    row = next;
+  }
+  return result;
+}
+
+namespace {
+
+int StopAtRow(CursorRow* row, WORD /*one*/, void* data) {
+  return row == data ? 0 : 1;
+}
+
+}  // namespace
+
+int LocateCursorRow(const BYTE* record, WORD tableId, BOOL tryEditRow) {
+  TableCursor* c = GetTableCursor(tableId);
+  if (!c || !record) return 0;
+  const BYTE* slice = GetCurrentRecordSlice(const_cast<BYTE*>(record), tableId);
+  CursorRow** first = &c->topFirst;
+  if (c->parent) {
+    TableCursor* parent = GetTableCursor(c->parent);
+    if (!parent || !LocateCursorRow(record, c->parent, TRUE) || !IsRealRow(parent->currentRow) ||
+        !parent->currentRow->childLinks) {
+      c->currentRow = RowLinkUnknown();
+      return 0;
+    }
+    first = &parent->currentRow->childLinks[c->childIndex].first;
+  }
+  if (tryEditRow && c->editRowHoldsSlice && c->editRow &&
+      SlicesEqual(slice, GetRowSlice(c->editRow), tableId)) {
+    c->currentRow = c->editRow;
+    return 1;
+  }
+  CursorRow* row = slice && slice[0] == kSlicePresent ? FindKeyedRow(c, slice + 1) : nullptr;
+  if (row) {
+    CursorRow* start = FirstRowOfRun(*first, TRUE);
+    if (ForEachCachedRow(&start, StopAtRow, row) == 0) {
+      c->currentRow = row;
+      return 1;
+    }
+  }
+  c->currentRow = RowLinkUnknown();
+  return 0;
 }
 
 void AddRowUse(CursorRow* row, WORD tableId, SHORT delta) {
-  if (!row) return;
+  if (!IsRealRow(row)) return;
   const int count = row->useCount + delta;
-  if (count < 0) {
+  // A fresh row (-1) may stay fresh; only a release may not take a count below 0.
+  if (count < 0 && delta < 0) {
     ReportCallerError("AddRowUse", tableId);
     row->useCount = 0;
     return;
@@ -246,15 +392,137 @@ void AddRowUse(CursorRow* row, WORD tableId, SHORT delta) {
   row->useCount = static_cast<SHORT>(count);
 }
 
-int ForEachCachedRow(CursorRow** link, CachedRowProc callback, void* data) {
-  CursorRow* row = link ? *link : nullptr;
-  while (IsRealRow(row)) {
-    CursorRow* next = row->next;
-    const int result = callback(row, 1, data);
-    if (result) return result;
-    row = next;
+int AdjustRowUseCount(const BYTE* record, WORD tableId, SHORT delta) {
+  if (!LocateCursorRow(record, tableId, FALSE)) return 0;
+  CursorRow* row = GetTableCursor(tableId)->currentRow;
+  if (delta == 0) {
+    if (row->useCount == 0) row->useCount = 1;
+  } else {
+    AddRowUse(row, tableId, delta);
   }
-  return 0;
+  return 1;
+}
+
+namespace {
+
+struct OutsideWalk {
+  CursorRow* row;  // the record's row
+  WORD tableId;
+  WORD side;
+  bool met;
+};
+
+int ReleaseRowVisitor(CursorRow* row, WORD /*one*/, void* data) {
+  auto* walk = static_cast<OutsideWalk*>(data);
+  if (row == walk->row) {
+    walk->met = true;
+    return walk->side == kRowsBefore ? 0 : 1;
+  }
+  const bool outside = walk->side == kRowsBefore ? !walk->met : walk->met;
+  if (outside && row->useCount != 0) {
+    if (row->useCount == 1) {
+      row->useCount = 0;
+    } else {
+      ReportCallerError("ReleaseRowsOutside", walk->tableId);
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+void ReleaseRowsOutside(const BYTE* record, WORD tableId, WORD side) {
+  if (!LocateCursorRow(record, tableId, FALSE)) return;
+  CursorRow* row = GetTableCursor(tableId)->currentRow;
+  OutsideWalk walk{row, tableId, side, false};
+  CursorRow* start = FirstRowOfRun(row, TRUE);
+  ForEachCachedRow(&start, ReleaseRowVisitor, &walk);
+}
+
+int MarkCursorRows(const BYTE* from, const BYTE* to, WORD tableId, WORD flags) {
+  ViewState* state = GetCurrentViewState();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!state || !d || !from) return 0;
+  if (IsFindMode(state)) return 1;
+  if ((state->flagWord & kViewFindRunning) && !(flags & kMarkRowsSettle)) return 1;
+  const bool backward = (flags & kMarkRowsBackward) != 0;
+  // Walking backward the stretch runs the other way: what lies outside it swaps sides.
+  const WORD beforeFrom = backward ? kRowsAfter : kRowsBefore;
+  const WORD afterTo = backward ? kRowsBefore : kRowsAfter;
+  const std::size_t recordSize = GetCompositeRecordSize(0);
+  BYTE* movedTo = nullptr;
+  auto finish = [&](int result) {
+    if (movedTo) MemFree(movedTo);
+    return result;
+  };
+  if (to && GetCurrentRecordSlice(const_cast<BYTE*>(to), tableId)[0] == kSlicePendingNew) {
+    if (to == from) {
+      if (flags & kMarkRowsRelease) ReleaseRowsOutside(from, tableId, beforeFrom);
+      return 1;
+    }
+    // A pending new record is in no list: stop at the record before it, or nowhere.
+    movedTo = static_cast<BYTE*>(MemMalloc(recordSize));
+    if (movedTo) std::memcpy(movedTo, to, recordSize);
+    to = movedTo && gStepBack && gStepBack(movedTo, tableId) ? movedTo : nullptr;
+  }
+  const BYTE* fromSlice = GetCurrentRecordSlice(const_cast<BYTE*>(from), tableId);
+  if (fromSlice[0] == kSliceNoRecord) return finish(1);
+  if (!LocateCursorRow(from, tableId, FALSE)) {
+    ReportCallerError("MarkCursorRows", tableId);
+    return finish(0);
+  }
+  const BYTE* toSlice = to ? GetCurrentRecordSlice(const_cast<BYTE*>(to), tableId) : nullptr;
+  const SHORT settleFrom = (flags & kMarkRowsSettle) ? SHORT{-1} : SHORT{0};
+  for (CursorRow* row = GetTableCursor(tableId)->currentRow; IsRealRow(row) && !IsGapRow(row);
+       row = backward ? row->previous : row->next) {
+    if (row->useCount == settleFrom) ++row->useCount;
+    if (toSlice && SlicesEqual(GetRowSlice(row), toSlice, tableId)) break;
+  }
+  if (flags & kMarkRowsRelease) {
+    ReleaseRowsOutside(from, tableId, beforeFrom);
+    if (to) ReleaseRowsOutside(to, tableId, afterTo);
+  }
+  return finish(1);
+}
+
+int ReleaseCachedRow(CursorRow* row, WORD /*one*/, void* data) {
+  auto* context = static_cast<ReleaseRowContext*>(data);
+  if (!IsRealRow(row) || !context) return 1;
+  if (row->useCount > 0)
+    AddRowUse(row, context->tableId, static_cast<SHORT>(context->dropAll ? -row->useCount : -1));
+  if (row->useCount == 0) UnlinkCachedRow(row, context->block, context->tableId, TRUE);
+  return 1;
+}
+
+void ReleaseRowOfRecord(WORD tableId, const BYTE* slice) {
+  ViewState* state = GetCurrentViewState();
+  TableCursor* c = GetTableCursor(tableId);
+  if (!state || !c || !slice) return;
+  CursorRow* row = FindCachedRow(c, tableId, slice);
+  if (!row) return;
+  ReleaseRowContext context{state->cursors, tableId, FALSE};
+  ReleaseCachedRow(row, 1, &context);
+}
+
+void ReleaseChildRows(const BYTE* record, WORD tableId, WORD mode) {
+  ViewState* state = GetCurrentViewState();
+  TableCursor* c = GetTableCursor(tableId);
+  if (!state || !c || !c->parent || !LocateCursorRow(record, c->parent, TRUE)) return;
+  CursorRow* parentRow = GetTableCursor(c->parent)->currentRow;
+  if (!IsRealRow(parentRow) || !parentRow->childLinks) return;
+  ChildRowLinks& links = parentRow->childLinks[c->childIndex];
+  if (mode) {
+    ReleaseRowContext context{state->cursors, tableId, TRUE};
+    ForEachCachedRow(&links.first, ReleaseCachedRow, &context);
+  } else {
+    PruneChildRowList(state->cursors, &links.first, &links.last, tableId);
+  }
+}
+
+StepBackOneRecordProc SetStepBackOneRecord(StepBackOneRecordProc proc) {
+  StepBackOneRecordProc previous = gStepBack;
+  gStepBack = proc;
+  return previous;
 }
 
 void InvalidateJoinedSlices(BYTE* record, WORD tableId) {

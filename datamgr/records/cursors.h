@@ -1,140 +1,213 @@
 // The per-table cursors of a view's record set: one TableCursor per table of the document, each with
-// its cached rows (CursorRow) in a key tree, the record set's order chain, and exactly 100 value blocks
-// that hold the record images of the most recently used rows (the others wait in a spill file). The
-// record set and its record lists are declared here in the form the data side reads them; the record
-// set code fills them.
+// its cached rows (CursorRow) in a key tree and in the ordered lists of the join tree (the main table's
+// rows in one list, a joined table's rows in one list per row of its parent), and a bounded set of
+// value blocks (RowValueBlock) holding the record images of the most recently used rows; the others
+// wait in the cursor's temporary file, one fixed slot per row. Also the use counts that keep the rows
+// a view still shows, and finding a record's row.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "datamgr/documents/documentdata.h"
 #include "wintypes.h"
 
 struct ViewState;
-struct ValueBlock;
+struct CursorRow;
+struct RowValueBlock;
 
-// What a row holds of its values: nothing (they must be read from the table), the value block, or
-// its spill slot.
+// What a row holds of its values: nothing (they must be read from the table again), its value
+// block, or its file slot.
 inline constexpr BYTE kRowValuesNone = 0;
 inline constexpr BYTE kRowValuesInBlock = 1;
 inline constexpr BYTE kRowValuesSpilled = 2;
 
-// The attached value of a row once it was taken out of the order chain.
-inline constexpr DWORD kRowUnlinked = 0x80000000u;
+// The position of a row whose place in the view is not known.
+inline constexpr DWORD kRowPositionUnknown = 0x80000000u;
 
-struct CursorRow;
+// Link markers of the ordered lists (previous, next, first, last) and of the value-block lists:
+// RowLinkEnd, there is no neighbour (a first/last pair: the list is known to be empty);
+// RowLinkUnknown, the neighbour is not known (rows may exist there that were not read).
+inline constexpr std::uintptr_t kRowLinkEnd = 1;
+inline constexpr std::uintptr_t kRowLinkUnknown = 2;
+inline CursorRow* RowLinkEnd() {
+  return reinterpret_cast<CursorRow*>(kRowLinkEnd);
+}
+inline CursorRow* RowLinkUnknown() {
+  return reinterpret_cast<CursorRow*>(kRowLinkUnknown);
+}
+inline RowValueBlock* ValueBlockEnd() {
+  return reinterpret_cast<RowValueBlock*>(kRowLinkEnd);
+}
+// A row rather than a link marker or null.
+inline bool IsRealRow(const CursorRow* row) {
+  return reinterpret_cast<std::uintptr_t>(row) > kRowLinkUnknown;
+}
+inline bool IsValueBlock(const RowValueBlock* block) {
+  return reinterpret_cast<std::uintptr_t>(block) > kRowLinkUnknown;
+}
 
-// A row's links to the cached rows of one child table: the first and the last of them.
+// The first and the last row of one child table's rows that belong to a row.
 struct ChildRowLinks {
   CursorRow* first;
   CursorRow* last;
 };
 
-// One cached row. The first three members are the key-tree node (utils/avltree.h); the row's slice
-// (status byte, then the record id, the table's sliceLength bytes) follows the fixed members and is
-// also its key; the child links (one ChildRowLinks per child table) follow the slice.
+// One cached row, also a node of its cursor's key tree (the first three members are the node head of
+// utils/avltree.h). The slice copy (status byte and record id, the table's sliceLength bytes) follows
+// the fixed members; the child-list pairs, one a child table in child-index order, start at the
+// cursor's childLinkOffset.
 struct CursorRow {
-  CursorRow* left;
+  CursorRow* left;  // for a free row: the next free row
   CursorRow* right;
   BYTE balance;
-  BYTE valueState;  // kRowValues...
-  SHORT useCount;
-  WORD word;
-  WORD unlinkedWord;    // 0x8000 once taken out of the order chain
-  CursorRow* previous;  // the order chain (RowBeforeFirst, RowNone at the ends)
+  CursorRow* previous;  // the row's list
   CursorRow* next;
-  CursorRow* cachedPrevious;  // the cursor's list of cached rows (null at the ends)
-  CursorRow* cachedNext;
-  ValueBlock* values;  // null when not in memory
-  DWORD spillPosition;
-  DWORD attached;
+  SHORT useCount;    // -1 delivered by a read, not yet settled; 0 cached, unused; n > 0 in use
+  CursorRow* newer;  // the age list: every taken row, newest first
+  CursorRow* older;
+  RowValueBlock* values;      // null while the values are in the file slot or nowhere
+  DWORD fileSlot;             // offset of the row's values in the temporary file
   ChildRowLinks* childLinks;  // null without child tables
-  DWORD spillCheck;           // a digest of the image in the spill slot, checked when it is read back
+  DWORD position;             // the record's position in the view, kRowPositionUnknown when not known
+  BYTE valueState;            // kRowValues...
+  DWORD slotDigest;           // of the image written to the file slot, checked when it is read back
 };
 
-// The end markers of order-chain and child links: before the first row / the list's end, and none.
-CursorRow* RowBeforeFirst();
-CursorRow* RowNone();
-// A row rather than an end marker or null.
-bool IsRealRow(const CursorRow* row);
+// A value block: its links in the newest-to-oldest list (older also chains the free list), its
+// owning row (null when free), then the record: status byte and image, the table's recordLength bytes.
+struct RowValueBlock {
+  RowValueBlock* newer;
+  RowValueBlock* older;
+  CursorRow* owner;
+};
+
+inline constexpr WORD kCursorRowsAtStart = 100;
+inline constexpr WORD kValueBlocksPerCursor = 100;
+inline constexpr WORD kCursorPoolCap = 65520;
+inline constexpr WORD kCursorPoolReserve = 1656;
+
+// The cursor of one table of a view.
+struct TableCursor {
+  WORD pool;        // the sub-allocator pool of the rows and value blocks; 0 when it could not be made
+  WORD parent;      // on the join tree of the view's root table; 0 for the root and unjoined tables
+  WORD childIndex;  // among the parent's children, from 0, in increasing table id
+  TableDescriptor* table;
+  WORD children;
+  WORD rowSize;                     // the fixed members, the slice copy and one pair a child
+  CursorRow* freeRows;              // chained through left; null when empty
+  RowValueBlock* freeValueBlocks;   // chained through older; ValueBlockEnd when empty
+  RowValueBlock* newestValueBlock;  // ValueBlockEnd when none is in use
+  RowValueBlock* oldestValueBlock;
+  LPVOID keyTree;       // the rows holding a record, by record id
+  CursorRow* topFirst;  // the list of a table that has no parent
+  CursorRow* topLast;
+  CursorRow* newestRow;   // head of the age list; RowLinkEnd when empty
+  CursorRow* currentRow;  // of the record last located or stepped to; RowLinkUnknown for none
+  WORD editRowHoldsSlice;
+  CursorRow* editRow;  // the first row of the cursor: the record being entered or edited, never freed
+  WORD childLinkOffset;
+  HFILE tempFile;  // HFILE_ERROR while none (a descriptor may be 0)
+  DWORD nextFileSlot;
+  char tempFileName[144];
+  WORD tableId;
+  WORD valueBlockSize;  // header and record
+  // For a re-keyed last row of the main table of a server table (type 8): the buffer's new slice and
+  // the row's old slice, one sliceLength after the other; null until needed.
+  BYTE* rekeyedSlices;
+};
+
 BYTE* GetRowSlice(CursorRow* row);
 const BYTE* GetRowSlice(const CursorRow* row);
 // The row's record id (the slice after its status byte).
 BYTE* GetRowRecordId(CursorRow* row);
+// A gap row stands for records not read (slice status 2).
+bool IsGapRow(const CursorRow* row);
+// The record of a value block: status byte, then the image.
+BYTE* GetValueImage(RowValueBlock* block);
 
-// A value block: its use-list links, its owning row (null when free), then the row's record image
-// (the table's recordLength bytes).
-struct ValueBlock {
-  ValueBlock* previous;
-  ValueBlock* next;
-  CursorRow* row;
-};
-BYTE* GetValueImage(ValueBlock* block);
-
-inline constexpr WORD kValueBlocksPerCursor = 100;
-
-// The cursor of one table of a view's record set.
-struct TableCursor {
-  WORD tableId;
-  WORD pool;         // the cursor's sub-allocator pool: rows, value blocks, the re-key block
-  WORD parentTable;  // on the join tree of the view's main table; 0 for the main table
-  WORD childIndex;   // among the parent's child tables, from 0
-  TableDescriptor* table;
-  WORD childCount;
-  DWORD rowAllocSize;      // rowSize + one ChildRowLinks per child table
-  CursorRow* freeRows;     // chained through cachedNext
-  ValueBlock* freeBlocks;  // chained through next
-  ValueBlock* useHead;     // most recently used
-  ValueBlock* useTail;     // least recently used
-  LPVOID keyTree;          // the root of the key tree of cached rows (status 2 rows are not in it)
-  CursorRow* cachedRows;   // head of the list of cached rows
-  CursorRow* firstRow;     // the order chain (kept by the main table's cursor)
-  CursorRow* lastRow;
-  CursorRow* currentRow;  // RowBeforeFirst, RowNone or a row
-  WORD editRowInUse;
-  CursorRow* editRow;
-  DWORD rowSize;    // the fixed members and the slice
-  HFILE spillFile;  // HFILE_ERROR until the first spill
-  DWORD nextSpillPosition;
-  char spillFileName[144];
-  ValueBlock* blocks;  // the 100 value blocks, in one allocation
-  DWORD blockSize;
-  // For a re-keyed last row of the main table of a server table (type 8): the buffer's new slice and
-  // the row's old slice, one sliceLength after the other; null until needed.
-  BYTE* rekeyedSlices;
-  // New rows are cut from slabs of the pool: the next unused row of the last slab and how many are left.
-  BYTE* slabNext;
-  WORD slabLeft;
-};
-
-// Builds the view's cursors for the current document (one per table, parents and child indexes from
-// the join tree of the view's main table, 100 value blocks and the edit row each): 1, or 0 when memory
-// runs out (nothing is left built). Cursors built before are freed first.
-int BuildTableCursors(ViewState* state);
-// Frees the view's cursors with their pools; each spill file is closed and removed.
-void FreeTableCursors(ViewState* state);
-// The current view's cursors, built into its view state: 1, or 0 when memory runs out.
+// Builds the current view's cursor block (one cursor per table of its document) and stores it in the
+// view state, freeing a block built before: 1, or 0 when the block itself cannot be allocated. A
+// cursor whose pool, first value block or edit row could not be made has no pool and takes no rows;
+// the other rows and blocks are made as memory allows. Tables with entered values of the pending
+// edit get their edit row loaded.
 int BuildCursors();
-// Frees a cursor block of count cursors: their temporary files closed and deleted, their pools.
+// Frees a block of count cursors: the temporary files they made closed and deleted, their pools.
 void FreeCursors(TableCursor* block, WORD count);
 // The cursor of a table of the current view, null for none.
 TableCursor* GetTableCursor(WORD tableId);
 
-// A new cached row for the slice (its spill slot given, in the cursor's list of cached rows and, unless
-// its status is 2, in the key tree; not in the order chain; no values yet); null without memory or
-// when a row of that key is cached already.
-CursorRow* NewCursorRow(TableCursor* cursor, const BYTE* slice);
-// Links a row at the end of the cursor's order chain.
+// A row from the free list (reclaiming unused rows, then growing the pool when it is empty), at the
+// newest end of the age list with use count -1, its links and child pairs RowLinkUnknown, its position
+// unknown and a value block of its own. With an image (recordLength - 1 bytes, beginning with the
+// record id) the row holds that record and enters the key tree; without, it is a gap row. Null when no
+// row or value block can be had, or when the record is cached already.
+CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image);
+// Enters count images (back to back, recordLength - 1 bytes each) read for the record: a cached record
+// keeps its row (an unused one becomes fresh again, -1), the others take rows; stops at the first row
+// that cannot be taken. The number entered.
+WORD EnterBatchRows(const BYTE* images, const BYTE* record, WORD tableId, WORD count);
+// Returns the cursor's unused rows to its free list: prunes the table's list (a joined table: its list
+// under every parent row), then for a joined table removes every unused row that is in no list.
+void ReclaimUnusedRows(TableCursor* block, WORD tableId);
+// Links a row at the end of a table's top-level list.
 void AppendOrderRow(TableCursor* cursor, CursorRow* row);
 
-// Adds the delta to the row's use count; a count that would fall below 0 is a caller error.
-void AddRowUse(CursorRow* row, WORD tableId, SHORT delta);
+// Makes the cursor's current row the row of the record's slice of the table: 1, or 0 (current row
+// RowLinkUnknown) when it is not cached in the list it belongs to: a joined record is found only in
+// the list under its parent table's current row. With tryEditRow the edit row answers for the slice
+// of the pending edit.
+int LocateCursorRow(const BYTE* record, WORD tableId, BOOL tryEditRow);
+// The first or last row of the run holding the row; with crossGaps the whole list. A link marker comes
+// back as it is.
+CursorRow* FirstRowOfRun(CursorRow* row, BOOL crossGaps);
+CursorRow* LastRowOfRun(CursorRow* row, BOOL crossGaps);
 
-// Calls the callback with (row, 1, data) for the rows from the link's row along their order chain (a
-// child list: the siblings) until an end marker; each row's successor is read before its callback, so
-// the callback may remove the row. A non-zero answer ends the walk and is answered.
+// Calls the visitor with (row, 1, data) for the rows from the link's row along their next links until
+// a link marker or a visitor answering 0; each row's successor is read before its visit, so the visitor
+// may take the row out. The last visitor's answer, 1 when none ran.
 using CachedRowProc = int (*)(CursorRow* row, WORD one, void* data);
-int ForEachCachedRow(CursorRow** link, CachedRowProc callback, void* data);
+int ForEachCachedRow(CursorRow** link, CachedRowProc visitor, void* data);
+
+// Adds the delta to the row's use count; taking a count below 0 is a caller error (the count becomes 0).
+void AddRowUse(CursorRow* row, WORD tableId, SHORT delta);
+// Adds the delta to the use count of the record's row (delta 0: a count of 0 becomes 1, others stay):
+// 1, or 0 when the row is not cached.
+int AdjustRowUseCount(const BYTE* record, WORD tableId, SHORT delta);
+
+// Flags of MarkCursorRows.
+inline constexpr WORD kMarkRowsRelease = 0x0001;   // release the rows outside the walked stretch
+inline constexpr WORD kMarkRowsSettle = 0x0002;    // fresh rows (-1) become 0, else unused rows (0) become 1
+inline constexpr WORD kMarkRowsBackward = 0x8000;  // walk the previous links
+// Walks the record's list from the from-record's row to the to-record's row (null: to a gap or the
+// end), settling or taking into use as the flags say: 1, or 0 when the from-record's row is not cached
+// (a caller error). Nothing is done in find mode, nor while a find or sort runs unless settling.
+int MarkCursorRows(const BYTE* from, const BYTE* to, WORD tableId, WORD flags);
+// Side of ReleaseRowsOutside.
+inline constexpr WORD kRowsBefore = 0;
+inline constexpr WORD kRowsAfter = 1;
+// Drops to 0 the in-use rows (count 1) before or after the record's row in its list.
+void ReleaseRowsOutside(const BYTE* record, WORD tableId, WORD side);
+
+// What ReleaseCachedRow works on.
+struct ReleaseRowContext {
+  TableCursor* block;
+  WORD tableId;
+  BOOL dropAll;  // all uses, else one
+};
+// A visitor for ForEachCachedRow (data: a ReleaseRowContext): releases the row's uses; a row left
+// unused leaves its list (its neighbours' links RowLinkUnknown where they would end). 1.
+int ReleaseCachedRow(CursorRow* row, WORD one, void* data);
+// Releases one use of the cached row of the slice, if any.
+void ReleaseRowOfRecord(WORD tableId, const BYTE* slice);
+// With the parent's row of the record located: releases every use of the table's rows under it (mode
+// nonzero) or prunes that list (mode 0).
+void ReleaseChildRows(const BYTE* record, WORD tableId, WORD mode);
+
+// Moves a copy of a composite record one record back in the view: 1, or 0 when it could not. The view
+// windows install it; without one nothing moves.
+using StepBackOneRecordProc = int (*)(BYTE* record, WORD tableId);
+StepBackOneRecordProc SetStepBackOneRecord(StepBackOneRecordProc proc);
 
 // Marks as not read (status 255) the slice of every table below the given one on the join tree of the
 // current view's main table.

@@ -363,7 +363,7 @@ int BeginTableEdit(WORD tableId, WORD parentId, void* context) {
   if (slice[0] == kSliceNotRead) ReadJoinedSlice(record, tableId);
   std::memset(bufferSlice, 0, td->sliceLength);
   std::memcpy(bufferSlice, slice, td->sliceLength);
-  SetEditRow(tableId, bufferSlice);
+  LoadEditRow(tableId, bufferSlice);
   BYTE* pendingRecord = GetPendingEditRecord();
   InvalidateJoinedSlices(pendingRecord, tableId);
   *flag |= kEditTablePending;
@@ -404,7 +404,7 @@ int BeginTableEdit(WORD tableId, WORD parentId, void* context) {
     bufferSlice[0] = kSlicePendingNew;
     if (parentId != 0 && (*flag & kEditTableChanged)) GetRecordServices().PropagateJoinEdit(0, tableId);
   }
-  SetEditRow(tableId, bufferSlice);
+  LoadEditRow(tableId, bufferSlice);
   InvalidateJoinedSlices(pendingRecord, tableId);
   if (parentId != 0) return 1;
   const DWORD position = RecordPositionOffset(tableId);

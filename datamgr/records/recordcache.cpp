@@ -31,27 +31,27 @@ WORD CursorCount() {
   return state && state->cursors ? state->cursorCount : 0;
 }
 
-void UnlinkBlock(TableCursor* c, ValueBlock* block) {
-  if (block->previous) {
-    block->previous->next = block->next;
-  } else if (c->useHead == block) {
-    c->useHead = block->next;
+void UnlinkBlock(TableCursor* c, RowValueBlock* block) {
+  if (IsValueBlock(block->newer)) {
+    block->newer->older = block->older;
+  } else {
+    c->newestValueBlock = block->older;
   }
-  if (block->next) {
-    block->next->previous = block->previous;
-  } else if (c->useTail == block) {
-    c->useTail = block->previous;
+  if (IsValueBlock(block->older)) {
+    block->older->newer = block->newer;
+  } else {
+    c->oldestValueBlock = block->newer;
   }
-  block->previous = nullptr;
-  block->next = nullptr;
+  block->newer = ValueBlockEnd();
+  block->older = ValueBlockEnd();
 }
 
-void PushBlockHead(TableCursor* c, ValueBlock* block) {
-  block->previous = nullptr;
-  block->next = c->useHead;
-  if (c->useHead) c->useHead->previous = block;
-  c->useHead = block;
-  if (!c->useTail) c->useTail = block;
+void PushNewestBlock(TableCursor* c, RowValueBlock* block) {
+  block->newer = ValueBlockEnd();
+  block->older = c->newestValueBlock;
+  if (IsValueBlock(c->newestValueBlock)) c->newestValueBlock->newer = block;
+  c->newestValueBlock = block;
+  if (!IsValueBlock(c->oldestValueBlock)) c->oldestValueBlock = block;
 }
 
 // FNV-1a over a record image: a read-back that does not give what was written is no read-back.
@@ -61,24 +61,20 @@ DWORD ImageDigest(const BYTE* image, UINT length) {
   return h;
 }
 
-bool IsInUseList(const TableCursor* c, const ValueBlock* block) {
-  return block->previous || block->next || c->useHead == block;
-}
-
 // Gives the row its values in a block at the head of the use list: its own block, its spill slot read
 // back, or (for a write, or through the row reader) values from outside. Null when none can be had:
 // the row then holds no values.
-ValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, bool forWrite) {
+RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, bool forWrite) {
   if (row->values) {
     TouchValueBlock(c, row->values);
     return row->values;
   }
-  ValueBlock* block = AllocValueBlock(c);
+  RowValueBlock* block = TakeValueBlock(c);
   if (!block) return nullptr;
-  block->row = row;
+  block->owner = row;
   row->values = block;
   bool present = forWrite;
-  if (!present && row->valueState == kRowValuesSpilled) present = ReadSpilledValues(c, block) != 0;
+  if (!present && row->valueState == kRowValuesSpilled) present = ReloadRowValues(c, block) != 0;
   if (!present && gRowReader) present = gRowReader(c->tableId, GetRowSlice(row), GetValueImage(block)) != 0;
   if (!present) {
     // Never serve what the block held for its last row.
@@ -138,70 +134,69 @@ SHORT CompareRowKey(const BYTE* recordId, const CursorRow* row) {
   return 0;
 }
 
-void TouchValueBlock(TableCursor* c, ValueBlock* block) {
-  if (!c || !block) return;
-  if (c->useHead == block) return;
-  if (IsInUseList(c, block)) UnlinkBlock(c, block);
-  PushBlockHead(c, block);
+void TouchValueBlock(TableCursor* c, RowValueBlock* block) {
+  if (!c || !IsValueBlock(block) || c->newestValueBlock == block) return;
+  UnlinkBlock(c, block);
+  PushNewestBlock(c, block);
 }
 
-void FreeValueBlock(TableCursor* c, ValueBlock* block) {
-  if (!c || !block) return;
-  if (IsInUseList(c, block)) UnlinkBlock(c, block);
-  block->row = nullptr;
-  block->next = c->freeBlocks;
-  c->freeBlocks = block;
+void FreeValueBlock(TableCursor* c, RowValueBlock* block) {
+  if (!c || !IsValueBlock(block)) return;
+  UnlinkBlock(c, block);
+  block->owner = nullptr;
+  block->older = c->freeValueBlocks;
+  c->freeValueBlocks = block;
 }
 
-int SpillValueBlock(TableCursor* c, ValueBlock* block) {
-  CursorRow* row = block ? block->row : nullptr;
+int EvictRowValues(TableCursor* c, RowValueBlock* block) {
+  CursorRow* row = IsValueBlock(block) ? block->owner : nullptr;
   if (!c || !row) return 1;
   const UINT length = c->table->recordLength;
-  if (c->spillFile == HFILE_ERROR) c->spillFile = CreateRowSpillFile(length, c->spillFileName);
-  const bool written = c->spillFile != HFILE_ERROR &&
-                       WriteSpillRow(c->spillFile, row->spillPosition, GetValueImage(block), length);
+  if (c->tempFile == HFILE_ERROR) c->tempFile = CreateRowSpillFile(length, c->tempFileName);
+  const bool written =
+      c->tempFile != HFILE_ERROR && WriteSpillRow(c->tempFile, row->fileSlot, GetValueImage(block), length);
   // Unwritten values are lost to the cache: the row is read again from its table when next needed.
   row->valueState = written ? kRowValuesSpilled : kRowValuesNone;
-  if (written) row->spillCheck = ImageDigest(GetValueImage(block), length);
+  if (written) row->slotDigest = ImageDigest(GetValueImage(block), length);
   row->values = nullptr;
-  block->row = nullptr;
+  block->owner = nullptr;
   return written ? 1 : 0;
 }
 
-ValueBlock* AllocValueBlock(TableCursor* c) {
+RowValueBlock* TakeValueBlock(TableCursor* c) {
   if (!c) return nullptr;
-  ValueBlock* block = c->freeBlocks;
-  if (block) {
-    c->freeBlocks = block->next;
-    block->next = nullptr;
+  RowValueBlock* block = c->freeValueBlocks;
+  if (IsValueBlock(block)) {
+    c->freeValueBlocks = block->older;
   } else {
-    block = c->useTail;
-    if (!block) return nullptr;
-    SpillValueBlock(c, block);
+    block = c->oldestValueBlock;
+    if (!IsValueBlock(block)) return nullptr;
+    EvictRowValues(c, block);
     UnlinkBlock(c, block);
   }
-  block->row = nullptr;
-  PushBlockHead(c, block);
+  block->owner = nullptr;
+  PushNewestBlock(c, block);
   return block;
 }
 
-int ReadSpilledValues(TableCursor* c, ValueBlock* block) {
-  CursorRow* row = block ? block->row : nullptr;
-  if (!c || !row || c->spillFile == HFILE_ERROR) return 0;
+int ReloadRowValues(TableCursor* c, RowValueBlock* block) {
+  CursorRow* row = IsValueBlock(block) ? block->owner : nullptr;
+  if (!c || !row || c->tempFile == HFILE_ERROR) return 0;
   const UINT length = c->table->recordLength;
   BYTE* image = GetValueImage(block);
-  return ReadSpillRow(c->spillFile, row->spillPosition, image, length) &&
-                 ImageDigest(image, length) == row->spillCheck
+  return ReadSpillRow(c->tempFile, row->fileSlot, image, length) &&
+                 ImageDigest(image, length) == row->slotDigest
              ? 1
              : 0;
 }
 
-CursorRow* FindCursorRow(TableCursor* c, WORD tableId, const BYTE* slice) {
+CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
   if (!c || !slice) return nullptr;
   CursorRow* current = c->currentRow;
   if (IsRealRow(current) && current != c->editRow && SlicesEqual(slice, GetRowSlice(current), tableId)) {
     return current;
   }
+  if (slice[0] != kSlicePresent) return nullptr;
   SetRowKeyTable(c->table);
   const BYTE* id = slice + 1;
   return static_cast<CursorRow*>(FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)));
@@ -211,9 +206,9 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   ViewState* state = GetCurrentViewState();
   TableCursor* c = GetTableCursor(tableId);
   if (!state || !c || !buffer) return 0;
-  CursorRow* row = FindCursorRow(c, tableId, slice);
+  CursorRow* row = FindCachedRow(c, tableId, slice);
   if (!row) return 0;
-  ValueBlock* block = MakeValuesPresent(c, row, operation == kRowCacheWrite);
+  RowValueBlock* block = MakeValuesPresent(c, row, operation == kRowCacheWrite);
   if (!block) return 0;
   if (row->useCount < 0 || (row->useCount == 0 && !state->directRead)) {
     ReportCallerError("AccessRowCache", tableId);
@@ -238,7 +233,7 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   // The image begins with its record's slice: a changed record id (a key edited) moves the row.
   if (sliceLength > 1 && buffer[0] == kSlicePresent &&
       std::memcmp(buffer + 1, GetRowRecordId(row), sliceLength - 1u) != 0) {
-    if (c->table->typeId == 8 && row == c->lastRow && tableId == state->mainTable) {
+    if (c->table->typeId == 8 && row == c->topLast && tableId == state->mainTable) {
       if (!c->rekeyedSlices) {
         c->rekeyedSlices =
             static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(2u * sliceLength), c->pool));
@@ -253,6 +248,35 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   return 1;
 }
 
+void FreeCachedRow(TableCursor* c, CursorRow* row) {
+  if (row->values) {
+    FreeValueBlock(c, row->values);
+    row->values = nullptr;
+  }
+  row->valueState = kRowValuesNone;
+  if (GetRowSlice(row)[0] == kSlicePresent) {
+    SetRowKeyTable(c->table);
+    const BYTE* id = GetRowRecordId(row);
+    // Only this very row leaves the tree (a re-keyed row may share no key with another).
+    if (FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)) == row) {
+      DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
+    }
+  }
+  if (IsRealRow(row->newer)) {
+    row->newer->older = row->older;
+  } else if (c->newestRow == row) {
+    c->newestRow = row->older;
+  }
+  if (IsRealRow(row->older)) row->older->newer = row->newer;
+  row->newer = RowLinkEnd();
+  row->older = RowLinkEnd();
+  row->right = nullptr;
+  row->left = c->freeRows;
+  c->freeRows = row;
+  if (c->currentRow == row) c->currentRow = RowLinkUnknown();
+  ResetCalcValueCache();
+}
+
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
   TableCursor* c = GetTableCursor(tableId);
   if (!c || !IsRealRow(row) || row == c->editRow) {
@@ -264,102 +288,153 @@ void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
   } else if (row->useCount > 0) {
     AddRowUse(row, tableId, static_cast<SHORT>(-row->useCount));
   }
-  if (row->values) {
-    FreeValueBlock(c, row->values);
-    row->values = nullptr;
-  }
-  row->valueState = kRowValuesNone;
-  if (row->cachedPrevious) {
-    row->cachedPrevious->cachedNext = row->cachedNext;
-  } else if (c->cachedRows == row) {
-    c->cachedRows = row->cachedNext;
-  }
-  if (row->cachedNext) row->cachedNext->cachedPrevious = row->cachedPrevious;
-  row->cachedPrevious = nullptr;
-  UnlinkSiblingRow(row, Cursors(), tableId, flag);
-  if (GetRowSlice(row)[0] != kSliceNoRecord) {
-    SetRowKeyTable(c->table);
-    const BYTE* id = GetRowRecordId(row);
-    // Only this very row leaves the tree (a re-keyed row may share no key with another).
-    if (FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)) == row) {
-      DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
-    }
-  }
-  row->left = nullptr;
-  row->right = nullptr;
-  row->cachedNext = c->freeRows;
-  c->freeRows = row;
-  if (c->currentRow == row) c->currentRow = RowNone();
-  ResetCalcValueCache();
+  UnlinkCachedRow(row, Cursors(), tableId, flag);
+  FreeCachedRow(c, row);
 }
 
 void DropCachedRow(const BYTE* record, WORD tableId) {
   TableCursor* c = GetTableCursor(tableId);
   if (!c || !record) return;
-  CursorRow* row = FindCursorRow(c, tableId, GetCurrentRecordSlice(const_cast<BYTE*>(record), tableId));
+  CursorRow* row = FindCachedRow(c, tableId, GetCurrentRecordSlice(const_cast<BYTE*>(record), tableId));
   if (row) RemoveCachedRow(row, tableId, FALSE);
 }
 
-void UnlinkSiblingRow(CursorRow* row, TableCursor* cursors, WORD tableId, BOOL flag) {
+void UnlinkCachedRow(CursorRow* row, TableCursor* cursors, WORD tableId, BOOL flag) {
   if (!IsRealRow(row) || !cursors || tableId < 1 || tableId > CursorCount()) return;
-  auto kept = [flag](CursorRow* link) { return flag && link == RowBeforeFirst() ? RowNone() : link; };
+  auto kept = [flag](CursorRow* link) { return flag && link == RowLinkEnd() ? RowLinkUnknown() : link; };
   CursorRow* previous = row->previous;
   CursorRow* next = row->next;
   if (IsRealRow(previous)) previous->next = kept(next);
   if (IsRealRow(next)) next->previous = kept(previous);
-  row->previous = RowNone();
-  row->next = RowNone();
-  row->attached = kRowUnlinked;
-  row->unlinkedWord = 0x8000;
-  CursorRow* before = IsRealRow(previous) ? previous : RowNone();
-  CursorRow* after = IsRealRow(next) ? next : RowNone();
+  row->previous = RowLinkUnknown();
+  row->next = RowLinkUnknown();
+  row->position = kRowPositionUnknown;
+  CursorRow* before = IsRealRow(previous) ? previous : RowLinkUnknown();
+  CursorRow* after = IsRealRow(next) ? next : RowLinkUnknown();
   TableCursor* c = &cursors[tableId - 1];
-  if (c->parentTable) {
-    TableCursor* parent = &cursors[c->parentTable - 1];
-    auto fix = [&](CursorRow* p) {
-      if (!p || !p->childLinks) return;
+  if (c->parent) {
+    TableCursor* parent = &cursors[c->parent - 1];
+    for (CursorRow* p = parent->newestRow; IsRealRow(p); p = p->older) {
+      if (!p->childLinks) continue;
       ChildRowLinks& links = p->childLinks[c->childIndex];
       if (links.first == row) links.first = after;
       if (links.last == row) links.last = before;
-    };
-    for (CursorRow* p = parent->cachedRows; p; p = p->cachedNext) fix(p);
-    if (parent->editRowInUse) fix(parent->editRow);
+    }
   } else {
-    if (c->firstRow == row) c->firstRow = after;
-    if (c->lastRow == row) c->lastRow = before;
+    if (c->topFirst == row) c->topFirst = after;
+    if (c->topLast == row) c->topLast = before;
   }
+}
+
+namespace {
+
+// A row of a pruned list that is no longer needed for its record becomes the gap after the row kept
+// before it.
+void MakeGapRow(TableCursor* c, CursorRow* row) {
+  if (GetRowSlice(row)[0] == kSlicePresent) {
+    SetRowKeyTable(c->table);
+    const BYTE* id = GetRowRecordId(row);
+    if (FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)) == row) {
+      DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
+    }
+    row->left = nullptr;
+    row->right = nullptr;
+  }
+  if (row->values) {
+    FreeValueBlock(c, row->values);
+    row->values = nullptr;
+  }
+  row->valueState = kRowValuesNone;
+  BYTE* slice = GetRowSlice(row);
+  slice[0] = kSliceNoRecord;
+  std::memset(slice + 1, 0, c->table->sliceLength - 1u);
+  row->position = kRowPositionUnknown;
+  for (WORD i = 0; i < c->children; ++i) row->childLinks[i] = {RowLinkUnknown(), RowLinkUnknown()};
+  if (c->currentRow == row) c->currentRow = RowLinkUnknown();
+}
+
+}  // namespace
+
+void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, WORD tableId) {
+  if (!block || !first || !last || tableId < 1 || tableId > CursorCount()) return;
+  TableCursor* c = &block[tableId - 1];
+  CursorRow* row = *first;
+  if (!IsRealRow(row)) return;
+  row = FirstRowOfRun(row, TRUE);
+  const CursorRow* startLink = row->previous;
+  CursorRow* kept = nullptr;  // the last row kept so far
+  CursorRow* gap = nullptr;   // the gap waiting after it
+  bool dropped = false;       // rows went since the last kept row (or the start)
+  CursorRow* newFirst = nullptr;
+  CursorRow* endLink = RowLinkUnknown();
+  while (IsRealRow(row)) {
+    CursorRow* next = row->next;
+    if (!IsRealRow(next)) endLink = next;
+    const bool inUse = row->useCount != 0 && !IsGapRow(row);
+    if (inUse) {
+      if (!kept) {
+        newFirst = row;
+        row->previous = dropped ? RowLinkUnknown() : const_cast<CursorRow*>(startLink);
+      } else if (dropped) {
+        kept->next = gap;
+        gap->previous = kept;
+        gap->next = row;
+        row->previous = gap;
+      } else {
+        kept->next = row;
+        row->previous = kept;
+      }
+      kept = row;
+      gap = nullptr;
+      dropped = false;
+    } else {
+      if (kept && !gap) {
+        if (!IsGapRow(row)) MakeGapRow(c, row);
+        gap = row;
+      } else {
+        FreeCachedRow(c, row);
+      }
+      dropped = true;
+    }
+    row = next;
+  }
+  // A gap after the last kept row stands between nothing.
+  if (gap) FreeCachedRow(c, gap);
+  if (kept) kept->next = dropped ? RowLinkUnknown() : endLink;
+  *first = newFirst ? newFirst : RowLinkUnknown();
+  *last = kept ? kept : RowLinkUnknown();
 }
 
 void ResetChildLinkEntry(TableCursor* cursors, CursorRow* row, WORD childTableId) {
   if (!cursors || !row || !row->childLinks || childTableId < 1 || childTableId > CursorCount()) return;
-  row->childLinks[cursors[childTableId - 1].childIndex] = {RowNone(), RowNone()};
+  row->childLinks[cursors[childTableId - 1].childIndex] = {RowLinkUnknown(), RowLinkUnknown()};
 }
 
 void ResetChildLinks(TableCursor* cursors, CursorRow* row, WORD tableId) {
   const WORD n = CursorCount();
   if (!cursors || !row) return;
   for (WORD s = 1; s <= n; ++s) {
-    if (s != tableId && cursors[s - 1].parentTable == tableId) ResetChildLinkEntry(cursors, row, s);
+    if (s != tableId && cursors[s - 1].parent == tableId) ResetChildLinkEntry(cursors, row, s);
   }
 }
 
 void ResetEditRowChildLinks(WORD tableId, WORD childTableId) {
   TableCursor* c = GetTableCursor(tableId);
-  if (c && c->editRowInUse) ResetChildLinkEntry(Cursors(), c->editRow, childTableId);
+  if (c && c->editRowHoldsSlice && c->editRow) ResetChildLinkEntry(Cursors(), c->editRow, childTableId);
 }
 
 void ReleaseEditRow(WORD tableId) {
   TableCursor* c = GetTableCursor(tableId);
   if (!c) return;
-  if (c->editRowInUse && c->childCount) ResetChildLinks(Cursors(), c->editRow, tableId);
-  c->editRowInUse = 0;
+  if (c->editRowHoldsSlice && c->children && c->editRow) ResetChildLinks(Cursors(), c->editRow, tableId);
+  c->editRowHoldsSlice = 0;
 }
 
-void SetEditRow(WORD tableId, const BYTE* slice) {
+void LoadEditRow(WORD tableId, const BYTE* slice) {
   TableCursor* c = GetTableCursor(tableId);
-  if (!c || !slice) return;
-  if (c->editRowInUse) ReleaseEditRow(tableId);
-  c->editRowInUse = 1;
+  if (!c || !c->editRow || !slice) return;
+  if (c->editRowHoldsSlice) ReleaseEditRow(tableId);
+  c->editRowHoldsSlice = 1;
   CursorRow* edit = c->editRow;
   BYTE* own = GetRowSlice(edit);
   const WORD sliceLength = c->table->sliceLength;
@@ -367,16 +442,16 @@ void SetEditRow(WORD tableId, const BYTE* slice) {
   CursorRow* cached = nullptr;
   if (slice[0] == kSlicePresent) {
     if (sliceLength > 1) std::memcpy(own + 1, slice + 1, sliceLength - 1u);
-    cached = FindCursorRow(c, tableId, slice);
+    cached = FindCachedRow(c, tableId, slice);
   } else if (sliceLength > 1) {
     std::memset(own + 1, 0, sliceLength - 1u);
   }
   if (cached) {
-    edit->attached = cached->attached;
-    if (c->childCount)
-      std::memcpy(edit->childLinks, cached->childLinks, c->childCount * sizeof(ChildRowLinks));
+    edit->position = cached->position;
+    if (c->children) std::memcpy(edit->childLinks, cached->childLinks, c->children * sizeof(ChildRowLinks));
   } else {
-    for (WORD i = 0; i < c->childCount; ++i) edit->childLinks[i] = {RowNone(), RowNone()};
+    edit->position = kRowPositionUnknown;
+    for (WORD i = 0; i < c->children; ++i) edit->childLinks[i] = {RowLinkUnknown(), RowLinkUnknown()};
   }
 }
 
@@ -386,43 +461,44 @@ int DropUnusedChild(CursorRow* row, WORD /*one*/, void* data) {
   const WORD table = *static_cast<const WORD*>(data);
   if (row->useCount > 0) AddRowUse(row, table, static_cast<SHORT>(-row->useCount));
   if (row->useCount == 0) RemoveCachedRow(row, table, FALSE);
-  return 0;
+  return 1;
 }
 
 void DropChildRows(WORD parentTableId, const BYTE* image, WORD childTableId, bool withNoRecord) {
   TableCursor* a = GetTableCursor(parentTableId);
   TableCursor* cc = GetTableCursor(childTableId);
-  if (!a || !cc || cc->parentTable != parentTableId) return;
+  if (!a || !cc || cc->parent != parentTableId) return;
   const WORD index = cc->childIndex;
   auto drop = [&](CursorRow* p) {
     ChildRowLinks& links = p->childLinks[index];
     WORD child = childTableId;
     ForEachCachedRow(&links.first, DropUnusedChild, &child);
-    links = {RowNone(), RowNone()};
+    links = {RowLinkUnknown(), RowLinkUnknown()};
   };
   auto matches = [&](CursorRow* p) {
     CursorRow* first = p->childLinks[index].first;
     if (!IsRealRow(first)) return false;
-    if (GetRowSlice(first)[0] == kSliceNoRecord && !withNoRecord) return false;
-    ValueBlock* block = MakeValuesPresent(cc, first, false);
+    if (IsGapRow(first) && !withNoRecord) return false;
+    RowValueBlock* block = MakeValuesPresent(cc, first, false);
     return block && gJoinKeyCompare &&
            gJoinKeyCompare(parentTableId, image, childTableId, GetValueImage(block));
   };
-  if (a->editRowInUse && a->editRow->childLinks) drop(a->editRow);
-  for (CursorRow* p = a->cachedRows; p;) {
-    CursorRow* next = p->cachedNext;
-    if (p->childLinks && matches(p)) drop(p);
-    p = next;
+  // The edit row stands in the age list too; it matches only while it carries the pending slice.
+  for (CursorRow* p = a->newestRow; IsRealRow(p);) {
+    CursorRow* older = p->older;
+    if (p->childLinks && (p != a->editRow || a->editRowHoldsSlice) && (p == a->editRow || matches(p)))
+      drop(p);
+    p = older;
   }
 }
 
 }  // namespace
 
-void DropChildRowsForKey(WORD parentTableId, const BYTE* image, WORD childTableId) {
+void ResetChildListsForKey(WORD parentTableId, const BYTE* image, WORD childTableId) {
   DropChildRows(parentTableId, image, childTableId, false);
 }
 
-void DropChildRowsForKeyAll(WORD parentTableId, const BYTE* image, WORD childTableId) {
+void ResetChildListsForKeyAll(WORD parentTableId, const BYTE* image, WORD childTableId) {
   DropChildRows(parentTableId, image, childTableId, true);
 }
 
@@ -440,7 +516,7 @@ LONG CountRowsBetween(const BYTE* from, const BYTE* to, WORD tableId) {
   const BYTE* p = GetCurrentRecordSlice(const_cast<BYTE*>(from), tableId);
   const BYTE* q = GetCurrentRecordSlice(const_cast<BYTE*>(to), tableId);
   if (!p || !q) return -1;
-  CursorRow* row = p[0] == kSlicePendingNew ? c->lastRow : FindCursorRow(c, tableId, p);
+  CursorRow* row = p[0] == kSlicePendingNew ? c->topLast : FindCachedRow(c, tableId, p);
   if (!IsRealRow(row)) return -1;
   c->currentRow = row;
   const bool toPending = q[0] == kSlicePendingNew;

@@ -1,10 +1,10 @@
 // The record cache of a view: the value store of the per-table cursors (100 value blocks each, reused
-// least recently used first, the others' record images in a spill file, one fixed slot per row), the
+// oldest first, the others' record images in the cursor's temporary file, one fixed slot per row), the
 // lookup of a row by its record id, reading, writing and comparing a row's cached values, dropping rows
 // and cached child lists, counting rows, and the view's cache of calculated values.
 //
-// A value block never serves a row whose values it does not hold: when a spill cannot be written or a
-// read-back fails, the row is marked as holding no values and its values are read again from its table
+// A value block never serves a row whose values it does not hold: when an eviction cannot be written
+// or a read-back fails, the row is marked as holding no values and its values are read again from its table
 // (through the registered row reader) when next needed.
 #pragma once
 
@@ -17,36 +17,56 @@ inline constexpr WORD kRowCacheRead = 1;
 inline constexpr WORD kRowCacheWrite = 2;
 inline constexpr WORD kRowCacheCompare = 3;
 
-// A value block for a row: the free list's first, else the least recently used one (spilled and taken
-// from its row); at the head of the use list with no row. Null only when the cursor has no blocks.
-ValueBlock* AllocValueBlock(TableCursor* cursor);
-// Writes the block's image to its row's spill slot (the file made on first use) and detaches the block
-// from the row: 1, or 0 when the file cannot be made, sought or written (the row then holds no values).
-int SpillValueBlock(TableCursor* cursor, ValueBlock* block);
+// A value block for a row: the free list's first, else the oldest in use, its values first evicted to
+// its owner's file slot; the newest in use, with no owner. Null only when the cursor has no blocks.
+RowValueBlock* TakeValueBlock(TableCursor* cursor);
+// Writes the block's record into its owner's file slot (the temporary file made on first use) and
+// detaches the block from the row: 1, or 0 when the file cannot be made, extended or written (the row
+// then holds no values: they come again from its table).
+int EvictRowValues(TableCursor* cursor, RowValueBlock* block);
+// Reads the owning row's record from its file slot into the block: 1, or 0 when the block has no
+// owner or the read fails or gives other bytes than were written.
+int ReloadRowValues(TableCursor* cursor, RowValueBlock* block);
+// Moves a block in use to the newest end.
+void TouchValueBlock(TableCursor* cursor, RowValueBlock* block);
+// Returns a block in use to the free list.
+void FreeValueBlock(TableCursor* cursor, RowValueBlock* block);
+
 // 1 when the row was found (operation 3: found and equal), else 0.
 int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation);
-CursorRow* FindCursorRow(TableCursor* cursor, WORD tableId, const BYTE* slice);
+// The cached row of the slice: the current row first, else the key tree; never the edit row.
+CursorRow* FindCachedRow(TableCursor* cursor, WORD tableId, const BYTE* slice);
 // Byte comparison of a record id with the row's (sliceLength - 1 bytes of the table set with
 // SetRowKeyTable); 0 when equal.
 SHORT CompareRowKey(const BYTE* recordId, const CursorRow* row);
 void SetRowKeyTable(const TableDescriptor* table);
-void TouchValueBlock(TableCursor* cursor, ValueBlock* block);
-void FreeValueBlock(TableCursor* cursor, ValueBlock* block);
-// Reads the owning row's image from the spill file into the block: 1, or 0 when the block has no row
-// or the seek or read fails or gives other bytes than were spilled.
-int ReadSpilledValues(TableCursor* cursor, ValueBlock* block);
 
+// Drops the row's uses, takes it out of its list, the key tree and the age list and frees it with its
+// value block; the calculated-value cache is emptied.
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag);
+// The part of RemoveCachedRow after the list: out of the key tree and the age list, back on the free
+// lists. The row's list links are the caller's.
+void FreeCachedRow(TableCursor* cursor, CursorRow* row);
 void DropCachedRow(const BYTE* record, WORD tableId);
-void UnlinkSiblingRow(CursorRow* row, TableCursor* cursors, WORD tableId, BOOL flag);
-void SetEditRow(WORD tableId, const BYTE* slice);
+// Takes the row out of its list, joining its neighbours (with the flag a neighbour link that would
+// become RowLinkEnd becomes RowLinkUnknown), and fixes the list's first and last links.
+void UnlinkCachedRow(CursorRow* row, TableCursor* cursors, WORD tableId, BOOL flag);
+// Removes the unused rows of one list (first and last: its pair), keeping the rows in use with one gap
+// row where unused rows stood between two of them; the ends become RowLinkUnknown where rows went.
+void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, WORD tableId);
+// Loads the edit row with the pending edit's slice (position and child lists from the cached row of
+// the same record, if any); ReleaseEditRow clears its flag.
+void LoadEditRow(WORD tableId, const BYTE* slice);
 void ReleaseEditRow(WORD tableId);
 void ResetChildLinks(TableCursor* cursors, CursorRow* row, WORD tableId);
 void ResetChildLinkEntry(TableCursor* cursors, CursorRow* row, WORD childTableId);
 void ResetEditRowChildLinks(WORD tableId, WORD childTableId);
-void DropChildRowsForKey(WORD parentTableId, const BYTE* image, WORD childTableId);
-void DropChildRowsForKeyAll(WORD parentTableId, const BYTE* image, WORD childTableId);
-// Steps along the cursor's order chain from one record's row to the other's; -1 when not in the chain.
+// Drops the child table's rows under each cached parent row whose child list belongs to the image's
+// join key and sets those lists' ends to RowLinkUnknown; the All form also when the list begins with
+// a gap row.
+void ResetChildListsForKey(WORD parentTableId, const BYTE* image, WORD childTableId);
+void ResetChildListsForKeyAll(WORD parentTableId, const BYTE* image, WORD childTableId);
+// Steps along the top-level list from one record's row to the other's; -1 when not in the list.
 LONG CountRowsBetween(const BYTE* from, const BYTE* to, WORD tableId);
 
 // Reads a row's record image from its table when the cache holds no values for it: 1 with the image

@@ -95,7 +95,7 @@ TEST_F(EditBufferTest, ClearingATableFreesItsMemosAndEmptiesItsPart) {
   std::memcpy(slice, Slice(8).data(), 5);
   *flag = kEditTablePending | kEditTableChanged;
   doc_->tables[1].workRecord[0] = kSlicePresent;
-  SetEditRow(2, Slice(8).data());
+  LoadEditRow(2, Slice(8).data());
   ClearPendingTable(2);
   EXPECT_EQ(MemoHandleOf(number), nullptr) << "the memo value is freed";
   EXPECT_EQ(*flag, 0);
@@ -105,7 +105,7 @@ TEST_F(EditBufferTest, ClearingATableFreesItsMemosAndEmptiesItsPart) {
             std::vector<BYTE>(kRecordLength, 0));
   EXPECT_EQ(slice[0], kSliceEmpty);
   EXPECT_EQ(doc_->tables[1].workRecord[0], kSliceNoRecord);
-  EXPECT_EQ(GetTableCursor(2)->editRowInUse, 0);
+  EXPECT_EQ(GetTableCursor(2)->editRowHoldsSlice, 0);
 }
 
 TEST_F(EditBufferTest, ClearingThePseudoTableLeavesItsFlag) {

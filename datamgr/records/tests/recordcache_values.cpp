@@ -19,9 +19,9 @@ bool FileExists(const std::string& name) {
   return !name.empty() && stat(name.c_str(), &st) == 0;
 }
 
-int CountList(const ValueBlock* block) {
+int CountList(const RowValueBlock* block) {
   int n = 0;
-  for (; block; block = block->next) ++n;
+  for (; IsValueBlock(block); block = block->older) ++n;
   return n;
 }
 
@@ -47,10 +47,10 @@ class RecordCache : public RecordsDocument {
   void TwoChildren(CursorRow* parent, CursorRow** a, CursorRow** b) {
     *a = AddRow(3, 1, false);
     *b = AddRow(3, 2, false);
-    (*a)->previous = RowBeforeFirst();
+    (*a)->previous = RowLinkEnd();
     (*a)->next = *b;
     (*b)->previous = *a;
-    (*b)->next = RowBeforeFirst();
+    (*b)->next = RowLinkEnd();
     parent->childLinks[0] = {*a, *b};
   }
   // Reads every row back: each answer is the row's own values or no answer at all.
@@ -68,38 +68,61 @@ class RecordCache : public RecordsDocument {
 
 TEST_F(RecordCache, EachCursorHoldsExactlyOneHundredBlocks) {
   for (WORD t = 1; t <= 3; ++t) {
-    EXPECT_EQ(CountList(Cursor(t)->freeBlocks), 100) << t;
-    EXPECT_EQ(Cursor(t)->useHead, nullptr);
+    EXPECT_EQ(CountList(Cursor(t)->freeValueBlocks), 100) << t;
+    EXPECT_EQ(Cursor(t)->newestValueBlock, ValueBlockEnd());
     ASSERT_NE(Cursor(t)->editRow, nullptr);
   }
   for (DWORD id = 1; id <= 150; ++id) ASSERT_NE(AddRow(1, id), nullptr);
-  EXPECT_EQ(Cursor(1)->freeBlocks, nullptr);
-  EXPECT_EQ(CountList(Cursor(1)->useHead), 100);
+  EXPECT_EQ(Cursor(1)->freeValueBlocks, ValueBlockEnd());
+  EXPECT_EQ(CountList(Cursor(1)->newestValueBlock), 100);
 }
 
-TEST_F(RecordCache, AMemoryFailureWhileBuildingLeavesNoCursors) {
-  FreeTableCursors(&state_);
+// A memory failure at any point of the build leaves either no cursor block or cursors each of which
+// has no pool or can take a row; freeing them gives every block back.
+TEST_F(RecordCache, AMemoryFailureWhileBuildingLeavesUsableCursorsOrNone) {
+  FreeViewCursors();
   MemDebugFailureGuard guard;
-  int built = 0;
-  for (long n = 0; n < 40 && !built; ++n) {
+  const std::size_t live = MemDebugLiveBlocks();
+  bool sawPartial = false;
+  for (long n = 0; n < 400; ++n) {
     SCOPED_TRACE(n);
-    const std::size_t live = MemDebugLiveBlocks();
     MemDebugFailAfter(n);
-    built = BuildTableCursors(&state_);
+    const int built = BuildCursors();
     MemDebugFailAfter(-1);
     if (!built) {
       EXPECT_EQ(state_.cursors, nullptr);
-      EXPECT_EQ(MemDebugLiveBlocks(), live);
+    } else {
+      ASSERT_EQ(state_.cursorCount, 3);
+      for (WORD t = 1; t <= 3; ++t) {
+        TableCursor* c = Cursor(t);
+        if (!c->pool) {
+          sawPartial = true;
+          EXPECT_EQ(c->editRow, nullptr);
+          EXPECT_EQ(TakeFreeRow(state_.cursors, t, Image(1).data() + 1), nullptr);
+          continue;
+        }
+        sawPartial = sawPartial || CountList(c->freeValueBlocks) < 100;
+        ASSERT_NE(c->editRow, nullptr);
+        CursorRow* row = TakeFreeRow(state_.cursors, t, Image(1).data() + 1);
+        ASSERT_NE(row, nullptr) << t;
+        std::vector<BYTE> out(kRecordLength, 0);
+        AddRowUse(row, t, 2);
+        ASSERT_EQ(AccessRowCache(Slice(1).data(), t, out.data(), kRowCacheRead), 1);
+        EXPECT_EQ(out, Image(1));
+      }
     }
+    FreeViewCursors();
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
   }
-  ASSERT_EQ(built, 1);
-  EXPECT_EQ(state_.cursorCount, 3);
+  EXPECT_TRUE(sawPartial);
+  ASSERT_EQ(BuildCursors(), 1);
+  EXPECT_EQ(CountList(Cursor(3)->freeValueBlocks), 100);
 }
 
 TEST_F(RecordCache, LongRecordsStillGetTheirHundredBlocks) {
   Release();
   MakeDocument(1, 60000);
-  EXPECT_EQ(CountList(Cursor(1)->freeBlocks), 100);
+  EXPECT_EQ(CountList(Cursor(1)->freeValueBlocks), 100);
   for (DWORD id = 1; id <= 101; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   std::vector<BYTE> out(60000, 0);
   ASSERT_EQ(AccessRowCache(Slice(1).data(), 1, out.data(), kRowCacheRead), 1);
@@ -108,10 +131,10 @@ TEST_F(RecordCache, LongRecordsStillGetTheirHundredBlocks) {
 
 TEST_F(RecordCache, TheHundredAndFirstRowSpillsAndComesBackUnchanged) {
   for (DWORD id = 1; id <= 100; ++id) ASSERT_NE(AddRow(1, id), nullptr);
-  EXPECT_EQ(Cursor(1)->spillFile, HFILE_ERROR) << "no spill file before the first spill";
-  CursorRow* first = FindCursorRow(Cursor(1), 1, Slice(1).data());
+  EXPECT_EQ(Cursor(1)->tempFile, HFILE_ERROR) << "no spill file before the first spill";
+  CursorRow* first = FindCachedRow(Cursor(1), 1, Slice(1).data());
   ASSERT_NE(AddRow(1, 101), nullptr);
-  EXPECT_NE(Cursor(1)->spillFile, HFILE_ERROR);
+  EXPECT_NE(Cursor(1)->tempFile, HFILE_ERROR);
   EXPECT_EQ(first->values, nullptr) << "the least recently used row gave its block";
   EXPECT_EQ(first->valueState, kRowValuesSpilled);
   ExpectOwnValuesOrNone(101, true);
@@ -120,28 +143,28 @@ TEST_F(RecordCache, TheHundredAndFirstRowSpillsAndComesBackUnchanged) {
   EXPECT_EQ(AccessRowCache(Slice(7).data(), 1, Image(7).data(), kRowCacheCompare), 1);
   EXPECT_EQ(AccessRowCache(Slice(7).data(), 1, other.data(), kRowCacheCompare), 0);
   EXPECT_EQ(AccessRowCache(Slice(999).data(), 1, other.data(), kRowCacheRead), 0);
-  const std::string name = Cursor(1)->spillFileName;
+  const std::string name = Cursor(1)->tempFileName;
   EXPECT_TRUE(FileExists(name));
-  FreeTableCursors(&state_);
+  FreeViewCursors();
   EXPECT_FALSE(FileExists(name)) << "the spill file goes with the cursors";
 }
 
 TEST_F(RecordCache, AKeyEditLeavesTheRowUnderItsNewIdOnly) {
   for (DWORD id = 1; id <= 20; ++id) ASSERT_NE(AddRow(1, id), nullptr);
-  CursorRow* row = FindCursorRow(Cursor(1), 1, Slice(5).data());
+  CursorRow* row = FindCachedRow(Cursor(1), 1, Slice(5).data());
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(NewCursorRow(Cursor(1), Slice(5).data()), nullptr) << "one row a key";
-  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(5).data()), row);
+  EXPECT_EQ(TakeFreeRow(state_.cursors, 1, Image(5).data() + 1), nullptr) << "one row a key";
+  EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(5).data()), row);
   std::vector<BYTE> edited = Image(500, 3);
   ASSERT_EQ(AccessRowCache(Slice(5).data(), 1, edited.data(), kRowCacheWrite), 1);
-  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(5).data()), nullptr);
-  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(500).data()), row);
+  EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(5).data()), nullptr);
+  EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(500).data()), row);
   std::vector<BYTE> out(kRecordLength, 0);
   ASSERT_EQ(AccessRowCache(Slice(500).data(), 1, out.data(), kRowCacheRead), 1);
   EXPECT_EQ(out, edited);
   for (DWORD id = 1; id <= 20; ++id) {
     if (id != 5) {
-      EXPECT_NE(FindCursorRow(Cursor(1), 1, Slice(id).data()), nullptr) << id;
+      EXPECT_NE(FindCachedRow(Cursor(1), 1, Slice(id).data()), nullptr) << id;
     }
   }
 }
@@ -176,7 +199,7 @@ TEST_F(RecordCache, CountRowsBetween) {
   }
   std::vector<BYTE> p = Record(1, Slice(2));
   ASSERT_EQ(CountRowsBetween(p.data(), Record(1, Slice(5)).data(), 1), 3);
-  EXPECT_EQ(Cursor(1)->currentRow, FindCursorRow(Cursor(1), 1, Slice(2).data()))
+  EXPECT_EQ(Cursor(1)->currentRow, FindCachedRow(Cursor(1), 1, Slice(2).data()))
       << "the start row is current";
   // In find mode: the difference of the records' positions.
   state_.modeWord = kViewModeFind;
@@ -207,8 +230,8 @@ TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
       ReaderScope reader(ReadFromTable);
       ExpectOwnValuesOrNone(rows, true);
     }
-    const std::string name = Cursor(1)->spillFileName;
-    FreeTableCursors(&state_);
+    const std::string name = Cursor(1)->tempFileName;
+    FreeViewCursors();
     EXPECT_FALSE(FileExists(name));
   }
 }
@@ -223,13 +246,13 @@ TEST_F(RecordCache, AFailedReadBackNeverServesAnotherRowsValues) {
     for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
     for (DWORD id = 1; id <= rows; ++id) {
       if (static_cast<int>(id) == cut) {
-        ASSERT_EQ(truncate(Cursor(1)->spillFileName, 0), 0);
+        ASSERT_EQ(truncate(Cursor(1)->tempFileName, 0), 0);
       }
       std::vector<BYTE> out(kRecordLength, 0xEE);
       if (AccessRowCache(Slice(id).data(), 1, out.data(), kRowCacheRead)) {
         ASSERT_EQ(out, Image(id)) << id;
       } else {
-        EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(id).data())->valueState, kRowValuesNone) << id;
+        EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(id).data())->valueState, kRowValuesNone) << id;
       }
     }
     ReaderScope reader(ReadFromTable);
@@ -242,31 +265,31 @@ TEST_F(RecordCache, ValueBlocksAreReusedLeastRecentlyUsedFirst) {
   std::vector<BYTE> out(kRecordLength, 0);
   ASSERT_EQ(AccessRowCache(Slice(1).data(), 1, out.data(), kRowCacheRead), 1);  // row 1 used again
   ASSERT_NE(AddRow(1, 101), nullptr);
-  EXPECT_NE(FindCursorRow(Cursor(1), 1, Slice(1).data())->values, nullptr);
-  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(2).data())->values, nullptr);
+  EXPECT_NE(FindCachedRow(Cursor(1), 1, Slice(1).data())->values, nullptr);
+  EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(2).data())->values, nullptr);
 }
 
 TEST_F(RecordCache, RemovingACachedRowTakesItOutEverywhere) {
   for (DWORD id = 1; id <= 4; ++id) ASSERT_NE(AddRow(1, id), nullptr);
-  CursorRow* row2 = FindCursorRow(Cursor(1), 1, Slice(2).data());
-  CursorRow* row1 = FindCursorRow(Cursor(1), 1, Slice(1).data());
-  CursorRow* row3 = FindCursorRow(Cursor(1), 1, Slice(3).data());
+  CursorRow* row2 = FindCachedRow(Cursor(1), 1, Slice(2).data());
+  CursorRow* row1 = FindCachedRow(Cursor(1), 1, Slice(1).data());
+  CursorRow* row3 = FindCachedRow(Cursor(1), 1, Slice(3).data());
   Cursor(1)->currentRow = row2;
-  const int freeBefore = CountList(Cursor(1)->freeBlocks);
+  const int freeBefore = CountList(Cursor(1)->freeValueBlocks);
   RemoveCachedRow(row2, 1, FALSE);
-  EXPECT_EQ(FindCursorRow(Cursor(1), 1, Slice(2).data()), nullptr);
+  EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(2).data()), nullptr);
   EXPECT_EQ(row1->next, row3);
   EXPECT_EQ(row3->previous, row1);
-  EXPECT_EQ(row2->attached, kRowUnlinked);
-  EXPECT_EQ(Cursor(1)->currentRow, RowNone());
-  EXPECT_EQ(CountList(Cursor(1)->freeBlocks), freeBefore + 1);
+  EXPECT_EQ(row2->position, kRowPositionUnknown);
+  EXPECT_EQ(Cursor(1)->currentRow, RowLinkUnknown());
+  EXPECT_EQ(CountList(Cursor(1)->freeValueBlocks), freeBefore + 1);
   EXPECT_EQ(Cursor(1)->freeRows, row2);
   // The first row's successor becomes the chain's first.
   DropCachedRow(Record(1, Slice(1)).data(), 1);
-  EXPECT_EQ(Cursor(1)->firstRow, row3);
-  RemoveCachedRow(FindCursorRow(Cursor(1), 1, Slice(4).data()), 1, TRUE);
-  EXPECT_EQ(Cursor(1)->lastRow, row3);
-  EXPECT_EQ(row3->next, RowNone()) << "with the flag an end marker 1 becomes 2";
+  EXPECT_EQ(Cursor(1)->topFirst, row3);
+  RemoveCachedRow(FindCachedRow(Cursor(1), 1, Slice(4).data()), 1, TRUE);
+  EXPECT_EQ(Cursor(1)->topLast, row3);
+  EXPECT_EQ(row3->next, RowLinkUnknown()) << "with the flag an end marker 1 becomes 2";
 }
 
 TEST_F(RecordCache, ChildLinksFollowUnlinkedChildRows) {
@@ -280,13 +303,13 @@ TEST_F(RecordCache, ChildLinksFollowUnlinkedChildRows) {
   EXPECT_EQ(parent->childLinks[0].first, b);
   EXPECT_EQ(parent->childLinks[0].last, b);
   RemoveCachedRow(b, 3, FALSE);
-  EXPECT_EQ(parent->childLinks[0].first, RowNone());
-  EXPECT_EQ(parent->childLinks[0].last, RowNone());
+  EXPECT_EQ(parent->childLinks[0].first, RowLinkUnknown());
+  EXPECT_EQ(parent->childLinks[0].last, RowLinkUnknown());
   // Writing a parent's values resets its child links.
   CursorRow* c = AddRow(3, 3, false);
   parent->childLinks[0] = {c, c};
   ASSERT_EQ(AccessRowCache(Slice(10).data(), 2, Image(10, 1).data(), kRowCacheWrite), 1);
-  EXPECT_EQ(parent->childLinks[0].first, RowNone());
+  EXPECT_EQ(parent->childLinks[0].first, RowLinkUnknown());
 }
 
 int gCompared = 0;
@@ -301,35 +324,35 @@ TEST_F(RecordCache, ChildRowsOfAMatchingKeyAreDropped) {
   CursorRow* b = nullptr;
   TwoChildren(parent, &a, &b);
   std::vector<BYTE> image = Image(10);
-  DropChildRowsForKey(2, image.data(), 3);  // without a key comparison nothing matches
-  EXPECT_NE(FindCursorRow(Cursor(3), 3, Slice(1).data()), nullptr);
+  ResetChildListsForKey(2, image.data(), 3);  // without a key comparison nothing matches
+  EXPECT_NE(FindCachedRow(Cursor(3), 3, Slice(1).data()), nullptr);
   JoinKeyCompareProc old = SetJoinKeyCompare(MatchEveryKey);
-  DropChildRowsForKey(2, image.data(), 3);
+  ResetChildListsForKey(2, image.data(), 3);
   SetJoinKeyCompare(old);
   EXPECT_GT(gCompared, 0);
-  EXPECT_EQ(FindCursorRow(Cursor(3), 3, Slice(1).data()), nullptr);
-  EXPECT_EQ(FindCursorRow(Cursor(3), 3, Slice(2).data()), nullptr);
-  EXPECT_EQ(parent->childLinks[0].first, RowNone());
+  EXPECT_EQ(FindCachedRow(Cursor(3), 3, Slice(1).data()), nullptr);
+  EXPECT_EQ(FindCachedRow(Cursor(3), 3, Slice(2).data()), nullptr);
+  EXPECT_EQ(parent->childLinks[0].first, RowLinkUnknown());
 }
 
 TEST_F(RecordCache, TheEditRowTakesACachedRowsChildLinks) {
   CursorRow* parent = AddRow(2, 10);
   CursorRow* child = AddRow(3, 1, false);
   parent->childLinks[0] = {child, child};
-  parent->attached = 42;
-  SetEditRow(2, Slice(10).data());
+  parent->position = 42;
+  LoadEditRow(2, Slice(10).data());
   TableCursor* c = Cursor(2);
-  ASSERT_EQ(c->editRowInUse, 1);
+  ASSERT_EQ(c->editRowHoldsSlice, 1);
   EXPECT_EQ(GetRowSlice(c->editRow)[0], kSlicePresent);
-  EXPECT_EQ(c->editRow->attached, 42u);
+  EXPECT_EQ(c->editRow->position, 42u);
   EXPECT_EQ(c->editRow->childLinks[0].first, child);
-  EXPECT_EQ(FindCursorRow(c, 2, Slice(10).data()), parent) << "the edit row is never the found row";
+  EXPECT_EQ(FindCachedRow(c, 2, Slice(10).data()), parent) << "the edit row is never the found row";
   ReleaseEditRow(2);
-  EXPECT_EQ(c->editRowInUse, 0);
-  EXPECT_EQ(c->editRow->childLinks[0].first, RowNone());
-  SetEditRow(2, Slice(0, kSlicePendingNew).data());
+  EXPECT_EQ(c->editRowHoldsSlice, 0);
+  EXPECT_EQ(c->editRow->childLinks[0].first, RowLinkUnknown());
+  LoadEditRow(2, Slice(0, kSlicePendingNew).data());
   EXPECT_EQ(GetRowSlice(c->editRow)[0], kSlicePendingNew);
-  EXPECT_EQ(c->editRow->childLinks[0].last, RowNone());
+  EXPECT_EQ(c->editRow->childLinks[0].last, RowLinkUnknown());
 }
 
 // --- The calculated-value cache --------------------------------------------------------------------
@@ -372,7 +395,7 @@ TEST_F(CalcValues, RemovingACachedRowInvalidatesEveryCachedValue) {
   for (DWORD id = 1; id <= 3; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   for (DWORD id = 1; id <= 3; ++id) ASSERT_EQ(Store(Record(1, Slice(id)), 1, static_cast<BYTE>(id)), 1);
   ASSERT_TRUE(Has(Record(1, Slice(1)), 1, 1));
-  RemoveCachedRow(FindCursorRow(Cursor(1), 1, Slice(3).data()), 1, FALSE);
+  RemoveCachedRow(FindCachedRow(Cursor(1), 1, Slice(3).data()), 1, FALSE);
   for (DWORD id = 1; id <= 3; ++id) EXPECT_FALSE(Has(Record(1, Slice(id)), 1, static_cast<BYTE>(id))) << id;
   EXPECT_NE(state_.calcPool, 0);
   EXPECT_EQ(Store(Record(1, Slice(1)), 1, 4), 1) << "the cache works on with its new pool";

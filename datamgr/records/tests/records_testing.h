@@ -95,13 +95,13 @@ class RecordsDocument : public ::testing::Test {
     state_.document = doc_;
     state_.mainTable = tables ? 1 : 0;
     previous_ = SetCurrentViewState(&state_);
-    ASSERT_EQ(BuildTableCursors(&state_), 1);
+    ASSERT_EQ(BuildCursors(), 1);
     ASSERT_EQ(ResetCalcValueCache(), 1);
   }
 
   void Release() {
     FreeEditBuffer();
-    FreeTableCursors(&state_);
+    FreeViewCursors();
     if (state_.calcPool) DestroySubmemPool(state_.calcPool);
     SetCurrentViewState(previous_);
     SetCurrentDocument(nullptr);
@@ -131,15 +131,19 @@ class RecordsDocument : public ::testing::Test {
 
   TableCursor* Cursor(WORD t) { return GetTableCursor(t); }
 
-  // A cached row with one use and its values written; in the order chain when asked.
+  void FreeViewCursors() {
+    FreeCursors(state_.cursors, state_.cursorCount);
+    state_.cursors = nullptr;
+    state_.cursorCount = 0;
+  }
+
+  // A cached row of the record with one use; in the table's top-level list when asked.
   CursorRow* AddRow(WORD t, DWORD id, bool ordered = true, BYTE salt = 0) {
-    std::vector<BYTE> slice = Slice(id);
-    CursorRow* row = NewCursorRow(Cursor(t), slice.data());
-    if (!row) return nullptr;
-    AddRowUse(row, t, 1);
-    if (ordered) AppendOrderRow(Cursor(t), row);
     std::vector<BYTE> image = Image(id, salt, doc_->tables[t - 1].recordLength);
-    EXPECT_EQ(AccessRowCache(slice.data(), t, image.data(), kRowCacheWrite), 1);
+    CursorRow* row = TakeFreeRow(state_.cursors, t, image.data() + 1);
+    if (!row) return nullptr;
+    AddRowUse(row, t, 2);  // settled, then one use
+    if (ordered) AppendOrderRow(Cursor(t), row);
     return row;
   }
 
