@@ -9,6 +9,8 @@
 
 using records_testing::Image;
 using records_testing::kRecordLength;
+using records_testing::ReaderScope;
+using records_testing::ReadFromTable;
 using records_testing::RecordsDocument;
 using records_testing::Slice;
 
@@ -24,22 +26,6 @@ int CountList(const RowValueBlock* block) {
   for (; IsValueBlock(block); block = block->older) ++n;
   return n;
 }
-
-// Answers a row's values from "the table": the image its id names.
-int ReadFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
-  DWORD id = 0;
-  for (int i = 0; i < 4; ++i) id |= DWORD{slice[1 + i]} << (8 * i);
-  const std::vector<BYTE> values =
-      Image(id, 0, GetTableDescriptor(GetCurrentDocumentData(), tableId)->recordLength);
-  std::memcpy(image, values.data(), values.size());
-  return 1;
-}
-
-struct ReaderScope {
-  explicit ReaderScope(RowReaderProc reader) : previous(SetRowReader(reader)) {}
-  ~ReaderScope() { SetRowReader(previous); }
-  RowReaderProc previous;
-};
 
 class RecordCache : public RecordsDocument {
  protected:

@@ -49,6 +49,22 @@ inline std::vector<BYTE> Image(DWORD id, BYTE salt = 0, WORD length = kRecordLen
   return image;
 }
 
+// Answers a row's values from "the table": the image its id names.
+inline int ReadFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
+  DWORD id = 0;
+  for (int i = 0; i < 4; ++i) id |= DWORD{slice[1 + i]} << (8 * i);
+  const std::vector<BYTE> values =
+      Image(id, 0, GetTableDescriptor(GetCurrentDocumentData(), tableId)->recordLength);
+  std::memcpy(image, values.data(), values.size());
+  return 1;
+}
+
+struct ReaderScope {
+  explicit ReaderScope(RowReaderProc reader) : previous(SetRowReader(reader)) {}
+  ~ReaderScope() { SetRowReader(previous); }
+  RowReaderProc previous;
+};
+
 class RecordsDocument : public ::testing::Test {
  protected:
   void SetUp() override { MakeDocument(3, kRecordLength); }
