@@ -79,8 +79,8 @@ DocumentData* BuildDocument(WORD calculated) {
     ids[0] = MakeFieldId(t, 1);
     ids[1] = MakeFieldId(static_cast<WORD>(t + 1), 1);
     j->pairCount = 1;
-    j->sides[0] = JoinSide{t, 0, ids, nullptr};
-    j->sides[1] = JoinSide{static_cast<WORD>(t + 1), 0, ids + 1, nullptr};
+    j->sides[0] = JoinSide{t, 0, 0, nullptr, 0, 0, ids};
+    j->sides[1] = JoinSide{static_cast<WORD>(t + 1), 0, 0, nullptr, 0, 0, ids + 1};
     *link = j;
     link = &j->next;
     ++d->joinCount;

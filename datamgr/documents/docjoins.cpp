@@ -8,26 +8,64 @@
 
 namespace {
 
-// Sides of files before version 32: a header (its first 4 bytes the table and options, a word more
-// from version 2), one field id.
-constexpr DWORD kOldSideHeader = 6;
-constexpr DWORD kOldestSideHeader = 4;
+// Sides of files before version 32 hold one field id after a head of a leading word that means
+// nothing and the table id, then from version 2 the options.
+constexpr DWORD kSideHead = 4;
+constexpr DWORD kOldSideHead = 6;
+constexpr DWORD kOldestSideHead = 4;
+
+DWORD SideHeadSize() {
+  if (VersionAtLeast(32)) return kSideHead;
+  return VersionAtLeast(2) ? kOldSideHead : kOldestSideHead;
+}
 
 int ReadSide(JoinSide* side, WORD pairs) {
-  int status = ReadStreamShort(&side->tableId);
-  if (status == 0) status = ReadStreamShort(&side->options);
-  if (status == 0 && !VersionAtLeast(32) && VersionAtLeast(2)) {
+  int status = 0;
+  if (!VersionAtLeast(32)) {
     WORD unused = 0;
     status = ReadStreamShort(&unused);
   }
+  if (status == 0) status = ReadStreamShort(&side->tableId);
+  if (status == 0 && VersionAtLeast(2)) status = ReadStreamShort(&side->options);
   for (WORD i = 0; i < pairs && status == 0; ++i) status = ReadStreamLong(&side->fieldIds[i]);
   return status;
+}
+
+// The number of fields a field id may name under the table it names.
+WORD FieldsOf(const DocumentData* d, WORD table) {
+  if (table == kCalcTableId) return d->calcTable ? d->calcTable->fieldCount : 0;
+  if (table == kVariableTableId) return d->variables ? d->variables->count : 0;
+  return table >= 1 && table <= d->tableCount ? d->tables[table - 1].fieldCount : 0;
+}
+
+// Both tables of the document and different; each field of its own side's table (or of the formula
+// pseudo-tables) and within its fields; no field twice in the join.
+bool JoinHolds(const DocumentData* d, const JoinRecord* join) {
+  const WORD a = join->sides[0].tableId;
+  const WORD b = join->sides[1].tableId;
+  if (a == 0 || a > d->tableCount || b == 0 || b > d->tableCount || a == b) return false;
+  for (const JoinSide& side : join->sides) {
+    for (WORD i = 0; i < join->pairCount; ++i) {
+      const DWORD id = side.fieldIds[i];
+      const WORD table = FieldTable(id);
+      if (table != side.tableId && table != kCalcTableId && table != kVariableTableId) return false;
+      if (FieldNumber(id) == 0 || FieldNumber(id) > FieldsOf(d, table)) return false;
+    }
+  }
+  const DWORD* ids = join->sides[0].fieldIds;
+  const DWORD* other = join->sides[1].fieldIds;
+  for (WORD i = 0; i < join->pairCount; ++i) {
+    for (WORD k = 0; k < i; ++k) {
+      if (ids[k] == ids[i] || other[k] == other[i]) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 DWORD JoinRecordSize(const JoinRecord* join) {
-  return 2 + 2 * (4 + 4 * DWORD{join->pairCount});
+  return 2 + 2 * (kSideHead + 4 * DWORD{join->pairCount});
 }
 
 int WriteJoinRecord(const JoinRecord* join) {
@@ -49,22 +87,23 @@ int ReadJoinRecord(DocumentData* d, JoinRecord** out) {
   *out = nullptr;
   WORD pairs = 1;
   if (VersionAtLeast(32)) {
+    if (GetStreamBlockLeft() < 2) return kStreamDamaged;
     if (const int status = ReadStreamShort(&pairs)) return status;
   }
-  const DWORD sideBytes = VersionAtLeast(32) ? 4 : VersionAtLeast(2) ? kOldSideHeader : kOldestSideHeader;
-  const DWORD stored = 2 * (sideBytes + 4 * DWORD{pairs});
-  const DWORD size = sizeof(JoinRecord) + 2 * sizeof(DWORD) * DWORD{pairs};
-  if (stored > GetStreamBlockLeft() || size > 0xFFFF) return kStreamDamaged;
+  // Nothing is read past the block, so a damaged one never asks for more than it holds.
+  if (2 * (SideHeadSize() + 4 * DWORD{pairs}) > GetStreamBlockLeft()) return kStreamDamaged;
+  const DWORD room = JoinPairRoom(pairs);
+  const DWORD size = sizeof(JoinRecord) + 2 * sizeof(DWORD) * room;
+  if (size > 0xFFFF) return kStreamDamaged;
   auto* join = static_cast<JoinRecord*>(NewPoolBlock(size, d->pool));
   if (!join) return kStreamNoMemory;
   auto* ids = reinterpret_cast<DWORD*>(join + 1);
   join->pairCount = pairs;
   join->sides[0].fieldIds = ids;
-  join->sides[1].fieldIds = ids + pairs;
+  join->sides[1].fieldIds = ids + room;
   int status = ReadSide(&join->sides[0], pairs);
   if (status == 0) status = ReadSide(&join->sides[1], pairs);
-  for (const JoinSide& side : join->sides)
-    if (status == 0 && (side.tableId == 0 || side.tableId > d->tableCount)) status = kStreamDamaged;
+  if (status == 0 && !JoinHolds(d, join)) status = kStreamDamaged;
   if (status) {
     FreeSubmem(join);
     return status;

@@ -68,6 +68,7 @@ struct ReadState {
   // The views that could not be read, named for the message after the open.
   std::string droppedViews;
   JoinRecord** joinTail = nullptr;
+  WORD joinsDropped = 0;  // joins whose block could not be kept, reported once after the open
 };
 
 DWORD InputBytesLeft(const ReadState& s) {
@@ -315,7 +316,12 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     case kBlockJoin: {
       JoinRecord* join = nullptr;
       int status = ReadJoinRecord(d, &join);
-      if (status != 0) return status;
+      if (status == kStreamNoMemory) return status;
+      // A join that cannot be what it says is left out; the rest of the block is passed over.
+      if (status != 0) {
+        ++s->joinsDropped;
+        return 0;
+      }
       *s->joinTail = join;
       s->joinTail = &join->next;
       ++d->joinCount;
@@ -384,9 +390,9 @@ int ReadBlocks(ReadState* s) {
   if (!s->headerRead) return 0;
   const bool whole = s->tablesRead == d->tableCount && s->calcRead &&
                      (s->pseudoRead || GetStreamVersion() < kFirstWithPseudoTable) &&
-                     d->joinCount == s->joinsAnnounced && d->connectionCount == s->connectionsAnnounced &&
-                     d->codeCount == s->codesAnnounced && d->findCount == s->findsAnnounced &&
-                     s->viewsMet == s->viewsAnnounced;
+                     d->joinCount + s->joinsDropped == s->joinsAnnounced &&
+                     d->connectionCount == s->connectionsAnnounced && d->codeCount == s->codesAnnounced &&
+                     d->findCount == s->findsAnnounced && s->viewsMet == s->viewsAnnounced;
   return whole ? 0 : kStreamDamaged;
 }
 
@@ -549,6 +555,8 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     return FALSE;
   }
   if (flags & kReadBlocksOnly) BindConnections(d);
+  if (s.joinsDropped)
+    ShowMessage(IDS_ERR_JOINS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName);
   if (!s.droppedViews.empty())
     ShowMessage(IDS_ERR_VIEWS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName,
                 s.droppedViews.c_str());

@@ -56,6 +56,8 @@ inline constexpr WORD kDocViewFile = 0x0800;
 inline constexpr WORD kDocEmbedded = 0x1000;
 inline constexpr WORD kDocBeingRead = 0x2000;
 inline constexpr WORD kDocFullRecordLock = 0x8000;
+// The field order mode of the document's field lists (0, 4, 8 or 12).
+inline constexpr WORD kDocFieldOrderMask = 0x000C;
 
 inline constexpr int kTableNameSize = 144;
 inline constexpr int kFieldNameRoom = 33;
@@ -146,7 +148,10 @@ struct FieldDescriptor {
   DWORD linkedField;
   DWORD fieldId;
   WORD linkWords[2];  // stored when bit 15 of options2 is set
+  BYTE fieldFlags;    // kFieldHidden
 };
+// Left out of every field list and count.
+inline constexpr BYTE kFieldHidden = 0x01;
 
 inline constexpr WORD kMarkValueChanged = 0x8000;
 inline constexpr WORD kMarkDefaultSerial = 0x1000;
@@ -179,6 +184,7 @@ struct TableDescriptor {
   WORD openFlags;  // 0x8000 read-only, 0x4000 memo file missing, 0x0001 driver state
   BYTE* previousRecord;
   WORD partnerTable;  // the working word of the field-reference passes
+  BYTE builtOrder;    // the field order mode lists[0] was last built in
 };
 
 inline OpenTableHead* PseudoOpenTable() {
@@ -206,18 +212,32 @@ struct VariableBlock {
   VariableEntry* entries;  // pool block
 };
 
-// One join of the document; the two sides' field arrays live in the same pool block.
+// One join of the document; the two sides' field arrays live in the same pool block after the
+// record, side A's first, each with room for the pair count rounded up to 4.
 struct JoinSide {
   WORD tableId;
-  WORD options;
+  WORD options;         // kJoinDelete, kJoinInsert
+  WORD workingOptions;  // the copy the join dialogs edit, committed on OK
+  void* keyList;        // ExprList of the side's fields, joins of more than one pair only
+  WORD keySize;
+  WORD keyIndex;  // the table's index on the key list, 0 none
   DWORD* fieldIds;
-  void* keyList;
 };
 struct JoinRecord {
   JoinRecord* next;
   WORD pairCount;
+  WORD basePairCount;  // while the Join dialog is open: the committed pairs; the rest its working copies
   JoinSide sides[2];
 };
+// A side's options: deleting a record of the other table deletes this table's matching records;
+// typing into a blank joined record inserts one.
+inline constexpr WORD kJoinDelete = 0x0001;
+inline constexpr WORD kJoinInsert = 0x0002;
+// A side's room for field ids: the pair count rounded up to a multiple of 4, at least 4.
+inline constexpr DWORD kJoinPairStep = 4;
+inline constexpr DWORD JoinPairRoom(DWORD pairs) {
+  return pairs <= kJoinPairStep ? kJoinPairStep : (pairs + kJoinPairStep - 1) / kJoinPairStep * kJoinPairStep;
+}
 
 // One code block: a pool block whose first 16-bit word is its byte length, and the word used while
 // the blocks are renumbered.

@@ -28,6 +28,7 @@
 #define IDS_FONT_ROMAN_SUBSTITUTE3 8212
 #define IDS_KEY_DEFAULT_PANEL_LABELS 846
 #define IDS_ERR_VIEWS_NOT_READ 55662
+#define IDS_ERR_JOINS_NOT_READ 55663
 // Old macro records beyond the 255 a list holds.
 #define IDS_ERR_MACROS_NOT_CONVERTED 55668
 // The menu commands of old macro records and the macro steps they become.

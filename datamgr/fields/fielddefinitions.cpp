@@ -199,32 +199,3 @@ int ListTableFieldChanges(const DocumentData* p, const DocumentData* a, WORD tab
   *count = n;
   return 1;
 }
-
-int AddJoinFieldPair(DocumentData* d, WORD joinNumber, DWORD first, DWORD second) {
-  JoinRecord** link = &d->joins;
-  for (WORD n = 1; *link && n < joinNumber; ++n) link = &(*link)->next;
-  JoinRecord* j = joinNumber ? *link : nullptr;
-  if (!j) return 1;
-  const WORD pairs = j->pairCount;
-  // The first side's room ends where the second side's ids begin.
-  const auto room = static_cast<DWORD>(j->sides[1].fieldIds - reinterpret_cast<DWORD*>(j + 1));
-  if (pairs >= room) {
-    // Room for a multiple of 4 pairs, 4 more than are held.
-    const DWORD grown = (pairs / 4u + 1u) * 4u;
-    const auto bytes = static_cast<DWORD>(sizeof(JoinRecord) + std::size_t{grown} * 2 * sizeof(DWORD));
-    if (bytes > 0xFFFF) return -1000;
-    auto* moved = static_cast<JoinRecord*>(ReallocSubmem(j, static_cast<WORD>(bytes), GMEM_ZEROINIT));
-    if (!moved) return -1000;
-    auto* ids = reinterpret_cast<DWORD*>(moved + 1);
-    std::memmove(ids + grown, ids + room, pairs * sizeof(DWORD));
-    std::memset(ids + pairs, 0, (grown - pairs) * sizeof(DWORD));
-    moved->sides[0].fieldIds = ids;
-    moved->sides[1].fieldIds = ids + grown;
-    *link = moved;
-    j = moved;
-  }
-  j->sides[0].fieldIds[pairs] = first;
-  j->sides[1].fieldIds[pairs] = second;
-  j->pairCount = static_cast<WORD>(pairs + 1);
-  return 0;
-}

@@ -33,6 +33,3 @@ void ClearFieldDefinition(DocumentData* document, WORD number, WORD tableId);
 // null when nothing changed). 1, 0 without memory.
 int ListTableFieldChanges(const DocumentData* old, const DocumentData* changed, WORD tableId, BYTE** list,
                           WORD* count);
-// Adds a pair of fields to join n (1-based), the room growing by 4 pairs: 0, 1 when there is no such
-// join, -1000 without memory (the join as it was).
-int AddJoinFieldPair(DocumentData* document, WORD joinNumber, DWORD first, DWORD second);

@@ -4,6 +4,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/exprlistprune.h"
+#include "datamgr/fields/joins.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/validationcheck.h"
 #include "utils/submem.h"
@@ -12,8 +13,6 @@ namespace {
 
 inline constexpr WORD kMarkUnique = 0x0040;
 inline constexpr WORD kMarkLookupField = 0x0080;
-inline constexpr WORD kMarkJoinField = 0x0020;
-inline constexpr WORD kOptionSingleFieldJoin = 0x0008;
 
 BYTE* FormulaCodeOf(FormulaRecordHead* f) {
   return reinterpret_cast<BYTE*>(f) + kFormulaHeadSize;

@@ -231,14 +231,16 @@ TEST_F(DocBlockPayloads, TheHeaderClearsTheViewFileBitOfADocumentNotEmbedded) {
 TEST_F(DocBlockPayloads, JoinsOfOneAndThreePairsReadBack) {
   SetTables(doc_, 3);
   SetTables(Other(), 3);
+  SetFields(&Other()->tables[0], 3);
+  SetFields(&Other()->tables[2], 6);
   for (WORD pairs : {WORD{1}, WORD{3}}) {
     SCOPED_TRACE(pairs);
     std::vector<DWORD> ids(size_t{2} * pairs);
     for (WORD i = 0; i < 2 * pairs; ++i) ids[i] = MakeFieldId(i < pairs ? 1 : 3, static_cast<WORD>(i + 1));
     JoinRecord join{};
     join.pairCount = pairs;
-    join.sides[0] = {1, 0x0003, ids.data(), nullptr};
-    join.sides[1] = {3, 0x8000, ids.data() + pairs, nullptr};
+    join.sides[0] = {1, 0x0003, 0, nullptr, 0, 0, ids.data()};
+    join.sides[1] = {3, 0x8000, 0, nullptr, 0, 0, ids.data() + pairs};
     EXPECT_EQ(JoinRecordSize(&join), pairs == 3 ? 34u : 18u);
     const std::string bytes = Written([&] { return WriteJoinBlock(&join); });
     EXPECT_EQ(bytes.size(), 6 + JoinRecordSize(&join));

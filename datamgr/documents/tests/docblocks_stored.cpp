@@ -125,28 +125,38 @@ TEST_F(DocBlocksStored, TablesOfVersionsBeforeFiftyOneStoreTheirLongsAsWords) {
   EXPECT_EQ(Other()->tables[0].fileValues[1], 0xFFFFu);
 }
 
+// Before version 32 a side is a leading word that means nothing, the table, from version 2 the
+// options, and one field id.
 TEST_F(DocBlocksStored, JoinsBeforeVersionThirtyTwoHaveOnePairAndSideHeaders) {
   SetTables(Other(), 3);
+  SetFields(&Other()->tables[1], 4);
+  SetFields(&Other()->tables[2], 1);
   struct Case {
     WORD version;
-    std::string extra;
+    bool options;
   };
-  for (const Case& c : {Case{31, Le16(0xEEEE)}, Case{1, ""}}) {
+  for (const Case& c : {Case{31, true}, Case{2, true}, Case{1, false}}) {
     SCOPED_TRACE(c.version);
     SetStreamVersion(DocumentVersion(c.version));
-    const std::string payload = Le16(2) + Le16(5) + c.extra + Le32(MakeFieldId(2, 4)) + Le16(3) + Le16(6) +
-                                c.extra + Le32(MakeFieldId(3, 1));
+    auto side = [&](WORD table, WORD options, DWORD field) {
+      return Le16(0xEEEE) + Le16(table) + (c.options ? Le16(options) : "") + Le32(field);
+    };
+    const std::string payload = side(2, 5, MakeFieldId(2, 4)) + side(3, 6, MakeFieldId(3, 1));
     JoinRecord* join = nullptr;
     ASSERT_EQ(
         ReadFirstBlock(Block(kBlockJoin, payload), [&](WORD) { return ReadJoinRecord(Other(), &join); }), 0);
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(join->pairCount, 1);
     EXPECT_EQ(join->sides[0].tableId, 2);
-    EXPECT_EQ(join->sides[0].options, 5);
+    EXPECT_EQ(join->sides[1].tableId, 3);
+    EXPECT_EQ(join->sides[1].fieldIds - join->sides[0].fieldIds, 4) << "room for 4 pairs";
     EXPECT_EQ(join->sides[1].fieldIds[0], MakeFieldId(3, 1));
+    const WORD a = c.options ? 5 : 0;
+    const WORD b = c.options ? 6 : 0;
+    EXPECT_EQ(join->sides[0].options, a);
     SetStreamVersion(kCurrentDocumentVersion);
     EXPECT_EQ(Written([&] { return WriteJoinBlock(join); }),
-              Block(kBlockJoin, Le16(1) + Le16(2) + Le16(5) + Le32(MakeFieldId(2, 4)) + Le16(3) + Le16(6) +
+              Block(kBlockJoin, Le16(1) + Le16(2) + Le16(a) + Le32(MakeFieldId(2, 4)) + Le16(3) + Le16(b) +
                                     Le32(MakeFieldId(3, 1))));
     FreeSubmem(join);
   }

@@ -69,8 +69,9 @@ inline std::string NumberCodeBlock(double n) {
 // has two fields: a number with formula, summary, default value, validation list and formula and
 // link words; a text with picture options and initial value; its second one number field. With
 // dBASE files named the tables are theirs; otherwise server tables with their connection. Then the
-// calculated fields and pseudo-table 32766, one variable, a join of three pairs, one code block, and
-// two stored finds (with and without condition record). The password is 16 masked bytes.
+// calculated fields and pseudo-table 32766, one variable, a join of two pairs (the second on the
+// variable), one code block, and two stored finds (with and without condition record). The password
+// is 16 masked bytes.
 inline std::vector<Block> HandBlocks(const std::string& dbaseFile = "", const std::string& itemsFile = "") {
   const bool server = dbaseFile.empty();
   std::vector<Block> blocks;
@@ -114,8 +115,8 @@ inline std::vector<Block> HandBlocks(const std::string& dbaseFile = "", const st
   blocks.push_back({16, Bytes().Word(1).Long(0x7FFD0001).Word(0).Word(0).Long(0)});
   if (server) blocks.push_back({13, Bytes().Long(0x00010065).Text("server").Text("clerk").Text("ODBC")});
   Bytes join;
-  join.Word(3).Word(1).Word(0).Long(0x10001).Long(0x10002).Long(0x10003);
-  join.Word(2).Word(1).Long(0x20001).Long(0x20002).Long(0x20003);
+  join.Word(2).Word(1).Word(0).Long(0x10001).Long(0x10002);
+  join.Word(2).Word(1).Long(0x20001).Long(0x7FFD0001);
   blocks.push_back({6, join});
   blocks.push_back({9, Bytes().Word(15).Raw(NumberCodeBlock(3))});
   Bytes find;

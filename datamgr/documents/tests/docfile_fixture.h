@@ -131,8 +131,8 @@ class DocFileTest : public EngineHome {
     ASSERT_NE(join, nullptr);
     auto* ids = reinterpret_cast<DWORD*>(join + 1);
     join->pairCount = pairs;
-    join->sides[0] = JoinSide{a, 0, ids, nullptr};
-    join->sides[1] = JoinSide{b, 0, ids + pairs, nullptr};
+    join->sides[0] = JoinSide{a, 0, 0, nullptr, 0, 0, ids};
+    join->sides[1] = JoinSide{b, 0, 0, nullptr, 0, 0, ids + pairs};
     for (WORD i = 0; i < pairs; ++i) {
       ids[i] = MakeFieldId(a, static_cast<WORD>(i + 1));
       ids[pairs + i] = MakeFieldId(b, static_cast<WORD>(i + 1));

@@ -53,8 +53,8 @@ const char kHandFields[] = R"([
    "initial": {"size": 6, "first": 3, "text": "abc"}}])";
 const char kHandRest[] = R"(
  "variables": {"count": 1, "entries": [{"field": 2147287041, "view": 0, "word": 0, "object": 0}]},
- "joins": [{"pair_count": 3, "sides": [{"table": 1, "options": 0, "fields": [65537, 65538, 65539]},
-                                       {"table": 2, "options": 1, "fields": [131073, 131074, 131075]}]}],
+ "joins": [{"pair_count": 2, "sides": [{"table": 1, "options": 0, "fields": [65537, 65538]},
+                                       {"table": 2, "options": 1, "fields": [131073, 2147287041]}]}],
  "codes": [{"length": 15, "own_length": 15, "bytes": "0f00ffff1910000000000000084000"}],
  "finds": [{"use_count": 1, "conditions": "28000000050505050505050505050505050505050505050505050505050505050505050500000505",
             "key_block": "6b6579", "special_kind": 1, "special_keys": "6b73"},
@@ -94,8 +94,8 @@ Block& Nth(std::vector<Block>* blocks, WORD tag, int n = 0) {
 TEST_F(Outside, CheckerReadsEveryBlockOfAHandMadeDocument) {
   VELQ_REQUIRE_TOOL(HaveOlefile(), "python3-olefile is not installed");
   std::vector<Block> blocks = HandBlocks();
-  // A join of three pairs is 2 + 2 x (4 + 12) bytes.
-  EXPECT_EQ(Nth(&blocks, 6).payload.size(), 34u);
+  // A join of two pairs is 2 + 2 x (4 + 8) bytes.
+  EXPECT_EQ(Nth(&blocks, 6).payload.size(), 26u);
   ASSERT_EQ(WriteDocumentFile(In("hand.vlq"), Stream(blocks)), S_OK);
   EXPECT_EQ(CheckDocumentFile(In("hand.vlq"), kHandExpectations), "ok\n");
 }

@@ -67,7 +67,7 @@ TEST_F(DocFileTest, EveryDocumentLevelBlockComesBackTheSame) {
   const std::string vlq = Path("every.vlq");
   DocumentData* d = MakeDocument(vlq, 3);
   ASSERT_NE(d, nullptr);
-  AddJoin(d, 1, 3, 3);
+  AddJoin(d, 1, 3, 2);
   const std::string code = vlqtest::NumberCodeBlock(3);
   d->codeBlocks =
       static_cast<CodeBlockEntry*>(AllocSubmem(GMEM_ZEROINIT, 2 * sizeof(CodeBlockEntry), d->pool));

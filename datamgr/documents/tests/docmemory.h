@@ -82,8 +82,8 @@ inline JoinRecord* AddJoin(DocumentData* d, WORD a, WORD b, const std::vector<st
   if (j == nullptr) return nullptr;
   auto* ids = reinterpret_cast<DWORD*>(j + 1);
   j->pairCount = n;
-  j->sides[0] = JoinSide{a, optionsA, ids, nullptr};
-  j->sides[1] = JoinSide{b, optionsB, ids + n, nullptr};
+  j->sides[0] = JoinSide{a, optionsA, 0, nullptr, 0, 0, ids};
+  j->sides[1] = JoinSide{b, optionsB, 0, nullptr, 0, 0, ids + n};
   for (WORD i = 0; i < n; ++i) {
     ids[i] = pairs[i].first;
     ids[n + i] = pairs[i].second;

@@ -3,6 +3,7 @@
 #include "datamgr/fields/fielddefinitions.h"
 
 #include "datamgr/fields/formuladependencies.h"
+#include "datamgr/fields/joins.h"
 #include "datamgr/fields/tests/fieldstest.h"
 #include "heap.h"
 
@@ -127,22 +128,22 @@ TEST_F(FieldDefinitions, TheChangeListOfARestructure) {
 TEST_F(FieldDefinitions, JoinPairsGrowInStepsOfFour) {
   Tables({2, 2});
   ASSERT_NE(vlqtest::AddJoin(doc_, 1, 2, {{MakeFieldId(1, 1), MakeFieldId(2, 1)}}), nullptr);
-  for (WORD n = 2; n <= 6; ++n) ASSERT_EQ(AddJoinFieldPair(doc_, 1, MakeFieldId(1, n), MakeFieldId(2, n)), 0);
+  for (WORD n = 2; n <= 6; ++n) ASSERT_EQ(AddJoinPair(doc_, 1, MakeFieldId(1, n), MakeFieldId(2, n)), 0);
   const JoinRecord* j = doc_->joins;
   ASSERT_EQ(j->pairCount, 6);
   for (WORD n = 0; n < 6; ++n) {
     EXPECT_EQ(j->sides[0].fieldIds[n], MakeFieldId(1, n + 1));
     EXPECT_EQ(j->sides[1].fieldIds[n], MakeFieldId(2, n + 1));
   }
-  EXPECT_EQ(AddJoinFieldPair(doc_, 2, 0, 0), 1) << "no second join";
-  EXPECT_EQ(AddJoinFieldPair(doc_, 0, 0, 0), 1);
+  EXPECT_EQ(AddJoinPair(doc_, 2, 0, 0), 1) << "no second join";
+  EXPECT_EQ(AddJoinPair(doc_, 0, 0, 0), 1);
   // Pairs 7 and 8 fit the room; the ninth needs a block that cannot be had.
-  ASSERT_EQ(AddJoinFieldPair(doc_, 1, MakeFieldId(1, 7), MakeFieldId(2, 7)), 0);
-  ASSERT_EQ(AddJoinFieldPair(doc_, 1, MakeFieldId(1, 8), MakeFieldId(2, 8)), 0);
+  ASSERT_EQ(AddJoinPair(doc_, 1, MakeFieldId(1, 7), MakeFieldId(2, 7)), 0);
+  ASSERT_EQ(AddJoinPair(doc_, 1, MakeFieldId(1, 8), MakeFieldId(2, 8)), 0);
   {
     MemDebugFailureGuard guard;
     MemDebugFailAfter(0);
-    EXPECT_EQ(AddJoinFieldPair(doc_, 1, MakeFieldId(1, 9), MakeFieldId(2, 9)), -1000);
+    EXPECT_EQ(AddJoinPair(doc_, 1, MakeFieldId(1, 9), MakeFieldId(2, 9)), -1000);
   }
   EXPECT_EQ(doc_->joins->pairCount, 8);
   EXPECT_EQ(doc_->joins->sides[1].fieldIds[7], MakeFieldId(2, 8));
