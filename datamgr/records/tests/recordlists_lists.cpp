@@ -3,6 +3,9 @@
 // nothing, and the freeing of a record set with everything its entries own.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -230,6 +233,40 @@ TEST_F(ListTest, AListFileGoneOrCutBehindItsBackIsReported) {
     EXPECT_EQ(ListFiles(), 0);
     EXPECT_EQ(ListSlots(), 0);
   }
+}
+
+// With no handle left, neither a new list file nor one to open again: too many open files, no file made.
+TEST_F(ListTest, NoHandleLeftIsTooManyOpenFiles) {
+  HGLOBAL list = SortedList(2, 8, 1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(CloseAllFileSlots(), 0);
+  const std::vector<std::string> before = Files();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  HFILE file = HFILE_ERROR;
+  WORD unique = 0;
+  TempFilePath path{};
+  const SHORT created = CreateUniqueTempFile(&file, &unique, &path);
+  std::vector<BYTE> buffer(8);
+  const SHORT read = ReadRecordListItem(list, 1, buffer.data());
+  Pairs none;
+  HGLOBAL sorted = nullptr;
+  const SHORT sort = SortIntoTempIndex(&Pairs::Produce, &none, 0, 8, &sorted, nullptr);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(sort, kTooManyOpenFiles);
+  EXPECT_EQ(created, kTooManyOpenFiles);
+  EXPECT_EQ(file, HFILE_ERROR);
+  EXPECT_EQ(read, kTooManyOpenFiles);
+  EXPECT_EQ(sorted, nullptr);
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(ReadRecordListItem(list, 1, buffer.data()), 0);
+  EXPECT_EQ(CloseEngineWorkFile(list, 1), 0);
 }
 
 // The engine's close of a list made here whose file it had closed to make room: opened again, closed
