@@ -94,7 +94,10 @@ DWORD JoinRecordSize(const JoinRecord* join);
 // The payload alone (the caller has begun the block), and the whole block.
 int WriteJoinRecord(const JoinRecord* join);
 int WriteJoinBlock(const JoinRecord* join);
-// A new join record from the block (of any version) in the document's pool.
+// A new join record from the block (of any version) in the document's pool, room for its pairs
+// rounded up to 4. Kept only when it fits its block, joins two different tables of the document and
+// names each field of its own side's table (or of the formula pseudo-tables) within that table's
+// fields, no field twice; else kStreamDamaged and nothing kept.
 int ReadJoinRecord(DocumentData* document, JoinRecord** out);
 
 // --- Code blocks (tag 9) ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "datamgr/fields/joins.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "datamgr/documents/dataset.h"
@@ -14,7 +15,7 @@ namespace {
 inline constexpr SHORT kFieldUsed = -1;
 
 DWORD JoinBlockSize(DWORD room) {
-  return sizeof(JoinRecord) + room * 2 * sizeof(DWORD);
+  return static_cast<DWORD>(sizeof(JoinRecord) + std::size_t{room} * 2 * sizeof(DWORD));
 }
 
 DWORD* FirstIds(JoinRecord* j) {

@@ -36,6 +36,7 @@ class JoinList : public fieldtest::FieldsTest {
   }
   static std::vector<DWORD> Fields(WORD table, const std::vector<WORD>& numbers) {
     std::vector<DWORD> ids;
+    ids.reserve(numbers.size());
     for (WORD n : numbers) ids.push_back(MakeFieldId(table, n));
     return ids;
   }
