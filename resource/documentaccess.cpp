@@ -6,7 +6,9 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/fields/fieldlists.h"
 #include "resource/framework/docaccess.h"
+#include "utils/status.h"
 
 namespace {
 
@@ -27,30 +29,29 @@ class DocumentListAccess : public DocumentAccess {
       if (AliasGroup(d->tables[t - 1]) == group) return t;
     return 0;
   }
-  int BuildFieldNameList(HWND, DocumentData* pDoc, WORD table, WORD) override {
+  // The data side's field order, and the field-name list in that order.
+  int BuildFieldNameList(HWND hWnd, DocumentData* pDoc, WORD table, WORD flags) override {
     DocumentData* d = Doc(pDoc);
     std::vector<FieldNameEntry>& list = lists_[table];
     list.clear();
     const TableDescriptor* t = d ? GetTableDescriptor(d, table) : nullptr;
     if (!t) return 0;
+    if (::BuildFieldNameList(hWnd, d, table, flags) < 0) return kOutOfMemory;
     const WORD id = table == kVariableTableId ? kCalcTableId : table;
     for (WORD i = 0; i < t->fieldCount; ++i) {
-      const FieldDescriptor& f = t->fields[i];
-      FieldNameEntry e;
-      e.fieldId = MakeFieldId(id, static_cast<WORD>(i + 1));
-      e.name = f.name;
-      e.type = static_cast<BYTE>(f.type);
-      e.width = f.length;
-      e.decimals = f.decimals == 0xFFFF ? 0 : f.decimals;
-      e.linked = f.linkedField != 0 && f.linkedField != e.fieldId;
-      if (f.formula) {
-        e.hasFormula = TRUE;
-        e.summary = (f.formula->flags & kFormulaSummaries) != 0;
-        e.secondFormula = (f.formula->flags & kFormulaSimpleSummaries) != 0;
-        e.boundTable = f.formula->table;
-      }
-      list.push_back(e);
+      const DWORD fieldId = t->lists[0] ? t->lists[0][i] : MakeFieldId(id, static_cast<WORD>(i + 1));
+      if (FieldNumber(fieldId) >= 1 && FieldNumber(fieldId) <= t->fieldCount)
+        list.push_back(Entry(d, fieldId));
     }
+    return 0;
+  }
+  // The data side's filter over the document.
+  int MatchingFields(DocumentData* pDoc, WORD table, DWORD flags,
+                     std::vector<FieldNameEntry>* fields) override {
+    DocumentData* d = Doc(pDoc);
+    std::vector<DWORD> ids;
+    if (ListMatchingFields(d, table, flags, &ids) < 0) return kOutOfMemory;
+    for (DWORD id : ids) fields->push_back(Entry(d, id));
     return 0;
   }
   int FieldCount(DocumentData*, WORD table) override {
@@ -72,6 +73,25 @@ class DocumentListAccess : public DocumentAccess {
 
  private:
   static DocumentData* Doc(DocumentData* d) { return d ? d : GetCurrentDocumentData(); }
+  static FieldNameEntry Entry(const DocumentData* d, DWORD fieldId) {
+    const FieldDescriptor& f = *GetFieldDescriptor(d, fieldId);
+    FieldNameEntry e;
+    e.fieldId = fieldId;
+    e.name = f.name;
+    e.type = static_cast<BYTE>(f.type);
+    e.width = f.length;
+    e.decimals = f.decimals == 0xFFFF ? 0 : f.decimals;
+    e.hidden = (f.fieldFlags & kFieldHidden) != 0;
+    e.linked = f.linkedField != 0;
+    if (f.formula) {
+      e.hasFormula = TRUE;
+      e.summary = (f.formula->flags & kFormulaSummaries) != 0;
+      e.secondFormula = (f.formula->flags & kFormulaSimpleSummaries) != 0;
+      e.boundTable = f.formula->table;
+    }
+    e.summaryDefinition = f.blockChain != nullptr;
+    return e;
+  }
   std::map<WORD, std::vector<FieldNameEntry>> lists_;
 };
 

@@ -4,33 +4,33 @@
 
 namespace {
 
-// Before the document side installs its services: no document has tables or fields, so nothing
-// names a field.
-class NoFieldServices : public FieldServices {
- public:
-  LONG LookupFieldByName(LPCSTR) override { return 0; }
-  int FormatFieldReference(DocumentData*, DWORD, LPSTR out, WORD) override {
-    if (out) out[0] = '\0';
-    return 0;
-  }
-  int GetFieldDisplayText(LPSTR out, int maxLength, DWORD, WORD, const BYTE*) override {
-    if (out && maxLength >= 0) out[0] = '\0';
-    return 0;
-  }
-  DWORD ProcessFieldPlaceholder(LPCSTR) override {
-    instance_ = 1;
-    return kNoFieldId;
-  }
-  WORD GetPlaceholderInstance() override { return instance_; }
-
- private:
-  WORD instance_ = 1;
-};
-
 NoFieldServices g_none;
 Installed<FieldServices> g_services(&g_none);
 
 }  // namespace
+
+LONG NoFieldServices::LookupFieldByName(LPCSTR) {
+  return 0;
+}
+
+int NoFieldServices::FormatFieldReference(DocumentData*, DWORD, LPSTR out, WORD) {
+  if (out) out[0] = '\0';
+  return 0;
+}
+
+int NoFieldServices::GetFieldDisplayText(LPSTR out, int maxLength, DWORD, WORD, const BYTE*) {
+  if (out && maxLength >= 0) out[0] = '\0';
+  return 0;
+}
+
+DWORD NoFieldServices::ProcessFieldPlaceholder(LPCSTR) {
+  instance_ = 1;
+  return kNoFieldId;
+}
+
+WORD NoFieldServices::GetPlaceholderInstance() {
+  return instance_;
+}
 
 FieldServices* SetFieldServices(FieldServices* services) {
   return g_services.Set(services);

@@ -25,6 +25,21 @@ class FieldServices {
   virtual WORD GetPlaceholderInstance() = 0;
 };
 
+// Before the document side installs its services: no document has tables or fields, so nothing
+// names a field. The document side builds on it for what it does not answer yet.
+class NoFieldServices : public FieldServices {
+ public:
+  LONG LookupFieldByName(LPCSTR text) override;
+  int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD flags) override;
+  int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlags,
+                          const BYTE* record) override;
+  DWORD ProcessFieldPlaceholder(LPCSTR tagText) override;
+  WORD GetPlaceholderInstance() override;
+
+ private:
+  WORD instance_ = 1;
+};
+
 // Installs the document side's services (null: none, nothing names a field); answers the previous
 // ones (null for none).
 FieldServices* SetFieldServices(FieldServices* services);

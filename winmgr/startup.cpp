@@ -9,6 +9,7 @@
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/records/recordset.h"
 #include "expr/velqexpr.h"
@@ -229,6 +230,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetConnectDialogRunner(&RunLoginDialog);
   // The dialogs' table and field lists read the current document.
   InstallDocumentAccess();
+  // Typed field references name the current document's fields.
+  InstallDocumentFieldServices();
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
   // Documents open into view windows.

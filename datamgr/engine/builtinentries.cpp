@@ -8,6 +8,7 @@
 #include "datamgr/builtin/recordbuffer.h"
 #include "datamgr/builtin/searchindex.h"
 #include "datamgr/builtin/writerecord.h"
+#include "datamgr/engine/sametable.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/tables/copytable.h"
 #include "datamgr/tables/createtable.h"
@@ -82,4 +83,5 @@ void FillBuiltinProgramEntries(HINSTANCE instance, DriverEntryTable* table) {
   e[kEntryGetSequence] = Entry(&BuiltinGetSequence);
   e[kEntryDeleteSequence] = Entry(&BuiltinDeleteSequence);
   e[kEntryFieldSequence] = Entry(&BuiltinFieldSequence);
+  e[kEntryIsSameTable] = Entry(&BuiltinIsSameTable);
 }

@@ -3,6 +3,8 @@
 // is, the answers come from the installed DocumentAccess (none installed: a document without tables).
 #pragma once
 
+#include <vector>
+
 #include "classlib/cstring.h"
 #include "wintypes.h"
 
@@ -22,7 +24,8 @@ struct FieldNameEntry {
   BOOL hasFormula = FALSE;
   BOOL summary = FALSE;  // bit 0 of the record's third byte
   BOOL secondFormula = FALSE;
-  WORD boundTable = 0;  // first word of the record: the table it is bound to
+  WORD boundTable = 0;             // first word of the record: the table it is bound to
+  BOOL summaryDefinition = FALSE;  // a calculated field with a summary definition of its own
 };
 
 class DocumentAccess {
@@ -36,6 +39,11 @@ class DocumentAccess {
   virtual int BuildFieldNameList(HWND hWnd, DocumentData* pDoc, WORD table, WORD flags) = 0;
   virtual int FieldCount(DocumentData* pDoc, WORD table) = 0;
   virtual const FieldNameEntry* Field(DocumentData* pDoc, WORD table, int index) = 0;
+  // The fields a list of the table word shows under the filter word (utils/fieldfilter.h), in list
+  // order: the table fields (of every table for 0), the variables, the calculated fields. 0, or
+  // kOutOfMemory when a field-name list cannot be built. The default walks the lists above.
+  virtual int MatchingFields(DocumentData* pDoc, WORD table, DWORD flags,
+                             std::vector<FieldNameEntry>* fields);
   virtual BOOL CanSortOnField(DWORD fieldId) = 0;
   // Used by a summary panel of the current view.
   virtual BOOL FindNextPanelWithField(DWORD fieldId) = 0;

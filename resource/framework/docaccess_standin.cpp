@@ -1,7 +1,38 @@
 // The document side's answers until it is built: a document without tables or fields.
 #include "resource/framework/docaccess.h"
 
+#include "utils/fieldfilter.h"
+#include "utils/status.h"
+
 namespace {
+
+// The pseudo-tables' words of the field-name lists.
+inline constexpr WORD kCalculatedFields = 0x7FFF;
+inline constexpr WORD kVariables = 32766;
+
+class AccessQueries : public FieldFilterQueries {
+ public:
+  explicit AccessQueries(DocumentAccess& access) : access_(access) {}
+  bool CanSortOnField(DWORD id) override { return access_.CanSortOnField(id) != FALSE; }
+  bool IsOnSummaryPanel(DWORD id) override { return access_.FindNextPanelWithField(id) != FALSE; }
+
+ private:
+  DocumentAccess& access_;
+};
+
+FieldFilterFacts FactsOf(const FieldNameEntry& f) {
+  FieldFilterFacts facts;
+  facts.fieldId = f.fieldId;
+  facts.type = f.type;
+  facts.named = !f.name.IsEmpty();
+  facts.hidden = f.hidden != FALSE;
+  facts.linked = f.linked != FALSE;
+  facts.hasFormula = f.hasFormula != FALSE;
+  facts.summaryFormula = f.summary != FALSE;
+  facts.formulaTable = f.boundTable;
+  facts.summaryDefinition = f.summaryDefinition != FALSE;
+  return facts;
+}
 
 class NoDocumentAccess : public DocumentAccess {
  public:
@@ -20,6 +51,32 @@ NoDocumentAccess g_none;
 DocumentAccess* g_access = &g_none;
 
 }  // namespace
+
+int DocumentAccess::MatchingFields(DocumentData* pDoc, WORD table, DWORD flags,
+                                   std::vector<FieldNameEntry>* out) {
+  AccessQueries queries(*this);
+  auto part = [&](FieldListPart kind, WORD listTable) -> int {
+    if (BuildFieldNameList(nullptr, pDoc, listTable, 0) < 0) return kOutOfMemory;
+    const int n = FieldCount(pDoc, listTable);
+    for (int i = 0; i < n; ++i) {
+      const FieldNameEntry* f = Field(pDoc, listTable, i);
+      if (f && FieldPassesFilter(kind, FactsOf(*f), table, flags, queries)) out->push_back(*f);
+    }
+    return 0;
+  };
+  if (FieldListShowsPart(FieldListPart::kTable, table, flags)) {
+    const int tables = table == 0 ? TableCount(pDoc) : 1;
+    for (int t = 1; t <= tables; ++t)
+      if (part(FieldListPart::kTable, table == 0 ? static_cast<WORD>(t) : table) < 0) return kOutOfMemory;
+  }
+  if (FieldListShowsPart(FieldListPart::kVariable, table, flags) &&
+      part(FieldListPart::kVariable, kVariables) < 0)
+    return kOutOfMemory;
+  if (FieldListShowsPart(FieldListPart::kCalculated, table, flags) &&
+      part(FieldListPart::kCalculated, kCalculatedFields) < 0)
+    return kOutOfMemory;
+  return 0;
+}
 
 DocumentAccess* SetDocumentAccess(DocumentAccess* pAccess) {
   DocumentAccess* old = g_access == &g_none ? nullptr : g_access;

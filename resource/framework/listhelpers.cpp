@@ -115,65 +115,19 @@ std::string FieldEntryText(const FieldNameEntry& f, const std::string& prefix, D
 // counted when hWnd is null. Answers the count, or kOutOfMemory when a field-name list cannot be built.
 int WalkFieldList(DocumentData* pDoc, WORD tableId, DWORD flags, HWND hWnd, const ListMessages* m) {
   DocumentAccess& doc = GetDocumentAccess();
-  int count = 0;
-  auto emit = [&](const std::string& text, DWORD id) {
-    ++count;
-    if (hWnd) AddText(hWnd, m, text.c_str(), static_cast<LONG>(id));
-  };
-  const int nTables = doc.TableCount(pDoc);
-  std::vector<WORD> tables;
-  if (tableId == 0) {
-    for (int t = 1; t <= nTables; ++t) tables.push_back(static_cast<WORD>(t));
-  } else if (tableId != kNoTableFields && tableId != kSecondTable && tableId != kCalcTable) {
-    tables.push_back(tableId);
-  }
-  const bool prefix = (flags & kFieldListPrefix) || (tableId == 0 && nTables > 1);
-  const bool noLinked = (flags & kFieldListNoLinked) != 0;
-  for (WORD t : tables) {
-    if (doc.BuildFieldNameList(hWnd, pDoc, t, 0) < 0) return kOutOfMemory;
-    if (flags & kFieldListSortable) continue;
+  std::vector<FieldNameEntry> fields;
+  if (doc.MatchingFields(pDoc, tableId, flags, &fields) < 0) return kOutOfMemory;
+  const bool prefix = (flags & kFieldListPrefix) || (tableId == 0 && doc.TableCount(pDoc) > 1);
+  for (const FieldNameEntry& f : fields) {
+    const WORD table = HIWORD(f.fieldId);
     std::string pre;
-    if (prefix) {
-      LPCSTR name = doc.TableName(pDoc, t);
+    if (prefix && table >= 1 && table <= 255) {
+      LPCSTR name = doc.TableName(pDoc, table);
       pre = std::string(name ? name : "") + ".";
     }
-    const int n = doc.FieldCount(pDoc, t);
-    for (int i = 0; i < n; ++i) {
-      const FieldNameEntry* f = doc.Field(pDoc, t, i);
-      if (!f || f->name.IsEmpty() || f->hidden || (noLinked && f->linked)) continue;
-      if (f->type < 7 && (flags & (1u << f->type))) continue;
-      emit(FieldEntryText(*f, pre, flags), f->fieldId);
-    }
+    if (hWnd) AddText(hWnd, m, FieldEntryText(f, pre, flags).c_str(), static_cast<LONG>(f.fieldId));
   }
-  auto pseudo = [&](WORD table, auto keep) -> int {
-    if (doc.BuildFieldNameList(hWnd, pDoc, table, 0) < 0) return kOutOfMemory;
-    const int n = doc.FieldCount(pDoc, table);
-    for (int i = 0; i < n; ++i) {
-      const FieldNameEntry* f = doc.Field(pDoc, table, i);
-      if (!f || f->name.IsEmpty() || f->hidden || (noLinked && f->linked) || !keep(*f)) continue;
-      emit(FieldEntryText(*f, {}, flags), f->fieldId);
-    }
-    return 0;
-  };
-  if (!(flags & (kFieldListNoSecondTable | kFieldListSortable))) {
-    if (pseudo(kSecondTable, [](const FieldNameEntry&) { return true; }) < 0) return kOutOfMemory;
-  }
-  if (!(flags & kFieldListNoCalculated)) {
-    auto keep = [&](const FieldNameEntry& f) {
-      if ((flags & kFieldListNonSummary) && (!f.hasFormula || f.summary)) return false;
-      if (flags & kFieldListTableBound) {
-        if (!f.hasFormula || f.boundTable == 0) return false;
-        if (tableId >= 1 && tableId <= 255 && f.boundTable != tableId) return false;
-      }
-      if (flags & kFieldListSortable) {
-        return doc.CanSortOnField(f.fieldId) ||
-               (f.summary && !f.secondFormula && doc.FindNextPanelWithField(f.fieldId));
-      }
-      return true;
-    };
-    if (pseudo(kCalcTable, keep) < 0) return kOutOfMemory;
-  }
-  return count;
+  return static_cast<int>(fields.size());
 }
 
 void DrawListText(const DRAWITEMSTRUCT* lpDIS, LPCSTR text, int indent, bool grayable) {

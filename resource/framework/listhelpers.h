@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "classlib/ctlwnd.h"
+#include "utils/fieldfilter.h"
 #include "utils/idarray.h"
 #include "wintypes.h"
 
@@ -23,24 +24,7 @@ inline constexpr LONG kListNoMatch = -3;
 inline constexpr WORD kTableListAll = 1;          // IDS_ALL_TABLES (" All") first, item data 0
 inline constexpr WORD kTableListFirstRepeat = 2;  // repeated tables once, named up to the last ':'
 
-// Flags of FillFieldList (the low seven bits leave out the field types 0..6).
-inline constexpr DWORD kFieldListNoNumber = 0x1;
-inline constexpr DWORD kFieldListNoText = 0x2;
-inline constexpr DWORD kFieldListNoDate = 0x4;
-inline constexpr DWORD kFieldListNoTime = 0x8;
-inline constexpr DWORD kFieldListNoMemo = 0x10;
-inline constexpr DWORD kFieldListNoBoolean = 0x20;
-inline constexpr DWORD kFieldListNoPicture = 0x40;
-inline constexpr DWORD kFieldListNoCalculated = 0x80;
-inline constexpr DWORD kFieldListNonSummary = 0x100;
-inline constexpr DWORD kFieldListNoSecondTable = 0x200;
-inline constexpr DWORD kFieldListTableBound = 0x400;
-inline constexpr DWORD kFieldListSortable = 0x800;
-inline constexpr DWORD kFieldListTypeName = 0x1000;
-inline constexpr DWORD kFieldListTypeName2 = 0x2000;
-inline constexpr DWORD kFieldListPrefix = 0x4000;
-inline constexpr DWORD kFieldListNoLinked = 0x8000;
-inline constexpr DWORD kFieldListNone = 0x10000;
+// Flags of FillFieldList: the field-list filter word (utils/fieldfilter.h).
 
 // Table words of the pseudo-tables.
 inline constexpr WORD kCalcTable = 0x7FFF;

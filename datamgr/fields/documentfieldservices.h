@@ -1,0 +1,5 @@
+// The document side's field services (utils/fieldservices.h): typed field references of the current
+// document looked up by name. Installed at start-up.
+#pragma once
+
+void InstallDocumentFieldServices();

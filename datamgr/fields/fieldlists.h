@@ -1,0 +1,59 @@
+// Field lists of a document: the order in which each table's fields are listed, the filter that
+// decides which fields a field picker shows (utils/fieldfilter.h) and how many there are, the field
+// count shown in dialogs, and the display names of field types and kinds.
+#pragma once
+
+#include <vector>
+
+#include "datamgr/documents/documentdata.h"
+#include "utils/fieldfilter.h"
+#include "wintypes.h"
+
+// The document's field order modes (the kDocFieldOrderMask bits of its flags).
+inline constexpr WORD kFieldOrderDefinition = 0;
+inline constexpr WORD kFieldOrderByName = 4;
+inline constexpr WORD kFieldOrderByType = 8;
+inline constexpr WORD kFieldOrderCustom = 12;
+
+// The flag of BuildFieldNameList that takes the custom order from the grid's rows.
+inline constexpr WORD kFieldOrderFromGrid = 1;
+
+// The ids of the type and kind names in the string table.
+inline constexpr int kTypeNameNumeric = 144;
+inline constexpr int kTypeNameText = 145;
+inline constexpr int kTypeNameDate = 146;
+inline constexpr int kTypeNameTime = 147;
+inline constexpr int kTypeNameBoolean = 148;
+inline constexpr int kTypeNameMemo = 149;
+inline constexpr int kTypeNameCalculated = 150;
+inline constexpr int kTypeNamePicture = 151;
+inline constexpr int kTypeNameVariable = 152;
+inline constexpr int kNoTypeName = -3;
+
+// Reads the item data of a grid's rows (row 0 first): FALSE past the last row. The grids register
+// theirs at start-up; without one a custom order is never taken from a grid.
+using FieldGridRowReader = BOOL (*)(HWND grid, int row, DWORD* itemData);
+FieldGridRowReader SetFieldGridRowReader(FieldGridRowReader reader);
+
+// Brings the table's field order list (and for the custom mode its custom order list) in line with
+// the document's field order mode; a list already built in that mode is kept. With a grid and
+// kFieldOrderFromGrid the custom order is the grid's rows of this table. 0, or kOutOfMemory.
+int BuildFieldNameList(HWND grid, DocumentData* document, WORD tableId, WORD flag);
+
+// The ids of the fields a list of the table word shows under the filter, in list order: the table
+// fields (every table for 0, none for 0x7F00, 0x7FFE or 0x7FFF) in each table's field order, then the
+// variables, then the calculated fields. 0, or kOutOfMemory when a field order cannot be built.
+int ListMatchingFields(DocumentData* document, WORD table, DWORD filter, std::vector<DWORD>* ids);
+// How many fields that list holds (0 when a field order cannot be built).
+int CountMatchingFields(DocumentData* document, WORD table, DWORD filter);
+// Writes "%d field" or "%d fields" for the table's field count into control 100 of the dialog.
+void ShowFieldCount(HWND dialog, DocumentData* document, WORD table, int unused);
+
+WORD GetFieldCount(const DocumentData* document, WORD tableId);
+// The declared length (characters for text), -1 when there is no such field.
+int GetFieldLength(const DocumentData* document, DWORD fieldId);
+// The string id of a value type's name, kNoTypeName for another type.
+int GetFieldTypeNameId(WORD type);
+// "Calculated" for a field with a formula, "Variable" for one with an initial value (a variable),
+// else its type's name.
+int GetFieldKindNameId(const FieldDescriptor* field);
