@@ -210,9 +210,17 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
   if (!c->pool || !c->editRow) return nullptr;
   if (!c->freeRows) ReclaimUnusedRows(block, tableId);
   if (!c->freeRows) {
-    CursorRow* grown = AllocCursorRow(c, true);
-    if (!grown) return nullptr;
-    c->freeRows = grown;
+    // Nothing unused: grow by a quarter of the rows made so far, so that a long walk holding its rows
+    // does not walk every list again for each row it takes.
+    const DWORD made = c->table->recordLength ? c->nextFileSlot / c->table->recordLength : 0;
+    const DWORD more = made / 4 > 1 ? made / 4 : 1;
+    for (DWORD i = 0; i < more; ++i) {
+      CursorRow* grown = AllocCursorRow(c, true);
+      if (!grown) break;
+      grown->left = c->freeRows;
+      c->freeRows = grown;
+    }
+    if (!c->freeRows) return nullptr;
   }
   CursorRow* row = c->freeRows;
   CursorRow* nextFree = row->left;

@@ -137,7 +137,8 @@ void FreeCursors(TableCursor* block, WORD count);
 // The cursor of a table of the current view, null for none.
 TableCursor* GetTableCursor(WORD tableId);
 
-// A row from the free list (reclaiming unused rows, then growing the pool when it is empty), at the
+// A row from the free list (reclaiming unused rows when it is empty, then growing the pool by a quarter
+// of the rows made so far, at least one), at the
 // newest end of the age list with use count -1, its links and child pairs RowLinkUnknown, its position
 // unknown and a value block of its own. With an image (recordLength - 1 bytes, beginning with the
 // record id) the row holds that record and enters the key tree; without, it is a gap row. Null when no

@@ -61,7 +61,7 @@ DWORD ImageDigest(const BYTE* image, UINT length) {
   return h;
 }
 
-// Gives the row its values in a block at the head of the use list: its own block, its spill slot read
+// Gives the row its values in the newest block: its own block, its file slot read
 // back, or (for a write, or through the row reader) values from outside. Null when none can be had:
 // the row then holds no values.
 RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, bool forWrite) {
@@ -274,7 +274,6 @@ void FreeCachedRow(TableCursor* c, CursorRow* row) {
   row->left = c->freeRows;
   c->freeRows = row;
   if (c->currentRow == row) c->currentRow = RowLinkUnknown();
-  ResetCalcValueCache();
 }
 
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
@@ -290,6 +289,7 @@ void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
   }
   UnlinkCachedRow(row, Cursors(), tableId, flag);
   FreeCachedRow(c, row);
+  ResetCalcValueCache();
 }
 
 void DropCachedRow(const BYTE* record, WORD tableId) {
@@ -365,6 +365,7 @@ void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, 
   CursorRow* kept = nullptr;  // the last row kept so far
   CursorRow* gap = nullptr;   // the gap waiting after it
   bool dropped = false;       // rows went since the last kept row (or the start)
+  bool removed = false;       // a record's row went: calculated values may have named it
   CursorRow* newFirst = nullptr;
   CursorRow* endLink = RowLinkUnknown();
   while (IsRealRow(row)) {
@@ -388,6 +389,7 @@ void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, 
       gap = nullptr;
       dropped = false;
     } else {
+      removed = removed || !IsGapRow(row);
       if (kept && !gap) {
         if (!IsGapRow(row)) MakeGapRow(c, row);
         gap = row;
@@ -400,9 +402,24 @@ void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, 
   }
   // A gap after the last kept row stands between nothing.
   if (gap) FreeCachedRow(c, gap);
+  if (removed) ResetCalcValueCache();
   if (kept) kept->next = dropped ? RowLinkUnknown() : endLink;
   *first = newFirst ? newFirst : RowLinkUnknown();
   *last = kept ? kept : RowLinkUnknown();
+  // Another parent row (the edit row takes a cached row's pairs) may still name a row that went: a taken
+  // row always has an older one (the edit row is the oldest), a freed one none.
+  if (c->parent && IsRealRow(c->newestRow)) {
+    auto went = [c](const CursorRow* r) {
+      return IsRealRow(r) && r != c->editRow && r->older == RowLinkEnd();
+    };
+    for (CursorRow* p = block[c->parent - 1].newestRow; IsRealRow(p); p = p->older) {
+      if (!p->childLinks) continue;
+      ChildRowLinks& links = p->childLinks[c->childIndex];
+      if (&links.first != first && (went(links.first) || went(links.last))) {
+        links = {RowLinkUnknown(), RowLinkUnknown()};
+      }
+    }
+  }
 }
 
 void ResetChildLinkEntry(TableCursor* cursors, CursorRow* row, WORD childTableId) {

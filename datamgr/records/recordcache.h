@@ -45,7 +45,7 @@ void SetRowKeyTable(const TableDescriptor* table);
 // value block; the calculated-value cache is emptied.
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag);
 // The part of RemoveCachedRow after the list: out of the key tree and the age list, back on the free
-// lists. The row's list links are the caller's.
+// lists. The row's list links and emptying the calculated-value cache are the caller's.
 void FreeCachedRow(TableCursor* cursor, CursorRow* row);
 void DropCachedRow(const BYTE* record, WORD tableId);
 // Takes the row out of its list, joining its neighbours (with the flag a neighbour link that would

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -603,9 +604,15 @@ TEST_F(CursorRows, PruningKeepsTheRowsInUseWithOneGapBetweenThem) {
     ASSERT_EQ(BuildCursors(), 1);
     const std::vector<CursorRow*> rows = TopList(c.counts);
     const int freeBefore = FreeRowCount(1);
+    // A calculated value survives unless a record's row went.
+    const std::vector<BYTE> record = Record(1, Slice(100));
+    BYTE value[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 1, 1, kCalcTableId, value), 1);
     PruneChildRowList(state_.cursors, &Cursor(1)->topFirst, &Cursor(1)->topLast, 1);
     EXPECT_EQ(Describe(Cursor(1)->topFirst, Cursor(1)->topLast), c.expected);
     EXPECT_EQ(FreeRowCount(1) - freeBefore, c.freed);
+    const bool recordRowWent = std::find(c.counts.begin(), c.counts.end(), SHORT{0}) != c.counts.end();
+    EXPECT_EQ(LookupCalcValue(state_.calcTree, record.data(), 1, 1, kCalcTableId, value) == 0, recordRowWent);
     for (std::size_t i = 0; i < c.counts.size(); ++i) {
       if (c.counts[i] == 0) {
         EXPECT_EQ(Row(1, static_cast<DWORD>(i + 1)), nullptr) << i + 1;
@@ -624,11 +631,12 @@ TEST_F(CursorRows, TakingARowWithNoneFreeReclaimsUnusedRowsBeforeGrowing) {
   EXPECT_EQ(Row(1, 1), nullptr);
   EXPECT_EQ(Cursor(1)->topFirst, Row(1, 51));
   EXPECT_EQ(Row(1, 51)->previous, RowLinkUnknown());
-  // With every row in use the pool grows by one row and slot.
+  // With every row in use the pool grows by a quarter of its rows, each with its slot.
   for (DWORD id = 200; Cursor(1)->freeRows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   const DWORD full = Cursor(1)->nextFileSlot;
   ASSERT_NE(AddRow(1, 999), nullptr);
-  EXPECT_EQ(Cursor(1)->nextFileSlot, full + kRecordLength);
+  EXPECT_EQ(Cursor(1)->nextFileSlot, full + full / kRecordLength / 4 * kRecordLength);
+  EXPECT_EQ(FreeRowCount(1), static_cast<int>(full / kRecordLength / 4) - 1);
 }
 
 TEST_F(CursorRows, AJoinedTablesReclaimPrunesItsListsAndDropsUnusedRowsOutsideThem) {
@@ -650,6 +658,25 @@ TEST_F(CursorRows, AJoinedTablesReclaimPrunesItsListsAndDropsUnusedRowsOutsideTh
   EXPECT_FALSE(gapStayed);
   EXPECT_NE(Cursor(2)->editRow, nullptr);
   EXPECT_EQ(Cursor(2)->editRow->useCount, 1);
+}
+
+// The edit row takes the pairs of the cached row of its record: a row pruned from that list leaves
+// neither list naming it.
+TEST_F(CursorRows, AnEditRowSharingAListNeverNamesARowThatWent) {
+  CursorRow* a = AddRow(1, 1);
+  CursorRow* unused = AddRow(2, 21, false);
+  CursorRow* kept = AddRow(2, 22, false);
+  unused->useCount = 0;
+  LinkList({unused, kept}, &a->childLinks[0].first, &a->childLinks[0].last);
+  LoadEditRow(1, Slice(1).data());
+  CursorRow* edit = Cursor(1)->editRow;
+  ASSERT_EQ(edit->childLinks[0].first, unused);
+  const int freeBefore = FreeRowCount(2);
+  ReclaimUnusedRows(state_.cursors, 2);
+  EXPECT_EQ(Describe(a->childLinks[0].first, a->childLinks[0].last), "U 22 E");
+  EXPECT_EQ(Describe(edit->childLinks[0].first, edit->childLinks[0].last), "UU");
+  EXPECT_EQ(FreeRowCount(2) - freeBefore, 1) << "the row went once";
+  EXPECT_EQ(Row(2, 22), kept);
 }
 
 TEST_F(CursorRows, EnteringABatchKeepsCachedRowsAndTakesNewOnes) {
