@@ -65,9 +65,10 @@ class CursorRows : public RecordsDocument {
   // A composite record holding the given slices of tables 1, 2, 3 (empty: left as made).
   std::vector<BYTE> RecordOf(const std::vector<std::vector<BYTE>>& slices) {
     std::vector<BYTE> record = Record(1, slices[0]);
-    for (WORD t = 2; t <= slices.size(); ++t) {
+    for (std::size_t t = 2; t <= slices.size(); ++t) {
       if (!slices[t - 1].empty())
-        std::memcpy(GetCurrentRecordSlice(record.data(), t), slices[t - 1].data(), kSliceLength);
+        std::memcpy(GetCurrentRecordSlice(record.data(), static_cast<WORD>(t)), slices[t - 1].data(),
+                    kSliceLength);
     }
     return record;
   }
@@ -127,6 +128,7 @@ class CursorRows : public RecordsDocument {
 
   std::vector<SHORT> Counts(const std::vector<CursorRow*>& rows) {
     std::vector<SHORT> counts;
+    counts.reserve(rows.size());
     for (const CursorRow* row : rows) counts.push_back(IsGapRow(row) ? kGap : row->useCount);
     return counts;
   }
