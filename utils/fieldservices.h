@@ -4,14 +4,14 @@
 // does, no name or id names a field.
 #pragma once
 
+#include "utils/memory.h"
 #include "wintypes.h"
 
 struct DocumentData;
 
-// Special field ids of the text tags, and the id of no field.
+// Special field ids of the text tags (the id of no field, kNoFieldId, is the common services').
 inline constexpr DWORD kDateTagFieldId = 0x7EEE0000;
 inline constexpr DWORD kTimeTagFieldId = 0x7EEF0000;
-inline constexpr DWORD kNoFieldId = 0xAAAAAAAA;
 
 // What each call below answers; the calls hand on to the installed services.
 class FieldServices {
