@@ -61,6 +61,29 @@ CursorRow* AllocCursorRow(TableCursor* c, bool withSlot) {
   return row;
 }
 
+// Puts count new rows on the free list, each with the next file slot: one pool block for all of them
+// (rows never go back to the pool before the cursor does), else a single row.
+void GrowRows(TableCursor* c, DWORD count) {
+  const SubmemPoolEntry* entry = GetSubmemPoolEntry(c->pool);
+  auto* rows =
+      count > 1 && entry
+          ? static_cast<BYTE*>(MemAllocPtr(entry->pool, std::size_t{count} * c->rowSize, MEM_ZEROINIT))
+          : nullptr;
+  if (!rows) {
+    count = 1;
+    rows = reinterpret_cast<BYTE*>(AllocCursorRow(c, false));
+    if (!rows) return;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    auto* row = reinterpret_cast<CursorRow*>(rows + std::size_t{i} * c->rowSize);
+    ResetRowLinks(c, row);
+    row->fileSlot = c->nextFileSlot;
+    c->nextFileSlot += c->table->recordLength;
+    row->left = c->freeRows;
+    c->freeRows = row;
+  }
+}
+
 bool AllocValueBlockInto(TableCursor* c) {
   auto* block = static_cast<RowValueBlock*>(AllocSubmem(GMEM_ZEROINIT, c->valueBlockSize, c->pool));
   if (!block) return false;
@@ -213,13 +236,7 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
     // Nothing unused: grow by a quarter of the rows made so far, so that a long walk holding its rows
     // does not walk every list again for each row it takes.
     const DWORD made = c->table->recordLength ? c->nextFileSlot / c->table->recordLength : 0;
-    const DWORD more = made / 4 > 1 ? made / 4 : 1;
-    for (DWORD i = 0; i < more; ++i) {
-      CursorRow* grown = AllocCursorRow(c, true);
-      if (!grown) break;
-      grown->left = c->freeRows;
-      c->freeRows = grown;
-    }
+    GrowRows(c, made / 4 > 1 ? made / 4 : 1);
     if (!c->freeRows) return nullptr;
   }
   CursorRow* row = c->freeRows;
