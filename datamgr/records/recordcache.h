@@ -4,8 +4,8 @@
 // and cached child lists, counting rows, and the view's cache of calculated values.
 //
 // A value block never serves a row whose values it does not hold: when an eviction cannot be written
-// or a read-back fails, the row is marked as holding no values and its values are read again from its table
-// (through the registered row reader) when next needed.
+// or a read-back fails, the row is marked as holding no values and its values are read again from its
+// table (through the registered row reader) when next needed.
 #pragma once
 
 #include "datamgr/records/cursors.h"
