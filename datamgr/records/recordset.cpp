@@ -10,6 +10,7 @@
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/fields/formuladependencies.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/recordlists.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "heap.h"
@@ -124,6 +125,7 @@ const RereadServices kRereadServices{ResetCurrentRecordSet, ReloadMainSlice};
 }  // namespace
 
 void InstallRecordSetServices() {
+  InstallRecordLists();
   SetRereadServices(&kRereadServices);
   SetTableRecordLength(DocumentTableRecordLength);
 }
