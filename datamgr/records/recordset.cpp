@@ -8,7 +8,7 @@
 #include "datamgr/driverapi.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/finds/tablescan.h"
-#include "datamgr/fields/formuladependencies.h"
+#include "datamgr/fields/renumber.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/tableaccess.h"
@@ -84,9 +84,10 @@ int ReplaceFieldFormula(DocumentData* document, DWORD fieldId, BYTE* formula) {
   auto* head = reinterpret_cast<FormulaRecordHead*>(formula);
   if (field->formula && field->formula != head) FreeSubmemChecked(field->formula);
   field->formula = head;
-  // The dependency pass sets the formulas' circle and summary marks and their home tables again.
-  std::vector<WORD> order;
-  BuildCalculationOrder(document, kCalcTableId, &order);
+  // The calculated fields' results, circles and order follow the new formula, and their buffer its
+  // new sizes.
+  RecompileCalculatedFields(document);
+  LayoutTableRecord(document->calcTable);
   ResetCalcValueCache();
   return 1;
 }
