@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kTemplateNameSize = 80;
-
 // The program's own template list resource.
 BOOL LoadTemplateResource(FieldDefinitionState* state) {
   HINSTANCE instance = GetModuleHandle(nullptr);
@@ -41,12 +39,10 @@ BOOL FillTemplateCombo(HWND combo, FieldDefinitionState* state) {
   const BOOL loaded = g_loader ? g_loader(state) : LoadTemplateResource(state);
   if (!loaded) return FALSE;
   const BYTE* end = state->templatesEnd;
-  for (const BYTE* at = state->templates; at && at < end && *at != 0;) {
-    char name[kTemplateNameSize];
-    SHORT words[3];
-    at = ReadTemplateEntry(at, end, name, sizeof name, &words[0], &words[1], &words[2]);
-    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  }
+  DatabaseTemplateEntry entry;
+  for (const BYTE* at = state->templates;
+       at && (at = ReadDatabaseTemplate(at, end, &entry)) && entry.name[0];)
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
   return TRUE;
 }
 

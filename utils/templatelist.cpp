@@ -15,6 +15,17 @@ const BYTE* SkipWords(const BYTE* position, const BYTE* end) {
   return end;
 }
 
+// Copies the text at the position into the room (cut to fit) and answers the position after it.
+const BYTE* CopyText(const BYTE* position, const BYTE* end, LPSTR out, std::size_t room) {
+  const BYTE* after = SkipText(position, end);
+  std::size_t length = static_cast<std::size_t>(after - position);
+  if (length > 0 && after[-1] == 0) --length;
+  length = std::min(length, room - 1);
+  std::memcpy(out, position, length);
+  out[length] = '\0';
+  return after;
+}
+
 }  // namespace
 
 const BYTE* SkipText(const BYTE* position, const BYTE* end) {
@@ -63,4 +74,21 @@ const BYTE* ReadTemplateEntry(const BYTE* position, const BYTE* end, LPSTR name,
   }
   if (*word1 == 0x90) *word3 = 0;
   return SkipWords(afterName, end);
+}
+
+const BYTE* ReadDatabaseTemplate(const BYTE* position, const BYTE* end, DatabaseTemplateEntry* entry) {
+  *entry = DatabaseTemplateEntry{};
+  if (position >= end || *position == 0) return position;
+  const BYTE* p = CopyText(position, end, entry->name, sizeof entry->name);
+  p = CopyText(p, end, entry->file, sizeof entry->file);
+  if (end - p >= 2) {
+    entry->word = ReadLE16(p);
+    p += 2;
+  } else {
+    p = end;
+  }
+  entry->fields = p;
+  p = SkipTemplateList(p, end);
+  entry->fieldsEnd = p;
+  return SkipText(p, end);
 }

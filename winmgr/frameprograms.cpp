@@ -17,6 +17,7 @@
 #include "utils/propatoms.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "utils/templatelist.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/frameprograms_ids.h"
@@ -76,14 +77,11 @@ void RStartupDialog::FillTemplates() {
   HWND list = ::GetDlgItem(m_hWnd, IDC_STARTUP_TEMPLATES);
   HRSRC found = FindResource(Instance(), MAKEINTRESOURCE(IDR_DATABASE_TEMPLATES), RT_RCDATA);
   const auto* data =
-      found ? static_cast<const char*>(LockResource(LoadResource(Instance(), found))) : nullptr;
-  const DWORD size = found ? SizeofResource(Instance(), found) : 0;
-  for (DWORD at = 0; data != nullptr && at < size && data[at] != '\0';) {
-    std::string name;
-    while (at < size && data[at] != '\0') name += data[at++];
-    ++at;
-    ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  }
+      found ? static_cast<const BYTE*>(LockResource(LoadResource(Instance(), found))) : nullptr;
+  const BYTE* end = data ? data + SizeofResource(Instance(), found) : nullptr;
+  DatabaseTemplateEntry entry;
+  for (const BYTE* at = data; at && (at = ReadDatabaseTemplate(at, end, &entry)) && entry.name[0];)
+    ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
   ::SendMessage(list, LB_SETCURSEL, 0, 0);
 }
 

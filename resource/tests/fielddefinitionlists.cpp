@@ -54,9 +54,10 @@ std::vector<std::string> ComboItems(HWND combo) {
   return items;
 }
 
-// A template list of two entries, each a name and its words.
-const BYTE kTwoTemplates[] = {'C', 'o', 'n', 't', 'a', 'c', 't', 's', 0, 5, 0, 0, 0,
-                              'S', 't', 'o', 'c', 'k', 0,   7,   0,   8, 0, 0, 0, 0};
+// A template list of two entries: the first without fields, the second with one text field.
+const BYTE kTwoTemplates[] = {'C', 'o', 'n', 't', 'a', 'c', 't', 's', 0,   0,   0x6A, 0x6B, 0,    0,
+                              'S', 't', 'o', 'c', 'k', 0,   'S', 't', 'o', 'c', 'k',  0,    0x6A, 0x6B,
+                              'C', 'o', 'd', 'e', 0,   145, 0,   10,  0,   0,   0,    0,    0,    0};
 
 BOOL LoadTwo(FieldDefinitionState* state) {
   state->templates = kTwoTemplates;
@@ -138,7 +139,8 @@ TEST_F(FieldDefinitionLists, AListThatRunsOutOfMemoryIsReportedAndTheNextStillBu
 TEST_F(FieldDefinitionLists, TheProgramsTemplateListFillsTheCombo) {
   FieldDefinitionState state;
   ASSERT_TRUE(FillTemplateCombo(templates_, &state));
-  EXPECT_EQ(ComboItems(templates_), std::vector<std::string>{"Blank Database"});
+  EXPECT_EQ(ComboItems(templates_), (std::vector<std::string>{"Blank Database", "Accounts", "Contacts",
+                                                              "Inventory", "Recipes", "Workout Log"}));
   EXPECT_NE(state.templateResource, nullptr);
 }
 
@@ -161,7 +163,7 @@ TEST_F(FieldDefinitionLists, ANewDatabaseShowsTheTemplatesUnderTheirLabel) {
   EXPECT_STREQ(label, "&Template:");
   EXPECT_FALSE(GetWindowLong(database_, GWL_STYLE) & WS_VISIBLE);
   EXPECT_TRUE(GetWindowLong(templates_, GWL_STYLE) & WS_VISIBLE);
-  EXPECT_EQ(ComboItems(templates_).size(), 1u);
+  EXPECT_EQ(ComboItems(templates_).size(), 6u);
 
   SetDatabaseTemplateLoader(&LoadNone);
   const int before = GetMemoryMessageCount();

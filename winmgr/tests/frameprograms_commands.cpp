@@ -70,7 +70,7 @@ TEST_F(FramePrograms, HiddenStartupScreenShowsNothing) {
     EXPECT_EQ(g_seen.runs, 1);
     EXPECT_EQ(g_seen.comboEntries, 2);
     EXPECT_EQ(g_seen.firstEntry, "an Existing File...");
-    EXPECT_EQ(g_seen.templates, 1);
+    EXPECT_EQ(g_seen.templates, 6);
     UnhookWindowsHookEx(hook);
   }
   EXPECT_EQ(RunningStartupDialog, nullptr);
