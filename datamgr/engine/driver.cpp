@@ -9,6 +9,7 @@
 
 #include "datamgr/engine/builtinentries.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/sametable.h"
 #include "datamgr/engine/typecache.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -515,28 +516,6 @@ void EndDriverModule(DatabaseType* type, HINSTANCE instance) {
 SHORT IsSamePath(LPCSTR path1, LPCSTR path2) {
   if (lstrcmpi(path1, path2) == 0) return 1;
   if (lstrcmpi(FindFileNamePart(path1), FindFileNamePart(path2)) != 0) return 0;
-  // Make an empty probe file beside the second and look for it beside the first.
-  std::string directory2(path2, static_cast<size_t>(FindFileNamePart(path2) - path2));
-  std::string directory1(path1, static_cast<size_t>(FindFileNamePart(path1) - path1));
-  std::string probeName;
-  HFILE probe = HFILE_ERROR;
-  for (UINT number = (GetTickCount() & 0xFFFF) | 1, tries = 0; tries < 0x1000; ++number, ++tries) {
-    char name[16];
-    std::snprintf(name, sizeof name, "db%X.db", number & 0xFFFFF);
-    OFSTRUCT record;
-    if (OpenFile((directory2 + name).c_str(), &record, OF_EXIST) != HFILE_ERROR) continue;
-    probe = _lcreat((directory2 + name).c_str(), 0);
-    if (probe != HFILE_ERROR) {
-      probeName = name;
-      break;
-    }
-    if (GetLastDosError() != kDosFileExists) break;
-  }
-  if (probe == HFILE_ERROR) return kEngineFileError;
-  _lclose(probe);
-  OFSTRUCT record;
-  SHORT same =
-      OpenFile((directory1 + probeName).c_str(), &record, OF_EXIST | OF_SHARE_DENY_NONE) != HFILE_ERROR;
-  DosDelete((directory2 + probeName).c_str());
-  return same;
+  WORD same = 0;
+  return SameDosFile(path1, path2, &same) == 0 ? static_cast<SHORT>(same) : kEngineFileError;
 }

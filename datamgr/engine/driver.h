@@ -46,7 +46,8 @@ SHORT AddDriverTypes(const BYTE* findData, HINSTANCE instance, DWORD versionMS, 
 SHORT LoadDriver(int typeIndex);
 SHORT AllocDriverSlot(SHORT* slot);
 void BindDriverEntries(int typeIndex, SHORT slot);
-// 1 when the two paths name the same file, 0 when not, or the failure of the probe file.
+// 1 when the two paths name the same file, 0 when not, kEngineFileError when one cannot be looked at.
+// Nothing is written.
 SHORT IsSamePath(LPCSTR path1, LPCSTR path2);
 
 // The module scan of the build (both folders, pattern "db*.so"): cached entries are taken for unchanged
