@@ -89,7 +89,15 @@ int ReadConnectionBlock(WORD tag, ServerConnection** out);
 
 // --- Joins (tag 6) ------------------------------------------------------------------------------------
 
-// The payload of a join: 2 + 2 x (4 + 4n) bytes for n pairs.
+// Both tables of the document and different; each field of its own side's table (or of the formula
+// pseudo-tables) and within its fields; no field twice in the join. skipCleared passes over the pairs
+// cleared since (a field or table that left the document).
+bool JoinHolds(const DocumentData* document, const JoinRecord* join, bool skipCleared);
+// The pairs a join stores: those not cleared. A join is stored only when it holds over at least one of
+// them, so that what is written is what the reader keeps.
+WORD StoredPairCount(const JoinRecord* join);
+bool IsStoredJoin(const DocumentData* document, const JoinRecord* join);
+// The payload of a join: 2 + 2 x (4 + 4n) bytes for its n stored pairs.
 DWORD JoinRecordSize(const JoinRecord* join);
 // The payload alone (the caller has begun the block), and the whole block.
 int WriteJoinRecord(const JoinRecord* join);

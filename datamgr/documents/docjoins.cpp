@@ -38,14 +38,30 @@ WORD FieldsOf(const DocumentData* d, WORD table) {
   return table >= 1 && table <= d->tableCount ? d->tables[table - 1].fieldCount : 0;
 }
 
-// Both tables of the document and different; each field of its own side's table (or of the formula
-// pseudo-tables) and within its fields; no field twice in the join.
-bool JoinHolds(const DocumentData* d, const JoinRecord* join) {
+}  // namespace
+
+namespace {
+
+bool IsClearedPair(const JoinRecord* join, WORD i) {
+  return join->sides[0].fieldIds[i] == kNoField || join->sides[1].fieldIds[i] == kNoField;
+}
+
+}  // namespace
+
+WORD StoredPairCount(const JoinRecord* join) {
+  WORD n = 0;
+  for (WORD i = 0; i < join->pairCount; ++i) n += IsClearedPair(join, i) ? 0 : 1;
+  return n;
+}
+
+bool JoinHolds(const DocumentData* d, const JoinRecord* join, bool skipCleared) {
   const WORD a = join->sides[0].tableId;
   const WORD b = join->sides[1].tableId;
   if (a == 0 || a > d->tableCount || b == 0 || b > d->tableCount || a == b) return false;
+  auto skipped = [&](WORD i) { return skipCleared && IsClearedPair(join, i); };
   for (const JoinSide& side : join->sides) {
     for (WORD i = 0; i < join->pairCount; ++i) {
+      if (skipped(i)) continue;
       const DWORD id = side.fieldIds[i];
       const WORD table = FieldTable(id);
       if (table != side.tableId && table != kCalcTableId && table != kVariableTableId) return false;
@@ -56,24 +72,29 @@ bool JoinHolds(const DocumentData* d, const JoinRecord* join) {
   const DWORD* other = join->sides[1].fieldIds;
   for (WORD i = 0; i < join->pairCount; ++i) {
     for (WORD k = 0; k < i; ++k) {
+      if (skipped(i) || skipped(k)) continue;
       if (ids[k] == ids[i] || other[k] == other[i]) return false;
     }
   }
   return true;
 }
 
-}  // namespace
+bool IsStoredJoin(const DocumentData* d, const JoinRecord* join) {
+  return StoredPairCount(join) > 0 && JoinHolds(d, join, true);
+}
 
 DWORD JoinRecordSize(const JoinRecord* join) {
-  return 2 + 2 * (kSideHead + 4 * DWORD{join->pairCount});
+  return 2 + 2 * (kSideHead + 4 * DWORD{StoredPairCount(join)});
 }
 
 int WriteJoinRecord(const JoinRecord* join) {
-  int status = WriteStreamShort(join->pairCount);
+  int status = WriteStreamShort(StoredPairCount(join));
   for (const JoinSide& side : join->sides) {
     if (status == 0) status = WriteStreamShort(side.tableId);
     if (status == 0) status = WriteStreamShort(side.options);
-    for (WORD i = 0; i < join->pairCount && status == 0; ++i) status = WriteStreamLong(side.fieldIds[i]);
+    for (WORD i = 0; i < join->pairCount && status == 0; ++i) {
+      if (!IsClearedPair(join, i)) status = WriteStreamLong(side.fieldIds[i]);
+    }
   }
   return status;
 }
@@ -103,7 +124,7 @@ int ReadJoinRecord(DocumentData* d, JoinRecord** out) {
   join->sides[1].fieldIds = ids + room;
   int status = ReadSide(&join->sides[0], pairs);
   if (status == 0) status = ReadSide(&join->sides[1], pairs);
-  if (status == 0 && !JoinHolds(d, join)) status = kStreamDamaged;
+  if (status == 0 && !JoinHolds(d, join, false)) status = kStreamDamaged;
   if (status) {
     FreeSubmem(join);
     return status;

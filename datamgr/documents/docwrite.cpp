@@ -206,7 +206,8 @@ StoredHeader HeaderOf(DocumentData* d, WORD viewCount, WORD findCount) {
   StoredHeader h{};
   h.fileName = d->path;
   h.tableCount = d->tableCount;
-  h.joinCount = d->joinCount;
+  h.joinCount = 0;
+  for (const JoinRecord* j = d->joins; j; j = j->next) h.joinCount += IsStoredJoin(d, j) ? 1 : 0;
   h.viewCount = viewCount;
   h.oldMacroCount = d->oldMacroCount;
   h.connectionCount = d->connectionCount;
@@ -274,7 +275,9 @@ int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   if (status == 0 && d->variables && d->variables->count) status = WriteVariablesBlock(d);
   for (WORD i = 0; status == 0 && i < d->connectionCount; ++i)
     status = WriteConnectionBlock(d->connections[i]);
-  for (JoinRecord* j = d->joins; status == 0 && j; j = j->next) status = WriteJoinBlock(j);
+  for (JoinRecord* j = d->joins; status == 0 && j; j = j->next) {
+    if (IsStoredJoin(d, j)) status = WriteJoinBlock(j);
+  }
   if (status == 0 && viewCount) status = WriteViews(d, (d->flags & kDocViewFile) != 0);
   if (status == 0) status = GetDocumentParts().WriteMenuBarBlocks(d);
   if (status == 0) status = WriteMacroBlocks(d);

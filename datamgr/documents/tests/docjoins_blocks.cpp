@@ -140,6 +140,31 @@ TEST_F(SavedJoins, ADamagedJoinIsLeftOutAndTheDocumentOpens) {
   EXPECT_EQ(GetCurrentDocumentData()->joinCount, 2);
 }
 
+// Pairs cleared since the join was made (a field that went) are not written, nor a join left without a
+// pair or to a table that left the document: what is saved opens without a message.
+TEST_F(SavedJoins, ClearedPairsAndJoinsToNoTableAreNotSaved) {
+  vlq_ = Path("cleared.vlq");
+  DocumentData* d = MakeDocument(vlq_, 3);
+  AddJoin(d, 1, 2, 2);
+  AddJoin(d, 2, 3, 1);
+  AddJoin(d, 1, 3, 1);
+  JoinRecord* first = d->joins;
+  first->sides[0].fieldIds[0] = kNoField;
+  first->sides[1].fieldIds[0] = kNoField;
+  first->next->sides[1].tableId = kNoTableAlt;
+  first->next->sides[1].fieldIds[0] = kNoField;
+  first->next->next->sides[0].fieldIds[0] = kNoField;
+  ASSERT_EQ(Save(), 0);
+  ResetShownMessages();
+  ASSERT_TRUE(Open(vlq_));
+  EXPECT_TRUE(Shown().empty());
+  const DocumentData* read = GetCurrentDocumentData();
+  ASSERT_EQ(read->joinCount, 1);
+  EXPECT_EQ(read->joins->pairCount, 1);
+  EXPECT_EQ(read->joins->sides[0].fieldIds[0], MakeFieldId(1, 2));
+  EXPECT_EQ(read->joins->sides[1].fieldIds[0], MakeFieldId(2, 2));
+}
+
 // A file that ends inside a join block cannot be read any further: refused with one message.
 TEST_F(SavedJoins, AFileCutInsideItsJoinsNeverCrashes) {
   ASSERT_NO_FATAL_FAILURE(SaveJoined());
