@@ -30,5 +30,6 @@ SHORT BuiltinIsSameTable(OpenTableHead* a, OpenTableHead* b) {
   if (a == b) return 1;
   if (a == nullptr || b == nullptr) return 0;
   WORD same = 0;
-  return SameDosFile(a->path, b->path, &same) == 0 ? static_cast<SHORT>(same) : 0;
+  if (SameDosFile(a->path, b->path, &same) != 0) return 0;
+  return same ? 1 : 0;
 }

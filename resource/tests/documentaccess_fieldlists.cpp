@@ -35,6 +35,7 @@ class DocumentFieldLists : public liststest::ListsTest {
   std::vector<DWORD> Shown() const {
     std::vector<DWORD> ids;
     const int n = static_cast<int>(::SendMessage(list_, LB_GETCOUNT, 0, 0));
+    ids.reserve(static_cast<size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; ++i)
       ids.push_back(static_cast<DWORD>(::SendMessage(list_, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
     return ids;
