@@ -37,11 +37,8 @@ class DocumentListAccess : public DocumentAccess {
     const TableDescriptor* t = d ? GetTableDescriptor(d, table) : nullptr;
     if (!t) return 0;
     if (::BuildFieldNameList(hWnd, d, table, flags) < 0) return kOutOfMemory;
-    const WORD id = table == kVariableTableId ? kCalcTableId : table;
     for (WORD i = 0; i < t->fieldCount; ++i) {
-      const DWORD fieldId = t->lists[0] ? t->lists[0][i] : MakeFieldId(id, static_cast<WORD>(i + 1));
-      if (FieldNumber(fieldId) >= 1 && FieldNumber(fieldId) <= t->fieldCount)
-        list.push_back(Entry(d, fieldId));
+      if (const DWORD fieldId = GetListedField(t, table, i)) list.push_back(Entry(d, fieldId));
     }
     return 0;
   }

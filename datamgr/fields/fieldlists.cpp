@@ -142,6 +142,15 @@ int BuildFieldNameList(HWND grid, DocumentData* d, WORD tableId, WORD flag) {
   return status;
 }
 
+DWORD GetListedField(const TableDescriptor* t, WORD tableId, WORD position) {
+  if (!t || position >= t->fieldCount) return 0;
+  const WORD number = t->lists[0] && GetSubmemSize(t->lists[0]) > DWORD{position} * sizeof(DWORD)
+                          ? FieldNumber(t->lists[0][position])
+                          : static_cast<WORD>(position + 1);
+  // The stored ids may carry another table word (a custom order read from a file): the number counts.
+  return number >= 1 && number <= t->fieldCount ? MakeFieldId(ListTableId(tableId), number) : 0;
+}
+
 int ListMatchingFields(DocumentData* d, WORD table, DWORD filter, std::vector<DWORD>* ids) {
   DocumentQueries queries;
   auto part = [&](FieldListPart kind, WORD tableId) -> int {
@@ -149,10 +158,8 @@ int ListMatchingFields(DocumentData* d, WORD table, DWORD filter, std::vector<DW
     if (!t || !t->fields) return 0;
     if (BuildFieldNameList(nullptr, d, tableId, 0) < 0) return kOutOfMemory;
     for (WORD i = 0; i < t->fieldCount; ++i) {
-      const DWORD id = t->lists[0] ? t->lists[0][i] : MakeFieldId(tableId, static_cast<WORD>(i + 1));
-      const WORD number = FieldNumber(id);
-      if (number < 1 || number > t->fieldCount) continue;
-      if (FieldPassesFilter(kind, FactsOf(t->fields[number - 1], id), table, filter, queries))
+      const DWORD id = GetListedField(t, tableId, i);
+      if (id && FieldPassesFilter(kind, FactsOf(t->fields[FieldNumber(id) - 1], id), table, filter, queries))
         ids->push_back(id);
     }
     return 0;

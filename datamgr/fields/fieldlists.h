@@ -39,6 +39,9 @@ FieldGridRowReader SetFieldGridRowReader(FieldGridRowReader reader);
 // the document's field order mode; a list already built in that mode is kept. With a grid and
 // kFieldOrderFromGrid the custom order is the grid's rows of this table. 0, or kOutOfMemory.
 int BuildFieldNameList(HWND grid, DocumentData* document, WORD tableId, WORD flag);
+// The id of the field at the position (from 0) of the table's field order (definition order while
+// none is built), 0 when the entry names no field of the table (a custom order's empty entry).
+DWORD GetListedField(const TableDescriptor* table, WORD tableId, WORD position);
 
 // The ids of the fields a list of the table word shows under the filter, in list order: the table
 // fields (every table for 0, none for 0x7F00, 0x7FFE or 0x7FFF) in each table's field order, then the

@@ -104,6 +104,16 @@ BOOL ReadRow(HWND, int row, DWORD* data) {
   return TRUE;
 }
 
+TEST_F(FieldListsTest, ACustomOrderOfStrangeIdsListsTheFieldsTheirNumbersName) {
+  doc_.SetOrderMode(kFieldOrderCustom);
+  // Ids of another table word, a number past the fields and a repeated field, as a file may hold.
+  doc_.SetCustomOrder({0x80000002, MakeFieldId(1, 99), MakeFieldId(7, 1), kName});
+  const DWORD filter = kFieldListNoSecondTable | kFieldListNoCalculated;
+  EXPECT_EQ(List(1, filter), (std::vector<DWORD>{kName, kZip, kName}));
+  EXPECT_EQ(GetListedField(&doc_.doc->tables[0], 1, 1), 0u);
+  EXPECT_EQ(GetListedField(&doc_.doc->tables[0], 1, 10), 0u);
+}
+
 TEST_F(FieldListsTest, TheCustomOrderIsTakenFromTheGridsRowsOfTheTable) {
   const FieldGridRowReader before = SetFieldGridRowReader(&ReadRow);
   g_rows = {kCalled, kName, kAmount, kArea, 0};
