@@ -18,6 +18,7 @@
 #include "datamgr/fields/summarykeys.h"
 #include "datamgr/fields/tabledescriptors.h"
 #include "datamgr/fields/tests/fieldlistsfixture.h"
+#include "heap.h"
 #include "utils/fieldservices.h"
 
 namespace fs = std::filesystem;
@@ -154,6 +155,31 @@ TEST_F(TableNames, TheOpenRequestMarksTheTableAndAskingNoCountLeavesItUnknown) {
     EXPECT_EQ(d->tables[0].recordCount, c.count) << c.requestFlags;
     EXPECT_STREQ(d->tables[0].name, "FLAGS");
   }
+}
+
+TEST_F(TableNames, ATableThatCannotBeSetUpIsClosed) {
+  const std::string path = Table(root_ / "SHORT.DBF");
+  int failures = 0;
+  for (long n = 0; n < 400; ++n) {
+    DocumentData* d = NewDocumentData((root_ / "S.VLQ").c_str(), 0);
+    docs_.push_back(d);
+    ASSERT_TRUE(vlqtest::SetTableCount(d, 1));
+    BYTE options[kOpenParameterSize] = {};
+    OpenTableHead* open = nullptr;
+    ASSERT_EQ(OpenTableThroughDriver(0, 0, path.c_str(), &open, options), 0);
+    int ready = 0;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      ready = InitTableDescriptor(d, 1, path.c_str(), open, 0, nullptr, nullptr, 0);
+    }
+    if (ready) break;
+    ++failures;
+    EXPECT_EQ(d->tables[0].openTable, nullptr) << n;
+    EXPECT_EQ(d->tables[0].connection, nullptr) << n;
+  }
+  // A table left open would be a leak the sanitizer reports at the end.
+  EXPECT_GT(failures, 0);
 }
 
 class TableLookups : public ::testing::Test {
