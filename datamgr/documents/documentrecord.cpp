@@ -11,6 +11,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/finds/tablescan.h"
+#include "expr/velqexpr.h"
 #include "kernel/memory.h"
 #include "utils/handlelist.h"
 #include "utils/memory.h"
@@ -288,8 +289,10 @@ int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
   }
   for (JoinRecord* j = d->joins; j;) {
     JoinRecord* next = j->next;
-    FreePoolBlock(j->sides[0].keyList);
-    FreePoolBlock(j->sides[1].keyList);
+    // A side's key list is the formula library's expression list.
+    for (JoinSide& side : j->sides) {
+      if (side.keyList) EXPRDELS(static_cast<ExprList*>(side.keyList));
+    }
     FreeSubmem(j);
     j = next;
   }

@@ -10,6 +10,8 @@
 #include "datamgr/documents/tests/docblocks_testing.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/tests/docfile_testing.h"
+#include "expr/velqexpr.h"
+#include "kernel/memory.h"
 #include "testing/outsidetools.h"
 
 using namespace docfiletest;
@@ -163,6 +165,24 @@ TEST_F(SavedJoins, ClearedPairsAndJoinsToNoTableAreNotSaved) {
   EXPECT_EQ(read->joins->pairCount, 1);
   EXPECT_EQ(read->joins->sides[0].fieldIds[0], MakeFieldId(1, 2));
   EXPECT_EQ(read->joins->sides[1].fieldIds[0], MakeFieldId(2, 2));
+}
+
+// A join's key lists are the formula library's lists: freeing the document frees them (the sanitizers
+// see a wrong free or a leak).
+TEST_F(SavedJoins, FreeingTheDocumentFreesItsJoinsKeyLists) {
+  DocumentData* d = MakeDocument(Path("keys.vlq"), 2);
+  AddJoin(d, 1, 2, 1);
+  std::vector<HGLOBAL> handles;
+  for (JoinSide& side : d->joins->sides) {
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    side.keyList = keys;
+    handles.push_back(GlobalHandle(keys));
+    ASSERT_NE(GlobalSize(handles.back()), 0u);
+  }
+  FreeDocumentData(d, TRUE);
+  SetCurrentDocument(nullptr);
+  for (HGLOBAL h : handles) EXPECT_EQ(GlobalSize(h), 0u) << "the key list's block is freed";
 }
 
 // A file that ends inside a join block cannot be read any further: refused with one message.
