@@ -23,7 +23,7 @@ inline constexpr WORD kAddedLast = 3;
 // Puts an added row into the record's slice of the table: 1, or 0 when there is none.
 int StepAddedRow(BYTE* record, WORD tableId, WORD which);
 // The marked rows (hidden or added) whose record number lies strictly between the two slices'.
-LONG CountRowMarksBetween(const BYTE* fromSlice, const BYTE* toSlice, WORD tableId);
+LONG CountMarkedRowsBetween(const BYTE* fromSlice, const BYTE* toSlice, WORD tableId);
 // Moves the mark of the row with the old record id to the new one.
 void RekeyRowMark(const BYTE* oldSlice, const BYTE* newSlice, WORD tableId);
 void ClearMarkedRows();
