@@ -30,9 +30,22 @@ bool NameTaken(const DocumentData* d, const TableDescriptor* table, const std::s
   return false;
 }
 
+TableNamer g_namer = nullptr;
+
 }  // namespace
 
+TableNamer SetTableNamer(TableNamer namer) {
+  const TableNamer previous = g_namer;
+  g_namer = namer;
+  return previous;
+}
+
 void MakeUniqueTableName(DocumentData* document, TableDescriptor* table) {
+  const bool inDocument = table >= document->tables && table < document->tables + document->tableCount;
+  if (g_namer && inDocument) {
+    const LPCSTR named = g_namer(document, static_cast<WORD>(table - document->tables + 1));
+    if (named && named[0]) return;
+  }
   std::string base = BaseName(GetTableFileName(table));
   if (base.empty()) base = "TABLE";
   if (base.size() > kTableNameSize - 8) base.resize(kTableNameSize - 8);

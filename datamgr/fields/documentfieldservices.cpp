@@ -1,6 +1,7 @@
 #include "datamgr/fields/documentfieldservices.h"
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/tablesetup.h"
 #include "datamgr/fields/tablenames.h"
 #include "utils/fieldservices.h"
 
@@ -23,4 +24,5 @@ DocumentFieldServices g_services;
 
 void InstallDocumentFieldServices() {
   SetFieldServices(&g_services);
+  SetTableNamer(&AssignTableName);
 }

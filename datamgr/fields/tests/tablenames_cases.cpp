@@ -11,6 +11,7 @@
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/tablesetup.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/sametable.h"
@@ -86,6 +87,25 @@ TEST_F(TableNames, OneFileOpenedThreeTimesIsNumberedAfterAColon) {
   // Naming a table again gives it the same name.
   EXPECT_STREQ(AssignTableName(d, 2), "CUSTOMER:2");
   EXPECT_STREQ(AssignTableName(d, 1), "CUSTOMER:1");
+}
+
+TEST_F(TableNames, TablesADocumentOpensAreNamedTheSameWay) {
+  const std::string path = Table(root_ / "CUSTOMER.DBF");
+  InstallDocumentFieldServices();
+  DocumentData* d = NewDocumentData((root_ / "O.VLQ").c_str(), 0);
+  docs_.push_back(d);
+  ASSERT_TRUE(vlqtest::SetTableCount(d, 2));
+  for (WORD t = 0; t < 2; ++t) {
+    OpenRequest request{};
+    request.typeIndex = 0;
+    lstrcpyn(request.fileName, path.c_str(), sizeof request.fileName);
+    BYTE options[kOpenParameterSize] = {};
+    ASSERT_EQ(OpenTableThroughDriver(0, 0, path.c_str(), &request.openTable, options), 0);
+    EXPECT_EQ(SetUpOpenedTable(d, &d->tables[t], &request), 0);
+  }
+  EXPECT_EQ(Names(d), (Names_{"CUSTOMER:1", "CUSTOMER:2"}));
+  SetTableNamer(nullptr);
+  SetFieldServices(nullptr);
 }
 
 TEST_F(TableNames, FilesOfOneNameInDifferentFoldersGetUnderscoreNumbers) {
