@@ -58,6 +58,29 @@ class FieldFilterQueries {
 
 // Whether a list of the table word under the filter walks that part at all.
 bool FieldListShowsPart(FieldListPart part, WORD table, DWORD filter);
+// The table words of the pseudo-tables a list walks: the variables and the calculated fields.
+inline constexpr WORD kFieldListVariableTable = 32766;
+inline constexpr WORD kFieldListCalculatedTable = 0x7FFF;
+
+// Calls part(kind, table) for each table a list of the table word walks under the filter, in list
+// order: the tables (1 to tableCount for 0, a table number up to tableCount alone), the variables,
+// the calculated fields. Stops at the first negative answer and answers it; else 0.
+template <typename Part>
+int ForEachFieldListPart(WORD table, DWORD filter, WORD tableCount, Part part) {
+  if (FieldListShowsPart(FieldListPart::kTable, table, filter)) {
+    const WORD first = table == 0 ? 1 : table;
+    const WORD last = table == 0 ? tableCount : (table <= tableCount ? table : 0);
+    for (WORD t = first; t >= 1 && t <= last; ++t)
+      if (const int status = part(FieldListPart::kTable, t); status < 0) return status;
+  }
+  if (FieldListShowsPart(FieldListPart::kVariable, table, filter))
+    if (const int status = part(FieldListPart::kVariable, kFieldListVariableTable); status < 0) return status;
+  if (FieldListShowsPart(FieldListPart::kCalculated, table, filter))
+    if (const int status = part(FieldListPart::kCalculated, kFieldListCalculatedTable); status < 0)
+      return status;
+  return 0;
+}
+
 // Whether a field of the part is counted and shown.
 bool FieldPassesFilter(FieldListPart part, const FieldFilterFacts& field, WORD table, DWORD filter,
                        FieldFilterQueries& queries);

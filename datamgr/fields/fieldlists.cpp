@@ -165,21 +165,7 @@ int ListMatchingFields(DocumentData* d, WORD table, DWORD filter, std::vector<DW
     return 0;
   };
   if (!d) return 0;
-  if (FieldListShowsPart(FieldListPart::kTable, table, filter)) {
-    if (table == 0) {
-      for (WORD t = 1; t <= d->tableCount; ++t)
-        if (part(FieldListPart::kTable, t) < 0) return kOutOfMemory;
-    } else if (table <= d->tableCount) {
-      if (part(FieldListPart::kTable, table) < 0) return kOutOfMemory;
-    }
-  }
-  if (FieldListShowsPart(FieldListPart::kVariable, table, filter) &&
-      part(FieldListPart::kVariable, kPseudoTableId) < 0)
-    return kOutOfMemory;
-  if (FieldListShowsPart(FieldListPart::kCalculated, table, filter) &&
-      part(FieldListPart::kCalculated, kCalcTableId) < 0)
-    return kOutOfMemory;
-  return 0;
+  return ForEachFieldListPart(table, filter, d->tableCount, part);
 }
 
 int CountMatchingFields(DocumentData* d, WORD table, DWORD filter) {

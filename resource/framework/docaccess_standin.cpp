@@ -6,10 +6,6 @@
 
 namespace {
 
-// The pseudo-tables' words of the field-name lists.
-inline constexpr WORD kCalculatedFields = 0x7FFF;
-inline constexpr WORD kVariables = 32766;
-
 class AccessQueries : public FieldFilterQueries {
  public:
   explicit AccessQueries(DocumentAccess& access) : access_(access) {}
@@ -64,18 +60,7 @@ int DocumentAccess::MatchingFields(DocumentData* pDoc, WORD table, DWORD flags,
     }
     return 0;
   };
-  if (FieldListShowsPart(FieldListPart::kTable, table, flags)) {
-    const int tables = table == 0 ? TableCount(pDoc) : 1;
-    for (int t = 1; t <= tables; ++t)
-      if (part(FieldListPart::kTable, table == 0 ? static_cast<WORD>(t) : table) < 0) return kOutOfMemory;
-  }
-  if (FieldListShowsPart(FieldListPart::kVariable, table, flags) &&
-      part(FieldListPart::kVariable, kVariables) < 0)
-    return kOutOfMemory;
-  if (FieldListShowsPart(FieldListPart::kCalculated, table, flags) &&
-      part(FieldListPart::kCalculated, kCalculatedFields) < 0)
-    return kOutOfMemory;
-  return 0;
+  return ForEachFieldListPart(table, flags, static_cast<WORD>(TableCount(pDoc)), part);
 }
 
 DocumentAccess* SetDocumentAccess(DocumentAccess* pAccess) {
