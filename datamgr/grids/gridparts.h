@@ -11,6 +11,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/styles/streamobject.h"
 #include "utils/docstream.h"
+#include "utils/memory.h"
 #include "utils/rstring.h"
 #include "wintypes.h"
 
@@ -33,8 +34,6 @@ inline constexpr int kGridMatrixSide = 9;
 inline constexpr int kGridMatrixCells = kGridMatrixSide * kGridMatrixSide;
 // The revision from which a specification ends with two words and a name.
 inline constexpr WORD kGridSpecTrailerRevision = 56;
-// A column that shows no field.
-inline constexpr DWORD kNoFieldId = 0xAAAAAAAA;
 // A new text style's font size.
 inline constexpr DWORD kTextStyleFontSize = 200;
 
