@@ -1,6 +1,7 @@
 // Items of record lists read and overwritten by number, in memory and in the file: numbers outside 1 to
 // the count change nothing, only the record part of an item is copied, and file faults are reported.
 #include <gtest/gtest.h>
+#include <cstddef>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,7 +25,7 @@ constexpr DWORD kCount = 4;
 
 // Item n: record bytes 10n + i, key bytes 0xE0 + n.
 std::vector<BYTE> Items() {
-  std::vector<BYTE> items(kCount * kItem);
+  std::vector<BYTE> items(std::size_t{kCount} * kItem);
   for (DWORD n = 1; n <= kCount; ++n)
     for (WORD i = 0; i < kItem; ++i)
       items[(n - 1) * kItem + i] = static_cast<BYTE>(i < kRecord ? 10 * n + i : 0xE0 + n);
@@ -69,7 +70,7 @@ class ItemTest : public dbftest::EngineDir, public ::testing::WithParamInterface
   // Every item as stored, keys included.
   std::vector<BYTE> Stored() {
     auto* list = static_cast<EngineRecordList*>(GlobalLock(handle_));
-    std::vector<BYTE> bytes(kCount * kItem);
+    std::vector<BYTE> bytes(std::size_t{kCount} * kItem);
     if (list->memory != nullptr) {
       std::copy(list->memory, list->memory + bytes.size(), bytes.begin());
     } else {
@@ -114,7 +115,7 @@ TEST_P(ItemTest, OverwritesTheRecordAndKeepsTheKey) {
   const std::vector<BYTE> record(kRecord, 0x77);
   ASSERT_EQ(WriteRecordListItem(handle_, 3, record.data()), 0);
   std::vector<BYTE> expected = Items();
-  std::fill_n(expected.begin() + 2 * kItem, kRecord, 0x77);
+  std::fill_n(expected.begin() + std::ptrdiff_t{2} * kItem, kRecord, 0x77);
   EXPECT_EQ(Stored(), expected);
   EXPECT_EQ(Count(), kCount);
   std::vector<BYTE> buffer(kRecord);

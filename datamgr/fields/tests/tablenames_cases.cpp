@@ -4,6 +4,7 @@
 #include "datamgr/fields/tablenames.h"
 
 #include <unistd.h>
+#include <cstddef>
 
 #include <filesystem>
 #include <string>
@@ -48,11 +49,12 @@ class TableNames : public ::testing::Test {
     DocumentData* d = NewDocumentData((root_ / "T.VLQ").c_str(), 0);
     docs_.push_back(d);
     EXPECT_TRUE(vlqtest::SetTableCount(d, static_cast<WORD>(paths.size())));
-    for (WORD t = 1; t <= paths.size(); ++t) {
+    for (std::size_t t = 1; t <= paths.size(); ++t) {
       BYTE options[kOpenParameterSize] = {};
       OpenTableHead* open = nullptr;
       EXPECT_EQ(OpenTableThroughDriver(0, 0, paths[t - 1].c_str(), &open, options), 0) << paths[t - 1];
-      const int ready = InitTableDescriptor(d, t, paths[t - 1].c_str(), open, 0, nullptr, nullptr, 0);
+      const int ready =
+          InitTableDescriptor(d, static_cast<WORD>(t), paths[t - 1].c_str(), open, 0, nullptr, nullptr, 0);
       if (results) results->push_back(ready);
     }
     return d;

@@ -294,7 +294,7 @@ TEST_F(ListTest, AFailedSortLeavesNothingBehind) {
                {0, 3000, kDefaultSorterMemory},
                {4, 0, kDefaultSorterMemory},
                {4, 20000, kDefaultSorterMemory},
-               {4, 20000, 64 * 1024}};
+               {4, 20000, size_t{64} * 1024}};
   for (const Case& c : cases) {
     const std::vector<std::string> before = Files();
     const size_t oldLimit = SetSorterMemoryLimit(c.memoryLimit);

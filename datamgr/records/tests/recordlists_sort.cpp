@@ -62,6 +62,7 @@ TEST_F(SortTest, RandomKeysSortStablyAsBytes) {
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return p.keys[a] < p.keys[b]; });
     std::vector<std::vector<BYTE>> expected;
+    expected.reserve(order.size());
     for (size_t i : order) expected.push_back(p.records[i]);
     const size_t oldLimit = SetSorterMemoryLimit(c.memoryLimit);
     const std::vector<std::vector<BYTE>> sorted = Sorted(&p, c.keyLength, 7, nullptr);
@@ -111,6 +112,7 @@ TEST_F(SortTest, ADescendingKeyPartSortsHighNumbersFirst) {
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
   std::vector<std::vector<BYTE>> expected;
+  expected.reserve(order.size());
   for (size_t i : order) expected.push_back(p.records[i]);
   EXPECT_TRUE(Sorted(&p, 9, 13, keys) == expected);
   EXPECT_EQ(EXPRSIZES(keys), 9) << "the caller's key list stays";
