@@ -284,8 +284,10 @@ using DriverCreateQueryProc = SHORT (*)(OpenTableHead* table, LPSTR text, WORD s
 using DriverReadCacheProc = SHORT (*)(OpenTableHead* table, DWORD bytes);
 using DriverSearchCountProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key, WORD mode,
                                         DWORD* count);
-// ExtCreate, ExtAddExpr, ExtAddJoin, ExtCombine, Hold: two values the driver and its caller agree on
+// ExtCreate, ExtAddExpr, ExtAddJoin, ExtCombine: two values the driver and its caller agree on
 using DriverTableValuesProc = SHORT (*)(OpenTableHead* table, LPARAM a, LPARAM b);
+// Hold, Flush: the code of the notice (which table of the view, what happens to its set)
+using DriverNoticeProc = SHORT (*)(OpenTableHead* table, WORD code);
 using DriverRelativeReadProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key,
                                          const DWORD* position, DWORD* skip, WORD* count, BYTE* buffer);
 using DriverGetSecondaryIndexesProc = SHORT (*)(OpenTableHead* table, BYTE* buffer, WORD size);

@@ -1,27 +1,26 @@
 #include "utils/markedrows.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "utils/submem.h"
 
 namespace {
 
-// The key a marked-row comparison receives: the slice data after its status byte.
-struct SliceKey {
-  const BYTE* data;
-  WORD length;
-};
+// The record-id length the comparison uses; one thread, set before each tree operation.
+WORD g_keyLength = 0;
 
-SHORT CompareMarkedRow(DWORD keyLow, DWORD keyHigh, LPVOID node) {
-  const auto* key = reinterpret_cast<const SliceKey*>(AvlKeyPointer(keyLow, keyHigh));
-  const BYTE* stored = static_cast<const BYTE*>(node) + kMarkedRowSliceOffset + 1;
-  int order = std::memcmp(key->data, stored, key->length);
-  return static_cast<SHORT>(order < 0 ? -1 : order > 0 ? 1 : 0);
+const BYTE* RecordIdOf(LPVOID node) {
+  return MarkedRowSlice(node) + 1;
+}
+
+bool HasRows(const MarkedRowSet* set) {
+  return set && set->pool && set->root;
 }
 
 void UnlinkPending(MarkedRowSet* set, LPVOID node) {
-  LPVOID prev = ReadNodeLink(node, kMarkedRowPrevOffset);
-  LPVOID next = ReadNodeLink(node, kMarkedRowNextOffset);
+  LPVOID prev = PreviousPendingRow(node);
+  LPVOID next = NextPendingRow(node);
   if (prev)
     WriteNodeLink(prev, kMarkedRowNextOffset, next);
   else
@@ -34,6 +33,17 @@ void UnlinkPending(MarkedRowSet* set, LPVOID node) {
   WriteNodeLink(node, kMarkedRowNextOffset, nullptr);
 }
 
+// Out of the tree, the pending list or the count, and freed.
+void RemoveNode(MarkedRowSet* set, LPVOID node) {
+  if (MarkedRowState(node) == kRowPending)
+    UnlinkPending(set, node);
+  else if (set->count)
+    --set->count;
+  const BYTE* id = RecordIdOf(node);
+  DeleteAvlNode(&set->root, CompareMarkedRowKey, AvlKeyLow(id), AvlKeyHigh(id));
+  FreeSubmem(node);
+}
+
 LONG FirstValue(const BYTE* bytes) {
   return static_cast<LONG>(ReadLE32(bytes));
 }
@@ -41,7 +51,7 @@ LONG FirstValue(const BYTE* bytes) {
 DWORD CountBetween(LPVOID node, LONG low, LONG high) {
   DWORD n = 0;
   while (node) {
-    LONG value = FirstValue(static_cast<const BYTE*>(node) + kMarkedRowSliceOffset + 1);
+    LONG value = FirstValue(RecordIdOf(node));
     if (value > low && value < high) ++n;
     n += CountBetween(GetAvlLeft(node), low, high);
     node = GetAvlRight(node);
@@ -58,22 +68,25 @@ struct PruneChains {
 
 }  // namespace
 
+SHORT CompareMarkedRowKey(DWORD keyLow, DWORD keyHigh, LPVOID node) {
+  int order = std::memcmp(AvlKeyPointer(keyLow, keyHigh), RecordIdOf(node), g_keyLength);
+  return static_cast<SHORT>(order < 0 ? -1 : order > 0 ? 1 : 0);
+}
+
+void SetMarkedRowKeyLength(WORD sliceLength) {
+  g_keyLength = sliceLength > 1 ? static_cast<WORD>(sliceLength - 1) : 0;
+}
+
 LPVOID FindMarkedRow(const MarkedRowSet* set, const BYTE* slice, WORD sliceLength) {
-  if (!set || !set->root || sliceLength < 2) return nullptr;
-  SliceKey key{slice + 1, static_cast<WORD>(sliceLength - 1)};
-  return FindAvlNode(set->root, CompareMarkedRow, AvlKeyLow(&key), AvlKeyHigh(&key));
+  if (!HasRows(set) || sliceLength < 2) return nullptr;
+  SetMarkedRowKeyLength(sliceLength);
+  return FindAvlNode(set->root, CompareMarkedRowKey, AvlKeyLow(slice + 1), AvlKeyHigh(slice + 1));
 }
 
 int UnmarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength) {
   LPVOID node = FindMarkedRow(set, slice, sliceLength);
   if (!node) return 0;
-  if (static_cast<const BYTE*>(node)[kMarkedRowStateOffset] == kRowPending)
-    UnlinkPending(set, node);
-  else if (set->count)
-    --set->count;
-  SliceKey key{slice + 1, static_cast<WORD>(sliceLength - 1)};
-  DeleteAvlNode(&set->root, CompareMarkedRow, AvlKeyLow(&key), AvlKeyHigh(&key));
-  FreeSubmem(node);
+  RemoveNode(set, node);
   return 1;
 }
 
@@ -108,16 +121,36 @@ int MarkRecordRow(MarkedRowSet* set, const BYTE* slice, WORD sliceLength, BYTE m
   } else {
     ++set->count;
   }
-  std::memcpy(static_cast<BYTE*>(node) + kMarkedRowSliceOffset, slice, sliceLength);
-  SliceKey key{static_cast<const BYTE*>(node) + kMarkedRowSliceOffset + 1,
-               static_cast<WORD>(sliceLength - 1)};
-  InsertAvlNode(&set->root, node, CompareMarkedRow, AvlKeyLow(&key), AvlKeyHigh(&key));
+  std::memcpy(MarkedRowSlice(node), slice, sliceLength);
+  SetMarkedRowKeyLength(sliceLength);
+  const BYTE* id = RecordIdOf(node);
+  InsertAvlNode(&set->root, node, CompareMarkedRowKey, AvlKeyLow(id), AvlKeyHigh(id));
   return 1;
 }
 
+int RekeyMarkedRow(MarkedRowSet* set, const BYTE* oldSlice, const BYTE* newSlice, WORD sliceLength) {
+  LPVOID node = FindMarkedRow(set, oldSlice, sliceLength);
+  if (!node) return 0;
+  if (std::memcmp(oldSlice + 1, newSlice + 1, sliceLength - 1u) == 0) return 1;
+  if (LPVOID stale = FindMarkedRow(set, newSlice, sliceLength)) RemoveNode(set, stale);
+  DeleteAvlNode(&set->root, CompareMarkedRowKey, AvlKeyLow(oldSlice + 1), AvlKeyHigh(oldSlice + 1));
+  std::memcpy(MarkedRowSlice(node) + 1, newSlice + 1, sliceLength - 1u);
+  const BYTE* id = RecordIdOf(node);
+  InsertAvlNode(&set->root, node, CompareMarkedRowKey, AvlKeyLow(id), AvlKeyHigh(id));
+  return 1;
+}
+
+void DropPendingRows(MarkedRowSet* set, WORD sliceLength) {
+  if (!HasRows(set) || sliceLength < 2) return;
+  SetMarkedRowKeyLength(sliceLength);
+  while (set->first) RemoveNode(set, set->first);
+}
+
 DWORD CountMarkedRowsBetween(const MarkedRowSet* set, const BYTE* lowerKey, const BYTE* upperKey) {
-  if (!set || !set->root) return 0;
-  return CountBetween(set->root, FirstValue(lowerKey + 1), FirstValue(upperKey + 1));
+  if (!HasRows(set)) return 0;
+  LONG a = FirstValue(lowerKey + 1);
+  LONG b = FirstValue(upperKey + 1);
+  return CountBetween(set->root, std::min(a, b), std::max(a, b));
 }
 
 void ClearMarkedRowSet(MarkedRowSet* set) {

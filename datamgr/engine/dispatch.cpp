@@ -69,6 +69,13 @@ SHORT CallOnce(OpenTableHead* table, int entry, Args... args) {
   return fn != nullptr ? fn(table, args...) : kEngineMissingEntry;
 }
 
+// Shape B for an entry the built-in engine never serves, whatever its entry table holds.
+template <typename Fn, typename... Args>
+SHORT CallDriverOnce(OpenTableHead* table, int entry, Args... args) {
+  if (table != nullptr && table->driverSlot == kSlotBuiltin) return kEngineMissingEntry;
+  return CallOnce<Fn>(table, entry, args...);
+}
+
 // Shape C: the entry's answer, or the value kept in the record with status 0.
 SHORT CallWithFallback(OpenTableHead* table, int entry, WORD* value, WORD kept) {
   if (table == nullptr) return kEngineMissingEntry;
@@ -744,12 +751,12 @@ SHORT CallExtJoinTrue(OpenTableHead* a, OpenTableHead* b) {
   return fn(a, b);
 }
 
-SHORT CallFlush(OpenTableHead* table) {
-  return CallOnce<DriverTableProc>(table, kEntryFlush);
+SHORT CallFlush(OpenTableHead* table, WORD code) {
+  return CallDriverOnce<DriverNoticeProc>(table, kEntryFlush, code);
 }
 
-SHORT CallHold(OpenTableHead* table, LPARAM a, LPARAM b) {
-  return CallOnce<DriverTableValuesProc>(table, kEntryHold, a, b);
+SHORT CallHold(OpenTableHead* table, WORD code) {
+  return CallDriverOnce<DriverNoticeProc>(table, kEntryHold, code);
 }
 
 SHORT CallRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, DWORD* skip,

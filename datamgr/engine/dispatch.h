@@ -130,8 +130,10 @@ SHORT CallExtAddJoin(OpenTableHead* table, LPARAM a, LPARAM b);
 SHORT CallExtCombine(OpenTableHead* table, LPARAM a, LPARAM b);
 // 0 unless both tables use one slot whose driver has the entry.
 SHORT CallExtJoinTrue(OpenTableHead* a, OpenTableHead* b);
-SHORT CallFlush(OpenTableHead* table);
-SHORT CallHold(OpenTableHead* table, LPARAM a, LPARAM b);
+// The notices that a view's set is being rebuilt; kEngineMissingEntry for a table of the built-in
+// engine or a driver without the entry.
+SHORT CallFlush(OpenTableHead* table, WORD code);
+SHORT CallHold(OpenTableHead* table, WORD code);
 SHORT CallRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, DWORD* skip,
                        WORD* count, BYTE* buffer);
 SHORT CallGetSecondaryIndexes(OpenTableHead* table, BYTE* buffer, WORD size);

@@ -166,4 +166,14 @@ EXPORT SHORT RecordSize(OpenTableHead*, WORD* size) {
   return 0;
 }
 
+EXPORT SHORT Hold(OpenTableHead* head, WORD code) {
+  if (g_state.noticeCount < 16) g_state.notices[g_state.noticeCount++] = {head, kTestNoticeHold, code};
+  return Answer();
+}
+
+EXPORT SHORT Flush(OpenTableHead* head, WORD code) {
+  if (g_state.noticeCount < 16) g_state.notices[g_state.noticeCount++] = {head, kTestNoticeFlush, code};
+  return Answer();
+}
+
 #endif

@@ -3,6 +3,15 @@
 
 #include "datamgr/driverapi.h"
 
+// One Hold or Flush call as the module received it.
+inline constexpr WORD kTestNoticeHold = 1;
+inline constexpr WORD kTestNoticeFlush = 2;
+struct TestDriverNotice {
+  OpenTableHead* table;
+  WORD entry;  // kTestNotice...
+  WORD code;
+};
+
 struct TestDriverState {
   int busyAnswers;      // table entries answer -3 this many times before answering status
   SHORT status;         // what table entries answer after that
@@ -22,6 +31,8 @@ struct TestDriverState {
   LPARAM loginValue;    // the first value DBLogin received
   DWORD loginTypeId;
   BYTE loginRecord[kDatabaseTypeRecordSize];
+  TestDriverNotice notices[16];
+  int noticeCount;
 };
 
 using TestDriverStateProc = TestDriverState* (*)();
