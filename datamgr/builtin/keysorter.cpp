@@ -24,6 +24,7 @@
 #include "datamgr/builtin/dbffile.h"
 #include "datamgr/builtin/indextree.h"
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/tempindex.h"
 #include "datamgr/enginestatus.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
@@ -862,14 +863,14 @@ SHORT TakeSorterResult(KeySorter* s, DWORD* recordCount, WORD* recordLength) {
 namespace {
 
 void WorkFileName(const KeySorter* s, WORD which, char* name) {
-  GetTempFileName(0, "VLQ", s->unique[which], name);
+  MakeTempFileName("VLQ", s->unique[which], name);
 }
 
 }  // namespace
 
 SHORT CreateSorterWorkFile(KeySorter* s, WORD which) {
   char name[160];
-  UINT unique = GetTempFileName(0, "VLQ", 0, name);
+  UINT unique = MakeTempFileName("VLQ", 0, name);
   if (unique == 0) return kSorterWorkFileFailed;
   HFILE f = _lopen(name, OF_READWRITE | OF_SHARE_EXCLUSIVE);
   if (f == HFILE_ERROR) {
