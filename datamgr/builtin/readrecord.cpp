@@ -739,9 +739,11 @@ SHORT BuiltinRelativeRead(OpenTableHead* table, WORD index, const BYTE* key, con
       SHORT status = ReadFileRecord(p, FALSE, TRUE);
       if (status != kEngineOk) break;
       if (t->recordImage[0] == '*') continue;
+      // Count the records moved past the first live one, so that a table ending first answers the
+      // distance to its last record.
+      if (landing != 0) ++passed;
       landing = p;
       if (passed == *skip) break;
-      ++passed;
     }
     if (landing == 0) return kEngineOk;
     if (passed < *skip) *skip = passed;

@@ -1,0 +1,671 @@
+#include "datamgr/records/navigation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/editbuffer.h"
+#include "datamgr/records/recordcache.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
+#include "utils/errreport.h"
+#include "utils/memory.h"
+#include "utils/status.h"
+
+namespace {
+
+void WriteRecordPosition(BYTE* record, WORD tableId, DWORD position) {
+  BYTE* p = record + RecordPositionOffset(tableId);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(position >> (8 * i));
+}
+
+std::vector<BYTE> CopyOf(const BYTE* record) {
+  return std::vector<BYTE>(record, record + GetCompositeRecordSize(0));
+}
+
+BYTE* SliceOf(BYTE* record, WORD tableId) {
+  return GetCurrentRecordSlice(record, tableId);
+}
+const BYTE* SliceOf(const BYTE* record, WORD tableId) {
+  return GetCurrentRecordSlice(const_cast<BYTE*>(record), tableId);
+}
+
+bool IsForward(WORD direction) {
+  const WORD d = direction & ~kStepSkipping;
+  return d == kStepFirst || d == kStepNext;
+}
+
+// The first and last links of the list the record's row of the table belongs to: the table's own list,
+// or the pair under its parent's row (located, the edit row answering for the pending edit). False when
+// the parent's row is not cached.
+bool FindRowList(const BYTE* record, WORD tableId, CursorRow*** first, CursorRow*** last) {
+  TableCursor* c = GetTableCursor(tableId);
+  if (!c) return false;
+  if (!c->parent) {
+    *first = &c->topFirst;
+    *last = &c->topLast;
+    return true;
+  }
+  TableCursor* parent = GetTableCursor(c->parent);
+  if (!parent || !LocateCursorRow(record, c->parent, TRUE) || !IsRealRow(parent->currentRow) ||
+      !parent->currentRow->childLinks)
+    return false;
+  ChildRowLinks& links = parent->currentRow->childLinks[c->childIndex];
+  *first = &links.first;
+  *last = &links.last;
+  return true;
+}
+
+bool RunHolds(CursorRow* first, CursorRow* last, const CursorRow* row) {
+  for (CursorRow* r = first; IsRealRow(r); r = r->next) {
+    if (r == row) return true;
+    if (r == last) break;
+  }
+  return false;
+}
+
+// After the run first..last left its list: list ends that named one of its rows name the neighbours.
+void ReplaceListEnd(TableCursor* c, CursorRow* first, CursorRow* last, CursorRow* newFirst,
+                    CursorRow* newLast) {
+  auto fix = [&](CursorRow** f, CursorRow** l) {
+    if (RunHolds(first, last, *f)) *f = newFirst;
+    if (RunHolds(first, last, *l)) *l = newLast;
+  };
+  if (!c->parent) {
+    fix(&c->topFirst, &c->topLast);
+    return;
+  }
+  TableCursor* parent = GetTableCursor(c->parent);
+  for (CursorRow* p = parent ? parent->newestRow : nullptr; IsRealRow(p); p = p->older)
+    if (p->childLinks) fix(&p->childLinks[c->childIndex].first, &p->childLinks[c->childIndex].last);
+}
+
+// A gap row for records not read, unused.
+CursorRow* TakeGapRow(WORD tableId) {
+  ViewState* state = GetCurrentViewState();
+  CursorRow* gap = state ? TakeFreeRow(state->cursors, tableId, nullptr) : nullptr;
+  if (gap) gap->useCount = 0;
+  return gap;
+}
+
+// Cuts the run first..last out of wherever it stands, joining its old neighbours.
+void CutRun(TableCursor* c, CursorRow* first, CursorRow* last) {
+  CursorRow* before = first->previous;
+  CursorRow* after = last->next;
+  if (IsRealRow(before)) before->next = after;
+  if (IsRealRow(after)) after->previous = before;
+  ReplaceListEnd(c, first, last, IsRealRow(after) ? after : RowLinkUnknown(),
+                 IsRealRow(before) ? before : RowLinkUnknown());
+  first->previous = RowLinkUnknown();
+  last->next = RowLinkUnknown();
+  // Two gaps left side by side stand for one stretch of unread records.
+  if (IsRealRow(before) && IsRealRow(after) && IsGapRow(before) && IsGapRow(after) && after->useCount <= 0)
+    RemoveCachedRow(after, c->tableId, FALSE);
+}
+
+// Links the run after the anchor row (or before it).
+void LinkRunBeside(CursorRow* anchor, CursorRow* first, CursorRow* last, bool after, CursorRow** listFirst,
+                   CursorRow** listLast) {
+  if (after) {
+    CursorRow* next = anchor->next;
+    anchor->next = first;
+    first->previous = anchor;
+    last->next = IsRealRow(next) ? next : RowLinkUnknown();
+    if (IsRealRow(next)) next->previous = last;
+    if (*listLast == anchor) *listLast = last;
+  } else {
+    CursorRow* previous = anchor->previous;
+    anchor->previous = last;
+    last->next = anchor;
+    first->previous = IsRealRow(previous) ? previous : RowLinkUnknown();
+    if (IsRealRow(previous)) previous->next = first;
+    if (*listFirst == anchor) *listFirst = first;
+  }
+}
+
+// Set when a read failed for another reason than the end of the table (reported already).
+bool gReadFailed = false;
+
+void ReportReadFailure(WORD tableId, SHORT status) {
+  gReadFailed = true;
+  if (status == kCancelled) return;
+  DocumentData* d = GetCurrentDocumentData();
+  TableDescriptor* td = DocumentTable(d, tableId);
+  ErrorInfo error{};
+  error.code = status;
+  error.document = d;
+  error.tableId = tableId;
+  error.name = td ? TableNameForMessage(td) : nullptr;
+  ReportError(&error);
+}
+
+// The view has a pending new record for the table: the record takes it.
+bool TakePendingNewRecord(BYTE* record, WORD tableId) {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->editBuffer) return false;
+  BYTE* slice = nullptr;
+  BYTE* pending = nullptr;
+  BYTE* flag = nullptr;
+  if (!GetEditBufferSlice(tableId, &slice, &pending, &flag) || !slice || slice[0] != kSlicePendingNew)
+    return false;
+  SliceOf(record, tableId)[0] = kSlicePendingNew;
+  WriteRecordPosition(record, tableId, 0);
+  return true;
+}
+
+// The row reader of the record cache: the row's values read again from its table by its record id.
+int ReadRowFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
+  TableDescriptor* td = DocumentTable(GetCurrentDocumentData(), tableId);
+  if (!td || !td->openTable || !slice || slice[0] != kSlicePresent) return 0;
+  std::vector<BYTE> buffer(td->recordLength, 0);
+  const std::vector<DWORD> id = AlignedRecordId(slice, td);
+  WORD count = 1;
+  if (CallReadRecord(td->openTable, &count, id.data(), buffer.data(), 0) != kEngineOk || count != 1) return 0;
+  image[0] = kSlicePresent;
+  std::memcpy(image + 1, buffer.data(), td->recordLength - 1u);
+  return 1;
+}
+
+}  // namespace
+
+int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL* delivered) {
+  *delivered = FALSE;
+  TableCursor* c = GetTableCursor(tableId);
+  BYTE* slice = SliceOf(record, tableId);
+  direction &= ~kStepSkipping;
+  if (!c) return 0;
+  if (slice[0] == kSliceNoRecord && (direction == kStepNext || direction == kStepPrevious)) return 1;
+  CursorRow* answer = RowLinkUnknown();
+  if (direction == kStepFirst || direction == kStepLast) {
+    CursorRow** first = nullptr;
+    CursorRow** last = nullptr;
+    if (FindRowList(record, tableId, &first, &last)) {
+      CursorRow** end = direction == kStepFirst ? first : last;
+      if (IsRealRow(*end)) {
+        CursorRow* row = direction == kStepFirst ? FirstRowOfRun(*end, TRUE) : LastRowOfRun(*end, TRUE);
+        *end = row;
+        if ((direction == kStepFirst ? row->previous : row->next) == RowLinkEnd()) answer = row;
+      } else if (*end == RowLinkEnd()) {
+        answer = RowLinkEnd();
+      }
+    }
+  } else if (LocateCursorRow(record, tableId, FALSE)) {
+    CursorRow* row = c->currentRow;
+    answer = direction == kStepNext ? row->next : row->previous;
+  } else {
+    ReportCallerError("StepCachedRow", tableId);
+  }
+  if (IsRealRow(answer) && IsGapRow(answer)) answer = RowLinkUnknown();
+  c->currentRow = answer;
+  if (answer == RowLinkUnknown()) return 0;
+  if (answer == RowLinkEnd()) {
+    if (markEnd && (direction == kStepFirst || direction == kStepLast)) {
+      slice[0] = kSliceNoRecord;
+      *delivered = TRUE;
+    }
+    return 1;
+  }
+  std::memcpy(slice, GetRowSlice(answer), c->table->sliceLength);
+  WriteRecordPosition(record, tableId, answer->position);
+  *delivered = TRUE;
+  return 1;
+}
+
+int PlaceCachedRow(const BYTE* record, const BYTE* before, WORD tableId, WORD mode, BOOL setPosition) {
+  TableCursor* c = GetTableCursor(tableId);
+  if (!c) return 0;
+  CursorRow* row = FindCachedRow(c, tableId, SliceOf(record, tableId));
+  if (!row) {
+    ReportCallerError("PlaceCachedRow", tableId);
+    return 0;
+  }
+  const bool skipping = (mode & kStepSkipping) != 0;
+  mode &= ~kStepSkipping;
+  if ((setPosition || !c->parent) && row->position == kRowPositionUnknown)
+    row->position = ReadRecordPosition(record, tableId);
+  CursorRow* first = FirstRowOfRun(row, FALSE);
+  CursorRow* last = LastRowOfRun(row, FALSE);
+  if (mode == kStepNext || mode == kStepPrevious) {
+    const bool after = mode == kStepNext;
+    if (!LocateCursorRow(before, tableId, FALSE)) {
+      ReportCallerError("PlaceCachedRow", tableId);
+      return 0;
+    }
+    CursorRow* anchor = c->currentRow;
+    // A read that delivers the record it started from places nothing.
+    if (anchor == row) return 0;
+    CursorRow* link = after ? anchor->next : anchor->previous;
+    if (link == row) return 1;
+    CursorRow** listFirst = nullptr;
+    CursorRow** listLast = nullptr;
+    if (!FindRowList(before, tableId, &listFirst, &listLast)) return 0;
+    // The record before the step may stand in the new row's run (rows passed over lie between them):
+    // then only the new row and what follows it in the direction moves.
+    if (RunHolds(first, last, anchor)) {
+      if (after)
+        first = row;
+      else
+        last = row;
+    }
+    if (skipping && link != RowLinkEnd()) {
+      // The records skipped were not read: a gap row keeps their place.
+      if (CursorRow* gap = TakeGapRow(tableId)) {
+        LinkRunBeside(anchor, gap, gap, after, listFirst, listLast);
+        anchor = gap;
+      }
+    }
+    CutRun(c, first, last);
+    LinkRunBeside(anchor, first, last, after, listFirst, listLast);
+    return 1;
+  }
+  CursorRow** listFirst = nullptr;
+  CursorRow** listLast = nullptr;
+  if (!FindRowList(record, tableId, &listFirst, &listLast)) return 0;
+  const bool front = mode == kStepFirst;
+  CursorRow* end = front ? FirstRowOfRun(*listFirst, TRUE) : LastRowOfRun(*listLast, TRUE);
+  if (end == (front ? first : last)) {
+    (front ? first->previous : last->next) = RowLinkEnd();
+    (front ? *listFirst : *listLast) = end;
+    return 1;
+  }
+  CutRun(c, first, last);
+  end = front ? FirstRowOfRun(*listFirst, TRUE) : LastRowOfRun(*listLast, TRUE);
+  if (!IsRealRow(end)) {
+    first->previous = front ? RowLinkEnd() : RowLinkUnknown();
+    last->next = front ? RowLinkUnknown() : RowLinkEnd();
+    *listFirst = first;
+    *listLast = last;
+    return 1;
+  }
+  // Rows stand beyond the new end: unread records may lie between them and the run.
+  if (!IsGapRow(end)) {
+    if (CursorRow* gap = TakeGapRow(tableId)) {
+      LinkRunBeside(end, gap, gap, !front, listFirst, listLast);
+      end = gap;
+    }
+  }
+  LinkRunBeside(end, first, last, !front, listFirst, listLast);
+  (front ? first->previous : last->next) = RowLinkEnd();
+  (front ? *listFirst : *listLast) = front ? first : last;
+  return 1;
+}
+
+int MarkListEnd(const BYTE* record, WORD tableId, WORD end) {
+  TableCursor* c = GetTableCursor(tableId);
+  if (!c) return 1;
+  const BYTE* slice = SliceOf(record, tableId);
+  CursorRow** listFirst = nullptr;
+  CursorRow** listLast = nullptr;
+  CursorRow* row = slice[0] == kSlicePresent ? FindCachedRow(c, tableId, slice) : nullptr;
+  if (!row) {
+    if (FindRowList(record, tableId, &listFirst, &listLast)) {
+      *listFirst = RowLinkEnd();
+      *listLast = RowLinkEnd();
+    }
+    return 1;
+  }
+  if (!FindRowList(record, tableId, &listFirst, &listLast)) return 1;
+  const bool back = end == kListEndBack;
+  CursorRow* first = FirstRowOfRun(row, FALSE);
+  CursorRow* last = LastRowOfRun(row, FALSE);
+  // What stood beyond the run at that end goes to its other side, a gap between.
+  CursorRow* beyond = back ? last->next : first->previous;
+  if (IsRealRow(beyond)) {
+    CursorRow* outer = back ? LastRowOfRun(beyond, TRUE) : FirstRowOfRun(beyond, TRUE);
+    CutRun(c, back ? beyond : outer, back ? outer : beyond);
+    CursorRow* inner = back ? first : last;
+    CursorRow* gap = IsGapRow(outer) ? nullptr : TakeGapRow(tableId);
+    if (gap) LinkRunBeside(inner, gap, gap, !back, listFirst, listLast);
+    LinkRunBeside(gap ? gap : inner, back ? beyond : outer, back ? outer : beyond, !back, listFirst,
+                  listLast);
+  }
+  if (back) {
+    last->next = RowLinkEnd();
+    *listLast = last;
+    if (!IsRealRow(*listFirst)) *listFirst = first;
+  } else {
+    first->previous = RowLinkEnd();
+    *listFirst = first;
+    if (!IsRealRow(*listLast)) *listLast = last;
+  }
+  return 1;
+}
+
+int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip, const BYTE* ids,
+                      WORD idCount, const DWORD* positions, WORD tableId, WORD direction) {
+  DocumentData* d = GetCurrentDocumentData();
+  TableDescriptor* td = DocumentTable(d, tableId);
+  ViewState* state = GetCurrentViewState();
+  const WORD available = *count;
+  *count = 0;
+  if (!td || !state || !images) return 0;
+  const WORD imageLength = static_cast<WORD>(td->recordLength - 1);
+  const WORD idLength = static_cast<WORD>(td->sliceLength - 1);
+  const bool skipping = (direction & kStepSkipping) != 0;
+  const WORD dir = direction & ~kStepSkipping;
+  const bool forward = IsForward(dir);
+  const std::vector<BYTE> original = CopyOf(record);
+  std::vector<BYTE> firstPlaced;
+  std::vector<BYTE> previous;
+  const WORD total = ids ? idCount : available;
+  int result = 0;
+  for (WORD i = 0; i < total; ++i) {
+    const BYTE* image = nullptr;
+    if (ids) {
+      for (WORD k = 0; k < available && !image; ++k) {
+        const BYTE* candidate = images + std::size_t{k} * imageLength;
+        if (std::memcmp(candidate, ids + std::size_t{i} * idLength, idLength) == 0) image = candidate;
+      }
+      if (!image) continue;
+    } else {
+      image = images + std::size_t{i} * imageLength;
+    }
+    const std::vector<BYTE> before = previous.empty() ? original : previous;
+    std::memcpy(record, before.data(), before.size());
+    BYTE* slice = SliceOf(record, tableId);
+    slice[0] = kSlicePresent;
+    std::memcpy(slice + 1, image, idLength);
+    WriteRecordPosition(record, tableId, positions ? positions[i] : 0);
+    if (tableId == state->mainTable && GetRowMark(record, tableId) != 0) {
+      if (skipping && skip) *skip += forward ? -1 : 1;
+      continue;
+    }
+    if (EnterBatchRows(image, record, tableId, 1) != 1) {
+      result = kOutOfMemory;
+      break;
+    }
+    // The first row goes where the step leads; the others follow it in reading order.
+    const WORD mode = previous.empty() ? direction : (forward ? kStepNext : kStepPrevious);
+    if (!PlaceCachedRow(record, before.data(), tableId, mode, ids == nullptr)) continue;
+    ++*count;
+    if (previous.empty()) {
+      firstPlaced = CopyOf(record);
+      if (dir == kStepFirst || dir == kStepLast)
+        MarkListEnd(record, tableId, dir == kStepFirst ? kListEndFront : kListEndBack);
+    }
+    previous = CopyOf(record);
+  }
+  const std::vector<BYTE>& kept = firstPlaced.empty() ? original : firstPlaced;
+  std::memcpy(record, kept.data(), kept.size());
+  if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
+  if (*count > 0) return 0;
+  return result;
+}
+
+int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip) {
+  DocumentData* d = GetCurrentDocumentData();
+  TableDescriptor* td = DocumentTable(d, tableId);
+  if (!td || !td->openTable || td->recordLength < 2) return 0;
+  direction &= ~kStepSkipping;
+  // The driver skips forward only; backward the records are stepped one by one.
+  const bool skipping = skip && direction == kStepNext && *skip > 1;
+  const WORD stepDirection = skipping ? static_cast<WORD>(direction | kStepSkipping) : direction;
+  const bool forward = IsForward(direction);
+  const WORD imageLength = static_cast<WORD>(td->recordLength - 1);
+  const std::vector<BYTE> saved = CopyOf(record);
+  const DWORD savedPosition = ReadRecordPosition(record, tableId);
+  // Record order: the descriptor names no index for the view.
+  const WORD index = 0;
+  auto* buffer = static_cast<BYTE*>(GetScratchBuffer());
+  if (!buffer) return 0;
+  const WORD room = static_cast<WORD>(GetScratchBufferSize() - 1);
+  const WORD batch = static_cast<WORD>(std::min<DWORD>(kMaxBatchRecords, room / td->recordLength));
+  std::vector<BYTE> fromSlice(SliceOf(record, tableId), SliceOf(record, tableId) + td->sliceLength);
+  WORD mode = readMode;
+  bool skipRead = skipping;
+  LONG moved = 0;
+  bool reached = false;
+  while (!reached && batch > 0) {
+    WORD count = batch;
+    SHORT status = kEngineOk;
+    std::vector<DWORD> id = AlignedRecordId(fromSlice.data(), td);
+    switch (mode) {
+      case kStepFirst:
+        status = CallReadFirst(td->openTable, index, &count, buffer);
+        break;
+      case kStepLast:
+        status = CallReadLast(td->openTable, index, &count, buffer);
+        break;
+      case kStepNext:
+        if (skipRead) {
+          DWORD distance = static_cast<DWORD>(*skip);
+          status = CallRelativeRead(td->openTable, index, nullptr, id.data(), &distance, &count, buffer);
+          moved = static_cast<LONG>(distance);
+        } else {
+          status = CallReadNext(td->openTable, index, nullptr, id.data(), &count, buffer);
+        }
+        break;
+      default:
+        status = CallReadPrev(td->openTable, index, nullptr, id.data(), &count, buffer);
+        break;
+    }
+    if (status == kEngineNothingDone) status = kEngineOk;
+    if (status != kEngineOk && status != kEndOfIndex) {
+      ReportReadFailure(tableId, status);
+      break;
+    }
+    if (status == kEndOfIndex || count == 0) break;
+    const bool protect = readMode != kStepFirst && readMode != kStepLast;
+    const bool protectedRow = protect && AdjustRowUseCount(saved.data(), tableId, 1);
+    std::memcpy(fromSlice.data() + 1, buffer + (std::size_t{count} - 1) * imageLength, td->sliceLength - 1u);
+    WriteRecordPosition(record, tableId, 0);
+    WORD placed = count;
+    LONG passed = 0;
+    const int entered = EnterAndPlaceRows(record, buffer, &placed, &passed, nullptr, 0, nullptr, tableId,
+                                          mode == readMode ? stepDirection : mode);
+    if (placed > 0) {
+      MarkCursorRows(record, nullptr, tableId,
+                     forward ? kMarkRowsSettle : kMarkRowsSettle | kMarkRowsBackward);
+      reached = true;
+    }
+    if (protectedRow) AdjustRowUseCount(saved.data(), tableId, -1);
+    if (entered == kOutOfMemory) break;
+    // Every record of the batch was passed over: read on beyond it.
+    if (mode == kStepFirst) mode = kStepNext;
+    if (mode == kStepLast) mode = kStepPrevious;
+    if (skipping) moved += passed;
+    skipRead = false;
+  }
+  ReleaseScratchBuffer();
+  if (!reached) {
+    std::memcpy(record, saved.data(), saved.size());
+    WriteRecordPosition(record, tableId, savedPosition);
+    return 0;
+  }
+  if (skip) *skip = skipping ? (forward ? moved : -moved) : (forward ? 1 : -1);
+  return 1;
+}
+
+int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
+  DocumentData* d = GetCurrentDocumentData();
+  ViewState* state = GetCurrentViewState();
+  if (!d || !state || !record || tableId < 1 || tableId > d->tableCount) {
+    ReportCallerError("StepMainRecord", tableId);
+    return 0;
+  }
+  BYTE* slice = SliceOf(record, tableId);
+  const std::vector<BYTE> before = CopyOf(record);
+  gReadFailed = false;
+  auto readSet = [&](WORD dir, WORD mode) {
+    return ReadIndexBatch(record, tableId, dir, mode, nullptr) != 0;
+  };
+  auto addedRow = [&](WORD which) {
+    if (gReadFailed || !StepAddedRow(record, tableId, which)) return false;
+    WriteRecordPosition(record, tableId, static_cast<DWORD>(-1));
+    ReloadRecordSlice(record, before.data(), tableId, which, FALSE);
+    return true;
+  };
+  // A failed read delivers nothing and marks no end: the record stays where it was.
+  auto failed = [&]() {
+    if (!gReadFailed) return false;
+    std::memcpy(record, before.data(), before.size());
+    return true;
+  };
+  const bool atPending = slice[0] == kSlicePendingNew;
+  const bool atAdded = ReadRecordPosition(record, tableId) == static_cast<DWORD>(-1);
+  BOOL delivered = FALSE;
+  bool reached = false;
+  switch (direction) {
+    case kStepFirst:
+      if (!StepCachedRow(record, tableId, kStepFirst, TRUE, &delivered)) {
+        reached = readSet(kStepFirst, kStepFirst) || addedRow(kAddedFirst);
+        if (failed()) return 0;
+        if (!reached) {
+          slice[0] = kSliceNoRecord;
+          MarkListEnd(record, tableId, kListEndBack);
+        }
+      } else {
+        reached = delivered && slice[0] == kSlicePresent;
+      }
+      if (!reached) reached = TakePendingNewRecord(record, tableId);
+      break;
+    case kStepNext:
+      if (atPending) return 0;
+      if (StepCachedRow(record, tableId, kStepNext, FALSE, &delivered)) {
+        reached = delivered;
+      } else if (atAdded) {
+        reached = addedRow(kAddedNext);
+        if (!reached) MarkListEnd(record, tableId, kListEndBack);
+      } else {
+        reached = readSet(kStepNext, kStepNext) || addedRow(kAddedFirst);
+        if (failed()) return 0;
+        if (!reached) MarkListEnd(record, tableId, kListEndBack);
+      }
+      if (!reached) reached = TakePendingNewRecord(record, tableId);
+      break;
+    case kStepPrevious: {
+      const WORD asked = atPending ? kStepLast : kStepPrevious;
+      if (StepCachedRow(record, tableId, asked, FALSE, &delivered)) {
+        reached = delivered && slice[0] == kSlicePresent;
+        break;
+      }
+      if (atPending || atAdded) reached = addedRow(atPending ? kAddedLast : kAddedPrevious);
+      if (!reached && !(atAdded && !atPending)) reached = readSet(asked, asked);
+      if (failed()) return 0;
+      if (!reached) {
+        if (atPending) slice[0] = kSliceNoRecord;
+        MarkListEnd(record, tableId, kListEndFront);
+      }
+      break;
+    }
+    case kStepLast:
+      if (TakePendingNewRecord(record, tableId)) {
+        reached = true;
+        break;
+      }
+      if (StepCachedRow(record, tableId, kStepLast, TRUE, &delivered)) {
+        reached = delivered && slice[0] == kSlicePresent;
+        break;
+      }
+      reached = addedRow(kAddedLast) || readSet(kStepLast, kStepLast);
+      if (failed()) return 0;
+      if (!reached) {
+        slice[0] = kSliceNoRecord;
+        MarkListEnd(record, tableId, kListEndFront);
+      }
+      break;
+    default:
+      ReportCallerError("StepMainRecord", direction);
+      return 0;
+  }
+  if (!reached) return 0;
+  InvalidateJoinedSlices(record, tableId);
+  SyncRelatedRowLists(record, tableId);
+  return 1;
+}
+
+int ReloadRecordSlice(BYTE* record, const BYTE* reference, WORD tableId, WORD mode, BOOL markEnd) {
+  TableDescriptor* td = DocumentTable(GetCurrentDocumentData(), tableId);
+  const BYTE* slice = SliceOf(record, tableId);
+  if (!td || !td->openTable || slice[0] != kSlicePresent || !td->workRecord) return 0;
+  const std::vector<DWORD> id = AlignedRecordId(slice, td);
+  std::vector<BYTE> image(td->recordLength, 0);
+  WORD count = 1;
+  const SHORT status = CallReadRecord(td->openTable, &count, id.data(), image.data(), 0);
+  if (status != kEngineOk || count != 1) {
+    td->workRecord[0] = kSliceNoRecord;
+    if (status != kEngineOk) ReportReadFailure(tableId, status);
+    return 0;
+  }
+  td->workRecord[0] = kSlicePresent;
+  std::memcpy(td->workRecord + 1, image.data(), td->recordLength - 1u);
+  const bool protect = mode != kStepFirst && mode != kStepLast;
+  if (protect) AdjustRowUseCount(reference, tableId, 1);
+  int result = 0;
+  if (EnterBatchRows(image.data(), record, tableId, 1) == 1 &&
+      PlaceCachedRow(record, reference, tableId, mode, TRUE)) {
+    if (markEnd && !protect) MarkListEnd(record, tableId, mode == kStepFirst ? kListEndFront : kListEndBack);
+    MarkCursorRows(record, nullptr, tableId, kMarkRowsSettle);
+    result = 1;
+  }
+  if (protect) AdjustRowUseCount(reference, tableId, -1);
+  return result;
+}
+
+void SyncRelatedRowLists(BYTE* /*record*/, WORD /*tableId*/) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return;
+  // The related-row lists are dropped when the view asks for them to be read again; building and
+  // following them belongs to the joined-slice code.
+  if (state->flagWord & kViewRereadJoinedRows) {
+    state->flagWord &= static_cast<WORD>(~kViewRereadJoinedRows);
+  }
+}
+
+LONG MoveByRecords(BYTE* record, WORD tableId, LONG count) {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !record || tableId != state->mainTable || IsFindMode(state)) {
+    ReportCallerError("MoveByRecords", tableId);
+    return 0;
+  }
+  const WORD direction = count >= 0 ? kStepNext : kStepPrevious;
+  const LONG unit = count >= 0 ? 1 : -1;
+  LONG left = count;
+  LONG moved = 0;
+  auto stepOne = [&]() {
+    if (!StepMainRecord(record, tableId, direction)) return false;
+    moved += unit;
+    left -= unit;
+    return true;
+  };
+  while (left != 0 && ReadRecordPosition(record, tableId) == static_cast<DWORD>(-1))
+    if (!stepOne()) break;
+  BOOL delivered = TRUE;
+  int decided = 1;
+  while (left != 0 && SliceOf(record, tableId)[0] == kSlicePresent &&
+         (decided = StepCachedRow(record, tableId, direction, FALSE, &delivered)) != 0 && delivered) {
+    moved += unit;
+    left -= unit;
+  }
+  if (left != 0 && !decided && SliceOf(record, tableId)[0] == kSlicePresent) {
+    const std::vector<BYTE> from = CopyOf(record);
+    LONG skip = left;
+    if (ReadIndexBatch(record, tableId, direction, direction, &skip)) {
+      // The driver's skip also passed over the hidden and added rows.
+      const LONG marked =
+          CountMarkedRowsBetween(SliceOf(from.data(), tableId), SliceOf(record, tableId), tableId);
+      skip += count >= 0 ? -marked : marked;
+      moved += skip;
+      left -= skip;
+    }
+    while (left != 0 && stepOne()) {
+    }
+  }
+  if (moved != 0) SyncRelatedRowLists(record, tableId);
+  return moved;
+}
+
+int StepBackOneRecord(BYTE* record, WORD tableId) {
+  return StepMainRecord(record, tableId, kStepPrevious);
+}
+
+void InstallNavigation() {
+  SetRowReader(ReadRowFromTable);
+  SetStepBackOneRecord(StepBackOneRecord);
+}

@@ -1,0 +1,69 @@
+// Stepping a view's composite record through the records of its main table: to the first, next,
+// previous or last record, or by a number of records. A step is decided from the table's cursor when
+// its cached rows know the answer; otherwise a batch of records is read from the table, entered into
+// the cursor and placed in its list, and the record takes the first of them.
+#pragma once
+
+#include "wintypes.h"
+
+// Directions of a step; a read mode uses the same codes for where reading starts (from the first
+// record, after the record, before it, from the last record).
+inline constexpr WORD kStepFirst = 0;
+inline constexpr WORD kStepNext = 1;
+inline constexpr WORD kStepPrevious = 2;
+inline constexpr WORD kStepLast = 3;
+// On a direction: the step skips a number of records.
+inline constexpr WORD kStepSkipping = 0x8000;
+
+// Ends of MarkListEnd.
+inline constexpr WORD kListEndFront = 0;
+inline constexpr WORD kListEndBack = 3;
+
+// The most records one read asks for.
+inline constexpr WORD kMaxBatchRecords = 50;
+
+// Moves the record's slice of the table (the view's main table) in the direction: 1 when a record or
+// the pending new record was reached, 0 when not (the record is left as it was).
+int StepMainRecord(BYTE* record, WORD tableId, WORD direction);
+
+// Decides the step from the cursor alone: 1 decided (delivered 1 when the record moved, or, with
+// markEnd on a step to the first or last record of a list known to be empty, when the slice became
+// "no record"), 0 when the table must be read.
+int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL* delivered);
+
+// Reads a batch in index order from where the read mode says: 1 when a record was reached. With a
+// skip count (beyond 1 forward, -1 backward) the driver skips that many records; the count returns the
+// records moved.
+int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip);
+
+// Enters the records read (count images, in reading order) into the table's cursor and places each in
+// its list; the record takes the first placed. With ids only those images are taken, in the ids' order,
+// with positions their positions. 0, or kOutOfMemory when no row could be had for a record (the rows
+// placed before stay); the count returns the rows placed.
+int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip, const BYTE* ids,
+                      WORD idCount, const DWORD* positions, WORD tableId, WORD direction);
+
+// Links the cached row of the record's slice into its list after (next) or before (previous) the row
+// of the record before the step, or at the list's front (first) or end (last), with the run of known
+// rows that holds it: 1 placed or already in place, 0 when the row is not cached.
+int PlaceCachedRow(const BYTE* record, const BYTE* before, WORD tableId, WORD mode, BOOL setPosition);
+
+// Records that nothing lies beyond the record's row at that end of its list (or, with no record, that
+// the list is empty): 1.
+int MarkListEnd(const BYTE* record, WORD tableId, WORD end);
+
+// Reads the record's row of the table again and places it relative to the reference record: 1, or 0
+// when the slice is not a record or the read or placing failed.
+int ReloadRecordSlice(BYTE* record, const BYTE* reference, WORD tableId, WORD mode, BOOL markEnd);
+
+// Brings the view's related-row lists along after the record moved.
+void SyncRelatedRowLists(BYTE* record, WORD tableId);
+
+// Moves the record of the main table by count records (negative: backward): the signed number moved.
+LONG MoveByRecords(BYTE* record, WORD tableId, LONG count);
+
+// A copy of the record moved one record back: the cursors' step-back hook.
+int StepBackOneRecord(BYTE* record, WORD tableId);
+
+// Installs the row reader of the record cache and the cursors' step-back hook.
+void InstallNavigation();

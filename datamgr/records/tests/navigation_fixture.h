@@ -1,0 +1,129 @@
+// A one-table document over a real dBASE table made through the engine (a text field NAME and a number
+// field QTY), with a view state, its cursors and a composite record to step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/editbuffer.h"
+#include "datamgr/records/navigation.h"
+#include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/viewstate.h"
+#include "utils/memory.h"
+#include "utils/submem.h"
+
+namespace navtest {
+
+// A record's QTY is 10 * its record number; every deletedEvery-th record is deleted (0: none).
+inline std::vector<std::string> Rows(int records, int deletedEvery) {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= records; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, "%c%-8s%4d", deletedEvery && i % deletedEvery == 0 ? '*' : ' ',
+                  ("N" + std::to_string(i)).c_str(), 10 * i);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class NavigationTable : public EngineHome {
+ protected:
+  void TearDown() override {
+    if (doc_) {
+      FreeEditBuffer();
+      FreeCursors(state_.cursors, state_.cursorCount);
+      if (state_.calcPool) DestroySubmemPool(state_.calcPool);
+      SetCurrentViewState(previous_);
+      FreeDocumentData(doc_, TRUE);
+      SetCurrentDocument(nullptr);
+    }
+    FreeScratchBuffer();
+    EngineHome::TearDown();
+  }
+
+  // The document over a new table of that many records, a view on it and a record on no record.
+  void Open(int records, int deletedEvery = 0) {
+    path_ = (root_ / "STEPS.DBF").string();
+    dbftest::MakeTable(path_, {{kValueText, 8, 0, "NAME"}, {kValueNumber, 4, 0, "QTY"}}, kTableDbase3,
+                       Rows(records, deletedEvery));
+    ASSERT_TRUE(AllocScratchBuffer());
+    doc_ = NewDocumentData((root_ / "steps.vlq").c_str(), 0);
+    ASSERT_NE(doc_, nullptr);
+    SetCurrentDocument(doc_);
+    FreeSubmem(doc_->tables);
+    doc_->tables =
+        static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), doc_->pool));
+    doc_->tableCount = 1;
+    TableDescriptor* t = &doc_->tables[0];
+    t->tableId = 1;
+    ASSERT_EQ(SetTableFileName(doc_, t, path_.c_str()), 0);
+    std::snprintf(t->name, sizeof t->name, "STEPS");
+    GetDatabaseTypeId(&t->typeId, 0);
+    t->typeIndex = 0;
+    BYTE options[12] = {0x08};
+    ASSERT_EQ(OpenTableThroughDriver(0, 0, path_.c_str(), &t->openTable, options), 0);
+    ASSERT_TRUE(LoadTableFields(t, FALSE));
+    ASSERT_TRUE(LayoutTableRecord(t));
+    ASSERT_TRUE(LayoutTableRecord(doc_->calcTable));
+    ASSERT_TRUE(LayoutTableRecord(doc_->pseudoTable));
+    ASSERT_NE(LayoutRecordSlices(), nullptr);
+    state_ = ViewState{};
+    state_.document = doc_;
+    state_.mainTable = 1;
+    state_.modeWord = kViewModeBrowse;
+    previous_ = SetCurrentViewState(&state_);
+    ASSERT_EQ(BuildCursors(), 1);
+    ASSERT_EQ(ResetCalcValueCache(), 1);
+    InstallNavigation();
+    record_.assign(GetCompositeRecordSize(0), 0);
+    InitCompositeRecord(record_.data(), 0);
+    Slice()[0] = kSliceNoRecord;
+  }
+
+  BYTE* Slice() { return GetCurrentRecordSlice(record_.data(), 1); }
+
+  // The record number the record stands on, 0 for no record, -1 for the pending new record.
+  long Current() {
+    const BYTE* s = Slice();
+    if (s[0] == kSlicePendingNew) return -1;
+    if (s[0] != kSlicePresent) return 0;
+    return static_cast<long>(s[1] | s[2] << 8 | s[3] << 16 | static_cast<DWORD>(s[4]) << 24);
+  }
+
+  // The QTY the cursor holds for the current record (its row taken into use meanwhile, as a view
+  // showing it would).
+  double CachedQty() {
+    std::vector<BYTE> values(doc_->tables[0].recordLength, 0);
+    if (!AdjustRowUseCount(record_.data(), 1, 1)) return -2;
+    const int read = AccessRowCache(Slice(), 1, values.data(), kRowCacheRead);
+    AdjustRowUseCount(record_.data(), 1, -1);
+    if (!read) return -1;
+    const FieldDescriptor& f = doc_->tables[0].fields[1];
+    double v = 0;
+    std::memcpy(&v, values.data() + f.valueOffset + 1, sizeof v);
+    return v;
+  }
+
+  // StepMainRecord on the fixture's record.
+  int Step(WORD direction) { return StepMainRecord(record_.data(), 1, direction); }
+
+  std::string path_;
+  DocumentData* doc_ = nullptr;
+  ViewState state_{};
+  ViewState* previous_ = nullptr;
+  std::vector<BYTE> record_;
+};
+
+}  // namespace navtest
