@@ -132,19 +132,6 @@ void LinkRunBeside(CursorRow* anchor, CursorRow* first, CursorRow* last, bool af
 // Set when a read failed for another reason than the end of the table (reported already).
 bool gReadFailed = false;
 
-void ReportReadFailure(WORD tableId, SHORT status) {
-  gReadFailed = true;
-  if (status == kCancelled) return;
-  DocumentData* d = GetCurrentDocumentData();
-  TableDescriptor* td = DocumentTable(d, tableId);
-  ErrorInfo error{};
-  error.code = status;
-  error.document = d;
-  error.tableId = tableId;
-  error.name = td ? TableNameForMessage(td) : nullptr;
-  ReportError(&error);
-}
-
 // The view has a pending new record for the table: the record takes it.
 bool TakePendingNewRecord(BYTE* record, WORD tableId) {
   ViewState* state = GetCurrentViewState();
@@ -173,6 +160,19 @@ int ReadRowFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
 }
 
 }  // namespace
+
+void ReportNavigationReadFailure(WORD tableId, SHORT status) {
+  gReadFailed = true;
+  if (status == kCancelled) return;
+  DocumentData* d = GetCurrentDocumentData();
+  TableDescriptor* td = DocumentTable(d, tableId);
+  ErrorInfo error{};
+  error.code = status;
+  error.document = d;
+  error.tableId = tableId;
+  error.name = td ? TableNameForMessage(td) : nullptr;
+  ReportError(&error);
+}
 
 int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL* delivered) {
   *delivered = FALSE;
@@ -447,7 +447,7 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
     }
     if (status == kEngineNothingDone) status = kEngineOk;
     if (status != kEngineOk && status != kEndOfIndex) {
-      ReportReadFailure(tableId, status);
+      ReportNavigationReadFailure(tableId, status);
       break;
     }
     if (status == kEndOfIndex || count == 0) break;
@@ -493,7 +493,8 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
   const std::vector<BYTE> before = CopyOf(record);
   gReadFailed = false;
   auto readSet = [&](WORD dir, WORD mode) {
-    return ReadIndexBatch(record, tableId, dir, mode, nullptr) != 0;
+    return (state->recordSet ? ReadRecordSetBatch(record, tableId, dir, mode, nullptr, state->recordSet)
+                             : ReadIndexBatch(record, tableId, dir, mode, nullptr)) != 0;
   };
   auto addedRow = [&](WORD which) {
     if (gReadFailed || !StepAddedRow(record, tableId, which)) return false;
@@ -590,7 +591,7 @@ int ReloadRecordSlice(BYTE* record, const BYTE* reference, WORD tableId, WORD mo
   const SHORT status = CallReadRecord(td->openTable, &count, id.data(), image.data(), 0);
   if (status != kEngineOk || count != 1) {
     td->workRecord[0] = kSliceNoRecord;
-    if (status != kEngineOk) ReportReadFailure(tableId, status);
+    if (status != kEngineOk) ReportNavigationReadFailure(tableId, status);
     return 0;
   }
   td->workRecord[0] = kSlicePresent;
@@ -646,11 +647,17 @@ LONG MoveByRecords(BYTE* record, WORD tableId, LONG count) {
   if (left != 0 && !decided && SliceOf(record, tableId)[0] == kSlicePresent) {
     const std::vector<BYTE> from = CopyOf(record);
     LONG skip = left;
-    if (ReadIndexBatch(record, tableId, direction, direction, &skip)) {
+    if (state->recordSet) {
+      if (!ReadRecordSetBatch(record, tableId, direction, direction, &skip, state->recordSet)) skip = 0;
+    } else if (ReadIndexBatch(record, tableId, direction, direction, &skip)) {
       // The driver's skip also passed over the hidden and added rows.
       const LONG marked =
           CountMarkedRowsBetween(SliceOf(from.data(), tableId), SliceOf(record, tableId), tableId);
       skip += count >= 0 ? -marked : marked;
+    } else {
+      skip = 0;
+    }
+    if (skip != 0) {
       moved += skip;
       left -= skip;
     }

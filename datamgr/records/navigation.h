@@ -36,6 +36,17 @@ int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL
 // records moved.
 int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip);
 
+struct RecordSet;
+
+// Reads a batch of the table's items of the view's record set from where the read mode says (an open
+// list of a table without parent grows by reading on in record order, and is closed at the table's
+// end): 1 when a record was reached; the skip count as in ReadIndexBatch, jumping through the list.
+int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip, RecordSet* set);
+
+// Reports a read that failed for another reason than the end once, in the table's name (a cancelled
+// busy question stays silent); the step under way then delivers nothing and marks no end.
+void ReportNavigationReadFailure(WORD tableId, SHORT status);
+
 // Enters the records read (count images, in reading order) into the table's cursor and places each in
 // its list; the record takes the first placed. With ids only those images are taken, in the ids' order,
 // with positions their positions. 0, or kOutOfMemory when no row could be had for a record (the rows

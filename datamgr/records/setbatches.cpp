@@ -1,0 +1,221 @@
+// Reading a view's main table through its record set: the items of the table's record list, read on
+// in index order and appended while the list is open.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/navigation.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
+#include "utils/memory.h"
+#include "utils/status.h"
+
+namespace {
+
+WORD ItemLength(const TableDescriptor* td, const DocumentData* d) {
+  return static_cast<WORD>(td->sliceLength + 4u * d->tableCount);
+}
+
+// Reads on after the list's last item (from the first record when it has none) and appends one item a
+// record: above 0 when the table ended, 0 when items were appended, below 0 on a failure.
+SHORT GrowOpenList(RecordSetEntry* entry, TableDescriptor* td, DocumentData* d, WORD batch, BYTE* images) {
+  std::vector<BYTE> item(ItemLength(td, d), 0);
+  WORD count = batch;
+  SHORT status = kEngineOk;
+  if (entry->items == 0) {
+    status = CallReadFirst(td->openTable, 0, &count, images);
+  } else {
+    status = ReadRecordListItem(entry->recordList, entry->items, item.data());
+    if (status != kEngineOk) return status;
+    const std::vector<DWORD> id = AlignedRecordId(item.data(), td);
+    status = CallReadNext(td->openTable, 0, nullptr, id.data(), &count, images);
+  }
+  if (status == kEngineNothingDone || status == kEndOfIndex) status = kEngineOk;
+  if (status != kEngineOk) return status;
+  if (count == 0) return 1;
+  const WORD imageLength = static_cast<WORD>(td->recordLength - 1);
+  for (WORD i = 0; i < count; ++i) {
+    std::fill(item.begin(), item.end(), BYTE{0});
+    item[0] = kSlicePresent;
+    std::memcpy(item.data() + 1, images + std::size_t{i} * imageLength, td->sliceLength - 1u);
+    DWORD n = 0;
+    status = AppendRecordListItem(entry->recordList, &n, item.data());
+    if (status != kEngineOk) return status;
+    entry->items = n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip,
+                       RecordSet* set) {
+  DocumentData* d = GetCurrentDocumentData();
+  ViewState* state = GetCurrentViewState();
+  TableDescriptor* td = DocumentTable(d, tableId);
+  RecordSetEntry* entry = GetRecordSetEntry(set, tableId);
+  TableCursor* cursor = GetTableCursor(tableId);
+  if (!td || !state || !entry || !entry->recordList || !td->openTable || !cursor) return 0;
+  // A joined table's items follow its parent's; they are read with the joined slices.
+  if (cursor->parent) return 0;
+  direction &= ~kStepSkipping;
+  const bool forward = direction == kStepFirst || direction == kStepNext;
+  const bool noMarks = state->markedRows == nullptr;
+  const bool skipping = skip && noMarks &&
+                        ((direction == kStepNext && *skip > 1) || (direction == kStepPrevious && *skip < -1));
+  const std::vector<BYTE> saved(record, record + GetCompositeRecordSize(0));
+  const BYTE* slice = GetCurrentRecordSlice(record, tableId);
+  const WORD idLength = static_cast<WORD>(td->sliceLength - 1);
+  const WORD imageLength = static_cast<WORD>(td->recordLength - 1);
+  auto* buffer = static_cast<BYTE*>(GetScratchBuffer());
+  if (!buffer) return 0;
+  const WORD room = static_cast<WORD>(GetScratchBufferSize() - 1);
+  const WORD batch =
+      static_cast<WORD>(std::min<DWORD>(kMaxBatchRecords, room / (td->sliceLength + td->recordLength + 4u)));
+  std::vector<DWORD> positions(batch);
+  std::vector<BYTE> ids(std::size_t{batch} * idLength);
+  BYTE* images = buffer;
+  std::vector<BYTE> item(ItemLength(td, d), 0);
+  // The last record of an open list is known only once the list is complete.
+  SHORT failure = kEngineOk;
+  if (readMode == kStepLast && (entry->flags & kSetEntryOpenList) && !entry->scanState) {
+    SHORT grown = 0;
+    while ((grown = GrowOpenList(entry, td, d, batch, images)) == 0) {
+    }
+    entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
+    entry->itemsOfSet = std::max(entry->itemsOfSet, entry->items);
+    if (set->rowCount <= -1) set->rowCount = static_cast<LONG>(entry->items);
+    if (grown < 0) failure = grown;
+  }
+  const bool open = (entry->flags & kSetEntryOpenList) != 0;
+  DWORD n = 0;
+  switch (readMode) {
+    case kStepFirst:
+      n = 1;
+      break;
+    case kStepLast:
+      n = open ? entry->items : entry->itemsOfSet;
+      break;
+    default:
+      n = ReadRecordPosition(record, tableId);
+      break;
+  }
+  WORD mode = readMode;
+  bool firstPass = true;
+  LONG moved = 0;
+  WORD gathered = 0;
+  while (failure == kEngineOk && gathered < batch) {
+    if (!firstPass || (mode != kStepFirst && mode != kStepLast)) {
+      if (mode == kStepNext || mode == kStepFirst) {
+        DWORD step = 1;
+        if (skipping && firstPass) {
+          const DWORD limit =
+              (entry->flags & kSetEntryOpenList) ? n + static_cast<DWORD>(*skip) : entry->items;
+          step = std::min<DWORD>(static_cast<DWORD>(*skip), limit > n ? limit - n : 1);
+        }
+        n += step;
+        moved = static_cast<LONG>(step);
+      } else {
+        const DWORD step = skipping && firstPass ? std::min<DWORD>(static_cast<DWORD>(-*skip), n - 1) : 1;
+        if (n <= step) break;
+        n -= step;
+        moved = -static_cast<LONG>(step);
+      }
+    }
+    firstPass = false;
+    if (mode == kStepFirst) mode = kStepNext;
+    if (mode == kStepLast) mode = kStepPrevious;
+    SHORT status = n == 0 ? kPastRecordListEnd : ReadRecordListItem(entry->recordList, n, item.data());
+    if (status == kPastRecordListEnd && (entry->flags & kSetEntryOpenList) && gathered == 0 &&
+        (direction == kStepNext || direction == kStepFirst || direction == kStepLast) && !entry->scanState) {
+      const SHORT grown = GrowOpenList(entry, td, d, batch, images);
+      if (grown != 0) {
+        entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
+        if (set->rowCount <= -1) set->rowCount = static_cast<LONG>(entry->items);
+      }
+      entry->itemsOfSet = std::max(entry->itemsOfSet, entry->items);
+      if (grown < 0) {
+        failure = grown;
+        break;
+      }
+      if (grown > 0 && direction == kStepLast) {
+        n = entry->items + 1;
+        mode = kStepPrevious;
+        continue;
+      }
+      // Read the item again now that the list has grown (or end when it has not).
+      if (grown == 0) {
+        n -= 1;
+        mode = kStepNext;
+        continue;
+      }
+      break;
+    }
+    if (status == kPastRecordListEnd) break;
+    if (status != kEngineOk) {
+      failure = status;
+      break;
+    }
+    if (item[0] != kSlicePresent) break;
+    if ((readMode == kStepNext || readMode == kStepPrevious) && slice[0] == kSlicePresent &&
+        std::memcmp(item.data() + 1, slice + 1, idLength) == 0)
+      continue;
+    if (tableId == state->mainTable && !noMarks) {
+      std::vector<BYTE> probe = saved;
+      std::memcpy(GetCurrentRecordSlice(probe.data(), tableId), item.data(), td->sliceLength);
+      if (GetRowMark(probe.data(), tableId) != 0) continue;
+    }
+    std::memcpy(ids.data() + std::size_t{gathered} * idLength, item.data() + 1, idLength);
+    positions[gathered] = n;
+    ++gathered;
+  }
+  int reached = 0;
+  if (failure == kEngineOk && gathered > 0) {
+    // Read the records by their ids, then enter and place them.
+    WORD read = 0;
+    for (WORD i = 0; i < gathered && failure == kEngineOk; ++i) {
+      std::vector<DWORD> id(idLength / sizeof(DWORD) + 1, 0);
+      std::memcpy(id.data(), ids.data() + std::size_t{i} * idLength, idLength);
+      WORD one = 1;
+      const SHORT status =
+          CallReadRecord(td->openTable, &one, id.data(), images + std::size_t{read} * imageLength, 0);
+      if (status == kEngineOk && one == 1)
+        ++read;
+      else if (status != kRecordGone)
+        failure = status;
+    }
+    if (failure == kEngineOk && read > 0) {
+      const bool protect = readMode != kStepFirst && readMode != kStepLast;
+      const bool protectedRow = protect && AdjustRowUseCount(saved.data(), tableId, 1);
+      WORD placed = read;
+      LONG passed = 0;
+      const WORD stepDirection = skipping ? static_cast<WORD>(direction | kStepSkipping) : direction;
+      EnterAndPlaceRows(record, images, &placed, &passed, ids.data(), gathered, positions.data(), tableId,
+                        stepDirection);
+      if (placed > 0) {
+        MarkCursorRows(record, nullptr, tableId,
+                       forward ? kMarkRowsSettle : kMarkRowsSettle | kMarkRowsBackward);
+        reached = 1;
+      }
+      if (protectedRow) AdjustRowUseCount(saved.data(), tableId, -1);
+    }
+  }
+  ReleaseScratchBuffer();
+  if (failure != kEngineOk) ReportNavigationReadFailure(tableId, failure);
+  if (!reached) {
+    std::memcpy(record, saved.data(), saved.size());
+    if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
+    return 0;
+  }
+  if (skip) *skip = skipping ? moved : (forward ? 1 : -1);
+  return 1;
+}

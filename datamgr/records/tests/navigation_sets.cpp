@@ -1,0 +1,121 @@
+// Stepping through a view's record set over a real table: the items of a closed list in their own
+// order with their item numbers as positions, and an open list that grows by reading on and is closed
+// at the table's end.
+#include <gtest/gtest.h>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/tests/navigation_fixture.h"
+
+namespace {
+
+class NavigationSet : public navtest::NavigationTable {
+ protected:
+  void TearDown() override {
+    state_.recordSet = nullptr;
+    FreeRecordSetCursors(set_);
+    NavigationTable::TearDown();
+  }
+
+  // A set over the fixture's table whose list holds the records in that order.
+  void MakeSet(const std::vector<DWORD>& records, bool open) {
+    set_ = CreateRecordSet(0);
+    ASSERT_NE(set_, nullptr);
+    RecordSetEntry* e = GetRecordSetEntry(set_, 1);
+    const WORD itemLength = static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount);
+    e->recordList = CreateEmptyRecordList(itemLength);
+    ASSERT_NE(e->recordList, nullptr);
+    for (DWORD r : records) {
+      std::vector<BYTE> item(itemLength, 0);
+      item[0] = kSlicePresent;
+      for (int i = 0; i < 4; ++i) item[1 + i] = static_cast<BYTE>(r >> (8 * i));
+      DWORD n = 0;
+      ASSERT_EQ(AppendRecordListItem(e->recordList, &n, item.data()), 0);
+      e->items = n;
+    }
+    e->itemsOfSet = e->items;
+    e->flags = static_cast<WORD>(kSetEntryInSet | (open ? kSetEntryOpenList : 0));
+    set_->rowCount = open ? -1 : static_cast<LONG>(records.size());
+    state_.recordSet = set_;
+  }
+
+  DWORD Position() { return ReadRecordPosition(record_.data(), 1); }
+
+  RecordSet* set_ = nullptr;
+};
+
+struct SetStep {
+  WORD direction;
+  int result;
+  long record;
+  DWORD item;
+};
+
+TEST_F(NavigationSet, ClosedListStepsInItsOwnOrder) {
+  Open(10);
+  MakeSet({3, 7, 2, 9}, false);
+  const std::vector<SetStep> steps = {
+      {kStepFirst, 1, 3, 1}, {kStepNext, 1, 7, 2},     {kStepNext, 1, 2, 3},     {kStepNext, 1, 9, 4},
+      {kStepNext, 0, 9, 4},  {kStepNext, 0, 9, 4},     {kStepPrevious, 1, 2, 3}, {kStepLast, 1, 9, 4},
+      {kStepFirst, 1, 3, 1}, {kStepPrevious, 0, 3, 1},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Step(steps[i].direction), steps[i].result);
+    EXPECT_EQ(Current(), steps[i].record);
+    EXPECT_EQ(Position(), steps[i].item);
+    EXPECT_EQ(CachedQty(), 10.0 * steps[i].record);
+  }
+}
+
+TEST_F(NavigationSet, LastOnAClosedListGoesStraightToItsLastItem) {
+  Open(10);
+  MakeSet({3, 7, 2, 9, 5}, false);
+  ASSERT_EQ(Step(kStepLast), 1);
+  EXPECT_EQ(Current(), 5);
+  EXPECT_EQ(Position(), 5u);
+  EXPECT_EQ(Step(kStepPrevious), 1);
+  EXPECT_EQ(Current(), 9);
+  EXPECT_EQ(MoveByRecords(record_.data(), 1, -1000), -3);
+  EXPECT_EQ(Current(), 3);
+  EXPECT_EQ(MoveByRecords(record_.data(), 1, 1000), 4);
+  EXPECT_EQ(Current(), 5);
+}
+
+TEST_F(NavigationSet, OpenListGrowsAsTheViewMovesAndClosesAtTheEnd) {
+  Open(120, 7);
+  MakeSet({}, true);
+  RecordSetEntry* e = GetRecordSetEntry(set_, 1);
+  ASSERT_EQ(Step(kStepFirst), 1);
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(e->flags & kSetEntryOpenList, kSetEntryOpenList);
+  EXPECT_LT(e->items, 120u - 120u / 7u);  // only as far as one batch
+  long expected = 1;
+  while (Step(kStepNext) == 1) {
+    expected += expected % 7 == 6 ? 2 : 1;
+    ASSERT_EQ(Current(), expected);
+    ASSERT_EQ(Position(), static_cast<DWORD>(expected - expected / 7));  // its item number
+  }
+  EXPECT_EQ(Current(), 120);
+  EXPECT_EQ(e->flags & kSetEntryOpenList, 0);
+  EXPECT_EQ(set_->rowCount, static_cast<LONG>(120 - 120 / 7));
+  EXPECT_EQ(Step(kStepLast), 1);
+  EXPECT_EQ(Position(), static_cast<DWORD>(120 - 120 / 7));
+}
+
+TEST_F(NavigationSet, LastOnAnOpenListCompletesItFirst) {
+  Open(75);
+  MakeSet({}, true);
+  ASSERT_EQ(Step(kStepLast), 1);
+  EXPECT_EQ(Current(), 75);
+  EXPECT_EQ(Position(), 75u);
+  EXPECT_EQ(set_->rowCount, 75);
+  EXPECT_EQ(GetRecordSetEntry(set_, 1)->flags & kSetEntryOpenList, 0);
+  EXPECT_EQ(Step(kStepPrevious), 1);
+  EXPECT_EQ(Current(), 74);
+  EXPECT_EQ(Step(kStepFirst), 1);
+  EXPECT_EQ(Current(), 1);
+}
+
+}  // namespace
