@@ -11,6 +11,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
+#include "datamgr/records/navigation.h"
 #include "datamgr/records/recordset.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
@@ -243,6 +244,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
+  // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
+  InstallNavigation();
   return result;
 }
 

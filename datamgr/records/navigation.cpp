@@ -8,6 +8,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/committing.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/recordcache.h"
@@ -666,6 +667,29 @@ LONG MoveByRecords(BYTE* record, WORD tableId, LONG count) {
   }
   if (moved != 0) SyncRelatedRowLists(record, tableId);
   return moved;
+}
+
+namespace {
+LastRecordViewProc gLastRecordView = nullptr;
+}  // namespace
+
+LastRecordViewProc SetLastRecordView(LastRecordViewProc proc) {
+  LastRecordViewProc previous = gLastRecordView;
+  gLastRecordView = proc;
+  return previous;
+}
+
+int GoToLastRecord() {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return 0;
+  if (state->editBuffer && !WriteEditedRecord(nullptr)) return 0;
+  if (gLastRecordView) return gLastRecordView();
+  if (!state->currentRecord) return 0;
+  const WORD table = GetViewRootTable(state);
+  std::vector<BYTE> copy = CopyOf(state->currentRecord);
+  if (!StepMainRecord(copy.data(), table, kStepLast)) return 1;
+  std::memcpy(state->currentRecord, copy.data(), copy.size());
+  return 1;
 }
 
 int StepBackOneRecord(BYTE* record, WORD tableId) {

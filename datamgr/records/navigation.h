@@ -73,6 +73,25 @@ void SyncRelatedRowLists(BYTE* record, WORD tableId);
 // Moves the record of the main table by count records (negative: backward): the signed number moved.
 LONG MoveByRecords(BYTE* record, WORD tableId, LONG count);
 
+// The view's Last Record command: commits the record being edited (refused: 0), then moves the view
+// to its last record: 1 done, 0 refused or not possible.
+int GoToLastRecord();
+// The views' part of the Last Record command (the paged display, the form view, the record's instance
+// in the layout): answers as GoToLastRecord. Without one a view with a current record has that record
+// moved to the last record, and a paged display answers 0.
+using LastRecordViewProc = int (*)();
+LastRecordViewProc SetLastRecordView(LastRecordViewProc proc);
+
+// Reads records of the main table in record order: after the image's record id with the after flag,
+// else from the first record; the driver's answer (a fault for another table: 0, nothing read).
+SHORT ReadMainRecordsInOrder(WORD tableId, BOOL after, WORD* count, const BYTE* fromImage, BYTE* buffer);
+// Appends the record's main slice to the main table's record list (the child tables' positions 0): the
+// append's answer; on success the entry's items and the record's main position name the new item.
+SHORT AppendRecordToMainList(BYTE* record, RecordSet* set);
+// The position slot of a table in a record-list item of another table.
+DWORD GetChildItemPosition(const BYTE* item, WORD itemTableId, WORD childTableId);
+void SetRowPositionAt(BYTE* item, WORD itemTableId, WORD tableId, DWORD position);
+
 // A copy of the record moved one record back: the cursors' step-back hook.
 int StepBackOneRecord(BYTE* record, WORD tableId);
 

@@ -219,3 +219,53 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   if (skip) *skip = skipping ? moved : (forward ? 1 : -1);
   return 1;
 }
+
+SHORT ReadMainRecordsInOrder(WORD tableId, BOOL after, WORD* count, const BYTE* fromImage, BYTE* buffer) {
+  ViewState* state = GetCurrentViewState();
+  TableDescriptor* td = DocumentTable(GetCurrentDocumentData(), tableId);
+  if (!state || !td || !td->openTable || tableId != state->mainTable) {
+    ReportCallerError("ReadMainRecordsInOrder", tableId);
+    *count = 0;
+    return 0;
+  }
+  if (!after) return CallReadFirst(td->openTable, 0, count, buffer);
+  // The image begins with the record id.
+  std::vector<DWORD> id(td->sliceLength / sizeof(DWORD) + 1, 0);
+  std::memcpy(id.data(), fromImage, td->sliceLength - 1u);
+  return CallReadNext(td->openTable, 0, nullptr, id.data(), count, buffer);
+}
+
+DWORD GetChildItemPosition(const BYTE* item, WORD itemTableId, WORD childTableId) {
+  const BYTE* p = item + RowPositionOffset(itemTableId, childTableId);
+  return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
+         static_cast<DWORD>(p[3]) << 24;
+}
+
+void SetRowPositionAt(BYTE* item, WORD itemTableId, WORD tableId, DWORD position) {
+  BYTE* p = item + RowPositionOffset(itemTableId, tableId);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(position >> (8 * i));
+}
+
+SHORT AppendRecordToMainList(BYTE* record, RecordSet* set) {
+  DocumentData* d = GetCurrentDocumentData();
+  ViewState* state = GetCurrentViewState();
+  if (!d || !state || !set) return kOutOfMemory;
+  const WORD main = state->mainTable;
+  TableDescriptor* td = DocumentTable(d, main);
+  RecordSetEntry* entry = GetRecordSetEntry(set, main);
+  if (!td || !entry || !entry->recordList) return kNoCurrentRecordList;
+  std::vector<BYTE> item(ItemLength(td, d), 0);
+  std::memcpy(item.data(), GetCurrentRecordSlice(record, main), td->sliceLength);
+  for (WORD t = 1; t <= d->tableCount; ++t) {
+    TableCursor* c = GetTableCursor(t);
+    RecordSetEntry* child = GetRecordSetEntry(set, t);
+    if (c && c->parent == main && child && child->recordList) SetRowPositionAt(item.data(), main, t, 0);
+  }
+  DWORD n = 0;
+  const SHORT status = AppendRecordListItem(entry->recordList, &n, item.data());
+  if (status != kEngineOk) return status;
+  entry->items = n;
+  BYTE* p = record + RecordPositionOffset(main);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(n >> (8 * i));
+  return status;
+}

@@ -119,3 +119,41 @@ TEST_F(NavigationSet, LastOnAnOpenListCompletesItFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavigationSet, AppendedRecordBecomesTheListsLastItem) {
+  Open(10);
+  MakeSet({3, 7}, false);
+  ASSERT_EQ(Step(kStepFirst), 1);
+  ASSERT_EQ(MoveByRecords(record_.data(), 1, 1), 1);
+  // A record read on its own, appended as the next item.
+  Slice()[1] = 6;
+  EXPECT_EQ(AppendRecordToMainList(record_.data(), set_), 0);
+  RecordSetEntry* e = GetRecordSetEntry(set_, 1);
+  EXPECT_EQ(e->items, 3u);
+  EXPECT_EQ(Position(), 3u);
+  std::vector<BYTE> item(doc_->tables[0].sliceLength + 4u * doc_->tableCount, 0xFF);
+  ASSERT_EQ(ReadRecordListItem(e->recordList, 3, item.data()), 0);
+  EXPECT_EQ(item[0], kSlicePresent);
+  EXPECT_EQ(item[1], 6);
+  SetRowPositionAt(item.data(), 1, 1, 0x01020304u);
+  EXPECT_EQ(GetChildItemPosition(item.data(), 1, 1), 0x01020304u);
+  EXPECT_EQ(item[doc_->tables[0].sliceLength], 0x04);
+}
+
+TEST_F(NavigationSet, LastRecordCommandMovesTheViewsRecord) {
+  Open(10);
+  MakeSet({3, 7, 2}, false);
+  state_.currentRecord = record_.data();
+  EXPECT_EQ(GoToLastRecord(), 1);
+  EXPECT_EQ(Current(), 2);
+  // The views' own part answers for them.
+  LastRecordViewProc old = SetLastRecordView([]() { return 0; });
+  EXPECT_EQ(GoToLastRecord(), 0);
+  SetLastRecordView(old);
+  state_.currentRecord = nullptr;
+  EXPECT_EQ(GoToLastRecord(), 0);  // a paged display needs the views' part
+}
+
+}  // namespace
