@@ -500,7 +500,12 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
   auto addedRow = [&](WORD which) {
     if (gReadFailed || !StepAddedRow(record, tableId, which)) return false;
     WriteRecordPosition(record, tableId, static_cast<DWORD>(-1));
-    ReloadRecordSlice(record, before.data(), tableId, which, FALSE);
+    // Added rows stand after the set's last record: beside the record stepped from when that is a
+    // row of the list, else at the list's end.
+    const bool besideRow = SliceOf(before.data(), tableId)[0] == kSlicePresent;
+    const bool forward = which == kAddedFirst || which == kAddedNext;
+    const WORD mode = besideRow ? (forward ? kStepNext : kStepPrevious) : kStepLast;
+    ReloadRecordSlice(record, before.data(), tableId, mode, FALSE);
     return true;
   };
   // A failed read delivers nothing and marks no end: the record stays where it was.

@@ -5,6 +5,7 @@
 
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/records/recordlists.h"
+#include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/navigation_fixture.h"
 
@@ -154,6 +155,46 @@ TEST_F(NavigationSet, LastRecordCommandMovesTheViewsRecord) {
   SetLastRecordView(old);
   state_.currentRecord = nullptr;
   EXPECT_EQ(GoToLastRecord(), 0);  // a paged display needs the views' part
+}
+
+}  // namespace
+
+namespace {
+
+// Marks a row of the fixture's table.
+void Mark(DWORD recordNumber, BYTE mark) {
+  std::vector<BYTE> r(GetCompositeRecordSize(0), 0);
+  InitCompositeRecord(r.data(), 0);
+  BYTE* s = GetCurrentRecordSlice(r.data(), 1);
+  s[0] = kSlicePresent;
+  for (int i = 0; i < 4; ++i) s[1 + i] = static_cast<BYTE>(recordNumber >> (8 * i));
+  ASSERT_EQ(AddRowMark(r.data(), 1, mark), 1);
+}
+
+TEST_F(NavigationSet, HiddenRowsAreSkippedAndAddedRowsComeAfterTheSet) {
+  Open(10);
+  MakeSet({3, 7, 2, 9}, false);
+  Mark(7, kRowMarkHidden);
+  Mark(5, kRowMarkAdded);
+  const std::vector<SetStep> steps = {
+      {kStepFirst, 1, 3, 1},
+      {kStepNext, 1, 2, 3},
+      {kStepNext, 1, 9, 4},
+      {kStepNext, 1, 5, static_cast<DWORD>(-1)},
+      {kStepNext, 0, 5, static_cast<DWORD>(-1)},
+      {kStepPrevious, 1, 9, 4},
+      {kStepPrevious, 1, 2, 3},
+      {kStepPrevious, 1, 3, 1},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Step(steps[i].direction), steps[i].result);
+    EXPECT_EQ(Current(), steps[i].record);
+    EXPECT_EQ(Position(), steps[i].item);
+  }
+  // A move by a count never counts a hidden row.
+  EXPECT_EQ(MoveByRecords(record_.data(), 1, 2), 2);
+  EXPECT_EQ(Current(), 9);
 }
 
 }  // namespace
