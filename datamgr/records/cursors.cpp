@@ -366,14 +366,6 @@ int ForEachCachedRow(CursorRow** link, CachedRowProc visitor, void* data) {
   return result;
 }
 
-namespace {
-
-int StopAtRow(CursorRow* row, WORD /*one*/, void* data) {
-  return row == data ? 0 : 1;
-}
-
-}  // namespace
-
 int LocateCursorRow(const BYTE* record, WORD tableId, BOOL tryEditRow) {
   TableCursor* c = GetTableCursor(tableId);
   if (!c || !record) return 0;
@@ -394,15 +386,14 @@ int LocateCursorRow(const BYTE* record, WORD tableId, BOOL tryEditRow) {
     return 1;
   }
   CursorRow* row = slice && slice[0] == kSlicePresent ? FindKeyedRow(c, slice + 1) : nullptr;
-  if (row) {
-    CursorRow* start = FirstRowOfRun(*first, TRUE);
-    if (ForEachCachedRow(&start, StopAtRow, row) == 0) {
-      c->currentRow = row;
-      return 1;
-    }
-  }
-  c->currentRow = RowLinkUnknown();
-  return 0;
+  // The main table has one list, which holds every row linked into it; a joined row belongs to the
+  // list whose true first row its own run leads back to. Neither test walks from the list's front, so
+  // a step deep into a long list costs no more than one near its start.
+  const bool inList = row && (c->parent ? FirstRowOfRun(row, TRUE) == FirstRowOfRun(*first, TRUE)
+                                        : row == c->topFirst || row == c->topLast ||
+                                              IsRealRow(row->previous) || IsRealRow(row->next));
+  c->currentRow = inList ? row : RowLinkUnknown();
+  return inList ? 1 : 0;
 }
 
 void AddRowUse(CursorRow* row, WORD tableId, SHORT delta) {
