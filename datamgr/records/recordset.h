@@ -13,7 +13,7 @@ struct ExprList;
 struct ViewState;
 
 // flags of RecordSetEntry.
-inline constexpr WORD kSetEntryInSet = 0x8000;    // the table takes part in the set
+inline constexpr WORD kSetEntryInSet = 0x8000;     // the table takes part in the set
 inline constexpr WORD kSetEntryOpenList = 0x2000;  // more records are found when the view moves past the end
 inline constexpr DWORD kGroupArrayFirstSize = 1024;
 
@@ -34,7 +34,7 @@ struct RecordSetEntry {
 struct RecordSet {
   WORD tableCount;  // the document's table count when the set was made
   WORD mainTable;
-  WORD storedFind;    // the stored find it was made from (one reference held), 0 none
+  WORD storedFind;     // the stored find it was made from (one reference held), 0 none
   ExprList* sortKeys;  // owned, null none
   LONG rowCount;       // -1 while not known
   BYTE* rowBuffer;     // the composite record behind the entries

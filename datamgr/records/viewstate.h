@@ -17,7 +17,7 @@ inline constexpr WORD kViewModeBrowse = 2;
 inline constexpr WORD kViewModeFind = 4;
 
 // flagWord of ViewState.
-inline constexpr WORD kViewFindRunning = 0x0001;         // a find or sort is being carried out
+inline constexpr WORD kViewFindRunning = 0x0001;           // a find or sort is being carried out
 inline constexpr WORD kViewCopySummaryTemplates = 0x0002;  // new summary slots take the template values
 inline constexpr WORD kViewAskNoQuestions = 0x0010;
 inline constexpr WORD kViewRereadJoinedRows = 0x0400;  // the related-rows lists are to be reset

@@ -63,7 +63,8 @@ TEST_F(RecordSetParts, NoDocumentNoSet) {
 TEST_F(RecordSetParts, ResettingGivesNewCursorsAndAnEmptyCalculatedValueCache) {
   const std::vector<BYTE> record = Record(1, Slice(1));
   const std::vector<BYTE> value(9, 0);
-  ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 1, 1, kCalcTableId, value.data()), 1);
+  ASSERT_EQ(
+      StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 1, 1, kCalcTableId, value.data()), 1);
   TableCursor* before = state_.cursors;
   ASSERT_NE(before, nullptr);
   ASSERT_EQ(ResetRecordSet(), 1);
@@ -124,7 +125,8 @@ TEST_F(RecordSetParts, FreeingTheCacheReleasesTheMemoValuesItHoldsButNotBlankOne
 TEST_F(RecordSetParts, ReplacingAFormulaStoresItAndEmptiesTheCache) {
   const std::vector<BYTE> record = Record(1, Slice(1));
   const std::vector<BYTE> value(9, 0);
-  ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 1, 1, kCalcTableId, value.data()), 1);
+  ASSERT_EQ(
+      StoreCalcValue(&state_.calcTree, state_.calcPool, record.data(), 1, 1, kCalcTableId, value.data()), 1);
   const DWORD field = MakeFieldId(kCalcTableId, 1);
   EXPECT_EQ(ReplaceFieldFormula(doc_, field, nullptr), 0);
   EXPECT_EQ(ReplaceFieldFormula(doc_, MakeFieldId(kCalcTableId, 9), nullptr), 0);
