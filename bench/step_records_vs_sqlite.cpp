@@ -1,0 +1,363 @@
+// Stepping a view's record through every record of its main table beside SQLite stepping a SELECT over
+// the same rows, in the same run. The table (1,000,000 records of four fields, 83 bytes a record; first
+// argument or VELQ_BENCH_RECORDS for another size) is written through the engine's header writer with
+// its records appended in large pieces; SQLite holds the same rows in a file of its own (journal off, no
+// syncs). Both files are kept between runs and read once before timing so that both readers find them
+// in the page cache. Timed, the best of three rounds each:
+//   - the view's cursors built and the record on the first record (SQLite: prepare and first step);
+//   - next through every record (SQLite: `SELECT * FROM t ORDER BY rowid` stepped to its end);
+//   - previous back to the first (SQLite: the same ORDER BY rowid DESC, prepared and stepped).
+// Record order stands for the key's order (no index is used), which is SQLite's rowid order. Prints
+// the times and the ratios to SQLite (goal: the first record well under 50 ms, stepping at most 2.0).
+// Not run by CTest.
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/engine_bench_support.h"
+#include "bench/expr_bench_support.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/editbuffer.h"
+#include "datamgr/records/navigation.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/viewstate.h"
+#include "kernel.h"
+#include "utils/memory.h"
+#include "utils/submem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bench::Clock;
+using bench::Seconds;
+
+constexpr int kRounds = 3;
+// Bumped when the rows change, so that kept files of another shape are made anew.
+constexpr const char* kShape = "s1";
+
+const bench::TableField kFields[] = {
+    {kValueNumber, 10, 0, "ID"},
+    {kValueText, 40, 0, "NAME"},
+    {kValueText, 20, 0, "CITY"},
+    {kValueNumber, 9, 2, "AMOUNT"},
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+struct Row {
+  long long id;
+  std::string name, city;
+  double amount;
+};
+
+// Row i (from 0), the same for the table file and SQLite.
+Row MakeRow(DWORD i) {
+  static const char* const kCities[] = {"Lisbon", "Oslo",  "Quito", "Perth", "Turku", "Accra",  "Lima",
+                                        "Bern",   "Ghent", "Porto", "Riga",  "Graz",  "Krakow", "Split"};
+  const std::uint64_t h = Mix(i);
+  return Row{i + 1ll, "Customer " + std::to_string(h % 1000000) + " of the list", kCities[(h >> 20) % 14],
+             static_cast<double>((h >> 24) % 100000000) / 100.0};
+}
+
+bool MakeTable(const std::string& path, DWORD records) {
+  WORD length = 0;
+  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
+  if (file == HFILE_ERROR) return false;
+  std::string piece;
+  const size_t flushAt = size_t{length} * 10000u;
+  piece.reserve(flushAt + length);
+  char row[128];
+  for (DWORD i = 0; i < records; ++i) {
+    const Row r = MakeRow(i);
+    const int n = std::snprintf(row, sizeof row, " %10lld%-40s%-20s%12.2f", r.id, r.name.c_str(),
+                                r.city.c_str(), r.amount);
+    if (!bench::AppendRecord(file, &piece, row, n, length, flushAt, i + 1 == records)) {
+      _lclose(file);
+      return false;
+    }
+  }
+  bench::FinishTable(file, records);
+  return true;
+}
+
+bool Exec(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+  std::fprintf(stderr, "SQLite: %s: %s\n", sql, error != nullptr ? error : "?");
+  sqlite3_free(error);
+  return false;
+}
+
+sqlite3* OpenSqlite(const std::string& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+      !Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;")) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+bool MakeSqlite(const std::string& path, DWORD records) {
+  fs::remove(path);
+  sqlite3* db = OpenSqlite(path);
+  if (db == nullptr) return false;
+  sqlite3_stmt* insert = nullptr;
+  bool ok = Exec(db, "CREATE TABLE t(id INTEGER, name TEXT, city TEXT, amount REAL)") && Exec(db, "BEGIN") &&
+            sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
+  for (DWORD i = 0; ok && i < records; ++i) {
+    const Row r = MakeRow(i);
+    sqlite3_bind_int64(insert, 1, r.id);
+    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, r.city.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 4, r.amount);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return ok;
+}
+
+// The times of one round: to the first record, forward to the last, back to the first.
+struct Round {
+  double first = 1e30, next = 1e30, previous = 1e30;
+  void KeepBest(const Round& r) {
+    first = std::min(first, r.first);
+    next = std::min(next, r.next);
+    previous = std::min(previous, r.previous);
+  }
+};
+
+// A one-table document over the table, with a browsing view state made current and stepping installed
+// as the program installs it at start-up. The cursors are left to each round.
+class StepView {
+ public:
+  bool Open(const std::string& path, const std::string& documentPath) {
+    if (!AllocScratchBuffer()) return false;
+    doc_ = NewDocumentData(documentPath.c_str(), 0);
+    if (doc_ == nullptr) return false;
+    SetCurrentDocument(doc_);
+    FreeSubmem(doc_->tables);
+    doc_->tables =
+        static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), doc_->pool));
+    doc_->tableCount = 1;
+    TableDescriptor* t = &doc_->tables[0];
+    t->tableId = 1;
+    if (SetTableFileName(doc_, t, path.c_str()) != 0) return false;
+    std::snprintf(t->name, sizeof t->name, "STEPS");
+    GetDatabaseTypeId(&t->typeId, 0);
+    t->typeIndex = 0;
+    BYTE options[12] = {0x08};  // without sharing
+    if (OpenTableThroughDriver(0, 0, path.c_str(), &t->openTable, options) != 0) return false;
+    if (!LoadTableFields(t, FALSE) || !LayoutTableRecord(t) || !LayoutTableRecord(doc_->calcTable) ||
+        !LayoutTableRecord(doc_->pseudoTable) || LayoutRecordSlices() == nullptr)
+      return false;
+    state_.document = doc_;
+    state_.mainTable = 1;
+    state_.modeWord = kViewModeBrowse;
+    SetCurrentViewState(&state_);
+    InstallRecordSetServices();
+    InstallNavigation();
+    record_.assign(GetCompositeRecordSize(0), 0);
+    return true;
+  }
+
+  void Close() {
+    if (doc_ != nullptr) {
+      FreeEditBuffer();
+      DropCursors();
+      if (state_.calcPool) DestroySubmemPool(state_.calcPool);
+      SetCurrentViewState(nullptr);
+      FreeDocumentData(doc_, TRUE);
+      SetCurrentDocument(nullptr);
+      doc_ = nullptr;
+    }
+    FreeScratchBuffer();
+  }
+
+  // One round from fresh cursors; false when a step failed or a record came out of order.
+  bool Run(DWORD records, Round* round) {
+    DropCursors();
+    auto start = Clock::now();
+    if (BuildCursors() != 1 || ResetCalcValueCache() != 1) return false;
+    InitCompositeRecord(record_.data(), 0);
+    Slice()[0] = kSliceNoRecord;
+    if (StepMainRecord(record_.data(), 1, kStepFirst) != 1) return false;
+    round->first = Seconds(start);
+    if (Current() != 1) return Wrong("first", 1);
+
+    start = Clock::now();
+    DWORD at = 1;
+    bool ordered = true;
+    while (StepMainRecord(record_.data(), 1, kStepNext) == 1) ordered &= Current() == ++at;
+    round->next = Seconds(start);
+    if (!ordered || at != records) return Wrong("next", at);
+
+    start = Clock::now();
+    while (StepMainRecord(record_.data(), 1, kStepPrevious) == 1) ordered &= Current() == --at;
+    round->previous = Seconds(start);
+    if (!ordered || at != 1) return Wrong("previous", at);
+    return true;
+  }
+
+ private:
+  BYTE* Slice() { return GetCurrentRecordSlice(record_.data(), 1); }
+
+  DWORD Current() {
+    const BYTE* s = Slice();
+    return s[0] == kSlicePresent ? ReadLE32(s + 1) : 0;
+  }
+
+  bool Wrong(const char* step, DWORD at) {
+    std::fprintf(stderr, "stepping %s: record %u reached after record %u\n", step, Current(), at);
+    return false;
+  }
+
+  void DropCursors() {
+    FreeCursors(state_.cursors, state_.cursorCount);
+    state_.cursors = nullptr;
+    state_.cursorCount = 0;
+  }
+
+  DocumentData* doc_ = nullptr;
+  ViewState state_{};
+  std::vector<BYTE> record_;
+};
+
+// Steps the statement to its end from the row it stands on; the rows stepped, -1 on a fault or when an
+// id is out of order (by +1 or -1).
+long long StepRows(sqlite3_stmt* s, long long id, int by) {
+  long long rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    id += by;
+    if (sqlite3_column_int64(s, 0) != id) return -1;
+    ++rows;
+  }
+  return rc == SQLITE_DONE ? rows : -1;
+}
+
+bool SqliteRun(sqlite3* db, DWORD records, Round* round) {
+  sqlite3_stmt* s = nullptr;
+  auto start = Clock::now();
+  bool ok = sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY rowid", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW;
+  round->first = Seconds(start);
+  ok = ok && sqlite3_column_int64(s, 0) == 1;
+  start = Clock::now();
+  ok = ok && StepRows(s, 1, 1) == records - 1ll;
+  round->next = Seconds(start);
+  sqlite3_finalize(s);
+  s = nullptr;
+
+  start = Clock::now();
+  ok = ok && sqlite3_prepare_v2(db, "SELECT * FROM t ORDER BY rowid DESC", -1, &s, nullptr) == SQLITE_OK &&
+       sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == records &&
+       StepRows(s, records, -1) == records - 1ll;
+  round->previous = Seconds(start);
+  sqlite3_finalize(s);
+  return ok;
+}
+
+double PeakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void Line(const char* what, double ours, double theirs, const char* aim) {
+  std::printf("  %-34s %9.3f ms   SQLite %9.3f ms   %6.2fx  (aim: %s)\n", what, ours * 1e3, theirs * 1e3,
+              theirs > 0 ? ours / theirs : 0.0, aim);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DWORD records = 1000000;
+  const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
+  if (size != nullptr && std::atol(size) > 1) records = static_cast<DWORD>(std::atol(size));
+  const std::string dir = (fs::temp_directory_path() / "velq-bench-step-records").string();
+  fs::create_directories(dir);
+  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  const std::string stem = dir + "/S" + std::to_string(records) + kShape;
+  const std::string path = stem + ".DBF";
+  const std::string sqlitePath = stem + ".sqlite";
+  if (!fs::exists(path) || !fs::exists(sqlitePath)) {
+    std::printf("making %u records in %s and %s ...\n", records, path.c_str(), sqlitePath.c_str());
+    if (!MakeTable(path, records) || !MakeSqlite(sqlitePath, records)) {
+      fs::remove(path);
+      fs::remove(sqlitePath);
+      std::fprintf(stderr, "the tables could not be made\n");
+      return 1;
+    }
+  }
+  // Warm the page cache for both readers alike.
+  if (std::system(("cat '" + path + "' '" + sqlitePath + "' >/dev/null").c_str()) != 0) return 1;
+
+  DatabaseType* types = nullptr;
+  WORD typeCount = 0;
+  if (!bench::StartLibrary() || BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+    std::fprintf(stderr, "the engine could not be started\n");
+    return 1;
+  }
+  StepView view;
+  if (!view.Open(path, dir + "/steps.vlq")) {
+    std::fprintf(stderr, "the table could not be opened in a view\n");
+    view.Close();
+    return 1;
+  }
+  Round engine;
+  bool ok = true;
+  for (int i = 0; i < kRounds && ok; ++i) {
+    Round r;
+    ok = view.Run(records, &r);
+    engine.KeepBest(r);
+  }
+  const double enginePeak = PeakMegabytes();
+  view.Close();
+  FreeDatabaseTypes();
+  if (!ok) return 1;
+
+  sqlite3* db = OpenSqlite(sqlitePath);
+  if (db == nullptr) return 1;
+  Round sqlite;
+  for (int i = 0; i < kRounds && ok; ++i) {
+    Round r;
+    ok = SqliteRun(db, records, &r);
+    sqlite.KeepBest(r);
+  }
+  sqlite3_close(db);
+  if (!ok) {
+    std::fprintf(stderr, "SQLite's rows came out wrong\n");
+    return 1;
+  }
+
+  std::printf("%u records of 83 bytes, best of %d rounds (engine peak memory %.1f MB)\n", records, kRounds,
+              enginePeak);
+  Line("cursors built, first record", engine.first, sqlite.first, "well under 50 ms");
+  Line("next through every record", engine.next, sqlite.next, "at most 2.0");
+  Line("previous back to the first", engine.previous, sqlite.previous, "at most 2.0");
+  std::printf("  %-34s %9.0f ns   SQLite %9.0f ns\n", "one step next, on average",
+              engine.next * 1e9 / (records - 1), sqlite.next * 1e9 / (records - 1));
+  return 0;
+}
