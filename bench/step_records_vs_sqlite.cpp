@@ -7,8 +7,10 @@
 //   - the view's cursors built and the record on the first record (SQLite: prepare and first step);
 //   - next through every record (SQLite: `SELECT * FROM t ORDER BY rowid` stepped to its end);
 //   - previous back to the first (SQLite: the same ORDER BY rowid DESC, prepared and stepped).
-// Record order stands for the key's order (no index is used), which is SQLite's rowid order. Prints
-// the times and the ratios to SQLite (goal: the first record well under 50 ms, stepping at most 2.0).
+// Record order stands for the key's order (no index is used), which is SQLite's rowid order. The
+// engine's reads alone, in the batches a step asks for, are timed as well to show the cursors' share.
+// Prints the times and the ratios to SQLite (goal: the first record well under 50 ms, stepping at most
+// 2.0).
 // Not run by CTest.
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -28,6 +30,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
@@ -220,6 +223,37 @@ class StepView {
     return true;
   }
 
+  // The engine's reads alone, in the batches a step asks for: the whole table forward from the first
+  // record and back from the last, timed as next and previous; false when a record was missed.
+  bool ReadAlone(DWORD records, Round* round) {
+    const TableDescriptor& t = doc_->tables[0];
+    const size_t imageLength = t.recordLength - 1u;
+    const WORD batch =
+        static_cast<WORD>(std::min<DWORD>(kMaxBatchRecords, (GetScratchBufferSize() - 1) / t.recordLength));
+    std::vector<BYTE> buffer(batch * imageLength);
+    auto sweep = [&](bool forward) {
+      WORD count = batch;
+      SHORT status = forward ? CallReadFirst(t.openTable, 0, &count, buffer.data())
+                             : CallReadLast(t.openTable, 0, &count, buffer.data());
+      DWORD read = 0;
+      while (status == kEngineOk && count > 0) {
+        read += count;
+        const DWORD last = ReadLE32(buffer.data() + (count - 1u) * imageLength);
+        count = batch;
+        status = forward ? CallReadNext(t.openTable, 0, nullptr, &last, &count, buffer.data())
+                         : CallReadPrev(t.openTable, 0, nullptr, &last, &count, buffer.data());
+      }
+      return read == records;
+    };
+    auto start = Clock::now();
+    if (!sweep(true)) return false;
+    round->next = Seconds(start);
+    start = Clock::now();
+    if (!sweep(false)) return false;
+    round->previous = Seconds(start);
+    return true;
+  }
+
  private:
   BYTE* Slice() { return GetCurrentRecordSlice(record_.data(), 1); }
 
@@ -333,6 +367,12 @@ int main(int argc, char** argv) {
     ok = view.Run(records, &r);
     engine.KeepBest(r);
   }
+  Round reads;
+  for (int i = 0; i < kRounds && ok; ++i) {
+    Round r;
+    ok = view.ReadAlone(records, &r);
+    reads.KeepBest(r);
+  }
   const double enginePeak = PeakMegabytes();
   view.Close();
   FreeDatabaseTypes();
@@ -357,6 +397,9 @@ int main(int argc, char** argv) {
   Line("cursors built, first record", engine.first, sqlite.first, "well under 50 ms");
   Line("next through every record", engine.next, sqlite.next, "at most 2.0");
   Line("previous back to the first", engine.previous, sqlite.previous, "at most 2.0");
+  std::printf("of which the engine's reads alone (batches of %u records):\n", kMaxBatchRecords);
+  Line("reads forward", reads.next, sqlite.next, "-");
+  Line("reads backward", reads.previous, sqlite.previous, "-");
   std::printf("  %-34s %9.0f ns   SQLite %9.0f ns\n", "one step next, on average",
               engine.next * 1e9 / (records - 1), sqlite.next * 1e9 / (records - 1));
   return 0;
