@@ -3,7 +3,7 @@
 // argument or VELQ_BENCH_RECORDS for another size) is written through the engine's header writer with
 // its records appended in large pieces; SQLite holds the same rows in a file of its own (journal off, no
 // syncs). Both files are kept between runs and read once before timing so that both readers find them
-// in the page cache. Timed, the best of three rounds each:
+// in the page cache. Timed, the best of five rounds each:
 //   - the view's cursors built and the record on the first record (SQLite: prepare and first step);
 //   - next through every record (SQLite: `SELECT * FROM t ORDER BY rowid` stepped to its end);
 //   - previous back to the first (SQLite: the same ORDER BY rowid DESC, prepared and stepped).
@@ -47,7 +47,7 @@ namespace {
 using bench::Clock;
 using bench::Seconds;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 // Bumped when the rows change, so that kept files of another shape are made anew.
 constexpr const char* kShape = "s1";
 
@@ -360,37 +360,32 @@ int main(int argc, char** argv) {
     view.Close();
     return 1;
   }
-  Round engine;
+  // The rounds take turns, so that both readers meet the machine as it is; the engine's peak is taken
+  // before SQLite is opened.
+  Round engine, reads, sqlite;
+  sqlite3* db = nullptr;
+  double enginePeak = 0;
   bool ok = true;
   for (int i = 0; i < kRounds && ok; ++i) {
-    Round r;
-    ok = view.Run(records, &r);
-    engine.KeepBest(r);
+    Round step, read, peer;
+    ok = view.Run(records, &step) && view.ReadAlone(records, &read);
+    engine.KeepBest(step);
+    reads.KeepBest(read);
+    if (i == 0) {
+      enginePeak = PeakMegabytes();
+      db = ok ? OpenSqlite(sqlitePath) : nullptr;
+      ok = db != nullptr;
+    }
+    if (ok && !SqliteRun(db, records, &peer)) {
+      std::fprintf(stderr, "SQLite's rows came out wrong\n");
+      ok = false;
+    }
+    sqlite.KeepBest(peer);
   }
-  Round reads;
-  for (int i = 0; i < kRounds && ok; ++i) {
-    Round r;
-    ok = view.ReadAlone(records, &r);
-    reads.KeepBest(r);
-  }
-  const double enginePeak = PeakMegabytes();
+  sqlite3_close(db);
   view.Close();
   FreeDatabaseTypes();
   if (!ok) return 1;
-
-  sqlite3* db = OpenSqlite(sqlitePath);
-  if (db == nullptr) return 1;
-  Round sqlite;
-  for (int i = 0; i < kRounds && ok; ++i) {
-    Round r;
-    ok = SqliteRun(db, records, &r);
-    sqlite.KeepBest(r);
-  }
-  sqlite3_close(db);
-  if (!ok) {
-    std::fprintf(stderr, "SQLite's rows came out wrong\n");
-    return 1;
-  }
 
   std::printf("%u records of 83 bytes, best of %d rounds (engine peak memory %.1f MB)\n", records, kRounds,
               enginePeak);
