@@ -385,7 +385,8 @@ int LocateCursorRow(const BYTE* record, WORD tableId, BOOL tryEditRow) {
     c->currentRow = c->editRow;
     return 1;
   }
-  CursorRow* row = slice && slice[0] == kSlicePresent ? FindKeyedRow(c, slice + 1) : nullptr;
+  // Stepping asks mostly for the row it stands on: the current row answers before the key tree.
+  CursorRow* row = slice && slice[0] == kSlicePresent ? FindCachedRow(c, tableId, slice) : nullptr;
   // The main table has one list, which holds every row linked into it; a joined row belongs to the
   // list whose true first row its own run leads back to. Neither test walks from the list's front, so
   // a step deep into a long list costs no more than one near its start.
