@@ -25,6 +25,7 @@
 
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
+#include "bench/sqlite_bench_support.h"
 #include "datamgr/builtin/indexbuild.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
@@ -39,6 +40,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using bench::Clock;
+using bench::Exec;
+using bench::Mix;
+using bench::OpenSqlite;
 using bench::Seconds;
 
 constexpr WORD kRecordBatch = 1000;
@@ -54,13 +58,6 @@ const bench::TableField kFields[] = {
     {kValueNumber, 9, 2, "AMOUNT"}, {kValueDate, 8, 0, "BORN"},    {kValueDate, 8, 0, "SEEN"},
     {kValueText, 126, 0, "NOTE"},
 };
-
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
 
 struct Row {
   std::string name, email, city, street, zip, note;
@@ -127,14 +124,6 @@ bool MakeTable(const std::string& path, DWORD records) {
   return true;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
-  std::fprintf(stderr, "SQLite: %s: %s\n", sql, error != nullptr ? error : "?");
-  sqlite3_free(error);
-  return false;
-}
-
 // The rows as a user's import would hold them: texts without their padding, dates as numbers.
 bool MakeSqlite(const std::string& path, DWORD records) {
   fs::remove(path);
@@ -170,16 +159,6 @@ bool MakeSqlite(const std::string& path, DWORD records) {
   ok = ok && Exec(db, "COMMIT");
   sqlite3_close(db);
   return ok;
-}
-
-sqlite3* OpenSqlite(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
-      !Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;")) {
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return db;
 }
 
 double TimeCommand(const std::string& command) {

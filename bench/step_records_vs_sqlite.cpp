@@ -26,6 +26,7 @@
 
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
+#include "bench/sqlite_bench_support.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/dbtypes.h"
@@ -45,6 +46,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using bench::Clock;
+using bench::Exec;
+using bench::Mix;
+using bench::OpenSqlite;
 using bench::Seconds;
 
 constexpr int kRounds = 5;
@@ -57,13 +61,6 @@ const bench::TableField kFields[] = {
     {kValueText, 20, 0, "CITY"},
     {kValueNumber, 9, 2, "AMOUNT"},
 };
-
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
 
 struct Row {
   long long id;
@@ -99,24 +96,6 @@ bool MakeTable(const std::string& path, DWORD records) {
   }
   bench::FinishTable(file, records);
   return true;
-}
-
-bool Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
-  std::fprintf(stderr, "SQLite: %s: %s\n", sql, error != nullptr ? error : "?");
-  sqlite3_free(error);
-  return false;
-}
-
-sqlite3* OpenSqlite(const std::string& path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
-      !Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;")) {
-    sqlite3_close(db);
-    return nullptr;
-  }
-  return db;
 }
 
 bool MakeSqlite(const std::string& path, DWORD records) {
