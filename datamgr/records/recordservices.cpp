@@ -6,6 +6,9 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/joinedits.h"
+#include "datamgr/records/joinedslices.h"
+#include "datamgr/records/tablewrites.h"
 #include "kernel/memory.h"
 #include "utils/installed.h"
 
@@ -26,16 +29,6 @@ DWORD ReadLong(const BYTE* p) {
 void ClearMarks(TableDescriptor* t) {
   if (!t || !t->fields) return;
   for (WORD i = 0; i < t->fieldCount; ++i) t->fields[i].marks &= static_cast<WORD>(~kMarkValueChanged);
-}
-
-// The failure of a table that nobody can write: the commit's error record for it.
-int NoWriter(WORD tableId, ErrorInfo* error, WORD messageId) {
-  if (error) {
-    error->tableId = tableId;
-    error->code = kEngineMissingEntry;
-    error->messageId = messageId;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -61,40 +54,34 @@ int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE*, const Fi
   return 0;
 }
 
-int RecordServices::ConfirmJoinFieldChange(BYTE*, DWORD fieldId, WORD tableId, HGLOBAL, WORD*) {
-  DocumentData* d = GetCurrentDocumentData();
-  for (WORD other = 1; d && other <= d->tableCount; ++other)
-    if (other != tableId && IsFieldInJoin(d, fieldId, tableId, other)) return 0;
-  return 1;
+int RecordServices::ConfirmJoinFieldChange(BYTE* record, DWORD fieldId, WORD tableId, HGLOBAL undo,
+                                           WORD* flags) {
+  return ::ConfirmJoinFieldChange(record, fieldId, tableId, undo, flags);
 }
 
-int RecordServices::ValidateTableForWrite(WORD, WORD, ErrorInfo*) {
-  return 1;
+int RecordServices::ValidateTableForWrite(WORD tableId, WORD parentId, ErrorInfo* error) {
+  return CheckTableBeforeWrite(tableId, parentId, error);
 }
 
-int RecordServices::WriteTableRecord(WORD tableId, WORD, ErrorInfo* error) {
-  BYTE* slice = nullptr;
-  BYTE* pending = nullptr;
-  BYTE* flag = nullptr;
-  if (!GetEditBufferSlice(tableId, &slice, &pending, &flag))
-    return NoWriter(tableId, error, IDS_RECORD_MODIFY_FAILED);
-  if (slice[0] == kSlicePendingNew) return NoWriter(tableId, error, IDS_RECORD_ADD_FAILED);
-  if (*flag & kEditTableChanged) return NoWriter(tableId, error, IDS_RECORD_MODIFY_FAILED);
-  return 1;
+int RecordServices::WriteTableRecord(WORD tableId, WORD parentId, ErrorInfo* error) {
+  return ::WriteTableRecord(tableId, parentId, error);
 }
 
-int RecordServices::CheckRecordNotChangedByOthers(BYTE*, WORD tableId, BOOL, ErrorInfo* error) {
-  return NoWriter(tableId, error, IDS_RECORD_DELETE_FAILED);
+int RecordServices::CheckRecordNotChangedByOthers(BYTE* record, WORD tableId, BOOL recheck,
+                                                  ErrorInfo* error) {
+  return ::CheckRecordNotChangedByOthers(record, tableId, recheck, error);
 }
 
 int RecordServices::AppendRecordSetRow(BYTE*, RecordSet*) {
   return kEngineMissingEntry;
 }
 
-void RecordServices::PropagateJoinEdit(WORD, WORD) {}
+void RecordServices::PropagateJoinEdit(WORD fieldNumber, WORD tableId) {
+  ::PropagateJoinEdit(fieldNumber, tableId);
+}
 
-int RecordServices::FetchTableRecord(BYTE*, WORD, WORD) {
-  return 0;
+int RecordServices::FetchTableRecord(BYTE* record, WORD tableId, WORD flags) {
+  return ::FetchTableRecord(record, tableId, flags);
 }
 
 void RecordServices::ClearFieldChangeMarks() {

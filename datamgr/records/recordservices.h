@@ -1,9 +1,9 @@
 // What entering, committing and deleting record values need of the subsystems above the data side:
-// the field checks and defaults, the record set's write and check steps, the view's undo and status
-// pane, and the frame window. Those subsystems install theirs at start-up with SetRecordServices;
-// until they do, the stand-in answers "none" or failure: no field has a validation or default option or
-// takes part in a join, no table is written or checked (missing driver entry), and the view keeps no
-// undo.
+// the field checks and defaults, the view's undo and status pane, and the frame window. Those
+// subsystems install theirs at start-up with SetRecordServices; until they do, the stand-in answers
+// "none" or failure: no field has a validation or default option, and the view keeps no undo. The
+// record set's own steps (the commit's check and write, the joins' edits, fetching a related record)
+// answer through the data side's routines unless a test installs its own.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"

@@ -1,0 +1,7 @@
+#include "datamgr/records/joinedits.h"
+
+void PropagateJoinEdit(WORD, WORD) {}
+
+int ConfirmJoinFieldChange(BYTE*, DWORD, WORD, HGLOBAL, WORD*) {
+  return 1;
+}

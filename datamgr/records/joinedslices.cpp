@@ -1,0 +1,5 @@
+#include "datamgr/records/joinedslices.h"
+
+int FetchTableRecord(BYTE*, WORD, WORD) {
+  return 0;
+}
