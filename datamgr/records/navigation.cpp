@@ -615,16 +615,6 @@ int ReloadRecordSlice(BYTE* record, const BYTE* reference, WORD tableId, WORD mo
   return result;
 }
 
-void SyncRelatedRowLists(BYTE* /*record*/, WORD /*tableId*/) {
-  ViewState* state = GetCurrentViewState();
-  if (!state) return;
-  // The related-row lists are dropped when the view asks for them to be read again; building and
-  // following them belongs to the joined-slice code.
-  if (state->flagWord & kViewRereadJoinedRows) {
-    state->flagWord &= static_cast<WORD>(~kViewRereadJoinedRows);
-  }
-}
-
 LONG MoveByRecords(BYTE* record, WORD tableId, LONG count) {
   ViewState* state = GetCurrentViewState();
   if (!state || !record || tableId != state->mainTable || IsFindMode(state)) {
