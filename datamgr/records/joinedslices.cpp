@@ -3,3 +3,7 @@
 int FetchTableRecord(BYTE*, WORD, WORD) {
   return 0;
 }
+
+int ReadJoinedSlice(BYTE*, WORD) {
+  return 0;
+}

@@ -2,7 +2,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/editbuffer.h"
-#include "datamgr/records/recordreads.h"
+#include "datamgr/records/joinedslices.h"
 #include "datamgr/records/viewstate.h"
 
 namespace {

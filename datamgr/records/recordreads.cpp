@@ -3,10 +3,6 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/pendingvalues.h"
 
-int ReadJoinedSlice(BYTE*, WORD) {
-  return 0;
-}
-
 BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
   DocumentData* d = GetCurrentDocumentData();
   const WORD tableId = FieldTable(fieldId);

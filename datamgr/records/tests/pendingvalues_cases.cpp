@@ -15,6 +15,7 @@
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/findrequests.h"
+#include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/pendingvalues.h"
