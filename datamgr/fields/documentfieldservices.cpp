@@ -2,12 +2,16 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tablesetup.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tablenames.h"
 #include "utils/fieldservices.h"
 
 namespace {
 
-// Names are looked up here; display texts and tags are not the document side's yet.
+// At most 255 characters and a zero, as the services promise.
+constexpr int kFieldReferenceTextRoom = 256;
+
+// Names are looked up and written here; display texts and tags are not the document side's yet.
 class DocumentFieldServices : public NoFieldServices {
  public:
   LONG LookupFieldByName(LPCSTR text) override {
@@ -15,6 +19,10 @@ class DocumentFieldServices : public NoFieldServices {
     if (!d) return 0;
     WORD table = 0;
     return ParseFieldReference(text, d, &table, nullptr, nullptr);
+  }
+  int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD flags) override {
+    const DocumentData* d = document ? document : GetCurrentDocumentData();
+    return FormatDocumentFieldReference(d, fieldId, out, kFieldReferenceTextRoom, flags);
   }
 };
 
