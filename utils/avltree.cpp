@@ -106,6 +106,34 @@ int RemoveLeftmost(LPVOID* link, LPVOID* taken) {
   return NearSideShrank(link, kLeft);
 }
 
+// Unlinks the node matching the key when it is `only` (any node when null): 1 when the subtree at the
+// link became lower.
+int DeleteMatching(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh, LPCVOID only) {
+  LPVOID node = *link;
+  if (!node) return 0;
+  SHORT order = compare(keyLow, keyHigh, node);
+  if (order != 0) {
+    const Side& s = order < 0 ? kLeft : kRight;
+    if (!DeleteMatching(LinkAt(node, s.near), compare, keyLow, keyHigh, only)) return 0;
+    return NearSideShrank(link, s);
+  }
+  if (only && node != only) return 0;
+  LPVOID left = ReadNodeLink(node, kAvlLeftOffset);
+  LPVOID right = ReadNodeLink(node, kAvlRightOffset);
+  if (!left || !right) {
+    *link = left ? left : right;
+    return 1;
+  }
+  // Two children: the in-order successor takes the node's place, links and balance.
+  LPVOID successor = nullptr;
+  int lower = RemoveLeftmost(LinkAt(node, kAvlRightOffset), &successor);
+  WriteNodeLink(successor, kAvlLeftOffset, ReadNodeLink(node, kAvlLeftOffset));
+  WriteNodeLink(successor, kAvlRightOffset, ReadNodeLink(node, kAvlRightOffset));
+  SetBalance(successor, GetAvlBalance(node));
+  *link = successor;
+  return lower ? NearSideShrank(link, kRight) : 0;
+}
+
 }  // namespace
 
 LPVOID ReadNodeLink(LPCVOID node, DWORD offset) {
@@ -168,28 +196,11 @@ LPVOID FindAvlNode(LPVOID root, AvlCompareProc compare, DWORD keyLow, DWORD keyH
 }
 
 int DeleteAvlNode(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh) {
-  LPVOID node = *link;
-  if (!node) return 0;
-  SHORT order = compare(keyLow, keyHigh, node);
-  if (order != 0) {
-    const Side& s = order < 0 ? kLeft : kRight;
-    if (!DeleteAvlNode(LinkAt(node, s.near), compare, keyLow, keyHigh)) return 0;
-    return NearSideShrank(link, s);
-  }
-  LPVOID left = ReadNodeLink(node, kAvlLeftOffset);
-  LPVOID right = ReadNodeLink(node, kAvlRightOffset);
-  if (!left || !right) {
-    *link = left ? left : right;
-    return 1;
-  }
-  // Two children: the in-order successor takes the node's place, links and balance.
-  LPVOID successor = nullptr;
-  int lower = RemoveLeftmost(LinkAt(node, kAvlRightOffset), &successor);
-  WriteNodeLink(successor, kAvlLeftOffset, ReadNodeLink(node, kAvlLeftOffset));
-  WriteNodeLink(successor, kAvlRightOffset, ReadNodeLink(node, kAvlRightOffset));
-  SetBalance(successor, GetAvlBalance(node));
-  *link = successor;
-  return lower ? NearSideShrank(link, kRight) : 0;
+  return DeleteMatching(link, compare, keyLow, keyHigh, nullptr);
+}
+
+int DeleteAvlNodeIf(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh, LPCVOID node) {
+  return DeleteMatching(link, compare, keyLow, keyHigh, node);
 }
 
 void RotateAvlLeft(LPVOID* link) {

@@ -44,6 +44,9 @@ LPVOID FindAvlNode(LPVOID root, AvlCompareProc compare, DWORD keyLow, DWORD keyH
 // Unlinks the node whose comparison gives 0 (it is not freed): 1 when the subtree became lower. A key
 // that is in no node changes nothing and gives 0.
 int DeleteAvlNode(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh);
+// The same, but only when the node matching the key is this very node: one walk where a find and a
+// delete would take two.
+int DeleteAvlNodeIf(LPVOID* link, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh, LPCVOID node);
 // Rotations at a link: left, the right child takes the node's place and its left subtree becomes the
 // node's right subtree; right, the mirror image. Balance codes are the caller's.
 void RotateAvlLeft(LPVOID* link);

@@ -194,9 +194,12 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
     if (status != kEngineOk && status != kEngineNothingDone) return status;
     UINT whole = got / length;
     BOOL shortRead = whole < n;
-    // Scans go on past the batch: the system may fetch the next run meanwhile.
-    if (forward && !shortRead && first + n <= records)
-      ReadAheadHint(t->dbfHandle, at + n * DWORD{length},
+    // Scans go on past the batch: the system may fetch the next run meanwhile. Small batches ask once
+    // a run's length, when they cross into the next one, not at every call.
+    const DWORD end = at + n * DWORD{length};
+    const bool crossed = n * DWORD{length} >= kScanBytes || end / kScanBytes != at / kScanBytes;
+    if (forward && !shortRead && crossed && first + n <= records)
+      ReadAheadHint(t->dbfHandle, end,
                     static_cast<DWORD>(std::min<DWORD>(records - (first + n) + 1, perRead)) * length);
     for (UINT k = 0; k < n && *count < asked; ++k) {
       UINT index = forward ? k : n - 1 - k;

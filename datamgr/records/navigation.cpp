@@ -351,9 +351,15 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   const bool skipping = (direction & kStepSkipping) != 0;
   const WORD dir = direction & ~kStepSkipping;
   const bool forward = IsForward(dir);
-  const std::vector<BYTE> original = CopyOf(record);
-  std::vector<BYTE> firstPlaced;
-  std::vector<BYTE> previous;
+  // Three copies of the record, made once for the batch: as it came, the first row placed, the row
+  // placed last (the one the next row follows).
+  const std::size_t size = GetCompositeRecordSize(0);
+  std::vector<BYTE> copies(3 * size);
+  BYTE* original = copies.data();
+  BYTE* firstPlaced = original + size;
+  BYTE* previous = firstPlaced + size;
+  std::memcpy(original, record, size);
+  bool placedOne = false;
   const WORD total = ids ? idCount : available;
   int result = 0;
   for (WORD i = 0; i < total; ++i) {
@@ -367,8 +373,8 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     } else {
       image = images + std::size_t{i} * imageLength;
     }
-    const std::vector<BYTE> before = previous.empty() ? original : previous;
-    std::memcpy(record, before.data(), before.size());
+    const BYTE* before = placedOne ? previous : original;
+    std::memcpy(record, before, size);
     BYTE* slice = SliceOf(record, tableId);
     slice[0] = kSlicePresent;
     std::memcpy(slice + 1, image, idLength);
@@ -382,18 +388,18 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
       break;
     }
     // The first row goes where the step leads; the others follow it in reading order.
-    const WORD mode = previous.empty() ? direction : (forward ? kStepNext : kStepPrevious);
-    if (!PlaceCachedRow(record, before.data(), tableId, mode, ids == nullptr)) continue;
+    const WORD mode = placedOne ? (forward ? kStepNext : kStepPrevious) : direction;
+    if (!PlaceCachedRow(record, before, tableId, mode, ids == nullptr)) continue;
     ++*count;
-    if (previous.empty()) {
-      firstPlaced = CopyOf(record);
+    if (!placedOne) {
+      std::memcpy(firstPlaced, record, size);
       if (dir == kStepFirst || dir == kStepLast)
         MarkListEnd(record, tableId, dir == kStepFirst ? kListEndFront : kListEndBack);
     }
-    previous = CopyOf(record);
+    placedOne = true;
+    std::memcpy(previous, record, size);
   }
-  const std::vector<BYTE>& kept = firstPlaced.empty() ? original : firstPlaced;
-  std::memcpy(record, kept.data(), kept.size());
+  std::memcpy(record, placedOne ? firstPlaced : original, size);
   if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
   if (*count > 0) return 0;
   return result;

@@ -197,6 +197,19 @@ CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
     return current;
   }
   if (slice[0] != kSlicePresent) return nullptr;
+  // Stepping and placing a batch ask mostly for a neighbour of the current row or for the row taken
+  // last: those answer before the key tree, which holds the same rows.
+  const WORD idLength = c->table->sliceLength - 1u;
+  const auto holds = [&](CursorRow* row) {
+    if (!IsRealRow(row) || row == c->editRow) return false;
+    const BYTE* held = GetRowSlice(row);
+    return held[0] == kSlicePresent && std::memcmp(held + 1, slice + 1, idLength) == 0;
+  };
+  if (IsRealRow(current)) {
+    if (holds(current->next)) return current->next;
+    if (holds(current->previous)) return current->previous;
+  }
+  if (holds(c->newestRow)) return c->newestRow;
   SetRowKeyTable(c->table);
   const BYTE* id = slice + 1;
   return static_cast<CursorRow*>(FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)));
@@ -258,9 +271,7 @@ void FreeCachedRow(TableCursor* c, CursorRow* row) {
     SetRowKeyTable(c->table);
     const BYTE* id = GetRowRecordId(row);
     // Only this very row leaves the tree (a re-keyed row may share no key with another).
-    if (FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)) == row) {
-      DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
-    }
+    DeleteAvlNodeIf(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id), row);
   }
   if (IsRealRow(row->newer)) {
     row->newer->older = row->older;
@@ -334,9 +345,7 @@ void MakeGapRow(TableCursor* c, CursorRow* row) {
   if (GetRowSlice(row)[0] == kSlicePresent) {
     SetRowKeyTable(c->table);
     const BYTE* id = GetRowRecordId(row);
-    if (FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)) == row) {
-      DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
-    }
+    DeleteAvlNodeIf(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id), row);
     row->left = nullptr;
     row->right = nullptr;
   }

@@ -124,6 +124,20 @@ TEST_F(AvlTree, DeleteReportsWhenTheTreeGotLower) {
   EXPECT_EQ(root_, nullptr);
 }
 
+TEST_F(AvlTree, DeletingOneNodeLeavesAnotherOfTheSameKey) {
+  std::vector<LONG> keys;
+  for (LONG k = 1; k <= 40; ++k) Insert(k);
+  LPVOID stranger = NewNode(17);
+  EXPECT_EQ(DeleteAvlNodeIf(&root_, CompareInt, 17, 0, stranger), 0);
+  EXPECT_NE(FindAvlNode(root_, CompareInt, 17, 0), nullptr) << "the node in the tree stays";
+  LPVOID held = FindAvlNode(root_, CompareInt, 17, 0);
+  DeleteAvlNodeIf(&root_, CompareInt, 17, 0, held);
+  EXPECT_EQ(FindAvlNode(root_, CompareInt, 17, 0), nullptr);
+  EXPECT_EQ(DeleteAvlNodeIf(&root_, CompareInt, 99, 0, held), 0) << "a key in no node changes nothing";
+  Check(root_, -1, 1000, &keys);
+  EXPECT_EQ(keys.size(), 39u);
+}
+
 // Slices: status byte, then a 32-bit value and 2 more bytes.
 std::vector<BYTE> Slice(LONG value, BYTE extra = 0) {
   std::vector<BYTE> s(7, 0);
