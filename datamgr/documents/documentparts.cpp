@@ -1,16 +1,12 @@
 #include "datamgr/documents/documentparts.h"
 
-#include <cstring>
-
+#include "datamgr/documents/fieldtextentry.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/viewrecord.h"
-#include "expr/velqexpr.h"
 #include "utils/installed.h"
 
 namespace {
-
-inline constexpr WORD kTextDoesNotConvert = 32979;
 
 template <class T>
 int None(T** out) {
@@ -72,16 +68,7 @@ void BasicDocumentParts::RenumberViewObjects(HANDLE view, CodeBlockRenumberProc 
 
 WORD BasicDocumentParts::SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field,
                                           BOOL* changed) {
-  if (changed) *changed = FALSE;
-  const ExprValueDesc source{1, static_cast<WORD>(std::strlen(text)), 0};
-  const ExprValueDesc target{field->type, field->length, field->decimals};
-  if (field->type == 4 || field->type > 5) return kTextDoesNotConvert;
-  WORD status = 1;
-  CONVERTVAL(&source, 0, text, &target, &status, slot + 1);
-  if (status != 0) return kTextDoesNotConvert;
-  slot[0] = 0;
-  if (changed) *changed = TRUE;
-  return 0;
+  return ::SetFieldFromText(slot, text, field, changed);
 }
 
 namespace {
