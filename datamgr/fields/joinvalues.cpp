@@ -1,0 +1,101 @@
+#include "datamgr/fields/joinvalues.h"
+
+#include <cstring>
+#include <vector>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/fields/joins.h"
+#include "expr/velqexpr.h"
+
+namespace {
+
+constexpr BYTE kBlank = 0x80;
+constexpr WORD kTypeMemo = 4;
+constexpr WORD kTypePicture = 6;
+
+bool IsFormulaField(DWORD fieldId) {
+  const WORD table = FieldTable(fieldId);
+  return table == kCalcTableId || table == kVariableTableId;
+}
+
+// Only numbers, texts, dates, times and booleans convert between types.
+bool Converts(const FieldDescriptor& f) {
+  return f.type != kTypeMemo && f.type < kTypePicture;
+}
+
+void MakeBlank(BYTE* slot, const FieldDescriptor& f) {
+  std::memset(slot, 0, f.valueSize + 1u);
+  slot[0] = kBlank;
+}
+
+// The source value (flag byte, then value) of one pair into value. A calculated field or summary key
+// has no value for a lone record image here: it gives blank.
+void ReadSource(const FieldDescriptor& f, const BYTE* image, std::vector<BYTE>& value) {
+  value.assign(f.valueSize + 1u, 0);
+  if (IsFormulaField(f.fieldId)) {
+    value[0] = kBlank;
+    return;
+  }
+  std::memcpy(value.data(), image + f.valueOffset, value.size());
+}
+
+// Converts the source value into the target slot: true with a value, false when it left the slot blank.
+bool ConvertInto(const FieldDescriptor& source, const std::vector<BYTE>& value, const FieldDescriptor& target,
+                 BYTE* slot) {
+  MakeBlank(slot, target);
+  if ((value[0] & kBlank) || !Converts(source) || !Converts(target)) return false;
+  // A text source is read up to its zero: the copy has one, however the slot was filled.
+  std::vector<BYTE> from(value.begin() + 1, value.end());
+  from.push_back(0);
+  std::vector<BYTE> to(target.valueSize + 1u, 0);
+  const ExprValueDesc sourceDesc{source.type, source.length, source.decimals};
+  const ExprValueDesc targetDesc{target.type, target.length, target.decimals};
+  WORD status = 1;
+  CONVERTVAL(&sourceDesc, 0, from.data(), &targetDesc, &status, to.data());
+  if (status != 0) return false;
+  std::memcpy(slot + 1, to.data(), target.valueSize);
+  slot[0] = 0;
+  return true;
+}
+
+}  // namespace
+
+int IsJoinKeyBlank(const DocumentData* d, const BYTE* image, WORD a, WORD b) {
+  JoinRecord* join = nullptr;
+  JoinSide* side = nullptr;
+  if (!image || !FindJoin(d, a, b, &join, &side, nullptr)) return 1;
+  for (WORD i = 0; i < join->pairCount; ++i) {
+    const DWORD id = side->fieldIds[i];
+    if (id == kNoField || IsFormulaField(id)) continue;
+    const FieldDescriptor* f = GetFieldDescriptor(d, id);
+    if (f && !(image[f->valueOffset] & kBlank)) return 0;
+  }
+  return 1;
+}
+
+int CopyJoinValues(DocumentData* d, WORD a, BYTE* imageA, BYTE* flagsA, WORD b, const BYTE* imageB,
+                   BOOL overwrite) {
+  JoinRecord* join = nullptr;
+  JoinSide* sideA = nullptr;
+  JoinSide* sideB = nullptr;
+  if (!imageA || !imageB || !FindJoin(d, a, b, &join, &sideA, &sideB)) return 0;
+  std::vector<BYTE> value;
+  for (WORD i = 0; i < join->pairCount; ++i) {
+    const DWORD targetId = sideA->fieldIds[i];
+    const DWORD sourceId = sideB->fieldIds[i];
+    if (targetId == kNoField || sourceId == kNoField || IsFormulaField(targetId)) continue;
+    FieldDescriptor* target = GetFieldDescriptor(d, targetId);
+    const FieldDescriptor* source = GetFieldDescriptor(d, sourceId);
+    if (!target || !source) continue;
+    BYTE* slot = imageA + target->valueOffset;
+    const bool wasBlank = (slot[0] & kBlank) != 0;
+    if (!overwrite && !wasBlank && !(source->marks & kMarkValueChanged)) continue;
+    ReadSource(*source, imageB, value);
+    const bool filled = ConvertInto(*source, value, *target, slot);
+    if (!overwrite && (filled || !wasBlank)) {
+      target->marks |= kMarkValueChanged;
+      if (flagsA) *flagsA |= kJoinTargetChanged;
+    }
+  }
+  return 1;
+}
