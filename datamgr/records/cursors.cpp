@@ -541,23 +541,3 @@ StepBackOneRecordProc SetStepBackOneRecord(StepBackOneRecordProc proc) {
   gStepBack = proc;
   return previous;
 }
-
-void InvalidateJoinedSlices(BYTE* record, WORD tableId) {
-  DocumentData* d = GetCurrentDocumentData();
-  ViewState* state = GetCurrentViewState();
-  if (!record || !d || !state) return;
-  const WORD main = state->mainTable;
-  for (WORD s = 1; s <= d->tableCount; ++s) {
-    if (s == tableId || s == main) continue;
-    // Up the join path from s: it lies below the table when the path meets it.
-    WORD p = GetJoinParent(main, s);
-    for (WORD steps = 0; p && steps <= d->tableCount; ++steps) {
-      if (p == tableId) {
-        GetCurrentRecordSlice(record, s)[0] = kSliceNotRead;
-        break;
-      }
-      if (p == main) break;
-      p = GetJoinParent(main, p);
-    }
-  }
-}

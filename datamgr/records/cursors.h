@@ -10,6 +10,8 @@
 #include <cstdint>
 
 #include "datamgr/documents/documentdata.h"
+// The joined slices (InvalidateJoinedSlices) are marked through the cursors' header too.
+#include "datamgr/records/joinedslices.h"
 #include "wintypes.h"
 
 struct ViewState;
@@ -209,7 +211,3 @@ void ReleaseChildRows(const BYTE* record, WORD tableId, WORD mode);
 // windows install it; without one nothing moves.
 using StepBackOneRecordProc = int (*)(BYTE* record, WORD tableId);
 StepBackOneRecordProc SetStepBackOneRecord(StepBackOneRecordProc proc);
-
-// Marks as not read (status 255) the slice of every table below the given one on the join tree of the
-// current view's main table.
-void InvalidateJoinedSlices(BYTE* record, WORD tableId);
