@@ -289,7 +289,17 @@ void MapBytes(const PageTable& from, const PageTable& to, LPCSTR source, LPSTR t
     if (source != target) std::memmove(target, source, length);
     return;
   }
-  const ByteMap& map = Mapping(from, to);
+  // Records decode one text field after another with the same two pages: the pair last used answers
+  // without the lock and the search (pages and their maps live for the whole run).
+  thread_local const PageTable* lastFrom = nullptr;
+  thread_local const PageTable* lastTo = nullptr;
+  thread_local const ByteMap* lastMap = nullptr;
+  if (&from != lastFrom || &to != lastTo) {
+    lastMap = &Mapping(from, to);
+    lastFrom = &from;
+    lastTo = &to;
+  }
+  const ByteMap& map = *lastMap;
   for (size_t i = 0; i < length; ++i) target[i] = static_cast<char>(map[static_cast<BYTE>(source[i])]);
 }
 
