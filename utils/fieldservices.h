@@ -13,6 +13,46 @@ struct DocumentData;
 inline constexpr DWORD kDateTagFieldId = 0x7EEE0000;
 inline constexpr DWORD kTimeTagFieldId = 0x7EEF0000;
 
+// Placeholders ("<<" ... ">>") in text objects and form letters take three forms: typed, a field
+// name as the user writes it or the date or time word, with an optional "-" instance; stored, the
+// field id in hexadecimal, "-" the instance in decimal, "-" the display-format number in hexadecimal
+// (lower case written, either case read); display, the field's reference text or the date or time
+// word with "-" the instance when it is 2 or more.
+enum PlaceholderMode : WORD {
+  kPlaceholderTypedToStored = 1,
+  kPlaceholderStoredToDisplay = 2,
+  kPlaceholderValue = 3,  // the argument is the composite record (null: no value)
+  kPlaceholderStoredId = 4,
+  kPlaceholderIdToStored = 5,   // the argument: instance in the low, format in the high word
+  kPlaceholderIdToDisplay = 6,  // as mode 5
+  kPlaceholderRemapIds = 7,     // the argument is a PlaceholderMapProc
+  kPlaceholderTypedId = 8,
+  kPlaceholderRemapFormat = 9,  // the argument is a PlaceholderMapProc
+};
+// Maps a field id (isFormat FALSE) or a display-format number (TRUE, answered in the low word).
+using PlaceholderMapProc = DWORD (*)(DWORD value, BOOL isFormat);
+// Room for any form a placeholder is written in, with its zero; a value text is cut to 256.
+inline constexpr WORD kPlaceholderTextRoom = 300;
+inline constexpr WORD kPlaceholderValueLimit = 256;
+// The format number a value without a display format is written with.
+inline constexpr WORD kPlaceholderNoFormat = 0xFFFF;
+
+// A placeholder read from its text. The name is cut to its room.
+inline constexpr WORD kPlaceholderNameRoom = 256;
+struct PlaceholderParts {
+  char name[kPlaceholderNameRoom];
+  WORD instance;      // 1 when none is given
+  WORD format;        // 0 when none is given
+  BOOL hasArguments;  // both numbers given and the instance at least 1
+  LPCSTR end;         // just after ">>"
+};
+// Reads the placeholder the text begins with ("<<"); FALSE when it does not begin so or has no ">>"
+// after it. The name ends at the first "-" outside double quotes; the instance follows in decimal
+// and, behind a further "-", the format in hexadecimal.
+BOOL ParsePlaceholder(LPCSTR text, PlaceholderParts* parts);
+// Writes the stored form into out (size bytes); its length.
+int WriteStoredPlaceholder(LPSTR out, int size, DWORD fieldId, WORD instance, WORD format);
+
 // What each call below answers; the calls hand on to the installed services.
 class FieldServices {
  public:
@@ -21,8 +61,8 @@ class FieldServices {
   virtual int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD flags) = 0;
   virtual int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlags,
                                   const BYTE* record) = 0;
-  virtual DWORD ProcessFieldPlaceholder(LPCSTR tagText) = 0;
-  virtual WORD GetPlaceholderInstance() = 0;
+  virtual DWORD ProcessFieldPlaceholder(LPCSTR text, DWORD fieldId, LPSTR out, WORD size, WORD mode,
+                                        LPARAM argument) = 0;
 };
 
 // Before the document side installs its services: no document has tables or fields, so nothing
@@ -33,11 +73,8 @@ class NoFieldServices : public FieldServices {
   int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD flags) override;
   int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlags,
                           const BYTE* record) override;
-  DWORD ProcessFieldPlaceholder(LPCSTR tagText) override;
-  WORD GetPlaceholderInstance() override;
-
- private:
-  WORD instance_ = 1;
+  DWORD ProcessFieldPlaceholder(LPCSTR text, DWORD fieldId, LPSTR out, WORD size, WORD mode,
+                                LPARAM argument) override;
 };
 
 // Installs the document side's services (null: none, nothing names a field); answers the previous
@@ -55,8 +92,9 @@ int FormatFieldReference(DocumentData* document, DWORD fieldId, LPSTR out, WORD 
 // Writes the text shown for the field's value in the composite record (at most maxLength characters and
 // a zero) and answers its length; empty for the no-field id.
 int GetFieldDisplayText(LPSTR out, int maxLength, DWORD fieldId, WORD formatFlags, const BYTE* record);
-// Reads the name of a tag (the text between "<<" and ">>", with its optional "-" instance and display
-// format) into a field id: kDateTagFieldId, kTimeTagFieldId, or kNoFieldId when it names no field. The
-// instance is left for GetPlaceholderInstance (1 when the tag has none).
-DWORD ProcessFieldPlaceholder(LPCSTR tagText);
-WORD GetPlaceholderInstance();
+// Reads the placeholder the text points at (its "<<"; modes 5 and 6 take the field id instead) and
+// writes the form the mode asks for into out (size bytes; null for modes 4 and 8, which write
+// nothing): modes 1, 5, 7 and 9 the stored form, 2 and 6 the display form, 3 the value text. Answers
+// the field id (kDateTagFieldId, kTimeTagFieldId, kNoFieldId for a stored id that names no field
+// while the placeholder carries its numbers), or 0 when it is refused and nothing was written.
+DWORD ProcessFieldPlaceholder(LPCSTR text, DWORD fieldId, LPSTR out, WORD size, WORD mode, LPARAM argument);

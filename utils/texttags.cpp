@@ -1,7 +1,6 @@
 #include "utils/texttags.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,14 +31,6 @@ bool BeginsWith(const char* inner, std::size_t length, const char* word) {
 
 bool Equals(const char* inner, std::size_t length, const char* word) {
   return std::strlen(word) == length && std::memcmp(inner, word, length) == 0;
-}
-
-bool IsNoField(LONG id) {
-  return id == 0 || id == -1 || id == -2 || id == -3;
-}
-
-DWORD ReadHexId(const std::string& inner) {
-  return static_cast<DWORD>(std::strtoul(inner.c_str(), nullptr, 16));
 }
 
 // Map entries.
@@ -112,6 +103,12 @@ BOOL IsDateWord(LPCSTR text) {
 BOOL IsTimeWord(LPCSTR text) {
   return text && std::strcmp(text, g_timeWord) == 0;
 }
+LPCSTR DateTagWord() {
+  return g_dateWord;
+}
+LPCSTR TimeTagWord() {
+  return g_timeWord;
+}
 
 int FindTextTag(LPCSTR text, LPCSTR* start, LPCSTR* end, int form) {
   if (!text) return kTagNone;
@@ -157,30 +154,26 @@ int ConvertTextTags(CString& text, const BYTE* record, int mode, int* unresolved
       out.append(start, end);
       continue;
     }
-    std::string inner(start + 2, end - 2);
-    char buffer[256];
+    char buffer[kPlaceholderTextRoom];
+    buffer[0] = '\0';
     if (mode == 1) {
-      LONG id = LookupFieldByName(inner.c_str());
-      if (IsNoField(id)) {
+      if (ProcessFieldPlaceholder(start, 0, buffer, sizeof buffer, kPlaceholderTypedToStored, 0) == 0) {
         // Keep what the user typed rather than losing it; the caller tells the user.
         out.append(start, end);
         if (unresolved) ++*unresolved;
         continue;
       }
-      std::snprintf(buffer, sizeof buffer, "<<%lX>>", static_cast<unsigned long>(static_cast<DWORD>(id)));
       out += buffer;
     } else if (mode == 2) {
-      buffer[0] = '\0';
-      int n = FormatFieldReference(nullptr, ReadHexId(inner), buffer, 1);
-      out += "<<";
-      out.append(buffer, static_cast<std::size_t>(n < 0 ? 0 : std::min<int>(n, 255)));
-      out += ">>";
+      if (ProcessFieldPlaceholder(start, 0, buffer, sizeof buffer, kPlaceholderStoredToDisplay, 0) == 0)
+        out.append(start, end);
+      else
+        out += buffer;
     } else {
-      DWORD id = ReadHexId(inner);
-      if (designMode || IsNoField(static_cast<LONG>(id))) continue;
-      buffer[0] = '\0';
-      int n = GetFieldDisplayText(buffer, 255, id, 0, record);
-      if (n > 0) out.append(buffer, static_cast<std::size_t>(std::min(n, 255)));
+      if (designMode) continue;
+      ProcessFieldPlaceholder(start, 0, buffer, sizeof buffer, kPlaceholderValue,
+                              reinterpret_cast<LPARAM>(record));
+      out += buffer;
     }
   }
   out += pos;
@@ -281,9 +274,10 @@ int RemapTextTags(HWND control, LPVOID* mapHolder, WORD displayKey, WORD pool) {
     if (static_cast<DWORD>(end - work) > selection.end) break;
     pos = end;
     if (kind != kTagField && kind != kTagDate && kind != kTagTime) continue;
-    std::string inner(start + 2, end - 2);
-    DWORD id = ProcessFieldPlaceholder(inner.c_str());
-    WORD oldInstance = GetPlaceholderInstance();
+    PlaceholderParts parts;
+    if (!ParsePlaceholder(start, &parts)) continue;
+    const DWORD id = ProcessFieldPlaceholder(start, 0, nullptr, 0, kPlaceholderTypedId, 0);
+    const WORD oldInstance = parts.instance;
     if (id == 0 || id == kNoFieldId) continue;
     ReleaseFieldInstance(*mapHolder, id, oldInstance);
     WORD newInstance = AddFieldInstance(mapHolder, pool, id, displayKey, 0);
@@ -327,7 +321,7 @@ int ConvertOldDateTags(LPVOID* block, WORD dateFormat) {
   if (flags & kTextFlagRewritten) return 1;
   std::string text = BlockText(*block, kTextBlockHeader);
   char stored[32];
-  std::snprintf(stored, sizeof stored, "<<%s-1-%X>>", kStoredDate, static_cast<unsigned>(dateFormat));
+  WriteStoredPlaceholder(stored, sizeof stored, kDateTagFieldId, 1, dateFormat);
   std::string out;
   LPCSTR start = nullptr, end = nullptr;
   const char* pos = text.c_str();

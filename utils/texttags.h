@@ -80,3 +80,7 @@ int UpgradeTextBlock(LPVOID* block);
 // date tag with instance 1 and the object's date format. 0, kOutOfMemory (the block unchanged), or 1 when the
 // block must instead have its field references rewritten by the view code.
 int ConvertOldDateTags(LPVOID* block, WORD dateFormat);
+
+// The date and time words of the tags (strings 640 and 642 once LoadTextTagWords ran).
+LPCSTR DateTagWord();
+LPCSTR TimeTagWord();

@@ -4,6 +4,7 @@
 
 #include "datamgr/fields/fieldvaluetext_ids.h"
 #include "datamgr/fields/formatsample.h"
+#include "datamgr/fields/formulas.h"
 #include "kernel.h"
 #include "user.h"
 
@@ -86,6 +87,12 @@ int FormatFieldValue(LPSTR out, WORD size, const BYTE* slot, const FieldDescript
   }
   if (slot[0] & kBlankBit) return 0;
   return FormatByType(out, size, slot, field);
+}
+
+void InstallValueFormatter() {
+  SetValueFormatter([](LPSTR out, int size, const BYTE* slot, const FieldDescriptor* field, WORD format) {
+    return FormatFieldValue(out, static_cast<WORD>(size > 0xFFFF ? 0xFFFF : size), slot, field, format);
+  });
 }
 
 const FormulaCode* FindFormatFunction(const FormulaCode* code, WORD* lengthOrKind, WORD* functionIndex) {

@@ -12,6 +12,10 @@
 // to the plain form. A blank value is empty; memo and picture values read "Not valid type".
 int FormatFieldValue(LPSTR out, WORD size, const BYTE* slot, const FieldDescriptor* field, WORD format);
 
+// Lets the formulas' date and time texts (FormatDateNumber, FormatTimeNumber) format through
+// FormatFieldValue.
+void InstallValueFormatter();
+
 // What FindFormatFunction found: a function call (its index stored) or a picture text (its length).
 inline constexpr WORD kFormatFoundCall = 2;
 // Function indexes of the text formats.

@@ -26,8 +26,9 @@ TEST(InstalledHooks, NothingInstalledAnswersNone) {
   text[0] = 'x';
   EXPECT_EQ(GetFieldDisplayText(text, sizeof text, 0x00010001, 0, nullptr), 0);
   EXPECT_STREQ(text, "");
-  EXPECT_EQ(ProcessFieldPlaceholder("Name-3"), kNoFieldId);
-  EXPECT_EQ(GetPlaceholderInstance(), 1);
+  text[0] = 'x';
+  EXPECT_EQ(ProcessFieldPlaceholder("<<Name-3>>", 0, text, sizeof text, kPlaceholderTypedToStored, 0), 0u);
+  EXPECT_STREQ(text, "");
 
   EXPECT_FALSE(GetFieldLayout().IsLayoutOrderedField(0x00090001));
   EXPECT_EQ(GetFieldLayout().CompareFieldLayoutPlaces(0x00090001, 0x00090002), -1);

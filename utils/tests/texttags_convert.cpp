@@ -2,6 +2,8 @@
 // field-instance map, renumbering tags in a text control, and upgrading old text blocks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -41,26 +43,45 @@ class TestFieldServices : public FieldServices {
     return static_cast<int>(value.size());
   }
 
-  // Display-form names with an optional "-n" instance; the date and time words.
-  DWORD ProcessFieldPlaceholder(LPCSTR tagText) override {
-    std::string text = tagText;
-    instance_ = 1;
-    auto dash = text.rfind('-');
-    if (dash != std::string::npos && dash + 1 < text.size() &&
-        text.find_first_not_of("0123456789", dash + 1) == std::string::npos) {
-      instance_ = static_cast<WORD>(std::stoi(text.substr(dash + 1)));
-      text.resize(dash);
+  // The placeholder rules over the maps above: typed names and the date and time words, stored ids
+  // that must carry their numbers and name a known field.
+  DWORD ProcessFieldPlaceholder(LPCSTR text, DWORD, LPSTR out, WORD size, WORD mode,
+                                LPARAM argument) override {
+    PlaceholderParts parts;
+    if (!ParsePlaceholder(text, &parts)) return 0;
+    DWORD id = kNoFieldId;
+    if (mode == kPlaceholderTypedToStored || mode == kPlaceholderTypedId) {
+      if (IsDateWord(parts.name)) {
+        id = kDateTagFieldId;
+      } else if (IsTimeWord(parts.name)) {
+        id = kTimeTagFieldId;
+      } else {
+        const LONG found = LookupFieldByName(parts.name);
+        if (found > 0) id = static_cast<DWORD>(found);
+      }
+    } else {
+      const DWORD stored = static_cast<DWORD>(std::strtoul(parts.name, nullptr, 16));
+      if (stored != 0 && parts.hasArguments && kNames.count(stored)) id = stored;
     }
-    if (IsDateWord(text.c_str())) return kDateTagFieldId;
-    if (IsTimeWord(text.c_str())) return kTimeTagFieldId;
-    auto it = kFields.find(text);
-    return it == kFields.end() ? kNoFieldId : it->second;
+    if (id == kNoFieldId && !parts.hasArguments) return 0;
+    std::string written;
+    if (mode == kPlaceholderTypedToStored) {
+      char stored[40];
+      WriteStoredPlaceholder(stored, sizeof stored, id, parts.instance, parts.format);
+      written = stored;
+    } else if (mode == kPlaceholderStoredToDisplay) {
+      char name[256] = "";
+      FormatFieldReference(nullptr, id, name, 1);
+      written =
+          std::string("<<") + name + (parts.instance >= 2 ? "-" + std::to_string(parts.instance) : "") + ">>";
+    } else if (mode == kPlaceholderValue && argument) {
+      char value[256] = "";
+      GetFieldDisplayText(value, 255, id, parts.format, reinterpret_cast<const BYTE*>(argument));
+      written = value;
+    }
+    if (out) std::snprintf(out, size, "%s", written.c_str());
+    return id;
   }
-
-  WORD GetPlaceholderInstance() override { return instance_; }
-
- private:
-  WORD instance_ = 1;
 };
 
 // Every test of this program sees the test fields.
@@ -130,17 +151,18 @@ struct ConvertCase {
 TEST(TextTags, ConvertBetweenNamesCodesAndValues) {
   const std::string longTag = "<<" + std::string(300, 'y') + ">>";
   const std::string longIn = "keep " + longTag + " <<Name>>";
-  const std::string longOut = "keep " + longTag + " <<10001>>";
+  const std::string longOut = "keep " + longTag + " <<10001-1-0>>";
   const ConvertCase cases[] = {
-      {"Dear <<Name>> of <<City>>,", 1, false, "Dear <<10001>> of <<10002>>,", 0},
-      {"p. <<#>> <<Name>>", 1, false, "p. <<#>> <<10001>>", 0},
+      {"Dear <<Name>> of <<City>>,", 1, false, "Dear <<10001-1-0>> of <<10002-1-0>>,", 0},
+      {"p. <<#>> <<Name>> <<Name-2>>", 1, false, "p. <<#>> <<10001-1-0>> <<10001-2-0>>", 0},
       {"<<DATE>> <<Nmae>>!", 1, false, "<<DATE>> <<Nmae>>!", 1},
       {longIn.c_str(), 1, false, longOut.c_str(), 0},
-      {"<<10001>>, <<20001>>", 2, false, "<<Customers::Name>>, <<Orders::Note>>", 0},
-      {"<<FFFF0001>>.", 2, false, "<<>>.", 0},
-      {"<<10001>> <<7eee0000>>", 3, true, "Smith <<7eee0000>>", 0},
-      {"[<<10002>>] [<<0>>] <<20001>>", 3, true, "[] [] Paid", 0},
-      {"<<10001>>", 3, false, "<<Customers::Name>>", 0},
+      {"<<10001-1-0>>, <<20001-2-0>>", 2, false, "<<Customers::Name>>, <<Orders::Note-2>>", 0},
+      {"<<FFFF0001-1-0>>.", 2, false, "<<>>.", 0},
+      {"<<FFFF0001>>.", 2, false, "<<FFFF0001>>.", 0},
+      {"<<10001-1-0>> <<7eee0000>>", 3, true, "Smith <<7eee0000>>", 0},
+      {"[<<10002-1-0>>] [<<0-1-0>>] <<20001-1-0>>", 3, true, "[] [] Paid", 0},
+      {"<<10001-1-0>>", 3, false, "<<Customers::Name>>", 0},
   };
   for (const ConvertCase& c : cases) {
     CString text(c.in);
@@ -276,7 +298,7 @@ TEST_F(TagPool, UpgradeAndConvertOldTextBlocks) {
   EXPECT_EQ(GetSubmemPool(block), pool_);
 
   ASSERT_EQ(ConvertOldDateTags(&block, 0x2B), 0);
-  EXPECT_STREQ(static_cast<const char*>(block) + kTextBlockHeader, "Date: <<7eee0000-1-2B>>\tName: <<Name>>");
+  EXPECT_STREQ(static_cast<const char*>(block) + kTextBlockHeader, "Date: <<7eee0000-1-2b>>\tName: <<Name>>");
 
   WriteLE16(static_cast<BYTE*>(block) + 2, kTextFlagOldTags | kTextFlagRewritten);
   EXPECT_EQ(ConvertOldDateTags(&block, 0x2B), 1);
