@@ -2,6 +2,8 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tablesetup.h"
+#include "datamgr/fields/fieldplaceholders.h"
+#include "datamgr/fields/fieldvaluetext.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tablenames.h"
 #include "utils/fieldservices.h"
@@ -11,7 +13,7 @@ namespace {
 // At most 255 characters and a zero, as the services promise.
 constexpr int kFieldReferenceTextRoom = 256;
 
-// Names are looked up and written here; display texts and tags are not the document side's yet.
+// Names are looked up and written here, and placeholders read; display texts are the record side's.
 class DocumentFieldServices : public NoFieldServices {
  public:
   LONG LookupFieldByName(LPCSTR text) override {
@@ -24,6 +26,10 @@ class DocumentFieldServices : public NoFieldServices {
     const DocumentData* d = document ? document : GetCurrentDocumentData();
     return FormatDocumentFieldReference(d, fieldId, out, kFieldReferenceTextRoom, flags);
   }
+  DWORD ProcessFieldPlaceholder(LPCSTR text, DWORD fieldId, LPSTR out, WORD size, WORD mode,
+                                LPARAM argument) override {
+    return ProcessDocumentPlaceholder(text, fieldId, out, size, mode, argument);
+  }
 };
 
 DocumentFieldServices g_services;
@@ -33,4 +39,5 @@ DocumentFieldServices g_services;
 void InstallDocumentFieldServices() {
   SetFieldServices(&g_services);
   SetTableNamer(&AssignTableName);
+  InstallValueFormatter();
 }
