@@ -171,6 +171,12 @@ const BYTE* AvlKeyPointer(DWORD keyLow, DWORD keyHigh) {
 }
 
 int InsertAvlNode(LPVOID* link, LPVOID node, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh) {
+  LPVOID existing = nullptr;
+  return InsertOrFindAvlNode(link, node, compare, keyLow, keyHigh, &existing);
+}
+
+int InsertOrFindAvlNode(LPVOID* link, LPVOID node, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh,
+                        LPVOID* existing) {
   LPVOID here = *link;
   if (!here) {
     WriteNodeLink(node, kAvlLeftOffset, nullptr);
@@ -180,9 +186,12 @@ int InsertAvlNode(LPVOID* link, LPVOID node, AvlCompareProc compare, DWORD keyLo
     return 1;
   }
   SHORT order = compare(keyLow, keyHigh, here);
-  if (order == 0) return 0;
+  if (order == 0) {
+    *existing = here;
+    return 0;
+  }
   const Side& s = order < 0 ? kLeft : kRight;
-  if (!InsertAvlNode(LinkAt(here, s.near), node, compare, keyLow, keyHigh)) return 0;
+  if (!InsertOrFindAvlNode(LinkAt(here, s.near), node, compare, keyLow, keyHigh, existing)) return 0;
   return NearSideGrew(link, s);
 }
 

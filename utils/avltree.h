@@ -39,6 +39,9 @@ const BYTE* AvlKeyPointer(DWORD keyLow, DWORD keyHigh);
 // Links the caller-filled node into the tree: 1 when the subtree at the link grew higher, else 0. A key
 // equal to a node's is refused (0) and the node stays the caller's.
 int InsertAvlNode(LPVOID* link, LPVOID node, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh);
+// The same; a refused node leaves the node that holds the key in *existing (untouched otherwise).
+int InsertOrFindAvlNode(LPVOID* link, LPVOID node, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh,
+                        LPVOID* existing);
 // The node whose comparison gives 0, or null; an empty tree calls no comparison.
 LPVOID FindAvlNode(LPVOID root, AvlCompareProc compare, DWORD keyLow, DWORD keyHigh);
 // Unlinks the node whose comparison gives 0 (it is not freed): 1 when the subtree became lower. A key

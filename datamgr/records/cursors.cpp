@@ -225,11 +225,12 @@ TableCursor* GetTableCursor(WORD tableId) {
   return &state->cursors[tableId - 1];
 }
 
-CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
-  ViewState* state = GetCurrentViewState();
-  if (!block || !state || block != state->cursors || tableId < 1 || tableId > state->cursorCount)
-    return nullptr;
-  TableCursor* c = &block[tableId - 1];
+namespace {
+
+// Takes a row from the free list for the image (null: a gap row), growing the rows when none is
+// free. A record cached already gives null, with its row in *cached when the caller asks for it.
+CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, CursorRow** cached) {
+  const WORD tableId = static_cast<WORD>(c - block + 1);
   if (!c->pool || !c->editRow) return nullptr;
   if (!c->freeRows) ReclaimUnusedRows(block, tableId);
   if (!c->freeRows) {
@@ -251,10 +252,10 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
     std::memcpy(slice + 1, image, sliceLength - 1u);
     SetRowKeyTable(c->table);
     const BYTE* id = slice + 1;
-    // A refused node (its key cached already) keeps the 0.
-    row->balance = 0;
-    InsertAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
-    if (row->balance == 0) {
+    LPVOID existing = nullptr;
+    InsertOrFindAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id), &existing);
+    if (existing) {
+      if (cached) *cached = static_cast<CursorRow*>(existing);
       row->left = nextFree;
       return nullptr;
     }
@@ -287,6 +288,15 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
   return row;
 }
 
+}  // namespace
+
+CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
+  ViewState* state = GetCurrentViewState();
+  if (!block || !state || block != state->cursors || tableId < 1 || tableId > state->cursorCount)
+    return nullptr;
+  return TakeRowFor(block, &block[tableId - 1], image, nullptr);
+}
+
 WORD EnterBatchRows(const BYTE* images, const BYTE* /*record*/, WORD tableId, WORD count) {
   ViewState* state = GetCurrentViewState();
   TableCursor* c = GetTableCursor(tableId);
@@ -295,11 +305,12 @@ WORD EnterBatchRows(const BYTE* images, const BYTE* /*record*/, WORD tableId, WO
   WORD entered = 0;
   for (; entered < count; ++entered) {
     const BYTE* image = images + std::size_t{entered} * imageLength;
-    if (CursorRow* row = FindKeyedRow(c, image)) {
-      if (row->useCount == 0) row->useCount = -1;
-    } else if (!TakeFreeRow(state->cursors, tableId, image)) {
-      break;
-    }
+    // With a free row at hand one walk of the key tree either links the new row or finds the cached
+    // one; without, the cached row is looked for first, so that making room cannot evict it.
+    CursorRow* cached = c->freeRows ? nullptr : FindKeyedRow(c, image);
+    if (!cached && TakeRowFor(state->cursors, c, image, &cached)) continue;
+    if (!cached) break;
+    if (cached->useCount == 0) cached->useCount = -1;
   }
   return entered;
 }

@@ -124,6 +124,20 @@ TEST_F(AvlTree, DeleteReportsWhenTheTreeGotLower) {
   EXPECT_EQ(root_, nullptr);
 }
 
+TEST_F(AvlTree, ARefusedInsertNamesTheNodeHoldingTheKey) {
+  for (LONG k = 1; k <= 20; ++k) Insert(k);
+  LPVOID held = FindAvlNode(root_, CompareInt, 9, 0);
+  LPVOID existing = nullptr;
+  EXPECT_EQ(InsertOrFindAvlNode(&root_, NewNode(9), CompareInt, 9, 0, &existing), 0);
+  EXPECT_EQ(existing, held);
+  existing = nullptr;
+  InsertOrFindAvlNode(&root_, NewNode(21), CompareInt, 21, 0, &existing);
+  EXPECT_EQ(existing, nullptr) << "a new key is linked and names nothing";
+  std::vector<LONG> keys;
+  Check(root_, -1, 1000, &keys);
+  EXPECT_EQ(keys.size(), 21u);
+}
+
 TEST_F(AvlTree, DeletingOneNodeLeavesAnotherOfTheSameKey) {
   std::vector<LONG> keys;
   for (LONG k = 1; k <= 40; ++k) Insert(k);
