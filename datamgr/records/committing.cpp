@@ -16,6 +16,7 @@
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tableaccess.h"
+#include "datamgr/records/tablewrites.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/errreport.h"
 #include "utils/memory.h"
@@ -38,6 +39,8 @@ int WriteStep(WORD table, WORD parent, void* data) {
 
 // The one report of a failed commit.
 void ReportCommitFailure(ErrorInfo& error, WORD* outFlags) {
+  // A record locked by someone else ends the edit through the Esc posted to the frame, unreported.
+  if (error.code == kEngineBusy && error.messageId == 0) return;
   DocumentData* d = GetCurrentDocumentData();
   const ViewState* state = GetCurrentViewState();
   TableDescriptor* td = DocumentTable(d, error.tableId);
@@ -97,8 +100,12 @@ int WriteEditedRecord(WORD* outFlags) {
   error.document = d;
   const WORD main = state->mainTable;
   const bool newMain = state->recordSet && GetRecordSlice(pending, d, main)[0] == kSlicePendingNew;
-  bool written = WalkJoinTree(main, 0, &ValidateStep, &error) != 0;
-  if (written) written = WalkJoinTree(main, 0, &WriteStep, &error) != 0;
+  bool written = WalkJoinTree(main, 0, &ValidateStep, &error) != 0 && error.tableId == 0;
+  if (written) {
+    written = WalkJoinTree(main, 0, &WriteStep, &error) != 0 && error.tableId == 0;
+  } else {
+    ReleaseCheckedRecords();
+  }
   CallExecEndAll();
   if (!written) {
     ReportCommitFailure(error, outFlags);

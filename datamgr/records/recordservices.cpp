@@ -8,6 +8,7 @@
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/navigation.h"
 #include "datamgr/records/tablewrites.h"
 #include "kernel/memory.h"
 #include "utils/installed.h"
@@ -72,8 +73,8 @@ int RecordServices::CheckRecordNotChangedByOthers(BYTE* record, WORD tableId, BO
   return ::CheckRecordNotChangedByOthers(record, tableId, recheck, error);
 }
 
-int RecordServices::AppendRecordSetRow(BYTE*, RecordSet*) {
-  return kEngineMissingEntry;
+int RecordServices::AppendRecordSetRow(BYTE* record, RecordSet* recordSet) {
+  return AppendRecordToMainList(record, recordSet);
 }
 
 void RecordServices::PropagateJoinEdit(WORD fieldNumber, WORD tableId) {

@@ -58,6 +58,12 @@ class NavigationTable : public EngineHome {
     path_ = (root_ / "STEPS.DBF").string();
     dbftest::MakeTable(path_, {{kValueText, 8, 0, "NAME"}, {kValueNumber, 4, 0, "QTY"}}, kTableDbase3,
                        Rows(records, deletedEvery));
+    OpenOn(path_, 0);
+  }
+
+  // The document and its view over a table made beforehand (typeIndex: its database type).
+  void OpenOn(const std::string& path, WORD typeIndex) {
+    path_ = path;
     ASSERT_TRUE(AllocScratchBuffer());
     doc_ = NewDocumentData((root_ / "steps.vlq").c_str(), 0);
     ASSERT_NE(doc_, nullptr);
@@ -70,10 +76,10 @@ class NavigationTable : public EngineHome {
     t->tableId = 1;
     ASSERT_EQ(SetTableFileName(doc_, t, path_.c_str()), 0);
     std::snprintf(t->name, sizeof t->name, "STEPS");
-    GetDatabaseTypeId(&t->typeId, 0);
-    t->typeIndex = 0;
+    GetDatabaseTypeId(&t->typeId, typeIndex);
+    t->typeIndex = typeIndex;
     BYTE options[12] = {0x08};
-    ASSERT_EQ(OpenTableThroughDriver(0, 0, path_.c_str(), &t->openTable, options), 0);
+    ASSERT_EQ(OpenTableThroughDriver(typeIndex, 0, path_.c_str(), &t->openTable, options), 0);
     ASSERT_TRUE(LoadTableFields(t, FALSE));
     ASSERT_TRUE(LayoutTableRecord(t));
     ASSERT_TRUE(LayoutTableRecord(doc_->calcTable));

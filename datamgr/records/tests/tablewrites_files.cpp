@@ -1,0 +1,180 @@
+// Committing records of a view over real tables through the engine: a changed record and a new one
+// are written where python3-dbfread finds them, a new record of a found set is an added row shown
+// after the set and is in the set's list, a new record whose memo cannot be written leaves no record
+// behind, and a table the commit is told has failed writes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/engine/resource_ids.h"
+#include "datamgr/records/committing.h"
+#include "datamgr/records/entering.h"
+#include "datamgr/records/memovalues.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/tablewrites.h"
+#include "datamgr/records/tests/navigation_fixture.h"
+#include "datamgr/records/tests/tablewrites_testing.h"
+#include "kernel/memory.h"
+#include "testing/outsidetools.h"
+#include "utils/message.h"
+
+namespace {
+
+using writetest::DbfreadRows;
+
+DriverWriteMemoProc g_realWriteMemo = nullptr;
+
+SHORT FailingWriteMemo(OpenTableHead*, const DWORD*, WORD, BYTE*, DWORD, const BYTE*) {
+  return kMemoWriteFailed;
+}
+
+class TableWrites : public writetest::EditedTable {
+ protected:
+  void SetUp() override {
+    EditedTable::SetUp();
+    g_realWriteMemo = reinterpret_cast<DriverWriteMemoProc>(GetBuiltinEntryTable()->entries[kEntryWriteMemo]);
+  }
+  void TearDown() override {
+    GetBuiltinEntryTable()->entries[kEntryWriteMemo] = reinterpret_cast<DriverProc>(g_realWriteMemo);
+    state_.recordSet = nullptr;
+    FreeRecordSetCursors(set_);
+    EditedTable::TearDown();
+  }
+
+  // A found set of those records of the table, in that order.
+  void MakeSet(const std::vector<DWORD>& records) {
+    set_ = CreateRecordSet(0);
+    ASSERT_NE(set_, nullptr);
+    RecordSetEntry* e = GetRecordSetEntry(set_, 1);
+    e->recordList = CreateEmptyRecordList(ItemLength());
+    ASSERT_NE(e->recordList, nullptr);
+    for (DWORD r : records) {
+      std::vector<BYTE> item(ItemLength(), 0);
+      item[0] = kSlicePresent;
+      std::memcpy(item.data() + 1, &r, 4);
+      ASSERT_EQ(AppendRecordListItem(e->recordList, &e->items, item.data()), 0);
+    }
+    e->itemsOfSet = e->items;
+    e->flags = kSetEntryInSet;
+    set_->rowCount = static_cast<LONG>(records.size());
+    state_.recordSet = set_;
+  }
+  WORD ItemLength() const { return static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount); }
+
+  RecordSet* set_ = nullptr;
+};
+
+TEST_F(TableWrites, AChangedFieldOfTheThirdRecordIsWrittenWhereDbfreadFindsIt) {
+  Open(5);
+  ASSERT_EQ(StepTo(3), 1);
+  BeginEdit();
+  TypeText(1, "CHANGED");
+  WORD flags = 0xFFFF;
+  ASSERT_EQ(WriteEditedRecord(&flags), 1);
+  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  // The cursor keeps the values written; the edit is over.
+  EXPECT_EQ(CachedName(), "CHANGED");
+  EXPECT_EQ(CachedQty(), 30.0);
+  EXPECT_EQ(GetPendingEditRecord() ? GetEditTableFlags()[0] : 0, 0);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  EXPECT_EQ(DbfreadRows(path_), (std::vector<std::string>{"N1 10", "N2 20", "CHANGED 30", "N4 40", "N5 50"}));
+}
+
+TEST_F(TableWrites, ANewRecordOfAFoundSetIsAnAddedRowAfterTheSetAndInItsList) {
+  Open(10);
+  MakeSet({3, 7});
+  ASSERT_EQ(Step(kStepFirst), 1);
+  Slice()[0] = kSliceNoRecord;
+  doc_->tables[0].recordCount = 10;
+  BeginEdit();
+  TypeText(1, "NEW");
+  TypeNumber(2, 999);
+  ASSERT_EQ(WriteEditedRecord(nullptr), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(doc_->tables[0].recordCount, 11);
+  // In the set's list as its third item, counted, and an added row.
+  RecordSetEntry* e = GetRecordSetEntry(set_, 1);
+  ASSERT_EQ(e->items, 3u);
+  EXPECT_EQ(set_->rowCount, 3);
+  std::vector<BYTE> item(ItemLength(), 0);
+  ASSERT_EQ(ReadRecordListItem(e->recordList, 3, item.data()), 0);
+  EXPECT_EQ(item[0], kSlicePresent);
+  EXPECT_EQ(item[1], 11);
+  ASSERT_EQ(StepAddedRow(record_.data(), 1, kAddedFirst), 1);
+  EXPECT_EQ(Current(), 11);
+  EXPECT_EQ(GetRowMark(record_.data(), 1), kRowMarkAdded);
+  EXPECT_EQ(CachedName(), "NEW");
+  EXPECT_EQ(CachedQty(), 999.0);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::vector<std::string> rows = DbfreadRows(path_);
+  ASSERT_EQ(rows.size(), 11u);
+  EXPECT_EQ(rows.back(), "NEW 999");
+}
+
+TEST_F(TableWrites, ANewRecordWhoseMemoCannotBeWrittenLeavesNoRecordAndKeepsWhatWasTyped) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf is not installed");
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  OpenOn(writetest::MakeMemoTable(root_, {"first"}), 0);
+  TableDescriptor* t = &doc_->tables[0];
+  std::vector<BYTE> lastAdded(t->recordLength, 0xEE);
+  t->previousRecord = lastAdded.data();
+  Slice()[0] = kSliceNoRecord;
+  BeginEdit();
+  TypeText(1, "HALF");
+  TypeMemo(2, "a note that stays");
+  GetBuiltinEntryTable()->entries[kEntryWriteMemo] = reinterpret_cast<DriverProc>(&FailingWriteMemo);
+  ASSERT_EQ(WriteEditedRecord(nullptr), 0);
+  // Reported once (the reporter words a memo file that takes nothing its own way).
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(writetest::DbfreadMemoRows(path_), (std::vector<std::string>{"r0|first"}));
+  // The record is a new one again, with what was typed, and nothing was kept as the last added.
+  BYTE* pending = GetEditPendingArea(1);
+  ASSERT_NE(pending, nullptr);
+  EXPECT_EQ(pending[0], kSlicePendingNew);
+  EXPECT_EQ(PendingName(), "HALF");
+  EXPECT_EQ(GetEditTableFlags()[0], kEditTablePending | kEditTableChanged);
+  EXPECT_EQ(lastAdded[t->fields[0].valueOffset], 0xEE);
+
+  // Once the memo file takes it, the same edit commits whole; the last-added image has no memo.
+  GetBuiltinEntryTable()->entries[kEntryWriteMemo] = reinterpret_cast<DriverProc>(g_realWriteMemo);
+  ASSERT_EQ(WriteEditedRecord(nullptr), 1);
+  EXPECT_EQ(writetest::DbfreadMemoRows(path_),
+            (std::vector<std::string>{"r0|first", "HALF|a note that stays"}));
+  const FieldDescriptor& notes = t->fields[1];
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(lastAdded.data() + t->fields[0].valueOffset + 1)),
+            "HALF");
+  EXPECT_EQ(lastAdded[notes.valueOffset], 0x80);
+  for (WORD i = 1; i <= notes.valueSize; ++i) EXPECT_EQ(lastAdded[notes.valueOffset + i], 0) << i;
+  t->previousRecord = nullptr;
+}
+
+TEST_F(TableWrites, ATableAfterAFailedOneWritesNothingAndTheFailedOneStopsTheWalk) {
+  Open(5);
+  ASSERT_EQ(StepTo(2), 1);
+  BeginEdit();
+  TypeText(1, "LATER");
+  struct Case {
+    WORD failedTable;
+    int result;
+  };
+  for (const Case& c : {Case{2, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.failedTable);
+    ErrorInfo error{};
+    error.tableId = c.failedTable;
+    EXPECT_EQ(WriteTableRecord(1, 0, &error), c.result);
+    EXPECT_EQ(error.tableId, c.failedTable);
+    EXPECT_EQ(GetEditTableFlags()[0], kEditTablePending | kEditTableChanged);
+  }
+  DiscardRecordChanges(nullptr, nullptr);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  EXPECT_EQ(DbfreadRows(path_)[1], "N2 20");
+}
+
+}  // namespace
