@@ -54,34 +54,38 @@ class NavigationTable : public EngineHome {
   }
 
   // The document over a new table of that many records, a view on it and a record on no record.
-  void Open(int records, int deletedEvery = 0) {
+  void Open(int records, int deletedEvery = 0, WORD copies = 1) {
     path_ = (root_ / "STEPS.DBF").string();
     dbftest::MakeTable(path_, {{kValueText, 8, 0, "NAME"}, {kValueNumber, 4, 0, "QTY"}}, kTableDbase3,
                        Rows(records, deletedEvery));
-    OpenOn(path_, 0);
+    OpenOn(path_, 0, copies);
   }
 
-  // The document and its view over a table made beforehand (typeIndex: its database type).
-  void OpenOn(const std::string& path, WORD typeIndex) {
+  // The document and its view over a table made beforehand (typeIndex: its database type), used by
+  // that many tables of the document (more than one: one alias group).
+  void OpenOn(const std::string& path, WORD typeIndex, WORD copies = 1) {
     path_ = path;
     ASSERT_TRUE(AllocScratchBuffer());
     doc_ = NewDocumentData((root_ / "steps.vlq").c_str(), 0);
     ASSERT_NE(doc_, nullptr);
     SetCurrentDocument(doc_);
     FreeSubmem(doc_->tables);
-    doc_->tables =
-        static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), doc_->pool));
-    doc_->tableCount = 1;
-    TableDescriptor* t = &doc_->tables[0];
-    t->tableId = 1;
-    ASSERT_EQ(SetTableFileName(doc_, t, path_.c_str()), 0);
-    std::snprintf(t->name, sizeof t->name, "STEPS");
-    GetDatabaseTypeId(&t->typeId, typeIndex);
-    t->typeIndex = typeIndex;
-    BYTE options[12] = {0x08};
-    ASSERT_EQ(OpenTableThroughDriver(typeIndex, 0, path_.c_str(), &t->openTable, options), 0);
-    ASSERT_TRUE(LoadTableFields(t, FALSE));
-    ASSERT_TRUE(LayoutTableRecord(t));
+    doc_->tables = static_cast<TableDescriptor*>(
+        AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(copies * sizeof(TableDescriptor)), doc_->pool));
+    doc_->tableCount = copies;
+    for (WORD n = 1; n <= copies; ++n) {
+      TableDescriptor* t = &doc_->tables[n - 1];
+      t->tableId = n;
+      if (copies > 1) t->tableFlags = 0x0100;  // the group is named by its first table
+      ASSERT_EQ(SetTableFileName(doc_, t, path_.c_str()), 0);
+      std::snprintf(t->name, sizeof t->name, n == 1 ? "STEPS" : "STEPS:%u", n);
+      GetDatabaseTypeId(&t->typeId, typeIndex);
+      t->typeIndex = typeIndex;
+      BYTE options[12] = {0x08};
+      ASSERT_EQ(OpenTableThroughDriver(typeIndex, 0, path_.c_str(), &t->openTable, options), 0);
+      ASSERT_TRUE(LoadTableFields(t, FALSE));
+      ASSERT_TRUE(LayoutTableRecord(t));
+    }
     ASSERT_TRUE(LayoutTableRecord(doc_->calcTable));
     ASSERT_TRUE(LayoutTableRecord(doc_->pseudoTable));
     ASSERT_NE(LayoutRecordSlices(), nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
@@ -175,6 +176,65 @@ TEST_F(TableWrites, ATableAfterAFailedOneWritesNothingAndTheFailedOneStopsTheWal
   DiscardRecordChanges(nullptr, nullptr);
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
   EXPECT_EQ(DbfreadRows(path_)[1], "N2 20");
+}
+
+TEST_F(TableWrites, AChangeWrittenThroughOneTableOfAFileIsSeenInTheOthersCursorAndEdit) {
+  *GetEngineSharing() = EngineSharing{0, 0, 1};  // the file open twice
+  Open(5, 0, 2);
+  ASSERT_EQ(StepTo(3), 1);
+  ASSERT_EQ(StepMainRecord(record_.data(), 2, kStepFirst), 1);
+  while (GetCurrentRecordSlice(record_.data(), 2)[1] < 3)
+    ASSERT_EQ(StepMainRecord(record_.data(), 2, kStepNext), 1);
+  AdjustRowUseCount(record_.data(), 2, 1);
+  BeginEdit();
+  WORD flags = 0;
+  TableEditContext context{record_.data(), &flags, 0};
+  ASSERT_EQ(BeginTableEdit(2, 0, &context), 1);
+  TypeText(1, "BOTH");
+  ErrorInfo error{};
+  ASSERT_EQ(WriteTableRecord(1, 0, &error), 1);
+  EXPECT_EQ(error.tableId, 0);
+  // The other table's pending edit and its cursor hold the values written, with nothing left to write.
+  EXPECT_EQ(TextAt(GetEditPendingArea(2)), "BOTH");
+  EXPECT_EQ(TextAt(GetEditStartImage(2)), "BOTH");
+  EXPECT_EQ(GetEditTableFlags()[1] & kEditTableChanged, 0);
+  std::vector<BYTE> values(doc_->tables[1].recordLength, 0);
+  ASSERT_EQ(AccessRowCache(GetCurrentRecordSlice(record_.data(), 2), 2, values.data(), kRowCacheRead), 1);
+  EXPECT_EQ(TextAt(values.data()), "BOTH");
+  DiscardRecordChanges(nullptr, nullptr);
+  ResetEngineSharing();
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  EXPECT_EQ(DbfreadRows(path_)[2], "BOTH 30");
+}
+
+TEST_F(TableWrites, ARekeyedRecordRenamesItsItemInTheMainListAndEveryItemInAJoinedOne) {
+  Open(10);
+  MakeSet({3, 7, 3});
+  ASSERT_EQ(Step(kStepLast), 1);
+  ASSERT_EQ(Current(), 3);
+  std::vector<BYTE> renamed(doc_->tables[0].sliceLength, 0);
+  renamed[0] = kSlicePresent;
+  renamed[1] = 9;
+  struct Case {
+    WORD mainTable;
+    std::vector<BYTE> ids;
+  };
+  // The main table's record names one item, its own; a joined table's names each item it matches.
+  for (const Case& c : {Case{1, {3, 7, 9}}, Case{2, {9, 7, 9}}}) {
+    SCOPED_TRACE(c.mainTable);
+    MakeSet({3, 7, 3});
+    state_.mainTable = c.mainTable;
+    EXPECT_EQ(RekeyRecordListItems(record_.data(), renamed.data(), 1, set_), 0);
+    state_.mainTable = 1;
+    std::vector<BYTE> item(ItemLength(), 0);
+    for (DWORD n = 1; n <= 3; ++n) {
+      ASSERT_EQ(ReadRecordListItem(GetRecordSetEntry(set_, 1)->recordList, n, item.data()), 0);
+      EXPECT_EQ(item[1], c.ids[n - 1]) << n;
+    }
+    state_.recordSet = nullptr;
+    FreeRecordSetCursors(set_);
+    set_ = nullptr;
+  }
 }
 
 }  // namespace
