@@ -13,10 +13,12 @@
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
+#include "datamgr/fields/joins.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/entering.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordservices.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tablewrites.h"
 #include "datamgr/records/tests/navigation_fixture.h"
@@ -24,6 +26,7 @@
 #include "kernel/memory.h"
 #include "testing/outsidetools.h"
 #include "utils/message.h"
+#include "utils/resource_ids.h"
 
 namespace {
 
@@ -235,6 +238,72 @@ TEST_F(TableWrites, ARekeyedRecordRenamesItsItemInTheMainListAndEveryItemInAJoin
     FreeRecordSetCursors(set_);
     set_ = nullptr;
   }
+}
+
+// Field checks answered by the test: the QTY value 13 is refused; each check is counted.
+class CountingChecks : public RecordServices {
+ public:
+  WORD ValidateFieldValue(WORD fieldNumber, WORD, BYTE* value, BYTE*) override {
+    ++checks;
+    double number = 0;
+    std::memcpy(&number, value + 1, sizeof number);
+    return fieldNumber == 2 && number == 13 ? kRefused : 0;
+  }
+  static constexpr WORD kRefused = 32987;
+  int checks = 0;
+};
+
+TEST_F(TableWrites, ARelatedRecordWithABlankJoinFieldIsRefusedBeforeItsFieldsAreChecked) {
+  Open(5, 0, 2);
+  const WORD join = AddJoin(doc_);
+  ASSERT_NE(join, 0);
+  ASSERT_EQ(SetJoinSides(doc_, join, 1, 0, 2, 0), 0);
+  ASSERT_EQ(AddJoinPair(doc_, join, MakeFieldId(1, 1), MakeFieldId(2, 1)), 0);
+  int anyCheck = 1;
+  doc_->tables[1].fields[1].validation = &anyCheck;
+  CountingChecks checks;
+  RecordServices* old = SetRecordServices(&checks);
+  GetCurrentRecordSlice(record_.data(), 2)[0] = kSliceNoRecord;
+  WORD flags = 0;
+  TableEditContext context{record_.data(), &flags, 0};
+  ASSERT_EQ(BeginTableEdit(2, 1, &context), 1);
+  BYTE* pending = GetEditPendingArea(2);
+  BYTE* flag = GetEditTableFlags() + 1;
+  const FieldDescriptor& name = doc_->tables[1].fields[0];
+  const FieldDescriptor& qty = doc_->tables[1].fields[1];
+  struct Case {
+    const char* name;  // null: blank
+    double qty;
+    BYTE flag;
+    int result;
+    WORD messageId;
+    DWORD fieldId;
+    int checks;
+  };
+  const Case cases[] = {
+      {nullptr, 13, kEditTablePending, 1, 0, 0, 0},  // nothing to write: not checked
+      {nullptr, 13, kEditTablePending | kEditTableChanged, 0, IDS_ERR_VALUE_REQUIRED, MakeFieldId(2, 1), 0},
+      {"A", 13, kEditTablePending | kEditTableChanged, 0, CountingChecks::kRefused, MakeFieldId(2, 2), 1},
+      {"A", 12, kEditTablePending | kEditTableChanged, 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name ? c.name : "blank");
+    std::memset(pending + name.valueOffset, 0, name.valueSize + 1u);
+    pending[name.valueOffset] = c.name ? 0 : 0x80;
+    if (c.name) std::strcpy(reinterpret_cast<char*>(pending + name.valueOffset + 1), c.name);
+    pending[qty.valueOffset] = 0;
+    std::memcpy(pending + qty.valueOffset + 1, &c.qty, sizeof c.qty);
+    *flag = c.flag;
+    checks.checks = 0;
+    ErrorInfo error{};
+    EXPECT_EQ(CheckTableBeforeWrite(2, 1, &error), c.result);
+    EXPECT_EQ(error.messageId, c.messageId);
+    EXPECT_EQ(error.fieldId, c.fieldId);
+    EXPECT_EQ(error.tableId, c.result ? 0 : 2);
+    EXPECT_EQ(checks.checks, c.checks);
+  }
+  SetRecordServices(old);
+  doc_->tables[1].fields[1].validation = nullptr;
 }
 
 }  // namespace
