@@ -15,8 +15,8 @@
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/tableaccess.h"
+#include "datamgr/records/tablewrites.h"
 #include "datamgr/records/viewstate.h"
-#include "expr/velqexpr.h"
 #include "kernel/memory.h"
 #include "user/message.h"
 #include "user/messages.h"
@@ -152,29 +152,6 @@ HGLOBAL MakeUndo(const TableDescriptor* td, DWORD fieldId, const FieldDescriptor
   std::memcpy(block + kUndoHeaderSize + 4, slot, f.valueSize + 1u);
   GlobalUnlock(undo);
   return undo;
-}
-
-// Whether a calculated field's formula refers to a changed field; the tables of those fields are noted.
-struct ChangeWalk {
-  DocumentData* document;
-  std::vector<BYTE>* noted;  // tables 1 to n, then 32766
-  bool uses;
-};
-
-SHORT ChangedFieldVisitor(BYTE* reference, ExprContext context) {
-  auto* walk = reinterpret_cast<ChangeWalk*>(context);
-  // A reference: its type byte, then the 32-bit field id.
-  const DWORD id = static_cast<DWORD>(ReadWord(reference + 1)) | static_cast<DWORD>(ReadWord(reference + 3))
-                                                                     << 16;
-  const WORD table = FieldTable(id);
-  const bool counted =
-      table == kPseudoTableId || (table >= 1 && table <= walk->document->tableCount) || table == kCalcTableId;
-  const FieldDescriptor* f = counted ? GetFieldDescriptor(walk->document, id) : nullptr;
-  if (!f || !(f->marks & kMarkValueChanged)) return 0;
-  walk->uses = true;
-  if (table == kPseudoTableId) (*walk->noted)[walk->document->tableCount] = 1;
-  if (table >= 1 && table <= walk->document->tableCount) (*walk->noted)[table - 1] = 1;
-  return 0;
 }
 
 }  // namespace
@@ -318,11 +295,8 @@ void PropagateRecordChange(BYTE* record) {
   for (WORD i = 0; i < d->calcTable->fieldCount; ++i) {
     FieldDescriptor& f = d->calcTable->fields[i];
     if (!f.formula || !f.formula->codeLength) continue;
-    ChangeWalk walk{d, &noted, false};
-    EXPRFINDFLD(reinterpret_cast<BYTE*>(f.formula) + kFormulaHeadSize, &ChangedFieldVisitor,
-                reinterpret_cast<ExprContext>(&walk));
     // Later formulas see this one as changed.
-    if (walk.uses) f.marks |= kMarkValueChanged;
+    if (FormulaUsesChangedFields(&f, noted.data())) f.marks |= kMarkValueChanged;
   }
   const WORD main = state ? state->mainTable : 0;
   for (WORD n = 0; n <= d->tableCount; ++n) {

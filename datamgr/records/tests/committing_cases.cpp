@@ -20,6 +20,7 @@
 #include "datamgr/records/entering.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordservices.h"
+#include "datamgr/records/tablewrites.h"
 #include "datamgr/records/tests/records_testing.h"
 #include "expr/velqexpr.h"
 #include "kernel/resource.h"
@@ -648,6 +649,36 @@ TEST_F(Committing, AChangedFieldMarksTheFormulasUsingItAndDropsTheirCachedValues
   EXPECT_EQ(LookupCalcValue(state_.calcTree, record.data(), 2, 1, kCalcTableId, out.data()), 0);
   EXPECT_EQ(LookupCalcValue(state_.calcTree, record.data(), 2, 2, kCalcTableId, out.data()), 1);
   calculated[0].formula = nullptr;
+}
+
+TEST_F(Committing, AFormulaUsesChangedFieldsUnlessItIsCircularAndNotesTheirTables) {
+  ExprSettings* settings = nullptr;
+  ExprHostProcs* procs = nullptr;
+  ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+  std::vector<BYTE> code(kFormulaHeadSize + 200, 0);
+  WORD size = 200;
+  WORD span = 0;
+  ASSERT_EQ(EXPRPARSE("AMOUNT * 2", &size, code.data() + kFormulaHeadSize, &LookupAmount, nullptr, &span, 0),
+            0);
+  auto* head = reinterpret_cast<FormulaRecordHead*>(code.data());
+  head->codeLength = size;
+  FieldDescriptor calculated{};
+  calculated.formula = head;
+  struct Case {
+    WORD formulaFlags;
+    WORD amountMarks;
+    int uses;
+  };
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{0, kMarkValueChanged, 1}, Case{kFormulaUnderAnalysis, kMarkValueChanged, 0}}) {
+    SCOPED_TRACE(c.formulaFlags + c.amountMarks);
+    head->flags = c.formulaFlags;
+    doc_->tables[1].fields[1].marks = c.amountMarks;
+    std::vector<BYTE> tables(doc_->tableCount + 1u, 0);
+    EXPECT_EQ(FormulaUsesChangedFields(&calculated, tables.data()), c.uses);
+    EXPECT_EQ(tables, (std::vector<BYTE>{0, static_cast<BYTE>(c.uses), 0, 0}));
+  }
+  doc_->tables[1].fields[1].marks = 0;
 }
 
 TEST_F(Committing, AbandoningAFindRequestGivesUpItsStoredFindAndEndsFindMode) {
