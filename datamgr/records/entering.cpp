@@ -119,7 +119,7 @@ void FillNewRecord(DocumentData* d, TableDescriptor* td, WORD t, WORD parent, BY
   for (WORD i = 0; i < td->fieldCount; ++i) {
     FieldDescriptor& f = td->fields[i];
     BYTE* slot = pending + f.valueOffset;
-    const bool inJoin = parent && services.IsFieldInJoin(d, f.fieldId, parent, t);
+    const bool inJoin = parent && services.IsFieldInJoin(d, f.fieldId, t, parent);
     if (!f.defaultValue || f.defaultValue->kind == 0 || inJoin) {
       if (status != kSlicePendingCopy) MakeBlank(slot, f);
     } else {
@@ -248,25 +248,27 @@ int StoreFieldText(BYTE* record, DWORD fieldId, LPCSTR text, BOOL* changed) {
     if (undo) GlobalFree(undo);
     return 1;
   }
+  *flag |= kEditTableChanged;
+  f->marks |= kMarksEntered;
+  if (AliasGroup(*td)) ForEachAliasTable(fieldId, kMarksEntered, bufferSlice, slot, &CopyValueToAlias);
+  // The join question may write the record at once: the buffer's pointers are not used after it.
   WORD joinFlags = 0;
-  if (!services.ConfirmJoinFieldChange(record, fieldId, t, undo, &joinFlags)) {
-    // The change does not stand: the value as it was, nothing marked.
+  if (!services.ConfirmJoinFieldChange(record, t, undo, &joinFlags)) {
+    // The change does not stand: the values as they were.
     if (undo) {
       services.RevertUndoValues(undo);
       GlobalFree(undo);
-    } else {
-      std::memcpy(slot, before.data(), before.size());
+    } else if (BYTE* area = GetEditPendingArea(t)) {
+      std::memcpy(area + f->valueOffset, before.data(), before.size());
     }
     return 0;
   }
   if (changed) *changed = TRUE;
-  *flag |= kEditTableChanged;
-  f->marks |= kMarksEntered;
-  if (AliasGroup(*td)) ForEachAliasTable(fieldId, kMarksEntered, bufferSlice, slot, &CopyValueToAlias);
   services.PropagateJoinEdit(FieldNumber(fieldId), t);
   if (undo) {
     services.SetUndo(undo);
-    if (!(*flag & kEditTablePending)) services.ClearUndo();
+    const BYTE* flags = GetEditTableFlags();
+    if (!flags || !(flags[t - 1] & kEditTablePending)) services.ClearUndo();
   }
   return 1;
 }

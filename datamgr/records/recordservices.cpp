@@ -5,6 +5,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/fields/joins.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
@@ -42,12 +43,12 @@ WORD RecordServices::ApplyFieldDefault(TableDescriptor*, FieldDescriptor*, BYTE*
   return 0;
 }
 
-BOOL RecordServices::IsFieldInJoin(DocumentData*, DWORD, WORD, WORD) {
-  return FALSE;
+BOOL RecordServices::IsFieldInJoin(DocumentData* document, DWORD fieldId, WORD tableA, WORD tableB) {
+  return ::IsFieldInJoin(document, fieldId, tableA, tableB) ? TRUE : FALSE;
 }
 
-BOOL RecordServices::IsCascadeDeleteTable(WORD) {
-  return FALSE;
+BOOL RecordServices::IsCascadeDeleteTable(WORD tableId) {
+  return AllowsCascadeDelete(tableId) ? TRUE : FALSE;
 }
 
 int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE*, const FieldDescriptor*) {
@@ -55,9 +56,8 @@ int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE*, const Fi
   return 0;
 }
 
-int RecordServices::ConfirmJoinFieldChange(BYTE* record, DWORD fieldId, WORD tableId, HGLOBAL undo,
-                                           WORD* flags) {
-  return ::ConfirmJoinFieldChange(record, fieldId, tableId, undo, flags);
+int RecordServices::ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags) {
+  return ::ConfirmJoinFieldChange(record, tableId, saved, flags);
 }
 
 int RecordServices::ValidateTableForWrite(WORD tableId, WORD parentId, ErrorInfo* error) {

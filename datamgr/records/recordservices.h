@@ -2,8 +2,8 @@
 // the field checks and defaults, the view's undo and status pane, and the frame window. Those
 // subsystems install theirs at start-up with SetRecordServices; until they do, the stand-in answers
 // "none" or failure: no field has a validation or default option, and the view keeps no undo. The
-// record set's own steps (the commit's check and write, the joins' edits, fetching a related record)
-// answer through the data side's routines unless a test installs its own.
+// record set's own steps (the commit's check and write, the joins' facts and edits, fetching a related
+// record) answer through the data side's routines unless a test installs its own.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
@@ -21,14 +21,17 @@ class RecordServices {
   virtual WORD ValidateFieldValue(WORD fieldNumber, WORD tableId, BYTE* value, BYTE* record);
   // Fills the field in the image from its default-value option: 0, or the message id to show.
   virtual WORD ApplyFieldDefault(TableDescriptor* target, FieldDescriptor* field, BYTE* image, BYTE* record);
+  // Whether the field takes part in the a-b join on a's side (datamgr/fields/joins.h).
   virtual BOOL IsFieldInJoin(DocumentData* document, DWORD fieldId, WORD tableA, WORD tableB);
-  // Whether deleting a record of the table's join parent also deletes the related records of it.
+  // Whether deleting a record of the table's join parent also deletes the related records of it: the
+  // delete option of the table's side of that join.
   virtual BOOL IsCascadeDeleteTable(WORD tableId);
   // The text of a value (flag byte, then value) in its display format; 0, or a failure (empty text).
   virtual int FormatFieldValue(LPSTR out, WORD size, const BYTE* value, const FieldDescriptor* field);
-  // Asks about and applies a change of a join field; nonzero when the change stands (always, for a
-  // field in no join).
-  virtual int ConfirmJoinFieldChange(BYTE* record, DWORD fieldId, WORD tableId, HGLOBAL undo, WORD* flags);
+  // Follows a change of the table's values: defaults applied again (old values into the saved block,
+  // may be null), a changed join field carried along and, where it moves a record, confirmed; nonzero
+  // when the change stands (datamgr/records/joinedits.h).
+  virtual int ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags);
 
   // --- Record sets ---
   // The commit's join-tree steps (table, parent, error record): 1 to go on, 0 with the error record

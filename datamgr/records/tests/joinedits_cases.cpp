@@ -1,0 +1,301 @@
+// Values carried along the joins of a view's pending edit: CUSTOMER > ORDERS > ITEMS, ORDERS.AMOUNT
+// holding the customer's number (CUSTOMER.AMOUNT) and ITEMS.NAME the same number as text. A new
+// joined record takes its keys from the record above it; a changed join key of an existing record is
+// confirmed (55552) and written at once, or abandoned.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/engine/resource_ids.h"
+#include "datamgr/fields/joins.h"
+#include "datamgr/records/entering.h"
+#include "datamgr/records/joinedits.h"
+#include "datamgr/records/recordservices.h"
+#include "datamgr/records/tests/records_testing.h"
+#include "expr/velqexpr.h"
+#include "kernel/resource.h"
+#include "user.h"
+#include "utils/message.h"
+
+namespace {
+
+using namespace records_testing;
+
+constexpr WORD kName = 1;
+constexpr WORD kAmount = 2;
+constexpr WPARAM kEscape = 27;
+
+class MainTableParts : public BasicDocumentParts {
+ public:
+  WORD CurrentMainTable() override { return 1; }
+};
+
+// The commit's steps log the tables they reach; the frame is a window of the test.
+class LoggingServices : public RecordServices {
+ public:
+  int ValidateTableForWrite(WORD table, WORD, ErrorInfo*) override {
+    log.push_back("check " + std::to_string(table));
+    return 1;
+  }
+  int WriteTableRecord(WORD table, WORD, ErrorInfo*) override {
+    log.push_back("write " + std::to_string(table));
+    return 1;
+  }
+  HWND MainFrame() override { return frame; }
+
+  std::vector<std::string> log;
+  HWND frame = nullptr;
+};
+
+class JoinEdits : public RecordsDocument {
+ protected:
+  void SetUp() override {
+    RecordsDocument::SetUp();
+    ExprHostProcs* procs = nullptr;
+    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings_, &procs, 1), 0);
+    settings_->decimalSep = '.';
+    oldParts_ = SetDocumentParts(&parts_);
+    oldServices_ = SetRecordServices(&services_);
+    services_.frame = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(services_.frame, nullptr);
+    AddJoin(doc_, 2, 1, {{MakeFieldId(2, kAmount), MakeFieldId(1, kAmount)}});
+    AddJoin(doc_, 3, 2, {{MakeFieldId(3, kName), MakeFieldId(2, kAmount)}});
+    for (DWORD id : {MakeFieldId(1, kAmount), MakeFieldId(2, kAmount), MakeFieldId(3, kName)})
+      GetFieldDescriptor(doc_, id)->marks |= kMarkJoinField;
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    PostedKeys();
+    DestroyWindow(services_.frame);
+    SetRecordServices(oldServices_);
+    SetDocumentParts(oldParts_);
+    ResetShownMessages();
+    EXPREXIT();
+    RecordsDocument::TearDown();
+  }
+
+  void AddJoin(DocumentData* d, WORD a, WORD b, const std::vector<std::pair<DWORD, DWORD>>& pairs) {
+    const WORD n = ::AddJoin(d);
+    ASSERT_EQ(SetJoinSides(d, n, a, kJoinInsert, b, kJoinInsert), 0);
+    for (const auto& [x, y] : pairs) ASSERT_EQ(AddJoinPair(d, n, x, y), 0);
+  }
+
+  // A record of the three tables (0: no record), each present one cached, begun from the main table
+  // down; every value of the present records blank but the customer's number.
+  std::vector<BYTE> Begin(DWORD customer, DWORD order, DWORD item, double number = 42) {
+    std::vector<BYTE> record = Record(1, customer ? Slice(customer) : Slice(0, kSliceNoRecord));
+    const DWORD ids[3] = {customer, order, item};
+    for (WORD t = 1; t <= 3; ++t) {
+      std::vector<BYTE> slice = ids[t - 1] ? Slice(ids[t - 1]) : Slice(0, kSliceNoRecord);
+      std::memcpy(GetRecordSlice(record.data(), doc_, t), slice.data(), kSliceLength);
+      if (ids[t - 1]) AddRow(t, ids[t - 1]);
+    }
+    TableEditContext context{record.data(), nullptr, 0};
+    EXPECT_EQ(WalkJoinTree(1, 0, &BeginTableEdit, &context), 1);
+    for (WORD t = 1; t <= 3; ++t) {
+      if (!ids[t - 1]) continue;
+      Blank(t, kName);
+      Blank(t, kAmount);
+    }
+    if (customer) PutNumber(1, kAmount, number);
+    // The order's and item's numbers are the customer's.
+    if (order) PutNumber(2, kAmount, number);
+    if (item) PutText(3, kName, "42");
+    for (WORD t = 1; t <= 3; ++t)
+      for (WORD f = 0; f < 2; ++f)
+        doc_->tables[t - 1].fields[f].marks &= static_cast<WORD>(~kMarkValueChanged);
+    return record;
+  }
+
+  BYTE* Slot(WORD t, WORD field) {
+    return GetEditPendingArea(t) + doc_->tables[t - 1].fields[field - 1].valueOffset;
+  }
+  void Blank(WORD t, WORD field) {
+    BYTE* slot = Slot(t, field);
+    std::memset(slot, 0, doc_->tables[t - 1].fields[field - 1].valueSize + 1u);
+    slot[0] = 0x80;
+  }
+  void PutNumber(WORD t, WORD field, double v) {
+    BYTE* slot = Slot(t, field);
+    slot[0] = 0;
+    std::memcpy(slot + 1, &v, sizeof v);
+  }
+  void PutText(WORD t, WORD field, const char* text) {
+    Blank(t, field);
+    Slot(t, field)[0] = 0;
+    std::strcpy(reinterpret_cast<char*>(Slot(t, field) + 1), text);
+  }
+  // A pending value as text: "<blank>", the number or the text.
+  std::string Value(WORD t, WORD field) {
+    if (!GetEditPendingArea(t)) return "<no edit>";
+    const BYTE* slot = Slot(t, field);
+    if (slot[0] & 0x80) return "<blank>";
+    if (doc_->tables[t - 1].fields[field - 1].type == 0) {
+      double v = 0;
+      std::memcpy(&v, slot + 1, sizeof v);
+      return std::to_string(static_cast<int>(v));
+    }
+    return reinterpret_cast<const char*>(slot + 1);
+  }
+  static BYTE Flag(WORD t) { return GetEditTableFlags() ? GetEditTableFlags()[t - 1] : 0; }
+  bool Marked(WORD t, WORD field) { return doc_->tables[t - 1].fields[field - 1].marks & kMarkValueChanged; }
+
+  int Store(std::vector<BYTE>& record, WORD t, WORD field, LPCSTR text) {
+    BOOL changed = FALSE;
+    return StoreFieldText(record.data(), MakeFieldId(t, field), text, &changed);
+  }
+
+  // The WM_CHAR keys posted to the frame.
+  std::vector<WPARAM> PostedKeys() {
+    std::vector<WPARAM> keys;
+    MSG msg;
+    while (PeekMessage(&msg, services_.frame, WM_CHAR, WM_CHAR, PM_REMOVE)) keys.push_back(msg.wParam);
+    return keys;
+  }
+
+  ExprSettings* settings_ = nullptr;
+  MainTableParts parts_;
+  LoggingServices services_;
+  DocumentParts* oldParts_ = nullptr;
+  RecordServices* oldServices_ = nullptr;
+};
+
+TEST_F(JoinEdits, ANewOrderTypedUnderACustomerTakesTheCustomersNumber) {
+  std::vector<BYTE> record = Begin(10, 0, 0);
+  ASSERT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSlicePendingNew);
+  EXPECT_EQ(Value(2, kAmount), "<blank>");
+  ASSERT_EQ(Store(record, 2, kName, "first order"), 1);
+  EXPECT_EQ(Value(2, kAmount), "42");
+  EXPECT_TRUE(Marked(2, kAmount));
+  EXPECT_EQ(Flag(2), kEditTablePending | kEditTableChanged);
+  // The item below it was not typed into: it stays empty and is not to be written.
+  EXPECT_EQ(Value(3, kName), "<blank>");
+  EXPECT_EQ(Flag(3), kEditTablePending);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(JoinEdits, AChainOfNewRecordsFillsFromTheTop) {
+  std::vector<BYTE> record = Begin(10, 0, 0, 7);
+  ASSERT_EQ(Store(record, 3, kAmount, "5"), 1);
+  // The order took the customer's number first, then the item the order's (as text).
+  EXPECT_EQ(Value(2, kAmount), "7");
+  EXPECT_EQ(Value(3, kName), "7");
+  EXPECT_EQ(Value(3, kAmount), "5");
+  EXPECT_EQ(Flag(2), kEditTablePending | kEditTableChanged);
+  EXPECT_EQ(Flag(3), kEditTablePending | kEditTableChanged);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(JoinEdits, TypingTheKeyOfANewJoinedRecordTowardItsParentIsConfirmedToo) {
+  std::vector<BYTE> record = Begin(10, 0, 0);
+  ASSERT_EQ(Store(record, 3, kAmount, "5"), 1);
+  ASSERT_EQ(Value(3, kName), "42");
+  // Another number would move the new order to another customer.
+  ShowMessageAnswer(kAnswerCancel);
+  EXPECT_EQ(Store(record, 2, kAmount, "43"), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_JOIN_FIELD_CHANGE});
+  EXPECT_EQ(Value(2, kAmount), "42");
+}
+
+TEST_F(JoinEdits, AnExistingRecordKeepsItsBlankKey) {
+  std::vector<BYTE> record = Begin(10, 20, 0);
+  Blank(2, kAmount);
+  ASSERT_EQ(Store(record, 2, kName, "note"), 1);
+  EXPECT_EQ(Value(2, kName), "note");
+  EXPECT_EQ(Value(2, kAmount), "<blank>");
+  EXPECT_FALSE(Marked(2, kAmount));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(JoinEdits, ANonJoinFieldOfAJoinedTableAsksNothing) {
+  std::vector<BYTE> record = Begin(10, 20, 30);
+  ASSERT_EQ(Store(record, 2, kName, "note"), 1);
+  ASSERT_EQ(Store(record, 3, kAmount, "3"), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_TRUE(services_.log.empty());
+  EXPECT_EQ(Value(2, kAmount), "42");
+  EXPECT_EQ(Value(3, kName), "42");
+  EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSlicePresent);
+}
+
+TEST_F(JoinEdits, OkToChangingAnExistingRecordsJoinKeyWritesTheRecordAtOnce) {
+  std::vector<BYTE> record = Begin(10, 20, 30);
+  ASSERT_EQ(Store(record, 3, kAmount, "3"), 1);
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_EQ(Store(record, 2, kAmount, "43"), 1);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_JOIN_FIELD_CHANGE});
+  EXPECT_STREQ(GetShownMessageText(0),
+               "This field is used in a join.  Modifying this field is not revertable.");
+  EXPECT_EQ(services_.log,
+            (std::vector<std::string>{"check 1", "check 2", "check 3", "write 1", "write 2", "write 3"}));
+  // Written: nothing is left pending, and the order and its item are read again for the record.
+  EXPECT_EQ(Flag(2), 0);
+  EXPECT_EQ(Flag(3), 0);
+  EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSliceNotRead);
+  EXPECT_EQ(GetRecordSlice(record.data(), doc_, 3)[0], kSliceNotRead);
+  EXPECT_TRUE(PostedKeys().empty());
+}
+
+TEST_F(JoinEdits, CancelToChangingAnExistingRecordsJoinKeyAbandonsTheEdit) {
+  std::vector<BYTE> record = Begin(10, 20, 30);
+  ASSERT_EQ(Store(record, 2, kName, "note"), 1);
+  ShowMessageAnswer(kAnswerCancel);
+  EXPECT_EQ(Store(record, 2, kAmount, "43"), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_JOIN_FIELD_CHANGE});
+  EXPECT_TRUE(services_.log.empty());
+  EXPECT_EQ(Value(2, kAmount), "42");
+  EXPECT_EQ(Value(3, kName), "42");
+  for (WORD t = 1; t <= 3; ++t) EXPECT_EQ(Flag(t), kEditTablePending) << "table " << t;
+  EXPECT_EQ(PostedKeys(), std::vector<WPARAM>{kEscape});
+  EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSlicePresent);
+}
+
+TEST_F(JoinEdits, AChangedCustomerNumberIsCarriedIntoTheNewOrderTypedBelowIt) {
+  std::vector<BYTE> record = Begin(10, 0, 0);
+  ASSERT_EQ(Store(record, 3, kAmount, "5"), 1);
+  ASSERT_EQ(Value(2, kAmount), "42");
+  // The customer has no parent: its new number goes down to the new records, nothing to confirm.
+  ASSERT_EQ(Store(record, 1, kAmount, "50"), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(Value(2, kAmount), "50");
+  EXPECT_EQ(Value(3, kName), "50");
+  EXPECT_TRUE(services_.log.empty());
+}
+
+TEST_F(JoinEdits, AChangedCustomerNumberAsksWhenAnExistingOrderBelowWasEdited) {
+  std::vector<BYTE> record = Begin(10, 20, 0);
+  ASSERT_EQ(Store(record, 2, kName, "note"), 1);
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_EQ(Store(record, 1, kAmount, "50"), 1);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_JOIN_FIELD_CHANGE});
+  EXPECT_FALSE(services_.log.empty());
+}
+
+TEST_F(JoinEdits, TheFillVisitorSetsTheFlagForAnEditedExistingRecordOnly) {
+  std::vector<BYTE> record = Begin(10, 20, 0);
+  BOOL confirm = FALSE;
+  EXPECT_EQ(FillJoinKeysFromParent(2, 1, &confirm), 1);
+  EXPECT_FALSE(confirm);
+  GetEditTableFlags()[1] |= kEditTableChanged;
+  EXPECT_EQ(FillJoinKeysFromParent(2, 1, &confirm), 1);
+  EXPECT_TRUE(confirm);
+  // The new item takes the order's number only while it is part of the edit and was typed into.
+  struct Case {
+    BYTE flag;
+    const char* name;
+  } cases[] = {{kEditTablePending, "<blank>"},
+               {kEditTableChanged, "<blank>"},
+               {kEditTablePending | kEditTableChanged, "42"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.flag));
+    GetEditTableFlags()[2] = c.flag;
+    EXPECT_EQ(FillJoinKeysFromParent(3, 2, nullptr), 1);
+    EXPECT_EQ(Value(3, kName), c.name);
+  }
+}
+
+}  // namespace
