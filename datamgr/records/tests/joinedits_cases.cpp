@@ -10,8 +10,11 @@
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/driverapi.h"
+#include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/fields/joins.h"
+#include "datamgr/records/deleting.h"
 #include "datamgr/records/entering.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/recordservices.h"
@@ -28,6 +31,16 @@ using namespace records_testing;
 constexpr WORD kName = 1;
 constexpr WORD kAmount = 2;
 constexpr WPARAM kEscape = 27;
+
+// The records the driver of the tests deleted, as "table:record".
+std::vector<std::string> g_deleted;
+OpenTableHead g_heads[4];
+
+SHORT LogDelete(OpenTableHead* head, WORD, const DWORD* positions) {
+  for (WORD t = 1; t <= 3; ++t)
+    if (head == &g_heads[t]) g_deleted.push_back(std::to_string(t) + ":" + std::to_string(positions[0]));
+  return 0;
+}
 
 class MainTableParts : public BasicDocumentParts {
  public:
@@ -46,9 +59,28 @@ class LoggingServices : public RecordServices {
     return 1;
   }
   HWND MainFrame() override { return frame; }
+  // Each table holds only the records the test puts into the record; nobody else changed them.
+  int FetchTableRecord(BYTE*, WORD, WORD) override { return 0; }
+  int CheckRecordNotChangedByOthers(BYTE*, WORD, BOOL, ErrorInfo*) override { return 1; }
+  // A text field's default stamps it.
+  WORD ApplyFieldDefault(TableDescriptor*, FieldDescriptor* field, BYTE* image, BYTE*) override {
+    if (field->type != 1) return 0;
+    image[field->valueOffset] = 0;
+    std::strcpy(reinterpret_cast<char*>(image + field->valueOffset + 1), "stamped");
+    return 0;
+  }
+  // The last undo block is kept for the test.
+  void SetUndo(HGLOBAL block) override {
+    if (undo) GlobalFree(undo);
+    undo = block;
+  }
+  ~LoggingServices() override {
+    if (undo) GlobalFree(undo);
+  }
 
   std::vector<std::string> log;
   HWND frame = nullptr;
+  HGLOBAL undo = nullptr;
 };
 
 class JoinEdits : public RecordsDocument {
@@ -69,6 +101,8 @@ class JoinEdits : public RecordsDocument {
     ResetShownMessages();
   }
   void TearDown() override {
+    for (WORD t = 1; t <= 3; ++t) doc_->tables[t - 1].openTable = nullptr;
+    FreeDriverSlots();
     PostedKeys();
     DestroyWindow(services_.frame);
     SetRecordServices(oldServices_);
@@ -84,16 +118,22 @@ class JoinEdits : public RecordsDocument {
     for (const auto& [x, y] : pairs) ASSERT_EQ(AddJoinPair(d, n, x, y), 0);
   }
 
-  // A record of the three tables (0: no record), each present one cached, begun from the main table
-  // down; every value of the present records blank but the customer's number.
-  std::vector<BYTE> Begin(DWORD customer, DWORD order, DWORD item, double number = 42) {
-    std::vector<BYTE> record = Record(1, customer ? Slice(customer) : Slice(0, kSliceNoRecord));
-    const DWORD ids[3] = {customer, order, item};
+  // A record of the three tables (0: no record), each present one cached.
+  std::vector<BYTE> Present(const DWORD (&ids)[3]) {
+    std::vector<BYTE> record = Record(1, ids[0] ? Slice(ids[0]) : Slice(0, kSliceNoRecord));
     for (WORD t = 1; t <= 3; ++t) {
       std::vector<BYTE> slice = ids[t - 1] ? Slice(ids[t - 1]) : Slice(0, kSliceNoRecord);
       std::memcpy(GetRecordSlice(record.data(), doc_, t), slice.data(), kSliceLength);
       if (ids[t - 1]) AddRow(t, ids[t - 1]);
     }
+    return record;
+  }
+
+  // That record begun from the main table down; every value of the present records blank but the
+  // customer's number.
+  std::vector<BYTE> Begin(DWORD customer, DWORD order, DWORD item, double number = 42) {
+    const DWORD ids[3] = {customer, order, item};
+    std::vector<BYTE> record = Present(ids);
     TableEditContext context{record.data(), nullptr, 0};
     EXPECT_EQ(WalkJoinTree(1, 0, &BeginTableEdit, &context), 1);
     for (WORD t = 1; t <= 3; ++t) {
@@ -295,6 +335,87 @@ TEST_F(JoinEdits, TheFillVisitorSetsTheFlagForAnEditedExistingRecordOnly) {
     GetEditTableFlags()[2] = c.flag;
     EXPECT_EQ(FillJoinKeysFromParent(3, 2, nullptr), 1);
     EXPECT_EQ(Value(3, kName), c.name);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ORDERS' side of its join lets a customer's delete cascade; ITEMS' side decides for the items.
+TEST_F(JoinEdits, DeletingACustomerCascadesWhereTheJoinedSidesAllowIt) {
+  SHORT slot = 0;
+  ASSERT_EQ(AllocDriverSlot(&slot), 0);
+  GetDriverEntryTable(slot)->entries[kEntryDeleteRecord] = reinterpret_cast<DriverProc>(&LogDelete);
+  for (WORD t = 1; t <= 3; ++t) {
+    g_heads[t] = OpenTableHead{};
+    g_heads[t].driverSlot = slot;
+    doc_->tables[t - 1].openTable = &g_heads[t];
+  }
+  JoinSide* orders = nullptr;
+  JoinSide* items = nullptr;
+  ASSERT_EQ(FindJoin(doc_, 2, 1, nullptr, &orders, nullptr), 1);
+  ASSERT_EQ(FindJoin(doc_, 3, 2, nullptr, &items, nullptr), 1);
+  struct Case {
+    WORD ordersOptions;
+    WORD itemsOptions;
+    std::vector<std::string> deleted;
+  } cases[] = {
+      {kJoinInsert, kJoinDelete, {"1:1"}},
+      {kJoinDelete, kJoinInsert, {"2:10", "1:1"}},
+      {kJoinDelete, kJoinDelete, {"3:100", "2:10", "1:1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deleted.size());
+    orders->options = c.ordersOptions;
+    items->options = c.itemsOptions;
+    g_deleted.clear();
+    const DWORD ids[3] = {1, 10, 100};
+    std::vector<BYTE> record = Present(ids);
+    EXPECT_EQ(DeleteRecordCascade(record.data(), 1), 1);
+    EXPECT_EQ(g_deleted, c.deleted);
+  }
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the customer's values applies again the defaults that follow changes (not those made
+// once for a new record, nor a field's that takes none); the undo block holds the old values.
+TEST_F(JoinEdits, AChangeAppliesTheFollowingDefaultsAgainAndKeepsTheirOldValuesForUndo) {
+  struct Case {
+    WORD kind;
+    BYTE fieldFlags;
+    const char* name;
+  } cases[] = {
+      {kDefaultModificationFormula, 0, "stamped"},
+      {kDefaultCreationFormula, 0, "<blank>"},
+      {kDefaultModificationFormula, 0x40, "<blank>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind * 1000 + c.fieldFlags);
+    DefaultValueHead stamp{c.kind, 0};
+    FieldDescriptor& name = doc_->tables[0].fields[kName - 1];
+    name.defaultValue = &stamp;
+    name.fieldFlags = c.fieldFlags;
+    std::vector<BYTE> record = Begin(10, 20, 0);
+    ASSERT_EQ(Store(record, 1, kAmount, "50"), 1);
+    EXPECT_EQ(Value(1, kName), c.name);
+    EXPECT_EQ(Marked(1, kName), c.name[0] != '<');
+    // The customer's number changed with nothing edited below it: nothing to ask, and its order is
+    // read again for the new number.
+    EXPECT_EQ(GetShownMessageCount(), 0);
+    EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSliceNotRead);
+    EXPECT_EQ(GetEditTableFlags()[doc_->tableCount + 1], 1);
+    ASSERT_NE(services_.undo, nullptr);
+    RestoreUndoValues(services_.undo);
+    EXPECT_EQ(Value(1, kAmount), "42");
+    EXPECT_EQ(Value(1, kName), "<blank>");
+    name.defaultValue = nullptr;
+    name.fieldFlags = 0;
+    FreeEditBuffer();
   }
 }
 
