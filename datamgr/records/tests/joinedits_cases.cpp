@@ -4,6 +4,7 @@
 // confirmed (55552) and written at once, or abandoned.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,33 +119,38 @@ class JoinEdits : public RecordsDocument {
     for (const auto& [x, y] : pairs) ASSERT_EQ(AddJoinPair(d, n, x, y), 0);
   }
 
-  // A record of the three tables (0: no record), each present one cached.
-  std::vector<BYTE> Present(const DWORD (&ids)[3]) {
+  // A record of the three tables (0: no record), each present one cached with its values blank but
+  // the customer's number: the customer's own, its order's and its item's.
+  std::vector<BYTE> Present(const DWORD (&ids)[3], double number = 42) {
     std::vector<BYTE> record = Record(1, ids[0] ? Slice(ids[0]) : Slice(0, kSliceNoRecord));
     for (WORD t = 1; t <= 3; ++t) {
       std::vector<BYTE> slice = ids[t - 1] ? Slice(ids[t - 1]) : Slice(0, kSliceNoRecord);
       std::memcpy(GetRecordSlice(record.data(), doc_, t), slice.data(), kSliceLength);
-      if (ids[t - 1]) AddRow(t, ids[t - 1]);
+      if (!ids[t - 1]) continue;
+      AddRow(t, ids[t - 1]);
+      std::vector<BYTE> image = Image(ids[t - 1]);
+      for (WORD f = 0; f < 2; ++f) {
+        const FieldDescriptor& d = doc_->tables[t - 1].fields[f];
+        std::memset(image.data() + d.valueOffset, 0, d.valueSize + 1u);
+        image[d.valueOffset] = 0x80;
+      }
+      BYTE* key = image.data() + (t == 3 ? kNameOffset : kAmountOffset);
+      key[0] = 0;
+      if (t == 3)
+        std::snprintf(reinterpret_cast<char*>(key + 1), 21, "%g", number);
+      else
+        std::memcpy(key + 1, &number, sizeof number);
+      EXPECT_EQ(AccessRowCache(slice.data(), t, image.data(), kRowCacheWrite), 1);
     }
     return record;
   }
 
-  // That record begun from the main table down; every value of the present records blank but the
-  // customer's number.
+  // That record begun from the main table down, with the change marks of its reading cleared.
   std::vector<BYTE> Begin(DWORD customer, DWORD order, DWORD item, double number = 42) {
     const DWORD ids[3] = {customer, order, item};
-    std::vector<BYTE> record = Present(ids);
+    std::vector<BYTE> record = Present(ids, number);
     TableEditContext context{record.data(), nullptr, 0};
     EXPECT_EQ(WalkJoinTree(1, 0, &BeginTableEdit, &context), 1);
-    for (WORD t = 1; t <= 3; ++t) {
-      if (!ids[t - 1]) continue;
-      Blank(t, kName);
-      Blank(t, kAmount);
-    }
-    if (customer) PutNumber(1, kAmount, number);
-    // The order's and item's numbers are the customer's.
-    if (order) PutNumber(2, kAmount, number);
-    if (item) PutText(3, kName, "42");
     for (WORD t = 1; t <= 3; ++t)
       for (WORD f = 0; f < 2; ++f)
         doc_->tables[t - 1].fields[f].marks &= static_cast<WORD>(~kMarkValueChanged);
@@ -163,11 +169,6 @@ class JoinEdits : public RecordsDocument {
     BYTE* slot = Slot(t, field);
     slot[0] = 0;
     std::memcpy(slot + 1, &v, sizeof v);
-  }
-  void PutText(WORD t, WORD field, const char* text) {
-    Blank(t, field);
-    Slot(t, field)[0] = 0;
-    std::strcpy(reinterpret_cast<char*>(Slot(t, field) + 1), text);
   }
   // A pending value as text: "<blank>", the number or the text.
   std::string Value(WORD t, WORD field) {
@@ -417,6 +418,24 @@ TEST_F(JoinEdits, AChangeAppliesTheFollowingDefaultsAgainAndKeepsTheirOldValuesF
     name.fieldFlags = 0;
     FreeEditBuffer();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A new item's key comes from its order, never from the key field's default.
+TEST_F(JoinEdits, TheJoinKeyOfANewJoinedRecordTakesNoDefault) {
+  DefaultValueHead stamp{1, 0};
+  doc_->tables[2].fields[kName - 1].defaultValue = &stamp;
+  doc_->tables[1].fields[kName - 1].defaultValue = &stamp;
+  std::vector<BYTE> record = Begin(10, 0, 0);
+  EXPECT_EQ(Value(2, kName), "stamped");
+  EXPECT_EQ(Value(3, kName), "<blank>");
+  ASSERT_EQ(Store(record, 3, kAmount, "5"), 1);
+  EXPECT_EQ(Value(3, kName), "42");
+  doc_->tables[2].fields[kName - 1].defaultValue = nullptr;
+  doc_->tables[1].fields[kName - 1].defaultValue = nullptr;
 }
 
 }  // namespace
