@@ -10,6 +10,7 @@
 #include "datamgr/fields/fieldvaluetext.h"
 #include "datamgr/fields/formatsample.h"
 #include "datamgr/fields/tests/fieldstest.h"
+#include "datamgr/fields/tests/formatblock.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 
@@ -42,34 +43,7 @@ FieldDescriptor Descriptor(WORD type, WORD length, WORD valueSize) {
   return f;
 }
 
-SHORT AnyName(LPCSTR, LPCSTR, DWORD* fieldId, WORD* valueType, WORD* length, WORD* caseSensitive,
-              ExprContext) {
-  *fieldId = 0;
-  *valueType = EXPR_NUMBER;
-  *length = 0;
-  *caseSensitive = 0;
-  return 0;
-}
-
-SHORT FirstReference(BYTE* reference, ExprContext context) {
-  *reinterpret_cast<BYTE**>(context) = reference;
-  return 1;
-}
-
-// A format block compiled from the text, its placeholder at the first field reference.
-Bytes FormatBlock(const char* text) {
-  Bytes block(1028, 0);
-  WORD size = static_cast<WORD>(block.size() - kFormatBlockHeaderSize);
-  WORD span = 0;
-  BYTE* code = block.data() + kFormatBlockHeaderSize;
-  EXPECT_EQ(EXPRPARSE(text, &size, code, AnyName, nullptr, &span, 0), 0) << text;
-  BYTE* reference = nullptr;
-  EXPRFINDFLD(code, FirstReference, reinterpret_cast<ExprContext>(&reference));
-  WriteLE16(block.data() + 2, static_cast<WORD>(reference - 1 - code));
-  WriteLE16(block.data(), static_cast<WORD>(size + kFormatBlockHeaderSize));
-  block.resize(size + kFormatBlockHeaderSize);
-  return block;
-}
+using formattest::FormatBlock;
 
 class ValueText : public fieldtest::FieldsTest {
  protected:
