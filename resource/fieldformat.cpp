@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/formatsample.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/framework/modalrunners.h"
@@ -100,44 +101,18 @@ void Select(HWND dialog, int id, int index) {
   SendDlgItemMessage(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-// Evaluates a compiled format on a sample value (its type given) into text; empty when it fails or
-// does not fit.
-struct SampleValue {
-  const BYTE* value;  // a sample record's value area
-  bool blank;
-};
-
-SHORT DeliverSample(DWORD, LPVOID destination, WORD* blank, ExprContext context) {
-  const auto* sample = reinterpret_cast<const SampleValue*>(context);
-  *blank = sample->blank ? 1 : 0;
-  std::memcpy(*static_cast<BYTE**>(destination), sample->value, sizeof(double));
-  return 0;
-}
-
-std::string EvaluateFormatSample(BYTE* block, WORD valueType, const BYTE* value, bool blank) {
-  if (ReadLE16(block) <= kFormatHeaderSize) return {};
-  BYTE* code = block + kFormatHeaderSize;
-  const WORD placeholder = ReadLE16(block + 2);
-  BYTE kept[3] = {};
-  if (placeholder != kNoPlaceholder) {
-    BYTE* operand = code + placeholder + 1;
-    std::memcpy(kept, operand, 1);
-    std::memcpy(kept + 1, operand + 5, 2);
-    operand[0] = static_cast<BYTE>(valueType);
-    WriteLE16(operand + 5, valueType == EXPR_NUMBER ? 8 : 4);
-  }
-  SampleValue sample{value, blank};
-  EvalResult result{};
-  std::string text;
-  if (EXPREVAL(code, &result, DeliverSample, nullptr, reinterpret_cast<ExprContext>(&sample)) == 0 &&
-      result.type == EXPR_TEXT && !result.blank && result.address)
-    text.assign(static_cast<const char*>(result.address), result.length);
-  if (placeholder != kNoPlaceholder) {
-    BYTE* operand = code + placeholder + 1;
-    operand[0] = kept[0];
-    std::memcpy(operand + 5, kept + 1, 2);
-  }
-  return text;
+// The sample value's text in the compiled format; empty when it fails or does not fit.
+std::string SampleText(BYTE* block, WORD valueType, const BYTE* value, bool blank) {
+  static_assert(kFormatHeaderSize == kFormatBlockHeaderSize && kNoPlaceholder == kFormatWithoutPlaceholder);
+  const WORD size = valueType == EXPR_NUMBER ? sizeof(double) : sizeof(LONG);
+  BYTE data[1 + sizeof(double)] = {};
+  data[0] = blank ? kSampleBlank : 0;
+  std::memcpy(data + 1, value, size);
+  const ExprValueDesc description{valueType, size, 0};
+  char text[kTemplateSize + 1];
+  WORD length = kTemplateSize;
+  EvaluateFormatSample(&description, block, data, &length, text);
+  return std::string(text, length);
 }
 
 // Evaluates clock record `which` (0 date, 1 time) into a sample: flag byte, then the value.
@@ -260,9 +235,9 @@ void FillTimeList(HWND dialog) {
   BYTE block[kFormatBufferSize];
   for (int format = 1; format <= kTimeFormats; ++format) {
     CompileFormatExpression(TimeFormatText(dialog, format).c_str(), block);
-    const std::string sample = record ? EvaluateFormatSample(block, EXPR_TIME, record->sampleTime + 1,
-                                                             record->sampleTime[0] == kSampleBlank)
-                                      : std::string();
+    const std::string sample =
+        record ? SampleText(block, EXPR_TIME, record->sampleTime + 1, record->sampleTime[0] == kSampleBlank)
+               : std::string();
     SendDlgItemMessage(dialog, IDC_FORMAT_TIME_LIST, CB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>(sample.c_str()));
   }
@@ -304,8 +279,7 @@ void ShowSample(HWND dialog) {
     case IDC_FORMAT_DATE:
       CompileFormatExpression(DateFormatText(dialog).c_str(), block);
       if (record)
-        sample = EvaluateFormatSample(block, EXPR_DATE, record->sampleDate + 1,
-                                      record->sampleDate[0] == kSampleBlank);
+        sample = SampleText(block, EXPR_DATE, record->sampleDate + 1, record->sampleDate[0] == kSampleBlank);
       break;
     case IDC_FORMAT_TIME:
       sample = ComboSelectionText(dialog, IDC_FORMAT_TIME_LIST);
@@ -317,7 +291,7 @@ void ShowSample(HWND dialog) {
       BYTE value[sizeof(double)];
       const double number = SampleNumber(ItemText(dialog, IDC_FORMAT_NUMBER_PATTERN, kMaxNumberPattern));
       std::memcpy(value, &number, sizeof value);
-      sample = EvaluateFormatSample(block, EXPR_NUMBER, value, false);
+      sample = SampleText(block, EXPR_NUMBER, value, false);
       break;
     }
     case IDC_FORMAT_TEXT:
