@@ -13,6 +13,7 @@
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordset.h"
+#include "datamgr/records/tablewrites.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/documentaccess.h"
@@ -246,6 +247,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallRecordSetServices();
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
   InstallNavigation();
+  InstallTableWrites();
   return result;
 }
 

@@ -271,7 +271,17 @@ SHORT ChangedReference(BYTE* reference, ExprContext context) {
   return 0;
 }
 
+// Both images are the child table's: the written record's and a cached related row's.
+int ChildJoinKeysMatch(WORD parentTableId, const BYTE* image, WORD childTableId, const BYTE* childImage) {
+  return CompareJoinKeys(GetCurrentDocumentData(), childTableId, parentTableId, image, childImage) == 0 ? 1
+                                                                                                        : 0;
+}
+
 }  // namespace
+
+void InstallTableWrites() {
+  SetJoinKeyCompare(&ChildJoinKeysMatch);
+}
 
 BYTE* GetEditStartImage(WORD tableId) {
   BYTE* flags = GetEditTableFlags();

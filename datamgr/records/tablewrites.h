@@ -45,3 +45,8 @@ SHORT RekeyRecordListItems(const BYTE* record, const BYTE* newSlice, WORD tableI
 // such field's table is set (one byte a table of the document, then one for pseudo-table 32766). A
 // formula marked circular answers 0.
 int FormulaUsesChangedFields(const FieldDescriptor* field, BYTE* tableFlags);
+
+// Installs the record cache's join-key comparison used when a written record's related-row lists are
+// reset: a cached child row belongs to the written record's key when their join fields toward the
+// parent hold the same values. Called at start-up.
+void InstallTableWrites();

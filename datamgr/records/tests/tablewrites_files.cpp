@@ -11,6 +11,8 @@
 
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/fields/joins.h"
@@ -304,6 +306,126 @@ TEST_F(TableWrites, ARelatedRecordWithABlankJoinFieldIsRefusedBeforeItsFieldsAre
   }
   SetRecordServices(old);
   doc_->tables[1].fields[1].validation = nullptr;
+}
+
+// The view's main table is table 1.
+class MainTableOne : public BasicDocumentParts {
+ public:
+  WORD CurrentMainTable() override { return 1; }
+};
+
+// Table 2 over the same file joined below table 1 by NAME: each record has itself as its one related
+// record.
+class JoinedWrites : public TableWrites {
+ protected:
+  void SetUp() override {
+    TableWrites::SetUp();
+    oldParts_ = SetDocumentParts(&parts_);
+  }
+  void TearDown() override {
+    TableWrites::TearDown();
+    SetDocumentParts(oldParts_);
+  }
+  void OpenJoined(int records) {
+    Open(records, 0, 2);
+    for (WORD t = 0; t < 2; ++t) doc_->tables[t].tableFlags = 0;
+    const WORD join = AddJoin(doc_);
+    ASSERT_NE(join, 0);
+    ASSERT_EQ(SetJoinSides(doc_, join, 1, 0, 2, 0), 0);
+    ASSERT_EQ(AddJoinPair(doc_, join, MakeFieldId(1, 1), MakeFieldId(2, 1)), 0);
+    ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    ASSERT_EQ(BuildCursors(), 1);
+    ASSERT_EQ(GetTableCursor(2)->parent, 1);
+    InstallTableWrites();
+  }
+
+  MainTableOne parts_;
+  DocumentParts* oldParts_ = nullptr;
+  // The list of related rows under the record's row of table 1 is known: the same record alone,
+  // which the record's slice of table 2 takes.
+  void KnowRelatedRow() {
+    std::vector<BYTE> image(doc_->tables[1].recordLength, 0);
+    WORD count = 1;
+    DWORD id = static_cast<DWORD>(Current());
+    ASSERT_EQ(CallReadRecord(doc_->tables[1].openTable, &count, &id, image.data(), 0), 0);
+    ASSERT_EQ(EnterBatchRows(image.data(), record_.data(), 2, 1), 1);
+    std::memcpy(GetCurrentRecordSlice(record_.data(), 2), Slice(), doc_->tables[1].sliceLength);
+    ASSERT_EQ(LocateCursorRow(record_.data(), 1, FALSE), 1);
+    ASSERT_EQ(PlaceCachedRow(record_.data(), nullptr, 2, kStepFirst, FALSE), 1);
+    MarkListEnd(record_.data(), 2, kListEndBack);
+    ASSERT_EQ(MarkCursorRows(record_.data(), nullptr, 2, kMarkRowsSettle), 1);
+    ASSERT_EQ(AdjustRowUseCount(record_.data(), 2, 1), 1);  // shown
+    ASSERT_NE(ChildList(), nullptr);
+  }
+  // The text typed into a field of table 2.
+  void TypeRelatedText(WORD field, const char* text) {
+    BYTE* slice = nullptr;
+    BYTE* pending = nullptr;
+    BYTE* flag = nullptr;
+    ASSERT_EQ(GetEditBufferSlice(2, &slice, &pending, &flag), 1);
+    const FieldDescriptor& f = doc_->tables[1].fields[field - 1];
+    std::memset(pending + f.valueOffset, 0, f.valueSize + 1u);
+    std::strcpy(reinterpret_cast<char*>(pending + f.valueOffset + 1), text);
+    *flag |= kEditTableChanged;
+  }
+
+  // The list of table 2's rows under table 1's row of the record.
+  ChildRowLinks* ChildList() {
+    TableCursor* c = GetTableCursor(1);
+    CursorRow* row = FindCachedRow(c, 1, Slice());
+    return row && row->childLinks ? &row->childLinks[0] : nullptr;
+  }
+};
+
+TEST_F(JoinedWrites, ANewRelatedRecordIsWrittenAndItsParentsRelatedRowsAreReadAgain) {
+  OpenJoined(5);
+  ASSERT_EQ(StepTo(3), 1);
+  KnowRelatedRow();
+  ASSERT_TRUE(IsRealRow(ChildList()->first));
+  GetCurrentRecordSlice(record_.data(), 2)[0] = kSliceNoRecord;
+  BeginEdit();
+  BYTE* slice = nullptr;
+  BYTE* pending = nullptr;
+  BYTE* flag = nullptr;
+  ASSERT_EQ(GetEditBufferSlice(2, &slice, &pending, &flag), 1);
+  ASSERT_EQ(pending[0], kSlicePendingNew);
+  TypeRelatedText(1, "N3");
+  const FieldDescriptor& qty = doc_->tables[1].fields[1];
+  const double value = 77;
+  pending[qty.valueOffset] = 0;
+  std::memcpy(pending + qty.valueOffset + 1, &value, sizeof value);
+  ASSERT_EQ(WriteEditedRecord(nullptr), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  // The parent's list of related rows is to be read again, the new record among them.
+  EXPECT_EQ(ChildList()->first, RowLinkUnknown());
+  EXPECT_EQ(ChildList()->last, RowLinkUnknown());
+  EXPECT_NE(doc_->tables[1].fields[0].marks & kMarkValueChanged, 0);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::vector<std::string> rows = DbfreadRows(path_);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows.back(), "N3 77");
+}
+
+TEST_F(JoinedWrites, ChangingTheJoinFieldOfARelatedRecordRereadsTheListsOfItsOldAndNewParents) {
+  OpenJoined(5);
+  ASSERT_EQ(StepTo(4), 1);
+  KnowRelatedRow();
+  ChildRowLinks* newParent = ChildList();
+  ASSERT_EQ(StepTo(3), 1);
+  KnowRelatedRow();
+  ChildRowLinks* oldParent = ChildList();
+  ASSERT_NE(oldParent, newParent);
+  BeginEdit();
+  TypeRelatedText(1, "N4");
+  ASSERT_EQ(WriteEditedRecord(nullptr), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  for (const ChildRowLinks* list : {oldParent, newParent}) {
+    EXPECT_EQ(list->first, RowLinkUnknown());
+    EXPECT_EQ(list->last, RowLinkUnknown());
+  }
+  EXPECT_NE(doc_->tables[1].fields[0].marks & kMarkValueChanged, 0);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  EXPECT_EQ(DbfreadRows(path_), (std::vector<std::string>{"N1 10", "N2 20", "N4 30", "N4 40", "N5 50"}));
 }
 
 }  // namespace
