@@ -10,6 +10,7 @@
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 #include "utils/avltree.h"
+#include "utils/markedrows.h"
 #include "utils/submem.h"
 
 namespace {
@@ -70,7 +71,52 @@ int InvalidateVisitor(LPVOID node, WORD tableId, WORD /*unused*/) {
   return 0;
 }
 
+// The memo number a calculated memo field's node holds, 0 for none (another type, or blank).
+WORD NodeMemoNumber(const BYTE* n) {
+  const FieldDescriptor* f = GetFieldDescriptor(
+      GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kCalcNodeFieldOffset)));
+  if (!f || f->type != kMemoFieldType) return 0;
+  const BYTE* value = NodeRecord(n) + RecordSize(NodeRecord(n));
+  if (static_cast<signed char>(value[0]) < 0) return 0;
+  return ReadWord(value + 1);
+}
+
+// Frees the memo block of the node's earlier value unless the new value keeps it.
+void ReleaseNodeMemo(const BYTE* node, const BYTE* value) {
+  const WORD old = NodeMemoNumber(node);
+  if (old && !(static_cast<signed char>(value[0]) >= 0 && ReadWord(value + 1) == old)) ReleaseMemoHandle(old);
+}
+
+// The main-table slice and kind the trim keeps nodes of.
+struct TrimKeep {
+  const BYTE* record;
+  WORD main;
+};
+
+BOOL KeepSameMainRecord(LPVOID node, void* context) {
+  const auto* keep = static_cast<const TrimKeep*>(context);
+  auto* mine = const_cast<BYTE*>(NodeRecord(static_cast<const BYTE*>(node)));
+  if (mine[0] != keep->record[0]) return FALSE;
+  if (keep->main == 0) return TRUE;
+  const BYTE* a = GetCurrentRecordSlice(mine, keep->main);
+  const BYTE* b = GetCurrentRecordSlice(const_cast<BYTE*>(keep->record), keep->main);
+  return a && b && SlicesEqual(a, b, keep->main) ? TRUE : FALSE;
+}
+
+void ReleaseTrimmedNode(LPVOID node, void* /*unused*/) {
+  if (const WORD memo = NodeMemoNumber(static_cast<const BYTE*>(node))) ReleaseMemoHandle(memo);
+  FreeSubmem(node);
+}
+
 }  // namespace
+
+void TrimCalcValueCache(LPVOID* tree, const BYTE* record) {
+  if (!tree || !record) return;
+  const ViewState* state = GetCurrentViewState();
+  TrimKeep keep{record, state ? GetViewRootTable(state) : WORD{0}};
+  if (keep.main == kViewNoMainTable) keep.main = 0;
+  PruneValueCache(tree, KeepSameMainRecord, ReleaseTrimmedNode, CompareCalcValueKeys, 0, &keep);
+}
 
 SHORT CompareCalcValueKeys(DWORD keyLow, DWORD keyHigh, LPVOID node) {
   const BYTE* key = AvlKeyPointer(keyLow, keyHigh);
@@ -127,11 +173,16 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
     const DWORD size = static_cast<DWORD>(key.size()) + length;
     if (size > 0xFFFF) return 0;
     node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+    if (!node) {
+      TrimCalcValueCache(tree, record);
+      node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+    }
     if (!node) return 0;
     std::memcpy(node + kCalcNodeTableOffset, key.data() + kCalcNodeTableOffset,
                 key.size() - kCalcNodeTableOffset);
     InsertAvlNode(tree, node, CompareCalcValueKeys, AvlKeyLow(key.data()), AvlKeyHigh(key.data()));
   }
+  ReleaseNodeMemo(node, value);
   std::memcpy(node + key.size(), value, length);
   node[kCalcNodeValidOffset] = 1;
   return 1;
@@ -150,13 +201,7 @@ namespace {
 
 // Frees the memo value a node holds (a memo number of memohandles.h) unless it is blank.
 int FreeCalcCacheNode(LPVOID node, WORD /*unused*/, WORD /*unused*/) {
-  auto* n = static_cast<BYTE*>(node);
-  const FieldDescriptor* f = GetFieldDescriptor(
-      GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kCalcNodeFieldOffset)));
-  if (!f || f->type != kMemoFieldType) return 0;
-  const BYTE* value = NodeRecord(n) + RecordSize(NodeRecord(n));
-  if (static_cast<signed char>(value[0]) < 0) return 0;
-  ReleaseMemoHandle(static_cast<WORD>(value[1] | (value[2] << 8)));
+  if (const WORD memo = NodeMemoNumber(static_cast<const BYTE*>(node))) ReleaseMemoHandle(memo);
   return 0;
 }
 

@@ -140,6 +140,11 @@ SHORT RowFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext 
   return HandOverMemo(value.handle, value.length, true, destination, blank);
 }
 
+SHORT HoldFetchedMemo(HGLOBAL handle, DWORD length, BOOL owned, LPVOID destination, WORD* blank) {
+  ReleaseFetchedMemo();
+  return HandOverMemo(handle, length, owned != FALSE, destination, blank);
+}
+
 void ReleaseFetchedMemo(WORD) {
   if (!g_fetched.handle) return;
   GlobalUnlock(g_fetched.handle);

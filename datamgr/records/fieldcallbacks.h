@@ -44,6 +44,9 @@ struct RowValueContext {
 // fetch or ReleaseFetchedMemo; one that cannot be read is blank.
 SHORT RowFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 
+// Hands the memo block over as the value fetched last (locked until ReleaseFetchedMemo, which frees it
+// when owned); a block that cannot be locked gives blank (and is freed when owned). 0.
+SHORT HoldFetchedMemo(HGLOBAL handle, DWORD length, BOOL owned, LPVOID destination, WORD* blank);
 // Unlocks the memo value fetched last for an evaluation and frees it when it was read for it alone.
 void ReleaseFetchedMemo(WORD unused = 0);
 

@@ -92,7 +92,12 @@ inline constexpr DWORD kCalcNodeRecordOffset = kAvlDataOffset + 5;
 SHORT CompareCalcValueKeys(DWORD keyLow, DWORD keyHigh, LPVOID node);
 int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNumber, WORD fieldTable,
                     BYTE* value);
-// Inserts or updates the node and marks it valid: 1, or 0 without memory.
+// Inserts or updates the node and marks it valid: 1, or 0 without memory. A full pool is trimmed once
+// (TrimCalcValueCache) before the value is left uncached.
+
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value);
 void InvalidateCalcValues(const BYTE* record, WORD tableId);
+// Frees every node whose record is not the record's main record (same main-table slice and kind);
+// the nodes kept are entered again into an emptied tree.
+void TrimCalcValueCache(LPVOID* tree, const BYTE* record);

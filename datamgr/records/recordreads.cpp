@@ -1,20 +1,231 @@
 #include "datamgr/records/recordreads.h"
 
+#include <cstring>
+#include <vector>
+
 #include "datamgr/documents/dataset.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/fields/summarykeys.h"
+#include "datamgr/finds/tablescan.h"
+#include "datamgr/records/formulaeval.h"
+#include "datamgr/records/joinedslices.h"
 #include "datamgr/records/pendingvalues.h"
+#include "datamgr/records/recordcache.h"
+#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
+#include "utils/errreport.h"
+
+namespace {
+
+constexpr BYTE kBlankFlag = 0x80;
+// Nested calculated fields deeper than this are taken for a circle the dependency pass did not mark.
+constexpr int kDeepestNesting = 64;
+
+DWORD g_evaluations = 0;
+int g_nesting = 0;
+
+bool IsCalculatedTable(WORD table) {
+  return table == kCalcTableId || table == kVariableTableId;
+}
+
+WORD MainTable() {
+  const ViewState* state = GetCurrentViewState();
+  return state ? GetViewRootTable(state) : WORD{0};
+}
+
+// Whether ancestor lies on the join path from the table (itself excluded) toward the main table.
+bool OnPathTowardMain(WORD main, WORD ancestor, WORD table) {
+  const DocumentData* d = GetCurrentDocumentData();
+  WORD t = table;
+  for (WORD steps = 0; d && t != main && steps < d->tableCount; ++steps) {
+    t = GetJoinParent(main, t);
+    if (t == 0) return false;
+    if (t == ancestor) return true;
+  }
+  return false;
+}
+
+struct ExpressionTableWalk {
+  const DocumentData* document;
+  WORD main;
+  WORD current;
+  int depth;
+};
+
+SHORT VisitExpressionTable(BYTE* reference, ExprContext context) {
+  auto* w = reinterpret_cast<ExpressionTableWalk*>(context);
+  DWORD id = 0;
+  std::memcpy(&id, reference + 1, 4);
+  const WORD table = FieldTable(id);
+  if (IsCalculatedTable(table)) {
+    const FieldDescriptor* f = GetFieldDescriptor(w->document, id);
+    if (!f || !f->formula || (f->formula->flags & kFormulaCircular) || w->depth >= kDeepestNesting) return 0;
+    ++w->depth;
+    EXPRFINDFLD(reinterpret_cast<FormulaCode*>(f->formula) + kFormulaHeadSize, &VisitExpressionTable,
+                context);
+    --w->depth;
+    return 0;
+  }
+  if (table < 1 || table > w->document->tableCount || table == w->current) return 0;
+  if (w->current == 0 || OnPathTowardMain(w->main, w->current, table)) w->current = table;
+  return 0;
+}
+
+// Reports a read failure other than a record that went, once for the request that met it.
+void ReportReadFailure(DocumentData* d, WORD tableId, SHORT status) {
+  ErrorInfo error{};
+  error.code = status;
+  error.document = d;
+  error.tableId = tableId;
+  const TableDescriptor* t = DocumentTable(d, tableId);
+  error.name = t ? TableNameForMessage(t) : nullptr;
+  ReportError(&error);
+}
+
+// Whether the buffer holds the slice's record (present, or known to be gone).
+bool BufferHolds(const BYTE* buffer, const BYTE* slice, const TableDescriptor* t) {
+  if (buffer[0] != kSlicePresent && buffer[0] != kSliceNoRecord) return false;
+  return std::memcmp(buffer + 1, slice + 1, t->sliceLength - 1u) == 0;
+}
+
+// Fills the table's current-record buffer with the slice's record: the row cache, the re-read of the
+// main record while a find runs, else the table itself. A record that cannot be read leaves the
+// buffer "no record" for that id.
+void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice, BYTE* record) {
+  BYTE* buffer = t->workRecord;
+  if (AccessRowCache(slice, tableId, buffer, kRowCacheRead) && BufferHolds(buffer, slice, t) &&
+      buffer[0] == kSlicePresent)
+    return;
+  const ViewState* state = GetCurrentViewState();
+  if (state && tableId == GetViewRootTable(state) && (state->flagWord & kViewFindRunning) &&
+      RereadCurrentRecord(record) && BufferHolds(buffer, slice, t))
+    return;
+  std::memcpy(buffer, slice, t->sliceLength);
+  SHORT status = kRecordGone;
+  WORD count = 1;
+  if (t->openTable && t->openTable != PseudoOpenTable()) {
+    const std::vector<DWORD> id = AlignedRecordId(slice, t);
+    status = CallReadRecord(t->openTable, &count, id.data(), buffer + 1, 0);
+  }
+  if (status == kEngineOk && count == 1) {
+    std::memcpy(buffer + 1, slice + 1, t->sliceLength - 1u);
+    buffer[0] = kSlicePresent;
+    return;
+  }
+  std::memcpy(buffer + 1, slice + 1, t->sliceLength - 1u);
+  buffer[0] = kSliceNoRecord;
+  if (status != kEngineOk && status != kRecordGone) ReportReadFailure(d, tableId, status);
+}
+
+BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor* f, WORD tableId,
+                      BYTE* record) {
+  if (tableId == kPseudoTableId) return t->workRecord ? t->workRecord + f->valueOffset : nullptr;
+  if (BYTE* pending = FindCacheEntry(tableId, record)) return pending + f->valueOffset;
+  BYTE* slice = GetRecordSlice(record, d, tableId);
+  if (!slice || !t->workRecord || t->sliceLength < 1) return nullptr;
+  if (slice[0] == kSliceNotRead && !ReadJoinedSlice(record, tableId)) return nullptr;
+  if (slice[0] != kSlicePresent) return nullptr;
+  if (!BufferHolds(t->workRecord, slice, t)) RefillTableBuffer(d, t, tableId, slice, record);
+  if (t->workRecord[0] != kSlicePresent) return nullptr;
+  return t->workRecord + f->valueOffset;
+}
+
+// The summary definition a calculated field's chain begins with, null for none.
+const SummaryDefinition* SummaryOf(const FieldDescriptor* f) {
+  return static_cast<const SummaryDefinition*>(f->blockChain);
+}
+
+BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, BYTE* record) {
+  const FormulaRecord* formula = f->formula;
+  if (!formula || (formula->flags & kFormulaCircular) || !d->calcTable || !d->calcTable->workRecord)
+    return nullptr;
+  WORD table = GetExpressionTable(FormulaCodeOf(formula));
+  BYTE* result = d->calcTable->workRecord + f->valueOffset;
+  if (formula->flags & kFormulaSummaries) {
+    // Values over a joined table's records need a record of the kind that stands for one parent row;
+    // panel records get theirs from the panel's summary store, which the view windows keep.
+    if (formula->summarySize) table = GetSummaryKeyTable(f);
+    if (!(formula->flags & kFormulaSimpleSummaries)) return nullptr;
+    const SummaryDefinition* s = SummaryOf(f);
+    if (s && s->viewNumber == 0 && s->second == MainTable()) return nullptr;
+    if (record[0] != 0) return nullptr;
+  }
+  if (table >= 1 && table <= d->tableCount) {
+    const BYTE* slice = GetRecordSlice(record, d, table);
+    if (slice && slice[0] == kSliceNotRead) ReadJoinedSlice(record, table);
+  }
+  ViewState* state = GetCurrentViewState();
+  const bool cached = state && state->calcPool;
+  if (cached && LookupCalcValue(state->calcTree, record, table, FieldNumber(id), FieldTable(id), result)) {
+    result[0] &= kBlankFlag;
+    return result;
+  }
+  if (g_nesting >= kDeepestNesting) return nullptr;
+  ++g_nesting;
+  ++g_evaluations;
+  // A formula over related records is summarised by the joined slices' walk, not evaluated here.
+  const int ok = formula->summarySize ? 0 : EvaluateFormula(formula, record, result + 1, f->valueSize);
+  --g_nesting;
+  result[0] = ok ? 0 : kBlankFlag;
+  if (cached)
+    StoreCalcValue(&state->calcTree, state->calcPool, record, table, FieldNumber(id), FieldTable(id), result);
+  return result;
+}
+
+}  // namespace
 
 BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
   DocumentData* d = GetCurrentDocumentData();
-  const WORD tableId = FieldTable(fieldId);
-  if (!d || !record || tableId < 1 || tableId > d->tableCount) return nullptr;
-  TableDescriptor* t = &d->tables[tableId - 1];
-  const WORD number = FieldNumber(fieldId);
-  if (number < 1 || number > t->fieldCount) return nullptr;
-  const WORD offset = t->fields[number - 1].valueOffset;
-  if (BYTE* pending = FindCacheEntry(tableId, record)) return pending + offset;
-  const BYTE* slice = GetRecordSlice(record, d, tableId);
-  if (t->workRecord && slice && slice[0] == kSlicePresent &&
-      SlicesEqualInDocument(t->workRecord, slice, d, tableId))
-    return t->workRecord + offset;
-  return nullptr;
+  if (fieldId == kNoField || !d || !record) return nullptr;
+  DWORD id = fieldId;
+  if (FieldTable(id) == kVariableTableId) {
+    const VariableEntry* key = GetSummaryKeyEntry(d, id);
+    if (!key || key->fieldId == kNoField) return nullptr;
+    if (FieldTable(key->fieldId) != kVariableTableId) id = key->fieldId;
+  }
+  const WORD tableId = FieldTable(id);
+  const FieldDescriptor* f = GetFieldDescriptor(d, id);
+  TableDescriptor* t = GetTableDescriptor(d, tableId);
+  if (!f || !t) return nullptr;
+  if (IsCalculatedTable(tableId)) return CalculatedFieldValue(d, f, id, record);
+  return TableFieldValue(d, t, f, tableId, record);
+}
+
+WORD GetExpressionTable(const FormulaCode* code) {
+  const DocumentData* d = GetCurrentDocumentData();
+  const WORD main = MainTable();
+  if (!d || !code) return main;
+  ExpressionTableWalk walk{d, main, 0, 0};
+  EXPRFINDFLD(const_cast<FormulaCode*>(code), &VisitExpressionTable, reinterpret_cast<ExprContext>(&walk));
+  return walk.current ? walk.current : main;
+}
+
+WORD GetSummaryKeyTable(const FieldDescriptor* f) {
+  const WORD main = MainTable();
+  const SummaryDefinition* s = f ? SummaryOf(f) : nullptr;
+  if (!s || s->viewNumber != 0 || s->second == 0) return main;
+  const WORD parent = GetJoinParent(main, s->second);
+  return parent ? parent : main;
+}
+
+int IsFieldChanged(DWORD fieldId, BYTE* record) {
+  DocumentData* d = GetCurrentDocumentData();
+  const FieldDescriptor* f = GetFieldDescriptor(d, fieldId);
+  if (!f || !(f->marks & kMarkValueChanged)) return 0;
+  const ViewState* state = GetCurrentViewState();
+  if (!state || IsFindMode(state) || !state->editBuffer) return 1;
+  const WORD main = GetViewRootTable(state);
+  WORD table = FieldTable(fieldId);
+  if (IsCalculatedTable(table)) table = f->formula ? GetExpressionTable(FormulaCodeOf(f->formula)) : main;
+  for (WORD steps = 0; table >= 1 && table <= d->tableCount && steps <= d->tableCount; ++steps) {
+    if (FindCacheEntry(table, record)) return 1;
+    if (table == main) break;
+    table = GetJoinParent(main, table);
+  }
+  return 0;
+}
+
+DWORD GetCalcEvaluationCount() {
+  return g_evaluations;
 }

@@ -1,10 +1,31 @@
-// Reading a field's value for a record of the current view. This is the field code's to complete;
-// until then it serves what the data side keeps itself (the edit buffer and the tables' work records)
-// and answers "none" for the rest.
+// The value of any field for a composite record of the current view: a table field from the view's
+// pending edit, the table's current-record buffer (refilled from the record set's row cache or read
+// by record id), a variable from its pseudo-table, a calculated field or summary key evaluated into
+// the calculated fields' buffer through the view's cache of calculated values.
 #pragma once
 
+#include "datamgr/documents/documentdata.h"
+#include "expr/velqexpr.h"
 #include "wintypes.h"
 
-// The field's flag byte and value for the record (flag bit 7: blank): a table field from the edit
-// buffer's pending image, or from the table's work record when that holds the record; null when none.
+// Room for the largest value slot (flag byte and value).
+inline constexpr WORD kFieldValueRoom = 1024;
+
+// The field's value slot (flag byte, bit 7 blank; then the value) for the record; null when the field
+// has no value for it (no such field, no record of its table, a circular formula). The slot lives in
+// a shared buffer until the next request for its table or for any calculated field.
 BYTE* LocateFieldValue(DWORD fieldId, BYTE* record);
+
+// The table the expression belongs to: of the tables its references reach (through calculated fields
+// too), the deepest on the view's join tree; the view's main table when it reaches none.
+WORD GetExpressionTable(const FormulaCode* code);
+// The table a summary calculated field's values are kept for: the join parent (toward the view's
+// main table) of the table its summary is taken over, or the main table.
+WORD GetSummaryKeyTable(const FieldDescriptor* field);
+
+// 1 when the field carries the changed mark and its value for the record is affected by the view's
+// pending edit, else 0.
+int IsFieldChanged(DWORD fieldId, BYTE* record);
+
+// How many formulas LocateFieldValue evaluated since the start (the cache's tests count them).
+DWORD GetCalcEvaluationCount();

@@ -9,7 +9,7 @@
 
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/tests/fieldstest.h"
-#include "kernel/resource.h"
+#include "datamgr/fields/tests/formulastest.h"
 
 namespace {
 
@@ -22,12 +22,7 @@ class Formulas : public FieldsTest {
   void SetUp() override {
     FieldsTest::SetUp();
     ASSERT_TRUE(folder_.Create());
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
-    settings->decimalSep = '.';
-    settings->listSep = ',';
-    settings->thousandSep = ',';
+    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
   }
   void TearDown() override {
     FieldsTest::TearDown();

@@ -1,0 +1,331 @@
+#include "datamgr/records/formulaeval.h"
+
+#include <cstring>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/records/fieldcallbacks.h"
+#include "datamgr/records/memohandles.h"
+#include "datamgr/records/memovalues.h"
+#include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordreads.h"
+#include "datamgr/records/viewstate.h"
+#include "kernel/memory.h"
+
+namespace {
+
+constexpr BYTE kBlankFlag = 0x80;
+
+DWORD g_sequence = 0;
+WORD g_findPool = 0;
+LPVOID g_findRoot = nullptr;
+WORD g_summaryTarget = 0;
+TableRecordValueProc g_tableRecordValues = nullptr;
+TableRecordEvaluation g_tableRecord = {};
+ScanMemoReader g_scanMemoReader = nullptr;
+
+bool IsCalculatedTable(WORD table) {
+  return table == kCalcTableId || table == kVariableTableId;
+}
+
+// The bytes a value of the type hands over (text: its declared length and the zero); 0 for memo and
+// picture values, which go over as blocks.
+WORD PlainValueSize(const FieldDescriptor& f) {
+  if (f.type == EXPR_MEMO || f.type == kPictureFieldType) return 0;
+  return FieldValueSize(f.type, f.length);
+}
+
+// Copies a value (the bytes after the slot's flag byte) to where the library wants it.
+void HandOverValue(const FieldDescriptor& f, const BYTE* value, LPVOID destination, WORD* blank) {
+  const WORD size = PlainValueSize(f);
+  BYTE* to = *static_cast<BYTE**>(destination);
+  if (size == 0 || !to) return;
+  std::memcpy(to, value, size);
+  if (f.type == EXPR_TEXT) to[size - 1] = 0;
+  *blank = 0;
+}
+
+// The key table of a find run's cached value: the formula's expression table, or for a formula with
+// a summary area the table its summaries are kept for.
+WORD FindCacheTable(const FieldDescriptor& f) {
+  if (!f.formula->summarySize) return GetExpressionTable(FormulaCodeOf(f.formula));
+  return GetSummaryKeyTable(&f);
+}
+
+SHORT HandOverMemoValue(DWORD id, BYTE* record, const BYTE* slot, LPVOID destination, WORD* blank) {
+  ReleaseFetchedMemo();
+  auto* memo = static_cast<ExprMemoValue*>(destination);
+  memo->text = nullptr;
+  memo->length = 0;
+  if (!slot || (slot[0] & kBlankFlag)) return 0;
+  DWORD length = 0;
+  HGLOBAL handle = nullptr;
+  bool owned = true;
+  if (IsCalculatedTable(FieldTable(id))) {
+    // A calculated memo's block stays its slot's.
+    handle = MemoHandleOf(static_cast<WORD>(slot[1] | (slot[2] << 8)));
+    length = handle ? GlobalSize(handle) : 0;
+    owned = false;
+  } else {
+    handle = GetMemoData(id, record, &length);
+  }
+  if (!handle) return 0;
+  return HoldFetchedMemo(handle, length, owned ? TRUE : FALSE, destination, blank);
+}
+
+// The result record's value into out (size bytes): a memo into a new block whose number leads out.
+bool CopyResult(const EvalResult& r, BYTE* out, WORD size) {
+  if (r.blank) return false;
+  if (r.type == EXPR_MEMO) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, DWORD{r.length} + 1);
+    if (!block) return false;
+    if (void* to = GlobalLock(block)) {
+      std::memcpy(to, r.address, r.length);
+      GlobalUnlock(block);
+    }
+    const WORD number = RegisterMemoHandle(block);
+    if (number == 0 || size < 2) {
+      if (number)
+        ReleaseMemoHandle(number);
+      else
+        GlobalFree(block);
+      return false;
+    }
+    out[0] = static_cast<BYTE>(number);
+    out[1] = static_cast<BYTE>(number >> 8);
+    return true;
+  }
+  // A text longer than its slot is cut, and stays zero-terminated.
+  WORD length = r.length;
+  if (r.type == EXPR_TEXT) {
+    if (size == 0) return false;
+    if (length > size - 1) length = static_cast<WORD>(size - 1);
+    std::memcpy(out, r.address, length);
+    out[length] = 0;
+    return true;
+  }
+  std::memcpy(out, r.address, length < size ? length : size);
+  return true;
+}
+
+SHORT PrepareReference(BYTE* reference, ExprContext context) {
+  const auto* c = FromExprContext(context);
+  DWORD id = 0;
+  std::memcpy(&id, reference + 1, 4);
+  id = ContextFieldId(c, id);
+  if (id != kSequenceParameterId && id != kNoField) LocateFieldValue(id, c->record);
+  return 0;
+}
+
+// Evaluates each calculated field the formula refers to into its slot of the calculated fields' work
+// record, so that the table-record procedure finds it there.
+SHORT PrepareNestedReference(BYTE* reference, ExprContext context) {
+  const auto* e = reinterpret_cast<const TableRecordEvaluation*>(context);
+  DWORD id = 0;
+  std::memcpy(&id, reference + 1, 4);
+  if (!IsCalculatedTable(FieldTable(id))) return 0;
+  FieldDescriptor* f = GetFieldDescriptor(e->document, id);
+  TableDescriptor* calc = e->document->calcTable;
+  if (!f || !f->formula || !calc || !calc->workRecord) return 0;
+  BYTE* slot = calc->workRecord + f->valueOffset;
+  const int ok = EvaluateOnTableRecord(f->formula, e->image, e->valueOnly, e->document, slot + 1,
+                                       f->formula->resultLength);
+  slot[0] = ok ? 0 : kBlankFlag;
+  return 0;
+}
+
+}  // namespace
+
+DWORD GetSequenceParameter() {
+  return g_sequence;
+}
+
+void SetSequenceParameter(DWORD value) {
+  g_sequence = value;
+}
+
+void SetFindRunCache(WORD pool, LPVOID root) {
+  g_findPool = pool;
+  g_findRoot = root;
+}
+
+WORD GetFindRunCachePool() {
+  return g_findPool;
+}
+
+LPVOID GetFindRunCacheRoot() {
+  return g_findRoot;
+}
+
+SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  *blank = 1;
+  const FormulaContext* c = FromExprContext(context);
+  const DWORD id = ContextFieldId(c, fieldId);
+  if (id == kSequenceParameterId) {
+    const double value = static_cast<double>(g_sequence);
+    if (BYTE* to = *static_cast<BYTE**>(destination)) std::memcpy(to, &value, sizeof value);
+    *blank = 0;
+    return 0;
+  }
+  DocumentData* d = c && c->document ? c->document : GetCurrentDocumentData();
+  const FieldDescriptor* f = GetFieldDescriptor(d, id);
+  BYTE* record = c ? c->record : nullptr;
+  if (!f || id == kNoField) {
+    if (f && f->type == EXPR_MEMO) static_cast<ExprMemoValue*>(destination)->text = nullptr;
+    return 0;
+  }
+  const bool findCached = g_findPool && f->formula && (f->formula->flags & kFormulaSummaries) &&
+                          !(f->formula->flags & kFormulaCircular) && record;
+  WORD cacheTable = 0;
+  BYTE cached[kFieldValueRoom];
+  if (findCached && f->valueSize + 1u <= sizeof cached) {
+    cacheTable = FindCacheTable(*f);
+    if (LookupCalcValue(g_findRoot, record, cacheTable, FieldNumber(id), FieldTable(id), cached)) {
+      if (f->type == EXPR_MEMO) return HandOverMemoValue(id, record, cached, destination, blank);
+      if (!(cached[0] & kBlankFlag)) HandOverValue(*f, cached + 1, destination, blank);
+      return 0;
+    }
+  }
+  // Nested values are the view's, not the find run's.
+  const WORD pool = g_findPool;
+  const LPVOID root = g_findRoot;
+  g_findPool = 0;
+  g_findRoot = nullptr;
+  const BYTE* slot = LocateFieldValue(id, record);
+  g_findPool = pool;
+  g_findRoot = root;
+  if (f->type == EXPR_MEMO || f->type == kPictureFieldType) {
+    HandOverMemoValue(id, record, slot, destination, blank);
+  } else if (slot && !(slot[0] & kBlankFlag)) {
+    HandOverValue(*f, slot + 1, destination, blank);
+  }
+  if (findCached && cacheTable && g_findPool) {
+    BYTE value[kFieldValueRoom] = {kBlankFlag};
+    if (slot) std::memcpy(value, slot, f->valueSize + 1u);
+    value[0] &= kBlankFlag;
+    StoreCalcValue(&g_findRoot, g_findPool, record, cacheTable, FieldNumber(id), FieldTable(id), value);
+  }
+  return 0;
+}
+
+void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record) {
+  if (!formula || !record) return;
+  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, record};
+  EXPRFINDFLD(const_cast<FormulaCode*>(FormulaCodeOf(formula)), &PrepareReference, ToExprContext(&context));
+}
+
+int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD size) {
+  if (out && size) std::memset(out, 0, size);
+  if (!formula || !out || (formula->flags & kFormulaCircular) || formula->summarySize) return 0;
+  PrepareFormulaFields(formula, record);
+  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, record};
+  EvalResult r{};
+  const SHORT status =
+      EXPREVAL(FormulaCodeOf(formula), &r, &FetchFormulaFieldValue, nullptr, ToExprContext(&context));
+  const bool ok = status == 0 && CopyResult(r, out, size);
+  ReleaseFetchedMemo();
+  return ok ? 1 : 0;
+}
+
+void SetTableRecordValueProc(TableRecordValueProc procedure) {
+  g_tableRecordValues = procedure;
+}
+
+const TableRecordEvaluation* GetTableRecordEvaluation() {
+  return &g_tableRecord;
+}
+
+int EvaluateOnTableRecord(const FormulaRecord* formula, const BYTE* image, WORD valueOnly, DocumentData* d,
+                          BYTE* out, WORD size) {
+  if (!formula || !out || !d || size != formula->resultLength) return 0;
+  std::memset(out, 0, size);
+  if (formula->flags & (kFormulaCircular | kFormulaSummaries)) return 0;
+  if (!g_tableRecordValues) return 0;
+  // Inner evaluations run on the same image; the outer call's setting comes back afterwards.
+  const TableRecordEvaluation saved = g_tableRecord;
+  g_tableRecord = TableRecordEvaluation{image, valueOnly, d};
+  EXPRFINDFLD(const_cast<FormulaCode*>(FormulaCodeOf(formula)), &PrepareNestedReference,
+              reinterpret_cast<ExprContext>(&g_tableRecord));
+  EvalResult r{};
+  const SHORT status = EXPREVAL(FormulaCodeOf(formula), &r, g_tableRecordValues, nullptr,
+                                reinterpret_cast<ExprContext>(&g_tableRecord));
+  const bool ok = status == 0 && CopyResult(r, out, size);
+  ReleaseFetchedMemo();
+  g_tableRecord = saved;
+  return ok ? 1 : 0;
+}
+
+void SetScanMemoReader(ScanMemoReader reader) {
+  g_scanMemoReader = reader;
+}
+
+SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  *blank = 1;
+  const auto* scan = reinterpret_cast<const ScanValueContext*>(context);
+  if (!scan || !scan->document) return 0;
+  const WORD table = FieldTable(fieldId);
+  const FieldDescriptor* f = GetFieldDescriptor(scan->document, fieldId);
+  if (!f) return 0;
+  if (IsCalculatedTable(table)) {
+    if (!f->formula) return 0;
+    EvalResult r{};
+    const SHORT status = EXPREVAL(FormulaCodeOf(f->formula), &r, &FetchScanFieldValue, nullptr, context);
+    if (status != 0) return status;
+    if (r.blank) return 0;
+    if (f->type == EXPR_MEMO) {
+      auto* memo = static_cast<ExprMemoValue*>(destination);
+      memo->text = static_cast<LPSTR>(r.address);
+      memo->length = r.length;
+    } else if (BYTE* to = *static_cast<BYTE**>(destination)) {
+      const WORD room = PlainValueSize(*f);
+      WORD length = r.length;
+      if (r.type == EXPR_TEXT) {
+        if (room == 0) return 0;
+        if (length > room - 1) length = static_cast<WORD>(room - 1);
+        std::memcpy(to, r.address, length);
+        to[length] = 0;
+      } else {
+        std::memcpy(to, r.address, length < room ? length : room);
+      }
+    }
+    *blank = 0;
+    return 0;
+  }
+  if (table == kPseudoTableId) {
+    BYTE value[kFieldValueRoom] = {};
+    if (f->valueSize + 1u > sizeof value) return 0;
+    if (GetPseudoFieldValue(scan->document, fieldId, value, f->type) != 0 || (value[0] & kBlankFlag))
+      return 0;
+    HandOverValue(*f, value + 1, destination, blank);
+    return 0;
+  }
+  const BYTE* slot =
+      LocateBufferedFieldValue(scan->buffers, table, static_cast<WORD>(FieldNumber(fieldId) - 1));
+  if (!slot || (slot[0] & kBlankFlag)) return 0;
+  if (f->type == EXPR_MEMO || f->type == kPictureFieldType) {
+    if (f->type == kPictureFieldType || !g_scanMemoReader || !scan->memoBuffer) return 0;
+    const DWORD length = g_scanMemoReader(scan, table, f, slot);
+    if (length == 0) return 0;
+    auto* memo = static_cast<ExprMemoValue*>(destination);
+    memo->text = reinterpret_cast<LPSTR>(scan->memoBuffer);
+    memo->length = length;
+    *blank = 0;
+    return 0;
+  }
+  HandOverValue(*f, slot + 1, destination, blank);
+  return 0;
+}
+
+void SetJoinSummaryTarget(WORD tableId) {
+  g_summaryTarget = tableId;
+}
+
+SHORT AccumulateJoinSummary(WORD, WORD, WORD, WORD, WORD tableId, ExprContext context) {
+  const auto* c = reinterpret_cast<const SummaryFormulaContext*>(context);
+  if (!c || !c->formula || tableId != g_summaryTarget) return 1;
+  PrepareFormulaFields(c->formula, c->base.record);
+  auto* area = reinterpret_cast<BYTE*>(c->formula) + c->formula->summaryOffset;
+  EXPRSUMINC(FormulaCodeOf(c->formula), &FetchFormulaFieldValue, c->formula->summaryOffset ? area : nullptr,
+             ToExprContext(&c->base));
+  ReleaseFetchedMemo();
+  return 1;
+}

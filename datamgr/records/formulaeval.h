@@ -1,0 +1,69 @@
+// Evaluating formulas for composite records: the field values the formula library asks for while it
+// evaluates (through LocateFieldValue, or from a find's record buffers), a formula's value for a
+// record or for one table's record image, the running summaries of related records, the sequence
+// number of plan steps and the cache of calculated values that a find run keeps.
+#pragma once
+
+#include "datamgr/fields/formulas.h"
+#include "wintypes.h"
+
+// The library's FieldValueProc over a FormulaContext (in single-table mode the ids are the context
+// table's indexes): the value a field has for the context's record, blank when it has none. 0.
+SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
+
+// The formula's value for the composite record into out (size bytes, cleared first; a text cut to fit
+// and kept zero-terminated; a memo as the 16-bit number of a new global block, memohandles.h): 1, or 0
+// when it fails (a circular formula, one with a summary area, an evaluation error, no memory).
+int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD size);
+
+// Loads every field the formula refers to for the record (joined slices read, nested calculated
+// values evaluated), so that the evaluation itself only copies values.
+void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record);
+
+// Where a table record image's values come from while EvaluateOnTableRecord runs: the field-value
+// procedure over the image (the engine's), installed by the record-set code.
+using TableRecordValueProc = FieldValueProc;
+void SetTableRecordValueProc(TableRecordValueProc procedure);
+// The image, the value-only flag and the document EvaluateOnTableRecord runs on (for that procedure).
+struct TableRecordEvaluation {
+  const BYTE* image;
+  WORD valueOnly;  // the image is the value slot of the one field the formula reads
+  DocumentData* document;
+};
+const TableRecordEvaluation* GetTableRecordEvaluation();
+// The formula's value for one table's record image (no composite record: join keys); size must be the
+// formula's result length. 1, or 0 on failure.
+int EvaluateOnTableRecord(const FormulaRecord* formula, const BYTE* image, WORD valueOnly,
+                          DocumentData* document, BYTE* out, WORD size);
+
+struct RecordBufferList;
+// The find engine's record pass: the record buffers of its tables and a buffer for memo text.
+struct ScanValueContext {
+  DocumentData* document;
+  RecordBufferList* buffers;
+  BYTE* memoBuffer;
+  DWORD memoRoom;
+};
+// The FieldValueProc of record passes over a ScanValueContext: 0, or an evaluation error of a nested
+// calculated field.
+SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
+// Where a scan reads a memo of the record it holds into its buffer: the length read, 0 for none.
+using ScanMemoReader = DWORD (*)(const ScanValueContext* scan, WORD tableId, const FieldDescriptor* field,
+                                 const BYTE* slot);
+void SetScanMemoReader(ScanMemoReader reader);
+
+// The related-record walk's visitor: while the visited table is the walk's target, the context's
+// record is added to the running summaries of the formula (context: SummaryFormulaContext). 1.
+SHORT AccumulateJoinSummary(WORD, WORD, WORD, WORD, WORD tableId, ExprContext context);
+// The target table of the running walk.
+void SetJoinSummaryTarget(WORD tableId);
+
+// The sequence parameter: a program-wide counter only the plan-step row producer changes.
+DWORD GetSequenceParameter();
+void SetSequenceParameter(DWORD value);
+
+// A find run's own calculated-value cache (pool 0: none). The run sets it, and reads the root back
+// when it ends.
+void SetFindRunCache(WORD pool, LPVOID root);
+WORD GetFindRunCachePool();
+LPVOID GetFindRunCacheRoot();
