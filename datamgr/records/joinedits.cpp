@@ -192,15 +192,19 @@ int ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flag
   }
 
   int stands = 1;
+  bool reread = joinChanged;
   if (joinChanged && confirm) {
     if (ShowMessage(IDS_JOIN_FIELD_CHANGE, kMessageOkCancel | kMessageIconExclamation) == kAnswerOk) {
-      stands = WriteEditedRecord(flags);
+      // A write that fails was reported; the record stays pending as typed (the key carried below
+      // it too) to be corrected and committed again, or abandoned.
+      reread = WriteEditedRecord(flags) != 0;
     } else {
       CancelEdit();
       stands = 0;
+      reread = false;
     }
   }
-  if (joinChanged && stands) RereadJoinedRecords(d, record);
+  if (reread) RereadJoinedRecords(d, record);
   PropagateRecordChange(record);
   return stands;
 }

@@ -12,13 +12,15 @@
 void PropagateJoinEdit(WORD fieldNumber, WORD tableId);
 
 // A join-tree visitor (table, parent, data: a BOOL set when confirmation is needed): a table of the
-// edit holding a new record takes the values of its join fields that are blank or whose parent's
-// field changed; one holding an existing record with changed values sets the flag. Always 1.
+// edit holding a new record that was typed into takes the values of its join fields that are blank or
+// whose parent's field changed; one holding an existing record with changed values sets the flag.
+// Always 1.
 int FillJoinKeysFromParent(WORD tableId, WORD parentId, void* data);
 
 // What follows a change of the table's values in the pending edit: the defaults that follow changes
 // applied again (their old values appended to the saved-values block, an undo block of entered values,
 // when given), and a changed join field carried to the joined tables. Where that moves a record to
-// another join partner the user confirms it (OK writes the pending edit at once, *flags getting the
-// commit's out flags); Cancel abandons the edit. 1 when the change stands, 0 when it does not.
+// another join partner the user confirms it: OK writes the pending edit at once (*flags getting the
+// commit's out flags; a write that fails leaves the edit pending as typed), Cancel abandons the edit.
+// 1 when the change stands, 0 when the user refused it.
 int ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags);

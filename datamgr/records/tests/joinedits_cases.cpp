@@ -55,9 +55,13 @@ class LoggingServices : public RecordServices {
     log.push_back("check " + std::to_string(table));
     return 1;
   }
-  int WriteTableRecord(WORD table, WORD, ErrorInfo*) override {
+  int WriteTableRecord(WORD table, WORD, ErrorInfo* error) override {
     log.push_back("write " + std::to_string(table));
-    return 1;
+    if (table != failingWrite) return 1;
+    error->tableId = table;
+    error->code = -5;
+    error->messageId = IDS_RECORD_MODIFY_FAILED;
+    return 0;
   }
   HWND MainFrame() override { return frame; }
   // Each table holds only the records the test puts into the record; nobody else changed them.
@@ -82,6 +86,7 @@ class LoggingServices : public RecordServices {
   std::vector<std::string> log;
   HWND frame = nullptr;
   HGLOBAL undo = nullptr;
+  WORD failingWrite = 0;
 };
 
 class JoinEdits : public RecordsDocument {
@@ -436,6 +441,27 @@ TEST_F(JoinEdits, TheJoinKeyOfANewJoinedRecordTakesNoDefault) {
   EXPECT_EQ(Value(3, kName), "42");
   doc_->tables[2].fields[kName - 1].defaultValue = nullptr;
   doc_->tables[1].fields[kName - 1].defaultValue = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The record could not be written after OK: it stays pending as typed, the key carried below it.
+TEST_F(JoinEdits, AFailedWriteAfterOkKeepsTheChangedKeyPending) {
+  std::vector<BYTE> record = Begin(10, 20, 0);
+  ASSERT_EQ(Store(record, 3, kAmount, "5"), 1);
+  ASSERT_EQ(Value(3, kName), "42");
+  services_.failingWrite = 2;
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_EQ(Store(record, 2, kAmount, "43"), 1);
+  EXPECT_EQ(GetShownMessageIds(), (std::vector<UINT>{IDS_JOIN_FIELD_CHANGE, IDS_RECORD_MODIFY_FAILED}));
+  EXPECT_EQ(Value(2, kAmount), "43");
+  EXPECT_EQ(Value(3, kName), "43");
+  EXPECT_EQ(Flag(2), kEditTablePending | kEditTableChanged);
+  EXPECT_EQ(Flag(3), kEditTablePending | kEditTableChanged);
+  EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSlicePresent);
+  EXPECT_TRUE(PostedKeys().empty());
 }
 
 }  // namespace
