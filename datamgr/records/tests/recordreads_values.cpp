@@ -11,6 +11,7 @@
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/finds/tablescan.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/hostprocs.h"
 #include "heap.h"
@@ -270,6 +271,159 @@ TEST_F(FieldValues, HostProceduresAnswerForTheDocument) {
   EXPECT_EQ(GetCalcFieldCode(MakeFieldId(1, 2)), nullptr);
   FormulaContext none{doc_, kAnyTable, kDocumentReferences, nullptr};
   EXPECT_EQ(QueryIsLastRecord(ToExprContext(&none)), 1);
+}
+
+// --- Evaluation ------------------------------------------------------------------------------------
+
+TEST_F(FieldValues, EvaluatingCutsALongTextAndRefusesCircularAndSummaryFormulas) {
+  Row(1, 3);
+  std::vector<BYTE> record = Composite(3, 0, 0);
+  FormulaRecord* text = nullptr;
+  ASSERT_EQ(CompileFormula("'ABCDEFGHIJ'", doc_, 0, kDocumentReferences, &text), 0);
+  BYTE out[5];
+  std::memset(out, 0xEE, sizeof out);
+  EXPECT_EQ(EvaluateFormula(text, record.data(), out, sizeof out), 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(out), "ABCD") << "cut to the slot, still zero-terminated";
+  FormulaRecord* number = nullptr;
+  ASSERT_EQ(CompileFormula("T1.AMOUNT * 2", doc_, 0, kDocumentReferences, &number), 0);
+  double value = 0;
+  EXPECT_EQ(EvaluateFormula(number, record.data(), reinterpret_cast<BYTE*>(&value), 8), 1);
+  EXPECT_EQ(value, 6.0);
+  number->flags = kFormulaCircular;
+  EXPECT_EQ(EvaluateFormula(number, record.data(), reinterpret_cast<BYTE*>(&value), 8), 0);
+  EXPECT_EQ(value, 0.0) << "the value is cleared";
+  FormulaRecord* summary = nullptr;
+  ASSERT_EQ(CompileFormula("SSum(T1.AMOUNT)", doc_, 0, kDocumentReferences, &summary), 0);
+  ASSERT_NE(summary->summarySize, 0);
+  EXPECT_EQ(summary->summaryOffset, kFormulaHeadSize + summary->codeLength);
+  EXPECT_EQ(EvaluateFormula(summary, record.data(), reinterpret_cast<BYTE*>(&value), 8), 0);
+  FreeSubmem(text);
+  FreeSubmem(number);
+  FreeSubmem(summary);
+}
+
+TEST_F(FieldValues, AFindRunKeepsSummaryValuesInItsOwnCache) {
+  Row(1, 2);
+  Calc(1, "T1.AMOUNT * 5", kFormulaSummaries | kFormulaSimpleSummaries);
+  std::vector<BYTE> record = Composite(2, 0, 0);
+  const WORD pool = CreateSubmemPool(1, 4096);
+  ASSERT_NE(pool, 0);
+  SetFindRunCache(pool, nullptr);
+  FormulaContext context{doc_, kAnyTable, kDocumentReferences, record.data()};
+  double value = 0;
+  BYTE* to = reinterpret_cast<BYTE*>(&value);
+  WORD blank = 1;
+  const DWORD start = GetCalcEvaluationCount();
+  ASSERT_EQ(FetchFormulaFieldValue(MakeFieldId(kCalcTableId, 1), &to, &blank, ToExprContext(&context)), 0);
+  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(value, 10.0);
+  EXPECT_NE(GetFindRunCacheRoot(), nullptr);
+  // The view's own cache is emptied: the second answer can only come from the find run's.
+  ASSERT_EQ(ResetCalcValueCache(), 1);
+  value = 0;
+  ASSERT_EQ(FetchFormulaFieldValue(MakeFieldId(kCalcTableId, 1), &to, &blank, ToExprContext(&context)), 0);
+  EXPECT_EQ(value, 10.0);
+  EXPECT_EQ(GetCalcEvaluationCount() - start, 1u);
+  SetFindRunCache(0, nullptr);
+  DestroySubmemPool(pool);
+  // The sequence parameter is the producer's counter as a number.
+  SetSequenceParameter(42);
+  ASSERT_EQ(FetchFormulaFieldValue(kSequenceParameterId, &to, &blank, ToExprContext(&context)), 0);
+  EXPECT_EQ(value, 42.0);
+  SetSequenceParameter(0);
+}
+
+// The table-record procedure of the test: table 1's fields from the image, calculated fields from
+// their work record.
+SHORT ImageValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  const auto* e = reinterpret_cast<const TableRecordEvaluation*>(context);
+  const FieldDescriptor* f = GetFieldDescriptor(e->document, fieldId);
+  *blank = 1;
+  if (!f) return 0;
+  const BYTE* slot = FieldTable(fieldId) == kCalcTableId ? e->document->calcTable->workRecord + f->valueOffset
+                                                         : e->image + f->valueOffset;
+  if (slot[0] & 0x80) return 0;
+  std::memcpy(*static_cast<BYTE**>(destination), slot + 1, f->type == EXPR_TEXT ? f->valueSize : 8);
+  *blank = 0;
+  return 0;
+}
+
+TEST_F(FieldValues, OneTablesRecordImageEvaluatesNestedCalculatedFieldsFirst) {
+  Calc(1, "T1.AMOUNT * 2");
+  Calc(2, "T1.AMOUNT + C1");
+  SetTableRecordValueProc(ImageValue);
+  const std::vector<BYTE> image = TableImage(1, 7);
+  double value = 0;
+  EXPECT_EQ(EvaluateOnTableRecord(doc_->calcTable->fields[1].formula, image.data(), 0, doc_,
+                                  reinterpret_cast<BYTE*>(&value), 8),
+            1);
+  EXPECT_EQ(value, 21.0);
+  EXPECT_EQ(EvaluateOnTableRecord(doc_->calcTable->fields[1].formula, image.data(), 0, doc_,
+                                  reinterpret_cast<BYTE*>(&value), 4),
+            0)
+      << "the size must be the result's";
+  doc_->calcTable->fields[1].formula->flags = kFormulaSummaries;
+  EXPECT_EQ(EvaluateOnTableRecord(doc_->calcTable->fields[1].formula, image.data(), 0, doc_,
+                                  reinterpret_cast<BYTE*>(&value), 8),
+            0);
+  SetTableRecordValueProc(nullptr);
+}
+
+TEST_F(FieldValues, ARecordPassReadsItsOwnBuffers) {
+  Calc(1, "T1.AMOUNT * 3");
+  std::vector<BYTE> image = TableImage(1, 4);
+  RecordBufferList list{};
+  list.count = 1;
+  list.entries[0].buffer = image.data() + 1;
+  list.entries[0].current = image.data() + 1;
+  list.entries[0].count = 1;
+  list.entries[0].length = kRecordLength - 1;
+  list.entries[0].tableId = 1;
+  ScanValueContext scan{doc_, &list, nullptr, 0};
+  double value = 0;
+  BYTE* to = reinterpret_cast<BYTE*>(&value);
+  WORD blank = 1;
+  ASSERT_EQ(FetchScanFieldValue(MakeFieldId(1, 2), &to, &blank, reinterpret_cast<ExprContext>(&scan)), 0);
+  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(value, 4.0);
+  ASSERT_EQ(
+      FetchScanFieldValue(MakeFieldId(kCalcTableId, 1), &to, &blank, reinterpret_cast<ExprContext>(&scan)),
+      0);
+  EXPECT_EQ(value, 12.0) << "a calculated field over the pass's record";
+  char text[32] = "";
+  BYTE* textTo = reinterpret_cast<BYTE*>(text);
+  ASSERT_EQ(FetchScanFieldValue(MakeFieldId(1, 1), &textTo, &blank, reinterpret_cast<ExprContext>(&scan)), 0);
+  EXPECT_STREQ(text, "N4");
+  image[kAmountOffset] = 0x80;
+  ASSERT_EQ(FetchScanFieldValue(MakeFieldId(1, 2), &to, &blank, reinterpret_cast<ExprContext>(&scan)), 0);
+  EXPECT_EQ(blank, 1);
+}
+
+TEST_F(FieldValues, RelatedRecordsOfTheTargetTableAddToTheRunningSummary) {
+  Row(1, 1);
+  Row(2, 3);
+  Row(2, 4);
+  FormulaRecord* f = nullptr;
+  ASSERT_EQ(CompileFormula("SSum(T2.AMOUNT)", doc_, 0, kDocumentReferences, &f), 0);
+  BYTE* area = reinterpret_cast<BYTE*>(f) + f->summaryOffset;
+  ASSERT_EQ(EXPRSUMINIT(FormulaCodeOf(f), area), 0);
+  SetJoinSummaryTarget(2);
+  for (DWORD id : {3u, 4u}) {
+    std::vector<BYTE> record = Composite(1, id, 0);
+    SummaryFormulaContext context{{doc_, kAnyTable, kDocumentReferences, record.data()}, f};
+    EXPECT_EQ(AccumulateJoinSummary(0, 0, 0, 0, 2, reinterpret_cast<ExprContext>(&context)), 1);
+    EXPECT_EQ(AccumulateJoinSummary(0, 0, 0, 0, 3, reinterpret_cast<ExprContext>(&context)), 1)
+        << "another table adds nothing";
+  }
+  SetJoinSummaryTarget(0);
+  EvalResult r{};
+  std::vector<BYTE> record = Composite(1, 4, 0);
+  FormulaContext context{doc_, kAnyTable, kDocumentReferences, record.data()};
+  ASSERT_EQ(EXPREVAL(FormulaCodeOf(f), &r, &FetchFormulaFieldValue, area, ToExprContext(&context)), 0);
+  double sum = 0;
+  std::memcpy(&sum, r.address, 8);
+  EXPECT_EQ(sum, 14.0);
+  FreeSubmem(f);
 }
 
 }  // namespace
