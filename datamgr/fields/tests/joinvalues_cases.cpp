@@ -3,6 +3,7 @@
 // target or a changed source asks for it, and marked changed where they now differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ class JoinValues : public fieldtest::FieldsTest {
   void PutText(std::vector<BYTE>& image, DWORD id, const std::string& text) {
     BYTE* slot = Slot(image, id);
     std::memset(slot, 0, Field(id).valueSize + 1u);
-    std::memcpy(slot + 1, text.data(), text.size());
+    std::copy(text.begin(), text.end(), slot + 1);
   }
   void PutDate(std::vector<BYTE>& image, DWORD id, LONG day) {
     BYTE* slot = Slot(image, id);
