@@ -29,3 +29,28 @@ int IsFieldChanged(DWORD fieldId, BYTE* record);
 
 // How many formulas LocateFieldValue evaluated since the start (the cache's tests count them).
 DWORD GetCalcEvaluationCount();
+
+// --- Queries built on field values ------------------------------------------------------------------
+
+// Evaluates every expression of the list for the record (the context table given) into one key and
+// copies keyLength bytes of it to out: 1, or 0 when an expression fails (out then holds blank parts).
+int EvaluateKeyForRecord(const ExprList* list, BYTE* record, BYTE* out, WORD keyLength, WORD tableId);
+// 0 when the first length bytes of the two global blocks are equal, else the non-zero result of the
+// first 32,768-byte piece that differs (1 when a block cannot be locked).
+int CompareGlobalBlocks(HGLOBAL a, HGLOBAL b, DWORD length);
+// EXPRFINDFLD visitor over a WORD panel (its context): the panel whose summaries alone the formula
+// depends on, or 0 (the walk stopped with -1) when it depends on anything else.
+SHORT SummaryPanelVisitor(BYTE* reference, ExprContext context);
+
+// A field object's data as GetObjectFieldText reads it: its flag byte, the field id, the format word.
+inline constexpr BYTE kObjectShowsMemo = 0x04;
+inline constexpr WORD kObjectFormatMask = 0x7FFF;
+struct FieldObjectData {
+  BYTE flags;
+  DWORD fieldId;
+  WORD format;  // bits 0-14 the display format
+};
+inline constexpr int kObjectTextRoom = 256;
+// The memo or picture value of an object that shows one (the text stays empty), else 0 with the
+// display text (at most 255 characters) in text; a null record gives 0 and empty text.
+HGLOBAL GetObjectFieldText(const FieldObjectData* object, BYTE** record, LPSTR text, WORD useFormat);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
@@ -424,6 +425,70 @@ TEST_F(FieldValues, RelatedRecordsOfTheTargetTableAddToTheRunningSummary) {
   std::memcpy(&sum, r.address, 8);
   EXPECT_EQ(sum, 14.0);
   FreeSubmem(f);
+}
+
+// --- Queries built on field values -----------------------------------------------------------------
+
+TEST_F(FieldValues, AKeyOfAnExpressionListForTheRecord) {
+  Row(1, 6);
+  std::vector<BYTE> record = Composite(6, 0, 0);
+  FormulaRecord* f = nullptr;
+  ASSERT_EQ(CompileFormula("T1.AMOUNT + 0.5", doc_, 0, kDocumentReferences, &f), 0);
+  ExprList* list = nullptr;
+  ASSERT_EQ(EXPRCREATES(&list), 0);
+  ASSERT_EQ(EXPRADDS(FormulaCodeOf(f), f->codeLength, EXPR_NUMBER, 8, 1, &list), 0);
+  BYTE key[9];
+  std::memset(key, 0xEE, sizeof key);
+  EXPECT_EQ(EvaluateKeyForRecord(list, record.data(), key, sizeof key, 1), 1);
+  EXPECT_EQ(key[0], 0);
+  double value = 0;
+  std::memcpy(&value, key + 1, 8);
+  EXPECT_EQ(value, 6.5);
+  EXPRDELS(list);
+  FreeSubmem(f);
+}
+
+TEST_F(FieldValues, GlobalBlocksCompareInPieces) {
+  constexpr DWORD kSize = 70000;
+  HGLOBAL a = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kSize);
+  HGLOBAL b = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kSize);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(CompareGlobalBlocks(a, b, kSize), 0);
+  static_cast<BYTE*>(GlobalLock(b))[40000] = 1;  // in the second piece
+  GlobalUnlock(b);
+  EXPECT_LT(CompareGlobalBlocks(a, b, kSize), 0);
+  EXPECT_EQ(CompareGlobalBlocks(a, b, 40000), 0) << "only the length given counts";
+  EXPECT_NE(CompareGlobalBlocks(a, nullptr, kSize), 0);
+  GlobalFree(a);
+  GlobalFree(b);
+}
+
+class PanelParts : public BasicDocumentParts {
+ public:
+  BOOL FindFieldPanelInView(DWORD) override { return 3; }
+};
+
+TEST_F(FieldValues, AFormulaDependsOnOnePanelsSummariesOrOnAnythingElse) {
+  PanelParts parts;
+  DocumentParts* previous = SetDocumentParts(&parts);
+  Calc(1, "SSum(T1.AMOUNT)", kFormulaSummaries);
+  Calc(2, "C1 * 2", kFormulaSummaries);
+  Calc(3, "C1 + T1.AMOUNT", kFormulaSummaries);
+  struct Case {
+    WORD field;
+    WORD panel;
+    SHORT walk;
+  };
+  const Case cases[] = {{2, 3, 0}, {3, 0, -1}};
+  for (const Case& c : cases) {
+    WORD panel = 0;
+    FormulaCode* code = FormulaCodeOf(doc_->calcTable->fields[c.field - 1].formula);
+    EXPECT_EQ(EXPRFINDFLD(code, &SummaryPanelVisitor, reinterpret_cast<ExprContext>(&panel)), c.walk)
+        << c.field;
+    EXPECT_EQ(panel, c.panel) << c.field;
+  }
+  SetDocumentParts(previous);
 }
 
 }  // namespace
