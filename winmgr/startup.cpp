@@ -11,6 +11,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
+#include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/hostprocs.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordset.h"
@@ -232,8 +233,9 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetConnectDialogRunner(&RunLoginDialog);
   // The dialogs' table and field lists read the current document.
   InstallDocumentAccess();
-  // Typed field references name the current document's fields.
+  // Typed field references name the current document's fields; the record side shows their values.
   InstallDocumentFieldServices();
+  InstallFieldDisplayText();
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
   // Documents open into view windows.
