@@ -681,6 +681,25 @@ TEST_F(Committing, AFormulaUsesChangedFieldsUnlessItIsCircularAndNotesTheirTable
   doc_->tables[1].fields[1].marks = 0;
 }
 
+TEST_F(Committing, ARecordThatCannotBeReadAgainNamesItsTableAndWhy) {
+  std::vector<BYTE> record = Joined(10, 20, 30);
+  struct Case {
+    SHORT status;
+    WORD messageId;
+  };
+  for (const Case& c : {Case{kRecordGone, IDS_RECORD_DELETED_BY_OTHER}, Case{-5, IDS_RECORD_MODIFY_FAILED}}) {
+    SCOPED_TRACE(c.status);
+    g_readStatus = c.status;
+    ErrorInfo error{};
+    EXPECT_EQ(::CheckRecordNotChangedByOthers(record.data(), 2, TRUE, &error), 0);
+    EXPECT_EQ(error.tableId, 2);
+    EXPECT_EQ(error.code, c.status);
+    EXPECT_EQ(error.messageId, c.messageId);
+  }
+  g_readStatus = 0;
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
 TEST_F(Committing, AbandoningAFindRequestGivesUpItsStoredFindAndEndsFindMode) {
   state_.modeWord = kViewModeFind;
   state_.findNumber = 3;
