@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "classlib/list.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/styles/streamobject.h"
 #include "utils/docstream.h"
@@ -40,6 +41,8 @@ inline constexpr DWORD kTextStyleFontSize = 200;
 // The drawing attributes of a text style made without a current view.
 DrawAttributes StyleDefaultAttributes();
 
+class DocPartBase;
+
 // A place in a part's items: the part, a value, two words and its flags.
 class VPos : public CObject {
  public:
@@ -51,6 +54,10 @@ class VPos : public CObject {
         value(other.value),
         words{other.words[0], other.words[1]},
         flags(other.flags) {}
+  // Where the walk stands, counted from 0.
+  virtual DWORD Index() const { return value; }
+  // Whether the position stands on its part's first item.
+  virtual BOOL AtFirst() const { return FALSE; }
   const void* table = nullptr;
   DWORD value = 0;
   WORD words[2] = {};
@@ -70,11 +77,39 @@ class RTextStyle : public StreamObject {
   RTextStyle& operator=(const RTextStyle& other) = default;
   WORD StreamTag() const override { return kTagTextStyle; }
   void WritePayload(ArchiveStream* stream) const override;
-  WORD first = 0;
+  // A new copy; null without memory.
+  virtual RTextStyle* Clone() const;
+  // Takes every attribute of the source.
+  virtual void CopyFrom(const RTextStyle& source);
+  // Settings that only the worksheet's styles keep: a plain style ignores them and answers 0.
+  virtual WORD SetExtraSetting1(WORD) { return 0; }
+  virtual WORD SetExtraSetting2(WORD) { return 0; }
+  virtual WORD SetExtraSetting3(WORD) { return 0; }
+  virtual WORD SetExtraSetting4(WORD) { return 0; }
+  virtual WORD SetExtraSetting5(WORD) { return 0; }
+  virtual WORD SetExtraSetting6(WORD) { return 0; }
+  virtual WORD SetExtraSetting7(WORD) { return 0; }
+  virtual WORD SetExtraSetting8(WORD) { return 0; }
+  virtual BOOL HasExtraSettings() const { return FALSE; }
+  WORD first = 0;  // kStyleOwnAlignment, the cell-line bits
   DrawAttributes attributes{};
-  Pair pairs[4] = {};
+  Pair pairs[4] = {};  // the four edges (left, top, right, bottom): a word and the edge's colour
   WORD last = 0;
 };
+// The style's flag word: it sets its own alignment.
+inline constexpr WORD kStyleOwnAlignment = 0x0010;
+// The alignment word of the drawing attributes (the font's flag word).
+inline constexpr WORD kAlignLeft = 0x0010;
+inline constexpr WORD kAlignCentre = 0x0020;
+inline constexpr WORD kAlignRight = 0x0040;
+inline constexpr WORD kAlignMiddle = 0x0800;
+inline constexpr WORD kAlignBottom = 0x1000;
+
+// The height of a style's text: the grid views register the measure of their device; until they
+// do, the font's own size.
+using TextStyleHeightProc = DWORD (*)(const RTextStyle& style);
+TextStyleHeightProc SetTextStyleHeightProc(TextStyleHeightProc proc);
+DWORD TextStyleHeight(const RTextStyle& style);
 
 class RTextStylePair : public StreamObject {
  public:
@@ -84,51 +119,171 @@ class RTextStylePair : public StreamObject {
   ~RTextStylePair() override;
   WORD StreamTag() const override { return kTagTextStylePair; }
   void WritePayload(ArchiveStream* stream) const override;
+  // A new copy with copies of both styles; null without memory.
+  RTextStylePair* Clone() const;
   RTextStyle* styles[2] = {};  // owned, null none
   DWORD value = 0;
 };
 
-// An item of a part: its words, its two text styles (owned, null none), its value and flags.
-class ValueItem : public StreamObject {
+// The kind bits of an item's flag word, set from its field's type.
+inline constexpr WORD kItemKindMask = 0x0300;
+inline constexpr WORD kItemKindNumber = 0x0100;
+inline constexpr WORD kItemKindMemo = 0x0200;
+inline constexpr WORD kItemKindPicture = 0x0300;
+// The summary bits of a summary item's flag word.
+inline constexpr WORD kItemSummaryMask = 0x3000;
+// How many automatic summaries a summary item keeps a field for.
+inline constexpr int kSummarySlots = 8;
+// The largest item count a composite part reports.
+inline constexpr DWORD kMaxCompositeItems = 32767;
+
+// The remapping an item's ids go through: field ids (style null) or a text style's face index.
+inline constexpr WORD kRemapFieldIds = 1;
+using ItemIdMapProc = DWORD (*)(const RTextStyle* style, DWORD id, WORD zero);
+
+// The root of the grid items: a kind and a state answer.
+class GridItem : public StreamObject {
+ public:
+  virtual WORD Kind() const { return 0; }
+  virtual WORD State(WORD /*argument*/) const { return 0; }
+};
+
+// An item of a part: its words, its two text styles (owned, null none), its value and flags. Its
+// operations answer as a plain item; the columns and summary items answer for themselves.
+class ValueItem : public GridItem {
  public:
   explicit ValueItem(DWORD itemValue = 0) : value(itemValue) {}
   ValueItem(const ValueItem&) = delete;
   ValueItem& operator=(const ValueItem&) = delete;
   ~ValueItem() override;
-  WORD StreamTag() const override { return kTagValueItem; }
   void WritePayload(ArchiveStream* stream) const override;
+  // An independent copy; null when the item cannot be cloned (or without memory).
+  virtual ValueItem* Clone() const { return nullptr; }
+  WORD StreamTag() const override { return kTagValueItem; }
+  virtual void SetSize(WORD itemSize) { size = itemSize; }
+  virtual WORD Size() const { return size; }
+  virtual void SetText(LPCSTR) {}
+  // The text the painter draws; null none.
+  virtual LPCSTR Text() const { return nullptr; }
+  virtual void SetField(DWORD) {}
+  // The item's own field for slot -1, a summary slot's field for 0 to 7.
+  virtual DWORD Field(SHORT /*slot*/) const { return 0; }
+  // How many cells the item stands for across its level.
+  virtual DWORD Span() const { return 1; }
+  // Draws the item into its cell (rect in the device's units): the text in its style's alignment
+  // and colours, and the four edges.
+  virtual void Paint(HDC dc, const RECT& rect, const void* grid, WORD placement) const;
+  virtual LPCSTR SecondText() const { return nullptr; }
+  // Takes the default-pool text block (null none); a plain item frees it.
+  virtual void SetSecondText(LPSTR block);
+  virtual LONG GridAnswer(WORD, WORD, WORD, WORD, WORD) const { return 0; }
+  // Mode kRemapFieldIds maps field ids, any other mode the styles' face indexes.
+  virtual void RemapIds(WORD /*mode*/, ItemIdMapProc /*proc*/) {}
+  // The item's own text style; null none.
+  virtual const RTextStyle* OwnTextStyle() const { return styles[0]; }
   WORD word = 0;
   WORD size = 0;
   RTextStyle* styles[2] = {};
   DWORD value = 0;
   WORD flags = 0;
+
+ protected:
+  // Copies the value item's fields (styles cloned) into the copy: false without memory.
+  bool CopyItemInto(ValueItem* copy) const;
+  // Maps the faces of the two styles.
+  void RemapStyleFaces(ItemIdMapProc proc);
+};
+
+// What owns grid value items: the number of items it shows and its flag word.
+class GridValueOwner {
+ public:
+  virtual ~GridValueOwner() = default;
+  virtual DWORD OwnerItemCount() const = 0;
+  virtual WORD OwnerFlags() const = 0;
+};
+// The owner's flags under which its value items answer state 1.
+inline constexpr WORD kOwnerStateFlags = 0x0020 | 0x0200;
+
+// A value item of a grid with one text block and one 32-bit value per item of its owner.
+class GridValueItem : public ValueItem {
+ public:
+  // The arrays sized to the owner's item count; Valid() tells whether they were allocated.
+  explicit GridValueItem(const GridValueOwner* itemOwner);
+  ~GridValueItem() override;
+  bool Valid() const { return count == 0 || (texts != nullptr && values != nullptr); }
+  WORD State(WORD argument) const override;
+  LPCSTR Text() const override;
+  const GridValueOwner* owner;
+  DWORD count = 0;
+  LPSTR* texts = nullptr;   // count entries, each an owned default-pool text or null
+  DWORD* values = nullptr;  // count entries
 };
 
 class RowItem : public ValueItem {
  public:
   WORD StreamTag() const override { return kTagRowItem; }
-  const void* rowPart = nullptr;  // the row part holding it; none when read from a document
+  void Paint(HDC, const RECT&, const void*, WORD) const override {}
+  const DocPartBase* rowPart = nullptr;  // the row part holding it; none when read from a document
 };
 
 // A column: a value item with its field and two texts (owned default-pool texts, null none).
 class TableColumn : public ValueItem {
  public:
   ~TableColumn() override;
-  WORD StreamTag() const override { return kTagPartItem; }
+  WORD Kind() const override { return 1; }
+  WORD State(WORD) const override { return 1; }
   void WritePayload(ArchiveStream* stream) const override;
+  ValueItem* Clone() const override;
+  WORD StreamTag() const override { return kTagPartItem; }
+  void SetText(LPCSTR text) override;
+  LPCSTR Text() const override { return title; }
+  // Stores the field and sets the kind bits from its type in the current document.
+  void SetField(DWORD id) override;
+  DWORD Field(SHORT) const override { return fieldId; }
+  LPCSTR SecondText() const override { return secondText; }
+  void SetSecondText(LPSTR block) override;
+  void RemapIds(WORD mode, ItemIdMapProc proc) override;
   DWORD fieldId = kNoFieldId;
   LPSTR title = nullptr;
   LPSTR secondText = nullptr;
+
+ protected:
+  bool CopyColumnInto(TableColumn* copy) const;
+};
+
+// The automatic summary field (summary kind 0 to 7) of a field: the fields subsystem registers the
+// lookup; until it does, none (kNoFieldId).
+using SummaryFieldProc = DWORD (*)(DWORD fieldId, WORD slot);
+SummaryFieldProc SetSummaryFieldProc(SummaryFieldProc proc);
+
+// Where a summary item stands on its axis: the first and last selected items there, null when the
+// axis has no selection.
+struct SummaryAxisPosition {
+  const ValueItem* firstSelected;
+  const ValueItem* lastSelected;
 };
 
 // A summary column with its item map: keys (owned default-pool texts) to text-style pairs (owned).
 class RSummaryPart : public TableColumn {
  public:
+  RSummaryPart();
   ~RSummaryPart() override;
-  WORD StreamTag() const override { return kTagItemMap; }
+  WORD Kind() const override { return flags & kItemSummaryMask; }
+  WORD State(WORD argument) const override;
   void WritePayload(ArchiveStream* stream) const override;
+  ValueItem* Clone() const override;
+  WORD StreamTag() const override { return kTagItemMap; }
+  void SetField(DWORD id) override;
+  // Slots 0 to 7 the automatic summary field (looked up once), -1 the item's own field, any other
+  // slot no field.
+  DWORD Field(SHORT slot) const override;
+  DWORD Span() const override { return span; }
+  void RemapIds(WORD mode, ItemIdMapProc proc) override;
   std::vector<std::pair<LPSTR, RTextStylePair*>> itemMap;
   DWORD span = 1;
+  const SummaryAxisPosition* axisPosition = nullptr;  // none: the item holds no axis position
+  mutable DWORD summaryFields[kSummarySlots];         // kNoFieldId until looked up
+  mutable bool summaryLooked[kSummarySlots] = {};
 };
 
 class RValueListItem : public StreamObject {
@@ -142,18 +297,53 @@ class RValueListItem : public StreamObject {
 // What a specification's main parts have in common.
 class GridPart : public StreamObject {};
 
-// The common part base: two text styles (the first in its first form), and working state.
+// A walk's place in a part's item list.
+class PartPosition : public VPos {
+ public:
+  static constexpr WORD kWalkStarted = 0x0001;
+  static constexpr WORD kPastEnd = 0x0002;
+  explicit PartPosition(const DocPartBase* part = nullptr) : VPos(part) {}
+  PartPosition(const PartPosition&) = default;
+  BOOL AtFirst() const override;
+  const DocPartBase* Part() const { return static_cast<const DocPartBase*>(table); }
+  POSITION node = nullptr;  // none past the end
+};
+
+// The common part base: two text styles (the first in its first form), and working state. Its
+// operations answer for a part without items; the table parts answer for their lists.
 class DocPartBase : public GridPart {
  public:
   DocPartBase() : styles{RTextStyle(true), RTextStyle(false)} {}
+  virtual WORD Kind() const { return 0; }
+  virtual DWORD ItemCount() const { return 0; }
+  virtual BOOL IsEmpty() const { return ItemCount() == 0; }
+  virtual ValueItem* FirstItem() const { return nullptr; }
+  virtual ValueItem* LastItem() const { return nullptr; }
+  // Take the item (owned from then on) and answer the part's position on it; null when the part
+  // took nothing (the caller keeps the item).
+  virtual const PartPosition* AddHead(ValueItem*) { return nullptr; }
+  virtual const PartPosition* AddTail(ValueItem*) { return nullptr; }
+  virtual void RemoveAll() {}
+  // The walks over the items: the part's own position, set on the first or last item.
+  virtual PartPosition* WalkFromFirst() const { return nullptr; }
+  virtual PartPosition* WalkFromLast() const { return nullptr; }
+  // The item at the position, the position moved on; null past either end.
+  virtual ValueItem* NextItem(PartPosition&) const { return nullptr; }
+  virtual ValueItem* PreviousItem(PartPosition&) const { return nullptr; }
+  // The item the position stands on (which the caller makes sure exists).
+  virtual ValueItem* ItemAt(const VPos&) const { return nullptr; }
+  virtual DWORD LevelSize(WORD) const { return PartSize(); }
+  virtual DWORD PartSize() const { return DefaultSize(); }
   // The two text styles, written in the head of every part's fields.
   void WritePayload(ArchiveStream* stream) const override;
+  // The text height of the first style.
+  virtual DWORD DefaultSize() const { return TextStyleHeight(styles[0]); }
   RTextStyle styles[2];
   BYTE area[8] = {};
   WORD words[3] = {};
 };
 
-// A part holding its items in order (owned).
+// A part holding its items in order (owned) in a class-library list, with its own walk position.
 class RTablePart : public DocPartBase {
  public:
   static constexpr DWORD kLightGray = 0x00C0C0C0;
@@ -163,10 +353,40 @@ class RTablePart : public DocPartBase {
   RTablePart(const RTablePart&) = delete;
   RTablePart& operator=(const RTablePart&) = delete;
   ~RTablePart() override;
+  WORD Kind() const override { return kTagTablePart; }
+  DWORD ItemCount() const override { return static_cast<DWORD>(items.GetCount()); }
+  BOOL IsEmpty() const override { return items.IsEmpty(); }
+  ValueItem* FirstItem() const override;
+  ValueItem* LastItem() const override;
+  const PartPosition* AddHead(ValueItem* item) override;
+  const PartPosition* AddTail(ValueItem* item) override;
+  void RemoveAll() override;
+  PartPosition* WalkFromFirst() const override;
+  PartPosition* WalkFromLast() const override;
+  ValueItem* NextItem(PartPosition& at) const override;
+  ValueItem* PreviousItem(PartPosition& at) const override;
+  ValueItem* ItemAt(const VPos& at) const override;
+  DWORD LevelSize(WORD) const override { return PartSize(); }
+  // The largest nonzero item size, else the default size.
+  DWORD PartSize() const override;
   WORD StreamTag() const override { return kTagTablePart; }
   void WritePayload(ArchiveStream* stream) const override;
-  std::vector<ValueItem*> items;
-  VPos position;
+  // The tallest text among the first style and the items' own styles.
+  DWORD DefaultSize() const override;
+  CObList items;  // ValueItem objects
+  mutable PartPosition position;
+};
+
+// The row part of a grid: its record items (kept by the grid views) and working words.
+class RowPart : public DocPartBase {
+ public:
+  static constexpr WORD kTag = 261;
+  WORD Kind() const override { return kTag; }
+  WORD StreamTag() const override { return kTag; }
+  WORD rowWords[2] = {0xFFFF, 0xFFFF};
+  BYTE block[32] = {};
+  WORD capacity = 8;
+  WORD count = 0;
 };
 
 // The levels of a part: eight slots of (owned table part, value), a level word and a last word.
@@ -181,14 +401,24 @@ class RPartLayout : public VPos {
   RPartLayout(const RPartLayout&) = delete;
   RPartLayout& operator=(const RPartLayout&) = delete;
   ~RPartLayout() override;
+  BOOL AtFirst() const override;
   Entry entries[kSlots] = {};
   WORD level = 0;
   WORD lastWord = 0xFFFF;
 };
+// Frees the layout's owned parts (the destructor's work; the entries end empty).
+void DestroyPartLayout(RPartLayout* layout);
 
 // A part of up to eight levels, each a table part.
 class CompositeAxisPart : public DocPartBase {
  public:
+  WORD Kind() const override { return kTagPartLayout; }
+  // The product of the spans of every item of every level, at most kMaxCompositeItems; 0 without
+  // levels.
+  DWORD ItemCount() const override;
+  // Level 0 the part; level n (from 1) the size of its first field column (in level 1 also a
+  // summary column), 0 when it has none.
+  DWORD LevelSize(WORD n) const override;
   WORD StreamTag() const override { return kTagPartLayout; }
   void WritePayload(ArchiveStream* stream) const override;
   RPartLayout layout;
@@ -222,6 +452,6 @@ class GridSpecRoot : public StreamObject {
   RString name;
 };
 
-// Registers the readers and writers of the grid layout tags with the object stream (the value
-// item, which no reader builds, only its writer).
+// Registers the readers and writers of the grid layout tags with the object stream (a value item
+// reads back as a plain ValueItem).
 void RegisterGridStreamClasses();

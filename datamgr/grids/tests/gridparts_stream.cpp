@@ -100,7 +100,7 @@ std::vector<Case> Cases() {
                      FillItem(o.get(), true);
                      return o;
                    },
-                   [] { return ItemBytes(true); }, kTagValueItem, false});
+                   [] { return ItemBytes(true); }, kTagValueItem});
   cases.push_back({"row item",
                    [] {
                      auto o = std::make_unique<RowItem>();
@@ -145,8 +145,8 @@ std::vector<Case> Cases() {
                      auto o = std::make_unique<RTablePart>();
                      auto* column = new TableColumn;
                      FillColumn(column);
-                     o->items.push_back(column);
-                     o->items.push_back(new RowItem);
+                     o->AddTail(column);
+                     o->AddTail(new RowItem);
                      return o;
                    },
                    [] {
@@ -258,9 +258,9 @@ TEST_F(GridStream, TheWrongClassWhereAnObjectMustBeIsAFailure) {
   const RValueListItem cell;
   const GridSpecRoot inner;
   const std::string bad[] = {
-      // A value item no reader builds, and a text, among a part's items.
-      Le16(kTagTablePart) + head + Le16(1) + Le16(kTagValueItem) + ItemBytes(false),
+      // A text, and a text style, among a part's items.
       Le16(kTagTablePart) + head + Le16(1) + Text("x"),
+      Le16(kTagTablePart) + head + Le16(1) + Written(&part.styles[0]),
       // A value list where a level must be; more levels than slots.
       Le16(kTagPartLayout) + head + Le16(1) + Le16(0) + Le16(0) + Written(&cell),
       Le16(kTagPartLayout) + head + Le16(9) + Le16(0) + Le16(0),
@@ -279,6 +279,71 @@ TEST_F(GridStream, TheWrongClassWhereAnObjectMustBeIsAFailure) {
   EXPECT_EQ(MemPoolCount(MemDefaultPool()), before);
 }
 
+// A value item follows the part's other items in its own tag and reads back in step: the items after
+// it, and the object after the part, come back whole.
+TEST_F(GridStream, APartHoldingEveryItemKindReadsBackInStep) {
+  const std::size_t before = MemPoolCount(MemDefaultPool());
+  {
+    struct OneItem : GridValueOwner {
+      DWORD OwnerItemCount() const override { return 2; }
+      WORD OwnerFlags() const override { return 0; }
+    } owner;
+    RTablePart part;
+    auto* plain = new ValueItem;
+    FillItem(plain, true);
+    auto* grid = new GridValueItem(&owner);
+    FillItem(grid, false);
+    grid->value = 0x0A0B0C0D;
+    auto* row = new RowItem;
+    FillItem(row, true);
+    auto* column = new TableColumn;
+    FillColumn(column);
+    auto* summary = new RSummaryPart;
+    FillColumn(summary);
+    summary->itemMap.emplace_back(Copy("East"), new RTextStylePair);
+    summary->span = 4;
+    for (ValueItem* item :
+         {static_cast<ValueItem*>(plain), static_cast<ValueItem*>(grid), static_cast<ValueItem*>(row),
+          static_cast<ValueItem*>(column), static_cast<ValueItem*>(summary)})
+      part.AddTail(item);
+    RValueListItem after;
+    after.values = {7};
+    const std::string bytes = Written(&part);
+    const std::string tail = Written(&after);
+
+    MemoryStream* in =
+        CreateMemoryStreamFrom((bytes + tail).data(), static_cast<DWORD>(bytes.size() + tail.size()));
+    SetDocumentInput(in);
+    DocumentInput input;
+    RTablePart* read = nullptr;
+    RValueListItem* next = nullptr;
+    EXPECT_EQ(ReadStreamObject(&input, &read), 0);
+    EXPECT_EQ(ReadStreamObject(&input, &next), 0);
+    ClearDocumentInput();
+    FreeMemoryStream(in);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->values, std::vector<DWORD>{7});
+
+    const WORD tags[] = {kTagValueItem, kTagValueItem, kTagRowItem, kTagPartItem, kTagItemMap};
+    ASSERT_EQ(read->ItemCount(), 5u);
+    PartPosition* at = read->WalkFromFirst();
+    for (WORD tag : tags) {
+      const ValueItem* item = read->NextItem(*at);
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->StreamTag(), tag);
+    }
+    EXPECT_EQ(dynamic_cast<const RowItem*>(read->ItemAt(*read->WalkFromFirst())), nullptr);
+    at = read->WalkFromFirst();
+    read->NextItem(*at);
+    EXPECT_EQ(read->NextItem(*at)->value, 0x0A0B0C0Du);
+    EXPECT_EQ(Written(read), bytes);
+    delete read;
+    delete next;
+  }
+  EXPECT_EQ(MemPoolCount(MemDefaultPool()), before);
+}
+
 TEST_F(GridStream, APartLayoutFillsTheSlotsNotStoredWithEmptyTableParts) {
   const CompositeAxisPart axis;
   std::unique_ptr<CObject> read;
@@ -287,7 +352,7 @@ TEST_F(GridStream, APartLayoutFillsTheSlotsNotStoredWithEmptyTableParts) {
   ASSERT_NE(layout, nullptr);
   for (const RPartLayout::Entry& entry : layout->layout.entries) {
     ASSERT_NE(entry.part, nullptr);
-    EXPECT_TRUE(entry.part->items.empty());
+    EXPECT_TRUE(entry.part->IsEmpty());
   }
 }
 
