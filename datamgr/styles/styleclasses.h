@@ -61,6 +61,12 @@ class RXJustify : public RStyleCode {
   WORD StreamTag() const override { return kTagXJustify; }
 };
 
+// Equal when both are given with one code, or neither is given (whatever their codes).
+BOOL RXJustifyEqual(const RXJustify& a, const RXJustify& b);
+inline bool operator==(const RXJustify& a, const RXJustify& b) {
+  return RXJustifyEqual(a, b) != FALSE;
+}
+
 // Relief of the text: 0 none, 1 and 2 the two effects.
 class RFont3D : public RStyleCode {
  public:
