@@ -106,11 +106,13 @@ TEST_F(Renumber, AFieldTagNamesTheFieldItsIdNowStandsFor) {
     int changed;
   };
   const Case cases[] = {
-      {"Total: <<1000A>> units", "Total: <<1000C>> units", 1},
-      {"<<1000a>>", "<<1000C>>", 1},
-      {"<<10003>> gone", "<<AAAAAAAA>> gone", 1},
-      {"<<10001>> and <<DATE>> stay", "<<10001>> and <<DATE>> stay", 0},
-      {"<<not a field>> <<1000A", "<<not a field>> <<1000A", 0},
+      {"Total: <<1000a-1-0>> units", "Total: <<1000c-1-0>> units", 1},
+      {"<<1000A-2-1F>>", "<<1000c-2-1f>>", 1},
+      {"<<10003-1-0>> gone", "<<aaaaaaaa-1-0>> gone", 1},
+      {"<<10001-1-0>> and <<DATE>> stay", "<<10001-1-0>> and <<DATE>> stay", 0},
+      {"<<7eee0000-1-2>> stays", "<<7eee0000-1-2>> stays", 0},
+      {"<<1000a>> without its numbers", "<<1000a>> without its numbers", 0},
+      {"<<not a field>> <<1000a-1-0", "<<not a field>> <<1000a-1-0", 0},
       {"no tags", "no tags", 0},
   };
   ReferencePassScope scope(kPassRemap, doc_);
