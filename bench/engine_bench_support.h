@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,21 @@ inline bool AppendRecord(HFILE file, std::string* piece, const char* row, int n,
   bool ok = _lwrite(file, piece->data(), static_cast<UINT>(piece->size())) == piece->size();
   piece->clear();
   return ok;
+}
+
+// The record count of a benchmark: its first argument or VELQ_BENCH_RECORDS when above 1, else the
+// default.
+inline DWORD BenchRecordCount(int argc, char** argv, DWORD fallback) {
+  const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
+  return size != nullptr && std::atol(size) > 1 ? static_cast<DWORD>(std::atol(size)) : fallback;
+}
+
+// A folder of the benchmark's own in the temporary folder, made the settings folder (VELQUIST_HOME).
+inline std::string BenchSettingsFolder(const char* name) {
+  const std::string dir = (std::filesystem::temp_directory_path() / name).string();
+  std::filesystem::create_directories(dir);
+  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  return dir;
 }
 
 // The engine over the settings folder VELQUIST_HOME names, tables opened without sharing.

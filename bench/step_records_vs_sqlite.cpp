@@ -306,12 +306,8 @@ void Line(const char* what, double ours, double theirs, const char* aim) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  DWORD records = 1000000;
-  const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
-  if (size != nullptr && std::atol(size) > 1) records = static_cast<DWORD>(std::atol(size));
-  const std::string dir = (fs::temp_directory_path() / "velq-bench-step-records").string();
-  fs::create_directories(dir);
-  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
+  const std::string dir = bench::BenchSettingsFolder("velq-bench-step-records");
   const std::string stem = dir + "/S" + std::to_string(records) + kShape;
   const std::string path = stem + ".DBF";
   const std::string sqlitePath = stem + ".sqlite";

@@ -39,13 +39,74 @@ WORD ValueLength(WORD fieldTable, WORD fieldNumber) {
   return f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
 }
 
-// A key laid out as a node without links and value.
-std::vector<BYTE> MakeKey(const BYTE* record, WORD tableId, WORD fieldNumber) {
-  std::vector<BYTE> key(kCalcNodeRecordOffset + RecordSize(record));
-  WriteWord(key.data() + kCalcNodeTableOffset, tableId);
-  WriteWord(key.data() + kCalcNodeFieldOffset, fieldNumber);
-  std::memcpy(key.data() + kCalcNodeRecordOffset, record, RecordSize(record));
-  return key;
+// A key laid out as a node without links and value; short keys stay on the stack.
+class CalcKey {
+ public:
+  CalcKey(const BYTE* record, WORD tableId, WORD fieldNumber) {
+    size_ = kCalcNodeRecordOffset + RecordSize(record);
+    if (size_ > sizeof local_) heap_.resize(size_);
+    BYTE* key = data();
+    std::memset(key, 0, kCalcNodeRecordOffset);
+    WriteWord(key + kCalcNodeTableOffset, tableId);
+    WriteWord(key + kCalcNodeFieldOffset, fieldNumber);
+    std::memcpy(key + kCalcNodeRecordOffset, record, RecordSize(record));
+  }
+  BYTE* data() { return heap_.empty() ? local_ : heap_.data(); }
+  const BYTE* data() const { return heap_.empty() ? local_ : heap_.data(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  BYTE local_[512];
+  std::vector<BYTE> heap_;
+  std::size_t size_ = 0;
+};
+
+// The slices a key of an expression table compares: those of the table and of each table on its
+// join path up to the view's main table, as offsets into a composite record. Made once per request
+// (each entry point starts a new generation) rather than once per node compared.
+struct SlicePlan {
+  DWORD generation = 0;
+  const DocumentData* document = nullptr;
+  WORD main = 0;
+  WORD table = 0;
+  std::vector<WORD> offsets;
+  std::vector<WORD> lengths;
+};
+DWORD g_planGeneration = 1;
+SlicePlan g_plan;
+
+// memcmp's order; record ids are a few bytes, compared here without the call.
+int CompareBytes(const BYTE* a, const BYTE* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+void NewPlanGeneration() {
+  ++g_planGeneration;
+}
+
+const SlicePlan& PlanFor(WORD table) {
+  const DocumentData* d = GetCurrentDocumentData();
+  const ViewState* state = GetCurrentViewState();
+  const WORD main = state ? state->mainTable : 0;
+  SlicePlan& p = g_plan;
+  if (p.generation == g_planGeneration && p.document == d && p.main == main && p.table == table) return p;
+  p.generation = g_planGeneration;
+  p.document = d;
+  p.main = main;
+  p.table = table;
+  p.offsets.clear();
+  p.lengths.clear();
+  WORD t = table;
+  for (WORD steps = 0; d && t >= 1 && t <= d->tableCount && steps <= d->tableCount; ++steps) {
+    const TableDescriptor& td = d->tables[t - 1];
+    p.offsets.push_back(static_cast<WORD>(1 + 4 * d->tableCount + td.sliceOffset));
+    p.lengths.push_back(td.sliceLength);
+    if (t == main) break;
+    t = GetJoinParent(main, t);
+  }
+  return p;
 }
 
 int Sign(int value) {
@@ -113,6 +174,7 @@ void ReleaseTrimmedNode(LPVOID node, void* /*unused*/) {
 void TrimCalcValueCache(LPVOID* tree, const BYTE* record) {
   if (!tree || !record) return;
   const ViewState* state = GetCurrentViewState();
+  NewPlanGeneration();
   TrimKeep keep{record, state ? GetViewRootTable(state) : WORD{0}};
   if (keep.main == kViewNoMainTable) keep.main = 0;
   PruneValueCache(tree, KeepSameMainRecord, ReleaseTrimmedNode, CompareCalcValueKeys, 0, &keep);
@@ -125,23 +187,18 @@ SHORT CompareCalcValueKeys(DWORD keyLow, DWORD keyHigh, LPVOID node) {
   if (d) return static_cast<SHORT>(Sign(d));
   d = ReadWord(n + kCalcNodeFieldOffset) - ReadWord(key + kCalcNodeFieldOffset);
   if (d) return static_cast<SHORT>(Sign(d));
-  const DocumentData* doc = GetCurrentDocumentData();
-  const ViewState* state = GetCurrentViewState();
-  const WORD main = state ? state->mainTable : 0;
-  auto* keyRecord = const_cast<BYTE*>(key + kCalcNodeRecordOffset);
-  auto* nodeRecord = const_cast<BYTE*>(NodeRecord(n));
-  WORD t = ReadWord(key + kCalcNodeTableOffset);
-  for (WORD steps = 0; doc && t >= 1 && t <= doc->tableCount && steps <= doc->tableCount; ++steps) {
-    const BYTE* a = GetCurrentRecordSlice(keyRecord, t);
-    const BYTE* b = GetCurrentRecordSlice(nodeRecord, t);
+  const BYTE* keyRecord = key + kCalcNodeRecordOffset;
+  const BYTE* nodeRecord = NodeRecord(n);
+  const SlicePlan& plan = PlanFor(ReadWord(key + kCalcNodeTableOffset));
+  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
+    const BYTE* a = keyRecord + plan.offsets[i];
+    const BYTE* b = nodeRecord + plan.offsets[i];
     d = StatusClass(b[0]) - StatusClass(a[0]);
     if (d) return static_cast<SHORT>(Sign(d));
-    if (a[0] == kSlicePresent) {
-      d = std::memcmp(b + 1, a + 1, doc->tables[t - 1].sliceLength - 1u);
+    if (a[0] == kSlicePresent && plan.lengths[i] > 1) {
+      d = CompareBytes(b + 1, a + 1, plan.lengths[i] - 1u);
       if (d) return static_cast<SHORT>(Sign(d));
     }
-    if (t == main) break;
-    t = GetJoinParent(main, t);
   }
   const BYTE kn = nodeRecord[0];
   const BYTE kk = keyRecord[0];
@@ -154,7 +211,8 @@ SHORT CompareCalcValueKeys(DWORD keyLow, DWORD keyHigh, LPVOID node) {
 int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNumber, WORD fieldTable,
                     BYTE* value) {
   if (!record || !value) return 0;
-  const std::vector<BYTE> key = MakeKey(record, tableId, fieldNumber);
+  NewPlanGeneration();
+  const CalcKey key(record, tableId, fieldNumber);
   auto* node = static_cast<BYTE*>(
       FindAvlNode(tree, CompareCalcValueKeys, AvlKeyLow(key.data()), AvlKeyHigh(key.data())));
   if (!node || !node[kCalcNodeValidOffset]) return 0;
@@ -165,22 +223,33 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value) {
   if (!tree || !record || !value) return 0;
-  const std::vector<BYTE> key = MakeKey(record, tableId, fieldNumber);
+  NewPlanGeneration();
+  const CalcKey key(record, tableId, fieldNumber);
   const WORD length = ValueLength(fieldTable, fieldNumber);
-  auto* node = static_cast<BYTE*>(
-      FindAvlNode(*tree, CompareCalcValueKeys, AvlKeyLow(key.data()), AvlKeyHigh(key.data())));
+  const DWORD size = static_cast<DWORD>(key.size()) + length;
+  if (size > 0xFFFF) return 0;
+  const DWORD low = AvlKeyLow(key.data());
+  const DWORD high = AvlKeyHigh(key.data());
+  // A new key (the usual case) costs one descent: the node is made first and offered to the tree.
+  auto* node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+  bool fresh = node != nullptr;
   if (!node) {
-    const DWORD size = static_cast<DWORD>(key.size()) + length;
-    if (size > 0xFFFF) return 0;
-    node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+    node = static_cast<BYTE*>(FindAvlNode(*tree, CompareCalcValueKeys, low, high));
+    fresh = node == nullptr;
     if (!node) {
       TrimCalcValueCache(tree, record);
       node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+      if (!node) return 0;
     }
-    if (!node) return 0;
+  }
+  if (fresh) {
     std::memcpy(node + kCalcNodeTableOffset, key.data() + kCalcNodeTableOffset,
                 key.size() - kCalcNodeTableOffset);
-    InsertAvlNode(tree, node, CompareCalcValueKeys, AvlKeyLow(key.data()), AvlKeyHigh(key.data()));
+    LPVOID existing = nullptr;
+    if (!InsertOrFindAvlNode(tree, node, CompareCalcValueKeys, low, high, &existing) && existing) {
+      FreeSubmem(node);
+      node = static_cast<BYTE*>(existing);
+    }
   }
   ReleaseNodeMemo(node, value);
   std::memcpy(node + key.size(), value, length);
@@ -191,7 +260,8 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
 void InvalidateCalcValues(const BYTE* record, WORD tableId) {
   ViewState* state = GetCurrentViewState();
   if (!state || !record || !state->calcTree) return;
-  const std::vector<BYTE> key = MakeKey(record, tableId, 0);
+  NewPlanGeneration();
+  const CalcKey key(record, tableId, 0);
   gInvalidateKey = key.data();
   WalkSubmemTree(state->calcTree, InvalidateVisitor, tableId, 0);
   gInvalidateKey = nullptr;
@@ -203,6 +273,16 @@ namespace {
 int FreeCalcCacheNode(LPVOID node, WORD /*unused*/, WORD /*unused*/) {
   if (const WORD memo = NodeMemoNumber(static_cast<const BYTE*>(node))) ReleaseMemoHandle(memo);
   return 0;
+}
+
+// Whether any calculated field has memo values, whose blocks the nodes own.
+bool HoldsMemoValues() {
+  const DocumentData* d = GetCurrentDocumentData();
+  const TableDescriptor* calc = d ? d->calcTable : nullptr;
+  if (!calc || !calc->fields) return d != nullptr;
+  for (WORD i = 0; i < calc->fieldCount; ++i)
+    if (calc->fields[i].type == kMemoFieldType) return true;
+  return false;
 }
 
 }  // namespace
@@ -218,7 +298,7 @@ int CreateCalcValueCache() {
 void FreeCalcValueCache() {
   ViewState* state = GetCurrentViewState();
   if (!state) return;
-  if (state->calcTree) WalkSubmemTree(state->calcTree, FreeCalcCacheNode, 0, 0);
+  if (state->calcTree && HoldsMemoValues()) WalkSubmemTree(state->calcTree, FreeCalcCacheNode, 0, 0);
   if (state->calcPool) DestroySubmemPool(state->calcPool);
   state->calcTree = nullptr;
   state->calcPool = 0;
