@@ -525,12 +525,13 @@ RTablePart::RTablePart() : position(this) {
   styles[1].attributes.lineColour = kDarkGray;
 }
 
-RTablePart::~RTablePart() {
-  RemoveAll();
-}
-
 static ValueItem* AsItem(CObject* object) {
   return static_cast<ValueItem*>(object);
+}
+
+RTablePart::~RTablePart() {
+  for (POSITION at = items.GetHeadPosition(); at != nullptr;) delete AsItem(items.GetNext(at));
+  RemoveAll();
 }
 
 ValueItem* RTablePart::FirstItem() const {
@@ -562,7 +563,6 @@ const PartPosition* RTablePart::AddTail(ValueItem* item) {
 }
 
 void RTablePart::RemoveAll() {
-  for (POSITION at = items.GetHeadPosition(); at != nullptr;) delete AsItem(items.GetNext(at));
   items.RemoveAll();
   position.node = nullptr;
 }
@@ -655,7 +655,7 @@ DWORD CompositeAxisPart::ItemCount() const {
     if (level == nullptr) continue;
     for (POSITION at = level->items.GetHeadPosition(); at != nullptr;) {
       const DWORD span = AsItem(level->items.GetNext(at))->Span();
-      // Past the cap the product stays there, whatever follows (a span of 0 included).
+      // Once past the cap the answer is the cap, whatever follows.
       if (span != 0 && product > kMaxCompositeItems / span) return kMaxCompositeItems;
       product *= span;
     }

@@ -323,6 +323,7 @@ class DocPartBase : public GridPart {
   // took nothing (the caller keeps the item).
   virtual const PartPosition* AddHead(ValueItem*) { return nullptr; }
   virtual const PartPosition* AddTail(ValueItem*) { return nullptr; }
+  // Empties the part: its items become the caller's.
   virtual void RemoveAll() {}
   // The walks over the items: the part's own position, set on the first or last item.
   virtual PartPosition* WalkFromFirst() const { return nullptr; }

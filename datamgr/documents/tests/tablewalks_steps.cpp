@@ -124,7 +124,7 @@ class TableWalk : public DriverFolder {
 
 TEST_F(TableWalk, AnEmptyTableGivesNothingAndMarksTheSliceNotRead) {
   Open(0);
-  std::vector<BYTE> rows(3 * ImageLength());
+  std::vector<BYTE> rows(std::size_t{3} * ImageLength());
   ReadAheadRows ahead{rows.data(), 3, 0, nullptr};
   for (ReadAheadRows* buffer : {static_cast<ReadAheadRows*>(nullptr), &ahead}) {
     Slice()[0] = kSlicePresent;
@@ -150,7 +150,7 @@ TEST_F(TableWalk, ARecordOrderWalkReadsEveryRecordOnceWithOrWithoutRowsAhead) {
 
 TEST_F(TableWalk, WithThreeRowsAheadTheSecondAndThirdStepsCallNoDriver) {
   Open(5);
-  std::vector<BYTE> rows(3 * ImageLength());
+  std::vector<BYTE> rows(std::size_t{3} * ImageLength());
   ReadAheadRows ahead{rows.data(), 3, 0, nullptr};
   ASSERT_EQ(StepTableInRecordOrder(record_.data(), doc_, 1, FALSE, &ahead), 1);
   EXPECT_EQ(IdOf(Slice()), 1u);
@@ -249,7 +249,7 @@ TEST_F(TableWalk, TheSliceHelpersServeTheTablesAndThePseudoTableOnly) {
     SCOPED_TRACE(c.tableId);
     std::vector<BYTE> target(64, 0);
     CopyTableSlice(target.data(), source.data(), doc_, c.tableId);
-    for (WORD i = 0; i < target.size(); ++i) EXPECT_EQ(target[i], i < c.copied ? 0x5A : 0) << i;
+    for (std::size_t i = 0; i < target.size(); ++i) EXPECT_EQ(target[i], i < c.copied ? 0x5A : 0) << i;
   }
 }
 

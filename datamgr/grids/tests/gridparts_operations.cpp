@@ -277,7 +277,7 @@ TEST_F(GridItems, ATextStyleClonesAndCopiesAndIgnoresTheWorksheetSettings) {
   other.CopyFrom(style);
   EXPECT_EQ(Written(&other), bytes);
 
-  WORD (RTextStyle::*setters[])
+  WORD(RTextStyle::*setters[])
   (WORD) = {&RTextStyle::SetExtraSetting1, &RTextStyle::SetExtraSetting2, &RTextStyle::SetExtraSetting3,
             &RTextStyle::SetExtraSetting4, &RTextStyle::SetExtraSetting5, &RTextStyle::SetExtraSetting6,
             &RTextStyle::SetExtraSetting7, &RTextStyle::SetExtraSetting8};
@@ -350,8 +350,11 @@ TEST_F(TableParts, WalksVisitTheItemsInOrderCountingTheirIndex) {
   EXPECT_EQ(seen, (std::vector<DWORD>{3, 2, 1}));
   EXPECT_EQ(static_cast<LONG>(at->Index()), -1);
 
+  // Emptied, the part leaves its items to the caller.
   part.RemoveAll();
   EXPECT_TRUE(part.IsEmpty());
+  EXPECT_EQ(part.WalkFromFirst()->node, nullptr);
+  for (ValueItem* item : {a, b, c}) delete item;
 }
 
 TEST_F(TableParts, ThePartsSizeIsItsLargestItemElseTheTallestText) {
