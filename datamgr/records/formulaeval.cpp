@@ -112,7 +112,14 @@ SHORT PrepareReference(BYTE* reference, ExprContext context) {
   DWORD id = 0;
   std::memcpy(&id, reference + 1, 4);
   id = ContextFieldId(c, id);
-  if (id != kSequenceParameterId && id != kNoField) LocateFieldValue(id, c->record);
+  if (id == kSequenceParameterId || id == kNoField) return 0;
+  // A table field whose slice is read needs nothing before the evaluation asks for it.
+  const WORD table = FieldTable(id);
+  if (!IsCalculatedTable(table) && table != kPseudoTableId) {
+    const BYTE* slice = c->document ? GetRecordSlice(c->record, c->document, table) : nullptr;
+    if (slice && slice[0] != kSliceNotRead) return 0;
+  }
+  LocateFieldValue(id, c->record);
   return 0;
 }
 
