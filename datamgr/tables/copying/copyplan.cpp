@@ -50,29 +50,17 @@ bool MayMergeAfter(const CopyPlanEntry& previous) {
 
 class PlanWriter {
  public:
-  explicit PlanWriter(CopyPlans* plans)
-      : plans_(plans),
-        value_(static_cast<CopyPlanEntry*>(GlobalLock(plans->value))),
-        memo_(static_cast<CopyPlanEntry*>(GlobalLock(plans->memo))),
-        late_(static_cast<CopyPlanEntry*>(GlobalLock(plans->late))) {}
-  ~PlanWriter() {
-    GlobalUnlock(plans_->value);
-    GlobalUnlock(plans_->memo);
-    GlobalUnlock(plans_->late);
-  }
-  PlanWriter(const PlanWriter&) = delete;
-  PlanWriter& operator=(const PlanWriter&) = delete;
+  explicit PlanWriter(CopyPlans* plans) : lock_(plans) {}
 
-  CopyPlanEntry* Value() { return value_ + plans_->valueCount++; }
-  CopyPlanEntry* Memo() { return memo_ + plans_->memoCount++; }
-  CopyPlanEntry* Late() { return late_ + plans_->lateCount++; }
-  CopyPlanEntry* LastValue() { return plans_->valueCount ? value_ + plans_->valueCount - 1 : nullptr; }
+  CopyPlanEntry* Value() { return lock_.value + lock_.plans->valueCount++; }
+  CopyPlanEntry* Memo() { return lock_.memo + lock_.plans->memoCount++; }
+  CopyPlanEntry* Late() { return lock_.late + lock_.plans->lateCount++; }
+  CopyPlanEntry* LastValue() {
+    return lock_.plans->valueCount ? lock_.value + lock_.plans->valueCount - 1 : nullptr;
+  }
 
  private:
-  CopyPlans* plans_;
-  CopyPlanEntry* value_;
-  CopyPlanEntry* memo_;
-  CopyPlanEntry* late_;
+  CopyPlanLock lock_;
 };
 
 void Fill(CopyPlanEntry* e, WORD kind, FieldDescriptor* target, FieldDescriptor* source, DWORD sourceId) {
@@ -167,6 +155,18 @@ int BuildFieldCopyPlan(const FieldMap& map, TableDescriptor* target, DocumentDat
     }
   }
   return 1;
+}
+
+CopyPlanLock::CopyPlanLock(CopyPlans* p)
+    : plans(p),
+      value(static_cast<CopyPlanEntry*>(GlobalLock(p->value))),
+      memo(static_cast<CopyPlanEntry*>(GlobalLock(p->memo))),
+      late(static_cast<CopyPlanEntry*>(GlobalLock(p->late))) {}
+
+CopyPlanLock::~CopyPlanLock() {
+  GlobalUnlock(plans->value);
+  GlobalUnlock(plans->memo);
+  GlobalUnlock(plans->late);
 }
 
 void FreeFieldCopyPlan(CopyPlans* plans) {

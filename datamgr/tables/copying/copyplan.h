@@ -63,3 +63,17 @@ struct CopyPlans {
 int BuildFieldCopyPlan(const FieldMap& map, TableDescriptor* target, DocumentData* source, CopyPlans* plans,
                        DocumentData* targetDocument = nullptr);
 void FreeFieldCopyPlan(CopyPlans* plans);
+
+// The three plans locked while in scope.
+class CopyPlanLock {
+ public:
+  explicit CopyPlanLock(CopyPlans* plans);
+  ~CopyPlanLock();
+  CopyPlanLock(const CopyPlanLock&) = delete;
+  CopyPlanLock& operator=(const CopyPlanLock&) = delete;
+
+  CopyPlans* const plans;
+  CopyPlanEntry* const value;
+  CopyPlanEntry* const memo;
+  CopyPlanEntry* const late;
+};

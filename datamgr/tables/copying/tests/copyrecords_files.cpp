@@ -1,0 +1,470 @@
+// Copying every record of a table written by python3-dbf into tables of other layouts through field
+// maps, read back by python3-dbfread; what the user is asked about unconvertible records and
+// duplicate keys, and what a failing write does to the copy.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/engine/resource_ids.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/viewstate.h"
+#include "datamgr/tables/copying/copyrecords.h"
+#include "kernel/filefault.h"
+#include "testing/outsidetools.h"
+#include "utils/message.h"
+#include "utils/submem.h"
+
+namespace {
+
+constexpr WORD kDbase3 = 0;
+constexpr WORD kDbase4 = 1;
+constexpr WORD kFoxPro = 2;
+
+// The source's fields, in this order, as python3-dbf writes them.
+constexpr const char* kSourceFields = "NAME C(12); CODE C(6); QTY N(8,2); BORN D; OK L; NOTES M";
+
+// Record i: NAME "n<i>" ("dup<i>" every dupEvery-th), CODE 3i ("none" every badEvery-th), QTY i/4,
+// BORN 1 Jan 2000 + i days, OK for even i, NOTES "note <i>" of varying length (a long one every 50th,
+// none every 7th).
+constexpr const char* kMakeSource = R"(import dbf, sys, datetime
+path, kind, n, dupEvery, badEvery = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+t = dbf.Table(path, sys.argv[6], dbf_type=kind)
+t.open(dbf.READ_WRITE)
+for i in range(n):
+    name = ('dup%d' % i) if dupEvery and i % dupEvery == 0 else ('n%d' % i)
+    code = 'none' if badEvery and i % badEvery == 0 else str(3 * i)
+    note = '' if i % 7 == 0 else ('note %d ' % i) * (90 if i % 50 == 0 else 1 + i % 5)
+    t.append((name, code, i / 4.0, datetime.date(2000, 1, 1) + datetime.timedelta(days=i), i % 2 == 0, note.strip()))
+t.close()
+)";
+
+// Compares the copy with its source field by field as the plan of the main map says: the first
+// mismatch, or "ok <records>".
+constexpr const char* kCheckCopy = R"(import dbfread, sys
+src = list(dbfread.DBF(sys.argv[1], encoding='latin-1'))
+dst = list(dbfread.DBF(sys.argv[2], encoding='latin-1'))
+if len(src) != len(dst):
+    print('count %d %d' % (len(src), len(dst))); sys.exit()
+def close(a, b): return a is not None and b is not None and abs(float(a) - float(b)) < 1e-6
+# A dBASE III+ memo keeps long lines wrapped with soft line breaks.
+def soft(text): return text.replace('\x8d\n', '')
+for i, (s, d) in enumerate(zip(src, dst)):
+    checks = [('NAME', s['NAME'] == d['NAME']), ('CODE', close(s['CODE'], d['CODE'])),
+              ('QTY', close(s['QTY'], d['QTY'])), ('BORN', s['BORN'] == d['BORN']), ('OK', s['OK'] == d['OK']),
+              ('NOTES', (s['NOTES'] or '') == soft(d['NOTES'] or '')),
+              ('LABEL', s['CODE'].strip() == (d['LABEL'] or '').strip())]
+    for name, good in checks:
+        if not good:
+            print('record %d %s: %r %r' % (i, name, dict(s), dict(d))); sys.exit()
+print('ok %d' % len(dst))
+)";
+
+// The NAME and NOTES of every record of a table: "NAME|NOTES". dBASE memos keep long lines wrapped
+// with soft line breaks, and python3-dbfread reads a dBASE IV memo's length as that of its text.
+constexpr const char* kNamesAndNotes = R"(import dbfread, sys
+for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):
+    print('%s|%s' % (r['NAME'].strip(), (r.get('NOTES') or '').replace('\x8d\n', '').rstrip('\0')))
+)";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+SHORT (*g_realInsert)(OpenTableHead*, BYTE*) = nullptr;
+SHORT (*g_realEndInsert)(OpenTableHead*) = nullptr;
+int g_inserts = 0;
+
+// The engine's insert, refusing records whose NAME begins with "dup" as duplicate keys.
+SHORT InsertRefusingDuplicates(OpenTableHead* table, BYTE* record) {
+  ++g_inserts;
+  // The NAME slot of the target layout: flag byte after the 4-byte record id.
+  if (std::strncmp(reinterpret_cast<const char*>(record + 5), "dup", 3) == 0) return kKeyNotUnique;
+  return g_realInsert(table, record);
+}
+
+// The end of the insert whose flush of the buffered records cannot write.
+SHORT EndInsertFailingFlush(OpenTableHead* table) {
+  SetFileFault(1, true);
+  const SHORT status = g_realEndInsert(table);
+  SetFileFault(0, false);
+  return status;
+}
+
+class CopyFiles : public EngineHome {
+ protected:
+  void SetUp() override {
+    EngineHome::SetUp();
+    entries_ = GetBuiltinEntryTable()->entries;
+    g_realInsert = reinterpret_cast<SHORT (*)(OpenTableHead*, BYTE*)>(entries_[kEntryInsertRecord]);
+    g_realEndInsert = reinterpret_cast<SHORT (*)(OpenTableHead*)>(entries_[kEntryEndInsert]);
+    g_inserts = 0;
+  }
+  void TearDown() override {
+    entries_[kEntryInsertRecord] = reinterpret_cast<DriverProc>(g_realInsert);
+    entries_[kEntryEndInsert] = reinterpret_cast<DriverProc>(g_realEndInsert);
+    if (doc_) {
+      FreeDocumentData(doc_, TRUE);
+      SetCurrentDocument(nullptr);
+    }
+    EngineHome::TearDown();
+  }
+
+  bool HaveTools() { return dbftest::HavePythonModule("dbf") && dbftest::HavePythonModule("dbfread"); }
+
+  std::string Script(const char* name, const char* text) {
+    const std::string path = (root_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // The source table written by python3-dbf.
+  std::string MakeSource(const char* kind, int records, int dupEvery = 0, int badEvery = 0,
+                         const char* fields = kSourceFields) {
+    sourcePath_ = (root_ / "SOURCE.DBF").string();
+    const std::string command = "/usr/bin/python3 " + Script("make.py", kMakeSource) + " " + sourcePath_ +
+                                " " + kind + " " + std::to_string(records) + " " + std::to_string(dupEvery) +
+                                " " + std::to_string(badEvery) + " '" + fields + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return sourcePath_;
+  }
+
+  // The document: table 1 the source, table 2 a new table of the fields (made through the engine).
+  void OpenDocument(WORD sourceType, WORD targetType, const std::vector<tablefiles::Field>& targetFields) {
+    doc_ = NewDocumentData((root_ / "copy.vlq").c_str(), 0);
+    ASSERT_NE(doc_, nullptr);
+    SetCurrentDocument(doc_);
+    FreeSubmem(doc_->tables);
+    doc_->tables =
+        static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, 2 * sizeof(TableDescriptor), doc_->pool));
+    doc_->tableCount = 2;
+    targetPath_ = (root_ / "TARGET.DBF").string();
+    const std::vector<BYTE> entries = dbftest::Entries(targetFields);
+    for (WORD n = 1; n <= 2; ++n) {
+      TableDescriptor* t = &doc_->tables[n - 1];
+      t->tableId = n;
+      const std::string& path = n == 1 ? sourcePath_ : targetPath_;
+      const WORD type = n == 1 ? sourceType : targetType;
+      ASSERT_EQ(SetTableFileName(doc_, t, path.c_str()), 0);
+      std::snprintf(t->name, sizeof t->name, n == 1 ? "SOURCE" : "TARGET");
+      GetDatabaseTypeId(&t->typeId, type);
+      t->typeIndex = type;
+      BYTE options[12] = {0x08};
+      if (n == 1) {
+        ASSERT_EQ(OpenTableThroughDriver(type, 0, path.c_str(), &t->openTable, options), 0);
+      } else {
+        ASSERT_EQ(CreateTableThroughDriver(type, 0, path.c_str(), static_cast<WORD>(targetFields.size()),
+                                           entries.data(), &t->openTable, options),
+                  0);
+      }
+      ASSERT_TRUE(LoadTableFields(t, FALSE));
+      ASSERT_TRUE(LayoutTableRecord(t));
+      DWORD count = 0;
+      ASSERT_EQ(GetTableRecordCount(t->openTable, &count, 0), 0);
+      t->recordCount = static_cast<LONG>(count);
+    }
+    ASSERT_TRUE(LayoutTableRecord(doc_->calcTable));
+    ASSERT_TRUE(LayoutTableRecord(doc_->pseudoTable));
+    ASSERT_NE(LayoutRecordSlices(), nullptr);
+  }
+
+  // Pairs of source and target field numbers.
+  int Copy(const std::vector<std::pair<WORD, WORD>>& pairs, BOOL interactive = TRUE) {
+    std::vector<FieldMapEntry> map;
+    for (auto [from, to] : pairs) map.push_back({kMapEntryUsed, 0, MakeFieldId(1, from), MakeFieldId(2, to)});
+    return CopyTableRecords(doc_, 2, doc_, 1, 1, TRUE, interactive,
+                            {static_cast<WORD>(map.size()), map.data()});
+  }
+
+  // Closes the target so that others read it whole.
+  void CloseTarget() {
+    CallCloseTable(doc_->tables[1].openTable);
+    doc_->tables[1].openTable = nullptr;
+  }
+
+  std::string Check() {
+    return dbftest::RunCommand("/usr/bin/python3 " + Script("check.py", kCheckCopy) + " " + sourcePath_ +
+                               " " + targetPath_);
+  }
+  std::vector<std::string> NamesAndNotes(const std::string& path) {
+    return Lines(dbftest::RunCommand("/usr/bin/python3 " + Script("names.py", kNamesAndNotes) + " " + path));
+  }
+
+  DriverProc* entries_ = nullptr;
+  DocumentData* doc_ = nullptr;
+  std::string sourcePath_;
+  std::string targetPath_;
+};
+
+using tablefiles::Field;
+const std::vector<Field> kMainTarget = {{kValueText, 12, 0, "NAME"},  {kValueNumber, 8, 0, "CODE"},
+                                        {kValueNumber, 12, 2, "QTY"}, {kValueDate, 8, 0, "BORN"},
+                                        {kValueBoolean, 1, 0, "OK"},  {kValueMemo, 10, 0, "NOTES"},
+                                        {kValueMemo, 10, 0, "LABEL"}};
+
+TEST_F(CopyFiles, TenThousandRecordsArriveConvertedAsTheirPlanSays) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 10000);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  int steps = 0;
+  static int* counter = nullptr;
+  counter = &steps;
+  SetCopyProgress([](DWORD done, DWORD total) -> BOOL {
+    ++*counter;
+    return done <= total ? TRUE : FALSE;
+  });
+  // A text into a number, a number widened, a memo into a memo, a text into a memo.
+  EXPECT_NE(Copy({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {2, 7}}), 0);
+  SetCopyProgress(nullptr);
+  EXPECT_EQ(steps, 10000);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(doc_->tables[1].recordCount, 10000);
+  CloseTarget();
+  EXPECT_EQ(Check(), "ok 10000\n");
+}
+
+TEST_F(CopyFiles, AFoxProMemoArrivesInADbase4MemoFile) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("fp", 120);
+  OpenDocument(kFoxPro, kDbase4, {{kValueText, 12, 0, "NAME"}, {kValueMemo, 10, 0, "NOTES"}});
+  EXPECT_NE(Copy({{1, 1}, {6, 2}}), 0);
+  CloseTarget();
+  const std::vector<std::string> source = NamesAndNotes(sourcePath_);
+  ASSERT_EQ(source.size(), 120u);
+  const std::vector<std::string> copied = NamesAndNotes(targetPath_);
+  ASSERT_EQ(copied.size(), source.size());
+  for (size_t i = 0; i < source.size(); ++i) EXPECT_EQ(copied[i], source[i]) << "record " << i;
+  // A dBASE IV table with its memo file.
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import "
+                                "dbfread,sys\nprint(hex(dbfread.DBF(sys.argv[1]).header.dbversion))\" " +
+                                targetPath_),
+            "0x8b\n");
+}
+
+TEST_F(CopyFiles, ASourceWithoutRecordsCopiesNothingAndSucceeds) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 0);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  EXPECT_NE(Copy({{1, 1}, {6, 6}}), 0);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  CloseTarget();
+  EXPECT_TRUE(NamesAndNotes(targetPath_).empty());
+}
+
+// What the user is asked about records the target refuses as duplicates, and what is left out.
+struct DuplicateCase {
+  const char* name;
+  BOOL interactive;
+  std::vector<int> answers;
+  int result;
+  std::vector<UINT> asked;
+  int copied;  // records of the 12 in the target: 8 are not duplicates (0, 3, 6, 9 are)
+};
+
+class CopyDuplicates : public CopyFiles, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(CopyDuplicates, AskAndLeaveOutAsChosen) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  const DuplicateCase& c = GetParam();
+  MakeSource("db3", 12, 3);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  entries_[kEntryInsertRecord] = reinterpret_cast<DriverProc>(&InsertRefusingDuplicates);
+  for (int answer : c.answers) ShowMessageAnswer(answer);
+  EXPECT_EQ(Copy({{1, 1}, {6, 6}}, c.interactive) != 0, c.result != 0);
+  EXPECT_EQ(GetShownMessageIds(), c.asked);
+  CloseTarget();
+  EXPECT_EQ(NamesAndNotes(targetPath_).size(), static_cast<size_t>(c.copied));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CopyDuplicates,
+    ::testing::Values(
+        DuplicateCase{"SkipAllAtTheFirstLeavesOutEveryLaterOneWithoutAsking",
+                      TRUE,
+                      {3},
+                      1,
+                      {IDS_COPY_DUPLICATE_KEY},
+                      8},
+        DuplicateCase{
+            "SkipIsAskedAgainAtEachDuplicate",
+            TRUE,
+            {2, 2, 2, 2},
+            1,
+            {IDS_COPY_DUPLICATE_KEY, IDS_COPY_DUPLICATE_KEY, IDS_COPY_DUPLICATE_KEY, IDS_COPY_DUPLICATE_KEY},
+            8},
+        DuplicateCase{"StopAtTheSecondEndsTheCopy",
+                      TRUE,
+                      {2, 1},
+                      0,
+                      {IDS_COPY_DUPLICATE_KEY, IDS_COPY_DUPLICATE_KEY},
+                      2},
+        DuplicateCase{
+            "WithoutQuestionsTheyAreAnnouncedOnce", FALSE, {kAnswerOk}, 1, {IDS_COPY_DUPLICATES_LEFT_OUT}, 8},
+        DuplicateCase{
+            "CancelOfTheAnnouncementStops", FALSE, {kAnswerCancel}, 0, {IDS_COPY_DUPLICATES_LEFT_OUT}, 0}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& param) { return std::string(param.param.name); });
+
+TEST_F(CopyFiles, AnEndOfTheInsertThatCannotWriteIsReportedAndTheCopyFails) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 40);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  entries_[kEntryEndInsert] = reinterpret_cast<DriverProc>(&EndInsertFailingFlush);
+  EXPECT_EQ(Copy({{1, 1}}), 0);
+  // One report; the reporter words a write the disk refused its own way.
+  EXPECT_EQ(GetShownMessageCount(), 1);
+}
+
+// The engine's insert, failing at the fifth record with a status that has no message of its own.
+SHORT InsertFailingFifth(OpenTableHead* table, BYTE* record) {
+  return ++g_inserts == 5 ? kEngineMissingEntry : g_realInsert(table, record);
+}
+
+TEST_F(CopyFiles, AFailingInsertIsReportedWithTheTableAndEndsTheCopy) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 40);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  entries_[kEntryInsertRecord] = reinterpret_cast<DriverProc>(&InsertFailingFifth);
+  EXPECT_EQ(Copy({{1, 1}}), 0);
+  ASSERT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_RECORD_ADD_FAILED});
+  EXPECT_NE(std::string(GetShownMessageText(0)).find("TARGET"), std::string::npos) << GetShownMessageText(0);
+  EXPECT_EQ(g_inserts, 5);
+  CloseTarget();
+  EXPECT_EQ(NamesAndNotes(targetPath_).size(), 4u);
+}
+
+TEST_F(CopyFiles, UnconvertibleRecordsAreAddedAndCountedInOneMessage) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 30, 0, 4);  // codes of records 0, 4, ..., 28 are no numbers
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  EXPECT_NE(Copy({{1, 1}, {2, 2}}, FALSE), 0);
+  ASSERT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_COPY_UNCONVERTED_COUNT});
+  EXPECT_NE(std::string(GetShownMessageText(0)).find("8 records"), std::string::npos)
+      << GetShownMessageText(0);
+  CloseTarget();
+  EXPECT_EQ(NamesAndNotes(targetPath_).size(), 30u);
+}
+
+TEST_F(CopyFiles, SkipAllOfUnconvertibleRecordsLeavesThemOutAskingOnce) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 30, 0, 4);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  ShowMessageAnswer(3);
+  EXPECT_NE(Copy({{1, 1}, {2, 2}}), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_COPY_UNCONVERTIBLE});
+  CloseTarget();
+  EXPECT_EQ(NamesAndNotes(targetPath_).size(), 22u);
+}
+
+const std::vector<Field> kSourceLayout = {{kValueText, 12, 0, "NAME"}, {kValueText, 6, 0, "CODE"},
+                                          {kValueNumber, 8, 2, "QTY"}, {kValueDate, 8, 0, "BORN"},
+                                          {kValueBoolean, 1, 0, "OK"}, {kValueMemo, 10, 0, "NOTES"}};
+
+// Reads record n of the source into its work record.
+void ReadSourceRecord(TableDescriptor* t, DWORD n) {
+  WORD count = 1;
+  ASSERT_EQ(CallReadRecord(t->openTable, &count, &n, t->workRecord + 1, 0), 0);
+  ASSERT_EQ(count, 1);
+  t->workRecord[0] = kSlicePresent;
+}
+
+TEST_F(CopyFiles, ARecordCopyGetsAnIdOfItsOwnAndItsMemoAndLeavesAnUnknownCountUnknown) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 12);
+  OpenDocument(kDbase3, kDbase3, kSourceLayout);
+  TableDescriptor* source = &doc_->tables[0];
+  TableDescriptor* target = &doc_->tables[1];
+  target->recordCount = -1;
+  for (DWORD n : {4u, 9u, 4u}) {
+    ReadSourceRecord(source, n);
+    ASSERT_EQ(InsertRecordCopy(1, source, source->workRecord, nullptr, target, target->workRecord), 0);
+  }
+  EXPECT_EQ(target->recordCount, -1);
+  // The third copy is a record of its own: record 3 of the target.
+  DWORD id = 0;
+  std::memcpy(&id, target->workRecord + 1, sizeof id);
+  EXPECT_EQ(id, 3u);
+  CloseTarget();
+  const std::vector<std::string> all = NamesAndNotes(sourcePath_);
+  EXPECT_EQ(NamesAndNotes(targetPath_), (std::vector<std::string>{all[3], all[8], all[3]}));
+}
+
+TEST_F(CopyFiles, TheViewsListOfRecordsIsCopiedIntoTheContextsTableWithoutMarkedRows) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 12);
+  OpenDocument(kDbase3, kDbase3, kSourceLayout);
+  EXPECT_EQ(CopyRecordListIntoTable(1), 0);  // no copy context: nothing
+  ViewState state{};
+  state.document = doc_;
+  state.mainTable = 1;
+  state.modeWord = kViewModeBrowse;
+  ViewState* previous = SetCurrentViewState(&state);
+  RecordSet* set = CreateRecordSet(0);
+  ASSERT_NE(set, nullptr);
+  state.recordSet = set;
+  TableDescriptor* source = &doc_->tables[0];
+  const WORD itemLength = static_cast<WORD>(source->sliceLength + 4u * doc_->tableCount);
+  RecordSetEntry* e = GetRecordSetEntry(set, 1);
+  e->recordList = CreateEmptyRecordList(itemLength);
+  ASSERT_NE(e->recordList, nullptr);
+  const std::vector<DWORD> records = {2, 5, 7, 11};
+  for (DWORD r : records) {
+    std::vector<BYTE> item(itemLength, 0);
+    item[0] = kSlicePresent;
+    std::memcpy(item.data() + 1, &r, 4);
+    ASSERT_EQ(AppendRecordListItem(e->recordList, &e->items, item.data()), 0);
+  }
+  e->flags = kSetEntryInSet;
+  set->rowCount = static_cast<LONG>(records.size());
+  // Record 7 is hidden in the view.
+  std::vector<BYTE> marked(GetDocumentRecordSize(doc_, 0), 0);
+  InitEmptyRecord(marked.data(), doc_, 0);
+  BYTE* slice = GetRecordSlice(marked.data(), doc_, 1);
+  slice[0] = kSlicePresent;
+  const DWORD hidden = 7;
+  std::memcpy(slice + 1, &hidden, 4);
+  ASSERT_EQ(AddRowMark(marked.data(), 1, kRowMarkHidden), 1);
+
+  // The copy's tables: the document's, the first one standing for the target.
+  std::vector<TableDescriptor> tables(doc_->tables, doc_->tables + doc_->tableCount);
+  tables[0] = doc_->tables[1];
+  CopyContext context{};
+  context.tableId = 1;
+  context.tables = tables.data();
+  context.tableCount = doc_->tableCount;
+  SetViewCopyContext(&context);
+  const SHORT status = CopyRecordListIntoTable(1);
+  SetViewCopyContext(nullptr);
+  doc_->tables[1].recordCount = tables[0].recordCount;
+  state.recordSet = nullptr;
+  ClearMarkedRows();
+  FreeRecordSetCursors(set);
+  SetCurrentViewState(previous);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(doc_->tables[1].recordCount, 3);
+  CloseTarget();
+  const std::vector<std::string> all = NamesAndNotes(sourcePath_);
+  EXPECT_EQ(NamesAndNotes(targetPath_), (std::vector<std::string>{all[1], all[4], all[10]}));
+}
+
+}  // namespace
