@@ -13,6 +13,7 @@
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/hostprocs.h"
+#include "datamgr/records/joinedits.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tablewrites.h"
@@ -250,6 +251,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
   InstallNavigation();
   InstallTableWrites();
+  // Calculated fields paired in joins give their values for a new joined record's keys.
+  InstallJoinEdits();
   return result;
 }
 

@@ -1,11 +1,13 @@
 #include "datamgr/fields/joinvalues.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/joins.h"
 #include "expr/velqexpr.h"
+#include "utils/installed.h"
 
 namespace {
 
@@ -28,14 +30,30 @@ void MakeBlank(BYTE* slot, const FieldDescriptor& f) {
   slot[0] = kBlank;
 }
 
-// The source value (flag byte, then value) of one pair into value. A calculated field or summary key
-// has no value for a lone record image here: it gives blank.
-void ReadSource(const FieldDescriptor& f, const BYTE* image, std::vector<BYTE>& value) {
+JoinFormulaValues g_none;
+Installed<JoinFormulaValues> g_formulaValues(&g_none);
+
+// A calculated field's or summary key's value (flag byte, then value) for the image.
+bool EvaluateFormulaField(const DocumentData* d, const FieldDescriptor& f, const BYTE* image,
+                          std::vector<BYTE>& value) {
   value.assign(f.valueSize + 1u, 0);
+  if (g_formulaValues->Evaluate(d, f, image, value.data())) return true;
+  std::fill(value.begin(), value.end(), 0);
+  value[0] = kBlank;
+  return false;
+}
+
+// The source value (flag byte, then value) of one pair into value. A calculated source's value is
+// also left in its slot of the calculated fields' record, where the formulas find it.
+void ReadSource(DocumentData* d, const FieldDescriptor& f, const BYTE* image, std::vector<BYTE>& value) {
   if (IsFormulaField(f.fieldId)) {
-    value[0] = kBlank;
+    EvaluateFormulaField(d, f, image, value);
+    TableDescriptor* calc = d ? d->calcTable : nullptr;
+    if (calc && calc->workRecord && f.valueOffset + value.size() <= calc->workLength)
+      std::memcpy(calc->workRecord + f.valueOffset, value.data(), value.size());
     return;
   }
+  value.assign(f.valueSize + 1u, 0);
   std::memcpy(value.data(), image + f.valueOffset, value.size());
 }
 
@@ -60,15 +78,26 @@ bool ConvertInto(const FieldDescriptor& source, const std::vector<BYTE>& value, 
 
 }  // namespace
 
+int JoinFormulaValues::Evaluate(const DocumentData*, const FieldDescriptor& field, const BYTE*, BYTE* slot) {
+  MakeBlank(slot, field);
+  return 0;
+}
+
+JoinFormulaValues* SetJoinFormulaValues(JoinFormulaValues* values) {
+  return g_formulaValues.Set(values);
+}
+
 int IsJoinKeyBlank(const DocumentData* d, const BYTE* image, WORD a, WORD b) {
   JoinRecord* join = nullptr;
   JoinSide* side = nullptr;
   if (!image || !FindJoin(d, a, b, &join, &side, nullptr)) return 1;
+  std::vector<BYTE> value;
   for (WORD i = 0; i < join->pairCount; ++i) {
     const DWORD id = side->fieldIds[i];
-    if (id == kNoField || IsFormulaField(id)) continue;
-    const FieldDescriptor* f = GetFieldDescriptor(d, id);
-    if (f && !(image[f->valueOffset] & kBlank)) return 0;
+    const FieldDescriptor* f = id == kNoField ? nullptr : GetFieldDescriptor(d, id);
+    if (!f) continue;
+    if (IsFormulaField(id) ? EvaluateFormulaField(d, *f, image, value) : !(image[f->valueOffset] & kBlank))
+      return 0;
   }
   return 1;
 }
@@ -90,7 +119,7 @@ int CopyJoinValues(DocumentData* d, WORD a, BYTE* imageA, BYTE* flagsA, WORD b, 
     BYTE* slot = imageA + target->valueOffset;
     const bool wasBlank = (slot[0] & kBlank) != 0;
     if (!overwrite && !wasBlank && !(source->marks & kMarkValueChanged)) continue;
-    ReadSource(*source, imageB, value);
+    ReadSource(d, *source, imageB, value);
     const bool filled = ConvertInto(*source, value, *target, slot);
     if (!overwrite && (filled || !wasBlank)) {
       target->marks |= kMarkValueChanged;

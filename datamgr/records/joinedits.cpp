@@ -10,6 +10,7 @@
 #include "datamgr/records/committing.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/entering.h"
+#include "datamgr/records/formulaeval.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordservices.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr BYTE kBlank = 0x80;
 // The field descriptor's byte flag of a field whose default is never applied again.
 constexpr BYTE kFieldTakesNoDefault = 0x40;
 
@@ -129,7 +131,34 @@ void RereadJoinedRecords(DocumentData* d, BYTE* record) {
   PropagateRecordChange(GetPendingEditRecord());
 }
 
+// A paired calculated field evaluated for one table's record image.
+class FormulaJoinValues : public JoinFormulaValues {
+ public:
+  int Evaluate(const DocumentData* d, const FieldDescriptor& field, const BYTE* image, BYTE* slot) override {
+    std::memset(slot, 0, field.valueSize + 1u);
+    slot[0] = kBlank;
+    const FormulaRecord* formula = field.formula;
+    if (!formula || !formula->resultLength) return 0;
+    std::vector<BYTE> result(formula->resultLength, 0);
+    // The evaluation reads the document only.
+    if (!EvaluateOnTableRecord(formula, image, 0, const_cast<DocumentData*>(d), result.data(),
+                               formula->resultLength))
+      return 0;
+    const WORD size = result.size() < field.valueSize ? static_cast<WORD>(result.size()) : field.valueSize;
+    std::memcpy(slot + 1, result.data(), size);
+    // A text cut to the slot keeps its zero.
+    if (field.type == EXPR_TEXT && field.valueSize) slot[field.valueSize] = 0;
+    slot[0] = 0;
+    return 1;
+  }
+};
+
 }  // namespace
+
+void InstallJoinEdits() {
+  static FormulaJoinValues values;
+  SetJoinFormulaValues(&values);
+}
 
 void PropagateJoinEdit(WORD fieldNumber, WORD tableId) {
   DocumentData* d = GetCurrentDocumentData();

@@ -24,3 +24,7 @@ int FillJoinKeysFromParent(WORD tableId, WORD parentId, void* data);
 // commit's out flags; a write that fails leaves the edit pending as typed), Cancel abandons the edit.
 // 1 when the change stands, 0 when the user refused it.
 int ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags);
+
+// Calculated fields and summary keys paired in joins take their values for a table's record image
+// from their formulas (start-up).
+void InstallJoinEdits();

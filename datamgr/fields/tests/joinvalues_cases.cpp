@@ -213,8 +213,36 @@ TEST_F(JoinValues, EveryPairIsCopiedFromTheOtherTableWhicheverWayTheJoinIsStored
   EXPECT_EQ(IsJoinKeyBlank(doc_, imageA_.data(), 1, 1), 1);
 }
 
-TEST_F(JoinValues, ACalculatedTargetIsLeftAloneAndACalculatedSourceGivesBlank) {
+// A calculated field's value: three times table 2's number, none when that is blank.
+class TripleNumber : public JoinFormulaValues {
+ public:
+  int Evaluate(const DocumentData*, const FieldDescriptor& field, const BYTE* image, BYTE* slot) override {
+    ++calls;
+    std::memset(slot, 0, field.valueSize + 1u);
+    slot[0] = kBlankFlag;
+    if (image[number] & kBlankFlag) return 0;
+    double v = 0;
+    std::memcpy(&v, image + number + 1, sizeof v);
+    v *= 3;
+    slot[0] = 0;
+    std::memcpy(slot + 1, &v, sizeof v);
+    return 1;
+  }
+  WORD number = 0;  // the value offset of table 2's number
+  int calls = 0;
+};
+
+TEST_F(JoinValues, ACalculatedTargetIsLeftAloneAndACalculatedSourceIsEvaluated) {
   const DWORD calc = MakeFieldId(kCalcTableId, 1);
+  FieldDescriptor& calcField = Field(calc);
+  calcField.valueOffset = 1;
+  calcField.valueSize = 8;
+  std::vector<BYTE> calcRecord(16, 0);
+  BYTE* previousRecord = doc_->calcTable->workRecord;
+  const WORD previousLength = doc_->calcTable->workLength;
+  doc_->calcTable->workRecord = calcRecord.data();
+  doc_->calcTable->workLength = static_cast<WORD>(calcRecord.size());
+
   // Target calculated: skipped, nothing marked.
   Pair(calc, MakeFieldId(2, kNumber));
   PutNumber(imageB_, MakeFieldId(2, kNumber), 3);
@@ -223,17 +251,40 @@ TEST_F(JoinValues, ACalculatedTargetIsLeftAloneAndACalculatedSourceGivesBlank) {
   EXPECT_EQ(CopyJoinValues(doc_, 1, imageA_.data(), &flags, 2, imageB_.data(), TRUE), 1);
   EXPECT_EQ(imageA_, before);
   EXPECT_EQ(flags, 0);
-  EXPECT_EQ(Field(calc).marks, 0);
+  EXPECT_EQ(calcField.marks, 0);
 
-  // Source calculated: the target is emptied (and, emptied from a value, marked).
+  // Source calculated, nothing installed: no value, so the target is emptied (and marked).
   Pair(MakeFieldId(1, kNumber), calc);
   PutNumber(imageA_, MakeFieldId(1, kNumber), 9);
-  Field(calc).marks |= kMarkValueChanged;
+  calcField.marks |= kMarkValueChanged;
   EXPECT_EQ(CopyJoinValues(doc_, 1, imageA_.data(), &flags, 2, imageB_.data(), FALSE), 1);
   EXPECT_EQ(Shown(MakeFieldId(1, kNumber)), "<blank>");
   EXPECT_EQ(flags, kJoinTargetChanged);
-  // A calculated key field counts as blank.
+  EXPECT_EQ(calcRecord[1], kBlankFlag);
   EXPECT_EQ(IsJoinKeyBlank(doc_, imageB_.data(), 2, 1), 1);
+
+  // Installed: the formula's value for b's image, also left in the calculated fields' record.
+  TripleNumber triple;
+  triple.number = Field(MakeFieldId(2, kNumber)).valueOffset;
+  EXPECT_EQ(SetJoinFormulaValues(&triple), nullptr);
+  EXPECT_EQ(CopyJoinValues(doc_, 1, imageA_.data(), &flags, 2, imageB_.data(), FALSE), 1);
+  EXPECT_EQ(Shown(MakeFieldId(1, kNumber)), "9.000000");
+  EXPECT_EQ(calcRecord[1], 0);
+  double left = 0;
+  std::memcpy(&left, &calcRecord[2], sizeof left);
+  EXPECT_EQ(left, 9.0);
+  EXPECT_EQ(IsJoinKeyBlank(doc_, imageB_.data(), 2, 1), 0);
+  // No value for a blank number: the key counts as blank, the target is emptied.
+  PutBlank(imageB_, MakeFieldId(2, kNumber));
+  EXPECT_EQ(IsJoinKeyBlank(doc_, imageB_.data(), 2, 1), 1);
+  EXPECT_EQ(CopyJoinValues(doc_, 1, imageA_.data(), &flags, 2, imageB_.data(), FALSE), 1);
+  EXPECT_EQ(Shown(MakeFieldId(1, kNumber)), "<blank>");
+  EXPECT_EQ(calcRecord[1], kBlankFlag);
+  EXPECT_EQ(triple.calls, 4);
+  EXPECT_EQ(SetJoinFormulaValues(nullptr), &triple);
+
+  doc_->calcTable->workRecord = previousRecord;
+  doc_->calcTable->workLength = previousLength;
 }
 
 }  // namespace

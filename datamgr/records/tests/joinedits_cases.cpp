@@ -11,12 +11,17 @@
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/driverapi.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/joins.h"
+#include "datamgr/fields/joinvalues.h"
+#include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/deleting.h"
 #include "datamgr/records/entering.h"
+#include "datamgr/records/formulaeval.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/tests/records_testing.h"
@@ -93,9 +98,7 @@ class JoinEdits : public RecordsDocument {
  protected:
   void SetUp() override {
     RecordsDocument::SetUp();
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings_, &procs, 1), 0);
-    settings_->decimalSep = '.';
+    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
     oldParts_ = SetDocumentParts(&parts_);
     oldServices_ = SetRecordServices(&services_);
     services_.frame = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -203,7 +206,6 @@ class JoinEdits : public RecordsDocument {
     return keys;
   }
 
-  ExprSettings* settings_ = nullptr;
   MainTableParts parts_;
   LoggingServices services_;
   DocumentParts* oldParts_ = nullptr;
@@ -462,6 +464,61 @@ TEST_F(JoinEdits, AFailedWriteAfterOkKeepsTheChangedKeyPending) {
   EXPECT_EQ(Flag(3), kEditTablePending | kEditTableChanged);
   EXPECT_EQ(GetRecordSlice(record.data(), doc_, 2)[0], kSlicePresent);
   EXPECT_TRUE(PostedKeys().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A table field's value from the image being evaluated.
+SHORT ImageFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  const auto* e = reinterpret_cast<const TableRecordEvaluation*>(context);
+  const FieldDescriptor* f = GetFieldDescriptor(e->document, fieldId);
+  *blank = 1;
+  if (!f || FieldTable(fieldId) == kCalcTableId || (e->image[f->valueOffset] & 0x80)) return 0;
+  std::memcpy(*static_cast<BYTE**>(destination), e->image + f->valueOffset + 1, f->valueSize);
+  *blank = 0;
+  return 0;
+}
+
+// The customer's side of its join to ORDERS is a calculated field, twice the customer's number: a new
+// order takes the formula's value for the customer's record.
+TEST_F(JoinEdits, ACalculatedKeyGivesANewOrderTheFormulasValue) {
+  // Formulas name fields as the tables' database type compares names.
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Create());
+  const char* names[] = {"CUSTOMER", "ORDERS", "ITEMS"};
+  for (WORD t = 1; t <= 3; ++t) {
+    std::strcpy(doc_->tables[t - 1].name, names[t - 1]);
+    std::strcpy(doc_->tables[t - 1].fields[0].name, "NAME");
+    std::strcpy(doc_->tables[t - 1].fields[1].name, "AMOUNT");
+  }
+  std::strcpy(doc_->calcTable->fields[0].name, "C1");
+  std::strcpy(doc_->calcTable->fields[1].name, "C2");
+  FormulaRecord* formula = nullptr;
+  ASSERT_EQ(CompileFormula("CUSTOMER.AMOUNT * 2", doc_, 0, kDocumentReferences, &formula), 0);
+  doc_->calcTable->fields[0].formula = formula;
+  JoinSide* customer = nullptr;
+  ASSERT_EQ(FindJoin(doc_, 1, 2, nullptr, &customer, nullptr), 1);
+  customer->fieldIds[0] = MakeFieldId(kCalcTableId, 1);
+  SetTableRecordValueProc(&ImageFieldValue);
+
+  // Until the record side installs the evaluation the key has no value.
+  std::vector<BYTE> record = Begin(10, 0, 0, 21);
+  ASSERT_EQ(Store(record, 2, kName, "first order"), 1);
+  EXPECT_EQ(Value(2, kAmount), "<blank>");
+  FreeEditBuffer();
+
+  InstallJoinEdits();
+  record = Begin(10, 0, 0, 21);
+  ASSERT_EQ(Store(record, 2, kName, "first order"), 1);
+  EXPECT_EQ(Value(2, kAmount), "42");
+  EXPECT_EQ(Value(3, kName), "<blank>");
+
+  SetJoinFormulaValues(nullptr);
+  SetTableRecordValueProc(nullptr);
+  doc_->calcTable->fields[0].formula = nullptr;
+  folder.Remove();
 }
 
 }  // namespace
