@@ -1,5 +1,5 @@
-// Reading a view's main table through its record set: the items of the table's record list, read on
-// in index order and appended while the list is open.
+// Reading a view's tables through its record set: the items of the table's record list, read on in
+// index order and appended while the list is open; a joined table's run of items under its parent's.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -11,8 +11,10 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
+#include "datamgr/records/relatedrows.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
@@ -55,7 +57,45 @@ SHORT GrowOpenList(RecordSetEntry* entry, TableDescriptor* td, DocumentData* d, 
   return 0;
 }
 
+// Where a joined table's run of items under its parent's item begins: the item named by the parent's
+// item (0 while its run is not built), item 1 when the parent has no list.
+SHORT FindChildRun(const BYTE* record, WORD tableId, WORD parent, RecordSet* set, DocumentData* d,
+                   DWORD* first) {
+  *first = 1;
+  RecordSetEntry* pe = GetRecordSetEntry(set, parent);
+  TableDescriptor* ptd = DocumentTable(d, parent);
+  if (!pe || !pe->recordList || !ptd) return kEngineOk;
+  const DWORD n = ReadRecordPosition(record, parent);
+  if (n == 0 || n > pe->items) {
+    *first = 0;
+    return kEngineOk;
+  }
+  std::vector<BYTE> item(ItemLength(ptd, d), 0);
+  const SHORT status = ReadRecordListItem(pe->recordList, n, item.data());
+  if (status == kEngineOk) *first = GetChildItemPosition(item.data(), parent, tableId);
+  return status;
+}
+
+// The last item of the run that begins at first (items of one run share its first item's number).
+SHORT FindRunEnd(RecordSetEntry* entry, WORD tableId, TableDescriptor* td, DocumentData* d, DWORD first,
+                 DWORD* last) {
+  *last = first;
+  std::vector<BYTE> item(ItemLength(td, d), 0);
+  for (DWORD n = first + 1; n <= entry->items; ++n) {
+    const SHORT status = ReadRecordListItem(entry->recordList, n, item.data());
+    if (status == kPastRecordListEnd) break;
+    if (status != kEngineOk) return status;
+    if (GetChildItemPosition(item.data(), tableId, tableId) != first) break;
+    *last = n;
+  }
+  return kEngineOk;
+}
+
 }  // namespace
+
+SHORT BuildChildRowRun(BYTE* /*record*/, WORD /*tableId*/, RecordSet* /*set*/, BOOL /*toEnd*/) {
+  return kPastRecordListEnd;
+}
 
 int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip,
                        RecordSet* set) {
@@ -65,8 +105,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   RecordSetEntry* entry = GetRecordSetEntry(set, tableId);
   TableCursor* cursor = GetTableCursor(tableId);
   if (!td || !state || !entry || !entry->recordList || !td->openTable || !cursor) return 0;
-  // A joined table's items follow its parent's; they are read with the joined slices.
-  if (cursor->parent) return 0;
+  const WORD parent = cursor->parent;
   direction &= ~kStepSkipping;
   const bool forward = direction == kStepFirst || direction == kStepNext;
   const bool noMarks = state->markedRows == nullptr;
@@ -87,7 +126,20 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   std::vector<BYTE> item(ItemLength(td, d), 0);
   // The last record of an open list is known only once the list is complete.
   SHORT failure = kEngineOk;
-  if (readMode == kStepLast && (entry->flags & kSetEntryOpenList) && !entry->scanState) {
+  // A joined table's items are the run under its parent's item; items of another run lie past its end.
+  DWORD runKey = 0;
+  DWORD runLast = 0;
+  auto findRun = [&]() {
+    DWORD first = 0;
+    failure = FindChildRun(record, tableId, parent, set, d, &first);
+    runKey = GetRecordSetEntry(set, parent) && GetRecordSetEntry(set, parent)->recordList ? first : 0;
+    runLast = first;
+    if (failure == kEngineOk && first != 0 && readMode == kStepLast)
+      failure = FindRunEnd(entry, tableId, td, d, first, &runLast);
+    return first;
+  };
+  DWORD runFirst = parent ? findRun() : 0;
+  if (!parent && readMode == kStepLast && (entry->flags & kSetEntryOpenList) && !entry->scanState) {
     SHORT grown = 0;
     while ((grown = GrowOpenList(entry, td, d, batch, images)) == 0) {
     }
@@ -100,10 +152,10 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   DWORD n = 0;
   switch (readMode) {
     case kStepFirst:
-      n = 1;
+      n = parent ? runFirst : 1;
       break;
     case kStepLast:
-      n = open ? entry->items : entry->itemsOfSet;
+      n = parent ? runLast : open ? entry->items : entry->itemsOfSet;
       break;
     default:
       n = ReadRecordPosition(record, tableId);
@@ -135,6 +187,24 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
     if (mode == kStepFirst) mode = kStepNext;
     if (mode == kStepLast) mode = kStepPrevious;
     SHORT status = n == 0 ? kPastRecordListEnd : ReadRecordListItem(entry->recordList, n, item.data());
+    if (status == kEngineOk && runKey != 0 && GetChildItemPosition(item.data(), tableId, tableId) != runKey)
+      status = kPastRecordListEnd;
+    if (status == kPastRecordListEnd && parent) {
+      // The parent's related rows are appended to the open list as the view reaches them.
+      if (!(entry->flags & kSetEntryOpenList) || gathered != 0 || direction == kStepPrevious) break;
+      const SHORT built = BuildChildRowRun(record, tableId, set, readMode == kStepLast);
+      if (built == kPastRecordListEnd) break;
+      if (built != kEngineOk) {
+        failure = built;
+        break;
+      }
+      const DWORD from = n;
+      runFirst = findRun();
+      if (failure != kEngineOk || runFirst == 0) break;
+      n = readMode == kStepLast ? runLast + 1 : readMode == kStepFirst ? runFirst - 1 : from - 1;
+      mode = readMode == kStepLast ? kStepPrevious : kStepNext;
+      continue;
+    }
     if (status == kPastRecordListEnd && (entry->flags & kSetEntryOpenList) && gathered == 0 &&
         (direction == kStepNext || direction == kStepFirst || direction == kStepLast) && !entry->scanState) {
       const SHORT grown = GrowOpenList(entry, td, d, batch, images);
@@ -201,6 +271,14 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
       const WORD stepDirection = skipping ? static_cast<WORD>(direction | kStepSkipping) : direction;
       EnterAndPlaceRows(record, images, &placed, &passed, ids.data(), gathered, positions.data(), tableId,
                         stepDirection);
+      // A joined table's rows keep their item numbers: the next batch of the run reads on from them.
+      for (WORD i = 0; parent && i < gathered; ++i) {
+        std::vector<BYTE> probe(td->sliceLength, 0);
+        probe[0] = kSlicePresent;
+        std::memcpy(probe.data() + 1, ids.data() + std::size_t{i} * idLength, idLength);
+        CursorRow* row = FindCachedRow(cursor, tableId, probe.data());
+        if (row && row->position == kRowPositionUnknown) row->position = positions[i];
+      }
       if (placed > 0) {
         MarkCursorRows(record, nullptr, tableId,
                        forward ? kMarkRowsSettle : kMarkRowsSettle | kMarkRowsBackward);
