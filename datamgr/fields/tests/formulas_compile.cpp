@@ -3,6 +3,7 @@
 // three quoting rules; the text buffer's rounds; date keys.
 #include "datamgr/fields/formulas.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -304,6 +305,29 @@ TEST_F(Formulas, DateKeys) {
   EXPECT_STREQ(out, "00010101");
   DateKeyText(EXPR_BLANK_DATE, out);
   EXPECT_STREQ(out, "        ");
+}
+
+// The display's formatter as the test's: what it was handed, as text.
+int RecordingFormatter(LPSTR out, int size, const BYTE* slot, const FieldDescriptor* field, WORD format) {
+  LONG value = 0;
+  std::memcpy(&value, slot + 1, 4);
+  return std::snprintf(out, static_cast<size_t>(size), "%u:%d:%ld:%u", unsigned{field->type}, slot[0] >> 7,
+                       static_cast<long>(value), unsigned{format});
+}
+
+TEST_F(Formulas, DateAndTimeNumbersAreFormattedAsBlankFieldsOfTheirType) {
+  const ValueFormatProc previous = SetValueFormatter(RecordingFormatter);
+  char out[64];
+  EXPECT_EQ(FormatDateNumber(out, sizeof out, 738000, 7), 12);
+  EXPECT_STREQ(out, "2:0:738000:7");
+  FormatTimeNumber(out, sizeof out, 360000, 2);
+  EXPECT_STREQ(out, "3:0:360000:2");
+  FormatDateNumber(out, sizeof out, EXPR_BLANK_DATE, 0);
+  EXPECT_STREQ(out, "2:1:-1:0");
+  SetValueFormatter(previous);
+  // Without the display's formatter a blank date is empty text.
+  EXPECT_EQ(FormatDateNumber(out, sizeof out, EXPR_BLANK_DATE, 0), 0);
+  EXPECT_STREQ(out, "");
 }
 
 }  // namespace
