@@ -19,6 +19,7 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordservices.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/viewstate.h"
@@ -465,6 +466,67 @@ TEST_F(CopyFiles, TheViewsListOfRecordsIsCopiedIntoTheContextsTableWithoutMarked
   CloseTarget();
   const std::vector<std::string> all = NamesAndNotes(sourcePath_);
   EXPECT_EQ(NamesAndNotes(targetPath_), (std::vector<std::string>{all[1], all[4], all[10]}));
+}
+
+// A default-value option of the kind in the document's pool, its data the long.
+DefaultValueHead* MakeDefault(DocumentData* d, WORD kind, LONG value) {
+  auto* head =
+      static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DefaultValueHead) + 8, d->pool));
+  head->kind = kind;
+  head->length = sizeof value;
+  std::memcpy(head + 1, &value, sizeof value);
+  return head;
+}
+
+TEST_F(CopyFiles, ASerialNumberOptionWritesItsSequenceAndTheChangeMarksAreCleared) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 3);
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueNumber, 8, 0, "SERIAL"}});
+  FieldDescriptor& serial = doc_->tables[1].fields[1];
+  serial.defaultValue = MakeDefault(doc_, kDefaultSerialNumber, 500);
+  serial.marks = kMarkDefaultSerial | kMarkDefaultChanged | kMarkValueChanged;
+  ASSERT_EQ(PrepareTableFieldOptions(doc_, 2), 1);
+  EXPECT_EQ(serial.marks, kMarkValueChanged);
+  LONG next = 0, upper = 0, lower = 0, increment = 0;
+  WORD wrap = 0, exhausted = 0;
+  ASSERT_EQ(CallReadSequence(doc_->tables[1].openTable, serial.driverFieldNumber, &next, &upper, &lower,
+                             &increment, &wrap, &exhausted),
+            0);
+  EXPECT_EQ(next, 500);
+  EXPECT_EQ(upper, 0x7FFFFFFF);
+  EXPECT_EQ(lower, static_cast<LONG>(0x80000001u));
+  EXPECT_EQ(increment, 1);
+}
+
+// Defaults that write the field's number as text into a text field.
+class NumberingDefaults : public RecordServices {
+ public:
+  WORD ApplyFieldDefault(TableDescriptor*, FieldDescriptor* field, BYTE* image, BYTE*) override {
+    ++applied;
+    BYTE* slot = image + field->valueOffset;
+    slot[0] = 0;
+    std::snprintf(reinterpret_cast<char*>(slot + 1), field->length + 1u, "D%u", field->fieldId & 0xFFFF);
+    return 0;
+  }
+  int applied = 0;
+};
+
+TEST_F(CopyFiles, AnUnmappedFieldWithADefaultGetsItInEveryRecord) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 25);
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueText, 6, 0, "NOTES"}});
+  FieldDescriptor& notes = doc_->tables[1].fields[1];
+  notes.defaultValue = MakeDefault(doc_, 1, 0);
+  notes.fieldId = MakeFieldId(2, 2);
+  NumberingDefaults defaults;
+  RecordServices* previous = SetRecordServices(&defaults);
+  EXPECT_NE(Copy({{1, 1}}), 0);
+  SetRecordServices(previous);
+  EXPECT_EQ(defaults.applied, 25);
+  CloseTarget();
+  const std::vector<std::string> rows = NamesAndNotes(targetPath_);
+  ASSERT_EQ(rows.size(), 25u);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], "n" + std::to_string(i) + "|D2");
 }
 
 }  // namespace
