@@ -11,6 +11,7 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/committing.h"
+#include "datamgr/records/cursors.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordset.h"
@@ -234,6 +235,26 @@ class ViewDuringCopy {
   WORD modeWord_ = 0;
 };
 
+// The cached rows a record read through the view stands on, in use while their values are copied.
+class RowsInUse {
+ public:
+  RowsInUse(BYTE* record, DocumentData* document, bool needed) : record_(record) {
+    for (WORD t = 1; needed && t <= document->tableCount; ++t) {
+      const BYTE* slice = GetRecordSlice(record, document, t);
+      if (slice && slice[0] == kSlicePresent && AdjustRowUseCount(record, t, 1)) held_.push_back(t);
+    }
+  }
+  ~RowsInUse() {
+    for (WORD t : held_) AdjustRowUseCount(record_, t, -1);
+  }
+  RowsInUse(const RowsInUse&) = delete;
+  RowsInUse& operator=(const RowsInUse&) = delete;
+
+ private:
+  const BYTE* record_;
+  std::vector<WORD> held_;
+};
+
 struct EmptyRecords {
   BYTE* current = nullptr;
   BYTE* previous = nullptr;
@@ -318,6 +339,7 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
         break;
       }
     }
+    const RowsInUse rows(records.current, c, !reader.Whole());
     BOOL changed = TRUE;
     BuildMappedRecord(records.current, plan.value, plans.valueCount, TRUE, c, a, b, sourceImage, image,
                       &changed);
