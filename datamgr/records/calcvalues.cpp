@@ -87,6 +87,8 @@ void NewPlanGeneration() {
 }
 
 const SlicePlan& PlanFor(WORD table) {
+  // Within one request the document and the view stay the same.
+  if (g_plan.generation == g_planGeneration && g_plan.table == table) return g_plan;
   const DocumentData* d = GetCurrentDocumentData();
   const ViewState* state = GetCurrentViewState();
   const WORD main = state ? state->mainTable : 0;
