@@ -5,6 +5,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/fields/fieldvaluetext.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/joinedits.h"
@@ -51,9 +52,12 @@ BOOL RecordServices::IsCascadeDeleteTable(WORD tableId) {
   return AllowsCascadeDelete(tableId) ? TRUE : FALSE;
 }
 
-int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE*, const FieldDescriptor*) {
-  if (out && size) out[0] = '\0';
-  return 0;
+int RecordServices::FormatFieldValue(LPSTR out, WORD size, const BYTE* value, const FieldDescriptor* field) {
+  if (!value || !field) {
+    if (out && size) out[0] = '\0';
+    return 0;
+  }
+  return ::FormatFieldValue(out, size, value, field, 0);
 }
 
 int RecordServices::ConfirmJoinFieldChange(BYTE* record, WORD tableId, HGLOBAL saved, WORD* flags) {

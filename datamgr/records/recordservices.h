@@ -26,7 +26,8 @@ class RecordServices {
   // Whether deleting a record of the table's join parent also deletes the related records of it: the
   // delete option of the table's side of that join.
   virtual BOOL IsCascadeDeleteTable(WORD tableId);
-  // The text of a value (flag byte, then value) in its display format; 0, or a failure (empty text).
+  // The text of a value (flag byte, then value), plainly by the field's type; its length (0 and an
+  // empty text for a blank value or a failure).
   virtual int FormatFieldValue(LPSTR out, WORD size, const BYTE* value, const FieldDescriptor* field);
   // Follows a change of the table's values: defaults applied again (old values into the saved block,
   // may be null), a changed join field carried along and, where it moves a record, confirmed; nonzero
