@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
@@ -272,6 +273,36 @@ TEST_F(FieldValues, HostProceduresAnswerForTheDocument) {
   EXPECT_EQ(GetCalcFieldCode(MakeFieldId(1, 2)), nullptr);
   FormulaContext none{doc_, kAnyTable, kDocumentReferences, nullptr};
   EXPECT_EQ(QueryIsLastRecord(ToExprContext(&none)), 1);
+}
+
+TEST_F(FieldValues, ARecordThatCannotBeReadIsNoRecordUntilAnotherIsAskedFor) {
+  std::vector<BYTE> record = Composite(99, 0, 0);
+  EXPECT_EQ(LocateFieldValue(MakeFieldId(1, 2), record.data()), nullptr)
+      << "not cached, and no table to read";
+  const BYTE* buffer = doc_->tables[0].workRecord;
+  EXPECT_EQ(buffer[0], kSliceNoRecord);
+  EXPECT_EQ(std::memcmp(buffer + 1, GetCurrentRecordSlice(record.data(), 1) + 1, 4), 0);
+  Row(1, 99);
+  EXPECT_EQ(LocateFieldValue(MakeFieldId(1, 2), record.data()), nullptr)
+      << "the same record is not read again";
+  Row(1, 5);
+  std::vector<BYTE> other = Composite(5, 0, 0);
+  EXPECT_EQ(Value(MakeFieldId(1, 2), other), 5.0);
+  EXPECT_EQ(Value(MakeFieldId(1, 2), record), 99.0) << "once the buffer moved on, the row is found";
+}
+
+TEST_F(FieldValues, ASummaryKeyAnswersWithItsCalculatedField) {
+  Row(1, 3);
+  Calc(1, "T1.AMOUNT * 4");
+  VariableEntry key{};
+  key.fieldId = MakeFieldId(kCalcTableId, 1);
+  VariableEntry freeKey{};
+  freeKey.fieldId = kNoField;
+  ASSERT_TRUE(vlqtest::SetVariables(doc_, {key, freeKey}));
+  std::vector<BYTE> record = Composite(3, 0, 0);
+  EXPECT_EQ(Value(MakeFieldId(kVariableTableId, 1), record), 12.0);
+  EXPECT_EQ(LocateFieldValue(MakeFieldId(kVariableTableId, 2), record.data()), nullptr) << "a free key";
+  EXPECT_EQ(LocateFieldValue(MakeFieldId(kVariableTableId, 3), record.data()), nullptr) << "no such key";
 }
 
 // --- Evaluation ------------------------------------------------------------------------------------
