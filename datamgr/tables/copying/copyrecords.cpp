@@ -290,21 +290,21 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
   records.current = AllocEmptyRecord(c, 0);
   records.previous = AllocEmptyRecord(c, 0);
   if (!records.current || !records.previous) {
-    ShowMemoryMessage(0);
+    ShowMemoryMessage(kMemoryMessageFailed);
     return 0;
   }
   WalkJoinTree(d, 0, &MarkNotRead, records.current);
 
   SourceReader reader(source, d, e, wholeTable, records.current, c);
   if (!reader.Prepare()) {
-    ShowMemoryMessage(0);
+    ShowMemoryMessage(kMemoryMessageFailed);
     return 0;
   }
   if (IsDatabase(target) && !PrepareTableFieldOptions(a, b)) return 0;
   ResetFieldMarks(a);
   CopyPlans plans{};
   if (!BuildFieldCopyPlan(map, target, c, &plans, a)) {
-    ShowMemoryMessage(0);
+    ShowMemoryMessage(kMemoryMessageFailed);
     return 0;
   }
   PlansFreed freed{&plans};
@@ -419,8 +419,8 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
     }
   }
   // The end of the insert writes the records still buffered: its failure loses them.
-  const SHORT ended = CallEndInsert(target->openTable);
-  if (begun == kEngineOk && ended != kEngineOk && !reported) {
+  const SHORT ended = begun == kEngineOk ? CallEndInsert(target->openTable) : kEngineOk;
+  if (ended != kEngineOk && !reported) {
     ReportAddFailure(a, b, ended, IDS_RECORD_ADD_FAILED);
     result = 0;
   }
