@@ -1,6 +1,7 @@
 #include "datamgr/records/recordreads.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -10,6 +11,7 @@
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/memohandles.h"
 #include "datamgr/records/pendingvalues.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/tableaccess.h"
@@ -131,6 +133,16 @@ BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor
   return t->workRecord + f->valueOffset;
 }
 
+// The memo block of a calculated memo value that no cache node owns: one per field, released when
+// the field's next value replaces it.
+std::unordered_map<WORD, WORD> g_uncachedMemos;
+
+void KeepUncachedMemo(WORD fieldNumber, WORD memo) {
+  WORD& held = g_uncachedMemos[fieldNumber];
+  if (held && held != memo) ReleaseMemoHandle(held);
+  held = memo;
+}
+
 // The summary definition a calculated field's chain begins with, null for none.
 const SummaryDefinition* SummaryOf(const FieldDescriptor* f) {
   return static_cast<const SummaryDefinition*>(f->blockChain);
@@ -168,8 +180,10 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
   const int ok = formula->summarySize ? 0 : EvaluateFormula(formula, record, result + 1, f->valueSize);
   --g_nesting;
   result[0] = ok ? 0 : kBlankFlag;
-  if (cached)
-    StoreCalcValue(&state->calcTree, state->calcPool, record, table, FieldNumber(id), FieldTable(id), result);
+  const bool kept = cached && StoreCalcValue(&state->calcTree, state->calcPool, record, table,
+                                             FieldNumber(id), FieldTable(id), result) != 0;
+  if (f->type == kMemoFieldType)
+    KeepUncachedMemo(FieldNumber(id), ok && !kept ? ReadLE16(result + 1) : WORD{0});
   return result;
 }
 
