@@ -104,6 +104,9 @@ bool MainRowStillCached(BYTE* record) {
   return RereadCurrentRecord(record) != 0;
 }
 
+// Set when a joined read failed for another reason than the end (reported already).
+bool gReadFailed = false;
+
 int ReadFirstOrNext(BYTE* record, WORD tableId, WORD kind, WORD flags) {
   BYTE* slice = SliceOf(record, tableId);
   if (kind == kJoinedNext) {
@@ -137,6 +140,7 @@ int ReadFirstOrNext(BYTE* record, WORD tableId, WORD kind, WORD flags) {
     }
   }
   if (failed) {
+    gReadFailed = true;
     if (kind == kJoinedFirst) slice[0] = kSliceNoRecord;
     return 0;
   }
@@ -235,9 +239,11 @@ int ReadJoinedSlice(BYTE* record, WORD tableId) {
       slice[0] = kSliceNoRecord;
     } else {
       slice[0] = kSliceNotRead;
+      gReadFailed = false;
       if (!ReadJoinedRow(record, tableId, kJoinedFirst, 0)) {
-        // The parent holds a record, so the first related record or none must have been settled.
-        ReportCallerError("ReadJoinedSlice", tableId);
+        // The parent holds a record, so the first related record or none must have been settled
+        // unless the table could not be read (that was reported).
+        if (!gReadFailed) ReportCallerError("ReadJoinedSlice", tableId);
         if (slice[0] == kSliceNotRead) slice[0] = kSliceNoRecord;
         result = 0;
       }
