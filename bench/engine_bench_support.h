@@ -61,7 +61,7 @@ inline DWORD BenchRecordCount(int argc, char** argv, DWORD fallback) {
 
 // A folder of the benchmark's own in the temporary folder, made the settings folder (VELQUIST_HOME).
 inline std::string BenchSettingsFolder(const char* name) {
-  const std::string dir = (std::filesystem::temp_directory_path() / name).string();
+  std::string dir = (std::filesystem::temp_directory_path() / name).string();
   std::filesystem::create_directories(dir);
   setenv("VELQUIST_HOME", dir.c_str(), 1);
   return dir;

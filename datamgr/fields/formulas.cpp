@@ -44,7 +44,7 @@ DWORD GetForcedFieldId() {
   return g_forcedFieldId;
 }
 
-SHORT CompileFormula(LPCSTR text, DocumentData* d, WORD table, WORD mode, FormulaRecord** out) {
+int CompileFormula(LPCSTR text, DocumentData* d, WORD table, WORD mode, FormulaRecord** out) {
   if (out) *out = nullptr;
   if (!text || !d || !out) return EXPR_ERR_SYNTAX;
   FormulaContext context{d, table, mode, nullptr};

@@ -58,11 +58,11 @@ inline const FormulaCode* FormulaCodeOf(const FormulaRecord* formula) {
 DWORD ContextFieldId(const FormulaContext* context, DWORD referenceId);
 
 // Status of CompileFormula when the record cannot be allocated ("Not enough memory ...").
-inline constexpr SHORT kFormulaNoMemory = 32800;
+inline constexpr int kFormulaNoMemory = 32800;
 
 // Compiles the text against the document: 0 with a new record of the document's pool in *out (null
 // on any failure), the library's code (-2000 when the code needs more than 1024 bytes), or 32800.
-SHORT CompileFormula(LPCSTR text, DocumentData* document, WORD table, WORD mode, FormulaRecord** out);
+int CompileFormula(LPCSTR text, DocumentData* document, WORD table, WORD mode, FormulaRecord** out);
 
 // While non-zero, every name the parser asks about resolves to this field id.
 void SetForcedFieldId(DWORD fieldId);

@@ -56,7 +56,7 @@ class Formulas : public FieldsTest {
     FreeFormulaText(text);
     return s;
   }
-  FormulaRecord* Compile(const std::string& text, SHORT* status, WORD table = 0, WORD mode = 0) {
+  FormulaRecord* Compile(const std::string& text, int* status, WORD table = 0, WORD mode = 0) {
     FormulaRecord* f = nullptr;
     *status = CompileFormula(text.c_str(), doc_, table, mode, &f);
     return f;
@@ -69,7 +69,7 @@ struct CompileCase {
   const char* text;
   WORD table;
   WORD mode;
-  SHORT status;
+  int status;
   const char* shown;  // the formula written back
   DWORD firstId;      // the id of the first reference
 };
@@ -101,7 +101,7 @@ TEST_F(Formulas, CompileDisplayAndCompileAgain) {
   for (const CompileCase& c : cases) {
     SCOPED_TRACE(c.text);
     Build(c.tables);
-    SHORT status = 0;
+    int status = 0;
     FormulaRecord* f = Compile(c.text, &status, c.table, c.mode);
     ASSERT_EQ(status, c.status);
     if (c.status != 0) {
@@ -136,7 +136,7 @@ TEST_F(Formulas, TheHeadDescribesTheResult) {
   const Case cases[] = {{"PRICE * 2", EXPR_NUMBER, 8}, {"DUE + 3", EXPR_DATE, 4}, {"PAID", EXPR_BOOLEAN, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SHORT status = 0;
+    int status = 0;
     FormulaRecord* f = Compile(c.text, &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(f->resultType, c.type);
@@ -153,7 +153,7 @@ TEST_F(Formulas, CodeOfMoreThan1024BytesFailsWithoutASecondTry) {
   std::string long_ = "PRICE";
   for (int i = 0; i < 100; ++i) fits += " + 1";
   for (int i = 0; i < 102; ++i) long_ += " + 1";
-  SHORT status = 0;
+  int status = 0;
   FormulaRecord* f = Compile(fits, &status);
   ASSERT_EQ(status, 0);
   EXPECT_LE(f->codeLength, kFormulaCodeRoom);
@@ -169,7 +169,7 @@ TEST_F(Formulas, TextOf700CharactersTakesThreeRounds) {
   std::string text = name;
   while (text.size() < 690) text += std::string(" + ") + name;
   ASSERT_GT(text.size(), 512u);
-  SHORT status = 0;
+  int status = 0;
   FormulaRecord* f = Compile(text, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(Display(f), text);
@@ -264,7 +264,7 @@ TEST_F(Formulas, NormalisedNamesAndTheirRefusals) {
 
 TEST_F(Formulas, SameCompiledFormulaLooksAtHeadAndCode) {
   Build(1);
-  SHORT status = 0;
+  int status = 0;
   FormulaRecord* a = Compile("PRICE * 2", &status);
   FormulaRecord* b = Compile("PRICE * 2", &status);
   FormulaRecord* c = Compile("PRICE * 3", &status);
@@ -281,7 +281,7 @@ TEST_F(Formulas, SameCompiledFormulaLooksAtHeadAndCode) {
 
 TEST_F(Formulas, ForcedFieldIdAnswersEveryName) {
   Build(1);
-  SHORT status = 0;
+  int status = 0;
   SetForcedFieldId(kSequenceParameterId);
   FormulaRecord* f = Compile("ANYTHING * 2", &status);
   SetForcedFieldId(0);
