@@ -11,6 +11,7 @@
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/tests/fieldstest.h"
 #include "datamgr/fields/tests/formulastest.h"
+#include "heap.h"
 
 namespace {
 
@@ -328,6 +329,27 @@ TEST_F(Formulas, DateAndTimeNumbersAreFormattedAsBlankFieldsOfTheirType) {
   // Without the display's formatter a blank date is empty text.
   EXPECT_EQ(FormatDateNumber(out, sizeof out, EXPR_BLANK_DATE, 0), 0);
   EXPECT_STREQ(out, "");
+}
+
+TEST_F(Formulas, NoMemoryForTheRecordIs32800) {
+  Build(1);
+  bool sawNoMemory = false;
+  for (long n = 0; n < 200 && !sawNoMemory; ++n) {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(n);
+    int status = 0;
+    FormulaRecord* f = Compile("PRICE * 2", &status);
+    MemDebugFailAfter(-1);
+    if (status == 0) {
+      ASSERT_NE(f, nullptr);
+      FreeSubmem(f);
+      continue;
+    }
+    EXPECT_EQ(f, nullptr);
+    EXPECT_TRUE(status == kFormulaNoMemory || status == EXPR_ERR_MEMORY) << status;
+    sawNoMemory = status == kFormulaNoMemory;
+  }
+  EXPECT_TRUE(sawNoMemory);
 }
 
 }  // namespace
