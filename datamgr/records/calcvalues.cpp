@@ -75,9 +75,10 @@ struct SlicePlan {
 DWORD g_planGeneration = 1;
 SlicePlan g_plan;
 
-// memcmp's order; record ids are a few bytes, compared here without the call.
+// Record ids compared from their last byte down: a little-endian record number then orders as the
+// number does, so that the values of records stepped through in order go in next to each other.
 int CompareBytes(const BYTE* a, const BYTE* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
+  for (std::size_t i = n; i-- > 0;)
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   return 0;
 }
