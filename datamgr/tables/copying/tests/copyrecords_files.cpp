@@ -529,4 +529,18 @@ TEST_F(CopyFiles, AnUnmappedFieldWithADefaultGetsItInEveryRecord) {
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], "n" + std::to_string(i) + "|D2");
 }
 
+TEST_F(CopyFiles, CancelInTheProgressStopsTheCopyKeepingWhatWasCopied) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 300);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  SetCopyProgress([](DWORD done, DWORD total) -> BOOL { return done < 100 && total == 300 ? TRUE : FALSE; });
+  EXPECT_EQ(Copy({{1, 1}, {6, 6}}), 0);
+  SetCopyProgress(nullptr);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(doc_->tables[1].recordCount, 99);
+  CloseTarget();
+  const std::vector<std::string> source = NamesAndNotes(sourcePath_);
+  EXPECT_EQ(NamesAndNotes(targetPath_), std::vector<std::string>(source.begin(), source.begin() + 99));
+}
+
 }  // namespace
