@@ -1,0 +1,260 @@
+// Finding rows in a view's record set, sort producers over its lists and tables, and the backward and
+// find-mode steps.
+#include "datamgr/records/recordsethelpers.h"
+
+#include <cstring>
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/builtin/tempindex.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/records/editbuffer.h"
+#include "datamgr/records/joinedslices.h"
+#include "datamgr/records/navigation.h"
+#include "datamgr/records/recordreads.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
+#include "kernel/memory.h"
+
+namespace {
+
+void WritePosition(BYTE* record, WORD tableId, DWORD position) {
+  BYTE* p = record + RecordPositionOffset(tableId);
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(position >> (8 * i));
+}
+
+std::vector<BYTE> CopyOf(const BYTE* record) {
+  return std::vector<BYTE>(record, record + GetCompositeRecordSize(record[0]));
+}
+
+// The item length of a record list (its record length), 0 when it cannot be selected.
+WORD ListItemLength(HGLOBAL list) {
+  if (!list || SelectEngineRecordList(list) != kEngineOk) return 0;
+  WORD length = 0;
+  if (const auto* engine = static_cast<const EngineRecordList*>(GlobalLock(list))) {
+    length = engine->recordLength;
+    GlobalUnlock(list);
+  }
+  return length;
+}
+
+// Reads the record the slice names into the table's work record: status 1, or 255 and FALSE.
+bool ReadIntoWorkRecord(TableDescriptor* t, const BYTE* slice) {
+  if (!t || !t->openTable || !t->workRecord) return false;
+  const std::vector<DWORD> id = AlignedRecordId(slice, t);
+  WORD count = 1;
+  const SHORT status = CallReadRecord(t->openTable, &count, id.data(), t->workRecord + 1, 0);
+  const bool read = status == kEngineOk && count != 0;
+  t->workRecord[0] = read ? kSlicePresent : kSliceNotRead;
+  return read;
+}
+
+// Searches the list's items for the record's slice of the main table: the item number, 0 when absent.
+DWORD SearchListForRecord(HGLOBAL list, DWORD items, const BYTE* record, BYTE* scratch, WORD main,
+                          const TableDescriptor* t) {
+  const WORD itemLength = ListItemLength(list);
+  if (itemLength < t->sliceLength) return 0;
+  std::vector<BYTE> item(itemLength, 0);
+  BYTE* slice = GetCurrentRecordSlice(scratch, main);
+  auto same = [&](DWORD n) {
+    if (ReadRecordListItem(list, n, item.data()) != kEngineOk) return false;
+    std::memcpy(slice, item.data(), t->sliceLength);
+    WritePosition(scratch, main, n);
+    return IsSameRecord(scratch, record, main) != 0;
+  };
+  const DWORD known = ReadRecordPosition(record, main);
+  if (known >= 1 && known <= items && same(known)) return known;
+  for (DWORD n = 1; n <= items; ++n)
+    if (n != known && same(n)) return n;
+  return 0;
+}
+
+// Evaluates the key for the record the slice names (its record is in the work record) and hands out
+// the key and slice buffers: 0, as a sort producer answers.
+SHORT DeliverKey(const TableDescriptor* t, WORD tableId, const ExprList* keys, WORD keyLength, BYTE* slice,
+                 BYTE* keyBuffer, const BYTE** key, const BYTE** sliceOut) {
+  std::vector<BYTE> record(GetCompositeRecordSize(0), 0);
+  InitCompositeRecord(record.data(), 0);
+  std::memcpy(GetCurrentRecordSlice(record.data(), tableId), slice, t->sliceLength);
+  EvaluateKeyForRecord(keys, record.data(), keyBuffer, keyLength, tableId);
+  *key = keyBuffer;
+  *sliceOut = slice;
+  return 0;
+}
+
+}  // namespace
+
+int FindRowInRecordSet(BYTE* record) {
+  ViewState* state = GetCurrentViewState();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!record || !state || !d) return 0;
+  const WORD main = state->mainTable;
+  TableDescriptor* t = DocumentTable(d, main);
+  if (!t) return 0;
+  const BYTE status = GetCurrentRecordSlice(record, main)[0];
+  if (status == kSlicePendingNew) return state->editBuffer ? 1 : 0;
+  if (status != kSlicePresent) return 0;
+
+  RecordSet* set = state->recordSet;
+  RecordSetEntry* entry = GetRecordSetEntry(set, main);
+  if (set && entry && entry->recordList) {
+    std::vector<BYTE> scratch = CopyOf(record);
+    DWORD n = SearchListForRecord(entry->recordList, entry->items, record, scratch.data(), main, t);
+    if (n != 0) {
+      WritePosition(record, main, n);
+    } else {
+      // An open list reads on from its last item until the record turns up or the set is complete;
+      // the step on needs the scratch record on a row the cursor knows, so it goes there through the set.
+      bool found = false;
+      if ((entry->flags & kSetEntryOpenList) && StepMainRecord(scratch.data(), main, kStepFirst)) {
+        if (entry->items > 1) MoveByRecords(scratch.data(), main, static_cast<LONG>(entry->items - 1));
+        found = IsSameRecord(scratch.data(), record, main) != 0;
+        while (!found && FetchTableRecord(scratch.data(), main, 0))
+          found = IsSameRecord(scratch.data(), record, main) != 0;
+      }
+      if (!found) return 0;
+      std::memcpy(record, scratch.data(), scratch.size());
+    }
+  } else if (!set) {
+    WritePosition(record, main, 0);
+  } else {
+    return 0;
+  }
+
+  if (state->markedRows) {
+    const BYTE mark = GetRowMark(record, main);
+    if (mark == kRowMarkHidden) return 0;
+    if (mark == kRowMarkAdded) WritePosition(record, main, 0xFFFFFFFFu);
+  }
+  return ReadIntoWorkRecord(t, GetCurrentRecordSlice(record, main)) ? 1 : 0;
+}
+
+SHORT NextRecordListKey(void* context, const BYTE** key, const BYTE** slice) {
+  auto* c = static_cast<RecordListKeys*>(context);
+  TableDescriptor* t = c ? DocumentTable(c->document, c->tableId) : nullptr;
+  if (!t || !t->workRecord || !c->row || !c->slice || !c->key) return kEngineNoTable;
+  SHORT status = ReadRecordListItem(c->list, c->nextRow, c->row);
+  RecordSetEntry* entry = GetRecordSetEntry(c->set, c->tableId);
+  ViewState* state = GetCurrentViewState();
+  if (status == kPastRecordListEnd && entry && (entry->flags & kSetEntryOpenList) && state &&
+      c->tableId == GetViewRootTable(state) && c->nextRow > 1) {
+    // The set grows by stepping a record past its last item.
+    std::vector<BYTE> record(GetCompositeRecordSize(0), 0);
+    InitCompositeRecord(record.data(), 0);
+    if (ReadRecordListItem(c->list, c->nextRow - 1, c->row) == kEngineOk) {
+      std::memcpy(GetCurrentRecordSlice(record.data(), c->tableId), c->row, t->sliceLength);
+      WritePosition(record.data(), c->tableId, c->nextRow - 1);
+      FetchTableRecord(record.data(), c->tableId, 0);
+    }
+    status = ReadRecordListItem(c->list, c->nextRow, c->row);
+  }
+  if (status == kPastRecordListEnd) {
+    t->workRecord[0] = kSliceNoRecord;
+    return 1;
+  }
+  if (status != kEngineOk) return status;
+  ++c->nextRow;
+  if (!ReadIntoWorkRecord(t, c->row)) return kRecordGone;
+  std::memcpy(c->slice, c->row, t->sliceLength);
+  return DeliverKey(t, c->tableId, c->keys, c->keyLength, c->slice, c->key, key, slice);
+}
+
+SHORT NextTableRecordKey(void* context, const BYTE** key, const BYTE** slice) {
+  auto* c = static_cast<TableRecordKeys*>(context);
+  TableDescriptor* t = c ? DocumentTable(c->document, c->tableId) : nullptr;
+  if (!t || !t->openTable || !t->workRecord || !c->slice || !c->key || t->sliceLength < 1) return 1;
+  WORD count = 1;
+  SHORT status = kEngineOk;
+  if (c->counter == 1) {
+    status = CallReadFirst(t->openTable, 0, &count, t->workRecord + 1);
+  } else {
+    const std::vector<DWORD> id = AlignedRecordId(c->slice, t);
+    status = CallReadNext(t->openTable, 0, nullptr, id.data(), &count, t->workRecord + 1);
+  }
+  if (status != kEngineOk || count == 0) {
+    t->workRecord[0] = kSliceNoRecord;
+    return 1;
+  }
+  ++c->counter;
+  t->workRecord[0] = kSlicePresent;
+  std::memcpy(c->slice, t->workRecord, t->sliceLength);
+  return DeliverKey(t, c->tableId, c->keys, c->keyLength, c->slice, c->key, key, slice);
+}
+
+int FindModeStep(BYTE* record, WORD tableId, WORD step) {
+  ViewState* state = GetCurrentViewState();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!record || !state || !d) return 0;
+  const WORD main = state->mainTable;
+  const WORD count = state->findNumber >= 1 && state->findNumber <= d->findCount
+                         ? d->finds[state->findNumber - 1].requestCount
+                         : 0;
+  const bool isMain = DocumentTable(d, main) && tableId == main;
+  const DWORD position = isMain ? ReadRecordPosition(record, main) : 0;
+  switch (step) {
+    case kFindStepNext:
+      if (!isMain || position >= count) return 0;
+      WritePosition(record, main, position + 1);
+      return 1;
+    case kFindStepPrevious:
+      if (!isMain || position < 2) return 0;
+      WritePosition(record, main, position - 1);
+      return 1;
+    case kFindStepFirst:
+    case kFindStepLast:
+      if (isMain) WritePosition(record, main, step == kFindStepLast ? count : 1u);
+      for (WORD n = 1; n <= d->tableCount; ++n) {
+        BYTE* slice = GetCurrentRecordSlice(record, n);
+        if (!slice) continue;
+        std::memset(slice, 0, d->tables[n - 1].sliceLength);
+        slice[0] = kSlicePresent;
+      }
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+namespace {
+
+// The joined table's step back or to its last record, from where the edit anchor leaves its parent.
+int StepJoinedTable(BYTE* record, WORD tableId, bool last) {
+  const WORD parent = GetJoinParent(GetViewRootTable(GetCurrentViewState()), tableId);
+  const WORD start = ApplyPendingSlices(record, parent ? parent : tableId);
+  if (!last) return StepJoinedPrevious(record, start, tableId, 0);
+  InvalidateJoinedSlices(record, start);
+  ReadLastRelatedRow(record, start, tableId, 0);
+  return GetCurrentRecordSlice(record, tableId)[0] == kSlicePresent ? 1 : 0;
+}
+
+int StepInTable(BYTE* record, const WORD* tableId, bool last) {
+  ViewState* state = GetCurrentViewState();
+  if (!record || !tableId || !state || !DocumentTable(GetCurrentDocumentData(), *tableId)) return 0;
+  if (IsFindMode(state)) return FindModeStep(record, *tableId, last ? kFindStepLast : kFindStepPrevious);
+  if (*tableId == GetViewRootTable(state))
+    return StepMainRecord(record, *tableId, last ? kStepLast : kStepPrevious);
+  return StepJoinedTable(record, *tableId, last);
+}
+
+}  // namespace
+
+int StepToLastInTable(BYTE* record, WORD* tableId) {
+  return StepInTable(record, tableId, true);
+}
+
+int StepToPreviousInTable(BYTE* record, WORD* tableId) {
+  return StepInTable(record, tableId, false);
+}
+
+int StepJoinedPrevious(BYTE* record, WORD anchorTableId, WORD tableId, WORD flags) {
+  DocumentData* d = GetCurrentDocumentData();
+  if (!record || !DocumentTable(d, tableId)) return 0;
+  const WORD parent = GetJoinParent(GetViewRootTable(GetCurrentViewState()), tableId);
+  if (parent && parent != anchorTableId) flags &= static_cast<WORD>(~kJoinedAcceptMissing);
+  if (parent && GetCurrentRecordSlice(record, parent)[0] == kSliceNoRecord) return 0;
+  return FetchPreviousJoinedRecord(record, anchorTableId, tableId, flags);
+}
