@@ -216,8 +216,14 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
   if (!record || !value) return 0;
   NewPlanGeneration();
   const CalcKey key(record, tableId, fieldNumber);
-  auto* node = static_cast<BYTE*>(
-      FindAvlNode(tree, CompareCalcValueKeys, AvlKeyLow(key.data()), AvlKeyHigh(key.data())));
+  const DWORD low = AvlKeyLow(key.data());
+  const DWORD high = AvlKeyHigh(key.data());
+  // Records stepped through in order ask past the greatest key (the tree's leftmost node, as the
+  // comparison answers node less key): one comparison with it says so.
+  LPVOID last = tree;
+  for (LPVOID next = last ? GetAvlLeft(last) : nullptr; next; next = GetAvlLeft(next)) last = next;
+  if (last && CompareCalcValueKeys(low, high, last) < 0) return 0;
+  auto* node = static_cast<BYTE*>(FindAvlNode(tree, CompareCalcValueKeys, low, high));
   if (!node || !node[kCalcNodeValidOffset]) return 0;
   std::memcpy(value, NodeRecord(node) + RecordSize(NodeRecord(node)), ValueLength(fieldTable, fieldNumber));
   return 1;
