@@ -175,11 +175,19 @@ int ReadPreviousOrLast(BYTE* record, WORD tableId, WORD kind, WORD flags) {
   if (StepCachedRow(record, tableId, kind == kJoinedLast ? kStepLast : kStepPrevious, FALSE, &delivered))
     return delivered && slice[0] == kSlicePresent ? 1 : 0;
   RecordSet* source = ListSourceOf(tableId);
-  if (!source) {
+  if (source) return ReadRecordSetBatch(record, tableId, kind, kind, nullptr, source);
+  if (kind == kJoinedPrevious) {
+    // Related rows read by their join values are placed from the front: their previous rows are known.
     ReportCallerError("ReadJoinedRow", tableId);
     return 0;
   }
-  return ReadRecordSetBatch(record, tableId, kind, kind, nullptr, source);
+  // Without a list the last related record is reached by reading through them (each placed in turn).
+  slice[0] = kSliceNotRead;
+  gReadFailed = false;
+  if (!ReadFirstOrNext(record, tableId, kJoinedFirst, 0) || slice[0] != kSlicePresent) return 0;
+  while (ReadFirstOrNext(record, tableId, kJoinedNext, 0) && slice[0] == kSlicePresent) {
+  }
+  return slice[0] == kSlicePresent && !gReadFailed ? 1 : 0;
 }
 
 }  // namespace

@@ -184,6 +184,51 @@ TEST_F(JoinedReads, ThePendingNewOrderIsTheLastOrderOfItsCustomerOnly) {
   EXPECT_EQ(Status(kOrders), kSliceNoRecord);
 }
 
+TEST_F(JoinedReads, OrdersAreSteppedBackAndToTheLastWithoutARecordSet) {
+  OnCustomer(3);
+  ASSERT_EQ(ReadAllOrders(), OrdersOfCustomer(30));
+  std::vector<long> back;
+  while (ReadJoinedRow(record_.data(), kOrders, kJoinedPrevious, 0) == 1)
+    back.push_back(RecordNumber(kOrders));
+  EXPECT_EQ(back, (std::vector<long>{64, 7}));
+  // The customer's last order, and across customers the last order of the one before with orders
+  // (customer 10's never read so far: read through to its end).
+  EXPECT_EQ(ReadLastRelatedRow(record_.data(), kCustomer, kOrders, 0), 1);
+  EXPECT_EQ(RecordNumber(kOrders), 123);
+  ASSERT_EQ(ReadJoinedSlice(record_.data(), kOrders), 1);
+  ASSERT_EQ(FetchPreviousJoinedRecord(record_.data(), 0, kOrders, 0), 1);
+  EXPECT_EQ(RecordNumber(kCustomer), 1);
+  EXPECT_EQ(RecordNumber(kOrders), 122);
+}
+
+TEST_F(JoinedReads, AViewPartReadsTheSliceItShows) {
+  struct Case {
+    const char* name;
+    ViewPartSlice part;
+    BYTE customer;  // the slices afterwards
+    BYTE orders;
+  };
+  const Case cases[] = {
+      {"a part on the main table below the root reads nothing",
+       {kCustomer, FALSE, FALSE},
+       kSliceNotRead,
+       kSliceNotRead},
+      {"the root part reads the main table", {kCustomer, FALSE, TRUE}, kSlicePresent, kSliceNotRead},
+      {"a part on a joined table reads it", {kOrders, FALSE, FALSE}, kSlicePresent, kSlicePresent},
+      {"a repeating part reads the first related row", {kOrders, TRUE, FALSE}, kSlicePresent, kSlicePresent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (WORD t = 1; t <= 3; ++t) Slice(t)[0] = kSliceNotRead;
+    EXPECT_EQ(ReadObjectSlice(record_.data(), &c.part), 1);
+    EXPECT_EQ(Status(kCustomer), c.customer);
+    EXPECT_EQ(Status(kOrders), c.orders);
+    if (c.orders == kSlicePresent) {
+      EXPECT_EQ(Order(), 1001);
+    }
+  }
+}
+
 TEST_F(JoinedReads, InvalidatingMarksExactlyTheTablesBelow) {
   struct Case {
     WORD table;
