@@ -493,8 +493,14 @@ extern "C" UINT_PTR CALLBACK SaveAsSubclassProc(HWND dialog, UINT msg, WPARAM wP
     CheckDlgButton(dialog, IDC_FILE_EXACT_COPY, BST_CHECKED);
     return ForwardToChainedHook(dialog, msg, wParam, lParam);
   }
-  if (msg != 0 && msg == FileNameOkMessage())
-    return static_cast<UINT_PTR>(CheckOpenDialogChoice(GetFileDialogState(dialog)));
+  if (msg != 0 && msg == FileNameOkMessage()) {
+    FileDialogState* state = GetFileDialogState(dialog);
+    if (state != nullptr)
+      state->saveAsChoice = IsDlgButtonChecked(dialog, IDC_FILE_DOCUMENT_ONLY) ? IDC_FILE_DOCUMENT_ONLY
+                            : IsDlgButtonChecked(dialog, IDC_FILE_EXACT_COPY)  ? IDC_FILE_EXACT_COPY
+                                                                               : IDC_FILE_BLANK_COPY;
+    return static_cast<UINT_PTR>(CheckOpenDialogChoice(state));
+  }
   if (msg == WM_DESTROY) return ForwardAndDropChainedHook(dialog, msg, wParam, lParam);
   return ForwardToChainedHook(dialog, msg, wParam, lParam);
 }

@@ -97,6 +97,7 @@ struct FileDialogState {
   TextFormatOptions text;
   HLOCAL fileTypes;
   OPENFILENAME ofn;
+  WORD saveAsChoice;  // the Save As choice taken at OK (130 to 132)
 };
 // The state of a dialog, null when it has none.
 FileDialogState* GetFileDialogState(HWND dialog);

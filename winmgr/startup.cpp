@@ -31,6 +31,7 @@
 #include "resource/framework/tabbox.h"
 #include "resource/framework/widelistbox.h"
 #include "resource/logindialogs.h"
+#include "resource/savedialogs.h"
 #include "resource/tablepassword.h"
 #include "utils/errreport.h"
 #include "utils/handlelist.h"
@@ -239,6 +240,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallFieldDisplayText();
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
+  InstallSaveDialogs();
   // Documents open into view windows.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetDocumentOpener(GetDocumentFileOpener());
