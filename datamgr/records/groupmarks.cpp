@@ -1,8 +1,13 @@
 // The summaries' group words in the group array of a view's record set.
 #include "datamgr/records/groupmarks.h"
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
@@ -94,6 +99,53 @@ int GetGroupRowValue(const BYTE* record, GroupSummary* summary, DWORD value, DWO
   }
   WriteLE32(word, ((value | result) & kGroupValueBits) | ((bits | result) & kGroupFlagBits));
   return 1;
+}
+
+namespace {
+
+const GroupStepHooks* g_stepHooks = nullptr;
+
+}  // namespace
+
+const GroupStepHooks* SetGroupStepHooks(const GroupStepHooks* hooks) {
+  const GroupStepHooks* previous = g_stepHooks;
+  g_stepHooks = hooks;
+  return previous;
+}
+
+int StepToNextGroup(BYTE* record, GroupSummary* summary) {
+  ViewState* state = GetCurrentViewState();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!record || !summary || !state || !DocumentTable(d, summary->tableId)) return 0;
+  const GroupStepHooks* hooks = g_stepHooks;
+  const WORD table = summary->tableId;
+  const bool isMain = table == state->mainTable;
+  if (GetCurrentRecordSlice(record, table)[0] == kSliceNotRead) {
+    ReadJoinedSlice(record, table);
+    if (isMain && hooks && hooks->updateRunningSummaries) hooks->updateRunningSummaries(record);
+  }
+  const DWORD word = GetGroupMark(record, summary);
+  DWORD wanted = summary->trailing ? kGroupTrailingDue : kGroupLeadingDue;
+  if (summary->trailing && summary->leading && (word & kGroupTrailingDue)) wanted = kGroupLeadingDue;
+
+  if ((word & kGroupValueBits) && hooks && hooks->savedRecord && hooks->reachedPosition) {
+    const BYTE* saved = hooks->savedRecord(word & kGroupValueBits);
+    if (saved && ReadRecordPosition(saved, table) <= hooks->reachedPosition()) {
+      std::memcpy(record, saved, GetCompositeRecordSize(saved[0]));
+      return 1;
+    }
+  }
+  if (!hooks || !hooks->mayReadOn || !hooks->mayReadOn()) return 0;
+  std::vector<BYTE> walk(record, record + GetCompositeRecordSize(record[0]));
+  while (FetchTableRecord(walk.data(), table, 0)) {
+    if (hooks->idle) hooks->idle();
+    if (isMain && hooks->updateRunningSummaries) hooks->updateRunningSummaries(walk.data());
+    if (GetGroupMark(walk.data(), summary) & wanted) {
+      std::memcpy(record, walk.data(), walk.size());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 namespace {

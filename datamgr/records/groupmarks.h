@@ -43,6 +43,30 @@ DWORD GetGroupMark(const BYTE* record, const GroupSummary* summary);
 // joins the value and the bits. 1, or 0 without a group array.
 int GetGroupRowValue(const BYTE* record, GroupSummary* summary, DWORD value, DWORD bits);
 
+// What the view's running summaries tell a step to the next group; the view code installs them (any
+// member may be null).
+struct GroupStepHooks {
+  // The saved record the value bits of a group word locate, null for none.
+  const BYTE* (*savedRecord)(DWORD valueBits);
+  // The last main-table position the running summaries have reached.
+  DWORD (*reachedPosition)();
+  // Whether the running summaries allow reading on.
+  BOOL (*mayReadOn)();
+  // Brings the running summaries up to the record of the main table.
+  void (*updateRunningSummaries)(BYTE* record);
+  // Lets the program breathe between records (the hourglass is up meanwhile).
+  void (*idle)();
+};
+// Answers the previous hooks; null installs none.
+const GroupStepHooks* SetGroupStepHooks(const GroupStepHooks* hooks);
+
+// Moves the record to the first record of the summary's next group: the saved record the row's word
+// locates when the running summaries have reached it, else reading the summary's table on until a
+// row carries the bit the summary waits for (bit 31 for a trailing summary; bit 30 for a leading one,
+// and for one that is both on a row already carrying bit 31). Nonzero when the record moved; 0 at the
+// end or when the running summaries do not allow reading on (the record as it was).
+int StepToNextGroup(BYTE* record, GroupSummary* summary);
+
 // Bit 15 for every table of the current document, bit 14 for each table the current view's layout
 // shows; words has one entry per table.
 inline constexpr WORD kTableUsedInDocument = 0x8000;

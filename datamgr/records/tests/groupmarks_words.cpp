@@ -4,7 +4,9 @@
 
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/groupmarks.h"
+#include "datamgr/records/navigation.h"
 #include "datamgr/records/recordlists.h"
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/navigation_fixture.h"
 
 namespace {
@@ -162,6 +164,113 @@ TEST_F(GroupWords, ATrailingRowOfSavedGroupsTakesTheGroupBeforeIt) {
   EXPECT_EQ(Word(4), 0xC0000009u) << "the row's own bit joins the given one";
   EXPECT_EQ(GetGroupRowValue(AtRow(5), &saved, 0, kGroupLeadingDue), 1);
   EXPECT_EQ(Word(5), 0x40000021u) << "asked otherwise: the current value";
+}
+
+// The hooks a view's running summaries install, as the tests set them.
+struct StepState {
+  const BYTE* saved = nullptr;
+  DWORD savedBits = 0;
+  DWORD reached = 0;
+  BOOL mayReadOn = TRUE;
+  int updates = 0;
+  int idles = 0;
+} g_step;
+
+const GroupStepHooks kHooks = {
+    [](DWORD bits) -> const BYTE* { return bits == g_step.savedBits ? g_step.saved : nullptr; },
+    []() { return g_step.reached; },
+    []() { return g_step.mayReadOn; },
+    [](BYTE*) { ++g_step.updates; },
+    []() { ++g_step.idles; },
+};
+
+class GroupSteps : public GroupWords {
+ protected:
+  void SetUp() override {
+    GroupWords::SetUp();
+    g_step = StepState{};
+    previousHooks_ = SetGroupStepHooks(&kHooks);
+  }
+  void TearDown() override {
+    SetGroupStepHooks(previousHooks_);
+    GroupWords::TearDown();
+  }
+
+  // A closed set of the records 1 to n in order, one summary, the record on the first.
+  void MakeOrderedSet(DWORD n) {
+    RecordSetEntry* e = MakeSet(4);
+    const WORD itemLength = static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount);
+    e->recordList = CreateEmptyRecordList(itemLength);
+    ASSERT_NE(e->recordList, nullptr);
+    for (DWORD r = 1; r <= n; ++r) {
+      std::vector<BYTE> item(itemLength, 0);
+      item[0] = kSlicePresent;
+      WriteLE32(item.data() + 1, r);
+      DWORD number = 0;
+      ASSERT_EQ(AppendRecordListItem(e->recordList, &number, item.data()), 0);
+      e->items = number;
+    }
+    e->itemsOfSet = e->items;
+    e->flags = kSetEntryInSet;
+    set_->rowCount = static_cast<LONG>(n);
+    ASSERT_EQ(Step(kStepFirst), 1);
+  }
+
+  const GroupStepHooks* previousHooks_ = nullptr;
+};
+
+TEST_F(GroupSteps, ReadingOnStopsAtTheNextRowCarryingTheWantedBit) {
+  Open(10);
+  MakeOrderedSet(10);
+  SetWord(4, kGroupTrailingDue | 1);
+  SetWord(6, kGroupLeadingDue | 2);
+  SetWord(8, kGroupTrailingDue | 3);
+  GroupSummary trailing{1, 0, FALSE, TRUE, FALSE, 0, 0, FALSE, 0};
+  ASSERT_EQ(StepToNextGroup(record_.data(), &trailing), 1);
+  EXPECT_EQ(Current(), 4);
+  EXPECT_EQ(ReadRecordPosition(record_.data(), 1), 4u);
+  ASSERT_EQ(StepToNextGroup(record_.data(), &trailing), 1);
+  EXPECT_EQ(Current(), 8) << "a leading mark is not what a trailing summary waits for";
+  EXPECT_EQ(g_step.updates, 7);
+  EXPECT_EQ(g_step.idles, 7);
+  EXPECT_EQ(StepToNextGroup(record_.data(), &trailing), 0) << "the end";
+  EXPECT_EQ(Current(), 8);
+
+  GroupSummary both{1, 0, TRUE, TRUE, FALSE, 0, 0, FALSE, 0};
+  ASSERT_EQ(Step(kStepFirst), 1);
+  ASSERT_EQ(Step(kStepNext), 1);
+  ASSERT_EQ(Step(kStepNext), 1);
+  ASSERT_EQ(Step(kStepNext), 1);
+  ASSERT_EQ(Current(), 4);
+  ASSERT_EQ(StepToNextGroup(record_.data(), &both), 1);
+  EXPECT_EQ(Current(), 6) << "on a trailing row a summary that also leads waits for bit 30";
+}
+
+TEST_F(GroupSteps, TheSavedRecordServesOnceTheRunningSummariesReachedIt) {
+  Open(10);
+  MakeOrderedSet(10);
+  SetWord(1, 5);
+  SetWord(7, kGroupTrailingDue | 6);
+  std::vector<BYTE> saved(record_);
+  GetCurrentRecordSlice(saved.data(), 1)[1] = 3;
+  WriteLE32(saved.data() + 1, 3);
+  g_step.saved = saved.data();
+  g_step.savedBits = 5;
+  g_step.reached = 3;
+  GroupSummary trailing{1, 0, FALSE, TRUE, FALSE, 0, 0, TRUE, 0};
+  ASSERT_EQ(StepToNextGroup(record_.data(), &trailing), 1);
+  EXPECT_EQ(Current(), 3) << "the saved record";
+  EXPECT_EQ(g_step.idles, 0);
+
+  ASSERT_EQ(Step(kStepFirst), 1);
+  g_step.reached = 2;
+  ASSERT_EQ(StepToNextGroup(record_.data(), &trailing), 1);
+  EXPECT_EQ(Current(), 7) << "not reached yet: read on";
+
+  ASSERT_EQ(Step(kStepFirst), 1);
+  g_step.mayReadOn = FALSE;
+  EXPECT_EQ(StepToNextGroup(record_.data(), &trailing), 0);
+  EXPECT_EQ(Current(), 1);
 }
 
 TEST_F(GroupWords, TableUseWordsMarkTheTablesOfTheViewsLayout) {
