@@ -49,10 +49,11 @@ bool WriteSource(const std::string& path, DWORD records) {
   bool ok = true;
   for (DWORD i = 1; ok && i <= records; ++i) {
     const std::uint64_t m = bench::Mix(i);
-    const int n = std::snprintf(row, sizeof row, " %8u%-20s%11.2f%04u%02u%02u%c", static_cast<unsigned>(i),
-                                ("name " + std::to_string(m % 100000)).c_str(), (m % 100000) / 100.0,
-                                static_cast<unsigned>(1950 + m % 60), static_cast<unsigned>(1 + m % 12),
-                                static_cast<unsigned>(1 + m % 28), m % 2 ? 'T' : 'F');
+    const int n =
+        std::snprintf(row, sizeof row, " %8u%-20s%11.2f%04u%02u%02u%c", static_cast<unsigned>(i),
+                      ("name " + std::to_string(m % 100000)).c_str(), static_cast<double>(m % 100000) / 100.0,
+                      static_cast<unsigned>(1950 + m % 60), static_cast<unsigned>(1 + m % 12),
+                      static_cast<unsigned>(1 + m % 28), m % 2 ? 'T' : 'F');
     ok = bench::AppendRecord(file, &piece, row, n, length, 1 << 20, i == records);
   }
   tablefiles::FinishTable(file, records);
@@ -73,7 +74,7 @@ sqlite3* MakeSqlite(const std::string& path, DWORD records) {
     std::snprintf(text, sizeof text, "name %u", static_cast<unsigned>(m % 100000));
     sqlite3_bind_int64(insert, 1, i);
     sqlite3_bind_text(insert, 2, text, -1, SQLITE_TRANSIENT);
-    sqlite3_bind_double(insert, 3, (m % 100000) / 100.0);
+    sqlite3_bind_double(insert, 3, static_cast<double>(m % 100000) / 100.0);
     sqlite3_bind_text(insert, 4, "19500101", -1, SQLITE_STATIC);
     sqlite3_bind_int(insert, 5, static_cast<int>(m % 2));
     sqlite3_step(insert);

@@ -135,7 +135,7 @@ class CopyFiles : public EngineHome {
   bool HaveTools() { return dbftest::HavePythonModule("dbf") && dbftest::HavePythonModule("dbfread"); }
 
   std::string Script(const char* name, const char* text) {
-    const std::string path = (root_ / name).string();
+    std::string path = (root_ / name).string();
     std::ofstream(path) << text;
     return path;
   }
@@ -193,6 +193,7 @@ class CopyFiles : public EngineHome {
   // Pairs of source and target field numbers.
   int Copy(const std::vector<std::pair<WORD, WORD>>& pairs, BOOL interactive = TRUE) {
     std::vector<FieldMapEntry> map;
+    map.reserve(pairs.size());
     for (auto [from, to] : pairs) map.push_back({kMapEntryUsed, 0, MakeFieldId(1, from), MakeFieldId(2, to)});
     return CopyTableRecords(doc_, 2, doc_, 1, 1, TRUE, interactive,
                             {static_cast<WORD>(map.size()), map.data()});
