@@ -18,6 +18,7 @@
 #include "winmgr/custommenus.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/dlgcomponent.h"
+#include "winmgr/documentcommands.h"
 #include "winmgr/frameprograms.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/iconbars.h"
@@ -200,6 +201,12 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
   switch (id) {
     case IDM_EXIT:
       SendMessage(frame, WM_CLOSE, 0, 0);
+      return true;
+    case IDM_SAVE:
+      SaveActiveDocument();
+      return true;
+    case IDM_DELETE_FILE:
+      DeleteChosenDocument();
       return true;
     case IDM_CLOSE:
       if (ActiveViewWindow) {

@@ -6,6 +6,7 @@
 #include "user.h"
 #include "utils/settings.h"
 #include "winmgr/command_ids.h"
+#include "winmgr/documentcommands.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/preferences_ids.h"
 #include "winmgr/startup.h"
@@ -39,6 +40,9 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
         CurrentViewWindow = window;
         if (DocumentData* d = GetViewWindowDocument(window)) SetCurrentDocument(d);
       }
+      break;
+    case WM_CLOSE:
+      if (!QueryCloseView(window)) return 0;
       break;
     case WM_NCDESTROY:
       ReleaseDocumentOf(window);

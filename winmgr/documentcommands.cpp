@@ -1,0 +1,75 @@
+#include "winmgr/documentcommands.h"
+
+#include <cstring>
+
+#include "datamgr/documents/docsave.h"
+#include "datamgr/documents/docsave_ids.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/documents/viewwindowhost.h"
+#include "user.h"
+#include "utils/message.h"
+#include "winmgr/viewwindow.h"
+#include "winmgr/viewwindowhost.h"
+
+namespace {
+
+// The Open dialog in its delete form; no transfer copies; table failures ignored; no record counts.
+constexpr DWORD kDeleteOpenOptions = 0x28000001;
+
+BOOL g_saveOnClose = FALSE;
+
+// The caption of a view window: its document's file name.
+void ShowDocumentName(HWND window, const DocumentData* d) {
+  if (!d->path) return;
+  LPCSTR name = std::strrchr(d->path, '/');
+  SetWindowText(window, name ? name + 1 : d->path);
+}
+
+}  // namespace
+
+int SaveDocument(HWND window) {
+  DocumentData* d = GetViewWindowDocument(window);
+  if (!window || !d) return 0;
+  SetCurrentDocument(d);
+  CurrentViewWindow = window;
+  if (ViewWindowHost* host = GetViewWindowHost(); host && !host->DesignMayChange(window)) return 0;
+  const int saved = SaveDocumentData(d);
+  ShowDocumentName(window, d);
+  return saved;
+}
+
+BOOL QueryCloseView(HWND window) {
+  const DocumentData* d = GetViewWindowDocument(window);
+  if (!d || !d->modified || (d->flags & kDocEmbedded)) return TRUE;
+  const int answer = g_saveOnClose
+                         ? kAnswerYes
+                         : ShowMessage(IDS_ASK_SAVE_DOCUMENT, kMessageYesNoCancel | kMessageIconQuestion,
+                                       d->path ? d->path : "");
+  if (answer == kAnswerYes) return SaveDocument(window) ? TRUE : FALSE;
+  return answer == kAnswerNo ? TRUE : FALSE;
+}
+
+void SetSaveOnClose(BOOL on) {
+  g_saveOnClose = on;
+}
+
+void SaveActiveDocument() {
+  if (!ActiveViewWindow || !GetViewWindowDocument(ActiveViewWindow)) return;
+  // An embedded document is saved through its container, which no document has yet.
+  if (GetViewWindowDocument(ActiveViewWindow)->flags & kDocEmbedded) return;
+  SaveDocument(ActiveViewWindow);
+}
+
+void DeleteChosenDocument() {
+  OpenRequest request{};
+  HWND hidden = OpenDocumentFile(0, 0, kDeleteOpenOptions, &request, nullptr);
+  if (!hidden) return;
+  DocumentData* d = GetViewWindowDocument(hidden);
+  if (d) {
+    // The program forgets the document before its files go.
+    if (GetCurrentDocumentData() == d) SetCurrentDocument(nullptr);
+    DeleteDocumentFiles(d, &request, FALSE);
+  }
+  DestroyWindow(hidden);
+}

@@ -1,0 +1,19 @@
+// The frame's Save and Delete File commands and the close query of a view window: saving the
+// document a view window holds, asking whether a changed document is to be saved before its window
+// closes, and deleting a chosen document with its databases.
+#pragma once
+
+#include "wintypes.h"
+
+// Saves the document of the view window (asking for a name when it has none of its own): nonzero
+// when written. The window's caption then carries the document's name.
+int SaveDocument(HWND window);
+// The close query: TRUE when the window may close. A changed document that is not embedded asks
+// "Do you want to save %s?": Yes saves (and refuses the close when that fails), Cancel refuses.
+BOOL QueryCloseView(HWND window);
+// While set the question is not asked and taken as Yes (a program-wide save on close).
+void SetSaveOnClose(BOOL on);
+
+// The commands: Save of the active view window's document, Delete File of a chosen document.
+void SaveActiveDocument();
+void DeleteChosenDocument();

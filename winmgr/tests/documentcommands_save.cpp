@@ -1,0 +1,187 @@
+// The frame's Save and Delete File commands and the close query of a view window, over a database
+// file opened as on the command line (an untitled document): the Save dialog asked once, the file
+// read by python3-olefile, the question before a changed document's window closes, and Delete File.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/docsave.h"
+#include "datamgr/documents/docsave_ids.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/documents/opendialog.h"
+#include "kernel.h"
+#include "testing/outsidetools.h"
+#include "user.h"
+#include "utils/message.h"
+#include "winmgr/command_ids.h"
+#include "winmgr/documentcommands.h"
+#include "winmgr/openfiles.h"
+#include "winmgr/tests/frame_fixture.h"
+#include "winmgr/tests/testhome.h"
+#include "winmgr/viewwindow.h"
+#include "winmgr/viewwindowhost.h"
+
+#ifndef VELQ_DBF_FIXTURES
+#define VELQ_DBF_FIXTURES ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string g_chosen;
+int g_runs = 0;
+
+int ChooseName(OpenRequest* request) {
+  ++g_runs;
+  if (g_chosen.empty()) return 0;
+  lstrcpyn(request->fileName, g_chosen.c_str(), sizeof request->fileName);
+  return 1;
+}
+
+int ChooseToDelete(int, DatabaseType*, DWORD, OpenRequest* request, ServerConnection**, TextFormatOptions*) {
+  // As the dialog's OK check does: the chosen document opened into the request.
+  return ResolveAndOpenFile(g_chosen.c_str(), 0, nullptr, nullptr, request, 0) == kOpenedFile;
+}
+
+class DocumentCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(WinmgrTestHome::Dir()) / "saving";
+    fs::create_directories(folder_);
+    SetUpShownMainFrame();
+    previous_ = SetSaveDocumentDialogRunner(ChooseName);
+    g_runs = 0;
+    vlq_ = (folder_ / "ORDERS.VLQ").string();
+    g_chosen = vlq_;
+    const fs::path fixtures = VELQ_DBF_FIXTURES;
+    fs::copy_file(fixtures / "PYDB3.DBF", folder_ / "ORDERS.DBF");
+    fs::copy_file(fixtures / "PYDB3.DBT", folder_ / "ORDERS.DBT");
+    const std::string table = (folder_ / "ORDERS.DBF").string();
+    ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, table.c_str()), 1);
+    UserPumpUntilIdle();
+    view_ = ActiveViewWindow;
+    ASSERT_NE(view_, nullptr);
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    SetSaveOnClose(FALSE);
+    SetSaveDocumentDialogRunner(previous_);
+    TearDownShownMainFrame();
+    fs::remove_all(folder_);
+  }
+  DocumentData* Document() const { return GetViewWindowDocument(view_); }
+  void Command(UINT id) {
+    SendMessage(MainFrameWindow, WM_COMMAND, id, 0);
+    UserPumpUntilIdle();
+  }
+  static std::string Caption(HWND window) {
+    char text[64] = "";
+    GetWindowText(window, text, sizeof text);
+    return text;
+  }
+
+  fs::path folder_;
+  std::string vlq_;
+  HWND view_ = nullptr;
+  SaveDocumentDialogRunner previous_ = nullptr;
+};
+
+TEST_F(DocumentCommands, SaveAsksForTheUntitledDocumentsNameOnceAndWritesAFileOthersRead) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile is not installed");
+  Document()->modified = 1;
+  Command(IDM_SAVE);
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  ASSERT_TRUE(fs::exists(vlq_));
+  EXPECT_EQ(Document()->saved, 1);
+  EXPECT_EQ(Document()->modified, 0);
+  EXPECT_EQ(Caption(view_), "ORDERS.VLQ");
+  const std::string streams =
+      dbftest::RunCommand("/usr/bin/python3 -c \"import olefile; o = olefile.OleFileIO('" + vlq_ +
+                          "'); print(o.exists('VERSION'), o.exists('DOCUMENT'), o.root.clsid)\"");
+  EXPECT_EQ(streams, "True True 00028701-0000-0000-D000-000000000046\n");
+  // Saved once, the document keeps its name.
+  Document()->modified = 1;
+  Command(IDM_SAVE);
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_EQ(Document()->modified, 0);
+}
+
+TEST_F(DocumentCommands, ACancelledSaveWritesNothing) {
+  g_chosen.clear();
+  Command(IDM_SAVE);
+  EXPECT_EQ(g_runs, 1);
+  EXPECT_FALSE(fs::exists(vlq_));
+  EXPECT_EQ(Document()->saved, 0);
+}
+
+TEST_F(DocumentCommands, ClosingAChangedDocumentAsksWhetherToSaveIt) {
+  struct Case {
+    int answer;
+    bool closes;
+    bool written;
+  } cases[] = {{kAnswerCancel, false, false}, {kAnswerNo, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_TRUE(IsWindow(view_));
+    Document()->modified = 1;
+    ResetShownMessages();
+    ShowMessageAnswer(c.answer);
+    SendMessage(view_, WM_CLOSE, 0, 0);
+    UserPumpUntilIdle();
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_ASK_SAVE_DOCUMENT});
+    EXPECT_EQ(IsWindow(view_) == FALSE, c.closes);
+    EXPECT_EQ(fs::exists(vlq_), c.written);
+  }
+}
+
+TEST_F(DocumentCommands, YesSavesAndAFailedSaveKeepsTheWindow) {
+  Document()->modified = 1;
+  // The dialog cancelled: nothing saved, the window stays.
+  g_chosen.clear();
+  ShowMessageAnswer(kAnswerYes);
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsWindow(view_));
+  g_chosen = vlq_;
+  ShowMessageAnswer(kAnswerYes);
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsWindow(view_));
+  EXPECT_TRUE(fs::exists(vlq_));
+}
+
+TEST_F(DocumentCommands, SaveOnCloseSavesWithoutAsking) {
+  SetSaveOnClose(TRUE);
+  Document()->modified = 1;
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_FALSE(IsWindow(view_));
+  EXPECT_TRUE(fs::exists(vlq_));
+}
+
+TEST_F(DocumentCommands, DeleteFileDeletesTheChosenDocumentAndTheDatabasesConfirmed) {
+  Command(IDM_SAVE);
+  ASSERT_TRUE(fs::exists(vlq_));
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  ASSERT_FALSE(IsWindow(view_));
+  const OpenDialogRunner before = SetOpenDialogRunner(ChooseToDelete);
+  ResetShownMessages();
+  ShowMessageAnswer(kAnswerYes);
+  ShowMessageAnswer(kAnswerNo);
+  Command(IDM_DELETE_FILE);
+  SetOpenDialogRunner(before);
+  EXPECT_EQ(GetShownMessageIds(), (std::vector<UINT>{IDS_ASK_DELETE_FILE, IDS_ASK_DELETE_DATABASE}));
+  EXPECT_FALSE(fs::exists(vlq_));
+  EXPECT_TRUE(fs::exists(folder_ / "ORDERS.DBF"));
+  EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+}
+
+}  // namespace
