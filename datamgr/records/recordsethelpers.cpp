@@ -221,12 +221,16 @@ int FindModeStep(BYTE* record, WORD tableId, WORD step) {
 
 namespace {
 
-// The joined table's step back or to its last record, from where the edit anchor leaves its parent.
+// The joined table's step back or to its last record. An edit anchor puts its slices on the table's
+// join path into the record first (everything below the main table read again from there); without
+// one the step starts from the record as it stands, below the main table.
 int StepJoinedTable(BYTE* record, WORD tableId, bool last) {
-  const WORD parent = GetJoinParent(GetViewRootTable(GetCurrentViewState()), tableId);
-  const WORD start = ApplyPendingSlices(record, parent ? parent : tableId);
+  ViewState* state = GetCurrentViewState();
+  const WORD parent = GetJoinParent(GetViewRootTable(state), tableId);
+  const WORD start =
+      state->anchorRecord ? ApplyPendingSlices(record, parent ? parent : tableId) : state->mainTable;
   if (!last) return StepJoinedPrevious(record, start, tableId, 0);
-  InvalidateJoinedSlices(record, start);
+  InvalidateJoinedSlices(record, tableId);
   ReadLastRelatedRow(record, start, tableId, 0);
   return GetCurrentRecordSlice(record, tableId)[0] == kSlicePresent ? 1 : 0;
 }
