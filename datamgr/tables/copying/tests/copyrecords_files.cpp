@@ -18,6 +18,7 @@
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/cursors.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/recordset.h"
@@ -542,6 +543,33 @@ TEST_F(CopyFiles, CancelInTheProgressStopsTheCopyKeepingWhatWasCopied) {
   CloseTarget();
   const std::vector<std::string> source = NamesAndNotes(sourcePath_);
   EXPECT_EQ(NamesAndNotes(targetPath_), std::vector<std::string>(source.begin(), source.begin() + 99));
+}
+
+TEST_F(CopyFiles, AnInteractiveCopyMakesTheTargetTheViewsMainTableWhileItRuns) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 5);
+  OpenDocument(kDbase3, kDbase3, kMainTarget);
+  ViewState state{};
+  state.document = doc_;
+  state.mainTable = 1;
+  state.modeWord = kViewModeBrowse;
+  ViewState* previous = SetCurrentViewState(&state);
+  static std::vector<WORD> seen;
+  seen.clear();
+  SetCopyProgress([](DWORD, DWORD) -> BOOL {
+    seen.push_back(GetCurrentViewState()->mainTable);
+    seen.push_back(GetCurrentViewState()->modeWord);
+    return TRUE;
+  });
+  EXPECT_NE(Copy({{1, 1}}), 0);
+  SetCopyProgress(nullptr);
+  EXPECT_EQ(state.mainTable, 1);
+  EXPECT_EQ(state.modeWord, kViewModeBrowse);
+  FreeCursors(state.cursors, state.cursorCount);
+  SetCurrentViewState(previous);
+  ASSERT_EQ(seen.size(), 10u);
+  EXPECT_EQ(seen[0], 2);
+  EXPECT_EQ(seen[1], kViewModeDesign);
 }
 
 }  // namespace
