@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "platform/include/testing/outsidetools.h"
 
@@ -242,6 +243,40 @@ TEST_F(JoinedReads, InvalidatingMarksExactlyTheTablesBelow) {
     InvalidateJoinedSlices(record_.data(), c.table);
     EXPECT_EQ((std::vector<BYTE>{Status(1), Status(2), Status(3)}), c.after) << c.table;
   }
+}
+
+TEST_F(JoinedReads, BelowATableMeansTowardTheLeavesOfTheRootGiven) {
+  struct Case {
+    WORD root, table;
+    std::vector<BYTE> after;
+  };
+  const Case cases[] = {{kCustomer, kOrders, {kSlicePresent, kSlicePresent, kSliceNotRead}},
+                        {kItems, kOrders, {kSliceNotRead, kSlicePresent, kSlicePresent}},
+                        {kItems, kItems, {kSliceNotRead, kSliceNotRead, kSlicePresent}}};
+  for (const Case& c : cases) {
+    for (WORD t = 1; t <= 3; ++t) Slice(t)[0] = kSlicePresent;
+    MarkSlicesBelowUnread(record_.data(), doc_, c.root, c.table);
+    EXPECT_EQ((std::vector<BYTE>{Status(1), Status(2), Status(3)}), c.after) << c.root << " " << c.table;
+  }
+}
+
+TEST_F(JoinedReads, CopyingJoinedSlicesTakesThePathAboveThatBothRecordsRead) {
+  OnCustomer(3);
+  ASSERT_EQ(ReadJoinedSlice(record_.data(), kItems), 1);
+  std::vector<BYTE> copy(record_.size(), 0);
+  InitCompositeRecord(copy.data(), 0);
+  for (WORD t = 1; t <= 3; ++t) GetCurrentRecordSlice(copy.data(), t)[0] = kSliceNotRead;
+  // The copy has not read ORDERS: only the main table's slice and position come over.
+  CopyJoinedSlices(copy.data(), record_.data(), kItems);
+  EXPECT_EQ(GetCurrentRecordSlice(copy.data(), kCustomer)[1], 3);
+  EXPECT_EQ(ReadRecordPosition(copy.data(), kCustomer), ReadRecordPosition(record_.data(), kCustomer));
+  EXPECT_EQ(GetCurrentRecordSlice(copy.data(), kOrders)[0], kSliceNotRead);
+  GetCurrentRecordSlice(copy.data(), kOrders)[0] = kSliceNoRecord;
+  CopyJoinedSlices(copy.data(), record_.data(), kItems);
+  EXPECT_EQ(GetCurrentRecordSlice(copy.data(), kOrders)[0], kSlicePresent);
+  EXPECT_EQ(GetCurrentRecordSlice(copy.data(), kOrders)[1], 7);
+  // The table's own slice stays.
+  EXPECT_EQ(GetCurrentRecordSlice(copy.data(), kItems)[0], kSliceNotRead);
 }
 
 // Four tables joined 1-2, 1-3, 3-4, with no files: the join-tree questions of the current document.
