@@ -13,6 +13,7 @@
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
@@ -261,4 +262,76 @@ int StepJoinedPrevious(BYTE* record, WORD anchorTableId, WORD tableId, WORD flag
   if (parent && parent != anchorTableId) flags &= static_cast<WORD>(~kJoinedAcceptMissing);
   if (parent && GetCurrentRecordSlice(record, parent)[0] == kSliceNoRecord) return 0;
   return FetchPreviousJoinedRecord(record, anchorTableId, tableId, flags);
+}
+
+namespace {
+
+// Appends the record's row of every path table to its list: the slice, its own position and the
+// position of the set's main table both the related record's number.
+bool AppendSelectionRows(RecordSet* set, const std::vector<WORD>& path, BYTE* record, DWORD number,
+                         DocumentData* d) {
+  const WORD main = path.front();
+  for (WORD table : path) {
+    const TableDescriptor* t = DocumentTable(d, table);
+    RecordSetEntry* entry = GetRecordSetEntry(set, table);
+    std::vector<BYTE> item(t->sliceLength + 4u * d->tableCount, 0);
+    std::memcpy(item.data(), GetCurrentRecordSlice(record, table), t->sliceLength);
+    SetRowPositionAt(item.data(), table, main, number);
+    SetRowPosition(item.data(), table, number);
+    DWORD n = 0;
+    if (AppendRecordListItem(entry->recordList, &n, item.data()) != kEngineOk) return false;
+    entry->items = n;
+  }
+  return true;
+}
+
+}  // namespace
+
+RecordSet* BuildSelectionForRecord(const StoredSelection* selection) {
+  ViewState* view = GetCurrentViewState();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!selection || !selection->savedView || !selection->storedRecord || !view || !d) return nullptr;
+  const WORD main = GetViewRootTable(view);
+  const WORD savedMain = GetViewRootTable(selection->savedView);
+  if (!DocumentTable(d, main) || !DocumentTable(d, savedMain) || main == savedMain) return nullptr;
+  // The path from m up toward the saved view's main table, on the saved view's join tree.
+  std::vector<WORD> path;
+  for (WORD t = main; t && t != savedMain && path.size() <= d->tableCount; t = GetJoinParent(savedMain, t))
+    path.push_back(t);
+  if (path.empty() || path.size() > d->tableCount || GetJoinParent(savedMain, path.back()) != savedMain)
+    return nullptr;
+
+  RecordSet* set = CreateRecordSet(0);
+  std::vector<BYTE> record(GetCompositeRecordSize(0), 0);
+  if (!set) return nullptr;
+  set->mainTable = main;
+  std::memcpy(record.data(), selection->storedRecord, record.size());
+  bool ok = true;
+  for (WORD table : path) {
+    RecordSetEntry* entry = GetRecordSetEntry(set, table);
+    entry->recordList =
+        CreateEmptyRecordList(static_cast<WORD>(DocumentTable(d, table)->sliceLength + 4u * d->tableCount));
+    entry->flags = kSetEntryInSet;
+    ok = ok && entry->recordList;
+  }
+  // The related records are read in the saved view, whose join tree relates them.
+  ViewState* current = SetCurrentViewState(selection->savedView);
+  if (ok) {
+    const WORD start = ApplyPendingSlices(record.data(), GetJoinParent(savedMain, main));
+    bool found = ReadRelatedRow(record.data(), start == savedMain ? savedMain : start, main, 0) &&
+                 GetCurrentRecordSlice(record.data(), main)[0] == kSlicePresent;
+    for (DWORD n = 1; ok && found; ++n) {
+      ok = AppendSelectionRows(set, path, record.data(), n, d);
+      found = ok && FetchJoinedRecord(record.data(), savedMain, main, 0) &&
+              GetCurrentRecordSlice(record.data(), main)[0] == kSlicePresent;
+    }
+  }
+  SetCurrentViewState(current);
+  if (!ok) {
+    FreeRecordSetCursors(set);
+    return nullptr;
+  }
+  set->rowCount = static_cast<LONG>(GetRecordSetEntry(set, main)->items);
+  for (WORD table : path) GetRecordSetEntry(set, table)->itemsOfSet = GetRecordSetEntry(set, table)->items;
+  return set;
 }

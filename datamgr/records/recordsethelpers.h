@@ -67,3 +67,16 @@ int StepToPreviousInTable(BYTE* record, WORD* tableId);
 // (up to the anchor table) when there is none: nonzero when a previous record was reached. A parent
 // with no record steps nothing.
 int StepJoinedPrevious(BYTE* record, WORD anchorTableId, WORD tableId, WORD flags);
+
+struct ViewState;
+// What a view switch keeps of the view it leaves: that view's state (its join tree is rooted at its
+// main table) and the record it stood on.
+struct StoredSelection {
+  ViewState* savedView;
+  const BYTE* storedRecord;
+};
+// A new record set for the current view (made current meanwhile: its first table m) holding the
+// records of m related to the stored record on the saved view's join tree, numbered from 1, with a
+// record list for m and each table above it on the path toward the saved view's main table (that
+// table excluded); its row count is m's count. Null when m has no such path or on any failure.
+RecordSet* BuildSelectionForRecord(const StoredSelection* selection);

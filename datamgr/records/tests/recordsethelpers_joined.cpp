@@ -2,6 +2,7 @@
 // current customer, across customers up to an anchor, and nothing below a parent without a record.
 #include <vector>
 
+#include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/records/recordsethelpers.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 
@@ -54,6 +55,64 @@ TEST_F(JoinedSteps, NothingStepsBelowAParentWithoutARecord) {
   EXPECT_EQ(record_, before);
   WORD table = kItems;
   EXPECT_EQ(StepToPreviousInTable(record_.data(), &table), 0);
+}
+
+// The record-list items' record numbers of a table in the set.
+std::vector<long> ItemRecords(RecordSet* set, WORD table, const TableDescriptor* t, WORD tableCount) {
+  std::vector<long> out;
+  RecordSetEntry* e = GetRecordSetEntry(set, table);
+  std::vector<BYTE> item(t->sliceLength + 4u * tableCount, 0);
+  for (DWORD n = 1; e && ReadRecordListItem(e->recordList, n, item.data()) == 0; ++n) {
+    out.push_back(static_cast<long>(ReadLE32(item.data() + 1)));
+    EXPECT_EQ(GetRowPosition(item.data(), table), n);
+  }
+  return out;
+}
+
+TEST_F(JoinedSteps, AViewSwitchShowsTheRecordsRelatedToTheRecordLeft) {
+  OnCustomer(3);
+  ViewState orders{};
+  orders.document = doc_;
+  orders.mainTable = kOrders;
+  orders.modeWord = kViewModeBrowse;
+  const StoredSelection left{&state_, record_.data()};
+  ViewState* customers = SetCurrentViewState(&orders);
+  RecordSet* set = BuildSelectionForRecord(&left);
+  SetCurrentViewState(customers);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->mainTable, kOrders);
+  EXPECT_EQ(set->rowCount, 3);
+  EXPECT_EQ(ItemRecords(set, kOrders, &doc_->tables[kOrders - 1], doc_->tableCount),
+            (std::vector<long>{7, 64, 123}));
+  EXPECT_EQ(GetRecordSetEntry(set, kOrders)->flags, kSetEntryInSet);
+  EXPECT_EQ(GetRecordSetEntry(set, kCustomer)->recordList, nullptr) << "the saved view's main table has none";
+  FreeRecordSetCursors(set);
+
+  // Items of customer 10's orders: the path is ITEMS and ORDERS, both listed row by row.
+  OnCustomer(1);
+  orders.mainTable = kItems;
+  SetCurrentViewState(&orders);
+  set = BuildSelectionForRecord(&left);
+  SetCurrentViewState(customers);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(ItemRecords(set, kItems, &doc_->tables[kItems - 1], doc_->tableCount),
+            (std::vector<long>{1, 3, 4}));
+  EXPECT_EQ(ItemRecords(set, kOrders, &doc_->tables[kOrders - 1], doc_->tableCount),
+            (std::vector<long>{1, 1, 2}));
+  EXPECT_EQ(set->rowCount, 3);
+  FreeRecordSetCursors(set);
+
+  // No related record: an empty set; the same main table: none.
+  OnCustomer(2);
+  orders.mainTable = kOrders;
+  SetCurrentViewState(&orders);
+  set = BuildSelectionForRecord(&left);
+  orders.mainTable = kCustomer;
+  EXPECT_EQ(BuildSelectionForRecord(&left), nullptr);
+  SetCurrentViewState(customers);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->rowCount, 0);
+  FreeRecordSetCursors(set);
 }
 
 }  // namespace
