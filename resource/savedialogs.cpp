@@ -4,10 +4,12 @@
 
 #include "commdlg.h"
 #include "datamgr/documents/docsave.h"
+#include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "resource/filedialogs_ids.h"
+#include "resource/framework/dlgprocs.h"
 #include "resource/savedialogs_ids.h"
 #include "user.h"
 #include "utils/message.h"
@@ -92,6 +94,11 @@ int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fil
 
 DocumentTypeEntry g_pictureTypes[3];
 
+// The framework's Save Database As hook answers as a dialog procedure does.
+UINT_PTR CALLBACK SaveDatabaseAsHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return static_cast<UINT_PTR>(SaveDatabaseAsHookProc(dialog, msg, wParam, lParam));
+}
+
 }  // namespace
 
 int RunSaveDocumentDialog(OpenRequest* request) {
@@ -117,6 +124,18 @@ int RunSaveDocumentAsDialog(OpenRequest* request, WORD* choice) {
   const int chosen = RunWith(s, request, request->fileName, kFileBufferSize, &taken);
   if (choice != nullptr) *choice = chosen ? taken : 0;
   return chosen;
+}
+
+int RunSaveDatabaseAsDialog(OpenRequest* request) {
+  constexpr WORD kOptions = kOptionNewFile | kOptionPreselect;
+  const DialogSettings s{kPurposeDatabases | (DWORD{kOptions} << 16),
+                         nullptr,
+                         IDD_FILE_SAVE_DATABASE_AS,
+                         SaveDatabaseAsHook,
+                         kSaveFlags,
+                         0,
+                         true};
+  return RunWith(s, request, request->fileName, kFileBufferSize, nullptr);
 }
 
 const DocumentTypeEntry* GetPictureFileTypes() {
@@ -145,4 +164,6 @@ int RunAddIndexDialog(LPSTR names, DWORD size, const DocumentTypeEntry* indexTyp
 
 void InstallSaveDialogs() {
   SetSaveDocumentDialogRunner(RunSaveDocumentDialog);
+  const SaveAsDialogs dialogs{RunSaveDocumentAsDialog, RunSaveDatabaseAsDialog};
+  SetSaveAsDialogs(&dialogs);
 }

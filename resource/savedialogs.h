@@ -9,15 +9,12 @@
 
 struct OpenRequest;
 
-// The Save As choices (the dialog's radio buttons).
-inline constexpr WORD kSaveAsExactCopy = 130;
-inline constexpr WORD kSaveAsBlankCopy = 131;
-inline constexpr WORD kSaveAsDocumentOnly = 132;
-
 // The request's name is the initial one and, on OK, the checked name.
 int RunSaveDocumentDialog(OpenRequest* request);
-// As RunSaveDocumentDialog; *choice receives the Save As choice taken.
+// As RunSaveDocumentDialog; *choice receives the Save As choice taken (kChoiceExactCopy ...).
 int RunSaveDocumentAsDialog(OpenRequest* request, WORD* choice);
+// "Save Database As" for one table: its type (the request's type index) preselected.
+int RunSaveDatabaseAsDialog(OpenRequest* request);
 // The picture formats are the caller's document types (GetPictureFileTypes: bitmaps and metafiles).
 int RunCopyToFileDialog(OpenRequest* request, const DocumentTypeEntry* pictureFormats);
 const DocumentTypeEntry* GetPictureFileTypes();
@@ -25,5 +22,5 @@ const DocumentTypeEntry* GetPictureFileTypes();
 // common dialog's multiple-selection form: the folder, then each file, separated by blanks.
 int RunAddIndexDialog(LPSTR names, DWORD size, const DocumentTypeEntry* indexTypes);
 
-// Installs the Save dialog as the one the documents side asks for a name through (start-up).
+// Installs the Save and Save As dialogs as those the documents side asks through (start-up).
 void InstallSaveDialogs();

@@ -4,6 +4,7 @@
 
 #include "datamgr/documents/docsave.h"
 #include "datamgr/documents/docsave_ids.h"
+#include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/viewwindowhost.h"
@@ -59,6 +60,13 @@ void SaveActiveDocument() {
   // An embedded document is saved through its container, which no document has yet.
   if (GetViewWindowDocument(ActiveViewWindow)->flags & kDocEmbedded) return;
   SaveDocument(ActiveViewWindow);
+}
+
+void SaveActiveDocumentAs() {
+  DocumentData* d = ActiveViewWindow ? GetViewWindowDocument(ActiveViewWindow) : nullptr;
+  if (!d) return;
+  if (ViewWindowHost* host = GetViewWindowHost(); host && !host->DesignMayChange(ActiveViewWindow)) return;
+  if (SaveDocumentAs(d, nullptr, nullptr, 0)) ShowDocumentName(ActiveViewWindow, d);
 }
 
 void DeleteChosenDocument() {

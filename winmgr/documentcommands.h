@@ -14,6 +14,8 @@ BOOL QueryCloseView(HWND window);
 // While set the question is not asked and taken as Yes (a program-wide save on close).
 void SetSaveOnClose(BOOL on);
 
-// The commands: Save of the active view window's document, Delete File of a chosen document.
+// The commands: Save and Save As of the active view window's document, Delete File of a chosen
+// document.
 void SaveActiveDocument();
+void SaveActiveDocumentAs();
 void DeleteChosenDocument();

@@ -205,6 +205,9 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     case IDM_SAVE:
       SaveActiveDocument();
       return true;
+    case IDM_SAVE_AS:
+      SaveActiveDocumentAs();
+      return true;
     case IDM_DELETE_FILE:
       DeleteChosenDocument();
       return true;

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kDosSharingViolation = 32;
 constexpr WORD kTableReadOnly = 0x0001;
 constexpr WORD kOpenedReadOnly = 0x8000;
 
@@ -39,9 +38,9 @@ void ReportCouldntDelete(int code, LPCSTR name) {
   ReportError(&info);
 }
 
-// A file that another has open cannot be replaced: said as the program says it, before anything
-// is written. 0 when the file is free (or absent).
-int CheckReplaceable(LPCSTR path) {
+}  // namespace
+
+int CheckFileReplaceable(LPCSTR path) {
   if (!FileExistsByName(path)) return 0;
   HFILE test = _lopen(path, OF_READWRITE | OF_SHARE_EXCLUSIVE);
   if (test != HFILE_ERROR) {
@@ -56,19 +55,24 @@ int CheckReplaceable(LPCSTR path) {
   return error ? static_cast<int>(error) : -1;
 }
 
+namespace {
+
 bool IsWritableOpenTable(const TableDescriptor& t) {
   return t.openTable && !IsPseudoTable(t) && !(t.tableFlags & kTableReadOnly) &&
          !(t.openFlags & kOpenedReadOnly);
 }
 
-// The index of an earlier table of the same file (its alias group), or -1.
-int EarlierAlias(const DocumentData* d, WORD at) {
+}  // namespace
+
+int EarlierAliasTable(const DocumentData* d, WORD at) {
   const BYTE group = AliasGroup(d->tables[at]);
   if (!group) return -1;
   for (WORD i = 0; i < at; ++i)
     if (AliasGroup(d->tables[i]) == group) return i;
   return -1;
 }
+
+namespace {
 
 // The engine deletes a table file that another program still has open; a file of this machine is
 // therefore closed and had alone first, and only then opened again to be deleted through its driver.
@@ -123,7 +127,7 @@ int SaveDocumentData(DocumentData* d) {
       ShowMessage(IDS_ERR_FILE_READ_ONLY, kMessageOk | kMessageIconExclamation, request.fileName);
       return 0;
     }
-    if (CheckReplaceable(request.fileName) != 0) return 0;
+    if (CheckFileReplaceable(request.fileName) != 0) return 0;
     if (SetDocumentPath(d, request.fileName) != 0) {
       ShowMemoryMessage(kMemoryMessageFailed);
       return 0;
@@ -186,7 +190,7 @@ int DeleteDocumentFiles(DocumentData* d, OpenRequest* request, BOOL allTables) {
     int answer = 0;
     if (!IsWritableOpenTable(t)) {
       answer = ShowMessage(IDS_DATABASE_NOT_DELETED, kMessageOkCancel | kMessageIconExclamation, t.name);
-    } else if (const int earlier = EarlierAlias(d, i); earlier >= 0) {
+    } else if (const int earlier = EarlierAliasTable(d, i); earlier >= 0) {
       marked[i] = marked[earlier];
       continue;
     } else {

@@ -28,6 +28,12 @@ int AskSaveDocumentDialog(OpenRequest* request);
 // document with its old name and the file it would have replaced as it was.
 int SaveDocumentData(DocumentData* document);
 
+// A file another has open cannot be replaced: said as the program says it ("Cannot delete %s
+// because someone is using it."), before anything is written. 0 when the file is free or absent.
+int CheckFileReplaceable(LPCSTR path);
+// The 0-based index of an earlier table of the same file (its alias group), or -1.
+int EarlierAliasTable(const DocumentData* document, WORD table);
+
 // Deletes what the request opened: a table through its driver (its connection released), else
 // the request's file closed and deleted. 0, or the driver's status or the DOS error (32 while
 // another has the file open).

@@ -1,6 +1,7 @@
 // The Save dialogs run headless: the title and type each shows, the name taken, the Save As choice
 // with ".VLQ file only" closed to a transfer file, and Cancel choosing nothing.
 #include "datamgr/documents/docsave.h"
+#include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documentdata.h"
 #include "resource/filedialogs_ids.h"
 #include "resource/savedialogs.h"
@@ -61,10 +62,10 @@ TEST_F(SaveDialogs, SaveAsTakesTheCheckedChoice) {
     int check;  // 0: as the dialog starts
     WORD flags;
     WORD choice;
-  } cases[] = {{0, 0, kSaveAsExactCopy},
-               {IDC_FILE_BLANK_COPY, 0, kSaveAsBlankCopy},
-               {IDC_FILE_DOCUMENT_ONLY, 0, kSaveAsDocumentOnly},
-               {IDC_FILE_DOCUMENT_ONLY, kDocTransferFile, kSaveAsExactCopy}};
+  } cases[] = {{0, 0, kChoiceExactCopy},
+               {IDC_FILE_BLANK_COPY, 0, kChoiceBlankCopy},
+               {IDC_FILE_DOCUMENT_ONLY, 0, kChoiceDocumentOnly},
+               {IDC_FILE_DOCUMENT_ONLY, kDocTransferFile, kChoiceExactCopy}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.check);
     MakeCurrentDocument(c.flags);
@@ -95,6 +96,20 @@ TEST_F(SaveDialogs, InstalledAsTheDocumentsSaveDialog) {
   EXPECT_EQ(AskSaveDocumentDialog(&request_), 1);
   EXPECT_EQ(std::string(request_.fileName), folder_.dos("VIA.VLQ"));
   SetSaveDocumentDialogRunner(before);
+}
+
+TEST_F(SaveDialogs, SaveDatabaseAsShowsTheTablesTypeAndTakesAName) {
+  std::string type;
+  Then([&](HWND dialog) {
+    type = Text(dialog, IDC_FILEDLG_TYPES);
+    TypeName(dialog, "COPY.DBF");
+  });
+  OpenRequest request{};
+  request.typeIndex = 1;
+  lstrcpyn(request.fileName, "CUST.DBF", sizeof request.fileName);
+  ASSERT_EQ(RunSaveDatabaseAsDialog(&request), 1);
+  EXPECT_EQ(type, "dBASE III+ (*.DBF)");
+  EXPECT_EQ(std::string(request.fileName), folder_.dos("COPY.DBF"));
 }
 
 TEST_F(SaveDialogs, CopyToFileIsTitledAndOffersThePictureFormats) {

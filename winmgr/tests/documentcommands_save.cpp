@@ -10,6 +10,7 @@
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/docsave.h"
 #include "datamgr/documents/docsave_ids.h"
+#include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendialog.h"
@@ -110,6 +111,22 @@ TEST_F(DocumentCommands, SaveAsksForTheUntitledDocumentsNameOnceAndWritesAFileOt
   Command(IDM_SAVE);
   EXPECT_EQ(g_runs, 1);
   EXPECT_EQ(Document()->modified, 0);
+}
+
+TEST_F(DocumentCommands, SaveAsOfTheDocumentAloneRenamesItsWindow) {
+  const SaveAsDialogs dialogs{[](OpenRequest* request, WORD* choice) {
+                                lstrcpyn(request->fileName, g_chosen.c_str(), sizeof request->fileName);
+                                *choice = kChoiceDocumentOnly;
+                                return 1;
+                              },
+                              nullptr};
+  SetSaveAsDialogs(&dialogs);
+  g_chosen = (folder_ / "RENAMED.VLQ").string();
+  Command(IDM_SAVE_AS);
+  SetSaveAsDialogs(nullptr);
+  EXPECT_TRUE(fs::exists(g_chosen));
+  EXPECT_EQ(Caption(view_), "RENAMED.VLQ");
+  EXPECT_EQ(std::string(Document()->path), g_chosen);
 }
 
 TEST_F(DocumentCommands, ACancelledSaveWritesNothing) {

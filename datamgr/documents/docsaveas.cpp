@@ -1,0 +1,330 @@
+// Save As of a document, alone or with copies of its databases, undone whole after a failure.
+#include "datamgr/documents/docsaveas.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datamgr/documents/docfile.h"
+#include "datamgr/documents/docopen.h"
+#include "datamgr/documents/docsave.h"
+#include "datamgr/documents/docsave_ids.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/engine/connections.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/tables/tableswap.h"
+#include "kernel/codepage.h"
+#include "kernel/file.h"
+#include "utils/errreport.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+
+namespace {
+
+SaveAsDialogs g_dialogs{};
+DocumentTableCopier g_copier = nullptr;
+// The targets of each working copy's tables, by 1-based table number.
+std::map<const DocumentData*, std::map<WORD, TableCopyTarget>> g_targets;
+
+constexpr char kTargetFolderPrefix[] = "VLQ";
+constexpr int kTargetFolderTries = 1000;
+
+LPCSTR FileNamePart(LPCSTR path) {
+  LPCSTR part = path;
+  for (LPCSTR p = path; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') part = p + 1;
+  return part;
+}
+
+// A table's name from its file: the file-name part without its extension, in capitals.
+void NameFromFile(LPCSTR fileName, char (&name)[kTableNameSize]) {
+  std::string base = FileNamePart(fileName);
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  lstrcpyn(name, base.c_str(), kTableNameSize);
+}
+
+// A folder of its own for the targets of a caller's mode: made by an exclusive creation, so that no
+// other program can have it or have made it first.
+bool MakeTargetFolder(std::string* folder) {
+  char probe[260] = "";
+  if (!GetTempFileName(0, kTargetFolderPrefix, 1, probe)) return false;
+  std::string base = probe;
+  base.resize(base.size() - std::string(FileNamePart(probe)).size());
+  for (int i = 0; i < kTargetFolderTries; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%04X.DIR", kTargetFolderPrefix,
+                  static_cast<unsigned>((getpid() + i) & 0xFFFF));
+    const std::string candidate = base + name;
+    if (DosMakeDirectory(candidate.c_str()) == 0) {
+      *folder = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ReportReadOnly(LPCSTR name) {
+  ErrorInfo info{};
+  info.code = static_cast<int16_t>(IDS_ERR_FILE_READ_ONLY);
+  info.messageId = IDS_ERR_FILE_READ_ONLY;
+  info.name = name;
+  ReportError(&info);
+}
+
+// The document as it was before the copies: restored after a failure.
+struct Undo {
+  std::string path;
+  BYTE saved;
+  BYTE modified;
+  WORD flags;
+};
+
+void PutBack(DocumentData* d, DocumentData* wc, const Undo& undo, bool switched) {
+  SetDocumentPath(d, undo.path.c_str());
+  if (switched)
+    for (WORD i = d->tableCount; i-- > 0;) std::swap(d->tables[i], wc->tables[i]);
+  d->saved = undo.saved;
+  d->modified = undo.modified;
+}
+
+}  // namespace
+
+WORD CopyFlagsOfMode(WORD mode) {
+  switch (mode) {
+    case 1:
+      return kCopyTargetSet | kCopyRecords;
+    case 2:
+      return kCopyTargetSet | 0x0004;
+    case 3:
+      return kCopyTargetSet | 0x0008;
+    default:
+      return kCopyTargetSet;
+  }
+}
+
+void SetSaveAsDialogs(const SaveAsDialogs* dialogs) {
+  g_dialogs = dialogs ? *dialogs : SaveAsDialogs{};
+}
+
+DocumentTableCopier SetDocumentTableCopier(DocumentTableCopier copier) {
+  const DocumentTableCopier previous = g_copier;
+  g_copier = copier;
+  return previous;
+}
+
+const TableCopyTarget* GetTableCopyTarget(const DocumentData* wc, WORD table) {
+  const auto of = g_targets.find(wc);
+  if (of == g_targets.end()) return nullptr;
+  const auto at = of->second.find(table);
+  return at == of->second.end() ? nullptr : &at->second;
+}
+
+void ClearTableCopyTargets(const DocumentData* wc) {
+  g_targets.erase(wc);
+}
+
+int SetTableCopyTarget(DocumentData* d, DocumentData* wc, WORD table, LPCSTR fileName, WORD typeIndex,
+                       WORD openDialogWord, WORD copyMode) {
+  if (!d || !wc || table < 1 || table > wc->tableCount || table > d->tableCount) return -1;
+  TableDescriptor* t = &wc->tables[table - 1];
+  if (GetTableCopyTarget(wc, table)) {
+    // The earlier target is let go and the definition taken afresh from the document.
+    if (t->openTable) CallCloseTable(t->openTable);
+    t->openTable = nullptr;
+    if (t->connection) ReleaseConnection(t->connection);
+    t->connection = nullptr;
+    if (!CopyTableDescriptor(&d->tables[table - 1], t, wc->pool, 0)) return kOutOfMemory;
+  }
+  TableCopyTarget target;
+  target.fileName = fileName;
+  target.typeIndex = typeIndex;
+  target.typeId = 0;
+  GetDatabaseTypeId(&target.typeId, typeIndex);
+  target.openDialogWord = openDialogWord;
+  target.copyFlags = CopyFlagsOfMode(copyMode);
+  target.existed = FileExistsByName(fileName) != FALSE;
+  if (SetTableFileName(wc, t, fileName) != 0) return kOutOfMemory;
+  t->typeIndex = typeIndex;
+  t->typeId = target.typeId;
+  NameFromFile(fileName, t->name);
+  t->fileValues[0] = t->fileValues[1] = 0;
+  g_targets[wc][table] = std::move(target);
+  return 0;
+}
+
+int DeleteCopyTarget(TableDescriptor* t) {
+  if (!t) return 0;
+  int status = 0;
+  if (t->openTable) {
+    status = DriverDeleteTable(t->openTable);
+    t->openTable = nullptr;
+    if (t->connection) ReleaseConnection(t->connection);
+    t->connection = nullptr;
+  } else if (t->fileName && *t->fileName) {
+    const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    const UINT error = DosDelete(t->fileName);
+    SetErrorMode(mode);
+    // A copy never made leaves nothing to remove.
+    status = error == 2 ? 0 : static_cast<int>(error);
+  }
+  return status;
+}
+
+int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int mode) {
+  if (!d) return 0;
+  SetCurrentDocument(d);
+  const Undo undo{d->path ? d->path : "", d->saved, d->modified, d->flags};
+  const bool embedded = (d->flags & kDocEmbedded) != 0;
+  if (!copy) d->flags &= static_cast<WORD>(~kDocEmbedded);
+  OpenRequest request{};
+  request.typeIndex = -1;
+  if (!(embedded && !d->saved)) lstrcpyn(request.fileName, undo.path.c_str(), sizeof request.fileName);
+  WORD choice = 0;
+  if (name && !name->empty()) lstrcpyn(request.fileName, name->c_str(), sizeof request.fileName);
+  if (!name && !copy && !mode) {
+    const int chosen = g_dialogs.document ? g_dialogs.document(&request, &choice) : 0;
+    docopen::CloseTableFile(&request);
+    if (!chosen) {
+      d->flags = undo.flags;
+      return 0;
+    }
+  } else {
+    choice = (mode & 0xF) == kSaveModeDocumentOnly ? kChoiceDocumentOnly : kChoiceExactCopy;
+  }
+  if ((d->openOptions & kDocumentOpenedReadOnly) && lstrcmpi(request.fileName, undo.path.c_str()) == 0) {
+    ReportReadOnly(request.fileName);
+    d->flags = undo.flags;
+    return 0;
+  }
+  if (choice < kChoiceExactCopy) {
+    d->flags = undo.flags;
+    return 0;
+  }
+  const std::string newName = request.fileName;
+  if (CheckFileReplaceable(newName.c_str()) != 0) {
+    d->flags = undo.flags;
+    return 0;
+  }
+
+  if (choice == kChoiceDocumentOnly) {
+    SetDocumentPath(d, newName.c_str());
+    if (WriteDocumentStorage(nullptr) != 0) {
+      SetDocumentPath(d, undo.path.c_str());
+      d->flags = undo.flags;
+      return 0;
+    }
+    d->openOptions &= static_cast<BYTE>(~kDocumentOpenedReadOnly);
+    return 1;
+  }
+
+  // The working copy lives in the document's pool: the two exchange tables, names and all.
+  DocumentData* wc = CopyDocumentData(d, 0, FALSE);
+  if (!wc) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    d->flags = undo.flags;
+    return 0;
+  }
+  if (!copy) SetDocumentPath(wc, newName.c_str());
+  const WORD copyMode = mode ? static_cast<WORD>(mode & kSaveModeCopyMask)
+                             : (choice == kChoiceExactCopy ? kCopyExact : kCopyBlank);
+  std::string folder;
+  bool ok = true;
+  std::vector<std::string> chosen;
+  for (WORD i = 0; ok && i < d->tableCount; ++i) {
+    const TableDescriptor& source = d->tables[i];
+    if (IsPseudoTable(source) || EarlierAliasTable(d, i) >= 0) continue;
+    std::string target;
+    // A caller's mode copies without asking, into a folder of its own.
+    if (mode) {
+      if (folder.empty() && !MakeTargetFolder(&folder)) {
+        ok = false;
+        break;
+      }
+      std::string table = source.name;
+      if (const size_t colon = table.find(':'); colon != std::string::npos) table.resize(colon);
+      target = folder + "/" + table + ".dbf";
+    } else {
+      for (;;) {
+        OpenRequest db{};
+        db.typeIndex = static_cast<SHORT>(source.typeIndex + 1);
+        lstrcpyn(db.fileName, source.connection ? source.name : FileNamePart(GetTableFileName(&source)),
+                 sizeof db.fileName);
+        const int picked = g_dialogs.database ? g_dialogs.database(&db) : 0;
+        docopen::CloseTableFile(&db);
+        if (!picked) {
+          ok = false;
+          break;
+        }
+        if (IsSamePath(db.fileName, GetTableFileName(&source)) == 1) {
+          ShowMessage(IDS_ERR_SAVE_OVER_ITSELF, kMessageOk | kMessageIconExclamation);
+          ok = false;
+          break;
+        }
+        bool taken = false;
+        for (const std::string& earlier : chosen)
+          taken = taken || lstrcmpi(earlier.c_str(), db.fileName) == 0 ||
+                  IsSamePath(earlier.c_str(), db.fileName) == 1;
+        if (taken) {
+          ShowMessage(IDS_ERR_ALREADY_SAVING_INTO, kMessageOk | kMessageIconExclamation, db.fileName);
+          continue;
+        }
+        // The file chosen to be replaced stays until its copy is whole; one held elsewhere is refused.
+        if (CheckFileReplaceable(db.fileName) != 0) {
+          ok = false;
+          break;
+        }
+        target = db.fileName;
+        break;
+      }
+    }
+    if (!ok) break;
+    chosen.push_back(target);
+    ok = SetTableCopyTarget(d, wc, static_cast<WORD>(i + 1), target.c_str(), source.typeIndex, 0, copyMode) ==
+         0;
+  }
+
+  bool switched = false;
+  bool saved = false;
+  if (ok) switched = g_copier && g_copier(d, wc);
+  if (switched) {
+    if (!copy) SetDocumentPath(d, newName.c_str());
+    const WORD own = d->flags;
+    d->flags = static_cast<WORD>((d->flags & ~(kDocTransferFile | kDocViewFile)) |
+                                 ((mode & kSaveModeTransferFile) ? kDocTransferFile : 0) |
+                                 (mode < 0 ? kDocViewFile : 0));
+    saved = WriteDocumentStorage(nullptr) == 0;
+    d->flags = own;
+    if (saved && name && (mode & kSaveModeTransferFile)) *name = d->path ? d->path : "";
+    if (!saved || embedded || (mode & kSaveModeTransferFile)) {
+      PutBack(d, wc, undo, true);
+      switched = false;
+    } else if (d->flags & kDocTransferFile) {
+      // Freeing the working copy deletes the old temporary tables.
+      wc->flags |= kDocTransferFile;
+      d->flags &= static_cast<WORD>(~kDocTransferFile);
+    }
+  } else {
+    SetDocumentPath(d, undo.path.c_str());
+  }
+  if (!saved || (mode & kSaveModeTransferFile)) {
+    for (WORD i = wc->tableCount; i-- > 0;)
+      // A file the user chose to replace is never removed: only copies made where none was.
+      if (const TableCopyTarget* t = GetTableCopyTarget(wc, static_cast<WORD>(i + 1)); t && !t->existed)
+        DeleteCopyTarget(&wc->tables[i]);
+  }
+  if (!saved) d->flags = undo.flags;
+  ClearTableCopyTargets(wc);
+  FreeDocumentData(wc, FALSE);
+  SetCurrentDocument(d);
+  if (!folder.empty()) DosRemoveDirectory(folder.c_str());
+  return saved ? 1 : 0;
+}
