@@ -1,6 +1,7 @@
 #include "winmgr/documentcommands.h"
 
 #include <cstring>
+#include <set>
 
 #include "datamgr/documents/docsave.h"
 #include "datamgr/documents/docsave_ids.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr DWORD kDeleteOpenOptions = 0x28000001;
 
 BOOL g_saveOnClose = FALSE;
+// Windows whose close the frame's query already agreed to: the close that follows does not ask again.
+std::set<HWND> g_agreed;
 
 // The caption of a view window: its document's file name.
 void ShowDocumentName(HWND window, const DocumentData* d) {
@@ -49,6 +52,21 @@ BOOL QueryCloseView(HWND window) {
                                        d->path ? d->path : "");
   if (answer == kAnswerYes) return SaveDocument(window) ? TRUE : FALSE;
   return answer == kAnswerNo ? TRUE : FALSE;
+}
+
+BOOL QueryEndView(HWND window) {
+  if (!QueryCloseView(window)) return FALSE;
+  g_agreed.insert(window);
+  return TRUE;
+}
+
+BOOL QueryCloseViewOnce(HWND window) {
+  if (g_agreed.erase(window)) return TRUE;
+  return QueryCloseView(window);
+}
+
+void ForgetViewQuery(HWND window) {
+  g_agreed.erase(window);
 }
 
 void SetSaveOnClose(BOOL on) {

@@ -11,6 +11,12 @@ int SaveDocument(HWND window);
 // The close query: TRUE when the window may close. A changed document that is not embedded asks
 // "Do you want to save %s?": Yes saves (and refuses the close when that fails), Cancel refuses.
 BOOL QueryCloseView(HWND window);
+// The frame's query before it closes every window (TRUE: agreed), and the close query of WM_CLOSE,
+// which does not ask again for a window the frame's query agreed to close.
+BOOL QueryEndView(HWND window);
+BOOL QueryCloseViewOnce(HWND window);
+// A window going: its agreement forgotten.
+void ForgetViewQuery(HWND window);
 // While set the question is not asked and taken as Yes (a program-wide save on close).
 void SetSaveOnClose(BOOL on);
 

@@ -42,9 +42,13 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
       }
       break;
     case WM_CLOSE:
-      if (!QueryCloseView(window)) return 0;
+      if (!QueryCloseViewOnce(window)) return 0;
       break;
+    // The frame's query: non-zero refuses.
+    case WM_QUERYENDSESSION:
+      return QueryEndView(window) ? 0 : 1;
     case WM_NCDESTROY:
+      ForgetViewQuery(window);
       ReleaseDocumentOf(window);
       if (ActiveViewWindow == window) ActiveViewWindow = nullptr;
       if (CurrentViewWindow == window) CurrentViewWindow = nullptr;

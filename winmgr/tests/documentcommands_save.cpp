@@ -173,6 +173,20 @@ TEST_F(DocumentCommands, YesSavesAndAFailedSaveKeepsTheWindow) {
   EXPECT_TRUE(fs::exists(vlq_));
 }
 
+TEST_F(DocumentCommands, TheFramesQueryAsksOnceBeforeItClosesTheWindow) {
+  Document()->modified = 1;
+  ShowMessageAnswer(kAnswerCancel);
+  EXPECT_NE(SendMessage(view_, WM_QUERYENDSESSION, 0, 0), 0);
+  ShowMessageAnswer(kAnswerNo);
+  EXPECT_EQ(SendMessage(view_, WM_QUERYENDSESSION, 0, 0), 0);
+  EXPECT_EQ(GetShownMessageIds(), (std::vector<UINT>{IDS_ASK_SAVE_DOCUMENT, IDS_ASK_SAVE_DOCUMENT}));
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  EXPECT_EQ(GetShownMessageCount(), 2);
+  EXPECT_FALSE(IsWindow(view_));
+  EXPECT_FALSE(fs::exists(vlq_));
+}
+
 TEST_F(DocumentCommands, SaveOnCloseSavesWithoutAsking) {
   SetSaveOnClose(TRUE);
   Document()->modified = 1;
