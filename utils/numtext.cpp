@@ -38,9 +38,52 @@ int FractionBits(double x) {
   return lowest < 0 ? -lowest : 0;
 }
 
+// The common case without printing the exact expansion: a magnitude below 2^63 and at most 18
+// decimals. The exact value is bits * 2^-shift, so the value times 10^decimals, rounded half away from
+// zero, is one 128-bit shift and a look at what it drops. False when the value is outside that range.
+bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  constexpr int kMaxFastDecimals = 18;
+  if (decimals < 0 || decimals > kMaxFastDecimals || !(magnitude < kTwoTo63)) return false;
+  unsigned __int128 rounded = 0;
+  if (magnitude > 0.0) {
+    int exponent = 0;
+    const double mantissa = std::frexp(magnitude, &exponent);
+    unsigned __int128 scaled = static_cast<unsigned long long>(std::ldexp(mantissa, 53));
+    for (int i = 0; i < decimals; ++i) scaled *= 10u;
+    const int shift = 53 - exponent;
+    if (shift <= 0) {
+      rounded = scaled << -shift;
+    } else if (shift < 127) {
+      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+      rounded = scaled >> shift;
+      if ((scaled & ((half << 1) - 1)) >= half) ++rounded;
+    }
+  }
+  if (rounded == 0) {  // rounds to zero: no digits and no sign
+    out.count = 0;
+    out.point = 0;
+    out.negative = false;
+    return true;
+  }
+  char reversed[40];
+  int n = 0;
+  for (; rounded != 0; rounded /= 10u)
+    reversed[n++] = static_cast<char>('0' + static_cast<int>(rounded % 10u));
+  for (int i = 0; i < n; ++i) out.digits[i] = reversed[n - 1 - i];
+  out.count = n;
+  out.point = n - decimals;
+  out.negative = true;
+  return true;
+}
+
 void ConvertToDigits(double value, int decimals, DecimalDigits& out) {
   double magnitude = std::fabs(value);
   decimals = std::min(decimals, kMaxConvertedDecimals);
+  if (ConvertInRange(magnitude, decimals, out)) {
+    out.negative = out.count > 0 && value < 0;
+    return;
+  }
   // Printed with at least one digit beyond `decimals` and never fewer than the exact expansion
   // needs, so the rounding below sees the exact value (halves round away from zero).
   int precision = std::max(FractionBits(magnitude), decimals + 1);

@@ -1,10 +1,14 @@
 // Fixed-width number texts of table fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "utils/numtext.h"
 
@@ -78,6 +82,57 @@ TEST(FormatFixedNumber, ManyDecimalsKeepZeroFill) {
   FormatFixedNumber(0.5, 1, 1500, out);
   EXPECT_EQ(std::string(out, 3), "0.5");
   for (int i = 3; i < 1502; ++i) ASSERT_EQ(out[i], '0') << i;
+}
+
+// The field form from the exact decimal expansion, rounded half away from zero: the same text by
+// another road, over a wide field (no overflow).
+std::string ReferenceField(double v, int decimals) {
+  static char exact[1400];
+  std::snprintf(exact, sizeof exact, "%.1100f", std::fabs(v));
+  std::string digits(exact, std::strchr(exact, '.'));
+  const char* fraction = std::strchr(exact, '.') + 1;
+  digits.append(fraction, static_cast<size_t>(decimals));
+  if (fraction[decimals] >= '5') {
+    int i = static_cast<int>(digits.size()) - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0)
+      ++digits[i];
+    else
+      digits.insert(digits.begin(), '1');
+  }
+  std::string integer = digits.substr(0, digits.size() - decimals);
+  const std::string decimalsText = digits.substr(digits.size() - decimals);
+  integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  if (v < 0 && !zero) integer.insert(integer.begin(), '-');
+  std::string field(static_cast<size_t>(30 - integer.size()), ' ');
+  field += integer;
+  if (decimals > 0) field += "." + decimalsText;
+  return field;
+}
+
+TEST(FormatFixedNumber, AgreesWithTheExactExpansionAcrossMagnitudesAndDecimals) {
+  std::mt19937_64 random(20261227);
+  std::vector<double> values = {
+      0.0,  -0.0,    0.5,      -0.5,  2.675, 1.005,  0.125, -0.125, 1e-300,     5e-324,
+      1e18, -9.2e18, 123.4449, 0.045, 1e-10, 99.995, -1.5,  2.5,    1e15 + 0.5, 4503599627370497.0,
+      0.1,  -0.3};
+  for (int i = 0; i < 4000; ++i) {
+    const double mantissa = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+    const int exponent = std::uniform_int_distribution<int>(-30, 18)(random);
+    values.push_back(mantissa * std::pow(10.0, exponent));
+    // Values that end exactly on a half at some decimal.
+    values.push_back(std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 12)));
+  }
+  char out[64];
+  for (double v : values) {
+    for (int d = 0; d <= 18; ++d) {
+      std::memset(out, '#', sizeof out);
+      FormatFixedNumber(v, 30, static_cast<SHORT>(d), out);
+      const std::string expected = ReferenceField(v, d);
+      ASSERT_EQ(std::string(out, expected.size()), expected) << v << " D" << d;
+    }
+  }
 }
 
 struct DigitsCase {
