@@ -117,8 +117,12 @@ int FindRowInRecordSet(BYTE* record) {
         while (!found && FetchTableRecord(scratch.data(), main, 0))
           found = IsSameRecord(scratch.data(), record, main) != 0;
       }
-      if (!found) return 0;
-      std::memcpy(record, scratch.data(), scratch.size());
+      if (found) {
+        std::memcpy(record, scratch.data(), scratch.size());
+      } else if (!state->markedRows || GetRowMark(record, main) != kRowMarkAdded) {
+        // An added row is shown after the set's records without being one of its items.
+        return 0;
+      }
     }
   } else if (!set) {
     WritePosition(record, main, 0);

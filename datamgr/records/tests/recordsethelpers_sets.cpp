@@ -9,6 +9,7 @@
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordsethelpers.h"
+#include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/navigation_fixture.h"
 
@@ -126,6 +127,28 @@ TEST_F(SetHelpers, FindRowWithoutASetClearsThePositionAndThePendingRecordNeedsAn
   EXPECT_EQ(FindRowInRecordSet(record_.data()), 1);
   Slice()[0] = kSliceNoRecord;
   EXPECT_EQ(FindRowInRecordSet(record_.data()), 0);
+}
+
+TEST_F(SetHelpers, AHiddenRowIsNotFoundAndAnAddedOneHasNoPositionInTheSet) {
+  Open(10);
+  MakeSet({3, 7, 2, 9}, false);
+  PutOn(7, 0);
+  ASSERT_EQ(AddRowMark(record_.data(), 1, kRowMarkHidden), 1);
+  EXPECT_EQ(FindRowInRecordSet(record_.data()), 0);
+  for (DWORD added : {9u, 5u}) {  // in the set's list or only added to it
+    SCOPED_TRACE(added);
+    PutOn(added, 0);
+    ASSERT_EQ(AddRowMark(record_.data(), 1, kRowMarkAdded), 1);
+    EXPECT_EQ(FindRowInRecordSet(record_.data()), 1);
+    EXPECT_EQ(Position(), 0xFFFFFFFFu);
+    EXPECT_EQ(WorkQty(), 10.0 * added);
+  }
+  PutOn(6, 0);
+  EXPECT_EQ(FindRowInRecordSet(record_.data()), 0) << "neither listed nor added";
+  PutOn(2, 0);
+  EXPECT_EQ(FindRowInRecordSet(record_.data()), 1) << "unmarked";
+  EXPECT_EQ(Position(), 3u);
+  ClearMarkedRows();
 }
 
 TEST_F(SetHelpers, FindRowOfARecordThatWentFailsAndMarksTheWorkRecordUnread) {
