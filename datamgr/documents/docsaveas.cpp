@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/docopen.h"
 #include "datamgr/documents/docsave.h"
@@ -90,8 +91,11 @@ struct Undo {
 
 void PutBack(DocumentData* d, DocumentData* wc, const Undo& undo, bool switched) {
   SetDocumentPath(d, undo.path.c_str());
-  if (switched)
+  if (switched) {
     for (WORD i = d->tableCount; i-- > 0;) std::swap(d->tables[i], wc->tables[i]);
+    // The composite record follows the tables back.
+    LayoutRecordSlices();
+  }
   d->saved = undo.saved;
   d->modified = undo.modified;
 }
@@ -296,6 +300,7 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
   bool saved = false;
   if (ok) switched = g_copier && g_copier(d, wc);
   if (switched) {
+    LayoutRecordSlices();
     if (!copy) SetDocumentPath(d, newName.c_str());
     const WORD own = d->flags;
     d->flags = static_cast<WORD>((d->flags & ~(kDocTransferFile | kDocViewFile)) |

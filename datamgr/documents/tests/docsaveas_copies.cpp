@@ -219,6 +219,18 @@ TEST_F(SaveAs, ATransferFileLeavesTheDocumentOnItsFilesAndNoTargetFolder) {
   EXPECT_EQ(g_databaseRuns, 0);
   EXPECT_TRUE(fs::exists(Path("pack.vlT"))) << name;
   EXPECT_TRUE(fs::is_empty(tmp)) << "the copies and their folder are gone";
+  // The transfer file carries the copies, as other programs read them.
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile") && dbftest::HavePythonModule("dbfread"),
+                    "python3-olefile or python3-dbfread is not installed");
+  const std::string out = Path("out.dbf");
+  for (const auto& [stream, records] : {std::pair{"TABLE_1", "3"}, std::pair{"TABLE_2", "4"}}) {
+    SCOPED_TRACE(stream);
+    const std::string count = dbftest::RunCommand(
+        std::string("/usr/bin/python3 -c \"import olefile, dbfread; o = olefile.OleFileIO('") +
+        Path("pack.vlT") + "'); open('" + out + "', 'wb').write(o.openstream(['DATA', '" + stream +
+        "', 'DBF']).read()); print(len(dbfread.DBF('" + out + "', load=True).records))\"");
+    EXPECT_EQ(count, std::string(records) + "\n");
+  }
   EXPECT_EQ(std::string(Doc()->path), vlq_);
   EXPECT_EQ(std::string(GetTableFileName(&Doc()->tables[0])), t0_);
   EXPECT_EQ(Doc()->modified, 1);
