@@ -19,7 +19,8 @@ DWORD g_sequence = 0;
 WORD g_findPool = 0;
 LPVOID g_findRoot = nullptr;
 WORD g_summaryTarget = 0;
-TableRecordValueProc g_tableRecordValues = nullptr;
+SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
+TableRecordValueProc g_tableRecordValues = &FetchTableRecordValue;
 TableRecordEvaluation g_tableRecord = {};
 ScanMemoReader g_scanMemoReader = nullptr;
 
@@ -140,6 +141,27 @@ SHORT PrepareNestedReference(BYTE* reference, ExprContext context) {
   return 0;
 }
 
+// The values of one table's record image: its own fields from the image (or the image is the one
+// value slot), calculated fields and variables from the calculated fields' buffer, where their values
+// were evaluated for the image beforehand. Memo and picture values are not read from an image.
+SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  *blank = 1;
+  const auto* e = reinterpret_cast<const TableRecordEvaluation*>(context);
+  if (!e || !e->document || !e->image) return 0;
+  const FieldDescriptor* f = GetFieldDescriptor(e->document, fieldId);
+  if (!f) return 0;
+  const BYTE* slot = nullptr;
+  if (IsCalculatedTable(FieldTable(fieldId))) {
+    const TableDescriptor* calc = e->document->calcTable;
+    if (calc && calc->workRecord) slot = calc->workRecord + f->valueOffset;
+  } else {
+    slot = e->valueOnly ? e->image : e->image + f->valueOffset;
+  }
+  if (!slot || (slot[0] & kBlankFlag)) return 0;
+  HandOverValue(*f, slot + 1, destination, blank);
+  return 0;
+}
+
 }  // namespace
 
 DWORD GetSequenceParameter() {
@@ -234,7 +256,7 @@ int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD 
 }
 
 void SetTableRecordValueProc(TableRecordValueProc procedure) {
-  g_tableRecordValues = procedure;
+  g_tableRecordValues = procedure ? procedure : &FetchTableRecordValue;
 }
 
 const TableRecordEvaluation* GetTableRecordEvaluation() {

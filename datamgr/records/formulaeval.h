@@ -20,8 +20,9 @@ int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD 
 // values evaluated), so that the evaluation itself only copies values.
 void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record);
 
-// Where a table record image's values come from while EvaluateOnTableRecord runs: the field-value
-// procedure over the image (the engine's), installed by the record-set code.
+// Where a table record image's values come from while EvaluateOnTableRecord runs: the image's own
+// fields and the calculated values evaluated for it, unless a caller installs another procedure (null:
+// that one again).
 using TableRecordValueProc = FieldValueProc;
 void SetTableRecordValueProc(TableRecordValueProc procedure);
 // The image, the value-only flag and the document EvaluateOnTableRecord runs on (for that procedure).

@@ -470,17 +470,6 @@ TEST_F(JoinEdits, AFailedWriteAfterOkKeepsTheChangedKeyPending) {
 
 namespace {
 
-// A table field's value from the image being evaluated.
-SHORT ImageFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
-  const auto* e = reinterpret_cast<const TableRecordEvaluation*>(context);
-  const FieldDescriptor* f = GetFieldDescriptor(e->document, fieldId);
-  *blank = 1;
-  if (!f || FieldTable(fieldId) == kCalcTableId || (e->image[f->valueOffset] & 0x80)) return 0;
-  std::memcpy(*static_cast<BYTE**>(destination), e->image + f->valueOffset + 1, f->valueSize);
-  *blank = 0;
-  return 0;
-}
-
 // The customer's side of its join to ORDERS is a calculated field, twice the customer's number: a new
 // order takes the formula's value for the customer's record.
 TEST_F(JoinEdits, ACalculatedKeyGivesANewOrderTheFormulasValue) {
@@ -501,7 +490,6 @@ TEST_F(JoinEdits, ACalculatedKeyGivesANewOrderTheFormulasValue) {
   JoinSide* customer = nullptr;
   ASSERT_EQ(FindJoin(doc_, 1, 2, nullptr, &customer, nullptr), 1);
   customer->fieldIds[0] = MakeFieldId(kCalcTableId, 1);
-  SetTableRecordValueProc(&ImageFieldValue);
 
   // Until the record side installs the evaluation the key has no value.
   std::vector<BYTE> record = Begin(10, 0, 0, 21);
@@ -516,7 +504,6 @@ TEST_F(JoinEdits, ACalculatedKeyGivesANewOrderTheFormulasValue) {
   EXPECT_EQ(Value(3, kName), "<blank>");
 
   SetJoinFormulaValues(nullptr);
-  SetTableRecordValueProc(nullptr);
   doc_->calcTable->fields[0].formula = nullptr;
   folder.Remove();
 }

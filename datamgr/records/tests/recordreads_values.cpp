@@ -365,25 +365,10 @@ TEST_F(FieldValues, AFindRunKeepsSummaryValuesInItsOwnCache) {
   SetSequenceParameter(0);
 }
 
-// The table-record procedure of the test: table 1's fields from the image, calculated fields from
-// their work record.
-SHORT ImageValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
-  const auto* e = reinterpret_cast<const TableRecordEvaluation*>(context);
-  const FieldDescriptor* f = GetFieldDescriptor(e->document, fieldId);
-  *blank = 1;
-  if (!f) return 0;
-  const BYTE* slot = FieldTable(fieldId) == kCalcTableId ? e->document->calcTable->workRecord + f->valueOffset
-                                                         : e->image + f->valueOffset;
-  if (slot[0] & 0x80) return 0;
-  std::memcpy(*static_cast<BYTE**>(destination), slot + 1, f->type == EXPR_TEXT ? f->valueSize : 8);
-  *blank = 0;
-  return 0;
-}
-
 TEST_F(FieldValues, OneTablesRecordImageEvaluatesNestedCalculatedFieldsFirst) {
+  // The image's own values, with no procedure installed.
   Calc(1, "T1.AMOUNT * 2");
   Calc(2, "T1.AMOUNT + C1");
-  SetTableRecordValueProc(ImageValue);
   const std::vector<BYTE> image = TableImage(1, 7);
   double value = 0;
   EXPECT_EQ(EvaluateOnTableRecord(doc_->calcTable->fields[1].formula, image.data(), 0, doc_,
@@ -398,7 +383,6 @@ TEST_F(FieldValues, OneTablesRecordImageEvaluatesNestedCalculatedFieldsFirst) {
   EXPECT_EQ(EvaluateOnTableRecord(doc_->calcTable->fields[1].formula, image.data(), 0, doc_,
                                   reinterpret_cast<BYTE*>(&value), 8),
             0);
-  SetTableRecordValueProc(nullptr);
 }
 
 TEST_F(FieldValues, ARecordPassReadsItsOwnBuffers) {
