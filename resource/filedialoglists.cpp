@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docinfo.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/engine/connections.h"
@@ -602,25 +603,11 @@ BOOL GetDialogDirectory(HWND dialog, LPSTR path, int listId) {
 
 namespace {
 
-constexpr ULONG kInfoTextLimit = 4096;
-
 // The raw information text of a document file (its "INFO" stream), empty when it has none.
-std::string ReadDocumentInfo(LPCSTR name) {
-  if (StgIsStorageFile(name) != S_OK) return std::string();
-  IStorage* storage = nullptr;
-  if (StgOpenStorage(name, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage) != S_OK ||
-      storage == nullptr)
-    return std::string();
-  std::string text;
-  IStream* stream = nullptr;
-  if (storage->OpenStream("INFO", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream) == S_OK &&
-      stream != nullptr) {
-    std::vector<char> bytes(kInfoTextLimit);
-    ULONG read = 0;
-    if (stream->Read(bytes.data(), kInfoTextLimit, &read) == S_OK) text.assign(bytes.data(), read);
-    stream->Release();
-  }
-  storage->Release();
+std::string DocumentInfoText(LPCSTR name) {
+  LPSTR raw = ReadDocumentInfoText(name);
+  std::string text = raw ? raw : "";
+  FreeDocumentInfoText(raw);
   return text;
 }
 
@@ -653,7 +640,7 @@ void ShowFileInformation(FileDialogState* state, LPCSTR name) {
   const DatabaseType* type = EntryType(entry);
   const std::string bytes = LoadText(IDS_FILE_BYTES);
   const bool document = entry.kind == kFileTypeDocument && state->documentTypes != nullptr;
-  const std::string information = document ? ReadDocumentInfo(name) : std::string();
+  const std::string information = document ? DocumentInfoText(name) : std::string();
   std::string text;
   if (!information.empty()) {
     const std::string author = InfoLine(information, 1, 144);

@@ -16,15 +16,16 @@
 #include "datamgr/documents/documentdata.h"
 #include "storage.h"
 #include "utils/rstring.h"
+#include "utils/status.h"
 #include "wintypes.h"
 
 inline constexpr char kInfoStreamName[] = "INFO";
 // The most ReadDocumentInfoText hands back.
 inline constexpr ULONG kDocumentInfoTextLimit = 4096;
 // A malformed INFO text: no line break, or a line the file's version requires is missing.
-inline constexpr int kDocumentInfoMalformed = -1;
+inline constexpr int kDocumentInfoMalformed = kStreamReadFailed;
 // The INFO stream could not be created or written.
-inline constexpr int kDocumentInfoWriteFailed = -2;
+inline constexpr int kDocumentInfoWriteFailed = kStreamWriteFailed;
 
 class RoutingSlip {
  public:

@@ -10,6 +10,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
+#include "datamgr/documents/docinfo.h"
 #include "datamgr/documents/doctransfer.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents.h"
@@ -64,7 +65,7 @@ struct ReadState {
   WORD viewsAnnounced = 0;
   WORD viewsMet = 0;
   bool fontsRead = false;
-  DWORD infoLength = 0;  // the "INFO" stream's byte count + 1, 0 when the file has none
+  IStorage* storage = nullptr;  // the file's storage; null for a flat file
   // The views that could not be read, named for the message after the open.
   std::string droppedViews;
   JoinRecord** joinTail = nullptr;
@@ -362,8 +363,7 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     case kBlockNamedObject:
       return GetDocumentParts().ReadMenuBarBlock(d);
     case kBlockInfo:
-      // The document information itself is in the "INFO" stream.
-      return ReadStreamLong(&s->infoLength);
+      return ReadDocumentInfo(s->storage, d);
     case kBlockOldestMacro:
     case kBlockOlderMacro:
     case kBlockMacro:
@@ -515,6 +515,7 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     return FALSE;
   }
   s.d = d;
+  s.storage = request->storage;
   SetCurrentDocument(d);
   if (!existing) d->tableCount = 0;
 

@@ -1,5 +1,6 @@
 #include "datamgr/documents/documentparts.h"
 
+#include "datamgr/documents/docinfo.h"
 #include "datamgr/documents/fieldtextentry.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/macrorecords.h"
@@ -44,7 +45,10 @@ void BasicDocumentParts::FreeOldMacros(DocumentData* document) {
   FreeOldMacroList(document);
 }
 int BasicDocumentParts::NewRoutingSlip(WORD, RoutingSlip** out) {
-  return None(out);
+  return CreateDocumentInfo(out);
+}
+void BasicDocumentParts::DeleteRoutingSlip(RoutingSlip* info) {
+  DeleteDocumentInfo(info);
 }
 int BasicDocumentParts::CreateOleDocument(DocumentData*, OleDocumentObject** out) {
   return None(out);

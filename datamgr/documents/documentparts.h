@@ -84,8 +84,9 @@ class BasicDocumentParts : public DocumentParts {
   void DeleteCustomMenus(DocumentData*) override {}
   int NewMacroArray(WORD pool, RMacroArray** out) override;
   void DeleteMacroArray(RMacroArray* macros) override;
+  // The data side's own document information record (datamgr/documents/docinfo.h).
   int NewRoutingSlip(WORD, RoutingSlip** out) override;
-  void DeleteRoutingSlip(RoutingSlip*) override {}
+  void DeleteRoutingSlip(RoutingSlip* info) override;
   int CreateOleDocument(DocumentData*, OleDocumentObject** out) override;
   void ReleaseDocumentOleObjects(DocumentData*) override {}
   int AttachOleView(DocumentData*, HANDLE) override { return 0; }

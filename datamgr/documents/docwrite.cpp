@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/docfile.h"
+#include "datamgr/documents/docinfo.h"
 #include "datamgr/documents/doctransfer.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/fonttable.h"
@@ -348,6 +349,10 @@ int WriteDocumentStorage(IStorage* target) {
     SetStreamVersion(kCurrentDocumentVersion);
     status = WriteBlocks(d, viewCount, findCount);
   }
+  // A save that fails counts no revision.
+  const std::int64_t revisedBefore = d->info ? d->info->revised : 0;
+  const DWORD revisionsBefore = d->info ? d->info->revisions : 0;
+  if (status == 0) status = WriteDocumentInfo(s.target ? s.target : s.memory, d);
   // A transfer file carries its tables in the storage beside "DOCUMENT".
   if (status == 0 && (d->flags & kDocTransferFile)) {
     IStorage* output = s.target ? s.target : s.memory;
@@ -361,6 +366,10 @@ int WriteDocumentStorage(IStorage* target) {
   }
   if (status != 0 && !s.created.empty()) DosDelete(s.created.c_str());
   if (status != 0 && s.renamedForTransfer) d->path[pathLength - 1] = lastCharacter;
+  if (status != 0 && d->info) {
+    d->info->revised = revisedBefore;
+    d->info->revisions = revisionsBefore;
+  }
   if (status == 0) {
     // Only a document that stands whole in its file counts as saved.
     d->modified = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "utils/resource_ids.h"
 
@@ -21,6 +22,7 @@ class Damage : public DocFileTest {
     stream_ = DocumentStream(vlq_);
     blocks_ = SplitBlocks(stream_);
     ASSERT_GE(blocks_.size(), 7u);
+    ASSERT_EQ(blocks_.back().tag, kBlockInfo);
   }
   // Reads the stream written into a compound file, answering an offer to convert with Yes.
   BOOL OpenStream(const std::string& stream) {
@@ -57,7 +59,8 @@ TEST_F(Damage, CutAtABlockBoundary) {
       // version).
       EXPECT_TRUE(OpenStream(cut));
       EXPECT_EQ(GetCurrentDocumentData()->tableCount, 0);
-    } else if (i == blocks_.size()) {
+    } else if (i >= blocks_.size() - 1) {
+      // The last block, the information marker, is announced by nothing.
       EXPECT_TRUE(OpenStream(cut));
       EXPECT_EQ(GetShownMessageCount(), 0);
     } else {

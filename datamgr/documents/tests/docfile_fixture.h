@@ -147,11 +147,13 @@ class DocFileTest : public EngineHome {
   static int Save() { return WriteDocumentStorage(nullptr); }
 
   // The "DOCUMENT" stream of a file (empty when it has none).
-  static std::string DocumentStream(const std::string& path) {
+  static std::string DocumentStream(const std::string& path) { return StreamOfFile(path, "DOCUMENT"); }
+  // A stream of the file's root storage (empty when it has none).
+  static std::string StreamOfFile(const std::string& path, const char* name) {
     IStorage* root = nullptr;
     if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root)))
       return {};
-    std::string bytes = StreamOf(root, "DOCUMENT");
+    std::string bytes = StreamOf(root, name);
     root->Release();
     return bytes;
   }

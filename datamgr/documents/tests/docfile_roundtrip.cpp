@@ -90,7 +90,7 @@ TEST_F(DocFileTest, EveryDocumentLevelBlockComesBackTheSame) {
   const std::string first = DocumentStream(vlq);
   std::vector<std::uint16_t> tags;
   for (const RawBlock& b : SplitBlocks(first)) tags.push_back(b.tag);
-  EXPECT_EQ(tags, (std::vector<std::uint16_t>{7, 1, 2, 2, 2, 2, 2, 16, 6, 9, 9, 10}));
+  EXPECT_EQ(tags, (std::vector<std::uint16_t>{7, 1, 2, 2, 2, 2, 2, 16, 6, 9, 9, 10, 18}));
 
   ASSERT_TRUE(Open(vlq));
   EXPECT_TRUE(Shown().empty());
