@@ -185,6 +185,31 @@ TEST_F(DocSave, AFailedWriteAtAnyPointKeepsTheChosenFileAndTheOldName) {
   EXPECT_FALSE(DocumentStream(target).empty());
 }
 
+TEST_F(DocSave, ARequestsFileIsDeletedThroughWhatOpenedIt) {
+  // A document file the request holds open.
+  const std::string file = Existing("gone.vlq");
+  OpenRequest request{};
+  request.typeIndex = -1;
+  lstrcpyn(request.fileName, file.c_str(), sizeof request.fileName);
+  request.fileHandle = _lopen(file.c_str(), OF_READ);
+  ASSERT_NE(request.fileHandle, HFILE_ERROR);
+  EXPECT_EQ(DeleteRequestFile(&request), 0);
+  EXPECT_EQ(request.fileHandle, 0);
+  EXPECT_FALSE(fs::exists(file));
+  // A table the request has open goes through its driver.
+  const std::string table = MakeDbf("GONE.DBF", 2);
+  OpenRequest opened{};
+  opened.typeIndex = 1;
+  lstrcpyn(opened.fileName, table.c_str(), sizeof opened.fileName);
+  BYTE options[12] = {0x08};
+  ASSERT_EQ(OpenTableThroughDriver(0, 0, table.c_str(), &opened.openTable, options), 0);
+  EXPECT_EQ(DeleteRequestFile(&opened), 0);
+  EXPECT_EQ(opened.openTable, nullptr);
+  EXPECT_FALSE(fs::exists(table));
+  // Nothing there: the DOS error.
+  EXPECT_EQ(DeleteRequestFile(&request), 2);
+}
+
 // ---- Deleting ----
 
 class DocDelete : public DocFileTest {
