@@ -24,8 +24,7 @@
 namespace {
 
 void WritePosition(BYTE* record, WORD tableId, DWORD position) {
-  BYTE* p = record + RecordPositionOffset(tableId);
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(position >> (8 * i));
+  WriteLE32(record + RecordPositionOffset(tableId), position);
 }
 
 std::vector<BYTE> CopyOf(const BYTE* record) {
