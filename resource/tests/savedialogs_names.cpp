@@ -124,4 +124,21 @@ TEST_F(SaveDialogs, CopyToFileIsTitledAndOffersThePictureFormats) {
   EXPECT_EQ(types, (std::vector<std::string>{"Windows Bitmaps (*.BMP)", "Windows Metafiles (*.WMF)"}));
 }
 
+TEST_F(SaveDialogs, AddIndexTakesAnExistingIndexFile) {
+  folder_.File("CUST.NDX");
+  const DocumentTypeEntry indexTypes[] = {{"NDX", "dBASE Index", 1, "dBASE Index (*.NDX)|*.NDX|"},
+                                          {nullptr, nullptr, 0, nullptr}};
+  std::vector<std::string> types, files;
+  Then([&](HWND dialog) {
+    types = ComboTexts(dialog, IDC_FILEDLG_TYPES);
+    files = ListTexts(dialog, IDC_FILEDLG_FILES);
+    TypeName(dialog, "CUST.NDX");
+  });
+  char names[144] = "";
+  ASSERT_EQ(RunAddIndexDialog(names, sizeof names, indexTypes), 1);
+  EXPECT_EQ(types, std::vector<std::string>{"dBASE Index (*.NDX)"});
+  EXPECT_EQ(files, std::vector<std::string>{"CUST.NDX"});
+  EXPECT_NE(std::string(names).find("CUST.NDX"), std::string::npos) << names;
+}
+
 }  // namespace
