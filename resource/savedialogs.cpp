@@ -41,7 +41,9 @@ void FreeBlock(HLOCAL* block) {
 }
 
 // Runs one dialog over the request (its type preselected, name the initial one) into file.
-int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fileSize, WORD* choice) {
+// A failing dialog's extended error goes to *failure when asked for, else it is dropped.
+int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fileSize, WORD* choice,
+            DWORD* failure = nullptr) {
   FileDialogState state{};
   state.ofn.lStructSize = sizeof(OPENFILENAME);
   state.ofn.hwndOwner = GetActiveWindow();
@@ -83,12 +85,12 @@ int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fil
   state.ofn.lpTemplateName = MAKEINTRESOURCE(s.templateId);
   state.ofn.lpstrTitle = s.titleId != 0 ? title : nullptr;
   const BOOL chosen = s.save ? GetSaveFileName(&state.ofn) : GetOpenFileName(&state.ofn);
-  // A failing dialog's extended error is dropped: the caller only learns that nothing was chosen.
-  if (!chosen) CommDlgExtendedError();
+  const DWORD error = chosen ? 0 : CommDlgExtendedError();
   LocalUnlock(filter);
   FreeBlock(&filter);
   FreeBlock(&state.fileTypes);
   if (chosen && choice != nullptr) *choice = state.saveAsChoice;
+  if (failure != nullptr) *failure = error;
   return chosen ? 1 : 0;
 }
 
@@ -135,7 +137,9 @@ int RunSaveDatabaseAsDialog(OpenRequest* request) {
                          kSaveFlags,
                          0,
                          true};
-  return RunWith(s, request, request->fileName, kFileBufferSize, nullptr);
+  DWORD error = 0;
+  const int chosen = RunWith(s, request, request->fileName, kFileBufferSize, nullptr, &error);
+  return chosen ? 1 : -static_cast<int>(error);
 }
 
 const DocumentTypeEntry* GetPictureFileTypes() {

@@ -13,7 +13,8 @@ struct OpenRequest;
 int RunSaveDocumentDialog(OpenRequest* request);
 // As RunSaveDocumentDialog; *choice receives the Save As choice taken (kChoiceExactCopy ...).
 int RunSaveDocumentAsDialog(OpenRequest* request, WORD* choice);
-// "Save Database As" for one table: its type (the request's type index) preselected.
+// "Save Database As" for one table: its type (the request's type index) preselected. 1 chosen, 0
+// cancelled, else the dialog's extended error negated.
 int RunSaveDatabaseAsDialog(OpenRequest* request);
 // The picture formats are the caller's document types (GetPictureFileTypes: bitmaps and metafiles).
 int RunCopyToFileDialog(OpenRequest* request, const DocumentTypeEntry* pictureFormats);

@@ -264,7 +264,10 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
                  sizeof db.fileName);
         const int picked = g_dialogs.database ? g_dialogs.database(&db) : 0;
         docopen::CloseTableFile(&db);
-        if (!picked) {
+        if (picked <= 0) {
+          if (picked < 0)
+            ShowMessage(IDS_ERR_DIALOG_INTERNAL, kMessageOk | kMessageIconHand,
+                        static_cast<unsigned>(-picked));
           ok = false;
           break;
         }

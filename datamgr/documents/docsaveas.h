@@ -36,7 +36,8 @@ WORD CopyFlagsOfMode(WORD mode);
 struct SaveAsDialogs {
   // "Save Velquist File As": nonzero when a name was chosen, *choice the choice (130 to 132).
   int (*document)(OpenRequest* request, WORD* choice);
-  // "Save Database As" for one table (the request's type preselected, its name the initial one).
+  // "Save Database As" for one table (the request's type preselected, its name the initial one):
+  // 1 chosen, 0 cancelled, else the dialog's extended error negated.
   int (*database)(OpenRequest* request);
 };
 // Installs the dialogs (null: none, nothing is chosen); the record is copied.

@@ -36,6 +36,8 @@ int ChooseDocument(OpenRequest* request, WORD* choice) {
 
 int ChooseDatabase(OpenRequest* request) {
   ++g_databaseRuns;
+  // A failing dialog: its extended error.
+  if (!g_databaseNames.empty() && g_databaseNames.front() == "!") return -0x3003;
   if (g_databaseNames.empty() || g_databaseNames.front().empty()) return 0;
   lstrcpyn(request->fileName, g_databaseNames.front().c_str(), sizeof request->fileName);
   g_databaseNames.pop_front();
@@ -169,6 +171,7 @@ TEST_F(SaveAs, RefusalsAndCancelsLeaveTheDocumentAndTheFilesAsTheyWere) {
       {"the source itself", {t0_}, true, {IDS_ERR_SAVE_OVER_ITSELF}},
       {"the second dialog cancelled", {kept, ""}, true, {}},
       {"no copier", {kept, Path("C1.DBF")}, false, {}},
+      {"a failing dialog", {kept, "!"}, true, {IDS_ERR_DIALOG_INTERNAL}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
