@@ -73,6 +73,13 @@ DWORD SearchListForRecord(HGLOBAL list, DWORD items, const BYTE* record, BYTE* s
   return 0;
 }
 
+// Puts the record on item n of the view's set through the set's own steps, so that the cursor knows
+// its row and a step on from it reads on through an open list: TRUE when it stands there.
+bool StepToSetItem(BYTE* record, WORD main, DWORD n) {
+  if (!StepMainRecord(record, main, kStepFirst)) return false;
+  return n <= 1 || MoveByRecords(record, main, static_cast<LONG>(n - 1)) == static_cast<LONG>(n - 1);
+}
+
 // Evaluates the key for the record the slice names (its record is in the work record) and hands out
 // the key and slice buffers: 0, as a sort producer answers.
 SHORT DeliverKey(const TableDescriptor* t, WORD tableId, const ExprList* keys, WORD keyLength, BYTE* slice,
@@ -107,11 +114,9 @@ int FindRowInRecordSet(BYTE* record) {
     if (n != 0) {
       WritePosition(record, main, n);
     } else {
-      // An open list reads on from its last item until the record turns up or the set is complete;
-      // the step on needs the scratch record on a row the cursor knows, so it goes there through the set.
+      // An open list reads on from its last item until the record turns up or the set is complete.
       bool found = false;
-      if ((entry->flags & kSetEntryOpenList) && StepMainRecord(scratch.data(), main, kStepFirst)) {
-        if (entry->items > 1) MoveByRecords(scratch.data(), main, static_cast<LONG>(entry->items - 1));
+      if ((entry->flags & kSetEntryOpenList) && StepToSetItem(scratch.data(), main, entry->items)) {
         found = IsSameRecord(scratch.data(), record, main) != 0;
         while (!found && FetchTableRecord(scratch.data(), main, 0))
           found = IsSameRecord(scratch.data(), record, main) != 0;
@@ -145,15 +150,13 @@ SHORT NextRecordListKey(void* context, const BYTE** key, const BYTE** slice) {
   RecordSetEntry* entry = GetRecordSetEntry(c->set, c->tableId);
   ViewState* state = GetCurrentViewState();
   if (status == kPastRecordListEnd && entry && (entry->flags & kSetEntryOpenList) && state &&
-      c->tableId == GetViewRootTable(state) && c->nextRow > 1) {
-    // The set grows by stepping a record past its last item.
+      c->set == state->recordSet && c->tableId == GetViewRootTable(state) && c->nextRow > 1) {
+    // The set grows by stepping a record on past its last item.
     std::vector<BYTE> record(GetCompositeRecordSize(0), 0);
     InitCompositeRecord(record.data(), 0);
-    if (ReadRecordListItem(c->list, c->nextRow - 1, c->row) == kEngineOk) {
-      std::memcpy(GetCurrentRecordSlice(record.data(), c->tableId), c->row, t->sliceLength);
-      WritePosition(record.data(), c->tableId, c->nextRow - 1);
+    GetCurrentRecordSlice(record.data(), c->tableId)[0] = kSliceNoRecord;
+    if (StepToSetItem(record.data(), c->tableId, c->nextRow - 1))
       FetchTableRecord(record.data(), c->tableId, 0);
-    }
     status = ReadRecordListItem(c->list, c->nextRow, c->row);
   }
   if (status == kPastRecordListEnd) {

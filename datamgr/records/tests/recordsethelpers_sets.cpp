@@ -179,6 +179,24 @@ TEST_F(SetHelpers, RecordListKeysFollowTheListAndEndWithNoRecord) {
   EXPECT_EQ(NextRecordListKey(&c, &k, &s), 1) << "the end stays the end";
 }
 
+TEST_F(SetHelpers, RecordListKeysReadAnOpenSetOnToTheTablesEnd) {
+  Open(6);
+  MakeSet({3, 4}, true);
+  std::vector<BYTE> row(ItemLength()), slice(doc_->tables[0].sliceLength), key(4);
+  RecordListKeys c{doc_, 1,          nullptr,      0,          GetRecordSetEntry(set_, 1)->recordList,
+                   1,    row.data(), slice.data(), key.data(), set_};
+  const BYTE* k = nullptr;
+  const BYTE* s = nullptr;
+  std::vector<DWORD> seen;
+  while (NextRecordListKey(&c, &k, &s) == 0) {
+    seen.push_back(Id(s));
+    ASSERT_LT(seen.size(), 20u);
+  }
+  EXPECT_EQ(seen, (std::vector<DWORD>{3, 4, 5, 6}));
+  EXPECT_EQ(doc_->tables[0].workRecord[0], kSliceNoRecord);
+  EXPECT_FALSE(GetRecordSetEntry(set_, 1)->flags & kSetEntryOpenList) << "closed at the table's end";
+}
+
 TEST_F(SetHelpers, TableRecordKeysDeliverEveryLiveRecordInRecordOrder) {
   Open(7, 3);  // records 3 and 6 deleted
   std::vector<BYTE> slice(doc_->tables[0].sliceLength), key(4);
