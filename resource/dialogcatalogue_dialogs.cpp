@@ -248,19 +248,44 @@ WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD vi
 
 // ---- Velquist File Info ---------------------------------------------------------------------------
 
+namespace {
+
+void FillList(HWND dialog, int list, int count, const std::vector<std::string>& items) {
+  HWND box = ::GetDlgItem(dialog, list);
+  for (const std::string& item : items)
+    ::SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  if (count != 0)
+    ::SetDlgItemInt(dialog, count, static_cast<UINT>(::SendMessage(box, LB_GETCOUNT, 0, 0)), FALSE);
+}
+
+}  // namespace
+
 BOOL RFileInfoDialog::OnInitDialog() {
   BOOL answer = RModalDialog::OnInitDialog();
   if (m_record == nullptr) return answer;
+  ::SetDlgItemText(m_hWnd, kFileName, m_record->fileName.c_str());
   ::SetDlgItemText(m_hWnd, kAuthor, m_record->author.c_str());
   ::SetDlgItemText(m_hWnd, kText1, m_record->text1.c_str());
   ::SetDlgItemText(m_hWnd, kText2, m_record->text2.c_str());
+  ::SetDlgItemText(m_hWnd, kCreatedDate, m_record->createdDate.c_str());
+  ::SetDlgItemText(m_hWnd, kCreatedTime, m_record->createdTime.c_str());
+  ::SetDlgItemText(m_hWnd, kRevisedDate, m_record->revisedDate.c_str());
+  ::SetDlgItemText(m_hWnd, kRevisedTime, m_record->revisedTime.c_str());
+  ::SetDlgItemInt(m_hWnd, kRevisions, static_cast<UINT>(m_record->revisions), FALSE);
+  FillList(m_hWnd, kTableList, kTableCount, m_record->tables);
+  FillList(m_hWnd, kViewList, kViewCount, m_record->views);
+  FillList(m_hWnd, kMacroList, kMacroCount, m_record->macros);
+  FillList(m_hWnd, kRouteList, 0, m_record->route);
+  for (int id : {kRouteList, kEditRoute, kRouteLabel})
+    ::EnableWindow(::GetDlgItem(m_hWnd, id), m_record->routeEnabled ? TRUE : FALSE);
   HWND list = ::GetDlgItem(m_hWnd, kFieldList);
   for (size_t i = 0; i < m_record->fields.size(); ++i) {
-    const LRESULT at =
-        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_record->fields[i].name.c_str()));
+    const FileInfoRecord::Field& field = m_record->fields[i];
+    const std::string item = field.value.empty() ? field.name : field.name + "\t" + field.value;
+    const LRESULT at = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     if (at < 0) continue;
     ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
-    ::SendMessage(list, LB_SETSEL, (m_record->fields[i].flags & 2) ? TRUE : FALSE, at);
+    ::SendMessage(list, LB_SETSEL, (field.flags & 2) ? TRUE : FALSE, at);
   }
   return answer;
 }

@@ -122,24 +122,53 @@ class RChooseDatabaseDlg : public RModalDialog {
 // "Define Main Database" (the item's own table when the choice is cancelled).
 WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD viewMainTable, HWND owner);
 
-// What "Velquist File Info" shows and stores: the author, two texts and the fields of list 35 with
-// their option flags (bit 1 set for a selected entry).
+// What "Velquist File Info" shows and stores: the file name, the author, description and keywords,
+// the times and revisions, the document's tables, views and macros, the variable fields of list 35
+// with their option flags (bit 1 set for a selected entry) and the route's recipients.
 struct FileInfoRecord {
+  std::string fileName;
   std::string author;
-  std::string text1;
-  std::string text2;
+  std::string text1;  // description
+  std::string text2;  // keywords
   struct Field {
     std::string name;
     WORD flags = 0;
     bool exists = true;
+    std::string value = {};  // shown after a tab when not blank
+    DWORD id = 0;
   };
   std::vector<Field> fields;
+  std::string createdDate, createdTime, revisedDate, revisedTime;
+  DWORD revisions = 0;
+  std::vector<std::string> tables, views, macros;
+  std::vector<std::string> route;  // in the order shown
+  bool routeEnabled = false;
   bool changed = false;
 };
 
 class RFileInfoDialog : public RModalDialog {
  public:
-  enum { kAuthor = 23, kText1 = 4, kText2 = 5, kFieldList = 35 };
+  enum {
+    kFileName = 10,
+    kAuthor = 23,
+    kText1 = 4,
+    kText2 = 5,
+    kCreatedDate = 15,
+    kCreatedTime = 16,
+    kRevisedDate = 17,
+    kRevisedTime = 18,
+    kRevisions = 19,
+    kTableList = 29,
+    kViewList = 30,
+    kMacroList = 31,
+    kTableCount = 32,
+    kViewCount = 33,
+    kMacroCount = 34,
+    kFieldList = 35,
+    kRouteList = 36,
+    kEditRoute = 37,
+    kRouteLabel = 38
+  };
   RFileInfoDialog(HWND owner, FileInfoRecord* record)
       : RModalDialog(IDD_FILE_INFO, owner), m_record(record) {}
   BOOL OnInitDialog() override;

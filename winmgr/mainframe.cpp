@@ -5,6 +5,7 @@
 
 #include "heap.h"
 #include "kernel.h"
+#include "resource/fileinfo.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress.h"
 #include "shell.h"
@@ -288,6 +289,7 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (OnFrameProgramCommand(frame, id, &result)) return result;
   if (id == IDM_CUSTOMIZE_MENUS) return RunCustomizeMenus();
   if (id == IDM_PREFERENCES) return RunPreferences();
+  if (id == IDM_FILE_INFO) return RunFileInfoDialog(frame);
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);

@@ -16,6 +16,7 @@
 #include "resource/dialogcatalogue_pages.h"
 #include "resource/dialogcatalogue_styles.h"
 #include "resource/framework/tests/lists_fixture.h"
+#include "resource/tests/driven_dialog.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"
@@ -24,23 +25,6 @@
 namespace {
 
 class CatalogueTest : public liststest::ListsTest {};
-
-// Runs a dialog class modally with a script at the end of its initialisation.
-template <class Dialog>
-class Driven : public Dialog {
- public:
-  template <class... Args>
-  explicit Driven(std::function<void(HWND)> script, Args&&... args)
-      : Dialog(std::forward<Args>(args)...), m_script(std::move(script)) {}
-  BOOL OnInitDialog() override {
-    BOOL answer = Dialog::OnInitDialog();
-    if (m_script) m_script(this->m_hWnd);
-    return answer;
-  }
-
- private:
-  std::function<void(HWND)> m_script;
-};
 
 void PostOk(HWND dialog) {
   PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
