@@ -299,6 +299,12 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
          0;
   }
 
+  // Files the user chose to replace are moved aside whole, and come back unless the save stands.
+  TableSwap aside;
+  std::vector<bool> movedAside(wc->tableCount, false);
+  for (WORD i = 0; ok && i < wc->tableCount; ++i)
+    if (const TableCopyTarget* t = GetTableCopyTarget(wc, static_cast<WORD>(i + 1)); t && t->existed)
+      ok = movedAside[i] = aside.MoveTableAside(t->fileName, FALSE) != FALSE;
   bool switched = false;
   bool saved = false;
   if (ok) switched = g_copier && g_copier(d, wc);
@@ -324,10 +330,14 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
     SetDocumentPath(d, undo.path.c_str());
   }
   if (!saved || (mode & kSaveModeTransferFile)) {
+    // Only what this save made goes: a file still standing where the user found it stays.
     for (WORD i = wc->tableCount; i-- > 0;)
-      // A file the user chose to replace is never removed: only copies made where none was.
-      if (const TableCopyTarget* t = GetTableCopyTarget(wc, static_cast<WORD>(i + 1)); t && !t->existed)
+      if (const TableCopyTarget* t = GetTableCopyTarget(wc, static_cast<WORD>(i + 1));
+          t && (!t->existed || movedAside[i]))
         DeleteCopyTarget(&wc->tables[i]);
+    aside.Undo();
+  } else {
+    aside.DeleteMovedAside();
   }
   if (!saved) d->flags = undo.flags;
   ClearTableCopyTargets(wc);

@@ -57,7 +57,7 @@ struct TableCopyTarget {
   DWORD typeId;
   WORD openDialogWord;
   WORD copyFlags;  // kCopyTargetSet, kCopyRecords, and the two further kinds (0x0004, 0x0008)
-  bool existed;    // a file of that name was there: it is replaced only by a whole copy, never removed
+  bool existed;    // a file of that name was there: kept aside until the save stands, else put back
 };
 // The target of the working copy's table (1-based), null when none is set.
 const TableCopyTarget* GetTableCopyTarget(const DocumentData* workingCopy, WORD table);

@@ -189,7 +189,9 @@ TEST_F(SaveAs, RefusalsAndCancelsLeaveTheDocumentAndTheFilesAsTheyWere) {
 }
 
 TEST_F(SaveAs, AFailedWriteTakesTheDocumentBackAndRemovesTheCopies) {
+  // C0.DBF is a database the user chose to replace.
   const std::string c0 = Path("C0.DBF"), c1 = Path("C1.DBF");
+  dbftest::WriteAll(c0, "an older database");
   long n = 1;
   for (; n < 1000; ++n) {
     SCOPED_TRACE(n);
@@ -205,11 +207,17 @@ TEST_F(SaveAs, AFailedWriteTakesTheDocumentBackAndRemovesTheCopies) {
       break;
     }
     ExpectOnOldFiles();
-    EXPECT_FALSE(fs::exists(c0));
+    EXPECT_EQ(dbftest::ReadAll(c0), "an older database");
     EXPECT_FALSE(fs::exists(c1));
   }
   ASSERT_GT(n, 1);
   EXPECT_EQ(std::string(GetTableFileName(&Doc()->tables[0])), c0);
+  EXPECT_EQ(dbftest::ReadAll(c0), dbftest::ReadAll(t0_));
+  // Nothing is left beside the files but the tables.
+  for (const auto& e : fs::directory_iterator(root_))
+    EXPECT_TRUE(e.path().extension() == ".DBF" || e.path().extension() == ".VDX" ||
+                e.path().extension() == ".vlq" || e.is_directory())
+        << e.path();
 }
 
 TEST_F(SaveAs, ATransferFileLeavesTheDocumentOnItsFilesAndNoTargetFolder) {
