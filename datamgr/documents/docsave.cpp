@@ -178,7 +178,7 @@ int DeleteDocumentFiles(DocumentData* d, OpenRequest* request, BOOL allTables) {
     }
   }
 
-  std::vector<char> marked(d->tableCount, 0);
+  std::vector<bool> marked(d->tableCount, false);
   for (WORD i = 0; i < d->tableCount; ++i) {
     const TableDescriptor& t = d->tables[i];
     if (allTables) {
@@ -228,6 +228,7 @@ int DeleteDocumentFiles(DocumentData* d, OpenRequest* request, BOOL allTables) {
   }
   if (!failures.empty()) {
     std::vector<LPCSTR> names;
+    names.reserve(failures.size());
     for (const DeleteFailure& f : failures) names.push_back(f.name.c_str());
     LPSTR joined = JoinStringList(static_cast<int>(names.size()), names.data(), kJoinWithAnd);
     ReportCouldntDelete(status, joined ? joined : names.front());

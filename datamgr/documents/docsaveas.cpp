@@ -255,7 +255,10 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
       }
       std::string table = source.name;
       if (const size_t colon = table.find(':'); colon != std::string::npos) table.resize(colon);
-      target = folder + "/" + table + ".dbf";
+      target = folder;
+      target += '/';
+      target += table;
+      target += ".dbf";
     } else {
       for (;;) {
         OpenRequest db{};

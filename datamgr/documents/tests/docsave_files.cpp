@@ -70,7 +70,7 @@ class DocSave : public DocFileTest {
   }
   // A file at the path whose bytes the tests compare.
   std::string Existing(const std::string& name) {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     dbftest::WriteAll(path, "an older file of " + name);
     return path;
   }

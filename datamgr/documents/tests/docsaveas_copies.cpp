@@ -236,10 +236,16 @@ TEST_F(SaveAs, ATransferFileLeavesTheDocumentOnItsFilesAndNoTargetFolder) {
   const std::string out = Path("out.dbf");
   for (const auto& [stream, records] : {std::pair{"TABLE_1", "3"}, std::pair{"TABLE_2", "4"}}) {
     SCOPED_TRACE(stream);
-    const std::string count = dbftest::RunCommand(
-        std::string("/usr/bin/python3 -c \"import olefile, dbfread; o = olefile.OleFileIO('") +
-        Path("pack.vlT") + "'); open('" + out + "', 'wb').write(o.openstream(['DATA', '" + stream +
-        "', 'DBF']).read()); print(len(dbfread.DBF('" + out + "', load=True).records))\"");
+    std::string script = "import olefile, dbfread; o = olefile.OleFileIO('";
+    script += Path("pack.vlT");
+    script += "'); open('";
+    script += out;
+    script += "', 'wb').write(o.openstream(['DATA', '";
+    script += stream;
+    script += "', 'DBF']).read()); print(len(dbfread.DBF('";
+    script += out;
+    script += "', load=True).records))";
+    const std::string count = dbftest::RunCommand("/usr/bin/python3 -c \"" + script + "\"");
     EXPECT_EQ(count, std::string(records) + "\n");
   }
   EXPECT_EQ(std::string(Doc()->path), vlq_);
