@@ -1,13 +1,18 @@
 #include "datamgr/records/formulaeval.h"
 
 #include <cstring>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fieldcallbacks.h"
+#include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/relatedwalks.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 
@@ -18,7 +23,6 @@ constexpr BYTE kBlankFlag = 0x80;
 DWORD g_sequence = 0;
 WORD g_findPool = 0;
 LPVOID g_findRoot = nullptr;
-WORD g_summaryTarget = 0;
 SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 TableRecordValueProc g_tableRecordValues = &FetchTableRecordValue;
 TableRecordEvaluation g_tableRecord = {};
@@ -344,17 +348,61 @@ SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprCo
   return 0;
 }
 
-void SetJoinSummaryTarget(WORD tableId) {
-  g_summaryTarget = tableId;
-}
-
-SHORT AccumulateJoinSummary(WORD, WORD, WORD, WORD, WORD tableId, ExprContext context) {
-  const auto* c = reinterpret_cast<const SummaryFormulaContext*>(context);
-  if (!c || !c->formula || tableId != g_summaryTarget) return 1;
+int AccumulateJoinSummary(BYTE*, BYTE*, WORD tableId, void* data) {
+  const auto* c = static_cast<const SummaryFormulaContext*>(data);
+  if (!c || !c->formula || tableId != GetJoinSummaryTarget()) return 1;
+  // The visited record's row is in use while its values are read.
+  const BOOL held = AdjustRowUseCount(c->base.record, tableId, 1);
   PrepareFormulaFields(c->formula, c->base.record);
   auto* area = reinterpret_cast<BYTE*>(c->formula) + c->formula->summaryOffset;
   EXPRSUMINC(FormulaCodeOf(c->formula), &FetchFormulaFieldValue, c->formula->summaryOffset ? area : nullptr,
              ToExprContext(&c->base));
   ReleaseFetchedMemo();
+  if (held) AdjustRowUseCount(c->base.record, tableId, -1);
   return 1;
+}
+
+int EvaluateJoinSummaryField(DWORD fieldId, BYTE* record, WORD startTable, WORD targetTable, BYTE* out) {
+  DocumentData* d = GetCurrentDocumentData();
+  const FieldDescriptor* f = d ? GetFieldDescriptor(d, fieldId) : nullptr;
+  if (!f || !out) return 0;
+  std::memset(out, 0, f->valueSize + 1u);
+  out[0] = kBlankFlag;
+  FormulaRecord* formula = f->formula;
+  if (!formula || !record || !formula->summarySize || (formula->flags & kFormulaCircular)) return 0;
+  const WORD previousTarget = GetJoinSummaryTarget();
+  SetJoinSummaryTarget(targetTable);
+  const WORD main = GetViewRootTable(GetCurrentViewState());
+  const WORD size = GetCompositeRecordSize(record[0]);
+  std::vector<BYTE> copy(record, record + size);
+  // The walk starts where the pending edit's slices begin to differ from the record, unless the
+  // record stands on other rows above the start table than the edit does.
+  const WORD parent = GetJoinParent(main, targetTable);
+  const WORD applied = ApplyPendingSlices(copy.data(), parent ? parent : main);
+  WORD start = applied;
+  if (applied == main || applied == startTable || IsJoinAncestor(main, startTable, applied)) {
+    start = startTable;
+  } else {
+    for (WORD t = startTable; t != 0; t = t == main ? WORD{0} : GetJoinParent(main, t)) {
+      if (!SlicesEqual(GetRecordSlice(copy.data(), d, t), GetRecordSlice(record, d, t), t)) {
+        start = startTable;
+        break;
+      }
+    }
+  }
+  if (start == startTable) std::memcpy(copy.data(), record, size);
+  auto* area = reinterpret_cast<BYTE*>(formula) + formula->summaryOffset;
+  const FormulaCode* code = FormulaCodeOf(formula);
+  EXPRSUMINIT(code, area);
+  SummaryFormulaContext walk{{d, kAnyTable, kDocumentReferences, copy.data()}, formula};
+  WalkRelatedRecords(copy.data(), start, &IsOnJoinPathToTarget, &AccumulateJoinSummary, &walk);
+  PrepareFormulaFields(formula, record);
+  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
+  EvalResult r{};
+  const SHORT status = EXPREVAL(code, &r, &FetchFormulaFieldValue, area, ToExprContext(&context));
+  const bool ok = status == 0 && r.type != EXPR_MEMO && CopyResult(r, out + 1, f->valueSize);
+  if (ok) out[0] = 0;
+  ReleaseFetchedMemo();
+  SetJoinSummaryTarget(previousTarget);
+  return status == 0 ? 1 : 0;
 }

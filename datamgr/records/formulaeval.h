@@ -54,10 +54,13 @@ using ScanMemoReader = DWORD (*)(const ScanValueContext* scan, WORD tableId, con
 void SetScanMemoReader(ScanMemoReader reader);
 
 // The related-record walk's visitor: while the visited table is the walk's target, the context's
-// record is added to the running summaries of the formula (context: SummaryFormulaContext). 1.
-SHORT AccumulateJoinSummary(WORD, WORD, WORD, WORD, WORD tableId, ExprContext context);
-// The target table of the running walk.
-void SetJoinSummaryTarget(WORD tableId);
+// record is added to the running summaries of the formula (data: SummaryFormulaContext). 1.
+int AccumulateJoinSummary(BYTE* record, BYTE* next, WORD tableId, void* data);
+// A calculated field that summarises related records: the records of the target table related to the
+// record below the start table are added to the formula's running summaries, then the formula is
+// evaluated for the record into out (a flag byte, blank 0x80 on failure or for a memo result, then
+// the field's value size). 1, or 0 when the formula failed.
+int EvaluateJoinSummaryField(DWORD fieldId, BYTE* record, WORD startTable, WORD targetTable, BYTE* out);
 
 // The sequence parameter: a program-wide counter only the plan-step row producer changes.
 DWORD GetSequenceParameter();

@@ -176,8 +176,16 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
   if (g_nesting >= kDeepestNesting) return nullptr;
   ++g_nesting;
   ++g_evaluations;
-  // A formula over related records is summarised by the joined slices' walk, not evaluated here.
-  const int ok = formula->summarySize ? 0 : EvaluateFormula(formula, record, result + 1, f->valueSize);
+  int ok = 0;
+  if (formula->summarySize) {
+    // Summarised over the related records of the summary's table below the table it moved to.
+    const SummaryDefinition* s = SummaryOf(f);
+    const WORD target = s && s->viewNumber == 0 ? s->second : WORD{0};
+    if (target) EvaluateJoinSummaryField(id, record, table, target, result);
+    ok = target && !(result[0] & kBlankFlag);
+  } else {
+    ok = EvaluateFormula(formula, record, result + 1, f->valueSize);
+  }
   --g_nesting;
   result[0] = ok ? 0 : kBlankFlag;
   const bool kept = cached && StoreCalcValue(&state->calcTree, state->calcPool, record, table,

@@ -287,3 +287,14 @@ TEST_F(Summaries, MalformedSummaryCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Summaries, CountingTextValuesCountsEveryValueThatIsNotBlank) {
+  Summary count("SCount(Orders.Name)");
+  ASSERT_EQ(count.Add(), 0);
+  ASSERT_EQ(count.Add(), 0);
+  EXPECT_EQ(count.Number(), 2.0);
+}
+
+}  // namespace

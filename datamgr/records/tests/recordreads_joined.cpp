@@ -1,9 +1,15 @@
 // Field values of joined dBASE tables: a joined table's slice that was not read yet is read on the
 // first request for one of its fields, a customer without orders gives no value for them, and a
-// calculated field over the joined table follows the view's record, reading its table's slice.
+// calculated field over the joined table follows the view's record, reading its table's slice; fields
+// that summarise related records (a sum over a customer's orders, a count of the items of the order
+// the record stands on) for a customer with many orders, one with none and one with a few.
+#include <initializer_list>
+
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/records/formulaeval.h"
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/relatedwalks.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 
 using namespace slicetest;
@@ -16,6 +22,28 @@ double Number(const BYTE* slot) {
   return value;
 }
 
+// The document's calculated fields: numbers of the given names, laid out in the calculated fields'
+// buffer.
+void MakeNumberFields(DocumentData* d, std::initializer_list<const char*> names) {
+  TableDescriptor* calc = d->calcTable;
+  const auto count = static_cast<WORD>(names.size());
+  auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(DWORD{count} * sizeof(FieldDescriptor)));
+  std::memset(fields, 0, std::size_t{count} * sizeof(FieldDescriptor));
+  WORD i = 0;
+  for (const char* name : names) {
+    fields[i].type = EXPR_NUMBER;
+    fields[i].length = 10;
+    fields[i].valueSize = 8;
+    fields[i].fieldId = MakeFieldId(kCalcTableId, static_cast<WORD>(i + 1));
+    std::strcpy(fields[i].name, name);
+    ++i;
+  }
+  if (calc->fields) FreeGlobalBlock(calc->fields);
+  calc->fields = fields;
+  calc->fieldCount = count;
+  ASSERT_TRUE(LayoutTableRecord(calc));
+}
+
 class JoinedValues : public JoinedTables {
  protected:
   void SetUp() override {
@@ -23,19 +51,10 @@ class JoinedValues : public JoinedTables {
     ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
     Open();
     // One calculated field over ORDERS.
-    TableDescriptor* calc = doc_->calcTable;
-    auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor)));
-    std::memset(fields, 0, sizeof(FieldDescriptor));
-    fields[0].type = EXPR_NUMBER;
-    fields[0].length = 10;
-    fields[0].valueSize = 8;
-    fields[0].fieldId = MakeFieldId(kCalcTableId, 1);
-    std::strcpy(fields[0].name, "NEXTORDER");
-    if (calc->fields) FreeGlobalBlock(calc->fields);
-    calc->fields = fields;
-    calc->fieldCount = 1;
-    ASSERT_TRUE(LayoutTableRecord(calc));
-    ASSERT_EQ(CompileFormula("ORDERS.ORDNO + 1", doc_, 0, kDocumentReferences, &fields[0].formula), 0);
+    MakeNumberFields(doc_, {"NEXTORDER"});
+    ASSERT_EQ(
+        CompileFormula("ORDERS.ORDNO + 1", doc_, 0, kDocumentReferences, &doc_->calcTable->fields[0].formula),
+        0);
   }
 };
 
@@ -71,6 +90,87 @@ TEST_F(JoinedValues, AnUnreadJoinedSliceIsReadOnTheFirstRequestAndNoMatchGivesNo
   EXPECT_EQ(Status(kOrders), kSlicePresent) << "the calculated field read its table's slice";
   EXPECT_EQ(Number(next), static_cast<double>(1000 + OrdersOf30().front() + 1));
   SetCallerErrorBreak(oldBreak);
+}
+
+class JoinSummaries : public JoinedTables {
+ protected:
+  void SetUp() override {
+    JoinedTables::SetUp();
+    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+    Open();
+    MakeNumberFields(doc_, {"ORDERSUM", "ITEMCOUNT"});
+    Summarise(0, "SSum(ORDERS.ORDNO)", kOrders);
+    Summarise(1, "SCount(ITEMS.ITEM)", kItems);
+  }
+  void TearDown() override {
+    // The definitions are the test's own, not the document's pool blocks.
+    if (doc_ && doc_->calcTable)
+      for (WORD i = 0; i < doc_->calcTable->fieldCount; ++i) doc_->calcTable->fields[i].blockChain = nullptr;
+    JoinedTables::TearDown();
+  }
+
+  // The calculated field summarises the formula over the related records of the table.
+  void Summarise(WORD index, const char* text, WORD table) {
+    FieldDescriptor& f = doc_->calcTable->fields[index];
+    ASSERT_EQ(CompileFormula(text, doc_, 0, kDocumentReferences, &f.formula), 0) << text;
+    ASSERT_NE(f.formula->summarySize, 0) << text;
+    f.formula->flags |= kFormulaSummaries | kFormulaSimpleSummaries;
+    summaries_[index] = SummaryDefinition{nullptr, 0, table, 0, nullptr};
+    f.blockChain = &summaries_[index];
+  }
+
+  const BYTE* Value(WORD field) {
+    for (WORD t : {kOrders, kItems}) Slice(t)[0] = kSliceNotRead;
+    return LocateFieldValue(MakeFieldId(kCalcTableId, field), record_.data());
+  }
+
+  static double OrderSum(int customer) {
+    double sum = 0;
+    for (long r : OrdersOfCustomer(customer)) sum += static_cast<double>(1000 + r);
+    return sum;
+  }
+  static double ItemCount(long order) {
+    double count = 0;
+    for (const ItemRow& item : ItemRows()) count += item.order == order ? 1 : 0;
+    return count;
+  }
+
+  SummaryDefinition summaries_[2] = {};
+};
+
+TEST_F(JoinSummaries, EachCustomerSumsItsOwnOrdersAndCountsTheItemsBelowThem) {
+  const struct {
+    int position;
+    int customer;
+  } cases[] = {{1, 10}, {2, 20}, {3, 30}};
+  // The view takes its record's joined rows into use; without a view the row cache logs reading them
+  // as a caller's fault but serves the values. The walk's own rows are held while they are read.
+  const BOOL oldBreak = SetCallerErrorBreak(FALSE);
+  for (const auto& c : cases) {
+    OnCustomer(c.position);
+    const BYTE* sum = Value(1);
+    ASSERT_NE(sum, nullptr) << c.customer;
+    EXPECT_EQ(sum[0] & 0x80, 0) << c.customer;
+    EXPECT_EQ(Number(sum), OrderSum(c.customer)) << "customer " << c.customer;
+    // The items are those of the order the record stands on (the customer's first).
+    const BYTE* count = Value(2);
+    ASSERT_NE(count, nullptr) << c.customer;
+    EXPECT_EQ(Number(count), ItemCount(Order())) << "customer " << c.customer << ", order " << Order();
+    if (c.customer == 10) {
+      EXPECT_EQ(Number(count), 2.0) << "order 1001 has two items";
+    }
+  }
+  SetCallerErrorBreak(oldBreak);
+  EXPECT_EQ(GetJoinSummaryTarget(), 0) << "the walk's target is put back";
+}
+
+TEST_F(JoinSummaries, TheWalkDescendsOnlyTowardTheTarget) {
+  SetJoinSummaryTarget(kOrders);
+  EXPECT_EQ(IsOnJoinPathToTarget(kOrders), 1);
+  EXPECT_EQ(IsOnJoinPathToTarget(kCustomer), 1) << "above the target";
+  EXPECT_EQ(IsOnJoinPathToTarget(kItems), 0) << "below the target";
+  SetJoinSummaryTarget(0);
+  EXPECT_EQ(IsOnJoinPathToTarget(kOrders), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // calculated field once its cached value is invalidated, circular and failing formulas, and a full
 // cache pool that keeps the current main record's values.
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/relatedwalks.h"
 
 #include <cstring>
 #include <string>
@@ -427,9 +428,8 @@ TEST_F(FieldValues, RelatedRecordsOfTheTargetTableAddToTheRunningSummary) {
   for (DWORD id : {3u, 4u}) {
     std::vector<BYTE> record = Composite(1, id, 0);
     SummaryFormulaContext context{{doc_, kAnyTable, kDocumentReferences, record.data()}, f};
-    EXPECT_EQ(AccumulateJoinSummary(0, 0, 0, 0, 2, reinterpret_cast<ExprContext>(&context)), 1);
-    EXPECT_EQ(AccumulateJoinSummary(0, 0, 0, 0, 3, reinterpret_cast<ExprContext>(&context)), 1)
-        << "another table adds nothing";
+    EXPECT_EQ(AccumulateJoinSummary(nullptr, nullptr, 2, &context), 1);
+    EXPECT_EQ(AccumulateJoinSummary(nullptr, nullptr, 3, &context), 1) << "another table adds nothing";
   }
   SetJoinSummaryTarget(0);
   EvalResult r{};
