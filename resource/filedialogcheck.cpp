@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentpassword.h"
 #include "datamgr/documents/documents.h"
@@ -35,7 +36,6 @@ constexpr size_t kExtensionItemLimit = 80;
 constexpr int kPathNotUsable = 3;
 constexpr WORD kDatabaseEntryKind = 1;
 constexpr WORD kShortMenusOff = 0x4000;
-constexpr BYTE kDesignPasswordGiven = 0x01;
 // An internal error of the check has no code of its own to show.
 constexpr int kInternalCheckError = 1;
 

@@ -19,6 +19,7 @@
 #include "datamgr/records/tablewrites.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
+#include "resource/designpassword.h"
 #include "resource/documentaccess.h"
 #include "resource/fieldformat.h"
 #include "resource/filedialogs.h"
@@ -241,6 +242,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
   InstallSaveDialogs();
+  // A document's design password is asked through its prompt.
+  InstallDesignPasswordPrompt();
   // Documents open into view windows.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetDocumentOpener(GetDocumentFileOpener());

@@ -31,5 +31,7 @@
 #define IDS_ERR_JOINS_NOT_READ 55663
 // Old macro records beyond the 255 a list holds.
 #define IDS_ERR_MACROS_NOT_CONVERTED 55668
+// A wrong design password.
+#define IDS_ERR_WRONG_FILE_PASSWORD 33041
 // The menu commands of old macro records and the macro steps they become.
 #define IDR_MACRO_COMMAND_MAP 26994
