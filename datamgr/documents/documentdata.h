@@ -329,6 +329,11 @@ int SetDocumentPath(DocumentData* document, LPCSTR path);
 FieldDescriptor* InitFieldArray(DocumentData* document, WORD tableId);
 // Rebuilds the fields from the open table; nonzero on success (on failure the old array is kept).
 int LoadTableFields(TableDescriptor* table, BOOL matchByName);
+// Places the stored fields of a table read from a document in the open table's records: where each
+// field's value lies in the driver's record (matched by its position in the file), which the
+// document does not store. 0, or the driver's status; fields the file no longer has keep their
+// placing.
+SHORT PlaceStoredFields(TableDescriptor* table);
 // Nonzero when the names denote the same field for the database type.
 int FieldNamesMatch(WORD typeIndex, DWORD argument, LPCSTR a, LPCSTR b);
 // Lengths, work record and previous-record image of a table; nonzero on success.

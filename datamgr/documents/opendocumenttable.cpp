@@ -167,6 +167,7 @@ int OpenDocumentTable(WORD tableId, void* /*dialogState*/, BOOL besideDocumentFi
       t->typeIndex = reportedIndex;
     }
   }
+  if (const SHORT placed = PlaceStoredFields(t)) return placed;
   if (!LayoutTableRecord(t)) return kStreamNoMemory;
   const BYTE report = parameters[0];
   if ((report & kOpenReportReadOnly) || readOnly) t->openFlags |= kTableOpenedReadOnly;

@@ -52,6 +52,27 @@ int FieldNamesMatch(WORD typeIndex, DWORD argument, LPCSTR a, LPCSTR b) {
   return CallCmpFldNm(typeIndex, argument, a, b) == 1 ? 1 : 0;
 }
 
+SHORT PlaceStoredFields(TableDescriptor* t) {
+  if (!t || !t->openTable || IsPseudoTable(*t)) return 0;
+  WORD n = 0;
+  BYTE* entries = nullptr;
+  if (const SHORT status = CallFieldList(t->openTable, &n, &entries)) return status;
+  for (WORD i = 0; i < n; ++i) {
+    const BYTE* e = entries + static_cast<std::ptrdiff_t>(i) * kDriverEntrySize;
+    const WORD position = ReadWord(e + 39);
+    for (WORD j = 0; j < t->fieldCount; ++j) {
+      FieldDescriptor* f = &t->fields[j];
+      if (f->driverFieldNumber != position) continue;
+      f->valueOffset = static_cast<WORD>(ReadWord(e + 41) + 1);
+      f->fileOffset = ReadWord(e + 43);
+      f->isDouble = static_cast<SHORT>(ReadWord(e + 45));
+      f->driverReserved = ReadLong(e + 47);
+      break;
+    }
+  }
+  return 0;
+}
+
 int LoadTableFields(TableDescriptor* t, BOOL matchByName) {
   if (!t || !t->openTable || IsPseudoTable(*t)) return 0;
   WORD n = 0;

@@ -85,20 +85,26 @@ class CustomerParts : public BasicDocumentParts {
 class JoinedTables : public EngineHome {
  protected:
   void TearDown() override {
-    SetDocumentParts(previousParts_);
-    if (doc_) {
-      FreeEditBuffer();
-      if (state_.relatedRows) FreeRecordSetCursors(state_.relatedRows);
-      if (state_.relatedAnchor) FreeRecord(state_.relatedAnchor);
-      if (state_.recordSet) FreeRecordSetCursors(state_.recordSet);
-      FreeCursors(state_.cursors, state_.cursorCount);
-      if (state_.calcPool) DestroySubmemPool(state_.calcPool);
-      SetCurrentViewState(previous_);
-      FreeDocumentData(doc_, TRUE);
-      SetCurrentDocument(nullptr);
-    }
+    CloseDocument();
     FreeScratchBuffer();
     EngineHome::TearDown();
+  }
+
+  // Ends the view and frees the document (its tables closed).
+  void CloseDocument() {
+    SetDocumentParts(previousParts_);
+    if (!doc_) return;
+    FreeEditBuffer();
+    if (state_.relatedRows) FreeRecordSetCursors(state_.relatedRows);
+    if (state_.relatedAnchor) FreeRecord(state_.relatedAnchor);
+    if (state_.recordSet) FreeRecordSetCursors(state_.recordSet);
+    FreeCursors(state_.cursors, state_.cursorCount);
+    if (state_.calcPool) DestroySubmemPool(state_.calcPool);
+    state_ = ViewState{};
+    SetCurrentViewState(previous_);
+    FreeDocumentData(doc_, TRUE);
+    SetCurrentDocument(nullptr);
+    doc_ = nullptr;
   }
 
   std::string PathOf(WORD table) const {
@@ -106,7 +112,7 @@ class JoinedTables : public EngineHome {
     return (root_ / names[table - 1]).string();
   }
 
-  void MakeTables() {
+  virtual void MakeTables() {
     dbftest::MakeTable(PathOf(kCustomer), {{kValueNumber, 4, 0, "CUSTNO"}, {kValueText, 8, 0, "NAME"}},
                        kTableDbase3, CustomerRows());
     dbftest::MakeTable(PathOf(kOrders), {{kValueNumber, 5, 0, "ORDNO"}, {kValueNumber, 4, 0, "CUSTNO"}},
@@ -156,6 +162,12 @@ class JoinedTables : public EngineHome {
     Join(kCustomer, 1, kOrders, 2);
     Join(kOrders, 1, kItems, 1);
     ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    StartView();
+  }
+
+  // A view on CUSTOMER over the current document with its cursors, and a record whose slices are all
+  // unread.
+  void StartView() {
     state_ = ViewState{};
     state_.document = doc_;
     state_.mainTable = kCustomer;

@@ -43,7 +43,7 @@ inline std::vector<std::string> DbfreadRows(const std::string& path) {
 // A table of python3-dbf, NAME C(8) and NOTES M, one record "r<i>" per text.
 inline std::string MakeMemoTable(const std::filesystem::path& root, const std::vector<std::string>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) std::ofstream(root / ("in" + std::to_string(i))) << texts[i];
-  const std::string path = (root / "MEMOS.DBF").string();
+  std::string path = (root / "MEMOS.DBF").string();
   const std::string script =
       "/usr/bin/python3 -c \"import dbf,sys\n"
       "t=dbf.Table(sys.argv[1], 'NAME C(8); NOTES M', dbf_type='db3'); t.open(dbf.READ_WRITE)\n"
