@@ -257,3 +257,77 @@ int ApplyPasswordPage(PasswordPageState* state) {
   d->passwordLength = length;
   return result;
 }
+
+namespace {
+
+constexpr char kWorkAreaProperty[] = "VelqPasswordPage";
+
+// Another table chosen: the shown one's choices are kept and the new one's controls shown.
+void SelectTable(PasswordWorkArea* area, HWND combo) {
+  const LRESULT chosen = SendMessage(combo, CB_GETCURSEL, 0, 0);
+  if (chosen < 0 || static_cast<size_t>(chosen) >= area->entries.size()) return;
+  if (StorePasswordPageChoices(area) != 0) return;
+  area->selected = static_cast<WORD>(chosen);
+  ShowTableControls(area);
+}
+
+int BoxOf(int edit) {
+  if (edit == kPageDocumentPasswordEdit) return kPageDocumentPasswordBox;
+  return edit == kPageReadWritePasswordEdit ? kPageReadWritePasswordBox : kPageReadOnlyPasswordBox;
+}
+
+// A box clicked whose password is not confirmed turns back.
+void ClickBox(PasswordWorkArea* area, HWND box) {
+  if (AcceptPasswordEdit(0, area)) return;
+  SendMessage(box, BM_SETCHECK,
+              SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK PasswordPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    auto* area = reinterpret_cast<PasswordWorkArea*>(lParam);
+    if (!area) return TRUE;
+    SetProp(page, kWorkAreaProperty, reinterpret_cast<HANDLE>(area));
+    InitPasswordPage(page, 0, area, 0);
+    return TRUE;
+  }
+  auto* area = reinterpret_cast<PasswordWorkArea*>(GetProp(page, kWorkAreaProperty));
+  if (msg == WM_DESTROY) {
+    RemoveProp(page, kWorkAreaProperty);
+    if (area) area->page = nullptr;
+    return FALSE;
+  }
+  if (msg != WM_COMMAND || !area) return FALSE;
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (id == IDOK && lParam == 0) {
+    if (StorePasswordPageChoices(area) == 0) ApplyPasswordPage(area);
+    return TRUE;
+  }
+  switch (id) {
+    case kPageTableCombo:
+      if (code == CBN_SELCHANGE) SelectTable(area, reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case kPageDocumentPasswordBox:
+    case kPageReadWritePasswordBox:
+    case kPageReadOnlyPasswordBox:
+      if (code == BN_CLICKED) ClickBox(area, reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case kPageDocumentPasswordEdit:
+    case kPageReadWritePasswordEdit:
+    case kPageReadOnlyPasswordEdit:
+      if (code == EN_KILLFOCUS) AcceptPasswordEdit(0, area);
+      // Typing into an edit checks its box.
+      if (code == EN_CHANGE && GetWindowTextLength(reinterpret_cast<HWND>(lParam)) > 0)
+        CheckDlgButton(page, BoxOf(id), BST_CHECKED);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+WORD ConfirmPendingPassword(WORD, PasswordWorkArea* area) {
+  return AcceptPasswordEdit(0, area);
+}

@@ -73,3 +73,15 @@ int StorePasswordPageChoices(PasswordPageState* state);
 // is unchecked, the read/write one when its box is unchecked) and the document password. 0, or the
 // first driver failure.
 int ApplyPasswordPage(PasswordPageState* state);
+
+// The page's work area, kept by the Preferences dialog for the dialog's lifetime.
+struct PasswordWorkArea : PasswordPageState {};
+
+// The page's dialog procedure: at WM_INITDIALOG the work area comes as the creation parameter; at
+// WM_COMMAND 1 (OK) with lParam 0 the passwords are applied; choosing another table keeps the shown
+// one's choices; a password box clicked or an edit left has its new password retyped.
+INT_PTR CALLBACK PasswordPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Before OK or Save Default: 1 when nothing typed waits for confirmation (or the page was never
+// made); 0 when a typed password was not confirmed (the field is reset and has the focus).
+WORD ConfirmPendingPassword(WORD unused, PasswordWorkArea* area);

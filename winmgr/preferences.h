@@ -3,9 +3,9 @@
 // and on Save Default; the Display and General pages; the defaults for new objects; the grid words.
 #pragma once
 
-#include "datamgr/documents/passwordpage.h"
 #include "datamgr/finds/orderpage.h"
 #include "resource/objectdefaults.h"
+#include "resource/passwordpage.h"
 #include "user.h"
 #include "winmgr/defaultsorts.h"
 

@@ -153,4 +153,26 @@ TEST_F(PasswordPage, TheEmptyReadOnlyPasswordRemovesTheTablesOne) {
   EXPECT_EQ(d_->passwordLength, 0);
 }
 
+TEST_F(PasswordPage, ThePageProcedureConfirmsAndAppliesTheDocumentPassword) {
+  PasswordWorkArea area;
+  ASSERT_EQ(PasswordPageProc(host_, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&area)), TRUE);
+  EXPECT_FALSE(Checked(kPageDocumentPasswordBox));
+  Type(kPageDocumentPasswordEdit, "Owl");
+  CheckDlgButton(host_, kPageDocumentPasswordBox, BST_CHECKED);
+  Retype("OWL");
+  EXPECT_EQ(ConfirmPendingPassword(0, &area), 1);
+  PasswordPageProc(host_, WM_COMMAND, IDOK, 0);
+  BYTE expected[kMaskedPasswordSize];
+  MaskPasswordInto("owl", expected);
+  ASSERT_EQ(d_->passwordLength, 3);
+  EXPECT_EQ(std::memcmp(d_->password, expected + 1, 3), 0);
+
+  // Unchecking the box removes it at the next OK.
+  CheckDlgButton(host_, kPageDocumentPasswordBox, BST_UNCHECKED);
+  PasswordPageProc(host_, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(d_->passwordLength, 0);
+  PasswordPageProc(host_, WM_DESTROY, 0, 0);
+  EXPECT_EQ(area.page, nullptr);
+}
+
 }  // namespace
