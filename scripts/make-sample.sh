@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Makes the sample document again (samples/SAMPLE.VLQ and its tables) with the program's own engine and
+# document writer: builds velq_makesample in the given build folder (default build) and runs it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$here/build}"
+[ -f "$build/build.ninja" ] || cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --target velq_makesample
+mkdir -p "$here/samples"
+"$build/tools/makesample/velq_makesample" "$here/samples"
+echo "Sample written to $here/samples"
