@@ -20,6 +20,7 @@ namespace {
 constexpr DWORD kDeleteOpenOptions = 0x28000001;
 
 BOOL g_saveOnClose = FALSE;
+BOOL g_discardOnClose = FALSE;
 // Windows whose close the frame's query already agreed to: the close that follows does not ask again.
 std::set<HWND> g_agreed;
 
@@ -45,7 +46,7 @@ int SaveDocument(HWND window) {
 
 BOOL QueryCloseView(HWND window) {
   const DocumentData* d = GetViewWindowDocument(window);
-  if (!d || !d->modified || (d->flags & kDocEmbedded)) return TRUE;
+  if (!d || !d->modified || (d->flags & kDocEmbedded) || g_discardOnClose) return TRUE;
   const int answer = g_saveOnClose
                          ? kAnswerYes
                          : ShowMessage(IDS_ASK_SAVE_DOCUMENT, kMessageYesNoCancel | kMessageIconQuestion,
@@ -71,6 +72,10 @@ void ForgetViewQuery(HWND window) {
 
 void SetSaveOnClose(BOOL on) {
   g_saveOnClose = on;
+}
+
+void SetDiscardOnClose(BOOL on) {
+  g_discardOnClose = on;
 }
 
 void SaveActiveDocument() {

@@ -19,6 +19,8 @@ BOOL QueryCloseViewOnce(HWND window);
 void ForgetViewQuery(HWND window);
 // While set the question is not asked and taken as Yes (a program-wide save on close).
 void SetSaveOnClose(BOOL on);
+// Closing asks nothing and saves nothing (the user asked twice to end the program from outside).
+void SetDiscardOnClose(BOOL on);
 
 // The commands: Save and Save As of the active view window's document, Delete File of a chosen
 // document.

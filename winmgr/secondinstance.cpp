@@ -18,6 +18,7 @@
 
 #include "kernel.h"
 #include "user.h"
+#include "winmgr/documentcommands.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/openfiles.h"
 
@@ -35,6 +36,7 @@ int g_listenFd = -1;
 std::string g_socketPath;
 UINT_PTR g_pollTimer = 0;
 volatile sig_atomic_t g_closeRequested = 0;
+bool g_closeAsked = false;
 
 // The user's private runtime folder: $XDG_RUNTIME_DIR, else /tmp/velquist-<uid> made 0700. Either
 // must be a directory of the user that nobody else may write to.
@@ -164,6 +166,10 @@ void ReceiveHandOver(int fd) {
 void CALLBACK PollOutsideRequests(HWND, UINT, UINT_PTR, DWORD) {
   if (g_closeRequested) {
     g_closeRequested = 0;
+    // The first request closes as the user would, with the save questions; one more after it (the
+    // questions cannot be seen headless, or the user declined) closes without asking or saving.
+    if (g_closeAsked) SetDiscardOnClose(TRUE);
+    g_closeAsked = true;
     if (MainFrameWindow) PostMessage(MainFrameWindow, WM_CLOSE, 0, 0);
   }
   if (g_listenFd < 0) return;

@@ -157,6 +157,18 @@ TEST_F(DocumentCommands, ClosingAChangedDocumentAsksWhetherToSaveIt) {
   }
 }
 
+TEST_F(DocumentCommands, ClosingAfterASecondRequestFromOutsideAsksNothingAndSavesNothing) {
+  Document()->modified = 1;
+  ResetShownMessages();
+  SetDiscardOnClose(TRUE);
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  SetDiscardOnClose(FALSE);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_FALSE(IsWindow(view_));
+  EXPECT_FALSE(fs::exists(vlq_));
+}
+
 TEST_F(DocumentCommands, YesSavesAndAFailedSaveKeepsTheWindow) {
   Document()->modified = 1;
   // The dialog cancelled: nothing saved, the window stays.
