@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/docopen.h"
+#include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/docsave_ids.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
@@ -110,6 +111,8 @@ int AskSaveDocumentDialog(OpenRequest* request) {
 int SaveDocumentData(DocumentData* d) {
   if (!d) return 0;
   SetCurrentDocument(d);
+  // A document with a password is saved only once its password was given.
+  if (!CheckDesignAccess(d, TRUE)) return 0;
   const std::string oldPath = d->path ? d->path : "";
   const bool readOnly = (d->openOptions & kDocumentOpenedReadOnly) != 0;
   bool renamed = false;

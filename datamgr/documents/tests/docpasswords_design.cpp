@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docsave.h"
 #include "datamgr/documents/documentpassword.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
@@ -101,6 +102,20 @@ TEST_F(DesignPassword, TypedAnswersOpenOrKeepTheDesignLocked) {
       EXPECT_EQ(g_asked, 0);
     }
   }
+}
+
+TEST_F(DesignPassword, SavingWaitsForThePassword) {
+  const std::string path = Path("SAVED.VLQ");
+  DocumentData* d = MakeDocument(path, 0);
+  ASSERT_NE(d, nullptr);
+  Lock(d, "ABC");
+  d->saved |= kDocumentSavedCurrent;
+  g_typed = "";
+  EXPECT_EQ(SaveDocumentData(d), 0) << "cancelled";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  g_typed = "abc";
+  EXPECT_EQ(SaveDocumentData(d), 1);
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(DesignPassword, ReadingTheFileAgainLocksItAgainAndNoSettingsFileHoldsIt) {
