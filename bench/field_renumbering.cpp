@@ -85,7 +85,7 @@ DocumentData* BuildDocument(WORD calculated) {
     link = &j->next;
     ++d->joinCount;
   }
-  BuildJoinMatrix(d);
+  BuildJoinPathMatrix(d);
   return d;
 }
 

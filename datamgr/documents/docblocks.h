@@ -134,4 +134,4 @@ void ResolveDocumentReferences(DocumentData* document);
 // The join path table in the document's pool (none for one table): entry (a, b) the table next to b
 // on the path from a to b. Ends for any set of joins: tables no join reaches keep empty entries.
 // 0 without memory, else 1.
-int BuildJoinMatrix(DocumentData* document);
+int BuildJoinPathMatrix(DocumentData* document);

@@ -133,7 +133,7 @@ int ReadJoinRecord(DocumentData* d, JoinRecord** out) {
   return 0;
 }
 
-int BuildJoinMatrix(DocumentData* d) {
+int BuildJoinPathMatrix(DocumentData* d) {
   if (d->joinMatrix) {
     FreeSubmem(d->joinMatrix);
     d->joinMatrix = nullptr;

@@ -475,7 +475,7 @@ void BindConnections(DocumentData* d) {
 
 int LayOutRecords(DocumentData* d) {
   if (!LayoutTableRecord(d->calcTable) || !LayoutTableRecord(d->pseudoTable)) return kStreamNoMemory;
-  if (d->joins && !BuildJoinMatrix(d)) return kStreamNoMemory;
+  if (d->joins && !BuildJoinPathMatrix(d)) return kStreamNoMemory;
   return LayoutRecordSlices() ? 0 : kStreamNoMemory;
 }
 

@@ -145,7 +145,7 @@ void CompactTables(DocumentData* d) {
     if (id > highest) highest = id;
   }
   d->tableCount = highest;
-  BuildJoinMatrix(d);
+  BuildJoinPathMatrix(d);
 }
 
 }  // namespace

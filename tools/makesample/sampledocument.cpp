@@ -155,7 +155,8 @@ int MakeSampleDocument(const std::string& folder) {
         LayoutTableRecord(d->calcTable) && LayoutTableRecord(d->pseudoTable) && LayoutRecordSlices();
     const WORD join = laidOut ? AddJoin(d) : WORD{0};
     if (!join || SetJoinSides(d, join, kContacts, 0, kCalls, 0) != 0 ||
-        AddJoinPair(d, join, MakeFieldId(kContacts, 1), MakeFieldId(kCalls, 2)) != 0 || !BuildJoinMatrix(d))
+        AddJoinPair(d, join, MakeFieldId(kContacts, 1), MakeFieldId(kCalls, 2)) != 0 ||
+        !BuildJoinPathMatrix(d))
       status = kOutOfMemory;
   }
   std::remove(path.c_str());

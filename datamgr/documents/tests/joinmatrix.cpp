@@ -23,7 +23,7 @@ class JoinMatrix : public BlockTest {
       *link = j;
       link = &j->next;
     }
-    ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
   }
   WORD At(WORD a, WORD b) const { return doc_->joinMatrix[(a - 1) * doc_->tableCount + (b - 1)]; }
   // The entries a search from each table gives: the table each one was reached from.

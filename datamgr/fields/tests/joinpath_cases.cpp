@@ -15,7 +15,7 @@ class JoinPath : public FieldsTest {
     Tables({1, 1, 1, 1, 1});
     for (auto [a, b] : {std::pair<WORD, WORD>{1, 2}, {1, 3}, {3, 4}, {4, 5}})
       ASSERT_NE(vlqtest::AddJoin(doc_, a, b, {{MakeFieldId(a, 1), MakeFieldId(b, 1)}}), nullptr);
-    ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
   }
 };
 

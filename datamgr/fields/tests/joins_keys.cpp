@@ -135,7 +135,7 @@ TEST_F(JoinKeys, ADeleteCascadesWhereTheChildsSideAllowsIt) {
   ThreeFieldTables(3);
   Join(1, 2, {{MakeFieldId(1, 1), MakeFieldId(2, 1)}}, kJoinDelete | kJoinInsert, kJoinDelete);
   Join(3, 2, {{MakeFieldId(3, 2), MakeFieldId(2, 2)}}, kJoinInsert, kJoinInsert);
-  ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+  ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
   MainTableParts parts;
   DocumentParts* previous = SetDocumentParts(&parts);
   struct Case {

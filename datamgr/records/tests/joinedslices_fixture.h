@@ -161,7 +161,7 @@ class JoinedTables : public EngineHome {
     ASSERT_NE(LayoutRecordSlices(), nullptr);
     Join(kCustomer, 1, kOrders, 2);
     Join(kOrders, 1, kItems, 1);
-    ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
     StartView();
   }
 

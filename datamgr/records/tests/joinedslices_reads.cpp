@@ -297,7 +297,7 @@ class JoinTree : public testing::Test {
       ASSERT_NE(join, 0);
       ASSERT_EQ(SetJoinSides(doc_, join, a, 0, b, 0), 0);
     }
-    ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
   }
   void TearDown() override {
     if (doc_) FreeDocumentData(doc_, TRUE);

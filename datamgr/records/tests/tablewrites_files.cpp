@@ -333,7 +333,7 @@ class JoinedWrites : public TableWrites {
     ASSERT_NE(join, 0);
     ASSERT_EQ(SetJoinSides(doc_, join, 1, 0, 2, 0), 0);
     ASSERT_EQ(AddJoinPair(doc_, join, MakeFieldId(1, 1), MakeFieldId(2, 1)), 0);
-    ASSERT_EQ(BuildJoinMatrix(doc_), 1);
+    ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
     ASSERT_EQ(BuildCursors(), 1);
     ASSERT_EQ(GetTableCursor(2)->parent, 1);
     InstallTableWrites();
