@@ -184,3 +184,14 @@ WORD ApplyPendingSlices(BYTE* record, WORD tableId) {
   if (main >= 1 && main <= d->tableCount) copyUp(main);
   return main;
 }
+
+BYTE* GetPendingNewSlice(WORD tableId) {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->editBuffer) return nullptr;
+  BYTE* slice = nullptr;
+  BYTE* pending = nullptr;
+  BYTE* flag = nullptr;
+  if (!GetEditBufferSlice(tableId, &slice, &pending, &flag) || !slice || slice[0] != kSlicePendingNew)
+    return nullptr;
+  return slice;
+}

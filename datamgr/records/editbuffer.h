@@ -46,6 +46,9 @@ int EditBuffer();
 // Makes the buffer on first use (0 when that fails) and gives the table's slice in the buffer's record,
 // its pending area and its flag byte; 1. A table id other than 1 to n and 32766 is a caller error (0).
 int GetEditBufferSlice(WORD tableId, BYTE** slice, BYTE** pending, BYTE** flag);
+// The table's slice in the view's edit buffer when it is a new record not added yet (status 3); null
+// otherwise, also without a buffer (none is made).
+BYTE* GetPendingNewSlice(WORD tableId);
 // The buffer's composite record, the first flag byte, a table's read-values area (32766: the
 // pseudo-table's workRecord); null without a buffer.
 BYTE* GetPendingEditRecord();

@@ -40,13 +40,7 @@ bool ValidTable(WORD tableId) {
 
 // The view edits a new record of the table under the record's parent records.
 bool PendingNewUnderParent(const BYTE* record, WORD tableId) {
-  ViewState* state = GetCurrentViewState();
-  if (!state || !state->editBuffer) return false;
-  BYTE* slice = nullptr;
-  BYTE* pending = nullptr;
-  BYTE* flag = nullptr;
-  if (!GetEditBufferSlice(tableId, &slice, &pending, &flag) || !slice || slice[0] != kSlicePendingNew)
-    return false;
+  if (!GetPendingNewSlice(tableId)) return false;
   const WORD parent = GetJoinParent(ViewRoot(), tableId);
   const BYTE* edit = GetPendingEditRecord();
   return parent == 0 || (edit && IsSameRecord(edit, record, parent));

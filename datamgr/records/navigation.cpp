@@ -135,13 +135,7 @@ bool gReadFailed = false;
 
 // The view has a pending new record for the table: the record takes it.
 bool TakePendingNewRecord(BYTE* record, WORD tableId) {
-  ViewState* state = GetCurrentViewState();
-  if (!state || !state->editBuffer) return false;
-  BYTE* slice = nullptr;
-  BYTE* pending = nullptr;
-  BYTE* flag = nullptr;
-  if (!GetEditBufferSlice(tableId, &slice, &pending, &flag) || !slice || slice[0] != kSlicePendingNew)
-    return false;
+  if (!GetPendingNewSlice(tableId)) return false;
   SliceOf(record, tableId)[0] = kSlicePendingNew;
   WriteRecordPosition(record, tableId, 0);
   return true;
