@@ -230,14 +230,13 @@ int ReadJoinedSlice(BYTE* record, WORD tableId) {
   } else {
     const WORD parent = GetJoinParent(root, tableId);
     BYTE* parentSlice = parent ? SliceOf(record, parent) : nullptr;
-    if (!parentSlice) {
-      // Not joined to the view's tree: no record belongs to the record.
-      slice[0] = kSliceNoRecord;
-    } else if (parentSlice[0] != kSlicePresent && parentSlice[0] != kSliceNoRecord &&
-               parentSlice[0] != kSlicePendingNew && !ReadJoinedSlice(record, parent)) {
+    const bool parentUnread = parentSlice && parentSlice[0] != kSlicePresent &&
+                              parentSlice[0] != kSliceNoRecord && parentSlice[0] != kSlicePendingNew;
+    if (parentUnread && !ReadJoinedSlice(record, parent)) {
       slice[0] = kSliceNoRecord;
       result = 0;
-    } else if (parentSlice[0] == kSliceNoRecord) {
+    } else if (!parentSlice || parentSlice[0] == kSliceNoRecord) {
+      // Not joined to the view's tree, or the parent has no record: no record belongs to the record.
       slice[0] = kSliceNoRecord;
     } else {
       slice[0] = kSliceNotRead;

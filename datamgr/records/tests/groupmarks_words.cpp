@@ -35,12 +35,12 @@ class GroupWords : public navtest::NavigationTable {
 
   DWORD Word(DWORD row, WORD offset = 0) {
     const RecordSetEntry* e = GetRecordSetEntry(set_, 1);
-    return ReadLE32(e->groupArray + (row - 1) * e->groupEntrySize + offset);
+    return ReadLE32(e->groupArray + static_cast<std::size_t>(row - 1) * e->groupEntrySize + offset);
   }
   void SetWord(DWORD row, DWORD value, WORD offset = 0) {
     RecordSetEntry* e = GetRecordSetEntry(set_, 1);
     ASSERT_EQ(GrowGroupArray(row * e->groupEntrySize), 1);
-    WriteLE32(e->groupArray + (row - 1) * e->groupEntrySize + offset, value);
+    WriteLE32(e->groupArray + static_cast<std::size_t>(row - 1) * e->groupEntrySize + offset, value);
   }
 
   RecordSet* set_ = nullptr;
