@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 #include "heap.h"
 #include "kernel/filefault.h"
@@ -19,6 +20,20 @@ namespace {
 bool FileExists(const std::string& name) {
   struct stat st {};
   return !name.empty() && stat(name.c_str(), &st) == 0;
+}
+
+// The file under the name, as its device and inode (0 when there is none).
+std::pair<dev_t, ino_t> FileIdentity(const std::string& name) {
+  struct stat st {};
+  if (name.empty() || stat(name.c_str(), &st) != 0) return {0, 0};
+  return {st.st_dev, st.st_ino};
+}
+
+// The spill file went with the cursors: its name is free, or (tests run side by side and temporary
+// names are used again) names another file now.
+void ExpectSpillFileGone(const std::string& name, std::pair<dev_t, ino_t> spilled) {
+  const std::pair<dev_t, ino_t> now = FileIdentity(name);
+  EXPECT_TRUE(now.second == 0 || now != spilled) << name << " is still the spill file";
 }
 
 int CountList(const RowValueBlock* block) {
@@ -131,8 +146,9 @@ TEST_F(RecordCache, TheHundredAndFirstRowSpillsAndComesBackUnchanged) {
   EXPECT_EQ(AccessRowCache(Slice(999).data(), 1, other.data(), kRowCacheRead), 0);
   const std::string name = Cursor(1)->tempFileName;
   EXPECT_TRUE(FileExists(name));
+  const std::pair<dev_t, ino_t> spilled = FileIdentity(name);
   FreeViewCursors();
-  EXPECT_FALSE(FileExists(name)) << "the spill file goes with the cursors";
+  ExpectSpillFileGone(name, spilled);
 }
 
 TEST_F(RecordCache, AKeyEditLeavesTheRowUnderItsNewIdOnly) {
@@ -217,8 +233,9 @@ TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
       ExpectOwnValuesOrNone(rows, true);
     }
     const std::string name = Cursor(1)->tempFileName;
+    const std::pair<dev_t, ino_t> spilled = FileIdentity(name);
     FreeViewCursors();
-    EXPECT_FALSE(FileExists(name));
+    if (spilled.second != 0) ExpectSpillFileGone(name, spilled);
   }
 }
 
