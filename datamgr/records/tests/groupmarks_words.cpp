@@ -13,12 +13,6 @@ namespace {
 
 class GroupWords : public navtest::NavigationTable {
  protected:
-  void TearDown() override {
-    state_.recordSet = nullptr;
-    FreeRecordSetCursors(set_);
-    NavigationTable::TearDown();
-  }
-
   RecordSetEntry* MakeSet(WORD entrySize) {
     set_ = CreateRecordSet(0);
     EXPECT_NE(set_, nullptr);
@@ -42,8 +36,6 @@ class GroupWords : public navtest::NavigationTable {
     ASSERT_EQ(GrowGroupArray(row * e->groupEntrySize), 1);
     WriteLE32(e->groupArray + static_cast<std::size_t>(row - 1) * e->groupEntrySize + offset, value);
   }
-
-  RecordSet* set_ = nullptr;
 };
 
 struct Growth {

@@ -19,6 +19,7 @@
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordcache.h"
+#include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/memory.h"
@@ -41,6 +42,9 @@ inline std::vector<std::string> Rows(int records, int deletedEvery) {
 class NavigationTable : public EngineHome {
  protected:
   void TearDown() override {
+    state_.recordSet = nullptr;
+    if (set_) FreeRecordSetCursors(set_);
+    set_ = nullptr;
     if (doc_) {
       FreeEditBuffer();
       FreeCursors(state_.cursors, state_.cursorCount);
@@ -130,6 +134,33 @@ class NavigationTable : public EngineHome {
   int Step(WORD direction) { return StepMainRecord(record_.data(), 1, direction); }
 
   std::string path_;
+  // The length of an item of the table's record list: its slice and a position per table.
+  WORD SetItemLength() const {
+    return static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount);
+  }
+
+  // A found set over the table whose list holds the records in that order; open, its end not known.
+  void MakeSet(const std::vector<DWORD>& records, bool open = false) {
+    set_ = CreateRecordSet(0);
+    ASSERT_NE(set_, nullptr);
+    RecordSetEntry* e = GetRecordSetEntry(set_, 1);
+    e->recordList = CreateEmptyRecordList(SetItemLength());
+    ASSERT_NE(e->recordList, nullptr);
+    for (DWORD r : records) {
+      std::vector<BYTE> item(SetItemLength(), 0);
+      item[0] = kSlicePresent;
+      for (int i = 0; i < 4; ++i) item[1 + i] = static_cast<BYTE>(r >> (8 * i));
+      DWORD n = 0;
+      ASSERT_EQ(AppendRecordListItem(e->recordList, &n, item.data()), 0);
+      e->items = n;
+    }
+    e->itemsOfSet = e->items;
+    e->flags = static_cast<WORD>(kSetEntryInSet | (open ? kSetEntryOpenList : 0));
+    set_->rowCount = open ? -1 : static_cast<LONG>(records.size());
+    state_.recordSet = set_;
+  }
+
+  RecordSet* set_ = nullptr;
   DocumentData* doc_ = nullptr;
   ViewState state_{};
   ViewState* previous_ = nullptr;

@@ -13,37 +13,7 @@ namespace {
 
 class NavigationSet : public navtest::NavigationTable {
  protected:
-  void TearDown() override {
-    state_.recordSet = nullptr;
-    FreeRecordSetCursors(set_);
-    NavigationTable::TearDown();
-  }
-
-  // A set over the fixture's table whose list holds the records in that order.
-  void MakeSet(const std::vector<DWORD>& records, bool open) {
-    set_ = CreateRecordSet(0);
-    ASSERT_NE(set_, nullptr);
-    RecordSetEntry* e = GetRecordSetEntry(set_, 1);
-    const WORD itemLength = static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount);
-    e->recordList = CreateEmptyRecordList(itemLength);
-    ASSERT_NE(e->recordList, nullptr);
-    for (DWORD r : records) {
-      std::vector<BYTE> item(itemLength, 0);
-      item[0] = kSlicePresent;
-      for (int i = 0; i < 4; ++i) item[1 + i] = static_cast<BYTE>(r >> (8 * i));
-      DWORD n = 0;
-      ASSERT_EQ(AppendRecordListItem(e->recordList, &n, item.data()), 0);
-      e->items = n;
-    }
-    e->itemsOfSet = e->items;
-    e->flags = static_cast<WORD>(kSetEntryInSet | (open ? kSetEntryOpenList : 0));
-    set_->rowCount = open ? -1 : static_cast<LONG>(records.size());
-    state_.recordSet = set_;
-  }
-
   DWORD Position() { return ReadRecordPosition(record_.data(), 1); }
-
-  RecordSet* set_ = nullptr;
 };
 
 struct SetStep {

@@ -21,35 +21,6 @@ DWORD Id(const BYTE* slice) {
 
 class SetHelpers : public navtest::NavigationTable {
  protected:
-  void TearDown() override {
-    state_.recordSet = nullptr;
-    FreeRecordSetCursors(set_);
-    NavigationTable::TearDown();
-  }
-
-  WORD ItemLength() { return static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount); }
-
-  // A set over the fixture's table whose list holds the records in that order.
-  void MakeSet(const std::vector<DWORD>& records, bool open) {
-    set_ = CreateRecordSet(0);
-    ASSERT_NE(set_, nullptr);
-    RecordSetEntry* e = GetRecordSetEntry(set_, 1);
-    e->recordList = CreateEmptyRecordList(ItemLength());
-    ASSERT_NE(e->recordList, nullptr);
-    for (DWORD r : records) {
-      std::vector<BYTE> item(ItemLength(), 0);
-      item[0] = kSlicePresent;
-      for (int i = 0; i < 4; ++i) item[1 + i] = static_cast<BYTE>(r >> (8 * i));
-      DWORD n = 0;
-      ASSERT_EQ(AppendRecordListItem(e->recordList, &n, item.data()), 0);
-      e->items = n;
-    }
-    e->itemsOfSet = e->items;
-    e->flags = static_cast<WORD>(kSetEntryInSet | (open ? kSetEntryOpenList : 0));
-    set_->rowCount = open ? -1 : static_cast<LONG>(records.size());
-    state_.recordSet = set_;
-  }
-
   // The record on that record number with that main-table position.
   void PutOn(DWORD recordNumber, DWORD position) {
     BYTE* s = Slice();
@@ -67,8 +38,6 @@ class SetHelpers : public navtest::NavigationTable {
     std::memcpy(&v, t.workRecord + t.fields[1].valueOffset + 1, sizeof v);
     return v;
   }
-
-  RecordSet* set_ = nullptr;
 };
 
 struct RowCase {
@@ -108,7 +77,7 @@ TEST_F(SetHelpers, FindRowInAnOpenSetReadsOnUntilTheRecordTurnsUp) {
   EXPECT_EQ(Current(), 8);
   const DWORD n = Position();
   ASSERT_GE(n, 3u);
-  std::vector<BYTE> item(ItemLength(), 0);
+  std::vector<BYTE> item(SetItemLength(), 0);
   ASSERT_EQ(ReadRecordListItem(GetRecordSetEntry(set_, 1)->recordList, n, item.data()), 0);
   EXPECT_EQ(Id(item.data()), 8u) << "the position names the record's item";
   EXPECT_EQ(WorkQty(), 80.0);
@@ -161,7 +130,7 @@ TEST_F(SetHelpers, FindRowOfARecordThatWentFailsAndMarksTheWorkRecordUnread) {
 TEST_F(SetHelpers, RecordListKeysFollowTheListAndEndWithNoRecord) {
   Open(10);
   MakeSet({3, 7, 2}, false);
-  std::vector<BYTE> row(ItemLength()), slice(doc_->tables[0].sliceLength), key(4);
+  std::vector<BYTE> row(SetItemLength()), slice(doc_->tables[0].sliceLength), key(4);
   RecordListKeys c{doc_, 1,          nullptr,      0,          GetRecordSetEntry(set_, 1)->recordList,
                    1,    row.data(), slice.data(), key.data(), set_};
   const BYTE* k = nullptr;
@@ -182,7 +151,7 @@ TEST_F(SetHelpers, RecordListKeysFollowTheListAndEndWithNoRecord) {
 TEST_F(SetHelpers, RecordListKeysReadAnOpenSetOnToTheTablesEnd) {
   Open(6);
   MakeSet({3, 4}, true);
-  std::vector<BYTE> row(ItemLength()), slice(doc_->tables[0].sliceLength), key(4);
+  std::vector<BYTE> row(SetItemLength()), slice(doc_->tables[0].sliceLength), key(4);
   RecordListKeys c{doc_, 1,          nullptr,      0,          GetRecordSetEntry(set_, 1)->recordList,
                    1,    row.data(), slice.data(), key.data(), set_};
   const BYTE* k = nullptr;

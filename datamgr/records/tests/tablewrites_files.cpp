@@ -48,32 +48,8 @@ class TableWrites : public writetest::EditedTable {
   }
   void TearDown() override {
     GetBuiltinEntryTable()->entries[kEntryWriteMemo] = reinterpret_cast<DriverProc>(g_realWriteMemo);
-    state_.recordSet = nullptr;
-    FreeRecordSetCursors(set_);
     EditedTable::TearDown();
   }
-
-  // A found set of those records of the table, in that order.
-  void MakeSet(const std::vector<DWORD>& records) {
-    set_ = CreateRecordSet(0);
-    ASSERT_NE(set_, nullptr);
-    RecordSetEntry* e = GetRecordSetEntry(set_, 1);
-    e->recordList = CreateEmptyRecordList(ItemLength());
-    ASSERT_NE(e->recordList, nullptr);
-    for (DWORD r : records) {
-      std::vector<BYTE> item(ItemLength(), 0);
-      item[0] = kSlicePresent;
-      std::memcpy(item.data() + 1, &r, 4);
-      ASSERT_EQ(AppendRecordListItem(e->recordList, &e->items, item.data()), 0);
-    }
-    e->itemsOfSet = e->items;
-    e->flags = kSetEntryInSet;
-    set_->rowCount = static_cast<LONG>(records.size());
-    state_.recordSet = set_;
-  }
-  WORD ItemLength() const { return static_cast<WORD>(doc_->tables[0].sliceLength + 4u * doc_->tableCount); }
-
-  RecordSet* set_ = nullptr;
 };
 
 TEST_F(TableWrites, AChangedFieldOfTheThirdRecordIsWrittenWhereDbfreadFindsIt) {
@@ -109,7 +85,7 @@ TEST_F(TableWrites, ANewRecordOfAFoundSetIsAnAddedRowAfterTheSetAndInItsList) {
   RecordSetEntry* e = GetRecordSetEntry(set_, 1);
   ASSERT_EQ(e->items, 3u);
   EXPECT_EQ(set_->rowCount, 3);
-  std::vector<BYTE> item(ItemLength(), 0);
+  std::vector<BYTE> item(SetItemLength(), 0);
   ASSERT_EQ(ReadRecordListItem(e->recordList, 3, item.data()), 0);
   EXPECT_EQ(item[0], kSlicePresent);
   EXPECT_EQ(item[1], 11);
@@ -231,7 +207,7 @@ TEST_F(TableWrites, ARekeyedRecordRenamesItsItemInTheMainListAndEveryItemInAJoin
     state_.mainTable = c.mainTable;
     EXPECT_EQ(RekeyRecordListItems(record_.data(), renamed.data(), 1, set_), 0);
     state_.mainTable = 1;
-    std::vector<BYTE> item(ItemLength(), 0);
+    std::vector<BYTE> item(SetItemLength(), 0);
     for (DWORD n = 1; n <= 3; ++n) {
       ASSERT_EQ(ReadRecordListItem(GetRecordSetEntry(set_, 1)->recordList, n, item.data()), 0);
       EXPECT_EQ(item[1], c.ids[n - 1]) << n;
