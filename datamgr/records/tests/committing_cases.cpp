@@ -620,18 +620,28 @@ SHORT LookupAmount(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* 
   return 0;
 }
 
-TEST_F(Committing, AChangedFieldMarksTheFormulasUsingItAndDropsTheirCachedValues) {
+// "AMOUNT * 2" compiled behind a formula record's head in the block; the head, or null.
+FormulaRecordHead* AmountTimesTwo(std::vector<BYTE>& code) {
   ExprSettings* settings = nullptr;
   ExprHostProcs* procs = nullptr;
-  ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
-  std::vector<BYTE> code(kFormulaHeadSize + 200, 0);
+  EXPECT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+  code.assign(kFormulaHeadSize + 200, 0);
   WORD size = 200;
   WORD span = 0;
-  ASSERT_EQ(EXPRPARSE("AMOUNT * 2", &size, code.data() + kFormulaHeadSize, &LookupAmount, nullptr, &span, 0),
-            0);
+  const SHORT status =
+      EXPRPARSE("AMOUNT * 2", &size, code.data() + kFormulaHeadSize, &LookupAmount, nullptr, &span, 0);
+  EXPECT_EQ(status, 0);
+  if (status != 0) return nullptr;
   auto* head = reinterpret_cast<FormulaRecordHead*>(code.data());
-  head->table = 2;
   head->codeLength = size;
+  return head;
+}
+
+TEST_F(Committing, AChangedFieldMarksTheFormulasUsingItAndDropsTheirCachedValues) {
+  std::vector<BYTE> code;
+  FormulaRecordHead* head = AmountTimesTwo(code);
+  ASSERT_NE(head, nullptr);
+  head->table = 2;
   FieldDescriptor* calculated = doc_->calcTable->fields;
   calculated[0].formula = head;
   const std::vector<BYTE> record = Joined(10, 20, 30, false);
@@ -652,16 +662,9 @@ TEST_F(Committing, AChangedFieldMarksTheFormulasUsingItAndDropsTheirCachedValues
 }
 
 TEST_F(Committing, AFormulaUsesChangedFieldsUnlessItIsCircularAndNotesTheirTables) {
-  ExprSettings* settings = nullptr;
-  ExprHostProcs* procs = nullptr;
-  ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
-  std::vector<BYTE> code(kFormulaHeadSize + 200, 0);
-  WORD size = 200;
-  WORD span = 0;
-  ASSERT_EQ(EXPRPARSE("AMOUNT * 2", &size, code.data() + kFormulaHeadSize, &LookupAmount, nullptr, &span, 0),
-            0);
-  auto* head = reinterpret_cast<FormulaRecordHead*>(code.data());
-  head->codeLength = size;
+  std::vector<BYTE> code;
+  FormulaRecordHead* head = AmountTimesTwo(code);
+  ASSERT_NE(head, nullptr);
   FieldDescriptor calculated{};
   calculated.formula = head;
   struct Case {
