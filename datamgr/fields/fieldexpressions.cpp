@@ -1,0 +1,5 @@
+#include "datamgr/fields/fieldexpressions.h"
+
+FormulaRecord* CompileFieldExpression(DocumentData*, DWORD, WORD) {
+  return nullptr;
+}
