@@ -1,0 +1,11 @@
+#include "datamgr/records/indexrequest.h"
+
+#include "datamgr/documents/documentdata.h"
+
+int RunIndexRequest(OpenTableHead*, IndexRequest* request, DWORD fieldId, WORD) {
+  if (!request) return kIndexKeyMissing;
+  if (!request->keyList && (fieldId == 0 || fieldId == kNoField)) return kIndexKeyMissing;
+  // No index is built yet: the caller goes on as without one.
+  request->indexNumber = 0;
+  return kNoSuchIndex;
+}
