@@ -21,14 +21,6 @@ FindConditions* SetFindConditions(FindConditions* conditions) {
   return g_conditions.Set(conditions);
 }
 
-HGLOBAL NewConditionSet(WORD width, WORD tableCount) {
-  return g_conditions->NewConditionSet(width, tableCount);
-}
-
-void FreeConditionSet(HGLOBAL set) {
-  g_conditions->FreeConditionSet(set);
-}
-
-int ParseFindConditionText(HGLOBAL set, LPCSTR text, DWORD fieldId) {
-  return g_conditions->ParseFindConditionText(set, text, fieldId);
+FindConditions& GetFindConditions() {
+  return *g_conditions;
 }

@@ -82,10 +82,11 @@ void FreeFindRequestValues(FindValueSlot* slots, WORD slotCount) {
 }
 
 int CheckFindConditionText(LPCSTR text, DWORD fieldId, BOOL report, WORD tableCount) {
-  HGLOBAL set = NewConditionSet(1, tableCount);
+  FindConditions& conditions = GetFindConditions();
+  HGLOBAL set = conditions.NewConditionSet(1, tableCount);
   if (!set) return 0;
-  int status = ParseFindConditionText(set, text, fieldId);
-  FreeConditionSet(set);
+  int status = conditions.ParseFindConditionText(set, text, fieldId);
+  conditions.FreeConditionSet(set);
   if (status == 0) return 1;
   if (report) {
     ErrorInfo info{};

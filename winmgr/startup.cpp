@@ -12,6 +12,7 @@
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/records/fielddisplay.h"
+#include "datamgr/records/findconditioninstall.h"
 #include "datamgr/records/hostprocs.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/navigation.h"
@@ -256,6 +257,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
   InstallNavigation();
   InstallTableWrites();
+  // The typed find rules are checked on condition sets.
+  InstallFindConditions();
   // Calculated fields paired in joins give their values for a new joined record's keys.
   InstallJoinEdits();
   return result;

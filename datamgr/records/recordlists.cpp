@@ -9,12 +9,12 @@
 #include "datamgr/builtin/keysorter.h"
 #include "datamgr/builtin/openfiles.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/storedfinds.h"
 #include "expr/velqexpr.h"
 #include "heap.h"
 #include "kernel/memory.h"
-#include "utils/findconditions.h"
 #include "utils/memory.h"
 
 namespace {

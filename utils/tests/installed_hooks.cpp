@@ -33,7 +33,7 @@ TEST(InstalledHooks, NothingInstalledAnswersNone) {
   EXPECT_FALSE(GetFieldLayout().IsLayoutOrderedField(0x00090001));
   EXPECT_EQ(GetFieldLayout().CompareFieldLayoutPlaces(0x00090001, 0x00090002), -1);
 
-  EXPECT_EQ(NewConditionSet(1, 1), nullptr);
+  EXPECT_EQ(GetFindConditions().NewConditionSet(1, 1), nullptr);
   // Without the find machinery no rule can be checked, so every rule is refused.
   EXPECT_EQ(CheckFindConditionText("> 10", 0x00010001, FALSE, 1), 0);
 }

@@ -13,13 +13,13 @@
 #include "datamgr/builtin/keysorter.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tests/recordlists_fixture.h"
 #include "expr/velqexpr.h"
 #include "heap.h"
 #include "kernel/file.h"
 #include "kernel/filefault.h"
-#include "utils/findconditions.h"
 #include "utils/memory.h"
 
 using namespace recordlists_testing;
@@ -314,17 +314,6 @@ TEST_F(ListTest, AFailedSortLeavesNothingBehind) {
   }
 }
 
-class CountingConditions : public FindConditions {
- public:
-  HGLOBAL NewConditionSet(WORD, WORD) override { return GlobalAlloc(GMEM_MOVEABLE, 16); }
-  void FreeConditionSet(HGLOBAL set) override {
-    freed.push_back(set);
-    GlobalFree(set);
-  }
-  int ParseFindConditionText(HGLOBAL, LPCSTR, DWORD) override { return -1; }
-  std::vector<HGLOBAL> freed;
-};
-
 std::vector<void*> g_releasedStates;
 
 TEST_F(ListTest, FreeingARecordSetFreesWhatItsEntriesOwn) {
@@ -332,8 +321,6 @@ TEST_F(ListTest, FreeingARecordSetFreesWhatItsEntriesOwn) {
   DocumentData* doc = NewDocumentData("/tmp/lists.vlq", 0);
   ASSERT_NE(doc, nullptr);
   doc->tableCount = 2;
-  CountingConditions conditions;
-  FindConditions* oldConditions = SetFindConditions(&conditions);
   SetScanStateRelease([](void* state) {
     g_releasedStates.push_back(state);
     FreeGlobalBlock(state);
@@ -351,19 +338,25 @@ TEST_F(ListTest, FreeingARecordSetFreesWhatItsEntriesOwn) {
     first->scanState = state;
     first->firstConditions = NewConditionSet(1, 2);
     second->secondConditions = NewConditionSet(1, 2);
+    // A set another holder shares outlives the record set's hold on it.
+    HGLOBAL shared = NewConditionSet(1, 2);
+    first->secondConditions = ShareConditionSet(shared);
     ASSERT_EQ(EXPRCREATES(&first->keyExpressions), 0);
     first->groupArray = static_cast<BYTE*>(AllocGlobalBlock(kGroupArrayFirstSize));
     ASSERT_EQ(EXPRCREATES(&set->sortKeys), 0);
     const std::vector<HGLOBAL> sets = {first->firstConditions, second->secondConditions};
+    for (HGLOBAL h : sets) ASSERT_NE(h, nullptr);
     EXPECT_EQ(ListFiles(), 1);
     FreeRecordSetCursors(set);
     EXPECT_EQ(ListFiles(), 0);
     EXPECT_EQ(ListSlots(), 0);
-    EXPECT_EQ(conditions.freed, sets);
+    for (HGLOBAL h : sets) EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);
+    EXPECT_NE(GlobalFlags(shared), GMEM_INVALID_HANDLE);
+    FreeConditionSet(shared);
+    EXPECT_EQ(GlobalFlags(shared), GMEM_INVALID_HANDLE);
     EXPECT_EQ(g_releasedStates, std::vector<void*>{state});
   }
   SetScanStateRelease(nullptr);
-  SetFindConditions(oldConditions);
   doc->tableCount = 0;
   FreeDocumentData(doc, TRUE);
 }
