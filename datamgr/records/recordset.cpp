@@ -7,6 +7,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/driverapi.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/fields/autocalcfields.h"
 #include "datamgr/fields/renumber.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/cursors.h"
@@ -129,4 +130,6 @@ void InstallRecordSetServices() {
   InstallRecordLists();
   SetRereadServices(&kRereadServices);
   SetTableRecordLength(DocumentTableRecordLength);
+  // New automatic calculated fields empty the view's calculated values.
+  SetCalcValueCacheReset(&ResetCalcValueCache);
 }
