@@ -26,6 +26,7 @@
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/indexrequest.h"
 #include "expr/velqexpr.h"
+#include "utils/memory.h"
 #include "wintypes.h"
 
 inline constexpr BYTE kKeyPartBlank = 0x80;
@@ -76,9 +77,9 @@ struct MatchKey {
   HGLOBAL keyBufferHandle;
 };
 
-// A field map's entries: 10 bytes each, a 16-bit flags word, the first field id, the second field id.
-inline constexpr WORD kFieldPairEntrySize = 10;
-inline constexpr WORD kFieldPairMatch = 0x0002;  // the pair is compared to match records
+// A field pair array's entries (kFieldPairEntrySize bytes: a 16-bit flags word, the first field id,
+// the second field id) marked with this flag are compared to match records.
+inline constexpr WORD kFieldPairMatch = 0x0002;
 
 // Builds the key list of one side of the pairs marked kFieldPairMatch: the first field ids when side
 // is non-zero, else the second; kNoField is left out. Each field's expression is compiled over the
