@@ -1,6 +1,7 @@
 // The values a join carries from one record image into another: converted to the target's type, blank
 // where the source is blank or does not convert, written only where the overwrite flag, a blank
-// target or a changed source asks for it, and marked changed where they now differ.
+// target or a changed source asks for it, and marked changed where they now differ. A calculated
+// source or summary key is evaluated for the source image; a calculated target is left alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,25 @@ constexpr WORD kNumber = 1;  // 10 digits, 2 decimals
 constexpr WORD kText = 2;    // 30 characters
 constexpr WORD kDate = 3;
 
+// A calculated field's value: three times table 2's number, none when that is blank.
+class TripleNumber : public JoinFormulaValues {
+ public:
+  int Evaluate(const DocumentData*, const FieldDescriptor& field, const BYTE* image, BYTE* slot) override {
+    ++calls;
+    std::memset(slot, 0, field.valueSize + 1u);
+    slot[0] = kBlankFlag;
+    if (image[number] & kBlankFlag) return 0;
+    double v = 0;
+    std::memcpy(&v, image + number + 1, sizeof v);
+    v *= 3;
+    slot[0] = 0;
+    std::memcpy(slot + 1, &v, sizeof v);
+    return 1;
+  }
+  WORD number = 0;  // the value offset of table 2's number
+  int calls = 0;
+};
+
 class JoinValues : public fieldtest::FieldsTest {
  protected:
   void SetUp() override {
@@ -44,6 +64,14 @@ class JoinValues : public fieldtest::FieldsTest {
       }
     }
     CalculatedFields({{MakeFieldId(2, kNumber)}});
+    doc_->variables =
+        static_cast<VariableBlock*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableBlock), doc_->pool));
+    ASSERT_NE(doc_->variables, nullptr);
+    doc_->variables->entries =
+        static_cast<VariableEntry*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableEntry), doc_->pool));
+    ASSERT_NE(doc_->variables->entries, nullptr);
+    doc_->variables->count = 1;
+    doc_->variables->entries[0].fieldId = MakeFieldId(kCalcTableId, 1);
     const WORD n = AddJoin(doc_);
     ASSERT_EQ(SetJoinSides(doc_, n, 2, 0, 1, 0), 0);
     ASSERT_EQ(AddJoinPair(doc_, n, MakeFieldId(2, kNumber), MakeFieldId(1, kNumber)), 0);
@@ -103,7 +131,24 @@ class JoinValues : public fieldtest::FieldsTest {
     return reinterpret_cast<const char*>(slot + 1);
   }
 
+  // The calculated fields' record, where a calculated source's value is left: field 1 a number at 1.
+  void UseCalcRecord(std::vector<BYTE>& record) {
+    FieldDescriptor& f = Field(MakeFieldId(kCalcTableId, 1));
+    f.valueOffset = 1;
+    f.valueSize = 8;
+    previousRecord_ = doc_->calcTable->workRecord;
+    previousLength_ = doc_->calcTable->workLength;
+    doc_->calcTable->workRecord = record.data();
+    doc_->calcTable->workLength = static_cast<WORD>(record.size());
+  }
+  void ReleaseCalcRecord() {
+    doc_->calcTable->workRecord = previousRecord_;
+    doc_->calcTable->workLength = previousLength_;
+  }
+
   ExprSettings* settings_ = nullptr;
+  BYTE* previousRecord_ = nullptr;
+  WORD previousLength_ = 0;
   std::vector<BYTE> imageA_;
   std::vector<BYTE> imageB_;
 };
@@ -114,7 +159,11 @@ TEST_F(JoinValues, ValuesAreConvertedWrittenAndMarkedAsTheFlagsAsk) {
   const DWORD bNumber = MakeFieldId(2, kNumber);
   const DWORD bText = MakeFieldId(2, kText);
   const DWORD bDate = MakeFieldId(2, kDate);
-  enum Source { kNum42, kText17, kTextWord, kDateXmas, kBlankText };
+  const DWORD calc = MakeFieldId(kCalcTableId, 1);
+  const DWORD key = MakeFieldId(kVariableTableId, 1);
+  // Calculated sources: three times table 2's number (4), or no value when that is blank; a summary
+  // key names the same calculated field.
+  enum Source { kNum42, kText17, kTextWord, kDateXmas, kBlankText, kCalc12, kCalcNone, kKey12 };
   enum Target { kBlankTarget, kFilledText, kFilledNumber };
   struct Case {
     const char* what;
@@ -139,13 +188,31 @@ TEST_F(JoinValues, ValuesAreConvertedWrittenAndMarkedAsTheFlagsAsk) {
       {"overwrite replaces, unmarked", aText, kNum42, kFilledText, false, TRUE, "42", false},
       {"overwrite fills a blank, unmarked", aNumber, kNum42, kBlankTarget, false, TRUE, "42.000000", false},
       {"overwrite empties, unmarked", aText, kBlankText, kFilledText, false, TRUE, "<blank>", false},
+      {"a calculated source's value", aText, kCalc12, kBlankTarget, false, FALSE, "12", true},
+      {"a calculated source without a value", aNumber, kCalcNone, kBlankTarget, false, FALSE, "<blank>",
+       false},
+      {"a calculated source keeps a filled target", aText, kCalc12, kFilledText, false, FALSE, "old", false},
+      {"a changed calculated source replaces it", aText, kCalc12, kFilledText, true, FALSE, "12", true},
+      {"a changed calculated source without a value empties it", aNumber, kCalcNone, kFilledNumber, true,
+       FALSE, "<blank>", true},
+      {"overwrite from a calculated source", aNumber, kCalc12, kFilledNumber, false, TRUE, "12.000000",
+       false},
+      {"a summary key's value", aNumber, kKey12, kBlankTarget, false, FALSE, "12.000000", true},
+      {"a changed summary key replaces it", aText, kKey12, kFilledText, true, FALSE, "12", true},
   };
+  TripleNumber triple;
+  triple.number = Field(bNumber).valueOffset;
+  SetJoinFormulaValues(&triple);
+  std::vector<BYTE> calcRecord(16, 0);
+  UseCalcRecord(calcRecord);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     imageA_.assign(64, 0);
     imageB_.assign(64, 0);
     for (WORD t = 1; t <= 2; ++t)
       for (WORD f = 1; f <= 4; ++f) Field(MakeFieldId(t, f)).marks = 0;
+    Field(calc).marks = 0;
+    std::fill(calcRecord.begin(), calcRecord.end(), 0x55);
     DWORD source = bText;
     switch (c.source) {
       case kNum42:
@@ -165,6 +232,15 @@ TEST_F(JoinValues, ValuesAreConvertedWrittenAndMarkedAsTheFlagsAsk) {
       case kBlankText:
         PutBlank(imageB_, bText);
         break;
+      case kCalc12:
+      case kKey12:
+        source = c.source == kKey12 ? key : calc;
+        PutNumber(imageB_, bNumber, 4);
+        break;
+      case kCalcNone:
+        source = calc;
+        PutBlank(imageB_, bNumber);
+        break;
     }
     if (c.before == kBlankTarget) PutBlank(imageA_, c.target);
     if (c.before == kFilledText) PutText(imageA_, c.target, "old");
@@ -178,7 +254,19 @@ TEST_F(JoinValues, ValuesAreConvertedWrittenAndMarkedAsTheFlagsAsk) {
     EXPECT_EQ((Field(c.target).marks & kMarkValueChanged) != 0, c.marked);
     EXPECT_EQ(flags, c.marked ? (kBlankFlag | kJoinTargetChanged) : kBlankFlag);
     EXPECT_EQ(imageB_, sourceImage);
+    // A calculated source that was read leaves its value, or its blank, in its slot.
+    const bool read = c.overwrite || c.before == kBlankTarget || c.sourceChanged;
+    if (c.source >= kCalc12 && read) {
+      EXPECT_EQ(calcRecord[1], c.source == kCalcNone ? kBlankFlag : 0);
+      double left = 0;
+      std::memcpy(&left, &calcRecord[2], sizeof left);
+      EXPECT_EQ(left, c.source == kCalcNone ? 0.0 : 12.0);
+    } else {
+      EXPECT_EQ(calcRecord[1], 0x55) << "nothing evaluated";
+    }
   }
+  EXPECT_EQ(SetJoinFormulaValues(nullptr), &triple);
+  ReleaseCalcRecord();
 }
 
 TEST_F(JoinValues, EveryPairIsCopiedFromTheOtherTableWhicheverWayTheJoinIsStored) {
@@ -213,35 +301,11 @@ TEST_F(JoinValues, EveryPairIsCopiedFromTheOtherTableWhicheverWayTheJoinIsStored
   EXPECT_EQ(IsJoinKeyBlank(doc_, imageA_.data(), 1, 1), 1);
 }
 
-// A calculated field's value: three times table 2's number, none when that is blank.
-class TripleNumber : public JoinFormulaValues {
- public:
-  int Evaluate(const DocumentData*, const FieldDescriptor& field, const BYTE* image, BYTE* slot) override {
-    ++calls;
-    std::memset(slot, 0, field.valueSize + 1u);
-    slot[0] = kBlankFlag;
-    if (image[number] & kBlankFlag) return 0;
-    double v = 0;
-    std::memcpy(&v, image + number + 1, sizeof v);
-    v *= 3;
-    slot[0] = 0;
-    std::memcpy(slot + 1, &v, sizeof v);
-    return 1;
-  }
-  WORD number = 0;  // the value offset of table 2's number
-  int calls = 0;
-};
-
 TEST_F(JoinValues, ACalculatedTargetIsLeftAloneAndACalculatedSourceIsEvaluated) {
   const DWORD calc = MakeFieldId(kCalcTableId, 1);
   FieldDescriptor& calcField = Field(calc);
-  calcField.valueOffset = 1;
-  calcField.valueSize = 8;
   std::vector<BYTE> calcRecord(16, 0);
-  BYTE* previousRecord = doc_->calcTable->workRecord;
-  const WORD previousLength = doc_->calcTable->workLength;
-  doc_->calcTable->workRecord = calcRecord.data();
-  doc_->calcTable->workLength = static_cast<WORD>(calcRecord.size());
+  UseCalcRecord(calcRecord);
 
   // Target calculated: skipped, nothing marked.
   Pair(calc, MakeFieldId(2, kNumber));
@@ -283,8 +347,7 @@ TEST_F(JoinValues, ACalculatedTargetIsLeftAloneAndACalculatedSourceIsEvaluated) 
   EXPECT_EQ(triple.calls, 4);
   EXPECT_EQ(SetJoinFormulaValues(nullptr), &triple);
 
-  doc_->calcTable->workRecord = previousRecord;
-  doc_->calcTable->workLength = previousLength;
+  ReleaseCalcRecord();
 }
 
 }  // namespace

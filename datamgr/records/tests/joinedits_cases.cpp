@@ -502,6 +502,14 @@ TEST_F(JoinEdits, ACalculatedKeyGivesANewOrderTheFormulasValue) {
   ASSERT_EQ(Store(record, 2, kName, "first order"), 1);
   EXPECT_EQ(Value(2, kAmount), "42");
   EXPECT_EQ(Value(3, kName), "<blank>");
+  FreeEditBuffer();
+
+  // A formula on a circle of references has no value: the new order's key stays blank.
+  formula->flags |= kFormulaCircular;
+  record = Begin(10, 0, 0, 21);
+  ASSERT_EQ(Store(record, 2, kName, "second order"), 1);
+  EXPECT_EQ(Value(2, kAmount), "<blank>");
+  formula->flags &= static_cast<WORD>(~kFormulaCircular);
 
   SetJoinFormulaValues(nullptr);
   doc_->calcTable->fields[0].formula = nullptr;
