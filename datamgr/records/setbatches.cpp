@@ -9,12 +9,12 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/childruns.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
-#include "datamgr/records/relatedrows.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
@@ -23,14 +23,10 @@
 
 namespace {
 
-WORD ItemLength(const TableDescriptor* td, const DocumentData* d) {
-  return static_cast<WORD>(td->sliceLength + 4u * d->tableCount);
-}
-
 // Reads on after the list's last item (from the first record when it has none) and appends one item a
 // record: above 0 when the table ended, 0 when items were appended, below 0 on a failure.
-SHORT GrowOpenList(RecordSetEntry* entry, TableDescriptor* td, DocumentData* d, WORD batch, BYTE* images) {
-  std::vector<BYTE> item(ItemLength(td, d), 0);
+SHORT GrowOpenList(RecordSetEntry* entry, TableDescriptor* td, WORD batch, BYTE* images) {
+  std::vector<BYTE> item(RunItemRoom(entry, td->tableId), 0);
   WORD count = batch;
   SHORT status = kEngineOk;
   if (entry->items == 0) {
@@ -70,32 +66,37 @@ SHORT FindChildRun(const BYTE* record, WORD tableId, WORD parent, RecordSet* set
     *first = 0;
     return kEngineOk;
   }
-  std::vector<BYTE> item(ItemLength(ptd, d), 0);
+  std::vector<BYTE> item(RunItemRoom(pe, parent), 0);
   const SHORT status = ReadRecordListItem(pe->recordList, n, item.data());
   if (status == kEngineOk) *first = GetChildItemPosition(item.data(), parent, tableId);
   return status;
 }
 
-// The last item of the run that begins at first (items of one run share its first item's number).
-SHORT FindRunEnd(RecordSetEntry* entry, WORD tableId, TableDescriptor* td, DocumentData* d, DWORD first,
-                 DWORD* last) {
+// The parent key of the run that begins at first and its last row: items of one run share the first
+// item's key; a closing item (no record) ends a run read to its end, which *open then tells.
+SHORT FindRunEnd(RecordSetEntry* entry, WORD tableId, DWORD first, DWORD* key, DWORD* last, bool* open) {
+  *key = 0;
   *last = first;
-  std::vector<BYTE> item(ItemLength(td, d), 0);
-  for (DWORD n = first + 1; n <= entry->items; ++n) {
-    const SHORT status = ReadRecordListItem(entry->recordList, n, item.data());
+  *open = false;
+  std::vector<BYTE> item(RunItemRoom(entry, tableId), 0);
+  SHORT status = ReadRecordListItem(entry->recordList, first, item.data());
+  if (status == kPastRecordListEnd) return kEngineOk;
+  if (status != kEngineOk) return status;
+  *key = GetChildItemPosition(item.data(), tableId, tableId);
+  bool record = item[0] == kSlicePresent;
+  for (DWORD n = first + 1; record && n <= entry->items; ++n) {
+    status = ReadRecordListItem(entry->recordList, n, item.data());
     if (status == kPastRecordListEnd) break;
     if (status != kEngineOk) return status;
-    if (GetChildItemPosition(item.data(), tableId, tableId) != first) break;
-    *last = n;
+    if (GetChildItemPosition(item.data(), tableId, tableId) != *key) break;
+    record = item[0] == kSlicePresent;
+    if (record) *last = n;
   }
+  *open = record && (entry->flags & kSetEntryOpenList) != 0;
   return kEngineOk;
 }
 
 }  // namespace
-
-SHORT BuildChildRowRun(BYTE* /*record*/, WORD /*tableId*/, RecordSet* /*set*/, BOOL /*toEnd*/) {
-  return kPastRecordListEnd;
-}
 
 int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip,
                        RecordSet* set) {
@@ -123,25 +124,55 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   std::vector<DWORD> positions(batch);
   std::vector<BYTE> ids(std::size_t{batch} * idLength);
   BYTE* images = buffer;
-  std::vector<BYTE> item(ItemLength(td, d), 0);
+  std::vector<BYTE> item(RunItemRoom(entry, tableId), 0);
   // The last record of an open list is known only once the list is complete.
   SHORT failure = kEngineOk;
+  // A failure the run's building reported already.
+  bool reported = false;
   // A joined table's items are the run under its parent's item; items of another run lie past its end.
+  const bool keyed = parent && GetRecordSetEntry(set, parent) && GetRecordSetEntry(set, parent)->recordList;
   DWORD runKey = 0;
   DWORD runLast = 0;
+  bool runOpen = false;
+  auto settleRun = [&](DWORD first) {
+    DWORD key = 0;
+    runLast = first;
+    runOpen = false;
+    if (failure == kEngineOk && first != 0)
+      failure = FindRunEnd(entry, tableId, first, &key, &runLast, &runOpen);
+    runKey = keyed ? key : 0;
+    return first;
+  };
   auto findRun = [&]() {
     DWORD first = 0;
     failure = FindChildRun(record, tableId, parent, set, d, &first);
-    runKey = GetRecordSetEntry(set, parent) && GetRecordSetEntry(set, parent)->recordList ? first : 0;
-    runLast = first;
-    if (failure == kEngineOk && first != 0 && readMode == kStepLast)
-      failure = FindRunEnd(entry, tableId, td, d, first, &runLast);
-    return first;
+    return settleRun(first);
   };
   DWORD runFirst = parent ? findRun() : 0;
+  // Appends the parent's related rows to its run (made when there is none), read to the end for a
+  // step to the last: the run's start afterwards, 0 when it could not be built (reported). The record's
+  // own row is kept meanwhile.
+  auto buildRun = [&]() -> DWORD {
+    const RecordSetEntry* main = GetRecordSetEntry(set, state->mainTable);
+    const HGLOBAL conditions = entry->flags && main ? main->firstConditions : nullptr;
+    std::vector<BYTE> work = saved;
+    DWORD start = runFirst != 0 && runFirst <= entry->items ? runFirst : 0;
+    const bool keep = readMode == kStepNext && AdjustRowUseCount(saved.data(), tableId, 1);
+    const SHORT built = BuildChildRowRun(work.data(), tableId, set, conditions, readMode, &start);
+    if (keep) AdjustRowUseCount(saved.data(), tableId, -1);
+    if (built != kEngineOk) {
+      failure = built;
+      reported = true;
+      return 0;
+    }
+    return settleRun(start);
+  };
+  if (parent && readMode == kStepLast && failure == kEngineOk && (runFirst == 0 || runOpen) &&
+      (entry->flags & kSetEntryOpenList))
+    runFirst = buildRun();
   if (!parent && readMode == kStepLast && (entry->flags & kSetEntryOpenList) && !entry->scanState) {
     SHORT grown = 0;
-    while ((grown = GrowOpenList(entry, td, d, batch, images)) == 0) {
+    while ((grown = GrowOpenList(entry, td, batch, images)) == 0) {
     }
     entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
     entry->itemsOfSet = std::max(entry->itemsOfSet, entry->items);
@@ -162,6 +193,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
       break;
   }
   WORD mode = readMode;
+  bool built = false;
   bool firstPass = true;
   LONG moved = 0;
   WORD gathered = 0;
@@ -191,23 +223,24 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
       status = kPastRecordListEnd;
     if (status == kPastRecordListEnd && parent) {
       // The parent's related rows are appended to the open list as the view reaches them.
-      if (!(entry->flags & kSetEntryOpenList) || gathered != 0 || direction == kStepPrevious) break;
-      const SHORT built = BuildChildRowRun(record, tableId, set, readMode == kStepLast);
-      if (built == kPastRecordListEnd) break;
-      if (built != kEngineOk) {
-        failure = built;
-        break;
-      }
-      const DWORD from = n;
-      runFirst = findRun();
+      if (!(entry->flags & kSetEntryOpenList) || gathered != 0 || direction == kStepPrevious || built) break;
+      built = true;
+      const DWORD oldFirst = runFirst;
+      runFirst = buildRun();
       if (failure != kEngineOk || runFirst == 0) break;
-      n = readMode == kStepLast ? runLast + 1 : readMode == kStepFirst ? runFirst - 1 : from - 1;
+      // Reading on after the record: its item moved with the run when the run was copied to the end.
+      if (readMode == kStepLast)
+        n = runLast + 1;
+      else if (readMode == kStepFirst || oldFirst == 0 || n <= oldFirst)
+        n = runFirst - 1;
+      else
+        n = runFirst + (n - 1 - oldFirst);
       mode = readMode == kStepLast ? kStepPrevious : kStepNext;
       continue;
     }
     if (status == kPastRecordListEnd && (entry->flags & kSetEntryOpenList) && gathered == 0 &&
         (direction == kStepNext || direction == kStepFirst || direction == kStepLast) && !entry->scanState) {
-      const SHORT grown = GrowOpenList(entry, td, d, batch, images);
+      const SHORT grown = GrowOpenList(entry, td, batch, images);
       if (grown != 0) {
         entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
         if (set->rowCount <= -1) set->rowCount = static_cast<LONG>(entry->items);
@@ -277,7 +310,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
         probe[0] = kSlicePresent;
         std::memcpy(probe.data() + 1, ids.data() + std::size_t{i} * idLength, idLength);
         CursorRow* row = FindCachedRow(cursor, tableId, probe.data());
-        if (row && row->position == kRowPositionUnknown) row->position = positions[i];
+        if (row) row->position = positions[i];
       }
       if (placed > 0) {
         MarkCursorRows(record, nullptr, tableId,
@@ -288,7 +321,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
     }
   }
   ReleaseScratchBuffer();
-  if (failure != kEngineOk) ReportNavigationReadFailure(tableId, failure);
+  if (failure != kEngineOk && !reported) ReportNavigationReadFailure(tableId, failure);
   if (!reached) {
     std::memcpy(record, saved.data(), saved.size());
     if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
@@ -332,7 +365,7 @@ SHORT AppendRecordToMainList(BYTE* record, RecordSet* set) {
   TableDescriptor* td = DocumentTable(d, main);
   RecordSetEntry* entry = GetRecordSetEntry(set, main);
   if (!td || !entry || !entry->recordList) return kNoCurrentRecordList;
-  std::vector<BYTE> item(ItemLength(td, d), 0);
+  std::vector<BYTE> item(RunItemRoom(entry, main), 0);
   std::memcpy(item.data(), GetCurrentRecordSlice(record, main), td->sliceLength);
   for (WORD t = 1; t <= d->tableCount; ++t) {
     TableCursor* c = GetTableCursor(t);
