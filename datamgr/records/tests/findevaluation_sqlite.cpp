@@ -1,0 +1,399 @@
+// Finds against SQLite: over 10,000 rows of numbers, texts, dates, booleans and memos (about one
+// value in ten blank), a few hundred finds made at random from the grammar (operators, ranges, "&"
+// and or, begins-with, wildcards, sounds-like, "!", several requests) select for every row exactly
+// what SQLite's WHERE of the same find selects over the same rows. Blanks are NULL under the rule
+// that they sort first; texts compare without regard to case (letters only, COLLATE NOCASE); begins-
+// with and patterns become LIKE with the other characters escaped; sounds-like goes through a SQLite
+// function made from the formula library's sound codes.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "findevaluation_testing.h"
+
+using namespace evaltest;
+
+namespace {
+
+constexpr DWORD kRows = 10000;
+constexpr int kFinds = 300;
+
+const char* const kWords[] = {"Smith", "Smyth", "Smithson", "Jones", "Johns", "Johnson", "Robert", "Rupert",
+                              "Lee",   "Leigh", "Ash",      "Ashby", "Birch", "Burch",   "cedar",  "Cedric"};
+
+std::string RandomCase(std::string s, std::mt19937& g) {
+  for (char& c : s) {
+    const unsigned roll = g() % 4;
+    if (roll == 0) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (roll == 1) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return s;
+}
+
+std::string Word(std::mt19937& g) {
+  return kWords[g() % std::size(kWords)];
+}
+
+bool Blank(std::mt19937& g) {
+  return g() % 10 == 0;
+}
+
+std::vector<Row> MakeRows() {
+  std::mt19937 g(4711);
+  std::vector<Row> rows(kRows);
+  for (Row& r : rows) {
+    if (!Blank(g)) r.name = RandomCase(Word(g), g) + (g() % 3 == 0 ? RandomCase(Word(g), g) : "");
+    if (!Blank(g)) r.amount = static_cast<double>(static_cast<int>(g() % 401) - 200) / 4;
+    if (!Blank(g)) r.due = TODATE(2000, 1, 1) + static_cast<LONG>(g() % 3650);
+    if (!Blank(g)) r.paid = g() % 2 == 0;
+    if (!Blank(g)) {
+      std::string note;
+      const unsigned words = g() % 200 == 0 ? 5000 : 1 + g() % 8;
+      for (unsigned i = 0; i < words; ++i) note += RandomCase(Word(g), g);
+      r.note = note;
+    }
+  }
+  return rows;
+}
+
+const char* Column(WORD field) {
+  static const char* names[] = {"", "name", "amount", "due", "paid", "note"};
+  return names[field];
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    q += c;
+    if (c == '\'') q += '\'';
+  }
+  return q + "'";
+}
+
+// A LIKE pattern of a literal text: % _ and the escape itself escaped.
+std::string LikeLiteral(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// A wildcard pattern: * and ? become % and _, everything else literal.
+std::string LikePattern(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '*')
+      out += '%';
+    else if (c == '?')
+      out += '_';
+    else
+      out += LikeLiteral(std::string(1, c));
+  }
+  return out;
+}
+
+bool IsText(WORD field) {
+  return field == kName || field == kNote;
+}
+
+// The operand's SQL literal.
+std::string Literal(const Value& v) {
+  switch (v.kind) {
+    case kOperandNumber: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.17g", v.number);
+      return buffer;
+    }
+    case kOperandDate:
+      return std::to_string(v.day);
+    case kOperandBoolean:
+      return std::to_string(v.flag);
+    default:
+      return Quote(v.text);
+  }
+}
+
+// The condition as SQL that is 0 or 1 (never NULL).
+std::string ToSql(const Cond& c) {
+  const std::string col = Column(c.field);
+  const std::string collate = IsText(c.field) ? (c.caseFlag ? " COLLATE BINARY" : " COLLATE NOCASE") : "";
+  const auto compare = [&](const char* op, const Value& v) {
+    return col + " " + op + " " + Literal(v) + collate;
+  };
+  if (c.first.blank) {
+    return c.type == kConditionEqual ? "(" + col + " IS NULL)" : "(" + col + " IS NOT NULL)";
+  }
+  switch (c.type) {
+    case kConditionAtLeast:
+      return "(" + col + " IS NOT NULL AND " + compare(">=", c.first) + ")";
+    case kConditionGreater:
+      return "(" + col + " IS NOT NULL AND " + compare(">", c.first) + ")";
+    case kConditionAtMost:
+      return "(" + col + " IS NULL OR " + compare("<=", c.first) + ")";
+    case kConditionLess:
+      return "(" + col + " IS NULL OR " + compare("<", c.first) + ")";
+    case kConditionEqual:
+      return "(" + col + " IS NOT NULL AND " + compare("=", c.first) + ")";
+    case kConditionNotEqual:
+      return "(" + col + " IS NULL OR " + compare("<>", c.first) + ")";
+    case kConditionRange:
+      return "(" + col + " IS NOT NULL AND " + compare(">=", c.first) + " AND " + compare("<=", c.second) +
+             ")";
+    case kConditionBeginsWith:
+      if (c.caseFlag)
+        return "(" + col + " IS NOT NULL AND substr(" + col + ", 1, " + std::to_string(c.first.text.size()) +
+               ") = " + Quote(c.first.text) + " COLLATE BINARY)";
+      return "(" + col + " IS NOT NULL AND " + col + " LIKE " + Quote(LikeLiteral(c.first.text) + "%") +
+             " ESCAPE '\\')";
+    case kConditionSoundsLike:
+      return "(" + col + " IS NOT NULL AND sounds(" + col + ") = sounds(" + Quote(c.first.text) + "))";
+    default:
+      return "(COALESCE(" + col + ", '') LIKE " + Quote(LikePattern(c.first.text)) + " ESCAPE '\\')";
+  }
+}
+
+std::string ToSql(const Find& find) {
+  std::string where;
+  for (const Request& r : find) {
+    std::string request;
+    for (const FieldGroup& f : r) {
+      std::string field;
+      for (const Alternative& a : f) {
+        std::string alternative;
+        for (const Cond& c : a) alternative += (alternative.empty() ? "" : " AND ") + ToSql(c);
+        field += (field.empty() ? "" : " OR ") + ("(" + alternative + ")");
+      }
+      request += (request.empty() ? "" : " AND ") + ("(" + field + ")");
+    }
+    where += (where.empty() ? "" : " OR ") + ("(" + request + ")");
+  }
+  return where;
+}
+
+// Random operands near the data.
+Value RandomValue(WORD field, std::mt19937& g) {
+  switch (field) {
+    case kAmount:
+      return Num(static_cast<double>(static_cast<int>(g() % 441) - 220) / 4);
+    case kDue:
+      return Day(TODATE(2000, 1, 1) + static_cast<LONG>(g() % 3700) - 20);
+    case kPaid:
+      return Bool(g() % 2 == 0);
+    case kNote:
+      return MemoText(RandomCase(Word(g), g));
+    default: {
+      std::string w = RandomCase(Word(g), g);
+      if (g() % 3 == 0) w += RandomCase(Word(g), g);
+      return Txt(w);
+    }
+  }
+}
+
+Value TextValue(WORD field, std::string s) {
+  return field == kNote ? MemoText(std::move(s)) : Txt(std::move(s));
+}
+
+// A wildcard pattern from a word: some letters replaced by ?, a * at a random place, now and then a
+// literal % or _ that must not act as SQL's wildcards.
+std::string RandomPattern(std::mt19937& g) {
+  std::string w = RandomCase(Word(g), g);
+  for (char& c : w)
+    if (g() % 6 == 0) c = '?';
+  const size_t at = g() % (w.size() + 1);
+  w.insert(at, g() % 4 == 0 ? "*%" : g() % 4 == 0 ? "_*" : "*");
+  if (g() % 2 == 0) w = "*" + w;
+  return w;
+}
+
+Cond RandomCondition(WORD field, std::mt19937& g) {
+  const bool text = IsText(field);
+  const unsigned kinds = text ? 13 : 9;
+  const unsigned kind = g() % kinds;
+  Cond c{kConditionEqual, field, RandomValue(field, g)};
+  switch (kind) {
+    case 0:
+      c.type = kConditionAtLeast;
+      break;
+    case 1:
+      c.type = kConditionGreater;
+      break;
+    case 2:
+      c.type = kConditionAtMost;
+      break;
+    case 3:
+      c.type = kConditionLess;
+      break;
+    case 4:
+      c.type = kConditionNotEqual;
+      break;
+    case 5: {
+      c.type = kConditionRange;
+      c.second = RandomValue(field, g);
+      break;
+    }
+    case 6:
+      c.first = BlankOf(c.first.kind);
+      c.type = g() % 2 ? kConditionEqual : kConditionNotEqual;
+      break;
+    case 7:
+      c.type = kConditionEqual;
+      break;
+    case 9:
+    case 10: {
+      c.type = kConditionBeginsWith;
+      std::string w = RandomCase(Word(g), g);
+      c.first = TextValue(field, w.substr(0, 1 + g() % w.size()));
+      break;
+    }
+    case 11:
+      c.type = kConditionPattern;
+      c.first = TextValue(field, RandomPattern(g));
+      break;
+    case 12:
+      c.type = kConditionSoundsLike;
+      break;
+    default:
+      break;
+  }
+  // "!" on the comparisons of texts; patterns and sounds-like know no case.
+  if (text && c.type != kConditionPattern && c.type != kConditionSoundsLike && g() % 4 == 0) c.caseFlag = 1;
+  return c;
+}
+
+Find RandomFind(std::mt19937& g) {
+  Find find(1 + g() % 3);
+  for (Request& r : find) {
+    std::vector<WORD> fields = {kName, kAmount, kDue, kPaid, kNote};
+    std::shuffle(fields.begin(), fields.end(), g);
+    fields.resize(1 + g() % 3);
+    std::sort(fields.begin(), fields.end());
+    for (WORD f : fields) {
+      FieldGroup group(1 + g() % 3);
+      for (Alternative& a : group) {
+        a.resize(1 + (g() % 4 == 0 ? 1 : 0));
+        for (Cond& c : a) c = RandomCondition(f, g);
+      }
+      r.push_back(group);
+    }
+  }
+  return find;
+}
+
+void SoundsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (!text) {
+    sqlite3_result_null(context);
+    return;
+  }
+  std::string code(2 * std::strlen(text) + 2, '\0');
+  const WORD length = MAKESOUND(text, code.data());
+  code.resize(length ? length - 1u : 0u);
+  sqlite3_result_text(context, code.c_str(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+}
+
+class FindsAgainstSqlite : public EvalDocument {
+ protected:
+  void SetUp() override {
+    EvalDocument::SetUp();
+    ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
+    ASSERT_EQ(sqlite3_create_function(db_, "sounds", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      &SoundsFunction, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db_,
+                           "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, due INTEGER, "
+                           "paid INTEGER, note TEXT)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    rows_ = MakeRows();
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO t VALUES(?, ?, ?, ?, ?, ?)", -1, &insert, nullptr),
+              SQLITE_OK);
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    for (DWORD i = 0; i < kRows; ++i) {
+      const Row& r = rows_[i];
+      sqlite3_bind_int64(insert, 1, i);
+      r.name ? sqlite3_bind_text(insert, 2, r.name->c_str(), -1, SQLITE_TRANSIENT)
+             : sqlite3_bind_null(insert, 2);
+      r.amount ? sqlite3_bind_double(insert, 3, *r.amount) : sqlite3_bind_null(insert, 3);
+      r.due ? sqlite3_bind_int64(insert, 4, *r.due) : sqlite3_bind_null(insert, 4);
+      r.paid ? sqlite3_bind_int64(insert, 5, *r.paid ? 1 : 0) : sqlite3_bind_null(insert, 5);
+      r.note ? sqlite3_bind_text(insert, 6, r.note->c_str(), -1, SQLITE_TRANSIENT)
+             : sqlite3_bind_null(insert, 6);
+      ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (db_) sqlite3_close(db_);
+    EvalDocument::TearDown();
+  }
+
+  // The ids SQLite selects; false when the statement fails.
+  bool Select(const std::string& where, std::set<DWORD>* ids) {
+    sqlite3_stmt* query = nullptr;
+    const std::string sql = "SELECT id FROM t WHERE " + where;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sqlite3_errmsg(db_) << ": " << sql;
+      return false;
+    }
+    while (sqlite3_step(query) == SQLITE_ROW) ids->insert(static_cast<DWORD>(sqlite3_column_int64(query, 0)));
+    sqlite3_finalize(query);
+    return true;
+  }
+
+  sqlite3* db_ = nullptr;
+  std::vector<Row> rows_;
+};
+
+TEST_F(FindsAgainstSqlite, EveryRowIsFoundAsSqliteFindsIt) {
+  std::mt19937 g(1234);
+  int mismatchedFinds = 0;
+  DWORD found = 0;
+  DWORD everywhere = 0;
+  for (int n = 0; n < kFinds; ++n) {
+    const Find find = RandomFind(g);
+    const std::string where = ToSql(find);
+    std::set<DWORD> theirs;
+    ASSERT_TRUE(Select(where, &theirs));
+    SetBuilder set(doc_, static_cast<WORD>(find.size()));
+    ASSERT_TRUE(set.Build(find)) << where;
+    DWORD differing = 0;
+    DWORD first = 0;
+    for (DWORD i = 0; i < kRows; ++i) {
+      BOOL matched = FALSE;
+      ASSERT_EQ(
+          TestAllRequests(set.handle(), &RowValue, reinterpret_cast<ExprContext>(&rows_[i]), &matched, FALSE),
+          0);
+      if ((matched != FALSE) != (theirs.count(i) != 0) && differing++ == 0) first = i;
+      found += matched ? 1 : 0;
+    }
+    everywhere += theirs.size() == kRows ? 1 : 0;
+    if (differing && ++mismatchedFinds <= 5) {
+      const Row& r = rows_[first];
+      ADD_FAILURE() << "find " << n << ": " << differing << " rows differ, first row " << first << " (name "
+                    << r.name.value_or("(blank)") << ", amount "
+                    << (r.amount ? std::to_string(*r.amount) : "blank") << ", due "
+                    << (r.due ? std::to_string(*r.due) : "blank") << ", paid "
+                    << (r.paid ? std::to_string(*r.paid) : "blank") << ", note "
+                    << (r.note ? r.note->substr(0, 40) : "blank") << "), SQLite "
+                    << (theirs.count(first) ? "finds" : "does not find") << " it: " << where;
+    }
+  }
+  EXPECT_EQ(mismatchedFinds, 0);
+  // The finds are no trivial ones: they found something, and not everything every time.
+  EXPECT_GT(found, DWORD{kRows});
+  EXPECT_LT(everywhere, DWORD{kFinds / 4});
+}
+
+}  // namespace
