@@ -132,14 +132,7 @@ TEST_F(FieldExpressions, ACalculatedFieldBecomesOneFormulaOverItsTable) {
 
 TEST_F(FieldExpressions, ASummaryKeyCompilesAsTheFieldItNames) {
   Calculated({{"A", "PRICE + 1"}, {"C", "A * 2"}});
-  doc_->variables =
-      static_cast<VariableBlock*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableBlock), doc_->pool));
-  ASSERT_NE(doc_->variables, nullptr);
-  doc_->variables->entries =
-      static_cast<VariableEntry*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableEntry), doc_->pool));
-  ASSERT_NE(doc_->variables->entries, nullptr);
-  doc_->variables->count = 1;
-  doc_->variables->entries[0].fieldId = MakeFieldId(kCalcTableId, 2);
+  SummaryKeys({MakeFieldId(kCalcTableId, 2)});
   FormulaRecord* f = CompileFieldExpression(doc_, MakeFieldId(kVariableTableId, 1), kSingleTableMode);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(Text(f, 1, kSingleTableMode), "(ORDERS.PRICE + 1) * 2");

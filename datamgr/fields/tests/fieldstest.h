@@ -105,6 +105,18 @@ class FieldsTest : public ::testing::Test {
     }
   }
 
+  // Summary keys 1, 2 ... naming the calculated fields.
+  void SummaryKeys(const std::vector<DWORD>& fields) {
+    doc_->variables =
+        static_cast<VariableBlock*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableBlock), doc_->pool));
+    ASSERT_NE(doc_->variables, nullptr);
+    doc_->variables->entries = static_cast<VariableEntry*>(
+        AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(fields.size() * sizeof(VariableEntry)), doc_->pool));
+    ASSERT_NE(doc_->variables->entries, nullptr);
+    doc_->variables->count = static_cast<WORD>(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) doc_->variables->entries[i].fieldId = fields[i];
+  }
+
   DocumentData* doc_ = nullptr;
   DocumentData* previous_ = nullptr;
 };

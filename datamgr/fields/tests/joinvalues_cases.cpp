@@ -64,14 +64,7 @@ class JoinValues : public fieldtest::FieldsTest {
       }
     }
     CalculatedFields({{MakeFieldId(2, kNumber)}});
-    doc_->variables =
-        static_cast<VariableBlock*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableBlock), doc_->pool));
-    ASSERT_NE(doc_->variables, nullptr);
-    doc_->variables->entries =
-        static_cast<VariableEntry*>(AllocSubmem(GMEM_ZEROINIT, sizeof(VariableEntry), doc_->pool));
-    ASSERT_NE(doc_->variables->entries, nullptr);
-    doc_->variables->count = 1;
-    doc_->variables->entries[0].fieldId = MakeFieldId(kCalcTableId, 1);
+    SummaryKeys({MakeFieldId(kCalcTableId, 1)});
     const WORD n = AddJoin(doc_);
     ASSERT_EQ(SetJoinSides(doc_, n, 2, 0, 1, 0), 0);
     ASSERT_EQ(AddJoinPair(doc_, n, MakeFieldId(2, kNumber), MakeFieldId(1, kNumber)), 0);
