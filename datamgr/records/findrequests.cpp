@@ -17,35 +17,33 @@ bool IsViewSummary(const DocumentData* d, WORD number) {
   return f.formula && (f.formula->flags & kFormulaSummaries) && !f.blockChain;
 }
 
-// The column of the request row that serves the field's table; null for none.
-const FindRequestColumn* RequestColumn(const BYTE* record, WORD tableId, WORD* fieldNumber) {
+}  // namespace
+
+FindRequestColumn* GetFindRequestRow(const BYTE* record, WORD tableId, WORD* fieldNumber, WORD* column) {
   const ViewState* state = GetCurrentViewState();
   const DocumentData* d = GetCurrentDocumentData();
-  if (!state || !d || state->findNumber < 1 || state->findNumber > d->findCount) return nullptr;
+  if (!record || !state || !d || state->findNumber < 1 || state->findNumber > d->findCount) return nullptr;
   const StoredFind& find = d->finds[state->findNumber - 1];
   const WORD main = state->mainTable;
   if (!find.requestTexts || main < 1 || main > d->tableCount) return nullptr;
   const DWORD row = ReadLE32(record + 1 + std::size_t{4} * (main - 1));
   if (row < 1 || row > find.requestCount) return nullptr;
   const WORD columns = static_cast<WORD>(d->tableCount + 2);
-  WORD column = 0;
   if (tableId == kCalcTableId && IsViewSummary(d, *fieldNumber)) {
     const DWORD reference = g_summaryMapper ? g_summaryMapper(record, *fieldNumber) : kNoField;
     if (reference == kNoField) return nullptr;
     *fieldNumber = FieldNumber(reference);
-    column = static_cast<WORD>(columns - 1);
+    *column = static_cast<WORD>(columns - 1);
   } else if (tableId == kCalcTableId || tableId == kVariableTableId) {
-    column = static_cast<WORD>(columns - 2);
+    *column = static_cast<WORD>(columns - 2);
   } else if (tableId >= 1 && tableId <= d->tableCount) {
-    column = static_cast<WORD>(tableId - 1);
+    *column = static_cast<WORD>(tableId - 1);
   } else {
     if (tableId != kPseudoTableId) ReportCallerError("GetFindRequestText", tableId);
     return nullptr;
   }
-  return static_cast<const FindRequestColumn*>(find.requestTexts) + std::size_t{row - 1} * columns + column;
+  return static_cast<FindRequestColumn*>(find.requestTexts) + std::size_t{row - 1} * columns;
 }
-
-}  // namespace
 
 SummaryReferenceProc SetSummaryReferenceMapper(SummaryReferenceProc mapper) {
   SummaryReferenceProc previous = g_summaryMapper;
@@ -56,7 +54,9 @@ SummaryReferenceProc SetSummaryReferenceMapper(SummaryReferenceProc mapper) {
 int GetFindRequestText(const BYTE* record, WORD fieldNumber, WORD tableId, LPSTR out, WORD size) {
   if (!out || size == 0) return 1;
   std::memset(out, 0, size);
-  const FindRequestColumn* column = record ? RequestColumn(record, tableId, &fieldNumber) : nullptr;
+  WORD index = 0;
+  const FindRequestColumn* row = GetFindRequestRow(record, tableId, &fieldNumber, &index);
+  const FindRequestColumn* column = row ? row + index : nullptr;
   if (!column || fieldNumber < 1 || fieldNumber > column->count || !column->texts) return 1;
   if (LPCSTR text = column->texts[fieldNumber - 1]) std::memcpy(out, text, strnlen(text, size - 1u));
   return 1;

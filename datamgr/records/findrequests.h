@@ -18,6 +18,11 @@ using SummaryReferenceProc = DWORD (*)(const BYTE* record, WORD fieldNumber);
 // Answers the previous one.
 SummaryReferenceProc SetSummaryReferenceMapper(SummaryReferenceProc mapper);
 
+// The request row (table count + 2 columns) of the view's find-mode stored find that the record
+// stands for, and the column the field's text is kept in; a summary-style calculated field's number
+// becomes its field-reference entry's. Null for none.
+FindRequestColumn* GetFindRequestRow(const BYTE* record, WORD tableId, WORD* fieldNumber, WORD* column);
+
 // The text typed for the field in the request the record stands for (its position for the view's
 // main table, from 1), at most size - 1 characters, the rest of the buffer zeroed; an empty text when
 // nothing was typed. 1.
