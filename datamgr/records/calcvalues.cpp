@@ -1,5 +1,7 @@
-// The view's cache of calculated values: one node per (table, calculated field, record) in a tree of
-// the view state's 4,096-byte pool.
+// The view's cache of calculated values: one node per (table, calculated field, record) in a hash
+// table of the view state's pool. The cache holds at most kCalcValueLimit nodes: a full cache trims
+// to the current main record's values and reuses the nodes it let go, so that stepping through many
+// records asks the heap for no more blocks than one screen needs.
 #include <cstring>
 #include <vector>
 
@@ -9,11 +11,41 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
-#include "utils/avltree.h"
-#include "utils/markedrows.h"
 #include "utils/submem.h"
 
 namespace {
+
+// A node: its head, a valid byte, the table id and calculated-field number (16-bit each), a copy of
+// the record (of its kind's size), then the value (flag byte and valueSize bytes).
+struct CalcNodeHead {
+  BYTE* next;        // in its bucket's chain, or in the free list
+  DWORD hash;        // of the key
+  WORD capacity;     // the block's size
+  WORD valueLength;  // the value's flag byte and value bytes
+};
+constexpr DWORD kNodeValidOffset = sizeof(CalcNodeHead);
+constexpr DWORD kNodeTableOffset = kNodeValidOffset + 1;
+constexpr DWORD kNodeFieldOffset = kNodeValidOffset + 3;
+constexpr DWORD kNodeRecordOffset = kNodeValidOffset + 5;
+
+// Nodes a cache holds before it trims; a screen of records asks for far fewer.
+constexpr DWORD kCalcValueLimit = 2048;
+constexpr DWORD kFirstBuckets = 64;
+// A bucket array stays one pool block.
+constexpr DWORD kMostBuckets = 4096;
+
+// What the cache's root names: the bucket array and the recycled nodes.
+struct CalcValueTable {
+  BYTE** buckets;
+  DWORD bucketCount;  // a power of two
+  DWORD count;        // nodes in the buckets
+  BYTE* freeNodes;
+  WORD pool;
+};
+
+CalcNodeHead* Head(BYTE* node) {
+  return reinterpret_cast<CalcNodeHead*>(node);
+}
 
 WORD ReadWord(const BYTE* p) {
   return static_cast<WORD>(p[0] | (p[1] << 8));
@@ -25,11 +57,15 @@ void WriteWord(BYTE* p, WORD value) {
 }
 
 const BYTE* NodeRecord(const BYTE* node) {
-  return node + kCalcNodeRecordOffset;
+  return node + kNodeRecordOffset;
 }
 
 WORD RecordSize(const BYTE* record) {
   return GetCompositeRecordSize(record[0]);
+}
+
+BYTE* NodeValue(BYTE* node) {
+  return node + kNodeRecordOffset + RecordSize(NodeRecord(node));
 }
 
 // The value's flag byte and value bytes of a calculated field.
@@ -38,28 +74,6 @@ WORD ValueLength(WORD fieldTable, WORD fieldNumber) {
       GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(fieldTable, fieldNumber));
   return f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
 }
-
-// A key laid out as a node without links and value; short keys stay on the stack.
-class CalcKey {
- public:
-  CalcKey(const BYTE* record, WORD tableId, WORD fieldNumber) {
-    size_ = kCalcNodeRecordOffset + RecordSize(record);
-    if (size_ > sizeof local_) heap_.resize(size_);
-    BYTE* key = data();
-    std::memset(key, 0, kCalcNodeRecordOffset);
-    WriteWord(key + kCalcNodeTableOffset, tableId);
-    WriteWord(key + kCalcNodeFieldOffset, fieldNumber);
-    std::memcpy(key + kCalcNodeRecordOffset, record, RecordSize(record));
-  }
-  BYTE* data() { return heap_.empty() ? local_ : heap_.data(); }
-  const BYTE* data() const { return heap_.empty() ? local_ : heap_.data(); }
-  std::size_t size() const { return size_; }
-
- private:
-  BYTE local_[512];
-  std::vector<BYTE> heap_;
-  std::size_t size_ = 0;
-};
 
 // The slices a key of an expression table compares: those of the table and of each table on its
 // join path up to the view's main table, as offsets into a composite record. Made once per request
@@ -74,14 +88,6 @@ struct SlicePlan {
 };
 DWORD g_planGeneration = 1;
 SlicePlan g_plan;
-
-// Record ids compared from their last byte down: a little-endian record number then orders as the
-// number does, so that the values of records stepped through in order go in next to each other.
-int CompareBytes(const BYTE* a, const BYTE* b, std::size_t n) {
-  for (std::size_t i = n; i-- > 0;)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  return 0;
-}
 
 void NewPlanGeneration() {
   ++g_planGeneration;
@@ -112,177 +118,294 @@ const SlicePlan& PlanFor(WORD table) {
   return p;
 }
 
-int Sign(int value) {
-  return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
-
+// A status 2 and a status 3 slice are one key.
 BYTE StatusClass(BYTE status) {
   return status == kSlicePendingNew ? kSliceNoRecord : status;
 }
 
-// The key of the running InvalidateCalcValues (the tree walk hands its visitor no context).
-const BYTE* gInvalidateKey = nullptr;
+DWORD Mix(DWORD h, BYTE b) {
+  return (h ^ b) * 16777619u;
+}
 
-int InvalidateVisitor(LPVOID node, WORD tableId, WORD /*unused*/) {
-  auto* n = static_cast<BYTE*>(node);
-  if (!n[kCalcNodeValidOffset]) return 0;
-  const FieldDescriptor* f = GetFieldDescriptor(
-      GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kCalcNodeFieldOffset)));
-  if (!f || !(f->marks & kMarkValueChanged)) return 0;
-  BYTE* mine = GetCurrentRecordSlice(const_cast<BYTE*>(NodeRecord(n)), tableId);
-  BYTE* theirs = GetCurrentRecordSlice(const_cast<BYTE*>(gInvalidateKey + kCalcNodeRecordOffset), tableId);
-  if (mine && theirs && SlicesEqual(mine, theirs, tableId)) n[kCalcNodeValidOffset] = 0;
-  return 0;
+// The hash of what KeysMatch compares.
+DWORD KeyHash(const BYTE* record, WORD tableId, WORD fieldNumber, const SlicePlan& plan) {
+  DWORD h = 2166136261u;
+  h = Mix(Mix(Mix(Mix(h, static_cast<BYTE>(tableId)), static_cast<BYTE>(tableId >> 8)),
+              static_cast<BYTE>(fieldNumber)),
+          static_cast<BYTE>(fieldNumber >> 8));
+  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
+    const BYTE* s = record + plan.offsets[i];
+    h = Mix(h, StatusClass(s[0]));
+    if (s[0] == kSlicePresent)
+      for (WORD j = 1; j < plan.lengths[i]; ++j) h = Mix(h, s[j]);
+  }
+  const BYTE kind = record[0];
+  h = Mix(h, kind);
+  if (kind != 0) {
+    const BYTE* panel = record + GetCompositeRecordSize(kind) - kPanelAreaSize;
+    for (WORD j = 0; j < kPanelAreaSize; ++j) h = Mix(h, panel[j]);
+  }
+  return h;
+}
+
+// Whether the node holds the key: the same table and field, the same slices on the plan's path
+// (status classes, and the record ids of present ones), the same record kind and, for a panel
+// record, the same panel area.
+bool KeysMatch(const BYTE* node, const BYTE* record, WORD tableId, WORD fieldNumber, const SlicePlan& plan) {
+  if (ReadWord(node + kNodeTableOffset) != tableId || ReadWord(node + kNodeFieldOffset) != fieldNumber)
+    return false;
+  const BYTE* mine = NodeRecord(node);
+  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
+    const BYTE* a = record + plan.offsets[i];
+    const BYTE* b = mine + plan.offsets[i];
+    if (StatusClass(a[0]) != StatusClass(b[0])) return false;
+    if (a[0] == kSlicePresent && plan.lengths[i] > 1 && std::memcmp(a + 1, b + 1, plan.lengths[i] - 1u) != 0)
+      return false;
+  }
+  if (mine[0] != record[0]) return false;
+  if (mine[0] == 0) return true;
+  const WORD size = GetCompositeRecordSize(mine[0]);
+  return std::memcmp(mine + size - kPanelAreaSize, record + size - kPanelAreaSize, kPanelAreaSize) == 0;
+}
+
+BYTE* FindNode(const CalcValueTable* table, const BYTE* record, WORD tableId, WORD fieldNumber,
+               const SlicePlan& plan, DWORD hash) {
+  for (BYTE* n = table->buckets[hash & (table->bucketCount - 1)]; n; n = Head(n)->next) {
+    if (Head(n)->hash == hash && KeysMatch(n, record, tableId, fieldNumber, plan)) return n;
+  }
+  return nullptr;
+}
+
+void LinkNode(CalcValueTable* table, BYTE* node) {
+  BYTE*& bucket = table->buckets[Head(node)->hash & (table->bucketCount - 1)];
+  Head(node)->next = bucket;
+  bucket = node;
+}
+
+// Doubles the bucket array while more than half the buckets would hold a node; without memory the
+// chains just grow.
+void GrowBuckets(CalcValueTable* table) {
+  if (2 * table->count <= table->bucketCount || table->bucketCount >= kMostBuckets) return;
+  const DWORD count = table->bucketCount * 2;
+  auto* buckets =
+      static_cast<BYTE**>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(count * sizeof(BYTE*)), table->pool));
+  if (!buckets) return;
+  BYTE** old = table->buckets;
+  const DWORD oldCount = table->bucketCount;
+  table->buckets = buckets;
+  table->bucketCount = count;
+  for (DWORD i = 0; i < oldCount; ++i) {
+    for (BYTE* n = old[i]; n;) {
+      BYTE* next = Head(n)->next;
+      LinkNode(table, n);
+      n = next;
+    }
+  }
+  FreeSubmem(old);
+}
+
+CalcValueTable* NewTable(WORD pool) {
+  auto* table = static_cast<CalcValueTable*>(AllocSubmem(GMEM_ZEROINIT, sizeof(CalcValueTable), pool));
+  if (!table) return nullptr;
+  table->buckets =
+      static_cast<BYTE**>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(kFirstBuckets * sizeof(BYTE*)), pool));
+  if (!table->buckets) {
+    FreeSubmem(table);
+    return nullptr;
+  }
+  table->bucketCount = kFirstBuckets;
+  table->pool = pool;
+  return table;
+}
+
+// Calls the visitor for every node in the buckets; a node the visitor answers false for leaves its
+// chain and is handed to the release.
+template <typename Keep, typename Release>
+void FilterNodes(CalcValueTable* table, Keep keep, Release release) {
+  for (DWORD i = 0; i < table->bucketCount; ++i) {
+    BYTE** link = &table->buckets[i];
+    while (BYTE* n = *link) {
+      if (keep(n)) {
+        link = &Head(n)->next;
+      } else {
+        *link = Head(n)->next;
+        --table->count;
+        release(n);
+      }
+    }
+  }
 }
 
 // The memo number a calculated memo field's node holds, 0 for none (another type, or blank).
-WORD NodeMemoNumber(const BYTE* n) {
-  const FieldDescriptor* f = GetFieldDescriptor(
-      GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kCalcNodeFieldOffset)));
+WORD NodeMemoNumber(BYTE* n) {
+  const FieldDescriptor* f =
+      GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kNodeFieldOffset)));
   if (!f || f->type != kMemoFieldType) return 0;
-  const BYTE* value = NodeRecord(n) + RecordSize(NodeRecord(n));
+  const BYTE* value = NodeValue(n);
   if (static_cast<signed char>(value[0]) < 0) return 0;
   return ReadWord(value + 1);
 }
 
 // Frees the memo block of the node's earlier value unless the new value keeps it.
-void ReleaseNodeMemo(const BYTE* node, const BYTE* value) {
+void ReleaseNodeMemo(BYTE* node, const BYTE* value) {
   const WORD old = NodeMemoNumber(node);
   if (old && !(static_cast<signed char>(value[0]) >= 0 && ReadWord(value + 1) == old)) ReleaseMemoHandle(old);
 }
 
-// The main-table slice and kind the trim keeps nodes of.
-struct TrimKeep {
-  const BYTE* record;
-  WORD main;
-};
-
-BOOL KeepSameMainRecord(LPVOID node, void* context) {
-  const auto* keep = static_cast<const TrimKeep*>(context);
-  auto* mine = const_cast<BYTE*>(NodeRecord(static_cast<const BYTE*>(node)));
-  if (mine[0] != keep->record[0]) return FALSE;
-  if (keep->main == 0) return TRUE;
-  const BYTE* a = GetCurrentRecordSlice(mine, keep->main);
-  const BYTE* b = GetCurrentRecordSlice(const_cast<BYTE*>(keep->record), keep->main);
-  return a && b && SlicesEqual(a, b, keep->main) ? TRUE : FALSE;
+// Whether the node's record has the record's main record (same main-table slice, the record's
+// slice, and kind).
+bool SameMainRecord(const BYTE* node, const BYTE* record, const BYTE* slice, WORD main) {
+  auto* mine = const_cast<BYTE*>(NodeRecord(node));
+  if (mine[0] != record[0]) return false;
+  if (main == 0) return true;
+  const BYTE* a = GetCurrentRecordSlice(mine, main);
+  return a && slice && SlicesEqual(a, slice, main);
 }
 
-void ReleaseTrimmedNode(LPVOID node, void* /*unused*/) {
-  if (const WORD memo = NodeMemoNumber(static_cast<const BYTE*>(node))) ReleaseMemoHandle(memo);
-  FreeSubmem(node);
+WORD TrimMainTable() {
+  const ViewState* state = GetCurrentViewState();
+  WORD main = state ? GetViewRootTable(state) : WORD{0};
+  return main == kViewNoMainTable ? WORD{0} : main;
+}
+
+// Lets every node go that is not of the record's main record: back to the heap when memory is short,
+// else onto the free list for the next stores.
+void Trim(CalcValueTable* table, const BYTE* record, bool giveBack) {
+  NewPlanGeneration();
+  const WORD main = TrimMainTable();
+  const BYTE* slice = main ? GetCurrentRecordSlice(const_cast<BYTE*>(record), main) : nullptr;
+  FilterNodes(
+      table, [&](const BYTE* n) { return SameMainRecord(n, record, slice, main); },
+      [&](BYTE* n) {
+        if (const WORD memo = NodeMemoNumber(n)) ReleaseMemoHandle(memo);
+        if (giveBack) {
+          FreeSubmem(n);
+        } else {
+          Head(n)->next = table->freeNodes;
+          table->freeNodes = n;
+        }
+      });
+  if (giveBack) {
+    for (BYTE* n = table->freeNodes; n;) {
+      BYTE* next = Head(n)->next;
+      FreeSubmem(n);
+      n = next;
+    }
+    table->freeNodes = nullptr;
+  }
+}
+
+// A recycled node of at least the size, else null.
+BYTE* TakeFreeNode(CalcValueTable* table, DWORD size) {
+  for (BYTE** link = &table->freeNodes; *link; link = &Head(*link)->next) {
+    BYTE* n = *link;
+    if (Head(n)->capacity >= size) {
+      *link = Head(n)->next;
+      return n;
+    }
+  }
+  return nullptr;
+}
+
+BYTE* NewNode(CalcValueTable* table, WORD pool, const BYTE* record, DWORD size) {
+  if (BYTE* n = TakeFreeNode(table, size)) return n;
+  if (table->count >= kCalcValueLimit) {
+    Trim(table, record, false);
+    if (BYTE* n = TakeFreeNode(table, size)) return n;
+  }
+  auto* n = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+  if (!n) {
+    Trim(table, record, true);
+    n = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
+    if (!n) return nullptr;
+  }
+  Head(n)->capacity = static_cast<WORD>(size);
+  return n;
+}
+
+template <typename Visit>
+void ForEachNode(LPVOID root, Visit visit) {
+  auto* table = static_cast<CalcValueTable*>(root);
+  if (!table) return;
+  for (DWORD i = 0; i < table->bucketCount; ++i)
+    for (BYTE* n = table->buckets[i]; n; n = Head(n)->next) visit(n);
 }
 
 }  // namespace
 
 void TrimCalcValueCache(LPVOID* tree, const BYTE* record) {
-  if (!tree || !record) return;
-  const ViewState* state = GetCurrentViewState();
-  NewPlanGeneration();
-  TrimKeep keep{record, state ? GetViewRootTable(state) : WORD{0}};
-  if (keep.main == kViewNoMainTable) keep.main = 0;
-  PruneValueCache(tree, KeepSameMainRecord, ReleaseTrimmedNode, CompareCalcValueKeys, 0, &keep);
+  if (!tree || !*tree || !record) return;
+  Trim(static_cast<CalcValueTable*>(*tree), record, true);
 }
 
-SHORT CompareCalcValueKeys(DWORD keyLow, DWORD keyHigh, LPVOID node) {
-  const BYTE* key = AvlKeyPointer(keyLow, keyHigh);
-  const auto* n = static_cast<const BYTE*>(node);
-  int d = ReadWord(n + kCalcNodeTableOffset) - ReadWord(key + kCalcNodeTableOffset);
-  if (d) return static_cast<SHORT>(Sign(d));
-  d = ReadWord(n + kCalcNodeFieldOffset) - ReadWord(key + kCalcNodeFieldOffset);
-  if (d) return static_cast<SHORT>(Sign(d));
-  const BYTE* keyRecord = key + kCalcNodeRecordOffset;
-  const BYTE* nodeRecord = NodeRecord(n);
-  const SlicePlan& plan = PlanFor(ReadWord(key + kCalcNodeTableOffset));
-  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
-    const BYTE* a = keyRecord + plan.offsets[i];
-    const BYTE* b = nodeRecord + plan.offsets[i];
-    d = StatusClass(b[0]) - StatusClass(a[0]);
-    if (d) return static_cast<SHORT>(Sign(d));
-    if (a[0] == kSlicePresent && plan.lengths[i] > 1) {
-      d = CompareBytes(b + 1, a + 1, plan.lengths[i] - 1u);
-      if (d) return static_cast<SHORT>(Sign(d));
-    }
-  }
-  const BYTE kn = nodeRecord[0];
-  const BYTE kk = keyRecord[0];
-  if (kn != kk || kn == 0) return static_cast<SHORT>(Sign(kn - kk));
-  const WORD size = GetCompositeRecordSize(kn);
-  return static_cast<SHORT>(Sign(
-      std::memcmp(nodeRecord + size - kPanelAreaSize, keyRecord + size - kPanelAreaSize, kPanelAreaSize)));
-}
-
-int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNumber, WORD fieldTable,
+int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNumber, WORD /*fieldTable*/,
                     BYTE* value) {
-  if (!record || !value) return 0;
+  const auto* table = static_cast<const CalcValueTable*>(tree);
+  if (!table || !record || !value) return 0;
   NewPlanGeneration();
-  const CalcKey key(record, tableId, fieldNumber);
-  const DWORD low = AvlKeyLow(key.data());
-  const DWORD high = AvlKeyHigh(key.data());
-  // Records stepped through in order ask past the greatest key (the tree's leftmost node, as the
-  // comparison answers node less key): one comparison with it says so.
-  LPVOID last = tree;
-  for (LPVOID next = last ? GetAvlLeft(last) : nullptr; next; next = GetAvlLeft(next)) last = next;
-  if (last && CompareCalcValueKeys(low, high, last) < 0) return 0;
-  auto* node = static_cast<BYTE*>(FindAvlNode(tree, CompareCalcValueKeys, low, high));
-  if (!node || !node[kCalcNodeValidOffset]) return 0;
-  std::memcpy(value, NodeRecord(node) + RecordSize(NodeRecord(node)), ValueLength(fieldTable, fieldNumber));
+  const SlicePlan& plan = PlanFor(tableId);
+  BYTE* node =
+      FindNode(table, record, tableId, fieldNumber, plan, KeyHash(record, tableId, fieldNumber, plan));
+  if (!node || !node[kNodeValidOffset]) return 0;
+  std::memcpy(value, NodeValue(node), Head(node)->valueLength);
   return 1;
 }
 
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value) {
   if (!tree || !record || !value) return 0;
-  NewPlanGeneration();
-  const CalcKey key(record, tableId, fieldNumber);
-  const WORD length = ValueLength(fieldTable, fieldNumber);
-  const DWORD size = static_cast<DWORD>(key.size()) + length;
-  if (size > 0xFFFF) return 0;
-  const DWORD low = AvlKeyLow(key.data());
-  const DWORD high = AvlKeyHigh(key.data());
-  // A new key (the usual case) costs one descent: the node is made first and offered to the tree.
-  auto* node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
-  bool fresh = node != nullptr;
-  if (!node) {
-    node = static_cast<BYTE*>(FindAvlNode(*tree, CompareCalcValueKeys, low, high));
-    fresh = node == nullptr;
-    if (!node) {
-      TrimCalcValueCache(tree, record);
-      node = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), pool));
-      if (!node) return 0;
-    }
+  auto* table = static_cast<CalcValueTable*>(*tree);
+  if (!table) {
+    table = NewTable(pool);
+    if (!table) return 0;
+    *tree = table;
   }
-  if (fresh) {
-    std::memcpy(node + kCalcNodeTableOffset, key.data() + kCalcNodeTableOffset,
-                key.size() - kCalcNodeTableOffset);
-    LPVOID existing = nullptr;
-    if (!InsertOrFindAvlNode(tree, node, CompareCalcValueKeys, low, high, &existing) && existing) {
-      FreeSubmem(node);
-      node = static_cast<BYTE*>(existing);
-    }
+  NewPlanGeneration();
+  const SlicePlan& plan = PlanFor(tableId);
+  const WORD length = ValueLength(fieldTable, fieldNumber);
+  const WORD recordSize = RecordSize(record);
+  const DWORD size = kNodeRecordOffset + recordSize + length;
+  if (size > 0xFFFF) return 0;
+  const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
+  BYTE* node = FindNode(table, record, tableId, fieldNumber, plan, hash);
+  if (!node) {
+    node = NewNode(table, pool, record, size);
+    if (!node) return 0;
+    // A trim may have made another request's plan current.
+    NewPlanGeneration();
+    Head(node)->hash = hash;
+    Head(node)->valueLength = length;
+    WriteWord(node + kNodeTableOffset, tableId);
+    WriteWord(node + kNodeFieldOffset, fieldNumber);
+    std::memcpy(node + kNodeRecordOffset, record, recordSize);
+    // A value never met before holds no memo to release.
+    NodeValue(node)[0] = 0x80;
+    LinkNode(table, node);
+    ++table->count;
+    GrowBuckets(table);
   }
   ReleaseNodeMemo(node, value);
-  std::memcpy(node + key.size(), value, length);
-  node[kCalcNodeValidOffset] = 1;
+  std::memcpy(NodeValue(node), value, length);
+  node[kNodeValidOffset] = 1;
   return 1;
 }
 
 void InvalidateCalcValues(const BYTE* record, WORD tableId) {
   ViewState* state = GetCurrentViewState();
   if (!state || !record || !state->calcTree) return;
-  NewPlanGeneration();
-  const CalcKey key(record, tableId, 0);
-  gInvalidateKey = key.data();
-  WalkSubmemTree(state->calcTree, InvalidateVisitor, tableId, 0);
-  gInvalidateKey = nullptr;
+  const DocumentData* d = GetCurrentDocumentData();
+  BYTE* theirs = GetCurrentRecordSlice(const_cast<BYTE*>(record), tableId);
+  ForEachNode(state->calcTree, [&](BYTE* n) {
+    if (!n[kNodeValidOffset]) return;
+    const FieldDescriptor* f =
+        GetFieldDescriptor(d, MakeFieldId(kCalcTableId, ReadWord(n + kNodeFieldOffset)));
+    if (!f || !(f->marks & kMarkValueChanged)) return;
+    BYTE* mine = GetCurrentRecordSlice(const_cast<BYTE*>(NodeRecord(n)), tableId);
+    if (mine && theirs && SlicesEqual(mine, theirs, tableId)) n[kNodeValidOffset] = 0;
+  });
 }
 
 namespace {
-
-// Frees the memo value a node holds (a memo number of memohandles.h) unless it is blank.
-int FreeCalcCacheNode(LPVOID node, WORD /*unused*/, WORD /*unused*/) {
-  if (const WORD memo = NodeMemoNumber(static_cast<const BYTE*>(node))) ReleaseMemoHandle(memo);
-  return 0;
-}
 
 // Whether any calculated field has memo values, whose blocks the nodes own.
 bool HoldsMemoValues() {
@@ -307,7 +430,11 @@ int CreateCalcValueCache() {
 void FreeCalcValueCache() {
   ViewState* state = GetCurrentViewState();
   if (!state) return;
-  if (state->calcTree && HoldsMemoValues()) WalkSubmemTree(state->calcTree, FreeCalcCacheNode, 0, 0);
+  if (state->calcTree && HoldsMemoValues()) {
+    ForEachNode(state->calcTree, [](BYTE* n) {
+      if (const WORD memo = NodeMemoNumber(n)) ReleaseMemoHandle(memo);
+    });
+  }
   if (state->calcPool) DestroySubmemPool(state->calcPool);
   state->calcTree = nullptr;
   state->calcPool = 0;

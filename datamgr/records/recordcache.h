@@ -82,22 +82,16 @@ using JoinKeyCompareProc = int (*)(WORD parentTableId, const BYTE* image, WORD c
 JoinKeyCompareProc SetJoinKeyCompare(JoinKeyCompareProc compare);
 
 // --- The calculated-value cache -------------------------------------------------------------------
-// Node: the tree links and balance byte, a valid byte, the table id and calculated-field number (16-bit
-// each), a copy of the record (of its kind's size), then the value (flag byte and valueSize bytes).
-inline constexpr DWORD kCalcNodeValidOffset = kAvlDataOffset;
-inline constexpr DWORD kCalcNodeTableOffset = kAvlDataOffset + 1;
-inline constexpr DWORD kCalcNodeFieldOffset = kAvlDataOffset + 3;
-inline constexpr DWORD kCalcNodeRecordOffset = kAvlDataOffset + 5;
-
-SHORT CompareCalcValueKeys(DWORD keyLow, DWORD keyHigh, LPVOID node);
+// The cache's root (null while empty) names a hash table in the pool of its first store; one node per
+// table id, calculated-field number and the record's slices on the table's join path (with its kind
+// and panel area).
 int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNumber, WORD fieldTable,
                     BYTE* value);
-// Inserts or updates the node and marks it valid: 1, or 0 without memory. A full pool is trimmed once
+// Inserts or updates the node and marks it valid: 1, or 0 without memory. A cache that holds its most
+// nodes lets those of other main records go and reuses them; a pool without memory is trimmed once
 // (TrimCalcValueCache) before the value is left uncached.
-
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value);
 void InvalidateCalcValues(const BYTE* record, WORD tableId);
-// Frees every node whose record is not the record's main record (same main-table slice and kind);
-// the nodes kept are entered again into an emptied tree.
+// Frees every node whose record is not the record's main record (same main-table slice and kind).
 void TrimCalcValueCache(LPVOID* tree, const BYTE* record);

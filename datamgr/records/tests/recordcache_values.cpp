@@ -4,9 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "datamgr/records/memohandles.h"
 #include "heap.h"
 #include "kernel/filefault.h"
+#include "kernel/memory.h"
 #include "records_testing.h"
+#include "utils/submem.h"
 
 using records_testing::Image;
 using records_testing::kRecordLength;
@@ -415,6 +418,53 @@ TEST_F(CalcValues, InvalidatingARecordTouchesOnlyChangedFieldsOfThatRecord) {
   EXPECT_FALSE(Has(a, 1, 1));
   EXPECT_TRUE(Has(a, 2, 2)) << "its field did not change";
   EXPECT_TRUE(Has(b, 1, 3)) << "another record";
+}
+
+// Stepping through many records keeps the cache's blocks bounded: a full cache lets the values of
+// other main records go and reuses their nodes, and a value found is always the one stored for its key.
+TEST_F(CalcValues, ManyRecordsReuseABoundedNumberOfBlocks) {
+  constexpr DWORD kRecords = 20000;
+  for (DWORD id = 1; id <= kRecords; ++id) {
+    const WORD field = static_cast<WORD>(1 + id % 2);
+    ASSERT_EQ(Store(Record(1, Slice(id)), field, static_cast<BYTE>(id)), 1) << id;
+    ASSERT_TRUE(Has(Record(1, Slice(id)), field, static_cast<BYTE>(id))) << id;
+  }
+  const SubmemPoolEntry* entry = GetSubmemPoolEntry(state_.calcPool);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_LT(MemPoolCount(entry->pool), kRecords / 4);
+  for (DWORD id = 1; id <= kRecords; id += 7) {
+    const WORD field = static_cast<WORD>(1 + id % 2);
+    std::vector<BYTE> out(9, 0xEE);
+    if (LookupCalcValue(state_.calcTree, Record(1, Slice(id)).data(), 1, field, kCalcTableId, out.data())) {
+      EXPECT_EQ(out, Value(static_cast<BYTE>(id))) << id;
+    }
+    EXPECT_EQ(
+        LookupCalcValue(state_.calcTree, Record(1, Slice(id)).data(), 1, 3 - field, kCalcTableId, out.data()),
+        0)
+        << id;
+  }
+}
+
+TEST_F(CalcValues, ANodeReusedForAnotherRecordReleasesItsMemo) {
+  doc_->calcTable->fields[0].type = kMemoFieldType;
+  const WORD memo = RegisterMemoHandle(GlobalAlloc(GMEM_MOVEABLE, 16));
+  ASSERT_NE(memo, 0);
+  std::vector<BYTE> value(9, 0);
+  value[1] = static_cast<BYTE>(memo);
+  value[2] = static_cast<BYTE>(memo >> 8);
+  ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, Record(1, Slice(1)).data(), 1, 1, kCalcTableId,
+                           value.data()),
+            1);
+  // Blank memo values name no block.
+  std::vector<BYTE> blank(9, 0);
+  blank[0] = 0x80;
+  for (DWORD id = 2; id <= 5000; ++id) {
+    ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, Record(1, Slice(id)).data(), 1, 1,
+                             kCalcTableId, blank.data()),
+              1);
+  }
+  EXPECT_EQ(MemoHandleOf(memo), nullptr);
+  doc_->calcTable->fields[0].type = 0;
 }
 
 }  // namespace
