@@ -40,7 +40,7 @@ void SetSortSpecTable(ExprList* list, WORD table);
 
 // Where part index (0-based) of a key of the list begins.
 WORD KeyPartOffset(const ExprList* list, WORD index);
-// The part of the key as ReadKeyValue takes it.
+// The part of the key as ReadKeyValue takes it (index below the list's count).
 KeyValuePart KeyPartAt(const ExprList* list, const BYTE* key, WORD index);
 // Reads part index of the key back into out (room for the part's key length + 1 bytes): 0 with
 // *blank, or -1 for a part whose type has no key form.
