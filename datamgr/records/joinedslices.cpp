@@ -120,7 +120,9 @@ int ReadFirstOrNext(BYTE* record, WORD tableId, WORD kind, WORD flags) {
     RecordSet* source = AncestorIsPendingNew(record, tableId) ? nullptr : ListSourceOf(tableId);
     if (source) {
       const WORD mode = slice[0] == kSlicePresent ? kind : kStepFirst;
+      const DWORD failures = CountNavigationReadFailures();
       got = ReadRecordSetBatch(record, tableId, kind, mode, nullptr, source) != 0;
+      failed = !got && CountNavigationReadFailures() != failures;
     } else {
       if (kind == kJoinedFirst) slice[0] = kSliceNotRead;
       BOOL found = FALSE;

@@ -132,6 +132,7 @@ void LinkRunBeside(CursorRow* anchor, CursorRow* first, CursorRow* last, bool af
 
 // Set when a read failed for another reason than the end of the table (reported already).
 bool gReadFailed = false;
+DWORD gReadFailures = 0;
 
 // The view has a pending new record for the table: the record takes it.
 bool TakePendingNewRecord(BYTE* record, WORD tableId) {
@@ -158,6 +159,7 @@ int ReadRowFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
 
 void ReportNavigationReadFailure(WORD tableId, SHORT status) {
   gReadFailed = true;
+  ++gReadFailures;
   if (status == kCancelled) return;
   DocumentData* d = GetCurrentDocumentData();
   TableDescriptor* td = DocumentTable(d, tableId);
@@ -167,6 +169,10 @@ void ReportNavigationReadFailure(WORD tableId, SHORT status) {
   error.tableId = tableId;
   error.name = td ? TableNameForMessage(td) : nullptr;
   ReportError(&error);
+}
+
+DWORD CountNavigationReadFailures() {
+  return gReadFailures;
 }
 
 int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL* delivered) {

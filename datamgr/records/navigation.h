@@ -46,6 +46,9 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
 // Reports a read that failed for another reason than the end once, in the table's name (a cancelled
 // busy question stays silent); the step under way then delivers nothing and marks no end.
 void ReportNavigationReadFailure(WORD tableId, SHORT status);
+// How many such failures were reported so far: a caller that compares the count before and after a
+// read tells a failed read from the end.
+DWORD CountNavigationReadFailures();
 
 // Enters the records read (count images, in reading order) into the table's cursor and places each in
 // its list; the record takes the first placed. With ids only those images are taken, in the ids' order,

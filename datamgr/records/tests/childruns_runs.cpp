@@ -12,6 +12,7 @@
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/childruns.h"
+#include "datamgr/records/relatedrows.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "expr/velqexpr.h"
@@ -87,9 +88,11 @@ class ChildRuns : public JoinedTables {
 
   DWORD Items(WORD table) { return GetRecordSetEntry(set_, table)->items; }
 
-  Item ItemAt(WORD table, DWORD n) {
-    std::vector<BYTE> item(ItemLength(table), 0);
-    EXPECT_EQ(ReadRecordListItem(GetRecordSetEntry(set_, table)->recordList, n, item.data()), 0) << n;
+  Item ItemAt(WORD table, DWORD n) { return ItemAt(set_, table, n); }
+  Item ItemAt(RecordSet* set, WORD table, DWORD n) {
+    const RecordSetEntry* e = GetRecordSetEntry(set, table);
+    std::vector<BYTE> item(RunItemRoom(e, table), 0);
+    EXPECT_EQ(ReadRecordListItem(e->recordList, n, item.data()), 0) << n;
     Item out{item[0], 0, GetChildItemPosition(item.data(), table, table), 0};
     if (item[0] == kSlicePresent) out.record = item[1] | item[2] << 8;
     if (table == kOrders) out.below = GetChildItemPosition(item.data(), kOrders, kItems);
@@ -348,6 +351,40 @@ TEST_F(ChildRuns, AJoinedTableWithKeyExpressionsGetsEachRunSortedAndWhole) {
   EXPECT_EQ(Items(kOrders), 4u + 121u);
   EXPECT_EQ(ReadOrders(), descending);
   EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+// A view whose layout shows joined rows.
+BOOL PartsBelowRoot() {
+  return TRUE;
+}
+
+TEST_F(ChildRuns, WithoutAFoundSetTheViewsRelatedRowsSetHoldsTheRuns) {
+  const LayoutPartsBelowRootProc previous = SetLayoutPartsBelowRoot(PartsBelowRoot);
+  OnCustomer(1);
+  ASSERT_EQ(ReadJoinedSlice(record_.data(), kOrders), 1);
+  ASSERT_NE(state_.relatedRows, nullptr);
+  RecordSet* related = state_.relatedRows;
+  const RecordSetEntry* orders = GetRecordSetEntry(related, kOrders);
+  ASSERT_NE(orders->recordList, nullptr);
+  EXPECT_EQ(orders->items, 50u);
+  ASSERT_EQ(ReadJoinedRow(record_.data(), kOrders, kJoinedLast, 0), 1);
+  EXPECT_EQ(RecordNumber(kOrders), 122);
+  ASSERT_EQ(orders->items, 121u);
+  EXPECT_EQ(ItemAt(related, kOrders, 121).status, kSliceNoRecord);
+  // The items of order 1001 are the run its item names in the same set.
+  ASSERT_EQ(ReadJoinedSlice(record_.data(), kOrders), 1);
+  ASSERT_EQ(ReadJoinedSlice(record_.data(), kItems), 1);
+  EXPECT_EQ(RecordNumber(kItems), 1);
+  ASSERT_EQ(FetchTableRecord(record_.data(), kItems, 0), 1);
+  EXPECT_EQ(RecordNumber(kItems), 3);
+  EXPECT_EQ(FetchTableRecord(record_.data(), kItems, 0), 0);
+  const RecordSetEntry* items = GetRecordSetEntry(related, kItems);
+  ASSERT_NE(items->recordList, nullptr);
+  EXPECT_EQ(items->items, 3u);
+  EXPECT_EQ(ItemAt(related, kOrders, 1).below, 1u);
+  EXPECT_EQ(state_.relatedRows, related);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  SetLayoutPartsBelowRoot(previous);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/engine/tests/driver_module/testdriver.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "utils/message.h"
 
@@ -94,6 +96,53 @@ TEST_F(JoinedFailures, AFailedNextReadLeavesTheOrderWhereItWas) {
   EXPECT_EQ(FetchTableRecord(record_.data(), kOrders, 0), 0);
   EXPECT_EQ(RecordNumber(kOrders), 1);
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_RECORD_BUSY});
+}
+
+TEST_F(JoinedFailures, AFailedReadWhileARunIsBuiltStoresNoRunAndMarksNoEnd) {
+  // The view's set: the customers with their runs not built, an empty open list of ORDERS.
+  RecordSet* set = CreateRecordSet(0);
+  ASSERT_NE(set, nullptr);
+  state_.recordSet = set;
+  const WORD customerItem =
+      static_cast<WORD>(doc_->tables[kCustomer - 1].sliceLength + 4u * doc_->tableCount);
+  RecordSetEntry* customers = GetRecordSetEntry(set, kCustomer);
+  customers->recordList = CreateEmptyRecordList(customerItem);
+  ASSERT_NE(customers->recordList, nullptr);
+  std::vector<BYTE> item(customerItem, 0);
+  item[0] = kSlicePresent;
+  item[1] = 1;
+  DWORD n = 0;
+  ASSERT_EQ(AppendRecordListItem(customers->recordList, &n, item.data()), 0);
+  customers->items = n;
+  customers->flags = kSetEntryInSet;
+  record_[RecordPositionOffset(kCustomer)] = 1;
+  RecordSetEntry* orders = GetRecordSetEntry(set, kOrders);
+  orders->recordList = CreateEmptyRecordList(GetCompositeRecordSize(0));
+  ASSERT_NE(orders->recordList, nullptr);
+  orders->flags = kSetEntryInSet | kSetEntryOpenList;
+  auto runOfCustomer = [&]() {
+    EXPECT_EQ(ReadRecordListItem(customers->recordList, 1, item.data()), 0);
+    return GetChildItemPosition(item.data(), kCustomer, kOrders);
+  };
+
+  OrdersFail(kEngineSeekFailed);
+  EXPECT_EQ(ReadJoinedSlice(record_.data(), kOrders), 0);
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  // A failed read is not a customer without orders: no run of no record stands for it, no end is known.
+  EXPECT_EQ(orders->items, 0u);
+  EXPECT_EQ(runOfCustomer(), 0u);
+  BOOL delivered = TRUE;
+  Slice(kOrders)[0] = kSliceNotRead;
+  EXPECT_EQ(StepCachedRow(record_.data(), kOrders, kStepFirst, TRUE, &delivered), 0);
+  // Once the table answers again the run is built.
+  doc_->tables[kOrders - 1].openTable = real_;
+  doc_->tables[kOrders - 1].typeIndex = 0;
+  ResetShownMessages();
+  ASSERT_EQ(ReadJoinedSlice(record_.data(), kOrders), 1);
+  EXPECT_EQ(RecordNumber(kOrders), 1);
+  EXPECT_EQ(orders->items, 50u);
+  EXPECT_EQ(runOfCustomer(), 1u);
+  EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
 }  // namespace
