@@ -1,5 +1,6 @@
 #include "datamgr/records/sortkeys.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,11 @@ constexpr WORD kEntryAscending = 8;
 constexpr WORD kImageSize = 2;
 constexpr WORD kImageTable = 4;
 constexpr WORD kImageCount = 6;
+
+// Entry i of a stored image.
+std::size_t StoredEntryAt(WORD i) {
+  return kSortImageHeaderSize + std::size_t{i} * kSortImageEntrySize;
+}
 
 const FormulaCode* CodeOf(const ExprList* list, WORD index) {
   return reinterpret_cast<const BYTE*>(list) + list->entries[index].codeOffset;
@@ -85,7 +91,7 @@ SHORT ReadSortSpecImage(const BYTE* image, DWORD length, ExprList** list) {
   if (size > length || tableEnd > size) return EXPR_ERR_MALFORMED;
   DWORD keySize = 0;
   for (WORD i = 0; i < count; ++i) {
-    const BYTE* entry = image + kSortImageHeaderSize + DWORD{i} * kSortImageEntrySize;
+    const BYTE* entry = image + StoredEntryAt(i);
     const DWORD at = ReadLE16(entry + kEntryCodeOffset);
     const DWORD codeLength = ReadLE16(entry + kEntryCodeLength);
     if (at < tableEnd || codeLength == 0 || at + codeLength > size) return EXPR_ERR_MALFORMED;
@@ -98,7 +104,7 @@ SHORT ReadSortSpecImage(const BYTE* image, DWORD length, ExprList** list) {
   ExprList* made = nullptr;
   if (EXPRCREATES(&made) != 0) return kOutOfMemory;
   for (WORD i = 0; i < count; ++i) {
-    const BYTE* entry = image + kSortImageHeaderSize + DWORD{i} * kSortImageEntrySize;
+    const BYTE* entry = image + StoredEntryAt(i);
     if (EXPRADDS(image + ReadLE16(entry + kEntryCodeOffset), ReadLE16(entry + kEntryCodeLength),
                  ReadLE16(entry + kEntryValueType), ReadLE16(entry + kEntryKeyLength),
                  ReadLE16(entry + kEntryAscending) ? WORD{1} : WORD{0}, &made) != 0) {
@@ -131,7 +137,7 @@ SHORT MakeSortSpecImage(const ExprList* list, HGLOBAL* image, DWORD* length) {
   DWORD at = kSortImageHeaderSize + DWORD{list->count} * kSortImageEntrySize;
   for (WORD i = 0; i < list->count; ++i) {
     const ExprListEntry& e = list->entries[i];
-    BYTE* entry = out + kSortImageHeaderSize + DWORD{i} * kSortImageEntrySize;
+    BYTE* entry = out + StoredEntryAt(i);
     WriteLE16(entry + kEntryCodeOffset, static_cast<WORD>(at));
     WriteLE16(entry + kEntryValueType, e.valueType);
     WriteLE16(entry + kEntryKeyLength, e.keyLength);
@@ -189,7 +195,7 @@ int BuildMatchKey(MatchKey* key, WORD side, DocumentData* d, WORD table, const B
   if (EXPRCREATES(&list) != 0) return kOutOfMemory;
   SetSortSpecTable(list, table);
   for (WORD i = 0; pairs && i < count; ++i) {
-    const BYTE* entry = pairs + DWORD{i} * kFieldPairEntrySize;
+    const BYTE* entry = pairs + std::size_t{i} * kFieldPairEntrySize;
     if (!(ReadLE16(entry) & kFieldPairMatch)) continue;
     const DWORD fieldId = ReadLE32(entry + (side ? 2 : 6));
     if (fieldId == kNoField) continue;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -166,6 +167,7 @@ class SortKeys : public ::testing::Test {
   // The order the keys put the rows in (0-based row numbers, equal keys in row order).
   std::vector<int> Order(const ExprList* list, std::vector<std::vector<BYTE>>& rows) {
     std::vector<std::vector<BYTE>> keys;
+    keys.reserve(rows.size());
     for (auto& row : rows) keys.push_back(KeyOf(list, &row));
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
@@ -394,7 +396,7 @@ struct PairArray {
   explicit PairArray(const std::vector<Pair>& pairs) : count(static_cast<WORD>(pairs.size())) {
     bytes = static_cast<BYTE*>(AllocFieldPairArray(count));
     for (WORD i = 0; i < count; ++i) {
-      BYTE* e = bytes + i * kFieldPairEntrySize;
+      BYTE* e = bytes + std::size_t{i} * kFieldPairEntrySize;
       WriteLE16(e, pairs[i].flags);
       WriteLE32(e + 2, pairs[i].first);
       WriteLE32(e + 6, pairs[i].second);
@@ -518,7 +520,7 @@ std::vector<BYTE> StoredImage(WORD table, const std::vector<ImageEntry>& entries
   WriteLE16(image.data() + 4, table);
   WriteLE16(image.data() + 6, count);
   for (WORD i = 0; i < count; ++i) {
-    BYTE* e = image.data() + 8 + 10 * i;
+    BYTE* e = image.data() + 8 + std::size_t{10} * i;
     WriteLE16(e, static_cast<WORD>(image.size()));
     WriteLE16(e + 2, entries[i].valueType);
     WriteLE16(e + 4, entries[i].keyLength);
