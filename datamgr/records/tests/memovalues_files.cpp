@@ -24,9 +24,13 @@
 #include "datamgr/records/viewstate.h"
 #include "heap.h"
 #include "kernel/memory.h"
+#include "memotables_testing.h"
 #include "testing/outsidetools.h"
 
 namespace {
+
+using memotest::kNotes;
+using memotest::Text;
 
 // The built-in engine's memo entries, counted and made to fail on demand.
 int g_reads = 0;
@@ -46,32 +50,16 @@ SHORT FailableWriteMemo(OpenTableHead* table, const DWORD* position, WORD field,
   return g_realWrite(table, position, field, slot, count, data);
 }
 
-// A text of n characters that neither program changes on its way (no line ends, no soft breaks).
-std::string Text(size_t n, char first) {
-  std::string s(n, ' ');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(first + i % 23);
-  return s;
-}
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-constexpr WORD kNotes = 2;  // NOTES, after NAME
-
 struct Case {
   const char* what;
   std::string text;
   int reads;  // driver reads of a value that is not blank
 };
 
-class MemoFiles : public EngineHome, public ::testing::WithParamInterface<int> {
+class MemoFiles : public memotest::MemoTableHome {
  protected:
   void SetUp() override {
-    EngineHome::SetUp();
+    MemoTableHome::SetUp();
     DriverEntryTable* entries = GetBuiltinEntryTable();
     g_realRead = reinterpret_cast<DriverReadMemoProc>(entries->entries[kEntryReadMemo]);
     g_realWrite = reinterpret_cast<DriverWriteMemoProc>(entries->entries[kEntryWriteMemo]);
@@ -82,68 +70,10 @@ class MemoFiles : public EngineHome, public ::testing::WithParamInterface<int> {
   }
   void TearDown() override {
     SetCurrentViewState(nullptr);
-    if (document_) {
-      FreeDocumentData(document_, TRUE);
-      SetCurrentDocument(nullptr);
-    }
+    MemoTableHome::TearDown();
     DriverEntryTable* entries = GetBuiltinEntryTable();
     entries->entries[kEntryReadMemo] = reinterpret_cast<DriverProc>(g_realRead);
     entries->entries[kEntryWriteMemo] = reinterpret_cast<DriverProc>(g_realWrite);
-    EngineHome::TearDown();
-  }
-
-  // python3-dbf's name of the kind, and the database type it opens as.
-  const char* Kind() const { return GetParam() == 0 ? "db3" : "fp"; }
-  int TypeIndex() const { return GetParam() == 0 ? 0 : 2; }
-
-  // A table of python3-dbf with one record per text: NAME C(8); NOTES M.
-  std::string MakeTable(const std::vector<std::string>& texts) {
-    for (size_t i = 0; i < texts.size(); ++i) std::ofstream(root_ / ("in" + std::to_string(i))) << texts[i];
-    std::string path = (root_ / "MEMOS.DBF").string();
-    const std::string script =
-        "/usr/bin/python3 -c \"import dbf,sys\n"
-        "t=dbf.Table(sys.argv[1], 'NAME C(8); NOTES M', dbf_type=sys.argv[2]); t.open(dbf.READ_WRITE)\n"
-        "for i in range(int(sys.argv[4])):\n"
-        "  t.append(('r%d' % i, open(sys.argv[3] + '/in%d' % i, encoding='latin-1').read()))\n"
-        "t.close()\" " +
-        path + " " + Kind() + " " + root_.string() + " " + std::to_string(texts.size());
-    EXPECT_EQ(std::system(script.c_str()), 0);
-    return path;
-  }
-
-  // What python3-dbfread reads of every NOTES value.
-  std::vector<std::string> ReadWithDbfread(const std::string& path, size_t n) {
-    const std::string script =
-        "/usr/bin/python3 -c \"import dbfread,sys\n"
-        "for i, r in enumerate(dbfread.DBF(sys.argv[1], encoding='latin-1')):\n"
-        "  open(sys.argv[2] + '/out%d' % i, 'wb').write((r['NOTES'] or '').encode('latin-1'))\" " +
-        path + " " + root_.string();
-    EXPECT_EQ(std::system(script.c_str()), 0);
-    std::vector<std::string> values;
-    for (size_t i = 0; i < n; ++i) values.push_back(Slurp(root_ / ("out" + std::to_string(i))));
-    return values;
-  }
-
-  // A current document over the file as table 1.
-  TableDescriptor* OpenDocument(const std::string& path) {
-    document_ = NewDocumentData((root_ / "MEMOS.VLQ").c_str(), 0);
-    if (!document_) return nullptr;
-    SetCurrentDocument(document_);
-    if (!vlqtest::SetTableCount(document_, 1) ||
-        !vlqtest::NameTable(document_, 1, path, "MEMOS", TypeIndex()) || !vlqtest::OpenNamedTable(1) ||
-        !LayoutTableRecord(document_->calcTable) || !LayoutTableRecord(document_->pseudoTable) ||
-        !LayoutRecordSlices())
-      return nullptr;
-    return &document_->tables[0];
-  }
-
-  // Record p as a record image: the status byte, then the driver's record.
-  std::vector<BYTE> Image(const TableDescriptor* t, DWORD p) {
-    std::vector<BYTE> image(t->recordLength, 0);
-    WORD count = 1;
-    EXPECT_EQ(CallReadRecord(t->openTable, &count, &p, image.data() + 1, 0), 0);
-    image[0] = kSlicePresent;
-    return image;
   }
 
   static std::string Contents(const MemoValue& v) {
@@ -152,8 +82,6 @@ class MemoFiles : public EngineHome, public ::testing::WithParamInterface<int> {
     GlobalUnlock(v.handle);
     return s;
   }
-
-  DocumentData* document_ = nullptr;
 };
 
 TEST_P(MemoFiles, ValuesReadWholeInOneOrTwoReadsAsDbfreadReadsThem) {
