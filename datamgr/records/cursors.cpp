@@ -10,7 +10,6 @@
 #include "heap.h"
 #include "kernel/file.h"
 #include "kernel/memory.h"
-#include "utils/avltree.h"
 #include "utils/dosfile.h"
 #include "utils/submem.h"
 
@@ -22,20 +21,9 @@ constexpr DWORD Aligned(DWORD size) {
   return (size + alignof(CursorRow) - 1) & ~DWORD{alignof(CursorRow) - 1};
 }
 
-SHORT CompareRowNode(DWORD keyLow, DWORD keyHigh, LPVOID node) {
-  return CompareRowKey(AvlKeyPointer(keyLow, keyHigh), static_cast<const CursorRow*>(node));
-}
-
-CursorRow* FindKeyedRow(TableCursor* c, const BYTE* recordId) {
-  SetRowKeyTable(c->table);
-  return static_cast<CursorRow*>(
-      FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(recordId), AvlKeyHigh(recordId)));
-}
-
 void ResetRowLinks(const TableCursor* c, CursorRow* row) {
   row->left = nullptr;
   row->right = nullptr;
-  row->balance = kAvlBalanced;
   row->previous = RowLinkUnknown();
   row->next = RowLinkUnknown();
   row->newer = RowLinkEnd();
@@ -108,6 +96,7 @@ void DropPool(TableCursor* c) {
   c->freeValueBlocks = ValueBlockEnd();
   c->editRow = nullptr;
   c->newestRow = RowLinkEnd();
+  c->keyTable = nullptr;
 }
 
 // Rows, value blocks and the edit row of one cursor, as many as memory gives.
@@ -120,7 +109,7 @@ void FillCursor(TableCursor* c) {
   const DWORD wanted = DWORD{kValueBlocksPerCursor} * (rowSize + blockSize) + kCursorPoolReserve;
   c->pool = CreateSubmemPool(1, static_cast<WORD>(wanted < kCursorPoolCap ? wanted : kCursorPoolCap));
   if (!c->pool) return;
-  if (!AllocValueBlockInto(c) || !(c->editRow = AllocCursorRow(c, false))) {
+  if (!AllocValueBlockInto(c) || !(c->editRow = AllocCursorRow(c, false)) || !CreateRowKeyTable(c)) {
     DropPool(c);
     return;
   }
@@ -250,12 +239,9 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
   if (image) {
     slice[0] = kSlicePresent;
     std::memcpy(slice + 1, image, sliceLength - 1u);
-    SetRowKeyTable(c->table);
-    const BYTE* id = slice + 1;
-    LPVOID existing = nullptr;
-    InsertOrFindAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id), &existing);
-    if (existing) {
-      if (cached) *cached = static_cast<CursorRow*>(existing);
+    CursorRow* existing = nullptr;
+    if (!InsertKeyedRow(c, row, &existing)) {
+      if (cached) *cached = existing;
       row->left = nextFree;
       return nullptr;
     }
@@ -265,9 +251,8 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
   }
   RowValueBlock* values = TakeValueBlock(c);
   if (!values) {
-    if (image) DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(slice + 1), AvlKeyHigh(slice + 1));
+    if (image) RemoveKeyedRow(c, row);
     row->left = nextFree;
-    row->right = nullptr;
     return nullptr;
   }
   c->freeRows = nextFree;
@@ -305,7 +290,7 @@ WORD EnterBatchRows(const BYTE* images, const BYTE* /*record*/, WORD tableId, WO
   WORD entered = 0;
   for (; entered < count; ++entered) {
     const BYTE* image = images + std::size_t{entered} * imageLength;
-    // With a free row at hand one walk of the key tree either links the new row or finds the cached
+    // With a free row at hand one look into the hash either links the new row or finds the cached
     // one; without, the cached row is looked for first, so that making room cannot evict it.
     CursorRow* cached = c->freeRows ? nullptr : FindKeyedRow(c, image);
     if (!cached && TakeRowFor(state->cursors, c, image, &cached)) continue;

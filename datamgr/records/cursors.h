@@ -1,9 +1,9 @@
 // The per-table cursors of a view's record set: one TableCursor per table of the document, each with
-// its cached rows (CursorRow) in a key tree and in the ordered lists of the join tree (the main table's
-// rows in one list, a joined table's rows in one list per row of its parent), and a bounded set of
-// value blocks (RowValueBlock) holding the record images of the most recently used rows; the others
-// wait in the cursor's temporary file, one fixed slot per row. Also the use counts that keep the rows
-// a view still shows, and finding a record's row.
+// its cached rows (CursorRow) in a hash by record id and in the ordered lists of the join tree (the
+// main table's rows in one list, a joined table's rows in one list per row of its parent), and a bounded set
+// of value blocks (RowValueBlock) holding the record images of the most recently used rows; the others wait
+// in the cursor's temporary file, one fixed slot per row. Also the use counts that keep the rows a view still
+// shows, and finding a record's row.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@
 
 struct ViewState;
 struct CursorRow;
+struct RowKeyTable;
 struct RowValueBlock;
 
 // What a row holds of its values: nothing (they must be read from the table again), its value
@@ -55,14 +56,12 @@ struct ChildRowLinks {
   CursorRow* last;
 };
 
-// One cached row, also a node of its cursor's key tree (the first three members are the node head of
-// utils/avltree.h). The slice copy (status byte and record id, the table's sliceLength bytes) follows
-// the fixed members; the child-list pairs, one a child table in child-index order, start at the
-// cursor's childLinkOffset.
+// One cached row, also a member of its cursor's hash of record ids (chained through right). The slice
+// copy (status byte and record id, the table's sliceLength bytes) follows the fixed members; the
+// child-list pairs, one a child table in child-index order, start at the cursor's childLinkOffset.
 struct CursorRow {
-  CursorRow* left;  // for a free row: the next free row
-  CursorRow* right;
-  BYTE balance;
+  CursorRow* left;      // for a free row: the next free row
+  CursorRow* right;     // the next row of the same hash bucket
   CursorRow* previous;  // the row's list
   CursorRow* next;
   SHORT useCount;    // -1 delivered by a read, not yet settled; 0 cached, unused; n > 0 in use
@@ -101,8 +100,8 @@ struct TableCursor {
   RowValueBlock* freeValueBlocks;   // chained through older; ValueBlockEnd when empty
   RowValueBlock* newestValueBlock;  // ValueBlockEnd when none is in use
   RowValueBlock* oldestValueBlock;
-  LPVOID keyTree;       // the rows holding a record, by record id
-  CursorRow* topFirst;  // the list of a table that has no parent
+  RowKeyTable* keyTable;  // the rows holding a record, by record id (recordcache.h)
+  CursorRow* topFirst;    // the list of a table that has no parent
   CursorRow* topLast;
   CursorRow* newestRow;   // head of the age list; RowLinkEnd when empty
   CursorRow* currentRow;  // of the record last located or stepped to; RowLinkUnknown for none

@@ -7,7 +7,6 @@
 #include "datamgr/records/viewstate.h"
 #include "kernel/file.h"
 #include "kernel/memory.h"
-#include "utils/avltree.h"
 #include "utils/dosfile.h"
 #include "utils/submem.h"
 
@@ -16,10 +15,6 @@ namespace {
 const TableDescriptor* gKeyTable = nullptr;
 RowReaderProc gRowReader = nullptr;
 JoinKeyCompareProc gJoinKeyCompare = nullptr;
-
-SHORT CompareRowNode(DWORD keyLow, DWORD keyHigh, LPVOID node) {
-  return CompareRowKey(AvlKeyPointer(keyLow, keyHigh), static_cast<const CursorRow*>(node));
-}
 
 TableCursor* Cursors() {
   ViewState* state = GetCurrentViewState();
@@ -89,24 +84,126 @@ RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, bool forWrite) 
 
 void ReKeyRow(TableCursor* c, CursorRow* row, const BYTE* newSlice) {
   const WORD idLength = c->table->sliceLength - 1;
-  SetRowKeyTable(c->table);
-  const BYTE* oldId = GetRowRecordId(row);
-  DeleteAvlNode(&c->keyTree, CompareRowNode, AvlKeyLow(oldId), AvlKeyHigh(oldId));
+  RemoveKeyedRow(c, row);
   const BYTE* newId = newSlice + 1;
   // A row cached under the new key stood for the record before its key was given away.
-  auto* stale =
-      static_cast<CursorRow*>(FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(newId), AvlKeyHigh(newId)));
-  if (stale) RemoveCachedRow(stale, c->tableId, FALSE);
+  if (CursorRow* stale = FindKeyedRow(c, newId)) RemoveCachedRow(stale, c->tableId, FALSE);
   std::memcpy(GetRowRecordId(row), newId, idLength);
-  row->left = nullptr;
-  row->right = nullptr;
-  row->balance = kAvlBalanced;
-  SetRowKeyTable(c->table);
-  const BYTE* id = GetRowRecordId(row);
-  InsertAvlNode(&c->keyTree, row, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id));
+  InsertKeyedRow(c, row, nullptr);
 }
 
 }  // namespace
+
+// --- The hash of record ids -----------------------------------------------------------------------
+
+struct RowKeyTable {
+  CursorRow** buckets;
+  DWORD bucketCount;  // a power of two
+  DWORD count;
+};
+
+namespace {
+
+constexpr DWORD kFirstKeyBuckets = 256;
+
+DWORD IdHash(const BYTE* id, WORD length) {
+  if (length == 4) {
+    // A record number: consecutive numbers fall into consecutive buckets.
+    return static_cast<DWORD>(id[0] | (id[1] << 8) | (id[2] << 16)) | (static_cast<DWORD>(id[3]) << 24);
+  }
+  DWORD h = 2166136261u;
+  for (WORD i = 0; i < length; ++i) h = (h ^ id[i]) * 16777619u;
+  return h;
+}
+
+WORD IdLength(const TableCursor* c) {
+  return c->table->sliceLength ? static_cast<WORD>(c->table->sliceLength - 1) : WORD{0};
+}
+
+CursorRow** BucketOf(const TableCursor* c, const BYTE* id) {
+  const RowKeyTable* k = c->keyTable;
+  return &k->buckets[IdHash(id, IdLength(c)) & (k->bucketCount - 1)];
+}
+
+CursorRow** NewBuckets(const TableCursor* c, DWORD count) {
+  const SubmemPoolEntry* entry = GetSubmemPoolEntry(c->pool);
+  return entry ? static_cast<CursorRow**>(MemAllocPtr(entry->pool, count * sizeof(CursorRow*), MEM_ZEROINIT))
+               : nullptr;
+}
+
+// Doubles the buckets once they hold more rows than buckets; without memory the chains grow instead.
+void GrowKeyBuckets(TableCursor* c) {
+  RowKeyTable* k = c->keyTable;
+  if (k->count <= k->bucketCount) return;
+  CursorRow** buckets = NewBuckets(c, k->bucketCount * 2);
+  if (!buckets) return;
+  CursorRow** old = k->buckets;
+  const DWORD oldCount = k->bucketCount;
+  k->buckets = buckets;
+  k->bucketCount *= 2;
+  for (DWORD i = 0; i < oldCount; ++i) {
+    for (CursorRow* row = old[i]; row;) {
+      CursorRow* next = row->right;
+      CursorRow** bucket = BucketOf(c, GetRowRecordId(row));
+      row->right = *bucket;
+      *bucket = row;
+      row = next;
+    }
+  }
+  MemFreePtr(old);
+}
+
+}  // namespace
+
+int CreateRowKeyTable(TableCursor* c) {
+  if (!c || !c->pool) return 0;
+  auto* k = static_cast<RowKeyTable*>(AllocSubmem(GMEM_ZEROINIT, sizeof(RowKeyTable), c->pool));
+  if (!k) return 0;
+  k->buckets = NewBuckets(c, kFirstKeyBuckets);
+  if (!k->buckets) {
+    FreeSubmem(k);
+    return 0;
+  }
+  k->bucketCount = kFirstKeyBuckets;
+  c->keyTable = k;
+  return 1;
+}
+
+CursorRow* FindKeyedRow(TableCursor* c, const BYTE* recordId) {
+  if (!c || !c->keyTable || !recordId) return nullptr;
+  const WORD length = IdLength(c);
+  for (CursorRow* row = *BucketOf(c, recordId); row; row = row->right) {
+    if (std::memcmp(GetRowRecordId(row), recordId, length) == 0) return row;
+  }
+  return nullptr;
+}
+
+int InsertKeyedRow(TableCursor* c, CursorRow* row, CursorRow** existing) {
+  if (!c || !c->keyTable || !row) return 0;
+  const BYTE* id = GetRowRecordId(row);
+  if (CursorRow* held = FindKeyedRow(c, id)) {
+    if (existing) *existing = held;
+    return 0;
+  }
+  CursorRow** bucket = BucketOf(c, id);
+  row->right = *bucket;
+  *bucket = row;
+  ++c->keyTable->count;
+  GrowKeyBuckets(c);
+  return 1;
+}
+
+void RemoveKeyedRow(TableCursor* c, CursorRow* row) {
+  if (!c || !c->keyTable || !row) return;
+  for (CursorRow** link = BucketOf(c, GetRowRecordId(row)); *link; link = &(*link)->right) {
+    if (*link == row) {
+      *link = row->right;
+      row->right = nullptr;
+      --c->keyTable->count;
+      return;
+    }
+  }
+}
 
 RowReaderProc SetRowReader(RowReaderProc reader) {
   RowReaderProc previous = gRowReader;
@@ -210,9 +307,7 @@ CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
     if (holds(current->previous)) return current->previous;
   }
   if (holds(c->newestRow)) return c->newestRow;
-  SetRowKeyTable(c->table);
-  const BYTE* id = slice + 1;
-  return static_cast<CursorRow*>(FindAvlNode(c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id)));
+  return FindKeyedRow(c, slice + 1);
 }
 
 int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation) {
@@ -267,12 +362,7 @@ void FreeCachedRow(TableCursor* c, CursorRow* row) {
     row->values = nullptr;
   }
   row->valueState = kRowValuesNone;
-  if (GetRowSlice(row)[0] == kSlicePresent) {
-    SetRowKeyTable(c->table);
-    const BYTE* id = GetRowRecordId(row);
-    // Only this very row leaves the tree (a re-keyed row may share no key with another).
-    DeleteAvlNodeIf(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id), row);
-  }
+  if (GetRowSlice(row)[0] == kSlicePresent) RemoveKeyedRow(c, row);
   if (IsRealRow(row->newer)) {
     row->newer->older = row->older;
   } else if (c->newestRow == row) {
@@ -343,11 +433,8 @@ namespace {
 // before it.
 void MakeGapRow(TableCursor* c, CursorRow* row) {
   if (GetRowSlice(row)[0] == kSlicePresent) {
-    SetRowKeyTable(c->table);
-    const BYTE* id = GetRowRecordId(row);
-    DeleteAvlNodeIf(&c->keyTree, CompareRowNode, AvlKeyLow(id), AvlKeyHigh(id), row);
+    RemoveKeyedRow(c, row);
     row->left = nullptr;
-    row->right = nullptr;
   }
   if (row->values) {
     FreeValueBlock(c, row->values);

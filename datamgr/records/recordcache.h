@@ -9,7 +9,6 @@
 #pragma once
 
 #include "datamgr/records/cursors.h"
-#include "utils/avltree.h"
 #include "wintypes.h"
 
 // Operations of AccessRowCache.
@@ -32,19 +31,30 @@ void TouchValueBlock(TableCursor* cursor, RowValueBlock* block);
 // Returns a block in use to the free list.
 void FreeValueBlock(TableCursor* cursor, RowValueBlock* block);
 
+// The cursor's hash of the rows that hold a record, by record id, made with the cursor in its pool: 1,
+// or 0 without memory.
+int CreateRowKeyTable(TableCursor* cursor);
+// The row holding the record id (the table's sliceLength - 1 bytes), or null.
+CursorRow* FindKeyedRow(TableCursor* cursor, const BYTE* recordId);
+// Enters the row under the record id its slice holds: 1, or 0 when another row holds that id already
+// (that row in *existing when asked for).
+int InsertKeyedRow(TableCursor* cursor, CursorRow* row, CursorRow** existing);
+// Takes this very row out of the hash, if it is in it under the id its slice holds.
+void RemoveKeyedRow(TableCursor* cursor, CursorRow* row);
+
 // 1 when the row was found (operation 3: found and equal), else 0.
 int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation);
-// The cached row of the slice: the current row first, else the key tree; never the edit row.
+// The cached row of the slice: the current row first, else the hash of record ids; never the edit row.
 CursorRow* FindCachedRow(TableCursor* cursor, WORD tableId, const BYTE* slice);
 // Byte comparison of a record id with the row's (sliceLength - 1 bytes of the table set with
 // SetRowKeyTable); 0 when equal.
 SHORT CompareRowKey(const BYTE* recordId, const CursorRow* row);
 void SetRowKeyTable(const TableDescriptor* table);
 
-// Drops the row's uses, takes it out of its list, the key tree and the age list and frees it with its
-// value block; the calculated-value cache is emptied.
+// Drops the row's uses, takes it out of its list, the hash of record ids and the age list and frees
+// it with its value block; the calculated-value cache is emptied.
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag);
-// The part of RemoveCachedRow after the list: out of the key tree and the age list, back on the free
+// The part of RemoveCachedRow after the list: out of the hash and the age list, back on the free
 // lists. The row's list links and emptying the calculated-value cache are the caller's.
 void FreeCachedRow(TableCursor* cursor, CursorRow* row);
 void DropCachedRow(const BYTE* record, WORD tableId);

@@ -1,8 +1,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "datamgr/records/memohandles.h"
 #include "heap.h"
@@ -465,6 +467,52 @@ TEST_F(CalcValues, ANodeReusedForAnotherRecordReleasesItsMemo) {
   }
   EXPECT_EQ(MemoHandleOf(memo), nullptr);
   doc_->calcTable->fields[0].type = 0;
+}
+
+// Rows of a table with long record ids (a server table's key) are found by their whole id, also after
+// the hash grew, and a removed row is no longer found while the others are.
+TEST(RowKeyTable, LongRecordIdsAreFoundByTheirWholeIdAfterTheHashGrows) {
+  constexpr WORD kIdLength = 8;
+  constexpr DWORD kRows = 3000;
+  TableDescriptor table{};
+  table.sliceLength = kIdLength + 1;
+  TableCursor c{};
+  c.table = &table;
+  c.pool = CreateSubmemPool(1, 4096);
+  ASSERT_NE(c.pool, 0);
+  ASSERT_EQ(CreateRowKeyTable(&c), 1);
+  // The ids differ only in their last bytes.
+  auto id = [](DWORD n) {
+    std::vector<BYTE> bytes(kIdLength, 0x5A);
+    for (int i = 0; i < 4; ++i) bytes[kIdLength - 1 - i] = static_cast<BYTE>(n >> (8 * i));
+    return bytes;
+  };
+  std::vector<CursorRow*> rows;
+  for (DWORD n = 0; n < kRows; ++n) {
+    auto* row =
+        static_cast<CursorRow*>(AllocSubmem(GMEM_ZEROINIT, sizeof(CursorRow) + kIdLength + 1, c.pool));
+    ASSERT_NE(row, nullptr);
+    GetRowSlice(row)[0] = kSlicePresent;
+    const std::vector<BYTE> bytes = id(n);
+    std::memcpy(GetRowRecordId(row), bytes.data(), kIdLength);
+    ASSERT_EQ(InsertKeyedRow(&c, row, nullptr), 1) << n;
+    rows.push_back(row);
+  }
+  CursorRow* existing = nullptr;
+  CursorRow* twin =
+      static_cast<CursorRow*>(AllocSubmem(GMEM_ZEROINIT, sizeof(CursorRow) + kIdLength + 1, c.pool));
+  ASSERT_NE(twin, nullptr);
+  std::memcpy(GetRowRecordId(twin), id(17).data(), kIdLength);
+  EXPECT_EQ(InsertKeyedRow(&c, twin, &existing), 0);
+  EXPECT_EQ(existing, rows[17]);
+  for (DWORD n = 0; n < kRows; n += 2) RemoveKeyedRow(&c, rows[n]);
+  // Removing a row that is not in the hash changes nothing.
+  RemoveKeyedRow(&c, twin);
+  for (DWORD n = 0; n < kRows; ++n) {
+    EXPECT_EQ(FindKeyedRow(&c, id(n).data()), n % 2 ? rows[n] : nullptr) << n;
+  }
+  EXPECT_EQ(FindKeyedRow(&c, id(kRows).data()), nullptr);
+  DestroySubmemPool(c.pool);
 }
 
 }  // namespace
