@@ -13,7 +13,7 @@ struct DocumentData;
 struct RecordBufferList;
 
 // A condition whose type is 12 or more: no routine knows what it tests.
-inline constexpr SHORT kUnknownConditionType = -2013;
+inline constexpr SHORT kUnknownConditionType = -2014;
 // The first memo read and the least the halving asks for while memory is short.
 inline constexpr DWORD kFindMemoBufferSize = 32768;
 inline constexpr DWORD kFindMemoBufferLeast = 128;

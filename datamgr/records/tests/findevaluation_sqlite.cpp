@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/records/findparser.h"
 #include "findevaluation_testing.h"
+#include "kernel/profile.h"
+#include "utils/intl.h"
 
 using namespace evaltest;
 
@@ -288,6 +291,63 @@ Find RandomFind(std::mt19937& g) {
   return find;
 }
 
+// The operand as typed: numbers and dates in the settings' forms (period, M/d/yyyy), booleans as
+// their words, texts as they are.
+std::string Typed(const Value& v) {
+  switch (v.kind) {
+    case kOperandNumber: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%g", v.number);
+      return buffer;
+    }
+    case kOperandDate: {
+      WORD y = 0, m = 0, d = 0;
+      CONVDATE(v.day, &y, &m, &d);
+      return std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y);
+    }
+    case kOperandBoolean:
+      return v.flag ? "Yes" : "No";
+    default:
+      return v.text;
+  }
+}
+
+// What a user types for the condition.
+std::string Typed(const Cond& c) {
+  std::string text = c.caseFlag ? "!" : "";
+  if (c.first.blank) return text + (c.type == kConditionEqual ? "=" : "<>");
+  switch (c.type) {
+    case kConditionAtLeast:
+      return text + ">=" + Typed(c.first);
+    case kConditionGreater:
+      return text + ">" + Typed(c.first);
+    case kConditionAtMost:
+      return text + "<=" + Typed(c.first);
+    case kConditionLess:
+      return text + "<" + Typed(c.first);
+    case kConditionEqual:
+      return text + "=" + Typed(c.first);
+    case kConditionNotEqual:
+      return text + "<>" + Typed(c.first);
+    case kConditionRange:
+      return text + Typed(c.first) + "..." + Typed(c.second);
+    case kConditionSoundsLike:
+      return text + "~" + Typed(c.first);
+    default:  // begins with and patterns: the plain text
+      return text + Typed(c.first);
+  }
+}
+
+// The field's text: alternatives by the list separator, conditions of one by "&".
+std::string Typed(const FieldGroup& group) {
+  std::string text;
+  for (const Alternative& a : group) {
+    if (!text.empty()) text += ",";
+    for (size_t k = 0; k < a.size(); ++k) text += (k ? "&" : "") + Typed(a[k]);
+  }
+  return text;
+}
+
 void SoundsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   if (!text) {
@@ -304,6 +364,14 @@ class FindsAgainstSqlite : public EvalDocument {
  protected:
   void SetUp() override {
     EvalDocument::SetUp();
+    SetIntlExprSettings(settings_);
+    WriteProfileString("intl", "sList", ",");
+    WriteProfileString("intl", "sDecimal", ".");
+    WriteProfileString("intl", "sThousand", ",");
+    WriteProfileString("intl", "sShortDate", "M/d/yyyy");
+    WriteProfileString("intl", "iCountry", "1");
+    LoadIntlSettings();
+    ASSERT_EQ(GetIntlSettings()->listSeparator, ',');
     ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
     ASSERT_EQ(sqlite3_create_function(db_, "sounds", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       &SoundsFunction, nullptr, nullptr),
@@ -352,6 +420,56 @@ class FindsAgainstSqlite : public EvalDocument {
     return true;
   }
 
+  // The find as the parser builds it from the typed texts: fields linked 2, the block's end 129.
+  bool Parse(const Find& find, SetBuilder* set, std::string* typed) {
+    int last = -1;
+    for (WORD r = 0; r < find.size(); ++r) {
+      *typed += r ? " | " : "";
+      for (size_t g = 0; g < find[r].size(); ++g) {
+        const std::string text = Typed(find[r][g]);
+        *typed += (g ? "; " : "") + std::string(Column(find[r][g][0][0].field)) + ": " + text;
+        if (last >= 0 && g > 0) set->Link(static_cast<WORD>(last), kLinkNextField);
+        WORD first = 0;
+        const int status = ParseFindText(set->handleAddress(), text.c_str(),
+                                         MakeFieldId(1, find[r][g][0][0].field), r, &first);
+        if (status != 0) {
+          ADD_FAILURE() << "status " << status << " for " << text;
+          return false;
+        }
+        const auto* base = static_cast<const BYTE*>(GlobalLock(set->handle()));
+        last = ConditionCount(base) - 1;
+        GlobalUnlock(set->handle());
+      }
+    }
+    if (last < 0) return false;
+    set->Link(static_cast<WORD>(last), kLinkEndOfTable);
+    return true;
+  }
+
+  // How many rows the set finds otherwise than SQLite; the first such row in *first.
+  DWORD Differences(HGLOBAL set, const std::set<DWORD>& theirs, DWORD* first, DWORD* found) {
+    DWORD differing = 0;
+    for (DWORD i = 0; i < kRows; ++i) {
+      BOOL matched = FALSE;
+      const int status =
+          TestAllRequests(set, &RowValue, reinterpret_cast<ExprContext>(&rows_[i]), &matched, FALSE);
+      EXPECT_EQ(status, 0);
+      if (status != 0) return kRows;
+      if ((matched != FALSE) != (theirs.count(i) != 0) && differing++ == 0) *first = i;
+      *found += matched ? 1 : 0;
+    }
+    return differing;
+  }
+
+  std::string Describe(DWORD i) {
+    const Row& r = rows_[i];
+    return "row " + std::to_string(i) + " (name " + r.name.value_or("(blank)") + ", amount " +
+           (r.amount ? std::to_string(*r.amount) : "blank") + ", due " +
+           (r.due ? std::to_string(*r.due) : "blank") + ", paid " +
+           (r.paid ? std::to_string(*r.paid) : "blank") + ", note " +
+           (r.note ? r.note->substr(0, 40) : "blank") + ")";
+  }
+
   sqlite3* db_ = nullptr;
   std::vector<Row> rows_;
 };
@@ -366,28 +484,20 @@ TEST_F(FindsAgainstSqlite, EveryRowIsFoundAsSqliteFindsIt) {
     const std::string where = ToSql(find);
     std::set<DWORD> theirs;
     ASSERT_TRUE(Select(where, &theirs));
-    SetBuilder set(doc_, static_cast<WORD>(find.size()));
-    ASSERT_TRUE(set.Build(find)) << where;
-    DWORD differing = 0;
-    DWORD first = 0;
-    for (DWORD i = 0; i < kRows; ++i) {
-      BOOL matched = FALSE;
-      ASSERT_EQ(
-          TestAllRequests(set.handle(), &RowValue, reinterpret_cast<ExprContext>(&rows_[i]), &matched, FALSE),
-          0);
-      if ((matched != FALSE) != (theirs.count(i) != 0) && differing++ == 0) first = i;
-      found += matched ? 1 : 0;
-    }
     everywhere += theirs.size() == kRows ? 1 : 0;
-    if (differing && ++mismatchedFinds <= 5) {
-      const Row& r = rows_[first];
-      ADD_FAILURE() << "find " << n << ": " << differing << " rows differ, first row " << first << " (name "
-                    << r.name.value_or("(blank)") << ", amount "
-                    << (r.amount ? std::to_string(*r.amount) : "blank") << ", due "
-                    << (r.due ? std::to_string(*r.due) : "blank") << ", paid "
-                    << (r.paid ? std::to_string(*r.paid) : "blank") << ", note "
-                    << (r.note ? r.note->substr(0, 40) : "blank") << "), SQLite "
-                    << (theirs.count(first) ? "finds" : "does not find") << " it: " << where;
+    SetBuilder direct(doc_, static_cast<WORD>(find.size()));
+    ASSERT_TRUE(direct.Build(find)) << where;
+    SetBuilder parsed(doc_, static_cast<WORD>(find.size()));
+    std::string typed;
+    ASSERT_TRUE(Parse(find, &parsed, &typed)) << typed;
+    for (const SetBuilder* set : {&direct, &parsed}) {
+      DWORD first = 0;
+      const DWORD differing = Differences(set->handle(), theirs, &first, &found);
+      if (differing && ++mismatchedFinds <= 6)
+        ADD_FAILURE() << "find " << n << (set == &direct ? " built directly" : " parsed") << ": " << differing
+                      << " rows differ, first " << Describe(first) << ", SQLite "
+                      << (theirs.count(first) ? "finds" : "does not find") << " it: " << typed << "\n  "
+                      << where;
     }
   }
   EXPECT_EQ(mismatchedFinds, 0);

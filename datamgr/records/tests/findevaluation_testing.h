@@ -163,6 +163,7 @@ class SetBuilder {
   SetBuilder(const SetBuilder&) = delete;
   SetBuilder& operator=(const SetBuilder&) = delete;
   HGLOBAL handle() const { return set_; }
+  HGLOBAL* handleAddress() { return &set_; }
 
   // The operand written into the set (texts and formulas into its value area); false on a failure.
   bool Operand(const Value& v, ConditionOperand* out) {
@@ -287,7 +288,8 @@ class EvalDocument : public records_testing::RecordsDocument {
   void SetUp() override {
     MakeDocument(1, kRecordLength);
     ASSERT_TRUE(folder_.Create());
-    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+    settings_ = formulatest::StartFormulaLibrary();
+    ASSERT_NE(settings_, nullptr);
     TableDescriptor* t = &doc_->tables[0];
     std::strcpy(t->name, "ITEMS");
     auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor) * kFieldCount));
@@ -362,6 +364,7 @@ class EvalDocument : public records_testing::RecordsDocument {
   }
 
   ProgramFolder folder_;
+  ExprSettings* settings_ = nullptr;
   BYTE* memo_ = nullptr;
   DWORD memoSize_ = 0;
 };
