@@ -13,6 +13,7 @@
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/findconditioninstall.h"
+#include "datamgr/records/findinstall.h"
 #include "datamgr/records/hostprocs.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/navigation.h"
@@ -254,6 +255,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
+  // Documents free and compact their stored finds, and conditions size calculated values, through them.
+  InstallFindServices();
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
   InstallNavigation();
   InstallTableWrites();

@@ -77,6 +77,26 @@ WORD BasicDocumentParts::SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDe
 
 namespace {
 
+const StoredFindListProcs* g_findProcs = nullptr;
+
+}  // namespace
+
+const StoredFindListProcs* SetStoredFindListProcs(const StoredFindListProcs* procs) {
+  const StoredFindListProcs* previous = g_findProcs;
+  g_findProcs = procs;
+  return previous;
+}
+
+const StoredFindListProcs* GetStoredFindListProcs() {
+  return g_findProcs;
+}
+
+void BasicDocumentParts::FreeStoredFinds(DocumentData* document) {
+  if (g_findProcs && g_findProcs->freeFinds) g_findProcs->freeFinds(document);
+}
+
+namespace {
+
 BasicDocumentParts g_none;
 Installed<DocumentParts> g_parts(&g_none);
 

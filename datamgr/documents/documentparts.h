@@ -99,11 +99,23 @@ class BasicDocumentParts : public DocumentParts {
   BOOL ComparesByPosition() override { return FALSE; }
   SavedTableDescriptors* SavedDescriptors() override { return nullptr; }
   BOOL FindFieldPanelInView(DWORD) override { return FALSE; }
-  void FreeStoredFinds(DocumentData*) override {}
+  // Through the installed stored-find list routines; nothing without them.
+  void FreeStoredFinds(DocumentData* document) override;
   void FreeOldMacros(DocumentData* document) override;
   // The typed text converted by the formula library into the field's type.
   WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) override;
 };
+
+// The record sets' stored-find list routines, installed at start-up: a document's finds freed with
+// what they own, and the current document's list compacted before it is written. Until they are, the
+// finds go with the document's pool and the list is written as it stands.
+struct StoredFindListProcs {
+  void (*freeFinds)(DocumentData* document);
+  void (*compact)();
+};
+// Answers the previous ones (null for none).
+const StoredFindListProcs* SetStoredFindListProcs(const StoredFindListProcs* procs);
+const StoredFindListProcs* GetStoredFindListProcs();
 
 // Installs the subsystems' parts (null: the stand-in); answers the previous ones (null for none).
 DocumentParts* SetDocumentParts(DocumentParts* parts);

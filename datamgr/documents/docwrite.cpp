@@ -333,8 +333,9 @@ int WriteDocumentStorage(IStorage* target) {
   // Code blocks are referred to by view objects alone; those nothing refers to go. A document
   // without views keeps its blocks as they are.
   if (viewCount) RenumberCodeBlocks(nullptr);
-  // The stored finds nothing refers to are dropped here, and the found set of the active view held
-  // out of the count, once the views' states are kept.
+  // The stored finds nothing refers to are dropped and their holders renumbered; the found set of the
+  // active view is held out of the count once the views' states are kept.
+  if (const StoredFindListProcs* finds = GetStoredFindListProcs(); finds && finds->compact) finds->compact();
   const WORD findCount = d->findCount;
   int status = NumberConnections(&s);
   // A transfer file is written as ".VLT".

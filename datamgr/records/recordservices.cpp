@@ -11,6 +11,7 @@
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/storedfindlist.h"
 #include "datamgr/records/tablewrites.h"
 #include "kernel/memory.h"
 #include "utils/installed.h"
@@ -97,9 +98,29 @@ void RecordServices::ClearFieldChangeMarks() {
   ClearMarks(d->pseudoTable);
 }
 
-void RecordServices::ReleaseStoredFind(WORD) {}
+void RecordServices::ReleaseStoredFind(WORD number) {
+  DocumentData* d = GetCurrentDocumentData();
+  if (!d || number == 0 || number > d->findCount) {
+    ReportCallerError("ReleaseStoredFind", number);
+    return;
+  }
+  StoredFind& f = d->finds[number - 1];
+  if (f.useCount == 0) {
+    ReportCallerError("ReleaseStoredFind", number);
+    return;
+  }
+  if (--f.useCount == 0) FreeStoredFind(&f);
+}
 
-void RecordServices::AddStoredFindRef(WORD) {}
+void RecordServices::AddStoredFindRef(WORD number) {
+  DocumentData* d = GetCurrentDocumentData();
+  if (!d || number == 0 || number > d->findCount) {
+    ReportCallerError("AddStoredFindRef", number);
+    return;
+  }
+  StoredFind& f = d->finds[number - 1];
+  if (f.useCount < 0xFFFF) ++f.useCount;
+}
 
 int RecordServices::StoreFindRequestText(BYTE*, DWORD, LPCSTR) {
   return 0;

@@ -1,5 +1,5 @@
 // The references record sets and views hold on the document's stored finds. 0 and -1 name no find.
-// Until the stored finds are built, the installed record services keep the counts.
+// The record services count them on the current document's list (a test may install its own).
 #pragma once
 
 #include "wintypes.h"
