@@ -289,18 +289,24 @@ int ReloadRowValues(TableCursor* c, RowValueBlock* block) {
 
 CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
   if (!c || !slice) return nullptr;
+  const WORD sliceLength = c->table->sliceLength;
   CursorRow* current = c->currentRow;
-  if (IsRealRow(current) && current != c->editRow && SlicesEqual(slice, GetRowSlice(current), tableId)) {
-    return current;
+  if (IsRealRow(current) && current != c->editRow) {
+    // The cursor's own table: the comparison of slices without looking the table up again.
+    const BYTE* held = GetRowSlice(current);
+    const bool same = tableId != c->tableId ? SlicesEqual(slice, held, tableId) != 0
+                      : slice[0] == kSlicePresent
+                          ? std::memcmp(slice, held, sliceLength) == 0
+                          : (slice[0] == kSliceNoRecord || slice[0] == kSlicePendingNew) &&
+                                (held[0] == kSliceNoRecord || held[0] == kSlicePendingNew);
+    if (same) return current;
   }
   if (slice[0] != kSlicePresent) return nullptr;
   // Stepping and placing a batch ask mostly for a neighbour of the current row or for the row taken
-  // last: those answer before the key tree, which holds the same rows.
-  const WORD idLength = c->table->sliceLength - 1u;
+  // last: those answer before the hash, which holds the same rows.
   const auto holds = [&](CursorRow* row) {
     if (!IsRealRow(row) || row == c->editRow) return false;
-    const BYTE* held = GetRowSlice(row);
-    return held[0] == kSlicePresent && std::memcmp(held + 1, slice + 1, idLength) == 0;
+    return std::memcmp(GetRowSlice(row), slice, sliceLength) == 0;
   };
   if (IsRealRow(current)) {
     if (holds(current->next)) return current->next;
