@@ -117,9 +117,9 @@ int ReadCodeBlock(DocumentData* document, BYTE** out);
 // --- Stored finds (tag 10) ----------------------------------------------------------------------------
 
 int WriteStoredFindBlock(const StoredFind* find);
-// Reads into *find (zeroed first); the condition record's offset at byte 28 is checked against the
-// record.
-int ReadStoredFindBlock(DocumentData* document, StoredFind* find);
+// Reads into *find (zeroed first). A condition set that fails its check is left out, the find kept
+// without it, and *droppedConditions set.
+int ReadStoredFindBlock(DocumentData* document, StoredFind* find, bool* droppedConditions = nullptr);
 
 // --- Variables (tag 16) -------------------------------------------------------------------------------
 

@@ -1,34 +1,20 @@
-// The stored find blocks: a find's use count, its condition record with the key block, and its Find
-// Special key list. The condition record is kept as stored, its key-area pointer as an offset.
+// The stored find blocks: a find's use count, its condition set as its stored image with the key
+// block, and its Find Special key list. A condition set that fails its check is left out and the find
+// kept without it, so that the numbers of the finds after it stay.
 #include <cstring>
 
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/finds/conditionsets.h"
 #include "kernel/memory.h"
 #include "utils/submem.h"
 
 namespace {
 
-// The word at byte 36 of a condition record tells that the long at byte 28 is an offset into it.
-constexpr DWORD kKeyAreaOffset = 28;
-constexpr DWORD kKeyAreaFlag = 36;
-constexpr DWORD kKeyAreaRecordSize = kKeyAreaFlag + 2;
-// Condition records of files before version 68 are this much shorter (the tail added zero-filled).
-constexpr DWORD kOldConditionShortfall = 8;
-
-DWORD Long(const BYTE* p) {
-  return p[0] | (DWORD{p[1]} << 8) | (DWORD{p[2]} << 16) | (DWORD{p[3]} << 24);
-}
-void PutLong(BYTE* p, DWORD value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-DWORD ConditionSize(const StoredFind* find) {
-  if (!find->conditions) return 0;
-  const DWORD held = GetSubmemSize(find->conditions);
-  const DWORD size = Long(find->conditions);
-  return size >= 4 && size <= held ? size : 0;
-}
+// Files before this version store condition sets with the shorter header.
+constexpr WORD kFirstWideConditionHeader = 68;
+// The stored size long is the image's own first four bytes.
+constexpr DWORD kSizeLong = 4;
 
 DWORD KeyBlockSize(const StoredFind* find) {
   const DWORD size = find->keyBlock ? GetSubmemSize(find->keyBlock) : 0;
@@ -39,32 +25,41 @@ DWORD SpecialKeysSize(const StoredFind* find) {
   return find->specialKeys ? GlobalSize(find->specialKeys) : 0;
 }
 
-bool OffsetInside(const BYTE* record, DWORD size) {
-  if (size < kKeyAreaRecordSize) return true;
-  if ((record[kKeyAreaFlag] | record[kKeyAreaFlag + 1]) == 0) return true;
-  return Long(record + kKeyAreaOffset) < size;
-}
-
 void FreeFindParts(StoredFind* find) {
-  if (find->conditions) FreeSubmem(find->conditions);
+  if (find->conditions) FreeConditionSet(find->conditions);
   if (find->keyBlock) FreeSubmem(find->keyBlock);
   if (find->specialKeys) GlobalFree(find->specialKeys);
   std::memset(find, 0, sizeof *find);
 }
 
-int ReadConditions(DocumentData* d, StoredFind* find) {
+// The condition record read into a set of the find's; a record that fails its check makes no set and
+// sets *dropped.
+int ReadConditionImage(DocumentData* d, DWORD size, StoredFind* find, bool* dropped) {
+  HGLOBAL buffer = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!buffer) return kStreamNoMemory;
+  auto* image = static_cast<BYTE*>(GlobalLock(buffer));
+  for (DWORD i = 0; i < kSizeLong; ++i) image[i] = static_cast<BYTE>(size >> (8 * i));
+  DWORD count = size - kSizeLong;
+  int status = ReadStreamBytes(image + kSizeLong, &count);
+  if (status == 0) {
+    const BOOL old = !VersionAtLeast(kFirstWideConditionHeader);
+    const int read = ReadConditionSetImage(image, size, old, d->tableCount, &find->conditions);
+    if (read == kConditionSetDamaged)
+      *dropped = true;
+    else if (read != 0)
+      status = kStreamNoMemory;
+  }
+  GlobalUnlock(buffer);
+  GlobalFree(buffer);
+  return status;
+}
+
+int ReadConditions(DocumentData* d, StoredFind* find, bool* dropped) {
   DWORD size = 0;
   if (const int status = ReadStreamLong(&size)) return status;
   if (size == 0) return 0;
-  const DWORD extra = VersionAtLeast(68) ? 0 : kOldConditionShortfall;
-  if (size < 4 || !FitsBlock(size - 4, 1) || size + extra > 0xFFFF) return kStreamDamaged;
-  auto* record = static_cast<BYTE*>(NewPoolBlock(size + extra, d->pool));
-  if (!record) return kStreamNoMemory;
-  find->conditions = record;
-  DWORD count = size - 4;
-  if (const int status = ReadStreamBytes(record + 4, &count)) return status;
-  PutLong(record, size + extra);
-  if (!OffsetInside(record, size)) return kStreamDamaged;
+  if (size < kSizeLong || !FitsBlock(size - kSizeLong, 1)) return kStreamDamaged;
+  if (const int status = ReadConditionImage(d, size, find, dropped)) return status;
   BYTE* keys = nullptr;
   WORD length = 0;
   if (const int status = ReadSizedBlock(GMEM_ZEROINIT, d->pool, &keys, &length, 0)) return status;
@@ -74,10 +69,22 @@ int ReadConditions(DocumentData* d, StoredFind* find) {
   return 0;
 }
 
+// The set's stored image written after its size long; a running find's state is not stored.
+int WriteConditionImage(HGLOBAL set, DWORD size) {
+  HGLOBAL buffer = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!buffer) return kStreamNoMemory;
+  auto* image = static_cast<BYTE*>(GlobalLock(buffer));
+  int status = WriteConditionSetImage(set, image, size) == 0 ? 0 : kStreamInternal;
+  if (status == 0) status = WriteStreamBytes(image + kSizeLong, size - kSizeLong);
+  GlobalUnlock(buffer);
+  GlobalFree(buffer);
+  return status;
+}
+
 }  // namespace
 
 int WriteStoredFindBlock(const StoredFind* find) {
-  const DWORD conditions = ConditionSize(find);
+  const DWORD conditions = find->conditions ? ConditionSetImageSize(find->conditions) : 0;
   const DWORD keys = KeyBlockSize(find);
   const DWORD special = find->specialKind ? SpecialKeysSize(find) : 0;
   const DWORD payload =
@@ -87,7 +94,7 @@ int WriteStoredFindBlock(const StoredFind* find) {
   if (status == 0) status = WriteStreamShort(find->second);
   if (status == 0) status = WriteStreamLong(conditions);
   if (status == 0 && conditions) {
-    status = WriteStreamBytes(find->conditions + 4, conditions - 4);
+    status = WriteConditionImage(find->conditions, conditions);
     if (status == 0) status = WriteSizedBlock(find->keyBlock, static_cast<WORD>(keys));
   }
   if (status == 0) status = WriteStreamShort(find->specialKind);
@@ -95,17 +102,19 @@ int WriteStoredFindBlock(const StoredFind* find) {
   return status;
 }
 
-int ReadStoredFindBlock(DocumentData* d, StoredFind* find) {
+int ReadStoredFindBlock(DocumentData* d, StoredFind* find, bool* droppedConditions) {
   std::memset(find, 0, sizeof *find);
   WORD second = 0;
   int status = ReadStreamShort(&find->useCount);
   if (status == 0) status = ReadStreamShort(&second);
-  if (status == 0) status = ReadConditions(d, find);
+  bool dropped = false;
+  if (status == 0) status = ReadConditions(d, find, &dropped);
   if (status == 0 && VersionAtLeast(19)) {
     status = ReadStreamShort(&find->specialKind);
     DWORD length = 0;
     if (status == 0 && find->specialKind) status = ReadStreamGlobalBlock(GHND, &find->specialKeys, &length);
   }
   if (status) FreeFindParts(find);
+  if (status == 0 && dropped && droppedConditions) *droppedConditions = true;
   return status;
 }

@@ -69,7 +69,8 @@ struct ReadState {
   // The views that could not be read, named for the message after the open.
   std::string droppedViews;
   JoinRecord** joinTail = nullptr;
-  WORD joinsDropped = 0;  // joins whose block could not be kept, reported once after the open
+  WORD joinsDropped = 0;      // joins whose block could not be kept, reported once after the open
+  bool findsDamaged = false;  // a stored find kept without its damaged conditions, reported once
 };
 
 DWORD InputBytesLeft(const ReadState& s) {
@@ -345,7 +346,7 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     }
     case kBlockFind: {
       if (!s->headerRead || d->findCount >= s->findsAnnounced) return kStreamDamaged;
-      int status = ReadStoredFindBlock(d, &d->finds[d->findCount]);
+      int status = ReadStoredFindBlock(d, &d->finds[d->findCount], &s->findsDamaged);
       if (status == 0) ++d->findCount;
       return status;
     }
@@ -558,6 +559,8 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
   if (flags & kReadBlocksOnly) BindConnections(d);
   if (s.joinsDropped)
     ShowMessage(IDS_ERR_JOINS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName);
+  if (s.findsDamaged)
+    ShowMessage(IDS_ERR_FINDS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName);
   if (!s.droppedViews.empty())
     ShowMessage(IDS_ERR_VIEWS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName,
                 s.droppedViews.c_str());

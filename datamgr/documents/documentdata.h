@@ -252,14 +252,13 @@ struct CodeBlockEntry {
 struct StoredFind {
   WORD useCount;
   WORD second;
-  BYTE* conditions;  // pool block of its own size, null: none
+  HGLOBAL conditions;  // its condition set (datamgr/finds/conditionsets.h), null: none
   BYTE* keyBlock;    // pool block (a sized block), null: none
   void* requestTexts;
   WORD requestCount;
   WORD specialKind;     // the Find Special kind, 0 none
   HGLOBAL specialKeys;  // the Find Special key list
   WORD copyNumber;      // the number of its copy in another document while views are copied
-  WORD newNumber;       // its number while the list is compacted
 };
 
 struct DocumentData {

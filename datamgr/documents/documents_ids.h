@@ -29,6 +29,8 @@
 #define IDS_KEY_DEFAULT_PANEL_LABELS 846
 #define IDS_ERR_VIEWS_NOT_READ 55662
 #define IDS_ERR_JOINS_NOT_READ 55663
+// A stored find whose conditions fail their check.
+#define IDS_ERR_FINDS_NOT_READ 55664
 // Old macro records beyond the 255 a list holds.
 #define IDS_ERR_MACROS_NOT_CONVERTED 55668
 // A wrong design password.

@@ -653,7 +653,7 @@ int CheckConditionSetImage(const BYTE* image, DWORD size, WORD tableCount) {
   const uint64_t conditionsEnd = kConditionSetHeaderSize + uint64_t{kConditionSize} * count;
   const uint64_t rowsEnd = rowOffset + uint64_t{rows} * 2u * (requests + 1u);
   if (inside > 1 || conditionsEnd > low || low > work || scanStack < kInsideWorkBufferSize ||
-      uint64_t{work} + kInsideWorkBufferSize > scanStack || scanStack > rowOffset || rowsEnd > size ||
+      uint64_t{work} + kInsideWorkBufferSize > scanStack || scanStack > rowOffset || rowsEnd != size ||
       rows > kMaxConditionTableRows || Word(image, kSetTableRowsInUse) > rows)
     return kConditionSetDamaged;
   for (WORD r = 0; r < rows; ++r) {

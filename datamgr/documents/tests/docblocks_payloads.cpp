@@ -4,6 +4,7 @@
 
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/finds/tests/conditionsets_testing.h"
 #include "utils/handlelist.h"
 
 using namespace blocktest;
@@ -274,12 +275,14 @@ TEST_F(DocBlockPayloads, CodeBlocksReadBackWithTheirLength) {
 }
 
 TEST_F(DocBlockPayloads, StoredFindsReadBackWithAndWithoutConditions) {
-  // A condition record whose key-area pointer (an offset while stored) points inside it.
-  std::string conditions(48, '\0');
-  std::memcpy(&conditions[0], Le32(48).data(), 4);
-  std::memcpy(&conditions[28], Le32(40).data(), 4);
-  conditions[36] = 1;
-  conditions[40] = 'K';
+  SetTables(Other(), 2);
+  HGLOBAL set = condtest::MakeSet(1, 4,
+                                  {{.type = kConditionRange, .text = "K", .upperText = "Kz"},
+                                   {.type = kConditionFormula, .table = 2, .formula = "A > 2"}});
+  ASSERT_NE(set, nullptr);
+  // A running find's work buffer of its own is stored inside again.
+  ASSERT_EQ(EnsureFormulaWorkBuffer(set, 700), 0);
+  const std::vector<BYTE> image = condtest::Image(set);
   HGLOBAL keys = GlobalAlloc(GHND, 5);
   std::memcpy(GlobalLock(keys), "abcde", 5);
   GlobalUnlock(keys);
@@ -294,8 +297,7 @@ TEST_F(DocBlockPayloads, StoredFindsReadBackWithAndWithoutConditions) {
     find.useCount = 2;
     find.second = 9;
     if (c.conditions) {
-      find.conditions = Pool(48);
-      std::memcpy(find.conditions, conditions.data(), 48);
+      find.conditions = set;
       find.keyBlock = Pool(3);
       std::memcpy(find.keyBlock, "xyz", 3);
     }
@@ -304,20 +306,27 @@ TEST_F(DocBlockPayloads, StoredFindsReadBackWithAndWithoutConditions) {
     const std::string bytes = Written([&] { return WriteStoredFindBlock(&find); });
     if (!c.conditions) {
       EXPECT_EQ(bytes, Block(kBlockFind, Le16(2) + Le16(9) + Le32(0) + Le16(0)));
+    } else {
+      EXPECT_EQ(bytes.substr(6 + 4, image.size()), std::string(image.begin(), image.end()));
     }
     StoredFind back{};
     ASSERT_EQ(ReadFirstBlock(bytes, [&](WORD) { return ReadStoredFindBlock(Other(), &back); }), 0);
     EXPECT_EQ(back.second, 0);
     EXPECT_EQ(back.conditions != nullptr, c.conditions);
     EXPECT_EQ(back.keyBlock != nullptr, c.conditions);
+    if (back.conditions) {
+      EXPECT_EQ(condtest::Bytes(back.conditions), image);
+    }
     back.second = 9;
     EXPECT_EQ(Written([&] { return WriteStoredFindBlock(&back); }), bytes);
+    FreeConditionSet(back.conditions);
     if (back.specialKeys) {
       EXPECT_EQ(GlobalSize(back.specialKeys), 5u);
       GlobalFree(back.specialKeys);
     }
   }
   GlobalFree(keys);
+  FreeConditionSet(set);
 }
 
 TEST_F(DocBlockPayloads, VariablesReadBackWithTheirViewReferences) {

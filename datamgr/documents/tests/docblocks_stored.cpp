@@ -3,6 +3,7 @@
 #include "datamgr/documents/tests/docblocks_testing.h"
 
 #include "datamgr/engine/connections.h"
+#include "datamgr/finds/tests/conditionsets_testing.h"
 #include "expr/velqexpr.h"
 
 using namespace blocktest;
@@ -186,24 +187,40 @@ TEST_F(DocBlocksStored, FormulasBeforeVersionFortyNineHaveTheirPicturesConverted
   }
 }
 
-TEST_F(DocBlocksStored, OldConditionRecordsGrowToTheCurrentSize) {
-  SetStreamVersion(DocumentVersion(60));
-  const std::string record = Le32(12) + "abcdefgh";
+TEST_F(DocBlocksStored, OldConditionRecordsAreWidenedToTheCurrentLayout) {
+  SetTables(Other(), 3);
+  HGLOBAL set = condtest::TextSet(5, {"abc", "defgh"});
+  ASSERT_NE(set, nullptr);
+  const std::vector<BYTE> image = condtest::Image(set);
+  const std::vector<BYTE> old = condtest::OldImage(image);
+  const std::string record(old.begin(), old.end());
+  SetStreamVersion(DocumentVersion(67));
   StoredFind find{};
   ASSERT_EQ(ReadFirstBlock(Block(kBlockFind, Le16(1) + Le16(0) + record + Counted("k") + Le16(0)),
                            [&](WORD) { return ReadStoredFindBlock(Other(), &find); }),
             0);
   ASSERT_NE(find.conditions, nullptr);
-  EXPECT_EQ(GetSubmemSize(find.conditions), 20u);
-  EXPECT_EQ(find.conditions[0], 20);
-  EXPECT_EQ(std::memcmp(find.conditions + 4, "abcdefgh", 8), 0);
+  EXPECT_EQ(condtest::Bytes(find.conditions), image);
+  ASSERT_NE(find.keyBlock, nullptr);
+  // From version 68 on the same record is no set of the current layout: the find stays without it.
+  SetStreamVersion(DocumentVersion(68));
+  StoredFind current{};
+  bool dropped = false;
+  ASSERT_EQ(ReadFirstBlock(Block(kBlockFind, Le16(1) + Le16(0) + record + Counted("k") + Le16(0)),
+                           [&](WORD) { return ReadStoredFindBlock(Other(), &current, &dropped); }),
+            0);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(current.conditions, nullptr);
+  EXPECT_EQ(current.useCount, 1);
   // Versions 27 to 56 without a key block cannot be converted.
   SetStreamVersion(DocumentVersion(40));
-  StoredFind old{};
+  StoredFind older{};
   EXPECT_EQ(ReadFirstBlock(Block(kBlockFind, Le16(1) + Le16(0) + record + Le16(0) + Le16(0)),
-                           [&](WORD) { return ReadStoredFindBlock(Other(), &old); }),
+                           [&](WORD) { return ReadStoredFindBlock(Other(), &older); }),
             kStreamInternal);
-  EXPECT_EQ(old.conditions, nullptr);
+  EXPECT_EQ(older.conditions, nullptr);
+  FreeConditionSet(find.conditions);
+  FreeConditionSet(set);
 }
 
 TEST_F(DocBlocksStored, OldConnectionCopiesArePassedOverAndTheOldRecordIsRead) {
@@ -282,7 +299,9 @@ TEST_F(DocBlocksStored, StoredValuesThatDoNotFitTheirBlockAreDamage) {
        Le16(static_cast<WORD>(4 + goodCode.size())) + Le16(static_cast<WORD>(4 + goodCode.size())) +
            Le16(10) + goodCode},
       {"code block that is no code", kBlockCode, Le16(7) + Le16(7) + Le16(0xFFFF) + badCode},
-      {"find offset outside its record", kBlockFind, Le16(1) + Le16(0) + offsetOutside + Le16(0) + Le16(0)},
+      // A damaged condition set is left out and the find kept.
+      {"find conditions outside their record", kBlockFind,
+       Le16(1) + Le16(0) + offsetOutside + Le16(0) + Le16(0), 0},
       {"find record below its own size", kBlockFind, Le16(1) + Le16(0) + Le32(3) + Le16(0) + Le16(0)},
       {"find record past the block", kBlockFind, Le16(1) + Le16(0) + Le32(70000) + "abc"},
       {"pseudo-table text slot smaller than its text", kBlockTable,

@@ -65,6 +65,31 @@ inline std::string NumberCodeBlock(double n) {
   return Bytes().Word(15).Word(0xFFFF).Raw(NumberCode(n)).str();
 }
 
+// A stored condition set of 1,024 bytes for one request over the two tables and the two pseudo-tables:
+// "begins with ORD" on the first field of table 1. The header, the condition, the text below the
+// 256-byte work buffer (inside, at its offset), the scan stack of four slots and the four table rows
+// at the end, the first row table 1's.
+inline std::string HandConditionSet() {
+  constexpr std::uint32_t kSize = 1024, kRows = kSize - 4 * 4, kScanStack = kRows - 4 * 4,
+                          kWork = kScanStack - 256, kText = kWork - 5;
+  Bytes header;
+  header.Long(kSize).Word(1).Word(1).Word(4).Word(1).Long(kRows).Long(kText).Long(0).Long(0);
+  header.Long(kWork).Long(256).Word(1).Word(0).Long(kScanStack);
+  std::string image = header.str() + std::string(98 - header.size(), '\0');
+  Bytes condition;
+  condition.Byte(3).Byte(0).Word(129).Word(0).Word(1);
+  condition.Word(1).Word(0).Long(kText).Long(0);
+  condition.Word(1001).Word(0).Long(0).Long(0);
+  image += condition.str();
+  image += std::string(kText - image.size(), '\0');
+  image += std::string("\0ORD\0", 5);
+  image += std::string(kRows - image.size(), '\0');
+  Bytes rows;
+  rows.Word(1).Word(0);
+  for (int r = 1; r < 4; ++r) rows.Word(0xAAAA).Word(0xFFFF);
+  return image + rows.str();
+}
+
 // A document of every document-level block, assembled by hand in the current layout. Its first table
 // has two fields: a number with formula, summary, default value, validation list and formula and
 // link words; a text with picture options and initial value; its second one number field. With
@@ -119,16 +144,9 @@ inline std::vector<Block> HandBlocks(const std::string& dbaseFile = "", const st
   join.Word(2).Word(1).Long(0x20001).Long(0x7FFD0001);
   blocks.push_back({6, join});
   blocks.push_back({9, Bytes().Word(15).Raw(NumberCodeBlock(3))});
+  const std::string conditions = HandConditionSet();
   Bytes find;
-  find.Word(1)
-      .Word(0)
-      .Long(40)
-      .Raw(std::string(32, '\x05') + std::string(2, '\0') + "\x05\x05")
-      .Word(3)
-      .Raw("key")
-      .Word(1)
-      .Long(2)
-      .Raw("ks");
+  find.Word(1).Word(0).Raw(conditions).Word(3).Raw("key").Word(1).Long(2).Raw("ks");
   blocks.push_back({10, find});
   blocks.push_back({10, Bytes().Word(0).Word(0).Long(0).Word(0)});
   return blocks;

@@ -17,6 +17,7 @@
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/driver.h"
+#include "datamgr/finds/conditionsets.h"
 #include "kernel/resource.h"
 #include "testing/outsidetools.h"
 #include "utils/memory.h"
@@ -51,12 +52,24 @@ const char kHandFields[] = R"([
    "link_words": [3, 4]},
   {"position": 1, "type": 1, "length": 20, "value_size": 21, "marks": 2560, "name": "NAME", "picture": "40215800",
    "initial": {"size": 6, "first": 3, "text": "abc"}}])";
-const char kHandRest[] = R"(
+// The hand-made condition set as the block reader decodes it: the work buffer inside at its offset,
+// no address and no running state, the one condition with its text.
+const char kHandConditionSet[] = R"({"size": 1024, "record_size": 1024, "count": 1, "requests": 1, "rows": 4,
+   "rows_in_use": 1, "rows_at": 1008, "value_low": 731, "work_buffer": 736, "work_size": 256, "work_inside": 1,
+   "scan_depth": 0, "scan_stack": 992, "current_slot": 0, "calc_buffer": 0, "calc_size": 0,
+   "level_slots_zero": true, "work_buffer_zero": true, "scan_stack_zero": true,
+   "conditions": [{"type": 3, "case": 0, "link": 129, "field": 0, "table": 1,
+                   "first": {"kind": 1, "done_by_index": 0, "blank": false, "text_flag": 0, "text": "ORD"},
+                   "second": {"kind": 1001}}],
+   "table_rows": [[1, 0], [43690, -1], [43690, -1], [43690, -1]]})";
+const std::string kHandRest = R"(
  "variables": {"count": 1, "entries": [{"field": 2147287041, "view": 0, "word": 0, "object": 0}]},
  "joins": [{"pair_count": 2, "sides": [{"table": 1, "options": 0, "fields": [65537, 65538]},
                                        {"table": 2, "options": 1, "fields": [131073, 2147287041]}]}],
  "codes": [{"length": 15, "own_length": 15, "bytes": "0f00ffff1910000000000000084000"}],
- "finds": [{"use_count": 1, "conditions": "28000000050505050505050505050505050505050505050505050505050505050505050500000505",
+ "finds": [{"use_count": 1, "conditions": ")" +
+                              Hex(HandConditionSet().data(), HandConditionSet().size()) +
+                              R"(", "condition_set": )" + kHandConditionSet + R"(,
             "key_block": "6b6579", "special_kind": 1, "special_keys": "6b73"},
            {"use_count": 0, "conditions": null, "key_block": null, "special_kind": 0, "special_keys": null}])";
 const char kPseudoTables[] = R"(
@@ -214,6 +227,24 @@ std::string TableExpectation(const TableDescriptor& t) {
   return o.str();
 }
 
+// What the block reader must decode from a stored set: no running state, the texts as held.
+std::string ConditionSetExpectation(HGLOBAL set) {
+  if (set == nullptr) return "null";
+  const auto* s = static_cast<const BYTE*>(GlobalLock(set));
+  std::string conditions;
+  for (WORD i = 0; i < ConditionCount(s); ++i) {
+    const FindCondition* c = ConditionAt(s, i);
+    conditions += (i ? ", " : "") + std::string("{\"type\": ") + std::to_string(c->type) +
+                  ", \"table\": " + std::to_string(c->tableId) + ", \"first\": {\"text\": " +
+                  Json(reinterpret_cast<const char*>(s + OperandOffset(c->first) + 1)) + "}}";
+  }
+  GlobalUnlock(set);
+  return "{\"work_inside\": 1, \"scan_depth\": 0, \"calc_buffer\": 0, \"calc_size\": 0, "
+         "\"level_slots_zero\": true, \"work_buffer_zero\": true, \"scan_stack_zero\": true, "
+         "\"conditions\": [" +
+         conditions + "]}";
+}
+
 // What the checker must find in the file saved from the document, built from the document itself.
 std::string Expectations(const DocumentData* d) {
   std::ostringstream o;
@@ -246,9 +277,11 @@ std::string Expectations(const DocumentData* d) {
     return "{\"length\": " + std::to_string(length) + ", \"bytes\": " + Json(Hex(c.block, length)) + "}";
   });
   o << ", \"finds\": " << List(d->finds, d->findCount, [](const StoredFind& f) {
-    const DWORD size = f.conditions ? f.conditions[0] | (f.conditions[1] << 8) : 0;
+    std::vector<BYTE> image(f.conditions ? ConditionSetImageSize(f.conditions) : 0);
+    if (f.conditions) WriteConditionSetImage(f.conditions, image.data(), static_cast<DWORD>(image.size()));
     return "{\"use_count\": " + std::to_string(f.useCount) +
-           ", \"conditions\": " + HexOrNull(f.conditions, size) +
+           ", \"conditions\": " + HexOrNull(f.conditions ? image.data() : nullptr, image.size()) +
+           ", \"condition_set\": " + ConditionSetExpectation(f.conditions) +
            ", \"key_block\": " + HexOrNull(f.keyBlock, f.keyBlock ? GetSubmemSize(f.keyBlock) : 0) +
            ", \"special_kind\": " + std::to_string(f.specialKind) + "}";
   });
@@ -337,13 +370,7 @@ class Saved : public Outside {
     for (WORD n = 1; n <= c.codeBlocks; ++n)
       ASSERT_EQ(AddDisplayFormat(d, reinterpret_cast<const BYTE*>(NumberCodeBlock(n).data())), n);
     for (size_t f = 0; f < c.findConditions.size(); ++f) {
-      std::string conditions;
-      if (c.findConditions[f]) {
-        // Its key area at offset 32 (the word at 36 says byte 28 holds an offset).
-        conditions = std::string(40, static_cast<char>(f + 1));
-        conditions.replace(28, 4, std::string("\x20\0\0\0", 4));
-        conditions.replace(36, 2, std::string("\x01\0", 2));
-      }
+      const std::string conditions = c.findConditions[f] ? "find " + std::to_string(f) : "";
       ASSERT_TRUE(AddFind(d, 1, conditions, c.findConditions[f] ? "key" : ""));
     }
     std::vector<VariableEntry> variables;

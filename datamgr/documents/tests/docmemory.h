@@ -13,6 +13,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/finds/conditionsets.h"
 #include "kernel/memory.h"
 #include "utils/memory.h"
 #include "utils/submem.h"
@@ -122,9 +123,37 @@ inline std::string HeldPassword(const DocumentData* d) {
   return std::string(reinterpret_cast<const char*>(d->password), d->passwordLength);
 }
 
-// Appends a stored find: its use count, its condition record (empty: none; its first long is set to
-// its size here) and key block.
-inline bool AddFind(DocumentData* d, WORD useCount, std::string conditions, const std::string& keys) {
+// A condition set of one "begins with" condition on the first field of table 1; null without memory.
+inline HGLOBAL OneTextConditionSet(WORD tableSlots, const std::string& text) {
+  HGLOBAL set = NewConditionSet(1, tableSlots);
+  if (set == nullptr) return nullptr;
+  const auto length = static_cast<DWORD>(text.size() + 2);
+  ConditionOperand first{};
+  first.kind = kOperandText;
+  const DWORD at = ReserveConditionValueSpace(&set, length, &first);
+  WORD index = 0;
+  if (at != 0) {
+    auto* s = static_cast<BYTE*>(GlobalLock(set));
+    s[at] = 0;
+    std::memcpy(s + at + 1, text.c_str(), length - 1);
+    std::memcpy(s + kSetValueLow, &at, 4);
+    GlobalUnlock(set);
+    SetOperandOffset(&first, at);
+  }
+  if (at == 0 || AppendFindCondition(&index, kConditionBeginsWith, 1, 0, &first, nullptr, 0, &set) != 0 ||
+      SetConditionCell(&set, 0, 1, static_cast<SHORT>(index)) != 0) {
+    FreeConditionSet(set);
+    return nullptr;
+  }
+  auto* s = static_cast<BYTE*>(GlobalLock(set));
+  ConditionAt(s, index)->link = kLinkEndOfTable;
+  GlobalUnlock(set);
+  return set;
+}
+
+// Appends a stored find: its use count, a condition set whose one condition holds the text up to its
+// first NUL (empty: no set) and key block.
+inline bool AddFind(DocumentData* d, WORD useCount, const std::string& conditions, const std::string& keys) {
   auto* grown = static_cast<StoredFind*>(
       d->finds != nullptr
           ? ReallocSubmem(d->finds, static_cast<WORD>((d->findCount + 1) * sizeof(StoredFind)), GMEM_ZEROINIT)
@@ -135,12 +164,9 @@ inline bool AddFind(DocumentData* d, WORD useCount, std::string conditions, cons
   std::memset(&f, 0, sizeof f);
   f.useCount = useCount;
   if (!conditions.empty()) {
-    const auto size = static_cast<DWORD>(conditions.size());
-    std::memcpy(conditions.data(), &size, 4);
-    f.conditions = static_cast<BYTE*>(AllocSubmem(0, static_cast<WORD>(size), d->pool));
+    f.conditions = OneTextConditionSet(static_cast<WORD>(d->tableCount + 2), conditions.c_str());
     f.keyBlock = static_cast<BYTE*>(AllocSubmem(0, static_cast<WORD>(keys.size()), d->pool));
     if (f.conditions == nullptr || f.keyBlock == nullptr) return false;
-    std::memcpy(f.conditions, conditions.data(), size);
     std::memcpy(f.keyBlock, keys.data(), keys.size());
   }
   ++d->findCount;

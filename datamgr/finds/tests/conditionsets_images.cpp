@@ -81,6 +81,16 @@ const Damage kDamages[] = {
     {"size word too large", [](auto* b) { PutLong(b, kSetSize, Long(*b, kSetSize) + 1); }},
     {"size word too small", [](auto* b) { PutLong(b, kSetSize, Long(*b, kSetSize) - 1); }},
     {"record shorter than the header", [](auto* b) { b->resize(60); }},
+    {"record longer than its rows",
+     [](auto* b) {
+       b->resize(b->size() + 16);
+       PutLong(b, kSetSize, static_cast<DWORD>(b->size()));
+     }},
+    {"record cut inside its rows",
+     [](auto* b) {
+       b->resize(b->size() - 2);
+       PutLong(b, kSetSize, static_cast<DWORD>(b->size()));
+     }},
     {"count past the block", [](auto* b) { PutWord(b, kSetConditionCount, 40); }},
     {"conditions over the value area",
      [](auto* b) { PutLong(b, kSetValueLow, kConditionSetHeaderSize + 64); }},
@@ -143,26 +153,11 @@ TEST(ConditionSetImages, EachDamageIsFoundAndNoSetIsMade) {
   FreeConditionSet(set);
 }
 
-// The image in the layout of older files: the header without the two words at 90, every offset 8 less.
-std::vector<BYTE> Narrowed(const std::vector<BYTE>& image) {
-  std::vector<BYTE> old(image.begin(), image.begin() + kOldConditionSetHeaderSize);
-  old.insert(old.end(), image.begin() + kConditionSetHeaderSize, image.end());
-  PutLong(&old, kSetSize, Long(image, kSetSize) - 8);
-  for (DWORD at : {kSetTableRows, kSetValueLow, kSetScanStack, kSetWorkBuffer})
-    PutLong(&old, at, Long(image, at) - 8);
-  for (WORD i = 0; i < ConditionCount(image.data()); ++i) {
-    auto* c = reinterpret_cast<FindCondition*>(old.data() + kOldConditionSetHeaderSize + 32u * i);
-    for (ConditionOperand* o : {&c->first, &c->second})
-      if (OperandHoldsOffset(o->kind)) SetOperandOffset(o, OperandOffset(*o) - 8);
-  }
-  return old;
-}
-
 TEST(ConditionSetImages, AnOldImageReadsToTheSameConditions) {
   HGLOBAL set = Sample();
   ASSERT_NE(set, nullptr);
   const std::vector<BYTE> image = Image(set);
-  const std::vector<BYTE> old = Narrowed(image);
+  const std::vector<BYTE> old = OldImage(image);
   ASSERT_EQ(old.size() + 8, image.size());
   HGLOBAL back = nullptr;
   ASSERT_EQ(ReadConditionSetImage(old.data(), static_cast<DWORD>(old.size()), TRUE, kTables, &back), 0);

@@ -176,6 +176,21 @@ inline std::string OperandText(const BYTE* set, const ConditionOperand& o) {
   return reinterpret_cast<const char*>(set + OperandOffset(o) + 1);
 }
 
+// The image in the layout of older files: the header without the two words at 90, every offset 8 less.
+inline std::vector<BYTE> OldImage(const std::vector<BYTE>& image) {
+  std::vector<BYTE> old(image.begin(), image.begin() + kOldConditionSetHeaderSize);
+  old.insert(old.end(), image.begin() + kConditionSetHeaderSize, image.end());
+  PutLong(&old, kSetSize, Long(image, kSetSize) - 8);
+  for (DWORD at : {kSetTableRows, kSetValueLow, kSetScanStack, kSetWorkBuffer})
+    PutLong(&old, at, Long(image, at) - 8);
+  for (WORD i = 0; i < ConditionCount(image.data()); ++i) {
+    auto* c = reinterpret_cast<FindCondition*>(old.data() + kOldConditionSetHeaderSize + 32u * i);
+    for (ConditionOperand* o : {&c->first, &c->second})
+      if (OperandHoldsOffset(o->kind)) SetOperandOffset(o, OperandOffset(*o) - 8);
+  }
+  return old;
+}
+
 // A small set for documents: conditions on fields of table 1, their texts in the value area.
 inline HGLOBAL TextSet(WORD tableSlots, const std::vector<std::string>& texts) {
   std::vector<Spec> specs;

@@ -233,15 +233,86 @@ def read_code(p):
     return {"length": len(block), "own_length": own, "bytes": block.hex()}
 
 
+# A condition set's header: the fields at their offsets (little-endian), then 32-byte conditions.
+CONDITION_HEADER = 98
+CONDITION_SIZE = 32
+OPERAND_TEXT, OPERAND_MEMO, OPERAND_FORMULA, OPERAND_NONE = 1, 4, 1000, 1001
+
+
+def read_operand(record, at):
+    kind, done, flags = struct.unpack_from("<HBB", record, at)
+    o = {"kind": kind, "done_by_index": done, "blank": bool(flags & 0x80)}
+    value = record[at + 4:at + 12]
+    if kind in (OPERAND_TEXT, OPERAND_MEMO):
+        offset = struct.unpack_from("<I", value)[0]
+        end = record.find(b"\0", offset + 1)
+        if offset + 1 > len(record) or end < 0:
+            raise BlockError("condition text at %d has no end" % offset)
+        o["text_flag"] = record[offset]
+        o["text"] = record[offset + 1:end].decode("cp1252")
+    elif kind == OPERAND_FORMULA:
+        offset = struct.unpack_from("<I", value)[0]
+        if offset + 8 > len(record):
+            raise BlockError("formula record at %d runs past the set" % offset)
+        length, result_type, result_size, expected = struct.unpack_from("<HHHH", record, offset)
+        if offset + 8 + length > len(record):
+            raise BlockError("formula code at %d runs past the set" % offset)
+        o["formula"] = {"result_type": result_type, "result_size": result_size, "expected": expected,
+                        "code": record[offset + 8:offset + 8 + length].hex()}
+    elif kind == 0:
+        o["number"] = struct.unpack_from("<d", value)[0]
+    elif kind in (2, 3):
+        o["day"] = struct.unpack_from("<i", value)[0]
+    elif kind == 5:
+        o["flag"] = struct.unpack_from("<H", value)[0]
+    return o
+
+
+def read_condition_set(record):
+    """The fields of a stored condition set; the areas a running find uses are reported as all-zero or
+    not, since a stored set carries none of that state."""
+    if len(record) < CONDITION_HEADER:
+        return None
+    (size, count, requests, rows, rows_in_use, rows_at, value_low) = struct.unpack_from("<IHHHHII", record, 0)
+    (work_at, work_size, inside, scan_depth, scan_at) = struct.unpack_from("<IIHHI", record, 28)
+    (current_slot, calc_buffer, calc_size) = struct.unpack_from("<HII", record, 88)
+    if CONDITION_HEADER + CONDITION_SIZE * count > len(record):
+        raise BlockError("condition set of %d bytes cannot hold %d conditions" % (len(record), count))
+    if rows_at + rows * 2 * (requests + 1) > len(record) or scan_at > rows_at:
+        raise BlockError("condition set rows at %d run past the set" % rows_at)
+    conditions = []
+    for i in range(count):
+        at = CONDITION_HEADER + CONDITION_SIZE * i
+        kind, case, link, field, table = struct.unpack_from("<BBHHH", record, at)
+        conditions.append({"type": kind, "case": case, "link": link, "field": field, "table": table,
+                           "first": read_operand(record, at + 8), "second": read_operand(record, at + 20)})
+    table_rows = []
+    for r in range(rows):
+        words = struct.unpack_from("<%dh" % (requests + 1), record, rows_at + r * 2 * (requests + 1))
+        table_rows.append([words[0] & 0xFFFF] + list(words[1:]))
+    work_end = work_at + 256 if inside else scan_at
+    return {"size": size, "record_size": len(record), "count": count, "requests": requests, "rows": rows,
+            "rows_in_use": rows_in_use, "rows_at": rows_at, "value_low": value_low, "work_buffer": work_at,
+            "work_size": work_size, "work_inside": inside, "scan_depth": scan_depth, "scan_stack": scan_at,
+            "current_slot": current_slot, "calc_buffer": calc_buffer, "calc_size": calc_size,
+            "level_slots_zero": not any(record[44:88]),
+            "work_buffer_zero": not any(record[work_at:work_end]) if inside else None,
+            "scan_stack_zero": not any(record[scan_at:rows_at]),
+            "conditions": conditions, "table_rows": table_rows}
+
+
 def read_find(p):
     f = {"use_count": p.word("use count"), "second": p.word("second word")}
     size = p.long("condition size")
     f["conditions"] = None
+    f["condition_set"] = None
     f["key_block"] = None
     if size != 0:
         if size < 4:
             raise BlockError("%s: condition record of %d bytes is below its own size field" % (p.where, size))
-        f["conditions"] = (struct.pack("<I", size) + p.take(size - 4, "condition record")).hex()
+        record = struct.pack("<I", size) + p.take(size - 4, "condition record")
+        f["conditions"] = record.hex()
+        f["condition_set"] = read_condition_set(record)
         f["key_block"] = p.sized_block("key block").hex()
     f["special_kind"] = p.word("special kind")
     f["special_keys"] = p.global_block("special keys").hex() if f["special_kind"] else None

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/finds/tests/conditionsets_testing.h"
 #include "datamgr/records/storedfinds.h"
 #include "kernel/memory.h"
 #include "utils/submem.h"
@@ -29,8 +32,8 @@ class StoredFindCopies : public EngineHome {
     EngineHome::TearDown();
   }
 
-  // A find of the document with a condition record of size bytes (its size first) and a key block.
-  void AddFind(DocumentData* d, WORD size, BYTE fill) {
+  // A find of the document with a condition set of one text condition and a key block.
+  void AddFind(DocumentData* d, const std::string& text, BYTE fill) {
     const WORD n = static_cast<WORD>(d->findCount + 1);
     void* grown = d->finds ? ReallocSubmem(d->finds, static_cast<WORD>(n * sizeof(StoredFind)), GMEM_ZEROINIT)
                            : AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(StoredFind)), d->pool);
@@ -39,13 +42,17 @@ class StoredFindCopies : public EngineHome {
     StoredFind& f = d->finds[n - 1];
     std::memset(&f, 0, sizeof f);
     f.useCount = 1;
-    f.conditions = static_cast<BYTE*>(AllocSubmem(0, size, d->pool));
-    std::memset(f.conditions, fill, size);
-    const DWORD s = size;
-    std::memcpy(f.conditions, &s, 4);
+    f.conditions = condtest::TextSet(5, {text});
+    ASSERT_NE(f.conditions, nullptr);
     f.keyBlock = static_cast<BYTE*>(AllocSubmem(0, 10, d->pool));
     std::memset(f.keyBlock, fill + 1, 10);
     d->findCount = n;
+  }
+
+  // The text of the set's first condition.
+  static std::string Text(HGLOBAL set) {
+    const std::vector<BYTE> b = condtest::Bytes(set);
+    return condtest::OperandText(b.data(), ConditionAt(b.data(), 0)->first);
   }
 
   DocumentData* source_ = nullptr;
@@ -53,8 +60,8 @@ class StoredFindCopies : public EngineHome {
 };
 
 TEST_F(StoredFindCopies, MappingAFindTwiceGivesOneCopyUsedTwice) {
-  AddFind(source_, 48, 0x11);
-  AddFind(source_, 60, 0x22);
+  AddFind(source_, "first", 0x11);
+  AddFind(source_, "second", 0x22);
   const WORD first = MapStoredFind(target_, source_, 2);
   ASSERT_EQ(first, 1);
   EXPECT_EQ(MapStoredFind(target_, source_, 2), first);
@@ -62,36 +69,43 @@ TEST_F(StoredFindCopies, MappingAFindTwiceGivesOneCopyUsedTwice) {
   const StoredFind& copy = target_->finds[0];
   EXPECT_EQ(copy.useCount, 2);
   ASSERT_NE(copy.conditions, source_->finds[1].conditions);
-  EXPECT_EQ(GetSubmemSize(copy.conditions), 60u);
-  EXPECT_EQ(std::memcmp(copy.conditions, source_->finds[1].conditions, 60), 0);
-  EXPECT_EQ(GetSubmemPool(copy.conditions), target_->pool);
+  EXPECT_EQ(condtest::Bytes(copy.conditions), condtest::Bytes(source_->finds[1].conditions));
   EXPECT_EQ(std::memcmp(copy.keyBlock, source_->finds[1].keyBlock, 10), 0);
   EXPECT_EQ(GetSubmemPool(copy.keyBlock), target_->pool);
   // The other find gets a copy of its own.
   EXPECT_EQ(MapStoredFind(target_, source_, 1), 2);
-  EXPECT_EQ(target_->finds[1].conditions[5], 0x11);
+  EXPECT_EQ(Text(target_->finds[1].conditions), "first");
 }
 
 TEST_F(StoredFindCopies, NoFindStaysNoFind) {
-  AddFind(source_, 48, 0x11);
+  AddFind(source_, "first", 0x11);
   EXPECT_EQ(MapStoredFind(target_, source_, 0), 0);
   EXPECT_EQ(MapStoredFind(target_, source_, kNoStoredFind), kNoStoredFind);
   EXPECT_EQ(target_->findCount, 0);
 }
 
 TEST_F(StoredFindCopies, ACopyTakesAnUnusedEntryAndACopyWithinADocumentKeepsItsSource) {
-  AddFind(target_, 40, 0x33);
-  FreeSubmem(target_->finds[0].conditions);
+  AddFind(target_, "unused", 0x33);
+  FreeConditionSet(target_->finds[0].conditions);
   FreeSubmem(target_->finds[0].keyBlock);
   std::memset(&target_->finds[0], 0, sizeof(StoredFind));
-  AddFind(source_, 48, 0x44);
+  AddFind(source_, "kept", 0x44);
   EXPECT_EQ(CopyStoredFind(target_, source_, 1, FALSE), 1);
   EXPECT_EQ(target_->findCount, 1);
-  EXPECT_EQ(target_->finds[0].conditions[7], 0x44);
-  // Within the source itself the list grows while the source entry is read.
+  EXPECT_NE(target_->finds[0].conditions, source_->finds[0].conditions);
+  EXPECT_EQ(Text(target_->finds[0].conditions), "kept");
+  // Within the source itself the list grows while the source entry is read; a copy for sharing holds
+  // the same set, which stays until its last holder lets it go.
   EXPECT_EQ(CopyStoredFind(source_, source_, 1, TRUE), 2);
-  EXPECT_EQ(std::memcmp(source_->finds[1].conditions, source_->finds[0].conditions, 48), 0);
-  EXPECT_NE(source_->finds[1].conditions, source_->finds[0].conditions);
+  HGLOBAL shared = source_->finds[0].conditions;
+  EXPECT_EQ(source_->finds[1].conditions, shared);
+  EXPECT_EQ(CopyStoredFind(source_, source_, 1, FALSE), 3);
+  EXPECT_NE(source_->finds[2].conditions, shared);
+  EXPECT_EQ(Text(source_->finds[2].conditions), "kept");
+  FreeConditionSet(shared);
+  EXPECT_NE(GlobalFlags(shared), GMEM_INVALID_HANDLE);
+  EXPECT_EQ(Text(source_->finds[1].conditions), "kept");
+  source_->finds[0].conditions = nullptr;
 }
 
 }  // namespace
