@@ -259,6 +259,7 @@ struct StoredFind {
   WORD specialKind;     // the Find Special kind, 0 none
   HGLOBAL specialKeys;  // the Find Special key list
   WORD copyNumber;      // the number of its copy in another document while views are copied
+  WORD newNumber;       // its number while the list is compacted
 };
 
 struct DocumentData {

@@ -5,6 +5,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/recordservices.h"
+#include "datamgr/records/storedfindlist.h"
 #include "kernel/memory.h"
 #include "utils/submem.h"
 
@@ -17,30 +18,6 @@ void ReleaseStoredFind(WORD number) {
 }
 
 namespace {
-
-// A free entry of the document's stored finds (one whose use count is 0, else a new one): its 1-based
-// number, 0 without memory.
-WORD TakeStoredFindEntry(DocumentData* d) {
-  for (WORD i = 0; i < d->findCount; ++i) {
-    StoredFind& f = d->finds[i];
-    if (f.useCount == 0 && !f.conditions && !f.keyBlock && !f.specialKeys) return static_cast<WORD>(i + 1);
-  }
-  const DWORD size = DWORD{d->findCount + 1u} * sizeof(StoredFind);
-  if (size > 0xFFFF) return 0;
-  void* grown = d->finds ? ReallocSubmem(d->finds, static_cast<WORD>(size), GMEM_ZEROINIT)
-                         : AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(size), d->pool);
-  if (!grown) return 0;
-  d->finds = static_cast<StoredFind*>(grown);
-  std::memset(&d->finds[d->findCount], 0, sizeof(StoredFind));
-  return ++d->findCount;
-}
-
-void ClearStoredFindEntry(StoredFind* f) {
-  if (f->conditions) FreeConditionSet(f->conditions);
-  if (f->keyBlock) FreeSubmem(f->keyBlock);
-  if (f->specialKeys) GlobalFree(f->specialKeys);
-  std::memset(f, 0, sizeof *f);
-}
 
 // A copy of a pool block of its whole size in the pool; true for no block.
 bool CopyPoolBlock(const BYTE* from, WORD pool, BYTE** to) {
@@ -61,7 +38,7 @@ WORD CopyStoredFind(DocumentData* target, DocumentData* source, WORD n, BOOL sha
     ReportCallerError("CopyStoredFind", n);
     return 0;
   }
-  const WORD k = TakeStoredFindEntry(target);
+  const WORD k = NewStoredFind(target, FALSE);
   if (k == 0) return 0;
   // Taken now: the source entry may move when the target is the source.
   const StoredFind& from = source->finds[n - 1];
@@ -87,7 +64,7 @@ WORD CopyStoredFind(DocumentData* target, DocumentData* source, WORD n, BOOL sha
     }
   }
   if (!copied) {
-    ClearStoredFindEntry(to);
+    FreeStoredFind(to);
     return 0;
   }
   return k;
