@@ -253,7 +253,7 @@ struct StoredFind {
   WORD useCount;
   WORD second;
   HGLOBAL conditions;  // its condition set (datamgr/finds/conditionsets.h), null: none
-  BYTE* keyBlock;    // pool block (a sized block), null: none
+  BYTE* keyBlock;      // pool block (a sized block), null: none
   void* requestTexts;
   WORD requestCount;
   WORD specialKind;     // the Find Special kind, 0 none

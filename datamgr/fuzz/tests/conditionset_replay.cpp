@@ -31,7 +31,8 @@ std::vector<std::vector<BYTE>> Seeds() {
        {.type = kConditionEqual, .field = 3, .number = 5, .request = 1},
        {.type = kConditionFormula, .table = 2, .formula = "A > 1"},
        {.type = kConditionAtLeast, .table = 2, .field = 1, .formula = "B"}},
-      {{.type = kConditionPattern, .table = 0x7FFF, .text = "x*"}, {.type = kConditionNotEqual, .table = 32765}},
+      {{.type = kConditionPattern, .table = 0x7FFF, .text = "x*"},
+       {.type = kConditionNotEqual, .table = 32765}},
   };
   std::vector<std::vector<BYTE>> images;
   for (const auto& specs : sets) {
