@@ -246,38 +246,66 @@ WORD NodeMemoNumber(BYTE* n) {
   return ReadWord(value + 1);
 }
 
+// Whether any calculated field has memo values, whose blocks the nodes own.
+bool HoldsMemoValues() {
+  const DocumentData* d = GetCurrentDocumentData();
+  const TableDescriptor* calc = d ? d->calcTable : nullptr;
+  if (!calc || !calc->fields) return d != nullptr;
+  for (WORD i = 0; i < calc->fieldCount; ++i)
+    if (calc->fields[i].type == kMemoFieldType) return true;
+  return false;
+}
+
 // Frees the memo block of the node's earlier value unless the new value keeps it.
 void ReleaseNodeMemo(BYTE* node, const BYTE* value) {
   const WORD old = NodeMemoNumber(node);
   if (old && !(static_cast<signed char>(value[0]) >= 0 && ReadWord(value + 1) == old)) ReleaseMemoHandle(old);
 }
 
-// Whether the node's record has the record's main record (same main-table slice, the record's
-// slice, and kind).
-bool SameMainRecord(const BYTE* node, const BYTE* record, const BYTE* slice, WORD main) {
-  auto* mine = const_cast<BYTE*>(NodeRecord(node));
-  if (mine[0] != record[0]) return false;
-  if (main == 0) return true;
-  const BYTE* a = GetCurrentRecordSlice(mine, main);
-  return a && slice && SlicesEqual(a, slice, main);
-}
+// What a node must share with the record to stay through a trim: its kind and, with a main table,
+// that table's slice (its place in a record does not depend on the kind).
+struct TrimKeep {
+  const BYTE* record;
+  DWORD sliceOffset;
+  WORD sliceLength;
+  bool anyMain;
+};
 
-WORD TrimMainTable() {
+TrimKeep KeepFor(const BYTE* record) {
   const ViewState* state = GetCurrentViewState();
   WORD main = state ? GetViewRootTable(state) : WORD{0};
-  return main == kViewNoMainTable ? WORD{0} : main;
+  if (main == kViewNoMainTable) main = 0;
+  TrimKeep keep{record, 0, 0, main == 0};
+  const DocumentData* d = GetCurrentDocumentData();
+  const BYTE* slice = main ? GetCurrentRecordSlice(const_cast<BYTE*>(record), main) : nullptr;
+  const TableDescriptor* t = main ? GetTableDescriptor(d, main) : nullptr;
+  if (slice && t) {
+    keep.sliceOffset = static_cast<DWORD>(slice - record);
+    keep.sliceLength = t->sliceLength;
+  }
+  return keep;
+}
+
+bool Kept(const BYTE* node, const TrimKeep& keep) {
+  const BYTE* mine = NodeRecord(node);
+  if (mine[0] != keep.record[0]) return false;
+  if (keep.anyMain) return true;
+  if (keep.sliceLength == 0) return false;
+  const BYTE* a = mine + keep.sliceOffset;
+  const BYTE* b = keep.record + keep.sliceOffset;
+  if (a[0] == kSlicePresent) return std::memcmp(a, b, keep.sliceLength) == 0;
+  return StatusClass(a[0]) == kSliceNoRecord && StatusClass(b[0]) == kSliceNoRecord;
 }
 
 // Lets every node go that is not of the record's main record: back to the heap when memory is short,
 // else onto the free list for the next stores.
 void Trim(CalcValueTable* table, const BYTE* record, bool giveBack) {
-  NewPlanGeneration();
-  const WORD main = TrimMainTable();
-  const BYTE* slice = main ? GetCurrentRecordSlice(const_cast<BYTE*>(record), main) : nullptr;
+  const TrimKeep keep = KeepFor(record);
+  const bool memos = HoldsMemoValues();
   FilterNodes(
-      table, [&](const BYTE* n) { return SameMainRecord(n, record, slice, main); },
+      table, [&](const BYTE* n) { return Kept(n, keep); },
       [&](BYTE* n) {
-        if (const WORD memo = NodeMemoNumber(n)) ReleaseMemoHandle(memo);
+        if (const WORD memo = memos ? NodeMemoNumber(n) : WORD{0}) ReleaseMemoHandle(memo);
         if (giveBack) {
           FreeSubmem(n);
         } else {
@@ -404,20 +432,6 @@ void InvalidateCalcValues(const BYTE* record, WORD tableId) {
     if (mine && theirs && SlicesEqual(mine, theirs, tableId)) n[kNodeValidOffset] = 0;
   });
 }
-
-namespace {
-
-// Whether any calculated field has memo values, whose blocks the nodes own.
-bool HoldsMemoValues() {
-  const DocumentData* d = GetCurrentDocumentData();
-  const TableDescriptor* calc = d ? d->calcTable : nullptr;
-  if (!calc || !calc->fields) return d != nullptr;
-  for (WORD i = 0; i < calc->fieldCount; ++i)
-    if (calc->fields[i].type == kMemoFieldType) return true;
-  return false;
-}
-
-}  // namespace
 
 int CreateCalcValueCache() {
   ViewState* state = GetCurrentViewState();

@@ -123,7 +123,11 @@ void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const 
 BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor* f, WORD tableId,
                       BYTE* record) {
   if (tableId == kPseudoTableId) return t->workRecord ? t->workRecord + f->valueOffset : nullptr;
-  if (BYTE* pending = FindCacheEntry(tableId, record)) return pending + f->valueOffset;
+  // Without an edit buffer no value is pending: the slice is read below all the same.
+  const ViewState* state = GetCurrentViewState();
+  const bool mayBePending = (state && state->editBuffer) || tableId < 1 || tableId > d->tableCount;
+  if (BYTE* pending = mayBePending ? FindCacheEntry(tableId, record) : nullptr)
+    return pending + f->valueOffset;
   BYTE* slice = GetRecordSlice(record, d, tableId);
   if (!slice || !t->workRecord || t->sliceLength < 1) return nullptr;
   if (slice[0] == kSliceNotRead && !ReadJoinedSlice(record, tableId)) return nullptr;
