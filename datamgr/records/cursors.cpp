@@ -138,26 +138,6 @@ void FreeCursor(TableCursor* c) {
 
 }  // namespace
 
-BYTE* GetRowSlice(CursorRow* row) {
-  return reinterpret_cast<BYTE*>(row) + sizeof(CursorRow);
-}
-
-const BYTE* GetRowSlice(const CursorRow* row) {
-  return reinterpret_cast<const BYTE*>(row) + sizeof(CursorRow);
-}
-
-BYTE* GetRowRecordId(CursorRow* row) {
-  return GetRowSlice(row) + 1;
-}
-
-bool IsGapRow(const CursorRow* row) {
-  return GetRowSlice(row)[0] == kSliceNoRecord;
-}
-
-BYTE* GetValueImage(RowValueBlock* block) {
-  return reinterpret_cast<BYTE*>(block) + sizeof(RowValueBlock);
-}
-
 int BuildCursors() {
   ViewState* state = GetCurrentViewState();
   if (!state) return 0;

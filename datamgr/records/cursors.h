@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 // The joined slices (InvalidateJoinedSlices) are marked through the cursors' header too.
 #include "datamgr/records/joinedslices.h"
@@ -118,14 +119,25 @@ struct TableCursor {
   BYTE* rekeyedSlices;
 };
 
-BYTE* GetRowSlice(CursorRow* row);
-const BYTE* GetRowSlice(const CursorRow* row);
+// Inline: every step asks for them several times.
+inline BYTE* GetRowSlice(CursorRow* row) {
+  return reinterpret_cast<BYTE*>(row) + sizeof(CursorRow);
+}
+inline const BYTE* GetRowSlice(const CursorRow* row) {
+  return reinterpret_cast<const BYTE*>(row) + sizeof(CursorRow);
+}
 // The row's record id (the slice after its status byte).
-BYTE* GetRowRecordId(CursorRow* row);
+inline BYTE* GetRowRecordId(CursorRow* row) {
+  return GetRowSlice(row) + 1;
+}
 // A gap row stands for records not read (slice status 2).
-bool IsGapRow(const CursorRow* row);
+inline bool IsGapRow(const CursorRow* row) {
+  return GetRowSlice(row)[0] == kSliceNoRecord;
+}
 // The record of a value block: status byte, then the image.
-BYTE* GetValueImage(RowValueBlock* block);
+inline BYTE* GetValueImage(RowValueBlock* block) {
+  return reinterpret_cast<BYTE*>(block) + sizeof(RowValueBlock);
+}
 
 // Builds the current view's cursor block (one cursor per table of its document) and stores it in the
 // view state, freeing a block built before: 1, or 0 when the block itself cannot be allocated. A
