@@ -6,6 +6,7 @@
 
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/documents/docopen.h"
+#include "datamgr/documents/errorfields.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
@@ -262,6 +263,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallTableWrites();
   // The typed find rules are checked on condition sets.
   InstallFindConditions();
+  // Messages about a field name it.
+  InstallErrorFieldLookup();
   // Calculated fields paired in joins give their values for a new joined record's keys.
   InstallJoinEdits();
   return result;

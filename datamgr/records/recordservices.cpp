@@ -7,6 +7,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/fieldvaluetext.h"
 #include "datamgr/fields/joins.h"
+#include "datamgr/records/conditionbuild.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
@@ -122,8 +123,8 @@ void RecordServices::AddStoredFindRef(WORD number) {
   if (f.useCount < 0xFFFF) ++f.useCount;
 }
 
-int RecordServices::StoreFindRequestText(BYTE*, DWORD, LPCSTR) {
-  return 0;
+int RecordServices::StoreFindRequestText(BYTE* record, DWORD fieldId, LPCSTR text) {
+  return ::StoreFindRequestText(record, fieldId, text);
 }
 
 void RecordServices::SetUndo(HGLOBAL undo) {
