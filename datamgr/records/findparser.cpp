@@ -20,6 +20,9 @@ constexpr WORD kWordRoom = 16;
 // CompileFindFormula's least free room before a parse, and the growth when the code does not fit.
 constexpr DWORD kFormulaRoom = 200;
 constexpr DWORD kFormulaGrowth = 2048;
+// Widths that let the formula library read any number of integer and decimal places.
+constexpr WORD kAnyWidth = 64;
+constexpr SHORT kAnyDecimals = 64;
 
 struct FindWord {
   char text[kWordRoom];
@@ -348,7 +351,7 @@ int ParseFindOperand(const char** cursor, BYTE* type, ConditionOperand* operand,
       if (!blank) {
         if (!IsFindNumberText(chars.c_str())) return kFindNotNumber;
         WORD failed = 1;
-        const double number = ATODOUBLE(chars.c_str(), 64, 64, &failed);
+        const double number = ATODOUBLE(chars.c_str(), kAnyWidth, kAnyDecimals, &failed);
         if (failed) {
           operand->flags = kOperandBlank;
         } else {
