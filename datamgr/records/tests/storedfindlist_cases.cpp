@@ -60,9 +60,7 @@ class StoredFindList : public RecordsDocument {
     const WORD n = NewStoredFind(doc_, (holds & kTypedTexts) ? TRUE : FALSE);
     EXPECT_NE(n, 0);
     StoredFind& f = doc_->finds[n - 1];
-    if (holds & kConditions)
-      f.conditions =
-          static_cast<decltype(f.conditions)>(NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2)));
+    if (holds & kConditions) f.conditions = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
     if (holds & kSpecialKeys) f.specialKeys = GlobalAlloc(GMEM_MOVEABLE, 8);
     if (holds & kTypedTexts) TypeText(doc_, f.requestTexts, 0, 2, ">= 12");
     f.useCount = uses;
