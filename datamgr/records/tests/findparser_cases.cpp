@@ -5,6 +5,8 @@
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/findparser.h"
 #include "findparser_testing.h"
+#include "heap.h"
+#include "utils/status.h"
 
 namespace parsertest {
 namespace {
@@ -233,6 +235,35 @@ TEST_F(FindParser, GrowingSetsKeepEveryValue) {
   EXPECT_EQ(std::memcmp(record + kFindFormulaPrefixSize, code.data(), length), 0);
   EXPECT_EQ(OperandOffset(c->first), ReadLE32(bytes + kSetValueLow));
   GlobalUnlock(set_);
+}
+
+// Memory that runs out at any point ends the parse with -1000, or it succeeds in full.
+TEST_F(FindParser, RunningOutOfMemoryFailsCleanly) {
+  std::string text = "@NAME & Sm*th";
+  for (int i = 0; i < 40; ++i) text += ", a-longer-value-" + std::to_string(i);
+  NewSet();
+  WORD first = 0;
+  ASSERT_EQ(ParseFindText(&set_, text.c_str(), Item(kName), 0, &first), 0);
+  const Conditions expected = DescribeConditions(set_);
+  bool failed = false;
+  bool succeeded = false;
+  for (long n = 0; n < 40; ++n) {
+    NewSet();
+    int status = 0;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      status = ParseFindText(&set_, text.c_str(), Item(kName), 0, &first);
+    }
+    ASSERT_TRUE(status == 0 || status == kOutOfMemory) << n << ": " << status;
+    if (status == 0) {
+      EXPECT_EQ(DescribeConditions(set_), expected);
+      succeeded = true;
+    } else {
+      failed = true;
+    }
+  }
+  EXPECT_TRUE(failed && succeeded);
 }
 
 // The operator words come from the string table and match in any letter case.
