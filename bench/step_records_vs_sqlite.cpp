@@ -372,5 +372,9 @@ int main(int argc, char** argv) {
   Line("reads backward", reads.previous, sqlite.previous, "-");
   std::printf("  %-34s %9.0f ns   SQLite %9.0f ns\n", "one step next, on average",
               engine.next * 1e9 / (records - 1), sqlite.next * 1e9 / (records - 1));
+  // What the cursors and the placing of rows add to the reads, the part the 2.0 aim leaves them.
+  std::printf("  %-34s %9.0f ns   (room at the aim: %.0f ns)\n", "a step next beyond the reads",
+              (engine.next - reads.next) * 1e9 / (records - 1),
+              (2.0 * sqlite.next - reads.next) * 1e9 / (records - 1));
   return 0;
 }
