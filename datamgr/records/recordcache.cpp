@@ -127,8 +127,10 @@ CursorRow** BucketOf(const TableCursor* c, const BYTE* id) {
 
 CursorRow** NewBuckets(const TableCursor* c, DWORD count) {
   const SubmemPoolEntry* entry = GetSubmemPoolEntry(c->pool);
-  return entry ? static_cast<CursorRow**>(MemAllocPtr(entry->pool, count * sizeof(CursorRow*), MEM_ZEROINIT))
-               : nullptr;
+  if (!entry) return nullptr;
+  const std::size_t size =
+      count * sizeof(CursorRow*);  // NOLINT(bugprone-sizeof-expression): an array of links
+  return static_cast<CursorRow**>(MemAllocPtr(entry->pool, size, MEM_ZEROINIT));
 }
 
 // Doubles the buckets once they hold more rows than buckets; without memory the chains grow instead.
