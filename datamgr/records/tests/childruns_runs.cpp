@@ -283,6 +283,8 @@ TEST_F(ChildRuns, WithAConditionOnTheLeafTableOnlyMatchingOrdersAreAppended) {
   FindOn(kOrders, 0, kConditionGreater, 1100);
   const std::vector<LeafCase> cases = {{1, Orders(10, 1100)}, {3, {123}}, {2, {}}};
   ASSERT_EQ(cases[0].orders.size(), 22u);
+  // The view's flag word comes back as it was after each run is built.
+  state_.flagWord = kViewKeepSort;
   for (const LeafCase& c : cases) {
     SCOPED_TRACE(c.customer);
     const DWORD before = Items(kOrders);
@@ -294,6 +296,7 @@ TEST_F(ChildRuns, WithAConditionOnTheLeafTableOnlyMatchingOrdersAreAppended) {
     // Behind the orders a closing item; none of customer 20's passes: its run is one item of no record.
     EXPECT_EQ(Items(kOrders), before + c.orders.size() + 1);
     EXPECT_TRUE(closed);
+    EXPECT_EQ(state_.flagWord, kViewKeepSort);
   }
   EXPECT_EQ(GetShownMessageCount(), 0);
 }
