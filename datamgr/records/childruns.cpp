@@ -153,30 +153,8 @@ void FillRowItem(ChildRowRunContext* context) {
       SetRowPositionAt(context->row.data(), t, c, context->runStarts[c]);
 }
 
-// A row that has no run of a table below it (one could not be built while it was produced) gets it
-// now: the record stands on the row meanwhile and the item is written again with the run's start.
-SHORT CompleteRunsBelow(ChildRowRunContext* context, BYTE* item, DWORD n) {
-  const WORD t = context->tableId;
-  RecordSetEntry* entry = GetRecordSetEntry(context->set, t);
-  bool changed = false;
-  for (WORD c : TablesBelow(context->set, t)) {
-    if (GetChildItemPosition(item, t, c) != 0) continue;
-    BYTE* slice = SliceOf(context->record, t);
-    if (item[0] == kSlicePresent) CopyRecordSlice(slice, item, t);
-    InvalidateJoinedSlices(context->record, t);
-    ClearRunStartsBelow(context, t);
-    const SHORT status = AppendRunBelow(context, c, context->parentHasNoRecord || item[0] != kSlicePresent);
-    if (status != kEngineOk) return status;
-    SetRowPositionAt(item, t, c, context->runStarts[c]);
-    changed = true;
-  }
-  if (!changed) return kEngineOk;
-  const SHORT status = WriteRecordListItem(entry->recordList, n, item);
-  return status == kEngineOk ? status : Failed(t, status);
-}
-
 // Appends one row to the table's list: it takes the next item number, the first of the run names it.
-SHORT AppendRow(ChildRowRunContext* context, BYTE* item) {
+SHORT AppendRow(ChildRowRunContext* context, const BYTE* item) {
   const WORD t = context->tableId;
   RecordSetEntry* entry = GetRecordSetEntry(context->set, t);
   DWORD n = 0;
@@ -184,8 +162,9 @@ SHORT AppendRow(ChildRowRunContext* context, BYTE* item) {
   if (status != kEngineOk) return Failed(t, status);
   entry->items = n;
   WritePosition(context->record, t, n);
+  // A row whose run of a table below could not be built keeps 0 there: the reader builds it on demand.
   if (context->runStarts[t] == 0) context->runStarts[t] = n;
-  return context->leaf ? kEngineOk : CompleteRunsBelow(context, item, n);
+  return kEngineOk;
 }
 
 // The item of the existing run that holds item given: the run's first item, its parent key, and in
