@@ -323,15 +323,14 @@ void Trim(CalcValueTable* table, const BYTE* record, bool giveBack) {
   }
 }
 
-// A recycled node of at least the size, else null.
+// The first recycled node when it has room for the size, else null; a first node too small goes back
+// to the heap, so that values of many sizes never leave more nodes than the cache holds.
 BYTE* TakeFreeNode(CalcValueTable* table, DWORD size) {
-  for (BYTE** link = &table->freeNodes; *link; link = &Head(*link)->next) {
-    BYTE* n = *link;
-    if (Head(n)->capacity >= size) {
-      *link = Head(n)->next;
-      return n;
-    }
-  }
+  BYTE* n = table->freeNodes;
+  if (!n) return nullptr;
+  table->freeNodes = Head(n)->next;
+  if (Head(n)->capacity >= size) return n;
+  FreeSubmem(n);
   return nullptr;
 }
 

@@ -447,6 +447,33 @@ TEST_F(CalcValues, ManyRecordsReuseABoundedNumberOfBlocks) {
   }
 }
 
+// Nodes of two sizes taking turns: a recycled node too small for a value goes back to the heap, so
+// the blocks stay bounded however the sizes mix.
+TEST_F(CalcValues, ValuesOfTwoSizesStillReuseABoundedNumberOfBlocks) {
+  FieldDescriptor& wide = doc_->calcTable->fields[1];
+  const WORD oldSize = wide.valueSize;
+  wide.valueSize = 100;
+  constexpr DWORD kRecords = 20000;
+  for (DWORD id = 1; id <= kRecords; ++id) {
+    const bool big = id % 3 == 0;
+    std::vector<BYTE> value(big ? 101 : 9, static_cast<BYTE>(id));
+    value[0] = 0;
+    ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, Record(1, Slice(id)).data(), 1,
+                             big ? WORD{2} : WORD{1}, kCalcTableId, value.data()),
+              1)
+        << id;
+    std::vector<BYTE> out(value.size(), 0xEE);
+    ASSERT_EQ(LookupCalcValue(state_.calcTree, Record(1, Slice(id)).data(), 1, big ? WORD{2} : WORD{1},
+                              kCalcTableId, out.data()),
+              1);
+    ASSERT_EQ(out, value) << id;
+  }
+  const SubmemPoolEntry* entry = GetSubmemPoolEntry(state_.calcPool);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_LT(MemPoolCount(entry->pool), kRecords / 4);
+  wide.valueSize = oldSize;
+}
+
 TEST_F(CalcValues, ANodeReusedForAnotherRecordReleasesItsMemo) {
   doc_->calcTable->fields[0].type = kMemoFieldType;
   const WORD memo = RegisterMemoHandle(GlobalAlloc(GMEM_MOVEABLE, 16));
