@@ -98,8 +98,9 @@ void ReleasePathRows(BYTE* record, const std::vector<WORD>& kept) {
 SHORT RowQualifies(ChildRowRunContext* context) {
   const BYTE* slice = SliceOf(context->record, context->tableId);
   if (context->leaf) {
-    // The row standing for a parent without a record is no record to test.
-    if (!context->conditions || (context->parentHasNoRecord && slice[0] != kSlicePresent)) return 1;
+    // A row of no record is tested too: its fields are blank, so a find that needs rows below a parent
+    // passes over a parent without them.
+    if (!context->conditions) return 1;
     FormulaContext values{GetCurrentDocumentData(), kNoTableAlt, kDocumentReferences, context->record};
     BOOL matched = FALSE;
     const std::vector<WORD> kept = KeepPathRows(context->record, context->tableId);
