@@ -1,0 +1,22 @@
+// Running a find plan into a new record set step by step: each step fills one record-set entry per
+// table in its own block, and only a step that succeeded is moved into the set, so that the next step
+// starts from what the one before found and sorted. A step finds through the find driver, sorts the
+// rows the view shows, or takes them over as they are.
+#pragma once
+
+#include "wintypes.h"
+
+struct FindPlanStep;
+struct RecordSet;
+
+// Status of a run besides the steps' own.
+inline constexpr int kRunPlanNoRecords = 33008;  // a step found no record; the set is not installed
+inline constexpr int kRunPlanCancelled = -999;
+
+// Runs every step into the set under the progress window, the view's flag word saying a find runs:
+// 0, kRunPlanNoRecords, or the first failing step's status (the run stops there).
+int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows);
+
+// Runs one step into its own entries: 0, or an error, or the stop code of its row producer.
+// continuation: the rows the view shows are the step's input.
+int RunFindPlanStep(FindPlanStep* step, BOOL continuation);
