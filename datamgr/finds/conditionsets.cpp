@@ -2,6 +2,7 @@
 #include "datamgr/finds/conditionsets.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -74,10 +75,10 @@ DWORD RowWidth(const BYTE* set) {
 }
 
 BYTE* RowAt(BYTE* set, WORD row) {
-  return set + Long(set, kSetTableRows) + row * RowWidth(set);
+  return set + Long(set, kSetTableRows) + size_t{row} * RowWidth(set);
 }
 const BYTE* RowAt(const BYTE* set, WORD row) {
-  return set + Long(set, kSetTableRows) + row * RowWidth(set);
+  return set + Long(set, kSetTableRows) + size_t{row} * RowWidth(set);
 }
 
 // The row of the table, -1 for none.
@@ -266,11 +267,12 @@ bool OperandHoldsOffset(WORD kind) {
 }
 
 FindCondition* ConditionAt(BYTE* set, WORD index) {
-  return reinterpret_cast<FindCondition*>(set + kConditionSetHeaderSize + kConditionSize * index);
+  return reinterpret_cast<FindCondition*>(set + kConditionSetHeaderSize + size_t{kConditionSize} * index);
 }
 
 const FindCondition* ConditionAt(const BYTE* set, WORD index) {
-  return reinterpret_cast<const FindCondition*>(set + kConditionSetHeaderSize + kConditionSize * index);
+  return reinterpret_cast<const FindCondition*>(set + kConditionSetHeaderSize +
+                                                size_t{kConditionSize} * index);
 }
 
 WORD ConditionCount(const BYTE* set) {
@@ -303,7 +305,7 @@ HGLOBAL NewConditionSet(WORD requests, WORD tableSlots) {
   Put<DWORD>(s, kSetWorkBufferSize, kInsideWorkBufferSize);
   Put<WORD>(s, kSetWorkBufferInside, 1);
   Put<DWORD>(s, kSetScanStack, scanStack);
-  std::memset(s + rowOffset, 0xFF, rowWidth * rows);
+  std::memset(s + rowOffset, 0xFF, size_t{rowWidth} * rows);
   for (WORD r = 0; r < rows; ++r) Put<WORD>(RowAt(s, r), 0, kFreeTableRow);
   return set;
 }

@@ -184,7 +184,7 @@ inline std::vector<BYTE> OldImage(const std::vector<BYTE>& image) {
   for (DWORD at : {kSetTableRows, kSetValueLow, kSetScanStack, kSetWorkBuffer})
     PutLong(&old, at, Long(image, at) - 8);
   for (WORD i = 0; i < ConditionCount(image.data()); ++i) {
-    auto* c = reinterpret_cast<FindCondition*>(old.data() + kOldConditionSetHeaderSize + 32u * i);
+    auto* c = reinterpret_cast<FindCondition*>(old.data() + kOldConditionSetHeaderSize + size_t{32} * i);
     for (ConditionOperand* o : {&c->first, &c->second})
       if (OperandHoldsOffset(o->kind)) SetOperandOffset(o, OperandOffset(*o) - 8);
   }
