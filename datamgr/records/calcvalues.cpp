@@ -28,8 +28,9 @@ constexpr DWORD kNodeTableOffset = kNodeValidOffset + 1;
 constexpr DWORD kNodeFieldOffset = kNodeValidOffset + 3;
 constexpr DWORD kNodeRecordOffset = kNodeValidOffset + 5;
 
-// Nodes a cache holds before it trims; a screen of records asks for far fewer.
-constexpr DWORD kCalcValueLimit = 2048;
+// Nodes a cache holds before it trims: more than a screen of records asks for, few enough to stay in
+// the processor's caches.
+constexpr DWORD kCalcValueLimit = 1024;
 constexpr DWORD kFirstBuckets = 64;
 // A bucket array stays one pool block.
 constexpr DWORD kMostBuckets = 4096;
