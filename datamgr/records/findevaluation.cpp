@@ -57,6 +57,10 @@ bool ResizeMemoBuffer(BYTE** buffer, DWORD* size, DWORD bytes) {
     block = GlobalAlloc(GMEM_MOVEABLE, bytes);
     if (!block) return false;
     *buffer = static_cast<BYTE*>(GlobalLock(block));
+    if (!*buffer) {
+      GlobalFree(block);
+      return false;
+    }
   }
   *size = bytes;
   return *buffer != nullptr;
@@ -238,7 +242,7 @@ int ReadMemoForFind(WORD tableId, DWORD position, WORD fieldIndex, const BYTE* r
     return 0;
   }
   const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), tableId);
-  if (!t || fieldIndex >= t->fieldCount || !t->openTable) return kOutOfMemory;
+  if (!t || fieldIndex >= t->fieldCount || !t->openTable) return kFindMemoUnreadable;
   if (!*memoBuffer && !AllocateMemoBuffer(memoBuffer, memoSize)) return kOutOfMemory;
   const FieldDescriptor& f = t->fields[fieldIndex];
   // The driver may write through the reference (its read state); the record keeps its own.

@@ -14,6 +14,8 @@ struct RecordBufferList;
 
 // A condition whose type is 12 or more: no routine knows what it tests.
 inline constexpr SHORT kUnknownConditionType = -2014;
+// A memo of a table that is not open, or of a field it does not have.
+inline constexpr SHORT kFindMemoUnreadable = -2015;
 // The first memo read and the least the halving asks for while memory is short.
 inline constexpr DWORD kFindMemoBufferSize = 32768;
 inline constexpr DWORD kFindMemoBufferLeast = 128;
@@ -38,8 +40,8 @@ struct FindTestContext {
 BYTE* LocateRecordBufferValue(RecordBufferList* buffers, WORD tableId, WORD fieldIndex);
 
 // Reads the memo the stored reference names into the memo buffer, behind a flag byte when asked (the
-// flag 0, or 128 for a blank memo). *length gets the text's length, 0 for a blank memo. 0, -1000, or
-// the driver's status.
+// flag 0, or 128 for a blank memo). *length gets the text's length, 0 for a blank memo. 0, -1000,
+// kFindMemoUnreadable, or the driver's status.
 int ReadMemoForFind(WORD tableId, DWORD position, WORD fieldIndex, const BYTE* reference, BYTE** memoBuffer,
                     DWORD* memoSize, DWORD* length, BOOL withFlag);
 void FreeFindMemoBuffer(BYTE** memoBuffer, DWORD* memoSize);

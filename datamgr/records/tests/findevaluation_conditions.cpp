@@ -185,6 +185,25 @@ TEST_F(Conditions, AnUnknownTypeIsAnError) {
   EXPECT_EQ(Test(c, true), kUnknownConditionType);
 }
 
+TEST_F(Conditions, AMemoOfATableNotOpenCannotBeRead) {
+  const Case c{"memo", {kConditionPattern, kNote, MemoText("*")}, Note("x"), 0};
+  SetBuilder set(doc_, 1);
+  ASSERT_TRUE(set.Build({{{{c.condition}}}}));
+  std::vector<BYTE> image = Image(c.row);
+  image[doc_->tables[0].fields[kNote - 1].valueOffset] = 0;  // a reference, but nowhere to read it
+  RecordBufferList buffers{1, 0, {{image.data() + 1, image.data() + 1, 1, kRecordLength, 1, 0}}};
+  const FindTestContext scan{doc_, &buffers, nullptr, 0, &memo_, &memoSize_, 1};
+  auto* base = static_cast<BYTE*>(GlobalLock(set.handle()));
+  EXPECT_EQ(TestFindCondition(base, ConditionAt(base, 0), scan, nullptr), kFindMemoUnreadable);
+  EXPECT_EQ(EvaluateConditionList(base, 0, FALSE, TRUE, scan), kFindMemoUnreadable);
+  GlobalUnlock(set.handle());
+  // A blank one is no read at all.
+  image[doc_->tables[0].fields[kNote - 1].valueOffset] = 0x80;
+  base = static_cast<BYTE*>(GlobalLock(set.handle()));
+  EXPECT_EQ(TestFindCondition(base, ConditionAt(base, 0), scan, nullptr), 1);
+  GlobalUnlock(set.handle());
+}
+
 TEST_F(Conditions, AFormulaResultLongerThanTheWorkBufferGrowsIt) {
   const std::string longText(600, 'q');
   const Case c{"long",
