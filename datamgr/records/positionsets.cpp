@@ -13,10 +13,10 @@ SHORT NewBitmapPositionSet(void** set, WORD, OpenTableHead*, DWORD) {
 SHORT RewindPositionSet(void*) {
   return kEngineCannotServe;
 }
-SHORT NextPosition(void*, DWORD**) {
+SHORT NextPosition(void*, DWORD*) {
   return kNoMorePositions;
 }
-int TestPositionBit(const void*, const DWORD*) {
+int TestPositionBit(const void*, DWORD) {
   return 0;
 }
 SHORT ClearPositionSet(void*) {

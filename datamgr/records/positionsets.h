@@ -23,11 +23,11 @@ SHORT NewBitmapPositionSet(void** set, WORD tableId, OpenTableHead* table, DWORD
 
 // Puts the walk before the first position (the scan's start): 0, or the start's failure.
 SHORT RewindPositionSet(void* set);
-// The next position of the walk: 0 with *position pointing at it, kNoMorePositions at the end, or a
-// failure of the index engine or the driver.
-SHORT NextPosition(void* set, DWORD** position);
+// The next position of the walk: 0 with *position, kNoMorePositions at the end, or a failure of the
+// index engine or the driver.
+SHORT NextPosition(void* set, DWORD* position);
 // Non-zero when the position's bit is set; 0 beyond the bits and for sets that are not bitmaps.
-int TestPositionBit(const void* set, const DWORD* position);
+int TestPositionBit(const void* set, DWORD position);
 // Empties the set: a bitmap's bits are cleared, a B-tree drops its entries, an index reading ends. 0.
 SHORT ClearPositionSet(void* set);
 // Takes the position the walk last gave out of the set: 0, kEndOfIndex when there is none, or a page code.
