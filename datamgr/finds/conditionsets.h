@@ -12,6 +12,7 @@
 
 #include "datamgr/builtin/tempindex.h"
 #include "expr/velqexpr.h"
+#include "kernel/memory.h"
 #include "wintypes.h"
 
 static_assert(std::endian::native == std::endian::little, "condition sets are used in place");
@@ -104,6 +105,24 @@ struct FindCondition {
 #pragma pack(pop)
 static_assert(sizeof(ConditionOperand) == 12);
 static_assert(sizeof(FindCondition) == 32);
+
+// A set locked for the length of a scope (null for a null set); made again after anything that may
+// grow the set.
+class LockedConditionSet {
+ public:
+  explicit LockedConditionSet(HGLOBAL set)
+      : set_(set), bytes_(set ? static_cast<BYTE*>(GlobalLock(set)) : nullptr) {}
+  ~LockedConditionSet() {
+    if (bytes_) GlobalUnlock(set_);
+  }
+  LockedConditionSet(const LockedConditionSet&) = delete;
+  LockedConditionSet& operator=(const LockedConditionSet&) = delete;
+  BYTE* get() const { return bytes_; }
+
+ private:
+  HGLOBAL set_;
+  BYTE* bytes_;
+};
 
 // The offset of a text, memo or formula operand's value in the value area.
 DWORD OperandOffset(const ConditionOperand& operand);

@@ -98,21 +98,7 @@ bool IsFormulaWordEnd(char c) {
   return c == '\0' || c == ' ' || c == '(' || c == '\'' || c == '"';
 }
 
-// The set locked for the length of a scope; re-made after anything that may grow it.
-class LockedSet {
- public:
-  explicit LockedSet(HGLOBAL set) : set_(set), bytes_(static_cast<BYTE*>(GlobalLock(set))) {}
-  ~LockedSet() {
-    if (bytes_) GlobalUnlock(set_);
-  }
-  LockedSet(const LockedSet&) = delete;
-  LockedSet& operator=(const LockedSet&) = delete;
-  BYTE* get() const { return bytes_; }
-
- private:
-  HGLOBAL set_;
-  BYTE* bytes_;
-};
+using LockedSet = LockedConditionSet;
 
 void SetValueLow(HGLOBAL set, DWORD offset) {
   LockedSet s(set);

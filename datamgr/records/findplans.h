@@ -84,6 +84,18 @@ inline constexpr int kPlanNoMemory = -1000;
 // replaced by a longer list (the given one freed) and keep rows may be cleared.
 FindPlanStep* BuildFindPlan(WORD storedFind, ExprList** sortKeys, BOOL* keepRows, int* status);
 
+// What a plan needs of the view code: the summary level a summary field's sort key belongs to (0 when
+// the key is dropped: the field is on no panel of the view; else 1 with the level's SummarySortKey,
+// null for the first free level), and the view's fields in layout order as a key list (null none),
+// which stands in for a sort when summary-level conditions need one. Until the view code installs
+// its own, a field on a panel goes to a level of its own and the view offers no fields.
+struct FindPlanViewProcs {
+  SHORT (*summaryKeyOfField)(DWORD fieldId, const SummarySortKey** key);
+  ExprList* (*viewFieldKeys)();
+};
+// Answers the previous ones (null for the stand-in); null installs the stand-in.
+const FindPlanViewProcs* SetFindPlanViewProcs(const FindPlanViewProcs* procs);
+
 // Clears the changed mark of every field of every table of the current document, of its calculated
 // fields and of its pseudo-table.
 void ClearFieldChangeMarks();

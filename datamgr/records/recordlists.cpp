@@ -432,25 +432,26 @@ void SetScanStateRelease(ScanStateRelease release) {
   g_scanStateRelease = release;
 }
 
+void FreeRecordSetEntry(RecordSetEntry* e) {
+  if (e == nullptr) return;
+  if (e->recordList != nullptr) CloseEngineWorkFile(e->recordList, 1);
+  // Until the find scans install their release, a scan state is the bare block they make it in.
+  if (e->scanState != nullptr) {
+    if (g_scanStateRelease != nullptr)
+      g_scanStateRelease(e->scanState);
+    else
+      FreeGlobalBlock(e->scanState);
+  }
+  if (e->firstConditions != nullptr) FreeConditionSet(e->firstConditions);
+  if (e->secondConditions != nullptr) FreeConditionSet(e->secondConditions);
+  if (e->keyExpressions != nullptr) EXPRDELS(e->keyExpressions);
+  if (e->groupArray != nullptr) FreeGlobalBlock(e->groupArray);
+  *e = RecordSetEntry{};
+}
+
 void FreeRecordSetCursors(RecordSet* set) {
   if (set == nullptr) return;
-  for (WORD t = 1; t <= set->tableCount; ++t) {
-    RecordSetEntry* e = GetRecordSetEntry(set, t);
-    if (e == nullptr) continue;
-    if (e->recordList != nullptr) CloseEngineWorkFile(e->recordList, 1);
-    // Until the find scans install their release, a scan state is the bare block they make it in.
-    if (e->scanState != nullptr) {
-      if (g_scanStateRelease != nullptr)
-        g_scanStateRelease(e->scanState);
-      else
-        FreeGlobalBlock(e->scanState);
-    }
-    if (e->firstConditions != nullptr) FreeConditionSet(e->firstConditions);
-    if (e->secondConditions != nullptr) FreeConditionSet(e->secondConditions);
-    if (e->keyExpressions != nullptr) EXPRDELS(e->keyExpressions);
-    if (e->groupArray != nullptr) FreeGlobalBlock(e->groupArray);
-    *e = RecordSetEntry{};
-  }
+  for (WORD t = 1; t <= set->tableCount; ++t) FreeRecordSetEntry(GetRecordSetEntry(set, t));
   ReleaseStoredFind(set->storedFind);
   if (set->sortKeys != nullptr) EXPRDELS(set->sortKeys);
   MemFree(set);

@@ -12,6 +12,7 @@
 
 struct ExprList;
 struct RecordSet;
+struct RecordSetEntry;
 
 // The full name of a list's temporary file, kept to open the file again after the engine closed it.
 struct TempFilePath {
@@ -93,6 +94,9 @@ void FreeCollectionBuffer(CollectionBuffer* buffer);
 using ScanStateRelease = void (*)(void* scanState);
 void SetScanStateRelease(ScanStateRelease release);
 
+// Frees everything the entry owns (record list, scan state, condition sets, key expressions, group
+// array) and zeroes it; null is ignored.
+void FreeRecordSetEntry(RecordSetEntry* entry);
 // Frees a record set (made by CreateRecordSet) with everything its entries own: record lists, scan
 // states, condition sets, key expressions and group arrays; then its stored find reference and sort keys.
 // Null is ignored.

@@ -9,6 +9,7 @@
 #include "datamgr/fields/joins.h"
 #include "datamgr/records/conditionbuild.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/findplans.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/navigation.h"
@@ -29,11 +30,6 @@ WORD ReadWord(const BYTE* p) {
 DWORD ReadLong(const BYTE* p) {
   return static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 | static_cast<DWORD>(p[2]) << 16 |
          static_cast<DWORD>(p[3]) << 24;
-}
-
-void ClearMarks(TableDescriptor* t) {
-  if (!t || !t->fields) return;
-  for (WORD i = 0; i < t->fieldCount; ++i) t->fields[i].marks &= static_cast<WORD>(~kMarkValueChanged);
 }
 
 }  // namespace
@@ -92,11 +88,7 @@ int RecordServices::FetchTableRecord(BYTE* record, WORD tableId, WORD flags) {
 }
 
 void RecordServices::ClearFieldChangeMarks() {
-  DocumentData* d = GetCurrentDocumentData();
-  if (!d) return;
-  for (WORD t = 0; t < d->tableCount; ++t) ClearMarks(&d->tables[t]);
-  ClearMarks(d->calcTable);
-  ClearMarks(d->pseudoTable);
+  ::ClearFieldChangeMarks();
 }
 
 void RecordServices::ReleaseStoredFind(WORD number) {
