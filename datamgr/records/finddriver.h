@@ -15,6 +15,7 @@
 #include "wintypes.h"
 
 struct FindPlanStep;
+struct JoinPairList;
 
 // RunFindDriver's answers besides 0 and the strategies' errors.
 inline constexpr SHORT kFindDriverNoTable = -1;  // no memory for the scan state, or no first condition
@@ -33,10 +34,10 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
 
 // Sorts every record of the view's root table by keys (the table's part of the sort): through the
 // index of a single sort field when it can be made ready (a scan that reads it, the count unknown),
-// else through a temporary index into a finished scan. joinPairs: the join pair list (joinpairs.h)
+// else through a temporary index into a finished scan. joinPairs: the join pair list
 // that lets keys use joined tables' fields, or null. 0 or an error (the scan state freed).
 SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* context, WORD recordSize,
-                     HGLOBAL* list, const ExprList* keys, void* joinPairs);
+                     HGLOBAL* list, const ExprList* keys, JoinPairList* joinPairs);
 
 // Passes over every record of a table, testing the conditions in the program. The table is the view's
 // root table with rootTable, else first's. With state a finished scan state is made; with list the
@@ -46,13 +47,13 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
 // passFlags go to the record producer (the more-requests flag). 0 or an error.
 SHORT FindByRecordPass(HGLOBAL conditions, FindCondition* first, FindScanState** state,
                        ScanRowProducer producer, void* context, WORD recordSize, HGLOBAL* list,
-                       const ExprList* keys, void* joinPairs, BOOL keepScan, void** tableScan, WORD passFlags,
-                       BOOL rootTable);
+                       const ExprList* keys, JoinPairList* joinPairs, BOOL keepScan, void** tableScan,
+                       WORD passFlags, BOOL rootTable);
 
 // Adds to *joinPairs (made when null) the pairs that reach every table the set's conditions use, those
 // inside calculated fields' and summary keys' formulas included, from the view's root table. 0 or an
 // error.
-SHORT BuildFormulaJoinPairs(HGLOBAL conditions, WORD tableId, void** joinPairs);
+SHORT BuildFormulaJoinPairs(HGLOBAL conditions, WORD tableId, JoinPairList** joinPairs);
 
 // Collects the (key, record) pairs producer delivers (none without one) in delivery order into a new
 // current record list of records followed by their keys: 0 with *list, or an error (nothing made
