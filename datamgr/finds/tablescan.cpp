@@ -249,10 +249,22 @@ void SetTableRecordLength(TableRecordLength lookup) {
   g_recordLength = lookup;
 }
 
+SHORT NewRecordBufferList(RecordBufferList** list) {
+  constexpr WORD kFirstEntries = 3;
+  const DWORD size = offsetof(RecordBufferList, entries) + DWORD{kFirstEntries} * sizeof(RecordBufferEntry);
+  auto* l = static_cast<RecordBufferList*>(AllocGlobalBlock(size));
+  if (l == nullptr) return kOutOfMemory;
+  std::memset(l, 0, size);
+  l->spare = kFirstEntries;
+  *list = l;
+  return kEngineOk;
+}
+
 SHORT AddRecordBuffer(RecordBufferList** list, WORD tableId, const WORD* count) {
+  if (*list == nullptr && NewRecordBufferList(list) != kEngineOk) return kOutOfMemory;
   RecordBufferList* l = *list;
-  if (l == nullptr || l->spare == 0) {
-    WORD entries = l == nullptr ? 0 : l->count;
+  if (l->spare == 0) {
+    WORD entries = l->count;
     DWORD size = offsetof(RecordBufferList, entries) + DWORD{entries + 1u} * sizeof(RecordBufferEntry);
     void* block = l;
     if (ResizeGlobalBlock(&block, size) != 0) return kOutOfMemory;

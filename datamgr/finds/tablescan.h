@@ -114,7 +114,10 @@ struct JoinPairEntry {
 using TableRecordLength = WORD (*)(WORD tableId);
 void SetTableRecordLength(TableRecordLength lookup);
 
-// Appends an entry for the table (with count records of buffer when count is given); 0 or kOutOfMemory.
+// An empty list with room for three entries: 0, or kOutOfMemory.
+SHORT NewRecordBufferList(RecordBufferList** list);
+// Appends an entry for the table (with count records of buffer when count is given), making the list
+// when there is none; 0 or kOutOfMemory.
 SHORT AddRecordBuffer(RecordBufferList** list, WORD tableId, const WORD* count);
 // The current record the list holds for the table, or null.
 BYTE* FindRecordBufferEntry(RecordBufferList* list, WORD tableId);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datamgr/finds/tablescan.h"
+#include "datamgr/records/joinpairs.h"
 #include "wintypes.h"
 
 struct ExprList;
@@ -47,14 +48,16 @@ struct SearchScanData {
   PositionSetScan* match;  // a record whose bit is clear is skipped; null takes every record
 };
 
+// The index's entries come in batches; each run of equal index keys is sorted by the remaining keys
+// before it is delivered, the run that reaches the end of a batch carried into the next.
 struct SortedIndexScanData {
-  BYTE* buffer;  // a global block of capacity record ids and the spare slot behind them
+  BYTE* buffer;  // a global block of capacity entries and the spare slot behind them
   BYTE* spare;
   void* positionSet;
   ExprList* remainingKeys;  // owned
   RecordBufferList* buffers;
-  BYTE* tableBuffer;  // the table's record in buffers
-  void* joinPairs;    // the join pair list (joinpairs.h), owned
+  BYTE* tableBuffer;        // the table's record in buffers
+  JoinPairList* joinPairs;  // owned
   WORD recordLength;
   WORD capacity;
   WORD read;      // record ids the last search brought
@@ -64,6 +67,8 @@ struct SortedIndexScanData {
   WORD recordIdSize;
   WORD searchMode;  // kSearchForward or kSearchBackward
   WORD firstCall;
+  WORD entrySize;  // a batch entry: the record id and the index key behind it
+  WORD atEnd;      // the index has no entries beyond the batch
 };
 
 // A zero-filled global block.
@@ -97,17 +102,3 @@ void FreeScanWorkBlock(void* positionSet);
 // search for at most that many records into buffer and receives the number searched for.
 SHORT ScanRecordsForFind(FindScanState* state, ScanRowProducer producer, void* context, WORD* countLimit,
                          BYTE* buffer);
-
-// An empty record-buffer list with room for three entries: 0, or kOutOfMemory.
-SHORT NewRecordBufferList(RecordBufferList** list);
-
-// The strategies' steps the scans use, installed by the position sets: the next record position of a
-// set (0 with one, 1 at the end, or an error), the row of a table's buffer for a record id, and the
-// producer that hands the matching record ids of a sorted-index batch to a sort.
-struct FindScanServices {
-  SHORT (*nextPosition)(void* positionSet, DWORD* position);
-  SHORT (*selectBufferRow)(FindScanState* state);
-  SHORT (*produceIndexGroupRecord)(void* state, const BYTE** key, const BYTE** record);
-  void (*freeJoinPairs)(void* joinPairs);
-};
-void SetFindScanServices(const FindScanServices* services);

@@ -11,6 +11,7 @@
 #include "datamgr/fields/renumber.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/findscans.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
@@ -128,6 +129,7 @@ const RereadServices kRereadServices{ResetCurrentRecordSet, ReloadMainSlice};
 
 void InstallRecordSetServices() {
   InstallRecordLists();
+  SetScanStateRelease([](void* state) { FreeScanState(static_cast<FindScanState*>(state)); });
   SetRereadServices(&kRereadServices);
   SetTableRecordLength(DocumentTableRecordLength);
   // New automatic calculated fields empty the view's calculated values.

@@ -1,0 +1,357 @@
+#include "datamgr/records/findscans.h"
+
+#include <cstring>
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/builtin/tempindex.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/fields/formulas.h"
+#include "datamgr/records/fieldcallbacks.h"
+#include "datamgr/records/formulaeval.h"
+#include "datamgr/records/positionsets.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordproducers.h"
+#include "expr/velqexpr.h"
+#include "utils/memory.h"
+#include "utils/status.h"
+
+namespace {
+
+SHORT Finish(FindScanState* state) {
+  ReleaseScanStateData(state);
+  return kScanDone;
+}
+
+SHORT Fail(FindScanState* state, SHORT status) {
+  ReleaseScanStateData(state);
+  return status;
+}
+
+SHORT Deliver(FindScanState* state, ScanRowProducer producer, void* context, const BYTE* record) {
+  BYTE* item = nullptr;
+  SHORT status = producer(record, &item, context);
+  if (status != 0) return status;
+  DWORD n = 0;
+  status = AppendRecordListItem(state->resultList, &n, item);
+  if (status != 0) return status;
+  ++state->delivered;
+  return 0;
+}
+
+bool Matches(const PositionSetScan* match, const BYTE* record) {
+  if (match == nullptr) return true;
+  DWORD number = 0;
+  std::memcpy(&number, record, sizeof number);
+  return TestPositionBit(match, number) != 0;
+}
+
+// The largest buffer of up to kScanBufferBytes / length records (halved while memory is short) with
+// extra bytes behind it; null when not even one record fits.
+BYTE* AllocBatchBuffer(WORD length, WORD extra, WORD* records) {
+  WORD n = length == 0 ? 1 : static_cast<WORD>(kScanBufferBytes / length);
+  if (n == 0) n = 1;
+  for (; n > 0; n /= 2) {
+    if (void* block = AllocGlobalBlock(DWORD{n} * length + extra)) {
+      *records = n;
+      return static_cast<BYTE*>(block);
+    }
+  }
+  return nullptr;
+}
+
+// The key of the kept last record, evaluated over the table's record.
+void KeepLastKey(SearchScanData& s, BYTE* keyOut) {
+  if (s.lastKeys == nullptr) return;
+  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kSingleTableMode, s.buffer};
+  BYTE* key = nullptr;
+  if (EXPREVALS(s.lastKeys, &FetchFormulaFieldValue, ToExprContext(&context), &key) == 0 && key != nullptr)
+    std::memcpy(keyOut, key, EXPRSIZES(s.lastKeys));
+  ReleaseFetchedMemo();
+}
+
+SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, WORD* countLimit,
+                 BYTE* buffer) {
+  SearchScanData& s = state->search;
+  const bool countMode = countLimit != nullptr && *countLimit != 0 && buffer != nullptr;
+  const WORD keySize = s.lastKeys != nullptr ? EXPRSIZES(s.lastKeys) : 0;
+  WORD stride = s.recordLength;
+  if (countMode) {
+    WORD idSize = 0;
+    if (CallRecIdSz(s.table, &idSize) == 0 && idSize != 0) stride = idSize;
+  }
+  for (;;) {
+    BYTE* batch = countMode ? buffer : s.buffer;
+    WORD count = 0;
+    SHORT status = 0;
+    if (s.firstCall) {
+      s.buffer = AllocBatchBuffer(s.recordLength, keySize, &s.perBuffer);
+      if (s.buffer == nullptr) return Fail(state, kOutOfMemory);
+      batch = countMode ? buffer : s.buffer;
+      count = countMode ? *countLimit : s.perBuffer;
+      status = countMode ? CallSearch(s.table, s.handle, nullptr, s.comparison, &count, batch)
+                         : CallSearchIdx(s.table, s.handle, nullptr, s.comparison, &count, batch);
+      s.firstCall = 0;
+    } else {
+      // The search reads its starting point while it fills the buffer that holds it.
+      std::vector<BYTE> last(s.buffer, s.buffer + stride + keySize);
+      DWORD position = 0;
+      std::memcpy(&position, last.data(), sizeof position);
+      const BYTE* lastKey = keySize != 0 ? last.data() + stride : nullptr;
+      count = countMode ? *countLimit : s.perBuffer;
+      status = countMode ? CallSearchNext(s.table, s.handle, nullptr, lastKey, &position, s.comparison,
+                                          &count, batch)
+                         : CallSearchNextIdx(s.table, s.handle, nullptr, lastKey, &position, s.comparison,
+                                             &count, batch);
+    }
+    if (status == kEndOfIndex || (status == 0 && count == 0)) return Finish(state);
+    if (status != 0) return Fail(state, status);
+    const WORD searched = count;
+    // The batch's last record leads the next search even when the caller's buffer drops it.
+    std::vector<BYTE> last(batch + DWORD{searched - 1u} * stride, batch + DWORD{searched} * stride);
+    WORD delivered = 0;
+    for (WORD i = 0; i < count;) {
+      BYTE* record = batch + DWORD{i} * stride;
+      if (!Matches(s.match, record)) {
+        if (countMode) {
+          std::memmove(record, record + stride, DWORD{count - i - 1u} * stride);
+          --count;
+        } else {
+          ++i;
+        }
+        continue;
+      }
+      status = Deliver(state, producer, context, record);
+      if (status != 0) return Fail(state, status);
+      ++delivered;
+      ++i;
+    }
+    std::memcpy(s.buffer, last.data(), stride);
+    KeepLastKey(s, s.buffer + stride);
+    if (delivered != 0) {
+      if (countLimit != nullptr) *countLimit = searched;
+      return kScanMore;
+    }
+  }
+}
+
+SHORT ScanPositions(FindScanState* state, ScanRowProducer producer, void* context, WORD* countLimit) {
+  PositionScanData& p = state->positions;
+  if (p.positionSet == nullptr) return Finish(state);
+  DWORD position = 0;
+  const SHORT status = NextPosition(p.positionSet, &position);
+  if (status == kNoMorePositions) return Finish(state);
+  if (status != 0) return Fail(state, status);
+  BYTE record[sizeof(DWORD)];
+  std::memcpy(record, &position, sizeof record);
+  const SHORT delivered = Deliver(state, producer, context, record);
+  if (delivered != 0) return Fail(state, delivered);
+  if (countLimit != nullptr) *countLimit = 0;
+  return kScanMore;
+}
+
+OpenTableHead* OpenTableOf(WORD tableId) {
+  TableDescriptor* descriptor = GetTableDescriptor(GetCurrentDocumentData(), tableId);
+  return descriptor != nullptr ? descriptor->openTable : nullptr;
+}
+
+// Reads entries into the buffer behind the keep entries carried from the batch before.
+SHORT ReadSortedBatch(SortedIndexScanData& s, OpenTableHead* table, WORD keep) {
+  BYTE* into = s.buffer + DWORD{keep} * s.entrySize;
+  WORD count = static_cast<WORD>(s.capacity - keep);
+  SHORT status = 0;
+  if (s.firstCall) {
+    status = CallSearchIdx(table, s.indexNumber, nullptr, s.searchMode, &count, into);
+    s.firstCall = 0;
+  } else {
+    // The spare slot holds the last entry read, where the index reading goes on.
+    DWORD position = 0;
+    std::memcpy(&position, s.spare, sizeof position);
+    status = CallSearchNextIdx(table, s.indexNumber, nullptr, s.spare + sizeof position, &position,
+                               s.searchMode, &count, into);
+  }
+  if (status == kEndOfIndex) count = 0, status = 0;
+  if (status != 0) return status;
+  if (count != 0) std::memcpy(s.spare, into + DWORD{count - 1u} * s.entrySize, s.entrySize);
+  s.atEnd = count < s.capacity - keep;
+  s.read = static_cast<WORD>(keep + count);
+  s.position = 0;
+  return 0;
+}
+
+// Hands the sort the entries of one run with the table's record read for the remaining keys.
+struct RunProducer {
+  SortedIndexScanData* scan;
+  OpenTableHead* table;
+  WORD next;
+  WORD end;
+  ScanValueContext values;
+  std::vector<BYTE> key;
+};
+
+SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
+  auto* run = static_cast<RunProducer*>(argument);
+  SortedIndexScanData& s = *run->scan;
+  if (run->next >= run->end) return 1;
+  BYTE* entry = s.buffer + DWORD{run->next++} * s.entrySize;
+  if (s.remainingKeys != nullptr) {
+    DWORD position = 0;
+    std::memcpy(&position, entry, sizeof position);
+    WORD one = 1;
+    SHORT status = CallReadRecord(run->table, &one, &position, s.tableBuffer, 0);
+    if (status != 0) return status;
+    BYTE* built = nullptr;
+    status =
+        EXPREVALS(s.remainingKeys, &FetchScanFieldValue, reinterpret_cast<ExprContext>(&run->values), &built);
+    ReleaseFetchedMemo();
+    if (status != 0) return status;
+    std::memcpy(run->key.data(), built, run->key.size());
+  }
+  *key = run->key.data();
+  *record = entry;
+  return 0;
+}
+
+// The end of the run of equal index keys that starts at the entry.
+WORD RunEnd(const SortedIndexScanData& s, WORD from) {
+  const BYTE* first = s.buffer + DWORD{from} * s.entrySize + s.recordIdSize;
+  const WORD keyBytes = static_cast<WORD>(s.entrySize - s.recordIdSize);
+  WORD end = static_cast<WORD>(from + 1);
+  while (end < s.read &&
+         std::memcmp(s.buffer + DWORD{end} * s.entrySize + s.recordIdSize, first, keyBytes) == 0)
+    ++end;
+  return end;
+}
+
+SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* context) {
+  SortedIndexScanData& s = state->sorted;
+  OpenTableHead* table = OpenTableOf(s.tableId);
+  if (table == nullptr) return Fail(state, kEngineNoTable);
+  if (s.buffer == nullptr) {
+    SHORT status = CallRecIdSz(table, &s.recordIdSize);
+    if (status != 0) return Fail(state, status);
+    if (s.recordIdSize < sizeof(DWORD)) s.recordIdSize = sizeof(DWORD);
+    if (s.entrySize < s.recordIdSize) s.entrySize = s.recordIdSize;
+    // One entry less than fits, for the spare slot behind the batch.
+    s.buffer = AllocBatchBuffer(s.entrySize, s.entrySize, &s.capacity);
+    if (s.buffer == nullptr) return Fail(state, kOutOfMemory);
+    if (s.capacity > 1) --s.capacity;
+    s.spare = s.buffer + DWORD{s.capacity} * s.entrySize;
+    s.firstCall = 1;
+    WORD one = 1;
+    if (s.buffers == nullptr) status = NewRecordBufferList(&s.buffers);
+    if (status == 0) status = AddRecordBuffer(&s.buffers, s.tableId, &one);
+    if (status == 0) status = SelectBufferRow(s.buffers, s.tableId, 0);
+    if (status == 0) status = ReadSortedBatch(s, table, 0);
+    if (status != 0) return Fail(state, status);
+    s.tableBuffer = FindRecordBufferEntry(s.buffers, s.tableId);
+  }
+  if (s.position >= s.read) return Finish(state);
+  const WORD end = RunEnd(s, s.position);
+  if (end == s.read && !s.atEnd && s.position > 0) {
+    // The run may go on in the next batch: carry it to the front and read behind it.
+    const WORD keep = static_cast<WORD>(s.read - s.position);
+    std::memmove(s.buffer, s.buffer + DWORD{s.position} * s.entrySize, DWORD{keep} * s.entrySize);
+    const SHORT status = ReadSortedBatch(s, table, keep);
+    if (status != 0) return Fail(state, status);
+    return kScanMore;
+  }
+  RunProducer run{&s, table, s.position, end, {GetCurrentDocumentData(), s.buffers, nullptr, 0}, {}};
+  const WORD keyLength = s.remainingKeys != nullptr ? EXPRSIZES(s.remainingKeys) : 0;
+  run.key.assign(keyLength + 1u, 0);
+  HGLOBAL sorted = nullptr;
+  SHORT status = SortIntoTempIndex(&ProduceRunEntry, &run, keyLength, s.entrySize, &sorted, s.remainingKeys);
+  if (status != 0) return Fail(state, status);
+  std::vector<BYTE> entry(s.entrySize);
+  for (DWORD n = 1;; ++n) {
+    status = ReadRecordListItem(sorted, n, entry.data());
+    if (status == kPastRecordListEnd) break;
+    if (status == 0) status = Deliver(state, producer, context, entry.data());
+    if (status != 0) {
+      CloseEngineWorkFile(sorted, 1);
+      return Fail(state, status);
+    }
+  }
+  CloseEngineWorkFile(sorted, 1);
+  s.position = end;
+  if (s.position < s.read) return kScanMore;
+  if (s.atEnd) return Finish(state);
+  status = ReadSortedBatch(s, table, 0);
+  if (status != 0) return Fail(state, status);
+  return s.read == 0 ? Finish(state) : kScanMore;
+}
+
+}  // namespace
+
+FindScanState* NewFindScanState() {
+  auto* state = static_cast<FindScanState*>(AllocGlobalBlock(sizeof(FindScanState)));
+  if (state == nullptr) return nullptr;
+  std::memset(state, 0, sizeof *state);
+  state->kind = kScanStateNew;
+  return state;
+}
+
+void FreeScanWorkBlock(void* positionSet) {
+  if (positionSet == nullptr) return;
+  auto* head = static_cast<ScanHead*>(positionSet);
+  if (head->kind == kScanDriverIndex) {
+    auto* pass = static_cast<DriverIndexScan*>(positionSet);
+    if (pass->indexNumber != 0 && head->table != nullptr) CallDeleteIndex(head->table, pass->indexNumber);
+  }
+  FreeTableScan(positionSet);
+}
+
+void ReleaseScanStateData(FindScanState* state) {
+  if (state == nullptr) return;
+  switch (state->kind) {
+    case kScanStatePositions:
+      FreeScanWorkBlock(state->positions.positionSet);
+      break;
+    case kScanStateSearch: {
+      SearchScanData& s = state->search;
+      FreeGlobalBlock(s.buffer);
+      if (s.comparison == kSearchQuery && s.table != nullptr) CallDeleteIndex(s.table, s.handle);
+      if (s.lastKeys != nullptr) EXPRDELS(s.lastKeys);
+      if (s.match != nullptr) FreeTableScan(s.match);
+      break;
+    }
+    case kScanStateSortedIndex: {
+      SortedIndexScanData& s = state->sorted;
+      FreeGlobalBlock(s.buffer);
+      FreeScanWorkBlock(s.positionSet);
+      if (s.remainingKeys != nullptr) EXPRDELS(s.remainingKeys);
+      FreeRecordBufferList(s.buffers);
+      if (s.joinPairs != nullptr) FreeJoinPairList(s.joinPairs);
+      break;
+    }
+    default:
+      break;
+  }
+  std::memset(&state->search, 0, sizeof(FindScanState) - offsetof(FindScanState, search));
+  state->kind = kScanStateFinished;
+}
+
+void FreeScanState(FindScanState* state) {
+  if (state == nullptr) return;
+  ReleaseScanStateData(state);
+  FreeGlobalBlock(state);
+}
+
+SHORT ScanRecordsForFind(FindScanState* state, ScanRowProducer producer, void* context, WORD* countLimit,
+                         BYTE* buffer) {
+  if (state == nullptr) return kScanDone;
+  switch (state->kind) {
+    case kScanStatePositions:
+      return ScanPositions(state, producer, context, countLimit);
+    case kScanStateSearch:
+      return ScanSearch(state, producer, context, countLimit, buffer);
+    case kScanStateSortedIndex:
+      return ScanSortedIndex(state, producer, context);
+    case kScanStateFinished:
+      return kScanDone;
+    default:
+      return kScanMore;
+  }
+}
