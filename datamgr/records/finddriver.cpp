@@ -450,9 +450,9 @@ SHORT CollectIntoRecordList(RecordProducer producer, void* context, WORD keyLeng
   while (producer) {
     const BYTE* key = nullptr;
     const BYTE* record = nullptr;
-    status = producer(context, keyLength ? &key : nullptr, &record);
+    status = producer(context, &key, &record);
     if (status != 0) break;
-    status = AppendCollectedItem(buffer, key, record);
+    status = AppendCollectedItem(buffer, keyLength ? key : nullptr, record);
     if (status != 0) break;
   }
   if (status < 0) {
