@@ -228,7 +228,7 @@ struct Planner {
     const int compiled = CompileFormula("N", d, main, kDocumentReferences, &formula);
     SetForcedFieldId(0);
     if (compiled != 0 || !formula) return Fail(kPlanNoMemory);
-    const SHORT added = AppendFormulaKey(list, formula, 1);
+    const SHORT added = EXPRCREATES(list) == 0 ? AppendFormulaKey(list, formula, 1) : SHORT{kPlanNoMemory};
     FreeSubmem(formula);
     return added == 0 ? true : Fail(kPlanNoMemory);
   }

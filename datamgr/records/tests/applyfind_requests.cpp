@@ -1,0 +1,216 @@
+// Applying a find and a sort to a view on CUSTOMER (ORDERS and ITEMS joined below it), the plan's run
+// replaced by one that answers a chosen status: a failure leaves the view's set, row marks and panel
+// context as they were and shows at most one message; success installs the new set; a request with
+// neither a find nor a sort shows all records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datamgr/finds/conditionsets.h"
+#include "datamgr/records/applyfind.h"
+#include "datamgr/records/findsort_ids.h"
+#include "datamgr/records/recordservices.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/sortkeys.h"
+#include "datamgr/records/storedfindlist.h"
+#include "joinedslices_fixture.h"
+#include "kernel.h"
+#include "utils/message.h"
+
+namespace {
+
+using namespace slicetest;
+
+// What the run saw, and the status it answers.
+struct FakeRun {
+  int status = 0;
+  int calls = 0;
+  BOOL keepRows = FALSE;
+  RecordSet* viewSetDuringRun = nullptr;
+  void* marksDuringRun = nullptr;
+  WORD firstStepTable = 0;
+  WORD entryFlags[4] = {};
+};
+FakeRun g_run;
+
+int RunFake(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
+  ++g_run.calls;
+  g_run.keepRows = keepRows;
+  ViewState* state = GetCurrentViewState();
+  g_run.viewSetDuringRun = state->recordSet;
+  g_run.marksDuringRun = state->markedRows;
+  g_run.firstStepTable = plan->resultTable;
+  for (WORD t = 1; t <= 3; ++t) g_run.entryFlags[t] = GetRecordSetEntry(set, t)->flags;
+  return g_run.status;
+}
+
+class PaneServices : public RecordServices {
+ public:
+  void UpdateStatusPane(WORD pane) override { panes.push_back(pane); }
+  std::vector<WORD> panes;
+};
+
+class ApplyFind : public JoinedTables {
+ protected:
+  void SetUp() override {
+    JoinedTables::SetUp();
+    Open();
+    ExprSettings* settings = nullptr;
+    ExprHostProcs* procs = nullptr;
+    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    previousRun_ = SetRunFindPlanProc(&RunFake);
+    previousServices_ = SetRecordServices(&services_);
+    g_run = FakeRun{};
+    ResetShownMessages();
+    // The view shows a set of its own with a hidden row.
+    OnCustomer(2);
+    ASSERT_EQ(AddRowMark(record_.data(), kCustomer, kRowMarkHidden), 1);
+    marks_ = state_.markedRows;
+    ASSERT_NE(marks_, nullptr);
+    old_ = CreateRecordSet(0);
+    ASSERT_NE(old_, nullptr);
+    old_->mainTable = kCustomer;
+    state_.recordSet = old_;
+  }
+  void TearDown() override {
+    SetRunFindPlanProc(previousRun_);
+    SetRecordServices(previousServices_);
+    ClearMarkedRows();
+    JoinedTables::TearDown();
+  }
+
+  ExprList* Keys(DWORD field) {
+    ExprList* list = nullptr;
+    EXPECT_EQ(EXPRCREATES(&list), 0);
+    EXPECT_EQ(AppendFieldKey(doc_, &list, field, kDocumentReferences, 1), 0);
+    return list;
+  }
+
+  RunFindPlanProc previousRun_ = nullptr;
+  RecordServices* previousServices_ = nullptr;
+  PaneServices services_;
+  RecordSet* old_ = nullptr;
+  void* marks_ = nullptr;
+};
+
+TEST_F(ApplyFind, AFailedRunKeepsTheViewAsItWas) {
+  struct Case {
+    const char* name;
+    int status;
+    WORD flags;
+    std::vector<UINT> shown;
+    int memoryMessages;  // the low-memory box is shown apart from the others
+  };
+  const std::vector<Case> cases = {
+      {"nothing found", kFindSortNoRecords, 0, {}, 0},
+      {"cancelled", kFindSortCancelled, 0, {}, 0},
+      {"a disk failure", -1005, 0, {IDS_FIND_SORT_FAILED}, 0},
+      {"a disk failure, quietly", -1005, kRequestQuiet, {}, 0},
+      {"no memory", kFindSortNoMemory, 0, {}, 1},
+      {"no memory, quietly", kFindSortNoMemory, kRequestQuiet, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShownMessages();
+    ResetMemoryMessageCount();
+    ShowMessageAnswer(kAnswerOk);
+    g_run.status = c.status;
+    g_run.calls = 0;
+    const ViewPanelContext panel = state_.panel;
+    ExprList* keys = Keys(MakeFieldId(kOrders, 1));
+    const WORD keyBytes = keys->size;
+    // A sort of the rows shown: the run sees the view's set and no marks.
+    EXPECT_EQ(ApplyFindAndSort({kRequestCurrentFind, keys, c.flags, nullptr}), c.status);
+    EXPECT_EQ(g_run.calls, 1);
+    EXPECT_EQ(g_run.keepRows, TRUE);
+    EXPECT_EQ(g_run.viewSetDuringRun, old_);
+    EXPECT_EQ(g_run.marksDuringRun, nullptr);
+    EXPECT_EQ(state_.recordSet, old_);
+    EXPECT_EQ(state_.markedRows, marks_);
+    EXPECT_EQ(GetRowMark(record_.data(), kCustomer), kRowMarkHidden);
+    EXPECT_EQ(state_.panel.recordSet, panel.recordSet);
+    EXPECT_EQ(state_.panel.viewRecord, panel.viewRecord);
+    EXPECT_EQ(GetShownMessageIds(), c.shown);
+    EXPECT_EQ(GetMemoryMessageCount(), c.memoryMessages);
+    // The caller's keys are the caller's.
+    EXPECT_EQ(keys->size, keyBytes);
+    EXPRDELS(keys);
+  }
+}
+
+TEST_F(ApplyFind, AFindThatRunsFromTheTablesKeepsTheOldSetOnFailure) {
+  g_run.status = -1005;
+  ShowMessageAnswer(kAnswerOk);
+  ExprList* keys = Keys(MakeFieldId(kItems, 2));
+  // Refresh runs the find again from the tables: the view has no set during the run.
+  EXPECT_EQ(ApplyFindAndSort({kRequestNoFind, keys, kRequestRefresh, nullptr}), -1005);
+  EXPECT_EQ(g_run.keepRows, FALSE);
+  EXPECT_EQ(g_run.viewSetDuringRun, nullptr);
+  EXPECT_EQ(state_.recordSet, old_);
+  EXPECT_EQ(GetRowMark(record_.data(), kCustomer), kRowMarkHidden);
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  EXPRDELS(keys);
+}
+
+TEST_F(ApplyFind, SuccessInstallsTheNewSet) {
+  g_run.status = 0;
+  ExprList* keys = Keys(MakeFieldId(kItems, 2));
+  const BYTE include[3] = {0, 0, 0};
+  EXPECT_EQ(ApplyFindAndSort({kRequestNoFind, keys, kRequestRefresh, include}), 0);
+  ASSERT_NE(state_.recordSet, nullptr);
+  EXPECT_NE(state_.recordSet, old_);
+  EXPECT_EQ(state_.recordSet->mainTable, kCustomer);
+  ASSERT_NE(state_.recordSet->sortKeys, nullptr);
+  EXPECT_NE(state_.recordSet->sortKeys, keys);
+  EXPECT_EQ(EXPRCMPS(state_.recordSet->sortKeys, keys), 0);
+  // The key on ITEMS brings ITEMS and ORDERS, its way to the main table, into the set.
+  EXPECT_EQ(g_run.entryFlags[kCustomer] & kSetEntryInSet, kSetEntryInSet);
+  EXPECT_EQ(g_run.entryFlags[kOrders] & kSetEntryInSet, kSetEntryInSet);
+  EXPECT_EQ(g_run.entryFlags[kItems] & kSetEntryInSet, kSetEntryInSet);
+  EXPECT_EQ(services_.panes, (std::vector<WORD>{11}));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPRDELS(keys);
+}
+
+TEST_F(ApplyFind, NeitherFindNorSortShowsAllRecords) {
+  doc_->tables[kCustomer - 1].recordCount = 999;
+  EXPECT_EQ(ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr}), 0);
+  EXPECT_EQ(g_run.calls, 0);
+  EXPECT_EQ(state_.recordSet, nullptr);
+  EXPECT_EQ(doc_->tables[kCustomer - 1].recordCount, 3);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(ApplyFind, AFindTooLargeForAPlanIsReportedOnceAndNotRun) {
+  // Twenty summary fields before the condition's field in the find's field list.
+  class PanelParts : public CustomerParts {
+   public:
+    BOOL FindFieldPanelInView(DWORD fieldId) override { return FieldTable(fieldId) == kCalcTableId; }
+  } parts;
+  SetDocumentParts(&parts);
+  const WORD n = NewStoredFind(doc_, FALSE);
+  ASSERT_NE(n, 0);
+  HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
+  ConditionOperand first{};
+  first.kind = kOperandNumber;
+  ConditionOperand second{};
+  second.kind = kOperandNone;
+  WORD index = 0;
+  ASSERT_EQ(AppendFindCondition(&index, kConditionEqual, kOrders, 0, &first, &second, 0, &set), 0);
+  ASSERT_EQ(SetConditionCell(&set, 0, kOrders, static_cast<SHORT>(index)), 0);
+  auto* ids = static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, 4 * 22, doc_->pool));
+  for (WORD i = 0; i < 20; ++i) ids[i] = MakeFieldId(kCalcTableId, static_cast<WORD>(i + 1));
+  ids[20] = MakeFieldId(kOrders, 1);
+  doc_->finds[n - 1].conditions = set;
+  doc_->finds[n - 1].keyBlock = reinterpret_cast<BYTE*>(ids);
+  doc_->finds[n - 1].useCount = 1;
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_EQ(ApplyFindAndSort({static_cast<SHORT>(n), nullptr, 0, nullptr}), kTooManyFindGroups);
+  EXPECT_EQ(g_run.calls, 0);
+  EXPECT_EQ(state_.recordSet, old_);
+  EXPECT_EQ(GetShownMessageIds(), (std::vector<UINT>{IDS_FIND_TOO_MANY_GROUPS}));
+  SetDocumentParts(&parts_);
+}
+
+}  // namespace
