@@ -20,6 +20,9 @@
 
 namespace {
 
+// The search value of the scans' searches, which deliver all entries in index order.
+constexpr BYTE kNoKey[kMaxKeyLength] = {};
+
 SHORT Finish(FindScanState* state) {
   ReleaseScanStateData(state);
   return kScanDone;
@@ -77,10 +80,12 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
   SearchScanData& s = state->search;
   const bool countMode = countLimit != nullptr && *countLimit != 0 && buffer != nullptr;
   const WORD keySize = s.lastKeys != nullptr ? EXPRSIZES(s.lastKeys) : 0;
-  WORD stride = s.recordLength;
+  const WORD stride = s.recordLength;
+  // A count-mode search goes on from the last record's id, an index search from its whole entry.
+  WORD kept = stride;
   if (countMode) {
     WORD idSize = 0;
-    if (CallRecIdSz(s.table, &idSize) == 0 && idSize != 0) stride = idSize;
+    if (CallRecIdSz(s.table, &idSize) == 0 && idSize != 0 && idSize < stride) kept = idSize;
   }
   for (;;) {
     BYTE* batch = countMode ? buffer : s.buffer;
@@ -91,20 +96,23 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
       if (s.buffer == nullptr) return Fail(state, kOutOfMemory);
       batch = countMode ? buffer : s.buffer;
       count = countMode ? *countLimit : s.perBuffer;
-      status = countMode ? CallSearch(s.table, s.handle, nullptr, s.comparison, &count, batch)
-                         : CallSearchIdx(s.table, s.handle, nullptr, s.comparison, &count, batch);
+      status = countMode ? CallSearch(s.table, s.handle, kNoKey, s.comparison, &count, batch)
+                         : CallSearchIdx(s.table, s.handle, kNoKey, s.comparison, &count, batch);
       s.firstCall = 0;
     } else {
       // The search reads its starting point while it fills the buffer that holds it.
-      std::vector<BYTE> last(s.buffer, s.buffer + stride + keySize);
+      std::vector<BYTE> last(s.buffer, s.buffer + kept + keySize);
       DWORD position = 0;
       std::memcpy(&position, last.data(), sizeof position);
-      const BYTE* lastKey = keySize != 0 ? last.data() + stride : nullptr;
+      // An index entry carries its key behind the position; a record's key is the one kept for it.
+      const BYTE* lastKey = keySize != 0 ? last.data() + kept
+                            : countMode  ? kNoKey
+                                         : last.data() + sizeof position;
       count = countMode ? *countLimit : s.perBuffer;
-      status = countMode ? CallSearchNext(s.table, s.handle, nullptr, lastKey, &position, s.comparison,
-                                          &count, batch)
-                         : CallSearchNextIdx(s.table, s.handle, nullptr, lastKey, &position, s.comparison,
-                                             &count, batch);
+      status =
+          countMode
+              ? CallSearchNext(s.table, s.handle, kNoKey, lastKey, &position, s.comparison, &count, batch)
+              : CallSearchNextIdx(s.table, s.handle, kNoKey, lastKey, &position, s.comparison, &count, batch);
     }
     if (status == kEndOfIndex || (status == 0 && count == 0)) return Finish(state);
     if (status != 0) return Fail(state, status);
@@ -128,8 +136,8 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
       ++delivered;
       ++i;
     }
-    std::memcpy(s.buffer, last.data(), stride);
-    KeepLastKey(s, s.buffer + stride);
+    std::memcpy(s.buffer, last.data(), kept);
+    KeepLastKey(s, s.buffer + kept);
     if (delivered != 0) {
       if (countLimit != nullptr) *countLimit = searched;
       return kScanMore;
@@ -163,13 +171,13 @@ SHORT ReadSortedBatch(SortedIndexScanData& s, OpenTableHead* table, WORD keep) {
   WORD count = static_cast<WORD>(s.capacity - keep);
   SHORT status = 0;
   if (s.firstCall) {
-    status = CallSearchIdx(table, s.indexNumber, nullptr, s.searchMode, &count, into);
+    status = CallSearchIdx(table, s.indexNumber, kNoKey, s.searchMode, &count, into);
     s.firstCall = 0;
   } else {
     // The spare slot holds the last entry read, where the index reading goes on.
     DWORD position = 0;
     std::memcpy(&position, s.spare, sizeof position);
-    status = CallSearchNextIdx(table, s.indexNumber, nullptr, s.spare + sizeof position, &position,
+    status = CallSearchNextIdx(table, s.indexNumber, kNoKey, s.spare + sizeof position, &position,
                                s.searchMode, &count, into);
   }
   if (status == kEndOfIndex) count = 0, status = 0;

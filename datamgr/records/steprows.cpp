@@ -20,6 +20,10 @@ bool RowReached(int moved, BYTE* record, WORD main) {
   return moved != 0 && GetCurrentRecordSlice(record, main)[0] == kSlicePresent;
 }
 
+bool SameMainRecord(BYTE* a, BYTE* b, WORD main) {
+  return SlicesEqual(GetCurrentRecordSlice(a, main), GetCurrentRecordSlice(b, main), main) != 0;
+}
+
 bool RowPasses(const FindPlanStep* step, const BYTE* record) {
   return step->conditions == nullptr || TestRecordConditions(step->conditions, record) == 1;
 }
@@ -81,7 +85,7 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
     }
     const bool reached = RowReached(moved, first, main);
     const bool passes = reached && RowPasses(step, first);
-    if ((starting && firstPass) || !SlicesEqual(kept.data(), first, main)) {
+    if ((starting && firstPass) || !SameMainRecord(kept.data(), first, main)) {
       if (StepFindProgress() != 0) {
         step->stopCode = kStepStopCancelled;
         return 1;
@@ -99,7 +103,7 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
     failedBefore = true;
   }
 
-  const bool newMain = starting || !SlicesEqual(second, first, main);
+  const bool newMain = starting || !SameMainRecord(second, first, main);
   if (step->scanTable != main) {
     const WORD parent = GetJoinParent(main, step->scanTable);
     if (parent != 0 && (starting || IsSameRecord(second, first, parent) == 0)) RaiseSequenceNumber();
