@@ -539,7 +539,7 @@ WORD ConvertConditionOperand(HGLOBAL* set, WORD index, WORD operand, const ExprV
     SetOperandOffset(&o, offset);
   } else {
     bytes = static_cast<BYTE*>(GlobalLock(*set));
-    if (!isText && !blank) std::memcpy(o.value, converted.data(), sizeof o.value);
+    if (!toText && !blank) std::memcpy(o.value, converted.data(), sizeof o.value);
   }
   o.kind = target->type;
   ConditionOperand& slot =
