@@ -238,6 +238,49 @@ TEST_F(FindPlans, ConditionsScanTheDeepestTableTheyUse) {
   }
 }
 
+TEST_F(FindPlans, AFindSpecialRunsFirstUnlessItsRowsAreKept) {
+  // The Find Special's key fields, a copy in the stored find.
+  ExprList* special = Keys({kCustNo});
+  const WORD n = StoredFindOn({kOrdNo}, {kOrdNo});
+  StoredFind& find = doc_->finds[n - 1];
+  find.specialKind = 2;
+  find.specialKeys = special->handle;
+  int marks = 0;
+  state_.markedRows = &marks;
+  struct Case {
+    const char* name;
+    BOOL keep;
+    std::vector<StepShape> steps;
+    WORD specialKind;
+  };
+  const std::vector<Case> cases = {
+      // The Find Special on the find's records, then the sort.
+      {"found again", FALSE, {{kCustomer, kCustomer, true, 1}, {kCustomer, kOrders, false, 1}}, 2},
+      // Re-sorting its result sorts the rows found.
+      {"rows kept", TRUE, {{kCustomer, kOrders, true, 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExprList* keys = Keys({kName});
+    BOOL keep = c.keep;
+    int status = -1;
+    FindPlanStep* plan = BuildFindPlan(n, &keys, &keep, &status);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(Shapes(plan), c.steps);
+    EXPECT_EQ(plan->specialKind, c.specialKind);
+    EXPECT_EQ(plan->rowMarks, c.specialKind ? &marks : nullptr);
+    EXPECT_EQ(keep, c.keep);
+    if (c.specialKind) {
+      EXPECT_NE(plan->keys, special);
+    }
+    FreeFindPlan(plan);
+    EXPRDELS(keys);
+  }
+  state_.markedRows = nullptr;
+  find.specialKeys = nullptr;
+  EXPRDELS(special);
+}
+
 TEST_F(FindPlans, ConditionsAfterASummaryFieldFormASecondGroup) {
   // The field list: a condition field, a summary field, then another condition field. The second
   // group holds every condition up to its own summary field, so it tests both.
