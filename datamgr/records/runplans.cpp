@@ -48,7 +48,11 @@ SHORT BuildStepScanRow(const BYTE* record, BYTE** item, void* argument) {
 
 // The count of the rows the view shows now (continuation), else of the main table's records: -1 when
 // not known.
+// The set a plan is being run into; once a step installed its rows, later steps count them.
+RecordSet* g_running = nullptr;
+
 LONG KnownCount(ViewState* view, BOOL continuation, WORD main) {
+  if (continuation && g_running != nullptr && g_running->rowCount != -1) return g_running->rowCount;
   if (continuation && view->recordSet != nullptr) return view->recordSet->rowCount;
   const TableDescriptor* t = GetTableDescriptor(view->document, main);
   return t != nullptr ? t->recordCount : -1;
@@ -259,7 +263,7 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
     if (continuation && result == main && view->recordSet != nullptr && entry->recordList != nullptr)
       status = CopyRowsShown(view, entry, main, recordSize);
     if (RecordSetEntry* mainEntry = GetStepEntry(step, main)) mainEntry->flags |= kSetEntryOpenList;
-    step->found = known < 0 ? 0 : static_cast<DWORD>(known);
+    step->found = static_cast<DWORD>(known);
     // The rows of the table are sorted by the keys when they are read per parent row.
     if (status == 0 && step->keys != nullptr) {
       if (entry->keyExpressions != nullptr) EXPRDELS(entry->keyExpressions);
@@ -284,6 +288,8 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   const WORD flags = view->flagWord;
   view->flagWord = kViewFindRunning;
   const WORD main = GetViewRootTable(view);
+  RecordSet* const outer = g_running;
+  g_running = set;
 
   int status = 0;
   BOOL continuation = keepRows;
@@ -300,6 +306,7 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
       ReturnBorrowed(set, step);
   }
 
+  g_running = outer;
   EndFindProgress();
   view->flagWord = flags;
   return status;

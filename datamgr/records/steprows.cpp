@@ -46,6 +46,20 @@ void FillRow(FindPlanStep* step, BYTE* record, WORD main) {
   }
 }
 
+// The walk reads the main table's records on demand: the rows it passes are not the view's rows in
+// use, which alone the row cache serves.
+class DirectReads {
+ public:
+  explicit DirectReads(ViewState* view) : view_(view), saved_(view->directRead) { view->directRead = 1; }
+  ~DirectReads() { view_->directRead = saved_; }
+  DirectReads(const DirectReads&) = delete;
+  DirectReads& operator=(const DirectReads&) = delete;
+
+ private:
+  ViewState* view_;
+  WORD saved_;
+};
+
 }  // namespace
 
 void RaiseSequenceNumber() {
@@ -61,6 +75,7 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
   auto* step = static_cast<FindPlanStep*>(argument);
   ViewState* view = GetCurrentViewState();
   const WORD main = GetViewRootTable(view);
+  const DirectReads reads(view);
   const WORD size = GetCompositeRecordSize(0);
   BYTE* first = step->firstRecord;
   BYTE* second = step->secondRecord;

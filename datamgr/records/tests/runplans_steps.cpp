@@ -1,0 +1,174 @@
+// Running find plans over a view on CUSTOMER with ORDERS and ITEMS joined below it: a two-step plan
+// (the customers sorted, then the orders of each customer given their keys) installs each step's
+// entries in the new set; the view's flag word says a find runs and comes back; Cancel in the
+// progress window gives -999 and installs nothing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/records/findplans.h"
+#include "datamgr/records/findprogress.h"
+#include "datamgr/records/runplans.h"
+#include "datamgr/records/sortkeys.h"
+#include "joinedslices_fixture.h"
+#include "kernel.h"
+
+namespace {
+
+using namespace slicetest;
+
+struct FakeProgress {
+  int steps = 0;
+  int cancelAt = 0;
+  int shown = 0;
+  int ended = 0;
+  std::vector<WORD> stages;
+  std::vector<WORD> flagWords;
+};
+FakeProgress g_progress;
+
+const FindProgressHooks kFakeHooks{
+    [](WORD) -> BOOL {
+      ++g_progress.shown;
+      return TRUE;
+    },
+    [](DWORD, WORD stage) {
+      g_progress.stages.push_back(stage);
+      g_progress.flagWords.push_back(GetCurrentViewState()->flagWord);
+    },
+    []() -> WORD {
+      g_progress.flagWords.push_back(GetCurrentViewState()->flagWord);
+      return ++g_progress.steps == g_progress.cancelAt ? 1 : 0;
+    },
+    []() { ++g_progress.ended; },
+};
+
+class RunPlans : public JoinedTables {
+ protected:
+  void SetUp() override {
+    JoinedTables::SetUp();
+    Open();
+    ExprSettings* settings = nullptr;
+    ExprHostProcs* procs = nullptr;
+    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    g_progress = FakeProgress{};
+    SetFindProgressHooks(&kFakeHooks);
+    set_ = CreateRecordSet(0);
+    ASSERT_NE(set_, nullptr);
+    set_->mainTable = kCustomer;
+    for (WORD t = 1; t <= 3; ++t) GetRecordSetEntry(set_, t)->flags |= kSetEntryInSet;
+  }
+  void TearDown() override {
+    SetFindProgressHooks(nullptr);
+    FreeFindPlan(plan_);
+    FreeRecordSetCursors(set_);
+    JoinedTables::TearDown();
+  }
+
+  ExprList* Keys(DWORD field, WORD ascending) {
+    ExprList* list = nullptr;
+    EXPECT_EQ(EXPRCREATES(&list), 0);
+    EXPECT_EQ(AppendFieldKey(doc_, &list, field, kDocumentReferences, ascending), 0);
+    return list;
+  }
+
+  // Customers by name descending, then the orders of each by number descending.
+  void TwoSteps() {
+    plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys(MakeFieldId(kCustomer, 2), 0));
+    ASSERT_NE(plan_, nullptr);
+    plan_->next = NewFindPlanStep(kOrders, kOrders, nullptr, Keys(MakeFieldId(kOrders, 1), 0));
+    ASSERT_NE(plan_->next, nullptr);
+  }
+
+  // The record numbers of the main table's list in the set, first to last.
+  std::vector<long> MainRecords() {
+    std::vector<long> out;
+    RecordSetEntry* e = GetRecordSetEntry(set_, kCustomer);
+    if (e->recordList == nullptr) return out;
+    std::vector<BYTE> item(GetCompositeRecordSize(0), 0);
+    for (DWORD n = 1; n <= e->items; ++n) {
+      EXPECT_EQ(ReadRecordListItem(e->recordList, n, item.data()), 0);
+      out.push_back(
+          static_cast<long>(item[1] | item[2] << 8 | item[3] << 16 | static_cast<DWORD>(item[4]) << 24));
+    }
+    return out;
+  }
+
+  RecordSet* set_ = nullptr;
+  FindPlanStep* plan_ = nullptr;
+};
+
+TEST_F(RunPlans, ATwoStepPlanInstallsEveryStepsEntries) {
+  for (BOOL keepRows : {TRUE, FALSE}) {
+    SCOPED_TRACE(keepRows ? "the rows shown re-sorted" : "the table sorted");
+    FreeFindPlan(plan_);
+    FreeRecordSetCursors(set_);
+    set_ = CreateRecordSet(0);
+    ASSERT_NE(set_, nullptr);
+    set_->mainTable = kCustomer;
+    for (WORD t = 1; t <= 3; ++t) GetRecordSetEntry(set_, t)->flags |= kSetEntryInSet;
+    g_progress = FakeProgress{};
+    state_.flagWord = kViewKeepSort | kViewReapplySet;
+    TwoSteps();
+
+    ASSERT_EQ(RunFindPlan(set_, plan_, keepRows), 0);
+    // CLARK, BAKER, ADAMS.
+    EXPECT_EQ(MainRecords(), (std::vector<long>{3, 2, 1}));
+    EXPECT_EQ(set_->rowCount, 3);
+    RecordSetEntry* main = GetRecordSetEntry(set_, kCustomer);
+    EXPECT_EQ(main->itemsOfSet, 3u);
+    EXPECT_EQ(main->flags & kSetEntryOpenList, 0) << "the main list holds every row";
+    // The orders are sorted per customer when they are read: the second step's keys went to their entry.
+    RecordSetEntry* orders = GetRecordSetEntry(set_, kOrders);
+    EXPECT_NE(orders->keyExpressions, nullptr);
+    EXPECT_NE(orders->recordList, nullptr);
+    EXPECT_EQ(plan_->next->keys, nullptr);
+    // Every step's entries moved out of the step.
+    for (FindPlanStep* step = plan_; step != nullptr; step = step->next) {
+      for (WORD t = 1; t <= 3; ++t) EXPECT_EQ(GetStepEntry(step, t)->recordList, nullptr) << t;
+    }
+    // The flag word said a find runs while it ran, and is back.
+    ASSERT_FALSE(g_progress.flagWords.empty());
+    for (WORD w : g_progress.flagWords) EXPECT_EQ(w, kViewFindRunning);
+    EXPECT_EQ(state_.flagWord, kViewKeepSort | kViewReapplySet);
+    EXPECT_EQ(g_progress.shown, 1);
+    EXPECT_EQ(g_progress.ended, 1);
+  }
+}
+
+TEST_F(RunPlans, CancelGivesCancelledAndInstallsNothing) {
+  for (int at : {1, 2}) {
+    SCOPED_TRACE(at);
+    FreeFindPlan(plan_);
+    g_progress = FakeProgress{};
+    g_progress.cancelAt = at;
+    state_.flagWord = kViewKeepSort;
+    TwoSteps();
+    EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kRunPlanCancelled);
+    EXPECT_EQ(set_->rowCount, -1);
+    EXPECT_EQ(GetRecordSetEntry(set_, kCustomer)->recordList, nullptr);
+    EXPECT_EQ(GetRecordSetEntry(set_, kOrders)->keyExpressions, nullptr);
+    EXPECT_EQ(state_.flagWord, kViewKeepSort);
+    EXPECT_EQ(g_progress.ended, 1);
+  }
+}
+
+TEST_F(RunPlans, AStepThatFindsNoRowIsNoRecords) {
+  // A view whose record set shows no rows: re-sorting them finds nothing.
+  RecordSet* shown = CreateRecordSet(0);
+  ASSERT_NE(shown, nullptr);
+  shown->mainTable = kCustomer;
+  shown->rowCount = 0;
+  GetRecordSetEntry(shown, kCustomer)->flags |= kSetEntryInSet;
+  GetRecordSetEntry(shown, kCustomer)->recordList = CreateEmptyRecordList(GetCompositeRecordSize(0));
+  state_.recordSet = shown;
+  ASSERT_EQ(ResetRecordSet(), 1);
+  plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys(MakeFieldId(kCustomer, 2), 1));
+  ASSERT_NE(plan_, nullptr);
+  EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kRunPlanNoRecords);
+  EXPECT_EQ(set_->rowCount, -1);
+  EXPECT_EQ(GetRecordSetEntry(set_, kCustomer)->recordList, nullptr);
+}
+
+}  // namespace
