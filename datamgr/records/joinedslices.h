@@ -75,3 +75,7 @@ void CopyJoinedSlices(BYTE* destination, const BYTE* source, WORD tableId);
 int ReadRelatedByJoinKey(WORD tableId, BYTE* record, WORD flags);
 // The same telling a failure (the engine's status, reported) from no related record (0, found clear).
 SHORT ReadRelatedRecord(WORD tableId, BYTE* record, BOOL* found);
+// Whether a child's value slot pairs with its parent's: equal values of one type (text by the table's
+// comparison: with case for server tables), across types as the numbers they stand for.
+bool JoinSlotsPair(const BYTE* child, const FieldDescriptor& fc, const BYTE* parent,
+                   const FieldDescriptor& fp, bool caseSensitive);

@@ -66,10 +66,10 @@ bool AsNumber(const BYTE* slot, WORD type, WORD size, double* out) {
   }
 }
 
-// Whether a child's value slot pairs with its parent's: equal values of one type (text by the table's
-// comparison: with case for server tables), across types as the numbers they stand for.
-bool SlotsPair(const BYTE* child, const FieldDescriptor& fc, const BYTE* parent, const FieldDescriptor& fp,
-               bool caseSensitive) {
+}  // namespace
+
+bool JoinSlotsPair(const BYTE* child, const FieldDescriptor& fc, const BYTE* parent,
+                   const FieldDescriptor& fp, bool caseSensitive) {
   const bool blankC = (child[0] & kBlankSlot) != 0;
   const bool blankP = (parent[0] & kBlankSlot) != 0;
   if (blankC || blankP) return blankC == blankP;
@@ -81,6 +81,8 @@ bool SlotsPair(const BYTE* child, const FieldDescriptor& fc, const BYTE* parent,
   double b = 0;
   return AsNumber(child, fc.type, fc.valueSize, &a) && AsNumber(parent, fp.type, fp.valueSize, &b) && a == b;
 }
+
+namespace {
 
 // The field pairs of the join: the child table's field and the parent's.
 struct KeyPair {
@@ -198,8 +200,8 @@ SHORT ReadRelatedRecord(WORD tableId, BYTE* record, BOOL* found) {
     for (WORD k = 0; k < count; ++k) {
       const BYTE* image = images.data() + std::size_t{k} * imageLength;
       const bool related = std::all_of(pairs.begin(), pairs.end(), [&](const KeyPair& p) {
-        return SlotsPair(image + p.child->valueOffset - 1, *p.child,
-                         parentValues.data() + p.parent->valueOffset, *p.parent, caseSensitive);
+        return JoinSlotsPair(image + p.child->valueOffset - 1, *p.child,
+                             parentValues.data() + p.parent->valueOffset, *p.parent, caseSensitive);
       });
       if (!related) continue;
       const SHORT entered = EnterRelatedRow(record, tableId, image, idLength);

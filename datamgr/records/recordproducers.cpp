@@ -1,39 +1,483 @@
-// Record producers of the find engine.
+// Record producers of the find engine, and the joined records they read for a record under test.
 #include "datamgr/records/recordproducers.h"
 
-#include "datamgr/enginestatus.h"
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
-SHORT SelectBufferRow(RecordBufferList*, WORD, WORD) {
-  return -1;
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/enginestatus.h"
+#include "datamgr/records/findevaluation.h"
+#include "datamgr/records/joinedslices.h"
+#include "datamgr/records/positionsets.h"
+#include "expr/velqexpr.h"
+#include "utils/memory.h"
+
+namespace {
+
+constexpr WORD kSearchEqual = 18;
+constexpr WORD kReadBatch = 64;
+
+RecordBufferEntry* FindEntry(RecordBufferList* list, WORD tableId) {
+  if (list == nullptr) return nullptr;
+  for (WORD i = 0; i < list->count; ++i) {
+    if (list->entries[i].tableId == tableId) return &list->entries[i];
+  }
+  return nullptr;
 }
-SHORT BuildJoinKey(RecordBufferList*, const JoinPair*, const BYTE*, BYTE**) {
-  return kEngineCannotServe;
+
+// A buffer entry's length counts the status byte a table's work record begins with; the records the
+// drivers deliver lack it.
+WORD ImageLength(const RecordBufferEntry& e) {
+  return e.length > 1 ? static_cast<WORD>(e.length - 1) : e.length;
 }
-SHORT ConvertJoinKey(const JoinPair*, BYTE**, BYTE*) {
+
+// The driver reads a record id through a 32-bit pointer: an aligned copy of the image's first bytes.
+std::vector<DWORD> RecordIdOf(const BYTE* image, const OpenTableHead* table) {
+  const WORD size = table->recordIdSize != 0 ? table->recordIdSize : sizeof(DWORD);
+  std::vector<DWORD> id(size / sizeof(DWORD) + 1, 0);
+  std::memcpy(id.data(), image, size);
+  return id;
+}
+
+DWORD PositionOf(const BYTE* image) {
+  DWORD p = 0;
+  std::memcpy(&p, image, sizeof p);
+  return p;
+}
+
+// --- Joined records -------------------------------------------------------------------------------
+
+const JoinSide& SideOf(const JoinPair& pair, WORD which) {
+  return pair.join->sides[which];
+}
+
+// Whether the child's image pairs with the parent's on every field pair of the join.
+bool ImagesPair(const DocumentData* d, const JoinPair& pair, const BYTE* parent, const BYTE* child,
+                bool caseSensitive) {
+  const JoinSide& ps = SideOf(pair, pair.parentSide);
+  const JoinSide& cs = SideOf(pair, static_cast<WORD>(1 - pair.parentSide));
+  for (WORD i = 0; i < pair.join->pairCount; ++i) {
+    const DWORD pf = ps.fieldIds[i];
+    const DWORD cf = cs.fieldIds[i];
+    if (pf == kNoField || cf == kNoField) continue;
+    const FieldDescriptor* fp = GetFieldDescriptor(d, pf);
+    const FieldDescriptor* fc = GetFieldDescriptor(d, cf);
+    // A calculated field of the join is not evaluated here: it pairs as a blank.
+    if (fp == nullptr || fc == nullptr || FieldTable(pf) != pair.link.firstTable ||
+        FieldTable(cf) != pair.link.secondTable)
+      continue;
+    if (!JoinSlotsPair(child + fc->valueOffset - 1, *fc, parent + fp->valueOffset - 1, *fp, caseSensitive))
+      return false;
+  }
+  return true;
+}
+
+// The child's first record that pairs with the parent's, looked up through the child's join index
+// when it has one, else read in record order. 1 found (in childRecord), 0 none, or a failure.
+SHORT FindChildRecord(RecordBufferList* buffers, const JoinPair& pair, const BYTE* parent, BYTE* childRecord,
+                      WORD imageLength) {
+  OpenTableHead* table = pair.childTable;
+  if (table == nullptr) return 0;
+  if (pair.childIndex != 0) {
+    BYTE* key = nullptr;
+    SHORT status = BuildJoinKey(buffers, &pair, parent, &key);
+    std::vector<BYTE> converted(std::max<WORD>(pair.conversion.keySize, 1));
+    if (status == kEngineOk) status = ConvertJoinKey(&pair, &key, converted.data());
+    if (status != kEngineOk) return status;
+    WORD count = 1;
+    status = CallSearch(table, pair.childIndex, key, kSearchEqual, &count, childRecord);
+    if (status == kEndOfIndex || status == kEngineNothingDone) return 0;
+    if (status != kEngineOk) return status;
+    return count > 0 ? 1 : 0;
+  }
+  DocumentData* d = GetCurrentDocumentData();
+  const WORD stride = table->memoryRecordLength != 0 ? table->memoryRecordLength : imageLength;
+  std::vector<BYTE> batch(DWORD{kReadBatch} * stride);
+  const TableDescriptor* td =
+      d != nullptr && pair.link.secondTable >= 1 && pair.link.secondTable <= d->tableCount
+          ? &d->tables[pair.link.secondTable - 1]
+          : nullptr;
+  const bool caseSensitive = td != nullptr && td->connection != nullptr;
+  std::vector<DWORD> last;
+  for (bool first = true;; first = false) {
+    WORD count = kReadBatch;
+    SHORT status = first ? CallReadFirst(table, 0, &count, batch.data())
+                         : CallReadNext(table, 0, nullptr, last.data(), &count, batch.data());
+    if (status == kEndOfIndex || status == kEngineNothingDone) return 0;
+    if (status != kEngineOk) return status;
+    if (count == 0) return 0;
+    for (WORD k = 0; k < count; ++k) {
+      const BYTE* image = batch.data() + DWORD{k} * stride;
+      if (!ImagesPair(d, pair, parent, image, caseSensitive)) continue;
+      std::memcpy(childRecord, image, std::min(stride, imageLength));
+      return 1;
+    }
+    last = RecordIdOf(batch.data() + DWORD{count - 1u} * stride, table);
+  }
+}
+
+// --- Reading for the producers --------------------------------------------------------------------
+
+ExprContext ValuesOf(ProducerScan* s) {
+  return reinterpret_cast<ExprContext>(&s->values);
+}
+
+void Prepare(ProducerScan* s) {
+  if (s->values.document == nullptr) s->values.document = GetCurrentDocumentData();
+  s->values.buffers = s->buffers;
+  if (s->record == nullptr) s->record = FindRecordBufferEntry(s->buffers, s->tableId);
+}
+
+SHORT ReadRecordAt(ProducerScan* s) {
+  if (s->record == nullptr) return kOutOfMemory;
+  WORD count = 1;
+  const DWORD position = s->position;
+  const SHORT status = CallReadRecord(s->table, &count, &position, s->record, 0);
+  if (status != kEngineOk) return status;
+  return count == 1 ? kEngineOk : kRecordGone;
+}
+
+FindTestContext TestContextOf(ProducerScan* s) {
+  FindTestContext c{};
+  c.document = s->values.document;
+  c.buffers = s->buffers;
+  c.memoBuffer = &s->values.memoBuffer;
+  c.memoSize = &s->values.memoRoom;
+  c.position = s->position;
+  return c;
+}
+
+// 1 when the current record passes the scan's filter (or there is none), 0 when not, or a failure.
+int PassesFilter(ProducerScan* s) {
+  if (s->conditions == nullptr && s->conditionSet == nullptr) return 1;
+  if (s->joinPairs != nullptr) {
+    const SHORT status = ReadJoinedRecords(s->buffers, s->joinPairs, s->tableId);
+    if (status != kEngineOk) return status;
+  }
+  if (s->conditions == nullptr) {
+    BOOL matched = FALSE;
+    const int status = TestAllRequests(s->conditionSet, &FetchScanFieldValue, ValuesOf(s), &matched, FALSE);
+    if (status != 0) return status;
+    return matched ? 1 : 0;
+  }
+  return EvaluateConditionList(s->conditions, s->firstCondition, s->skipCovered != 0, s->moreRequests != 0,
+                               TestContextOf(s));
+}
+
+// Hands over the current record (read already): the row producer's item or the record, the position
+// to the target set, and the key.
+SHORT Deliver(ProducerScan* s, const BYTE** key, const BYTE** record) {
+  if (s->rowProducer != nullptr) {
+    BYTE* item = nullptr;
+    const SHORT status = s->rowProducer(s->record, &item, s->rowContext);
+    if (status != 0) return status;
+    if (record != nullptr) *record = item;
+  } else if (record != nullptr) {
+    *record = s->record;
+  }
+  if (s->target != nullptr) {
+    const SHORT status = AddPosition(s->target, s->position, TRUE, &FetchScanFieldValue, ValuesOf(s));
+    if (status != kEngineOk) return status;
+  }
+  if (key != nullptr) {
+    if (s->keys != nullptr) {
+      SHORT status = ReadJoinedRecords(s->buffers, s->joinPairs, s->tableId);
+      if (status != kEngineOk) return status;
+      BYTE* k = nullptr;
+      status = EXPREVALS(s->keys, &FetchScanFieldValue, ValuesOf(s), &k);
+      if (status != 0) return status;
+      *key = k;
+    } else {
+      s->keyArea[0] = 0;
+      *key = s->keyArea;
+    }
+  }
+  ++s->delivered;
   return kEngineOk;
 }
-SHORT ReadJoinedRecords(RecordBufferList*, JoinPairList*, WORD) {
-  return kEngineCannotServe;
+
+// The positions of the scan's set, each record read, filtered when asked.
+SHORT FromSet(ProducerScan* s, const BYTE** key, const BYTE** record, bool filter) {
+  Prepare(s);
+  if (s->positions == nullptr) return kNoMoreRecords;
+  for (;;) {
+    DWORD p = 0;
+    SHORT status = NextPosition(s->positions, &p);
+    if (status != kEngineOk) return status;
+    s->position = p;
+    status = ReadRecordAt(s);
+    if (status != kEngineOk) return status;
+    if (filter) {
+      const int passes = PassesFilter(s);
+      if (passes < 0) return static_cast<SHORT>(passes);
+      if (passes == 0) {
+        if (s->removeFailing) {
+          status = RemoveCurrentPosition(s->positions);
+          if (status != kEngineOk) return status;
+        }
+        continue;
+      }
+    }
+    return Deliver(s, key, record);
+  }
 }
-SHORT ProducePositionRecord(void*, const BYTE**, const BYTE**) {
-  return kEngineCannotServe;
+
+// The next record of a batch read: first the read that starts, then the reads that go on.
+template <typename Start, typename Continue>
+SHORT NextOfBatch(ProducerScan* s, Start start, Continue goOn) {
+  RecordBufferEntry* e = FindEntry(s->buffers, s->tableId);
+  if (e == nullptr || e->buffer == nullptr) return kOutOfMemory;
+  if (s->batchNext >= s->batchRows) {
+    if (s->atEnd) return kNoMoreRecords;
+    WORD count = std::max<WORD>(e->count, 1);
+    SHORT status = kEngineOk;
+    if (!s->started) {
+      status = start(&count, e->buffer);
+    } else {
+      const std::vector<DWORD> id = RecordIdOf(s->record, s->table);
+      status = goOn(id.data(), &count, e->buffer);
+    }
+    s->started = 1;
+    if (status == kEndOfIndex || status == kEngineNothingDone) count = 0, status = kEngineOk;
+    if (status != kEngineOk) return status;
+    if (count == 0) {
+      s->atEnd = 1;
+      return kNoMoreRecords;
+    }
+    s->batchRows = count;
+    s->batchNext = 0;
+  }
+  SelectBufferRow(s->buffers, s->tableId, s->batchNext++);
+  s->record = e->current;
+  s->position = PositionOf(s->record);
+  return kEngineOk;
 }
-SHORT ProduceTableRecord(void*, const BYTE**, const BYTE**) {
-  return kEngineCannotServe;
+
+SHORT NextInRecordOrder(ProducerScan* s) {
+  return NextOfBatch(
+      s, [s](WORD* count, BYTE* buffer) { return CallReadFirst(s->table, 0, count, buffer); },
+      [s](const DWORD* id, WORD* count, BYTE* buffer) {
+        return CallReadNext(s->table, 0, nullptr, id, count, buffer);
+      });
 }
-SHORT ProduceIndexGroupRecord(void*, const BYTE**, const BYTE**) {
-  return kEngineCannotServe;
+
+// The table in record order (or the positions of a set), filtered when asked.
+SHORT FromTable(ProducerScan* s, const BYTE** key, const BYTE** record, bool filter) {
+  if (s->positions != nullptr) return FromSet(s, key, record, filter);
+  Prepare(s);
+  for (;;) {
+    SHORT status = NextInRecordOrder(s);
+    if (status != kEngineOk) return status;
+    if (filter) {
+      const int passes = PassesFilter(s);
+      if (passes < 0) return static_cast<SHORT>(passes);
+      if (passes == 0) continue;
+    }
+    return Deliver(s, key, record);
+  }
 }
-SHORT ProduceSearchRecord(void*, const BYTE**, const BYTE**) {
-  return kEngineCannotServe;
+
+// --- Index groups ---------------------------------------------------------------------------------
+
+WORD GroupKeyLength(const ProducerScan* s) {
+  return s->entrySize > sizeof(DWORD) ? static_cast<WORD>(s->entrySize - sizeof(DWORD)) : 0;
 }
-SHORT ProduceRecordOrderRecord(void*, const BYTE**, const BYTE**) {
-  return kEngineCannotServe;
+
+SHORT NextIndexBatch(ProducerScan* s) {
+  WORD count = s->entryCapacity;
+  SHORT status = kEngineOk;
+  if (!s->started) {
+    status = CallSearchIdx(s->table, s->indexNumber, nullptr, s->searchMode, &count, s->entries);
+  } else {
+    const BYTE* last = s->entries + DWORD{s->batchRows - 1u} * s->entrySize;
+    std::vector<BYTE> lastKey(last + sizeof(DWORD), last + s->entrySize);
+    const DWORD lastPosition = PositionOf(last);
+    status = CallSearchNextIdx(s->table, s->indexNumber, nullptr, lastKey.data(), &lastPosition,
+                               s->searchMode, &count, s->entries);
+  }
+  s->started = 1;
+  if (status == kEndOfIndex || status == kEngineNothingDone) count = 0, status = kEngineOk;
+  if (status != kEngineOk) return status;
+  s->batchRows = count;
+  s->batchNext = 0;
+  if (count == 0) s->atEnd = 1;
+  return kEngineOk;
 }
-SHORT ProduceSetRecord(void*, const BYTE**, const BYTE**) {
-  return kEngineCannotServe;
+
+}  // namespace
+
+SHORT SelectBufferRow(RecordBufferList* list, WORD tableId, WORD row) {
+  RecordBufferEntry* e = FindEntry(list, tableId);
+  if (e == nullptr || e->buffer == nullptr || row >= std::max<WORD>(e->count, 1)) return -1;
+  e->current = e->buffer + DWORD{row} * ImageLength(*e);
+  return 0;
 }
-SHORT ProduceCandidateRecords(ProducerScan*, WORD, HGLOBAL*) {
-  return kEngineCannotServe;
+
+SHORT BuildJoinKey(RecordBufferList* buffers, const JoinPair* pair, const BYTE* parentRecord, BYTE** key) {
+  static BYTE blank[2] = {kBlankRecordByte, 0};
+  const BYTE* parent =
+      parentRecord != nullptr ? parentRecord : FindRecordBufferEntry(buffers, pair->link.firstTable);
+  *key = blank;
+  if (parent == nullptr) return kEngineOk;
+  DocumentData* d = GetCurrentDocumentData();
+  if (pair->parentKeys != nullptr) {
+    if (parentRecord != nullptr && parentRecord != FindRecordBufferEntry(buffers, pair->link.firstTable))
+      return kEngineCannotServe;
+    ScanValueContext values{d, buffers, nullptr, 0};
+    return EXPREVALS(pair->parentKeys, &FetchScanFieldValue, reinterpret_cast<ExprContext>(&values), key);
+  }
+  const FieldDescriptor* f = GetFieldDescriptor(d, pair->parentField);
+  if (f == nullptr) return kEngineOk;
+  *key = const_cast<BYTE*>(parent) + f->valueOffset - 1;
+  return kEngineOk;
 }
-void FinishProducerScan(ProducerScan*) {}
+
+SHORT ConvertJoinKey(const JoinPair* pair, BYTE** key, BYTE* buffer) {
+  if (pair->conversion.keySize == 0) return kEngineOk;
+  if (EXPRCONVERTVALS(*key, buffer, pair->conversion.parentKeys, pair->conversion.childKeys) == 0)
+    *key = buffer;
+  return kEngineOk;
+}
+
+SHORT ReadJoinedRecords(RecordBufferList* buffers, JoinPairList* pairs, WORD parentTable) {
+  if (pairs == nullptr || buffers == nullptr) return kEngineOk;
+  std::vector<WORD> current = {parentTable};
+  WORD blankBelow = 0;
+  bool blanking = false;
+  for (WORD i = 0; i < pairs->count; ++i) {
+    const JoinPair& pair = pairs->pairs[i];
+    RecordBufferEntry* child = FindEntry(buffers, pair.link.secondTable);
+    if (child == nullptr || child->current == nullptr) continue;
+    const WORD length = ImageLength(*child);
+    if (blanking && pair.depth > blankBelow) {
+      std::memset(child->current, kBlankRecordByte, length);
+      continue;
+    }
+    blanking = false;
+    if (std::find(current.begin(), current.end(), pair.link.firstTable) == current.end()) continue;
+    const BYTE* parent = FindRecordBufferEntry(buffers, pair.link.firstTable);
+    const SHORT found =
+        parent != nullptr ? FindChildRecord(buffers, pair, parent, child->current, length) : 0;
+    if (found < 0) return found;
+    if (found == 0) {
+      std::memset(child->current, kBlankRecordByte, length);
+      blanking = true;
+      blankBelow = pair.depth;
+      continue;
+    }
+    current.push_back(pair.link.secondTable);
+  }
+  return kEngineOk;
+}
+
+SHORT ProducePositionRecord(void* scan, const BYTE** key, const BYTE** record) {
+  return FromSet(static_cast<ProducerScan*>(scan), key, record, true);
+}
+
+SHORT ProduceSetRecord(void* scan, const BYTE** key, const BYTE** record) {
+  return FromSet(static_cast<ProducerScan*>(scan), key, record, false);
+}
+
+SHORT ProduceTableRecord(void* scan, const BYTE** key, const BYTE** record) {
+  return FromTable(static_cast<ProducerScan*>(scan), key, record, true);
+}
+
+SHORT ProduceRecordOrderRecord(void* scan, const BYTE** key, const BYTE** record) {
+  auto* s = static_cast<ProducerScan*>(scan);
+  Prepare(s);
+  const SHORT status = NextInRecordOrder(s);
+  if (status != kEngineOk) return status;
+  return Deliver(s, key, record);
+}
+
+SHORT ProduceSearchRecord(void* scan, const BYTE** key, const BYTE** record) {
+  auto* s = static_cast<ProducerScan*>(scan);
+  Prepare(s);
+  const SHORT status = NextOfBatch(
+      s,
+      [s](WORD* count, BYTE* buffer) {
+        return CallSearch(s->table, s->indexNumber, s->searchKey, s->searchMode, count, buffer);
+      },
+      [s](const DWORD* id, WORD* count, BYTE* buffer) {
+        return CallSearchNext(s->table, s->indexNumber, s->searchKey, nullptr, id, s->searchMode, count,
+                              buffer);
+      });
+  if (status != kEngineOk) return status;
+  return Deliver(s, key, record);
+}
+
+SHORT ProduceIndexGroupRecord(void* scan, const BYTE** key, const BYTE** record) {
+  auto* s = static_cast<ProducerScan*>(scan);
+  Prepare(s);
+  if (s->entries == nullptr || s->entrySize < sizeof(DWORD)) return kNoMoreRecords;
+  const WORD keyLength = GroupKeyLength(s);
+  for (;;) {
+    if (s->batchNext >= s->batchRows) {
+      if (s->atEnd) return kNoMoreRecords;
+      const SHORT status = NextIndexBatch(s);
+      if (status != kEngineOk) return status;
+      if (s->atEnd) return kNoMoreRecords;
+    }
+    const BYTE* entry = s->entries + DWORD{s->batchNext} * s->entrySize;
+    const DWORD position = PositionOf(entry);
+    if (s->match != nullptr && !TestPositionBit(s->match, position)) {
+      ++s->batchNext;
+      continue;
+    }
+    if (s->groupKey != nullptr && keyLength > 0) {
+      if (!s->groupOpen) {
+        std::memcpy(s->groupKey, entry + sizeof(DWORD), keyLength);
+        s->groupOpen = 1;
+      } else if (std::memcmp(s->groupKey, entry + sizeof(DWORD), keyLength) != 0) {
+        // The entry starts the next group: it stays for the next call.
+        s->groupOpen = 0;
+        return kNoMoreRecords;
+      }
+    }
+    ++s->batchNext;
+    s->position = position;
+    const SHORT status = ReadRecordAt(s);
+    if (status != kEngineOk) return status;
+    return Deliver(s, key, record);
+  }
+}
+
+SHORT ProduceCandidateRecords(ProducerScan* scan, WORD recordLength, HGLOBAL* list) {
+  if (list != nullptr) *list = nullptr;
+  RecordBufferList* made = nullptr;
+  SHORT status = kEngineOk;
+  if (scan->buffers == nullptr) {
+    const WORD one = 1;
+    status = AddRecordBuffer(&made, scan->tableId, &one);
+    if (status == kEngineOk && scan->joinPairs != nullptr)
+      status = PrepareJoinPairBuffers(&made, scan->joinPairs);
+    scan->buffers = made;
+    scan->record = nullptr;
+  }
+  if (status == kEngineOk && scan->positions != nullptr) status = RewindPositionSet(scan->positions);
+  if (status == kEngineOk) {
+    if (list != nullptr) {
+      const WORD keyLength = scan->keys != nullptr ? EXPRSIZES(scan->keys) : 0;
+      status = SortIntoTempIndex(&ProducePositionRecord, scan, keyLength, recordLength, list, scan->keys);
+    } else {
+      while ((status = ProducePositionRecord(scan, nullptr, nullptr)) == kEngineOk) {
+      }
+      if (status == kNoMoreRecords) status = kEngineOk;
+    }
+  }
+  FreeFindMemoBuffer(&scan->values.memoBuffer, &scan->values.memoRoom);
+  if (made != nullptr) {
+    FreeRecordBufferList(made);
+    scan->buffers = nullptr;
+    scan->record = nullptr;
+    scan->values.buffers = nullptr;
+  }
+  return status;
+}
+
+void FinishProducerScan(ProducerScan* scan) {
+  FreeFindMemoBuffer(&scan->values.memoBuffer, &scan->values.memoRoom);
+}

@@ -31,11 +31,11 @@ struct ProducerScan {
   WORD tableId;
   OpenTableHead* table;
   void* positions;  // the set walked (position, set and table producers), null: the table itself
-  // The filter: a locked condition set and the table's first condition (0: every request tested
-  // through TestAllRequests, table producer only); none without a set.
+  // The filter: a locked condition set tested from the table's first condition, else a condition set
+  // whose every request is tested (TestAllRequests); none without either.
   BYTE* conditions;
-  HGLOBAL conditionSet;
   WORD firstCondition;
+  HGLOBAL conditionSet;
   WORD moreRequests;
   WORD skipCovered;
   WORD removeFailing;  // a record that fails is taken out of positions
@@ -96,5 +96,5 @@ SHORT ProduceSetRecord(void* scan, const BYTE** key, const BYTE** record);
 // are made here when the scan has none, and freed again with the memo buffer. 0 or a failure.
 SHORT ProduceCandidateRecords(ProducerScan* scan, WORD recordLength, HGLOBAL* list);
 
-// Frees the memo buffer and, when made by a producer, the record buffers of the scan.
+// Frees the scan's memo buffer (the record buffers stay the caller's).
 void FinishProducerScan(ProducerScan* scan);
