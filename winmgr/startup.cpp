@@ -15,6 +15,7 @@
 #include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/findconditioninstall.h"
 #include "datamgr/records/findinstall.h"
+#include "datamgr/records/findprogress.h"
 #include "datamgr/records/hostprocs.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/navigation.h"
@@ -256,6 +257,10 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
+  // Finds and sorts show their progress, and are cancelled, in the progress window.
+  static const FindProgressHooks kFindProgress{&ShowProgressDialog, &SetProgressStage, &StepProgressDialog,
+                                               &EndProgressDialog};
+  SetFindProgressHooks(&kFindProgress);
   // Documents free and compact their stored finds, and conditions size calculated values, through them.
   InstallFindServices();
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
