@@ -7,20 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/applyfind.h"
 #include "datamgr/records/findsort_ids.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/rowmarks.h"
-#include "datamgr/records/sortkeys.h"
-#include "datamgr/records/storedfindlist.h"
-#include "joinedslices_fixture.h"
-#include "kernel.h"
+#include "findsort_fixture.h"
 #include "utils/message.h"
 
 namespace {
 
-using namespace slicetest;
+using namespace findsorttest;
 
 // What the run saw, and the status it answers.
 struct FakeRun {
@@ -51,14 +47,10 @@ class PaneServices : public RecordServices {
   std::vector<WORD> panes;
 };
 
-class ApplyFind : public JoinedTables {
+class ApplyFind : public FindSortTables {
  protected:
   void SetUp() override {
-    JoinedTables::SetUp();
-    Open();
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    FindSortTables::SetUp();
     previousRun_ = SetRunFindPlanProc(&RunFake);
     previousServices_ = SetRecordServices(&services_);
     g_run = FakeRun{};
@@ -77,14 +69,7 @@ class ApplyFind : public JoinedTables {
     SetRunFindPlanProc(previousRun_);
     SetRecordServices(previousServices_);
     ClearMarkedRows();
-    JoinedTables::TearDown();
-  }
-
-  ExprList* Keys(DWORD field) {
-    ExprList* list = nullptr;
-    EXPECT_EQ(EXPRCREATES(&list), 0);
-    EXPECT_EQ(AppendFieldKey(doc_, &list, field, kDocumentReferences, 1), 0);
-    return list;
+    FindSortTables::TearDown();
   }
 
   RunFindPlanProc previousRun_ = nullptr;
@@ -118,7 +103,7 @@ TEST_F(ApplyFind, AFailedRunKeepsTheViewAsItWas) {
     g_run.status = c.status;
     g_run.calls = 0;
     const ViewPanelContext panel = state_.panel;
-    ExprList* keys = Keys(MakeFieldId(kOrders, 1));
+    ExprList* keys = Keys({MakeFieldId(kOrders, 1)});
     const WORD keyBytes = keys->size;
     // A sort of the rows shown: the run sees the view's set and no marks.
     EXPECT_EQ(ApplyFindAndSort({kRequestCurrentFind, keys, c.flags, nullptr}), c.status);
@@ -142,7 +127,7 @@ TEST_F(ApplyFind, AFailedRunKeepsTheViewAsItWas) {
 TEST_F(ApplyFind, AFindThatRunsFromTheTablesKeepsTheOldSetOnFailure) {
   g_run.status = -1005;
   ShowMessageAnswer(kAnswerOk);
-  ExprList* keys = Keys(MakeFieldId(kItems, 2));
+  ExprList* keys = Keys({MakeFieldId(kItems, 2)});
   // Refresh runs the find again from the tables: the view has no set during the run.
   EXPECT_EQ(ApplyFindAndSort({kRequestNoFind, keys, kRequestRefresh, nullptr}), -1005);
   EXPECT_EQ(g_run.keepRows, FALSE);
@@ -155,7 +140,7 @@ TEST_F(ApplyFind, AFindThatRunsFromTheTablesKeepsTheOldSetOnFailure) {
 
 TEST_F(ApplyFind, SuccessInstallsTheNewSet) {
   g_run.status = 0;
-  ExprList* keys = Keys(MakeFieldId(kItems, 2));
+  ExprList* keys = Keys({MakeFieldId(kItems, 2)});
   const BYTE include[3] = {0, 0, 0};
   EXPECT_EQ(ApplyFindAndSort({kRequestNoFind, keys, kRequestRefresh, include}), 0);
   ASSERT_NE(state_.recordSet, nullptr);
@@ -189,22 +174,10 @@ TEST_F(ApplyFind, AFindTooLargeForAPlanIsReportedOnceAndNotRun) {
     BOOL FindFieldPanelInView(DWORD fieldId) override { return FieldTable(fieldId) == kCalcTableId; }
   } parts;
   SetDocumentParts(&parts);
-  const WORD n = NewStoredFind(doc_, FALSE);
-  ASSERT_NE(n, 0);
-  HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
-  ConditionOperand first{};
-  first.kind = kOperandNumber;
-  ConditionOperand second{};
-  second.kind = kOperandNone;
-  WORD index = 0;
-  ASSERT_EQ(AppendFindCondition(&index, kConditionEqual, kOrders, 0, &first, &second, 0, &set), 0);
-  ASSERT_EQ(SetConditionCell(&set, 0, kOrders, static_cast<SHORT>(index)), 0);
-  auto* ids = static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, 4 * 22, doc_->pool));
-  for (WORD i = 0; i < 20; ++i) ids[i] = MakeFieldId(kCalcTableId, static_cast<WORD>(i + 1));
-  ids[20] = MakeFieldId(kOrders, 1);
-  doc_->finds[n - 1].conditions = set;
-  doc_->finds[n - 1].keyBlock = reinterpret_cast<BYTE*>(ids);
-  doc_->finds[n - 1].useCount = 1;
+  std::vector<DWORD> list;
+  for (WORD i = 1; i <= 20; ++i) list.push_back(MakeFieldId(kCalcTableId, i));
+  list.push_back(MakeFieldId(kOrders, 1));
+  const WORD n = StoredFindOf({{MakeFieldId(kOrders, 1), kConditionEqual, 0}}, list);
   ShowMessageAnswer(kAnswerOk);
   EXPECT_EQ(ApplyFindAndSort({static_cast<SHORT>(n), nullptr, 0, nullptr}), kTooManyFindGroups);
   EXPECT_EQ(g_run.calls, 0);

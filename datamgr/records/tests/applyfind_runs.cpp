@@ -6,61 +6,22 @@
 #include <cstring>
 #include <vector>
 
-#include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/applyfind.h"
-#include "datamgr/records/sortkeys.h"
-#include "datamgr/records/storedfindlist.h"
-#include "joinedslices_fixture.h"
-#include "kernel.h"
+#include "findsort_fixture.h"
 #include "utils/message.h"
 
 namespace {
 
-using namespace slicetest;
+using namespace findsorttest;
 
-class ApplyFindRuns : public JoinedTables {
+class ApplyFindRuns : public FindSortTables {
  protected:
   void SetUp() override {
-    JoinedTables::SetUp();
-    Open();
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    FindSortTables::SetUp();
     ResetShownMessages();
   }
 
-  // A stored find of one request: the field compared with the number.
-  WORD FindOn(DWORD field, BYTE type, double value) {
-    const WORD n = NewStoredFind(doc_, FALSE);
-    EXPECT_NE(n, 0);
-    HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
-    ConditionOperand first{};
-    first.kind = kOperandNumber;
-    std::memcpy(first.value, &value, sizeof value);
-    ConditionOperand second{};
-    second.kind = kOperandNone;
-    WORD index = 0;
-    EXPECT_EQ(AppendFindCondition(&index, type, FieldTable(field), static_cast<WORD>(FieldNumber(field) - 1),
-                                  &first, &second, 0, &set),
-              0);
-    {
-      LockedConditionSet s(set);
-      ConditionAt(s.get(), index)->link = kLinkEndOfTable;
-    }
-    EXPECT_EQ(SetConditionCell(&set, 0, FieldTable(field), static_cast<SHORT>(index)), 0);
-    auto* ids = static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, 8, doc_->pool));
-    ids[0] = field;
-    doc_->finds[n - 1].conditions = set;
-    doc_->finds[n - 1].keyBlock = reinterpret_cast<BYTE*>(ids);
-    return n;
-  }
-
-  ExprList* Keys(DWORD field, WORD ascending) {
-    ExprList* list = nullptr;
-    EXPECT_EQ(EXPRCREATES(&list), 0);
-    EXPECT_EQ(AppendFieldKey(doc_, &list, field, kDocumentReferences, ascending), 0);
-    return list;
-  }
+  WORD FindOn(DWORD field, BYTE type, double value) { return StoredFindOf({{field, type, value}}, {field}); }
 
   // The customers (record numbers) the view steps through, first to last.
   std::vector<long> Customers() {
@@ -92,7 +53,7 @@ TEST_F(ApplyFindRuns, TheViewStepsThroughWhatWasFoundInTheOrderAskedFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const WORD n = FindOn(kCustNo, c.type, c.value);
-    ExprList* keys = Keys(kName, c.ascending);
+    ExprList* keys = Keys({kName}, c.ascending);
     ASSERT_EQ(ApplyFindAndSort({static_cast<SHORT>(n), keys, 0, nullptr}), 0);
     ASSERT_NE(state_.recordSet, nullptr);
     EXPECT_EQ(state_.recordSet->storedFind, n);

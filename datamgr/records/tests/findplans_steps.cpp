@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "datamgr/documents/viewrecord.h"
-#include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/findplans.h"
-#include "datamgr/records/sortkeys.h"
-#include "datamgr/records/storedfindlist.h"
-#include "joinedslices_fixture.h"
-#include "kernel.h"
-#include "kernel/memory.h"
+#include "findsort_fixture.h"
 
 namespace {
 
-using namespace slicetest;
+using namespace findsorttest;
 
 // A calculated field "on a panel" of the view, for the summary fields of a find's field list.
 class PanelParts : public CustomerParts {
@@ -41,14 +36,10 @@ std::ostream& operator<<(std::ostream& out, const StepShape& s) {
              << " keys)";
 }
 
-class FindPlans : public JoinedTables {
+class FindPlans : public FindSortTables {
  protected:
   void SetUp() override {
-    JoinedTables::SetUp();
-    Open();
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    FindSortTables::SetUp();
     SetDocumentParts(&panelParts_);
     rootLayout_.tableId = kCustomer;
     itemsLayout_.tableId = kItems;
@@ -58,7 +49,7 @@ class FindPlans : public JoinedTables {
   }
   void TearDown() override {
     state_.viewRecord = nullptr;
-    JoinedTables::TearDown();
+    FindSortTables::TearDown();
   }
 
   // ITEMS shown in a repeating panel of the view.
@@ -68,56 +59,11 @@ class FindPlans : public JoinedTables {
     rootLayout_.children = children_;
   }
 
-  ExprList* Keys(const std::vector<DWORD>& fields) {
-    ExprList* list = nullptr;
-    EXPECT_EQ(EXPRCREATES(&list), 0);
-    for (DWORD f : fields) EXPECT_EQ(AppendFieldKey(doc_, &list, f, kDocumentReferences, 1), 0);
-    return list;
-  }
-
-  // A stored find whose one request holds a condition "= 1" on each field, in the order given; the
-  // find's field list is list (zero-ended by this routine).
+  // A stored find of conditions "= 1" on the fields, its field list list.
   WORD StoredFindOn(const std::vector<DWORD>& fields, const std::vector<DWORD>& list) {
-    const WORD n = NewStoredFind(doc_, FALSE);
-    EXPECT_NE(n, 0);
-    HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
-    EXPECT_NE(set, nullptr);
-    WORD lastTable = 0;
-    WORD last = 0;
-    for (DWORD f : fields) {
-      ConditionOperand first{};
-      first.kind = kOperandNumber;
-      const double one = 1;
-      std::memcpy(first.value, &one, sizeof one);
-      ConditionOperand second{};
-      second.kind = kOperandNone;
-      WORD index = 0;
-      EXPECT_EQ(AppendFindCondition(&index, kConditionEqual, FieldTable(f),
-                                    static_cast<WORD>(FieldNumber(f) - 1), &first, &second, 0, &set),
-                0);
-      if (FieldTable(f) != lastTable) {
-        if (lastTable) SetLinkOf(set, last, kLinkEndOfTable);
-        EXPECT_EQ(SetConditionCell(&set, 0, FieldTable(f), static_cast<SHORT>(index)), 0);
-      } else {
-        SetLinkOf(set, last, kLinkAnd);
-      }
-      lastTable = FieldTable(f);
-      last = index;
-    }
-    SetLinkOf(set, last, kLinkEndOfTable);
-    StoredFind& find = doc_->finds[n - 1];
-    find.conditions = set;
-    auto* ids =
-        static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(4 * (list.size() + 1)), doc_->pool));
-    for (std::size_t i = 0; i < list.size(); ++i) ids[i] = list[i];
-    find.keyBlock = reinterpret_cast<BYTE*>(ids);
-    find.useCount = 1;
-    return n;
-  }
-
-  static void SetLinkOf(HGLOBAL set, WORD index, WORD link) {
-    LockedConditionSet s(set);
-    ConditionAt(s.get(), index)->link = link;
+    std::vector<NumberCondition> conditions;
+    for (DWORD f : fields) conditions.push_back({f, kConditionEqual, 1});
+    return StoredFindOf(conditions, list);
   }
 
   static std::vector<StepShape> Shapes(const FindPlanStep* plan) {
