@@ -45,10 +45,10 @@ SHORT NoteReferenceTable(BYTE* reference, ExprContext context) {
   const WORD table = FieldTable(id);
   if (IsFormulaTable(table)) {
     SearchFormula(GetFieldFormulaRecord(search->document, id), search);
-  } else if (table == 0 || table > search->document->tableCount) {
-    // A variable, the no-field id or a reference to nothing belongs to no table.
-    search->several = true;
-  } else if (search->table != 0 && search->table != table) {
+  } else if (table == 0 || table > search->document->tableCount ||
+             (search->table != 0 && search->table != table)) {
+    // A variable, the no-field id or a reference to nothing belongs to no table; a second table
+    // makes the formula one over several.
     search->several = true;
   } else {
     search->table = table;

@@ -423,15 +423,16 @@ class FindsAgainstSqlite : public EvalDocument {
   // The find as the parser builds it from the typed texts: fields linked 2, the block's end 129.
   bool Parse(const Find& find, SetBuilder* set, std::string* typed) {
     int last = -1;
-    for (WORD r = 0; r < find.size(); ++r) {
+    for (size_t r = 0; r < find.size(); ++r) {
       *typed += r ? " | " : "";
       for (size_t g = 0; g < find[r].size(); ++g) {
         const std::string text = Typed(find[r][g]);
         *typed += (g ? "; " : "") + std::string(Column(find[r][g][0][0].field)) + ": " + text;
         if (last >= 0 && g > 0) set->Link(static_cast<WORD>(last), kLinkNextField);
         WORD first = 0;
-        const int status = ParseFindText(set->handleAddress(), text.c_str(),
-                                         MakeFieldId(1, find[r][g][0][0].field), r, &first);
+        const int status =
+            ParseFindText(set->handleAddress(), text.c_str(), MakeFieldId(1, find[r][g][0][0].field),
+                          static_cast<WORD>(r), &first);
         if (status != 0) {
           ADD_FAILURE() << "status " << status << " for " << text;
           return false;

@@ -230,7 +230,7 @@ class SetBuilder {
   // One table's conditions of every request, laid out as the find builder does.
   bool Build(const Find& find, WORD table = 1) {
     int last = -1;
-    for (WORD r = 0; r < find.size(); ++r) {
+    for (size_t r = 0; r < find.size(); ++r) {
       int firstOfRequest = -1;
       for (size_t g = 0; g < find[r].size(); ++g) {
         for (size_t a = 0; a < find[r][g].size(); ++a) {
@@ -252,7 +252,8 @@ class SetBuilder {
           }
         }
       }
-      if (firstOfRequest >= 0 && SetConditionCell(&set_, r, table, static_cast<SHORT>(firstOfRequest)) != 0)
+      if (firstOfRequest >= 0 &&
+          SetConditionCell(&set_, static_cast<WORD>(r), table, static_cast<SHORT>(firstOfRequest)) != 0)
         return false;
     }
     if (last >= 0) Link(static_cast<WORD>(last), kLinkEndOfTable);
