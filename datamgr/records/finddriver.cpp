@@ -342,11 +342,11 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
     if (request.keyList) EXPRDELS(request.keyList);
   }
   if (status == 0 && !done) {
-    WORD count = static_cast<WORD>(kScanBufferBytes / std::max<WORD>(t->recordLength, 1));
+    WORD count = static_cast<WORD>(kScanBufferBytes / std::max<WORD>(t->openTable->memoryRecordLength, 1));
     RecordBufferList* buffers = nullptr;
     status = MakePassBuffers(root, &count, pairs, &buffers);
     if (status == 0) {
-      const bool cached = CallReadCache(t->openTable, DWORD{count} * t->recordLength) == 0;
+      const bool cached = CallReadCache(t->openTable, DWORD{count} * t->openTable->memoryRecordLength) == 0;
       ProducerScan scan{};
       StartProducerScan(&scan, root, buffers, pairs, keys, producer, context);
       status = SortIntoTempIndex(&ProduceRecordOrderRecord, &scan, keys ? EXPRSIZES(keys) : 0, recordSize,
@@ -393,7 +393,8 @@ SHORT FindByRecordPass(HGLOBAL conditions, FindCondition* first, FindScanState**
   if (status == 0) {
     ProducerScan scan{};
     StartProducerScan(&scan, tableId, buffers, pairs, keys, producer, context);
-    scan.conditions = locked.get();
+    // Without a first condition every request of the set is tested against the joined records.
+    scan.conditions = first ? locked.get() : nullptr;
     scan.conditionSet = conditions;
     if (first && locked.get()) scan.firstCondition = static_cast<WORD>(first - ConditionAt(locked.get(), 0));
     scan.moreRequests = passFlags;
