@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -38,20 +39,74 @@ int FractionBits(double x) {
   return lowest < 0 ? -lowest : 0;
 }
 
+// Powers of ten up to the most decimals the common case takes.
+constexpr unsigned long long kPowersOfTen[] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL};
+
+// The digits of n in order; their count. 64-bit division where the value allows it, two digits a step.
+int UnsignedDigits(unsigned __int128 n, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char reversed[40];
+  int count = 0;
+  while (n > ~0ULL) {
+    reversed[count++] = static_cast<char>('0' + static_cast<int>(n % 10u));
+    n /= 10u;
+  }
+  auto small = static_cast<unsigned long long>(n);
+  while (small >= 100) {
+    const auto pair = static_cast<unsigned>(small % 100);
+    small /= 100;
+    reversed[count++] = kPairs[2 * pair + 1];
+    reversed[count++] = kPairs[2 * pair];
+  }
+  if (small >= 10) {
+    reversed[count++] = kPairs[2 * small + 1];
+    reversed[count++] = kPairs[2 * small];
+  } else if (small > 0 || count == 0) {
+    reversed[count++] = static_cast<char>('0' + small);
+  }
+  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
+
 // The common case without printing the exact expansion: a magnitude below 2^63 and at most 18
-// decimals. The exact value is bits * 2^-shift, so the value times 10^decimals, rounded half away from
-// zero, is one 128-bit shift and a look at what it drops. False when the value is outside that range.
+// decimals. The exact value is mantissa * 2^-shift (the bits of the double), so the value times
+// 10^decimals, rounded half away from zero, is one 128-bit product, a shift and a look at what it
+// drops. False when the value is outside that range.
 bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
   constexpr double kTwoTo63 = 9223372036854775808.0;
   constexpr int kMaxFastDecimals = 18;
   if (decimals < 0 || decimals > kMaxFastDecimals || !(magnitude < kTwoTo63)) return false;
   unsigned __int128 rounded = 0;
   if (magnitude > 0.0) {
-    int exponent = 0;
-    const double mantissa = std::frexp(magnitude, &exponent);
-    unsigned __int128 scaled = static_cast<unsigned long long>(std::ldexp(mantissa, 53));
-    for (int i = 0; i < decimals; ++i) scaled *= 10u;
-    const int shift = 53 - exponent;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) mantissa |= std::uint64_t{1} << 52;
+    const int shift = biased != 0 ? 1075 - biased : 1074;
+    // Below 2^63 times 10^18, so below 2^123: the product never overflows.
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
     if (shift <= 0) {
       rounded = scaled << -shift;
     } else if (shift < 127) {
@@ -66,13 +121,8 @@ bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
     out.negative = false;
     return true;
   }
-  char reversed[40];
-  int n = 0;
-  for (; rounded != 0; rounded /= 10u)
-    reversed[n++] = static_cast<char>('0' + static_cast<int>(rounded % 10u));
-  for (int i = 0; i < n; ++i) out.digits[i] = reversed[n - 1 - i];
-  out.count = n;
-  out.point = n - decimals;
+  out.count = UnsignedDigits(rounded, out.digits);
+  out.point = out.count - decimals;
   out.negative = true;
   return true;
 }
