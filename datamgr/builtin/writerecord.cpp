@@ -2,7 +2,6 @@
 #include "datamgr/builtin/writerecord.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -63,8 +62,9 @@ SHORT EncodeField(OpenTableRecord* t, const FieldEntry& f, const BYTE* slot, BYT
       char text[80];
       if (width >= sizeof text) return kValueDoesNotFit;
       FormatFixedNumber(v, static_cast<SHORT>(f.width), static_cast<SHORT>(f.decimals), text);
-      // A number the field cannot hold is refused rather than stored as a row of "*".
-      if (std::memchr(text, '*', width) != nullptr) return kValueDoesNotFit;
+      // A number the field cannot hold is refused rather than stored as a row of "*" (the form
+      // fills every position with it then, so the first tells).
+      if (width > 0 && text[0] == '*') return kValueDoesNotFit;
       std::memcpy(out, text, width);
       return kEngineOk;
     }
@@ -177,6 +177,32 @@ BOOL SetDeletedInDoubt(OpenTableRecord* t, DWORD* saved) {
   return TRUE;
 }
 
+// Two decimal digits of a value below 100 (a date's or time's part, range-checked by the caller).
+void PutTwoDigits(LPSTR out, unsigned value) {
+  out[0] = static_cast<char>('0' + value / 10 % 10);
+  out[1] = static_cast<char>('0' + value % 10);
+}
+
+// The table's field entries as loaded, kept while the entry bytes stay the same, so that a run of
+// inserts does not load every entry again for each record.
+struct LoadedFields {
+  std::vector<BYTE> bytes;
+  std::vector<FieldEntry> fields;
+};
+
+const std::vector<FieldEntry>& FieldEntriesOf(const OpenTableRecord* t) {
+  thread_local LoadedFields loaded;
+  const std::size_t size = std::size_t{t->fieldCount} * kFieldEntrySize;
+  if (loaded.fields.size() != t->fieldCount || loaded.bytes.size() != size ||
+      (size > 0 && std::memcmp(loaded.bytes.data(), t->fieldEntries, size) != 0)) {
+    loaded.bytes.assign(t->fieldEntries, t->fieldEntries + size);
+    loaded.fields.resize(t->fieldCount);
+    for (WORD i = 0; i < t->fieldCount; ++i)
+      LoadFieldEntry(t->fieldEntries + std::size_t{i} * kFieldEntrySize, &loaded.fields[i]);
+  }
+  return loaded.fields;
+}
+
 OpenTableRecord* Select(OpenTableHead* head) {
   auto* t = static_cast<OpenTableRecord*>(head);
   SelectTable(t);
@@ -193,9 +219,11 @@ BOOL DateToDigits(LONG day, LPSTR out) {
     out[8] = 0;
     return FALSE;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u%02u%02u", unsigned{y}, unsigned{m}, unsigned{d});
-  std::memcpy(out, text, 9);
+  PutTwoDigits(out, y / 100);
+  PutTwoDigits(out + 2, y % 100);
+  PutTwoDigits(out + 4, m);
+  PutTwoDigits(out + 6, d);
+  out[8] = 0;
   return TRUE;
 }
 
@@ -207,9 +235,11 @@ BOOL TimeToDigits(LONG hundredths, LPSTR out) {
   }
   WORD h = 0, m = 0, s = 0, c = 0;
   CONVTIME(hundredths, &h, &m, &s, &c);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u%02u%02u%02u", unsigned{h}, unsigned{m}, unsigned{s}, unsigned{c});
-  std::memcpy(out, text, 9);
+  PutTwoDigits(out, h);
+  PutTwoDigits(out + 2, m);
+  PutTwoDigits(out + 4, s);
+  PutTwoDigits(out + 6, c);
+  out[8] = 0;
   return TRUE;
 }
 
@@ -233,9 +263,7 @@ SHORT EncodeMemoryRecord(const BYTE* record) {
   // Into the second image first, so that a refused value leaves the record image as it was.
   std::memcpy(t->recordImage2, t->recordImage, t->fileRecordLength);
   t->recordImage2[0] = ' ';
-  for (WORD i = 0; i < t->fieldCount; ++i) {
-    FieldEntry f;
-    LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
+  for (const FieldEntry& f : FieldEntriesOf(t)) {
     SHORT status = EncodeField(t, f, record + f.memoryOffset, t->recordImage2 + f.fileOffset);
     if (status != kEngineOk) return status;
   }
