@@ -2,7 +2,7 @@
 // (CopyTableRecords), beside SQLite's INSERT INTO ... SELECT into a new table and ogr2ogr copying
 // the .dbf, in the same run. The source (1,000,000 records of five fields unless the first argument
 // or VELQ_BENCH_RECORDS says otherwise) is written through the engine's header writer; SQLite holds
-// the same rows in a file of its own (journal off, no syncs). Best of three rounds each, a new target
+// the same rows in a file of its own (journal off, no syncs). Best of five rounds each, a new target
 // every round. Prints the times and the ratios (goal: within 1.5 of SQLite); ogr2ogr is left out,
 // and says so, when it is not installed. Not run by CTest.
 #include <sqlite3.h>
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 const bench::TableField kFields[] = {{kValueNumber, 8, 0, "ID"},
                                      {kValueText, 20, 0, "NAME"},

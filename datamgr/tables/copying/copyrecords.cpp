@@ -123,7 +123,9 @@ class SourceReader {
         record_(record),
         document_(document) {}
   ~SourceReader() {
-    if (block_) GlobalFree(block_);
+    if (!block_) return;
+    if (images_) GlobalUnlock(block_);
+    GlobalFree(block_);
   }
   SourceReader(const SourceReader&) = delete;
   SourceReader& operator=(const SourceReader&) = delete;
@@ -132,8 +134,10 @@ class SourceReader {
   bool Prepare() {
     if (!whole_) return true;
     block_ = GlobalAlloc(GMEM_MOVEABLE, kReadBlockSize);
+    // Locked for the whole copy: the records are taken out of it one at a time.
+    images_ = block_ ? static_cast<BYTE*>(GlobalLock(block_)) : nullptr;
     batch_ = static_cast<WORD>(source_->recordLength ? kReadBlockRoom / source_->recordLength : 0);
-    return block_ != nullptr && batch_ > 0;
+    return images_ != nullptr && batch_ > 0;
   }
   // 1 with the next record in the source's work record and the record's slice, 0 at the end, below 0
   // on a failed read (its status).
@@ -152,9 +156,7 @@ class SourceReader {
       if (count_ == 0) return 0;
     }
     const WORD imageLength = static_cast<WORD>(source_->recordLength - 1);
-    const auto* images = static_cast<const BYTE*>(GlobalLock(block_));
-    std::memcpy(source_->workRecord + 1, images + std::size_t{next_} * imageLength, imageLength);
-    GlobalUnlock(block_);
+    std::memcpy(source_->workRecord + 1, images_ + std::size_t{next_} * imageLength, imageLength);
     ++next_;
     source_->workRecord[0] = kSlicePresent;
     BYTE* slice = GetRecordSlice(record_, document_, sourceTable_);
@@ -165,16 +167,14 @@ class SourceReader {
  private:
   SHORT Fill() {
     WORD count = batch_;
-    auto* images = static_cast<BYTE*>(GlobalLock(block_));
     SHORT status = kEngineOk;
     if (first_) {
-      status = CallReadFirst(source_->openTable, 0, &count, images);
+      status = CallReadFirst(source_->openTable, 0, &count, images_);
       first_ = false;
     } else {
       const std::vector<DWORD> id = AlignedRecordId(source_->workRecord, source_);
-      status = CallReadNext(source_->openTable, 0, nullptr, id.data(), &count, images);
+      status = CallReadNext(source_->openTable, 0, nullptr, id.data(), &count, images_);
     }
-    GlobalUnlock(block_);
     next_ = 0;
     count_ = 0;
     if (status == kEngineNothingDone || status == kEndOfIndex) {
@@ -194,6 +194,7 @@ class SourceReader {
   BYTE* record_;
   DocumentData* document_;
   HGLOBAL block_ = nullptr;
+  BYTE* images_ = nullptr;
   WORD batch_ = 0;
   WORD count_ = 0;
   WORD next_ = 0;
