@@ -3,19 +3,32 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/joins.h"
+#include "datamgr/records/joinedslices.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
+#include "kernel/memory.h"
 #include "utils/memory.h"
 
 namespace {
 
 constexpr DWORD kWantedRoom = 255;
+
+// The formula library hands out plain locked global objects (its table map).
+void FreeLibraryBlock(void* block) {
+  if (block == nullptr) return;
+  if (HGLOBAL handle = GlobalHandle(block)) {
+    GlobalUnlock(handle);
+    GlobalFree(handle);
+  }
+}
 
 bool IsChild(const DocumentData* d, const WORD* parents, WORD parent, WORD t) {
   return t != parent && t >= 1 && t <= d->tableCount && parents[t - 1] == parent;
@@ -107,6 +120,129 @@ const WORD* RootParents(const DocumentData* d, WORD* root) {
   return d->joinMatrix + DWORD{*root - 1u} * d->tableCount;
 }
 
+// --- Looking a child's record up -------------------------------------------------------------------
+
+constexpr WORD kReadBatch = 64;
+// A child table larger than this is read again for every lookup instead of being kept.
+constexpr DWORD kMostKeptBytes = 32u * 1024 * 1024;
+
+struct FieldPair {
+  const FieldDescriptor* parent;
+  const FieldDescriptor* child;
+};
+
+// The child's records in record order and their order by the join fields (equal keys in record
+// order), or none kept (sorted false): then each lookup reads the table.
+struct ChildLookup {
+  std::vector<FieldPair> fields;
+  bool caseSensitive = false;
+  bool sorted = false;
+  WORD stride = 0;
+  std::vector<BYTE> images;
+  std::vector<DWORD> order;
+};
+
+std::vector<FieldPair> JoinFields(const DocumentData* d, const JoinPair& pair) {
+  std::vector<FieldPair> out;
+  const JoinSide& ps = pair.join->sides[pair.parentSide];
+  const JoinSide& cs = pair.join->sides[1 - pair.parentSide];
+  for (WORD i = 0; i < pair.join->pairCount; ++i) {
+    const DWORD pf = ps.fieldIds[i];
+    const DWORD cf = cs.fieldIds[i];
+    if (pf == kNoField || cf == kNoField) continue;
+    const FieldDescriptor* fp = GetFieldDescriptor(d, pf);
+    const FieldDescriptor* fc = GetFieldDescriptor(d, cf);
+    // A calculated field of the join is not evaluated here: it pairs as a blank.
+    if (fp == nullptr || fc == nullptr || FieldTable(pf) != pair.link.firstTable ||
+        FieldTable(cf) != pair.link.secondTable)
+      continue;
+    out.push_back({fp, fc});
+  }
+  return out;
+}
+
+bool Pairs(const ChildLookup& l, const BYTE* parent, const BYTE* child) {
+  for (const FieldPair& f : l.fields) {
+    if (!JoinSlotsPair(child + f.child->valueOffset - 1, *f.child, parent + f.parent->valueOffset - 1,
+                       *f.parent, l.caseSensitive))
+      return false;
+  }
+  return true;
+}
+
+// Sorting needs one order for both sides: every pair of one type that the value order covers.
+bool Sortable(const std::vector<FieldPair>& fields) {
+  for (const FieldPair& f : fields) {
+    if (f.parent->type != f.child->type || f.child->type == kMemoFieldType ||
+        f.child->type == kPictureFieldType)
+      return false;
+  }
+  return true;
+}
+
+// The order of a child's join values against another record's (a child's, or the parent's with
+// parentSide): blank first, then by value.
+int CompareJoinValues(const ChildLookup& l, const BYTE* child, const BYTE* other, bool parentSide) {
+  for (const FieldPair& f : l.fields) {
+    const FieldDescriptor* o = parentSide ? f.parent : f.child;
+    const int c = CMPVALUES(child + f.child->valueOffset - 1, other + o->valueOffset - 1, f.child->type,
+                            l.caseSensitive ? 1 : 0);
+    if (c != 0) return c;
+  }
+  return 0;
+}
+
+// Reads the child's records in record order: fn(image) for each until it answers true (stop).
+template <typename Fn>
+SHORT ReadChildRecords(OpenTableHead* table, WORD stride, Fn fn) {
+  std::vector<BYTE> batch(DWORD{kReadBatch} * stride);
+  std::vector<DWORD> last;
+  for (bool first = true;; first = false) {
+    WORD count = kReadBatch;
+    const SHORT status = first ? CallReadFirst(table, 0, &count, batch.data())
+                               : CallReadNext(table, 0, nullptr, last.data(), &count, batch.data());
+    if (status == kEndOfIndex || status == kEngineNothingDone || (status == kEngineOk && count == 0))
+      return kEngineOk;
+    if (status != kEngineOk) return status;
+    for (WORD k = 0; k < count; ++k) {
+      if (fn(batch.data() + DWORD{k} * stride)) return kEngineOk;
+    }
+    const WORD idSize = table->recordIdSize != 0 ? table->recordIdSize : sizeof(DWORD);
+    last.assign(idSize / sizeof(DWORD) + 1, 0);
+    std::memcpy(last.data(), batch.data() + DWORD{count - 1u} * stride, idSize);
+  }
+}
+
+SHORT MakeLookup(const JoinPair& pair, WORD stride, ChildLookup* l) {
+  const DocumentData* d = GetCurrentDocumentData();
+  l->fields = JoinFields(d, pair);
+  const TableDescriptor* td =
+      d != nullptr && pair.link.secondTable >= 1 && pair.link.secondTable <= d->tableCount
+          ? &d->tables[pair.link.secondTable - 1]
+          : nullptr;
+  l->caseSensitive = td != nullptr && td->connection != nullptr;
+  l->stride = stride;
+  DWORD records = 0;
+  if (!Sortable(l->fields) || GetTableRecordCount(pair.childTable, &records, 0) != kEngineOk ||
+      DWORD{records} * stride > kMostKeptBytes)
+    return kEngineOk;
+  l->images.reserve(DWORD{records} * stride);
+  const SHORT status = ReadChildRecords(pair.childTable, stride, [l](const BYTE* image) {
+    l->images.insert(l->images.end(), image, image + l->stride);
+    return false;
+  });
+  if (status != kEngineOk) return status;
+  const DWORD n = static_cast<DWORD>(l->images.size() / stride);
+  l->order.resize(n);
+  for (DWORD i = 0; i < n; ++i) l->order[i] = i;
+  std::stable_sort(l->order.begin(), l->order.end(), [l](DWORD a, DWORD b) {
+    return CompareJoinValues(*l, l->images.data() + a * l->stride, l->images.data() + b * l->stride, false) <
+           0;
+  });
+  l->sorted = true;
+  return kEngineOk;
+}
+
 }  // namespace
 
 SHORT PrepareKeyConversion(KeyConversion* conversion, const ExprList* parentKeys, const ExprList* childKeys) {
@@ -176,6 +312,7 @@ SHORT ReserveJoinKeyArea(JoinPairList* list, WORD size) {
 
 void FreeJoinPairList(JoinPairList* list) {
   if (list == nullptr) return;
+  for (WORD i = 0; i < list->count; ++i) delete static_cast<ChildLookup*>(list->pairs[i].lookup);
   FreeGlobalBlock(list->extra);
   FreeGlobalBlock(list);
 }
@@ -197,7 +334,7 @@ SHORT BuildJoinPairList(const ExprList* keys, WORD tableId, ExprList** tableKeys
     // The pairs go down from the table scanned: its record is the one the pairs start from.
     status = BuildFrom(d, tableId, parents, wanted.data(), list);
   }
-  FreeGlobalBlock(map);
+  FreeLibraryBlock(map);
   if (status != kEngineOk) {
     EXPRDELS(*tableKeys);
     *tableKeys = nullptr;
@@ -222,4 +359,39 @@ SHORT PrepareJoinPairBuffers(RecordBufferList** buffers, JoinPairList* list) {
   if (status != kEngineOk) return status;
   for (WORD i = 0; i < list->count; ++i) list->pairs[i].link = links[i];
   return kEngineOk;
+}
+
+SHORT LookUpChildRecord(JoinPair* pair, const BYTE* parent, BYTE* childRecord, WORD imageLength) {
+  OpenTableHead* table = pair->childTable;
+  if (table == nullptr || pair->join == nullptr) return 0;
+  const WORD stride = table->memoryRecordLength != 0 ? table->memoryRecordLength : imageLength;
+  auto* l = static_cast<ChildLookup*>(pair->lookup);
+  if (l == nullptr) {
+    l = new ChildLookup;
+    const SHORT status = MakeLookup(*pair, stride, l);
+    if (status != kEngineOk) {
+      delete l;
+      return status;
+    }
+    pair->lookup = l;
+  }
+  const BYTE* found = nullptr;
+  if (l->sorted) {
+    auto at = std::lower_bound(l->order.begin(), l->order.end(), parent, [l](DWORD i, const BYTE* p) {
+      return CompareJoinValues(*l, l->images.data() + i * l->stride, p, true) < 0;
+    });
+    if (at != l->order.end() && Pairs(*l, parent, l->images.data() + *at * l->stride))
+      found = l->images.data() + *at * l->stride;
+    if (found != nullptr) std::memcpy(childRecord, found, std::min(stride, imageLength));
+    return found != nullptr ? 1 : 0;
+  }
+  bool matched = false;
+  const SHORT status = ReadChildRecords(table, stride, [&](const BYTE* image) {
+    if (!Pairs(*l, parent, image)) return false;
+    std::memcpy(childRecord, image, std::min(stride, imageLength));
+    matched = true;
+    return true;
+  });
+  if (status != kEngineOk) return status;
+  return matched ? 1 : 0;
 }

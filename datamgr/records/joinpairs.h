@@ -30,7 +30,8 @@ struct JoinPair {
   const ExprList* parentKeys;  // the parent side's key list (a join of several pairs), else null
   DWORD parentField;           // a one-pair join: the parent's join field
   KeyConversion conversion;
-  WORD depth;  // the child's depth in the join tree, the root table 0
+  WORD depth;    // the child's depth in the join tree, the root table 0
+  void* lookup;  // the child's records sorted by the join fields, made at the first lookup
 };
 
 // A global block (AllocGlobalBlock).
@@ -72,6 +73,11 @@ SHORT BuildJoinPairList(const ExprList* keys, WORD tableId, ExprList** tableKeys
 // The same for the tables marked in wanted (indexed by table id) below the root table: 0 with *list
 // (null when no pair is needed), or kOutOfMemory.
 SHORT BuildJoinPairsFor(const BYTE* wanted, JoinPairList** list);
+
+// The child's first record (in record order) whose join fields pair with the parent's record, copied
+// into childRecord (imageLength bytes): 1 found, 0 none, or a driver's failure. The child's records
+// are read once and kept sorted by the join fields in the pair until the list is freed.
+SHORT LookUpChildRecord(JoinPair* pair, const BYTE* parent, BYTE* childRecord, WORD imageLength);
 
 // Adds the record buffers of the pairs' tables to the list and points each pair at its parent's and
 // child's current records: 0 or kOutOfMemory.

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr WORD kSearchEqual = 18;
-constexpr WORD kReadBatch = 64;
 
 RecordBufferEntry* FindEntry(RecordBufferList* list, WORD tableId) {
   if (list == nullptr) return nullptr;
@@ -50,34 +49,10 @@ DWORD PositionOf(const BYTE* image) {
 
 // --- Joined records -------------------------------------------------------------------------------
 
-const JoinSide& SideOf(const JoinPair& pair, WORD which) {
-  return pair.join->sides[which];
-}
-
-// Whether the child's image pairs with the parent's on every field pair of the join.
-bool ImagesPair(const DocumentData* d, const JoinPair& pair, const BYTE* parent, const BYTE* child,
-                bool caseSensitive) {
-  const JoinSide& ps = SideOf(pair, pair.parentSide);
-  const JoinSide& cs = SideOf(pair, static_cast<WORD>(1 - pair.parentSide));
-  for (WORD i = 0; i < pair.join->pairCount; ++i) {
-    const DWORD pf = ps.fieldIds[i];
-    const DWORD cf = cs.fieldIds[i];
-    if (pf == kNoField || cf == kNoField) continue;
-    const FieldDescriptor* fp = GetFieldDescriptor(d, pf);
-    const FieldDescriptor* fc = GetFieldDescriptor(d, cf);
-    // A calculated field of the join is not evaluated here: it pairs as a blank.
-    if (fp == nullptr || fc == nullptr || FieldTable(pf) != pair.link.firstTable ||
-        FieldTable(cf) != pair.link.secondTable)
-      continue;
-    if (!JoinSlotsPair(child + fc->valueOffset - 1, *fc, parent + fp->valueOffset - 1, *fp, caseSensitive))
-      return false;
-  }
-  return true;
-}
-
 // The child's first record that pairs with the parent's, looked up through the child's join index
-// when it has one, else read in record order. 1 found (in childRecord), 0 none, or a failure.
-SHORT FindChildRecord(RecordBufferList* buffers, const JoinPair& pair, const BYTE* parent, BYTE* childRecord,
+// when it has one, else among its records kept in join order. 1 found (in childRecord), 0 none, or a
+// failure.
+SHORT FindChildRecord(RecordBufferList* buffers, JoinPair& pair, const BYTE* parent, BYTE* childRecord,
                       WORD imageLength) {
   OpenTableHead* table = pair.childTable;
   if (table == nullptr) return 0;
@@ -93,30 +68,7 @@ SHORT FindChildRecord(RecordBufferList* buffers, const JoinPair& pair, const BYT
     if (status != kEngineOk) return status;
     return count > 0 ? 1 : 0;
   }
-  DocumentData* d = GetCurrentDocumentData();
-  const WORD stride = table->memoryRecordLength != 0 ? table->memoryRecordLength : imageLength;
-  std::vector<BYTE> batch(DWORD{kReadBatch} * stride);
-  const TableDescriptor* td =
-      d != nullptr && pair.link.secondTable >= 1 && pair.link.secondTable <= d->tableCount
-          ? &d->tables[pair.link.secondTable - 1]
-          : nullptr;
-  const bool caseSensitive = td != nullptr && td->connection != nullptr;
-  std::vector<DWORD> last;
-  for (bool first = true;; first = false) {
-    WORD count = kReadBatch;
-    SHORT status = first ? CallReadFirst(table, 0, &count, batch.data())
-                         : CallReadNext(table, 0, nullptr, last.data(), &count, batch.data());
-    if (status == kEndOfIndex || status == kEngineNothingDone) return 0;
-    if (status != kEngineOk) return status;
-    if (count == 0) return 0;
-    for (WORD k = 0; k < count; ++k) {
-      const BYTE* image = batch.data() + DWORD{k} * stride;
-      if (!ImagesPair(d, pair, parent, image, caseSensitive)) continue;
-      std::memcpy(childRecord, image, std::min(stride, imageLength));
-      return 1;
-    }
-    last = RecordIdOf(batch.data() + DWORD{count - 1u} * stride, table);
-  }
+  return LookUpChildRecord(&pair, parent, childRecord, imageLength);
 }
 
 // --- Reading for the producers --------------------------------------------------------------------
@@ -348,7 +300,7 @@ SHORT ReadJoinedRecords(RecordBufferList* buffers, JoinPairList* pairs, WORD par
   WORD blankBelow = 0;
   bool blanking = false;
   for (WORD i = 0; i < pairs->count; ++i) {
-    const JoinPair& pair = pairs->pairs[i];
+    JoinPair& pair = pairs->pairs[i];
     RecordBufferEntry* child = FindEntry(buffers, pair.link.secondTable);
     if (child == nullptr || child->current == nullptr) continue;
     const WORD length = ImageLength(*child);

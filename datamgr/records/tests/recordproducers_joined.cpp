@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/fields/formulas.h"
+#include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/finds/tests/conditionsets_testing.h"
 #include "datamgr/records/findevaluation.h"
@@ -22,6 +24,18 @@
 namespace {
 
 using namespace slicetest;
+
+// The record positions of a list's items (each a table record, its id first).
+std::vector<DWORD> ListPositions(HGLOBAL list, WORD length) {
+  std::vector<DWORD> out;
+  std::vector<BYTE> item(length);
+  for (DWORD n = 1; ReadRecordListItem(list, n, item.data()) == 0; ++n) {
+    DWORD p = 0;
+    std::memcpy(&p, item.data(), sizeof p);
+    out.push_back(p);
+  }
+  return out;
+}
 
 class Producers : public JoinedTables {
  protected:
@@ -230,17 +244,55 @@ TEST_F(Producers, CandidatesAreCollectedIntoARecordListInSetOrder) {
   HGLOBAL list = nullptr;
   ASSERT_EQ(ProduceCandidateRecords(&scan, length, &list), 0);
   ASSERT_NE(list, nullptr);
-  std::vector<DWORD> positions;
-  std::vector<BYTE> item(length);
-  for (DWORD n = 1; ReadRecordListItem(list, n, item.data()) == 0; ++n) {
-    DWORD p = 0;
-    std::memcpy(&p, item.data(), sizeof p);
-    positions.push_back(p);
-  }
-  EXPECT_EQ(positions, (std::vector<DWORD>{5, 64, 123}));
+  EXPECT_EQ(ListPositions(list, length), (std::vector<DWORD>{5, 64, 123}));
   EXPECT_EQ(scan.buffers, nullptr) << "the buffers made for the run are gone again";
   CloseEngineWorkFile(list, 1);
   FreeTableScan(set);
+}
+
+TEST_F(Producers, KeysOnAJoinedTableSortTheRecordsWithBlanksFirstAscending) {
+  ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+  FormulaRecord* ordno = nullptr;
+  ASSERT_EQ(CompileFormula("ORDERS.ORDNO", doc_, 0, kDocumentReferences, &ordno), 0);
+  struct Case {
+    WORD ascending;
+    std::vector<DWORD> customers;
+  } cases[] = {{1, {2, 1, 3}}, {0, {3, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ascending);
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    ASSERT_EQ(EXPRADDS(FormulaCodeOf(ordno), ordno->codeLength, EXPR_NUMBER, 8, c.ascending, &keys), 0);
+    ExprList* tableKeys = nullptr;
+    JoinPairList* pairs = nullptr;
+    ASSERT_EQ(BuildJoinPairList(keys, kCustomer, &tableKeys, &pairs), 0);
+    ASSERT_NE(tableKeys, nullptr) << "CUSTOMER reaches ORDERS through its join";
+    ASSERT_NE(pairs, nullptr);
+    ASSERT_EQ(pairs->count, 1);
+    EXPECT_EQ(pairs->pairs[0].link.secondTable, kOrders);
+    WORD batch = 8;
+    RecordBufferList* buffers = nullptr;
+    ASSERT_EQ(AddRecordBuffer(&buffers, kCustomer, &batch), 0);
+    ASSERT_EQ(PrepareJoinPairBuffers(&buffers, pairs), 0);
+    ProducerScan scan{};
+    scan.tableId = kCustomer;
+    scan.table = doc_->tables[kCustomer - 1].openTable;
+    scan.buffers = buffers;
+    scan.joinPairs = pairs;
+    scan.keys = tableKeys;
+    const WORD length = static_cast<WORD>(doc_->tables[kCustomer - 1].recordLength - 1);
+    HGLOBAL list = nullptr;
+    ASSERT_EQ(
+        SortIntoTempIndex(&ProduceRecordOrderRecord, &scan, EXPRSIZES(tableKeys), length, &list, tableKeys),
+        0);
+    EXPECT_EQ(ListPositions(list, length), c.customers);
+    CloseEngineWorkFile(list, 1);
+    FinishProducerScan(&scan);
+    FreeRecordBufferList(buffers);
+    FreeJoinPairList(pairs);
+    EXPRDELS(tableKeys);
+    EXPRDELS(keys);
+  }
 }
 
 }  // namespace
