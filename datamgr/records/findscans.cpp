@@ -8,7 +8,6 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
-#include "datamgr/fields/formulas.h"
 #include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/positionsets.h"
@@ -65,12 +64,15 @@ BYTE* AllocBatchBuffer(WORD length, WORD extra, WORD* records) {
   return nullptr;
 }
 
-// The key of the kept last record, evaluated over the table's record.
-void KeepLastKey(SearchScanData& s, BYTE* keyOut) {
+// The key of the batch's last record (a record of the table as the search delivered it), kept behind
+// it for the next search.
+void KeepLastKey(const SearchScanData& s, BYTE* record, BYTE* keyOut) {
   if (s.lastKeys == nullptr) return;
-  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kSingleTableMode, s.buffer};
+  RecordBufferList one{1, 0, {RecordBufferEntry{record, record, 1, s.recordLength, s.tableId, 0}}};
+  ScanValueContext values{GetCurrentDocumentData(), &one, nullptr, 0};
   BYTE* key = nullptr;
-  if (EXPREVALS(s.lastKeys, &FetchFormulaFieldValue, ToExprContext(&context), &key) == 0 && key != nullptr)
+  if (EXPREVALS(s.lastKeys, &FetchScanFieldValue, reinterpret_cast<ExprContext>(&values), &key) == 0 &&
+      key != nullptr)
     std::memcpy(keyOut, key, EXPRSIZES(s.lastKeys));
   ReleaseFetchedMemo();
 }
@@ -104,9 +106,10 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
       std::vector<BYTE> last(s.buffer, s.buffer + kept + keySize);
       DWORD position = 0;
       std::memcpy(&position, last.data(), sizeof position);
-      // An index entry carries its key behind the position; a record's key is the one kept for it.
+      // An index entry carries its key behind the position; a record's key is the one kept for it, or
+      // without a key list the driver's to find from the position.
       const BYTE* lastKey = keySize != 0 ? last.data() + kept
-                            : countMode  ? kNoKey
+                            : countMode  ? nullptr
                                          : last.data() + sizeof position;
       count = countMode ? *countLimit : s.perBuffer;
       status =
@@ -136,8 +139,8 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
       ++delivered;
       ++i;
     }
+    KeepLastKey(s, last.data(), s.buffer + kept);
     std::memcpy(s.buffer, last.data(), kept);
-    KeepLastKey(s, s.buffer + kept);
     if (delivered != 0) {
       if (countLimit != nullptr) *countLimit = searched;
       return kScanMore;

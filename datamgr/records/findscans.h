@@ -46,6 +46,7 @@ struct SearchScanData {
   WORD recordLength;
   WORD comparison;         // kSearchQuery, kSearchForward or kSearchBackward
   PositionSetScan* match;  // a record whose bit is clear is skipped; null takes every record
+  WORD tableId;            // the document's table, whose fields lastKeys names
 };
 
 // The index's entries come in batches; each run of equal index keys is sorted by the remaining keys

@@ -1,0 +1,256 @@
+// Find scans over built-in tables with an index: a driver search in count mode over long records
+// (buffers of 65534 / record length records, the last record leading the next search), an index
+// search that skips the records a match bitmap leaves out, an index read in batches sorted by the
+// keys the index does not cover, and a scan without memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/records/findscans.h"
+#include "datamgr/records/positionsets.h"
+#include "datamgr/records/sortkeys.h"
+#include "heap.h"
+#include "joinedslices_fixture.h"
+#include "kernel.h"
+
+namespace {
+
+using namespace slicetest;
+
+// The producer of the tests: the item is the record's 32-bit id.
+struct Delivered {
+  std::vector<DWORD> ids;
+  BYTE item[4];
+};
+
+SHORT TakeId(const BYTE* record, BYTE** item, void* context) {
+  auto* d = static_cast<Delivered*>(context);
+  std::memcpy(d->item, record, 4);
+  DWORD id = 0;
+  std::memcpy(&id, record, 4);
+  d->ids.push_back(id);
+  *item = d->item;
+  return 0;
+}
+
+constexpr WORD kLongRecords = 150;
+
+class FindScans : public JoinedTables {
+ protected:
+  void SetUp() override {
+    JoinedTables::SetUp();
+    Open();
+    ExprSettings* settings = nullptr;
+    ExprHostProcs* procs = nullptr;
+    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+  }
+  void TearDown() override {
+    for (FindScanState* s : states_) FreeScanState(s);
+    for (HGLOBAL l : lists_) CloseEngineWorkFile(l, 1);
+    JoinedTables::TearDown();
+  }
+
+  // An index over the field (from 0) of the open table: its number for the searches.
+  WORD IndexOn(OpenTableHead* table, SHORT field, WORD* keyLength) {
+    auto* t = static_cast<OpenTableRecord*>(table);
+    EXPECT_EQ(SelectTable(t), 0);
+    WORD position = 0;
+    EXPECT_EQ(BuildIndex(field, nullptr, 1, &position, nullptr), 0);
+    *keyLength = t->indexEntries[position].keyLength;
+    return static_cast<WORD>(position + 1);
+  }
+
+  // The key of ITEMS' index, evaluated for the last record of each batch.
+  ExprList* OrderNumberKey() {
+    ExprList* keys = nullptr;
+    EXPECT_EQ(EXPRCREATES(&keys), 0);
+    EXPECT_EQ(AppendFieldKey(doc_, &keys, MakeFieldId(kItems, 1), kDocumentReferences, 1), 0);
+    return keys;
+  }
+
+  FindScanState* State(WORD kind) {
+    FindScanState* s = NewFindScanState();
+    EXPECT_NE(s, nullptr);
+    EXPECT_EQ(s->kind, kScanStateNew);
+    s->kind = kind;
+    s->resultList = CreateEmptyRecordList(4);
+    EXPECT_NE(s->resultList, nullptr);
+    lists_.push_back(s->resultList);
+    states_.push_back(s);
+    return s;
+  }
+
+  // Every batch until the scan finishes: the answers of the calls besides the last.
+  std::vector<SHORT> ScanAll(FindScanState* s, Delivered* d, WORD limit = 0, BYTE* buffer = nullptr) {
+    std::vector<SHORT> answers;
+    for (int calls = 0; calls < 1000; ++calls) {
+      WORD count = limit;
+      const SHORT status = ScanRecordsForFind(s, &TakeId, d, limit != 0 ? &count : nullptr, buffer);
+      if (status != kScanMore) {
+        EXPECT_EQ(status, kScanDone);
+        break;
+      }
+      answers.push_back(status);
+    }
+    return answers;
+  }
+
+  // ITEMS with long records: ORDNO counts down from kLongRecords, beside four wide text fields.
+  void MakeTables() override {
+    JoinedTables::MakeTables();
+    std::vector<std::string> rows;
+    for (int r = 1; r <= kLongRecords; ++r) {
+      char k[32];
+      std::snprintf(k, sizeof k, " %5d%-8s", kLongRecords + 1 - r, "PART");
+      rows.push_back(k + std::string(4 * 250, 'x'));
+    }
+    dbftest::MakeTable(PathOf(kItems),
+                       {{kValueNumber, 5, 0, "ORDNO"},
+                        {kValueText, 8, 0, "ITEM"},
+                        {kValueText, 250, 0, "A"},
+                        {kValueText, 250, 0, "B"},
+                        {kValueText, 250, 0, "C"},
+                        {kValueText, 250, 0, "D"}},
+                       kTableDbase3, rows);
+  }
+
+  std::vector<FindScanState*> states_;
+  std::vector<HGLOBAL> lists_;
+};
+
+TEST_F(FindScans, ACountedSearchOverLongRecordsGoesOnFromTheLastRecord) {
+  OpenTableHead* table = doc_->tables[kItems - 1].openTable;
+  WORD keyLength = 0;
+  const WORD index = IndexOn(table, 0, &keyLength);
+  const WORD length = table->memoryRecordLength;
+  ASSERT_GT(length, 1000);
+  struct Case {
+    WORD limit;
+    size_t batches;
+  };
+  for (const Case& c : {Case{100, 2}, Case{40, 4}, Case{7, 22}}) {
+    SCOPED_TRACE(c.limit);
+    FindScanState* s = State(kScanStateSearch);
+    s->search = SearchScanData{OrderNumberKey(), index,          1,       table, 0, nullptr,
+                               length,           kSearchForward, nullptr, kItems};
+    std::vector<BYTE> buffer(static_cast<size_t>(c.limit) * length);
+    Delivered d;
+    const std::vector<SHORT> answers = ScanAll(s, &d, c.limit, buffer.data());
+    EXPECT_EQ(answers.size(), c.batches);
+    // Index order is K ascending: the records from the last to the first, each once.
+    std::vector<DWORD> expected;
+    for (DWORD r = kLongRecords; r >= 1; --r) expected.push_back(r);
+    EXPECT_EQ(d.ids, expected);
+    EXPECT_EQ(s->delivered, kLongRecords);
+    EXPECT_EQ(s->kind, kScanStateFinished);
+  }
+  // The scan's own buffer holds as many records as fit in 65534 bytes.
+  FindScanState* s = State(kScanStateSearch);
+  s->search =
+      SearchScanData{OrderNumberKey(), index, 1, table, 0, nullptr, length, kSearchForward, nullptr, kItems};
+  Delivered d;
+  WORD count = 5;
+  std::vector<BYTE> buffer(5u * length);
+  ASSERT_EQ(ScanRecordsForFind(s, &TakeId, &d, &count, buffer.data()), kScanMore);
+  EXPECT_EQ(s->search.perBuffer, kScanBufferBytes / length);
+  EXPECT_EQ(count, 5);
+}
+
+TEST_F(FindScans, AnIndexSearchSkipsRecordsOutsideTheMatchBitmap) {
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  WORD keyLength = 0;
+  const WORD index = IndexOn(orders, 0, &keyLength);
+  void* bitmap = nullptr;
+  ASSERT_EQ(NewBitmapPositionSet(&bitmap, kOrders, orders, kOrderRecords), 0);
+  std::vector<DWORD> expected;
+  for (DWORD r = 1; r <= static_cast<DWORD>(kOrderRecords); ++r) {
+    if (r % 3 == 0) {
+      ASSERT_EQ(AddPosition(bitmap, r, FALSE), 0);
+      expected.push_back(r);
+    }
+  }
+  FindScanState* s = State(kScanStateSearch);
+  const WORD entry = static_cast<WORD>(4 + keyLength);
+  s->search = SearchScanData{
+      nullptr, index, 1, orders, 0, nullptr, entry, kSearchForward, static_cast<PositionSetScan*>(bitmap),
+      kOrders};
+  Delivered d;
+  ScanAll(s, &d);
+  // ORDNO ascending is record order.
+  EXPECT_EQ(d.ids, expected);
+  EXPECT_EQ(s->delivered, static_cast<LONG>(expected.size()));
+}
+
+TEST_F(FindScans, AnIndexReadIsSortedByTheRemainingKeysWithinEachIndexKey) {
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  WORD keyLength = 0;
+  const WORD index = IndexOn(orders, 1, &keyLength);  // CUSTNO
+  struct Case {
+    WORD mode;
+    bool customerAscending;
+  };
+  for (const Case& c : {Case{kSearchForward, true}, Case{kSearchBackward, false}}) {
+    SCOPED_TRACE(c.mode);
+    FindScanState* s = State(kScanStateSortedIndex);
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    ASSERT_EQ(AppendFieldKey(doc_, &keys, MakeFieldId(kOrders, 1), kDocumentReferences, 0), 0);  // ORDNO down
+    s->sorted.remainingKeys = keys;
+    s->sorted.tableId = kOrders;
+    s->sorted.indexNumber = index;
+    s->sorted.searchMode = c.mode;
+    s->sorted.entrySize = static_cast<WORD>(4 + keyLength);
+    Delivered d;
+    ScanAll(s, &d);
+    std::vector<long> of10 = OrdersOfCustomer(10);
+    std::vector<long> of30 = OrdersOfCustomer(30);
+    std::reverse(of10.begin(), of10.end());
+    std::reverse(of30.begin(), of30.end());
+    std::vector<DWORD> expected;
+    for (const auto& group : c.customerAscending ? std::vector{of10, of30} : std::vector{of30, of10})
+      for (long r : group) expected.push_back(static_cast<DWORD>(r));
+    EXPECT_EQ(d.ids, expected);
+    EXPECT_EQ(s->kind, kScanStateFinished);
+  }
+}
+
+TEST_F(FindScans, AScanWithoutMemoryForItsBufferFailsAndFinishes) {
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  WORD keyLength = 0;
+  const WORD index = IndexOn(orders, 0, &keyLength);
+  FindScanState* s = State(kScanStateSearch);
+  s->search =
+      SearchScanData{nullptr,        index,   1,      orders, 0, nullptr, static_cast<WORD>(4 + keyLength),
+                     kSearchForward, nullptr, kOrders};
+  Delivered d;
+  {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(0);
+    EXPECT_EQ(ScanRecordsForFind(s, &TakeId, &d, nullptr, nullptr), kOutOfMemory);
+  }
+  EXPECT_EQ(s->kind, kScanStateFinished);
+  EXPECT_TRUE(d.ids.empty());
+  EXPECT_EQ(ScanRecordsForFind(s, &TakeId, &d, nullptr, nullptr), kScanDone);
+}
+
+TEST_F(FindScans, ANewRecordBufferListHasRoomForThree) {
+  RecordBufferList* list = nullptr;
+  ASSERT_EQ(NewRecordBufferList(&list), 0);
+  EXPECT_EQ(list->count, 0);
+  EXPECT_EQ(list->spare, 3);
+  // The first table added to no list makes one the same way.
+  RecordBufferList* grown = nullptr;
+  ASSERT_EQ(AddRecordBuffer(&grown, kOrders, nullptr), 0);
+  EXPECT_EQ(grown->count, 1);
+  EXPECT_EQ(grown->spare, 2);
+  FreeRecordBufferList(list);
+  FreeRecordBufferList(grown);
+}
+
+}  // namespace
