@@ -14,10 +14,8 @@
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/records/findscans.h"
 #include "datamgr/records/positionsets.h"
-#include "datamgr/records/sortkeys.h"
+#include "findsort_fixture.h"
 #include "heap.h"
-#include "joinedslices_fixture.h"
-#include "kernel.h"
 
 namespace {
 
@@ -41,19 +39,13 @@ SHORT TakeId(const BYTE* record, BYTE** item, void* context) {
 
 constexpr WORD kLongRecords = 150;
 
-class FindScans : public JoinedTables {
+class FindScans : public findsorttest::FindSortTables {
  protected:
-  void SetUp() override {
-    JoinedTables::SetUp();
-    Open();
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
-  }
+  void SetUp() override { FindSortTables::SetUp(); }
   void TearDown() override {
     for (FindScanState* s : states_) FreeScanState(s);
     for (HGLOBAL l : lists_) CloseEngineWorkFile(l, 1);
-    JoinedTables::TearDown();
+    FindSortTables::TearDown();
   }
 
   // An index over the field (from 0) of the open table: its number for the searches.
@@ -67,12 +59,7 @@ class FindScans : public JoinedTables {
   }
 
   // The key of ITEMS' index, evaluated for the last record of each batch.
-  ExprList* OrderNumberKey() {
-    ExprList* keys = nullptr;
-    EXPECT_EQ(EXPRCREATES(&keys), 0);
-    EXPECT_EQ(AppendFieldKey(doc_, &keys, MakeFieldId(kItems, 1), kDocumentReferences, 1), 0);
-    return keys;
-  }
+  ExprList* OrderNumberKey() { return Keys({MakeFieldId(kItems, 1)}); }
 
   FindScanState* State(WORD kind) {
     FindScanState* s = NewFindScanState();
@@ -103,7 +90,7 @@ class FindScans : public JoinedTables {
 
   // ITEMS with long records: ORDNO counts down from kLongRecords, beside four wide text fields.
   void MakeTables() override {
-    JoinedTables::MakeTables();
+    FindSortTables::MakeTables();
     std::vector<std::string> rows;
     for (int r = 1; r <= kLongRecords; ++r) {
       char k[32];
@@ -198,10 +185,7 @@ TEST_F(FindScans, AnIndexReadIsSortedByTheRemainingKeysWithinEachIndexKey) {
   for (const Case& c : {Case{kSearchForward, true}, Case{kSearchBackward, false}}) {
     SCOPED_TRACE(c.mode);
     FindScanState* s = State(kScanStateSortedIndex);
-    ExprList* keys = nullptr;
-    ASSERT_EQ(EXPRCREATES(&keys), 0);
-    ASSERT_EQ(AppendFieldKey(doc_, &keys, MakeFieldId(kOrders, 1), kDocumentReferences, 0), 0);  // ORDNO down
-    s->sorted.remainingKeys = keys;
+    s->sorted.remainingKeys = Keys({MakeFieldId(kOrders, 1)}, 0);  // ORDNO down
     s->sorted.tableId = kOrders;
     s->sorted.indexNumber = index;
     s->sorted.searchMode = c.mode;

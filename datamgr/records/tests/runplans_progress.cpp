@@ -5,9 +5,7 @@
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
 #include "datamgr/records/runplans.h"
-#include "datamgr/records/sortkeys.h"
-#include "joinedslices_fixture.h"
-#include "kernel.h"
+#include "findsort_fixture.h"
 #include "resource/framework/gauge.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress.h"
@@ -41,14 +39,10 @@ WORD StepAndCancel() {
 const FindProgressHooks kWindowHooks{&ShowProgressDialog, &SetProgressStage, &StepAndCancel,
                                      &EndProgressDialog};
 
-class RunPlansProgress : public JoinedTables {
+class RunPlansProgress : public findsorttest::FindSortTables {
  protected:
   void SetUp() override {
-    JoinedTables::SetUp();
-    Open();
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    FindSortTables::SetUp();
     UserSetFakeClock(true);
     PropertyAtoms = CreatePropertyAtoms();
     RegisterGasGaugeClass(nullptr);
@@ -72,7 +66,7 @@ class RunPlansProgress : public JoinedTables {
     DeletePropertyAtoms(PropertyAtoms);
     PropertyAtoms = nullptr;
     UserSetFakeClock(false);
-    JoinedTables::TearDown();
+    FindSortTables::TearDown();
   }
 };
 
@@ -87,10 +81,7 @@ TEST_F(RunPlansProgress, CancelInTheWindowGivesCancelledAndKeepsTheSetEmpty) {
     ASSERT_NE(set, nullptr);
     set->mainTable = kCustomer;
     for (WORD t = 1; t <= 3; ++t) GetRecordSetEntry(set, t)->flags |= kSetEntryInSet;
-    ExprList* keys = nullptr;
-    ASSERT_EQ(EXPRCREATES(&keys), 0);
-    ASSERT_EQ(AppendFieldKey(doc_, &keys, MakeFieldId(kCustomer, 2), kDocumentReferences, 1), 0);
-    FindPlanStep* plan = NewFindPlanStep(kCustomer, kCustomer, nullptr, keys);
+    FindPlanStep* plan = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys({MakeFieldId(kCustomer, 2)}));
     ASSERT_NE(plan, nullptr);
 
     EXPECT_EQ(RunFindPlan(set, plan, TRUE), kRunPlanCancelled);

@@ -10,9 +10,7 @@
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
 #include "datamgr/records/runplans.h"
-#include "datamgr/records/sortkeys.h"
-#include "joinedslices_fixture.h"
-#include "kernel.h"
+#include "findsort_fixture.h"
 
 namespace {
 
@@ -44,14 +42,10 @@ const FindProgressHooks kFakeHooks{
     []() { ++g_progress.ended; },
 };
 
-class RunPlans : public JoinedTables {
+class RunPlans : public findsorttest::FindSortTables {
  protected:
   void SetUp() override {
-    JoinedTables::SetUp();
-    Open();
-    ExprSettings* settings = nullptr;
-    ExprHostProcs* procs = nullptr;
-    ASSERT_EQ(EXPRINIT(GetModuleHandle(nullptr), &settings, &procs, 1), 0);
+    FindSortTables::SetUp();
     g_progress = FakeProgress{};
     SetFindProgressHooks(&kFakeHooks);
     set_ = CreateRecordSet(0);
@@ -63,21 +57,14 @@ class RunPlans : public JoinedTables {
     SetFindProgressHooks(nullptr);
     FreeFindPlan(plan_);
     FreeRecordSetCursors(set_);
-    JoinedTables::TearDown();
-  }
-
-  ExprList* Keys(DWORD field, WORD ascending) {
-    ExprList* list = nullptr;
-    EXPECT_EQ(EXPRCREATES(&list), 0);
-    EXPECT_EQ(AppendFieldKey(doc_, &list, field, kDocumentReferences, ascending), 0);
-    return list;
+    FindSortTables::TearDown();
   }
 
   // Customers by name descending, then the orders of each by number descending.
   void TwoSteps() {
-    plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys(MakeFieldId(kCustomer, 2), 0));
+    plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys({MakeFieldId(kCustomer, 2)}, 0));
     ASSERT_NE(plan_, nullptr);
-    plan_->next = NewFindPlanStep(kOrders, kOrders, nullptr, Keys(MakeFieldId(kOrders, 1), 0));
+    plan_->next = NewFindPlanStep(kOrders, kOrders, nullptr, Keys({MakeFieldId(kOrders, 1)}, 0));
     ASSERT_NE(plan_->next, nullptr);
   }
 
@@ -164,7 +151,7 @@ TEST_F(RunPlans, AStepThatFindsNoRowIsNoRecords) {
   GetRecordSetEntry(shown, kCustomer)->recordList = CreateEmptyRecordList(GetCompositeRecordSize(0));
   state_.recordSet = shown;
   ASSERT_EQ(ResetRecordSet(), 1);
-  plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys(MakeFieldId(kCustomer, 2), 1));
+  plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys({MakeFieldId(kCustomer, 2)}));
   ASSERT_NE(plan_, nullptr);
   EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kRunPlanNoRecords);
   EXPECT_EQ(set_->rowCount, -1);
