@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/finds/conditionsets.h"
@@ -293,6 +294,47 @@ TEST_F(Producers, KeysOnAJoinedTableSortTheRecordsWithBlanksFirstAscending) {
     EXPRDELS(tableKeys);
     EXPRDELS(keys);
   }
+}
+
+TEST_F(Producers, AnIndexIsReadInGroupsOfEqualKeysPassingOverRecordsNotMatched) {
+  ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+  FormulaRecord* custno = nullptr;
+  ASSERT_EQ(CompileFormula("CUSTNO", doc_, kOrders, kSingleTableMode, &custno), 0);
+  ExprList* keys = nullptr;
+  ASSERT_EQ(EXPRCREATES(&keys), 0);
+  ASSERT_EQ(EXPRADDS(FormulaCodeOf(custno), custno->codeLength, EXPR_NUMBER, 8, 1, &keys), 0);
+  Prepare(kOrders, 1, {});
+  WORD index = 0;
+  ASSERT_EQ(CallIndex(scan_.table, keys, &index, 1, 0, 0), 0);
+  void* match = nullptr;
+  ASSERT_EQ(NewBitmapPositionSet(&match, kOrders, scan_.table, kOrderRecords), 0);
+  for (DWORD p = 1; p <= kOrderRecords; ++p) {
+    if (p != 64 && p % 10 != 0) {
+      ASSERT_EQ(AddPosition(match, p, FALSE), 0);
+    }
+  }
+  // Batches of 16 entries, each a position and the key.
+  const WORD entrySize = static_cast<WORD>(sizeof(DWORD) + EXPRSIZES(keys));
+  std::vector<BYTE> entries(DWORD{16} * entrySize);
+  std::vector<BYTE> groupKey(entrySize);
+  scan_.indexNumber = index;
+  scan_.searchMode = 5;
+  scan_.entries = entries.data();
+  scan_.entrySize = entrySize;
+  scan_.entryCapacity = 16;
+  scan_.groupKey = groupKey.data();
+  scan_.match = static_cast<PositionSetScan*>(match);
+  std::vector<DWORD> of10;
+  for (DWORD p = 1; p <= kOrderRecords; ++p) {
+    if (p != 7 && p != 64 && p != 123 && p % 10 != 0) of10.push_back(p);
+  }
+  EXPECT_EQ(Run(ProduceIndexGroupRecord), of10) << "customer 10's orders, in the index's record order";
+  EXPECT_EQ(Number(kOrders, 1), 10);
+  EXPECT_EQ(Run(ProduceIndexGroupRecord), (std::vector<DWORD>{7, 123})) << "then customer 30's";
+  EXPECT_EQ(Run(ProduceIndexGroupRecord), (std::vector<DWORD>{})) << "and the index is used up";
+  EXPECT_EQ(scan_.atEnd, 1);
+  FreeTableScan(match);
+  EXPRDELS(keys);
 }
 
 }  // namespace
