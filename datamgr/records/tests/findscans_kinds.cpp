@@ -223,6 +223,37 @@ TEST_F(FindScans, AScanWithoutMemoryForItsBufferFailsAndFinishes) {
   EXPECT_EQ(ScanRecordsForFind(s, &TakeId, &d, nullptr, nullptr), kScanDone);
 }
 
+TEST_F(FindScans, APositionScanDeliversItsSetOneRecordACallAndFreesIt) {
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  struct Case {
+    const char* name;
+    std::vector<DWORD> positions;
+  };
+  for (const Case& c : {Case{"three", {5, 64, 123}}, Case{"none", {}}}) {
+    SCOPED_TRACE(c.name);
+    void* set = nullptr;
+    ASSERT_EQ(NewBitmapPositionSet(&set, kOrders, orders, kOrderRecords), 0);
+    for (DWORD p : c.positions) ASSERT_EQ(AddPosition(set, p, FALSE), 0);
+    ASSERT_EQ(RewindPositionSet(set), 0);
+    FindScanState* s = State(kScanStatePositions);
+    s->positions.positionSet = set;
+    Delivered d;
+    WORD limit = 9;
+    std::vector<SHORT> answers;
+    SHORT status = kScanMore;
+    while ((status = ScanRecordsForFind(s, &TakeId, &d, &limit, nullptr)) == kScanMore) {
+      answers.push_back(status);
+      EXPECT_EQ(limit, 0) << "one record a call";
+      EXPECT_EQ(d.ids.size(), answers.size());
+      limit = 9;
+    }
+    EXPECT_EQ(status, kScanDone);
+    EXPECT_EQ(d.ids, c.positions);
+    EXPECT_EQ(s->kind, kScanStateFinished);
+    EXPECT_EQ(s->positions.positionSet, nullptr);
+  }
+}
+
 TEST_F(FindScans, ANewRecordBufferListHasRoomForThree) {
   RecordBufferList* list = nullptr;
   ASSERT_EQ(NewRecordBufferList(&list), 0);

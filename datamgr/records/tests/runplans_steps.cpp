@@ -4,11 +4,13 @@
 // progress window gives -999 and installs nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
+#include "datamgr/records/navigation.h"
 #include "datamgr/records/runplans.h"
 #include "findsort_fixture.h"
 
@@ -156,6 +158,44 @@ TEST_F(RunPlans, AStepThatFindsNoRowIsNoRecords) {
   EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kRunPlanNoRecords);
   EXPECT_EQ(set_->rowCount, -1);
   EXPECT_EQ(GetRecordSetEntry(set_, kCustomer)->recordList, nullptr);
+}
+
+TEST_F(RunPlans, AStepWithoutKeysTakesOverTheRowsShown) {
+  // The view shows CLARK then ADAMS, each row on an order.
+  RecordSet* shown = CreateRecordSet(0);
+  ASSERT_NE(shown, nullptr);
+  shown->mainTable = kCustomer;
+  RecordSetEntry* rows = GetRecordSetEntry(shown, kCustomer);
+  rows->flags |= kSetEntryInSet;
+  rows->recordList = CreateEmptyRecordList(GetCompositeRecordSize(0));
+  ASSERT_NE(rows->recordList, nullptr);
+  for (DWORD customer : {3u, 1u}) {
+    std::vector<BYTE> item(GetCompositeRecordSize(0), 0);
+    item[0] = kSlicePresent;
+    std::memcpy(item.data() + 1, &customer, sizeof customer);
+    SetRowPositionAt(item.data(), kCustomer, kOrders, 7);
+    DWORD n = 0;
+    ASSERT_EQ(AppendRecordListItem(rows->recordList, &n, item.data()), 0);
+    rows->items = n;
+  }
+  shown->rowCount = 2;
+  state_.recordSet = shown;
+  plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, nullptr);
+  ASSERT_NE(plan_, nullptr);
+
+  ASSERT_EQ(RunFindPlan(set_, plan_, TRUE), 0);
+  EXPECT_EQ(MainRecords(), (std::vector<long>{3, 1}));
+  EXPECT_EQ(set_->rowCount, 2);
+  // Each row starts again on the first order of its customer.
+  RecordSetEntry* main = GetRecordSetEntry(set_, kCustomer);
+  std::vector<BYTE> item(GetCompositeRecordSize(0), 0);
+  for (DWORD n = 1; n <= main->items; ++n) {
+    ASSERT_EQ(ReadRecordListItem(main->recordList, n, item.data()), 0);
+    DWORD position = 1;
+    std::memcpy(&position, item.data() + RowPositionOffset(kCustomer, kOrders), sizeof position);
+    EXPECT_EQ(position, 0u) << n;
+  }
+  EXPECT_EQ(main->flags & kSetEntryOpenList, 0);
 }
 
 }  // namespace
