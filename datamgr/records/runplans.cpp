@@ -294,11 +294,14 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   int status = 0;
   BOOL continuation = keepRows;
   for (FindPlanStep* step = plan; step != nullptr && status == 0; step = step->next, continuation = TRUE) {
+    // Finding duplicates after a find is not available: the find is refused rather than run without it.
+    if (step->specialKind != 0) {
+      status = kRunPlanNoFindSpecial;
+      break;
+    }
     ResetRecordSet();
     PrepareStepEntries(set, step, continuation);
     status = RunFindPlanStep(step, continuation);
-    // Finding duplicates after a find is not available: the find is refused rather than run without it.
-    if (status == 0 && step->specialKind != 0) status = kRunPlanNoFindSpecial;
     if (status == 0 && step->found == 0) status = kRunPlanNoRecords;
     if (status == 0)
       InstallStep(set, step, main);

@@ -160,6 +160,15 @@ TEST_F(RunPlans, AStepThatFindsNoRowIsNoRecords) {
   EXPECT_EQ(GetRecordSetEntry(set_, kCustomer)->recordList, nullptr);
 }
 
+TEST_F(RunPlans, AStepThatAsksForFindSpecialIsRefused) {
+  TwoSteps();
+  plan_->next->specialKind = 1;
+  EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kRunPlanNoFindSpecial);
+  EXPECT_EQ(set_->rowCount, 3) << "the step before it was installed";
+  EXPECT_EQ(GetRecordSetEntry(set_, kOrders)->keyExpressions, nullptr);
+  EXPECT_EQ(g_progress.ended, 1);
+}
+
 TEST_F(RunPlans, AStepWithoutKeysTakesOverTheRowsShown) {
   // The view shows CLARK then ADAMS, each row on an order.
   RecordSet* shown = CreateRecordSet(0);
