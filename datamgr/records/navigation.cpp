@@ -130,6 +130,40 @@ void LinkRunBeside(CursorRow* anchor, CursorRow* first, CursorRow* last, bool af
   }
 }
 
+// Whether the slice is that of the cursor's current row, linked in the table's own list: what
+// LocateCursorRow would find for it, without looking the row up. Stepping asks this at every step.
+bool StandsOnCurrentRow(const TableCursor* c, const BYTE* slice) {
+  const CursorRow* row = c->currentRow;
+  if (c->parent || slice[0] != kSlicePresent || !IsRealRow(row) || row == c->editRow) return false;
+  if (std::memcmp(slice, GetRowSlice(row), c->table->sliceLength) != 0) return false;
+  return row == c->topFirst || row == c->topLast || IsRealRow(row->previous) || IsRealRow(row->next);
+}
+
+// Places the row a batch has just taken for the record beside the row placed before it (anchor, which
+// holds the slice of the record before), as PlaceCachedRow does once it has found both: false, placing
+// nothing, unless the row is new and stands in no list and both belong to the table's own list.
+bool PlaceFreshRow(TableCursor* c, const BYTE* record, const BYTE* before, CursorRow* anchor, bool after,
+                   WORD tableId) {
+  if (!c || c->parent || !IsRealRow(anchor) || anchor == c->editRow) return false;
+  CursorRow* row = c->newestRow;
+  const WORD length = c->table->sliceLength;
+  if (!IsRealRow(row) || row == anchor || row == c->editRow || IsRealRow(row->previous) ||
+      IsRealRow(row->next) || row == c->topFirst || row == c->topLast)
+    return false;
+  if (std::memcmp(GetRowSlice(row), SliceOf(record, tableId), length) != 0 ||
+      std::memcmp(GetRowSlice(anchor), SliceOf(before, tableId), length) != 0)
+    return false;
+  if (!(anchor == c->topFirst || anchor == c->topLast || IsRealRow(anchor->previous) ||
+        IsRealRow(anchor->next)))
+    return false;
+  if (row->position == kRowPositionUnknown) row->position = ReadRecordPosition(record, tableId);
+  c->currentRow = anchor;
+  row->previous = RowLinkUnknown();
+  row->next = RowLinkUnknown();
+  LinkRunBeside(anchor, row, row, after, &c->topFirst, &c->topLast);
+  return true;
+}
+
 // Set when a read failed for another reason than the end of the table (reported already).
 bool gReadFailed = false;
 DWORD gReadFailures = 0;
@@ -196,7 +230,7 @@ int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL
         answer = RowLinkEnd();
       }
     }
-  } else if (LocateCursorRow(record, tableId, FALSE)) {
+  } else if (StandsOnCurrentRow(c, slice) || LocateCursorRow(record, tableId, FALSE)) {
     CursorRow* row = c->currentRow;
     answer = direction == kStepNext ? row->next : row->previous;
   } else {
@@ -359,6 +393,11 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   BYTE* firstPlaced = original + size;
   BYTE* previous = firstPlaced + size;
   std::memcpy(original, record, size);
+  TableCursor* c = GetTableCursor(tableId);
+  // Without marks no row of the batch is hidden or added.
+  const bool marked = tableId == state->mainTable && state->markedRows != nullptr;
+  // The row placed last, once known: the next row is linked beside it without looking it up.
+  CursorRow* placedRow = nullptr;
   bool placedOne = false;
   const WORD total = ids ? idCount : available;
   int result = 0;
@@ -379,7 +418,7 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     slice[0] = kSlicePresent;
     std::memcpy(slice + 1, image, idLength);
     WriteRecordPosition(record, tableId, positions ? positions[i] : 0);
-    if (tableId == state->mainTable && GetRowMark(record, tableId) != 0) {
+    if (marked && GetRowMark(record, tableId) != 0) {
       if (skipping && skip) *skip += forward ? -1 : 1;
       continue;
     }
@@ -389,7 +428,12 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     }
     // The first row goes where the step leads; the others follow it in reading order.
     const WORD mode = placedOne ? (forward ? kStepNext : kStepPrevious) : direction;
-    if (!PlaceCachedRow(record, before, tableId, mode, ids == nullptr)) continue;
+    if (placedOne && PlaceFreshRow(c, record, before, placedRow, forward, tableId)) {
+      placedRow = c->newestRow;
+    } else {
+      if (!PlaceCachedRow(record, before, tableId, mode, ids == nullptr)) continue;
+      placedRow = c && !c->parent ? FindCachedRow(c, tableId, slice) : nullptr;
+    }
     ++*count;
     if (!placedOne) {
       std::memcpy(firstPlaced, record, size);
@@ -497,13 +541,20 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
     return 0;
   }
   BYTE* slice = SliceOf(record, tableId);
-  const std::vector<BYTE> before = CopyOf(record);
+  // The record as it was, kept only once a read or an added row may follow: a step among cached rows
+  // changes nothing before it has its answer.
+  std::vector<BYTE> before;
+  auto keep = [&]() {
+    if (before.empty()) before = CopyOf(record);
+  };
   gReadFailed = false;
   auto readSet = [&](WORD dir, WORD mode) {
+    keep();
     return (state->recordSet ? ReadRecordSetBatch(record, tableId, dir, mode, nullptr, state->recordSet)
                              : ReadIndexBatch(record, tableId, dir, mode, nullptr)) != 0;
   };
   auto addedRow = [&](WORD which) {
+    keep();
     if (gReadFailed || !StepAddedRow(record, tableId, which)) return false;
     WriteRecordPosition(record, tableId, static_cast<DWORD>(-1));
     // Added rows stand after the set's last record: beside the record stepped from when that is a
@@ -517,7 +568,7 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
   // A failed read delivers nothing and marks no end: the record stays where it was.
   auto failed = [&]() {
     if (!gReadFailed) return false;
-    std::memcpy(record, before.data(), before.size());
+    if (!before.empty()) std::memcpy(record, before.data(), before.size());
     return true;
   };
   const bool atPending = slice[0] == kSlicePendingNew;
