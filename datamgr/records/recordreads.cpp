@@ -222,6 +222,8 @@ WORD GetExpressionTable(const FormulaCode* code) {
   const DocumentData* d = GetCurrentDocumentData();
   const WORD main = MainTable();
   if (!d || !code) return main;
+  // With no table but the main one every walk answers the main table: each value would walk the code.
+  if (d->tableCount == 0 || (d->tableCount == 1 && main == 1)) return main;
   ExpressionTableWalk walk{d, main, 0, 0};
   EXPRFINDFLD(const_cast<FormulaCode*>(code), &VisitExpressionTable, reinterpret_cast<ExprContext>(&walk));
   return walk.current ? walk.current : main;
