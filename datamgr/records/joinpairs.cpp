@@ -117,7 +117,7 @@ SHORT BuildFrom(DocumentData* d, WORD start, const WORD* parents, const BYTE* wa
 const WORD* RootParents(const DocumentData* d, WORD* root) {
   *root = GetViewRootTable(GetCurrentViewState());
   if (d == nullptr || d->joinMatrix == nullptr || *root < 1 || *root > d->tableCount) return nullptr;
-  return d->joinMatrix + DWORD{*root - 1u} * d->tableCount;
+  return d->joinMatrix + std::size_t{*root - 1u} * d->tableCount;
 }
 
 // --- Looking a child's record up -------------------------------------------------------------------
@@ -195,7 +195,7 @@ int CompareJoinValues(const ChildLookup& l, const BYTE* child, const BYTE* other
 // Reads the child's records in record order: fn(image) for each until it answers true (stop).
 template <typename Fn>
 SHORT ReadChildRecords(OpenTableHead* table, WORD stride, Fn fn) {
-  std::vector<BYTE> batch(DWORD{kReadBatch} * stride);
+  std::vector<BYTE> batch(std::size_t{kReadBatch} * stride);
   std::vector<DWORD> last;
   for (bool first = true;; first = false) {
     WORD count = kReadBatch;
@@ -205,11 +205,11 @@ SHORT ReadChildRecords(OpenTableHead* table, WORD stride, Fn fn) {
       return kEngineOk;
     if (status != kEngineOk) return status;
     for (WORD k = 0; k < count; ++k) {
-      if (fn(batch.data() + DWORD{k} * stride)) return kEngineOk;
+      if (fn(batch.data() + std::size_t{k} * stride)) return kEngineOk;
     }
     const WORD idSize = table->recordIdSize != 0 ? table->recordIdSize : sizeof(DWORD);
     last.assign(idSize / sizeof(DWORD) + 1, 0);
-    std::memcpy(last.data(), batch.data() + DWORD{count - 1u} * stride, idSize);
+    std::memcpy(last.data(), batch.data() + std::size_t{count - 1u} * stride, idSize);
   }
 }
 
@@ -226,7 +226,7 @@ SHORT MakeLookup(const JoinPair& pair, WORD stride, ChildLookup* l) {
   if (!Sortable(l->fields) || GetTableRecordCount(pair.childTable, &records, 0) != kEngineOk ||
       DWORD{records} * stride > kMostKeptBytes)
     return kEngineOk;
-  l->images.reserve(DWORD{records} * stride);
+  l->images.reserve(std::size_t{records} * stride);
   const SHORT status = ReadChildRecords(pair.childTable, stride, [l](const BYTE* image) {
     l->images.insert(l->images.end(), image, image + l->stride);
     return false;
@@ -236,8 +236,8 @@ SHORT MakeLookup(const JoinPair& pair, WORD stride, ChildLookup* l) {
   l->order.resize(n);
   for (DWORD i = 0; i < n; ++i) l->order[i] = i;
   std::stable_sort(l->order.begin(), l->order.end(), [l](DWORD a, DWORD b) {
-    return CompareJoinValues(*l, l->images.data() + a * l->stride, l->images.data() + b * l->stride, false) <
-           0;
+    return CompareJoinValues(*l, l->images.data() + std::size_t{a} * l->stride,
+                             l->images.data() + std::size_t{b} * l->stride, false) < 0;
   });
   l->sorted = true;
   return kEngineOk;
@@ -378,10 +378,10 @@ SHORT LookUpChildRecord(JoinPair* pair, const BYTE* parent, BYTE* childRecord, W
   const BYTE* found = nullptr;
   if (l->sorted) {
     auto at = std::lower_bound(l->order.begin(), l->order.end(), parent, [l](DWORD i, const BYTE* p) {
-      return CompareJoinValues(*l, l->images.data() + i * l->stride, p, true) < 0;
+      return CompareJoinValues(*l, l->images.data() + std::size_t{i} * l->stride, p, true) < 0;
     });
-    if (at != l->order.end() && Pairs(*l, parent, l->images.data() + *at * l->stride))
-      found = l->images.data() + *at * l->stride;
+    if (at != l->order.end() && Pairs(*l, parent, l->images.data() + std::size_t{*at} * l->stride))
+      found = l->images.data() + std::size_t{*at} * l->stride;
     if (found != nullptr) std::memcpy(childRecord, found, std::min(stride, imageLength));
     return found != nullptr ? 1 : 0;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -128,7 +129,7 @@ void EmptyTree(TempIndexScan* s) {
 
 DWORD EntryPosition(const DriverIndexScan* s, WORD entry) {
   DWORD position = 0;
-  std::memcpy(&position, s->entries + DWORD{entry} * s->entrySize,
+  std::memcpy(&position, s->entries + std::size_t{entry} * s->entrySize,
               std::min<WORD>(s->entrySize, sizeof position));
   return position;
 }
@@ -148,7 +149,7 @@ SHORT NextEntry(DriverIndexScan* s, DWORD* position) {
       EndReading(s);
       return kNoMorePositions;
     }
-    const BYTE* last = s->entries + DWORD{s->filled - 1u} * s->entrySize;
+    const BYTE* last = s->entries + std::size_t{s->filled - 1u} * s->entrySize;
     std::vector<BYTE> lastEntry(last, last + s->entrySize);
     const DWORD lastPosition = EntryPosition(s, static_cast<WORD>(s->filled - 1));
     WORD count = s->capacity;
@@ -225,7 +226,7 @@ int TestPositionBit(const void* set, DWORD position) {
   if (set == nullptr || !IsBitmap(set)) return 0;
   const auto* s = static_cast<const PositionSetScan*>(set);
   if (position / 8 >= s->bitBytes) return 0;
-  return s->bits[position / 8] & (1u << (position % 8));
+  return (s->bits[position / 8] & (1u << (position % 8))) != 0 ? 1 : 0;
 }
 
 SHORT ClearPositionSet(void* set) {

@@ -2,6 +2,7 @@
 #include "datamgr/records/recordproducers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -244,7 +245,7 @@ SHORT NextIndexBatch(ProducerScan* s) {
   if (!s->started) {
     status = CallSearchIdx(s->table, s->indexNumber, nullptr, s->searchMode, &count, s->entries);
   } else {
-    const BYTE* last = s->entries + DWORD{s->batchRows - 1u} * s->entrySize;
+    const BYTE* last = s->entries + std::size_t{s->batchRows - 1u} * s->entrySize;
     std::vector<BYTE> lastKey(last + sizeof(DWORD), last + s->entrySize);
     const DWORD lastPosition = PositionOf(last);
     status = CallSearchNextIdx(s->table, s->indexNumber, nullptr, lastKey.data(), &lastPosition,
@@ -264,7 +265,7 @@ SHORT NextIndexBatch(ProducerScan* s) {
 SHORT SelectBufferRow(RecordBufferList* list, WORD tableId, WORD row) {
   RecordBufferEntry* e = FindEntry(list, tableId);
   if (e == nullptr || e->buffer == nullptr || row >= std::max<WORD>(e->count, 1)) return -1;
-  e->current = e->buffer + DWORD{row} * ImageLength(*e);
+  e->current = e->buffer + std::size_t{row} * ImageLength(*e);
   return 0;
 }
 
@@ -312,7 +313,7 @@ SHORT ReadJoinedRecords(RecordBufferList* buffers, JoinPairList* pairs, WORD par
     if (std::find(current.begin(), current.end(), pair.link.firstTable) == current.end()) continue;
     const BYTE* parent = FindRecordBufferEntry(buffers, pair.link.firstTable);
     const SHORT found =
-        parent != nullptr ? FindChildRecord(buffers, pair, parent, child->current, length) : 0;
+        parent != nullptr ? FindChildRecord(buffers, pair, parent, child->current, length) : SHORT{0};
     if (found < 0) return found;
     if (found == 0) {
       std::memset(child->current, kBlankRecordByte, length);
@@ -373,7 +374,7 @@ SHORT ProduceIndexGroupRecord(void* scan, const BYTE** key, const BYTE** record)
       if (status != kEngineOk) return status;
       if (s->atEnd) return kNoMoreRecords;
     }
-    const BYTE* entry = s->entries + DWORD{s->batchNext} * s->entrySize;
+    const BYTE* entry = s->entries + std::size_t{s->batchNext} * s->entrySize;
     const DWORD position = PositionOf(entry);
     if (s->match != nullptr && !TestPositionBit(s->match, position)) {
       ++s->batchNext;

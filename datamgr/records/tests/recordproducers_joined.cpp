@@ -51,7 +51,7 @@ class Producers : public JoinedTables {
   }
 
   // Buffers for the scanned table (batch rows of it) and the pairs of the wanted tables.
-  void Prepare(WORD table, WORD batch, std::vector<WORD> wantedTables) {
+  void Prepare(WORD table, WORD batch, const std::vector<WORD>& wantedTables) {
     std::vector<BYTE> wanted(255, 0);
     for (WORD t : wantedTables) wanted[t] = 1;
     ASSERT_EQ(BuildJoinPairsFor(wanted.data(), &pairs_), 0);
@@ -315,7 +315,7 @@ TEST_F(Producers, AnIndexIsReadInGroupsOfEqualKeysPassingOverRecordsNotMatched) 
   }
   // Batches of 16 entries, each a position and the key.
   const WORD entrySize = static_cast<WORD>(sizeof(DWORD) + EXPRSIZES(keys));
-  std::vector<BYTE> entries(DWORD{16} * entrySize);
+  std::vector<BYTE> entries(std::size_t{16} * entrySize);
   std::vector<BYTE> groupKey(entrySize);
   scan_.indexNumber = index;
   scan_.searchMode = 5;
