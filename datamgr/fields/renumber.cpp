@@ -7,6 +7,7 @@
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/fields/fieldpasses.h"
+#include "datamgr/fields/findpasses.h"
 #include "datamgr/fields/formuladependencies.h"
 #include "datamgr/fields/referencepass.h"
 #include "utils/submem.h"
@@ -103,6 +104,7 @@ void RunRemapPass(DocumentData* d) {
   ClearScratchWords(d->pseudoTable);
   RemapCalculatedFields(d);
   RemapTableFieldPass(d, kPassRemap);
+  RemapStoredFindFields(d);
   parts.RemapMacroStepFields(d, kPassRemap);
   RemapJoinPass(d, kPassRemap);
   parts.RemapActiveViewState(kPassRemap);
@@ -117,6 +119,7 @@ int RunPrunePass(DocumentData* d) {
   RetypeCalculatedFields(d);
   RemapTableFieldPass(d, kPassPrune);
   const int status = parts.RemapViewFieldIds(d, kPassPrune);
+  PruneStoredFindFields(d);
   parts.RemapMacroStepFields(d, kPassPrune);
   RemapJoinPass(d, kPassPrune);
   parts.RemapActiveViewState(kPassPrune);

@@ -440,6 +440,29 @@ WORD GetFindTableId(const BYTE* set, WORD n) {
   return kNoConditionTable;
 }
 
+WORD GetConditionRowTable(const BYTE* set, WORD row) {
+  if (!set || row >= Word(set, kSetTableRowCount)) return kFreeTableRow;
+  return Word(RowAt(set, row), 0);
+}
+
+SHORT GetConditionRowCell(const BYTE* set, WORD row, WORD request) {
+  if (!set || row >= Word(set, kSetTableRowCount) || request >= Word(set, kSetRequestCount))
+    return kNoConditionCell;
+  return Get<SHORT>(RowAt(set, row), 2u + 2u * request);
+}
+
+void SetConditionRowTable(BYTE* set, WORD row, WORD tableId) {
+  if (!set || row >= Word(set, kSetTableRowCount)) return;
+  BYTE* r = RowAt(set, row);
+  const bool wasFree = Word(r, 0) == kFreeTableRow;
+  const bool free = tableId == kFreeTableRow;
+  Put<WORD>(r, 0, tableId);
+  if (free) std::memset(r + 2, 0xFF, RowWidth(set) - 2);
+  const WORD inUse = Word(set, kSetTableRowsInUse);
+  if (wasFree && !free) Put<WORD>(set, kSetTableRowsInUse, static_cast<WORD>(inUse + 1));
+  if (!wasFree && free && inUse) Put<WORD>(set, kSetTableRowsInUse, static_cast<WORD>(inUse - 1));
+}
+
 int ForEachConditionField(BYTE* set, FieldVisitProc visit, ExprContext context) {
   if (!set || !visit) return 0;
   for (WORD i = 0; i < ConditionCount(set); ++i) {

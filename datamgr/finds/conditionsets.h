@@ -160,6 +160,13 @@ int SetConditionCell(HGLOBAL* set, WORD request, WORD tableId, SHORT value);
 FindCondition* GetConditionEntry(BYTE* set, WORD request, WORD tableId);
 // The table of the n-th row in use (free rows skipped), kNoConditionTable past the last.
 WORD GetFindTableId(const BYTE* set, WORD n);
+// Row r of the table rows (0-based, free rows counted, below the header's row count): its table id
+// (kFreeTableRow when free), and its cell for a request (kNoConditionCell past R or for none).
+WORD GetConditionRowTable(const BYTE* set, WORD row);
+SHORT GetConditionRowCell(const BYTE* set, WORD row, WORD request);
+// Gives row r to a table, keeping its cells; kFreeTableRow frees it and sets every cell back to
+// kNoConditionCell. The count of rows in use follows.
+void SetConditionRowTable(BYTE* set, WORD row, WORD tableId);
 // Each condition's field (types 1-9 and 11) as a reference of the formula library's shape (16-bit
 // field number, 16-bit table id); a formula operand's and an "if" condition's own references through
 // EXPRFINDFLD (a range's upper bound included). 0, or the visitor's non-zero answer, which stops the
