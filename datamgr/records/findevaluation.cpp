@@ -88,15 +88,20 @@ int StoreMemoText(const ExprMemoValue& memo, WORD blank, const FindTestContext& 
   return 0;
 }
 
-// A scan context for FetchScanFieldValue when no value procedure is given.
-ScanValueContext ScanContextOf(const FindTestContext& scan) {
-  return ScanValueContext{DocumentOf(scan), scan.buffers, *scan.memoBuffer, *scan.memoSize};
-}
-
-SHORT Evaluate(const FormulaCode* code, EvalResult* result, const FindTestContext& scan) {
+// EXPREVAL's status; with no value procedure the values come from the record buffers through
+// FetchScanFieldValue, and a memo that could not be read on the way is put in *readFailure.
+SHORT Evaluate(const FormulaCode* code, EvalResult* result, const FindTestContext& scan, int* readFailure) {
+  *readFailure = 0;
   if (scan.value) return EXPREVAL(code, result, scan.value, nullptr, scan.context);
-  ScanValueContext context = ScanContextOf(scan);
-  return EXPREVAL(code, result, &FetchScanFieldValue, nullptr, reinterpret_cast<ExprContext>(&context));
+  ScanValueContext context{DocumentOf(scan), scan.buffers, *scan.memoBuffer, *scan.memoSize};
+  context.position = scan.position;
+  const SHORT status =
+      EXPREVAL(code, result, &FetchScanFieldValue, nullptr, reinterpret_cast<ExprContext>(&context));
+  // The buffer may have grown; the scan keeps it.
+  *scan.memoBuffer = context.memoBuffer;
+  *scan.memoSize = context.memoRoom;
+  *readFailure = context.memoFailure;
+  return status;
 }
 
 // The bytes a result takes behind its flag byte (a text's zero counted).
@@ -104,31 +109,42 @@ DWORD ResultLength(const EvalResult& r) {
   return IsTextType(r.type) ? r.length + 1u : r.length;
 }
 
-// A calculated field's or summary key's value, evaluated into the set's calculated-value buffer.
-const BYTE* ComputedFieldValue(BYTE* set, const FieldDescriptor* f, const FindTestContext& scan) {
+// A calculated field's or summary key's value, evaluated into the set's calculated-value buffer
+// (*value null when there is no buffer): 0, or a memo read's failure.
+int ComputedFieldValue(BYTE* set, const FieldDescriptor* f, const FindTestContext& scan, const BYTE** value) {
+  *value = nullptr;
   HGLOBAL handle = GlobalHandle(set);
   DWORD size = 0;
   BYTE* buffer = GetCalcValueBuffer(handle, &size);
   const DWORD want = f->formula ? f->formula->resultLength + 2u : 2u;
   if (!buffer || size < want) {
-    if (EnsureCalcValueBuffer(handle, want) != 0) return nullptr;
+    if (EnsureCalcValueBuffer(handle, want) != 0) return 0;
     buffer = GetCalcValueBuffer(handle, &size);
-    if (!buffer || size < 2) return nullptr;
+    if (!buffer || size < 2) return 0;
   }
   buffer[0] = kBlank;
   buffer[1] = 0;
+  *value = buffer;
+  if (!f->formula) return 0;
   EvalResult r{};
-  if (!f->formula || Evaluate(FormulaCodeOf(f->formula), &r, scan) != 0 || r.blank) return buffer;
+  int readFailure = 0;
+  const SHORT status = Evaluate(FormulaCodeOf(f->formula), &r, scan, &readFailure);
+  if (readFailure != 0) return readFailure;
+  if (status != 0 || r.blank) return 0;
   if (size < r.length + 2u) {
     // Growing the buffer leaves the library's result where it is.
-    if (EnsureCalcValueBuffer(handle, r.length + 2u) != 0) return buffer;
+    if (EnsureCalcValueBuffer(handle, r.length + 2u) != 0) return 0;
     buffer = GetCalcValueBuffer(handle, &size);
-    if (!buffer || size < r.length + 2u) return nullptr;
+    *value = buffer;
+    if (!buffer || size < r.length + 2u) {
+      *value = nullptr;
+      return 0;
+    }
   }
   buffer[0] = 0;
   if (r.length && r.address) std::memcpy(buffer + 1, r.address, r.length);
   buffer[1 + r.length] = 0;
-  return buffer;
+  return 0;
 }
 
 // A table field's value asked of the value procedure, into room (a value slot) or, for a memo, the
@@ -175,10 +191,12 @@ int FieldValue(BYTE* set, const FindCondition* c, const FindTestContext& scan, c
   if (IsComputedTable(c->tableId)) {
     if (keyValue) {
       *value = keyValue;
-    } else if (const BYTE* computed = ComputedFieldValue(set, f, scan)) {
-      *value = computed;
+      return 0;
     }
-    return 0;
+    const BYTE* computed = nullptr;
+    const int status = ComputedFieldValue(set, f, scan, &computed);
+    if (computed) *value = computed;
+    return status;
   }
   if (keyValue) {
     *value = keyValue;
@@ -316,14 +334,20 @@ int ComputeOperandValue(BYTE* set, const ConditionOperand* operand, const FindTe
   *value = buffer;
   HGLOBAL handle = GlobalHandle(set);
   EvalResult r{};
-  if (Evaluate(code, &r, scan) != 0) return 0;
+  int readFailure = 0;
+  SHORT status = Evaluate(code, &r, scan, &readFailure);
+  if (readFailure != 0) return readFailure;
+  if (status != 0) return 0;
   DWORD size = 0;
   BYTE* work = GetFormulaWorkBuffer(handle, &size);
   if (!work || ResultLength(r) + 1 > size) {
     // The result's address lasts only until the next call of the library: grown, evaluate again.
     if (EnsureFormulaWorkBuffer(handle, ResultLength(r) + 2) != 0) return 0;
     work = GetFormulaWorkBuffer(handle, &size);
-    if (!work || Evaluate(code, &r, scan) != 0 || ResultLength(r) + 1 > size) return 0;
+    if (!work) return 0;
+    status = Evaluate(code, &r, scan, &readFailure);
+    if (readFailure != 0) return readFailure;
+    if (status != 0 || ResultLength(r) + 1 > size) return 0;
   }
   work[0] = r.blank ? kBlank : 0;
   if (!r.blank && r.length && r.address) std::memcpy(work + 1, r.address, r.length);
@@ -335,9 +359,9 @@ int ComputeOperandValue(BYTE* set, const ConditionOperand* operand, const FindTe
   if (r.blank) return 0;
   const ExprValueDesc source{r.type, r.length, kFreeDecimals};
   const ExprValueDesc target{expected, static_cast<WORD>(bufferSize - 2), kFreeDecimals};
-  WORD status = 0;
-  CONVERTVAL(&source, 0, work + 1, &target, &status, buffer + 1);
-  if (status == 0) buffer[0] = 0;
+  WORD converted = 0;
+  CONVERTVAL(&source, 0, work + 1, &target, &converted, buffer + 1);
+  if (converted == 0) buffer[0] = 0;
   return 0;
 }
 

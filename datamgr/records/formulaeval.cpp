@@ -7,6 +7,7 @@
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fieldcallbacks.h"
+#include "datamgr/records/findevaluation.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
@@ -26,7 +27,6 @@ LPVOID g_findRoot = nullptr;
 SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 TableRecordValueProc g_tableRecordValues = &FetchTableRecordValue;
 TableRecordEvaluation g_tableRecord = {};
-ScanMemoReader g_scanMemoReader = nullptr;
 
 bool IsCalculatedTable(WORD table) {
   return table == kCalcTableId || table == kVariableTableId;
@@ -287,13 +287,9 @@ int EvaluateOnTableRecord(const FormulaRecord* formula, const BYTE* image, WORD 
   return ok ? 1 : 0;
 }
 
-void SetScanMemoReader(ScanMemoReader reader) {
-  g_scanMemoReader = reader;
-}
-
 SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
   *blank = 1;
-  const auto* scan = reinterpret_cast<const ScanValueContext*>(context);
+  auto* scan = reinterpret_cast<ScanValueContext*>(context);
   if (!scan || !scan->document) return 0;
   const WORD table = FieldTable(fieldId);
   const FieldDescriptor* f = GetFieldDescriptor(scan->document, fieldId);
@@ -334,9 +330,15 @@ SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprCo
   const BYTE* slot =
       LocateBufferedFieldValue(scan->buffers, table, static_cast<WORD>(FieldNumber(fieldId) - 1));
   if (!slot || (slot[0] & kBlankFlag)) return 0;
-  if (f->type == EXPR_MEMO || f->type == kPictureFieldType) {
-    if (f->type == kPictureFieldType || !g_scanMemoReader || !scan->memoBuffer) return 0;
-    const DWORD length = g_scanMemoReader(scan, table, f, slot);
+  if (f->type == kPictureFieldType) return 0;
+  if (f->type == EXPR_MEMO) {
+    DWORD length = 0;
+    const int status = ReadMemoForFind(table, scan->position, static_cast<WORD>(FieldNumber(fieldId) - 1),
+                                       slot, &scan->memoBuffer, &scan->memoRoom, &length, FALSE);
+    if (status != 0) {
+      if (scan->memoFailure == 0) scan->memoFailure = static_cast<SHORT>(status);
+      return static_cast<SHORT>(status);
+    }
     if (length == 0) return 0;
     auto* memo = static_cast<ExprMemoValue*>(destination);
     memo->text = reinterpret_cast<LPSTR>(scan->memoBuffer);

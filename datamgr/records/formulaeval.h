@@ -38,20 +38,23 @@ int EvaluateOnTableRecord(const FormulaRecord* formula, const BYTE* image, WORD 
                           DocumentData* document, BYTE* out, WORD size);
 
 struct RecordBufferList;
-// The find engine's record pass: the record buffers of its tables and a buffer for memo text.
+// The find engine's record pass: the record buffers of its tables, the scan's memo buffer (kept
+// between records, grown when a memo is longer; FreeFindMemoBuffer releases it) and the current
+// record's position, which the driver's memo read is given.
 struct ScanValueContext {
   DocumentData* document;
   RecordBufferList* buffers;
   BYTE* memoBuffer;
   DWORD memoRoom;
+  DWORD position = 0;
+  // The first memo that could not be read while evaluating: the library only learns that the field
+  // failed, the scan ends the find with this.
+  SHORT memoFailure = 0;
 };
 // The FieldValueProc of record passes over a ScanValueContext: 0, or an evaluation error of a nested
-// calculated field.
+// calculated field (a memo read's failure is kept in the context). A memo's text is read into the
+// memo buffer, so it stays valid until the next memo read over the same context.
 SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
-// Where a scan reads a memo of the record it holds into its buffer: the length read, 0 for none.
-using ScanMemoReader = DWORD (*)(const ScanValueContext* scan, WORD tableId, const FieldDescriptor* field,
-                                 const BYTE* slot);
-void SetScanMemoReader(ScanMemoReader reader);
 
 // The related-record walk's visitor: while the visited table is the walk's target, the context's
 // record is added to the running summaries of the formula (data: SummaryFormulaContext). 1.

@@ -1,13 +1,15 @@
 // Memos under test on real files: the memo files python3-dbf writes (.DBT and .FPT) are read into the
 // scan's memo buffer as python3-dbfread reads them, a memo longer than the buffer growing it for a
 // second read; conditions on a memo hold through the record buffers; a memo that cannot be read ends
-// the find with the driver's status instead of counting the record as not found.
+// the find with the driver's status instead of counting the record as not found; memos read inside
+// formulas (a calculated field's, a condition's) come through the record buffers as well.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "calcfield_testing.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dispatch.h"
@@ -16,6 +18,7 @@
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/findevaluation.h"
+#include "datamgr/records/findparser.h"
 #include "heap.h"
 #include "kernel/memory.h"
 #include "memotables_testing.h"
@@ -89,6 +92,19 @@ class FindMemos : public memotest::MemoTableHome {
     const int held = EvaluateConditionList(base, 0, FALSE, FALSE, scan);
     GlobalUnlock(set_);
     return held;
+  }
+
+  // A one-condition set the parser builds from the typed text on the field.
+  void ParseOn(DWORD fieldId, const char* text) {
+    if (set_) FreeConditionSet(set_);
+    set_ = NewConditionSet(1, 3);
+    ASSERT_NE(set_, nullptr);
+    WORD first = 0;
+    ASSERT_EQ(ParseFindText(&set_, text, fieldId, 0, &first), 0) << text;
+    auto* base = static_cast<BYTE*>(GlobalLock(set_));
+    ASSERT_EQ(ConditionCount(base), 1);
+    ConditionAt(base, 0)->link = kLinkEndOfTable;
+    GlobalUnlock(set_);
   }
 
   HGLOBAL set_ = nullptr;
@@ -208,6 +224,43 @@ TEST_P(FindMemos, AMemoThatCannotBeReadEndsTheFind) {
   EXPECT_EQ(Evaluate(t, 1), kBrokenMemo);
   g_readStatus = 0;
   EXPECT_EQ(Evaluate(t, 1), 1);
+}
+
+TEST_P(FindMemos, MemosInsideFormulasAreReadThroughTheRecordBuffers) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf is not installed");
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  // Ten characters, eleven, five, one past the first buffer, and a short one after it.
+  const std::vector<std::string> texts = {Text(10, 'a'), Text(11, 'b'), Text(5, 'd'),
+                                          Text(kFindMemoBufferSize + 5, 'c') + "tail", "tail"};
+  const std::string path = MakeTable(texts);
+  const std::vector<std::string> theirs = ReadWithDbfread(path, texts.size());
+  ASSERT_EQ(theirs, texts);
+  TableDescriptor* t = OpenDocument(path);
+  ASSERT_NE(t, nullptr);
+  calctest::SetOnlyCalculatedField(document_, "Length(NOTES)");
+  struct Case {
+    const char* what;
+    DWORD field;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"a calculated field over the memo", MakeFieldId(kCalcTableId, 1), "> 10"},
+      {"a formula condition on the memo", MakeFieldId(1, kNotes), "if Length(NOTES) > 10"},
+      {"a formula operand on the memo", MakeFieldId(1, kNotes), "> @Left(NOTES, 5)"},
+  };
+  const int expected[][5] = {{0, 1, 0, 1, 0}, {0, 1, 0, 1, 0}, {1, 1, 0, 1, 0}};
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].what);
+    ParseOn(cases[c].field, cases[c].typed);
+    for (DWORD p = 1; p <= texts.size(); ++p) EXPECT_EQ(Evaluate(t, p), expected[c][p - 1]) << p;
+    // The long memo grew the scan's buffer, which the scan keeps.
+    EXPECT_GT(memoSize_, kFindMemoBufferSize + 5);
+    // A memo that cannot be read ends the find, as it does for a condition on the memo itself.
+    g_readStatus = kBrokenMemo;
+    EXPECT_EQ(Evaluate(t, 2), kBrokenMemo);
+    g_readStatus = 0;
+    FreeFindMemoBuffer(&memo_, &memoSize_);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(DbtAndFpt, FindMemos, ::testing::Values(0, 1),
