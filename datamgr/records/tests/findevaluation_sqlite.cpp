@@ -18,8 +18,6 @@
 
 #include "datamgr/records/findparser.h"
 #include "findevaluation_testing.h"
-#include "kernel/profile.h"
-#include "utils/intl.h"
 
 using namespace evaltest;
 
@@ -364,14 +362,7 @@ class FindsAgainstSqlite : public EvalDocument {
  protected:
   void SetUp() override {
     EvalDocument::SetUp();
-    SetIntlExprSettings(settings_);
-    WriteProfileString("intl", "sList", ",");
-    WriteProfileString("intl", "sDecimal", ".");
-    WriteProfileString("intl", "sThousand", ",");
-    WriteProfileString("intl", "sShortDate", "M/d/yyyy");
-    WriteProfileString("intl", "iCountry", "1");
-    LoadIntlSettings();
-    ASSERT_EQ(GetIntlSettings()->listSeparator, ',');
+    UseListSeparator(",");
     ASSERT_EQ(sqlite3_open(":memory:", &db_), SQLITE_OK);
     ASSERT_EQ(sqlite3_create_function(db_, "sounds", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       &SoundsFunction, nullptr, nullptr),

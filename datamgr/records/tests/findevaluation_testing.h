@@ -1,5 +1,5 @@
-// The evaluation tests' document and finds: one table of six fields (NAME text 20, AMOUNT number, DUE
-// date, PAID boolean, NOTE memo, AT time) and a calculated field CALC1 = AMOUNT * 2. A row's values
+// The evaluation tests' document and finds: the find tests' ITEMS document with one table and a
+// calculated field CALC1 = AMOUNT * 2. A row's values
 // come through a value procedure or lie in a record image; finds are written in a structured form
 // (requests of fields of alternatives of conditions) and built into a condition set as the parser
 // would lay them out.
@@ -10,23 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/documents/tests/enginehome.h"
+#include "calcfield_testing.h"
 #include "datamgr/fields/formulas.h"
-#include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/findevaluation.h"
-#include "records_testing.h"
+#include "itemsdocument_testing.h"
 #include "utils/submem.h"
 
 namespace evaltest {
 
-enum : WORD { kName = 1, kAmount = 2, kDue = 3, kPaid = 4, kNote = 5, kAt = 6 };
-inline constexpr WORD kFieldCount = 6;
-inline constexpr WORD kTypes[kFieldCount] = {EXPR_TEXT,    EXPR_NUMBER, EXPR_DATE,
-                                             EXPR_BOOLEAN, EXPR_MEMO,   EXPR_TIME};
-inline constexpr WORD kLengths[kFieldCount] = {20, 10, 10, 1, 10, 10};
-inline constexpr WORD kRecordLength = 54;
+using namespace itemstest;
+inline constexpr WORD kFieldCount = itemstest::kItemFields;
+inline constexpr WORD kRecordLength = itemstest::kItemRecordLength;
 
 struct Row {
   std::optional<std::string> name = {};
@@ -284,56 +280,16 @@ class SetBuilder {
 };
 
 // The document of the tests, with the formula library started.
-class EvalDocument : public records_testing::RecordsDocument {
+class EvalDocument : public itemstest::ItemsDocument {
  protected:
   void SetUp() override {
-    MakeDocument(1, kRecordLength);
-    ASSERT_TRUE(folder_.Create());
-    settings_ = formulatest::StartFormulaLibrary();
-    ASSERT_NE(settings_, nullptr);
-    TableDescriptor* t = &doc_->tables[0];
-    std::strcpy(t->name, "ITEMS");
-    auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor) * kFieldCount));
-    std::memset(fields, 0, sizeof(FieldDescriptor) * kFieldCount);
-    const char* names[kFieldCount] = {"NAME", "AMOUNT", "DUE", "PAID", "NOTE", "AT"};
-    WORD offset = records_testing::kSliceLength;
-    for (WORD i = 0; i < kFieldCount; ++i) {
-      FieldDescriptor& f = fields[i];
-      f.type = kTypes[i];
-      f.length = kLengths[i];
-      f.decimals = 0xFFFF;
-      f.valueSize = FieldValueSize(f.type, f.length);
-      f.valueOffset = offset;
-      f.driverFieldNumber = static_cast<WORD>(i + 1);
-      offset = static_cast<WORD>(offset + f.valueSize + 1);
-      f.fieldId = MakeFieldId(1, static_cast<WORD>(i + 1));
-      std::strcpy(f.name, names[i]);
-    }
-    ASSERT_EQ(offset, kRecordLength);
-    FreeGlobalBlock(t->fields);
-    t->fields = fields;
-    t->fieldCount = kFieldCount;
-
-    TableDescriptor* calc = doc_->calcTable;
-    auto* calcField = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor)));
-    std::memset(calcField, 0, sizeof(FieldDescriptor));
-    FreeGlobalBlock(calc->fields);
-    calc->fields = calcField;
-    calc->fieldCount = 1;
-    std::strcpy(calcField->name, "CALC1");
-    calcField->fieldId = MakeFieldId(kCalcTableId, 1);
-    FormulaRecord* formula = nullptr;
-    ASSERT_EQ(CompileFormula("AMOUNT * 2", doc_, 0, kDocumentReferences, &formula), 0);
-    calcField->type = formula->resultType;
-    calcField->length = 10;
-    calcField->valueSize = formula->resultLength;
-    calcField->valueOffset = 1;
-    calcField->formula = formula;
+    ItemsDocument::SetUp();
+    MakeItemsDocument(1);
+    calctest::SetOnlyCalculatedField(doc_, "AMOUNT * 2");
   }
   void TearDown() override {
     FreeFindMemoBuffer(&memo_, &memoSize_);
-    RecordsDocument::TearDown();
-    folder_.Remove();
+    ItemsDocument::TearDown();
   }
 
   // A test context over a row through the value procedure.
@@ -364,8 +320,6 @@ class EvalDocument : public records_testing::RecordsDocument {
     return image;
   }
 
-  ProgramFolder folder_;
-  ExprSettings* settings_ = nullptr;
   BYTE* memo_ = nullptr;
   DWORD memoSize_ = 0;
 };

@@ -1,7 +1,5 @@
-// The find parser tests' document: table 1 ITEMS with one field of every kind (NAME text, AMOUNT
-// number, DUE date, PAID boolean, NOTE memo, AT time), tables 2.. with a text and a number, and two
-// numeric calculated fields; the formula library started, the international settings read from a
-// WIN.INI of the test's own. Conditions are described as short texts to compare against a table.
+// The find parser tests' document: the find tests' ITEMS document (its two calculated fields numeric)
+// with "," as the list separator. Conditions are described as short texts to compare against a table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,26 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/documents/tests/enginehome.h"
-#include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/finds/conditionsets.h"
-#include "kernel/profile.h"
-#include "records_testing.h"
-#include "utils/intl.h"
+#include "itemsdocument_testing.h"
 #include "utils/message.h"
 
 namespace parsertest {
 
-enum : WORD { kName = 1, kAmount = 2, kDue = 3, kPaid = 4, kNote = 5, kAt = 6 };
-inline constexpr WORD kItemFields = 6;
-inline constexpr WORD kItemTypes[kItemFields] = {EXPR_TEXT,    EXPR_NUMBER, EXPR_DATE,
-                                                 EXPR_BOOLEAN, EXPR_MEMO,   EXPR_TIME};
-inline constexpr WORD kItemLengths[kItemFields] = {20, 10, 10, 1, 10, 10};
-inline constexpr WORD kItemRecordLength = 54;
-
-inline DWORD Item(WORD field) {
-  return MakeFieldId(1, field);
-}
+using namespace itemstest;
 
 // An operand as text: N5, T'abc', M'abc', D<day>, H<time>, B1, F<result type>/<expected>, "-" for
 // none; a blank value is the kind letter and "_".
@@ -94,61 +79,21 @@ inline std::vector<std::string> DescribeConditions(HGLOBAL handle, WORD from = 0
   return out;
 }
 
-class ParserDocument : public records_testing::RecordsDocument {
+class ParserDocument : public itemstest::ItemsDocument {
  protected:
   void SetUp() override {
-    // The program's database types: field names compare by their rules.
-    ASSERT_TRUE(folder_.Create());
+    ItemsDocument::SetUp();
     MakeParserDocument(2);
   }
   void TearDown() override {
-    RecordsDocument::TearDown();
+    ItemsDocument::TearDown();
     ResetShownMessages();
-    folder_.Remove();
   }
 
   void MakeParserDocument(WORD tables) {
-    settings_ = formulatest::StartFormulaLibrary();
-    ASSERT_NE(settings_, nullptr);
-    SetIntlExprSettings(settings_);
+    MakeItemsDocument(tables);
     UseListSeparator(",");
-    MakeDocument(tables, kItemRecordLength);
-    TableDescriptor* t = &doc_->tables[0];
-    std::strcpy(t->name, "ITEMS");
-    auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor) * kItemFields));
-    std::memset(fields, 0, sizeof(FieldDescriptor) * kItemFields);
-    const char* names[kItemFields] = {"NAME", "AMOUNT", "DUE", "PAID", "NOTE", "AT"};
-    WORD offset = records_testing::kSliceLength;
-    for (WORD i = 0; i < kItemFields; ++i) {
-      FieldDescriptor& f = fields[i];
-      f.type = kItemTypes[i];
-      f.length = kItemLengths[i];
-      f.decimals = 0xFFFF;
-      f.valueSize = FieldValueSize(f.type, f.length);
-      f.valueOffset = offset;
-      offset = static_cast<WORD>(offset + f.valueSize + 1);
-      f.fieldId = Item(static_cast<WORD>(i + 1));
-      std::strcpy(f.name, names[i]);
-    }
-    FreeGlobalBlock(t->fields);
-    t->fields = fields;
-    t->fieldCount = kItemFields;
   }
-
-  // Reads [intl] again with the separator (a changed country makes the whole section read again).
-  void UseListSeparator(const char* separator) {
-    static int country = 100;
-    WriteProfileString("intl", "sList", separator);
-    WriteProfileString("intl", "sDecimal", ".");
-    WriteProfileString("intl", "sThousand", ",");
-    WriteProfileString("intl", "sShortDate", "M/d/yyyy");
-    WriteProfileString("intl", "iCountry", std::to_string(++country).c_str());
-    LoadIntlSettings();
-    ASSERT_EQ(GetIntlSettings()->listSeparator, separator[0]);
-  }
-
-  ProgramFolder folder_;
-  ExprSettings* settings_ = nullptr;
 };
 
 }  // namespace parsertest
