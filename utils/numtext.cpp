@@ -93,11 +93,11 @@ int UnsignedDigits(unsigned __int128 n, char* out) {
 // decimals. The exact value is mantissa * 2^-shift (the bits of the double), so the value times
 // 10^decimals, rounded half away from zero, is one 128-bit product, a shift and a look at what it
 // drops. False when the value is outside that range.
-bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
+bool ScaleInRange(double magnitude, int decimals, unsigned __int128* rounded) {
   constexpr double kTwoTo63 = 9223372036854775808.0;
   constexpr int kMaxFastDecimals = 18;
   if (decimals < 0 || decimals > kMaxFastDecimals || !(magnitude < kTwoTo63)) return false;
-  unsigned __int128 rounded = 0;
+  *rounded = 0;
   if (magnitude > 0.0) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -107,14 +107,22 @@ bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
     const int shift = biased != 0 ? 1075 - biased : 1074;
     // Below 2^63 times 10^18, so below 2^123: the product never overflows.
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
+    // Half away from zero: the dropped part is at least half exactly when its top bit is set.
     if (shift <= 0) {
-      rounded = scaled << -shift;
+      *rounded = scaled << -shift;
+    } else if (shift <= 64 && (scaled >> 64) == 0) {  // the usual field value: 64-bit shifts
+      const std::uint64_t kept = static_cast<std::uint64_t>(scaled) >> (shift - 1);
+      *rounded = (kept >> 1) + (kept & 1);
     } else if (shift < 127) {
-      const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-      rounded = scaled >> shift;
-      if ((scaled & ((half << 1) - 1)) >= half) ++rounded;
+      *rounded = ((scaled >> (shift - 1)) + 1) >> 1;
     }
   }
+  return true;
+}
+
+bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
+  unsigned __int128 rounded = 0;
+  if (!ScaleInRange(magnitude, decimals, &rounded)) return false;
   if (rounded == 0) {  // rounds to zero: no digits and no sign
     out.count = 0;
     out.point = 0;
@@ -124,6 +132,30 @@ bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
   out.count = UnsignedDigits(rounded, out.digits);
   out.point = out.count - decimals;
   out.negative = true;
+  return true;
+}
+
+// The field form of a value already scaled by 10^decimals and rounded (below 2^64), written straight
+// into out (which holds the '0' fill and the point): the last `decimals` digits are the decimals,
+// those before them the integer part. False when the integer part and sign do not fit.
+bool WriteScaled(std::uint64_t scaled, bool negative, int width, int decimals, char* out) {
+  char digits[24];
+  const int count = scaled != 0 ? UnsignedDigits(scaled, digits) : 0;
+  const int fraction = std::min(count, decimals);
+  if (fraction > 0)
+    std::memcpy(out + width + 1 + (decimals - fraction), digits + (count - fraction),
+                static_cast<size_t>(fraction));
+  const int integer = count - fraction;
+  if (integer == 0) {
+    if (width == 0) return !negative;
+    std::memset(out, ' ', static_cast<size_t>(width - 1));
+    if (negative) out[width >= 2 ? width - 2 : 0] = '-';
+    return true;
+  }
+  if (integer + (negative ? 1 : 0) > width) return false;
+  std::memset(out, ' ', static_cast<size_t>(width - integer));
+  std::memcpy(out + (width - integer), digits, static_cast<size_t>(integer));
+  if (negative) out[width - integer - 1] = '-';
   return true;
 }
 
@@ -198,6 +230,11 @@ void FormatFixedNumber(double value, SHORT width, SHORT decimals, LPSTR out) {
 
   if (!std::isfinite(value)) {
     overflow();
+    return;
+  }
+  unsigned __int128 scaled = 0;
+  if (ScaleInRange(std::fabs(value), d, &scaled) && scaled <= ~std::uint64_t{0}) {
+    if (!WriteScaled(static_cast<std::uint64_t>(scaled), scaled != 0 && value < 0, w, d, out)) overflow();
     return;
   }
   DecimalDigits conv;

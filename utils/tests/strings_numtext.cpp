@@ -135,6 +135,40 @@ TEST(FormatFixedNumber, AgreesWithTheExactExpansionAcrossMagnitudesAndDecimals) 
   }
 }
 
+// Narrow fields: the integer part of the wide form right-aligned when it fits, "-" alone for a
+// negative fraction in one position, else stars.
+TEST(FormatFixedNumber, NarrowFieldsKeepTheWideFormOrFillWithStars) {
+  std::mt19937_64 random(20261228);
+  std::vector<double> values = {0.0, -0.4, 0.5, -0.5, 9.5, -9.5, 99.99, -99.995, 12345.678, 1e17, -1e17};
+  for (int i = 0; i < 1500; ++i) {
+    const double mantissa = std::uniform_real_distribution<double>(-1.0, 1.0)(random);
+    values.push_back(mantissa * std::pow(10.0, std::uniform_int_distribution<int>(-4, 19)(random)));
+  }
+  char out[64];
+  for (double v : values) {
+    for (int d : {0, 1, 2, 6}) {
+      const std::string wide = ReferenceField(v, d);
+      const std::string integer = wide.substr(wide.find_first_not_of(' '), 30 - wide.find_first_not_of(' '));
+      const std::string decimals = wide.substr(30);
+      for (int w = 0; w <= 20; ++w) {
+        std::string expected;
+        if (static_cast<int>(integer.size()) <= w)
+          expected = std::string(static_cast<size_t>(w) - integer.size(), ' ') + integer + decimals;
+        else if (integer == "-0" && w == 1)
+          expected = "-" + decimals;
+        else if (integer == "0" && w == 0)
+          expected = decimals;
+        else
+          expected = std::string(static_cast<size_t>(w) + (d > 0 ? d + 1 : 0), '*');
+        std::memset(out, '#', sizeof out);
+        FormatFixedNumber(v, static_cast<SHORT>(w), static_cast<SHORT>(d), out);
+        ASSERT_EQ(std::string(out, expected.size()), expected) << v << " W" << w << " D" << d;
+        ASSERT_EQ(out[expected.size()], '#') << v << " W" << w << " D" << d;
+      }
+    }
+  }
+}
+
 struct DigitsCase {
   SHORT allowed;
   const char* text;
