@@ -43,8 +43,7 @@ BOOL OutsideIndexesOpen(const OpenTableRecord* t) {
          ReadLE16(t->outsideIndexState + 4) != 0;
 }
 
-SHORT EncodeField(OpenTableRecord* t, const FieldEntry& f, const BYTE* slot, BYTE* out) {
-  UINT width = FieldFileWidth(f);
+SHORT EncodeField(OpenTableRecord* t, const FieldEntry& f, UINT width, const BYTE* slot, BYTE* out) {
   const BYTE* value = slot + 1;
   if (f.type == kValueMemo || f.type == kValuePicture) return kEngineOk;
   if (slot[0] & kBlankFlag) {
@@ -183,22 +182,31 @@ void PutTwoDigits(LPSTR out, unsigned value) {
   out[1] = static_cast<char>('0' + value % 10);
 }
 
+// A field entry as loaded, with the width of its value in the file record.
+struct EncodedField {
+  FieldEntry entry;
+  UINT width;
+};
+
 // The table's field entries as loaded, kept while the entry bytes stay the same, so that a run of
 // inserts does not load every entry again for each record.
 struct LoadedFields {
   std::vector<BYTE> bytes;
-  std::vector<FieldEntry> fields;
+  std::vector<EncodedField> fields;
 };
 
-const std::vector<FieldEntry>& FieldEntriesOf(const OpenTableRecord* t) {
+const std::vector<EncodedField>& FieldEntriesOf(const OpenTableRecord* t) {
   thread_local LoadedFields loaded;
   const std::size_t size = std::size_t{t->fieldCount} * kFieldEntrySize;
   if (loaded.fields.size() != t->fieldCount || loaded.bytes.size() != size ||
       (size > 0 && std::memcmp(loaded.bytes.data(), t->fieldEntries, size) != 0)) {
     loaded.bytes.assign(t->fieldEntries, t->fieldEntries + size);
     loaded.fields.resize(t->fieldCount);
-    for (WORD i = 0; i < t->fieldCount; ++i)
-      LoadFieldEntry(t->fieldEntries + std::size_t{i} * kFieldEntrySize, &loaded.fields[i]);
+    for (WORD i = 0; i < t->fieldCount; ++i) {
+      EncodedField& f = loaded.fields[i];
+      LoadFieldEntry(t->fieldEntries + std::size_t{i} * kFieldEntrySize, &f.entry);
+      f.width = FieldFileWidth(f.entry);
+    }
   }
   return loaded.fields;
 }
@@ -263,8 +271,9 @@ SHORT EncodeMemoryRecord(const BYTE* record) {
   // Into the second image first, so that a refused value leaves the record image as it was.
   std::memcpy(t->recordImage2, t->recordImage, t->fileRecordLength);
   t->recordImage2[0] = ' ';
-  for (const FieldEntry& f : FieldEntriesOf(t)) {
-    SHORT status = EncodeField(t, f, record + f.memoryOffset, t->recordImage2 + f.fileOffset);
+  for (const EncodedField& e : FieldEntriesOf(t)) {
+    const FieldEntry& f = e.entry;
+    SHORT status = EncodeField(t, f, e.width, record + f.memoryOffset, t->recordImage2 + f.fileOffset);
     if (status != kEngineOk) return status;
   }
   std::memcpy(t->recordImage, t->recordImage2, t->fileRecordLength);
