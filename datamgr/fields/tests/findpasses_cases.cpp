@@ -3,21 +3,28 @@
 // switched off, down to a find left without conditions, which its holders let go of.
 #include "datamgr/fields/findpasses.h"
 
+#include <stdlib.h>
 #include <algorithm>
+
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/macrorecords.h"
+#include "datamgr/documents/tests/docfile_testing.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
 #include "datamgr/fields/tests/fieldstest.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/findinstall.h"
 #include "kernel/memory.h"
+#include "storage.h"
+#include "testing/outsidetools.h"
 #include "utils/rstring.h"
 
 using namespace fieldtest;
@@ -416,6 +423,33 @@ TEST_F(FindPasses, AConditionOfAnUnknownTypeIsSwitchedOff) {
   Reconcile({kStay, kStay, kStay});
   EXPECT_EQ(doc_->findCount, 2) << "find 2 held only that condition";
   EXPECT_EQ(StepFinds(), (std::vector<int>{1, -1, 2}));
+}
+
+// The finds as saved after the middle table went, read by python3-olefile and the block reader of
+// datamgr/tests/tools: the emptied find is gone, the kept set's rows name tables 1 and 2.
+TEST_F(FindPasses, TheSavedFileHoldsTheFindsAsTheyFollowed) {
+  VELQ_REQUIRE_TOOL(vlqtest::HaveOlefile(), "python3-olefile is not installed");
+  MakeFinds();
+  doc_->tables[1].openTable = nullptr;
+  RemoveDocumentTables(doc_);
+  char folder[] = "/tmp/velq-findpasses-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/renumbered.vlq";
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(file.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root),
+            S_OK);
+  EXPECT_EQ(WriteDocumentStorage(root), 0);
+  EXPECT_EQ(root->Commit(STGC_DEFAULT), S_OK);
+  root->Release();
+  EXPECT_EQ(vlqtest::CheckDocumentFile(file, R"({"header": {"find_count": 2},
+      "finds": [{"condition_set": {"rows_in_use": 2,
+                  "table_rows": [[1, 0], [43690, -1], [2, 3], [43690, -1], [43690, -1]],
+                  "conditions": [{"type": 1, "table": 1, "field": 0}, {"type": 3, "table": 1, "field": 1},
+                                 {"type": 0, "table": 2, "field": 0}, {"type": 7, "table": 2, "field": 1},
+                                 {"type": 0, "table": 2, "field": 0}, {"type": 6, "table": 2, "field": 0}]}},
+                {"conditions": null, "special_kind": 1}]})"),
+            "ok\n");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
