@@ -60,32 +60,34 @@ constexpr unsigned long long kPowersOfTen[] = {1ULL,
                                                100000000000000000ULL,
                                                1000000000000000000ULL};
 
-// The digits of n in order; their count. 64-bit division where the value allows it, two digits a step.
+// The digits of n in order; their count. Written from the last digit back, two digits a step and
+// in 64 bits once the value allows it.
 int UnsignedDigits(unsigned __int128 n, char* out) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char reversed[40];
-  int count = 0;
-  while (n > ~0ULL) {
-    reversed[count++] = static_cast<char>('0' + static_cast<int>(n % 10u));
+  char text[40];
+  char* at = text + sizeof text;
+  while (n > ~std::uint64_t{0}) {
+    *--at = static_cast<char>('0' + static_cast<int>(n % 10u));
     n /= 10u;
   }
-  auto small = static_cast<unsigned long long>(n);
+  auto small = static_cast<std::uint64_t>(n);
   while (small >= 100) {
     const auto pair = static_cast<unsigned>(small % 100);
     small /= 100;
-    reversed[count++] = kPairs[2 * pair + 1];
-    reversed[count++] = kPairs[2 * pair];
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * pair, 2);
   }
   if (small >= 10) {
-    reversed[count++] = kPairs[2 * small + 1];
-    reversed[count++] = kPairs[2 * small];
-  } else if (small > 0 || count == 0) {
-    reversed[count++] = static_cast<char>('0' + small);
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * small, 2);
+  } else if (small > 0 || at == text + sizeof text) {
+    *--at = static_cast<char>('0' + small);
   }
-  for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  const int count = static_cast<int>(text + sizeof text - at);
+  std::memcpy(out, at, static_cast<size_t>(count));
   return count;
 }
 

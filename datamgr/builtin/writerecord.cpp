@@ -195,8 +195,11 @@ struct LoadedFields {
   std::vector<EncodedField> fields;
 };
 
+// One engine, one current table at a time, as the rest of its state.
+LoadedFields g_loaded;
+
 const std::vector<EncodedField>& FieldEntriesOf(const OpenTableRecord* t) {
-  thread_local LoadedFields loaded;
+  LoadedFields& loaded = g_loaded;
   const std::size_t size = std::size_t{t->fieldCount} * kFieldEntrySize;
   if (loaded.fields.size() != t->fieldCount || loaded.bytes.size() != size ||
       (size > 0 && std::memcmp(loaded.bytes.data(), t->fieldEntries, size) != 0)) {
