@@ -79,6 +79,34 @@ std::vector<char> MemoText(HGLOBAL block, DWORD length) {
   return text;
 }
 
+// The zeroed bytes of one value in conversion: on the stack for the sizes fields have, so that a
+// record's conversions allocate nothing.
+class ValueBytes {
+ public:
+  explicit ValueBytes(std::size_t size) : data_(local_) {
+    if (size > sizeof local_) {
+      heap_.resize(size);
+      data_ = heap_.data();
+    }
+    std::memset(data_, 0, size);
+  }
+  ValueBytes(const ValueBytes&) = delete;
+  ValueBytes& operator=(const ValueBytes&) = delete;
+  BYTE* data() { return data_; }
+
+ private:
+  BYTE local_[512];
+  std::vector<BYTE> heap_;
+  BYTE* data_;
+};
+
+// A field's value (after its flag byte) with a zero after it, so that a text ends however the slot
+// was filled.
+class EndedValue : public ValueBytes {
+ public:
+  EndedValue(const BYTE* value, WORD size) : ValueBytes(size + 1u) { std::memcpy(data(), value, size); }
+};
+
 enum class Converted { kNone, kValue, kFailed };
 
 // The source value (type and bytes, NUL ended for a text) converted into the target slot.
@@ -86,7 +114,7 @@ Converted ConvertInto(WORD sourceType, WORD sourceLength, WORD sourceDecimals, c
                       const FieldDescriptor& target, BYTE* slot) {
   MakeBlank(slot, target);
   if (IsMemoType(target.type)) return Converted::kFailed;
-  std::vector<BYTE> to(target.valueSize + 1u, 0);
+  ValueBytes to(target.valueSize + 1u);
   const ExprValueDesc sourceDesc{sourceType, sourceLength, sourceDecimals};
   const ExprValueDesc targetDesc{target.type, target.length, target.decimals};
   WORD status = 1;
@@ -122,9 +150,7 @@ Converted ConvertEntry(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData*
     MakeBlank(slot, to);
     return Converted::kNone;
   }
-  // A text is read up to its zero; the copy has one however the slot was filled.
-  std::vector<BYTE> bytes(value + 1, value + 1 + from.valueSize);
-  bytes.push_back(0);
+  EndedValue bytes(value + 1, from.valueSize);
   return ConvertInto(from.type, from.length, from.decimals, bytes.data(), to, slot);
 }
 
@@ -151,18 +177,18 @@ int BuildMappedRecord(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD cou
       case kPlanCopyBytes: {
         const BYTE* value = SourceSlot(e, sourceRecord, sourceDocument, sourceImage);
         if (!value) break;
-        if (std::memcmp(slot, value, e.length) != 0) *changed = TRUE;
+        if (!*changed && std::memcmp(slot, value, e.length) != 0) *changed = TRUE;
         std::memcpy(slot, value, e.length);
         targetImage[0] = kSlicePresent;
         break;
       }
       case kPlanConvert: {
         const WORD size = static_cast<WORD>(e.targetField->valueSize + 1u);
-        before.assign(slot, slot + size);
+        if (!*changed) before.assign(slot, slot + size);
         const Converted result = ConvertEntry(e, sourceRecord, sourceDocument, sourceImage, slot);
         if (result == Converted::kValue) targetImage[0] = kSlicePresent;
         if (result == Converted::kFailed) failed = true;
-        if (std::memcmp(before.data(), slot, size) != 0) *changed = TRUE;
+        if (!*changed && std::memcmp(before.data(), slot, size) != 0) *changed = TRUE;
         break;
       }
       case kPlanDefault:
@@ -257,24 +283,23 @@ int CopyMemoFields(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD count,
       }
       case kPlanValueToMemo: {
         const BYTE* value = SourceSlot(e, sourceRecord, sourceDocument, sourceImage);
-        std::vector<char> text(kMemoTextRoom + 1, 0);
+        char text[kMemoTextRoom + 1] = {};
         bool have = false;
         if (value && !(value[0] & kBlank)) {
           const FieldDescriptor& from = *e.sourceFieldDescriptor;
-          std::vector<BYTE> bytes(value + 1, value + 1 + from.valueSize);
-          bytes.push_back(0);
+          EndedValue bytes(value + 1, from.valueSize);
           const ExprValueDesc sourceDesc{from.type, from.length, from.decimals};
           const ExprValueDesc targetDesc{EXPR_TEXT, static_cast<WORD>(kMemoTextRoom), 0};
           WORD s = 1;
-          CONVERTVAL(&sourceDesc, 0, bytes.data(), &targetDesc, &s, text.data());
+          CONVERTVAL(&sourceDesc, 0, bytes.data(), &targetDesc, &s, text);
           have = s == 0 && text[0] != '\0';
         }
         if (!have) {
           if (targetHeld) write(f, nullptr, 0);
           break;
         }
-        const DWORD length = static_cast<DWORD>(std::strlen(text.data()) + 1);
-        const auto* data = reinterpret_cast<const BYTE*>(text.data());
+        const DWORD length = static_cast<DWORD>(std::strlen(text) + 1);
+        const auto* data = reinterpret_cast<const BYTE*>(text);
         if (*changed || !targetHeld || !TargetHolds(target, f, targetImage, data, length))
           write(f, data, length);
         break;
