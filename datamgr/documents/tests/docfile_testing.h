@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/docfile.h"
 #include "datamgr/documents/tests/docbytes.h"
+#include "storage.h"
 
 namespace vlqtest {
 
@@ -32,6 +34,18 @@ inline std::string ToolsFolder() {
 
 inline bool HaveOlefile() {
   return dbftest::HavePythonModule("olefile");
+}
+
+// Writes the current document into a new compound file: the writer's status, -1 when the file
+// cannot be made or committed.
+inline int SaveCurrentDocument(const std::string& path) {
+  IStorage* root = nullptr;
+  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root) != S_OK)
+    return -1;
+  int status = WriteDocumentStorage(root);
+  if (status == 0 && root->Commit(STGC_DEFAULT) != S_OK) status = -1;
+  root->Release();
+  return status;
 }
 
 // The checker's verdict on the file with the expectations (a JSON text): "ok\n" or its differences.

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/tests/docfile_testing.h"
@@ -23,7 +22,6 @@
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/findinstall.h"
 #include "kernel/memory.h"
-#include "storage.h"
 #include "testing/outsidetools.h"
 #include "utils/rstring.h"
 
@@ -435,12 +433,7 @@ TEST_F(FindPasses, TheSavedFileHoldsTheFindsAsTheyFollowed) {
   char folder[] = "/tmp/velq-findpasses-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string file = std::string(folder) + "/renumbered.vlq";
-  IStorage* root = nullptr;
-  ASSERT_EQ(StgCreateDocfile(file.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root),
-            S_OK);
-  EXPECT_EQ(WriteDocumentStorage(root), 0);
-  EXPECT_EQ(root->Commit(STGC_DEFAULT), S_OK);
-  root->Release();
+  ASSERT_EQ(vlqtest::SaveCurrentDocument(file), 0);
   EXPECT_EQ(vlqtest::CheckDocumentFile(file, R"({"header": {"find_count": 2},
       "finds": [{"condition_set": {"rows_in_use": 2,
                   "table_rows": [[1, 0], [43690, -1], [2, 3], [43690, -1], [43690, -1]],
