@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/positionsets.h"
+#include "utils/memory.h"
 
 using namespace dbftest;
 
@@ -195,6 +197,37 @@ TEST_F(PositionSetTest, OnlyABitmapAnswersForItsBits) {
   for (const Case& c : cases) {
     EXPECT_EQ(TestPositionBit(bitmap, c.position) != 0, c.set) << c.position;
     EXPECT_EQ(TestPositionBit(tree, c.position), 0) << c.position;
+  }
+}
+
+TEST_F(PositionSetTest, AnIndexReadingWalksItsBatchesAndEndsOnAShortOrEmptyOne) {
+  // The first batch as the driver delivered it: 32-bit positions of entries of six bytes.
+  struct Case {
+    std::vector<DWORD> batch;
+    WORD capacity;
+  } cases[] = {{{9, 2, 40}, 4}, {{5, 6, 7, 8}, 4}, {{}, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.batch.size());
+    void* set = nullptr;
+    ASSERT_EQ(CreateTableScan(nullptr, 1, table_, kScanDriverIndexNumber, nullptr, &set), 0);
+    sets_.push_back(set);
+    auto* reading = static_cast<DriverIndexScan*>(set);
+    reading->entrySize = 6;
+    reading->capacity = c.capacity;
+    reading->entries = static_cast<BYTE*>(AllocGlobalBlock(DWORD{c.capacity} * reading->entrySize));
+    ASSERT_NE(reading->entries, nullptr);
+    for (size_t i = 0; i < c.batch.size(); ++i) std::memcpy(reading->entries + i * 6, &c.batch[i], 4);
+    reading->filled = static_cast<WORD>(c.batch.size());
+    std::vector<DWORD> walked;
+    DWORD p = 0;
+    SHORT status = 0;
+    // A full batch asks the driver for the next one, which the built-in engine has none of.
+    while ((status = NextPosition(set, &p)) == 0 && walked.size() <= c.batch.size()) walked.push_back(p);
+    EXPECT_EQ(status, kNoMorePositions);
+    EXPECT_EQ(walked, c.batch) << "the driver's order, not sorted";
+    EXPECT_EQ(reading->entries, nullptr) << "the end frees the batch";
+    EXPECT_EQ(NextPosition(set, &p), kNoMorePositions);
+    EXPECT_EQ(AddPosition(set, 3, FALSE), kEngineCannotServe) << "a driver's index takes no positions";
   }
 }
 
