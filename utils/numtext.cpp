@@ -137,27 +137,29 @@ bool ConvertInRange(double magnitude, int decimals, DecimalDigits& out) {
   return true;
 }
 
-// The field form of a value already scaled by 10^decimals and rounded (below 2^64), written straight
-// into out (which holds the '0' fill and the point): the last `decimals` digits are the decimals,
-// those before them the integer part. False when the integer part and sign do not fit.
+// The field form of a value already scaled by 10^decimals and rounded (below 2^64), every position
+// written from the last back: the last `decimals` digits are the decimals, those before them the
+// integer part, then the sign and blanks. False when the integer part and sign do not fit.
 bool WriteScaled(std::uint64_t scaled, bool negative, int width, int decimals, char* out) {
-  char digits[24];
-  const int count = scaled != 0 ? UnsignedDigits(scaled, digits) : 0;
-  const int fraction = std::min(count, decimals);
-  if (fraction > 0)
-    std::memcpy(out + width + 1 + (decimals - fraction), digits + (count - fraction),
-                static_cast<size_t>(fraction));
-  const int integer = count - fraction;
-  if (integer == 0) {
+  for (int i = width + decimals; i > width; --i, scaled /= 10) out[i] = static_cast<char>('0' + scaled % 10);
+  if (decimals > 0) out[width] = '.';
+  int at = width;
+  if (scaled == 0) {
     if (width == 0) return !negative;
-    std::memset(out, ' ', static_cast<size_t>(width - 1));
-    if (negative) out[width >= 2 ? width - 2 : 0] = '-';
-    return true;
+    out[--at] = '0';
+    // One position only: the sign takes the place of the zero.
+    if (negative) out[at > 0 ? --at : 0] = '-';
+  } else {
+    for (; scaled != 0; scaled /= 10) {
+      if (at == 0) return false;
+      out[--at] = static_cast<char>('0' + scaled % 10);
+    }
+    if (negative) {
+      if (at == 0) return false;
+      out[--at] = '-';
+    }
   }
-  if (integer + (negative ? 1 : 0) > width) return false;
-  std::memset(out, ' ', static_cast<size_t>(width - integer));
-  std::memcpy(out + (width - integer), digits, static_cast<size_t>(integer));
-  if (negative) out[width - integer - 1] = '-';
+  while (at > 0) out[--at] = ' ';
   return true;
 }
 
@@ -226,10 +228,7 @@ void FormatFixedNumber(double value, SHORT width, SHORT decimals, LPSTR out) {
   const int w = std::max<int>(width, 0);
   const int d = std::max<int>(decimals, 0);
   const int total = d > 0 ? w + d + 1 : w;
-  std::memset(out, '0', static_cast<size_t>(total));
-  if (d > 0) out[w] = '.';
   auto overflow = [&] { std::memset(out, '*', static_cast<size_t>(total)); };
-
   if (!std::isfinite(value)) {
     overflow();
     return;
@@ -239,6 +238,8 @@ void FormatFixedNumber(double value, SHORT width, SHORT decimals, LPSTR out) {
     if (!WriteScaled(static_cast<std::uint64_t>(scaled), scaled != 0 && value < 0, w, d, out)) overflow();
     return;
   }
+  std::memset(out, '0', static_cast<size_t>(total));
+  if (d > 0) out[w] = '.';
   DecimalDigits conv;
   ConvertToDigits(value, d, conv);
   const int p = conv.point;
