@@ -21,9 +21,12 @@
 
 namespace {
 
-void WriteRecordPosition(BYTE* record, WORD tableId, DWORD position) {
-  BYTE* p = record + RecordPositionOffset(tableId);
+void PutPosition(BYTE* p, DWORD position) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(position >> (8 * i));
+}
+
+void WriteRecordPosition(BYTE* record, WORD tableId, DWORD position) {
+  PutPosition(record + RecordPositionOffset(tableId), position);
 }
 
 std::vector<BYTE> CopyOf(const BYTE* record) {
@@ -139,24 +142,25 @@ bool StandsOnCurrentRow(const TableCursor* c, const BYTE* slice) {
   return row == c->topFirst || row == c->topLast || IsRealRow(row->previous) || IsRealRow(row->next);
 }
 
-// Places the row a batch has just taken for the record beside the row placed before it (anchor, which
-// holds the slice of the record before), as PlaceCachedRow does once it has found both: false, placing
-// nothing, unless the row is new and stands in no list and both belong to the table's own list.
-bool PlaceFreshRow(TableCursor* c, const BYTE* record, const BYTE* before, CursorRow* anchor, bool after,
-                   WORD tableId) {
+// Places the row a batch has just taken for the record's slice beside the row placed before it
+// (anchor, which holds the slice of the record before), as PlaceCachedRow does once it has found both:
+// false, placing nothing, unless the row is new and stands in no list and both belong to the table's
+// own list.
+bool PlaceFreshRow(TableCursor* c, const BYTE* slice, const BYTE* beforeSlice, DWORD position,
+                   CursorRow* anchor, bool after) {
   if (!c || c->parent || !IsRealRow(anchor) || anchor == c->editRow) return false;
   CursorRow* row = c->newestRow;
   const WORD length = c->table->sliceLength;
   if (!IsRealRow(row) || row == anchor || row == c->editRow || IsRealRow(row->previous) ||
       IsRealRow(row->next) || row == c->topFirst || row == c->topLast)
     return false;
-  if (std::memcmp(GetRowSlice(row), SliceOf(record, tableId), length) != 0 ||
-      std::memcmp(GetRowSlice(anchor), SliceOf(before, tableId), length) != 0)
+  if (std::memcmp(GetRowSlice(row), slice, length) != 0 ||
+      std::memcmp(GetRowSlice(anchor), beforeSlice, length) != 0)
     return false;
   if (!(anchor == c->topFirst || anchor == c->topLast || IsRealRow(anchor->previous) ||
         IsRealRow(anchor->next)))
     return false;
-  if (row->position == kRowPositionUnknown) row->position = ReadRecordPosition(record, tableId);
+  if (row->position == kRowPositionUnknown) row->position = position;
   c->currentRow = anchor;
   row->previous = RowLinkUnknown();
   row->next = RowLinkUnknown();
@@ -393,6 +397,9 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   BYTE* firstPlaced = original + size;
   BYTE* previous = firstPlaced + size;
   std::memcpy(original, record, size);
+  // Where the table's slice and position stand in each copy, found once for the batch.
+  const std::size_t sliceAt = static_cast<std::size_t>(SliceOf(original, tableId) - original);
+  const std::size_t positionAt = RecordPositionOffset(tableId);
   TableCursor* c = GetTableCursor(tableId);
   // Without marks no row of the batch is hidden or added.
   const bool marked = tableId == state->mainTable && state->markedRows != nullptr;
@@ -414,10 +421,11 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     }
     const BYTE* before = placedOne ? previous : original;
     std::memcpy(record, before, size);
-    BYTE* slice = SliceOf(record, tableId);
+    BYTE* slice = record + sliceAt;
     slice[0] = kSlicePresent;
     std::memcpy(slice + 1, image, idLength);
-    WriteRecordPosition(record, tableId, positions ? positions[i] : 0);
+    const DWORD position = positions ? positions[i] : 0;
+    PutPosition(record + positionAt, position);
     if (marked && GetRowMark(record, tableId) != 0) {
       if (skipping && skip) *skip += forward ? -1 : 1;
       continue;
@@ -428,7 +436,7 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     }
     // The first row goes where the step leads; the others follow it in reading order.
     const WORD mode = placedOne ? (forward ? kStepNext : kStepPrevious) : direction;
-    if (placedOne && PlaceFreshRow(c, record, before, placedRow, forward, tableId)) {
+    if (placedOne && PlaceFreshRow(c, slice, before + sliceAt, position, placedRow, forward)) {
       placedRow = c->newestRow;
     } else {
       if (!PlaceCachedRow(record, before, tableId, mode, ids == nullptr)) continue;
@@ -639,7 +647,8 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
       return 0;
   }
   if (!reached) return 0;
-  InvalidateJoinedSlices(record, tableId);
+  // A document of one table joins nothing to the record.
+  if (d->tableCount > 1) InvalidateJoinedSlices(record, tableId);
   SyncRelatedRowLists(record, tableId);
   return 1;
 }

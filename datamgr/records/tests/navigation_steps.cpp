@@ -155,6 +155,44 @@ TEST_F(NavigationTable, SkippedRecordsAreReadWhenSteppedBackInto) {
   EXPECT_EQ(Step(kStepPrevious), 0);
 }
 
+// Stepping through several batches each way: every live record is reached once in order, and the
+// table's row list (what of it the cursor keeps) stays one list in record order whose links agree
+// both ways and whose last row is the list's last.
+TEST_F(NavigationTable, RowsOfManyBatchesStayOneListInRecordOrder) {
+  Open(260, 7);
+  std::vector<long> live;
+  for (long i = 1; i <= 260; ++i)
+    if (i % 7 != 0) live.push_back(i);
+  const auto checkList = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const TableCursor* c = GetTableCursor(1);
+    ASSERT_TRUE(IsRealRow(c->topFirst));
+    long last = 0;
+    const CursorRow* end = nullptr;
+    for (const CursorRow* row = c->topFirst; IsRealRow(row); row = row->next) {
+      if (IsRealRow(row->next)) {
+        ASSERT_EQ(row->next->previous, row);
+      }
+      end = row;
+      if (IsGapRow(row)) continue;
+      const BYTE* s = GetRowSlice(row);
+      const long number = static_cast<long>(s[1] | s[2] << 8 | s[3] << 16 | static_cast<DWORD>(s[4]) << 24);
+      ASSERT_GT(number, last);
+      last = number;
+    }
+    EXPECT_EQ(end, c->topLast);
+  };
+  std::vector<long> forward;
+  for (int r = Step(kStepFirst); r == 1; r = Step(kStepNext)) forward.push_back(Current());
+  EXPECT_EQ(forward, live);
+  checkList("forward");
+  std::vector<long> backward;
+  for (int r = Step(kStepLast); r == 1; r = Step(kStepPrevious)) backward.push_back(Current());
+  EXPECT_EQ(std::vector<long>(backward.rbegin(), backward.rend()), live);
+  checkList("backward");
+  EXPECT_EQ(GetTableCursor(1)->topFirst->previous, RowLinkEnd());
+}
+
 // The records stepped first to last, and back, are the table's live records as python3-dbfread reads
 // them, in the same order.
 TEST_F(NavigationTable, OrderMatchesAnOutsideReader) {
