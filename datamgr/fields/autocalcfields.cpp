@@ -7,7 +7,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/autocalcfields_ids.h"
 #include "datamgr/fields/fielddefinitions.h"
-#include "datamgr/fields/fieldexpressions.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/renumber.h"
 #include "kernel/codepage.h"
 #include "kernel/resource.h"
@@ -104,7 +104,7 @@ DWORD GetAutoCalcField(DocumentData* d, WORD command, DWORD fieldId) {
   for (WORD i = 0; calc && calc->fields && i < calc->fieldCount; ++i) {
     const FieldDescriptor& f = calc->fields[i];
     if ((f.options2 & kCalcFieldAutomatic) && !(f.options2 & kCalcFieldPrivate) &&
-        SameFormulaCode(f.formula, formula)) {
+        SameCompiledFormula(f.formula, formula)) {
       FreeSubmem(formula);
       return MakeFieldId(kCalcTableId, static_cast<WORD>(i + 1));
     }

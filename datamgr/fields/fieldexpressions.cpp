@@ -1,7 +1,6 @@
 #include "datamgr/fields/fieldexpressions.h"
 
 #include <cstring>
-#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/summarykeys.h"
@@ -56,14 +55,6 @@ SHORT NoteReferenceTable(BYTE* reference, ExprContext context) {
   return 0;
 }
 
-// The type and length the reference check writes into a reference from the field (the parser
-// writes the value size): neither makes two formulas differ.
-SHORT ForgetReferenceSize(BYTE* reference, ExprContext) {
-  reference[0] = 0;
-  WriteLE16(reference + 5, 0);
-  return 0;
-}
-
 }  // namespace
 
 WORD FormulaHomeTable(const DocumentData* d, const FormulaRecord* formula) {
@@ -71,17 +62,6 @@ WORD FormulaHomeTable(const DocumentData* d, const FormulaRecord* formula) {
   HomeSearch search{d, 0, false, 0};
   SearchFormula(formula, &search);
   return search.several ? WORD{0} : search.table;
-}
-
-int SameFormulaCode(const FormulaRecord* a, const FormulaRecord* b) {
-  if (!a || !b) return 0;
-  if (a == b) return 1;
-  if (a->codeLength != b->codeLength || a->summarySize != b->summarySize) return 0;
-  std::vector<BYTE> codes[2] = {{FormulaCodeOf(a), FormulaCodeOf(a) + a->codeLength},
-                                {FormulaCodeOf(b), FormulaCodeOf(b) + b->codeLength}};
-  for (std::vector<BYTE>& code : codes)
-    if (EXPRFINDFLD(code.data(), &ForgetReferenceSize, 0) != 0) return 0;
-  return codes[0] == codes[1] ? 1 : 0;
 }
 
 SHORT ExpandCalcFieldName(DWORD fieldId, LPSTR text, ExprContext context) {

@@ -19,12 +19,6 @@ FormulaRecord* CompileFieldExpression(DocumentData* d, DWORD fieldId, WORD mode)
 // for several tables, a variable, a summary, a circular formula or none.
 WORD FormulaHomeTable(const DocumentData* d, const FormulaRecord* formula);
 
-// 1 when the two formulas hold the same code and summary area, whatever the calculated fields'
-// passes have since marked in either (the head's flags, home table and result size, a reference's
-// type and length): a fresh compile is compared with formulas the passes have seen. 0 otherwise or
-// when either is missing.
-int SameFormulaCode(const FormulaRecord* a, const FormulaRecord* b);
-
 // The display callback CompileFieldExpression writes with (context: a FormulaContext in document
 // mode): a table field's reference quoted as syntax needs, a calculated field or summary key as "("
 // its own formula expanded the same way ")". 0, or EXPR_ERR_NOROOM when the expansion does not fit

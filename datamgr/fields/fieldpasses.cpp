@@ -4,6 +4,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/exprlistprune.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/validationcheck.h"
@@ -14,20 +15,11 @@ namespace {
 inline constexpr WORD kMarkUnique = 0x0040;
 inline constexpr WORD kMarkLookupField = 0x0080;
 
-BYTE* FormulaCodeOf(FormulaRecordHead* f) {
-  return reinterpret_cast<BYTE*>(f) + kFormulaHeadSize;
-}
-
 // Remaps the formula's references and works its result out again; 1 while it names a usable field.
 WORD RemapHeldFormula(FormulaRecordHead* f) {
   if (!f || f->codeLength == 0) return 1;
   const WORD usable = RemapFormulaReferences(FormulaCodeOf(f), 1);
-  WORD type = 0;
-  WORD size = 0;
-  if (EXPRTYPE(FormulaCodeOf(f), &type, &size) == 0) {
-    f->resultType = type;
-    f->resultLength = size;
-  }
+  RetypeFormulaRecord(f);
   return usable;
 }
 

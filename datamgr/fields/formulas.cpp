@@ -63,13 +63,22 @@ int CompileFormula(LPCSTR text, DocumentData* d, WORD table, WORD mode, FormulaR
   if (total > 0xFFFF) return kFormulaNoMemory;
   auto* record = static_cast<FormulaRecord*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(total), d->pool));
   if (!record) return kFormulaNoMemory;
-  record->resultType = type;
-  record->resultLength = type == EXPR_MEMO ? WORD{2} : size;
   record->summarySize = summarySize;
   record->summaryOffset = summarySize ? static_cast<WORD>(kFormulaHeadSize + length) : WORD{0};
   record->codeLength = length;
   std::memcpy(FormulaCodeOf(record), code, length);
+  RetypeFormulaRecord(record);
   *out = record;
+  return 0;
+}
+
+SHORT RetypeFormulaRecord(FormulaRecord* formula) {
+  WORD type = 0;
+  WORD size = 0;
+  const SHORT status = EXPRTYPE(FormulaCodeOf(formula), &type, &size);
+  if (status != 0) return status;
+  formula->resultType = type;
+  formula->resultLength = type == EXPR_MEMO ? WORD{2} : size;
   return 0;
 }
 
@@ -120,7 +129,7 @@ SHORT ResolveFormulaFieldName(LPCSTR tableName, LPCSTR fieldName, DWORD* fieldId
   }
   *fieldId = id;
   *valueType = f->type;
-  *length = f->valueSize;
+  *length = FieldReferenceLength(*f);
   *caseSensitive = flag;
   return 0;
 }

@@ -127,7 +127,13 @@ void FreeFormulaText(LPSTR text);
 // How many times GetFormulaText grew its buffer in its last call (for the tests of its rounds).
 WORD GetFormulaTextRounds();
 
-// 1 when the two records hold the same compiled formula.
+// The record's result type and length worked out again from its code, as a compile sets them (a
+// memo result is 2 bytes long: its slot holds a handle); unchanged when the code does not type. 0 or
+// the library's status.
+SHORT RetypeFormulaRecord(FormulaRecord* formula);
+
+// 1 when the two records hold the same compiled formula (the summary marks of the dependency pass
+// left out, so a fresh compile matches a field's formula).
 int SameCompiledFormula(const FormulaRecord* a, const FormulaRecord* b);
 
 // The date as "YYYYMMDD" (8 characters and a zero); eight blanks for a blank or out-of-range date.

@@ -153,7 +153,12 @@ WORD GetFormulaTextRounds() {
 int SameCompiledFormula(const FormulaRecord* a, const FormulaRecord* b) {
   if (a == b) return 1;
   if (!a || !b) return 0;
-  if (a->table != b->table || a->flags != b->flags || a->resultLength != b->resultLength ||
+  // The summary marks come from the dependency pass, which a fresh compile has not met; equal code
+  // over the same fields gets equal marks from it.
+  constexpr WORD kPassMarks = kFormulaSummaries | kFormulaSimpleSummaries;
+  const WORD flagsA = a->flags & static_cast<WORD>(~kPassMarks);
+  const WORD flagsB = b->flags & static_cast<WORD>(~kPassMarks);
+  if (a->table != b->table || flagsA != flagsB || a->resultLength != b->resultLength ||
       a->resultType != b->resultType || a->summarySize != b->summarySize || a->codeLength != b->codeLength)
     return 0;
   return std::memcmp(FormulaCodeOf(a), FormulaCodeOf(b), a->codeLength) == 0 ? 1 : 0;

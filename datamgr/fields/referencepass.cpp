@@ -88,7 +88,7 @@ SHORT RemapReference(BYTE* r, ExprContext context) {
     return 0;
   }
   r[0] = static_cast<BYTE>(f->type);
-  WriteReferenceLength(r, f->length);
+  WriteReferenceLength(r, FieldReferenceLength(*f));
   g_pass.valid = TRUE;
   return 0;
 }

@@ -37,6 +37,12 @@ DWORD ReadReferenceId(const BYTE* reference);
 void WriteReferenceId(BYTE* reference, DWORD id);
 // Id 0xAAAAAAAA, type 1 (text), length 1.
 void MakeReferenceInvalid(BYTE* reference);
+// The length a reference to the field carries in compiled code, written alike by the parse and by the
+// check of pass 2: the field's value size, so a text's room holds its characters and zero and a
+// text formula's result is as long as the field's slot.
+inline WORD FieldReferenceLength(const FieldDescriptor& f) {
+  return f.valueSize;
+}
 
 // The visitor of both passes (an ExprContext pointing at a ReferenceContext); always 0.
 SHORT RemapReference(BYTE* reference, ExprContext context);

@@ -9,6 +9,7 @@
 #include "datamgr/fields/fieldpasses.h"
 #include "datamgr/fields/findpasses.h"
 #include "datamgr/fields/formuladependencies.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/referencepass.h"
 #include "utils/submem.h"
 
@@ -54,12 +55,7 @@ void RetypeCalculatedFields(DocumentData* d) {
     if (!formula || !formula->codeLength) continue;
     BYTE* code = CodeOf(formula);
     RemapFormulaReferences(code, 1);
-    WORD type = 0;
-    WORD size = 0;
-    if (EXPRTYPE(code, &type, &size) == 0) {
-      formula->resultType = type;
-      formula->resultLength = size;
-    }
+    RetypeFormulaRecord(formula);
     if (EXPRISCASESENS(code) >= 0)
       EXPRSETCASE(code, &IsFieldCaseSensitive, reinterpret_cast<ExprContext>(&c));
   }

@@ -4,7 +4,6 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/autocalcfields.h"
-#include "datamgr/fields/fieldexpressions.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/recordset.h"
 #include "utils/submem.h"
@@ -27,7 +26,7 @@ bool IsCalculated(DWORD id) {
 bool TakeFormula(DocumentData* d, ValueItem* item, FormulaRecord* formula) {
   const DWORD id = item->Field(-1);
   if (HasField(item) && IsCalculated(id)) {
-    if (SameFormulaCode(GetFieldFormulaRecord(d, id), formula)) {
+    if (SameCompiledFormula(GetFieldFormulaRecord(d, id), formula)) {
       FreeSubmem(formula);
     } else if (!ReplaceFieldFormula(d, id, reinterpret_cast<BYTE*>(formula))) {
       FreeSubmem(formula);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/fields/renumber.h"
 #include "datamgr/fields/tests/fieldstest.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "heap.h"
@@ -273,11 +274,60 @@ TEST_F(Formulas, SameCompiledFormulaLooksAtHeadAndCode) {
   EXPECT_EQ(SameCompiledFormula(a, b), 1);
   EXPECT_EQ(SameCompiledFormula(a, c), 0);
   EXPECT_EQ(SameCompiledFormula(a, nullptr), 0);
+  // The dependency pass's summary marks are not the formula's own; a circle is.
+  b->flags = kFormulaSummaries | kFormulaSimpleSummaries;
+  EXPECT_EQ(SameCompiledFormula(a, b), 1);
   b->flags = kFormulaCircular;
   EXPECT_EQ(SameCompiledFormula(a, b), 0);
   FreeSubmem(a);
   FreeSubmem(b);
   FreeSubmem(c);
+}
+
+TEST_F(Formulas, AFieldsFormulaAfterTheChecksIsTheSameAsAFreshCompile) {
+  Build(1);
+  FieldDescriptor& notes = Field(MakeFieldId(1, 5));
+  std::strcpy(notes.name, "NOTES");
+  notes.type = EXPR_MEMO;
+  notes.length = 10;
+  notes.valueSize = 4;
+  struct Case {
+    const char* text;
+    WORD type;
+    WORD length;  // the result's, a text's zero counted as in its field's slot
+  };
+  const Case cases[] = {
+      {"PRICE * 2", EXPR_NUMBER, 8},       {"CITY", EXPR_TEXT, 31},
+      {"Upper(CITY)", EXPR_TEXT, 31},      {"SSum(PRICE)", EXPR_NUMBER, 8},
+      {"SSum(PRICE) * 2", EXPR_NUMBER, 8}, {"SCount(CITY)", EXPR_NUMBER, 8},
+      {"DUE + 1", EXPR_DATE, 4},           {"NOTES", EXPR_MEMO, 2},
+  };
+  // Stored code may carry a reference's declared length (a text's characters, a number's digits); the
+  // checks bring it to the same form.
+  auto declaredLengths = [](BYTE* reference, ExprContext context) -> SHORT {
+    const auto* d = reinterpret_cast<const DocumentData*>(context);
+    const FieldDescriptor* f = GetFieldDescriptor(d, ReadLE32(reference + 1));
+    if (f) WriteLE16(reference + 5, f->length);
+    return 0;
+  };
+  for (const bool stored : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.text << (stored ? " with declared lengths" : ""));
+      int status = 0;
+      FormulaRecord* held = Compile(c.text, &status);
+      ASSERT_EQ(status, 0);
+      if (stored) EXPRFINDFLD(FormulaCodeOf(held), declaredLengths, reinterpret_cast<ExprContext>(doc_));
+      doc_->calcTable->fields[0].formula = held;
+      // The checks every document change runs: references retyped from their fields, summaries marked.
+      RecompileCalculatedFields(doc_);
+      EXPECT_EQ(held->resultType, c.type);
+      EXPECT_EQ(held->resultLength, c.length);
+      FormulaRecord* fresh = Compile(c.text, &status);
+      ASSERT_EQ(status, 0);
+      EXPECT_EQ(SameCompiledFormula(held, fresh), 1);
+      EXPECT_EQ(SameCompiledFormula(fresh, held), 1);
+      FreeSubmem(fresh);
+    }
 }
 
 TEST_F(Formulas, ForcedFieldIdAnswersEveryName) {

@@ -61,6 +61,7 @@ TEST_F(RemapFormulas, PassTwoSetsTypeAndLengthAndRefusesMemoWhenAsked) {
   FieldDescriptor& memo = Field(MakeFieldId(1, 4));
   memo.type = 4;
   memo.length = 10;
+  memo.valueSize = 4;
   Field(MakeFieldId(1, 3)).type = 6;  // a picture is never usable in a formula
   ReferencePassScope scope(kPassPrune, nullptr);
   struct Case {
@@ -71,8 +72,9 @@ TEST_F(RemapFormulas, PassTwoSetsTypeAndLengthAndRefusesMemoWhenAsked) {
     WORD length;
   };
   const Case cases[] = {
-      {MakeFieldId(1, 2), 0, 1, 1, 30},  // text(30), written over the stored number type
-      {MakeFieldId(1, 4), 1, 1, 4, 10},
+      // text(30), written over the stored number type: its value size, as the parse writes it
+      {MakeFieldId(1, 2), 0, 1, 1, 31},
+      {MakeFieldId(1, 4), 1, 1, 4, 4},
       {MakeFieldId(1, 4), 0, 0, 1, 1},
       {MakeFieldId(1, 3), 1, 0, 1, 1},
   };
