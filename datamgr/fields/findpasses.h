@@ -14,6 +14,7 @@ void RemapStoredFindFields(DocumentData* document);
 // Pass 2: a condition whose field is gone or whose value no longer suits the field's type is
 // switched off, formulas have their types worked out again, a table row without an active condition
 // is freed and a set without a used row goes; the find fields lose the vanished ids and the Find
-// Special keys are pruned. When a find lost its conditions or keys that way the list is compacted,
-// so its holders let go of it. The number of finds so emptied.
+// Special keys are pruned. When a find lost its conditions or keys that way the current document's
+// list is compacted (the passes run with the document current), so its holders let go of it. The
+// number of finds so emptied.
 WORD PruneStoredFindFields(DocumentData* document);

@@ -227,7 +227,7 @@ class FindPasses : public FieldsTest {
   std::vector<DWORD> FindFields(WORD find) {
     std::vector<DWORD> ids;
     const BYTE* list = doc_->finds[find - 1].keyBlock;
-    for (DWORD i = 0; list && ReadLE32(list + i * 4); ++i) ids.push_back(ReadLE32(list + i * 4));
+    for (size_t i = 0; list && ReadLE32(list + i * 4); ++i) ids.push_back(ReadLE32(list + i * 4));
     if (list) {
       EXPECT_EQ(GetSubmemSize(list), (ids.size() + 1) * sizeof(DWORD)) << "the list is shrunk";
     }
