@@ -265,13 +265,14 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
   JoinPairList* pairs = nullptr;
   SHORT status = 0;
   const WORD root = ViewRootTable();
+  const FindStrategyProcs* strategies = GetFindStrategies();
   if (!conditions) {
     if (!keys) return 0;
     status = BuildJoinPairList(keys, root, &tableKeys, &pairs);
     if (status == 0) {
       const FindStrategyArgs args{nullptr, nullptr,    root, state,     producer,
                                   context, recordSize, list, tableKeys, pairs};
-      status = FindThroughDriverQuery(&args);
+      status = strategies->driverQuery(&args);
       if (status != 0 && status != kFindDriverCancelled)
         status = SortWholeTable(state, producer, context, recordSize, list, tableKeys, pairs);
     }
@@ -282,13 +283,16 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
     if (!set) {
       status = kFindDriverNoTable;
     } else if (OnlyTable(set, main)) {
+      // The strategies in order, each only when the one before declined. A cancelled query or
+      // sequential pass stays cancelled: ending it as done would install a set found only in part.
       FindCondition* first = GetConditionEntry(set, 0, main);
-      status = !first ? kFindDriverNoTable : keys ? BuildJoinPairList(keys, main, &tableKeys, &pairs) : 0;
+      if (!first) return kFindDriverNoTable;
+      if (keys) status = BuildJoinPairList(keys, main, &tableKeys, &pairs);
       const FindStrategyArgs args{conditions, first,      main, state,     producer,
                                   context,    recordSize, list, tableKeys, pairs};
-      if (status == 0) status = FindThroughDriverQuery(&args);
-      if (status == kStrategyDeclined) status = FindThroughIndexes(&args, FALSE, nullptr, FALSE);
-      if (status == kStrategyDeclined) status = FindBySequentialPass(&args, nullptr, nullptr, FALSE);
+      if (status == 0) status = strategies->driverQuery(&args);
+      if (status == kStrategyDeclined) status = strategies->indexes(&args, FALSE, nullptr, FALSE);
+      if (status == kStrategyDeclined) status = strategies->sequentialPass(&args, nullptr, nullptr, FALSE);
       // Every request of the set is on this table: the pass tests them all.
       if (status == kStrategyDeclined)
         status = FindByRecordPass(conditions, first, state, producer, context, recordSize, list, tableKeys,
@@ -342,11 +346,12 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
     if (request.keyList) EXPRDELS(request.keyList);
   }
   if (status == 0 && !done) {
-    WORD count = static_cast<WORD>(kScanBufferBytes / std::max<WORD>(t->openTable->memoryRecordLength, 1));
+    // One record at a time through the driver's read-ahead cache.
+    WORD count = 1;
     RecordBufferList* buffers = nullptr;
     status = MakePassBuffers(root, &count, pairs, &buffers);
     if (status == 0) {
-      const bool cached = CallReadCache(t->openTable, DWORD{count} * t->openTable->memoryRecordLength) == 0;
+      const bool cached = CallReadCache(t->openTable, kScanBufferBytes) == 0;
       ProducerScan scan{};
       StartProducerScan(&scan, root, buffers, pairs, keys, producer, context);
       status = SortIntoTempIndex(&ProduceRecordOrderRecord, &scan, keys ? EXPRSIZES(keys) : 0, recordSize,

@@ -12,3 +12,16 @@ SHORT FindThroughIndexes(const FindStrategyArgs*, BOOL, void**, BOOL) {
 SHORT FindBySequentialPass(const FindStrategyArgs*, void*, void**, BOOL) {
   return kStrategyDeclined;
 }
+
+namespace {
+const FindStrategyProcs kBuiltIn{&FindThroughDriverQuery, &FindThroughIndexes, &FindBySequentialPass};
+const FindStrategyProcs* g_strategies = &kBuiltIn;
+}  // namespace
+
+const FindStrategyProcs* GetFindStrategies() {
+  return g_strategies;
+}
+
+void SetFindStrategies(const FindStrategyProcs* procs) {
+  g_strategies = procs ? procs : &kBuiltIn;
+}

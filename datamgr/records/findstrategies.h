@@ -37,3 +37,13 @@ SHORT FindThroughIndexes(const FindStrategyArgs* args, BOOL collect, void** posi
 // A pass over one index's keys within the conditions' key ranges (positionSet the set to refine,
 // outSet the slot for a new one, lastRow the last-row flag): 0, kStrategyDeclined, or an error.
 SHORT FindBySequentialPass(const FindStrategyArgs* args, void* positionSet, void** outSet, BOOL lastRow);
+
+// The strategies the find driver tries, in its order. They can be replaced (the tests check the
+// driver's order with strategies of their own); null puts the ones above back.
+struct FindStrategyProcs {
+  SHORT (*driverQuery)(const FindStrategyArgs* args);
+  SHORT (*indexes)(const FindStrategyArgs* args, BOOL collect, void** positionSet, BOOL analysis);
+  SHORT (*sequentialPass)(const FindStrategyArgs* args, void* positionSet, void** outSet, BOOL lastRow);
+};
+const FindStrategyProcs* GetFindStrategies();
+void SetFindStrategies(const FindStrategyProcs* procs);

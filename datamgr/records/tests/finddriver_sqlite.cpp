@@ -5,7 +5,8 @@
 // CUSTOMER among them), the driver's record list read first to last equals SQLite's SELECT ... WHERE
 // ... ORDER BY keys, record number, under the rule that blanks sort first ascending and last
 // descending, as SQLite orders NULLs. A sort without a find takes every record. A producer that
-// answers Cancel ends the find with -999, nothing found kept and no temporary file left.
+// answers Cancel ends the find with -999, nothing found kept and no temporary file left. The driver
+// tries its strategies in order and keeps a cancelled one cancelled.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/finddriver.h"
 #include "datamgr/records/findparser.h"
+#include "datamgr/records/findstrategies.h"
 #include "datamgr/records/sortkeys.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "kernel/profile.h"
@@ -131,6 +133,7 @@ class DriverAgainstSqlite : public JoinedTables {
     MakeSqlite();
   }
   void TearDown() override {
+    SetFindStrategies(nullptr);
     if (db_) sqlite3_close(db_);
     unsetenv("TMPDIR");
     JoinedTables::TearDown();
@@ -420,6 +423,67 @@ TEST_F(DriverAgainstSqlite, NoFindAndNoSortDoesNothing) {
   EXPECT_EQ(state, nullptr);
   EXPECT_EQ(list, nullptr);
   EXPECT_EQ(items.made, 0u);
+}
+
+// Strategies of the test's own: each answers what the case says and counts its calls.
+struct Strategies {
+  static inline SHORT answers[3];
+  static inline int calls[3];
+  static SHORT Query(const FindStrategyArgs*) { return ++calls[0], answers[0]; }
+  static SHORT Indexes(const FindStrategyArgs*, BOOL, void**, BOOL) { return ++calls[1], answers[1]; }
+  static SHORT Sequential(const FindStrategyArgs*, void*, void**, BOOL) { return ++calls[2], answers[2]; }
+};
+
+TEST_F(DriverAgainstSqlite, StrategiesAreTriedInOrderUntilOneDoesTheFind) {
+  const DWORD amount = Orders(kAmount);
+  struct OrderCase {
+    bool find;  // else a sort alone
+    SHORT query, indexes, sequential;
+    SHORT result;
+    std::vector<int> calls;
+    bool pass;  // the record pass or the whole-table sort ran
+  };
+  const std::vector<OrderCase> cases = {
+      {true, -1, -1, -1, 0, {1, 1, 1}, true},
+      {true, 0, -1, -1, 0, {1, 0, 0}, false},
+      // A cancelled query stays cancelled, and so does a cancelled sequential pass.
+      {true, kCancel, -1, -1, kCancel, {1, 0, 0}, false},
+      {true, -1, -1046, -1, -1046, {1, 1, 0}, false},
+      {true, -1, kCancel, -1, kCancel, {1, 1, 0}, false},
+      {true, -1, 0, -1, 0, {1, 1, 0}, false},
+      {true, -1, -1, 0, 0, {1, 1, 1}, false},
+      {true, -1, -1, kCancel, kCancel, {1, 1, 1}, false},
+      {true, -1017, -1, -1, -1017, {1, 0, 0}, false},
+      {true, -1, -1, -1017, -1017, {1, 1, 1}, false},
+      {false, -1, -1, -1, 0, {1, 0, 0}, true},
+      {false, 0, -1, -1, 0, {1, 0, 0}, false},
+      {false, kCancel, -1, -1, kCancel, {1, 0, 0}, false},
+      // Any failure of the query falls back to the sort.
+      {false, -1017, -1, -1, 0, {1, 0, 0}, true},
+  };
+  const FindStrategyProcs procs{&Strategies::Query, &Strategies::Indexes, &Strategies::Sequential};
+  SetFindStrategies(&procs);
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.find) + " " + std::to_string(c.query) + " " + std::to_string(c.indexes) +
+                 " " + std::to_string(c.sequential));
+    Strategies::answers[0] = c.query;
+    Strategies::answers[1] = c.indexes;
+    Strategies::answers[2] = c.sequential;
+    for (int& n : Strategies::calls) n = 0;
+    HGLOBAL conditions = c.find ? Conditions({{{amount, ">100"}}}) : nullptr;
+    ExprList* keys = Keys({{amount, true}});
+    Items items = NewItems();
+    FindScanState* state;
+    HGLOBAL list;
+    EXPECT_EQ(Run(conditions, keys, &items, &state, &list), c.result);
+    EXPECT_EQ(std::vector<int>(std::begin(Strategies::calls), std::end(Strategies::calls)), c.calls);
+    EXPECT_EQ(list != nullptr, c.pass);
+    EXPECT_EQ(items.made != 0, c.pass);
+    FreeScanState(state);
+    if (list) CloseEngineWorkFile(list, 1);
+    EXPRDELS(keys);
+    if (conditions) FreeConditionSet(conditions);
+  }
 }
 
 }  // namespace
