@@ -468,8 +468,8 @@ SHORT CollectIntoRecordList(RecordProducer producer, void* context, WORD keyLeng
   return FinishCollection(buffer, list);
 }
 
-SHORT CompleteBrowseRecordList(FindPlanStep*) {
-  return kFindDriverNoTable;
+SHORT CompleteBrowseRecordList(FindPlanStep* step) {
+  return step ? 0 : kFindDriverNoTable;
 }
 
 WORD ConditionText(const BYTE* set, const FindCondition* condition, LPSTR out, WORD size) {

@@ -62,9 +62,10 @@ SHORT CollectIntoRecordList(RecordProducer producer, void* context, WORD keyLeng
                             HGLOBAL* list);
 
 // Reads again the rows of the step's result-table list that the record set does not mark, each
-// inserted as a copy into the step's browse table, scanning on while the entry's list is open; the
-// entry gets the new list, its scan is finished and the count stored in the entry and the step. 0 or
-// an error.
+// inserted as a copy into the browse table of find mode's saved browse context, scanning on while the
+// entry's list is open; the entry gets the new list, its scan is finished and the count stored in the
+// entry and the step. The views keep no saved browse context yet, so there is no browse table to
+// complete into: 0, the list left as found (kFindDriverNoTable without a step).
 SHORT CompleteBrowseRecordList(FindPlanStep* step);
 
 // The text of the condition as find mode shows it ("<> 5", "1...9", "~Smith", "if (...)"), written
