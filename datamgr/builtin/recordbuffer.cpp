@@ -198,6 +198,8 @@ SHORT FlushRecordBuffers(OpenTableRecord* t) {
 
 RecordBuffer* BufferForRecord(OpenTableRecord* t, DWORD p) {
   if (t->bufferCount == 0 || t->recordsPerBuffer == 0 || p == 0) return nullptr;
+  // A bulk insert has one buffer: no run to work out for every record.
+  if (t->bufferCount == 1) return Buffers(t);
   return &Buffers(t)[((p - 1) / t->recordsPerBuffer) % t->bufferCount];
 }
 
