@@ -78,7 +78,7 @@ int UnsignedDigits(unsigned __int128 n, char* out) {
     const auto pair = static_cast<unsigned>(small % 100);
     small /= 100;
     at -= 2;
-    std::memcpy(at, kPairs + 2 * pair, 2);
+    std::memcpy(at, kPairs + std::size_t{2} * pair, 2);
   }
   if (small >= 10) {
     at -= 2;

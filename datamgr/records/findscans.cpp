@@ -121,13 +121,14 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
     if (status != 0) return Fail(state, status);
     const WORD searched = count;
     // The batch's last record leads the next search even when the caller's buffer drops it.
-    std::vector<BYTE> last(batch + DWORD{searched - 1u} * stride, batch + DWORD{searched} * stride);
+    std::vector<BYTE> last(batch + std::size_t{searched - 1u} * stride,
+                           batch + std::size_t{searched} * stride);
     WORD delivered = 0;
     for (WORD i = 0; i < count;) {
-      BYTE* record = batch + DWORD{i} * stride;
+      BYTE* record = batch + std::size_t{i} * stride;
       if (!Matches(s.match, record)) {
         if (countMode) {
-          std::memmove(record, record + stride, DWORD{count - i - 1u} * stride);
+          std::memmove(record, record + stride, std::size_t{count - i - 1u} * stride);
           --count;
         } else {
           ++i;
@@ -170,7 +171,7 @@ OpenTableHead* OpenTableOf(WORD tableId) {
 
 // Reads entries into the buffer behind the keep entries carried from the batch before.
 SHORT ReadSortedBatch(SortedIndexScanData& s, OpenTableHead* table, WORD keep) {
-  BYTE* into = s.buffer + DWORD{keep} * s.entrySize;
+  BYTE* into = s.buffer + std::size_t{keep} * s.entrySize;
   WORD count = static_cast<WORD>(s.capacity - keep);
   SHORT status = 0;
   if (s.firstCall) {
@@ -185,7 +186,7 @@ SHORT ReadSortedBatch(SortedIndexScanData& s, OpenTableHead* table, WORD keep) {
   }
   if (status == kEndOfIndex) count = 0, status = 0;
   if (status != 0) return status;
-  if (count != 0) std::memcpy(s.spare, into + DWORD{count - 1u} * s.entrySize, s.entrySize);
+  if (count != 0) std::memcpy(s.spare, into + std::size_t{count - 1u} * s.entrySize, s.entrySize);
   s.atEnd = count < s.capacity - keep;
   s.read = static_cast<WORD>(keep + count);
   s.position = 0;
@@ -206,7 +207,7 @@ SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
   auto* run = static_cast<RunProducer*>(argument);
   SortedIndexScanData& s = *run->scan;
   if (run->next >= run->end) return 1;
-  BYTE* entry = s.buffer + DWORD{run->next++} * s.entrySize;
+  BYTE* entry = s.buffer + std::size_t{run->next++} * s.entrySize;
   if (s.remainingKeys != nullptr) {
     DWORD position = 0;
     std::memcpy(&position, entry, sizeof position);
@@ -227,11 +228,11 @@ SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
 
 // The end of the run of equal index keys that starts at the entry.
 WORD RunEnd(const SortedIndexScanData& s, WORD from) {
-  const BYTE* first = s.buffer + DWORD{from} * s.entrySize + s.recordIdSize;
+  const BYTE* first = s.buffer + std::size_t{from} * s.entrySize + s.recordIdSize;
   const WORD keyBytes = static_cast<WORD>(s.entrySize - s.recordIdSize);
   WORD end = static_cast<WORD>(from + 1);
   while (end < s.read &&
-         std::memcmp(s.buffer + DWORD{end} * s.entrySize + s.recordIdSize, first, keyBytes) == 0)
+         std::memcmp(s.buffer + std::size_t{end} * s.entrySize + s.recordIdSize, first, keyBytes) == 0)
     ++end;
   return end;
 }
@@ -249,7 +250,7 @@ SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* cont
     s.buffer = AllocBatchBuffer(s.entrySize, s.entrySize, &s.capacity);
     if (s.buffer == nullptr) return Fail(state, kOutOfMemory);
     if (s.capacity > 1) --s.capacity;
-    s.spare = s.buffer + DWORD{s.capacity} * s.entrySize;
+    s.spare = s.buffer + std::size_t{s.capacity} * s.entrySize;
     s.firstCall = 1;
     WORD one = 1;
     if (s.buffers == nullptr) status = NewRecordBufferList(&s.buffers);
@@ -264,7 +265,7 @@ SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* cont
   if (end == s.read && !s.atEnd && s.position > 0) {
     // The run may go on in the next batch: carry it to the front and read behind it.
     const WORD keep = static_cast<WORD>(s.read - s.position);
-    std::memmove(s.buffer, s.buffer + DWORD{s.position} * s.entrySize, DWORD{keep} * s.entrySize);
+    std::memmove(s.buffer, s.buffer + std::size_t{s.position} * s.entrySize, std::size_t{keep} * s.entrySize);
     const SHORT status = ReadSortedBatch(s, table, keep);
     if (status != 0) return Fail(state, status);
     return kScanMore;

@@ -35,7 +35,7 @@ void FillRow(FindPlanStep* step, BYTE* record, WORD main) {
   CopyRecordSlice(step->rowBuffer, GetCurrentRecordSlice(record, r), r);
   for (WORD t = 1; t <= document->tableCount; ++t) {
     DWORD position = 0;
-    std::memcpy(&position, record + 1 + 4u * (t - 1u), sizeof position);
+    std::memcpy(&position, record + 1 + std::size_t{4} * (t - 1u), sizeof position);
     std::memcpy(step->rowBuffer + RowPositionOffset(r, t), &position, sizeof position);
   }
   const WORD parent = r == main ? WORD{0} : GetJoinParent(main, r);

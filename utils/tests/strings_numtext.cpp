@@ -153,7 +153,8 @@ TEST(FormatFixedNumber, NarrowFieldsKeepTheWideFormOrFillWithStars) {
       for (int w = 0; w <= 20; ++w) {
         std::string expected;
         if (static_cast<int>(integer.size()) <= w)
-          expected = std::string(static_cast<size_t>(w) - integer.size(), ' ') + integer + decimals;
+          expected =
+              std::string(static_cast<size_t>(w) - integer.size(), ' ').append(integer).append(decimals);
         else if (integer == "-0" && w == 1)
           expected = "-" + decimals;
         else if (integer == "0" && w == 0)

@@ -62,6 +62,7 @@ class FindPlans : public FindSortTables {
   // A stored find of conditions "= 1" on the fields, its field list list.
   WORD StoredFindOn(const std::vector<DWORD>& fields, const std::vector<DWORD>& list) {
     std::vector<NumberCondition> conditions;
+    conditions.reserve(fields.size());
     for (DWORD f : fields) conditions.push_back({f, kConditionEqual, 1});
     return StoredFindOf(conditions, list);
   }

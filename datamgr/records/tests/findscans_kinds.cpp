@@ -95,7 +95,7 @@ class FindScans : public findsorttest::FindSortTables {
     for (int r = 1; r <= kLongRecords; ++r) {
       char k[32];
       std::snprintf(k, sizeof k, " %5d%-8s", kLongRecords + 1 - r, "PART");
-      rows.push_back(k + std::string(4 * 250, 'x'));
+      rows.push_back(k + std::string(std::size_t{4} * 250, 'x'));
     }
     dbftest::MakeTable(PathOf(kItems),
                        {{kValueNumber, 5, 0, "ORDNO"},
@@ -143,7 +143,7 @@ TEST_F(FindScans, ACountedSearchOverLongRecordsGoesOnFromTheLastRecord) {
       SearchScanData{OrderNumberKey(), index, 1, table, 0, nullptr, length, kSearchForward, nullptr, kItems};
   Delivered d;
   WORD count = 5;
-  std::vector<BYTE> buffer(5u * length);
+  std::vector<BYTE> buffer(std::size_t{5} * length);
   ASSERT_EQ(ScanRecordsForFind(s, &TakeId, &d, &count, buffer.data()), kScanMore);
   EXPECT_EQ(s->search.perBuffer, kScanBufferBytes / length);
   EXPECT_EQ(count, 5);
