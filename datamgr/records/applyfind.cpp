@@ -145,7 +145,11 @@ int ApplyFindAndSort(FindSortRequest request) {
     storedFind = static_cast<SHORT>(before.panel.recordSet->storedFind);
     callerKeys = before.panel.recordSet->sortKeys;
   } else if (!refresh && callerKeys && (storedFind == kRequestNoFind || storedFind == kRequestCurrentFind)) {
-    storedFind = kRequestNoFind;
+    // A sort of the rows shown. The current find is kept: where keep rows does not hold, the plan runs
+    // that find again under the new keys rather than every record.
+    storedFind = storedFind == kRequestCurrentFind && state->recordSet
+                     ? static_cast<SHORT>(state->recordSet->storedFind)
+                     : kRequestNoFind;
     keepRows = TRUE;
   }
   bool refreshing = refresh;

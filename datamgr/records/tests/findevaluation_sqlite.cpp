@@ -18,8 +18,10 @@
 
 #include "datamgr/records/findparser.h"
 #include "findevaluation_testing.h"
+#include "findsql_testing.h"
 
 using namespace evaltest;
+using namespace findsqltest;
 
 namespace {
 
@@ -67,39 +69,6 @@ std::vector<Row> MakeRows() {
 const char* Column(WORD field) {
   static const char* names[] = {"", "name", "amount", "due", "paid", "note"};
   return names[field];
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    q += c;
-    if (c == '\'') q += '\'';
-  }
-  return q + "'";
-}
-
-// A LIKE pattern of a literal text: % _ and the escape itself escaped.
-std::string LikeLiteral(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '%' || c == '_' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-// A wildcard pattern: * and ? become % and _, everything else literal.
-std::string LikePattern(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '*')
-      out += '%';
-    else if (c == '?')
-      out += '_';
-    else
-      out += LikeLiteral(std::string(1, c));
-  }
-  return out;
 }
 
 bool IsText(WORD field) {

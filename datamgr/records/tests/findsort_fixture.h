@@ -25,6 +25,16 @@ struct NumberCondition {
   double value;
 };
 
+// Gives stored find n the condition set (which it then owns) and the field list, zero-ended here.
+inline void StoreFindConditions(DocumentData* doc, WORD n, HGLOBAL set, const std::vector<DWORD>& list) {
+  StoredFind& find = doc->finds[n - 1];
+  find.conditions = set;
+  auto* ids =
+      static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(4 * (list.size() + 1)), doc->pool));
+  for (std::size_t i = 0; i < list.size(); ++i) ids[i] = list[i];
+  find.keyBlock = reinterpret_cast<BYTE*>(ids);
+}
+
 class FindSortTables : public JoinedTables {
  protected:
   void SetUp() override {
@@ -78,12 +88,7 @@ class FindSortTables : public JoinedTables {
       last = index;
     }
     SetLinkOf(set, last, kLinkEndOfTable);
-    StoredFind& find = doc_->finds[n - 1];
-    find.conditions = set;
-    auto* ids =
-        static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(4 * (list.size() + 1)), doc_->pool));
-    for (std::size_t i = 0; i < list.size(); ++i) ids[i] = list[i];
-    find.keyBlock = reinterpret_cast<BYTE*>(ids);
+    StoreFindConditions(doc_, n, set, list);
     return n;
   }
 };

@@ -20,6 +20,7 @@
 
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/findparser.h"
+#include "datamgr/records/findstrategies.h"
 #include "datamgr/records/sortkeys.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "kernel/profile.h"
@@ -193,12 +194,15 @@ class OrdersAgainstSqlite : public JoinedTables {
     sqlite3_finalize(insert);
   }
 
+ public:
+  // The SQL column of a field of ORDERS or CUSTOMER.
   static std::string Column(DWORD field) {
     if (FieldTable(field) == kCustomer) return "c.name";
     static const char* const names[] = {"", "o.rec", "o.custno", "o.amount", "o.shipped", "o.city", "o.paid"};
     return names[FieldNumber(field)];
   }
 
+ protected:
   std::vector<long> Sqlite(const std::string& where, const std::vector<Key>& keys) {
     std::string sql = "SELECT o.rec FROM orders o LEFT JOIN customer c ON c.custno = o.custno";
     if (!where.empty()) sql += " WHERE " + where;
