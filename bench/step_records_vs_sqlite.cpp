@@ -27,6 +27,7 @@
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
 #include "bench/sqlite_bench_support.h"
+#include "bench/view_bench_support.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/dbtypes.h"
@@ -135,47 +136,12 @@ struct Round {
 class StepView {
  public:
   bool Open(const std::string& path, const std::string& documentPath) {
-    if (!AllocScratchBuffer()) return false;
-    doc_ = NewDocumentData(documentPath.c_str(), 0);
-    if (doc_ == nullptr) return false;
-    SetCurrentDocument(doc_);
-    FreeSubmem(doc_->tables);
-    doc_->tables =
-        static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), doc_->pool));
-    doc_->tableCount = 1;
-    TableDescriptor* t = &doc_->tables[0];
-    t->tableId = 1;
-    if (SetTableFileName(doc_, t, path.c_str()) != 0) return false;
-    std::snprintf(t->name, sizeof t->name, "STEPS");
-    GetDatabaseTypeId(&t->typeId, 0);
-    t->typeIndex = 0;
-    BYTE options[12] = {0x08};  // without sharing
-    if (OpenTableThroughDriver(0, 0, path.c_str(), &t->openTable, options) != 0) return false;
-    if (!LoadTableFields(t, FALSE) || !LayoutTableRecord(t) || !LayoutTableRecord(doc_->calcTable) ||
-        !LayoutTableRecord(doc_->pseudoTable) || LayoutRecordSlices() == nullptr)
-      return false;
-    state_.document = doc_;
-    state_.mainTable = 1;
-    state_.modeWord = kViewModeBrowse;
-    SetCurrentViewState(&state_);
-    InstallRecordSetServices();
-    InstallNavigation();
+    if (!bench::OpenTableView(path, documentPath, "STEPS", &state_, &doc_)) return false;
     record_.assign(GetCompositeRecordSize(0), 0);
     return true;
   }
 
-  void Close() {
-    if (doc_ != nullptr) {
-      FreeEditBuffer();
-      DropCursors();
-      if (state_.calcPool) DestroySubmemPool(state_.calcPool);
-      SetCurrentViewState(nullptr);
-      FreeDocumentData(doc_, TRUE);
-      SetCurrentDocument(nullptr);
-      doc_ = nullptr;
-    }
-    FreeScratchBuffer();
-  }
+  void Close() { bench::CloseTableView(&state_, &doc_); }
 
   // One round from fresh cursors; false when a step failed or a record came out of order.
   bool Run(DWORD records, Round* round) {
