@@ -33,11 +33,16 @@ std::vector<BYTE> CopyOf(const BYTE* record) {
   return std::vector<BYTE>(record, record + GetCompositeRecordSize(0));
 }
 
+// Every step asks for slices several times: a table of the document is found without the library's
+// checks for the pseudo table and bad ids, which still answer anything else.
 BYTE* SliceOf(BYTE* record, WORD tableId) {
+  const DocumentData* d = GetCurrentDocumentData();
+  if (d && record && tableId >= 1 && tableId <= d->tableCount)
+    return record + 1 + std::size_t{4} * d->tableCount + d->tables[tableId - 1].sliceOffset;
   return GetCurrentRecordSlice(record, tableId);
 }
 const BYTE* SliceOf(const BYTE* record, WORD tableId) {
-  return GetCurrentRecordSlice(const_cast<BYTE*>(record), tableId);
+  return SliceOf(const_cast<BYTE*>(record), tableId);
 }
 
 bool IsForward(WORD direction) {
