@@ -116,10 +116,14 @@ void MarkPseudo(TableDescriptor* t) {
   t->openTable = PseudoOpenTable();
 }
 
+// A record buffer holds records as the table's driver delivers them: its memory record, without the
+// status byte the table's work record begins with.
 WORD CurrentTableRecordLength(WORD tableId) {
   DocumentData* d = g_current;
   if (!d || tableId < 1 || tableId > d->tableCount) return 0;
-  return d->tables[tableId - 1].recordLength;
+  const TableDescriptor& t = d->tables[tableId - 1];
+  if (t.openTable && t.openTable != PseudoOpenTable()) return t.openTable->memoryRecordLength;
+  return t.recordLength;
 }
 
 }  // namespace

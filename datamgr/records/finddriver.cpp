@@ -346,8 +346,8 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
     if (request.keyList) EXPRDELS(request.keyList);
   }
   if (status == 0 && !done) {
-    // One record at a time through the driver's read-ahead cache.
-    WORD count = 1;
+    // As many records a read as fit one scan buffer, through the driver's read-ahead cache.
+    WORD count = static_cast<WORD>(kScanBufferBytes / std::max<WORD>(t->openTable->memoryRecordLength, 1));
     RecordBufferList* buffers = nullptr;
     status = MakePassBuffers(root, &count, pairs, &buffers);
     if (status == 0) {

@@ -28,12 +28,6 @@ RecordBufferEntry* FindEntry(RecordBufferList* list, WORD tableId) {
   return nullptr;
 }
 
-// A buffer entry's length counts the status byte a table's work record begins with; the records the
-// drivers deliver lack it.
-WORD ImageLength(const RecordBufferEntry& e) {
-  return e.length > 1 ? static_cast<WORD>(e.length - 1) : e.length;
-}
-
 // The driver reads a record id through a 32-bit pointer: an aligned copy of the image's first bytes.
 std::vector<DWORD> RecordIdOf(const BYTE* image, const OpenTableHead* table) {
   const WORD size = table->recordIdSize != 0 ? table->recordIdSize : sizeof(DWORD);
@@ -265,7 +259,7 @@ SHORT NextIndexBatch(ProducerScan* s) {
 SHORT SelectBufferRow(RecordBufferList* list, WORD tableId, WORD row) {
   RecordBufferEntry* e = FindEntry(list, tableId);
   if (e == nullptr || e->buffer == nullptr || row >= std::max<WORD>(e->count, 1)) return -1;
-  e->current = e->buffer + std::size_t{row} * ImageLength(*e);
+  e->current = e->buffer + std::size_t{row} * e->length;
   return 0;
 }
 
@@ -304,7 +298,7 @@ SHORT ReadJoinedRecords(RecordBufferList* buffers, JoinPairList* pairs, WORD par
     JoinPair& pair = pairs->pairs[i];
     RecordBufferEntry* child = FindEntry(buffers, pair.link.secondTable);
     if (child == nullptr || child->current == nullptr) continue;
-    const WORD length = ImageLength(*child);
+    const WORD length = child->length;
     if (blanking && pair.depth > blankBelow) {
       std::memset(child->current, kBlankRecordByte, length);
       continue;

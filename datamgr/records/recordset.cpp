@@ -118,11 +118,6 @@ SHORT ReloadMainSlice(BYTE* record) {
   return 1;
 }
 
-WORD DocumentTableRecordLength(WORD tableId) {
-  const TableDescriptor* t = DocumentTable(GetCurrentDocumentData(), tableId);
-  return t && t->openTable ? t->openTable->memoryRecordLength : WORD{0};
-}
-
 const RereadServices kRereadServices{ResetCurrentRecordSet, ReloadMainSlice};
 
 }  // namespace
@@ -131,7 +126,6 @@ void InstallRecordSetServices() {
   InstallRecordLists();
   SetScanStateRelease([](void* state) { FreeScanState(static_cast<FindScanState*>(state)); });
   SetRereadServices(&kRereadServices);
-  SetTableRecordLength(DocumentTableRecordLength);
   // New automatic calculated fields empty the view's calculated values.
   SetCalcValueCacheReset(&ResetCalcValueCache);
 }
