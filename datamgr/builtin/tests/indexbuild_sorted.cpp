@@ -188,8 +188,12 @@ TEST_F(BuildTest, SpilledTextKeysWriteTheSameCompanionBytes) {
   std::string spilled = ReadAll(Path("S.VDX"));
   std::string held = ReadAll(Path("H.VDX"));
   ASSERT_GT(held.size(), 4096u);
-  // The index set's stamp tells one companion's changes from another's: the rest is the same.
-  for (std::string* bytes : {&spilled, &held}) std::fill_n(bytes->begin() + kCxIndexSet, kStampSize, '\0');
+  // The last-write and index-set stamps tell one companion's changes from another's (the clock moves on
+  // between the builds on a busy machine): the rest is the same.
+  for (std::string* bytes : {&spilled, &held}) {
+    std::fill_n(bytes->begin() + kCxLastWrite, kStampSize, '\0');
+    std::fill_n(bytes->begin() + kCxIndexSet, kStampSize, '\0');
+  }
   EXPECT_TRUE(spilled == held);
 }
 
