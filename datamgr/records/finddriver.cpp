@@ -436,7 +436,7 @@ SHORT BuildFormulaJoinPairs(HGLOBAL conditions, WORD tableId, JoinPairList** pai
   BYTE wanted[256] = {};
   for (WORD table = 1; table <= d->tableCount && table < 256; ++table)
     wanted[table] = (marks[table] & kFindTableMarked) && table != tableId ? 1 : 0;
-  const WORD* parents = d->joinMatrix + DWORD{tableId - 1u} * d->tableCount;
+  const WORD* parents = d->joinMatrix + std::size_t{tableId - 1u} * d->tableCount;
   const WORD needed = CountNeededJoins(d, tableId, parents, wanted, *pairs);
   if (needed == 0) return 0;
   SHORT status = ReserveJoinPairs(pairs, needed);

@@ -130,6 +130,7 @@ TEST_P(FindMemos, MemosAreReadIntoTheScansBufferAsDbfreadReadsThem) {
       {"short after a long one", "bye", 1, 100000 + 2, false},
   };
   std::vector<std::string> texts;
+  texts.reserve(cases.size());
   for (const Case& c : cases) texts.push_back(c.text);
   const std::string path = MakeTable(texts);
   const std::vector<std::string> theirs = ReadWithDbfread(path, cases.size());

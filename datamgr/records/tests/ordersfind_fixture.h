@@ -180,7 +180,7 @@ class OrdersAgainstSqlite : public JoinedTables {
     sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
     for (size_t i = 0; i < orders_.size(); ++i) {
       const OrderRow& o = orders_[i];
-      sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i + 1));
+      sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(i) + 1);
       o.customer ? sqlite3_bind_int64(insert, 2, *o.customer) : sqlite3_bind_null(insert, 2);
       o.amount ? sqlite3_bind_double(insert, 3, *o.amount) : sqlite3_bind_null(insert, 3);
       o.shipped ? sqlite3_bind_int64(insert, 4, *o.shipped) : sqlite3_bind_null(insert, 4);
@@ -225,11 +225,12 @@ class OrdersAgainstSqlite : public JoinedTables {
     HGLOBAL set = NewConditionSet(static_cast<WORD>(find.size()), static_cast<WORD>(doc_->tableCount + 2));
     EXPECT_NE(set, nullptr);
     int last = -1;
-    for (WORD r = 0; r < find.size(); ++r) {
+    for (size_t r = 0; r < find.size(); ++r) {
       for (size_t g = 0; g < find[r].size(); ++g) {
         if (last >= 0 && g > 0) Link(set, static_cast<WORD>(last), kLinkNextField);
         WORD first = 0;
-        EXPECT_EQ(ParseFindText(&set, find[r][g].text, find[r][g].field, r, &first), 0) << find[r][g].text;
+        EXPECT_EQ(ParseFindText(&set, find[r][g].text, find[r][g].field, static_cast<WORD>(r), &first), 0)
+            << find[r][g].text;
         const auto* bytes = static_cast<const BYTE*>(GlobalLock(set));
         last = ConditionCount(bytes) - 1;
         GlobalUnlock(set);
