@@ -121,6 +121,16 @@ struct SummaryDefinition {
 inline constexpr WORD kMemoFieldType = 4;
 inline constexpr WORD kPictureFieldType = 6;
 
+// What a field, a join side or a key list asks of its table's driver to have an index on a key: the
+// key list (a moveable ExprList, null until made), its key size (EXPRSIZES of the list) and the index
+// number the driver gave (0: no index).
+struct ExprList;
+struct IndexRequest {
+  ExprList* keyList;
+  WORD keySize;
+  WORD indexNumber;
+};
+
 struct FieldDescriptor {
   // The driver's field entry, as it comes (valueOffset + 1: the work record begins with a status byte).
   WORD type;  // 0 number, 1 text, 2 date, 3 time, 4 memo, 5 boolean, 6 picture
@@ -145,6 +155,7 @@ struct FieldDescriptor {
   BYTE* initialValue;  // 16-bit length, then the text
   void* extraOptions[2];
   WORD indexWorking[2];
+  IndexRequest indexRequest;  // the field's own index; its key list is the field's
   DWORD linkedField;
   DWORD fieldId;
   WORD linkWords[2];  // stored when bit 15 of options2 is set

@@ -14,7 +14,7 @@
 #include "datamgr/records/findparser_ids.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/findtables.h"
-#include "datamgr/records/indexrequest.h"
+#include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/recordproducers.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"

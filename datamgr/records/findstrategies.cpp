@@ -1,9 +1,6 @@
-// Least forms of the find strategies: every one declines, so the find driver takes the record pass.
+// The index and sequential-pass strategies and the table of strategies the find driver tries. Until
+// they are built both decline, so the find driver takes the record pass.
 #include "datamgr/records/findstrategies.h"
-
-SHORT FindThroughDriverQuery(const FindStrategyArgs*) {
-  return kStrategyDeclined;
-}
 
 SHORT FindThroughIndexes(const FindStrategyArgs*, BOOL, void**, BOOL) {
   return kStrategyDeclined;

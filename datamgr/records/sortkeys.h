@@ -24,7 +24,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/formatsample.h"
 #include "datamgr/fields/formulas.h"
-#include "datamgr/records/indexrequest.h"
+#include "datamgr/records/fieldindexes.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
 #include "wintypes.h"

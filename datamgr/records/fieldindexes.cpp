@@ -1,4 +1,4 @@
-#include "datamgr/records/indexrequest.h"
+#include "datamgr/records/fieldindexes.h"
 
 #include "datamgr/documents/documentdata.h"
 

@@ -1,21 +1,13 @@
-// Index requests: what a field, a join side or a key list asks of its table's driver to have an index
-// on a key. Until the field indexes are built the request is answered "no index" (kNoSuchIndex, the
-// request's index number cleared), so that every caller takes its path without an index.
+// Field indexes: the index a field, a join side or a key list asks of its table's driver
+// (IndexRequest, documentdata.h), built on demand and brought in line with what the fields need.
+// Until the builds are in place a request is answered "no index" (kNoSuchIndex, the request's index
+// number cleared), so that every caller takes its path without an index.
 #pragma once
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/driverapi.h"
 #include "datamgr/enginestatus.h"
 #include "wintypes.h"
-
-struct ExprList;
-
-// A request's key list (a moveable ExprList, null until made), the key size (EXPRSIZES of the list)
-// and the index number the driver gave (0: no index).
-struct IndexRequest {
-  ExprList* keyList;
-  WORD keySize;
-  WORD indexNumber;
-};
 
 // A request that has no key list and no field to make one from, or a field without a compiled
 // expression.
