@@ -10,11 +10,11 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/formulas.h"
+#include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/findevaluation.h"
 #include "datamgr/records/findparser_ids.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/findtables.h"
-#include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/recordproducers.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
@@ -109,46 +109,6 @@ DWORD ListCount(HGLOBAL list) {
   const DWORD count = l->engine.count;
   GlobalUnlock(list);
   return count;
-}
-
-// Sets the scan up to read the sort field's index: kind 3 in the index's order with one key, kind 4
-// in batches sorted by the other keys with more. The keys of the state are its own copy.
-SHORT StartIndexRead(FindScanState* state, WORD tableId, const FieldDescriptor* field, WORD indexNumber,
-                     WORD ascending, const ExprList* keys, JoinPairList* pairs) {
-  TableDescriptor* t = TableOf(tableId);
-  WORD idSize = 0;
-  SHORT status = CallRecIdSz(t->openTable, &idSize);
-  if (status != 0) return status;
-  const WORD keyLength = static_cast<WORD>(field->valueSize + idSize + 1);
-  const WORD mode = ascending ? kSearchForward : kSearchBackward;
-  if (keys->count <= 1) {
-    state->kind = kScanStateSearch;
-    state->search = SearchScanData{};
-    state->search.handle = indexNumber;
-    state->search.firstCall = 1;
-    state->search.table = t->openTable;
-    state->search.recordLength = keyLength;
-    state->search.comparison = mode;
-  } else {
-    ExprList* rest = nullptr;
-    status = EXPREXTRACTS(keys, 0xAAAA, &rest, nullptr, 0);
-    if (status == 0 && rest) status = EXPRDELPARTS(rest, 0);
-    if (status != 0) {
-      if (rest) EXPRDELS(rest);
-      return status;
-    }
-    state->kind = kScanStateSortedIndex;
-    state->sorted = SortedIndexScanData{};
-    state->sorted.remainingKeys = rest;
-    state->sorted.joinPairs = pairs;
-    state->sorted.recordLength = keyLength;
-    state->sorted.tableId = tableId;
-    state->sorted.indexNumber = indexNumber;
-    state->sorted.searchMode = mode;
-    state->sorted.firstCall = 1;
-  }
-  state->delivered = -1;
-  return 0;
 }
 
 // Whether the set uses only the table.
@@ -256,6 +216,44 @@ void WriteOperand(const BYTE* set, const FindCondition& c, const ConditionOperan
 }
 
 }  // namespace
+
+SHORT StartIndexRead(FindScanState* state, WORD tableId, const FieldDescriptor* field, WORD indexNumber,
+                     WORD ascending, const ExprList* keys, JoinPairList* pairs) {
+  TableDescriptor* t = TableOf(tableId);
+  WORD idSize = 0;
+  SHORT status = CallRecIdSz(t->openTable, &idSize);
+  if (status != 0) return status;
+  const WORD keyLength = static_cast<WORD>(field->valueSize + idSize + 1);
+  const WORD mode = ascending ? kSearchForward : kSearchBackward;
+  if (keys->count <= 1) {
+    state->kind = kScanStateSearch;
+    state->search = SearchScanData{};
+    state->search.handle = indexNumber;
+    state->search.firstCall = 1;
+    state->search.table = t->openTable;
+    state->search.recordLength = keyLength;
+    state->search.comparison = mode;
+  } else {
+    ExprList* rest = nullptr;
+    status = EXPREXTRACTS(keys, 0xAAAA, &rest, nullptr, 0);
+    if (status == 0 && rest) status = EXPRDELPARTS(rest, 0);
+    if (status != 0) {
+      if (rest) EXPRDELS(rest);
+      return status;
+    }
+    state->kind = kScanStateSortedIndex;
+    state->sorted = SortedIndexScanData{};
+    state->sorted.remainingKeys = rest;
+    state->sorted.joinPairs = pairs;
+    state->sorted.recordLength = keyLength;
+    state->sorted.tableId = tableId;
+    state->sorted.indexNumber = indexNumber;
+    state->sorted.searchMode = mode;
+    state->sorted.firstCall = 1;
+  }
+  state->delivered = -1;
+  return 0;
+}
 
 SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer, void* context,
                     WORD recordSize, HGLOBAL* list, const ExprList* keys) {

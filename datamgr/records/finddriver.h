@@ -14,6 +14,7 @@
 #include "expr/velqexpr.h"
 #include "wintypes.h"
 
+struct FieldDescriptor;
 struct FindPlanStep;
 struct JoinPairList;
 
@@ -38,6 +39,12 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
 // that lets keys use joined tables' fields, or null. 0 or an error (the scan state freed).
 SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* context, WORD recordSize,
                      HGLOBAL* list, const ExprList* keys, JoinPairList* joinPairs);
+
+// Sets the scan state up to read the sort field's index (indexNumber, ascending or not): kind 3 in the
+// index's order with one key, kind 4 in batches sorted by the other keys with more (a copy of keys
+// without the first, and pairs, which the state keeps). The count becomes unknown. 0 or an error.
+SHORT StartIndexRead(FindScanState* state, WORD tableId, const FieldDescriptor* field, WORD indexNumber,
+                     WORD ascending, const ExprList* keys, JoinPairList* pairs);
 
 // Passes over every record of a table, testing the conditions in the program. The table is the view's
 // root table with rootTable, else first's. With state a finished scan state is made; with list the
