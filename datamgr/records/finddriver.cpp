@@ -24,6 +24,8 @@
 
 namespace {
 
+MultiTableFindProc g_multiTableFind = nullptr;
+
 // A locked condition set, unlocked on every way out.
 class LockedConditions {
  public:
@@ -216,6 +218,12 @@ void WriteOperand(const BYTE* set, const FindCondition& c, const ConditionOperan
 }
 
 }  // namespace
+
+MultiTableFindProc SetMultiTableFind(MultiTableFindProc proc) {
+  const MultiTableFindProc before = g_multiTableFind;
+  g_multiTableFind = proc;
+  return before;
+}
 
 SHORT StartIndexRead(FindScanState* state, WORD tableId, const FieldDescriptor* field, WORD indexNumber,
                      WORD ascending, const ExprList* keys, JoinPairList* pairs) {

@@ -33,6 +33,16 @@ inline constexpr WORD kRecordPassReserve = 5120;
 SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer, void* context,
                     WORD recordSize, HGLOBAL* list, const ExprList* keys);
 
+// The view code's find over joined tables, for conditions on several tables of the view's join tree
+// (none of them calculated fields or summary keys): the same slots as RunFindDriver, the root table's
+// part of the keys and the join pair list they need (pairs stays the caller's). Without one
+// installed such finds take the record pass over the root table.
+using MultiTableFindProc = SHORT (*)(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer,
+                                     void* context, WORD recordSize, HGLOBAL* list, const ExprList* keys,
+                                     JoinPairList* pairs);
+// Installs proc (null: none): the one installed before.
+MultiTableFindProc SetMultiTableFind(MultiTableFindProc proc);
+
 // Sorts every record of the view's root table by keys (the table's part of the sort): through the
 // index of a single sort field when it can be made ready (a scan that reads it, the count unknown),
 // else through a temporary index into a finished scan. joinPairs: the join pair list
