@@ -9,3 +9,16 @@ int RunIndexRequest(OpenTableHead*, IndexRequest* request, DWORD fieldId, WORD) 
   request->indexNumber = 0;
   return kNoSuchIndex;
 }
+
+int BuildFieldIndex(IndexRequest* request, DWORD, DWORD, WORD) {
+  if (request) request->indexNumber = 0;
+  return -1;
+}
+
+int UpdateFieldIndexes(TableDescriptor* table, WORD) {
+  return table ? 1 : 0;
+}
+
+int PrepareDocumentKeys(DocumentData* document) {
+  return document ? 1 : 0;
+}
