@@ -11,6 +11,8 @@
 #include "datamgr/enginestatus.h"
 #include "wintypes.h"
 
+struct ExprList;
+
 // --- The head of every open-table record ------------------------------------------------------------
 
 inline constexpr int kTablePathSize = 145;
@@ -51,7 +53,7 @@ inline constexpr int kOpenOptionsKind = 214;
 inline constexpr int kEntryKind = 216;
 inline constexpr int kCanCompress = 218;
 inline constexpr int kNeedsExtension = 220;
-inline constexpr int kCapability222 = 222;
+inline constexpr int kDriverQueries = 222;  // non-zero: the driver runs queries (ExtCreate ...)
 inline constexpr int kCapability224 = 224;
 inline constexpr int kOutsideIndexes = 226;
 inline constexpr int kCapability228 = 228;
@@ -79,7 +81,8 @@ inline constexpr int kFileSize = 512;
 // --- Search modes ------------------------------------------------------------------------------------
 
 // How the keys that Search, SearchNext, SearchIdx and SearchNextIdx deliver stand to the search key, in
-// index order; 18 and 19 are taken as kEqual.
+// index order; 18 and 19 are taken as kEqual. kQuery reads a driver query's records (the index number
+// is the query's handle).
 namespace searchmode {
 enum : WORD {
   kEqual = 0,
@@ -89,6 +92,7 @@ enum : WORD {
   kLessOrEqual = 4,
   kAll = 5,
   kAllBackward = 6,
+  kQuery = 16,
 };
 }  // namespace searchmode
 
@@ -284,8 +288,42 @@ using DriverCreateQueryProc = SHORT (*)(OpenTableHead* table, LPSTR text, WORD s
 using DriverReadCacheProc = SHORT (*)(OpenTableHead* table, DWORD bytes);
 using DriverSearchCountProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key, WORD mode,
                                         DWORD* count);
-// ExtCreate, ExtAddExpr, ExtAddJoin, ExtCombine: two values the driver and its caller agree on
-using DriverTableValuesProc = SHORT (*)(OpenTableHead* table, LPARAM a, LPARAM b);
+
+// --- Driver queries ---------------------------------------------------------------------------------
+//
+// A driver whose type sets the driver-queries capability word runs finds itself. The program builds a
+// query on an open table and reads its records back:
+//   ExtCreate(table, keys or null, out query, field callback) makes an empty query: all the table's
+//     records, in the order of the key list when one is given (else the driver's own order).
+//   ExtAddExpr(table, query, formula) keeps only the records for which the formula (a one-entry
+//     expression list) is true; several formulas all must be true.
+//   ExtCombine(table, query, child query) hands a query of a joined table over to the query: it goes
+//     with the query from then on. ExtAddJoin(table, query, parent keys, child query, child keys) then
+//     keeps only the records for which the child query holds a record whose child keys equal the
+//     record's parent keys (a combined child without join keys keeps every record while it has one).
+//   ExtJoinTrue(parent table, child table) non-zero when the driver can join the two tables' queries.
+//   SearchCount(table, query, null, searchmode::kQuery, out count) the number of the query's records.
+//   Search and SearchIdx (table, query, null, searchmode::kQuery, in/out count, buffer) deliver the
+//     query's first records as memory records (ReadFirst's layout); SearchNext and SearchNextIdx
+//     (table, query, null, last key or null, position of the last record delivered, searchmode::kQuery,
+//     in/out count, buffer) the records after it. A short or empty batch ends the query's records.
+//   DeleteIndex(table, query) drops the query and the child queries it took over.
+// The formulas' and keys' field references name document fields (table id in the high word, field
+// number from 1 in the low word) or, with table word 0, fields of the query's own table by index
+// from 0. The driver maps each through the field callback: a reference of its own table passes the
+// open table as given and gets it back with the index unchanged; any other gets the open table of the
+// document's table and the field's index in it.
+
+// (table id, field number, out open table, out field index from 0, given open table or null) -> 0, or
+// non-zero when the document has no such field.
+using DriverQueryFieldProc = SHORT (*)(WORD table, WORD field, OpenTableHead** openTable, WORD* fieldIndex,
+                                       OpenTableHead* given);
+using DriverExtCreateProc = SHORT (*)(OpenTableHead* table, const ExprList* keys, WORD* query,
+                                      DriverQueryFieldProc fields);
+using DriverExtAddExprProc = SHORT (*)(OpenTableHead* table, WORD query, const ExprList* formula);
+using DriverExtAddJoinProc = SHORT (*)(OpenTableHead* table, WORD query, const ExprList* parentKeys,
+                                       WORD childQuery, const ExprList* childKeys);
+using DriverExtCombineProc = SHORT (*)(OpenTableHead* table, WORD query, WORD childQuery);
 // Hold, Flush: the code of the notice (which table of the view, what happens to its set)
 using DriverNoticeProc = SHORT (*)(OpenTableHead* table, WORD code);
 using DriverRelativeReadProc = SHORT (*)(OpenTableHead* table, WORD index, const BYTE* key,

@@ -293,7 +293,7 @@ void WriteDatabaseTypeRecord(const DatabaseType& type, BYTE* record) {
   std::memcpy(record + dbrec::kReserved130, type.reserved130, sizeof type.reserved130);
   const WORD capabilities[] = {
       type.capability210,   type.reserved212,   type.openOptionsKind, type.entryKind,      type.canCompress,
-      type.needsExtension,  type.capability222, type.capability224,   type.outsideIndexes, type.capability228,
+      type.needsExtension,  type.driverQueries, type.capability224,   type.outsideIndexes, type.capability228,
       type.wholeRecordLock, type.passwords,     type.notForNewFiles};
   WriteWords(record, dbrec::kCapability210, capabilities, 13);
   std::memcpy(record + dbrec::kCleared236, type.cleared236, sizeof type.cleared236);
@@ -336,7 +336,7 @@ void ReadDatabaseTypeRecord(const BYTE* record, DatabaseType* type) {
   type->entryKind = word(dbrec::kEntryKind);
   type->canCompress = word(dbrec::kCanCompress);
   type->needsExtension = word(dbrec::kNeedsExtension);
-  type->capability222 = word(dbrec::kCapability222);
+  type->driverQueries = word(dbrec::kDriverQueries);
   type->capability224 = word(dbrec::kCapability224);
   type->outsideIndexes = word(dbrec::kOutsideIndexes);
   type->capability228 = word(dbrec::kCapability228);

@@ -65,7 +65,7 @@ struct DatabaseType {
   WORD entryKind;
   WORD canCompress;
   WORD needsExtension;
-  WORD capability222;
+  WORD driverQueries;  // non-zero: the driver runs finds as queries (ExtCreate ...); 0 for built-in types
   WORD capability224;
   WORD outsideIndexes;
   WORD capability228;

@@ -76,6 +76,13 @@ SHORT CallDriverOnce(OpenTableHead* table, int entry, Args... args) {
   return CallOnce<Fn>(table, entry, args...);
 }
 
+// Shape A for an entry the built-in engine never serves.
+template <typename Fn, typename... Args>
+SHORT CallDriverWithRetry(OpenTableHead* table, int entry, Args... args) {
+  if (table != nullptr && table->driverSlot == kSlotBuiltin) return kEngineMissingEntry;
+  return CallWithRetry<Fn>(table, entry, {}, args...);
+}
+
 // Shape C: the entry's answer, or the value kept in the record with status 0.
 SHORT CallWithFallback(OpenTableHead* table, int entry, WORD* value, WORD kept) {
   if (table == nullptr) return kEngineMissingEntry;
@@ -245,8 +252,10 @@ int BuiltinFieldNameRule(int typeIndex, const DatabaseType& type, LPSTR name, WO
 
 }  // namespace
 
-void SetIndexBuildRunning(BOOL running) {
+BOOL SetIndexBuildRunning(BOOL running) {
+  const BOOL previous = g_indexBuildRunning;
   g_indexBuildRunning = running;
+  return previous;
 }
 
 BOOL AskRetryBusy(LPCSTR tableName) {
@@ -724,23 +733,25 @@ SHORT CallCloseCache(OpenTableHead* table) {
 }
 
 SHORT CallSearchCount(OpenTableHead* table, WORD index, const BYTE* key, WORD mode, DWORD* count) {
-  return CallWithRetry<DriverSearchCountProc>(table, kEntrySearchCount, {}, index, key, mode, count);
+  return CallDriverWithRetry<DriverSearchCountProc>(table, kEntrySearchCount, index, key, mode, count);
 }
 
-SHORT CallExtCreate(OpenTableHead* table, LPARAM a, LPARAM b) {
-  return CallOnce<DriverTableValuesProc>(table, kEntryExtCreate, a, b);
+SHORT CallExtCreate(OpenTableHead* table, const ExprList* keys, WORD* query, DriverQueryFieldProc fields) {
+  return CallDriverOnce<DriverExtCreateProc>(table, kEntryExtCreate, keys, query, fields);
 }
 
-SHORT CallExtAddExpr(OpenTableHead* table, LPARAM a, LPARAM b) {
-  return CallOnce<DriverTableValuesProc>(table, kEntryExtAddExpr, a, b);
+SHORT CallExtAddExpr(OpenTableHead* table, WORD query, const ExprList* formula) {
+  return CallDriverWithRetry<DriverExtAddExprProc>(table, kEntryExtAddExpr, query, formula);
 }
 
-SHORT CallExtAddJoin(OpenTableHead* table, LPARAM a, LPARAM b) {
-  return CallOnce<DriverTableValuesProc>(table, kEntryExtAddJoin, a, b);
+SHORT CallExtAddJoin(OpenTableHead* table, WORD query, const ExprList* parentKeys, WORD childQuery,
+                     const ExprList* childKeys) {
+  return CallDriverWithRetry<DriverExtAddJoinProc>(table, kEntryExtAddJoin, query, parentKeys, childQuery,
+                                                   childKeys);
 }
 
-SHORT CallExtCombine(OpenTableHead* table, LPARAM a, LPARAM b) {
-  return CallOnce<DriverTableValuesProc>(table, kEntryExtCombine, a, b);
+SHORT CallExtCombine(OpenTableHead* table, WORD query, WORD childQuery) {
+  return CallDriverWithRetry<DriverExtCombineProc>(table, kEntryExtCombine, query, childQuery);
 }
 
 SHORT CallExtJoinTrue(OpenTableHead* a, OpenTableHead* b) {

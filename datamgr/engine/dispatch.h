@@ -14,7 +14,8 @@
 // after every call and to 500 just before a retry the user asked for.
 
 // While an index build runs under the progress window, CallIndex does not ask about busy tables.
-void SetIndexBuildRunning(BOOL running);
+// Answers the earlier setting.
+BOOL SetIndexBuildRunning(BOOL running);
 
 // --- Questions ---------------------------------------------------------------------------------------
 
@@ -123,12 +124,17 @@ SHORT CallEndInsert(OpenTableHead* table);
 SHORT CallCreateQuery(OpenTableHead* table, LPSTR text, WORD size);
 SHORT CallReadCache(OpenTableHead* table, DWORD bytes);
 SHORT CallCloseCache(OpenTableHead* table);
+// With index a query handle, a null key and mode searchmode::kQuery: the number of the query's records.
 SHORT CallSearchCount(OpenTableHead* table, WORD index, const BYTE* key, WORD mode, DWORD* count);
-SHORT CallExtCreate(OpenTableHead* table, LPARAM a, LPARAM b);
-SHORT CallExtAddExpr(OpenTableHead* table, LPARAM a, LPARAM b);
-SHORT CallExtAddJoin(OpenTableHead* table, LPARAM a, LPARAM b);
-SHORT CallExtCombine(OpenTableHead* table, LPARAM a, LPARAM b);
-// 0 unless both tables use one slot whose driver has the entry.
+// The driver queries (their protocol is in datamgr/driverapi.h). The built-in engine runs none: each
+// answers kEngineMissingEntry for its tables, as for a driver without the entry. ExtCreate is called
+// once; the others ask about a busy table like the table operations.
+SHORT CallExtCreate(OpenTableHead* table, const ExprList* keys, WORD* query, DriverQueryFieldProc fields);
+SHORT CallExtAddExpr(OpenTableHead* table, WORD query, const ExprList* formula);
+SHORT CallExtAddJoin(OpenTableHead* table, WORD query, const ExprList* parentKeys, WORD childQuery,
+                     const ExprList* childKeys);
+SHORT CallExtCombine(OpenTableHead* table, WORD query, WORD childQuery);
+// 0 unless both tables use one slot, not the built-in engine's, whose driver has the entry.
 SHORT CallExtJoinTrue(OpenTableHead* a, OpenTableHead* b);
 // The notices that a view's set is being rebuilt; kEngineMissingEntry for a table of the built-in
 // engine or a driver without the entry.

@@ -5,6 +5,7 @@
 // cover.
 #pragma once
 
+#include "datamgr/driverapi.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/joinpairs.h"
 #include "wintypes.h"
@@ -24,7 +25,7 @@ inline constexpr SHORT kScanMore = 0;
 inline constexpr SHORT kScanDone = 1000;
 
 // comparison of the search kind: a driver query, or forward and backward through an index.
-inline constexpr WORD kSearchQuery = 16;
+inline constexpr WORD kSearchQuery = searchmode::kQuery;
 inline constexpr WORD kSearchForward = 5;
 inline constexpr WORD kSearchBackward = 6;
 
