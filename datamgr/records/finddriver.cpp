@@ -397,10 +397,13 @@ SHORT FindByRecordPass(HGLOBAL conditions, FindCondition* first, FindScanState**
     if (status != 0) return status;
     *tableScan = madeScan;
   }
-  WORD one = 1;
+  // A batch of records a read where the pass walks the table itself; a set's positions are read one
+  // by one.
+  WORD count = static_cast<WORD>(kScanBufferBytes / std::max<WORD>(t->openTable->memoryRecordLength, 1));
   RecordBufferList* buffers = nullptr;
-  SHORT status = MakePassBuffers(tableId, &one, pairs, &buffers);
+  SHORT status = MakePassBuffers(tableId, &count, pairs, &buffers);
   LockedConditions locked(conditions);
+  const bool cached = status == 0 && CallReadCache(t->openTable, kScanBufferBytes) == 0;
   if (status == 0) {
     ProducerScan scan{};
     StartProducerScan(&scan, tableId, buffers, pairs, keys, producer, context);
@@ -423,6 +426,7 @@ SHORT FindByRecordPass(HGLOBAL conditions, FindCondition* first, FindScanState**
     FinishProducerScan(&scan);
     FreeRecordBufferList(buffers);
   }
+  if (cached) CallCloseCache(t->openTable);
   if (status != 0) FreeScanState(made);
   if (madeScan && (status != 0 || !keepScan)) {
     FreeScanWorkBlock(madeScan);
