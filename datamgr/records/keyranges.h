@@ -100,16 +100,19 @@ int BuildFindCandidates(const TableDescriptor* table, BYTE* set, FindCondition* 
 int FilterCandidates(const TableDescriptor* table, BYTE* set, FindCondition* first, void* positions);
 
 // A sorted index scan over a field's ranges: the producer's argument. Zero-fill it, set the
-// ProducerScan part (table, conditions, firstCondition, skipCovered, delivery) and the rest.
+// ProducerScan part (tableId, table, the filter: conditions with firstCondition and skipCovered, and
+// what is delivered) and the ranges with the index to read. Record buffers are made when the
+// ProducerScan has none. The ranges are walked in key order, a record in two of them delivered once.
 struct KeyRangeScan {
   ProducerScan producer;
   const TableDescriptor* tableDescriptor;
   WORD indexNumber;
   const KeyRange* ranges;
   WORD rangeCount;
-  // The walk (set by the producer).
-  WORD range;         // the range read
-  WORD rangeStarted;  // its first batch was asked
+  // The walk (set up by ScanKeyRanges).
+  WORD order[kMaxKeyRanges];  // the ranges by their low ends
+  WORD step;                  // of order
+  WORD rangeStarted;          // its first batch was asked
   WORD rangeEnded;
   BYTE* batch;  // entries of the range's current batch
   WORD batchCapacity;
@@ -117,13 +120,16 @@ struct KeyRangeScan {
   WORD batchNext;
   WORD keySize;  // flag byte and value
   WORD recordIdSize;
-  BYTE* memoBuffer;
+  WORD entrySize;
+  void* delivered;  // the positions handed on so far
+  RecordBufferList* ownBuffers;
+  BYTE* memoBuffer;  // of the key tests
   DWORD memoSize;
 };
-// Sets the scan up to walk the ranges from the first. 0 or a failure.
+// Sets the scan up to walk the ranges from the first. 0, kOutOfMemory, or a driver's failure.
 int ScanKeyRanges(KeyRangeScan* scan);
 // The next record of the scan in key order (RecordProducer form, argument a KeyRangeScan): 0,
 // kNoMoreRecords after the last range, or a failure.
 SHORT ProduceRangeRecord(void* scan, const BYTE** key, const BYTE** record);
-// Frees what the walk holds.
+// Frees what the walk holds (the scan's memo buffers included).
 void FinishKeyRangeScan(KeyRangeScan* scan);

@@ -320,6 +320,18 @@ SHORT ReadJoinedRecords(RecordBufferList* buffers, JoinPairList* pairs, WORD par
   return kEngineOk;
 }
 
+SHORT DeliverRecordAt(ProducerScan* scan, DWORD position, const BYTE** key, const BYTE** record) {
+  Prepare(scan);
+  scan->position = position;
+  const SHORT status = ReadRecordAt(scan);
+  if (status == kRecordGone) return kRecordNotDelivered;
+  if (status != kEngineOk) return status;
+  const int passes = PassesFilter(scan);
+  if (passes < 0) return static_cast<SHORT>(passes);
+  if (passes == 0) return kRecordNotDelivered;
+  return Deliver(scan, key, record);
+}
+
 SHORT ProducePositionRecord(void* scan, const BYTE** key, const BYTE** record) {
   return FromSet(static_cast<ProducerScan*>(scan), key, record, true);
 }

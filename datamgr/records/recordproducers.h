@@ -90,6 +90,12 @@ SHORT ProduceSearchRecord(void* scan, const BYTE** key, const BYTE** record);
 SHORT ProduceRecordOrderRecord(void* scan, const BYTE** key, const BYTE** record);
 SHORT ProduceSetRecord(void* scan, const BYTE** key, const BYTE** record);
 
+// Reads the record at position into the scan's record buffer, tests it against the scan's filter and
+// hands it on as the producers do: 0 delivered, kRecordNotDelivered when it fails the filter or is
+// gone, or a failure. For producers of other scans that find their positions themselves.
+inline constexpr SHORT kRecordNotDelivered = 1;
+SHORT DeliverRecordAt(ProducerScan* scan, DWORD position, const BYTE** key, const BYTE** record);
+
 // Runs ProducePositionRecord over the scan's set from its start: with list, the records sorted by the
 // scan's keys into a new list (keys null: in set order) of records recordLength long; without, until
 // the set is used up (which fills the target set). Record buffers for the table and the joined tables
