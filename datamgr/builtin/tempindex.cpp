@@ -69,6 +69,15 @@ SHORT DeleteTempIndexFile(TempIndexFiles* work, DWORD entryAndUnique, WORD which
   return kEngineOk;
 }
 
+SHORT TruncateTempIndexFile(TempPageStore* store) {
+  if (store == nullptr || store->file == HFILE_ERROR) return -1;
+  const LONG length = static_cast<LONG>(store->blockCounter) * kTempIndexPageSize;
+  if (_llseek(store->file, length, FILE_BEGIN) != length) return -1;
+  // A write of no bytes cuts the file at the position.
+  if (_lwrite(store->file, "", 0) == static_cast<UINT>(HFILE_ERROR)) return -1;
+  return kEngineOk;
+}
+
 SHORT RemoveScanEntry(ScanPosition* position) {
   if (position->readsTempIndex) {
     if (position->index == nullptr) return kNoSuchIndex;

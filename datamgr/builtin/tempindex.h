@@ -35,6 +35,10 @@ SHORT CreateTempIndexFile(TempIndexFiles* work, SHORT* entry, WORD* unique, WORD
 // Closes and deletes the file (the entry in the low word of entryAndUnique, the unique number in the
 // high word) and clears its entry; errors are ignored. 0.
 SHORT DeleteTempIndexFile(TempIndexFiles* work, DWORD entryAndUnique, WORD which);
+// Cuts the store's file back to the blocks in use (block counter x kTempIndexPageSize bytes), so that
+// pages a finished index no longer needs give their disk space back. 0, or -1 when positioning or
+// writing the file fails.
+SHORT TruncateTempIndexFile(TempPageStore* store);
 
 // A scan's bit set: the byte and bit (1 to 8; 0 stands for bit 7 of the byte before) just past the
 // record last returned, the count of marked records and the bits (bit k of a byte is 1 << (k - 1)).

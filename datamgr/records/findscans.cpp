@@ -9,6 +9,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/fieldcallbacks.h"
+#include "datamgr/records/findstrategies.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/positionsets.h"
 #include "datamgr/records/recordlists.h"
@@ -206,6 +207,11 @@ struct RunProducer {
 SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
   auto* run = static_cast<RunProducer*>(argument);
   SortedIndexScanData& s = *run->scan;
+  // A read over a find's matches passes over the records it did not find.
+  const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
+  while (run->next < run->end && matches != nullptr && matches->head.kind == kScanPositionSet &&
+         !Matches(matches, s.buffer + std::size_t{run->next} * s.entrySize))
+    ++run->next;
   if (run->next >= run->end) return 1;
   BYTE* entry = s.buffer + std::size_t{run->next++} * s.entrySize;
   if (s.remainingKeys != nullptr) {
@@ -318,9 +324,15 @@ void FreeScanWorkBlock(void* positionSet) {
 void ReleaseScanStateData(FindScanState* state) {
   if (state == nullptr) return;
   switch (state->kind) {
-    case kScanStatePositions:
+    case kScanStatePositions: {
+      // A B-tree set of a find on another driver's table lives in the condition set's temporary file.
+      const auto* head = static_cast<const ScanHead*>(state->positions.positionSet);
+      const bool tree = head != nullptr && head->kind == kScanTempIndex;
       FreeScanWorkBlock(state->positions.positionSet);
+      if (tree && state->positions.conditions != nullptr)
+        ReleaseFindTempIndexFile(state->positions.conditions);
       break;
+    }
     case kScanStateSearch: {
       SearchScanData& s = state->search;
       FreeGlobalBlock(s.buffer);

@@ -1,7 +1,7 @@
 // The ways a find on one table can be done faster than a record pass: a query the table's driver
 // runs, a search through the table's indexes, and a sequential pass over an index's keys. Each
 // answers kStrategyDeclined when it cannot do the find, which sends the find driver on to the next
-// way. Until they are built every one declines, so finds take the record pass.
+// way, and at last to the record pass.
 #pragma once
 
 #include "datamgr/finds/conditionsets.h"
@@ -15,7 +15,9 @@ inline constexpr SHORT kStrategyDeclined = -1;
 
 // The arguments every strategy takes: the condition set, the table's first condition, the table,
 // the scan-state slot, the item producer and its context, the item size, the record-list slot, the
-// table's part of the sort keys and the join pair list (joinpairs.h) or null.
+// table's part of the sort keys and the join pair list (joinpairs.h) or null. oneRequest (zero when
+// left out of an initializer) limits the strategies to the request of first; without it they take
+// every request of the table's conditions from first.
 struct FindStrategyArgs {
   HGLOBAL conditions;
   FindCondition* first;
@@ -27,16 +29,39 @@ struct FindStrategyArgs {
   HGLOBAL* list;
   const ExprList* keys;
   void* joinPairs;
+  WORD oneRequest;
 };
 
 // A query run by the table's driver: 0, kStrategyDeclined, -999, or an error.
 SHORT FindThroughDriverQuery(const FindStrategyArgs* args);
-// A search through the table's indexes into a position set (positionSet in/out, collect asks for the
-// candidates only, analysis only counts): 0, kStrategyDeclined, -999, -1046 or an error.
+// A search through the table's indexes (the key ranges of the conditions, keyranges.h): 0,
+// kStrategyDeclined, -999, -1046 or an error; nothing made stays on a failure. The result by what is
+// asked:
+// - a scan state (args->state, with args->list): without keys and with an index search that decides
+//   every condition, a scan that walks the candidates (kind 1); with keys whose first is a bare field
+//   of the table and matches above one twentieth of the table, a read of that field's index that
+//   passes over the records not found (kind 3, or 4 with more keys); else the matches sorted (or, without
+//   keys, in record order) into the list, the state finished.
+// - no scan state, collect clear: *positionSet (freed when there is one) is replaced by the matches.
+// - no scan state, collect set: every match is added to *positionSet (with its key, for a set keyed
+//   by a join side).
+// analysis: no temporary index file is made for a table of another driver. The candidate sets on such
+// a table are B-tree sets whose pages go to the condition set's current level slot
+// (ConditionSetRuntime::levelSlots[currentSlot]); a file is opened there for the find when the slot
+// has none, cut back when the find succeeds and deleted when it fails or nothing holds it.
 SHORT FindThroughIndexes(const FindStrategyArgs* args, BOOL collect, void** positionSet, BOOL analysis);
-// A pass over one index's keys within the conditions' key ranges (positionSet the set to refine,
-// outSet the slot for a new one, lastRow the last-row flag): 0, kStrategyDeclined, or an error.
+// A pass over the index of the first request's best field within the conditions' key ranges, each
+// record read tested against the rest of the request: 0, kStrategyDeclined, -999 or an error. With
+// args->list the matches are sorted by the keys (without keys: in record order) into it and a
+// finished scan state made; without one they are added to positionSet, or, when that is null and
+// outSet is given, to a new set handed out in *outSet (declined when *outSet holds one already).
+// lastRow: the table is the last of its request's walk (kept for the joined finds; the pass treats
+// every table alike).
 SHORT FindBySequentialPass(const FindStrategyArgs* args, void* positionSet, void** outSet, BOOL lastRow);
+
+// Deletes the temporary index file FindThroughIndexes opened for the condition set, if it did (a scan
+// state of kind 1 over a B-tree set calls it when it is freed).
+void ReleaseFindTempIndexFile(HGLOBAL conditions);
 
 // The strategies the find driver tries, in its order. They can be replaced (the tests check the
 // driver's order with strategies of their own); null puts the ones above back.
