@@ -13,6 +13,7 @@
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/records/fielddisplay.h"
+#include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/findconditioninstall.h"
 #include "datamgr/records/findinstall.h"
 #include "datamgr/records/findprogress.h"
@@ -54,6 +55,7 @@
 #include "winmgr/olelinks.h"
 #include "winmgr/openfiles.h"
 #include "winmgr/starttrace.h"
+#include "winmgr/viewfinds.h"
 #include "winmgr/viewwindow.h"
 #include "winmgr/viewwindowhost.h"
 #include "winmgr/winmgr_ids.h"
@@ -100,6 +102,14 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
     if (!RegisterClass(&edit) && !GetClassInfo(instance, name, &existing)) return FALSE;
   }
   return TRUE;
+}
+
+// The data side's long operations turn the hourglass on and off in pairs.
+void ShowDataHourglass(BOOL on) {
+  if (on)
+    ShowHourglass();
+  else
+    HideHourglass();
 }
 
 }  // namespace
@@ -261,8 +271,11 @@ BOOL InitProgramTables(HINSTANCE instance) {
   static const FindProgressHooks kFindProgress{&ShowProgressDialog, &SetProgressStage, &StepProgressDialog,
                                                &EndProgressDialog};
   SetFindProgressHooks(&kFindProgress);
+  SetFindHourglassHook(&ShowDataHourglass);
   // Documents free and compact their stored finds, and conditions size calculated values, through them.
   InstallFindServices();
+  // Finds over several tables of a view walk its join tree.
+  InstallMultiTableFind();
   // Rows whose values are nowhere are read again from their tables; the cursors step back by a record.
   InstallNavigation();
   InstallTableWrites();

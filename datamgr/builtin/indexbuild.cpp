@@ -90,8 +90,10 @@ IndexBuildProgress g_progress = nullptr;
 
 }  // namespace
 
-void SetIndexBuildProgress(IndexBuildProgress progress) {
+IndexBuildProgress SetIndexBuildProgress(IndexBuildProgress progress) {
+  const IndexBuildProgress previous = g_progress;
   g_progress = progress;
+  return previous;
 }
 
 SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key) {

@@ -23,7 +23,8 @@ SHORT FindIndexDescriptor(SHORT fieldIndex, const ExprList* keys, WORD* position
 SHORT CheckIndexField(BYTE* reference, LPARAM context);
 // Called every tenth record of a build with the records read and the count; FALSE cancels (kCancelled).
 using IndexBuildProgress = BOOL (*)(DWORD done, DWORD total);
-void SetIndexBuildProgress(IndexBuildProgress progress);
+// Answers the earlier procedure, so that a caller can put it back.
+IndexBuildProgress SetIndexBuildProgress(IndexBuildProgress progress);
 // The key of a field over a raw file record: flag byte (0x80 blank) and the value in memory form;
 // a text key is cut after its zero byte. kEngineNoTable, kFieldIndexInvalid.
 SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key);

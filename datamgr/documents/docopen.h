@@ -25,6 +25,8 @@ struct DocumentFieldWork {
 };
 // Installs the work (null: none); the record is copied.
 void SetDocumentFieldWork(const DocumentFieldWork* work);
+// The installed key preparation for the document: its answer, 1 without one.
+int PrepareDocumentFieldKeys(DocumentData* document);
 
 // The opener above (one for the program's lifetime).
 DocumentOpener* GetDocumentFileOpener();

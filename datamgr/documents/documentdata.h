@@ -165,6 +165,13 @@ struct FieldDescriptor {
 inline constexpr BYTE kFieldHidden = 0x01;
 
 inline constexpr WORD kMarkValueChanged = 0x8000;
+// Marks of a field's index: one asked for it and built, the field indexed in its table, a unique
+// rule, the target of another field's "in existing field" rule, treated as indexed by its table.
+inline constexpr WORD kMarkIndexBuilt = 0x0001;
+inline constexpr WORD kMarkIndexed = 0x0010;
+inline constexpr WORD kMarkUnique = 0x0040;
+inline constexpr WORD kMarkLookupField = 0x0080;
+inline constexpr WORD kMarkTreatedIndexed = 0x4000;
 inline constexpr WORD kMarkDefaultSerial = 0x1000;
 inline constexpr WORD kMarkDefaultChanged = 0x2000;
 inline constexpr WORD kOptionKeepsCachedState = 0x0001;

@@ -70,12 +70,16 @@ void FreeFieldDescriptorRecords(FieldDescriptor* f) {
   FreePoolBlock(f->initialValue);
   FreePoolBlock(f->extraOptions[0]);
   FreePoolBlock(f->extraOptions[1]);
+  if (f->indexRequest.keyList) EXPRDELS(f->indexRequest.keyList);
+  f->indexRequest = IndexRequest{};
 }
 
 // The field-copy routine: the descriptor with copies of its owned records in the pool.
 bool CopyField(const FieldDescriptor& from, FieldDescriptor* to, WORD pool) {
   *to = from;
   to->working[0] = to->working[1] = 0;
+  // The index belongs to the field's table as it is open; the copy makes its own when it needs one.
+  to->indexRequest = IndexRequest{};
   bool ok = true;
   to->formula = static_cast<FormulaRecordHead*>(CopyPoolBlock(from.formula, pool, &ok));
   to->blockChain = CopyPoolChain(from.blockChain, pool, &ok);

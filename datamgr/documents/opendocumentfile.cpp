@@ -91,6 +91,10 @@ void SetDocumentFieldWork(const DocumentFieldWork* work) {
   g_fieldWork = work ? *work : DocumentFieldWork{};
 }
 
+int PrepareDocumentFieldKeys(DocumentData* document) {
+  return g_fieldWork.prepareKeys ? g_fieldWork.prepareKeys(document) : 1;
+}
+
 ViewWindowHost* SetViewWindowHost(ViewWindowHost* host) {
   ViewWindowHost* previous = g_host;
   g_host = host;
@@ -135,7 +139,7 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
   } else {
     d = MakeDatabaseDocument(request, existing);
   }
-  if (d && request->typeIndex >= 0 && g_fieldWork.prepareKeys) g_fieldWork.prepareKeys(d);
+  if (d && request->typeIndex >= 0) PrepareDocumentFieldKeys(d);
   // A document whose files changed behind its back follows them; one that cannot is not opened.
   if (d && reconcile && g_fieldWork.reconcile && !g_fieldWork.reconcile(d)) {
     FreeDocumentData(d, existing ? FALSE : TRUE);

@@ -12,9 +12,6 @@
 
 namespace {
 
-inline constexpr WORD kMarkUnique = 0x0040;
-inline constexpr WORD kMarkLookupField = 0x0080;
-
 // Remaps the formula's references and works its result out again; 1 while it names a usable field.
 WORD RemapHeldFormula(FormulaRecordHead* f) {
   if (!f || f->codeLength == 0) return 1;
@@ -135,6 +132,22 @@ void RemapVariablePass(DocumentData* d, WORD pass) {
   }
 }
 
+SHORT MarkJoinFormulaFields(BYTE* reference, ExprContext context) {
+  auto* c = reinterpret_cast<JoinFormulaMarks*>(context);
+  const DWORD id = ReadReferenceId(reference);
+  FieldDescriptor* f = GetFieldDescriptor(c->document, id);
+  if (!f) return 0;
+  f->marks |= kMarkJoinField;
+  const WORD table = FieldTable(id);
+  if (table != kCalcTableId && table != kVariableTableId) return 0;
+  // A circular chain of formulas ends at the number of calculated fields and keys.
+  const TableDescriptor* calc = c->document->calcTable;
+  if (!f->formula || !f->formula->codeLength || !calc || c->depth > calc->fieldCount) return 0;
+  JoinFormulaMarks inner{c->document, static_cast<WORD>(c->depth + 1)};
+  EXPRFINDFLD(FormulaCodeOf(f->formula), &MarkJoinFormulaFields, reinterpret_cast<ExprContext>(&inner));
+  return 0;
+}
+
 void RemapJoinPass(DocumentData* d, WORD pass) {
   for (JoinRecord* j = d->joins; j; j = j->next) {
     for (JoinSide& side : j->sides) {
@@ -150,7 +163,12 @@ void RemapJoinPass(DocumentData* d, WORD pass) {
         f->marks |= kMarkJoinField;
         if (j->pairCount == 1) f->options |= kOptionSingleFieldJoin;
         const WORD table = FieldTable(id);
-        if ((table == kCalcTableId || table == kVariableTableId) && f->formula) RemapHeldFormula(f->formula);
+        if ((table == kCalcTableId || table == kVariableTableId) && f->formula) {
+          RemapHeldFormula(f->formula);
+          JoinFormulaMarks marks{d, 0};
+          EXPRFINDFLD(FormulaCodeOf(f->formula), &MarkJoinFormulaFields,
+                      reinterpret_cast<ExprContext>(&marks));
+        }
       }
       auto* keys = static_cast<ExprList*>(side.keyList);
       if (keys) {

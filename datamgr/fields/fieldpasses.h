@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "expr/velqexpr.h"
 #include "wintypes.h"
 
 // A table id through the running pass 1: 0xAAAA stays, a table the other data set gives a new id
@@ -16,4 +17,15 @@ FormulaRecordHead* ValidationFormula(const FieldDescriptor* field);
 
 void RemapTableFieldPass(DocumentData* document, WORD pass);
 void RemapVariablePass(DocumentData* document, WORD pass);
+// The marking pass of the joins marks every paired field a join field (kMarkJoinField), the fields
+// of a one-pair join its single key, and through MarkJoinFormulaFields the fields a calculated join
+// field reads.
 void RemapJoinPass(DocumentData* document, WORD pass);
+
+struct JoinFormulaMarks {
+  const DocumentData* document;
+  WORD depth;  // calculated fields walked into so far
+};
+// The field visitor of EXPRFINDFLD (context: a JoinFormulaMarks): marks the referenced field a join
+// field and walks the formula of a referenced calculated field or summary key in turn. 0.
+SHORT MarkJoinFormulaFields(BYTE* reference, ExprContext context);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/docopen.h"
 #include "datamgr/fields/matchtables.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
@@ -150,10 +151,6 @@ void FreeCopy(DocumentData* copy) {
 
 }  // namespace
 
-int PrepareDocumentKeys(DocumentData* document) {
-  return document ? 1 : 0;
-}
-
 int ReconcileDocumentTables(DocumentData* d) {
   if (!d) return 0;
   DocumentData* copy = CopyDocumentData(d, 0, FALSE);
@@ -169,7 +166,7 @@ int ReconcileDocumentTables(DocumentData* d) {
   if (status != 0) {
     FreeGlobalBlock(map);
     FreeCopy(copy);
-    PrepareDocumentKeys(d);
+    PrepareDocumentFieldKeys(d);
     return 0;
   }
   LinkMappedFields(copy, d, map, count);
@@ -190,6 +187,6 @@ int ReconcileDocumentTables(DocumentData* d) {
   RemapDocumentFieldIds(d, copy, kPassRemap);
   RemapDocumentFieldIds(d, nullptr, kPassPrune);
   FreeCopy(copy);
-  if (!PrepareDocumentKeys(d)) ok = 0;
+  if (!PrepareDocumentFieldKeys(d)) ok = 0;
   return ok;
 }

@@ -9,5 +9,3 @@
 // Nonzero on success. A failure (no memory for the copy, the reload or the match; the mapping
 // cancelled) leaves the document with its old definitions.
 int ReconcileDocumentTables(DocumentData* document);
-// Brings the key structures in line with the fields; 1 when every one was built.
-int PrepareDocumentKeys(DocumentData* document);

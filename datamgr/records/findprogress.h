@@ -7,6 +7,7 @@
 // Stages of a find or sort (the window's stage texts).
 inline constexpr WORD kStageFindingRecords = 1;
 inline constexpr WORD kStageSortingRecords = 2;
+inline constexpr WORD kStageCreatingIndex = 5;
 inline constexpr WORD kStageFindingDuplicates = 6;
 
 struct FindProgressHooks {
@@ -18,8 +19,17 @@ struct FindProgressHooks {
 // Null removes them.
 void SetFindProgressHooks(const FindProgressHooks* hooks);
 
+// Shows and ends the window. A window shown inside another's run (an index build within a find)
+// joins that one: only the outermost shows it and ends it, so that neither the cancel flag nor the
+// window of the outer run is lost.
 BOOL ShowFindProgress(WORD stages);
 void SetFindProgressStage(DWORD steps, WORD stage);
 // Nonzero when the user cancelled.
 WORD StepFindProgress();
 void EndFindProgress();
+
+// The hourglass over the data side's long operations (null removes it): on with TRUE, off with
+// FALSE, calls paired.
+using FindHourglassProc = void (*)(BOOL on);
+void SetFindHourglassHook(FindHourglassProc hook);
+void ShowFindHourglass(BOOL on);

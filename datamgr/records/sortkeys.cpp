@@ -168,6 +168,16 @@ int AppendFieldKey(DocumentData* d, ExprList** list, DWORD fieldId, WORD mode, W
   return status;
 }
 
+ExprList* MakeFieldKeyList(DocumentData* d, DWORD fieldId, WORD mode) {
+  ExprList* list = nullptr;
+  if (EXPRCREATES(&list) != 0) return nullptr;
+  if (AppendFieldKey(d, &list, fieldId, mode, 1) != 0) {
+    EXPRDELS(list);
+    return nullptr;
+  }
+  return list;
+}
+
 int BuildFieldIndexKey(DocumentData* d, OpenTableHead* table, IndexRequest* request, const DWORD* fieldIds,
                        WORD count) {
   if (!request) return kIndexKeyMissing;

@@ -59,6 +59,9 @@ SHORT AppendFormulaKey(ExprList** list, const FormulaRecord* formula, WORD ascen
 // Appends the field's own expression compiled in the reference mode (kDocumentReferences or
 // kSingleTableMode): 0, kIndexKeyMissing when it does not compile, or -1000.
 int AppendFieldKey(DocumentData* d, ExprList** list, DWORD fieldId, WORD mode, WORD ascending);
+// A new list of one ascending key, the field's own expression compiled in the reference mode; null
+// when it does not compile or without memory.
+ExprList* MakeFieldKeyList(DocumentData* d, DWORD fieldId, WORD mode);
 
 // The key of an index over the fields, in this order, ascending: when the request has no key list
 // yet one is made of the fields' own expressions over their table and its key size stored (a field
