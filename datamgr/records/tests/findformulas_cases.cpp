@@ -268,6 +268,81 @@ TEST_F(FindFormulas, ALongTextGrowsTheBuffersAndOneTooLongGivesNoFormula) {
   EXPECT_EQ(FormulaOfSet(doc_, big.handle()).Compile(), nullptr);
 }
 
+// ITEMS and a second table OTHER (CODE text, QTY number): references are qualified, and each table's
+// block is a formula over that table alone.
+class TwoTableFormulas : public ItemsDocument {
+ protected:
+  void SetUp() override {
+    ItemsDocument::SetUp();
+    MakeItemsDocument(2);
+    if (HasFatalFailure()) return;
+    UseListSeparator(",");
+    TableDescriptor* other = &doc_->tables[1];
+    std::strcpy(other->name, "OTHER");
+    std::strcpy(other->fields[0].name, "CODE");
+    std::strcpy(other->fields[1].name, "QTY");
+  }
+};
+
+SHORT OtherRowValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext) {
+  *blank = 1;
+  if (fieldId != MakeFieldId(0, 1)) return 0;
+  const double qty = 4;
+  std::memcpy(*static_cast<BYTE**>(destination), &qty, sizeof qty);
+  *blank = 0;
+  return 0;
+}
+
+TEST_F(TwoTableFormulas, EachTablesBlockIsAFormulaOverThatTable) {
+  SetBuilder items(doc_, 1);
+  ASSERT_TRUE(items.Build({{{{C(kConditionEqual, kAmount, Num(5))}}}}, 1));
+  SHORT status = 0;
+  EXPECT_EQ(FormulaOfSet(doc_, items.handle()).Text(&status), "ITEMS.AMOUNT=5");
+  ExprList* list = FormulaOfSet(doc_, items.handle()).Compile();
+  ASSERT_NE(list, nullptr);
+  Row five;
+  five.amount = 5;
+  EXPECT_EQ(Selects(list, five), 1);
+  EXPRDELS(list);
+
+  SetBuilder other(doc_, 1);
+  ASSERT_TRUE(other.Build(
+      {{{{C(kConditionGreater, 2, Num(3))}}, {{C(kConditionEqual, 1, BlankOf(kOperandText))}}}}, 2));
+  EXPECT_EQ(FormulaOfSet(doc_, other.handle(), FALSE, 0, 2).Text(&status),
+            "(OTHER.QTY>3 and Isblank(OTHER.CODE))");
+  list = FormulaOfSet(doc_, other.handle(), FALSE, 0, 2).Compile();
+  ASSERT_NE(list, nullptr);
+  const auto* code = reinterpret_cast<const FormulaCode*>(list) + list->entries[0].codeOffset;
+  EvalResult result{};
+  ASSERT_EQ(EXPREVAL(code, &result, &OtherRowValue, nullptr, 0), 0);
+  EXPECT_EQ(result.type, EXPR_BOOLEAN);
+  EXPECT_EQ(*static_cast<const WORD*>(result.address), 1);
+  EXPRDELS(list);
+}
+
+TEST_F(TwoTableFormulas, AReferenceToTheOtherTableRefusesTheFormula) {
+  // OTHER's field in ITEMS' block.
+  SetBuilder set(doc_, 1);
+  ASSERT_TRUE(set.Build({{{{C(kConditionEqual, kAmount, Num(5))}}, {{C(kConditionEqual, 2, Num(4))}}}}, 1));
+  set.Edit(1, [](FindCondition* c) {
+    c->tableId = 2;
+    c->fieldIndex = 1;
+  });
+  SHORT status = 0;
+  EXPECT_EQ(FormulaOfSet(doc_, set.handle()).Text(&status), "(ITEMS.AMOUNT=5 and OTHER.QTY=4)");
+  EXPECT_EQ(FormulaOfSet(doc_, set.handle()).Compile(), nullptr);
+  // A formula operand that reads OTHER.
+  SetBuilder operand(doc_, 1);
+  ASSERT_TRUE(operand.Build({{{{C(kConditionLess, kAmount, Formula("OTHER.QTY * 2", EXPR_NUMBER))}}}}, 1));
+  EXPECT_EQ(FormulaOfSet(doc_, operand.handle()).Text(&status), "ITEMS.AMOUNT<(OTHER.QTY * 2)");
+  EXPECT_EQ(FormulaOfSet(doc_, operand.handle()).Compile(), nullptr);
+  // The same block compiled for OTHER: ITEMS' field is the foreign one.
+  SetBuilder items(doc_, 1);
+  ASSERT_TRUE(items.Build({{{{C(kConditionEqual, kAmount, Num(5))}}}}, 1));
+  LockedConditionSet s(items.handle());
+  EXPECT_EQ(CompileGeneratedFormula(s.get(), GetConditionEntry(s.get(), 0, 1), 2, FALSE, doc_), nullptr);
+}
+
 // Compiled code of a text over ITEMS with a summary area allowed.
 std::vector<BYTE> Code(DocumentData* d, const char* text) {
   FormulaContext context{d, 1, kDocumentReferences, nullptr};

@@ -35,18 +35,18 @@ inline int Selects(const ExprList* list, const Row& row) {
   return !result.blank && *static_cast<const WORD*>(result.address) != 0 ? 1 : 0;
 }
 
-// The set's conditions for ITEMS as formula text (status out), and as a compiled list.
+// The set's conditions for a table (ITEMS unless told) as formula text (status out), and as a compiled list.
 class FormulaOfSet {
  public:
-  FormulaOfSet(DocumentData* d, HGLOBAL set, BOOL oneRequest = FALSE, WORD request = 0)
-      : d_(d), set_(set), oneRequest_(oneRequest), request_(request) {}
+  FormulaOfSet(DocumentData* d, HGLOBAL set, BOOL oneRequest = FALSE, WORD request = 0, WORD table = 1)
+      : d_(d), set_(set), oneRequest_(oneRequest), request_(request), table_(table) {}
 
   std::string Text(SHORT* status, DWORD room = 4096) {
     std::string buffer(room, '\x7F');
     LockedConditionSet s(set_);
     LPSTR cursor = buffer.data();
     DWORD left = room;
-    *status = BuildRequestFormulaText(s.get(), GetConditionEntry(s.get(), request_, 1), &cursor, &left,
+    *status = BuildRequestFormulaText(s.get(), GetConditionEntry(s.get(), request_, table_), &cursor, &left,
                                       oneRequest_, d_);
     if (*status != 0) return std::string();
     EXPECT_EQ(left, room - static_cast<DWORD>(cursor - buffer.data()));
@@ -54,7 +54,8 @@ class FormulaOfSet {
   }
   ExprList* Compile() {
     LockedConditionSet s(set_);
-    return CompileGeneratedFormula(s.get(), GetConditionEntry(s.get(), request_, 1), 1, oneRequest_, d_);
+    return CompileGeneratedFormula(s.get(), GetConditionEntry(s.get(), request_, table_), table_, oneRequest_,
+                                   d_);
   }
 
  private:
@@ -62,6 +63,7 @@ class FormulaOfSet {
   HGLOBAL set_;
   BOOL oneRequest_;
   WORD request_;
+  WORD table_;
 };
 
 }  // namespace formulatestfind
