@@ -118,6 +118,23 @@ bool OnlyTable(const BYTE* set, WORD tableId) {
   return GetFindTableId(set, 0) == tableId && GetFindTableId(set, 1) == kNoConditionTable;
 }
 
+// Whether the multi-table find can take the set: every table of it a table of the document on the
+// main table's join tree (the main table being the root), none the calculated fields or summary keys.
+bool WalksJoinTree(const BYTE* set, WORD main, WORD root) {
+  const DocumentData* d = GetCurrentDocumentData();
+  if (!d || !d->joinMatrix || main != root || main == 0 || main > d->tableCount) return false;
+  const WORD* parents = d->joinMatrix + std::size_t{main - 1u} * d->tableCount;
+  for (WORD n = 0;; ++n) {
+    WORD t = GetFindTableId(set, n);
+    if (t == kNoConditionTable) return true;
+    if (t == 0 || t > d->tableCount) return false;
+    for (WORD steps = 0; t != main; ++steps) {
+      if (steps >= d->tableCount || t == 0 || t > d->tableCount) return false;
+      t = parents[t - 1];
+    }
+  }
+}
+
 // The prefix of a condition type before its value, 0 for none.
 UINT ConditionPrefix(const FindCondition& c) {
   switch (c.type) {
@@ -219,6 +236,23 @@ void WriteOperand(const BYTE* set, const FindCondition& c, const ConditionOperan
 
 }  // namespace
 
+FindStrategyArgs MakeStrategyArgs(HGLOBAL conditions, FindCondition* first, WORD tableId,
+                                  FindScanState** state, ScanRowProducer producer, void* context,
+                                  WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs) {
+  FindStrategyArgs args{};
+  args.conditions = conditions;
+  args.first = first;
+  args.tableId = tableId;
+  args.state = state;
+  args.producer = producer;
+  args.context = context;
+  args.recordSize = recordSize;
+  args.list = list;
+  args.keys = keys;
+  args.joinPairs = pairs;
+  return args;
+}
+
 MultiTableFindProc SetMultiTableFind(MultiTableFindProc proc) {
   const MultiTableFindProc before = g_multiTableFind;
   g_multiTableFind = proc;
@@ -276,8 +310,8 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
     if (!keys) return 0;
     status = BuildJoinPairList(keys, root, &tableKeys, &pairs);
     if (status == 0) {
-      const FindStrategyArgs args{nullptr, nullptr,    root, state,     producer,
-                                  context, recordSize, list, tableKeys, pairs};
+      const FindStrategyArgs args = MakeStrategyArgs(nullptr, nullptr, root, state, producer, context,
+                                                     recordSize, list, tableKeys, pairs);
       status = strategies->driverQuery(&args);
       if (status != 0 && status != kFindDriverCancelled)
         status = SortWholeTable(state, producer, context, recordSize, list, tableKeys, pairs);
@@ -294,8 +328,8 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
       FindCondition* first = GetConditionEntry(set, 0, main);
       if (!first) return kFindDriverNoTable;
       if (keys) status = BuildJoinPairList(keys, main, &tableKeys, &pairs);
-      const FindStrategyArgs args{conditions, first,      main, state,     producer,
-                                  context,    recordSize, list, tableKeys, pairs};
+      const FindStrategyArgs args = MakeStrategyArgs(conditions, first, main, state, producer, context,
+                                                     recordSize, list, tableKeys, pairs);
       if (status == 0) status = strategies->driverQuery(&args);
       if (status == kStrategyDeclined) status = strategies->indexes(&args, FALSE, nullptr, FALSE);
       if (status == kStrategyDeclined) status = strategies->sequentialPass(&args, nullptr, nullptr, FALSE);
@@ -304,11 +338,18 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
         status = FindByRecordPass(conditions, first, state, producer, context, recordSize, list, tableKeys,
                                   pairs, FALSE, nullptr, TRUE, FALSE);
     } else {
-      // Conditions on several tables, calculated fields or summary keys are tested in the program over
-      // the root table's records with the joined records read beside them.
       if (keys) status = BuildJoinPairList(keys, root, &tableKeys, &pairs);
-      if (status == 0) status = BuildFormulaJoinPairs(conditions, root, &pairs);
-      if (status == 0)
+      // Conditions on tables of the join tree go to the view code's walk of the tree.
+      bool walked = false;
+      if (status == 0 && g_multiTableFind && WalksJoinTree(set, main, root)) {
+        status = g_multiTableFind(conditions, state, producer, context, recordSize, list, tableKeys, pairs);
+        walked = status != kStrategyDeclined;
+        if (!walked) status = 0;
+      }
+      // Calculated fields and summary keys, or no walk: the conditions are tested in the program over
+      // the root table's records with the joined records read beside them.
+      if (status == 0 && !walked) status = BuildFormulaJoinPairs(conditions, root, &pairs);
+      if (status == 0 && !walked)
         status = FindByRecordPass(conditions, nullptr, state, producer, context, recordSize, list, tableKeys,
                                   pairs, FALSE, nullptr, FALSE, TRUE);
     }

@@ -10,6 +10,7 @@
 
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/findscans.h"
+#include "datamgr/records/findstrategies.h"
 #include "datamgr/records/recordlists.h"
 #include "expr/velqexpr.h"
 #include "wintypes.h"
@@ -32,6 +33,11 @@ inline constexpr WORD kRecordPassReserve = 5120;
 // kFindDriverCancelled, kFindDriverRefused or another error; on an error nothing made stays.
 SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer, void* context,
                     WORD recordSize, HGLOBAL* list, const ExprList* keys);
+
+// The strategies' arguments; every other member zero.
+FindStrategyArgs MakeStrategyArgs(HGLOBAL conditions, FindCondition* first, WORD tableId,
+                                  FindScanState** state, ScanRowProducer producer, void* context,
+                                  WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs);
 
 // The view code's find over joined tables, for conditions on several tables of the view's join tree
 // (none of them calculated fields or summary keys): the same slots as RunFindDriver, the root table's

@@ -10,6 +10,7 @@
 // when it ends, so that its children's pages are used again by the next table.
 #pragma once
 
+#include "datamgr/builtin/tempindex.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/findscans.h"
 #include "datamgr/records/joinpairs.h"
@@ -19,31 +20,34 @@ struct ExprList;
 struct JoinRecord;
 struct JoinSide;
 
-// A table's side of its join toward the parent, as the find reads it: the key list by which the
-// table's records are keyed for the parent (the side's own key list for a join of several pairs, else
-// the index request's or a key list made of its one join field) and the index on it (0 none).
+// A table's side of its join toward another table, as the find reads it: the key list of its join
+// fields over the document's record buffers (made for the side, freed by FreeJoinedFindSide unless a
+// keyed set took it over) and the index the driver has on them (0 none: the side's own index for a
+// join of several pairs, else the index request of its one join field).
 struct JoinedFindSide {
   const JoinRecord* join;
   const JoinSide* side;       // this table's side
-  const JoinSide* otherSide;  // the parent's side
+  const JoinSide* otherSide;  // the other table's side
   WORD tableId;
   WORD otherTable;
-  const ExprList* keyList;
+  ExprList* keyList;
   WORD keySize;
   WORD indexNumber;
-  ExprList* ownedKeys;  // a key list made here (freed by FreeJoinedFindSide), else null
 };
 
-// The side of tableId's join toward other: 0, kFindDriverNoTable when the two are not joined, or an
-// error of the formula library. FreeJoinedFindSide releases what it made.
+// The side of tableId's join toward other: 0, kFindDriverNoTable when the two are not joined or the
+// side is a calculated field's, -999 when the index build was cancelled, or an error of the formula
+// library.
 SHORT GetJoinedFindSide(WORD tableId, WORD other, JoinedFindSide* side);
 void FreeJoinedFindSide(JoinedFindSide* side);
+
+// Frees a scan of the find (a keyed set with the key list it took over).
+void FreeJoinedScan(void* scan);
 
 // The two temporary index files whose page stores are the condition set's level slots while a find
 // over joined tables runs. 0, or the engine's failure (nothing stays open).
 struct JoinedFindFiles {
-  HFILE handles[2];
-  TempPageStore stores[2];
+  TempIndexFiles work;
   SHORT entries[2];
   WORD uniques[2];
   WORD open[2];
@@ -77,8 +81,7 @@ SHORT FindTableOfRequest(HGLOBAL conditions, WORD tableId, WORD parentTable, WOR
 // pass and the record pass tried in turn. *outScan holds the set to narrow when not null (the
 // children's result) and receives the result. With a side the result is keyed for the parent. 0,
 // kStrategyDeclined when the table has no condition in the request, or a failure.
-SHORT ScanOwnConditions(HGLOBAL conditions, WORD tableId, WORD request, void** outScan,
-                        const JoinedFindSide* side);
+SHORT ScanOwnConditions(HGLOBAL conditions, WORD tableId, WORD request, void** outScan, JoinedFindSide* side);
 
 // Keeps the table's records that match every one of the childCount child results on the stack (each
 // a set keyed by the child's join key), popping and freeing them: *outScan the table's position set.
@@ -88,18 +91,17 @@ SHORT SemiJoinChildren(HGLOBAL conditions, WORD tableId, WORD childCount, void**
 
 // Turns a position set of the table into a set keyed by the side's key for the parent, pushed on the
 // stack (positions is freed). 0 or a failure.
-SHORT KeyedSetFromPositions(HGLOBAL conditions, WORD tableId, void* positions, const JoinedFindSide* side);
+SHORT KeyedSetFromPositions(HGLOBAL conditions, WORD tableId, void* positions, JoinedFindSide* side);
 
 // Builds the table's part as a driver query: its own conditions' formula (or null), and the childCount
 // child queries on the stack joined in. The query scan goes to *outScan or onto the stack. 0 or a
 // failure (the query dropped).
 SHORT DriverJoinQuery(HGLOBAL conditions, WORD tableId, WORD childCount, BYTE* formula, void** outScan,
-                      const JoinedFindSide* side);
+                      JoinedFindSide* side);
 
-// Hands the main table's result set to the record set: a new scan state in *state, the record list in
-// *list. With keys the records are sorted by them (joined tables' fields through pairs) and the state
-// starts finished; without, an empty list and a state of kind 1 that reads the set later. *scan is
-// taken over (null afterwards). 0 or a failure (the state freed).
+// Hands the main table's result set to the record set: a new scan state in *state, finished, and the
+// set's records in the record list *list, sorted by keys (joined tables' fields through pairs) or in
+// the set's order without. *scan is taken over (null afterwards). 0 or a failure (the state freed).
 SHORT MakeSetScanState(HGLOBAL conditions, void** scan, FindScanState** state, ScanRowProducer producer,
                        void* context, WORD recordSize, HGLOBAL* list, const ExprList* keys,
                        JoinPairList* pairs);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,25 +219,35 @@ class OrdersAgainstSqlite : public JoinedTables {
     return out;
   }
 
-  // The condition set of the requests as find mode builds it: the fields of a request linked one
-  // after the other, the block's last condition ending the table's conditions.
+  // The condition set of the requests as find mode builds it: table by table, each table's
+  // conditions request by request, the fields of a request linked one after the other, the table's
+  // last condition ending its block.
   HGLOBAL Conditions(const std::vector<Request>& find) {
     if (find.empty()) return nullptr;
     HGLOBAL set = NewConditionSet(static_cast<WORD>(find.size()), static_cast<WORD>(doc_->tableCount + 2));
     EXPECT_NE(set, nullptr);
-    int last = -1;
-    for (size_t r = 0; r < find.size(); ++r) {
-      for (size_t g = 0; g < find[r].size(); ++g) {
-        if (last >= 0 && g > 0) Link(set, static_cast<WORD>(last), kLinkNextField);
-        WORD first = 0;
-        EXPECT_EQ(ParseFindText(&set, find[r][g].text, find[r][g].field, static_cast<WORD>(r), &first), 0)
-            << find[r][g].text;
-        const auto* bytes = static_cast<const BYTE*>(GlobalLock(set));
-        last = ConditionCount(bytes) - 1;
-        GlobalUnlock(set);
+    std::vector<WORD> tables;
+    for (const Request& request : find)
+      for (const Typed& t : request) tables.push_back(FieldTable(t.field));
+    std::sort(tables.begin(), tables.end());
+    tables.erase(std::unique(tables.begin(), tables.end()), tables.end());
+    for (WORD table : tables) {
+      int last = -1;
+      for (size_t r = 0; r < find.size(); ++r) {
+        bool inRequest = false;
+        for (const Typed& t : find[r]) {
+          if (FieldTable(t.field) != table) continue;
+          if (inRequest) Link(set, static_cast<WORD>(last), kLinkNextField);
+          WORD first = 0;
+          EXPECT_EQ(ParseFindText(&set, t.text, t.field, static_cast<WORD>(r), &first), 0) << t.text;
+          const auto* bytes = static_cast<const BYTE*>(GlobalLock(set));
+          last = ConditionCount(bytes) - 1;
+          GlobalUnlock(set);
+          inRequest = true;
+        }
       }
+      Link(set, static_cast<WORD>(last), kLinkEndOfTable);
     }
-    Link(set, static_cast<WORD>(last), kLinkEndOfTable);
     return set;
   }
   static void Link(HGLOBAL set, WORD index, WORD link) {
