@@ -12,8 +12,10 @@ SHORT DriverQueryFieldCallback(WORD table, WORD field, OpenTableHead** openTable
     *fieldIndex = field;
     return 0;
   }
-  const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), table);
-  // A pseudo-table's fields are the program's: no driver can read them.
+  // Only the document's open tables: a pseudo-table's fields are the program's, no driver reads them.
+  const DocumentData* document = GetCurrentDocumentData();
+  if (document == nullptr || table == 0 || table > GetTableCount(document)) return -1;
+  const TableDescriptor* t = GetTableDescriptor(document, table);
   if (t == nullptr || t->openTable == nullptr || t->openTable == PseudoOpenTable() || field < 1 ||
       field > t->fieldCount)
     return -1;

@@ -1,0 +1,349 @@
+// Finds run as driver queries through the query test module "dbquery.so", which serves ORDERS (3,000
+// records python3-dbf writes) through the built-in engine and evaluates the queries itself. The found
+// set comes from the driver in the same order as SQLite's SELECT and as the program's own passes over
+// the built-in table; the row count is the driver's (-1 when it cannot count); a driver that refuses
+// the joins a sort key needs leaves the joins and the sort to the program; a failing formula drops the
+// query and reports the failure; a built-in table and a condition without a formula decline.
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/documents/driverqueryfields.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/engine/tests/driver_module/querydriver.h"
+#include "datamgr/records/finddriver.h"
+#include "datamgr/records/findstrategies.h"
+#include "datamgr/records/tests/ordersfind_fixture.h"
+#include "utils/dosfile.h"
+
+using namespace orderstest;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::vector<Request> find;  // empty: a sort only
+  std::vector<Key> keys;
+  std::string where;
+};
+
+class QueryModule : public OrdersAgainstSqlite {
+ protected:
+  void SetUp() override {
+    OrdersAgainstSqlite::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::filesystem::path module = root_ / "bin" / "dbquery.so";
+    std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbquery.so", module);
+    BYTE find[kDosFindBufferSize];
+    ASSERT_EQ(DosFindFirstEntry(module.c_str(), 0x27, find), kDosOk);
+    DWORD ms = 0, ls = 0;
+    ASSERT_TRUE(GetDriverVersion(module.c_str(), &ms, &ls));
+    ASSERT_EQ(AddDriverTypes(find, GetDatabaseProgramInstance(), ms, ls), 0);
+    ASSERT_TRUE(FindDatabaseType(&queryType_, kQueryDriverTypeCode, 0));
+    ASSERT_EQ(LoadDriver(queryType_), 0);
+    handle_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    ASSERT_NE(handle_, nullptr);
+    auto get = reinterpret_cast<QueryDriverStateProc>(dlsym(handle_, "GetQueryDriverState"));
+    ASSERT_NE(get, nullptr);
+    driver_ = get();
+    *driver_ = QueryDriverState{};
+    UseModule(true);
+  }
+  void TearDown() override {
+    if (driver_ != nullptr) {
+      UseModule(false);
+      UseModule(false, kCustomer);
+    }
+    if (handle_ != nullptr) dlclose(handle_);
+    OrdersAgainstSqlite::TearDown();
+  }
+
+  // The table (ORDERS unless told) opened again through the module, or through the built-in engine.
+  void UseModule(bool module, WORD table = kOrders) {
+    TableDescriptor* t = &doc_->tables[table - 1];
+    const WORD type = module ? queryType_ : 0;
+    if (t->typeIndex == type) return;
+    ASSERT_EQ(CallCloseTable(t->openTable), 0);
+    t->openTable = nullptr;
+    BYTE options[12] = {0x08};
+    ASSERT_EQ(OpenTableThroughDriver(type, 0, PathOf(table).c_str(), &t->openTable, options), 0);
+    t->typeIndex = type;
+  }
+
+  // The item of a found record: its record number.
+  struct Items {
+    WORD ordNoSlot;
+    BYTE item[4] = {};
+  };
+  static SHORT MakeItem(const BYTE* record, BYTE** item, void* context) {
+    auto* items = static_cast<Items*>(context);
+    double ordNo = 0;
+    std::memcpy(&ordNo, record + items->ordNoSlot + 1, sizeof ordNo);
+    const DWORD number = static_cast<DWORD>(ordNo) - 1000;
+    std::memcpy(items->item, &number, sizeof number);
+    *item = items->item;
+    return 0;
+  }
+
+  struct Found {
+    SHORT status = 0;
+    WORD kind = 0xFFFF;  // of the state as the driver left it
+    LONG counted = 0;
+    std::vector<long> records;
+  };
+
+  // The find driver's result, the scan read to its end.
+  Found Run(HGLOBAL conditions, const ExprList* keys) {
+    Found found;
+    Items items{static_cast<WORD>(GetFieldDescriptor(doc_, Orders(kOrdNo))->valueOffset - 1)};
+    FindScanState* state = nullptr;
+    HGLOBAL list = nullptr;
+    found.status = RunFindDriver(conditions, &state, &QueryModule::MakeItem, &items, 4, &list, keys);
+    if (found.status != 0) {
+      EXPECT_EQ(state, nullptr);
+      EXPECT_EQ(list, nullptr);
+      return found;
+    }
+    EXPECT_NE(state, nullptr);
+    if (state == nullptr) return found;
+    found.kind = state->kind;
+    found.counted = state->delivered;
+    SHORT scan = kScanMore;
+    while (state->kind != kScanStateFinished &&
+           (scan = ScanRecordsForFind(state, &QueryModule::MakeItem, &items, nullptr, nullptr)) ==
+               kScanMore) {
+    }
+    EXPECT_TRUE(scan == kScanMore || scan == kScanDone) << scan;
+    BYTE item[4];
+    for (DWORD n = 1; ReadRecordListItem(list, n, item) == 0; ++n) {
+      DWORD number = 0;
+      std::memcpy(&number, item, sizeof number);
+      found.records.push_back(static_cast<long>(number));
+    }
+    FreeScanState(state);
+    CloseEngineWorkFile(list, 1);
+    return found;
+  }
+
+  // The same find over the built-in table: the program's own strategies.
+  Found RunBuiltin(HGLOBAL conditions, const ExprList* keys) {
+    UseModule(false);
+    Found found = Run(conditions, keys);
+    UseModule(true);
+    return found;
+  }
+
+  WORD queryType_ = 0;
+  void* handle_ = nullptr;
+  QueryDriverState* driver_ = nullptr;
+};
+
+TEST_F(QueryModule, TheDriverFindsWhatSqliteAndTheBuiltinPassesFind) {
+  const DWORD amount = Orders(kAmount), city = Orders(kCity), shipped = Orders(kShipped),
+              paid = Orders(kPaid);
+  const std::vector<Case> cases = {
+      {"greater, one key", {{{amount, ">100"}}}, {{amount, true}}, "o.amount > 100"},
+      {"begins with, two keys", {{{city, "b"}}}, {{city, false}, {amount, true}}, "o.city LIKE 'b%'"},
+      {"two requests",
+       {{{amount, "10...50"}}, {{paid, "yes"}}},
+       {{shipped, false}},
+       "(o.amount BETWEEN 10 AND 50) OR o.paid = 1"},
+      {"two fields of one request, no keys",
+       {{{amount, ">0"}, {city, "=Paris"}}},
+       {},
+       "o.amount > 0 AND o.city = 'Paris'"},
+      {"blank dates", {{{shipped, "="}}}, {{city, true}, {amount, false}}, "o.shipped IS NULL"},
+      {"less takes the blanks",
+       {{{amount, "<-100, >120"}}},
+       {{amount, true}},
+       "o.amount IS NULL OR o.amount < -100 OR o.amount > 120"},
+      {"nothing found", {{{amount, ">100000"}}}, {{amount, true}}, "o.amount > 100000"},
+      {"sort only", {}, {{city, true}, {amount, false}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HGLOBAL conditions = Conditions(c.find);
+    ExprList* keys = Keys(c.keys);
+    *driver_ = QueryDriverState{};
+    const Found found = Run(conditions, keys);
+    const std::vector<long> expected = Sqlite(c.where, c.keys);
+    ASSERT_EQ(found.status, 0);
+    EXPECT_EQ(driver_->createCalls, 1);
+    EXPECT_EQ(driver_->lastKeyCount, keys ? keys->count : 0);
+    EXPECT_EQ(driver_->addExprCalls, c.find.empty() ? 0 : 1);
+    // The driver keeps the query and delivers it batch by batch; its count is the state's.
+    EXPECT_EQ(found.kind, kScanStateSearch);
+    EXPECT_EQ(found.counted, static_cast<LONG>(expected.size()));
+    EXPECT_EQ(found.records, expected);
+    EXPECT_EQ(driver_->liveQueries, 0);
+    const Found builtin = RunBuiltin(conditions, keys);
+    ASSERT_EQ(builtin.status, 0);
+    EXPECT_EQ(builtin.records, expected);
+    if (keys) EXPRDELS(keys);
+    if (conditions) FreeConditionSet(conditions);
+    EXPECT_EQ(TempFiles(), 0);
+  }
+}
+
+TEST_F(QueryModule, ACountTheDriverRefusesIsUnknownAndTheRecordsStillCome) {
+  const DWORD amount = Orders(kAmount);
+  HGLOBAL conditions = Conditions({{{amount, ">=100"}}});
+  ExprList* keys = Keys({{amount, false}});
+  driver_->refuseCounting = 1;
+  const Found found = Run(conditions, keys);
+  ASSERT_EQ(found.status, 0);
+  EXPECT_EQ(driver_->countCalls, 1);
+  EXPECT_EQ(found.kind, kScanStateSearch);
+  EXPECT_EQ(found.counted, -1);
+  EXPECT_EQ(found.records, Sqlite("o.amount >= 100", {{amount, false}}));
+  EXPECT_EQ(driver_->liveQueries, 0);
+  EXPRDELS(keys);
+  FreeConditionSet(conditions);
+}
+
+// A key on the joined customer's name: the driver reads the customer itself, or, refusing the join
+// (or the customer being another driver's), hands over the found records unsorted and the program sorts
+// them with the customers read beside.
+TEST_F(QueryModule, JoinsTheDriverRefusesAreDoneByTheProgram) {
+  const DWORD city = Orders(kCity), shipped = Orders(kShipped);
+  const DWORD name = MakeFieldId(kCustomer, kCustomerName);
+  const std::vector<Key> sort = {{name, false}, {shipped, true}};
+  const std::vector<long> expected = Sqlite("o.city LIKE 'Rome%'", sort);
+  struct JoinCase {
+    const char* name;
+    bool customerOnModule;
+    bool refuse;
+    bool driverJoins;
+    int joinTrueCalls;
+  };
+  const std::vector<JoinCase> cases = {
+      {"taken", true, false, true, 1},
+      {"refused", true, true, false, 1},
+      {"another driver's customer", false, false, false, 0},
+  };
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseModule(c.customerOnModule, kCustomer);
+    HGLOBAL conditions = Conditions({{{city, "Rome"}}});
+    ExprList* keys = Keys(sort);
+    *driver_ = QueryDriverState{};
+    driver_->refuseJoins = c.refuse ? 1 : 0;
+    const Found found = Run(conditions, keys);
+    ASSERT_EQ(found.status, 0);
+    EXPECT_EQ(driver_->joinTrueCalls, c.joinTrueCalls);
+    EXPECT_EQ(found.records, expected);
+    EXPECT_EQ(found.counted, static_cast<LONG>(expected.size()));
+    EXPECT_EQ(found.kind, c.driverJoins ? kScanStateSearch : kScanStateFinished);
+    EXPECT_EQ(driver_->lastKeyCount, c.driverJoins ? 2 : 0);
+    EXPECT_EQ(driver_->lookupJoins, c.driverJoins ? 1 : 0);
+    EXPECT_EQ(driver_->liveQueries, 0);
+    EXPRDELS(keys);
+    FreeConditionSet(conditions);
+    EXPECT_EQ(TempFiles(), 0);
+  }
+}
+
+TEST_F(QueryModule, AFormulaTheDriverCannotTakeDropsTheQuery) {
+  const DWORD amount = Orders(kAmount);
+  HGLOBAL conditions = Conditions({{{amount, ">0"}}});
+  ExprList* keys = Keys({{amount, true}});
+  driver_->addExprStatus = kEngineFileError;
+  const Found found = Run(conditions, keys);
+  EXPECT_EQ(found.status, kEngineFileError);
+  EXPECT_EQ(driver_->createCalls, 1);
+  EXPECT_EQ(driver_->deleteCalls, 1);
+  EXPECT_EQ(driver_->liveQueries, 0);
+  EXPECT_EQ(TempFiles(), 0);
+  EXPRDELS(keys);
+  FreeConditionSet(conditions);
+}
+
+// Without the driver: a built-in table, and a condition that has no formula (its field vanished).
+TEST_F(QueryModule, TheProgramScansWhenNoQueryCanBeMade) {
+  const DWORD amount = Orders(kAmount);
+  const std::vector<long> expected = Sqlite("o.amount > 50", {{amount, true}});
+  for (const bool inactive : {false, true}) {
+    SCOPED_TRACE(inactive ? "inactive condition" : "built-in table");
+    HGLOBAL conditions = Conditions({{{amount, ">50"}}});
+    ExprList* keys = Keys({{amount, true}});
+    if (inactive) {
+      auto* bytes = static_cast<BYTE*>(GlobalLock(conditions));
+      FindCondition* first = GetConditionEntry(bytes, 0, kOrders);
+      ASSERT_NE(first, nullptr);
+      FindStrategyArgs args{conditions, first,   kOrders, nullptr, nullptr, nullptr,
+                            4,          nullptr, keys,    nullptr, 0};
+      first->type = kConditionInactive;
+      EXPECT_EQ(FindThroughDriverQuery(&args), kStrategyDeclined);
+      GlobalUnlock(conditions);
+    } else {
+      UseModule(false);
+      auto* bytes = static_cast<BYTE*>(GlobalLock(conditions));
+      FindStrategyArgs args{conditions, GetConditionEntry(bytes, 0, kOrders),
+                            kOrders,    nullptr,
+                            nullptr,    nullptr,
+                            4,          nullptr,
+                            keys,       nullptr,
+                            0};
+      EXPECT_EQ(FindThroughDriverQuery(&args), kStrategyDeclined);
+      GlobalUnlock(conditions);
+      const Found found = Run(conditions, keys);
+      ASSERT_EQ(found.status, 0);
+      EXPECT_EQ(found.records, expected);
+      UseModule(true);
+    }
+    EXPECT_EQ(driver_->createCalls, 0);
+    EXPRDELS(keys);
+    FreeConditionSet(conditions);
+  }
+}
+
+// The built-in engine runs no queries: every query entry answers that it is missing, ExtJoinTrue no.
+TEST_F(QueryModule, TheBuiltinEngineOffersNoQueryEntries) {
+  OpenTableHead* builtin = doc_->tables[kCustomer - 1].openTable;
+  WORD query = 7;
+  DWORD count = 0;
+  EXPECT_EQ(CallExtCreate(builtin, nullptr, &query, &DriverQueryFieldCallback), kEngineMissingEntry);
+  EXPECT_EQ(CallExtAddExpr(builtin, 1, nullptr), kEngineMissingEntry);
+  EXPECT_EQ(CallExtAddJoin(builtin, 1, nullptr, 2, nullptr), kEngineMissingEntry);
+  EXPECT_EQ(CallExtCombine(builtin, 1, 2), kEngineMissingEntry);
+  EXPECT_EQ(CallSearchCount(builtin, 1, nullptr, kSearchQuery, &count), kEngineMissingEntry);
+  EXPECT_EQ(CallExtJoinTrue(builtin, builtin), 0);
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  EXPECT_EQ(CallExtJoinTrue(orders, builtin), 0);  // tables of two drivers
+  EXPECT_EQ(driver_->joinTrueCalls, 0);
+}
+
+TEST_F(QueryModule, TheFieldCallbackNamesTheOpenTableAndTheFieldIndex) {
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  OpenTableHead* customer = doc_->tables[kCustomer - 1].openTable;
+  struct FieldCase {
+    WORD table, field;
+    OpenTableHead* given;
+    SHORT status;
+    OpenTableHead* table_out;
+    WORD index;
+  };
+  const std::vector<FieldCase> cases = {
+      {kOrders, kCity, nullptr, 0, orders, kCity - 1},
+      {kCustomer, kCustomerName, nullptr, 0, customer, kCustomerName - 1},
+      {0, 3, orders, 0, orders, 3},  // a reference made local to the query's table
+      {kOrders, 0, nullptr, -1, nullptr, 0},
+      {kOrders, 99, nullptr, -1, nullptr, 0},
+      {77, 1, nullptr, -1, nullptr, 0},
+      {kCalcTableId, 1, nullptr, -1, nullptr, 0},
+  };
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.table << "." << c.field);
+    OpenTableHead* table = reinterpret_cast<OpenTableHead*>(1);
+    WORD index = 55;
+    EXPECT_EQ(DriverQueryFieldCallback(c.table, c.field, &table, &index, c.given), c.status);
+    EXPECT_EQ(table, c.table_out);
+    EXPECT_EQ(index, c.index);
+  }
+}
+
+}  // namespace
