@@ -30,11 +30,6 @@ namespace {
 constexpr DWORD kRows = 10000;
 constexpr int kFinds = 300;
 
-const char* Column(WORD field) {
-  static const char* names[] = {"", "name", "amount", "due", "paid", "note"};
-  return names[field];
-}
-
 // The operand's SQL literal.
 std::string Literal(const Value& v) {
   switch (v.kind) {
@@ -109,63 +104,6 @@ std::string ToSql(const Find& find) {
   return where;
 }
 
-// The operand as typed: numbers and dates in the settings' forms (period, M/d/yyyy), booleans as
-// their words, texts as they are.
-std::string Typed(const Value& v) {
-  switch (v.kind) {
-    case kOperandNumber: {
-      char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%g", v.number);
-      return buffer;
-    }
-    case kOperandDate: {
-      WORD y = 0, m = 0, d = 0;
-      CONVDATE(v.day, &y, &m, &d);
-      return std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y);
-    }
-    case kOperandBoolean:
-      return v.flag ? "Yes" : "No";
-    default:
-      return v.text;
-  }
-}
-
-// What a user types for the condition.
-std::string Typed(const Cond& c) {
-  std::string text = c.caseFlag ? "!" : "";
-  if (c.first.blank) return text + (c.type == kConditionEqual ? "=" : "<>");
-  switch (c.type) {
-    case kConditionAtLeast:
-      return text + ">=" + Typed(c.first);
-    case kConditionGreater:
-      return text + ">" + Typed(c.first);
-    case kConditionAtMost:
-      return text + "<=" + Typed(c.first);
-    case kConditionLess:
-      return text + "<" + Typed(c.first);
-    case kConditionEqual:
-      return text + "=" + Typed(c.first);
-    case kConditionNotEqual:
-      return text + "<>" + Typed(c.first);
-    case kConditionRange:
-      return text + Typed(c.first) + "..." + Typed(c.second);
-    case kConditionSoundsLike:
-      return text + "~" + Typed(c.first);
-    default:  // begins with and patterns: the plain text
-      return text + Typed(c.first);
-  }
-}
-
-// The field's text: alternatives by the list separator, conditions of one by "&".
-std::string Typed(const FieldGroup& group) {
-  std::string text;
-  for (const Alternative& a : group) {
-    if (!text.empty()) text += ",";
-    for (size_t k = 0; k < a.size(); ++k) text += (k ? "&" : "") + Typed(a[k]);
-  }
-  return text;
-}
-
 void SoundsFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   if (!text) {
@@ -231,33 +169,6 @@ class FindsAgainstSqlite : public EvalDocument {
     return true;
   }
 
-  // The find as the parser builds it from the typed texts: fields linked 2, the block's end 129.
-  bool Parse(const Find& find, SetBuilder* set, std::string* typed) {
-    int last = -1;
-    for (size_t r = 0; r < find.size(); ++r) {
-      *typed += r ? " | " : "";
-      for (size_t g = 0; g < find[r].size(); ++g) {
-        const std::string text = Typed(find[r][g]);
-        *typed += (g ? "; " : "") + std::string(Column(find[r][g][0][0].field)) + ": " + text;
-        if (last >= 0 && g > 0) set->Link(static_cast<WORD>(last), kLinkNextField);
-        WORD first = 0;
-        const int status =
-            ParseFindText(set->handleAddress(), text.c_str(), MakeFieldId(1, find[r][g][0][0].field),
-                          static_cast<WORD>(r), &first);
-        if (status != 0) {
-          ADD_FAILURE() << "status " << status << " for " << text;
-          return false;
-        }
-        const auto* base = static_cast<const BYTE*>(GlobalLock(set->handle()));
-        last = ConditionCount(base) - 1;
-        GlobalUnlock(set->handle());
-      }
-    }
-    if (last < 0) return false;
-    set->Link(static_cast<WORD>(last), kLinkEndOfTable);
-    return true;
-  }
-
   // How many rows the set finds otherwise than SQLite; the first such row in *first.
   DWORD Differences(HGLOBAL set, const std::set<DWORD>& theirs, DWORD* first, DWORD* found) {
     DWORD differing = 0;
@@ -294,7 +205,7 @@ TEST_F(FindsAgainstSqlite, EveryRowIsFoundAsSqliteFindsIt) {
     ASSERT_TRUE(direct.Build(find)) << where;
     SetBuilder parsed(doc_, static_cast<WORD>(find.size()));
     std::string typed;
-    ASSERT_TRUE(Parse(find, &parsed, &typed)) << typed;
+    ASSERT_TRUE(ParseFind(find, &parsed, &typed)) << typed;
     for (const SetBuilder* set : {&direct, &parsed}) {
       DWORD first = 0;
       const DWORD differing = Differences(set->handle(), theirs, &first, &found);

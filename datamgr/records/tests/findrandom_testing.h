@@ -1,15 +1,18 @@
 // Random finds over the evaluation tests' ITEMS rows: rows of names, amounts, dates, booleans and
 // memos (about one value in ten blank) and finds made at random from the find grammar (operators,
 // ranges, "&" and or, begins-with, wildcards, sounds-like, "!", several requests), with words in
-// mixed letter case.
+// mixed letter case; the texts a user types for them, and the condition set the find parser makes of
+// those texts.
 #pragma once
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "datamgr/records/findparser.h"
 #include "findevaluation_testing.h"
 
 namespace findrandomtest {
@@ -175,6 +178,94 @@ inline std::string DescribeRow(const Row& r, DWORD i) {
          (r.due ? std::to_string(*r.due) : "blank") + ", paid " +
          (r.paid ? std::to_string(*r.paid) : "blank") + ", note " +
          (r.note ? r.note->substr(0, 40) : "blank") + ")";
+}
+
+inline const char* Column(WORD field) {
+  static const char* names[] = {"", "name", "amount", "due", "paid", "note"};
+  return names[field];
+}
+
+// The operand as typed: numbers and dates in the settings' forms (period, M/d/yyyy), booleans as
+// their words, texts as they are.
+inline std::string Typed(const Value& v) {
+  switch (v.kind) {
+    case kOperandNumber: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%g", v.number);
+      return buffer;
+    }
+    case kOperandDate: {
+      WORD y = 0, m = 0, d = 0;
+      CONVDATE(v.day, &y, &m, &d);
+      return std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y);
+    }
+    case kOperandBoolean:
+      return v.flag ? "Yes" : "No";
+    default:
+      return v.text;
+  }
+}
+
+// What a user types for the condition.
+inline std::string Typed(const Cond& c) {
+  std::string text = c.caseFlag ? "!" : "";
+  if (c.first.blank) return text + (c.type == kConditionEqual ? "=" : "<>");
+  switch (c.type) {
+    case kConditionAtLeast:
+      return text + ">=" + Typed(c.first);
+    case kConditionGreater:
+      return text + ">" + Typed(c.first);
+    case kConditionAtMost:
+      return text + "<=" + Typed(c.first);
+    case kConditionLess:
+      return text + "<" + Typed(c.first);
+    case kConditionEqual:
+      return text + "=" + Typed(c.first);
+    case kConditionNotEqual:
+      return text + "<>" + Typed(c.first);
+    case kConditionRange:
+      return text + Typed(c.first) + "..." + Typed(c.second);
+    case kConditionSoundsLike:
+      return text + "~" + Typed(c.first);
+    default:  // begins with and patterns: the plain text
+      return text + Typed(c.first);
+  }
+}
+
+// The field's text: alternatives by the list separator, conditions of one by "&".
+inline std::string Typed(const FieldGroup& group) {
+  std::string text;
+  for (const Alternative& a : group) {
+    if (!text.empty()) text += ",";
+    for (size_t k = 0; k < a.size(); ++k) text += (k ? "&" : "") + Typed(a[k]);
+  }
+  return text;
+}
+
+// The find as the parser builds it from the typed texts: fields linked 2, the block's end 129.
+inline bool ParseFind(const Find& find, SetBuilder* set, std::string* typed) {
+  int last = -1;
+  for (size_t r = 0; r < find.size(); ++r) {
+    *typed += r ? " | " : "";
+    for (size_t g = 0; g < find[r].size(); ++g) {
+      const std::string text = Typed(find[r][g]);
+      *typed += (g ? "; " : "") + std::string(Column(find[r][g][0][0].field)) + ": " + text;
+      if (last >= 0 && g > 0) set->Link(static_cast<WORD>(last), kLinkNextField);
+      WORD first = 0;
+      const int status = ParseFindText(set->handleAddress(), text.c_str(),
+                                       MakeFieldId(1, find[r][g][0][0].field), static_cast<WORD>(r), &first);
+      if (status != 0) {
+        ADD_FAILURE() << "status " << status << " for " << text;
+        return false;
+      }
+      const auto* base = static_cast<const BYTE*>(GlobalLock(set->handle()));
+      last = ConditionCount(base) - 1;
+      GlobalUnlock(set->handle());
+    }
+  }
+  if (last < 0) return false;
+  set->Link(static_cast<WORD>(last), kLinkEndOfTable);
+  return true;
 }
 
 }  // namespace findrandomtest
