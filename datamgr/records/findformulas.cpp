@@ -196,9 +196,8 @@ int FormulaCaseRule(const BYTE* set, WORD first, BOOL oneRequest, const Document
   };
   for (WORD i = first; i < ConditionCount(set); ++i) {
     const FindCondition* c = ConditionAt(set, i);
-    if (c->type == kConditionFormula || c->first.kind == kOperandFormula) {
-      if (EXPRISCASESENS(OperandCode(set, c->first)) == 1) require(1);
-    }
+    for (const ConditionOperand* operand : {&c->first, &c->second})
+      if (operand->kind == kOperandFormula && EXPRISCASESENS(OperandCode(set, *operand)) == 1) require(1);
     if (c->type >= kConditionAtLeast && c->type <= kConditionNotEqual) {
       const FieldDescriptor* f =
           GetFieldDescriptor(d, MakeFieldId(c->tableId, static_cast<WORD>(c->fieldIndex + 1u)));
@@ -238,7 +237,10 @@ SHORT ConditionToFormulaText(BYTE* set, const FindCondition* c, LPSTR* cursor, D
                              DocumentData* document) {
   DocumentData* d = document ? document : GetCurrentDocumentData();
   if (c->type == kConditionInactive || c->type >= kConditionTypeLimit) return static_cast<SHORT>(c->type - 1);
-  if (c->type == kConditionFormula) return PutFormula(set, c->first, c->tableId, d, cursor, room);
+  if (c->type == kConditionFormula) {
+    if (c->first.kind != kOperandFormula) return kConditionSetDamaged;
+    return PutFormula(set, c->first, c->tableId, d, cursor, room);
+  }
 
   char field[kReferenceTextRoom] = "";
   FormulaContext names{d, kNoTable, kDocumentReferences, nullptr};

@@ -40,7 +40,8 @@ SHORT BuildRequestFormulaText(BYTE* set, const FindCondition* first, LPSTR* curs
 
 // Writes one condition as formula text at *cursor within *room bytes (no zero written). 0,
 // kFormulaTextNoRoom, kFormulaTextNoFieldName, the type less one for a type without a formula form
-// (inactive, or past the last), or the library's failure writing an operand's formula.
+// (inactive, or past the last), kConditionSetDamaged for an "if" condition without its formula, or
+// the library's failure writing an operand's formula.
 SHORT ConditionToFormulaText(BYTE* set, const FindCondition* condition, LPSTR* cursor, DWORD* room,
                              DocumentData* document = nullptr);
 
