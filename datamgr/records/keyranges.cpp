@@ -8,9 +8,9 @@
 #include "datamgr/records/keyranges.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
-#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -895,9 +895,10 @@ int ScanKeyRanges(KeyRangeScan* scan) {
   scan->batchCount = 0;
   scan->batchNext = 0;
   const TableDescriptor* table = scan->tableDescriptor;
-  if (!table || !table->openTable || !scan->ranges || scan->rangeCount == 0 ||
-      scan->rangeCount > kMaxKeyRanges)
+  if (!table || !table->openTable || (scan->rangeCount && !scan->ranges) || scan->rangeCount > kMaxKeyRanges)
     return kNoKeyCandidates;
+  // No range: no record.
+  if (scan->rangeCount == 0) return 0;
   const FieldDescriptor* f = FieldOf(scan->ranges[0].firstCondition);
   if (!f) return kNoKeyCandidates;
   SHORT status = EntrySizes(table, f, &scan->recordIdSize, &scan->keySize);
@@ -941,7 +942,7 @@ int ScanKeyRanges(KeyRangeScan* scan) {
 SHORT ProduceRangeRecord(void* argument, const BYTE** key, const BYTE** record) {
   auto* scan = static_cast<KeyRangeScan*>(argument);
   ProducerScan& p = scan->producer;
-  if (!scan->batch || !scan->delivered || !p.conditions) return kNoMoreRecords;
+  if (scan->rangeCount == 0 || !scan->batch || !scan->delivered || !p.conditions) return kNoMoreRecords;
   auto* delivered = static_cast<std::unordered_set<DWORD>*>(scan->delivered);
   BYTE* set = p.conditions;
   const FieldDescriptor* f = FieldOf(scan->ranges[0].firstCondition);
