@@ -244,7 +244,8 @@ TEST_F(FindFormulas, TheTextRoomIsKeptExactly) {
 TEST_F(FindFormulas, ALongTextGrowsTheBuffersAndOneTooLongGivesNoFormula) {
   // Ten alternatives of 200 characters and a short one: more than two steps of text and of code.
   FieldGroup group;
-  for (int i = 0; i < 10; ++i) group.push_back({C(kConditionEqual, kName, Txt(std::string(200, 'a' + i)))});
+  for (int i = 0; i < 10; ++i)
+    group.push_back({C(kConditionEqual, kName, Txt(std::string(200, static_cast<char>('a' + i))))});
   group.push_back({C(kConditionEqual, kName, Txt("Ash"))});
   SetBuilder set(doc_, 1);
   ASSERT_TRUE(set.Build({{group}}));
@@ -265,7 +266,7 @@ TEST_F(FindFormulas, ALongTextGrowsTheBuffersAndOneTooLongGivesNoFormula) {
   // and the buffers are freed (the leak check sees the rest).
   FieldGroup wide;
   for (int i = 0; i < 300; ++i)
-    wide.push_back({C(kConditionEqual, kName, Txt(std::string(250, 'a' + i % 26)))});
+    wide.push_back({C(kConditionEqual, kName, Txt(std::string(250, static_cast<char>('a' + i % 26))))});
   SetBuilder big(doc_, 1);
   ASSERT_TRUE(big.Build({{wide}}));
   FormulaOfSet(doc_, big.handle()).Text(&status, 65536);
