@@ -16,6 +16,7 @@
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/tests/driver_module/querydriver.h"
 #include "datamgr/records/finddriver.h"
+#include "datamgr/records/findformulas.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/tests/ordersfind_fixture.h"
 #include "utils/dosfile.h"
@@ -74,13 +75,16 @@ class QueryModule : public OrdersAgainstSqlite {
     t->typeIndex = type;
   }
 
-  // The item of a found record: its record number.
+  // The item of a found record: its record number. Cancels once cancelAfter items were made.
   struct Items {
     WORD ordNoSlot;
+    size_t cancelAfter = SIZE_MAX;
+    size_t made = 0;
     BYTE item[4] = {};
   };
   static SHORT MakeItem(const BYTE* record, BYTE** item, void* context) {
     auto* items = static_cast<Items*>(context);
+    if (items->made++ == items->cancelAfter) return kCancelled;
     double ordNo = 0;
     std::memcpy(&ordNo, record + items->ordNoSlot + 1, sizeof ordNo);
     const DWORD number = static_cast<DWORD>(ordNo) - 1000;
@@ -97,9 +101,9 @@ class QueryModule : public OrdersAgainstSqlite {
   };
 
   // The find driver's result, a driver query's scan read to its end.
-  Found Run(HGLOBAL conditions, const ExprList* keys) {
+  Found Run(HGLOBAL conditions, const ExprList* keys, size_t cancelAfter = SIZE_MAX) {
     Found found;
-    Items items{static_cast<WORD>(GetFieldDescriptor(doc_, Orders(kOrdNo))->valueOffset - 1)};
+    Items items{static_cast<WORD>(GetFieldDescriptor(doc_, Orders(kOrdNo))->valueOffset - 1), cancelAfter};
     FindScanState* state = nullptr;
     HGLOBAL list = nullptr;
     found.status = RunFindDriver(conditions, &state, &QueryModule::MakeItem, &items, 4, &list, keys);
@@ -271,6 +275,74 @@ TEST_F(QueryModule, AFormulaTheDriverCannotTakeDropsTheQuery) {
   EXPECT_EQ(driver_->liveQueries, 0);
   EXPECT_EQ(TempFiles(), 0);
   EXPRDELS(keys);
+  FreeConditionSet(conditions);
+}
+
+// A sort in the program that the user cancels leaves no query, no list and no file behind.
+TEST_F(QueryModule, ACancelledSortOfTheQueryDropsIt) {
+  UseModule(true, kCustomer);
+  driver_->refuseJoins = 1;
+  HGLOBAL conditions = Conditions({{{Orders(kAmount), ">0"}}});
+  ExprList* keys = Keys({{MakeFieldId(kCustomer, kCustomerName), true}});
+  EXPECT_EQ(Run(conditions, keys, 100).status, kCancelled);
+  EXPECT_EQ(driver_->createCalls, 1);
+  EXPECT_EQ(driver_->liveQueries, 0);
+  EXPECT_EQ(TempFiles(), 0);
+  EXPRDELS(keys);
+  FreeConditionSet(conditions);
+}
+
+// The entries a find over joined tables builds its driver query with: a query of CUSTOMER combined
+// into one of ORDERS keeps the orders whose customer the child query holds.
+TEST_F(QueryModule, ACombinedChildQueryKeepsTheRecordsItMatches) {
+  UseModule(true, kCustomer);
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  OpenTableHead* customer = doc_->tables[kCustomer - 1].openTable;
+  const DWORD name = MakeFieldId(kCustomer, kCustomerName);
+  HGLOBAL conditions = Conditions({{{name, "=CLARK"}}});
+  auto* bytes = static_cast<BYTE*>(GlobalLock(conditions));
+  ExprList* formula =
+      CompileGeneratedFormula(bytes, GetConditionEntry(bytes, 0, kCustomer), kCustomer, FALSE);
+  GlobalUnlock(conditions);
+  ASSERT_NE(formula, nullptr);
+  ExprList* parentKeys = MakeFieldKeyList(doc_, Orders(kCustNo), kDocumentReferences);
+  ExprList* childKeys = MakeFieldKeyList(doc_, MakeFieldId(kCustomer, 1), kDocumentReferences);
+  ASSERT_NE(parentKeys, nullptr);
+  ASSERT_NE(childKeys, nullptr);
+  EXPECT_NE(CallExtJoinTrue(orders, customer), 0);
+  WORD child = 0, parent = 0;
+  ASSERT_EQ(CallExtCreate(customer, childKeys, &child, &DriverQueryFieldCallback), 0);
+  ASSERT_EQ(CallExtAddExpr(customer, child, formula), 0);
+  ASSERT_EQ(CallExtCreate(orders, nullptr, &parent, &DriverQueryFieldCallback), 0);
+  EXPECT_EQ(driver_->liveQueries, 2);
+  ASSERT_EQ(CallExtCombine(orders, parent, child), 0);
+  ASSERT_EQ(CallExtAddJoin(orders, parent, parentKeys, child, childKeys), 0);
+  DWORD count = 0;
+  ASSERT_EQ(CallSearchCount(orders, parent, nullptr, kSearchQuery, &count), 0);
+  const std::vector<long> expected = Sqlite("c.name = 'CLARK'", {});
+  EXPECT_EQ(count, expected.size());
+  // The records come in batches, each after the last one delivered, in record order.
+  const WORD length = orders->memoryRecordLength;
+  std::vector<BYTE> batch(std::size_t{length} * 50);
+  std::vector<long> found;
+  WORD n = 50;
+  ASSERT_EQ(CallSearchIdx(orders, parent, nullptr, kSearchQuery, &n, batch.data()), 0);
+  while (n != 0) {
+    DWORD last = 0;
+    for (WORD i = 0; i < n; ++i) {
+      std::memcpy(&last, batch.data() + std::size_t{i} * length, sizeof last);
+      found.push_back(static_cast<long>(last));
+    }
+    n = 50;
+    ASSERT_EQ(CallSearchNextIdx(orders, parent, nullptr, nullptr, &last, kSearchQuery, &n, batch.data()), 0);
+  }
+  EXPECT_EQ(found, expected);
+  // The parent's query takes its child with it.
+  EXPECT_EQ(CallDeleteIndex(orders, parent), 0);
+  EXPECT_EQ(driver_->liveQueries, 0);
+  EXPRDELS(formula);
+  EXPRDELS(parentKeys);
+  EXPRDELS(childKeys);
   FreeConditionSet(conditions);
 }
 
