@@ -301,6 +301,9 @@ using DriverSearchCountProc = SHORT (*)(OpenTableHead* table, WORD index, const 
 //     with the query from then on. ExtAddJoin(table, query, parent keys, child query, child keys) then
 //     keeps only the records for which the child query holds a record whose child keys equal the
 //     record's parent keys (a combined child without join keys keeps every record while it has one).
+//     With child query 0 it joins the table the child keys name without narrowing: beside each record
+//     the first record of that table with equal keys (none: blank fields), whose fields the keys and
+//     formulas may then use.
 //   ExtJoinTrue(parent table, child table) non-zero when the driver can join the two tables' queries.
 //   SearchCount(table, query, null, searchmode::kQuery, out count) the number of the query's records.
 //   Search and SearchIdx (table, query, null, searchmode::kQuery, in/out count, buffer) deliver the
