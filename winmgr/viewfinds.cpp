@@ -40,10 +40,16 @@ SHORT FindEveryRequest(HGLOBAL conditions, WORD main, const WORD* parents, void*
     void* scan = nullptr;
     status = FindOverJoinTree(conditions, main, 0, parents, r, &found, &scan, 0);
     if (status != 0) break;
-    // A request without conditions, or driver queries that cannot be united, go to the record pass.
-    if (!found || !scan || (requests > 1 && IsQuery(scan))) {
+    // A request without conditions goes to the record pass.
+    if (!found || !scan) {
       FreeJoinedScan(scan);
       status = kStrategyDeclined;
+      break;
+    }
+    // Several requests are united as position sets.
+    if (requests > 1 && IsQuery(scan)) status = PositionsFromQuery(conditions, &scan);
+    if (status != 0) {
+      FreeJoinedScan(scan);
       break;
     }
     if (!*result) {
@@ -72,7 +78,7 @@ SHORT FindOverJoins(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
   void* result = nullptr;
   status = FindEveryRequest(conditions, main, parents, &result);
   if (status == 0 && IsQuery(result)) {
-    status = MakeQueryScanState(&result, state, recordSize, list);
+    status = MakeQueryScanState(&result, state, producer, context, recordSize, list, keys, pairs);
   } else if (status == 0) {
     status = MakeSetScanState(conditions, &result, state, producer, context, recordSize, list, keys, pairs);
   }

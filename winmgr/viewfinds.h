@@ -13,7 +13,7 @@ struct ExprList;
 // and leaves the scan state in *state and the record list in *list: sorted by keys (the joined tables'
 // fields through pairs, which stays the caller's) or, without keys, read as the view moves on. 0,
 // kStrategyDeclined when the set cannot be walked (a request without conditions, a join on a
-// calculated field, several requests answered by driver queries), or a failure.
+// calculated field), or a failure.
 SHORT FindOverJoins(HGLOBAL conditions, FindScanState** state, ScanRowProducer producer, void* context,
                     WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs);
 

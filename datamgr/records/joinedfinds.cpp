@@ -11,12 +11,14 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/driverqueryfields.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/finddriver.h"
+#include "datamgr/records/findformulas.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/positionsets.h"
 #include "datamgr/records/recordproducers.h"
@@ -305,7 +307,7 @@ SHORT MatchByPass(WORD tableId, const JoinedFindSide& mine, void* child, KeyConv
 }
 
 // Adds to into the table's records that match an entry of the child's keyed set.
-SHORT MatchChild(WORD tableId, void* child, void* into) {
+SHORT MatchKeyedChild(WORD tableId, void* child, void* into) {
   const auto* keyed = static_cast<const TempIndexScan*>(child);
   if (HeadOf(child)->kind != kScanTempIndex || keyed->descriptor.keyKind != kExpressionKey)
     return kEngineCannotServe;
@@ -323,6 +325,43 @@ SHORT MatchChild(WORD tableId, void* child, void* into) {
   return status;
 }
 
+// A driver query's records as a set keyed by the child's join key toward the parent, for a parent
+// whose driver does not join it.
+SHORT KeyedSetFromQuery(HGLOBAL conditions, WORD parentTable, const DriverIndexScan* query, void** set) {
+  *set = nullptr;
+  const WORD childTable = query->head.tableId;
+  JoinedFindSide childSide{};
+  SHORT status = GetJoinedFindSide(childTable, parentTable, &childSide);
+  if (status == 0) status = NewKeyedSet(conditions, childTable, &childSide, set);
+  if (status == 0)
+    status = RunOverTable(childTable, nullptr, &ProduceSearchRecord, [&](ProducerScan* s) {
+      s->indexNumber = query->indexNumber;
+      s->searchMode = kSearchQuery;
+      s->target = *set;
+    });
+  FreeJoinedFindSide(&childSide);
+  if (status != 0) {
+    FreeJoinedScan(*set);
+    *set = nullptr;
+  }
+  return status;
+}
+
+// Adds to into the table's records that match an entry of the child's keyed set (a driver query is
+// read into one first).
+SHORT MatchChild(HGLOBAL conditions, WORD tableId, void* child, void* into) {
+  void* fromQuery = nullptr;
+  if (HeadOf(child)->kind == kScanDriverIndex) {
+    const SHORT status =
+        KeyedSetFromQuery(conditions, tableId, static_cast<const DriverIndexScan*>(child), &fromQuery);
+    if (status != 0) return status;
+    child = fromQuery;
+  }
+  const SHORT status = MatchKeyedChild(tableId, child, into);
+  FreeJoinedScan(fromQuery);
+  return status;
+}
+
 // Whether every one of the childCount results on the stack is a driver query the table's driver
 // joins with the table's.
 bool ChildrenJoinByDriver(HGLOBAL conditions, WORD tableId, WORD childCount) {
@@ -335,11 +374,36 @@ bool ChildrenJoinByDriver(HGLOBAL conditions, WORD tableId, WORD childCount) {
   return true;
 }
 
-// The formula of the table's own conditions in the request for a driver query: null when there are
-// none or they cannot be written as one (then the program's scans run them).
-SHORT OwnConditionFormula(HGLOBAL, WORD, WORD, ExprList** formula) {
-  *formula = nullptr;
-  return kStrategyDeclined;
+// The formula of the table's own conditions in the request for a driver query: kStrategyDeclined when
+// they cannot be written as one (then the program's scans run them).
+SHORT OwnConditionFormula(HGLOBAL conditions, WORD tableId, WORD request, ExprList** formula) {
+  LockedConditionSet locked(conditions);
+  BYTE* set = locked.get();
+  const FindCondition* first = set ? GetConditionEntry(set, request, tableId) : nullptr;
+  // A group holding an inactive condition (its field gone) is left to the program's scans, which pass
+  // that condition over.
+  const FindCondition* end = set ? ConditionAt(set, ConditionCount(set)) : nullptr;
+  for (const FindCondition* c = first; c && c < end; ++c) {
+    if (c->type == kConditionInactive) first = nullptr;
+    if (c->link == kLinkEndOfRequest || c->link == kLinkEndOfTable) break;
+  }
+  *formula = first ? CompileGeneratedFormula(set, first, tableId, TRUE) : nullptr;
+  return *formula ? 0 : kStrategyDeclined;
+}
+
+// Joins the child query on top of the stack into the table's query; the query takes the child's over.
+SHORT JoinChildQuery(OpenTableHead* table, WORD tableId, WORD query, DriverIndexScan* child) {
+  JoinedFindSide mine{};
+  SHORT status = GetJoinedFindSide(tableId, child->head.tableId, &mine);
+  if (status == 0) status = CallExtCombine(table, query, child->indexNumber);
+  if (status == 0) {
+    const WORD childQuery = child->indexNumber;
+    // Dropped with the table's query from now on.
+    child->indexNumber = 0;
+    status = CallExtAddJoin(table, query, mine.keyList, childQuery, child->keyExpression);
+  }
+  FreeJoinedFindSide(&mine);
+  return status;
 }
 
 }  // namespace
@@ -598,7 +662,7 @@ SHORT SemiJoinChildren(HGLOBAL conditions, WORD tableId, WORD childCount, void**
     void** into = i == 0 ? &result : &scratch;
     status = *into ? ClearPositionSet(*into)
                    : CreateTableScan(store, tableId, table, kScanWholeTable, nullptr, into);
-    if (status == 0) status = MatchChild(tableId, child, *into);
+    if (status == 0) status = MatchChild(conditions, tableId, child, *into);
     if (status == 0 && i > 0) status = IntersectPositionSets(result, scratch);
     FreeJoinedScan(PopJoinedScan(conditions));
   }
@@ -625,13 +689,65 @@ SHORT KeyedSetFromPositions(HGLOBAL conditions, WORD tableId, void* positions, J
 
 SHORT DriverJoinQuery(HGLOBAL conditions, WORD tableId, WORD childCount, BYTE* formula, void** outScan,
                       JoinedFindSide* side) {
-  (void)conditions;
-  (void)tableId;
-  (void)childCount;
-  (void)formula;
-  (void)outScan;
-  (void)side;
-  return kStrategyDeclined;
+  if (outScan) *outScan = nullptr;
+  OpenTableHead* table = OpenTableOf(tableId);
+  if (!table) return kFindDriverNoTable;
+  WORD query = 0;
+  SHORT status = CallExtCreate(table, side ? side->keyList : nullptr, &query, &DriverQueryFieldCallback);
+  if (status != 0) return status;
+  if (formula) status = CallExtAddExpr(table, query, reinterpret_cast<const ExprList*>(formula));
+  void* scan = nullptr;
+  if (status == 0) status = CreateTableScan(nullptr, tableId, table, kScanDriverIndexNumber, nullptr, &scan);
+  if (status != 0) {
+    CallDeleteIndex(table, query);
+    return status;
+  }
+  auto* holder = static_cast<DriverIndexScan*>(scan);
+  // The scan drops the query when it is freed.
+  holder->indexNumber = query;
+  for (WORD i = 0; i < childCount && status == 0; ++i) {
+    auto* child = static_cast<DriverIndexScan*>(JoinedScanAt(conditions, 0));
+    if (!child || child->head.kind != kScanDriverIndex) {
+      status = kFindDriverNoTable;
+      break;
+    }
+    status = JoinChildQuery(table, tableId, query, child);
+    FreeJoinedScan(PopJoinedScan(conditions));
+  }
+  if (status == 0 && side && side->keyList) {
+    // The parent joins the query on this side's key list, which the scan keeps.
+    holder->keyExpression = side->keyList;
+    KeyListsOfSets()[scan] = side->keyList;
+    side->keyList = nullptr;
+  }
+  if (status == 0 && outScan) {
+    *outScan = scan;
+    return 0;
+  }
+  if (status == 0) status = PushJoinedScan(conditions, scan);
+  if (status != 0) FreeJoinedScan(scan);
+  return status;
+}
+
+SHORT PositionsFromQuery(HGLOBAL conditions, void** scan) {
+  auto* query = static_cast<DriverIndexScan*>(*scan);
+  if (!query || query->head.kind != kScanDriverIndex) return kFindDriverNoTable;
+  void* set = nullptr;
+  SHORT status = CreateTableScan(CurrentStore(conditions), query->head.tableId, query->head.table,
+                                 kScanWholeTable, nullptr, &set);
+  if (status == 0)
+    status = RunOverTable(query->head.tableId, nullptr, &ProduceSearchRecord, [&](ProducerScan* s) {
+      s->indexNumber = query->indexNumber;
+      s->searchMode = kSearchQuery;
+      s->target = set;
+    });
+  if (status != 0) {
+    FreeJoinedScan(set);
+    return status;
+  }
+  FreeJoinedScan(query);
+  *scan = set;
+  return 0;
 }
 
 SHORT MakeSetScanState(HGLOBAL, void** scan, FindScanState** state, ScanRowProducer producer, void* context,
@@ -672,35 +788,50 @@ SHORT MakeSetScanState(HGLOBAL, void** scan, FindScanState** state, ScanRowProdu
   return 0;
 }
 
-SHORT MakeQueryScanState(void** queryScan, FindScanState** state, WORD recordSize, HGLOBAL* list) {
+SHORT MakeQueryScanState(void** queryScan, FindScanState** state, ScanRowProducer producer, void* context,
+                         WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs) {
   *state = nullptr;
   *list = nullptr;
   auto* query = static_cast<DriverIndexScan*>(*queryScan);
   if (!query || query->head.kind != kScanDriverIndex) return kFindDriverNoTable;
   FindScanState* made = NewFindScanState();
   if (!made) return kOutOfMemory;
-  DWORD count = 0;
-  const bool counted =
-      CallSearchCount(query->head.table, query->indexNumber, nullptr, kSearchQuery, &count) == 0;
-  SHORT status = CollectIntoRecordList(nullptr, nullptr, 0, recordSize, list);
-  if (status != 0) {
-    FreeScanState(made);
-    return kOutOfMemory;
+  OpenTableHead* table = query->head.table;
+  // The query's records are read now in batches, the joined records beside each, and sorted by the
+  // keys or kept in the driver's order: the view's record set does not read a driver query's records
+  // on as it moves.
+  const auto rows =
+      static_cast<WORD>(std::max<DWORD>(1, kScanBufferBytes / std::max<WORD>(table->memoryRecordLength, 1)));
+  RecordBufferList* buffers = nullptr;
+  SHORT status = TableBuffers(query->head.tableId, rows, &buffers);
+  if (status == 0 && pairs && pairs->count) status = PrepareJoinPairBuffers(&buffers, pairs);
+  if (status == 0) {
+    ProducerScan s{};
+    StartScan(&s, query->head.tableId, buffers);
+    s.indexNumber = query->indexNumber;
+    s.searchMode = kSearchQuery;
+    s.rowProducer = producer;
+    s.rowContext = context;
+    s.keys = keys;
+    s.joinPairs = pairs;
+    status = keys ? SortIntoTempIndex(&ProduceSearchRecord, &s, EXPRSIZES(keys), recordSize, list, keys)
+                  : CollectIntoRecordList(&ProduceSearchRecord, &s, 0, recordSize, list);
+    if (status == 0) {
+      made->kind = kScanStateFinished;
+      made->resultList = *list;
+      made->delivered = static_cast<LONG>(s.delivered);
+    }
+    FinishProducerScan(&s);
   }
-  made->kind = kScanStateSearch;
-  made->search = SearchScanData{};
-  made->search.handle = query->indexNumber;
-  made->search.firstCall = 1;
-  made->search.table = query->head.table;
-  made->search.comparison = kSearchQuery;
-  made->search.tableId = query->head.tableId;
-  made->search.recordLength = query->head.table->memoryRecordLength;
-  made->resultList = *list;
-  made->delivered = counted ? static_cast<LONG>(count) : -1;
-  // The state drops the query with itself.
-  query->indexNumber = 0;
+  FreeRecordBufferList(buffers);
   FreeJoinedScan(query);
   *queryScan = nullptr;
+  if (status != 0) {
+    FreeScanState(made);
+    if (*list) CloseEngineWorkFile(*list, 1);
+    *list = nullptr;
+    return status;
+  }
   *state = made;
   return 0;
 }

@@ -99,12 +99,17 @@ SHORT KeyedSetFromPositions(HGLOBAL conditions, WORD tableId, void* positions, J
 SHORT DriverJoinQuery(HGLOBAL conditions, WORD tableId, WORD childCount, BYTE* formula, void** outScan,
                       JoinedFindSide* side);
 
+// The records of a driver query scan as a position set of its table (the query dropped, *scan the set
+// afterwards): 0 or a failure.
+SHORT PositionsFromQuery(HGLOBAL conditions, void** scan);
+
 // Hands the main table's result set to the record set: a new scan state in *state, finished, and the
 // set's records in the record list *list, sorted by keys (joined tables' fields through pairs) or in
 // the set's order without. *scan is taken over (null afterwards). 0 or a failure (the state freed).
 SHORT MakeSetScanState(HGLOBAL conditions, void** scan, FindScanState** state, ScanRowProducer producer,
                        void* context, WORD recordSize, HGLOBAL* list, const ExprList* keys,
                        JoinPairList* pairs);
-// The same for a driver query scan: a state of kind 3 that takes the query over and drops it with
-// itself, the driver's count (-1 unknown). 0 or kOutOfMemory.
-SHORT MakeQueryScanState(void** queryScan, FindScanState** state, WORD recordSize, HGLOBAL* list);
+// The same for a driver query scan: its records are read now (the query dropped), sorted by keys or
+// in the driver's order. 0, kOutOfMemory or a failure.
+SHORT MakeQueryScanState(void** queryScan, FindScanState** state, ScanRowProducer producer, void* context,
+                         WORD recordSize, HGLOBAL* list, const ExprList* keys, JoinPairList* pairs);
