@@ -84,17 +84,68 @@ class KeyRanges : public JoinedTables {
       char row[64];
       std::snprintf(row, sizeof row, " %5d%4d%-10s%s%s", 1000 + i, i % 3 ? 10 : 30,
                     i % 9 ? kCities[(i * 7) % std::size(kCities)] : "", amount, day);
-      rows.push_back(row);
+      std::string wide = row;
+      for (int n = 1; n <= notes_; ++n) {
+        std::string note(kNoteWidth, ' ');
+        note.replace(0, 3, n < notes_ ? "pad" : i % 2 ? "abc" : "xyz");
+        wide += note;
+      }
+      rows.push_back(wide);
     }
     const std::string path = PathOf(kOrders);
     std::filesystem::remove(path);
-    dbftest::MakeTable(path,
-                       {{kValueNumber, 5, 0, "ORDNO"},
-                        {kValueNumber, 4, 0, "CUSTNO"},
-                        {kValueText, 10, 0, "CITY"},
-                        {kValueNumber, 5, 1, "AMOUNT"},
-                        {kValueDate, 8, 0, "SHIPPED"}},
-                       kTableDbase3, rows);
+    std::vector<dbftest::Field> fields = {{kValueNumber, 5, 0, "ORDNO"},
+                                          {kValueNumber, 4, 0, "CUSTNO"},
+                                          {kValueText, 10, 0, "CITY"},
+                                          {kValueNumber, 5, 1, "AMOUNT"},
+                                          {kValueDate, 8, 0, "SHIPPED"}};
+    static const std::vector<std::string> names = [] {
+      std::vector<std::string> n;
+      for (int k = 1; k <= 20; ++k) n.push_back("NOTE" + std::to_string(k));
+      return n;
+    }();
+    for (int n = 1; n <= notes_; ++n) fields.push_back({kValueText, kNoteWidth, 0, names[n - 1].c_str()});
+    if (notes_ == 0) {
+      dbftest::MakeTable(path, fields, kTableDbase3, rows);
+    } else {
+      WriteLongTable(path, fields, rows);
+    }
+  }
+
+  // The engine writes records of at most 4096 bytes but reads longer ones, which other programs
+  // write: the dBASE III file is put together byte by byte.
+  static void WriteLongTable(const std::string& path, const std::vector<dbftest::Field>& fields,
+                             const std::vector<std::string>& rows) {
+    auto put16 = [](std::string& s, size_t at, size_t v) {
+      s[at] = static_cast<char>(v & 0xFF);
+      s[at + 1] = static_cast<char>(v >> 8);
+    };
+    std::string file(32, '\0');
+    file[0] = 0x03;
+    file[1] = 103;
+    file[2] = 1;
+    file[3] = 1;
+    for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<char>(rows.size() >> (8 * i));
+    size_t length = 1;
+    for (const dbftest::Field& f : fields) {
+      std::string d(32, '\0');
+      std::memcpy(d.data(), f.name, std::strlen(f.name));
+      d[11] = f.type == kValueNumber ? 'N' : f.type == kValueDate ? 'D' : 'C';
+      const size_t width = f.type == kValueNumber && f.decimals ? f.width + f.decimals + 1u : f.width;
+      d[16] = static_cast<char>(width);
+      d[17] = static_cast<char>(f.decimals);
+      length += width;
+      file += d;
+    }
+    file += '\r';
+    put16(file, 8, file.size());
+    put16(file, 10, length);
+    for (const std::string& r : rows) {
+      ASSERT_EQ(r.size(), length);
+      file += r;
+    }
+    file += '\x1a';
+    dbftest::WriteAll(path, file);
   }
 
   TableDescriptor* OrdersTable() { return &doc_->tables[kOrders - 1]; }
@@ -213,6 +264,8 @@ class KeyRanges : public JoinedTables {
     return status == 0 && probe.indexNumber != 0;
   }
 
+  static constexpr WORD kNoteWidth = 254;
+  int notes_ = 0;  // text fields of kNoteWidth behind SHIPPED, the last one "abc" or "xyz"
   ExprSettings* settings_ = nullptr;
   HGLOBAL set_ = nullptr;
   BYTE* base_ = nullptr;
@@ -585,6 +638,28 @@ TEST_F(KeyRanges, CoveredFieldsAreMarkedAndUncoveredOnesAreNot) {
   EXPECT_EQ(Marks(First(), ConditionAt(base_, static_cast<WORD>(ConditionCount(base_) - 1))), "1101");
   ASSERT_EQ(FilterCandidates(OrdersTable(), base_, First(), candidates), 0);
   EXPECT_EQ(Held(candidates), RecordPass());
+  FreeScanWorkBlock(candidates);
+}
+
+// ORDERS with notes behind its fields that make a record longer than 4096 bytes.
+class LongRecords : public KeyRanges {
+ protected:
+  LongRecords() { notes_ = 17; }
+};
+
+TEST_F(LongRecords, CandidatesAreFilteredOnTheWholeRecord) {
+  ASSERT_GT(OrdersTable()->recordLength, 4096);
+  const WORD lastNote = static_cast<WORD>(kShipped + notes_);
+  // The note cannot be narrowed: the filter reads it behind the first 4096 bytes.
+  Conditions({{{kCity, "Ber"}, {lastNote, "<>xyz"}}});
+  BOOL check = FALSE;
+  void* candidates = nullptr;
+  ASSERT_EQ(BuildFindCandidates(OrdersTable(), base_, First(), &check, &candidates, TRUE), 0);
+  EXPECT_TRUE(check);
+  ASSERT_EQ(FilterCandidates(OrdersTable(), base_, First(), candidates), 0);
+  const Positions expected = RecordPass();
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(Held(candidates), expected);
   FreeScanWorkBlock(candidates);
 }
 
