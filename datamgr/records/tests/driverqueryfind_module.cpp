@@ -14,12 +14,14 @@
 #include "datamgr/documents/driverqueryfields.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
+#include "datamgr/engine/resource_ids.h"
 #include "datamgr/engine/tests/driver_module/querydriver.h"
 #include "datamgr/records/finddriver.h"
 #include "datamgr/records/findformulas.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/tests/ordersfind_fixture.h"
 #include "utils/dosfile.h"
+#include "utils/message.h"
 
 using namespace orderstest;
 
@@ -276,6 +278,33 @@ TEST_F(QueryModule, AFormulaTheDriverCannotTakeDropsTheQuery) {
   EXPECT_EQ(TempFiles(), 0);
   EXPRDELS(keys);
   FreeConditionSet(conditions);
+}
+
+// A busy driver asks "Someone locked this record ...": Retry adds the formula again, Cancel ends the find
+// with the query dropped.
+TEST_F(QueryModule, ABusyDriverIsAskedAgainWhileTheUserRetries) {
+  const DWORD amount = Orders(kAmount);
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "retry" : "cancel");
+    HGLOBAL conditions = Conditions({{{amount, ">10"}}});
+    ExprList* keys = Keys({{amount, true}});
+    *driver_ = QueryDriverState{};
+    driver_->busyAddExpr = 1;
+    ResetShownMessages();
+    ShowMessageAnswer(retry ? kAnswerRetry : kAnswerCancel);
+    const Found found = Run(conditions, keys);
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_RECORD_BUSY});
+    EXPECT_EQ(driver_->addExprCalls, retry ? 2 : 1);
+    if (retry) {
+      ASSERT_EQ(found.status, 0);
+      EXPECT_EQ(found.records, Sqlite("o.amount > 10", {{amount, true}}));
+    } else {
+      EXPECT_EQ(found.status, kCancelled);
+    }
+    EXPECT_EQ(driver_->liveQueries, 0);
+    EXPRDELS(keys);
+    FreeConditionSet(conditions);
+  }
 }
 
 // A sort in the program that the user cancels leaves no query, no list and no file behind.

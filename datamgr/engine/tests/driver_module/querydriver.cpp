@@ -493,6 +493,10 @@ EXPORT SHORT ExtCreate(OpenTableHead* table, const ExprList* keys, WORD* query, 
 
 EXPORT SHORT ExtAddExpr(OpenTableHead* table, WORD handle, const ExprList* formula) {
   ++g_state.addExprCalls;
+  if (g_state.busyAddExpr > 0) {
+    --g_state.busyAddExpr;
+    return kEngineBusy;
+  }
   if (g_state.addExprStatus != 0) return g_state.addExprStatus;
   Query* query = FindQuery(table, handle);
   if (query == nullptr || formula == nullptr || formula->count != 1) return kEngineCannotServe;

@@ -12,6 +12,7 @@ struct QueryDriverState {
   WORD refuseJoins;     // ExtJoinTrue answers 0
   WORD refuseCounting;  // SearchCount answers kEngineMissingEntry
   SHORT addExprStatus;  // non-zero: ExtAddExpr answers it and adds nothing
+  int busyAddExpr;      // ExtAddExpr answers busy this many times first
   int liveQueries;      // made by ExtCreate and not yet dropped
   int createCalls;
   int addExprCalls;
