@@ -85,7 +85,7 @@ SHORT FirstConditionIndex(HGLOBAL conditions, WORD request, WORD tableId) {
   BYTE* set = locked.get();
   if (!set) return -1;
   const FindCondition* first = GetConditionEntry(set, request, tableId);
-  return first ? static_cast<SHORT>(first - ConditionAt(set, 0)) : -1;
+  return first ? static_cast<SHORT>(first - ConditionAt(set, 0)) : SHORT{-1};
 }
 
 // Whether the table's driver runs queries.
@@ -124,7 +124,7 @@ SHORT Drain(RecordProducer producer, ProducerScan* s) {
   const BYTE* record = nullptr;
   while ((status = producer(s, nullptr, &record)) == 0) {
   }
-  return status > 0 ? 0 : status;
+  return status > 0 ? SHORT{0} : status;
 }
 
 // Runs producer over the table (a set's positions when positions is given) with a one-record buffer
@@ -262,7 +262,7 @@ SHORT MatchThroughIndex(OpenTableHead* table, const JoinedFindSide& mine, void* 
                                  kSearchEqualKeys, &count, batch.data());
     }
   }
-  return status == kNoMorePositions ? 0 : status;
+  return status == kNoMorePositions ? SHORT{0} : status;
 }
 
 // Without a join index: the child's keys are gathered, then one pass over the parent's records keeps
@@ -537,14 +537,15 @@ SHORT FindOverJoinTree(HGLOBAL conditions, WORD tableId, WORD parentTable, const
 SHORT FindTableOfRequest(HGLOBAL conditions, WORD tableId, WORD parentTable, WORD childCount,
                          BOOL ownConditions, WORD request, void** outScan) {
   JoinedFindSide side{};
-  SHORT status = parentTable ? GetJoinedFindSide(tableId, parentTable, &side) : 0;
+  SHORT status = parentTable ? GetJoinedFindSide(tableId, parentTable, &side) : SHORT{0};
   if (status != 0) return status;
   JoinedFindSide* toParent = parentTable ? &side : nullptr;
   // A driver that runs queries takes the table's part, with its children's when it joins them.
   if (DriverQueriesAllowed(tableId) &&
       (childCount == 0 || ChildrenJoinByDriver(conditions, tableId, childCount))) {
     ExprList* formula = nullptr;
-    const SHORT compiled = ownConditions ? OwnConditionFormula(conditions, tableId, request, &formula) : 0;
+    const SHORT compiled =
+        ownConditions ? OwnConditionFormula(conditions, tableId, request, &formula) : SHORT{0};
     if (compiled == 0 && (formula || childCount > 0)) {
       status = DriverJoinQuery(conditions, tableId, childCount, reinterpret_cast<BYTE*>(formula), outScan,
                                toParent);
