@@ -78,10 +78,18 @@ void KeepLastKey(const SearchScanData& s, BYTE* record, BYTE* keyOut) {
   ReleaseFetchedMemo();
 }
 
+// Whether index entries a and b of a batch (a record id of 32 bits, the key behind it) hold one key.
+bool SameIndexKey(const BYTE* batch, WORD stride, std::size_t a, std::size_t b) {
+  if (stride <= sizeof(DWORD)) return false;
+  return std::memcmp(batch + a * stride + sizeof(DWORD), batch + b * stride + sizeof(DWORD),
+                     stride - sizeof(DWORD)) == 0;
+}
+
 SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, WORD* countLimit,
                  BYTE* buffer) {
   SearchScanData& s = state->search;
-  const bool countMode = countLimit != nullptr && *countLimit != 0 && buffer != nullptr;
+  // A match bitmap needs the index entries' record numbers, which the caller's memory records lack.
+  const bool countMode = countLimit != nullptr && *countLimit != 0 && buffer != nullptr && s.match == nullptr;
   const WORD keySize = s.lastKeys != nullptr ? EXPRSIZES(s.lastKeys) : 0;
   const WORD stride = s.recordLength;
   // A count-mode search goes on from the last record's id, an index search from its whole entry.
@@ -121,10 +129,34 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
     if (status == kEndOfIndex || (status == 0 && count == 0)) return Finish(state);
     if (status != 0) return Fail(state, status);
     const WORD searched = count;
+    // An index read backwards meets equal keys in falling record order: each run of them is delivered
+    // the other way round, and a run at the end of a full batch is read again whole by the next search,
+    // so that equal keys come in record order as in every other sort.
+    const bool backward = !countMode && s.comparison == kSearchBackward;
+    WORD usable = count;
+    if (backward && count == s.perBuffer) {
+      WORD start = static_cast<WORD>(count - 1);
+      while (start > 0 && SameIndexKey(batch, stride, start - 1u, start)) --start;
+      if (start > 0) usable = start;
+    }
     // The batch's last record leads the next search even when the caller's buffer drops it.
-    std::vector<BYTE> last(batch + std::size_t{searched - 1u} * stride,
-                           batch + std::size_t{searched} * stride);
+    std::vector<BYTE> last(batch + std::size_t{usable - 1u} * stride, batch + std::size_t{usable} * stride);
     WORD delivered = 0;
+    if (backward) {
+      for (WORD from = 0; from < usable;) {
+        WORD to = static_cast<WORD>(from + 1);
+        while (to < usable && SameIndexKey(batch, stride, from, to)) ++to;
+        for (WORD i = to; i-- > from;) {
+          BYTE* record = batch + std::size_t{i} * stride;
+          if (!Matches(s.match, record)) continue;
+          status = Deliver(state, producer, context, record);
+          if (status != 0) return Fail(state, status);
+          ++delivered;
+        }
+        from = to;
+      }
+      count = 0;
+    }
     for (WORD i = 0; i < count;) {
       BYTE* record = batch + std::size_t{i} * stride;
       if (!Matches(s.match, record)) {
@@ -207,13 +239,18 @@ struct RunProducer {
 SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
   auto* run = static_cast<RunProducer*>(argument);
   SortedIndexScanData& s = *run->scan;
-  // A read over a find's matches passes over the records it did not find.
+  // A read over a find's matches passes over the records it did not find. Read backwards, a run of
+  // equal keys is taken from its end, so that equal sort keys keep record order.
   const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
-  while (run->next < run->end && matches != nullptr && matches->head.kind == kScanPositionSet &&
-         !Matches(matches, s.buffer + std::size_t{run->next} * s.entrySize))
-    ++run->next;
+  const bool backward = s.searchMode == kSearchBackward;
+  for (; run->next < run->end; backward ? --run->end : ++run->next) {
+    const WORD at = backward ? static_cast<WORD>(run->end - 1) : run->next;
+    if (matches == nullptr || matches->head.kind != kScanPositionSet ||
+        Matches(matches, s.buffer + std::size_t{at} * s.entrySize))
+      break;
+  }
   if (run->next >= run->end) return 1;
-  BYTE* entry = s.buffer + std::size_t{run->next++} * s.entrySize;
+  BYTE* entry = s.buffer + std::size_t{backward ? --run->end : run->next++} * s.entrySize;
   if (s.remainingKeys != nullptr) {
     DWORD position = 0;
     std::memcpy(&position, entry, sizeof position);
@@ -251,6 +288,8 @@ SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* cont
     SHORT status = CallRecIdSz(table, &s.recordIdSize);
     if (status != 0) return Fail(state, status);
     if (s.recordIdSize < sizeof(DWORD)) s.recordIdSize = sizeof(DWORD);
+    // An index entry is the record id with the key behind it, the record length of an index read.
+    if (s.entrySize == 0) s.entrySize = s.recordLength;
     if (s.entrySize < s.recordIdSize) s.entrySize = s.recordIdSize;
     // One entry less than fits, for the spare slot behind the batch.
     s.buffer = AllocBatchBuffer(s.entrySize, s.entrySize, &s.capacity);
