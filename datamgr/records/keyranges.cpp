@@ -798,6 +798,7 @@ int FilterCandidates(const TableDescriptor* table, BYTE* set, FindCondition* fir
   }
   FreeFindMemoBuffer(&memo, &memoSize);
   if (buffers) FreeRecordBufferList(buffers);
+  if (result == 0) result = RewindPositionSet(positions);
   return result;
 }
 
@@ -878,6 +879,13 @@ int BuildFindCandidates(const TableDescriptor* table, BYTE* set, FindCondition* 
   }
   FreePositionSet(&scratch);
   FreePositionSet(&requestSet);
+  if (result != 0) {
+    FreePositionSet(&candidates);
+    *check = FALSE;
+    return result;
+  }
+  // Handed out ready to be walked from the start.
+  result = RewindPositionSet(candidates);
   if (result != 0) {
     FreePositionSet(&candidates);
     *check = FALSE;

@@ -291,6 +291,7 @@ TEST_F(KeyRanges, AFieldsConditionsGiveRangesWhoseIndexReadsFindWhatTheRecordPas
   const RangeCase cases[] = {
       // Texts compare without regard to case: a prefix, an equal value, a range.
       {kCity, "Ber", false, 1, "1"},
+      {kCity, "B", false, 1, "1"},
       {kCity, "=berlin", false, 1, "1"},
       {kCity, "b..BO", false, 1, "1"},
       {kCity, ">Bern & <Paris", false, 1, "11"},
@@ -323,6 +324,8 @@ TEST_F(KeyRanges, AFieldsConditionsGiveRangesWhoseIndexReadsFindWhatTheRecordPas
       {kAmount, ">10 & <>12", false, 1, "10"},
       {kAmount, "5..15, >60", false, 2, "11"},
       {kAmount, "=12.5", false, 1, "1"},
+      {kAmount, "=", false, 1, "1"},
+      {kAmount, "-20...27.5", false, 1, "1"},
       {kAmount, "=12.5 & >12.5", false, 0, ""},
       {kAmount, "<0", false, 1, "1"},
       {kAmount, Alternatives(29), false, 29, std::string(29, '1')},
@@ -331,6 +334,7 @@ TEST_F(KeyRanges, AFieldsConditionsGiveRangesWhoseIndexReadsFindWhatTheRecordPas
       // Dates.
       {kShipped, ">=3/1/2003 & <6/1/2003", false, 1, "11"},
       {kShipped, "<1/15/2003", false, 1, "1"},
+      {kShipped, "=3/29/2003", false, 1, "1"},
       {kShipped, "1/1/2004..1/31/2004, =2/2/2003", false, 2, "11"},
   };
   for (const RangeCase& c : cases) {
@@ -585,6 +589,8 @@ TEST_F(KeyRanges, FindCandidatesAreTheRecordsOfTheRequests) {
       // Requests are united; each with an uncovered field is filtered first.
       {{{{kCity, "=Paris"}}, {{kAmount, ">60"}}}, 0, false},
       {{{{kCity, "Ber"}, {kAmount, "<>12"}}, {{kCity, "=Rome"}, {kShipped, "<>3/1/2003"}}}, 0, false},
+      {{{{kAmount, "="}}}, 0, false},
+      {{{{kCity, "B"}}}, 0, false},
       // Nothing matches: no positions.
       {{{{kAmount, ">=20 & <=10"}}}, 0, false},
       // A request that cannot use an index: the find must scan.
