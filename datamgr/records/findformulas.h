@@ -25,10 +25,11 @@ inline constexpr SHORT kFormulaTextNoFieldName = -1;
 
 // The table's conditions from first (in the locked set) as one compiled ascending expression in a
 // new list (free with EXPRDELS), its references made local to the table; with oneRequest only the
-// request that first belongs to. Null when the conditions cannot be written as a formula (an
-// inactive condition, a type without a formula form, a field of another table), the formula does
-// not compile, or memory runs out; nothing stays allocated then. The document is the current one
-// unless one is given.
+// request that first belongs to. The library keeps one case rule for a whole formula: it is set from
+// the conditions' case flags, and text comparisons that disagree on case give no formula. Null as
+// well when the conditions cannot be written as a formula (an inactive condition, a type without a
+// formula form, a field of another table), the formula does not compile, or memory runs out; nothing
+// stays allocated then. The document is the current one unless one is given.
 ExprList* CompileGeneratedFormula(BYTE* set, const FindCondition* first, WORD tableId, BOOL oneRequest,
                                   DocumentData* document = nullptr);
 
@@ -38,7 +39,9 @@ ExprList* CompileGeneratedFormula(BYTE* set, const FindCondition* first, WORD ta
 SHORT BuildRequestFormulaText(BYTE* set, const FindCondition* first, LPSTR* cursor, DWORD* room,
                               BOOL oneRequest, DocumentData* document = nullptr);
 
-// Writes one condition as formula text at *cursor within *room bytes (no zero written). 0,
+// Writes one condition as formula text at *cursor within *room bytes (no zero written). A blank
+// operand is written as the test for a blank field it comes to (Isblank), since the library's empty
+// text is no blank; formulas are written in parentheses. 0,
 // kFormulaTextNoRoom, kFormulaTextNoFieldName, the type less one for a type without a formula form
 // (inactive, or past the last), kConditionSetDamaged for an "if" condition without its formula, or
 // the library's failure writing an operand's formula.
