@@ -106,9 +106,10 @@ SHORT ReadAllRecords(OpenTableHead* table, std::vector<Record>* out) {
   for (;;) {
     if (status == kEndOfIndex || status == kEngineNothingDone) return 0;
     if (status != 0) return status;
-    for (WORD i = 0; i < count; ++i)
-      out->emplace_back(batch.begin() + std::size_t{i} * length,
-                        batch.begin() + std::size_t{i + 1u} * length);
+    for (WORD i = 0; i < count; ++i) {
+      const BYTE* record = batch.data() + std::size_t{i} * length;
+      out->emplace_back(record, record + length);
+    }
     if (count < kReadBatch) return 0;
     DWORD last = 0;
     std::memcpy(&last, out->back().data(), sizeof last);
@@ -366,7 +367,8 @@ EXPORT SHORT ExitDB(HINSTANCE) {
 
 EXPORT SHORT ExecEnd() {
   auto end = Builtin<DriverExecEndProc>(kEntryExecEnd);
-  return end != nullptr ? end() : 0;
+  if (end == nullptr) return 0;
+  return end();
 }
 
 // The table entries are the built-in engine's.
