@@ -300,6 +300,51 @@ TEST_F(FieldIndexes, ABuiltIndexServesTheTablesSearchesInKeyOrder) {
   for (DWORD p = 1; p <= 80; ++p) EXPECT_EQ(sorted[p - 1], p);
 }
 
+TEST_F(FieldIndexes, ABuiltIndexIsReadInBatchesEachWayWithoutLosingEqualKeys) {
+  const std::string path = MakeTable("PEOPLE.DBF", 200);
+  OpenDocument({path});
+  FieldDescriptor* amount = Field(1, kAmount);
+  ASSERT_EQ(BuildFieldIndex(&amount->indexRequest, MakeFieldId(1, kAmount), kNoField, kIndexWhenNeeded), 0);
+  const WORD index = amount->indexRequest.indexNumber;
+  constexpr WORD kKey = 9;
+  constexpr WORD kEntry = 4 + kKey;
+  const std::map<DWORD, double> amounts = ReadAmounts(path);
+  for (WORD mode : {WORD{5}, WORD{6}}) {
+    SCOPED_TRACE(mode);
+    // Batches of 7 break the runs of equal amounts (23 values over 200 records).
+    std::vector<DWORD> order;
+    std::vector<BYTE> batch(7 * kEntry);
+    std::vector<BYTE> key(kKey + 1, 0);
+    WORD count = 7;
+    ASSERT_EQ(CallSearchIdx(Table(1)->openTable, index, key.data(), mode, &count, batch.data()), 0);
+    while (count > 0 && order.size() <= 200) {
+      for (WORD i = 0; i < count; ++i) {
+        DWORD p = 0;
+        std::memcpy(&p, &batch[std::size_t{i} * kEntry], 4);
+        order.push_back(p);
+      }
+      const std::vector<BYTE> last(batch.begin() + (count - 1) * kEntry, batch.begin() + count * kEntry);
+      DWORD position = 0;
+      std::memcpy(&position, last.data(), 4);
+      count = 7;
+      const SHORT status = CallSearchNextIdx(Table(1)->openTable, index, key.data(), last.data() + 4,
+                                             &position, mode, &count, batch.data());
+      if (status != 0) break;
+    }
+    ASSERT_EQ(order.size(), 200u);
+    for (size_t i = 1; i < order.size(); ++i) {
+      if (mode == 5) {
+        EXPECT_LE(amounts.at(order[i - 1]), amounts.at(order[i])) << i;
+      } else {
+        EXPECT_GE(amounts.at(order[i - 1]), amounts.at(order[i])) << i;
+      }
+    }
+    std::vector<DWORD> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  }
+}
+
 TEST_F(FieldIndexes, FieldsThatCannotBeIndexedGiveMinusOneAndKeepTheirMarks) {
   // Unknown ids are a caller's fault the accessors report.
   const BOOL oldBreak = SetCallerErrorBreak(FALSE);
