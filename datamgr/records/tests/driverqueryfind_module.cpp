@@ -227,30 +227,35 @@ TEST_F(QueryModule, ACountTheDriverRefusesIsUnknownAndTheRecordsStillCome) {
 // (or the customer being another driver's), hands over the found records unsorted and the program sorts
 // them with the customers read beside.
 TEST_F(QueryModule, JoinsTheDriverRefusesAreDoneByTheProgram) {
-  const DWORD city = Orders(kCity), shipped = Orders(kShipped);
+  const DWORD city = Orders(kCity), shipped = Orders(kShipped), amount = Orders(kAmount);
   const DWORD name = MakeFieldId(kCustomer, kCustomerName);
   const std::vector<Key> sort = {{name, false}, {shipped, true}};
-  const std::vector<long> expected = Sqlite("o.city LIKE 'Rome%'", sort);
   struct JoinCase {
     const char* name;
     bool customerOnModule;
     bool refuse;
     bool driverJoins;
     int joinTrueCalls;
+    Typed typed;
+    const char* where;
   };
+  // The last finds more records than one batch of the query holds.
   const std::vector<JoinCase> cases = {
-      {"taken", true, false, true, 1},
-      {"refused", true, true, false, 1},
-      {"another driver's customer", false, false, false, 0},
+      {"taken", true, false, true, 1, {city, "Rome"}, "o.city LIKE 'Rome%'"},
+      {"refused", true, true, false, 1, {city, "Rome"}, "o.city LIKE 'Rome%'"},
+      {"another driver's customer", false, false, false, 0, {city, "Rome"}, "o.city LIKE 'Rome%'"},
+      {"refused, many batches", true, true, false, 1, {amount, ">=-125"}, "o.amount >= -125"},
+      {"taken, many batches", true, false, true, 1, {amount, ">=-125"}, "o.amount >= -125"},
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.name);
     UseModule(c.customerOnModule, kCustomer);
-    HGLOBAL conditions = Conditions({{{city, "Rome"}}});
+    HGLOBAL conditions = Conditions({{c.typed}});
     ExprList* keys = Keys(sort);
     *driver_ = QueryDriverState{};
     driver_->refuseJoins = c.refuse ? 1 : 0;
     const Found found = Run(conditions, keys);
+    const std::vector<long> expected = Sqlite(c.where, sort);
     ASSERT_EQ(found.status, 0);
     EXPECT_EQ(driver_->joinTrueCalls, c.joinTrueCalls);
     EXPECT_EQ(found.records, expected);
@@ -259,6 +264,9 @@ TEST_F(QueryModule, JoinsTheDriverRefusesAreDoneByTheProgram) {
     EXPECT_EQ(driver_->lastKeyCount, c.driverJoins ? 2 : 0);
     EXPECT_EQ(driver_->lookupJoins, c.driverJoins ? 1 : 0);
     EXPECT_EQ(driver_->liveQueries, 0);
+    const WORD perBatch = static_cast<WORD>(65535 / doc_->tables[kOrders - 1].openTable->memoryRecordLength);
+    // The many-batch cases must really outgrow one batch.
+    EXPECT_EQ(expected.size() > perBatch, std::string(c.name).find("many") != std::string::npos);
     EXPRDELS(keys);
     FreeConditionSet(conditions);
     EXPECT_EQ(TempFiles(), 0);
