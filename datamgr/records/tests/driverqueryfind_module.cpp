@@ -246,11 +246,13 @@ TEST_F(QueryModule, JoinsTheDriverRefusesAreDoneByTheProgram) {
       {"another driver's customer", false, false, false, 0, {city, "Rome"}, "o.city LIKE 'Rome%'"},
       {"refused, many batches", true, true, false, 1, {amount, ">=-125"}, "o.amount >= -125"},
       {"taken, many batches", true, false, true, 1, {amount, ">=-125"}, "o.amount >= -125"},
+      {"a sort alone, taken, many batches", true, false, true, 1, {0, nullptr}, ""},
+      {"a sort alone, refused, many batches", true, true, false, 1, {0, nullptr}, ""},
   };
   for (const JoinCase& c : cases) {
     SCOPED_TRACE(c.name);
     UseModule(c.customerOnModule, kCustomer);
-    HGLOBAL conditions = Conditions({{c.typed}});
+    HGLOBAL conditions = c.typed.text != nullptr ? Conditions({{c.typed}}) : nullptr;
     ExprList* keys = Keys(sort);
     *driver_ = QueryDriverState{};
     driver_->refuseJoins = c.refuse ? 1 : 0;
@@ -268,7 +270,7 @@ TEST_F(QueryModule, JoinsTheDriverRefusesAreDoneByTheProgram) {
     // The many-batch cases must really outgrow one batch.
     EXPECT_EQ(expected.size() > perBatch, std::string(c.name).find("many") != std::string::npos);
     EXPRDELS(keys);
-    FreeConditionSet(conditions);
+    if (conditions) FreeConditionSet(conditions);
     EXPECT_EQ(TempFiles(), 0);
   }
 }
