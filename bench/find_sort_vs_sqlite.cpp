@@ -10,218 +10,20 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "bench/engine_bench_support.h"
-#include "bench/expr_bench_support.h"
-#include "bench/sqlite_bench_support.h"
-#include "bench/stopwatch.h"
-#include "bench/view_bench_support.h"
-#include "datamgr/documents/dataset.h"
-#include "datamgr/documents/documentdata.h"
+#include "bench/findview_bench_support.h"
 #include "datamgr/engine/dbtypes.h"
-#include "datamgr/engine/dispatch.h"
-#include "datamgr/finds/conditionsets.h"
-#include "datamgr/records/applyfind.h"
-#include "datamgr/records/cursors.h"
-#include "datamgr/records/editbuffer.h"
-#include "datamgr/records/findparser.h"
-#include "datamgr/records/navigation.h"
-#include "datamgr/records/recordset.h"
-#include "datamgr/records/sortkeys.h"
-#include "datamgr/records/storedfindlist.h"
-#include "datamgr/records/viewstate.h"
-#include "kernel.h"
-#include "utils/memory.h"
-#include "utils/submem.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using bench::Clock;
-using bench::Exec;
-using bench::Mix;
-using bench::Seconds;
+using namespace findbench;
 
 constexpr int kRounds = 3;
-enum : WORD { kId = 1, kName, kCity, kAmount, kQty, kCode, kNote, kRate, kOk, kDay };
-
-// A number field's length counts its digits before the point.
-const bench::TableField kFields[] = {
-    {kValueNumber, 10, 0, "ID"},    {kValueText, 24, 0, "NAME"},  {kValueText, 16, 0, "CITY"},
-    {kValueNumber, 7, 2, "AMOUNT"}, {kValueNumber, 6, 0, "QTY"},  {kValueText, 8, 0, "CODE"},
-    {kValueText, 20, 0, "NOTE"},    {kValueNumber, 4, 3, "RATE"}, {kValueBoolean, 1, 0, "OK"},
-    {kValueDate, 8, 0, "DAY"},
-};
-
-const char* const kCities[] = {"Lisbon", "Oslo",  "Quito", "Perth", "Turku", "Accra", "Lima",
-                               "Bern",   "Ghent", "Porto", "Riga",  "Graz",  "Leeds", "Split"};
-
-struct Row {
-  long long id;
-  std::string name, city, code, note;
-  double amount, rate;
-  int qty;
-  bool ok;
-  int year, month, day;
-};
-
-Row MakeRow(DWORD i) {
-  const std::uint64_t h = Mix(i);
-  return Row{i + 1ll,
-             "Customer " + std::to_string(h % 1000000),
-             kCities[(h >> 20) % std::size(kCities)],
-             "C" + std::to_string((h >> 8) % 10000),
-             "note " + std::to_string((h >> 12) % 997),
-             static_cast<double>((h >> 24) % 100000) / 100.0,
-             static_cast<double>((h >> 30) % 100000) / 1000.0,
-             static_cast<int>((h >> 36) % 1000),
-             ((h >> 40) & 1) != 0,
-             static_cast<int>(1990 + (h >> 42) % 30),
-             static_cast<int>(1 + (h >> 48) % 12),
-             static_cast<int>(1 + (h >> 52) % 28)};
-}
-
-bool MakeTable(const std::string& path, DWORD records) {
-  WORD length = 0;
-  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
-  if (file == HFILE_ERROR) return false;
-  std::string piece;
-  const size_t flushAt = size_t{length} * 10000u;
-  char row[192];
-  for (DWORD i = 0; i < records; ++i) {
-    const Row r = MakeRow(i);
-    const int n = std::snprintf(row, sizeof row, " %10lld%-24s%-16s%10.2f%6d%-8s%-20s%8.3f%c%04d%02d%02d",
-                                r.id, r.name.c_str(), r.city.c_str(), r.amount, r.qty, r.code.c_str(),
-                                r.note.c_str(), r.rate, r.ok ? 'T' : 'F', r.year, r.month, r.day);
-    if (!bench::AppendRecord(file, &piece, row, n, length, flushAt, i + 1 == records)) {
-      _lclose(file);
-      return false;
-    }
-  }
-  bench::FinishTable(file, records);
-  return true;
-}
-
-sqlite3* MakeSqlite(DWORD records) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(":memory:", &db) != SQLITE_OK) return nullptr;
-  sqlite3_stmt* insert = nullptr;
-  bool ok =
-      Exec(db,
-           "CREATE TABLE t(id INTEGER, name TEXT, city TEXT, amount REAL, qty INTEGER, code TEXT, note "
-           "TEXT, rate REAL, ok INTEGER, day TEXT)") &&
-      Exec(db, "BEGIN") &&
-      sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
-  char day[16];
-  for (DWORD i = 0; ok && i < records; ++i) {
-    const Row r = MakeRow(i);
-    std::snprintf(day, sizeof day, "%04d%02d%02d", r.year, r.month, r.day);
-    sqlite3_bind_int64(insert, 1, r.id);
-    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, r.city.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, r.amount);
-    sqlite3_bind_int(insert, 5, r.qty);
-    sqlite3_bind_text(insert, 6, r.code.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 7, r.note.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 8, r.rate);
-    sqlite3_bind_int(insert, 9, r.ok ? 1 : 0);
-    sqlite3_bind_text(insert, 10, day, -1, SQLITE_STATIC);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  if (ok && Exec(db, "COMMIT")) return db;
-  sqlite3_close(db);
-  return nullptr;
-}
-
-// SQLite's rows of the statement stepped to the end: their count and time (-1 on a fault).
-double SqliteRows(sqlite3* db, const char* sql, long long* rows) {
-  const auto start = Clock::now();
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return -1;
-  *rows = 0;
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) ++*rows;
-  sqlite3_finalize(s);
-  return rc == SQLITE_DONE ? Seconds(start) : -1;
-}
-
-// A one-table document over the table with a browsing view state made current, finds and sorts
-// applied to it as the view's commands apply them.
-class FindView {
- public:
-  bool Open(const std::string& path, const std::string& documentPath) {
-    if (!bench::OpenTableView(path, documentPath, "FINDS", &state_, &doc_)) return false;
-    record_.assign(GetCompositeRecordSize(0), 0);
-    return BuildCursors() == 1;
-  }
-  void Close() {
-    if (doc_) ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
-    bench::CloseTableView(&state_, &doc_);
-  }
-
-  // A stored find of one request, AMOUNT and CITY typed as find mode takes them; 0 on a failure.
-  WORD MakeFind(const char* amount, const char* city) {
-    HGLOBAL set = NewConditionSet(1, static_cast<WORD>(doc_->tableCount + 2));
-    WORD first = 0;
-    if (!set || ParseFindText(&set, amount, MakeFieldId(1, kAmount), 0, &first) != 0) return 0;
-    SetLink(set, kLinkNextField);
-    if (ParseFindText(&set, city, MakeFieldId(1, kCity), 0, &first) != 0) return 0;
-    SetLink(set, kLinkEndOfTable);
-    const WORD n = NewStoredFind(doc_, FALSE);
-    if (n == 0) return 0;
-    doc_->finds[n - 1].conditions = set;
-    auto* ids = static_cast<DWORD*>(AllocSubmem(GMEM_ZEROINIT, 12, doc_->pool));
-    ids[0] = MakeFieldId(1, kAmount);
-    ids[1] = MakeFieldId(1, kCity);
-    doc_->finds[n - 1].keyBlock = reinterpret_cast<BYTE*>(ids);
-    return n;
-  }
-  // A key list of (field, ascending) pairs.
-  ExprList* Keys(std::initializer_list<std::pair<WORD, WORD>> keys) {
-    ExprList* list = nullptr;
-    if (EXPRCREATES(&list) != 0) return nullptr;
-    for (const auto& [field, ascending] : keys)
-      if (AppendFieldKey(doc_, &list, MakeFieldId(1, field), kDocumentReferences, ascending) != 0)
-        return nullptr;
-    return list;
-  }
-  // The request applied and its records stepped through: the time, -1 on a failure; the count.
-  double Apply(FindSortRequest request, long long* rows) {
-    const auto start = Clock::now();
-    if (ApplyFindAndSort(request) != 0) return -1;
-    *rows = 0;
-    InitCompositeRecord(record_.data(), 0);
-    for (int more = StepMainRecord(record_.data(), 1, kStepFirst); more == 1;
-         more = StepMainRecord(record_.data(), 1, kStepNext))
-      ++*rows;
-    return Seconds(start);
-  }
-
- private:
-  static void SetLink(HGLOBAL set, WORD link) {
-    auto* bytes = static_cast<BYTE*>(GlobalLock(set));
-    ConditionAt(bytes, static_cast<WORD>(ConditionCount(bytes) - 1))->link = link;
-    GlobalUnlock(set);
-  }
-
-  DocumentData* doc_ = nullptr;
-  ViewState state_{};
-  std::vector<BYTE> record_;
-};
-
-void Line(const char* what, double ours, double theirs) {
-  std::printf("  %-40s %9.1f ms   SQLite %9.1f ms   %6.2fx\n", what, ours * 1e3, theirs * 1e3,
-              theirs > 0 ? ours / theirs : 0.0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +62,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < kRounds && ok; ++r) {
     // Each round starts from all records with a new find: a find no record set refers to is let go.
     ok = ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr}) == 0;
-    const WORD find = view.MakeFind("100...500", "L");
+    const WORD find = view.MakeFind({{kAmount, "100...500"}, {kCity, "L"}});
     ok = ok && find != 0;
     const double times[6] = {
         view.Apply({static_cast<SHORT>(find), nullptr, 0, nullptr}, &counts[0][0]),

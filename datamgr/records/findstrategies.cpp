@@ -22,9 +22,6 @@ namespace {
 
 // More index terms than this make a find without a sort cheaper as one pass over an index.
 constexpr WORD kMostIndexTerms = 30;
-// The index-order read pays when the matches are more than one twentieth of the table:
-// records x 100 / matches below this.
-constexpr DWORD kIndexOrderRatio = 2000;
 
 TableDescriptor* TableOf(WORD tableId) {
   return GetTableDescriptor(GetCurrentDocumentData(), tableId);
@@ -147,42 +144,6 @@ SHORT FilterSet(void* positions, BYTE* set, const FindStrategyArgs* a, OpenTable
   return ProduceCandidateRecords(&scan, 0, nullptr);
 }
 
-// The read of the first sort key's index over the matches (a bitmap): 0 with *done set when the
-// state now reads the index, -999, or 0 with *done clear when the index cannot be had.
-SHORT StartIndexOrderRead(const FindStrategyArgs* a, OpenTableHead* table, PositionSetScan* matches,
-                          bool* done) {
-  *done = false;
-  DWORD fieldId = 0;
-  WORD ascending = 1;
-  if (GETSORTFIELD(a->keys, &fieldId, &ascending, 0) != 0 || FieldTable(fieldId) != a->tableId) return 0;
-  FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);
-  if (!field) return 0;
-  const int indexed = RunIndexRequest(table, &field->indexRequest, fieldId, kIndexWhenNeeded);
-  if (indexed == kFindDriverCancelled) return kFindDriverCancelled;
-  if (indexed != 0 || field->indexRequest.indexNumber == 0) return 0;
-  FindScanState* state = NewFindScanState();
-  if (!state) return kOutOfMemory;
-  SHORT status = CollectIntoRecordList(nullptr, nullptr, 0, a->recordSize, a->list);
-  if (status == 0)
-    status = StartIndexRead(state, a->tableId, field, field->indexRequest.indexNumber, ascending, a->keys,
-                            static_cast<JoinPairList*>(a->joinPairs));
-  if (status != 0) {
-    FreeScanState(state);
-    if (*a->list) CloseEngineWorkFile(*a->list, 1);
-    *a->list = nullptr;
-    return status;
-  }
-  // The state owns the matches from here on.
-  if (state->kind == kScanStateSearch)
-    state->search.match = matches;
-  else
-    state->sorted.positionSet = matches;
-  state->resultList = *a->list;
-  *a->state = state;
-  *done = true;
-  return 0;
-}
-
 // The candidates of the index search delivered as the arguments ask. found is consumed.
 SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* table, void* found, bool check,
                         BOOL collect, void** positionSet, const RequestShape& shape, bool* keepsSet) {
@@ -199,45 +160,11 @@ SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* tab
     *keepsSet = true;
     return 0;
   }
-  if (a->state && !a->keys && !check) {
-    FindScanState* state = NewFindScanState();
-    if (!state) status = kOutOfMemory;
-    if (status == 0) status = CollectIntoRecordList(nullptr, nullptr, 0, a->recordSize, a->list);
-    DWORD count = 0;
-    if (status == 0) status = GetPositionCount(found, &count);
-    if (status == 0) status = RewindPositionSet(found);
-    if (status != 0) {
-      FreeScanState(state);
-      FreeScanWorkBlock(found);
-      if (*a->list) CloseEngineWorkFile(*a->list, 1);
-      *a->list = nullptr;
-      return status;
-    }
-    state->kind = kScanStatePositions;
-    state->positions.positionSet = found;
-    state->positions.conditions = a->conditions;
-    state->delivered = static_cast<LONG>(count);
-    state->resultList = *a->list;
-    *a->state = state;
-    *keepsSet = true;
-    return 0;
-  }
-  if (a->state && a->keys && static_cast<ScanHead*>(found)->kind == kScanPositionSet) {
-    auto* bitmap = static_cast<PositionSetScan*>(found);
-    DWORD matches = 0;
-    GetPositionCount(found, &matches);
-    if (matches != 0 && DWORD{bitmap->recordCount} * 100 / matches < kIndexOrderRatio) {
-      // The read passes over records whose bit is clear, so the bits must be the matches exactly.
-      if (check) status = FilterSet(found, set, a, table, shape);
-      check = false;
-      bool done = false;
-      if (status == 0) status = StartIndexOrderRead(a, table, bitmap, &done);
-      if (status != 0 || done) {
-        if (status != 0) FreeScanWorkBlock(found);
-        return status;
-      }
-    }
-  }
+  // Without keys the candidates are collected in record order below (the general case): a scan
+  // state walking them later (kind 1) would be read to its end at once by the plan step all the same,
+  // and its rows did not sort again like the record pass's.
+  // With keys the matches are sorted here too: the reads of a field index in its order (kinds 3 and
+  // 4 of the scan states) still lose records of the index, so the index-order read waits for them.
   // The general case: the matches collected, sorted by the keys when there are any.
   ProducerScan scan{};
   StartScan(&scan, a, table);

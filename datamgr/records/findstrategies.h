@@ -37,11 +37,8 @@ SHORT FindThroughDriverQuery(const FindStrategyArgs* args);
 // A search through the table's indexes (the key ranges of the conditions, keyranges.h): 0,
 // kStrategyDeclined, -999, -1046 or an error; nothing made stays on a failure. The result by what is
 // asked:
-// - a scan state (args->state, with args->list): without keys and with an index search that decides
-//   every condition, a scan that walks the candidates (kind 1); with keys whose first is a bare field
-//   of the table and matches above one twentieth of the table, a read of that field's index that
-//   passes over the records not found (kind 3, or 4 with more keys); else the matches sorted (or, without
-//   keys, in record order) into the list, the state finished.
+// - a scan state (args->state, with args->list): the matches sorted by the keys (without keys: in
+//   record order) into the list, the state finished with their count.
 // - no scan state, collect clear: *positionSet (freed when there is one) is replaced by the matches.
 // - no scan state, collect set: every match is added to *positionSet (with its key, for a set keyed
 //   by a join side).
