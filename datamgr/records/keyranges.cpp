@@ -128,6 +128,12 @@ SHORT VisitOperandField(BYTE* reference, ExprContext context) {
   const WORD field = static_cast<WORD>(reference[1] | reference[2] << 8);
   const WORD table = static_cast<WORD>(reference[3] | reference[4] << 8);
   if (table == kPseudoTableId) return 0;
+  // A calculated field or summary key is worked out from the record: like another field, not an error.
+  if (table == kCalcTableId || table == kSummaryKeyTable) {
+    walk->otherField = TRUE;
+    walk->result = 1;
+    return 0;
+  }
   if (table != walk->tableId) {
     walk->result = kKeyOtherTableFormula;
     return 1;
