@@ -83,7 +83,7 @@ class KeyRanges : public JoinedTables {
       }
       char row[64];
       std::snprintf(row, sizeof row, " %5d%4d%-10s%s%s", 1000 + i, i % 3 ? 10 : 30,
-                    i % 9 ? kCities[(i * 7) % std::size(kCities)] : "", amount, day);
+                    i % 9 ? kCities[static_cast<size_t>(i) * 7 % std::size(kCities)] : "", amount, day);
       std::string wide = row;
       for (int n = 1; n <= notes_; ++n) {
         std::string note(kNoteWidth, ' ');
