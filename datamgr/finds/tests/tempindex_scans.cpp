@@ -114,6 +114,23 @@ TEST_F(TempScanTest, AScanGivesTheRecordsInKeyOrderAcrossManyPages) {
   }
 }
 
+TEST_F(TempScanTest, CuttingTheFileBackKeepsEveryPageInUse) {
+  FillShuffled(1500, 97);
+  const LONG inUse = static_cast<LONG>(work_.stores[0].blockCounter) * 512;
+  // Pages given back at the end leave the file longer than the pages in use.
+  const std::vector<BYTE> freed(4096, 0xEE);
+  ASSERT_EQ(_llseek(work_.handles[0], 0, FILE_END), inUse);
+  ASSERT_EQ(_lwrite(work_.handles[0], freed.data(), static_cast<UINT>(freed.size())), freed.size());
+  ASSERT_EQ(TruncateTempIndexFile(&work_.stores[0]), 0);
+  EXPECT_EQ(_llseek(work_.handles[0], 0, FILE_END), inUse);
+  ASSERT_EQ(StartTableScan(scan_), 0);
+  EXPECT_EQ(ReadScan(), Sorted());
+  // A store whose file is closed cannot be cut.
+  TempPageStore closed = work_.stores[0];
+  closed.file = HFILE_ERROR;
+  EXPECT_EQ(TruncateTempIndexFile(&closed), -1);
+}
+
 TEST_F(TempScanTest, TakingEntriesOutWhileReadingKeepsTheRestInOrder) {
   FillShuffled(1200, 7);  // runs of about 170 record numbers continue over several leaves
   std::vector<Pair> expected = Sorted();
