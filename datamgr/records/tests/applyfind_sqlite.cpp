@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "datamgr/records/applyfind.h"
+#include "datamgr/records/finddriver.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/tests/findsort_fixture.h"
 #include "datamgr/records/tests/findsql_testing.h"
 #include "datamgr/records/tests/ordersfind_fixture.h"
+#include "winmgr/viewfinds.h"
 
 using namespace orderstest;
 using namespace findsqltest;
@@ -33,9 +35,8 @@ const DWORD kName = MakeFieldId(kCustomer, kCustomerName);
 const DWORD kItem = MakeFieldId(kItems, kItemName);
 
 const char* const kCustomerNames[] = {"ADAMS", "BAKER", "CLARK"};
-// The first item of each order that has items. GEAR, the second of order 1001, is left to the test
-// below: finds on a joined table test only an order's first joined record so far.
-const char* const kItemNames[] = {"BOLT", "NUT", "PIN"};
+// Items of the orders; GEAR is the second of order 1001.
+const char* const kItemNames[] = {"BOLT", "NUT", "PIN", "GEAR"};
 
 // One field's condition as typed and as SQL over orders o left join customer c.
 struct TypedCondition {
@@ -182,6 +183,8 @@ class ApplyFindAgainstSqlite : public OrdersAgainstSqlite {
   void SetUp() override {
     OrdersAgainstSqlite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // Finds on joined tables walk the join tree, as in the program.
+    previousFind_ = SetMultiTableFind(&FindOverJoins);
     ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE items(ordno INTEGER, item TEXT)", nullptr, nullptr, nullptr),
               SQLITE_OK);
     for (const ItemRow& i : ItemRows()) {
@@ -189,6 +192,11 @@ class ApplyFindAgainstSqlite : public OrdersAgainstSqlite {
           "INSERT INTO items VALUES(" + std::to_string(i.order) + ", " + Quote(i.item) + ")";
       ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
+  }
+
+  void TearDown() override {
+    SetMultiTableFind(previousFind_);
+    OrdersAgainstSqlite::TearDown();
   }
 
   // The stored find of the requests; 0 for none.
@@ -237,6 +245,8 @@ class ApplyFindAgainstSqlite : public OrdersAgainstSqlite {
                   << expected.size() << ", first difference at " << at;
     return false;
   }
+
+  MultiTableFindProc previousFind_ = nullptr;
 };
 
 TEST_F(ApplyFindAgainstSqlite, TheViewStepsThroughWhatSqliteSelects) {
@@ -266,9 +276,8 @@ TEST_F(ApplyFindAgainstSqlite, TheViewStepsThroughWhatSqliteSelects) {
   EXPECT_GT(found, kCases / 2);
 }
 
-// Disabled until finds over joined tables carry every matching joined record up to the main table:
-// the view finds nothing.
-TEST_F(ApplyFindAgainstSqlite, DISABLED_AFindOnALaterJoinedRecordFindsItsOrder) {
+// GEAR is the second item of order 1001.
+TEST_F(ApplyFindAgainstSqlite, AFindOnALaterJoinedRecordFindsItsOrder) {
   RandomCase c;
   c.requests = {{{kItem, "=GEAR", ""}}};
   const WORD stored = StoredFind(c);
