@@ -25,6 +25,13 @@ constexpr BYTE kNoKey[kMaxKeyLength] = {};
 
 SHORT Finish(FindScanState* state) {
   ReleaseScanStateData(state);
+  // At its end an uncounted scan's count is what its list received.
+  if (state->delivered < 0 && state->resultList != nullptr) {
+    if (auto* list = static_cast<RecordList*>(GlobalLock(state->resultList))) {
+      state->delivered = static_cast<LONG>(list->engine.count);
+      GlobalUnlock(state->resultList);
+    }
+  }
   return kScanDone;
 }
 
@@ -40,7 +47,8 @@ SHORT Deliver(FindScanState* state, ScanRowProducer producer, void* context, con
   DWORD n = 0;
   status = AppendRecordListItem(state->resultList, &n, item);
   if (status != 0) return status;
-  ++state->delivered;
+  // A scan whose records nobody counted stays uncounted until it ends.
+  if (state->delivered >= 0) ++state->delivered;
   return 0;
 }
 
@@ -325,7 +333,12 @@ SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* cont
   for (DWORD n = 1;; ++n) {
     status = ReadRecordListItem(sorted, n, entry.data());
     if (status == kPastRecordListEnd) break;
-    if (status == 0) status = Deliver(state, producer, context, entry.data());
+    // The producer takes the table's record, as every other scan hands it over.
+    DWORD position = 0;
+    std::memcpy(&position, entry.data(), sizeof position);
+    WORD one = 1;
+    if (status == 0) status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
+    if (status == 0) status = Deliver(state, producer, context, s.tableBuffer);
     if (status != 0) {
       CloseEngineWorkFile(sorted, 1);
       return Fail(state, status);

@@ -42,6 +42,11 @@ class WholeTableSort : public OrdersAgainstSqlite {
     HGLOBAL list = nullptr;
     ASSERT_EQ(RunFindDriver(nullptr, &state, &WholeTableSort::PositionItem, item, 4, &list, keys), 0);
     ASSERT_NE(state, nullptr);
+    // The sort reads the index as its records are asked for: all of them, then the scan is done.
+    SHORT scanned = kScanMore;
+    while (state->kind != kScanStateFinished && scanned == kScanMore)
+      scanned = ScanRecordsForFind(state, &WholeTableSort::PositionItem, item, nullptr, nullptr);
+    EXPECT_EQ(state->kind, kScanStateFinished);
     std::vector<long> found;
     BYTE read[4];
     for (DWORD n = 1; ReadRecordListItem(list, n, read) == 0; ++n) {

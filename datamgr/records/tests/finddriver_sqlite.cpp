@@ -62,6 +62,16 @@ class DriverAgainstSqlite : public OrdersAgainstSqlite {
     return RunFindDriver(conditions, state, &DriverAgainstSqlite::MakeItem, items, 4, list, keys);
   }
 
+  // An index read delivers its records as they are asked for: all of them, then the scan is done.
+  static SHORT ReadToEnd(FindScanState* state, Items* items) {
+    while (state->kind != kScanStateFinished) {
+      const SHORT scanned =
+          ScanRecordsForFind(state, &DriverAgainstSqlite::MakeItem, items, nullptr, nullptr);
+      if (scanned != kScanMore) return scanned == kScanDone ? 0 : scanned;
+    }
+    return 0;
+  }
+
   static std::vector<long> Read(HGLOBAL list) {
     std::vector<long> out;
     BYTE item[4];
@@ -126,6 +136,7 @@ TEST_F(DriverAgainstSqlite, FoundAndSortedAsSqliteSelects) {
     ASSERT_NE(state, nullptr);
     ASSERT_NE(list, nullptr);
     const std::vector<long> expected = Sqlite(c.where, c.keys);
+    ASSERT_EQ(ReadToEnd(state, &items), 0);
     const std::vector<long> found = Read(list);
     EXPECT_EQ(found.size(), expected.size());
     EXPECT_EQ(found, expected);
@@ -162,8 +173,18 @@ TEST_F(DriverAgainstSqlite, CancelEndsTheFindWithNothingKept) {
     items.cancelAfter = c.cancelAfter;
     FindScanState* state = nullptr;
     HGLOBAL list = nullptr;
-    EXPECT_EQ(RunFindDriver(conditions, &state, &DriverAgainstSqlite::MakeItem, &items, 4, &list, keys),
-              kCancel);
+    SHORT status = RunFindDriver(conditions, &state, &DriverAgainstSqlite::MakeItem, &items, 4, &list, keys);
+    if (status == 0 && state) {
+      // An index read meets the cancel while its records are read; the cancelled scan is freed, and
+      // its holder drops the state and the list.
+      status = ReadToEnd(state, &items);
+      EXPECT_EQ(state->kind, kScanStateFinished);
+      FreeScanState(state);
+      state = nullptr;
+      if (list) CloseEngineWorkFile(list, 1);
+      list = nullptr;
+    }
+    EXPECT_EQ(status, kCancel);
     EXPECT_EQ(state, nullptr);
     EXPECT_EQ(list, nullptr);
     EXPECT_EQ(items.made, c.cancelAfter);
@@ -234,6 +255,9 @@ TEST_F(DriverAgainstSqlite, StrategiesAreTriedInOrderUntilOneDoesTheFind) {
     FindScanState* state;
     HGLOBAL list;
     EXPECT_EQ(Run(conditions, keys, &items, &state, &list), c.result);
+    if (state && (state->kind == kScanStateSearch || state->kind == kScanStateSortedIndex)) {
+      EXPECT_EQ(ReadToEnd(state, &items), 0);
+    }
     EXPECT_EQ(std::vector<int>(std::begin(Strategies::calls), std::end(Strategies::calls)), c.calls);
     EXPECT_EQ(list != nullptr, c.pass);
     EXPECT_EQ(items.made != 0, c.pass);
