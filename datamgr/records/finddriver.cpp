@@ -376,7 +376,9 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
   bool done = false;
   DWORD fieldId = 0;
   WORD ascending = 1;
-  if (status == 0 && keys && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
+  // Only a sort on one field reads its index: the batched index read that sorts each run of equal
+  // first keys by the others loses records where a run crosses a batch, so more keys sort here.
+  if (status == 0 && keys && keys->count == 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
       FieldTable(fieldId) == root) {
     IndexRequest request{};
     const int indexed = RunIndexRequest(t->openTable, &request, fieldId, kIndexWhenNeeded);

@@ -96,8 +96,11 @@ bool SameIndexKey(const BYTE* batch, WORD stride, std::size_t a, std::size_t b) 
 SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, WORD* countLimit,
                  BYTE* buffer) {
   SearchScanData& s = state->search;
-  // A match bitmap needs the index entries' record numbers, which the caller's memory records lack.
-  const bool countMode = countLimit != nullptr && *countLimit != 0 && buffer != nullptr && s.match == nullptr;
+  // A driver query, or an index read that keeps its records' keys, delivers into the caller's buffer.
+  // Without kept keys an index read goes on from its last entry's key and position, which memory records
+  // lack (a run of equal keys would be lost), and a match bitmap needs the entries' record numbers.
+  const bool countMode = countLimit != nullptr && *countLimit != 0 && buffer != nullptr &&
+                         s.match == nullptr && (s.comparison == kSearchQuery || s.lastKeys != nullptr);
   const WORD keySize = s.lastKeys != nullptr ? EXPRSIZES(s.lastKeys) : 0;
   const WORD stride = s.recordLength;
   // A count-mode search goes on from the last record's id, an index search from its whole entry.

@@ -25,6 +25,9 @@ namespace {
 constexpr WORD kNewEntryFlags = 0x6000;
 
 // What the slice producer of a step needs: the result table, its entry's item count and the row buffer.
+// Records a continued scan asks a driver search for at a time.
+constexpr WORD kContinuedRecords = 64;
+
 struct StepRowContext {
   WORD tableId;
   DWORD* items;
@@ -46,13 +49,32 @@ SHORT BuildStepScanRow(const BYTE* record, BYTE** item, void* argument) {
   return 0;
 }
 
-// The count of the rows the view shows now (continuation), else of the main table's records: -1 when
-// not known.
-// The set a plan is being run into; once a step installed its rows, later steps count them.
+}  // namespace
+
+SHORT ContinueEntryScan(RecordSetEntry* entry, WORD tableId, WORD itemSize) {
+  auto* scan = entry != nullptr ? static_cast<FindScanState*>(entry->scanState) : nullptr;
+  if (scan == nullptr) return kScanDone;
+  // The items go to the list the entry holds now, wherever the set has moved it.
+  scan->resultList = entry->recordList;
+  std::vector<BYTE> row(itemSize, 0);
+  StepRowContext context{tableId, &entry->items, row.data(), itemSize};
+  // Records as the first batch was read: a driver search delivers them into a buffer of their own.
+  const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), tableId);
+  WORD count = kContinuedRecords;
+  std::vector<BYTE> records(std::size_t{count} * ((t != nullptr ? t->recordLength : 0u) + 8u), 0);
+  return ScanRecordsForFind(scan, &BuildStepScanRow, &context, &count, records.data());
+}
+
+namespace {
+
+// The set a plan is being run into, once a step installed its rows: later steps count them.
 RecordSet* g_running = nullptr;
 
+// The count of the rows the view shows now (continuation), else of the main table's records: -1 when
+// not known.
+
 LONG KnownCount(ViewState* view, BOOL continuation, WORD main) {
-  if (continuation && g_running != nullptr && g_running->rowCount != -1) return g_running->rowCount;
+  if (continuation && g_running != nullptr) return g_running->rowCount;
   if (continuation && view->recordSet != nullptr) return view->recordSet->rowCount;
   const TableDescriptor* t = GetTableDescriptor(view->document, main);
   return t != nullptr ? t->recordCount : -1;
@@ -132,10 +154,11 @@ SHORT FindThroughDriver(FindPlanStep* step, RecordSetEntry* entry, WORD recordSi
     if (scanned < 0) {
       entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
       step->found = 0;
-    } else {
+    } else if (scanned == kScanDone) {
       step->found = entry->items;
-      if (scanned == kScanDone) entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
+      entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
     }
+    // Otherwise the count stays unknown: the view reads on through the scan as it steps.
   }
   if (t != nullptr && t->workRecord != nullptr) t->workRecord[0] = kSliceNoRecord;
   return 0;
@@ -289,7 +312,7 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   view->flagWord = kViewFindRunning;
   const WORD main = GetViewRootTable(view);
   RecordSet* const outer = g_running;
-  g_running = set;
+  g_running = nullptr;
 
   int status = 0;
   BOOL continuation = keepRows;
@@ -303,10 +326,12 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
     PrepareStepEntries(set, step, continuation);
     status = RunFindPlanStep(step, continuation);
     if (status == 0 && step->found == 0) status = kRunPlanNoRecords;
-    if (status == 0)
+    if (status == 0) {
       InstallStep(set, step, main);
-    else
+      g_running = set;
+    } else {
       ReturnBorrowed(set, step);
+    }
   }
 
   g_running = outer;

@@ -9,6 +9,7 @@
 
 struct FindPlanStep;
 struct RecordSet;
+struct RecordSetEntry;
 
 // Status of a run besides the steps' own.
 inline constexpr int kRunPlanNoRecords = 33008;  // a step found no record; the set is not installed
@@ -23,3 +24,8 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows);
 // Runs one step into its own entries: 0, or an error, or the stop code of its row producer.
 // continuation: the rows the view shows are the step's input.
 int RunFindPlanStep(FindPlanStep* step, BOOL continuation);
+
+// Finds the next records of an open list through the scan state the find driver left in the entry,
+// appending their items (itemSize bytes each) to the entry's list: 0 when more may follow, 1000
+// (kScanDone) when the scan has ended or the entry has none, or an error.
+SHORT ContinueEntryScan(RecordSetEntry* entry, WORD tableId, WORD itemSize);

@@ -16,6 +16,7 @@
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
+#include "datamgr/records/runplans.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/memory.h"
@@ -51,6 +52,14 @@ SHORT GrowOpenList(RecordSetEntry* entry, TableDescriptor* td, WORD batch, BYTE*
     entry->items = n;
   }
   return 0;
+}
+
+// Appends the next records of an open list of a table without parent: through the scan the find left
+// (which may deliver none in a call and still go on), else in the table's order. Above 0 when the
+// records ended, 0 when the list may have grown, below 0 on a failure.
+SHORT ReadOnIntoList(RecordSetEntry* entry, TableDescriptor* td, WORD batch, BYTE* images) {
+  if (entry->scanState == nullptr) return GrowOpenList(entry, td, batch, images);
+  return ContinueEntryScan(entry, td->tableId, RunItemRoom(entry, td->tableId));
 }
 
 // Where a joined table's run of items under its parent's item begins: the item named by the parent's
@@ -170,9 +179,9 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   if (parent && readMode == kStepLast && failure == kEngineOk && (runFirst == 0 || runOpen) &&
       (entry->flags & kSetEntryOpenList))
     runFirst = buildRun();
-  if (!parent && readMode == kStepLast && (entry->flags & kSetEntryOpenList) && !entry->scanState) {
+  if (!parent && readMode == kStepLast && (entry->flags & kSetEntryOpenList)) {
     SHORT grown = 0;
-    while ((grown = GrowOpenList(entry, td, batch, images)) == 0) {
+    while ((grown = ReadOnIntoList(entry, td, batch, images)) == 0) {
     }
     entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
     entry->itemsOfSet = std::max(entry->itemsOfSet, entry->items);
@@ -239,8 +248,8 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
       continue;
     }
     if (status == kPastRecordListEnd && (entry->flags & kSetEntryOpenList) && gathered == 0 &&
-        (direction == kStepNext || direction == kStepFirst || direction == kStepLast) && !entry->scanState) {
-      const SHORT grown = GrowOpenList(entry, td, batch, images);
+        (direction == kStepNext || direction == kStepFirst || direction == kStepLast)) {
+      const SHORT grown = ReadOnIntoList(entry, td, batch, images);
       if (grown != 0) {
         entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
         if (set->rowCount <= -1) set->rowCount = static_cast<LONG>(entry->items);

@@ -10,6 +10,7 @@
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
+#include "datamgr/records/findscans.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/runplans.h"
 #include "findsort_fixture.h"
@@ -102,12 +103,24 @@ TEST_F(RunPlans, ATwoStepPlanInstallsEveryStepsEntries) {
     TwoSteps();
 
     ASSERT_EQ(RunFindPlan(set_, plan_, keepRows), 0);
+    RecordSetEntry* main = GetRecordSetEntry(set_, kCustomer);
+    if (keepRows) {
+      EXPECT_EQ(set_->rowCount, 3);
+      EXPECT_EQ(main->itemsOfSet, 3u);
+      EXPECT_EQ(main->flags & kSetEntryOpenList, 0) << "the main list holds every row";
+    } else {
+      // The table sorted by its indexed name field reads the index as the view goes: a first batch is
+      // in the list, the list stays open and the count unknown until the scan has delivered the rest.
+      EXPECT_EQ(set_->rowCount, -1);
+      EXPECT_GE(main->items, 1u);
+      EXPECT_NE(main->flags & kSetEntryOpenList, 0);
+      SHORT read = 0;
+      while ((read = ContinueEntryScan(main, kCustomer, GetCompositeRecordSize(0))) == 0) {
+      }
+      EXPECT_EQ(read, kScanDone);
+    }
     // CLARK, BAKER, ADAMS.
     EXPECT_EQ(MainRecords(), (std::vector<long>{3, 2, 1}));
-    EXPECT_EQ(set_->rowCount, 3);
-    RecordSetEntry* main = GetRecordSetEntry(set_, kCustomer);
-    EXPECT_EQ(main->itemsOfSet, 3u);
-    EXPECT_EQ(main->flags & kSetEntryOpenList, 0) << "the main list holds every row";
     // The orders are sorted per customer when they are read: the second step's keys went to their entry.
     RecordSetEntry* orders = GetRecordSetEntry(set_, kOrders);
     EXPECT_NE(orders->keyExpressions, nullptr);
