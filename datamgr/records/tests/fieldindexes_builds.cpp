@@ -113,7 +113,7 @@ class FieldIndexes : public EngineHome {
   // PEOPLE of python3-dbf: record i (from 1) named "P<i>" with an amount that repeats and goes both
   // ways.
   std::string MakeTable(const std::string& file, int records) {
-    const std::string path = (root_ / file).string();
+    std::string path = (root_ / file).string();
     const std::string script =
         "/usr/bin/python3 -c \"import dbf,sys\n"
         "t=dbf.Table(sys.argv[1], 'NAME C(10); AMOUNT N(8,2); NOTES M', dbf_type='db3'); "
@@ -150,10 +150,11 @@ class FieldIndexes : public EngineHome {
     ASSERT_NE(document_, nullptr);
     SetCurrentDocument(document_);
     ASSERT_TRUE(vlqtest::SetTableCount(document_, static_cast<WORD>(paths.size())));
-    for (WORD i = 0; i < paths.size(); ++i) {
-      const std::string name = "T" + std::to_string(i + 1);
-      ASSERT_TRUE(vlqtest::NameTable(document_, i + 1, paths[i], name.c_str(), 0));
-      ASSERT_TRUE(vlqtest::OpenNamedTable(i + 1));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const auto id = static_cast<WORD>(i + 1);
+      const std::string name = "T" + std::to_string(id);
+      ASSERT_TRUE(vlqtest::NameTable(document_, id, paths[i], name.c_str(), 0));
+      ASSERT_TRUE(vlqtest::OpenNamedTable(id));
     }
   }
 
@@ -208,7 +209,7 @@ class FieldIndexes : public EngineHome {
     standInHead_ = OpenTableHead{};
     standInHead_.driverSlot = slot;
     standInHead_.fieldCount = 2;
-    standInHead_.fieldEntries = new BYTE[2 * 51]();
+    standInHead_.fieldEntries = new BYTE[std::size_t{2} * 51]();
     std::strcpy(standInHead_.path, "STANDIN");
     return &standInHead_;
   }
@@ -313,7 +314,7 @@ TEST_F(FieldIndexes, ABuiltIndexIsReadInBatchesEachWayWithoutLosingEqualKeys) {
     SCOPED_TRACE(mode);
     // Batches of 7 break the runs of equal amounts (23 values over 200 records).
     std::vector<DWORD> order;
-    std::vector<BYTE> batch(7 * kEntry);
+    std::vector<BYTE> batch(std::size_t{7} * kEntry);
     std::vector<BYTE> key(kKey + 1, 0);
     WORD count = 7;
     ASSERT_EQ(CallSearchIdx(Table(1)->openTable, index, key.data(), mode, &count, batch.data()), 0);
@@ -323,7 +324,8 @@ TEST_F(FieldIndexes, ABuiltIndexIsReadInBatchesEachWayWithoutLosingEqualKeys) {
         std::memcpy(&p, &batch[std::size_t{i} * kEntry], 4);
         order.push_back(p);
       }
-      const std::vector<BYTE> last(batch.begin() + (count - 1) * kEntry, batch.begin() + count * kEntry);
+      const std::vector<BYTE> last(batch.begin() + std::ptrdiff_t{count - 1} * kEntry,
+                                   batch.begin() + std::ptrdiff_t{count} * kEntry);
       DWORD position = 0;
       std::memcpy(&position, last.data(), 4);
       count = 7;

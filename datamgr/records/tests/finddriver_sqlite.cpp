@@ -67,7 +67,7 @@ class DriverAgainstSqlite : public OrdersAgainstSqlite {
     while (state->kind != kScanStateFinished) {
       const SHORT scanned =
           ScanRecordsForFind(state, &DriverAgainstSqlite::MakeItem, items, nullptr, nullptr);
-      if (scanned != kScanMore) return scanned == kScanDone ? 0 : scanned;
+      if (scanned != kScanMore) return scanned == kScanDone ? SHORT{0} : scanned;
     }
     return 0;
   }
