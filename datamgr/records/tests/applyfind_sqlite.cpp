@@ -8,242 +8,32 @@
 // customer has no joined record to match.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "datamgr/records/applyfind.h"
 #include "datamgr/records/finddriver.h"
-#include "datamgr/records/navigation.h"
-#include "datamgr/records/tests/findsort_fixture.h"
-#include "datamgr/records/tests/findsql_testing.h"
-#include "datamgr/records/tests/ordersfind_fixture.h"
+#include "datamgr/records/tests/randomfinds_testing.h"
 #include "winmgr/viewfinds.h"
 
-using namespace orderstest;
-using namespace findsqltest;
+using namespace randomfinds;
 
 namespace {
 
 constexpr int kCases = 240;
-constexpr WORD kCustomerName = 2;
-constexpr WORD kItemName = 2;
 
-const DWORD kName = MakeFieldId(kCustomer, kCustomerName);
-const DWORD kItem = MakeFieldId(kItems, kItemName);
-
-const char* const kCustomerNames[] = {"ADAMS", "BAKER", "CLARK"};
-// Items of the orders; GEAR is the second of order 1001.
-const char* const kItemNames[] = {"BOLT", "NUT", "PIN", "GEAR"};
-
-// One field's condition as typed and as SQL over orders o left join customer c.
-struct TypedCondition {
-  DWORD field;
-  std::string text;
-  std::string sql;
-};
-
-struct RandomCase {
-  std::vector<std::vector<TypedCondition>> requests;  // empty: a sort only
-  std::vector<Key> keys;
-  std::vector<Key> laterKeys;  // nonempty: then a sort of the rows shown
-  std::string where;
-  std::string text;  // the case as words, for failures
-};
-
-std::string Number(double v) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%g", v);
-  return buffer;
-}
-
-std::string TypedDay(LONG day) {
-  WORD y = 0, m = 0, d = 0;
-  CONVDATE(day, &y, &m, &d);
-  return std::to_string(m) + "/" + std::to_string(d) + "/" + std::to_string(y);
-}
-
-double Amount(std::mt19937& g) {
-  return static_cast<double>(static_cast<int>(g() % 4001) - 1000) / 8;
-}
-
-LONG Day(std::mt19937& g) {
-  return TODATE(2003, 1, 1) + static_cast<LONG>(g() % 1500);
-}
-
-TypedCondition RandomCondition(DWORD field, std::mt19937& g) {
-  const unsigned kind = g() % 4;
-  if (field == kName) {
-    const std::string name = kCustomerNames[g() % std::size(kCustomerNames)];
-    if (kind == 0)
-      return {field, name.substr(0, 1),
-              "c.name LIKE " + Quote(LikeLiteral(name.substr(0, 1)) + "%") + " ESCAPE '\\'"};
-    if (kind == 1) return {field, ">=" + name, "c.name >= " + Quote(name) + " COLLATE NOCASE"};
-    return {field, "=" + name, "c.name = " + Quote(name) + " COLLATE NOCASE"};
-  }
-  if (field == kItem) {
-    const std::string item = kItemNames[g() % std::size(kItemNames)];
-    return {field, "=" + item,
-            "EXISTS(SELECT 1 FROM items i WHERE i.ordno = o.rec + 1000 AND i.item = " + Quote(item) +
-                " COLLATE NOCASE)"};
-  }
-  const std::string col = OrdersAgainstSqlite::Column(field);
-  switch (FieldNumber(field)) {
-    case kAmount: {
-      const double a = Amount(g), b = Amount(g);
-      if (kind == 0)
-        return {field, ">" + Number(a), "(" + col + " IS NOT NULL AND " + col + " > " + Number(a) + ")"};
-      if (kind == 1)
-        return {field, "<" + Number(a), "(" + col + " IS NULL OR " + col + " < " + Number(a) + ")"};
-      if (kind == 2)
-        return {field, Number(std::min(a, b)) + "..." + Number(std::max(a, b)),
-                "(" + col + " BETWEEN " + Number(std::min(a, b)) + " AND " + Number(std::max(a, b)) + ")"};
-      return {field, "=", "(" + col + " IS NULL)"};
-    }
-    case kShipped: {
-      const LONG a = Day(g);
-      if (kind == 0) return {field, ">=" + TypedDay(a), "(" + col + " >= " + std::to_string(a) + ")"};
-      if (kind == 1)
-        return {field, "<=" + TypedDay(a),
-                "(" + col + " IS NULL OR " + col + " <= " + std::to_string(a) + ")"};
-      if (kind == 2) return {field, "<>", "(" + col + " IS NOT NULL)"};
-      return {field, "=" + TypedDay(a), "(" + col + " = " + std::to_string(a) + ")"};
-    }
-    case kCity: {
-      const std::string city = kCities[g() % std::size(kCities)];
-      if (kind == 0 || kind == 1) {
-        const std::string start = city.substr(0, 1 + g() % 2);
-        return {field, start, "(" + col + " LIKE " + Quote(LikeLiteral(start) + "%") + " ESCAPE '\\')"};
-      }
-      if (kind == 2) return {field, "=" + city, "(" + col + " = " + Quote(city) + " COLLATE NOCASE)"};
-      return {field, "<>" + city,
-              "(" + col + " IS NULL OR " + col + " <> " + Quote(city) + " COLLATE NOCASE)"};
-    }
-    default: {  // PAID
-      const bool yes = g() % 2 == 0;
-      if (kind == 3) return {field, "=", "(" + col + " IS NULL)"};
-      return {field, yes ? "yes" : "no", "(" + col + " = " + (yes ? "1" : "0") + ")"};
-    }
-  }
-}
-
-std::vector<Key> RandomKeys(std::mt19937& g) {
-  std::vector<DWORD> fields = {Orders(kAmount), Orders(kShipped), Orders(kCity),
-                               Orders(kPaid),   Orders(kCustNo),  kName};
-  std::shuffle(fields.begin(), fields.end(), g);
-  std::vector<Key> keys(1 + g() % 3);
-  for (size_t i = 0; i < keys.size(); ++i) keys[i] = {fields[i], g() % 2 == 0};
-  return keys;
-}
-
-std::string Describe(const std::vector<Key>& keys) {
-  std::string text;
-  for (const Key& k : keys) text += " " + std::to_string(k.field) + (k.ascending ? "+" : "-");
-  return text;
-}
-
-RandomCase MakeCase(std::mt19937& g) {
-  RandomCase c;
-  const unsigned shape = g() % 10;
-  if (shape != 0) {
-    c.requests.resize(1 + (g() % 3 == 0 ? 1 + g() % 2 : 0));
-    for (auto& request : c.requests) {
-      // ORDERS' fields, now and then one of a joined table, in table order.
-      std::vector<DWORD> fields = {Orders(kAmount), Orders(kShipped), Orders(kCity), Orders(kPaid)};
-      std::shuffle(fields.begin(), fields.end(), g);
-      fields.resize(g() % 3);
-      if (g() % 4 == 0) fields.push_back(kName);
-      if (g() % 6 == 0) fields.push_back(kItem);
-      if (fields.empty()) fields.push_back(Orders(kAmount));
-      std::sort(fields.begin(), fields.end());
-      for (DWORD f : fields) request.push_back(RandomCondition(f, g));
-    }
-    for (const auto& request : c.requests) {
-      std::string all;
-      for (const TypedCondition& t : request) {
-        all += (all.empty() ? "" : " AND ") + t.sql;
-        c.text += std::to_string(t.field) + ": " + t.text + "; ";
-      }
-      c.where += (c.where.empty() ? "(" : " OR (") + all + ")";
-      c.text += "| ";
-    }
-  }
-  if (shape == 0 || g() % 4 != 0) c.keys = RandomKeys(g);
-  if (!c.requests.empty() && g() % 4 == 0) c.laterKeys = RandomKeys(g);
-  c.text += "keys" + Describe(c.keys) + " then" + Describe(c.laterKeys);
-  return c;
-}
-
-class ApplyFindAgainstSqlite : public OrdersAgainstSqlite {
+class ApplyFindAgainstSqlite : public RandomFindsAgainstSqlite {
  protected:
-  int RowCount() const override { return 20000; }
-
   void SetUp() override {
-    OrdersAgainstSqlite::SetUp();
+    RandomFindsAgainstSqlite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // Finds on joined tables walk the join tree, as in the program.
     previousFind_ = SetMultiTableFind(&FindOverJoins);
-    ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE items(ordno INTEGER, item TEXT)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    for (const ItemRow& i : ItemRows()) {
-      const std::string sql =
-          "INSERT INTO items VALUES(" + std::to_string(i.order) + ", " + Quote(i.item) + ")";
-      ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
   }
 
   void TearDown() override {
     SetMultiTableFind(previousFind_);
-    OrdersAgainstSqlite::TearDown();
-  }
-
-  // The stored find of the requests; 0 for none.
-  WORD StoredFind(const RandomCase& c) {
-    if (c.requests.empty()) return 0;
-    std::vector<Request> find;
-    std::vector<DWORD> fields;
-    for (const auto& request : c.requests) {
-      Request r;
-      for (const TypedCondition& t : request) {
-        r.push_back({t.field, t.text.c_str()});
-        if (std::find(fields.begin(), fields.end(), t.field) == fields.end()) fields.push_back(t.field);
-      }
-      find.push_back(r);
-    }
-    HGLOBAL set = Conditions(find);
-    const WORD n = NewStoredFind(doc_, FALSE);
-    EXPECT_NE(n, 0);
-    findsorttest::StoreFindConditions(doc_, n, set, fields);
-    return n;
-  }
-
-  // The orders (record numbers) the view steps through, first to last.
-  std::vector<long> Shown() {
-    std::vector<long> out;
-    for (int more = StepMainRecord(record_.data(), kOrders, kStepFirst); more == 1;
-         more = StepMainRecord(record_.data(), kOrders, kStepNext))
-      out.push_back(RecordNumber(kOrders));
-    return out;
-  }
-
-  // The view's records against SQLite's; false after a failure.
-  bool Check(const RandomCase& c, int status, const std::vector<Key>& keys) {
-    const std::vector<long> expected = Sqlite(c.where, keys);
-    if (expected.empty()) {
-      EXPECT_EQ(status, kFindSortNoRecords) << c.text;
-      return status == kFindSortNoRecords;
-    }
-    EXPECT_EQ(status, 0) << c.text;
-    if (status != 0) return false;
-    const std::vector<long> shown = Shown();
-    if (shown == expected) return true;
-    size_t at = 0;
-    while (at < shown.size() && at < expected.size() && shown[at] == expected[at]) ++at;
-    ADD_FAILURE() << c.text << "\n  where " << c.where << "\n  " << shown.size() << " records shown, SQLite "
-                  << expected.size() << ", first difference at " << at;
-    return false;
+    RandomFindsAgainstSqlite::TearDown();
   }
 
   MultiTableFindProc previousFind_ = nullptr;

@@ -20,6 +20,7 @@
 #include "datamgr/records/findformulas.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/tests/ordersfind_fixture.h"
+#include "datamgr/records/tests/querymodule_testing.h"
 #include "utils/dosfile.h"
 #include "utils/message.h"
 
@@ -39,21 +40,8 @@ class QueryModule : public OrdersAgainstSqlite {
   void SetUp() override {
     OrdersAgainstSqlite::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    const std::filesystem::path module = root_ / "bin" / "dbquery.so";
-    std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbquery.so", module);
-    BYTE find[kDosFindBufferSize];
-    ASSERT_EQ(DosFindFirstEntry(module.c_str(), 0x27, find), kDosOk);
-    DWORD ms = 0, ls = 0;
-    ASSERT_TRUE(GetDriverVersion(module.c_str(), &ms, &ls));
-    ASSERT_EQ(AddDriverTypes(find, GetDatabaseProgramInstance(), ms, ls), 0);
-    ASSERT_TRUE(FindDatabaseType(&queryType_, kQueryDriverTypeCode, 0));
-    ASSERT_EQ(LoadDriver(queryType_), 0);
-    handle_ = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    ASSERT_NE(handle_, nullptr);
-    auto get = reinterpret_cast<QueryDriverStateProc>(dlsym(handle_, "GetQueryDriverState"));
-    ASSERT_NE(get, nullptr);
-    driver_ = get();
-    *driver_ = QueryDriverState{};
+    querymoduletest::LoadQueryModule(root_, &queryType_, &handle_, &driver_);
+    if (HasFatalFailure()) return;
     UseModule(true);
   }
   void TearDown() override {
