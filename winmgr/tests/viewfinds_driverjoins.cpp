@@ -54,14 +54,7 @@ class JoinedQueries : public OrdersAgainstSqlite {
 
   // The table opened again through the module, or through the built-in engine.
   void UseModule(bool module, WORD table) {
-    TableDescriptor* t = &doc_->tables[table - 1];
-    const WORD type = module ? queryType_ : 0;
-    if (t->typeIndex == type) return;
-    ASSERT_EQ(CallCloseTable(t->openTable), 0);
-    t->openTable = nullptr;
-    BYTE options[12] = {0x08};
-    ASSERT_EQ(OpenTableThroughDriver(type, 0, PathOf(table).c_str(), &t->openTable, options), 0);
-    t->typeIndex = type;
+    querymoduletest::UseQueryModule(doc_, table, PathOf(table), queryType_, module);
   }
 
   std::vector<long> Shown() {

@@ -35,13 +35,7 @@ class JoinedFinds : public OrdersAgainstSqlite {
     OrdersAgainstSqlite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     previousFind_ = SetMultiTableFind(&FindOverJoins);
-    ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE items(ordno INTEGER, item TEXT)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    for (const ItemRow& i : ItemRows()) {
-      const std::string sql =
-          "INSERT INTO items VALUES(" + std::to_string(i.order) + ", " + Quote(i.item) + ")";
-      ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+    AddSqliteItems();
   }
   void TearDown() override {
     SetMultiTableFind(previousFind_);

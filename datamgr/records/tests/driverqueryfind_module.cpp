@@ -55,14 +55,7 @@ class QueryModule : public OrdersAgainstSqlite {
 
   // The table (ORDERS unless told) opened again through the module, or through the built-in engine.
   void UseModule(bool module, WORD table = kOrders) {
-    TableDescriptor* t = &doc_->tables[table - 1];
-    const WORD type = module ? queryType_ : 0;
-    if (t->typeIndex == type) return;
-    ASSERT_EQ(CallCloseTable(t->openTable), 0);
-    t->openTable = nullptr;
-    BYTE options[12] = {0x08};
-    ASSERT_EQ(OpenTableThroughDriver(type, 0, PathOf(table).c_str(), &t->openTable, options), 0);
-    t->typeIndex = type;
+    querymoduletest::UseQueryModule(doc_, table, PathOf(table), queryType_, module);
   }
 
   // The item of a found record: its record number. Cancels once cancelAfter items were made.

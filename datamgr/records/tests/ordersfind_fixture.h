@@ -23,6 +23,7 @@
 #include "datamgr/records/findparser.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/sortkeys.h"
+#include "datamgr/records/tests/findsql_testing.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "kernel/profile.h"
 #include "testing/outsidetools.h"
@@ -273,6 +274,17 @@ class OrdersAgainstSqlite : public JoinedTables {
   }
 
   virtual int RowCount() const { return 3000; }
+
+  // The ITEMS rows in SQLite too, as items(ordno, item).
+  void AddSqliteItems() {
+    ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE items(ordno INTEGER, item TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const ItemRow& i : ItemRows()) {
+      const std::string sql =
+          "INSERT INTO items VALUES(" + std::to_string(i.order) + ", " + findsqltest::Quote(i.item) + ")";
+      ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+  }
 
   std::vector<OrderRow> orders_;
   OrdersParts ordersParts_;

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/tests/driver_module/querydriver.h"
 #include "utils/dosfile.h"
@@ -33,6 +36,20 @@ inline void LoadQueryModule(const std::filesystem::path& root, WORD* type, void*
   ASSERT_NE(get, nullptr);
   *driver = get();
   **driver = QueryDriverState{};
+}
+
+// The document's table opened again through the module (its type index queryType), or through the
+// built-in engine; path the table's file.
+inline void UseQueryModule(DocumentData* document, WORD table, const std::string& path, WORD queryType,
+                           bool module) {
+  TableDescriptor* t = &document->tables[table - 1];
+  const WORD type = module ? queryType : 0;
+  if (t->typeIndex == type) return;
+  ASSERT_EQ(CallCloseTable(t->openTable), 0);
+  t->openTable = nullptr;
+  BYTE options[12] = {0x08};
+  ASSERT_EQ(OpenTableThroughDriver(type, 0, path.c_str(), &t->openTable, options), 0);
+  t->typeIndex = type;
 }
 
 }  // namespace querymoduletest

@@ -187,13 +187,7 @@ class RandomFindsAgainstSqlite : public OrdersAgainstSqlite {
   void SetUp() override {
     OrdersAgainstSqlite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_EQ(sqlite3_exec(db_, "CREATE TABLE items(ordno INTEGER, item TEXT)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    for (const ItemRow& i : ItemRows()) {
-      const std::string sql =
-          "INSERT INTO items VALUES(" + std::to_string(i.order) + ", " + Quote(i.item) + ")";
-      ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    }
+    AddSqliteItems();
   }
 
   // The stored find of the requests; 0 for none.
