@@ -9,3 +9,10 @@
 // Nonzero on success. A failure (no memory for the copy, the reload or the match; the mapping
 // cancelled) leaves the document with its old definitions.
 int ReconcileDocumentTables(DocumentData* document);
+
+// Applies a Field Definition copy of the document: every table whose fields changed is altered
+// through its driver (a failing table is reported and the others still altered), the document
+// takes the copy's table definitions and calculated fields, its field references are renumbered to
+// the new ids, the copy is freed and the tables reconciled with their files. 1 on success, 0 when
+// some table could not be altered.
+int ApplyRestructuredTables(DocumentData* document, DocumentData* copy);
