@@ -3,6 +3,7 @@
 // fields of the pseudo-table of initial values.
 #pragma once
 
+#include "resource/flddefstate.h"
 #include "user.h"
 
 struct DocumentData;
@@ -11,16 +12,6 @@ struct DocumentData;
 #define IDC_FIELD_DEFINITION_DATABASE 101
 #define IDC_FIELD_DEFINITION_DATABASE_LABEL 102
 #define IDC_FIELD_DEFINITION_TEMPLATES 124
-
-// What the lists read of the Field Definition dialog.
-struct FieldDefinitionState {
-  HGLOBAL templateResource = nullptr;  // the loaded template list
-  const BYTE* templates = nullptr;
-  const BYTE* templatesEnd = nullptr;
-  HWND fieldGrid = nullptr;
-  DocumentData* document = nullptr;
-  WORD tableId = 0;
-};
 
 // Loads the database templates into the state; nonzero when loaded. Until the fields side installs
 // its loader, the template list resource of the program is read.
