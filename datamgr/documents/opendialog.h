@@ -18,9 +18,9 @@ struct DelimitedTextOptions {
 struct FixedTextSetup {
   HLOCAL fields;  // the field layout
   WORD fieldCount;
-  WORD reserved;
+  WORD characterSet;  // 0 Windows (ANSI), 1 DOS or OS/2 (OEM)
   LPSTR fileName;
-  WORD flags;
+  WORD firstRowNames;  // 1 when the file's first line holds the field names
 };
 struct TextFormatOptions {
   DelimitedTextOptions delimited;
