@@ -623,21 +623,10 @@ SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held) {
     if (LockRecord(t, p) != kEngineOk) return kEngineBusy;
     locked = TRUE;
   }
-  LONG at = static_cast<LONG>(t->headerLength + (p - 1) * DWORD{t->fileRecordLength});
-  SHORT status = kEngineOk;
-  if (_llseek(t->dbfHandle, at, FILE_BEGIN) != at)
-    status = kEngineSeekFailed;
-  else if (t->lockingActive)
-    status = ReadWithWait(t->dbfHandle, t->recordImage, t->fileRecordLength);
-  else
-  // Without locking no region of ours can be in the way of the read (and locks do not keep
-  // readers out here): one plain read.
-  {
-    UINT got = _lread(t->dbfHandle, t->recordImage, t->fileRecordLength);
-    status = got == t->fileRecordLength              ? kEngineOk
-             : got == static_cast<UINT>(HFILE_ERROR) ? kEngineFileError
-                                                     : kEngineNothingDone;
-  }
+  // One positional read: the file's own position is of no use to anyone after a record read, and a
+  // seek of its own would double the calls of a read by position.
+  const DWORD at = t->headerLength + (p - 1) * DWORD{t->fileRecordLength};
+  SHORT status = ReadAtWithWait(t->dbfHandle, at, t->recordImage, t->fileRecordLength);
   // A failed read lets go of the lock it took; a good one keeps its lock only when asked to.
   if (t->lockingActive && ((status != kEngineOk && locked) || (status == kEngineOk && !keepLock)))
     UnlockRecordLock(t, p);

@@ -1,9 +1,12 @@
 // Single items of record lists.
 #include "datamgr/builtin/recordlistitems.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "datamgr/builtin/tablelock.h"
 #include "datamgr/builtin/tempindex.h"
 #include "datamgr/enginestatus.h"
 #include "kernel/file.h"
@@ -46,6 +49,42 @@ SHORT ReadRecordListItem(HGLOBAL list, DWORD n, BYTE* buffer) {
     std::memcpy(buffer, record->memory + std::size_t{n - 1} * record->itemLength, length);
   } else if (!SeekItem(record, n) || _lread(record->file, buffer, length) != length) {
     status = kTempFileReadFailed;
+  }
+  GlobalUnlock(list);
+  return status;
+}
+
+SHORT ReadRecordListItems(HGLOBAL list, DWORD first, DWORD count, BYTE* buffer, WORD stride, DWORD* got) {
+  *got = 0;
+  SHORT status = kEngineOk;
+  EngineRecordList* record = LockItem(list, first, &status);
+  if (record == nullptr) return status;
+  const WORD length = std::min(record->recordLength, stride);
+  const WORD itemLength = record->itemLength;
+  const DWORD n = std::min<DWORD>(count, record->count - first + 1);
+  const std::uint64_t offset = std::uint64_t{first - 1} * itemLength;
+  // The last item's record ends the span: the file need hold nothing behind it.
+  const std::uint64_t span = std::uint64_t{n - 1} * itemLength + record->recordLength;
+  if (record->memory != nullptr) {
+    for (DWORD i = 0; i < n; ++i)
+      std::memcpy(buffer + std::size_t{i} * stride, record->memory + offset + std::size_t{i} * itemLength,
+                  length);
+    *got = n;
+  } else if (record->file < 0 || offset + span > 0x7FFFFFFF) {
+    status = kTempFileReadFailed;
+  } else {
+    // The items lie one after the other in the file: one read, then each item's record copied out.
+    std::vector<BYTE> items(static_cast<std::size_t>(span));
+    UINT read = 0;
+    status = ReadAtWithWait(record->file, static_cast<DWORD>(offset), items.data(), static_cast<UINT>(span),
+                            &read);
+    if (status != kEngineOk || read != span) {
+      status = kTempFileReadFailed;
+    } else {
+      for (DWORD i = 0; i < n; ++i)
+        std::memcpy(buffer + std::size_t{i} * stride, items.data() + std::size_t{i} * itemLength, length);
+      *got = n;
+    }
   }
   GlobalUnlock(list);
   return status;

@@ -134,6 +134,27 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   std::vector<BYTE> ids(std::size_t{batch} * idLength);
   BYTE* images = buffer;
   std::vector<BYTE> item(RunItemRoom(entry, tableId), 0);
+  // The items are read a window at a time, in the direction of the step; whatever appends to or
+  // rewrites the list empties the window.
+  const WORD itemRoom = static_cast<WORD>(item.size());
+  const DWORD windowItems = batch + 2u;
+  std::vector<BYTE> window(std::size_t{windowItems} * itemRoom, 0);
+  DWORD windowFirst = 0;
+  DWORD windowCount = 0;
+  auto readItem = [&](DWORD n, bool backward) -> SHORT {
+    if (n == 0) return kPastRecordListEnd;
+    if (n < windowFirst || n >= windowFirst + windowCount) {
+      windowFirst = backward && n > windowItems ? n - windowItems + 1 : backward ? 1 : n;
+      windowCount = 0;
+      const SHORT status = ReadRecordListItems(entry->recordList, windowFirst, windowItems, window.data(),
+                                               itemRoom, &windowCount);
+      if (status != kEngineOk) return status;
+      if (n >= windowFirst + windowCount) return kPastRecordListEnd;
+    }
+    std::memcpy(item.data(), window.data() + std::size_t{n - windowFirst} * itemRoom, itemRoom);
+    return kEngineOk;
+  };
+  auto emptyWindow = [&]() { windowCount = 0; };
   // The last record of an open list is known only once the list is complete.
   SHORT failure = kEngineOk;
   // A failure the run's building reported already.
@@ -227,7 +248,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
     firstPass = false;
     if (mode == kStepFirst) mode = kStepNext;
     if (mode == kStepLast) mode = kStepPrevious;
-    SHORT status = n == 0 ? kPastRecordListEnd : ReadRecordListItem(entry->recordList, n, item.data());
+    SHORT status = readItem(n, mode == kStepPrevious);
     if (status == kEngineOk && runKey != 0 && GetChildItemPosition(item.data(), tableId, tableId) != runKey)
       status = kPastRecordListEnd;
     if (status == kPastRecordListEnd && parent) {
@@ -236,6 +257,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
       built = true;
       const DWORD oldFirst = runFirst;
       runFirst = buildRun();
+      emptyWindow();
       if (failure != kEngineOk || runFirst == 0) break;
       // Reading on after the record: its item moved with the run when the run was copied to the end.
       if (readMode == kStepLast)
@@ -250,6 +272,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
     if (status == kPastRecordListEnd && (entry->flags & kSetEntryOpenList) && gathered == 0 &&
         (direction == kStepNext || direction == kStepFirst || direction == kStepLast)) {
       const SHORT grown = ReadOnIntoList(entry, td, batch, images);
+      emptyWindow();
       if (grown != 0) {
         entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
         if (set->rowCount <= -1) set->rowCount = static_cast<LONG>(entry->items);

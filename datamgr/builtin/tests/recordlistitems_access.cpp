@@ -1,5 +1,6 @@
 // Items of record lists read and overwritten by number, in memory and in the file: numbers outside 1 to
-// the count change nothing, only the record part of an item is copied, and file faults are reported.
+// the count change nothing, only the record part of an item is copied, runs of items come in one read at
+// the caller's stride, and file faults are reported.
 #include <gtest/gtest.h>
 #include <cstddef>
 
@@ -123,6 +124,27 @@ TEST_P(ItemTest, OverwritesTheRecordAndKeepsTheKey) {
   EXPECT_EQ(buffer, record);
 }
 
+TEST_P(ItemTest, ReadsARunOfItemsAtTheCallersStride) {
+  // From item 2 on, more than the list holds: the three there are, 8 bytes apart.
+  constexpr WORD kStride = 8;
+  std::vector<BYTE> buffer(std::size_t{5} * kStride, 0x55);
+  DWORD got = 99;
+  ASSERT_EQ(ReadRecordListItems(handle_, 2, 5, buffer.data(), kStride, &got), 0);
+  EXPECT_EQ(got, 3u);
+  for (DWORD k = 0; k < 5; ++k)
+    for (WORD i = 0; i < kStride; ++i)
+      EXPECT_EQ(buffer[k * kStride + i], k < got && i < kRecord ? 10 * (k + 2) + i : 0x55) << k << " " << i;
+  // A stride shorter than the record cuts each record to it.
+  std::vector<BYTE> cut(std::size_t{2} * 4, 0x55);
+  ASSERT_EQ(ReadRecordListItems(handle_, 3, 2, cut.data(), 4, &got), 0);
+  EXPECT_EQ(got, 2u);
+  EXPECT_EQ(cut, (std::vector<BYTE>{30, 31, 32, 33, 40, 41, 42, 43}));
+  for (DWORD first : {DWORD{0}, kCount + 1}) {
+    EXPECT_EQ(ReadRecordListItems(handle_, first, 2, buffer.data(), kStride, &got), kPastRecordListEnd);
+    EXPECT_EQ(got, 0u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(MemoryAndFile, ItemTest, ::testing::Bool());
 
 class ItemFileTest : public ItemTest {};
@@ -145,6 +167,13 @@ TEST_P(ItemFileTest, AShortOrClosedFileIsReported) {
   EXPECT_EQ(ReadRecordListItem(handle_, 2, buffer.data()), 0);
   EXPECT_EQ(ReadRecordListItem(handle_, 3, buffer.data()), kTempFileReadFailed);
   EXPECT_EQ(ReadRecordListItem(handle_, 4, buffer.data()), kTempFileReadFailed);
+  // A run that reaches into the cut fails whole; one before it still reads.
+  std::vector<BYTE> run(std::size_t{3} * kRecord);
+  DWORD got = 99;
+  EXPECT_EQ(ReadRecordListItems(handle_, 1, 3, run.data(), kRecord, &got), kTempFileReadFailed);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(ReadRecordListItems(handle_, 1, 2, run.data(), kRecord, &got), 0);
+  EXPECT_EQ(got, 2u);
   // A file the list no longer holds open: no read, no write, no crash.
   list = static_cast<EngineRecordList*>(GlobalLock(handle_));
   _lclose(list->file);
@@ -152,6 +181,7 @@ TEST_P(ItemFileTest, AShortOrClosedFileIsReported) {
   GlobalUnlock(handle_);
   EXPECT_EQ(ReadRecordListItem(handle_, 1, buffer.data()), kTempFileReadFailed);
   EXPECT_EQ(WriteRecordListItem(handle_, 1, buffer.data()), kTempFileWriteFailed);
+  EXPECT_EQ(ReadRecordListItems(handle_, 1, 2, run.data(), kRecord, &got), kTempFileReadFailed);
 }
 
 INSTANTIATE_TEST_SUITE_P(File, ItemFileTest, ::testing::Values(true));
