@@ -56,12 +56,12 @@ inline constexpr UINT kGridClearRows = 1152;       // drops every row
 inline constexpr UINT kGridShowCurrent = 1153;   // (1 start editing) scroll into view, place editor, repaint
 inline constexpr UINT kGridSetTextLimit = 1154;  // (limit) the current column's text limit
 inline constexpr UINT kGridVisibleRows = 1155;   // -> whole rows that fit below the header
-inline constexpr UINT kGridSetReadOnly = 1156;   // (1 read-only, 0 editable) the current column
+inline constexpr UINT kGridSetReadOnly = 1156;   // makes the current column read-only
 inline constexpr UINT kGridFinishEdit = 1157;    // -> 1, 0 when the editor refuses to finish
 inline constexpr UINT kGridTextExtent = 1158;    // (0 cell font, 1 header font; text) -> MAKELONG(cx, cy)
 inline constexpr UINT kGridScroll = 1160;        // (0, MAKELONG(0, top row))
 inline constexpr UINT kGridFirstVisible = 1161;  // -> MAKELONG(first column, top row)
-inline constexpr UINT kGridLockCell = 1162;      // (1 lock, 0 unlock) the current cell
+inline constexpr UINT kGridLockCell = 1162;      // locks the current cell
 
 // Notices sent to the parent; wParam is the grid window except for kGridNoticeTab.
 inline constexpr UINT kGridNoticeCellChanged = 4096;  // lParam MAKELONG(column, row); 0 refuses
@@ -75,9 +75,9 @@ inline constexpr UINT kGridNoticeTab =
     4105;  // wParam 16 Shift+Tab, 0 Tab; lParam MAKELONG(column, row); 0 handled
 inline constexpr WPARAM kGridTabShift = 16;
 
-// The in-place EDIT child's control id; commands of every editor control reach the parent as they
-// come (WM_COMMAND with the control's own id).
-inline constexpr int kGridEditorId = 1;
+// The in-place EDIT child's control id (its commands stay in the grid); the commands of an attached
+// editor control reach the parent as they come (WM_COMMAND with the control's own id).
+inline constexpr int kGridEditorId = 0x7FF0;
 // Pixels added to the cell font's height for a row of height 0, and of the header row's height.
 inline constexpr int kGridRowMargin = 4;
 // The face of both fonts comes from this string id.
