@@ -3,13 +3,21 @@
 #include <cstddef>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docopen.h"
+#include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/engine/connections.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/fields/fielddefinitions.h"
 #include "datamgr/fields/matchtables.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
+#include "datamgr/fields/tablechanges_ids.h"
+#include "utils/errreport.h"
 #include "utils/memory.h"
+#include "utils/status.h"
 #include "utils/submem.h"
 
 namespace {
@@ -149,7 +157,151 @@ void FreeCopy(DocumentData* copy) {
   FreeDocumentData(copy, FALSE);
 }
 
+RestructureViewHooks g_viewHooks{};
+
+// The user's read-only mark of a table.
+constexpr WORD kTableReadOnly = 0x0001;
+constexpr SHORT kTableIsReadOnly = -6;
+constexpr int kOpenOptionsSize = 12;
+
+class RestructureScope {
+ public:
+  RestructureScope() {
+    if (g_viewHooks.suspendPainting) suspended_ = g_viewHooks.suspendPainting() != FALSE;
+    if (g_viewHooks.showHourglass) g_viewHooks.showHourglass(TRUE);
+  }
+  ~RestructureScope() {
+    if (g_viewHooks.showHourglass) g_viewHooks.showHourglass(FALSE);
+    if (suspended_ && g_viewHooks.resumePainting) g_viewHooks.resumePainting();
+  }
+  RestructureScope(const RestructureScope&) = delete;
+  RestructureScope& operator=(const RestructureScope&) = delete;
+
+ private:
+  bool suspended_ = false;
+};
+
+// Alters the table's file to the copy's definition. The first use of an alias group carries the
+// change; the further uses are closed around it and opened again. 0 or the failure's status.
+SHORT AlterTableFile(DocumentData* d, const DocumentData* copy, WORD id) {
+  TableDescriptor& t = d->tables[id - 1];
+  const BYTE group = AliasGroup(t);
+  BYTE* list = nullptr;
+  WORD count = 0;
+  if (!ListTableFieldChanges(d, copy, id, &list, &count)) return kOutOfMemory;
+  if (!list) return 0;
+  SHORT status = kTableIsReadOnly;
+  if (!(t.tableFlags & kTableReadOnly) && !(t.openFlags & kTableOpenedReadOnly)) {
+    for (WORD i = 0; group && i < d->tableCount; ++i) {
+      TableDescriptor& other = d->tables[i];
+      if (i + 1 == id || AliasGroup(other) != group || !other.openTable) continue;
+      CallCloseTable(other.openTable);
+      other.openTable = nullptr;
+    }
+    status = CallAlterTable(t.openTable, count, list);
+    for (WORD i = 0; group && i < d->tableCount; ++i) {
+      TableDescriptor& other = d->tables[i];
+      if (i + 1 == id || AliasGroup(other) != group || other.openTable) continue;
+      BYTE options[kOpenOptionsSize] = {};
+      OpenTableThroughDriver(other.typeIndex, other.connection ? other.connection->handle : 0,
+                             GetTableFileName(&other), &other.openTable, options);
+    }
+  }
+  FreeGlobalBlock(list);
+  return status;
+}
+
+void ReportAlterFailure(DocumentData* d, WORD id, SHORT status) {
+  ErrorInfo error{};
+  error.code = status;
+  error.messageId = IDS_MODIFY_DATABASE_FAILED;
+  error.document = d;
+  error.tableId = id;
+  error.name = d->tables[id - 1].name;
+  ReportError(&error);
+}
+
+// A table left as it was renumbers onto itself.
+void LinkToOwnIds(TableDescriptor* t, WORD id) {
+  for (WORD n = 0; t->fields && n < t->fieldCount; ++n) t->fields[n].linkedField = MakeFieldId(id, n + 1u);
+}
+
+void ExchangeFields(TableDescriptor* a, TableDescriptor* b) {
+  std::swap(a->fieldCount, b->fieldCount);
+  std::swap(a->fields, b->fields);
+  std::swap(a->lists, b->lists);
+}
+
+// The document's table takes the copy's definition, placed in its altered file by name.
+bool TakeTableDefinition(DocumentData* d, DocumentData* copy, WORD id) {
+  TableDescriptor& mine = d->tables[id - 1];
+  ExchangeFields(&mine, &copy->tables[id - 1]);
+  if (!mine.openTable) return true;
+  return LoadTableFields(&mine, TRUE) && LayoutTableRecord(&mine);
+}
+
+// Pseudo-table 32766 takes the copy's fields; a field that kept its place and type keeps its value.
+void TakePseudoDefinitions(DocumentData* d, DocumentData* copy) {
+  ExchangeFields(d->calcTable, copy->calcTable);
+  LayoutTableRecord(d->calcTable);
+  TableDescriptor* now = d->pseudoTable;
+  TableDescriptor* was = copy->pseudoTable;
+  ExchangeFields(now, was);
+  const BYTE* old = now->workRecord;
+  now->workRecord = nullptr;
+  if (!LayoutTableRecord(now)) {
+    now->workRecord = const_cast<BYTE*>(old);
+    return;
+  }
+  for (WORD n = 0; old && n < now->fieldCount && n < was->fieldCount; ++n) {
+    const FieldDescriptor& f = now->fields[n];
+    const FieldDescriptor& g = was->fields[n];
+    if (!f.name[0] || f.type != g.type || f.valueSize != g.valueSize) continue;
+    std::memcpy(now->workRecord + f.valueOffset, old + g.valueOffset, f.valueSize + 1u);
+  }
+  if (old) FreeGlobalBlock(const_cast<BYTE*>(old));
+}
+
 }  // namespace
+
+void SetRestructureViewHooks(const RestructureViewHooks* hooks) {
+  g_viewHooks = hooks ? *hooks : RestructureViewHooks{};
+}
+
+int ApplyRestructuredTables(DocumentData* d, DocumentData* copy) {
+  if (!d || !copy || copy->tableCount != d->tableCount) return 0;
+  int ok = 1;
+  {
+    RestructureScope scope;
+    ResetFieldMarks(d);
+    std::vector<bool> altered(d->tableCount, false);
+    for (WORD id = 1; id <= d->tableCount; ++id) {
+      const TableDescriptor& t = d->tables[id - 1];
+      const BYTE group = AliasGroup(t);
+      if (IsPseudoTable(t) || !t.openTable) {
+        // A table without a file keeps its definitions.
+      } else if (group && group < id) {
+        // A further use of a file follows the table that altered it.
+        altered[id - 1] = altered[group - 1];
+      } else if (const SHORT status = AlterTableFile(d, copy, id); status == 0) {
+        altered[id - 1] = true;
+      } else {
+        ReportAlterFailure(d, id, status);
+        ok = 0;
+      }
+      if (!altered[id - 1]) LinkToOwnIds(&copy->tables[id - 1], id);
+    }
+    // The references are read through the copy's new definitions before the document takes them.
+    RemapDocumentFieldIds(d, copy, kPassRemap);
+    for (WORD id = 1; id <= d->tableCount; ++id)
+      if (altered[id - 1] && !TakeTableDefinition(d, copy, id)) ok = 0;
+    TakePseudoDefinitions(d, copy);
+    FreeCopy(copy);
+    if (!ReconcileDocumentTables(d)) ok = 0;
+    d->modified = 1;
+  }
+  return ok;
+}
 
 int ReconcileDocumentTables(DocumentData* d) {
   if (!d) return 0;

@@ -16,3 +16,13 @@ int ReconcileDocumentTables(DocumentData* document);
 // the new ids, the copy is freed and the tables reconciled with their files. 1 on success, 0 when
 // some table could not be altered.
 int ApplyRestructuredTables(DocumentData* document, DocumentData* copy);
+
+// What applying a restructure needs of the view side above: the hourglass and the painting of the
+// current view, suspended unless it already was (TRUE then) and resumed. Installed at start-up;
+// without it nothing is shown.
+struct RestructureViewHooks {
+  void (*showHourglass)(BOOL on);
+  BOOL (*suspendPainting)();
+  void (*resumePainting)();
+};
+void SetRestructureViewHooks(const RestructureViewHooks* hooks);

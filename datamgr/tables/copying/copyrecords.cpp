@@ -58,22 +58,9 @@ class Hourglass {
 // The active view's painting is suspended while a question is up, unless it was already.
 class PaintingSuspended {
  public:
-  PaintingSuspended() {
-    ViewState* view = GetCurrentViewState();
-    suspended_ = view && !(view->flagByte & kViewPaintingSuspended);
-    if (!suspended_) return;
-    if (g_hooks.setViewRedraw)
-      g_hooks.setViewRedraw(FALSE);
-    else
-      view->flagByte |= kViewPaintingSuspended;
-  }
+  PaintingSuspended() : suspended_(SuspendViewPainting() != FALSE) {}
   ~PaintingSuspended() {
-    if (!suspended_) return;
-    if (g_hooks.setViewRedraw) {
-      g_hooks.setViewRedraw(TRUE);
-    } else if (ViewState* view = GetCurrentViewState()) {
-      view->flagByte &= static_cast<BYTE>(~kViewPaintingSuspended);
-    }
+    if (suspended_) ResumeViewPainting();
   }
   PaintingSuspended(const PaintingSuspended&) = delete;
   PaintingSuspended& operator=(const PaintingSuspended&) = delete;
@@ -271,8 +258,28 @@ void SetCopyViewHooks(const CopyViewHooks* hooks) {
   g_hooks = hooks ? *hooks : CopyViewHooks{};
 }
 
-void SetCopyProgress(CopyProgress progress) {
+BOOL SuspendViewPainting() {
+  ViewState* view = GetCurrentViewState();
+  if (!view || (view->flagByte & kViewPaintingSuspended)) return FALSE;
+  if (g_hooks.setViewRedraw)
+    g_hooks.setViewRedraw(FALSE);
+  else
+    view->flagByte |= kViewPaintingSuspended;
+  return TRUE;
+}
+
+void ResumeViewPainting() {
+  if (g_hooks.setViewRedraw) {
+    g_hooks.setViewRedraw(TRUE);
+  } else if (ViewState* view = GetCurrentViewState()) {
+    view->flagByte &= static_cast<BYTE>(~kViewPaintingSuspended);
+  }
+}
+
+CopyProgress SetCopyProgress(CopyProgress progress) {
+  const CopyProgress previous = g_progress;
   g_progress = progress;
+  return previous;
 }
 
 int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, BOOL wholeTable,

@@ -17,12 +17,17 @@ struct CopyViewHooks {
   void (*idle)();
 };
 void SetCopyViewHooks(const CopyViewHooks* hooks);
+// Suspends the painting of the current view through the hooks unless it is already suspended: TRUE
+// when this call suspended it, and the caller then resumes it with ResumeViewPainting.
+BOOL SuspendViewPainting();
+void ResumeViewPainting();
 
 // The progress of a long data-side operation, in the form the index build reports it: called each
 // time the copy reaches another record with the records reached and the count (0 unknown); FALSE
 // cancels.
 using CopyProgress = BOOL (*)(DWORD done, DWORD total);
-void SetCopyProgress(CopyProgress progress);
+// Answers the one installed before.
+CopyProgress SetCopyProgress(CopyProgress progress);
 
 // Copies the records of source table sourceTable into targetTable through the map. With wholeTable
 // and readTable == sourceTable every record of the table in record order, else each record of

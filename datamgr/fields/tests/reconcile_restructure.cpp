@@ -1,0 +1,169 @@
+// Applying a Field Definition working copy to a document over tables made by python3-dbf: the files
+// altered as the copy says (read back by python3-dbfread, values kept), the document's references
+// following the fields, and a table that cannot be altered reported while the others are.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/fields/fielddefinitions.h"
+#include "datamgr/fields/reconcile.h"
+#include "datamgr/fields/tablechanges_ids.h"
+#include "datamgr/fields/tests/fieldstest.h"
+#include "testing/outsidetools.h"
+#include "utils/message.h"
+
+using namespace fieldtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Restructure : public FieldsTest {
+ protected:
+  void SetUp() override {
+    FieldsTest::SetUp();
+    ASSERT_TRUE(folder_.Create());
+    VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf and python3-dbfread");
+  }
+  void TearDown() override {
+    CloseTables();
+    FieldsTest::TearDown();
+    folder_.Remove();
+  }
+  void CloseTables() {
+    for (WORD i = 0; i < doc_->tableCount; ++i) {
+      if (doc_->tables[i].openTable) CallCloseTable(doc_->tables[i].openTable);
+      doc_->tables[i].openTable = nullptr;
+    }
+  }
+  // A table in the folder of the case (none: the program folder).
+  std::string Make(const std::string& file, const std::string& folder = "") {
+    fs::create_directories(folder_.root / folder);
+    const std::string path = (folder_.root / folder / file).string();
+    const std::string made = tablework::Python(
+        "import dbf\n"
+        "t = dbf.Table('" +
+        path +
+        "', 'NAME C(20); QTY N(5,0); CITY C(10)', dbf_type='db3')\n"
+        "t.open(dbf.READ_WRITE)\n"
+        "t.append(('Ada', 3, 'Leeds'))\n"
+        "t.append(('Bo', 12, 'Hull'))\n"
+        "t.close()\n");
+    EXPECT_EQ(made, "");
+    return path;
+  }
+  // The document over the files, with a calculated field over QTY and CITY of the first table.
+  void Open(const std::vector<std::string>& paths) {
+    ASSERT_TRUE(vlqtest::SetTableCount(doc_, static_cast<WORD>(paths.size())));
+    for (WORD i = 0; i < paths.size(); ++i) {
+      const std::string name = "T" + std::to_string(i + 1);
+      ASSERT_TRUE(vlqtest::NameTable(doc_, i + 1, paths[i], name.c_str(), 0));
+      ASSERT_TRUE(vlqtest::OpenNamedTable(i + 1));
+    }
+    CalculatedFields({{MakeFieldId(1, 2), MakeFieldId(1, 3)}});
+  }
+  // The working copy of the Field Definition dialog with every kind of change to the table: a field
+  // added, one renamed, one removed and a width changed.
+  DocumentData* EditedCopy(const std::vector<WORD>& tables) {
+    DocumentData* copy = CopyDocumentData(doc_, 0, FALSE);
+    EXPECT_NE(copy, nullptr);
+    for (WORD id : tables) {
+      TableDescriptor& t = copy->tables[id - 1];
+      t.fields[0].length = 30;
+      std::snprintf(t.fields[2].name, kFieldNameRoom, "TOWN");
+      ClearFieldDefinition(copy, 2, id);
+      FieldDescriptor extra{};
+      extra.type = 5;
+      extra.length = 1;
+      std::snprintf(extra.name, kFieldNameRoom, "EXTRA");
+      EXPECT_NE(AppendFieldDescriptor(&extra, copy, id), 0u);
+    }
+    return copy;
+  }
+  std::string Names(WORD id) const {
+    std::string out;
+    const TableDescriptor& t = doc_->tables[id - 1];
+    for (WORD n = 0; n < t.fieldCount; ++n) out += std::string(t.fields[n].name) + " ";
+    return out;
+  }
+  std::string Path(WORD id) const { return GetTableFileName(&doc_->tables[id - 1]); }
+  std::vector<DWORD> CalcReferences() { return ReferencedIds(Code(doc_->calcTable->fields[0].formula)); }
+
+  ProgramFolder folder_;
+};
+
+const std::string kOldFields = "NAME:C20.0 QTY:N5.0 CITY:C10.0\n";
+const std::string kNewFields = "NAME:C30.0 TOWN:C10.0 EXTRA:L1.0\n";
+const std::string kOldRecords = "Ada|3|Leeds\nBo|12|Hull\n";
+const std::string kNewRecords = "Ada|Leeds|None\nBo|Hull|None\n";
+
+TEST_F(Restructure, TheFileTakesTheNewStructureAndTheReferencesFollow) {
+  Open({Make("T1.DBF")});
+  doc_->modified = 0;
+  ASSERT_EQ(ApplyRestructuredTables(doc_, EditedCopy({1})), 1);
+  EXPECT_EQ(tablework::FieldsWithDbfread(Path(1)), kNewFields);
+  EXPECT_EQ(tablework::ReadWithDbfread(Path(1)), kNewRecords);
+  EXPECT_EQ(Names(1), "NAME TOWN EXTRA ");
+  const TableDescriptor& t = doc_->tables[0];
+  for (WORD n = 0; n < t.fieldCount; ++n) EXPECT_EQ(t.fields[n].fieldId, MakeFieldId(1, n + 1));
+  EXPECT_EQ(t.fields[0].length, 30);
+  // QTY is gone; CITY is TOWN, now the second field.
+  EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{kNoField, MakeFieldId(1, 2)}));
+  EXPECT_EQ(doc_->modified, 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+// How the second table's change is refused, and the message the user sees naming it.
+struct Refusal {
+  const char* what;
+  void (*refuse)(DocumentData* document, DocumentData* copy);
+  UINT message;
+};
+
+TEST_F(Restructure, ATableThatCannotBeAlteredIsReportedAndTheOthersAreAltered) {
+  const std::vector<Refusal> refusals = {
+      {"every field removed",
+       [](DocumentData*, DocumentData* copy) {
+         for (WORD n = 1; n <= copy->tables[1].fieldCount; ++n) ClearFieldDefinition(copy, n, 2);
+       },
+       IDS_MODIFY_DATABASE_FAILED},
+      // The user's read-only mark: the error reporter's own message for a refused permission.
+      {"marked read-only",
+       [](DocumentData* document, DocumentData*) { document->tables[1].tableFlags |= 0x0001; }, 65530},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    Open({Make("T1.DBF", r.what), Make("T2.DBF", r.what), Make("T3.DBF", r.what)});
+    ResetShownMessages();
+    DocumentData* copy = EditedCopy({1, 2, 3});
+    r.refuse(doc_, copy);
+    ASSERT_EQ(ApplyRestructuredTables(doc_, copy), 0);
+    ASSERT_EQ(GetShownMessageIds(), (std::vector<UINT>{r.message}));
+    EXPECT_NE(std::string(GetShownMessageText(0)).find("T2"), std::string::npos) << GetShownMessageText(0);
+    for (WORD id : {1, 3}) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(tablework::FieldsWithDbfread(Path(id)), kNewFields);
+      EXPECT_EQ(tablework::ReadWithDbfread(Path(id)), kNewRecords);
+      EXPECT_EQ(Names(id), "NAME TOWN EXTRA ");
+    }
+    EXPECT_EQ(tablework::FieldsWithDbfread(Path(2)), kOldFields);
+    EXPECT_EQ(tablework::ReadWithDbfread(Path(2)), kOldRecords);
+    EXPECT_EQ(Names(2), "NAME QTY CITY ");
+    EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{kNoField, MakeFieldId(1, 2)}));
+    CloseTables();
+  }
+}
+
+TEST_F(Restructure, ACopyWithoutChangesLeavesTheFileAlone) {
+  const std::string path = Make("T1.DBF");
+  const std::string before = dbftest::ReadAll(path);
+  Open({path});
+  ASSERT_EQ(ApplyRestructuredTables(doc_, CopyDocumentData(doc_, 0, FALSE)), 1);
+  EXPECT_EQ(dbftest::ReadAll(path), before);
+  EXPECT_EQ(Names(1), "NAME QTY CITY ");
+  EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{MakeFieldId(1, 2), MakeFieldId(1, 3)}));
+}
+
+}  // namespace
