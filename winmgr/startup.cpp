@@ -30,6 +30,7 @@
 #include "resource/filedialogs.h"
 #include "resource/framework/dialogkeys.h"
 #include "resource/framework/gauge.h"
+#include "resource/framework/grid.h"
 #include "resource/framework/groupbox3d.h"
 #include "resource/framework/listclasses.h"
 #include "resource/framework/messagedialog.h"
@@ -238,6 +239,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   if (!RegisterHListBoxClasses(instance) || !RegisterGroupBox3DClass(instance) ||
       !RegisterGasGaugeClass(instance) || !RegisterTabBoxClass())
     result = 0;
+  // The grid's class too; its failure is left to CreateGridWindow, which tries again.
+  RegisterGridClass();
   // The Welcome dialog's recent-file list shows its commands' hints in the frame's title bar.
   SetStartupComboHintProc(
       [](UINT command) { PaintCaptionHint(static_cast<UINT>(GetMenuHelpId(command, 0, nullptr)), nullptr); });
