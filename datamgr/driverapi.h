@@ -46,7 +46,13 @@ inline constexpr int kBrowseFlags = 122;
 inline constexpr int kUsesConnection = 124;
 inline constexpr int kOwnLogin = 126;
 inline constexpr int kDialogFlags = 128;
-inline constexpr int kReserved130 = 130;  // 80 bytes
+inline constexpr int kReserved130 = 130;  // 80 bytes, of which the creation words below
+// What creating a table of the type takes (nonzero words): its text is always OEM; it handles the
+// character sets itself; every table needs key fields; a key field may be added to a new table.
+inline constexpr int kTextAlwaysOem = 130;
+inline constexpr int kOwnCharacterSets = 132;
+inline constexpr int kRequiresKeys = 134;
+inline constexpr int kCanAddKey = 136;
 inline constexpr int kCapability210 = 210;
 inline constexpr int kReserved212 = 212;
 inline constexpr int kOpenOptionsKind = 214;
@@ -260,8 +266,10 @@ using DriverReadSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field, LONG
 using DriverGetSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field, LONG* value);
 using DriverDeleteSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field);
 using DriverFieldSequenceProc = SHORT (*)(OpenTableHead* table, WORD field, DWORD* result);
-// (argument, name, out record): a keyed copy of a table
-using DriverCreateKeyTableProc = SHORT (*)(DWORD argument, LPCSTR name, OpenTableHead** record);
+// (source table name, new table name, out record, flag, the two login arguments of the open request):
+// a copy of the table with a key field, opened
+using DriverCreateKeyTableProc = SHORT (*)(LPCSTR sourceName, LPCSTR newName, OpenTableHead** record, WORD flag,
+                                           LPARAM login1, LPARAM login2);
 using DriverDeleteIndexProc = SHORT (*)(OpenTableHead* table, WORD index);
 // GetCategories, GetCurrentCat, OpenCategory, GetCategoryInfo, CategoryShortToLong: (connection, text, size)
 using DriverCategoryProc = SHORT (*)(DWORD connection, LPSTR text, WORD size);

@@ -391,6 +391,8 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
                         {64493, 64493},
                         {64533, 64533},
                         {65530, 65530}})) {
+    // A table that could not be created may be tried again.
+    if (id == IDS_ERR_CREATE_DATABASE) m.style = kStyleRetry;
     LPCSTR name = TableName(c);
     if (name == nullptr) info.messageId = IDS_INTERNAL_ERROR;
     if (name != nullptr) m.Add(Text(name));

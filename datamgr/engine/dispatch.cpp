@@ -405,16 +405,17 @@ int QuoteFieldName(int typeIndex, DWORD argument, LPSTR name, int size) {
   return 0;
 }
 
-SHORT CallCreateKeyTable(int typeIndex, DWORD argument, LPCSTR name, OpenTableHead** record) {
+SHORT CallCreateKeyTable(int typeIndex, LPCSTR sourceName, LPCSTR newName, OpenTableHead** record, WORD flag,
+                         LPARAM login1, LPARAM login2) {
   SHORT status;
   DatabaseType* type = PrepareType(typeIndex, true, &status);
   if (type == nullptr) return status;
   BYTE none[kOptionsSize] = {};
-  return OpenWithRetry(typeIndex, name, none, none, record, [&]() -> SHORT {
+  return OpenWithRetry(typeIndex, newName, none, none, record, [&]() -> SHORT {
     const DatabaseType& current = *GetDatabaseType(typeIndex);
     if (current.driverSlot == kSlotBuiltin) return kEngineMissingEntry;
     auto create = EntryOf<DriverCreateKeyTableProc>(current.driverSlot, kEntryCreateKeyTable);
-    return create != nullptr ? create(argument, name, record) : kEngineMissingEntry;
+    return create != nullptr ? create(sourceName, newName, record, flag, login1, login2) : kEngineMissingEntry;
   });
 }
 

@@ -42,7 +42,10 @@ SHORT CallCmpFldNm(int typeIndex, DWORD argument, LPCSTR a, LPCSTR b);
 // Quotes the name in place by the type's rules; the buffer holds size bytes. 0, the driver's status, or
 // 60524 when the quoted name would not fit (the name is then left alone).
 int QuoteFieldName(int typeIndex, DWORD argument, LPSTR name, int size);
-SHORT CallCreateKeyTable(int typeIndex, DWORD argument, LPCSTR name, OpenTableHead** record);
+// A keyed copy of the source table under the new name, opened into *record; kEngineMissingEntry for the
+// built-in engine and a driver without the entry.
+SHORT CallCreateKeyTable(int typeIndex, LPCSTR sourceName, LPCSTR newName, OpenTableHead** record, WORD flag,
+                         LPARAM login1, LPARAM login2);
 SHORT CallOpenSelect(int typeIndex, DWORD connection, LPCSTR statement, OpenTableHead** record,
                      BYTE* options);
 SHORT CallGetCategories(int typeIndex, DWORD connection, LPSTR text, WORD size);

@@ -5,6 +5,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/fields/driverfieldentry.h"
 #include "kernel/memory.h"
 #include "utils/memory.h"
 #include "utils/submem.h"
@@ -48,23 +49,8 @@ const FieldTypeLimits* LimitsOf(const TableDescriptor& t, WORD type) {
   return db && type < kFieldTypeLimitCount ? &db->fieldLimits[type] : nullptr;
 }
 
-void PutWord(BYTE*& p, WORD v) {
-  *p++ = static_cast<BYTE>(v);
-  *p++ = static_cast<BYTE>(v >> 8);
-}
-
 void PutEntry(BYTE* p, const FieldDescriptor& f, WORD type, WORD driverNumber) {
-  PutWord(p, type);
-  PutWord(p, f.length);
-  PutWord(p, f.decimals);
-  std::memcpy(p, f.name, kFieldNameRoom);
-  p += kFieldNameRoom;
-  PutWord(p, driverNumber);
-  PutWord(p, f.valueOffset);
-  PutWord(p, f.fileOffset);
-  PutWord(p, static_cast<WORD>(f.isDouble));
-  PutWord(p, static_cast<WORD>(f.driverReserved));
-  PutWord(p, static_cast<WORD>(f.driverReserved >> 16));
+  StoreDriverFieldEntry(f, type, driverNumber, p);
 }
 
 bool Differs(const TableDescriptor& t, const FieldDescriptor& now, const FieldDescriptor& was) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/driverfieldentry.h"
 #include "wintypes.h"
 
 // A table's field array stays below 64 KB, as the stored form's 16-bit sizes need: this many fields
@@ -13,7 +14,7 @@ inline constexpr WORD kMaxTableFields = static_cast<WORD>(kFieldArrayCeiling / s
 
 // The field-change entries handed to the driver's restructure: the first bytes of the driver's field
 // entry, field by field.
-inline constexpr WORD kFieldChangeEntrySize = 51;
+inline constexpr WORD kFieldChangeEntrySize = kDriverFieldEntrySize;
 inline constexpr WORD kNewFieldNumber = 0xFFFF;
 inline constexpr WORD kDeletedFieldType = 0xFFFF;
 inline constexpr WORD kNoDecimals = 0xFFFF;

@@ -17,9 +17,6 @@ inline constexpr SHORT kNoKeyFieldChosen = 62533;
 // CreateTableFile's answer for a table whose fields could not be read back (the file is deleted again).
 inline constexpr SHORT kTableNotReadBack = -1;
 
-// Open-options bit of the first byte: the table keeps its text in the OEM character set.
-inline constexpr BYTE kOpenOptionOemText = 0x40;
-
 // Creates the file of table tableId (1-based) of the document from its fields. openOptions is the
 // 12-byte open-options record or null; convert asks for the conversion of a table being copied (numbers
 // created as doubles, text lengths and character set left alone); copiedFrom is the open table being
@@ -38,6 +35,21 @@ int IsTableOem(OpenTableHead* table);
 // asks, takes the copy's name from the New Database dialog, creates and opens the copy in the request.
 // 0 when the request now holds the opened copy; -1 when the user declined or the copy failed (reported).
 int MakeKeyedCopyOfTable(OpenRequest* request);
+
+// What creating a table of a database type takes, read from its record (all 0 for the built-in types).
+struct TableCreationWords {
+  WORD textAlwaysOem;
+  WORD ownCharacterSets;
+  WORD requiresKeys;
+  WORD canAddKey;
+};
+TableCreationWords GetTableCreationWords(int typeIndex);
+
+// The New Database file dialog for the keyed copy: nonzero when the user named the new table, whose
+// name is then in the request.
+using NewDatabaseNameAsker = int (*)(OpenRequest* request);
+// Installs the dialog (null: none, which counts as cancelled); answers the previous one.
+NewDatabaseNameAsker SetNewDatabaseNameAsker(NewDatabaseNameAsker asker);
 
 // --- The Choose Key Field dialog ---------------------------------------------------------------------
 

@@ -145,7 +145,7 @@ TEST_F(Dispatch, MissingEntriesAnswerMissingEntry) {
   OpenTableHead* other = nullptr;
   BYTE options[12] = {};
   EXPECT_EQ(CallOpenSelect(testType_, 0, "SELECT * FROM t", &other, options), -3001);
-  EXPECT_EQ(CallCreateKeyTable(testType_, 0, "t", &other), -3001);
+  EXPECT_EQ(CallCreateKeyTable(testType_, "t", "t2", &other, 1, 0, 0), -3001);
   EXPECT_EQ(other, nullptr);
   EXPECT_EQ(GetShownMessageCount(), 0);
   EXPECT_FALSE(DriverHasEntry(testType_, kEntryReadFirst));

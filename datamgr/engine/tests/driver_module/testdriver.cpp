@@ -5,6 +5,10 @@
 //   DBNOINFO a version but no "DBInfo"
 //   DB31     as DBTEST but of file version 3.1 (code 80)
 //   DBFAIL   "DBInfo" refuses to describe its type (code 90)
+//   DBKEYS   a server type (code 100) that creates tables in memory, checks field names (letters, digits
+//            and "_", at most 10 characters, made upper case), may require key fields, and keeps
+//            sequences and keyed copies as TestDriverState records them
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -29,6 +33,9 @@ constexpr WORD kBaseCode = 80;
 #elif defined(TEST_DRIVER_DBFAIL)
 constexpr WORD kTypeCount = 1;
 constexpr WORD kBaseCode = 90;
+#elif defined(TEST_DRIVER_DBKEYS)
+constexpr WORD kTypeCount = 1;
+constexpr WORD kBaseCode = 100;
 #else
 constexpr WORD kTypeCount = 1;
 constexpr WORD kBaseCode = 50;
@@ -37,6 +44,7 @@ constexpr WORD kBaseCode = 50;
 struct TestTable {
   OpenTableHead head;
   int rows;
+  BYTE* entries;  // DBKEYS: the created fields
 };
 
 [[maybe_unused]] void PutText(BYTE* record, int offset, const char* text) {
@@ -87,6 +95,17 @@ EXPORT SHORT DBInfo(BYTE* record, HINSTANCE, void* frameVariable, HWND*, WORD, W
   // A module must leave the program's fields alone; this one tries not to.
   PutText(record, dbrec::kModuleName, "scribble");
   WriteLE16(record + dbrec::kDriverSlot, 77);
+#if defined(TEST_DRIVER_DBKEYS)
+  for (int i = 0; i < 4; ++i) WriteLE16(record + dbrec::kTextAlwaysOem + 2 * i, g_state.creationWords[i]);
+  // Numbers of up to 12 digits, text of up to 20 characters, names of up to 10.
+  for (int type = 0; type < 8; ++type) {
+    BYTE* limits = record + dbrec::kFieldLimits + type * dbrec::kFieldLimitsEntrySize;
+    WriteLE16(limits, type == 0 ? 12 : type == 1 ? 20 : 0xFFFF);
+    WriteLE16(limits + 2, type == 0 ? 4 : 0xFFFF);
+    WriteLE16(limits + 6, 10);
+    WriteLE16(limits + 8, 1);
+  }
+#endif
   return 0;
 }
 #endif
@@ -150,6 +169,14 @@ EXPORT SHORT DeleteRecord(OpenTableHead*, WORD, const DWORD*) {
   return Answer();
 }
 
+EXPORT SHORT IsKeyField(OpenTableHead*, WORD field) {
+  return field < 16 && (g_state.keyFieldMask >> field) & 1 ? 1 : 0;
+}
+
+EXPORT SHORT AlterTable(OpenTableHead*, WORD, const BYTE*) {
+  return 0;
+}
+
 EXPORT SHORT IsSameTable(OpenTableHead* a, OpenTableHead* b) {
   return a == b ? 1 : 0;
 }
@@ -174,6 +201,126 @@ EXPORT SHORT Hold(OpenTableHead* head, WORD code) {
 EXPORT SHORT Flush(OpenTableHead* head, WORD code) {
   if (g_state.noticeCount < 16) g_state.notices[g_state.noticeCount++] = {head, kTestNoticeFlush, code};
   return Answer();
+}
+
+#endif
+
+#if defined(TEST_DRIVER_DBKEYS)
+
+constexpr int kEntrySize = 51;
+
+EXPORT SHORT InitDB(FillBuiltinEntriesProc) {
+  return 0;
+}
+
+EXPORT SHORT ExitDB(HINSTANCE) {
+  return 0;
+}
+
+// The fields as given, the key fields added at creation (key mark -2) first; numbered in order.
+EXPORT SHORT CreateTable(DWORD, LPCSTR path, WORD count, const BYTE* fields, OpenTableHead** record,
+                         BYTE* options, HINSTANCE) {
+  ++g_state.createCalls;
+  std::memcpy(g_state.createOptions, options, sizeof g_state.createOptions);
+  g_state.createdCount = count;
+  std::memcpy(g_state.createdEntries, fields,
+              std::min<size_t>(sizeof g_state.createdEntries, size_t{count} * kEntrySize));
+  const SHORT status = Answer();
+  if (status != 0) return status;
+  auto* table = new (std::nothrow) TestTable{};
+  auto* entries = new (std::nothrow) BYTE[size_t{count ? count : 1u} * kEntrySize];
+  if (table == nullptr || entries == nullptr) {
+    delete table;
+    delete[] entries;
+    return kOutOfMemory;
+  }
+  WORD n = 0;
+  WORD offset = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (WORD i = 0; i < count; ++i) {
+      const BYTE* from = fields + size_t{i} * kEntrySize;
+      const bool added = static_cast<SHORT>(ReadLE16(from + 39)) == -2;
+      if (added != (pass == 0)) continue;
+      BYTE* to = entries + size_t{n} * kEntrySize;
+      std::memcpy(to, from, kEntrySize);
+      WriteLE16(to + 39, n);
+      WriteLE16(to + 41, offset);
+      WriteLE16(to + 43, static_cast<WORD>(offset + 1));
+      offset = static_cast<WORD>(offset + 10);
+      ++n;
+    }
+  }
+  table->head.fieldCount = count;
+  table->head.fieldEntries = entries;
+  table->head.memoryRecordLength = static_cast<WORD>(offset ? offset : 1);
+  table->head.recordIdSize = 4;
+  table->entries = entries;
+  std::strncpy(table->head.path, path, kTablePathSize - 1);
+  *record = &table->head;
+  ++g_state.openTables;
+  return 0;
+}
+
+EXPORT SHORT CloseTable(OpenTableHead* head) {
+  auto* table = reinterpret_cast<TestTable*>(head);
+  delete[] table->entries;
+  delete table;
+  --g_state.openTables;
+  return 0;
+}
+
+EXPORT SHORT DeleteTable(OpenTableHead* head) {
+  ++g_state.deleteCalls;
+  return CloseTable(head);
+}
+
+EXPORT SHORT RecordCount(OpenTableHead*, DWORD* count, WORD) {
+  *count = g_state.recordCount;
+  return 0;
+}
+
+EXPORT SHORT ChkFldName(DWORD, DWORD, WORD, LPSTR name, WORD, WORD, WORD) {
+  if (name[0] == '\0' || std::strlen(name) > 10) return 1;
+  for (char* p = name; *p != '\0'; ++p) {
+    const bool letter = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z');
+    if (!letter && !(*p >= '0' && *p <= '9') && *p != '_') return 1;
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  }
+  return 0;
+}
+
+EXPORT SHORT WriteSequence(OpenTableHead*, DWORD* result, WORD field, LONG next, LONG upper, LONG lower,
+                           LONG increment, WORD wrap) {
+  ++g_state.sequenceCalls;
+  g_state.sequenceField = field;
+  g_state.sequenceValues[0] = next;
+  g_state.sequenceValues[1] = upper;
+  g_state.sequenceValues[2] = lower;
+  g_state.sequenceValues[3] = increment;
+  g_state.sequenceWrap = wrap;
+  *result = field;
+  return 0;
+}
+
+// A copy of one numeric key field "ID".
+EXPORT SHORT CreateKeyTable(LPCSTR source, LPCSTR newName, OpenTableHead** record, WORD flag, LPARAM login1,
+                            LPARAM login2) {
+  ++g_state.keyTableCalls;
+  std::strncpy(g_state.keyTableSource, source, sizeof g_state.keyTableSource - 1);
+  std::strncpy(g_state.keyTableNew, newName, sizeof g_state.keyTableNew - 1);
+  g_state.keyTableFlag = flag;
+  g_state.keyTableLogins[0] = login1;
+  g_state.keyTableLogins[1] = login2;
+  const SHORT status = Answer();
+  if (status != 0) return status;
+  BYTE field[kEntrySize] = {};
+  WriteLE16(field + 2, 10);
+  std::strcpy(reinterpret_cast<char*>(field + 6), "ID");
+  WriteLE16(field + 39, static_cast<WORD>(-2));
+  BYTE options[12] = {};
+  const SHORT created = CreateTable(0, newName, 1, field, record, options, nullptr);
+  --g_state.createCalls;
+  return created;
 }
 
 #endif

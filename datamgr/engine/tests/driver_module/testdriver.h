@@ -33,6 +33,25 @@ struct TestDriverState {
   BYTE loginRecord[kDatabaseTypeRecordSize];
   TestDriverNotice notices[16];
   int noticeCount;
+  WORD keyFieldMask;  // IsKeyField answers 1 for the driver field numbers whose bit is set
+  // DBKEYS: the creation words its type reports (read when the type table is built), and what its
+  // entries received.
+  WORD creationWords[4];  // always OEM, own character sets, requires keys, can add a key
+  int createCalls;
+  BYTE createOptions[12];    // the options of the last CreateTable call
+  BYTE createdEntries[400];  // the 51-byte entries of the last CreateTable call (at most 7)
+  int createdCount;
+  int deleteCalls;
+  int sequenceCalls;
+  WORD sequenceField;
+  LONG sequenceValues[4];  // next, upper, lower, increment
+  WORD sequenceWrap;
+  int keyTableCalls;
+  char keyTableSource[64];
+  char keyTableNew[64];
+  WORD keyTableFlag;
+  LPARAM keyTableLogins[2];
+  DWORD recordCount;  // what RecordCount answers
 };
 
 using TestDriverStateProc = TestDriverState* (*)();
