@@ -582,7 +582,7 @@ LRESULT Dispatch(State* s, UINT message, WPARAM wParam, LPARAM lParam) {
       // The parent sees its own controls' commands as if they were still its children; the grid's
       // EDIT is the grid's own business.
       if (reinterpret_cast<HWND>(lParam) == s->edit) return 0;
-      return SendMessage(Parent(s), WM_COMMAND, wParam, lParam);
+      return SendCommandToWindow(Parent(s), HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam));
     default:
       break;
   }
@@ -593,6 +593,34 @@ LRESULT Dispatch(State* s, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace gridimpl
 
 using gridimpl::State;
+
+namespace {
+
+// Messages that never change what the editor shows.
+bool PassiveMessage(UINT message) {
+  switch (message) {
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_NCPAINT:
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_GETDLGCODE:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case kGridRowCount:
+    case kGridGetCellText:
+    case kGridGetCellData:
+    case kGridGetEditor:
+    case kGridVisibleRows:
+    case kGridTextExtent:
+    case kGridFirstVisible:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 LRESULT CALLBACK GridWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -622,9 +650,13 @@ LRESULT CALLBACK GridWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPar
   const LRESULT result = gridimpl::Dispatch(s, message, wParam, lParam);
   // Once the outermost message is done the editor follows the current cell; moves made while the
   // parent handles a notice are settled only then.
-  if (--s->depth == 0 && message != WM_PAINT && message != WM_ERASEBKGND && IsWindow(hWnd))
-    gridimpl::PlaceEditor(s, false);
+  if (--s->depth == 0 && !PassiveMessage(message) && IsWindow(hWnd)) gridimpl::PlaceEditor(s, false);
   return result;
+}
+
+LRESULT SendCommandToWindow(HWND window, int code, int id, HWND control) {
+  return SendMessage(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)),
+                     reinterpret_cast<LPARAM>(control));
 }
 
 BOOL RegisterGridClass() {

@@ -95,3 +95,6 @@ BOOL RegisterGridClass();
 // added), the class registered on first use; 0 on failure.
 HWND CreateGridWindow(HWND parent, const RECT* rect, DWORD style);
 LRESULT CALLBACK GridWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Passes a command up: WM_COMMAND to the window with wParam MAKEWPARAM(id, code) and the control in
+// lParam. The grid hands its attached editors' commands to its parent this way.
+LRESULT SendCommandToWindow(HWND window, int code, int id, HWND control);

@@ -200,10 +200,18 @@ void Place(State* s, bool focus) {
   if (!CellRect(s, s->row, s->column, &rc)) {
     HideShown(s);
   } else {
-    const int height = rc.bottom - rc.top - 1;
-    const int extent = IsListEditor(s, want) ? height + kListRows * DefaultRowHeight(s) : height;
-    SetWindowPos(want, nullptr, rc.left + 1, rc.top + 1, rc.right - rc.left - 1, extent,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    const bool list = IsListEditor(s, want);
+    const int width = rc.right - rc.left - 1, height = rc.bottom - rc.top - 1;
+    const int extent = list ? height + kListRows * DefaultRowHeight(s) : height;
+    // Most messages leave the editor where it is: moving it again would only repaint it.
+    RECT now{};
+    GetWindowRect(want, &now);
+    MapWindowPoints(nullptr, s->hwnd, reinterpret_cast<POINT*>(&now), 2);
+    const bool placed = IsWindowVisible(want) && now.left == rc.left + 1 && now.top == rc.top + 1 &&
+                        now.right - now.left == width && (list || now.bottom - now.top == extent);
+    if (!placed)
+      SetWindowPos(want, nullptr, rc.left + 1, rc.top + 1, width, extent,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (focus) SetFocus(want);
   }
   if (newCell)

@@ -22,6 +22,7 @@ struct Layout {
   HFONT headerFont = nullptr, cellFont = nullptr;
   int scaleNum = 1, scaleDen = 1;
   bool screen = true;
+  int pen = 1;  // line width
   int Scale(int v) const { return MulDivRound(v, scaleNum, scaleDen); }
 };
 
@@ -41,10 +42,10 @@ void Line(HDC hdc, int x1, int y1, int x2, int y2, COLORREF color, int width = 1
 }
 
 // A raised button face: the header cells and row headers.
-void Raised(HDC hdc, const RECT& rc, bool screen) {
+void Raised(HDC hdc, const RECT& rc, bool screen, int pen) {
   Fill(hdc, rc, screen ? GetSysColor(COLOR_BTNFACE) : RGB(224, 224, 224));
-  Line(hdc, rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, GetSysColor(COLOR_BTNSHADOW));
-  Line(hdc, rc.right - 1, rc.top, rc.right - 1, rc.bottom, GetSysColor(COLOR_BTNSHADOW));
+  Line(hdc, rc.left, rc.bottom - 1, rc.right - 1, rc.bottom - 1, GetSysColor(COLOR_BTNSHADOW), pen);
+  Line(hdc, rc.right - 1, rc.top, rc.right - 1, rc.bottom, GetSysColor(COLOR_BTNSHADOW), pen);
   if (screen) {
     Line(hdc, rc.left, rc.top, rc.right - 1, rc.top, GetSysColor(COLOR_BTNHIGHLIGHT));
     Line(hdc, rc.left, rc.top, rc.left, rc.bottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -73,12 +74,12 @@ int TotalWidth(const Layout& l) {
 void DrawHeaderRow(const State* s, HDC hdc, const Layout& l) {
   int x = l.x;
   if (l.rowHeader > 0) {
-    Raised(hdc, RECT{x, l.y, x + l.rowHeader, l.y + l.header}, l.screen);
+    Raised(hdc, RECT{x, l.y, x + l.rowHeader, l.y + l.header}, l.screen, l.pen);
     x += l.rowHeader;
   }
   for (size_t c = 0; c < l.widths.size(); ++c) {
     const RECT rc{x, l.y, x + l.widths[c], l.y + l.header};
-    Raised(hdc, rc, l.screen);
+    Raised(hdc, rc, l.screen, l.pen);
     Text(hdc, rc, s->columns[c].caption, l.headerFont, GetSysColor(COLOR_BTNTEXT), l.Scale(kTextPad));
     x += l.widths[c];
   }
@@ -98,7 +99,7 @@ void DrawRow(const State* s, HDC hdc, const Layout& l, int row, int y, int h) {
   const COLORREF lines = (s->style & kGridLines) ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW);
   if (l.rowHeader > 0) {
     const RECT rc{x, y, x + l.rowHeader, y + h};
-    Raised(hdc, rc, l.screen);
+    Raised(hdc, rc, l.screen, l.pen);
     if (l.screen && row == s->row) DrawMarker(hdc, rc);
     x += l.rowHeader;
   }
@@ -114,8 +115,8 @@ void DrawRow(const State* s, HDC hdc, const Layout& l, int row, int y, int h) {
           cell->locked && l.screen ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_WINDOWTEXT);
       Text(hdc, rc, cell->text, l.cellFont, color, l.Scale(kTextPad));
     }
-    Line(hdc, rc.right - 1, rc.top, rc.right - 1, rc.bottom, lines);
-    Line(hdc, rc.left, rc.bottom - 1, rc.right, rc.bottom - 1, lines);
+    Line(hdc, rc.right - 1, rc.top, rc.right - 1, rc.bottom, lines, l.pen);
+    Line(hdc, rc.left, rc.bottom - 1, rc.right, rc.bottom - 1, lines, l.pen);
     x += l.widths[c];
   }
 }
@@ -256,6 +257,7 @@ BOOL PrintGrid(State* s, HDC hdc) {
   l.scaleNum = deviceDpi;
   l.scaleDen = screenDpi;
   l.x = l.y = deviceDpi / 2;
+  l.pen = std::max(1, l.Scale(1) / 2);
   // The columns the window shows.
   RECT client{};
   GetClientRect(s->hwnd, &client);

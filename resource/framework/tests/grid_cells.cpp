@@ -142,6 +142,50 @@ TEST_F(GridCellsTest, InsertedAndDeletedRowsShiftTheRest) {
   EXPECT_EQ(Send(kGridSetCellText, 0, reinterpret_cast<LPARAM>("nowhere")), 0);
 }
 
+TEST_F(GridCellsTest, AGridWithoutColumnsOrRowsAnswersEveryMessage) {
+  MakeGrid();
+  char buffer[8] = "x";
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT answer;
+  };
+  const Case cases[] = {
+      {kGridRowCount, 0, 0, 0},
+      {kGridNextColumn, 0, 0, 0},
+      {kGridNextRow, 0, 0, 0},
+      {kGridSetColumn, 3, 1, 0},
+      {kGridSetRow, 3, 1, 0},
+      {kGridSetCellText, 0, reinterpret_cast<LPARAM>("lost"), 0},
+      {kGridGetCellText, sizeof buffer, reinterpret_cast<LPARAM>(buffer), 0},
+      {kGridSetCellData, 0, 7, 0},
+      {kGridGetCellData, 0, 0, 0},
+      {kGridSetEditor, 1, 0, 0},
+      {kGridGetEditor, 0, 0, 0},
+      {kGridSetFixedText, 0, reinterpret_cast<LPARAM>("Fixed"), 0},
+      {kGridDeleteRow, 0, 0, 0},
+      {kGridSetTextLimit, 5, 0, 0},
+      {kGridSetReadOnly, 0, 0, 0},
+      {kGridLockCell, 1, 0, 0},
+      {kGridEndEdit, 1, 0, 1},
+      {kGridFinishEdit, 0, 0, 1},
+      {kGridShowCurrent, 1, 0, 1},
+      {kGridScroll, 0, MAKELONG(0, 5), 1},
+      {kGridFirstVisible, 0, 0, 0},
+      {kGridFirstRow, 0, 0, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Send(c.message, c.wParam, c.lParam), c.answer) << c.message;
+  EXPECT_STREQ(buffer, "");
+  // A row without columns still counts, and a column added later gives it cells.
+  EXPECT_EQ(Send(kGridAppendRow, 0), 0);
+  EXPECT_EQ(Send(kGridSetCellText, 0, reinterpret_cast<LPARAM>("lost")), 0);
+  Send(kGridAddColumn, 80, reinterpret_cast<LPARAM>("Name"));
+  EXPECT_EQ(Send(kGridSetCellText, 0, reinterpret_cast<LPARAM>("kept")), 1);
+  EXPECT_EQ(CurrentText(), "kept");
+  EXPECT_EQ(Count(kGridNoticeCellChanged), 0);
+}
+
 TEST_F(GridCellsTest, FontsFollowPointSizeAndStyleWord) {
   MakeGrid({{100, "Name"}}, 1);
   auto extent = [&](WPARAM font, const char* text) {

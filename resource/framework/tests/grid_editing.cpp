@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classlib/tests/dialog_template.h"
 #include "resource/framework/tests/grid_support.h"
 
 namespace {
@@ -243,6 +244,76 @@ TEST_F(GridEditingTest, MovesMadeWhileTheParentHandlesANoticeSettleAfterIt) {
   EXPECT_EQ(Current(), std::make_pair(0, 0));
   Press(VK_DOWN);
   EXPECT_EQ(Text(0, 0), "NAME");
+}
+
+// A dialog holding a grid: the keys a dialog would take for itself stay with the grid.
+struct DialogLog {
+  int ok = 0, cancel = 0, changes = 0, escapes = 0;
+};
+DialogLog* g_dialogLog = nullptr;
+
+INT_PTR CALLBACK GridDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) ++g_dialogLog->ok;
+      if (LOWORD(wParam) == IDCANCEL) ++g_dialogLog->cancel;
+      return TRUE;
+    case kGridNoticeCellChanged:
+      ++g_dialogLog->changes;
+      SetWindowLongPtr(dialog, DWLP_MSGRESULT, 1);
+      return TRUE;
+    case kGridNoticeEscape:
+      ++g_dialogLog->escapes;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+TEST_F(GridEditingTest, DialogKeysStayInTheGrid) {
+  DialogLog log;
+  g_dialogLog = &log;
+  velqtest::TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION, 260, 160, "Fields");
+  t.Add(BS_DEFPUSHBUTTON | WS_TABSTOP, 200, 140, 50, 14, IDOK, velqtest::kButton, "OK");
+  t.Add(WS_TABSTOP, 200, 120, 50, 14, IDCANCEL, velqtest::kButton, "Cancel");
+  HGLOBAL handle = t.Handle();
+  HWND dialog = CreateDialogIndirectParam(nullptr, static_cast<LPCDLGTEMPLATE>(GlobalLock(handle)), parent,
+                                          GridDialogProc, 0);
+  GlobalUnlock(handle);
+  GlobalFree(handle);
+  ASSERT_NE(dialog, nullptr);
+  const RECT rc{5, 5, 305, 185};
+  grid = CreateGridWindow(dialog, &rc, WS_VISIBLE | WS_BORDER | WS_TABSTOP);
+  ASSERT_NE(grid, nullptr);
+  Send(kGridAddColumn, 120, reinterpret_cast<LPARAM>("Field Name"));
+  Send(kGridAddColumn, -1, reinterpret_cast<LPARAM>("Data Type"));
+  for (int i = 0; i < 3; ++i) Send(kGridAppendRow, kRowHeight);
+  Send(kGridFirstRow);
+  Send(kGridShowCurrent, 1);
+  UserPumpUntilIdle();
+  ASSERT_EQ(GetFocus(), Edit());
+  auto key = [&](UINT vk) {
+    MSG msg{GetFocus(), WM_KEYDOWN, vk, 0, 0, {0, 0}};
+    if (!IsDialogMessage(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    UserPumpUntilIdle();
+  };
+  key(VK_TAB);
+  EXPECT_EQ(Current(), std::make_pair(0, 1));
+  key(VK_RETURN);
+  EXPECT_EQ(Current(), std::make_pair(1, 1));
+  key(VK_ESCAPE);
+  EXPECT_EQ(log.ok, 0);
+  EXPECT_EQ(log.cancel, 0);
+  EXPECT_EQ(log.changes, 2);
+  EXPECT_EQ(log.escapes, 1);
+  EXPECT_TRUE(IsChild(grid, GetFocus()));
+  DestroyWindow(dialog);
+  g_dialogLog = nullptr;
 }
 
 TEST_F(GridEditingTest, DropDownListEditsAColumn) {
