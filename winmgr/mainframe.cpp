@@ -20,6 +20,7 @@
 #include "winmgr/defaultmenus.h"
 #include "winmgr/dlgcomponent.h"
 #include "winmgr/documentcommands.h"
+#include "winmgr/fielddefinitioncommand.h"
 #include "winmgr/frameprograms.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/iconbars.h"
@@ -290,6 +291,7 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (id == IDM_CUSTOMIZE_MENUS) return RunCustomizeMenus();
   if (id == IDM_PREFERENCES) return RunPreferences();
   if (id == IDM_FILE_INFO) return RunFileInfoDialog(frame);
+  if (id == IDM_FIELD_DEFINITION) return static_cast<LRESULT>(RunFieldDefinitionCommand(0, 0, 0));
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);

@@ -51,6 +51,7 @@
 #include "utils/strings.h"
 #include "winmgr/defaultmenus.h"
 #include "winmgr/documentparts.h"
+#include "winmgr/fielddefinitioncommand.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/mainframe.h"
 #include "winmgr/olelinks.h"
@@ -261,6 +262,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallSaveDialogs();
   // A document's design password is asked through its prompt.
   InstallDesignPasswordPrompt();
+  // The Field Definition dialog runs in its dialog style, prints and opens its help through the window side.
+  InstallFieldDefinitionServices();
   // Documents open into view windows.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetDocumentOpener(GetDocumentFileOpener());

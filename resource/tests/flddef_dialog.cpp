@@ -1,0 +1,557 @@
+// The "Field Definition" dialog run headless from inside its modal loop, over a document of made-up
+// dBASE tables: the rows it shows, the row changes (an erased name kept, an empty middle row
+// dropped), the empty last row, Delete's refusals and question, OK's check of tables without fields,
+// Cancel and Esc, Insert switching to Custom Order, the grid's Tab and row-drag notices, Options >>,
+// F1, and Print to a PDF file read back by pdftotext.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/tests/docmemory.h"
+#include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/engine/resource_ids.h"
+#include "datamgr/fields/joins.h"
+#include "gdi.h"
+#include "resource/documentaccess.h"
+#include "resource/flddef.h"
+#include "resource/flddef_ids.h"
+#include "resource/framework/dlgprocs.h"
+#include "resource/framework/grid.h"
+#include "resource/framework/messagedialog.h"
+#include "resource/framework/tabbox.h"
+#include "resource/framework/tests/controls_support.h"
+#include "resource/framework/tests/dialog_idle.h"
+#include "testing/outsidetools.h"
+#include "utils/message.h"
+
+namespace {
+
+using dialogtest::g_onIdle;
+
+HWND GridOf(HWND dialog) {
+  return GetDlgItem(dialog, IDC_FLDDEF_GRID);
+}
+int Rows(HWND dialog) {
+  return static_cast<int>(SendMessage(GridOf(dialog), kGridRowCount, 0, 0));
+}
+int CurrentRow(HWND dialog) {
+  return static_cast<int>(SendMessage(GridOf(dialog), kGridSetRow, static_cast<WPARAM>(-1), 0));
+}
+int CurrentColumn(HWND dialog) {
+  return static_cast<int>(SendMessage(GridOf(dialog), kGridSetColumn, static_cast<WPARAM>(-1), 0));
+}
+void GoTo(HWND dialog, int row, int column) {
+  SendMessage(GridOf(dialog), kGridSetRow, static_cast<WPARAM>(row), 0);
+  SendMessage(GridOf(dialog), kGridSetColumn, static_cast<WPARAM>(column), 0);
+}
+std::string Cell(HWND dialog, int row, int column) {
+  const int oldRow = CurrentRow(dialog);
+  const int oldColumn = CurrentColumn(dialog);
+  GoTo(dialog, row, column);
+  char text[600] = {};
+  SendMessage(GridOf(dialog), kGridGetCellText, sizeof text, reinterpret_cast<LPARAM>(text));
+  GoTo(dialog, oldRow, oldColumn);
+  return text;
+}
+DWORD CellData(HWND dialog, int row, int column) {
+  const int oldRow = CurrentRow(dialog);
+  const int oldColumn = CurrentColumn(dialog);
+  GoTo(dialog, row, column);
+  const auto data = static_cast<DWORD>(SendMessage(GridOf(dialog), kGridGetCellData, 0, 0));
+  GoTo(dialog, oldRow, oldColumn);
+  return data;
+}
+// The names of the rows, "|" between them (the empty last row shows as a trailing "|").
+std::string Names(HWND dialog) {
+  std::string out;
+  for (int row = 0, rows = Rows(dialog); row < rows; ++row) out += (row ? "|" : "") + Cell(dialog, row, 0);
+  return out;
+}
+// A move as the user makes it: the grid moves, then tells the dialog, which may refuse (the grid
+// then goes back). Answers the dialog's answer.
+LRESULT MoveTo(HWND dialog, int row, int column) {
+  const int oldRow = CurrentRow(dialog);
+  const int oldColumn = CurrentColumn(dialog);
+  GoTo(dialog, row, column);
+  const LRESULT answer = SendMessage(dialog, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(GridOf(dialog)),
+                                     MAKELONG(column, row));
+  if (!answer) GoTo(dialog, oldRow, oldColumn);
+  return answer;
+}
+// Typing a cell's text as the user does: the editor's text changes, then the editor loses the focus.
+void Type(HWND dialog, LPCSTR text) {
+  SendMessage(GridOf(dialog), kGridSetCellText, 0, reinterpret_cast<LPARAM>(text));
+  SendMessage(dialog, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
+  SendMessage(dialog, kGridNoticeEditKilled, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
+}
+void Press(HWND dialog, int id) {
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+int ComboSelection(HWND dialog, int id) {
+  return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0));
+}
+
+std::vector<DWORD> g_helpContexts;
+
+class FieldDefinitionDialog : public ctltest::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(folder_.Create());
+    ASSERT_TRUE(InstallMessageDialogs());
+    SetMessageDialogRunner(nullptr);
+    RegisterTabBoxClass();
+    InstallDocumentAccess();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = dialogtest::IdleOwnerProc;
+    wc.lpszClassName = "VelqFieldDefinitionOwner";
+    RegisterClass(&wc);
+    owner_ = CreateWindow("VelqFieldDefinitionOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 700,
+                          500, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner_, nullptr);
+    SetActiveWindow(owner_);
+    UserPumpUntilIdle();
+    doc_ = NewDocumentData("/tmp/FLDDEF.VLQ", 0);
+    ASSERT_NE(doc_, nullptr);
+    previous_ = SetCurrentDocument(doc_);
+    // T1: FIELD_1 number 10.2, FIELD_2 text 30, FIELD_3 date; T2: the same two first fields.
+    ASSERT_TRUE(vlqtest::SetTableCount(doc_, 2));
+    for (WORD id : {1, 2}) {
+      TableDescriptor& t = doc_->tables[id - 1];
+      std::snprintf(t.name, sizeof t.name, "T%u", id);
+      t.typeIndex = 0;
+      GetDatabaseTypeId(&t.typeId, 0);
+      ASSERT_TRUE(vlqtest::SetMemoryFields(&t, id == 1 ? 3 : 2));
+    }
+    g_helpContexts.clear();
+    DialogProcServices services = GetDialogProcServices();
+    services.showHelp = [](DWORD context) { g_helpContexts.push_back(context); };
+    SetDialogProcServices(&services);
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    DialogProcServices services = GetDialogProcServices();
+    services.showHelp = nullptr;
+    SetDialogProcServices(&services);
+    SetFieldDefinitionServices(nullptr);
+    g_onIdle = nullptr;
+    if (copy_) FreeDocumentData(copy_, FALSE);
+    SetCurrentDocument(previous_);
+    FreeDocumentData(doc_, TRUE);
+    DestroyWindow(owner_);
+    UserPumpUntilIdle();
+    ResetShownMessages();
+    folder_.Remove();
+    WindowTest::TearDown();
+  }
+  // Runs the dialog on a working copy of the document; the look works it and ends it.
+  DWORD Run(std::function<void(HWND)> look, WORD tableId = 1, DWORD field = 0) {
+    if (copy_) FreeDocumentData(copy_, FALSE);
+    copy_ = CopyDocumentData(doc_, 0, FALSE);
+    EXPECT_NE(copy_, nullptr);
+    field_ = field;
+    FieldDefinitionRequest request;
+    request.document = copy_;
+    request.fieldId = &field_;
+    request.tableId = tableId;
+    request.liveDocument = doc_;
+    bool looked = false;
+    g_onIdle = [&](HWND dialog) {
+      looked = true;
+      look(dialog);
+      // Ends the dialog unless the look did (a message posted to an ended dialog is never handled).
+      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+    };
+    const DWORD result = RunFieldDefinitionDialog(&request);
+    EXPECT_TRUE(looked) << "the dialog never ran its loop";
+    EXPECT_EQ(GetFieldDefinitionState(), nullptr);
+    return result;
+  }
+  std::string CopyNames(WORD tableId) const {
+    std::string out;
+    const TableDescriptor* t = GetTableDescriptor(copy_, tableId);
+    for (WORD n = 0; t && n < t->fieldCount; ++n)
+      if (t->fields[n].name[0]) out += std::string(out.empty() ? "" : " ") + t->fields[n].name;
+    return out;
+  }
+
+  ProgramFolder folder_;
+  HWND owner_ = nullptr;
+  DocumentData* doc_ = nullptr;
+  DocumentData* previous_ = nullptr;
+  DocumentData* copy_ = nullptr;
+  DWORD field_ = 0;
+};
+
+TEST_F(FieldDefinitionDialog, ShowsTheTableFieldsWithAnEmptyLastRowAndTheirTypesAndSizes) {
+  Run([](HWND d) {
+    EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
+    EXPECT_EQ(Cell(d, 0, 1), "Numeric");
+    EXPECT_EQ(CellData(d, 0, 1), kTypeIdNumeric);
+    EXPECT_EQ(CellData(d, 1, 1), kTypeIdText);
+    EXPECT_EQ(CellData(d, 2, 1), kTypeIdDate);
+    EXPECT_EQ(CellData(d, 1, 0), MakeFieldId(1, 2));
+    EXPECT_EQ(CellData(d, 3, 0), 0u);
+    EXPECT_EQ(Cell(d, 1, 2), "30");
+    EXPECT_EQ(Cell(d, 2, 2), "Fixed");
+    char count[40] = {};
+    GetDlgItemText(d, IDC_FLDDEF_COUNT, count, sizeof count);
+    EXPECT_STREQ(count, "3 fields");
+    EXPECT_EQ(CurrentRow(d), 0);
+    EXPECT_EQ(GetFieldDefinitionState()->currentRow, 0);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, TheRequestedFieldsRowIsCurrentAndOkReturnsIt) {
+  ShowMessageAnswer(kAnswerOk);
+  const DWORD result = Run(
+      [](HWND d) {
+        EXPECT_EQ(CurrentRow(d), 1);
+        EXPECT_EQ(GetFieldDefinitionState()->typeId, kTypeIdText);
+        Press(d, IDOK);
+      },
+      1, MakeFieldId(1, 2));
+  EXPECT_EQ(result, MakeFieldId(1, 2));
+}
+
+TEST_F(FieldDefinitionDialog, CancelAndEscInTheGridEndWithZero) {
+  EXPECT_EQ(Run([](HWND d) { Press(d, IDCANCEL); }), 0u);
+  EXPECT_EQ(Run([](HWND d) {
+              SendMessage(d, kGridNoticeEscape, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+              MSG posted{};
+              ASSERT_TRUE(PeekMessage(&posted, d, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+              EXPECT_EQ(LOWORD(posted.wParam), IDCANCEL);
+            }),
+            0u);
+}
+
+TEST_F(FieldDefinitionDialog, LeavingARowWhoseNameWasErasedShows55653AndStays) {
+  Run([this](HWND d) {
+    ASSERT_NE(MoveTo(d, 1, 0), 0);
+    Type(d, "");
+    EXPECT_EQ(MoveTo(d, 2, 0), 0);
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FLDDEF_ENTER_NAME});
+    EXPECT_EQ(CurrentRow(d), 1);
+    EXPECT_EQ(GetFieldDefinitionState()->currentRow, 1);
+    // Nothing was written for the row.
+    EXPECT_EQ(CopyNames(1), "FIELD_1 FIELD_2 FIELD_3");
+  });
+}
+
+TEST_F(FieldDefinitionDialog, LeavingAnEmptyNewRowInTheMiddleDeletesIt) {
+  Run([](HWND d) {
+    GoTo(d, 1, 0);
+    ASSERT_NE(MoveTo(d, 1, 0), 0);
+    Press(d, IDC_FLDDEF_INSERT);
+    EXPECT_EQ(Names(d), "FIELD_1||FIELD_2|FIELD_3|");
+    EXPECT_EQ(CurrentRow(d), 1);
+    EXPECT_EQ(Cell(d, 1, 1), "Text");
+    EXPECT_EQ(Cell(d, 1, 2), "10");
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
+    EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
+    EXPECT_EQ(CurrentRow(d), 2);
+    EXPECT_EQ(Cell(d, CurrentRow(d), 0), "FIELD_3");
+    EXPECT_EQ(GetShownMessageCount(), 0);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, TypingIntoTheEmptyLastRowAddsAnotherBelowIt) {
+  Run([](HWND d) {
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
+    SendMessage(GridOf(d), kGridSetCellText, 0, reinterpret_cast<LPARAM>("N"));
+    SendMessage(d, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    EXPECT_EQ(Rows(d), 5);
+    EXPECT_EQ(CurrentRow(d), 3);
+    EXPECT_EQ(Cell(d, 4, 0), "");
+    // A second change on the same row adds nothing more.
+    SendMessage(d, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    EXPECT_EQ(Rows(d), 5);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, ANewRowTypedAndLeftIsAddedToTheCopy) {
+  Run([this](HWND d) {
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
+    Type(d, "AMOUNT");
+    ASSERT_NE(MoveTo(d, 4, 0), 0);
+    EXPECT_EQ(CopyNames(1), "FIELD_1 FIELD_2 FIELD_3 AMOUNT");
+    EXPECT_NE(CellData(d, 3, 0), 0u);
+    char count[40] = {};
+    GetDlgItemText(d, IDC_FLDDEF_COUNT, count, sizeof count);
+    EXPECT_STREQ(count, "4 fields");
+  });
+  // The live document is not touched.
+  EXPECT_EQ(doc_->tables[0].fieldCount, 3);
+}
+
+TEST_F(FieldDefinitionDialog, DeleteLeavesTheEmptyLastRowAndRefusesAJoinedField) {
+  doc_->tables[0].fields[1].marks |= kMarkJoinField;
+  Run([this](HWND d) {
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
+    Press(d, IDC_FLDDEF_DELETE);
+    EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
+    EXPECT_EQ(GetShownMessageCount(), 0);
+    ASSERT_NE(MoveTo(d, 1, 0), 0);
+    Press(d, IDC_FLDDEF_DELETE);
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FLDDEF_DELETE_JOINED});
+    EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
+    EXPECT_EQ(CopyNames(1), "FIELD_1 FIELD_2 FIELD_3");
+  });
+}
+
+TEST_F(FieldDefinitionDialog, DeleteOfAFieldOfAnOpenTableAsksAndCancelKeepsIt) {
+  // The live table open in the built-in engine (which keeps no key fields).
+  OpenTableHead open{};
+  open.driverSlot = -2;
+  doc_->tables[0].openTable = &open;
+  struct Case {
+    int answer;
+    const char* names;
+    const char* rows;
+  } cases[] = {
+      {kAnswerCancel, "FIELD_1 FIELD_2 FIELD_3", "FIELD_1|FIELD_2|FIELD_3|"},
+      {kAnswerOk, "FIELD_1 FIELD_3", "FIELD_1|FIELD_3|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ResetShownMessages();
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, 1, 0), 0);
+      ShowMessageAnswer(c.answer);
+      Press(d, IDC_FLDDEF_DELETE);
+      EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FLDDEF_DELETE_ERASES});
+      EXPECT_EQ(Names(d), c.rows);
+      EXPECT_EQ(CopyNames(1), c.names);
+      if (c.answer == kAnswerOk) {
+        EXPECT_EQ(Cell(d, CurrentRow(d), 0), "FIELD_3");
+        EXPECT_EQ(field_, MakeFieldId(1, 3));
+      }
+    });
+  }
+  doc_->tables[0].openTable = nullptr;
+}
+
+TEST_F(FieldDefinitionDialog, DeletingARowNotYetAddedClearsItsName) {
+  Run([](HWND d) {
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
+    SendMessage(GridOf(d), kGridSetCellText, 0, reinterpret_cast<LPARAM>("NEW"));
+    SendMessage(d, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    Press(d, IDC_FLDDEF_DELETE);
+    EXPECT_EQ(Cell(d, 3, 0), "");
+    EXPECT_EQ(GetFieldDefinitionState()->flags & (kFdCellEdited | kFdRowModified), 0);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, OkWithATableWithoutNamedFieldsShows32871AndSwitchesToIt) {
+  for (WORD n = 0; n < doc_->tables[1].fieldCount; ++n) doc_->tables[1].fields[n].name[0] = '\0';
+  const DWORD result = Run([](HWND d) {
+    Press(d, IDOK);
+    ASSERT_TRUE(IsWindow(d));
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FLDDEF_NO_FIELDS});
+    EXPECT_STREQ(GetShownMessageText(0),
+                 "T2 has no fields.  Add one or more fields (other than calculated or variable) to T2.");
+    UserPumpUntilIdle();
+    EXPECT_EQ(GetFieldDefinitionState()->tableId, 2);
+    EXPECT_EQ(Names(d), "");
+  });
+  EXPECT_EQ(result, 0u);
+}
+
+TEST_F(FieldDefinitionDialog, ChoosingTheOtherTableShowsItsFields) {
+  Run([](HWND d) {
+    HWND list = GetDlgItem(d, IDC_FLDDEF_TABLES);
+    ASSERT_EQ(SendMessage(list, CB_GETCOUNT, 0, 0), 2);
+    SendMessage(list, CB_SETCURSEL, 1, 0);
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_TABLES, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|");
+    EXPECT_EQ(CellData(d, 0, 0), MakeFieldId(2, 1));
+    // The same selection handled again changes nothing; a cancelled drop-down keeps the table.
+    SendMessage(list, CB_SETCURSEL, 0, 0);
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_TABLES, CBN_SELENDCANCEL),
+                reinterpret_cast<LPARAM>(list));
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_TABLES, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(GetFieldDefinitionState()->tableId, 2);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, ARowInsertedAboveAnotherSwitchesTheOrderToCustom) {
+  Run([this](HWND d) {
+    EXPECT_EQ(ComboSelection(d, IDC_FLDDEF_ORDER), kOrderDefault);
+    ASSERT_NE(MoveTo(d, 1, 0), 0);
+    Press(d, IDC_FLDDEF_INSERT);
+    Type(d, "ADDED");
+    ASSERT_NE(MoveTo(d, 0, 0), 0);
+    EXPECT_EQ(ComboSelection(d, IDC_FLDDEF_ORDER), kOrderCustom);
+    EXPECT_EQ(copy_->flags & kDocFieldOrderMask, 12);
+    EXPECT_EQ(Names(d), "FIELD_1|ADDED|FIELD_2|FIELD_3|");
+  });
+}
+
+TEST_F(FieldDefinitionDialog, RowsDraggedSwitchToCustomOrder) {
+  Run([this](HWND d) {
+    SendMessage(d, kGridNoticeRowsMoving, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    EXPECT_TRUE(GetFieldDefinitionState()->flags & kFdRearranging);
+    // While rows move no row change is taken up.
+    GoTo(d, 2, 0);
+    EXPECT_NE(SendMessage(d, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(GridOf(d)), MAKELONG(0, 2)), 0);
+    EXPECT_EQ(GetFieldDefinitionState()->currentRow, 0);
+    SendMessage(d, kGridNoticeRowsMoved, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    EXPECT_FALSE(GetFieldDefinitionState()->flags & kFdRearranging);
+    EXPECT_EQ(ComboSelection(d, IDC_FLDDEF_ORDER), kOrderCustom);
+    EXPECT_EQ(copy_->flags & kDocFieldOrderMask, 12);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, TabAndShiftTabMoveBetweenRowsAtTheRowEnds) {
+  struct Case {
+    const char* what;
+    int row, column;
+    WPARAM shift;
+    LRESULT answer;
+    int toRow, toColumn;
+  } cases[] = {
+      {"Tab in the size column", 0, 2, 0, 0, 1, 0},
+      {"Shift+Tab in the name column", 1, 0, kGridTabShift, 0, 0, 2},
+      {"Shift+Tab on the first row", 0, 0, kGridTabShift, 1, 0, 0},
+      {"Tab in the name column", 1, 0, 0, 1, 1, 0},
+      {"Tab in the size column of the last row", 3, 2, 0, 0, 3, 2},
+      {"Tab in the options column of the last row", 3, 3, 0, 0, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, c.row, c.column), 0);
+      EXPECT_EQ(SendMessage(d, kGridNoticeTab, c.shift, MAKELONG(c.column, c.row)), c.answer);
+      EXPECT_EQ(CurrentRow(d), c.toRow);
+      EXPECT_EQ(CurrentColumn(d), c.toColumn);
+      EXPECT_EQ(GetFieldDefinitionState()->currentRow, c.toRow);
+    });
+  }
+}
+
+TEST_F(FieldDefinitionDialog, ChangingTheTypeRewritesTheSizeAndSwitchesTheTabBox) {
+  struct Case {
+    WORD typeId;
+    const char* size;
+    WORD tabBox;
+  } cases[] = {
+      {kTypeIdText, "10", kTabBoxFieldOptions},    {kTypeIdNumeric, "10.2", kTabBoxFieldOptions},
+      {kTypeIdMemo, "Fixed", kTabBoxNoOptions},    {kTypeIdBoolean, "Fixed", kTabBoxFieldOptions},
+      {kTypeIdVariable, "Fixed", kTabBoxVariable}, {kTypeIdCalculated, "Fixed", kTabBoxFormula},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typeId);
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, 2, 1), 0);
+      // The grid holds the type editor as its own child.
+      HWND types = GetDlgItem(GridOf(d), IDC_FLDDEF_TYPES);
+      const int item = static_cast<int>(SendMessage(types, CB_GETCOUNT, 0, 0));
+      int chosen = -1;
+      for (int i = 0; i < item; ++i)
+        if (SendMessage(types, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == c.typeId) chosen = i;
+      ASSERT_GE(chosen, 0) << "the type list offers the type";
+      SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+      SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_TYPES, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(types));
+      EXPECT_EQ(CellData(d, 2, 1), c.typeId);
+      EXPECT_EQ(Cell(d, 2, 2), c.size);
+      EXPECT_EQ(GetFieldDefinitionState()->shownTabBox, c.tabBox);
+      EXPECT_TRUE(GetFieldDefinitionState()->flags & kFdRowModified);
+      EXPECT_NE(GetFieldDefinitionState()->currentPanel, kNoPanel);
+    });
+  }
+}
+
+TEST_F(FieldDefinitionDialog, OptionsGrowsAndShrinksTheDialog) {
+  Run([](HWND d) {
+    RECT before{};
+    GetWindowRect(d, &before);
+    Press(d, IDC_FLDDEF_OPTIONS);
+    RECT grown{};
+    GetWindowRect(d, &grown);
+    RECT frame{};
+    GetWindowRect(GetDlgItem(d, IDC_FLDDEF_OPTIONS_FRAME), &frame);
+    EXPECT_EQ(grown.bottom, frame.bottom + 8);
+    EXPECT_GT(grown.bottom - grown.top, before.bottom - before.top);
+    Press(d, IDC_FLDDEF_OPTIONS);
+    RECT shrunk{};
+    GetWindowRect(d, &shrunk);
+    RECT button{};
+    GetWindowRect(GetDlgItem(d, IDC_FLDDEF_OPTIONS), &button);
+    EXPECT_EQ(shrunk.bottom, button.bottom + 18);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, F1AsksForItsHelpContext) {
+  Run([](HWND d) {
+    SendMessage(d, WM_KEYDOWN, VK_F1, 0);
+    EXPECT_EQ(g_helpContexts, std::vector<DWORD>{IDH_FIELD_DEFINITION});
+  });
+}
+
+TEST_F(FieldDefinitionDialog, TheDialogRunsInItsDialogStyle) {
+  static std::vector<WORD> modes;
+  modes.clear();
+  FieldDefinitionServices services;
+  services.setDialogStyle = [](WORD mode, WORD) {
+    const WORD previous = modes.empty() ? 7 : modes.back();
+    modes.push_back(mode);
+    return previous;
+  };
+  SetFieldDefinitionServices(&services);
+  Run([](HWND) { EXPECT_EQ(modes, std::vector<WORD>{kFieldDefinitionDialogStyle}); });
+  EXPECT_EQ(modes, (std::vector<WORD>{kFieldDefinitionDialogStyle, 7}));
+}
+
+bool HavePdfToText() {
+  return access("/usr/bin/pdftotext", X_OK) == 0;
+}
+
+std::string g_pdf;
+
+// The least print: the window printed on a page of a PDF file.
+BOOL PrintToPdf(HWND window, WORD flags) {
+  EXPECT_EQ(flags, kFieldDefinitionPrintFlags);
+  HDC dc = CreateDC("PDF", nullptr, g_pdf.c_str(), nullptr);
+  if (!dc) return FALSE;
+  DOCINFO info{};
+  info.cbSize = sizeof info;
+  info.lpszOutput = g_pdf.c_str();
+  BOOL printed = StartDoc(dc, &info) > 0 && StartPage(dc) > 0;
+  printed = printed && SendMessage(window, kPrintYourself, reinterpret_cast<WPARAM>(dc), 0) != 0;
+  EndPage(dc);
+  EndDoc(dc);
+  DeleteDC(dc);
+  return printed;
+}
+
+TEST_F(FieldDefinitionDialog, PrintWritesTheFieldNamesToAPdfFile) {
+  VELQ_REQUIRE_TOOL(HavePdfToText(), "pdftotext (poppler-utils)");
+  g_pdf = (folder_.root / "fields.pdf").string();
+  FieldDefinitionServices services;
+  services.printView = PrintToPdf;
+  SetFieldDefinitionServices(&services);
+  Run([](HWND d) { Press(d, IDC_FLDDEF_PRINT); });
+  ASSERT_TRUE(std::filesystem::exists(g_pdf));
+  const std::string text = folder_.root / "fields.txt";
+  ASSERT_EQ(std::system(("/usr/bin/pdftotext -layout " + g_pdf + " " + text).c_str()), 0);
+  FILE* file = std::fopen(text.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  std::string shown;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, file)) shown += buffer;
+  std::fclose(file);
+  for (const char* name : {"Field Name", "FIELD_1", "FIELD_2", "FIELD_3", "Numeric", "Text", "Date"})
+    EXPECT_NE(shown.find(name), std::string::npos) << name << " in:\n" << shown;
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// The Field Definition command: the fields of the current document defined on a working copy, which
+// the document takes over on OK (its table files restructured) and which is thrown away on Cancel.
+// Also the window side's answers the dialog needs: the dialog component's look and printing a window
+// that prints itself.
+#pragma once
+
+#include "wintypes.h"
+
+// The field of the dialog's current row (kNoField when none) after OK; 0 after Cancel, without a
+// current document, or when the copy cannot be made (the low-memory message shown).
+DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags);
+
+// Installs the dialog's services (the dialog style and the printing below); start-up calls it.
+void InstallFieldDefinitionServices();
+
+// Sets the dialog component's look for dialogs made afterwards; the previous mode (0 at first).
+WORD SetDialogStyle(WORD mode, WORD highWord);
+
+// Where PrintView's least form writes its PDF file (null: "velquist-print-<pid>.pdf" in the
+// temporary folder); answers nothing.
+void SetPrintViewOutput(LPCSTR path);
+// Prints the window, which draws itself on the message 1224 (wParam the device context), as one page
+// of a PDF file on the platform's PDF printer. Nonzero when the file was written.
+BOOL PrintView(HWND window, WORD flags);
