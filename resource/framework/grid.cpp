@@ -556,7 +556,13 @@ LRESULT Dispatch(State* s, UINT message, WPARAM wParam, LPARAM lParam) {
       if (HandleKey(s, static_cast<UINT>(wParam))) return 0;
       break;
     case WM_CHAR:
-      // Typing reaches only an editor: a read-only or locked cell refuses it.
+      // A character typed while the grid itself has the keyboard starts the editor with it; a
+      // read-only or locked cell has none and refuses it.
+      if (wParam >= ' ' && CellEditable(s, s->row, s->column)) {
+        EnsureVisible(s);
+        PlaceEditor(s, true);
+        if (s->shown && GetFocus() == s->shown) SendMessage(s->shown, WM_CHAR, wParam, lParam);
+      }
       return 0;
     case WM_SETFOCUS:
       if (s->shown && IsWindowVisible(s->shown)) SetFocus(s->shown);

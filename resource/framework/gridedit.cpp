@@ -81,7 +81,8 @@ LRESULT CALLBACK EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 HWND WantedEditor(const State* s) {
   if (!CellEditable(s, s->row, s->column)) return nullptr;
   const Column& c = s->columns[static_cast<size_t>(s->column)];
-  return c.editor ? c.editor : s->edit;
+  // A control its dialog destroyed leaves the column to the EDIT.
+  return c.editor && IsWindow(c.editor) ? c.editor : s->edit;
 }
 
 void HideShown(State* s) {

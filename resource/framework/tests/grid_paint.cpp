@@ -123,10 +123,18 @@ TEST_F(GridPaintTest, AnEditorScrolledOutOfViewKeepsItsText) {
   Send(kGridScroll, 0, MAKELONG(0, 10));
   UserPumpUntilIdle();
   EXPECT_FALSE(EditShown());
+  EXPECT_EQ(GetFocus(), grid);
   Send(kGridScroll, 0, MAKELONG(0, 0));
   UserPumpUntilIdle();
   EXPECT_TRUE(EditShown());
   EXPECT_EQ(CurrentText(), "NEW");
+  // Typing while the cell is out of view brings it back and goes on in its editor.
+  Send(kGridScroll, 0, MAKELONG(0, 10));
+  UserPumpUntilIdle();
+  Type("S");
+  EXPECT_EQ(Top(), 0);
+  EXPECT_EQ(GetFocus(), Edit());
+  EXPECT_EQ(CurrentText(), "NEWS");
 }
 
 TEST_F(GridPaintTest, CellsShowTheirStateInColour) {
