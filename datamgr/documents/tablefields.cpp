@@ -241,16 +241,19 @@ DWORD ReplaceFieldDefinition(FieldDescriptor* e, DocumentData* d, WORD tableId, 
   std::memcpy(f->name, e->name, sizeof f->name);
   const bool real = realTableId >= 1 && realTableId <= d->tableCount && !IsPseudoTable(*t);
   if (real) {
+    // Each of length and decimals is taken where the type limits it: a text field's length has a
+    // limit though its decimals have none.
     const DatabaseType* type = GetDatabaseType(t->typeIndex);
-    const bool limited = type && e->type < kFieldTypeLimitCount &&
-                         type->fieldLimits[e->type].maxWidth != -1 &&
-                         type->fieldLimits[e->type].maxDecimals != -1;
-    if (limited) {
+    const FieldTypeLimits* limits =
+        type && e->type < kFieldTypeLimitCount ? &type->fieldLimits[e->type] : nullptr;
+    if (limits && limits->maxWidth != -1)
       f->length = e->length;
+    else if (f->type != e->type)
+      f->length = 0;
+    if (limits && limits->maxDecimals != -1)
       f->decimals = e->decimals;
-    } else if (f->type != e->type) {
-      f->length = f->decimals = 0;
-    }
+    else if (f->type != e->type)
+      f->decimals = 0;
   } else {
     f->length = e->length;
     f->decimals = e->decimals;

@@ -1,0 +1,34 @@
+// The option panels of the Field Definition dialog that belong to the dialog itself (Pixelane
+// Options, Variable Options, no options), the panels of the field options and the Formula dialog
+// while those are still to come (they answer the panel protocol: valid, nothing to commit), and the
+// owner drawing of the field options' tab box. Each panel is a child dialog that answers
+// kPanelLoad, kPanelValidate, kPanelDiscard and kPanelCommit (resource/flddefstate.h).
+#pragma once
+
+#include "resource/flddefstate.h"
+#include "user.h"
+
+// Pixelane block states.
+inline constexpr WORD kPixelaneChanged = 1;
+inline constexpr WORD kPixelaneNoObjectClasses = 2;
+
+// Parameter: a PixelanePanelBlock.
+INT_PTR CALLBACK PixelaneOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+// Parameter: a VariablePanelBlock.
+INT_PTR CALLBACK VariableOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+// Memo fields and the panels still to come: always valid, nothing to commit.
+INT_PTR CALLBACK NoOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+inline constexpr DLGPROC DefaultValuePanelProc = NoOptionsPanelProc;
+inline constexpr DLGPROC ValidationPanelProc = NoOptionsPanelProc;
+inline constexpr DLGPROC DefineFormulaPanelProc = NoOptionsPanelProc;
+inline constexpr DLGPROC DefineSummaryPanelProc = NoOptionsPanelProc;
+
+// The Variable Options panel's OK: the type and text of the panel stored as a new variable options
+// record in the document's pool (the old one freed), a change reported to the dialog with bit 8.
+// Nonzero when stored or unchanged.
+BOOL VariableOptionsCommand(HWND panel, const VariablePanelBlock* block);
+
+// Owner drawing of tab box 106: the item's height (bitmap, label and 2 pixels) and its picture above
+// its label.
+void MeasureOptionTab(HWND tabBox, MEASUREITEMSTRUCT* item);
+void DrawOptionTab(const DRAWITEMSTRUCT* item);
