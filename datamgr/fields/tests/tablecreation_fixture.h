@@ -42,6 +42,7 @@ inline bool SetUpTable(DocumentData* d, const std::string& path, int typeIndex,
     f.decimals = fields[i].decimals;
     f.valueSize = FieldValueSize(f.type, f.length);
     f.fieldId = MakeFieldId(1, static_cast<WORD>(i + 1));
+    f.driverFieldNumber = static_cast<WORD>(i);
     std::snprintf(f.name, sizeof f.name, "%s", fields[i].name);
   }
   t.fields = array;

@@ -274,6 +274,17 @@ EXPORT SHORT DeleteTable(OpenTableHead* head) {
   return CloseTable(head);
 }
 
+EXPORT SHORT FieldList(OpenTableHead* head, WORD* count, BYTE** entries) {
+  if (g_state.fieldListStatus != 0) return g_state.fieldListStatus;
+  *count = head->fieldCount;
+  *entries = head->fieldEntries;
+  return 0;
+}
+
+EXPORT SHORT IsKeyField(OpenTableHead*, WORD field) {
+  return field < 16 && (g_state.keyFieldMask >> field) & 1 ? 1 : 0;
+}
+
 EXPORT SHORT RecordCount(OpenTableHead*, DWORD* count, WORD) {
   *count = g_state.recordCount;
   return 0;

@@ -51,7 +51,8 @@ struct TestDriverState {
   char keyTableNew[64];
   WORD keyTableFlag;
   LPARAM keyTableLogins[2];
-  DWORD recordCount;  // what RecordCount answers
+  DWORD recordCount;      // what RecordCount answers
+  SHORT fieldListStatus;  // nonzero: FieldList fails with it
 };
 
 using TestDriverStateProc = TestDriverState* (*)();
