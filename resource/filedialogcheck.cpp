@@ -21,6 +21,7 @@
 #include "resource/filedialogs.h"
 #include "resource/filedialogs_ids.h"
 #include "resource/filepassword.h"
+#include "resource/fixedlength.h"
 #include "user.h"
 #include "utils/errreport.h"
 #include "utils/memory.h"
@@ -261,9 +262,19 @@ int CheckOpenDialogChoice(FileDialogState* state) {
   }
 
   const DatabaseType* type = untyped ? nullptr : EntryType(entry);
-  if (type && entry.kind == kFileTypeDatabase &&
-      (type->openOptionsKind == kOpenOptionsDelimitedText || type->openOptionsKind == kOpenOptionsFixedText))
-    return a.Refuse();  // the text-file options dialogs are not there yet: taken as a cancel
+  if (type && entry.kind == kFileTypeDatabase && type->openOptionsKind == kOpenOptionsDelimitedText)
+    return a.Refuse();  // the Text File Options dialog is not there yet: taken as a cancel
+  if (type && entry.kind == kFileTypeDatabase && type->openOptionsKind == kOpenOptionsFixedText) {
+    FixedTextSetup& fixed = state->text.fixed;
+    fixed.fileName = name;
+    fixed.firstRowNames = 0;
+    SetCursor(a.cursor);
+    const int confirmed = RunFixedLengthSetup(&fixed);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    // The set-up outlives this check: it names the request's buffer, which takes the name chosen.
+    fixed.fileName = state->request->fileName;
+    if (!confirmed) return a.Refuse();
+  }
   BYTE& first = a.parameters.bytes[0];
   if (options & kOptionImportData) first = kOpenParamQuiet;
   if (newOrDelete) first = kOpenParamNewFile;

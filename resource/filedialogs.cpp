@@ -319,8 +319,8 @@ int RunOpenDialog(int /*typeCount*/, DatabaseType* types, DWORD purposesOptions,
   FreeLocalBlock(&state.fileTypes);
   if (!chosen) return 0;
   if (connection != nullptr) *connection = state.connection;
-  if (request->typeIndex <= 0) return 1;
-  const DatabaseType* type = GetDatabaseType(request->typeIndex - 1);
+  if (request->typeIndex < 0) return 1;
+  const DatabaseType* type = GetDatabaseType(request->typeIndex);
   if (type != nullptr && textOptions != nullptr) {
     if (type->openOptionsKind == kOpenOptionsDelimitedText) textOptions->delimited = state.text.delimited;
     if (type->openOptionsKind == kOpenOptionsFixedText) textOptions->fixed = state.text.fixed;

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "datamgr/enginestatus.h"
 #include "datamgr/transfer/fixedlengthheader.h"
 #include "datamgr/transfer/fixedlengthlayout.h"
+#include "datamgr/transfer/tests/cut_columns.h"
 #include "kernel.h"
 #include "testing/outsidetools.h"
 
@@ -130,28 +130,8 @@ TEST(FixedLengthLayout, ArraysAreZeroFilledAndKeepTheirEntriesWhenResized) {
   LocalFree(shrunk);
 }
 
-// What `cut -c from-to` prints for each line of the file, its line ends taken off as the reader does.
-std::vector<std::string> CutColumns(const std::string& file, int from, int to) {
-  const std::string command =
-      "tr -d '\\r' < '" + file + "' | cut -c " + std::to_string(from) + "-" + std::to_string(to);
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return lines;
-  std::string all;
-  char buffer[256];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) all.append(buffer, got);
-  pclose(pipe);
-  std::istringstream in(all);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool HaveCut() {
-  return std::system("echo x | cut -c 1 > /dev/null 2>&1") == 0 && std::system("tr -d x < /dev/null") == 0;
-}
-
 TEST(FixedLengthFields, AFileReadWithALayoutGivesTheFieldsCutCuts) {
-  VELQ_REQUIRE_TOOL(HaveCut(), "cut and tr (coreutils) are not available");
+  VELQ_REQUIRE_TOOL(cuttest::HaveCut(), "cut and tr (coreutils) are not available");
   const std::string file = DataFile("people.txt");
   // The layout of the file's own columns, with one field past the shorter last line.
   std::vector<FixedLengthField> layout = {
@@ -164,23 +144,7 @@ TEST(FixedLengthFields, AFileReadWithALayoutGivesTheFieldsCutCuts) {
   layout.insert(layout.end(), named, named + heading.fieldCount);
   LocalUnlock(heading.fields);
   FreeSetupLayout(&heading);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  ASSERT_EQ(lines.size(), 5u);
-  for (const FixedLengthField& f : layout) {
-    SCOPED_TRACE(f.name);
-    const std::vector<std::string> cut = CutColumns(file, f.start, f.start + f.width - 1);
-    ASSERT_EQ(cut.size(), lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-      char field[64];
-      CopyFixedLengthField(lines[i].data(), static_cast<int>(lines[i].size()), f, field, sizeof field);
-      EXPECT_EQ(field, cut[i]) << "line " << i;
-    }
-  }
+  cuttest::ExpectFieldsAsCut(file, layout.data(), static_cast<int>(layout.size()));
 }
 
 TEST(FixedLengthFields, AFieldIsCutToTheRoomGiven) {

@@ -22,6 +22,21 @@ inline LRESULT CALLBACK IdleOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+// A visible owner window that plays the look, made the active window so that dialogs without an
+// owner of their own belong to it; null when it cannot be made.
+inline HWND CreateIdleOwner(LPCSTR className) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = IdleOwnerProc;
+  wc.lpszClassName = className;
+  RegisterClass(&wc);
+  HWND owner = CreateWindow(className, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 640, 480, nullptr,
+                            nullptr, nullptr, nullptr);
+  if (!owner) return nullptr;
+  SetActiveWindow(owner);
+  UserPumpUntilIdle();
+  return owner;
+}
+
 inline void Key(UINT vk) {
   UserInjectKey(vk, true);
   UserInjectKey(vk, false);
