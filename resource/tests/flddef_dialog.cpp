@@ -19,10 +19,12 @@
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/fields/joins.h"
+#include "datamgr/fields/tests/formulastest.h"
 #include "gdi.h"
 #include "resource/documentaccess.h"
 #include "resource/flddef.h"
 #include "resource/flddef_ids.h"
+#include "resource/flddefpanels_ids.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/grid.h"
 #include "resource/framework/messagedialog.h"
@@ -30,6 +32,7 @@
 #include "resource/framework/tests/controls_support.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "testing/outsidetools.h"
+#include "utils/memory.h"
 #include "utils/message.h"
 
 namespace {
@@ -104,6 +107,8 @@ std::vector<DWORD> g_helpContexts;
 
 class FieldDefinitionDialog : public ctltest::WindowTest {
  protected:
+  // The formula library, for the formula a calculated row is given.
+  static void SetUpTestSuite() { ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr); }
   void SetUp() override {
     WindowTest::SetUp();
     ASSERT_TRUE(folder_.Create());
@@ -510,6 +515,137 @@ TEST_F(FieldDefinitionDialog, TheDialogRunsInItsDialogStyle) {
   SetFieldDefinitionServices(&services);
   Run([](HWND) { EXPECT_EQ(modes, std::vector<WORD>{kFieldDefinitionDialogStyle}); });
   EXPECT_EQ(modes, (std::vector<WORD>{kFieldDefinitionDialogStyle, 7}));
+}
+
+// Chooses the type in the Data Type editor as the user does.
+void ChooseType(HWND dialog, WORD typeId) {
+  HWND types = GetDlgItem(GridOf(dialog), IDC_FLDDEF_TYPES);
+  for (int i = 0, n = static_cast<int>(SendMessage(types, CB_GETCOUNT, 0, 0)); i < n; ++i)
+    if (SendMessage(types, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == typeId) {
+      SendMessage(types, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_TYPES, CBN_SELCHANGE),
+                  reinterpret_cast<LPARAM>(types));
+      return;
+    }
+  ADD_FAILURE() << "no type " << typeId << " in the list";
+}
+
+TEST_F(FieldDefinitionDialog, ShorteningATextFieldOfAnOpenTableAsks32886AndCancelStaysOnTheRow) {
+  OpenTableHead open{};
+  open.driverSlot = -2;
+  doc_->tables[0].openTable = &open;
+  struct Case {
+    int answer;
+    LRESULT moved;
+    WORD length;
+  } cases[] = {{kAnswerCancel, 0, 30}, {kAnswerOk, 1, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ResetShownMessages();
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, 1, 2), 0);
+      Type(d, "10");
+      ShowMessageAnswer(c.answer);
+      EXPECT_EQ(MoveTo(d, 2, 2), c.moved);
+      EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FLDDEF_MAY_TRUNCATE});
+      EXPECT_EQ(GetFieldDescriptor(copy_, MakeFieldId(1, 2))->length, c.length);
+      EXPECT_EQ(GetFieldDefinitionState()->currentRow, c.moved ? 2 : 1);
+    });
+  }
+  doc_->tables[0].openTable = nullptr;
+}
+
+TEST_F(FieldDefinitionDialog, ASizeTheTypeRefusesIsReportedAndTheRowKept) {
+  struct Case {
+    const char* what;
+    int row;
+    const char* size;
+    UINT message;
+    const char* shownAfter;
+  } cases[] = {
+      {"too many decimals", 0, "10.99", 33198, "10.99"},
+      {"Fixed for a text field", 1, "Fixed", 33197, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetShownMessages();
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, c.row, 2), 0);
+      Type(d, c.size);
+      EXPECT_EQ(MoveTo(d, c.row + 1, 0), 0);
+      EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{c.message});
+      EXPECT_EQ(CurrentRow(d), c.row);
+      EXPECT_EQ(Cell(d, c.row, 2), c.shownAfter);
+    });
+  }
+}
+
+TEST_F(FieldDefinitionDialog, ANewCalculatedRowLeftWithoutAFormulaGetsTheFormulaZero) {
+  Run([this](HWND d) {
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
+    Type(d, "TOTAL");
+    ChooseType(d, kTypeIdCalculated);
+    EXPECT_EQ(GetFieldDefinitionState()->shownTabBox, kTabBoxFormula);
+    ASSERT_NE(MoveTo(d, 4, 0), 0) << GetMemoryMessageCount() << " low-memory messages";
+    const DWORD id = CellData(d, 3, 0);
+    EXPECT_EQ(FieldTable(id), kCalcTableId);
+    const FieldDescriptor* field = GetFieldDescriptor(copy_, id);
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->name, "TOTAL");
+    EXPECT_NE(field->formula, nullptr);
+    EXPECT_EQ(Cell(d, 3, 1), "Calculated");
+    EXPECT_EQ(Cell(d, 3, 3), "0");
+  });
+}
+
+TEST_F(FieldDefinitionDialog, DroppedRowsGetANewEmptyLastRowWhenTheLastRowHoldsAField) {
+  Run([](HWND d) {
+    // The drag put FIELD_2's row last: the grid's rows as the drop leaves them.
+    GoTo(d, 3, 0);
+    SendMessage(GridOf(d), kGridDeleteRow, 0, 0);
+    SendMessage(d, kGridNoticeRowsMoving, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    SendMessage(d, kGridNoticeRowsMoved, reinterpret_cast<WPARAM>(GridOf(d)), 0);
+    EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
+  });
+}
+
+TEST_F(FieldDefinitionDialog, TheOrderListRefillsTheGridInTheChosenOrder) {
+  std::snprintf(doc_->tables[0].fields[0].name, kFieldNameRoom, "ZED");
+  Run([this](HWND d) {
+    EXPECT_EQ(Names(d), "ZED|FIELD_2|FIELD_3|");
+    HWND list = GetDlgItem(d, IDC_FLDDEF_ORDER);
+    SendMessage(list, CB_SETCURSEL, kOrderFieldName, 0);
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_ORDER, CBN_SELENDOK), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(Names(d), "FIELD_2|FIELD_3|ZED|");
+    EXPECT_EQ(copy_->flags & kDocFieldOrderMask, 4);
+    EXPECT_EQ(doc_->flags & kDocFieldOrderMask, 0);
+  });
+}
+
+TEST_F(FieldDefinitionDialog, APanelsTextReplacesTheOptionsCell) {
+  Run([](HWND d) {
+    ASSERT_NE(MoveTo(d, 1, 0), 0);
+    SendMessage(d, kSetOptionsCellText, 9, reinterpret_cast<LPARAM>("Kept as given"));
+    EXPECT_EQ(Cell(d, 1, 3), "Kept as given");
+    // A default-value text belongs to the dialog: made in the default pool.
+    auto* text = static_cast<char*>(AllocZeroMemory(20));
+    std::snprintf(text, 20, "Previous Record");
+    SendMessage(d, kSetOptionsCellText, kOptionsTextDefaultValue, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(Cell(d, 1, 3), "Previous Record");
+    SendMessage(d, kSetOptionsCellText, kOptionsTextValidation, reinterpret_cast<LPARAM>("Filled In"));
+    EXPECT_EQ(Cell(d, 1, 3), "Filled In");
+  });
+}
+
+TEST_F(FieldDefinitionDialog, APanelsSavedChangeAppliesTheRow) {
+  Run([this](HWND d) {
+    ASSERT_NE(MoveTo(d, 1, 0), 0);
+    SendMessage(GridOf(d), kGridSetCellText, 0, reinterpret_cast<LPARAM>("RENAMED"));
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(kFieldOptionsCommitted, 2), 0);
+    EXPECT_STREQ(GetFieldDescriptor(copy_, MakeFieldId(1, 2))->name, "RENAMED");
+    EXPECT_EQ(GetFieldDefinitionState()->edit->lastCommitSucceeded, 1);
+    EXPECT_EQ(GetFieldDefinitionState()->edit->optionsEdited, 0);
+  });
 }
 
 bool HavePdfToText() {
