@@ -122,10 +122,15 @@ void FillTypeList(HWND combo) {
   }
 }
 
+// A layout whose count was cleared (a cancelled run) counts as none.
+bool HasLayout(const FixedTextSetup* setup) {
+  return setup->fields && setup->fieldCount > 0;
+}
+
 // Shows the set-up record's layout, one row per field but its picture fields, memo fields 1024 wide
 // and every start right after its predecessor; then a screenful of empty rows.
 void ShowLayout(HWND dialog, const FixedTextSetup* setup) {
-  if (FixedLengthField* e = LayoutEntries(setup->fields)) {
+  if (FixedLengthField* e = HasLayout(setup) ? LayoutEntries(setup->fields) : nullptr) {
     for (int i = 0; i < setup->fieldCount; ++i) {
       if (e[i].type == kTypePicture) continue;
       if (e[i].type == kTypeMemo) e[i].width = kFixedMemoWidth;
@@ -271,7 +276,7 @@ void ReportCode(int code, LPCSTR name) {
 // The file's heading line names the fields, unless a layout is given already.
 void TakeHeadingNames(HWND dialog, FixedTextSetup* setup) {
   if (IsDlgButtonChecked(dialog, IDC_FIXED_FIRST_ROW_NAMES) != BST_CHECKED) return;
-  if (setup->fields || !setup->fileName) return;
+  if (HasLayout(setup) || !setup->fileName) return;
   const SHORT status = ReadFixedLengthHeader(setup->fileName, setup);
   if (status != 0) {
     ReportCode(status, setup->fileName);

@@ -316,6 +316,25 @@ TEST_F(FixedLengthSetup, TheArrowKeyIntoAnEmptyRowPreparesItThroughTheGrid) {
   EXPECT_EQ(below, (std::vector<std::string>{"", "Text", "26", ""}));
 }
 
+TEST_F(FixedLengthSetup, PictureOfTheDialog) {
+  // For a person to look at: a given layout in the grid, the type list open on the current row.
+  const char* dir = std::getenv("VELQ_SCREENSHOT_DIR");
+  const std::string path = std::string(dir != nullptr ? dir : "/tmp") + "/velq-fixed-length-setup.png";
+  setup_.fields =
+      MakeLayout({{"CUSTNO", 0, 1, 6}, {"NAME", 1, 7, 30}, {"JOINED", 2, 37, 8}, {"NOTES", 4, 45, 10}});
+  setup_.fieldCount = 4;
+  bool saved = false;
+  Run([&](HWND dialog) {
+    HWND grid = GridOf(dialog);
+    MoveTo(dialog, 4, kFixedColumnType);
+    SendMessage(grid, kGridShowCurrent, 1, 0);
+    UpdateWindow(dialog);
+    UserPumpUntilIdle();
+    saved = UserSaveWindowPNG(dialog, path.c_str()) != FALSE;
+  });
+  EXPECT_TRUE(saved);
+}
+
 TEST_F(FixedLengthSetup, TheTypeListOffersTheTypesAFixedLengthFileHolds) {
   std::vector<std::pair<std::string, int>> items;
   Run([&](HWND dialog) {
@@ -359,6 +378,7 @@ TEST_F(FixedLengthFile, TheFirstRowBoxTakesTheHeadingNamesUnlessALayoutIsGiven) 
   } cases[] = {
       {"no layout", {}, {"ID", "Text", "1", "10"}},
       {"a layout given", {{"OWN", 0, 1, 4}}, {"OWN", "Numeric", "1", "4"}},
+      {"the layout of a cancelled run", {{"OLD", 0, 1, 4}}, {"ID", "Text", "1", "10"}},
   };
   const std::string file = Write("ID\tNAME CITY\r\n1 Ada London\r\n");
   for (const Case& c : cases) {
@@ -367,6 +387,7 @@ TEST_F(FixedLengthFile, TheFirstRowBoxTakesTheHeadingNamesUnlessALayoutIsGiven) 
     if (!c.given.empty()) {
       setup_.fields = MakeLayout(c.given);
       setup_.fieldCount = static_cast<WORD>(c.given.size());
+      if (c.firstRow[0] != c.given[0].name) setup_.fieldCount = 0;  // as Cancel leaves it
     }
     std::string fileName = file;
     setup_.fileName = fileName.data();
@@ -378,7 +399,7 @@ TEST_F(FixedLengthFile, TheFirstRowBoxTakesTheHeadingNamesUnlessALayoutIsGiven) 
       third = RowTexts(GridOf(dialog), 2);
     });
     EXPECT_EQ(first, c.firstRow);
-    if (c.given.empty()) {
+    if (c.firstRow[0] == "ID") {
       EXPECT_EQ(third, (std::vector<std::string>{"CITY", "Text", "21", "10"}));
     }
   }
