@@ -29,3 +29,19 @@ BOOL IsCurrentViewPaintingSuspended();
 void SetCurrentViewRedraw(BOOL redraw);
 void SetCurrentViewBusyCancel(WORD value);
 BOOL IsCurrentViewInDesignMode();
+
+// Holds the painting of the current view back while in scope, unless it is held back already.
+class CurrentViewPaintingHeld {
+ public:
+  CurrentViewPaintingHeld() : held_(HasCurrentView() && !IsCurrentViewPaintingSuspended()) {
+    if (held_) SetCurrentViewRedraw(FALSE);
+  }
+  ~CurrentViewPaintingHeld() {
+    if (held_) SetCurrentViewRedraw(TRUE);
+  }
+  CurrentViewPaintingHeld(const CurrentViewPaintingHeld&) = delete;
+  CurrentViewPaintingHeld& operator=(const CurrentViewPaintingHeld&) = delete;
+
+ private:
+  bool held_;
+};

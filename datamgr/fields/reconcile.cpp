@@ -15,6 +15,7 @@
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
 #include "datamgr/fields/tablechanges_ids.h"
+#include "utils/currentview.h"
 #include "utils/errreport.h"
 #include "utils/memory.h"
 #include "utils/status.h"
@@ -157,28 +158,27 @@ void FreeCopy(DocumentData* copy) {
   FreeDocumentData(copy, FALSE);
 }
 
-RestructureViewHooks g_viewHooks{};
+RestructureHourglass g_hourglass = nullptr;
 
 // The user's read-only mark of a table.
 constexpr WORD kTableReadOnly = 0x0001;
 constexpr SHORT kTableIsReadOnly = -6;
 constexpr int kOpenOptionsSize = 12;
 
+// The hourglass and the view's painting held back while the tables are restructured.
 class RestructureScope {
  public:
   RestructureScope() {
-    if (g_viewHooks.suspendPainting) suspended_ = g_viewHooks.suspendPainting() != FALSE;
-    if (g_viewHooks.showHourglass) g_viewHooks.showHourglass(TRUE);
+    if (g_hourglass) g_hourglass(TRUE);
   }
   ~RestructureScope() {
-    if (g_viewHooks.showHourglass) g_viewHooks.showHourglass(FALSE);
-    if (suspended_ && g_viewHooks.resumePainting) g_viewHooks.resumePainting();
+    if (g_hourglass) g_hourglass(FALSE);
   }
   RestructureScope(const RestructureScope&) = delete;
   RestructureScope& operator=(const RestructureScope&) = delete;
 
  private:
-  bool suspended_ = false;
+  CurrentViewPaintingHeld painting_;
 };
 
 // Alters the table's file to the copy's definition. The first use of an alias group carries the
@@ -264,8 +264,8 @@ void TakePseudoDefinitions(DocumentData* d, DocumentData* copy) {
 
 }  // namespace
 
-void SetRestructureViewHooks(const RestructureViewHooks* hooks) {
-  g_viewHooks = hooks ? *hooks : RestructureViewHooks{};
+void SetRestructureHourglass(RestructureHourglass hourglass) {
+  g_hourglass = hourglass;
 }
 
 int ApplyRestructuredTables(DocumentData* d, DocumentData* copy) {

@@ -17,12 +17,7 @@ int ReconcileDocumentTables(DocumentData* document);
 // some table could not be altered.
 int ApplyRestructuredTables(DocumentData* document, DocumentData* copy);
 
-// What applying a restructure needs of the view side above: the hourglass and the painting of the
-// current view, suspended unless it already was (TRUE then) and resumed. Installed at start-up;
-// without it nothing is shown.
-struct RestructureViewHooks {
-  void (*showHourglass)(BOOL on);
-  BOOL (*suspendPainting)();
-  void (*resumePainting)();
-};
-void SetRestructureViewHooks(const RestructureViewHooks* hooks);
+// The hourglass applying a restructure shows (on with TRUE, off with FALSE), installed by the view
+// side at start-up; without it none is shown.
+using RestructureHourglass = void (*)(BOOL on);
+void SetRestructureHourglass(RestructureHourglass hourglass);

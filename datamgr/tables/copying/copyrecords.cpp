@@ -58,9 +58,22 @@ class Hourglass {
 // The active view's painting is suspended while a question is up, unless it was already.
 class PaintingSuspended {
  public:
-  PaintingSuspended() : suspended_(SuspendViewPainting() != FALSE) {}
+  PaintingSuspended() {
+    ViewState* view = GetCurrentViewState();
+    suspended_ = view && !(view->flagByte & kViewPaintingSuspended);
+    if (!suspended_) return;
+    if (g_hooks.setViewRedraw)
+      g_hooks.setViewRedraw(FALSE);
+    else
+      view->flagByte |= kViewPaintingSuspended;
+  }
   ~PaintingSuspended() {
-    if (suspended_) ResumeViewPainting();
+    if (!suspended_) return;
+    if (g_hooks.setViewRedraw) {
+      g_hooks.setViewRedraw(TRUE);
+    } else if (ViewState* view = GetCurrentViewState()) {
+      view->flagByte &= static_cast<BYTE>(~kViewPaintingSuspended);
+    }
   }
   PaintingSuspended(const PaintingSuspended&) = delete;
   PaintingSuspended& operator=(const PaintingSuspended&) = delete;
@@ -256,24 +269,6 @@ struct EmptyRecords {
 
 void SetCopyViewHooks(const CopyViewHooks* hooks) {
   g_hooks = hooks ? *hooks : CopyViewHooks{};
-}
-
-BOOL SuspendViewPainting() {
-  ViewState* view = GetCurrentViewState();
-  if (!view || (view->flagByte & kViewPaintingSuspended)) return FALSE;
-  if (g_hooks.setViewRedraw)
-    g_hooks.setViewRedraw(FALSE);
-  else
-    view->flagByte |= kViewPaintingSuspended;
-  return TRUE;
-}
-
-void ResumeViewPainting() {
-  if (g_hooks.setViewRedraw) {
-    g_hooks.setViewRedraw(TRUE);
-  } else if (ViewState* view = GetCurrentViewState()) {
-    view->flagByte &= static_cast<BYTE>(~kViewPaintingSuspended);
-  }
 }
 
 CopyProgress SetCopyProgress(CopyProgress progress) {

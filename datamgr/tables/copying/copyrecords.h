@@ -17,10 +17,6 @@ struct CopyViewHooks {
   void (*idle)();
 };
 void SetCopyViewHooks(const CopyViewHooks* hooks);
-// Suspends the painting of the current view through the hooks unless it is already suspended: TRUE
-// when this call suspended it, and the caller then resumes it with ResumeViewPainting.
-BOOL SuspendViewPainting();
-void ResumeViewPainting();
 
 // The progress of a long data-side operation, in the form the index build reports it: called each
 // time the copy reaches another record with the records reached and the count (0 unknown); FALSE
