@@ -648,6 +648,34 @@ TEST_F(FieldDefinitionDialog, APanelsSavedChangeAppliesTheRow) {
   });
 }
 
+TEST_F(FieldDefinitionDialog, ATabOfTheShownTabBoxMakesItsPanelCurrent) {
+  Run([](HWND d) {
+    FieldDefinitionState* state = GetFieldDefinitionState();
+    EXPECT_EQ(state->shownTabBox, kTabBoxFieldOptions);
+    EXPECT_EQ(state->currentPanel, kPanelDefaultValue);
+    HWND box = GetDlgItem(d, kTabBoxFieldOptions);
+    EXPECT_EQ(SendMessage(box, LB_GETCOUNT, 0, 0), 2);
+    SendMessage(box, LB_SETCURSEL, 1, 0);
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(kTabBoxFieldOptions, kTabSelChanged),
+                reinterpret_cast<LPARAM>(box));
+    EXPECT_EQ(state->currentPanel, kPanelValidation);
+    EXPECT_TRUE(GetWindowLong(state->panels[kPanelValidation], GWL_STYLE) & WS_VISIBLE);
+    EXPECT_FALSE(GetWindowLong(state->panels[kPanelDefaultValue], GWL_STYLE) & WS_VISIBLE);
+    // Every panel lies inside the options frame, which hangs right below the tabs.
+    RECT tabs{}, frame{};
+    GetWindowRect(box, &tabs);
+    GetWindowRect(GetDlgItem(d, IDC_FLDDEF_OPTIONS_FRAME), &frame);
+    EXPECT_EQ(frame.top, tabs.bottom);
+    EXPECT_EQ(frame.left, tabs.left - 1);
+    for (HWND panel : state->panels) {
+      RECT r{};
+      GetWindowRect(panel, &r);
+      EXPECT_GE(r.left, frame.left);
+      EXPECT_GE(r.top, frame.top);
+    }
+  });
+}
+
 bool HavePdfToText() {
   return access("/usr/bin/pdftotext", X_OK) == 0;
 }
