@@ -156,6 +156,22 @@ TEST_F(Restructure, ATableThatCannotBeAlteredIsReportedAndTheOthersAreAltered) {
   }
 }
 
+TEST_F(Restructure, AFileUsedTwiceIsAlteredOnceAndOpenedAgainForItsSecondUse) {
+  const std::string path = Make("T1.DBF");
+  Open({path, path});
+  // One alias group, named by its first table.
+  for (WORD i = 0; i < 2; ++i) doc_->tables[i].tableFlags |= 0x0100;
+  ASSERT_EQ(ApplyRestructuredTables(doc_, EditedCopy({1, 2})), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(tablework::FieldsWithDbfread(path), kNewFields);
+  EXPECT_EQ(tablework::ReadWithDbfread(path), kNewRecords);
+  for (WORD id : {1, 2}) {
+    SCOPED_TRACE(id);
+    EXPECT_NE(doc_->tables[id - 1].openTable, nullptr);
+    EXPECT_EQ(Names(id), "NAME TOWN EXTRA ");
+  }
+}
+
 TEST_F(Restructure, ACopyWithoutChangesLeavesTheFileAlone) {
   const std::string path = Make("T1.DBF");
   const std::string before = dbftest::ReadAll(path);
