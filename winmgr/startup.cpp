@@ -12,6 +12,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
+#include "datamgr/fields/tablecreation.h"
 #include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/findconditioninstall.h"
@@ -24,6 +25,7 @@
 #include "datamgr/records/tablewrites.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
+#include "resource/choosekeyfield.h"
 #include "resource/designpassword.h"
 #include "resource/documentaccess.h"
 #include "resource/fieldformat.h"
@@ -112,6 +114,11 @@ void ShowDataHourglass(BOOL on) {
     ShowHourglass();
   else
     HideHourglass();
+}
+
+// The name of a keyed copy is asked in the Save Database As dialog over the table's request.
+int AskNewDatabaseName(OpenRequest* request) {
+  return RunSaveDatabaseAsDialog(request) == 1 ? 1 : 0;
 }
 
 }  // namespace
@@ -250,6 +257,11 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetHourglassCountSetter(SetHourglassCount);
   // Tables whose companion file holds passwords ask the user for one.
   SetTablePasswordPrompt(&AskTablePassword);
+  // A type that requires key fields asks for them when a table is created; a table opened without
+  // one may be copied with a key.
+  SetChooseKeyFieldRunner(&RunChooseKeyFieldDialog);
+  SetNewDatabaseNameAsker(&AskNewDatabaseName);
+  SetKeyedCopyMaker(&MakeKeyedCopyOfServerTable);
   // Server types that ask for a login show their connect dialogs.
   SetConnectDialogRunner(&RunLoginDialog);
   // The dialogs' table and field lists read the current document.

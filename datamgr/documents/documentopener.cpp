@@ -2,6 +2,8 @@
 
 namespace {
 
+KeyedCopyMaker g_keyedCopyMaker = nullptr;
+
 class DocumentFileOpener : public DocumentOpener {
  public:
   int ResolveAndOpenFile(LPCSTR name, int typeNumber, void* connection, OpenParameters* parameters,
@@ -16,8 +18,9 @@ class DocumentFileOpener : public DocumentOpener {
     return docopen::SetUpDatabaseDocument(document, viewWindow, options);
   }
   void CloseTableFile(OpenRequest* request) override { docopen::CloseTableFile(request); }
-  // No keyed copy is made yet: the table is refused.
+  // Without a maker, or when no copy was made, the table is refused.
   int MakeKeyedCopyOfTable(OpenRequest* request) override {
+    if (g_keyedCopyMaker != nullptr && g_keyedCopyMaker(request) == 0) return 0;
     docopen::CloseTableFile(request);
     return 1;
   }
@@ -29,4 +32,10 @@ DocumentFileOpener g_opener;
 
 DocumentOpener* GetDocumentFileOpener() {
   return &g_opener;
+}
+
+KeyedCopyMaker SetKeyedCopyMaker(KeyedCopyMaker maker) {
+  const KeyedCopyMaker previous = g_keyedCopyMaker;
+  g_keyedCopyMaker = maker;
+  return previous;
 }

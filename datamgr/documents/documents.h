@@ -81,3 +81,7 @@ int SetUpDatabaseDocument(DocumentData* document, HWND viewWindow, DWORD options
 void CloseTableFile(OpenRequest* request);
 // Offers to copy a table that has no key field; 0 when the request now names the copy.
 int MakeKeyedCopyOfTable(OpenRequest* request);
+// What the document file opener makes a keyed copy with (the fields side installs it at start-up;
+// null: none, the table is refused). Answers the previous one.
+using KeyedCopyMaker = int (*)(OpenRequest* request);
+KeyedCopyMaker SetKeyedCopyMaker(KeyedCopyMaker maker);

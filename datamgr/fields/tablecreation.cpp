@@ -300,7 +300,7 @@ int IsTableOem(OpenTableHead* table) {
   return status == 0 && value == 1 ? 1 : 0;
 }
 
-int MakeKeyedCopyOfTable(OpenRequest* request) {
+int MakeKeyedCopyOfServerTable(OpenRequest* request) {
   const DatabaseType* type = GetDatabaseType(request->typeIndex);
   if (type == nullptr) return -1;
   if (ShowMessage(IDS_TABLE_WITHOUT_KEY, kMessageOkCancel | kMessageIconQuestion,

@@ -11,7 +11,7 @@ struct DocumentData;
 struct OpenRequest;
 struct OpenTableHead;
 
-// The message id CreateTableFile and MakeKeyedCopyOfTable use for a type that needs a key field
+// The message id CreateTableFile and MakeKeyedCopyOfServerTable use for a type that needs a key field
 // ("Cannot open %s because it is a %s database without a key field ...").
 inline constexpr SHORT kNoKeyFieldChosen = 62533;
 // CreateTableFile's answer for a table whose fields could not be read back (the file is deleted again).
@@ -34,7 +34,8 @@ int IsTableOem(OpenTableHead* table);
 // Offers a keyed copy of the server table the request names (its type needs a key the table lacks):
 // asks, takes the copy's name from the New Database dialog, creates and opens the copy in the request.
 // 0 when the request now holds the opened copy; -1 when the user declined or the copy failed (reported).
-int MakeKeyedCopyOfTable(OpenRequest* request);
+// The documents side's MakeKeyedCopyOfTable hands on to it once installed (SetKeyedCopyMaker).
+int MakeKeyedCopyOfServerTable(OpenRequest* request);
 
 // What creating a table of a database type takes, read from its record (all 0 for the built-in types).
 struct TableCreationWords {

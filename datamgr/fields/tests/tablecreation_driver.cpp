@@ -238,19 +238,19 @@ TEST_F(TableCreationDriver, AKeyedCopyIsOfferedMadeAndCounted) {
   std::strcpy(request.fileName, "SOURCE");
   // Declined, or no name given: nothing is made.
   ShowMessageAnswer(kAnswerCancel);
-  EXPECT_EQ(MakeKeyedCopyOfTable(&request), -1);
+  EXPECT_EQ(MakeKeyedCopyOfServerTable(&request), -1);
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_TABLE_WITHOUT_KEY});
   EXPECT_NE(std::string(GetShownMessageText(0)).find("SOURCE because it is a Test 1 database"),
             std::string::npos);
   ShowMessageAnswer(kAnswerOk);
-  EXPECT_EQ(MakeKeyedCopyOfTable(&request), -1);
+  EXPECT_EQ(MakeKeyedCopyOfServerTable(&request), -1);
   EXPECT_EQ(state_->keyTableCalls, 0);
 
   // Made: the request holds the copy, whose key counts on from its records.
   g_newName = "KEYED";
   state_->recordCount = 41;
   ShowMessageAnswer(kAnswerOk);
-  ASSERT_EQ(MakeKeyedCopyOfTable(&request), 0);
+  ASSERT_EQ(MakeKeyedCopyOfServerTable(&request), 0);
   ASSERT_NE(request.openTable, nullptr);
   EXPECT_STREQ(request.fileName, "KEYED");
   EXPECT_STREQ(state_->keyTableSource, "SOURCE");
@@ -273,7 +273,7 @@ TEST_F(TableCreationDriver, AKeyedCopyIsOfferedMadeAndCounted) {
     ResetShownMessages();
     state_->status = c.status;
     ShowMessageAnswer(kAnswerOk);
-    EXPECT_EQ(MakeKeyedCopyOfTable(&request), -1);
+    EXPECT_EQ(MakeKeyedCopyOfServerTable(&request), -1);
     EXPECT_EQ(GetShownMessageIds(), c.shown);
     EXPECT_EQ(request.openTable, nullptr);
   }
