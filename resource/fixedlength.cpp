@@ -92,13 +92,13 @@ void AppendRows(int count) {
   for (int i = 0; i < count; ++i) SendMessage(g_grid, kGridAppendRow, static_cast<WPARAM>(g_rowHeight), 0);
 }
 
-// The Data Type cell shows the type's name and holds its name id; the editor list selects it.
-void SetTypeCell(HWND dialog, int row, WORD type) {
+// The Data Type cell shows the type's name and holds its name id; the editor list selects it. A type
+// without a name leaves the cell empty, to be chosen.
+void SetTypeCell(int row, WORD type) {
   const int nameId = GetFieldTypeNameId(type);
-  SetCellText(row, kFixedColumnType, LoadText(static_cast<UINT>(nameId)));
-  SendMessage(g_grid, kGridSetCellData, 0, nameId);
-  HWND combo = GetDlgItem(dialog, IDC_FIXED_TYPES);
-  if (!combo) combo = reinterpret_cast<HWND>(SendMessage(g_grid, kGridGetEditor, 0, 0));
+  SetCellText(row, kFixedColumnType, nameId > 0 ? LoadText(static_cast<UINT>(nameId)) : std::string());
+  SendMessage(g_grid, kGridSetCellData, 0, nameId > 0 ? nameId : 0);
+  HWND combo = reinterpret_cast<HWND>(SendMessage(g_grid, kGridGetEditor, 0, 0));
   const LRESULT count = SendMessage(combo, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i)
     if (SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == nameId)
@@ -129,7 +129,7 @@ bool HasLayout(const FixedTextSetup* setup) {
 
 // Shows the set-up record's layout, one row per field but its picture fields, memo fields 1024 wide
 // and every start right after its predecessor; then a screenful of empty rows.
-void ShowLayout(HWND dialog, const FixedTextSetup* setup) {
+void ShowLayout(const FixedTextSetup* setup) {
   if (FixedLengthField* e = HasLayout(setup) ? LayoutEntries(setup->fields) : nullptr) {
     for (int i = 0; i < setup->fieldCount; ++i) {
       if (e[i].type == kTypePicture) continue;
@@ -143,7 +143,7 @@ void ShowLayout(HWND dialog, const FixedTextSetup* setup) {
       if (shown > 0) AppendRows(1);
       const int row = RowCount() - 1;
       SetCellText(row, kFixedColumnName, e[i].name);
-      SetTypeCell(dialog, row, e[i].type);
+      SetTypeCell(row, e[i].type);
       SetCellText(row, kFixedColumnStart, std::to_string(e[i].start));
       SetCellText(row, kFixedColumnWidth, std::to_string(e[i].width));
       ++shown;
@@ -189,6 +189,8 @@ void AddColumns(HWND dialog) {
     SendMessage(g_grid, kGridAddColumn, static_cast<WPARAM>(c.width),
                 reinterpret_cast<LPARAM>(caption.c_str()));
   }
+  SendMessage(g_grid, kGridSetColumn, kFixedColumnName, 0);
+  SendMessage(g_grid, kGridSetTextLimit, kLayoutNameLength, 0);
   SendMessage(g_grid, kGridSetColumn, kFixedColumnType, 0);
   SendMessage(g_grid, kGridSetEditor, 1, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FIXED_TYPES)));
   SendMessage(g_grid, kGridColumnsDone, 0, 0);
@@ -227,7 +229,7 @@ BOOL InitDialog(HWND dialog, FixedTextSetup* setup) {
   g_rowHeight = DialogTextHeight(dialog) + kGridRowMargin;
   g_rowsFit = (rc.bottom - rc.top + 2) / g_rowHeight - 1;
   AddColumns(dialog);
-  ShowLayout(dialog, setup);
+  ShowLayout(setup);
 
   SendMessage(g_grid, kGridSetHeaderFont, 0, MAKELONG(kFontPoints, kHeaderFontStyle));
   SendMessage(g_grid, kGridSetCellFont, 0, MAKELONG(kFontPoints, kCellFontStyle));
@@ -246,7 +248,7 @@ BOOL InitDialog(HWND dialog, FixedTextSetup* setup) {
 
 // The current cell moved to (column, row): keeps a screenful of rows below it, and an empty row
 // entered for the first time starts as a text field right after the row above.
-LRESULT PrepareRow(HWND dialog, int column, int row) {
+LRESULT PrepareRow(int column, int row) {
   const int wanted = row + g_rowsFit;
   if (RowCount() < wanted) {
     AppendRows(wanted - RowCount());
@@ -257,7 +259,7 @@ LRESULT PrepareRow(HWND dialog, int column, int row) {
     if (CellText(row, kFixedColumnName).empty()) {
       const long start =
           row == 0 ? 1 : CellNumber(row - 1, kFixedColumnStart) + CellNumber(row - 1, kFixedColumnWidth);
-      SetTypeCell(dialog, row, kTypeText);
+      SetTypeCell(row, kTypeText);
       SetCellText(row, kFixedColumnStart, std::to_string(start));
     }
   }
@@ -284,7 +286,7 @@ void TakeHeadingNames(HWND dialog, FixedTextSetup* setup) {
   }
   SendMessage(g_grid, kGridClearRows, 0, 0);
   g_lastPrepared = -1;
-  ShowLayout(dialog, setup);
+  ShowLayout(setup);
   SendMessage(g_grid, kGridShowCurrent, 1, 0);
 }
 
@@ -369,7 +371,7 @@ LRESULT SetupHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       return InitDialog(dialog, reinterpret_cast<FixedTextSetup*>(lParam));
     case kGridNoticeCellChanged:
-      return PrepareRow(dialog, LOWORD(lParam), HIWORD(lParam));
+      return PrepareRow(LOWORD(lParam), HIWORD(lParam));
     case kGridNoticeEscape:
       Cancel(dialog, record ? record->setup : nullptr);
       return 0;

@@ -270,6 +270,19 @@ TEST_F(FixedLengthSetup, AGivenLayoutIsShownWithoutItsPicturesAndWithMemosOf1024
   EXPECT_GT(visible, 1);  // a screenful of empty rows below
 }
 
+TEST_F(FixedLengthSetup, AnEntryOfAnUnknownTypeIsShownWithoutOneAndOkAsksForIt) {
+  setup_.fields = MakeLayout({{"ODD", 9, 1, 3}});
+  setup_.fieldCount = 1;
+  std::vector<std::string> row;
+  const int answer = Run([&](HWND dialog) {
+    row = RowTexts(GridOf(dialog), 0);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(row, (std::vector<std::string>{"ODD", "", "1", "3"}));
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FIXED_INCOMPLETE_ENTRY});
+}
+
 TEST_F(FixedLengthSetup, EnteringAnEmptyRowStartsItAsTextAfterTheRowAbove) {
   std::vector<std::string> below, named;
   LRESULT answer = 0;
