@@ -676,6 +676,16 @@ TEST_F(FieldDefinitionDialog, ATabOfTheShownTabBoxMakesItsPanelCurrent) {
   });
 }
 
+// For a person's check: the dialog with its options shown, written beside the test.
+TEST_F(FieldDefinitionDialog, APictureOfTheDialogWithItsOptions) {
+  Run([](HWND d) {
+    Press(d, IDC_FLDDEF_OPTIONS);
+    UpdateWindow(d);
+    UserPumpUntilIdle();
+    EXPECT_TRUE(UserSaveWindowPNG(d, "flddef_dialog.png"));
+  });
+}
+
 bool HavePdfToText() {
   return access("/usr/bin/pdftotext", X_OK) == 0;
 }
