@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/documents.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/tests/fieldstest.h"
 #include "datamgr/fields/tests/tablecreation_fixture.h"
@@ -135,6 +136,26 @@ TEST_F(TableCreationBuiltin, AFailedCreateIsReportedAndRetried) {
   EXPECT_EQ(g_createAsked, 1);
   EXPECT_NE(doc_->tables[0].openTable, nullptr);
   EXPECT_NE(creationtest::FindFileNoCase(folder_.root, "FULL.DBF"), "");
+}
+
+// A table keeps its text in the character set the options asked for; a serial-number default is
+// marked on its field.
+TEST_F(TableCreationBuiltin, TheCharacterSetAskedForIsTheTables) {
+  for (BYTE option : {BYTE{0}, kOpenParamOem}) {
+    SCOPED_TRACE(option);
+    ASSERT_TRUE(creationtest::SetUpTable(doc_, Path(option ? "oem.dbf" : "ansi.dbf"), 0,
+                                         {{1, 5, 0, "A"}, {0, 4, 0, "N"}}));
+    auto* serial = static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, 16, doc_->pool));
+    ASSERT_NE(serial, nullptr);
+    serial->kind = kDefaultSerialNumber;
+    doc_->tables[0].fields[1].defaultValue = serial;
+    BYTE options[12] = {option};
+    ASSERT_EQ(CreateTableFile(doc_, 1, options, FALSE, nullptr), 0);
+    EXPECT_EQ(IsTableOem(doc_->tables[0].openTable), option ? 1 : 0);
+    EXPECT_EQ(doc_->tables[0].fields[0].marks & kMarkDefaultSerial, 0);
+    EXPECT_NE(doc_->tables[0].fields[1].marks & kMarkDefaultSerial, 0);
+    creationtest::CloseCreatedTable(&doc_->tables[0]);
+  }
 }
 
 // A field without a name is left out; a table of no named fields cannot be created.

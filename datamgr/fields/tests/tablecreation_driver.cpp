@@ -166,6 +166,8 @@ TEST_F(TableCreationDriver, OemTextIsAskedUnlessConvertingOrTheTypeHandlesIt) {
     EXPECT_EQ(GetTableCreationWords(type_).textAlwaysOem, c.alwaysOem);
     ASSERT_EQ(Create({{1, 5, 0, "A"}}, c.convert), 0);
     EXPECT_EQ((state_->createOptions[0] & 0x40) != 0, c.oem);
+    // The module cannot say which set a table keeps: OEM is assumed.
+    EXPECT_EQ(IsTableOem(doc_->tables[0].openTable), 1);
     creationtest::CloseCreatedTable(&doc_->tables[0]);
   }
 }
