@@ -23,6 +23,7 @@
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tablewrites.h"
+#include "datamgr/tables/copying/copytables.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/choosekeyfield.h"
@@ -281,6 +282,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetDocumentOpener(GetDocumentFileOpener());
   const DocumentFieldWork fieldWork{&ReconcileDocumentTables, &PrepareDocumentKeys};
   SetDocumentFieldWork(&fieldWork);
+  // Save As copies the tables into their new files; restructures show the hourglass.
+  InstallTableCopying();
   // The document's menu bars, styles and grid specifications, and their object-stream classes.
   InstallWindowDocumentParts();
   // The engine's finds and record lists reach the views' record sets.
