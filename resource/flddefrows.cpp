@@ -11,6 +11,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/resource_ids.h"
+#include "datamgr/fields/autoentry.h"
 #include "datamgr/fields/fielddefinitions.h"
 #include "datamgr/fields/fieldlists.h"
 #include "datamgr/fields/formulas.h"
@@ -490,7 +491,11 @@ BOOL BuildFieldTemplateFromRow(HWND dialog, FieldDescriptor* out) {
     case kTypeIdText:
     case kTypeIdTime:
     case kTypeIdBoolean:
-      out->defaultValue = edit->defaultValueCopy;
+      if (const WORD fault = ValidateAutoEnterOption(edit->defaultValueCopy, out)) {
+        out->defaultValue = nullptr;
+        ShowMessage(fault, kRefusalStyle, static_cast<int>(fault));
+        return FALSE;
+      }
       out->validation = edit->fieldOptionsCopy;
       break;
     case kTypeIdPixelane:

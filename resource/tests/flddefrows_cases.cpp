@@ -437,4 +437,26 @@ TEST_F(FieldRows, CalculatedAndVariableNamesFollowTheQuotedNameRule) {
   }
 }
 
+TEST_F(FieldRows, ADefaultValueThatNoLongerSuitsTheNewTypeIsRefused) {
+  const DWORD id = MakeFieldId(1, 2);
+  FieldDescriptor* f = GetFieldDescriptor(copy_, id);
+  f->defaultValue =
+      static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DefaultValueHead) + 4, copy_->pool));
+  f->defaultValue->kind = kDefaultSerialNumber;
+  f->defaultValue->length = 4;
+  FillRow(1, "NAME", id, kTypeIdDate, "Fixed");
+  Edit(1);
+  EXPECT_FALSE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{55616}) << "refused before any question";
+  EXPECT_EQ(GetFieldDescriptor(copy_, id)->type, 1);
+  ResetShownMessages();
+  FillRow(1, "NAME", id, kTypeIdNumeric, "12");
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_TRUE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{32885});
+  EXPECT_EQ(GetFieldDescriptor(copy_, id)->type, 0);
+  ASSERT_NE(GetFieldDescriptor(copy_, id)->defaultValue, nullptr);
+  EXPECT_EQ(GetFieldDescriptor(copy_, id)->defaultValue->kind, kDefaultSerialNumber);
+}
+
 }  // namespace
