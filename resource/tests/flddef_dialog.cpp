@@ -17,6 +17,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/fields/tests/formulastest.h"
@@ -311,6 +312,50 @@ TEST_F(FieldDefinitionDialog, DeleteLeavesTheEmptyLastRowAndRefusesAJoinedField)
     EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
     EXPECT_EQ(CopyNames(1), "FIELD_1 FIELD_2 FIELD_3");
   });
+}
+
+// The bare test module's type: a database type whose driver has no entry at all.
+constexpr WORD kBareTypeCode = 70;
+
+TEST_F(FieldDefinitionDialog, DeleteRefusesWhereTheTableCannotBeRestructured) {
+#ifndef VELQ_TEST_DRIVER_DIR
+  GTEST_SKIP() << "the test driver modules are not built for this test";
+#else
+  std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbbare.so",
+                             folder_.root / "bin" / "dbbare.so");
+  FreeDatabaseTypes();
+  DatabaseType* types = nullptr;
+  WORD count = 0;
+  ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
+  WORD bare = 0;
+  ASSERT_TRUE(FindDatabaseType(&bare, kBareTypeCode, 0));
+  struct Case {
+    const char* what;
+    std::function<void(TableDescriptor&)> make;
+    UINT message;
+  } cases[] = {
+      {"marked read-only", [](TableDescriptor& t) { t.tableFlags |= 0x0001; }, IDS_TABLE_READ_ONLY},
+      {"a type that cannot alter tables", [bare](TableDescriptor& t) { t.typeIndex = bare; },
+       IDS_FLDDEF_NO_MODIFICATIONS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableDescriptor& t = doc_->tables[0];
+    const TableDescriptor kept = t;
+    c.make(t);
+    ResetShownMessages();
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, 1, 0), 0);
+      Press(d, IDC_FLDDEF_DELETE);
+      EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{c.message});
+      EXPECT_NE(std::string(GetShownMessageText(0)).find("T1"), std::string::npos) << GetShownMessageText(0);
+      EXPECT_EQ(Names(d), "FIELD_1|FIELD_2|FIELD_3|");
+      EXPECT_EQ(CopyNames(1), "FIELD_1 FIELD_2 FIELD_3");
+    });
+    t.tableFlags = kept.tableFlags;
+    t.typeIndex = kept.typeIndex;
+  }
+#endif
 }
 
 TEST_F(FieldDefinitionDialog, DeleteOfAFieldOfAnOpenTableAsksAndCancelKeepsIt) {
