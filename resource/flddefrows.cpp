@@ -16,6 +16,7 @@
 #include "datamgr/fields/fieldlists.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tablecreation.h"
+#include "datamgr/fields/validationcheck.h"
 #include "kernel.h"
 #include "kernel/codepage.h"
 #include "resource/fieldtypename.h"
@@ -490,14 +491,22 @@ BOOL BuildFieldTemplateFromRow(HWND dialog, FieldDescriptor* out) {
     case kTypeIdNumeric:
     case kTypeIdText:
     case kTypeIdTime:
-    case kTypeIdBoolean:
-      if (const WORD fault = ValidateAutoEnterOption(edit->defaultValueCopy, out)) {
+    case kTypeIdBoolean: {
+      // The rules' fault is shown before the default value's.
+      WORD fault = CheckValidationOption(out, edit->fieldOptionsCopy);
+      if (!fault) {
+        // A record that asks for nothing was dropped.
+        edit->fieldOptionsCopy = out->validation;
+        fault = ValidateAutoEnterOption(edit->defaultValueCopy, out);
+      }
+      if (fault) {
         out->defaultValue = nullptr;
+        out->validation = nullptr;
         ShowMessage(fault, kRefusalStyle, static_cast<int>(fault));
         return FALSE;
       }
-      out->validation = edit->fieldOptionsCopy;
       break;
+    }
     case kTypeIdPixelane:
       out->pictureOptions = edit->pictureOptionsCopy;
       break;

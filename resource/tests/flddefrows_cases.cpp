@@ -459,4 +459,31 @@ TEST_F(FieldRows, ADefaultValueThatNoLongerSuitsTheNewTypeIsRefused) {
   EXPECT_EQ(GetFieldDescriptor(copy_, id)->defaultValue->kind, kDefaultSerialNumber);
 }
 
+TEST_F(FieldRows, RulesThatNoLongerSuitTheNewTypeAreNamedFirst) {
+  const DWORD id = MakeFieldId(1, 2);
+  FieldDescriptor* f = GetFieldDescriptor(copy_, id);
+  // A range from "a" to "z": two entries of two bytes.
+  constexpr WORD kRangeAt = sizeof(ValidationHead);
+  auto* block = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, kRangeAt + kTextListHeadSize + 4, copy_->pool));
+  auto* head = reinterpret_cast<ValidationHead*>(block);
+  head->rangeOffset = kRangeAt;
+  const BYTE list[] = {2, 0, 2, 0, 1, 'a', 0, 'z', 0};
+  std::memcpy(block + kRangeAt, list, sizeof list);
+  f->validation = block;
+  f->defaultValue =
+      static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DefaultValueHead) + 4, copy_->pool));
+  f->defaultValue->kind = kDefaultSerialNumber;
+  f->defaultValue->length = 4;
+  FillRow(1, "NAME", id, kTypeIdDate, "Fixed");
+  Edit(1);
+  EXPECT_FALSE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{55624});
+  ResetShownMessages();
+  FillRow(1, "NAME", id, kTypeIdText, "30");
+  EXPECT_TRUE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_NE(GetFieldDescriptor(copy_, id)->validation, nullptr);
+  EXPECT_EQ(GetFieldDescriptor(copy_, id)->length, 30);
+}
+
 }  // namespace
