@@ -1,0 +1,113 @@
+// Save As of a two-table document with exact copies made by the table copying: the copies read like
+// their sources (python3-dbfread), and a failed write at any point of the copying or of the document
+// leaves the document on its old files, the database the user chose to replace as it was and no
+// copy behind.
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "datamgr/documents/docsaveas.h"
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/tables/copying/copytables.h"
+#include "kernel/filefault.h"
+#include "testing/outsidetools.h"
+
+using namespace docfiletest;
+
+namespace {
+
+std::string g_documentName;
+std::deque<std::string> g_databaseNames;
+
+int ChooseDocument(OpenRequest* request, WORD* choice) {
+  lstrcpyn(request->fileName, g_documentName.c_str(), sizeof request->fileName);
+  *choice = kChoiceExactCopy;
+  return 1;
+}
+
+int ChooseDatabase(OpenRequest* request) {
+  if (g_databaseNames.empty()) return 0;
+  lstrcpyn(request->fileName, g_databaseNames.front().c_str(), sizeof request->fileName);
+  g_databaseNames.pop_front();
+  if (std::filesystem::exists(request->fileName)) request->fileHandle = _lopen(request->fileName, OF_READ);
+  return 1;
+}
+
+class SaveAsCopies : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    const SaveAsDialogs dialogs{ChooseDocument, ChooseDatabase};
+    SetSaveAsDialogs(&dialogs);
+    previous_ = SetDocumentTableCopier(&CopyDocumentTables);
+    g_documentName = Path("new.vlq");
+    vlq_ = Path("old.vlq");
+    ASSERT_NE(MakeDocument(vlq_, 2), nullptr);
+    ASSERT_EQ(Save(), 0);
+    old_ = dbftest::ReadAll(vlq_);
+    GetCurrentDocumentData()->modified = 1;
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    SetFileFault(0, false);
+    SetDocumentTableCopier(previous_);
+    SetSaveAsDialogs(nullptr);
+    DocFileTest::TearDown();
+  }
+  static DocumentData* Doc() { return GetCurrentDocumentData(); }
+  static std::string Records(const std::string& path) {
+    return dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread; print([dict(r) for r in dbfread.DBF('" +
+                               path + "', load=True).records])\"");
+  }
+  std::string File(WORD table) const { return GetTableFileName(&Doc()->tables[table - 1]); }
+
+  DocumentTableCopier previous_ = nullptr;
+  std::string vlq_, old_;
+};
+
+TEST_F(SaveAsCopies, TheCopiesReadLikeTheirSourcesAndTheDocumentMovesToThem) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::string c0 = Path("C0.DBF"), c1 = Path("C1.DBF");
+  g_databaseNames = {c0, c1};
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(std::string(Doc()->path), g_documentName);
+  EXPECT_EQ(File(1), c0);
+  EXPECT_EQ(File(2), c1);
+  EXPECT_EQ(Records(c0), Records(Path("T0.DBF")));
+  EXPECT_EQ(Records(c1), Records(Path("T1.DBF")));
+  EXPECT_NE(Records(c0), Records(c1));
+  EXPECT_EQ(dbftest::ReadAll(vlq_), old_);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(SaveAsCopies, AFailedWriteAnywhereLeavesTheOldFilesAndNoCopy) {
+  const std::string c0 = Path("C0.DBF"), c1 = Path("C1.DBF");
+  dbftest::WriteAll(c0, "an older database");
+  long n = 1;
+  for (; n < 2000; ++n) {
+    SCOPED_TRACE(n);
+    g_databaseNames = {c0, c1};
+    // Every write from the n-th on fails, as on a full disk.
+    SetFileFault(n, true);
+    const int saved = SaveDocumentAs(Doc(), nullptr, nullptr, 0);
+    const long made = FileFaultCount();
+    SetFileFault(0, false);
+    if (saved) {
+      ASSERT_LT(made, n) << "the save succeeded through a failed write";
+      break;
+    }
+    EXPECT_EQ(std::string(Doc()->path), vlq_);
+    EXPECT_EQ(File(1), Path("T0.DBF"));
+    EXPECT_EQ(File(2), Path("T1.DBF"));
+    EXPECT_NE(Doc()->tables[0].openTable, nullptr);
+    EXPECT_EQ(dbftest::ReadAll(vlq_), old_);
+    EXPECT_EQ(dbftest::ReadAll(c0), "an older database");
+    EXPECT_FALSE(fs::exists(c1));
+    EXPECT_FALSE(fs::exists(g_documentName));
+  }
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(File(1), c0);
+  EXPECT_EQ(File(2), c1);
+}
+
+}  // namespace
