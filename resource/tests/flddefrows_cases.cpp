@@ -77,6 +77,14 @@ class FieldRows : public rowstest::FieldRowsBase {
     WindowTest::TearDown();
   }
 
+  // A serial number default value (starting at 0) for the field.
+  void GiveSerialDefault(FieldDescriptor* f) {
+    f->defaultValue =
+        static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DefaultValueHead) + 4, copy_->pool));
+    f->defaultValue->kind = kDefaultSerialNumber;
+    f->defaultValue->length = 4;
+  }
+
   ProgramFolder folder_;
   DatabaseType saved_{};
   DocumentData* previous_ = nullptr;
@@ -440,10 +448,7 @@ TEST_F(FieldRows, CalculatedAndVariableNamesFollowTheQuotedNameRule) {
 TEST_F(FieldRows, ADefaultValueThatNoLongerSuitsTheNewTypeIsRefused) {
   const DWORD id = MakeFieldId(1, 2);
   FieldDescriptor* f = GetFieldDescriptor(copy_, id);
-  f->defaultValue =
-      static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DefaultValueHead) + 4, copy_->pool));
-  f->defaultValue->kind = kDefaultSerialNumber;
-  f->defaultValue->length = 4;
+  GiveSerialDefault(f);
   FillRow(1, "NAME", id, kTypeIdDate, "Fixed");
   Edit(1);
   EXPECT_FALSE(CommitFieldRow(dialog_, &edit_, 0));
@@ -470,10 +475,7 @@ TEST_F(FieldRows, RulesThatNoLongerSuitTheNewTypeAreNamedFirst) {
   const BYTE list[] = {2, 0, 2, 0, 1, 'a', 0, 'z', 0};
   std::memcpy(block + kRangeAt, list, sizeof list);
   f->validation = block;
-  f->defaultValue =
-      static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, sizeof(DefaultValueHead) + 4, copy_->pool));
-  f->defaultValue->kind = kDefaultSerialNumber;
-  f->defaultValue->length = 4;
+  GiveSerialDefault(f);
   FillRow(1, "NAME", id, kTypeIdDate, "Fixed");
   Edit(1);
   EXPECT_FALSE(CommitFieldRow(dialog_, &edit_, 0));
