@@ -31,8 +31,7 @@
 
 namespace {
 
-// The copy flags of a target besides kCopyRecords (all records): the view's
-// records, its current one.
+// The copy flags of a target besides kCopyRecords (all records): the view's records, its current one.
 constexpr WORD kCopyViewRecords = 0x0004;
 constexpr WORD kCopyCurrentRecord = 0x0008;
 constexpr WORD kCopyAnyRecords = kCopyRecords | kCopyViewRecords | kCopyCurrentRecord;
@@ -65,8 +64,7 @@ int EarlierUseOfFile(const DocumentData* d, WORD at) {
   return -1;
 }
 
-// Whether the table moves to a new file: it has a target, or it uses again the
-// file of one that has.
+// Whether the table moves to a new file: it has a target, or it uses again the file of one that has.
 bool MovesToNewFile(const DocumentData* copy, WORD at) {
   if (GetTableCopyTarget(copy, static_cast<WORD>(at + 1))) return true;
   const int earlier = EarlierUseOfFile(copy, at);
@@ -104,8 +102,8 @@ class Progress {
   CopyProgress previous_ = nullptr;
 };
 
-// The view's record set replaced, while in scope, by one whose main-table list
-// holds the view's current record alone.
+// The view's record set replaced, while in scope, by one whose main-table list holds the view's current
+// record alone.
 class CurrentRecordOnly {
  public:
   CurrentRecordOnly(ViewState* view, DocumentData* d, WORD table) : view_(view) {
@@ -148,9 +146,8 @@ class CurrentRecordOnly {
   RecordSet* saved_ = nullptr;
 };
 
-// Fills the new table with the records its copy mode asks for: every record, or
-// the view's records of its main table in the view's order, or only the view's
-// current record. 1, or 0 (reported).
+// Fills the new table with the records its copy mode asks for: every record, or the view's records of its
+// main table in the view's order, or only the view's current record. 1, or 0 (reported).
 int CopyRecordsOfMode(DocumentData* d, DocumentData* copy, WORD id, WORD flags) {
   std::vector<std::pair<DWORD, DWORD>> pairs;
   if (PairFieldsByName(d, id, copy, id, &pairs) != 0) {
@@ -174,8 +171,7 @@ int CopyRecordsOfMode(DocumentData* d, DocumentData* copy, WORD id, WORD flags) 
   return CopyTableRecords(copy, id, d, id, id, FALSE, FALSE, map);
 }
 
-// The new table opened into the working copy's descriptor; 0 or the open's
-// status.
+// The new table opened into the working copy's descriptor; 0 or the open's status.
 SHORT OpenNewTable(DocumentData* copy, WORD id) {
   TableDescriptor& t = copy->tables[id - 1];
   BYTE options[kOpenOptionsSize] = {};
@@ -190,8 +186,8 @@ SHORT OpenNewTable(DocumentData* copy, WORD id) {
   return 0;
 }
 
-// A further use of a file made earlier: the table opens that file again and
-// takes its name apart from the earlier table's.
+// A further use of a file made earlier: the table opens that file again and takes its name apart from the
+// earlier table's.
 SHORT OpenFurtherUse(DocumentData* copy, WORD id, WORD earlier) {
   TableDescriptor& t = copy->tables[id - 1];
   const TableDescriptor& first = copy->tables[earlier - 1];
@@ -213,8 +209,8 @@ SHORT OpenFurtherUse(DocumentData* copy, WORD id, WORD earlier) {
   return 0;
 }
 
-// Copies one table into its new file. 0; a status still to be reported; or
-// kCancelled when the failure was reported already.
+// Copies one table into its new file. 0; a status still to be reported; or kCancelled when the failure was
+// reported already.
 SHORT CopyOneTable(DocumentData* d, DocumentData* copy, WORD id, int earlier) {
   TableDescriptor& old = d->tables[id - 1];
   TableDescriptor& t = copy->tables[id - 1];
@@ -247,8 +243,7 @@ void ReportSaveFailure(DocumentData* d, WORD id, SHORT status) {
   ReportError(&error);
 }
 
-// The new files made before a failure go again, further uses closed before
-// their file is deleted.
+// The new files made before a failure go again, further uses closed before their file is deleted.
 void DeleteNewFiles(DocumentData* copy, const std::vector<bool>& made) {
   for (WORD i = copy->tableCount; i-- > 0;) {
     if (!made[i] || EarlierUseOfFile(copy, i) < 0 || !copy->tables[i].openTable) continue;
