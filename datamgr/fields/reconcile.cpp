@@ -269,7 +269,11 @@ void SetRestructureHourglass(RestructureHourglass hourglass) {
 }
 
 int ApplyRestructuredTables(DocumentData* d, DocumentData* copy) {
-  if (!d || !copy || copy->tableCount != d->tableCount) return 0;
+  if (!copy) return 0;
+  if (!d || copy->tableCount != d->tableCount) {
+    FreeCopy(copy);
+    return 0;
+  }
   int ok = 1;
   {
     RestructureScope scope;

@@ -13,8 +13,8 @@ int ReconcileDocumentTables(DocumentData* document);
 // Applies a Field Definition copy of the document: every table whose fields changed is altered
 // through its driver (a failing table is reported and the others still altered), the document
 // takes the copy's table definitions and calculated fields, its field references are renumbered to
-// the new ids, the copy is freed and the tables reconciled with their files. 1 on success, 0 when
-// some table could not be altered.
+// the new ids and the tables are reconciled with their files. The copy is freed in every case. 1 on
+// success, 0 when some table could not be altered.
 int ApplyRestructuredTables(DocumentData* document, DocumentData* copy);
 
 // The hourglass applying a restructure shows (on with TRUE, off with FALSE), installed by the view

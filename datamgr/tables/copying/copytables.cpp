@@ -290,6 +290,12 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
     return 0;
   }
   SwapTableDescriptors(d, copy);
+  if (copy->path && SetDocumentPath(d, copy->path) != 0) {
+    SwapTableDescriptors(d, copy);
+    ShowMemoryMessage(kMemoryMessageFailed);
+    DeleteNewFiles(copy, made);
+    return 0;
+  }
   LayoutRecordSlices();
   ReconcileDocumentTables(d);
   return 1;
