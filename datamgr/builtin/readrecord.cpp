@@ -588,8 +588,31 @@ SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image,
   return kEngineOk;
 }
 
+namespace {
+
+// The entries of the table a single-record read decoded last, loaded again only when another table
+// is read or its entries changed: reads by position come one record a call.
+const std::vector<FieldEntry>& LastFieldEntries(const OpenTableRecord* t) {
+  struct Last {
+    const OpenTableRecord* table = nullptr;
+    std::vector<BYTE> entries;
+    std::vector<FieldEntry> fields;
+  };
+  thread_local Last last;
+  const std::size_t size = std::size_t{t->fieldCount} * kFieldEntrySize;
+  if (last.table != t || last.entries.size() != size ||
+      (size != 0 && std::memcmp(last.entries.data(), t->fieldEntries, size) != 0)) {
+    last.table = t;
+    last.entries.assign(t->fieldEntries, t->fieldEntries + size);
+    last.fields = LoadFieldEntries(t);
+  }
+  return last.fields;
+}
+
+}  // namespace
+
 SHORT DecodeRecordImage(const BYTE* image, BYTE** out, DWORD position) {
-  return DecodeRecordWith(LoadFieldEntries(GetCurrentTable()), image, out, position);
+  return DecodeRecordWith(LastFieldEntries(GetCurrentTable()), image, out, position);
 }
 
 SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {

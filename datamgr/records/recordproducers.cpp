@@ -205,9 +205,15 @@ SHORT NextOfBatch(ProducerScan* s, Start start, Continue goOn) {
 
 SHORT NextInRecordOrder(ProducerScan* s) {
   return NextOfBatch(
-      s, [s](WORD* count, BYTE* buffer) { return CallReadFirst(s->table, 0, count, buffer); },
+      s,
+      [s](WORD* count, BYTE* buffer) {
+        return s->fields
+                   ? CallReadFields(s->table, 0, kReadFieldsFirst, nullptr, nullptr, count, buffer, s->fields)
+                   : CallReadFirst(s->table, 0, count, buffer);
+      },
       [s](const DWORD* id, WORD* count, BYTE* buffer) {
-        return CallReadNext(s->table, 0, nullptr, id, count, buffer);
+        return s->fields ? CallReadFields(s->table, 0, kReadFieldsNext, nullptr, id, count, buffer, s->fields)
+                         : CallReadNext(s->table, 0, nullptr, id, count, buffer);
       });
 }
 

@@ -8,6 +8,7 @@
 // kNoMoreRecords when none is left, or a failure of the driver or the formula library.
 #pragma once
 
+#include "datamgr/driverapi.h"
 #include "datamgr/finds/tablescan.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/joinpairs.h"
@@ -66,6 +67,7 @@ struct ProducerScan {
   WORD groupOpen;                // a group key is held
   const PositionSetScan* match;  // index group: entries not in this bitmap are passed over
   BYTE keyArea[4];               // an empty key
+  const ReadFieldList* fields;   // the fields a read in record order decodes, null: every field
 };
 
 // Points the table's current record at a row of its batch buffer: 0, or -1 when the list has no such

@@ -13,6 +13,7 @@
 #include "datamgr/records/findprogress.h"
 #include "datamgr/records/findscans.h"
 #include "datamgr/records/navigation.h"
+#include "datamgr/records/passfields.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/steprows.h"
@@ -135,6 +136,7 @@ SHORT FindThroughDriver(FindPlanStep* step, RecordSetEntry* entry, WORD recordSi
   StepRowContext context{step->resultTable, &entry->items, step->rowBuffer, recordSize};
   auto** scan = reinterpret_cast<FindScanState**>(&entry->scanState);
   HGLOBAL* list = &entry->recordList;
+  DeclareIdOnlyRowProducer(&BuildStepScanRow);
   const SHORT status =
       RunFindDriver(step->conditions, scan, &BuildStepScanRow, &context, recordSize, list, step->keys);
   if (status != 0) {

@@ -47,14 +47,7 @@ class WholeTableSort : public OrdersAgainstSqlite {
     while (state->kind != kScanStateFinished && scanned == kScanMore)
       scanned = ScanRecordsForFind(state, &WholeTableSort::PositionItem, item, nullptr, nullptr);
     EXPECT_EQ(state->kind, kScanStateFinished);
-    std::vector<long> found;
-    BYTE read[4];
-    for (DWORD n = 1; ReadRecordListItem(list, n, read) == 0; ++n) {
-      DWORD position = 0;
-      std::memcpy(&position, read, sizeof position);
-      found.push_back(static_cast<long>(position));
-    }
-    EXPECT_EQ(found, Sqlite("", keyFields));
+    EXPECT_EQ(ListedRecords(list), Sqlite("", keyFields));
     EXPECT_EQ(state->delivered, RowCount());
     FreeScanState(state);
     CloseEngineWorkFile(list, 1);

@@ -72,16 +72,7 @@ class DriverAgainstSqlite : public OrdersAgainstSqlite {
     return 0;
   }
 
-  static std::vector<long> Read(HGLOBAL list) {
-    std::vector<long> out;
-    BYTE item[4];
-    for (DWORD n = 1; ReadRecordListItem(list, n, item) == 0; ++n) {
-      DWORD number = 0;
-      std::memcpy(&number, item, sizeof number);
-      out.push_back(static_cast<long>(number));
-    }
-    return out;
-  }
+  static std::vector<long> Read(HGLOBAL list) { return ListedRecords(list); }
 };
 
 TEST_F(DriverAgainstSqlite, FoundAndSortedAsSqliteSelects) {

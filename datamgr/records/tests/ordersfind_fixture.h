@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/findparser.h"
 #include "datamgr/records/findstrategies.h"
@@ -264,6 +265,18 @@ class OrdersAgainstSqlite : public JoinedTables {
     for (const Key& k : keys)
       EXPECT_EQ(AppendFieldKey(doc_, &list, k.field, kDocumentReferences, k.ascending ? 1 : 0), 0);
     return list;
+  }
+
+  // The record numbers a list of 4-byte items holds, first to last.
+  static std::vector<long> ListedRecords(HGLOBAL list) {
+    std::vector<long> out;
+    BYTE item[4];
+    for (DWORD n = 1; ReadRecordListItem(list, n, item) == 0; ++n) {
+      DWORD number = 0;
+      std::memcpy(&number, item, sizeof number);
+      out.push_back(static_cast<long>(number));
+    }
+    return out;
   }
 
   int TempFiles() const {
