@@ -15,6 +15,7 @@
 #include "datamgr/records/findparser_ids.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/findtables.h"
+#include "datamgr/records/passfields.h"
 #include "datamgr/records/recordproducers.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
@@ -403,6 +404,8 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
       const bool cached = CallReadCache(t->openTable, kScanBufferBytes) == 0;
       ProducerScan scan{};
       StartProducerScan(&scan, root, buffers, pairs, keys, producer, context);
+      PassFieldList fields;
+      LimitPassFields(&scan, &fields);
       status = SortIntoTempIndex(&ProduceRecordOrderRecord, &scan, keys ? EXPRSIZES(keys) : 0, recordSize,
                                  list, keys);
       if (status == 0) FinishScanState(*state, *list, ListCount(*list));
@@ -456,6 +459,8 @@ SHORT FindByRecordPass(HGLOBAL conditions, FindCondition* first, FindScanState**
     if (first && locked.get()) scan.firstCondition = static_cast<WORD>(first - ConditionAt(locked.get(), 0));
     scan.moreRequests = passFlags;
     if (!list && tableScan) scan.target = *tableScan;
+    PassFieldList fields;
+    LimitPassFields(&scan, &fields);
     if (list) {
       status = SortOrCollect(&ProduceTableRecord, &scan, recordSize, list, keys);
     } else {
