@@ -198,9 +198,12 @@ BOOL ValidateOptionPanel() {
   const int panel = g_state->currentPanel;
   return panel == kNoPanel || SendMessage(g_state->panels[panel], kPanelValidate, 0, 0) != 0;
 }
+// Sends the current panel the message; a commit's success is judged by that commit alone.
 void SendCurrentPanel(UINT message) {
   const int panel = g_state->currentPanel;
-  if (panel != kNoPanel) SendMessage(g_state->panels[panel], message, 0, 0);
+  if (panel == kNoPanel) return;
+  if (message == kPanelCommit && g_state->edit) g_state->edit->lastCommitSucceeded = 1;
+  SendMessage(g_state->panels[panel], message, 0, 0);
 }
 
 void ReloadCopies(FieldEditState* edit, DWORD fieldId) {
@@ -523,9 +526,7 @@ LRESULT TabNotice(HWND dialog, FieldEditState* edit, WPARAM shift, LPARAM lParam
   return 0;
 }
 
-void EditChanged(HWND dialog, FieldEditState* edit) {
-  (void)dialog;
-  (void)edit;
+void EditChanged() {
   g_state->flags |= kFdCellEdited;
   const int row = CurrentRow();
   if (row != RowCount() - 1) return;
@@ -1114,7 +1115,7 @@ LRESULT HandleFieldDefinition(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case kGridNoticeCellChanged:
       return ChangeRow(dialog, edit, LOWORD(lParam), HIWORD(lParam));
     case kGridNoticeEditChanged:
-      EditChanged(dialog, edit);
+      EditChanged();
       return 0;
     case kGridNoticeEditKilled:
       if (g_state->flags & kFdCellEdited) {
@@ -1190,7 +1191,7 @@ BOOL ShowOptionPanel(HWND dialog, WORD tabBox, WORD tab, UINT message, DWORD fie
   ShowWindow(box, SW_SHOW);
   if (g_state->currentPanel != kNoPanel) {
     HWND panel = g_state->panels[g_state->currentPanel];
-    SendMessage(panel, message, 0, 0);
+    SendCurrentPanel(message);
     ShowWindow(panel, SW_HIDE);
     g_state->currentPanel = kNoPanel;
   }
