@@ -22,49 +22,20 @@
 #include "datamgr/fields/joins.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "gdi.h"
-#include "resource/documentaccess.h"
-#include "resource/flddef.h"
 #include "resource/flddef_ids.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/framework/dlgprocs.h"
-#include "resource/framework/grid.h"
-#include "resource/framework/messagedialog.h"
 #include "resource/framework/tabbox.h"
-#include "resource/framework/tests/controls_support.h"
-#include "resource/framework/tests/dialog_idle.h"
+#include "resource/tests/flddef_testing.h"
 #include "testing/outsidetools.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 
 namespace {
 
+using namespace flddeftest;
 using dialogtest::g_onIdle;
 
-HWND GridOf(HWND dialog) {
-  return GetDlgItem(dialog, IDC_FLDDEF_GRID);
-}
-int Rows(HWND dialog) {
-  return static_cast<int>(SendMessage(GridOf(dialog), kGridRowCount, 0, 0));
-}
-int CurrentRow(HWND dialog) {
-  return static_cast<int>(SendMessage(GridOf(dialog), kGridSetRow, static_cast<WPARAM>(-1), 0));
-}
-int CurrentColumn(HWND dialog) {
-  return static_cast<int>(SendMessage(GridOf(dialog), kGridSetColumn, static_cast<WPARAM>(-1), 0));
-}
-void GoTo(HWND dialog, int row, int column) {
-  SendMessage(GridOf(dialog), kGridSetRow, static_cast<WPARAM>(row), 0);
-  SendMessage(GridOf(dialog), kGridSetColumn, static_cast<WPARAM>(column), 0);
-}
-std::string Cell(HWND dialog, int row, int column) {
-  const int oldRow = CurrentRow(dialog);
-  const int oldColumn = CurrentColumn(dialog);
-  GoTo(dialog, row, column);
-  char text[600] = {};
-  SendMessage(GridOf(dialog), kGridGetCellText, sizeof text, reinterpret_cast<LPARAM>(text));
-  GoTo(dialog, oldRow, oldColumn);
-  return text;
-}
 DWORD CellData(HWND dialog, int row, int column) {
   const int oldRow = CurrentRow(dialog);
   const int oldColumn = CurrentColumn(dialog);
@@ -73,59 +44,19 @@ DWORD CellData(HWND dialog, int row, int column) {
   GoTo(dialog, oldRow, oldColumn);
   return data;
 }
-// The names of the rows, "|" between them (the empty last row shows as a trailing "|").
-std::string Names(HWND dialog) {
-  std::string out;
-  for (int row = 0, rows = Rows(dialog); row < rows; ++row) out += (row ? "|" : "") + Cell(dialog, row, 0);
-  return out;
-}
-// A move as the user makes it: the grid moves, then tells the dialog, which may refuse (the grid
-// then goes back). Answers the dialog's answer.
-LRESULT MoveTo(HWND dialog, int row, int column) {
-  const int oldRow = CurrentRow(dialog);
-  const int oldColumn = CurrentColumn(dialog);
-  GoTo(dialog, row, column);
-  const LRESULT answer = SendMessage(dialog, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(GridOf(dialog)),
-                                     MAKELONG(column, row));
-  if (!answer) GoTo(dialog, oldRow, oldColumn);
-  return answer;
-}
-// Typing a cell's text as the user does: the editor's text changes, then the editor loses the focus.
-void Type(HWND dialog, LPCSTR text) {
-  SendMessage(GridOf(dialog), kGridSetCellText, 0, reinterpret_cast<LPARAM>(text));
-  SendMessage(dialog, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
-  SendMessage(dialog, kGridNoticeEditKilled, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
-}
-void Press(HWND dialog, int id) {
-  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-              reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
 int ComboSelection(HWND dialog, int id) {
   return static_cast<int>(SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0));
 }
 
 std::vector<DWORD> g_helpContexts;
 
-class FieldDefinitionDialog : public ctltest::WindowTest {
+class FieldDefinitionDialog : public DialogTest {
  protected:
   // The formula library, for the formula a calculated row is given.
   static void SetUpTestSuite() { ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr); }
   void SetUp() override {
-    WindowTest::SetUp();
+    DialogTest::SetUp();
     ASSERT_TRUE(folder_.Create());
-    ASSERT_TRUE(InstallMessageDialogs());
-    SetMessageDialogRunner(nullptr);
-    RegisterTabBoxClass();
-    InstallDocumentAccess();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = dialogtest::IdleOwnerProc;
-    wc.lpszClassName = "VelqFieldDefinitionOwner";
-    RegisterClass(&wc);
-    owner_ = CreateWindow("VelqFieldDefinitionOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 700,
-                          500, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner_, nullptr);
-    SetActiveWindow(owner_);
-    UserPumpUntilIdle();
     doc_ = NewDocumentData("/tmp/FLDDEF.VLQ", 0);
     ASSERT_NE(doc_, nullptr);
     previous_ = SetCurrentDocument(doc_);
@@ -148,16 +79,11 @@ class FieldDefinitionDialog : public ctltest::WindowTest {
     DialogProcServices services = GetDialogProcServices();
     services.showHelp = nullptr;
     SetDialogProcServices(&services);
-    SetFieldDefinitionServices(nullptr);
-    g_onIdle = nullptr;
     if (copy_) FreeDocumentData(copy_, FALSE);
     SetCurrentDocument(previous_);
     FreeDocumentData(doc_, TRUE);
-    DestroyWindow(owner_);
-    UserPumpUntilIdle();
-    ResetShownMessages();
+    DialogTest::TearDown();
     folder_.Remove();
-    WindowTest::TearDown();
   }
   // Runs the dialog on a working copy of the document; the look works it and ends it.
   DWORD Run(std::function<void(HWND)> look, WORD tableId = 1, DWORD field = 0) {
@@ -171,12 +97,10 @@ class FieldDefinitionDialog : public ctltest::WindowTest {
     request.tableId = tableId;
     request.liveDocument = doc_;
     bool looked = false;
-    g_onIdle = [&](HWND dialog) {
+    LookOnce([&looked, look](HWND dialog) {
       looked = true;
       look(dialog);
-      // Ends the dialog unless the look did (a message posted to an ended dialog is never handled).
-      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-    };
+    });
     const DWORD result = RunFieldDefinitionDialog(&request);
     EXPECT_TRUE(looked) << "the dialog never ran its loop";
     EXPECT_EQ(GetFieldDefinitionState(), nullptr);
@@ -191,7 +115,6 @@ class FieldDefinitionDialog : public ctltest::WindowTest {
   }
 
   ProgramFolder folder_;
-  HWND owner_ = nullptr;
   DocumentData* doc_ = nullptr;
   DocumentData* previous_ = nullptr;
   DocumentData* copy_ = nullptr;

@@ -13,57 +13,19 @@
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/tests/formulastest.h"
-#include "resource/documentaccess.h"
-#include "resource/flddef.h"
-#include "resource/flddef_ids.h"
-#include "resource/framework/grid.h"
-#include "resource/framework/messagedialog.h"
-#include "resource/framework/tabbox.h"
-#include "resource/framework/tests/controls_support.h"
-#include "resource/framework/tests/dialog_idle.h"
+#include "resource/tests/flddef_testing.h"
 #include "utils/message.h"
 
 namespace {
 
-using dialogtest::g_onIdle;
+using namespace flddeftest;
 
-HWND GridOf(HWND dialog) {
-  return GetDlgItem(dialog, IDC_FLDDEF_GRID);
-}
-std::string Names(HWND dialog) {
-  HWND grid = GridOf(dialog);
-  const auto row = SendMessage(grid, kGridSetRow, static_cast<WPARAM>(-1), 0);
-  std::string out;
-  for (int r = 0, rows = static_cast<int>(SendMessage(grid, kGridRowCount, 0, 0)); r < rows; ++r) {
-    SendMessage(grid, kGridSetRow, static_cast<WPARAM>(r), 0);
-    SendMessage(grid, kGridSetColumn, 0, 0);
-    char text[64] = {};
-    SendMessage(grid, kGridGetCellText, sizeof text, reinterpret_cast<LPARAM>(text));
-    out += (r ? "|" : "") + std::string(text);
-  }
-  SendMessage(grid, kGridSetRow, static_cast<WPARAM>(row), 0);
-  return out;
-}
-
-class NewDatabaseDefinition : public ctltest::WindowTest {
+class NewDatabaseDefinition : public DialogTest {
  protected:
   static void SetUpTestSuite() { ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr); }
   void SetUp() override {
-    WindowTest::SetUp();
+    DialogTest::SetUp();
     ASSERT_TRUE(folder_.Create());
-    ASSERT_TRUE(InstallMessageDialogs());
-    SetMessageDialogRunner(nullptr);
-    RegisterTabBoxClass();
-    InstallDocumentAccess();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = dialogtest::IdleOwnerProc;
-    wc.lpszClassName = "VelqNewDatabaseOwner";
-    RegisterClass(&wc);
-    owner_ = CreateWindow("VelqNewDatabaseOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 700, 500,
-                          nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner_, nullptr);
-    SetActiveWindow(owner_);
-    UserPumpUntilIdle();
     doc_ = NewDocumentData("/tmp/NEWDB.VLQ", 0);
     ASSERT_NE(doc_, nullptr);
     previous_ = SetCurrentDocument(doc_);
@@ -74,14 +36,10 @@ class NewDatabaseDefinition : public ctltest::WindowTest {
     ResetShownMessages();
   }
   void TearDown() override {
-    g_onIdle = nullptr;
     SetCurrentDocument(previous_);
     FreeDocumentData(doc_, TRUE);
-    DestroyWindow(owner_);
-    UserPumpUntilIdle();
-    ResetShownMessages();
+    DialogTest::TearDown();
     folder_.Remove();
-    WindowTest::TearDown();
   }
   DWORD Run(WORD templateNumber, std::function<void(HWND)> look) {
     FieldDefinitionRequest request;
@@ -90,17 +48,15 @@ class NewDatabaseDefinition : public ctltest::WindowTest {
     request.tableId = 1;
     request.flags = kFieldDefinitionNewDatabase;
     request.templateNumber = templateNumber;
-    g_onIdle = [look](HWND dialog) {
+    LookOnce([look](HWND dialog) {
       // The posted choice of the request's template comes first.
       UserPumpUntilIdle();
       look(dialog);
-      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-    };
+    });
     return RunFieldDefinitionDialog(&request);
   }
 
   ProgramFolder folder_;
-  HWND owner_ = nullptr;
   DocumentData* doc_ = nullptr;
   DocumentData* previous_ = nullptr;
   DWORD field_ = 0;

@@ -17,63 +17,27 @@
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dispatch.h"
-#include "resource/documentaccess.h"
-#include "resource/flddef.h"
-#include "resource/flddef_ids.h"
-#include "resource/framework/grid.h"
-#include "resource/framework/messagedialog.h"
-#include "resource/framework/tabbox.h"
-#include "resource/framework/tests/controls_support.h"
-#include "resource/framework/tests/dialog_idle.h"
+#include "resource/tests/flddef_testing.h"
 #include "testing/outsidetools.h"
 #include "utils/message.h"
 #include "winmgr/fielddefinitioncommand.h"
 
 namespace {
 
-using dialogtest::g_onIdle;
+using namespace flddeftest;
 
-HWND GridOf(HWND dialog) {
-  return GetDlgItem(dialog, IDC_FLDDEF_GRID);
-}
-void GoTo(HWND dialog, int row, int column) {
-  SendMessage(GridOf(dialog), kGridSetRow, static_cast<WPARAM>(row), 0);
-  SendMessage(GridOf(dialog), kGridSetColumn, static_cast<WPARAM>(column), 0);
-}
 // A user's move to the cell, then typing its text.
 void TypeAt(HWND dialog, int row, int column, LPCSTR text) {
-  GoTo(dialog, row, column);
-  ASSERT_NE(SendMessage(dialog, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(GridOf(dialog)),
-                        MAKELONG(column, row)),
-            0);
-  SendMessage(GridOf(dialog), kGridSetCellText, 0, reinterpret_cast<LPARAM>(text));
-  SendMessage(dialog, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
-  SendMessage(dialog, kGridNoticeEditKilled, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
-}
-void Press(HWND dialog, int id) {
-  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-              reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  ASSERT_NE(MoveTo(dialog, row, column), 0);
+  Type(dialog, text);
 }
 
-class FieldDefinitionCommand : public ctltest::WindowTest {
+class FieldDefinitionCommand : public DialogTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    DialogTest::SetUp();
     ASSERT_TRUE(folder_.Create());
     VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf and python3-dbfread");
-    ASSERT_TRUE(InstallMessageDialogs());
-    SetMessageDialogRunner(nullptr);
-    RegisterTabBoxClass();
-    InstallDocumentAccess();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = dialogtest::IdleOwnerProc;
-    wc.lpszClassName = "VelqFieldCommandOwner";
-    RegisterClass(&wc);
-    owner_ = CreateWindow("VelqFieldCommandOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 700,
-                          500, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(owner_, nullptr);
-    SetActiveWindow(owner_);
-    UserPumpUntilIdle();
     path_ = (folder_.root / "PEOPLE.DBF").string();
     ASSERT_EQ(tablework::Python("import dbf\n"
                                 "t = dbf.Table('" +
@@ -94,8 +58,6 @@ class FieldDefinitionCommand : public ctltest::WindowTest {
     ResetShownMessages();
   }
   void TearDown() override {
-    g_onIdle = nullptr;
-    SetFieldDefinitionServices(nullptr);
     SetPrintViewOutput(nullptr);
     if (doc_) {
       for (WORD i = 0; i < doc_->tableCount; ++i) {
@@ -105,17 +67,11 @@ class FieldDefinitionCommand : public ctltest::WindowTest {
       SetCurrentDocument(previous_);
       FreeDocumentData(doc_, TRUE);
     }
-    if (owner_) DestroyWindow(owner_);
-    UserPumpUntilIdle();
-    ResetShownMessages();
+    DialogTest::TearDown();
     folder_.Remove();
-    WindowTest::TearDown();
   }
   DWORD Run(std::function<void(HWND)> look) {
-    g_onIdle = [look](HWND dialog) {
-      look(dialog);
-      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-    };
+    LookOnce(std::move(look));
     return RunFieldDefinitionCommand(0, 1, 0);
   }
   std::string Names() const {
@@ -126,7 +82,6 @@ class FieldDefinitionCommand : public ctltest::WindowTest {
   }
 
   ProgramFolder folder_;
-  HWND owner_ = nullptr;
   std::string path_;
   DocumentData* doc_ = nullptr;
   DocumentData* previous_ = nullptr;
@@ -138,8 +93,7 @@ TEST_F(FieldDefinitionCommand, OkRestructuresTheTableFileAndKeepsTheRecords) {
     TypeAt(d, 0, 2, "20");
     TypeAt(d, 2, 0, "CITY");
     TypeAt(d, 2, 2, "8");
-    GoTo(d, 3, 0);
-    ASSERT_NE(SendMessage(d, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(GridOf(d)), MAKELONG(0, 3)), 0);
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
     Press(d, IDOK);
   });
   EXPECT_NE(result, 0u);
@@ -153,8 +107,7 @@ TEST_F(FieldDefinitionCommand, OkRestructuresTheTableFileAndKeepsTheRecords) {
 TEST_F(FieldDefinitionCommand, CancelLeavesTheFileAndTheDocumentAsTheyWere) {
   const DWORD result = Run([](HWND d) {
     TypeAt(d, 2, 0, "CITY");
-    GoTo(d, 3, 0);
-    ASSERT_NE(SendMessage(d, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(GridOf(d)), MAKELONG(0, 3)), 0);
+    ASSERT_NE(MoveTo(d, 3, 0), 0);
     Press(d, IDCANCEL);
   });
   EXPECT_EQ(result, 0u);
