@@ -312,9 +312,6 @@ void ToggleOptions(HWND dialog) {
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   SetWindowPos(dialog, nullptr, x, y, width, height, SWP_NOZORDER);
 }
-void ExpandOptions(HWND dialog) {
-  if (!OptionsShown(dialog)) ToggleOptions(dialog);
-}
 
 // ---- Loading a table ----
 
@@ -1164,6 +1161,10 @@ const FieldDefinitionServices& GetFieldDefinitionServices() {
 
 FieldDefinitionState* GetFieldDefinitionState() {
   return g_state;
+}
+
+void ExpandOptions(HWND dialog) {
+  if (!OptionsShown(dialog)) ToggleOptions(dialog);
 }
 
 WORD TabBoxOfType(WORD typeId) {

@@ -35,6 +35,8 @@ INT_PTR CALLBACK FieldDefinitionDialogProc(HWND dialog, UINT message, WPARAM wPa
 // the tab, which makes its panel current. 0 when the old panel's commit failed: the old tab box is
 // shown again.
 BOOL ShowOptionPanel(HWND dialog, WORD tabBox, WORD tab, UINT message, DWORD fieldId, WORD flag);
+// Shows the options area as "&Options >>" does, when it is not shown.
+void ExpandOptions(HWND dialog);
 // The tab box of a row's type id.
 WORD TabBoxOfType(WORD typeId);
 
