@@ -54,10 +54,13 @@ void SetGridFont(State* s, Font* font, LPARAM lParam) {
   InvalidateRect(s->hwnd, nullptr, TRUE);
 }
 
+// The bar stays in place, disabled while there is nothing to scroll, so that the client width (and
+// the columns given the rest of it) never changes with the row count.
 void UpdateScrollBar(State* s) {
   const int rows = static_cast<int>(s->rows.size());
   const int range = s->scrollRange >= 0 ? s->scrollRange : std::max(0, rows - VisibleRows(s));
-  SetScrollRange(s->hwnd, SB_VERT, 0, range, FALSE);
+  SetScrollRange(s->hwnd, SB_VERT, 0, std::max(range, 1), FALSE);
+  EnableScrollBar(s->hwnd, SB_VERT, range > 0 ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
   SetScrollPos(s->hwnd, SB_VERT, s->top, TRUE);
 }
 
@@ -683,6 +686,9 @@ HWND CreateGridWindow(HWND parent, const RECT* rect, DWORD style) {
   HWND hwnd =
       CreateWindow(kGridClass, "", style | WS_CHILD | WS_VSCROLL | WS_CLIPCHILDREN, rect->left, rect->top,
                    rect->right - rect->left, rect->bottom - rect->top, parent, nullptr, nullptr, nullptr);
-  if (hwnd) gridimpl::CreateEditor(gridimpl::StateOf(hwnd));
+  if (hwnd) {
+    gridimpl::UpdateScrollBar(gridimpl::StateOf(hwnd));
+    gridimpl::CreateEditor(gridimpl::StateOf(hwnd));
+  }
   return hwnd;
 }

@@ -50,6 +50,22 @@ TEST_F(GridPaintTest, VisibleRowsAreTheWholeRowsBelowTheHeader) {
   EXPECT_EQ(high, 30 - Send(kGridVisibleRows));
 }
 
+TEST_F(GridPaintTest, TheScrollBarKeepsItsPlace) {
+  Make(2);
+  RECT few{};
+  GetClientRect(grid, &few);
+  RECT window{};
+  GetWindowRect(grid, &window);
+  EXPECT_LT(few.right, window.right - window.left - GetSystemMetrics(SM_CXVSCROLL) + 1);
+  for (int i = 0; i < 30; ++i) Send(kGridAppendRow, kRowHeight);
+  RECT many{};
+  GetClientRect(grid, &many);
+  EXPECT_EQ(many.right, few.right);
+  int low = 0, high = 0;
+  GetScrollRange(grid, SB_VERT, &low, &high);
+  EXPECT_EQ(high, 32 - Send(kGridVisibleRows));
+}
+
 TEST_F(GridPaintTest, MovingPastTheLastVisibleRowScrolls) {
   Make(30);
   const int visible = static_cast<int>(Send(kGridVisibleRows));
