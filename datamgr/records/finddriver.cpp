@@ -377,10 +377,11 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
   bool done = false;
   DWORD fieldId = 0;
   WORD ascending = 1;
-  // Only a sort on one field reads its index: the batched index read that sorts each run of equal
-  // first keys by the others loses records where a run crosses a batch, so more keys sort here.
-  if (status == 0 && keys && keys->count == 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
-      FieldTable(fieldId) == root) {
+  // A first key that is a field of the table reads that field's index, runs of its equal keys sorted
+  // by the other keys. Read backwards, the index does not yet bring every entry in batches of runs
+  // (blank keys go missing), so a falling first key with more keys sorts here.
+  if (status == 0 && keys && keys->count >= 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
+      FieldTable(fieldId) == root && (keys->count == 1 || ascending)) {
     IndexRequest request{};
     const int indexed = RunIndexRequest(t->openTable, &request, fieldId, kIndexWhenNeeded);
     const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);

@@ -1,5 +1,6 @@
 #include "datamgr/records/findscans.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -231,21 +232,62 @@ SHORT ReadSortedBatch(SortedIndexScanData& s, OpenTableHead* table, WORD keep) {
   if (status == kEndOfIndex) count = 0, status = 0;
   if (status != 0) return status;
   if (count != 0) std::memcpy(s.spare, into + std::size_t{count - 1u} * s.entrySize, s.entrySize);
-  s.atEnd = count < s.capacity - keep;
+  // A driver may bring fewer entries than asked before its end: only an empty read ends the index.
+  s.atEnd = count == 0;
   s.read = static_cast<WORD>(keep + count);
   s.position = 0;
   return 0;
 }
 
-// Hands the sort the entries of one run with the table's record read for the remaining keys.
+// Hands the sort the entries of one run with the table's record read for the remaining keys. A run
+// longer than a batch (open) is read again from its first entry by searches for its key, piece by
+// piece into the batch buffer, in index order whichever way the scan goes.
 struct RunProducer {
-  SortedIndexScanData* scan;
-  OpenTableHead* table;
-  WORD next;
-  WORD end;
-  ScanValueContext values;
+  SortedIndexScanData* scan = nullptr;
+  OpenTableHead* table = nullptr;
+  WORD next = 0;
+  WORD end = 0;
+  ScanValueContext values{};
   std::vector<BYTE> key;
+  bool open = false;
+  bool searched = false;            // open: the first search for the run's key was made
+  bool pieceEnds = false;           // open: the last piece met another key or was empty
+  BYTE runKey[kMaxKeyLength] = {};  // open: the key of the run
+  std::vector<BYTE> firstEntry;     // open: the run's first entry in index order
 };
+
+// Reads the next piece of an open run into the batch buffer; its last entry goes to the spare slot,
+// where the next piece goes on. 0, or a driver failure.
+SHORT ReadRunPiece(RunProducer* run) {
+  SortedIndexScanData& s = *run->scan;
+  WORD count = s.capacity;
+  SHORT status = 0;
+  if (!run->searched) {
+    status = CallSearchIdx(run->table, s.indexNumber, run->runKey, searchmode::kEqual, &count, s.buffer);
+    run->searched = true;
+  } else {
+    DWORD position = 0;
+    std::memcpy(&position, s.spare, sizeof position);
+    status = CallSearchNextIdx(run->table, s.indexNumber, run->runKey, s.spare + sizeof position, &position,
+                               searchmode::kEqual, &count, s.buffer);
+  }
+  if (status == kEndOfIndex) count = 0, status = 0;
+  if (status != 0) return status;
+  const WORD keyBytes = static_cast<WORD>(s.entrySize - s.recordIdSize);
+  // A driver that hands more than the key's entries ends the run at the first other key.
+  WORD same = 0;
+  while (same < count &&
+         std::memcmp(s.buffer + std::size_t{same} * s.entrySize + s.recordIdSize, run->runKey, keyBytes) == 0)
+    ++same;
+  if (same != 0) {
+    if (run->firstEntry.empty()) run->firstEntry.assign(s.buffer, s.buffer + s.entrySize);
+    std::memcpy(s.spare, s.buffer + std::size_t{same - 1u} * s.entrySize, s.entrySize);
+  }
+  run->pieceEnds = same < count || count == 0;
+  run->next = 0;
+  run->end = same;
+  return 0;
+}
 
 SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
   auto* run = static_cast<RunProducer*>(argument);
@@ -253,20 +295,27 @@ SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
   // A read over a find's matches passes over the records it did not find. Read backwards, a run of
   // equal keys is taken from its end, so that equal sort keys keep record order.
   const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
-  const bool backward = s.searchMode == kSearchBackward;
-  for (; run->next < run->end; backward ? --run->end : ++run->next) {
-    const WORD at = backward ? static_cast<WORD>(run->end - 1) : run->next;
-    if (matches == nullptr || matches->head.kind != kScanPositionSet ||
-        Matches(matches, s.buffer + std::size_t{at} * s.entrySize))
-      break;
+  const bool backward = s.searchMode == kSearchBackward && !run->open;
+  for (;;) {
+    for (; run->next < run->end; backward ? --run->end : ++run->next) {
+      const WORD at = backward ? static_cast<WORD>(run->end - 1) : run->next;
+      if (matches == nullptr || matches->head.kind != kScanPositionSet ||
+          Matches(matches, s.buffer + std::size_t{at} * s.entrySize))
+        break;
+    }
+    if (run->next < run->end) break;
+    if (!run->open || (run->searched && run->pieceEnds)) return 1;
+    const SHORT status = ReadRunPiece(run);
+    if (status != 0) return status;
   }
-  if (run->next >= run->end) return 1;
   BYTE* entry = s.buffer + std::size_t{backward ? --run->end : run->next++} * s.entrySize;
   if (s.remainingKeys != nullptr) {
     DWORD position = 0;
     std::memcpy(&position, entry, sizeof position);
     WORD one = 1;
     SHORT status = CallReadRecord(run->table, &one, &position, s.tableBuffer, 0);
+    if (status == 0 && s.joinPairs != nullptr && s.joinPairs->count != 0)
+      status = ReadJoinedRecords(s.buffers, s.joinPairs, s.tableId);
     if (status != 0) return status;
     BYTE* built = nullptr;
     status =
@@ -291,6 +340,54 @@ WORD RunEnd(const SortedIndexScanData& s, WORD from) {
   return end;
 }
 
+// Sorts the run from the entry at s.position (to end, or the whole key's entries when open) by the
+// remaining keys and delivers its records; *delivered counts them.
+SHORT SortRun(FindScanState* state, OpenTableHead* table, WORD end, bool open, ScanRowProducer producer,
+              void* context, DWORD* delivered) {
+  SortedIndexScanData& s = state->sorted;
+  RunProducer run;
+  run.scan = &s;
+  run.table = table;
+  run.next = s.position;
+  run.end = end;
+  run.values = {GetCurrentDocumentData(), s.buffers, nullptr, 0};
+  run.open = open;
+  if (open) {
+    const BYTE* entryKey = s.buffer + std::size_t{s.position} * s.entrySize + s.recordIdSize;
+    std::memcpy(run.runKey, entryKey, std::min<std::size_t>(s.entrySize - s.recordIdSize, kMaxKeyLength));
+    run.next = run.end = 0;
+  }
+  const WORD keyLength = s.remainingKeys != nullptr ? EXPRSIZES(s.remainingKeys) : 0;
+  run.key.assign(keyLength + 1u, 0);
+  HGLOBAL sorted = nullptr;
+  SHORT status = SortIntoTempIndex(&ProduceRunEntry, &run, keyLength, s.entrySize, &sorted, s.remainingKeys);
+  if (status != 0) return status;
+  std::vector<BYTE> entry(s.entrySize);
+  for (DWORD n = 1;; ++n) {
+    status = ReadRecordListItem(sorted, n, entry.data());
+    if (status == kPastRecordListEnd) {
+      status = 0;
+      break;
+    }
+    // The producer takes the table's record, as every other scan hands it over.
+    DWORD position = 0;
+    std::memcpy(&position, entry.data(), sizeof position);
+    WORD one = 1;
+    if (status == 0) status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
+    if (status == 0) status = Deliver(state, producer, context, s.tableBuffer);
+    if (status != 0) break;
+    ++*delivered;
+  }
+  CloseEngineWorkFile(sorted, 1);
+  if (status != 0 || !open) return status;
+  // The index reading goes on beyond the run: after its last entry, backwards before its first.
+  if (s.searchMode == kSearchBackward && !run.firstEntry.empty())
+    std::memcpy(s.spare, run.firstEntry.data(), s.entrySize);
+  s.read = s.position = 0;
+  s.atEnd = run.firstEntry.empty() ? 1 : 0;
+  return 0;
+}
+
 SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* context) {
   SortedIndexScanData& s = state->sorted;
   OpenTableHead* table = OpenTableOf(s.tableId);
@@ -303,57 +400,49 @@ SHORT ScanSortedIndex(FindScanState* state, ScanRowProducer producer, void* cont
     if (s.entrySize == 0) s.entrySize = s.recordLength;
     if (s.entrySize < s.recordIdSize) s.entrySize = s.recordIdSize;
     // One entry less than fits, for the spare slot behind the batch.
+    const WORD limit = s.capacity;
     s.buffer = AllocBatchBuffer(s.entrySize, s.entrySize, &s.capacity);
     if (s.buffer == nullptr) return Fail(state, kOutOfMemory);
     if (s.capacity > 1) --s.capacity;
+    if (limit != 0 && limit < s.capacity) s.capacity = limit;
     s.spare = s.buffer + std::size_t{s.capacity} * s.entrySize;
     s.firstCall = 1;
     WORD one = 1;
     if (s.buffers == nullptr) status = NewRecordBufferList(&s.buffers);
     if (status == 0) status = AddRecordBuffer(&s.buffers, s.tableId, &one);
+    if (status == 0 && s.joinPairs != nullptr && s.joinPairs->count != 0)
+      status = PrepareJoinPairBuffers(&s.buffers, s.joinPairs);
     if (status == 0) status = SelectBufferRow(s.buffers, s.tableId, 0);
     if (status == 0) status = ReadSortedBatch(s, table, 0);
     if (status != 0) return Fail(state, status);
     s.tableBuffer = FindRecordBufferEntry(s.buffers, s.tableId);
   }
-  if (s.position >= s.read) return Finish(state);
-  const WORD end = RunEnd(s, s.position);
-  if (end == s.read && !s.atEnd && s.position > 0) {
-    // The run may go on in the next batch: carry it to the front and read behind it.
-    const WORD keep = static_cast<WORD>(s.read - s.position);
-    std::memmove(s.buffer, s.buffer + std::size_t{s.position} * s.entrySize, std::size_t{keep} * s.entrySize);
-    const SHORT status = ReadSortedBatch(s, table, keep);
-    if (status != 0) return Fail(state, status);
-    return kScanMore;
-  }
-  RunProducer run{&s, table, s.position, end, {GetCurrentDocumentData(), s.buffers, nullptr, 0}, {}};
-  const WORD keyLength = s.remainingKeys != nullptr ? EXPRSIZES(s.remainingKeys) : 0;
-  run.key.assign(keyLength + 1u, 0);
-  HGLOBAL sorted = nullptr;
-  SHORT status = SortIntoTempIndex(&ProduceRunEntry, &run, keyLength, s.entrySize, &sorted, s.remainingKeys);
-  if (status != 0) return Fail(state, status);
-  std::vector<BYTE> entry(s.entrySize);
-  for (DWORD n = 1;; ++n) {
-    status = ReadRecordListItem(sorted, n, entry.data());
-    if (status == kPastRecordListEnd) break;
-    // The producer takes the table's record, as every other scan hands it over.
-    DWORD position = 0;
-    std::memcpy(&position, entry.data(), sizeof position);
-    WORD one = 1;
-    if (status == 0) status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
-    if (status == 0) status = Deliver(state, producer, context, s.tableBuffer);
-    if (status != 0) {
-      CloseEngineWorkFile(sorted, 1);
-      return Fail(state, status);
+  // Runs until one delivers a record (a run of a find's matches may hold none).
+  for (DWORD delivered = 0; delivered == 0;) {
+    if (s.position >= s.read) {
+      if (s.atEnd) return Finish(state);
+      const SHORT status = ReadSortedBatch(s, table, 0);
+      if (status != 0) return Fail(state, status);
+      if (s.read == 0) return Finish(state);
     }
+    const WORD end = RunEnd(s, s.position);
+    const bool open = end == s.read && !s.atEnd;
+    if (open && s.position > 0) {
+      // The run may go on in the next batch: carry it to the front and read behind it.
+      const WORD keep = static_cast<WORD>(s.read - s.position);
+      std::memmove(s.buffer, s.buffer + std::size_t{s.position} * s.entrySize,
+                   std::size_t{keep} * s.entrySize);
+      const SHORT status = ReadSortedBatch(s, table, keep);
+      if (status != 0) return Fail(state, status);
+      continue;
+    }
+    const SHORT status = SortRun(state, table, end, open, producer, context, &delivered);
+    if (status != 0) return Fail(state, status);
+    if (!open) s.position = end;
   }
-  CloseEngineWorkFile(sorted, 1);
-  s.position = end;
-  if (s.position < s.read) return kScanMore;
-  if (s.atEnd) return Finish(state);
-  status = ReadSortedBatch(s, table, 0);
-  if (status != 0) return Fail(state, status);
-  return s.read == 0 ? Finish(state) : kScanMore;
+  // The call after the last records finishes, as in the other kinds: a list reading on takes an
+  // ended scan for one that brought nothing.
+  return kScanMore;
 }
 
 }  // namespace

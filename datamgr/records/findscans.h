@@ -61,7 +61,7 @@ struct SortedIndexScanData {
   BYTE* tableBuffer;        // the table's record in buffers
   JoinPairList* joinPairs;  // owned
   WORD recordLength;
-  WORD capacity;
+  WORD capacity;  // entries a batch; a nonzero value set before the first call bounds it
   WORD read;      // record ids the last search brought
   WORD position;  // the next record id of the batch to sort
   WORD tableId;

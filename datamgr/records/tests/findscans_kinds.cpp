@@ -73,6 +73,17 @@ class FindScans : public findsorttest::FindSortTables {
     return s;
   }
 
+  // A read of ORDERS' index in batches, each run of its equal keys sorted by ORDNO down.
+  FindScanState* OrdersByIndexThenOrderDown(WORD index, WORD keyLength, WORD mode) {
+    FindScanState* s = State(kScanStateSortedIndex);
+    s->sorted.remainingKeys = Keys({MakeFieldId(kOrders, 1)}, 0);
+    s->sorted.tableId = kOrders;
+    s->sorted.indexNumber = index;
+    s->sorted.searchMode = mode;
+    s->sorted.entrySize = static_cast<WORD>(4 + keyLength);
+    return s;
+  }
+
   // Every batch until the scan finishes: the answers of the calls besides the last.
   std::vector<SHORT> ScanAll(FindScanState* s, Delivered* d, WORD limit = 0, BYTE* buffer = nullptr) {
     std::vector<SHORT> answers;
@@ -184,12 +195,7 @@ TEST_F(FindScans, AnIndexReadIsSortedByTheRemainingKeysWithinEachIndexKey) {
   };
   for (const Case& c : {Case{kSearchForward, true}, Case{kSearchBackward, false}}) {
     SCOPED_TRACE(c.mode);
-    FindScanState* s = State(kScanStateSortedIndex);
-    s->sorted.remainingKeys = Keys({MakeFieldId(kOrders, 1)}, 0);  // ORDNO down
-    s->sorted.tableId = kOrders;
-    s->sorted.indexNumber = index;
-    s->sorted.searchMode = c.mode;
-    s->sorted.entrySize = static_cast<WORD>(4 + keyLength);
+    FindScanState* s = OrdersByIndexThenOrderDown(index, keyLength, c.mode);
     Delivered d;
     ScanAll(s, &d);
     std::vector<long> of10 = OrdersOfCustomer(10);
@@ -199,6 +205,47 @@ TEST_F(FindScans, AnIndexReadIsSortedByTheRemainingKeysWithinEachIndexKey) {
     std::vector<DWORD> expected;
     for (const auto& group : c.customerAscending ? std::vector{of10, of30} : std::vector{of30, of10})
       for (long r : group) expected.push_back(static_cast<DWORD>(r));
+    EXPECT_EQ(d.ids, expected);
+    EXPECT_EQ(s->kind, kScanStateFinished);
+  }
+}
+
+// Customer 10 has 120 orders and 30 three: with small batches runs of equal index keys cross batch
+// ends, start batches and outgrow them. Every order comes once, sorted by the remaining key within its
+// customer, with and without a match bitmap that keeps every third order.
+TEST_F(FindScans, AnIndexReadInSmallBatchesKeepsEachRunOfEqualKeysWhole) {
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  WORD keyLength = 0;
+  const WORD index = IndexOn(orders, 1, &keyLength);  // CUSTNO
+  struct Case {
+    WORD batch;
+    WORD mode;
+    bool everyThird;
+  };
+  std::vector<Case> cases;
+  for (WORD batch : {1, 2, 3, 4, 5, 7, 60, 119, 120, 121, 122, 123, 124})
+    for (WORD mode : {kSearchForward, kSearchBackward})
+      for (bool everyThird : {false, true}) cases.push_back({batch, mode, everyThird});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.batch) + (c.mode == kSearchForward ? " forward" : " backward") +
+                 (c.everyThird ? " every third" : ""));
+    FindScanState* s = OrdersByIndexThenOrderDown(index, keyLength, c.mode);
+    s->sorted.capacity = c.batch;
+    if (c.everyThird) {
+      void* bitmap = nullptr;
+      ASSERT_EQ(NewBitmapPositionSet(&bitmap, kOrders, orders, kOrderRecords), 0);
+      for (DWORD r = 3; r <= static_cast<DWORD>(kOrderRecords); r += 3)
+        ASSERT_EQ(AddPosition(bitmap, r, FALSE), 0);
+      s->sorted.positionSet = bitmap;
+    }
+    Delivered d;
+    ScanAll(s, &d);
+    std::vector<DWORD> expected;
+    for (int customer : c.mode == kSearchForward ? std::vector{10, 30} : std::vector{30, 10}) {
+      std::vector<long> of = OrdersOfCustomer(customer);
+      for (auto r = of.rbegin(); r != of.rend(); ++r)
+        if (!c.everyThird || *r % 3 == 0) expected.push_back(static_cast<DWORD>(*r));
+    }
     EXPECT_EQ(d.ids, expected);
     EXPECT_EQ(s->kind, kScanStateFinished);
   }

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/fieldindexes.h"
+#include "datamgr/records/finddriver.h"
+#include "datamgr/records/findscans.h"
 #include "datamgr/records/findstrategies.h"
+#include "datamgr/records/joinpairs.h"
 #include "datamgr/records/tests/randomfinds_testing.h"
 
 using namespace randomfinds;
@@ -204,6 +208,84 @@ TEST_F(FindStrategiesAgainstSqlite, OverThirtyIndexTermsWithoutASortTakeTheSeque
     ASSERT_TRUE(Run(c, &kRecording));
     ASSERT_EQ(g_seen.finds, 1);
     EXPECT_EQ(Name(g_seen.way), std::string(Name(sorted ? Way::kIndexCandidates : Way::kSequentialPass)));
+  }
+}
+
+// The item of a whole-table sort's scan: the record's number.
+struct SortedIds {
+  std::vector<long> ids;
+  BYTE item[4];
+};
+SHORT TakeRecordNumber(const BYTE* record, BYTE** item, void* context) {
+  auto* d = static_cast<SortedIds*>(context);
+  std::memcpy(d->item, record, sizeof d->item);
+  DWORD id = 0;
+  std::memcpy(&id, record, sizeof id);
+  d->ids.push_back(static_cast<long>(id));
+  *item = d->item;
+  return 0;
+}
+
+// Sorts of the whole table whose first key is a rising indexed field of ORDERS read that index, runs
+// of its equal keys (a city's 700 orders, a paid mark's 2,000) sorted by the other keys, a joined
+// table's among them; in the view, and read to the end with batches smaller than the runs.
+TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlitesOrder) {
+  const std::vector<std::vector<Key>> sorts = {
+      {{Orders(kCity), true}},
+      {{Orders(kCity), true}, {Orders(kAmount), false}},
+      {{Orders(kCity), false}, {Orders(kShipped), true}},
+      {{Orders(kPaid), true}, {Orders(kCity), true}, {Orders(kAmount), true}},
+      {{Orders(kPaid), true}, {kName, false}},
+      {{Orders(kShipped), true}, {Orders(kPaid), false}},
+      {{Orders(kAmount), false}, {Orders(kCity), false}},
+      {{Orders(kCity), true}, {Orders(kCustNo), false}, {kName, false}},
+  };
+  for (const std::vector<Key>& keys : sorts) {
+    RandomCase c;
+    c.keys = keys;
+    c.text = "keys" + Describe(keys);
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(Run(c, &kRecording));
+    const std::vector<long> expected = Sqlite("", keys);
+    for (WORD batch : {WORD{0}, WORD{250}}) {
+      SCOPED_TRACE(batch);
+      ExprList* all = Keys(keys);
+      ExprList* tableKeys = nullptr;
+      JoinPairList* pairs = nullptr;
+      ASSERT_EQ(BuildJoinPairList(all, kOrders, &tableKeys, &pairs), 0);
+      FindScanState* state = nullptr;
+      HGLOBAL list = nullptr;
+      SortedIds d;
+      ASSERT_EQ(SortWholeTable(&state, &TakeRecordNumber, &d, 4, &list, tableKeys, pairs), 0);
+      ASSERT_NE(state, nullptr);
+      // A falling first key with more keys sorts through a temporary index.
+      const WORD kind = keys.size() == 1         ? kScanStateSearch
+                        : keys.front().ascending ? kScanStateSortedIndex
+                                                 : kScanStateFinished;
+      EXPECT_EQ(state->kind, kind);
+      const bool ownsPairs = state->kind == kScanStateSortedIndex;
+      if (ownsPairs) state->sorted.capacity = batch;
+      SHORT status = kScanMore;
+      if (state->kind == kScanStateFinished) {
+        // The sorted list holds the items; the producer saw the records in record order.
+        d.ids.clear();
+        for (DWORD n = 1; ReadRecordListItem(list, n, d.item) == 0; ++n) {
+          DWORD id = 0;
+          std::memcpy(&id, d.item, sizeof id);
+          d.ids.push_back(static_cast<long>(id));
+        }
+      }
+      for (int calls = 0; status == kScanMore && calls < 100000; ++calls)
+        status = ScanRecordsForFind(state, &TakeRecordNumber, &d, nullptr, nullptr);
+      EXPECT_EQ(status, kScanDone);
+      EXPECT_EQ(d.ids.size(), expected.size());
+      EXPECT_EQ(d.ids, expected);
+      FreeScanState(state);
+      CloseEngineWorkFile(list, 1);
+      if (!ownsPairs) FreeJoinPairList(pairs);
+      EXPRDELS(tableKeys);
+      EXPRDELS(all);
+    }
   }
 }
 
