@@ -12,6 +12,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/fields/autoentry.h"
+#include "datamgr/fields/calcfieldnames.h"
 #include "datamgr/fields/fielddefinitions.h"
 #include "datamgr/fields/fieldlists.h"
 #include "datamgr/fields/formulas.h"
@@ -322,14 +323,6 @@ WORD ChangeBitsForCopies(const FieldEditState* edit, WORD bits) {
 }
 
 }  // namespace
-
-SHORT CheckQuotedName(LPSTR text) {
-  if (text[0] == '"') return NormaliseFormulaName(text);
-  const size_t length = std::strlen(text);
-  if (length == 0) return kFormulaNameEmpty;
-  if (length > kFieldNameLimit) return kFormulaNameTooLong;
-  return 0;
-}
 
 WORD PanelChangeBits(int panel, WORD givenBits) {
   if (panel >= 0 && panel < kPanelCount && panel != kPanelNoOptions) return kOptionPanels[panel].changeBit;
