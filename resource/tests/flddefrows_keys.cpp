@@ -1,29 +1,25 @@
 // The Field Definition rows' refusals for the key fields of a server table: a table of the engine's
 // test module "dbkeys", open in the live document, whose driver reports the key fields the test
 // marks. A key field's length, decimals and type may not shrink or change; another field is asked.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datamgr/engine/dbtypes.h"
-#include "datamgr/engine/driver.h"
 #include "datamgr/engine/errorcontext.h"
 #include "datamgr/engine/tests/driver_module/testdriver.h"
 #include "datamgr/fields/tablecreation.h"
 #include "datamgr/fields/tests/tablecreation_fixture.h"
 #include "resource/tests/flddefrows_fixture.h"
+#include "resource/tests/keymodule_folder.h"
 
 FieldDefinitionState* GetFieldDefinitionState() {
   return rowstest::g_state;
 }
 
 namespace {
-
-constexpr WORD kKeysCode = 100;
 
 class KeyFieldRows : public rowstest::FieldRowsBase {
  protected:
@@ -32,25 +28,10 @@ class KeyFieldRows : public rowstest::FieldRowsBase {
 #ifndef VELQ_TEST_DRIVER_DIR
     GTEST_SKIP() << "the test driver modules are not built for this test";
 #else
-    char pattern[] = "/tmp/velq-flddefkeys-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "bin");
-    std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbkeys.so",
-                               root_ / "bin" / "dbkeys.so");
-    setenv("VELQUIST_HOME", root_.c_str(), 1);
-    SetDriverDirectoryForTests((root_ / "bin").c_str());
-    module_ = dlopen((root_ / "bin" / "dbkeys.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module_, nullptr);
-    auto get = reinterpret_cast<TestDriverStateProc>(dlsym(module_, "GetTestDriverState"));
-    ASSERT_NE(get, nullptr);
-    driver_ = get();
-    *driver_ = TestDriverState{};
-    DatabaseType* types = nullptr;
-    WORD count = 0;
-    ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
-    WORD index = 0;
-    ASSERT_TRUE(FindDatabaseType(&index, kKeysCode, 0));
+    ASSERT_TRUE(folder_.Start("velq-flddefkeys", VELQ_TEST_DRIVER_DIR));
+    driver_ = folder_.driver;
+    root_ = folder_.root;
+    const int index = folder_.typeIndex;
     InstallErrorTypeLookup();
 
     live_ = NewDocumentData((root_ / "KEYS.VLQ").c_str(), 0);
@@ -76,11 +57,8 @@ class KeyFieldRows : public rowstest::FieldRowsBase {
       SetCurrentDocument(previous_);
       FreeDocumentData(live_, TRUE);
     }
-    FreeDatabaseTypes();
-    if (module_) dlclose(module_);
-    SetDriverDirectoryForTests(nullptr);
+    folder_.Stop();
     ResetShownMessages();
-    if (!root_.empty()) std::filesystem::remove_all(root_);
     WindowTest::TearDown();
   }
   // The live field's driver field number, found by its name.
@@ -98,8 +76,8 @@ class KeyFieldRows : public rowstest::FieldRowsBase {
     return 0;
   }
 
+  keymoduletest::KeyModuleFolder folder_;
   std::filesystem::path root_;
-  void* module_ = nullptr;
   TestDriverState* driver_ = nullptr;
   DocumentData* previous_ = nullptr;
 };
