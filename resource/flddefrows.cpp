@@ -21,6 +21,8 @@
 #include "kernel.h"
 #include "kernel/codepage.h"
 #include "resource/fieldtypename.h"
+#include "resource/flddef.h"
+#include "resource/flddef_ids.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/flddeftext.h"
 #include "resource/framework/grid.h"
@@ -398,7 +400,6 @@ void FormatFieldSizeText(DocumentData* document, WORD tableId, const FieldDescri
 }
 
 BOOL BuildFieldTemplateFromRow(HWND dialog, FieldDescriptor* out) {
-  (void)dialog;
   FieldDefinitionState* state = GetFieldDefinitionState();
   FieldEditState* edit = state ? state->edit : nullptr;
   if (!edit) return FALSE;
@@ -449,7 +450,11 @@ BOOL BuildFieldTemplateFromRow(HWND dialog, FieldDescriptor* out) {
   }
 
   if (row.typeId == kTypeIdCalculated) {
-    if (!edit->formulaCopy) LoadFieldEditState(edit, row.fieldId);
+    if (!edit->formulaCopy) {
+      // The formula is set in the options area: it is shown for the row.
+      if (dialog && GetDlgItem(dialog, IDC_FLDDEF_OPTIONS)) ExpandOptions(dialog);
+      LoadFieldEditState(edit, row.fieldId);
+    }
     if (!edit->formulaCopy) return FALSE;
     out->formula = edit->formulaCopy;
     out->type = edit->formulaCopy->resultType;
