@@ -132,14 +132,14 @@ void SelectedObjectType(HWND list, LPSTR out, int size) {
   lstrcpyn(out, ClassIdOf(entry), size);
 }
 
-void CommitPixelane(HWND panel) {
+bool CommitPixelane(HWND panel) {
   auto* block = BlockOf<PixelanePanelBlock>(panel);
-  if (!block || block->state == kPixelaneNoObjectClasses) return;
+  if (!block || block->state == kPixelaneNoObjectClasses) return false;
   const WORD allow = IsDlgButtonChecked(panel, IDC_PIXELANE_ALLOW_OLE) == BST_CHECKED ? 1 : 0;
   char chosen[256] = {};
   if (allow) SelectedObjectType(GetDlgItem(panel, IDC_PIXELANE_OBJECT_TYPES), chosen, sizeof chosen);
   const char* old = block->objectType ? block->objectType : "";
-  if (allow == block->allowOle && std::strcmp(old, chosen) == 0) return;
+  if (allow == block->allowOle && std::strcmp(old, chosen) == 0) return false;
   FreeSubmemChecked(block->objectType);
   block->objectType = nullptr;
   if (chosen[0]) {
@@ -150,6 +150,7 @@ void CommitPixelane(HWND panel) {
   block->allowOle = allow;
   block->state = kPixelaneChanged;
   ReportFieldsCommitted(panel, kPixelaneChangeBit);
+  return true;
 }
 
 // --- Variable --------------------------------------------------------------------------------------
@@ -206,10 +207,24 @@ BOOL ValidateVariable(HWND panel) {
   return FALSE;
 }
 
-}  // namespace
+// What a panel's OK came to.
+constexpr int kRefused = -1;
+constexpr int kUnchanged = 0;
+constexpr int kChanged = 1;
 
-BOOL VariableOptionsCommand(HWND panel, const VariablePanelBlock* block) {
-  if (!block || !block->variableOptions || !block->document || !*block->document) return FALSE;
+// A refused OK keeps the user on the row; one that changed nothing lets the row go on. A change is
+// answered by the dialog's FieldOptionsCommitted, which applies the row.
+void NoteCommit(int outcome) {
+  FieldDefinitionState* state = GetFieldDefinitionState();
+  if (!state || !state->edit || outcome == kChanged) return;
+  state->edit->lastCommitSucceeded = outcome == kUnchanged ? 1 : 0;
+}
+
+// The Variable Options panel's OK: the text must convert to the chosen type; a new record replaces
+// the slot's when the type or text differ.
+int StoreVariable(HWND panel, const VariablePanelBlock* block) {
+  if (!block || !block->variableOptions || !block->document || !*block->document) return kRefused;
+  if (!ValidateVariable(panel)) return kRefused;
   char text[kVariableTextLimit + 1] = {};
   GetDlgItemText(panel, IDC_VARIABLE_VALUE, text, sizeof text);
   const WORD type = ChosenVariableType(panel);
@@ -218,21 +233,27 @@ BOOL VariableOptionsCommand(HWND panel, const VariablePanelBlock* block) {
     WORD oldType = 0;
     std::memcpy(&oldType, old, sizeof oldType);
     if (oldType == type && std::strcmp(reinterpret_cast<LPCSTR>(old + sizeof oldType), text) == 0)
-      return TRUE;
+      return kUnchanged;
   }
   const auto length = static_cast<WORD>(lstrlen(text));
   auto* options = static_cast<BYTE*>(
       AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof type + length + 1), (*block->document)->pool));
   if (!options) {
     ShowMemoryMessage(kMemoryMessageFailed);
-    return FALSE;
+    return kRefused;
   }
   std::memcpy(options, &type, sizeof type);
   std::memcpy(options + sizeof type, text, length);
   FreeSubmemChecked(old);
   *block->variableOptions = options;
   ReportFieldsCommitted(panel, kVariableChangeBit);
-  return TRUE;
+  return kChanged;
+}
+
+}  // namespace
+
+BOOL VariableOptionsCommand(HWND panel, const VariablePanelBlock* block) {
+  return StoreVariable(panel, block) != kRefused;
 }
 
 INT_PTR CALLBACK PixelaneOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -247,7 +268,7 @@ INT_PTR CALLBACK PixelaneOptionsPanelProc(HWND panel, UINT message, WPARAM wPara
     case kPanelValidate:
       return Answer(panel, 1);
     case kPanelCommit:
-      CommitPixelane(panel);
+      if (!CommitPixelane(panel)) NoteCommit(kUnchanged);
       ShowWindow(panel, SW_HIDE);
       return Answer(panel, 1);
     case WM_COMMAND:
@@ -273,9 +294,11 @@ INT_PTR CALLBACK VariableOptionsPanelProc(HWND panel, UINT message, WPARAM, LPAR
     case kPanelValidate:
       return Answer(panel, ValidateVariable(panel));
     case kPanelCommit: {
-      const BOOL stored = VariableOptionsCommand(panel, BlockOf<VariablePanelBlock>(panel));
+      const int outcome = StoreVariable(panel, BlockOf<VariablePanelBlock>(panel));
+      NoteCommit(outcome);
+      if (outcome == kRefused) return Answer(panel, 0);  // the panel stays with its fault shown
       ShowWindow(panel, SW_HIDE);
-      return Answer(panel, stored);
+      return Answer(panel, 1);
     }
     default:
       return FALSE;

@@ -18,6 +18,17 @@
 
 namespace {
 
+FieldEditState g_edit;
+FieldDefinitionState g_state;
+
+}  // namespace
+
+FieldDefinitionState* GetFieldDefinitionState() {
+  return &g_state;
+}
+
+namespace {
+
 // What the panels told their dialog: the change bits of each FieldOptionsCommitted.
 std::vector<WORD> g_committed;
 
@@ -49,6 +60,8 @@ class OptionPanels : public ctltest::WindowTest {
     doc_ = NewDocumentData("/tmp/FLDDEFPANELS.VLQ", 0);
     ASSERT_NE(doc_, nullptr);
     g_committed.clear();
+    g_state.edit = &g_edit;
+    g_edit.lastCommitSucceeded = 1;
     ResetShownMessages();
   }
   void TearDown() override {
@@ -176,6 +189,32 @@ TEST_F(OptionPanels, AVariableCommitStoresItsTypeAndTextOnceChanged) {
   EXPECT_EQ(type, 2);
   EXPECT_STREQ(reinterpret_cast<const char*>(options + 2), "1/2/94");
   EXPECT_EQ(g_committed, (std::vector<WORD>{8, 8}));
+  DestroyWindow(panel);
+  FreeSubmemChecked(options);
+}
+
+TEST_F(OptionPanels, AVariableCommitThatDoesNotConvertKeepsThePanelAndTheRow) {
+  BYTE* options = nullptr;
+  DocumentData* document = doc_;
+  VariablePanelBlock block{&document, &options};
+  HWND panel = Panel(IDD_FLDDEF_VARIABLE, VariableOptionsPanelProc, &block);
+  ASSERT_NE(panel, nullptr);
+  SelectType(panel, 0);
+  SetDlgItemText(panel, IDC_VARIABLE_VALUE, "abc");
+  EXPECT_EQ(Send(panel, kPanelCommit), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{32997});
+  EXPECT_TRUE(IsWindowVisible(panel)) << "the panel stays with its fault";
+  EXPECT_EQ(g_edit.lastCommitSucceeded, 0);
+  EXPECT_EQ(options, nullptr);
+  EXPECT_TRUE(g_committed.empty());
+
+  SetDlgItemText(panel, IDC_VARIABLE_VALUE, "42");
+  EXPECT_EQ(Send(panel, kPanelCommit), 1);
+  EXPECT_EQ(g_committed, std::vector<WORD>{8});
+  g_edit.lastCommitSucceeded = 0;
+  EXPECT_EQ(Send(panel, kPanelCommit), 1);
+  EXPECT_EQ(g_edit.lastCommitSucceeded, 1) << "accepted without a change";
+  EXPECT_EQ(g_committed.size(), 1U);
   DestroyWindow(panel);
   FreeSubmemChecked(options);
 }
