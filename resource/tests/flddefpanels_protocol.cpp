@@ -89,8 +89,18 @@ class OptionPanels : public ctltest::WindowTest {
         SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
   }
 
+  // The Variable Options panel over the fixture's slot of variable options.
+  HWND VariablePanel() {
+    document_ = doc_;
+    variableBlock_ = VariablePanelBlock{&document_, &options_};
+    return Panel(IDD_FLDDEF_VARIABLE, VariableOptionsPanelProc, &variableBlock_);
+  }
+
   HWND host_ = nullptr;
   DocumentData* doc_ = nullptr;
+  DocumentData* document_ = nullptr;
+  BYTE* options_ = nullptr;
+  VariablePanelBlock variableBlock_{};
 };
 
 TEST_F(OptionPanels, TheLeastPanelsAreAlwaysValidAndCommitNothing) {
@@ -116,10 +126,7 @@ TEST_F(OptionPanels, TheLeastPanelsAreAlwaysValidAndCommitNothing) {
 }
 
 TEST_F(OptionPanels, AVariableValueThatDoesNotConvertIsRefusedWithItsMessage) {
-  BYTE* options = nullptr;
-  DocumentData* document = doc_;
-  VariablePanelBlock block{&document, &options};
-  HWND panel = Panel(IDD_FLDDEF_VARIABLE, VariableOptionsPanelProc, &block);
+  HWND panel = VariablePanel();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(SendDlgItemMessage(panel, IDC_VARIABLE_TYPE, CB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(SendDlgItemMessage(
@@ -151,53 +158,47 @@ TEST_F(OptionPanels, AVariableValueThatDoesNotConvertIsRefusedWithItsMessage) {
       EXPECT_EQ(GetShownMessageCount(), 0);
     }
   }
-  EXPECT_EQ(options, nullptr) << "validation stores nothing";
+  EXPECT_EQ(options_, nullptr) << "validation stores nothing";
   DestroyWindow(panel);
 }
 
 TEST_F(OptionPanels, AVariableCommitStoresItsTypeAndTextOnceChanged) {
-  BYTE* options = nullptr;
-  DocumentData* document = doc_;
-  VariablePanelBlock block{&document, &options};
-  HWND panel = Panel(IDD_FLDDEF_VARIABLE, VariableOptionsPanelProc, &block);
+  HWND panel = VariablePanel();
   ASSERT_NE(panel, nullptr);
   SelectType(panel, 1);
   SetDlgItemText(panel, IDC_VARIABLE_VALUE, "hello");
   EXPECT_EQ(Send(panel, kPanelCommit), 1);
   EXPECT_FALSE(IsWindowVisible(panel));
-  ASSERT_NE(options, nullptr);
+  ASSERT_NE(options_, nullptr);
   WORD type = 0;
-  std::memcpy(&type, options, 2);
+  std::memcpy(&type, options_, 2);
   EXPECT_EQ(type, 1);
-  EXPECT_STREQ(reinterpret_cast<const char*>(options + 2), "hello");
+  EXPECT_STREQ(reinterpret_cast<const char*>(options_ + 2), "hello");
   EXPECT_EQ(g_committed, std::vector<WORD>{8});
 
   // Loading again shows the record; committing it unchanged reports nothing.
-  EXPECT_EQ(Send(panel, kPanelLoad, &block), 1);
+  EXPECT_EQ(Send(panel, kPanelLoad, &variableBlock_), 1);
   char text[64] = {};
   GetDlgItemText(panel, IDC_VARIABLE_VALUE, text, sizeof text);
   EXPECT_STREQ(text, "hello");
-  const BYTE* before = options;
+  const BYTE* before = options_;
   EXPECT_EQ(Send(panel, kPanelCommit), 1);
-  EXPECT_EQ(options, before);
+  EXPECT_EQ(options_, before);
   EXPECT_EQ(g_committed.size(), 1U);
 
   SelectType(panel, 2);
   SetDlgItemText(panel, IDC_VARIABLE_VALUE, "1/2/94");
   EXPECT_EQ(Send(panel, kPanelCommit), 1);
-  std::memcpy(&type, options, 2);
+  std::memcpy(&type, options_, 2);
   EXPECT_EQ(type, 2);
-  EXPECT_STREQ(reinterpret_cast<const char*>(options + 2), "1/2/94");
+  EXPECT_STREQ(reinterpret_cast<const char*>(options_ + 2), "1/2/94");
   EXPECT_EQ(g_committed, (std::vector<WORD>{8, 8}));
   DestroyWindow(panel);
-  FreeSubmemChecked(options);
+  FreeSubmemChecked(options_);
 }
 
 TEST_F(OptionPanels, AVariableCommitThatDoesNotConvertKeepsThePanelAndTheRow) {
-  BYTE* options = nullptr;
-  DocumentData* document = doc_;
-  VariablePanelBlock block{&document, &options};
-  HWND panel = Panel(IDD_FLDDEF_VARIABLE, VariableOptionsPanelProc, &block);
+  HWND panel = VariablePanel();
   ASSERT_NE(panel, nullptr);
   SelectType(panel, 0);
   SetDlgItemText(panel, IDC_VARIABLE_VALUE, "abc");
@@ -205,7 +206,7 @@ TEST_F(OptionPanels, AVariableCommitThatDoesNotConvertKeepsThePanelAndTheRow) {
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{32997});
   EXPECT_TRUE(IsWindowVisible(panel)) << "the panel stays with its fault";
   EXPECT_EQ(g_edit.lastCommitSucceeded, 0);
-  EXPECT_EQ(options, nullptr);
+  EXPECT_EQ(options_, nullptr);
   EXPECT_TRUE(g_committed.empty());
 
   SetDlgItemText(panel, IDC_VARIABLE_VALUE, "42");
@@ -216,7 +217,7 @@ TEST_F(OptionPanels, AVariableCommitThatDoesNotConvertKeepsThePanelAndTheRow) {
   EXPECT_EQ(g_edit.lastCommitSucceeded, 1) << "accepted without a change";
   EXPECT_EQ(g_committed.size(), 1U);
   DestroyWindow(panel);
-  FreeSubmemChecked(options);
+  FreeSubmemChecked(options_);
 }
 
 TEST_F(OptionPanels, APixelanePanelWithoutObjectClassesMarksItsBlock) {
