@@ -152,6 +152,20 @@ TEST_F(FieldRows, ABadNameIsNamedWithTheDatabaseType) {
   ASSERT_EQ(GetShownMessageCount(), 1);
   EXPECT_STREQ(GetShownMessageText(0),
                "\"mid\"dle\" includes characters that cannot be in a valid dBASE III+ field name.");
+
+  // An erased name on a row that holds a field is a bad name too; a new row left empty is not applied.
+  ResetShownMessages();
+  SetCell(1, kColumnName, "");
+  Edit(1);
+  EXPECT_FALSE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{32869});
+  EXPECT_STREQ(GetFieldDescriptor(copy_, MakeFieldId(1, 2))->name, "NAME");
+  ResetShownMessages();
+  FillRow(LastRow(), "", 0, kTypeIdText, "10");
+  Edit(LastRow());
+  EXPECT_TRUE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(copy_->tables[0].fieldCount, 4);
 }
 
 TEST_F(FieldRows, SizesAreCheckedAgainstTheDatabaseType) {
