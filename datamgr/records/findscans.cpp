@@ -340,11 +340,34 @@ WORD RunEnd(const SortedIndexScanData& s, WORD from) {
   return end;
 }
 
+// Delivers a run that needs no sort (one entry, or no other keys) in record order.
+SHORT DeliverRunInOrder(FindScanState* state, OpenTableHead* table, WORD end, ScanRowProducer producer,
+                        void* context, DWORD* delivered) {
+  SortedIndexScanData& s = state->sorted;
+  const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
+  const bool filter = matches != nullptr && matches->head.kind == kScanPositionSet;
+  const bool backward = s.searchMode == kSearchBackward;
+  for (WORD i = s.position; i < end; ++i) {
+    const BYTE* entry = s.buffer + std::size_t{backward ? end - 1u - (i - s.position) : i} * s.entrySize;
+    if (filter && !Matches(matches, entry)) continue;
+    DWORD position = 0;
+    std::memcpy(&position, entry, sizeof position);
+    WORD one = 1;
+    SHORT status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
+    if (status == 0) status = Deliver(state, producer, context, s.tableBuffer);
+    if (status != 0) return status;
+    ++*delivered;
+  }
+  return 0;
+}
+
 // Sorts the run from the entry at s.position (to end, or the whole key's entries when open) by the
 // remaining keys and delivers its records; *delivered counts them.
 SHORT SortRun(FindScanState* state, OpenTableHead* table, WORD end, bool open, ScanRowProducer producer,
               void* context, DWORD* delivered) {
   SortedIndexScanData& s = state->sorted;
+  if (!open && (end - s.position == 1 || s.remainingKeys == nullptr))
+    return DeliverRunInOrder(state, table, end, producer, context, delivered);
   RunProducer run;
   run.scan = &s;
   run.table = table;

@@ -144,6 +144,58 @@ SHORT FilterSet(void* positions, BYTE* set, const FindStrategyArgs* a, OpenTable
   return ProduceCandidateRecords(&scan, 0, nullptr);
 }
 
+// Matches above this share of the table are read through the first sort key's index in its order
+// rather than sorted.
+constexpr LONG kIndexOrderShare = 20;
+
+// The index-order read of many matches: when the first key is a rising field of this table whose
+// index can be made ready and the matches (filtered first when the search left records to test)
+// exceed a twentieth of the table, a scan state reads that index keeping the entries found, runs of
+// equal keys sorted by the other keys. found is consumed unless the way is declined.
+SHORT ReadIndexOverMatches(const FindStrategyArgs* a, BYTE* set, OpenTableHead* table, void* found,
+                           bool check, const RequestShape& shape) {
+  DWORD fieldId = 0;
+  WORD ascending = 1;
+  const TableDescriptor* t = TableOf(a->tableId);
+  const auto* head = static_cast<const ScanHead*>(found);
+  // Read backwards, the index does not yet bring every entry: a falling first key is sorted.
+  if (!t || t->recordCount <= 0 || !head || head->kind != kScanPositionSet ||
+      GETSORTFIELD(a->keys, &fieldId, &ascending, 0) != 0 || FieldTable(fieldId) != a->tableId || !ascending)
+    return kStrategyDeclined;
+  FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);
+  if (!field || HeldPositionCount(found) * kIndexOrderShare <= static_cast<DWORD>(t->recordCount))
+    return kStrategyDeclined;
+  const int indexed = RunIndexRequest(table, &field->indexRequest, fieldId, kIndexWhenNeeded);
+  if (indexed == kFindDriverCancelled) {
+    FreeScanWorkBlock(found);
+    return kFindDriverCancelled;
+  }
+  if (indexed != 0 || field->indexRequest.indexNumber == 0) return kStrategyDeclined;
+  SHORT status = check ? FilterSet(found, set, a, table, shape) : 0;
+  if (status == 0 && HeldPositionCount(found) * kIndexOrderShare <= static_cast<DWORD>(t->recordCount))
+    return kStrategyDeclined;
+  FindScanState* state = status == 0 ? NewFindScanState() : nullptr;
+  if (status == 0 && !state) status = kOutOfMemory;
+  if (status == 0) status = CollectIntoRecordList(nullptr, nullptr, 0, a->recordSize, a->list);
+  if (status == 0)
+    status = StartIndexRead(state, a->tableId, field, field->indexRequest.indexNumber, ascending, a->keys,
+                            static_cast<JoinPairList*>(a->joinPairs));
+  if (status != 0) {
+    if (state && state->kind == kScanStateSortedIndex) state->sorted.joinPairs = nullptr;
+    FreeScanState(state);
+    FreeScanWorkBlock(found);
+    return status;
+  }
+  // The state frees the set with its data.
+  if (state->kind == kScanStateSortedIndex)
+    state->sorted.positionSet = found;
+  else
+    state->search.match = static_cast<PositionSetScan*>(found);
+  state->resultList = *a->list;
+  *a->state = state;
+  return 0;
+}
+
 // The candidates of the index search delivered as the arguments ask. found is consumed.
 SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* table, void* found, bool check,
                         BOOL collect, void** positionSet, const RequestShape& shape, bool* keepsSet) {
@@ -163,8 +215,11 @@ SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* tab
   // Without keys the candidates are collected in record order below (the general case): a scan
   // state walking them later (kind 1) would be read to its end at once by the plan step all the same,
   // and its rows did not sort again like the record pass's.
-  // With keys the matches are sorted here too: the reads of a field index in its order (kinds 3 and
-  // 4 of the scan states) still lose records of the index, so the index-order read waits for them.
+  if (a->state && a->list && a->keys) {
+    status = ReadIndexOverMatches(a, set, table, found, check, shape);
+    if (status != kStrategyDeclined) return status;
+    status = 0;
+  }
   // The general case: the matches collected, sorted by the keys when there are any.
   ProducerScan scan{};
   StartScan(&scan, a, table);

@@ -6,6 +6,7 @@
 // whole table are checked by the applied finds' own table of cases.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -119,15 +120,19 @@ class FindStrategiesAgainstSqlite : public RandomFindsAgainstSqlite {
   }
 
   // The way a find of ORDERS' fields alone must take: through the indexes when every request has a
-  // condition they decide, else the record pass. (The index-order read of a sort over many matches
-  // joins the table once the index reads keep every record.)
-  static Way Expected(const RandomCase& c) {
+  // condition they decide, else the record pass; through the indexes with more matches than a
+  // twentieth of the table and a rising first key of ORDERS, that key's index read in its order.
+  Way Expected(const RandomCase& c) {
     for (const auto& request : c.requests) {
       bool decided = false;
       for (const TypedCondition& t : request) decided = decided || t.keyable;
       if (!decided) return Way::kRecordPass;
     }
-    return Way::kIndexCandidates;
+    // Any field of ORDERS: the find builds the index a sort field lacks.
+    const bool indexOrder = !c.keys.empty() && c.keys.front().ascending &&
+                            FieldTable(c.keys.front().field) == kOrders &&
+                            Sqlite(c.where, {}).size() * 20 > static_cast<size_t>(RowCount());
+    return indexOrder ? Way::kIndexOrder : Way::kIndexCandidates;
   }
 
   static bool OrdersOnly(const RandomCase& c) {
@@ -196,8 +201,10 @@ TEST_F(FindStrategiesAgainstSqlite, EveryFindSelectsWhatSqliteSelectsTheWayItsCa
   EXPECT_EQ(failed, 0);
   // The table of cases reaches each way of the built-in engine's tables many times.
   const std::string seen = std::to_string(ways[Way::kIndexCandidates]) + " index candidates, " +
+                           std::to_string(ways[Way::kIndexOrder]) + " index-order reads, " +
                            std::to_string(ways[Way::kRecordPass]) + " record passes";
-  EXPECT_GE(ways[Way::kIndexCandidates], 40) << seen;
+  EXPECT_GE(ways[Way::kIndexCandidates], 20) << seen;
+  EXPECT_GE(ways[Way::kIndexOrder], 10) << seen;
   EXPECT_GE(ways[Way::kRecordPass], 3) << seen;
 }
 
