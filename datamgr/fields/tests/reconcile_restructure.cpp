@@ -13,7 +13,9 @@
 #include "datamgr/fields/tablechanges_ids.h"
 #include "datamgr/fields/tests/fieldstest.h"
 #include "testing/outsidetools.h"
+#include "utils/currentview.h"
 #include "utils/message.h"
+#include "utils/tests/paintingview.h"
 
 using namespace fieldtest;
 namespace fs = std::filesystem;
@@ -102,7 +104,12 @@ const std::string kNewRecords = "Ada|Leeds|None\nBo|Hull|None\n";
 TEST_F(Restructure, TheFileTakesTheNewStructureAndTheReferencesFollow) {
   Open({Make("T1.DBF")});
   doc_->modified = 0;
-  ASSERT_EQ(ApplyRestructuredTables(doc_, EditedCopy({1})), 1);
+  PaintingView view;
+  CurrentViewAccess* previous = SetCurrentViewAccess(&view);
+  const int applied = ApplyRestructuredTables(doc_, EditedCopy({1}));
+  SetCurrentViewAccess(previous);
+  ASSERT_EQ(applied, 1);
+  EXPECT_EQ(view.calls, "-+") << "the view's painting held back while the tables change";
   EXPECT_EQ(tablework::FieldsWithDbfread(Path(1)), kNewFields);
   EXPECT_EQ(tablework::ReadWithDbfread(Path(1)), kNewRecords);
   EXPECT_EQ(Names(1), "NAME TOWN EXTRA ");
@@ -176,7 +183,14 @@ TEST_F(Restructure, ACopyWithoutChangesLeavesTheFileAlone) {
   const std::string path = Make("T1.DBF");
   const std::string before = dbftest::ReadAll(path);
   Open({path});
-  ASSERT_EQ(ApplyRestructuredTables(doc_, CopyDocumentData(doc_, 0, FALSE)), 1);
+  // A view whose painting is held back already is left so.
+  PaintingView view;
+  view.suspended = TRUE;
+  CurrentViewAccess* previous = SetCurrentViewAccess(&view);
+  const int applied = ApplyRestructuredTables(doc_, CopyDocumentData(doc_, 0, FALSE));
+  SetCurrentViewAccess(previous);
+  ASSERT_EQ(applied, 1);
+  EXPECT_EQ(view.calls, "");
   EXPECT_EQ(dbftest::ReadAll(path), before);
   EXPECT_EQ(Names(1), "NAME QTY CITY ");
   EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{MakeFieldId(1, 2), MakeFieldId(1, 3)}));

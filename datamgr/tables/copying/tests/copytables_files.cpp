@@ -17,7 +17,9 @@
 #include "datamgr/tables/copying/copytables.h"
 #include "kernel/filefault.h"
 #include "testing/outsidetools.h"
+#include "utils/currentview.h"
 #include "utils/message.h"
+#include "utils/tests/paintingview.h"
 
 namespace fs = std::filesystem;
 
@@ -124,7 +126,12 @@ TEST_P(CopyTablesWhole, TheSameTypeAndCharacterSetCopyTheFileAsItStands) {
   g_seen = {};
   SetFindProgressHooks(&kCountingProgress);
   const std::string before = dbftest::ReadAll(path_);
-  ASSERT_EQ(CopyDocumentTables(doc_, Targets({{1, "NEW.dbf", kDbase3, kModeExact}})), 1);
+  PaintingView view;
+  CurrentViewAccess* previous = SetCurrentViewAccess(&view);
+  const int copied = CopyDocumentTables(doc_, Targets({{1, "NEW.dbf", kDbase3, kModeExact}}));
+  SetCurrentViewAccess(previous);
+  ASSERT_EQ(copied, 1);
+  EXPECT_EQ(view.calls, "-+") << "the view's painting held back for the whole copy";
   EXPECT_EQ(g_seen.stages, std::vector<WORD>{10}) << "one stage for the one table";
   EXPECT_EQ(g_seen.steps, c.steps);
   EXPECT_EQ(File(1), (root_ / "NEW.dbf").string());
