@@ -5,6 +5,7 @@
 // F1, and Print to a PDF file read back by pdftotext.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/resource_ids.h"
+#include "datamgr/engine/tests/driver_module/testdriver.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "gdi.h"
@@ -278,6 +281,55 @@ TEST_F(FieldDefinitionDialog, DeleteRefusesWhereTheTableCannotBeRestructured) {
     t.tableFlags = kept.tableFlags;
     t.typeIndex = kept.typeIndex;
   }
+#endif
+}
+
+// The test module's file type (code 50), whose driver keeps key fields.
+constexpr WORD kTestTypeCode = 50;
+
+TEST_F(FieldDefinitionDialog, DeleteRefusesAKeyFieldOfATableOpenInTheLiveDocument) {
+#ifndef VELQ_TEST_DRIVER_DIR
+  GTEST_SKIP() << "the test driver modules are not built for this test";
+#else
+  const std::filesystem::path module = folder_.root / "bin" / "dbtest.so";
+  std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbtest.so", module);
+  FreeDatabaseTypes();
+  DatabaseType* types = nullptr;
+  WORD count = 0;
+  ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
+  WORD index = 0;
+  ASSERT_TRUE(FindDatabaseType(&index, kTestTypeCode, 0));
+  // Loading the driver gives the type its slot; the test reads the module's state beside it.
+  ASSERT_TRUE(DriverHasEntry(index, kEntryIsKeyField));
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr);
+  auto state = reinterpret_cast<TestDriverStateProc>(dlsym(handle, "GetTestDriverState"));
+  ASSERT_NE(state, nullptr);
+  // FIELD_2 (driver field number 1) is the key.
+  state()->keyFieldMask = 1u << 1;
+  OpenTableHead open{};
+  open.driverSlot = GetDatabaseType(index)->driverSlot;
+  TableDescriptor& t = doc_->tables[0];
+  t.typeIndex = index;
+  t.openTable = &open;
+  struct Case {
+    int row;
+    UINT message;
+  } cases[] = {{1, IDS_FLDDEF_DELETE_KEY}, {0, IDS_FLDDEF_DELETE_ERASES}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ResetShownMessages();
+    Run([&](HWND d) {
+      ASSERT_NE(MoveTo(d, c.row, 0), 0);
+      ShowMessageAnswer(kAnswerCancel);
+      Press(d, IDC_FLDDEF_DELETE);
+      EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{c.message});
+      EXPECT_EQ(CopyNames(1), "FIELD_1 FIELD_2 FIELD_3");
+    });
+  }
+  t.openTable = nullptr;
+  t.typeIndex = 0;
+  dlclose(handle);
 #endif
 }
 
