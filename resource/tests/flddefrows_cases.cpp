@@ -477,4 +477,22 @@ TEST_F(FieldRows, RulesThatNoLongerSuitTheNewTypeAreNamedFirst) {
   EXPECT_EQ(GetFieldDescriptor(copy_, id)->length, 30);
 }
 
+TEST_F(FieldRows, AFieldMadeCalculatedMovesToTheCalculatedFields) {
+  const DWORD id = MakeFieldId(1, 4);  // PAID
+  FillRow(3, "PAID", id, kTypeIdCalculated, "Fixed");
+  Edit(3);
+  ASSERT_EQ(CompileFormula("1", copy_, 0, kDocumentReferences, &edit_.formulaCopy), 0);
+  edit_.optionsEdited = 1;
+  ShowMessageAnswer(kAnswerOk);
+  ASSERT_TRUE(CommitFieldRow(dialog_, &edit_, 0));
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{32885});
+  const DWORD moved = FindInCopy("PAID", kCalcTableId);
+  ASSERT_NE(moved, 0U);
+  EXPECT_EQ(Data(3, kColumnName), moved);
+  EXPECT_EQ(requestField_, moved);
+  EXPECT_EQ(GetFieldDescriptor(copy_, id)->name[0], 0) << "the table's slot is cleared";
+  EXPECT_EQ(Cell(3, kColumnOptions), "1");
+  EXPECT_EQ(edit_.formulaCopy, nullptr) << "the formula went to the field";
+}
+
 }  // namespace
