@@ -109,6 +109,19 @@ class FieldDefinitionDialog : public DialogTest {
     EXPECT_EQ(GetFieldDefinitionState(), nullptr);
     return result;
   }
+#ifdef VELQ_TEST_DRIVER_DIR
+  // The engine's test module of that file name put in the program folder and the type table built
+  // again with it; the index of its type of the code.
+  bool AddTestModule(const char* file, WORD code, WORD* index) {
+    std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / file,
+                               folder_.root / "bin" / file);
+    FreeDatabaseTypes();
+    DatabaseType* types = nullptr;
+    WORD count = 0;
+    return BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) == 0 &&
+           FindDatabaseType(index, code, 0);
+  }
+#endif
   std::string CopyNames(WORD tableId) const {
     std::string out;
     const TableDescriptor* t = GetTableDescriptor(copy_, tableId);
@@ -247,14 +260,8 @@ TEST_F(FieldDefinitionDialog, DeleteRefusesWhereTheTableCannotBeRestructured) {
 #ifndef VELQ_TEST_DRIVER_DIR
   GTEST_SKIP() << "the test driver modules are not built for this test";
 #else
-  std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbbare.so",
-                             folder_.root / "bin" / "dbbare.so");
-  FreeDatabaseTypes();
-  DatabaseType* types = nullptr;
-  WORD count = 0;
-  ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
   WORD bare = 0;
-  ASSERT_TRUE(FindDatabaseType(&bare, kBareTypeCode, 0));
+  ASSERT_TRUE(AddTestModule("dbbare.so", kBareTypeCode, &bare));
   struct Case {
     const char* what;
     std::function<void(TableDescriptor&)> make;
@@ -291,14 +298,9 @@ TEST_F(FieldDefinitionDialog, DeleteRefusesAKeyFieldOfATableOpenInTheLiveDocumen
 #ifndef VELQ_TEST_DRIVER_DIR
   GTEST_SKIP() << "the test driver modules are not built for this test";
 #else
-  const std::filesystem::path module = folder_.root / "bin" / "dbtest.so";
-  std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / "dbtest.so", module);
-  FreeDatabaseTypes();
-  DatabaseType* types = nullptr;
-  WORD count = 0;
-  ASSERT_EQ(BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count), 0);
   WORD index = 0;
-  ASSERT_TRUE(FindDatabaseType(&index, kTestTypeCode, 0));
+  ASSERT_TRUE(AddTestModule("dbtest.so", kTestTypeCode, &index));
+  const std::filesystem::path module = folder_.root / "bin" / "dbtest.so";
   // Loading the driver gives the type its slot; the test reads the module's state beside it.
   ASSERT_TRUE(DriverHasEntry(index, kEntryIsKeyField));
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
