@@ -197,7 +197,9 @@ enum DriverEntry : int {
   kEntryFieldList = 88,
   // The program's own addition: reads that decode only the fields the caller names.
   kEntryReadFields = 89,
-  kDriverEntryCount = 90,
+  // And reads of several records by position in one call.
+  kEntryReadRecords = 90,
+  kDriverEntryCount = 91,
 };
 
 // One module's entry points; 0 where the module does not export the name.
@@ -228,6 +230,12 @@ using DriverMakeSelectProc = SHORT (*)(DWORD connection, LPCSTR name, LPSTR buff
 using DriverAlterTableProc = SHORT (*)(OpenTableHead* table, WORD count, const BYTE* changes);
 using DriverReadRecordProc = SHORT (*)(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer,
                                        WORD lock);
+// (table, in/out count: the positions asked, then the records delivered, the 32-bit positions in any
+// order, buffer for that many memory records): no lock is taken or kept; the records there are come
+// in the order asked, one deleted or gone left out; a file shorter than its record count ends the
+// call with 1000 after the records before.
+using DriverReadRecordsProc = SHORT (*)(OpenTableHead* table, WORD* count, const DWORD* positions,
+                                        BYTE* buffer);
 // ReadFirst, ReadLast: (table, index number, in/out count, buffer)
 using DriverReadEndProc = SHORT (*)(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 // ReadNext, ReadPrev: (table, index number, key of the last record, its position, in/out count, buffer)
@@ -268,8 +276,8 @@ using DriverDeleteSequenceProc = SHORT (*)(OpenTableHead* table, DWORD field);
 using DriverFieldSequenceProc = SHORT (*)(OpenTableHead* table, WORD field, DWORD* result);
 // (source table name, new table name, out record, flag, the two login arguments of the open request):
 // a copy of the table with a key field, opened
-using DriverCreateKeyTableProc = SHORT (*)(LPCSTR sourceName, LPCSTR newName, OpenTableHead** record, WORD flag,
-                                           LPARAM login1, LPARAM login2);
+using DriverCreateKeyTableProc = SHORT (*)(LPCSTR sourceName, LPCSTR newName, OpenTableHead** record,
+                                           WORD flag, LPARAM login1, LPARAM login2);
 using DriverDeleteIndexProc = SHORT (*)(OpenTableHead* table, WORD index);
 // GetCategories, GetCurrentCat, OpenCategory, GetCategoryInfo, CategoryShortToLong: (connection, text, size)
 using DriverCategoryProc = SHORT (*)(DWORD connection, LPSTR text, WORD size);

@@ -319,11 +319,14 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
   return status == kEndOfIndex ? kEngineOk : status;
 }
 
-// The file records of a batch collected from an index: read by position in ascending order, runs of
-// neighbours in one read, before they are taken in the batch's own order. A table with record
-// buffers reads each through them when it is taken, as a single record is read.
+// The file records of a batch of positions (collected from an index, or asked for by position): read
+// in ascending order, near neighbours in one read (the records between them read along and dropped:
+// up to kMostGapBytes of them cost less than another call), before they are taken in the batch's own
+// order. A table with record buffers reads each through them when it is taken, as a single record is
+// read.
 class BatchRecords {
  public:
+  static constexpr DWORD kMostGapBytes = 2048;
   BatchRecords(OpenTableRecord* t, const std::vector<DWORD>& positions) : t_(t), positions_(positions) {
     if (t->bufferCount > 0 || positions.empty()) return;
     const size_t n = positions.size();
@@ -336,6 +339,9 @@ class BatchRecords {
     images_ = std::make_unique_for_overwrite<BYTE[]>(n * length);
     slot_.resize(n);
     status_.resize(n);
+    const DWORD gap = std::max<DWORD>(1, kMostGapBytes / length);
+    const DWORD most = std::max<DWORD>(1, kScanBytes / length);
+    std::vector<BYTE> span;
     for (size_t k = 0; k < n;) {
       const size_t first = order[k];
       const DWORD p = positions[first];
@@ -345,17 +351,27 @@ class BatchRecords {
         continue;
       }
       size_t run = 1;
-      while (k + run < n && positions[order[k + run]] == p + run && p + run <= count) ++run;
+      DWORD last = p;
+      for (; k + run < n; ++run) {
+        const DWORD q = positions[order[k + run]];
+        if (q > count || q - last > gap || q - p >= most) break;
+        last = q;
+      }
+      const UINT bytes = (last - p + 1) * UINT{length};
+      span.resize(bytes);
       UINT got = 0;
-      SHORT status = ReadAtWithWait(t->dbfHandle, t->headerLength + (p - 1) * DWORD{length},
-                                    images_.get() + k * length, static_cast<UINT>(run * length), &got);
-      const size_t whole = got / length;
+      SHORT status =
+          ReadAtWithWait(t->dbfHandle, t->headerLength + (p - 1) * DWORD{length}, span.data(), bytes, &got);
+      const DWORD whole = got / length;
       for (size_t j = 0; j < run; ++j) {
         const size_t i = order[k + j];
+        const DWORD at = positions[i] - p;
         slot_[i] = k + j;
         status_[i] = status != kEngineOk && status != kEngineNothingDone ? status
-                     : j < whole                                         ? kEngineOk
+                     : at < whole                                        ? kEngineOk
                                                                          : kEngineNothingDone;
+        if (status_[i] == kEngineOk)
+          std::memcpy(images_.get() + (k + j) * length, span.data() + std::size_t{at} * length, length);
       }
       k += run;
     }
@@ -657,6 +673,34 @@ SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held) {
 }
 
 // --- Entries -----------------------------------------------------------------------------------------
+
+namespace {
+
+// Records by position without a lock, in the order asked: one deleted or gone is left out and *count
+// says how many came; a file shorter than its count ends the read as a single read ends (1000). As a read of
+// one record without its lock flag, a lock this program held on a record read is released.
+SHORT ReadRecordsAt(OpenTableRecord* t, WORD* count, const DWORD* positions, BYTE* buffer) {
+  const std::vector<DWORD> asked(positions, positions + *count);
+  *count = 0;
+  BatchRecords records(t, asked);
+  const std::vector<FieldEntry>& fields = LastFieldEntries(t);
+  BYTE* out = buffer;
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const BYTE* image = nullptr;
+    const SHORT status = records.Get(i, &image);
+    if (status == kRecordGone) continue;
+    if (status != kEngineOk) return status;
+    if (t->lockingActive && asked[i] == t->lockedRecord) UnlockRecordLock(t, asked[i]);
+    if (DecodeRecordWith(fields, image, &out, asked[i]) == kEngineOk) ++*count;
+  }
+  return kEngineOk;
+}
+
+}  // namespace
+
+SHORT BuiltinReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer) {
+  return ReadRecordsAt(Select(table), count, positions, buffer);
+}
 
 SHORT BuiltinReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock) {
   if (*count != 1) return kEngineCannotServe;

@@ -43,6 +43,7 @@ SHORT FillBuiltinEntries(HINSTANCE /*instance*/, DriverEntryTable* table) {
   e[kEntryReadPrev] = Entry(&BuiltinReadPrev);
   e[kEntryRelativeRead] = Entry(&BuiltinRelativeRead);
   e[kEntryReadFields] = Entry(&BuiltinReadFields);
+  e[kEntryReadRecords] = Entry(&BuiltinReadRecords);
   e[kEntryInsertRecord] = Entry(&BuiltinInsertRecord);
   e[kEntryModifyRecord] = Entry(&BuiltinModifyRecord);
   e[kEntryDeleteRecord] = Entry(&BuiltinDeleteRecord);

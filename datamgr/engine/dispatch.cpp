@@ -415,7 +415,8 @@ SHORT CallCreateKeyTable(int typeIndex, LPCSTR sourceName, LPCSTR newName, OpenT
     const DatabaseType& current = *GetDatabaseType(typeIndex);
     if (current.driverSlot == kSlotBuiltin) return kEngineMissingEntry;
     auto create = EntryOf<DriverCreateKeyTableProc>(current.driverSlot, kEntryCreateKeyTable);
-    return create != nullptr ? create(sourceName, newName, record, flag, login1, login2) : kEngineMissingEntry;
+    return create != nullptr ? create(sourceName, newName, record, flag, login1, login2)
+                             : kEngineMissingEntry;
   });
 }
 
@@ -513,6 +514,26 @@ SHORT CallAlterTable(OpenTableHead* table, WORD count, const BYTE* changes) {
 
 SHORT CallReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock) {
   return CallWithRetry<DriverReadRecordProc>(table, kEntryReadRecord, {count}, count, position, buffer, lock);
+}
+
+SHORT CallReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer) {
+  if (TableEntry<DriverReadRecordsProc>(table, kEntryReadRecords) != nullptr)
+    return CallWithRetry<DriverReadRecordsProc>(table, kEntryReadRecords, {count}, count, positions, buffer);
+  const WORD asked = *count;
+  *count = 0;
+  WORD size = 0;
+  SHORT status = CallRecordSize(table, &size);
+  BYTE* out = buffer;
+  for (WORD i = 0; i < asked && status == kEngineOk; ++i) {
+    WORD one = 1;
+    status = CallReadRecord(table, &one, positions + i, out, 0);
+    if (status == kRecordGone) status = kEngineOk;
+    if (status == kEngineOk && one == 1) {
+      out += size;
+      ++*count;
+    }
+  }
+  return status;
 }
 
 SHORT CallReadFirst(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer) {

@@ -111,6 +111,7 @@ constexpr LPCSTR kEntryNames[kDriverEntryCount] = {
     "RecordSize",
     "FieldList",
     "ReadFields",
+    "ReadRecords",
 };
 
 DriverEntryTable* g_slots = nullptr;

@@ -315,9 +315,17 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   }
   int reached = 0;
   if (failure == kEngineOk && gathered > 0) {
-    // Read the records by their ids, then enter and place them.
+    // Read the records by their ids, then enter and place them: 32-bit positions all in one call (the
+    // records come in the order asked), other ids one by one.
     WORD read = 0;
-    for (WORD i = 0; i < gathered && failure == kEngineOk; ++i) {
+    const bool single = idLength != sizeof(DWORD);
+    if (!single) {
+      std::vector<DWORD> asked(gathered);
+      std::memcpy(asked.data(), ids.data(), std::size_t{gathered} * sizeof(DWORD));
+      read = gathered;
+      failure = CallReadRecords(td->openTable, &read, asked.data(), images);
+    }
+    for (WORD i = 0; single && i < gathered && failure == kEngineOk; ++i) {
       std::vector<DWORD> id(idLength / sizeof(DWORD) + 1, 0);
       std::memcpy(id.data(), ids.data() + std::size_t{i} * idLength, idLength);
       WORD one = 1;
