@@ -15,6 +15,7 @@
 #include "datamgr/records/tests/navigation_fixture.h"
 #include "datamgr/records/tests/tablewrites_testing.h"
 #include "datamgr/tables/copying/copytables.h"
+#include "heap.h"
 #include "kernel/filefault.h"
 #include "testing/outsidetools.h"
 #include "utils/currentview.h"
@@ -149,6 +150,43 @@ TEST_P(CopyTablesWhole, TheSameTypeAndCharacterSetCopyTheFileAsItStands) {
 INSTANTIATE_TEST_SUITE_P(CharacterSets, CopyTablesWhole,
                          ::testing::Values(WholeCase{"both OEM: the file copied", "OEM", 0},
                                            WholeCase{"OEM into ANSI: created and filled", "ANSI", 12}));
+
+// Memory running out at any point of the copy, for a file copied as it stands (both OEM) and for one
+// created anew (OEM into ANSI): either the document moves to the whole new file, or it keeps its table
+// and no new file stays.
+class CopyTablesMemory : public CopyTablesWhole {};
+
+TEST_P(CopyTablesMemory, RunningOutOfMemoryAnywhereLeavesTheDocumentWholeOrMoved) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  WritePrivateProfileString("Velquist", "sDefaultDataType", GetParam().defaultDataType, "VELQUIST.INI");
+  Open(6, 0);
+  int copied = 0;
+  for (long n = 0; !copied && n < 5000; ++n) {
+    SCOPED_TRACE(n);
+    DocumentData* copy = Targets({{1, "NEW.dbf", kDbase3, kModeExact}});
+    ASSERT_NE(copy, nullptr);
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      copied = CopyDocumentTables(doc_, copy);
+    }
+    if (copied) break;
+    EXPECT_EQ(File(1), path_);
+    ASSERT_NE(doc_->tables[0].openTable, nullptr);
+    EXPECT_FALSE(fs::exists(root_ / "NEW.dbf"));
+    ClearTableCopyTargets(copy_);
+    FreeDocumentData(copy_, FALSE);
+    copy_ = nullptr;
+  }
+  ASSERT_EQ(copied, 1);
+  EXPECT_EQ(File(1), (root_ / "NEW.dbf").string());
+  EXPECT_EQ(writetest::DbfreadRows(File(1)),
+            (std::vector<std::string>{"N1 10", "N2 20", "N3 30", "N4 40", "N5 50", "N6 60"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(CharacterSets, CopyTablesMemory,
+                         ::testing::Values(WholeCase{"both OEM: the file copied", "OEM", 0},
+                                           WholeCase{"OEM into ANSI: created and filled", "ANSI", 6}));
 
 // Each case makes STEPS.DBF of 12 records (every fourth deleted) and copies it in one copy mode.
 struct FillCase {
