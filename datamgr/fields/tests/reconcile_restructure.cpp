@@ -1,6 +1,7 @@
 // Applying a Field Definition working copy to a document over tables made by python3-dbf: the files
 // altered as the copy says (read back by python3-dbfread, values kept), the document's references
 // following the fields, and a table that cannot be altered reported while the others are.
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,6 +178,39 @@ TEST_F(Restructure, AFileUsedTwiceIsAlteredOnceAndOpenedAgainForItsSecondUse) {
     EXPECT_NE(doc_->tables[id - 1].openTable, nullptr);
     EXPECT_EQ(Names(id), "NAME TOWN EXTRA ");
   }
+}
+
+// Pseudo-table 32766 takes the copy's fields: one that kept its place and type keeps its value, one
+// whose type changed starts blank, a removed one goes.
+TEST_F(Restructure, APseudoFieldThatStaysKeepsItsValue) {
+  Open({Make("T1.DBF")});
+  TableDescriptor* pseudo = doc_->pseudoTable;
+  ASSERT_TRUE(vlqtest::SetMemoryFields(pseudo, 3));  // number, text, date
+  ASSERT_TRUE(LayoutTableRecord(pseudo));
+  const double number = 42.5;
+  const LONG date = 731000;
+  BYTE* slot = pseudo->workRecord + pseudo->fields[0].valueOffset;
+  slot[0] = 0;
+  std::memcpy(slot + 1, &number, sizeof number);
+  slot = pseudo->workRecord + pseudo->fields[2].valueOffset;
+  slot[0] = 0;
+  std::memcpy(slot + 1, &date, sizeof date);
+  DocumentData* copy = CopyDocumentData(doc_, 0, FALSE);
+  ASSERT_NE(copy, nullptr);
+  ClearFieldDefinition(copy, 2, kPseudoTableId);
+  copy->pseudoTable->fields[2].type = 0;
+  copy->pseudoTable->fields[2].valueSize = FieldValueSize(0, 10);
+  ASSERT_EQ(ApplyRestructuredTables(doc_, copy), 1);
+  pseudo = doc_->pseudoTable;
+  ASSERT_EQ(pseudo->fieldCount, 2);
+  EXPECT_STREQ(pseudo->fields[0].name, "FIELD_1");
+  EXPECT_STREQ(pseudo->fields[1].name, "FIELD_3");
+  slot = pseudo->workRecord + pseudo->fields[0].valueOffset;
+  double kept = 0;
+  std::memcpy(&kept, slot + 1, sizeof kept);
+  EXPECT_EQ(slot[0], 0);
+  EXPECT_EQ(kept, number);
+  EXPECT_EQ(pseudo->workRecord[pseudo->fields[1].valueOffset], 0x80) << "a new type starts blank";
 }
 
 TEST_F(Restructure, ACopyWithoutChangesLeavesTheFileAlone) {
