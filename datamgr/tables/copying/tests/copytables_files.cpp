@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  {"N9 90", "N2 20", "N5 50"}},
         FillCase{"the view's current record", kDbase3, kModeCurrentRecord, {9, 2, 5}, 2, {"N2 20"}},
-        FillCase{"a view on no record", kDbase3, kModeCurrentRecord, {}, 0, {}}));
+        FillCase{"a view on no record", kDbase3, kModeCurrentRecord, {}, 0, {}},
+        FillCase{"an empty copy", kDbase3, kCopyBlank, {9, 2, 5}, 2, {}}));
 
 TEST_F(CopyTables, AFurtherUseOfAFileOpensTheNewFileAgain) {
   Open(6, 0, 2);
