@@ -4,9 +4,7 @@
 // file read with the layout OK made cuts the same fields as `cut -c`.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,7 +12,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/fieldlists.h"
 #include "datamgr/transfer/fixedlengthlayout.h"
-#include "datamgr/transfer/tests/cut_columns.h"
+#include "datamgr/transfer/tests/fixedlength_testing.h"
 #include "kernel.h"
 #include "resource/fieldtypename.h"
 #include "resource/fixedlength.h"
@@ -370,17 +368,7 @@ TEST_F(FixedLengthSetup, TheTypeListOffersTheTypesAFixedLengthFileHolds) {
 
 class FixedLengthFile : public FixedLengthSetup {
  protected:
-  void TearDown() override {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    FixedLengthSetup::TearDown();
-  }
-  std::string Write(const std::string& text) {
-    std::string name = ::testing::TempDir() + "fixedsetup_" + std::to_string(files_.size()) + ".txt";
-    std::ofstream(name, std::ios::binary) << text;
-    files_.push_back(name);
-    return name;
-  }
-  std::vector<std::string> files_;
+  fixedlengthtest::TestFiles files_;
 };
 
 TEST_F(FixedLengthFile, TheFirstRowBoxTakesTheHeadingNamesUnlessALayoutIsGiven) {
@@ -393,7 +381,7 @@ TEST_F(FixedLengthFile, TheFirstRowBoxTakesTheHeadingNamesUnlessALayoutIsGiven) 
       {"a layout given", {{"OWN", 0, 1, 4}}, {"OWN", "Numeric", "1", "4"}},
       {"the layout of a cancelled run", {{"OLD", 0, 1, 4}}, {"ID", "Text", "1", "10"}},
   };
-  const std::string file = Write("ID\tNAME CITY\r\n1 Ada London\r\n");
+  const std::string file = files_.Write("ID\tNAME CITY\r\n1 Ada London\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FreeSetupLayout(&setup_);
@@ -419,7 +407,7 @@ TEST_F(FixedLengthFile, TheFirstRowBoxTakesTheHeadingNamesUnlessALayoutIsGiven) 
 }
 
 TEST_F(FixedLengthFile, AHeadingThatCannotBeReadIsReportedWithTheFileName) {
-  std::string missing = ::testing::TempDir() + "no_such_heading.txt";
+  std::string missing = files_.Name("no_such_heading");
   setup_.fileName = missing.data();
   std::vector<std::string> first;
   Run([&](HWND dialog) {
@@ -439,7 +427,7 @@ std::string DataFile(const char* name) {
 }
 
 TEST_F(FixedLengthFile, AFileReadWithTheLayoutGivesTheFieldsCutCuts) {
-  VELQ_REQUIRE_TOOL(cuttest::HaveCut(), "cut and tr (coreutils) are not available");
+  VELQ_REQUIRE_TOOL(fixedlengthtest::HaveCut(), "cut and tr (coreutils) are not available");
   ASSERT_EQ(Run([](HWND dialog) {
               Enter(GridOf(dialog), {{"ID", kTypeNameNumeric, "1", "5"},
                                      {"NAME", kTypeNameText, "", "20"},
@@ -448,7 +436,7 @@ TEST_F(FixedLengthFile, AFileReadWithTheLayoutGivesTheFieldsCutCuts) {
             }),
             1);
   ASSERT_EQ(setup_.fieldCount, 3);
-  cuttest::ExpectFieldsAsCut(DataFile("stock.txt"), LayoutEntries(setup_.fields), setup_.fieldCount);
+  fixedlengthtest::ExpectFieldsAsCut(DataFile("stock.txt"), LayoutEntries(setup_.fields), setup_.fieldCount);
   LocalUnlock(setup_.fields);
 }
 

@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "datamgr/enginestatus.h"
 #include "datamgr/transfer/fixedlengthheader.h"
 #include "datamgr/transfer/fixedlengthlayout.h"
-#include "datamgr/transfer/tests/cut_columns.h"
+#include "datamgr/transfer/tests/fixedlength_testing.h"
 #include "kernel.h"
 #include "testing/outsidetools.h"
 
@@ -38,18 +37,10 @@ std::vector<Entry> EntriesOf(const FixedTextSetup& setup) {
 
 class FixedLengthFiles : public ::testing::Test {
  protected:
-  void TearDown() override {
-    FreeSetupLayout(&setup_);
-    for (const std::string& f : files_) std::remove(f.c_str());
-  }
-  std::string Write(const std::string& text) {
-    std::string name = ::testing::TempDir() + "fixedlength_" + std::to_string(files_.size()) + ".txt";
-    std::ofstream(name, std::ios::binary) << text;
-    files_.push_back(name);
-    return name;
-  }
+  void TearDown() override { FreeSetupLayout(&setup_); }
+  std::string Write(const std::string& text) { return files_.Write(text); }
   FixedTextSetup setup_{};
-  std::vector<std::string> files_;
+  fixedlengthtest::TestFiles files_;
 };
 
 TEST_F(FixedLengthFiles, TheHeadingLineGivesOneTextFieldOfWidthTenPerWord) {
@@ -94,7 +85,7 @@ TEST_F(FixedLengthFiles, AHeadingLineIsReadUpTo4095Characters) {
 TEST_F(FixedLengthFiles, AFileThatCannotBeOpenedLeavesTheLayoutAsItWas) {
   ASSERT_EQ(ReadFixedLengthHeader(Write("KEEP").c_str(), &setup_), 0);
   setup_.firstRowNames = 0;
-  const std::string missing = ::testing::TempDir() + "no_such_fixedlength.txt";
+  const std::string missing = files_.Name("no_such_fixedlength");
   EXPECT_EQ(ReadFixedLengthHeader(missing.c_str(), &setup_), kEngineNotFound);
   EXPECT_EQ(EntriesOf(setup_), (std::vector<Entry>{{"KEEP", 1, 1, 10}}));
   EXPECT_EQ(setup_.firstRowNames, 0);
@@ -131,7 +122,7 @@ TEST(FixedLengthLayout, ArraysAreZeroFilledAndKeepTheirEntriesWhenResized) {
 }
 
 TEST(FixedLengthFields, AFileReadWithALayoutGivesTheFieldsCutCuts) {
-  VELQ_REQUIRE_TOOL(cuttest::HaveCut(), "cut and tr (coreutils) are not available");
+  VELQ_REQUIRE_TOOL(fixedlengthtest::HaveCut(), "cut and tr (coreutils) are not available");
   const std::string file = DataFile("people.txt");
   // The layout of the file's own columns, with one field past the shorter last line.
   std::vector<FixedLengthField> layout = {
@@ -144,7 +135,7 @@ TEST(FixedLengthFields, AFileReadWithALayoutGivesTheFieldsCutCuts) {
   layout.insert(layout.end(), named, named + heading.fieldCount);
   LocalUnlock(heading.fields);
   FreeSetupLayout(&heading);
-  cuttest::ExpectFieldsAsCut(file, layout.data(), static_cast<int>(layout.size()));
+  fixedlengthtest::ExpectFieldsAsCut(file, layout.data(), static_cast<int>(layout.size()));
 }
 
 TEST(FixedLengthFields, AFieldIsCutToTheRoomGiven) {

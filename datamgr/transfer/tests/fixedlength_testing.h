@@ -1,8 +1,10 @@
-// Fixed-length fields checked against `cut -c`: a file's lines cut by a layout here and by cut, for
-// the tests of the layout and of the dialog that makes it.
+// For the tests of fixed-length text files and of the dialog that makes their layout: text files
+// written for a test, and fields checked against `cut -c` (a file's lines cut by a layout here and by
+// cut).
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,34 @@
 
 #include "datamgr/transfer/fixedlengthlayout.h"
 
-namespace cuttest {
+namespace fixedlengthtest {
+
+// Files written into the test's temporary folder under names of this process (tests of one program
+// run side by side), removed when it goes.
+class TestFiles {
+ public:
+  TestFiles() = default;
+  TestFiles(const TestFiles&) = delete;
+  TestFiles& operator=(const TestFiles&) = delete;
+  ~TestFiles() {
+    for (const std::string& f : names_) std::remove(f.c_str());
+  }
+  // A name not written to.
+  std::string Name(const char* stem) {
+    std::string name = ::testing::TempDir() + stem + "_" + std::to_string(getpid()) + "_" +
+                       std::to_string(names_.size()) + ".txt";
+    names_.push_back(name);
+    return name;
+  }
+  std::string Write(const std::string& text) {
+    std::string name = Name("fixedlength");
+    std::ofstream(name, std::ios::binary) << text;
+    return name;
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
 
 inline bool HaveCut() {
   return std::system("echo x | cut -c 1 > /dev/null 2>&1") == 0 && std::system("tr -d x < /dev/null") == 0;
@@ -64,4 +93,4 @@ inline void ExpectFieldsAsCut(const std::string& file, const FixedLengthField* l
   }
 }
 
-}  // namespace cuttest
+}  // namespace fixedlengthtest
