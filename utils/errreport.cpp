@@ -391,8 +391,6 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
                         {64493, 64493},
                         {64533, 64533},
                         {65530, 65530}})) {
-    // A table that could not be created may be tried again.
-    if (id == IDS_ERR_CREATE_DATABASE) m.style = kStyleRetry;
     LPCSTR name = TableName(c);
     if (name == nullptr) info.messageId = IDS_INTERNAL_ERROR;
     if (name != nullptr) m.Add(Text(name));
@@ -631,6 +629,7 @@ int ReportError(ErrorInfo* info) {
     return ShowMessage(info->messageId, kStyleHand);
   Prepared m;
   PrepareMessage(*info, context, m);
+  if (info->offerRetry != 0) m.style = kStyleRetry;
   // The owner window is not known here yet: one count serves every window.
   if (m.beepFirst && CountBeep(nullptr, m.style)) return 0;
   char format[kFormatSize];

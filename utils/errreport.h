@@ -26,6 +26,7 @@ struct ErrorInfo {
   LPCSTR fourthText;
   LPCSTR fifthText;
   uint32_t limit;
+  uint16_t offerRetry;  // nonzero: shown with Retry and Cancel, for a caller that repeats on Retry
 };
 
 // The button pressed; kCancelled for a failure already reported (or cancelled), 1 for a failure that is not

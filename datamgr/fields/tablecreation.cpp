@@ -198,6 +198,7 @@ SHORT CreateWithRetry(DocumentData* d, TableDescriptor* t, LPCSTR path, WORD cou
     info.tableId = t->tableId;
     info.databaseType = t->typeIndex;
     info.name = path;
+    info.offerRetry = 1;
     if (ReportError(&info) != kAnswerRetry) return status;
     std::memcpy(options, kept, kOpenOptionsSize);
   }

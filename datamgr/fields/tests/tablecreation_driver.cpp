@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docopen.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/engine/tests/driver_fixture.h"
 #include "datamgr/fields/driverfieldentry.h"
@@ -279,6 +280,27 @@ TEST_F(TableCreationDriver, AKeyedCopyIsOfferedMadeAndCounted) {
     EXPECT_EQ(GetShownMessageIds(), c.shown);
     EXPECT_EQ(request.openTable, nullptr);
   }
+}
+
+// The documents side's offer goes to the keyed copy once it is installed; without it the table is
+// refused.
+TEST_F(TableCreationDriver, TheDocumentOpenerHandsTheOfferOn) {
+  Start({0, 0, 1, 1});
+  DocumentOpener* previousOpener = SetDocumentOpener(GetDocumentFileOpener());
+  OpenRequest request{};
+  request.typeIndex = static_cast<SHORT>(type_);
+  std::strcpy(request.fileName, "SOURCE");
+  g_newName = "KEYED";
+  EXPECT_NE(MakeKeyedCopyOfTable(&request), 0);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  KeyedCopyMaker previousMaker = SetKeyedCopyMaker(&MakeKeyedCopyOfServerTable);
+  ShowMessageAnswer(kAnswerOk);
+  EXPECT_EQ(MakeKeyedCopyOfTable(&request), 0);
+  EXPECT_STREQ(request.fileName, "KEYED");
+  ASSERT_NE(request.openTable, nullptr);
+  CallCloseTable(request.openTable);
+  SetKeyedCopyMaker(previousMaker);
+  SetDocumentOpener(previousOpener);
 }
 
 }  // namespace
