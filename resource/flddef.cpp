@@ -902,7 +902,7 @@ bool CreateFieldGrid(HWND dialog) {
        caption(IDS_FLDDEF_COLUMN_NAME, name));
   GoTo(-1, kColumnName);
   Grid(kGridSetTextLimit, kFieldNameLimit);
-  Grid(kGridAddColumn, static_cast<WPARAM>(ControlWidth(dialog, IDC_FLDDEF_TYPES) + 1),
+  Grid(kGridAddColumn, static_cast<WPARAM>(ControlWidth(dialog, IDC_FLDDEF_TYPES)) + 1,
        caption(IDS_FLDDEF_COLUMN_TYPE, type));
   GoTo(-1, kColumnType);
   Grid(kGridSetEditor, 0, reinterpret_cast<LPARAM>(TypeList(dialog)));
@@ -911,7 +911,7 @@ bool CreateFieldGrid(HWND dialog) {
   for (WPARAM font : {0, 1})
     for (LPCSTR text : {static_cast<LPCSTR>(size), static_cast<LPCSTR>(g_state->fixedText)})
       width = std::max<int>(width, LOWORD(Grid(kGridTextExtent, font, reinterpret_cast<LPARAM>(text))));
-  Grid(kGridAddColumn, static_cast<WPARAM>(width + 2), reinterpret_cast<LPARAM>(size));
+  Grid(kGridAddColumn, static_cast<WPARAM>(width) + 2, reinterpret_cast<LPARAM>(size));
   GoTo(-1, kColumnSize);
   Grid(kGridSetTextLimit, static_cast<WPARAM>(std::max(5, lstrlen(g_state->fixedText))));
   Grid(kGridSetFixedText, 0, reinterpret_cast<LPARAM>(g_state->fixedText));

@@ -89,7 +89,7 @@ class FieldDefinitionDialog : public DialogTest {
     folder_.Remove();
   }
   // Runs the dialog on a working copy of the document; the look works it and ends it.
-  DWORD Run(std::function<void(HWND)> look, WORD tableId = 1, DWORD field = 0) {
+  DWORD Run(const std::function<void(HWND)>& look, WORD tableId = 1, DWORD field = 0) {
     if (copy_) FreeDocumentData(copy_, FALSE);
     copy_ = CopyDocumentData(doc_, 0, FALSE);
     EXPECT_NE(copy_, nullptr);

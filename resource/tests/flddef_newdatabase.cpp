@@ -41,7 +41,7 @@ class NewDatabaseDefinition : public DialogTest {
     DialogTest::TearDown();
     folder_.Remove();
   }
-  DWORD Run(WORD templateNumber, std::function<void(HWND)> look) {
+  DWORD Run(WORD templateNumber, const std::function<void(HWND)>& look) {
     FieldDefinitionRequest request;
     request.document = doc_;
     request.fieldId = &field_;
