@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -698,13 +699,15 @@ TEST_F(FieldDefinitionDialog, ATabOfTheShownTabBoxMakesItsPanelCurrent) {
   });
 }
 
-// For a person's check: the dialog with its options shown, written beside the test.
+// For a person's check: the dialog with its options shown, written to the screenshot folder.
 TEST_F(FieldDefinitionDialog, APictureOfTheDialogWithItsOptions) {
   Run([](HWND d) {
     Press(d, IDC_FLDDEF_OPTIONS);
     UpdateWindow(d);
     UserPumpUntilIdle();
-    EXPECT_TRUE(UserSaveWindowPNG(d, "flddef_dialog.png"));
+    const char* dir = std::getenv("VELQ_SCREENSHOT_DIR");
+    const std::string path = std::string(dir != nullptr ? dir : "/tmp") + "/velq-flddef.png";
+    EXPECT_TRUE(UserSaveWindowPNG(d, path.c_str()));
   });
 }
 
