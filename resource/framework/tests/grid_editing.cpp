@@ -369,6 +369,26 @@ TEST_F(GridEditingTest, DropDownListEditsAColumn) {
   EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
+TEST_F(GridEditingTest, AComboAttachedWithKindZeroIsAListToo) {
+  Make();
+  HWND combo = CreateWindow("COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 260, 100, 120,
+                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(105)), nullptr, nullptr);
+  for (const char* text : {"Memo", "Text"}) {
+    const LRESULT i = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(i), 200 + i);
+  }
+  GoTo(0, 1);
+  Send(kGridSetEditor, 0, reinterpret_cast<LPARAM>(combo));
+  SetText(0, 1, "Text");
+  Send(kGridShowCurrent, 1);
+  UserPumpUntilIdle();
+  EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
+  Press(VK_UP);
+  EXPECT_EQ(CurrentText(), "Memo");
+  EXPECT_EQ(Send(kGridGetCellData), 200);
+  EXPECT_EQ(Current(), std::make_pair(0, 1));  // Up belongs to the list, not to the grid
+}
+
 TEST_F(GridEditingTest, ClicksMoveToTheCellUnderThePointer) {
   Make();
   Click(CellPoint(2, 1, kWidths));
