@@ -110,8 +110,8 @@ TEST_F(TableCreationBuiltin, RepeatedAndLongNamesAreMadeUnique) {
 // A full disk: the failure is reported with the question whether to try again; the second try,
 // with the disk free again, creates the table.
 int g_createAsked = 0;
-int FreeTheDiskAndRetry(UINT id, LPCSTR, LPCSTR, UINT) {
-  if (id != IDS_ERR_CREATE_DATABASE) return kAnswerCancel;
+int FreeTheDiskAndRetry(UINT id, LPCSTR, LPCSTR, UINT style) {
+  if (id != IDS_ERR_CREATE_DATABASE || (style & 0x0F) != kMessageRetryCancel) return kAnswerCancel;
   ++g_createAsked;
   SetFileFault(0, false);
   return kAnswerRetry;
