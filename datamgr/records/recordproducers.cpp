@@ -19,6 +19,9 @@
 namespace {
 
 constexpr WORD kSearchEqual = 18;
+// A batch of a set's records: at most this many bytes and records.
+constexpr unsigned kScanBatchBytes = 65534;
+constexpr unsigned kMostBatchRecords = 512;
 
 RecordBufferEntry* FindEntry(RecordBufferList* list, WORD tableId) {
   if (list == nullptr) return nullptr;
@@ -41,6 +44,21 @@ DWORD PositionOf(const BYTE* image) {
   std::memcpy(&p, image, sizeof p);
   return p;
 }
+
+}  // namespace
+
+// The records of a set read ahead in the set's order for ProduceCandidateRecords.
+struct PositionBatch {
+  std::vector<DWORD> positions;
+  std::vector<BYTE> records;
+  WORD capacity = 0;
+  WORD recordLength = 0;
+  WORD count = 0;  // records read
+  WORD next = 0;
+  bool ended = false;
+};
+
+namespace {
 
 // --- Joined records -------------------------------------------------------------------------------
 
@@ -146,16 +164,55 @@ SHORT Deliver(ProducerScan* s, const BYTE** key, const BYTE** record) {
   return kEngineOk;
 }
 
+// Reads the next records of the set into the batch, in one call (a driver without it reads them one
+// by one). 0 with the batch filled (empty at the set's end), or a failure.
+SHORT FillPositionBatch(ProducerScan* s, PositionBatch* b) {
+  b->positions.clear();
+  b->count = b->next = 0;
+  while (b->positions.size() < b->capacity) {
+    DWORD p = 0;
+    const SHORT status = NextPosition(s->positions, &p);
+    if (status == kNoMorePositions) break;
+    if (status != kEngineOk) return status;
+    b->positions.push_back(p);
+  }
+  if (b->positions.empty()) return kEngineOk;
+  WORD count = static_cast<WORD>(b->positions.size());
+  const SHORT status = CallReadRecords(s->table, &count, b->positions.data(), b->records.data());
+  if (status != kEngineOk) return status;
+  b->count = count;
+  return kEngineOk;
+}
+
+// The next record of the set into the scan's record: kEngineOk, kNoMoreRecords, or a failure.
+SHORT NextSetRecord(ProducerScan* s) {
+  PositionBatch* b = s->batch;
+  if (b == nullptr) {
+    DWORD p = 0;
+    const SHORT status = NextPosition(s->positions, &p);
+    if (status != kEngineOk) return status;
+    s->position = p;
+    return ReadRecordAt(s);
+  }
+  while (b->next >= b->count) {
+    if (b->ended) return kNoMoreRecords;
+    const SHORT status = FillPositionBatch(s, b);
+    if (status != kEngineOk) return status;
+    if (b->positions.empty()) b->ended = true;
+  }
+  if (s->record == nullptr) return kOutOfMemory;
+  const BYTE* from = b->records.data() + std::size_t{b->next++} * b->recordLength;
+  std::memcpy(s->record, from, b->recordLength);
+  s->position = PositionOf(from);
+  return kEngineOk;
+}
+
 // The positions of the scan's set, each record read, filtered when asked.
 SHORT FromSet(ProducerScan* s, const BYTE** key, const BYTE** record, bool filter) {
   Prepare(s);
   if (s->positions == nullptr) return kNoMoreRecords;
   for (;;) {
-    DWORD p = 0;
-    SHORT status = NextPosition(s->positions, &p);
-    if (status != kEngineOk) return status;
-    s->position = p;
-    status = ReadRecordAt(s);
+    SHORT status = NextSetRecord(s);
     if (status != kEngineOk) return status;
     if (filter) {
       const int passes = PassesFilter(s);
@@ -423,6 +480,17 @@ SHORT ProduceCandidateRecords(ProducerScan* scan, WORD recordLength, HGLOBAL* li
     scan->record = nullptr;
   }
   if (status == kEngineOk && scan->positions != nullptr) status = RewindPositionSet(scan->positions);
+  // Records leaving the set as they fail are taken out where the walk stands: those go one by one.
+  PositionBatch batch;
+  const RecordBufferEntry* entry = FindEntry(scan->buffers, scan->tableId);
+  if (status == kEngineOk && !scan->removeFailing && entry != nullptr && entry->length != 0 &&
+      scan->table != nullptr) {
+    batch.recordLength = entry->length;
+    batch.capacity =
+        static_cast<WORD>(std::clamp<unsigned>(kScanBatchBytes / entry->length, 1, kMostBatchRecords));
+    batch.records.assign(std::size_t{batch.capacity} * batch.recordLength, 0);
+    scan->batch = &batch;
+  }
   if (status == kEngineOk) {
     if (list != nullptr) {
       const WORD keyLength = scan->keys != nullptr ? EXPRSIZES(scan->keys) : 0;
@@ -433,6 +501,7 @@ SHORT ProduceCandidateRecords(ProducerScan* scan, WORD recordLength, HGLOBAL* li
       if (status == kNoMoreRecords) status = kEngineOk;
     }
   }
+  scan->batch = nullptr;
   FreeFindMemoBuffer(&scan->values.memoBuffer, &scan->values.memoRoom);
   if (made != nullptr) {
     FreeRecordBufferList(made);

@@ -68,6 +68,7 @@ struct ProducerScan {
   const PositionSetScan* match;  // index group: entries not in this bitmap are passed over
   BYTE keyArea[4];               // an empty key
   const ReadFieldList* fields;   // the fields a read in record order decodes, null: every field
+  struct PositionBatch* batch;   // set while ProduceCandidateRecords reads a set's records in batches
 };
 
 // Points the table's current record at a row of its batch buffer: 0, or -1 when the list has no such
@@ -100,7 +101,9 @@ SHORT DeliverRecordAt(ProducerScan* scan, DWORD position, const BYTE** key, cons
 
 // Runs ProducePositionRecord over the scan's set from its start: with list, the records sorted by the
 // scan's keys into a new list (keys null: in set order) of records recordLength long; without, until
-// the set is used up (which fills the target set). Record buffers for the table and the joined tables
+// the set is used up (which fills the target set). Unless failing records leave the set, they are read
+// many a call in the set's order (one by one from a driver that reads one record a call); a record
+// gone meanwhile is passed over. Record buffers for the table and the joined tables
 // are made here when the scan has none, and freed again with the memo buffer. 0 or a failure.
 SHORT ProduceCandidateRecords(ProducerScan* scan, WORD recordLength, HGLOBAL* list);
 
