@@ -1,6 +1,7 @@
 #include "datamgr/records/findscans.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -250,6 +251,7 @@ struct RunProducer {
   ScanValueContext values{};
   std::vector<BYTE> key;
   bool open = false;
+  bool wholeRecords = false;        // the sort's items are the table's records, not the entries
   bool searched = false;            // open: the first search for the run's key was made
   bool pieceEnds = false;           // open: the last piece met another key or was empty
   BYTE runKey[kMaxKeyLength] = {};  // open: the key of the run
@@ -309,7 +311,7 @@ SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
     if (status != 0) return status;
   }
   BYTE* entry = s.buffer + std::size_t{backward ? --run->end : run->next++} * s.entrySize;
-  if (s.remainingKeys != nullptr) {
+  if (s.remainingKeys != nullptr || run->wholeRecords) {
     DWORD position = 0;
     std::memcpy(&position, entry, sizeof position);
     WORD one = 1;
@@ -317,15 +319,17 @@ SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
     if (status == 0 && s.joinPairs != nullptr && s.joinPairs->count != 0)
       status = ReadJoinedRecords(s.buffers, s.joinPairs, s.tableId);
     if (status != 0) return status;
+  }
+  if (s.remainingKeys != nullptr) {
     BYTE* built = nullptr;
-    status =
+    const SHORT status =
         EXPREVALS(s.remainingKeys, &FetchScanFieldValue, reinterpret_cast<ExprContext>(&run->values), &built);
     ReleaseFetchedMemo();
     if (status != 0) return status;
     std::memcpy(run->key.data(), built, run->key.size());
   }
   *key = run->key.data();
-  *record = entry;
+  *record = run->wholeRecords ? s.tableBuffer : entry;
   return 0;
 }
 
@@ -382,22 +386,30 @@ SHORT SortRun(FindScanState* state, OpenTableHead* table, WORD end, bool open, S
   }
   const WORD keyLength = s.remainingKeys != nullptr ? EXPRSIZES(s.remainingKeys) : 0;
   run.key.assign(keyLength + 1u, 0);
+  // The records read for their keys are sorted whole where they fit, so that none is read twice.
+  const WORD recordLength = table->memoryRecordLength;
+  run.wholeRecords = recordLength >= sizeof(DWORD) && std::uint32_t{keyLength} + recordLength < 0xFFFF;
+  const WORD itemLength = run.wholeRecords ? recordLength : s.entrySize;
   HGLOBAL sorted = nullptr;
-  SHORT status = SortIntoTempIndex(&ProduceRunEntry, &run, keyLength, s.entrySize, &sorted, s.remainingKeys);
+  SHORT status = SortIntoTempIndex(&ProduceRunEntry, &run, keyLength, itemLength, &sorted, s.remainingKeys);
   if (status != 0) return status;
-  std::vector<BYTE> entry(s.entrySize);
+  std::vector<BYTE> item(itemLength);
   for (DWORD n = 1;; ++n) {
-    status = ReadRecordListItem(sorted, n, entry.data());
+    status = ReadRecordListItem(sorted, n, item.data());
     if (status == kPastRecordListEnd) {
       status = 0;
       break;
     }
     // The producer takes the table's record, as every other scan hands it over.
-    DWORD position = 0;
-    std::memcpy(&position, entry.data(), sizeof position);
-    WORD one = 1;
-    if (status == 0) status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
-    if (status == 0) status = Deliver(state, producer, context, s.tableBuffer);
+    const BYTE* record = item.data();
+    if (status == 0 && !run.wholeRecords) {
+      DWORD position = 0;
+      std::memcpy(&position, item.data(), sizeof position);
+      WORD one = 1;
+      status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
+      record = s.tableBuffer;
+    }
+    if (status == 0) status = Deliver(state, producer, context, record);
     if (status != 0) break;
     ++*delivered;
   }
