@@ -285,7 +285,10 @@ LRESULT TextExtent(State* s, WPARAM wParam, LPARAM lParam) {
   GetTextExtentPoint(hdc, text, static_cast<int>(std::strlen(text)), &size);
   SelectObject(hdc, old);
   ReleaseDC(s->hwnd, hdc);
-  return MAKELONG(size.cx, size.cy);
+  // The width is the room the text takes in a cell, its padding on both sides included, so that a
+  // column made as wide as a measured text shows it whole.
+  const int width = size.cx > 0 ? size.cx + 2 * kTextPad : 0;
+  return MAKELONG(width, size.cy);
 }
 
 void Scrolled(State* s, WPARAM wParam) {

@@ -58,7 +58,8 @@ inline constexpr UINT kGridSetTextLimit = 1154;  // (limit) the current column's
 inline constexpr UINT kGridVisibleRows = 1155;   // -> whole rows that fit below the header
 inline constexpr UINT kGridSetReadOnly = 1156;   // makes the current column read-only
 inline constexpr UINT kGridFinishEdit = 1157;    // -> 1, 0 when the editor refuses to finish
-inline constexpr UINT kGridTextExtent = 1158;    // (0 cell font, 1 header font; text) -> MAKELONG(cx, cy)
+inline constexpr UINT kGridTextExtent =
+    1158;  // (0 cell font, 1 header font; text) -> MAKELONG(cx with the cell padding, cy)
 inline constexpr UINT kGridScroll = 1160;        // (0, MAKELONG(0, top row))
 inline constexpr UINT kGridFirstVisible = 1161;  // -> MAKELONG(first column, top row)
 inline constexpr UINT kGridLockCell = 1162;      // locks the current cell

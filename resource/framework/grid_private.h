@@ -9,6 +9,9 @@
 
 namespace gridimpl {
 
+// The room a cell keeps between its left edge and its text.
+inline constexpr int kTextPad = 3;
+
 struct Column {
   std::string caption;
   int width = 0;

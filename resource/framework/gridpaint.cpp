@@ -11,7 +11,6 @@ namespace gridimpl {
 namespace {
 
 constexpr int kRowHeaderWidth = 12;
-constexpr int kTextPad = 3;
 
 // Measures of one drawing, in the target's pixels.
 struct Layout {
