@@ -367,6 +367,16 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
   return status;
 }
 
+namespace {
+
+// Whether the field's index was built already.
+bool HasFieldIndex(DWORD fieldId) {
+  const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);
+  return field && field->indexRequest.indexNumber != 0;
+}
+
+}  // namespace
+
 SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* context, WORD recordSize,
                      HGLOBAL* list, const ExprList* keys, JoinPairList* pairs) {
   *state = NewFindScanState();
@@ -378,10 +388,12 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
   DWORD fieldId = 0;
   WORD ascending = 1;
   // A first key that is a field of the table reads that field's index, runs of its equal keys sorted
-  // by the other keys. Read backwards, the index does not yet bring every entry in batches of runs
-  // (blank keys go missing), so a falling first key with more keys sorts here.
+  // by the other keys. With more keys the index is read only when the field has it already: building
+  // it and reading the records in its order costs more than one pass sorted here. Read backwards,
+  // the index does not yet bring every entry in batches of runs (blank keys go missing), so a falling
+  // first key with more keys sorts here too.
   if (status == 0 && keys && keys->count >= 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
-      FieldTable(fieldId) == root && (keys->count == 1 || ascending)) {
+      FieldTable(fieldId) == root && (keys->count == 1 || (ascending && HasFieldIndex(fieldId)))) {
     IndexRequest request{};
     const int indexed = RunIndexRequest(t->openTable, &request, fieldId, kIndexWhenNeeded);
     const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);

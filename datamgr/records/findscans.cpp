@@ -54,6 +54,12 @@ SHORT Deliver(FindScanState* state, ScanRowProducer producer, void* context, con
   return 0;
 }
 
+DWORD PositionOf(const BYTE* entry) {
+  DWORD position = 0;
+  std::memcpy(&position, entry, sizeof position);
+  return position;
+}
+
 bool Matches(const PositionSetScan* match, const BYTE* record) {
   if (match == nullptr) return true;
   DWORD number = 0;
@@ -256,6 +262,12 @@ struct RunProducer {
   bool pieceEnds = false;           // open: the last piece met another key or was empty
   BYTE runKey[kMaxKeyLength] = {};  // open: the key of the run
   std::vector<BYTE> firstEntry;     // open: the run's first entry in index order
+  // The records read ahead for the entries the run takes next, in the order they are taken.
+  std::vector<DWORD> ahead;
+  std::vector<BYTE> records;
+  WORD capacity = 0;
+  WORD cached = 0;
+  WORD served = 0;
 };
 
 // Reads the next piece of an open run into the batch buffer; its last entry goes to the spare slot,
@@ -291,32 +303,70 @@ SHORT ReadRunPiece(RunProducer* run) {
   return 0;
 }
 
+bool TakesEntry(const SortedIndexScanData& s, WORD at) {
+  const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
+  return matches == nullptr || matches->head.kind != kScanPositionSet ||
+         Matches(matches, s.buffer + std::size_t{at} * s.entrySize);
+}
+
+// Reads the table's record of the entry just taken into the scan's table buffer. The records of the
+// entries the run takes next are read with it in one call; *gone: the entry's record is no more.
+SHORT ReadRunRecord(RunProducer* run, const BYTE* entry, bool backward, bool* gone) {
+  SortedIndexScanData& s = *run->scan;
+  const WORD length = run->table->memoryRecordLength;
+  *gone = false;
+  if (run->served >= run->cached) {
+    if (run->records.empty()) {
+      run->capacity =
+          static_cast<WORD>(std::clamp<unsigned>(kScanBufferBytes / std::max<WORD>(length, 1), 1, 512));
+      run->records.assign(std::size_t{run->capacity} * length, 0);
+    }
+    run->ahead.assign(1, PositionOf(entry));
+    if (backward) {
+      for (WORD i = run->end; i-- > run->next && run->ahead.size() < run->capacity;)
+        if (TakesEntry(s, i)) run->ahead.push_back(PositionOf(s.buffer + std::size_t{i} * s.entrySize));
+    } else {
+      for (WORD i = run->next; i < run->end && run->ahead.size() < run->capacity; ++i)
+        if (TakesEntry(s, i)) run->ahead.push_back(PositionOf(s.buffer + std::size_t{i} * s.entrySize));
+    }
+    WORD count = static_cast<WORD>(run->ahead.size());
+    const SHORT status = CallReadRecords(run->table, &count, run->ahead.data(), run->records.data());
+    if (status != 0) return status;
+    run->cached = count;
+    run->served = 0;
+  }
+  const BYTE* next = run->records.data() + std::size_t{run->served} * length;
+  if (run->served >= run->cached || PositionOf(next) != PositionOf(entry)) {
+    *gone = true;
+    return 0;
+  }
+  std::memcpy(s.tableBuffer, next, length);
+  ++run->served;
+  return 0;
+}
+
 SHORT ProduceRunEntry(void* argument, const BYTE** key, const BYTE** record) {
   auto* run = static_cast<RunProducer*>(argument);
   SortedIndexScanData& s = *run->scan;
   // A read over a find's matches passes over the records it did not find. Read backwards, a run of
   // equal keys is taken from its end, so that equal sort keys keep record order.
-  const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
   const bool backward = s.searchMode == kSearchBackward && !run->open;
-  for (;;) {
-    for (; run->next < run->end; backward ? --run->end : ++run->next) {
-      const WORD at = backward ? static_cast<WORD>(run->end - 1) : run->next;
-      if (matches == nullptr || matches->head.kind != kScanPositionSet ||
-          Matches(matches, s.buffer + std::size_t{at} * s.entrySize))
-        break;
+  BYTE* entry = nullptr;
+  for (bool gone = true; gone;) {
+    for (;;) {
+      for (; run->next < run->end; backward ? --run->end : ++run->next)
+        if (TakesEntry(s, backward ? static_cast<WORD>(run->end - 1) : run->next)) break;
+      if (run->next < run->end) break;
+      if (!run->open || (run->searched && run->pieceEnds)) return 1;
+      const SHORT status = ReadRunPiece(run);
+      if (status != 0) return status;
     }
-    if (run->next < run->end) break;
-    if (!run->open || (run->searched && run->pieceEnds)) return 1;
-    const SHORT status = ReadRunPiece(run);
-    if (status != 0) return status;
-  }
-  BYTE* entry = s.buffer + std::size_t{backward ? --run->end : run->next++} * s.entrySize;
-  if (s.remainingKeys != nullptr || run->wholeRecords) {
-    DWORD position = 0;
-    std::memcpy(&position, entry, sizeof position);
-    WORD one = 1;
-    SHORT status = CallReadRecord(run->table, &one, &position, s.tableBuffer, 0);
-    if (status == 0 && s.joinPairs != nullptr && s.joinPairs->count != 0)
+    entry = s.buffer + std::size_t{backward ? --run->end : run->next++} * s.entrySize;
+    gone = false;
+    if (s.remainingKeys == nullptr && !run->wholeRecords) break;
+    // A record gone since the index was read is passed over.
+    SHORT status = ReadRunRecord(run, entry, backward, &gone);
+    if (status == 0 && !gone && s.joinPairs != nullptr && s.joinPairs->count != 0)
       status = ReadJoinedRecords(s.buffers, s.joinPairs, s.tableId);
     if (status != 0) return status;
   }

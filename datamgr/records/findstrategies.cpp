@@ -148,8 +148,8 @@ SHORT FilterSet(void* positions, BYTE* set, const FindStrategyArgs* a, OpenTable
 // rather than sorted.
 constexpr LONG kIndexOrderShare = 20;
 
-// The index-order read of many matches: when the first key is a rising field of this table whose
-// index can be made ready and the matches (filtered first when the search left records to test)
+// The index-order read of many matches: when the first key is a rising field of this table that has
+// its index and the matches (filtered first when the search left records to test)
 // exceed a twentieth of the table, a scan state reads that index keeping the entries found, runs of
 // equal keys sorted by the other keys. found is consumed unless the way is declined.
 SHORT ReadIndexOverMatches(const FindStrategyArgs* a, BYTE* set, OpenTableHead* table, void* found,
@@ -162,8 +162,10 @@ SHORT ReadIndexOverMatches(const FindStrategyArgs* a, BYTE* set, OpenTableHead* 
   if (!t || t->recordCount <= 0 || !head || head->kind != kScanPositionSet ||
       GETSORTFIELD(a->keys, &fieldId, &ascending, 0) != 0 || FieldTable(fieldId) != a->tableId || !ascending)
     return kStrategyDeclined;
+  // A field without its index sorts the matches: building it costs more than the sort.
   FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);
-  if (!field || HeldPositionCount(found) * kIndexOrderShare <= static_cast<DWORD>(t->recordCount))
+  if (!field || field->indexRequest.indexNumber == 0 ||
+      HeldPositionCount(found) * kIndexOrderShare <= static_cast<DWORD>(t->recordCount))
     return kStrategyDeclined;
   const int indexed = RunIndexRequest(table, &field->indexRequest, fieldId, kIndexWhenNeeded);
   if (indexed == kFindDriverCancelled) {

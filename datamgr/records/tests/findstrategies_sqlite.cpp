@@ -121,17 +121,19 @@ class FindStrategiesAgainstSqlite : public RandomFindsAgainstSqlite {
 
   // The way a find of ORDERS' fields alone must take: through the indexes when every request has a
   // condition they decide, else the record pass; through the indexes with more matches than a
-  // twentieth of the table and a rising first key of ORDERS, that key's index read in its order.
+  // twentieth of the table and a rising first key with an index, that key's index read in its order.
   Way Expected(const RandomCase& c) {
     for (const auto& request : c.requests) {
       bool decided = false;
       for (const TypedCondition& t : request) decided = decided || t.keyable;
       if (!decided) return Way::kRecordPass;
     }
-    // Any field of ORDERS: the find builds the index a sort field lacks.
-    const bool indexOrder = !c.keys.empty() && c.keys.front().ascending &&
-                            FieldTable(c.keys.front().field) == kOrders &&
-                            Sqlite(c.where, {}).size() * 20 > static_cast<size_t>(RowCount());
+    // A sort field without its index sorts the matches.
+    const std::vector<DWORD> indexed = {Orders(kAmount), Orders(kShipped), Orders(kCity), Orders(kPaid)};
+    const bool indexOrder =
+        !c.keys.empty() && c.keys.front().ascending &&
+        std::find(indexed.begin(), indexed.end(), c.keys.front().field) != indexed.end() &&
+        Sqlite(c.where, {}).size() * 20 > static_cast<size_t>(RowCount());
     return indexOrder ? Way::kIndexOrder : Way::kIndexCandidates;
   }
 
@@ -246,6 +248,7 @@ TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlite
       {{Orders(kShipped), true}, {Orders(kPaid), false}},
       {{Orders(kAmount), false}, {Orders(kCity), false}},
       {{Orders(kCity), true}, {Orders(kCustNo), false}, {kName, false}},
+      {{Orders(kCustNo), true}, {Orders(kCity), true}},
   };
   for (const std::vector<Key>& keys : sorts) {
     RandomCase c;
@@ -265,10 +268,12 @@ TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlite
       SortedIds d;
       ASSERT_EQ(SortWholeTable(&state, &TakeRecordNumber, &d, 4, &list, tableKeys, pairs), 0);
       ASSERT_NE(state, nullptr);
-      // A falling first key with more keys sorts through a temporary index.
-      const WORD kind = keys.size() == 1         ? kScanStateSearch
-                        : keys.front().ascending ? kScanStateSortedIndex
-                                                 : kScanStateFinished;
+      // A falling first key with more keys, or one whose field has no index, sorts through a
+      // temporary index.
+      const bool indexed = keys.front().field != Orders(kCustNo);
+      const WORD kind = keys.size() == 1                    ? kScanStateSearch
+                        : keys.front().ascending && indexed ? kScanStateSortedIndex
+                                                            : kScanStateFinished;
       EXPECT_EQ(state->kind, kind);
       const bool ownsPairs = state->kind == kScanStateSortedIndex;
       if (ownsPairs) state->sorted.capacity = batch;
