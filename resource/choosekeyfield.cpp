@@ -80,7 +80,7 @@ void AddKeyField(HWND dialog, DialogState* s) {
   if (s->hasAdded || GetTableCreationWords(s->request->typeIndex).canAddKey == 0) return;
   std::memset(s->added, 0, sizeof s->added);
   const DatabaseType* type = GetDatabaseType(s->request->typeIndex);
-  const SHORT width = type != nullptr ? type->fieldLimits[0].maxWidth : -1;
+  const SHORT width = type != nullptr ? type->fieldLimits[0].maxWidth : SHORT{-1};
   SetEntryWordAt(s->added, fieldentry::kType, 0);
   SetEntryWordAt(s->added, fieldentry::kLength, width > 0 ? static_cast<WORD>(width) : kDefaultKeyLength);
   lstrcpyn(EntryNameAt(s->added), UnusedKeyName(*s->request).c_str(), kFieldNameRoom);

@@ -5,6 +5,7 @@
 // cannot be opened without a key.
 #pragma once
 
+#include "utils/resource_ids.h"
 #include "wintypes.h"
 
 struct DocumentData;
@@ -12,8 +13,9 @@ struct OpenRequest;
 struct OpenTableHead;
 
 // The message id CreateTableFile and MakeKeyedCopyOfServerTable use for a type that needs a key field
-// ("Cannot open %s because it is a %s database without a key field ...").
-inline constexpr SHORT kNoKeyFieldChosen = 62533;
+// ("Cannot open %s because it is a %s database without a key field ..."), in the 16 bits of the
+// answer: static_cast<WORD> gives the id back.
+inline constexpr SHORT kNoKeyFieldChosen = static_cast<SHORT>(IDS_TABLE_WITHOUT_KEY);
 // CreateTableFile's answer for a table whose fields could not be read back (the file is deleted again).
 inline constexpr SHORT kTableNotReadBack = -1;
 

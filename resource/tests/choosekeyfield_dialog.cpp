@@ -37,7 +37,8 @@ std::vector<BYTE> Entries(const std::vector<Entry>& fields) {
 }
 
 SHORT Mark(const std::vector<BYTE>& bytes, int index) {
-  return static_cast<SHORT>(EntryWordAt(bytes.data() + index * kDriverFieldEntrySize, fieldentry::kNumber));
+  return static_cast<SHORT>(
+      EntryWordAt(bytes.data() + std::ptrdiff_t{index} * kDriverFieldEntrySize, fieldentry::kNumber));
 }
 
 std::string Items(HWND dialog) {
@@ -179,7 +180,7 @@ TEST_F(ChooseKeyFieldDialog, OkAndCancelAnswerWhatWasChosen) {
     ASSERT_EQ(count, c.marks.size());
     for (size_t i = 0; i < c.marks.size(); ++i) EXPECT_EQ(Mark(bytes, static_cast<int>(i)), c.marks[i]) << i;
     if (c.action == Do::kAdd) {
-      const BYTE* added = bytes.data() + 3 * kDriverFieldEntrySize;
+      const BYTE* added = bytes.data() + std::ptrdiff_t{3} * kDriverFieldEntrySize;
       EXPECT_STREQ(reinterpret_cast<const char*>(added + fieldentry::kName), kAddedKeyFieldName);
       EXPECT_EQ(EntryWordAt(added, fieldentry::kType), 0);
       EXPECT_EQ(EntryWordAt(added, fieldentry::kLength), GetDatabaseType(0)->fieldLimits[0].maxWidth);

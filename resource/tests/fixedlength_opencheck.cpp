@@ -45,7 +45,7 @@ class FixedLengthChoice : public OpenDialog {
     OpenDialog::TearDown();
   }
   // Chooses the file as a dBASE III+ table; the setup dialog then plays the step.
-  int Choose(const std::string& name, Step setup, Step after = nullptr) {
+  int Choose(const std::string& name, const Step& setup, Step after = nullptr) {
     Then([](HWND dialog) {
       SendDlgItemMessage(dialog, IDC_FILEDLG_TYPES, CB_SETCURSEL, kDbase3Position, 0);
       SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_TYPES, CBN_SELCHANGE),

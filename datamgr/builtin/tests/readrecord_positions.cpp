@@ -119,9 +119,9 @@ TEST_F(ReadPositionsTest, AShortenedFileLacksItsLastRecordsAndReadRecordStaysFor
   ASSERT_EQ(count, 3);
   EXPECT_EQ(ReadLE32(together.data()), 2890u);
   EXPECT_EQ(ReadLE32(together.data() + table_->memoryRecordLength), 2899u);
-  EXPECT_EQ(ReadLE32(together.data() + 2 * table_->memoryRecordLength), 1u);
+  EXPECT_EQ(ReadLE32(together.data() + std::size_t{2} * table_->memoryRecordLength), 1u);
   EXPECT_EQ(together, OneByOne(positions));
-  std::vector<BYTE> buffer(4 * table_->memoryRecordLength);
+  std::vector<BYTE> buffer(std::size_t{4} * table_->memoryRecordLength);
   DWORD two[] = {5, 6};
   count = 2;
   EXPECT_EQ(BuiltinReadRecord(table_, &count, two, buffer.data(), 1), kEngineCannotServe);

@@ -44,7 +44,7 @@ class Restructure : public FieldsTest {
   // A table in the folder of the case (none: the program folder).
   std::string Make(const std::string& file, const std::string& folder = "") {
     fs::create_directories(folder_.root / folder);
-    const std::string path = (folder_.root / folder / file).string();
+    std::string path = (folder_.root / folder / file).string();
     const std::string made = tablework::Python(
         "import dbf\n"
         "t = dbf.Table('" +
@@ -60,7 +60,7 @@ class Restructure : public FieldsTest {
   // The document over the files, with a calculated field over QTY and CITY of the first table.
   void Open(const std::vector<std::string>& paths) {
     ASSERT_TRUE(vlqtest::SetTableCount(doc_, static_cast<WORD>(paths.size())));
-    for (WORD i = 0; i < paths.size(); ++i) {
+    for (WORD i = 0; i < static_cast<WORD>(paths.size()); ++i) {
       const std::string name = "T" + std::to_string(i + 1);
       ASSERT_TRUE(vlqtest::NameTable(doc_, i + 1, paths[i], name.c_str(), 0));
       ASSERT_TRUE(vlqtest::OpenNamedTable(i + 1));

@@ -88,11 +88,12 @@ class TableCreationDriver : public DriverFolder {
   std::string CreatedNames() const {
     std::string out;
     for (int i = 0; i < state_->createdCount; ++i)
-      out += std::string(EntryNameAt(state_->createdEntries + i * kDriverFieldEntrySize)) + " ";
+      out +=
+          std::string(EntryNameAt(state_->createdEntries + std::ptrdiff_t{i} * kDriverFieldEntrySize)) + " ";
     return out;
   }
   WORD CreatedWord(int entry, int offset) const {
-    return EntryWordAt(state_->createdEntries + entry * kDriverFieldEntrySize, offset);
+    return EntryWordAt(state_->createdEntries + std::ptrdiff_t{entry} * kDriverFieldEntrySize, offset);
   }
 
   TestDriverState* state_ = nullptr;

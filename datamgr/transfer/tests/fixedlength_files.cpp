@@ -29,6 +29,7 @@ struct Entry {
 
 std::vector<Entry> EntriesOf(const FixedTextSetup& setup) {
   std::vector<Entry> out;
+  out.reserve(static_cast<std::size_t>(setup.fieldCount));
   FixedLengthField* e = LayoutEntries(setup.fields);
   for (int i = 0; i < setup.fieldCount; ++i) out.push_back({e[i].name, e[i].type, e[i].start, e[i].width});
   if (setup.fields) LocalUnlock(setup.fields);

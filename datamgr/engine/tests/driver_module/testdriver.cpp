@@ -96,10 +96,11 @@ EXPORT SHORT DBInfo(BYTE* record, HINSTANCE, void* frameVariable, HWND*, WORD, W
   PutText(record, dbrec::kModuleName, "scribble");
   WriteLE16(record + dbrec::kDriverSlot, 77);
 #if defined(TEST_DRIVER_DBKEYS)
-  for (int i = 0; i < 4; ++i) WriteLE16(record + dbrec::kTextAlwaysOem + 2 * i, g_state.creationWords[i]);
+  for (int i = 0; i < 4; ++i)
+    WriteLE16(record + dbrec::kTextAlwaysOem + std::ptrdiff_t{2} * i, g_state.creationWords[i]);
   // Numbers of up to 12 digits, text of up to 20 characters, names of up to 10.
   for (int type = 0; type < 8; ++type) {
-    BYTE* limits = record + dbrec::kFieldLimits + type * dbrec::kFieldLimitsEntrySize;
+    BYTE* limits = record + dbrec::kFieldLimits + std::ptrdiff_t{type} * dbrec::kFieldLimitsEntrySize;
     WriteLE16(limits, type == 0 ? 12 : type == 1 ? 20 : 0xFFFF);
     WriteLE16(limits + 2, type == 0 ? 4 : 0xFFFF);
     WriteLE16(limits + 6, 10);
