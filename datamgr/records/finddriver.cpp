@@ -387,13 +387,12 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
   bool done = false;
   DWORD fieldId = 0;
   WORD ascending = 1;
-  // A first key that is a field of the table reads that field's index, runs of its equal keys sorted
-  // by the other keys. With more keys the index is read only when the field has it already: building
-  // it and reading the records in its order costs more than one pass sorted here. Read backwards,
-  // the index does not yet bring every entry in batches of runs (blank keys go missing), so a falling
-  // first key with more keys sorts here too.
+  // A rising first key that is a field of the table reads that field's index, runs of its equal keys
+  // sorted by the other keys. With more keys the index is read only when the field has it already:
+  // building it and reading the records in its order costs more than one pass sorted here. Read
+  // backwards, the index does not bring the entries of blank keys, so a falling first key sorts here.
   if (status == 0 && keys && keys->count >= 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
-      FieldTable(fieldId) == root && (keys->count == 1 || (ascending && HasFieldIndex(fieldId)))) {
+      FieldTable(fieldId) == root && ascending && (keys->count == 1 || HasFieldIndex(fieldId))) {
     IndexRequest request{};
     const int indexed = RunIndexRequest(t->openTable, &request, fieldId, kIndexWhenNeeded);
     const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);

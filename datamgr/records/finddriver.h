@@ -50,10 +50,10 @@ using MultiTableFindProc = SHORT (*)(HGLOBAL conditions, FindScanState** state, 
 MultiTableFindProc SetMultiTableFind(MultiTableFindProc proc);
 
 // Sorts every record of the view's root table by keys (the table's part of the sort): through the
-// index of the first sort key's field when it can be made ready (a scan that reads it, the count
-// unknown; more keys after a rising one sort each run of its equal keys), else through a temporary index into
-// a finished scan. joinPairs: the join pair list that lets keys use joined tables' fields, or null. 0 or an
-// error (the scan state freed).
+// index of a rising first sort key's field when it can be made ready (a scan that reads it, the count
+// unknown; more keys sort each run of its equal keys, and only when the field has its index already),
+// else through a temporary index into a finished scan. joinPairs: the join pair list that lets keys use
+// joined tables' fields, or null. 0 or an error (the scan state freed).
 SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* context, WORD recordSize,
                      HGLOBAL* list, const ExprList* keys, JoinPairList* joinPairs);
 

@@ -241,6 +241,8 @@ SHORT TakeRecordNumber(const BYTE* record, BYTE** item, void* context) {
 TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlitesOrder) {
   const std::vector<std::vector<Key>> sorts = {
       {{Orders(kCity), true}},
+      // Blank paid marks read backwards from the index went missing: a falling key sorts here.
+      {{Orders(kPaid), false}},
       {{Orders(kCity), true}, {Orders(kAmount), false}},
       {{Orders(kCity), false}, {Orders(kShipped), true}},
       {{Orders(kPaid), true}, {Orders(kCity), true}, {Orders(kAmount), true}},
@@ -268,12 +270,14 @@ TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlite
       SortedIds d;
       ASSERT_EQ(SortWholeTable(&state, &TakeRecordNumber, &d, 4, &list, tableKeys, pairs), 0);
       ASSERT_NE(state, nullptr);
-      // A falling first key with more keys, or one whose field has no index, sorts through a
+      // A falling first key, or more keys after one whose field has no index, sort through a
       // temporary index.
       const bool indexed = keys.front().field != Orders(kCustNo);
-      const WORD kind = keys.size() == 1                    ? kScanStateSearch
-                        : keys.front().ascending && indexed ? kScanStateSortedIndex
-                                                            : kScanStateFinished;
+      const bool rising = keys.front().ascending;
+      const WORD kind = !rising            ? kScanStateFinished
+                        : keys.size() == 1 ? kScanStateSearch
+                        : indexed          ? kScanStateSortedIndex
+                                           : kScanStateFinished;
       EXPECT_EQ(state->kind, kind);
       const bool ownsPairs = state->kind == kScanStateSortedIndex;
       if (ownsPairs) state->sorted.capacity = batch;

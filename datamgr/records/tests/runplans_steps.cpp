@@ -109,15 +109,11 @@ TEST_F(RunPlans, ATwoStepPlanInstallsEveryStepsEntries) {
       EXPECT_EQ(main->itemsOfSet, 3u);
       EXPECT_EQ(main->flags & kSetEntryOpenList, 0) << "the main list holds every row";
     } else {
-      // The table sorted by its indexed name field reads the index as the view goes: a first batch is
-      // in the list, the list stays open and the count unknown until the scan has delivered the rest.
-      EXPECT_EQ(set_->rowCount, -1);
-      EXPECT_GE(main->items, 1u);
-      EXPECT_NE(main->flags & kSetEntryOpenList, 0);
-      SHORT read = 0;
-      while ((read = ContinueEntryScan(main, kCustomer, GetCompositeRecordSize(0))) == 0) {
-      }
-      EXPECT_EQ(read, kScanDone);
+      // The table sorted by its name field, falling, sorts through a temporary index (an index read
+      // backwards does not bring blank keys): the list holds every row.
+      EXPECT_EQ(set_->rowCount, 3);
+      EXPECT_EQ(main->items, 3u);
+      EXPECT_EQ(main->flags & kSetEntryOpenList, 0);
     }
     // CLARK, BAKER, ADAMS.
     EXPECT_EQ(MainRecords(), (std::vector<long>{3, 2, 1}));
