@@ -173,7 +173,7 @@ SHORT ReadIndexOverMatches(const FindStrategyArgs* a, BYTE* set, OpenTableHead* 
     return kFindDriverCancelled;
   }
   if (indexed != 0 || field->indexRequest.indexNumber == 0) return kStrategyDeclined;
-  SHORT status = check ? FilterSet(found, set, a, table, shape) : 0;
+  SHORT status = check ? FilterSet(found, set, a, table, shape) : SHORT{0};
   if (status == 0 && HeldPositionCount(found) * kIndexOrderShare <= static_cast<DWORD>(t->recordCount))
     return kStrategyDeclined;
   FindScanState* state = status == 0 ? NewFindScanState() : nullptr;
