@@ -97,6 +97,9 @@ SHORT CallWriteMemo(OpenTableHead* table, const DWORD* position, WORD field, BYT
 SHORT CallUnlockRecord(OpenTableHead* table);
 SHORT GetTableRecordCount(OpenTableHead* table, DWORD* count, WORD unused);
 SHORT CallGetIndexes(OpenTableHead* table, BYTE* kinds);
+// The range a serial number's sequence spans: the whole positive range, and its lower end.
+inline constexpr LONG kSequenceUpper = 0x7FFFFFFF;
+inline constexpr LONG kSequenceLower = static_cast<LONG>(0x80000001u);
 SHORT CallWriteSequence(OpenTableHead* table, DWORD* result, WORD field, LONG next, LONG upper, LONG lower,
                         LONG increment, WORD wrap);
 SHORT CallReadSequence(OpenTableHead* table, DWORD field, LONG* next, LONG* upper, LONG* lower,

@@ -37,8 +37,6 @@ constexpr WORD kDoubleNumberType = 7;
 constexpr WORD kSequenceNumberType = 0;
 // The sequence a key field added at creation starts with: from 1 over the whole positive range.
 constexpr LONG kSequenceStart = 1;
-constexpr LONG kSequenceUpper = 0x7FFFFFFF;
-constexpr LONG kSequenceLower = static_cast<LONG>(0x80000001u);
 constexpr LONG kSequenceIncrement = 1;
 constexpr WORD kSequenceWrap = 1;
 constexpr WORD kKeyTableFlag = 1;

@@ -31,9 +31,6 @@ constexpr BYTE kBlank = 0x80;
 constexpr DWORD kReadBlockSize = 32768;
 constexpr DWORD kReadBlockRoom = 32764;
 constexpr WORD kMaxListBatch = 50;
-// The sequence limits of a serial number.
-constexpr LONG kSequenceUpper = 0x7FFFFFFF;
-constexpr LONG kSequenceLower = static_cast<LONG>(0x80000001u);
 // Answers of the Stop / Skip / Skip All question.
 constexpr int kAnswerStop = 1;
 constexpr int kAnswerSkip = 2;
