@@ -53,6 +53,24 @@ SHORT EdgeLeaf(BOOL last) {
   SHORT status = ReadLeafPage(page, &w.leaf);
   if (status != kEngineOk) return status;
   w.leafPage = page;
+  if (last) {
+    // A branch names only the first leaf of a run of equal keys: the leaves that continue the last
+    // run follow it on the chain.
+    DWORD bound = IndexPageBound();
+    for (DWORD steps = 0; w.leaf.next != kNoPage; ++steps) {
+      page = w.leaf.next;
+      if (steps > bound || page == w.leafPage) {
+        w.leafPage = kNoPage;
+        return kIndexPageBad;
+      }
+      status = ReadLeafPage(page, &w.leaf);
+      if (status != kEngineOk) {
+        w.leafPage = kNoPage;
+        return status;
+      }
+      w.leafPage = page;
+    }
+  }
   if (w.leaf.groups.empty()) return kEndOfIndex;
   w.group = static_cast<SHORT>(last ? w.leaf.groups.size() - 1 : 0);
   w.position = last ? static_cast<WORD>(w.leaf.groups[w.group].records.size() - 1) : 0;
@@ -110,6 +128,21 @@ SHORT Step(BOOL forward, DWORD** reference) {
   }
 }
 
+// Whether the slot's stored key list reads whole (a failing read of the slot itself counts as sound:
+// the caller's own read reports it).
+BOOL StoredListSound(SHORT slot) {
+  DWORD identity = 0;
+  DWORD root = 0;
+  WORD word = 0;
+  WORD options = 0;
+  BYTE* list = nullptr;
+  SHORT status = ReadIndexSlot(slot, &identity, &root, &word, &options, &list);
+  FreeGlobalBlock(list);
+  if (status != kCompanionReadFailed) return TRUE;
+  BYTE b[kIndexSlotSize];
+  return ReadCompanion(kCxSlotTable + slot * kIndexSlotSize, b, sizeof b) != kEngineOk;
+}
+
 }  // namespace
 
 SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* options, BYTE** expression) {
@@ -133,7 +166,9 @@ SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* 
   WORD length = static_cast<WORD>(kind / 4);
   auto* list = static_cast<BYTE*>(AllocGlobalBlock(length + 1u));
   if (list == nullptr) return kOutOfMemory;
-  if (ReadCompanion(ReadLE16(b + 8), list, length) != kEngineOk) {
+  // A list that is not whole counts as a read failure: the caller treats the index as changed and
+  // builds it again rather than evaluating what the file holds.
+  if (ReadCompanion(ReadLE16(b + 8), list, length) != kEngineOk || !StoredKeyListSound(list, length)) {
     FreeGlobalBlock(list);
     return kCompanionReadFailed;
   }
@@ -173,6 +208,11 @@ SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild) {
     WORD options = 0;
     status = index->slot < 0 ? kNoSuchIndex
                              : ReadIndexSlot(index->slot, &identity, &root, &word, &options, nullptr);
+    if (status == kEngineOk && identity == index->identity && index->keyKind == kExpressionKey &&
+        !StoredListSound(index->slot)) {
+      // The slot is readable but its key list is not: the index is made again from the list held.
+      status = kNoSuchIndex;
+    }
     if (status == kCompanionReadFailed || status == kOutOfMemory) {
       ReleaseIndexLock(t, index);
       return status;
