@@ -1,0 +1,28 @@
+// What the program's dialogs and bars need of the view windows, which live with the frame above them.
+// The window side installs its answers at start-up (SetViewHost). Each may be left null: the least
+// form noted at each answers failure or nothing, never as if the view had done the work.
+#pragma once
+
+#include "wintypes.h"
+
+struct ViewState;
+
+struct ViewHost {
+  // The data-side state of a view window. None: the current view state (GetCurrentViewState).
+  ViewState* (*viewState)(HWND view) = nullptr;
+  // Ends the field edit in progress: nonzero when it ended (or none was in progress), 0 when the
+  // entry was refused and the edit goes on. None: nonzero, there being no field editor to refuse.
+  BOOL (*endFieldEdit)(HWND view) = nullptr;
+  // In find mode adds a find request; otherwise starts find mode on a copy of stored find n (0: a new
+  // empty find) and records it as the view's edited find. The number of the find now edited, 0 when
+  // memory failed (the caller reports it). None: 0.
+  WORD (*startFind)(HWND view, WORD storedFind) = nullptr;
+  // Lays the view out again. None: nothing.
+  void (*relayoutView)(HWND view) = nullptr;
+  // The view's drawing pane, which is repainted in full after a find starts. None: the view window.
+  HWND (*viewPane)(HWND view) = nullptr;
+};
+
+// Copies the answers (null: none).
+void SetViewHost(const ViewHost* host);
+const ViewHost& GetViewHost();
