@@ -14,6 +14,7 @@
 #include "datamgr/fields/fieldlists.h"
 #include "datamgr/fields/joins.h"
 #include "kernel.h"
+#include "resource/express.h"
 #include "resource/fielddefinitionlists.h"
 #include "resource/fieldformat_ids.h"
 #include "resource/flddef_ids.h"
@@ -280,9 +281,9 @@ void RefreshPanelBlocks(FieldEditState* edit) {
   FormulaPanelBlock& formula = g_state->formulaBlock;
   formula.document = &edit->document;
   formula.formula = &edit->formulaCopy;
-  formula.summary = &edit->summaryCopy;
-  formula.zero = 0;
-  formula.joinFlag = edit->flagCopy & kFieldUsedInJoin;
+  formula.summarizeOn = &edit->summaryCopy;
+  formula.standalone = 0;
+  formula.joinLock = (edit->flagCopy & kFieldUsedInJoin) ? kFormulaJoinLocked : kFormulaJoinFree;
 }
 
 // ---- The options area ----
@@ -1082,8 +1083,8 @@ void DestroyFieldDefinitionDialog(HWND dialog) {
     delete edit;
   }
   g_state->edit = nullptr;
-  FreeMemory(g_state->formulaBlock.leftBlock);
-  g_state->formulaBlock.leftBlock = nullptr;
+  FreeMemory(g_state->formulaBlock.runningSummary);
+  g_state->formulaBlock.runningSummary = nullptr;
   FreeMemory(g_state->pixelaneBlock.objectType);
   g_state->pixelaneBlock.objectType = nullptr;
   if (g_state->fieldGrid) DestroyWindow(g_state->fieldGrid);

@@ -20,8 +20,6 @@ INT_PTR CALLBACK VariableOptionsPanelProc(HWND panel, UINT message, WPARAM wPara
 INT_PTR CALLBACK NoOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 inline constexpr DLGPROC DefaultValuePanelProc = NoOptionsPanelProc;
 inline constexpr DLGPROC ValidationPanelProc = NoOptionsPanelProc;
-inline constexpr DLGPROC DefineFormulaPanelProc = NoOptionsPanelProc;
-inline constexpr DLGPROC DefineSummaryPanelProc = NoOptionsPanelProc;
 
 // The Variable Options panel's OK: the type and text of the panel stored as a new variable options
 // record in the document's pool (the old one freed), a change reported to the dialog with bit 8.

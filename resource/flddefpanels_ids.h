@@ -6,8 +6,6 @@
 #define IDD_FLDDEF_VALIDATION 32690
 #define IDD_FLDDEF_PIXELANE 32682
 #define IDD_FLDDEF_VARIABLE 32681
-#define IDD_FLDDEF_FORMULA 32617
-#define IDD_FLDDEF_SUMMARY 32616
 #define IDD_FLDDEF_NO_OPTIONS 32688
 
 // Controls of the panels.
@@ -33,18 +31,8 @@
 #define IDS_FLDDEF_OLE_ENABLE 9521   // "OLE Enable - %s"
 #define IDS_FLDDEF_OLE_DISABLE 9522  // "OLE Disable"
 #define IDS_FLDDEF_INITIAL_VALUE 9526
-// The default kinds' names, by kind: 1 9529, 2 9528, 3 to 9 9530 to 9536.
-#define IDS_DEFAULT_SERIAL 9528
-#define IDS_DEFAULT_PREVIOUS 9529
-#define IDS_DEFAULT_CREATION_DATE 9530
-#define IDS_DEFAULT_MODIFICATION_FORMULA 9536
-// The validation rules' names, in their order.
-#define IDS_RULE_FILLED_IN 9537
-#define IDS_RULE_UNIQUE 9538
-#define IDS_RULE_RANGE 9539
-#define IDS_RULE_VALUE_LIST 9540
-#define IDS_RULE_EXISTING_FIELD 9541  // "In Existing Field: %s"
-#define IDS_RULE_FORMULA 9542
+// The default kinds' and validation rules' names (9528 to 9542) are the data side's:
+// datamgr/fields/dataentry_ids.h and validationoptions_ids.h.
 #define IDS_FLDDEF_RUNNING_TOTAL 9545
 
 // Messages of the row routines.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "resource/express.h"
 #include "user.h"
 
 struct DatabaseTemplate;
@@ -108,14 +109,9 @@ inline constexpr WORD kFieldFlagCopyMask = 0x3BFF;
 inline constexpr WORD kFieldUsedInJoin = 0x0020;
 
 // Parameter blocks handed to the panels with kPanelLoad.
-struct FormulaPanelBlock {
-  DocumentData** document;
-  FormulaRecordHead** formula;
-  void* leftBlock;  // a block the formula panel may leave here (freed when the dialog ends)
-  void** summary;
-  WORD zero;
-  WORD joinFlag;  // kFieldUsedInJoin when the current field is used in a join, else 0
-};
+// The formula and summary pages' request (resource/express.h); its running-summary record is freed
+// when the dialog ends.
+using FormulaPanelBlock = FormulaDialogRequest;
 struct VariablePanelBlock {
   DocumentData** document;
   BYTE** variableOptions;  // a 16-bit field type, then the initial value text

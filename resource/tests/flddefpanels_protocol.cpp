@@ -104,10 +104,8 @@ class OptionPanels : public ctltest::WindowTest {
 };
 
 TEST_F(OptionPanels, TheLeastPanelsAreAlwaysValidAndCommitNothing) {
-  const WORD templates[] = {IDD_FLDDEF_NO_OPTIONS, IDD_FLDDEF_DEFAULT_VALUE, IDD_FLDDEF_VALIDATION,
-                            IDD_FLDDEF_FORMULA, IDD_FLDDEF_SUMMARY};
-  const DLGPROC procs[] = {NoOptionsPanelProc, DefaultValuePanelProc, ValidationPanelProc,
-                           DefineFormulaPanelProc, DefineSummaryPanelProc};
+  const WORD templates[] = {IDD_FLDDEF_NO_OPTIONS, IDD_FLDDEF_DEFAULT_VALUE, IDD_FLDDEF_VALIDATION};
+  const DLGPROC procs[] = {NoOptionsPanelProc, DefaultValuePanelProc, ValidationPanelProc};
   for (size_t i = 0; i < std::size(templates); ++i) {
     SCOPED_TRACE(templates[i]);
     HWND panel = Panel(templates[i], procs[i], nullptr);
