@@ -8,6 +8,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "kernel.h"
 #include "resource/filepassword.h"
+#include "resource/tableop.h"
 #include "utils/message.h"
 
 namespace {
@@ -198,19 +199,7 @@ int StorePasswordPageChoices(PasswordPageState* state) {
   PasswordPageEntry& e = state->entries[state->selected];
   if (KeepsIndexNames(e.typeId) && state->page) {
     if (HWND list = Control(state, kPageIndexList)) {
-      try {
-        std::vector<char> names;
-        const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-          const LRESULT length = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-          if (length < 0) continue;
-          std::string name(static_cast<size_t>(length) + 1, '\0');
-          SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name.data()));
-          names.insert(names.end(), name.begin(), name.begin() + length + 1);
-        }
-        names.push_back('\0');
-        e.indexNames.swap(names);
-      } catch (const std::bad_alloc&) {
+      if (!ReadListBoxNames(list, &e.indexNames)) {
         ShowMemoryMessage(kMemoryMessageFailed);
         return -1;
       }

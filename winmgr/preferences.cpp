@@ -8,6 +8,7 @@
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/tabbox.h"
+#include "resource/tableop_ids.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
@@ -121,9 +122,11 @@ LPARAM PageData(PreferencesState* state, int index) {
     case kPasswordPage:
       return reinterpret_cast<LPARAM>(&state->passwordArea);
     case kDatabasePage:
-      return reinterpret_cast<LPARAM>(&state->contexts[0]);
+      state->databaseArea.mode = kTableOptionsDatabaseMode;
+      return reinterpret_cast<LPARAM>(&state->databaseArea);
     case kIndexPage:
-      return reinterpret_cast<LPARAM>(&state->contexts[2]);
+      state->indexArea.mode = kTableOptionsIndexMode;
+      return reinterpret_cast<LPARAM>(&state->indexArea);
     default:
       return reinterpret_cast<LPARAM>(state);
   }

@@ -6,6 +6,7 @@
 #include "datamgr/finds/orderpage.h"
 #include "resource/objectdefaults.h"
 #include "resource/passwordpage.h"
+#include "resource/tableop.h"
 #include "user.h"
 #include "winmgr/defaultsorts.h"
 
@@ -30,11 +31,8 @@ inline constexpr WORD kOptionFullRecordLock = 0x8000;
 // The dialog's answer when OK changed the default sort of the current view's main table.
 inline constexpr INT_PTR kPreferencesMainSortChanged = 32769;
 
-// The work area of the Database and Index pages (their owners lay it out).
-struct TableOptionsWorkArea {
-  HWND page;
-  void* data;
-};
+// The work area of the Database and Index pages.
+using TableOptionsWorkArea = TableOptionsPage;
 // What a page of the Password, Database or Index kind is handed: its kind and the three work areas.
 struct PreferencesPageContext {
   WORD kind;  // 0 database, 1 password, 2 index

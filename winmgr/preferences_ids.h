@@ -14,8 +14,7 @@
 #define IDD_PREF_ORDER 26490
 #define IDD_PREF_PASSWORD 26488
 #define IDD_PREF_DIALER 26487
-#define IDD_PREF_DATABASE 26493
-#define IDD_PREF_INDEX 26485
+// The Database and Index pages' templates are resource/tableop_ids.h's.
 #define IDD_PREF_GENERAL 26494
 
 // Tab captions.

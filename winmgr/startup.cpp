@@ -43,6 +43,7 @@
 #include "resource/logindialogs.h"
 #include "resource/savedialogs.h"
 #include "resource/tablepassword.h"
+#include "resource/tableop.h"
 #include "utils/errreport.h"
 #include "utils/handlelist.h"
 #include "utils/intl.h"
@@ -272,6 +273,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallFieldDisplayText();
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
+  InstallTableOptionsPages();
   InstallSaveDialogs();
   // A document's design password is asked through its prompt.
   InstallDesignPasswordPrompt();

@@ -1,0 +1,338 @@
+// The Database and Index pages of the preferences on a host window made for the test, over a document
+// of dBASE tables whose outside index lists the built-in engine keeps and tables standing for other
+// database types: which sub-page each table gets, where it sits, what the index sub-page shows, the
+// index list gathered from its list box, and what closing the page gives back.
+#include "resource/tableop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/fields/tablecreation.h"
+#include "resource/framework/dlgprocs.h"
+#include "resource/framework/tests/dialog_idle.h"
+#include "user.h"
+#include "user/testing.h"
+#include "utils/intl.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/propatoms.h"
+#include "utils/settings.h"
+
+using namespace docfiletest;
+
+namespace {
+
+constexpr DWORD kDbase3Id = 1;
+constexpr DWORD kParadoxId = 2;
+constexpr DWORD kFoxProId = 9;
+constexpr DWORD kQueryId = 10;
+// The built-in Query type's index, made a server type where a test needs one.
+constexpr WORD kQueryTypeIndex = 3;
+
+struct SubPageCase {
+  DWORD typeId;
+  BOOL server;
+  WORD mode;
+  UINT subPage;
+};
+
+TEST(TableOptionsSubPages, FollowTheTypeAndThePage) {
+  const SubPageCase cases[] = {
+      {kDbase3Id, FALSE, kTableOptionsDatabaseMode, IDD_TABLEOP_DBASE_DATABASE},
+      {7, FALSE, kTableOptionsDatabaseMode, IDD_TABLEOP_DBASE_DATABASE},
+      {kFoxProId, FALSE, kTableOptionsIndexMode, IDD_TABLEOP_DBASE_INDEX},
+      {MAKELONG(kDbase3Id, 0), TRUE, kTableOptionsIndexMode, IDD_TABLEOP_DBASE_INDEX},
+      {kParadoxId, FALSE, kTableOptionsDatabaseMode, IDD_TABLEOP_PARADOX_DATABASE},
+      {kParadoxId, FALSE, kTableOptionsIndexMode, IDD_TABLEOP_PARADOX_INDEX},
+      {MAKELONG(3, 1), TRUE, kTableOptionsDatabaseMode, IDD_TABLEOP_SQL_DATABASE},
+      {MAKELONG(3, 1), TRUE, kTableOptionsIndexMode, 0},
+      {kQueryId, FALSE, kTableOptionsDatabaseMode, 0},
+      {kQueryId, FALSE, kTableOptionsIndexMode, 0},
+  };
+  for (const SubPageCase& c : cases)
+    EXPECT_EQ(TableOptionsSubPage(c.typeId, c.server, c.mode), c.subPage)
+        << "type " << c.typeId << " server " << c.server << " mode " << c.mode;
+}
+
+class TableOptionsPages : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    if (!PropertyAtoms) PropertyAtoms = CreatePropertyAtoms();
+    UserSetFakeClock(true);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = dialogtest::IdleOwnerProc;
+    wc.lpszClassName = "VelqTableOptionsHost";
+    RegisterClass(&wc);
+    host_ = CreateWindow("VelqTableOptionsHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
+                         nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host_, nullptr);
+    InstallTableOptionsPages();
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    if (page_ && IsWindow(page_)) DestroyWindow(page_);
+    DestroyWindow(host_);
+    UserPumpUntilIdle();
+    SetDialogProcServices(nullptr);
+    DatabaseType* query = GetDatabaseType(kQueryTypeIndex);
+    if (query) query->usesConnection = 0;
+    DocFileTest::TearDown();
+  }
+
+  // The document's tables, of the types given (a dBASE table's file stays open through the engine).
+  void MakeTables(const std::vector<DWORD>& types) {
+    d_ = MakeDocument(Path("OPTIONS.VLQ"), static_cast<int>(types.size()));
+    ASSERT_NE(d_, nullptr);
+    for (size_t i = 0; i < types.size(); ++i) {
+      TableDescriptor& t = d_->tables[i];
+      if (types[i] == kDbase3Id) continue;
+      t.typeId = types[i];
+      if (types[i] == MAKELONG(3, 1)) {
+        t.typeIndex = kQueryTypeIndex;
+        GetDatabaseType(kQueryTypeIndex)->usesConnection = 1;
+      }
+    }
+  }
+
+  void SetIndexFiles(WORD table, const std::string& names) {
+    ASSERT_EQ(CallSetExtIdx(d_->tables[table - 1].openTable, static_cast<WORD>(names.size()), names.data()),
+              0);
+  }
+
+  void Open(WORD mode) {
+    record_ = TableOptionsPage{};
+    record_.mode = mode;
+    const UINT tmpl = mode == kTableOptionsIndexMode ? IDD_PREF_INDEX : IDD_PREF_DATABASE;
+    page_ = CreateDialogParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(tmpl), host_, TableOptionsDialogProc,
+                              reinterpret_cast<LPARAM>(&record_));
+    ASSERT_NE(page_, nullptr);
+    ShowWindow(page_, SW_SHOW);
+    UserPumpUntilIdle();
+  }
+
+  static bool Visible(HWND window) { return window && (GetWindowLong(window, GWL_STYLE) & WS_VISIBLE); }
+  static bool Enabled(HWND window, int id) { return IsWindowEnabled(GetDlgItem(window, id)) != 0; }
+
+  // The names of the shown sub-page's index list box.
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> names;
+    HWND list = GetDlgItem(record_.shown, IDC_TABLEOP_INDEX_LIST);
+    const auto count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char name[64] = "";
+      SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+      names.emplace_back(name);
+    }
+    return names;
+  }
+
+  void Choose(WORD table) {
+    HWND list = GetDlgItem(page_, IDC_TABLEOP_TABLES);
+    ASSERT_NE(SendMessage(list, CB_SETCURSEL, table - 1u, 0), CB_ERR);
+    SendMessage(page_, WM_COMMAND, MAKEWPARAM(IDC_TABLEOP_TABLES, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(list));
+  }
+
+  DocumentData* d_ = nullptr;
+  HWND host_ = nullptr;
+  HWND page_ = nullptr;
+  TableOptionsPage record_{};
+};
+
+TEST_F(TableOptionsPages, TablesOfTypesWithoutSubPagesShowOnlyThePagesText) {
+  MakeTables({kQueryId, kQueryId});
+  for (WORD mode : {kTableOptionsDatabaseMode, kTableOptionsIndexMode}) {
+    Open(mode);
+    ASSERT_EQ(record_.tableCount, 2);
+    for (WORD t = 1; t <= 2; ++t) {
+      Choose(t);
+      EXPECT_EQ(record_.currentTable, t);
+      EXPECT_EQ(record_.shown, nullptr);
+      EXPECT_EQ(record_.tables[t - 1].subPage, nullptr);
+    }
+    EXPECT_TRUE(Visible(GetDlgItem(page_, IDC_TABLEOP_TEXT)));
+    EXPECT_EQ(SendDlgItemMessage(page_, IDC_TABLEOP_TABLES, CB_GETCOUNT, 0, 0), 2);
+    DestroyWindow(page_);
+    page_ = nullptr;
+  }
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(TableOptionsPages, EachTableGetsItsTypesSubPageBelowTheListAndOnlyTheChosenOneShows) {
+  MakeTables({kDbase3Id, kParadoxId, MAKELONG(3, 1), kQueryId});
+  Open(kTableOptionsDatabaseMode);
+  RECT list{};
+  GetWindowRect(GetDlgItem(page_, IDC_TABLEOP_TABLES), &list);
+  MapWindowPoints(nullptr, page_, reinterpret_cast<POINT*>(&list), 2);
+  for (WORD t = 1; t <= 3; ++t) {
+    HWND sub = record_.tables[t - 1].subPage;
+    ASSERT_NE(sub, nullptr) << t;
+    EXPECT_EQ(GetParent(sub), page_);
+    RECT r{};
+    GetWindowRect(sub, &r);
+    MapWindowPoints(nullptr, page_, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, 0) << t;
+    EXPECT_EQ(r.top, list.bottom + 15) << t;
+  }
+  EXPECT_EQ(record_.tables[3].subPage, nullptr);
+  // Each sub-page is the one of its type: the controls tell them apart.
+  EXPECT_NE(GetDlgItem(record_.tables[0].subPage, IDC_TABLEOP_COMPRESS), nullptr);
+  EXPECT_NE(GetDlgItem(record_.tables[1].subPage, IDC_TABLEOP_CASE_SENSITIVE), nullptr);
+  EXPECT_NE(GetDlgItem(record_.tables[2].subPage, IDC_TABLEOP_SQL_SYSTEM_TABLES), nullptr);
+
+  // No current view: the first table is shown.
+  EXPECT_EQ(record_.shown, record_.tables[0].subPage);
+  for (WORD t : {2, 3, 4, 1}) {
+    Choose(t);
+    for (WORD other = 1; other <= 3; ++other)
+      EXPECT_EQ(Visible(record_.tables[other - 1].subPage), other == t)
+          << "chose " << t << " looked at " << other;
+  }
+}
+
+TEST_F(TableOptionsPages, TheDatabasePageReadsTheSqlSettingsAndTheTablesChoices) {
+  MakeTables({kDbase3Id, MAKELONG(3, 1)});
+  d_->tables[0].tableFlags |= 0x0001;
+  WritePrivateProfileString("SQL", "iIncludeSystemTable", "1", "VELQUIST.INI");
+  WritePrivateProfileString("SQL", "iCacheTableNameOn", "0", "VELQUIST.INI");
+  Open(kTableOptionsDatabaseMode);
+  EXPECT_EQ(record_.sqlSettings[0], 0);
+  EXPECT_EQ(record_.sqlSettings[1], 1);
+  EXPECT_EQ(record_.sqlSettings[2], 0);
+  const TableOptionsEntry& dbase = record_.tables[0];
+  EXPECT_EQ(dbase.readOnlyMark, kTableOptionsReadOnlyMark);
+  EXPECT_EQ(dbase.readOnlyChoice, 1);
+  EXPECT_EQ(dbase.oemChoice, static_cast<DWORD>(IsTableOem(d_->tables[0].openTable)));
+  EXPECT_EQ(dbase.typeId, d_->tables[0].typeId);
+  EXPECT_EQ(IsDlgButtonChecked(dbase.subPage, IDC_TABLEOP_READ_ONLY), BST_CHECKED);
+  EXPECT_NE(IsDlgButtonChecked(dbase.subPage, IDC_TABLEOP_OEM),
+            IsDlgButtonChecked(dbase.subPage, IDC_TABLEOP_ANSI));
+  // The database page reads no index list.
+  EXPECT_EQ(dbase.indexList, nullptr);
+  Choose(2);
+  HWND sql = record_.tables[1].subPage;
+  EXPECT_EQ(IsDlgButtonChecked(sql, IDC_TABLEOP_SQL_SYSTEM_TABLES), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(sql, IDC_TABLEOP_SQL_CACHE_NAMES), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(sql, IDC_TABLEOP_SQL_READ_ONLY), BST_UNCHECKED);
+}
+
+TEST_F(TableOptionsPages, ADbaseTableWithTwoIndexFilesSelectsTheFirstAndMayCloseIt) {
+  MakeTables({kDbase3Id, kDbase3Id});
+  SetIndexFiles(1, std::string("NAMES.NDX\0QTY.NDX\0", 18));
+  Open(kTableOptionsIndexMode);
+  const LPCSTR list = record_.tables[0].indexList;
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(std::memcmp(list, "NAMES.NDX\0QTY.NDX\0\0", 19), 0);
+  ASSERT_EQ(record_.shown, record_.tables[0].subPage);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"NAMES.NDX", "QTY.NDX"}));
+  EXPECT_EQ(SendDlgItemMessage(record_.shown, IDC_TABLEOP_INDEX_LIST, LB_GETCURSEL, 0, 0), 0);
+  for (int id :
+       {IDC_TABLEOP_INDEX_LIST, IDC_TABLEOP_ADD_INDEX, IDC_TABLEOP_CLOSE_INDEX, IDC_TABLEOP_INDEX_LABEL})
+    EXPECT_TRUE(Enabled(record_.shown, id)) << id;
+
+  // The table without index files: "&Close Index" stays disabled, adding one is still offered.
+  Choose(2);
+  ASSERT_EQ(record_.shown, record_.tables[1].subPage);
+  ASSERT_NE(record_.tables[1].indexList, nullptr);
+  EXPECT_EQ(record_.tables[1].indexList[0], '\0');
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_TRUE(Enabled(record_.shown, IDC_TABLEOP_ADD_INDEX));
+  EXPECT_FALSE(Enabled(record_.shown, IDC_TABLEOP_CLOSE_INDEX));
+
+  // Disabled, everything goes grey; enabled again the first index is selected once more.
+  Choose(1);
+  EnableIndexControls(&record_, FALSE);
+  for (int id : {IDC_TABLEOP_INDEX_LIST, IDC_TABLEOP_ADD_INDEX, IDC_TABLEOP_CLOSE_INDEX})
+    EXPECT_FALSE(Enabled(record_.shown, id)) << id;
+  SendDlgItemMessage(record_.shown, IDC_TABLEOP_INDEX_LIST, LB_SETCURSEL, 1, 0);
+  EnableIndexControls(&record_, TRUE);
+  EXPECT_EQ(SendDlgItemMessage(record_.shown, IDC_TABLEOP_INDEX_LIST, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_TRUE(Enabled(record_.shown, IDC_TABLEOP_CLOSE_INDEX));
+}
+
+TEST_F(TableOptionsPages, AWindowsInAnotherLanguageKeepsNoIndexList) {
+  MakeTables({kDbase3Id});
+  SetIndexFiles(1, std::string("NAMES.NDX\0", 10));
+  WriteProfileString("intl", "sLanguage", "deu");
+  LoadIntlSettings();
+  Open(kTableOptionsIndexMode);
+  WriteProfileString("intl", "sLanguage", "enu");
+  LoadIntlSettings();
+  EXPECT_EQ(record_.tables[0].indexList, nullptr);
+  EXPECT_TRUE(Listed().empty());
+  EXPECT_FALSE(Enabled(record_.shown, IDC_TABLEOP_CLOSE_INDEX));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+struct CollectCase {
+  const char* name;
+  std::vector<std::string> entries;
+  std::string list;
+};
+
+TEST_F(TableOptionsPages, CollectingTheIndexNamesMakesANewListFromTheListBox) {
+  MakeTables({kDbase3Id});
+  SetIndexFiles(1, std::string("OLD.NDX\0", 8));
+  Open(kTableOptionsIndexMode);
+  const CollectCase cases[] = {
+      {"an empty list box gives the closing empty name alone", {}, std::string("\0", 1)},
+      {"each name keeps its NUL and one more ends the list",
+       {"A.NDX", "LONGER.MDX"},
+       std::string("A.NDX\0LONGER.MDX\0\0", 18)},
+  };
+  HWND sub = record_.shown;
+  HWND box = GetDlgItem(sub, IDC_TABLEOP_INDEX_LIST);
+  for (const CollectCase& c : cases) {
+    SendMessage(box, LB_RESETCONTENT, 0, 0);
+    for (const std::string& e : c.entries)
+      SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    ASSERT_EQ(CollectIndexNames(sub, &record_.tables[0].indexList), 0) << c.name;
+    EXPECT_EQ(std::string(record_.tables[0].indexList, c.list.size()), c.list) << c.name;
+  }
+  // A window without the index list leaves the list as it was.
+  LPSTR before = record_.tables[0].indexList;
+  EXPECT_EQ(CollectIndexNames(page_, &record_.tables[0].indexList), 0);
+  EXPECT_EQ(record_.tables[0].indexList, before);
+}
+
+TEST_F(TableOptionsPages, ClosingThePageDestroysItsSubPagesAndGivesBackTheRecords) {
+  MakeTables({kDbase3Id, kFoxProId, kParadoxId});
+  Open(kTableOptionsIndexMode);
+  std::vector<HWND> subs;
+  for (WORD t = 0; t < 3; ++t) subs.push_back(record_.tables[t].subPage);
+  for (HWND sub : subs) ASSERT_NE(sub, nullptr);
+  DestroyWindow(page_);
+  page_ = nullptr;
+  for (HWND sub : subs) EXPECT_FALSE(IsWindow(sub));
+  EXPECT_EQ(record_.page, nullptr);
+  EXPECT_EQ(record_.tables, nullptr);
+  EXPECT_EQ(record_.tableCount, 0);
+  EXPECT_EQ(record_.proc, nullptr);
+  EXPECT_EQ(record_.shown, nullptr);
+}
+
+TEST_F(TableOptionsPages, InstalledCommandsTakeThePagesCommands) {
+  MakeTables({kDbase3Id, kDbase3Id});
+  static std::vector<int> seen;
+  seen.clear();
+  SetTableOptionsCommands([](TableOptionsPage*, HWND, WPARAM wParam, LPARAM) -> LRESULT {
+    seen.push_back(LOWORD(wParam));
+    return 0;
+  });
+  Open(kTableOptionsIndexMode);
+  Choose(2);
+  SendMessage(record_.shown, WM_COMMAND, MAKEWPARAM(IDC_TABLEOP_ADD_INDEX, BN_CLICKED), 0);
+  SetTableOptionsCommands(nullptr);
+  EXPECT_EQ(seen, (std::vector<int>{IDC_TABLEOP_TABLES, IDC_TABLEOP_ADD_INDEX}));
+  // The installed handler decides what a choice shows.
+  EXPECT_EQ(record_.currentTable, 1);
+}
+
+}  // namespace
