@@ -210,8 +210,11 @@ SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild) {
                              : ReadIndexSlot(index->slot, &identity, &root, &word, &options, nullptr);
     if (status == kEngineOk && identity == index->identity && index->keyKind == kExpressionKey &&
         !StoredListSound(index->slot)) {
-      // The slot is readable but its key list is not: the index is made again from the list held.
-      status = kNoSuchIndex;
+      // The slot is readable but its key list is not: the slot and its tree are given up and the
+      // index is made again from the list held.
+      ReleaseIndexLock(t, index);
+      if (DropIndexDescriptor(index) != kEngineOk) MarkIndexStale(index);
+      continue;
     }
     if (status == kCompanionReadFailed || status == kOutOfMemory) {
       ReleaseIndexLock(t, index);

@@ -26,16 +26,6 @@ namespace {
 
 const std::vector<Field> kKeyed = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 8, 0, "NAME"}};
 
-SHORT LookupKey(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length, WORD* caseSensitive,
-                ExprContext) {
-  if (std::strcmp(field, "KEY") != 0) return -1;
-  *fieldId = 0;
-  *valueType = EXPR_NUMBER;
-  *length = 8;
-  *caseSensitive = 0;
-  return 0;
-}
-
 class FuzzFoundTest : public WriteTest {
  protected:
   // A table of 30 keyed records and its companion, closed again.
@@ -84,7 +74,7 @@ TEST_F(FuzzFoundTest, DamagedExpressionKeyListsAreLeftOut) {
     OpenTableRecord* t = OpenPath(path);
     ASSERT_NE(t, nullptr);
     SelectTable(t);
-    ExprList* keys = fuzzfound::ParseKeyList("0-KEY", &LookupKey, EXPR_NUMBER, 8);
+    ExprList* keys = fuzzfound::ParseKeyList("0-KEY", &fuzzfound::LookupKeyField, EXPR_NUMBER, 8);
     ASSERT_NE(keys, nullptr);
     WORD position = 0;
     ASSERT_EQ(BuildIndex(-1, keys, 3, &position, nullptr), 0);
