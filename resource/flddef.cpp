@@ -21,6 +21,7 @@
 #include "resource/flddefpanels.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/flddeftext.h"
+#include "resource/fldopt.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/grid.h"
 #include "resource/framework/listhelpers.h"

@@ -1,6 +1,5 @@
 // The option panels of the Field Definition dialog that belong to the dialog itself (Pixelane
-// Options, Variable Options, no options), the panels of the field options and the Formula dialog
-// while those are still to come (they answer the panel protocol: valid, nothing to commit), and the
+// Options, Variable Options, no options; the field options' panels are resource/fldopt.h's), and the
 // owner drawing of the field options' tab box. Each panel is a child dialog that answers
 // kPanelLoad, kPanelValidate, kPanelDiscard and kPanelCommit (resource/flddefstate.h).
 #pragma once
@@ -18,8 +17,6 @@ INT_PTR CALLBACK PixelaneOptionsPanelProc(HWND panel, UINT message, WPARAM wPara
 INT_PTR CALLBACK VariableOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
 // Memo fields and the panels still to come: always valid, nothing to commit.
 INT_PTR CALLBACK NoOptionsPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
-inline constexpr DLGPROC DefaultValuePanelProc = NoOptionsPanelProc;
-inline constexpr DLGPROC ValidationPanelProc = NoOptionsPanelProc;
 
 // The Variable Options panel's OK: the type and text of the panel stored as a new variable options
 // record in the document's pool (the old one freed), a change reported to the dialog with bit 8.

@@ -66,13 +66,7 @@ class FieldDefinitionDialog : public DialogTest {
     previous_ = SetCurrentDocument(doc_);
     // T1: FIELD_1 number 10.2, FIELD_2 text 30, FIELD_3 date; T2: the same two first fields.
     ASSERT_TRUE(vlqtest::SetTableCount(doc_, 2));
-    for (WORD id : {1, 2}) {
-      TableDescriptor& t = doc_->tables[id - 1];
-      std::snprintf(t.name, sizeof t.name, "T%u", id);
-      t.typeIndex = 0;
-      GetDatabaseTypeId(&t.typeId, 0);
-      ASSERT_TRUE(vlqtest::SetMemoryFields(&t, id == 1 ? 3 : 2));
-    }
+    for (WORD id : {1, 2}) ASSERT_TRUE(NameMemoryTable(doc_, id, id == 1 ? 3 : 2));
     g_helpContexts.clear();
     DialogProcServices services = GetDialogProcServices();
     services.showHelp = [](DWORD context) { g_helpContexts.push_back(context); };

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+
+#include "datamgr/documents/tests/docmemory.h"
+#include "datamgr/engine/dbtypes.h"
 
 #include "resource/documentaccess.h"
 #include "resource/flddef.h"
@@ -69,6 +73,16 @@ inline void Type(HWND dialog, LPCSTR text) {
   SendMessage(dialog, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
   SendMessage(dialog, kGridNoticeEditKilled, reinterpret_cast<WPARAM>(GridOf(dialog)), 0);
 }
+// Table id of the document named "T<id>", of the built-in database type 0, with that many memory
+// fields (vlqtest::SetMemoryFields: number, text, date, boolean, ...).
+inline bool NameMemoryTable(DocumentData* document, WORD id, WORD fields) {
+  TableDescriptor& t = document->tables[id - 1];
+  std::snprintf(t.name, sizeof t.name, "T%u", id);
+  t.typeIndex = 0;
+  GetDatabaseTypeId(&t.typeId, 0);
+  return vlqtest::SetMemoryFields(&t, fields);
+}
+
 inline void Press(HWND dialog, int id) {
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

@@ -11,6 +11,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "resource/flddefpanels.h"
 #include "resource/flddefpanels_ids.h"
+#include "resource/fldopt.h"
 #include "resource/framework/tests/controls_support.h"
 #include "resource/objectinsertion.h"
 #include "utils/message.h"
