@@ -166,14 +166,3 @@ BOOL RLabelLayoutPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   return RSubDialog::OnCommand(wParam, lParam);
 }
-
-// ---- Find bar ------------------------------------------------------------------------------------
-
-RFindBar::~RFindBar() {
-  if (m_hWnd != nullptr) DestroyWindow();
-}
-
-void RFindBar::OnCancel() {
-  CWnd* main = AfxGetMainWnd();
-  if (main != nullptr && main->m_hWnd != nullptr) ::PostMessage(main->m_hWnd, WM_COMMAND, 27, 0);
-}

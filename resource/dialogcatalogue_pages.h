@@ -1,5 +1,4 @@
-// Pages of the property dialogs and assistants (border, label font, mailing label layout) and the find
-// bar a view window shows in find mode.
+// Pages of the property dialogs and assistants: border, label font, mailing label layout.
 #pragma once
 
 #include "classlib/cstring.h"
@@ -61,18 +60,4 @@ class RLabelLayoutPage : public RSubDialog {
   ~RLabelLayoutPage() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   HBITMAP m_bitmap = nullptr;
-};
-
-// The find bar: Esc leaves find mode through the frame (command 27).
-class RFindBar : public CDialog {
- public:
-  RFindBar() = default;
-  ~RFindBar() override;
-  BOOL CreateBar(UINT templateId, CWnd* pParent) { return Create(templateId, pParent); }
-  WORD m_word = 0;
-  CString m_text;
-  CString m_other;
-
- protected:
-  void OnCancel() override;
 };

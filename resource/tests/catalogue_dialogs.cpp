@@ -15,6 +15,7 @@
 #include "resource/dialogcatalogue_macro.h"
 #include "resource/dialogcatalogue_pages.h"
 #include "resource/dialogcatalogue_styles.h"
+#include "resource/findbar.h"
 #include "resource/framework/tests/lists_fixture.h"
 #include "resource/tests/driven_dialog.h"
 #include "user.h"
