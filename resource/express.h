@@ -51,19 +51,23 @@ extern "C" INT_PTR CALLBACK RunningSummaryPageProc(HWND page, UINT message, WPAR
 inline constexpr DLGPROC DefineFormulaPanelProc = FormulaDialogProc;
 inline constexpr DLGPROC DefineSummaryPanelProc = RunningSummaryPageProc;
 
+// Whether the dialog's or page's light is on (its text compiled at the last change).
+BOOL IsFormulaLightOn(HWND dialog);
+
 // Compiles the text against the document's fields: 1 with the new record (document pool) in *out;
 // otherwise 0 after the message (32865 for an empty text, 32866 when it does not compile, the memory
 // message when memory fails) with *out null.
 BOOL CheckFormulaText(DocumentData* document, LPCSTR text, FormulaRecordHead** out);
 
 // A new zero-filled summary definition in the document's pool, null without memory: per panel of a
-// view when view is non-null (panel number, the view's panel table), else over the table (0: none).
-SummaryDefinition* MakeSummaryDefinition(HANDLE view, WORD panel, void* panelTable, WORD table,
+// view when view is non-null (panel number, the view's panel table by its object id), else over the
+// table (0: none).
+SummaryDefinition* MakeSummaryDefinition(HANDLE view, WORD panel, DWORD panelTable, WORD table,
                                          DocumentData* document);
 // What a definition names: the view (null for a table's summary) with its panel and panel table, or
 // the table. Every out may be null; a null definition gives nulls and zeros.
 void DecodeSummaryDefinition(const SummaryDefinition* definition, HANDLE* view, WORD* panel,
-                             void** panelTable, WORD* table);
+                             DWORD* panelTable, WORD* table);
 
 // The text of the item of the Define Summary page's "Summarize on" list (page) that stands for the
 // definition, as a new default-pool text (FreeMemory); null when none matches or memory fails.

@@ -54,13 +54,6 @@ Block* BlockOf(HWND panel) {
   return static_cast<Block*>(GetProp(panel, kBlockProperty));
 }
 
-void ReportFieldsCommitted(HWND panel, WORD changeBit) {
-  HWND dialog = GetParent(panel);
-  if (dialog)
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kFieldOptionsCommitted, changeBit),
-                reinterpret_cast<LPARAM>(panel));
-}
-
 // The panel's own protocol answers shared by every panel: discard hides, the property goes with it.
 bool HandleCommon(HWND panel, UINT message) {
   switch (message) {
@@ -149,7 +142,7 @@ bool CommitPixelane(HWND panel) {
   }
   block->allowOle = allow;
   block->state = kPixelaneChanged;
-  ReportFieldsCommitted(panel, kPixelaneChangeBit);
+  ReportPanelChange(panel, kPixelaneChangeBit);
   return true;
 }
 
@@ -215,9 +208,7 @@ constexpr int kChanged = 1;
 // A refused OK keeps the user on the row; one that changed nothing lets the row go on. A change is
 // answered by the dialog's FieldOptionsCommitted, which applies the row.
 void NoteCommit(int outcome) {
-  FieldDefinitionState* state = GetFieldDefinitionState();
-  if (!state || !state->edit || outcome == kChanged) return;
-  state->edit->lastCommitSucceeded = outcome == kUnchanged ? 1 : 0;
+  if (outcome != kChanged) NotePanelCommit(outcome == kUnchanged);
 }
 
 // The Variable Options panel's OK: the text must convert to the chosen type; a new record replaces
@@ -246,11 +237,23 @@ int StoreVariable(HWND panel, const VariablePanelBlock* block) {
   std::memcpy(options + sizeof type, text, length);
   FreeSubmemChecked(old);
   *block->variableOptions = options;
-  ReportFieldsCommitted(panel, kVariableChangeBit);
+  ReportPanelChange(panel, kVariableChangeBit);
   return kChanged;
 }
 
 }  // namespace
+
+void ReportPanelChange(HWND panel, WORD changeBit) {
+  HWND dialog = GetParent(panel);
+  if (dialog)
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kFieldOptionsCommitted, changeBit),
+                reinterpret_cast<LPARAM>(panel));
+}
+
+void NotePanelCommit(bool accepted) {
+  FieldDefinitionState* state = GetFieldDefinitionState();
+  if (state && state->edit) state->edit->lastCommitSucceeded = accepted ? 1 : 0;
+}
 
 BOOL VariableOptionsCommand(HWND panel, const VariablePanelBlock* block) {
   return StoreVariable(panel, block) != kRefused;

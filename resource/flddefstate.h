@@ -66,6 +66,12 @@ inline constexpr UINT kPanelCommit = 1047;    // save as the panel's OK would, a
 // kind, lParam the text).
 inline constexpr WORD kFieldOptionsCommitted = 126;
 inline constexpr UINT kSetOptionsCellText = 127;
+// Sends the panel's dialog kFieldOptionsCommitted with the panel's change bit: the dialog applies the
+// row and sets the last-commit word from that.
+void ReportPanelChange(HWND panel, WORD changeBit);
+// A panel's OK that saved nothing: accepted (the row goes on) or refused (the user stays on the row,
+// the fault shown). Sets the running dialog's last-commit word; nothing while none runs.
+void NotePanelCommit(bool accepted);
 // Kinds of kSetOptionsCellText: a default-value description (the dialog owns and frees the text) or a
 // validation description (the sender keeps it); any other kind is set as given.
 inline constexpr WPARAM kOptionsTextDefaultValue = 2;

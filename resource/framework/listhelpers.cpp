@@ -485,6 +485,18 @@ void SetListItemHeightFromFont(HWND hDlg, MEASUREITEMSTRUCT* lpMIS) {
   lpMIS->itemHeight = static_cast<UINT>(tm.tmHeight);
 }
 
+BOOL HandleFieldListDrawing(HWND hDlg, UINT msg, LPARAM lParam) {
+  if (msg == WM_DRAWITEM) {
+    DrawFieldListItem(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
+  if (msg == WM_MEASUREITEM) {
+    SetListItemHeightFromFont(hDlg, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
 int GetListItemHeight(HWND hList) {
   return static_cast<int>(Send(hList, LB_GETITEMHEIGHT, 0));
 }

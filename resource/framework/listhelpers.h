@@ -61,6 +61,9 @@ inline constexpr int kMacroListId = 560;
 void DrawFieldListItem(HWND hWnd, const DRAWITEMSTRUCT* lpDIS);
 void DrawDialogListItem(HWND hDlg, const DRAWITEMSTRUCT* lpDIS);
 void SetListItemHeightFromFont(HWND hDlg, MEASUREITEMSTRUCT* lpMIS);
+// A dialog's WM_DRAWITEM and WM_MEASUREITEM for its owner-drawn field lists: drawn or measured as above
+// (TRUE); FALSE for any other message.
+BOOL HandleFieldListDrawing(HWND hDlg, UINT msg, LPARAM lParam);
 int GetListItemHeight(HWND hList);
 int GetVisibleItemCount(HWND hList);
 BOOL MayFreezeListRedraw(HWND hList, int nCount);
