@@ -287,6 +287,18 @@ int EvaluateOnTableRecord(const FormulaRecord* formula, const BYTE* image, WORD 
   return ok ? 1 : 0;
 }
 
+SHORT EvaluateKeysOnTableRecord(const ExprList* keys, const BYTE* image, DocumentData* d, BYTE** key) {
+  if (!keys || !image || !d || !key || !g_tableRecordValues) return EXPR_ERR_FIELD;
+  const TableRecordEvaluation saved = g_tableRecord;
+  g_tableRecord = TableRecordEvaluation{image, 0, d};
+  EXPRFINDFLDS(const_cast<ExprList*>(keys), &PrepareNestedReference,
+               reinterpret_cast<ExprContext>(&g_tableRecord));
+  const SHORT status =
+      EXPREVALS(keys, g_tableRecordValues, reinterpret_cast<ExprContext>(&g_tableRecord), key);
+  g_tableRecord = saved;
+  return status;
+}
+
 SHORT FetchScanFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
   *blank = 1;
   auto* scan = reinterpret_cast<ScanValueContext*>(context);

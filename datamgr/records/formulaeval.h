@@ -36,6 +36,9 @@ const TableRecordEvaluation* GetTableRecordEvaluation();
 // formula's result length. 1, or 0 on failure.
 int EvaluateOnTableRecord(const FormulaRecord* formula, const BYTE* image, WORD valueOnly,
                           DocumentData* document, BYTE* out, WORD size);
+// A key list's key for one table's record image, its values found as EvaluateOnTableRecord finds a
+// formula's: 0 with *key in the library's memory (valid until its next call), or the library's status.
+SHORT EvaluateKeysOnTableRecord(const ExprList* keys, const BYTE* image, DocumentData* document, BYTE** key);
 
 struct RecordBufferList;
 // The find engine's record pass: the record buffers of its tables, the scan's memo buffer (kept

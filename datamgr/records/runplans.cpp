@@ -12,6 +12,7 @@
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
 #include "datamgr/records/findscans.h"
+#include "datamgr/records/findspecialpass.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/passfields.h"
 #include "datamgr/records/recordlists.h"
@@ -319,14 +320,11 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   int status = 0;
   BOOL continuation = keepRows;
   for (FindPlanStep* step = plan; step != nullptr && status == 0; step = step->next, continuation = TRUE) {
-    // Finding duplicates after a find is not available: the find is refused rather than run without it.
-    if (step->specialKind != 0) {
-      status = kRunPlanNoFindSpecial;
-      break;
-    }
     ResetRecordSet();
     PrepareStepEntries(set, step, continuation);
     status = RunFindPlanStep(step, continuation);
+    // The duplicates or the distinct records of what the step found and sorted by the same keys.
+    if (status == 0 && step->specialKind != 0) status = RunFindSpecialStep(step);
     if (status == 0 && step->found == 0) status = kRunPlanNoRecords;
     if (status == 0) {
       InstallStep(set, step, main);

@@ -14,8 +14,6 @@ struct RecordSetEntry;
 // Status of a run besides the steps' own.
 inline constexpr int kRunPlanNoRecords = 33008;  // a step found no record; the set is not installed
 inline constexpr int kRunPlanCancelled = -999;
-// A step asks for a Find Special pass, which this program cannot run yet: the find is refused.
-inline constexpr int kRunPlanNoFindSpecial = kEngineMissingEntry;
 
 // Runs every step into the set under the progress window, the view's flag word saying a find runs:
 // 0, kRunPlanNoRecords, or the first failing step's status (the run stops there).

@@ -212,12 +212,26 @@ class OrdersAgainstSqlite : public JoinedTables {
     sql += " ORDER BY ";
     for (const Key& k : keys) sql += Column(k.field) + (k.ascending ? " ASC, " : " DESC, ");
     sql += "o.rec";
+    return SqliteRecords(sql);
+  }
+
+  // The first column of the statement's rows, as record numbers.
+  std::vector<long> SqliteRecords(const std::string& sql) {
     sqlite3_stmt* select = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db_, sql.c_str(), -1, &select, nullptr), SQLITE_OK) << sql;
     std::vector<long> out;
     while (select && sqlite3_step(select) == SQLITE_ROW)
       out.push_back(static_cast<long>(sqlite3_column_int64(select, 0)));
     sqlite3_finalize(select);
+    return out;
+  }
+
+  // The orders (record numbers) the view steps through, first to last.
+  std::vector<long> Shown() {
+    std::vector<long> out;
+    for (int more = StepMainRecord(record_.data(), kOrders, kStepFirst); more == 1;
+         more = StepMainRecord(record_.data(), kOrders, kStepNext))
+      out.push_back(RecordNumber(kOrders));
     return out;
   }
 

@@ -210,15 +210,6 @@ class RandomFindsAgainstSqlite : public OrdersAgainstSqlite {
     return n;
   }
 
-  // The orders (record numbers) the view steps through, first to last.
-  std::vector<long> Shown() {
-    std::vector<long> out;
-    for (int more = StepMainRecord(record_.data(), kOrders, kStepFirst); more == 1;
-         more = StepMainRecord(record_.data(), kOrders, kStepNext))
-      out.push_back(RecordNumber(kOrders));
-    return out;
-  }
-
   // The view's records against SQLite's; false after a failure.
   bool Check(const RandomCase& c, int status, const std::vector<Key>& keys) {
     const std::vector<long> expected = Sqlite(c.where, keys);

@@ -169,10 +169,11 @@ TEST_F(RunPlans, AStepThatFindsNoRowIsNoRecords) {
   EXPECT_EQ(GetRecordSetEntry(set_, kCustomer)->recordList, nullptr);
 }
 
-TEST_F(RunPlans, AStepThatAsksForFindSpecialIsRefused) {
+TEST_F(RunPlans, AFindSpecialOnAStepOfAJoinedTableIsRefused) {
+  // Only the main table's records are sorted by the keys a Find Special compares.
   TwoSteps();
   plan_->next->specialKind = 1;
-  EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kRunPlanNoFindSpecial);
+  EXPECT_EQ(RunFindPlan(set_, plan_, TRUE), kEngineNoTable);
   EXPECT_EQ(set_->rowCount, 3) << "the step before it was installed";
   EXPECT_EQ(GetRecordSetEntry(set_, kOrders)->keyExpressions, nullptr);
   EXPECT_EQ(g_progress.ended, 1);
