@@ -19,10 +19,6 @@
 
 namespace {
 
-// A rule's name is at most this long, as the string table holds them.
-constexpr int kRuleNameRoom = 128;
-constexpr int kLastDefaultKind = 9;
-
 SummaryDescriber g_summaryDescriber = nullptr;
 
 char ListSeparator() {
@@ -34,13 +30,6 @@ int LoadText(UINT id, LPSTR out, int size) {
   if (size <= 0) return 0;
   out[0] = 0;
   return LoadStringChecked(id, out, size);
-}
-
-// The string of the default kind: kind 1 and 2 swap places in the table.
-UINT DefaultKindName(WORD kind) {
-  if (kind == 1) return IDS_DEFAULT_PREVIOUS;
-  if (kind == 2) return IDS_DEFAULT_SERIAL;
-  return IDS_DEFAULT_CREATION_DATE + (kind - 3);
 }
 
 int FormatCalculated(DocumentData* document, const FieldDescriptor& field, LPSTR out) {
@@ -107,40 +96,6 @@ void JoinOptionTexts(LPCSTR first, LPCSTR second, LPSTR out) {
   out[a + 1] = ' ';
   std::memcpy(out + a + 2, second, static_cast<size_t>(b));
   out[a + 2 + b] = 0;
-}
-
-int DescribeDefaultValue(const DefaultValueHead* value, LPSTR out, int size) {
-  if (size > 0) out[0] = 0;
-  if (!value || value->kind == 0 || value->kind > kLastDefaultKind) return 0;
-  return LoadText(DefaultKindName(value->kind), out, size);
-}
-
-LPSTR DescribeValidation(const DocumentData* document, const void* validation) {
-  const auto* head = static_cast<const ValidationHead*>(validation);
-  if (!head) return nullptr;
-  char names[6][kRuleNameRoom] = {};
-  LPCSTR texts[6] = {};
-  int count = 0;
-  auto add = [&](UINT id) {
-    LoadText(id, names[count], kRuleNameRoom);
-    texts[count] = names[count];
-    ++count;
-  };
-  if (head->required) add(IDS_RULE_FILLED_IN);
-  if (head->unique) add(IDS_RULE_UNIQUE);
-  if (head->rangeOffset) add(IDS_RULE_RANGE);
-  if (head->listOffset) add(IDS_RULE_VALUE_LIST);
-  if (head->existingField) {
-    char format[kRuleNameRoom] = {};
-    LoadText(IDS_RULE_EXISTING_FIELD, format, sizeof format);
-    const FieldDescriptor* other = GetFieldDescriptor(document, head->existingField);
-    std::snprintf(names[count], kRuleNameRoom, format, other ? other->name : "");
-    texts[count] = names[count];
-    ++count;
-  }
-  if (head->formulaOffset) add(IDS_RULE_FORMULA);
-  if (count == 0) return nullptr;
-  return JoinStringList(count, texts, kJoinLastWithSeparator);
 }
 
 int DescribeRunningSummary(const FormulaRecordHead* formula, LPCSTR description, LPSTR out, int size) {

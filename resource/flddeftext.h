@@ -4,6 +4,8 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/dataentry.h"
+#include "datamgr/fields/validationoptions.h"
 #include "user.h"
 
 // The room of an options text, its terminator included.
@@ -19,11 +21,6 @@ int FormatFieldOptionsText(DocumentData* document, DWORD fieldId, LPSTR out);
 // either alone when the other is empty or null, each cut so that the whole fits.
 void JoinOptionTexts(LPCSTR first, LPCSTR second, LPSTR out);
 
-// The name of the default value's kind (empty for none or kind 0); its length.
-int DescribeDefaultValue(const DefaultValueHead* value, LPSTR out, int size);
-// The names of the rules a validation record sets, joined by the list separator: a new default-pool
-// text (FreeMemory), null when no rule is set or memory runs out.
-LPSTR DescribeValidation(const DocumentData* document, const void* validation);
 // "Running Total" for a running summary, then the summary's description; its length.
 int DescribeRunningSummary(const FormulaRecordHead* formula, LPCSTR description, LPSTR out, int size);
 // "Type: Numeric, Initial Value: '12'" for a variable; its length.

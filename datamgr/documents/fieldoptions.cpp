@@ -37,8 +37,9 @@ WORD DefaultDataLength(const DefaultValueHead* d) {
                                                                         : size - sizeof(DefaultValueHead));
 }
 
-// A text list inside a validation record: its bytes, or null when the offset names none that fits.
-const BYTE* TextListAt(const void* record, WORD offset) {
+}  // namespace
+
+const BYTE* ValidationListAt(const void* record, WORD offset) {
   if (offset == 0) return nullptr;
   const DWORD size = BlockSize(record);
   if (DWORD{offset} + kTextListHeadSize > size) return nullptr;
@@ -48,6 +49,8 @@ const BYTE* TextListAt(const void* record, WORD offset) {
     return nullptr;
   return list;
 }
+
+namespace {
 
 WORD EntryLength(const BYTE* list, WORD i) {
   const WORD size = StoredWord(list + 2);
@@ -74,8 +77,9 @@ int WriteTextList(const BYTE* list) {
   return status;
 }
 
-// The validation record's formula, or null when its offset names none that fits.
-const FormulaRecordHead* ValidationFormula(const void* record) {
+}  // namespace
+
+const FormulaRecordHead* ValidationFormulaAt(const void* record) {
   const auto* head = static_cast<const ValidationHead*>(record);
   const DWORD size = BlockSize(record);
   if (head->formulaOffset == 0 || head->formulaOffset % alignof(FormulaRecordHead) != 0 ||
@@ -87,21 +91,23 @@ const FormulaRecordHead* ValidationFormula(const void* record) {
   return formula;
 }
 
+namespace {
+
 DWORD ValidationSize(const void* record) {
   const auto* head = static_cast<const ValidationHead*>(record);
-  return 2 + TextListSize(TextListAt(record, head->rangeOffset)) +
-         TextListSize(TextListAt(record, head->listOffset)) + 4 +
-         StoredFormulaSize(ValidationFormula(record));
+  return 2 + TextListSize(ValidationListAt(record, head->rangeOffset)) +
+         TextListSize(ValidationListAt(record, head->listOffset)) + 4 +
+         StoredFormulaSize(ValidationFormulaAt(record));
 }
 
 int WriteValidation(const void* record) {
   const auto* head = static_cast<const ValidationHead*>(record);
   int status = WriteStreamByte(head->required);
   if (status == 0) status = WriteStreamByte(head->unique);
-  if (status == 0) status = WriteTextList(TextListAt(record, head->rangeOffset));
-  if (status == 0) status = WriteTextList(TextListAt(record, head->listOffset));
+  if (status == 0) status = WriteTextList(ValidationListAt(record, head->rangeOffset));
+  if (status == 0) status = WriteTextList(ValidationListAt(record, head->listOffset));
   if (status == 0) status = WriteStreamLong(head->existingField);
-  if (status == 0) status = WriteStoredFormula(ValidationFormula(record));
+  if (status == 0) status = WriteStoredFormula(ValidationFormulaAt(record));
   return status;
 }
 
@@ -205,10 +211,12 @@ int ReadTextList(WORD pool, BYTE** out, DWORD* size) {
   return 0;
 }
 
-// One validation record from its parts: the head, the two lists and the formula, each at its offset.
-int AssembleValidation(WORD pool, const ValidationHead& head, BYTE* range, DWORD rangeSize, BYTE* list,
-                       DWORD listSize, const FormulaRecordHead* formula, FieldDescriptor* f) {
-  const DWORD formulaSize = BlockSize(formula);
+}  // namespace
+
+int AssembleValidationOptions(WORD pool, const ValidationHead& head, const BYTE* range, DWORD rangeSize,
+                              const BYTE* list, DWORD listSize, const FormulaRecordHead* formula,
+                              DWORD formulaSize, void** out) {
+  *out = nullptr;
   DWORD offset = Align(sizeof(ValidationHead));
   const DWORD rangeAt = range ? offset : 0;
   offset = Align(offset + rangeSize);
@@ -227,8 +235,17 @@ int AssembleValidation(WORD pool, const ValidationHead& head, BYTE* range, DWORD
   if (range) std::memcpy(record + rangeAt, range, rangeSize);
   if (list) std::memcpy(record + listAt, list, listSize);
   if (formula) std::memcpy(record + formulaAt, formula, formulaSize);
-  f->validation = record;
+  *out = record;
   return 0;
+}
+
+namespace {
+
+// One validation record from its parts, as the field's.
+int AssembleValidation(WORD pool, const ValidationHead& head, BYTE* range, DWORD rangeSize, BYTE* list,
+                       DWORD listSize, const FormulaRecordHead* formula, FieldDescriptor* f) {
+  return AssembleValidationOptions(pool, head, range, rangeSize, list, listSize, formula, BlockSize(formula),
+                                   &f->validation);
 }
 
 int ReadValidation(WORD pool, FieldDescriptor* f) {

@@ -23,6 +23,18 @@ int ReadFieldEntry(DocumentData* document, FieldDescriptor* field);
 // The fewest bytes an entry of the stream's version takes.
 DWORD MinimumFieldEntrySize();
 
+// A validation record's text list at the offset (its head's count and entry length words), or null when
+// the offset is 0 or names none that lies inside the record's block.
+const BYTE* ValidationListAt(const void* record, WORD offset);
+// The validation record's formula, or null when its offset names none that lies inside the block.
+const FormulaRecordHead* ValidationFormulaAt(const void* record);
+// One validation record in the pool from its parts: the head's flags and field id, then the two lists
+// (null for none) and the formula record (formulaSize bytes), each at an aligned offset the head then
+// names. 0 with the record in *out; kStreamDamaged when it would not fit one block, kStreamNoMemory.
+int AssembleValidationOptions(WORD pool, const ValidationHead& head, const BYTE* range, DWORD rangeSize,
+                              const BYTE* list, DWORD listSize, const FormulaRecordHead* formula,
+                              DWORD formulaSize, void** out);
+
 // A counted text of the first length bytes.
 int WriteCountedBytes(LPCSTR text, WORD length);
 // The 1-based position of the view in the document's view list, 0 when it is not there.

@@ -6,6 +6,7 @@
 
 #include "datamgr/documents/fieldtextentry.h"
 #include "datamgr/fields/autoentry_ids.h"
+#include "datamgr/fields/dataentry.h"
 #include "utils/resource_ids.h"
 #include "utils/submem.h"
 
@@ -16,17 +17,13 @@ constexpr WORD kTextType = 1;
 constexpr WORD kDateType = 2;
 constexpr WORD kTimeType = 3;
 
-const BYTE* OptionData(const DefaultValueHead* option) {
-  return reinterpret_cast<const BYTE*>(option + 1);
-}
-
 // The serial number's starting value, written as the field would hold it, must fit the field.
 WORD CheckSerial(const DefaultValueHead* option, const FieldDescriptor& field) {
   if (field.type != kTextType && field.type != kNumberType) return IDS_AUTOENTRY_SERIAL_TYPE;
-  LONG start = 0;
-  if (option->length >= sizeof start) std::memcpy(&start, OptionData(option), sizeof start);
+  SerialNumberData serial{};
+  ReadSerialNumberData(option, &serial);
   char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(start));
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(serial.start));
   if (field.type == kTextType) return std::strlen(text) < field.valueSize ? 0 : IDS_AUTOENTRY_SERIAL_TOO_LONG;
   if (field.length == 0) return 0;
   double value = 0;
@@ -37,7 +34,7 @@ WORD CheckSerial(const DefaultValueHead* option, const FieldDescriptor& field) {
 // A fixed value converts to the field's type; the conversion's faults named as the option's own.
 WORD CheckData(const DefaultValueHead* option, const FieldDescriptor& field) {
   std::vector<char> text(option->length + 1u, '\0');
-  std::memcpy(text.data(), OptionData(option), option->length);
+  DataEntryText(option, text.data(), static_cast<WORD>(text.size()));
   std::vector<BYTE> slot(field.valueSize + 2u, 0);
   switch (const WORD fault = SetFieldFromText(slot.data(), text.data(), &field, nullptr)) {
     case 0:
@@ -57,28 +54,26 @@ WORD CheckData(const DefaultValueHead* option, const FieldDescriptor& field) {
 
 WORD CheckFormula(const DefaultValueHead* option, const FieldDescriptor& field) {
   if (field.type == kTextType) return 0;
-  if (option->length < kFormulaHeadSize) return IDS_AUTOENTRY_FORMULA_TYPE;
-  FormulaRecordHead head{};
-  std::memcpy(&head, OptionData(option), sizeof head);
-  return head.resultType == field.type ? 0 : IDS_AUTOENTRY_FORMULA_TYPE;
+  const FormulaRecordHead* formula = DataEntryFormula(option);
+  return formula && formula->resultType == field.type ? 0 : IDS_AUTOENTRY_FORMULA_TYPE;
 }
 
 WORD CheckOption(const DefaultValueHead* option, const FieldDescriptor& field) {
   switch (option->kind) {
-    case 1:
+    case kDataEntryPreviousRecord:
       return 0;
-    case kDefaultSerialNumber:
+    case kDataEntrySerialNumber:
       return CheckSerial(option, field);
-    case 3:
-    case 7:
+    case kDataEntryCreationDate:
+    case kDataEntryModificationDate:
       return field.type == kDateType || field.type == kTextType ? 0 : IDS_AUTOENTRY_DATE_TYPE;
-    case 4:
-    case 8:
+    case kDataEntryCreationTime:
+    case kDataEntryModificationTime:
       return field.type == kTimeType || field.type == kTextType ? 0 : IDS_AUTOENTRY_TIME_TYPE;
-    case 5:
+    case kDataEntryData:
       return CheckData(option, field);
-    case kDefaultCreationFormula:
-    case kDefaultModificationFormula:
+    case kDataEntryCreationFormula:
+    case kDataEntryModificationFormula:
       return CheckFormula(option, field);
     default:
       return IDS_INTERNAL_ERROR;
