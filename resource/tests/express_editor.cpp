@@ -410,6 +410,30 @@ TEST_F(FormulaEditor, ARunningSummaryKeepsItsFlagWhenItsTextIsEditedWithoutTheSu
   DestroyWindow(page);
 }
 
+TEST_F(FormulaEditor, AnotherRowsRunningChoiceDoesNotMakeThisOneARunningSummary) {
+  formula_ = Compiled((SummaryFunction(2) + "(T1.FIELD_1)").c_str());
+  pageField_ = MakeFieldId(kCalcTableId, 1);
+  HWND summary = SummaryPage();
+  ASSERT_NE(summary, nullptr);
+  SendDlgItemMessage(summary, IDC_SUMMARY_RUNNING, BM_CLICK, 0, 0);
+  ASSERT_EQ(SendMessage(summary, kPanelCommit, 0, 0), 1);
+  running_ = request_.runningSummary;
+  ASSERT_NE(running_, nullptr);
+
+  // The next row: another calculated field, no running summary.
+  pageField_ = MakeFieldId(kCalcTableId, 2);
+  FreeSubmemChecked(formula_);
+  formula_ = Compiled((SummaryFunction(2) + "(T2.FIELD_1)").c_str());
+  HWND page = FormulaPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(SendMessage(page, kPanelCommit, 0, 0), 1);
+  EXPECT_FALSE(formula_->flags & kFormulaChained);
+  SendMessage(summary, kPanelLoad, 0, reinterpret_cast<LPARAM>(&request_));
+  EXPECT_EQ(IsDlgButtonChecked(summary, IDC_SUMMARY_RUNNING), BST_UNCHECKED);
+  DestroyWindow(page);
+  DestroyWindow(summary);
+}
+
 TEST_F(FormulaEditor, TheSummaryPageIsOnlyForSummaryFormulas) {
   formula_ = Compiled("T1.FIELD_1 + 1");
   HWND page = SummaryPage();
