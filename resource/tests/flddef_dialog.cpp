@@ -85,36 +85,14 @@ class FieldDefinitionDialog : public DialogTest {
   }
   // Runs the dialog on a working copy of the document; the look works it and ends it.
   DWORD Run(const std::function<void(HWND)>& look, WORD tableId = 1, DWORD field = 0) {
-    if (copy_) FreeDocumentData(copy_, FALSE);
-    copy_ = CopyDocumentData(doc_, 0, FALSE);
-    EXPECT_NE(copy_, nullptr);
     field_ = field;
-    FieldDefinitionRequest request;
-    request.document = copy_;
-    request.fieldId = &field_;
-    request.tableId = tableId;
-    request.liveDocument = doc_;
-    bool looked = false;
-    LookOnce([&looked, look](HWND dialog) {
-      looked = true;
-      look(dialog);
-    });
-    const DWORD result = RunFieldDefinitionDialog(&request);
-    EXPECT_TRUE(looked) << "the dialog never ran its loop";
-    EXPECT_EQ(GetFieldDefinitionState(), nullptr);
-    return result;
+    return RunOnCopy(doc_, &copy_, tableId, &field_, look);
   }
 #ifdef VELQ_TEST_DRIVER_DIR
   // The engine's test module of that file name put in the program folder and the type table built
   // again with it; the index of its type of the code.
   bool AddTestModule(const char* file, WORD code, WORD* index) {
-    std::filesystem::copy_file(std::filesystem::path(VELQ_TEST_DRIVER_DIR) / file,
-                               folder_.root / "bin" / file);
-    FreeDatabaseTypes();
-    DatabaseType* types = nullptr;
-    WORD count = 0;
-    return BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) == 0 &&
-           FindDatabaseType(index, code, 0);
+    return AddTestDriverModule(folder_.root / "bin", VELQ_TEST_DRIVER_DIR, file, code, index);
   }
 #endif
   std::string CopyNames(WORD tableId) const {

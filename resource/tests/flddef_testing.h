@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -83,6 +84,18 @@ inline bool NameMemoryTable(DocumentData* document, WORD id, WORD fields) {
   return vlqtest::SetMemoryFields(&t, fields);
 }
 
+// The engine's test module of that file name (from the build's module folder) put in the program's
+// module folder and the type table built again with it; the index of its type of the code.
+inline bool AddTestDriverModule(const std::filesystem::path& programModules, const char* builtModules,
+                                const char* file, WORD code, WORD* index) {
+  std::filesystem::copy_file(std::filesystem::path(builtModules) / file, programModules / file);
+  FreeDatabaseTypes();
+  DatabaseType* types = nullptr;
+  WORD count = 0;
+  return BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count) == 0 &&
+         FindDatabaseType(index, code, 0);
+}
+
 inline void Press(HWND dialog, int id) {
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
@@ -123,6 +136,31 @@ class DialogTest : public ctltest::WindowTest {
       look(dialog);
       PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
     };
+  }
+
+  // Runs the dialog on a fresh working copy of the live document (*copy, an earlier copy freed),
+  // showing the table and *field first; the look works it from inside the dialog's loop. The
+  // dialog's answer.
+  static DWORD RunOnCopy(DocumentData* live, DocumentData** copy, WORD tableId, DWORD* field,
+                         const std::function<void(HWND)>& look) {
+    if (*copy) FreeDocumentData(*copy, FALSE);
+    *copy = CopyDocumentData(live, 0, FALSE);
+    EXPECT_NE(*copy, nullptr);
+    if (!*copy) return 0;
+    FieldDefinitionRequest request;
+    request.document = *copy;
+    request.fieldId = field;
+    request.tableId = tableId;
+    request.liveDocument = live;
+    bool looked = false;
+    LookOnce([&looked, look](HWND dialog) {
+      looked = true;
+      look(dialog);
+    });
+    const DWORD result = RunFieldDefinitionDialog(&request);
+    EXPECT_TRUE(looked) << "the dialog never ran its loop";
+    EXPECT_EQ(GetFieldDefinitionState(), nullptr);
+    return result;
   }
 
   HWND owner_ = nullptr;

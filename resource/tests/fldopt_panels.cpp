@@ -1,6 +1,6 @@
 // The Default Value and Validation panels run headless inside the Field Definition dialog over a
-// made-up dBASE table (FIELD_1 number, FIELD_2 text 30, FIELD_3 date, FIELD_4 boolean): the kind
-// buttons each type offers, a default that no longer suits a changed type dropped, the serial numbers'
+// made-up dBASE table (FIELD_1 number, FIELD_2 text 30, FIELD_3 date, FIELD_4 boolean, FIELD_5 time): the
+// kind buttons each type offers, a default that no longer suits a changed type dropped, the serial numbers'
 // checks, the Formula button's fall-back, the value list's buttons, the rules stored and removed, the
 // "In field" check, and the row's Formula / Options text kept current.
 #include <gtest/gtest.h>
@@ -18,10 +18,12 @@
 #include "datamgr/fields/dataentry.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/fields/validationoptions.h"
+#include "resource/express_ids.h"
 #include "resource/flddef_ids.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/fldopt.h"
 #include "resource/fldopt_ids.h"
+#include "resource/framework/modalrunners.h"
 #include "resource/framework/tabbox.h"
 #include "resource/tests/flddef_testing.h"
 #include "utils/message.h"
@@ -34,6 +36,9 @@ constexpr WORD kNumber = 1;
 constexpr WORD kText = 2;
 constexpr WORD kDate = 3;
 constexpr WORD kBoolean = 4;
+constexpr WORD kTime = 5;
+// The bare test module's type: a database type whose driver has no entry, so no serial numbers.
+constexpr WORD kBareTypeCode = 70;
 
 HWND PanelOf(int index) {
   return GetFieldDefinitionState()->panels[index];
@@ -82,6 +87,8 @@ int SelectedValue(HWND panel) {
   return static_cast<int>(SendDlgItemMessage(panel, IDC_RULE_VALUES, LB_GETCURSEL, 0, 0));
 }
 
+HWND g_owner = nullptr;
+
 class FieldOptionPanels : public DialogTest {
  protected:
   static void SetUpTestSuite() { ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr); }
@@ -94,10 +101,22 @@ class FieldOptionPanels : public DialogTest {
     ASSERT_NE(doc_, nullptr);
     previous_ = SetCurrentDocument(doc_);
     ASSERT_TRUE(vlqtest::SetTableCount(doc_, 2));
-    for (WORD id : {1, 2}) ASSERT_TRUE(NameMemoryTable(doc_, id, 4));
+    for (WORD id : {1, 2}) ASSERT_TRUE(NameMemoryTable(doc_, id, id == 1 ? 5 : 4));
+    FieldDescriptor* time = Field(doc_, kTime);
+    time->type = 3;
+    time->decimals = 0;
+    time->valueSize = FieldValueSize(time->type, time->length);
+    // The Formula dialog belongs to the owner that plays the looks, as the Field Definition dialog does.
+    g_owner = owner_;
+    DialogHost host = GetDialogHost();
+    host.activeOwnerWindow = [] { return g_owner; };
+    SetDialogHost(&host);
     ResetShownMessages();
   }
   void TearDown() override {
+    DialogHost host = GetDialogHost();
+    host.activeOwnerWindow = nullptr;
+    SetDialogHost(&host);
     if (copy_) FreeDocumentData(copy_, FALSE);
     SetCurrentDocument(previous_);
     FreeDocumentData(doc_, TRUE);
@@ -119,22 +138,8 @@ class FieldOptionPanels : public DialogTest {
   }
   // Runs the dialog on a working copy of the document, on the field's row; the look works it.
   void Run(WORD number, const std::function<void(HWND)>& look) {
-    if (copy_) FreeDocumentData(copy_, FALSE);
-    copy_ = CopyDocumentData(doc_, 0, FALSE);
-    ASSERT_NE(copy_, nullptr);
     field_ = MakeFieldId(1, number);
-    FieldDefinitionRequest request;
-    request.document = copy_;
-    request.fieldId = &field_;
-    request.tableId = 1;
-    request.liveDocument = doc_;
-    bool looked = false;
-    LookOnce([&looked, look](HWND dialog) {
-      looked = true;
-      look(dialog);
-    });
-    RunFieldDefinitionDialog(&request);
-    EXPECT_TRUE(looked) << "the dialog never ran its loop";
+    RunOnCopy(doc_, &copy_, 1, &field_, look);
   }
   // Leaves the field's row for another one, which commits the panel.
   static void LeaveRow(HWND dialog) {
@@ -202,10 +207,8 @@ TEST_F(FieldOptionPanels, EachTypeOffersTheKindsThatSuitIt) {
     WORD field;
     const char* enabled;
   } cases[] = {
-      {kNumber, "111000011"},
-      {kText, "111111111"},
-      {kDate, "110101011"},
-      {kBoolean, "110000011"},
+      {kNumber, "111000011"},  {kText, "111111111"}, {kDate, "110101011"},
+      {kBoolean, "110000011"}, {kTime, "110010111"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
@@ -225,6 +228,27 @@ TEST_F(FieldOptionPanels, EachTypeOffersTheKindsThatSuitIt) {
       EXPECT_EQ(StateOfPanel(panel)->changes, 0) << "a load is no edit";
     });
   }
+}
+
+TEST_F(FieldOptionPanels, ATypeWithoutSerialNumbersOffersNone) {
+#ifndef VELQ_TEST_DRIVER_DIR
+  GTEST_SKIP() << "the test driver modules are not built for this test";
+#else
+  WORD bare = 0;
+  ASSERT_TRUE(
+      AddTestDriverModule(folder_.root / "bin", VELQ_TEST_DRIVER_DIR, "dbbare.so", kBareTypeCode, &bare));
+  doc_->tables[0].typeIndex = bare;
+  Field(doc_, kText)->defaultValue = MakeSerialNumberOption(doc_->pool, 5, 1);
+  Run(kText, [](HWND) {
+    HWND panel = PanelOf(kPanelDefaultValue);
+    for (int id : {IDC_DEFAULT_SERIAL, IDC_DEFAULT_SERIAL_START, IDC_DEFAULT_SERIAL_INCREMENT})
+      EXPECT_FALSE(IsEnabled(panel, id)) << id;
+    EXPECT_TRUE(IsEnabled(panel, IDC_DEFAULT_CREATION_DATE));
+    EXPECT_TRUE(IsChecked(panel, IDC_DEFAULT_NOTHING)) << "the serial number no longer suits the table";
+    EXPECT_EQ(GetFieldDefinitionState()->edit->defaultValueCopy, nullptr);
+  });
+  doc_->tables[0].typeIndex = 0;
+#endif
 }
 
 TEST_F(FieldOptionPanels, ADateFieldMadeANumberDropsItsCreationDate) {
@@ -355,9 +379,14 @@ TEST_F(FieldOptionPanels, CancellingTheFormulaDialogWithAnEmptyFormulaGoesBackTo
     HWND panel = PanelOf(kPanelDefaultValue);
     Click(panel, IDC_DEFAULT_PREVIOUS);
     // The Formula dialog is cancelled at once.
-    dialogtest::g_onIdle = [](HWND formula) { PostMessage(formula, WM_COMMAND, IDCANCEL, 0); };
+    bool shown = false;
+    dialogtest::g_onIdle = [&shown](HWND formula) {
+      shown = true;
+      PostMessage(formula, WM_COMMAND, IDCANCEL, 0);
+    };
     Click(panel, IDC_DEFAULT_FORMULA_BUTTON);
     dialogtest::g_onIdle = nullptr;
+    EXPECT_TRUE(shown) << "the Formula dialog ran";
     EXPECT_TRUE(IsChecked(panel, IDC_DEFAULT_PREVIOUS));
     EXPECT_EQ(TextOf(panel, IDC_DEFAULT_FORMULA_TEXT), "");
     EXPECT_EQ(Cell(d, 1, 3), "Previous Record");
@@ -369,24 +398,65 @@ TEST_F(FieldOptionPanels, AFormulaDefaultMustCompile) {
     HWND panel = PanelOf(kPanelDefaultValue);
     Click(panel, IDC_DEFAULT_CREATION_FORMULA);
     EXPECT_EQ(Cell(d, 1, 3), "Creation Formula");
-    EXPECT_EQ(SendMessage(panel, kPanelValidate, 0, 0), 0) << "an empty formula";
-    EXPECT_FALSE(GetShownMessageIds().empty());
+    EXPECT_EQ(SendMessage(panel, kPanelValidate, 0, 0), 0);
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FORMULA_BLANK});
     ResetShownMessages();
+    TypeInto(panel, IDC_DEFAULT_FORMULA_TEXT, "T1.FIELD_2 +");
+    EXPECT_EQ(SendMessage(panel, kPanelValidate, 0, 0), 0);
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FORMULA_INVALID});
+    ResetShownMessages();
+    EXPECT_EQ(MoveTo(d, 0, 0), 0) << "the row stays";
     Click(panel, IDC_DEFAULT_MODIFICATION_FORMULA);
-    TypeInto(panel, IDC_DEFAULT_FORMULA_TEXT, "FIELD_2");
+    TypeInto(panel, IDC_DEFAULT_FORMULA_TEXT, "T1.FIELD_2");
     EXPECT_TRUE(IsChecked(panel, IDC_DEFAULT_MODIFICATION_FORMULA))
         << "typing keeps the modification formula";
     Click(panel, IDC_DEFAULT_NOTHING);
-    TypeInto(panel, IDC_DEFAULT_FORMULA_TEXT, "FIELD_2 & \"x\"");
+    TypeInto(panel, IDC_DEFAULT_FORMULA_TEXT, "T1.FIELD_2");
     EXPECT_TRUE(IsChecked(panel, IDC_DEFAULT_CREATION_FORMULA))
         << "typing a formula chooses the creation formula";
-    if (SendMessage(panel, kPanelValidate, 0, 0) == 0)
-      GTEST_SKIP() << "the formulas are checked once the Formula dialog exists";
+    ResetShownMessages();
+    EXPECT_EQ(SendMessage(panel, kPanelValidate, 0, 0), 1);
     LeaveRow(d);
+    EXPECT_TRUE(GetShownMessageIds().empty());
     const DataEntryOption* option = Field(copy_, kText)->defaultValue;
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(option->kind, kDataEntryCreationFormula);
     EXPECT_NE(DataEntryFormula(option), nullptr);
+  });
+}
+
+TEST_F(FieldOptionPanels, TheFormulaDialogsFormulaReplacesTheEdit) {
+  Run(kText, [](HWND d) {
+    HWND panel = PanelOf(kPanelDefaultValue);
+    Click(panel, IDC_DEFAULT_MODIFICATION_FORMULA);
+    TypeInto(panel, IDC_DEFAULT_FORMULA_TEXT, "T1.FIELD_2");
+    std::string seed;
+    dialogtest::g_onIdle = [&seed](HWND formula) {
+      char text[100] = {};
+      GetDlgItemText(formula, IDC_FORMULA_EDIT, text, sizeof text);
+      seed = text;
+      SetDlgItemText(formula, IDC_FORMULA_EDIT, "T1.FIELD_1");
+      PostMessage(formula, WM_COMMAND, IDOK, 0);
+    };
+    Click(panel, IDC_DEFAULT_FORMULA_BUTTON);
+    dialogtest::g_onIdle = nullptr;
+    EXPECT_NE(seed.find("FIELD_2"), std::string::npos) << "the edit's formula seeds the dialog";
+    EXPECT_NE(TextOf(panel, IDC_DEFAULT_FORMULA_TEXT).find("FIELD_1"), std::string::npos);
+    EXPECT_TRUE(IsChecked(panel, IDC_DEFAULT_MODIFICATION_FORMULA))
+        << "the modification formula stays chosen";
+    EXPECT_EQ(Cell(d, 1, 3), "Modification Formula");
+    // The Validation panel's button fills its formula and checks its rule.
+    ShowValidation(d);
+    HWND rules = PanelOf(kPanelValidation);
+    dialogtest::g_onIdle = [](HWND formula) {
+      SetDlgItemText(formula, IDC_FORMULA_EDIT, "T1.FIELD_1 > 0");
+      PostMessage(formula, WM_COMMAND, IDOK, 0);
+    };
+    Click(rules, IDC_RULE_FORMULA_BUTTON);
+    dialogtest::g_onIdle = nullptr;
+    EXPECT_TRUE(IsChecked(rules, IDC_RULE_FORMULA));
+    EXPECT_NE(TextOf(rules, IDC_RULE_FORMULA_TEXT).find("FIELD_1"), std::string::npos);
+    EXPECT_EQ(Cell(d, 1, 3), "Modification Formula, When Formula Is True");
   });
 }
 
@@ -489,8 +559,8 @@ TEST_F(FieldOptionPanels, TheInFieldRuleNeedsAField) {
     ShowValidation(d);
     HWND panel = PanelOf(kPanelValidation);
     HWND fields = GetDlgItem(panel, IDC_RULE_IN_FIELDS);
-    // Number, text, date and boolean fields of table 1 are offered.
-    EXPECT_EQ(SendMessage(fields, LB_GETCOUNT, 0, 0), 4);
+    // Number, text, date, boolean and time fields of table 1 are offered.
+    EXPECT_EQ(SendMessage(fields, LB_GETCOUNT, 0, 0), 5);
     Click(panel, IDC_RULE_IN_FIELD);
     SendMessage(fields, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     EXPECT_EQ(SendMessage(panel, kPanelValidate, 0, 0), 0);
