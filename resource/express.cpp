@@ -10,6 +10,7 @@
 #include "resource/express_ids.h"
 #include "resource/flddefpanels.h"
 #include "resource/flddefstate.h"
+#include "resource/flddeftext.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
@@ -661,4 +662,36 @@ LPSTR GetSummarizeOnText(HWND page, const SummaryDefinition* definition) {
   auto* text = static_cast<LPSTR>(AllocZeroMemory(static_cast<WORD>(length + 1)));
   if (text) SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
   return text;
+}
+
+int DescribeSummaryDefinition(const DocumentData* document, const FieldDescriptor* field, LPSTR out,
+                              int size) {
+  if (!out || size <= 0) return 0;
+  out[0] = '\0';
+  const auto* definition = field ? static_cast<const SummaryDefinition*>(field->blockChain) : nullptr;
+  if (!definition) return 0;
+  HANDLE view = nullptr;
+  WORD panel = 0;
+  DWORD panels = 0;
+  WORD table = 0;
+  DecodeSummaryDefinition(definition, &view, &panel, &panels, &table);
+  // A panel of a view the document has not resolved cannot be named.
+  if (definition->viewNumber != 0 && !view) return 0;
+  // The view side writes its descriptions into a list: a hidden one of our own takes the text.
+  HWND combo =
+      CreateWindow("COMBOBOX", "", CBS_DROPDOWNLIST, 0, 0, 10, 10, nullptr, nullptr, Instance(), nullptr);
+  if (!combo) return 0;
+  GrowBuffer* block = nullptr;
+  WORD count = 0;
+  if (DescribeSummaryPanel(combo, const_cast<DocumentData*>(document), view, table, panels, panel, &count,
+                           &block) == 0 &&
+      count && SendMessage(combo, CB_GETLBTEXTLEN, 0, 0) < size)
+    SendMessage(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(out));
+  FreeSummarizedOnBlock(&block);
+  DestroyWindow(combo);
+  return lstrlen(out);
+}
+
+void InstallFormulaEditor() {
+  SetSummaryDescriber(DescribeSummaryDefinition);
 }

@@ -69,6 +69,14 @@ SummaryDefinition* MakeSummaryDefinition(HANDLE view, WORD panel, DWORD panelTab
 void DecodeSummaryDefinition(const SummaryDefinition* definition, HANDLE* view, WORD* panel,
                              DWORD* panelTable, WORD* table);
 
+// A calculated field's summary definition described as the summarize-on list names it ("Summary of
+// all records in T1", or the view's text for its panel) into out (size bytes); its length, 0 without a
+// definition or a description.
+int DescribeSummaryDefinition(const DocumentData* document, const FieldDescriptor* field, LPSTR out,
+                              int size);
+// Installs the description above for the Field Definition dialog's Formula / Options column.
+void InstallFormulaEditor();
+
 // The text of the item of the Define Summary page's "Summarize on" list (page) that stands for the
 // definition, as a new default-pool text (FreeMemory); null when none matches or memory fails.
 LPSTR GetSummarizeOnText(HWND page, const SummaryDefinition* definition);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,21 @@ TEST_F(FormulaEditor, SummaryDefinitionsSayWhatTheyWereMadeOf) {
     EXPECT_EQ(table, c.table);
     FreeSubmemChain(made);
   }
+}
+
+TEST_F(FormulaEditor, ASummaryWithoutADefinitionOrWithAnUnresolvedViewIsNotDescribed) {
+  FieldDescriptor field{};
+  char text[64] = "old";
+  EXPECT_EQ(DescribeSummaryDefinition(doc_, &field, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  auto* unresolved = MakeSummaryDefinition(reinterpret_cast<HANDLE>(0x77), 256, 9, 0, doc_);
+  ASSERT_NE(unresolved, nullptr);
+  unresolved->view = nullptr;  // as a stored definition reads before its view is resolved
+  field.blockChain = unresolved;
+  std::strcpy(text, "old");
+  EXPECT_EQ(DescribeSummaryDefinition(doc_, &field, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  FreeSubmemChain(unresolved);
 }
 
 TEST_F(FormulaEditor, TheSummarizeOnTextIsThatOfTheMatchingItem) {
