@@ -29,6 +29,7 @@
 #include "resource/choosekeyfield.h"
 #include "resource/designpassword.h"
 #include "resource/documentaccess.h"
+#include "resource/express.h"
 #include "resource/fieldformat.h"
 #include "resource/filedialogs.h"
 #include "resource/framework/dialogkeys.h"
@@ -279,6 +280,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallDesignPasswordPrompt();
   // The Field Definition dialog runs in its dialog style, prints and opens its help through the window side.
   InstallFieldDefinitionServices();
+  InstallFormulaEditor();
   // Documents open into view windows.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetDocumentOpener(GetDocumentFileOpener());
