@@ -11,6 +11,7 @@
 #include "kernel.h"
 #include "resource/dialogcatalogue_dialogs.h"
 #include "resource/framework/docaccess.h"
+#include "resource/sortsteppage.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/texttags.h"
@@ -438,8 +439,9 @@ RMacroStepPage* CreateMacroStepPage(UINT templateId) {
       return new RSetValuePage;
     case IDD_STEP_MENU_SWITCH:
       return new RMenuSwitchPage;
-    case IDD_STEP_NO_OPTIONS:
     case IDD_STEP_SORT:
+      return new RSortStepPage;
+    case IDD_STEP_NO_OPTIONS:
       return new RMacroStepPage(templateId);
     default:
       return nullptr;

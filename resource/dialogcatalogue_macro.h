@@ -10,6 +10,12 @@
 #include "resource/framework/dialogs.h"
 #include "wintypes.h"
 
+struct ExprList;
+// Frees a step's sort list.
+struct SortListDelete {
+  void operator()(ExprList* list) const;
+};
+
 // What the pages read and write of a macro step. The macros themselves are not built yet; this
 // record holds the step's fields the pages feed (the strings are made on first use).
 struct MacroStep {
@@ -20,6 +26,7 @@ struct MacroStep {
   std::unique_ptr<std::string> text;        // first string: a name, a title, a file
   std::unique_ptr<std::string> secondText;  // second string: a message text, a database name
   std::unique_ptr<std::string> mailSettings;
+  std::unique_ptr<ExprList, SortListDelete> sortList;  // a Sort step's keys (flags bit 0: sort now)
 };
 
 inline constexpr UINT kDefaultPageTitle = 8347;

@@ -75,7 +75,8 @@ DWORD AddSummaryKey(DocumentData* document, DWORD summaryField, HANDLE view, WOR
 // The sort list built from the dialog's list 105 (dialog non-null), or from the field ids given in
 // code, all with the ascending flag, appended to the existing list when one is given (dialog null).
 // Duplicates are skipped; a field that cannot be sorted on or does not compile is named in message
-// 55647 (dialog use) and left out. Null when no key was taken.
+// 55647 (dialog use) and left out. The list (an existing one may have moved as it grew: use the answer),
+// or null when no key was taken and none was given.
 ExprList* BuildSortSpecification(HWND dialog, const DWORD* fieldIds, WORD count, WORD ascending,
                                  ExprList* existing);
 

@@ -5,6 +5,7 @@
 
 #include "wintypes.h"
 
+struct DocumentData;
 struct ViewState;
 
 struct ViewHost {
@@ -21,6 +22,14 @@ struct ViewHost {
   void (*relayoutView)(HWND view) = nullptr;
   // The view's drawing pane, which is repainted in full after a find starts. None: the view window.
   HWND (*viewPane)(HWND view) = nullptr;
+  // The text of a summary panel of a view record, for a "summarized on" list (the panel table is
+  // the object id the document keeps for it): FALSE when the view cannot describe the panel. None:
+  // FALSE, no view knowing its panels yet.
+  using PanelText = BOOL (*)(DocumentData* document, HANDLE view, DWORD panels, WORD panel, LPSTR text,
+                             int size);
+  PanelText describeSummaryPanel = nullptr;
+  // The panel table of a view record. None: 0.
+  DWORD (*panelTable)(HANDLE view) = nullptr;
 };
 
 // Copies the answers (null: none).

@@ -8,6 +8,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/fields/fieldlists_ids.h"
+#include "datamgr/fields/panelfields.h"
 #include "kernel/codepage.h"
 #include "kernel/memory.h"
 #include "user.h"
@@ -66,7 +67,11 @@ void ReadGridOrder(HWND grid, WORD listTable, DWORD* custom, WORD n) {
 class DocumentQueries : public FieldFilterQueries {
  public:
   bool CanSortOnField(DWORD id) override { return ::CanSortOnField(id) != FALSE; }
-  bool IsOnSummaryPanel(DWORD id) override { return GetDocumentParts().FindFieldPanelInView(id) != FALSE; }
+  // A summary panel (numbered above 255) of the current view shows it, as the view objects find it.
+  bool IsOnSummaryPanel(DWORD id) override {
+    auto* view = static_cast<ViewRecord*>(GetDocumentParts().CurrentView());
+    return FindNextPanelWithField(id, view, kSummaryPanelsAfter) != 0;
+  }
 };
 
 FieldFilterFacts FactsOf(const FieldDescriptor& f, DWORD id) {

@@ -16,6 +16,7 @@
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/fields/fieldlists.h"
+#include "datamgr/fields/panelfields.h"
 #include "utils/submem.h"
 
 namespace fieldlisttest {
@@ -45,10 +46,14 @@ inline constexpr DWORD kRate = V(1);
 // definition, on a panel), Count (a simple summary on a panel), Remark (a memo over Customers).
 inline constexpr DWORD kTotal = K(1), kSum = K(2), kAvg = K(3), kCount = K(4), kRemark = K(5);
 
-// The panels of the current view show these fields.
-class PanelParts : public BasicDocumentParts {
+// The panels of the current view show these fields: summary panel 256 as the view objects find it.
+class PanelParts : public BasicDocumentParts, public PanelFieldSearch {
  public:
   BOOL FindFieldPanelInView(DWORD id) override { return onPanel.count(id) ? TRUE : FALSE; }
+  WORD FindNextPanelWithField(DWORD id, ViewRecord*, WORD after) override {
+    return onPanel.count(id) && after < kSummaryPanel ? kSummaryPanel : 0;
+  }
+  static constexpr WORD kSummaryPanel = 256;
   std::set<DWORD> onPanel{kSum, kAvg, kCount};
 };
 
@@ -66,6 +71,7 @@ class FieldListDocument {
     EXPECT_NE(doc, nullptr);
     previous_ = SetCurrentDocument(doc);
     previousParts_ = SetDocumentParts(&parts);
+    previousSearch_ = SetPanelFieldSearch(&parts);
     EXPECT_TRUE(vlqtest::SetTableCount(doc, 2));
     Table(&doc->tables[0], "Customers",
           {{"Zip", 0},
@@ -90,6 +96,7 @@ class FieldListDocument {
   }
   ~FieldListDocument() {
     GetFieldDescriptor(doc, kAvg)->blockChain = nullptr;
+    SetPanelFieldSearch(previousSearch_);
     SetDocumentParts(previousParts_);
     SetCurrentDocument(previous_);
     FreeDocumentData(doc, TRUE);
@@ -129,6 +136,7 @@ class FieldListDocument {
 
   DocumentData* previous_ = nullptr;
   DocumentParts* previousParts_ = nullptr;
+  PanelFieldSearch* previousSearch_ = nullptr;
   SummaryDefinition definition_{};
 };
 
