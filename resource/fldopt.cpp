@@ -872,9 +872,9 @@ LRESULT HandleValidationPanel(HWND panel, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 LONG ReadDialogLong(HWND dialog, int control, BOOL* ok, BOOL sign) {
-  auto refuse = [ok]() {
+  auto refuse = [ok]() -> LONG {
     if (ok) *ok = FALSE;
-    return 0L;
+    return 0;
   };
   if (ok) *ok = TRUE;
   if (GetWindowTextLength(GetDlgItem(dialog, control)) >= kLongTextRoom) return refuse();

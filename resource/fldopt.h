@@ -28,8 +28,11 @@ inline constexpr WORD kValidationChange = 4;
 inline constexpr LONG kSerialLowest = -2147483647L;
 inline constexpr LONG kSerialHighest = 2147483647L;
 
-INT_PTR CALLBACK DefaultValuePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR CALLBACK ValidationPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);
+// The panels' procedures (templates 32689 and 32690), exported as 120 and 121.
+extern "C" {
+INT_PTR CALLBACK DefaultValuePanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);  // 120
+INT_PTR CALLBACK ValidationPanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam);    // 121
+}
 
 // The control's text as a whole number: fewer than 12 characters, blanks around it trimmed, with
 // sign a leading "-" or "+", then one digit or more. Anything else, or a value outside 32 bits
