@@ -128,7 +128,7 @@ class CopyDocument {
       t->openTable = nullptr;
     }
     if (!OpenTable(t, target_, true) || !LayoutRecordSlices()) return -1;
-    std::vector<FieldMapEntry> map;
+    std::vector<FieldPair> map;
     for (WORD n = 1; n <= kFieldCount; ++n)
       map.push_back({kMapEntryUsed, 0, MakeFieldId(1, n), MakeFieldId(2, n)});
     const auto start = bench::Clock::now();

@@ -10,7 +10,7 @@
 
 namespace {
 
-int CancelMapping(DocumentData*, FieldMapEntry*, WORD) {
+int CancelMapping(DocumentData*, FieldMatchEntry*, WORD) {
   return 0;
 }
 
@@ -38,7 +38,7 @@ bool NamesMatch(const TablePair& p, const FieldDescriptor& a, const FieldDescrip
 }
 
 // Fills the pair's run; answers how many named fields of data set 2 found no partner.
-WORD FillRun(const TablePair& p, FieldMapEntry* run, std::vector<bool>& taken) {
+WORD FillRun(const TablePair& p, FieldMatchEntry* run, std::vector<bool>& taken) {
   const WORD length = RunLength(p);
   const WORD firstCount = p.first ? p.first->fieldCount : 0;
   const WORD secondCount = p.second ? p.second->fieldCount : 0;
@@ -60,11 +60,11 @@ WORD FillRun(const TablePair& p, FieldMapEntry* run, std::vector<bool>& taken) {
     }
     if (partner[j] < 0) ++unmatched;
   }
-  for (WORD k = 0; k < length; ++k) run[k] = FieldMapEntry{0, kNoField, firstId(k)};
+  for (WORD k = 0; k < length; ++k) run[k] = FieldMatchEntry{0, kNoField, firstId(k)};
   for (WORD j = 0; j < secondCount; ++j) {
     if (partner[j] >= 0)
-      run[partner[j]] = FieldMapEntry{kFieldMapMatched, MakeFieldId(p.secondId, j + 1u),
-                                      firstId(static_cast<WORD>(partner[j]))};
+      run[partner[j]] = FieldMatchEntry{kFieldMapMatched, MakeFieldId(p.secondId, j + 1u),
+                                        firstId(static_cast<WORD>(partner[j]))};
   }
   // The others keep their place when it is free, else take the first free one.
   WORD free = 0;
@@ -89,12 +89,12 @@ FieldMappingProc SetFieldMappingProc(FieldMappingProc procedure) {
   return previous;
 }
 
-int RunFieldMapping(DocumentData* document, FieldMapEntry* map, WORD count) {
+int RunFieldMapping(DocumentData* document, FieldMatchEntry* map, WORD count) {
   return g_mapping(document, map, count);
 }
 
 int MatchTableDefinitions(const DocumentData* d1, WORD t1, const DocumentData* d2, WORD t2,
-                          FieldMapEntry** map, WORD* count, WORD flags) {
+                          FieldMatchEntry** map, WORD* count, WORD flags) {
   *map = nullptr;
   *count = 0;
   std::vector<TablePair> pairs;
@@ -120,10 +120,11 @@ int MatchTableDefinitions(const DocumentData* d1, WORD t1, const DocumentData* d
   DWORD total = 0;
   for (const TablePair& p : pairs) total += RunLength(p);
   if (total > 0xFFFF) return -1000;
-  auto* entries = static_cast<FieldMapEntry*>(AllocGlobalBlock((total ? total : 1) * sizeof(FieldMapEntry)));
+  auto* entries =
+      static_cast<FieldMatchEntry*>(AllocGlobalBlock((total ? total : 1) * sizeof(FieldMatchEntry)));
   if (!entries) return -1000;
   WORD unmatched = 0;
-  FieldMapEntry* run = entries;
+  FieldMatchEntry* run = entries;
   std::vector<bool> taken;
   for (const TablePair& p : pairs) {
     if (!p.second) continue;
@@ -131,7 +132,7 @@ int MatchTableDefinitions(const DocumentData* d1, WORD t1, const DocumentData* d
       unmatched = static_cast<WORD>(unmatched + FillRun(p, run, taken));
     } else {
       for (WORD j = 0; j < p.second->fieldCount; ++j) {
-        run[j] = FieldMapEntry{0, MakeFieldId(p.secondId, j + 1u), kNoField};
+        run[j] = FieldMatchEntry{0, MakeFieldId(p.secondId, j + 1u), kNoField};
         if (p.second->fields[j].name[0]) ++unmatched;
       }
     }
@@ -142,7 +143,7 @@ int MatchTableDefinitions(const DocumentData* d1, WORD t1, const DocumentData* d
   return unmatched ? -1 : 0;
 }
 
-void LinkMappedFields(DocumentData* first, DocumentData* second, const FieldMapEntry* map, WORD count) {
+void LinkMappedFields(DocumentData* first, DocumentData* second, const FieldMatchEntry* map, WORD count) {
   ResetFieldMarks(first);
   ResetFieldMarks(second);
   for (WORD i = 0; i < count; ++i) {

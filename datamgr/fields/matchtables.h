@@ -5,13 +5,13 @@
 #include "wintypes.h"
 
 #pragma pack(push, 2)
-struct FieldMapEntry {
+struct FieldMatchEntry {
   WORD flags;    // bit 0: matched
   DWORD second;  // the field of data set 2, 0xAAAAAAAA none
   DWORD first;   // the field of data set 1 paired with it, 0xAAAAAAAA none
 };
 #pragma pack(pop)
-static_assert(sizeof(FieldMapEntry) == 10, "the map's entries are 10 bytes");
+static_assert(sizeof(FieldMatchEntry) == 10, "the map's entries are 10 bytes");
 inline constexpr WORD kFieldMapMatched = 0x0001;
 inline constexpr WORD kMatchCalculatedFields = 0x40;
 inline constexpr WORD kMatchReconcile = 0x80;
@@ -22,12 +22,12 @@ inline constexpr WORD kMatchReconcile = 0x80;
 // 1 used once). *map is a global block (AllocGlobalBlock) the caller frees. 0 when every named field
 // of data set 2 found a partner of its name and type, -1 when some did not, -1000 without memory.
 int MatchTableDefinitions(const DocumentData* first, WORD firstTable, const DocumentData* second,
-                          WORD secondTable, FieldMapEntry** map, WORD* count, WORD flags);
+                          WORD secondTable, FieldMatchEntry** map, WORD* count, WORD flags);
 // Clears both data sets' links, then links every matched pair to each other.
-void LinkMappedFields(DocumentData* first, DocumentData* second, const FieldMapEntry* map, WORD count);
+void LinkMappedFields(DocumentData* first, DocumentData* second, const FieldMatchEntry* map, WORD count);
 
 // The field-mapping dialog the import code installs: nonzero when the user confirmed the map (which
 // it may change), 0 when cancelled. Until it is installed every mapping is cancelled.
-using FieldMappingProc = int (*)(DocumentData* document, FieldMapEntry* map, WORD count);
+using FieldMappingProc = int (*)(DocumentData* document, FieldMatchEntry* map, WORD count);
 FieldMappingProc SetFieldMappingProc(FieldMappingProc procedure);
-int RunFieldMapping(DocumentData* document, FieldMapEntry* map, WORD count);
+int RunFieldMapping(DocumentData* document, FieldMatchEntry* map, WORD count);

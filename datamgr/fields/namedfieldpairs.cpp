@@ -7,7 +7,7 @@
 int PairFieldsByName(const DocumentData* source, WORD sourceTable, const DocumentData* target,
                      WORD targetTable, std::vector<std::pair<DWORD, DWORD>>* pairs) {
   pairs->clear();
-  FieldMapEntry* map = nullptr;
+  FieldMatchEntry* map = nullptr;
   WORD count = 0;
   const int status = MatchTableDefinitions(source, sourceTable, target, targetTable, &map, &count, 0);
   if (status == kOutOfMemory) return kOutOfMemory;

@@ -311,7 +311,7 @@ int ReconcileDocumentTables(DocumentData* d) {
   if (!d) return 0;
   DocumentData* copy = CopyDocumentData(d, 0, FALSE);
   if (!copy) return 0;
-  FieldMapEntry* map = nullptr;
+  FieldMatchEntry* map = nullptr;
   WORD count = 0;
   int status =
       ReloadFromFiles(d, copy) ? MatchTableDefinitions(copy, 0, d, 0, &map, &count, kMatchReconcile) : -1000;

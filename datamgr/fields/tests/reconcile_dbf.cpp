@@ -69,7 +69,7 @@ enum class Answer { kCancel, kConfirm, kMapThirdField, kMapThirdToFirst };
 Answer g_answer = Answer::kCancel;
 int g_asked = 0;
 
-int MappingDouble(DocumentData*, FieldMapEntry* map, WORD count) {
+int MappingDouble(DocumentData*, FieldMatchEntry* map, WORD count) {
   ++g_asked;
   if (g_answer == Answer::kCancel) return 0;
   for (WORD i = 0; i < count; ++i) {

@@ -38,12 +38,12 @@ bool IsImportExportFormat(const TableDescriptor* table) {
 }
 
 HGLOBAL AllocPlan(WORD entries) {
-  const DWORD size = DWORD{std::max<WORD>(entries, 1)} * sizeof(CopyPlanEntry);
+  const DWORD size = DWORD{std::max<WORD>(entries, 1)} * sizeof(FieldMapEntry);
   return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
 }
 
 // A calculated field's or a pseudo-table field's bytes are not laid out after the previous field's.
-bool MayMergeAfter(const CopyPlanEntry& previous) {
+bool MayMergeAfter(const FieldMapEntry& previous) {
   const WORD table = FieldTable(previous.sourceField);
   return table != kCalcTableId && table != kPseudoTableId;
 }
@@ -52,10 +52,10 @@ class PlanWriter {
  public:
   explicit PlanWriter(CopyPlans* plans) : lock_(plans) {}
 
-  CopyPlanEntry* Value() { return lock_.value + lock_.plans->valueCount++; }
-  CopyPlanEntry* Memo() { return lock_.memo + lock_.plans->memoCount++; }
-  CopyPlanEntry* Late() { return lock_.late + lock_.plans->lateCount++; }
-  CopyPlanEntry* LastValue() {
+  FieldMapEntry* Value() { return lock_.value + lock_.plans->valueCount++; }
+  FieldMapEntry* Memo() { return lock_.memo + lock_.plans->memoCount++; }
+  FieldMapEntry* Late() { return lock_.late + lock_.plans->lateCount++; }
+  FieldMapEntry* LastValue() {
     return lock_.plans->valueCount ? lock_.value + lock_.plans->valueCount - 1 : nullptr;
   }
 
@@ -63,8 +63,10 @@ class PlanWriter {
   CopyPlanLock lock_;
 };
 
-void Fill(CopyPlanEntry* e, WORD kind, FieldDescriptor* target, FieldDescriptor* source, DWORD sourceId) {
+void Fill(FieldMapEntry* e, BYTE kind, BYTE flags, FieldDescriptor* target, FieldDescriptor* source,
+          DWORD sourceId) {
   e->kind = kind;
+  e->flags = flags;
   e->targetOffset = target->valueOffset;
   e->sourceField = sourceId;
   e->lastSourceField = sourceId;
@@ -72,19 +74,18 @@ void Fill(CopyPlanEntry* e, WORD kind, FieldDescriptor* target, FieldDescriptor*
   e->sourceFieldDescriptor = source;
 }
 
-void AddCopyBytes(PlanWriter& w, WORD match, FieldDescriptor* target, FieldDescriptor* source,
+void AddCopyBytes(PlanWriter& w, BYTE match, FieldDescriptor* target, FieldDescriptor* source,
                   DWORD sourceId) {
   const WORD length = static_cast<WORD>(std::min(source->valueSize, target->valueSize) + 1u);
-  CopyPlanEntry* last = w.LastValue();
-  if (last && PlanKind(last->kind) == kPlanCopyBytes && (last->kind & kPlanMatchBit) == match &&
-      MayMergeAfter(*last) && last->targetOffset + last->length == target->valueOffset &&
-      last->lastSourceField + 1 == sourceId) {
+  FieldMapEntry* last = w.LastValue();
+  if (last && last->kind == kPlanCopyBytes && last->flags == match && MayMergeAfter(*last) &&
+      last->targetOffset + last->length == target->valueOffset && last->lastSourceField + 1 == sourceId) {
     last->length = static_cast<WORD>(last->length + source->valueSize + 1u);
     last->lastSourceField = sourceId;
     return;
   }
-  CopyPlanEntry* e = w.Value();
-  Fill(e, static_cast<WORD>(kPlanCopyBytes | match), target, source, sourceId);
+  FieldMapEntry* e = w.Value();
+  Fill(e, kPlanCopyBytes, match, target, source, sourceId);
   e->length = length;
 }
 
@@ -122,36 +123,36 @@ int BuildFieldCopyPlan(const FieldMap& map, TableDescriptor* target, DocumentDat
     PlanWriter w(plans);
     w.Value()->kind = kPlanStart;
     for (WORD i = 0; i < map.count; ++i) {
-      const FieldMapEntry& m = map.entries[i];
+      const FieldPair& m = map.entries[i];
       if (!(m.flags & kMapEntryUsed) || m.targetField == kNoField || m.sourceField == kNoField) continue;
       const WORD number = FieldNumber(m.targetField);
       FieldDescriptor* from = GetFieldDescriptor(source, m.sourceField);
       if (number < 1 || number > target->fieldCount || !from) continue;
       FieldDescriptor* to = &target->fields[number - 1];
       to->linkedField = 1;
-      const WORD match = (m.flags & kMapEntryMatch) ? kPlanMatchBit : 0;
+      const BYTE match = (m.flags & kMapEntryMatch) ? kMapMatchField : 0;
       if (IsMemoType(to->type)) {
         if (from->type == to->type) {
           if (to->type == kMemoFieldType && toFile) {
-            Fill(w.Value(), static_cast<WORD>(kPlanMemoPointer | match), to, from, m.sourceField);
-            Fill(w.Memo(), static_cast<WORD>(kPlanReleasePointer | match), to, from, m.sourceField);
+            Fill(w.Value(), kPlanMemoPointer, match, to, from, m.sourceField);
+            Fill(w.Memo(), kPlanReleasePointer, match, to, from, m.sourceField);
           } else {
-            Fill(w.Memo(), static_cast<WORD>(kPlanCopyMemo | match), to, from, m.sourceField);
+            Fill(w.Memo(), kPlanCopyMemo, match, to, from, m.sourceField);
           }
         } else if (to->type == kMemoFieldType) {
-          Fill(w.Memo(), static_cast<WORD>(kPlanValueToMemo | match), to, from, m.sourceField);
+          Fill(w.Memo(), kPlanValueToMemo, match, to, from, m.sourceField);
         }
       } else if (CopiesUnchanged(*from, *to)) {
         AddCopyBytes(w, match, to, from, m.sourceField);
       } else {
-        Fill(w.Value(), static_cast<WORD>(kPlanConvert | match), to, from, m.sourceField);
+        Fill(w.Value(), kPlanConvert, match, to, from, m.sourceField);
       }
     }
     for (WORD number : DefaultOrder(targetDocument, target)) {
       FieldDescriptor* f = &target->fields[number - 1];
       if (f->linkedField == 1 || !f->defaultValue) continue;
       const bool late = plans->memoCount > 0 && DefaultReadsRecord(*f);
-      Fill(late ? w.Late() : w.Value(), kPlanDefault, f, nullptr, kNoField);
+      Fill(late ? w.Late() : w.Value(), kPlanDefault, 0, f, nullptr, kNoField);
     }
   }
   return 1;
@@ -159,9 +160,9 @@ int BuildFieldCopyPlan(const FieldMap& map, TableDescriptor* target, DocumentDat
 
 CopyPlanLock::CopyPlanLock(CopyPlans* p)
     : plans(p),
-      value(static_cast<CopyPlanEntry*>(GlobalLock(p->value))),
-      memo(static_cast<CopyPlanEntry*>(GlobalLock(p->memo))),
-      late(static_cast<CopyPlanEntry*>(GlobalLock(p->late))) {}
+      value(static_cast<FieldMapEntry*>(GlobalLock(p->value))),
+      memo(static_cast<FieldMapEntry*>(GlobalLock(p->memo))),
+      late(static_cast<FieldMapEntry*>(GlobalLock(p->late))) {}
 
 CopyPlanLock::~CopyPlanLock() {
   GlobalUnlock(plans->value);

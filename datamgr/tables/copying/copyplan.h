@@ -8,8 +8,8 @@
 #include "wintypes.h"
 
 // One pair of the caller's field map.
-struct FieldMapEntry {
-  BYTE flags;  // kMapEntryUsed; kMapEntryMatch is carried into the plan as kPlanMatchBit
+struct FieldPair {
+  BYTE flags;  // kMapEntryUsed; kMapEntryMatch is carried into the plan as kMapMatchField
   BYTE unused;
   DWORD sourceField;
   DWORD targetField;  // kNoField: no target
@@ -19,26 +19,25 @@ inline constexpr BYTE kMapEntryMatch = 0x02;
 
 struct FieldMap {
   WORD count;
-  const FieldMapEntry* entries;
+  const FieldPair* entries;
 };
 
 // Kinds of plan entries.
-inline constexpr WORD kPlanStart = 0;           // first entry of the value plan: a new record is cleared
-inline constexpr WORD kPlanCopyBytes = 1;       // flag byte and value, same type
-inline constexpr WORD kPlanConvert = 2;         // the value converted to the target's type
-inline constexpr WORD kPlanDefault = 3;         // the target field's default value
-inline constexpr WORD kPlanMemoPointer = 5;     // a memo handed to an import/export file as a pointer
-inline constexpr WORD kPlanCopyMemo = 6;        // a memo or picture value of the same type
-inline constexpr WORD kPlanValueToMemo = 7;     // a non-memo value written as a memo's text
-inline constexpr WORD kPlanReleasePointer = 8;  // the memo-plan side of kPlanMemoPointer
-// Bit 15 of the kind: a match field (finds the existing target record, not written into it).
-inline constexpr WORD kPlanMatchBit = 0x8000;
-inline constexpr WORD PlanKind(WORD kind) {
-  return static_cast<WORD>(kind & ~kPlanMatchBit);
-}
+inline constexpr BYTE kPlanStart = 0;           // first entry of the value plan: a new record is cleared
+inline constexpr BYTE kPlanCopyBytes = 1;       // flag byte and value, same type
+inline constexpr BYTE kPlanConvert = 2;         // the value converted to the target's type
+inline constexpr BYTE kPlanDefault = 3;         // the target field's default value
+inline constexpr BYTE kPlanMemoPointer = 5;     // a memo handed to an import/export file as a pointer
+inline constexpr BYTE kPlanCopyMemo = 6;        // a memo or picture value of the same type
+inline constexpr BYTE kPlanValueToMemo = 7;     // a non-memo value written as a memo's text
+inline constexpr BYTE kPlanReleasePointer = 8;  // the memo-plan side of kPlanMemoPointer
+// A match field: finds the existing target record, and is not written into it.
+inline constexpr BYTE kMapMatchField = 0x80;
 
-struct CopyPlanEntry {
-  WORD kind;
+// One entry of a plan: how one target field (or a run of adjacent ones, kind 1) is filled.
+struct FieldMapEntry {
+  BYTE kind;
+  BYTE flags;         // kMapMatchField
   WORD targetOffset;  // the target field's valueOffset (its flag byte in the record image)
   WORD length;        // bytes to copy (kind 1)
   DWORD sourceField;
@@ -73,7 +72,7 @@ class CopyPlanLock {
   CopyPlanLock& operator=(const CopyPlanLock&) = delete;
 
   CopyPlans* const plans;
-  CopyPlanEntry* const value;
-  CopyPlanEntry* const memo;
-  CopyPlanEntry* const late;
+  FieldMapEntry* const value;
+  FieldMapEntry* const memo;
+  FieldMapEntry* const late;
 };

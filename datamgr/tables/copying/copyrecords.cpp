@@ -318,6 +318,7 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
   bool reported = false;
   Question unconvertible;
   Question duplicates;
+  Question memoFailures;
   DWORD notConverted = 0;
   DWORD reached = 0;
   const DWORD total = reader.Whole() && source->recordCount > 0 ? static_cast<DWORD>(source->recordCount) : 0;
@@ -341,8 +342,13 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
     }
     const RowsInUse rows(records.current, c, !reader.Whole());
     BOOL changed = TRUE;
-    BuildMappedRecord(records.current, plan.value, plans.valueCount, TRUE, c, a, b, sourceImage, image,
-                      &changed);
+    if (!BuildMappedRecord(records.current, plan.value, plans.valueCount, TRUE, c, a, b, sourceImage, image,
+                           &changed)) {
+      ShowMemoryMessage(kMemoryMessageFailed);
+      reported = true;
+      result = 0;
+      break;
+    }
     if (image[0] == kImageNotConverted) {
       if (!interactive) {
         ++notConverted;
@@ -404,15 +410,33 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
     SHORT memoStatus = 0;
     CopyMemoFields(records.current, plan.memo, plans.memoCount, c, target, sourceImage, image, &changed,
                    &memoStatus);
-    SHORT lateStatus = 0;
-    if (memoStatus == 0 && plans.lateCount > 0) {
-      BuildMappedRecord(records.current, plan.late, plans.lateCount, TRUE, c, a, b, sourceImage, image,
-                        &changed);
-      lateStatus = CallModifyRecord(target->openTable, image + 1);
+    if (memoStatus != 0) {
+      // The record stays, without the values its memo file refused.
+      if (memoFailures.skipAll) continue;
+      int answer = 0;
+      {
+        PaintingSuspended painting;
+        answer = ShowChoiceMessage(IDS_COPY_MEMO_NOT_WRITTEN, IDS_COPY_STOP, IDS_COPY_SKIP, IDS_COPY_SKIP_ALL,
+                                   targetName, static_cast<int>(memoStatus));
+      }
+      if (answer != kAnswerSkip && answer != kAnswerSkipAll) {
+        result = 0;
+        break;
+      }
+      memoFailures.skipAll = answer == kAnswerSkipAll;
+      continue;
     }
-    if (memoStatus != 0 || lateStatus != 0) {
-      ReportAddFailure(a, b, memoStatus ? memoStatus : lateStatus,
-                       memoStatus ? IDS_RECORD_ADD_FAILED : IDS_RECORD_MODIFY_FAILED);
+    if (plans.lateCount == 0) continue;
+    if (!BuildMappedRecord(records.current, plan.late, plans.lateCount, TRUE, c, a, b, sourceImage, image,
+                           &changed)) {
+      ShowMemoryMessage(kMemoryMessageFailed);
+      reported = true;
+      result = 0;
+      break;
+    }
+    const SHORT lateStatus = CallModifyRecord(target->openTable, image + 1);
+    if (lateStatus != 0) {
+      ReportAddFailure(a, b, lateStatus, IDS_RECORD_MODIFY_FAILED);
       reported = true;
       result = 0;
       break;

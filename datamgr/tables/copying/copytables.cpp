@@ -154,7 +154,7 @@ int CopyRecordsOfMode(DocumentData* d, DocumentData* copy, WORD id, WORD flags) 
     ShowMemoryMessage(kMemoryMessageFailed);
     return 0;
   }
-  std::vector<FieldMapEntry> entries;
+  std::vector<FieldPair> entries;
   entries.reserve(pairs.size());
   for (const auto& [from, to] : pairs) entries.push_back({kMapEntryUsed, 0, from, to});
   const FieldMap map{static_cast<WORD>(entries.size()), entries.data()};

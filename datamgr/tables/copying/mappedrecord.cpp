@@ -6,11 +6,14 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/records/entering.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
+#include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "kernel/memory.h"
 
@@ -31,7 +34,7 @@ void MakeBlank(BYTE* slot, const FieldDescriptor& f) {
 
 // The source's slot (flag byte, then value): in the image when the field belongs to the table the
 // image is of, else through the composite record. Null when there is none.
-BYTE* SourceSlot(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData* source, BYTE* sourceImage) {
+BYTE* SourceSlot(const FieldMapEntry& e, BYTE* sourceRecord, DocumentData* source, BYTE* sourceImage) {
   const WORD table = FieldTable(e.sourceField);
   if (sourceImage && table >= 1 && table <= source->tableCount)
     return sourceImage + e.sourceFieldDescriptor->valueOffset;
@@ -39,7 +42,7 @@ BYTE* SourceSlot(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData* sourc
 }
 
 // The whole memo or picture value of the source field, in a block the caller frees (null: none).
-HGLOBAL ReadSourceMemo(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData* source, BYTE* sourceImage,
+HGLOBAL ReadSourceMemo(const FieldMapEntry& e, BYTE* sourceRecord, DocumentData* source, BYTE* sourceImage,
                        DWORD* length, bool* owned) {
   *length = 0;
   *owned = true;
@@ -58,7 +61,7 @@ HGLOBAL ReadSourceMemo(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData*
   return GetMemoData(e.sourceField, sourceRecord, length);
 }
 
-void ReleaseSourceMemo(HGLOBAL block, bool owned, const CopyPlanEntry& e, BYTE* sourceRecord) {
+void ReleaseSourceMemo(HGLOBAL block, bool owned, const FieldMapEntry& e, BYTE* sourceRecord) {
   if (!block) return;
   if (owned)
     GlobalFree(block);
@@ -120,12 +123,15 @@ Converted ConvertInto(WORD sourceType, WORD sourceLength, WORD sourceDecimals, c
   WORD status = 1;
   CONVERTVAL(&sourceDesc, 0, value, &targetDesc, &status, to.data());
   if (status != 0) return Converted::kFailed;
+  // A negative number converts to a day before the first one, which no table stores.
+  if ((target.type == EXPR_DATE || target.type == EXPR_TIME) && static_cast<LONG>(ReadLE32(to.data())) < 0)
+    return Converted::kFailed;
   std::memcpy(slot + 1, to.data(), target.valueSize);
   slot[0] = 0;
   return Converted::kValue;
 }
 
-Converted ConvertEntry(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData* source, BYTE* sourceImage,
+Converted ConvertEntry(const FieldMapEntry& e, BYTE* sourceRecord, DocumentData* source, BYTE* sourceImage,
                        BYTE* slot) {
   const FieldDescriptor& from = *e.sourceFieldDescriptor;
   const FieldDescriptor& to = *e.targetField;
@@ -154,20 +160,74 @@ Converted ConvertEntry(const CopyPlanEntry& e, BYTE* sourceRecord, DocumentData*
   return ConvertInto(from.type, from.length, from.decimals, bytes.data(), to, slot);
 }
 
+// The temporary composite record of the target document that the defaults are applied in: its slice of
+// the target table names the record being built, whose values the table's current-record buffer holds
+// meanwhile, so that the defaults' formulas read them. Made on first use, freed at the end.
+class DefaultsRecord {
+ public:
+  DefaultsRecord(DocumentData* document, TableDescriptor* target, WORD table)
+      : document_(document), target_(target), table_(table) {}
+  ~DefaultsRecord() { FreeRecord(record_); }
+  DefaultsRecord(const DefaultsRecord&) = delete;
+  DefaultsRecord& operator=(const DefaultsRecord&) = delete;
+
+  // Applies the entry's default to the image (a new record's, or a changed one's modification
+  // defaults): false when the temporary record cannot be had.
+  bool Apply(const FieldMapEntry& e, BYTE* image, BOOL newRecord, BOOL changed) {
+    if (!newRecord && !changed) return true;
+    if (!record_ && !(record_ = AllocEmptyRecord(document_, 0))) return false;
+    CurrentDocumentScope current(document_);
+    BYTE* slice = GetRecordSlice(record_, document_, table_);
+    BYTE* buffer = target_->workRecord ? target_->workRecord : image;
+    if (!slice) return true;
+    std::vector<BYTE> held;
+    if (buffer != image) {
+      held.assign(buffer, buffer + target_->recordLength);
+      std::memcpy(buffer, image, target_->recordLength);
+    }
+    const BYTE status = buffer[0];
+    buffer[0] = kSlicePresent;
+    slice[0] = kSlicePresent;
+    std::memcpy(slice + 1, buffer + 1, target_->sliceLength - 1u);
+    if (newRecord) {
+      MakeBlank(buffer + e.targetOffset, *e.targetField);
+      GetRecordServices().ApplyFieldDefault(target_, e.targetField, buffer, record_);
+    } else {
+      ReapplyFieldDefault(e.targetField, buffer, record_, nullptr);
+    }
+    // A row the view caches for the record takes the values it now has.
+    const ViewState* view = GetCurrentViewState();
+    if (view && view->document == document_) AccessRowCache(slice, table_, buffer, kRowCacheWrite);
+    buffer[0] = status;
+    if (buffer != image) {
+      std::memcpy(image, buffer, target_->recordLength);
+      std::memcpy(buffer, held.data(), held.size());
+    }
+    return true;
+  }
+
+ private:
+  DocumentData* document_;
+  TableDescriptor* target_;
+  WORD table_;
+  BYTE* record_ = nullptr;
+};
+
 }  // namespace
 
-int BuildMappedRecord(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD count, BOOL newRecord,
+int BuildMappedRecord(BYTE* sourceRecord, const FieldMapEntry* entries, WORD count, BOOL newRecord,
                       DocumentData* sourceDocument, DocumentData* targetDocument, WORD targetTable,
                       BYTE* sourceImage, BYTE* targetImage, BOOL* changed) {
   TableDescriptor* target = DocumentTable(targetDocument, targetTable);
   if (!target || !targetImage) return 1;
+  DefaultsRecord defaults(targetDocument, target, targetTable);
   bool failed = false;
   std::vector<BYTE> before;
   for (WORD i = 0; i < count; ++i) {
-    const CopyPlanEntry& e = entries[i];
-    if ((e.kind & kPlanMatchBit) && !newRecord) continue;
+    const FieldMapEntry& e = entries[i];
+    if ((e.flags & kMapMatchField) && !newRecord) continue;
     BYTE* slot = targetImage + e.targetOffset;
-    switch (PlanKind(e.kind)) {
+    switch (e.kind) {
       case kPlanStart:
         if (!newRecord) break;
         std::memset(targetImage, 0, target->recordLength);
@@ -192,9 +252,7 @@ int BuildMappedRecord(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD cou
         break;
       }
       case kPlanDefault:
-        if (!newRecord) break;
-        MakeBlank(slot, *e.targetField);
-        GetRecordServices().ApplyFieldDefault(target, e.targetField, targetImage, nullptr);
+        if (!defaults.Apply(e, targetImage, newRecord, *changed)) return 0;
         break;
       case kPlanMemoPointer: {
         MakeBlank(slot, *e.targetField);
@@ -247,7 +305,7 @@ bool TargetHolds(const TableDescriptor* target, const FieldDescriptor& f, BYTE* 
 
 }  // namespace
 
-int CopyMemoFields(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD count, DocumentData* sourceDocument,
+int CopyMemoFields(BYTE* sourceRecord, const FieldMapEntry* entries, WORD count, DocumentData* sourceDocument,
                    TableDescriptor* target, BYTE* sourceImage, BYTE* targetImage, BOOL* changed,
                    SHORT* status) {
   if (status) *status = 0;
@@ -258,14 +316,15 @@ int CopyMemoFields(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD count,
                                   targetImage + f.valueOffset, length, data);
     if (s != 0 && status && *status == 0) *status = s;
     if (s == 0) ++written;
+    *changed = TRUE;
   };
   for (WORD i = 0; i < count; ++i) {
-    const CopyPlanEntry& e = entries[i];
-    if (e.kind & kPlanMatchBit) continue;
+    const FieldMapEntry& e = entries[i];
+    if (e.flags & kMapMatchField) continue;
     const FieldDescriptor& f = *e.targetField;
     BYTE* slot = targetImage + e.targetOffset;
     const bool targetHeld = !(slot[0] & kBlank);
-    switch (PlanKind(e.kind)) {
+    switch (e.kind) {
       case kPlanCopyMemo: {
         DWORD length = 0;
         bool owned = true;

@@ -13,14 +13,18 @@ inline constexpr BYTE kImageNotConverted = 2;
 // source image when one is given and the field is of a table, else from the source composite record.
 // Match entries are applied only to a new record. *changed is set when a written value differs from
 // what the image held (set on entry, everything counts as changed). A new image whose values could not
-// all be converted keeps status kImageNotConverted. 1.
-int BuildMappedRecord(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD count, BOOL newRecord,
+// all be converted keeps status kImageNotConverted. Defaults are applied in a temporary composite record
+// of the target document whose target slice is the image: a new record's, or a changed record's
+// modification defaults. 1, or 0 when that record cannot be allocated (the image then lacks its
+// defaults; the caller stops with the low-memory message).
+int BuildMappedRecord(BYTE* sourceRecord, const FieldMapEntry* entries, WORD count, BOOL newRecord,
                       DocumentData* sourceDocument, DocumentData* targetDocument, WORD targetTable,
                       BYTE* sourceImage, BYTE* targetImage, BOOL* changed);
 
 // Writes the memo plan's values for the target record (its id at the start of the image, after the
-// status byte) through the target table's driver. The entries written; *status (may be null) gets the
+// status byte) through the target table's driver. Unless *changed is set, a value equal to the target's
+// is not written; a value written sets *changed. The entries written; *status (may be null) gets the
 // first driver failure, 0 without one.
-int CopyMemoFields(BYTE* sourceRecord, const CopyPlanEntry* entries, WORD count, DocumentData* sourceDocument,
+int CopyMemoFields(BYTE* sourceRecord, const FieldMapEntry* entries, WORD count, DocumentData* sourceDocument,
                    TableDescriptor* target, BYTE* sourceImage, BYTE* targetImage, BOOL* changed,
                    SHORT* status = nullptr);

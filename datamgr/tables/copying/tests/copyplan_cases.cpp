@@ -64,9 +64,10 @@ struct Pair {
 };
 
 struct Expected {
-  WORD kind;
+  BYTE kind;
   WORD length;  // kind 1 only
   DWORD lastSource;
+  BYTE flags = 0;
 };
 
 struct PlanCase {
@@ -137,7 +138,7 @@ const std::vector<PlanCase>& Cases() {
        {kText10, kText10},
        {kText10, kText10},
        {{1, 1, kMapEntryUsed | kMapEntryMatch}, {2, 2}},
-       {{kPlanCopyBytes | kPlanMatchBit, 12, Id(1)}, {kPlanCopyBytes, 12, Id(2)}},
+       {{kPlanCopyBytes, 12, Id(1), kMapMatchField}, {kPlanCopyBytes, 12, Id(2)}},
        {},
        {}},
       {"CalculatedSourcesAreNeverMergedOnto",
@@ -258,7 +259,7 @@ TEST_P(CopyPlanCases, GivesTheEntriesOfTheCase) {
     target.typeIndex = last;
   }
 
-  std::vector<FieldMapEntry> entries;
+  std::vector<FieldPair> entries;
   for (const Pair& p : c.pairs)
     entries.push_back({p.flags, 0, MakeFieldId(p.sourceTable, p.source),
                        p.target == 0xFFFF ? kNoField : MakeFieldId(2, p.target)});
@@ -268,12 +269,13 @@ TEST_P(CopyPlanCases, GivesTheEntriesOfTheCase) {
   type->entryKind = savedKind;
 
   ASSERT_EQ(plans.valueCount, c.value.size() + 1);
-  const auto* value = static_cast<const CopyPlanEntry*>(GlobalLock(plans.value));
+  const auto* value = static_cast<const FieldMapEntry*>(GlobalLock(plans.value));
   EXPECT_EQ(value[0].kind, kPlanStart);
   for (size_t i = 0; i < c.value.size(); ++i) {
-    const CopyPlanEntry& e = value[i + 1];
+    const FieldMapEntry& e = value[i + 1];
     EXPECT_EQ(e.kind, c.value[i].kind) << "value entry " << i;
-    if (PlanKind(e.kind) == kPlanCopyBytes) {
+    EXPECT_EQ(e.flags, c.value[i].flags) << "value entry " << i;
+    if (e.kind == kPlanCopyBytes) {
       EXPECT_EQ(e.length, c.value[i].length) << "value entry " << i;
     }
     EXPECT_EQ(e.lastSourceField, c.value[i].lastSource) << "value entry " << i;
@@ -281,7 +283,7 @@ TEST_P(CopyPlanCases, GivesTheEntriesOfTheCase) {
   }
   GlobalUnlock(plans.value);
   ASSERT_EQ(plans.memoCount, c.memo.size());
-  const auto* memo = static_cast<const CopyPlanEntry*>(GlobalLock(plans.memo));
+  const auto* memo = static_cast<const FieldMapEntry*>(GlobalLock(plans.memo));
   for (size_t i = 0; i < c.memo.size(); ++i) EXPECT_EQ(memo[i].kind, c.memo[i]) << "memo entry " << i;
   GlobalUnlock(plans.memo);
   ASSERT_EQ(plans.lateCount, c.late.size());

@@ -1,6 +1,8 @@
 // Copying every record of a table written by python3-dbf into tables of other layouts through field
-// maps, read back by python3-dbfread; what the user is asked about unconvertible records and
-// duplicate keys, and what a failing write does to the copy.
+// maps, read back by python3-dbfread; what the user is asked about unconvertible records, duplicate
+// keys and memo values the memo file refuses, and what a failing write does to the copy; the changed
+// flag of a record mapped over an existing one, and the defaults of fields nothing feeds.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,15 +22,33 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordservices.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "datamgr/tables/copying/copyrecords.h"
+#include "datamgr/tables/copying/mappedrecord.h"
 #include "kernel/filefault.h"
 #include "testing/outsidetools.h"
 #include "utils/message.h"
 #include "utils/submem.h"
+
+namespace {
+
+// Composite records made past the first allowed ones fail while a test asks (-1: never).
+int g_recordsAllowed = -1;
+
+}  // namespace
+
+BYTE* AllocEmptyRecord(const DocumentData* document, WORD kind) {
+  using Real = BYTE* (*)(const DocumentData*, WORD);
+  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_Z16AllocEmptyRecordPK12DocumentDatat"));
+  if (g_recordsAllowed == 0) return nullptr;
+  if (g_recordsAllowed > 0) --g_recordsAllowed;
+  return real(document, kind);
+}
 
 namespace {
 
@@ -193,7 +213,7 @@ class CopyFiles : public EngineHome {
 
   // Pairs of source and target field numbers.
   int Copy(const std::vector<std::pair<WORD, WORD>>& pairs, BOOL interactive = TRUE) {
-    std::vector<FieldMapEntry> map;
+    std::vector<FieldPair> map;
     map.reserve(pairs.size());
     for (auto [from, to] : pairs) map.push_back({kMapEntryUsed, 0, MakeFieldId(1, from), MakeFieldId(2, to)});
     return CopyTableRecords(doc_, 2, doc_, 1, 1, TRUE, interactive,
@@ -571,5 +591,296 @@ TEST_F(CopyFiles, AnInteractiveCopyMakesTheTargetTheViewsMainTableWhileItRuns) {
   EXPECT_EQ(seen[0], 2);
   EXPECT_EQ(seen[1], kViewModeDesign);
 }
+
+}  // namespace
+
+namespace {
+
+// A source of names, amounts and notes written by python3-dbf, one row per argument "name|amount|note".
+constexpr const char* kMakeRows = R"(import dbf, sys
+t = dbf.Table(sys.argv[1], 'NAME C(10); AMOUNT N(8,2); NOTES M', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+for row in sys.argv[2:]:
+    name, amount, note = row.split('|')
+    t.append((name, float(amount), note))
+t.close()
+)";
+
+// Every record of a table as "field=value" pairs in field order, blanks as None.
+constexpr const char* kRecords = R"(import dbfread, sys
+for r in dbfread.DBF(sys.argv[1], encoding='latin-1'):
+    print(' '.join('%s=%s' % (k, (v.strip() if isinstance(v, str) else v)) for k, v in r.items()))
+)";
+
+class MappedRecords : public CopyFiles {
+ protected:
+  void TearDown() override {
+    g_recordsAllowed = -1;
+    CopyFiles::TearDown();
+  }
+  void MakeRows(const std::vector<std::string>& rows) {
+    sourcePath_ = (root_ / "SOURCE.DBF").string();
+    std::string command = "/usr/bin/python3 " + Script("rows.py", kMakeRows) + " " + sourcePath_;
+    for (const std::string& row : rows) command += " '" + row + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  std::vector<std::string> Records() {
+    return Lines(
+        dbftest::RunCommand("/usr/bin/python3 " + Script("records.py", kRecords) + " " + targetPath_));
+  }
+  // Reads record n of table t into its current-record buffer.
+  void Read(WORD t, DWORD n) { ReadSourceRecord(&doc_->tables[t - 1], n); }
+  // The value text of a text field of the target's current-record buffer.
+  std::string TargetText(WORD field) {
+    const FieldDescriptor& f = doc_->tables[1].fields[field - 1];
+    return reinterpret_cast<const char*>(doc_->tables[1].workRecord + f.valueOffset + 1);
+  }
+  // Pairs of source and target field numbers; the first one a match field when asked.
+  void Plan(const std::vector<std::pair<WORD, WORD>>& pairs, CopyPlans* plans, bool firstMatches = false) {
+    std::vector<FieldPair> map;
+    for (auto [from, to] : pairs) {
+      const BYTE flags = map.empty() && firstMatches ? kMapEntryUsed | kMapEntryMatch : kMapEntryUsed;
+      map.push_back({flags, 0, MakeFieldId(1, from), MakeFieldId(2, to)});
+    }
+    ASSERT_EQ(
+        BuildFieldCopyPlan({static_cast<WORD>(map.size()), map.data()}, &doc_->tables[1], doc_, plans, doc_),
+        1);
+  }
+};
+
+const std::vector<Field> kRowsLayout = {
+    {kValueText, 10, 0, "NAME"}, {kValueNumber, 8, 2, "AMOUNT"}, {kValueMemo, 10, 0, "NOTES"}};
+
+TEST_F(MappedRecords, TextsArriveWholeOrCutAndANumberThatIsNoDateLeavesItBlank) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeRows({"Abcdefghij|-5|", "Klm|3|"});
+  OpenDocument(kDbase3, kDbase3,
+               {{kValueText, 20, 0, "WIDE"}, {kValueText, 5, 0, "SHORT"}, {kValueDate, 8, 0, "WHEN"}});
+  CopyPlans plans{};
+  Plan({{1, 1}, {1, 2}, {2, 3}}, &plans);
+  {
+    CopyPlanLock lock(&plans);
+    // The wider text takes the bytes as they are, the narrower one a conversion.
+    EXPECT_EQ(lock.value[1].kind, kPlanCopyBytes);
+    EXPECT_EQ(lock.value[2].kind, kPlanConvert);
+  }
+  FreeFieldCopyPlan(&plans);
+  // The record whose amount is no date is added with it blank and counted.
+  EXPECT_NE(Copy({{1, 1}, {1, 2}, {2, 3}}, FALSE), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_COPY_UNCONVERTED_COUNT});
+  CloseTarget();
+  const std::vector<std::string> records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], "WIDE=Abcdefghij SHORT=Abcde WHEN=None");
+  EXPECT_EQ(records[1].substr(0, 19), "WIDE=Klm SHORT=Klm ");
+}
+
+TEST_F(MappedRecords, AnEqualRecordLeavesTheChangedFlagClearAndADifferentMemoAloneSetsIt) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeRows({"Abc|1|first note", "Def|2|"});
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 10, 0, "NAME"}, {kValueMemo, 10, 0, "NOTES"}});
+  EXPECT_NE(Copy({{1, 1}, {3, 2}}), 0);
+  CopyPlans plans{};
+  Plan({{1, 1}, {3, 2}}, &plans);
+  CopyPlanLock lock(&plans);
+  TableDescriptor* source = &doc_->tables[0];
+  TableDescriptor* target = &doc_->tables[1];
+  struct Step {
+    const char* name;
+    const char* targetMemo;  // written into the target's record first; null: left
+    BOOL changed;
+    int written;
+  };
+  const Step steps[] = {{"the same values", nullptr, FALSE, 0},
+                        {"another memo", "other note", TRUE, 1},
+                        {"the memo written back", nullptr, FALSE, 0},
+                        {"no memo in the target", "", TRUE, 1}};
+  for (const Step& s : steps) {
+    if (s.targetMemo) {
+      Read(2, 1);
+      const FieldDescriptor& f = target->fields[1];
+      const std::vector<DWORD> id = AlignedRecordId(target->workRecord, target);
+      ASSERT_EQ(
+          CallWriteMemo(target->openTable, id.data(), f.driverFieldNumber, target->workRecord + f.valueOffset,
+                        static_cast<DWORD>(std::strlen(s.targetMemo)),
+                        reinterpret_cast<const BYTE*>(s.targetMemo)),
+          0)
+          << s.name;
+      ASSERT_EQ(CallModifyRecord(target->openTable, target->workRecord + 1), 0) << s.name;
+    }
+    Read(1, 1);
+    Read(2, 1);
+    BOOL changed = FALSE;
+    ASSERT_EQ(BuildMappedRecord(nullptr, lock.value, plans.valueCount, FALSE, doc_, doc_, 2,
+                                source->workRecord, target->workRecord, &changed),
+              1);
+    EXPECT_FALSE(changed) << s.name;
+    EXPECT_EQ(CopyMemoFields(nullptr, lock.memo, plans.memoCount, doc_, target, source->workRecord,
+                             target->workRecord, &changed),
+              s.written)
+        << s.name;
+    EXPECT_EQ(changed, s.changed) << s.name;
+    ASSERT_EQ(CallModifyRecord(target->openTable, target->workRecord + 1), 0) << s.name;
+  }
+  CloseTarget();
+  EXPECT_EQ(Records(), (std::vector<std::string>{"NAME=Abc NOTES=first note", "NAME=Def NOTES=None"}));
+}
+
+TEST_F(MappedRecords, AMatchFieldFillsANewRecordButIsNotWrittenIntoAnExistingOne) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeRows({"Abc|1|", "Defgh|2|"});
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 10, 0, "NAME"}, {kValueNumber, 8, 2, "AMOUNT"}});
+  EXPECT_NE(Copy({{1, 1}, {2, 2}}), 0);
+  CopyPlans plans{};
+  Plan({{1, 1}, {2, 2}}, &plans, true);
+  CopyPlanLock lock(&plans);
+  TableDescriptor* target = &doc_->tables[1];
+  // Source record 2 over target record 1: the amount is taken, the name stays.
+  Read(1, 2);
+  Read(2, 1);
+  BOOL changed = FALSE;
+  ASSERT_EQ(BuildMappedRecord(nullptr, lock.value, plans.valueCount, FALSE, doc_, doc_, 2,
+                              doc_->tables[0].workRecord, target->workRecord, &changed),
+            1);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(TargetText(1), "Abc");
+  double amount = 0;
+  std::memcpy(&amount, target->workRecord + target->fields[1].valueOffset + 1, sizeof amount);
+  EXPECT_EQ(amount, 2.0);
+  // As a new record both are written.
+  changed = FALSE;
+  ASSERT_EQ(BuildMappedRecord(nullptr, lock.value, plans.valueCount, TRUE, doc_, doc_, 2,
+                              doc_->tables[0].workRecord, target->workRecord, &changed),
+            1);
+  EXPECT_EQ(TargetText(1), "Defgh");
+  EXPECT_EQ(target->workRecord[0], kSlicePresent);
+}
+
+// Defaults that take the record's NAME, read through the composite record they are applied in.
+class NameDefaults : public RecordServices {
+ public:
+  WORD ApplyFieldDefault(TableDescriptor*, FieldDescriptor* field, BYTE* image, BYTE* record) override {
+    ++applied;
+    const BYTE* name = LocateFieldValue(MakeFieldId(2, 1), record);
+    BYTE* slot = image + field->valueOffset;
+    slot[0] = 0;
+    std::snprintf(reinterpret_cast<char*>(slot + 1), field->length + 1u, "%s!",
+                  name && !(name[0] & 0x80) ? reinterpret_cast<const char*>(name + 1) : "?");
+    return 0;
+  }
+  int applied = 0;
+};
+
+TEST_F(MappedRecords, DefaultsSeeTheRecordBeingBuiltAndCreationDefaultsOnlyNewRecords) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeRows({"Abc|1|", "Defgh|2|"});
+  OpenDocument(kDbase3, kDbase3,
+               {{kValueText, 10, 0, "NAME"}, {kValueText, 12, 0, "MADE"}, {kValueText, 12, 0, "CHANGED"}});
+  constexpr WORD kCreationDate = 3;
+  constexpr WORD kModificationDate = 7;
+  doc_->tables[1].fields[1].defaultValue = MakeDefault(doc_, kCreationDate, 0);
+  doc_->tables[1].fields[2].defaultValue = MakeDefault(doc_, kModificationDate, 0);
+  NameDefaults defaults;
+  RecordServices* previous = SetRecordServices(&defaults);
+  EXPECT_NE(Copy({{1, 1}}), 0);
+  EXPECT_EQ(defaults.applied, 4);
+
+  // An existing record mapped again with another name: only the modification default follows it.
+  CopyPlans plans{};
+  Plan({{1, 1}}, &plans);
+  CopyPlanLock lock(&plans);
+  Read(1, 2);
+  Read(2, 1);
+  BOOL changed = FALSE;
+  ASSERT_EQ(BuildMappedRecord(nullptr, lock.value, plans.valueCount, FALSE, doc_, doc_, 2,
+                              doc_->tables[0].workRecord, doc_->tables[1].workRecord, &changed),
+            1);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(TargetText(1), "Defgh");
+  EXPECT_EQ(TargetText(2), "Abc!");
+  EXPECT_EQ(TargetText(3), "Defgh!");
+  // Unchanged, nothing is applied again.
+  const int before = defaults.applied;
+  changed = FALSE;
+  ASSERT_EQ(BuildMappedRecord(nullptr, lock.value, plans.valueCount, FALSE, doc_, doc_, 2,
+                              doc_->tables[0].workRecord, doc_->tables[1].workRecord, &changed),
+            1);
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(defaults.applied, before);
+  SetRecordServices(previous);
+  CloseTarget();
+  EXPECT_EQ(Records(), (std::vector<std::string>{"NAME=Abc MADE=Abc! CHANGED=Abc!",
+                                                 "NAME=Defgh MADE=Defgh! CHANGED=Defgh!"}));
+}
+
+TEST_F(MappedRecords, WithoutTheRecordForTheDefaultsTheCopyStopsWithTheLowMemoryMessage) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeRows({"Abc|1|", "Def|2|"});
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 10, 0, "NAME"}, {kValueText, 12, 0, "MADE"}});
+  doc_->tables[1].fields[1].defaultValue = MakeDefault(doc_, 3, 0);
+  NameDefaults defaults;
+  RecordServices* previous = SetRecordServices(&defaults);
+  ResetMemoryMessageCount();
+  // The copy's own two records, then none.
+  g_recordsAllowed = 2;
+  EXPECT_EQ(Copy({{1, 1}}), 0);
+  g_recordsAllowed = -1;
+  SetRecordServices(previous);
+  EXPECT_EQ(GetMemoryMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(defaults.applied, 0);
+  CloseTarget();
+  EXPECT_TRUE(Records().empty());
+}
+
+SHORT (*g_realWriteMemo)(OpenTableHead*, const DWORD*, WORD, BYTE*, DWORD, const BYTE*) = nullptr;
+int g_memoWrites = 0;
+
+// The engine's memo write, refusing every second one.
+SHORT WriteMemoRefusingEverySecond(OpenTableHead* table, const DWORD* position, WORD field, BYTE* slot,
+                                   DWORD count, const BYTE* data) {
+  if (++g_memoWrites % 2 == 0) return kEngineNoPermission;
+  return g_realWriteMemo(table, position, field, slot, count, data);
+}
+
+struct MemoFailureCase {
+  const char* name;
+  std::vector<int> answers;
+  int result;
+  size_t asked;
+  std::vector<std::string> notes;  // of the records in the target
+};
+
+class MemoFailures : public MappedRecords, public ::testing::WithParamInterface<MemoFailureCase> {};
+
+TEST_P(MemoFailures, AreAskedAboutAsTheUserChooses) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  const MemoFailureCase& c = GetParam();
+  MakeRows({"A|1|one", "B|2|two", "C|3|three", "D|4|four", "E|5|five"});
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 10, 0, "NAME"}, {kValueMemo, 10, 0, "NOTES"}});
+  g_realWriteMemo = reinterpret_cast<decltype(g_realWriteMemo)>(entries_[kEntryWriteMemo]);
+  g_memoWrites = 0;
+  entries_[kEntryWriteMemo] = reinterpret_cast<DriverProc>(&WriteMemoRefusingEverySecond);
+  for (int answer : c.answers) ShowMessageAnswer(answer);
+  EXPECT_EQ(Copy({{1, 1}, {3, 2}}) != 0, c.result != 0);
+  entries_[kEntryWriteMemo] = reinterpret_cast<DriverProc>(g_realWriteMemo);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>(c.asked, IDS_COPY_MEMO_NOT_WRITTEN));
+  if (c.asked > 0) {
+    EXPECT_NE(std::string(GetShownMessageText(0)).find("TARGET"), std::string::npos);
+  }
+  CloseTarget();
+  std::vector<std::string> notes;
+  for (const std::string& r : Records()) notes.push_back(r.substr(r.find("NOTES=") + 6));
+  EXPECT_EQ(notes, c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memos, MemoFailures,
+    ::testing::Values(
+        MemoFailureCase{
+            "SkipAllAsksOnceAndKeepsTheRecords", {3}, 1, 1, {"one", "None", "three", "None", "five"}},
+        MemoFailureCase{"SkipIsAskedAtEachRefusal", {2, 2}, 1, 2, {"one", "None", "three", "None", "five"}},
+        MemoFailureCase{"StopEndsTheCopyAtTheRecord", {1}, 0, 1, {"one", "None"}}),
+    [](const ::testing::TestParamInfo<MemoFailureCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST_F(CopyView, TheViewsRecordsAreCopiedInItsOrderAndItsStateIsPutBack) {
   Open(12, 4);  // records 4, 8 and 12 deleted
   MakeTarget();
   state_.modeWord = kViewModeBrowse;
-  const FieldMapEntry map[] = {{kMapEntryUsed, 0, MakeFieldId(1, 1), MakeFieldId(1, 1)},
-                               {kMapEntryUsed, 0, MakeFieldId(1, 2), MakeFieldId(1, 2)}};
+  const FieldPair map[] = {{kMapEntryUsed, 0, MakeFieldId(1, 1), MakeFieldId(1, 1)},
+                           {kMapEntryUsed, 0, MakeFieldId(1, 2), MakeFieldId(1, 2)}};
   EXPECT_NE(CopyTableRecords(target_, 1, doc_, 1, 1, FALSE, FALSE, {2, map}), 0);
   EXPECT_EQ(state_.modeWord, kViewModeBrowse);
   EXPECT_EQ(state_.mainTable, 1);
