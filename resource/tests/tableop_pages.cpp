@@ -1,19 +1,23 @@
 // The Database and Index pages of the preferences on a host window made for the test, over a document
-// of dBASE tables whose outside index lists the built-in engine keeps and tables standing for other
-// database types: which sub-page each table gets, where it sits, what the index sub-page shows, the
-// index list gathered from its list box, and what closing the page gives back.
+// of dBASE tables whose outside index lists a driver entry made for the test answers, and tables
+// standing for other database types: which sub-page each table gets, where it sits, what the index sub-page
+// shows, the index list gathered from its list box, and what closing the page gives back.
 #include "resource/tableop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
 #include "datamgr/fields/tablecreation.h"
+#include "resource/documentaccess.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "user.h"
@@ -34,6 +38,20 @@ constexpr DWORD kFoxProId = 9;
 constexpr DWORD kQueryId = 10;
 // The built-in Query type's index, made a server type where a test needs one.
 constexpr WORD kQueryTypeIndex = 3;
+
+// The outside index list of each table, as the driver's entry answers it: its size asked first.
+std::map<OpenTableHead*, std::string> g_indexLists;
+std::vector<WORD> g_askedSizes;
+
+SHORT GetExtIdxFromMap(OpenTableHead* table, WORD* size, WORD* length, LPSTR buffer) {
+  const std::string& list = g_indexLists[table];
+  g_askedSizes.push_back(*size);
+  const WORD used = static_cast<WORD>(list.size());
+  if (buffer) std::memcpy(buffer, list.data(), std::min(used, *size));
+  *size = used;
+  *length = used;
+  return 0;
+}
 
 struct SubPageCase {
   DWORD typeId;
@@ -74,6 +92,12 @@ class TableOptionsPages : public DocFileTest {
                          nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host_, nullptr);
     InstallTableOptionsPages();
+    InstallDocumentAccess();
+    entries_ = GetBuiltinEntryTable()->entries;
+    realGetExtIdx_ = entries_[kEntryGetExtIdx];
+    entries_[kEntryGetExtIdx] = reinterpret_cast<DriverProc>(&GetExtIdxFromMap);
+    g_indexLists.clear();
+    g_askedSizes.clear();
     ResetShownMessages();
   }
   void TearDown() override {
@@ -81,6 +105,7 @@ class TableOptionsPages : public DocFileTest {
     DestroyWindow(host_);
     UserPumpUntilIdle();
     SetDialogProcServices(nullptr);
+    entries_[kEntryGetExtIdx] = realGetExtIdx_;
     DatabaseType* query = GetDatabaseType(kQueryTypeIndex);
     if (query) query->usesConnection = 0;
     DocFileTest::TearDown();
@@ -102,8 +127,7 @@ class TableOptionsPages : public DocFileTest {
   }
 
   void SetIndexFiles(WORD table, const std::string& names) {
-    ASSERT_EQ(CallSetExtIdx(d_->tables[table - 1].openTable, static_cast<WORD>(names.size()), names.data()),
-              0);
+    g_indexLists[d_->tables[table - 1].openTable] = names;
   }
 
   void Open(WORD mode) {
@@ -143,6 +167,8 @@ class TableOptionsPages : public DocFileTest {
   DocumentData* d_ = nullptr;
   HWND host_ = nullptr;
   HWND page_ = nullptr;
+  DriverProc* entries_ = nullptr;
+  DriverProc realGetExtIdx_ = nullptr;
   TableOptionsPage record_{};
 };
 
@@ -230,6 +256,8 @@ TEST_F(TableOptionsPages, ADbaseTableWithTwoIndexFilesSelectsTheFirstAndMayClose
   const LPCSTR list = record_.tables[0].indexList;
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(std::memcmp(list, "NAMES.NDX\0QTY.NDX\0\0", 19), 0);
+  // Each table's size asked first, then its list read into the size + 2.
+  EXPECT_EQ(g_askedSizes, (std::vector<WORD>{0, 18, 0}));
   ASSERT_EQ(record_.shown, record_.tables[0].subPage);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"NAMES.NDX", "QTY.NDX"}));
   EXPECT_EQ(SendDlgItemMessage(record_.shown, IDC_TABLEOP_INDEX_LIST, LB_GETCURSEL, 0, 0), 0);
