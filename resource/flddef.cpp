@@ -464,9 +464,12 @@ BOOL ChangeRow(HWND dialog, FieldEditState* edit, int column, int row) {
     } else if (HasField(previousField)) {
       ShowMessage(IDS_FLDDEF_ENTER_NAME, kMessageOk | kMessageIconExclamation);
       return refuse();
-    } else if (previous != RowCount() - 1) {
-      Grid(kGridDeleteRow);
-      if (row > previous) --newRow;
+    } else {
+      // An empty row holds nothing to keep: its options go with it (the last row itself stays).
+      if (previous != RowCount() - 1) {
+        Grid(kGridDeleteRow);
+        if (row > previous) --newRow;
+      }
       g_state->flags &= static_cast<WORD>(~(kFdCellEdited | kFdRowModified));
       panelMessage = kPanelDiscard;
     }

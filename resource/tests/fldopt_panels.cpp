@@ -374,6 +374,19 @@ TEST_F(FieldOptionPanels, EachKindIsStoredAsItsOption) {
   });
 }
 
+TEST_F(FieldOptionPanels, ADefaultChosenOnTheEmptyLastRowDoesNotHoldTheUserThere) {
+  Run(kText, [this](HWND d) {
+    const int last = Rows(d) - 1;
+    ASSERT_NE(MoveTo(d, last, 0), 0);
+    Click(PanelOf(kPanelDefaultValue), IDC_DEFAULT_PREVIOUS);
+    EXPECT_NE(MoveTo(d, 0, 0), 0);
+    EXPECT_EQ(CurrentRow(d), 0);
+    EXPECT_EQ(Rows(d), last + 1) << "the empty last row stays";
+    EXPECT_EQ(GetTableDescriptor(copy_, 1)->fieldCount, 5) << "no field was added";
+    EXPECT_TRUE(GetShownMessageIds().empty());
+  });
+}
+
 TEST_F(FieldOptionPanels, CancellingTheFormulaDialogWithAnEmptyFormulaGoesBackToTheLastKind) {
   Run(kText, [](HWND d) {
     HWND panel = PanelOf(kPanelDefaultValue);
