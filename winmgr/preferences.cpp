@@ -8,6 +8,7 @@
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/tabbox.h"
+#include "resource/sortdialog_ids.h"
 #include "resource/tableop_ids.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -107,7 +108,7 @@ struct PageEntry {
 
 constexpr PageEntry kPages[kPreferencesPageCount] = {
     {DisplayPageProc, IDD_PREF_DISPLAY, IDS_TAB_DISPLAY},
-    {OrderPageProc, IDD_PREF_ORDER, IDS_TAB_ORDER},
+    {SortDialogProc, IDD_SORT_DEFAULTS, IDS_TAB_ORDER},
     {PasswordPageProc, IDD_PREF_PASSWORD, IDS_TAB_PASSWORD},
     {DialerPageProc, IDD_PREF_DIALER, IDS_TAB_DIALER},
     {TableOptionsDialogProc, IDD_PREF_DATABASE, IDS_TAB_DATABASE},
@@ -118,7 +119,8 @@ constexpr PageEntry kPages[kPreferencesPageCount] = {
 LPARAM PageData(PreferencesState* state, int index) {
   switch (index) {
     case kOrderPage:
-      return reinterpret_cast<LPARAM>(&state->sorts);
+      state->sortRequest = {kSortDefaultSorts, 1, state->sorts.tableCount, state->sorts.lists};
+      return reinterpret_cast<LPARAM>(&state->sortRequest);
     case kPasswordPage:
       return reinterpret_cast<LPARAM>(&state->passwordArea);
     case kDatabasePage:

@@ -6,6 +6,7 @@
 #include "datamgr/finds/orderpage.h"
 #include "resource/objectdefaults.h"
 #include "resource/passwordpage.h"
+#include "resource/sortdialog.h"
 #include "resource/tableop.h"
 #include "user.h"
 #include "winmgr/defaultsorts.h"
@@ -52,6 +53,8 @@ struct PreferencesState {
   WORD* options;
   ObjectDefaults* defaults;
   DefaultSortState sorts;
+  // The default-sort page's request over the lists of sorts.
+  SortDialogRequest sortRequest;
   // The document's tables the default sorts apply to (count sorts.tableCount), and how.
   DefaultSortTable* tables;
   const DefaultSortServices* sortServices;

@@ -11,7 +11,7 @@
 
 // Page templates, in tab order.
 #define IDD_PREF_DISPLAY 26492
-#define IDD_PREF_ORDER 26490
+// The Order page's template is resource/sortdialog_ids.h's.
 #define IDD_PREF_PASSWORD 26488
 #define IDD_PREF_DIALER 26487
 // The Database and Index pages' templates are resource/tableop_ids.h's.

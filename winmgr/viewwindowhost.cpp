@@ -3,6 +3,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "kernel.h"
+#include "resource/sortcommand.h"
 #include "user.h"
 #include "utils/settings.h"
 #include "winmgr/command_ids.h"
@@ -34,6 +35,13 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
       EndPaint(window, &ps);
       return 0;
     }
+    case WM_COMMAND:
+      // The view's Sort command, the one command the least window answers itself.
+      if (LOWORD(wParam) == IDM_DEFINE_SORT) {
+        RunSortCommand();
+        return 0;
+      }
+      break;
     case WM_MDIACTIVATE:
       if (reinterpret_cast<HWND>(lParam) == window) {
         ActiveViewWindow = window;
