@@ -120,13 +120,7 @@ class FormulaEditor : public DialogTest {
   // T1 and T2 (when two): FIELD_1 number, FIELD_2 text, FIELD_3 date.
   void UseTables(WORD count) {
     ASSERT_TRUE(vlqtest::SetTableCount(doc_, count));
-    for (WORD id = 1; id <= count; ++id) {
-      TableDescriptor& t = doc_->tables[id - 1];
-      std::snprintf(t.name, sizeof t.name, "T%u", id);
-      t.typeIndex = 0;
-      GetDatabaseTypeId(&t.typeId, 0);
-      ASSERT_TRUE(vlqtest::SetMemoryFields(&t, 3));
-    }
+    for (WORD id = 1; id <= count; ++id) ASSERT_TRUE(NameMemoryTable(doc_, id, 3));
   }
   FormulaRecordHead* Compiled(LPCSTR text) {
     FormulaRecordHead* formula = nullptr;
@@ -488,6 +482,17 @@ TEST_F(FormulaEditor, ASummaryWithoutADefinitionOrWithAnUnresolvedViewIsNotDescr
   EXPECT_EQ(DescribeSummaryDefinition(doc_, &field, text, sizeof text), 0);
   EXPECT_STREQ(text, "");
   FreeSubmemChain(unresolved);
+}
+
+TEST_F(FormulaEditor, ASummaryOverATablesRecordsIsDescribedByTheTable) {
+  SummaryDefinition* onTable = MakeSummaryDefinition(nullptr, 0, 0, 2, doc_);
+  ASSERT_NE(onTable, nullptr);
+  FieldDescriptor field{};
+  field.blockChain = onTable;
+  char text[80] = {};
+  EXPECT_GT(DescribeSummaryDefinition(doc_, &field, text, sizeof text), 0);
+  EXPECT_STREQ(text, "Summary of all records in T2");
+  FreeSubmemChain(onTable);
 }
 
 TEST_F(FormulaEditor, TheSummarizeOnTextIsThatOfTheMatchingItem) {

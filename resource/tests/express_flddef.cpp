@@ -65,13 +65,7 @@ class FormulaPages : public DialogTest {
     ASSERT_NE(doc_, nullptr);
     previous_ = SetCurrentDocument(doc_);
     ASSERT_TRUE(vlqtest::SetTableCount(doc_, 2));
-    for (WORD id : {1, 2}) {
-      TableDescriptor& t = doc_->tables[id - 1];
-      std::snprintf(t.name, sizeof t.name, "T%u", id);
-      t.typeIndex = 0;
-      GetDatabaseTypeId(&t.typeId, 0);
-      ASSERT_TRUE(vlqtest::SetMemoryFields(&t, 3));
-    }
+    for (WORD id : {1, 2}) ASSERT_TRUE(NameMemoryTable(doc_, id, 3));
     ResetShownMessages();
   }
   void TearDown() override {
@@ -83,23 +77,12 @@ class FormulaPages : public DialogTest {
   }
   // Runs the dialog on a working copy of the document, on CALC1's row; the look works it.
   void Run(const std::function<void(HWND)>& look) {
-    copy_ = CopyDocumentData(doc_, 0, FALSE);
-    ASSERT_NE(copy_, nullptr);
     DWORD field = 0;
-    FieldDefinitionRequest request;
-    request.document = copy_;
-    request.fieldId = &field;
-    request.tableId = 1;
-    request.liveDocument = doc_;
-    bool looked = false;
-    LookOnce([&looked, look](HWND dialog) {
-      looked = true;
+    RunOnCopy(doc_, &copy_, 1, &field, [look](HWND dialog) {
       ASSERT_NE(MoveTo(dialog, kCalcRow, 0), 0);
       ASSERT_EQ(Cell(dialog, kCalcRow, 0), "CALC1");
       look(dialog);
     });
-    RunFieldDefinitionDialog(&request);
-    EXPECT_TRUE(looked) << "the dialog never ran its loop";
   }
   const FieldDescriptor* Calc() const { return GetFieldDescriptor(copy_, MakeFieldId(kCalcTableId, 1)); }
   std::string FormulaOfCalc() const {
