@@ -228,14 +228,15 @@ using DriverRenameTableProc = SHORT (*)(OpenTableHead* table, LPCSTR newPath);
 // (connection, table name, buffer, in/out size: buffer size on entry, the size needed on return)
 using DriverMakeSelectProc = SHORT (*)(DWORD connection, LPCSTR name, LPSTR buffer, WORD* size);
 using DriverAlterTableProc = SHORT (*)(OpenTableHead* table, WORD count, const BYTE* changes);
+struct ReadFieldList;
 using DriverReadRecordProc = SHORT (*)(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer,
                                        WORD lock);
 // (table, in/out count: the positions asked, then the records delivered, the 32-bit positions in any
 // order, buffer for that many memory records): no lock is taken or kept; the records there are come
 // in the order asked, one deleted or gone left out; a file shorter than its record count ends the
-// call with 1000 after the records before.
+// call with 1000 after the records before; the fields to decode as for "ReadFields", null every field).
 using DriverReadRecordsProc = SHORT (*)(OpenTableHead* table, WORD* count, const DWORD* positions,
-                                        BYTE* buffer);
+                                        BYTE* buffer, const ReadFieldList* fields);
 // ReadFirst, ReadLast: (table, index number, in/out count, buffer)
 using DriverReadEndProc = SHORT (*)(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 // ReadNext, ReadPrev: (table, index number, key of the last record, its position, in/out count, buffer)

@@ -326,7 +326,7 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
 // read.
 class BatchRecords {
  public:
-  static constexpr DWORD kMostGapBytes = 2048;
+  static constexpr DWORD kMostGapBytes = 8192;
   BatchRecords(OpenTableRecord* t, const std::vector<DWORD>& positions) : t_(t), positions_(positions) {
     if (t->bufferCount > 0 || positions.empty()) return;
     const size_t n = positions.size();
@@ -679,11 +679,14 @@ namespace {
 // Records by position without a lock, in the order asked: one deleted or gone is left out and *count
 // says how many came; a file shorter than its count ends the read as a single read ends (1000). As a read of
 // one record without its lock flag, a lock this program held on a record read is released.
-SHORT ReadRecordsAt(OpenTableRecord* t, WORD* count, const DWORD* positions, BYTE* buffer) {
+SHORT ReadRecordsAt(OpenTableRecord* t, WORD* count, const DWORD* positions, BYTE* buffer,
+                    const ReadFieldList* list) {
   const std::vector<DWORD> asked(positions, positions + *count);
   *count = 0;
+  std::vector<FieldEntry> listed;
+  if (list != nullptr && SelectFields(t, list, &listed) != kEngineOk) return kFieldIndexInvalid;
   BatchRecords records(t, asked);
-  const std::vector<FieldEntry>& fields = LastFieldEntries(t);
+  const std::vector<FieldEntry>& fields = list != nullptr ? listed : LastFieldEntries(t);
   BYTE* out = buffer;
   for (size_t i = 0; i < asked.size(); ++i) {
     const BYTE* image = nullptr;
@@ -698,8 +701,9 @@ SHORT ReadRecordsAt(OpenTableRecord* t, WORD* count, const DWORD* positions, BYT
 
 }  // namespace
 
-SHORT BuiltinReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer) {
-  return ReadRecordsAt(Select(table), count, positions, buffer);
+SHORT BuiltinReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer,
+                         const ReadFieldList* fields) {
+  return ReadRecordsAt(Select(table), count, positions, buffer, fields);
 }
 
 SHORT BuiltinReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock) {

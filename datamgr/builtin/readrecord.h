@@ -54,9 +54,10 @@ class FieldSlot {
 SHORT RecordFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 
 SHORT BuiltinReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock);
-// "ReadRecords": the positions in as few reads as their nearness allows (neighbours within 2 KB of
-// each other in one), repeats allowed.
-SHORT BuiltinReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer);
+// "ReadRecords": the positions in as few reads as their nearness allows (neighbours within 8 KB of
+// each other in one), repeats allowed; only the listed fields decoded (null: every field).
+SHORT BuiltinReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer,
+                         const ReadFieldList* fields = nullptr);
 SHORT BuiltinReadFirst(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 SHORT BuiltinReadLast(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 SHORT BuiltinReadNext(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,

@@ -516,9 +516,11 @@ SHORT CallReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, B
   return CallWithRetry<DriverReadRecordProc>(table, kEntryReadRecord, {count}, count, position, buffer, lock);
 }
 
-SHORT CallReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer) {
+SHORT CallReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer,
+                      const ReadFieldList* fields) {
   if (TableEntry<DriverReadRecordsProc>(table, kEntryReadRecords) != nullptr)
-    return CallWithRetry<DriverReadRecordsProc>(table, kEntryReadRecords, {count}, count, positions, buffer);
+    return CallWithRetry<DriverReadRecordsProc>(table, kEntryReadRecords, {count}, count, positions, buffer,
+                                                fields);
   const WORD asked = *count;
   *count = 0;
   WORD size = 0;

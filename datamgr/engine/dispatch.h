@@ -70,8 +70,10 @@ SHORT CallAlterTable(OpenTableHead* table, WORD count, const BYTE* changes);
 SHORT CallReadRecord(OpenTableHead* table, WORD* count, const DWORD* position, BYTE* buffer, WORD lock);
 // Several records by 32-bit position without a lock ("ReadRecords"): those there are, in the order
 // asked, *count answering how many came (a deleted or gone record left out; any other status of a
-// record ends the call with it). A driver without that entry reads them one by one through ReadRecord.
-SHORT CallReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer);
+// record ends the call with it). fields: those to decode (null: every field); a driver without that
+// entry reads the records one by one through ReadRecord, every field.
+SHORT CallReadRecords(OpenTableHead* table, WORD* count, const DWORD* positions, BYTE* buffer,
+                      const ReadFieldList* fields = nullptr);
 SHORT CallReadFirst(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 SHORT CallReadLast(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 SHORT CallReadNext(OpenTableHead* table, WORD index, const BYTE* key, const DWORD* position, WORD* count,

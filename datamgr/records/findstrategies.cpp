@@ -14,6 +14,7 @@
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/finddriver.h"
 #include "datamgr/records/keyranges.h"
+#include "datamgr/records/passfields.h"
 #include "datamgr/records/positionsets.h"
 #include "datamgr/records/recordproducers.h"
 #include "expr/velqexpr.h"
@@ -227,6 +228,8 @@ SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* tab
   StartScan(&scan, a, table);
   scan.positions = found;
   if (check) SetFilter(&scan, set, a, shape);
+  PassFieldList fields;
+  LimitPassFields(&scan, &fields);
   if (a->state) {
     FindScanState* state = NewFindScanState();
     if (!state) {

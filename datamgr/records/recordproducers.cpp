@@ -178,7 +178,7 @@ SHORT FillPositionBatch(ProducerScan* s, PositionBatch* b) {
   }
   if (b->positions.empty()) return kEngineOk;
   WORD count = static_cast<WORD>(b->positions.size());
-  const SHORT status = CallReadRecords(s->table, &count, b->positions.data(), b->records.data());
+  const SHORT status = CallReadRecords(s->table, &count, b->positions.data(), b->records.data(), s->fields);
   if (status != kEngineOk) return status;
   b->count = count;
   return kEngineOk;

@@ -1,7 +1,7 @@
 // Reads of several records by position in one call ("ReadRecords"): each record as a read of it alone
 // gives it, in the order asked (repeats, near and far neighbours, through the record buffers too),
 // deleted records, positions 0 and past the count left out, records a shortened file lacks are past
-// its count, and "ReadRecord" still asks for exactly one record.
+// its count, "ReadRecord" still asks for exactly one record, and a field list decodes only its fields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +127,39 @@ TEST_F(ReadPositionsTest, AShortenedFileLacksItsLastRecordsAndReadRecordStaysFor
   EXPECT_EQ(BuiltinReadRecord(table_, &count, two, buffer.data(), 1), kEngineCannotServe);
   count = 0;
   EXPECT_EQ(BuiltinReadRecord(table_, &count, two, buffer.data(), 0), kEngineCannotServe);
+}
+
+TEST_F(ReadPositionsTest, AFieldListDecodesOnlyItsFieldsAndLeavesTheOtherSlotsAlone) {
+  const std::vector<DWORD> positions = {3, 7, 8, 2000, 4};
+  const size_t length = table_->memoryRecordLength;
+  const std::vector<BYTE> whole = OneByOne(positions);
+  const WORD listed[] = {2};
+  const WORD none[] = {0};
+  const WORD unknown[] = {3};
+  struct Case {
+    ReadFieldList list;
+    SHORT status;
+  };
+  const Case cases[] = {{{1, listed}, 0}, {{0, none}, 0}, {{1, unknown}, kFieldIndexInvalid}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list.count);
+    std::vector<BYTE> out(positions.size() * length, 0xEE);
+    WORD count = static_cast<WORD>(positions.size());
+    ASSERT_EQ(BuiltinReadRecords(table_, &count, positions.data(), out.data(), &c.list), c.status);
+    if (c.status != 0) continue;
+    ASSERT_EQ(count, 4);  // 7 is deleted
+    FieldEntry amount{};
+    LoadFieldEntry(table_->fieldEntries + std::size_t{2} * kFieldEntrySize, &amount);
+    for (WORD i = 0; i < count; ++i) {
+      const BYTE* got = out.data() + i * length;
+      const BYTE* expected = whole.data() + i * length;
+      EXPECT_EQ(ReadLE32(got), ReadLE32(expected));
+      for (size_t b = 4; b < length; ++b) {
+        const bool inAmount = c.list.count == 1 && b >= amount.memoryOffset && b < amount.memoryOffset + 9u;
+        EXPECT_EQ(got[b], inAmount ? expected[b] : BYTE{0xEE}) << "record " << i << " byte " << b;
+      }
+    }
+  }
 }
 
 }  // namespace
