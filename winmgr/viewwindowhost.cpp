@@ -3,7 +3,9 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "kernel.h"
+#include "resource/findbar.h"
 #include "resource/sortcommand.h"
+#include "resource/viewhost.h"
 #include "user.h"
 #include "utils/settings.h"
 #include "winmgr/command_ids.h"
@@ -12,6 +14,8 @@
 #include "winmgr/preferences_ids.h"
 #include "winmgr/startup.h"
 #include "winmgr/viewwindow.h"
+
+static_assert(kFindMoreCommand == IDM_FIND, "the find bar's Find More is the frame's Find command");
 
 namespace {
 
@@ -35,6 +39,10 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
       EndPaint(window, &ps);
       return 0;
     }
+    case WM_SIZE:
+      // The find bar is all the least window lays out.
+      LayoutFindBar(window, 0);
+      break;
     case WM_COMMAND:
       // The view's Sort command, the one command the least window answers itself.
       if (LOWORD(wParam) == IDM_DEFINE_SORT) {
@@ -84,6 +92,8 @@ class FrameViewWindowHost : public ViewWindowHost {
                             ProgramInstance, nullptr);
     }
     if (!window) return nullptr;
+    // Made hidden with the window; it shows in find mode, which the least window never enters.
+    ReplaceFindBar(window, kFindBarTemplate, FALSE);
     SetWindowLongPtr(window, kDocumentSlot, reinterpret_cast<LONG_PTR>(document));
     CurrentViewWindow = window;
     return window;
@@ -130,6 +140,11 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   wc.lpszClassName = kViewWindowClass;
   if (!RegisterClass(&wc) && !GetClassInfo(instance, kViewWindowClass, &wc)) return FALSE;
   SetViewWindowHost(&g_host);
+  // The least window holds no view state, edits no field and never starts a find: the host's least
+  // answers stand, but for the layout, which places the find bar again.
+  ViewHost views;
+  views.relayoutView = [](HWND view) { LayoutFindBar(view, 0); };
+  SetViewHost(&views);
   return TRUE;
 }
 
