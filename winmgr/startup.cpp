@@ -32,6 +32,7 @@
 #include "resource/express.h"
 #include "resource/fieldformat.h"
 #include "resource/filedialogs.h"
+#include "resource/findspecial.h"
 #include "resource/framework/dialogkeys.h"
 #include "resource/framework/gauge.h"
 #include "resource/framework/grid.h"
@@ -274,6 +275,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallFieldDisplayText();
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
+  InstallFindSpecialDialog();
   InstallTableOptionsPages();
   InstallSaveDialogs();
   // A document's design password is asked through its prompt.
