@@ -389,8 +389,8 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
   WORD ascending = 1;
   // A rising first key that is a field of the table reads that field's index, runs of its equal keys
   // sorted by the other keys. With more keys the index is read only when the field has it already:
-  // building it and reading the records in its order costs more than one pass sorted here. Read
-  // backwards, the index does not bring the entries of blank keys, so a falling first key sorts here.
+  // building it and reading the records in its order costs more than one pass sorted here. A falling
+  // first key sorts here too: the temporary index reads the table once, in record order.
   if (status == 0 && keys && keys->count >= 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
       FieldTable(fieldId) == root && ascending && (keys->count == 1 || HasFieldIndex(fieldId))) {
     IndexRequest request{};
