@@ -13,7 +13,6 @@
 #include "datamgr/fields/panelfields.h"
 #include "datamgr/fields/summarykeys.h"
 #include "datamgr/records/sortkeys.h"
-#include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
@@ -41,8 +40,7 @@ DocumentData* Document() {
 }
 
 WORD CurrentMainTable() {
-  const ViewState* view = GetCurrentViewState();
-  return view && view->mainTable != kViewNoMainTable ? view->mainTable : 0;
+  return GetDocumentParts().CurrentMainTable();
 }
 
 // The view record of the current view, whose panels summaries are taken on (null: none).
@@ -604,5 +602,7 @@ LONG RunSortDialog(SortDialogRequest* request) {
   const INT_PTR answer =
       RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_SORT), ActiveOwnerWindow(), SortDialogProc,
                      reinterpret_cast<LPARAM>(request));
+  // A dialog that could not be made is one memory refused.
+  if (answer < 0) ShowMemoryMessage(kMemoryMessageFailed);
   return answer == 1 ? 1 : 0;
 }

@@ -68,6 +68,19 @@ TEST_F(SortDialogTest, AnAddedFieldLeavesTheFieldListAndComesBackSelectedWhenRem
   EXPECT_TRUE(Items(IDC_SORT_KEYS).empty());
   EXPECT_TRUE(Lists(IDC_SORT_FIELDS, Orders(kCity)));
   EXPECT_TRUE(Lists(IDC_SORT_FIELDS, Orders(kPaid)));
+  EXPECT_EQ(GetFocus(), Control(IDC_SORT_FIELDS));
+  for (int id : {IDC_SORT_ADD, IDC_SORT_REMOVE, IDC_SORT_ASCENDING, IDC_SORT_DESCENDING})
+    EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_FALSE(Checked(IDC_SORT_ASCENDING));
+
+  // A double click adds a field and takes a key out again.
+  Pick(IDC_SORT_FIELDS, Orders(kShipped));
+  Notify(IDC_SORT_FIELDS, LBN_DBLCLK);
+  EXPECT_EQ(Items(IDC_SORT_KEYS), std::vector<DWORD>{Orders(kShipped)});
+  Pick(IDC_SORT_KEYS, Orders(kShipped));
+  Notify(IDC_SORT_KEYS, LBN_DBLCLK);
+  EXPECT_TRUE(Items(IDC_SORT_KEYS).empty());
+  EXPECT_TRUE(Lists(IDC_SORT_FIELDS, Orders(kShipped)));
 }
 
 TEST_F(SortDialogTest, DescendingWithNoKeySelectedOnlySetsTheDirectionOfTheNextAdd) {
