@@ -143,6 +143,14 @@ HWND ReplaceFindBar(HWND view, UINT templateId, BOOL restoreEnabled) {
   return made;
 }
 
+HWND StartFindModeBar(HWND view, BOOL showBar) {
+  const ViewState* state = StateOf(view);
+  const BOOL lastFind = state && state->recordSet && state->recordSet->storedFind != 0;
+  HWND bar = ReplaceFindBar(view, kFindBarRestoreTemplate, lastFind);
+  if (bar) ShowFindBar(view, showBar);
+  return bar;
+}
+
 void ShowFindBar(HWND view, BOOL show) {
   HWND bar = GetFindBar(view);
   if (!bar) return;

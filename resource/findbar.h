@@ -62,6 +62,10 @@ HWND GetFindBar(HWND view);
 // Restore Last Find is enabled only with restoreEnabled (in the template that has it). The view is
 // then laid out again (WM_SIZE posted) and repainted. The new bar, null when it could not be made.
 HWND ReplaceFindBar(HWND view, UINT templateId, BOOL restoreEnabled);
+// Find mode starts: the view's bar is made again from kFindBarRestoreTemplate, Restore Last Find
+// enabled only when the view's record set has a stored find (the last find performed), and shown when
+// the view shows its find bar (showBar). The new bar, null when it could not be made.
+HWND StartFindModeBar(HWND view, BOOL showBar);
 // Shows or hides the view's bar; the view is laid out again (WM_SIZE posted). Showing it moves the
 // pointer down out of the bar when it lies over it, by at most kFindBarPointerDrop pixels and within
 // the view window.

@@ -90,7 +90,8 @@ int RunFindSpecialDialog(FindSpecialRequest* request) {
 int RunFindSpecial(BOOL showDialog, BOOL run, WORD* kind, ExprList** keys) {
   DocumentData* d = GetCurrentDocumentData();
   ViewState* state = GetCurrentViewState();
-  if (!d) return 0;
+  // Without a view there is no found set to search.
+  if (!d || !state) return 0;
   const bool keysGiven = keys && *keys && (*keys)->count != 0;
   if (run && keysGiven && FieldTable(GetKeyListTable(*keys, 0)) != GetViewRootTable(state)) {
     ShowMessage(IDS_FIND_SPECIAL_OTHER_TABLE, MB_OK | MB_ICONSTOP);

@@ -141,6 +141,25 @@ TEST_F(FindBar, TheTemplatesCarryTheirButtons) {
   EXPECT_EQ(bars, 1);
 }
 
+TEST_F(FindBar, FindModeRemakesTheBarWithRestoreForALastFind) {
+  struct Case {
+    WORD lastFind;
+    BOOL showBar;
+  };
+  const WORD last = NewStoredFind(doc_, FALSE);
+  for (const Case& c : {Case{0, TRUE}, Case{last, TRUE}, Case{last, FALSE}}) {
+    SCOPED_TRACE(c.lastFind);
+    SCOPED_TRACE(c.showBar);
+    ShowFindBar(parent.m_hWnd, FALSE);
+    set_.storedFind = c.lastFind;
+    HWND bar = StartFindModeBar(parent.m_hWnd, c.showBar);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(GetFindBar(parent.m_hWnd), bar);
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(bar, kFindBarRestoreFind)) != FALSE, c.lastFind != 0);
+    EXPECT_EQ(IsWindowVisible(bar) != FALSE, c.showBar != FALSE);
+  }
+}
+
 TEST_F(FindBar, OkAndFindMoreGoToTheFrameAndCancelToTheView) {
   struct Case {
     int button;

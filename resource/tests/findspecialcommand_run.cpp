@@ -219,4 +219,36 @@ TEST_F(FindSpecialCommand, TheCurrentFindsConditionsAreKept) {
   EXPRDELS(keys);
 }
 
+// The real plan and pass over ORDERS, whose customer numbers are 10 (120 orders) and 30 (three).
+TEST_F(FindSpecialCommand, TheFindRunsThePassOverTheViewsRecords) {
+  SetRunFindPlanProc(previousRunner_);
+  state_.mainTable = slicetest::kOrders;
+  struct Case {
+    WORD kind;
+    DWORD found;
+  };
+  const Case cases[] = {
+      {kFindSpecialDuplicates, slicetest::kOrderRecords},
+      {kFindSpecialDuplicatesButFirst, slicetest::kOrderRecords - 2},
+      {kFindSpecialDistinct, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ExprList* keys = Keys({kOrderCustNo});
+    WORD kind = c.kind;
+    ASSERT_EQ(RunFindSpecial(FALSE, TRUE, &kind, &keys), 0);
+    ASSERT_NE(state_.recordSet, nullptr);
+    EXPECT_EQ(GetRecordSetEntry(state_.recordSet, slicetest::kOrders)->items, c.found);
+    EXPRDELS(keys);
+  }
+  // Order numbers are unique: nothing is a duplicate, and a macro is not asked whether to find again.
+  ExprList* keys = Keys({MakeFieldId(slicetest::kOrders, 1)});
+  WORD kind = kFindSpecialDuplicates;
+  RecordSet* before = state_.recordSet;
+  EXPECT_EQ(RunFindSpecial(FALSE, TRUE, &kind, &keys), kFindSortNoRecords);
+  EXPECT_EQ(state_.recordSet, before);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPRDELS(keys);
+}
+
 }  // namespace
