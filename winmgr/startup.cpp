@@ -10,6 +10,7 @@
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/fields/clockformulas.h"
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/fields/tablecreation.h"
@@ -196,39 +197,17 @@ BOOL CompileClockFormulas() {
   if (!LoadString(ProgramInstance, IDS_FORMULA_TODAY, texts[0], sizeof texts[0]) ||
       !LoadString(ProgramInstance, IDS_FORMULA_CURRTIME, texts[1], sizeof texts[1]))
     return FALSE;
-  BYTE code[100];
-  WORD offsets[2];
-  WORD sizes[2];
-  WORD types[2];
-  WORD used = 0;
-  for (int i = 0; i < 2; ++i) {
-    WORD size = static_cast<WORD>(sizeof code - used);
-    WORD summary = 0;
-    WORD span = 0;
-    if (EXPRPARSE(texts[i], &size, code + used, nullptr, &summary, &span, 0) != 0) return FALSE;
-    WORD resultSize = 0;
-    if (EXPRTYPE(code + used, &types[i], &resultSize) != 0) return FALSE;
-    offsets[i] = used;
-    sizes[i] = size;
-    used = static_cast<WORD>(used + size);
-  }
-  // Two records, each: result type, code length, the code.
-  auto* block = static_cast<BYTE*>(AllocGlobalBlock(static_cast<DWORD>(used) + 28));
+  void* block = CompileClockBlock(texts[0], texts[1]);
   if (!block) return FALSE;
-  BYTE* out = block;
-  for (int i = 0; i < 2; ++i) {
-    WriteLE16(out, types[i]);
-    WriteLE16(out + 2, sizes[i]);
-    std::memcpy(out + 4, code + offsets[i], sizes[i]);
-    out += 4 + sizes[i];
-  }
   ClockFormulas = block;
   SetFieldFormatClockFormulas(block);
+  SetClockFormulas(block);
   return TRUE;
 }
 
 void FreeClockFormulas() {
   SetFieldFormatClockFormulas(nullptr);
+  SetClockFormulas(nullptr);
   if (ClockFormulas) FreeGlobalBlock(ClockFormulas);
   ClockFormulas = nullptr;
 }

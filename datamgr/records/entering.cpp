@@ -10,6 +10,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/fielddefaults.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordcache.h"
@@ -112,9 +113,10 @@ SHORT ReadPendingMemos(TableDescriptor* td, const BYTE* slice, BYTE* pending, bo
 }
 
 // A new record (or a table without one): each field blank or its default; those that hold a value are
-// marked changed and the table's values are to be written.
-void FillNewRecord(DocumentData* d, TableDescriptor* td, WORD t, WORD parent, BYTE* record, BYTE* pending,
-                   BYTE* flag, BYTE status) {
+// marked changed and the table's values are to be written. 0, or the driver's status when a serial
+// number could not be taken: a record without its serial number is not begun.
+SHORT FillNewRecord(DocumentData* d, TableDescriptor* td, WORD t, WORD parent, BYTE* record, BYTE* pending,
+                    BYTE* flag, BYTE status) {
   RecordServices& services = GetRecordServices();
   for (WORD i = 0; i < td->fieldCount; ++i) {
     FieldDescriptor& f = td->fields[i];
@@ -124,7 +126,12 @@ void FillNewRecord(DocumentData* d, TableDescriptor* td, WORD t, WORD parent, BY
       if (status != kSlicePendingCopy) MakeBlank(slot, f);
     } else {
       MakeBlank(slot, f);
-      if (const WORD message = services.ApplyFieldDefault(td, &f, pending, record)) {
+      const WORD message = services.ApplyFieldDefault(td, &f, pending, record);
+      if (message == kFieldDefaultSequenceFailed) {
+        const SHORT failure = LastFieldDefaultStatus();
+        return failure != 0 ? failure : kEngineMissingEntry;
+      }
+      if (message) {
         ShowMessage(message, kMessageIconExclamation, f.name);
         MakeBlank(slot, f);
       }
@@ -134,6 +141,7 @@ void FillNewRecord(DocumentData* d, TableDescriptor* td, WORD t, WORD parent, BY
       *flag |= kEditTableChanged;
     }
   }
+  return 0;
 }
 
 // The undo block of one value: the used size, the field id, its flag byte and value.
@@ -373,7 +381,16 @@ int BeginTableEdit(WORD tableId, WORD parentId, void* context) {
     if (status == kSlicePresent) std::memcpy(GetEditReadValues(tableId), pending, td->recordLength);
   }
   if (status == kSliceNoRecord || status == kSlicePendingNew || status == kSlicePendingCopy) {
-    FillNewRecord(d, td, tableId, parentId, record, pending, flag, status);
+    if (const SHORT failure = FillNewRecord(d, td, tableId, parentId, record, pending, flag, status)) {
+      ErrorInfo error{};
+      error.code = failure;
+      error.document = d;
+      error.tableId = tableId;
+      error.name = TableNameForMessage(td);
+      ReportError(&error);
+      ClearPendingTable(tableId);
+      return 0;
+    }
     if (parentId == 0 && status == kSliceNoRecord) SetEditBufferMark(1);
     pending[0] = kSlicePendingNew;
     slice[0] = kSlicePendingNew;

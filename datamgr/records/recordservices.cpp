@@ -9,6 +9,7 @@
 #include "datamgr/fields/joins.h"
 #include "datamgr/records/conditionbuild.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/fielddefaults.h"
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
@@ -38,8 +39,9 @@ WORD RecordServices::ValidateFieldValue(WORD, WORD, BYTE*, BYTE*) {
   return 0;
 }
 
-WORD RecordServices::ApplyFieldDefault(TableDescriptor*, FieldDescriptor*, BYTE*, BYTE*) {
-  return 0;
+WORD RecordServices::ApplyFieldDefault(TableDescriptor* target, FieldDescriptor* field, BYTE* image,
+                                       BYTE* record) {
+  return ::ApplyFieldDefault(target, field, image, record);
 }
 
 BOOL RecordServices::IsFieldInJoin(DocumentData* document, DWORD fieldId, WORD tableA, WORD tableB) {

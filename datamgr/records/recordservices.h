@@ -19,7 +19,8 @@ class RecordServices {
   // --- Fields ---
   // Checks a value (flag byte, then value) against the field's validation option: 0, or the message id.
   virtual WORD ValidateFieldValue(WORD fieldNumber, WORD tableId, BYTE* value, BYTE* record);
-  // Fills the field in the image from its default-value option: 0, or the message id to show.
+  // Fills the field in the image from its default-value option: 0, the message id to show, or
+  // kFieldDefaultSequenceFailed (datamgr/records/fielddefaults.h).
   virtual WORD ApplyFieldDefault(TableDescriptor* target, FieldDescriptor* field, BYTE* image, BYTE* record);
   // Whether the field takes part in the a-b join on a's side (datamgr/fields/joins.h).
   virtual BOOL IsFieldInJoin(DocumentData* document, DWORD fieldId, WORD tableA, WORD tableB);

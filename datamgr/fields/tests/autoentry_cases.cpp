@@ -71,6 +71,9 @@ TEST_F(AutoEntryOptions, EachKindSuitsItsFieldTypes) {
       {2, Long(12345), kNumber, 10, 0, 0},
       {2, Long(12345), kNumber, 4, 0, 55623},
       {2, Long(12345), kNumber, 0, 0, 0},
+      {2, Long(1000), kText, 3, 0, 55623},
+      {2, Long(999), kText, 3, 0, 0},
+      {2, Long(0), kNumber, 1, 0, 0},
       {3, {}, kDate, 8, 0, 0},
       {3, {}, kText, 10, 0, 0},
       {3, {}, kNumber, 10, 0, 55617},
@@ -88,6 +91,7 @@ TEST_F(AutoEntryOptions, EachKindSuitsItsFieldTypes) {
       {9, FormulaOf(kNumber), kText, 10, 0, 0},
       {9, FormulaOf(kText), kTime, 4, 0, 33057},
       {10, {}, kText, 10, 0, 32769},
+      {0, {}, kText, 10, 0, 32769},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + " on type " + std::to_string(c.type) + " of " +
