@@ -367,16 +367,6 @@ SHORT RunFindDriver(HGLOBAL conditions, FindScanState** state, ScanRowProducer p
   return status;
 }
 
-namespace {
-
-// Whether the field's index was built already.
-bool HasFieldIndex(DWORD fieldId) {
-  const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);
-  return field && field->indexRequest.indexNumber != 0;
-}
-
-}  // namespace
-
 SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* context, WORD recordSize,
                      HGLOBAL* list, const ExprList* keys, JoinPairList* pairs) {
   *state = NewFindScanState();
@@ -387,12 +377,12 @@ SHORT SortWholeTable(FindScanState** state, ScanRowProducer producer, void* cont
   bool done = false;
   DWORD fieldId = 0;
   WORD ascending = 1;
-  // A rising first key that is a field of the table reads that field's index, runs of its equal keys
-  // sorted by the other keys. With more keys the index is read only when the field has it already:
-  // building it and reading the records in its order costs more than one pass sorted here. A falling
-  // first key sorts here too: the temporary index reads the table once, in record order.
+  // A single rising key that is a field of the table reads that field's index, so that the first
+  // records show before the last are read. More keys, or a falling one, sort here: one pass in record
+  // order through the temporary index costs less than reading every record in an index's order and
+  // sorting its runs of equal keys (about half, on a million records).
   if (status == 0 && keys && keys->count >= 1 && GETSORTFIELD(keys, &fieldId, &ascending, 0) == 0 &&
-      FieldTable(fieldId) == root && ascending && (keys->count == 1 || HasFieldIndex(fieldId))) {
+      FieldTable(fieldId) == root && ascending && keys->count == 1) {
     IndexRequest request{};
     const int indexed = RunIndexRequest(t->openTable, &request, fieldId, kIndexWhenNeeded);
     const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), fieldId);

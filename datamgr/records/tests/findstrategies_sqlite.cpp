@@ -235,13 +235,12 @@ SHORT TakeRecordNumber(const BYTE* record, BYTE** item, void* context) {
   return 0;
 }
 
-// Sorts of the whole table whose first key is a rising indexed field of ORDERS read that index, runs
-// of its equal keys (a city's 700 orders, a paid mark's 2,000) sorted by the other keys, a joined
-// table's among them; in the view, and read to the end with batches smaller than the runs.
-TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlitesOrder) {
+// Sorts of the whole table come in SQLite's order, a joined table's key among them: a single rising
+// field of ORDERS through its index, read to the end with batches smaller than its runs of equal
+// keys; the others through a temporary index.
+TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsComeInSqlitesOrder) {
   const std::vector<std::vector<Key>> sorts = {
       {{Orders(kCity), true}},
-      // Blank paid marks read backwards from the index went missing: a falling key sorts here.
       {{Orders(kPaid), false}},
       {{Orders(kCity), true}, {Orders(kAmount), false}},
       {{Orders(kCity), false}, {Orders(kShipped), true}},
@@ -270,14 +269,9 @@ TEST_F(FindStrategiesAgainstSqlite, WholeTableSortsReadTheFirstKeysIndexInSqlite
       SortedIds d;
       ASSERT_EQ(SortWholeTable(&state, &TakeRecordNumber, &d, 4, &list, tableKeys, pairs), 0);
       ASSERT_NE(state, nullptr);
-      // A falling first key, or more keys after one whose field has no index, sort through a
-      // temporary index.
-      const bool indexed = keys.front().field != Orders(kCustNo);
+      // Only a single rising key reads its field's index; the others sort through a temporary index.
       const bool rising = keys.front().ascending;
-      const WORD kind = !rising            ? kScanStateFinished
-                        : keys.size() == 1 ? kScanStateSearch
-                        : indexed          ? kScanStateSortedIndex
-                                           : kScanStateFinished;
+      const WORD kind = rising && keys.size() == 1 ? kScanStateSearch : kScanStateFinished;
       EXPECT_EQ(state->kind, kind);
       const bool ownsPairs = state->kind == kScanStateSortedIndex;
       if (ownsPairs) state->sorted.capacity = batch;
