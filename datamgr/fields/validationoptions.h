@@ -73,5 +73,5 @@ inline constexpr int kRuleNameLimit = 127;
 // the default pool (FreeMemory), null when no rule is set or memory runs out. The options are given
 // as the field holds them (FieldDescriptor::validation), or null.
 LPSTR DescribeValidation(const DocumentData* document, const void* options);
-// The same for field fieldNumber (0-based) of the table.
+// The same for the field numbered fieldNumber (1-based, as in its field id) in the table.
 LPSTR DescribeFieldValidation(const DocumentData* document, WORD fieldNumber, WORD tableId);
