@@ -118,17 +118,16 @@ HWND DialogOf(HWND panel) {
 }
 
 // A refused OK keeps the user on the row.
-void RefuseCommit(const OptionPanelState* state) {
-  if (state->edit) state->edit->lastCommitSucceeded = 0;
+void RefuseCommit() {
+  NotePanelCommit(false);
 }
 // After an OK that stored the panel's contents: a change is reported (the dialog applies the row and
 // sets the last-commit flag from that), none lets the row go on as it is.
 void ReportCommitted(HWND panel, OptionPanelState* state, WORD changeBit) {
   if (state->changes)
-    SendMessage(DialogOf(panel), WM_COMMAND, MAKEWPARAM(kFieldOptionsCommitted, changeBit),
-                reinterpret_cast<LPARAM>(panel));
-  else if (state->edit)
-    state->edit->lastCommitSucceeded = 1;
+    ReportPanelChange(panel, changeBit);
+  else
+    NotePanelCommit(true);
   state->changes = 0;
 }
 
@@ -381,14 +380,14 @@ void StoreDefaultValue(HWND panel, OptionPanelState* state) {
   const WORD kind = KindOfButton(button);
   FormulaRecordHead* formula = nullptr;
   if (IsFormulaButton(button) && !(formula = CompiledFormula(panel, state, IDC_DEFAULT_FORMULA_TEXT))) {
-    RefuseCommit(state);
+    RefuseCommit();
     return;
   }
   LONG start = 0;
   LONG increment = 0;
   if (button == IDC_DEFAULT_SERIAL && (!ReadSerialNumber(panel, IDC_DEFAULT_SERIAL_START, &start) ||
                                        !ReadSerialNumber(panel, IDC_DEFAULT_SERIAL_INCREMENT, &increment))) {
-    RefuseCommit(state);
+    RefuseCommit();
     return;
   }
   if (!state->changes) {
@@ -412,7 +411,7 @@ void StoreDefaultValue(HWND panel, OptionPanelState* state) {
   FreeSubmemChecked(formula);
   if (kind != kDataEntryNothing && !option) {
     ShowMemoryMessage(kMemoryMessageFailed);
-    RefuseCommit(state);
+    RefuseCommit();
     return;
   }
   FreeSubmemChecked(state->edit->defaultValueCopy);
@@ -691,14 +690,14 @@ void StoreValidation(HWND panel, OptionPanelState* state) {
   rules.unique = Checked(panel, IDC_RULE_UNIQUE) ? 1 : 0;
   FormulaRecordHead* formula = nullptr;
   if (Checked(panel, IDC_RULE_FORMULA) && !(formula = CompiledFormula(panel, state, IDC_RULE_FORMULA_TEXT))) {
-    RefuseCommit(state);
+    RefuseCommit();
     return;
   }
   if (Checked(panel, IDC_RULE_IN_FIELD) && !(rules.existingField = ChosenField(panel))) {
     FreeSubmemChecked(formula);
     ShowMessage(IDS_RULE_IN_NEEDS_FIELD, kRefusalStyle);
     SetFocus(FieldChoices(panel));
-    RefuseCommit(state);
+    RefuseCommit();
     return;
   }
   rules.formula = formula;
@@ -732,7 +731,7 @@ void StoreValidation(HWND panel, OptionPanelState* state) {
   FreeSubmemChecked(formula);
   if (shortOfMemory) {
     ShowMemoryMessage(kMemoryMessageFailed);
-    RefuseCommit(state);
+    RefuseCommit();
     return;
   }
   FreeFieldOptions(static_cast<ValidationOptions*>(state->edit->fieldOptionsCopy));
@@ -828,14 +827,7 @@ LRESULT HandleOptionPanel(const PanelKind& kind, HWND panel, UINT message, WPARA
     return TRUE;
   }
   // Owner-drawn lists measure their items while the panel is being made.
-  if (message == WM_MEASUREITEM) {
-    SetListItemHeightFromFont(panel, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-    return TRUE;
-  }
-  if (message == WM_DRAWITEM) {
-    DrawFieldListItem(panel, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    return TRUE;
-  }
+  if (HandleFieldListDrawing(panel, message, lParam)) return TRUE;
   OptionPanelState* state = StateOf(panel);
   if (!state) return CallDefDialogProc(panel, message, wParam, lParam);
   switch (message) {
