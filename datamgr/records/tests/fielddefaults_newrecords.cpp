@@ -7,9 +7,11 @@
 
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/dataentry.h"
+#include "datamgr/records/committing.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/entering.h"
 #include "datamgr/records/tests/tablewrites_testing.h"
+#include "testing/outsidetools.h"
 #include "utils/message.h"
 
 namespace {
@@ -69,6 +71,23 @@ TEST_F(NewRecordDefaults, ASequenceThatCannotBeReadStopsTheRecordWithAMessage) {
   if (GetEditBufferSlice(1, &slice, &pending, &flag)) {
     EXPECT_FALSE(*flag & kEditTablePending) << "the table's edit is not left begun";
   }
+}
+
+TEST_F(NewRecordDefaults, NewRecordsAreWrittenWithTheirDefaultsAsDbfreadReadsThem) {
+  Open(2);
+  SerialQty(500);
+  const char fixed[] = "NEW";
+  doc_->tables[0].fields[0].defaultValue =
+      MakeDataEntryOption(doc_->pool, kDataEntryData, fixed, sizeof fixed);
+  for (int i = 0; i < 2; ++i) {
+    Slice()[0] = kSliceNoRecord;
+    ASSERT_EQ(Begin(), 1);
+    ASSERT_EQ(WriteEditedRecord(nullptr), 1);
+  }
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  EXPECT_EQ(writetest::DbfreadRows(path_),
+            (std::vector<std::string>{"N1 10", "N2 20", "NEW 500", "NEW 501"}));
 }
 
 }  // namespace
