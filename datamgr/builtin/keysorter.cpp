@@ -311,16 +311,27 @@ BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
   }
   const BYTE* base = s->slots;
   const WORD length = s->slotLength;
-  std::sort(items, items + s->used, [base, length, bytewise](const SortItem& a, const SortItem& b) {
+  // The prefixes order the items on their own; only runs of equal prefixes compare the key bytes
+  // behind them, so that the sort itself never reaches into the slots.
+  const auto* end = items + s->used;
+  std::sort(items, items + s->used, [](const SortItem& a, const SortItem& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
-    if (bytewise > 16) {
-      int c = std::memcmp(base + size_t{a.slot} * length + 16, base + size_t{b.slot} * length + 16,
-                          bytewise - 16u);
-      if (c != 0) return c < 0;
-    }
     return a.slot < b.slot;
   });
+  if (bytewise > 16) {
+    for (SortItem* run = items; run != end;) {
+      SortItem* next = run + 1;
+      while (next != end && next->high == run->high && next->low == run->low) ++next;
+      if (next - run > 1)
+        std::sort(run, next, [base, length, bytewise](const SortItem& a, const SortItem& b) {
+          int c = std::memcmp(base + size_t{a.slot} * length + 16, base + size_t{b.slot} * length + 16,
+                              bytewise - 16u);
+          return c != 0 ? c < 0 : a.slot < b.slot;
+        });
+      run = next;
+    }
+  }
   for (size_t i = 0; i < s->used; ++i) s->sorted[i] = items[i].slot;
   std::free(items);
   return TRUE;

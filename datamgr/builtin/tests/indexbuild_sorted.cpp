@@ -56,6 +56,8 @@ class BuildTest : public EngineDir {
     if (table_ != nullptr) SelectTable(table_);
     return table_;
   }
+  // Builds the index of the table of one text field of the rows and checks its order.
+  void CheckTextOrder(const char* file, int width, const std::vector<std::string>& rows);
   // Every group of the tree from its first leaf along the leaf chain, with whether it continues the
   // group before; answers the number of leaves.
   static size_t ForEachGroup(IndexDescriptor* d, const std::function<void(const LeafGroup&, BOOL)>& visit) {
@@ -324,21 +326,40 @@ TEST_F(BuildTest, ChangedRecordsDropTheOtherIndexes) {
 // Text keys are sorted through order keys compared byte by byte, here also through spilled runs:
 // the tree must still follow the index's own comparison over case, accents, punctuation, digits
 // and blanks.
-TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
+// Texts of the field's width from the alphabet, most of them after the prefix, in random lengths.
+std::vector<std::string> TextRows(int width, const std::string& prefix) {
   std::mt19937 random(3);
   const std::string alphabet = "aAbBzZ09 -.,'\xe0\xc0\xe9\xc9\xf1\xdf\xe6\xc6_~!";
   std::vector<std::string> rows;
   for (int i = 0; i < 4000; ++i) {
-    std::string name;
-    size_t n = random() % 11;
+    std::string name = i % 10 == 0 ? "" : prefix;
+    size_t n = random() % (width - name.size() + 1);
     for (size_t k = 0; k < n; ++k) name += alphabet[random() % alphabet.size()];
     while (!name.empty() && name.back() == ' ') name.pop_back();
-    char row[16];
-    std::snprintf(row, sizeof row, " %-10s", name.c_str());
+    char row[64];
+    std::snprintf(row, sizeof row, " %-*s", width, name.c_str());
     rows.push_back(row);
   }
-  MakeTable(Path("T.DBF"), {{kValueText, 10, 0, "NAME"}}, kTableDbase3, rows);
-  ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+  return rows;
+}
+
+// Short texts, and long ones that share a start longer than the sorter's prefixes (only the bytes
+// behind those tell them apart).
+TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
+  struct Case {
+    const char* file;
+    int width;
+    const char* prefix;
+  };
+  for (const Case& c : {Case{"T.DBF", 10, ""}, Case{"T40.DBF", 40, "Harbour Street, Zagreb "}}) {
+    SCOPED_TRACE(c.file);
+    CheckTextOrder(c.file, c.width, TextRows(c.width, c.prefix));
+  }
+}
+
+void BuildTest::CheckTextOrder(const char* file, int width, const std::vector<std::string>& rows) {
+  MakeTable(Path(file), {{kValueText, static_cast<WORD>(width), 0, "NAME"}}, kTableDbase3, rows);
+  ASSERT_EQ(Open(Path(file), &table_), 0);
   SelectTable(table_);
   // A stored deleted count that leaves an estimate of one record: the sorter sizes its memory for
   // that and has to spill and merge.
@@ -359,6 +380,8 @@ TEST_F(BuildTest, TextOrderFollowsTheIndexComparison) {
     previous = group.key;
   });
   EXPECT_EQ(records, rows.size());
+  CloseTable(table_);
+  table_ = nullptr;
 }
 
 SHORT LookupFields(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length, WORD* caseSensitive,
