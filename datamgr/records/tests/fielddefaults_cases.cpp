@@ -20,6 +20,7 @@
 #include "datamgr/fields/dataentry.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/records/entering.h"
 #include "datamgr/records/fielddefaults.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -210,6 +211,51 @@ TEST_F(FieldDefaults, ACircularModificationFormulaIsStillEvaluatedOnce) {
   ASSERT_FALSE(Blank());
   EXPECT_DOUBLE_EQ(Number(), 42);
   EXPECT_TRUE(DataEntryFormula(option)->flags & kFormulaCircular) << "its flags come back";
+}
+
+TEST_F(FieldDefaults, ModificationDefaultsAreAppliedAgainWithTheOldValueSaved) {
+  struct Case {
+    const char* what;
+    WORD kind;
+    BYTE status;  // the image's status byte
+    int applied;
+  } cases[] = {
+      {"modification date", kDataEntryModificationDate, kSlicePresent, 1},
+      {"modification time", kDataEntryModificationTime, kSlicePresent, 1},
+      {"modification formula", kDataEntryModificationFormula, kSlicePresent, 1},
+      {"creation formula of a new record", kDataEntryCreationFormula, kSlicePendingNew, 1},
+      {"creation formula of a stored record", kDataEntryCreationFormula, kSlicePresent, 0},
+      {"creation date", kDataEntryCreationDate, kSlicePendingNew, 0},
+      {"serial number", kDataEntrySerialNumber, kSlicePendingNew, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataEntryOption* option = c.kind == kDataEntryModificationFormula || c.kind == kDataEntryCreationFormula
+                                  ? FormulaOption(c.kind, "Date(1, 2, 2001)")
+                              : c.kind == kDataEntrySerialNumber ? MakeSerialNumberOption(doc_->pool, 1, 1)
+                                                                 : Option(c.kind);
+    FieldDescriptor& f = Field(c.kind == kDataEntryModificationTime ? kTime : kDate, 8, option);
+    image_.assign(f.valueSize + 2u, 0);
+    image_[0] = c.status;
+    const LONG old = 12345;
+    std::memcpy(image_.data() + 2, &old, sizeof old);
+    // The saved block: its used length, then the entry whose field id the caller wrote.
+    std::vector<BYTE> undo(64, 0);
+    undo[0] = 7;
+    EXPECT_EQ(ReapplyFieldDefault(&f, image_.data(), nullptr, undo.data()), c.applied);
+    LONG now = 0;
+    std::memcpy(&now, image_.data() + 2, sizeof now);
+    if (c.applied) {
+      EXPECT_NE(now, old);
+      EXPECT_EQ(undo[0], 7 + f.valueSize + 5) << "the saved entry is counted";
+      LONG saved = 0;
+      std::memcpy(&saved, undo.data() + 2 + 7 + 4 + 1, sizeof saved);
+      EXPECT_EQ(saved, old) << "the old value behind the entry's head";
+    } else {
+      EXPECT_EQ(now, old);
+      EXPECT_EQ(undo[0], 7);
+    }
+  }
 }
 
 TEST_F(FieldDefaults, ThePreviousRecordsValueIsCopied) {
