@@ -11,13 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bench/findview_bench_support.h"
-#include "datamgr/engine/dbtypes.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,24 +23,12 @@ constexpr int kRounds = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
-  const std::string dir = bench::BenchSettingsFolder("velq-bench-find-sort");
-  const std::string path = dir + "/F" + std::to_string(records) + ".DBF";
-  if (!fs::exists(path) && !MakeTable(path, records)) {
-    fs::remove(path);
-    std::fprintf(stderr, "the table could not be made\n");
-    return 1;
-  }
-  sqlite3* db = MakeSqlite(records);
-  DatabaseType* types = nullptr;
-  WORD typeCount = 0;
-  if (!db || !bench::StartLibrary() ||
-      BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
-    std::fprintf(stderr, "the engine or SQLite could not be started\n");
-    return 1;
-  }
+  const FindBench start = StartFindBench(argc, argv);
+  if (start.path.empty()) return 1;
+  const DWORD records = start.records;
+  sqlite3* db = start.db;
   FindView view;
-  const bool opened = view.Open(path, dir + "/finds.vlq");
+  const bool opened = view.Open(start.path, start.dir + "/finds.vlq");
   ExprList* sortKeys = opened ? view.Keys({{kCity, 1}, {kAmount, 0}}) : nullptr;
   ExprList* laterKeys = opened ? view.Keys({{kName, 1}}) : nullptr;
   if (!sortKeys || !laterKeys) {

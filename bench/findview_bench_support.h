@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "bench/view_bench_support.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/engine/dbtypes.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/applyfind.h"
 #include "datamgr/records/cursors.h"
@@ -142,6 +144,37 @@ inline double SqliteRows(sqlite3* db, const char* sql, long long* rows) {
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) ++*rows;
   sqlite3_finalize(s);
   return rc == SQLITE_DONE ? Seconds(start) : -1;
+}
+
+// The start of a benchmark on the shared table (1,000,000 records, or the count of the first
+// argument or VELQ_BENCH_RECORDS), made when it is not there yet: SQLite's copy of its rows, the
+// formula library and the database types.
+struct FindBench {
+  DWORD records = 0;
+  std::string dir;   // the settings folder, which holds the table
+  std::string path;  // the table; empty after a failure, said on stderr
+  sqlite3* db = nullptr;
+};
+inline FindBench StartFindBench(int argc, char** argv) {
+  FindBench b;
+  b.records = bench::BenchRecordCount(argc, argv, 1000000);
+  b.dir = bench::BenchSettingsFolder("velq-bench-find-sort");
+  const std::string path = b.dir + "/F" + std::to_string(b.records) + ".DBF";
+  if (!std::filesystem::exists(path) && !MakeTable(path, b.records)) {
+    std::filesystem::remove(path);
+    std::fprintf(stderr, "the table could not be made\n");
+    return b;
+  }
+  b.db = MakeSqlite(b.records);
+  DatabaseType* types = nullptr;
+  WORD typeCount = 0;
+  if (!b.db || !bench::StartLibrary() ||
+      BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+    std::fprintf(stderr, "the engine or SQLite could not be started\n");
+    return b;
+  }
+  b.path = path;
+  return b;
 }
 
 // A one-table document over the table with a browsing view state made current, finds and sorts

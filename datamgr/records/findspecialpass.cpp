@@ -1,5 +1,6 @@
 #include "datamgr/records/findspecialpass.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,10 +9,12 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
 #include "datamgr/records/findscans.h"
 #include "datamgr/records/formulaeval.h"
+#include "datamgr/records/passfields.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
@@ -91,22 +94,122 @@ SHORT CompleteOpenScan(FindPlanStep* step, RecordSetEntry* entry, WORD main, WOR
   return status < 0 ? status : SHORT{0};
 }
 
-// What the walk over the sorted items keeps between them.
+// Items of a record list read a batch at a time: one read of the list's file for many items, and the
+// few items before the current one (a group's first record read again) usually still at hand.
+class ItemReader {
+ public:
+  ItemReader(HGLOBAL list, WORD length)
+      : list_(list), length_(length), batch_(std::size_t{kBatch} * length) {}
+
+  SHORT Read(DWORD n, BYTE* out) {
+    if (n < first_ || n >= first_ + got_) {
+      got_ = 0;
+      const SHORT status = ReadRecordListItems(list_, n, kBatch, batch_.data(), length_, &got_);
+      if (status != 0) return status;
+      if (got_ == 0) return kPastRecordListEnd;
+      first_ = n;
+    }
+    std::memcpy(out, batch_.data() + std::size_t{n - first_} * length_, length_);
+    return 0;
+  }
+
+ private:
+  static constexpr DWORD kBatch = 256;
+  HGLOBAL list_;
+  WORD length_;
+  std::vector<BYTE> batch_;
+  DWORD first_ = 0;
+  DWORD got_ = 0;
+};
+
+// The keys of every record of the table, evaluated in one pass in record order, for a set that
+// holds a good part of the table: reading the records in file order in large pieces costs far less
+// than reading each by its id in the order of the keys. Only for tables whose record ids are 32-bit
+// positions, and only while the keys fit kMostKeyBytes.
+class TableKeys {
+ public:
+  static constexpr DWORD kMostKeyBytes = 64u << 20;
+
+  // Whether the pass over the table is worth it for a set of that many items.
+  static bool Suits(const TableDescriptor* t, DWORD items, WORD keyLength) {
+    return t->sliceLength == 1 + sizeof(DWORD) && t->recordCount > 0 && t->recordLength > 1 &&
+           DWORD{keyLength} + 1u <= kMostKeyBytes / static_cast<DWORD>(t->recordCount) &&
+           items >= static_cast<DWORD>(t->recordCount) / 4u;
+  }
+
+  // Reads and evaluates every record; 0, or the read's failure (-999 on Cancel).
+  SHORT Build(const FindSpecialKeyList* keys, TableDescriptor* t, DocumentData* d, WORD tableId,
+              BYTE* image) {
+    keyLength_ = EXPRSIZES(keys);
+    count_ = static_cast<DWORD>(t->recordCount);
+    keys_.assign(std::size_t{count_} * (keyLength_ + 1u), 0);
+    const WORD memoryLength = static_cast<WORD>(t->recordLength - 1);
+    std::vector<DWORD> positions(kBatch);
+    std::vector<BYTE> records(std::size_t{kBatch} * memoryLength);
+    image[0] = kSlicePresent;
+    // Only the fields the keys read are decoded, when they are all stored fields of the table.
+    PassFieldList fields;
+    const ReadFieldList* decoded = LimitKeyFields(d, tableId, keys, &fields) ? &fields.list : nullptr;
+    for (DWORD first = 1; first <= count_; first += kBatch) {
+      WORD count = static_cast<WORD>(std::min<DWORD>(kBatch, count_ - first + 1));
+      for (WORD k = 0; k < count; ++k) positions[k] = first + k;
+      const SHORT status = CallReadRecords(t->openTable, &count, positions.data(), records.data(), decoded);
+      if (status != 0 && status != kScanDone) return status;
+      if (StepFindProgress() != 0) return kFindSpecialCancelled;
+      for (WORD k = 0; k < count; ++k) {
+        const BYTE* record = records.data() + std::size_t{k} * memoryLength;
+        DWORD position = 0;
+        std::memcpy(&position, record, sizeof position);
+        if (position < 1 || position > count_) continue;
+        std::memcpy(image + 1, record, memoryLength);
+        BYTE* entry = keys_.data() + std::size_t{position - 1} * (keyLength_ + 1u);
+        EvaluateKeyList(keys, image, d, tableId, entry + 1);
+        entry[0] = 1;
+      }
+      if (status == kScanDone) break;
+    }
+    return 0;
+  }
+
+  // The key of the record at the position, null when it could not be read.
+  const BYTE* Key(DWORD position) const {
+    if (position < 1 || position > count_) return nullptr;
+    const BYTE* entry = keys_.data() + std::size_t{position - 1} * (keyLength_ + 1u);
+    return entry[0] != 0 ? entry + 1 : nullptr;
+  }
+
+ private:
+  static constexpr DWORD kBatch = 2048;
+  std::vector<BYTE> keys_;  // per record: 1 when read, then its key
+  DWORD count_ = 0;
+  WORD keyLength_ = 0;
+};
+
+// What the walk over the sorted items keeps between them. The items kept are collected in a buffer
+// that spills to the new list's file a block at a time.
 struct PassState {
-  HGLOBAL kept = nullptr;  // the new list
+  CollectionBuffer* kept = nullptr;
   DWORD keptItems = 0;
   DWORD found = 0;
   bool counted = false;  // the current group's first record is kept (or, kind 3, the group is done)
   bool havePrevious = false;
   bool readOk = false;
 
+  ~PassState() { FreeCollectionBuffer(kept); }
+
   SHORT Keep(const BYTE* item, bool count) {
-    DWORD n = 0;
-    const SHORT status = AppendRecordListItem(kept, &n, item);
+    const SHORT status = AppendCollectedItem(kept, nullptr, item);
     if (status != 0) return status;
-    keptItems = n;
+    ++keptItems;
     if (count) ++found;
     return 0;
+  }
+
+  // The new list, complete: 0 with it, or a status (nothing left behind).
+  SHORT Finish(HGLOBAL* list) {
+    CollectionBuffer* buffer = kept;
+    kept = nullptr;
+    return FinishCollection(buffer, list);
   }
 };
 
@@ -126,6 +229,7 @@ SHORT EvaluateKeyList(const FindSpecialKeyList* keys, const BYTE* image, Documen
     std::memcpy(key, value, length);
   else
     std::memset(key, 0, length);
+  ReleaseFetchedMemo();
   g_evaluatingKeys = before;
   return status == 0 && value == nullptr ? SHORT{EXPR_ERR_FIELD} : status;
 }
@@ -166,9 +270,14 @@ SHORT RunFindSpecialStep(FindPlanStep* step) {
   if (!buffers.Take(t->sliceLength, keyLength, t->recordLength)) return kOutOfMemory;
 
   PassState pass;
-  pass.kept = CreateEmptyRecordList(itemLength);
-  if (pass.kept == nullptr) return kTempFileOpenFailed;
+  status = CreateCollectionBuffer(0, itemLength, &pass.kept);
+  if (status != 0) return status;
   SetFindProgressStage(entry->items, kStageFindingDuplicates);
+  ItemReader items(entry->recordList, itemLength);
+  TableKeys tableKeys;
+  const bool byPosition = TableKeys::Suits(t, entry->items, keyLength);
+  if (byPosition) status = tableKeys.Build(step->keys, t, d, main, buffers.current);
+  if (status != 0) return status;
 
   BYTE* item = step->rowBuffer;
   BYTE* composite = step->firstRecord;
@@ -176,7 +285,7 @@ SHORT RunFindSpecialStep(FindPlanStep* step) {
   std::vector<DWORD> id((t->sliceLength + sizeof(DWORD) - 1) / sizeof(DWORD) + 1, 0);
   DWORD runStart = 1;
   for (DWORD i = 1; status == 0 && i <= entry->items;) {
-    status = ReadRecordListItem(entry->recordList, i, item);
+    status = items.Read(i, item);
     ++i;
     if (status != 0) break;
     if (StepFindProgress() != 0) {
@@ -191,10 +300,18 @@ SHORT RunFindSpecialStep(FindPlanStep* step) {
     CopyRecordSlice(slice, item, main);
     if (GetRowMark(composite, main) == kRowMarkHidden) continue;
     std::memcpy(id.data(), item + 1, t->sliceLength - 1u);
-    WORD count = 1;
-    pass.readOk = CallReadRecord(t->openTable, &count, id.data(), buffers.current + 1, 0) == 0 && count == 1;
-    if (!pass.readOk) continue;
-    EvaluateKeyList(step->keys, buffers.current, d, main, buffers.currentKey);
+    if (byPosition) {
+      const BYTE* key = tableKeys.Key(id[0]);
+      pass.readOk = key != nullptr;
+      if (!pass.readOk) continue;
+      std::memcpy(buffers.currentKey, key, keyLength);
+    } else {
+      WORD count = 1;
+      pass.readOk =
+          CallReadRecord(t->openTable, &count, id.data(), buffers.current + 1, 0) == 0 && count == 1;
+      if (!pass.readOk) continue;
+      EvaluateKeyList(step->keys, buffers.current, d, main, buffers.currentKey);
+    }
     const bool same =
         pass.havePrevious && EXPRCMPVALS(buffers.currentKey, buffers.previousKey, step->keys) == 0;
     if (kind == kFindSpecialDistinct) {
@@ -223,13 +340,12 @@ SHORT RunFindSpecialStep(FindPlanStep* step) {
     runStart = i - 1;
   }
 
-  if (status != 0) {
-    CloseEngineWorkFile(pass.kept, 1);
-    return status;
-  }
+  HGLOBAL kept = nullptr;
+  if (status == 0) status = pass.Finish(&kept);
+  if (status != 0) return status;
   // The old list goes only now that the new one is complete.
   CloseEngineWorkFile(entry->recordList, 1);
-  entry->recordList = pass.kept;
+  entry->recordList = kept;
   FreeScanState(static_cast<FindScanState*>(entry->scanState));
   entry->scanState = nullptr;
   entry->flags &= static_cast<WORD>(~kSetEntryOpenList);

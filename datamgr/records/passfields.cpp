@@ -66,3 +66,14 @@ void LimitPassFields(ProducerScan* scan, PassFieldList* fields) {
   fields->list.fields = fields->numbers.data();
   scan->fields = &fields->list;
 }
+
+bool LimitKeyFields(const DocumentData* document, WORD tableId, const ExprList* keys, PassFieldList* fields) {
+  fields->numbers.clear();
+  if (document == nullptr || keys == nullptr) return false;
+  FieldWalk walk{document, tableId, &fields->numbers, false};
+  EXPRFINDFLDS(const_cast<ExprList*>(keys), &AddReference, reinterpret_cast<ExprContext>(&walk));
+  if (walk.whole) return false;
+  fields->list.count = static_cast<WORD>(fields->numbers.size());
+  fields->list.fields = fields->numbers.data();
+  return true;
+}

@@ -24,3 +24,8 @@ void DeclareIdOnlyRowProducer(FoundRecordProc producer);
 // delivered), a target set, joined tables, or a reference to another table, a calculated field or a
 // field with a formula.
 void LimitPassFields(ProducerScan* scan, PassFieldList* fields);
+
+// Points the list at the stored fields of the table that the key list reads: true, or false when
+// the records must be read whole (a reference to another table, a calculated field or a field with a
+// formula).
+bool LimitKeyFields(const DocumentData* document, WORD tableId, const ExprList* keys, PassFieldList* fields);

@@ -266,13 +266,21 @@ TEST_F(FindSpecialAgainstSqlite, HiddenRowsAndUnreadableRecordsAreLeftOut) {
   std::memcpy(slice + 1, &a[1], sizeof a[1]);
   ASSERT_EQ(AddRowMark(hidden.data(), kOrders, kRowMarkHidden), 1);
   const DWORD gone = static_cast<DWORD>(orders_.size() + 50);
-  const std::vector<DWORD> run = {a[0], a[1], a[2], gone, c[0], c[1]};
-  RecordSetEntry* entry = StepOver(kFindSpecialDuplicates, run);
-  ASSERT_NE(entry, nullptr);
-  ASSERT_EQ(RunFindSpecialStep(step_), 0);
-  EXPECT_EQ(Listed(entry), (std::vector<DWORD>{a[0], a[2], c[0], c[1]}));
-  EXPECT_EQ(step_->found, 4u);
-  EXPECT_EQ(state_.markedRows, step_->rowMarks) << "the view's marks are back";
+  // Behind the run, a record repeated often enough that the keys of the whole table are read at once.
+  const DWORD lyon = RecordsOfCity("lyon", 1)[0];
+  for (size_t repeats : {size_t{0}, orders_.size() / 3}) {
+    SCOPED_TRACE(repeats);
+    std::vector<DWORD> run = {a[0], a[1], a[2], gone, c[0], c[1]};
+    run.insert(run.end(), repeats, lyon);
+    RecordSetEntry* entry = StepOver(kFindSpecialDuplicates, run);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(RunFindSpecialStep(step_), 0);
+    EXPECT_EQ(Listed(entry), (std::vector<DWORD>{a[0], a[2], c[0], c[1]}));
+    EXPECT_EQ(step_->found, 4u);
+    EXPECT_EQ(state_.markedRows, step_->rowMarks) << "the view's marks are back";
+    FreeFindPlan(step_);
+    step_ = nullptr;
+  }
 }
 
 TEST_F(FindSpecialAgainstSqlite, CancelKeepsTheOldList) {
