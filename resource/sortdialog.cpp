@@ -589,6 +589,9 @@ INT_PTR CALLBACK SortDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
       SetListItemHeightFromFont(dialog, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_DESTROY:
+      // The in-use marks mean nothing once the dialog is gone: other field pickers leave out marked
+      // fields too.
+      ResetFieldMarks(Document());
       FreeSummarizedOnBlock(&g_summarizedOn);
       g_request = nullptr;
       return FALSE;

@@ -4,6 +4,7 @@
 // ORDER BY does (through the view's Sort command too).
 #include "resource/tests/sortdialog_fixture.h"
 
+#include "datamgr/fields/summarykeys.h"
 #include "resource/sortcommand.h"
 
 using namespace sorttest;
@@ -81,6 +82,12 @@ TEST_F(SortDialogTest, AnAddedFieldLeavesTheFieldListAndComesBackSelectedWhenRem
   Notify(IDC_SORT_KEYS, LBN_DBLCLK);
   EXPECT_TRUE(Items(IDC_SORT_KEYS).empty());
   EXPECT_TRUE(Lists(IDC_SORT_FIELDS, Orders(kShipped)));
+
+  // The in-use marks go with the dialog, so that other field pickers list the fields again.
+  AddField(Orders(kCity));
+  ASSERT_NE(GetLinkedField(doc_, Orders(kCity)), 0u);
+  Close();
+  EXPECT_EQ(GetLinkedField(doc_, Orders(kCity)), 0u);
 }
 
 TEST_F(SortDialogTest, DescendingWithNoKeySelectedOnlySetsTheDirectionOfTheNextAdd) {
