@@ -171,9 +171,11 @@ class TableKeys {
     return 0;
   }
 
+  // Whether the pass read the record at the position (or found it gone).
+  bool Covers(DWORD position) const { return position >= 1 && position <= count_; }
   // The key of the record at the position, null when it could not be read.
   const BYTE* Key(DWORD position) const {
-    if (position < 1 || position > count_) return nullptr;
+    if (!Covers(position)) return nullptr;
     const BYTE* entry = keys_.data() + std::size_t{position - 1} * (keyLength_ + 1u);
     return entry[0] != 0 ? entry + 1 : nullptr;
   }
@@ -300,7 +302,8 @@ SHORT RunFindSpecialStep(FindPlanStep* step) {
     CopyRecordSlice(slice, item, main);
     if (GetRowMark(composite, main) == kRowMarkHidden) continue;
     std::memcpy(id.data(), item + 1, t->sliceLength - 1u);
-    if (byPosition) {
+    // A record beyond those the table had when its keys were read is read by itself.
+    if (byPosition && tableKeys.Covers(id[0])) {
       const BYTE* key = tableKeys.Key(id[0]);
       pass.readOk = key != nullptr;
       if (!pass.readOk) continue;
