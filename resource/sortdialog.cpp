@@ -14,6 +14,8 @@
 #include "datamgr/fields/summarykeys.h"
 #include "datamgr/records/sortkeys.h"
 #include "kernel.h"
+#include "resource/fieldchoicelists.h"
+#include "resource/findspecialcommand.h"
 #include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/sortdialog_ids.h"
@@ -21,6 +23,11 @@
 #include "utils/fieldservices.h"
 #include "utils/message.h"
 #include "utils/submem.h"
+
+static_assert(IDC_SORT_TABLES == kChoiceTables && IDC_SORT_FIELDS == kChoiceFields &&
+                  IDC_SORT_KEYS == kChoiceChosen && IDC_SORT_CLEAR == kChoiceClearAll &&
+                  IDC_SORT_ADD == kChoiceAdd && IDC_SORT_REMOVE == kChoiceRemove,
+              "the Sort dialog's field lists are the shared choice lists");
 
 namespace {
 
@@ -74,29 +81,12 @@ DWORD SelectedData(HWND dialog, int id) {
   return at < 0 ? kNoField : static_cast<DWORD>(Item(dialog, id, LB_GETITEMDATA, static_cast<WPARAM>(at)));
 }
 
-// List boxes and combo boxes share the selection-change code (1).
-void PostSelectionChange(HWND dialog, int id) {
-  PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE),
-              reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-void ClearSelection(HWND dialog, int id) {
-  Item(dialog, id, LB_SETCURSEL, static_cast<WPARAM>(-1));
-  PostSelectionChange(dialog, id);
-}
-
 void Enable(HWND dialog, int id, BOOL enable) {
   EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
 BOOL Checked(HWND dialog, int id) {
   return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-WORD ShownTable(HWND dialog) {
-  const LRESULT at = Item(dialog, IDC_SORT_TABLES, CB_GETCURSEL);
-  if (at < 0) return 0;
-  return HIWORD(static_cast<DWORD>(Item(dialog, IDC_SORT_TABLES, CB_GETITEMDATA, static_cast<WPARAM>(at))));
 }
 
 void FillFields(HWND dialog, WORD table) {
@@ -118,28 +108,6 @@ void EnableDirections(HWND dialog) {
   Enable(dialog, IDC_SORT_DESCENDING, TRUE);
 }
 
-SHORT TakeFirstReference(BYTE* reference, ExprContext context) {
-  *reinterpret_cast<DWORD*>(context) = ReadLE32(reference + 1);
-  return 1;
-}
-
-// The field an entry of a sort list sorts on: the first field its code references.
-DWORD EntryField(ExprList* list, WORD index) {
-  DWORD id = kNoField;
-  auto* code =
-      reinterpret_cast<FormulaCode*>(reinterpret_cast<BYTE*>(list) + list->entries[index].codeOffset);
-  EXPRFINDFLD(code, &TakeFirstReference, reinterpret_cast<ExprContext>(&id));
-  return id;
-}
-
-int AddKeyItem(HWND dialog, LPCSTR text, DWORD data) {
-  const auto at =
-      static_cast<int>(Item(dialog, IDC_SORT_KEYS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-  if (at >= 0)
-    Item(dialog, IDC_SORT_KEYS, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(data));
-  return at;
-}
-
 const SummaryDefinition* SummaryDefinitionOf(const FieldDescriptor* f) {
   if (!f->blockChain || GetSubmemSize(f->blockChain) < sizeof(SummaryDefinition)) return nullptr;
   return static_cast<const SummaryDefinition*>(f->blockChain);
@@ -154,8 +122,8 @@ void OnFieldPicked(HWND dialog, int list) {
     EnableDirections(dialog);
     if (!Checked(dialog, IDC_SORT_ASCENDING) && !Checked(dialog, IDC_SORT_DESCENDING))
       CheckRadioButton(dialog, IDC_SORT_ASCENDING, IDC_SORT_DESCENDING, IDC_SORT_ASCENDING);
-    if (Selected(dialog, other) >= 0) ClearSelection(dialog, other);
-    if (Selected(dialog, IDC_SORT_KEYS) >= 0) ClearSelection(dialog, IDC_SORT_KEYS);
+    if (Selected(dialog, other) >= 0) ClearChoiceSelection(dialog, other);
+    if (Selected(dialog, IDC_SORT_KEYS) >= 0) ClearChoiceSelection(dialog, IDC_SORT_KEYS);
     FillSummarizedOnList(dialog, IDC_SORT_SUMMARIZED_ON, SelectedData(dialog, list), &g_summarizedOn);
     return;
   }
@@ -173,8 +141,8 @@ void OnKeyPicked(HWND dialog) {
     CheckRadioButton(dialog, IDC_SORT_ASCENDING, IDC_SORT_DESCENDING,
                      (data & kDescending) ? IDC_SORT_DESCENDING : IDC_SORT_ASCENDING);
     FillSummarizedOnList(dialog, IDC_SORT_SUMMARIZED_ON, data & ~kDescending, &g_summarizedOn);
-    if (Selected(dialog, IDC_SORT_FIELDS) >= 0) ClearSelection(dialog, IDC_SORT_FIELDS);
-    if (Selected(dialog, IDC_SORT_SUMMARY_FIELDS) >= 0) ClearSelection(dialog, IDC_SORT_SUMMARY_FIELDS);
+    if (Selected(dialog, IDC_SORT_FIELDS) >= 0) ClearChoiceSelection(dialog, IDC_SORT_FIELDS);
+    if (Selected(dialog, IDC_SORT_SUMMARY_FIELDS) >= 0) ClearChoiceSelection(dialog, IDC_SORT_SUMMARY_FIELDS);
     return;
   }
   Enable(dialog, IDC_SORT_REMOVE, FALSE);
@@ -206,8 +174,6 @@ void OnAdd(HWND dialog) {
   if (at < 0) return;
   DocumentData* d = Document();
   DWORD id = static_cast<DWORD>(Item(dialog, source, LB_GETITEMDATA, static_cast<WPARAM>(at)));
-  char text[kTextRoom] = "";
-  FormatFieldReference(d, id, text, 0);
   if (source == IDC_SORT_FIELDS) {
     Item(dialog, source, LB_DELETESTRING, static_cast<WPARAM>(at));
   } else if (!CanSortOnField(id) && SummarizedOnCount(g_summarizedOn) > 0) {
@@ -217,39 +183,27 @@ void OnAdd(HWND dialog) {
     if (id == kNoField) return;
   }
   if (GetLinkedField(d, id) != 0) return;
-  SetLinkedField(d, id, id);
-  if (Checked(dialog, IDC_SORT_DESCENDING)) id |= kDescending;
-  const int added = AddKeyItem(dialog, text, id);
-  ClearSelection(dialog, source);
+  const DWORD data = Checked(dialog, IDC_SORT_DESCENDING) ? (id | kDescending) : id;
+  const int added = AddChosenField(dialog, d, id, 0, data);
+  ClearChoiceSelection(dialog, source);
   if (added < 0) return;
   Item(dialog, IDC_SORT_KEYS, LB_SETCURSEL, static_cast<WPARAM>(added));
   SetFocus(GetDlgItem(dialog, IDC_SORT_KEYS));
-  PostSelectionChange(dialog, IDC_SORT_KEYS);
+  PostChoiceChange(dialog, IDC_SORT_KEYS);
+}
+
+void RefillFields(HWND dialog) {
+  FillFields(dialog, ChoiceShownTable(dialog));
 }
 
 void OnRemove(HWND dialog) {
   const int at = Selected(dialog, IDC_SORT_KEYS);
   if (at < 0) return;
   const DWORD id = SelectedData(dialog, IDC_SORT_KEYS) & ~kDescending;
-  SetLinkedField(Document(), id, 0);
-  const WORD shown = ShownTable(dialog);
   const WORD table = FieldTable(id);
-  if (table == shown || table == kCalcTableId || table == kVariableTableId) {
-    FillFields(dialog, shown);
-    SelectListItemByData(GetDlgItem(dialog, IDC_SORT_FIELDS), static_cast<LONG>(id));
-    PostSelectionChange(dialog, IDC_SORT_FIELDS);
-    SetFocus(GetDlgItem(dialog, IDC_SORT_FIELDS));
-  }
-  Item(dialog, IDC_SORT_KEYS, LB_DELETESTRING, static_cast<WPARAM>(at));
-  PostSelectionChange(dialog, IDC_SORT_KEYS);
-}
-
-void OnClearAll(HWND dialog) {
-  Item(dialog, IDC_SORT_KEYS, LB_RESETCONTENT);
-  ResetFieldMarks(Document());
-  PostSelectionChange(dialog, IDC_SORT_KEYS);
-  PostSelectionChange(dialog, IDC_SORT_TABLES);
-  SetFocus(GetDlgItem(dialog, IDC_SORT_FIELDS));
+  const bool listedAgain =
+      table == ChoiceShownTable(dialog) || table == kCalcTableId || table == kVariableTableId;
+  RemoveChosenField(dialog, Document(), at, id, listedAgain, &RefillFields);
 }
 
 void OnDirection(HWND dialog, BOOL descending) {
@@ -293,7 +247,7 @@ void OnSummarizedOnChosen(HWND dialog) {
 }
 
 void OnTableChosen(HWND dialog) {
-  const WORD table = ShownTable(dialog);
+  const WORD table = ChoiceShownTable(dialog);
   SortDialogRequest* r = g_request;
   if (r && r->kind == kSortDefaultSorts && table != 0 && table != r->table) {
     if (ExprList** slot = CurrentSlot()) {
@@ -305,7 +259,7 @@ void OnTableChosen(HWND dialog) {
     FillSortList(dialog);
   }
   FillFields(dialog, table);
-  PostSelectionChange(dialog, IDC_SORT_FIELDS);
+  PostChoiceChange(dialog, IDC_SORT_FIELDS);
 }
 
 void OnOk(HWND dialog, LPARAM lParam) {
@@ -331,7 +285,7 @@ BOOL OnInitDialog(HWND dialog, WPARAM wParam, LPARAM lParam) {
     if (found >= 0) select = found;
   }
   SendMessage(tables, CB_SETCURSEL, static_cast<WPARAM>(select), 0);
-  PostSelectionChange(dialog, IDC_SORT_TABLES);
+  PostChoiceChange(dialog, IDC_SORT_TABLES);
   if (g_request && g_request->kind == kSortDefaultSorts) g_request->table = 1;
   if (g_request && (g_request->kind == kSortDefaultSorts || g_request->kind == kSortOneTable))
     ShowWindow(GetDlgItem(dialog, IDC_SORT_SUMMARIES), SW_HIDE);
@@ -360,7 +314,7 @@ BOOL OnCommand(HWND dialog, int id, int code, LPARAM lParam) {
       OnRemove(dialog);
       return TRUE;
     case IDC_SORT_CLEAR:
-      OnClearAll(dialog);
+      ClearChosenFields(dialog, Document());
       return TRUE;
     case IDC_SORT_ASCENDING:
     case IDC_SORT_DESCENDING:
@@ -564,16 +518,13 @@ void FillSortList(HWND dialog) {
   ExprList** slot = CurrentSlot();
   ExprList* list = slot ? *slot : nullptr;
   for (WORD i = 0; list && i < list->count; ++i) {
-    const DWORD id = EntryField(list, i);
+    const DWORD id = GetKeyListTable(list, i);
     if (id == kNoField || id == 0) continue;
-    char text[kTextRoom] = "";
-    FormatFieldReference(d, id, text, 0);
-    AddKeyItem(dialog, text, list->entries[i].ascending ? id : (id | kDescending));
-    SetLinkedField(d, id, id);
+    AddChosenField(dialog, d, id, 0, list->entries[i].ascending ? id : (id | kDescending));
   }
   FillFieldList(d, 0, dialog, IDC_SORT_SUMMARY_FIELDS, kSummaryFilter);
-  PostSelectionChange(dialog, IDC_SORT_SUMMARY_FIELDS);
-  PostSelectionChange(dialog, IDC_SORT_KEYS);
+  PostChoiceChange(dialog, IDC_SORT_SUMMARY_FIELDS);
+  PostChoiceChange(dialog, IDC_SORT_KEYS);
 }
 
 INT_PTR CALLBACK SortDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -583,11 +534,8 @@ INT_PTR CALLBACK SortDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
       return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
     case WM_DRAWITEM:
-      DrawFieldListItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-      return TRUE;
     case WM_MEASUREITEM:
-      SetListItemHeightFromFont(dialog, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
-      return TRUE;
+      return HandleFieldListDrawing(dialog, msg, lParam);
     case WM_DESTROY:
       // The in-use marks mean nothing once the dialog is gone: other field pickers leave out marked
       // fields too.

@@ -129,6 +129,7 @@ TEST_F(SortDialogTest, OneSummaryOnOnePanelIsOneKeyAndOnTwoPanelsTwo) {
   Pick(IDC_SORT_SUMMARY_FIELDS, kTotal);
   Click(IDC_SORT_ADD);
   EXPECT_EQ(Items(IDC_SORT_KEYS), std::vector<DWORD>{SummaryKeyId(1)});
+  EXPECT_EQ(ListText(IDC_SORT_KEYS, 0), "TOTAL");
   Pick(IDC_SORT_SUMMARY_FIELDS, kTotal);
   PickPanel(1);
   Click(IDC_SORT_ADD);
