@@ -81,6 +81,24 @@ WORD ListRecordLength(HGLOBAL list) {
   return length;
 }
 
+// Whether every field the key list refers to is one the table's record image gives: the table's own
+// fields, calculated fields and variables (evaluated for the image).
+SHORT NoteForeignField(BYTE* reference, ExprContext context) {
+  auto* table = reinterpret_cast<WORD*>(context);
+  DWORD id = 0;
+  std::memcpy(&id, reference + 1, sizeof id);
+  const WORD of = FieldTable(id);
+  if (of != table[0] && of != kCalcTableId && of != kVariableTableId) table[1] = 1;
+  return 0;
+}
+
+bool KeysOfTable(const FindSpecialKeyList* keys, WORD tableId) {
+  WORD table[2] = {tableId, 0};
+  EXPRFINDFLDS(const_cast<FindSpecialKeyList*>(keys), &NoteForeignField,
+               reinterpret_cast<ExprContext>(table));
+  return table[1] == 0;
+}
+
 // Finds the rest of an open list's records: the pass needs the whole found set. 0, or the scan's
 // error, which ends the pass (a partial set is not the whole one).
 SHORT CompleteOpenScan(FindPlanStep* step, RecordSetEntry* entry, WORD main, WORD itemLength) {
@@ -251,8 +269,9 @@ SHORT RunFindSpecialStep(FindPlanStep* step) {
   if (step->resultTable != main || t == nullptr || entry == nullptr || t->openTable == nullptr ||
       t->sliceLength < 1)
     return kEngineNoTable;
+  // A key on a field of another table has no value in the main table's records.
   const WORD kind = step->specialKind;
-  if (!IsFindSpecialKind(kind)) return kEngineNoTable;
+  if (!IsFindSpecialKind(kind) || !KeysOfTable(step->keys, main)) return kEngineNoTable;
   const WORD keyLength = EXPRSIZES(step->keys);
 
   const StepRowMarks marks(view, step->rowMarks);

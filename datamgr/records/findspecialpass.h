@@ -38,7 +38,8 @@ using FindSpecialKeyList = ExprList;
 // found). An open scan of the entry is completed first; a failure there ends the pass with its status.
 // Hidden rows and records that cannot be read are left out; a record delivered twice in a row (by a
 // join) is kept twice and counted once. The old list is closed only once the new one is complete; on
-// failure the entry keeps it. 0, kFindSpecialCancelled, or the error of a record-list or read routine.
+// failure the entry keeps it. 0, kFindSpecialCancelled, the error of a record-list or read routine, or
+// kEngineNoTable for a step of another table than the main table or keys on another table's fields.
 inline constexpr SHORT kFindSpecialCancelled = -999;
 SHORT RunFindSpecialStep(FindPlanStep* step);
 

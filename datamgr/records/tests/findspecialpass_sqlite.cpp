@@ -283,6 +283,20 @@ TEST_F(FindSpecialAgainstSqlite, HiddenRowsAndUnreadableRecordsAreLeftOut) {
   }
 }
 
+TEST_F(FindSpecialAgainstSqlite, KeysOfAnotherTableAreRefused) {
+  // CUSTOMER's name has no value in an ORDERS record image.
+  const std::vector<DWORD> run = RecordsOfCity("bonn", 3);
+  RecordSetEntry* entry = StepOver(kFindSpecialDuplicates, run);
+  ASSERT_NE(entry, nullptr);
+  EXPRDELS(step_->keys);
+  step_->keys = Keys({{MakeFieldId(kCustomer, kCustomerName), true}});
+  step_->keyLength = EXPRSIZES(step_->keys);
+  const HGLOBAL old = entry->recordList;
+  EXPECT_NE(RunFindSpecialStep(step_), 0);
+  EXPECT_EQ(entry->recordList, old);
+  EXPECT_EQ(Listed(entry), run);
+}
+
 TEST_F(FindSpecialAgainstSqlite, CancelKeepsTheOldList) {
   SetFindProgressHooks(&kCancellingHooks);
   g_steps = 0;
