@@ -26,10 +26,12 @@ WORD NormalMode(WORD mode) {
   return mode == 18 || mode == 19 ? WORD{kEqual} : mode;
 }
 
-// Entries found, with the key of each as the index holds it.
+// Entries found, with the key of each as the index holds it (kMaxKeyLength bytes an entry, in one
+// block, so that collecting a batch allocates nothing per entry).
 struct Hits {
   std::vector<DWORD> positions;
-  std::vector<std::vector<BYTE>> keys;
+  std::vector<BYTE> keys;
+  const BYTE* Key(size_t i) const { return keys.data() + i * kMaxKeyLength; }
   void Clear() {
     positions.clear();
     keys.clear();
@@ -99,15 +101,18 @@ SHORT SeekPast(const BYTE* key, DWORD position, BOOL forward, DWORD** ref) {
 // collected. The end of the index is no failure.
 SHORT Collect(SHORT status, WORD mode, const BYTE* key, WORD asked, BOOL backward, DWORD* ref, Hits* hits) {
   hits->Clear();
-  BYTE entryKey[kMaxKeyLength];
   while (status == kEngineOk && hits->positions.size() < asked) {
     BOOL match = FALSE;
     status = Matches(mode, key, &match);
     if (status != kEngineOk || !match) break;
-    status = CopyCurrentKey(entryKey);
-    if (status != kEngineOk) break;
+    const size_t n = hits->positions.size();
+    hits->keys.resize((n + 1) * kMaxKeyLength);
+    status = CopyCurrentKey(hits->keys.data() + n * kMaxKeyLength);
+    if (status != kEngineOk) {
+      hits->keys.resize(n * kMaxKeyLength);
+      break;
+    }
     hits->positions.push_back(*ref);
-    hits->keys.emplace_back(entryKey, entryKey + kMaxKeyLength);
     if (hits->positions.size() >= asked) break;
     status = backward ? PrevIndexEntry(&ref) : NextIndexEntry(&ref);
   }
@@ -123,7 +128,7 @@ void SaveContinuation(OpenTableRecord* t, IndexDescriptor* d, WORD mode, const H
   c.kind = mode;
   if (delivered == 0) return;
   c.position = hits.positions[delivered - 1];
-  std::memcpy(c.key, hits.keys[delivered - 1].data(), kMaxKeyLength);
+  std::memcpy(c.key, hits.Key(delivered - 1), kMaxKeyLength);
   if (delivered == asked && delivered == hits.positions.size())
     GetIndexCursor(&c.page, &c.entry, &c.reference);
   else
@@ -232,8 +237,7 @@ SHORT SearchEntries(OpenTableRecord* t, WORD number, const BYTE* key, const BYTE
     for (size_t i = 0; i < hits.positions.size(); ++i) {
       WriteLE32(out, hits.positions[i]);
       std::memset(out + 4, 0, length);
-      std::memcpy(out + 4, hits.keys[i].data(),
-                  std::min<WORD>(length, IndexKeyLength(d, hits.keys[i].data())));
+      std::memcpy(out + 4, hits.Key(i), std::min<WORD>(length, IndexKeyLength(d, hits.Key(i))));
       out += 4 + length;
     }
     SaveContinuation(t, d, mode, hits, hits.positions.size(), asked);
