@@ -1,10 +1,12 @@
 // Find Special over the ORDERS view (3,000 records, about one value in eight blank, the cities in
 // mixed case) against SQLite over the same rows: for cases made at random (one to three key fields,
-// each kind, with and without a find before it), the records the view steps through are those SQLite
+// each kind, with and without a find before it, on the rows shown as the Find Special command applies
+// it or over the table found anew), the records the view steps through are those SQLite
 // selects with COUNT(*) and ROW_NUMBER() over the partition of the keys (text compared without case,
 // blanks a key of their own), ordered by the keys and the record number. Also the pass itself on
 // lists of records laid out by hand: the kinds on A, A, B, C, C, C, a record a join delivers twice,
-// hidden rows and records that cannot be read, Cancel, and a failure while the open scan is finished.
+// hidden rows and records that cannot be read, keys of another table, Cancel, and a failure while the
+// open scan is finished.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -186,9 +188,12 @@ TEST_F(FindSpecialAgainstSqlite, TheViewStepsThroughWhatSqliteSelects) {
     const Prefind prefind = RandomPrefind(g);
     // A find followed by Find Special on the rows it found, or both in one.
     const bool afterFind = !prefind.find.empty() && g() % 2 == 0;
+    // As the Find Special command applies it: on the rows shown (all records without a find).
+    const bool keepRows = afterFind || g() % 3 == 0;
     std::string text = "kind " + std::to_string(kind) + " keys";
     for (const Key& k : keys) text += " " + Column(k.field);
-    text += " where " + prefind.where + (afterFind ? " (found first)" : "");
+    text +=
+        " where " + prefind.where + (afterFind ? " (found first)" : "") + (keepRows ? " (rows kept)" : "");
     SCOPED_TRACE(std::to_string(n) + ": " + text);
 
     ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
@@ -202,7 +207,7 @@ TEST_F(FindSpecialAgainstSqlite, TheViewStepsThroughWhatSqliteSelects) {
     const WORD special = SpecialFind(kind, keys, prefind.find);
     const int status =
         ApplyFindAndSort({static_cast<SHORT>(special), nullptr,
-                          static_cast<WORD>(afterFind ? kRequestKeepRows | kRequestQuiet : 0), nullptr});
+                          static_cast<WORD>(keepRows ? kRequestKeepRows | kRequestQuiet : 0), nullptr});
     const std::vector<long> expected = SqliteSpecial(kind, keys, prefind.where);
     if (expected.empty()) {
       EXPECT_EQ(status, kFindSortNoRecords);
