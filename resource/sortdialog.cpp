@@ -14,6 +14,7 @@
 #include "datamgr/fields/summarykeys.h"
 #include "datamgr/records/sortkeys.h"
 #include "kernel.h"
+#include "resource/express.h"
 #include "resource/fieldchoicelists.h"
 #include "resource/findspecialcommand.h"
 #include "resource/framework/listhelpers.h"
@@ -415,10 +416,12 @@ int FillSummarizedOnList(HWND dialog, int comboId, DWORD fieldId, GrowBuffer** b
   WORD select = 0;
   int status = 0;
   if (const SummaryDefinition* s = SummaryDefinitionOf(f)) {
-    if (s->viewNumber != 0)
-      status = DescribeSummaryPanel(combo, d, s->view, 0, s->objectId, s->second, &count, block);
-    else
-      status = DescribeSummaryPanel(combo, d, nullptr, s->second, 0, 0, &count, block);
+    HANDLE view = nullptr;
+    WORD panel = 0;
+    DWORD panels = 0;
+    WORD table = 0;
+    DecodeSummaryDefinition(s, &view, &panel, &panels, &table);
+    status = DescribeSummaryPanel(combo, d, view, table, panels, panel, &count, block);
   } else {
     HANDLE view = CurrentViewHandle();
     auto* record = static_cast<ViewRecord*>(view);

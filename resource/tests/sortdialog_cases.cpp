@@ -5,6 +5,7 @@
 #include "resource/tests/sortdialog_fixture.h"
 
 #include "datamgr/fields/summarykeys.h"
+#include "resource/express.h"
 #include "resource/sortcommand.h"
 
 using namespace sorttest;
@@ -172,6 +173,41 @@ TEST_F(SortDialogTest, AnotherPanelForADescendingSummaryKeyKeepsItDescending) {
   EXPECT_EQ(keys[0].field, SummaryKeyId(2));
   EXPECT_FALSE(keys[0].ascending);
   EXPECT_TRUE(GetShownMessageIds().empty());
+}
+
+TEST_F(SortDialogTest, ASummaryDefinitionGivesItsOneChoice) {
+  SortDialogRequest request = Request(kSortViewRecords, kOrders);
+  ASSERT_NE(Open(&request), nullptr);
+  FieldDescriptor* total = GetFieldDescriptor(doc_, kTotal);
+  struct Case {
+    const char* name;
+    HANDLE view;
+    WORD table;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"all records of a table", nullptr, kOrders, "Summary of all records in ORDERS"},
+      {"all records", nullptr, 0, "Summary of all records in all databases"},
+      {"a panel of a view", sortParts_.view, 0, "Panel 300"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    total->blockChain = MakeSummaryDefinition(c.view, kSecondPanel, kPanelTable, c.table, doc_);
+    ASSERT_NE(total->blockChain, nullptr);
+    GrowBuffer** block = SharedSummarizedOnBlock();
+    EXPECT_EQ(FillSummarizedOnList(dialog_, IDC_SORT_SUMMARIZED_ON, kTotal, block), 1);
+    EXPECT_EQ(ComboText(IDC_SORT_SUMMARIZED_ON, 0), c.text);
+    const SummarizedOnEntry* entry = SummarizedOnAt(*block, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->view, c.view);
+    EXPECT_EQ(entry->table, c.table);
+    EXPECT_EQ(entry->panel, c.view ? kSecondPanel : 0);
+    FreeSubmem(total->blockChain);
+    total->blockChain = nullptr;
+  }
+  // A field that is no summary has no choices.
+  EXPECT_EQ(FillSummarizedOnList(dialog_, IDC_SORT_SUMMARIZED_ON, kBuyer, SharedSummarizedOnBlock()), 0);
+  EXPECT_TRUE(Items(IDC_SORT_SUMMARIZED_ON).empty());
 }
 
 // The keys a list held when the dialog opened, with the ones that cannot be sorted on.
