@@ -4,7 +4,8 @@
 // stepped through first to last:
 //   - the duplicates on one text field, NAME (SQLite: WHERE name IN (... GROUP BY name HAVING
 //     COUNT(*) > 1) ORDER BY name, rowid);
-//   - the duplicates on two fields, CITY and CODE (the same over the pair).
+//   - the duplicates on two fields, CITY and CODE (the same over the pair);
+//   - the duplicates on NAME among the rows the view shows, as the Find Special command applies it.
 // Prints the times and each ratio to SQLite. Not run by CTest.
 #include <sqlite3.h>
 
@@ -43,24 +44,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the view could not be made\n");
     return 1;
   }
-  const char* const sql[2] = {
+  const char* const sql[3] = {
       "SELECT id FROM t WHERE name IN (SELECT name FROM t GROUP BY name HAVING COUNT(*) > 1) "
       "ORDER BY name, rowid",
       "SELECT id FROM t WHERE (city, code) IN (SELECT city, code FROM t GROUP BY city, code HAVING "
       "COUNT(*) > 1) ORDER BY city, code, rowid",
+      "SELECT id FROM t WHERE name IN (SELECT name FROM t GROUP BY name HAVING COUNT(*) > 1) "
+      "ORDER BY name, rowid",
   };
-  double ours[2] = {1e30, 1e30}, theirs[2] = {1e30, 1e30};
-  long long counts[2][2] = {};
+  double ours[3] = {1e30, 1e30, 1e30}, theirs[3] = {1e30, 1e30, 1e30};
+  long long counts[3][2] = {};
   bool ok = true;
   for (int r = 0; r < kRounds && ok; ++r) {
-    for (int k = 0; k < 2 && ok; ++k) {
+    for (int k = 0; k < 3 && ok; ++k) {
       // Each round starts from all records with a new find: a find no record set refers to is let go.
       ok = ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr}) == 0;
       const WORD find = DuplicatesFind(
-          view.Document(), k == 0 ? view.Keys({{kName, 1}}) : view.Keys({{kCity, 1}, {kCode, 1}}));
+          view.Document(), k == 1 ? view.Keys({{kCity, 1}, {kCode, 1}}) : view.Keys({{kName, 1}}));
       ok = ok && find != 0;
       const double mine =
-          ok ? view.Apply({static_cast<SHORT>(find), nullptr, 0, nullptr}, &counts[k][0]) : -1;
+          ok ? view.Apply({static_cast<SHORT>(find), nullptr, k == 2 ? kRequestKeepRows : WORD{0}, nullptr},
+                          &counts[k][0])
+             : -1;
       const double peer = SqliteRows(db, sql[k], &counts[k][1]);
       ok = ok && mine >= 0 && peer >= 0 && counts[k][0] == counts[k][1];
       ours[k] = std::min(ours[k], mine);
@@ -71,13 +76,15 @@ int main(int argc, char** argv) {
   sqlite3_close(db);
   FreeDatabaseTypes();
   if (!ok) {
-    std::fprintf(stderr, "a Find Special failed or kept otherwise than SQLite (%lld/%lld, %lld/%lld)\n",
-                 counts[0][0], counts[0][1], counts[1][0], counts[1][1]);
+    std::fprintf(stderr,
+                 "a Find Special failed or kept otherwise than SQLite (%lld/%lld, %lld/%lld, %lld/%lld)\n",
+                 counts[0][0], counts[0][1], counts[1][0], counts[1][1], counts[2][0], counts[2][1]);
     return 1;
   }
   std::printf("%u records of ten fields, best of %d rounds, records kept stepped through first to last\n",
               records, kRounds);
   Line(("duplicates on NAME (" + std::to_string(counts[0][0]) + " kept)").c_str(), ours[0], theirs[0]);
   Line(("duplicates on CITY, CODE (" + std::to_string(counts[1][0]) + " kept)").c_str(), ours[1], theirs[1]);
+  Line("the same on NAME, on the rows shown", ours[2], theirs[2]);
   return 0;
 }
