@@ -93,6 +93,13 @@ const ExprSettings* LibrarySettings() {
   return settings;
 }
 
+// The program's main window, else the dialog's owner.
+HWND MainWindow(HWND dialog) {
+  const DialogHost& host = GetDialogHost();
+  HWND main = host.mainFrame ? host.mainFrame() : nullptr;
+  return main ? main : GetWindow(dialog, GW_OWNER);
+}
+
 // The light shows the icon of the state; the icon it showed before is destroyed.
 void SetLight(HWND dialog, bool on) {
   HICON icon = LoadIcon(Instance(), MAKEINTRESOURCE(on ? IDI_FORMULA_ON : IDI_FORMULA_OFF));
@@ -322,7 +329,9 @@ bool ApplyFormula(HWND dialog) {
     return false;
   }
   NoteFormulaValid(request, true);
-  if (OnPage(request) && IsRunningSummary(request)) made->flags |= kFormulaChained;
+  // The flag marks a running summary taken without a "summarize on" choice.
+  const bool chosen = request->summarizeOn && *request->summarizeOn;
+  if (OnPage(request) && IsRunningSummary(request) && !chosen) made->flags |= kFormulaChained;
   if (request->formula) {
     FreeSubmemChecked(*request->formula);
     *request->formula = made;
@@ -387,7 +396,7 @@ LRESULT FormulaHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_INITDIALOG: {
       auto* request = reinterpret_cast<FormulaDialogRequest*>(lParam);
       SetPointerProps(dialog, kRequestLow, kRequestHigh, request);
-      if (request && request->standalone) CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
+      if (request && request->standalone) CenterWindowOnOwner(dialog, MainWindow(dialog), FALSE);
       SetLight(dialog, false);
       // A page is filled when its dialog shows it; its block is not ready before.
       if (request && request->standalone && !FillFormula(dialog, request)) EndDialog(dialog, 0);

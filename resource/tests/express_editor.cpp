@@ -405,6 +405,22 @@ TEST_F(FormulaEditor, ARunningSummaryKeepsItsFlagWhenItsTextIsEditedWithoutTheSu
   DestroyWindow(page);
 }
 
+TEST_F(FormulaEditor, ARunningSummaryWithASummarizeOnChoiceIsNotFlagged) {
+  formula_ = Compiled((SummaryFunction(2) + "(T1.FIELD_1)").c_str());
+  formula_->flags |= kFormulaChained;
+  summary_ = MakeSummaryDefinition(nullptr, 0, 0, 1, doc_);
+  running_ = static_cast<WORD*>(AllocZeroMemory(kRunningSummaryWords * sizeof(WORD)));
+  ASSERT_NE(running_, nullptr);
+  running_[1] = kRunningSummaryFlag;
+  running_[2] = running_[5] = 0xFFFF;
+  HWND page = FormulaPage();
+  ASSERT_NE(page, nullptr);
+  TypeFormula(page, (SummaryFunction(2) + "(T1.FIELD_2)").c_str());
+  ASSERT_EQ(SendMessage(page, kPanelCommit, 0, 0), 1);
+  EXPECT_FALSE(formula_->flags & kFormulaChained);
+  DestroyWindow(page);
+}
+
 TEST_F(FormulaEditor, AnotherRowsRunningChoiceDoesNotMakeThisOneARunningSummary) {
   formula_ = Compiled((SummaryFunction(2) + "(T1.FIELD_1)").c_str());
   pageField_ = MakeFieldId(kCalcTableId, 1);
