@@ -4,6 +4,7 @@
 #pragma once
 
 #include "datamgr/finds/orderpage.h"
+#include "datamgr/records/viewstate.h"
 #include "resource/objectdefaults.h"
 #include "resource/passwordpage.h"
 #include "resource/sortdialog.h"
@@ -90,8 +91,7 @@ inline constexpr WORD kViewSnapToGrid = 0x0100;
 inline constexpr WORD kViewFindBar = 0x0400;
 inline constexpr WORD kViewShowGrid = 0x0800;
 inline constexpr WORD kViewDataCommands = 0x1000;
-// Bits of the view's mode word.
-inline constexpr WORD kViewModeDesign = 0x0001;
+// Bits of the view's mode word (design mode's is datamgr/records/viewstate.h's).
 inline constexpr WORD kViewModeGrid = 0x0020;
 inline constexpr WORD kViewModePreview = 0x0040;
 
