@@ -11,6 +11,7 @@
 #include "datamgr/fields/formuladependencies.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/referencepass.h"
+#include "datamgr/fields/renumbertables.h"
 #include "utils/submem.h"
 
 namespace {
@@ -174,16 +175,9 @@ int RemoveDocumentTables(DocumentData* d) {
   }
   // The open tables keep their order: the n-th open table becomes table n.
   WORD next = 1;
-  for (WORD i = 0; i < d->tableCount; ++i) {
-    TableDescriptor& t = d->tables[i];
-    t.tableId = t.openTable ? next++ : 0;
-    for (WORD n = 0; t.fields && n < t.fieldCount; ++n)
-      t.fields[n].linkedField = t.tableId ? MakeFieldId(t.tableId, static_cast<WORD>(n + 1)) : 0;
-  }
-  for (TableDescriptor* t : {d->calcTable, d->pseudoTable}) {
-    for (WORD n = 0; t->fields && n < t->fieldCount; ++n)
-      t->fields[n].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(n + 1));
-  }
+  for (WORD i = 0; i < d->tableCount; ++i)
+    SetNewTableNumber(d, static_cast<WORD>(i + 1), d->tables[i].openTable ? next++ : WORD{0});
+  for (TableDescriptor* t : {d->calcTable, d->pseudoTable}) SetNewTableNumber(d, t->tableId, t->tableId);
   RemapDocumentFieldIds(d, d, kPassRemap);
   for (WORD i = 0; i < variables; ++i) d->variables->entries[i].linkedField = kept[i];
   FreeSubmem(kept);
