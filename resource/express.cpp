@@ -1,5 +1,6 @@
 #include "resource/express.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -429,6 +430,65 @@ LRESULT FormulaHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
 // --- The running-summary page --------------------------------------------------------------------
 
+// Posted at the drop-down of 281: the list is placed by then.
+constexpr UINT kWidenSummaryList = WM_USER + 40;
+
+struct DroppedListSearch {
+  RECT box;  // the combo box: its list drops down from its lower left corner
+  HWND list;
+};
+BOOL CALLBACK FindDroppedList(HWND window, LPARAM lParam) {
+  auto* search = reinterpret_cast<DroppedListSearch*>(lParam);
+  char name[16] = {};
+  GetClassName(window, name, sizeof name);
+  RECT r{};
+  GetWindowRect(window, &r);
+  if (lstrcmpi(name, "ComboLBox") != 0 || !IsWindowVisible(window) || r.left != search->box.left ||
+      r.top != search->box.bottom)
+    return TRUE;
+  search->list = window;
+  return FALSE;
+}
+
+// The summary descriptions are long: the dropped list grows to its longest item (by characters) and
+// moves left as far as it must to stay on the screen.
+void WidenSummaryList(HWND page) {
+  HWND combo = GetDlgItem(page, IDC_SUMMARY_ON);
+  DroppedListSearch search{{}, nullptr};
+  GetWindowRect(combo, &search.box);
+  EnumWindows(FindDroppedList, reinterpret_cast<LPARAM>(&search));
+  if (!search.list || !IsWindowVisible(search.list)) return;
+  int longest = -1;
+  LRESULT longestLength = 0;
+  for (int item = 0, count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)); item < count; ++item) {
+    const LRESULT length = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
+    if (length > longestLength) {
+      longestLength = length;
+      longest = item;
+    }
+  }
+  if (longest < 0) return;
+  std::string text(static_cast<size_t>(longestLength) + 1, '\0');
+  SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(longest), reinterpret_cast<LPARAM>(text.data()));
+  HDC dc = GetDC(search.list);
+  auto* font = reinterpret_cast<HFONT>(SendMessage(combo, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  SIZE extent{};
+  GetTextExtentPoint(dc, text.c_str(), static_cast<int>(longestLength), &extent);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(search.list, dc);
+  RECT outer{};
+  RECT inner{};
+  GetWindowRect(search.list, &outer);
+  GetClientRect(search.list, &inner);
+  const int frame = (outer.right - outer.left) - (inner.right - inner.left);
+  const int width = extent.cx + frame + 4;
+  if (width <= outer.right - outer.left) return;
+  const int left = std::max(0, std::min(static_cast<int>(outer.left), GetSystemMetrics(SM_CXSCREEN) - width));
+  SetWindowPos(search.list, nullptr, left, outer.top, width, outer.bottom - outer.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 GrowBuffer** Entries() {
   return SharedSummarizedOnBlock();
 }
@@ -567,6 +627,9 @@ LRESULT SummaryHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case kPanelValidate:
       return 1;
+    case kWidenSummaryList:
+      WidenSummaryList(page);
+      return 0;
     case kPanelDiscard:
       DiscardSummary(page);
       return 1;
@@ -580,6 +643,7 @@ LRESULT SummaryHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((id == IDC_SUMMARY_RUNNING && code == BN_CLICKED) ||
           (id == IDC_SUMMARY_ON && code == CBN_SELCHANGE))
         ++g_summaryChanges;
+      if (id == IDC_SUMMARY_ON && code == CBN_DROPDOWN) PostMessage(page, kWidenSummaryList, 0, 0);
       if (id == IDOK && ApplySummary(page)) EndDialog(page, 1);
       if (id == IDCANCEL) EndDialog(page, 0);
       return 0;

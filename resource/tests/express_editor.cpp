@@ -511,6 +511,48 @@ TEST_F(FormulaEditor, ASummaryOverATablesRecordsIsDescribedByTheTable) {
   FreeSubmemChain(onTable);
 }
 
+// The visible list dropped down right under the combo box found[0].
+BOOL CALLBACK FindListOf(HWND window, LPARAM lParam) {
+  auto* found = reinterpret_cast<HWND*>(lParam);
+  RECT box{};
+  RECT r{};
+  GetWindowRect(found[0], &box);
+  GetWindowRect(window, &r);
+  if (window == found[0] || !IsWindowVisible(window) || r.top != box.bottom) return TRUE;
+  found[1] = window;
+  return FALSE;
+}
+
+TEST_F(FormulaEditor, TheSummarizeOnListDropsDownAsWideAsItsLongestItem) {
+  HWND page = SummaryPage();
+  ASSERT_NE(page, nullptr);
+  HWND combo = GetDlgItem(page, IDC_SUMMARY_ON);
+  const std::string longest = "Summary of all records in a database whose name is rather long indeed";
+  for (LPCSTR text : {"Short", longest.c_str(), "Middling text"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  RECT box{};
+  GetWindowRect(combo, &box);
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  UserPumpUntilIdle();
+  HWND found[2] = {combo, nullptr};
+  EnumWindows(FindListOf, reinterpret_cast<LPARAM>(found));
+  ASSERT_NE(found[1], nullptr) << "the list dropped down";
+  RECT dropped{};
+  GetWindowRect(found[1], &dropped);
+  HDC dc = GetDC(found[1]);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(combo, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint(dc, longest.c_str(), static_cast<int>(longest.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(found[1], dc);
+  EXPECT_GT(dropped.right - dropped.left, box.right - box.left);
+  EXPECT_GE(dropped.right - dropped.left, extent.cx);
+  EXPECT_GE(dropped.left, 0);
+  EXPECT_LE(dropped.right, GetSystemMetrics(SM_CXSCREEN));
+  SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(page);
+}
+
 TEST_F(FormulaEditor, TheSummarizeOnTextIsThatOfTheMatchingItem) {
   HWND page = SummaryPage();
   ASSERT_NE(page, nullptr);
