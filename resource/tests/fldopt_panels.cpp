@@ -473,6 +473,20 @@ TEST_F(FieldOptionPanels, TheFormulaDialogsFormulaReplacesTheEdit) {
   });
 }
 
+TEST_F(FieldOptionPanels, TheEditsTakeTheirLongestTexts) {
+  Run(kText, [](HWND d) {
+    HWND defaults = PanelOf(kPanelDefaultValue);
+    for (int id : {IDC_DEFAULT_SERIAL_START, IDC_DEFAULT_SERIAL_INCREMENT}) {
+      TypeInto(defaults, id, "123456789012345");
+      EXPECT_EQ(TextOf(defaults, id).size(), 11u) << id;
+    }
+    ShowValidation(d);
+    HWND rules = PanelOf(kPanelValidation);
+    TypeInto(rules, IDC_RULE_VALUE_TEXT, std::string(260, 'v').c_str());
+    EXPECT_EQ(TextOf(rules, IDC_RULE_VALUE_TEXT).size(), 254u);
+  });
+}
+
 TEST_F(FieldOptionPanels, TypingAListedValueSelectsItAndEnablesOnlyRemove) {
   Run(kText, [](HWND d) {
     ShowValidation(d);
