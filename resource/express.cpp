@@ -649,6 +649,7 @@ LRESULT SummaryHandler(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
+      FreeSummarizedOnBlock(Entries());
       RemovePointerProps(page, kRequestLow, kRequestHigh);
       return 0;
     default:
