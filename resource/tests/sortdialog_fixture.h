@@ -158,9 +158,10 @@ class SortDialogTest : public OrdersAgainstSqlite {
   int Selection(int id) const { return static_cast<int>(SendMessage(Control(id), LB_GETCURSEL, 0, 0)); }
 
   std::vector<DWORD> Items(int id) const {
-    std::vector<DWORD> out;
     const bool combo = id == IDC_SORT_TABLES || id == IDC_SORT_SUMMARIZED_ON;
     const auto n = static_cast<int>(SendMessage(Control(id), combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    std::vector<DWORD> out;
+    out.reserve(static_cast<size_t>(n > 0 ? n : 0));
     for (int i = 0; i < n; ++i)
       out.push_back(static_cast<DWORD>(
           SendMessage(Control(id), combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
