@@ -237,11 +237,13 @@ int StoreFieldText(BYTE* record, DWORD fieldId, LPCSTR text, BOOL* changed) {
   // The value as it was, to put back when the text is refused.
   const std::vector<BYTE> before(slot, slot + f->valueSize + 1);
   HGLOBAL undo = MakeUndo(td, fieldId, *f, slot);
+  // A failed index search is shown by its code rather than the rule's message.
+  SHORT failure = 0;
   auto refuse = [&](WORD message) {
     std::memcpy(slot, before.data(), before.size());
     ErrorInfo error{};
-    error.code = static_cast<int16_t>(message);
-    error.messageId = message;
+    error.code = failure != 0 ? failure : static_cast<int16_t>(message);
+    error.messageId = failure != 0 ? WORD{0} : message;
     error.document = d;
     error.fieldId = fieldId;
     if (ReportError(&error) == kAnswerCancel) CancelEdit();
@@ -250,7 +252,7 @@ int StoreFieldText(BYTE* record, DWORD fieldId, LPCSTR text, BOOL* changed) {
   };
   BOOL differs = FALSE;
   WORD message = GetDocumentParts().SetFieldFromText(slot, text, f, &differs);
-  if (message == 0) message = services.ValidateFieldValue(FieldNumber(fieldId), t, slot, record);
+  if (message == 0) message = services.ValidateFieldValue(FieldNumber(fieldId), t, slot, record, &failure);
   if (message != 0) return refuse(message);
   if (!differs) {
     if (undo) GlobalFree(undo);

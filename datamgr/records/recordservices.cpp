@@ -16,6 +16,7 @@
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/storedfindlist.h"
 #include "datamgr/records/tablewrites.h"
+#include "datamgr/records/validation.h"
 #include "kernel/memory.h"
 #include "utils/installed.h"
 
@@ -35,8 +36,9 @@ DWORD ReadLong(const BYTE* p) {
 
 }  // namespace
 
-WORD RecordServices::ValidateFieldValue(WORD, WORD, BYTE*, BYTE*) {
-  return 0;
+WORD RecordServices::ValidateFieldValue(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE* record,
+                                        SHORT* failure) {
+  return ::ValidateFieldValue(fieldNumber, tableId, value, record, failure);
 }
 
 WORD RecordServices::ApplyFieldDefault(TableDescriptor* target, FieldDescriptor* field, BYTE* image,

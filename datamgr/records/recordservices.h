@@ -1,9 +1,9 @@
 // What entering, committing and deleting record values need of the subsystems above the data side:
 // the field checks and defaults, the view's undo and status pane, and the frame window. Those
 // subsystems install theirs at start-up with SetRecordServices; until they do, the stand-in answers
-// "none" or failure: no field has a validation or default option, and the view keeps no undo. The
-// record set's own steps (the commit's check and write, the joins' facts and edits, fetching a related
-// record) answer through the data side's routines unless a test installs its own.
+// "none" or failure: no field has a default option, and the view keeps no undo. The record set's own
+// steps (the fields' validation, the commit's check and write, the joins' facts and edits, fetching a
+// related record) answer through the data side's routines unless a test installs its own.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
@@ -17,8 +17,11 @@ class RecordServices {
   virtual ~RecordServices() = default;
 
   // --- Fields ---
-  // Checks a value (flag byte, then value) against the field's validation option: 0, or the message id.
-  virtual WORD ValidateFieldValue(WORD fieldNumber, WORD tableId, BYTE* value, BYTE* record);
+  // Checks a value (flag byte, then value) against the field's validation options: 0, or the message
+  // id, with *failure (may be null) the driver's code when an index search failed
+  // (datamgr/records/validation.h).
+  virtual WORD ValidateFieldValue(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE* record,
+                                  SHORT* failure);
   // Fills the field in the image from its default-value option: 0, the message id to show, or
   // kFieldDefaultSequenceFailed (datamgr/records/fielddefaults.h).
   virtual WORD ApplyFieldDefault(TableDescriptor* target, FieldDescriptor* field, BYTE* image, BYTE* record);

@@ -23,6 +23,7 @@
 #include "datamgr/records/relatedlistrows.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/tableaccess.h"
+#include "datamgr/records/validation.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "kernel/memory.h"
@@ -363,19 +364,8 @@ int CheckTableBeforeWrite(WORD tableId, WORD parentId, ErrorInfo* error) {
     error->name = f ? f->name : nullptr;
     return 0;
   }
+  if (!ValidateTableImage(part.pending, tableId, record, error)) return 0;
   RecordServices& services = GetRecordServices();
-  for (WORD i = 0; i < td->fieldCount; ++i) {
-    FieldDescriptor& f = td->fields[i];
-    if (!f.validation) continue;
-    const WORD message =
-        services.ValidateFieldValue(static_cast<WORD>(i + 1), tableId, part.pending + f.valueOffset, record);
-    if (message == 0) continue;
-    Fail(error, tableId, message, static_cast<SHORT>(message));
-    error->document = d;
-    error->fieldId = MakeFieldId(tableId, static_cast<WORD>(i + 1));
-    error->name = f.name;
-    return 0;
-  }
   if (part.pending[0] != kSlicePendingNew && !UsesFullRecordLock(d, tableId) &&
       !services.CheckRecordNotChangedByOthers(record, tableId, TRUE, error) && error->tableId != 0)
     return 0;

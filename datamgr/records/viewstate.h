@@ -73,8 +73,11 @@ struct ViewState {
   BYTE flagByte;
   WORD busyCancel;  // the progress window's cancel word
   WORD scaleWord;
-  WORD directRead;  // main-table records are read on demand instead of cached
+  WORD directRead;   // main-table records are read on demand instead of cached
+  WORD layoutFlags;  // kViewLayout... flags of the view's current layout
 };
+// A layout flag: formula results are not stored into fields (SetFieldToFormula).
+inline constexpr WORD kViewLayoutNoFormulaStores = 0x0008;
 
 ViewState* GetCurrentViewState();
 // Installs the current view state (null: none); answers the previous one.

@@ -12,6 +12,7 @@
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/indexreaders.h"
 #include "datamgr/records/tests/navigation_fixture.h"
+#include "datamgr/records/tests/valueslots_testing.h"
 #include "datamgr/records/valuelists.h"
 
 namespace {
@@ -51,19 +52,8 @@ class IndexReaders : public navtest::NavigationTable {
   int Index(WORD n) {
     return BuildFieldIndex(&Field(n).indexRequest, MakeFieldId(1, n), kNoField, kIndexWhenNeeded);
   }
-  std::vector<BYTE> Text(const char* text) {
-    std::vector<BYTE> slot(Field(kName).valueSize + 1u, 0);
-    if (!text)
-      slot[0] = 0x80;
-    else
-      std::strncpy(reinterpret_cast<char*>(slot.data() + 1), text, Field(kName).length);
-    return slot;
-  }
-  std::vector<BYTE> Number(double v) {
-    std::vector<BYTE> slot(9, 0);
-    std::memcpy(slot.data() + 1, &v, sizeof v);
-    return slot;
-  }
+  std::vector<BYTE> Text(const char* text) { return slottest::TextSlot(Field(kName), text); }
+  static std::vector<BYTE> Number(double v) { return slottest::NumberSlot(v); }
   // Puts the fixture's record on record n.
   void On(DWORD n) {
     BYTE* s = Slice();

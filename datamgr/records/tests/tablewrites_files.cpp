@@ -221,7 +221,7 @@ TEST_F(TableWrites, ARekeyedRecordRenamesItsItemInTheMainListAndEveryItemInAJoin
 // Field checks answered by the test: the QTY value 13 is refused; each check is counted.
 class CountingChecks : public RecordServices {
  public:
-  WORD ValidateFieldValue(WORD fieldNumber, WORD, BYTE* value, BYTE*) override {
+  WORD ValidateFieldValue(WORD fieldNumber, WORD, const BYTE* value, BYTE*, SHORT*) override {
     ++checks;
     double number = 0;
     std::memcpy(&number, value + 1, sizeof number);
