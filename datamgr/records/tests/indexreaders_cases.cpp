@@ -1,13 +1,16 @@
 // Reading a table through a field's index: whether another record holds a value (the record itself
 // never counts; two others count without their ids being looked at; a field without an index never
 // counts) and the view's value-list cache, filled ten values at a time in index order with blanks
-// left out, its index built on the first read, and the end flag set once the index runs out.
+// left out, its index built on the first read, and the end flag set once the index runs out; with a
+// filter, the filter's own index read under the filter value (the engine's list entries replaced by a
+// driver that keys its lists), an index the driver finds gone built again and the read repeated.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "datamgr/engine/driver.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/indexreaders.h"
@@ -184,6 +187,112 @@ TEST_F(IndexReaders, TheValueListsSearchReadsOnThroughTheCache) {
 TEST_F(IndexReaders, WithoutACacheNothingIsServed) {
   OpenNames({"ANN"});
   EXPECT_EQ(ExtendValueListCache(0, 10), 0u);
+}
+
+// A driver that keys its lists: what the cache's reads handed it, and the values it answers.
+struct KeyedLists {
+  std::vector<std::vector<BYTE>> startKeys;
+  std::vector<std::vector<BYTE>> afterKeys;
+  std::vector<WORD> indexes;
+  int missingFirst = 0;  // reads answered -1021 before the values come
+  WORD size = 0;         // bytes of one value
+  WORD keySize = 0;      // bytes of the start key
+  std::vector<std::string> values;
+};
+KeyedLists g_lists;
+
+SHORT Deliver(WORD index, const BYTE* startKey, size_t from, WORD* count, BYTE* buffer) {
+  g_lists.indexes.push_back(index);
+  g_lists.startKeys.emplace_back(startKey, startKey + g_lists.keySize);
+  if (g_lists.missingFirst > 0) {
+    --g_lists.missingFirst;
+    return kNoSuchIndex;
+  }
+  WORD n = 0;
+  for (size_t i = from; i < g_lists.values.size() && n < *count; ++i, ++n) {
+    BYTE* to = buffer + std::size_t{n} * g_lists.size;
+    std::memset(to, 0, g_lists.size);
+    std::strncpy(reinterpret_cast<char*>(to + 1), g_lists.values[i].c_str(), g_lists.size - 2u);
+  }
+  *count = n;
+  return 0;
+}
+SHORT KeyedList(OpenTableHead*, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer) {
+  return Deliver(index, startKey, 0, count, buffer);
+}
+SHORT KeyedListNext(OpenTableHead*, WORD index, const BYTE* afterKey, const BYTE* startKey, WORD* count,
+                    BYTE* buffer) {
+  g_lists.afterKeys.emplace_back(afterKey, afterKey + g_lists.size);
+  size_t from = 0;
+  while (from < g_lists.values.size() && g_lists.values[from] != reinterpret_cast<const char*>(afterKey + 1))
+    ++from;
+  return Deliver(index, startKey, from + 1, count, buffer);
+}
+
+// The built-in engine's list entries replaced by the keyed ones while a test runs.
+class FilteredLists : public IndexReaders {
+ protected:
+  void SetUp() override {
+    IndexReaders::SetUp();
+    g_lists = KeyedLists{};
+    entries_ = GetDriverEntryTable(-2);
+    ASSERT_NE(entries_, nullptr);
+    saved_[0] = entries_->entries[kEntryList];
+    saved_[1] = entries_->entries[kEntryListNext];
+    entries_->entries[kEntryList] = reinterpret_cast<DriverProc>(&KeyedList);
+    entries_->entries[kEntryListNext] = reinterpret_cast<DriverProc>(&KeyedListNext);
+  }
+  void TearDown() override {
+    if (entries_) {
+      entries_->entries[kEntryList] = saved_[0];
+      entries_->entries[kEntryListNext] = saved_[1];
+    }
+    IndexReaders::TearDown();
+  }
+  DriverEntryTable* entries_ = nullptr;
+  DriverProc saved_[2] = {};
+};
+
+TEST_F(FilteredLists, AFilterReadsItsOwnIndexUnderTheFilterValue) {
+  OpenNames({"ANN", "BOB", "CAT"});
+  const std::vector<BYTE> filter = Number(20);
+  auto* c = NewValueListCache(MakeFieldId(1, kName), MakeFieldId(1, kQty), filter.data(),
+                              static_cast<WORD>(filter.size()));
+  ASSERT_NE(c, nullptr);
+  state_.valueListCache = c;
+  g_lists.size = static_cast<WORD>(Field(kName).valueSize + 1u);
+  g_lists.keySize = static_cast<WORD>(filter.size());
+  for (int i = 1; i <= 14; ++i) g_lists.values.push_back("F" + std::to_string(10 + i));
+
+  // The filter's own index over QTY and NAME is built before the first read.
+  EXPECT_EQ(ExtendValueListCache(0, 5), 5u);
+  ASSERT_NE(c->filterIndex.indexNumber, 0);
+  EXPECT_EQ(Field(kName).indexRequest.indexNumber, 0);
+  EXPECT_EQ(c->list.count, 10u);
+  // The driver finds the index gone: it is built again and the read repeated, after the last value.
+  g_lists.missingFirst = 1;
+  EXPECT_EQ(ExtendValueListCache(5, 10), 9u);
+  ASSERT_EQ(g_lists.indexes.size(), 3u);
+  for (WORD index : g_lists.indexes) EXPECT_EQ(index, c->filterIndex.indexNumber);
+  for (const auto& key : g_lists.startKeys) EXPECT_EQ(key, filter);
+  ASSERT_EQ(g_lists.afterKeys.size(), 2u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(g_lists.afterKeys[1].data() + 1), "F20");
+  EXPECT_TRUE(c->list.done);
+  EXPECT_EQ(c->list.count, 14u);
+}
+
+TEST_F(FilteredLists, AMissingIndexIsBuiltOncePerRead) {
+  OpenNames({"ANN"});
+  ValueListCache* c = Cache(MakeFieldId(1, kName));
+  ASSERT_NE(c, nullptr);
+  g_lists.size = static_cast<WORD>(Field(kName).valueSize + 1u);
+  g_lists.values = {"A", "B"};
+  // The index stays missing after its build: the read gives up with nothing known.
+  g_lists.missingFirst = 5;
+  EXPECT_EQ(ExtendValueListCache(0, 5), 0u);
+  EXPECT_EQ(g_lists.startKeys.size(), 1u);  // the first read found no index number: built, read once
+  EXPECT_EQ(c->list.count, 0u);
+  EXPECT_FALSE(c->list.done);
 }
 
 }  // namespace
