@@ -37,7 +37,7 @@ class OptionRecords : public FieldsTest {
     TextList* l = AllocTextList(kind, static_cast<WORD>(texts.size()), entry, doc_->pool);
     EXPECT_NE(l, nullptr);
     if (!l) return nullptr;
-    for (WORD i = 0; i < texts.size(); ++i) SetTextListEntry(l, i, texts[i].c_str());
+    for (size_t i = 0; i < texts.size(); ++i) SetTextListEntry(l, static_cast<WORD>(i), texts[i].c_str());
     lists_.push_back(l);
     return l;
   }
