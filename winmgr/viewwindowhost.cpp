@@ -4,6 +4,7 @@
 #include "datamgr/documents/viewwindowhost.h"
 #include "kernel.h"
 #include "resource/findbar.h"
+#include "resource/findspecialcommand.h"
 #include "resource/sortcommand.h"
 #include "resource/viewhost.h"
 #include "user.h"
@@ -44,9 +45,13 @@ LRESULT CALLBACK ViewWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lPa
       LayoutFindBar(window, 0);
       break;
     case WM_COMMAND:
-      // The view's Sort command, the one command the least window answers itself.
+      // The view's Sort and Find Special commands, the ones the least window answers itself.
       if (LOWORD(wParam) == IDM_DEFINE_SORT) {
         RunSortCommand();
+        return 0;
+      }
+      if (LOWORD(wParam) == IDM_FIND_SPECIAL) {
+        RunFindSpecial(TRUE, TRUE, nullptr, nullptr);
         return 0;
       }
       break;
