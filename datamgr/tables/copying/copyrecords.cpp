@@ -10,6 +10,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/fields/dataentry.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/joinedslices.h"
@@ -468,12 +469,11 @@ int PrepareTableFieldOptions(DocumentData* document, WORD tableId) {
     f.marks &= static_cast<WORD>(~(kMarkDefaultSerial | kMarkDefaultChanged));
     DefaultValueHead* option = f.defaultValue;
     if (!option || option->kind != kDefaultSerialNumber || !t->openTable) continue;
-    LONG start = 1;
-    if (option->length >= sizeof start)
-      std::memcpy(&start, reinterpret_cast<BYTE*>(option + 1), sizeof start);
+    SerialNumberData serial{};
+    ReadSerialNumberData(option, &serial);
     DWORD sequence = 0;
-    const SHORT status = CallWriteSequence(t->openTable, &sequence, f.driverFieldNumber, start,
-                                           kSequenceUpper, kSequenceLower, 1, 0);
+    const SHORT status = CallWriteSequence(t->openTable, &sequence, f.driverFieldNumber, serial.start,
+                                           kSequenceUpper, kSequenceLower, serial.increment, 0);
     if (status != kEngineOk && status != kEngineMissingEntry) kept = 0;
   }
   return kept;

@@ -20,6 +20,7 @@
 #include "datamgr/engine/driver.h"
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/fields/dataentry.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordreads.h"
@@ -505,7 +506,7 @@ TEST_F(CopyFiles, ASerialNumberOptionWritesItsSequenceAndTheChangeMarksAreCleare
   MakeSource("db3", 3);
   OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueNumber, 8, 0, "SERIAL"}});
   FieldDescriptor& serial = doc_->tables[1].fields[1];
-  serial.defaultValue = MakeDefault(doc_, kDefaultSerialNumber, 500);
+  serial.defaultValue = MakeSerialNumberOption(doc_->pool, 500, 5);
   serial.marks = kMarkDefaultSerial | kMarkDefaultChanged | kMarkValueChanged;
   ASSERT_EQ(PrepareTableFieldOptions(doc_, 2), 1);
   EXPECT_EQ(serial.marks, kMarkValueChanged);
@@ -517,7 +518,7 @@ TEST_F(CopyFiles, ASerialNumberOptionWritesItsSequenceAndTheChangeMarksAreCleare
   EXPECT_EQ(next, 500);
   EXPECT_EQ(upper, 0x7FFFFFFF);
   EXPECT_EQ(lower, static_cast<LONG>(0x80000001u));
-  EXPECT_EQ(increment, 1);
+  EXPECT_EQ(increment, 5);
 }
 
 // Defaults that write the field's number as text into a text field.
