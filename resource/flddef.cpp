@@ -208,6 +208,17 @@ void SendCurrentPanel(UINT message) {
   SendMessage(g_state->panels[panel], message, 0, 0);
 }
 
+// The current panel's contents go into the working copies before its row is applied, so that what
+// the user mended there (rules that suit a changed type) counts; a row refused after that shows the
+// panel again. Nonzero when both were taken.
+BOOL CommitPanelThenRow(HWND dialog, FieldEditState* edit) {
+  SendCurrentPanel(kPanelCommit);
+  if (!edit->lastCommitSucceeded) return FALSE;
+  if (CommitFieldRow(dialog, edit, 0)) return TRUE;
+  if (g_state->currentPanel != kNoPanel) ShowWindow(g_state->panels[g_state->currentPanel], SW_SHOW);
+  return FALSE;
+}
+
 void ReloadCopies(FieldEditState* edit, DWORD fieldId) {
   FreeFieldEditCopies(edit);
   if (HasField(fieldId)) LoadFieldEditState(edit, fieldId);
@@ -446,7 +457,7 @@ BOOL ChangeRow(HWND dialog, FieldEditState* edit, int column, int row) {
   g_state->previousRow = previous;
   GoTo(row, -1);
   const DWORD newField = RowField();
-  UINT panelMessage = kPanelCommit;
+  UINT panelMessage = 0;  // what the panel is told once the row is taken (0: it was committed with it)
   int newRow = row;
   if (previous >= 0 && previous < RowCount()) {
     GoTo(previous, -1);
@@ -460,7 +471,7 @@ BOOL ChangeRow(HWND dialog, FieldEditState* edit, int column, int row) {
     };
     const DWORD previousField = RowField();
     if (name[0]) {
-      if (!ValidateOptionPanel() || !CommitFieldRow(dialog, edit, 0)) return refuse();
+      if (!ValidateOptionPanel() || !CommitPanelThenRow(dialog, edit)) return refuse();
     } else if (HasField(previousField)) {
       ShowMessage(IDS_FLDDEF_ENTER_NAME, kMessageOk | kMessageIconExclamation);
       return refuse();
@@ -473,7 +484,7 @@ BOOL ChangeRow(HWND dialog, FieldEditState* edit, int column, int row) {
       g_state->flags &= static_cast<WORD>(~(kFdCellEdited | kFdRowModified));
       panelMessage = kPanelDiscard;
     }
-    SendCurrentPanel(panelMessage);
+    if (panelMessage) SendCurrentPanel(panelMessage);
     if (!edit->lastCommitSucceeded) {
       GoTo(previous, g_state->currentColumn);
       SetRequestField(edit, RowField());
@@ -707,14 +718,13 @@ WORD TableWithoutFields(const DocumentData* document) {
 }
 
 void PressOk(HWND dialog, FieldEditState* edit, const FieldDefinitionRequest* request) {
-  if (!ValidateOptionPanel() || !CommitFieldRow(dialog, edit, 0)) {
+  if (!ValidateOptionPanel() || !CommitPanelThenRow(dialog, edit)) {
+    if (!edit->lastCommitSucceeded) return;
     SetFocus(g_state->fieldGrid);
     GoTo(-1, g_state->currentColumn);
     ShowCurrent();
     return;
   }
-  SendCurrentPanel(kPanelCommit);
-  if (!edit->lastCommitSucceeded) return;
   if (const WORD empty = TableWithoutFields(edit->document)) {
     LPCSTR name = GetTableName(edit->document, empty);
     ShowMessage(IDS_FLDDEF_NO_FIELDS, kMessageOk | kMessageIconExclamation, name, name);

@@ -626,6 +626,27 @@ TEST_F(FieldOptionPanels, TheInFieldRuleNeedsAField) {
   });
 }
 
+TEST_F(FieldOptionPanels, RulesMendedAfterATypeChangeAreTakenWhenTheRowIsLeft) {
+  TextList* values = AllocTextList(kTextListValues, 1, 4, doc_->pool);
+  ASSERT_NE(values, nullptr);
+  SetTextListEntry(values, 0, "abc");
+  ValidationRules rules{};
+  rules.valueList = values;
+  GiveRules(kText, rules);
+  FreeTextList(values);
+  Run(kText, [this](HWND d) {
+    ChooseType(d, kTypeIdNumeric);
+    ShowValidation(d);
+    HWND panel = PanelOf(kPanelValidation);
+    ASSERT_TRUE(IsChecked(panel, IDC_RULE_ONE_OF));
+    Click(panel, IDC_RULE_ONE_OF);
+    LeaveRow(d);
+    EXPECT_TRUE(GetShownMessageIds().empty());
+    EXPECT_EQ(Field(copy_, kText)->type, 0);
+    EXPECT_EQ(Field(copy_, kText)->validation, nullptr);
+  });
+}
+
 TEST_F(FieldOptionPanels, RulesThatDoNotSuitTheFieldKeepTheUserOnTheRow) {
   Run(kNumber, [this](HWND d) {
     ShowValidation(d);
