@@ -185,8 +185,9 @@ int HitTestJoinLine(const RECT& r, int slope, POINT at, int tolerance, int mode)
   }
   const LONG x0 = r.left - t;
   const LONG x1 = r.right + t;
-  const LONG y0 = slope == 0 ? r.top - t : r.bottom - t;
-  const LONG y1 = slope == 0 ? r.bottom + t : r.top + t;
+  // The segment runs on past both ends by the tolerance, a rising one from below its bottom left.
+  const LONG y0 = slope == 0 ? r.top - t : r.bottom + t;
+  const LONG y1 = slope == 0 ? r.bottom + t : r.top - t;
   LONG dx = x1 - x0;
   LONG dy = y1 - y0;
   if (dx == 0) dx = 1;
