@@ -272,10 +272,10 @@ WORD StoreMemoText(DWORD fieldId, BYTE* record, const BYTE* target) {
   }
   std::memcpy(to, text, length);
   GlobalUnlock(block);
-  if (!GetRecordServices().StoreMemoFieldValue(fieldId, record, length ? block : nullptr, length))
-    GlobalFree(block);
-  else if (!length)
-    GlobalFree(block);
+  // A blank value clears the memo; the store keeps the block only when it took a text.
+  const int stored =
+      GetRecordServices().StoreMemoFieldValue(fieldId, record, length ? block : nullptr, length);
+  if (!stored || !length) GlobalFree(block);
   return 0;
 }
 

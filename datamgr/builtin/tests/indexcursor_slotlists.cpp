@@ -57,6 +57,7 @@ class SlotListTest : public WriteTest {
     for (int i = 1; i <= kRecords; ++i) keyed.emplace_back(-((i * 37) % 101), static_cast<DWORD>(i));
     std::sort(keyed.begin(), keyed.end());
     std::vector<DWORD> out;
+    out.reserve(keyed.size());
     for (const auto& k : keyed) out.push_back(k.second);
     return out;
   }

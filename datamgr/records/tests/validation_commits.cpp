@@ -188,8 +188,9 @@ TEST_F(FormulaStore, WithoutAPendingEditTheResultIsSavedAtOnce) {
     const char* row;  // record 3 as python3-dbfread reads it afterwards
   } cases[] = {
       {2, "QTY + 5", "N3 35"},
-      {2, "2.6", "N3 3"},  // cut to the field's whole numbers through its text
-      {1, "QTY * 2", "6 3"},
+      {2, "2.6", "N3 3"},    // cut to the field's whole numbers through its text
+      {2, "'41'", "N3 41"},  // a text converted into the number field
+      {1, "QTY * 2", "82 41"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formula);
