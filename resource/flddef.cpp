@@ -357,9 +357,10 @@ void RefillGrid(HWND dialog, FieldEditState* edit) {
   ShowCount(dialog, edit);
 }
 
-// Validates the panel and commits the current row; on failure the column is restored.
+// Validates the panel and commits it and the current row while that row is still the grid's; on
+// failure the column is restored.
 bool CommitBeforeLeaving(HWND dialog, FieldEditState* edit) {
-  if (ValidateOptionPanel() && CommitFieldRow(dialog, edit, 0)) return true;
+  if (ValidateOptionPanel() && CommitPanelThenRow(dialog, edit)) return true;
   GoTo(-1, g_state->currentColumn);
   ShowCurrent();
   return false;

@@ -387,6 +387,22 @@ TEST_F(FieldOptionPanels, ADefaultChosenOnTheEmptyLastRowDoesNotHoldTheUserThere
   });
 }
 
+TEST_F(FieldOptionPanels, AnotherTableChosenTakesTheDefaultForItsOwnField) {
+  Run(kText, [this](HWND d) {
+    Click(PanelOf(kPanelDefaultValue), IDC_DEFAULT_PREVIOUS);
+    HWND tables = GetDlgItem(d, IDC_FLDDEF_TABLES);
+    SendMessage(tables, CB_SETCURSEL, 1, 0);
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(IDC_FLDDEF_TABLES, CBN_SELENDOK), reinterpret_cast<LPARAM>(tables));
+    EXPECT_EQ(GetFieldDefinitionState()->tableId, 2);
+    const DataEntryOption* kept = Field(copy_, kText)->defaultValue;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->kind, kDataEntryPreviousRecord);
+    const TableDescriptor* other = GetTableDescriptor(copy_, 2);
+    for (WORD n = 0; n < other->fieldCount; ++n) EXPECT_EQ(other->fields[n].defaultValue, nullptr) << n;
+    EXPECT_TRUE(IsChecked(PanelOf(kPanelDefaultValue), IDC_DEFAULT_NOTHING)) << "the new row's own default";
+  });
+}
+
 TEST_F(FieldOptionPanels, CancellingTheFormulaDialogWithAnEmptyFormulaGoesBackToTheLastKind) {
   Run(kText, [](HWND d) {
     HWND panel = PanelOf(kPanelDefaultValue);
