@@ -231,6 +231,14 @@ WORD ConvertResult(const FormulaRecordHead* formula, const BYTE* result, const F
     source = ExprValueDesc{EXPR_TEXT, static_cast<WORD>(memoText.size()), 0};
   }
   const bool memo = f->type == EXPR_MEMO;
+  if (memo && source.type == EXPR_TEXT) {
+    // A text goes into a memo as it is, cut to the room a formula's memo result has.
+    const auto* text = reinterpret_cast<const char*>(value);
+    const size_t length = strnlen(text, source.length);
+    std::memcpy(target + 1, text, length < kMemoResultRoom ? length : kMemoResultRoom);
+    target[0] = 0;
+    return 0;
+  }
   const ExprValueDesc goal{memo ? WORD{EXPR_TEXT} : f->type, memo ? kMemoResultRoom : f->length, f->decimals};
   WORD status = 0;
   if (CONVERTVAL(&source, 0, value, &goal, &status, target + 1) != 0 || status != 0) {

@@ -19,6 +19,7 @@
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/fields/validationoptions.h"
 #include "datamgr/records/committing.h"
+#include "datamgr/records/recordservices.h"
 #include "datamgr/records/tests/tablewrites_testing.h"
 #include "datamgr/records/validation.h"
 #include "testing/outsidetools.h"
@@ -158,11 +159,12 @@ class FormulaStore : public writetest::EditedTable {
   void SetUp() override {
     EditedTable::SetUp();
     ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
-    Open(5);
+    OpenTable();
     ASSERT_TRUE(StepTo(3));
     // Its row in use, as a view showing the record keeps it.
     ASSERT_TRUE(AdjustRowUseCount(record_.data(), 1, 1));
   }
+  virtual void OpenTable() { Open(5); }
   FormulaRecord* Formula(const char* text) {
     FormulaRecord* formula = nullptr;
     EXPECT_EQ(CompileFormula(text, doc_, 1, kDocumentReferences, &formula), 0) << text;
@@ -236,6 +238,40 @@ TEST_F(FormulaStore, NothingIsStoredWhileTheLayoutStopsFormulaStores) {
   EXPECT_EQ(Store(2, "99"), 0);
   EXPECT_FALSE(Editing());
   EXPECT_EQ(DbfreadRows(path_)[2], "N3 30");
+}
+
+// The memo store the view windows install, standing in: each text it is handed, the block taken.
+class MemoStore : public RecordServices {
+ public:
+  int StoreMemoFieldValue(DWORD fieldId, BYTE*, HGLOBAL value, DWORD length) override {
+    std::string text;
+    if (value) {
+      text.assign(static_cast<const char*>(GlobalLock(value)), length);
+      GlobalUnlock(value);
+      GlobalFree(value);
+    }
+    stored.emplace_back(fieldId, text);
+    return 1;
+  }
+  std::vector<std::pair<DWORD, std::string>> stored;
+};
+
+// NAME C(8) and NOTES M, records r0, r1, r2.
+class MemoFormulaStore : public FormulaStore {
+ protected:
+  void OpenTable() override { OpenOn(writetest::MakeMemoTable(root_, {"first", "second", "third"}), 0); }
+};
+
+TEST_F(MemoFormulaStore, AMemoFieldTakesTheTextCutTo255Characters) {
+  MemoStore store;
+  RecordServices* previous = SetRecordServices(&store);
+  EXPECT_EQ(Store(2, "Fill('x', 300)"), 0);
+  EXPECT_EQ(Store(2, "NAME"), 0);
+  SetRecordServices(previous);
+  ASSERT_EQ(store.stored.size(), 2u);
+  EXPECT_EQ(store.stored[0].first, MakeFieldId(1, 2));
+  EXPECT_EQ(store.stored[0].second, std::string(255, 'x'));
+  EXPECT_EQ(store.stored[1].second, "r2");
 }
 
 }  // namespace
