@@ -211,11 +211,14 @@ void SendCurrentPanel(UINT message) {
 // The current panel's contents go into the working copies before its row is applied, so that what
 // the user mended there (rules that suit a changed type) counts; a row refused after that shows the
 // panel again. Nonzero when both were taken.
+void ShowCurrentPanelAgain() {
+  if (g_state->currentPanel != kNoPanel) ShowWindow(g_state->panels[g_state->currentPanel], SW_SHOW);
+}
 BOOL CommitPanelThenRow(HWND dialog, FieldEditState* edit) {
   SendCurrentPanel(kPanelCommit);
   if (!edit->lastCommitSucceeded) return FALSE;
   if (CommitFieldRow(dialog, edit, 0)) return TRUE;
-  if (g_state->currentPanel != kNoPanel) ShowWindow(g_state->panels[g_state->currentPanel], SW_SHOW);
+  ShowCurrentPanelAgain();
   return FALSE;
 }
 
@@ -564,13 +567,19 @@ void RowsMoved(HWND dialog, FieldEditState* edit) {
 
 void InsertRow(HWND dialog, FieldEditState* edit) {
   if (!ValidateOptionPanel()) return;
+  // The panel's contents first, as when the row is left.
+  SendCurrentPanel(kPanelCommit);
+  if (!edit->lastCommitSucceeded) return;
   const DWORD field = RowField();
   BOOL applied = TRUE;
   if (!HasField(field))
     applied = AddFieldFromRow(edit, 0);
   else if (g_state->flags & kFdRowModified)
     applied = ChangeFieldFromRow(edit, 0);
-  if (!applied) return;
+  if (!applied) {
+    ShowCurrentPanelAgain();
+    return;
+  }
   SetRequestField(edit, 0);
   FreeFieldEditCopies(edit);
   g_state->typeId = kTypeIdText;

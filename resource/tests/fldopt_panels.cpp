@@ -136,6 +136,16 @@ class FieldOptionPanels : public DialogTest {
     f->validation = MakeValidationOptions(doc_->pool, rules);
     ASSERT_NE(f->validation, nullptr);
   }
+  // A value list of the one text as the field's only rule.
+  void GiveTextList(WORD number, LPCSTR value) {
+    TextList* values = AllocTextList(kTextListValues, 1, static_cast<WORD>(lstrlen(value) + 1), doc_->pool);
+    ASSERT_NE(values, nullptr);
+    SetTextListEntry(values, 0, value);
+    ValidationRules rules{};
+    rules.valueList = values;
+    GiveRules(number, rules);
+    FreeTextList(values);
+  }
   // Runs the dialog on a working copy of the document, on the field's row; the look works it.
   void Run(WORD number, const std::function<void(HWND)>& look) {
     field_ = MakeFieldId(1, number);
@@ -643,13 +653,7 @@ TEST_F(FieldOptionPanels, TheInFieldRuleNeedsAField) {
 }
 
 TEST_F(FieldOptionPanels, RulesMendedAfterATypeChangeAreTakenWhenTheRowIsLeft) {
-  TextList* values = AllocTextList(kTextListValues, 1, 4, doc_->pool);
-  ASSERT_NE(values, nullptr);
-  SetTextListEntry(values, 0, "abc");
-  ValidationRules rules{};
-  rules.valueList = values;
-  GiveRules(kText, rules);
-  FreeTextList(values);
+  GiveTextList(kText, "abc");
   Run(kText, [this](HWND d) {
     ChooseType(d, kTypeIdNumeric);
     ShowValidation(d);
@@ -660,6 +664,22 @@ TEST_F(FieldOptionPanels, RulesMendedAfterATypeChangeAreTakenWhenTheRowIsLeft) {
     EXPECT_TRUE(GetShownMessageIds().empty());
     EXPECT_EQ(Field(copy_, kText)->type, 0);
     EXPECT_EQ(Field(copy_, kText)->validation, nullptr);
+  });
+}
+
+TEST_F(FieldOptionPanels, InsertTakesThePanelsContentsForTheRowItLeaves) {
+  GiveTextList(kText, "abc");
+  Run(kText, [this](HWND d) {
+    ChooseType(d, kTypeIdNumeric);
+    ShowValidation(d);
+    Click(PanelOf(kPanelValidation), IDC_RULE_ONE_OF);
+    Press(d, IDC_FLDDEF_INSERT);
+    EXPECT_TRUE(GetShownMessageIds().empty());
+    EXPECT_EQ(Names(d), "FIELD_1||FIELD_2|FIELD_3|FIELD_4|FIELD_5|");
+    const FieldDescriptor* f = Field(copy_, kText);
+    EXPECT_EQ(f->type, 0);
+    EXPECT_EQ(f->validation, nullptr);
+    EXPECT_TRUE(GetWindowLong(PanelOf(kPanelDefaultValue), GWL_STYLE) & WS_VISIBLE) << "the new row's panel";
   });
 }
 
