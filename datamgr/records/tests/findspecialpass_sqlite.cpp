@@ -34,9 +34,10 @@ constexpr int kCases = 72;
 
 int g_cancelAt = 0;
 int g_steps = 0;
+WORD g_stage = 0;
 const FindProgressHooks kCancellingHooks{
     [](WORD) -> BOOL { return TRUE; },
-    [](DWORD, WORD) {},
+    [](DWORD, WORD stage) { g_stage = stage; },
     []() -> WORD { return ++g_steps == g_cancelAt ? 1 : 0; },
     []() {},
 };
@@ -302,7 +303,7 @@ TEST_F(FindSpecialAgainstSqlite, KeysOfAnotherTableAreRefused) {
   EXPECT_EQ(Listed(entry), run);
 }
 
-TEST_F(FindSpecialAgainstSqlite, CancelKeepsTheOldList) {
+TEST_F(FindSpecialAgainstSqlite, CancelInItsProgressStageKeepsTheOldList) {
   SetFindProgressHooks(&kCancellingHooks);
   g_steps = 0;
   g_cancelAt = 3;
@@ -311,6 +312,7 @@ TEST_F(FindSpecialAgainstSqlite, CancelKeepsTheOldList) {
   ASSERT_NE(entry, nullptr);
   const HGLOBAL old = entry->recordList;
   EXPECT_EQ(RunFindSpecialStep(step_), kFindSpecialCancelled);
+  EXPECT_EQ(g_stage, kStageFindingDuplicates);
   EXPECT_EQ(entry->recordList, old);
   EXPECT_EQ(Listed(entry), run);
 }
