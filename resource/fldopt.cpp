@@ -322,12 +322,11 @@ void LoadDefaultValuePanel(HWND panel, OptionPanelState* state, const FieldDefin
   int button = ButtonOfKind(kind);
   bool unsuited = false;
   if (!Enabled(panel, button)) {
-    // The option no longer suits the field: the working copy goes, so that the row drops it.
+    // The option no longer suits the field: the working copy shows what the panel does.
     button = IDC_DEFAULT_NOTHING;
     unsuited = true;
     FreeSubmemChecked(state->edit->defaultValueCopy);
     state->edit->defaultValueCopy = nullptr;
-    state->edit->optionsEdited = 1;  // the row takes the copies as they are now, not the field's again
   }
   ChooseKind(panel, state, button);
   state->changes = unsuited ? 1 : 0;
