@@ -281,40 +281,41 @@ void OnCancel(HWND dialog, JoinDialogRequest* r) {
 }
 
 void Layout(HWND dialog, int width, int height) {
-  RECT units{0, 0, 4, 8};
-  MapDialogRect(dialog, &units);
-  const int u = std::max<int>(units.right / 4, 1);
-  const int v = std::max<int>(units.bottom / 8, 1);
+  // Dialog units of a quarter and an eighth of the base units, kept exact rather than rounded once.
+  RECT base{0, 0, 4, 8};
+  MapDialogRect(dialog, &base);
+  auto u = [&base](int n) { return n * base.right / 4; };
+  auto v = [&base](int n) { return n * base.bottom / 8; };
   RECT open{};
   GetWindowRect(GetDlgItem(dialog, IDC_JOIN_OPEN), &open);
   const int w = open.right - open.left;
   const int h = open.bottom - open.top;
-  const int x = width - 11 * u - w;
+  const int x = width - u(11) - w;
   const struct {
     int id, y;
-  } buttons[] = {{IDOK, 3 * v},
-                 {IDCANCEL, 5 * v + h},
-                 {IDC_JOIN_OPEN, 9 * v + 2 * h},
-                 {IDC_JOIN_CLOSE, 11 * v + 3 * h},
-                 {IDC_JOIN_ALIAS, 13 * v + 4 * h},
-                 {IDC_JOIN_JOIN, 17 * v + 5 * h},
-                 {IDC_JOIN_UNJOIN, 19 * v + 6 * h},
-                 {IDC_JOIN_OPTIONS, 21 * v + 7 * h},
-                 {IDC_JOIN_PRINT, 25 * v + 8 * h}};
+  } buttons[] = {{IDOK, v(3)},
+                 {IDCANCEL, v(5) + h},
+                 {IDC_JOIN_OPEN, v(9) + 2 * h},
+                 {IDC_JOIN_CLOSE, v(11) + 3 * h},
+                 {IDC_JOIN_ALIAS, v(13) + 4 * h},
+                 {IDC_JOIN_JOIN, v(17) + 5 * h},
+                 {IDC_JOIN_UNJOIN, v(19) + 6 * h},
+                 {IDC_JOIN_OPTIONS, v(21) + 7 * h},
+                 {IDC_JOIN_PRINT, v(25) + 8 * h}};
   for (const auto& b : buttons) MoveWindow(GetDlgItem(dialog, b.id), x, b.y, w, h, TRUE);
-  const int inner = width - 72 * u;
-  MoveWindow(Canvas(dialog), 6 * u, 3 * v, inner, height - 25 * v, TRUE);
-  MoveWindow(GetDlgItem(dialog, IDC_JOIN_FILE_FRAME), 6 * u, height - 21 * v, inner, 8 * v + 2, TRUE);
-  MoveWindow(GetDlgItem(dialog, IDC_JOIN_FILE), 6 * u + 1, height - 21 * v + 1, inner - 2, 8 * v, TRUE);
+  const int inner = width - u(72);
+  MoveWindow(Canvas(dialog), u(6), v(3), inner, height - v(25), TRUE);
+  MoveWindow(GetDlgItem(dialog, IDC_JOIN_FILE_FRAME), u(6), height - v(21), inner, v(8) + 2, TRUE);
+  MoveWindow(GetDlgItem(dialog, IDC_JOIN_FILE), u(6) + 1, height - v(21) + 1, inner - 2, v(8), TRUE);
   const struct {
     int frame, text, x, w;
-  } boxes[] = {{IDC_JOIN_FIELD_FRAME, IDC_JOIN_FIELD, 6 * u, 80 * u},
-               {IDC_JOIN_TYPE_FRAME, IDC_JOIN_TYPE, 90 * u, 60 * u},
-               {IDC_JOIN_WIDTH_FRAME, IDC_JOIN_WIDTH, 154 * u, 40 * u}};
-  const int y = height - 11 * v + 1;
+  } boxes[] = {{IDC_JOIN_FIELD_FRAME, IDC_JOIN_FIELD, u(6), u(80)},
+               {IDC_JOIN_TYPE_FRAME, IDC_JOIN_TYPE, u(90), u(60)},
+               {IDC_JOIN_WIDTH_FRAME, IDC_JOIN_WIDTH, u(154), u(40)}};
+  const int y = height - v(11) + 1;
   for (const auto& b : boxes) {
-    MoveWindow(GetDlgItem(dialog, b.frame), b.x, y, b.w, 8 * v + 2, TRUE);
-    MoveWindow(GetDlgItem(dialog, b.text), b.x + 1, y + 1, b.w - 2, 8 * v, TRUE);
+    MoveWindow(GetDlgItem(dialog, b.frame), b.x, y, b.w, v(8) + 2, TRUE);
+    MoveWindow(GetDlgItem(dialog, b.text), b.x + 1, y + 1, b.w - 2, v(8), TRUE);
   }
   for (int id : {IDC_JOIN_FILE, IDC_JOIN_FIELD, IDC_JOIN_TYPE, IDC_JOIN_WIDTH})
     InvalidateRect(GetDlgItem(dialog, id), nullptr, TRUE);

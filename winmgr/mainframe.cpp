@@ -24,6 +24,7 @@
 #include "winmgr/frameprograms.h"
 #include "winmgr/helpsplash.h"
 #include "winmgr/iconbars.h"
+#include "winmgr/joincommand.h"
 #include "winmgr/menu_ids.h"
 #include "winmgr/msgloop.h"
 #include "winmgr/openfiles.h"
@@ -292,6 +293,7 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (id == IDM_PREFERENCES) return RunPreferences();
   if (id == IDM_FILE_INFO) return RunFileInfoDialog(frame);
   if (id == IDM_FIELD_DEFINITION) return static_cast<LRESULT>(RunFieldDefinitionCommand(0, 0, 0));
+  if (id == IDM_JOIN) return RunJoinDialog();
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
     return SendMessage(ActiveViewWindow, WM_COMMAND, wParam, lParam);
   return CallDefaultWindowProc(3, frame, WM_COMMAND, wParam, lParam, MDIClientWindow, nullptr);

@@ -31,6 +31,7 @@
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/tabbox.h"
 #include "resource/tests/flddef_testing.h"
+#include "resource/tests/pdfprint_testing.h"
 #include "testing/outsidetools.h"
 #include "utils/memory.h"
 #include "utils/message.h"
@@ -683,44 +684,23 @@ TEST_F(FieldDefinitionDialog, APictureOfTheDialogWithItsOptions) {
   });
 }
 
-bool HavePdfToText() {
-  return access("/usr/bin/pdftotext", X_OK) == 0;
-}
-
 std::string g_pdf;
 
 // The least print: the window printed on a page of a PDF file.
 BOOL PrintToPdf(HWND window, WORD flags) {
   EXPECT_EQ(flags, kFieldDefinitionPrintFlags);
-  HDC dc = CreateDC("PDF", nullptr, g_pdf.c_str(), nullptr);
-  if (!dc) return FALSE;
-  DOCINFO info{};
-  info.cbSize = sizeof info;
-  info.lpszOutput = g_pdf.c_str();
-  BOOL printed = StartDoc(dc, &info) > 0 && StartPage(dc) > 0;
-  printed = printed && SendMessage(window, kPrintYourself, reinterpret_cast<WPARAM>(dc), 0) != 0;
-  EndPage(dc);
-  EndDoc(dc);
-  DeleteDC(dc);
-  return printed;
+  return pdftest::PrintWindowToPdf(window, g_pdf);
 }
 
 TEST_F(FieldDefinitionDialog, PrintWritesTheFieldNamesToAPdfFile) {
-  VELQ_REQUIRE_TOOL(HavePdfToText(), "pdftotext (poppler-utils)");
+  VELQ_REQUIRE_TOOL(pdftest::HavePdfToText(), "pdftotext (poppler-utils)");
   g_pdf = (folder_.root / "fields.pdf").string();
   FieldDefinitionServices services;
   services.printView = PrintToPdf;
   SetFieldDefinitionServices(&services);
   Run([](HWND d) { Press(d, IDC_FLDDEF_PRINT); });
   ASSERT_TRUE(std::filesystem::exists(g_pdf));
-  const std::string text = folder_.root / "fields.txt";
-  ASSERT_EQ(std::system(("/usr/bin/pdftotext -layout " + g_pdf + " " + text).c_str()), 0);
-  FILE* file = std::fopen(text.c_str(), "r");
-  ASSERT_NE(file, nullptr);
-  std::string shown;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, file)) shown += buffer;
-  std::fclose(file);
+  const std::string shown = pdftest::PdfText(g_pdf);
   for (const char* name : {"Field Name", "FIELD_1", "FIELD_2", "FIELD_3", "Numeric", "Text", "Date"})
     EXPECT_NE(shown.find(name), std::string::npos) << name << " in:\n" << shown;
 }

@@ -17,9 +17,12 @@
 #include "datamgr/fields/joinworking.h"
 #include "kernel.h"
 #include "resource/documentaccess.h"
+#include "resource/flddef.h"
 #include "resource/framework/messagedialog.h"
 #include "resource/joincanvas.h"
+#include "resource/tests/pdfprint_testing.h"
 #include "storage.h"
+#include "testing/outsidetools.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
@@ -344,6 +347,39 @@ TEST_F(JoinDialog, CloseQuestionsFollowTheViewsTouched) {
     ShowMessageAnswer(kAnswerNo);
     EXPECT_EQ(ConfirmCloseJoinTable(nullptr, doc_, 3), 0);
   }
+}
+
+std::string g_pdf;
+
+TEST_F(JoinDialog, PrintShowsEveryTableAndItsFields) {
+  VELQ_REQUIRE_TOOL(pdftest::HavePdfToText(), "pdftotext (poppler-utils)");
+  g_pdf = "/tmp/velq-joindlg-" + std::to_string(getpid()) + ".pdf";
+  Join(1, 2, {{1, 1}});
+  Join(2, 3, {{2, 2}});
+  Open();
+  FieldDefinitionServices services;
+  services.printView = [](HWND window, WORD flags) {
+    EXPECT_EQ(flags, kJoinPrintFlags);
+    return pdftest::PrintWindowToPdf(window, g_pdf);
+  };
+  SetFieldDefinitionServices(&services);
+  Command(IDC_JOIN_PRINT);
+  SetFieldDefinitionServices(nullptr);
+  const std::string shown = pdftest::PdfText(g_pdf);
+  std::remove(g_pdf.c_str());
+  for (const char* text : {"T1", "T2", "T3", "FIELD_1", "FIELD_2", "FIELD_3"})
+    EXPECT_NE(shown.find(text), std::string::npos) << text << " in:\n" << shown;
+}
+
+// A picture of the dialog for a person to look at.
+TEST_F(JoinDialog, APictureOfTheDialog) {
+  Join(1, 2, {{1, 1}, {2, 2}});
+  Join(2, 3, {{3, 1}});
+  Open();
+  UserPumpUntilIdle();
+  const char* dir = std::getenv("VELQ_SCREENSHOT_DIR");
+  const std::string path = std::string(dir != nullptr ? dir : "/tmp") + "/velq-join.png";
+  EXPECT_TRUE(UserSaveWindowPNG(dialog_, path.c_str()));
 }
 
 }  // namespace
