@@ -1,6 +1,7 @@
 // Temporary index files and record-list files.
 #include "datamgr/builtin/tempindex.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -117,15 +118,32 @@ HGLOBAL GetCurrentRecordList() {
   return g_currentList;
 }
 
+SHORT WritePendingListItems(EngineRecordList* list) {
+  if (list->pendingItems == 0) return kEngineOk;
+  const std::uint64_t first = std::uint64_t{list->count - list->pendingItems} * list->itemLength;
+  const LONG bytes = static_cast<LONG>(DWORD{list->pendingItems} * list->itemLength);
+  if (list->file < 0 || first > 0x7FFFFFFF ||
+      _llseek(list->file, static_cast<LONG>(first), FILE_BEGIN) != static_cast<LONG>(first) ||
+      _hwrite(list->file, list->pending, bytes) != bytes)
+    return kTempFileWriteFailed;
+  list->pendingItems = 0;
+  return kEngineOk;
+}
+
 SHORT SelectEngineRecordList(HGLOBAL list) {
   if (list == nullptr) return kNoCurrentRecordList;
   if (g_selector == nullptr) {
     g_currentList = list;
-    return kEngineOk;
+  } else {
+    SHORT status = g_selector(list);
+    if (status != kEngineOk) return status;
+    if (g_currentList != list) return kNoCurrentRecordList;
   }
-  SHORT status = g_selector(list);
-  if (status != kEngineOk) return status;
-  return g_currentList == list ? kEngineOk : kNoCurrentRecordList;
+  auto* record = static_cast<EngineRecordList*>(GlobalLock(list));
+  if (record == nullptr) return kNoCurrentRecordList;
+  const SHORT status = WritePendingListItems(record);
+  GlobalUnlock(list);
+  return status;
 }
 
 SHORT CloseEngineWorkFile(HGLOBAL list, WORD /*unused*/) {
@@ -138,6 +156,11 @@ SHORT CloseEngineWorkFile(HGLOBAL list, WORD /*unused*/) {
     OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
     if (s->lastUse != 0 && s->kind == kSlotRecordList && s->memoryHandle == list)
       std::memset(s, 0, sizeof *s);
+  }
+  if (record->pending != nullptr) {
+    FreeGlobalBlock(record->pending);
+    record->pending = nullptr;
+    record->pendingItems = 0;
   }
   if (record->memory != nullptr) {
     FreeGlobalBlock(record->memory);

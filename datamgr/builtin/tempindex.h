@@ -76,6 +76,10 @@ struct EngineRecordList {
   WORD unique;  // of the "VLQ" temporary file
   HFILE file;   // open handle of that file, HFILE_ERROR while closed
   WORD recordLength;
+  // Items appended to a file-backed list and not written yet (counted in count), a block of
+  // AllocGlobalBlock or null: written before the list's file is read, written item by item or closed.
+  BYTE* pending;
+  WORD pendingItems;
 };
 
 // The ANSI name of a temporary file from its prefix and unique number, in the temporary folder. With
@@ -88,11 +92,15 @@ UINT MakeTempFileName(LPCSTR prefix, UINT unique, LPSTR name);
 using RecordListSelector = SHORT (*)(HGLOBAL list);
 void SetRecordListSelector(RecordListSelector selector);
 
+// Writes the list's gathered appends to its open file: 0, or kTempFileWriteFailed with them kept.
+SHORT WritePendingListItems(EngineRecordList* list);
+
 // The current record list, which item reads and writes use; null for none.
 void SetCurrentRecordList(HGLOBAL list);
 HGLOBAL GetCurrentRecordList();
-// Makes the list current through the installed selector (without one the list simply becomes current):
-// 0, the selector's status, or kNoCurrentRecordList when no list ended up current.
+// Makes the list current through the installed selector (without one the list simply becomes current)
+// and writes its gathered appends, for whoever selects a list reads or writes its file: 0, the
+// selector's status, kTempFileWriteFailed, or kNoCurrentRecordList when no list ended up current.
 SHORT SelectEngineRecordList(HGLOBAL list);
 
 // Closes the record list (its global handle): clears its entry in the table of open files, frees its

@@ -1,6 +1,7 @@
 // Record lists, temporary sort indexes and the collection buffer.
 #include "datamgr/records/recordlists.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -49,6 +50,19 @@ void CloseAndDelete(HFILE* file, const TempFilePath& path) {
   if (path.fullPath[0] != 0) DosDelete(path.fullPath);
 }
 
+// Appends to a list's file are gathered in a block of about this size and written together.
+constexpr DWORD kPendingBytes = 32768;
+
+WORD PendingCapacity(const EngineRecordList& e) {
+  return static_cast<WORD>(std::clamp<DWORD>(kPendingBytes / std::max<WORD>(e.itemLength, 1), 1, 0xFFFF));
+}
+
+void FreePendingItems(EngineRecordList& e) {
+  if (e.pending != nullptr) FreeGlobalBlock(e.pending);
+  e.pending = nullptr;
+  e.pendingItems = 0;
+}
+
 // Enters the list's open file in the table of open files as a record-list file: 0 or the slot's error.
 SHORT EnterListFile(HGLOBAL handle, RecordList* list) {
   const SHORT slot = AllocFileSlot();
@@ -78,6 +92,7 @@ void DiscardNewList(HGLOBAL handle, RecordList* list) {
   if (slot >= 0) std::memset(GetFileSlot(slot), 0, sizeof(OpenFileSlot));
   CloseAndDelete(&list->engine.file, list->filePath);
   if (list->engine.memory != nullptr) FreeGlobalBlock(list->engine.memory);
+  FreePendingItems(list->engine);
   if (GetCurrentRecordList() == handle) SetCurrentRecordList(nullptr);
   UnlockAndFreeGlobal(handle);
 }
@@ -86,7 +101,8 @@ void DiscardNewList(HGLOBAL handle, RecordList* list) {
 SHORT CloseListFile(void* /*owner*/, HGLOBAL handle) {
   auto* list = static_cast<RecordList*>(GlobalLock(handle));
   if (list == nullptr) return kRecordListCloseFailed;
-  if (list->engine.file >= 0 && _lclose(list->engine.file) != 0) {
+  if (WritePendingListItems(&list->engine) != kEngineOk ||
+      (list->engine.file >= 0 && _lclose(list->engine.file) != 0)) {
     GlobalUnlock(handle);
     return kRecordListCloseFailed;
   }
@@ -278,13 +294,31 @@ SHORT AppendRecordListItem(HGLOBAL handle, DWORD* n, const BYTE* record) {
     }
   }
   EngineRecordList& f = list->engine;
-  if (!SeekTo(f.file, std::uint64_t{f.count} * f.itemLength) || !WriteBytes(f.file, record, f.recordLength)) {
-    GlobalUnlock(handle);
-    return kTempFileWriteFailed;
+  const WORD capacity = PendingCapacity(f);
+  if (f.pending == nullptr && capacity > 1)
+    f.pending = static_cast<BYTE*>(AllocGlobalBlock(DWORD{capacity} * f.itemLength));
+  if (f.pending == nullptr) {
+    // Without a block to gather in, the item goes to the file at once.
+    if (!SeekTo(f.file, std::uint64_t{f.count} * f.itemLength) ||
+        !WriteBytes(f.file, record, f.recordLength)) {
+      GlobalUnlock(handle);
+      return kTempFileWriteFailed;
+    }
+  } else {
+    BYTE* item = f.pending + std::size_t{f.pendingItems} * f.itemLength;
+    std::memcpy(item, record, f.recordLength);
+    std::memset(item + f.recordLength, 0, f.itemLength - f.recordLength);
+    ++f.pendingItems;
   }
   *n = ++f.count;
+  status = f.pendingItems >= capacity ? WritePendingListItems(&f) : kEngineOk;
+  if (status != kEngineOk) {
+    // The item is not in the list: the others gathered stay for the next attempt.
+    --f.pendingItems;
+    --f.count;
+  }
   GlobalUnlock(handle);
-  return kEngineOk;
+  return status;
 }
 
 SHORT SortIntoTempIndex(RecordProducer producer, void* argument, WORD keyLength, WORD recordLength,

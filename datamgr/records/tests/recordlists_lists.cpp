@@ -1,6 +1,6 @@
-// Record lists: the empty list, a memory list that moves to its file, collected lists, lists whose
-// files the engine closes to make room or that vanish behind their back, failed sorts that leave
-// nothing, and the freeing of a record set with everything its entries own.
+// Record lists: the empty list, a memory list that moves to its file, appends gathered for the file,
+// collected lists, lists whose files the engine closes to make room or that vanish behind their back,
+// failed sorts that leave nothing, and the freeing of a record set with everything its entries own.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -207,6 +207,51 @@ TEST_F(ListTest, TwoListsShareTheLastSlotOfTheTableOfOpenFiles) {
   EXPECT_EQ(CloseEngineWorkFile(a, 1), 0);
   EXPECT_EQ(CloseEngineWorkFile(b, 1), 0);
   EXPECT_EQ(ListFiles(), 0);
+}
+
+// Appends to a list's file are gathered and written together: each item reads back at once, the
+// file may be closed with items gathered, and the whole list reads back in order.
+TEST_F(ListTest, GatheredAppendsReadBackAtOnceAndOutliveTheFilesClose) {
+  HGLOBAL list = SortedList(3, 40, 1);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::vector<BYTE>> items;
+  for (DWORD i = 0; i < 3; ++i) items.push_back(Bytes(40, 1 + i));
+  for (DWORD i = 0; i < 2500; ++i) {
+    items.push_back(Bytes(40, 1000 + i));
+    DWORD n = 0;
+    ASSERT_EQ(AppendRecordListItem(list, &n, items.back().data()), 0);
+    ASSERT_EQ(n, items.size());
+    if (i % 97 == 0) {
+      std::vector<BYTE> got(40);
+      ASSERT_EQ(ReadRecordListItem(list, n, got.data()), 0) << i;
+      EXPECT_EQ(got, items.back()) << i;
+    }
+    if (i % 500 == 250) {
+      ASSERT_EQ(CloseAllFileSlots(), 0);
+    }
+  }
+  EXPECT_EQ(ReadAll(list), items);
+  EXPECT_EQ(CloseEngineWorkFile(list, 1), 0);
+  EXPECT_EQ(ListFiles(), 0);
+}
+
+// A write of gathered items that fails is reported by the read that needed it; the items stay
+// gathered and the next read writes them.
+TEST_F(ListTest, AFailedWriteOfGatheredItemsIsReportedAndTriedAgain) {
+  HGLOBAL list = SortedList(2, 24, 1);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::vector<BYTE>> items = {Bytes(24, 1), Bytes(24, 2)};
+  for (DWORD i = 0; i < 5; ++i) {
+    items.push_back(Bytes(24, 50 + i));
+    DWORD n = 0;
+    ASSERT_EQ(AppendRecordListItem(list, &n, items.back().data()), 0);
+  }
+  std::vector<BYTE> got(24);
+  SetFileFault(1, false);
+  EXPECT_EQ(ReadRecordListItem(list, 7, got.data()), kTempFileWriteFailed);
+  SetFileFault(0, false);
+  EXPECT_EQ(ReadAll(list), items);
+  EXPECT_EQ(CloseEngineWorkFile(list, 1), 0);
 }
 
 // A file that went while the engine had it closed, or was cut short: errors, and the list still goes.
