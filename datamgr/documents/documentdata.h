@@ -108,15 +108,14 @@ inline constexpr WORD kTextListHeadSize = 5;
 
 // The first block of a calculated field's summary definition chain, and the reference a variable
 // holds: a view by its 1-based position (0: summarised over a joined table, named by the second word;
-// else the second word is the panel number) and a panel object by its id. view is the view's handle
-// once resolved, else null; panels the view's panel table once resolved, else null.
+// else the second word is the panel number) and the view's panel table by its object id. view is the
+// view's handle once resolved, else null.
 struct SummaryDefinition {
   void* next;  // the chain's link
   WORD viewNumber;
   WORD second;
   DWORD objectId;
   HANDLE view;
-  void* panels;
 };
 
 // Field types whose values are held outside the record (a 32-bit reference in the value slot).

@@ -115,7 +115,7 @@ class JoinSummaries : public JoinedTables {
     ASSERT_EQ(CompileFormula(text, doc_, 0, kDocumentReferences, &f.formula), 0) << text;
     ASSERT_NE(f.formula->summarySize, 0) << text;
     f.formula->flags |= kFormulaSummaries | kFormulaSimpleSummaries;
-    summaries_[index] = SummaryDefinition{nullptr, 0, table, 0, nullptr, nullptr};
+    summaries_[index] = SummaryDefinition{nullptr, 0, table, 0, nullptr};
     f.blockChain = &summaries_[index];
   }
 
