@@ -194,7 +194,7 @@ int HitTestJoinLine(const RECT& r, int slope, POINT at, int tolerance, int mode)
   if (dy == 0) dy = 1;
   const LONG px = x - x0;
   const LONG py = y - y0;
-  if (mode == 0 && std::labs(dx) <= 3 * t) return 1;
+  if (mode == 0 && std::abs(dx) <= 3 * t) return 1;
   const LONG e1 = (px * dy + dx / 2) / dx - py;
   if (mode != 0) {
     if (mode > 0) return e1 > t ? 1 : 0;

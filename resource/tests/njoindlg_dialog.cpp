@@ -67,6 +67,7 @@ class JoinDialog : public ::testing::Test {
   }
   void Join(WORD a, WORD b, const std::vector<std::pair<WORD, WORD>>& fields) {
     std::vector<std::pair<DWORD, DWORD>> pairs;
+    pairs.reserve(fields.size());
     for (const auto& [fa, fb] : fields) pairs.emplace_back(MakeFieldId(a, fa), MakeFieldId(b, fb));
     ASSERT_NE(vlqtest::AddJoin(doc_, a, b, pairs, kJoinInsert, kJoinInsert), nullptr);
   }
