@@ -13,6 +13,7 @@
 #include "datamgr/fields/dataentry.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/fielddefaults.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordset.h"
@@ -94,6 +95,14 @@ void ReportAddFailure(DocumentData* document, WORD tableId, SHORT status, UINT m
   error.tableId = tableId;
   PaintingSuspended painting;
   ReportError(&error);
+}
+
+// Says why a record could not be built (an answer of BuildMappedRecord other than 1).
+void ReportBuildFailure(int built, DocumentData* document, WORD tableId) {
+  if (built == kMappedDefaultFailed)
+    ReportAddFailure(document, tableId, LastFieldDefaultStatus(), IDS_RECORD_ADD_FAILED);
+  else
+    ShowMemoryMessage(kMemoryMessageFailed);
 }
 
 int MarkNotRead(WORD tableId, WORD, void* data) {
@@ -343,9 +352,10 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
     }
     const RowsInUse rows(records.current, c, !reader.Whole());
     BOOL changed = TRUE;
-    if (!BuildMappedRecord(records.current, plan.value, plans.valueCount, TRUE, c, a, b, sourceImage, image,
-                           &changed)) {
-      ShowMemoryMessage(kMemoryMessageFailed);
+    const int built = BuildMappedRecord(records.current, plan.value, plans.valueCount, TRUE, c, a, b,
+                                        sourceImage, image, &changed);
+    if (built != 1) {
+      ReportBuildFailure(built, a, b);
       reported = true;
       result = 0;
       break;
@@ -428,9 +438,10 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
       continue;
     }
     if (plans.lateCount == 0) continue;
-    if (!BuildMappedRecord(records.current, plan.late, plans.lateCount, TRUE, c, a, b, sourceImage, image,
-                           &changed)) {
-      ShowMemoryMessage(kMemoryMessageFailed);
+    const int lateBuilt = BuildMappedRecord(records.current, plan.late, plans.lateCount, TRUE, c, a, b,
+                                            sourceImage, image, &changed);
+    if (lateBuilt != 1) {
+      ReportBuildFailure(lateBuilt, a, b);
       reported = true;
       result = 0;
       break;

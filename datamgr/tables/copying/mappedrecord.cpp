@@ -7,6 +7,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/records/entering.h"
+#include "datamgr/records/fielddefaults.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordcache.h"
@@ -172,14 +173,15 @@ class DefaultsRecord {
   DefaultsRecord& operator=(const DefaultsRecord&) = delete;
 
   // Applies the entry's default to the image (a new record's, or a changed one's modification
-  // defaults): false when the temporary record cannot be had.
-  bool Apply(const FieldMapEntry& e, BYTE* image, BOOL newRecord, BOOL changed) {
-    if (!newRecord && !changed) return true;
-    if (!record_ && !(record_ = AllocEmptyRecord(document_, 0))) return false;
+  // defaults): 1; 0 when the temporary record cannot be had; kMappedDefaultFailed when the driver
+  // could not give a serial number.
+  int Apply(const FieldMapEntry& e, BYTE* image, BOOL newRecord, BOOL changed) {
+    if (!newRecord && !changed) return 1;
+    if (!record_ && !(record_ = AllocEmptyRecord(document_, 0))) return 0;
     CurrentDocumentScope current(document_);
     BYTE* slice = GetRecordSlice(record_, document_, table_);
     BYTE* buffer = target_->workRecord ? target_->workRecord : image;
-    if (!slice) return true;
+    if (!slice) return 1;
     std::vector<BYTE> held;
     if (buffer != image) {
       held.assign(buffer, buffer + target_->recordLength);
@@ -189,9 +191,12 @@ class DefaultsRecord {
     buffer[0] = kSlicePresent;
     slice[0] = kSlicePresent;
     std::memcpy(slice + 1, buffer + 1, target_->sliceLength - 1u);
+    int result = 1;
     if (newRecord) {
       MakeBlank(buffer + e.targetOffset, *e.targetField);
-      GetRecordServices().ApplyFieldDefault(target_, e.targetField, buffer, record_);
+      if (GetRecordServices().ApplyFieldDefault(target_, e.targetField, buffer, record_) ==
+          kFieldDefaultSequenceFailed)
+        result = kMappedDefaultFailed;
     } else {
       ReapplyFieldDefault(e.targetField, buffer, record_, nullptr);
     }
@@ -203,7 +208,7 @@ class DefaultsRecord {
       std::memcpy(image, buffer, target_->recordLength);
       std::memcpy(buffer, held.data(), held.size());
     }
-    return true;
+    return result;
   }
 
  private:
@@ -252,7 +257,8 @@ int BuildMappedRecord(BYTE* sourceRecord, const FieldMapEntry* entries, WORD cou
         break;
       }
       case kPlanDefault:
-        if (!defaults.Apply(e, targetImage, newRecord, *changed)) return 0;
+        if (const int applied = defaults.Apply(e, targetImage, newRecord, *changed); applied != 1)
+          return applied;
         break;
       case kPlanMemoPointer: {
         MakeBlank(slot, *e.targetField);

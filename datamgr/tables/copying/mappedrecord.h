@@ -15,8 +15,10 @@ inline constexpr BYTE kImageNotConverted = 2;
 // what the image held (set on entry, everything counts as changed). A new image whose values could not
 // all be converted keeps status kImageNotConverted. Defaults are applied in a temporary composite record
 // of the target document whose target slice is the image: a new record's, or a changed record's
-// modification defaults. 1, or 0 when that record cannot be allocated (the image then lacks its
-// defaults; the caller stops with the low-memory message).
+// modification defaults. 1; 0 when that record cannot be allocated (the image then lacks its
+// defaults; the caller stops with the low-memory message); kMappedDefaultFailed when the table's
+// driver could not give a serial number (the caller reports LastFieldDefaultStatus()).
+inline constexpr int kMappedDefaultFailed = -1;
 int BuildMappedRecord(BYTE* sourceRecord, const FieldMapEntry* entries, WORD count, BOOL newRecord,
                       DocumentData* sourceDocument, DocumentData* targetDocument, WORD targetTable,
                       BYTE* sourceImage, BYTE* targetImage, BOOL* changed);

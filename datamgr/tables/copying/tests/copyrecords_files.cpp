@@ -22,6 +22,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/dataentry.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/fielddefaults.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordservices.h"
@@ -550,6 +551,33 @@ TEST_F(CopyFiles, AnUnmappedFieldWithADefaultGetsItInEveryRecord) {
   const std::vector<std::string> rows = NamesAndNotes(targetPath_);
   ASSERT_EQ(rows.size(), 25u);
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], "n" + std::to_string(i) + "|D2");
+}
+
+// Defaults whose serial number the driver cannot give from the third record on.
+class FailingSerials : public NumberingDefaults {
+ public:
+  WORD ApplyFieldDefault(TableDescriptor* table, FieldDescriptor* field, BYTE* image, BYTE* record) override {
+    if (applied >= 2) return kFieldDefaultSequenceFailed;
+    return NumberingDefaults::ApplyFieldDefault(table, field, image, record);
+  }
+};
+
+// A record whose default the driver cannot give is reported and stops the copy; the records before
+// it stay, none is written without its default.
+TEST_F(CopyFiles, ADefaultTheDriverCannotGiveIsReportedAndStopsTheCopy) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  MakeSource("db3", 6);
+  OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueText, 6, 0, "NOTES"}});
+  FieldDescriptor& notes = doc_->tables[1].fields[1];
+  notes.defaultValue = MakeDefault(doc_, 1, 0);
+  notes.fieldId = MakeFieldId(2, 2);
+  FailingSerials defaults;
+  RecordServices* previous = SetRecordServices(&defaults);
+  EXPECT_EQ(Copy({{1, 1}}), 0);
+  SetRecordServices(previous);
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  CloseTarget();
+  EXPECT_EQ(NamesAndNotes(targetPath_), (std::vector<std::string>{"n0|D2", "n1|D2"}));
 }
 
 TEST_F(CopyFiles, CancelInTheProgressStopsTheCopyKeepingWhatWasCopied) {
