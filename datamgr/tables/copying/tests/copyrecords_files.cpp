@@ -535,17 +535,26 @@ class NumberingDefaults : public RecordServices {
   int applied = 0;
 };
 
-TEST_F(CopyFiles, AnUnmappedFieldWithADefaultGetsItInEveryRecord) {
+// Copies the source's names into a target whose NOTES field, which nothing feeds, has a default.
+class NotesDefaultCopy : public CopyFiles {
+ protected:
+  int CopyWith(int records, RecordServices* defaults) {
+    MakeSource("db3", records);
+    OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueText, 6, 0, "NOTES"}});
+    FieldDescriptor& notes = doc_->tables[1].fields[1];
+    notes.defaultValue = MakeDefault(doc_, 1, 0);
+    notes.fieldId = MakeFieldId(2, 2);
+    RecordServices* previous = SetRecordServices(defaults);
+    const int copied = Copy({{1, 1}});
+    SetRecordServices(previous);
+    return copied;
+  }
+};
+
+TEST_F(NotesDefaultCopy, AnUnmappedFieldWithADefaultGetsItInEveryRecord) {
   VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
-  MakeSource("db3", 25);
-  OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueText, 6, 0, "NOTES"}});
-  FieldDescriptor& notes = doc_->tables[1].fields[1];
-  notes.defaultValue = MakeDefault(doc_, 1, 0);
-  notes.fieldId = MakeFieldId(2, 2);
   NumberingDefaults defaults;
-  RecordServices* previous = SetRecordServices(&defaults);
-  EXPECT_NE(Copy({{1, 1}}), 0);
-  SetRecordServices(previous);
+  EXPECT_NE(CopyWith(25, &defaults), 0);
   EXPECT_EQ(defaults.applied, 25);
   CloseTarget();
   const std::vector<std::string> rows = NamesAndNotes(targetPath_);
@@ -564,17 +573,10 @@ class FailingSerials : public NumberingDefaults {
 
 // A record whose default the driver cannot give is reported and stops the copy; the records before
 // it stay, none is written without its default.
-TEST_F(CopyFiles, ADefaultTheDriverCannotGiveIsReportedAndStopsTheCopy) {
+TEST_F(NotesDefaultCopy, ADefaultTheDriverCannotGiveIsReportedAndStopsTheCopy) {
   VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
-  MakeSource("db3", 6);
-  OpenDocument(kDbase3, kDbase3, {{kValueText, 12, 0, "NAME"}, {kValueText, 6, 0, "NOTES"}});
-  FieldDescriptor& notes = doc_->tables[1].fields[1];
-  notes.defaultValue = MakeDefault(doc_, 1, 0);
-  notes.fieldId = MakeFieldId(2, 2);
   FailingSerials defaults;
-  RecordServices* previous = SetRecordServices(&defaults);
-  EXPECT_EQ(Copy({{1, 1}}), 0);
-  SetRecordServices(previous);
+  EXPECT_EQ(CopyWith(6, &defaults), 0);
   EXPECT_EQ(GetShownMessageCount(), 1);
   CloseTarget();
   EXPECT_EQ(NamesAndNotes(targetPath_), (std::vector<std::string>{"n0|D2", "n1|D2"}));
