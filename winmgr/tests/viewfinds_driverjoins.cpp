@@ -57,14 +57,6 @@ class JoinedQueries : public OrdersAgainstSqlite {
     querymoduletest::UseQueryModule(doc_, table, PathOf(table), queryType_, module);
   }
 
-  std::vector<long> Shown() {
-    std::vector<long> out;
-    for (int more = StepMainRecord(record_.data(), kOrders, kStepFirst); more == 1;
-         more = StepMainRecord(record_.data(), kOrders, kStepNext))
-      out.push_back(RecordNumber(kOrders));
-    return out;
-  }
-
   // Applies the find (the driver refusing joins with refuseJoins) with the keys: the view's records
   // checked against SQLite's.
   void ExpectAsSqlite(const std::vector<Request>& find, const std::string& where,
