@@ -46,5 +46,5 @@
 #define IDD_FIND_BAR2 26397
 
 // Named styles.
-#define IDD_NAMED_STYLES 32692
+#define IDD_NAMED_STYLES 32416
 #define IDD_DEFINE_STYLE 32693

@@ -618,6 +618,8 @@ TEST_F(CatalogueTest, NamedStylesDeleteAsksAndSelectsTheNeighbour) {
         selections.push_back(SendMessage(list, LB_GETCOUNT, 0, 0));
       },
       nullptr, &styles);
+  // Template 32692 belongs to Import Setup.
+  EXPECT_EQ(LOWORD(reinterpret_cast<UINT_PTR>(dialog.m_template)), 32416);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(styles.names, (std::vector<std::string>{"Default", "Title"}));
   EXPECT_EQ(selections, (std::vector<LRESULT>{1, 2}));
