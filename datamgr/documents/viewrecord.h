@@ -51,6 +51,8 @@ inline constexpr WORD kObjectEntryGrowth = 9;
 enum ObjectMessage : WORD {
   kObjectDestroy = 2,  // the object frees its own data
   kObjectInvalidate = 10,
+  kObjectSelectionHandles = 11,  // draws the selection handles on the current view
+  kObjectAttachedField = 17,     // flags kObjectQueryFlag: the field the object shows
   kObjectGetKind = 25,
   kObjectRead = 26,       // parameter: DocumentInput*; answers 0 or a stream status
   kObjectWrite = 27,      // parameter: ArchiveStream* (no buffer: straight to the block); 0 or a status
@@ -64,7 +66,17 @@ enum ObjectMessage : WORD {
   kObjectFollowFields = 70,
   kObjectRenumberCode = 73,
   kObjectConvert = 84,  // parameter: the document version
+  // Display format: parameter the format number, flags kObjectSetFlag | 8 (format on input) or 4096.
+  kObjectSetDisplayFormat = 46,
+  kObjectSetAttributeBits = 96,    // flags kObjectSetFlag | mask << 16; parameter the bits' values
+  kObjectQueryAttributeBits = 97,  // flags kObjectQueryFlag; parameter 0 the bits, 1 the bits that apply
 };
+inline constexpr DWORD kObjectSetFlag = 0x2000;
+inline constexpr DWORD kObjectQueryFlag = 0x4000;
+inline constexpr DWORD kObjectInvalidateFlag = 0x100;
+// Object kinds as message kObjectGetKind answers them.
+inline constexpr WORD kObjectKindGroup = 102;
+inline constexpr WORD kObjectKindEmbeddedGrid = 104;
 inline constexpr DWORD kObjectPrepareFlag = 0x0008;
 inline constexpr DWORD kObjectReleaseFlag = 0x0010;
 inline constexpr DWORD kObjectAskOldMacro = 0x4000;
