@@ -55,7 +55,7 @@ inline constexpr DWORD kOpenFileDialog = 0x3 | (DWORD{0xA000} << 16);
 inline constexpr DWORD kImportDataDialog = 0x3 | (DWORD{0x8200} << 16);
 inline constexpr DWORD kDeleteFileDialog = 0x1 | (DWORD{0x2800} << 16);
 inline constexpr DWORD kTableFileDialog = 0x1 | (DWORD{0x0400} << 16);
-inline constexpr DWORD kSortDatabaseDialog = 0x1 | (DWORD{0x8008} << 16);
+inline constexpr DWORD kJoinTableDialog = 0x1 | (DWORD{0x8008} << 16);
 
 // Fills the filter block (NUL-separated pairs, grown from its size) and the file-type list (grown an
 // entry at a time) for the purposes and options; the document types may be null. Answers the 1-based

@@ -619,11 +619,23 @@ int ArrangeJoinCanvas(HWND canvas) {
   return 0;
 }
 
-BOOL AddJoinCanvasTable(HWND canvas, WORD table) {
+BOOL ReserveJoinCanvasTable(HWND canvas) {
+  CanvasState* s = StateOf(canvas);
+  if (!s || !GrowJoinForest(&s->forest, static_cast<WORD>(s->document->tableCount + 1))) return FALSE;
+  // Only the room: the entries counted stay the document's tables.
+  s->forest.count = static_cast<WORD>(s->document->tableCount + 1);
+  return TRUE;
+}
+
+BOOL AddJoinCanvasTable(HWND canvas, WORD table, BOOL opened) {
   CanvasState* s = StateOf(canvas);
   if (!s || !GrowJoinForest(&s->forest, s->document->tableCount)) return FALSE;
-  AttachJoinNode(s->document, &s->forest, table, 0, 0, s->showCalculated);
-  s->forest.entries[table].flags = 0;
+  if (opened) {
+    AttachJoinNode(s->document, &s->forest, table, 0, 0, s->showCalculated);
+    s->forest.entries[table].flags = 0;
+  } else {
+    s->forest.entries[table].flags = kJoinEntryClosed;
+  }
   return TRUE;
 }
 

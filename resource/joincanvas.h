@@ -54,8 +54,11 @@ HWND GetJoinActiveList(HWND canvas);
 WORD GetJoinSelectedPair(HWND canvas);
 // Makes the missing lists, places them, sets OK's state and the scroll ranges. 0; -1 without a forest.
 int ArrangeJoinCanvas(HWND canvas);
-// Room for a table added to the document (its entry a root with flags 0); FALSE without memory.
-BOOL AddJoinCanvasTable(HWND canvas, WORD table);
+// Room in the forest for one more table than the document has; FALSE without memory.
+BOOL ReserveJoinCanvasTable(HWND canvas);
+// Takes in the table just added to the document (room reserved first): opened, a root with flags 0;
+// otherwise an entry closed from the start, which gets no list. FALSE without memory.
+BOOL AddJoinCanvasTable(HWND canvas, WORD table, BOOL opened);
 // A list's stored position in the canvas (absolute, both 0: none): 0, -1 for no such table.
 int GetJoinListPosition(const DocumentData* document, WORD table, LONG* x, LONG* y);
 int SetJoinListPosition(DocumentData* document, WORD table, LONG x, LONG y);

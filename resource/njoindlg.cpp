@@ -4,12 +4,21 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/docsave.h"
+#include "datamgr/documents/documents.h"
+#include "datamgr/documents/opendialog.h"
+#include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/engine/dbtypes.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/fields/joinworking.h"
 #include "datamgr/fields/renumber.h"
+#include "datamgr/fields/tabledescriptors.h"
+#include "datamgr/fields/tablenames.h"
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "resource/filedialogcheck_ids.h"
+#include "resource/filedialogs.h"
 #include "resource/flddef.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
@@ -198,6 +207,90 @@ void OnClose(HWND dialog, DocumentData* d) {
   ArrangeJoinCanvas(canvas);
   Enable(dialog, IDC_JOIN_CLOSE, false);
   Enable(dialog, IDC_JOIN_ALIAS, false);
+}
+
+// Takes the table the request opened into the document and the canvas as a root opened in this
+// dialog. The request gives its open table up either way.
+void AddOpenedTable(HWND dialog, DocumentData* d, OpenRequest* request) {
+  HWND canvas = Canvas(dialog);
+  const WORD id = AddTableSlot(d);
+  if (!id) {
+    CloseTableFile(request);
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return;
+  }
+  OpenTableHead* opened = request->openTable;
+  ServerConnection* connection = request->connection;
+  request->openTable = nullptr;
+  request->connection = nullptr;
+  // A descriptor that cannot be set up closes its table; the slot stays, closed, until OK or Cancel
+  // takes the tables not open out of the document.
+  const bool ready = InitTableDescriptor(d, id, request->fileName, opened,
+                                         static_cast<WORD>(request->typeIndex), connection, request, 0) != 0;
+  if (!ready) FreeTableDescriptor(&d->tables[id - 1]);
+  AddJoinCanvasTable(canvas, id, ready ? TRUE : FALSE);
+  if (!ready) return;
+  ArrangeJoinCanvas(canvas);
+  SendMessage(canvas, kJoinCanvasSelectJoin, 0, 0);
+}
+
+void OnAlias(HWND dialog, DocumentData* d) {
+  HWND canvas = Canvas(dialog);
+  HWND list = GetJoinActiveList(canvas);
+  const auto t = list ? static_cast<WORD>(GetDlgCtrlID(list)) : WORD{0};
+  const TableDescriptor* table = GetTableDescriptor(d, t);
+  if (!table) return;
+  if (!ReserveJoinCanvasTable(canvas)) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return;
+  }
+  OpenRequest request{};
+  const DWORD flags = (table->openFlags & kTableOpenedReadOnly) ? kResolveReadOnly : 0;
+  const std::string path = GetTableFileName(table);
+  if (ResolveAndOpenFile(path.c_str(), table->typeIndex + 1, table->connection, nullptr, &request, flags) !=
+          0 ||
+      !request.openTable) {
+    CloseTableFile(&request);
+    return;
+  }
+  AddOpenedTable(dialog, d, &request);
+  // The copy's name may have renamed the table it repeats.
+  if (const TableDescriptor* again = GetTableDescriptor(d, t)) SetWindowText(list, again->name);
+}
+
+void OnOpen(HWND dialog, DocumentData* d) {
+  HWND canvas = Canvas(dialog);
+  OpenRequest request{};
+  request.readOnly = (d->openOptions & kDocumentOpenedReadOnly) ? TRUE : FALSE;
+  ServerConnection* connection = nullptr;
+  TextFormatOptions text{};
+  if (!AskOpenDialog(GetDatabaseTypeCount(), GetDatabaseTypeTable(), kJoinTableDialog, &request, &connection,
+                     &text))
+    return;
+  if (!request.openTable) {
+    CloseTableFile(&request);
+    ShowMessage(IDS_ALREADY_USING, kMessageOk | kMessageIconHand, request.fileName);
+    return;
+  }
+  if (const WORD t = FindTableForSource(d, request.fileName, nullptr)) {
+    JoinForest* f = GetJoinCanvasForest(canvas);
+    JoinTableEntry* e = f && t < f->count ? &f->entries[t] : nullptr;
+    if (e && (e->flags & kJoinEntryClosed) && e->list) {
+      e->flags = static_cast<WORD>(e->flags & ~kJoinEntryClosed);
+      ShowWindow(e->list, SW_SHOWNOACTIVATE);
+      ArrangeJoinCanvas(canvas);
+    } else {
+      ShowMessage(IDS_ALREADY_USING, kMessageOk | kMessageIconHand, request.fileName);
+    }
+    CloseTableFile(&request);
+    return;
+  }
+  if (!ReserveJoinCanvasTable(canvas)) {
+    CloseTableFile(&request);
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return;
+  }
+  AddOpenedTable(dialog, d, &request);
 }
 
 void OnPrint(HWND dialog) {
@@ -439,7 +532,11 @@ extern "C" INT_PTR CALLBACK JoinDlgProc(HWND dialog, UINT message, WPARAM wParam
           OnPrint(dialog);
           return TRUE;
         case IDC_JOIN_OPEN:
+          OnOpen(dialog, r->document);
+          CheckOpenTableLimit(Canvas(dialog));
+          return TRUE;
         case IDC_JOIN_ALIAS:
+          OnAlias(dialog, r->document);
           CheckOpenTableLimit(Canvas(dialog));
           return TRUE;
         default:

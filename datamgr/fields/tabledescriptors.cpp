@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/tablenames.h"
+#include "kernel/memory.h"
 #include "utils/memory.h"
+#include "utils/submem.h"
 
 namespace {
 
@@ -74,4 +77,31 @@ int InitTableDescriptor(DocumentData* d, WORD tableId, LPCSTR path, OpenTableHea
   t->connection = nullptr;
   t->openTable = nullptr;
   return 0;
+}
+
+WORD AddTableSlot(DocumentData* d) {
+  if (!d) return 0;
+  const DWORD bytes = (DWORD{d->tableCount} + 1) * sizeof(TableDescriptor);
+  if (bytes > 0xFFFF) return 0;
+  auto* grown =
+      static_cast<TableDescriptor*>(ReallocSubmem(d->tables, static_cast<WORD>(bytes), GMEM_ZEROINIT));
+  if (!grown) return 0;
+  d->tables = grown;
+  const auto id = static_cast<WORD>(d->tableCount + 1);
+  TableDescriptor& t = d->tables[id - 1];
+  std::memset(&t, 0, sizeof t);
+  t.tableId = id;
+  d->tableCount = id;
+  // The matrix is the table count squared: readers index it by the count.
+  if (BuildJoinPathMatrix(d)) return id;
+  DropLastTableSlot(d);
+  return 0;
+}
+
+void DropLastTableSlot(DocumentData* d) {
+  if (!d || d->tableCount == 0) return;
+  FreeTableDescriptor(&d->tables[d->tableCount - 1]);
+  --d->tableCount;
+  // Without memory for it the document has no matrix, which its readers take as no join paths.
+  BuildJoinPathMatrix(d);
 }

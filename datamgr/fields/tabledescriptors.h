@@ -19,3 +19,9 @@ inline constexpr DWORD kOpenRequestNoMemoFile = 0x0006;
 // is then closed, the connection released and the descriptor left without an open table.
 int InitTableDescriptor(DocumentData* document, WORD tableId, LPCSTR path, OpenTableHead* openTable,
                         WORD typeIndex, ServerConnection* connection, const OpenRequest* request, WORD flags);
+
+// Appends an empty descriptor to the document's tables (numbered after the last) and makes the join
+// path matrix again for the larger count: the new table id, 0 without memory (the tables as they were).
+WORD AddTableSlot(DocumentData* document);
+// Takes the last slot out again while nothing refers to it yet (a table that could not be set up).
+void DropLastTableSlot(DocumentData* document);

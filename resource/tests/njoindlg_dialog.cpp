@@ -20,6 +20,7 @@
 #include "resource/flddef.h"
 #include "resource/framework/messagedialog.h"
 #include "resource/joincanvas.h"
+#include "resource/tests/joindialog_testing.h"
 #include "resource/tests/pdfprint_testing.h"
 #include "storage.h"
 #include "testing/outsidetools.h"
@@ -71,17 +72,7 @@ class JoinDialog : public ::testing::Test {
     for (const auto& [fa, fb] : fields) pairs.emplace_back(MakeFieldId(a, fa), MakeFieldId(b, fb));
     ASSERT_NE(vlqtest::AddJoin(doc_, a, b, pairs, kJoinInsert, kJoinInsert), nullptr);
   }
-  void Open() {
-    ASSERT_EQ(BuildJoinPathMatrix(doc_), 1);
-    request_ = JoinDialogRequest{doc_, 1, FALSE, 0};
-    dialog_ = CreateDialogParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_JOIN), nullptr, JoinDlgProc,
-                                reinterpret_cast<LPARAM>(&request_));
-    ASSERT_NE(dialog_, nullptr);
-    ShowWindow(dialog_, SW_SHOW);
-    UserPumpUntilIdle();
-    canvas_ = GetDlgItem(dialog_, IDC_JOIN_CANVAS);
-    ASSERT_NE(canvas_, nullptr);
-  }
+  void Open() { joindialogtest::OpenJoinDialog(doc_, &request_, &dialog_, &canvas_); }
   HWND List(WORD table) { return GetJoinCanvasForest(canvas_)->entries[table].list; }
   const JoinTableEntry& Entry(WORD table) { return GetJoinCanvasForest(canvas_)->entries[table]; }
   void Command(int id) {
