@@ -168,22 +168,26 @@ int RunMessageDialog(UINT id, LPCSTR text, LPCSTR caption, UINT style) {
 struct ChoiceRecord {
   LPCSTR text;
   const LPCSTR* buttons;
+  bool answered = false;
 };
 
+// Only the three buttons close the question: Esc and every other command leave it open, so that
+// nobody skips a record by a stray key.
 INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
-      const auto* record = reinterpret_cast<const ChoiceRecord*>(lParam);
-      CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
+      auto* record = reinterpret_cast<ChoiceRecord*>(lParam);
+      SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
+      CenterWindowOnOwner(dialog, ActiveOwnerWindow(), FALSE);
       SetDlgItemText(dialog, IDC_CHOICE_TEXT, record->text);
       for (int i = 0; i < 3; ++i) SetDlgItemText(dialog, IDC_CHOICE_FIRST_BUTTON + i, record->buttons[i]);
       return TRUE;
     }
     case WM_COMMAND: {
-      int id = LOWORD(wParam);
-      // Esc (and a dialog nobody can answer) takes the last button, by custom the way out.
-      if (id == IDCANCEL) id = IDC_CHOICE_FIRST_BUTTON + 2;
+      const int id = LOWORD(wParam);
       if (id < IDC_CHOICE_FIRST_BUTTON || id > IDC_CHOICE_FIRST_BUTTON + 2) return FALSE;
+      if (auto* record = reinterpret_cast<ChoiceRecord*>(GetWindowLongPtr(dialog, DWLP_USER)))
+        record->answered = true;
       EndDialog(dialog, id - IDC_CHOICE_FIRST_BUTTON + 1);
       return TRUE;
     }
@@ -198,6 +202,9 @@ int RunChoiceDialog(LPCSTR text, const LPCSTR buttons[3]) {
   INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_CHOICE),
                                   ActiveOwnerWindow(), ChoiceDialogProc, reinterpret_cast<LPARAM>(&record));
   SetCursor(previous);
+  if (result == -1) return 0;
+  // Headless with no input left the dialog manager closes it; the last button is the way out.
+  if (!record.answered) return 3;
   return result < 1 || result > 3 ? 0 : static_cast<int>(result);
 }
 

@@ -155,7 +155,9 @@ TEST_F(MessageDialogTest, TheThreeButtonQuestionAnswersOneToThree) {
       {"enter takes the first", {VK_RETURN}, 1},
       {"tab space takes the second", {VK_TAB, VK_SPACE}, 2},
       {"tab tab space takes the third", {VK_TAB, VK_TAB, VK_SPACE}, 3},
-      {"esc takes the last", {VK_ESCAPE}, 3},
+      // Esc leaves the question open: the Enter after it still presses the first button.
+      {"esc does nothing", {VK_ESCAPE, VK_RETURN}, 1},
+      {"esc then tab space takes the second", {VK_ESCAPE, VK_TAB, VK_SPACE}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,6 +183,34 @@ TEST_F(MessageDialogTest, TheThreeButtonQuestionAnswersOneToThree) {
   };
   EXPECT_EQ(ShowChoiceMessage(32772, 32768, 32801, 32800, 17), 2);
   EXPECT_TRUE(looked);
+}
+
+TEST_F(MessageDialogTest, TheThreeButtonQuestionHasItsSizeAndIsCentredOverTheActiveOwner) {
+  RECT dialogRect{}, ownerRect = ScreenRect(owner_);
+  RECT expected{0, 0, 197, 100}, button{}, expectedButton{0, 0, 47, 15};
+  bool stillOpen = false;
+  g_onIdle = [&](HWND dialog) {
+    MapDialogRect(dialog, &expected);
+    MapDialogRect(dialog, &expectedButton);
+    GetClientRect(dialog, &dialogRect);
+    GetClientRect(GetDlgItem(dialog, 103), &button);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    stillOpen = IsWindowVisible(dialog) != FALSE;
+    RECT rc = ScreenRect(dialog);
+    const int dx = (rc.left + rc.right) / 2 - (ownerRect.left + ownerRect.right) / 2;
+    const int dy = (rc.top + rc.bottom) / 2 - (ownerRect.top + ownerRect.bottom) / 2;
+    EXPECT_LE(std::abs(dx), 1);
+    EXPECT_LE(std::abs(dy), 1);
+    SendDlgItemMessage(dialog, 104, BM_CLICK, 0, 0);
+  };
+  EXPECT_EQ(ShowChoiceMessage(32772, 32768, 32801, 32800, 17), 3);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(dialogRect.right, expected.right);
+  EXPECT_EQ(dialogRect.bottom, expected.bottom);
+  // The controls' own rounding of dialog units may differ by a pixel.
+  EXPECT_NEAR(button.right, expectedButton.right, 1);
+  EXPECT_NEAR(button.bottom, expectedButton.bottom, 1);
 }
 
 TEST_F(MessageDialogTest, PictureOfAMessage) {
