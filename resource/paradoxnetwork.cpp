@@ -1,0 +1,5 @@
+#include "resource/paradoxnetwork.h"
+
+int ConnectParadoxNetwork(HWND) {
+  return 0;
+}
