@@ -32,6 +32,7 @@
 #include "resource/documentaccess.h"
 #include "resource/express.h"
 #include "resource/fieldformat.h"
+#include "resource/fieldvaluesource.h"
 #include "resource/filedialogs.h"
 #include "resource/findspecial.h"
 #include "resource/framework/dialogkeys.h"
@@ -255,6 +256,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
   InstallFindSpecialDialog();
+  InstallFieldValueSource();
   InstallTableOptionsPages();
   InstallSaveDialogs();
   // A document's design password is asked through its prompt.

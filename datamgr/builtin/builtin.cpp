@@ -214,13 +214,17 @@ namespace {
 
 // Lists distinct keys of an index in key order, each in a slot of the index's key length, from the
 // first key or from behind the key given.
-SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, WORD* count, BYTE* buffer) {
+SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYTE* startKey, WORD* count,
+               BYTE* buffer) {
   OpenTableRecord* t = Select(table);
   WORD asked = *count;
   *count = 0;
   if (index == 0 || index > t->indexCount || t->indexEntries[index - 1].state == kIndexFree)
     return kNoSuchIndex;
   IndexDescriptor* d = &t->indexEntries[index - 1];
+  // Listing the parts under a start key is not served: whole keys of several parts would not fit
+  // the values the caller made room for.
+  if (startKey != nullptr && d->keyKind == kExpressionKey && d->fieldIndex < 0) return kEngineCannotServe;
   SHORT status = MakeIndexUsable(d, TRUE);
   if (status != kEngineOk) return status;
   DWORD* ref = nullptr;
@@ -250,15 +254,15 @@ SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, WORD* cou
 
 }  // namespace
 
-SHORT BuiltinList(OpenTableHead* table, WORD index, const BYTE* /*startKey*/, WORD* count, BYTE* buffer) {
+SHORT BuiltinList(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer) {
   // A single-field index lists from its first key whatever the start key; keys of several parts
-  // need the formula library and are listed whole.
-  return ListKeys(table, index, nullptr, count, buffer);
+  // need the formula library and are listed whole, without a start key only.
+  return ListKeys(table, index, nullptr, startKey, count, buffer);
 }
 
-SHORT BuiltinListNext(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYTE* /*startKey*/,
+SHORT BuiltinListNext(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYTE* startKey,
                       WORD* count, BYTE* buffer) {
-  return ListKeys(table, index, afterKey, count, buffer);
+  return ListKeys(table, index, afterKey, startKey, count, buffer);
 }
 
 SHORT BuiltinSetTableOptions(OpenTableHead* table, WORD option, WORD value) {

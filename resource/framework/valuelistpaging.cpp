@@ -44,9 +44,10 @@ void SetCurrentText(ValueListBlock* s, const std::string& text) {
 void UpdateOwnScrollBar(HWND hList, const ValueListBlock* s) {
   if (!s->ownScrollBar) return;
   const DWORD total = g_source ? g_source->EstimateCount(s->source) : 0;
-  const DWORD span = total > s->pageSize ? total - s->pageSize : 1;
+  // A list whose values all fit its rows has no position to show (and nothing to divide by).
+  const DWORD position = total > s->pageSize ? s->firstPosition * 100 / (total - s->pageSize) : 0;
   ::SetScrollRange(hList, SB_VERT, 0, 100, FALSE);
-  ::SetScrollPos(hList, SB_VERT, static_cast<int>(std::min<DWORD>(100, s->firstPosition * 100 / span)), TRUE);
+  ::SetScrollPos(hList, SB_VERT, static_cast<int>(std::min<DWORD>(100, position)), TRUE);
 }
 
 void SelectIndex(HWND hList, ValueListBlock* s, int i) {
@@ -129,6 +130,7 @@ BOOL OpenValueListContext(const DWORD source[6]) {
 }
 
 void CloseValueListContext() {
+  if (g_context.open && g_source) g_source->Close(g_context.source);
   g_context = ReadingContext{};
 }
 
@@ -199,8 +201,8 @@ BOOL ScrollValueList(HWND hList, int code, int position) {
   DWORD to = first;
   switch (code) {
     case SB_LINEUP:
-      to = first > 0 ? first - 1 : 0;
-      break;
+      if (FetchTwoEarlierValues(hList) == 0) CallList(hList, s, WM_VSCROLL, SB_LINEUP);
+      return TRUE;
     case SB_LINEDOWN:
       to = first + 1;
       break;
@@ -211,9 +213,12 @@ BOOL ScrollValueList(HWND hList, int code, int position) {
       to = first + page;
       break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      to = static_cast<DWORD>(std::clamp(position, 0, 100)) * (total > page ? total - page : 0) / 100;
+      // The thumb's percentage of the values that can stand at the top, rounded.
+      to = total > page ? static_cast<DWORD>((total - page) * std::clamp(position, 0, 100) * 0.01 + 0.5) : 0;
       break;
+    case SB_THUMBTRACK:
+    case SB_ENDSCROLL:
+      return TRUE;
     case SB_TOP:
       to = 0;
       break;
@@ -279,4 +284,37 @@ void StepValueList(HWND hList, UINT vk, BOOL copy) {
     return;
   }
   CopySelection(hList, s, copy != FALSE);
+}
+
+int FetchEarlierValues(HWND hList, int count) {
+  ValueListBlock* s = GetValueListState(hList);
+  // At the start of the values nothing comes before the first loaded one.
+  if (!s || s->firstPosition == 0 || count <= 0 || !g_source) return 0;
+  std::vector<std::string> values;
+  DWORD first = s->firstPosition;
+  if (!g_source->Read(s->source, s->firstPosition, -1, count, &values, &first)) return 0;
+  const int cur = static_cast<int>(CallList(hList, s, LB_GETCURSEL));
+  CallList(hList, s, WM_SETREDRAW, FALSE);
+  int inserted = 0;
+  // The values come in list order: the nearest one, inserted first, ends up lowest.
+  for (auto v = values.rbegin(); v != values.rend(); ++v) {
+    if (v->empty()) continue;
+    if (CallList(hList, s, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(v->c_str())) < 0) break;
+    ++inserted;
+  }
+  for (int i = 0; i < inserted; ++i) {
+    const LRESULT n = CallList(hList, s, LB_GETCOUNT);
+    if (n > 0) CallList(hList, s, LB_DELETESTRING, static_cast<WPARAM>(n - 1));
+  }
+  s->firstPosition = s->firstPosition > static_cast<DWORD>(inserted) ? s->firstPosition - inserted : 0;
+  CallList(hList, s, WM_SETREDRAW, TRUE);
+  ::InvalidateRect(hList, nullptr, TRUE);
+  const LONG at = cur >= 0 ? cur + inserted : -1;
+  CallList(hList, s, LB_SETCURSEL, static_cast<WPARAM>(at >= 0 && at < s->itemCount ? at : -1));
+  UpdateOwnScrollBar(hList, s);
+  return inserted;
+}
+
+int FetchTwoEarlierValues(HWND hList) {
+  return FetchEarlierValues(hList, 2);
 }

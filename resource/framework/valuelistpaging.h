@@ -21,6 +21,8 @@ class ValueSource {
   virtual DWORD Seek(const DWORD source[6], LPCSTR text) = 0;
   // About how many values there are (the proportion of the list's own scroll bar).
   virtual DWORD EstimateCount(const DWORD source[6]) = 0;
+  // The drop-down that read the values has closed: what was kept for it may go.
+  virtual void Close(const DWORD source[6]) { (void)source; }
 };
 
 // Installs the reader (null: none); answers the previous one.
@@ -56,3 +58,8 @@ int SearchValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact);
 void StepValueList(HWND hList, UINT vk, BOOL copy);
 // Paged mode: loads the page that starts at the position (kept within the values).
 void LoadValuePage(HWND hList, DWORD position);
+// Paged mode: inserts up to count values that come before the first loaded one at the top, dropping
+// as many from the end, and keeps the selected value selected: the number inserted (0 at the start).
+int FetchEarlierValues(HWND hList, int count);
+// A line up: two earlier values.
+int FetchTwoEarlierValues(HWND hList);

@@ -192,9 +192,11 @@ TEST_F(ValueListTest, ScrollingPagesThroughTenThousandValues) {
   EXPECT_EQ(Count(), page);
   Scroll(SB_LINEDOWN);
   EXPECT_EQ(Item(0), FakeValues::At(page + 1));
+  // A line up brings in the two values before the first.
   Scroll(SB_LINEUP);
   Scroll(SB_LINEUP);
-  EXPECT_EQ(Item(0), FakeValues::At(page - 1));
+  EXPECT_EQ(Item(0), FakeValues::At(page - 3));
+  EXPECT_EQ(Count(), page);
   Scroll(SB_THUMBPOSITION, 100);
   EXPECT_EQ(Item(Count() - 1), "Value 09999");
   EXPECT_EQ(Count(), page);
@@ -202,7 +204,7 @@ TEST_F(ValueListTest, ScrollingPagesThroughTenThousandValues) {
   Scroll(SB_LINEDOWN);  // nothing after the last
   EXPECT_EQ(Item(Count() - 1), "Value 09999");
   Scroll(SB_THUMBPOSITION, 50);
-  EXPECT_EQ(Item(0), FakeValues::At((10000 - page) / 2));
+  EXPECT_EQ(Item(0), FakeValues::At(static_cast<DWORD>((10000 - page) * 50 * 0.01 + 0.5)));
   Scroll(SB_TOP);
   EXPECT_EQ(Item(0), "Value 00000");
   EXPECT_EQ(::GetScrollPos(list, SB_VERT), 0);
