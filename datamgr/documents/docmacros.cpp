@@ -954,18 +954,40 @@ int FinishOldMacros(DocumentData* d) {
 
 // --- Stored finds named by Find steps -----------------------------------------------------------------
 
-void RenumberMacroFindSteps(DocumentData* d, MacroFindRenumberProc procedure, WORD first, WORD second) {
-  if (!d->macros || !procedure) return;
+WORD RemapMacroFindSteps(void* context, DocumentData* d, MacroFindRemapProc callback) {
+  if (!d || !d->macros || !callback) return 0;
   for (WORD m = 0; m < d->macros->Count(); ++m) {
     Macro30* macro = d->macros->At(m);
     for (WORD i = 0; macro && i < macro->stepCount; ++i) {
       MMSTEP* s = &macro->steps[i];
       if (s->kind != kStepFind || s->words[3] == 0 || s->words[3] == 0xFFFF) continue;
-      const WORD number = procedure(first, second, d, s->words[3]);
+      const WORD number = callback(context, d, s->words[3]);
       if (number == 0)
         InitMacroStepDefaults(kStepEmpty, s);
       else
         s->words[3] = number;
     }
   }
+  return d->macros->Count();
+}
+
+namespace {
+
+struct RenumberContext {
+  MacroFindRenumberProc procedure;
+  WORD first;
+  WORD second;
+};
+
+WORD RenumberThroughContext(void* context, DocumentData* d, WORD number) {
+  const auto* c = static_cast<const RenumberContext*>(context);
+  return c->procedure(c->first, c->second, d, number);
+}
+
+}  // namespace
+
+void RenumberMacroFindSteps(DocumentData* d, MacroFindRenumberProc procedure, WORD first, WORD second) {
+  if (!procedure) return;
+  RenumberContext context{procedure, first, second};
+  RemapMacroFindSteps(&context, d, &RenumberThroughContext);
 }

@@ -62,3 +62,8 @@ using MacroFindRenumberProc = WORD (*)(WORD first, WORD second, DocumentData* do
 // Every Find step that names a stored find takes the procedure's answer; one whose answer is 0
 // becomes an empty step.
 void RenumberMacroFindSteps(DocumentData* document, MacroFindRenumberProc procedure, WORD first, WORD second);
+// The same with a context of the caller's: every Find step whose number is neither 0 nor -1 takes the
+// callback's number for (context, document, number), an answer of 0 making it an empty step. The
+// number of macros, 0 (the callback never called) without a macro array.
+using MacroFindRemapProc = WORD (*)(void* context, DocumentData* document, WORD number);
+WORD RemapMacroFindSteps(void* context, DocumentData* document, MacroFindRemapProc callback);

@@ -8,6 +8,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/fieldcallbacks.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/viewstate.h"
@@ -518,16 +519,37 @@ SHORT LocateConditionField(BYTE* reference, ExprContext context) {
   return 0;
 }
 
-}  // namespace
-
-int TestRecordConditions(HGLOBAL set, const BYTE* record) {
+// The composite record against the set, every field it uses located first: 1 holds, 0 not, <0 a
+// failure.
+int TestCompositeRecord(HGLOBAL set, const BYTE* record, BOOL skipMainTable) {
   FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, const_cast<BYTE*>(record)};
   if (auto* base = static_cast<BYTE*>(GlobalLock(set))) {
     ForEachConditionField(base, &LocateConditionField, ToExprContext(&context));
     GlobalUnlock(set);
   }
   BOOL matched = FALSE;
-  const int status = TestAllRequests(set, &FetchFormulaFieldValue, ToExprContext(&context), &matched, FALSE);
+  const int status =
+      TestAllRequests(set, &FetchFormulaFieldValue, ToExprContext(&context), &matched, skipMainTable);
   if (status != 0) return status;
   return matched ? 1 : 0;
+}
+
+}  // namespace
+
+int TestRecordConditions(HGLOBAL set, const BYTE* record) {
+  return TestCompositeRecord(set, record, FALSE);
+}
+
+SHORT TestFindConditions(HGLOBAL set, FieldValueProc value, ExprContext context, WORD* answer,
+                         BOOL skipMainTable) {
+  BOOL matched = FALSE;
+  const int status = TestAllRequests(set, value, context, &matched, skipMainTable);
+  *answer = status == 0 && matched ? 1 : 0;
+  return static_cast<SHORT>(status);
+}
+
+int RecordMatchesFindConditions(HGLOBAL set, BYTE* record) {
+  const int matched = TestCompositeRecord(set, record, TRUE);
+  ReleaseFetchedMemo();
+  return matched == 1 ? 1 : 0;
 }

@@ -76,3 +76,13 @@ int TestAllRequests(HGLOBAL set, FieldValueProc value, ExprContext context, BOOL
                     BOOL skipMainTable);
 // The composite record against the set: 1 holds, 0 not, <0 a failure.
 int TestRecordConditions(HGLOBAL set, const BYTE* record);
+
+// The requests tried in order until one matches, every table of the set in its order (the view's
+// main table passed over with skipMainTable, a table without a chain for the request too). *answer
+// gets 1 when one matched, else 0. 0, or the evaluator's failure (the answer then 0).
+SHORT TestFindConditions(HGLOBAL set, FieldValueProc value, ExprContext context, WORD* answer,
+                         BOOL skipMainTable);
+// 1 when the composite record satisfies the set's conditions on the tables other than the view's main
+// table, else 0 (also when a condition cannot be tested): every field the set uses located first, the
+// memo fetched last released after.
+int RecordMatchesFindConditions(HGLOBAL set, BYTE* record);

@@ -176,6 +176,10 @@ void SetSequenceParameter(DWORD value) {
   g_sequence = value;
 }
 
+void ResetRecordCounter() {
+  g_sequence = 0;
+}
+
 void SetFindRunCache(WORD pool, LPVOID root) {
   g_findPool = pool;
   g_findRoot = root;

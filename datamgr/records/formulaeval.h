@@ -71,6 +71,9 @@ int EvaluateJoinSummaryField(DWORD fieldId, BYTE* record, WORD startTable, WORD 
 // The sequence parameter: a program-wide counter only the plan-step row producer changes.
 DWORD GetSequenceParameter();
 void SetSequenceParameter(DWORD value);
+// The record counter formulas read through the sequence parameter starts again at 0 (a table read
+// afresh).
+void ResetRecordCounter();
 
 // A find run's own calculated-value cache (pool 0: none). The run sets it, and reads the root back
 // when it ends.

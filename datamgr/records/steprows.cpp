@@ -88,7 +88,7 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
   for (;;) {
     int moved = 0;
     if (step->started == 0) {
-      SetSequenceParameter(0);
+      ResetRecordCounter();
       GetCurrentRecordSlice(first, main)[0] = kSliceNotRead;
       InvalidateJoinedSlices(first, main);
       moved = ReadJoinedSlice(first, step->resultTable);
