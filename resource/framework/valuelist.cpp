@@ -100,7 +100,7 @@ LRESULT SetUp(HWND hList, ValueListBlock* s, const ValueListBlock* pBlock) {
   Saved(hList, s, LB_RESETCONTENT, 0, 0);
   s->pageSize = static_cast<WORD>(PageSizeOf(hList, s));
   if (s->flags & kValueListWhole) {
-    FillWholeValueList(hList, s);
+    AddValueListBlockItems(hList, s);
     s->flags |= kValueListSetUp | kValueListAllRead;
   } else {
     if (!IsValueListContextOpen()) OpenValueListContext(s->source);

@@ -142,7 +142,7 @@ BOOL ValueListContextAtEnd() {
   return g_context.atEnd;
 }
 
-void FillWholeValueList(HWND hList, ValueListBlock* pBlock) {
+void AddValueListBlockItems(HWND hList, ValueListBlock* pBlock) {
   if (pBlock->readyList) {
     const auto* p = static_cast<const BYTE*>(::GlobalLock(pBlock->readyList));
     const DWORD size = ::GlobalSize(pBlock->readyList);
@@ -152,7 +152,9 @@ void FillWholeValueList(HWND hList, ValueListBlock* pBlock) {
       for (DWORD i = 0; entry && i < count && 4 + (i + 1) * entry <= size; ++i) {
         const char* text = reinterpret_cast<const char*>(p + 4 + static_cast<std::size_t>(i) * entry);
         const std::string value(text, strnlen(text, entry));
-        CallList(hList, pBlock, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
+        // Sent to the window, so that the item passes the list's own procedure.
+        const LRESULT added = ::SendMessage(hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(value.c_str()));
+        if (added == LB_ERR || added == LB_ERRSPACE) break;
       }
     }
     if (p) ::GlobalUnlock(pBlock->readyList);

@@ -45,8 +45,11 @@ BOOL IsValueListContextOpen();
 // TRUE once a page read has come back short (the last value has been read).
 BOOL ValueListContextAtEnd();
 
-// Adds every entry of the block's ready list and marks the block set up with all values read.
-void FillWholeValueList(HWND hList, ValueListBlock* pBlock);
+// Adds the fixed items of the state's ready list (a 16-bit count, a 16-bit item length, then the
+// items, each a zero-terminated text) in order, and marks the list as holding every value, also
+// for a count of 0, so that nothing is read from the table. An item the list refuses (no room) ends
+// the adding quietly; the items added before stay.
+void AddValueListBlockItems(HWND hList, ValueListBlock* pBlock);
 // The list's scroll messages in paged mode; FALSE leaves the message to the list box.
 BOOL ScrollValueList(HWND hList, int code, int position);
 // Looks the text up among the loaded values (a prefix, or exactly); when absent and not all values

@@ -339,3 +339,53 @@ TEST_F(ValueListTest, WithoutASourceTheListIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ready list block: count, item length, then the items (each a text and, after its zero, noise).
+HGLOBAL ReadyList(const std::vector<std::string>& items, WORD length) {
+  HGLOBAL h = ::GlobalAlloc(GHND, 4 + items.size() * length + 8);
+  BYTE* p = static_cast<BYTE*>(::GlobalLock(h));
+  WriteLE16(p, static_cast<WORD>(items.size()));
+  WriteLE16(p + 2, length);
+  for (size_t i = 0; i < items.size(); ++i) {
+    BYTE* at = p + 4 + i * length;
+    std::memset(at, 'x', length);
+    std::memcpy(at, items[i].c_str(), items[i].size() + 1);
+  }
+  ::GlobalUnlock(h);
+  return h;
+}
+
+TEST_F(ValueListTest, BlockItemsAreAddedFromTheirOffsetsAndMarkTheListWhole) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> items;
+    WORD length;
+  } cases[] = {
+      {"three items of length 12, at 4, 16 and 28", {"Alpha", "Beta Gamma", "Delta-Eps."}, 12},
+      {"no items", {}, 12},
+      {"one item filling its length but its zero", {"ABCDEFG"}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND box = ::CreateWindow("LISTBOX", "", WS_CHILD | LBS_HASSTRINGS, 0, 0, 100, 100, parent.m_hWnd,
+                              nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    ValueListBlock block{};
+    block.readyList = ReadyList(c.items, c.length);
+    AddValueListBlockItems(box, &block);
+    EXPECT_EQ(block.flags & (kValueListSetUp | kValueListAllRead), kValueListSetUp | kValueListAllRead);
+    ASSERT_EQ(::SendMessage(box, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(c.items.size()));
+    for (size_t i = 0; i < c.items.size(); ++i) {
+      char buf[64] = "";
+      ::SendMessage(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
+      EXPECT_EQ(buf, c.items[i]);
+    }
+    EXPECT_EQ(values.reads, 0);
+    ::GlobalFree(block.readyList);
+    ::DestroyWindow(box);
+  }
+}
+
+}  // namespace
