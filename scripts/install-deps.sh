@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils openbox imagemagick
   python3 python3-dbfread python3-dbf python3-olefile libolecf-utils libgsf-bin libgsf-1-dev crudini libdbd-xbase-perl libxbase64-dev gdal-bin poppler-utils
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3 postgresql
+  gnumeric python3-xlrd
 )
 
 missing=()
