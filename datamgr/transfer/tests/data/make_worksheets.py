@@ -68,10 +68,10 @@ def worksheet(*cells, page=None):
 
 def excel_fixtures():
     return {
-        # Titles above the heading row, a number in it, then three data rows: a short one, an empty one
+        # Numbers above the heading row and in it, then three data rows: a short one, an empty one
         # of a column no field takes, and a full one.
         'heading_row3.xls': worksheet(
-            label(0, 0, b'Report'), number(1, 3, 7.0), label(3, 0, b'Name'), number(3, 1, 12.0),
+            number(0, 0, 2024.0), number(1, 3, 7.0), label(3, 0, b'Name'), number(3, 1, 12.0),
             label(3, 2, b'Born'), label(3, 3, b'Start'),
             label(4, 0, b'Ada'), number(4, 2, 61.0, 1),
             label(5, 7, b'beyond'),
