@@ -2,6 +2,7 @@
 
 #include "classlib/winapp.h"
 #include "display.h"
+#include "resource/framework/listhelpers.h"
 
 IMPLEMENT_DYNAMIC(RDialog, CDialog)
 IMPLEMENT_DYNAMIC(RModalDialog, RDialog)
@@ -16,6 +17,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(RSubDialog, RDialog)
 ON_WM_CTLCOLOR()
+ON_WM_MEASUREITEM()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(RSuperDialog, RDialog)
@@ -158,6 +160,10 @@ HBRUSH RSubDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   return reinterpret_cast<HBRUSH>(::SendMessage(
       host, WM_CTLCOLORMSGBOX + nCtlColor, reinterpret_cast<WPARAM>(pDC != nullptr ? pDC->m_hDC : nullptr),
       reinterpret_cast<LPARAM>(about)));
+}
+
+void RSubDialog::OnMeasureItem(int, MEASUREITEMSTRUCT* lpMeasureItemStruct) {
+  if (lpMeasureItemStruct != nullptr) SetListItemHeightFromFont(m_hWnd, lpMeasureItemStruct);
 }
 
 // ---- RSuperDialog ------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ class RSubDialog : public RDialog {
   void OnCancel() override;
   // The host's colours where the library gives none or the window is not the page's.
   HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+  // Every owner-drawn list or combo box of a page gets the height of the page's font, whichever
+  // control asks.
+  void OnMeasureItem(int nIDCtl, MEASUREITEMSTRUCT* lpMeasureItemStruct);
 
   DECLARE_MESSAGE_MAP()
 };
