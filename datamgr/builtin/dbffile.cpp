@@ -74,6 +74,20 @@ void LoadFieldEntry(const BYTE* in, FieldEntry* e) {
   e->reserved = ReadLE32(in + 47);
 }
 
+WORD FieldSlotSize(const FieldEntry& f) {
+  switch (f.type) {
+    case kValueNumber:
+    case kValueDouble:
+      return 9;
+    case kValueText:
+      return static_cast<WORD>(f.width + 2);
+    case kValueBoolean:
+      return 3;
+    default:
+      return 5;
+  }
+}
+
 UINT FieldFileWidth(const FieldEntry& f) {
   if (f.isDouble == -1) return 8;
   if (f.type == kValueNumber && f.decimals > 0) return f.width + f.decimals + 1u;

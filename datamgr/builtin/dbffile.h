@@ -53,6 +53,8 @@ void LoadFieldEntry(const BYTE* in, FieldEntry* entry);
 // How many bytes the field's value takes in the file record: 8 for an X field; a number field's
 // width counts its integer digits, the point and the decimals follow.
 UINT FieldFileWidth(const FieldEntry& field);
+// How many bytes the field's slot takes in the memory record: the flag byte and the value.
+WORD FieldSlotSize(const FieldEntry& field);
 // The zero-terminated name inside a 51-byte entry.
 inline char* FieldEntryName(BYTE* entry) {
   return reinterpret_cast<char*>(entry + 6);

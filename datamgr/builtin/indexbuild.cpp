@@ -19,23 +19,6 @@
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
 
-namespace {
-
-WORD FieldKeyLength(const FieldEntry& f) {
-  switch (f.type) {
-    case kValueNumber:
-      return 9;
-    case kValueText:
-      return static_cast<WORD>(f.width + 2);
-    case kValueBoolean:
-      return 3;
-    default:
-      return 5;
-  }
-}
-
-}  // namespace
-
 void AddRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD length) {
   if (image[0] == '*' || length < 2) return;
   // Byte m of every run of nine goes to the same accumulator: sum the nine lanes in wide words and
@@ -104,7 +87,7 @@ SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key) {
   LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &f);
   FieldSlot slot(f);
   DecodeFieldValue(t, f, record, slot.data());
-  FieldSlotToKey(f.type, FieldKeyLength(f), slot.data(), key);
+  FieldSlotToKey(f.type, FieldSlotSize(f), slot.data(), key);
   return kEngineOk;
 }
 
@@ -245,7 +228,7 @@ SHORT KeyLengthFor(const OpenTableRecord* t, SHORT fieldIndex, const ExprList* k
     FieldEntry f;
     LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(fieldIndex) * kFieldEntrySize, &f);
     if (f.type == kValueMemo) return kFieldTypeInvalid;
-    *keyLength = FieldKeyLength(f);
+    *keyLength = FieldSlotSize(f);
   } else {
     SHORT status = EXPRFINDFLDS(const_cast<ExprList*>(keys), &CheckIndexField, 0);
     if (status != kEngineOk) return status == kFieldTypeInvalid ? kFieldTypeInvalid : status;

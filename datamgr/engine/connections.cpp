@@ -40,13 +40,8 @@ bool NameTaken(const ServerConnection* record) {
   return false;
 }
 
-void Wipe(char* text, size_t size) {
-  volatile char* p = text;
-  for (size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
 void FreeRecord(ServerConnection* record) {
-  Wipe(record->password, sizeof record->password);
+  WipeSecret(record->password, sizeof record->password);
   FreeMemory(record);
 }
 
@@ -75,6 +70,11 @@ void CopyText(char* target, int size, LPCSTR text) {
 }
 
 }  // namespace
+
+void WipeSecret(char* text, size_t size) {
+  volatile char* p = text;
+  for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
 
 ServerConnection* GetConnectionList() {
   return g_list;
@@ -212,7 +212,7 @@ int RunConnectDialog(ServerConnection** inout, int typeIndex) {
   if (*inout != nullptr) {
     copy = **inout;
     copy.next = nullptr;
-    Wipe(copy.password, sizeof copy.password);
+    WipeSecret(copy.password, sizeof copy.password);
     *inout = nullptr;
   }
   bool fromCommandLine = false;
@@ -235,7 +235,7 @@ int RunConnectDialog(ServerConnection** inout, int typeIndex) {
                                : -1;
         if (answer < 0) return kConnectNoDialog;
         if (answer == 0) {
-          Wipe(copy.password, sizeof copy.password);
+          WipeSecret(copy.password, sizeof copy.password);
           return kConnectCancelled;
         }
       }
@@ -244,17 +244,17 @@ int RunConnectDialog(ServerConnection** inout, int typeIndex) {
     SHORT status =
         OpenServerConnection(typeId, copy.server, copy.user, copy.loginFlag, copy.password, &record);
     if (status == 0) {
-      Wipe(copy.password, sizeof copy.password);
+      WipeSecret(copy.password, sizeof copy.password);
       *inout = record;
       return 0;
     }
     if (fromCommandLine) {
       // Once more, in the dialog, with the password to be typed again.
-      Wipe(copy.password, sizeof copy.password);
+      WipeSecret(copy.password, sizeof copy.password);
       fromCommandLine = false;
       continue;
     }
-    Wipe(copy.password, sizeof copy.password);
+    WipeSecret(copy.password, sizeof copy.password);
     if (status == kDriverLoginCancelled || status == kConnectionRefused || status == kConnectionNoType) {
       return kConnectCancelled;
     }

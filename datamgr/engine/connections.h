@@ -6,6 +6,8 @@
 // stay logged in, and none at shutdown.
 #pragma once
 
+#include <cstddef>
+
 #include "datamgr/engine/logindialog_ids.h"
 #include "datamgr/enginestatus.h"
 #include "wintypes.h"
@@ -36,6 +38,9 @@ struct ServerConnection {
   char currentDatabase[kConnectionDatabaseSize];
   ServerConnection* next;
 };
+
+// Overwrites a password so that it lingers nowhere in memory once it is no longer needed.
+void WipeSecret(char* text, size_t size);
 
 // The head of the list: used records first (most recently acquired first), then the unused ones
 // (most recently released first).

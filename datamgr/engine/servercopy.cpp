@@ -1,8 +1,167 @@
 #include "datamgr/engine/servercopy.h"
 
-// The download needs the built-in engine's table creation; until it exists no copy can be made.
-SHORT DownloadServerTable(int /*typeIndex*/, DWORD /*connection*/, OpenTableHead** record, LPCSTR /*select*/,
-                          BYTE* /*options*/) {
+#include <algorithm>
+#include <cstring>
+
+#include "datamgr/builtin/dbffile.h"
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
+#include "utils/memory.h"
+
+namespace {
+
+constexpr int kOptionsSize = 12;
+constexpr int kNameOffset = 6;
+constexpr BYTE kBlankFlag = 0x80;
+constexpr DWORD kMemoChunk = 4096;
+
+FieldEntry FieldOf(const BYTE* entries, WORD i) {
+  FieldEntry f;
+  LoadFieldEntry(entries + static_cast<std::size_t>(i) * kFieldEntrySize, &f);
+  return f;
+}
+
+bool IsMemoKind(WORD type) {
+  return type == kValueMemo || type == kValuePicture;
+}
+
+// Copies one memo or picture value of the selection's current row into the local record at position.
+SHORT CopyMemoValue(OpenTableHead* selection, WORD selField, const BYTE* selSlot, DWORD selPosition,
+                    OpenTableHead* local, WORD localField, BYTE* localSlot, DWORD localPosition) {
+  BYTE chunk[kMemoChunk];
+  BYTE state[16] = {};
+  BYTE slot[5];
+  std::memcpy(slot, selSlot, sizeof slot);
+  DWORD count = sizeof chunk;
+  DWORD total = 0;
+  SHORT status = CallReadMemo(selection, &selPosition, selField, slot, &count, chunk, &total, state);
+  if (status != 0) return status;
+  if (count >= total) return CallWriteMemo(local, &localPosition, localField, localSlot, count, chunk);
+  auto* whole = static_cast<BYTE*>(AllocGlobalBlock(total));
+  if (whole == nullptr) return kOutOfMemory;
+  count = total;
+  status = CallReadMemo(selection, &selPosition, selField, slot, &count, whole, &total, state);
+  if (status == 0) status = CallWriteMemo(local, &localPosition, localField, localSlot, count, whole);
+  FreeGlobalBlock(whole);
+  return status;
+}
+
+// Moves every row of the selection into the local table (between BeginInsert and EndInsert).
+SHORT CopyRows(OpenTableHead* selection, OpenTableHead* local, WORD fieldCount, const BYTE* selFields,
+               const BYTE* localFields, BYTE* row, BYTE* record, WORD localSize) {
+  for (;;) {
+    WORD count = 1;
+    SHORT status = CallReadSelect(selection, &count, row);
+    if (status != 0) return status;
+    if (count == 0) return 0;
+    // Field by field, each from its slot in the selection's layout to its slot in the local one, so
+    // that a layout keeping more bytes behind a field (a text of 255) moves nothing out of place.
+    std::memset(record, 0, localSize);
+    bool memos = false;
+    for (WORD i = 0; i < fieldCount; ++i) {
+      const FieldEntry from = FieldOf(selFields, i);
+      const FieldEntry to = FieldOf(localFields, i);
+      const WORD size = FieldSlotSize(to);
+      std::memcpy(record + to.memoryOffset, row + from.memoryOffset, std::min(size, FieldSlotSize(from)));
+      if (IsMemoKind(to.type)) {
+        // The server's reference means nothing here: the value is written after the insert.
+        memos = true;
+        std::memset(record + to.memoryOffset, 0, size);
+        record[to.memoryOffset] = kBlankFlag;
+      }
+    }
+    status = CallInsertRecord(local, record);
+    if (status != 0) return status;
+    if (!memos) continue;
+    const DWORD selPosition = ReadLE32(row);
+    const DWORD localPosition = ReadLE32(record);
+    for (WORD i = 0; i < fieldCount; ++i) {
+      const FieldEntry from = FieldOf(selFields, i);
+      const FieldEntry to = FieldOf(localFields, i);
+      if (!IsMemoKind(to.type)) continue;
+      const BYTE* slot = row + from.memoryOffset;
+      if ((slot[0] & kBlankFlag) != 0 || ReadLE32(slot + 1) == 0) continue;
+      status =
+          CopyMemoValue(selection, i, slot, selPosition, local, i, record + to.memoryOffset, localPosition);
+      if (status != 0) return status;
+    }
+  }
+}
+
+}  // namespace
+
+SHORT CreateLocalCopyTable(WORD fieldCount, const BYTE* fields, OpenTableHead** record) {
   *record = nullptr;
-  return kEngineMissingEntry;
+  WORD typeIndex = 0;
+  if (!FindDatabaseType(&typeIndex, kTypeDbase4, 0)) return kEngineCannotServe;
+  const DWORD bytes = static_cast<DWORD>(fieldCount) * kFieldEntrySize;
+  auto* copy = static_cast<BYTE*>(AllocGlobalBlock(bytes == 0 ? 1 : bytes));
+  if (copy == nullptr) return kOutOfMemory;
+  if (bytes != 0) std::memcpy(copy, fields, bytes);
+  for (WORD i = 0; i < fieldCount; ++i) {
+    BYTE* entry = copy + static_cast<std::size_t>(i) * kFieldEntrySize;
+    if (ReadLE16(entry) == kValueNumber) WriteLE16(entry, kValueDouble);
+  }
+  BYTE options[kOptionsSize] = {};
+  const SHORT status = CreateTableThroughDriver(typeIndex, 0, "", fieldCount, copy, record, options);
+  FreeGlobalBlock(copy);
+  return status;
+}
+
+SHORT DownloadServerTable(int typeIndex, DWORD connection, OpenTableHead** record, LPCSTR select,
+                          BYTE* options) {
+  *record = nullptr;
+  OpenTableHead* selection = nullptr;
+  BYTE selectOptions[kOptionsSize];
+  std::memcpy(selectOptions, options, kOptionsSize);
+  SHORT status = CallOpenSelect(typeIndex, connection, select, &selection, selectOptions);
+  if (status != 0) return status;
+  WORD fieldCount = 0;
+  BYTE* selFields = nullptr;
+  OpenTableHead* local = nullptr;
+  status = CallFieldList(selection, &fieldCount, &selFields);
+  if (status == 0) status = CreateLocalCopyTable(fieldCount, selFields, &local);
+  WORD localCount = 0;
+  BYTE* localFields = nullptr;
+  if (status == 0) status = CallFieldList(local, &localCount, &localFields);
+  if (status == 0 && localCount != fieldCount) status = kFieldTypeInvalid;
+  if (status == 0) {
+    // The local fields show the server's names, not the names the DBF could hold.
+    for (WORD i = 0; i < fieldCount; ++i) {
+      std::memcpy(localFields + static_cast<std::size_t>(i) * kFieldEntrySize + kNameOffset,
+                  selFields + static_cast<std::size_t>(i) * kFieldEntrySize + kNameOffset, kFieldNameSize);
+    }
+  }
+  WORD selSize = 0;
+  WORD localSize = 0;
+  if (status == 0) status = CallRecordSize(selection, &selSize);
+  if (status == 0) status = CallRecordSize(local, &localSize);
+  BYTE* row = nullptr;
+  BYTE* image = nullptr;
+  if (status == 0) {
+    const WORD larger = std::max(selSize, localSize);
+    row = static_cast<BYTE*>(AllocZeroMemory(larger));
+    image = static_cast<BYTE*>(AllocZeroMemory(larger));
+    if (row == nullptr || image == nullptr) status = kOutOfMemory;
+  }
+  if (status == 0) status = CallBeginInsert(local);
+  if (status == 0) {
+    status = CopyRows(selection, local, fieldCount, selFields, localFields, row, image, localSize);
+    const SHORT ended = CallEndInsert(local);
+    if (status == 0) status = ended;
+  }
+  FreeMemory(row);
+  FreeMemory(image);
+  CallCloseSelect(selection);
+  if (status != 0) {
+    if (local != nullptr) CallCloseTable(local);
+    return status;
+  }
+  // The engine refuses every change to a downloaded table.
+  if (local->driverSlot == kSlotBuiltin) static_cast<OpenTableRecord*>(local)->readOnly = 1;
+  std::memset(options, 0, kOptionsSize);
+  WriteLE32(options, kDownloadedOpenFlags);
+  *record = local;
+  return 0;
 }

@@ -1,10 +1,19 @@
-// Local copies of server tables: a server table that cannot be browsed is downloaded into a temporary
-// local table that stands in for it.
+// Local copies of server tables: a server table that cannot be browsed, or the rows of a query file's
+// statement, are downloaded into a temporary local dBASE IV table that stands in for them, read-only.
+// The local table is a temporary table of the engine: it goes with its last close.
 #pragma once
 
 #include "datamgr/driverapi.h"
 
+// The option flags a downloaded table is handed back with (the open options' first word).
+inline constexpr DWORD kDownloadedOpenFlags = 0x01 | 0x02 | 0x08;
+
 // (type index, connection, out open-table record, SELECT statement, 12-byte open options) -> 0 and the
-// local table, or a status.
+// local table, or a status (kOutOfMemory, the driver's or the engine's code). The selection is closed
+// in every case; on a failure no local table is left.
 SHORT DownloadServerTable(int typeIndex, DWORD connection, OpenTableHead** record, LPCSTR select,
                           BYTE* options);
+
+// Creates the temporary local table for a selection's fields (51-byte entries; number fields become
+// doubles) with the first database type of code 7, subtype 0: 0 or a status.
+SHORT CreateLocalCopyTable(WORD fieldCount, const BYTE* fields, OpenTableHead** record);

@@ -231,8 +231,8 @@ TEST_F(Dispatch, BuiltinEngineRefusesUnknownCodes) {
   EXPECT_EQ(table_, nullptr);
   BYTE options[12] = {};
   EXPECT_NE(CreateTableThroughDriver(1, 0, "C:\\no\\such\\new.dbf", 0, nullptr, &table_, options), 0);
-  EXPECT_EQ(ReadLE16(options + 4), 1);     // the dBASE IV variant was asked for
-  EXPECT_EQ(Open(3, "C:\\q.qry"), -3001);  // query files need their own subsystem
+  EXPECT_EQ(ReadLE16(options + 4), 1);               // the dBASE IV variant was asked for
+  EXPECT_EQ(Open(3, "C:\\q.qry"), kEngineNotFound);  // no such query file
   // A type of another code whose slot is, wrongly, the built-in engine's.
   GetDatabaseType(testType_)->driverSlot = kSlotBuiltin;
   EXPECT_EQ(Open(testType_), -2008);

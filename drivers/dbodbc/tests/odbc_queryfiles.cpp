@@ -1,0 +1,266 @@
+// Query files through a real server: a .QRY naming the ODBC type and a SQLite data source opens as a
+// read-only local table whose rows python3-dbfread reads back equal to what sqlite3 gives for the same
+// statement; the login is reused, asked for when the file carries no password, or cancelled; a
+// failing local write leaves no table behind.
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/engine/connections.h"
+#include "datamgr/engine/queryfile.h"
+#include "datamgr/engine/servercopy.h"
+#include "drivers/dbodbc/tests/odbc_fixture.h"
+#include "kernel/codepage.h"
+#include "kernel/filefault.h"
+#include "testing/outsidetools.h"
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr char kStatement[] = "SELECT id, wide, note, amount FROM big ORDER BY id";
+
+class LiteSource : public OdbcSource {
+ public:
+  explicit LiteSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  std::string DataSourceName() const override { return "lite"; }
+  std::filesystem::path Database() const { return folder_ / "query.db"; }
+  std::string Client(const std::string& sql) override {
+    return RunClientScript(folder_, "sqlite3 -batch " + ShellQuoted(Database().string()), sql);
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// What the connect dialog was shown, and how the test answers it.
+struct DialogSeen {
+  int calls = 0;
+  std::string server;
+  std::string user;
+  int answer = 1;
+};
+DialogSeen g_dialog;
+
+int AnswerConnectDialog(UINT, ServerConnection* record, HWND) {
+  ++g_dialog.calls;
+  g_dialog.server = record->server;
+  g_dialog.user = record->user;
+  return g_dialog.answer;
+}
+
+class OdbcQueryFiles : public OdbcModuleTest {
+ protected:
+  void SetUp() override {
+    OdbcModuleTest::SetUp();
+    VELQ_REQUIRE_TOOL(
+        HaveProgram("sqlite3") && std::filesystem::exists("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so"),
+        "sqlite3 or libsqliteodbc missing");
+    // The local copies are temporary tables: in a folder of the test, to see that they go.
+    temp_ = root_ / "temp";
+    std::filesystem::create_directories(temp_);
+    setenv("TMPDIR", temp_.c_str(), 1);
+    // The driver manager keeps the configuration it read: the source lives where it names it.
+    source_ = std::make_unique<LiteSource>(ConfigFolder());
+    std::filesystem::remove(source_->Database());
+    WriteOdbcIni("[lite]\nDriver=SQLite3\nDatabase=" + source_->Database().string() + "\n");
+    // 1,000 rows: a text of 254 characters (the longest the driver hands a selection), a memo
+    // column the selection reads as text, a number with decimals.
+    source_->Client(
+        "CREATE TABLE big (id INTEGER PRIMARY KEY, wide VARCHAR(254), note TEXT, amount NUMERIC(10,2));\n"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kRows) +
+        ")\n"
+        "INSERT INTO big SELECT i, substr(printf('%0254d', i) || 'x', 1, 254 - (i % 7)),\n"
+        "  CASE WHEN i % 3 = 0 THEN NULL ELSE 'note ' || i END, i * 1.25 FROM n;\n");
+    type_ = BuildTypes();
+    ASSERT_GE(type_, 0);
+    WORD query = 0;
+    ASSERT_TRUE(FindDatabaseType(&query, kTypeQuery, 0));
+    queryType_ = query;
+    g_dialog = DialogSeen{};
+    SetConnectDialogRunner(AnswerConnectDialog);
+  }
+  void TearDown() override {
+    SetFileFault(0, false);
+    if (table_ != nullptr) CallCloseTable(table_);
+    SetConnectDialogRunner(nullptr);
+    FreeConnectionList();
+    unsetenv("TMPDIR");
+    OdbcModuleTest::TearDown();
+  }
+
+  std::filesystem::path QueryFile(const std::string& name, const std::string& header,
+                                  const std::string& statement = kStatement) {
+    const std::filesystem::path path = root_ / name;
+    // The statement over several lines: its line ends become blanks.
+    std::string text = statement;
+    for (size_t at = text.find(" FROM"); at != std::string::npos; at = std::string::npos) text[at] = '\n';
+    std::ofstream(path, std::ios::binary) << header << text << "\r\n";
+    return path;
+  }
+
+  SHORT Open(const std::filesystem::path& path) {
+    BYTE options[12] = {};
+    const SHORT status = OpenTableThroughDriver(queryType_, 0, path.c_str(), &table_, options);
+    options_ = ReadLE32(options);
+    return status;
+  }
+
+  // The local table's rows as python3-dbfread reads them: id|wide|note|amount a line, numbers in
+  // the form sqlite3 prints them. The engine keeps server numbers as 8-byte doubles (type "X").
+  std::string ReadLocalCopy() {
+    const std::filesystem::path script = root_ / "read.py";
+    std::ofstream(script) << "import struct, sys, dbfread\n"
+                             "class Parser(dbfread.FieldParser):\n"
+                             "    def parseX(self, field, data):\n"
+                             "        return struct.unpack('<d', data)[0]\n"
+                             "def show(v):\n"
+                             "    if v is None: return ''\n"
+                             "    if isinstance(v, float): return '%d' % v if v == int(v) else repr(v)\n"
+                             "    return str(v)\n"
+                             "t = dbfread.DBF(sys.argv[1], parserclass=Parser, char_decode_errors='strict')\n"
+                             "# An X field's length byte holds its display width; its value takes 8 bytes.\n"
+                             "for f in t.fields:\n"
+                             "    if f.type == 'X': f.length = 8\n"
+                             "for r in t:\n"
+                             "    print('|'.join(show(v) for v in r.values()))\n";
+    const std::filesystem::path out = root_ / "dbfread.txt";
+    const std::string command = "/usr/bin/python3 " + OdbcSource::ShellQuoted(script.string()) + " " +
+                                OdbcSource::ShellQuoted(table_->path) + " > " +
+                                OdbcSource::ShellQuoted(out.string()) + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(out);
+    return ReadWholeFile(out);
+  }
+
+  size_t LocalTables() const {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp_))
+      n += lstrcmpi(entry.path().extension().c_str(), ".DBF") == 0;
+    return n;
+  }
+
+  std::unique_ptr<LiteSource> source_;
+  std::filesystem::path temp_;
+  int type_ = -1;
+  int queryType_ = -1;
+  OpenTableHead* table_ = nullptr;
+  DWORD options_ = 0;
+};
+
+// Long outputs: only the first line that differs is shown.
+void ExpectSameLines(const std::string& got, const std::string& expected) {
+  std::istringstream a(got);
+  std::istringstream b(expected);
+  std::string x;
+  std::string y;
+  for (int line = 1; std::getline(b, y); ++line) {
+    if (!std::getline(a, x) || x != y) {
+      ADD_FAILURE() << "line " << line << ": got \"" << x.substr(0, 300) << "\", expected \""
+                    << y.substr(0, 300) << "\"";
+      return;
+    }
+  }
+  EXPECT_FALSE(std::getline(a, x)) << "more lines than expected: " << x.substr(0, 300);
+}
+
+constexpr char kLogin[] = "TYPE = odbc\r\nSERVER: lite\r\nUSER=\r\nPASSWORD=\r\n";
+
+TEST_F(OdbcQueryFiles, TheStatementsRowsBecomeAReadOnlyLocalTable) {
+  VELQ_REQUIRE_TOOL(
+      HaveProgram("/usr/bin/python3") && std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0,
+      "python3-dbfread missing");
+  ASSERT_EQ(Open(QueryFile("BIG.QRY", kLogin)), 0);
+  ASSERT_NE(table_, nullptr);
+  EXPECT_EQ(g_dialog.calls, 0);
+  EXPECT_EQ(options_, kDownloadedOpenFlags);
+  DWORD count = 0;
+  EXPECT_EQ(GetTableRecordCount(table_, &count, 0), 0);
+  EXPECT_EQ(count, static_cast<DWORD>(kRows));
+  // The server's names, not those the table file could hold.
+  RecordAccess access(table_);
+  // Server numbers are kept as 8-byte doubles: a number field whose entry marks it so.
+  EXPECT_EQ(ReadLE16(table_->fieldEntries + access.Field("amount").number * 51 + 45), 0xFFFF);
+  EXPECT_EQ(access.Field("wide").width, 254);
+  std::string expected = source_->Client(std::string(".nullvalue ''\n") + kStatement + ";");
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), kRows);
+  ExpectSameLines(ReadLocalCopy(), expected);
+
+  // The engine refuses every change.
+  std::vector<BYTE> record = access.NewRecord();
+  EXPECT_EQ(CallInsertRecord(table_, record.data()), kEngineNoPermission);
+  // The table is the engine's temporary table: it goes with its close.
+  EXPECT_EQ(LocalTables(), 1u);
+  EXPECT_EQ(CallCloseTable(table_), 0);
+  table_ = nullptr;
+  EXPECT_EQ(LocalTables(), 0u);
+}
+
+TEST_F(OdbcQueryFiles, AnEmptySelectionGivesAnEmptyTable) {
+  ASSERT_EQ(Open(QueryFile("NONE.QRY", kLogin, "SELECT id, wide FROM big WHERE id < 0")), 0);
+  DWORD count = 99;
+  EXPECT_EQ(GetTableRecordCount(table_, &count, 0), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(table_->fieldCount, 2);
+}
+
+TEST_F(OdbcQueryFiles, WithoutAPasswordTheConnectDialogAsksUnlessTheLoginIsKnown) {
+  ASSERT_EQ(Open(QueryFile("ASK.QRY", "TYPE=ODBC\nSERVER=lite\nUSER=ann\n")), 0);
+  EXPECT_EQ(g_dialog.calls, 1);
+  EXPECT_EQ(g_dialog.server, "lite");
+  EXPECT_EQ(g_dialog.user, "ann");
+  CallCloseTable(table_);
+  table_ = nullptr;
+  // The same type, server and user: the logged-in connection serves, nothing is asked.
+  ASSERT_EQ(Open(QueryFile("AGAIN.QRY", "TYPE=ODBC\nSERVER=lite\nUSER=ann\n")), 0);
+  EXPECT_EQ(g_dialog.calls, 1);
+  CallCloseTable(table_);
+  table_ = nullptr;
+  // Another user is asked for; Cancel is no failure to report.
+  g_dialog.answer = 0;
+  EXPECT_EQ(Open(QueryFile("CANCEL.QRY", "TYPE=ODBC\nSERVER=lite\nUSER=bob\n")), kCancelled);
+  EXPECT_EQ(g_dialog.calls, 2);
+  EXPECT_EQ(table_, nullptr);
+}
+
+// The password a file carries reaches the connection record and nowhere else.
+TEST_F(OdbcQueryFiles, APasswordIsKeptOnlyInTheConnectionRecord) {
+  ASSERT_EQ(Open(QueryFile("PW.QRY", "TYPE=ODBC\nSERVER=lite\nUSER=carl\nPASSWORD=\"s3cr et\"\n")), 0);
+  EXPECT_EQ(g_dialog.calls, 0);
+  ServerConnection* record = FindConnection("lite", "carl", MAKELONG(kOdbcTypeCode, 0));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->password, "s3cr et");
+  // The remembered logins never hold it.
+  const std::string ini = ReadWholeFile(root_ / "VELQUIST.INI");
+  EXPECT_EQ(ini.find("s3cr"), std::string::npos);
+}
+
+TEST_F(OdbcQueryFiles, AStatementTheServerRefusesIsAnError) {
+  EXPECT_NE(Open(QueryFile("BAD.QRY", kLogin, "SELECT nothing FROM nowhere")), 0);
+  EXPECT_EQ(table_, nullptr);
+  EXPECT_EQ(LocalTables(), 0u);
+}
+
+// A write of the local table failing at any point: the error comes back, the selection is closed and
+// no local table stays.
+TEST_F(OdbcQueryFiles, AFailedLocalWriteLeavesNoTable) {
+  const std::filesystem::path path =
+      QueryFile("FAULT.QRY", kLogin, "SELECT id, wide FROM big WHERE id <= 40");
+  SetFileFault(0, false);
+  ASSERT_EQ(Open(path), 0);
+  CallCloseTable(table_);
+  table_ = nullptr;
+  const long writes = FileFaultCount();
+  ASSERT_GT(writes, 2);
+  for (long n : {1L, 2L, writes / 2, writes - 1, writes}) {
+    SCOPED_TRACE(n);
+    SetFileFault(n, true);
+    EXPECT_NE(Open(path), 0);
+    SetFileFault(0, false);
+    EXPECT_EQ(table_, nullptr);
+    EXPECT_EQ(LocalTables(), 0u);
+  }
+  // The selection was closed each time: the connection still serves.
+  ASSERT_EQ(Open(path), 0);
+  DWORD count = 0;
+  EXPECT_EQ(GetTableRecordCount(table_, &count, 0), 0);
+  EXPECT_EQ(count, 40u);
+}
+
+}  // namespace
