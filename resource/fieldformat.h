@@ -2,6 +2,7 @@
 // and the editing of an object's format number in the current document's list of formats.
 #pragma once
 
+#include "resource/displayformats.h"
 #include "resource/fieldformat_ids.h"
 #include "user.h"
 
@@ -19,17 +20,9 @@ inline constexpr WORD kFormatKindDate = 6;
 inline constexpr WORD kFormatKindTime = 10;
 inline constexpr WORD kFormatOnInput = 0x4000;
 
-// A sample value: a flag byte (0 present, kSampleBlank blank), then the value's bytes.
-inline constexpr BYTE kSampleBlank = 128;
-inline constexpr int kSampleValueSize = 99;
-
-// The dialog's parameter record.
-struct FieldFormatRecord {
-  WORD reserved;
-  BYTE* format;  // kFormatBufferSize bytes
+// The dialog's parameter record: the page's format record, the kind word and the procedure.
+struct FieldFormatRecord : FormatPageRecord {
   WORD kind;
-  BYTE sampleDate[1 + kSampleValueSize];
-  BYTE sampleTime[1 + kSampleValueSize];
   DLGPROC procedure;
 };
 
@@ -52,6 +45,14 @@ BOOL EditDisplayFormat(WORD* objectFormat, WORD number, WORD* kind);
 
 // The parameter record of an open Field Format dialog (null for another window).
 const FieldFormatRecord* FieldFormatRecordOf(HWND dialog);
+
+// The design side's helpers of the page: the date and time controls filled and defaulted from the
+// international settings, the hour form with its morning and evening texts, the four time samples,
+// and the date controls set from a pattern ("Other" with the pattern when the controls cannot show it).
+void LoadFormatPageSettings(HWND page);
+void SetFormatHourForm(HWND page, BOOL hours24);
+void FillTimeSamples(HWND page);
+void SetDateControlsFromPattern(HWND page, LPCSTR pattern);
 
 extern "C" {
 // The dialog's procedure; its parameter is a FieldFormatRecord.

@@ -50,6 +50,7 @@
 #define IDS_FORMAT_PRESET_LAST 133
 #define IDS_FORMAT_CASE_FIRST 134
 #define IDS_FORMAT_PRESET_NAME_FIRST 8250
+#define IDS_FORMAT_PRESET_NAME_LAST 8259
 #define IDS_FORMAT_AS_ENTERED_SAMPLE 8951
 #define IDS_FORMAT_INCOMPLETE 33324
 // The Field Definition dialog's label over the template combo.

@@ -25,18 +25,31 @@ void WalkSelected(ViewObjectTable* page, WORD first, Visit visit) {
   for (WORD index = first; index != 0 && steps++ < page->count;) {
     ViewObjectEntry* entry = EntryAt(page, index);
     if (!entry) return;
-    if (entry->selected) visit(entry);
+    if (entry->selected && !visit(entry)) return;
     index = entry->next;
   }
 }
 
 }  // namespace
 
+void ForEachSelectedObject(WORD first, SelectedObjectVisitor visit, void* context) {
+  if (ViewObjectTable* page = CurrentPage())
+    WalkSelected(page, first, [&](ViewObjectEntry* e) { return visit(e, context); });
+}
+
+WORD SelectionChainHead() {
+  ViewObjectTable* page = CurrentPage();
+  return page ? page->drawHead : 0;
+}
+
 WORD CountSelectedObjects() {
   ViewObjectTable* page = CurrentPage();
   if (!page) return 0;
   WORD count = 0;
-  WalkSelected(page, page->drawHead, [&](ViewObjectEntry*) { ++count; });
+  WalkSelected(page, page->drawHead, [&](ViewObjectEntry*) {
+    ++count;
+    return true;
+  });
   return count;
 }
 
@@ -53,6 +66,7 @@ void SetSelectionAttributeBits(DWORD values, DWORD mask, WORD first) {
     // Again: the new bits may have changed how the object looks.
     CallObjectInViewDC(entry, kObjectInvalidate, kObjectInvalidateFlag, 0);
     if (fromHead) CallObjectInViewDC(entry, kObjectSelectionHandles, 0, 0);
+    return true;
   });
 }
 
@@ -76,6 +90,7 @@ BOOL GetCommonSelectionAttributeBits(DWORD* values, DWORD* mask, WORD first) {
     } else {
       *mask &= ~(*values ^ bits) & applying;
     }
+    return true;
   });
   return met ? TRUE : FALSE;
 }

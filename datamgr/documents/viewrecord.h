@@ -74,6 +74,9 @@ enum ObjectMessage : WORD {
 inline constexpr DWORD kObjectSetFlag = 0x2000;
 inline constexpr DWORD kObjectQueryFlag = 0x4000;
 inline constexpr DWORD kObjectInvalidateFlag = 0x100;
+// Flags of kObjectSetDisplayFormat: the format applies while typing, or only to the value shown.
+inline constexpr DWORD kObjectFormatOnInput = 8;
+inline constexpr DWORD kObjectFormatAsShown = 4096;
 // Object kinds as message kObjectGetKind answers them.
 inline constexpr WORD kObjectKindGroup = 102;
 inline constexpr WORD kObjectKindEmbeddedGrid = 104;
