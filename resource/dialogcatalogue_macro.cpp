@@ -126,9 +126,10 @@ int RTabToFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 }
 
 void RTabToFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
-  const LONG count = step != nullptr && step->number > 0 ? step->number : 1;
-  ::SetDlgItemInt(m_hWnd, 520, static_cast<UINT>(count), FALSE);
   CheckOnly(500, 510, 10, step != nullptr && (step->flags & 1) ? 510 : 500);
+  // A new step moves one field; a stored one shows its count as the step keeps it (its low word).
+  const int count = step != nullptr ? static_cast<SHORT>(LOWORD(step->number)) : 1;
+  ::SetDlgItemInt(m_hWnd, 520, static_cast<UINT>(count), TRUE);
 }
 
 // ---- "Go to, Hide, Duplicate, or Create a Record" ---------------------------------------------------

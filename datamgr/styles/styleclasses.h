@@ -8,6 +8,7 @@
 #include "datamgr/styles/streamobject.h"
 #include "utils/docstream.h"
 #include "utils/rstring.h"
+#include "utils/threestate.h"
 #include "wintypes.h"
 
 // Tags of the style classes in the object stream.
@@ -24,12 +25,6 @@ inline constexpr WORD kTagPicturePosAlt = 778;
 inline constexpr WORD kTagPos = 32513;
 inline constexpr WORD kTagXJustify = 32514;
 
-// Off, on or mixed (the selection disagrees): the low two bits of its word.
-class ThreeState {
- public:
-  enum : WORD { kOff = 0, kOn = 1, kMixed = 2 };
-  WORD state = kOff;
-};
 // 0 off, 1 on, any other value mixed.
 void ConstructThreeState(int value, ThreeState* object);
 // Copies the two state bits.
@@ -40,10 +35,10 @@ inline constexpr WORD kStyleValueGiven = 0x0001;
 
 class RFontStyle : public StreamObject {
  public:
-  static constexpr WORD kBold = 0x0002;
+  static constexpr WORD kItalic = 0x0002;
   WORD StreamTag() const override { return kTagFontStyle; }
   void WritePayload(ArchiveStream* stream) const override;
-  WORD flags = 0;  // kStyleValueGiven, kBold
+  WORD flags = 0;  // kStyleValueGiven, kItalic
   WORD weight = 0;
 };
 

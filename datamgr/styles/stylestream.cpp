@@ -40,25 +40,25 @@ void ReadObjectStyle(DocumentInput* input, RObjectStyle* style) {
 }  // namespace
 
 void WriteThreeState(ArchiveStream* stream, const ThreeState& object) {
-  StreamWriteWord(stream, static_cast<WORD>(object.state & 3u));
+  StreamWriteWord(stream, static_cast<WORD>(object.StoredWord()));
 }
 
 DocumentInput* ReadThreeState(DocumentInput* input, ThreeState* object) {
   WORD stored = 0;
   StreamReadWord(&stored, input);
-  if (input->status == 0) object->state = static_cast<WORD>(stored & 3u);
+  if (input->status == 0) object->m_wFlags = static_cast<WORD>((object->m_wFlags & ~3u) | (stored & 3u));
   return input;
 }
 
 void RFontStyle::WritePayload(ArchiveStream* stream) const {
   WriteFlagBit(stream, flags, kStyleValueGiven);
-  WriteFlagBit(stream, flags, kBold);
+  WriteFlagBit(stream, flags, kItalic);
   StreamWriteWord(stream, weight);
 }
 
 DocumentInput* ReadRFontStyle(DocumentInput* input, RFontStyle* object) {
   ReadFlagBit(input, kStyleValueGiven, &object->flags);
-  ReadFlagBit(input, RFontStyle::kBold, &object->flags);
+  ReadFlagBit(input, RFontStyle::kItalic, &object->flags);
   return StreamReadWord(&object->weight, input);
 }
 

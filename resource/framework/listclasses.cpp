@@ -18,7 +18,6 @@ IMPLEMENT_DYNAMIC(CMCListBox, CListBox)
 IMPLEMENT_DYNAMIC(RSupComboBox, RComboBox)
 IMPLEMENT_DYNAMIC(RStartupCombo, RComboBox)
 IMPLEMENT_DYNAMIC(RTransparentBitmapButton, CBitmapButton)
-IMPLEMENT_SERIAL(ThreeState, CObject, 1)
 
 namespace {
 
@@ -675,18 +674,4 @@ RRepeatButton* CreateRepeatButton(int x, int y, int width, int height, HWND hWnd
     return nullptr;
   }
   return pButton;
-}
-
-// ---- ThreeState ----
-
-void ThreeState::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    // The two-bit field sign-extended: mixed (3) is written as -1.
-    const int bits = m_wFlags & 3;
-    ar << static_cast<SHORT>(bits & 2 ? bits - 4 : bits);
-  } else {
-    SHORT n = 0;
-    ar >> n;
-    m_wFlags = static_cast<WORD>((m_wFlags & ~3) | (static_cast<WORD>(n) & 3));
-  }
 }

@@ -8,6 +8,7 @@
 #include "classlib/archive.h"
 #include "classlib/ctlwnd.h"
 #include "utils/rstring.h"
+#include "utils/threestate.h"
 
 // Each class that keeps its own slot for the subclassed procedure destroys its window in its own
 // destructor, while that slot is still the one the window's last messages need.
@@ -232,21 +233,3 @@ RRepeatButton* CreateRepeatButton(int x, int y, int width, int height, HWND hWnd
 int AddPictureItem(UINT nBitmapId, LPCSTR caption, RPictureComboBox* pCombo);
 // Makes the combo box's entries tall enough for the item.
 void GrowPictureComboItemHeight(RPictureComboBox* pCombo, const PictureItem* pItem);
-
-// Off, on, or mixed (3); stored as a signed word, so mixed is written as -1.
-class ThreeState : public CObject {
-  DECLARE_SERIAL(ThreeState)
- public:
-  enum { kOff = 0, kOn = 1, kMixed = 3 };
-  ThreeState() = default;
-  explicit ThreeState(int nInitial) : m_wFlags(nInitial == 0 ? 0 : nInitial == 1 ? 1 : 3) {}
-  ThreeState(const ThreeState& other) : CObject(), m_wFlags(other.m_wFlags & 3) {}
-  ThreeState& operator=(const ThreeState& other) {
-    if (this != &other) m_wFlags = static_cast<WORD>((m_wFlags & ~3) | (other.m_wFlags & 3));
-    return *this;
-  }
-  int Get() const { return m_wFlags & 3; }
-  void Serialize(CArchive& ar) override;
-
-  WORD m_wFlags = 0;
-};

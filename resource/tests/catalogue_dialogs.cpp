@@ -129,6 +129,32 @@ TEST_F(PageTest, TabCountMustBeOneTo4000) {
   }
 }
 
+TEST_F(PageTest, TabStepShowsItsDirectionAndCount) {
+  auto page = Make<RTabToFieldPage>();
+  struct Case {
+    bool given;
+    LONG number;
+    WORD flags;
+    int checked;
+    const char* count;
+  } cases[] = {
+      {false, 0, 0, 500, "1"},
+      {true, 3, 1, 510, "3"},
+      {true, 0, 0, 500, "0"},
+      {true, 0x0001FFFF, 0, 500, "-1"},
+  };
+  for (const Case& c : cases) {
+    MacroStep step;
+    step.number = c.number;
+    step.flags = c.flags;
+    page->LoadStepIntoPage(c.given ? &step : nullptr, page.get());
+    EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, c.checked), BST_CHECKED) << c.count;
+    char text[16] = {};
+    GetDlgItemText(page->m_hWnd, 520, text, sizeof text);
+    EXPECT_STREQ(text, c.count);
+  }
+}
+
 TEST_F(PageTest, RecordActionsOutsideTheRangeShowTheFirst) {
   auto page = Make<RGoToRecordPage>();
   struct Case {

@@ -14,15 +14,16 @@
 namespace {
 
 std::string FontBytes() {
-  return Le32(12) + Le16(1) + Le16(2) + Le16(1) + Le16(0) + Le16(400) + Le16(1) + Le16(1) + Le16(0) +
+  // Mixed is stored as -1.
+  return Le32(12) + Le16(1) + Le16(0xFFFF) + Le16(1) + Le16(0) + Le16(400) + Le16(1) + Le16(1) + Le16(0) +
          Le16(0) +
          "\x05"
          "Arial";
 }
 void FillFont(RFont* font) {
   font->size = 12;
-  font->strikeOut.state = ThreeState::kOn;
-  font->underline.state = ThreeState::kMixed;
+  font->strikeOut.m_wFlags = ThreeState::kOn;
+  font->underline.m_wFlags = ThreeState::kMixed;
   font->style.flags = kStyleValueGiven;
   font->style.weight = 400;
   font->justify.flags = kStyleValueGiven;
@@ -36,7 +37,7 @@ std::string ObjectStyleBytes(WORD set, DWORD base) {
 }
 void FillObjectStyle(RObjectStyle* style, WORD set, DWORD base) {
   style->setFlags = set;
-  style->state.state = ThreeState::kOn;
+  style->state.m_wFlags = ThreeState::kOn;
   for (DWORD& colour : style->colours) colour = base++;
   style->borderWidth.horizontal = 2;
   style->borderWidth.vertical = 3;
@@ -44,8 +45,8 @@ void FillObjectStyle(RObjectStyle* style, WORD set, DWORD base) {
 }
 
 std::string SheetBytes(const std::string& name) {
-  return Le16(7) + Le16(8) + Le16(9) + Le16(10) + Le16(0) + Le16(1) + Le16(2) + Le16(1) + Le16(11) +
-         Le16(12) + Le16(2) + FontBytes() + Le32(0xFFFFFFFF) + Le16(0) + Le16(0) + Le16(0) + Le16(0) +
+  return Le16(7) + Le16(8) + Le16(9) + Le16(10) + Le16(0) + Le16(1) + Le16(0xFFFF) + Le16(1) + Le16(11) +
+         Le16(12) + Le16(0xFFFF) + FontBytes() + Le32(0xFFFFFFFF) + Le16(0) + Le16(0) + Le16(0) + Le16(0) +
          Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + std::string(1, '\0') +
          ObjectStyleBytes(0x7F, 100) + ObjectStyleBytes(0x08, 200) + static_cast<char>(name.size()) + name;
 }
@@ -61,7 +62,7 @@ std::unique_ptr<RStyleSheet> Sheet(const char* name) {
   ConstructThreeState(1, &sheet->flags[3]);
   sheet->label.first = 11;
   sheet->label.second = 12;
-  sheet->label.state.state = ThreeState::kMixed;
+  sheet->label.state.m_wFlags = ThreeState::kMixed;
   FillFont(&sheet->dataFont);
   FillObjectStyle(&sheet->styles[0], 0x7F, 100);
   FillObjectStyle(&sheet->styles[1], 0x08, 200);
@@ -81,7 +82,7 @@ std::vector<Case> Cases() {
   cases.push_back({"font style",
                    [] {
                      auto o = std::make_unique<RFontStyle>();
-                     o->flags = kStyleValueGiven | RFontStyle::kBold;
+                     o->flags = kStyleValueGiven | RFontStyle::kItalic;
                      o->weight = 700;
                      return o;
                    },
@@ -130,7 +131,7 @@ std::vector<Case> Cases() {
                      auto o = std::make_unique<RLabelPos>();
                      o->first = 5;
                      o->second = 6;
-                     o->state.state = ThreeState::kOn;
+                     o->state.m_wFlags = ThreeState::kOn;
                      return o;
                    },
                    Le16(5) + Le16(6) + Le16(1), kTagLabelPos});
@@ -195,10 +196,10 @@ TEST_F(StyleStream, FieldsReadBackIntoTheirMembers) {
   EXPECT_STREQ(GetStringText(sheet->name), "Heading");
   EXPECT_EQ(sheet->dataFont.size, 12);
   EXPECT_STREQ(GetStringText(sheet->dataFont.face), "Arial");
-  EXPECT_EQ(sheet->dataFont.underline.state, ThreeState::kMixed);
+  EXPECT_EQ(sheet->dataFont.underline.m_wFlags, ThreeState::kMixed);
   EXPECT_EQ(sheet->labelFont.size, RFont::kSizeNotSet);
-  EXPECT_EQ(sheet->flags[2].state, ThreeState::kMixed);
-  EXPECT_EQ(sheet->label.state.state, ThreeState::kMixed);
+  EXPECT_EQ(sheet->flags[2].m_wFlags, ThreeState::kMixed);
+  EXPECT_EQ(sheet->label.state.m_wFlags, ThreeState::kMixed);
   EXPECT_EQ(sheet->styles[0].colours[4], 104u);
   EXPECT_EQ(sheet->styles[1].border.bits, 0x11);
 }
@@ -248,13 +249,13 @@ TEST_F(StyleStream, AnotherClassWhereANamedStyleMustBeIsAFailure) {
 TEST_F(StyleStream, ThreeStatesTakeOffOnOrMixed) {
   ThreeState state;
   ConstructThreeState(1, &state);
-  EXPECT_EQ(state.state, ThreeState::kOn);
+  EXPECT_EQ(state.m_wFlags, ThreeState::kOn);
   ConstructThreeState(-5, &state);
-  EXPECT_EQ(state.state, ThreeState::kMixed);
+  EXPECT_EQ(state.m_wFlags, ThreeState::kMixed);
   ThreeState target;
-  target.state = 0x0104;
+  target.m_wFlags = 0x0104;
   AssignThreeState(state, &target);
-  EXPECT_EQ(target.state, 0x0106);
+  EXPECT_EQ(target.m_wFlags, 0x0107) << "the owner's bits kept";
 }
 
 }  // namespace

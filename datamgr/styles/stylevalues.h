@@ -1,0 +1,73 @@
+// What the style pages and design mode do with the style values: values made from a font's packed
+// style word, equality of values that may be not set or mixed, and the carrying of an element's
+// colours and borders from the style it followed to the style it is to follow.
+#pragma once
+
+#include "datamgr/styles/styleclasses.h"
+#include "wintypes.h"
+
+// The packed style word of a font, as view objects and the object defaults keep it.
+inline constexpr WORD kStyleWordItalic = 0x0002;
+inline constexpr WORD kStyleWordUnderline = 0x0004;
+inline constexpr WORD kStyleWordStrikeOut = 0x0008;
+inline constexpr WORD kStyleWordJustifyBits = 0x2070;
+inline constexpr int kStyleWordReliefShift = 14;
+
+// The attributes an element that follows a named style keeps of its own.
+struct StyleElementAttributes {
+  DWORD colours[4];
+  WORD borderWidth[2];  // horizontal, vertical
+  WORD borderBits;
+};
+
+// -1, 0 and 1 set the italic state (-1 mixed); any other value is the weight, and the style is set.
+RFontStyle* SetFontStyleValue(int value, RFontStyle* style);
+// Mixed makes the style not set and leaves the rest; on or off sets it with the italic flag so.
+RFontStyle* SetFontStyleItalicState(const ThreeState& state, RFontStyle* style);
+// On or off by the italic flag when the style is set, else mixed.
+ThreeState* GetFontStyleItalicState(ThreeState* state, const RFontStyle& style);
+// The weight when the style is set, else -1.
+int GetFontStyleWeight(const RFontStyle& style);
+
+// A set alignment from the word's bits 0x2070: exactly 0x20 gives 1, 0x40 gives 2, 0x2000 gives 3,
+// anything else 0.
+RXJustify* ConstructXJustifyFromStyleBits(WORD styleWord, RXJustify* object);
+// A set relief from bits 14-15: 01 gives 1, 10 gives 2, 00 and 11 give 0.
+RFont3D* ConstructFont3DFromStyleBits(WORD styleWord, RFont3D* object);
+RFont3D* ConstructFont3D(const WORD* code, RFont3D* object);
+// Copies the set bit and the code, unless both are one object.
+RFont3D* AssignFont3D(const RFont3D& source, RFont3D* target);
+// Equal when both are set with one code, or when neither is set (whatever their codes).
+BOOL StyleCodesEqual(const RStyleCode& a, const RStyleCode& b);
+BOOL Font3DEqual(const RFont3D& a, const RFont3D& b);
+BOOL KnownValuesDiffer(const RStyleCode& a, const RStyleCode& b);
+
+// Horizontal code 1 and the vertical code given, and the other way round.
+RPos* SetPosVertical(WORD value, RPos* position);
+RPos* SetPosHorizontal(WORD value, RPos* position);
+// Unequal when the shown flags differ; equal when both are mixed; else equal by both codes.
+BOOL LabelPosEqual(const RLabelPos& a, const RLabelPos& b);
+BOOL LabelPosDiffers(const RLabelPos& a, const RLabelPos& b);
+
+// The five border flags as bits 0-4.
+WORD GetBorderBits(const RBorder& border);
+BOOL BordersEqual(const RBorder& a, const RBorder& b);
+BOOL BordersDiffer(const RBorder& a, const RBorder& b);
+// The border flags of a named style's first object style: the id's high word chooses the document's
+// styles or the program's (of the current view's document), its low word the style's index. 0 when
+// there is no such style.
+WORD GetNamedStyleBorderBits(DWORD styleId);
+
+// The element's border flags become the new border's when they are still the old border's.
+void ReplaceBorderBitsIfOld(StyleElementAttributes* element, const RBorder& oldBorder,
+                            const RBorder& newBorder);
+// Each colour, the border width and the border flags that the element still has from the old style
+// take the new style's; what was changed on the element itself stays.
+void ReplaceStyleAttributesIfOld(StyleElementAttributes* element, const RObjectStyle& oldStyle,
+                                 const RObjectStyle& newStyle);
+// The same with the second object style of each named style.
+void ApplyStyleChangeToElement(StyleElementAttributes* element, const RStyleSheet& oldStyle,
+                               const RStyleSheet& newStyle);
+
+// Two view coordinates at most 640 units (40 twips) apart.
+BOOL CoordinatesNear(LONG a, LONG b);
