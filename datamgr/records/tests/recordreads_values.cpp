@@ -363,7 +363,12 @@ TEST_F(FieldValues, AFindRunKeepsSummaryValuesInItsOwnCache) {
   SetSequenceParameter(42);
   ASSERT_EQ(FetchFormulaFieldValue(kSequenceParameterId, &to, &blank, ToExprContext(&context)), 0);
   EXPECT_EQ(value, 42.0);
-  SetSequenceParameter(0);
+  // A table read afresh counts its records from 0 again.
+  ResetRecordCounter();
+  value = -1;
+  ASSERT_EQ(FetchFormulaFieldValue(kSequenceParameterId, &to, &blank, ToExprContext(&context)), 0);
+  EXPECT_EQ(blank, 0);
+  EXPECT_EQ(value, 0.0);
 }
 
 TEST_F(FieldValues, OneTablesRecordImageEvaluatesNestedCalculatedFieldsFirst) {
