@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "datamgr/fields/reconcile.h"
 #include "user.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/iconbars.h"
@@ -146,6 +147,23 @@ bool FillField(UINT, const T& x) {
 
 bool SheetFocus(UINT, const T& x) {
   return x.t.view && !x.preview() && x.sheet() && (x.t.focusedSheetAnswer & 1);
+}
+
+// The commands that change the records of the document's tables.
+bool ChangesData(UINT id, const T& x) {
+  switch (id) {
+    case IDM_NEW_RECORD:
+    case IDM_DELETE_RECORD:
+    case IDM_FILL_FIELD:
+    case IDM_INSERT_VALUE_POPUP:
+    case IDM_DUPLICATE_RECORD:
+    case IDM_DELETE_FOUND_SET:
+      return true;
+    case IDM_IMPORT:
+      return !x.design();
+    default:
+      return false;
+  }
 }
 
 // Every command id with a rule, in ascending order; ids not listed are always enabled.
@@ -388,13 +406,16 @@ CommandTerms GatherCommandTerms() {
   terms.statusBarShown = SetStatusBarShown(-1) != 0;
   terms.mainBarShown = IsIconBarShown(kMainIconBar) != 0;
   terms.drawingBarShown = IsIconBarShown(kDrawingIconBar) != 0;
+  terms.allTablesReadOnly = AllTablesReadOnly(GetCurrentDocumentData()) != 0;
   return terms;
 }
 
 BOOL IsCommandEnabledFor(UINT id, WORD extra, const CommandTerms& terms) {
   if (extra != 0) return 1;
+  const T x{terms};
+  if (terms.allTablesReadOnly && ChangesData(id, x)) return 0;
   const Row* row = FindRule(id);
-  return row == nullptr || row->rule(id, T{terms});
+  return row == nullptr || row->rule(id, x);
 }
 
 BOOL IsCommandEnabled(UINT id, WORD extra) {

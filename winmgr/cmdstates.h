@@ -33,6 +33,7 @@ struct CommandTerms {
   int tableCount = 0;
   bool macroArray = false;
   bool allTablesClosed = false;
+  bool allTablesReadOnly = false;  // every table of the document is read-only: no command changes data
   // The view state and the view record.
   bool undoRecord = false;
   WORD displayFlags = 0;

@@ -162,7 +162,6 @@ RestructureHourglass g_hourglass = nullptr;
 
 // The user's read-only mark of a table.
 constexpr WORD kTableReadOnly = 0x0001;
-constexpr SHORT kTableIsReadOnly = -6;
 constexpr int kOpenOptionsSize = 12;
 
 // The hourglass and the view's painting held back while the tables are restructured.
@@ -190,7 +189,7 @@ SHORT AlterTableFile(DocumentData* d, const DocumentData* copy, WORD id) {
   WORD count = 0;
   if (!ListTableFieldChanges(d, copy, id, &list, &count)) return kOutOfMemory;
   if (!list) return 0;
-  SHORT status = kTableIsReadOnly;
+  SHORT status = kEngineNoPermission;
   if (!(t.tableFlags & kTableReadOnly) && !(t.openFlags & kTableOpenedReadOnly)) {
     for (WORD i = 0; group && i < d->tableCount; ++i) {
       TableDescriptor& other = d->tables[i];
@@ -305,6 +304,29 @@ int ApplyRestructuredTables(DocumentData* d, DocumentData* copy) {
     d->modified = 1;
   }
   return ok;
+}
+
+SHORT ApplyTableChange(DocumentData* d, DocumentData* changed, WORD id) {
+  if (!d || !changed || id == 0 || id > d->tableCount || changed->tableCount != d->tableCount)
+    return kEngineNoTable;
+  const BYTE group = AliasGroup(d->tables[id - 1]);
+  SHORT status = 0;
+  if (group == 0 || group == id) {
+    RestructureScope scope;
+    status = AlterTableFile(d, changed, id);
+  }
+  if (status == 0 && !TakeTableDefinition(d, changed, id)) status = kOutOfMemory;
+  if (status == 0) d->modified = 1;
+  return status;
+}
+
+BOOL AllTablesReadOnly(const DocumentData* d) {
+  if (!d || d->tableCount == 0) return FALSE;
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    const TableDescriptor& t = d->tables[i];
+    if (!(t.tableFlags & kTableReadOnly) && !(t.openFlags & kTableOpenedReadOnly)) return FALSE;
+  }
+  return TRUE;
 }
 
 int ReconcileDocumentTables(DocumentData* d) {

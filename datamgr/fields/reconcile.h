@@ -17,6 +17,18 @@ int ReconcileDocumentTables(DocumentData* document);
 // success, 0 when some table could not be altered.
 int ApplyRestructuredTables(DocumentData* document, DocumentData* copy);
 
+// Applies the structure change of one table from the changed copy: the first use of an alias group
+// (or a table outside any) has its file altered, the group's other uses closed around it and opened
+// again; a further use alters nothing. The document takes the table's changed definition when the
+// result is 0 (a field the change cleared keeps its empty place until the references are renumbered). 0,
+// kEngineNoPermission (the table is read-only; nothing changes), kOutOfMemory, kEngineNoTable for a table the
+// documents do not both hold, or the driver's code. The copy stays the caller's.
+SHORT ApplyTableChange(DocumentData* document, DocumentData* changed, WORD tableId);
+
+// Nonzero when the document has tables and every one of them is read-only (opened so, or marked so
+// by the user): the commands that change data are then of no use.
+BOOL AllTablesReadOnly(const DocumentData* document);
+
 // The hourglass applying a restructure shows (on with TRUE, off with FALSE), installed by the view
 // side at start-up; without it none is shown.
 using RestructureHourglass = void (*)(BOOL on);

@@ -280,3 +280,34 @@ TEST(CommandTexts, VerbsCommandWithoutAnObjectIsAPlainItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document whose tables are all read-only offers no command that changes their records; the
+// others stay as the view allows them.
+TEST(CommandRules, AllTablesReadOnlyDisablesTheCommandsThatChangeData) {
+  CommandTerms browse = ViewTerms(kBrowse);
+  browse.focus = true;
+  browse.editRecordFree = true;
+  browse.objectsAccept = AcceptsAll;
+  browse.wholeTableShown = false;
+  const struct {
+    UINT id;
+    bool changesData;
+  } commands[] = {{IDM_NEW_RECORD, true},       {IDM_DELETE_RECORD, true}, {IDM_DUPLICATE_RECORD, true},
+                  {IDM_DELETE_FOUND_SET, true}, {IDM_FILL_FIELD, true},    {IDM_IMPORT, true},
+                  {IDM_HIDE_RECORD, false},     {IDM_COPY, false},         {IDM_NEXT_RECORD, false}};
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.id);
+    CommandTerms readOnly = browse;
+    readOnly.allTablesReadOnly = true;
+    ASSERT_TRUE(IsCommandEnabledFor(c.id, 0, browse));
+    EXPECT_EQ(IsCommandEnabledFor(c.id, 0, readOnly), c.changesData ? FALSE : TRUE);
+  }
+  // Import in design brings no records in.
+  CommandTerms design = ViewTerms(kDesign);
+  design.allTablesReadOnly = true;
+  EXPECT_TRUE(IsCommandEnabledFor(IDM_IMPORT, 0, design));
+}
+
+}  // namespace

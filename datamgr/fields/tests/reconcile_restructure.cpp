@@ -231,3 +231,96 @@ TEST_F(Restructure, ACopyWithoutChangesLeavesTheFileAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working copy freed as its taker leaves it: the open tables are the document's.
+// The names of a table's fields that have one: a field the change cleared keeps its empty place.
+std::string NamedFields(const TableDescriptor& t) {
+  std::string out;
+  for (WORD n = 0; n < t.fieldCount; ++n)
+    if (t.fields[n].name[0] != '\0') out += std::string(t.fields[n].name) + " ";
+  return out;
+}
+
+void FreeEditedCopy(DocumentData* copy) {
+  for (WORD i = 0; i < copy->tableCount; ++i) copy->tables[i].openTable = nullptr;
+  FreeDocumentData(copy, FALSE);
+}
+
+TEST_F(Restructure, OneTableChangeAltersTheFirstUseAndOpensTheSecondAgain) {
+  const std::string path = Make("T1.DBF");
+  Open({path, path});
+  for (WORD i = 0; i < 2; ++i) doc_->tables[i].tableFlags |= 0x0100;
+  doc_->modified = 0;
+  DocumentData* copy = EditedCopy({1, 2});
+  ASSERT_EQ(ApplyTableChange(doc_, copy, 1), 0);
+  EXPECT_EQ(tablework::FieldsWithDbfread(path), kNewFields);
+  EXPECT_EQ(tablework::ReadWithDbfread(path), kNewRecords);
+  EXPECT_EQ(NamedFields(doc_->tables[0]), "NAME TOWN EXTRA ");
+  EXPECT_EQ(doc_->modified, 1);
+  // The second use was closed around the change and opened again on the new file.
+  const OpenTableHead* second = doc_->tables[1].openTable;
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->fieldCount, 3);
+  EXPECT_STREQ(reinterpret_cast<const char*>(second->fieldEntries + 51 + 6), "TOWN");
+  EXPECT_EQ(Names(2), "NAME QTY CITY ") << "its definition follows with its own call";
+  // Its own call alters nothing more and takes the changed definition in.
+  const std::string altered = dbftest::ReadAll(path);
+  ASSERT_EQ(ApplyTableChange(doc_, copy, 2), 0);
+  EXPECT_EQ(dbftest::ReadAll(path), altered);
+  EXPECT_EQ(NamedFields(doc_->tables[1]), "NAME TOWN EXTRA ");
+  FreeEditedCopy(copy);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(Restructure, AReadOnlyTableRefusesTheChangeAndKeepsEverything) {
+  for (const WORD flagsOf : {0, 1}) {
+    SCOPED_TRACE(flagsOf == 0 ? "marked read-only" : "opened read-only");
+    const std::string folder = flagsOf == 0 ? "marked" : "opened";
+    const std::string path = Make("T1.DBF", folder);
+    const std::string before = dbftest::ReadAll(path);
+    Open({path});
+    if (flagsOf == 0) {
+      doc_->tables[0].tableFlags |= 0x0001;
+    } else {
+      doc_->tables[0].openFlags |= 0x8000;
+    }
+    doc_->modified = 0;
+    DocumentData* copy = EditedCopy({1});
+    EXPECT_EQ(ApplyTableChange(doc_, copy, 1), kEngineNoPermission);
+    FreeEditedCopy(copy);
+    EXPECT_EQ(dbftest::ReadAll(path), before);
+    EXPECT_EQ(Names(1), "NAME QTY CITY ");
+    EXPECT_EQ(doc_->modified, 0);
+    CloseTables();
+  }
+}
+
+using ReadOnlyTables = FieldsTest;
+
+TEST_F(ReadOnlyTables, EveryTableReadOnlyOpenedOrMarked) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<WORD, WORD>> tables;  // tableFlags, openFlags
+    BOOL all;
+  };
+  const Case cases[] = {
+      {"no table", {}, FALSE},
+      {"one writable", {{0, 0}}, FALSE},
+      {"marked and opened read-only", {{0x0101, 0}, {0x0100, 0x8000}}, TRUE},
+      {"one of two writable", {{0x0001, 0}, {0x0100, 0x4000}}, FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(vlqtest::SetTableCount(doc_, static_cast<WORD>(c.tables.size())));
+    for (size_t i = 0; i < c.tables.size(); ++i) {
+      doc_->tables[i].tableFlags = c.tables[i].first;
+      doc_->tables[i].openFlags = c.tables[i].second;
+    }
+    EXPECT_EQ(AllTablesReadOnly(doc_), c.all);
+  }
+  EXPECT_FALSE(AllTablesReadOnly(nullptr));
+}
+
+}  // namespace
