@@ -489,7 +489,7 @@ struct Sent {
 };
 std::vector<Sent> g_sent;
 
-// Test objects: 1 a number field, 2 a date field, 3 an embedded grid, 4 a text field (unselected).
+// Test objects: 1 a number field, 2 a date field, 3 an embedded grid, 4 a text field, all selected.
 ViewObjectEntry* g_base = nullptr;
 LRESULT FieldObject(ViewObjectEntry* e, WORD message, DWORD flags, LPARAM parameter) {
   const auto index = static_cast<WORD>(e - g_base + 1);
@@ -518,7 +518,7 @@ class FormatSelection : public FormatPages {
     entries_.assign(4, ViewObjectEntry{});
     for (size_t i = 0; i < entries_.size(); ++i) {
       entries_[i].handler = FieldObject;
-      entries_[i].selected = i < 3 ? 1 : 0;
+      entries_[i].selected = 1;
       entries_[i].next = static_cast<WORD>(i + 1 < entries_.size() ? i + 2 : 0);
     }
     g_base = entries_.data();
@@ -569,7 +569,8 @@ TEST_F(FormatSelection, PanelPropertiesSetTheHiddenPageAndReachTheSelectedFieldO
   EXPECT_EQ(Set(kFormatPropKind, IDC_FORMAT_NUMERIC), 1);
   EXPECT_EQ(Set(kFormatPropFreeText, 0, "0.000"), 1);
   EXPECT_EQ(Text(g_hidden, IDC_FORMAT_NUMBER_PATTERN), "0.000");
-  // The number and date fields take the format; the grid and the unselected text field do not.
+  // The number and date fields take the format; the grid and the text field, which the page does not
+  // allow, do not.
   ASSERT_FALSE(g_sent.empty());
   const Sent last = g_sent.back();
   std::vector<WORD> objects;

@@ -130,7 +130,28 @@ TEST_F(MaskedEntry, DeletionsByCase) {
   }
 }
 
+int g_layouts = 0;
+
+// The mask "(__) ___" laid out again: its input positions show the typed characters in turn.
+void PhoneLayout(FieldEditorState* s) {
+  ++g_layouts;
+  const char* mask = "(__) ___";
+  size_t typed = 0;
+  for (size_t p = 0; mask[p]; ++p) {
+    if (mask[p] != '_') {
+      s->positionFlags[p] = kPosSkip;
+      continue;
+    }
+    s->positionFlags[p] = typed < std::strlen(s->text) ? kPosTyped : 0;
+    ++typed;
+  }
+}
+
 TEST_F(MaskedEntry, CutClearAndTypingOverASelectionDeleteAlike) {
+  FieldEditorServices services;
+  services.maskLayout = PhoneLayout;
+  SetFieldEditorServices(&services);
+  g_layouts = 0;
   std::string texts[3];
   WORD carets[3] = {};
   const WPARAM characters[] = {'.', '.', '7'};
@@ -150,6 +171,10 @@ TEST_F(MaskedEntry, CutClearAndTypingOverASelectionDeleteAlike) {
   EXPECT_EQ(texts[2], texts[0]);
   EXPECT_EQ(carets[1], carets[0]);
   EXPECT_EQ(carets[2], carets[0]);
+  // Laid out again, the caret goes behind the first typed character, where the selection began.
+  EXPECT_EQ(g_layouts, 3);
+  EXPECT_EQ(carets[0], 2);
+  SetFieldEditorServices(nullptr);
 }
 
 TEST_F(MaskedEntry, TheCaretKeepsOffLiterals) {
