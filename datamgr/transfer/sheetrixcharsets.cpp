@@ -1,6 +1,7 @@
 #include "datamgr/transfer/sheetrixcharsets.h"
 
 #include "datamgr/transfer/sheetrixcharsets_ids.h"
+#include "datamgr/transfer/sheetrixfiles.h"
 #include "kernel/resource.h"
 
 const BYTE* LoadSheetrixTable(WORD resourceId) {
@@ -29,11 +30,16 @@ BYTE GroupByte(const BYTE* resource, WORD group, BYTE b) {
 
 }  // namespace
 
-void TranslateThroughTable(const BYTE* table, LPCSTR source, LPSTR target) {
+void TranslateBytesThroughTable(const BYTE* table, LPCSTR source, LPSTR target) {
   std::size_t i = 0;
   for (; source[i] != '\0'; ++i)
     target[i] = static_cast<char>(Translated(table, static_cast<BYTE>(source[i])));
   target[i] = '\0';
+}
+
+void TranslateThroughTable(LPCSTR source, LPSTR target) {
+  const SheetrixFileState* s = GetCurrentSheetrixState();
+  TranslateBytesThroughTable(s ? s->table : nullptr, source, target);
 }
 
 void TranslateGroupBytes(const BYTE* resource, WORD groupNumber, LPCSTR source, LPSTR target) {
@@ -48,6 +54,11 @@ void TranslateGroupBytes(const BYTE* resource, WORD groupNumber, LPCSTR source, 
     target[i] = static_cast<char>(to);
   }
   target[i] = '\0';
+}
+
+void TranslateGroupText(LPCSTR source, LPSTR target) {
+  const SheetrixFileState* s = GetCurrentSheetrixState();
+  TranslateGroupBytes(s ? s->groupOffsets : nullptr, s ? s->groupNumber : kGroupCount, source, target);
 }
 
 LPSTR MakeColumnLetters(LPSTR buffer, WORD number) {

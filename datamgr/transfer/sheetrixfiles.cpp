@@ -79,7 +79,7 @@ SHORT WriteSheetrixLabelCell(WORD column, LPCSTR text) {
   char* characters = reinterpret_cast<char*>(record + 10);
   std::memcpy(characters, text, n);
   characters[n] = '\0';
-  TranslateThroughTable(g_current->table, characters, characters);
+  TranslateThroughTable(characters, characters);
   return WriteRecord(record, static_cast<UINT>(n + 11));
 }
 

@@ -42,7 +42,7 @@ TEST(SheetrixTables, ResourcesHaveTheirSizes) {
 
 std::string Through(WORD table, const std::string& text) {
   char out[64];
-  TranslateThroughTable(LoadSheetrixTable(table), text.c_str(), out);
+  TranslateBytesThroughTable(LoadSheetrixTable(table), text.c_str(), out);
   return out;
 }
 
@@ -68,7 +68,7 @@ TEST(SheetrixTables, TranslateThroughTable) {
   char same[] =
       "\x8C"
       "x";
-  TranslateThroughTable(LoadSheetrixTable(IDR_SHEETRIX_EXPORT_TABLE), same, same);
+  TranslateBytesThroughTable(LoadSheetrixTable(IDR_SHEETRIX_EXPORT_TABLE), same, same);
   EXPECT_STREQ(same,
                "\xD7"
                "x");
@@ -97,6 +97,48 @@ TEST(SheetrixTables, TranslateGroupBytes) {
     TranslateGroupBytes(groups, c.group, c.from, out);
     EXPECT_STREQ(out, c.to) << c.group << " " << c.from;
   }
+}
+
+// The import's translations work on the current state: a .WK1 file's table, a .WK3 file's groups.
+TEST(SheetrixTables, TheCurrentStateTranslates) {
+  SheetrixFileState wk1{};
+  wk1.fileKind = kSheetrixKindWk1;
+  wk1.table = LoadSheetrixTable(IDR_SHEETRIX_WK1_TABLE);
+  SetCurrentSheetrixState(&wk1);
+  char out[8];
+  TranslateThroughTable(
+      "\xD7"
+      "a",
+      out);
+  EXPECT_STREQ(out,
+               "\x8C"
+               "a");
+  SheetrixFileState wk3{};
+  wk3.fileKind = kSheetrixKindWk3;
+  wk3.groupOffsets = LoadSheetrixTable(IDR_SHEETRIX_GROUP_TABLES);
+  wk3.table = wk3.groupOffsets + kGroupOffsetsSize;
+  SetCurrentSheetrixState(&wk3);
+  const struct {
+    WORD group;
+    const char* to;
+  } groups[] = {{1,
+                 "\xE9"
+                 "a"},
+                {4,
+                 "\x7F"
+                 "a"},
+                {40,
+                 "\x7F"
+                 "a"}};
+  for (const auto& g : groups) {
+    wk3.groupNumber = g.group;
+    TranslateGroupText(
+        "\x82"
+        "a",
+        out);
+    EXPECT_STREQ(out, g.to) << g.group;
+  }
+  SetCurrentSheetrixState(nullptr);
 }
 
 TEST(SheetrixTables, AnOffsetOutsideTheTablesGivesNoCharacter) {
