@@ -51,21 +51,10 @@ char ThousandSeparator() {
   return intl ? intl->thousandSeparator : ',';
 }
 
-// The length of the longest word of the list that starts at text (compared without case), 0 when none.
-std::size_t MatchWord(LPCSTR text, char words[][16], int count) {
-  std::size_t best = 0;
-  for (int i = 0; i < count; ++i) {
-    const std::size_t length = std::strlen(words[i]);
-    std::size_t k = 0;
-    while (k < length && std::toupper(static_cast<unsigned char>(text[k])) ==
-                             std::toupper(static_cast<unsigned char>(words[i][k])))
-      ++k;
-    if (k == length && length > best) best = length;
-  }
-  return best;
+// The string-table list of unit words, empty when it is missing.
+void LoadUnitList(UINT id, char* list, int size) {
+  if (LoadString(nullptr, id, list, size) <= 0) list[0] = '\0';
 }
-
-enum class Unit { None, Inch, Millimetre, Centimetre };
 
 }  // namespace
 
@@ -129,94 +118,133 @@ void FormatMeasure(WORD fromUnit, SHORT value, WORD toUnit, LPSTR output, int si
   lstrcpyn(output, text, size);
 }
 
+void BeginMeasureScan(MeasureScan* scan, LPCSTR text) {
+  scan->text = text ? text : "";
+  scan->position = 0;
+  LoadUnitList(IDS_UNIT_INCH, scan->inchWords, sizeof scan->inchWords);
+  LoadUnitList(IDS_UNIT_MILLIMETRE, scan->millimetreWords, sizeof scan->millimetreWords);
+  LoadUnitList(IDS_UNIT_CENTIMETRE, scan->centimetreWords, sizeof scan->centimetreWords);
+}
+
+int MatchUnitWord(const MeasureScan* scan, LPCSTR words) {
+  if (!scan || !words) return 0;
+  LPCSTR at = scan->text + scan->position;
+  for (LPCSTR item = words; *item;) {
+    LPCSTR end = std::strchr(item, ';');
+    const int length = static_cast<int>(end ? end - item : static_cast<std::ptrdiff_t>(std::strlen(item)));
+    int k = 0;
+    while (k < length && at[k] &&
+           std::toupper(static_cast<unsigned char>(at[k])) ==
+               std::toupper(static_cast<unsigned char>(item[k])))
+      ++k;
+    // "in" must not take the start of "inches" or of "in.".
+    if (length > 0 && k == length && (at[k] == '\0' || at[k] == ' ')) return length;
+    if (!end) break;
+    item = end + 1;
+  }
+  return 0;
+}
+
+int ScanMeasureToken(MeasureScan* scan) {
+  const unsigned char c = static_cast<unsigned char>(scan->text[scan->position]);
+  if (c == '\0') return kMeasureEnd;
+  if (c == ' ') return kMeasureBlank;
+  if (c == '"') return kMeasureQuote;
+  if (std::isalnum(c) && !std::isalpha(c)) return kMeasureDigit;
+  if (c == static_cast<unsigned char>(ThousandSeparator())) return kMeasureThousand;
+  if (c == static_cast<unsigned char>(DecimalSeparator())) return kMeasureDecimal;
+  const struct {
+    LPCSTR words;
+    int token;
+  } units[] = {{scan->inchWords, kMeasureInch},
+               {scan->millimetreWords, kMeasureMillimetre},
+               {scan->centimetreWords, kMeasureCentimetre}};
+  for (const auto& unit : units) {
+    if (const int length = MatchUnitWord(scan, unit.words); length > 0) {
+      scan->position += length - 1;
+      return unit.token;
+    }
+  }
+  return kMeasureOther;
+}
+
 int ParseMeasure(LPCSTR text, Measure* out) {
   if (out) *out = 0;
   if (!text) return 0;
-  char inchWords[8][16], mmWords[8][16], cmWords[8][16];
-  const int inchCount = LoadUnitWords(IDS_UNIT_INCH, inchWords, 8);
-  const int mmCount = LoadUnitWords(IDS_UNIT_MILLIMETRE, mmWords, 8);
-  const int cmCount = LoadUnitWords(IDS_UNIT_CENTIMETRE, cmWords, 8);
+  MeasureScan scan;
+  BeginMeasureScan(&scan, text);
   const IntlSettings* intl = GetIntlSettings();
   WORD unit = intl && intl->measure == 0 ? kUnitCm100 : kUnitInch1000;
-  const char decimal = DecimalSeparator();
-  const char thousand = ThousandSeparator();
 
   enum State { kStart, kWhole, kFractionFirst, kFraction, kAfterNumber, kAfterUnit } state = kStart;
   std::int64_t whole = 0;
   std::int64_t fraction = 0;
   std::int64_t denominator = 1;
   constexpr std::int64_t kLimit = 100000000;
-  const char* p = text;
-  for (;;) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    const bool number = state == kWhole || state == kFraction || state == kAfterNumber;
-    if (c == '\0') {
+  for (;; ++scan.position) {
+    const int token = ScanMeasureToken(&scan);
+    if (token == kMeasureEnd) {
       if (state == kStart || state == kFractionFirst) return 0;
       break;
     }
-    const bool digit = std::isalnum(c) && !std::isalpha(c);
     if (state == kAfterUnit) {
-      if (c != ' ') return 0;
-      ++p;
+      if (token != kMeasureBlank) return 0;
       continue;
     }
-    if (digit && state != kAfterNumber) {
-      if (state == kStart) state = kWhole;
-      if (state == kWhole) {
-        whole = whole * 10 + (c - '0');
-      } else {
-        fraction = fraction * 10 + (c - '0');
-        denominator *= 10;
-        state = kFraction;
-      }
-      if (whole > kLimit || denominator > kLimit) return 0;
-      ++p;
-      continue;
-    }
-    if (c == ' ') {
-      if (state == kWhole || state == kFraction)
-        state = kAfterNumber;
-      else if (state == kFractionFirst)
-        return 0;
-      ++p;
-      continue;
-    }
-    if (c == static_cast<unsigned char>(decimal) && (state == kStart || state == kWhole)) {
-      state = kFractionFirst;
-      ++p;
-      continue;
-    }
-    if (c == static_cast<unsigned char>(thousand) && state == kWhole) {
-      ++p;
-      continue;
-    }
-    if (!number) return 0;
-    Unit found = Unit::None;
-    std::size_t length = 0;
-    if ((length = MatchWord(p, inchWords, inchCount)) > 0)
-      found = Unit::Inch;
-    else if ((length = MatchWord(p, mmWords, mmCount)) > 0)
-      found = Unit::Millimetre;
-    else if ((length = MatchWord(p, cmWords, cmCount)) > 0)
-      found = Unit::Centimetre;
-    if (found == Unit::None) return 0;
-    if (found == Unit::Inch) {
-      unit = kUnitInch1000;
-    } else {
-      unit = kUnitCm100;
-      if (found == Unit::Centimetre) {
-        // Centimetres are read as millimetres: one fraction digit moves into the whole part.
-        std::int64_t moved = 0;
-        if (denominator > 1) {
-          denominator /= 10;
-          moved = fraction / denominator;
-          fraction %= denominator;
+    const bool number = state == kWhole || state == kFraction || state == kAfterNumber;
+    switch (token) {
+      case kMeasureDigit: {
+        if (state == kAfterNumber) return 0;
+        const int digit = text[scan.position] - '0';
+        if (state == kStart) state = kWhole;
+        if (state == kWhole) {
+          whole = whole * 10 + digit;
+        } else {
+          fraction = fraction * 10 + digit;
+          denominator *= 10;
+          state = kFraction;
         }
-        whole = whole * 10 + moved;
+        if (whole > kLimit || denominator > kLimit) return 0;
+        break;
       }
+      case kMeasureBlank:
+        if (state == kWhole || state == kFraction)
+          state = kAfterNumber;
+        else if (state == kFractionFirst)
+          return 0;
+        break;
+      case kMeasureDecimal:
+        if (state != kStart && state != kWhole) return 0;
+        state = kFractionFirst;
+        break;
+      case kMeasureThousand:
+        if (state != kWhole) return 0;
+        break;
+      case kMeasureQuote:
+      case kMeasureInch:
+        if (!number) return 0;
+        unit = kUnitInch1000;
+        state = kAfterUnit;
+        break;
+      case kMeasureMillimetre:
+      case kMeasureCentimetre:
+        if (!number) return 0;
+        unit = kUnitCm100;
+        if (token == kMeasureCentimetre) {
+          // Centimetres are read as millimetres: one fraction digit moves into the whole part.
+          std::int64_t moved = 0;
+          if (denominator > 1) {
+            denominator /= 10;
+            moved = fraction / denominator;
+            fraction %= denominator;
+          }
+          whole = whole * 10 + moved;
+        }
+        state = kAfterUnit;
+        break;
+      default:
+        return 0;
     }
-    p += length;
-    state = kAfterUnit;
   }
   const LONG scale = unit == kUnitInch1000 ? 1000 : 10;
   const std::int64_t value =

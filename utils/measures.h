@@ -34,6 +34,36 @@ void SetViewMeasurePreference(WORD unit);
 // 1 and the measure, or 0 (measure 0) when the text is not a measurement.
 int ParseMeasure(LPCSTR text, Measure* out);
 
+// The classes of a typed measurement's characters.
+enum MeasureToken : int {
+  kMeasureBlank = 0,
+  kMeasureDigit = 1,
+  kMeasureDecimal = 2,   // the decimal separator of the international settings
+  kMeasureThousand = 3,  // their thousands separator
+  kMeasureQuote = 4,     // the double quote: inches
+  kMeasureInch = 5,      // a word of the inch list
+  kMeasureMillimetre = 6,
+  kMeasureCentimetre = 7,
+  kMeasureOther = 8,
+  kMeasureEnd = 9,
+};
+// A scan over a typed measurement and the ";"-separated unit words it knows.
+struct MeasureScan {
+  LPCSTR text;
+  int position;
+  char inchWords[96];
+  char millimetreWords[96];
+  char centimetreWords[96];
+};
+// Starts a scan of the text with the unit words of the program's string table.
+void BeginMeasureScan(MeasureScan* scan, LPCSTR text);
+// The class of the character at the scan position; for a unit word the position is moved onto the
+// word's last character.
+int ScanMeasureToken(MeasureScan* scan);
+// The length of the first word of the list that the text at the scan position begins with (without
+// case), counted only when the end or a blank follows it; 0 when none.
+int MatchUnitWord(const MeasureScan* scan, LPCSTR words);
+
 LONG IntPower(LONG base, int exponent);
 LONG ScaleBy16(SHORT value);
 SHORT RoundDiv16(LONG value);

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <string>
+#include <vector>
 
 #include "kernel/memory.h"
 #include "kernel/profile.h"
@@ -139,6 +140,72 @@ TEST_F(IntlMeasureTest, ParsedMeasures) {
     EXPECT_EQ(ok, c.ok) << c.text;
     EXPECT_EQ(MeasureUnit(m), c.unit) << c.text;
     EXPECT_EQ(MeasureValue(m), c.value) << c.text;
+  }
+}
+
+// The classes of every character the scanner steps over, up to and with the end.
+std::vector<int> ScannedTokens(LPCSTR text) {
+  MeasureScan scan;
+  BeginMeasureScan(&scan, text);
+  std::vector<int> tokens;
+  for (int guard = 0; guard < 64; ++guard, ++scan.position) {
+    tokens.push_back(ScanMeasureToken(&scan));
+    if (tokens.back() == kMeasureEnd) break;
+  }
+  return tokens;
+}
+
+TEST_F(IntlMeasureTest, ScannerTakesAUnitWordOnlyBeforeTheEndOrABlank) {
+  constexpr int D = kMeasureDigit, P = kMeasureDecimal, B = kMeasureBlank, E = kMeasureEnd;
+  constexpr int O = kMeasureOther;
+  const struct {
+    const char* text;
+    std::vector<int> tokens;
+  } cases[] = {
+      {"2.5 in", {D, P, D, B, kMeasureInch, E}},
+      {"2.5in.", {D, P, D, kMeasureInch, E}},
+      {"2.5 Inches", {D, P, D, B, kMeasureInch, E}},
+      {"2.5\"", {D, P, D, kMeasureQuote, E}},
+      {"2.5 inchesx", {D, P, D, B, O, O, O, O, O, O, O, E}},
+      {"10 mmx", {D, D, B, O, O, O, E}},
+      {"10 mm", {D, D, B, kMeasureMillimetre, E}},
+      {"4 CM. ", {D, B, kMeasureCentimetre, B, E}},
+      {"1,000", {D, kMeasureThousand, D, D, D, E}},
+      {"", {E}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScannedTokens(c.text), c.tokens) << c.text;
+}
+
+TEST_F(IntlMeasureTest, ScannerTakesTheSeparatorsOfTheSettings) {
+  Set("sDecimal", ",");
+  Set("sThousand", ".");
+  ASSERT_EQ(LoadIntlSettings(), 1);
+  constexpr int D = kMeasureDigit;
+  const std::vector<int> expected = {D, kMeasureThousand, D, D, D, kMeasureDecimal, D, kMeasureEnd};
+  EXPECT_EQ(ScannedTokens("1.234,5"), expected);
+  Measure m = 0;
+  ASSERT_EQ(ParseMeasure("1.234,5 mm", &m), 1);
+  EXPECT_EQ(MeasureUnit(m), kUnitCm100);
+  EXPECT_EQ(MeasureValue(m), 12345);
+}
+
+TEST(MeasureWords, TheFirstWholeWordOfTheListCounts) {
+  const struct {
+    const char* text;
+    const char* words;
+    int length;
+  } cases[] = {
+      {"in.", "in;in.;inch", 3},
+      {"in", "in;in.;inch", 2},
+      {"INCH x", "in;in.;inch", 4},
+      {"inx", "in;in.;inch", 0},
+      {"mm", "", 0},
+      {"cm", "mm;;cm", 2},
+  };
+  for (const auto& c : cases) {
+    MeasureScan scan{};
+    scan.text = c.text;
+    EXPECT_EQ(MatchUnitWord(&scan, c.words), c.length) << c.text << " in " << c.words;
   }
 }
 
