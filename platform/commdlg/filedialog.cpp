@@ -13,9 +13,9 @@
 
 namespace commdlg {
 
-namespace {
-
 DWORD gLastError = 0;
+
+namespace {
 
 // The dialog whose window is being made: its first message binds the window to it.
 FileDialog* gCreating = nullptr;

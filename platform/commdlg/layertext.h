@@ -15,6 +15,8 @@ UINT RegisteredMessage(RegisteredKind kind);
 
 // The module COMMDLG.
 HINSTANCE LayerInstance();
+// What CommDlgExtendedError answers: the last dialog's failure, 0 after a choice or a cancel.
+extern DWORD gLastError;
 // A text of the module's string table; empty when missing.
 std::string LayerText(UINT id);
 // The text with its "%s" replaced by the name.

@@ -64,7 +64,8 @@
 // dialog and lParam the OPENFILENAME.
 #pragma once
 
-#include "commdlg/ids.h"  // IWYU pragma: export
+#include "commdlg/ids.h"       // IWYU pragma: export
+#include "commdlg/printdlg.h"  // IWYU pragma: export
 #include "user.h"
 
 // ---- Flags (OPENFILENAME.Flags) ----

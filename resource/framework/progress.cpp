@@ -106,12 +106,14 @@ void PullInside(HWND dialog, UINT keyX, UINT keyY, SHORT* x, SHORT* y) {
 int TemplateOf(HWND dialog) {
   if (g_progress && (dialog == g_progress->dialog || GetDlgItem(dialog, IDC_PROGRESS_GAUGE)))
     return IDD_PROGRESS;
-  if (GetDlgItem(dialog, IDC_PRINT_STATUS_LABEL) && GetDlgItem(dialog, IDC_PRINT_STATUS_TEXT))
+  if (GetDlgItem(dialog, IDC_PRINT_STATUS_DEVICE) && GetDlgItem(dialog, IDC_PRINT_STATUS_PORT))
     return IDD_PRINT_STATUS;
   return IDD_BUSY;
 }
 
-void InitBusyDialog(HWND dialog) {
+}  // namespace
+
+void PlaceBusyDialog(HWND dialog) {
   const int which = TemplateOf(dialog);
   g_placed.insert(dialog);
   if (which == IDD_PROGRESS) {
@@ -137,6 +139,12 @@ void InitBusyDialog(HWND dialog) {
     // Without a saved position it lies off the screen: only the hourglass shows, and Esc reaches it.
     MoveDialog(dialog, x, y);
   }
+}
+
+namespace {
+
+void InitBusyDialog(HWND dialog) {
+  PlaceBusyDialog(dialog);
   PrepareBusyDialog(dialog);
 }
 

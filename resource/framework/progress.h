@@ -46,5 +46,8 @@ LRESULT AbortDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 // The same as a plain dialog procedure, for CreateDialog.
 INT_PTR CALLBACK BusyDialogBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PrepareBusyDialog(HWND dialog);
+// Puts a busy dialog where the user last left it: the print dialog only when both of its keys are
+// set, pulled inside the desktop (the keys then rewritten).
+void PlaceBusyDialog(HWND dialog);
 void CenterBusyDialogPosition(int* x, int* y);
 void IdleHook();

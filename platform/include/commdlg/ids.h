@@ -36,3 +36,25 @@
 // High word of a directory list item's data.
 #define FILEDLG_DIR_OPEN 1
 #define FILEDLG_DIR_CLOSED 2
+
+// ---- The standard controls of the Print and Print Setup dialogs ----
+// Print Setup: the orientation radio buttons, their group and the orientation picture.
+#define IDC_PRINTDLG_PORTRAIT 1056
+#define IDC_PRINTDLG_LANDSCAPE 1057
+#define IDC_PRINTDLG_ORIENTATION_GROUP 1072
+#define IDC_PRINTDLG_ORIENTATION_PICTURE 1084
+// Print Setup: the printer's name.
+#define IDC_PRINTDLG_PRINTER 1088
+// Print: the page range radios, the range edits and the copies edit.
+#define IDC_PRINTDLG_ALL 1056
+#define IDC_PRINTDLG_SELECTION 1057
+#define IDC_PRINTDLG_PAGES 1058
+#define IDC_PRINTDLG_FROM 1152
+#define IDC_PRINTDLG_TO 1153
+#define IDC_PRINTDLG_COPIES 1154
+// Print: the button that opens Print Setup.
+#define IDC_PRINTDLG_SETUP 1024
+
+// The layer's own templates.
+#define IDD_PRINTDLG 1538
+#define IDD_PRINTSETUPDLG 1544
