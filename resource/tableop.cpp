@@ -169,12 +169,16 @@ BOOL ReadIndexList(HWND subPage, TableOptionsPage* r, TableOptionsEntry& e, cons
 
 BOOL OpenSubPage(HWND subPage, TableOptionsPage* r) {
   const TableDescriptor* td = Table(r, r->currentTable);
-  if (!td || !IsDbaseFamily(td->typeId)) return TRUE;
+  if (!td || (!IsDbaseFamily(td->typeId) && TypeCode(td->typeId) != kTypeParadox)) return TRUE;
   TableOptionsEntry& e = r->tables[r->currentTable - 1];
-  if (GetDlgItem(subPage, IDC_TABLEOP_INDEX_LIST) && !ReadIndexList(subPage, r, e, *td)) return FALSE;
-  e.readOnlyMark = (td->tableFlags & kTableMarkedReadOnly) ? kTableOptionsReadOnlyMark : 0;
-  e.readOnlyChoice = (e.readOnlyMark || (td->openFlags & kTableOpenedReadOnly)) ? 1 : 0;
+  if (IsDbaseFamily(td->typeId) && GetDlgItem(subPage, IDC_TABLEOP_INDEX_LIST) &&
+      !ReadIndexList(subPage, r, e, *td))
+    return FALSE;
+  // A table opened read-only takes no change; the user's read-only choice is only a wish.
+  e.readOnlyMark = (td->openFlags & kTableOpenedReadOnly) ? kTableOptionsReadOnlyMark : 0;
+  e.readOnlyChoice = (e.readOnlyMark || (td->tableFlags & kTableMarkedReadOnly)) ? 1 : 0;
   e.oemChoice = td->openTable ? static_cast<DWORD>(IsTableOem(td->openTable)) : 0;
+  e.caseSensitive = ReadIniInt(IDS_KEY_PARADOX_CASE_SENSITIVE, kParadoxCaseSensitiveDefault) == 1 ? 1 : 0;
   return TRUE;
 }
 
@@ -198,6 +202,29 @@ void Check(HWND window, int id, bool on) {
   if (GetDlgItem(window, id)) CheckDlgButton(window, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
+void Enable(HWND window, int id, bool on) {
+  if (HWND control = GetDlgItem(window, id)) EnableWindow(control, on ? TRUE : FALSE);
+}
+
+// The Paradox index sub-page: the table's secondary indexes (the driver's names, each ended by a NUL,
+// then an empty one), the first chosen; its fields to pick from; nothing picked yet.
+void FillSecondaryIndexControls(HWND sub, const TableDescriptor& td) {
+  if (HWND combo = GetDlgItem(sub, IDC_TABLEOP_SECONDARY_INDEX)) {
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    char names[1024] = {};
+    if (td.openTable &&
+        CallGetSecondaryIndexes(td.openTable, reinterpret_cast<BYTE*>(names), sizeof names - 1) == 0)
+      for (LPCSTR name = names; *name && name < names + sizeof names; name += std::strlen(name) + 1)
+        SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SendMessage(combo, CB_SETCURSEL, 0, 0);
+  }
+  if (HWND fields = GetDlgItem(sub, IDC_TABLEOP_FIELDS)) FillTableFieldList(fields, td);
+  if (HWND picked = GetDlgItem(sub, IDC_TABLEOP_KEY_FIELDS)) SendMessage(picked, LB_RESETCONTENT, 0, 0);
+  Enable(sub, IDC_TABLEOP_ADD_FIELD, true);
+  Enable(sub, IDC_TABLEOP_REMOVE_FIELD, false);
+  Enable(sub, IDC_TABLEOP_CLEAR_FIELDS, false);
+}
+
 void FillIndexList(HWND list, LPCSTR names) {
   SendMessage(list, LB_RESETCONTENT, 0, 0);
   for (LPCSTR name = names; name && *name; name += std::strlen(name) + 1)
@@ -213,6 +240,16 @@ LRESULT DefaultCommand(TableOptionsPage* r, HWND window, WPARAM wParam, LPARAM l
 }
 
 }  // namespace
+
+void FillTableFieldList(HWND list, const TableDescriptor& td) {
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  for (WORD i = 0; td.fields && i < td.fieldCount; ++i) {
+    const FieldDescriptor& f = td.fields[i];
+    if (!f.name[0]) continue;
+    const LRESULT at = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name));
+    if (at >= 0) SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(f.fieldId));
+  }
+}
 
 UINT TableOptionsSubPage(DWORD typeId, BOOL serverType, WORD mode) {
   const bool index = mode == kTableOptionsIndexMode;
@@ -233,16 +270,27 @@ void ShowTableOptionsTable(TableOptionsPage* r, WORD table) {
   r->shown = sub;
   if (HWND list = GetDlgItem(r->page, IDC_TABLEOP_TABLES)) SelectListItemByData(list, MAKELONG(0, table));
   if (!sub) return;
+  const DatabaseType* type = GetDatabaseType(td->typeIndex);
+  const bool readOnly = e.readOnlyMark != 0;
   Check(sub, IDC_TABLEOP_READ_ONLY, e.readOnlyChoice != 0);
+  Enable(sub, IDC_TABLEOP_READ_ONLY, !readOnly);
   Check(sub, IDC_TABLEOP_OEM, e.oemChoice != 0);
   Check(sub, IDC_TABLEOP_ANSI, e.oemChoice == 0);
+  const bool characterSet = !readOnly && !(type && type->browseFlags != 0);
+  Enable(sub, IDC_TABLEOP_OEM, characterSet);
+  Enable(sub, IDC_TABLEOP_ANSI, characterSet);
   for (int i = 0; i < kSqlSettingCount; ++i) Check(sub, kSqlBoxes[i], r->sqlSettings[i] != 0);
   if (IsDbaseFamily(td->typeId)) {
     if (HWND list = GetDlgItem(sub, IDC_TABLEOP_INDEX_LIST)) {
       FillIndexList(list, e.indexList);
-      const DatabaseType* type = GetDatabaseType(td->typeIndex);
       EnableIndexControls(r, type && type->outsideIndexes != 0);
     }
+    Enable(sub, IDC_TABLEOP_COMPRESS, type && type->canCompress != 0 && !readOnly && !e.compressChoice);
+  }
+  if (TypeCode(td->typeId) == kTypeParadox) {
+    Check(sub, IDC_TABLEOP_CASE_SENSITIVE, e.caseSensitive != 0);
+    Check(sub, IDC_TABLEOP_CASE_INSENSITIVE, e.caseSensitive == 0);
+    FillSecondaryIndexControls(sub, *td);
   }
   ShowWindow(sub, SW_SHOW);
 }

@@ -25,9 +25,11 @@ struct TableOptionsEntry {
   // The table's outside index files: NUL-ended names one after the other, then an empty name; in the
   // program's default pool (FreeMemory). dBASE and FoxPro tables only; null when none was read.
   LPSTR indexList;
-  WORD readOnlyMark;    // kTableOptionsReadOnlyMark when the descriptor is marked read-only
+  WORD readOnlyMark;    // kTableOptionsReadOnlyMark when the table is open read-only: nothing applies
   WORD readOnlyChoice;  // "&Make all fields in database read-only"
   DWORD oemChoice;      // 1 "DOS or OS/2 (&PC-8)", 0 "&Windows (ANSI)"
+  WORD compressChoice;  // "&Compress" was pressed
+  WORD caseSensitive;   // Paradox: "&Case sensitive" chosen
   HWND subPage;         // null: the type has none on this page
   DWORD typeId;
 };
@@ -47,14 +49,23 @@ struct TableOptionsPage {
   DocumentData* document;
 };
 
+// The settings the Paradox sub-page shows and writes.
+inline constexpr WORD kParadoxCaseSensitiveDefault = 1;
+
 // The sub-page template of a type on a page: 0 for none. serverType: the type is reached through a
 // server connection.
 UINT TableOptionsSubPage(DWORD typeId, BOOL serverType, WORD mode);
 
-// Shows the table's sub-page (1-based; hiding the one shown before) and, for a dBASE or FoxPro index
-// sub-page, fills the index list from the table's record and enables its controls by the type's
-// outside-index word.
+// Shows the table's sub-page (1-based; hiding the one shown before) and loads its controls from the
+// table's record: for a dBASE or FoxPro index sub-page the index list, its controls enabled by the
+// type's outside-index word; "&Compress" by the type's compress word unless the table is read-only or
+// compressing is asked for already; the read-only box and the character set unless the table is
+// read-only (the character set also not for a type with browse flags); the Paradox case sensitivity
+// and secondary-index lists; the "SQL" switches from the page's record.
 void ShowTableOptionsTable(TableOptionsPage* record, WORD table);
+
+// Empties the list box and adds the table's fields by name, each with its field id as item data.
+void FillTableFieldList(HWND list, const TableDescriptor& table);
 
 // Enables or disables the index controls of the shown sub-page: with the flag the first index is
 // selected and "&Close Index" enabled when there is one.

@@ -30,6 +30,8 @@ struct ViewHost {
   PanelText describeSummaryPanel = nullptr;
   // The panel table of a view record. None: 0.
   DWORD (*panelTable)(HANDLE view) = nullptr;
+  // Repaints the current view in full (its tables' field names changed). None: nothing.
+  void (*repaintCurrentView)() = nullptr;
 };
 
 // Copies the answers (null: none).

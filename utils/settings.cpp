@@ -111,6 +111,10 @@ LONG ReadIniSectionLong(UINT sectionId, UINT keyId, LONG defaultValue) {
   return ReadLong(sectionId, keyId, defaultValue, kKeySize);
 }
 
+BOOL WriteIniSectionInt(UINT sectionId, UINT keyId, SHORT value) {
+  return WriteNumber(sectionId, keyId, value, kKeySize);
+}
+
 WORD ReadIconIniInt(UINT keyId, WORD defaultValue) {
   return ReadInt(IDS_ICON_SECTION, keyId, defaultValue, kKeySize);
 }

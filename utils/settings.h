@@ -26,6 +26,8 @@ void WriteIniString(UINT keyId, LPCSTR text);
 // --- Any section of VELQUIST.INI -------------------------------------------------------------------
 WORD ReadIniSectionInt(UINT sectionId, UINT keyId, WORD defaultValue);
 LONG ReadIniSectionLong(UINT sectionId, UINT keyId, LONG defaultValue);
+// Writes an integer setting ("%d") to another section of VELQUIST.INI.
+BOOL WriteIniSectionInt(UINT sectionId, UINT keyId, SHORT value);
 
 // --- Icon-bar section of VELQUIST.INI ("BrisqIcons30") -------------------------------------------
 WORD ReadIconIniInt(UINT keyId, WORD defaultValue);

@@ -28,6 +28,7 @@
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/choosekeyfield.h"
+#include "resource/databasepages.h"
 #include "resource/designpassword.h"
 #include "resource/documentaccess.h"
 #include "resource/express.h"
@@ -258,6 +259,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallFindSpecialDialog();
   InstallFieldValueSource();
   InstallTableOptionsPages();
+  InstallDatabasePages();
   InstallSaveDialogs();
   // A document's design password is asked through its prompt.
   InstallDesignPasswordPrompt();

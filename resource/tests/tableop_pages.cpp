@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,9 +18,11 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/fields/tablecreation.h"
+#include "resource/databasepages.h"
 #include "resource/documentaccess.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/tests/dialog_idle.h"
+#include "testing/outsidetools.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/intl.h"
@@ -27,6 +30,7 @@
 #include "utils/message.h"
 #include "utils/propatoms.h"
 #include "utils/settings.h"
+#include "utils/status.h"
 
 using namespace docfiletest;
 
@@ -233,7 +237,8 @@ TEST_F(TableOptionsPages, TheDatabasePageReadsTheSqlSettingsAndTheTablesChoices)
   EXPECT_EQ(record_.sqlSettings[1], 1);
   EXPECT_EQ(record_.sqlSettings[2], 0);
   const TableOptionsEntry& dbase = record_.tables[0];
-  EXPECT_EQ(dbase.readOnlyMark, kTableOptionsReadOnlyMark);
+  // The user's read-only choice is a wish the page may change: only a table opened read-only is marked.
+  EXPECT_EQ(dbase.readOnlyMark, 0);
   EXPECT_EQ(dbase.readOnlyChoice, 1);
   EXPECT_EQ(dbase.oemChoice, static_cast<DWORD>(IsTableOem(d_->tables[0].openTable)));
   EXPECT_EQ(dbase.typeId, d_->tables[0].typeId);
@@ -361,6 +366,234 @@ TEST_F(TableOptionsPages, InstalledCommandsTakeThePagesCommands) {
   EXPECT_EQ(seen, (std::vector<int>{IDC_TABLEOP_TABLES, IDC_TABLEOP_ADD_INDEX}));
   // The installed handler decides what a choice shows.
   EXPECT_EQ(record_.currentTable, 1);
+}
+
+// ---- The commands and OK ----
+
+TEST(DatabasePageIndexNames, EachLeadingParentRemovesAComponentAndStopsAtTheRoot) {
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* resolved;
+  } cases[] = {
+      {"C:\\DATA\\APP", "..\\IDX\\ORDERS.NDX", "C:\\DATA\\IDX\\ORDERS.NDX"},
+      {"C:\\DATA\\APP", "ORDERS.NDX", "C:\\DATA\\APP\\ORDERS.NDX"},
+      {"C:\\DATA\\APP\\", "..\\..\\ORDERS.NDX", "C:\\ORDERS.NDX"},
+      {"C:\\DATA", "..\\..\\..\\ORDERS.NDX", "C:\\ORDERS.NDX"},
+      {"C:\\", "..\\ORDERS.NDX", "C:\\ORDERS.NDX"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ResolveIndexName(c.directory, c.name), c.resolved) << c.directory << " + " << c.name;
+}
+
+// The engine's entries the pages reach, answered by the test where it says so.
+std::vector<OpenTableHead*> g_compacted;
+OpenTableHead* g_failCompact = nullptr;
+SHORT g_compactAnswer = 0;
+DriverProc g_realCompact = nullptr;
+std::string g_setIndexList;
+
+SHORT CompactAsTold(OpenTableHead* table) {
+  g_compacted.push_back(table);
+  if (table == g_failCompact) return g_compactAnswer;
+  return reinterpret_cast<SHORT (*)(OpenTableHead*)>(g_realCompact)(table);
+}
+
+SHORT SetExtIdxRecorded(OpenTableHead*, WORD length, LPCSTR list) {
+  g_setIndexList.assign(list, length);
+  return 0;
+}
+
+std::string RunShell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+class DatabasePages : public TableOptionsPages {
+ protected:
+  void SetUp() override {
+    TableOptionsPages::SetUp();
+    InstallDatabasePages();
+    g_realCompact = entries_[kEntryCompactTable];
+    realSetExtIdx_ = entries_[kEntrySetExtIdx];
+    entries_[kEntryCompactTable] = reinterpret_cast<DriverProc>(&CompactAsTold);
+    g_compacted.clear();
+    g_failCompact = nullptr;
+    g_setIndexList.clear();
+  }
+  void TearDown() override {
+    SetTableOptionsCommands(nullptr);
+    entries_[kEntryCompactTable] = g_realCompact;
+    entries_[kEntrySetExtIdx] = realSetExtIdx_;
+    TableOptionsPages::TearDown();
+  }
+
+  void Click(int id) {
+    HWND sub = record_.shown;
+    HWND button = GetDlgItem(sub, id);
+    ASSERT_NE(button, nullptr) << id;
+    const LONG style = GetWindowLong(button, GWL_STYLE) & 0x0F;
+    if (style == BS_AUTORADIOBUTTON) {
+      for (int other :
+           {IDC_TABLEOP_OEM, IDC_TABLEOP_ANSI, IDC_TABLEOP_CASE_SENSITIVE, IDC_TABLEOP_CASE_INSENSITIVE})
+        if (GetDlgItem(sub, other)) CheckDlgButton(sub, other, BST_UNCHECKED);
+      CheckDlgButton(sub, id, BST_CHECKED);
+    } else if (style == BS_AUTOCHECKBOX) {
+      CheckDlgButton(sub, id, IsDlgButtonChecked(sub, id) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    }
+    SendMessage(sub, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  }
+  void PressOk() { SendMessage(page_, WM_COMMAND, IDOK, 0); }
+  bool Oem(WORD table) const { return IsTableOem(d_->tables[table - 1].openTable) != 0; }
+
+  DriverProc realSetExtIdx_ = nullptr;
+};
+
+TEST_F(DatabasePages, ATableOpenedReadOnlyShowsItsOptionsDisabledAndTakesNoneOfThem) {
+  MakeTables({kDbase3Id});
+  d_->tables[0].openFlags |= 0x8000;
+  const bool oem = Oem(1);
+  Open(kTableOptionsDatabaseMode);
+  for (int id : {IDC_TABLEOP_COMPRESS, IDC_TABLEOP_OEM, IDC_TABLEOP_ANSI, IDC_TABLEOP_READ_ONLY})
+    EXPECT_FALSE(Enabled(record_.shown, id)) << id;
+  // Whatever the controls say, OK changes nothing of it.
+  record_.tables[0].compressChoice = 1;
+  Click(oem ? IDC_TABLEOP_ANSI : IDC_TABLEOP_OEM);
+  Click(IDC_TABLEOP_READ_ONLY);
+  PressOk();
+  EXPECT_TRUE(g_compacted.empty());
+  EXPECT_EQ(Oem(1), oem);
+  EXPECT_EQ(d_->tables[0].tableFlags & 1, 0);
+  EXPECT_EQ(d_->modified, 0);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+TEST_F(DatabasePages, ACompressFailureIsReportedAndTheOtherChangesStillApply) {
+  MakeTables({kDbase3Id, kDbase3Id});
+  g_failCompact = d_->tables[0].openTable;
+  g_compactAnswer = -1002;
+  d_->tables[0].recordCount = 99;
+  d_->tables[1].recordCount = 99;
+  const bool oem = Oem(1);
+  Open(kTableOptionsDatabaseMode);
+  ASSERT_TRUE(Enabled(record_.shown, IDC_TABLEOP_COMPRESS));
+  Click(IDC_TABLEOP_COMPRESS);
+  EXPECT_FALSE(Enabled(record_.shown, IDC_TABLEOP_COMPRESS));
+  Click(oem ? IDC_TABLEOP_ANSI : IDC_TABLEOP_OEM);
+  Choose(2);
+  Click(IDC_TABLEOP_COMPRESS);
+  Click(IDC_TABLEOP_READ_ONLY);
+  // Back on the first table its choices are as left.
+  Choose(1);
+  EXPECT_FALSE(Enabled(record_.shown, IDC_TABLEOP_COMPRESS));
+  EXPECT_EQ(IsDlgButtonChecked(record_.shown, IDC_TABLEOP_OEM) == BST_CHECKED, !oem);
+  PressOk();
+  EXPECT_EQ(g_compacted, (std::vector<OpenTableHead*>{d_->tables[0].openTable, d_->tables[1].openTable}));
+  ASSERT_EQ(GetShownMessageIds(), (std::vector<UINT>{IDS_COMPRESS_FAILED}));
+  EXPECT_EQ(Oem(1), !oem);
+  EXPECT_EQ(d_->tables[0].recordCount, 3) << "the count read again after the attempt";
+  EXPECT_EQ(d_->tables[1].recordCount, 4);
+  EXPECT_EQ(d_->tables[1].tableFlags & 1, 1);
+  EXPECT_EQ(d_->modified, 1);
+}
+
+TEST_F(DatabasePages, ABusyTableWhoseQuestionIsCancelledKeepsThatChangeUnapplied) {
+  MakeTables({kDbase3Id});
+  g_failCompact = d_->tables[0].openTable;
+  g_compactAnswer = kEngineBusy;
+  Open(kTableOptionsDatabaseMode);
+  Click(IDC_TABLEOP_COMPRESS);
+  Click(IDC_TABLEOP_READ_ONLY);
+  ShowMessageAnswer(kAnswerCancel);
+  PressOk();
+  EXPECT_EQ(g_compacted.size(), 1u);
+  // Only the busy question was shown, no compress failure.
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  EXPECT_NE(GetShownMessageId(0), static_cast<UINT>(IDS_COMPRESS_FAILED));
+  EXPECT_EQ(record_.tables[0].compressChoice, 1);
+  EXPECT_EQ(d_->tables[0].tableFlags & 1, 1) << "the read-only choice is not the busy table's";
+}
+
+TEST_F(DatabasePages, AddedIndexNamesAreGivenToTheTableOnOk) {
+  MakeTables({kDbase3Id});
+  SetIndexFiles(1, std::string("OLD.NDX\0", 8));
+  entries_[kEntrySetExtIdx] = reinterpret_cast<DriverProc>(&SetExtIdxRecorded);
+  Open(kTableOptionsIndexMode);
+  HWND list = GetDlgItem(record_.shown, IDC_TABLEOP_INDEX_LIST);
+  EXPECT_EQ(AddChosenIndexNames(list, "C:\\DATA\\APP ..\\IDX\\ORDERS.NDX NAMES.NDX"), 2);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(AddChosenIndexNames(list, "C:\\ONE.MDX"), 1);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"OLD.NDX", "C:\\DATA\\IDX\\ORDERS.NDX",
+                                                "C:\\DATA\\APP\\NAMES.NDX", "C:\\ONE.MDX"}));
+  // "&Close Index" removes the selected one and selects the one before it, being the last.
+  SendMessage(list, LB_SETCURSEL, 3, 0);
+  Click(IDC_TABLEOP_CLOSE_INDEX);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
+  SendMessage(list, LB_SETCURSEL, 0, 0);
+  Click(IDC_TABLEOP_CLOSE_INDEX);
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 0);
+  PressOk();
+  EXPECT_EQ(g_setIndexList, std::string("C:\\DATA\\IDX\\ORDERS.NDX\0C:\\DATA\\APP\\NAMES.NDX\0\0", 46));
+}
+
+TEST_F(DatabasePages, AServerTableShowsTheSqlSwitchesWhichOkWritesToTheSqlSection) {
+  VELQ_REQUIRE_TOOL(RunShell("command -v crudini") != "", "crudini");
+  MakeTables({kDbase3Id, MAKELONG(3, 1)});
+  Open(kTableOptionsDatabaseMode);
+  Choose(2);
+  HWND sql = record_.shown;
+  ASSERT_EQ(sql, record_.tables[1].subPage);
+  for (int id : {IDC_TABLEOP_SQL_READ_ONLY, IDC_TABLEOP_SQL_SYSTEM_TABLES, IDC_TABLEOP_SQL_CACHE_NAMES})
+    EXPECT_TRUE(Visible(GetDlgItem(sql, id))) << id;
+  for (int id : {106, 111, 191, 192}) EXPECT_EQ(GetDlgItem(sql, id), nullptr) << "no password control " << id;
+  Click(IDC_TABLEOP_SQL_READ_ONLY);
+  Click(IDC_TABLEOP_SQL_CACHE_NAMES);
+  // Leaving for another table keeps the switches.
+  Choose(1);
+  PressOk();
+  const std::string ini = GetSettingsDirectory() + std::string("/") + kProgramIniFile;
+  auto get = [&](const char* key) { return RunShell("crudini --get '" + ini + "' SQL " + key + " 2>&1"); };
+  EXPECT_EQ(get("iReadOnly"), "1");
+  EXPECT_EQ(get("iIncludeSystemTable"), "0");
+  EXPECT_EQ(get("iCacheTableNameOn"), "1");
+}
+
+TEST_F(DatabasePages, ParadoxCaseSensitivityIsWrittenAndItsFieldsMoveBetweenTheLists) {
+  MakeTables({kParadoxId});
+  Open(kTableOptionsDatabaseMode);
+  EXPECT_EQ(IsDlgButtonChecked(record_.shown, IDC_TABLEOP_CASE_SENSITIVE), BST_CHECKED);
+  Click(IDC_TABLEOP_CASE_INSENSITIVE);
+  PressOk();
+  EXPECT_EQ(ReadIniInt(IDS_KEY_PARADOX_CASE_SENSITIVE, 7), 0);
+  DestroyWindow(page_);
+  Open(kTableOptionsIndexMode);
+  HWND sub = record_.shown;
+  HWND fields = GetDlgItem(sub, IDC_TABLEOP_FIELDS);
+  ASSERT_EQ(SendMessage(fields, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_TRUE(Enabled(sub, IDC_TABLEOP_ADD_FIELD));
+  EXPECT_FALSE(Enabled(sub, IDC_TABLEOP_REMOVE_FIELD));
+  EXPECT_FALSE(Enabled(sub, IDC_TABLEOP_CLEAR_FIELDS));
+  const LRESULT qty = SendMessage(fields, LB_GETITEMDATA, 1, 0);
+  SendMessage(fields, LB_SETCURSEL, 1, 0);
+  Click(IDC_TABLEOP_ADD_FIELD);
+  HWND picked = GetDlgItem(sub, IDC_TABLEOP_KEY_FIELDS);
+  ASSERT_EQ(SendMessage(picked, LB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessage(picked, LB_GETITEMDATA, 0, 0), qty);
+  EXPECT_TRUE(Enabled(sub, IDC_TABLEOP_REMOVE_FIELD));
+  SendMessage(fields, LB_SETCURSEL, 0, 0);
+  Click(IDC_TABLEOP_ADD_FIELD);
+  EXPECT_FALSE(Enabled(sub, IDC_TABLEOP_ADD_FIELD)) << "nothing left to add";
+  Click(IDC_TABLEOP_CLEAR_FIELDS);
+  EXPECT_EQ(SendMessage(picked, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessage(fields, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_TRUE(Enabled(sub, IDC_TABLEOP_ADD_FIELD));
+  EXPECT_FALSE(Enabled(sub, IDC_TABLEOP_REMOVE_FIELD));
 }
 
 }  // namespace
