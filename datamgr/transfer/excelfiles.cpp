@@ -27,18 +27,39 @@ bool ReadExactly(HFILE file, void* buffer, UINT count) {
   return count == 0 || _lread(file, buffer, count) == count;
 }
 
-// Reads a record's header and the first `room` bytes of its body; the file then stands at the next
-// record. False when a read or seek fails.
+// Copies count bytes of the file from position, through the read-ahead: false when they are not
+// all there.
+bool ReadAt(ExcelFileState* s, DWORD position, BYTE* to, WORD count) {
+  while (count > 0) {
+    const DWORD end = s->aheadStart + s->aheadLength;
+    if (position >= s->aheadStart && position < end) {
+      const auto n = static_cast<WORD>(std::min<DWORD>(count, end - position));
+      std::memcpy(to, s->ahead + (position - s->aheadStart), n);
+      to += n;
+      position += n;
+      count = static_cast<WORD>(count - n);
+      continue;
+    }
+    s->aheadLength = 0;
+    if (_llseek(s->handle, static_cast<LONG>(position), FILE_BEGIN) == HFILE_ERROR) return false;
+    const UINT got = _lread(s->handle, s->ahead, sizeof s->ahead);
+    if (got == 0 || got > sizeof s->ahead) return false;
+    s->aheadStart = position;
+    s->aheadLength = static_cast<WORD>(got);
+  }
+  return true;
+}
+
+// Reads the record at the read position: its header and the first `room` bytes of its body; the
+// read position then names the next record. False when the bytes are not there.
 bool ReadRecord(ExcelFileState* s, WORD* type, WORD* length, BYTE* body, WORD room, WORD* read) {
   BYTE header[kHeaderSize];
-  if (!ReadExactly(s->handle, header, sizeof header)) return false;
+  if (!ReadAt(s, s->readPosition, header, sizeof header)) return false;
   *type = ReadLE16(header);
   *length = ReadLE16(header + 2);
   *read = std::min(*length, room);
-  if (!ReadExactly(s->handle, body, *read)) return false;
+  if (!ReadAt(s, s->readPosition + kHeaderSize, body, *read)) return false;
   s->readPosition += kHeaderSize + DWORD{*length};
-  if (*read < *length && _llseek(s->handle, static_cast<LONG>(s->readPosition), FILE_BEGIN) == HFILE_ERROR)
-    return false;
   return true;
 }
 
@@ -243,6 +264,8 @@ void InitExcelFileState(ExcelFileState* s) {
   s->currentRow = kExcelNoRow;
   s->readPosition = 0;
   s->lastFormula = 0;
+  s->aheadStart = 0;
+  s->aheadLength = 0;
   s->formatCount = 0;
   s->xfCount = 0;
   std::memset(s->formatKind, 0, sizeof s->formatKind);
@@ -315,8 +338,7 @@ SHORT ReadExcelCell(BYTE* description, BYTE* value) {
   } else if (cell.row != s->currentRow) {
     // This cell starts the next record: read it again then.
     s->readPosition = start;
-    return _llseek(s->handle, static_cast<LONG>(start), FILE_BEGIN) == HFILE_ERROR ? kImportReadFailed
-                                                                                   : kExcelRowEnded;
+    return kExcelRowEnded;
   }
   if (type == biff::kString) s->lastFormula = 0;
   WriteLE16(description + fieldentry::kType, cell.type);

@@ -50,6 +50,8 @@ inline constexpr WORD kExcelValueSize = 256;
 // Room kept for formats and XF records; later ones read as plain numbers.
 inline constexpr WORD kExcelFormatRoom = 256;
 inline constexpr WORD kExcelXfRoom = 4096;
+// The cell reader reads the file this many bytes at a time.
+inline constexpr WORD kExcelReadAhead = 8192;
 // A cell of a row other than the current one, or the file's end record.
 inline constexpr SHORT kExcelRowEnded = 1000;
 
@@ -73,9 +75,14 @@ struct ExcelFileState {
   WORD xfCount;
   BYTE formatKind[kExcelFormatRoom];  // kCell* by format number
   BYTE xfKind[kExcelXfRoom];          // kCell* by XF index
+  // The cell reader's bytes of the file from aheadStart; the file's own position is not kept.
+  DWORD aheadStart;
+  WORD aheadLength;
+  BYTE ahead[kExcelReadAhead];
 };
 
 // Clears the state's reading fields and fills the kinds of the built-in formats (14 to 22, 45 to 47).
+// The cell reader reads at the read position whatever the file's own position.
 void InitExcelFileState(ExcelFileState* state);
 // The state the cell routines work on: the one the type's last entry call made current.
 void SetCurrentExcelState(ExcelFileState* state);
