@@ -21,8 +21,8 @@ void SetSheet(LabelViewState* view, const LabelDefinition& d) {
   LogicalRect sheet{};
   sheet.left = LabelLengthToViewUnits(d.mapMode, d.leftMargin) + kSheetLeftOffset;
   sheet.top = LabelLengthToViewUnits(d.mapMode, d.topMargin);
-  sheet.right =
-      sheet.left + LabelLengthToViewUnits(d.mapMode, Product(d.width, d.horizGap, static_cast<WORD>(d.columns + 1)));
+  sheet.right = sheet.left + LabelLengthToViewUnits(
+                                 d.mapMode, Product(d.width, d.horizGap, static_cast<WORD>(d.columns + 1)));
   sheet.bottom = sheet.top + LabelLengthToViewUnits(d.mapMode, Product(d.height, d.vertGap, d.rows));
   view->sheet[0] = sheet;
   view->sheet[1] = sheet;
@@ -62,5 +62,6 @@ void RunMailingLabelOptions(LabelViewState* view, WORD) {
     view->flags &= static_cast<WORD>(~kLabelSheetInForce);
   }
   LogicalRect label{};
-  if (views.layoutLabels && views.layoutLabels(view, &choice.definition, &label)) SizeLabelObject(view, &label);
+  if (views.layoutLabels && views.layoutLabels(view, &choice.definition, &label))
+    SizeLabelObject(view, &label);
 }

@@ -94,7 +94,7 @@ TEST_F(MailingLabelOptions, LengthsOfEveryUnitBecomeViewUnits) {
     SHORT length;
     LONG view;
   } cases[] = {
-      {kUnitInch1000, 1000, 23040}, {kUnitInch100, 100, 23040}, {kUnitCm100, 254, 23040},
+      {kUnitInch1000, 1000, 23040}, {kUnitInch100, 100, 23040},    {kUnitCm100, 254, 23040},
       {kUnitCm1000, 2540, 23040},   {kUnitInch1000, -500, -11520},
   };
   for (const auto& c : cases) EXPECT_EQ(LabelLengthToViewUnits(c.unit, c.length), c.view) << c.unit;
