@@ -223,6 +223,21 @@ LPVOID NewTaggedString(WORD tag, LPCSTR text, WORD pool) {
   return block;
 }
 
+LPVOID CopyTaggedString(LPCVOID block) {
+  if (!block) return nullptr;
+  const WORD pool = GetSubmemPool(block);
+  const DWORD size = GetSubmemSize(block);
+  if (pool == 0 || size < 2) return nullptr;
+  const auto* bytes = static_cast<const BYTE*>(block);
+  // The text is read only as far as the block goes.
+  const std::size_t length = strnlen(reinterpret_cast<const char*>(bytes + 2), size - 2);
+  auto* copy = static_cast<BYTE*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(length + 3), pool));
+  if (copy == nullptr) return nullptr;
+  WriteLE16(copy, ReadLE16(bytes));
+  std::memcpy(copy + 2, bytes + 2, length);
+  return copy;
+}
+
 // --- Streams ---------------------------------------------------------------------------------------
 
 namespace {

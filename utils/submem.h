@@ -82,6 +82,9 @@ LPVOID CloneLongBlock(LPCVOID block);
 // A zero-filled block of 2 + length + 1 bytes: the tag word (little-endian) and a copy of the text
 // (null: empty). Null without memory or for texts that would not fit 65535 bytes.
 LPVOID NewTaggedString(WORD tag, LPCSTR text, WORD pool);
+// A new tagged text with the tag and text of the block, in the pool that holds it; null for null,
+// for a block of no numbered pool or without memory.
+LPVOID CopyTaggedString(LPCVOID block);
 
 // Writes a 16-bit length word and then that many bytes of the block from byte start to the current
 // document output. Length 0 means from start to the end of the block; with a null block it writes a

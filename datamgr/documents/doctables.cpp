@@ -4,6 +4,7 @@
 
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/fielddescriptorcopy.h"
 #include "datamgr/documents/fieldoptions.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
@@ -29,19 +30,7 @@ bool HasTypeName(DWORD typeId) {
 
 // The current value of each serial-number default, from the open table's sequence.
 void RefreshSerialNumbers(TableDescriptor* t) {
-  if (!t->openTable || t->openTable == PseudoOpenTable()) return;
-  for (WORD i = 0; i < t->fieldCount; ++i) {
-    DefaultValueHead* d = t->fields[i].defaultValue;
-    if (!d || d->kind != kDefaultSerialNumber || d->length < 4) continue;
-    LONG next = 0, upper = 0, lower = 0, increment = 0;
-    WORD wrap = 0, exhausted = 0;
-    if (CallReadSequence(t->openTable, t->fields[i].driverFieldNumber, &next, &upper, &lower, &increment,
-                         &wrap, &exhausted) != 0)
-      continue;
-    BYTE* data = reinterpret_cast<BYTE*>(d) + sizeof(DefaultValueHead);
-    const auto value = static_cast<DWORD>(next);
-    for (int k = 0; k < 4; ++k) data[k] = static_cast<BYTE>(value >> (8 * k));
-  }
+  for (WORD i = 0; i < t->fieldCount; ++i) RefreshSerialNumberOption(t, &t->fields[i]);
 }
 
 // The second list of a table: its nonzero entries before the first 0 (at most one per field).

@@ -248,6 +248,33 @@ TEST_F(SubmemTest, CopiesStayInTheBlocksPool) {
   MemFree(plain);
 }
 
+TEST_F(SubmemTest, ATaggedTextCopyIsANewBlockInTheSamePool) {
+  MemDebugFailureGuard off;
+  WORD other = Make(), pool = Make();
+  ASSERT_NE(other, 0);
+  auto* t = static_cast<BYTE*>(NewTaggedString(0x0A0B, "tagged text", pool));
+  auto* c = static_cast<BYTE*>(CopyTaggedString(t));
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c, t);
+  EXPECT_EQ(GetSubmemPool(c), pool);
+  EXPECT_EQ(GetSubmemSize(c), GetSubmemSize(t));
+  EXPECT_EQ(std::memcmp(c, t, GetSubmemSize(t)), 0);
+  // A text without its end within the block is read no further than the block.
+  auto* open = static_cast<BYTE*>(AllocSubmem(0, 6, other));
+  std::memcpy(open, "\x01\x00wxyz", 6);
+  auto* cut = static_cast<BYTE*>(CopyTaggedString(open));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(GetSubmemPool(cut), other);
+  EXPECT_STREQ(reinterpret_cast<char*>(cut + 2), "wxyz");
+  EXPECT_EQ(CopyTaggedString(nullptr), nullptr);
+  LPVOID plain = MemMalloc(8);
+  EXPECT_EQ(CopyTaggedString(plain), nullptr) << "a default-pool block has no numbered pool";
+  MemFree(plain);
+  MemDebugFailAfter(0);
+  EXPECT_EQ(CopyTaggedString(t), nullptr);
+  MemDebugFailAfter(-1);
+}
+
 TEST_F(SubmemTest, RefusedPoolCreationTakesNoNumber) {
   MemDebugFailureGuard off;
   // Fill the table so that the next pool needs it to grow: the first allocation is then the
