@@ -1,5 +1,7 @@
 #include "resource/dialogcatalogue_controls.h"
 
+#include <cstring>
+
 #include "classlib/except.h"
 #include "resource/framework/dlgprocs.h"
 #include "user.h"
@@ -75,24 +77,38 @@ LRESULT RButtonText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CButton::WindowProc(message, wParam, lParam);
 }
 
+RFramedText::RFramedText(DWORD value, LPCSTR text) : m_text(text != nullptr ? text : ""), m_value(value) {}
+
+LRESULT RFramedText::OnGetText(UINT size, LPSTR buffer) const {
+  if (size == 0 || buffer == nullptr) return 0;
+  const UINT length = static_cast<UINT>(m_text.GetLength());
+  const UINT copied = length + 1 <= size ? length : size - 1;
+  std::memcpy(buffer, static_cast<LPCSTR>(m_text), copied);
+  buffer[copied] = '\0';
+  return copied;
+}
+
 LRESULT RFramedText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_GETTEXT:
+      return OnGetText(static_cast<UINT>(wParam), reinterpret_cast<LPSTR>(lParam));
     case WM_GETTEXTLENGTH:
       return m_text.GetLength();
     case WM_SETTEXT:
       try {
         m_text = reinterpret_cast<LPCSTR>(lParam);
-      } catch (CMemoryException* e) {
-        // The old text stays.
+      } catch (CException* e) {
+        // Only memory can fail; the old text stays.
         e->Delete();
         return -2;
       }
       ::InvalidateRect(m_hWnd, nullptr, TRUE);
       return 0;
-    case 0x466:
-      return m_fields[0];
-    case 0x467:
-      return m_fields[1];
+    case kFramedTextGetValue:
+      return static_cast<LRESULT>(m_value);
+    case kFramedTextSetValue:
+      m_value = static_cast<DWORD>(lParam);
+      return 0;
     default:
       break;
   }

@@ -25,10 +25,19 @@ class RButtonText : public CButton {
   void SetLatch(BOOL latch);
 };
 
-// A text window whose text lives in its own string object.
+inline constexpr UINT kFramedTextGetValue = 0x466;  // answers the value
+inline constexpr UINT kFramedTextSetValue = 0x467;  // lParam: the value; answers 0
+
+// A text window whose text lives in its own string object, with a value kept beside the text (the
+// field id behind a field name, say).
 class RFramedText : public CWnd {
  public:
+  // A null text gives the empty text.
+  explicit RFramedText(DWORD value = 0, LPCSTR text = nullptr);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // WM_GETTEXT: as much of the text as the buffer holds with its NUL; the characters copied. A
+  // buffer of 0 characters gets nothing.
+  LRESULT OnGetText(UINT size, LPSTR buffer) const;
   CString m_text;
-  LPARAM m_fields[2] = {0, 0};  // answered by messages 0x466 and 0x467
+  DWORD m_value;
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "classlib/except.h"
 #include "classlib/winapp.h"
 #include "kernel.h"
 #include "resource/framework/docaccess.h"
+#include "resource/framework/tabbeddialog.h"
 #include "user.h"
 #include "utils/components.h"
 
@@ -196,10 +198,6 @@ void RNewReplicaDialog::OnOK() {
 
 // ---- Define Main Database -------------------------------------------------------------------------
 
-void RTableIDArray::AddUnique(WORD id) {
-  if (std::find(m_ids.begin(), m_ids.end(), id) == m_ids.end()) m_ids.push_back(id);
-}
-
 RChooseDatabaseDlg::RChooseDatabaseDlg(UINT nIDTemplate, HWND owner, WORD* pChosen,
                                        const RTableIDArray& tables)
     : RModalDialog(nIDTemplate, owner), m_pValue(pChosen), m_tables(tables) {
@@ -235,7 +233,8 @@ void RChooseDatabaseDlg::OnOK() {
 WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD viewMainTable, HWND owner) {
   RTableIDArray tables;
   for (DWORD field : fieldIds)
-    if (HIWORD(field) >= 1 && HIWORD(field) <= 255) tables.AddUnique(HIWORD(field));
+    if (HIWORD(field) >= 1 && HIWORD(field) <= 255 && FindTableId(HIWORD(field), 0, &tables) < 0)
+      AddTableId(HIWORD(field), &tables);
   if (tables.GetSize() == 0) {
     if (itemTable != 0 && itemTable <= 255) return itemTable;
     return viewMainTable != 0 ? viewMainTable : 1;
@@ -244,6 +243,15 @@ WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD vi
   WORD chosen = itemTable;
   RChooseDatabaseDlg dialog(IDD_CHOOSE_DATABASE, owner, &chosen, tables);
   return dialog.DoModal() == IDOK ? dialog.GetChosenTable() : itemTable;
+}
+
+int GetAssistantDefaultTable(RTabbedDialog* assistant, WORD pageKind) {
+  try {
+    return assistant->DefaultTableForKind(pageKind);
+  } catch (CException* e) {
+    e->Delete();
+    return -1;
+  }
 }
 
 // ---- Velquist File Info ---------------------------------------------------------------------------

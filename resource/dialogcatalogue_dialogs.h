@@ -8,6 +8,7 @@
 
 #include "resource/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
+#include "utils/idarray.h"
 #include "wintypes.h"
 
 // The first control id from first to last that is a window, enabled and checked; 0 when none.
@@ -85,20 +86,6 @@ class RNewReplicaDialog : public RModalDialog {
   void ShowSelectedEntry();
 };
 
-// The table ids a choice is offered from.
-class RTableIDArray {
- public:
-  RTableIDArray() = default;
-  explicit RTableIDArray(std::vector<WORD> ids) : m_ids(std::move(ids)) {}
-  int GetSize() const { return static_cast<int>(m_ids.size()); }
-  WORD GetAt(int i) const { return m_ids[static_cast<size_t>(i)]; }
-  // Adds the id unless it is there already.
-  void AddUnique(WORD id);
-
- private:
-  std::vector<WORD> m_ids;
-};
-
 // "Define Main Database": one table of the list.
 class RChooseDatabaseDlg : public RModalDialog {
  public:
@@ -121,6 +108,13 @@ class RChooseDatabaseDlg : public RModalDialog {
 // table (1 when there is none) stands in; with one, that table; with several, the one chosen in
 // "Define Main Database" (the item's own table when the choice is cancelled).
 WORD ChooseMainTable(const std::vector<DWORD>& fieldIds, WORD itemTable, WORD viewMainTable, HWND owner);
+
+class RTabbedDialog;
+// The table an assistant's page of that kind implies (RTabbedDialog::DefaultTableForKind: the page's
+// last real field's table, else its table choice, else 1 for kinds 1 and 28 and 2 for kind 3; 1
+// without a page of the kind; kind 3 never takes kind 1's table but the next, or 1 after the last);
+// -1 when an exception ended the look.
+int GetAssistantDefaultTable(RTabbedDialog* assistant, WORD pageKind);
 
 // What "Velquist File Info" shows and stores: the file name, the author, description and keywords,
 // the times and revisions, the document's tables, views and macros, the variable fields of list 35

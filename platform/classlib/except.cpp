@@ -8,6 +8,7 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CArrayException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -124,6 +125,10 @@ void AfxThrowResourceException() {
 
 void AfxThrowUserException() {
   AfxThrowException(&StaticInstance<CUserException>());
+}
+
+void AfxThrowArrayException() {
+  AfxThrowException(&StaticInstance<CArrayException>());
 }
 
 void AfxThrowFileException(int cause, LONG lOsError) {

@@ -46,6 +46,28 @@ bool HasOwnPartClass(WORD kind) {
 
 }  // namespace
 
+void RAssistantPart::CopyPartWords(const RAssistantPart& source) {
+  for (int i = 0; i < 4; ++i) m_rect[i] = source.m_rect[i];
+  m_data = source.m_data;
+  m_option = source.m_option;
+  m_kind = source.m_kind;
+  m_choice = source.m_choice;
+}
+
+RAssistantPart* RAssistantPart::Assign(const RAssistantPart& source) {
+  if (&source != this) CopyPartWords(source);
+  return this;
+}
+
+RAssistantPart* RAssistantPart::Clone() const {
+  try {
+    return new RAssistantPart(*this);
+  } catch (CException* e) {  // only the allocation can throw
+    e->Delete();
+    return nullptr;
+  }
+}
+
 // ---- Step pages ----------------------------------------------------------------------------------
 
 RStepPage::RStepPage(WORD stepKind, UINT templateId) : m_stepKind(stepKind), m_templateId(templateId) {}
@@ -286,10 +308,10 @@ CWnd* RTabbedDialog::GetFieldList() {
 
 int RTabbedDialog::DefaultTableForKind(WORD kind) {
   const int index = m_pages.FindByKind(kind);
-  if (index < 0) return 1;
-  RStepPage* page = m_pages.GetAt(index);
-  int answer = 0;
-  if (page->m_hWnd != nullptr) {
+  RStepPage* page = index >= 0 ? m_pages.GetAt(index) : nullptr;
+  // Without a page of the kind, table 1 (for the panel still not the main part's table).
+  int answer = page == nullptr ? 1 : 0;
+  if (page != nullptr && page->m_hWnd != nullptr) {
     if (HWND list = ::GetDlgItem(page->m_hWnd, RStepPage::kFieldList)) {
       const LRESULT count = ::SendMessage(list, LB_GETCOUNT, 0, 0);
       if (count < 0) return -1;

@@ -25,14 +25,28 @@ struct AssistantEntry {
   WORD kind = 0;
   DWORD data = 0;
 };
-class RAssistantPart {
+// Parts are copied through Assign and Clone, and the view-definition item's part array owns them.
+class RAssistantPart : public CObject {
  public:
   RAssistantPart(WORD kind, const AssistantEntry& entry, WORD choice = 0)
       : m_kind(kind), m_data(entry.data), m_choice(choice) {}
-  virtual ~RAssistantPart() = default;
+  RAssistantPart(const RAssistantPart& source) : CObject() { CopyPartWords(source); }
+  RAssistantPart& operator=(const RAssistantPart&) = delete;
+  ~RAssistantPart() override = default;
+  // Copies the rectangle, the reference and the option and kind words; answers this part, or null
+  // when memory failed (derived parts copy more).
+  virtual RAssistantPart* Assign(const RAssistantPart& source);
+  // A new copy of the part's own class; null without memory.
+  virtual RAssistantPart* Clone() const;
+
+  SHORT m_rect[4] = {0, 0, 0, 0};  // left, top, right, bottom
   WORD m_kind;
-  DWORD m_data;
+  DWORD m_data;   // the part's reference
   WORD m_choice;  // the page's extra choice word (kinds 4 to 6)
+  WORD m_option = 0;
+
+ private:
+  void CopyPartWords(const RAssistantPart& source);
 };
 
 // The assistant's model of the view being built.

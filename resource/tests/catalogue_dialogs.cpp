@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,12 @@
 #include "utils/propatoms.h"
 
 namespace {
+
+RTableIDArray TableIds(std::initializer_list<WORD> ids) {
+  RTableIDArray array;
+  for (WORD id : ids) AddTableId(id, &array);
+  return array;
+}
 
 class CatalogueTest : public liststest::ListsTest {};
 
@@ -51,8 +58,7 @@ TEST_F(CatalogueTest, EveryModalDialogOpensAndClosesHeadless) {
       {"New Replica", [] { return std::make_unique<RNewReplicaDialog>(nullptr); }},
       {"Main Database",
        [&] {
-         return std::make_unique<RChooseDatabaseDlg>(IDD_CHOOSE_DATABASE, nullptr, &chosen,
-                                                     RTableIDArray({1, 2}));
+         return std::make_unique<RChooseDatabaseDlg>(IDD_CHOOSE_DATABASE, nullptr, &chosen, TableIds({1, 2}));
        }},
       {"File Info", [&] { return std::make_unique<RFileInfoDialog>(nullptr, &info); }},
       {"Macros", [] { return std::make_unique<RMacrosDialog>(nullptr); }},
@@ -404,7 +410,7 @@ TEST_F(CatalogueTest, MainTableOfAnItemFromItsFields) {
         SendDlgItemMessage(d, RChooseDatabaseDlg::kTableList, LB_SETCURSEL, 1, 0);
         PostOk(d);
       },
-      IDD_CHOOSE_DATABASE, nullptr, &chosen, RTableIDArray({3, 5}));
+      IDD_CHOOSE_DATABASE, nullptr, &chosen, TableIds({3, 5}));
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.GetChosenTable(), 5);
   EXPECT_EQ(chosen, 5);
@@ -696,10 +702,46 @@ TEST_F(CatalogueTest, FramedTextKeepsItsOwnText) {
   EXPECT_EQ(SendMessage(w, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Hello")), 0);
   EXPECT_STREQ(static_cast<LPCSTR>(text.m_text), "Hello");
   EXPECT_EQ(GetWindowTextLength(w), 5);
-  text.m_fields[1] = 77;
-  EXPECT_EQ(SendMessage(w, 0x467, 0, 0), 77);
+  EXPECT_EQ(SendMessage(w, kFramedTextSetValue, 0, 77), 0);
+  EXPECT_EQ(SendMessage(w, kFramedTextGetValue, 0, 0), 77);
+  EXPECT_EQ(text.m_value, 77u);
   text.UnsubclassWindow();
   DestroyWindow(w);
+}
+
+TEST_F(CatalogueTest, FramedTextGivesAsMuchOfItsTextAsTheBufferHolds) {
+  struct Case {
+    const char* text;  // nullptr: made without a text
+    UINT size;
+    const char* got;  // nullptr: the buffer untouched
+    LRESULT answer;
+  } cases[] = {
+      {"Customer", 9, "Customer", 8},  // n + 1: all of it
+      {"Customer", 40, "Customer", 8},
+      {"Customer", 1, "", 0},
+      {"0123456789", 5, "0123", 4},
+      {"Customer", 0, nullptr, 0},  // nothing written
+      {nullptr, 10, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text != nullptr ? c.text : "(null)") + "/" + std::to_string(c.size));
+    RFramedText text(5, c.text);
+    HWND w = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, parent.m_hWnd, nullptr, nullptr,
+                          nullptr);
+    ASSERT_TRUE(text.SubclassWindow(w));
+    char buffer[48];
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(SendMessage(w, WM_GETTEXT, c.size, reinterpret_cast<LPARAM>(buffer)), c.answer);
+    if (c.got != nullptr) {
+      EXPECT_STREQ(buffer, c.got);
+      EXPECT_EQ(buffer[std::strlen(c.got) + 1], '#');  // nothing written past the NUL
+    } else {
+      EXPECT_EQ(buffer[0], '#');
+    }
+    EXPECT_EQ(SendMessage(w, kFramedTextGetValue, 0, 0), 5);
+    text.UnsubclassWindow();
+    DestroyWindow(w);
+  }
 }
 
 }  // namespace

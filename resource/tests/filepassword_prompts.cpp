@@ -126,6 +126,44 @@ TEST_F(FilePasswordPrompts, OkGivesTheFirstSixteenCharactersAndTheBoxState) {
   }
 }
 
+TEST_F(FilePasswordPrompts, TheEditRefusesASeventeenthCharacterAsItIsTyped) {
+  std::string shown;
+  g_onIdle = [&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_FILE_PASSWORD_EDIT));
+    Type("0123456789abcdefX");
+    UserPumpUntilIdle();
+    char text[40] = {};
+    GetDlgItemText(dialog, IDC_FILE_PASSWORD_EDIT, text, sizeof text);
+    shown = text;
+    Key(VK_RETURN);
+  };
+  PasswordPrompt prompt{};
+  EXPECT_EQ(RunFilePasswordPrompt(IDD_ENTER_FILE_PASSWORD, &prompt), 1);
+  EXPECT_EQ(shown, "0123456789abcdef");
+  EXPECT_STREQ(prompt.text, "0123456789abcdef");
+}
+
+TEST_F(FilePasswordPrompts, TheShortMenusBoxLiesBelowTheVisibleAreaAndStillKeepsItsState) {
+  for (WORD start : {0, 1}) {
+    SCOPED_TRACE(start);
+    bool below = false;
+    g_onIdle = [&](HWND dialog) {
+      RECT client{}, box{};
+      GetClientRect(dialog, &client);
+      GetWindowRect(GetDlgItem(dialog, IDC_FILE_PASSWORD_SHORT_MENUS), &box);
+      POINT top{box.left, box.top};
+      ScreenToClient(dialog, &top);
+      below = top.y >= client.bottom;
+      Key(VK_RETURN);
+    };
+    PasswordPrompt prompt{};
+    prompt.checkState = start;
+    EXPECT_EQ(RunFilePasswordPrompt(IDD_CONFIRM_FILE_PASSWORD, &prompt), 1);
+    EXPECT_TRUE(below);
+    EXPECT_EQ(prompt.checkState, start);
+  }
+}
+
 TEST_F(FilePasswordPrompts, TheRetypeMatchesWithoutCaseAndAMismatchSaysSo) {
   struct Case {
     const char* first;

@@ -33,6 +33,8 @@ VELQ_DECLARE_PLAIN_EXCEPTION(CMemoryException)
 VELQ_DECLARE_PLAIN_EXCEPTION(CNotSupportedException)
 VELQ_DECLARE_PLAIN_EXCEPTION(CResourceException)
 VELQ_DECLARE_PLAIN_EXCEPTION(CUserException)
+// An index outside an array that checks its indexes.
+VELQ_DECLARE_PLAIN_EXCEPTION(CArrayException)
 
 class CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)
@@ -89,6 +91,7 @@ class CArchiveException : public CException {
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowUserException();
+[[noreturn]] void AfxThrowArrayException();
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1);
 [[noreturn]] void AfxThrowArchiveException(int cause);
 // Rethrows the exception being handled; only inside a CATCH handler.
