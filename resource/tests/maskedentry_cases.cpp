@@ -31,13 +31,16 @@ void LayOut(FieldEditorState* s, const std::string& display, const std::string& 
   s->inputCount = static_cast<WORD>(text.size());
 }
 
-// A number layout "12.5": integer digits, the separator at the anchor, decimals.
-void LayOutNumber(FieldEditorState* s, const std::string& display) {
-  LayOut(s, display, display, kMaskNumeric | kMaskPositiveDecimals);
+// A number layout "12.5": a sign, integer digits, the separator at the anchor, decimals.
+void LayOutNumber(FieldEditorState* s, const std::string& display, BYTE flags) {
+  LayOut(s, display, display, flags ? flags : kMaskNumeric | kMaskPositiveDecimals);
   for (size_t p = 0; p < display.size(); ++p) {
     if (display[p] == '.') {
       s->anchor = static_cast<WORD>(p);
       s->positionFlags[p] = kPosSeparator;
+    } else if (display[p] == '-') {
+      s->positionFlags[p] = kPosSkip;
+      s->sign = kMaskNegative;
     } else {
       s->positionFlags[p] =
           s->anchor && p > s->anchor ? kPosTyped | kPosDecimalPlace : kPosTyped | kPosNotBehind;
@@ -99,6 +102,11 @@ TEST_F(MaskedEntry, DeletionsByCase) {
       {"backspace at 0", false, "12/__/____", "12______", kMaskPadded, 0, 0, 0, 0, 0, 8, "12______", 0},
       // The separator is deleted, then put back at the end; the caret stays at the deleted place.
       {"separator put back", true, "12.5", "", 0, 0, 0, 0, 2, 3, '.', "125.", 2},
+      // A negative value's layout shows decimals only when its own flag says so.
+      {"negative without decimals", true, "-12.5", "", kMaskNumeric | kMaskPositiveDecimals, 0, 0, 0, 3, 4,
+       '.', "-125", 3},
+      {"negative with decimals", true, "-12.5", "", kMaskNumeric | kMaskNegativeDecimals, 0, 0, 0, 3, 4, '.',
+       "-125.", 3},
       // Everything typed deleted: the caret goes to the anchor.
       {"all typed deleted", true, "12.5", "", 0, 0, 0, 0, 0, 4, '.', ".", 2},
       // Forward delete of A in a run A, B, C: B, C and "_".
@@ -112,7 +120,7 @@ TEST_F(MaskedEntry, DeletionsByCase) {
     SCOPED_TRACE(c.name);
     FieldEditorState* s = State();
     if (c.number) {
-      LayOutNumber(s, c.display);
+      LayOutNumber(s, c.display, c.flags);
     } else {
       LayOut(s, c.display, c.text, c.flags);
       s->anchor = c.anchor;
