@@ -5,3 +5,5 @@
 #define IDS_FIND_SORT_FAILED 33017
 // A find needing more condition groups or summary key groups than a plan holds; also its status.
 #define IDS_FIND_TOO_MANY_GROUPS 33019
+// A report's break field whose values the view's sort does not keep together.
+#define IDS_GROUPS_NOT_TOGETHER 55593

@@ -457,7 +457,8 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     std::memcpy(previous, record, size);
   }
   std::memcpy(record, placedOne ? firstPlaced : original, size);
-  if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
+  if (td->workRecord)
+    td->workRecord[0] = kSliceEmpty;  // not "no record": its id would pass for a record known to be gone
   if (*count > 0) return 0;
   return result;
 }

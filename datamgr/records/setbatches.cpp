@@ -364,7 +364,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
   if (failure != kEngineOk && !reported) ReportNavigationReadFailure(tableId, failure);
   if (!reached) {
     std::memcpy(record, saved.data(), saved.size());
-    if (td->workRecord) td->workRecord[0] = kSliceNoRecord;
+    if (td->workRecord) td->workRecord[0] = kSliceEmpty;
     return 0;
   }
   if (skip) *skip = skipping ? moved : (forward ? 1 : -1);

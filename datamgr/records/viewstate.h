@@ -73,8 +73,11 @@ struct ViewState {
   BYTE flagByte;
   WORD busyCancel;  // the progress window's cancel word
   WORD scaleWord;
-  WORD directRead;   // main-table records are read on demand instead of cached
-  WORD layoutFlags;  // kViewLayout... flags of the view's current layout
+  WORD directRead;                  // main-table records are read on demand instead of cached
+  WORD layoutFlags;                 // kViewLayout... flags of the view's current layout
+  WORD summaryGroups;               // the view has summary groups (set by the view windows)
+  WORD serverQuery;                 // the view shows a server query's rows
+  struct ViewSummaries* summaries;  // datamgr/records/summarysortkeys.h, null while none
 };
 // A layout flag: formula results are not stored into fields (SetFieldToFormula).
 inline constexpr WORD kViewLayoutNoFormulaStores = 0x0008;

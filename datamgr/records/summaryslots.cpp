@@ -1,0 +1,502 @@
+// The summary set-up of a view and the slots of its summary groups.
+#include "datamgr/records/summaryslots.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/fields/formulas.h"
+#include "datamgr/records/applyfind.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/groupmarks.h"
+#include "datamgr/records/joinedslices.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/recordreads.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/rowmarks.h"
+#include "datamgr/records/summarygroups.h"
+#include "datamgr/records/tableaccess.h"
+#include "datamgr/records/viewstate.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+
+namespace {
+
+BYTE g_joinOrder[256];
+
+WORD MainTable() {
+  return GetViewRootTable(GetCurrentViewState());
+}
+
+WORD GroupTable(const SummaryGroup* g) {
+  const SummarySortKey* e = GetSummarySortKey(g->keyIndex);
+  return e ? e->table : WORD{0};
+}
+
+// The main table's entry when the set keeps group marks.
+RecordSetEntry* MarkEntry() {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->recordSet) return nullptr;
+  RecordSetEntry* entry = GetRecordSetEntry(state->recordSet, state->mainTable);
+  return entry && entry->groupEntrySize ? entry : nullptr;
+}
+
+BYTE* MarkWord(const BYTE* record, const SummaryGroup* group) {
+  RecordSetEntry* entry = MarkEntry();
+  const SummarySortKey* e = group ? GetSummarySortKey(group->keyIndex) : nullptr;
+  if (!entry || !record || !e || e->groupMarkOffset + 4u > entry->groupEntrySize) return nullptr;
+  const DWORD row = ReadRecordPosition(record, GetCurrentViewState()->mainTable);
+  if (row == 0 || row == 0xFFFFFFFFu) return nullptr;
+  const std::uint64_t needed = std::uint64_t{row} * entry->groupEntrySize;
+  if (needed > 0x7FFFFFFF || !GrowGroupArray(static_cast<DWORD>(needed))) return nullptr;
+  return entry->groupArray + std::size_t{row - 1} * entry->groupEntrySize + e->groupMarkOffset;
+}
+
+// Shown once per set-up: the report's summaries are missing.
+void ReportSummaryFailure(ViewSummaries* s) {
+  if (s->failed) return;
+  s->failed = TRUE;
+  ShowMemoryMessage(kMemoryMessageFailed);
+}
+
+// Makes sure the store takes two more slots past the current one, growing it 1,024 bytes at a time.
+bool EnsureStoreRoom(SummaryGroup* g, DWORD end) {
+  DWORD size = g->storeSize;
+  while (end > size) size += 1024;
+  if (size == g->storeSize) return true;
+  LPVOID block = g->store;
+  if (ResizeGlobalBlock(&block, size) != 0) return false;
+  g->store = static_cast<BYTE*>(block);
+  std::memset(g->store + g->storeSize, 0, size - g->storeSize);
+  g->storeSize = size;
+  return true;
+}
+
+SummaryGroup* FindGroupOfKey(SummaryGroup* g, WORD keyIndex) {
+  for (; g; g = g->next) {
+    if (g->keyIndex == keyIndex) return g;
+    if (SummaryGroup* c = FindGroupOfKey(g->firstChild, keyIndex)) return c;
+  }
+  return nullptr;
+}
+
+void FreeGroupChain(SummaryGroup* g) {
+  while (g) {
+    SummaryGroup* next = g->next;
+    FreeGroupChain(g->firstChild);
+    if (g->store) FreeGlobalBlock(g->store);
+    FreeGlobalBlock(g);
+    g = next;
+  }
+}
+
+void MarkWithAncestors(BYTE* include, WORD table) {
+  const DocumentData* d = GetCurrentDocumentData();
+  const WORD main = MainTable();
+  while (table >= 1 && table <= d->tableCount && !include[table - 1]) {
+    include[table - 1] = 1;
+    if (table == main) break;
+    table = GetJoinParent(main, table);
+  }
+}
+
+}  // namespace
+
+WORD NumberJoinTree(WORD table, WORD number) {
+  if (table == 0 || table > 255) return number;
+  if (number == 0) std::memset(g_joinOrder, 0, sizeof g_joinOrder);
+  g_joinOrder[table] = static_cast<BYTE>(number + 1);
+  WORD last = static_cast<WORD>(number + 1);
+  const WORD main = MainTable();
+  const WORD count = GetTableCount(GetCurrentDocumentData());
+  for (WORD t = 1; t <= count && t <= 255; ++t)
+    if (t != table && t != main && GetJoinParent(main, t) == table) last = NumberJoinTree(t, last);
+  return last;
+}
+
+BYTE GetJoinTreeOrder(WORD reference) {
+  if (reference > kKeyReferenceBase) {
+    const SummarySortKey* e = GetSummarySortKey(static_cast<WORD>(reference - kKeyReferenceBase));
+    return e && e->table <= kKeyReferenceBase ? g_joinOrder[e->table] : BYTE{0};
+  }
+  return g_joinOrder[reference & 0xFF];
+}
+
+SummaryGroup* NewSummaryGroup(WORD keyIndex, WORD bindings, WORD valueSize) {
+  const DWORD size =
+      sizeof(SummaryGroup) + bindings * sizeof(SummaryBinding) + valueSize + GetCompositeRecordSize(0) + 8u;
+  auto* g = static_cast<SummaryGroup*>(AllocGlobalBlock(size));
+  if (!g) return nullptr;
+  auto* tail = reinterpret_cast<BYTE*>(g + 1);
+  g->keyIndex = keyIndex;
+  g->bindingRoom = bindings;
+  g->bindings = reinterpret_cast<SummaryBinding*>(tail);
+  g->value = tail + bindings * sizeof(SummaryBinding);
+  g->valueSize = valueSize;
+  g->keyRecord = g->value + valueSize;
+  const SummarySortKey* e = GetSummarySortKey(keyIndex);
+  const ViewState* state = GetCurrentViewState();
+  if (e && e->flags && state && state->serverQuery)
+    g->slotSize = static_cast<WORD>(2 * GetCompositeRecordSize(0));
+  else
+    g->slotSize = e && e->groupKeys ? e->groupKeys->keyLength : WORD{0};
+  return g;
+}
+
+void FreeSummarySortKeys(ViewSummaries* s) {
+  if (!s) return;
+  FreeGroupChain(s->groups);
+  s->groups = nullptr;
+  s->tableKeys = nullptr;
+  for (WORD i = 1; s->keys && i < s->keyCount; ++i) FreeGroupKeyBlock(s->keys[i].groupKeys);
+  if (s->keys) FreeGlobalBlock(s->keys);
+  s->keys = nullptr;
+  s->keyCount = 0;
+  if (s->bindings) FreeGlobalBlock(s->bindings);
+  s->bindings = nullptr;
+  s->bindingCount = 0;
+}
+
+void FreeViewSummaries() {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !state->summaries) return;
+  FreeSummarySortKeys(state->summaries);
+  FreeGlobalBlock(state->summaries);
+  state->summaries = nullptr;
+}
+
+int BindSummaryFields() {
+  ViewSummaries* s = GetViewSummaries();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!s || !d) return 0;
+  for (WORD i = 0; i < s->bindingCount; ++i) {
+    const FieldKeyBinding& b = s->bindings[i];
+    if (b.keyIndex <= 0) continue;
+    SummaryGroup* g = FindGroupOfKey(s->groups, static_cast<WORD>(b.keyIndex));
+    const FormulaRecord* formula = GetFieldFormulaRecord(d, b.fieldId);
+    if (!g || !formula || g->bindingCount >= g->bindingRoom) continue;
+    SummaryBinding& to = g->bindings[g->bindingCount++];
+    to.fieldId = b.fieldId;
+    to.areaOffset = g->slotSize;
+    to.flagOffset = static_cast<WORD>(to.areaOffset + formula->summarySize);
+    to.level = b.level;
+    g->slotSize = static_cast<WORD>(to.flagOffset + 1 + formula->resultLength);
+  }
+  return 1;
+}
+
+int AllocSummaryGroupBlocks() {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s) return 0;
+  std::vector<SummaryGroup*> pending;
+  for (SummaryGroup* g = s->groups; g; g = g->next) pending.push_back(g);
+  while (!pending.empty()) {
+    SummaryGroup* g = pending.back();
+    pending.pop_back();
+    for (SummaryGroup* c = g->firstChild; c; c = c->next) pending.push_back(c);
+    WORD size = 1;
+    while (size < g->slotSize) size = static_cast<WORD>(size << 1);
+    g->slotSize = size;
+    g->currentOffset = size;
+    g->usedEnd = size;
+    g->store = static_cast<BYTE*>(AllocGlobalBlock(3u * size));
+    if (!g->store) return 0;
+    g->storeSize = 3u * size;
+  }
+  return 1;
+}
+
+DWORD ReadSummaryGroupMark(const BYTE* record, const SummaryGroup* group) {
+  const BYTE* word = MarkWord(record, group);
+  return word ? ReadLE32(word) : 0;
+}
+
+int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits) {
+  BYTE* word = MarkWord(record, group);
+  if (!word) return 0;
+  const DWORD old = ReadLE32(word);
+  WriteLE32(word, (value & kGroupValueBits) | ((old | bits) & kGroupFlagBits));
+  return 1;
+}
+
+BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s || !group || !group->store) return nullptr;
+  if (!EnsureStoreRoom(group, group->currentOffset + 2u * group->slotSize)) {
+    ReportSummaryFailure(s);
+    return nullptr;
+  }
+  const SummarySortKey* e = GetSummarySortKey(group->keyIndex);
+  const WORD level = CurrentSummaryLevel();
+  if (level != 0) {
+    const DWORD offset = ReadSummaryGroupMark(record, group) & kGroupValueBits;
+    return offset + group->slotSize <= group->storeSize ? group->store + offset : nullptr;
+  }
+  const WORD parent = e && e->kind == kBreakOnEachRecord ? static_cast<WORD>(e->breakKey) : WORD{0};
+  if (!isNew && parent != 0 && group->recordCounter != 0 && !IsSameRecord(group->keyRecord, record, parent)) {
+    std::memcpy(group->keyRecord, record, GetCompositeRecordSize(0));
+    group->currentOffset += group->slotSize;
+    BYTE* slot = group->store + group->currentOffset;
+    InitSlotSummaries(group, slot, level);
+    StoreSummaryGroupMark(record, group, group->currentOffset, kGroupLeadingDue);
+    return slot;
+  }
+  if (parent != 0 && group->recordCounter == 0) {
+    std::memcpy(group->keyRecord, record, GetCompositeRecordSize(0));
+    group->recordCounter = 1;
+  }
+  const DWORD offset = group->currentOffset;
+  StoreSummaryGroupMark(record, group, offset, isNew ? kGroupTrailingDue : 0);
+  if (isNew) {
+    group->currentOffset = e && e->groupKeys ? group->usedEnd : offset + group->slotSize;
+    if (group->usedEnd < group->currentOffset) group->usedEnd = group->currentOffset;
+    const ViewState* state = GetCurrentViewState();
+    if (e && e->kind && state && (state->flagWord & kViewCopySummaryTemplates))
+      std::memcpy(group->store + group->currentOffset, group->store, group->slotSize);
+  }
+  return group->store + offset;
+}
+
+void OpenNewSummaryGroups(BYTE* record, SummaryGroup* group) {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s || !group) return;
+  OpenNewSummaryGroups(record, group->next);
+  SummarySortKey* e = GetSummarySortKey(group->keyIndex);
+  const WORD level = CurrentSummaryLevel();
+  if (e && e->levels[level].started) {
+    if (GetSummarySlot(record, group, TRUE) && !e->groupKeys && e->tableWord == 0) {
+      BYTE* slot = group->store + group->currentOffset;
+      for (WORD i = 0; i < group->bindingCount; ++i) {
+        const SummaryBinding& b = group->bindings[i];
+        if (b.level != level) continue;
+        std::memcpy(slot + b.areaOffset, group->store + b.areaOffset, b.flagOffset - b.areaOffset);
+        slot[b.flagOffset] = kSlotBlank;
+      }
+    }
+    if (e->dependants) RefreshKeySummaries(record, static_cast<WORD>(group->keyIndex + kKeyReferenceBase));
+    if (s->levelOwner[level] == group->keyIndex) s->accumulation[level].continueFlag = 0;
+    e->levels[level].started = 0;
+  }
+  for (SummaryGroup* c = group->firstChild; c; c = c->next) {
+    SummarySortKey* ce = GetSummarySortKey(c->keyIndex);
+    if (ce && ce->levels[level].started) {
+      GetSummarySlot(record, c, TRUE);
+      ce->levels[level].started = 0;
+    }
+  }
+}
+
+void RefreshKeySummaries(BYTE* record, WORD reference) {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s) return;
+  for (SummaryGroup* g = s->groups; g; g = g->next) {
+    if (GroupTable(g) == reference) AccumulateGroupRecord(record, g);
+    if (reference > kKeyReferenceBase)
+      for (SummaryGroup* c = g->firstChild; c; c = c->next)
+        if (GroupTable(c) == reference) AccumulateGroupRecord(record, c);
+  }
+}
+
+int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group) {
+  const SummarySortKey* e = group ? GetSummarySortKey(group->keyIndex) : nullptr;
+  ViewSummaries* s = GetViewSummaries();
+  if (!e || e->kind == 0) return 0;
+  if (s && s->marksComplete && record)
+    return (ReadSummaryGroupMark(record, group) & kGroupTrailingDue) ? 1 : 0;
+  if (!following) return 1;
+  if (e->kind == kBreakOnBandValue) {
+    ++group->recordCounter;
+    return group->recordCounter >= static_cast<WORD>(e->breakKey) ? 1 : 0;
+  }
+  if (e->kind != kBreakOnField) return 0;
+  const FieldDescriptor* f = GetFieldDescriptor(GetCurrentDocumentData(), e->breakKey);
+  const BYTE* value = f ? LocateFieldValue(e->breakKey, following) : nullptr;
+  const bool lastBlank = (group->value[0] & kSlotBlank) != 0;
+  if (!value) return lastBlank ? 0 : 1;
+  const bool blank = (value[0] & kSlotBlank) != 0;
+  if (blank != lastBlank) return 1;
+  if (blank) return 0;
+  if (f->type == EXPR_TEXT) {
+    for (WORD i = 0; i < f->valueSize; ++i) {
+      const int a = std::tolower(value[1 + i]);
+      const int b = std::tolower(group->value[1 + i]);
+      if (a != b) return 1;
+      if (a == 0) break;
+    }
+    return 0;
+  }
+  return std::memcmp(value + 1, group->value + 1, f->valueSize) != 0 ? 1 : 0;
+}
+
+SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFlag, WORD table,
+                                    SummaryGroup* group) {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s || s->failed || !record) return nullptr;
+  const WORD main = MainTable();
+  SummaryGroup* first = group;
+  SummaryGroup* g = group;
+  SummaryGroup* broke = nullptr;
+  while (g && !s->failed) {
+    const WORD t = GroupTable(g);
+    if (t == table) {
+      const SummarySortKey* e = GetSummarySortKey(g->keyIndex);
+      if (e && e->groupKeys)
+        ComputeGroupKey(record, g);
+      else
+        AccumulateGroupRecord(record, g);
+      if (!broke && SummaryKeyBreaks(record, following, g)) broke = g;
+      g = g->next;
+    } else if (t >= 1 && t <= 255 && IsJoinAncestor(main, table, t)) {
+      // The related records below the record, in nested order, each against the one after it.
+      const WORD size = GetCompositeRecordSize(0);
+      std::vector<BYTE> current(record, record + size);
+      std::vector<BYTE> next(size);
+      InvalidateJoinedSlices(current.data(), table);
+      SummaryGroup* stop = g->next;
+      if (ReadJoinedSlice(current.data(), t) &&
+          GetCurrentRecordSlice(current.data(), t)[0] == kSlicePresent) {
+        for (;;) {
+          std::memcpy(next.data(), current.data(), size);
+          const bool more = FetchJoinedRecord(next.data(), table, t, 0) == 1;
+          BOOL nestedBreak = FALSE;
+          stop = FeedRecordToSummaries(current.data(), more ? next.data() : nullptr, &nestedBreak, t, g);
+          if (!more || s->failed) break;
+          std::memcpy(current.data(), next.data(), size);
+        }
+      }
+      g = stop;
+    } else {
+      break;
+    }
+  }
+  if (broke) {
+    const SummarySortKey* e = GetSummarySortKey(broke->keyIndex);
+    if (e && e->kind == 4 && breakFlag)
+      *breakFlag = TRUE;
+    else
+      OpenNewSummaryGroups(record, broke);
+  }
+  (void)first;
+  return g;
+}
+
+WORD PrepareViewRecordSet() {
+  ViewState* state = GetCurrentViewState();
+  DocumentData* d = GetCurrentDocumentData();
+  if (!state || !d) return 0;
+  const WORD main = MainTable();
+  FreeViewSummaries();
+  FreeRecordSet();
+  CreateCalcValueCache();
+  BuildCursors();
+  if (!state->summaryGroups || IsFindMode(state)) return main;
+
+  NumberJoinTree(main, 0);
+  auto* s = static_cast<ViewSummaries*>(AllocGlobalBlock(sizeof(ViewSummaries)));
+  bool ok = s != nullptr;
+  if (s) {
+    state->summaries = s;
+    s->accumulationCount = 1;
+    std::memset(s->accumulation, 0xFF, sizeof s->accumulation);
+    ok = AppendSummarySortKey() == 0 && s->keys != nullptr;
+  }
+  if (ok) {
+    const BandLayout* root = state->viewRecord ? state->viewRecord->mainLayout : nullptr;
+    ok = WalkLayoutBands(root, &CollectBandKey, nullptr, 0) != 0 && s->keys;
+  }
+  if (ok) CollectViewSummaryKeys();
+  for (WORD p = 0; ok && state->viewRecord && p < state->viewRecord->pageCount; ++p) {
+    ViewObjectTable& page = state->viewRecord->pages[p];
+    for (WORD i = 0; ok && i < page.count; ++i) {
+      ViewObjectEntry* object = &page.entries[i];
+      if (!object->handler) continue;
+      SummaryKeyRequest request{&AddSummarySortKey};
+      SendObjectMessage(object, kObjectBindSummaries, 0, reinterpret_cast<LPARAM>(&request));
+      const auto extra =
+          static_cast<DWORD>(SendObjectMessage(object, kObjectSummaryField, kObjectAskSummaryField, 0));
+      if (extra != 0) {
+        SummaryKeyContext context{};
+        AddSummarySortKey(extra, nullptr, 0, &context);
+      }
+      ok = s->keys != nullptr;
+    }
+  }
+
+  if (ok && s->keyCount <= 1) {
+    FreeViewSummaries();
+    return main;
+  }
+  RecordSet* scratch = nullptr;
+  WORD entrySize = 0;
+  if (ok) {
+    scratch = CreateRecordSet(0);
+    ok = scratch && BuildSummaryGroups(&entrySize) && BindSummaryFields() && AllocSummaryGroupBlocks();
+  }
+  if (ok) {
+    std::vector<BYTE> include(d->tableCount, 0);
+    MarkWithAncestors(include.data(), main);
+    for (SummaryGroup* g = s->tableKeys; g; g = g->nextTableKey) {
+      const SummarySortKey* e = GetSummarySortKey(g->keyIndex);
+      if (e && e->kind) MarkWithAncestors(include.data(), e->table);
+    }
+    RecordSet* set = state->recordSet;
+    if (!set || !set->sortKeys) {
+      if (ExprList* keys = BuildViewFieldExprList()) {
+        FindSortRequest request{set ? static_cast<SHORT>(set->storedFind) : kRequestNoFind, keys,
+                                static_cast<WORD>((state->flagWord & kViewResortSet) ? kRequestRefresh : 0),
+                                include.data()};
+        ApplyFindAndSort(request);
+        EXPRDELS(keys);
+        ResetRecordSet();
+        state->flagWord &= static_cast<WORD>(~kViewResortSet);
+      }
+    } else if (state->flagWord & (kViewResortSet | kViewReapplySet)) {
+      FindSortRequest request{kRequestCurrentFind, set->sortKeys, kRequestRefresh, include.data()};
+      ApplyFindAndSort(request);
+      state->flagWord &= static_cast<WORD>(~(kViewResortSet | kViewReapplySet));
+    }
+    if (!state->recordSet) {
+      RecordSet* empty = CreateRecordSet(0);
+      RecordSetEntry* entry = empty ? GetRecordSetEntry(empty, main) : nullptr;
+      if (entry) {
+        entry->flags = kSetEntryInSet | kSetEntryOpenList;
+        entry->recordList = CreateEmptyRecordList(GetCompositeRecordSize(0));
+        empty->rowCount = 0;
+        if (entry->recordList) {
+          state->recordSet = empty;
+        } else {
+          FreeRecordSetCursors(empty);
+          empty = nullptr;
+        }
+      } else if (empty) {
+        FreeRecordSetCursors(empty);
+      }
+    }
+    RecordSetEntry* entry = state->recordSet ? GetRecordSetEntry(state->recordSet, main) : nullptr;
+    if (entry) {
+      entry->groupEntrySize = entrySize;
+      if (!entry->groupArray) {
+        ResetRowMarks(kRowMarksMerge);
+        entry->groupArray = static_cast<BYTE*>(AllocGlobalBlock(kGroupArrayFirstSize));
+        entry->groupArraySize = entry->groupArray ? kGroupArrayFirstSize : 0;
+        ok = entry->groupArray != nullptr;
+      }
+    } else {
+      ok = false;
+    }
+  }
+  if (scratch) FreeRecordSetCursors(scratch);
+  if (!ok) {
+    // The view goes on without its summaries, and the user learns why they are missing.
+    const bool wasFailed = state->summaries && state->summaries->failed;
+    FreeViewSummaries();
+    if (RecordSetEntry* entry = state->recordSet ? GetRecordSetEntry(state->recordSet, main) : nullptr)
+      entry->groupEntrySize = 0;
+    FreeRecordSet();
+    CreateCalcValueCache();
+    BuildCursors();
+    if (!wasFailed) ShowMemoryMessage(kMemoryMessageFailed);
+  }
+  return main;
+}

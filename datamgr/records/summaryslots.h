@@ -1,0 +1,55 @@
+// Setting up a view's summaries: the record set rebuilt with the summary sort keys collected from the
+// layout and the objects, the summary groups with their value stores (a template slot, then one slot
+// per group instance), the summary fields bound to places in the slots, the sort the keys need and a
+// group array for the main table. While records are read they are fed to the groups, a group whose
+// key breaks opens a new slot, and the slot of a record is found.
+#pragma once
+
+#include "datamgr/records/summarysortkeys.h"
+#include "wintypes.h"
+
+// The program-wide order of the tables on the view's join tree (the main table 1, preorder, each
+// subtree in increasing table id): t gets n + 1 and the tables below it follow; the last number used.
+WORD NumberJoinTree(WORD table, WORD number);
+// The order of a table (1 to 255), or for 256 + i that of key i's table; 0 for a table not numbered.
+BYTE GetJoinTreeOrder(WORD reference);
+
+// A zero-filled group of the key with room for its bindings and its key value; null without memory.
+SummaryGroup* NewSummaryGroup(WORD keyIndex, WORD bindings, WORD valueSize);
+// Frees the groups, their stores, the key list with its group key blocks and the bindings; the
+// summaries stay, empty.
+void FreeSummarySortKeys(ViewSummaries* summaries);
+// Frees the current view's summary structures altogether.
+void FreeViewSummaries();
+
+// Binds every calculated field's summaries to their groups' slots: 1.
+int BindSummaryFields();
+// Rounds every group's slot size up to a power of two and makes its store of three slots: 1, 0 when a
+// store cannot be made.
+int AllocSummaryGroupBlocks();
+
+// The slot of the record in the group (new: the group's current instance ends at the record), null
+// when the store cannot grow.
+BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew);
+// Ends the current instance of the groups from the given one on (their children too) at the record.
+void OpenNewSummaryGroups(BYTE* record, SummaryGroup* group);
+// Accumulates the record into every group keyed by the reference.
+void RefreshKeySummaries(BYTE* record, WORD reference);
+// Feeds the record of table t (and the related records of the tables below it) to the groups from g
+// on; following is the record read after it (null at the end), against which the keys break. Answers
+// the group where the feeding stopped.
+SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFlag, WORD table,
+                                    SummaryGroup* group);
+
+// The group's mark of the record's row (0 when it has none); storing one ORs the bits into it.
+DWORD ReadSummaryGroupMark(const BYTE* record, const SummaryGroup* group);
+int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits);
+
+// Rebuilds the current view's record set with its summaries: the main table id.
+WORD PrepareViewRecordSet();
+
+// What a key of a summary object binds: object handlers are sent kObjectBindSummaries with this as
+// parameter and call add with their own context for each summary field they show.
+struct SummaryKeyRequest {
+  int (*add)(DWORD fieldId, const DWORD* fieldList, WORD fieldCount, SummaryKeyContext* context);
+};

@@ -1,0 +1,176 @@
+// Report summaries against SQLite on the same rows: groups by customer and by city within it with the
+// count, sum, average, minimum and maximum of the amount accumulated at level 0 equal SQLite's GROUP
+// BY; the group marks' first and last rows are those of ROW_NUMBER(); a crosstab of customer by the
+// order's month (a calculated field) through GetGroupSummaryValue equals the GROUP BY of both; a
+// summary of the joined ITEMS per order equals a correlated count.
+#include "datamgr/records/tests/summaries_fixture.h"
+
+using namespace summarytest;
+
+namespace {
+
+ExprList* CustomerCityKeys() {
+  ExprList* list = nullptr;
+  EXPRCREATES(&list);
+  EXPECT_EQ(AppendFieldKey(GetCurrentDocumentData(), &list, Orders(kCustNo), kDocumentReferences, 1), 0);
+  EXPECT_EQ(AppendFieldKey(GetCurrentDocumentData(), &list, Orders(kCity), kDocumentReferences, 1), 0);
+  return list;
+}
+
+class ReportSummaries : public SummariesAgainstSqlite {
+ protected:
+  void SetUp() override {
+    SummariesAgainstSqlite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    bands_.fieldKeys = &CustomerCityKeys;
+  }
+};
+
+TEST_F(ReportSummaries, GroupValuesAndMarksEqualSqlitesGroupBy) {
+  AddFieldBand(Orders(kCustNo));
+  AddFieldBand(Orders(kCity));
+  std::vector<DWORD> all(std::begin(amountSummary_), std::end(amountSummary_));
+  TestObject* byCustomer = AddBandObject(0, all);
+  TestObject* byCity = AddBandObject(1, all);
+  PrepareViewRecordSet();
+  ViewSummaries* s = GetViewSummaries();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(byCustomer->context.ok, 1);
+  ASSERT_EQ(byCity->context.ok, 1);
+  // The view was sorted by the break fields, and keeps a 1,024-byte group array.
+  ASSERT_NE(state_.recordSet, nullptr);
+  RecordSetEntry* entry = GetRecordSetEntry(state_.recordSet, kOrders);
+  ASSERT_NE(entry->groupArray, nullptr);
+  EXPECT_GE(entry->groupArraySize, kGroupArrayFirstSize);
+  EXPECT_EQ(Shown(), SqliteRecords("SELECT rec FROM orders ORDER BY custno, city, rec"));
+
+  SummaryGroup* customer = GroupOf(byCustomer);
+  SummaryGroup* city = GroupOf(byCity);
+  ASSERT_NE(customer, nullptr);
+  ASSERT_NE(city, nullptr);
+  // The customer is the outer level.
+  EXPECT_EQ(s->groups, customer);
+  EXPECT_EQ(CompareSummarySortKeys(customer->keyIndex, city->keyIndex), 1);
+
+  std::vector<std::pair<DWORD, DWORD>> marks;  // customer's, city's, per row in order
+  std::vector<long> fed;
+  const std::vector<long> shown = Shown();
+  const int rows = FeedAll([&](BYTE* record) {
+    fed.push_back(static_cast<long>(ReadLE32(GetCurrentRecordSlice(record, kOrders) + 1)));
+    marks.push_back({ReadSummaryGroupMark(record, customer), ReadSummaryGroupMark(record, city)});
+  });
+  EXPECT_EQ(rows, RowCount());
+  EXPECT_EQ(fed, shown);
+  EXPECT_EQ(s->failed, FALSE);
+
+  const std::string aggregates =
+      "COUNT(amount), TOTAL(amount), AVG(amount), MIN(amount), MAX(amount) FROM orders";
+  struct Level {
+    SummaryGroup* group;
+    std::string sql;
+  };
+  const Level levels[] = {{customer, "SELECT " + aggregates + " GROUP BY custno ORDER BY custno"},
+                          {city, "SELECT " + aggregates + " GROUP BY custno, city ORDER BY custno, city"}};
+  for (const Level& level : levels) {
+    const auto expected = SqliteRows(level.sql);
+    const DWORD slots = (level.group->currentOffset - level.group->slotSize) / level.group->slotSize;
+    ASSERT_EQ(slots, expected.size()) << level.sql;
+    const DWORD kindOfColumn[] = {kCount, kSum, kAverage, kMin, kMax};
+    for (DWORD i = 0; i < slots; ++i) {
+      const DWORD offset = (i + 1) * level.group->slotSize;
+      for (int c = 0; c < 5; ++c) {
+        std::optional<double> value = SlotNumber(level.group, offset, amountSummary_[kindOfColumn[c]]);
+        EXPECT_TRUE(Near(value, expected[i][static_cast<size_t>(c)]))
+            << level.sql << " group " << i << " column " << c << ": " << value.value_or(-12345.0) << " want "
+            << expected[i][static_cast<size_t>(c)].value_or(-12345.0);
+      }
+    }
+  }
+
+  // First and last rows of each group.
+  const auto edges = SqliteRows(
+      "SELECT ROW_NUMBER() OVER (PARTITION BY custno ORDER BY city, rec) = 1,"
+      " ROW_NUMBER() OVER (PARTITION BY custno ORDER BY city DESC, rec DESC) = 1,"
+      " ROW_NUMBER() OVER (PARTITION BY custno, city ORDER BY rec) = 1,"
+      " ROW_NUMBER() OVER (PARTITION BY custno, city ORDER BY rec DESC) = 1"
+      " FROM orders ORDER BY custno, city, rec");
+  ASSERT_EQ(edges.size(), marks.size());
+  int wrong = 0;
+  for (size_t r = 0; r < marks.size() && wrong < 5; ++r) {
+    const bool got[] = {(marks[r].first & kGroupLeadingDue) != 0, (marks[r].first & kGroupTrailingDue) != 0,
+                        (marks[r].second & kGroupLeadingDue) != 0,
+                        (marks[r].second & kGroupTrailingDue) != 0};
+    for (int c = 0; c < 4; ++c) {
+      const bool want = edges[r][static_cast<size_t>(c)].value_or(0) != 0;
+      if (got[c] != want) {
+        ADD_FAILURE() << "row " << r + 1 << " mark " << c << " is " << got[c];
+        ++wrong;
+      }
+    }
+  }
+}
+
+TEST_F(ReportSummaries, ACrosstabCellEqualsSqlitesGroupByOfBoth) {
+  TestObject* cells =
+      AddTableObject(kOrders, {amountSummary_[kSum], amountSummary_[kCount]}, {Orders(kCustNo), month_});
+  bands_.fieldKeys = nullptr;
+  PrepareViewRecordSet();
+  ASSERT_NE(GetViewSummaries(), nullptr);
+  ASSERT_EQ(cells->context.ok, 1);
+  // One record per customer and month: the cell it stands in.
+  std::map<std::pair<std::optional<double>, std::optional<double>>, std::vector<BYTE>> cell;
+  FeedAll([&](BYTE* record) {
+    const BYTE* c = LocateFieldValue(Orders(kCustNo), record);
+    const BYTE* m = LocateFieldValue(month_, record);
+    auto number = [](const BYTE* v) -> std::optional<double> {
+      if (!v || (v[0] & kSlotBlank)) return std::nullopt;
+      double d = 0;
+      std::memcpy(&d, v + 1, sizeof d);
+      return d;
+    };
+    auto key = std::make_pair(number(c), number(m));
+    if (!cell.count(key)) cell[key] = std::vector<BYTE>(record, record + GetCompositeRecordSize(0));
+  });
+  const auto expected =
+      SqliteRows("SELECT custno, month, TOTAL(amount), COUNT(amount) FROM orders GROUP BY custno, month");
+  ASSERT_EQ(cell.size(), expected.size());
+  for (const auto& row : expected) {
+    auto found = cell.find({row[0], row[1]});
+    ASSERT_NE(found, cell.end());
+    double sum = -1, count = -1;
+    GetGroupSummaryValue(reinterpret_cast<BYTE*>(&sum), sizeof sum, amountSummary_[kSum], -1,
+                         found->second.data());
+    GetGroupSummaryValue(reinterpret_cast<BYTE*>(&count), sizeof count, amountSummary_[kCount], -1,
+                         found->second.data());
+    EXPECT_TRUE(Near(sum, row[2])) << row[0].value_or(-1) << "/" << row[1].value_or(-1) << ": " << sum;
+    EXPECT_TRUE(Near(count, row[3])) << row[0].value_or(-1) << "/" << row[1].value_or(-1) << ": " << count;
+  }
+}
+
+TEST_F(ReportSummaries, ASummaryOfTheJoinedItemsPerOrderEqualsACorrelatedCount) {
+  AddSqliteItems();
+  FormulaRecord* formula = nullptr;
+  ASSERT_EQ(CompileFormula("SCount(ITEMS.ITEM)", doc_, 0, kDocumentReferences, &formula), 0);
+  const DWORD items = AddAutoCalcField(doc_, "ITEMCOUNT", formula, FALSE);
+  ASSERT_NE(items, 0u);
+  NewRecordLayout();
+  TestObject* perOrder = AddTableObject(kItems, {items}, {});
+  bands_.fieldKeys = nullptr;
+  PrepareViewRecordSet();
+  ASSERT_NE(GetViewSummaries(), nullptr);
+  ASSERT_EQ(perOrder->context.ok, 1);
+  SummaryGroup* group = GroupOf(perOrder);
+  ASSERT_NE(group, nullptr);
+  std::vector<double> counts;
+  FeedAll([&](BYTE* record) {
+    const DWORD mark = ReadSummaryGroupMark(record, group) & kGroupValueBits;
+    counts.push_back(mark ? SlotNumber(group, mark, items).value_or(-1) : 0);
+  });
+  const auto expected = SqliteRows(
+      "SELECT (SELECT COUNT(i.item) FROM items i WHERE i.ordno = 1000 + o.rec) FROM orders o ORDER BY o.rec");
+  ASSERT_EQ(counts.size(), expected.size());
+  for (size_t r = 0; r < counts.size(); ++r)
+    EXPECT_EQ(counts[r], expected[r][0].value_or(0)) << "order " << r + 1;
+}
+
+}  // namespace
