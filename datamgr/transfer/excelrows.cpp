@@ -15,6 +15,10 @@ namespace {
 constexpr BYTE kBlankFlag = 0x80;
 // A field entry's column from here up: the field has no column of its own.
 constexpr WORD kNoOwnColumn = 0x8000;
+// Serials of date and time cells that give a day count from 1 January of year 1 up to the formula
+// library's last date.
+constexpr double kLeastSerial = -static_cast<double>(kExcelSerialZeroDay);
+constexpr double kSerialLimit = 3000000.0 - kExcelSerialZeroDay;
 
 struct FieldView {
   WORD type;
@@ -122,6 +126,12 @@ SHORT ReadExcelRows(OpenTableHead* head, WORD /*index*/, const BYTE* /*key*/, co
         double x = 0;
         std::memcpy(&x, value, sizeof x);
         const WORD kind = ReadLE16(value + 8);
+        // A serial no day count can hold (or no number at all) is no date: the field stays blank.
+        if (!(x > kLeastSerial && x < kSerialLimit)) {
+          record[f.slot] = kBlankFlag;
+          ++i;
+          continue;
+        }
         if (kind == kCellTime) {
           converted = HundredthsOf(x);
           from.type = EXPR_TIME;

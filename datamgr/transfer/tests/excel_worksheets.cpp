@@ -273,6 +273,20 @@ TEST_F(ExcelWorksheet, ADateAndTimeGivesItsTimeToTheNextFieldWithoutAColumn) {
   }
 }
 
+TEST_F(ExcelWorksheet, SerialsNoDayCountHoldsLeaveTheFieldBlank) {
+  OpenFixture("odd_serials.xls");
+  ASSERT_EQ(ScanHeading(), 0);
+  BindFields({{EXPR_DATE, 4, 0}, {EXPR_TIME, 4, 1}, {EXPR_TEXT, 8, 2}});
+  SHORT status = 0;
+  const auto records = ReadAll(4, &status);
+  ASSERT_EQ(status, 0);
+  // The second row has nothing but such serials: no record.
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(IsBlank(records[0].data(), Slot(0)));
+  EXPECT_TRUE(IsBlank(records[0].data(), Slot(1)));
+  EXPECT_EQ(TextAt(records[0].data(), Slot(2)), "x");
+}
+
 TEST_F(ExcelWorksheet, TheCodePageDecidesWhetherTextIsOem) {
   const struct {
     const char* file;
@@ -390,8 +404,9 @@ TEST_F(ExcelWorksheet, TheFixturesAreWhatTheirScriptWrites) {
                          worksheettest::Fixture("make_worksheets.py") + "' .")
                             .c_str()),
             0);
-  for (const char* name : {"heading_row3.xls", "datetimes.xls", "codepage_oem.xls", "codepage_850.xls",
-                           "codepage_ansi.xls", "label_510.xls", "label_511.xls", "cells.wk1"}) {
+  for (const char* name :
+       {"heading_row3.xls", "datetimes.xls", "codepage_oem.xls", "codepage_850.xls", "codepage_ansi.xls",
+        "label_510.xls", "label_511.xls", "odd_serials.xls", "cells.wk1"}) {
     EXPECT_EQ(worksheettest::ReadBytes(folder + "/" + name),
               worksheettest::ReadBytes(worksheettest::Fixture(name)))
         << name;

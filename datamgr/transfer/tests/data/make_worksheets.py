@@ -88,6 +88,11 @@ def excel_fixtures():
             label(0, 0, b'When'), label(0, 1, b'Day'),
             number(1, 0, 45000.75, 3), number(1, 1, 61.0, 1),
             number(2, 0, 45001.0, 3), number(2, 1, 1.0, 1)),
+        # Date and time cells whose serials no day count holds.
+        'odd_serials.xls': worksheet(
+            label(0, 0, b'When'), label(0, 1, b'At'), label(0, 2, b'Note'),
+            number(1, 0, 1e300, 1), number(1, 1, float('nan'), 2), label(1, 2, b'x'),
+            number(2, 0, -700000.0, 1), number(2, 1, 2958465.5, 2)),
     }
 
 
