@@ -35,6 +35,10 @@
 #define IDD_STEP_REPLICATE 32446
 #define IDD_STEP_DIAL 32447
 #define IDD_STEP_DELETE_RECORDS 32448
+// The step pages of finds, imports and exports (resource/macrosteppages.rc).
+#define IDD_STEP_IMPORT 32438
+#define IDD_STEP_FIND 32441
+#define IDD_STEP_EXPORT 32442
 
 // The pages of the properties panels and the find bar.
 #define IDD_LABEL_LAYOUT_PAGE 32661

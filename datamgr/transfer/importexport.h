@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/transfer/importsetup_ids.h"
 #include "user.h"
 #include "wintypes.h"
 
@@ -129,9 +130,9 @@ const TransferServices& GetTransferServices();
 
 // ---- The Import Setup dialog ----------------------------------------------------------------------
 
-inline constexpr UINT kImportSetupTemplate = 32692;
-inline constexpr UINT kImportSetupDocumentTitle = 243;  // "Import Velquist File Setup"
-inline constexpr UINT kFieldMappingTitle = 244;         // "Field Mapping"
+inline constexpr UINT kImportSetupTemplate = IDD_IMPORT_SETUP;
+inline constexpr UINT kImportSetupDocumentTitle = IDS_IMPORT_DOCUMENT_SETUP;
+inline constexpr UINT kFieldMappingTitle = IDS_FIELD_MAPPING;
 
 // Control ids of the dialog: the four mapping lists left to right (data, include, field names) and
 // the match column, their scroll bar and the statics that take the column symbols.
