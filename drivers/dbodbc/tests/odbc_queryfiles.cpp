@@ -3,9 +3,13 @@
 // statement; the login is reused, asked for when the file carries no password, or cancelled; a
 // failing local write leaves no table behind.
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/queryfile.h"
 #include "datamgr/engine/servercopy.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/viewrefresh.h"
+#include "datamgr/records/viewstate.h"
 #include "drivers/dbodbc/tests/odbc_fixture.h"
 #include "kernel/codepage.h"
 #include "kernel/filefault.h"
@@ -261,6 +265,43 @@ TEST_F(OdbcQueryFiles, AFailedLocalWriteLeavesNoTable) {
   DWORD count = 0;
   EXPECT_EQ(GetTableRecordCount(table_, &count, 0), 0);
   EXPECT_EQ(count, 40u);
+}
+
+// A view over a query table: refreshing it with the flag runs the statement again, and the new rows
+// (and count) show; without the flag the local copy stays as it was.
+TEST_F(OdbcQueryFiles, RefreshingAViewOverAQueryTableRerunsTheQuery) {
+  const std::filesystem::path path = QueryFile("VIEW.QRY", kLogin, "SELECT id, wide FROM big WHERE id <= 10");
+  DocumentData* document = NewDocumentData("", 0);
+  ASSERT_NE(document, nullptr);
+  DocumentData* previousDocument = SetCurrentDocument(document);
+  ASSERT_TRUE(vlqtest::SetTableCount(document, 1));
+  ASSERT_TRUE(vlqtest::NameTable(document, 1, path.string(), "VIEW", queryType_));
+  TableDescriptor& table = document->tables[0];
+  ASSERT_EQ(Open(path), 0);
+  table.openTable = table_;
+  table_ = nullptr;
+  table.recordCount = -1;
+  ViewState view{};
+  view.document = document;
+  view.mainTable = 1;
+  ViewState* previousView = SetCurrentViewState(&view);
+
+  source_->Client("INSERT INTO big (id, wide) VALUES (0, 'added');");
+  const OpenTableHead* before = table.openTable;
+  RefreshViewTables(FALSE);
+  EXPECT_EQ(table.openTable, before);
+  EXPECT_EQ(table.recordCount, 10);
+  RefreshViewTables(TRUE);
+  EXPECT_NE(table.openTable, nullptr);
+  EXPECT_EQ(table.recordCount, 11);
+  EXPECT_EQ(LocalTables(), 1u) << "the old local copy went with its close";
+
+  FreeRecordSet();
+  SetCurrentViewState(previousView);
+  CallCloseTable(table.openTable);
+  table.openTable = nullptr;
+  SetCurrentDocument(previousDocument);
+  FreeDocumentData(document, TRUE);
 }
 
 }  // namespace
