@@ -332,7 +332,11 @@ SHORT ReadExcelCell(BYTE* description, BYTE* value) {
   Cell cell{};
   const int decoded = DecodeCell(s, type, body, n, start, &cell, value);
   if (decoded < 0) return kImportReadFailed;
-  if (decoded == 0 || cell.row < s->firstDataRow) return 0;
+  if (decoded == 0) return 0;
+  if (cell.row < s->firstDataRow) {
+    if (type == biff::kString) s->lastFormula = 0;
+    return 0;
+  }
   if (s->currentRow == kExcelNoRow) {
     s->currentRow = cell.row;
   } else if (cell.row != s->currentRow) {

@@ -95,8 +95,8 @@ WORD ClassifyNumberFormat(LPCSTR format, WORD length);
 // bytes 0, 2 and 4 of the description (a field entry's layout) and its column at 39, kExcelNoColumn
 // there for a record to pass over (among them cells above the first data row); the value in value
 // (kExcelValueSize bytes; a number is its 8 bytes and the number-format kind). kExcelRowEnded at the
-// end record (the end-of-file flag set) and for a cell of another row than the current one (the file
-// stepped back to its header); the current row is set at a row's first cell. kImportReadFailed when a
+// end record (the end-of-file flag set) and for a cell of another row than the current one (the read
+// position back at its header); the current row is set at a row's first cell. kImportReadFailed when a
 // read or seek fails.
 SHORT ReadExcelCell(BYTE* description, BYTE* value);
 

@@ -273,6 +273,28 @@ TEST_F(ExcelWorksheet, ADateAndTimeGivesItsTimeToTheNextFieldWithoutAColumn) {
   }
 }
 
+TEST_F(ExcelWorksheet, FormulasGiveTheirTextResults) {
+  const std::string file = worksheettest::Fixture("formula_texts.xls");
+  OpenFile(file);
+  ASSERT_EQ(ScanHeading(), 0);
+  const std::map<WORD, std::string> names = {{0, "What"}, {2, "Count"}};
+  EXPECT_EQ(Columns(), names);
+  BindFields({{EXPR_TEXT, 10, 0}, {EXPR_NUMBER, 8, 2}});
+  SHORT status = 0;
+  const auto records = ReadAll(4, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(TextAt(records[0].data(), Slot(0)), "calc");
+  EXPECT_DOUBLE_EQ(NumberAt(records[0].data(), Slot(1)), 3.0);
+  EXPECT_EQ(TextAt(records[1].data(), Slot(0)), "later");
+  EXPECT_DOUBLE_EQ(NumberAt(records[1].data(), Slot(1)), 4.0);
+  VELQ_REQUIRE_TOOL(worksheettest::HaveXlrd(), "python3-xlrd");
+  const std::vector<XlrdCell> cells = XlrdCells(file, 1);
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(FromHex(cells[0].value), "calc");
+  EXPECT_EQ(cells[3].column, 2);
+}
+
 TEST_F(ExcelWorksheet, SerialsNoDayCountHoldsLeaveTheFieldBlank) {
   OpenFixture("odd_serials.xls");
   ASSERT_EQ(ScanHeading(), 0);
@@ -406,7 +428,7 @@ TEST_F(ExcelWorksheet, TheFixturesAreWhatTheirScriptWrites) {
             0);
   for (const char* name :
        {"heading_row3.xls", "datetimes.xls", "codepage_oem.xls", "codepage_850.xls", "codepage_ansi.xls",
-        "label_510.xls", "label_511.xls", "odd_serials.xls", "cells.wk1"}) {
+        "label_510.xls", "label_511.xls", "odd_serials.xls", "formula_texts.xls", "cells.wk1"}) {
     EXPECT_EQ(worksheettest::ReadBytes(folder + "/" + name),
               worksheettest::ReadBytes(worksheettest::Fixture(name)))
         << name;

@@ -56,6 +56,15 @@ def formula(row, col, value, xf=0):
     return rec(0x0406, struct.pack('<HHHdHI', row, col, xf, value, 0, 0) + struct.pack('<H', len(code)) + code)
 
 
+def text_formula(row, col, text):
+    # A formula whose cached result is a text: the result's marker, then the STRING record.
+    code = b'\x17' + bytes([len(text)]) + text
+    result = b'\x00' + b'\x00' * 5 + b'\xff\xff'
+    return (rec(0x0406, struct.pack('<HHH', row, col, 0) + result + struct.pack('<HI', 0, 0) +
+                struct.pack('<H', len(code)) + code) +
+            rec(0x0207, struct.pack('<H', len(text)) + text))
+
+
 def worksheet(*cells, page=None):
     out = bof4()
     if page is not None:
@@ -88,6 +97,11 @@ def excel_fixtures():
             label(0, 0, b'When'), label(0, 1, b'Day'),
             number(1, 0, 45000.75, 3), number(1, 1, 61.0, 1),
             number(2, 0, 45001.0, 3), number(2, 1, 1.0, 1)),
+        # Formulas with text results, one of them in the heading row.
+        'formula_texts.xls': worksheet(
+            label(0, 0, b'What'), text_formula(0, 1, b'ignored'), label(0, 2, b'Count'),
+            text_formula(1, 0, b'calc'), number(1, 2, 3.0),
+            text_formula(2, 0, b'later'), number(2, 2, 4.0)),
         # Date and time cells whose serials no day count holds.
         'odd_serials.xls': worksheet(
             label(0, 0, b'When'), label(0, 1, b'At'), label(0, 2, b'Note'),
