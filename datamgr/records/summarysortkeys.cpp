@@ -113,6 +113,22 @@ bool EntryFits(const SummarySortKey* e, WORD table, WORD tableWord, const DWORD*
 
 }  // namespace
 
+namespace {
+
+// A new entry of the break definition grouping the table; its index, 0 when the list cannot grow.
+WORD AppendKeyOfDefinition(const BandLayout* layout, WORD kind, DWORD key, WORD table) {
+  const WORD index = AppendSummarySortKey();
+  if (SummarySortKey* e = GetSummarySortKey(index)) {
+    e->kind = kind;
+    e->layout = layout;
+    e->breakKey = key;
+    e->table = table;
+  }
+  return index;
+}
+
+}  // namespace
+
 ViewSummaries* GetViewSummaries() {
   ViewState* state = GetCurrentViewState();
   return state ? state->summaries : nullptr;
@@ -245,25 +261,16 @@ int AddSummarySortKey(DWORD fieldId, const DWORD* fieldList, WORD fieldCount, Su
   }
   if (found == 0) {
     if (bandEntry == 0) {
-      bandEntry = AppendSummarySortKey();
+      bandEntry = AppendKeyOfDefinition(layout, kind, key, keyTable);
       if (bandEntry == 0) return 0;
-      SummarySortKey* e = GetSummarySortKey(bandEntry);
-      e->kind = kind;
-      e->flags = kKeyAddedForField;
-      e->layout = layout;
-      e->breakKey = key;
-      e->table = keyTable;
+      GetSummarySortKey(bandEntry)->flags = kKeyAddedForField;
     }
     if (EntryFits(GetSummarySortKey(bandEntry), keyTable, tableWord, fieldList, fieldCount)) {
       found = bandEntry;
     } else {
-      found = AppendSummarySortKey();
+      found = AppendKeyOfDefinition(layout, kind, key, keyTable);
       if (found == 0) return 0;
       SummarySortKey* e = GetSummarySortKey(found);
-      e->kind = kind;
-      e->layout = layout;
-      e->breakKey = key;
-      e->table = keyTable;
       e->tableWord = tableWord;
       if (fieldList) {
         e->groupKeys = BuildGroupKeyBlock(fieldList, fieldCount);

@@ -4,6 +4,8 @@
 // order's month (a calculated field) through GetGroupSummaryValue equals the GROUP BY of both; a
 // summary of the joined ITEMS per order equals a correlated count.
 #include "datamgr/records/tests/summaries_fixture.h"
+#include "heap.h"
+#include "utils/message.h"
 
 using namespace summarytest;
 
@@ -171,6 +173,42 @@ TEST_F(ReportSummaries, ASummaryOfTheJoinedItemsPerOrderEqualsACorrelatedCount) 
   ASSERT_EQ(counts.size(), expected.size());
   for (size_t r = 0; r < counts.size(); ++r)
     EXPECT_EQ(counts[r], expected[r][0].value_or(0)) << "order " << r + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// Memory runs out at every point of the set-up in turn: either the summaries are whole, or the view
+// has none, reads its records as usual and the user was told once.
+TEST_F(ReportSummaries, AFailedSetUpLeavesPlainCursorsAndSaysSoOnce) {
+  AddTableObject(kOrders, {amountSummary_[kSum], amountSummary_[kCount]}, {Orders(kCustNo), month_});
+  bands_.fieldKeys = nullptr;
+  int failures = 0;
+  for (long n = 0; n < 100000; n += 1 + n / 16) {
+    ResetMemoryMessageCount();
+    ResetShownMessages();
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      PrepareViewRecordSet();
+    }
+    ViewSummaries* s = GetViewSummaries();
+    if (s && !s->failed) break;
+    ++failures;
+    SCOPED_TRACE(n);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(GetMemoryMessageCount() + GetShownMessageCount(), 1);
+    RecordSetEntry* entry = state_.recordSet ? GetRecordSetEntry(state_.recordSet, kOrders) : nullptr;
+    EXPECT_TRUE(!entry || entry->groupEntrySize == 0);
+    if (!state_.cursors) {
+      ASSERT_EQ(ResetRecordSet(), 1);
+    }
+    EXPECT_EQ(Shown().size(), static_cast<size_t>(RowCount()));
+  }
+  EXPECT_GT(failures, 3);
+  ASSERT_NE(GetViewSummaries(), nullptr);
+  EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
 }
 
 }  // namespace
