@@ -87,10 +87,10 @@ long ReadAll(const std::string& path) {
   state.firstDataRow = 1;
   const WORD types[] = {EXPR_TEXT, EXPR_NUMBER, EXPR_DATE, EXPR_TIME};
   const WORD sizes[] = {31, 8, 4, 4};
-  std::vector<BYTE> entries(4 * kDriverFieldEntrySize, 0);
+  std::vector<BYTE> entries(std::size_t{4} * kDriverFieldEntrySize, 0);
   WORD length = 0;
   for (WORD i = 0; i < 4; ++i) {
-    BYTE* e = entries.data() + i * kDriverFieldEntrySize;
+    BYTE* e = entries.data() + std::size_t{i} * kDriverFieldEntrySize;
     SetEntryWordAt(e, fieldentry::kType, types[i]);
     SetEntryWordAt(e, fieldentry::kLength, types[i] == EXPR_TEXT ? 30 : sizes[i]);
     SetEntryWordAt(e, fieldentry::kNumber, i);

@@ -359,16 +359,16 @@ SHORT AddExcelColumn(WORD /*row*/, WORD column, WORD /*xfIndex*/, WORD /*textLen
   OpenTableHead& h = s->head;
   WORD at = 0;
   while (at < h.fieldCount &&
-         EntryWordAt(h.fieldEntries + DWORD{at} * kDriverFieldEntrySize, fieldentry::kNumber) < column)
+         EntryWordAt(h.fieldEntries + std::size_t{at} * kDriverFieldEntrySize, fieldentry::kNumber) < column)
     ++at;
-  BYTE* entry = h.fieldEntries + DWORD{at} * kDriverFieldEntrySize;
+  BYTE* entry = h.fieldEntries + std::size_t{at} * kDriverFieldEntrySize;
   if (at == h.fieldCount || EntryWordAt(entry, fieldentry::kNumber) != column) {
-    void* grown = std::realloc(h.fieldEntries, (DWORD{h.fieldCount} + 1) * kDriverFieldEntrySize);
+    void* grown = std::realloc(h.fieldEntries, (std::size_t{h.fieldCount} + 1) * kDriverFieldEntrySize);
     if (!grown) return kOutOfMemory;
     h.fieldEntries = static_cast<BYTE*>(grown);
-    entry = h.fieldEntries + DWORD{at} * kDriverFieldEntrySize;
+    entry = h.fieldEntries + std::size_t{at} * kDriverFieldEntrySize;
     std::memmove(entry + kDriverFieldEntrySize, entry,
-                 static_cast<DWORD>(h.fieldCount - at) * kDriverFieldEntrySize);
+                 static_cast<std::size_t>(h.fieldCount - at) * kDriverFieldEntrySize);
     std::memset(entry, 0, kDriverFieldEntrySize);
     ++h.fieldCount;
     SetEntryWordAt(entry, fieldentry::kNumber, column);
@@ -441,7 +441,7 @@ SHORT WriteExcelLabelCell(WORD column, LPCSTR text) {
   WriteLE16(record + 6, column);
   WriteLE16(record + 8, biff::kLabelXfIndex);
   WriteLE16(record + 10, n);
-  std::memcpy(record + 12, text, n);
+  std::memcpy(record + 12, text, n);  // NOLINT(bugprone-not-null-terminated-result): LABEL texts carry none
   const UINT size = kHeaderSize + biff::kLabelHead + n;
   return _lwrite(s->handle, record, size) == size ? SHORT{0} : kBlankWriteFailed;
 }

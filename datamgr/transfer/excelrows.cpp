@@ -28,7 +28,7 @@ struct FieldView {
 };
 
 FieldView FieldAt(const OpenTableHead& h, WORD i) {
-  const BYTE* e = h.fieldEntries + DWORD{i} * kDriverFieldEntrySize;
+  const BYTE* e = h.fieldEntries + std::size_t{i} * kDriverFieldEntrySize;
   return {EntryWordAt(e, fieldentry::kType), EntryWordAt(e, fieldentry::kNumber),
           EntryWordAt(e, fieldentry::kValueOffset), e};
 }
@@ -39,7 +39,7 @@ ExprValueDesc DescriptionOf(const BYTE* entry) {
 }
 
 LONG HundredthsOf(double x) {
-  return static_cast<LONG>((x - std::floor(x)) * kHundredthsPerDay + 0.5);
+  return static_cast<LONG>(std::lround((x - std::floor(x)) * kHundredthsPerDay));
 }
 
 // Converts the value into the field's slot behind its flag byte: 0 or the conversion's failure; the
@@ -81,7 +81,7 @@ SHORT ReadExcelRows(OpenTableHead* head, WORD /*index*/, const BYTE* /*key*/, co
   BYTE description[kDriverFieldEntrySize];
   BYTE value[kExcelValueSize + 2];
   while (!s->endOfFile && records < room) {
-    BYTE* record = buffer + DWORD{records} * head->memoryRecordLength;
+    BYTE* record = buffer + std::size_t{records} * head->memoryRecordLength;
     std::memset(record, 0, head->memoryRecordLength);
     s->currentRow = kExcelNoRow;
     bool empty = true;

@@ -1,5 +1,7 @@
 #include "datamgr/transfer/sheetrixcharsets.h"
 
+#include <cstddef>
+
 #include "datamgr/transfer/sheetrixcharsets_ids.h"
 #include "datamgr/transfer/sheetrixfiles.h"
 #include "kernel/resource.h"
@@ -22,7 +24,7 @@ BYTE Translated(const BYTE* table, BYTE b) {
 // The byte of group `group`'s table at position b; kNoCharacter when the group has none.
 BYTE GroupByte(const BYTE* resource, WORD group, BYTE b) {
   if (!resource || group >= kGroupCount) return kNoCharacter;
-  const auto offset = static_cast<SHORT>(ReadLE16(resource + group * 2));
+  const auto offset = static_cast<SHORT>(ReadLE16(resource + std::size_t{group} * 2));
   if (offset < 0 || offset + b >= kGroupTablesSize) return kNoCharacter;
   const BYTE to = resource[kGroupOffsetsSize + offset + b];
   return to ? to : kNoCharacter;

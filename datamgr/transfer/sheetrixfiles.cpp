@@ -89,7 +89,7 @@ SHORT WriteSheetrixRow(OpenTableHead* head, BYTE* record) {
   SetCurrentSheetrixState(state);
   ++state->currentRow;
   for (WORD i = 0; i < head->fieldCount; ++i) {
-    const BYTE* entry = head->fieldEntries + DWORD{i} * kDriverFieldEntrySize;
+    const BYTE* entry = head->fieldEntries + std::size_t{i} * kDriverFieldEntrySize;
     const BYTE* slot = record + EntryWordAt(entry, fieldentry::kValueOffset);
     if (slot[0] & kBlankFlag) continue;
     const BYTE* value = slot + 1;

@@ -70,7 +70,7 @@ class ExcelWorksheet : public ::testing::Test {
   std::map<WORD, std::string> Columns() const {
     std::map<WORD, std::string> names;
     for (WORD i = 0; i < state_.head.fieldCount; ++i) {
-      const BYTE* e = state_.head.fieldEntries + i * kDriverFieldEntrySize;
+      const BYTE* e = state_.head.fieldEntries + std::size_t{i} * kDriverFieldEntrySize;
       names[EntryWordAt(e, fieldentry::kNumber)] = reinterpret_cast<const char*>(e + fieldentry::kName);
     }
     return names;
@@ -91,8 +91,8 @@ class ExcelWorksheet : public ::testing::Test {
     *status = ReadExcelRowsFromStart(&state_.head, 0, &count, buffer.data());
     while (*status == 0 && count > 0) {
       for (WORD r = 0; r < count; ++r)
-        records.emplace_back(buffer.begin() + r * layout_->recordLength,
-                             buffer.begin() + (r + 1) * layout_->recordLength);
+        records.emplace_back(buffer.begin() + std::ptrdiff_t{r} * layout_->recordLength,
+                             buffer.begin() + (std::ptrdiff_t{r} + 1) * layout_->recordLength);
       count = room;
       *status = ReadExcelRows(&state_.head, 0, nullptr, nullptr, &count, buffer.data());
     }
@@ -174,7 +174,7 @@ TEST_F(ExcelWorksheet, RowsBecomeRecordsAsXlrdReadsThem) {
       const double x = std::stod(c.value);
       if (c.column == 1) row[1] = std::to_string(x);
       if (c.column == 2) row[2] = std::to_string(static_cast<long>(std::floor(x)) + 693594);
-      if (c.column == 3) row[3] = std::to_string(static_cast<long>((x - std::floor(x)) * 8640000 + 0.5));
+      if (c.column == 3) row[3] = std::to_string(std::lround((x - std::floor(x)) * 8640000));
     }
   }
   ASSERT_EQ(records.size(), rows.size());
@@ -229,7 +229,7 @@ TEST_F(ExcelWorksheet, RecordsComeInBatchesOfTheBufferRoom) {
   EXPECT_EQ(TextAt(all[1].data(), Slot(0)), "Bob");
   // After the last row: 0 records; from the start again: the first data row.
   WORD count = 5;
-  std::vector<BYTE> buffer(5u * layout_->recordLength);
+  std::vector<BYTE> buffer(std::size_t{5} * layout_->recordLength);
   EXPECT_EQ(ReadExcelRows(&state_.head, 0, nullptr, nullptr, &count, buffer.data()), 0);
   EXPECT_EQ(count, 0);
   count = 1;

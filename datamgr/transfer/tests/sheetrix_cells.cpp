@@ -143,7 +143,7 @@ TEST(SheetrixTables, TheCurrentStateTranslates) {
 
 TEST(SheetrixTables, AnOffsetOutsideTheTablesGivesNoCharacter) {
   BYTE resource[kGroupResourceSize] = {};
-  for (WORD g = 0; g < kGroupCount; ++g) WriteLE16(resource + g * 2, 0xFFFF);
+  for (WORD g = 0; g < kGroupCount; ++g) WriteLE16(resource + std::size_t{g} * 2, 0xFFFF);
   WriteLE16(resource + 2, 600);  // group 1 reaches past the tables from byte 168 on
   std::memset(resource + kGroupOffsetsSize, 'q', kGroupTablesSize);
   char out[4];
