@@ -294,4 +294,61 @@ TEST_F(DropDownListDialog, TheDefineFilterDialogGoingLeavesTheListDialogAlone) {
   });
 }
 
+TEST_F(DropDownListDialog, TheGridKeepsItsRowsAndTypingChoosesTypedItems) {
+  OpenNames(30);
+  Run(kName, [this](HWND dialog) {
+    HWND grid = request_.grid;
+    ASSERT_NE(grid, nullptr);
+    const LRESULT fewest = request_.visibleRows;
+    EXPECT_GE(SendMessage(grid, kGridRowCount, 0, 0), fewest);
+    // Deleting rows never takes the grid below its fewest rows.
+    for (int i = 0; i < 3; ++i) Click(dialog, IDC_DDL_DELETE);
+    EXPECT_EQ(SendMessage(grid, kGridRowCount, 0, 0), fewest);
+    Click(dialog, IDC_DDL_INSERT);
+    EXPECT_EQ(SendMessage(grid, kGridRowCount, 0, 0), fewest + 1);
+    // Typing into the last row adds a row below and stays in the cell; it chooses typed items.
+    CheckRadioButton(dialog, IDC_DDL_TYPE_ITEMS, IDC_DDL_FROM_FIELD, IDC_DDL_FROM_FIELD);
+    const LRESULT rows = SendMessage(grid, kGridRowCount, 0, 0);
+    SendMessage(grid, kGridSetRow, static_cast<WPARAM>(rows - 1), 0);
+    SendMessage(dialog, kGridNoticeEditChanged, reinterpret_cast<WPARAM>(grid), 0);
+    EXPECT_EQ(SendMessage(grid, kGridRowCount, 0, 0), rows + 1);
+    EXPECT_EQ(SendMessage(grid, kGridSetRow, static_cast<WPARAM>(-1), 0), rows - 1);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_DDL_TYPE_ITEMS), BST_CHECKED);
+    // Esc in the grid is Cancel.
+    SendMessage(dialog, kGridNoticeEscape, reinterpret_cast<WPARAM>(grid), 0);
+    UserPumpUntilIdle();
+  });
+  EXPECT_EQ(request_.listKind, kDropDownNoList);
+}
+
+TEST_F(DropDownListDialog, DefineFilterStoresBothFieldsOnOkOnly) {
+  OpenNames(30);
+  const DWORD kOtherQty = MakeFieldId(2, 2);
+  request_.fieldId = kName;
+  request_.listField = kName;
+  request_.descriptionField = kNoField;
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    request_.filterField = kNoField;
+    request_.filterValueField = kNoField;
+    HWND filter = CreateDialogParam(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_DEFINE_FILTER), owner_,
+                                    DefineFilterDialogProc, reinterpret_cast<LPARAM>(&request_));
+    ASSERT_NE(filter, nullptr);
+    Pick(filter, IDC_FILTER_TABLE, static_cast<LONG>(MAKELONG(0, 2)), true);
+    Pick(filter, IDC_FILTER_VALUE_FIELD, static_cast<LONG>(kOtherQty), false);
+    Pick(filter, IDC_FILTER_FIELD, static_cast<LONG>(kQty), false);
+    char text[256] = "";
+    GetDlgItemText(filter, IDC_FILTER_TEXT, text, sizeof text);
+    EXPECT_STREQ(
+        text,
+        "Show data from STEPS.NAME for records where the value in STEPS.QTY matches STEPS:2.QTY in the "
+        "current record.");
+    Click(filter, ok ? IDOK : IDCANCEL);
+    EXPECT_EQ(request_.filterField, ok ? kQty : kNoField);
+    EXPECT_EQ(request_.filterValueField, ok ? kOtherQty : kNoField);
+    DestroyWindow(filter);
+    EXPECT_EQ(request_.defineFilterDialog, nullptr);
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,10 @@ class FakeValues : public ValueSource {
     }
     return lo;
   }
-  DWORD EstimateCount(const DWORD*) override { return count; }
+  DWORD EstimateCount(const DWORD*) override { return estimate ? estimate : count; }
 
   DWORD count;
+  DWORD estimate = 0;  // 0: the count
   int reads = 0;
   size_t valuesRead = 0;
 };
@@ -386,6 +388,105 @@ TEST_F(ValueListTest, BlockItemsAreAddedFromTheirOffsetsAndMarkTheListWhole) {
     ::GlobalFree(block.readyList);
     ::DestroyWindow(box);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValueListTest, ScrollingCases) {
+  struct Case {
+    const char* what;
+    DWORD count;
+    DWORD estimate;
+    std::function<void()> act;
+    std::function<void()> check;
+  } cases[] = {
+      {"fewer values than rows: no bar, nothing to divide by", 3, 0,
+       [this] {
+         Scroll(SB_THUMBPOSITION, 50);
+         Scroll(SB_PAGEDOWN);
+       },
+       [this] {
+         EXPECT_EQ(state->ownScrollBar, nullptr);
+         EXPECT_EQ(Count(), 3);
+         EXPECT_EQ(Item(0), "Value 00000");
+       }},
+      {"an estimate within the rows: the thumb and the bar stay at the top", 10000, 2,
+       [this] { Scroll(SB_THUMBPOSITION, 50); },
+       [this] {
+         EXPECT_EQ(Item(0), "Value 00000");
+         EXPECT_EQ(::GetScrollPos(list, SB_VERT), 0);
+       }},
+      {"the thumb dragged to the middle of 10,000 values", 10000, 0,
+       [this] {
+         Scroll(SB_THUMBTRACK, 50);  // tracking loads nothing
+         EXPECT_EQ(Item(0), "Value 00000");
+         Scroll(SB_THUMBPOSITION, 50);
+       },
+       [this] {
+         const DWORD page = state->pageSize;
+         EXPECT_EQ(Item(0), FakeValues::At(static_cast<DWORD>((10000 - page) * 0.5 + 0.5)));
+         EXPECT_EQ(::GetScrollPos(list, SB_VERT), 50);
+       }},
+      {"a letter sorting before every loaded value reloads from there", 10000, 0,
+       [this] {
+         Scroll(SB_THUMBPOSITION, 60);
+         ::SendMessage(list, WM_CHAR, 'A', 0);
+       },
+       [this] {
+         EXPECT_EQ(state->firstPosition, 0u);
+         EXPECT_EQ(Item(0), "Value 00000");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    values.count = c.count;
+    values.estimate = c.estimate;
+    Make();
+    c.act();
+    c.check();
+    ::DestroyWindow(combo);
+    combo = nullptr;
+    CloseValueListContext();
+  }
+}
+
+// Texts of 255 characters: the block takes whole texts only, the closing empty one included.
+class LongValues : public ValueSource {
+ public:
+  BOOL Read(const DWORD*, DWORD position, int, int n, std::vector<std::string>* out,
+            DWORD* newPosition) override {
+    for (int i = 0; i < n; ++i)
+      out->push_back(std::string(254, 'a') + static_cast<char>('A' + (position + i) % 26));
+    *newPosition = position + static_cast<DWORD>(n);
+    return TRUE;
+  }
+  DWORD Seek(const DWORD*, LPCSTR) override { return 0; }
+  DWORD EstimateCount(const DWORD*) override { return 1000; }
+};
+
+TEST(ValueListBlock, ATextThatNoLongerFitsEndsTheFill) {
+  LongValues values;
+  ValueSource* old = SetValueSource(&values);
+  const DWORD source[6] = {};
+  WORD count = 100;
+  DWORD next = 0;
+  HGLOBAL block = GetFieldValueList(source, &count, 1, nullptr, 0, &next);
+  ASSERT_NE(block, nullptr);
+  // 39 texts of 256 bytes with their zeros, and the closing empty text, fit 10,240 bytes; 40 do not.
+  EXPECT_EQ(count, 39);
+  EXPECT_EQ(next, 39u);
+  const char* p = static_cast<const char*>(::GlobalLock(block));
+  for (WORD i = 0; i < count; ++i) {
+    ASSERT_EQ(std::strlen(p), 255u);
+    EXPECT_EQ(p[254], static_cast<char>('A' + i % 26));
+    p += 256;
+  }
+  EXPECT_EQ(*p, '\0');
+  ::GlobalUnlock(block);
+  ::GlobalFree(block);
+  SetValueSource(old);
 }
 
 }  // namespace
