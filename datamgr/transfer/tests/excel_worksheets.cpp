@@ -426,9 +426,9 @@ TEST_F(ExcelWorksheet, TheFixturesAreWhatTheirScriptWrites) {
                          worksheettest::Fixture("make_worksheets.py") + "' .")
                             .c_str()),
             0);
-  for (const char* name :
-       {"heading_row3.xls", "datetimes.xls", "codepage_oem.xls", "codepage_850.xls", "codepage_ansi.xls",
-        "label_510.xls", "label_511.xls", "odd_serials.xls", "formula_texts.xls", "cells.wk1"}) {
+  for (const char* name : {"heading_row3.xls", "datetimes.xls", "codepage_oem.xls", "codepage_850.xls",
+                           "codepage_ansi.xls", "label_510.xls", "label_511.xls", "odd_serials.xls",
+                           "formula_texts.xls", "cells.wk1", "formats.wk1"}) {
     EXPECT_EQ(worksheettest::ReadBytes(folder + "/" + name),
               worksheettest::ReadBytes(worksheettest::Fixture(name)))
         << name;

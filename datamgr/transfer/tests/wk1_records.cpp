@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/transfer/sheetrixcharsets.h"
+#include "datamgr/transfer/sheetrixcharsets_ids.h"
 #include "datamgr/transfer/sheetrixfiles.h"
 #include "datamgr/transfer/wk1records.h"
 #include "kernel/file.h"
@@ -183,6 +185,83 @@ TEST_F(Wk1Records, ShortBodiesAndCutFilesFail) {
     TearDown();
     state_ = {};
   }
+}
+
+// The records of a file one after the other as the import reads them: result, type and column of
+// each, and the value printed.
+struct Read {
+  SHORT result;
+  WORD type;
+  SHORT column;
+  std::string value;
+  bool operator==(const Read&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Read& r) {
+  return out << "{" << r.result << ", " << r.type << ", " << r.column << ", " << r.value << "}";
+}
+
+TEST_F(Wk1Records, EveryRecordAsTheImportReadsIt) {
+  OpenBytes(worksheettest::ReadBytes(worksheettest::Fixture("formats.wk1")));
+  state_.fileKind = kSheetrixKindWk1;
+  state_.table = LoadSheetrixTable(IDR_SHEETRIX_WK1_TABLE);
+  std::vector<Read> reads;
+  for (int i = 0; i < 20 && !state_.endOfFile; ++i) {
+    BYTE description[kDriverFieldEntrySize] = {};
+    BYTE buffer[kLabelBufferSize] = {};
+    const SHORT result = ReadWorksheetRecord(description, buffer);
+    const WORD type = ReadLE16(description);
+    const auto column = static_cast<SHORT>(ReadLE16(description + fieldentry::kNumber));
+    std::string value;
+    if (result == 0 && column >= 0) {
+      double d = 0;
+      std::memcpy(&d, buffer, sizeof d);
+      value = type == EXPR_TEXT     ? std::string(reinterpret_cast<const char*>(buffer))
+              : type == EXPR_NUMBER ? std::to_string(d)
+                                    : std::to_string(ReadLE32(buffer));
+    }
+    reads.push_back({result, result == 0 ? type : WORD{0}, result == 0 ? column : SHORT{0}, value});
+  }
+  const std::vector<Read> expected = {
+      {0, 0, -1, ""},                     // the beginning record
+      {0, EXPR_TEXT, -1, ""},             // the title row's label
+      {0, EXPR_NUMBER, -1, ""},           // and its integer
+      {0, EXPR_NUMBER, 0, "-12.000000"},  // an integer
+      {0, EXPR_DATE, 1, "693655"},        // serial 61 as a date: 1 March 1900
+      {0, EXPR_TIME, 2, "4320000"},       // 0.5 as a time: noon
+      {0, 0, -1, ""},                     // a record of another type
+      {0, EXPR_TEXT, 3, "\x8Cuvre"},      // through the .WK1 table
+      {kWorksheetNewRow, 0, 0, ""},       // the end
+  };
+  EXPECT_EQ(reads, expected);
+  EXPECT_EQ(state_.endOfFile, 1);
+}
+
+TEST_F(Wk1Records, GnumericReadsTheSameValues) {
+  VELQ_REQUIRE_TOOL(worksheettest::HaveSsconvert(), "gnumeric's ssconvert");
+  const std::vector<std::string> lines = worksheettest::SplitLines(
+      worksheettest::RunCommand("ssconvert -T Gnumeric_stf:stf_assistant -O 'format=raw separator=,' '" +
+                                worksheettest::Fixture("formats.wk1") + "' fd://1 2>/dev/null"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Title,5,,");
+  EXPECT_EQ(lines[1].substr(0, 10), "-12,61,0.5");
+}
+
+TEST_F(Wk1Records, ACellOfTheNextRowIsReadAgain) {
+  OpenBytes(worksheettest::ReadBytes(worksheettest::Fixture("cells.wk1")));
+  state_.table = LoadSheetrixTable(IDR_SHEETRIX_WK1_TABLE);
+  std::vector<SHORT> columns;
+  for (int i = 0; i < 20 && !state_.endOfFile; ++i) {
+    BYTE description[kDriverFieldEntrySize] = {};
+    BYTE buffer[kLabelBufferSize] = {};
+    const SHORT result = ReadWorksheetRecord(description, buffer);
+    ASSERT_GE(result, 0);
+    columns.push_back(result == kWorksheetNewRow
+                          ? SHORT{100}
+                          : static_cast<SHORT>(ReadLE16(description + fieldentry::kNumber)));
+  }
+  // BOF, the title label, its formula; a new row, its label and number; a new row, its label and
+  // formula; the end.
+  EXPECT_EQ(columns, (std::vector<SHORT>{-1, -1, 1, 100, 0, 1, 100, 0, 1, 100}));
 }
 
 }  // namespace

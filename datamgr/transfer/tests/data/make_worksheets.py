@@ -129,12 +129,25 @@ def wk1_formula(row, col, value):
     return rec(16, struct.pack('<BHHdH', 0xFF, col, row, value, len(code)) + code)
 
 
+def wk1_integer(row, col, value, fmt=0xFF):
+    return rec(13, struct.pack('<BHHh', fmt, col, row, value))
+
+
+def wk1_formatted(row, col, value, fmt):
+    return rec(14, struct.pack('<BHHd', fmt, col, row, value))
+
+
 def wk1_fixtures():
     return {
         # A title row, then two rows of cells: a long label and a formula.
         'cells.wk1': wk1_bof() + wk1_label(0, 0, b'Title') + wk1_formula(0, 1, 9.0) +
                      wk1_label(1, 0, b'L' * 300) + wk1_number(1, 1, 3.0) +
                      wk1_label(2, 0, b'next') + wk1_formula(2, 1, 4.5) + rec(1, b''),
+        # Cells of every kind and format under a title row: an integer, a date (D4) and a time (T3), a
+        # label in the .WK1 character set, a record of another type.
+        'formats.wk1': wk1_bof() + wk1_label(0, 0, b'Title') + wk1_integer(0, 1, 5) +
+                       wk1_integer(1, 0, -12) + wk1_formatted(1, 1, 61.0, 0xF9) + wk1_formatted(1, 2, 0.5, 0xFB) +
+                       rec(24, b'\x00' * 6) + wk1_label(1, 3, b'\xd7uvre') + rec(1, b''),
     }
 
 
