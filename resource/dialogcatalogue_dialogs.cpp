@@ -207,25 +207,41 @@ RChooseDatabaseDlg::RChooseDatabaseDlg(UINT nIDTemplate, HWND owner, WORD* pChos
 RChooseDatabaseDlg::~RChooseDatabaseDlg() = default;
 
 BOOL RChooseDatabaseDlg::OnInitDialog() {
-  BOOL answer = RModalDialog::OnInitDialog();
   HWND list = ::GetDlgItem(m_hWnd, kTableList);
+  ::SendMessage(list, CB_RESETCONTENT, 0, 0);
   for (int i = 0; i < m_tables.GetSize(); ++i) {
-    LPCSTR name = GetDocumentAccess().TableName(GetCurrentDocument(), m_tables.GetAt(i));
+    const WORD id = m_tables.GetAt(i);
+    LPCSTR name = GetDocumentAccess().TableName(GetCurrentDocument(), id);
     char fallback[16];
-    std::snprintf(fallback, sizeof fallback, "%u", m_tables.GetAt(i));
+    std::snprintf(fallback, sizeof fallback, "%u", id);
     const LRESULT at =
-        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name != nullptr ? name : fallback));
-    if (at >= 0) ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), m_tables.GetAt(i));
+        ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name != nullptr ? name : fallback));
+    if (at >= 0) ::SendMessage(list, CB_SETITEMDATA, static_cast<WPARAM>(at), MAKELONG(0, id));
   }
-  ::SendMessage(list, LB_SETCURSEL, 0, 0);
-  return answer;
+  return RModalDialog::OnInitDialog();
+}
+
+void RChooseDatabaseDlg::DoDataExchange(CDataExchange* pDX) {
+  HWND list = ::GetDlgItem(m_hWnd, kTableList);
+  if (pDX->m_bSaveAndValidate) {
+    const LRESULT at = ::SendMessage(list, CB_GETCURSEL, 0, 0);
+    // Nothing chosen is no table: the dialog stays.
+    if (at < 0) {
+      pDX->m_bFailed = TRUE;
+      return;
+    }
+    m_chosen = HIWORD(::SendMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+    return;
+  }
+  const LRESULT count = ::SendMessage(list, CB_GETCOUNT, 0, 0);
+  LRESULT select = 0;
+  for (LRESULT i = 0; i < count; ++i)
+    if (::SendMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == MAKELONG(0, m_chosen)) select = i;
+  ::SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(select), 0);
 }
 
 void RChooseDatabaseDlg::OnOK() {
-  HWND list = ::GetDlgItem(m_hWnd, kTableList);
-  const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
-  if (sel < 0) return;
-  m_chosen = static_cast<WORD>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  if (!UpdateData(TRUE)) return;
   if (m_pValue != nullptr) *m_pValue = m_chosen;
   EndDialog(IDOK);
 }

@@ -86,13 +86,15 @@ class RNewReplicaDialog : public RModalDialog {
   void ShowSelectedEntry();
 };
 
-// "Define Main Database": one table of the list.
+// "Define Main Database": one table of the list, each item's data the table id in its high word; the
+// table chosen before is selected again.
 class RChooseDatabaseDlg : public RModalDialog {
  public:
-  enum { kTableList = 101 };
+  enum { kTableList = 100 };
   RChooseDatabaseDlg(UINT nIDTemplate, HWND owner, WORD* pChosen, const RTableIDArray& tables);
   ~RChooseDatabaseDlg() override;
   BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
   WORD GetChosenTable() const { return m_chosen; }
 
   WORD m_chosen = 0;

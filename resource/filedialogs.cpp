@@ -13,10 +13,12 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "kernel.h"
+#include "resource/exportdata.h"
 #include "resource/filedialogcheck.h"
 #include "resource/filedialoglists.h"
 #include "resource/filedialogs_ids.h"
 #include "resource/framework/dlgprocs.h"
+#include "resource/framework/listhelpers.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/pointerprops.h"
 #include "user.h"
@@ -507,8 +509,8 @@ extern "C" UINT_PTR CALLBACK SaveAsSubclassProc(HWND dialog, UINT msg, WPARAM wP
 
 namespace {
 
-// Add Index and Export set the dialog up themselves, take any choice here, and chain to the shared
-// hook until their last message.
+// Add Index sets the dialog up itself, takes any choice here, and chains to the shared hook until its
+// last message.
 UINT_PTR ChainOwnSetUp(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam, HookProc shared,
                        UINT lastMessage) {
   if (msg == WM_INITDIALOG) {
@@ -527,7 +529,21 @@ extern "C" UINT_PTR CALLBACK AddIndexSubclassProc(HWND dialog, UINT msg, WPARAM 
 }
 
 extern "C" UINT_PTR CALLBACK ExportSubclassProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return ChainOwnSetUp(dialog, msg, wParam, lParam, SaveDialogHook, WM_DESTROY);
+  if (msg == WM_INITDIALOG) {
+    KeepChainedHook(dialog, SaveDialogHook);
+    return static_cast<UINT_PTR>(InitExportDialog(dialog, wParam, reinterpret_cast<OPENFILENAME*>(lParam)));
+  }
+  // The export's state begins with the file dialog's.
+  auto* state = reinterpret_cast<ExportDialogState*>(GetFileDialogState(dialog));
+  if (state && msg != 0 && msg == FileNameOkMessage()) return static_cast<UINT_PTR>(CheckExportChoice(state));
+  if (state && msg == WM_COMMAND)
+    return static_cast<UINT_PTR>(
+        HandleExportCommand(state, LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam)));
+  if ((msg == WM_DRAWITEM || msg == WM_MEASUREITEM) &&
+      (wParam == IDC_EXPORT_FIELDS || wParam == IDC_EXPORT_CHOSEN))
+    return static_cast<UINT_PTR>(HandleFieldListDrawing(dialog, msg, lParam));
+  if (msg == WM_DESTROY) return ForwardAndDropChainedHook(dialog, msg, wParam, lParam);
+  return ForwardToChainedHook(dialog, msg, wParam, lParam);
 }
 
 void InstallFileDialogs() {

@@ -7,6 +7,7 @@
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/fields/fieldvaluetext.h"
+#include "resource/viewhost.h"
 #include "utils/handlelist.h"
 
 namespace {
@@ -108,4 +109,10 @@ int RunFileInfoDialog(HWND owner) {
   if (dialog.DoModal() != IDOK) return 0;
   StoreFileInfoRecord(record, d);
   return 1;
+}
+
+int RunDocumentInfoDialog(HWND owner, HWND view) {
+  const auto endFieldEdit = GetViewHost().endFieldEdit;
+  if (endFieldEdit && !endFieldEdit(view)) return 0;
+  return RunFileInfoDialog(owner);
 }

@@ -14,3 +14,6 @@ void FillFileInfoRecord(const DocumentData* document, FileInfoRecord* record);
 void StoreFileInfoRecord(const FileInfoRecord& record, DocumentData* document);
 // Frame command 1015 over the current document: 1 after OK, 0 when cancelled or without a document.
 int RunFileInfoDialog(HWND owner);
+// The document information command of a view: the field edit in progress is ended first (a refused
+// entry keeps the edit and shows no dialog: 0), then RunFileInfoDialog's answer.
+int RunDocumentInfoDialog(HWND owner, HWND view);

@@ -403,16 +403,32 @@ TEST_F(CatalogueTest, MainTableOfAnItemFromItsFields) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ChooseMainTable(c.fields, c.itemTable, c.viewTable, nullptr), c.answer);
-  // Chosen: the second table of the list.
+  // Chosen: the second table of the list; each item carries its table id in the high word.
   WORD chosen = 0;
+  static std::vector<LRESULT> data;
+  data.clear();
   Driven<RChooseDatabaseDlg> dialog(
       [](HWND d) {
-        SendDlgItemMessage(d, RChooseDatabaseDlg::kTableList, LB_SETCURSEL, 1, 0);
+        for (int i = 0; i < 2; ++i)
+          data.push_back(SendDlgItemMessage(d, RChooseDatabaseDlg::kTableList, CB_GETITEMDATA, i, 0));
+        SendDlgItemMessage(d, RChooseDatabaseDlg::kTableList, CB_SETCURSEL, 1, 0);
         PostOk(d);
       },
       IDD_CHOOSE_DATABASE, nullptr, &chosen, TableIds({3, 5}));
   EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(data, (std::vector<LRESULT>{MAKELONG(0, 3), MAKELONG(0, 5)}));
   EXPECT_EQ(dialog.GetChosenTable(), 5);
+  EXPECT_EQ(chosen, 5);
+  // Opened again, the table chosen before is the one selected.
+  static LRESULT shown = -1;
+  Driven<RChooseDatabaseDlg> again(
+      [](HWND d) {
+        shown = SendDlgItemMessage(d, RChooseDatabaseDlg::kTableList, CB_GETCURSEL, 0, 0);
+        PostOk(d);
+      },
+      IDD_CHOOSE_DATABASE, nullptr, &chosen, TableIds({3, 5}));
+  EXPECT_EQ(again.DoModal(), IDOK);
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(chosen, 5);
 }
 

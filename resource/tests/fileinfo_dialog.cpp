@@ -1,6 +1,7 @@
 // "Velquist File Info" over a document: what it shows of the document's information, tables, views,
 // macros, variable fields and route, and what OK stores back.
 #include "resource/fileinfo.h"
+#include "resource/viewhost.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,28 @@ TEST_F(FileInfo, WithoutARouteTheRouteControlsAreDisabled) {
       },
       nullptr, &record);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(FileInfo, TheDocumentInformationCommandEndsTheFieldEditFirst) {
+  static int ended = 0;
+  static BOOL endAnswer = FALSE;
+  ended = 0;
+  ViewHost host;
+  host.endFieldEdit = [](HWND) {
+    ++ended;
+    return endAnswer;
+  };
+  SetViewHost(&host);
+  // A refused entry keeps the edit: no dialog.
+  EXPECT_EQ(RunDocumentInfoDialog(nullptr, nullptr), 0);
+  EXPECT_EQ(ended, 1);
+  // Accepted: the dialog runs (headless it is cancelled) and its answer comes back.
+  endAnswer = TRUE;
+  d_->modified = 0;
+  EXPECT_EQ(RunDocumentInfoDialog(nullptr, nullptr), 0);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(d_->modified, 0);
+  SetViewHost(nullptr);
 }
 
 }  // namespace
