@@ -18,6 +18,7 @@
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/steprows.h"
+#include "datamgr/records/summaryslots.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
@@ -264,6 +265,10 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
   SHORT status = 0;
   if (step->groupFlags & kStepSummaryLevel) {
     status = ReadRowsShown(step, entry, recordSize);
+    // The groups' rows moved together: their marks follow them into the new order.
+    if (status == 0 && step->stopCode == kStepStopNormal && step->found != 0 && result == main &&
+        view->recordSet != nullptr && view->summaries != nullptr)
+      RebuildSummaryGroupArray(entry, GetRecordSetEntry(view->recordSet, main), main);
   } else if (result == main && (step->keys != nullptr || step->storedFind != 0)) {
     bool rowsShown = continuation != FALSE;
     if ((step->conditions != nullptr || step->keys != nullptr) && !continuation) {

@@ -9,8 +9,10 @@
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/findprogress.h"
 #include "datamgr/records/formulaeval.h"
+#include "datamgr/records/groupmarks.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/summaryslots.h"
 #include "datamgr/records/viewstate.h"
 
 namespace {
@@ -123,6 +125,10 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
     const WORD parent = GetJoinParent(main, step->scanTable);
     if (parent != 0 && (starting || IsSameRecord(second, first, parent) == 0)) RaiseSequenceNumber();
   }
+  // At the summary level the sequence number counts the groups of the next outer level.
+  if ((step->groupFlags & kStepSummaryLevel) && step->outerSummaryKey &&
+      (ReadKeyGroupMark(first, step->outerSummaryKey) & kGroupLeadingDue))
+    RaiseSequenceNumber();
   if (step->keys != nullptr) ComputeRecordKey(step->keys, first, step->keyBuffer, step->keyLength);
   if (newMain) ++step->found;
   ++GetStepEntry(step, step->resultTable)->items;

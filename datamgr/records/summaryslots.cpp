@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/applyfind.h"
@@ -42,9 +43,8 @@ RecordSetEntry* MarkEntry() {
   return entry && entry->groupEntrySize ? entry : nullptr;
 }
 
-BYTE* MarkWord(const BYTE* record, const SummaryGroup* group) {
+BYTE* MarkWord(const BYTE* record, const SummarySortKey* e) {
   RecordSetEntry* entry = MarkEntry();
-  const SummarySortKey* e = group ? GetSummarySortKey(group->keyIndex) : nullptr;
   if (!entry || !record || !e || e->groupMarkOffset + 4u > entry->groupEntrySize) return nullptr;
   const DWORD row = ReadRecordPosition(record, GetCurrentViewState()->mainTable);
   if (row == 0 || row == 0xFFFFFFFFu) return nullptr;
@@ -208,12 +208,19 @@ int AllocSummaryGroupBlocks() {
 }
 
 DWORD ReadSummaryGroupMark(const BYTE* record, const SummaryGroup* group) {
-  const BYTE* word = MarkWord(record, group);
+  return ReadKeyGroupMark(record, group ? GetSummarySortKey(group->keyIndex) : nullptr);
+}
+
+DWORD ReadKeyGroupMark(const BYTE* record, const SummarySortKey* key) {
+  // Only an entry of the view's own list has a mark.
+  const ViewSummaries* s = GetViewSummaries();
+  if (!s || !s->keys || key <= s->keys || key >= s->keys + s->keyCount) return 0;
+  const BYTE* word = MarkWord(record, key);
   return word ? ReadLE32(word) : 0;
 }
 
 int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits) {
-  BYTE* word = MarkWord(record, group);
+  BYTE* word = MarkWord(record, group ? GetSummarySortKey(group->keyIndex) : nullptr);
   if (!word) return 0;
   const DWORD old = ReadLE32(word);
   WriteLE32(word, (value & kGroupValueBits) | ((old | bits) & kGroupFlagBits));
@@ -379,6 +386,70 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
   }
   (void)first;
   return g;
+}
+
+int RebuildSummaryGroupArray(RecordSetEntry* entry, const RecordSetEntry* old, WORD mainTable) {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s || !entry || !old || !old->groupArray || old->groupEntrySize == 0 || !entry->recordList) return 0;
+  const WORD width = old->groupEntrySize;
+  const DWORD rows = entry->items;
+  const std::uint64_t needed = std::uint64_t{rows} * width;
+  if (needed > 0x7FFFFC00) return 0;
+  DWORD size = old->groupArraySize;
+  while (size < needed) size += kGroupArrayStep;
+  auto* marks = static_cast<BYTE*>(AllocGlobalBlock(size));
+  if (!marks) return 0;
+  const DWORD oldRowsHeld = old->groupArraySize / width;
+  std::vector<DWORD> oldRows(rows);
+  std::vector<BYTE> item(GetCompositeRecordSize(0));
+  bool ok = true;
+  for (DWORD k = 0; ok && k < rows; ++k) {
+    ok = ReadRecordListItem(entry->recordList, k + 1, item.data()) == 0;
+    oldRows[k] = ok ? ReadRecordPosition(item.data(), mainTable) : 0;
+  }
+  auto at = [width](BYTE* array, DWORD row, WORD offset) {
+    return array + std::size_t{row - 1} * width + offset;
+  };
+  // A row the old array never reached has no group yet.
+  auto oldValue = [&](DWORD row, WORD offset) {
+    return row >= 1 && row <= oldRowsHeld ? ReadLE32(at(old->groupArray, row, offset)) & kGroupValueBits : 0;
+  };
+  for (WORD i = 1; ok && i < s->keyCount; ++i) {
+    const SummarySortKey* e = &s->keys[i];
+    const SummaryGroup* g = FindGroupOfKey(s->groups, i);
+    const DWORD step = g ? (e->tableWord ? 2u * g->slotSize : g->slotSize) : 1u;
+    DWORD previous = 0;
+    DWORD running = 0;
+    for (DWORD k = 1; k <= rows; ++k) {
+      const DWORD value = oldValue(oldRows[k - 1], e->groupMarkOffset);
+      if (k > 1 && value == previous) {
+        WriteLE32(at(marks, k, e->groupMarkOffset), running);
+        continue;
+      }
+      if (k > 1) {
+        BYTE* before = at(marks, k - 1, e->groupMarkOffset);
+        WriteLE32(before, ReadLE32(before) | kGroupTrailingDue);
+      }
+      running += step;
+      WriteLE32(at(marks, k, e->groupMarkOffset), running | kGroupLeadingDue);
+      previous = value;
+    }
+    if (rows > 0) {
+      BYTE* last = at(marks, rows, e->groupMarkOffset);
+      WriteLE32(last, ReadLE32(last) | kGroupTrailingDue);
+    }
+  }
+  entry->flags &= static_cast<WORD>(~kSetEntryOpenList);
+  if (!ok) {
+    FreeGlobalBlock(marks);
+    return 0;
+  }
+  if (entry->groupArray && entry->groupArray != old->groupArray) FreeGlobalBlock(entry->groupArray);
+  entry->groupArray = marks;
+  entry->groupArraySize = size;
+  entry->groupEntrySize = width;
+  s->marksComplete = TRUE;
+  return 1;
 }
 
 WORD PrepareViewRecordSet() {

@@ -5,6 +5,7 @@
 // key breaks opens a new slot, and the slot of a record is found.
 #pragma once
 
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/summarysortkeys.h"
 #include "wintypes.h"
 
@@ -43,7 +44,16 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
 
 // The group's mark of the record's row (0 when it has none); storing one ORs the bits into it.
 DWORD ReadSummaryGroupMark(const BYTE* record, const SummaryGroup* group);
+// The same by the key, which must be an entry of the current view's list (0 otherwise).
+DWORD ReadKeyGroupMark(const BYTE* record, const SummarySortKey* key);
 int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits);
+
+// After the rows were sorted at the summary level into the entry's list (each item carrying its row's
+// old position), makes the entry a group array in the new order from the old entry's marks: per key,
+// a row whose old group differs from the row before starts a group (bit 30) and ends the one before
+// (bit 31), the group values counting up by the group's slot. 1, or 0 without memory or a readable
+// list (the entry keeps no array).
+int RebuildSummaryGroupArray(RecordSetEntry* entry, const RecordSetEntry* old, WORD mainTable);
 
 // Rebuilds the current view's record set with its summaries: the main table id.
 WORD PrepareViewRecordSet();

@@ -3,6 +3,10 @@
 // BY; the group marks' first and last rows are those of ROW_NUMBER(); a crosstab of customer by the
 // order's month (a calculated field) through GetGroupSummaryValue equals the GROUP BY of both; a
 // summary of the joined ITEMS per order equals a correlated count.
+#include "datamgr/records/findplans.h"
+#include "datamgr/records/formulaeval.h"
+#include "datamgr/records/recordlists.h"
+#include "datamgr/records/steprows.h"
 #include "datamgr/records/tests/summaries_fixture.h"
 #include "heap.h"
 #include "utils/message.h"
@@ -209,6 +213,116 @@ TEST_F(ReportSummaries, AFailedSetUpLeavesPlainCursorsAndSaysSoOnce) {
   EXPECT_GT(failures, 3);
   ASSERT_NE(GetViewSummaries(), nullptr);
   EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+}
+
+}  // namespace
+
+namespace {
+
+class SummaryLevelSort : public ReportSummaries {
+ protected:
+  void SetUp() override {
+    ReportSummaries::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    AddFieldBand(Orders(kCustNo));
+    AddFieldBand(Orders(kCity));
+    byCustomer_ = AddBandObject(0, {amountSummary_[kSum]});
+    AddBandObject(1, {amountSummary_[kSum]});
+    PrepareViewRecordSet();
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    customer_ = GroupOf(byCustomer_);
+    ASSERT_NE(customer_, nullptr);
+    FeedAll([&](BYTE* record) {
+      rows_.emplace_back(record, record + GetCompositeRecordSize(0));
+      groupOfRow_.push_back(ReadSummaryGroupMark(record, customer_) & kGroupValueBits);
+    });
+  }
+
+  TestObject* byCustomer_ = nullptr;
+  SummaryGroup* customer_ = nullptr;
+  std::vector<std::vector<BYTE>> rows_;
+  std::vector<DWORD> groupOfRow_;
+};
+
+// The rows come back with the customers in the order of their totals, largest first, as a sort on the
+// summary field puts them; the new marks start and end each customer's run where SQLite's do.
+TEST_F(SummaryLevelSort, TheGroupArrayFollowsTheGroupsIntoTheirNewOrder) {
+  const auto totals = SqliteRows("SELECT custno FROM orders GROUP BY custno ORDER BY TOTAL(amount) DESC");
+  std::vector<DWORD> groupOrder;  // old group values, customers by total
+  for (const auto& row : totals) {
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      const BYTE* c = LocateFieldValue(Orders(kCustNo), rows_[r].data());
+      std::optional<double> custNo;
+      if (c && !(c[0] & kSlotBlank)) {
+        double d = 0;
+        std::memcpy(&d, c + 1, sizeof d);
+        custNo = d;
+      }
+      if (custNo == row[0]) {
+        groupOrder.push_back(groupOfRow_[r]);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(groupOrder.size(), totals.size());
+  RecordSetEntry sorted{};
+  sorted.recordList = CreateEmptyRecordList(GetCompositeRecordSize(0));
+  ASSERT_NE(sorted.recordList, nullptr);
+  std::vector<size_t> newOrder;
+  for (DWORD group : groupOrder)
+    for (size_t r = 0; r < rows_.size(); ++r)
+      if (groupOfRow_[r] == group) newOrder.push_back(r);
+  for (size_t r : newOrder) {
+    DWORD n = 0;
+    ASSERT_EQ(AppendRecordListItem(sorted.recordList, &n, rows_[r].data()), 0);
+  }
+  sorted.items = static_cast<DWORD>(newOrder.size());
+  RecordSetEntry* old = GetRecordSetEntry(state_.recordSet, kOrders);
+  ASSERT_EQ(RebuildSummaryGroupArray(&sorted, old, kOrders), 1);
+  const SummarySortKey* key = GetSummarySortKey(customer_->keyIndex);
+  int wrong = 0;
+  for (size_t k = 0; k < newOrder.size() && wrong < 5; ++k) {
+    const DWORD mark = ReadLE32(sorted.groupArray + k * sorted.groupEntrySize + key->groupMarkOffset);
+    const bool first = k == 0 || groupOfRow_[newOrder[k - 1]] != groupOfRow_[newOrder[k]];
+    const bool last = k + 1 == newOrder.size() || groupOfRow_[newOrder[k + 1]] != groupOfRow_[newOrder[k]];
+    size_t ordinal = 0;
+    while (groupOrder[ordinal] != groupOfRow_[newOrder[k]]) ++ordinal;
+    const DWORD value = static_cast<DWORD>(ordinal + 1) * customer_->slotSize;
+    if (((mark & kGroupLeadingDue) != 0) != first || ((mark & kGroupTrailingDue) != 0) != last ||
+        (mark & kGroupValueBits) != value) {
+      ADD_FAILURE() << "row " << k + 1 << " mark " << std::hex << mark;
+      ++wrong;
+    }
+  }
+  FreeRecordSetEntry(&sorted);
+}
+
+// A summary-level step walking the rows numbers the outer groups 1, 2, 3, ... and a new walk starts
+// again from 0.
+TEST_F(SummaryLevelSort, TheSequenceNumberCountsTheOuterGroups) {
+  FindPlanStep* step = NewFindPlanStep(kOrders, kOrders, nullptr, nullptr);
+  ASSERT_NE(step, nullptr);
+  step->groupFlags = kStepSummaryLevel;
+  step->outerSummaryKey = GetSummarySortKey(customer_->keyIndex);
+  std::vector<DWORD> ordinalOfGroup;
+  for (DWORD g : groupOfRow_)
+    if (ordinalOfGroup.empty() || ordinalOfGroup.back() != g) ordinalOfGroup.push_back(g);
+  for (int walk = 0; walk < 2; ++walk) {
+    SCOPED_TRACE(walk);
+    step->started = 0;
+    std::vector<DWORD> sequence;
+    const BYTE* key = nullptr;
+    const BYTE* row = nullptr;
+    while (ProduceStepRow(step, &key, &row) == 0) sequence.push_back(GetSequenceParameter());
+    ASSERT_EQ(sequence.size(), groupOfRow_.size());
+    for (size_t r = 0; r < sequence.size(); ++r) {
+      size_t ordinal = 0;
+      while (ordinalOfGroup[ordinal] != groupOfRow_[r]) ++ordinal;
+      ASSERT_EQ(sequence[r], ordinal + 1) << "row " << r + 1;
+    }
+    EXPECT_EQ(sequence.back(), ordinalOfGroup.size());
+  }
+  FreeFindPlan(step);
 }
 
 }  // namespace
