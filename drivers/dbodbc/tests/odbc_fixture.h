@@ -67,6 +67,54 @@ class OdbcSource {
   }
 };
 
+// A local table's rows as python3-dbfread reads them: its values joined by "|" a line, blanks empty,
+// numbers in the form the servers' clients print them. The engine keeps server numbers as 8-byte
+// doubles (type "X"), whose length byte holds the display width; a blank one is eight 0xFF bytes. The script
+// goes into folder.
+inline std::string ReadDbfWithDbfread(const std::string& table, const std::filesystem::path& folder) {
+  const std::filesystem::path script = folder / "read.py";
+  std::ofstream(script) << "import struct, sys, dbfread\n"
+                           "class Parser(dbfread.FieldParser):\n"
+                           "    def parseX(self, field, data):\n"
+                           "        if data == b'\\xff' * 8: return None\n"
+                           "        return struct.unpack('<d', data)[0]\n"
+                           "def show(v):\n"
+                           "    if v is None: return ''\n"
+                           "    if isinstance(v, float): return '%d' % v if v == int(v) else repr(v)\n"
+                           "    return str(v)\n"
+                           "t = dbfread.DBF(sys.argv[1], parserclass=Parser, char_decode_errors='strict')\n"
+                           "for f in t.fields:\n"
+                           "    if f.type == 'X': f.length = 8\n"
+                           "for r in t:\n"
+                           "    print('|'.join(show(v) for v in r.values()))\n";
+  const std::filesystem::path out = folder / "dbfread.txt";
+  const std::string command = "/usr/bin/python3 " + OdbcSource::ShellQuoted(script.string()) + " " +
+                              OdbcSource::ShellQuoted(table) + " > " + OdbcSource::ShellQuoted(out.string()) +
+                              " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(out);
+  return ReadWholeFile(out);
+}
+
+inline bool HaveDbfread() {
+  return std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0;
+}
+
+// Long outputs: only the first line that differs is shown.
+inline void ExpectSameLines(const std::string& got, const std::string& expected) {
+  std::istringstream a(got);
+  std::istringstream b(expected);
+  std::string x;
+  std::string y;
+  for (int line = 1; std::getline(b, y); ++line) {
+    if (!std::getline(a, x) || x != y) {
+      ADD_FAILURE() << "line " << line << ": got \"" << x.substr(0, 300) << "\", expected \""
+                    << y.substr(0, 300) << "\"";
+      return;
+    }
+  }
+  EXPECT_FALSE(std::getline(a, x)) << "more lines than expected: " << x.substr(0, 300);
+}
+
 // The module in a program folder of its own, the ODBC configuration, the type table.
 class OdbcModuleTest : public ::testing::Test {
  protected:

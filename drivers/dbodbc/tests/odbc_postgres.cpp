@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "datamgr/engine/connections.h"
 #include "drivers/dbodbc/tests/odbc_fixture.h"
 #include "drivers/dbodbc/tests/odbc_search_checks.h"
 #include "testing/outsidetools.h"
@@ -200,5 +201,41 @@ TEST_F(OdbcPostgres, BooleanAndTimestampKeys) {
 }
 
 SEARCH_CHECKS(OdbcPostgres)
+
+// A query file naming the server's data source opens as a read-only local copy whose rows
+// python3-dbfread reads back equal to what psql gives for the statement; the file's password (odd
+// characters and all) logs in without a dialog.
+TEST_F(OdbcPostgres, AQueryFileDownloadsTheServersRows) {
+  VELQ_REQUIRE_TOOL(HaveDbfread(), "python3-dbfread missing");
+  source_->Client(
+      "DROP TABLE IF EXISTS qrows;"
+      "CREATE TABLE qrows (id INTEGER PRIMARY KEY, name VARCHAR(40), amount NUMERIC(10,2));"
+      "INSERT INTO qrows SELECT i, 'name ' || i, CASE WHEN i % 5 = 0 THEN NULL ELSE i * 0.25 END"
+      " FROM generate_series(1, 300) AS i;");
+  const std::filesystem::path temp = root_ / "temp";
+  std::filesystem::create_directories(temp);
+  setenv("TMPDIR", temp.c_str(), 1);
+  const std::string statement = "SELECT id, name, amount FROM qrows ORDER BY id";
+  const std::filesystem::path file = root_ / "PG.QRY";
+  std::ofstream(file) << "TYPE=ODBC\nSERVER=pg\nUSER=" << kUser << "\nPASSWORD=" << kPassword << "\n"
+                      << statement << "\n";
+  WORD query = 0;
+  ASSERT_TRUE(FindDatabaseType(&query, kTypeQuery, 0));
+  BYTE options[12] = {};
+  OpenTableHead* table = nullptr;
+  ASSERT_EQ(OpenTableThroughDriver(query, 0, file.c_str(), &table, options), 0);
+  DWORD count = 0;
+  EXPECT_EQ(GetTableRecordCount(table, &count, 0), 0);
+  EXPECT_EQ(count, 300u);
+  // psql prints the numbers as doubles, the form the local copy keeps them in.
+  ExpectSameLines(ReadDbfWithDbfread(table->path, root_),
+                  source_->Client("SELECT id, name, amount::float8 FROM qrows ORDER BY id;"));
+  std::vector<BYTE> record(table->memoryRecordLength, 0);
+  EXPECT_EQ(CallInsertRecord(table, record.data()), kEngineNoPermission);
+  EXPECT_EQ(CallCloseTable(table), 0);
+  unsetenv("TMPDIR");
+  FreeConnectionList();
+  source_->Client("DROP TABLE qrows;");
+}
 
 }  // namespace

@@ -107,31 +107,7 @@ class OdbcQueryFiles : public OdbcModuleTest {
     return status;
   }
 
-  // The local table's rows as python3-dbfread reads them: id|wide|note|amount a line, numbers in
-  // the form sqlite3 prints them. The engine keeps server numbers as 8-byte doubles (type "X").
-  std::string ReadLocalCopy() {
-    const std::filesystem::path script = root_ / "read.py";
-    std::ofstream(script) << "import struct, sys, dbfread\n"
-                             "class Parser(dbfread.FieldParser):\n"
-                             "    def parseX(self, field, data):\n"
-                             "        return struct.unpack('<d', data)[0]\n"
-                             "def show(v):\n"
-                             "    if v is None: return ''\n"
-                             "    if isinstance(v, float): return '%d' % v if v == int(v) else repr(v)\n"
-                             "    return str(v)\n"
-                             "t = dbfread.DBF(sys.argv[1], parserclass=Parser, char_decode_errors='strict')\n"
-                             "# An X field's length byte holds its display width; its value takes 8 bytes.\n"
-                             "for f in t.fields:\n"
-                             "    if f.type == 'X': f.length = 8\n"
-                             "for r in t:\n"
-                             "    print('|'.join(show(v) for v in r.values()))\n";
-    const std::filesystem::path out = root_ / "dbfread.txt";
-    const std::string command = "/usr/bin/python3 " + OdbcSource::ShellQuoted(script.string()) + " " +
-                                OdbcSource::ShellQuoted(table_->path) + " > " +
-                                OdbcSource::ShellQuoted(out.string()) + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(out);
-    return ReadWholeFile(out);
-  }
+  std::string ReadLocalCopy() { return ReadDbfWithDbfread(table_->path, root_); }
 
   size_t LocalTables() const {
     size_t n = 0;
@@ -148,28 +124,10 @@ class OdbcQueryFiles : public OdbcModuleTest {
   DWORD options_ = 0;
 };
 
-// Long outputs: only the first line that differs is shown.
-void ExpectSameLines(const std::string& got, const std::string& expected) {
-  std::istringstream a(got);
-  std::istringstream b(expected);
-  std::string x;
-  std::string y;
-  for (int line = 1; std::getline(b, y); ++line) {
-    if (!std::getline(a, x) || x != y) {
-      ADD_FAILURE() << "line " << line << ": got \"" << x.substr(0, 300) << "\", expected \""
-                    << y.substr(0, 300) << "\"";
-      return;
-    }
-  }
-  EXPECT_FALSE(std::getline(a, x)) << "more lines than expected: " << x.substr(0, 300);
-}
-
 constexpr char kLogin[] = "TYPE = odbc\r\nSERVER: lite\r\nUSER=\r\nPASSWORD=\r\n";
 
 TEST_F(OdbcQueryFiles, TheStatementsRowsBecomeAReadOnlyLocalTable) {
-  VELQ_REQUIRE_TOOL(
-      HaveProgram("/usr/bin/python3") && std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") == 0,
-      "python3-dbfread missing");
+  VELQ_REQUIRE_TOOL(HaveDbfread(), "python3-dbfread missing");
   ASSERT_EQ(Open(QueryFile("BIG.QRY", kLogin)), 0);
   ASSERT_NE(table_, nullptr);
   EXPECT_EQ(g_dialog.calls, 0);
