@@ -1,9 +1,9 @@
-// libFuzzer target: the input as a worksheet file, read three ways: as an Excel worksheet (the
+// libFuzzer target: the input as a worksheet file, read two ways: as an Excel worksheet (the
 // heading-row scan until it ends, then every row from the start into records of a text, a number, a
 // date and a time field, the time field without a column of its own, in batches of three) and as
-// the cells of a .WK1 file (its label and formula records, other records passed over). Every read
-// ends with a result of the readers' own (0, 1000 or -4101, or the rows' count), never past the
-// file or the buffers.
+// the records of a .WKS, .WK1 or .WK3 file (chosen by the input's size) through the import's record
+// reader. Every read ends with a result of the readers' own (0, 1000 or -4101, or the rows' count),
+// never past the file or the buffers.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,6 +16,8 @@
 #include "datamgr/fields/driverfieldentry.h"
 #include "datamgr/transfer/excelfiles.h"
 #include "datamgr/transfer/excelrows.h"
+#include "datamgr/transfer/sheetrixcharsets.h"
+#include "datamgr/transfer/sheetrixcharsets_ids.h"
 #include "datamgr/transfer/sheetrixfiles.h"
 #include "datamgr/transfer/wk1records.h"
 #include "expr/velqexpr.h"
@@ -96,41 +98,33 @@ void ReadExcel(HFILE file) {
   SetCurrentExcelState(nullptr);
 }
 
-void ReadWk1(HFILE file) {
+void ReadWk1(HFILE file, WORD kind) {
   static SheetrixFileState state;
   state = SheetrixFileState{};
   state.handle = file;
   state.currentRow = kSheetrixNoRow;
   state.firstDataRow = 1;
+  state.fileKind = kind;
+  state.groupOffsets = LoadSheetrixTable(IDR_SHEETRIX_GROUP_TABLES);
+  state.table = kind == kSheetrixKindWk3 ? state.groupOffsets + kGroupOffsetsSize
+                                         : LoadSheetrixTable(IDR_SHEETRIX_WK1_TABLE);
+  state.groupNumber = kind;
   SetCurrentSheetrixState(&state);
   _llseek(file, 0, FILE_BEGIN);
   int newRows = 0;
-  for (int records = 0; records < 100000; ++records) {
-    BYTE header[4];
-    if (_lread(file, header, sizeof header) != sizeof header) break;
-    const WORD type = ReadLE16(header);
-    const WORD bodyLength = ReadLE16(header + 2);
+  for (int records = 0; records < 100000 && !state.endOfFile; ++records) {
+    BYTE description[kDriverFieldEntrySize];
     BYTE buffer[kLabelBufferSize + 1];
     buffer[kLabelBufferSize] = 0xA5;
-    SHORT column = 0;
-    SHORT status = 0;
-    if (type == kSheetrixOpLabel) {
-      status = ReadLabelRecord(buffer, &column, bodyLength);
-      if (status == 0 && column >= 0)
-        Check(std::memchr(buffer, 0, kLabelBufferSize) != nullptr, "a label without its end");
-    } else if (type == kSheetrixOpFormula) {
-      BYTE format = 0;
-      status = ReadFormulaRecord(buffer, &column, bodyLength, &format);
-    } else if (type == kSheetrixOpEof) {
-      break;
-    } else if (_llseek(file, bodyLength, FILE_CURRENT) == HFILE_ERROR) {
-      break;
-    }
+    const SHORT status = ReadWorksheetRecord(description, buffer);
     Check(buffer[kLabelBufferSize] == 0xA5, "a record read past its buffer");
     Check(status == 0 || status == kWorksheetNewRow || status == kImportReadFailed, "a cell reader's result");
     if (status == kImportReadFailed) break;
+    if (status == 0 && ReadLE16(description) == EXPR_TEXT &&
+        ReadLE16(description + fieldentry::kNumber) != 0xFFFF)
+      Check(std::memchr(buffer, 0, kLabelBufferSize) != nullptr, "a label without its end");
     // A new row reads its cell again next time, and only once.
-    newRows = status == kWorksheetNewRow ? newRows + 1 : 0;
+    newRows = status == kWorksheetNewRow && !state.endOfFile ? newRows + 1 : 0;
     Check(newRows < 2, "a new row twice in a row");
   }
   SetCurrentSheetrixState(nullptr);
@@ -147,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const HFILE file = _lopen(name.c_str(), OF_READ);
   if (file == HFILE_ERROR) return 0;
   ReadExcel(file);
-  ReadWk1(file);
+  ReadWk1(file, static_cast<WORD>(1 + size % 3));
   _lclose(file);
   return 0;
 }
