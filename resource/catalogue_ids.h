@@ -14,6 +14,7 @@
 #define IDD_REPLICATE 32417
 #define IDD_COPY_VIEW 32419
 #define IDD_NEW_REPLICA 32420
+#define IDS_REPLICA_DONE 33508  // "Hubrix Database Replication successful."
 #define IDD_MACROS 32454
 #define IDD_SEND_MAIL 32460
 

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "classlib/except.h"
 #include "classlib/winapp.h"
+#include "datamgr/documents/localreplica.h"
 #include "kernel.h"
+#include "platform/components/gwclient/gwclient.h"
 #include "resource/framework/docaccess.h"
 #include "resource/framework/tabbeddialog.h"
 #include "user.h"
 #include "utils/components.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
 
 namespace {
 
@@ -188,11 +193,31 @@ BOOL RNewReplicaDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void RNewReplicaDialog::OnOK() {
-  // Making the replica is the groupware client's; without one the loader reports it and the dialog
-  // stays for Cancel.
-  HMODULE client = LoadComponentLibrary(kComponentGroupwareFx);
-  if (!IsLoadedModule(client)) return;
-  FreeComponentLibrary(client);
+  // The replica is the groupware client's work; without the client the dialog stays for Cancel.
+  if (!StartGroupwareLink()) {
+    ShowMessage(IDS_ERR_DYNALINK, kMessageOk | kMessageIconExclamation, kGroupwareClientLibrary);
+    return;
+  }
+  char server[kGwPathSize] = "";
+  char source[kGwPathSize] = "";
+  char replica[kGwPathSize] = "";
+  ::GetDlgItemText(m_hWnd, 103, server, sizeof server);
+  ::GetDlgItemText(m_hWnd, 104, source, sizeof source);
+  ::GetDlgItemText(m_hWnd, 105, replica, sizeof replica);
+  SHORT days = -1;
+  if (Checked(m_hWnd, 101)) {
+    char text[8] = "";
+    ::GetDlgItemText(m_hWnd, 102, text, sizeof text);
+    days = static_cast<SHORT>(std::clamp(std::atoi(text), 0, 9999));
+  }
+  const SHORT status = CreateLocalReplica(ReplicaRequest{RString(server), source, nullptr, replica, days});
+  if (status != 0) {
+    char text[256] = "";
+    GetGroupwareEntryTable()->GwStatusText(status, text, sizeof text);
+    ShowMessageText(IDD_NEW_REPLICA, kMessageOk | kMessageIconAsterisk, text);
+    return;
+  }
+  ShowMessage(IDS_REPLICA_DONE, kMessageOk | kMessageIconAsterisk);
   EndDialog(IDOK);
 }
 
