@@ -12,6 +12,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/selectionbits.h"
 #include "datamgr/documents/tests/docmemory.h"
+#include "datamgr/documents/tests/objectpage_testing.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
@@ -490,9 +491,9 @@ struct Sent {
 std::vector<Sent> g_sent;
 
 // Test objects: 1 a number field, 2 a date field, 3 an embedded grid, 4 a text field, all selected.
-ViewObjectEntry* g_base = nullptr;
+viewtest::ObjectPage g_objectPage;
 LRESULT FieldObject(ViewObjectEntry* e, WORD message, DWORD flags, LPARAM parameter) {
-  const auto index = static_cast<WORD>(e - g_base + 1);
+  const WORD index = g_objectPage.IndexOf(e);
   switch (message) {
     case kObjectGetKind:
       return index == 3 ? kObjectKindEmbeddedGrid : 1;
@@ -515,19 +516,7 @@ class FormatSelection : public FormatPages {
     previous_ = SetCurrentDocument(doc_);
     ASSERT_TRUE(vlqtest::SetTableCount(doc_, 1));
     ASSERT_TRUE(vlqtest::SetMemoryFields(&doc_->tables[0], 4));  // number, text, date, boolean
-    entries_.assign(4, ViewObjectEntry{});
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      entries_[i].handler = FieldObject;
-      entries_[i].selected = 1;
-      entries_[i].next = static_cast<WORD>(i + 1 < entries_.size() ? i + 2 : 0);
-    }
-    g_base = entries_.data();
-    page_.entries = entries_.data();
-    page_.capacity = page_.count = 4;
-    page_.drawHead = 1;
-    view_.pages = &page_;
-    view_.pageCount = 1;
-    view_.currentPage = 1;
+    g_objectPage.Build(FieldObject, {true, true, true, true});
     g_sent.clear();
     g_general.clear();
     g_selectionKind = 0;
@@ -557,15 +546,12 @@ class FormatSelection : public FormatPages {
 
   DocumentData* doc_ = nullptr;
   DocumentData* previous_ = nullptr;
-  std::vector<ViewObjectEntry> entries_;
-  ViewObjectTable page_{};
-  ViewRecord view_{};
   FieldFormatRecord record_;
   BYTE block_[kFormatBufferSize] = {};
 };
 
 TEST_F(FormatSelection, PanelPropertiesSetTheHiddenPageAndReachTheSelectedFieldObjects) {
-  CurrentViewScope current(&view_);
+  CurrentViewScope current(g_objectPage.View());
   EXPECT_EQ(Set(kFormatPropKind, IDC_FORMAT_NUMERIC), 1);
   EXPECT_EQ(Set(kFormatPropFreeText, 0, "0.000"), 1);
   EXPECT_EQ(Text(g_hidden, IDC_FORMAT_NUMBER_PATTERN), "0.000");
@@ -595,7 +581,7 @@ TEST_F(FormatSelection, PanelPropertiesSetTheHiddenPageAndReachTheSelectedFieldO
 }
 
 TEST_F(FormatSelection, PropertiesByCase) {
-  CurrentViewScope current(&view_);
+  CurrentViewScope current(g_objectPage.View());
   Set(kFormatPropKind, IDC_FORMAT_DATE);
   EXPECT_EQ(Set(kFormatPropChoice, IDC_FORMAT_YEAR_MONTH_DAY), 1);
   EXPECT_TRUE(IsDlgButtonChecked(g_hidden, IDC_FORMAT_YEAR_MONTH_DAY));

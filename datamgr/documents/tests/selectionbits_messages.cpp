@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datamgr/documents/selectionbits.h"
+#include "datamgr/documents/tests/objectpage_testing.h"
 #include "datamgr/documents/viewobjectcalls.h"
 
 namespace {
@@ -29,13 +30,10 @@ struct Object {
 };
 std::vector<Object> g_objects;
 
-ViewObjectEntry* g_base = nullptr;
-WORD IndexOf(ViewObjectEntry* entry) {
-  return static_cast<WORD>(entry - g_base + 1);
-}
+viewtest::ObjectPage g_page;
 
 LRESULT Handler(ViewObjectEntry* entry, WORD message, DWORD flags, LPARAM parameter) {
-  const WORD index = IndexOf(entry);
+  const WORD index = g_page.IndexOf(entry);
   g_log.push_back({index, message, flags, parameter, g_inViewDC});
   Object& o = g_objects[index - 1];
   switch (message) {
@@ -86,28 +84,16 @@ class SelectionBits : public ::testing::Test {
 
   // A page whose drawing chain runs through the objects in the order given (by 1-based index).
   void Build(const std::vector<Spec>& specs, const std::vector<WORD>& chain) {
-    entries_.assign(specs.size(), ViewObjectEntry{});
-    for (size_t i = 0; i < specs.size(); ++i) {
-      entries_[i].handler = Handler;
-      entries_[i].selected = specs[i].selected ? 1 : 0;
-      g_objects.push_back({specs[i].kind, specs[i].bits, specs[i].applying});
+    std::vector<bool> selected;
+    for (const Spec& spec : specs) {
+      selected.push_back(spec.selected);
+      g_objects.push_back({spec.kind, spec.bits, spec.applying});
     }
-    for (size_t i = 0; i + 1 < chain.size(); ++i) entries_[chain[i] - 1].next = chain[i + 1];
-    g_base = entries_.data();
-    page_ = ViewObjectTable{};
-    page_.entries = entries_.data();
-    page_.capacity = page_.count = static_cast<WORD>(entries_.size());
-    page_.drawHead = chain.front();
-    page_.drawTail = chain.back();
-    view_ = ViewRecord{};
-    view_.pages = &page_;
-    view_.pageCount = 1;
-    view_.currentPage = 1;
+    g_page.Build(Handler, selected, chain);
+    view_ = g_page.View();
   }
 
-  std::vector<ViewObjectEntry> entries_;
-  ViewObjectTable page_{};
-  ViewRecord view_{};
+  ViewRecord* view_ = nullptr;
 };
 
 // The messages as "object:message" for those of the kinds asked.
@@ -122,7 +108,7 @@ std::string Sent() {
 
 TEST_F(SelectionBits, NothingSelectedGivesFalseAndSendsNothing) {
   Build({{false, 1, 3, 0}, {false, 1, 1, 0}}, {1, 2});
-  CurrentViewScope current(&view_);
+  CurrentViewScope current(view_);
   DWORD values = 7;
   DWORD mask = 7;
   EXPECT_FALSE(GetCommonSelectionAttributeBits(&values, &mask, 1));
@@ -163,7 +149,7 @@ TEST_F(SelectionBits, CommonMaskByCase) {
     SCOPED_TRACE(c.name);
     SetUp();
     Build(c.objects, c.chain);
-    CurrentViewScope current(&view_);
+    CurrentViewScope current(view_);
     DWORD values = 0;
     DWORD mask = 0;
     EXPECT_TRUE(GetCommonSelectionAttributeBits(&values, &mask, c.chain.front()));
@@ -193,7 +179,7 @@ TEST_F(SelectionBits, SettingSendsTheMessagesInOrder) {
     SCOPED_TRACE(c.name);
     SetUp();
     Build({{true, 1, 0x1, 0}, {false, 1, 0x0, 0}, {true, 1, 0x3, 0}}, {1, 2, 3});
-    CurrentViewScope current(&view_);
+    CurrentViewScope current(view_);
     // Bit 0 is not passed on; bit 1 of the values is cleared.
     SetSelectionAttributeBits(0x1, 0x3, c.first);
     EXPECT_EQ(Sent(), c.sent);
@@ -216,13 +202,13 @@ TEST_F(SelectionBits, SettingSendsTheMessagesInOrder) {
 TEST_F(SelectionBits, ABrokenChainEndsTheWalk) {
   // 2 links back to 1 and 3 points past the page: each object is met once at most.
   Build({{true, 1, 0x2, 0}, {true, 1, 0x2, 0}}, {1, 2});
-  entries_[1].next = 1;
-  CurrentViewScope current(&view_);
+  g_page.Entry(2).next = 1;
+  CurrentViewScope current(view_);
   DWORD values = 0;
   DWORD mask = 0;
   EXPECT_TRUE(GetCommonSelectionAttributeBits(&values, &mask, 1));
   EXPECT_EQ(Sent(), "1:97 1:25 2:97 2:25");
-  entries_[1].next = 9;
+  g_page.Entry(2).next = 9;
   g_log.clear();
   SetSelectionAttributeBits(2, 2, 2);
   EXPECT_EQ(Sent(), "2:10 2:96 2:10");

@@ -1,0 +1,44 @@
+// A view of one design page made in a test: its object entries with the test's handler, which of
+// them are selected, and the drawing chain through them; made the current view while it is used.
+#pragma once
+
+#include <vector>
+
+#include "datamgr/documents/viewrecord.h"
+
+namespace viewtest {
+
+class ObjectPage {
+ public:
+  // Entries 1 to selected.size(), chained in the order given (default: by index).
+  void Build(ObjectHandler handler, const std::vector<bool>& selected, std::vector<WORD> chain = {}) {
+    if (chain.empty())
+      for (WORD i = 1; i <= selected.size(); ++i) chain.push_back(i);
+    entries_.assign(selected.size(), ViewObjectEntry{});
+    for (size_t i = 0; i < selected.size(); ++i) {
+      entries_[i].handler = handler;
+      entries_[i].selected = selected[i] ? 1 : 0;
+    }
+    for (size_t i = 0; i + 1 < chain.size(); ++i) entries_[chain[i] - 1].next = chain[i + 1];
+    page_ = ViewObjectTable{};
+    page_.entries = entries_.data();
+    page_.capacity = page_.count = static_cast<WORD>(entries_.size());
+    page_.drawHead = chain.front();
+    page_.drawTail = chain.back();
+    view_ = ViewRecord{};
+    view_.pages = &page_;
+    view_.pageCount = 1;
+    view_.currentPage = 1;
+  }
+  // The 1-based index of an entry of this page.
+  WORD IndexOf(const ViewObjectEntry* entry) const { return static_cast<WORD>(entry - entries_.data() + 1); }
+  ViewObjectEntry& Entry(WORD index) { return entries_[index - 1]; }
+  ViewRecord* View() { return &view_; }
+
+ private:
+  std::vector<ViewObjectEntry> entries_;
+  ViewObjectTable page_{};
+  ViewRecord view_{};
+};
+
+}  // namespace viewtest
