@@ -16,18 +16,10 @@
 
 namespace {
 
-struct Logged {
-  WORD object;
-  WORD message;
-  DWORD flags;
-  LPARAM parameter;
-};
-std::vector<Logged> g_log;
 viewtest::ObjectPage g_page;
 
 LRESULT FieldObject(ViewObjectEntry* e, WORD message, DWORD flags, LPARAM parameter) {
-  const WORD index = g_page.IndexOf(e);
-  g_log.push_back({index, message, flags, parameter});
+  g_page.Log(e, message, flags, parameter);
   return message == kObjectAttachedField ? static_cast<LRESULT>(MakeFieldId(1, 2)) : 0;
 }
 
@@ -65,7 +57,6 @@ class FieldObjectProperties : public ::testing::Test {
     ASSERT_TRUE(vlqtest::SetMemoryFields(&doc_->tables[0], 2));
     // Objects 2 and 3 selected, 1 not.
     g_page.Build(FieldObject, {false, true, true});
-    g_log.clear();
     g_stored.clear();
     g_reads = 0;
   }
@@ -95,10 +86,10 @@ TEST_F(FieldObjectProperties, AttributeBitClearedWhenOnAndSetWhenOff) {
   CurrentViewScope current(g_page.View());
   for (LONG on : {1, 0}) {
     SCOPED_TRACE(on);
-    g_log.clear();
+    g_page.sent.clear();
     EXPECT_EQ(Set(kFieldPropAttributeBit, on), 1);
     std::vector<WORD> objects;
-    for (const Logged& l : g_log) {
+    for (const viewtest::SentMessage& l : g_page.sent) {
       if (l.message != kObjectSetAttributeBits) continue;
       objects.push_back(l.object);
       EXPECT_EQ(l.flags, kObjectSetFlag | (DWORD{2} << 16));

@@ -8,10 +8,25 @@
 
 namespace viewtest {
 
+// One message a test handler was sent.
+struct SentMessage {
+  WORD object;
+  WORD message;
+  DWORD flags;
+  LPARAM parameter;
+};
+
 class ObjectPage {
  public:
+  // The messages the test's handler logged (Log) since the page was built.
+  std::vector<SentMessage> sent;
+  void Log(const ViewObjectEntry* entry, WORD message, DWORD flags, LPARAM parameter) {
+    sent.push_back({IndexOf(entry), message, flags, parameter});
+  }
+
   // Entries 1 to selected.size(), chained in the order given (default: by index).
   void Build(ObjectHandler handler, const std::vector<bool>& selected, std::vector<WORD> chain = {}) {
+    sent.clear();
     if (chain.empty())
       for (WORD i = 1; i <= selected.size(); ++i) chain.push_back(i);
     entries_.assign(selected.size(), ViewObjectEntry{});

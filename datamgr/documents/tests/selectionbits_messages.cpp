@@ -11,14 +11,9 @@
 
 namespace {
 
-struct Logged {
-  WORD object;
-  WORD message;
-  DWORD flags;
-  LPARAM parameter;
-  bool inViewDC;
-};
-std::vector<Logged> g_log;
+viewtest::ObjectPage g_page;
+// Beside each logged message: whether it came inside the view's painting context.
+std::vector<bool> g_inViewDCLog;
 bool g_inViewDC = false;
 int g_originsSet = 0;
 
@@ -30,11 +25,10 @@ struct Object {
 };
 std::vector<Object> g_objects;
 
-viewtest::ObjectPage g_page;
-
 LRESULT Handler(ViewObjectEntry* entry, WORD message, DWORD flags, LPARAM parameter) {
   const WORD index = g_page.IndexOf(entry);
-  g_log.push_back({index, message, flags, parameter, g_inViewDC});
+  g_page.Log(entry, message, flags, parameter);
+  g_inViewDCLog.push_back(g_inViewDC);
   Object& o = g_objects[index - 1];
   switch (message) {
     case kObjectGetKind:
@@ -72,7 +66,8 @@ struct Spec {
 class SelectionBits : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_log.clear();
+    g_page.sent.clear();
+    g_inViewDCLog.clear();
     g_objects.clear();
     g_originsSet = 0;
     ViewObjectCalls calls;
@@ -99,7 +94,7 @@ class SelectionBits : public ::testing::Test {
 // The messages as "object:message" for those of the kinds asked.
 std::string Sent() {
   std::string text;
-  for (const Logged& l : g_log) {
+  for (const viewtest::SentMessage& l : g_page.sent) {
     if (!text.empty()) text += ' ';
     text += std::to_string(l.object) + ":" + std::to_string(l.message);
   }
@@ -155,11 +150,12 @@ TEST_F(SelectionBits, CommonMaskByCase) {
     EXPECT_TRUE(GetCommonSelectionAttributeBits(&values, &mask, c.chain.front()));
     EXPECT_EQ(values, c.values);
     EXPECT_EQ(mask, c.mask);
-    for (const Logged& l : g_log) {
+    for (size_t i = 0; i < g_page.sent.size(); ++i) {
+      const viewtest::SentMessage& l = g_page.sent[i];
       EXPECT_TRUE(g_objects[l.object - 1].kind == kObjectKindGroup || l.parameter == 0 ||
                   l.message != kObjectQueryAttributeBits)
           << "only a group is asked which bits apply";
-      EXPECT_FALSE(l.inViewDC) << "the query calls the handlers directly";
+      EXPECT_FALSE(g_inViewDCLog[i]) << "the query calls the handlers directly";
       EXPECT_TRUE(c.objects[l.object - 1].selected) << "an unselected object is not asked";
     }
   }
@@ -183,8 +179,9 @@ TEST_F(SelectionBits, SettingSendsTheMessagesInOrder) {
     // Bit 0 is not passed on; bit 1 of the values is cleared.
     SetSelectionAttributeBits(0x1, 0x3, c.first);
     EXPECT_EQ(Sent(), c.sent);
-    for (const Logged& l : g_log) {
-      EXPECT_EQ(l.inViewDC, l.message != kObjectSetAttributeBits) << l.message;
+    for (size_t i = 0; i < g_page.sent.size(); ++i) {
+      const viewtest::SentMessage& l = g_page.sent[i];
+      EXPECT_EQ(g_inViewDCLog[i], l.message != kObjectSetAttributeBits) << l.message;
       if (l.message == kObjectSetAttributeBits) {
         EXPECT_EQ(l.flags, kObjectSetFlag | (DWORD{2} << 16));
         EXPECT_EQ(l.parameter, 0);
@@ -209,7 +206,8 @@ TEST_F(SelectionBits, ABrokenChainEndsTheWalk) {
   EXPECT_TRUE(GetCommonSelectionAttributeBits(&values, &mask, 1));
   EXPECT_EQ(Sent(), "1:97 1:25 2:97 2:25");
   g_page.Entry(2).next = 9;
-  g_log.clear();
+  g_page.sent.clear();
+  g_inViewDCLog.clear();
   SetSelectionAttributeBits(2, 2, 2);
   EXPECT_EQ(Sent(), "2:10 2:96 2:10");
 }
