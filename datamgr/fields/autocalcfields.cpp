@@ -91,15 +91,22 @@ DWORD AddAutoCalcField(DocumentData* d, LPCSTR name, FormulaRecord* formula, BOO
   return id;
 }
 
+FormulaRecord* CompileSummaryOfField(DocumentData* d, SHORT kind, DWORD fieldId) {
+  if (!d || kind < 0 || kind >= kAutoCalcKinds) return nullptr;
+  char reference[kReferenceTextRoom];
+  if (FormatDocumentFieldReference(d, fieldId, reference, sizeof reference, kReferenceQuoteSyntax) <= 0)
+    return nullptr;
+  const std::string text = SummaryFunctionName(kind) + "(" + reference + ")";
+  FormulaRecord* formula = nullptr;
+  if (CompileFormula(text.c_str(), d, 1, kDocumentReferences, &formula) != 0) return nullptr;
+  return formula;
+}
+
 DWORD GetAutoCalcField(DocumentData* d, WORD command, DWORD fieldId) {
   if (!d || command < kSummaryCommandFirst || command > kSummaryCommandLast) return 0;
   const SHORT kind = static_cast<SHORT>(command - kSummaryCommandFirst);
-  char reference[kReferenceTextRoom];
-  if (FormatDocumentFieldReference(d, fieldId, reference, sizeof reference, kReferenceQuoteSyntax) <= 0)
-    return 0;
-  const std::string text = SummaryFunctionName(kind) + "(" + reference + ")";
-  FormulaRecord* formula = nullptr;
-  if (CompileFormula(text.c_str(), d, 1, kDocumentReferences, &formula) != 0 || !formula) return 0;
+  FormulaRecord* formula = CompileSummaryOfField(d, kind, fieldId);
+  if (!formula) return 0;
   const TableDescriptor* calc = d->calcTable;
   for (WORD i = 0; calc && calc->fields && i < calc->fieldCount; ++i) {
     const FieldDescriptor& f = calc->fields[i];

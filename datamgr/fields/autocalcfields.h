@@ -31,6 +31,10 @@ bool MakeAutoCalcName(const DocumentData* d, SHORT kind, DWORD fieldId, LPSTR na
 // calculated values forgotten. The new field id, 0 on failure (the formula is then the caller's).
 DWORD AddAutoCalcField(DocumentData* d, LPCSTR name, FormulaRecord* formula, BOOL isPrivate);
 
+// The summary formula of the kind (0 to 7) over the field, "SSum(ORDERS.PRICE)" compiled in the
+// document's pool; null when it does not compile.
+FormulaRecord* CompileSummaryOfField(DocumentData* d, SHORT kind, DWORD fieldId);
+
 // The shared automatic field that summarises the field the way the summary command asks: an existing
 // automatic, non-private field of the same formula, else a new one. 0 on failure.
 DWORD GetAutoCalcField(DocumentData* d, WORD command, DWORD fieldId);

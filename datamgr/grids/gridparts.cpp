@@ -6,6 +6,7 @@
 #include "classlib/except.h"
 #include "datamgr/builtin/dbffile.h"
 #include "datamgr/documents/dataset.h"
+#include "datamgr/fields/autocalcfields.h"
 #include "gdi.h"
 #include "heap.h"
 #include "user.h"
@@ -414,6 +415,19 @@ DWORD RSummaryPart::Field(SHORT slot) const {
         g_summaryFieldProc != nullptr ? g_summaryFieldProc(fieldId, static_cast<WORD>(slot)) : kNoFieldId;
   }
   return summaryFields[slot];
+}
+
+void RSummaryPart::SetShownField(DWORD id) {
+  TableColumn::SetShownField(id);
+}
+
+DWORD RSummaryPart::GetSummaryCalcField(SHORT kind) {
+  if (kind >= kSummarySlots) return kNoFieldId;
+  if (kind < 0) return summarisedField;
+  if (kindFields[kind] == 0 && summarisedField != kNoFieldId)
+    kindFields[kind] = GetAutoCalcField(GetCurrentDocumentData(),
+                                        static_cast<WORD>(kSummaryCommandFirst + kind), summarisedField);
+  return kindFields[kind];
 }
 
 void RSummaryPart::RemapIds(WORD mode, ItemIdMapProc proc) {

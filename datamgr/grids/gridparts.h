@@ -243,6 +243,11 @@ class TableColumn : public ValueItem {
   LPCSTR SecondText() const override { return secondText; }
   void SetSecondText(LPSTR block) override;
   void RemapIds(WORD mode, ItemIdMapProc proc) override;
+  // The field the column shows.
+  virtual void SetShownField(DWORD id) { TableColumn::SetField(id); }
+  // The field of a summary kind (0 to 7); a negative kind the field summarised. A plain column
+  // summarises its own field and has no kinds.
+  virtual DWORD GetSummaryCalcField(SHORT kind) { return kind < 0 ? fieldId : kNoFieldId; }
   DWORD fieldId = kNoFieldId;
   LPSTR title = nullptr;
   LPSTR secondText = nullptr;
@@ -279,12 +284,22 @@ class RSummaryPart : public TableColumn {
   DWORD Field(SHORT slot) const override;
   DWORD Span() const override { return span; }
   void RemapIds(WORD mode, ItemIdMapProc proc) override;
+  void SetShownField(DWORD id) override;
+  // Kinds 8 and above none; a negative kind the summarised field; else the field kept for the kind,
+  // made the first time from the summarised field (the document's shared automatic field).
+  DWORD GetSummaryCalcField(SHORT kind) override;
   std::vector<std::pair<LPSTR, RTextStylePair*>> itemMap;
   DWORD span = 1;
   const SummaryAxisPosition* axisPosition = nullptr;  // none: the item holds no axis position
   mutable DWORD summaryFields[kSummarySlots];         // kNoFieldId until looked up
   mutable bool summaryLooked[kSummarySlots] = {};
+  DWORD summarisedField = kNoFieldId;
+  SHORT summaryKind = -1;                // -1 until set
+  DWORD kindFields[kSummarySlots] = {};  // the field showing each kind, 0 until made
 };
+// Style flags of a summary part: a total, and a part that summarises a field.
+inline constexpr WORD kSummaryPartTotal = 0x1000;
+inline constexpr WORD kSummaryPartOfField = 0x2000;
 
 class RValueListItem : public StreamObject {
  public:
