@@ -8,7 +8,11 @@
 //   DBKEYS   a server type (code 100) that creates tables in memory, checks field names (letters, digits
 //            and "_", at most 10 characters, made upper case), may require key fields, and keeps
 //            sequences and keyed copies as TestDriverState records them
+//   DBSELECT a server type (code 110) whose selections deliver a number, a text of 255 characters with
+//            the extra byte such a layout keeps behind it, a memo (a reference on odd rows only) and a
+//            date, with the memo values to read
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -36,6 +40,9 @@ constexpr WORD kBaseCode = 90;
 #elif defined(TEST_DRIVER_DBKEYS)
 constexpr WORD kTypeCount = 1;
 constexpr WORD kBaseCode = 100;
+#elif defined(TEST_DRIVER_DBSELECT)
+constexpr WORD kTypeCount = 1;
+constexpr WORD kBaseCode = 110;
 #else
 constexpr WORD kTypeCount = 1;
 constexpr WORD kBaseCode = 50;
@@ -333,6 +340,128 @@ EXPORT SHORT CreateKeyTable(LPCSTR source, LPCSTR newName, OpenTableHead** recor
   const SHORT created = CreateTable(0, newName, 1, field, record, options, nullptr);
   --g_state.createCalls;
   return created;
+}
+
+#endif
+
+#if defined(TEST_DRIVER_DBSELECT)
+
+namespace {
+
+// The selection's layout behind the 4-byte position: its fields' slots, the text keeping one more
+// byte behind its terminator.
+constexpr int kSelectFields = 4;
+constexpr WORD kIdSlot = 4;
+constexpr WORD kTextSlot = kIdSlot + 9;
+constexpr WORD kMemoSlot = kTextSlot + 1 + 255 + 1 + 1;
+constexpr WORD kDateSlot = kMemoSlot + 5;
+constexpr WORD kSelectLength = kDateSlot + 5;
+
+struct Selection {
+  OpenTableHead head;
+  BYTE entries[kSelectFields * 51];
+  int next;
+};
+
+void PutEntry(BYTE* entry, WORD type, WORD width, const char* name, WORD number, WORD slot) {
+  WriteLE16(entry, type);
+  WriteLE16(entry + 2, width);
+  std::strncpy(reinterpret_cast<char*>(entry + 6), name, 32);
+  WriteLE16(entry + 39, number);
+  WriteLE16(entry + 41, slot);
+}
+
+}  // namespace
+
+EXPORT SHORT InitDB(FillBuiltinEntriesProc) {
+  return 0;
+}
+
+EXPORT SHORT ExitDB(HINSTANCE) {
+  return 0;
+}
+
+EXPORT SHORT OpenSelect(DWORD, DWORD, LPCSTR, OpenTableHead** record, BYTE*, HINSTANCE) {
+  ++g_state.selectCalls;
+  const SHORT status = Answer();
+  if (status != 0) return status;
+  auto* s = new (std::nothrow) Selection{};
+  if (s == nullptr) return kOutOfMemory;
+  PutEntry(s->entries, 0, 8, "ID", 0, kIdSlot);
+  PutEntry(s->entries + 51, 1, 255, "A RATHER LONG TEXT FIELD NAME", 1, kTextSlot);
+  PutEntry(s->entries + 102, 4, 10, "NOTES", 2, kMemoSlot);
+  PutEntry(s->entries + 153, 2, 8, "BORN", 3, kDateSlot);
+  s->head.fieldCount = kSelectFields;
+  s->head.fieldEntries = s->entries;
+  s->head.memoryRecordLength = kSelectLength;
+  s->head.recordIdSize = 4;
+  std::strncpy(s->head.path, "Query", kTablePathSize - 1);
+  *record = &s->head;
+  return 0;
+}
+
+EXPORT SHORT FieldList(OpenTableHead* head, WORD* count, BYTE** entries) {
+  *count = head->fieldCount;
+  *entries = head->fieldEntries;
+  return 0;
+}
+
+EXPORT SHORT RecordSize(OpenTableHead* head, WORD* size) {
+  *size = head->memoryRecordLength;
+  return 0;
+}
+
+EXPORT SHORT RecIdSz(OpenTableHead* head, WORD* size) {
+  *size = head->recordIdSize;
+  return 0;
+}
+
+// Row i: id i, a text of 255 characters ending in "Z" with 0x77 behind its terminator, a memo
+// reference i on odd rows, the day 738000 + i.
+EXPORT SHORT ReadSelect(OpenTableHead* head, WORD* count, BYTE* buffer) {
+  auto* s = reinterpret_cast<Selection*>(head);
+  if (*count == 0 || s->next >= g_state.selectRows) {
+    *count = 0;
+    return 0;
+  }
+  const int i = ++s->next;
+  std::memset(buffer, 0, kSelectLength);
+  WriteLE32(buffer, static_cast<DWORD>(i));
+  const double id = i;
+  std::memcpy(buffer + kIdSlot + 1, &id, sizeof id);
+  std::memset(buffer + kTextSlot + 1, 'a' + i % 26, 254);
+  buffer[kTextSlot + 255] = 'Z';
+  buffer[kTextSlot + 257] = 0x77;
+  if (i % 2 == 1) {
+    WriteLE32(buffer + kMemoSlot + 1, static_cast<DWORD>(i));
+  } else {
+    buffer[kMemoSlot] = 0x80;
+  }
+  WriteLE32(buffer + kDateSlot + 1, static_cast<DWORD>(738000 + i));
+  *count = 1;
+  return 0;
+}
+
+// "memo of row n" for reference n; with a buffer too small only the length.
+EXPORT SHORT ReadMemo(OpenTableHead*, const DWORD*, WORD, BYTE* slot, DWORD* count, BYTE* buffer,
+                      DWORD* total, BYTE*) {
+  ++g_state.memoReads;
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "memo of row %u", ReadLE32(slot + 1));
+  *total = static_cast<DWORD>(length + 1);
+  if (*count < *total) {
+    *count = 0;
+    return 0;
+  }
+  std::memcpy(buffer, text, *total);
+  *count = *total;
+  return 0;
+}
+
+EXPORT SHORT CloseSelect(OpenTableHead* head) {
+  ++g_state.closeSelectCalls;
+  delete reinterpret_cast<Selection*>(head);
+  return 0;
 }
 
 #endif

@@ -53,6 +53,11 @@ struct TestDriverState {
   LPARAM keyTableLogins[2];
   DWORD recordCount;      // what RecordCount answers
   SHORT fieldListStatus;  // nonzero: FieldList fails with it
+  // DBSELECT: the selections it opened and closed, the rows each delivers, the memo values read.
+  int selectCalls;
+  int closeSelectCalls;
+  int selectRows;
+  int memoReads;
 };
 
 using TestDriverStateProc = TestDriverState* (*)();
