@@ -246,24 +246,27 @@ void GetGroupSummaryValue(BYTE* out, WORD size, DWORD fieldId, SHORT format, BYT
   const SummarySortKey* e = GetSummarySortKey(group->keyIndex);
   GroupKeyBlock* keys = e->groupKeys;
   ComputeRecordKey(keys->keyList, record, keys->keyBuffer, keys->keyLength);
-  // The group's key records lie from the row's mark to the next row whose mark differs.
-  const DWORD first = ReadSummaryGroupMark(record, group) & kGroupValueBits;
-  if (first == 0) return;
-  DWORD end = group->usedEnd;
+  // The group's key records lie from the row's mark to the next row whose mark differs; a row not
+  // reached yet belongs to the group of the nearest earlier row that was.
   ViewState* state = GetCurrentViewState();
   RecordSetEntry* entry = GetRecordSetEntry(state->recordSet, state->mainTable);
+  if (!entry || !entry->groupArray || !entry->groupEntrySize) return;
+  const DWORD rows = entry->groupArraySize / entry->groupEntrySize;
   const DWORD row = ReadRecordPosition(record, state->mainTable);
-  if (entry && entry->groupArray && entry->groupEntrySize) {
-    const DWORD rows = entry->groupArraySize / entry->groupEntrySize;
-    for (DWORD r = row + 1; r <= rows; ++r) {
-      const DWORD mark =
-          ReadLE32(entry->groupArray + std::size_t{r - 1} * entry->groupEntrySize + e->groupMarkOffset) &
-          kGroupValueBits;
-      if (mark == 0) break;
-      if (mark != first) {
-        end = mark;
-        break;
-      }
+  auto markAt = [entry, e](DWORD r) {
+    return ReadLE32(entry->groupArray + std::size_t{r - 1} * entry->groupEntrySize + e->groupMarkOffset) &
+           kGroupValueBits;
+  };
+  DWORD first = ReadSummaryGroupMark(record, group) & kGroupValueBits;
+  for (DWORD r = row > rows + 1 ? rows : row - 1; first == 0 && r >= 1 && r <= rows; --r) first = markAt(r);
+  if (first == 0) return;
+  DWORD end = group->usedEnd;
+  for (DWORD r = row + 1; r <= rows; ++r) {
+    const DWORD mark = markAt(r);
+    if (mark == 0) break;
+    if (mark != first) {
+      end = mark;
+      break;
     }
   }
   DWORD place = 0;

@@ -326,3 +326,59 @@ TEST_F(SummaryLevelSort, TheSequenceNumberCountsTheOuterGroups) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the first 40 records fed: a cell whose customer and month come only later has no key
+// record and shows 0, or nothing as text; a cell that has one shows its value in both forms.
+TEST_F(ReportSummaries, ACellWithoutAKeyRecordShowsZeroOrNothing) {
+  AddTableObject(kOrders, {amountSummary_[kCount]}, {Orders(kCustNo), month_});
+  bands_.fieldKeys = nullptr;
+  PrepareViewRecordSet();
+  ViewSummaries* s = GetViewSummaries();
+  ASSERT_NE(s, nullptr);
+  const WORD size = GetCompositeRecordSize(0);
+  std::vector<BYTE> current(size), next(size);
+  InitCompositeRecord(current.data(), 0);
+  for (WORD t = 1; t <= doc_->tableCount; ++t) GetCurrentRecordSlice(current.data(), t)[0] = kSliceNotRead;
+  ASSERT_EQ(StepMainRecord(current.data(), kOrders, kStepFirst), 1);
+  using Cell = std::pair<std::vector<BYTE>, std::vector<BYTE>>;  // the key's values
+  auto cellOf = [&](BYTE* record) {
+    auto bytes = [](const BYTE* v, WORD n) { return v ? std::vector<BYTE>(v, v + n) : std::vector<BYTE>(); };
+    return Cell{bytes(LocateFieldValue(Orders(kCustNo), record), 9),
+                bytes(LocateFieldValue(month_, record), 9)};
+  };
+  std::map<Cell, int> fed;
+  const int half = 40;
+  for (int n = 1; n <= half; ++n) {
+    next = current;
+    ASSERT_EQ(StepMainRecord(next.data(), kOrders, kStepNext), 1);
+    BOOL flag = FALSE;
+    FeedRecordToSummaries(current.data(), n < half ? next.data() : nullptr, &flag, kOrders, s->groups);
+    const BYTE* amount = LocateFieldValue(Orders(kAmount), current.data());
+    fed[cellOf(current.data())] += amount && !(amount[0] & kSlotBlank) ? 1 : 0;
+    current = next;
+  }
+  int missing = 0, present = 0;
+  for (int more = 1; more == 1; more = StepMainRecord(current.data(), kOrders, kStepNext)) {
+    const auto known = fed.find(cellOf(current.data()));
+    double number = -1;
+    GetGroupSummaryValue(reinterpret_cast<BYTE*>(&number), sizeof number, amountSummary_[kCount], -1,
+                         current.data());
+    char text[32] = "x";
+    GetGroupSummaryValue(reinterpret_cast<BYTE*>(text), sizeof text, amountSummary_[kCount], 0,
+                         current.data());
+    if (known == fed.end()) {
+      ++missing;
+      EXPECT_EQ(number, 0);
+      EXPECT_STREQ(text, "");
+    } else if (present++ < 50) {
+      EXPECT_EQ(number, known->second);
+      EXPECT_EQ(std::string(text), std::to_string(known->second));
+    }
+  }
+  EXPECT_GT(missing, 0);
+  EXPECT_GT(present, 0);
+}
+
+}  // namespace
