@@ -145,7 +145,7 @@ std::string DateFormatText(HWND page) {
     pattern = built;
   }
   const std::string t = Template(IDS_FORMAT_DATE_TEMPLATE);
-  return t.empty() ? t : FillTemplate(t, {pattern});
+  return t.empty() ? std::string() : FillTemplate(t, {pattern});
 }
 
 std::string NumberFormatText(HWND page) {
@@ -420,7 +420,7 @@ void MakeDateFormat(HWND page, BYTE* format) {
 
 std::string TimeFormatText(HWND page, int format) {
   const std::string t = Template(IDS_FORMAT_TIME_TEMPLATE);
-  if (t.empty()) return t;
+  if (t.empty()) return {};
   const bool hours24 = Checked(page, IDC_FORMAT_24_HOUR);
   auto text = [&](int id) {
     const std::string s = ItemText(page, id, 9);

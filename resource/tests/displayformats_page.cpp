@@ -560,6 +560,7 @@ TEST_F(FormatSelection, PanelPropertiesSetTheHiddenPageAndReachTheSelectedFieldO
   ASSERT_FALSE(g_sent.empty());
   const Sent last = g_sent.back();
   std::vector<WORD> objects;
+  objects.reserve(g_sent.size());
   for (const Sent& s : g_sent) objects.push_back(s.object);
   EXPECT_EQ(objects, (std::vector<WORD>{1, 2, 1, 2}));
   EXPECT_EQ(last.flags, kObjectSetFlag | kObjectFormatAsShown);

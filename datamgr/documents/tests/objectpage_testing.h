@@ -28,7 +28,7 @@ class ObjectPage {
   void Build(ObjectHandler handler, const std::vector<bool>& selected, std::vector<WORD> chain = {}) {
     sent.clear();
     if (chain.empty())
-      for (WORD i = 1; i <= selected.size(); ++i) chain.push_back(i);
+      for (size_t i = 1; i <= selected.size(); ++i) chain.push_back(static_cast<WORD>(i));
     entries_.assign(selected.size(), ViewObjectEntry{});
     for (size_t i = 0; i < selected.size(); ++i) {
       entries_[i].handler = handler;
