@@ -12,6 +12,7 @@
 #include "datamgr/builtin/outsideindex.h"
 #include "datamgr/builtin/tablelock.h"
 #include "datamgr/enginestatus.h"
+#include "expr/velqexpr.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 #include "utils/dosfile.h"
@@ -212,8 +213,30 @@ SHORT BuiltinIsLocal(OpenTableHead* table) {
 
 namespace {
 
+constexpr BYTE kBlankPart = 0x80;
+
+// A key list of several parts listed under a start key: the parts after the first, for the keys
+// whose first part is the start key's (its flag byte and value as the first part stores them).
+struct KeyedListing {
+  WORD prefix = 0;  // bytes of the first part
+  WORD rest = 0;    // bytes of the parts after it, as the caller takes them
+  WORD firstType = 0;
+};
+
+bool KeyedListingOf(const IndexDescriptor* d, const BYTE* startKey, KeyedListing* out) {
+  const auto* parts =
+      d->keyKind == kExpressionKey ? reinterpret_cast<const ExprList*>(d->expression) : nullptr;
+  if (!startKey || !parts || parts->count < 2) return false;
+  out->prefix = static_cast<WORD>(1 + parts->entries[0].keyLength);
+  out->rest = static_cast<WORD>(d->keyLength > out->prefix ? d->keyLength - out->prefix : 0);
+  out->firstType = parts->entries[0].valueType;
+  return out->rest > 0 && d->keyLength <= kMaxKeyLength;
+}
+
 // Lists distinct keys of an index in key order, each in a slot of the index's key length, from the
-// first key or from behind the key given.
+// first key or from behind the key given. Under a start key a key list of several parts lists the
+// parts after the first of the keys that begin with it, each in a slot of their length, from the
+// first such key or from behind the parts given.
 SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYTE* startKey, WORD* count,
                BYTE* buffer) {
   OpenTableRecord* t = Select(table);
@@ -222,26 +245,43 @@ SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYT
   if (index == 0 || index > t->indexCount || t->indexEntries[index - 1].state == kIndexFree)
     return kNoSuchIndex;
   IndexDescriptor* d = &t->indexEntries[index - 1];
-  // Listing the parts under a start key is not served: whole keys of several parts would not fit
-  // the values the caller made room for.
-  if (startKey != nullptr && d->keyKind == kExpressionKey && d->fieldIndex < 0) return kEngineCannotServe;
   SHORT status = MakeIndexUsable(d, TRUE);
   if (status != kEngineOk) return status;
+  KeyedListing keyed;
+  const bool underKey = KeyedListingOf(d, startKey, &keyed);
   DWORD* ref = nullptr;
   BYTE key[kMaxKeyLength];
   BYTE previous[kMaxKeyLength];
+  BYTE probe[kMaxKeyLength] = {};
   BOOL havePrevious = FALSE;
-  if (afterKey != nullptr) {
+  if (underKey) {
+    // The first part from the start key, the rest from the parts given or else blank, which sorts
+    // before every value.
+    std::memcpy(probe, startKey, keyed.prefix);
+    if (afterKey)
+      std::memcpy(probe + keyed.prefix, afterKey, keyed.rest);
+    else
+      probe[keyed.prefix] = kBlankPart;
+    // Keys equal to a blank probe hold blank values, which no list offers.
+    status = SearchIndexKey(probe, &ref);
+    while (status >= 0 && CompareIndexEntry(probe) != 1) status = NextIndexEntry(&ref);
+  } else if (afterKey != nullptr) {
     status = SearchIndexKey(afterKey, &ref);
     while (status >= 0 && CompareIndexEntry(afterKey) != 1) status = NextIndexEntry(&ref);
   } else {
     status = FirstIndexEntry(&ref);
   }
+  const WORD slot = underKey ? keyed.rest : d->keyLength;
   while (status >= 0 && *count < asked) {
     CopyCurrentKey(key);
+    if (underKey && CMPVALUES(key, probe, keyed.firstType, 0) != 0) break;
     if (!havePrevious || CompareIndexKeys(d, key, previous) != 0) {
-      std::memset(buffer + static_cast<std::ptrdiff_t>(*count) * d->keyLength, 0, d->keyLength);
-      std::memcpy(buffer + static_cast<std::ptrdiff_t>(*count) * d->keyLength, key, IndexKeyLength(d, key));
+      BYTE* to = buffer + static_cast<std::ptrdiff_t>(*count) * slot;
+      std::memset(to, 0, slot);
+      if (underKey)
+        std::memcpy(to, key + keyed.prefix, keyed.rest);
+      else
+        std::memcpy(to, key, IndexKeyLength(d, key));
       std::memcpy(previous, key, kMaxKeyLength);
       havePrevious = TRUE;
       ++*count;
@@ -256,7 +296,7 @@ SHORT ListKeys(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYT
 
 SHORT BuiltinList(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer) {
   // A single-field index lists from its first key whatever the start key; keys of several parts
-  // need the formula library and are listed whole, without a start key only.
+  // are listed whole, or under a start key by the parts after the first.
   return ListKeys(table, index, nullptr, startKey, count, buffer);
 }
 

@@ -1,8 +1,8 @@
 // The value-list drop-down over a field's stored values, checked against SQLite's
 // SELECT DISTINCT v ... WHERE v IS NOT NULL ORDER BY v on the same 100,000 rows: paging through the
 // whole list forward and back, the thumb dragged to the middle, typed prefixes; opening the list
-// reads only its first chunks of the index, which is built on the first read; a filter the engine
-// cannot list under gives nothing rather than garbled values; a memo field gives no list.
+// reads only its first chunks of the index, which is built on the first read; with a filter, the
+// values under the current record's filter value (SQLite's WHERE f = ?); a memo field gives no list.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -235,16 +235,22 @@ TEST_F(FieldValueLists, TypedPrefixesFindTheirFirstValue) {
   }
 }
 
-TEST_F(FieldValueLists, AFilterTheEngineCannotListUnderShowsNothing) {
-  // The current record is record 7: F = 2. The built-in engine lists its two-part keys only whole,
-  // which would not fit the values: it refuses, and the list stays empty instead of garbled.
-  BYTE* s = Slice();
-  s[0] = kSlicePresent;
-  s[1] = 7;
-  Make(MakeFieldId(1, kF));
-  EXPECT_TRUE(Items().empty());
-  BOOL complete = TRUE;
-  EXPECT_EQ(CountKnownFieldValues(&complete), 0u);
+TEST_F(FieldValueLists, AFilterShowsTheValuesUnderTheCurrentRecordsValue) {
+  for (int record : {7, 10}) {
+    SCOPED_TRACE(record);
+    // The current record decides the filter value: F = record mod 5.
+    BYTE* s = Slice();
+    s[0] = kSlicePresent;
+    s[1] = static_cast<BYTE>(record);
+    const std::vector<std::string> expected = Distinct(record % 5);
+    ASSERT_GT(expected.size(), 1000u);
+    Make(MakeFieldId(1, kF));
+    PageThrough(expected);
+    if (HasFatalFailure()) return;
+    ::DestroyWindow(combo_);
+    combo_ = nullptr;
+    CloseValueListContext();
+  }
 }
 
 TEST_F(FieldValueLists, AMemoFieldGivesNoList) {
