@@ -203,6 +203,30 @@ TEST_F(FormatPages, MonthDayYearPatternOfTheControls) {
   EXPECT_EQ(ReadLE16(block), 0) << "Display as entered stores no format";
 }
 
+TEST_F(FormatPages, SamplesOfTheKinds) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND)> choose;
+    const char* sample;
+  };
+  const Case cases[] = {
+      {"as entered", [](HWND p) { Click(p, IDC_FORMAT_AS_ENTERED); }, "Display as entered"},
+      // Each digit place of the pattern's first part takes the next of 1, 2, ... 9, 0.
+      {"number", [](HWND p) { SetPattern(p, IDC_FORMAT_NUMBER_PATTERN, "#,##0.00;(#,##0.00)"); }, "1,234.56"},
+      {"long number", [](HWND p) { SetPattern(p, IDC_FORMAT_NUMBER_PATTERN, "00000000000|#"); },
+       "12345678901"},
+      {"text", [](HWND p) { Choose(p, IDC_FORMAT_TEXT_CASE, 2); }, "First Capitalized"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldFormatRecord record;
+    BYTE block[kFormatBufferSize] = {};
+    HWND page = Page(&record, block);
+    c.choose(page);
+    EXPECT_EQ(Text(page, IDC_FORMAT_SAMPLE), c.sample);
+  }
+}
+
 // What the page shows of its choices.
 struct Choices {
   int kind;
