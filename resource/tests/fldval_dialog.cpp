@@ -351,4 +351,16 @@ TEST_F(DropDownListDialog, DefineFilterStoresBothFieldsOnOkOnly) {
   }
 }
 
+TEST_F(DropDownListDialog, ARequestWithoutAFieldEndsAtOnce) {
+  OpenNames(5);
+  for (DWORD field : {DWORD{0}, kNoField}) {
+    SCOPED_TRACE(field);
+    request_.fieldId = field;
+    g_scriptRan = false;
+    EXPECT_EQ(RunDropDownListDialog(&request_), 0);
+    EXPECT_FALSE(g_scriptRan);
+    EXPECT_EQ(request_.grid, nullptr);
+  }
+}
+
 }  // namespace
