@@ -363,4 +363,31 @@ TEST_F(DropDownListDialog, ARequestWithoutAFieldEndsAtOnce) {
   }
 }
 
+TEST_F(DropDownListDialog, AFilteredListShowsTheValuesUnderTheCurrentRecord) {
+  OpenNames(30);
+  // The current record is record 3: QTY 30, which only N3 holds.
+  BYTE* slice = Slice();
+  slice[0] = kSlicePresent;
+  slice[1] = 3;
+  request_.listKind = kDropDownFromField;
+  request_.listField = kName;
+  request_.filterField = kQty;
+  request_.filterValueField = kQty;
+  EXPECT_EQ(Run(kName,
+                [](HWND dialog) {
+                  EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_DDL_FILTER), BST_CHECKED);
+                  EXPECT_EQ(GridRows(GetDlgItem(dialog, IDC_DDL_GRID)), std::vector<std::string>{"N3"});
+                  // Unchecking the filter drops it: every name comes back.
+                  CheckDlgButton(dialog, IDC_DDL_FILTER, BST_UNCHECKED);
+                  Click(dialog, IDC_DDL_FILTER);
+                  Click(dialog, IDC_DDL_FROM_FIELD);
+                  EXPECT_EQ(GridRows(GetDlgItem(dialog, IDC_DDL_GRID)).size(), 30u);
+                  Click(dialog, IDOK);
+                }),
+            1);
+  EXPECT_EQ(request_.listKind, kDropDownFromField);
+  EXPECT_EQ(request_.filterField, kNoField);
+  EXPECT_EQ(request_.filterValueField, kNoField);
+}
+
 }  // namespace
