@@ -129,22 +129,6 @@ LRESULT RBorderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- Label font page -----------------------------------------------------------------------------
 
-RNMFontDialog::~RNMFontDialog() {
-  // Handles of 32 or less were never loaded.
-  FreeComponentLibrary(m_fontModule);
-  m_fontModule = nullptr;
-  m_data[0] = m_data[1] = 0;
-  if (m_combo.m_hWnd != nullptr) m_combo.UnsubclassWindow();
-  if (m_hWnd != nullptr) DestroyWindow();
-}
-
-BOOL RNMFontDialog::OnInitDialog() {
-  BOOL answer = RSubDialog::OnInitDialog();
-  if (m_combo.SubclassDlgItem(kStyleCombo, this)) FillFromStrings(m_combo.m_hWnd, 32377, 32380);
-  if (HWND position = ::GetDlgItem(m_hWnd, kPositionCombo)) FillFromStrings(position, 9198, 9203);
-  return answer;
-}
-
 // ---- Mailing label layout page -------------------------------------------------------------------
 
 RLabelLayoutPage::RLabelLayoutPage(CWnd* pParent) {

@@ -32,25 +32,6 @@ class RBorderPage : public RSubDialog {
   UINT m_templateId;
 };
 
-// The label font page.
-class RNMFontDialog : public RSubDialog {
- public:
-  enum { kStyleCombo = 135, kPositionCombo = 83 };
-  RNMFontDialog() = default;
-  ~RNMFontDialog() override;
-  BOOL CreatePage(CWnd* pParent) { return Create(IDD_LABEL_FONT_PAGE, pParent); }
-  BOOL OnInitDialog() override;
-
-  RComboBox m_combo;
-  HMODULE m_fontModule = nullptr;
-  WORD m_data[2] = {0, 0};
-
- protected:
-  // The library's own handling: a page ends nothing.
-  void OnOK() override {}
-  void OnCancel() override {}
-};
-
 // The mailing label layout page: the picture of the label order follows the two buttons.
 class RLabelLayoutPage : public RSubDialog {
  public:

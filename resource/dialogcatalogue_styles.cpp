@@ -15,49 +15,49 @@ HINSTANCE Instance() {
   return instance != nullptr ? instance : GetModuleHandle(nullptr);
 }
 
-// The font page of tabs 0 and 2: one class, two kinds on two templates.
-class RStyleFontPage : public RSubDialog {
- public:
-  RStyleFontPage(WORD kind, UINT templateId) : m_kind(kind), m_templateId(templateId) {}
-  ~RStyleFontPage() override {
-    if (m_hWnd != nullptr) DestroyWindow();
-  }
-  BOOL CreatePage(CWnd* pParent) { return Create(m_templateId, pParent); }
-  WORD m_kind;
-  UINT m_templateId;
-};
-
-constexpr UINT kFirstTabText = 9680;  // "Font", "Border", "Label", "Format", "Colors"
+constexpr UINT kFirstTabText = IDS_STYLE_TAB_FONT;
 
 }  // namespace
 
 // ---- Define Style ---------------------------------------------------------------------------------
 
-RDefineStyleDialog::RDefineStyleDialog(CWnd* pParentWnd, int styleIndex)
-    : RSuperDialog(IDD_DEFINE_STYLE, pParentWnd), m_styleIndex(styleIndex) {
+RDefineStyleDialog::RDefineStyleDialog(CWnd* pParentWnd, int styleIndex, RStyleSheet* style)
+    : RSuperDialog(IDD_DEFINE_STYLE, pParentWnd), m_styleIndex(styleIndex), m_style(style) {
   RegisterTabBoxClass();
 }
 
 RDefineStyleDialog::~RDefineStyleDialog() {
-  for (RSubDialog*& page : m_pages) {
+  for (RStylePage*& page : m_pages) {
     delete page;
     page = nullptr;
   }
 }
 
-RSubDialog* RDefineStyleDialog::MakePage(int tab) {
-  if (tab == 0 || tab == 2) {
-    auto* page = new RStyleFontPage(tab == 0 ? 720 : 722, tab == 0 ? IDD_FONT_PAGE : IDD_LABEL_FONT_PAGE);
-    if (page->CreatePage(this)) return page;
+RStylePage* RDefineStyleDialog::MakePage(int tab) {
+  RStylePage* page = nullptr;
+  switch (tab) {
+    case 0:
+      page = new RStyleFontPage(this, IDS_STYLE_TAB_FONT);
+      break;
+    case 1:
+      page = new RStyleLinesPage(this);
+      break;
+    case 2:
+      page = new RStyleFontPage(this, IDS_STYLE_TAB_LABEL);
+      break;
+    case 3:
+      page = new RStylePicturePage(this);
+      break;
+    default:
+      page = new RStyleBackgroundPage(this);
+      break;
+  }
+  if (page->Window() == nullptr) {
     delete page;
     return nullptr;
   }
-  if (tab == 1) {
-    auto* page = new RBorderPage(IDD_BORDER_PAGE);
-    if (page->CreatePage(this)) return page;
-    delete page;
-  }
-  return nullptr;
+  page->LoadStyleIntoPage(m_style);
+  return page;
 }
 
 BOOL RDefineStyleDialog::SwitchToPage(int tab) {
@@ -75,12 +75,12 @@ BOOL RDefineStyleDialog::SwitchToPage(int tab) {
       ::ClientToScreen(frame, &origin);
       ::ScreenToClient(m_hWnd, &origin);
     }
-    ::SetWindowPos(m_pages[tab]->m_hWnd, nullptr, origin.x, origin.y, 0, 0,
+    ::SetWindowPos(m_pages[tab]->Window(), nullptr, origin.x, origin.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   HWND oldPage =
-      m_currentPage >= 0 && m_pages[m_currentPage] != nullptr ? m_pages[m_currentPage]->m_hWnd : nullptr;
-  HWND newPage = m_pages[tab]->m_hWnd;
+      m_currentPage >= 0 && m_pages[m_currentPage] != nullptr ? m_pages[m_currentPage]->Window() : nullptr;
+  HWND newPage = m_pages[tab]->Window();
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
   HDWP batch = ::BeginDeferWindowPos(2);
   if (batch != nullptr && oldPage != nullptr)
@@ -123,7 +123,8 @@ BOOL RDefineStyleDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void RDefineStyleDialog::OnOK() {
-  // The pages' settings go into the style through the styles' side; the dialog ends with its index.
+  for (RStylePage* page : m_pages)
+    if (page != nullptr) page->SavePageToStyle(m_style);
   EndDialog(m_styleIndex);
 }
 

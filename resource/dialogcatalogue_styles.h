@@ -7,16 +7,19 @@
 
 #include "resource/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
+#include "resource/stylepages.h"
 #include "wintypes.h"
 
 inline constexpr UINT kDeleteStyleQuestion = 33399;  // "Are you sure you want to delete style "%s?""
 inline constexpr int kStylePageCount = 5;
 
-// "Define Style": five tabs, the font pages on tabs 0 and 2, a page class each on 1, 3 and 4.
+// "Define Style": five tabs, the font pages on tabs 0 and 2, a page class each on 1, 3 and 4. The
+// pages show the style being edited (the caller's working copy) when they are made and give their
+// values back to it at OK.
 class RDefineStyleDialog : public RSuperDialog {
  public:
   enum { kTabBox = 46, kPageFrame = 47 };
-  explicit RDefineStyleDialog(CWnd* pParentWnd, int styleIndex = 0);
+  explicit RDefineStyleDialog(CWnd* pParentWnd, int styleIndex = 0, RStyleSheet* style = nullptr);
   ~RDefineStyleDialog() override;
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -24,15 +27,16 @@ class RDefineStyleDialog : public RSuperDialog {
   // Shows the page of a tab, made when first needed; FALSE for a tab without a page.
   BOOL SwitchToPage(int tab);
 
-  RSubDialog* m_pages[kStylePageCount] = {};
+  RStylePage* m_pages[kStylePageCount] = {};
   int m_currentPage = -1;
   DWORD m_position = 0xFFFFFFFF;  // (-1, -1)
   int m_styleIndex;
+  RStyleSheet* m_style;  // null: nothing to show or take back
   int m_previewRebuilds = 0;
 
  protected:
-  // The page of a tab (null: none); tabs 3 and 4 belong to the style pages of the views' side.
-  virtual RSubDialog* MakePage(int tab);
+  // The page of a tab with its window (null when it could not be made).
+  virtual RStylePage* MakePage(int tab);
   // The sample after any change of the settings (the views' side draws it).
   virtual void RebuildPreview() { ++m_previewRebuilds; }
   void OnOK() override;

@@ -85,10 +85,14 @@ void FillSizes(HWND dialog, const CHOOSEFONT& cf) {
   }
 }
 
-// The style entry of the record's weight and italic byte.
+// The style entry of the record's weight and italic byte, none for a weight of FW_DONTCARE.
 void SelectStyle(HWND dialog, const LOGFONT& lf) {
   HWND box = GetDlgItem(dialog, IDC_FONTDLG_STYLE);
   if (!box) return;
+  if (lf.lfWeight == FW_DONTCARE) {
+    SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    return;
+  }
   const LONG weight = lf.lfWeight >= kBoldFrom ? kBoldWeight : kRegularWeight;
   const auto count = SendMessage(box, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
@@ -135,8 +139,7 @@ void TakeFace(HWND dialog, FontDialogState* s, bool selected) {
     face = ControlText(dialog, IDC_FONTDLG_FACE);
   }
   lstrcpyn(s->Font().lfFaceName, face.c_str(), LF_FACESIZE);
-  if (SendDlgItemMessage(dialog, IDC_FONTDLG_STYLE, CB_GETCURSEL, 0, 0) != CB_ERR)
-    SelectStyle(dialog, s->Font());
+  SelectStyle(dialog, s->Font());
 }
 
 void TakeStyle(HWND dialog, FontDialogState* s) {

@@ -532,11 +532,6 @@ TEST_F(CatalogueTest, PagesAndTheFindBarAreMadeFromTheirTemplates) {
       border.DrawLineWidthEntry(&dis);
     }
   }
-  RNMFontDialog font;
-  ASSERT_TRUE(font.CreatePage(&parent));
-  EXPECT_EQ(SendDlgItemMessage(font.m_hWnd, RNMFontDialog::kStyleCombo, CB_GETCOUNT, 0, 0), 4);
-  EXPECT_EQ(SendDlgItemMessage(font.m_hWnd, RNMFontDialog::kPositionCombo, CB_GETCOUNT, 0, 0), 6);
-
   RLabelLayoutPage layout(&parent);
   ASSERT_NE(layout.m_hWnd, nullptr);
   ShowWindow(layout.m_hWnd, SW_SHOW);
@@ -616,11 +611,11 @@ TEST_F(CatalogueTest, DefineStyleMakesItsPagesOnDemand) {
         EXPECT_TRUE(self->SwitchToPage(1));
         // The dialog itself is shown after its initialisation: the pages' own flags tell.
         auto shown = [](HWND w) { return (GetWindowLong(w, GWL_STYLE) & WS_VISIBLE) != 0; };
-        EXPECT_FALSE(shown(self->m_pages[0]->m_hWnd));
-        EXPECT_TRUE(shown(self->m_pages[1]->m_hWnd));
+        EXPECT_FALSE(shown(self->m_pages[0]->Window()));
+        EXPECT_TRUE(shown(self->m_pages[1]->Window()));
         EXPECT_TRUE(self->SwitchToPage(2));
         EXPECT_TRUE(self->SwitchToPage(0));
-        EXPECT_EQ(self->m_pages[3], nullptr);
+        EXPECT_EQ(self->m_pages[3], nullptr) << "made only when chosen";
         EXPECT_FALSE(self->SwitchToPage(9));
         EXPECT_EQ(self->m_currentPage, 0);
         // A setting changed on the dialog rebuilds the preview.

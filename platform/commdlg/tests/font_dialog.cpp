@@ -1,6 +1,6 @@
 // The Font dialog made modeless on a program's template: its boxes filled from the record, each
-// change written into the LOGFONT at once, the style reselected from the record when a face is typed
-// (unless the style box holds no selection), and the hook seeing messages first.
+// change written into the LOGFONT at once, the style reselected from the record when a face is typed,
+// and the hook seeing messages first.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -132,16 +132,16 @@ TEST_F(FontDialog, ChangesGoIntoTheLogFontAtOnce) {
   EXPECT_EQ(std::memcmp(&copy, &lf_, sizeof copy), 0);
 }
 
-TEST_F(FontDialog, ATypedFaceReselectsTheStyleFromTheRecordUnlessNoneIsSelected) {
+TEST_F(FontDialog, ATypedFaceReselectsTheStyleFromTheRecord) {
   Make();
   SelectStyle("Regular");
   lf_.lfWeight = 700;
   lf_.lfItalic = 0;
   Notify(IDC_FONTDLG_FACE, CBN_EDITUPDATE);
   EXPECT_EQ(SelectedStyle(), "Bold");
-  SendDlgItemMessage(dialog_, IDC_FONTDLG_STYLE, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  lf_.lfWeight = FW_DONTCARE;
   Notify(IDC_FONTDLG_FACE, CBN_EDITUPDATE);
-  EXPECT_EQ(SelectedStyle(), "") << "a style left open stays open";
+  EXPECT_EQ(SelectedStyle(), "") << "no weight, no style";
 }
 
 TEST_F(FontDialog, AHookThatAnswersStopsTheDialogsOwnHandling) {

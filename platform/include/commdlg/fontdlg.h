@@ -9,8 +9,8 @@
 // chosen font. Every change goes into the LOGFONT at once (its weight and italic byte, face name,
 // height, effects), so a program may read and write the record between messages; a face typed or
 // chosen (CBN_SELCHANGE, CBN_EDITCHANGE, CBN_EDITUPDATE of 1136) reselects the style from the
-// record's weight and italic byte, unless the style box holds no selection. The hook (CF_ENABLEHOOK)
-// sees every message first; a nonzero answer ends its handling.
+// record's weight and italic byte, a weight of FW_DONTCARE leaving no style selected. The hook
+// (CF_ENABLEHOOK) sees every message first; a nonzero answer ends its handling.
 #pragma once
 
 #include "commdlg/ids.h"

@@ -6,13 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace velqtest {
 
 inline bool RunningUnderCi() {
   const char* ci = std::getenv("VELQ_CI");
   return ci != nullptr && *ci != '\0' && *ci != '0';
+}
+
+// What a shell command writes to its standard output (its exit status is not looked at).
+inline std::string ShellOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char chunk[512];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    pclose(pipe);
+  }
+  return out;
 }
 
 }  // namespace velqtest

@@ -1,0 +1,39 @@
+// The properties panel's windows inside other dialogs: colour swatches in ten slots and choice
+// windows (the alignment picker) in five further slots, their values, and the panel's colour map.
+// The panel is a component that design mode loads and installs here (SetPropPanelSlots); until it
+// does no window opens, every slot reads 0 and the colour map knows no colours.
+#pragma once
+
+#include "wintypes.h"
+
+inline constexpr int kPropPanelSlots = 10;
+inline constexpr int kPropPanelExtraSlots = 5;
+// The colour map's index and colour for "no colour".
+inline constexpr LONG kColorMapNone = -2;
+inline constexpr COLORREF kNoColour = 0xFF000000;
+
+struct PropPanelSlots {
+  // Opens a colour window (openWindow) or a choice window (openChoice) at the place given inside the
+  // owner; the slot it took, or -1.
+  int (*openWindow)(HWND owner, WORD value, POINT at, SIZE size) = nullptr;
+  int (*openChoice)(HWND owner, WORD value, POINT at, SIZE size) = nullptr;
+  // A slot's value (0 for a slot not in use); setting answers the value, 0 when nothing was set.
+  LONG (*slotValue)(int slot, BOOL extra) = nullptr;
+  LONG (*setSlotValue)(int slot, BOOL extra, LONG value) = nullptr;
+  // The colour map: the nearest entry of a colour, and the colour of an entry.
+  LONG (*colorMapIndex)(COLORREF colour) = nullptr;
+  COLORREF (*colorMapColor)(LONG index) = nullptr;
+};
+// Installs the panel's answers (null: none); they are copied.
+void SetPropPanelSlots(const PropPanelSlots* slots);
+
+int OpenPropPanelWindow(HWND owner, WORD value, POINT at, SIZE size);
+int OpenPropPanelChoiceWindow(HWND owner, WORD value, POINT at, SIZE size);
+LONG GetPropPanelSlotValue(int slot);
+LONG SetPropPanelSlotValue(int slot, LONG value);
+LONG GetPropPanelExtraSlotValue(int slot);
+LONG SetPropPanelExtraSlotValue(int slot, LONG value);
+// kColorMapNone for colours above 0x3FFFFFF, whether or not the panel is there.
+LONG GetColorMapIndex(COLORREF colour);
+// kNoColour for kColorMapNone; 0 when the panel's colour map cannot be had.
+COLORREF GetColorMapColor(LONG index);
