@@ -42,6 +42,10 @@ def label(row, col, text, xf=0):
     return rec(0x0204, struct.pack('<HHHH', row, col, xf, len(text)) + text)
 
 
+def blank(row, col, xf=0):
+    return rec(0x0201, struct.pack('<HHH', row, col, xf))
+
+
 def number(row, col, value, xf=0):
     return rec(0x0203, struct.pack('<HHHd', row, col, xf, value))
 
@@ -92,11 +96,13 @@ def excel_fixtures():
         'codepage_ansi.xls': worksheet(label(0, 0, b'Stra\xdfe'), label(1, 0, b'\xe4pfel'), page=0x8001),
         'label_510.xls': worksheet(label(0, 0, b'x' * 510), label(1, 0, b'y')),
         'label_511.xls': worksheet(label(0, 0, b'x' * 511), label(1, 0, b'y')),
-        # Date and time cells: a date with its time, one at midnight, a plain date.
+        # Date and time cells: a date with its time, one at midnight, a plain date; a row of blank cells
+        # between them.
         'datetimes.xls': worksheet(
             label(0, 0, b'When'), label(0, 1, b'Day'),
             number(1, 0, 45000.75, 3), number(1, 1, 61.0, 1),
-            number(2, 0, 45001.0, 3), number(2, 1, 1.0, 1)),
+            blank(2, 0, 3), blank(2, 1, 1),
+            number(3, 0, 45001.0, 3), number(3, 1, 1.0, 1)),
         # Formulas with text results, one of them in the heading row.
         'formula_texts.xls': worksheet(
             label(0, 0, b'What'), text_formula(0, 1, b'ignored'), label(0, 2, b'Count'),
