@@ -4,11 +4,14 @@
 // sort against the break fields with its question.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/sortkeys.h"
 #include "datamgr/records/summaryslots.h"
+#include "datamgr/records/summaryvalues.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "utils/message.h"
 
@@ -239,6 +242,100 @@ TEST_F(SortCheck, AViewAskingNoQuestionsResortsAtOnce) {
   EXPECT_EQ(state_.recordSet->sortKeys, nullptr);
   // Without a sort the break fields are numbered in layout order.
   EXPECT_EQ(GetFieldDescriptor(doc_, MakeFieldId(kCustomer, 1))->linkedField, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A value list as the group stores keep one: the count, the entries, then the slots they locate.
+std::vector<BYTE> NumberList(const std::vector<double>& values) {
+  std::vector<BYTE> list(4 + 4 * values.size() + 9 * values.size());
+  WriteLE32(list.data(), static_cast<DWORD>(values.size()));
+  for (size_t i = 0; i < values.size(); ++i) {
+    const DWORD at = static_cast<DWORD>(4 + 4 * values.size() + 9 * i);
+    WriteLE32(list.data() + 4 + 4 * i, 0xABCD0000u | at);  // only the low word locates the slot
+    list[at] = std::isnan(values[i]) ? kSlotBlank : 0;
+    std::memcpy(list.data() + at + 1, &values[i], 8);
+  }
+  return list;
+}
+
+class SummaryValues : public SummaryKeys {
+ protected:
+  void SetUp() override {
+    SummaryKeys::SetUp();
+    if (HasFatalFailure()) return;
+    const DWORD fields[] = {kCustNo, kOrdNo};
+    for (WORD g = 0; g < 2; ++g) {
+      const WORD index = AppendSummarySortKey();
+      ASSERT_NE(index, 0);
+      SummarySortKey* e = GetSummarySortKey(index);
+      e->kind = kBreakOnEachRecord;
+      e->table = g == 0 ? kCustomer : kOrders;
+      e->groupKeys = BuildGroupKeyBlock(fields, 2);
+      ASSERT_NE(e->groupKeys, nullptr);
+      groups_[g] = NewSummaryGroup(index, 0, 0);
+      ASSERT_NE(groups_[g], nullptr);
+    }
+    summaries_->groups = groups_[0];
+    groups_[0]->next = groups_[1];
+    lists_[0] = NumberList({10, 20, std::nan("")});
+    lists_[1] = NumberList({1001, 1002});
+    // The order numbers are ORDERS' values: they come from the second group.
+    Keys(0)->valueLists[0] = lists_[0].data();
+    Keys(1)->valueLists[1] = lists_[1].data();
+  }
+  GroupKeyBlock* Keys(int g) { return GetSummarySortKey(groups_[g]->keyIndex)->groupKeys; }
+  static constexpr DWORD kCustNo = MakeFieldId(kCustomer, 1);
+  static constexpr DWORD kOrdNo = MakeFieldId(kOrders, 1);
+  SummaryGroup* groups_[2] = {};
+  std::vector<BYTE> lists_[2];
+};
+
+TEST_F(SummaryValues, AColumnsValueComesFromTheGroupOfItsFieldsTable) {
+  EXPECT_EQ(FindSummaryGroupForField(groups_[0], kOrdNo), groups_[1]);
+  EXPECT_EQ(FindSummaryGroupForField(groups_[0], kCustNo), groups_[0]);
+  const struct {
+    WORD column;
+    DWORD row;
+    const char* text;
+  } cases[] = {{0, 0, "10"}, {0, 1, "20"}, {0, 2, ""}, {0, 3, ""}, {1, 1, "1002"}, {1, 2, ""}, {2, 0, ""}};
+  for (const auto& c : cases) {
+    char text[16] = "x";
+    FormatSummaryValue(text, sizeof text, groups_[0], c.column, c.row, 0);
+    EXPECT_STREQ(text, c.text) << c.column << "/" << c.row;
+  }
+  char text[16] = "x";
+  FormatSummaryValue(text, sizeof text, nullptr, 0, 0, 0);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(CountSummaryValues(groups_[0], 0), 3u);
+  EXPECT_EQ(CountSummaryValues(groups_[0], 1), 1u);  // that group has no list of its own
+  EXPECT_EQ(CountSummaryValues(nullptr, 0), 1u);
+}
+
+TEST_F(SummaryValues, ACellBeyondAValueListGetsABlank) {
+  const struct {
+    DWORD field;
+    DWORD rows[2];
+    bool blank;
+    double value;
+  } cases[] = {{kCustNo, {1, 0}, false, 20}, {kCustNo, {2, 0}, true, 0},
+               {kCustNo, {3, 0}, true, 0},   {kOrdNo, {0, 0}, false, 1001},
+               {kOrdNo, {0, 5}, true, 0},    {MakeFieldId(kCustomer, 2), {0, 0}, true, 0},
+               {kNoFieldId, {0, 0}, true, 0}};
+  const GroupCellContext cell0{GetSummarySortKey(groups_[0]->keyIndex), nullptr};
+  for (const auto& c : cases) {
+    const GroupCellContext cell{cell0.entry, c.rows};
+    double value = 0;
+    BYTE* to = reinterpret_cast<BYTE*>(&value);
+    WORD blank = 7;
+    EXPECT_EQ(GroupKeyValueProc(c.field, &to, &blank, reinterpret_cast<ExprContext>(&cell)), 0);
+    EXPECT_EQ(blank != 0, c.blank) << c.field << " " << c.rows[0] << "/" << c.rows[1];
+    if (!c.blank) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
 }
 
 }  // namespace
