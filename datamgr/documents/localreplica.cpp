@@ -77,7 +77,8 @@ const GroupwareEntryTable* GetGroupwareEntryTable() {
   return g_bound ? &g_table : nullptr;
 }
 
-SHORT CreateLocalReplica(ReplicaRequest request) {
+// The request is the routine's own: its server name goes with it on every way out.
+SHORT CreateLocalReplica(ReplicaRequest request) {  // NOLINT(performance-unnecessary-value-param)
   const GroupwareEntryTable* gw = GetGroupwareEntryTable();
   if (gw == nullptr) return kStatusMask;
   char path[kGwPathSize] = {};

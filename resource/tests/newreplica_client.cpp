@@ -71,7 +71,7 @@ TEST_F(NewReplica, OkMakesTheReplicaAsTheDialogAsksAndSaysSo) {
   ASSERT_EQ(GetShownMessageCount(), 1);
   EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_REPLICA_DONE));
   EXPECT_STREQ(GetShownMessageText(0), "Hubrix Database Replication successful.");
-  const std::string log = GwClientLog();
+  const std::string& log = GwClientLog();
   EXPECT_NE(log.find("GwOpenDb " + (root_ / "data" / "SRC.NSF").string() + "\n"), std::string::npos);
   EXPECT_NE(log.find("GwAdjustTime -89 0\n"), std::string::npos);
   EXPECT_TRUE(fs::exists(root_ / "NEW.NSF"));

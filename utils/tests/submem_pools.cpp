@@ -261,7 +261,7 @@ TEST_F(SubmemTest, ATaggedTextCopyIsANewBlockInTheSamePool) {
   EXPECT_EQ(std::memcmp(c, t, GetSubmemSize(t)), 0);
   // A text without its end within the block is read no further than the block.
   auto* open = static_cast<BYTE*>(AllocSubmem(0, 6, other));
-  std::memcpy(open, "\x01\x00wxyz", 6);
+  std::memcpy(open, "\x01\x00wxyz", 6);  // NOLINT(bugprone-not-null-terminated-result): on purpose
   auto* cut = static_cast<BYTE*>(CopyTaggedString(open));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(GetSubmemPool(cut), other);

@@ -50,7 +50,7 @@ class Replica : public ::testing::Test {
   }
   std::vector<std::string> Log() const {
     std::vector<std::string> lines;
-    std::string text = GwClientLog();
+    const std::string& text = GwClientLog();
     for (size_t at = 0; at < text.size();) {
       const size_t end = text.find('\n', at);
       lines.push_back(text.substr(at, end - at));
@@ -159,7 +159,7 @@ TEST_F(Replica, AFailureAtEachEntryIsUndoneAsFarAsItGot) {
     EXPECT_EQ(CreateLocalReplica(Request("Alpha", 30, "Beta")), 0x3123);
     const std::vector<std::string> log = Log();
     std::vector<std::string> expected;
-    for (std::string line : c.undo)
+    for (const std::string& line : c.undo)
       expected.push_back(line == "GwDeleteDb NEWPATH" ? "GwDeleteDb " + newPath : line);
     // The failing call, then exactly the undoing calls.
     int seen = 0;

@@ -31,7 +31,7 @@ class QueryFiles : public DriverFolder {
   }
 
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path path = root_ / name;
+    std::filesystem::path path = root_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }

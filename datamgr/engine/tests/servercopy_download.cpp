@@ -46,7 +46,9 @@ class Download : public DriverFolder {
     for (const auto& entry : std::filesystem::directory_iterator(temp_)) n += entry.is_regular_file();
     return n;
   }
-  WORD Slot(WORD field) const { return ReadLE16(table_->fieldEntries + field * 51 + 41); }
+  WORD Slot(WORD field) const {
+    return ReadLE16(table_->fieldEntries + static_cast<std::ptrdiff_t>(field) * 51 + 41);
+  }
 
   std::filesystem::path temp_;
   int type_ = -1;

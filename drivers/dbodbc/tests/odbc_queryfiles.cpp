@@ -92,7 +92,7 @@ class OdbcQueryFiles : public OdbcModuleTest {
 
   std::filesystem::path QueryFile(const std::string& name, const std::string& header,
                                   const std::string& statement = kStatement) {
-    const std::filesystem::path path = root_ / name;
+    std::filesystem::path path = root_ / name;
     // The statement over several lines: its line ends become blanks.
     std::string text = statement;
     for (size_t at = text.find(" FROM"); at != std::string::npos; at = std::string::npos) text[at] = '\n';
@@ -138,7 +138,9 @@ TEST_F(OdbcQueryFiles, TheStatementsRowsBecomeAReadOnlyLocalTable) {
   // The server's names, not those the table file could hold.
   RecordAccess access(table_);
   // Server numbers are kept as 8-byte doubles: a number field whose entry marks it so.
-  EXPECT_EQ(ReadLE16(table_->fieldEntries + access.Field("amount").number * 51 + 45), 0xFFFF);
+  EXPECT_EQ(
+      ReadLE16(table_->fieldEntries + static_cast<std::ptrdiff_t>(access.Field("amount").number) * 51 + 45),
+      0xFFFF);
   EXPECT_EQ(access.Field("wide").width, 254);
   std::string expected = source_->Client(std::string(".nullvalue ''\n") + kStatement + ";");
   ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), kRows);

@@ -121,7 +121,7 @@ SHORT ReadInfo(const char* name, WORD handle, BYTE* block) {
 SHORT WriteInfo(const char* name, WORD handle, const BYTE* block) {
   Log(std::string(name) + " " + Number(handle) + " " + reinterpret_cast<const char*>(block));
   SHORT status = 0;
-  return Failing(name, &status) ? status : 0;
+  return Failing(name, &status) ? status : SHORT{0};
 }
 
 SHORT ReadInfo1(WORD handle, BYTE* block) {
@@ -140,7 +140,7 @@ SHORT WriteInfo2(WORD handle, const BYTE* block) {
 SHORT CopyDbSettings(WORD source, WORD target) {
   Log("GwCopyDbSettings " + Number(source) + " " + Number(target));
   SHORT status = 0;
-  return Failing("GwCopyDbSettings", &status) ? status : 0;
+  return Failing("GwCopyDbSettings", &status) ? status : SHORT{0};
 }
 
 SHORT GetTime(WORD kind, BYTE* time) {
@@ -174,7 +174,7 @@ SHORT CopyEntries(WORD source, WORD target, const BYTE* time, WORD classWord) {
   Log("GwCopyEntries " + Number(source) + " " + Number(target) + " day " +
       Number(static_cast<LONG>(ReadLE32(time))) + " " + word);
   SHORT status = 0;
-  return Failing("GwCopyEntries", &status) ? status : 0;
+  return Failing("GwCopyEntries", &status) ? status : SHORT{0};
 }
 
 SHORT StatusText(SHORT status, LPSTR text, WORD size) {
