@@ -60,10 +60,14 @@ TEST_F(ReportSummaries, GroupValuesAndMarksEqualSqlitesGroupBy) {
 
   std::vector<std::pair<DWORD, DWORD>> marks;  // customer's, city's, per row in order
   std::vector<long> fed;
+  std::vector<std::pair<bool, bool>> due;
   const std::vector<long> shown = Shown();
   const int rows = FeedAll([&](BYTE* record) {
     fed.push_back(static_cast<long>(ReadLE32(GetCurrentRecordSlice(record, kOrders) + 1)));
     marks.push_back({ReadSummaryGroupMark(record, customer), ReadSummaryGroupMark(record, city)});
+    // The customer's summary objects are due at the group's first row, or its last when trailing.
+    due.push_back({IsGroupBoundary(record, &byCustomer->objectBreak, FALSE) == 1,
+                   IsGroupBoundary(record, &byCustomer->objectBreak, TRUE) == 1});
   });
   EXPECT_EQ(rows, RowCount());
   EXPECT_EQ(fed, shown);
@@ -106,6 +110,8 @@ TEST_F(ReportSummaries, GroupValuesAndMarksEqualSqlitesGroupBy) {
     const bool got[] = {(marks[r].first & kGroupLeadingDue) != 0, (marks[r].first & kGroupTrailingDue) != 0,
                         (marks[r].second & kGroupLeadingDue) != 0,
                         (marks[r].second & kGroupTrailingDue) != 0};
+    EXPECT_EQ(due[r].first, got[0]) << "row " << r + 1;
+    EXPECT_EQ(due[r].second, got[1]) << "row " << r + 1;
     for (int c = 0; c < 4; ++c) {
       const bool want = edges[r][static_cast<size_t>(c)].value_or(0) != 0;
       if (got[c] != want) {
