@@ -8,11 +8,19 @@
 
 #include "classlib/cstring.h"
 #include "classlib/winapp.h"
+#include "commdlg/printdlg.h"
+#include "datamgr/documents/macrorecords.h"
+#include "datamgr/records/storedfinds.h"
+#include "datamgr/transfer/importexport.h"
+#include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/dialogcatalogue_dialogs.h"
+#include "resource/findsteppage.h"
 #include "resource/framework/docaccess.h"
 #include "resource/sortsteppage.h"
+#include "resource/transfersteppages.h"
 #include "user.h"
+#include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/texttags.h"
 
@@ -70,6 +78,39 @@ std::string SelectedListText(HWND list) {
 }
 
 }  // namespace
+
+void StepParamsDelete::operator()(void* record) const {
+  if (record == nullptr) return;
+  switch (type) {
+    case kStepImport:
+      FreeImportSpec(static_cast<ImportSpec*>(record));
+      break;
+    case kStepExport:
+      FreeExportSpec(static_cast<ExportSpec*>(record));
+      break;
+    case kStepPrint:
+      FreePrintDlgRecord(static_cast<PRINTDLG*>(record));
+      break;
+    default:
+      break;
+  }
+}
+
+void FreePrintDlgRecord(PRINTDLG* record) {
+  if (record->hDevMode != nullptr) GlobalFree(record->hDevMode);
+  if (record->hDevNames != nullptr) GlobalFree(record->hDevNames);
+  FreeMemory(record);
+}
+
+void FreeMacroStepParams(MacroStep* step) {
+  step->params.reset();
+  ReleaseStoredFind(step->storedFind);
+  step->storedFind = 0;
+}
+
+void SetMacroStepParams(MacroStep* step, void* record) {
+  step->params = StepParams(record, StepParamsDelete{step->type});
+}
 
 void SetMacroPageHost(const MacroPageHost& host) {
   Host() = host;
@@ -324,9 +365,18 @@ void RSwitchViewsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 
 // ---- "Find Duplicate or Unique Records" -------------------------------------------------------------
 
+RFindDuplicatesPage::~RFindDuplicatesPage() {
+  if (m_keys != nullptr) EXPRDELS(m_keys);
+}
+
 BOOL RFindDuplicatesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == 570 && HIWORD(wParam) == BN_CLICKED)
     ::EnableWindow(::GetDlgItem(m_hWnd, 580), ::IsDlgButtonChecked(m_hWnd, 570) == BST_CHECKED);
+  if ((LOWORD(wParam) == kFindSpecialSetNow || LOWORD(wParam) == kEditFindSpecial) &&
+      HIWORD(wParam) == BN_CLICKED) {
+    DefineFindSpecialStep(this);
+    return TRUE;
+  }
   return RMacroStepPage::OnCommand(wParam, lParam);
 }
 
@@ -442,11 +492,44 @@ RMacroStepPage* CreateMacroStepPage(UINT templateId) {
       return new RMenuSwitchPage;
     case IDD_STEP_SORT:
       return new RSortStepPage;
+    case IDD_STEP_FIND:
+      return new RFindStepPage;
+    case IDD_STEP_IMPORT:
+      return new RImportStepPage;
+    case IDD_STEP_EXPORT:
+      return new RExportStepPage;
     case IDD_STEP_NO_OPTIONS:
       return new RMacroStepPage(templateId);
     default:
       return nullptr;
   }
+}
+
+SHORT MacroStepTypeOfPage(const RMacroStepPage* page) {
+  if (page == nullptr) return kStepEmpty;
+  switch (page->m_templateId) {
+    case IDD_STEP_FIND_DUPLICATES:
+      return kStepFindSpecial;
+    case IDD_STEP_SORT:
+      return kStepSort;
+    case IDD_STEP_FIND:
+      return kStepFind;
+    case IDD_STEP_IMPORT:
+      return kStepImport;
+    case IDD_STEP_EXPORT:
+      return kStepExport;
+    default:
+      return kStepEmpty;
+  }
+}
+
+void RefreshMacroStepText(RMacroStepPage* page) {
+  if (page == nullptr) return;
+  MacroStep fresh;
+  fresh.type = MacroStepTypeOfPage(page);
+  const int stored = page->SavePageToStep(&fresh, page);
+  if ((stored == 0 || stored == 1) && Host().describeStep != nullptr) Host().describeStep(fresh);
+  FreeMacroStepParams(&fresh);
 }
 
 // ---- Define Macro ---------------------------------------------------------------------------------

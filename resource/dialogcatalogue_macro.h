@@ -16,18 +16,42 @@ struct SortListDelete {
   void operator()(ExprList* list) const;
 };
 
+// Frees the record a step owns by the type it was made for: an ImportSpec (Import), an ExportSpec
+// (Export) or a print record (Print).
+struct StepParamsDelete {
+  SHORT type = -1;
+  void operator()(void* record) const;
+};
+using StepParams = std::unique_ptr<void, StepParamsDelete>;
+
 // What the pages read and write of a macro step. The macros themselves are not built yet; this
 // record holds the step's fields the pages feed (the strings are made on first use).
 struct MacroStep {
-  WORD flags = 0;
+  WORD flags = 0;  // the option word; bit 0 for Import, Export, Print: options set now
   WORD action = 0;
   LONG number = 0;
   DWORD fieldId = 0;
   std::unique_ptr<std::string> text;        // first string: a name, a title, a file
   std::unique_ptr<std::string> secondText;  // second string: a message text, a database name
   std::unique_ptr<std::string> mailSettings;
-  std::unique_ptr<ExprList, SortListDelete> sortList;  // a Sort step's keys (flags bit 0: sort now)
+  // A Sort step's keys (flags bit 0: sort now); a Find Special step's key list.
+  std::unique_ptr<ExprList, SortListDelete> sortList;
+  SHORT type = -1;           // the step type (datamgr/documents/macrorecords.h kStep...), -1 empty
+  WORD storedFind = 0;       // a Find step's stored find, one reference held; 0 none
+  std::string findView;      // the view a Find step's find was defined on
+  WORD findSpecialKind = 0;  // a Find Special step's kind, 0 none
+  StepParams params;         // the record the step owns by its type, null none
 };
+
+struct PRINTDLG;
+// Frees a Print step's record: its device-mode and device-names blocks when present, then the record
+// (a default-pool block). Never null.
+void FreePrintDlgRecord(PRINTDLG* record);
+
+// Frees the step's parameter record (by its type) and lets go of its stored find; both cleared.
+void FreeMacroStepParams(MacroStep* step);
+// Makes params own the record for a step of the type.
+void SetMacroStepParams(MacroStep* step, void* record);
 
 inline constexpr UINT kDefaultPageTitle = 8347;
 inline constexpr UINT kDefaultMessageTitle = 8301;  // "Title"
@@ -144,10 +168,22 @@ class RSwitchViewsPage : public RMacroStepPage {
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
+// Find Special: the dialog opened when the macro runs (500) or its options set now (510, 520).
+inline constexpr int kFindSpecialAsk = 500;
+inline constexpr int kFindSpecialSetNow = 510;
+inline constexpr int kEditFindSpecial = 520;
+
 class RFindDuplicatesPage : public RMacroStepPage {
  public:
   RFindDuplicatesPage() : RMacroStepPage(IDD_STEP_FIND_DUPLICATES) {}
+  ~RFindDuplicatesPage() override;
+  RFindDuplicatesPage(const RFindDuplicatesPage&) = delete;
+  RFindDuplicatesPage& operator=(const RFindDuplicatesPage&) = delete;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The kind and key list set with 510 or 520 (the page's own), and whether they were set.
+  WORD m_kind = 0;
+  ExprList* m_keys = nullptr;
+  WORD m_optionsSet = 0;
 };
 
 // What the pages ask of the program around them; the window side installs the answers (null: none).
@@ -158,6 +194,8 @@ struct MacroPageHost {
   std::string (*currentViewName)() = nullptr;
   // "Customize Menus" for the current document.
   INT_PTR (*customizeMenus)() = nullptr;
+  // The current step's line in the step list, rebuilt from a step the page was stored into.
+  void (*describeStep)(const MacroStep& step) = nullptr;
 };
 void SetMacroPageHost(const MacroPageHost& host);
 const MacroPageHost& GetMacroPageHost();
@@ -186,6 +224,11 @@ class RSetValuePage : public RMacroStepPage {
 
 // Makes the page of a template (any of the IDD_STEP_ templates); null for another id.
 RMacroStepPage* CreateMacroStepPage(UINT templateId);
+// The step type a page edits, -1 when the page's template names none.
+SHORT MacroStepTypeOfPage(const RMacroStepPage* page);
+// Stores the page into a fresh step of its type and, when the page answered 0 or 1, has that step
+// described in the step list; the fresh step's parameters are then freed.
+void RefreshMacroStepText(RMacroStepPage* page);
 
 // A document's macro list as the Define Macro dialog edits it. The macros are not built yet: a
 // list here is the macros' names, enough for the dialog's lists and its copy-and-restore.

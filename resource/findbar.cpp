@@ -58,6 +58,13 @@ void RFindBar::PostNcDestroy() {
 }
 
 BOOL RFindBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED && m_stepPage != nullptr &&
+      (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    // Posted: the page puts another bar in this one's place.
+    ::PostMessage(m_stepPage, WM_COMMAND, LOWORD(wParam) == IDOK ? kFindStepAccepted : kFindStepCancelled,
+                  reinterpret_cast<LPARAM>(m_hWnd));
+    return TRUE;
+  }
   if (HIWORD(wParam) == BN_CLICKED) {
     switch (LOWORD(wParam)) {
       case IDOK:
@@ -124,6 +131,10 @@ HWND GetFindBar(HWND view) {
 }
 
 HWND ReplaceFindBar(HWND view, UINT templateId, BOOL restoreEnabled) {
+  return ReplaceFindBarForStep(view, templateId, restoreEnabled, nullptr);
+}
+
+HWND ReplaceFindBarForStep(HWND view, UINT templateId, BOOL restoreEnabled, HWND stepPage) {
   if (!view) return nullptr;
   HWND old = GetFindBar(view);
   const bool shown = old && ::IsWindowVisible(old);
@@ -135,6 +146,7 @@ HWND ReplaceFindBar(HWND view, UINT templateId, BOOL restoreEnabled) {
     return nullptr;
   }
   HWND made = bar->m_hWnd;
+  bar->m_stepPage = stepPage;
   if (HWND restoreButton = ::GetDlgItem(made, kFindBarRestoreFind))
     ::EnableWindow(restoreButton, restoreEnabled);
   if (shown) ::ShowWindow(made, SW_SHOWNA);

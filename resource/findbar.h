@@ -20,6 +20,10 @@ inline constexpr int kFindBarFindMore = 400;
 inline constexpr int kFindBarClearFind = 410;
 inline constexpr int kFindBarRestoreFind = 420;
 
+// The commands a step page's bar posts to the page.
+inline constexpr UINT kFindStepAccepted = 0x7F10;
+inline constexpr UINT kFindStepCancelled = 0x7F11;
+
 // The frame's commands the bar posts: perform the find being edited, and add a find request (the
 // frame's Find command).
 inline constexpr UINT kFindEnterCommand = 3403;
@@ -38,6 +42,9 @@ class RFindBar : public CDialog {
   WORD m_flags = 0;
   RString m_text;
   CString m_other;
+  // A macro step page defining its find in the view: OK and Cancel go to it as kFindStepAccepted and
+  // kFindStepCancelled instead of running or abandoning the find.
+  HWND m_stepPage = nullptr;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -62,6 +69,8 @@ HWND GetFindBar(HWND view);
 // Restore Last Find is enabled only with restoreEnabled (in the template that has it). The view is
 // then laid out again (WM_SIZE posted) and repainted. The new bar, null when it could not be made.
 HWND ReplaceFindBar(HWND view, UINT templateId, BOOL restoreEnabled);
+// The same for a bar whose OK and Cancel go to the macro step page (null: as ReplaceFindBar).
+HWND ReplaceFindBarForStep(HWND view, UINT templateId, BOOL restoreEnabled, HWND stepPage);
 // Find mode starts: the view's bar is made again from kFindBarRestoreTemplate, Restore Last Find
 // enabled only when the view's record set has a stored find (the last find performed), and shown when
 // the view shows its find bar (showBar). The new bar, null when it could not be made.

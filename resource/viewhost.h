@@ -32,6 +32,25 @@ struct ViewHost {
   DWORD (*panelTable)(HANDLE view) = nullptr;
   // Repaints the current view in full (its tables' field names changed). None: nothing.
   void (*repaintCurrentView)() = nullptr;
+  // The active view window. None: null, no view being current.
+  HWND (*currentView)() = nullptr;
+  // The view's name into the buffer (empty when it has none). None: empty.
+  void (*viewName)(HWND view, LPSTR name, int size) = nullptr;
+  // Whether the current document has a view of exactly that name. None: FALSE.
+  BOOL (*viewExists)(LPCSTR name) = nullptr;
+  // Makes the document's view of that name the active view window. None: nothing.
+  void (*switchToNamedView)(LPCSTR name) = nullptr;
+  // Commits the record being edited in the view, redisplayed and without a find action: nonzero when
+  // committed or none was being edited, 0 when refused. None: nonzero, no record being edited.
+  BOOL (*commitRecord)(HWND view) = nullptr;
+  // Tidies the view's find-mode stored find (texts of blanks dropped; with check the rest checked, a
+  // rule that does not parse reported): its number, 0 when nothing was left (the find freed and the
+  // view's reference cleared) or a rule was refused. None: 0.
+  WORD (*pruneStoredFind)(HWND view, BOOL check) = nullptr;
+  // Goes to the view's last record (in find mode its newest request). None: nothing.
+  void (*goToLastRecord)(HWND view) = nullptr;
+  // The icon bars and status-bar layout for the view's mode, and the status bar redrawn. None: nothing.
+  void (*showModeBars)(HWND view) = nullptr;
 };
 
 // Copies the answers (null: none).

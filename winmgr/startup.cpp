@@ -45,6 +45,7 @@
 #include "resource/framework/progress.h"
 #include "resource/framework/tabbox.h"
 #include "resource/framework/widelistbox.h"
+#include "resource/importsetup.h"
 #include "resource/logindialogs.h"
 #include "resource/savedialogs.h"
 #include "resource/tableop.h"
@@ -257,6 +258,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // The file dialogs answer the document side's open and the framework's file-dialog hooks.
   InstallFileDialogs();
   InstallFindSpecialDialog();
+  InstallImportSetupDialog();
   InstallFieldValueSource();
   InstallTableOptionsPages();
   InstallDatabasePages();
