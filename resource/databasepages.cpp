@@ -1,12 +1,16 @@
 #include "resource/databasepages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tablecreation.h"
+#include "datamgr/records/sortkeys.h"
+#include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/filedialogs.h"
 #include "resource/framework/listhelpers.h"
@@ -22,6 +26,8 @@ namespace {
 constexpr WORD kTableOpenedReadOnly = 0x8000;
 constexpr WORD kTableFieldsReadOnly = 0x0001;
 constexpr WORD kCharacterSetOption = 1;
+// The index mode of a Paradox secondary index: kept current with the table.
+constexpr WORD kSecondaryIndexMode = 1;
 // Room for the Add Index dialog's answer: a directory and several names.
 constexpr DWORD kChosenNamesSize = 1024;
 constexpr int kSqlBoxes[kSqlSettingCount] = {IDC_TABLEOP_SQL_READ_ONLY, IDC_TABLEOP_SQL_SYSTEM_TABLES,
@@ -164,6 +170,92 @@ void SecondaryIndexFieldCommand(TableOptionsPage* s, HWND sub, int id) {
   }
 }
 
+// The fields of an index as its driver tells them: a count word, then that many field numbers.
+std::vector<WORD> SecondaryIndexFields(OpenTableHead* table, WORD index) {
+  BYTE info[2 + 2 * 256] = {};
+  std::vector<WORD> numbers;
+  if (CallGetSecondaryIndexInfo(table, index, info, sizeof info) != 0) return numbers;
+  const WORD count = std::min<WORD>(ReadLE16(info), 256);
+  for (WORD i = 0; i < count; ++i) numbers.push_back(ReadLE16(info + 2 + 2 * i));
+  return numbers;
+}
+
+// The index chosen in the secondary-index box: its number from 1, 0 when none is chosen.
+WORD ChosenSecondaryIndex(HWND sub) {
+  const LRESULT at = SendDlgItemMessage(sub, IDC_TABLEOP_SECONDARY_INDEX, CB_GETCURSEL, 0, 0);
+  return at == CB_ERR ? 0 : static_cast<WORD>(at + 1);
+}
+
+void ListSecondaryIndexFields(TableOptionsPage* s, HWND sub) {
+  const TableDescriptor* td = ShownTable(s);
+  HWND picked = GetDlgItem(sub, IDC_TABLEOP_KEY_FIELDS);
+  const WORD index = ChosenSecondaryIndex(sub);
+  if (!td || !td->openTable || !picked || !index) return;
+  SendMessage(picked, LB_RESETCONTENT, 0, 0);
+  for (WORD number : SecondaryIndexFields(td->openTable, index)) {
+    for (WORD i = 0; td->fields && i < td->fieldCount; ++i) {
+      const FieldDescriptor& f = td->fields[i];
+      if (f.driverFieldNumber != number) continue;
+      const LRESULT at = SendMessage(picked, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.name));
+      if (at >= 0)
+        SendMessage(picked, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(f.fieldId));
+    }
+  }
+  const bool any = SendMessage(picked, LB_GETCOUNT, 0, 0) > 0;
+  Enable(sub, IDC_TABLEOP_REMOVE_FIELD, any);
+  Enable(sub, IDC_TABLEOP_CLEAR_FIELDS, any);
+}
+
+// The key over the fields, in their order, ascending; null when one does not compile or memory fails.
+ExprList* KeyOverFields(DocumentData* d, const std::vector<DWORD>& fields) {
+  ExprList* keys = nullptr;
+  if (EXPRCREATES(&keys) != 0) return nullptr;
+  for (DWORD id : fields) {
+    if (AppendFieldKey(d, &keys, id, kSingleTableMode, 1) != 0) {
+      EXPRDELS(keys);
+      return nullptr;
+    }
+  }
+  return keys;
+}
+
+void ReportTableFailure(const TableDescriptor& td, SHORT status) {
+  if (status == 0 || status == kCancelled) return;
+  ErrorInfo info{};
+  info.code = status;
+  info.name = td.name;
+  ReportError(&info);
+}
+
+// Add Index makes the table's secondary index over the picked fields; Delete Index finds the chosen
+// index by its fields and deletes it. Either ends without a change when the key cannot be had.
+void ChangeSecondaryIndex(TableOptionsPage* s, HWND sub, bool add) {
+  TableDescriptor* td = ShownTable(s);
+  if (!td || !td->openTable || !s->document) return;
+  std::vector<DWORD> fields;
+  if (add) {
+    HWND picked = GetDlgItem(sub, IDC_TABLEOP_KEY_FIELDS);
+    const LRESULT count = picked ? SendMessage(picked, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i)
+      fields.push_back(static_cast<DWORD>(SendMessage(picked, LB_GETITEMDATA, static_cast<WPARAM>(i), 0)));
+  } else {
+    const WORD chosen = ChosenSecondaryIndex(sub);
+    if (!chosen) return;
+    for (WORD number : SecondaryIndexFields(td->openTable, chosen))
+      for (WORD i = 0; td->fields && i < td->fieldCount; ++i)
+        if (td->fields[i].driverFieldNumber == number) fields.push_back(td->fields[i].fieldId);
+  }
+  if (fields.empty()) return;
+  ExprList* keys = KeyOverFields(s->document, fields);
+  if (!keys) return;
+  WORD index = 0;
+  SHORT status = CallIndex(td->openTable, keys, &index, kSecondaryIndexMode, 0, 0);
+  EXPRDELS(keys);
+  if (status == 0 && !add) status = CallDeleteIndex(td->openTable, index);
+  ReportTableFailure(*td, status);
+  if (status == 0) ShowTableOptionsTable(s, s->currentTable);
+}
+
 // After a character-set change the driver gives the field names in the new set: the document's
 // descriptors take them, position by position.
 void ReloadFieldNames(TableDescriptor* td) {
@@ -194,13 +286,7 @@ void SetIndexFiles(TableDescriptor* td, const TableOptionsEntry& e) {
   for (LPCSTR name = e.indexList; *name; name += std::strlen(name) + 1)
     length = static_cast<WORD>(length + std::strlen(name) + 1);
   ++length;
-  const SHORT status = CallSetExtIdx(td->openTable, length, e.indexList);
-  if (status != 0 && status != kCancelled) {
-    ErrorInfo info{};
-    info.code = status;
-    info.name = td->name;
-    ReportError(&info);
-  }
+  ReportTableFailure(*td, CallSetExtIdx(td->openTable, length, e.indexList));
 }
 
 void SetCharacterSet(DocumentData* d, TableDescriptor* td, const TableOptionsEntry& e) {
@@ -209,12 +295,7 @@ void SetCharacterSet(DocumentData* d, TableDescriptor* td, const TableOptionsEnt
   const SHORT status =
       CallSetTableOptions(td->openTable, kCharacterSetOption, static_cast<WORD>(e.oemChoice));
   if (status != 0) {
-    if (status != kCancelled) {
-      ErrorInfo info{};
-      info.code = status;
-      info.name = td->name;
-      ReportError(&info);
-    }
+    ReportTableFailure(*td, status);
     return;
   }
   ReloadFieldNames(td);
@@ -392,6 +473,13 @@ LRESULT HandleDatabasePageCommand(TableOptionsPage* s, int id, HWND control, int
     case IDC_TABLEOP_REMOVE_FIELD:
     case IDC_TABLEOP_CLEAR_FIELDS:
       if (code == BN_CLICKED) SecondaryIndexFieldCommand(s, sub, id);
+      return 1;
+    case IDC_TABLEOP_SECONDARY_INDEX:
+      if (code == CBN_SELCHANGE) ListSecondaryIndexFields(s, sub);
+      return 1;
+    case IDC_TABLEOP_PARADOX_ADD_INDEX:
+    case IDC_TABLEOP_PARADOX_DELETE_INDEX:
+      if (code == BN_CLICKED) ChangeSecondaryIndex(s, sub, id == IDC_TABLEOP_PARADOX_ADD_INDEX);
       return 1;
     default:
       return 0;

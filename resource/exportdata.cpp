@@ -6,19 +6,23 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documents.h"
 #include "datamgr/documents/fielddescriptorcopy.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/fields/autoentry.h"
 #include "datamgr/fields/formulas.h"
 #include "kernel.h"
 #include "resource/fieldtypename.h"
 #include "resource/filedialogcheck.h"
 #include "resource/filedialoglists.h"
+#include "resource/filedialogs_ids.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/listhelpers.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/status.h"
+#include "utils/submem.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ constexpr int kFieldCountCeiling = 32767;
 constexpr DWORD kExportFieldListFlags = 0x0100;
 constexpr BYTE kFieldPairUsed = 0x01;
 constexpr WORD kFixedLengthOptions = 1;
+constexpr UINT kExportFilterSize = 256;
 
 DatabaseType* TargetType(ExportDialogState* s, WORD* kind) {
   const FileTypeEntry entry = SelectedFileTypeEntry(&s->file);
@@ -129,17 +134,24 @@ void FreeDefinition(ExportDialogState* s) {
   s->definition.fieldCount = 0;
 }
 
-// A serial-number default goes with the copy, brought up to the sequence's current value.
-bool CopySerialNumberOption(ExportDialogState* s, FieldDescriptor* source, FieldDescriptor* copy) {
-  if (!source->defaultValue || source->defaultValue->kind != kDefaultSerialNumber) return true;
+// A serial-number default goes with the copy, brought up to the sequence's current value and checked
+// against the field: 0, kOutOfMemory, or 1 when the check refused it (and said why).
+int CopySerialNumberOption(ExportDialogState* s, FieldDescriptor* source, FieldDescriptor* copy) {
+  if (!source->defaultValue || source->defaultValue->kind != kDefaultSerialNumber) return 0;
   FieldDescriptor deep{};
   if (!CopyFieldDescriptor(source, &deep, TRUE, GetTableDescriptor(s->source, HIWORD(source->fieldId)),
                            s->source->pool))
-    return false;
-  copy->defaultValue = deep.defaultValue;
+    return kOutOfMemory;
+  DefaultValueHead* option = deep.defaultValue;
   deep.defaultValue = nullptr;
   FreeFieldDescriptorRecords(&deep);
-  return true;
+  copy->defaultValue = nullptr;
+  if (const WORD fault = ValidateAutoEnterOption(option, copy)) {
+    FreeSubmem(option);
+    ShowMessage(fault, kMessageOk | kMessageIconHand);
+    return 1;
+  }
+  return 0;
 }
 
 void RedrawLists(ExportDialogState* s) {
@@ -345,10 +357,10 @@ int BuildExportDefinition(ExportDialogState* s) {
     if (!source) continue;
     if (kind == kFileTypeDatabase && type && !TypeOffersFieldType(*type, source->type)) continue;
     FieldDescriptor copy{};
-    if (!CopyFieldDescriptor(source, &copy, FALSE, nullptr, s->source->pool) ||
-        !CopySerialNumberOption(s, source, &copy)) {
+    CopyFieldDescriptor(source, &copy, FALSE, nullptr, s->source->pool);
+    if (const int status = CopySerialNumberOption(s, source, &copy)) {
       for (FieldDescriptor& made : copies) FreeFieldDescriptorRecords(&made);
-      return kOutOfMemory;
+      return status;
     }
     if (fixedLength && s->layout && i < s->layoutCount) {
       const FixedLayoutEntry& e = s->layout[i];
@@ -395,8 +407,9 @@ int CheckExportChoice(ExportDialogState* s) {
   TargetType(s, &kind);
   if (kind == kFileTypeQuery && s->foundSetOnly && (s->view.markedRows || s->view.findHidesRecords))
     ShowMessage(IDS_EXPORT_HIDDEN_INCLUDED, kMessageOk | kMessageIconAsterisk);
-  if (BuildExportDefinition(s) != 0) PostMessage(s->file.dialog, WM_COMMAND, IDCANCEL, 0);
-  return answer;
+  const int built = BuildExportDefinition(s);
+  if (built == kOutOfMemory) PostMessage(s->file.dialog, WM_COMMAND, IDCANCEL, 0);
+  return built == 1 ? 1 : answer;
 }
 
 void ReleaseExportDialogState(ExportDialogState* s) {
@@ -407,4 +420,45 @@ void ReleaseExportDialogState(ExportDialogState* s) {
   if (s->layout) FreeMemory(s->layout);
   s->layout = nullptr;
   s->layoutCount = 0;
+}
+
+int RunExportDataDialog(ExportDialogState* s, OpenRequest* request) {
+  if (!s || !request) return 0;
+  FileDialogState& file = s->file;
+  file.ofn = OPENFILENAME{};
+  file.ofn.lStructSize = sizeof(OPENFILENAME);
+  file.ofn.hwndOwner = GetActiveWindow();
+  file.ofn.hInstance = GetModuleHandle(nullptr);
+  file.request = request;
+  file.purposes = kPurposeDatabases | kPurposeFileFormats;
+  file.options = kOptionNewFile;
+  file.types = GetDatabaseTypeTable();
+  HLOCAL filter = LocalAlloc(LHND, kExportFilterSize);
+  file.fileTypes = LocalAlloc(LHND, sizeof(FileTypeEntry));
+  if (!filter || !file.fileTypes) {
+    if (filter) LocalFree(filter);
+    if (file.fileTypes) LocalFree(file.fileTypes);
+    file.fileTypes = nullptr;
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return 0;
+  }
+  const int first =
+      BuildFileTypeFilter(MAKELONG(file.purposes, file.options), nullptr, &filter, &file.fileTypes, -1);
+  if (first < 0) return 0;
+  file.ofn.lpstrFilter = static_cast<LPCSTR>(LocalLock(filter));
+  file.ofn.nFilterIndex = static_cast<DWORD>(first);
+  file.ofn.lpstrFile = request->fileName;
+  file.ofn.nMaxFile = sizeof request->fileName;
+  file.ofn.lpstrDefExt = "";
+  file.ofn.lCustData = reinterpret_cast<LPARAM>(&file);
+  file.ofn.lpfnHook = ExportSubclassProc;
+  file.ofn.Flags =
+      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST;
+  file.ofn.lpTemplateName = MAKEINTRESOURCE(IDD_FILE_EXPORT);
+  const BOOL chosen = GetSaveFileName(&file.ofn);
+  LocalUnlock(filter);
+  LocalFree(filter);
+  LocalFree(file.fileTypes);
+  file.fileTypes = nullptr;
+  return chosen ? 1 : 0;
 }

@@ -62,11 +62,15 @@ int AddSelectedExportFields(ExportDialogState* state);
 // and found set, fields a database type cannot store (the question whether to go on). 0 accepts.
 int CheckExportFields(ExportDialogState* state);
 // The export table's definition: a copy of each field the target can store (its owned blocks cleared,
-// a serial-number default given the sequence's current value), the fixed layout's names, types, starts
-// and widths for fixed-length text, each linked to its source field; then the field map. 0, or
-// kOutOfMemory.
+// a serial-number default given the sequence's current value and checked against the field), the
+// fixed layout's names, types, starts and widths for fixed-length text, each linked to its source
+// field; then the field map. 0, kOutOfMemory, or 1 when a serial number did not suit its field (said).
 int BuildExportDefinition(ExportDialogState* state);
 // The OK check (commdlg_FileNameOK): 0 accepts; a refusal has been shown and answers 1.
 int CheckExportChoice(ExportDialogState* state);
+// The Save dialog on template 32737 over the state (its source, chosen fields and view facts filled by
+// the caller) and the request (its name the initial one and, on OK, the checked target): 1 when a
+// target was chosen and the definition built, 0 when cancelled.
+int RunExportDataDialog(ExportDialogState* state, OpenRequest* request);
 // Frees the definition, the layout and the field map.
 void ReleaseExportDialogState(ExportDialogState* state);

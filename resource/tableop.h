@@ -49,6 +49,9 @@ struct TableOptionsPage {
   DocumentData* document;
 };
 
+// What a Paradox table's driver answers about its secondary indexes: GetSecondaryIndexes the names,
+// each ended by a NUL, then an empty one; GetSecondaryIndexInfo (index from 1) a count word and that
+// many field numbers (the fields' driver numbers), little-endian.
 // The settings the Paradox sub-page shows and writes.
 inline constexpr WORD kParadoxCaseSensitiveDefault = 1;
 

@@ -11,6 +11,7 @@
 
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/engine/dbtypes.h"
+#include "datamgr/engine/dispatch.h"
 #include "resource/filedialogs_ids.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/framework/dlgprocs.h"
@@ -20,6 +21,7 @@
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/propatoms.h"
+#include "utils/submem.h"
 
 using namespace docfiletest;
 
@@ -250,6 +252,32 @@ TEST_F(ExportData, FieldsTheTargetCannotStoreAreLeftOutWhenTheUserAgrees) {
   Choose({qty});
   EXPECT_EQ(CheckExportFields(&state_), 1);
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_EXPORT_NONE_STORABLE});
+}
+
+TEST_F(ExportData, ASerialNumberGoesWithItsCopyAtTheSequencesCurrentValue) {
+  TableDescriptor& table = d_->tables[0];
+  FieldDescriptor& qty = table.fields[1];
+  const WORD size = sizeof(DefaultValueHead) + 12;
+  auto* option = static_cast<DefaultValueHead*>(AllocSubmem(GMEM_ZEROINIT, size, d_->pool));
+  ASSERT_NE(option, nullptr);
+  option->kind = kDefaultSerialNumber;
+  option->length = 12;
+  WriteLE32(reinterpret_cast<BYTE*>(option) + sizeof(DefaultValueHead), 5);
+  WriteLE32(reinterpret_cast<BYTE*>(option) + sizeof(DefaultValueHead) + 8, 1);
+  qty.defaultValue = option;
+  DWORD reference = 0;
+  ASSERT_EQ(CallWriteSequence(table.openTable, &reference, qty.driverFieldNumber, 57, kSequenceUpper,
+                              kSequenceLower, 1, 0),
+            0);
+  Choose({MakeFieldId(1, 1), MakeFieldId(1, 2)});
+  ASSERT_EQ(CheckExportFields(&state_), 0);
+  ASSERT_EQ(BuildExportDefinition(&state_), 0);
+  ASSERT_EQ(state_.definition.fieldCount, 2);
+  EXPECT_EQ(state_.definition.fields[0].defaultValue, nullptr) << "owned blocks are not shared";
+  const DefaultValueHead* copied = state_.definition.fields[1].defaultValue;
+  ASSERT_NE(copied, nullptr);
+  EXPECT_NE(copied, option);
+  EXPECT_EQ(ReadLE32(reinterpret_cast<const BYTE*>(copied) + sizeof(DefaultValueHead)), 57u);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
 #include "datamgr/fields/tablecreation.h"
+#include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/records/recordset.h"
+#include "expr/velqexpr.h"
 #include "resource/databasepages.h"
 #include "resource/documentaccess.h"
 #include "resource/framework/dlgprocs.h"
@@ -420,6 +423,9 @@ class DatabasePages : public TableOptionsPages {
   void SetUp() override {
     TableOptionsPages::SetUp();
     InstallDatabasePages();
+    // Keys over fields are compiled by the formula library through the record sets' field services.
+    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+    InstallRecordSetServices();
     g_realCompact = entries_[kEntryCompactTable];
     realSetExtIdx_ = entries_[kEntrySetExtIdx];
     entries_[kEntryCompactTable] = reinterpret_cast<DriverProc>(&CompactAsTold);
@@ -594,6 +600,74 @@ TEST_F(DatabasePages, ParadoxCaseSensitivityIsWrittenAndItsFieldsMoveBetweenTheL
   EXPECT_EQ(SendMessage(fields, LB_GETCOUNT, 0, 0), 2);
   EXPECT_TRUE(Enabled(sub, IDC_TABLEOP_ADD_FIELD));
   EXPECT_FALSE(Enabled(sub, IDC_TABLEOP_REMOVE_FIELD));
+}
+
+// A Paradox driver's answers: one secondary index over QTY; the index asked for and the one deleted.
+WORD g_qtyNumber = 0;
+std::vector<WORD> g_indexAsked;
+std::vector<WORD> g_indexDeleted;
+
+SHORT SecondaryIndexes(OpenTableHead*, BYTE* buffer, WORD size) {
+  const char names[] = "BYQTY\0";
+  std::memcpy(buffer, names, std::min<size_t>(size, sizeof names));
+  return 0;
+}
+SHORT SecondaryIndexInfo(OpenTableHead*, WORD index, BYTE* buffer, WORD) {
+  if (index != 1) return -1;
+  WriteLE16(buffer, 1);
+  WriteLE16(buffer + 2, g_qtyNumber);
+  return 0;
+}
+SHORT IndexAsked(OpenTableHead*, const void* keys, WORD* index, WORD, WORD, WORD) {
+  g_indexAsked.push_back(static_cast<const ExprList*>(keys)->count);
+  *index = 7;
+  return 0;
+}
+SHORT IndexDeleted(OpenTableHead*, WORD index) {
+  g_indexDeleted.push_back(index);
+  return 0;
+}
+
+TEST_F(DatabasePages, AParadoxSecondaryIndexIsListedMadeAndDeletedOverItsFields) {
+  MakeTables({kParadoxId});
+  g_qtyNumber = d_->tables[0].fields[1].driverFieldNumber;
+  g_indexAsked.clear();
+  g_indexDeleted.clear();
+  const int swapped[] = {kEntryGetSecondaryIndexes, kEntryGetSecondaryIndexInfo, kEntryIndex,
+                         kEntryDeleteIndex};
+  const DriverProc answers[] = {
+      reinterpret_cast<DriverProc>(&SecondaryIndexes), reinterpret_cast<DriverProc>(&SecondaryIndexInfo),
+      reinterpret_cast<DriverProc>(&IndexAsked), reinterpret_cast<DriverProc>(&IndexDeleted)};
+  DriverProc kept[4];
+  for (int i = 0; i < 4; ++i) {
+    kept[i] = entries_[swapped[i]];
+    entries_[swapped[i]] = answers[i];
+  }
+  Open(kTableOptionsIndexMode);
+  HWND sub = record_.shown;
+  HWND combo = GetDlgItem(sub, IDC_TABLEOP_SECONDARY_INDEX);
+  ASSERT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 1);
+  SendMessage(sub, WM_COMMAND, MAKEWPARAM(IDC_TABLEOP_SECONDARY_INDEX, CBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(combo));
+  HWND picked = GetDlgItem(sub, IDC_TABLEOP_KEY_FIELDS);
+  ASSERT_EQ(SendMessage(picked, LB_GETCOUNT, 0, 0), 1);
+  char name[16] = "";
+  SendMessage(picked, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(name));
+  EXPECT_STREQ(name, "QTY");
+  // Both fields picked: the index asked for has two keys.
+  HWND fields = GetDlgItem(sub, IDC_TABLEOP_FIELDS);
+  SendMessage(fields, LB_SETCURSEL, 0, 0);
+  Click(IDC_TABLEOP_ADD_FIELD);
+  Click(IDC_TABLEOP_PARADOX_ADD_INDEX);
+  EXPECT_EQ(g_indexAsked, (std::vector<WORD>{2}));
+  EXPECT_TRUE(g_indexDeleted.empty());
+  // Deleting the chosen index finds it by its one field and deletes that index.
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  Click(IDC_TABLEOP_PARADOX_DELETE_INDEX);
+  EXPECT_EQ(g_indexAsked, (std::vector<WORD>{2, 1}));
+  EXPECT_EQ(g_indexDeleted, (std::vector<WORD>{7}));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  for (int i = 0; i < 4; ++i) entries_[swapped[i]] = kept[i];
 }
 
 }  // namespace
