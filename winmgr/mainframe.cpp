@@ -291,7 +291,7 @@ LRESULT OnCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
   if (OnFrameProgramCommand(frame, id, &result)) return result;
   if (id == IDM_CUSTOMIZE_MENUS) return RunCustomizeMenus();
   if (id == IDM_PREFERENCES) return RunPreferences();
-  if (id == IDM_FILE_INFO) return RunFileInfoDialog(frame);
+  if (id == IDM_FILE_INFO) return RunDocumentInfoDialog(frame, ActiveViewWindow);
   if (id == IDM_FIELD_DEFINITION) return static_cast<LRESULT>(RunFieldDefinitionCommand(0, 0, 0));
   if (id == IDM_JOIN) return RunJoinDialog();
   if (id >= IDM_FIRST_VIEW_COMMAND && id <= IDM_LAST_VIEW_COMMAND && ActiveViewWindow)
