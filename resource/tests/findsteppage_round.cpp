@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/macrorecords.h"
-#include "datamgr/records/recordservices.h"
 #include "datamgr/records/recordset.h"
+#include "datamgr/records/tests/findref_counting.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/findbar.h"
 #include "resource/findsteppage.h"
@@ -20,14 +19,6 @@
 #include "user.h"
 
 namespace {
-
-// References held on stored finds, by number.
-class CountingServices : public RecordServices {
- public:
-  void AddStoredFindRef(WORD number) override { ++uses[number]; }
-  void ReleaseStoredFind(WORD number) override { --uses[number]; }
-  std::map<WORD, int> uses;
-};
 
 struct View {
   const char* name;
@@ -148,7 +139,7 @@ class FindStepTest : public liststest::ListsTest {
   }
 
   World world;
-  CountingServices services;
+  FindRefCounting services;
   RecordServices* previous = nullptr;
   std::unique_ptr<RFindStepPage> page;
 };

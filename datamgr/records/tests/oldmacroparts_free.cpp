@@ -2,22 +2,14 @@
 // reference; the view's in-place object refuses undo and its window holders answer their window.
 #include <gtest/gtest.h>
 
-#include <map>
 
 #include "datamgr/records/inplaceobject.h"
 #include "datamgr/records/oldmacroparts.h"
-#include "datamgr/records/recordservices.h"
+#include "datamgr/records/tests/findref_counting.h"
 #include "kernel.h"
 #include "utils/submem.h"
 
 namespace {
-
-class CountingServices : public RecordServices {
- public:
-  void AddStoredFindRef(WORD number) override { ++uses[number]; }
-  void ReleaseStoredFind(WORD number) override { --uses[number]; }
-  std::map<WORD, int> uses;
-};
 
 class OldMacroPartsTest : public ::testing::Test {
  protected:
@@ -38,7 +30,7 @@ class OldMacroPartsTest : public ::testing::Test {
     return static_cast<FormulaRecordHead*>(AllocSubmem(GMEM_ZEROINIT, 40, pool));
   }
 
-  CountingServices services;
+  FindRefCounting services;
   RecordServices* previous = nullptr;
   WORD pool = 0;
 };
