@@ -381,6 +381,21 @@ EXPORT SHORT ExitDB(HINSTANCE) {
   return 0;
 }
 
+// Any login succeeds with connection handle 7; the name is the server's.
+EXPORT SHORT DBLogin(DWORD, LPARAM, LPARAM password, LPARAM server, LPARAM name, LPARAM handle, BYTE*,
+                     HINSTANCE) {
+  ++g_state.loginCalls;
+  std::snprintf(g_state.loginPassword, sizeof g_state.loginPassword, "%s",
+                reinterpret_cast<const char*>(password));
+  std::snprintf(reinterpret_cast<char*>(name), 296, "%s", reinterpret_cast<const char*>(server));
+  *reinterpret_cast<DWORD*>(handle) = 7;
+  return 0;
+}
+
+EXPORT SHORT DBLogout(DWORD) {
+  return 0;
+}
+
 EXPORT SHORT OpenSelect(DWORD, DWORD, LPCSTR, OpenTableHead** record, BYTE*, HINSTANCE) {
   ++g_state.selectCalls;
   const SHORT status = Answer();

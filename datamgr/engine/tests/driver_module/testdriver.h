@@ -58,6 +58,8 @@ struct TestDriverState {
   int closeSelectCalls;
   int selectRows;
   int memoReads;
+  int loginCalls;
+  char loginPassword[32];  // the password the last DBLogin received
 };
 
 using TestDriverStateProc = TestDriverState* (*)();
