@@ -81,6 +81,8 @@ struct ViewState {
 };
 // A layout flag: formula results are not stored into fields (SetFieldToFormula).
 inline constexpr WORD kViewLayoutNoFormulaStores = 0x0008;
+// A layout flag: the record body is drawn once per record instance.
+inline constexpr WORD kViewLayoutRepeatedBody = 0x4000;
 
 ViewState* GetCurrentViewState();
 // Installs the current view state (null: none); answers the previous one.
