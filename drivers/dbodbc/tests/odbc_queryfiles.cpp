@@ -264,4 +264,26 @@ TEST_F(OdbcQueryFiles, RefreshingAViewOverAQueryTableRerunsTheQuery) {
   FreeDocumentData(document, TRUE);
 }
 
+// A server table without a unique index is offered as a download; taking the offer gives the same
+// read-only local copy, its rows equal to the server's.
+TEST_F(OdbcQueryFiles, ATableWithoutAKeyIsDownloadedWhenTheUserAgrees) {
+  VELQ_REQUIRE_TOOL(HaveDbfread(), "python3-dbfread missing");
+  source_->Client(
+      "CREATE TABLE loose (a VARCHAR(5), n INTEGER);"
+      "INSERT INTO loose VALUES ('x', 1), ('y', NULL), (NULL, 3);");
+  OdbcChecks odbc(*source_, type_);
+  ASSERT_EQ(odbc.Login("", ""), 0);
+  ShowMessageAnswer(kAnswerYes);
+  ASSERT_EQ(odbc.Open("loose"), 0);
+  ASSERT_NE(odbc.table_, nullptr);
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  ExpectSameLines(ReadDbfWithDbfread(odbc.table_->path, root_),
+                  source_->Client(".nullvalue ''\nSELECT a, n FROM loose;"));
+  std::vector<BYTE> record(odbc.table_->memoryRecordLength, 0);
+  EXPECT_EQ(CallInsertRecord(odbc.table_, record.data()), kEngineNoPermission);
+  EXPECT_EQ(CallCloseTable(odbc.table_), 0);
+  odbc.table_ = nullptr;
+  EXPECT_EQ(LocalTables(), 0u);
+}
+
 }  // namespace
