@@ -238,6 +238,34 @@ TEST(ViewDefinitionItems, ACloneWithoutMemoryIsNull) {
   EXPECT_EQ(item.parts.GetSize(), 3);
 }
 
+TEST(ViewDefinitionItems, ChooseMainTableSetsTheTableOfThePlacedFields) {
+  struct Case {
+    const char* name;
+    SHORT start;
+    std::vector<DWORD> fields;
+    SHORT main;
+  } cases[] = {
+      {"one table", -1, {0x00030001, 0x00030002, 0x7FFF0001}, 3},
+      {"no real table, none chosen: table 1 without a view", -1, {0x7FFF0001}, 1},
+      {"no real table, a table chosen: kept", 2, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormDefinitionItem form;
+    form.SetMainTable(c.start);
+    RFieldIDArray fields;
+    for (DWORD id : c.fields) fields.Add(id);
+    form.ChooseMainTable(fields);
+    EXPECT_EQ(form.GetMainTable(), c.main);
+  }
+  // Labels keep no main table, whatever the fields.
+  LabelsDefinitionItem labels;
+  RFieldIDArray fields;
+  fields.Add(0x00020001);
+  labels.ChooseMainTable(fields);
+  EXPECT_EQ(labels.GetMainTable(), -1);
+}
+
 TEST(OwnedPartArrays, GetPartAtRefusesAnIndexOutsideTheArray) {
   OwnedPartArray parts;
   parts.Add(new RAssistantPart(1, AssistantEntry{1, 1}));
