@@ -341,7 +341,6 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
   ViewSummaries* s = GetViewSummaries();
   if (!s || s->failed || !record) return nullptr;
   const WORD main = MainTable();
-  SummaryGroup* first = group;
   SummaryGroup* g = group;
   SummaryGroup* broke = nullptr;
   while (g && !s->failed) {
@@ -379,12 +378,11 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
   }
   if (broke) {
     const SummarySortKey* e = GetSummarySortKey(broke->keyIndex);
-    if (e && e->kind == 4 && breakFlag)
+    if (e && e->kind == kBreakSetsFlag && breakFlag)
       *breakFlag = TRUE;
     else
       OpenNewSummaryGroups(record, broke);
   }
-  (void)first;
   return g;
 }
 

@@ -19,6 +19,8 @@ inline constexpr WORD kKeyReferenceBase = 255;
 inline constexpr WORD kBreakOnField = 1;
 inline constexpr WORD kBreakOnEachRecord = 2;
 inline constexpr WORD kBreakOnBandValue = 3;
+// A kind whose break only tells the feeding caller (its break flag), which opens the groups itself.
+inline constexpr WORD kBreakSetsFlag = 4;
 // flags of SummarySortKey.
 inline constexpr WORD kKeyLeadingBand = 0x0001;
 inline constexpr WORD kKeyTrailingBand = 0x0002;
