@@ -1,13 +1,9 @@
 // Saving a document under its name or a chosen one, and deleting a document with its databases:
 // what is asked, what is refused, and that a refused or failed step leaves every file as it was.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <functional>
-
 #include "datamgr/documents/docsave.h"
 #include "datamgr/documents/docsave_ids.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/holdelsewhere.h"
 #include "kernel/filefault.h"
 #include "utils/resource_ids.h"
 
@@ -26,32 +22,8 @@ int ChooseName(OpenRequest* request) {
   return 1;
 }
 
-// Another program: a child that runs hold and keeps what it opened until the test ends it. Its id,
-// or 0 after a failure (hold answered false).
-pid_t HoldElsewhere(const std::function<bool()>& hold) {
-  int ready[2];
-  if (pipe(ready) != 0) return 0;
-  const pid_t child = fork();
-  if (child == 0) {
-    const char c = hold() ? 'y' : 'n';
-    (void)!write(ready[1], &c, 1);
-    pause();
-    _exit(0);
-  }
-  char c = 0;
-  const bool held = read(ready[0], &c, 1) == 1 && c == 'y';
-  close(ready[0]);
-  close(ready[1]);
-  if (held) return child;
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-  return 0;
-}
-
-void EndHolding(pid_t child) {
-  kill(child, SIGTERM);
-  waitpid(child, nullptr, 0);
-}
+using holdtest::EndHolding;
+using holdtest::HoldElsewhere;
 
 class DocSave : public DocFileTest {
  protected:
