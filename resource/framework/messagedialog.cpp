@@ -165,28 +165,33 @@ int RunMessageDialog(UINT id, LPCSTR text, LPCSTR caption, UINT style) {
   return ShowMessageDialog(ActiveOwnerWindow(), text, caption, style, id);
 }
 
-struct ChoiceRecord {
-  LPCSTR text;
-  const LPCSTR* buttons;
+// The question and the three button texts, in that order; answered is set by a button.
+struct ThreeAnswerRequest {
+  LPCSTR question;
+  LPCSTR first;
+  LPCSTR second;
+  LPCSTR third;
   bool answered = false;
 };
 
 // Only the three buttons close the question: Esc and every other command leave it open, so that
 // nobody skips a record by a stray key.
-INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK ThreeAnswerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* record = reinterpret_cast<ChoiceRecord*>(lParam);
+      auto* record = reinterpret_cast<ThreeAnswerRequest*>(lParam);
       SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(record));
       CenterWindowOnOwner(dialog, ActiveOwnerWindow(), FALSE);
-      SetDlgItemText(dialog, IDC_CHOICE_TEXT, record->text);
-      for (int i = 0; i < 3; ++i) SetDlgItemText(dialog, IDC_CHOICE_FIRST_BUTTON + i, record->buttons[i]);
+      SetDlgItemText(dialog, IDC_CHOICE_TEXT, record->question);
+      SetDlgItemText(dialog, IDC_CHOICE_FIRST_BUTTON, record->first);
+      SetDlgItemText(dialog, IDC_CHOICE_FIRST_BUTTON + 1, record->second);
+      SetDlgItemText(dialog, IDC_CHOICE_FIRST_BUTTON + 2, record->third);
       return TRUE;
     }
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       if (id < IDC_CHOICE_FIRST_BUTTON || id > IDC_CHOICE_FIRST_BUTTON + 2) return FALSE;
-      if (auto* record = reinterpret_cast<ChoiceRecord*>(GetWindowLongPtr(dialog, DWLP_USER)))
+      if (auto* record = reinterpret_cast<ThreeAnswerRequest*>(GetWindowLongPtr(dialog, DWLP_USER)))
         record->answered = true;
       EndDialog(dialog, id - IDC_CHOICE_FIRST_BUTTON + 1);
       return TRUE;
@@ -196,11 +201,12 @@ INT_PTR CALLBACK ChoiceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
   }
 }
 
-int RunChoiceDialog(LPCSTR text, const LPCSTR buttons[3]) {
-  ChoiceRecord record{text, buttons};
+int RunThreeAnswerDialog(LPCSTR text, const LPCSTR buttons[3]) {
+  ThreeAnswerRequest record{text, buttons[0], buttons[1], buttons[2]};
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_ARROW));
-  INT_PTR result = RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_CHOICE),
-                                  ActiveOwnerWindow(), ChoiceDialogProc, reinterpret_cast<LPARAM>(&record));
+  INT_PTR result =
+      RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_CHOICE), ActiveOwnerWindow(),
+                     ThreeAnswerDialogProc, reinterpret_cast<LPARAM>(&record));
   SetCursor(previous);
   if (result == -1) return 0;
   // Headless with no input left the dialog manager closes it; the last button is the way out.
@@ -231,7 +237,7 @@ BOOL InstallMessageDialogs() {
     if (RegisterClass(&wc) == 0) return FALSE;
   }
   SetMessageDialogRunner(RunMessageDialog);
-  SetChoiceDialogRunner(RunChoiceDialog);
+  SetChoiceDialogRunner(RunThreeAnswerDialog);
   BindClassLibraryDialogs();
   return TRUE;
 }
