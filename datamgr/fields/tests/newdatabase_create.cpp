@@ -205,4 +205,89 @@ TEST_F(NewDatabase, AFileAnotherHoldsIsRefusedBeforeAnythingIsAsked) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// A template with fields makes the file at once; "Blank Database" has none and asks for them.
+TEST_F(NewDatabase, ATemplatesFieldsMakeTheFileWithoutTheDialog) {
+  HGLOBAL resource = nullptr;
+  DatabaseTemplate* list = nullptr;
+  ASSERT_EQ(LoadDatabaseTemplates(&resource, &list), 1);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->next, nullptr);
+  EXPECT_STREQ(list->name, "Blank Database");
+  EXPECT_EQ(Create(Path("BLANK.DBF"), list), -1);
+  EXPECT_EQ(g_dialogRuns, 1);
+  EXPECT_EQ(creationtest::FindFileNoCase(folder_.root, "BLANK.DBF"), "");
+
+  g_dialogRuns = 0;
+  const std::string path = Path("ACCOUNTS.DBF");
+  EXPECT_EQ(Create(path, list->next), 0);
+  EXPECT_EQ(g_dialogRuns, 0);
+  EXPECT_NE(doc_->tables[0].openTable, nullptr);
+  EXPECT_EQ(creationtest::FieldNames(doc_->tables[0]),
+            "Account Number Account Name Account Type Opening Balance Opened Active Notes ");
+  FreeDatabaseTemplates(&resource, &list);
+  creationtest::CloseCreatedTable(&doc_->tables[0]);
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbfread is not installed");
+  EXPECT_EQ(tablework::Python("import dbfread\nprint(' '.join(dbfread.DBF('" + path + "').field_names))\n"),
+            "ACCOUNT_NU ACCOUNT_NA ACCOUNT_TY OPENING_BA OPENED ACTIVE NOTES\n");
+}
+
+class RecordingHost : public ViewWindowHost {
+ public:
+  HWND CreateViewWindow(BOOL mdiChild, DocumentData* document) override {
+    ++made;
+    child = mdiChild;
+    held = document;
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x2000 + made));
+  }
+  void BindView(HWND, HANDLE) override {}
+  void DocumentOpened(HWND) override { ++opened; }
+  void ActivateView(HWND) override {}
+  void DiscardViewWindow(HWND) override {}
+  void RunDocumentMacro(HWND, LPCSTR) override {}
+  BOOL DesignMayChange(HWND) override { return TRUE; }
+  HWND FindWindowOfSameFile(LPCSTR) override { return nullptr; }
+  int made = 0;
+  int opened = 0;
+  BOOL child = FALSE;
+  DocumentData* held = nullptr;
+};
+
+// The document and its window are made only around a whole table: a cancelled definition leaves
+// neither, and the current document as it was.
+TEST_F(NewDatabase, ADocumentIsMadeOnlyAroundANewTable) {
+  RecordingHost host;
+  ViewWindowHost* before = SetViewWindowHost(&host);
+  const std::string path = Path("SHOP.DBF");
+  const std::string documentPath = Path("SHOP.VLQ");
+  OpenRequest request = Request(path);
+  EXPECT_EQ(CreateDocumentForNewDatabase(documentPath.c_str(), &request, nullptr, TRUE, nullptr), nullptr);
+  EXPECT_EQ(host.made, 0);
+  EXPECT_EQ(GetCurrentDocumentData(), doc_);
+  EXPECT_EQ(creationtest::FindFileNoCase(folder_.root, "SHOP.DBF"), "");
+
+  g_runs = {kNewFields};
+  g_dialogRuns = 0;
+  request = Request(path);
+  HWND window = CreateDocumentForNewDatabase(documentPath.c_str(), &request, nullptr, TRUE, nullptr);
+  SetViewWindowHost(before);
+  ASSERT_NE(window, nullptr);
+  DocumentData* made = host.held;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(GetCurrentDocumentData(), made);
+  EXPECT_EQ(host.made, 1);
+  EXPECT_EQ(host.opened, 1);
+  EXPECT_TRUE(host.child);
+  EXPECT_STREQ(made->path, documentPath.c_str());
+  EXPECT_TRUE(made->modified);
+  EXPECT_EQ(made->saved, 0);
+  EXPECT_EQ(made->flags & kDocBeingRead, 0);
+  ASSERT_EQ(made->tableCount, 1);
+  EXPECT_NE(made->tables[0].openTable, nullptr);
+  EXPECT_EQ(creationtest::FieldNames(made->tables[0]), "TITLE PRICE ");
+  // Untitled: nothing is written until the first save.
+  EXPECT_FALSE(std::filesystem::exists(documentPath));
+  FreeDocumentData(made, TRUE);
+  SetCurrentDocument(doc_);
+}
+
 }  // namespace
