@@ -82,7 +82,7 @@ std::string MakeWorksheet() {
 long ReadAll(const std::string& path) {
   ExcelFileState state{};
   InitExcelFileState(&state);
-  state.handle = _lopen(path.c_str(), OF_READ);
+  state.handle = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
   if (state.handle == HFILE_ERROR) return -1;
   state.firstDataRow = 1;
   const WORD types[] = {EXPR_TEXT, EXPR_NUMBER, EXPR_DATE, EXPR_TIME};

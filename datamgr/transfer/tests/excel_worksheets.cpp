@@ -36,7 +36,8 @@ class ExcelWorksheet : public ::testing::Test {
   }
   void OpenFile(const std::string& path) {
     InitExcelFileState(&state_);
-    state_.handle = _lopen(path.c_str(), OF_READ);
+    // Tests run side by side read the same fixtures: each lets the others read too.
+    state_.handle = _lopen(path.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
     ASSERT_NE(state_.handle, HFILE_ERROR) << path;
     SetCurrentExcelState(&state_);
   }
