@@ -180,7 +180,7 @@ bool ButtonsDown() {
 bool TrackStep(HWND hList, ValueListBlock* s) {
   int vk = 0;
   if (!ButtonsDown() || !OutsideVertically(hList, &vk)) return false;
-  StepValueList(hList, static_cast<UINT>(vk), TRUE);
+  MoveValueListSelection(hList, static_cast<UINT>(vk), TRUE);
   const int cur = static_cast<int>(Saved(hList, s, LB_GETCURSEL, 0, 0));
   if (cur != static_cast<SHORT>(s->downSelection)) s->flags &= static_cast<WORD>(~kValueListUnchanged);
   return true;
@@ -221,7 +221,7 @@ LRESULT CALLBACK ValueListWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
       return s && lParam ? SetUp(hWnd, s, reinterpret_cast<const ValueListBlock*>(lParam)) : 0;
     case kVlSelectText: {
       auto* text = reinterpret_cast<LPCSTR>(lParam);
-      if (s && text && *text) SearchValueList(hWnd, text, TRUE, TRUE);
+      if (s && text && *text) FindInValueList(hWnd, text, TRUE, TRUE);
       return 0;
     }
     case kVlGetText:
@@ -237,7 +237,7 @@ LRESULT CALLBACK ValueListWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
       auto* text = reinterpret_cast<LPCSTR>(lParam);
       if (!s || !text) return 0;
       QuietEdit(s);
-      SearchValueList(hWnd, text, FALSE, FALSE);
+      FindInValueList(hWnd, text, FALSE, FALSE);
       RestoreEdit(s);
       return 0;
     }
@@ -247,14 +247,14 @@ LRESULT CALLBACK ValueListWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM
   if (!s) return ::DefWindowProc(hWnd, message, wParam, lParam);
   switch (message) {
     case WM_KEYDOWN:
-      if (wParam == VK_UP || wParam == VK_DOWN) StepValueList(hWnd, static_cast<UINT>(wParam), TRUE);
+      if (wParam == VK_UP || wParam == VK_DOWN) MoveValueListSelection(hWnd, static_cast<UINT>(wParam), TRUE);
       return 0;
     case WM_CHAR:
       if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
         if (HWND hView = ViewWindow(s)) ::SendMessage(hView, WM_CHAR, wParam, lParam);
       } else {
         const char prefix[2] = {static_cast<char>(wParam), '\0'};
-        SearchValueList(hWnd, prefix, TRUE, FALSE);
+        FindInValueList(hWnd, prefix, TRUE, FALSE);
         // A drop-down list shows the selection in its field.
         if (!s->edit && s->combo) ::InvalidateRect(s->combo, nullptr, TRUE);
       }

@@ -40,16 +40,6 @@ void SetCurrentText(ValueListBlock* s, const std::string& text) {
   std::snprintf(s->text, sizeof s->text, "%s", text.c_str());
 }
 
-// The list's own scroll bar follows the first loaded position.
-void UpdateOwnScrollBar(HWND hList, const ValueListBlock* s) {
-  if (!s->ownScrollBar) return;
-  const DWORD total = g_source ? g_source->EstimateCount(s->source) : 0;
-  // A list whose values all fit its rows has no position to show (and nothing to divide by).
-  const DWORD position = total > s->pageSize ? s->firstPosition * 100 / (total - s->pageSize) : 0;
-  ::SetScrollRange(hList, SB_VERT, 0, 100, FALSE);
-  ::SetScrollPos(hList, SB_VERT, static_cast<int>(std::min<DWORD>(100, position)), TRUE);
-}
-
 void SelectIndex(HWND hList, ValueListBlock* s, int i) {
   CallList(hList, s, LB_SETCURSEL, static_cast<WPARAM>(i));
   if (i < 0) return;
@@ -77,6 +67,15 @@ void CopySelection(HWND hList, ValueListBlock* s, bool copy) {
 }
 
 }  // namespace
+
+void UpdateValueListScrollBar(HWND hList, const ValueListBlock* s) {
+  if (!s->ownScrollBar) return;
+  const DWORD total = g_source ? g_source->EstimateCount(s->source) : 0;
+  // A list whose values all fit its rows has no position to show (and nothing to divide by).
+  const DWORD position = total > s->pageSize ? s->firstPosition * 100 / (total - s->pageSize) : 0;
+  ::SetScrollRange(hList, SB_VERT, 0, 100, FALSE);
+  ::SetScrollPos(hList, SB_VERT, static_cast<int>(std::min<DWORD>(100, position)), TRUE);
+}
 
 ValueSource* SetValueSource(ValueSource* pSource) {
   ValueSource* old = g_source;
@@ -191,7 +190,7 @@ void LoadValuePage(HWND hList, DWORD position) {
   ::InvalidateRect(hList, nullptr, TRUE);
   s->firstPosition = position;
   s->itemCount = static_cast<WORD>(CallList(hList, s, LB_GETCOUNT));
-  UpdateOwnScrollBar(hList, s);
+  UpdateValueListScrollBar(hList, s);
 }
 
 BOOL ScrollValueList(HWND hList, int code, int position) {
@@ -212,7 +211,7 @@ BOOL ScrollValueList(HWND hList, int code, int position) {
       to = first > page ? first - page : 0;
       break;
     case SB_PAGEDOWN:
-      to = first + page;
+    case SB_TOP:
       break;
     case SB_THUMBPOSITION:
       // The thumb's percentage of the values that can stand at the top, rounded.
@@ -221,9 +220,6 @@ BOOL ScrollValueList(HWND hList, int code, int position) {
     case SB_THUMBTRACK:
     case SB_ENDSCROLL:
       return TRUE;
-    case SB_TOP:
-      to = 0;
-      break;
     case SB_BOTTOM:
       to = total > page ? total - page : 0;
       break;
@@ -233,14 +229,19 @@ BOOL ScrollValueList(HWND hList, int code, int position) {
   // The selected value keeps its selection while it stays in the list.
   const int cur = static_cast<int>(CallList(hList, s, LB_GETCURSEL));
   const LONG selPos = cur >= 0 ? static_cast<LONG>(first) + cur : -1;
-  if (to != first) LoadValuePage(hList, to);
+  if (code == SB_PAGEDOWN)
+    PageDownValueList(hList, s);
+  else if (code == SB_TOP)
+    ReloadValueListFromStart(hList, s);
+  else if (to != first)
+    LoadValuePage(hList, to);
   const LONG at = selPos - static_cast<LONG>(s->firstPosition);
   CallList(hList, s, LB_SETCURSEL,
            static_cast<WPARAM>(selPos >= 0 && at >= 0 && at < s->itemCount ? at : -1));
   return TRUE;
 }
 
-int SearchValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact) {
+int FindInValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact) {
   ValueListBlock* s = GetValueListState(hList);
   if (!s || !text) return -1;
   const UINT find = exact ? LB_FINDSTRINGEXACT : LB_FINDSTRING;
@@ -262,7 +263,7 @@ int SearchValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact) {
   return found;
 }
 
-void StepValueList(HWND hList, UINT vk, BOOL copy) {
+void MoveValueListSelection(HWND hList, UINT vk, BOOL copy) {
   ValueListBlock* s = GetValueListState(hList);
   if (!s || (vk != VK_UP && vk != VK_DOWN)) return;
   const int n = static_cast<int>(CallList(hList, s, LB_GETCOUNT));
@@ -313,10 +314,18 @@ int FetchEarlierValues(HWND hList, int count) {
   ::InvalidateRect(hList, nullptr, TRUE);
   const LONG at = cur >= 0 ? cur + inserted : -1;
   CallList(hList, s, LB_SETCURSEL, static_cast<WPARAM>(at >= 0 && at < s->itemCount ? at : -1));
-  UpdateOwnScrollBar(hList, s);
+  UpdateValueListScrollBar(hList, s);
   return inserted;
 }
 
 int FetchTwoEarlierValues(HWND hList) {
   return FetchEarlierValues(hList, 2);
+}
+
+void ReloadValueListFromStart(HWND hList, ValueListBlock* pState) {
+  if (pState && pState->firstPosition != 0) LoadValuePage(hList, 0);
+}
+
+void PageDownValueList(HWND hList, ValueListBlock* pState) {
+  if (pState) LoadValuePage(hList, pState->firstPosition + std::max<WORD>(1, pState->pageSize));
 }

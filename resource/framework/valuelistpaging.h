@@ -55,10 +55,10 @@ BOOL ScrollValueList(HWND hList, int code, int position);
 // Looks the text up among the loaded values (a prefix, or exactly); when absent and not all values
 // are loaded, reloads a page starting at it. Selects what was found with `select`, else clears the
 // selection. Answers the index found or -1.
-int SearchValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact);
+int FindInValueList(HWND hList, LPCSTR text, BOOL select, BOOL exact);
 // VK_UP / VK_DOWN: moves the selection one value, paging when it leaves the list; with `copy` the
 // value goes into the edit field (selected whole). The value becomes the block's current text.
-void StepValueList(HWND hList, UINT vk, BOOL copy);
+void MoveValueListSelection(HWND hList, UINT vk, BOOL copy);
 // Paged mode: loads the page that starts at the position (kept within the values).
 void LoadValuePage(HWND hList, DWORD position);
 // Paged mode: inserts up to count values that come before the first loaded one at the top, dropping
@@ -66,3 +66,10 @@ void LoadValuePage(HWND hList, DWORD position);
 int FetchEarlierValues(HWND hList, int count);
 // A line up: two earlier values.
 int FetchTwoEarlierValues(HWND hList);
+// Paged mode: the first page again, unless the start is loaded already.
+void ReloadValueListFromStart(HWND hList, ValueListBlock* pState);
+// Paged mode: the page after the first loaded one.
+void PageDownValueList(HWND hList, ValueListBlock* pState);
+// The list's own scroll bar at the first loaded position's share of the values (0 while the values
+// fit the rows); nothing without one.
+void UpdateValueListScrollBar(HWND hList, const ValueListBlock* pState);
