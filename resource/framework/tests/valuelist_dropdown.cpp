@@ -394,6 +394,27 @@ TEST_F(ValueListTest, BlockItemsAreAddedFromTheirOffsetsAndMarkTheListWhole) {
 
 namespace {
 
+TEST_F(ValueListTest, FetchingEarlierValuesStopsAtTheStart) {
+  Make();
+  const int page = state->pageSize;
+  LoadValuePage(list, 1);
+  ASSERT_EQ(state->firstPosition, 1u);
+  ::SendMessage(list, kVlSelectText, 0, reinterpret_cast<LPARAM>("Value 00001"));
+  ASSERT_EQ(Cur(), 0);
+  // One value comes before the first loaded one: it is inserted, the last one dropped.
+  EXPECT_EQ(FetchEarlierValues(list, 2), 1);
+  EXPECT_EQ(state->firstPosition, 0u);
+  EXPECT_EQ(Item(0), "Value 00000");
+  EXPECT_EQ(Count(), page);
+  EXPECT_EQ(Item(page - 1), FakeValues::At(static_cast<DWORD>(page - 1)));
+  // The selected value stays selected one row lower.
+  EXPECT_EQ(Cur(), 1);
+  // At the start nothing more comes, however often.
+  EXPECT_EQ(FetchTwoEarlierValues(list), 0);
+  EXPECT_EQ(FetchEarlierValues(list, 5), 0);
+  EXPECT_EQ(Item(0), "Value 00000");
+}
+
 TEST_F(ValueListTest, ScrollingCases) {
   struct Case {
     const char* what;
