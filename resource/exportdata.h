@@ -28,7 +28,7 @@ struct ExportViewFacts {
 };
 
 struct ExportDialogState {
-  FileDialogState file;  // first: the file dialogs find it as their state
+  FileDialogState file{};  // first: the file dialogs find it as their state
   WORD foundSetOnly = 0;
   DocumentData* source = nullptr;
   // The export table's definition, built at OK: its fields' copies, each linked to its source field.

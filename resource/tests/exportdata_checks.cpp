@@ -12,6 +12,7 @@
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
+#include "resource/documentaccess.h"
 #include "resource/filedialogs_ids.h"
 #include "resource/flddefpanels_ids.h"
 #include "resource/framework/dlgprocs.h"
@@ -37,6 +38,8 @@ class ExportData : public DocFileTest {
     DocFileTest::SetUp();
     if (!PropertyAtoms) PropertyAtoms = CreatePropertyAtoms();
     InstallMessageDialogs();
+    // The dialogs read the document's table and field lists through its access (start-up's).
+    InstallDocumentAccess();
     d_ = MakeDocument(Path("EXPORT.VLQ"), 2);
     ASSERT_NE(d_, nullptr);
     state_.source = d_;
@@ -115,6 +118,34 @@ TEST_F(ExportData, TheChosenFieldsMayNotOutnumberTheTargetTypesFields) {
     const std::vector<UINT> refused{IDS_FLDDEF_TOO_MANY_FIELDS};
     EXPECT_EQ(GetShownMessageIds(), c.added == 0 ? refused : std::vector<UINT>{});
   }
+}
+
+TEST_F(ExportData, TheSetUpListsTheTablesTheChosenFieldsAndTheExportsTablesFields) {
+  state_.chosenFields = {MakeFieldId(1, 2), kNoField, MakeFieldId(2, 1)};
+  state_.exportTable = 2;
+  state_.view.sortFields = {MakeFieldId(1, 1)};
+  OPENFILENAME ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lCustData = reinterpret_cast<LPARAM>(&state_.file);
+  InitExportDialog(dialog_, 0, &ofn);
+  EXPECT_EQ(SendMessage(GetDlgItem(dialog_, IDC_EXPORT_TABLES), CB_GETCOUNT, 0, 0), 2);
+  ASSERT_EQ(Count(IDC_EXPORT_CHOSEN), 2) << "the no-field id is left out";
+  char text[64] = "";
+  SendMessage(List(IDC_EXPORT_CHOSEN), LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "T1.NAME");
+  EXPECT_EQ(SendMessage(List(IDC_EXPORT_CHOSEN), LB_GETITEMDATA, 1, 0),
+            static_cast<LRESULT>(MakeFieldId(2, 1)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, IDC_EXPORT_REMOVE)));
+  // A sorted view offers its found set.
+  EXPECT_EQ(IsDlgButtonChecked(dialog_, IDC_EXPORT_FOUND_SET), BST_CHECKED);
+  // The table chosen lists its fields.
+  HWND tables = GetDlgItem(dialog_, IDC_EXPORT_TABLES);
+  EXPECT_EQ(HIWORD(SendMessage(tables, CB_GETITEMDATA, SendMessage(tables, CB_GETCURSEL, 0, 0), 0)), 2);
+  EXPECT_EQ(HandleExportCommand(&state_, IDC_EXPORT_TABLES, tables, CBN_SELCHANGE), 1);
+  ASSERT_EQ(Count(IDC_EXPORT_FIELDS), 2);
+  EXPECT_EQ(SendMessage(List(IDC_EXPORT_FIELDS), LB_GETITEMDATA, 0, 0),
+            static_cast<LRESULT>(MakeFieldId(2, 1)));
+  EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
 TEST_F(ExportData, AFieldAddedTwiceIsListedTwice) {
