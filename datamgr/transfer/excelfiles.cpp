@@ -225,10 +225,55 @@ int DecodeCell(ExcelFileState* s, WORD type, const BYTE* b, WORD n, DWORD start,
       if (b[8] != 0) return 0;
       PutBoolean(cell, value, b[7]);
       return 1;
-    default:  // kFormula2
+    default:  // kFormula2, which Excel 5 lays out as Excel 3 and 4 do
+      if (s->biffVersion >= 5) {
+        if (!need(14)) return -1;
+        return PutFormulaResult(s, cell, value, b + 6, xf, start);
+      }
       if (!need(15)) return -1;
       return PutFormulaResult(s, cell, value, b + 7, xf2, start);
   }
+}
+
+// A beginning record: the version, and for a workbook whether a worksheet follows. True when it is one.
+bool ReadBeginning(ExcelFileState* s, WORD type, const BYTE* b, WORD n) {
+  switch (type) {
+    case biff::kBof2:
+      s->biffVersion = 2;
+      return true;
+    case biff::kBof3:
+      s->biffVersion = 3;
+      return true;
+    case biff::kBof4:
+      s->biffVersion = 4;
+      return true;
+    case biff::kBof5:
+      s->biffVersion = 5;
+      s->otherSubstream = n >= 4 && ReadLE16(b + 2) != biff::kWorksheetSubstream ? 1 : 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The cell of a MULRK record (row, first column, 6-byte XF and RK pairs, last column) the run index
+// names; the index moves on to the next, back to 0 after the last. 1 with the cell, 0 for an empty
+// run, -1 for a cut one.
+int DecodeRunCell(ExcelFileState* s, WORD length, const BYTE* b, WORD n, DWORD start, Cell* cell,
+                  BYTE* value) {
+  if (n < 4 || length < 6) return -1;
+  const WORD cells = static_cast<WORD>((length - 6) / 6);
+  if (cells == 0 || s->runIndex >= cells) {
+    s->runIndex = 0;
+    return 0;
+  }
+  BYTE pair[6];
+  if (!ReadAt(s, start + kHeaderSize + 4 + DWORD{s->runIndex} * 6, pair, sizeof pair)) return -1;
+  cell->row = ReadLE16(b);
+  cell->column = static_cast<WORD>(ReadLE16(b + 2) + s->runIndex);
+  PutNumber(cell, value, RkValue(ReadLE32(pair + 2)), XfKind(s, ReadLE16(pair)));
+  s->runIndex = s->runIndex + 1u < cells ? static_cast<WORD>(s->runIndex + 1) : WORD{0};
+  return 1;
 }
 
 // The formats and XF records, which give number cells their kind.
@@ -249,6 +294,9 @@ bool ReadStyleRecord(ExcelFileState* s, WORD type, const BYTE* b, WORD n) {
     case biff::kXf4:
       AddXf(s, n >= 2 ? b[1] : 0);
       return true;
+    case biff::kXf5:
+      AddXf(s, n >= 4 ? ReadLE16(b + 2) : 0);
+      return true;
     case biff::kCodePage:
       if (n >= 2) s->oemText = IsOemCodePage(ReadLE16(b));
       return true;
@@ -264,6 +312,9 @@ void InitExcelFileState(ExcelFileState* s) {
   s->currentRow = kExcelNoRow;
   s->readPosition = 0;
   s->lastFormula = 0;
+  s->biffVersion = 4;
+  s->otherSubstream = 0;
+  s->runIndex = 0;
   s->aheadStart = 0;
   s->aheadLength = 0;
   s->formatCount = 0;
@@ -325,12 +376,24 @@ SHORT ReadExcelCell(BYTE* description, BYTE* value) {
   BYTE body[kBodyRoom];
   if (!ReadRecord(s, &type, &length, body, sizeof body, &n)) return kImportReadFailed;
   if (type == biff::kEof) {
+    // A workbook's globals come before its first worksheet.
+    if (s->otherSubstream) {
+      s->otherSubstream = 0;
+      return 0;
+    }
     s->endOfFile = 1;
     return kExcelRowEnded;
   }
-  if (ReadStyleRecord(s, type, body, n)) return 0;
+  if (ReadBeginning(s, type, body, n) || ReadStyleRecord(s, type, body, n) || s->otherSubstream) return 0;
   Cell cell{};
-  const int decoded = DecodeCell(s, type, body, n, start, &cell, value);
+  int decoded = 0;
+  if (type == biff::kMulRk) {
+    decoded = DecodeRunCell(s, length, body, n, start, &cell, value);
+    // The run's later cells come from the same record.
+    if (decoded >= 0 && s->runIndex != 0) s->readPosition = start;
+  } else {
+    decoded = DecodeCell(s, type, body, n, start, &cell, value);
+  }
   if (decoded < 0) return kImportReadFailed;
   if (decoded == 0) return 0;
   if (cell.row < s->firstDataRow) {
@@ -342,6 +405,7 @@ SHORT ReadExcelCell(BYTE* description, BYTE* value) {
   } else if (cell.row != s->currentRow) {
     // This cell starts the next record: read it again then.
     s->readPosition = start;
+    if (type == biff::kMulRk) s->runIndex = s->runIndex == 0 ? 0 : static_cast<WORD>(s->runIndex - 1);
     return kExcelRowEnded;
   }
   if (type == biff::kString) s->lastFormula = 0;
@@ -396,13 +460,21 @@ SHORT ReadExcelHeadingRecord() {
   const DWORD next = s->readPosition + kHeaderSize + length;
   WORD read = 0;
   if (type == biff::kEof) {
-    s->endOfFile = 1;
+    if (s->otherSubstream)
+      s->otherSubstream = 0;
+    else
+      s->endOfFile = 1;
+  } else if (type == biff::kBof5) {
+    BYTE beginning[4];
+    if (length < 4 || !ReadExactly(s->handle, beginning, sizeof beginning)) return kImportReadFailed;
+    read = 4;
+    s->otherSubstream = ReadLE16(beginning + 2) != biff::kWorksheetSubstream ? 1 : 0;
   } else if (type == biff::kCodePage) {
     BYTE page[2];
     if (length < 2 || !ReadExactly(s->handle, page, sizeof page)) return kImportReadFailed;
     read = 2;
     s->oemText = IsOemCodePage(ReadLE16(page));
-  } else if (type == biff::kLabel) {
+  } else if (type == biff::kLabel && !s->otherSubstream) {
     BYTE body[biff::kLabelBodyLimit + 1];
     if (length > biff::kLabelBodyLimit || length < biff::kLabelHead || !ReadExactly(s->handle, body, length))
       return kImportReadFailed;

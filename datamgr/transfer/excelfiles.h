@@ -1,6 +1,7 @@
 // Excel worksheet files (the BIFF record stream of Excel 2 to 4: a 4-byte header of record type and
 // body length, then the body, little-endian) as an import source and an export target: the open
-// file's state, the cell reader, the heading-row scan and the text cell writer.
+// file's state, the cell reader, the heading-row scan and the text cell writer. The workbook stream
+// of Excel 5 and 7 (its "Book" stream, out of its compound file) reads too: its first worksheet.
 #pragma once
 
 #include "datamgr/driverapi.h"
@@ -13,6 +14,10 @@ inline constexpr WORD kWindowsCodePage = 0x8001;  // CODEPAGE's value for the Wi
 inline constexpr WORD kBof2 = 0x0009;
 inline constexpr WORD kBof3 = 0x0209;
 inline constexpr WORD kBof4 = 0x0409;
+inline constexpr WORD kBof5 = 0x0809;  // Excel 5 and later: the substream's kind follows the version
+inline constexpr WORD kWorksheetSubstream = 0x0010;
+inline constexpr WORD kXf5 = 0x00E0;
+inline constexpr WORD kMulRk = 0x00BD;  // a run of RK cells of one row
 inline constexpr WORD kInteger2 = 0x0002;
 inline constexpr WORD kNumber2 = 0x0003;
 inline constexpr WORD kLabel2 = 0x0004;
@@ -71,7 +76,10 @@ struct ExcelFileState {
   DWORD lastFormula;   // offset of the last formula whose text result a STRING record brings; 0 none
   WORD formulaColumn;
   WORD formulaRow;
-  WORD formatCount;  // Excel 2 and 3 number their formats in order
+  WORD biffVersion;     // 2 to 5, by the last beginning record
+  WORD otherSubstream;  // 1 inside a workbook substream that is no worksheet (its globals, a chart)
+  WORD runIndex;        // the next cell of a MULRK record
+  WORD formatCount;     // Excel 2 and 3 number their formats in order
   WORD xfCount;
   BYTE formatKind[kExcelFormatRoom];  // kCell* by format number
   BYTE xfKind[kExcelXfRoom];          // kCell* by XF index

@@ -296,6 +296,86 @@ TEST_F(ExcelWorksheet, FormulasGiveTheirTextResults) {
   EXPECT_EQ(cells[3].column, 2);
 }
 
+// An Excel 5 workbook stream: globals first, then the worksheet, runs of RK cells in one record.
+TEST_F(ExcelWorksheet, AWorkbookStreamReadsItsWorksheet) {
+  const std::string file = worksheettest::Fixture("workbook5.xls");
+  OpenFile(file);
+  ASSERT_EQ(ScanHeading(), 0);
+  const std::map<WORD, std::string> names = {{0, "Name"}, {1, "A"}, {2, "B"}, {3, "Day"}};
+  EXPECT_EQ(Columns(), names);
+  EXPECT_EQ(state_.oemText, 0);
+  BindFields({{EXPR_TEXT, 10, 0}, {EXPR_NUMBER, 8, 1}, {EXPR_NUMBER, 8, 2}, {EXPR_DATE, 4, 3}});
+  SHORT status = 0;
+  const auto records = ReadAll(2, &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(TextAt(records[0].data(), Slot(0)), "Ada");
+  EXPECT_DOUBLE_EQ(NumberAt(records[0].data(), Slot(1)), 1.0);
+  EXPECT_DOUBLE_EQ(NumberAt(records[0].data(), Slot(2)), 2.0);
+  EXPECT_EQ(LongAt(records[0].data(), Slot(3)), 693655u);
+  EXPECT_TRUE(IsBlank(records[1].data(), Slot(0)));
+  EXPECT_DOUBLE_EQ(NumberAt(records[1].data(), Slot(1)), 10.0);
+  EXPECT_DOUBLE_EQ(NumberAt(records[1].data(), Slot(2)), 20.0);
+  // "late" is a text in a date field: no date.
+  EXPECT_TRUE(IsBlank(records[1].data(), Slot(3)));
+  EXPECT_TRUE(IsBlank(records[2].data(), Slot(1)));
+  EXPECT_DOUBLE_EQ(NumberAt(records[2].data(), Slot(2)), 5.0);
+  VELQ_REQUIRE_TOOL(worksheettest::HaveXlrd(), "python3-xlrd");
+  const std::vector<XlrdCell> cells = XlrdCells(file, 1);
+  ASSERT_EQ(cells.size(), 9u);
+  EXPECT_EQ(cells[1].value, "1.0");
+  EXPECT_EQ(cells[3].value, "61.0");
+}
+
+// The workbook stream gnumeric writes for Excel 5/95 (out of its compound file): the committed one,
+// and one made again from the same text when gnumeric and python3-olefile are here.
+TEST_F(ExcelWorksheet, GnumericsWorkbookReadsAsItShowsIt) {
+  auto check = [this](const std::string& file) {
+    OpenFile(file);
+    ASSERT_EQ(ScanHeading(), 0);
+    const std::map<WORD, std::string> names = {{0, "Name"}, {1, "Count"}, {2, "Born"}, {3, "A"}, {4, "B"}};
+    EXPECT_EQ(Columns(), names);
+    BindFields({{EXPR_TEXT, 10, 0}, {EXPR_NUMBER, 8, 1}, {EXPR_DATE, 4, 2}, {EXPR_NUMBER, 8, 4}});
+    SHORT status = 0;
+    const auto records = ReadAll(8, &status);
+    ASSERT_EQ(status, 0);
+    // Name,Count,Born,A,B / Ada,3,1900-03-01,1,2 / Bob,4.5,1999-12-31,10,20 / Cy,,2000-01-01,,5
+    ASSERT_EQ(records.size(), 3u);
+    const char* const name[] = {"Ada", "Bob", "Cy"};
+    const DWORD born[] = {693655, 730119, 730120};
+    const double b[] = {2, 20, 5};
+    for (std::size_t r = 0; r < 3; ++r) {
+      EXPECT_EQ(TextAt(records[r].data(), Slot(0)), name[r]) << r;
+      EXPECT_EQ(LongAt(records[r].data(), Slot(2)), born[r]) << r;
+      EXPECT_DOUBLE_EQ(NumberAt(records[r].data(), Slot(3)), b[r]) << r;
+    }
+    EXPECT_DOUBLE_EQ(NumberAt(records[1].data(), Slot(1)), 4.5);
+    EXPECT_TRUE(IsBlank(records[2].data(), Slot(1)));
+    Close();
+    layout_.reset();
+  };
+  check(worksheettest::Fixture("ssconvert_book.xls"));
+  VELQ_REQUIRE_TOOL(worksheettest::HaveSsconvert(), "gnumeric's ssconvert");
+  VELQ_REQUIRE_TOOL(std::system("/usr/bin/python3 -c 'import olefile' > /dev/null 2>&1") == 0,
+                    "python3-olefile");
+  const std::string csv = worksheettest::TempName(".csv");
+  const std::string xls = worksheettest::TempName(".xls");
+  const std::string book = worksheettest::TempName("_book.xls");
+  worksheettest::WriteBytes(
+      csv, "Name,Count,Born,A,B\nAda,3,1900-03-01,1,2\nBob,4.5,1999-12-31,10,20\nCy,,2000-01-01,,5\n");
+  ASSERT_EQ(
+      std::system(
+          ("ssconvert -T Gnumeric_Excel:excel_biff7 '" + csv + "' '" + xls + "' > /dev/null 2>&1").c_str()),
+      0);
+  ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import olefile, sys; open(sys.argv[2], 'wb').write("
+                         "olefile.OleFileIO(sys.argv[1]).openstream('Book').read())\" '" +
+                         xls + "' '" + book + "'")
+                            .c_str()),
+            0);
+  check(book);
+  for (const std::string& f : {csv, xls, book}) std::remove(f.c_str());
+}
+
 TEST_F(ExcelWorksheet, SerialsNoDayCountHoldsLeaveTheFieldBlank) {
   OpenFixture("odd_serials.xls");
   ASSERT_EQ(ScanHeading(), 0);
@@ -429,7 +509,7 @@ TEST_F(ExcelWorksheet, TheFixturesAreWhatTheirScriptWrites) {
             0);
   for (const char* name : {"heading_row3.xls", "datetimes.xls", "codepage_oem.xls", "codepage_850.xls",
                            "codepage_ansi.xls", "label_510.xls", "label_511.xls", "odd_serials.xls",
-                           "formula_texts.xls", "cells.wk1", "formats.wk1"}) {
+                           "formula_texts.xls", "workbook5.xls", "cells.wk1", "formats.wk1"}) {
     EXPECT_EQ(worksheettest::ReadBytes(folder + "/" + name),
               worksheettest::ReadBytes(worksheettest::Fixture(name)))
         << name;

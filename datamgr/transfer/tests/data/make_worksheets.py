@@ -143,6 +143,41 @@ def wk1_formatted(row, col, value, fmt):
     return rec(14, struct.pack('<BHHd', fmt, col, row, value))
 
 
+# --- Excel 5 workbook stream ---------------------------------------------------------------------
+
+def workbook(*cells):
+    # Globals (code page, formats, XF records, the sheet's place), then one worksheet; BOF: version
+    # 0x0500 and the substream's kind.
+    xfs = b''.join(rec(0x00E0, struct.pack('<HH', 0, fmt) + b'\x00' * 12) for fmt in XF_FORMATS)
+    formats = b''.join(rec(0x041E, struct.pack('<HB', i, len(t)) + t) for i, t in FORMATS)
+    head = rec(0x0809, struct.pack('<HHHH', 0x0500, 0x0005, 0, 0)) + codepage(1252) + formats + xfs
+    # BOUNDSHEET: where the worksheet's BOF stands, visible, a worksheet, its name.
+    sheet_at = len(head) + 4 + 12 + len(eof())
+    out = head + rec(0x0085, struct.pack('<IBBB', sheet_at, 0, 0, 5) + b'Sheet') + eof()
+    out += rec(0x0809, struct.pack('<HHHH', 0x0500, 0x0010, 0, 0))
+    for c in cells:
+        out += c
+    return out + eof()
+
+
+def mulrk(row, first, pairs):
+    body = struct.pack('<HH', row, first)
+    for xf, integer in pairs:
+        body += struct.pack('<HI', xf, (integer << 2) | 2)
+    return rec(0x00BD, body + struct.pack('<H', first + len(pairs) - 1))
+
+
+def excel5_fixtures():
+    return {
+        # A run of RK cells in one record, a date among them; the run of the next row starts it.
+        'workbook5.xls': workbook(
+            label(0, 0, b'Name'), label(0, 1, b'A'), label(0, 2, b'B'), label(0, 3, b'Day'),
+            label(1, 0, b'Ada'), mulrk(1, 1, [(0, 1), (0, 2), (1, 61)]),
+            mulrk(2, 1, [(0, 10), (0, 20)]), label(2, 3, b'late'),
+            label(3, 0, b'Cy'), number(3, 2, 5.0)),
+    }
+
+
 def wk1_fixtures():
     return {
         # A title row, then two rows of cells: a long label and a formula.
@@ -159,7 +194,7 @@ def wk1_fixtures():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else '.'
-    for name, data in {**excel_fixtures(), **wk1_fixtures()}.items():
+    for name, data in {**excel_fixtures(), **excel5_fixtures(), **wk1_fixtures()}.items():
         with open(folder + '/' + name, 'wb') as f:
             f.write(data)
 
