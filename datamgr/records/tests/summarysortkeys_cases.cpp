@@ -10,6 +10,7 @@
 
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/sortkeys.h"
+#include "datamgr/records/summarygroups.h"
 #include "datamgr/records/summaryslots.h"
 #include "datamgr/records/summaryvalues.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
@@ -336,6 +337,69 @@ TEST_F(SummaryValues, ACellBeyondAValueListGetsABlank) {
       EXPECT_EQ(value, c.value);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A key nested in another key's table hangs below that key's group; starting the groups of the key
+// reference starts it, not the top-level group.
+TEST_F(SummaryKeys, StartingAKeyReferenceStartsTheChildGroupsOfOtherGroups) {
+  const DWORD custNo = MakeFieldId(kCustomer, 1);
+  Band(&customers_, 2, custNo);
+  ASSERT_EQ(WalkLayoutBands(&customers_, &CollectBandKey, nullptr, 0), 1);
+  // Entries move as the list grows: each is filled after the last one was appended.
+  const WORD nested = AppendSummarySortKey();
+  ASSERT_EQ(nested, 2);
+  const WORD other = AppendSummarySortKey();
+  ASSERT_EQ(other, 3);
+  SummarySortKey* child = GetSummarySortKey(nested);
+  child->kind = kBreakOnField;
+  child->layout = &customers_;
+  child->breakKey = custNo;
+  child->table = kKeyReferenceBase + 1;
+  SummarySortKey* orders = GetSummarySortKey(other);
+  orders->kind = kBreakOnField;
+  orders->layout = &orders_;
+  orders->breakKey = MakeFieldId(kOrders, 1);
+  orders->table = kOrders;
+  NumberJoinTree(kCustomer, 0);
+  WORD entrySize = 0;
+  ASSERT_EQ(BuildSummaryGroups(&entrySize), 1);
+  EXPECT_EQ(entrySize, 12);
+  ASSERT_EQ(AllocSummaryGroupBlocks(), 1);
+  SummaryGroup* top = summaries_->groups;
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->keyIndex, 1);
+  ASSERT_NE(top->firstChild, nullptr);
+  EXPECT_EQ(top->firstChild->keyIndex, nested);
+  ASSERT_NE(top->next, nullptr);
+  EXPECT_EQ(top->next->keyIndex, other);  // ORDERS' break is inner
+  // Only keys on tables are in the table-key chain, nearest the main table first.
+  ASSERT_NE(summaries_->tableKeys, nullptr);
+  EXPECT_EQ(summaries_->tableKeys->keyIndex, 1);
+  EXPECT_EQ(summaries_->tableKeys->nextTableKey->keyIndex, other);
+  EXPECT_EQ(summaries_->tableKeys->nextTableKey->nextTableKey, nullptr);
+
+  // Read as a report reads, without holding the rows.
+  state_.directRead = 1;
+  OnCustomer(1);
+  SetCurrentSummaryLevel(0);
+  StartKeyGroups(record_.data(), kKeyReferenceBase + 1);
+  EXPECT_EQ(child->levels[0].started, 1);
+  EXPECT_EQ(GetSummarySortKey(1)->levels[0].started, 0);
+  EXPECT_EQ(orders->levels[0].started, 0);
+  // Starting the top-level key's group starts its own child through the key reference again.
+  child->levels[0].started = 0;
+  AccumulateGroupRecord(record_.data(), top);
+  EXPECT_EQ(GetSummarySortKey(1)->levels[0].started, 1);
+  EXPECT_EQ(child->levels[0].started, 1);
+  // The key value is kept with the group: customer 10.
+  double kept = 0;
+  std::memcpy(&kept, top->value + 1, sizeof kept);
+  EXPECT_EQ(top->value[0] & kSlotBlank, 0);
+  EXPECT_EQ(kept, 10);
 }
 
 }  // namespace
