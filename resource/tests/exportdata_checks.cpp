@@ -309,6 +309,14 @@ TEST_F(ExportData, ASerialNumberGoesWithItsCopyAtTheSequencesCurrentValue) {
   ASSERT_NE(copied, nullptr);
   EXPECT_NE(copied, option);
   EXPECT_EQ(ReadLE32(reinterpret_cast<const BYTE*>(copied) + sizeof(DefaultValueHead)), 57u);
+  // A sequence grown past what the four-digit field holds: the copy is refused and says why.
+  ASSERT_EQ(CallWriteSequence(table.openTable, &reference, qty.driverFieldNumber, 123456, kSequenceUpper,
+                              kSequenceLower, 1, 0),
+            0);
+  ResetShownMessages();
+  EXPECT_EQ(BuildExportDefinition(&state_), 1);
+  EXPECT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(state_.definition.fieldCount, 0);
 }
 
 }  // namespace
