@@ -217,7 +217,11 @@ const BYTE* EvaluateSlotSummary(const SummaryBinding* binding, BYTE* slot, BYTE*
   return flag;
 }
 
-int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding** binding) {
+namespace {
+
+// The first group (children after their parents) whose key has, or has not, a group key block and
+// that binds the field.
+int FindBinding(DWORD fieldId, bool keyed, SummaryGroup** group, const SummaryBinding** binding) {
   ViewSummaries* s = GetViewSummaries();
   if (!s) return 0;
   std::vector<SummaryGroup*> pending;
@@ -226,7 +230,7 @@ int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding
     SummaryGroup* g = pending[n];
     for (SummaryGroup* c = g->firstChild; c; c = c->next) pending.push_back(c);
     const SummarySortKey* e = GetSummarySortKey(g->keyIndex);
-    if (!e || !e->groupKeys) continue;
+    if (!e || (e->groupKeys != nullptr) != keyed) continue;
     for (WORD i = 0; i < g->bindingCount; ++i)
       if (g->bindings[i].fieldId == fieldId) {
         *group = g;
@@ -235,6 +239,21 @@ int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding
       }
   }
   return 0;
+}
+
+}  // namespace
+
+int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding** binding) {
+  return FindBinding(fieldId, true, group, binding);
+}
+
+const BYTE* GetRowSummaryValue(DWORD fieldId, BYTE* record) {
+  SummaryGroup* group = nullptr;
+  const SummaryBinding* binding = nullptr;
+  if (!record || !FindBinding(fieldId, false, &group, &binding)) return nullptr;
+  const DWORD offset = ReadSummaryGroupMark(record, group) & kGroupValueBits;
+  if (offset == 0 || offset + group->slotSize > group->storeSize) return nullptr;
+  return EvaluateSlotSummary(binding, group->store + offset, record);
 }
 
 void GetGroupSummaryValue(BYTE* out, WORD size, DWORD fieldId, SHORT format, BYTE* record) {

@@ -39,6 +39,11 @@ int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group);
 // and value, null when the binding has no formula.
 const BYTE* EvaluateSlotSummary(const SummaryBinding* binding, BYTE* slot, BYTE* record);
 
+// The value (flag byte and value) of a summary field for the group instance of the record's row, from
+// the first group outside the crosstab groups the field is bound to; null when it is bound to none or
+// the row has no group yet.
+const BYTE* GetRowSummaryValue(DWORD fieldId, BYTE* record);
+
 // The group and binding of a summary field among the groups keyed by their own fields; 0 when none.
 int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding** binding);
 

@@ -388,3 +388,26 @@ TEST_F(ReportSummaries, ACellWithoutAKeyRecordShowsZeroOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every row reads its customer's total from the slot its group mark names, as SQLite's window sum.
+TEST_F(SummaryLevelSort, EachRowReadsItsGroupsValue) {
+  const auto expected =
+      SqliteRows("SELECT TOTAL(amount) OVER (PARTITION BY custno) FROM orders ORDER BY custno, city, rec");
+  ASSERT_EQ(expected.size(), rows_.size());
+  int wrong = 0;
+  for (size_t r = 0; r < rows_.size() && wrong < 5; ++r) {
+    const BYTE* value = GetRowSummaryValue(amountSummary_[kSum], rows_[r].data());
+    ASSERT_NE(value, nullptr) << "row " << r + 1;
+    double total = 0;
+    std::memcpy(&total, value + 1, sizeof total);
+    if (!Near(total, expected[r][0])) {
+      ADD_FAILURE() << "row " << r + 1 << ": " << total << " want " << expected[r][0].value_or(-1);
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(GetRowSummaryValue(Orders(kAmount), rows_[0].data()), nullptr);
+}
+
+}  // namespace
