@@ -39,3 +39,11 @@ GridServices* SetGridServices(GridServices* services) {
 GridServices& Grids() {
   return *g_grids;
 }
+
+void GridServices::UpdateGridRecordItems(Grid*, const BYTE*, const BYTE*) {}
+
+RECT GridServices::GridAreaInView(const Grid* grid) {
+  return grid != nullptr ? grid->rect : RECT{};
+}
+
+void Grid::Paint(const RECT&) {}

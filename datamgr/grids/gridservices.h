@@ -7,8 +7,17 @@
 #include "datamgr/grids/gridparts.h"
 #include "wintypes.h"
 
-// A worksheet or crosstab grid, known to the data side only by its address.
-struct Grid;
+// What the data side reads of a worksheet or crosstab grid: its two axis parts (either may be null),
+// its flag word and its rectangle; the grid windows make it and paint it.
+struct Grid {
+  virtual ~Grid() = default;
+  // Paints the area (logical units of the view's drawing context).
+  virtual void Paint(const RECT& area);
+  DocPartBase* axisParts[2] = {};
+  WORD flags = 0;  // kGridPaintingRows while the row part is repainted
+  RECT rect{};
+};
+inline constexpr WORD kGridPaintingRows = 0x0020;
 
 class GridServices {
  public:
@@ -24,6 +33,11 @@ class GridServices {
   virtual BOOL IsSummaryColumn(const ValueItem* item);
   // Whether an item without a field takes a calculated field of its own.
   virtual BOOL AcceptsField(const ValueItem* item);
+  // The grid's row items holding the old record (the row part's current item, its selection's
+  // items, the grid's two cell positions) take the new record's contents. None: nothing.
+  virtual void UpdateGridRecordItems(Grid* grid, const BYTE* newRecord, const BYTE* oldRecord);
+  // The grid's rectangle in the logical units of its view's drawing context. None: as it is.
+  virtual RECT GridAreaInView(const Grid* grid);
 };
 
 // Installs the grid windows' answers (null: none again); answers the previous ones, null for none.

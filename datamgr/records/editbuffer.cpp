@@ -113,6 +113,16 @@ void SetEditBufferMark(BYTE value) {
   if (b) b->flags[b->tableCount + 1u] = value;
 }
 
+BYTE GetRecordChangeMark() {
+  const EditBufferBlock* b = CurrentBuffer();
+  return b ? b->flags[b->tableCount + 1u] : BYTE{0};
+}
+
+void CopyPendingEditRecord(BYTE* record) {
+  const BYTE* pending = GetPendingEditRecord();
+  if (record && pending) CopyRecordBody(record, pending, GetCurrentDocumentData());
+}
+
 BYTE* GetEditMemoRecord(BYTE* pending, const TableDescriptor* table, WORD fieldIndex) {
   if (!pending || !table || fieldIndex >= table->fieldCount) return nullptr;
   return pending + table->recordLength + std::size_t{kMemoRecordSize} * fieldIndex;

@@ -58,6 +58,11 @@ BYTE* GetEditReadValues(WORD tableId);
 BYTE* GetEditPendingArea(WORD tableId);
 // Stores the record-level mark when a buffer exists.
 void SetEditBufferMark(BYTE value);
+// The record-level mark, 0 without a buffer.
+BYTE GetRecordChangeMark();
+// Copies the pending edit's composite record into the record (its kind kept); nothing without a
+// buffer.
+void CopyPendingEditRecord(BYTE* record);
 // Empties a table's part: its memo values freed, flag 0, pending and read-values areas zeroed, the
 // first byte of its workRecord 2 (no record), its cursor's edit row released. For 32766 only its
 // pending area is zeroed; any other id does nothing.
