@@ -369,6 +369,51 @@ RFindDuplicatesPage::~RFindDuplicatesPage() {
   if (m_keys != nullptr) EXPRDELS(m_keys);
 }
 
+namespace {
+
+// A copy of a key list, null for none (or without memory).
+ExprList* CopyKeys(const ExprList* keys) {
+  return keys != nullptr ? static_cast<ExprList*>(CopyGlobalBlock(keys)) : nullptr;
+}
+
+bool SameKeys(const ExprList* a, const ExprList* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  const WORD size = GetSelfBlockSize(a);
+  // The handle slot differs between copies; the rest is the list.
+  return size == GetSelfBlockSize(b) && size >= kSelfBlockHeader &&
+         std::memcmp(reinterpret_cast<const BYTE*>(a) + kSelfBlockSizeOffset,
+                     reinterpret_cast<const BYTE*>(b) + kSelfBlockSizeOffset,
+                     size - kSelfBlockSizeOffset) == 0;
+}
+
+}  // namespace
+
+int RFindDuplicatesPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const bool setNow = ::IsDlgButtonChecked(m_hWnd, kFindSpecialSetNow) == BST_CHECKED;
+  if (setNow && m_kind == 0) return -1;
+  const WORD kind = setNow ? m_kind : WORD{0};
+  const ExprList* keys = setNow ? m_keys : nullptr;
+  const WORD flags = static_cast<WORD>((step->flags & ~1) | (setNow ? 1 : 0));
+  if (step->findSpecialKind == kind && step->flags == flags && SameKeys(step->sortList.get(), keys)) return 0;
+  ExprList* copy = CopyKeys(keys);
+  if (keys != nullptr && copy == nullptr) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return -1;
+  }
+  step->sortList.reset(copy);
+  step->findSpecialKind = kind;
+  step->flags = flags;
+  return 1;
+}
+
+void RFindDuplicatesPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  if (m_keys != nullptr) EXPRDELS(m_keys);
+  m_keys = step != nullptr ? CopyKeys(step->sortList.get()) : nullptr;
+  m_kind = step != nullptr ? step->findSpecialKind : WORD{0};
+  m_optionsSet = step != nullptr && (step->flags & 1) != 0 && m_kind != 0 ? 1 : 0;
+  CheckOnly(kFindSpecialAsk, kFindSpecialSetNow, 10, m_optionsSet ? kFindSpecialSetNow : kFindSpecialAsk);
+}
+
 BOOL RFindDuplicatesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (LOWORD(wParam) == 570 && HIWORD(wParam) == BN_CLICKED)
     ::EnableWindow(::GetDlgItem(m_hWnd, 580), ::IsDlgButtonChecked(m_hWnd, 570) == BST_CHECKED);

@@ -180,6 +180,9 @@ class RFindDuplicatesPage : public RMacroStepPage {
   RFindDuplicatesPage(const RFindDuplicatesPage&) = delete;
   RFindDuplicatesPage& operator=(const RFindDuplicatesPage&) = delete;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // 510 with a kind: the kind and a copy of the keys; 500: none. -1 for 510 without a kind.
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
   // The kind and key list set with 510 or 520 (the page's own), and whether they were set.
   WORD m_kind = 0;
   ExprList* m_keys = nullptr;
