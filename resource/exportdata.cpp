@@ -402,14 +402,24 @@ int BuildExportDefinition(ExportDialogState* s) {
 int CheckExportChoice(ExportDialogState* s) {
   if (CheckExportFields(s)) return 1;
   const int answer = CheckOpenDialogChoice(&s->file);
-  if (answer) return answer;
+  // The common check answers 1 both when it refuses and when it takes the choice itself.
+  if (!s->file.choiceTaken) return answer;
   WORD kind = 0;
   TargetType(s, &kind);
   if (kind == kFileTypeQuery && s->foundSetOnly && (s->view.markedRows || s->view.findHidesRecords))
     ShowMessage(IDS_EXPORT_HIDDEN_INCLUDED, kMessageOk | kMessageIconAsterisk);
   const int built = BuildExportDefinition(s);
   if (built == kOutOfMemory) PostMessage(s->file.dialog, WM_COMMAND, IDCANCEL, 0);
-  return built == 1 ? 1 : answer;
+  if (built == 1) {
+    // Refused after the common check took the choice: its ending of the dialog is taken back.
+    MSG pending{};
+    if (PeekMessage(&pending, s->file.dialog, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
+        pending.wParam == IDABORT)
+      PeekMessage(&pending, s->file.dialog, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+    s->file.choiceTaken = 0;
+    return 1;
+  }
+  return answer;
 }
 
 void ReleaseExportDialogState(ExportDialogState* s) {

@@ -209,6 +209,7 @@ int CheckTypeExtension(LPCSTR name, const FileTypeEntry& entry, const DocumentTy
 
 int CheckOpenDialogChoice(FileDialogState* state) {
   if (!state || !state->request) return 0;
+  state->choiceTaken = 0;
   HWND dialog = state->dialog;
   Attempt a{state, SetCursor(LoadCursor(nullptr, IDC_WAIT))};
   const WORD options = state->options;
@@ -361,6 +362,7 @@ int CheckOpenDialogChoice(FileDialogState* state) {
   state->connection = type && type->browseFlags != 0 ? type->connection : nullptr;
   *state->request = a.work;
   SetCursor(a.cursor);
+  state->choiceTaken = 1;
   PostMessage(dialog, WM_COMMAND, IDABORT, 1);
   return 1;
 }

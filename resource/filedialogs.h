@@ -98,6 +98,7 @@ struct FileDialogState {
   HLOCAL fileTypes;
   OPENFILENAME ofn;
   WORD saveAsChoice;  // the Save As choice taken at OK (130 to 132)
+  WORD choiceTaken;   // set by the OK check when it took the choice (and ended the dialog)
 };
 // The state of a dialog, null when it has none.
 FileDialogState* GetFileDialogState(HWND dialog);
