@@ -63,10 +63,13 @@ double Summarise(DWORD* groups) {
     next = current;
     const bool more = StepMainRecord(next.data(), 1, kStepNext) == 1;
     BOOL flag = FALSE;
+    // Summaries whose store could not grow are dropped: the run has failed.
+    if (!(s = GetViewSummaries())) return -1;
     FeedRecordToSummaries(current.data(), more ? next.data() : nullptr, &flag, 1, s->groups);
     if (!more) break;
     current.swap(next);
   }
+  if (!(s = GetViewSummaries())) return -1;
   const SummaryGroup* g = s->groups;
   *groups = (g->currentOffset - g->slotSize) / g->slotSize;
   return s->failed ? -1 : Seconds(start);

@@ -17,7 +17,6 @@
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/memory.h"
-#include "utils/message.h"
 
 namespace {
 
@@ -190,10 +189,7 @@ void ComputeGroupKey(BYTE* record, SummaryGroup* group) {
   else
     slot = InsertGroupKeyRecord(group, place, keys->keyBuffer);
   if (!slot) {
-    if (!s->failed) {
-      s->failed = TRUE;
-      ShowMemoryMessage(kMemoryMessageFailed);
-    }
+    ReportSummaryFailure(s);
     return;
   }
   AccumulateRunningSummaries(record, group, slot, nullptr);

@@ -53,13 +53,6 @@ BYTE* MarkWord(const BYTE* record, const SummarySortKey* e) {
   return entry->groupArray + std::size_t{row - 1} * entry->groupEntrySize + e->groupMarkOffset;
 }
 
-// Shown once per set-up: the report's summaries are missing.
-void ReportSummaryFailure(ViewSummaries* s) {
-  if (s->failed) return;
-  s->failed = TRUE;
-  ShowMemoryMessage(kMemoryMessageFailed);
-}
-
 // Makes sure the store takes two more slots past the current one, growing it 1,024 bytes at a time.
 bool EnsureStoreRoom(SummaryGroup* g, DWORD end) {
   DWORD size = g->storeSize;
@@ -102,6 +95,12 @@ void MarkWithAncestors(BYTE* include, WORD table) {
 }
 
 }  // namespace
+
+void ReportSummaryFailure(ViewSummaries* s) {
+  if (!s || s->failed) return;
+  s->failed = TRUE;
+  ShowMemoryMessage(kMemoryMessageFailed);
+}
 
 WORD NumberJoinTree(WORD table, WORD number) {
   if (table == 0 || table > 255) return number;
@@ -340,6 +339,8 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
                                     SummaryGroup* group) {
   ViewSummaries* s = GetViewSummaries();
   if (!s || s->failed || !record) return nullptr;
+  static int nesting = 0;
+  ++nesting;
   const WORD main = MainTable();
   SummaryGroup* g = group;
   SummaryGroup* broke = nullptr;
@@ -382,6 +383,15 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
       *breakFlag = TRUE;
     else
       OpenNewSummaryGroups(record, broke);
+  }
+  // A store that could not grow leaves the view without its summaries, once the feeding is over.
+  if (--nesting == 0 && s->failed) {
+    ViewState* state = GetCurrentViewState();
+    RecordSetEntry* entry =
+        state->recordSet ? GetRecordSetEntry(state->recordSet, state->mainTable) : nullptr;
+    if (entry) entry->groupEntrySize = 0;
+    FreeViewSummaries();
+    return nullptr;
   }
   return g;
 }

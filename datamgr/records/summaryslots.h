@@ -20,6 +20,9 @@ SummaryGroup* NewSummaryGroup(WORD keyIndex, WORD bindings, WORD valueSize);
 // Frees the groups, their stores, the key list with its group key blocks and the bindings; the
 // summaries stay, empty.
 void FreeSummarySortKeys(ViewSummaries* summaries);
+// Marks the summaries failed and tells the user once that the report's summaries are missing
+// ("Not enough memory to perform that operation."); the feeding drops them when it ends.
+void ReportSummaryFailure(ViewSummaries* summaries);
 // Frees the current view's summary structures altogether.
 void FreeViewSummaries();
 
@@ -38,7 +41,8 @@ void OpenNewSummaryGroups(BYTE* record, SummaryGroup* group);
 void RefreshKeySummaries(BYTE* record, WORD reference);
 // Feeds the record of table t (and the related records of the tables below it) to the groups from g
 // on; following is the record read after it (null at the end), against which the keys break. Answers
-// the group where the feeding stopped.
+// the group where the feeding stopped. When a value store could not grow meanwhile, the view's
+// summaries are dropped at the end (null).
 SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFlag, WORD table,
                                     SummaryGroup* group);
 

@@ -181,7 +181,9 @@ class SummariesAgainstSqlite : public OrdersAgainstSqlite {
       next = current;
       const bool more = StepMainRecord(next.data(), kOrders, kStepNext) == 1;
       BOOL flag = FALSE;
-      FeedRecordToSummaries(current.data(), more ? next.data() : nullptr, &flag, kOrders, s->groups);
+      // The summaries may have been dropped by the record before.
+      s = GetViewSummaries();
+      if (s) FeedRecordToSummaries(current.data(), more ? next.data() : nullptr, &flag, kOrders, s->groups);
       ++rows;
       visit(current.data());
       if (!more) break;

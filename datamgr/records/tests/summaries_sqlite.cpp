@@ -411,3 +411,39 @@ TEST_F(SummaryLevelSort, EachRowReadsItsGroupsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Memory running out while the records are fed (a crosstab's store growing with its key records):
+// the view is left without its summaries, the user told, and it reads its records as usual.
+TEST_F(ReportSummaries, AStoreThatCannotGrowDropsTheSummaries) {
+  AddTableObject(kOrders, {amountSummary_[kSum]}, {Orders(kCustNo), month_});
+  bands_.fieldKeys = nullptr;
+  int dropped = 0;
+  for (long n : {0L, 3L, 30L, 300L}) {
+    SCOPED_TRACE(n);
+    PrepareViewRecordSet();
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    ResetMemoryMessageCount();
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      FeedAll([](BYTE*) {});
+    }
+    ViewSummaries* s = GetViewSummaries();
+    if (s) {
+      EXPECT_EQ(s->failed, FALSE);
+      continue;
+    }
+    ++dropped;
+    EXPECT_GE(GetMemoryMessageCount(), 1);
+    EXPECT_EQ(GetRecordSetEntry(state_.recordSet, kOrders)->groupEntrySize, 0);
+    if (!state_.cursors) {
+      ASSERT_EQ(ResetRecordSet(), 1);
+    }
+    EXPECT_EQ(Shown().size(), static_cast<size_t>(RowCount()));
+  }
+  EXPECT_GT(dropped, 0);
+}
+
+}  // namespace
