@@ -71,7 +71,16 @@ struct ReadState {
   JoinRecord** joinTail = nullptr;
   WORD joinsDropped = 0;      // joins whose block could not be kept, reported once after the open
   bool findsDamaged = false;  // a stored find kept without its damaged conditions, reported once
+  // A new document takes the settings' flags only when its file brings none (they are read at the
+  // header, or before the first other block, or once the blocks end).
+  bool settingsPending = false;
 };
+
+void TakeSettingsFlags(ReadState* s) {
+  if (!s->settingsPending) return;
+  s->settingsPending = false;
+  s->d->flags |= DocumentFlagsFromSettings();
+}
 
 DWORD InputBytesLeft(const ReadState& s) {
   if (s.memory) return GetMemoryStreamSize(s.memory) - GetMemoryStreamPosition(s.memory);
@@ -291,6 +300,7 @@ int ReadOneView(ReadState* s) {
 // One block of the main loop, its header read.
 int ReadOneBlock(ReadState* s, WORD tag) {
   DocumentData* d = s->d;
+  if (tag != kBlockVersion && tag != kBlockHeader) TakeSettingsFlags(s);
   switch (tag) {
     case kBlockVersion: {
       // Only the version before the header counts.
@@ -310,6 +320,12 @@ int ReadOneBlock(ReadState* s, WORD tag) {
       if (status != 0) {
         if (header.fileName) FreeSubmem(header.fileName);
         return status;
+      }
+      // The header's flags replace the settings' whole.
+      if (header.hasFlags) {
+        s->settingsPending = false;
+      } else {
+        TakeSettingsFlags(s);
       }
       return TakeHeader(s, header);
     }
@@ -387,6 +403,7 @@ int ReadBlocks(ReadState* s) {
     if (tag == 0) break;
     if (int status = ReadOneBlock(s, tag)) return status;
   }
+  TakeSettingsFlags(s);
   d->flags &= static_cast<WORD>(~kDocBeingRead);
   if (!s->headerRead) return 0;
   const bool whole = s->tablesRead == d->tableCount && s->calcRead &&
@@ -509,7 +526,7 @@ void ReportReadFailure(int status, LPCSTR fileName) {
 BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, DocumentData* existing) {
   *firstView = nullptr;
   ReadState s;
-  DocumentData* d = existing ? existing : NewDocumentData(request->fileName, 0);
+  DocumentData* d = existing ? existing : NewDocumentDataWithoutSettings(request->fileName, 0);
   if (!d) {
     CloseDocumentInput(request, &s);
     ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
@@ -517,6 +534,7 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
   }
   s.d = d;
   s.storage = request->storage;
+  s.settingsPending = !existing;
   SetCurrentDocument(d);
   if (!existing) d->tableCount = 0;
 
@@ -526,6 +544,7 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     ShowMessage(IDS_ERR_FILE_READ_ONLY, kMessageOk | kMessageIconExclamation, request->fileName);
   }
   if (status == 0) status = ReadBlocks(&s);
+  TakeSettingsFlags(&s);
   if (status == 0) status = FinishBlocks(&s, firstView);
   if (status == 0 && !(flags & kReadBlocksOnly)) {
     d->flags &= static_cast<WORD>(~kDocTransferFile);

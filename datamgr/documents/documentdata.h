@@ -325,6 +325,11 @@ static_assert(offsetof(DocumentData, tableCount) == 0, "EXPREXTRACTS reads the c
 
 // A new record in the pool (0: a new pool of 10,240 bytes, destroyed again on failure); null on failure.
 DocumentData* NewDocumentData(LPCSTR path, WORD pool);
+// The same with flags 0 instead of the settings' flags, for a reader whose file mostly brings its own:
+// reading the settings is most of the cost of reading a small document.
+DocumentData* NewDocumentDataWithoutSettings(LPCSTR path, WORD pool);
+// The flags a new document takes from the settings.
+WORD DocumentFlagsFromSettings();
 // Frees everything the record owns (a transfer document's open tables deleted through their drivers);
 // destroys the pool when asked. 1.
 int FreeDocumentData(DocumentData* document, BOOL destroyPool);

@@ -106,15 +106,6 @@ char* NewPoolString(LPCSTR text, WORD pool) {
   return s;
 }
 
-WORD DocumentFlagsFromSettings() {
-  WORD flags = 0;
-  if (ReadIniInt(IDS_KEY_SHOW_VIEW_TABS, 1) == 0) flags |= kDocViewTabsHidden;
-  if (ReadIniInt(IDS_KEY_ADD_NEW_FIELDS_TO_VIEW, 1) != 0) flags |= kDocAddNewFieldsToView;
-  if (ReadIniInt(IDS_KEY_FULL_RECORD_LOCK, 0) != 0) flags |= kDocFullRecordLock;
-  flags |= ReadIniInt(IDS_KEY_DOWNLOAD_ON_PREVIEW, 1);
-  return flags;
-}
-
 void MarkPseudo(TableDescriptor* t) {
   t->typeId = kPseudoTypeId;
   t->openTable = PseudoOpenTable();
@@ -238,7 +229,18 @@ void FreeTableDescriptor(TableDescriptor* t) {
   std::memset(t, 0, sizeof *t);
 }
 
-DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
+WORD DocumentFlagsFromSettings() {
+  WORD flags = 0;
+  if (ReadIniInt(IDS_KEY_SHOW_VIEW_TABS, 1) == 0) flags |= kDocViewTabsHidden;
+  if (ReadIniInt(IDS_KEY_ADD_NEW_FIELDS_TO_VIEW, 1) != 0) flags |= kDocAddNewFieldsToView;
+  if (ReadIniInt(IDS_KEY_FULL_RECORD_LOCK, 0) != 0) flags |= kDocFullRecordLock;
+  flags |= ReadIniInt(IDS_KEY_DOWNLOAD_ON_PREVIEW, 1);
+  return flags;
+}
+
+namespace {
+
+DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings) {
   const bool ownPool = pool == 0;
   if (ownPool) pool = CreateSubmemPool(0, kDocumentPoolSize);
   if (pool == 0) return nullptr;
@@ -251,7 +253,7 @@ DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
   DocumentParts& parts = GetDocumentParts();
   bool ok = (d->path = NewPoolString(path, pool)) != nullptr && (d->views = NewHandleList(10)) != nullptr;
   if (ok) {
-    d->flags = DocumentFlagsFromSettings();
+    d->flags = fromSettings ? DocumentFlagsFromSettings() : 0;
     d->tables = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     d->calcTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     d->pseudoTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
@@ -277,6 +279,16 @@ DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
     return nullptr;
   }
   return d;
+}
+
+}  // namespace
+
+DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
+  return NewDocumentRecord(path, pool, true);
+}
+
+DocumentData* NewDocumentDataWithoutSettings(LPCSTR path, WORD pool) {
+  return NewDocumentRecord(path, pool, false);
 }
 
 int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
