@@ -174,9 +174,9 @@ int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
   t->fieldCount = 0;
   if (!FitsBlock(count, MinimumFieldEntrySize())) return kStreamDamaged;
   const DWORD records = count ? count : 1;
+  // A global block comes zero-filled.
   auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(records * sizeof(FieldDescriptor)));
   if (!fields) return kStreamNoMemory;
-  std::memset(fields, 0, records * sizeof(FieldDescriptor));
   t->fields = fields;
   t->fieldCount = count;
   for (WORD i = 0; i < count && status == 0; ++i) {

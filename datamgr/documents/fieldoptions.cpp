@@ -451,18 +451,62 @@ int WriteFieldEntry(const DocumentData* d, const FieldDescriptor* f) {
   return status;
 }
 
-int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
-  const WORD pool = d->pool;
+namespace {
+
+// The longest run of words an entry begins with: field number, type, length, decimals, value size,
+// marks and the two options words.
+constexpr DWORD kLongestFieldHead = 8 * 2;
+
+// The entry's words one call each: near the end of a block, so that an entry cut short fails at the
+// word it always failed at.
+int ReadFieldHeadByWords(FieldDescriptor* f, bool hasOptions) {
   int status = ReadStreamShort(&f->driverFieldNumber);
   if (status == 0) status = ReadStreamShort(&f->type);
   if (status == 0) status = ReadStreamShort(&f->length);
   if (status == 0 && f->type == 0) status = ReadStreamShort(&f->decimals);
   if (status == 0) status = ReadStreamShort(&f->valueSize);
   if (status == 0) status = ReadStreamShort(&f->marks);
-  if (status == 0 && VersionAtLeast(27)) {
+  if (status == 0 && hasOptions) {
     status = ReadStreamShort(&f->options);
     if (status == 0) status = ReadStreamShort(&f->options2);
   }
+  return status;
+}
+
+// The entry's words in two reads when the block surely holds them: a document holds a thousand
+// entries and their words are most of what is read.
+int ReadFieldHead(FieldDescriptor* f) {
+  const bool hasOptions = VersionAtLeast(27);
+  if (GetStreamBlockLeft() < kLongestFieldHead) return ReadFieldHeadByWords(f, hasOptions);
+  BYTE words[kLongestFieldHead];
+  DWORD count = 3 * 2;
+  if (int status = ReadStreamBytes(words, &count)) return status;
+  f->driverFieldNumber = ReadLE16(words);
+  f->type = ReadLE16(words + 2);
+  f->length = ReadLE16(words + 4);
+  // The decimals word is stored for numbers only.
+  const bool number = f->type == 0;
+  count = (number ? 3 : 2) * 2 + (hasOptions ? 2 * 2 : 0);
+  if (int status = ReadStreamBytes(words, &count)) return status;
+  const BYTE* at = words;
+  if (number) {
+    f->decimals = ReadLE16(at);
+    at += 2;
+  }
+  f->valueSize = ReadLE16(at);
+  f->marks = ReadLE16(at + 2);
+  if (hasOptions) {
+    f->options = ReadLE16(at + 4);
+    f->options2 = ReadLE16(at + 6);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
+  const WORD pool = d->pool;
+  int status = ReadFieldHead(f);
   if (status == 0) status = ReadStreamString(f->name, kFieldNameRoom);
   if (status) return status;
   const WORD marks = f->marks;
