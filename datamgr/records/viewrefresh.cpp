@@ -4,6 +4,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/records/applyfind.h"
+#include "datamgr/records/findprogress.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/viewstate.h"
@@ -37,9 +38,11 @@ void RefreshViewTables(BOOL reopenQueries) {
   for (WORD id = 1; id <= d->tableCount; ++id) {
     TableDescriptor& t = d->tables[id - 1];
     if (!t.openTable || IsPseudoTable(t)) continue;
+    ShowFindHourglass(TRUE);
     if (reopenQueries && IsQueryTable(t)) ReopenQuery(&t);
     if (state && id == main && state->markedRows) ResetRowMarks(kRowMarksDiscard);
     for (WORD n = 0; t.fields && n < t.fieldCount; ++n) t.fields[n].options &= ~kOptionCachedState;
+    ShowFindHourglass(FALSE);
   }
   if (!state) return;
   ResetRecordSet();

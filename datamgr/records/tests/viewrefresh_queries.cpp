@@ -12,11 +12,18 @@
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/tests/driver_fixture.h"
+#include "datamgr/records/findprogress.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewrefresh.h"
 #include "datamgr/records/viewstate.h"
 
 namespace {
+
+// The hourglass as the view windows would show it: each table refreshed under it.
+std::string g_hourglass;
+void CountHourglass(BOOL on) {
+  g_hourglass += on ? "+" : "-";
+}
 
 class QueryView : public DriverFolder {
  protected:
@@ -74,7 +81,10 @@ TEST_F(QueryView, RefreshRerunsTheStatementOnlyWhenAsked) {
   previousView_ = SetCurrentViewState(&view_);
 
   state_->selectRows = 5;
+  g_hourglass.clear();
+  SetFindHourglassHook(CountHourglass);
   RefreshViewTables(FALSE);
+  EXPECT_EQ(g_hourglass, "+-");
   EXPECT_EQ(state_->selectCalls, 1);
   EXPECT_EQ(table.recordCount, 3);
   RefreshViewTables(TRUE);
@@ -82,6 +92,7 @@ TEST_F(QueryView, RefreshRerunsTheStatementOnlyWhenAsked) {
   EXPECT_EQ(state_->closeSelectCalls, 2);
   EXPECT_EQ(state_->loginCalls, 1) << "the logged-in connection serves again";
   EXPECT_EQ(table.recordCount, 5);
+  SetFindHourglassHook(nullptr);
 }
 
 }  // namespace
