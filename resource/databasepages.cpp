@@ -176,7 +176,7 @@ std::vector<WORD> SecondaryIndexFields(OpenTableHead* table, WORD index) {
   std::vector<WORD> numbers;
   if (CallGetSecondaryIndexInfo(table, index, info, sizeof info) != 0) return numbers;
   const WORD count = std::min<WORD>(ReadLE16(info), 256);
-  for (WORD i = 0; i < count; ++i) numbers.push_back(ReadLE16(info + 2 + 2 * i));
+  for (WORD i = 0; i < count; ++i) numbers.push_back(ReadLE16(info + 2 + size_t{2} * i));
   return numbers;
 }
 

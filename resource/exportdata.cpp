@@ -388,7 +388,7 @@ int BuildExportDefinition(ExportDialogState* s) {
     s->definition.fieldCount = count;
     auto* entries = static_cast<BYTE*>(map);
     for (WORD i = 0; i < count; ++i) {
-      BYTE* e = entries + i * kFieldPairEntrySize;
+      BYTE* e = entries + size_t{i} * kFieldPairEntrySize;
       e[0] = kFieldPairUsed;
       WriteLE32(e + 2, copies[i].linkedField);
       WriteLE32(e + 6, copies[i].fieldId);

@@ -63,7 +63,8 @@ class LabelPrintSetup : public ::testing::Test {
 
   static SHORT Orientation(HGLOBAL mode) {
     const auto* m = static_cast<const DEVMODE*>(GlobalLock(mode));
-    const SHORT orientation = m ? m->dmOrientation : 0;
+    SHORT orientation = 0;
+    if (m) orientation = m->dmOrientation;
     GlobalUnlock(mode);
     return orientation;
   }
