@@ -122,13 +122,14 @@ void UpdateFindStepControls(RFindStepPage* page) {
 
 void EnterFindForStep(WORD storedFind, RFindStepPage* page) {
   HWND view = CurrentView();
+  // Without a view there is nowhere to enter a find, nor a bar to come back through.
+  if (view == nullptr) return;
   ViewState* state = StateOf(view);
   page->m_returnView = NameOf(view);
   page->m_savedMode = state != nullptr ? state->modeWord : WORD{0};
   const WORD lastFind =
       state != nullptr && state->recordSet != nullptr ? state->recordSet->storedFind : WORD{0};
-  if (view != nullptr && (page->m_savedMode & kViewModeDesign))
-    ::SendMessage(view, WM_COMMAND, kBrowseModeCommand, 0);
+  if (page->m_savedMode & kViewModeDesign) ::SendMessage(view, WM_COMMAND, kBrowseModeCommand, 0);
   // An existing find is edited on the view it was defined on, while that view exists.
   if (storedFind != 0 && !page->m_findView.empty() && Host().viewExists != nullptr &&
       Host().viewExists(page->m_findView.c_str()) && page->m_findView != page->m_returnView &&
@@ -151,7 +152,6 @@ void EnterFindForStep(WORD storedFind, RFindStepPage* page) {
     ::SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
   if (HWND dialog = ::GetParent(page->m_hWnd)) ::ShowWindow(dialog, SW_HIDE);
-  if (view == nullptr) return;
   if (Host().showModeBars != nullptr) Host().showModeBars(view);
   ReplaceFindBarForStep(view, kFindBarRestoreTemplate, lastFind != 0, page->m_hWnd);
   ShowFindBar(view, TRUE);

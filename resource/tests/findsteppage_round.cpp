@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/winapp.h"
 #include "datamgr/documents/macrorecords.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tests/findref_counting.h"
@@ -295,6 +296,32 @@ TEST_F(FindStepTest, ARefusedCommitStartsNoFindButTheBarStillLeadsBack) {
   EXPECT_EQ(world.prunes, 0);  // nothing committed, nothing kept
   EXPECT_EQ(page->m_storedFind, 0);
   EXPECT_TRUE(::IsWindowVisible(parent.m_hWnd));
+}
+
+TEST_F(FindStepTest, WithoutAViewTheMacroDialogStays) {
+  world.current = nullptr;
+  NewFindStep(page.get());
+  EXPECT_TRUE(world.startedWith.empty());
+  EXPECT_TRUE(::IsWindowVisible(parent.m_hWnd));
+}
+
+TEST_F(FindStepTest, AViewLeftInDesignModeIsSentBackToIt) {
+  CWinApp app("FINDSTEP");
+  liststest::LogParent frame;
+  ASSERT_TRUE(frame.CreateEx(0, AfxDefaultWndClass(), "Frame", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400,
+                             nullptr, nullptr));
+  app.m_pMainWnd = &frame;
+  ::EnableWindow(frame.m_hWnd, FALSE);  // as the Define Macro dialog's modal loop leaves it
+  world.views[1]->state.modeWord = kViewModeDesign;
+  NewFindStep(page.get());
+  EXPECT_TRUE(::IsWindowEnabled(frame.m_hWnd));
+  Press(world.views[1].get(), IDCANCEL);
+  EXPECT_EQ(frame.CountOf(kDesignModeCommand, 0), 1);
+  // The macro dialog is back over a frame switched off again.
+  EXPECT_TRUE(::IsWindowVisible(parent.m_hWnd));
+  EXPECT_FALSE(::IsWindowEnabled(frame.m_hWnd));
+  app.m_pMainWnd = nullptr;
+  frame.DestroyWindow();
 }
 
 }  // namespace
