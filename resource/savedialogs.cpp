@@ -10,6 +10,7 @@
 #include "kernel.h"
 #include "resource/filedialogs_ids.h"
 #include "resource/framework/dlgprocs.h"
+#include "resource/savedialogrun.h"
 #include "resource/savedialogs_ids.h"
 #include "user.h"
 #include "utils/message.h"
@@ -20,30 +21,21 @@ constexpr UINT kFilterBlockSize = 256;
 constexpr DWORD kFileBufferSize = 256;
 constexpr DWORD kAddIndexBufferSize = 144;
 constexpr WORD kDocumentOptions = kOptionDocumentTypes | kOptionNewFile | kOptionPreselect;
-constexpr DWORD kSaveFlags =
-    OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_PATHMUSTEXIST;
+using savedialogs::kSaveFlags;
 constexpr DWORD kAddIndexFlags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
                                  OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
 
-struct DialogSettings {
-  DWORD purposesOptions;
-  const DocumentTypeEntry* documentTypes;
-  UINT templateId;
-  LPOFNHOOKPROC hook;
-  DWORD flags;
-  UINT titleId;  // 0: the template's
-  bool save;
-};
+using savedialogs::DialogSettings;
 
 void FreeBlock(HLOCAL* block) {
   if (*block != nullptr) LocalFree(*block);
   *block = nullptr;
 }
 
-// Runs one dialog over the request (its type preselected, name the initial one) into file.
-// A failing dialog's extended error goes to *failure when asked for, else it is dropped.
-int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fileSize, WORD* choice,
-            DWORD* failure = nullptr) {
+}  // namespace
+
+int savedialogs::RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fileSize,
+                         WORD* choice, DWORD* failure, ServerConnection** connection) {
   FileDialogState state{};
   state.ofn.lStructSize = sizeof(OPENFILENAME);
   state.ofn.hwndOwner = GetActiveWindow();
@@ -53,6 +45,7 @@ int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fil
   state.options = HIWORD(s.purposesOptions);
   state.types = GetDatabaseTypeTable();
   state.documentTypes = s.documentTypes;
+  if (connection != nullptr) state.connection = *connection;
   HLOCAL filter = LocalAlloc(LHND, kFilterBlockSize);
   state.fileTypes = LocalAlloc(LHND, sizeof(FileTypeEntry));
   char title[64] = "";
@@ -90,18 +83,23 @@ int RunWith(const DialogSettings& s, OpenRequest* request, LPSTR file, DWORD fil
   FreeBlock(&filter);
   FreeBlock(&state.fileTypes);
   if (chosen && choice != nullptr) *choice = state.saveAsChoice;
+  if (chosen && connection != nullptr) *connection = state.connection;
   if (failure != nullptr) *failure = error;
   return chosen ? 1 : 0;
 }
 
+namespace {
+
 DocumentTypeEntry g_pictureTypes[3];
 
-// The framework's Save Database As hook answers as a dialog procedure does.
-UINT_PTR CALLBACK SaveDatabaseAsHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+UINT_PTR CALLBACK savedialogs::SaveDatabaseAsHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   return static_cast<UINT_PTR>(SaveDatabaseAsHookProc(dialog, msg, wParam, lParam));
 }
 
-}  // namespace
+using savedialogs::RunWith;
+using savedialogs::SaveDatabaseAsHook;
 
 int RunSaveDocumentDialog(OpenRequest* request) {
   const DialogSettings s{DWORD{kDocumentOptions} << 16,

@@ -8,7 +8,13 @@
 #include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/recentdocuments.h"
 #include "datamgr/documents/viewwindowhost.h"
+#include "datamgr/fields/databasetemplates.h"
+#include "datamgr/fields/newdatabase.h"
+#include "kernel.h"
+#include "resource/filedialogs.h"
+#include "resource/newdatabasedialogs.h"
 #include "user.h"
 #include "utils/message.h"
 #include "winmgr/viewwindow.h"
@@ -103,4 +109,26 @@ void DeleteChosenDocument() {
     DeleteDocumentFiles(d, &request, FALSE);
   }
   DestroyWindow(hidden);
+}
+
+int NewDocument(LPARAM templatePosition) {
+  HGLOBAL resource = nullptr;
+  DatabaseTemplate* list = nullptr;
+  const DatabaseTemplate* entry = nullptr;
+  if (templatePosition > 0 && LoadDatabaseTemplates(&resource, &list)) {
+    entry = list;
+    for (LPARAM n = 1; entry && n < templatePosition; ++n) entry = entry->next;
+  }
+  OpenRequest request{};
+  if (entry) lstrcpyn(request.fileName, entry->file[0] ? entry->file : entry->name, sizeof request.fileName);
+  char documentPath[260] = "";
+  ServerConnection* connection = nullptr;
+  HWND window = nullptr;
+  if (RunNewDatabaseDialog(kPurposeDatabases, kOptionNewFile, &request, documentPath, &connection))
+    window = CreateDocumentForNewDatabase(documentPath, &request, connection, TRUE, entry);
+  FreeDatabaseTemplates(&resource, &list);
+  if (!window) return 0;
+  AddRecentDocument(documentPath);
+  if (ViewWindowHost* host = GetViewWindowHost()) host->ActivateView(window);
+  return 1;
 }

@@ -27,3 +27,7 @@ void SetDiscardOnClose(BOOL on);
 void SaveActiveDocument();
 void SaveActiveDocumentAs();
 void DeleteChosenDocument();
+// New: a new document with its first table, named in the "New" dialog; templatePosition (from the
+// Welcome dialog, counted from 1; 0 or past the end: none) picks the database template whose name
+// is proposed and whose fields the table takes. Nonzero when a document window was opened.
+int NewDocument(LPARAM templatePosition);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/newdatabase.h"
 #include "datamgr/fields/reconcile.h"
 #include "gdi.h"
 #include "resource/flddef.h"
@@ -69,6 +70,7 @@ void InstallFieldDefinitionServices() {
   services.setDialogStyle = SetDialogStyle;
   services.printView = PrintView;
   SetFieldDefinitionServices(&services);
+  SetNewTableFieldsRunner(RunNewTableFieldsDialog);
   // F1 in the dialog opens its help topic.
   if (!GetDialogProcServices().showHelp) {
     DialogProcServices help = GetDialogProcServices();
@@ -101,4 +103,14 @@ DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags) {
   ApplyRestructuredTables(live, copy);
   InvalidateAllViewWindows();
   return result;
+}
+
+int RunNewTableFieldsDialog(DocumentData* document, WORD tableId) {
+  DWORD field = 0;
+  FieldDefinitionRequest request;
+  request.document = document;
+  request.fieldId = &field;
+  request.tableId = tableId;
+  request.flags = kFieldDefinitionNewDatabase;
+  return RunFieldDefinitionDialog(&request) != 0 ? 1 : 0;
 }

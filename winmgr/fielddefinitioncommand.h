@@ -10,6 +10,12 @@
 // current document, or when the copy cannot be made (the low-memory message shown).
 DWORD RunFieldDefinitionCommand(DWORD fieldId, WORD tableId, WORD flags);
 
+struct DocumentData;
+
+// The dialog in its creating mode for a new database's table: 1 after OK, 0 after Cancel. The
+// data side asks through it (SetNewTableFieldsRunner), which the services' installation sets.
+int RunNewTableFieldsDialog(DocumentData* document, WORD tableId);
+
 // Installs the dialog's services (the dialog style and the printing below); start-up calls it.
 void InstallFieldDefinitionServices();
 

@@ -205,6 +205,9 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     case IDM_EXIT:
       SendMessage(frame, WM_CLOSE, 0, 0);
       return true;
+    case IDM_NEW:
+      *result = NewDocument(lParam);
+      return true;
     case IDM_SAVE:
       SaveActiveDocument();
       return true;

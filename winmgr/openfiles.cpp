@@ -29,7 +29,6 @@ namespace {
 
 constexpr DWORD kOpenDocumentType = 0x40000;
 constexpr DWORD kFrameOpenOptions = 0xA0000003;
-constexpr WORD kFormatTypeKind = 2;
 // The document's own extensions, one extra file type beside the database types.
 constexpr char kDocumentExtensions[] = "VLQ;VLT;VEW";
 
@@ -135,8 +134,8 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   LRESULT opened = 0;
   if (HWND window = OpenDocumentFile(1, 1, kFrameOpenOptions, &request, nullptr)) {
     opened = 1;
-    const DatabaseType* dbType = type > 0 ? GetDatabaseType(type - 1) : nullptr;
-    if (type < 0 || (dbType && dbType->entryKind == kFormatTypeKind))
+    // A database file's document stands as opened; an import file's is converted into a new one.
+    if (type < 0)
       AddRecentDocument(request.fileName);
     else if (!SetUpDatabaseDocument(nullptr, window, 0))
       opened = 0;

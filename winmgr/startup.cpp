@@ -25,6 +25,7 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tablewrites.h"
 #include "datamgr/tables/copying/copytables.h"
+#include "datamgr/tables/copying/fileconversion.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/choosekeyfield.h"
@@ -47,6 +48,7 @@
 #include "resource/framework/widelistbox.h"
 #include "resource/importsetup.h"
 #include "resource/logindialogs.h"
+#include "resource/newdatabasedialogs.h"
 #include "resource/savedialogs.h"
 #include "resource/tableop.h"
 #include "resource/tablepassword.h"
@@ -124,9 +126,17 @@ void ShowDataHourglass(BOOL on) {
     HideHourglass();
 }
 
-// The name of a keyed copy is asked in the Save Database As dialog over the table's request.
+// The name of a keyed copy is asked in the New Database dialog over the table's request, its
+// connection shown first; the copy stays on the table's connection.
 int AskNewDatabaseName(OpenRequest* request) {
-  return RunSaveDatabaseAsDialog(request) == 1 ? 1 : 0;
+  ServerConnection* shown = request->connection;
+  return RunSaveDatabaseDialog(request, &shown);
+}
+
+// The database an opened import file is converted into, its name proposed.
+int AskConvertTarget(OpenRequest* request, LPSTR documentPath, ServerConnection** connection) {
+  constexpr WORD kOptions = kOptionNewFile | kOptionPreselect | kNewDatabaseConvertTitle;
+  return RunNewDatabaseDialog(kPurposeDatabases, kOptions, request, documentPath, connection);
 }
 
 }  // namespace
@@ -275,6 +285,9 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetDocumentFieldWork(&fieldWork);
   // Save As copies the tables into their new files; restructures show the hourglass.
   InstallTableCopying();
+  // A text file or worksheet opened is converted into a database the user names in "Convert To".
+  InstallFileConversion();
+  SetConvertTargetDialog(&AskConvertTarget);
   // The document's menu bars, styles and grid specifications, and their object-stream classes.
   InstallWindowDocumentParts();
   // The engine's finds and record lists reach the views' record sets.

@@ -28,5 +28,12 @@ void SetDocumentFieldWork(const DocumentFieldWork* work);
 // The installed key preparation for the document: its answer, 1 without one.
 int PrepareDocumentFieldKeys(DocumentData* document);
 
+// What SetUpDatabaseDocument does with a document opened from a file of an import format (the
+// opened document, its hidden window, the options): nonzero when a document window stands
+// afterwards. The copying side installs it at start-up; without one the document stays as opened.
+using DatabaseDocumentConverter = int (*)(DocumentData* document, HWND window, DWORD options);
+// Installs the converter (null: none); answers the previous one.
+DatabaseDocumentConverter SetDatabaseDocumentConverter(DatabaseDocumentConverter converter);
+
 // The opener above (one for the program's lifetime).
 DocumentOpener* GetDocumentFileOpener();

@@ -27,6 +27,7 @@ constexpr WORD kFormatTypeKind = 2;
 constexpr char kOpenMacroName[] = "Open";
 
 ViewWindowHost* g_host = nullptr;
+DatabaseDocumentConverter g_converter = nullptr;
 DocumentFieldWork g_fieldWork{};
 
 WORD ReaderFlags(DWORD options) {
@@ -95,6 +96,12 @@ int PrepareDocumentFieldKeys(DocumentData* document) {
   return g_fieldWork.prepareKeys ? g_fieldWork.prepareKeys(document) : 1;
 }
 
+DatabaseDocumentConverter SetDatabaseDocumentConverter(DatabaseDocumentConverter converter) {
+  const DatabaseDocumentConverter previous = g_converter;
+  g_converter = converter;
+  return previous;
+}
+
 ViewWindowHost* SetViewWindowHost(ViewWindowHost* host) {
   ViewWindowHost* previous = g_host;
   g_host = host;
@@ -160,8 +167,13 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
   return window;
 }
 
-int SetUpDatabaseDocument(DocumentData*, HWND, DWORD) {
-  return 1;
+// A document of a database file stands as it was opened; one of an import format is converted.
+int SetUpDatabaseDocument(DocumentData* document, HWND window, DWORD options) {
+  DocumentData* d = document ? document : GetCurrentDocumentData();
+  if (!d || d->tableCount == 0 || !g_converter) return 1;
+  const DatabaseType* type = GetDatabaseType(d->tables[0].typeIndex);
+  if (!type || type->entryKind != kFormatTypeKind) return 1;
+  return g_converter(d, window, options);
 }
 
 }  // namespace docopen

@@ -11,6 +11,7 @@
 #include "datamgr/engine/resource_ids.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/dataentry.h"
+#include "datamgr/fields/namedfieldpairs.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/fielddefaults.h"
@@ -646,4 +647,14 @@ SHORT CopyRecordListIntoTable(WORD t) {
   source->workRecord[0] = kSliceNoRecord;
   FreeRecord(record);
   return status;
+}
+
+int MapFieldsByName(const DocumentData* source, WORD sourceTable, const DocumentData* target,
+                    WORD targetTable, std::vector<FieldPair>* entries) {
+  std::vector<std::pair<DWORD, DWORD>> pairs;
+  if (PairFieldsByName(source, sourceTable, target, targetTable, &pairs) != 0) return kOutOfMemory;
+  entries->clear();
+  entries->reserve(pairs.size());
+  for (const auto& [from, to] : pairs) entries->push_back({kMapEntryUsed, 0, from, to});
+  return 0;
 }

@@ -3,6 +3,8 @@
 // also into the tables of a view's copy context.
 #pragma once
 
+#include <vector>
+
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/tables/copying/copyplan.h"
 #include "wintypes.h"
@@ -34,6 +36,12 @@ CopyProgress SetCopyProgress(CopyProgress progress);
 // the user chose; 0 when stopped, cancelled or on a failure (reported).
 int CopyTableRecords(DocumentData* target, WORD targetTable, DocumentData* source, WORD sourceTable,
                      WORD readTable, BOOL wholeTable, BOOL interactive, const FieldMap& map);
+
+// The entries of a map that copies each field of the source table into the field of the target
+// table of its name and type (fields without such a partner are left out). 0, or -1000 without
+// memory (not shown).
+int MapFieldsByName(const DocumentData* source, WORD sourceTable, const DocumentData* target,
+                    WORD targetTable, std::vector<FieldPair>* entries);
 
 // Writes the serial-number sequences the table's fields ask for and clears their default-value change
 // marks: 1 when every field's options could be kept.

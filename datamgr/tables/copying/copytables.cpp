@@ -11,7 +11,6 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/enginestatus.h"
-#include "datamgr/fields/namedfieldpairs.h"
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/fields/tablechanges_ids.h"
 #include "datamgr/fields/tablecreation.h"
@@ -149,14 +148,11 @@ class CurrentRecordOnly {
 // Fills the new table with the records its copy mode asks for: every record, or the view's records of its
 // main table in the view's order, or only the view's current record. 1, or 0 (reported).
 int CopyRecordsOfMode(DocumentData* d, DocumentData* copy, WORD id, WORD flags) {
-  std::vector<std::pair<DWORD, DWORD>> pairs;
-  if (PairFieldsByName(d, id, copy, id, &pairs) != 0) {
+  std::vector<FieldPair> entries;
+  if (MapFieldsByName(d, id, copy, id, &entries) != 0) {
     ShowMemoryMessage(kMemoryMessageFailed);
     return 0;
   }
-  std::vector<FieldPair> entries;
-  entries.reserve(pairs.size());
-  for (const auto& [from, to] : pairs) entries.push_back({kMapEntryUsed, 0, from, to});
   const FieldMap map{static_cast<WORD>(entries.size()), entries.data()};
   if (flags & kCopyRecords) return CopyTableRecords(copy, id, d, id, id, TRUE, FALSE, map);
   ViewState* view = GetCurrentViewState();
