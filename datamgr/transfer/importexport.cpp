@@ -22,7 +22,7 @@ TransferServices& Services() {
 LPVOID CopyFieldMap(LPVOID map, WORD count) {
   if (map == nullptr || count == 0) return nullptr;
   LPVOID copy = AllocFieldPairArray(count);
-  if (copy != nullptr) std::memcpy(copy, map, DWORD{count} * kFieldPairEntrySize);
+  if (copy != nullptr) std::memcpy(copy, map, static_cast<size_t>(count) * kFieldPairEntrySize);
   return copy;
 }
 
@@ -152,11 +152,11 @@ void FreeExportSpec(ExportSpec* spec) {
 }
 
 SHORT ImportFromDatabase(ImportSpec* spec, WORD define) {
-  return Services().importFromDatabase != nullptr ? Services().importFromDatabase(spec, define) : 0;
+  return Services().importFromDatabase != nullptr ? Services().importFromDatabase(spec, define) : SHORT{0};
 }
 
 SHORT ExportData(ExportSpec* spec, WORD noDialog) {
-  return Services().exportData != nullptr ? Services().exportData(spec, noDialog) : 0;
+  return Services().exportData != nullptr ? Services().exportData(spec, noDialog) : SHORT{0};
 }
 
 TransferServices SetTransferServices(const TransferServices& services) {

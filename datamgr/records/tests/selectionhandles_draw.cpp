@@ -51,6 +51,7 @@ class SelectionHandlesTest : public ::testing::Test {
     CurrentViewScope scope(&view);
     for (WORD i = 1; i <= 5; ++i) EXPECT_EQ(DrawSelectedObjectHandles(i, nullptr), 1);
     std::vector<int> drawn;
+    drawn.reserve(g_drawn.size());
     for (ViewObjectEntry* e : g_drawn) drawn.push_back(static_cast<int>(e - entries) + 1);
     return drawn;
   }

@@ -15,7 +15,8 @@ namespace {
 // A map of count entries whose flags are 1..count.
 LPVOID NumberedMap(WORD count) {
   auto* map = static_cast<BYTE*>(AllocFieldPairArray(count));
-  for (WORD i = 0; i < count; ++i) map[i * kFieldPairEntrySize] = static_cast<BYTE>(i + 1);
+  for (WORD i = 0; i < count; ++i)
+    map[static_cast<size_t>(i) * kFieldPairEntrySize] = static_cast<BYTE>(i + 1);
   return map;
 }
 
@@ -58,7 +59,7 @@ TEST(ImportSpecs, ACopyOutlivesItsSource) {
   EXPECT_EQ(copy->mapping.matchKeyCount, 1);
   ASSERT_EQ(copy->mapping.entryCount, 3);
   const auto* map = static_cast<const BYTE*>(copy->mapping.fieldMap);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(map[i * kFieldPairEntrySize], i + 1);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(map[i * kFieldPairEntrySize], i + 1);
   EXPECT_STREQ(copy->source.fileName, "/data/CALLS.DBF");
   EXPECT_EQ(copy->source.typeIndex, 2);
   EXPECT_STREQ(copy->sourceTable.name, "CALLS");
