@@ -74,12 +74,25 @@ TEST_F(CatalogueTest, EveryModalDialogOpensAndClosesHeadless) {
 }
 
 TEST_F(CatalogueTest, EveryMacroStepPageIsMadeFromItsTemplate) {
-  const UINT templates[] = {
-      IDD_STEP_FIND_DUPLICATES, IDD_STEP_TAB_TO_FIELD, IDD_STEP_NO_OPTIONS,   IDD_STEP_SORT,
-      IDD_STEP_SET_VALUE,       IDD_STEP_ZOOM,         IDD_STEP_SAVE_FILE,    IDD_STEP_SHOW_MESSAGE,
-      IDD_STEP_MENU_SWITCH,     IDD_STEP_SEND_MAIL,    IDD_STEP_SWITCH_VIEWS, IDD_STEP_GO_TO_RECORD,
-      IDD_STEP_EDIT_FIELD,      IDD_STEP_REPLICATE,    IDD_STEP_DIAL,         IDD_STEP_DELETE_RECORDS,
-      IDD_STEP_FIND,            IDD_STEP_IMPORT,       IDD_STEP_EXPORT};
+  const UINT templates[] = {IDD_STEP_FIND_DUPLICATES,
+                            IDD_STEP_TAB_TO_FIELD,
+                            IDD_STEP_NO_OPTIONS,
+                            IDD_STEP_SORT,
+                            IDD_STEP_SET_VALUE,
+                            IDD_STEP_ZOOM,
+                            IDD_STEP_SAVE_FILE,
+                            IDD_STEP_SHOW_MESSAGE,
+                            IDD_STEP_MENU_SWITCH,
+                            IDD_STEP_SEND_MAIL,
+                            IDD_STEP_SWITCH_VIEWS,
+                            IDD_STEP_GO_TO_RECORD,
+                            IDD_STEP_EDIT_FIELD,
+                            IDD_STEP_REPLICATE,
+                            IDD_STEP_DIAL,
+                            IDD_STEP_DELETE_RECORDS,
+                            IDD_STEP_FIND,
+                            IDD_STEP_IMPORT,
+                            IDD_STEP_EXPORT};
   for (UINT id : templates) {
     SCOPED_TRACE(id);
     std::unique_ptr<RMacroStepPage> page(CreateMacroStepPage(id));

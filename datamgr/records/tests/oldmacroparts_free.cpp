@@ -2,7 +2,6 @@
 // reference; the view's in-place object refuses undo and its window holders answer their window.
 #include <gtest/gtest.h>
 
-
 #include "datamgr/records/inplaceobject.h"
 #include "datamgr/records/oldmacroparts.h"
 #include "datamgr/records/tests/findref_counting.h"
