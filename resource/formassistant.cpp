@@ -28,7 +28,8 @@ void AssistantExchange(CDataExchange* pDX, RViewAssistant* assistant, ViewDefini
   try {
     for (auto& part : built) {
       item->parts.Add(part.get());
-      part.release();
+      // The item owns it now.
+      static_cast<void>(part.release());
     }
   } catch (CException* e) {
     // The parts not handed over stay with the model, which deletes them.

@@ -114,6 +114,7 @@ BOOL ViewDefinitionItem::SetScreenLayout(WORD value) {
 
 void ViewDefinitionItem::ChooseMainTable(const RFieldIDArray& fields) {
   std::vector<DWORD> ids;
+  ids.reserve(static_cast<std::size_t>(fields.GetSize()));
   for (int i = 0; i < fields.GetSize(); ++i) ids.push_back(fields.GetAt(i));
   // The current view's main table stands in when no field names a table.
   WORD viewTable = 1;
@@ -180,7 +181,7 @@ ChartDefinitionItem::ChartDefinitionItem(DocumentData* doc)
 
 ViewDefinitionItem* ChartDefinitionItem::Assign(const ViewDefinitionItem& source) {
   // An assignment between charts carries the base members only.
-  return ViewDefinitionItem::Assign(source);
+  return ViewDefinitionItem::Assign(source);  // NOLINT(bugprone-parent-virtual-call): not the report's
 }
 
 ViewDefinitionItem* ChartDefinitionItem::Clone() const {

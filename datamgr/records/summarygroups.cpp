@@ -1,6 +1,7 @@
 // Group instances, key records and the values of summary groups.
 #include "datamgr/records/summarygroups.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -131,7 +132,7 @@ int SearchGroupKey(DWORD first, DWORD end, DWORD* found, const SummaryGroup* gro
   DWORD high = (end - first) / slot;
   while (low < high) {
     const DWORD middle = (low + high) / 2;
-    const int c = EXPRCMPVALS(key, group->store + first + middle * slot, e->groupKeys->keyList);
+    const int c = EXPRCMPVALS(key, group->store + first + std::size_t{middle} * slot, e->groupKeys->keyList);
     if (c == 0) {
       *found = first + middle * slot;
       return 1;

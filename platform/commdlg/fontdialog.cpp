@@ -177,7 +177,7 @@ void Init(HWND dialog, FontDialogState* s) {
     SetDlgItemText(dialog, IDC_FONTDLG_FACE, lf.lfFaceName);
     SelectStyle(dialog, lf);
     if (lf.lfHeight != 0) {
-      const LONG points = ScaleRound(std::labs(lf.lfHeight), 72, PixelsPerInch());
+      const LONG points = ScaleRound(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, PixelsPerInch());
       SetDlgItemInt(dialog, IDC_FONTDLG_SIZE, static_cast<UINT>(points), FALSE);
     }
     if (s->cf->Flags & CF_EFFECTS) {

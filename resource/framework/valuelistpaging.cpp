@@ -3,6 +3,7 @@
 #include "resource/framework/valuelistpaging.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "kernel.h"
@@ -215,7 +216,9 @@ BOOL ScrollValueList(HWND hList, int code, int position) {
       break;
     case SB_THUMBPOSITION:
       // The thumb's percentage of the values that can stand at the top, rounded.
-      to = total > page ? static_cast<DWORD>((total - page) * std::clamp(position, 0, 100) * 0.01 + 0.5) : 0;
+      to = total > page
+               ? static_cast<DWORD>(std::lround((total - page) * std::clamp(position, 0, 100) * 0.01))
+               : 0;
       break;
     case SB_THUMBTRACK:
     case SB_ENDSCROLL:

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -209,7 +210,8 @@ TEST_F(FieldValueLists, TheWholeListPagesLikeSqliteAndOpeningReadsLittle) {
   // Now that the count is known, the thumb at the middle puts the middle value at the top.
   const DWORD page = state_list_->pageSize;
   Scroll(SB_THUMBPOSITION, 50);
-  EXPECT_EQ(state_list_->firstPosition, static_cast<DWORD>((expected.size() - page) * 50 * 0.01 + 0.5));
+  EXPECT_EQ(state_list_->firstPosition,
+            static_cast<DWORD>(std::lround(static_cast<double>(expected.size() - page) * 50 * 0.01)));
   ExpectPage(expected);
   // A line up brings in the two values before.
   const DWORD before = state_list_->firstPosition;

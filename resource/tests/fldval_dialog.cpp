@@ -64,8 +64,8 @@ void Pick(HWND dialog, int id, LONG data, bool combo) {
       break;
     }
   }
-  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
-              reinterpret_cast<LPARAM>(control));
+  // CBN_SELCHANGE and LBN_SELCHANGE are one code.
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(control));
   UserPumpUntilIdle();
 }
 
@@ -164,7 +164,8 @@ class DropDownListDialog : public navtest::NavigationTable {
     if (!request_.items) return out;
     const BYTE* p = static_cast<const BYTE*>(GlobalLock(request_.items));
     const WORD count = ReadLE16(p), length = ReadLE16(p + 2);
-    for (WORD i = 0; i < count; ++i) out.emplace_back(reinterpret_cast<const char*>(p + 4 + i * length));
+    for (WORD i = 0; i < count; ++i)
+      out.emplace_back(reinterpret_cast<const char*>(p + 4 + std::size_t{i} * length));
     GlobalUnlock(request_.items);
     return out;
   }

@@ -34,7 +34,8 @@ class BlockSerial : public ::testing::Test {
 TEST_F(BlockSerial, PoolBlocksGoSizeFirst) {
   auto* block = static_cast<BYTE*>(AllocSubmem(0, 3, pool_));
   ASSERT_NE(block, nullptr);
-  std::memcpy(block, "abc", 3);
+  const BYTE text[3] = {'a', 'b', 'c'};
+  std::memcpy(block, text, sizeof text);
   const DWORD size = GetSubmemSize(block);
   ASSERT_GE(size, 3u);
   EXPECT_EQ(AppendBlockToBuffer(buffer_, block, kSerialPoolBlock), 4u);

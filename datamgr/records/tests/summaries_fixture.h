@@ -227,6 +227,7 @@ class SummariesAgainstSqlite : public OrdersAgainstSqlite {
     std::vector<std::vector<std::optional<double>>> out;
     while (select && sqlite3_step(select) == SQLITE_ROW) {
       std::vector<std::optional<double>> row;
+      row.reserve(static_cast<std::size_t>(sqlite3_column_count(select)));
       for (int c = 0; c < sqlite3_column_count(select); ++c)
         row.push_back(sqlite3_column_type(select, c) == SQLITE_NULL
                           ? std::nullopt

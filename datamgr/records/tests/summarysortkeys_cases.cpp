@@ -192,7 +192,7 @@ class SortCheck : public SummaryKeys {
     ASSERT_NE(state_.recordSet, nullptr);
     Band(&customers_, 2, MakeFieldId(kCustomer, 1));
   }
-  void Sort(std::vector<DWORD> fields) {
+  void Sort(const std::vector<DWORD>& fields) {
     ExprList* list = nullptr;
     ASSERT_EQ(EXPRCREATES(&list), 0);
     for (DWORD f : fields) ASSERT_EQ(AppendFieldKey(doc_, &list, f, kDocumentReferences, 1), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -206,7 +207,7 @@ TEST_F(ValueListTest, ScrollingPagesThroughTenThousandValues) {
   Scroll(SB_LINEDOWN);  // nothing after the last
   EXPECT_EQ(Item(Count() - 1), "Value 09999");
   Scroll(SB_THUMBPOSITION, 50);
-  EXPECT_EQ(Item(0), FakeValues::At(static_cast<DWORD>((10000 - page) * 50 * 0.01 + 0.5)));
+  EXPECT_EQ(Item(0), FakeValues::At(static_cast<DWORD>(std::lround((10000 - page) * 50 * 0.01))));
   Scroll(SB_TOP);
   EXPECT_EQ(Item(0), "Value 00000");
   EXPECT_EQ(::GetScrollPos(list, SB_VERT), 0);
@@ -447,7 +448,7 @@ TEST_F(ValueListTest, ScrollingCases) {
        },
        [this] {
          const DWORD page = state->pageSize;
-         EXPECT_EQ(Item(0), FakeValues::At(static_cast<DWORD>((10000 - page) * 0.5 + 0.5)));
+         EXPECT_EQ(Item(0), FakeValues::At(static_cast<DWORD>(std::lround((10000 - page) * 0.5))));
          EXPECT_EQ(::GetScrollPos(list, SB_VERT), 50);
        }},
       {"a letter sorting before every loaded value reloads from there", 10000, 0,
