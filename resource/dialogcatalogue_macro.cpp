@@ -17,6 +17,8 @@
 #include "resource/dialogcatalogue_dialogs.h"
 #include "resource/findsteppage.h"
 #include "resource/framework/docaccess.h"
+#include "resource/framework/grid.h"
+#include "resource/macrosteplist.h"
 #include "resource/sortsteppage.h"
 #include "resource/transfersteppages.h"
 #include "user.h"
@@ -581,6 +583,7 @@ void RefreshMacroStepText(RMacroStepPage* page) {
 
 RDefineMacroDialog::RDefineMacroDialog(MacroListOwner* document, int macro, CWnd* pParentWnd)
     : RSuperDialog(IDD_DEFINE_MACRO, pParentWnd), m_document(document), m_macro(macro) {
+  RegisterGridClass();
   if (m_document == nullptr) return;
   // The dialog edits a copy; the list taken aside comes back on Cancel.
   m_saved = m_document->MacroList();
@@ -606,6 +609,15 @@ BOOL RDefineMacroDialog::OnInitDialog() {
     for (const std::string& name : list->names)
       ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   if (HWND hidden = ::GetDlgItem(m_hWnd, kHidden)) ::ShowWindow(hidden, SW_HIDE);
+  if (HWND grid = ::GetDlgItem(m_hWnd, kStepListGrid)) {
+    RECT area{};
+    ::GetClientRect(grid, &area);
+    // The names take two fifths, the descriptions the rest.
+    ::SendMessage(grid, kGridAddColumn, static_cast<WPARAM>(area.right * 2 / 5), 0);
+    ::SendMessage(grid, kGridAddColumn, static_cast<WPARAM>(-1), 0);
+    ::SendMessage(grid, kGridColumnsDone, 0, 0);
+  }
+  RefreshMacroStepList(this);
   ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(m_macro), 0);
   ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMacroCombo, 5), reinterpret_cast<LPARAM>(combo));
   // The Macros dialog that opened this one hides while it runs.
@@ -620,6 +632,11 @@ BOOL RDefineMacroDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     // The step grid is the macros' own: the new step goes first.
     m_steps.insert(m_steps.begin(), MacroStep{});
     m_changed = TRUE;
+    RefreshMacroStepList(this);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == kClearAllSteps && HIWORD(wParam) == BN_CLICKED) {
+    ClearAllMacroSteps(this);
     return TRUE;
   }
   return RSuperDialog::OnCommand(wParam, lParam);

@@ -271,6 +271,7 @@ class RDefineMacroDialog : public RSuperDialog {
   int m_macro;
   RMacroStepPage* m_pages[kMacroStepKinds] = {};
   std::vector<MacroStep> m_steps;  // the steps of the macro being edited
+  int m_currentStep = 0;
   BOOL m_changed = FALSE;
   BOOL m_restored = FALSE;
 

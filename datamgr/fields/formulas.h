@@ -119,6 +119,9 @@ SHORT WriteFormulaFieldName(DWORD fieldId, LPSTR text, ExprContext context);
 // EXPRDISPLAY of the code in the context (document, table, mode).
 SHORT ExpressionToText(const FormulaCode* code, DocumentData* document, WORD table, WORD mode, WORD* capacity,
                        LPSTR out);
+// ExpressionToText of the record's code (what follows its header), the other arguments as given.
+SHORT FormulaRecordToText(const FormulaRecord* formula, DocumentData* document, WORD table, WORD mode,
+                          WORD* capacity, LPSTR out);
 // The text of the formula in a new heap block (free with FreeFormulaText); null on a library error;
 // kFormulaTextNoMemory after the memory message when memory fails.
 LPSTR GetFormulaText(const FormulaRecord* formula, DocumentData* document, WORD table, WORD mode);

@@ -113,6 +113,11 @@ SHORT ExpressionToText(const FormulaCode* code, DocumentData* d, WORD table, WOR
   return EXPRDISPLAY(code, capacity, out, &WriteFormulaFieldName, ToExprContext(&context));
 }
 
+SHORT FormulaRecordToText(const FormulaRecord* formula, DocumentData* d, WORD table, WORD mode,
+                          WORD* capacity, LPSTR out) {
+  return ExpressionToText(FormulaCodeOf(formula), d, table, mode, capacity, out);
+}
+
 LPSTR GetFormulaText(const FormulaRecord* formula, DocumentData* d, WORD table, WORD mode) {
   g_textRounds = 0;
   if (!formula) return nullptr;

@@ -179,6 +179,18 @@ TEST_F(Formulas, TextOf700CharactersTakesThreeRounds) {
   FreeSubmem(f);
 }
 
+TEST_F(Formulas, ARecordsTextIsItsCodesText) {
+  Build(1);
+  int status = 0;
+  FormulaRecord* f = Compile("(PRICE + 1) * 2", &status);
+  ASSERT_EQ(status, 0);
+  char text[64] = "";
+  WORD capacity = sizeof text;
+  EXPECT_EQ(FormulaRecordToText(f, doc_, 0, 0, &capacity, text), 0);
+  EXPECT_EQ(std::string(text), Display(f));
+  FreeSubmem(f);
+}
+
 TEST_F(Formulas, FieldReferencesByFlags) {
   Build(1);
   struct Case {
