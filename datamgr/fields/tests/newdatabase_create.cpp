@@ -85,8 +85,14 @@ class NewDatabase : public fieldtest::FieldsTest {
     for (const auto& e : std::filesystem::directory_iterator(folder_.root))
       if (e.is_regular_file()) files[e.path().filename().string()] = dbftest::ReadAll(e.path().string());
     std::string all;
-    for (const auto& [name, bytes] : files)
-      all += name + ":" + std::to_string(bytes.size()) + ":" + bytes + "\n";
+    for (const auto& [name, bytes] : files) {
+      all += name;
+      all += ':';
+      all += std::to_string(bytes.size());
+      all += ':';
+      all += bytes;
+      all += '\n';
+    }
     return all;
   }
   // A table of another layout standing where the new one is to go; the folder's snapshot.
