@@ -4,6 +4,7 @@
 
 #include "kernel.h"
 #include "resource/framework/dlgprocs.h"
+#include "resource/framework/modalrunners.h"
 #include "utils/propatoms.h"
 
 namespace {
@@ -116,8 +117,17 @@ void ScrollMappingLists(ImportSetupState* state, HWND bar, int code, int positio
     SendDlgItemMessage(dialog, list, LB_SETTOPINDEX, static_cast<WPARAM>(p), 0);
 }
 
+namespace {
+
+INT_PTR RunImportSetup(ImportSetupState* state) {
+  return RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(kImportSetupTemplate), ActiveOwnerWindow(),
+                        ImportSetupDlgProc, reinterpret_cast<LPARAM>(state));
+}
+
+}  // namespace
+
 void InstallImportSetupDialog() {
   TransferServices services = GetTransferServices();
-  services.importSetupDialogProc = ImportSetupDlgProc;
+  services.runImportSetup = RunImportSetup;
   SetTransferServices(services);
 }

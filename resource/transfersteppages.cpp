@@ -5,7 +5,7 @@
 
 namespace {
 
-// The specification operations by record.
+// The set-up records' operations, by kind.
 ImportSpec* NewSpec(ImportSpec*) {
   return NewImportSpec();
 }

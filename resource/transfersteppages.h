@@ -1,6 +1,6 @@
 // The Import and Export step pages of the Define Macro dialog: a step either opens the import's or
 // export's dialog when the macro runs (410) or carries a specification set up now (420). The page
-// works on its own copy of the specification; the step's and the page's are never the same record.
+// works on its own copy of the step's set-up; the step's and the page's are never the same record.
 #pragma once
 
 #include "datamgr/transfer/importexport.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "kernel.h"
-#include "resource/framework/modalrunners.h"
 #include "utils/intl.h"
 #include "utils/memory.h"
 #include "utils/propatoms.h"
@@ -170,8 +169,8 @@ const TransferServices& GetTransferServices() {
 }
 
 int RunFieldMappingDialog(DocumentData* source, DocumentData* target, BYTE flags, MappingRecord* mapping) {
-  DLGPROC proc = Services().importSetupDialogProc;
-  if (proc == nullptr) return 0;
+  const auto run = Services().runImportSetup;
+  if (run == nullptr) return 0;
   ImportSetupState state{};
   state.flags = flags;
   state.source = source;
@@ -182,9 +181,7 @@ int RunFieldMappingDialog(DocumentData* source, DocumentData* target, BYTE flags
                                                     : 0;
   if (title != 0 && LoadString(Instance(), title, state.title, sizeof state.title) <= 0)
     state.title[0] = '\0';
-  const INT_PTR result = RunModalDialog(Instance(), MAKEINTRESOURCE(kImportSetupTemplate),
-                                        ActiveOwnerWindow(), proc, reinterpret_cast<LPARAM>(&state));
-  return result == 1 ? 1 : 0;
+  return run(&state) == 1 ? 1 : 0;
 }
 
 BOOL InitImportSetupDialog(HWND window, WPARAM, LPARAM lParam) {

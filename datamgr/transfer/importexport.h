@@ -119,10 +119,13 @@ inline constexpr UINT kImportIntoItself = 55591;  // "Cannot Import a database i
 
 // What the import and export install at start-up (null: not built; the entry points answer 0). The
 // mapping dialog's window procedure lives with the dialogs, above this library, and is installed here.
+struct ImportSetupState;
 struct TransferServices {
   SHORT (*importFromDatabase)(ImportSpec* spec, WORD define) = nullptr;
   SHORT (*exportData)(ExportSpec* spec, WORD noDialog) = nullptr;
-  DLGPROC importSetupDialogProc = nullptr;
+  // Runs the Import Setup dialog (template kImportSetupTemplate) over the state: 1 after OK. The
+  // dialogs install it; without it the mapping is cancelled.
+  INT_PTR (*runImportSetup)(ImportSetupState* state) = nullptr;
 };
 // Copies the answers; the previous ones are answered.
 TransferServices SetTransferServices(const TransferServices& services);

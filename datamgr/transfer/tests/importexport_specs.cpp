@@ -133,7 +133,7 @@ TEST(TransferEntries, WithoutTheImportAndExportBothAnswerCancelled) {
   EXPECT_EQ(ImportFromDatabase(spec, 1), 0);
   EXPECT_EQ(ImportFromDatabase(nullptr, 0), 0);
   EXPECT_EQ(ExportData(nullptr, 0), 0);
-  // Nothing was put into the specification.
+  // Nothing was put into the import's set-up.
   EXPECT_EQ(spec->mapping.fieldMap, nullptr);
   MappingRecord mapping{};
   EXPECT_EQ(RunFieldMappingDialog(nullptr, nullptr, kMappingDatabases, &mapping), 0);
