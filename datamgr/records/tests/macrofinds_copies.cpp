@@ -9,7 +9,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/macrorecords.h"
-#include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/documents/tests/twodocuments_fixture.h"
 #include "datamgr/finds/tests/conditionsets_testing.h"
 #include "datamgr/records/macrofinds.h"
 #include "utils/submem.h"
@@ -21,23 +21,8 @@ struct Step {
   WORD number;
 };
 
-class MacroFinds : public EngineHome {
+class MacroFinds : public TwoDocuments {
  protected:
-  void SetUp() override {
-    EngineHome::SetUp();
-    source_ = NewDocumentData((root_ / "a.vlq").c_str(), 0);
-    target_ = NewDocumentData((root_ / "b.vlq").c_str(), 0);
-    ASSERT_NE(source_, nullptr);
-    ASSERT_NE(target_, nullptr);
-    SetCurrentDocument(source_);
-  }
-  void TearDown() override {
-    SetCurrentDocument(nullptr);
-    FreeDocumentData(source_, TRUE);
-    FreeDocumentData(target_, TRUE);
-    EngineHome::TearDown();
-  }
-
   static void AddFind(DocumentData* d, const std::string& text) {
     const WORD n = static_cast<WORD>(d->findCount + 1);
     void* grown = d->finds ? ReallocSubmem(d->finds, static_cast<WORD>(n * sizeof(StoredFind)), GMEM_ZEROINIT)
@@ -78,9 +63,6 @@ class MacroFinds : public EngineHome {
     const std::vector<BYTE> b = condtest::Bytes(set);
     return condtest::OperandText(b.data(), ConditionAt(b.data(), 0)->first);
   }
-
-  DocumentData* source_ = nullptr;
-  DocumentData* target_ = nullptr;
 };
 
 TEST_F(MacroFinds, EachFindNamedIsCopiedOnceAndCountedOnceAStep) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
-#include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/documents/tests/twodocuments_fixture.h"
 #include "datamgr/finds/tests/conditionsets_testing.h"
 #include "datamgr/records/storedfinds.h"
 #include "kernel/memory.h"
@@ -15,23 +15,8 @@
 
 namespace {
 
-class StoredFindCopies : public EngineHome {
+class StoredFindCopies : public TwoDocuments {
  protected:
-  void SetUp() override {
-    EngineHome::SetUp();
-    source_ = NewDocumentData((root_ / "a.vlq").c_str(), 0);
-    target_ = NewDocumentData((root_ / "b.vlq").c_str(), 0);
-    ASSERT_NE(source_, nullptr);
-    ASSERT_NE(target_, nullptr);
-    SetCurrentDocument(source_);
-  }
-  void TearDown() override {
-    SetCurrentDocument(nullptr);
-    FreeDocumentData(source_, TRUE);
-    FreeDocumentData(target_, TRUE);
-    EngineHome::TearDown();
-  }
-
   // A find of the document with a condition set of one text condition and a key block.
   void AddFind(DocumentData* d, const std::string& text, BYTE fill) {
     const WORD n = static_cast<WORD>(d->findCount + 1);
@@ -54,9 +39,6 @@ class StoredFindCopies : public EngineHome {
     const std::vector<BYTE> b = condtest::Bytes(set);
     return condtest::OperandText(b.data(), ConditionAt(b.data(), 0)->first);
   }
-
-  DocumentData* source_ = nullptr;
-  DocumentData* target_ = nullptr;
 };
 
 TEST_F(StoredFindCopies, MappingAFindTwiceGivesOneCopyUsedTwice) {
