@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/finds/tests/conditionsets_testing.h"
+#include "kernel/memory.h"
+#include "utils/submem.h"
 
 class TwoDocuments : public EngineHome {
  protected:
@@ -22,6 +28,26 @@ class TwoDocuments : public EngineHome {
     FreeDocumentData(source_, TRUE);
     FreeDocumentData(target_, TRUE);
     EngineHome::TearDown();
+  }
+
+  // Appends a find of one text condition, used once, to the document; null (a failure noted) without
+  // memory.
+  static StoredFind* AppendTextFind(DocumentData* d, const std::string& text) {
+    const WORD n = static_cast<WORD>(d->findCount + 1);
+    void* grown = d->finds ? ReallocSubmem(d->finds, static_cast<WORD>(n * sizeof(StoredFind)), GMEM_ZEROINIT)
+                           : AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(StoredFind)), d->pool);
+    if (grown == nullptr) {
+      ADD_FAILURE() << "no room for a find";
+      return nullptr;
+    }
+    d->finds = static_cast<StoredFind*>(grown);
+    StoredFind& f = d->finds[n - 1];
+    std::memset(&f, 0, sizeof f);
+    f.useCount = 1;
+    f.conditions = condtest::TextSet(5, {text});
+    if (f.conditions == nullptr) ADD_FAILURE() << "no condition set";
+    d->findCount = n;
+    return &f;
   }
 
   DocumentData* source_ = nullptr;

@@ -24,17 +24,7 @@ struct Step {
 class MacroFinds : public TwoDocuments {
  protected:
   static void AddFind(DocumentData* d, const std::string& text) {
-    const WORD n = static_cast<WORD>(d->findCount + 1);
-    void* grown = d->finds ? ReallocSubmem(d->finds, static_cast<WORD>(n * sizeof(StoredFind)), GMEM_ZEROINIT)
-                           : AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(StoredFind)), d->pool);
-    ASSERT_NE(grown, nullptr);
-    d->finds = static_cast<StoredFind*>(grown);
-    StoredFind& f = d->finds[n - 1];
-    std::memset(&f, 0, sizeof f);
-    f.useCount = 1;
-    f.conditions = condtest::TextSet(5, {text});
-    ASSERT_NE(f.conditions, nullptr);
-    d->findCount = n;
+    ASSERT_NE(AppendTextFind(d, text), nullptr);
   }
 
   static void AddMacro(DocumentData* d, const std::vector<Step>& steps) {

@@ -19,19 +19,10 @@ class StoredFindCopies : public TwoDocuments {
  protected:
   // A find of the document with a condition set of one text condition and a key block.
   void AddFind(DocumentData* d, const std::string& text, BYTE fill) {
-    const WORD n = static_cast<WORD>(d->findCount + 1);
-    void* grown = d->finds ? ReallocSubmem(d->finds, static_cast<WORD>(n * sizeof(StoredFind)), GMEM_ZEROINIT)
-                           : AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(StoredFind)), d->pool);
-    ASSERT_NE(grown, nullptr);
-    d->finds = static_cast<StoredFind*>(grown);
-    StoredFind& f = d->finds[n - 1];
-    std::memset(&f, 0, sizeof f);
-    f.useCount = 1;
-    f.conditions = condtest::TextSet(5, {text});
-    ASSERT_NE(f.conditions, nullptr);
-    f.keyBlock = static_cast<BYTE*>(AllocSubmem(0, 10, d->pool));
-    std::memset(f.keyBlock, fill + 1, 10);
-    d->findCount = n;
+    StoredFind* f = AppendTextFind(d, text);
+    ASSERT_NE(f, nullptr);
+    f->keyBlock = static_cast<BYTE*>(AllocSubmem(0, 10, d->pool));
+    std::memset(f->keyBlock, fill + 1, 10);
   }
 
   // The text of the set's first condition.
