@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/documents/tests/enginehome.h"
-#include "datamgr/fields/tests/fieldstest.h"
-#include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/fields/tests/ordersfields_fixture.h"
 
 namespace {
-
-using fieldtest::FieldsTest;
 
 // 28 characters: "Auto_Sum_of_" and this make 40.
 const char kLongName[] = "QUARTERLY_REVENUE_FORECASTED";
@@ -27,17 +23,10 @@ int CountReset() {
   return 1;
 }
 
-class AutoCalcFields : public FieldsTest {
+class AutoCalcFields : public fieldtest::OrdersFieldsTest {
  protected:
   void SetUp() override {
-    FieldsTest::SetUp();
-    ASSERT_TRUE(folder_.Create());
-    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
-    Tables({2});
-    doc_->tables[0].openTable = nullptr;
-    std::strcpy(doc_->tables[0].name, "ORDERS");
-    std::strcpy(doc_->tables[0].fields[0].name, "PRICE");
-    std::strcpy(doc_->tables[0].fields[1].name, kLongName);
+    SetUpOrders(kLongName);
     doc_->tables[0].fields[1].type = 0;
     doc_->tables[0].fields[1].valueSize = 8;
     g_resets = 0;
@@ -45,8 +34,7 @@ class AutoCalcFields : public FieldsTest {
   }
   void TearDown() override {
     SetCalcValueCacheReset(nullptr);
-    FieldsTest::TearDown();
-    folder_.Remove();
+    OrdersFieldsTest::TearDown();
   }
   // Calculated fields of the names (their formulas do not matter to names).
   void Named(const std::vector<std::string>& names) {
@@ -65,7 +53,6 @@ class AutoCalcFields : public FieldsTest {
     EXPECT_EQ(CompileFormula(text, doc_, 1, kDocumentReferences, &f), 0) << text;
     return f;
   }
-  ProgramFolder folder_;
 };
 
 std::vector<std::string> Generic(int count) {

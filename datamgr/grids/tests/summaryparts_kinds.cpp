@@ -3,36 +3,20 @@
 // once, and the "Total" part.
 #include "datamgr/grids/summaryparts.h"
 
-#include <cstring>
 #include <memory>
 
-#include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/autocalcfields.h"
 #include "datamgr/fields/fieldexpressions.h"
-#include "datamgr/fields/tests/fieldstest.h"
-#include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/fields/tests/ordersfields_fixture.h"
 
 namespace {
 
 constexpr DWORD kPrice = MakeFieldId(1, 1);
 constexpr DWORD kCity = MakeFieldId(1, 2);
 
-class SummaryParts : public fieldtest::FieldsTest {
+class SummaryParts : public fieldtest::OrdersFieldsTest {
  protected:
-  void SetUp() override {
-    FieldsTest::SetUp();
-    ASSERT_TRUE(folder_.Create());
-    ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
-    Tables({2});
-    doc_->tables[0].openTable = nullptr;
-    std::strcpy(doc_->tables[0].name, "ORDERS");
-    std::strcpy(doc_->tables[0].fields[0].name, "PRICE");
-    std::strcpy(doc_->tables[0].fields[1].name, "CITY");
-  }
-  void TearDown() override {
-    FieldsTest::TearDown();
-    folder_.Remove();
-  }
+  void SetUp() override { SetUpOrders("CITY"); }
   std::unique_ptr<RSummaryPart> Part(DWORD field, SHORT kind) {
     TableColumn column;
     column.fieldId = field;
@@ -46,7 +30,6 @@ class SummaryParts : public fieldtest::FieldsTest {
     FreeFormulaText(text);
     return out;
   }
-  ProgramFolder folder_;
 };
 
 TEST_F(SummaryParts, APartWithoutAKindCountsTextAndSumsNumbers) {
