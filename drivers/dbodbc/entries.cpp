@@ -15,6 +15,9 @@
 // - Records: the 4-byte position, then a slot per column (the memory record of the built-in engine);
 //   long texts and binary data are memo and picture fields, read and written through ReadMemo and
 //   WriteMemo. ReadRecord's lock flag holds the record as read (see UnlockRecord).
+// - Selections (OpenSelect, ReadSelect): texts of up to 255 characters, a text of 255 keeping one more
+//   byte behind its terminator; longer or long columns are memo and picture fields, whose values
+//   ReadMemo gives for the rows of the last ReadSelect (kRecordGone for rows read before).
 // - Reading goes in position order (index 0) or through an index that INDEX made for a key list of
 //   bare field references (drivers/dbodbc/odbcsearch.h); a key list with any other formula answers
 //   kEngineMissingEntry, as from a module without the entry, and nothing is created on the source. ReadFirst,

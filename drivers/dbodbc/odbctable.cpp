@@ -17,6 +17,8 @@ namespace {
 using odbc::Value;
 
 constexpr WORD kMaxTextWidth = 254;
+// A selection's texts go up to 255 characters: the local copy of a download takes them as they are.
+constexpr WORD kMaxSelectionTextWidth = 255;
 constexpr int kFieldEntrySize = 51;
 constexpr int kFieldNameSize = 33;
 constexpr WORD kMaxFields = 255;
@@ -26,8 +28,12 @@ bool IsLong(int type) {
          type == odbc::kSqlVarBinary || type == odbc::kSqlLongVarBinary;
 }
 
+bool IsBinary(int type) {
+  return type == odbc::kSqlBinary || type == odbc::kSqlVarBinary || type == odbc::kSqlLongVarBinary;
+}
+
 // The program's field for a column. Long texts and binary data become memo and picture fields, read
-// and written apart from the record; a selection has no key to reach them by, so it takes them as text.
+// and written apart from the record.
 Field FieldFor(const odbc::ColumnInfo& column, bool selection) {
   Field field;
   field.column = column.name;
@@ -74,17 +80,17 @@ Field FieldFor(const odbc::ColumnInfo& column, bool selection) {
       field.type = kText;
       field.width = static_cast<WORD>(size > 19 && size <= kMaxTextWidth ? size : 26);
       break;
-    default:
-      if (!selection && (IsLong(column.sqlType) || size <= 0 || size > kMaxTextWidth)) {
-        const bool binary = column.sqlType == odbc::kSqlBinary || column.sqlType == odbc::kSqlVarBinary ||
-                            column.sqlType == odbc::kSqlLongVarBinary;
-        field.type = binary ? kPicture : kMemo;
+    default: {
+      const long widest = selection ? kMaxSelectionTextWidth : kMaxTextWidth;
+      if (IsLong(column.sqlType) || size <= 0 || size > widest) {
+        field.type = IsBinary(column.sqlType) ? kPicture : kMemo;
         field.width = 10;
       } else {
         field.type = kText;
-        field.width = static_cast<WORD>(size > 0 && size <= kMaxTextWidth ? size : kMaxTextWidth);
+        field.width = static_cast<WORD>(size);
       }
       break;
+    }
   }
   return field;
 }
@@ -161,6 +167,49 @@ std::string SelectList(const Table& table) {
   for (size_t i = 0; i < table.fields.size(); ++i)
     text += (i > 0 ? ", " : "") + ColumnExpression(table, table.fields[i]);
   return text;
+}
+
+// The selection's current row into the record at its position. A selection has no key to fetch a
+// long value by later, so memo and picture values come with the row and are kept for ReadMemo.
+bool StoreSelectedRow(Table* table, DWORD position, BYTE* record) {
+  WriteLE32(record, position);
+  for (size_t i = 0; i < table->fields.size(); ++i) {
+    const Field& field = table->fields[i];
+    const int column = static_cast<int>(i + 1);
+    Value value;
+    if (!IsMemo(field)) {
+      if (!table->selection->Get(column, KindToRead(field), &value)) return false;
+      StoreValue(field, value, record);
+      continue;
+    }
+    if (!table->selection->Get(column, field.type == kPicture ? Value::kBinary : Value::kText, &value)) {
+      return false;
+    }
+    // An empty value is blank, as an empty text is.
+    Value reference;
+    if (value.kind != Value::kNull && !value.bytes.empty()) {
+      reference.kind = Value::kNumber;
+      reference.number = 1;
+      table->selectedMemos[{position, static_cast<WORD>(i)}] = std::move(value);
+    }
+    StoreValue(field, reference, record);
+  }
+  return true;
+}
+
+// A memo or picture value as ReadMemo hands it over: a text in the program's code page with its
+// terminating zero; only the length when it does not fit in *count bytes.
+void HandOverMemo(const Field& memo, const Value& value, DWORD* count, BYTE* buffer, DWORD* total) {
+  const bool picture = memo.type == kPicture;
+  std::string data = picture ? value.bytes : odbcvalues::Utf8ToAnsi(value.bytes);
+  if (!picture) data.push_back('\0');
+  *total = value.kind == Value::kNull ? 0 : static_cast<DWORD>(data.size());
+  if (*total > *count) {
+    *count = 0;
+    return;
+  }
+  if (*total > 0) std::memcpy(buffer, data.data(), *total);
+  *count = *total;
 }
 
 // Reads the current row of a statement whose columns are the table's fields, in order.
@@ -258,7 +307,9 @@ WORD ValueSize(const Field& field) {
     case kNumber:
       return 8;
     case kText:
-      return static_cast<WORD>(field.width + 1);
+      // A text of 255 characters keeps one byte more behind its terminator, as the program's
+      // selection layouts do.
+      return static_cast<WORD>(field.width + (field.width == kMaxSelectionTextWidth ? 2 : 1));
     case kBoolean:
       return 2;
     default:
@@ -612,9 +663,15 @@ SHORT DeleteRow(Table* table, DWORD position) {
 }
 
 SHORT ReadMemoValue(Table* table, DWORD position, WORD field, DWORD* count, BYTE* buffer, DWORD* total) {
+  if (field >= table->fields.size() || !IsMemo(table->fields[field])) return kFieldIndexInvalid;
+  if (table->selection) {
+    auto kept = table->selectedMemos.find({position, field});
+    if (kept == table->selectedMemos.end()) return kRecordGone;
+    HandOverMemo(table->fields[field], kept->second, count, buffer, total);
+    return 0;
+  }
   Row* row = RowAt(table, position);
   if (row == nullptr) return kRecordGone;
-  if (field >= table->fields.size() || !IsMemo(table->fields[field])) return kFieldIndexInvalid;
   const Field& memo = table->fields[field];
   std::vector<Value> values;
   std::vector<int> types;
@@ -624,17 +681,9 @@ SHORT ReadMemoValue(Table* table, DWORD position, WORD field, DWORD* count, BYTE
   Value value;
   if (!statement.Execute(text, values, types)) return kStatementFailed;
   if (!statement.Fetch()) return kRecordGone;
-  const bool picture = memo.type == kPicture;
-  if (!statement.Get(1, picture ? Value::kBinary : Value::kText, &value)) return kStatementFailed;
-  std::string data = picture ? value.bytes : odbcvalues::Utf8ToAnsi(value.bytes);
-  if (!picture) data.push_back('\0');
-  *total = value.kind == Value::kNull ? 0 : static_cast<DWORD>(data.size());
-  if (*total > *count) {
-    *count = 0;
-    return 0;
-  }
-  if (*total > 0) std::memcpy(buffer, data.data(), *total);
-  *count = *total;
+  if (!statement.Get(1, memo.type == kPicture ? Value::kBinary : Value::kText, &value))
+    return kStatementFailed;
+  HandOverMemo(memo, value, count, buffer, total);
   return 0;
 }
 
@@ -670,14 +719,14 @@ SHORT WriteMemoValue(Table* table, DWORD position, WORD field, BYTE* slot, DWORD
 SHORT ReadSelection(Table* table, WORD* count, BYTE* buffer) {
   const WORD wanted = *count;
   WORD delivered = 0;
+  table->selectedMemos.clear();
   if (table->selection && table->selection->ResultColumns() > 0) {
     while (delivered < wanted && table->selection->Fetch()) {
       BYTE* record = buffer + static_cast<size_t>(delivered) * table->head.memoryRecordLength;
-      if (!StoreRow(table, *table->selection, record)) {
+      if (!StoreSelectedRow(table, ++table->selected, record)) {
         *count = delivered;
         return kStatementFailed;
       }
-      WriteLE32(record, ++table->selected);
       ++delivered;
     }
   }

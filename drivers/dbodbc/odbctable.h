@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/driverapi.h"
@@ -74,6 +75,8 @@ struct Table {
   // A selection made by OpenSelect: read forwards only.
   std::unique_ptr<odbc::Statement> selection;
   DWORD selected = 0;
+  // The memo and picture values of the rows the last ReadSelection delivered, by position and field.
+  std::map<std::pair<DWORD, WORD>, odbc::Value> selectedMemos;
 };
 
 // A name as an identifier of the source: in its quote character with that character doubled inside.
@@ -103,6 +106,7 @@ SHORT InsertRow(Table* table, BYTE* record);
 SHORT ModifyRow(Table* table, BYTE* record);
 SHORT DeleteRow(Table* table, DWORD position);
 
+// Of a selection, only the values of the rows its last ReadSelection delivered (kRecordGone for others).
 SHORT ReadMemoValue(Table* table, DWORD position, WORD field, DWORD* count, BYTE* buffer, DWORD* total);
 SHORT WriteMemoValue(Table* table, DWORD position, WORD field, BYTE* slot, DWORD count, const BYTE* data);
 

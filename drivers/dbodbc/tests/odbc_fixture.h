@@ -69,7 +69,10 @@ class OdbcSource {
 
 // A local table's rows as python3-dbfread reads them: its values joined by "|" a line, blanks empty,
 // numbers in the form the servers' clients print them. The engine keeps server numbers as 8-byte
-// doubles (type "X"), whose length byte holds the display width; a blank one is eight 0xFF bytes. The script
+// doubles (type "X"), whose length byte holds the display width; a blank one is eight 0xFF bytes. Texts
+// are in the Windows code page; a memo keeps its long lines wrapped with soft line breaks (0x8D 0x0A,
+// no character of that code page), and python3-dbfread reads a dBASE IV memo's length as that of its
+// text, so the bytes are taken as they are and turned into characters once those are gone. The script
 // goes into folder.
 inline std::string ReadDbfWithDbfread(const std::string& table, const std::filesystem::path& folder) {
   const std::filesystem::path script = folder / "read.py";
@@ -81,8 +84,11 @@ inline std::string ReadDbfWithDbfread(const std::string& table, const std::files
                            "def show(v):\n"
                            "    if v is None: return ''\n"
                            "    if isinstance(v, float): return '%d' % v if v == int(v) else repr(v)\n"
+                           "    if isinstance(v, str):\n"
+                           "        v = v.replace('\\x8d\\n', '').rstrip('\\0')\n"
+                           "        return v.encode('latin-1').decode('cp1252')\n"
                            "    return str(v)\n"
-                           "t = dbfread.DBF(sys.argv[1], parserclass=Parser, char_decode_errors='strict')\n"
+                           "t = dbfread.DBF(sys.argv[1], parserclass=Parser, encoding='latin-1')\n"
                            "for f in t.fields:\n"
                            "    if f.type == 'X': f.length = 8\n"
                            "for r in t:\n"
@@ -479,4 +485,119 @@ inline void RunSelection(OdbcSource& source, int typeIndex) {
   // A statement the source refuses is an error, not an empty result.
   EXPECT_EQ(CallOpenSelect(typeIndex, odbc.handle_, "SELECT FROM WHERE", &odbc.table_, options), -7003);
   EXPECT_EQ(odbc.table_, nullptr);
+}
+
+// One column of a selection: the source's type for it, the SQL of its value, and what the program
+// makes of it: the value type, a text's width, the value in the code page (of a memo or picture as
+// ReadMemo gives it).
+struct SelectedColumn {
+  std::string sqlType;
+  std::string literal;
+  WORD type = 0;
+  WORD width = 0;
+  std::string value;
+};
+
+// The cases both sources go through: texts of 254 and 255 characters (the last accented), a text
+// longer than that, a long text, and binary data in the source's binary type written as given.
+inline std::vector<SelectedColumn> SelectedColumnCases(const std::string& binaryType,
+                                                       const std::string& binaryLiteral) {
+  const std::string b255 = std::string(254, 'b') + "\xc3\xa9";
+  return {
+      {"VARCHAR(254)", "'" + std::string(254, 'a') + "'", 1, 254, std::string(254, 'a')},
+      {"VARCHAR(255)", "'" + b255 + "'", 1, 255, std::string(254, 'b') + "\xe9"},
+      {"VARCHAR(256)", "'" + std::string(256, 'c') + "'", 4, 0, std::string(256, 'c')},
+      {"TEXT", "'long \xc3\xa9 text'", 4, 0, "long \xe9 text"},
+      {binaryType, binaryLiteral, 6, 0, std::string("\x00\xff\x41", 3)},
+  };
+}
+
+// A selection of such columns and a number behind them, over a row of values and a row of nulls, in
+// one batch: texts of up to 255 characters stay texts (a text of 255 keeping one more byte behind its
+// terminator), longer and long ones are memos and pictures whose values ReadMemo gives until the next
+// batch is read; the number behind them stays in place.
+inline void RunSelectionKinds(OdbcSource& source, int typeIndex, const std::vector<SelectedColumn>& columns) {
+  std::string create = "DROP TABLE IF EXISTS selkinds;\nCREATE TABLE selkinds (id INTEGER PRIMARY KEY";
+  std::string values = "INSERT INTO selkinds VALUES (1";
+  std::string nulls = "INSERT INTO selkinds VALUES (2";
+  std::string select = "SELECT ";
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const std::string name = "c" + std::to_string(k);
+    create += ", " + name + " " + columns[k].sqlType;
+    values += ", " + columns[k].literal;
+    nulls += ", NULL";
+    select += name + ", ";
+  }
+  source.Client(create + ", tail INTEGER);\n" + values + ", 77);\n" + nulls + ", 78);\n");
+  OdbcChecks odbc(source, typeIndex);
+  ASSERT_EQ(odbc.Login(source.User(), source.Password()), 0);
+  BYTE options[12] = {};
+  ASSERT_EQ(CallOpenSelect(typeIndex, odbc.handle_, (select + "tail FROM selkinds ORDER BY id").c_str(),
+                           &odbc.table_, options),
+            0);
+  ASSERT_EQ(odbc.table_->fieldCount, columns.size() + 1);
+  const WORD length = odbc.table_->memoryRecordLength;
+  std::vector<BYTE> rows(std::size_t{3} * length);
+  WORD count = 3;
+  ASSERT_EQ(CallReadSelect(odbc.table_, &count, rows.data()), 0);
+  ASSERT_EQ(count, 2);
+  RecordAccess access(odbc.table_);
+  const auto tail = access.Field("tail");
+  for (const BYTE* row : {rows.data(), rows.data() + length}) {
+    EXPECT_EQ(RecordAccess::Number(row, tail), row == rows.data() ? 77 : 78);
+  }
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const SelectedColumn& c = columns[k];
+    SCOPED_TRACE(c.sqlType);
+    const auto field = access.Field("c" + std::to_string(k));
+    const auto next = access.Field(k + 1 < columns.size() ? "c" + std::to_string(k + 1) : "tail");
+    ASSERT_EQ(field.type, c.type);
+    EXPECT_TRUE(RecordAccess::Blank(rows.data() + length, field));
+    if (c.type == 1) {
+      EXPECT_EQ(field.width, c.width);
+      EXPECT_EQ(next.slot - field.slot, c.width + (c.width == 255 ? 3 : 2));
+      EXPECT_EQ(RecordAccess::Text(rows.data(), field), c.value);
+      continue;
+    }
+    EXPECT_EQ(next.slot - field.slot, 5);
+    const BYTE* slot = rows.data() + field.slot;
+    EXPECT_FALSE(RecordAccess::Blank(rows.data(), field));
+    EXPECT_NE(ReadLE32(slot + 1), 0u) << "a reference to read the value by";
+    const std::string expected = c.type == 4 ? c.value + std::string(1, '\0') : c.value;
+    std::vector<BYTE> memo(expected.size() + 16);
+    BYTE state[16];
+    DWORD total = 0;
+    // Too small a buffer: only the length.
+    DWORD size = static_cast<DWORD>(expected.size() - 1);
+    const DWORD first = 1;
+    ASSERT_EQ(CallReadMemo(odbc.table_, &first, field.number, rows.data() + field.slot, &size, memo.data(),
+                           &total, state),
+              0);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(total, expected.size());
+    size = static_cast<DWORD>(memo.size());
+    ASSERT_EQ(CallReadMemo(odbc.table_, &first, field.number, rows.data() + field.slot, &size, memo.data(),
+                           &total, state),
+              0);
+    EXPECT_EQ(std::string(memo.begin(), memo.begin() + size), expected);
+  }
+  // The next batch (none left): the values of the rows before are gone.
+  count = 3;
+  ASSERT_EQ(CallReadSelect(odbc.table_, &count, rows.data()), 0);
+  EXPECT_EQ(count, 0);
+  for (size_t k = 0; k < columns.size(); ++k) {
+    if (columns[k].type == 1) continue;
+    const auto field = access.Field("c" + std::to_string(k));
+    BYTE memo[16];
+    BYTE state[16];
+    DWORD size = sizeof memo;
+    DWORD total = 0;
+    const DWORD first = 1;
+    EXPECT_EQ(
+        CallReadMemo(odbc.table_, &first, field.number, rows.data() + field.slot, &size, memo, &total, state),
+        kRecordGone);
+  }
+  EXPECT_EQ(CallCloseSelect(odbc.table_), 0);
+  odbc.table_ = nullptr;
+  source.Client("DROP TABLE selkinds;");
 }

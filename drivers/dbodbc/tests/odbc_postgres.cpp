@@ -121,6 +121,10 @@ TEST_F(OdbcPostgres, StatementResultsAndTheModulesOwnSelect) {
   RunSelection(*source_, type_);
 }
 
+TEST_F(OdbcPostgres, SelectionsTakeTextsOf255AndLongValuesAsMemos) {
+  RunSelectionKinds(*source_, type_, SelectedColumnCases("BYTEA", "'\\x00ff41'::bytea"));
+}
+
 TEST_F(OdbcPostgres, WrongPasswordIsRefusedAndTheRightOneAccepted) {
   OdbcChecks odbc(*source_, type_);
   EXPECT_EQ(odbc.Login(kUser, "wrong"), -7001);
@@ -203,19 +207,22 @@ TEST_F(OdbcPostgres, BooleanAndTimestampKeys) {
 SEARCH_CHECKS(OdbcPostgres)
 
 // A query file naming the server's data source opens as a read-only local copy whose rows
-// python3-dbfread reads back equal to what psql gives for the statement; the file's password (odd
-// characters and all) logs in without a dialog.
+// python3-dbfread reads back equal to what psql gives for the statement (texts of up to 255
+// characters, memos into the copy's memo file); the file's password (odd characters and all) logs in
+// without a dialog.
 TEST_F(OdbcPostgres, AQueryFileDownloadsTheServersRows) {
   VELQ_REQUIRE_TOOL(HaveDbfread(), "python3-dbfread missing");
   source_->Client(
       "DROP TABLE IF EXISTS qrows;"
-      "CREATE TABLE qrows (id INTEGER PRIMARY KEY, name VARCHAR(40), amount NUMERIC(10,2));"
-      "INSERT INTO qrows SELECT i, 'name ' || i, CASE WHEN i % 5 = 0 THEN NULL ELSE i * 0.25 END"
-      " FROM generate_series(1, 300) AS i;");
+      "CREATE TABLE qrows (id INTEGER PRIMARY KEY, name VARCHAR(40), wide VARCHAR(255), note TEXT,"
+      " amount NUMERIC(10,2));"
+      "INSERT INTO qrows SELECT i, 'name ' || i, left(repeat(i::text || '\xc3\xa9', 90), 255 - i % 4),"
+      " CASE WHEN i % 3 = 0 THEN NULL WHEN i % 40 = 1 THEN repeat('long ', 1000) || i ELSE 'note ' || i END,"
+      " CASE WHEN i % 5 = 0 THEN NULL ELSE i * 0.25 END FROM generate_series(1, 300) AS i;");
   const std::filesystem::path temp = root_ / "temp";
   std::filesystem::create_directories(temp);
   setenv("TMPDIR", temp.c_str(), 1);
-  const std::string statement = "SELECT id, name, amount FROM qrows ORDER BY id";
+  const std::string statement = "SELECT id, name, wide, note, amount FROM qrows ORDER BY id";
   const std::filesystem::path file = root_ / "PG.QRY";
   std::ofstream(file) << "TYPE=ODBC\nSERVER=pg\nUSER=" << kUser << "\nPASSWORD=" << kPassword << "\n"
                       << statement << "\n";
@@ -227,9 +234,12 @@ TEST_F(OdbcPostgres, AQueryFileDownloadsTheServersRows) {
   DWORD count = 0;
   EXPECT_EQ(GetTableRecordCount(table, &count, 0), 0);
   EXPECT_EQ(count, 300u);
+  RecordAccess access(table);
+  EXPECT_EQ(access.Field("wide").width, 255);
+  EXPECT_EQ(access.Field("note").type, 4);
   // psql prints the numbers as doubles, the form the local copy keeps them in.
   ExpectSameLines(ReadDbfWithDbfread(table->path, root_),
-                  source_->Client("SELECT id, name, amount::float8 FROM qrows ORDER BY id;"));
+                  source_->Client("SELECT id, name, wide, note, amount::float8 FROM qrows ORDER BY id;"));
   std::vector<BYTE> record(table->memoryRecordLength, 0);
   EXPECT_EQ(CallInsertRecord(table, record.data()), kEngineNoPermission);
   EXPECT_EQ(CallCloseTable(table), 0);

@@ -64,15 +64,17 @@ class OdbcQueryFiles : public OdbcModuleTest {
     source_ = std::make_unique<LiteSource>(ConfigFolder());
     std::filesystem::remove(source_->Database());
     WriteOdbcIni("[lite]\nDriver=SQLite3\nDatabase=" + source_->Database().string() + "\n");
-    // 1,000 rows: a text of 254 characters (the longest the driver hands a selection), a memo
-    // column the selection reads as text, a number with decimals.
+    // 1,000 rows: a text of up to 255 characters, a memo column (blank, short, or longer than the
+    // 4,096 bytes the local copy reads at a time; accented letters to be turned into the code page),
+    // a number with decimals behind them.
     source_->Client(
-        "CREATE TABLE big (id INTEGER PRIMARY KEY, wide VARCHAR(254), note TEXT, amount NUMERIC(10,2));\n"
+        "CREATE TABLE big (id INTEGER PRIMARY KEY, wide VARCHAR(255), note TEXT, amount NUMERIC(10,2));\n"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         std::to_string(kRows) +
         ")\n"
-        "INSERT INTO big SELECT i, substr(printf('%0254d', i) || 'x', 1, 254 - (i % 7)),\n"
-        "  CASE WHEN i % 3 = 0 THEN NULL ELSE 'note ' || i END, i * 1.25 FROM n;\n");
+        "INSERT INTO big SELECT i, substr(printf('%0255d', i) || 'x', 1, 255 - (i % 7)),\n"
+        "  CASE WHEN i % 3 = 0 THEN NULL WHEN i % 50 = 1 THEN printf('%05000d', i) || ' \xc3\xa9t\xc3\xa9'\n"
+        "  ELSE 'note \xc3\xa9 ' || i END, i * 1.25 FROM n;\n");
     type_ = BuildTypes();
     ASSERT_GE(type_, 0);
     WORD query = 0;
@@ -141,7 +143,9 @@ TEST_F(OdbcQueryFiles, TheStatementsRowsBecomeAReadOnlyLocalTable) {
   EXPECT_EQ(
       ReadLE16(table_->fieldEntries + static_cast<std::ptrdiff_t>(access.Field("amount").number) * 51 + 45),
       0xFFFF);
-  EXPECT_EQ(access.Field("wide").width, 254);
+  EXPECT_EQ(access.Field("wide").type, 1);
+  EXPECT_EQ(access.Field("wide").width, 255);
+  EXPECT_EQ(access.Field("note").type, 4);
   std::string expected = source_->Client(std::string(".nullvalue ''\n") + kStatement + ";");
   ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), kRows);
   ExpectSameLines(ReadLocalCopy(), expected);
@@ -205,7 +209,7 @@ TEST_F(OdbcQueryFiles, AStatementTheServerRefusesIsAnError) {
 // no local table stays.
 TEST_F(OdbcQueryFiles, AFailedLocalWriteLeavesNoTable) {
   const std::filesystem::path path =
-      QueryFile("FAULT.QRY", kLogin, "SELECT id, wide FROM big WHERE id <= 40");
+      QueryFile("FAULT.QRY", kLogin, "SELECT id, wide, note FROM big WHERE id <= 40");
   SetFileFault(0, false);
   ASSERT_EQ(Open(path), 0);
   CallCloseTable(table_);

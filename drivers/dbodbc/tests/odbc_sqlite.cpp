@@ -73,6 +73,10 @@ TEST_F(OdbcSqlite, StatementResultsAndTheModulesOwnSelect) {
   RunSelection(*source_, type_);
 }
 
+TEST_F(OdbcSqlite, SelectionsTakeTextsOf255AndLongValuesAsMemos) {
+  RunSelectionKinds(*source_, type_, SelectedColumnCases("BLOB", "X'00FF41'"));
+}
+
 // The program's way in: a connection record logs in, its handle opens the table, the login is
 // remembered without its password, and shutdown logs it out.
 TEST_F(OdbcSqlite, LoginThroughTheConnectionList) {
