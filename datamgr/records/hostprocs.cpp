@@ -1,6 +1,7 @@
 #include "datamgr/records/hostprocs.h"
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordreads.h"
@@ -23,12 +24,23 @@ JoinStep StepTowardRoot(const DocumentData* d, WORD root, WORD table) {
   return {static_cast<WORD>(entry & ~kOneToOneStep), (entry & kOneToOneStep) != 0};
 }
 
-// Whether upper lies on the path from lower toward the root; with oneToOne, only through such steps.
-bool Above(const DocumentData* d, WORD root, WORD upper, WORD lower, bool oneToOne) {
+// A table the view shows in rows of its own: one of a repeating panel of the view's root layout.
+bool ShownInOwnRows(const ViewState* state, WORD table) {
+  const ViewRecord* view = state ? state->viewRecord : nullptr;
+  const BandLayout* root = view ? view->mainLayout : nullptr;
+  for (WORD i = 0; root && i < root->childCount; ++i)
+    if (root->children[i] && root->children[i]->tableId == table) return true;
+  return false;
+}
+
+// Whether upper lies on the path from lower toward the root; with single, only through steps that
+// give one record per parent record: a one-to-one step, or a table the view shows no rows of its own
+// for, whose first related record stands in its parent's row.
+bool Above(const DocumentData* d, const ViewState* state, WORD root, WORD upper, WORD lower, bool single) {
   WORD t = lower;
   for (WORD steps = 0; d && t != root && steps < d->tableCount; ++steps) {
     const JoinStep step = StepTowardRoot(d, root, t);
-    if (step.parent == 0 || (oneToOne && !step.oneToOne)) return false;
+    if (step.parent == 0 || (single && !step.oneToOne && ShownInOwnRows(state, t))) return false;
     if (step.parent == upper) return true;
     t = step.parent;
   }
@@ -64,8 +76,8 @@ SHORT QueryTableRelated(WORD tableId, DWORD fieldId, WORD* table) {
   }
   if (table) *table = t;
   if (t == tableId) return 1;
-  if (Above(d, main, t, tableId, false)) return 1;
-  return Above(d, main, tableId, t, true) ? 1 : 0;
+  if (Above(d, state, main, t, tableId, false)) return 1;
+  return Above(d, state, main, tableId, t, true) ? 1 : 0;
 }
 
 FormulaCode* GetCalcFieldCode(DWORD fieldId) {

@@ -9,7 +9,8 @@
 SHORT QueryIsLastRecord(ExprContext context);
 // *table becomes the table the field's values belong to (a calculated field's expression table, the
 // main table for a variable); 1 when that table is tableId, lies on tableId's join path toward the
-// main table, or lies below tableId through one-to-one join steps only.
+// main table, or lies below tableId through steps that each give one record per parent record: a
+// one-to-one step, or a table the view shows no rows of its own for (its first related record).
 SHORT QueryTableRelated(WORD tableId, DWORD fieldId, WORD* table);
 // The code of the calculated field's or summary key's formula, null for none.
 FormulaCode* GetCalcFieldCode(DWORD fieldId);

@@ -2,7 +2,8 @@
 // about one value in eight blank, joined to CUSTOMER, is the view's main table. For a table of finds
 // (one or several requests, conditions on one or two fields, blanks, dates, ranges, a field of
 // CUSTOMER and a calculated field over it) and sorts on one to three keys either way (a field of
-// CUSTOMER among them), the driver's record list read first to last equals SQLite's SELECT ... WHERE
+// CUSTOMER and the calculated field among them, judged by the host procedures), the driver's record list read
+// first to last equals SQLite's SELECT ... WHERE
 // ... ORDER BY keys, record number, under the rule that blanks sort first ascending and last
 // descending, as SQLite orders NULLs. A sort without a find takes every record. A producer that
 // answers Cancel ends the find with -999, nothing found kept and no temporary file left. The driver
@@ -115,6 +116,11 @@ TEST_F(DriverAgainstSqlite, FoundAndSortedAsSqliteSelects) {
       {"nothing found", {{{amount, ">100000"}}}, {{amount, true}}, "o.amount > 100000"},
       {"sort only, two keys", {}, {{city, true}, {amount, false}}, ""},
       {"sort only, a key of the joined customer", {}, {{name, true}, {paid, false}}, ""},
+      {"sort only, the calculated field", {}, {{MakeFieldId(kCalcTableId, 1), true}}, ""},
+      {"sort only, the calculated field descending, then a field",
+       {},
+       {{MakeFieldId(kCalcTableId, 1), false}, {amount, true}},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

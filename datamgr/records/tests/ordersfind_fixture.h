@@ -23,6 +23,7 @@
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/records/findparser.h"
 #include "datamgr/records/findstrategies.h"
+#include "datamgr/records/hostprocs.h"
 #include "datamgr/records/sortkeys.h"
 #include "datamgr/records/tests/findsql_testing.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
@@ -94,6 +95,10 @@ class OrdersAgainstSqlite : public JoinedTables {
     VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf is not installed");
     setenv("TMPDIR", root_.c_str(), 1);
     ASSERT_NE(settings_ = formulatest::StartFormulaLibrary(), nullptr);
+    // The host procedures start-up hands the library.
+    settings_->hostProcs.isLastRecord = &QueryIsLastRecord;
+    settings_->hostProcs.isTableRelated = &QueryTableRelated;
+    settings_->hostProcs.fieldCode = &GetCalcFieldCode;
     SetIntlExprSettings(settings_);
     WriteProfileString("intl", "sList", ",");
     WriteProfileString("intl", "sDecimal", ".");
@@ -125,6 +130,7 @@ class OrdersAgainstSqlite : public JoinedTables {
     MakeSqlite();
   }
   void TearDown() override {
+    if (settings_) settings_->hostProcs = ExprHostProcs{};
     SetFindStrategies(nullptr);
     if (db_) sqlite3_close(db_);
     unsetenv("TMPDIR");
@@ -200,7 +206,8 @@ class OrdersAgainstSqlite : public JoinedTables {
  public:
   // The SQL column of a field of ORDERS or CUSTOMER.
   static std::string Column(DWORD field) {
-    if (FieldTable(field) == kCustomer) return "c.name";
+    // The calculated field is the customer's name.
+    if (FieldTable(field) == kCustomer || FieldTable(field) == kCalcTableId) return "c.name";
     static const char* const names[] = {"", "o.rec", "o.custno", "o.amount", "o.shipped", "o.city", "o.paid"};
     return names[FieldNumber(field)];
   }

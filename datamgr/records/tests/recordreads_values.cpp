@@ -12,6 +12,7 @@
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/finds/tablescan.h"
@@ -246,28 +247,46 @@ TEST_F(FieldValues, AFullPoolKeepsTheCurrentMainRecordsValues) {
 TEST_F(FieldValues, HostProceduresAnswerForTheDocument) {
   Calc(1, "T2.AMOUNT + 1");
   const DWORD calc = MakeFieldId(kCalcTableId, 1);
+  // The view's root layout may show tables 2 and 3 in repeating panels, rows of their own.
+  BandLayout second{}, third{};
+  second.tableId = 2;
+  third.tableId = 3;
+  BandLayout* panels[] = {&second, &third};
+  BandLayout root{};
+  root.tableId = 1;
+  root.children = panels;
+  ViewRecord view{};
+  view.mainLayout = &root;
   struct Case {
     WORD table;
     DWORD field;
     WORD oneToOne;  // the mark on table 2's step toward table 1
+    bool panels;    // tables 2 and 3 shown in rows of their own
     SHORT related;
     WORD valuesOf;
   };
   const Case cases[] = {
-      {2, MakeFieldId(1, 2), 0, 1, 1},       // a join ancestor: one value per record
-      {2, MakeFieldId(2, 1), 0, 1, 2},       // the same table
-      {1, MakeFieldId(2, 2), 0, 0, 2},       // a table below, one-to-many
-      {1, MakeFieldId(2, 2), 0x8000, 1, 2},  // a table below through a one-to-one step
-      {1, MakeFieldId(3, 2), 0x8000, 0, 3},  // table 3's own step is one-to-many
-      {3, calc, 0, 1, 2},                    // a calculated field counts by its expression table
-      {3, MakeFieldId(kPseudoTableId, 1), 0, 1, 1},
+      {2, MakeFieldId(1, 2), 0, true, 1, 1},        // a join ancestor: one value per record
+      {2, MakeFieldId(2, 1), 0, true, 1, 2},        // the same table
+      {1, MakeFieldId(2, 2), 0, true, 0, 2},        // a table below, one-to-many in its rows
+      {1, MakeFieldId(2, 2), 0x8000, true, 1, 2},   // a table below through a one-to-one step
+      {1, MakeFieldId(3, 2), 0x8000, true, 0, 3},   // table 3's own step is one-to-many
+      {1, MakeFieldId(2, 2), 0, false, 1, 2},       // no rows of its own: its first related record
+      {1, MakeFieldId(3, 2), 0, false, 1, 3},       // the same two steps down
+      {1, MakeFieldId(3, 2), 0x8000, false, 1, 3},  // and with the mark
+      {3, calc, 0, true, 1, 2},                     // a calculated field counts by its expression table
+      {1, calc, 0, false, 1, 2},
+      {3, MakeFieldId(kPseudoTableId, 1), 0, true, 1, 1},
   };
   for (const Case& c : cases) {
     doc_->joinMatrix[1] = static_cast<WORD>(1 | c.oneToOne);
+    root.childCount = c.panels ? 2 : 0;
+    state_.viewRecord = &view;
     WORD table = 0;
     EXPECT_EQ(QueryTableRelated(c.table, c.field, &table), c.related)
-        << c.table << " " << std::hex << c.field;
+        << c.table << " " << std::hex << c.field << " " << c.panels;
     EXPECT_EQ(table, c.valuesOf);
+    state_.viewRecord = nullptr;
   }
   doc_->joinMatrix[1] = 1;
   EXPECT_EQ(GetCalcFieldCode(calc), FormulaCodeOf(doc_->calcTable->fields[0].formula));
