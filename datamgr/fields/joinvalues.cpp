@@ -5,24 +5,17 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/fields/fieldvalueconvert.h"
 #include "datamgr/fields/joins.h"
-#include "expr/velqexpr.h"
 #include "utils/installed.h"
 
 namespace {
 
 constexpr BYTE kBlank = 0x80;
-constexpr WORD kTypeMemo = 4;
-constexpr WORD kTypePicture = 6;
 
 bool IsFormulaField(DWORD fieldId) {
   const WORD table = FieldTable(fieldId);
   return table == kCalcTableId || table == kVariableTableId;
-}
-
-// Only numbers, texts, dates, times and booleans convert between types.
-bool Converts(const FieldDescriptor& f) {
-  return f.type != kTypeMemo && f.type < kTypePicture;
 }
 
 void MakeBlank(BYTE* slot, const FieldDescriptor& f) {
@@ -55,25 +48,6 @@ void ReadSource(DocumentData* d, const FieldDescriptor& f, const BYTE* image, st
   }
   value.assign(f.valueSize + 1u, 0);
   std::memcpy(value.data(), image + f.valueOffset, value.size());
-}
-
-// Converts the source value into the target slot: true with a value, false when it left the slot blank.
-bool ConvertInto(const FieldDescriptor& source, const std::vector<BYTE>& value, const FieldDescriptor& target,
-                 BYTE* slot) {
-  MakeBlank(slot, target);
-  if ((value[0] & kBlank) || !Converts(source) || !Converts(target)) return false;
-  // A text source is read up to its zero: the copy has one, however the slot was filled.
-  std::vector<BYTE> from(value.begin() + 1, value.end());
-  from.push_back(0);
-  std::vector<BYTE> to(target.valueSize + 1u, 0);
-  const ExprValueDesc sourceDesc{source.type, source.length, source.decimals};
-  const ExprValueDesc targetDesc{target.type, target.length, target.decimals};
-  WORD status = 1;
-  CONVERTVAL(&sourceDesc, 0, from.data(), &targetDesc, &status, to.data());
-  if (status != 0) return false;
-  std::memcpy(slot + 1, to.data(), target.valueSize);
-  slot[0] = 0;
-  return true;
 }
 
 }  // namespace
@@ -120,7 +94,7 @@ int CopyJoinValues(DocumentData* d, WORD a, BYTE* imageA, BYTE* flagsA, WORD b, 
     const bool wasBlank = (slot[0] & kBlank) != 0;
     if (!overwrite && !wasBlank && !(source->marks & kMarkValueChanged)) continue;
     ReadSource(d, *source, imageB, value);
-    const bool filled = ConvertInto(*source, value, *target, slot);
+    const bool filled = ConvertFieldValue(*source, value.data(), *target, slot);
     if (!overwrite && (filled || !wasBlank)) {
       target->marks |= kMarkValueChanged;
       if (flagsA) *flagsA |= kJoinTargetChanged;

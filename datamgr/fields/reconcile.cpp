@@ -11,6 +11,7 @@
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/fielddefinitions.h"
+#include "datamgr/fields/fieldvalueconvert.h"
 #include "datamgr/fields/matchtables.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
@@ -79,6 +80,26 @@ void SwapOptionBlocks(FieldDescriptor* a, FieldDescriptor* b) {
   std::memcpy(pb, held, sizeof held);
 }
 
+// The previous record's values of the table's old fields (in old, laid out for them) go to the new
+// fields that link to them, converted to the new type. A value the conversion would change (a text
+// cut short) stays blank, as do memos, pictures and the fields new to the table.
+void CarryPreviousValues(TableDescriptor& now, const TableDescriptor& was, WORD id, const BYTE* old,
+                         WORD oldLength) {
+  if (!old || !now.previousRecord) return;
+  for (WORD n = 0; n < now.fieldCount; ++n) {
+    const FieldDescriptor& f = now.fields[n];
+    const DWORD link = f.linkedField;
+    const WORD number = FieldNumber(link);
+    if (!link || link == kNoField || FieldTable(link) != id || number < 1 || number > was.fieldCount)
+      continue;
+    const FieldDescriptor& source = was.fields[number - 1];
+    if (source.valueOffset + source.valueSize + 1u > oldLength ||
+        f.valueOffset + f.valueSize + 1u > now.recordLength)
+      continue;
+    ConvertFieldValue(source, old + source.valueOffset, f, now.previousRecord + f.valueOffset, true);
+  }
+}
+
 // The copy's new definitions of one table go into the document and the old ones into the copy; the
 // new fields keep the options of the fields they link to.
 bool SwapTableDefinitions(DocumentData* d, DocumentData* copy, WORD id, bool keepOptions) {
@@ -97,8 +118,18 @@ bool SwapTableDefinitions(DocumentData* d, DocumentData* copy, WORD id, bool kee
   std::swap(mine.tableId, theirs.tableId);
   std::swap(mine.lists, theirs.lists);
   if (!mine.openTable || IsPseudoTable(mine)) return true;
-  // The record layout follows the new fields, in the file's order.
-  return LayoutTableRecord(&mine) != 0;
+  // The record layout follows the new fields, in the file's order; the previous record's values
+  // follow their fields.
+  BYTE* const previous = mine.previousRecord;
+  const WORD previousLength = mine.recordLength;
+  mine.previousRecord = nullptr;
+  if (!LayoutTableRecord(&mine)) {
+    mine.previousRecord = previous;
+    return false;
+  }
+  CarryPreviousValues(mine, theirs, id, previous, previousLength);
+  if (previous) FreeGlobalBlock(previous);
+  return true;
 }
 
 // Calculated fields and pseudo-table 32766: unnamed fields leave the array, the copy's counterparts
@@ -239,7 +270,8 @@ bool TakeTableDefinition(DocumentData* d, DocumentData* copy, WORD id) {
   return LoadTableFields(&mine, TRUE) && LayoutTableRecord(&mine);
 }
 
-// Pseudo-table 32766 takes the copy's fields; a field that kept its place and type keeps its value.
+// Pseudo-table 32766 takes the copy's fields; a field that kept its place keeps its value, converted
+// to its new type (blank when that fails).
 void TakePseudoDefinitions(DocumentData* d, DocumentData* copy) {
   ExchangeFields(d->calcTable, copy->calcTable);
   LayoutTableRecord(d->calcTable);
@@ -254,9 +286,8 @@ void TakePseudoDefinitions(DocumentData* d, DocumentData* copy) {
   }
   for (WORD n = 0; old && n < now->fieldCount && n < was->fieldCount; ++n) {
     const FieldDescriptor& f = now->fields[n];
-    const FieldDescriptor& g = was->fields[n];
-    if (!f.name[0] || f.type != g.type || f.valueSize != g.valueSize) continue;
-    std::memcpy(now->workRecord + f.valueOffset, old + g.valueOffset, f.valueSize + 1u);
+    if (f.name[0])
+      ConvertFieldValue(was->fields[n], old + was->fields[n].valueOffset, f, now->workRecord + f.valueOffset);
   }
   if (old) FreeGlobalBlock(const_cast<BYTE*>(old));
 }

@@ -4,11 +4,13 @@
 #include "datamgr/fields/reconcile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dbtypes.h"
@@ -203,6 +205,69 @@ TEST_F(ReconcileDbf, TheDocumentFollowsItsFile) {
     EXPECT_EQ(CalcReferences(), c.references);
     const TableDescriptor& t = doc_->tables[0];
     for (WORD n = 0; n < t.fieldCount; ++n) EXPECT_EQ(t.fields[n].fieldId, MakeFieldId(1, n + 1));
+    CloseTable();
+  }
+}
+
+// The previous record's values, held while the table's file changed under the open document: each
+// follows its field, converted to the new type; a value the new field would change stays blank.
+struct PreviousCase {
+  const char* what;
+  std::vector<DbfField> file;
+  std::string expected;  // NAME|QTY|CITY|EXTRA of the previous record, blank as ""
+};
+
+TEST_F(ReconcileDbf, PreviousRecordValuesFollowTheirFields) {
+  const std::vector<PreviousCase> cases = {
+      {"unchanged", kStored, "Ada|3|Leeds|-"},
+      {"reordered", {{"CITY", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"NAME", 'C', 20, 0}}, "Ada|3|Leeds|-"},
+      {"widths changed, a field added",
+       {{"NAME", 'C', 30, 0}, {"QTY", 'N', 8, 2}, {"CITY", 'C', 5, 0}, {"EXTRA", 'L', 1, 0}},
+       "Ada|3|Leeds|"},
+      {"a text cut", {{"NAME", 'C', 2, 0}, {"QTY", 'N', 5, 0}, {"CITY", 'C', 4, 0}}, "|3||-"},
+      {"a narrower number that holds the value",
+       {{"NAME", 'C', 20, 0}, {"QTY", 'N', 1, 0}, {"CITY", 'C', 10, 0}},
+       "Ada|3|Leeds|-"},
+  };
+  for (const PreviousCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenDocument(kStored);
+    TableDescriptor& t = doc_->tables[0];
+    const char* values[] = {"Ada", "3", "Leeds"};
+    for (WORD n = 0; n < 3; ++n) {
+      BOOL changed = FALSE;
+      ASSERT_EQ(GetDocumentParts().SetFieldFromText(t.previousRecord + t.fields[n].valueOffset, values[n],
+                                                    &t.fields[n], &changed),
+                0);
+    }
+    // The file changes while the document keeps its fields and their record layout.
+    CloseTable();
+    WriteDbf(path_, c.file);
+    BYTE options[12] = {};
+    ASSERT_EQ(OpenTableThroughDriver(t.typeIndex, 0, path_.c_str(), &t.openTable, options), 0);
+    g_answer = Answer::kConfirm;
+    ASSERT_NE(ReconcileDocumentTables(doc_), 0);
+    std::string shown;
+    for (const char* name : {"NAME", "QTY", "CITY", "EXTRA"}) {
+      const FieldDescriptor* f = nullptr;
+      for (WORD n = 0; n < t.fieldCount; ++n)
+        if (std::string(t.fields[n].name) == name) f = &t.fields[n];
+      if (!shown.empty() || name != std::string("NAME")) shown += "|";
+      if (!f) {
+        shown += "-";
+        continue;
+      }
+      const BYTE* slot = t.previousRecord + f->valueOffset;
+      if (slot[0] & 0x80) continue;
+      if (f->type == 0) {
+        double number = 0;
+        std::memcpy(&number, slot + 1, sizeof number);
+        shown += std::to_string(static_cast<int>(number));
+      } else {
+        shown += reinterpret_cast<const char*>(slot + 1);
+      }
+    }
+    EXPECT_EQ(shown, c.expected);
     CloseTable();
   }
 }

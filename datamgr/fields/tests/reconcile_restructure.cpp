@@ -1,6 +1,7 @@
 // Applying a Field Definition working copy to a document over tables made by python3-dbf: the files
 // altered as the copy says (read back by python3-dbfread, values kept), the document's references
 // following the fields, and a table that cannot be altered reported while the others are.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -180,8 +181,8 @@ TEST_F(Restructure, AFileUsedTwiceIsAlteredOnceAndOpenedAgainForItsSecondUse) {
   }
 }
 
-// Pseudo-table 32766 takes the copy's fields: one that kept its place and type keeps its value, one
-// whose type changed starts blank, a removed one goes.
+// Pseudo-table 32766 takes the copy's fields: one that kept its place keeps its value, one whose type
+// changed has it converted (a date made a number gives its day number), a removed one goes.
 TEST_F(Restructure, APseudoFieldThatStaysKeepsItsValue) {
   Open({Make("T1.DBF")});
   TableDescriptor* pseudo = doc_->pseudoTable;
@@ -210,7 +211,45 @@ TEST_F(Restructure, APseudoFieldThatStaysKeepsItsValue) {
   std::memcpy(&kept, slot + 1, sizeof kept);
   EXPECT_EQ(slot[0], 0);
   EXPECT_EQ(kept, number);
-  EXPECT_EQ(pseudo->workRecord[pseudo->fields[1].valueOffset], 0x80) << "a new type starts blank";
+  slot = pseudo->workRecord + pseudo->fields[1].valueOffset;
+  std::memcpy(&kept, slot + 1, sizeof kept);
+  EXPECT_EQ(slot[0], 0);
+  EXPECT_EQ(kept, date);
+}
+
+// A pseudo-field's text made a number: converted where it reads as one, blank where it does not.
+TEST_F(Restructure, APseudoTextMadeANumberIsConvertedOrBlank) {
+  struct Case {
+    const char* text;
+    bool converts;
+    double number;
+  };
+  for (const Case& c : {Case{"12", true, 12}, Case{"-7", true, -7}, Case{"abc", false, 0}}) {
+    SCOPED_TRACE(c.text);
+    Open({Make("T1.DBF")});
+    TableDescriptor* pseudo = doc_->pseudoTable;
+    ASSERT_TRUE(vlqtest::SetMemoryFields(pseudo, 2));  // number, text
+    ASSERT_TRUE(LayoutTableRecord(pseudo));
+    BYTE* slot = pseudo->workRecord + pseudo->fields[1].valueOffset;
+    slot[0] = 0;
+    std::snprintf(reinterpret_cast<char*>(slot + 1), pseudo->fields[1].valueSize, "%s", c.text);
+    DocumentData* copy = CopyDocumentData(doc_, 0, FALSE);
+    ASSERT_NE(copy, nullptr);
+    FieldDescriptor& made = copy->pseudoTable->fields[1];
+    made.type = 0;
+    made.length = 10;
+    made.decimals = 2;
+    made.valueSize = FieldValueSize(0, 10);
+    ASSERT_EQ(ApplyRestructuredTables(doc_, copy), 1);
+    pseudo = doc_->pseudoTable;
+    ASSERT_EQ(pseudo->fieldCount, 2);
+    slot = pseudo->workRecord + pseudo->fields[1].valueOffset;
+    EXPECT_EQ(slot[0] == 0, c.converts);
+    double number = 0;
+    std::memcpy(&number, slot + 1, sizeof number);
+    EXPECT_EQ(number, c.number);
+    CloseTables();
+  }
 }
 
 TEST_F(Restructure, ACopyWithoutChangesLeavesTheFileAlone) {
