@@ -363,6 +363,20 @@ SHORT PlaceStoredFields(TableDescriptor* table);
 int FieldNamesMatch(WORD typeIndex, DWORD argument, LPCSTR a, LPCSTR b);
 // Lengths, work record and previous-record image of a table; nonzero on success.
 int LayoutTableRecord(TableDescriptor* table);
+// The same in two steps, so that several tables can be laid out all or none: the blocks and lengths
+// the layout takes for the table with fieldCount fields (a pseudo-table's sizes from its first
+// fieldCount fields), reserved (nonzero on success); then the layout, which takes the blocks over and
+// cannot fail.
+struct TableRecordBlocks {
+  BYTE* work = nullptr;
+  BYTE* previous = nullptr;
+  WORD sliceLength = 0;
+  WORD recordLength = 0;
+  WORD workLength = 0;
+};
+int ReserveTableRecord(const TableDescriptor* table, WORD fieldCount, TableRecordBlocks* blocks);
+void LayoutTableRecordInto(TableDescriptor* table, TableRecordBlocks* blocks);
+void FreeTableRecordBlocks(TableRecordBlocks* blocks);
 // The stored bytes of a field's value (without its flag byte).
 WORD FieldValueSize(WORD type, WORD length);
 

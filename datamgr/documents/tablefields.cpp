@@ -132,14 +132,15 @@ int LoadTableFields(TableDescriptor* t, BOOL matchByName) {
   return 1;
 }
 
-int LayoutTableRecord(TableDescriptor* t) {
+int ReserveTableRecord(const TableDescriptor* t, WORD fieldCount, TableRecordBlocks* blocks) {
+  *blocks = TableRecordBlocks{};
   if (!t) return 0;
   const bool pseudo = IsPseudoTable(*t);
   WORD sliceLength = 1;
   WORD recordLength = 1;
   if (pseudo) {
     DWORD running = 1;
-    for (WORD i = 0; i < t->fieldCount; ++i) running += t->fields[i].valueSize + 1u;
+    for (WORD i = 0; i < fieldCount; ++i) running += t->fields[i].valueSize + 1u;
     if (running > 0xFFFF) return 0;
     recordLength = static_cast<WORD>(running);
   } else {
@@ -150,7 +151,7 @@ int LayoutTableRecord(TableDescriptor* t) {
     sliceLength = static_cast<WORD>(idSize + 1);
     recordLength = static_cast<WORD>(size + 1);
   }
-  const DWORD work = pseudo ? recordLength : 24u * t->fieldCount + recordLength;
+  const DWORD work = pseudo ? recordLength : 24u * fieldCount + recordLength;
   if (work > 0xFFFF) return 0;
   auto* record = static_cast<BYTE*>(AllocGlobalBlock(work));
   if (!record) return 0;
@@ -164,18 +165,33 @@ int LayoutTableRecord(TableDescriptor* t) {
     }
     std::memset(previous, 0, recordLength);
   }
+  *blocks = TableRecordBlocks{record, previous, sliceLength, recordLength, static_cast<WORD>(work)};
+  return 1;
+}
+
+void FreeTableRecordBlocks(TableRecordBlocks* blocks) {
+  if (blocks->work) FreeGlobalBlock(blocks->work);
+  if (blocks->previous) FreeGlobalBlock(blocks->previous);
+  *blocks = TableRecordBlocks{};
+}
+
+void LayoutTableRecordInto(TableDescriptor* t, TableRecordBlocks* blocks) {
+  const bool pseudo = IsPseudoTable(*t);
+  BYTE* record = blocks->work;
+  BYTE* previous = blocks->previous;
   if (t->workRecord) FreeGlobalBlock(t->workRecord);
   if (t->previousRecord) FreeGlobalBlock(t->previousRecord);
   t->workRecord = record;
   t->previousRecord = previous;
-  t->sliceLength = sliceLength;
-  t->recordLength = recordLength;
-  t->workLength = static_cast<WORD>(work);
+  t->sliceLength = blocks->sliceLength;
+  t->recordLength = blocks->recordLength;
+  t->workLength = blocks->workLength;
+  *blocks = TableRecordBlocks{};
   if (!pseudo) {
     record[0] = 2;
     for (WORD i = 0; i < t->fieldCount; ++i)
-      if (t->fields[i].valueOffset < recordLength) previous[t->fields[i].valueOffset] = kBlankFlag;
-    return 1;
+      if (t->fields[i].valueOffset < t->recordLength) previous[t->fields[i].valueOffset] = kBlankFlag;
+    return;
   }
   record[0] = 1;
   WORD offset = 1;
@@ -196,6 +212,12 @@ int LayoutTableRecord(TableDescriptor* t) {
       slot[0] = kBlankFlag;
     }
   }
+}
+
+int LayoutTableRecord(TableDescriptor* t) {
+  TableRecordBlocks blocks;
+  if (!t || !ReserveTableRecord(t, t->fieldCount, &blocks)) return 0;
+  LayoutTableRecordInto(t, &blocks);
   return 1;
 }
 

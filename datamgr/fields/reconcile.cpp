@@ -100,9 +100,27 @@ void CarryPreviousValues(TableDescriptor& now, const TableDescriptor& was, WORD 
   }
 }
 
+// The record blocks the new layouts of the open tables take, reserved before anything is swapped so
+// that running out of memory leaves every table as it was. False (nothing reserved) when one fails.
+bool ReserveNewLayouts(const DocumentData* d, const DocumentData* copy,
+                       std::vector<TableRecordBlocks>* blocks) {
+  blocks->assign(d->tableCount, TableRecordBlocks{});
+  for (WORD i = 0; i < d->tableCount; ++i) {
+    const TableDescriptor& t = d->tables[i];
+    if (!t.openTable || IsPseudoTable(t)) continue;
+    if (!ReserveTableRecord(&t, copy->tables[i].fieldCount, &(*blocks)[i])) {
+      for (TableRecordBlocks& reserved : *blocks) FreeTableRecordBlocks(&reserved);
+      return false;
+    }
+  }
+  return true;
+}
+
 // The copy's new definitions of one table go into the document and the old ones into the copy; the
-// new fields keep the options of the fields they link to.
-bool SwapTableDefinitions(DocumentData* d, DocumentData* copy, WORD id, bool keepOptions) {
+// new fields keep the options of the fields they link to. An open table is laid out in its reserved
+// blocks.
+void SwapTableDefinitions(DocumentData* d, DocumentData* copy, WORD id, bool keepOptions,
+                          TableRecordBlocks* blocks) {
   TableDescriptor& mine = d->tables[id - 1];
   TableDescriptor& theirs = copy->tables[id - 1];
   if (keepOptions) {
@@ -117,19 +135,15 @@ bool SwapTableDefinitions(DocumentData* d, DocumentData* copy, WORD id, bool kee
   std::swap(mine.fields, theirs.fields);
   std::swap(mine.tableId, theirs.tableId);
   std::swap(mine.lists, theirs.lists);
-  if (!mine.openTable || IsPseudoTable(mine)) return true;
+  if (!mine.openTable || IsPseudoTable(mine)) return;
   // The record layout follows the new fields, in the file's order; the previous record's values
   // follow their fields.
   BYTE* const previous = mine.previousRecord;
   const WORD previousLength = mine.recordLength;
   mine.previousRecord = nullptr;
-  if (!LayoutTableRecord(&mine)) {
-    mine.previousRecord = previous;
-    return false;
-  }
+  LayoutTableRecordInto(&mine, blocks);
   CarryPreviousValues(mine, theirs, id, previous, previousLength);
   if (previous) FreeGlobalBlock(previous);
-  return true;
 }
 
 // Calculated fields and pseudo-table 32766: unnamed fields leave the array, the copy's counterparts
@@ -372,6 +386,8 @@ int ReconcileDocumentTables(DocumentData* d) {
     status = RunFieldMapping(d, map, count) ? 0 : -1;
     if (status == 0) d->modified = 1;
   }
+  std::vector<TableRecordBlocks> layouts;
+  if (status == 0 && !ReserveNewLayouts(d, copy, &layouts)) status = -1000;
   if (status != 0) {
     FreeGlobalBlock(map);
     FreeCopy(copy);
@@ -385,9 +401,8 @@ int ReconcileDocumentTables(DocumentData* d) {
     // Until a table is swapped its copy stands for itself.
     copy->tables[i].tableId = static_cast<WORD>(i + 1);
   }
-  int ok = 1;
   for (WORD id = 1; id <= d->tableCount; ++id) {
-    if (!SwapTableDefinitions(d, copy, id, true)) ok = 0;
+    SwapTableDefinitions(d, copy, id, true, &layouts[id - 1]);
     NumberFields(&d->tables[id - 1]);
   }
   CompactNamedFields(d->calcTable, copy->calcTable);
@@ -396,6 +411,5 @@ int ReconcileDocumentTables(DocumentData* d) {
   RemapDocumentFieldIds(d, copy, kPassRemap);
   RemapDocumentFieldIds(d, nullptr, kPassPrune);
   FreeCopy(copy);
-  if (!PrepareDocumentFieldKeys(d)) ok = 0;
-  return ok;
+  return PrepareDocumentFieldKeys(d) ? 1 : 0;
 }

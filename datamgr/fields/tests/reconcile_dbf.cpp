@@ -294,6 +294,44 @@ TEST_F(ReconcileDbf, OutOfMemoryBeforeTheSwapKeepsTheOldDefinitions) {
   }
 }
 
+// Running out of memory at any allocation of the reconcile: the table has either its old definitions
+// or its new ones, laid out for the file's records, with the references following; never new fields
+// over the old layout.
+TEST_F(ReconcileDbf, OutOfMemoryAnywhereLeavesNoHalfSwappedTable) {
+  const std::vector<DbfField> file = {
+      {"CITY", 'C', 10, 0}, {"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"EXTRA", 'L', 1, 0}};
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(testing::Message() << "failing after " << n);
+    OpenDocument(kStored);
+    Restructure(file);
+    int result = 0;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      result = ReconcileDocumentTables(doc_);
+    }
+    const TableDescriptor& t = doc_->tables[0];
+    if (Names() == "CITY NAME QTY EXTRA ") {
+      WORD size = 0;
+      ASSERT_EQ(CallRecordSize(t.openTable, &size), 0);
+      EXPECT_EQ(t.recordLength, size + 1);
+      EXPECT_EQ(t.workLength, 24 * t.fieldCount + t.recordLength);
+      ASSERT_NE(t.previousRecord, nullptr);
+      for (WORD k = 0; k < t.fieldCount; ++k) {
+        EXPECT_EQ(t.fields[k].fieldId, MakeFieldId(1, k + 1));
+        EXPECT_LE(t.fields[k].valueOffset + t.fields[k].valueSize + 1u, t.recordLength) << t.fields[k].name;
+      }
+      EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{MakeFieldId(1, 3), MakeFieldId(1, 1)}));
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(Names(), "NAME QTY CITY ");
+      EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{MakeFieldId(1, 2), MakeFieldId(1, 3)}));
+    }
+    CloseTable();
+    if (result) break;
+  }
+}
+
 // Tables made and restructured by python3-dbf: the reconciled fields are the ones python3-dbfread
 // reads, in its order, with the renamed field mapped and the removed one dropped from formulas.
 TEST_F(ReconcileDbf, ATableRestructuredByAnotherProgram) {
