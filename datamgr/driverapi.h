@@ -199,7 +199,9 @@ enum DriverEntry : int {
   kEntryReadFields = 89,
   // And reads of several records by position in one call.
   kEntryReadRecords = 90,
-  kDriverEntryCount = 91,
+  // And appending a table's stored records to another of the same layout as they are stored.
+  kEntryCopyRecords = 91,
+  kDriverEntryCount = 92,
 };
 
 // One module's entry points; 0 where the module does not export the name.
@@ -237,6 +239,15 @@ using DriverReadRecordProc = SHORT (*)(OpenTableHead* table, WORD* count, const 
 // call with 1000 after the records before; the fields to decode as for "ReadFields", null every field).
 using DriverReadRecordsProc = SHORT (*)(OpenTableHead* table, WORD* count, const DWORD* positions,
                                         BYTE* buffer, const ReadFieldList* fields);
+// "CopyRecords": (target, source, in/out next: the first source position to look at, then the first
+// not taken; in/out count: the most records to append, then those appended). Inside the target's
+// bulk insert, the source's live records are appended to the target as they are stored, for as long
+// as each holds exactly what the target's own encoding of its values would write. 0 when it stopped
+// at a live record it leaves to the caller (*next names it), kEngineNothingDone when it reached the
+// end of the source or the count, kEngineCannotServe (nothing done) for a pair it does not serve, a
+// failure otherwise (the records before it appended and counted).
+using DriverCopyRecordsProc = SHORT (*)(OpenTableHead* target, OpenTableHead* source, DWORD* next,
+                                        DWORD* count);
 // ReadFirst, ReadLast: (table, index number, in/out count, buffer)
 using DriverReadEndProc = SHORT (*)(OpenTableHead* table, WORD index, WORD* count, BYTE* buffer);
 // ReadNext, ReadPrev: (table, index number, key of the last record, its position, in/out count, buffer)

@@ -6,6 +6,7 @@
 #include "datamgr/builtin/outsideindex.h"
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/recordcopy.h"
 #include "datamgr/builtin/searchindex.h"
 #include "datamgr/builtin/writerecord.h"
 #include "datamgr/engine/sametable.h"
@@ -85,4 +86,5 @@ void FillBuiltinProgramEntries(HINSTANCE instance, DriverEntryTable* table) {
   e[kEntryDeleteSequence] = Entry(&BuiltinDeleteSequence);
   e[kEntryFieldSequence] = Entry(&BuiltinFieldSequence);
   e[kEntryIsSameTable] = Entry(&BuiltinIsSameTable);
+  e[kEntryCopyRecords] = Entry(&BuiltinCopyRecords);
 }

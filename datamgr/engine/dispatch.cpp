@@ -690,6 +690,12 @@ SHORT CallIsSameTable(OpenTableHead* a, OpenTableHead* b) {
   return fn(a, b);
 }
 
+SHORT CallCopyRecords(OpenTableHead* target, OpenTableHead* source, DWORD* next, DWORD* count) {
+  if (target == nullptr || source == nullptr || target->driverSlot != source->driverSlot)
+    return kEngineMissingEntry;
+  return CallOnce<DriverCopyRecordsProc>(target, kEntryCopyRecords, source, next, count);
+}
+
 SHORT CallList(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer) {
   return CallWithRetry<DriverListProc>(table, kEntryList, {}, index, startKey, count, buffer);
 }

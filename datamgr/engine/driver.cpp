@@ -112,6 +112,7 @@ constexpr LPCSTR kEntryNames[kDriverEntryCount] = {
     "FieldList",
     "ReadFields",
     "ReadRecords",
+    "CopyRecords",
 };
 
 DriverEntryTable* g_slots = nullptr;

@@ -222,11 +222,12 @@ TEST_F(DriverModules, BindingByExactNames) {
   EXPECT_STREQ(GetDriverEntryName(kEntryFieldList), "FieldList");
   EXPECT_STREQ(GetDriverEntryName(kEntryReadFields), "ReadFields");
   EXPECT_STREQ(GetDriverEntryName(kEntryReadRecords), "ReadRecords");
+  EXPECT_STREQ(GetDriverEntryName(kEntryCopyRecords), "CopyRecords");
   EXPECT_EQ(GetDriverEntryName(23), nullptr);
   EXPECT_EQ(GetDriverEntryName(kEntryReserved), nullptr);
   int named = 0;
   for (int entry = 0; entry < kDriverEntryCount; ++entry) named += GetDriverEntryName(entry) != nullptr;
-  EXPECT_EQ(named, 87);
+  EXPECT_EQ(named, 88);
 }
 
 TEST_F(DriverModules, ShutdownEndsEveryLoadedModule) {

@@ -34,6 +34,9 @@ constexpr BYTE kBlank = 0x80;
 constexpr DWORD kReadBlockSize = 32768;
 constexpr DWORD kReadBlockRoom = 32764;
 constexpr WORD kMaxListBatch = 50;
+// The most stored records appended in one call, and under a progress window.
+constexpr DWORD kStoredRun = 65536;
+constexpr DWORD kStoredRunWithProgress = 1024;
 // Answers of the Stop / Skip / Skip All question.
 constexpr int kAnswerStop = 1;
 constexpr int kAnswerSkip = 2;
@@ -139,6 +142,28 @@ class SourceReader {
   SourceReader& operator=(const SourceReader&) = delete;
 
   bool Whole() const { return whole_; }
+  // Whether a record read is still to be handed out.
+  bool Holding() const { return next_ < count_; }
+  // Record p alone, read by position, as the next record handed out: 0 (nothing held when it is gone
+  // meanwhile), or the read's failure (below 0).
+  SHORT Take(DWORD p) {
+    WORD count = 1;
+    SHORT status = CallReadRecord(source_->openTable, &count, &p, images_, 0);
+    first_ = false;
+    resume_ = p;
+    next_ = 0;
+    count_ = status == kEngineOk ? count : 0;
+    if (status == kRecordGone || status == kEngineNothingDone) return 0;
+    return status <= 0 ? status : static_cast<SHORT>(-status);
+  }
+  // The reads in record order go on after position p (from the first record for 0).
+  void ResumeAfter(DWORD p) {
+    first_ = p == 0;
+    resume_ = p;
+    next_ = 0;
+    count_ = 0;
+    ended_ = false;
+  }
   bool Prepare() {
     if (!whole_) return true;
     block_ = GlobalAlloc(GMEM_MOVEABLE, kReadBlockSize);
@@ -179,6 +204,9 @@ class SourceReader {
     if (first_) {
       status = CallReadFirst(source_->openTable, 0, &count, images_);
       first_ = false;
+    } else if (resume_ != 0) {
+      status = CallReadNext(source_->openTable, 0, nullptr, &resume_, &count, images_);
+      resume_ = 0;
     } else {
       const std::vector<DWORD> id = AlignedRecordId(source_->workRecord, source_);
       status = CallReadNext(source_->openTable, 0, nullptr, id.data(), &count, images_);
@@ -208,6 +236,82 @@ class SourceReader {
   WORD next_ = 0;
   bool first_ = true;
   bool ended_ = false;
+  DWORD resume_ = 0;  // a position to go on after, instead of the work record's
+};
+
+// Whether every target field takes the same source field's value unchanged: the value plan copies
+// each slot to the same place, nothing is converted, defaulted or matched, and no memo is written.
+bool CopiesValuesUnchanged(const CopyPlans& plans, const FieldMapEntry* entries,
+                           const TableDescriptor* source, const TableDescriptor* target, WORD sourceTable) {
+  if (plans.memoCount != 0 || plans.lateCount != 0 || source->fieldCount != target->fieldCount ||
+      source->recordLength != target->recordLength)
+    return false;
+  for (WORD i = 0; i < target->fieldCount; ++i) {
+    const FieldDescriptor& from = source->fields[i];
+    const FieldDescriptor& to = target->fields[i];
+    if (from.type != to.type || from.length != to.length || from.decimals != to.decimals ||
+        from.valueOffset != to.valueOffset || from.valueSize != to.valueSize ||
+        from.driverFieldNumber != to.driverFieldNumber || from.isDouble != to.isDouble)
+      return false;
+  }
+  std::vector<bool> covered(target->fieldCount, false);
+  for (WORD k = 0; k < plans.valueCount; ++k) {
+    const FieldMapEntry& e = entries[k];
+    if (e.kind == kPlanStart) continue;
+    if (e.kind != kPlanCopyBytes || (e.flags & kMapMatchField) || FieldTable(e.sourceField) != sourceTable ||
+        !e.sourceFieldDescriptor || e.sourceFieldDescriptor->valueOffset != e.targetOffset)
+      return false;
+    for (WORD i = 0; i < target->fieldCount; ++i) {
+      const FieldDescriptor& f = target->fields[i];
+      if (f.valueOffset >= e.targetOffset && f.valueOffset + f.valueSize + 1u <= e.targetOffset + e.length)
+        covered[i] = true;
+    }
+  }
+  return std::all_of(covered.begin(), covered.end(), [](bool c) { return c; });
+}
+
+// A whole-table copy whose values go over unchanged: the driver appends the stored records in large
+// runs ("CopyRecords"), and each record it leaves (one whose stored form the target would not write
+// as it stands) goes the field-by-field way. A driver without the entry, a pair it does not serve, a
+// failure, or runs that keep coming out short: the field-by-field way for the rest.
+class StoredRecordCopy {
+ public:
+  enum class Step { kMore, kRecord, kEnd, kOff };
+
+  StoredRecordCopy(bool possible, TableDescriptor* target, TableDescriptor* source)
+      : active_(possible), target_(target), source_(source) {}
+  bool Active() const { return active_; }
+  // Appends what the driver will in one call, at most `most` records (*appended). kMore: more may
+  // follow; kRecord: the record at Position() is the caller's; kEnd: every record is taken; kOff: the
+  // rest goes the field-by-field way after Position().
+  Step Copy(DWORD most, DWORD* appended) {
+    *appended = most;
+    const SHORT status = CallCopyRecords(target_->openTable, source_->openTable, &next_, appended);
+    if (status == kEngineNothingDone) return *appended < most ? Step::kEnd : Step::kMore;
+    if (status != kEngineOk) {
+      active_ = false;
+      position_ = next_ - 1;
+      return Step::kOff;
+    }
+    // Runs that keep stopping early cost a call each: a table whose records mostly need converting
+    // goes the field-by-field way.
+    shortRuns_ = *appended < kShortRun ? shortRuns_ + 1 : 0;
+    if (shortRuns_ > kMostShortRuns) active_ = false;
+    position_ = next_++;
+    return Step::kRecord;
+  }
+  DWORD Position() const { return position_; }
+
+ private:
+  static constexpr DWORD kShortRun = 16;
+  static constexpr int kMostShortRuns = 3;
+
+  bool active_;
+  TableDescriptor* target_;
+  TableDescriptor* source_;
+  DWORD next_ = 1;
+  DWORD position_ = 0;
+  int shortRuns_ = 0;
 };
 
 // The plans of one copy, freed with it.
@@ -333,7 +437,40 @@ int CopyTableRecords(DocumentData* a, WORD b, DocumentData* c, WORD d, WORD e, B
   DWORD notConverted = 0;
   DWORD reached = 0;
   const DWORD total = reader.Whole() && source->recordCount > 0 ? static_cast<DWORD>(source->recordCount) : 0;
+  StoredRecordCopy stored(reader.Whole() && CopiesValuesUnchanged(plans, plan.value, source, target, d),
+                          target, source);
   for (;;) {
+    if (stored.Active() && !reader.Holding()) {
+      // Shorter runs under a progress window, so that its Cancel is not long in coming.
+      DWORD appended = 0;
+      const StoredRecordCopy::Step step =
+          stored.Copy(g_progress ? kStoredRunWithProgress : kStoredRun, &appended);
+      if (target->recordCount != -1) target->recordCount += static_cast<LONG>(appended);
+      if (appended > 0 && g_hooks.idle) g_hooks.idle();
+      // The progress steps record by record, as for records copied one at a time.
+      bool cancelled = false;
+      if (g_progress) {
+        for (DWORD k = 0; k < appended && !cancelled; ++k) cancelled = !g_progress(++reached, total);
+      } else {
+        reached += appended;
+      }
+      if (cancelled) {
+        result = 0;
+        break;
+      }
+      if (step == StoredRecordCopy::Step::kEnd) break;
+      if (step == StoredRecordCopy::Step::kMore) continue;
+      if (step == StoredRecordCopy::Step::kOff) {
+        reader.ResumeAfter(stored.Position());
+      } else if (const SHORT taken = reader.Take(stored.Position()); taken < 0) {
+        ReportAddFailure(c, d, taken, 0);
+        reported = true;
+        result = 0;
+        break;
+      } else if (!reader.Holding()) {
+        continue;
+      }
+    }
     const SHORT read = reader.Next();
     if (read < 0) {
       ReportAddFailure(c, d, read, 0);

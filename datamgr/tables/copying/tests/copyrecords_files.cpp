@@ -4,9 +4,11 @@
 // flag of a record mapped over an existing one, and the defaults of fields nothing feeds.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,7 +120,16 @@ std::vector<std::string> Lines(const std::string& text) {
 
 SHORT (*g_realInsert)(OpenTableHead*, BYTE*) = nullptr;
 SHORT (*g_realEndInsert)(OpenTableHead*) = nullptr;
+SHORT (*g_realCopyRecords)(OpenTableHead*, OpenTableHead*, DWORD*, DWORD*) = nullptr;
 int g_inserts = 0;
+DWORD g_storedAppended = 0;
+
+// The engine's copy of stored records, counting the records it appends.
+SHORT CopyRecordsCounted(OpenTableHead* target, OpenTableHead* source, DWORD* next, DWORD* count) {
+  const SHORT status = g_realCopyRecords(target, source, next, count);
+  g_storedAppended += *count;
+  return status;
+}
 
 // The engine's insert, refusing records whose NAME begins with "dup" as duplicate keys.
 SHORT InsertRefusingDuplicates(OpenTableHead* table, BYTE* record) {
@@ -143,11 +154,15 @@ class CopyFiles : public EngineHome {
     entries_ = GetBuiltinEntryTable()->entries;
     g_realInsert = reinterpret_cast<SHORT (*)(OpenTableHead*, BYTE*)>(entries_[kEntryInsertRecord]);
     g_realEndInsert = reinterpret_cast<SHORT (*)(OpenTableHead*)>(entries_[kEntryEndInsert]);
+    g_realCopyRecords = reinterpret_cast<SHORT (*)(OpenTableHead*, OpenTableHead*, DWORD*, DWORD*)>(
+        entries_[kEntryCopyRecords]);
     g_inserts = 0;
+    g_storedAppended = 0;
   }
   void TearDown() override {
     entries_[kEntryInsertRecord] = reinterpret_cast<DriverProc>(g_realInsert);
     entries_[kEntryEndInsert] = reinterpret_cast<DriverProc>(g_realEndInsert);
+    entries_[kEntryCopyRecords] = reinterpret_cast<DriverProc>(g_realCopyRecords);
     if (doc_) {
       FreeDocumentData(doc_, TRUE);
       SetCurrentDocument(nullptr);
@@ -285,6 +300,77 @@ TEST_F(CopyFiles, AFoxProMemoArrivesInADbase4MemoFile) {
                                 "dbfread,sys\nprint(hex(dbfread.DBF(sys.argv[1]).header.dbversion))\" " +
                                 targetPath_),
             "0x8b\n");
+}
+
+// A source of the plain fields, every 13th record deleted and every 97th with a value python3-dbf
+// stores otherwise than the engine would (a number without its decimals).
+constexpr const char* kMakePlainSource = R"(import dbf, sys, datetime
+path, n = sys.argv[1], int(sys.argv[2])
+t = dbf.Table(path, 'NAME C(12); CODE C(6); QTY N(8,2); BORN D; OK L', dbf_type='db3')
+t.open(dbf.READ_WRITE)
+for i in range(n):
+    t.append(('n%d' % i, str(3 * i), i / 4.0, datetime.date(1990, 1, 1) + datetime.timedelta(days=i), i % 2 == 0))
+for i in range(0, n, 13):
+    dbf.delete(t[i])
+t.close()
+data = bytearray(open(path, 'rb').read())
+start, length = int.from_bytes(data[8:10], 'little'), int.from_bytes(data[10:12], 'little')
+for i in range(4, n, 97):
+    at = start + i * length + 1 + 12 + 6
+    data[at:at + 8] = ('%-8d' % i).encode()
+open(path, 'wb').write(bytes(data))
+)";
+
+// Both tables' records as python3-dbfread reads them: "same <count>" or the first difference.
+constexpr const char* kSameRecords = R"(import dbfread, sys
+a = [dict(r) for r in dbfread.DBF(sys.argv[1])]
+b = [dict(r) for r in dbfread.DBF(sys.argv[2])]
+print('same %d' % len(a) if a == b else 'differ %d %d' % (len(a), len(b)))
+)";
+
+TEST_F(CopyFiles, ACopyIntoTheSameFieldsIsByteForByteTheFieldByFieldCopy) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  sourcePath_ = (root_ / "SOURCE.DBF").string();
+  ASSERT_EQ(
+      std::system(
+          ("/usr/bin/python3 " + Script("plain.py", kMakePlainSource) + " " + sourcePath_ + " 3000").c_str()),
+      0);
+  const std::vector<Field> same = {{kValueText, 12, 0, "NAME"},
+                                   {kValueText, 6, 0, "CODE"},
+                                   {kValueNumber, 5, 2, "QTY"},
+                                   {kValueDate, 8, 0, "BORN"},
+                                   {kValueBoolean, 1, 0, "OK"}};
+  const std::vector<std::pair<WORD, WORD>> map = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
+  OpenDocument(kDbase3, kDbase3, same);
+  entries_[kEntryCopyRecords] = reinterpret_cast<DriverProc>(&CopyRecordsCounted);
+  EXPECT_NE(Copy(map, FALSE), 0);
+  EXPECT_EQ(doc_->tables[1].recordCount, 3000 - 231);
+  CloseTarget();
+  // The engine made the table with the extension of its own spelling.
+  const auto made = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+      if (strcasecmp(entry.path().filename().c_str(), "TARGET.DBF") == 0) return entry.path().string();
+    return targetPath_;
+  };
+  const std::string stored = (root_ / "STORED.DBF").string();
+  std::filesystem::rename(made(), stored);
+  // Most records go over as they are stored; those python3-dbf stores otherwise take the other way.
+  EXPECT_GT(g_storedAppended, 2000u);
+  EXPECT_LT(g_storedAppended, 3000u - 231u);
+
+  FreeDocumentData(doc_, TRUE);
+  SetCurrentDocument(nullptr);
+  doc_ = nullptr;
+  OpenDocument(kDbase3, kDbase3, same);
+  entries_[kEntryCopyRecords] = nullptr;
+  EXPECT_NE(Copy(map, FALSE), 0);
+  CloseTarget();
+  const std::string byField = dbftest::ReadAll(made());
+  ASSERT_FALSE(byField.empty());
+  EXPECT_TRUE(dbftest::ReadAll(stored) == byField);
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 " + Script("same.py", kSameRecords) + " " + sourcePath_ +
+                                " " + stored),
+            "same 2769\n");
 }
 
 TEST_F(CopyFiles, ASourceWithoutRecordsCopiesNothingAndSucceeds) {
