@@ -60,11 +60,10 @@ class DocumentParts {
   virtual void FreeOldMacros(DocumentData* document) = 0;
   // Converts text into a field's value slot (flag byte, then value); 0 or the message id of the fault.
   virtual WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) = 0;
-  // The field-reference passes over what the views, macros and the active view state hold (pass 1
-  // remaps through the running pass's other data set, pass 2 drops what vanished); the views' step
-  // answers a status. The stand-in holds none of them and visits nothing.
+  // The field-reference passes over what the views and the active view state hold (pass 1 remaps
+  // through the running pass's other data set, pass 2 drops what vanished); the views' step answers
+  // a status. The stand-in holds none of them and visits nothing.
   virtual int RemapViewFieldIds(DocumentData*, WORD /*pass*/) { return 0; }
-  virtual void RemapMacroStepFields(DocumentData*, WORD /*pass*/) {}
   virtual void RemapActiveViewState(WORD /*pass*/) {}
   // The custom menu bars in the document file: one block per bar other than the two built-in ones,
   // each answering 0 or a stream status; a block whose header was read becomes a bar of the

@@ -2,6 +2,7 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/referencepass.h"
+#include "kernel/memory.h"
 
 int PruneExpressionList(ExprList** holder, ExprContext context) {
   ExprList* list = holder ? *holder : nullptr;
@@ -35,5 +36,20 @@ int PruneExpressionList(ExprList** holder, ExprContext context) {
     return 0;
   }
   EXPRSETCASES(holder, &IsFieldCaseSensitive, context);
+  return 1;
+}
+
+int PruneHeldExpressionList(HGLOBAL* holder) {
+  if (!holder || !*holder) return 0;
+  auto* list = static_cast<ExprList*>(GlobalLock(*holder));
+  if (!list) return 1;
+  list->handle = *holder;
+  PruneExpressionList(&list, 0);
+  if (!list) {
+    *holder = nullptr;
+    return 0;
+  }
+  *holder = list->handle;
+  GlobalUnlock(*holder);
   return 1;
 }

@@ -9,3 +9,8 @@
 // rule of the others; a list with no valid reference left is freed and *list becomes null. Nonzero
 // when some reference survived.
 int PruneExpressionList(ExprList** list, ExprContext context);
+
+// The same for a list held by its handle: the list's own handle word may be a stale one from the
+// file, so it is set before the list is pruned (which may free or rebuild it). The holder takes the
+// list's handle afterwards, null when it was freed; nonzero when a list is left.
+int PruneHeldExpressionList(HGLOBAL* holder);

@@ -12,14 +12,6 @@
 
 namespace {
 
-// Remaps the formula's references and works its result out again; 1 while it names a usable field.
-WORD RemapHeldFormula(FormulaRecordHead* f) {
-  if (!f || f->codeLength == 0) return 1;
-  const WORD usable = RemapFormulaReferences(FormulaCodeOf(f), 1);
-  RetypeFormulaRecord(f);
-  return usable;
-}
-
 void DropValidation(FieldDescriptor* f) {
   FreeSubmem(f->validation);
   f->validation = nullptr;
@@ -74,6 +66,18 @@ void RenumberAliasGroups(DocumentData* d) {
 }
 
 }  // namespace
+
+WORD RemapHeldFormula(FormulaRecordHead* f) {
+  if (!f || f->codeLength == 0) return 1;
+  const WORD usable = RemapFormulaReferences(FormulaCodeOf(f), 1);
+  RetypeFormulaRecord(f);
+  return usable;
+}
+
+DWORD FollowFieldThroughPass(DWORD id) {
+  if (id == kNoField || MapTableThroughPass(FieldTable(id)) == kNoTableAlt) return kNoField;
+  return ResolveSourceField(id);
+}
 
 WORD MapTableThroughPass(WORD id) {
   const DocumentData* other = GetReferencePass().other;

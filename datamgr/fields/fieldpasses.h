@@ -11,6 +11,11 @@
 // takes it, any other id (a table that goes, or none) becomes 0xAAAA. Without another data set the
 // id stands.
 WORD MapTableThroughPass(WORD tableId);
+// The id a field has through the running pass 1; 0xAAAAAAAA when its table or the field goes.
+DWORD FollowFieldThroughPass(DWORD id);
+// Remaps a held formula's references through the running pass and works its result out again; 1
+// while it names a usable field (also for no formula).
+WORD RemapHeldFormula(FormulaRecordHead* formula);
 // The formula held by a formula default (kinds 6 and 9), null for any other default.
 FormulaRecordHead* DefaultFormula(const FieldDescriptor* field);
 FormulaRecordHead* ValidationFormula(const FieldDescriptor* field);

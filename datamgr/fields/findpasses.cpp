@@ -9,7 +9,6 @@
 #include "datamgr/fields/fieldpasses.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/finds/conditionsets.h"
-#include "kernel/memory.h"
 #include "utils/submem.h"
 
 namespace {
@@ -35,12 +34,6 @@ const FieldDescriptor* LiveField(const DocumentData* d, DWORD id) {
   return f && f->name[0] ? f : nullptr;
 }
 
-// The id a field now has through pass 1; kNoField when its table or the field goes.
-DWORD FollowField(DWORD id) {
-  if (id == kNoField || MapTableThroughPass(FieldTable(id)) == kNoTableAlt) return kNoField;
-  return ResolveSourceField(id);
-}
-
 DWORD ConditionFieldId(const FindCondition& c) {
   return MakeFieldId(c.tableId, static_cast<WORD>(c.fieldIndex + 1));
 }
@@ -64,7 +57,7 @@ void RemapCondition(BYTE* set, FindCondition* c) {
     c->type = kConditionInactive;
     return;
   }
-  const DWORD now = FollowField(ConditionFieldId(*c));
+  const DWORD now = FollowFieldThroughPass(ConditionFieldId(*c));
   if (now == kNoField || FieldNumber(now) == 0) {
     c->type = kConditionInactive;
     return;
@@ -176,7 +169,7 @@ void RemapFindFieldList(BYTE* list) {
     BYTE* at = list + i * sizeof(DWORD);
     const DWORD id = ReadLE32(at);
     if (id == 0) return;
-    WriteLE32(at, FollowField(id));
+    WriteLE32(at, FollowFieldThroughPass(id));
   }
 }
 
@@ -197,21 +190,9 @@ void PruneFindFieldList(const DocumentData* d, BYTE** holder) {
   }
 }
 
-// The Find Special keys are the handle of an expression list; the list's own handle word may be a
-// stale one from the file, so it is set before the list is pruned (which may free or rebuild it).
+// The Find Special keys are the handle of an expression list.
 void PruneSpecialKeys(StoredFind* f) {
-  if (!f->specialKeys) return;
-  auto* list = static_cast<ExprList*>(GlobalLock(f->specialKeys));
-  if (!list) return;
-  list->handle = f->specialKeys;
-  PruneExpressionList(&list, 0);
-  if (!list) {
-    f->specialKeys = nullptr;
-    f->specialKind = 0;
-    return;
-  }
-  f->specialKeys = list->handle;
-  GlobalUnlock(f->specialKeys);
+  if (!PruneHeldExpressionList(&f->specialKeys)) f->specialKind = 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "datamgr/fields/findpasses.h"
 #include "datamgr/fields/formuladependencies.h"
 #include "datamgr/fields/formulas.h"
+#include "datamgr/fields/macropasses.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumbertables.h"
 #include "utils/submem.h"
@@ -102,7 +103,7 @@ void RunRemapPass(DocumentData* d) {
   RemapCalculatedFields(d);
   RemapTableFieldPass(d, kPassRemap);
   RemapStoredFindFields(d);
-  parts.RemapMacroStepFields(d, kPassRemap);
+  RemapMacroStepFields(d, kPassRemap);
   RemapJoinPass(d, kPassRemap);
   parts.RemapActiveViewState(kPassRemap);
 }
@@ -117,7 +118,7 @@ int RunPrunePass(DocumentData* d) {
   RemapTableFieldPass(d, kPassPrune);
   const int status = parts.RemapViewFieldIds(d, kPassPrune);
   PruneStoredFindFields(d);
-  parts.RemapMacroStepFields(d, kPassPrune);
+  RemapMacroStepFields(d, kPassPrune);
   RemapJoinPass(d, kPassPrune);
   parts.RemapActiveViewState(kPassPrune);
   LayoutRecordSlices();

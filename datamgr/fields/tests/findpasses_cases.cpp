@@ -18,7 +18,7 @@
 #include "datamgr/documents/tests/docfile_testing.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumber.h"
-#include "datamgr/fields/tests/fieldstest.h"
+#include "datamgr/fields/tests/passes_fixture.h"
 #include "datamgr/finds/conditionsets.h"
 #include "datamgr/records/findinstall.h"
 #include "kernel/memory.h"
@@ -53,23 +53,16 @@ void PrintTo(const Seen& s, std::ostream* os) {
   *os << "{" << s.table << ", " << s.fieldIndex << ", " << int{s.type} << "}";
 }
 
-// Field types of every table: number, text, date, boolean.
-constexpr WORD kFieldsPerTable = 4;
 constexpr BYTE kOff = kConditionInactive;
 constexpr BYTE kStaleResultType = 99;
 
-class FindPasses : public FieldsTest {
+class FindPasses : public PassesTest {
  protected:
   void SetUp() override {
     FieldsTest::SetUp();
     previousProcs_ = GetStoredFindListProcs();
     InstallFindServices();
-    Tables({kFieldsPerTable, kFieldsPerTable, kFieldsPerTable});
-    ASSERT_NE(doc_->macros, nullptr);
-    macro_ = NewMacro30();
-    ASSERT_NE(macro_, nullptr);
-    ASSERT_GE(doc_->macros->Add(macro_), 0);
-    SetMacroStepCount(0, -1, macro_);
+    MakeTablesAndMacro();
   }
   void TearDown() override {
     FieldsTest::TearDown();
@@ -138,18 +131,6 @@ class FindPasses : public FieldsTest {
     return list;
   }
 
-  static HGLOBAL Keys(const std::vector<DWORD>& fields) {
-    ExprList* list = nullptr;
-    EXPRCREATES(&list);
-    for (DWORD id : fields) {
-      const std::vector<BYTE> code = SumCode({id});
-      EXPRADDS(code.data(), static_cast<WORD>(code.size()), 0, 10, 1, &list);
-    }
-    HGLOBAL handle = list->handle;
-    GlobalUnlock(handle);
-    return handle;
-  }
-
   // Find 1: conditions on the three tables, a formula over tables 1 and 2 and one over tables 1 and
   // 3. Find 2: one condition on table 2's last field. Find 3: Find Special keys only. Macro Find
   // steps name 1, 2 and 3.
@@ -173,39 +154,10 @@ class FindPasses : public FieldsTest {
     doc_->finds[2].specialKeys = Keys({MakeFieldId(1, 2), MakeFieldId(2, 4)});
     for (WORD n = 1; n <= 3; ++n) {
       doc_->finds[n - 1].useCount = 1;
-      MMSTEP* s = GetMacroStep(macro_, static_cast<WORD>(AddMacroStep(nullptr, macro_)));
-      InitMacroStepDefaults(kStepFind, s);
+      MMSTEP* s = NewStep(kStepFind);
       s->words[3] = n;
       s->texts[0] = new RString("Form");
     }
-  }
-
-  // Both passes as reconciling runs them: per table the new number of each old field (0: it goes),
-  // the document's fields laid out so between the passes.
-  void Reconcile(const std::vector<std::vector<WORD>>& moves) {
-    DocumentData* other = CopyDocumentData(doc_, 0, TRUE);
-    ASSERT_NE(other, nullptr);
-    for (WORD t = 0; t < doc_->tableCount; ++t)
-      for (WORD i = 0; i < kFieldsPerTable; ++i)
-        other->tables[t].fields[i].linkedField = moves[t][i] ? MakeFieldId(t + 1, moves[t][i]) : 0;
-    RemapDocumentFieldIds(doc_, other, kPassRemap);
-    FreeDocumentData(other, TRUE);
-    for (WORD t = 0; t < doc_->tableCount; ++t) {
-      TableDescriptor& table = doc_->tables[t];
-      std::vector<FieldDescriptor> old(table.fields, table.fields + table.fieldCount);
-      WORD count = 0;
-      for (WORD n : moves[t]) count = std::max(count, n);
-      ASSERT_TRUE(vlqtest::SetMemoryFields(&table, count));
-      for (WORD i = 0; i < kFieldsPerTable; ++i) {
-        if (!moves[t][i]) continue;
-        FieldDescriptor& f = table.fields[moves[t][i] - 1];
-        f.type = old[i].type;
-        f.length = old[i].length;
-        f.valueSize = old[i].valueSize;
-      }
-    }
-    if (retype_) retype_(doc_);
-    RemapDocumentFieldIds(doc_, nullptr, kPassPrune);
   }
 
   std::vector<Seen> Conditions(WORD find) {
@@ -248,19 +200,7 @@ class FindPasses : public FieldsTest {
     }
     return refs;
   }
-  std::vector<DWORD> SpecialKeys(WORD find) {
-    std::vector<DWORD> ids;
-    HGLOBAL handle = doc_->finds[find - 1].specialKeys;
-    if (!handle) return ids;
-    auto* list = static_cast<ExprList*>(GlobalLock(handle));
-    for (WORD i = 0; i < list->count; ++i) {
-      const std::vector<DWORD> one =
-          ReferencedIds(reinterpret_cast<BYTE*>(list) + list->entries[i].codeOffset);
-      ids.insert(ids.end(), one.begin(), one.end());
-    }
-    GlobalUnlock(handle);
-    return ids;
-  }
+  std::vector<DWORD> SpecialKeys(WORD find) { return KeyFields(doc_->finds[find - 1].specialKeys); }
   std::vector<int> StepFinds() {
     std::vector<int> finds;
     for (WORD i = 0; i < macro_->stepCount; ++i)
@@ -269,11 +209,7 @@ class FindPasses : public FieldsTest {
   }
 
   const StoredFindListProcs* previousProcs_ = nullptr;
-  Macro30* macro_ = nullptr;
-  std::function<void(DocumentData*)> retype_;
 };
-
-const std::vector<WORD> kStay = {1, 2, 3, 4};
 
 struct PassCase {
   const char* what;
