@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentparts.h"
@@ -14,6 +15,8 @@
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/sortkeys.h"
+#include "datamgr/records/summarygroups.h"
+#include "datamgr/records/summarysortkeys.h"
 #include "datamgr/records/viewstate.h"
 #include "heap.h"
 #include "kernel/memory.h"
@@ -25,8 +28,14 @@ namespace {
 constexpr WORD kMaxTableId = 255;
 constexpr WORD kRowBufferLeast = 8;
 
+// A view keeping summaries answers by the group the field is bound to; else a field on a panel gets a
+// level of its own.
 SHORT DefaultSummaryKeyOfField(DWORD fieldId, const SummarySortKey** key) {
   *key = nullptr;
+  if (GetViewSummaries()) {
+    *key = SummaryKeyOfField(fieldId);
+    return *key ? 1 : 0;
+  }
   return GetDocumentParts().FindFieldPanelInView(fieldId) ? 1 : 0;
 }
 
@@ -261,10 +270,7 @@ struct Planner {
 
   bool DistributeKeys(const ExprList* keys) {
     for (WORD i = 0; i < keys->count; ++i) {
-      DWORD fieldId = 0;
-      auto* code = reinterpret_cast<FormulaCode*>(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(keys)) +
-                                                  keys->entries[i].codeOffset);
-      EXPRFINDFLD(code, &FirstReference, reinterpret_cast<ExprContext>(&fieldId));
+      const DWORD fieldId = KeyField(keys, i);
       WORD t = FieldTable(fieldId);
       if (IsComputedTable(t)) {
         const FormulaRecord* formula = FieldFormula(d, fieldId);
@@ -284,6 +290,92 @@ struct Planner {
       if (!AppendKey(&keyLists[t], keys, i)) return false;
     }
     return true;
+  }
+
+  // The summary key groups take the view's summary levels in list order, each numbered by its
+  // nesting: 0 the outermost.
+  void OrderSummaryLevels() {
+    const ViewSummaries* s = GetViewSummaries();
+    if (!s || !s->keys || s->keyCount < 2) return;
+    const WORD used = std::min<WORD>(static_cast<WORD>(s->keyCount - 1), kMaxFindGroups);
+    for (WORD i = 0; i < used; ++i) {
+      keyGroups[i].summaryKey = &s->keys[i + 1];
+      WORD level = i;
+      for (WORD j = 0; j < i; ++j)
+        if (keyGroups[j].level < level &&
+            CompareSummarySortKeys(static_cast<WORD>(i + 1), static_cast<WORD>(j + 1)) > 0)
+          level = keyGroups[j].level;
+      if (level != i)
+        for (WORD j = 0; j < i; ++j)
+          if (keyGroups[j].level >= level) ++keyGroups[j].level;
+      keyGroups[i].level = level;
+    }
+    if (used < kMaxFindGroups) keyGroups[used].level = static_cast<WORD>(s->keyCount - 1);
+  }
+
+  // Whether a key sorts by a summary field the view's groups keep.
+  bool HasSummaryKey(const ExprList* keys) const {
+    for (WORD i = 0; keys && i < keys->count; ++i) {
+      const DWORD fieldId = KeyField(keys, i);
+      const SummarySortKey* key = nullptr;
+      if (IsComputedTable(FieldTable(fieldId)) && IsSummaryFormula(FieldFormula(d, fieldId)) &&
+          g_viewProcs->summaryKeyOfField(fieldId, &key) && key)
+        return true;
+    }
+    return false;
+  }
+
+  // The report's rows come out grouped by its break fields first: the root layout's field breaks
+  // that no sort key names lead the sort keys (when given) and the main table's keys. False without
+  // memory.
+  bool AddGroupByKeys(ExprList** requestKeys) {
+    std::vector<DWORD> breaks(kMaxFindGroups);
+    breaks.resize(CollectRootBreakFields(breaks.data(), kMaxFindGroups));
+    std::vector<DWORD> named;
+    ExprList* given = requestKeys ? *requestKeys : nullptr;
+    if (given) EXPRFINDFLDS(given, &CollectReference, reinterpret_cast<ExprContext>(&named));
+    ExprList* lead = nullptr;
+    for (DWORD field : breaks) {
+      if (std::find(named.begin(), named.end(), field) != named.end()) continue;
+      if (!lead && EXPRCREATES(&lead) != 0) return Fail(kPlanNoMemory);
+      if (AppendFieldKey(d, &lead, field, kDocumentReferences, 1) != 0) {
+        EXPRDELS(lead);
+        return Fail(kPlanNoMemory);
+      }
+    }
+    if (!lead) return true;
+    ExprList* sorted = requestKeys ? static_cast<ExprList*>(CopyGlobalBlock(lead)) : nullptr;
+    bool ok = !requestKeys || sorted != nullptr;
+    for (WORD i = 0; ok && given && i < given->count; ++i) ok = AppendKey(&sorted, given, i);
+    for (WORD i = 0; ok && keyLists[main] && i < keyLists[main]->count; ++i)
+      ok = AppendKey(&lead, keyLists[main], i);
+    if (!ok) {
+      EXPRDELS(lead);
+      if (sorted) EXPRDELS(sorted);
+      return Fail(kPlanNoMemory);
+    }
+    if (requestKeys) {
+      if (given) EXPRDELS(given);
+      *requestKeys = sorted;
+    }
+    if (keyLists[main]) EXPRDELS(keyLists[main]);
+    keyLists[main] = lead;
+    return true;
+  }
+
+  static DWORD KeyField(const ExprList* keys, WORD index) {
+    DWORD fieldId = 0;
+    auto* code = reinterpret_cast<FormulaCode*>(const_cast<BYTE*>(reinterpret_cast<const BYTE*>(keys)) +
+                                                keys->entries[index].codeOffset);
+    EXPRFINDFLD(code, &FirstReference, reinterpret_cast<ExprContext>(&fieldId));
+    return fieldId;
+  }
+
+  static SHORT CollectReference(BYTE* reference, ExprContext context) {
+    DWORD id = 0;
+    std::memcpy(&id, reference + 1, 4);
+    reinterpret_cast<std::vector<DWORD>*>(context)->push_back(id);
+    return 0;
   }
 
   static SHORT FirstReference(BYTE* reference, ExprContext context) {
@@ -398,7 +490,9 @@ FindPlanStep* BuildFindPlan(WORD storedFind, ExprList** sortKeys, BOOL* keepRows
       special = list && list->count > 0;
       if (list) GlobalUnlock(keys);
     }
-    if (!p.state->markedRows && !p.state->panel.viewRecord && !special) keep = FALSE;
+    // A sort on summary values orders the report's rows as they are, grouped.
+    const bool summarySort = p.state->recordSet && p.state->summaries && p.HasSummaryKey(requestKeys);
+    if (!p.state->markedRows && !p.state->panel.viewRecord && !special && !summarySort) keep = FALSE;
   }
 
   p.ClassifyTables();
@@ -421,9 +515,18 @@ FindPlanStep* BuildFindPlan(WORD storedFind, ExprList** sortKeys, BOOL* keepRows
     *status = p.status;
     return nullptr;
   }
+  p.OrderSummaryLevels();
   if (requestKeys && !p.DistributeKeys(requestKeys)) {
     *status = p.status;
     return nullptr;
+  }
+  if ((requestKeys || find) && p.state->summaries && !p.state->serverQuery) {
+    if (!p.AddGroupByKeys(sortKeys ? &requestKeys : nullptr)) {
+      // The caller's list stays its own to free.
+      *status = p.status;
+      return nullptr;
+    }
+    if (sortKeys) *sortKeys = requestKeys;
   }
 
   // Summary-level conditions need the rows in an order: the view's fields stand in for a sort.

@@ -88,7 +88,8 @@ FindPlanStep* BuildFindPlan(WORD storedFind, ExprList** sortKeys, BOOL* keepRows
 // the key is dropped: the field is on no panel of the view; else 1 with the level's SummarySortKey,
 // null for the first free level), and the view's fields in layout order as a key list (null none),
 // which stands in for a sort when summary-level conditions need one. Until the view code installs
-// its own, a field on a panel goes to a level of its own and the view offers no fields.
+// its own, a view keeping summaries answers by the group the field is bound to, otherwise a field on
+// a panel goes to a level of its own; the view offers no fields.
 struct FindPlanViewProcs {
   SHORT (*summaryKeyOfField)(DWORD fieldId, const SummarySortKey** key);
   ExprList* (*viewFieldKeys)();

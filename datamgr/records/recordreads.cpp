@@ -1,5 +1,6 @@
 #include "datamgr/records/recordreads.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/pendingvalues.h"
 #include "datamgr/records/recordcache.h"
+#include "datamgr/records/summarygroups.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/errreport.h"
@@ -162,6 +164,12 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
     // Values over a joined table's records need a record of the kind that stands for one parent row;
     // panel records get theirs from the panel's summary store, which the view windows keep.
     if (formula->summarySize) table = GetSummaryKeyTable(f);
+    // A summary a group of the view's report keeps has the value of the row's group.
+    if (const BYTE* group = GetRowSummaryValue(id, record)) {
+      result[0] = (group[0] & kSlotBlank) ? kBlankFlag : 0;
+      std::memcpy(result + 1, group + 1, std::min<WORD>(f->valueSize, formula->resultLength));
+      return result;
+    }
     if (!(formula->flags & kFormulaSimpleSummaries)) return nullptr;
     const SummaryDefinition* s = SummaryOf(f);
     if (s && s->viewNumber == 0 && s->second == MainTable()) return nullptr;

@@ -264,11 +264,15 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
 
   SHORT status = 0;
   if (step->groupFlags & kStepSummaryLevel) {
+    // Every row's group holds the whole group's value before the rows are ordered by it.
+    if (view->summaries != nullptr) RefeedViewSummaries();
     status = ReadRowsShown(step, entry, recordSize);
-    // The groups' rows moved together: their marks follow them into the new order.
+    // The groups' rows moved together: their marks follow them into the new order, and the next walk
+    // fills the groups' slots in that order.
     if (status == 0 && step->stopCode == kStepStopNormal && step->found != 0 && result == main &&
-        view->recordSet != nullptr && view->summaries != nullptr)
-      RebuildSummaryGroupArray(entry, GetRecordSetEntry(view->recordSet, main), main);
+        view->recordSet != nullptr && view->summaries != nullptr &&
+        RebuildSummaryGroupArray(entry, GetRecordSetEntry(view->recordSet, main), main))
+      RestartSummaryGroups();
   } else if (result == main && (step->keys != nullptr || step->storedFind != 0)) {
     bool rowsShown = continuation != FALSE;
     if ((step->conditions != nullptr || step->keys != nullptr) && !continuation) {

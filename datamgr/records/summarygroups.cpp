@@ -244,6 +244,14 @@ int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding
   return FindBinding(fieldId, true, group, binding);
 }
 
+const SummarySortKey* SummaryKeyOfField(DWORD fieldId) {
+  SummaryGroup* group = nullptr;
+  const SummaryBinding* binding = nullptr;
+  if (!FindBinding(fieldId, false, &group, &binding) && !FindBinding(fieldId, true, &group, &binding))
+    return nullptr;
+  return GetSummarySortKey(group->keyIndex);
+}
+
 const BYTE* GetRowSummaryValue(DWORD fieldId, BYTE* record) {
   SummaryGroup* group = nullptr;
   const SummaryBinding* binding = nullptr;

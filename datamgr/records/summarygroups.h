@@ -44,6 +44,10 @@ const BYTE* EvaluateSlotSummary(const SummaryBinding* binding, BYTE* slot, BYTE*
 // the row has no group yet.
 const BYTE* GetRowSummaryValue(DWORD fieldId, BYTE* record);
 
+// The key of the group a summary field is bound to (as GetRowSummaryValue finds it, then among the
+// crosstab groups), null when the view binds it to none.
+const SummarySortKey* SummaryKeyOfField(DWORD fieldId);
+
 // The group and binding of a summary field among the groups keyed by their own fields; 0 when none.
 int FindSummaryBinding(DWORD fieldId, SummaryGroup** group, const SummaryBinding** binding);
 

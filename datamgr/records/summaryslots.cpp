@@ -12,6 +12,7 @@
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/groupmarks.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/navigation.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/recordset.h"
@@ -396,6 +397,75 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
   return g;
 }
 
+namespace {
+
+// The groups made again with empty stores from the keys and bindings the view has; the group marks'
+// places stay. False without memory.
+bool RemakeGroups(ViewSummaries* s) {
+  FreeGroupChain(s->groups);
+  s->groups = nullptr;
+  s->tableKeys = nullptr;
+  for (WORD i = 1; s->keys && i < s->keyCount; ++i)
+    for (SummaryLevelWords& level : s->keys[i].levels) level.started = 0;
+  std::memset(s->levelOwner, 0, sizeof s->levelOwner);
+  std::memset(s->accumulation, 0xFF, sizeof s->accumulation);
+  WORD entrySize = 0;
+  return BuildSummaryGroups(&entrySize) && BindSummaryFields() && AllocSummaryGroupBlocks();
+}
+
+// The view goes on without its summaries, and the user learns why they are missing.
+void DropViewSummaries(ViewSummaries* s) {
+  ReportSummaryFailure(s);
+  FreeViewSummaries();
+  if (RecordSetEntry* entry = MarkEntry()) entry->groupEntrySize = 0;
+}
+
+}  // namespace
+
+int RefeedViewSummaries() {
+  ViewState* state = GetCurrentViewState();
+  ViewSummaries* s = GetViewSummaries();
+  if (!state || !s) return 0;
+  if (!RemakeGroups(s)) {
+    DropViewSummaries(s);
+    return 0;
+  }
+  s->marksComplete = FALSE;
+  if (RecordSetEntry* entry = MarkEntry(); entry && entry->groupArray)
+    std::memset(entry->groupArray, 0, entry->groupArraySize);
+  const WORD main = state->mainTable;
+  const WORD size = GetCompositeRecordSize(0);
+  std::vector<BYTE> current(size), next(size);
+  InitCompositeRecord(current.data(), 0);
+  for (WORD t = 1; t <= GetTableCount(GetCurrentDocumentData()); ++t)
+    GetCurrentRecordSlice(current.data(), t)[0] = kSliceNotRead;
+  // The walk reads the rows as a report does, without holding them in the row cache.
+  const WORD directRead = state->directRead;
+  state->directRead = 1;
+  const WORD level = CurrentSummaryLevel();
+  SetCurrentSummaryLevel(0);
+  bool more = StepMainRecord(current.data(), main, kStepFirst) == 1;
+  while (more && (s = GetViewSummaries()) != nullptr) {
+    next = current;
+    more = StepMainRecord(next.data(), main, kStepNext) == 1;
+    BOOL flag = FALSE;
+    FeedRecordToSummaries(current.data(), more ? next.data() : nullptr, &flag, main, s->groups);
+    current.swap(next);
+  }
+  SetCurrentSummaryLevel(level);
+  state->directRead = directRead;
+  ResetRecordSet();
+  return GetViewSummaries() ? 1 : 0;
+}
+
+int RestartSummaryGroups() {
+  ViewSummaries* s = GetViewSummaries();
+  if (!s) return 0;
+  if (RemakeGroups(s)) return 1;
+  DropViewSummaries(s);
+  return 0;
+}
+
 int RebuildSummaryGroupArray(RecordSetEntry* entry, const RecordSetEntry* old, WORD mainTable) {
   ViewSummaries* s = GetViewSummaries();
   if (!s || !entry || !old || !old->groupArray || old->groupEntrySize == 0 || !entry->recordList) return 0;
@@ -413,7 +483,8 @@ int RebuildSummaryGroupArray(RecordSetEntry* entry, const RecordSetEntry* old, W
   bool ok = true;
   for (DWORD k = 0; ok && k < rows; ++k) {
     ok = ReadRecordListItem(entry->recordList, k + 1, item.data()) == 0;
-    oldRows[k] = ok ? ReadRecordPosition(item.data(), mainTable) : 0;
+    // A row item: the main table's slice, then each table's position.
+    oldRows[k] = ok ? GetRowPosition(item.data(), mainTable) : 0;
   }
   auto at = [width](BYTE* array, DWORD row, WORD offset) {
     return array + std::size_t{row - 1} * width + offset;

@@ -2,6 +2,7 @@
 // them, building the group chains, and checking the view's sort against the break fields.
 #include "datamgr/records/summarysortkeys.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -491,6 +492,18 @@ bool HasAddedRows(ViewState* state) {
 }
 
 }  // namespace
+
+WORD CollectRootBreakFields(DWORD* fields, WORD room) {
+  const ViewState* state = GetCurrentViewState();
+  if (!state || !fields) return 0;
+  std::vector<DWORD> breaks;
+  WalkLayoutBands(state->viewRecord ? state->viewRecord->mainLayout : nullptr, &CollectRootBreak, &breaks,
+                  static_cast<LPARAM>(MainTable()));
+  WORD count = 0;
+  for (DWORD field : breaks)
+    if (count < room && std::find(fields, fields + count, field) == fields + count) fields[count++] = field;
+  return count;
+}
 
 void CollectViewSummaryKeys() {
   ViewState* state = GetCurrentViewState();

@@ -194,3 +194,6 @@ int IsGroupBoundary(BYTE* record, const SummaryObjectBreak* objectBreak, BOOL tr
 int NumberBreakField(const BandLayout* layout, const LayoutBand* band, void* data, LPARAM argument);
 // Checks the record set's sort against the break fields and numbers the break fields.
 void CollectViewSummaryKeys();
+// The break fields of the field-break bands of the view's main layout, outermost first, each once: at
+// most room of them into fields; their count.
+WORD CollectRootBreakFields(DWORD* fields, WORD room);

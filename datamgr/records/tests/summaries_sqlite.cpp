@@ -2,11 +2,13 @@
 // count, sum, average, minimum and maximum of the amount accumulated at level 0 equal SQLite's GROUP
 // BY; the group marks' first and last rows are those of ROW_NUMBER(); a crosstab of customer by the
 // order's month (a calculated field) through GetGroupSummaryValue equals the GROUP BY of both; a
-// summary of the joined ITEMS per order equals a correlated count.
+// summary of the joined ITEMS per order equals a correlated count; a sort on a summary field orders
+// the groups as SQLite's ORDER BY on the aggregate.
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/steprows.h"
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/summaries_fixture.h"
 #include "heap.h"
 #include "utils/message.h"
@@ -278,9 +280,13 @@ TEST_F(SummaryLevelSort, TheGroupArrayFollowsTheGroupsIntoTheirNewOrder) {
   for (DWORD group : groupOrder)
     for (size_t r = 0; r < rows_.size(); ++r)
       if (groupOfRow_[r] == group) newOrder.push_back(r);
+  // Each item as a summary-level step makes it: the main slice, then the row's old positions.
   for (size_t r : newOrder) {
+    std::vector<BYTE> item(GetCompositeRecordSize(0), 0);
+    CopyRecordSlice(item.data(), GetCurrentRecordSlice(rows_[r].data(), kOrders), kOrders);
+    SetRowPosition(item.data(), kOrders, ReadRecordPosition(rows_[r].data(), kOrders));
     DWORD n = 0;
-    ASSERT_EQ(AppendRecordListItem(sorted.recordList, &n, rows_[r].data()), 0);
+    ASSERT_EQ(AppendRecordListItem(sorted.recordList, &n, item.data()), 0);
   }
   sorted.items = static_cast<DWORD>(newOrder.size());
   RecordSetEntry* old = GetRecordSetEntry(state_.recordSet, kOrders);
@@ -444,6 +450,96 @@ TEST_F(ReportSummaries, AStoreThatCannotGrowDropsTheSummaries) {
     EXPECT_EQ(Shown().size(), static_cast<size_t>(RowCount()));
   }
   EXPECT_GT(dropped, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The report read once, then sorted on a summary field through ApplyFindAndSort: the customer's total
+// (the outer level) either way, or the count of each city within its customer (the inner level, the
+// customers kept in their order, also after a sort by their totals). The rows come out in SQLite's
+// ORDER BY on the aggregate, each group's rows together in their order before; the set's sort begins
+// with the break fields, and the report read again gives every row its group's value.
+TEST_F(ReportSummaries, SortingOnASummaryFieldOrdersTheGroupsAsSqlite) {
+  AddFieldBand(Orders(kCustNo));
+  AddFieldBand(Orders(kCity));
+  AddBandObject(0, {amountSummary_[kSum]});
+  AddBandObject(1, {amountSummary_[kCount]});
+  const std::string customerTotal = "(SELECT TOTAL(i.amount) FROM orders i WHERE i.custno IS o.custno)";
+  const std::string cityCount =
+      "(SELECT COUNT(i.amount) FROM orders i WHERE i.custno IS o.custno AND i.city IS o.city)";
+  struct Case {
+    DWORD field;
+    bool ascending;
+    std::string order;  // over orders o
+  };
+  const Case cases[] = {
+      {amountSummary_[kSum], false, customerTotal + " DESC, o.custno, o.city, o.rec"},
+      {amountSummary_[kSum], true, customerTotal + " ASC, o.custno, o.city, o.rec"},
+      {amountSummary_[kCount], true, "o.custno, " + cityCount + " ASC, o.city, o.rec"},
+      {amountSummary_[kCount], false, "o.custno, " + cityCount + " DESC, o.city, o.rec"},
+  };
+  // The view sorted on the case's summary field, its report read again.
+  auto sortOn = [&](const Case& c) {
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    ASSERT_EQ(AppendFieldKey(doc_, &keys, c.field, kDocumentReferences, c.ascending ? 1 : 0), 0);
+    ASSERT_EQ(ApplyFindAndSort({kRequestNoFind, keys, 0, nullptr}), 0);
+    EXPRDELS(keys);
+    ASSERT_NE(GetViewSummaries(), nullptr);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    // Each case from the report in the break fields' order.
+    if (state_.recordSet && state_.recordSet->sortKeys) {
+      EXPRDELS(state_.recordSet->sortKeys);
+      state_.recordSet->sortKeys = nullptr;
+    }
+    PrepareViewRecordSet();
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+    sortOn(c);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Shown(), SqliteRecords("SELECT o.rec FROM orders o ORDER BY " + c.order));
+    // The break fields lead the set's sort, so that the next set-up keeps it without a question.
+    ASSERT_NE(state_.recordSet->sortKeys, nullptr);
+    ASSERT_EQ(state_.recordSet->sortKeys->count, 3);
+    DWORD lead[2] = {};
+    WORD ascending = 0;
+    ASSERT_EQ(GETSORTFIELD(state_.recordSet->sortKeys, &lead[0], &ascending, 0), 0);
+    ASSERT_EQ(GETSORTFIELD(state_.recordSet->sortKeys, &lead[1], &ascending, 1), 0);
+    EXPECT_EQ(lead[0], Orders(kCustNo));
+    EXPECT_EQ(lead[1], Orders(kCity));
+    // Read again, each row shows its customer's total.
+    std::vector<std::vector<BYTE>> rows;
+    EXPECT_EQ(FeedAll([&](BYTE* record) { rows.emplace_back(record, record + GetCompositeRecordSize(0)); }),
+              RowCount());
+    std::vector<std::optional<double>> totals;
+    for (std::vector<BYTE>& row : rows) {
+      const BYTE* v = GetRowSummaryValue(amountSummary_[kSum], row.data());
+      double d = 0;
+      if (v) std::memcpy(&d, v + 1, sizeof d);
+      totals.push_back(v ? std::optional<double>(d) : std::nullopt);
+    }
+    const auto expected = SqliteRows("SELECT " + customerTotal + " FROM orders o ORDER BY " + c.order);
+    ASSERT_EQ(totals.size(), expected.size());
+    int wrong = 0;
+    for (size_t r = 0; r < totals.size() && wrong < 5; ++r)
+      if (!Near(totals[r], expected[r][0])) {
+        ADD_FAILURE() << "row " << r + 1 << ": " << totals[r].value_or(-12345) << " want "
+                      << expected[r][0].value_or(-12345);
+        ++wrong;
+      }
+  }
+  // The inner level sorted after the outer one: the customers stay in the order of their totals.
+  for (const Case& c : {cases[0], cases[2]}) {
+    sortOn(c);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+  }
+  EXPECT_EQ(Shown(), SqliteRecords("SELECT o.rec FROM orders o ORDER BY " + customerTotal +
+                                   " DESC, o.custno, " + cityCount + " ASC, o.city, o.rec"));
 }
 
 }  // namespace
