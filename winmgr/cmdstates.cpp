@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <iterator>
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/reconcile.h"
 #include "user.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/iconbars.h"
 #include "winmgr/startup.h"
 #include "winmgr/statusbar.h"
+#include "winmgr/viewwindow.h"
+#include "winmgr/viewwindowhost.h"
 
 namespace {
 
@@ -399,10 +402,18 @@ bool ClipboardOffersPaste() {
   return false;
 }
 
-// View windows carry no view state yet: only the frame's own terms can hold.
+// View windows carry no view state yet: an active one stands for a view of its document in no mode
+// and without a record, so that the document's own commands (Close, Save, Save As, File Info) apply.
 CommandTerms GatherCommandTerms() {
   CommandTerms terms;
   terms.activeChild = MDIClientWindow && SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, 0) != 0;
+  if (const DocumentData* d = GetViewWindowDocument(ActiveViewWindow)) {
+    terms.view = true;
+    terms.document = true;
+    terms.documentChanged = d->modified != 0;
+    terms.documentFlags = d->flags;
+    terms.tableCount = d->tableCount;
+  }
   terms.statusBarShown = SetStatusBarShown(-1) != 0;
   terms.mainBarShown = IsIconBarShown(kMainIconBar) != 0;
   terms.drawingBarShown = IsIconBarShown(kDrawingIconBar) != 0;

@@ -1,6 +1,5 @@
 #include "winmgr/documentcommands.h"
 
-#include <cstring>
 #include <set>
 
 #include "datamgr/documents/docsave.h"
@@ -16,6 +15,7 @@
 #include "resource/filedialogs.h"
 #include "resource/newdatabasedialogs.h"
 #include "user.h"
+#include "utils/dosfile.h"
 #include "utils/message.h"
 #include "winmgr/viewwindow.h"
 #include "winmgr/viewwindowhost.h"
@@ -30,11 +30,10 @@ BOOL g_discardOnClose = FALSE;
 // Windows whose close the frame's query already agreed to: the close that follows does not ask again.
 std::set<HWND> g_agreed;
 
-// The caption of a view window: its document's file name.
+// The caption of a view window: its document's file name, whichever separators its path has (the
+// Save dialog answers in the DOS form).
 void ShowDocumentName(HWND window, const DocumentData* d) {
-  if (!d->path) return;
-  LPCSTR name = std::strrchr(d->path, '/');
-  SetWindowText(window, name ? name + 1 : d->path);
+  if (d->path) SetWindowText(window, FindFileNamePart(d->path));
 }
 
 }  // namespace

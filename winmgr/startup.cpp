@@ -179,6 +179,8 @@ SHORT InitDatabaseTypes(HINSTANCE instance, DatabaseType** table, WORD* count) {
   hostProcs->isLastRecord = QueryIsLastRecord;
   hostProcs->isTableRelated = QueryTableRelated;
   hostProcs->fieldCode = GetCalcFieldCode;
+  // The formula library reads and writes numbers, dates and times with the machine's separators.
+  SetIntlExprSettings(g_exprSettings);
   // A repeated start finds the settings read already (the answer is then 0): only a missing record
   // fails.
   LoadIntlSettings();
@@ -194,6 +196,7 @@ SHORT InitDatabaseTypes(HINSTANCE instance, DatabaseType** table, WORD* count) {
 
 void EndDatabaseTypes() {
   if (g_exprSettings) {
+    SetIntlExprSettings(nullptr);
     EXPREXIT();
     g_exprSettings = nullptr;
   }

@@ -39,6 +39,22 @@ inline std::vector<std::string> Rows(int records, int deletedEvery) {
   return rows;
 }
 
+// A browse view on the document's first table made current (the one it replaces in *previous), its
+// cursors built and a composite record laid out for it.
+inline void StartBrowseView(DocumentData* doc, ViewState* state, ViewState** previous,
+                            std::vector<BYTE>* record) {
+  *state = ViewState{};
+  state->document = doc;
+  state->mainTable = 1;
+  state->modeWord = kViewModeBrowse;
+  *previous = SetCurrentViewState(state);
+  ASSERT_EQ(BuildCursors(), 1);
+  ASSERT_EQ(ResetCalcValueCache(), 1);
+  InstallNavigation();
+  record->assign(GetCompositeRecordSize(0), 0);
+  InitCompositeRecord(record->data(), 0);
+}
+
 class NavigationTable : public EngineHome {
  protected:
   void TearDown() override {
@@ -93,16 +109,7 @@ class NavigationTable : public EngineHome {
     ASSERT_TRUE(LayoutTableRecord(doc_->calcTable));
     ASSERT_TRUE(LayoutTableRecord(doc_->pseudoTable));
     ASSERT_NE(LayoutRecordSlices(), nullptr);
-    state_ = ViewState{};
-    state_.document = doc_;
-    state_.mainTable = 1;
-    state_.modeWord = kViewModeBrowse;
-    previous_ = SetCurrentViewState(&state_);
-    ASSERT_EQ(BuildCursors(), 1);
-    ASSERT_EQ(ResetCalcValueCache(), 1);
-    InstallNavigation();
-    record_.assign(GetCompositeRecordSize(0), 0);
-    InitCompositeRecord(record_.data(), 0);
+    StartBrowseView(doc_, &state_, &previous_, &record_);
     Slice()[0] = kSliceNoRecord;
   }
 
