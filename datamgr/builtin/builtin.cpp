@@ -74,7 +74,8 @@ SHORT BuiltinExecEnd() {
     OpenFileSlot* slot = GetFileSlot(static_cast<SHORT>(i));
     if (slot->lastUse == 0 || slot->kind != kSlotTableFile) continue;
     auto* t = static_cast<OpenTableRecord*>(slot->owner);
-    FlushOutsideIndexes(t);
+    // A batch's buffered records are not in the file yet: its index changes stay marked until then.
+    if (!t->insertBatch) FlushOutsideIndexes(t);
     if (t->memoHandle >= 0 && t->memoDirty) {
       DosCommitFile(t->memoHandle);
       t->memoDirty = 0;

@@ -3,6 +3,7 @@
 #include "datamgr/builtin/indexbuild.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "datamgr/builtin/companion.h"
@@ -34,6 +35,42 @@ void AddRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD len
   for (UINT m = 0; m < 9; ++m, k = k == 8 ? 0 : k + 1)
     WriteLE16(checksum + std::size_t{2} * k,
               static_cast<WORD>(ReadLE16(checksum + std::size_t{2} * k) + lanes[m]));
+}
+
+ScanChecksum::ScanChecksum(BYTE* checksum, WORD length)
+    : checksum_(checksum),
+      length_(length),
+      counters_(length >= 2 ? static_cast<WORD*>(std::calloc(std::size_t{9} * length, sizeof(WORD)))
+                            : nullptr) {}
+
+ScanChecksum::~ScanChecksum() {
+  std::free(counters_);
+}
+
+void ScanChecksum::Add(DWORD record, const BYTE* image) {
+  if (counters_ == nullptr) {
+    AddRecordChecksum(checksum_, record, image, length_);
+    return;
+  }
+  if (image[0] == '*') return;
+  const UINT n = length_;
+  WORD* __restrict sums = counters_ + std::size_t{record % 9} * n;
+  const BYTE* __restrict bytes = image;
+  for (UINT i = 1; i < n; ++i) sums[i] = static_cast<WORD>(sums[i] + bytes[i]);
+}
+
+void ScanChecksum::Fold() {
+  if (counters_ == nullptr) return;
+  // Byte i of a record numbered k (mod 9) goes to sum (k + i - 1) mod 9.
+  DWORD lanes[9] = {};
+  for (UINT k = 0; k < 9; ++k) {
+    const WORD* sums = counters_ + std::size_t{k} * length_;
+    for (UINT i = 1, lane = k; i < length_; ++i, lane = lane == 8 ? 0 : lane + 1) lanes[lane] += sums[i];
+  }
+  for (UINT m = 0; m < 9; ++m)
+    WriteLE16(checksum_ + std::size_t{2} * m,
+              static_cast<WORD>(ReadLE16(checksum_ + std::size_t{2} * m) + lanes[m]));
+  std::memset(counters_, 0, std::size_t{9} * length_ * sizeof(WORD));
 }
 
 SHORT FindIndexDescriptor(SHORT fieldIndex, WORD* position) {
@@ -144,9 +181,9 @@ BYTE* CopyKeyList(const ExprList* keys, WORD* length) {
 }
 
 // One record's key to the sorter, and the record to the checksum.
-SHORT AddRecordKey(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, WORD keyLength,
-                   KeySorter* sorter, BYTE* checksum, DWORD p, const BYTE* image) {
-  AddRecordChecksum(checksum, p, image, t->fileRecordLength);
+SHORT AddRecordKey(SHORT fieldIndex, const ExprList* keys, WORD keyLength, KeySorter* sorter,
+                   ScanChecksum* checksum, DWORD p, const BYTE* image) {
+  checksum->Add(p, image);
   BYTE key[kMaxKeyLength];
   SHORT status = kEngineOk;
   if (fieldIndex >= 0) {
@@ -165,7 +202,7 @@ SHORT AddRecordKey(OpenTableRecord* t, SHORT fieldIndex, const ExprList* keys, W
 }
 
 SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const ExprList* keys,
-                  WORD keyLength, KeySorter* sorter, BYTE* checksum, DWORD* deleted) {
+                  WORD keyLength, KeySorter* sorter, ScanChecksum* checksum, DWORD* deleted) {
   DWORD count = 0;
   SHORT status = ReadRecordCount(t, &count);
   if (status != kEngineOk) return status;
@@ -190,7 +227,7 @@ SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const
           ++*deleted;
           continue;
         }
-        status = AddRecordKey(t, fieldIndex, keys, keyLength, sorter, checksum, p, image);
+        status = AddRecordKey(fieldIndex, keys, keyLength, sorter, checksum, p, image);
         if (status != kEngineOk) return status;
       }
     }
@@ -205,7 +242,7 @@ SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const
       ++*deleted;
       continue;
     }
-    status = AddRecordKey(t, fieldIndex, keys, keyLength, sorter, checksum, p, t->recordImage);
+    status = AddRecordKey(fieldIndex, keys, keyLength, sorter, checksum, p, t->recordImage);
   }
   return status;
 }
@@ -407,8 +444,11 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
   if (status == kEngineOk) status = OpenCompanionFile();
   BYTE checksum[kChecksumSize] = {};
   DWORD deleted = 0;
-  if (status == kEngineOk)
-    status = ScanRecords(t, b.readAhead, fieldIndex, keys, keyLength, b.sorter, checksum, &deleted);
+  if (status == kEngineOk) {
+    ScanChecksum sums(checksum, t->fileRecordLength);
+    status = ScanRecords(t, b.readAhead, fieldIndex, keys, keyLength, b.sorter, &sums, &deleted);
+    sums.Fold();
+  }
   if (status == kEngineOk) status = FinishKeySorter(b.sorter);
   if (status != kEngineOk) {
     ReleaseBuild(&b);

@@ -32,3 +32,22 @@ SHORT BuildFieldKeyFrom(SHORT fieldIndex, const BYTE* record, BYTE* key);
 void FieldSlotToKey(WORD type, WORD keyLength, const BYTE* slot, BYTE* key);
 // The nine record-content sums over one record (j from 1).
 void AddRecordChecksum(BYTE* checksum, DWORD record, const BYTE* image, WORD length);
+
+// The same sums over the many records of a scan: each byte is added where it lies in the record,
+// in 16-bit counters (one set per record number modulo 9) that wrap as the sums do, and the
+// counters are added into the checksum once by Fold. Without memory for the counters each record is
+// added at once.
+class ScanChecksum {
+ public:
+  ScanChecksum(BYTE* checksum, WORD length);
+  ~ScanChecksum();
+  ScanChecksum(const ScanChecksum&) = delete;
+  ScanChecksum& operator=(const ScanChecksum&) = delete;
+  void Add(DWORD record, const BYTE* image);
+  void Fold();
+
+ private:
+  BYTE* checksum_;
+  WORD length_;
+  WORD* counters_;
+};

@@ -10,6 +10,8 @@
 // numbers.
 #include "datamgr/builtin/keysorter.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -36,7 +38,7 @@ constexpr WORD kChunkLarge = 32768;
 constexpr DWORD kMostChunks = 6553;
 constexpr size_t kIoBuffer = 65536;
 constexpr size_t kFewestSlots = 64;
-constexpr size_t kSortItemBytes = 24;
+constexpr size_t kSortItemBytes = 32;
 
 struct RunInfo {
   std::uint64_t offset;  // bytes into work file 0
@@ -261,6 +263,17 @@ void FreeMemory(KeySorter* s) {
 
 size_t g_memoryLimit = kDefaultSorterMemory;
 
+// A block of slots, in huge pages where the system grants them: a sorted run visits its slots all
+// over the block, and small pages would cost a translation miss for nearly every slot.
+BYTE* AllocateSlotBlock(size_t bytes) {
+  constexpr size_t kHugePage = size_t{2} << 20;
+  if (bytes < kHugePage) return static_cast<BYTE*>(std::malloc(bytes));
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, bytes) != 0) return nullptr;
+  madvise(block, bytes, MADV_HUGEPAGE);
+  return static_cast<BYTE*>(block);
+}
+
 // The slots the expected count asks for, but no more than the memory limit holds: each slot, its
 // place in the sorted order and its item while a run is sorted. Beyond that, runs spill.
 SHORT AllocateSlots(KeySorter* s) {
@@ -268,7 +281,7 @@ SHORT AllocateSlots(KeySorter* s) {
   want = std::min(want, g_memoryLimit / (s->slotLength + sizeof(DWORD) + kSortItemBytes));
   want = std::max(want, kFewestSlots);
   while (want >= kFewestSlots) {
-    s->slots = static_cast<BYTE*>(std::malloc(want * s->slotLength));
+    s->slots = AllocateSlotBlock(want * s->slotLength);
     s->sorted = static_cast<DWORD*>(std::malloc(want * sizeof(DWORD)));
     if (s->slots != nullptr && s->sorted != nullptr) {
       s->capacity = want;
@@ -286,28 +299,39 @@ WORD BytewiseLength(const KeySorter* s) {
   return s->order.keyKind > kExpressionKey ? s->keyLength : 0;
 }
 
-std::uint64_t BigEndian8(const BYTE* p, size_t available) {
+// Bytes p[offset..offset+7] of a key of `available` bytes as a number that compares as they do.
+std::uint64_t BigEndian8(const BYTE* p, size_t offset, size_t available) {
+  if (offset + 8 <= available) {
+    std::uint64_t v;
+    std::memcpy(&v, p + offset, 8);
+    return __builtin_bswap64(v);
+  }
   std::uint64_t v = 0;
-  for (size_t i = 0; i < 8; ++i) v = (v << 8) | (i < available ? p[i] : 0);
+  for (size_t i = offset; i < offset + 8; ++i) v = (v << 8) | (i < available ? p[i] : 0);
   return v;
 }
 
-// The sort keeps the first 16 bytes of each bytewise key beside its slot number, so that most
+// The sort keeps the first 24 bytes of each bytewise key beside its slot number, so that most
 // comparisons touch no slot at all.
+constexpr WORD kPrefixBytes = 24;
 struct SortItem {
-  std::uint64_t high;
-  std::uint64_t low;
+  std::uint64_t prefix[3];
   DWORD slot;
 };
 static_assert(sizeof(SortItem) <= kSortItemBytes);
+
+BOOL SamePrefix(const SortItem& a, const SortItem& b) {
+  return a.prefix[0] == b.prefix[0] && a.prefix[1] == b.prefix[1] && a.prefix[2] == b.prefix[2];
+}
 
 BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
   auto* items = static_cast<SortItem*>(std::malloc(s->used * sizeof(SortItem)));
   if (items == nullptr) return FALSE;
   for (size_t i = 0; i < s->used; ++i) {
     const BYTE* k = s->slots + i * s->slotLength;
-    items[i] = {BigEndian8(k, bytewise), bytewise > 8 ? BigEndian8(k + 8, bytewise - 8u) : 0,
-                static_cast<DWORD>(i)};
+    SortItem& item = items[i];
+    for (size_t w = 0; w < 3; ++w) item.prefix[w] = 8 * w < bytewise ? BigEndian8(k, 8 * w, bytewise) : 0;
+    item.slot = static_cast<DWORD>(i);
   }
   const BYTE* base = s->slots;
   const WORD length = s->slotLength;
@@ -315,18 +339,18 @@ BOOL SortByPrefix(KeySorter* s, WORD bytewise) {
   // behind them, so that the sort itself never reaches into the slots.
   const auto* end = items + s->used;
   std::sort(items, items + s->used, [](const SortItem& a, const SortItem& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
+    for (size_t w = 0; w < 3; ++w)
+      if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w];
     return a.slot < b.slot;
   });
-  if (bytewise > 16) {
+  if (bytewise > kPrefixBytes) {
     for (SortItem* run = items; run != end;) {
       SortItem* next = run + 1;
-      while (next != end && next->high == run->high && next->low == run->low) ++next;
+      while (next != end && SamePrefix(*next, *run)) ++next;
       if (next - run > 1)
         std::sort(run, next, [base, length, bytewise](const SortItem& a, const SortItem& b) {
-          int c = std::memcmp(base + size_t{a.slot} * length + 16, base + size_t{b.slot} * length + 16,
-                              bytewise - 16u);
+          int c = std::memcmp(base + size_t{a.slot} * length + kPrefixBytes,
+                              base + size_t{b.slot} * length + kPrefixBytes, bytewise - kPrefixBytes);
           return c != 0 ? c < 0 : a.slot < b.slot;
         });
       run = next;
@@ -400,6 +424,17 @@ BOOL UnpackSlot(const KeySorter* s, const BYTE* p, BYTE* slot) {
   return TRUE;
 }
 
+// Slots are taken in sorted order, far apart in memory: the key of the one some places ahead is
+// fetched early (with its order key when that is compared too). Inlined where it is called: a call
+// would be judged free of effects and left out.
+constexpr size_t kPrefetchAhead = 12;
+[[gnu::always_inline]] inline void Prefetch(const KeySorter* s, size_t i, BOOL orderKey) {
+  if (i >= s->used) return;
+  const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
+  if (orderKey) __builtin_prefetch(slot);
+  __builtin_prefetch(slot + s->sortLength);
+}
+
 // Writes the sorted block to work file 0 as a new run.
 SHORT SpillRun(KeySorter* s) {
   SortSlots(s);
@@ -410,6 +445,7 @@ SHORT SpillRun(KeySorter* s) {
   buffer.reserve(kIoBuffer + s->slotLength);
   std::uint64_t bytes = 0;
   for (size_t i = 0; i < s->used; ++i) {
+    Prefetch(s, i + kPrefetchAhead, FALSE);
     PackSlot(s, s->slots + size_t{s->sorted[i]} * s->slotLength, &buffer);
     if (buffer.size() >= kIoBuffer || i + 1 == s->used) {
       if (!WriteAll(s->work[0], buffer.data(), buffer.size())) return kSorterSpillFailed;
@@ -630,6 +666,7 @@ SHORT TakeEntry(KeySorter* s, RunReader* r) {
 SHORT Advance(KeySorter* s, RunReader* r, BOOL* more) {
   ++r->next;
   *more = r->next < r->end;
+  if (r->memory) Prefetch(s, r->next + kPrefetchAhead, TRUE);
   if (r->memory || !*more) return kEngineOk;
   return TakeEntry(s, r);
 }
@@ -817,6 +854,7 @@ SHORT FinishKeySorter(KeySorter* s) {
     SortSlots(s);
     const BYTE* before = nullptr;
     for (size_t i = 0; status == kEngineOk && i < s->used; ++i) {
+      Prefetch(s, i + kPrefetchAhead, TRUE);
       const BYTE* slot = s->slots + size_t{s->sorted[i]} * s->slotLength;
       status = Emit(s, slot, before);
       before = slot;

@@ -321,6 +321,9 @@ SHORT AppendRecordImage(DWORD* position) {
         AddRecordChecksum(checksum, p, t->recordImage, length);
         WriteCompanion(kCxChecksum, checksum, kChecksumSize);
       }
+      // The outside files take the key now; their change mark stays until the buffered records are
+      // written, so that a batch cut short has its files made again at the next open.
+      if (OutsideIndexesOpen(t)) UpdateOutsideKeys(nullptr, t->recordImage, p);
       return AddRecordKeys(p);
     }
   } else if (t->lockingActive) {

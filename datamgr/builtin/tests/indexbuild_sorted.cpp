@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -223,6 +224,33 @@ TEST(RecordChecksum, MatchesTheByteByByteSums) {
     }
   }
   EXPECT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18));
+}
+
+// A scan's sums, counted where each byte lies and folded in at the end, equal the record-by-record
+// sums: records of every length around a run of nine, numbers of every class, deleted ones among
+// them, sums that wrap, and two folds into one checksum.
+TEST(RecordChecksum, ScanSumsMatchTheRecordSums) {
+  std::mt19937 random(11);
+  for (WORD length : {1, 2, 9, 10, 11, 19, 405, 4000}) {
+    BYTE expected[18];
+    BYTE got[18];
+    for (BYTE& b : expected) b = static_cast<BYTE>(random());
+    std::copy(std::begin(expected), std::end(expected), std::begin(got));
+    ScanChecksum sums(got, length);
+    std::vector<BYTE> image(length);
+    for (int fold = 0; fold < 2; ++fold) {
+      for (DWORD record = 1; record <= 700; ++record) {
+        for (BYTE& b : image) b = static_cast<BYTE>(random() % 64 + 192);
+        image[0] = record % 7 == 0 ? '*' : ' ';
+        DWORD number = fold == 0 ? record : record * 65537u;
+        AddRecordChecksum(expected, number, image.data(), length);
+        sums.Add(number, image.data());
+      }
+      sums.Fold();
+      ASSERT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18))
+          << length << " fold " << fold;
+    }
+  }
 }
 
 TEST_F(BuildTest, SecondRequestReusesTheIndex) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "datamgr/builtin/recordbuffer.h"
 #include "datamgr/builtin/tests/writerecord_fixture.h"
 #include "platform/components/kix3/tests/upkeep_fixture.h"
 
@@ -25,14 +26,50 @@ inline std::string Name(unsigned n) {
   return (n % 3 ? "c" : "C") + std::to_string(n % 997);
 }
 
-// Appends and changes records of a table whose first two fields are a name and a number.
-inline int WriteUntilKilled(const std::string& path, unsigned seed) {
+// A record of a table whose first two fields are a name and a number.
+inline void FillRecord(writetest::Record* r, unsigned n) {
+  r->Text(0, Name(n)).Number(1, static_cast<double>(n % 40) - 20);
+}
+
+// Appends n records in one batch through the record buffers; the records the open table's file
+// then holds, each as stored.
+inline std::vector<std::string> BulkInsert(OpenTableRecord* t, const std::string& path, unsigned first,
+                                           unsigned n) {
+  EXPECT_EQ(BuiltinBeginInsert(t), 0);
+  EXPECT_EQ(t->insertBatch, 1);
+  for (unsigned i = first; i < first + n; ++i) {
+    writetest::Record r(t);
+    FillRecord(&r, i * 7919);
+    EXPECT_GE(BuiltinInsertRecord(t, r.data()), 0);
+  }
+  EXPECT_EQ(BuiltinEndInsert(t), 0);
+  std::vector<std::string> rows;
+  std::string file = dbftest::ReadAll(path);
+  for (DWORD p = 1; p <= t->recordCount; ++p)
+    rows.push_back(
+        file.substr(t->headerLength + static_cast<size_t>(p - 1) * t->fileRecordLength, t->fileRecordLength));
+  return rows;
+}
+
+// Appends and changes records of a table whose first two fields are a name and a number; in bulk,
+// each message appends a batch through the record buffers.
+inline int WriteUntilKilled(const std::string& path, unsigned seed, bool bulk) {
   OpenTableRecord* t = nullptr;
   TableOpenOptions options{};
   options.type = kTableDbase3;
   if (OpenTable(0, path.c_str(), &t, &options, nullptr) != 0) return 1;
   std::mt19937 random(seed);
   std::vector<BYTE> buffer(t->memoryRecordLength);
+  while (bulk) {
+    if (BuiltinBeginInsert(t) != 0) return 6;
+    for (int i = 0; i < 25; ++i) {
+      writetest::Record r(t);
+      FillRecord(&r, static_cast<unsigned>(random()));
+      if (BuiltinInsertRecord(t, r.data()) < 0) return 3;
+    }
+    if (BuiltinEndInsert(t) != 0) return 7;
+    BuiltinExecEnd();
+  }
   for (;;) {
     DWORD records = 0;
     if (ReadRecordCount(t, &records) != 0) return 2;
@@ -74,10 +111,10 @@ inline std::vector<std::string> TableRows(const std::string& path) {
   return rows;
 }
 
-// Closes the table open with its files attached, then runs the rounds; check(rows) compares the index
-// files with the table's records.
+// Closes the table open with its files attached, then runs the rounds (the writer appending in bulk or
+// not); check(rows) compares the index files with the table's records.
 inline void KillRounds(OpenTableRecord** open, const std::string& path, int rounds,
-                       const std::function<void(const std::vector<std::string>&)>& check) {
+                       const std::function<void(const std::vector<std::string>&)>& check, bool bulk = false) {
   ASSERT_EQ(CloseTable(*open), 0);
   *open = nullptr;
   std::mt19937 random(20261227);
@@ -87,7 +124,7 @@ inline void KillRounds(OpenTableRecord** open, const std::string& path, int roun
     if (pid == 0) {
       // Never outlives a test that gave up on it.
       alarm(60);
-      _exit(WriteUntilKilled(path, static_cast<unsigned>(round)));
+      _exit(WriteUntilKilled(path, static_cast<unsigned>(round), bulk));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 90));
     kill(pid, SIGKILL);
@@ -98,6 +135,14 @@ inline void KillRounds(OpenTableRecord** open, const std::string& path, int roun
     check(TableRows(path));
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// Appends a batch to the open table with its files attached and checks them with the table still
+// open, then runs kill rounds of a writer appending in batches.
+inline void BulkRounds(OpenTableRecord** open, const std::string& path, unsigned first,
+                       const std::function<void(const std::vector<std::string>&)>& check) {
+  check(BulkInsert(*open, path, first, 300));
+  KillRounds(open, path, 10, check, true);
 }
 
 }  // namespace crashtest

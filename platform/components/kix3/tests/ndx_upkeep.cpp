@@ -166,6 +166,17 @@ TEST_F(NdxTest, FilesHoldTheTableAfterEveryKill) {
                         [this](const std::vector<std::string>& now) { ExpectKeys(now); });
 }
 
+// Records appended in one batch through the record buffers are in both files once the batch ends,
+// the table still open; a writer killed in the middle of such batches leaves files the next open
+// makes hold the table's records.
+TEST_F(NdxTest, BulkInsertsKeepTheFiles) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(40, &rows));
+  crashtest::BulkRounds(&table_, Path("T.DBF"), 41,
+                        [this](const std::vector<std::string>& now) { ExpectKeys(now); });
+}
+
 // A file whose change was cut short is made again from the table at the next attach: one whose pages
 // still read, and one whose pages no longer do (refused without the mark).
 TEST_F(NdxTest, AFileLeftMarkedIsMadeAgain) {

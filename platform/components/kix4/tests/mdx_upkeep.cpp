@@ -105,6 +105,16 @@ TEST_F(MdxTest, TagsHoldTheTableAfterEveryKill) {
                         [this](const std::vector<std::string>& now) { ExpectKeys(now); });
 }
 
+// Records appended in one batch through the record buffers are in both tags once the batch ends, the
+// table still open, and after writers killed in the middle of such batches.
+TEST_F(MdxTest, BulkInsertsKeepTheTags) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0, "index_dump missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(40, &rows));
+  crashtest::BulkRounds(&table_, Path("T.DBF"), 41,
+                        [this](const std::vector<std::string>& now) { ExpectKeys(now); });
+}
+
 TEST_F(MdxTest, TagsThatCannotBeKeptRefuseTheFile) {
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, {Row(1)});
   WriteAll(Path("writer.py"), std::string(mdxtest::kMdxWriter) + kWriter);

@@ -212,6 +212,18 @@ TEST_F(FoxTest, FilesHoldTheTableAfterEveryKill) {
                         [this](const std::vector<std::string>& now) { ExpectKeys(now); });
 }
 
+// Records appended in one batch through the record buffers are in the three files once the batch
+// ends, the table still open, and after writers killed in the middle of such batches.
+TEST_F(FoxTest, BulkInsertsKeepTheFiles) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
+                        std::system("perl -MXBase -e 1 2>/dev/null") == 0,
+                    "index_dump or the Perl xbase library is missing");
+  std::vector<std::string> rows;
+  ASSERT_NO_FATAL_FAILURE(AttachWritten(80, &rows));
+  crashtest::BulkRounds(&table_, Path("T.DBF"), 81,
+                        [this](const std::vector<std::string>& now) { ExpectKeys(now); });
+}
+
 // A compact tag names its collation sequence ahead of its expression lengths: character tags in any
 // sequence but MACHINE hold sort weights, not characters, and refuse their file; a number tag does
 // not depend on it.
