@@ -8,7 +8,8 @@
 //   - every record in the order of two fields, city then amount, build plus read (ORDER BY);
 //   - the peak memory of the name index build, each in a fresh process of its own (getrusage).
 // Prints the times and the ratios to SQLite (goal: at most 1.0) and to cat. Not run by CTest.
-// VELQ_BENCH_ONLY=scan, =name or =order times one engine part alone, the best of a few runs.
+// VELQ_BENCH_ONLY=scan, =name, =order or =orderbuild (the two-field index build alone) times one
+// engine part alone, the best of a few runs.
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -402,24 +403,27 @@ int main(int argc, char** argv) {
   double sum = 0;
   DWORD scanned = 0;
   double scan = ScanEngine(t, &sum, &scanned);
-  // Tuning one part: VELQ_BENCH_ONLY=scan runs the scan alone, =name the name index build, =order the
-  // two-field order, whose later runs find the index built and time its read alone; the best of a
-  // few runs.
+  // Tuning one part: VELQ_BENCH_ONLY=scan runs the scan alone, =name the name index build,
+  // =orderbuild the two-field index build, =order the two-field order, whose later runs find the
+  // index built and time its read alone; the best of a few runs.
   if (const char* only = std::getenv("VELQ_BENCH_ONLY"); only != nullptr) {
-    if (std::strcmp(only, "name") == 0) {
+    BOOL name = std::strcmp(only, "name") == 0;
+    if (name || std::strcmp(only, "orderbuild") == 0) {
       CloseTable(t);
       double best = 1e9;
       for (int i = 0; i < 3; ++i) {
         fs::remove(stem + ".VDX");
         t = bench::OpenCurrentTable(path);
-        if (t == nullptr) return 1;
+        ExprList* keys = name ? nullptr : CityAmountKeys();
+        if (t == nullptr || (!name && keys == nullptr)) return 1;
         auto at = Clock::now();
         WORD built = 0;
-        if (BuildIndex(kName, nullptr, 3, &built, nullptr) == 0) best = std::min(best, Seconds(at));
+        if (BuildIndex(name ? kName : -1, keys, 3, &built, nullptr) == 0) best = std::min(best, Seconds(at));
+        if (keys != nullptr) EXPRDELS(keys);
         CloseTable(t);
       }
       fs::remove(stem + ".VDX");
-      std::printf("index build on NAME, best of 3: %.3f s\n", best);
+      std::printf("index build on %s, best of 3: %.3f s\n", name ? "NAME" : "CITY, AMOUNT", best);
       BuiltinExitDB(nullptr);
       return 0;
     }

@@ -532,9 +532,16 @@ BOOL BranchFits(const IndexDescriptor* index, const BranchPage& b) {
 
 SHORT WriteBranchPage(DWORD page, const BranchPage& b) {
   if (page == kNoPage) return kEndOfIndex;
+  BYTE buffer[4096];
+  SHORT status = EncodeBranchPage(b, buffer);
+  if (status != kEngineOk) return status;
+  return WriteAt(page * BlockSize(), buffer, BlockSize()) ? kEngineOk : kIndexPageFailed;
+}
+
+SHORT EncodeBranchPage(const BranchPage& b, BYTE* buffer) {
   if (!SizesSane() || !BranchFits(g_work.index, b)) return kIndexPageFailed;
   WORD size = BlockSize();
-  BYTE buffer[4096] = {};
+  std::memset(buffer, 0, size);
   WriteLE16(buffer, static_cast<WORD>(b.entries.size()));
   WriteLE16(buffer + 2, b.leafChildren ? 1 : 0);
   if (TextKeys(g_work.index)) {
@@ -554,7 +561,7 @@ SHORT WriteBranchPage(DWORD page, const BranchPage& b) {
       at += e.key.size() + 4;
     }
   }
-  return WriteAt(page * size, buffer, size) ? kEngineOk : kIndexPageFailed;
+  return kEngineOk;
 }
 
 SHORT ReadLeafPage(DWORD page, LeafPage* out) {
@@ -599,9 +606,16 @@ BOOL LeafFits(const LeafPage& leaf) {
 
 SHORT WriteLeafPage(DWORD page, const LeafPage& leaf) {
   if (page == kNoPage) return kEndOfIndex;
+  BYTE buffer[8192];
+  SHORT status = EncodeLeafPage(leaf, buffer);
+  if (status != kEngineOk) return status;
+  return WriteAt(page * BlockSize(), buffer, LeafSize()) ? kEngineOk : kIndexPageFailed;
+}
+
+SHORT EncodeLeafPage(const LeafPage& leaf, BYTE* buffer) {
   if (!SizesSane() || !LeafFits(leaf)) return kIndexPageFailed;
   WORD size = LeafSize();
-  BYTE buffer[8192] = {};
+  std::memset(buffer, 0, size);
   WriteLE16(buffer, static_cast<WORD>(leaf.groups.size()));
   WriteLE16(buffer + 2, leaf.flags);
   WriteLE32(buffer + 4, leaf.previous);
@@ -616,7 +630,12 @@ SHORT WriteLeafPage(DWORD page, const LeafPage& leaf) {
     WriteLE16(buffer + kLeafHeaderSize + 4 * i, static_cast<WORD>(g.records.size()));
     WriteLE16(buffer + kLeafHeaderSize + 4 * i + 2, static_cast<WORD>(end));
   }
-  return WriteAt(page * BlockSize(), buffer, size) ? kEngineOk : kIndexPageFailed;
+  return kEngineOk;
+}
+
+SHORT WriteIndexPages(DWORD page, const BYTE* bytes, UINT count) {
+  if (page == kNoPage || !SizesSane()) return kIndexPageFailed;
+  return WriteAt(page * BlockSize(), bytes, count) ? kEngineOk : kIndexPageFailed;
 }
 
 // --- Page store --------------------------------------------------------------------------------------

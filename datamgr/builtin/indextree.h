@@ -70,6 +70,11 @@ SHORT ReadBranchPage(DWORD page, BranchPage* out);
 SHORT WriteBranchPage(DWORD page, const BranchPage& branch);
 SHORT ReadLeafPage(DWORD page, LeafPage* out);
 SHORT WriteLeafPage(DWORD page, const LeafPage& leaf);
+// A page's bytes as the writes above put them (a block, or a leaf's blocks), for writers that join
+// neighbouring pages into one write; WriteIndexPages writes count bytes from the page on.
+SHORT EncodeBranchPage(const BranchPage& branch, BYTE* buffer);
+SHORT EncodeLeafPage(const LeafPage& leaf, BYTE* buffer);
+SHORT WriteIndexPages(DWORD page, const BYTE* bytes, UINT count);
 // Encoded sizes, to be compared with the page sizes.
 BOOL BranchFits(const IndexDescriptor* index, const BranchPage& branch);
 BOOL LeafFits(const LeafPage& leaf);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ struct KeySorter {
   LeafPage leaf;
   size_t leafBytes = 0;
   std::vector<BranchPage> levels;
+  std::map<DWORD, std::vector<BYTE>> pending;  // pages encoded, not yet written
+  size_t pendingBytes = 0;
 };
 
 namespace {
@@ -150,10 +153,12 @@ const Collation* CollationOfPage() {
 // The order key of a key in memory form: compared byte by byte, order keys sort as the keys do.
 // A blank key is 0 alone; else 1 and then, for a text, its primary weights, 0 and its secondary
 // weights; for a number the double's bits made to sort as unsigned bytes (NaN last, -0 as 0); for a
-// date or time its 32-bit value high byte first; for a boolean 0 or 1. Zeros fill the rest.
-void MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD sortLength) {
+// date or time its 32-bit value high byte first; for a boolean 0 or 1. Zeros fill the rest. The
+// bytes used: two texts of equal primary weights have equal lengths, so that what follows the used
+// bytes is compared at the same place in both.
+WORD MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD sortLength) {
   std::memset(out, 0, sortLength);
-  if (key[0] & 0x80) return;
+  if (key[0] & 0x80) return 1;
   out[0] = 1;
   switch (kind) {
     case kValueText: {
@@ -163,7 +168,7 @@ void MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD so
         out[1 + i] = c.primary[key[1 + i]];
         out[2 + n + i] = c.secondary[key[1 + i]];
       }
-      return;
+      return static_cast<WORD>(2 * n + 2);
     }
     case kValueNumber: {
       std::uint64_t bits = ReadLE32(key + 1) | (std::uint64_t{ReadLE32(key + 5)} << 32);
@@ -176,19 +181,19 @@ void MakeOrderKey(WORD kind, const BYTE* key, WORD keyLength, BYTE* out, WORD so
         bits = (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
       }
       for (int i = 0; i < 8; ++i) out[1 + i] = static_cast<BYTE>(bits >> (56 - 8 * i));
-      return;
+      return 9;
     }
     case kValueDate:
     case kValueTime: {
       DWORD v = ReadLE32(key + 1);
       for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<BYTE>(v >> (24 - 8 * i));
-      return;
+      return 5;
     }
     case kValueBoolean:
       out[1] = ReadLE16(key + 1) != 0 ? 1 : 0;
-      return;
+      return 2;
     default:
-      return;
+      return sortLength;
   }
 }
 
@@ -219,9 +224,10 @@ WORD PartOrderKeyLength(const ExprList* list, const ExprListEntry& e) {
   return e.valueType == EXPR_MEMO ? 0 : OrderKeyLength(e.valueType, static_cast<WORD>(e.keyLength + 1));
 }
 
-// An expression key's order key: its parts' order keys one after the other, a descending part's
-// bytes inverted, which compares byte by byte as the list compares the keys part by part. 0 when a
-// part has none.
+// An expression key's order key: its parts' order keys one after the other at their used lengths
+// (the first difference lies within the part that decides, and parts that tie end at the same
+// place), a descending part's bytes inverted, which compares byte by byte as the list compares the
+// keys part by part; zeros fill the rest. 0 when a part has none.
 WORD ExpressionOrderKeyLength(const ExprList* list) {
   if (list == nullptr || list->count == 0) return 0;
   DWORD total = 0;
@@ -233,22 +239,24 @@ WORD ExpressionOrderKeyLength(const ExprList* list) {
   return total <= 0xF000 ? static_cast<WORD>(total) : 0;
 }
 
-void MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out) {
+void MakeExpressionOrderKey(const ExprList* list, const BYTE* key, BYTE* out, WORD sortLength) {
+  BYTE* end = out + sortLength;
   for (WORD i = 0; i < list->count; ++i) {
     const ExprListEntry& e = list->entries[i];
     WORD length = PartOrderKeyLength(list, e);
-    MakeOrderKey(e.valueType, key, static_cast<WORD>(e.keyLength + 1), out, length);
+    WORD used = MakeOrderKey(e.valueType, key, static_cast<WORD>(e.keyLength + 1), out, length);
     if (!e.ascending)
-      for (WORD k = 0; k < length; ++k) out[k] = static_cast<BYTE>(~out[k]);
+      for (WORD k = 0; k < used; ++k) out[k] = static_cast<BYTE>(~out[k]);
     key += e.keyLength + 1u;
-    out += length;
+    out += used;
   }
+  std::memset(out, 0, static_cast<size_t>(end - out));
 }
 
 // The order key in front of a slot, made from the slot's key.
 void MakeSlotOrderKey(const KeySorter* s, const BYTE* key, BYTE* out) {
   if (s->order.keyKind == kExpressionKey)
-    MakeExpressionOrderKey(reinterpret_cast<const ExprList*>(s->order.expression), key, out);
+    MakeExpressionOrderKey(reinterpret_cast<const ExprList*>(s->order.expression), key, out, s->sortLength);
   else
     MakeOrderKey(s->order.keyKind, key, s->keyLength, out, s->sortLength);
 }
@@ -496,11 +504,44 @@ SHORT TakePage(KeySorter* s, BOOL oneBlock, DWORD* page) {
 
 // --- Tree output -----------------------------------------------------------------------------------
 
+// Writes the pages encoded so far, neighbours joined into one write.
+SHORT WritePending(KeySorter* s) {
+  std::vector<BYTE> run;
+  DWORD first = kNoPage;
+  DWORD next = kNoPage;
+  SHORT status = kEngineOk;
+  for (auto& [page, bytes] : s->pending) {
+    if (page != next && !run.empty()) {
+      status = WriteIndexPages(first, run.data(), static_cast<UINT>(run.size()));
+      if (status != kEngineOk) break;
+      run.clear();
+    }
+    if (run.empty()) first = page;
+    run.insert(run.end(), bytes.begin(), bytes.end());
+    next = page + static_cast<DWORD>(bytes.size() / s->store.blockSize);
+  }
+  if (status == kEngineOk && !run.empty())
+    status = WriteIndexPages(first, run.data(), static_cast<UINT>(run.size()));
+  s->pending.clear();
+  s->pendingBytes = 0;
+  return status;
+}
+
+// Keeps an encoded page until enough of them are there to be written together.
+constexpr size_t kPendingBytes = size_t{1} << 20;
+SHORT QueuePage(KeySorter* s, DWORD page, std::vector<BYTE> bytes) {
+  s->pendingBytes += bytes.size();
+  s->pending[page] = std::move(bytes);
+  return s->pendingBytes >= kPendingBytes ? WritePending(s) : kEngineOk;
+}
+
 SHORT AddBranchEntry(KeySorter* s, size_t level, const std::vector<BYTE>& key, DWORD child);
 
 SHORT WriteBranchLevel(KeySorter* s, size_t level, DWORD* page) {
   SHORT status = TakePage(s, TRUE, page);
-  if (status == kEngineOk) status = WriteBranchPage(*page, s->levels[level]);
+  std::vector<BYTE> bytes(s->store.blockSize);
+  if (status == kEngineOk) status = EncodeBranchPage(s->levels[level], bytes.data());
+  if (status == kEngineOk) status = QueuePage(s, *page, std::move(bytes));
   return status;
 }
 
@@ -526,7 +567,9 @@ SHORT AddBranchEntry(KeySorter* s, size_t level, const std::vector<BYTE>& key, D
 SHORT CloseLeaf(KeySorter* s, DWORD next) {
   s->leaf.next = next;
   if (next == kNoPage) s->leaf.flags &= static_cast<WORD>(~kLeafContinuesNext);
-  SHORT status = WriteLeafPage(s->leafPage, s->leaf);
+  std::vector<BYTE> bytes(s->store.leafSize);
+  SHORT status = EncodeLeafPage(s->leaf, bytes.data());
+  if (status == kEngineOk) status = QueuePage(s, s->leafPage, std::move(bytes));
   if (status != kEngineOk) return status;
   BOOL continuedOnly = s->leaf.groups.size() == 1 && (s->leaf.flags & kLeafContinuesPrevious) != 0;
   if (!continuedOnly) status = AddBranchEntry(s, 0, s->leaf.groups.back().key, s->leafPage);
@@ -592,7 +635,7 @@ SHORT FinishTree(KeySorter* s) {
     }
     status = AddBranchEntry(s, level + 1, s->levels[level].entries.back().key, page);
   }
-  return status;
+  return status == kEngineOk ? WritePending(s) : status;
 }
 
 SHORT FlushPayloads(KeySorter* s) {

@@ -435,9 +435,9 @@ ExprList* KeyList(const char* text, WORD type, WORD length, WORD ascending = 1, 
   return list;
 }
 
-// A key list of a text part and a descending number part, built spilled and held in memory: both
-// trees hold every record once, in the order the list compares the keys (equal keys in one group,
-// their records ascending), leaf for leaf the same.
+// Key lists of a text part and a number part, one of them descending, built spilled and held in
+// memory: both trees hold every record once, in the order the list compares the keys (equal keys in
+// one group, their records ascending), leaf for leaf the same.
 TEST_F(BuildTest, ExpressionKeysOfSeveralPartsSortAsTheListCompares) {
   ASSERT_NE(testhost::Start(), nullptr);
   const char* kNames[] = {"", "ann", "Ann", "ANNA", "\xC5sa", "asa", "Zo\xEB", "zoe", "M\xFCller", "b"};
@@ -450,9 +450,9 @@ TEST_F(BuildTest, ExpressionKeysOfSeveralPartsSortAsTheListCompares) {
   }
   for (const char* name : {"S.DBF", "H.DBF"}) MakeTable(Path(name), kFields, kTableDbase3, rows);
   using Groups = std::vector<std::pair<std::vector<BYTE>, std::vector<DWORD>>>;
-  auto build = [&](const char* name, size_t limit, Groups* groups) {
-    ExprList* keys = KeyList("NAME", EXPR_TEXT, 8);
-    keys = keys != nullptr ? KeyList("KEY", EXPR_NUMBER, 8, 0, keys) : nullptr;
+  auto build = [&](const char* name, size_t limit, WORD textAscending, Groups* groups) {
+    ExprList* keys = KeyList("NAME", EXPR_TEXT, 8, textAscending);
+    keys = keys != nullptr ? KeyList("KEY", EXPR_NUMBER, 8, textAscending ? 0 : 1, keys) : nullptr;
     ASSERT_NE(keys, nullptr);
     OpenTableRecord* t = nullptr;
     ASSERT_EQ(Open(Path(name), &t), 0);
@@ -480,12 +480,16 @@ TEST_F(BuildTest, ExpressionKeysOfSeveralPartsSortAsTheListCompares) {
     CloseTable(t);
     EXPRDELS(keys);
   };
-  Groups spilled;
-  Groups held;
-  build("S.DBF", std::size_t{8} * 1024, &spilled);
-  build("H.DBF", kDefaultSorterMemory, &held);
-  EXPECT_GT(held.size(), 50u);
-  EXPECT_EQ(spilled, held);
+  for (WORD textAscending : {1, 0}) {
+    SCOPED_TRACE(textAscending ? "number descending" : "text descending");
+    Groups spilled;
+    Groups held;
+    build("S.DBF", std::size_t{8} * 1024, textAscending, &spilled);
+    build("H.DBF", kDefaultSorterMemory, textAscending, &held);
+    EXPECT_GT(held.size(), 50u);
+    EXPECT_EQ(spilled, held);
+    for (const char* name : {"S.VDX", "H.VDX"}) std::filesystem::remove(Path(name));
+  }
 }
 
 // An expression key: evaluated over every record, ordered by its value, found again by an equal
