@@ -351,6 +351,8 @@ EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValuePr
     const BYTE op = *pc;
     // Operators need their operands above the entry depth: damaged code never reaches below it.
     const WORD available = s.stackDepth - entryDepth;
+    // The instruction's size, set where it is not one byte: one dispatch an instruction, not two.
+    DWORD size = 1;
     switch (op) {
       case kOpEnd:
         if (available != 1) {
@@ -402,11 +404,13 @@ EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValuePr
       }
       case kOpCall:
         Call(pc + 1, area, entryDepth, context);
+        size = InstructionSize(pc, true);
         break;
       case kOpNumber: {
         ValueCell* cell = FreeCell();
         if (cell) SetNumber(*cell, ReadCodeNumber(pc + 1));
         PushCell();
+        size = kNumberSize;
         break;
       }
       case kOpText:
@@ -419,15 +423,19 @@ EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValuePr
           cell->blank = 0;
         }
         PushCell();
+        size = pc[1] + 3u;
         break;
       }
       case kOpField:
         PushField(pc + 1, fields, context);
+        size = kFieldSize;
         break;
       case kOpCaseHeader:
         s.caseSensitive = 1;
         break;
       case kOpJump:
+        size = InstructionSize(pc, true);
+        break;
       case kOpParens:
       case kOpArgSep:
       case kOpNoArgs:
@@ -438,7 +446,7 @@ EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValuePr
         break;
     }
     if (s.status) break;
-    pc += InstructionSize(pc, true);
+    pc += size;
   }
   const SHORT status = s.status;
   UnwindStack(entryDepth);

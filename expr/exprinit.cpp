@@ -18,9 +18,9 @@ const WORD kSummarySizes[EXPR_FUNCTION_COUNT] = {
     0, 0, 0, 12, 8, 8, 10, 10, 20, 20, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-namespace {
+ExprState g_exprState;
 
-ExprState g_state;
+namespace {
 
 // Before EXPRINIT: no separators yet, but the default words, so that booleans still read.
 ExprSettings MakeUninitialisedSettings() {
@@ -76,17 +76,17 @@ HINSTANCE LibraryInstance() {
 
 // Library start-up: store the instance handle.
 __attribute__((constructor)) void LibraryStart() {
-  g_state.instance = LibraryInstance();
+  g_exprState.instance = LibraryInstance();
 }
 
 void FreeWorkBlocks() {
-  FreeGlobalBlock(g_state.textSlots);
-  FreeGlobalBlock(g_state.stack);
-  FreeGlobalBlock(g_state.textPool);
-  g_state.textSlots = nullptr;
-  g_state.stack = nullptr;
-  g_state.stackTop = nullptr;
-  g_state.textPool = nullptr;
+  FreeGlobalBlock(g_exprState.textSlots);
+  FreeGlobalBlock(g_exprState.stack);
+  FreeGlobalBlock(g_exprState.textPool);
+  g_exprState.textSlots = nullptr;
+  g_exprState.stack = nullptr;
+  g_exprState.stackTop = nullptr;
+  g_exprState.textPool = nullptr;
 }
 
 void LoadWord(HINSTANCE host, UINT id, char* word, WORD& length, const char* fallback) {
@@ -101,7 +101,7 @@ void LoadWord(HINSTANCE host, UINT id, char* word, WORD& length, const char* fal
 }
 
 SHORT Build(HINSTANCE host) {
-  ExprState& s = g_state;
+  ExprState& s = g_exprState;
   if (!s.instance) s.instance = LibraryInstance();
 
   s.textSlots = static_cast<LPSTR*>(AllocGlobalBlock(kTextSlotCount * sizeof(LPSTR)));
@@ -196,12 +196,8 @@ SHORT Build(HINSTANCE host) {
 
 }  // namespace
 
-ExprState& Expr() {
-  return g_state;
-}
-
 const ExprSettings& Settings() {
-  return g_state.settings ? *g_state.settings : g_uninitialisedSettings;
+  return g_exprState.settings ? *g_exprState.settings : g_uninitialisedSettings;
 }
 
 }  // namespace exprlib

@@ -39,7 +39,11 @@ inline constexpr int kStackCells = 120;
 inline constexpr DWORD kTextPoolStart = 1024;
 inline constexpr WORD kKeyBufferStart = 512;
 
-ExprState& Expr();
+// The library's one state, inline: the evaluator asks for it at every instruction.
+extern ExprState g_exprState __attribute__((visibility("hidden")));
+inline ExprState& Expr() {
+  return g_exprState;
+}
 
 // The settings the conversions follow: the handed-out block once EXPRINIT has run, before that a
 // zero-filled record, so that a caller that never initialised still gets answers.

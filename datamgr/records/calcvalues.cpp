@@ -3,7 +3,6 @@
 // to the current main record's values and reuses the nodes it let go, so that stepping through many
 // records asks the heap for no more blocks than one screen needs.
 #include <cstring>
-#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/memohandles.h"
@@ -69,13 +68,6 @@ BYTE* NodeValue(BYTE* node) {
   return node + kNodeRecordOffset + RecordSize(NodeRecord(node));
 }
 
-// The value's flag byte and value bytes of a calculated field.
-WORD ValueLength(WORD fieldTable, WORD fieldNumber) {
-  const FieldDescriptor* f =
-      GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(fieldTable, fieldNumber));
-  return f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
-}
-
 // The slices a key of an expression table compares: those of the table and of each table on its
 // join path up to the view's main table, as offsets into a composite record. Made once per request
 // (each entry point starts a new generation) rather than once per node compared.
@@ -84,11 +76,17 @@ struct SlicePlan {
   const DocumentData* document = nullptr;
   WORD main = 0;
   WORD table = 0;
-  std::vector<WORD> offsets;
-  std::vector<WORD> lengths;
+  WORD count = 0;
+  // A path holds each table at most once, the pseudo-table never.
+  WORD offsets[256] = {};
+  WORD lengths[256] = {};
 };
 DWORD g_planGeneration = 1;
 SlicePlan g_plan;
+
+// The generation of the last lookup: a store that follows it with no request between (the value
+// evaluated from table fields alone) keeps its plan.
+DWORD g_lookupGeneration = 0;
 
 void NewPlanGeneration() {
   ++g_planGeneration;
@@ -106,13 +104,15 @@ const SlicePlan& PlanFor(WORD table) {
   p.document = d;
   p.main = main;
   p.table = table;
-  p.offsets.clear();
-  p.lengths.clear();
+  p.count = 0;
   WORD t = table;
-  for (WORD steps = 0; d && t >= 1 && t <= d->tableCount && steps <= d->tableCount; ++steps) {
+  for (WORD steps = 0; d && t >= 1 && t <= d->tableCount && steps <= d->tableCount && p.count < 256;
+       ++steps) {
     const TableDescriptor& td = d->tables[t - 1];
-    p.offsets.push_back(static_cast<WORD>(1 + 4 * d->tableCount + td.sliceOffset));
-    p.lengths.push_back(td.sliceLength);
+    p.offsets[p.count] = static_cast<WORD>(1 + 4 * d->tableCount + td.sliceOffset);
+    p.lengths[p.count] = td.sliceLength;
+    ++p.count;
+    // The main table ends the path without asking for its parent.
     if (t == main) break;
     t = GetJoinParent(main, t);
   }
@@ -134,7 +134,7 @@ DWORD KeyHash(const BYTE* record, WORD tableId, WORD fieldNumber, const SlicePla
   h = Mix(Mix(Mix(Mix(h, static_cast<BYTE>(tableId)), static_cast<BYTE>(tableId >> 8)),
               static_cast<BYTE>(fieldNumber)),
           static_cast<BYTE>(fieldNumber >> 8));
-  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
+  for (WORD i = 0; i < plan.count; ++i) {
     const BYTE* s = record + plan.offsets[i];
     h = Mix(h, StatusClass(s[0]));
     if (s[0] == kSlicePresent)
@@ -156,7 +156,7 @@ bool KeysMatch(const BYTE* node, const BYTE* record, WORD tableId, WORD fieldNum
   if (ReadWord(node + kNodeTableOffset) != tableId || ReadWord(node + kNodeFieldOffset) != fieldNumber)
     return false;
   const BYTE* mine = NodeRecord(node);
-  for (std::size_t i = 0; i < plan.offsets.size(); ++i) {
+  for (WORD i = 0; i < plan.count; ++i) {
     const BYTE* a = record + plan.offsets[i];
     const BYTE* b = mine + plan.offsets[i];
     if (StatusClass(a[0]) != StatusClass(b[0])) return false;
@@ -237,14 +237,18 @@ void FilterNodes(CalcValueTable* table, Keep keep, Release release) {
   }
 }
 
-// The memo number a calculated memo field's node holds, 0 for none (another type, or blank).
-WORD NodeMemoNumber(BYTE* n) {
-  const FieldDescriptor* f =
-      GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kNodeFieldOffset)));
+// The memo number a node of the calculated field holds, 0 for none (another type, or blank).
+WORD MemoNumberOf(const FieldDescriptor* f, BYTE* n) {
   if (!f || f->type != kMemoFieldType) return 0;
   const BYTE* value = NodeValue(n);
   if (static_cast<signed char>(value[0]) < 0) return 0;
   return ReadWord(value + 1);
+}
+
+WORD NodeMemoNumber(BYTE* n) {
+  return MemoNumberOf(
+      GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(kCalcTableId, ReadWord(n + kNodeFieldOffset))),
+      n);
 }
 
 // Whether any calculated field has memo values, whose blocks the nodes own.
@@ -257,9 +261,9 @@ bool HoldsMemoValues() {
   return false;
 }
 
-// Frees the memo block of the node's earlier value unless the new value keeps it.
-void ReleaseNodeMemo(BYTE* node, const BYTE* value) {
-  const WORD old = NodeMemoNumber(node);
+// Frees the memo block of the node's earlier value (its calculated field f) unless the new value keeps it.
+void ReleaseNodeMemo(const FieldDescriptor* f, BYTE* node, const BYTE* value) {
+  const WORD old = MemoNumberOf(f, node);
   if (old && !(static_cast<signed char>(value[0]) >= 0 && ReadWord(value + 1) == old)) ReleaseMemoHandle(old);
 }
 
@@ -371,6 +375,7 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
   const auto* table = static_cast<const CalcValueTable*>(tree);
   if (!table || !record || !value) return 0;
   NewPlanGeneration();
+  g_lookupGeneration = g_planGeneration;
   const SlicePlan& plan = PlanFor(tableId);
   BYTE* node =
       FindNode(table, record, tableId, fieldNumber, plan, KeyHash(record, tableId, fieldNumber, plan));
@@ -388,9 +393,15 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
     if (!table) return 0;
     *tree = table;
   }
-  NewPlanGeneration();
+  if (g_lookupGeneration != g_planGeneration) NewPlanGeneration();
+  g_lookupGeneration = 0;
   const SlicePlan& plan = PlanFor(tableId);
-  const WORD length = ValueLength(fieldTable, fieldNumber);
+  // The value's flag byte and value bytes; the node's field, whose memo a new value may replace.
+  const DocumentData* d = GetCurrentDocumentData();
+  const FieldDescriptor* f = GetFieldDescriptor(d, MakeFieldId(fieldTable, fieldNumber));
+  const WORD length = f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
+  const FieldDescriptor* calcField =
+      fieldTable == kCalcTableId ? f : GetFieldDescriptor(d, MakeFieldId(kCalcTableId, fieldNumber));
   const WORD recordSize = RecordSize(record);
   const DWORD size = kNodeRecordOffset + recordSize + length;
   if (size > 0xFFFF) return 0;
@@ -407,13 +418,14 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
     WriteWord(node + kNodeFieldOffset, fieldNumber);
     std::memcpy(node + kNodeRecordOffset, record, recordSize);
     // A value never met before holds no memo to release.
-    NodeValue(node)[0] = 0x80;
+    node[kNodeRecordOffset + recordSize] = 0x80;
     LinkNode(table, node);
     ++table->count;
     GrowBuckets(table);
   }
-  ReleaseNodeMemo(node, value);
-  std::memcpy(NodeValue(node), value, length);
+  BYTE* slot = node + kNodeRecordOffset + recordSize;
+  ReleaseNodeMemo(calcField, node, value);
+  std::memcpy(slot, value, length);
   node[kNodeValidOffset] = 1;
   return 1;
 }

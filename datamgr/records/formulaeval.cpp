@@ -1,5 +1,6 @@
 #include "datamgr/records/formulaeval.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -128,6 +129,53 @@ SHORT PrepareReference(BYTE* reference, ExprContext context) {
   return 0;
 }
 
+// The tables a formula's references name, for the formula walked last: while only fields of tables
+// whose slices are read are named, preparing does nothing and the walk is left out. The code is
+// compared byte for byte, so a formula compiled again into the same block is walked again.
+struct ReferenceTables {
+  const FormulaRecord* formula = nullptr;
+  const DocumentData* document = nullptr;
+  std::vector<BYTE> code;
+  std::vector<WORD> tables;
+  bool walk = true;  // a calculated field, variable, pseudo-table field or table outside the document
+};
+ReferenceTables g_references;
+
+SHORT CollectReferenceTable(BYTE* reference, ExprContext context) {
+  auto* r = reinterpret_cast<ReferenceTables*>(context);
+  DWORD id = 0;
+  std::memcpy(&id, reference + 1, 4);
+  if (id == kSequenceParameterId || id == kNoField) return 0;
+  const WORD table = FieldTable(id);
+  if (table < 1 || table > r->document->tableCount) {
+    r->walk = true;
+  } else if (std::find(r->tables.begin(), r->tables.end(), table) == r->tables.end()) {
+    r->tables.push_back(table);
+  }
+  return 0;
+}
+
+bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* record) {
+  if (!d || formula->codeLength == 0) return true;
+  const BYTE* code = FormulaCodeOf(formula);
+  ReferenceTables& r = g_references;
+  if (r.formula != formula || r.document != d || r.code.size() != formula->codeLength ||
+      std::memcmp(r.code.data(), code, r.code.size()) != 0) {
+    r.formula = formula;
+    r.document = d;
+    r.code.assign(code, code + formula->codeLength);
+    r.tables.clear();
+    r.walk = false;
+    EXPRFINDFLD(const_cast<FormulaCode*>(code), &CollectReferenceTable, reinterpret_cast<ExprContext>(&r));
+  }
+  if (r.walk) return true;
+  for (const WORD table : r.tables) {
+    const BYTE* slice = table <= d->tableCount ? GetRecordSlice(record, d, table) : nullptr;
+    if (!slice || slice[0] == kSliceNotRead) return true;
+  }
+  return false;
+}
+
 // Evaluates each calculated field the formula refers to into its slot of the calculated fields' work
 // record, so that the table-record procedure finds it there.
 SHORT PrepareNestedReference(BYTE* reference, ExprContext context) {
@@ -227,7 +275,9 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
   const LPVOID root = g_findRoot;
   g_findPool = 0;
   g_findRoot = nullptr;
-  const BYTE* slot = LocateFieldValue(id, record);
+  DocumentData* current = GetCurrentDocumentData();
+  const BYTE* slot =
+      current == d ? LocateDescribedFieldValue(d, f, id, record) : LocateFieldValue(id, record);
   g_findPool = pool;
   g_findRoot = root;
   if (f->type == EXPR_MEMO || f->type == kPictureFieldType) {
@@ -246,7 +296,9 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
 
 void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record) {
   if (!formula || !record) return;
-  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, record};
+  DocumentData* d = GetCurrentDocumentData();
+  if (!NeedsPreparing(formula, d, record)) return;
+  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
   EXPRFINDFLD(const_cast<FormulaCode*>(FormulaCodeOf(formula)), &PrepareReference, ToExprContext(&context));
 }
 

@@ -90,13 +90,23 @@ void ReportReadFailure(DocumentData* d, WORD tableId, SHORT status) {
 // Whether the buffer holds the slice's record (present, or known to be gone).
 bool BufferHolds(const BYTE* buffer, const BYTE* slice, const TableDescriptor* t) {
   if (buffer[0] != kSlicePresent && buffer[0] != kSliceNoRecord) return false;
+  // A record number, the common id, without a call.
+  if (t->sliceLength == 5) {
+    DWORD a = 0;
+    DWORD b = 0;
+    std::memcpy(&a, buffer + 1, 4);
+    std::memcpy(&b, slice + 1, 4);
+    return a == b;
+  }
   return std::memcmp(buffer + 1, slice + 1, t->sliceLength - 1u) == 0;
 }
 
 // Fills the table's current-record buffer with the slice's record: the row cache, the re-read of the
 // main record while a find runs, else the table itself. A record that cannot be read leaves the
 // buffer "no record" for that id.
-void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice, BYTE* record) {
+// Kept out of line: the value asked for is mostly in the buffer already.
+[[gnu::noinline]] void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice,
+                                         BYTE* record) {
   BYTE* buffer = t->workRecord;
   if (AccessRowCache(slice, tableId, buffer, kRowCacheRead) && BufferHolds(buffer, slice, t) &&
       buffer[0] == kSlicePresent)
@@ -224,6 +234,14 @@ BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
   if (!f || !t) return nullptr;
   if (IsCalculatedTable(tableId)) return CalculatedFieldValue(d, f, id, record);
   return TableFieldValue(d, t, f, tableId, record);
+}
+
+BYTE* LocateDescribedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD fieldId, BYTE* record) {
+  const WORD tableId = FieldTable(fieldId);
+  // A field of one of the document's tables needs no second look-up; the others take the whole way.
+  if (!d || !f || !record || tableId < 1 || tableId > d->tableCount || !d->tables)
+    return LocateFieldValue(fieldId, record);
+  return TableFieldValue(d, &d->tables[tableId - 1], f, tableId, record);
 }
 
 WORD GetExpressionTable(const FormulaCode* code) {

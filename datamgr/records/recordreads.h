@@ -15,6 +15,9 @@ inline constexpr WORD kFieldValueRoom = 1024;
 // has no value for it (no such field, no record of its table, a circular formula). The slot lives in
 // a shared buffer until the next request for its table or for any calculated field.
 BYTE* LocateFieldValue(DWORD fieldId, BYTE* record);
+// LocateFieldValue for a field whose descriptor (of the current document d) the caller has at hand:
+// a formula's fetches ask for one per reference.
+BYTE* LocateDescribedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD fieldId, BYTE* record);
 
 // The table the expression belongs to: of the tables its references reach (through calculated fields
 // too), the deepest on the view's join tree; the view's main table when it reaches none.
