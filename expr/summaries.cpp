@@ -275,7 +275,9 @@ bool StackEffect(const BYTE* p, int& effect) {
 SHORT PushArguments(BYTE header, const BYTE* begin, const BYTE* end, WORD count, FieldValueProc fields,
                     ExprContext context) {
   // Where each argument ends: behind the last instruction that leaves k values, for k = 1 .. count.
-  std::vector<const BYTE*> ends(count, nullptr);
+  constexpr WORD kMostArguments = 2;
+  if (count > kMostArguments) return EXPR_ERR_SUMCODE;
+  const BYTE* ends[kMostArguments] = {};
   int depth = 0;
   for (const BYTE* p = begin; p < end; p += InstructionSize(p, false)) {
     int effect = 0;
@@ -287,15 +289,24 @@ SHORT PushArguments(BYTE header, const BYTE* begin, const BYTE* end, WORD count,
   }
   if (depth != count) return EXPR_ERR_SUMCODE;
   const BYTE* from = begin;
-  std::vector<BYTE> code;
+  // An argument's code is evaluated on its own: the header, the argument, the end. It is built on the
+  // stack (records are accumulated one at a time, a call each), a longer one in a block of its own.
+  BYTE onStack[256];
+  std::vector<BYTE> inBlock;
   for (WORD k = 0; k < count; ++k) {
     const BYTE* to = ends[k];
     if (!to || to < from) return EXPR_ERR_SUMCODE;
-    code.assign(1, header);
-    code.insert(code.end(), from, to);
-    code.push_back(kOpEnd);
+    const auto length = static_cast<std::size_t>(to - from);
+    BYTE* code = onStack;
+    if (length + 2 > sizeof onStack) {
+      inBlock.resize(length + 2);
+      code = inBlock.data();
+    }
+    code[0] = header;
+    std::memcpy(code + 1, from, length);
+    code[length + 1] = kOpEnd;
     EvalResult r{};
-    const SHORT status = EXPREVAL(code.data(), &r, fields, nullptr, context);
+    const SHORT status = EXPREVAL(code, &r, fields, nullptr, context);
     if (status) return status;
     // The result lies in the cell just freed, or in the pool: copied out before the cell is reused.
     ValueCell value{};

@@ -110,6 +110,19 @@ TEST_F(Summaries, ValuesOfThePart) {
   EXPECT_EQ(d.day, TODATE(1996, 1, 1));
 }
 
+// An argument of any length is evaluated whole: a sum over Price added to itself sixty times (code
+// far longer than a short argument's) sums sixty times the values.
+TEST_F(Summaries, ALongArgumentIsEvaluatedWhole) {
+  std::string argument = "Price";
+  for (int i = 1; i < 60; ++i) argument += " + Price";
+  Summary sum("SSum(" + argument + ")");
+  AddAll(sum, {1.5, -2, 10});
+  EXPECT_DOUBLE_EQ(sum.Number(), 60 * 9.5);
+  Summary shortSum("SSum(Price + Price)");
+  AddAll(shortSum, {1.5, -2, 10});
+  EXPECT_DOUBLE_EQ(shortSum.Number(), 2 * 9.5);
+}
+
 // The date sum is kept in 64 bits: thousands of late dates average correctly.
 TEST_F(Summaries, DateAverageDoesNotOverflow) {
   Summary dates("SAverage(Shipped)");
