@@ -386,6 +386,27 @@ TEST_F(ReconcileDbf, ATableRestructuredByAnotherProgram) {
   }
   EXPECT_EQ(fields + "\n", tablework::FieldsWithDbfread(path_.string()));
   EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{kNoField, MakeFieldId(1, 1)}));
+  // Each record read through the engine into the table's record, each value taken where the
+  // reconciled field says: what python3-dbfread reads.
+  std::string shown;
+  for (DWORD position = 1; position <= 2; ++position) {
+    std::vector<BYTE> image(t.recordLength, 0);
+    WORD one = 1;
+    ASSERT_EQ(CallReadRecord(t.openTable, &one, &position, image.data() + 1, 0), 0);
+    for (WORD n = 0; n < t.fieldCount; ++n) {
+      const FieldDescriptor& f = t.fields[n];
+      const BYTE* slot = image.data() + f.valueOffset;
+      shown += n ? "|" : "";
+      if (slot[0] & 0x80)
+        shown += "None";
+      else if (f.type == 5)
+        shown += ReadLE16(slot + 1) ? "True" : "False";
+      else
+        shown += reinterpret_cast<const char*>(slot + 1);
+    }
+    shown += "\n";
+  }
+  EXPECT_EQ(shown, tablework::ReadWithDbfread(path_.string()));
   CloseTable();
 }
 
