@@ -42,16 +42,14 @@ void RemapTextList(StepTextList* list) {
   for (WORD i = 0; list->items && i < list->count; ++i) RemapPoolText(&list->items[i]);
 }
 
-// The document's side of each pair follows its field; the walk stops at the first field that went,
-// which is marked as none.
+// The document's side of each pair follows its field; a field that went is marked as none. Every
+// pair is remapped: stopping at the first that went would leave the later pairs naming their old
+// ids, which by then may be other fields.
 void RemapFieldMap(BYTE* map, DWORD bytes, WORD at) {
   for (DWORD e = 0; map && e + kFieldMapEntrySize <= bytes; e += kFieldMapEntrySize) {
     BYTE* cell = map + e + at;
     const DWORD id = ReadLE32(cell);
-    if (id == kNoField) continue;
-    const DWORD now = FollowFieldThroughPass(id);
-    WriteLE32(cell, now);
-    if (now == kNoField) return;
+    if (id != kNoField && id != 0) WriteLE32(cell, FollowFieldThroughPass(id));
   }
 }
 

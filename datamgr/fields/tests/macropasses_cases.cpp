@@ -91,7 +91,7 @@ TEST_F(MacroPasses, StepTextsNameTheFieldsTheirPlaceholdersNowStandFor) {
   EXPECT_STREQ(m->attachments.items[0], kRemapped);
 }
 
-TEST_F(MacroPasses, FieldMapsFollowTheDocumentsSideUpToTheFirstFieldThatWent) {
+TEST_F(MacroPasses, FieldMapsFollowTheDocumentsSideOfEveryPair) {
   const DWORD other = 0x00050001;  // a field of the file on the other side, never remapped
   MMSTEP* exporting = NewStep(kStepExport);
   exporting->record = static_cast<BYTE*>(AllocZeroMemory(kExportRecordSize));
@@ -105,8 +105,8 @@ TEST_F(MacroPasses, FieldMapsFollowTheDocumentsSideUpToTheFirstFieldThatWent) {
   Reconcile(kMoves);
   EXPECT_EQ(Pairs(Step(0).parts[2], 5),
             (std::vector<std::pair<DWORD, DWORD>>{
-                {F(1, 4), other}, {kGone, other}, {F(1, 3), other}, {kGone, other}, {F(1, 4), other}}))
-      << "the walk stops at the third field; a pair without a field is passed over";
+                {F(1, 4), other}, {kGone, other}, {F(1, 3), other}, {kGone, other}, {F(1, 1), other}}))
+      << "a field that went is none, the pairs after it still follow their fields";
   EXPECT_EQ(Pairs(Step(1).parts[0], 3),
             (std::vector<std::pair<DWORD, DWORD>>{{other, F(1, 1)}, {other, F(2, 2)}, {other, F(1, 4)}}));
 }
