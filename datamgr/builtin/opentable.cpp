@@ -12,6 +12,7 @@
 #include "datamgr/builtin/openfiles.h"
 #include "datamgr/builtin/outsideindex.h"
 #include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/recordmap.h"
 #include "datamgr/builtin/tablelock.h"
 #include "datamgr/enginestatus.h"
 #include "kernel/codepage.h"
@@ -175,6 +176,7 @@ void AbandonOpen(OpenTableRecord* t) {
   t->companionHandle = HFILE_ERROR;
   if (t->dbfHandle >= 0) _lclose(t->dbfHandle);
   t->dbfHandle = HFILE_ERROR;
+  ReleaseTableMap(t);
   FreeTableBlocks(t);
   if (g_engine.current == t) g_engine.current = nullptr;
 }
@@ -769,6 +771,7 @@ SHORT CloseDbfFile() {
   if (before == 0xFFFFFFFF) before = 0;
   SHORT status = _lclose(t->dbfHandle) == 0 ? kEngineOk : kEngineCloseFailed;
   t->dbfHandle = HFILE_ERROR;
+  ReleaseTableMap(t);
   t->lockedRecord = 0;
   t->markerBits = 0;
   t->indexGroupAreaLocked = 0;

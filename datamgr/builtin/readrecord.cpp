@@ -15,6 +15,7 @@
 #include "datamgr/builtin/indextree.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/recordbuffer.h"
+#include "datamgr/builtin/recordmap.h"
 #include "datamgr/builtin/tablelock.h"
 #include "datamgr/enginestatus.h"
 #include "kernel/codepage.h"
@@ -319,10 +320,11 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
   return status == kEndOfIndex ? kEngineOk : status;
 }
 
-// The file records of a batch of positions (collected from an index, or asked for by position): read
-// in ascending order, near neighbours in one read (the records between them read along and dropped:
-// up to kMostGapBytes of them cost less than another call), before they are taken in the batch's own
-// order. A table with record buffers reads each through them when it is taken, as a single record is
+// The file records of a batch of positions (collected from an index, or asked for by position): taken
+// in ascending order before they are handed out in the batch's own order, each copied out of the
+// file's mapping, or where the file cannot be mapped read with its near neighbours in one read (the
+// records between them read along and dropped: up to kMostGapBytes of them cost less than another
+// call). A table with record buffers reads each through them when it is taken, as a single record is
 // read.
 class BatchRecords {
  public:
@@ -341,6 +343,18 @@ class BatchRecords {
     status_.resize(n);
     const DWORD gap = std::max<DWORD>(1, kMostGapBytes / length);
     const DWORD most = std::max<DWORD>(1, kScanBytes / length);
+    DWORD fileBytes = 0;
+    const BYTE* mapped = counted ? MapTableFile(t, &fileBytes) : nullptr;
+    // Records scattered over a large file miss the caches one by one: asking for all of them before
+    // the first is copied lets their fetches overlap.
+    for (size_t k = 0; mapped != nullptr && k < n; ++k) {
+      const DWORD p = positions[order[k]];
+      const std::size_t at = t->headerLength + std::size_t{p - 1} * length;
+      if (p != 0 && p <= count && at + length <= fileBytes) {
+        __builtin_prefetch(mapped + at);
+        __builtin_prefetch(mapped + at + length - 1);
+      }
+    }
     std::vector<BYTE> span;
     for (size_t k = 0; k < n;) {
       const size_t first = order[k];
@@ -348,6 +362,17 @@ class BatchRecords {
       if (!counted || p == 0 || p > count) {
         status_[first] = kRecordGone;
         slot_[first] = k++;
+        continue;
+      }
+      if (mapped != nullptr) {
+        // Each record straight out of the mapping; one past the file's end is short, as a read is.
+        const DWORD at = t->headerLength + (p - 1) * DWORD{length};
+        slot_[first] = k;
+        status_[first] = at <= fileBytes && fileBytes - at >= length &&
+                                 CopyMappedBytes(images_.get() + k * length, mapped + at, length)
+                             ? kEngineOk
+                             : kEngineNothingDone;
+        ++k;
         continue;
       }
       size_t run = 1;

@@ -26,16 +26,20 @@ WORD NormalMode(WORD mode) {
   return mode == 18 || mode == 19 ? WORD{kEqual} : mode;
 }
 
-// Entries found, with the key of each as the index holds it (kMaxKeyLength bytes an entry, in one
-// block, so that collecting a batch allocates nothing per entry).
+// Entries found, with the key of each as the index holds it (kMaxKeyLength bytes of room an entry, in
+// one block, so that collecting a batch allocates nothing per entry). Only a key's own bytes are
+// written, and its kind says where it ends; the block is kept for the next batch, so that a long
+// search neither fills nor faults in fresh memory at every call.
 struct Hits {
   std::vector<DWORD> positions;
   std::vector<BYTE> keys;
   const BYTE* Key(size_t i) const { return keys.data() + i * kMaxKeyLength; }
-  void Clear() {
-    positions.clear();
-    keys.clear();
+  BYTE* Room(size_t i) {
+    const size_t need = (i + 1) * kMaxKeyLength;
+    if (keys.size() < need) keys.resize(std::max(need, 2 * keys.size()));
+    return keys.data() + i * kMaxKeyLength;
   }
+  void Clear() { positions.clear(); }
 };
 
 IndexDescriptor* IndexOf(OpenTableRecord* t, WORD number) {
@@ -105,13 +109,8 @@ SHORT Collect(SHORT status, WORD mode, const BYTE* key, WORD asked, BOOL backwar
     BOOL match = FALSE;
     status = Matches(mode, key, &match);
     if (status != kEngineOk || !match) break;
-    const size_t n = hits->positions.size();
-    hits->keys.resize((n + 1) * kMaxKeyLength);
-    status = CopyCurrentKey(hits->keys.data() + n * kMaxKeyLength);
-    if (status != kEngineOk) {
-      hits->keys.resize(n * kMaxKeyLength);
-      break;
-    }
+    status = CopyCurrentKey(hits->Room(hits->positions.size()));
+    if (status != kEngineOk) break;
     hits->positions.push_back(*ref);
     if (hits->positions.size() >= asked) break;
     status = backward ? PrevIndexEntry(&ref) : NextIndexEntry(&ref);
@@ -229,7 +228,8 @@ SHORT SearchEntries(OpenTableRecord* t, WORD number, const BYTE* key, const BYTE
   BOOL none = FALSE;
   SHORT at = lastKey == nullptr ? PositionForMode(mode, key, &ref)
                                 : Resume(t, d, lastKey, position, mode, &ref, &none);
-  Hits hits;
+  thread_local Hits hits;
+  hits.Clear();
   status = none ? kEngineOk : Collect(at, mode, key, asked, mode == kAllBackward, ref, &hits);
   if (status == kEngineOk) {
     WORD length = d->keyLength;

@@ -413,12 +413,19 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   bool placedOne = false;
   const WORD total = ids ? idCount : available;
   int result = 0;
+  // The images come in the order of the ids, those of records gone left out: the search for an id's
+  // image starts behind the last one found.
+  WORD nextImage = 0;
   for (WORD i = 0; i < total; ++i) {
     const BYTE* image = nullptr;
     if (ids) {
-      for (WORD k = 0; k < available && !image; ++k) {
+      for (WORD n = 0; n < available && !image; ++n) {
+        const WORD k = static_cast<WORD>((nextImage + n) % available);
         const BYTE* candidate = images + std::size_t{k} * imageLength;
-        if (std::memcmp(candidate, ids + std::size_t{i} * idLength, idLength) == 0) image = candidate;
+        if (std::memcmp(candidate, ids + std::size_t{i} * idLength, idLength) == 0) {
+          image = candidate;
+          nextImage = static_cast<WORD>(k + 1);
+        }
       }
       if (!image) continue;
     } else {

@@ -1,0 +1,133 @@
+// Records read by position through the table file's mapping: a record another writer changed is read
+// as the file holds it at the next batch, a file cut short under the open table ends a batch as a
+// short read does (never a fault), a file grown beyond its mapping is mapped again, and a copy out of
+// a page the file no longer reaches fails instead of faulting.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/readrecord.h"
+#include "datamgr/builtin/recordmap.h"
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/enginestatus.h"
+
+using namespace dbftest;
+
+namespace {
+
+const std::vector<Field> kFields = {{kValueNumber, 6, 0, "KEY"}, {kValueText, 12, 0, "NAME"}};
+constexpr int kRecords = 3000;
+
+std::vector<std::string> Rows() {
+  std::vector<std::string> rows;
+  for (int i = 1; i <= kRecords; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, " %6d%-12s", i, ("name" + std::to_string(i)).c_str());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+class SortedMappedReadTest : public EngineDir {
+ protected:
+  void SetUp() override {
+    EngineDir::SetUp();
+    path_ = Path("MAPPED.DBF");
+    MakeTable(path_, kFields, kTableDbase3, Rows());
+    ASSERT_EQ(Open(path_, &table_), 0);
+  }
+  void TearDown() override {
+    if (table_ != nullptr) CloseTable(table_);
+    EngineDir::TearDown();
+  }
+  // The positions read together: the status, and the record number and name of each record read.
+  SHORT Read(std::vector<DWORD> positions, std::vector<std::string>* got) {
+    const size_t length = table_->memoryRecordLength;
+    std::vector<BYTE> out(positions.size() * length, 0);
+    WORD count = static_cast<WORD>(positions.size());
+    const SHORT status = BuiltinReadRecords(table_, &count, positions.data(), out.data());
+    got->clear();
+    FieldEntry name{};
+    LoadFieldEntry(table_->fieldEntries + kFieldEntrySize, &name);
+    for (WORD i = 0; i < count; ++i) {
+      const BYTE* record = out.data() + i * length;
+      got->push_back(std::to_string(ReadLE32(record)) + " " +
+                     reinterpret_cast<const char*>(record + name.memoryOffset + 1));
+    }
+    return status;
+  }
+  // Bytes written into the file through a handle of its own, as another program writes them.
+  void WriteAside(off_t at, const std::string& bytes) {
+    const int fd = ::open(path_.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  }
+  off_t RecordOffset(DWORD p) const {
+    return table_->headerLength + static_cast<off_t>(p - 1) * table_->fileRecordLength;
+  }
+  std::string path_;
+  OpenTableRecord* table_ = nullptr;
+};
+
+TEST_F(SortedMappedReadTest, ARecordAnotherWriterChangedIsReadFreshAtTheNextBatch) {
+  std::vector<std::string> got;
+  ASSERT_EQ(Read({2500, 7, 1200}, &got), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"2500 name2500", "7 name7", "1200 name1200"}));
+  WriteAside(RecordOffset(1200) + 7, "changed     ");
+  WriteAside(RecordOffset(7), "*");
+  ASSERT_EQ(Read({2500, 7, 1200}, &got), 0);
+  // The deleted record is left out, the changed one comes as the file holds it now.
+  EXPECT_EQ(got, (std::vector<std::string>{"2500 name2500", "1200 changed"}));
+}
+
+TEST_F(SortedMappedReadTest, AFileCutShortUnderTheTableEndsTheBatchAsAShortReadDoes) {
+  std::vector<std::string> got;
+  ASSERT_EQ(Read({2999, 3}, &got), 0);
+  ASSERT_EQ(got.size(), 2u);
+  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(RecordOffset(2001)));
+  // Records within the shorter file still come; the first one past its end ends the batch.
+  EXPECT_EQ(Read({3, 2000, 2999, 10}, &got), kEngineNothingDone);
+  EXPECT_EQ(got, (std::vector<std::string>{"3 name3", "2000 name2000"}));
+  std::filesystem::resize_file(path_, 0);
+  EXPECT_EQ(Read({3}, &got), kEngineNothingDone);
+  EXPECT_TRUE(got.empty());
+}
+
+TEST_F(SortedMappedReadTest, AFileGrownBeyondItsMappingIsMappedAgain) {
+  DWORD length = 0;
+  const BYTE* first = MapTableFile(table_, &length);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(length, std::filesystem::file_size(path_));
+  const off_t far = 9 << 20;
+  WriteAside(far, "grown");
+  const BYTE* again = MapTableFile(table_, &length);
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(length, static_cast<DWORD>(far + 5));
+  char tail[6] = {};
+  EXPECT_TRUE(CopyMappedBytes(tail, again + far, 5));
+  EXPECT_STREQ(tail, "grown");
+}
+
+TEST_F(SortedMappedReadTest, ACopyFromAPageTheFileNoLongerReachesFails) {
+  DWORD length = 0;
+  const BYTE* mapped = MapTableFile(table_, &length);
+  ASSERT_NE(mapped, nullptr);
+  char bytes[8] = {};
+  ASSERT_TRUE(CopyMappedBytes(bytes, mapped + length - sizeof bytes, sizeof bytes));
+  std::filesystem::resize_file(path_, 0);
+  EXPECT_FALSE(CopyMappedBytes(bytes, mapped + length - sizeof bytes, sizeof bytes));
+  EXPECT_FALSE(CopyMappedBytes(bytes, mapped, sizeof bytes));
+  // Mapped again at the next look, the empty file maps to nothing.
+  EXPECT_EQ(MapTableFile(table_, &length), nullptr);
+  EXPECT_EQ(length, 0u);
+}
+
+}  // namespace
