@@ -324,13 +324,13 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
 // in ascending order before they are handed out in the batch's own order, each copied out of the
 // file's mapping, or where the file cannot be mapped read with its near neighbours in one read (the
 // records between them read along and dropped: up to kMostGapBytes of them cost less than another
-// call). A table with record buffers reads each through them when it is taken, as a single record is
-// read.
+// call). A table whose record buffers hold records not yet written reads each through them when it
+// is taken, as a single record is read; clean buffers (a read-ahead cache) only repeat the file.
 class BatchRecords {
  public:
   static constexpr DWORD kMostGapBytes = 8192;
   BatchRecords(OpenTableRecord* t, const std::vector<DWORD>& positions) : t_(t), positions_(positions) {
-    if (t->bufferCount > 0 || positions.empty()) return;
+    if ((t->bufferCount > 0 && RecordBuffersHoldWrites(t)) || positions.empty()) return;
     const size_t n = positions.size();
     const WORD length = t->fileRecordLength;
     DWORD count = 0;

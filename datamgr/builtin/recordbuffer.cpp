@@ -221,6 +221,13 @@ SHORT WriteRecordBuffer(OpenTableRecord* t, RecordBuffer* b) {
   return kEngineOk;
 }
 
+BOOL RecordBuffersHoldWrites(OpenTableRecord* t) {
+  RecordBuffer* buffers = Buffers(t);
+  for (WORD i = 0; buffers != nullptr && i < t->bufferCount; ++i)
+    if (buffers[i].state == kBufferDirty) return TRUE;
+  return FALSE;
+}
+
 SHORT ReadBufferedRecord(DWORD p, DWORD records) {
   OpenTableRecord* t = GetCurrentTable();
   if (t == nullptr) return kEngineNoTable;

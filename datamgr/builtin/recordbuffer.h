@@ -34,6 +34,9 @@ SHORT FlushRecordBuffers(OpenTableRecord* table);
 // restored.
 void DiscardRecordBuffers(OpenTableRecord* table);
 
+// Whether a buffer holds records not yet written to the file: while none does, the file says what
+// the table holds (a read-ahead cache only repeats it).
+BOOL RecordBuffersHoldWrites(OpenTableRecord* table);
 // The buffer that serves record p (runs of recordsPerBuffer records counted from record 1).
 RecordBuffer* BufferForRecord(OpenTableRecord* table, DWORD p);
 // Writes a buffer's records at their place (with the end-of-file mark and the header's record

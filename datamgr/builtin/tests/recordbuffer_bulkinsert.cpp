@@ -9,6 +9,7 @@
 
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/recordbuffer.h"
 #include "datamgr/builtin/tablelock.h"
 #include "datamgr/builtin/tests/writerecord_fixture.h"
@@ -38,6 +39,22 @@ class BufferTest : public WriteTest {
     }
   }
 };
+
+TEST_F(BufferTest, SortedReadsByPositionTakeRecordsStillInTheBuffers) {
+  OpenTableRecord* t = Make("SORTEDBUF.DBF", kNumbered);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(BuiltinBeginInsert(t), 0);
+  Insert(t, 500);
+  // The last records are not in the file yet: a batch by position reads them from the buffers.
+  std::vector<DWORD> positions = {500, 1, 499, 250};
+  std::vector<BYTE> out(positions.size() * t->memoryRecordLength);
+  WORD count = static_cast<WORD>(positions.size());
+  ASSERT_EQ(BuiltinReadRecords(t, &count, positions.data(), out.data()), 0);
+  ASSERT_EQ(count, positions.size());
+  for (WORD i = 0; i < count; ++i)
+    EXPECT_EQ(ReadLE32(out.data() + std::size_t{i} * t->memoryRecordLength), positions[i]);
+  ASSERT_EQ(BuiltinEndInsert(t), 0);
+}
 
 TEST_F(BufferTest, BulkInsertWritesTheHeaderAtTheEnd) {
   OpenTableRecord* t = Make("BULK.DBF", kNumbered);
