@@ -20,6 +20,7 @@
 #include "resource/framework/grid.h"
 #include "resource/macrosteplist.h"
 #include "resource/sortsteppage.h"
+#include "resource/stepfilebrowse.h"
 #include "resource/transfersteppages.h"
 #include "user.h"
 #include "utils/memory.h"
@@ -153,6 +154,24 @@ int RMacroStepPage::CheckedButton(int first, int last) const {
   return m_hWnd != nullptr ? FirstCheckedButton(m_hWnd, first, last) : 0;
 }
 
+BOOL RMacroStepPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kStepFileBrowse && HIWORD(wParam) == BN_CLICKED) {
+    BrowseForStepFile();
+    return TRUE;
+  }
+  return RSubDialog::OnCommand(wParam, lParam);
+}
+
+void RMacroStepPage::BrowseForStepFile() {
+  if (m_hWnd == nullptr) return;
+  if (const int button = FileChoiceButton()) CheckOnly(500, button, 10, button);
+  char name[256] = "";
+  ::GetDlgItemText(m_hWnd, kStepFileName, name, sizeof name);
+  if (!RunStepFileDialog(m_hWnd, name, sizeof name)) return;
+  ::SetDlgItemText(m_hWnd, kStepFileName, name);
+  RefreshMacroStepText(this);
+}
+
 // ---- "Tab to Another Field or Macro Button" -------------------------------------------------------
 
 int RTabToFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
@@ -232,7 +251,7 @@ void RSaveFilePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   CheckOnly(500, 510, 10, step != nullptr && (step->flags & 1) ? 510 : 500);
   const std::string name =
       step != nullptr && step->text != nullptr ? ConvertTags(*step->text, 2) : std::string();
-  ::SetDlgItemText(m_hWnd, 448, name.c_str());
+  ::SetDlgItemText(m_hWnd, kStepFileName, name.c_str());
 }
 
 void RDeleteRecordsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
@@ -245,7 +264,7 @@ void RDeleteRecordsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   }
   CheckOnly(500, 520, 10, 500 + 10 * (flags & 3));
   if ((flags & 2) && step != nullptr && step->text != nullptr)
-    ::SetDlgItemText(m_hWnd, 448, ConvertTags(*step->text, 2).c_str());
+    ::SetDlgItemText(m_hWnd, kStepFileName, ConvertTags(*step->text, 2).c_str());
 }
 
 // ---- "Open a Dialog and Show this Message" ----------------------------------------------------------

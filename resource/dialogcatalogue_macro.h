@@ -58,6 +58,9 @@ inline constexpr UINT kDefaultMessageTitle = 8301;  // "Title"
 inline constexpr UINT kDefaultMessageText = 8302;   // "Text"
 inline constexpr int kPageTitleRoom = 40;
 inline constexpr int kMessageTextLimit = 1000;
+// The file-name edit and its Browse button on the pages that name a file.
+inline constexpr int kStepFileName = 448;
+inline constexpr int kStepFileBrowse = 444;
 
 class RMacroStepPage : public RSubDialog {
  public:
@@ -77,7 +80,14 @@ class RMacroStepPage : public RSubDialog {
 
   UINT m_templateId;
 
+  // Browse (444) on a page that names a file: its radio button checked first (FileChoiceButton), the
+  // plain Open dialog over the name in edit 448, the chosen path written there and the step rebuilt.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void BrowseForStepFile();
+
  protected:
+  // The button of the group from 500 that Browse checks on a page naming a file; 0 none.
+  virtual int FileChoiceButton() const { return 0; }
   // Helpers of the pages: a control's text, a check, the first checked button of a range.
   std::string ControlText(int id) const;
   void CheckOnly(int first, int last, int step, int id);
@@ -115,12 +125,18 @@ class RSaveFilePage : public RMacroStepPage {
  public:
   RSaveFilePage() : RMacroStepPage(IDD_STEP_SAVE_FILE) {}
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+
+ protected:
+  int FileChoiceButton() const override { return 510; }
 };
 
 class RDeleteRecordsPage : public RMacroStepPage {
  public:
   RDeleteRecordsPage() : RMacroStepPage(IDD_STEP_DELETE_RECORDS) {}
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+
+ protected:
+  int FileChoiceButton() const override { return 520; }
 };
 
 class RShowMessagePage : public RMacroStepPage {
