@@ -21,6 +21,7 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/tables/copying/copyprogress.h"
 #include "datamgr/tables/copying/copyrecords.h"
 #include "utils/currentview.h"
 #include "utils/errreport.h"
@@ -38,7 +39,6 @@ constexpr WORD kCopyAnyRecords = kCopyRecords | kCopyViewRecords | kCopyCurrentR
 constexpr WORD kOemTypeCodes[] = {3, 8, 11};
 // A table whose file may not be copied as it stands.
 constexpr WORD kTableNoFileCopy = 0x0040;
-constexpr WORD kStageSavingAs = 10;
 constexpr int kOpenOptionsSize = 12;
 
 WORD TypeCode(DWORD typeId) {
@@ -69,37 +69,6 @@ bool MovesToNewFile(const DocumentData* copy, WORD at) {
   const int earlier = EarlierUseOfFile(copy, at);
   return earlier >= 0 && GetTableCopyTarget(copy, static_cast<WORD>(earlier + 1));
 }
-
-// The progress window, one stage per table, and a step per record copied.
-class Progress {
- public:
-  explicit Progress(WORD stages) : shown_(ShowFindProgress(stages) != FALSE) {
-    previous_ = SetCopyProgress(&Step);
-  }
-  ~Progress() {
-    SetCopyProgress(previous_);
-    if (shown_) EndFindProgress();
-  }
-  Progress(const Progress&) = delete;
-  Progress& operator=(const Progress&) = delete;
-
-  void Stage(TableDescriptor* old) {
-    if (old->recordCount < 0) {
-      DWORD count = 0;
-      old->recordCount = old->openTable && GetTableRecordCount(old->openTable, &count, 0) == 0
-                             ? static_cast<LONG>(count)
-                             : -1;
-    }
-    if (shown_)
-      SetFindProgressStage(old->recordCount > 0 ? static_cast<DWORD>(old->recordCount) : 0, kStageSavingAs);
-  }
-
- private:
-  static BOOL Step(DWORD, DWORD) { return StepFindProgress() ? FALSE : TRUE; }
-
-  bool shown_;
-  CopyProgress previous_ = nullptr;
-};
 
 // The view's record set replaced, while in scope, by one whose main-table list holds the view's current
 // record alone.
@@ -269,7 +238,7 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
   SHORT status = 0;
   WORD failed = 0;
   {
-    Progress progress(d->tableCount);
+    TableCopyProgress progress(d->tableCount);
     for (WORD i = 0; status == 0 && i < d->tableCount; ++i) {
       if (!MovesToNewFile(copy, i)) continue;
       const WORD id = static_cast<WORD>(i + 1);

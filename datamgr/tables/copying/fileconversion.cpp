@@ -14,6 +14,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/tablecreation.h"
 #include "datamgr/tables/copying/copyplan.h"
+#include "datamgr/tables/copying/copyprogress.h"
 #include "datamgr/tables/copying/copyrecords.h"
 #include "kernel.h"
 #include "utils/message.h"
@@ -52,6 +53,9 @@ int CopyEveryRecord(DocumentData* copy, DocumentData* source) {
     return 0;
   }
   const FieldMap map{static_cast<WORD>(entries.size()), entries.data()};
+  // The window's cancel stops the copy, which then fails.
+  TableCopyProgress progress(1);
+  progress.Stage(&source->tables[0]);
   return CopyTableRecords(copy, 1, source, 1, 1, TRUE, FALSE, map);
 }
 

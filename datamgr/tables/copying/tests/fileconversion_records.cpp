@@ -1,17 +1,21 @@
 // A file opened in an import format converted into a new database: every record read by
-// python3-dbfread as the file's lines, the opened file's document gone with its window, and a
-// cancel or a failed copy leaving no new database behind. The opened file here is a table of the
-// text file's lines, standing for the text reader.
+// python3-dbfread as the file's lines, the opened file's document gone with its window, the copy's
+// progress shown, and a cancel (of the dialog or of the progress window) or a failed copy leaving no
+// new database behind. The opened file here is a table of the text file's lines, standing for the
+// text reader.
 #include "datamgr/tables/copying/fileconversion.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "datamgr/fields/tests/tablecreation_fixture.h"
+#include "datamgr/records/findprogress.h"
+#include "datamgr/tables/copying/copyprogress.h"
 #include "kernel/filefault.h"
 #include "testing/outsidetools.h"
 
@@ -171,6 +175,56 @@ TEST_F(FileConversion, AFailedConversionLeavesNoDatabase) {
   }
   EXPECT_EQ(status, 1);
   EXPECT_GT(n, 2);
+}
+
+// The progress window as the conversion drives it, cancelled at a chosen step (0: never).
+struct ConversionProgress {
+  int shown = 0;
+  int ended = 0;
+  std::vector<std::pair<DWORD, WORD>> stages;
+  int steps = 0;
+  int cancelAt = 0;
+};
+ConversionProgress g_progress;
+const FindProgressHooks kConversionProgress{
+    [](WORD) -> BOOL {
+      ++g_progress.shown;
+      return TRUE;
+    },
+    [](DWORD steps, WORD stage) { g_progress.stages.emplace_back(steps, stage); },
+    []() -> WORD { return ++g_progress.steps == g_progress.cancelAt ? 1 : 0; }, []() { ++g_progress.ended; }};
+
+TEST_F(FileConversion, TheCopyShowsItsProgressAndTheWindowsCancelLeavesNoDatabase) {
+  SetFindProgressHooks(&kConversionProgress);
+  g_target = Path("NAMES.DBF");
+  struct Case {
+    int cancelAt;
+    int converted;
+  } cases[] = {{0, 1}, {2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cancelAt);
+    g_progress = ConversionProgress{};
+    g_progress.cancelAt = c.cancelAt;
+    DocumentData* source = OpenSource();
+    ASSERT_NE(source, nullptr);
+    source->tables[0].recordCount = -1;  // read from the driver for the stage
+    EXPECT_EQ(ConvertOpenedFile(source, kSourceWindow, 0), c.converted);
+    EXPECT_EQ(g_progress.shown, 1);
+    EXPECT_EQ(g_progress.ended, 1);
+    EXPECT_EQ(g_progress.stages, (std::vector<std::pair<DWORD, WORD>>{{kLines.size(), kStageSavingAs}}));
+    if (c.cancelAt) {
+      EXPECT_EQ(g_progress.steps, c.cancelAt) << "nothing copied after the cancel";
+      EXPECT_EQ(creationtest::FindFileNoCase(root_, "NAMES.DBF"), "");
+      EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+    } else {
+      EXPECT_GE(g_progress.steps, static_cast<int>(kLines.size()));
+      DocumentData* made = GetCurrentDocumentData();
+      ASSERT_NE(made, nullptr);
+      creationtest::CloseCreatedTable(&made->tables[0]);
+      std::filesystem::remove(creationtest::FindFileNoCase(root_, "NAMES.DBF"));
+    }
+  }
+  SetFindProgressHooks(nullptr);
 }
 
 }  // namespace
