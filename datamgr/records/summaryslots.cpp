@@ -425,7 +425,8 @@ void DropViewSummaries(ViewSummaries* s) {
 int RefeedViewSummaries() {
   ViewState* state = GetCurrentViewState();
   ViewSummaries* s = GetViewSummaries();
-  if (!state || !s) return 0;
+  // Without a set that keeps group marks no row could find its group's value.
+  if (!state || !s || !MarkEntry()) return 0;
   if (!RemakeGroups(s)) {
     DropViewSummaries(s);
     return 0;

@@ -61,8 +61,8 @@ int RebuildSummaryGroupArray(RecordSetEntry* entry, const RecordSetEntry* old, W
 
 // Makes the groups again with empty stores, clears every row's marks and feeds every row of the view's
 // set to them at level 0, first to last, so that each row's group holds the whole group's value (what
-// a sort on summary fields orders by): 1, or 0 when the summaries had to be dropped (memory; the user
-// is told once).
+// a sort on summary fields orders by): 1; 0 when the view's set keeps no group marks (nothing done) or
+// the summaries had to be dropped (memory; the user is told once).
 int RefeedViewSummaries();
 // Empties the groups' stores for the view's next walk, which fills the slots the group marks name
 // (after a summary-level sort): 1, or 0 when the summaries had to be dropped.

@@ -543,3 +543,52 @@ TEST_F(ReportSummaries, SortingOnASummaryFieldOrdersTheGroupsAsSqlite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Memory runs out at points of a sort on the customer's total: the sort either orders the groups as
+// SQLite does with the summaries whole, or leaves the view its rows, all of them; summaries that had
+// to be dropped were told about.
+TEST_F(ReportSummaries, ASummarySortWithoutMemoryKeepsEveryRow) {
+  AddFieldBand(Orders(kCustNo));
+  AddBandObject(0, {amountSummary_[kSum]});
+  const std::vector<long> sorted = SqliteRecords(
+      "SELECT o.rec FROM orders o ORDER BY (SELECT TOTAL(i.amount) FROM orders i WHERE i.custno IS "
+      "o.custno) DESC, o.custno, o.city, o.rec");
+  int failed = 0;
+  for (long n : {0L, 40L, 400L, 1000L, 1500L, 2000L, 4000L}) {
+    SCOPED_TRACE(n);
+    if (state_.recordSet && state_.recordSet->sortKeys) {
+      EXPRDELS(state_.recordSet->sortKeys);
+      state_.recordSet->sortKeys = nullptr;
+    }
+    PrepareViewRecordSet();
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    ASSERT_EQ(AppendFieldKey(doc_, &keys, amountSummary_[kSum], kDocumentReferences, 0), 0);
+    ResetMemoryMessageCount();
+    ResetShownMessages();
+    int status = 0;
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      status = ApplyFindAndSort({kRequestNoFind, keys, 0, nullptr});
+    }
+    EXPRDELS(keys);
+    if (!state_.cursors) {
+      ASSERT_EQ(ResetRecordSet(), 1);
+    }
+    const std::vector<long> shown = Shown();
+    if (status == 0 && GetViewSummaries() && shown == sorted) continue;
+    ++failed;
+    EXPECT_EQ(shown.size(), static_cast<size_t>(RowCount()));
+    if (!GetViewSummaries()) {
+      EXPECT_GE(GetMemoryMessageCount() + GetShownMessageCount(), 1);
+    }
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_LT(failed, 7);
+}
+
+}  // namespace
