@@ -163,9 +163,12 @@ PageConversions g_pages;
 // end there) and each character survives the page conversions (kept; null: none is made).
 BOOL IsStoredText(const BYTE* p, UINT width, const KeptCharacters* kept) {
   UINT i = 0;
-  // Printable ASCII, the usual text, passes eight characters at a time where the pages keep it.
-  if (kept == nullptr || kept->printableKept)
+  // Printable ASCII, the usual text, passes eight characters at a time where the pages keep it (the
+  // last eight overlapping those before).
+  if (kept == nullptr || kept->printableKept) {
     while (i + 8 <= width && EightPrintable(EightBytes(p + i))) i += 8;
+    if (i < width && width >= 8 && i + 8 > width && EightPrintable(EightBytes(p + width - 8))) return TRUE;
+  }
   if (kept == nullptr) return std::memchr(p + i, 0, width - i) == nullptr;
   for (; i < width; ++i)
     if (!kept->byCode[p[i]]) return FALSE;

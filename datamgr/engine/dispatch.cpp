@@ -691,9 +691,12 @@ SHORT CallIsSameTable(OpenTableHead* a, OpenTableHead* b) {
 }
 
 SHORT CallCopyRecords(OpenTableHead* target, OpenTableHead* source, DWORD* next, DWORD* count) {
-  if (target == nullptr || source == nullptr || target->driverSlot != source->driverSlot)
+  auto fn = TableEntry<DriverCopyRecordsProc>(target, kEntryCopyRecords);
+  if (fn == nullptr || source == nullptr || target->driverSlot != source->driverSlot) {
+    *count = 0;
     return kEngineMissingEntry;
-  return CallOnce<DriverCopyRecordsProc>(target, kEntryCopyRecords, source, next, count);
+  }
+  return fn(target, source, next, count);
 }
 
 SHORT CallList(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer) {

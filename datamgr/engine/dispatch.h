@@ -120,8 +120,8 @@ SHORT CallIsKeyField(OpenTableHead* table, WORD field);
 // 0 (not the same) unless both tables use one slot whose driver has the entry.
 SHORT CallIsSameTable(OpenTableHead* a, OpenTableHead* b);
 // The source's stored records appended to the target as they are ("CopyRecords", datamgr/driverapi.h):
-// kEngineMissingEntry unless both tables use one slot whose driver has the entry. Never asks about a
-// busy table: a caller takes the records the field-by-field way then, whose reads ask.
+// kEngineMissingEntry (none appended) unless both tables use one slot whose driver has the entry. Never asks
+// about a busy table: a caller takes the records the field-by-field way then, whose reads ask.
 SHORT CallCopyRecords(OpenTableHead* target, OpenTableHead* source, DWORD* next, DWORD* count);
 SHORT CallList(OpenTableHead* table, WORD index, const BYTE* startKey, WORD* count, BYTE* buffer);
 SHORT CallListNext(OpenTableHead* table, WORD index, const BYTE* afterKey, const BYTE* startKey, WORD* count,

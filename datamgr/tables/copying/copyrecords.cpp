@@ -289,6 +289,7 @@ class StoredRecordCopy {
     const SHORT status = CallCopyRecords(target_->openTable, source_->openTable, &next_, appended);
     if (status == kEngineNothingDone) return *appended < most ? Step::kEnd : Step::kMore;
     if (status != kEngineOk) {
+      if (status == kEngineMissingEntry || status == kEngineCannotServe) *appended = 0;
       active_ = false;
       position_ = next_ - 1;
       return Step::kOff;

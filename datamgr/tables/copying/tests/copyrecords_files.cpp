@@ -302,10 +302,10 @@ TEST_F(CopyFiles, AFoxProMemoArrivesInADbase4MemoFile) {
             "0x8b\n");
 }
 
-// A source of the plain fields, every 13th record deleted and every 97th with a value python3-dbf
+// A source of the plain fields, every 13th record deleted and every odd-th with a value python3-dbf
 // stores otherwise than the engine would (a number without its decimals).
 constexpr const char* kMakePlainSource = R"(import dbf, sys, datetime
-path, n = sys.argv[1], int(sys.argv[2])
+path, n, odd = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 t = dbf.Table(path, 'NAME C(12); CODE C(6); QTY N(8,2); BORN D; OK L', dbf_type='db3')
 t.open(dbf.READ_WRITE)
 for i in range(n):
@@ -315,7 +315,7 @@ for i in range(0, n, 13):
 t.close()
 data = bytearray(open(path, 'rb').read())
 start, length = int.from_bytes(data[8:10], 'little'), int.from_bytes(data[10:12], 'little')
-for i in range(4, n, 97):
+for i in range(4, n, odd):
     at = start + i * length + 1 + 12 + 6
     data[at:at + 8] = ('%-8d' % i).encode()
 open(path, 'wb').write(bytes(data))
@@ -330,47 +330,67 @@ print('same %d' % len(a) if a == b else 'differ %d %d' % (len(a), len(b)))
 
 TEST_F(CopyFiles, ACopyIntoTheSameFieldsIsByteForByteTheFieldByFieldCopy) {
   VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
-  sourcePath_ = (root_ / "SOURCE.DBF").string();
-  ASSERT_EQ(
-      std::system(
-          ("/usr/bin/python3 " + Script("plain.py", kMakePlainSource) + " " + sourcePath_ + " 3000").c_str()),
-      0);
+  struct Case {
+    int oddEvery;
+    DWORD leastStored;  // records appended as they are stored
+    DWORD mostStored;
+  };
+  // Few odd records: most go over as stored. Many: after a few short runs the rest goes field by field.
+  const Case cases[] = {{97, 2000, 2768}, {3, 1, 40}};
   const std::vector<Field> same = {{kValueText, 12, 0, "NAME"},
                                    {kValueText, 6, 0, "CODE"},
                                    {kValueNumber, 5, 2, "QTY"},
                                    {kValueDate, 8, 0, "BORN"},
                                    {kValueBoolean, 1, 0, "OK"}};
   const std::vector<std::pair<WORD, WORD>> map = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
-  OpenDocument(kDbase3, kDbase3, same);
-  entries_[kEntryCopyRecords] = reinterpret_cast<DriverProc>(&CopyRecordsCounted);
-  EXPECT_NE(Copy(map, FALSE), 0);
-  EXPECT_EQ(doc_->tables[1].recordCount, 3000 - 231);
-  CloseTarget();
-  // The engine made the table with the extension of its own spelling.
+  // The engine makes the table with the extension of its own spelling.
   const auto made = [&] {
     for (const auto& entry : std::filesystem::directory_iterator(root_))
       if (strcasecmp(entry.path().filename().c_str(), "TARGET.DBF") == 0) return entry.path().string();
     return targetPath_;
   };
-  const std::string stored = (root_ / "STORED.DBF").string();
-  std::filesystem::rename(made(), stored);
-  // Most records go over as they are stored; those python3-dbf stores otherwise take the other way.
-  EXPECT_GT(g_storedAppended, 2000u);
-  EXPECT_LT(g_storedAppended, 3000u - 231u);
-
-  FreeDocumentData(doc_, TRUE);
-  SetCurrentDocument(nullptr);
-  doc_ = nullptr;
-  OpenDocument(kDbase3, kDbase3, same);
-  entries_[kEntryCopyRecords] = nullptr;
-  EXPECT_NE(Copy(map, FALSE), 0);
-  CloseTarget();
-  const std::string byField = dbftest::ReadAll(made());
-  ASSERT_FALSE(byField.empty());
-  EXPECT_TRUE(dbftest::ReadAll(stored) == byField);
-  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 " + Script("same.py", kSameRecords) + " " + sourcePath_ +
-                                " " + stored),
-            "same 2769\n");
+  const auto closeDocument = [&] {
+    if (doc_) FreeDocumentData(doc_, TRUE);
+    SetCurrentDocument(nullptr);
+    doc_ = nullptr;
+  };
+  const auto copyOnce = [&](DriverProc entry) {
+    closeDocument();
+    OpenDocument(kDbase3, kDbase3, same);
+    entries_[kEntryCopyRecords] = entry;
+    EXPECT_NE(Copy(map, FALSE), 0);
+    EXPECT_EQ(doc_->tables[1].recordCount, 3000 - 231);
+    CloseTarget();
+    std::string file = dbftest::ReadAll(made());
+    std::filesystem::remove(made());
+    return file;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("odd every " + std::to_string(c.oddEvery));
+    // A fresh folder's worth of tables: nothing open, no companion of the last case's files.
+    closeDocument();
+    std::vector<std::filesystem::path> old;
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+      if (entry.path().stem() == "SOURCE" || entry.path().stem() == "TARGET") old.push_back(entry.path());
+    for (const auto& path : old) std::filesystem::remove(path);
+    sourcePath_ = (root_ / "SOURCE.DBF").string();
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + Script("plain.py", kMakePlainSource) + " " + sourcePath_ +
+                           " 3000 " + std::to_string(c.oddEvery))
+                              .c_str()),
+              0);
+    g_storedAppended = 0;
+    const std::string stored = copyOnce(reinterpret_cast<DriverProc>(&CopyRecordsCounted));
+    EXPECT_GE(g_storedAppended, c.leastStored);
+    EXPECT_LE(g_storedAppended, c.mostStored);
+    const std::string byField = copyOnce(nullptr);
+    ASSERT_FALSE(byField.empty());
+    EXPECT_TRUE(stored == byField);
+    const std::string copy = (root_ / "COPY.DBF").string();
+    dbftest::WriteAll(copy, stored);
+    EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 " + Script("same.py", kSameRecords) + " " + sourcePath_ +
+                                  " " + copy),
+              "same 2769\n");
+  }
 }
 
 TEST_F(CopyFiles, ASourceWithoutRecordsCopiesNothingAndSucceeds) {
