@@ -80,23 +80,28 @@ void SwapOptionBlocks(FieldDescriptor* a, FieldDescriptor* b) {
   std::memcpy(pb, held, sizeof held);
 }
 
-// The previous record's values of the table's old fields (in old, laid out for them) go to the new
-// fields that link to them, converted to the new type. A value the conversion would change (a text
-// cut short) stays blank, as do memos, pictures and the fields new to the table.
+// One previous value: the source field's in old (laid out for the old fields) into the new field's
+// slot of the table's previous record, converted to the new type. A value the conversion would
+// change (a text cut short) stays blank, as do memos and pictures.
+void CarryPreviousValue(const FieldDescriptor& source, const BYTE* old, WORD oldLength, TableDescriptor& now,
+                        const FieldDescriptor& f) {
+  if (!old || !now.previousRecord || source.valueOffset + source.valueSize + 1u > oldLength ||
+      f.valueOffset + f.valueSize + 1u > now.recordLength)
+    return;
+  ConvertFieldValue(source, old + source.valueOffset, f, now.previousRecord + f.valueOffset, true);
+}
+
+// The reconcile's new fields take the previous values of the old fields of the table they link to;
+// the fields new to the table stay blank.
 void CarryPreviousValues(TableDescriptor& now, const TableDescriptor& was, WORD id, const BYTE* old,
                          WORD oldLength) {
-  if (!old || !now.previousRecord) return;
   for (WORD n = 0; n < now.fieldCount; ++n) {
     const FieldDescriptor& f = now.fields[n];
     const DWORD link = f.linkedField;
     const WORD number = FieldNumber(link);
     if (!link || link == kNoField || FieldTable(link) != id || number < 1 || number > was.fieldCount)
       continue;
-    const FieldDescriptor& source = was.fields[number - 1];
-    if (source.valueOffset + source.valueSize + 1u > oldLength ||
-        f.valueOffset + f.valueSize + 1u > now.recordLength)
-      continue;
-    ConvertFieldValue(source, old + source.valueOffset, f, now.previousRecord + f.valueOffset, true);
+    CarryPreviousValue(was.fields[number - 1], old, oldLength, now, f);
   }
 }
 
@@ -279,9 +284,25 @@ void ExchangeFields(TableDescriptor* a, TableDescriptor* b) {
 // The document's table takes the copy's definition, placed in its altered file by name.
 bool TakeTableDefinition(DocumentData* d, DocumentData* copy, WORD id) {
   TableDescriptor& mine = d->tables[id - 1];
-  ExchangeFields(&mine, &copy->tables[id - 1]);
+  TableDescriptor& was = copy->tables[id - 1];
+  ExchangeFields(&mine, &was);
   if (!mine.openTable) return true;
-  return LoadTableFields(&mine, TRUE) && LayoutTableRecord(&mine);
+  // The change edits fields in their places: a place it kept named keeps its field, whose previous
+  // value follows it into the new layout. A place it cleared may take a field new to the file.
+  std::vector<bool> kept(mine.fieldCount);
+  for (WORD n = 0; n < mine.fieldCount; ++n) kept[n] = mine.fields[n].name[0] != 0;
+  BYTE* const previous = mine.previousRecord;
+  const WORD previousLength = mine.recordLength;
+  mine.previousRecord = nullptr;
+  if (!LoadTableFields(&mine, TRUE) || !LayoutTableRecord(&mine)) {
+    mine.previousRecord = previous;
+    return false;
+  }
+  for (WORD n = 0; n < kept.size() && n < mine.fieldCount && n < was.fieldCount; ++n)
+    if (kept[n] && was.fields[n].name[0])
+      CarryPreviousValue(was.fields[n], previous, previousLength, mine, mine.fields[n]);
+  if (previous) FreeGlobalBlock(previous);
+  return true;
 }
 
 // Pseudo-table 32766 takes the copy's fields; a field that kept its place keeps its value, converted

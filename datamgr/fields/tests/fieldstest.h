@@ -9,6 +9,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/tests/docmemory.h"
 #include "utils/submem.h"
 
@@ -102,6 +103,16 @@ class FieldsTest : public ::testing::Test {
       t->fields[i].length = 10;
       std::snprintf(t->fields[i].name, sizeof t->fields[i].name, "CALC_%zu", i + 1);
       t->fields[i].formula = Formula(SumCode(formulas[i]));
+    }
+  }
+
+  // The table's previous-record values of its first fields, typed as texts.
+  static void SetPreviousValues(TableDescriptor& t, const std::vector<const char*>& texts) {
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+      BOOL changed = FALSE;
+      ASSERT_EQ(GetDocumentParts().SetFieldFromText(t.previousRecord + t.fields[n].valueOffset, texts[n],
+                                                    &t.fields[n], &changed),
+                0);
     }
   }
 

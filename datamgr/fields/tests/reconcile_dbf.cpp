@@ -233,13 +233,7 @@ TEST_F(ReconcileDbf, PreviousRecordValuesFollowTheirFields) {
     SCOPED_TRACE(c.what);
     OpenDocument(kStored);
     TableDescriptor& t = doc_->tables[0];
-    const char* values[] = {"Ada", "3", "Leeds"};
-    for (WORD n = 0; n < 3; ++n) {
-      BOOL changed = FALSE;
-      ASSERT_EQ(GetDocumentParts().SetFieldFromText(t.previousRecord + t.fields[n].valueOffset, values[n],
-                                                    &t.fields[n], &changed),
-                0);
-    }
+    SetPreviousValues(t, {"Ada", "3", "Leeds"});
     // The file changes while the document keeps its fields and their record layout.
     CloseTable();
     WriteDbf(path_, c.file);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/fielddefinitions.h"
@@ -122,6 +123,22 @@ TEST_F(Restructure, TheFileTakesTheNewStructureAndTheReferencesFollow) {
   EXPECT_EQ(CalcReferences(), (std::vector<DWORD>{kNoField, MakeFieldId(1, 2)}));
   EXPECT_EQ(doc_->modified, 1);
   EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
+// The previous record's values follow their fields through the restructure: the wider text and the
+// renamed field keep theirs, the new field starts blank.
+TEST_F(Restructure, PreviousRecordValuesFollowTheirFields) {
+  Open({Make("T1.DBF")});
+  TableDescriptor& t = doc_->tables[0];
+  SetPreviousValues(t, {"Ada", "3", "Leeds"});
+  ASSERT_EQ(ApplyRestructuredTables(doc_, EditedCopy({1})), 1);
+  ASSERT_EQ(Names(1), "NAME TOWN EXTRA ");
+  std::string shown;
+  for (WORD n = 0; n < t.fieldCount; ++n) {
+    const BYTE* slot = t.previousRecord + t.fields[n].valueOffset;
+    shown += std::string(n ? "|" : "") + ((slot[0] & 0x80) ? "" : reinterpret_cast<const char*>(slot + 1));
+  }
+  EXPECT_EQ(shown, "Ada|Leeds|");
 }
 
 // How the second table's change is refused, and the message the user sees naming it.
