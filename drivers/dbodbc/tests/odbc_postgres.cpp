@@ -248,4 +248,41 @@ TEST_F(OdbcPostgres, AQueryFileDownloadsTheServersRows) {
   source_->Client("DROP TABLE qrows;");
 }
 
+// The connect dialog as the test answers it: it fills in the password the query file lacks.
+int g_dialogs = 0;
+int AnswerWithThePassword(UINT, ServerConnection* record, HWND) {
+  ++g_dialogs;
+  std::snprintf(record->password, sizeof record->password, "%s", kPassword);
+  return 1;
+}
+
+// A query file without a password, and no login yet: the connect dialog asks for it; a statement that
+// selects no row gives an empty local table, and success.
+TEST_F(OdbcPostgres, WithoutAPasswordTheDialogAsksAndAnEmptySelectionIsAnEmptyTable) {
+  source_->Client("DROP TABLE IF EXISTS qnone; CREATE TABLE qnone (id INTEGER PRIMARY KEY, note TEXT);");
+  const std::filesystem::path temp = root_ / "temp";
+  std::filesystem::create_directories(temp);
+  setenv("TMPDIR", temp.c_str(), 1);
+  const std::filesystem::path file = root_ / "NONE.QRY";
+  std::ofstream(file) << "TYPE=ODBC\nSERVER=pg\nUSER=" << kUser << "\nSELECT id, note FROM qnone\n";
+  g_dialogs = 0;
+  SetConnectDialogRunner(AnswerWithThePassword);
+  WORD query = 0;
+  ASSERT_TRUE(FindDatabaseType(&query, kTypeQuery, 0));
+  BYTE options[12] = {};
+  OpenTableHead* table = nullptr;
+  EXPECT_EQ(OpenTableThroughDriver(query, 0, file.c_str(), &table, options), 0);
+  SetConnectDialogRunner(nullptr);
+  EXPECT_EQ(g_dialogs, 1);
+  ASSERT_NE(table, nullptr);
+  DWORD count = 9;
+  EXPECT_EQ(GetTableRecordCount(table, &count, 0), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(table->fieldCount, 2);
+  EXPECT_EQ(CallCloseTable(table), 0);
+  unsetenv("TMPDIR");
+  FreeConnectionList();
+  source_->Client("DROP TABLE qnone;");
+}
+
 }  // namespace
