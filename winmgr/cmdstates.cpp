@@ -110,6 +110,11 @@ bool NoMacro(UINT, const T& x) {
   return x.t.view && !x.macro();
 }
 
+// The commands on the document itself: a view, or a window that holds the document without one.
+bool OnDocument(const T& x) {
+  return (x.t.view || x.t.documentWindow) && !x.macro() && !x.find();
+}
+
 bool DesignEditing(UINT, const T& x) {
   return x.t.view && x.design() && !x.macro() && !x.find() && !x.preview() && !x.db8();
 }
@@ -183,15 +188,15 @@ constexpr Row kRules[] = {
     {IDM_PRINT_PAGE, IDM_PRINT_PAGE, NoMacroNoFind},
     {IDM_CLOSE_DISCONNECT, IDM_CLOSE_DISCONNECT, NoMacro},
     {IDM_NEW, IDM_OPEN, [](UINT, const T& x) { return !x.macro(); }},
-    {IDM_SAVE, IDM_SAVE,
-     [](UINT, const T& x) { return x.t.view && !x.macro() && !x.find() && x.t.documentChanged; }},
-    {IDM_SAVE_AS, IDM_SAVE_AS, NoMacroNoFind},
+    {IDM_SAVE, IDM_SAVE, [](UINT, const T& x) { return OnDocument(x) && x.t.documentChanged; }},
+    {IDM_SAVE_AS, IDM_SAVE_AS, [](UINT, const T& x) { return OnDocument(x); }},
     {IDM_JOIN, IDM_FIELD_DEFINITION, NoMacroNoFind},
     {IDM_DESIGN_SPARE, IDM_DESIGN_SPARE, DesignEditing},
     {IDM_PRINT, IDM_PRINT, NoMacroNoFind},
     {IDM_PRINT_SETUP, IDM_PRINT_SETUP, NoMacro},
     {IDM_EXIT, IDM_EXIT, [](UINT, const T& x) { return !x.macro(); }},
-    {IDM_CLOSE, IDM_FILE_INFO, NoMacro},
+    {IDM_CLOSE, IDM_FILE_INFO,
+     [](UINT, const T& x) { return (x.t.view || x.t.documentWindow) && !x.macro(); }},
     {IDM_PRINT_NO_DIALOG, IDM_PRINT_NO_DIALOG, NoMacroNoFind},
     {IDM_SEND_MAIL, IDM_SEND_MAIL, [](UINT, const T& x) { return x.t.view && !x.find(); }},
     {IDM_MACROS, IDM_MACROS,
@@ -402,13 +407,13 @@ bool ClipboardOffersPaste() {
   return false;
 }
 
-// View windows carry no view state yet: an active one stands for a view of its document in no mode
-// and without a record, so that the document's own commands (Close, Save, Save As, File Info) apply.
+// View windows carry no view state yet: an active one holding a document offers the document's own
+// commands and nothing that needs a view.
 CommandTerms GatherCommandTerms() {
   CommandTerms terms;
   terms.activeChild = MDIClientWindow && SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, 0) != 0;
   if (const DocumentData* d = GetViewWindowDocument(ActiveViewWindow)) {
-    terms.view = true;
+    terms.documentWindow = true;
     terms.document = true;
     terms.documentChanged = d->modified != 0;
     terms.documentFlags = d->flags;

@@ -25,6 +25,9 @@ struct CommandTerms {
   int selection = 0;         // selected objects of the view record
   bool focus = false;        // the view state has a focused object
   bool activeChild = false;  // the MDI client has an active child
+  // An active view window holding a document but no view state (the least view window): the
+  // document's own commands (Close, Save, Save As, File Info) apply to it.
+  bool documentWindow = false;
   // The document of the view.
   bool document = false;
   bool documentChanged = false;

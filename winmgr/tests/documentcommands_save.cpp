@@ -1,6 +1,7 @@
 // The frame's Save and Delete File commands and the close query of a view window, over a database
-// file opened as on the command line (an untitled document): the Save dialog asked once, the file
-// read by python3-olefile, the question before a changed document's window closes, and Delete File.
+// file opened as on the command line (an untitled document): the commands the window offers, the
+// Save dialog asked once, the file read by python3-olefile, the question before a changed document's
+// window closes, and Delete File.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/message.h"
+#include "winmgr/cmdstates.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/documentcommands.h"
 #include "winmgr/openfiles.h"
@@ -111,6 +113,27 @@ TEST_F(DocumentCommands, SaveAsksForTheUntitledDocumentsNameOnceAndWritesAFileOt
   Command(IDM_SAVE);
   EXPECT_EQ(g_runs, 1);
   EXPECT_EQ(Document()->modified, 0);
+}
+
+TEST_F(DocumentCommands, TheWindowOfADocumentOffersTheDocumentsCommandsAndNoViewCommand) {
+  struct Case {
+    UINT id;
+    BOOL unchanged;
+    BOOL changed;
+  } cases[] = {{IDM_SAVE, FALSE, TRUE},         {IDM_SAVE_AS, TRUE, TRUE},      {IDM_CLOSE, TRUE, TRUE},
+               {IDM_FILE_INFO, TRUE, TRUE},     {IDM_NEW_RECORD, FALSE, FALSE}, {IDM_DESIGN, FALSE, FALSE},
+               {IDM_DEFINE_SORT, FALSE, FALSE}, {IDM_PRINT, FALSE, FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Document()->modified = 0;
+    EXPECT_EQ(IsCommandEnabled(c.id, 0), c.unchanged);
+    Document()->modified = 1;
+    EXPECT_EQ(IsCommandEnabled(c.id, 0), c.changed);
+  }
+  Document()->modified = 0;
+  SendMessage(view_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  for (const Case& c : cases) EXPECT_FALSE(IsCommandEnabled(c.id, 0)) << c.id << " without a window";
 }
 
 TEST_F(DocumentCommands, SaveAsOfTheDocumentAloneRenamesItsWindow) {
