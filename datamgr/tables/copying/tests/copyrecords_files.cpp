@@ -321,6 +321,13 @@ for i in range(4, n, odd):
 open(path, 'wb').write(bytes(data))
 )";
 
+// The plain source's fields as the engine makes them.
+const std::vector<Field> kPlainFields = {{kValueText, 12, 0, "NAME"},
+                                         {kValueText, 6, 0, "CODE"},
+                                         {kValueNumber, 5, 2, "QTY"},
+                                         {kValueDate, 8, 0, "BORN"},
+                                         {kValueBoolean, 1, 0, "OK"}};
+
 // Both tables' records as python3-dbfread reads them: "same <count>" or the first difference.
 constexpr const char* kSameRecords = R"(import dbfread, sys
 a = [dict(r) for r in dbfread.DBF(sys.argv[1])]
@@ -337,11 +344,6 @@ TEST_F(CopyFiles, ACopyIntoTheSameFieldsIsByteForByteTheFieldByFieldCopy) {
   };
   // Few odd records: most go over as stored. Many: after a few short runs the rest goes field by field.
   const Case cases[] = {{97, 2000, 2768}, {3, 1, 40}};
-  const std::vector<Field> same = {{kValueText, 12, 0, "NAME"},
-                                   {kValueText, 6, 0, "CODE"},
-                                   {kValueNumber, 5, 2, "QTY"},
-                                   {kValueDate, 8, 0, "BORN"},
-                                   {kValueBoolean, 1, 0, "OK"}};
   const std::vector<std::pair<WORD, WORD>> map = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
   // The engine makes the table with the extension of its own spelling.
   const auto made = [&] {
@@ -356,7 +358,7 @@ TEST_F(CopyFiles, ACopyIntoTheSameFieldsIsByteForByteTheFieldByFieldCopy) {
   };
   const auto copyOnce = [&](DriverProc entry) {
     closeDocument();
-    OpenDocument(kDbase3, kDbase3, same);
+    OpenDocument(kDbase3, kDbase3, kPlainFields);
     entries_[kEntryCopyRecords] = entry;
     EXPECT_NE(Copy(map, FALSE), 0);
     EXPECT_EQ(doc_->tables[1].recordCount, 3000 - 231);
@@ -700,6 +702,38 @@ TEST_F(CopyFiles, CancelInTheProgressStopsTheCopyKeepingWhatWasCopied) {
   CloseTarget();
   const std::vector<std::string> source = NamesAndNotes(sourcePath_);
   EXPECT_EQ(NamesAndNotes(targetPath_), std::vector<std::string>(source.begin(), source.begin() + 99));
+}
+
+TEST_F(CopyFiles, CancelOfACopyOfStoredRecordsKeepsTheRunsAlreadyAppended) {
+  VELQ_REQUIRE_TOOL(HaveTools(), "python3-dbf and python3-dbfread are not installed");
+  sourcePath_ = (root_ / "SOURCE.DBF").string();
+  ASSERT_EQ(std::system(
+                ("/usr/bin/python3 " + Script("plain.py", kMakePlainSource) + " " + sourcePath_ + " 3000 97")
+                    .c_str()),
+            0);
+  OpenDocument(kDbase3, kDbase3, kPlainFields);
+  static int steps = 0;
+  steps = 0;
+  SetCopyProgress([](DWORD done, DWORD) -> BOOL {
+    ++steps;
+    return done < 100 ? TRUE : FALSE;
+  });
+  EXPECT_EQ(Copy({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}), 0);
+  SetCopyProgress(nullptr);
+  // The progress is asked record by record; the records of the run under way are in already.
+  EXPECT_EQ(steps, 100);
+  const LONG copied = doc_->tables[1].recordCount;
+  EXPECT_GE(copied, 99);
+  EXPECT_LE(copied, 1024);
+  CloseTarget();
+  const std::string check = R"(import dbfread, sys
+a = [dict(r) for r in dbfread.DBF(sys.argv[1])]
+b = [dict(r) for r in dbfread.DBF(sys.argv[2])]
+print('prefix %d' % len(b) if a[:len(b)] == b else 'differ')
+)";
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 " + Script("prefix.py", check.c_str()) + " " + sourcePath_ +
+                                " " + targetPath_),
+            "prefix " + std::to_string(copied) + "\n");
 }
 
 TEST_F(CopyFiles, AnInteractiveCopyMakesTheTargetTheViewsMainTableWhileItRuns) {
