@@ -93,6 +93,7 @@ struct KeySorter {
   LeafPage leaf;
   size_t leafBytes = 0;
   std::vector<BranchPage> levels;
+  std::vector<LeafGroup> spareGroups;          // groups of written leaves, their memory kept
   std::map<DWORD, std::vector<BYTE>> pending;  // pages encoded, not yet written
   size_t pendingBytes = 0;
 };
@@ -585,12 +586,27 @@ SHORT StartLeaf(KeySorter* s, WORD flags) {
     if (status != kEngineOk) return status;
   }
   s->leaf.previous = s->haveLeaf ? s->leafPage : kNoPage;
+  for (LeafGroup& g : s->leaf.groups) s->spareGroups.push_back(std::move(g));
   s->leaf.groups.clear();
   s->leaf.flags = flags;
   s->leafPage = page;
   s->leafBytes = kLeafHeaderSize;
   s->haveLeaf = TRUE;
   return kEngineOk;
+}
+
+// A new group of the leaf, of one record, in the memory of a group already written where there is one.
+void AddGroup(KeySorter* s, const BYTE* key, size_t length, DWORD record) {
+  if (s->spareGroups.empty()) {
+    s->leaf.groups.emplace_back();
+  } else {
+    s->leaf.groups.push_back(std::move(s->spareGroups.back()));
+    s->spareGroups.pop_back();
+  }
+  LeafGroup& g = s->leaf.groups.back();
+  g.key.assign(key, key + length);
+  g.records.assign(1, record);
+  s->leafBytes += length + 8;
 }
 
 SHORT EmitToTree(KeySorter* s, const BYTE* key, DWORD record, BOOL sameKey) {
@@ -605,8 +621,7 @@ SHORT EmitToTree(KeySorter* s, const BYTE* key, DWORD record, BOOL sameKey) {
     s->leaf.flags |= kLeafContinuesNext;
     SHORT status = StartLeaf(s, kLeafContinuesPrevious);
     if (status != kEngineOk) return status;
-    s->leaf.groups.push_back({std::move(k), {record}});
-    s->leafBytes += s->leaf.groups.back().key.size() + 8;
+    AddGroup(s, k.data(), k.size(), record);
     return kEngineOk;
   }
   WORD length = IndexKeyLength(&s->order, key);
@@ -614,8 +629,7 @@ SHORT EmitToTree(KeySorter* s, const BYTE* key, DWORD record, BOOL sameKey) {
     SHORT status = StartLeaf(s, 0);
     if (status != kEngineOk) return status;
   }
-  s->leaf.groups.push_back({std::vector<BYTE>(key, key + length), {record}});
-  s->leafBytes += length + 8u;
+  AddGroup(s, key, length, record);
   return kEngineOk;
 }
 
