@@ -8,6 +8,7 @@
 
 #include "datamgr/builtin/indextree.h"
 #include "datamgr/builtin/opentable.h"
+#include "datamgr/builtin/tablelock.h"
 #include "datamgr/builtin/writerecord.h"
 #include "datamgr/enginestatus.h"
 #include "expr/velqexpr.h"
@@ -50,10 +51,9 @@ WORD ValueKeyLength(const BYTE* entry) {
   }
 }
 
-// Reads exactly count bytes at an offset of an open file.
+// Reads exactly count bytes at an offset of an open file, in one positional read.
 BOOL ReadAt(HFILE file, DWORD offset, void* buffer, UINT count) {
-  return _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
-         _lread(file, buffer, count) == count;
+  return ReadAtWithWait(file, offset, buffer, count) == kEngineOk;
 }
 
 BOOL WriteAt(HFILE file, DWORD offset, const void* buffer, UINT count) {

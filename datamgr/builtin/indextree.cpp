@@ -77,9 +77,7 @@ int Compare(const Key& a, const BYTE* b) {
 }
 
 BOOL ReadAt(DWORD offset, BYTE* buffer, UINT count) {
-  HFILE f = PageFile();
-  return _llseek(f, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
-         _lread(f, buffer, count) == count;
+  return ReadAtWithWait(PageFile(), offset, buffer, count) == kEngineOk;
 }
 
 BOOL WriteAt(DWORD offset, const BYTE* buffer, UINT count) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/opentable.h"
@@ -124,7 +125,7 @@ WORD UnlockRegion(HFILE file, DWORD offset, DWORD length) {
 }
 
 SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got) {
-  Stopwatch since;
+  std::optional<Stopwatch> since;  // from the first refusal: most reads never wait
   LONG position = _llseek(file, 0, FILE_CURRENT);
   for (;;) {
     UINT read = _lread(file, buffer, count);
@@ -133,14 +134,15 @@ SHORT ReadWithWait(HFILE file, void* buffer, UINT count, UINT* got) {
       return read == count ? kEngineOk : kEngineNothingDone;
     }
     if (DosExtendedError() != kDosLockViolation) return kEngineFileError;
-    if (since.Hundredths() >= g_lockWait) return kEngineBusy;
+    if (!since) since.emplace();
+    if (since->Hundredths() >= g_lockWait) return kEngineBusy;
     DelayHundredths(kLockPause);
     if (position >= 0) _llseek(file, position, FILE_BEGIN);
   }
 }
 
 SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* got) {
-  Stopwatch since;
+  std::optional<Stopwatch> since;
   auto* bytes = static_cast<BYTE*>(buffer);
   UINT done = 0;
   while (done < count) {
@@ -152,7 +154,8 @@ SHORT ReadAtWithWait(HFILE file, DWORD offset, void* buffer, UINT count, UINT* g
     if (n == 0) break;
     if (errno == EINTR) continue;
     if (DosErrorFromErrno(errno) != kDosLockViolation) return kEngineFileError;
-    if (since.Hundredths() >= g_lockWait) return kEngineBusy;
+    if (!since) since.emplace();
+    if (since->Hundredths() >= g_lockWait) return kEngineBusy;
     DelayHundredths(kLockPause);
   }
   if (got != nullptr) *got = done;
