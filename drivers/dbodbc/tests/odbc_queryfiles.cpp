@@ -199,6 +199,47 @@ TEST_F(OdbcQueryFiles, APasswordIsKeptOnlyInTheConnectionRecord) {
   EXPECT_EQ(ini.find("s3cr"), std::string::npos);
 }
 
+// Binary data of the selection lands in the local copy's memo file as a picture value, byte for byte;
+// a null stays blank.
+TEST_F(OdbcQueryFiles, BinaryDataComesThroughAsAPicture) {
+  std::string hex;
+  std::string bytes;
+  for (int i = 0; i < 6000; ++i) {
+    const int b = (i * 37 + 11) % 256;
+    bytes += static_cast<char>(b);
+    char two[3];
+    std::snprintf(two, sizeof two, "%02X", b);
+    hex += two;
+  }
+  source_->Client(
+      "CREATE TABLE pics (id INTEGER PRIMARY KEY, img BLOB);\n"
+      "INSERT INTO pics VALUES (1, X'" +
+      hex + "'), (2, NULL);\n");
+  ASSERT_EQ(Open(QueryFile("PICS.QRY", kLogin, "SELECT id, img FROM pics ORDER BY id")), 0);
+  RecordAccess access(table_);
+  const auto img = access.Field("img");
+  ASSERT_EQ(img.type, 6);
+  std::vector<BYTE> record = access.NewRecord();
+  for (DWORD position = 1; position <= 2; ++position) {
+    SCOPED_TRACE(position);
+    WORD one = 1;
+    ASSERT_EQ(CallReadRecord(table_, &one, &position, record.data(), 0), 0);
+    if (position == 2) {
+      EXPECT_TRUE(RecordAccess::Blank(record.data(), img));
+      continue;
+    }
+    ASSERT_FALSE(RecordAccess::Blank(record.data(), img));
+    std::vector<BYTE> value(bytes.size() + 64);
+    DWORD count = static_cast<DWORD>(value.size());
+    DWORD total = 0;
+    BYTE state[16];
+    ASSERT_EQ(CallReadMemo(table_, &position, img.number, record.data() + img.slot, &count, value.data(),
+                           &total, state),
+              0);
+    EXPECT_EQ(std::string(value.begin(), value.begin() + count), bytes);
+  }
+}
+
 TEST_F(OdbcQueryFiles, AStatementTheServerRefusesIsAnError) {
   EXPECT_NE(Open(QueryFile("BAD.QRY", kLogin, "SELECT nothing FROM nowhere")), 0);
   EXPECT_EQ(table_, nullptr);
