@@ -262,21 +262,24 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
   return TakeRowFor(block, &block[tableId - 1], image, nullptr);
 }
 
+int EnterCursorRow(TableCursor* block, TableCursor* c, const BYTE* image) {
+  // With a free row at hand one look into the hash either links the new row or finds the cached
+  // one; without, the cached row is looked for first, so that making room cannot evict it.
+  CursorRow* cached = c->freeRows ? nullptr : FindKeyedRow(c, image);
+  if (!cached && TakeRowFor(block, c, image, &cached)) return 1;
+  if (!cached) return 0;
+  if (cached->useCount == 0) cached->useCount = -1;
+  return 1;
+}
+
 WORD EnterBatchRows(const BYTE* images, const BYTE* /*record*/, WORD tableId, WORD count) {
   ViewState* state = GetCurrentViewState();
   TableCursor* c = GetTableCursor(tableId);
   if (!state || !c || !images) return 0;
   const WORD imageLength = c->table->recordLength - 1;
   WORD entered = 0;
-  for (; entered < count; ++entered) {
-    const BYTE* image = images + std::size_t{entered} * imageLength;
-    // With a free row at hand one look into the hash either links the new row or finds the cached
-    // one; without, the cached row is looked for first, so that making room cannot evict it.
-    CursorRow* cached = c->freeRows ? nullptr : FindKeyedRow(c, image);
-    if (!cached && TakeRowFor(state->cursors, c, image, &cached)) continue;
-    if (!cached) break;
-    if (cached->useCount == 0) cached->useCount = -1;
-  }
+  while (entered < count && EnterCursorRow(state->cursors, c, images + std::size_t{entered} * imageLength))
+    ++entered;
   return entered;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
@@ -119,6 +120,19 @@ struct TableCursor {
   BYTE* rekeyedSlices;
 };
 
+// Whether two short keys (slices, record ids) hold the same bytes: a record number, the common id,
+// compares without a call.
+inline bool SameKeyBytes(const BYTE* a, const BYTE* b, std::size_t length) {
+  if (length == 4 || length == 5) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, a + length - 4, 4);
+    std::memcpy(&y, b + length - 4, 4);
+    return x == y && (length == 4 || a[0] == b[0]);
+  }
+  return std::memcmp(a, b, length) == 0;
+}
+
 // Inline: every step asks for them several times.
 inline BYTE* GetRowSlice(CursorRow* row) {
   return reinterpret_cast<BYTE*>(row) + sizeof(CursorRow);
@@ -161,6 +175,9 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image);
 // keeps its row (an unused one becomes fresh again, -1), the others take rows; stops at the first row
 // that cannot be taken. The number entered.
 WORD EnterBatchRows(const BYTE* images, const BYTE* record, WORD tableId, WORD count);
+// EnterBatchRows for one image, with the current view's cursor block and the table's cursor in it at
+// hand (a batch finds them once): 1 when entered, else 0.
+int EnterCursorRow(TableCursor* block, TableCursor* cursor, const BYTE* image);
 // Returns the cursor's unused rows to its free list: prunes the table's list (a joined table: its list
 // under every parent row), then for a joined table removes every unused row that is in no list.
 void ReclaimUnusedRows(TableCursor* block, WORD tableId);

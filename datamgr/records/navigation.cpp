@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -143,7 +144,7 @@ void LinkRunBeside(CursorRow* anchor, CursorRow* first, CursorRow* last, bool af
 bool StandsOnCurrentRow(const TableCursor* c, const BYTE* slice) {
   const CursorRow* row = c->currentRow;
   if (c->parent || slice[0] != kSlicePresent || !IsRealRow(row) || row == c->editRow) return false;
-  if (std::memcmp(slice, GetRowSlice(row), c->table->sliceLength) != 0) return false;
+  if (!SameKeyBytes(slice, GetRowSlice(row), c->table->sliceLength)) return false;
   return row == c->topFirst || row == c->topLast || IsRealRow(row->previous) || IsRealRow(row->next);
 }
 
@@ -159,8 +160,8 @@ bool PlaceFreshRow(TableCursor* c, const BYTE* slice, const BYTE* beforeSlice, D
   if (!IsRealRow(row) || row == anchor || row == c->editRow || IsRealRow(row->previous) ||
       IsRealRow(row->next) || row == c->topFirst || row == c->topLast)
     return false;
-  if (std::memcmp(GetRowSlice(row), slice, length) != 0 ||
-      std::memcmp(GetRowSlice(anchor), beforeSlice, length) != 0)
+  if (!SameKeyBytes(GetRowSlice(row), slice, length) ||
+      !SameKeyBytes(GetRowSlice(anchor), beforeSlice, length))
     return false;
   if (!(anchor == c->topFirst || anchor == c->topLast || IsRealRow(anchor->previous) ||
         IsRealRow(anchor->next)))
@@ -394,14 +395,19 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   const bool skipping = (direction & kStepSkipping) != 0;
   const WORD dir = direction & ~kStepSkipping;
   const bool forward = IsForward(dir);
-  // Three copies of the record, made once for the batch: as it came, the first row placed, the row
-  // placed last (the one the next row follows).
+  // Copies of the record, made once for the batch: as it came, the first row placed, and two that
+  // take turns as the row being placed and the row placed last (the one the next row follows). The
+  // two differ from the record as it came in the table's slice and position alone, which each row
+  // writes anew, so no row copies a whole record.
   const std::size_t size = GetCompositeRecordSize(0);
-  std::vector<BYTE> copies(3 * size);
+  std::vector<BYTE> copies(4 * size);
   BYTE* original = copies.data();
   BYTE* firstPlaced = original + size;
   BYTE* previous = firstPlaced + size;
+  BYTE* placing = previous + size;
   std::memcpy(original, record, size);
+  std::memcpy(previous, record, size);
+  std::memcpy(placing, record, size);
   // Where the table's slice and position stand in each copy, found once for the batch.
   const std::size_t sliceAt = static_cast<std::size_t>(SliceOf(original, tableId) - original);
   const std::size_t positionAt = RecordPositionOffset(tableId);
@@ -432,17 +438,16 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
       image = images + std::size_t{i} * imageLength;
     }
     const BYTE* before = placedOne ? previous : original;
-    std::memcpy(record, before, size);
-    BYTE* slice = record + sliceAt;
+    BYTE* slice = placing + sliceAt;
     slice[0] = kSlicePresent;
     std::memcpy(slice + 1, image, idLength);
     const DWORD position = positions ? positions[i] : 0;
-    PutPosition(record + positionAt, position);
-    if (marked && GetRowMark(record, tableId) != 0) {
+    PutPosition(placing + positionAt, position);
+    if (marked && GetRowMark(placing, tableId) != 0) {
       if (skipping && skip) *skip += forward ? -1 : 1;
       continue;
     }
-    if (EnterBatchRows(image, record, tableId, 1) != 1) {
+    if (!c || !EnterCursorRow(state->cursors, c, image)) {
       result = kOutOfMemory;
       break;
     }
@@ -451,17 +456,17 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     if (placedOne && PlaceFreshRow(c, slice, before + sliceAt, position, placedRow, forward)) {
       placedRow = c->newestRow;
     } else {
-      if (!PlaceCachedRow(record, before, tableId, mode, ids == nullptr)) continue;
-      placedRow = c && !c->parent ? FindCachedRow(c, tableId, slice) : nullptr;
+      if (!PlaceCachedRow(placing, before, tableId, mode, ids == nullptr)) continue;
+      placedRow = !c->parent ? FindCachedRow(c, tableId, slice) : nullptr;
     }
     ++*count;
     if (!placedOne) {
-      std::memcpy(firstPlaced, record, size);
+      std::memcpy(firstPlaced, placing, size);
       if (dir == kStepFirst || dir == kStepLast)
-        MarkListEnd(record, tableId, dir == kStepFirst ? kListEndFront : kListEndBack);
+        MarkListEnd(placing, tableId, dir == kStepFirst ? kListEndFront : kListEndBack);
     }
     placedOne = true;
-    std::memcpy(previous, record, size);
+    std::swap(previous, placing);
   }
   std::memcpy(record, placedOne ? firstPlaced : original, size);
   if (td->workRecord)

@@ -171,23 +171,31 @@ int CreateRowKeyTable(TableCursor* c) {
   return 1;
 }
 
-CursorRow* FindKeyedRow(TableCursor* c, const BYTE* recordId) {
-  if (!c || !c->keyTable || !recordId) return nullptr;
-  const WORD length = IdLength(c);
-  for (CursorRow* row = *BucketOf(c, recordId); row; row = row->right) {
-    if (std::memcmp(GetRowRecordId(row), recordId, length) == 0) return row;
+namespace {
+
+CursorRow* FindInBucket(CursorRow* first, const BYTE* recordId, WORD length) {
+  for (CursorRow* row = first; row; row = row->right) {
+    if (SameKeyBytes(GetRowRecordId(row), recordId, length)) return row;
   }
   return nullptr;
+}
+
+}  // namespace
+
+CursorRow* FindKeyedRow(TableCursor* c, const BYTE* recordId) {
+  if (!c || !c->keyTable || !recordId) return nullptr;
+  return FindInBucket(*BucketOf(c, recordId), recordId, IdLength(c));
 }
 
 int InsertKeyedRow(TableCursor* c, CursorRow* row, CursorRow** existing) {
   if (!c || !c->keyTable || !row) return 0;
   const BYTE* id = GetRowRecordId(row);
-  if (CursorRow* held = FindKeyedRow(c, id)) {
+  // One bucket look-up finds a row holding the id already or takes the new one.
+  CursorRow** bucket = BucketOf(c, id);
+  if (CursorRow* held = FindInBucket(*bucket, id, IdLength(c))) {
     if (existing) *existing = held;
     return 0;
   }
-  CursorRow** bucket = BucketOf(c, id);
   row->right = *bucket;
   *bucket = row;
   ++c->keyTable->count;
@@ -298,7 +306,7 @@ CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
     const BYTE* held = GetRowSlice(current);
     const bool same = tableId != c->tableId ? SlicesEqual(slice, held, tableId) != 0
                       : slice[0] == kSlicePresent
-                          ? std::memcmp(slice, held, sliceLength) == 0
+                          ? SameKeyBytes(slice, held, sliceLength)
                           : (slice[0] == kSliceNoRecord || slice[0] == kSlicePendingNew) &&
                                 (held[0] == kSliceNoRecord || held[0] == kSlicePendingNew);
     if (same) return current;
@@ -308,7 +316,7 @@ CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
   // last: those answer before the hash, which holds the same rows.
   const auto holds = [&](CursorRow* row) {
     if (!IsRealRow(row) || row == c->editRow) return false;
-    return std::memcmp(GetRowSlice(row), slice, sliceLength) == 0;
+    return SameKeyBytes(GetRowSlice(row), slice, sliceLength);
   };
   if (IsRealRow(current)) {
     if (holds(current->next)) return current->next;

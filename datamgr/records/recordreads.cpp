@@ -10,6 +10,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/summarykeys.h"
 #include "datamgr/finds/tablescan.h"
+#include "datamgr/records/cursors.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memohandles.h"
@@ -90,15 +91,7 @@ void ReportReadFailure(DocumentData* d, WORD tableId, SHORT status) {
 // Whether the buffer holds the slice's record (present, or known to be gone).
 bool BufferHolds(const BYTE* buffer, const BYTE* slice, const TableDescriptor* t) {
   if (buffer[0] != kSlicePresent && buffer[0] != kSliceNoRecord) return false;
-  // A record number, the common id, without a call.
-  if (t->sliceLength == 5) {
-    DWORD a = 0;
-    DWORD b = 0;
-    std::memcpy(&a, buffer + 1, 4);
-    std::memcpy(&b, slice + 1, 4);
-    return a == b;
-  }
-  return std::memcmp(buffer + 1, slice + 1, t->sliceLength - 1u) == 0;
+  return SameKeyBytes(buffer + 1, slice + 1, t->sliceLength - 1u);
 }
 
 // Fills the table's current-record buffer with the slice's record: the row cache, the re-read of the
