@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/records/cursors.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/recordset.h"
@@ -124,21 +125,24 @@ BYTE StatusClass(BYTE status) {
   return status == kSlicePendingNew ? kSliceNoRecord : status;
 }
 
-DWORD Mix(DWORD h, BYTE b) {
-  return (h ^ b) * 16777619u;
+DWORD Mix(DWORD h, DWORD word) {
+  return (h ^ word) * 16777619u;
 }
 
-// The hash of what KeysMatch compares.
+// The hash of what KeysMatch compares, a word at a time where the bytes allow.
 DWORD KeyHash(const BYTE* record, WORD tableId, WORD fieldNumber, const SlicePlan& plan) {
-  DWORD h = 2166136261u;
-  h = Mix(Mix(Mix(Mix(h, static_cast<BYTE>(tableId)), static_cast<BYTE>(tableId >> 8)),
-              static_cast<BYTE>(fieldNumber)),
-          static_cast<BYTE>(fieldNumber >> 8));
+  DWORD h = Mix(2166136261u, tableId | (DWORD{fieldNumber} << 16));
   for (WORD i = 0; i < plan.count; ++i) {
     const BYTE* s = record + plan.offsets[i];
     h = Mix(h, StatusClass(s[0]));
-    if (s[0] == kSlicePresent)
-      for (WORD j = 1; j < plan.lengths[i]; ++j) h = Mix(h, s[j]);
+    if (s[0] != kSlicePresent) continue;
+    WORD j = 1;
+    for (; j + 4u <= plan.lengths[i]; j += 4) {
+      DWORD word = 0;
+      std::memcpy(&word, s + j, 4);
+      h = Mix(h, word);
+    }
+    for (; j < plan.lengths[i]; ++j) h = Mix(h, s[j]);
   }
   const BYTE kind = record[0];
   h = Mix(h, kind);
@@ -146,7 +150,8 @@ DWORD KeyHash(const BYTE* record, WORD tableId, WORD fieldNumber, const SlicePla
     const BYTE* panel = record + GetCompositeRecordSize(kind) - kPanelAreaSize;
     for (WORD j = 0; j < kPanelAreaSize; ++j) h = Mix(h, panel[j]);
   }
-  return h;
+  // The buckets take the low bits: the high bits fold into them.
+  return h ^ (h >> 16);
 }
 
 // Whether the node holds the key: the same table and field, the same slices on the plan's path
@@ -160,7 +165,7 @@ bool KeysMatch(const BYTE* node, const BYTE* record, WORD tableId, WORD fieldNum
     const BYTE* a = record + plan.offsets[i];
     const BYTE* b = mine + plan.offsets[i];
     if (StatusClass(a[0]) != StatusClass(b[0])) return false;
-    if (a[0] == kSlicePresent && plan.lengths[i] > 1 && std::memcmp(a + 1, b + 1, plan.lengths[i] - 1u) != 0)
+    if (a[0] == kSlicePresent && plan.lengths[i] > 1 && !SameKeyBytes(a + 1, b + 1, plan.lengths[i] - 1u))
       return false;
   }
   if (mine[0] != record[0]) return false;
@@ -298,7 +303,7 @@ bool Kept(const BYTE* node, const TrimKeep& keep) {
   if (keep.sliceLength == 0) return false;
   const BYTE* a = mine + keep.sliceOffset;
   const BYTE* b = keep.record + keep.sliceOffset;
-  if (a[0] == kSlicePresent) return std::memcmp(a, b, keep.sliceLength) == 0;
+  if (a[0] == kSlicePresent) return SameKeyBytes(a, b, keep.sliceLength);
   return StatusClass(a[0]) == kSliceNoRecord && StatusClass(b[0]) == kSliceNoRecord;
 }
 
