@@ -95,13 +95,16 @@ void StartKeyGroups(BYTE* record, WORD reference) {
 void AccumulateRunningSummaries(BYTE* record, const SummaryGroup* group, BYTE* slot, BYTE* snapshot) {
   if (!group || !slot) return;
   const SummarySortKey* e = GetSummarySortKey(group->keyIndex);
-  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, record};
+  DocumentData* d = GetCurrentDocumentData();
+  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
   const WORD level = CurrentSummaryLevel();
   for (WORD i = 0; i < group->bindingCount; ++i) {
     const SummaryBinding& b = group->bindings[i];
     const FormulaRecord* formula = BindingFormula(b);
     if (b.level != level || !formula) continue;
-    PrepareFormulaFields(formula, record);
+    // Fields of a read slice are there for the evaluation to ask for.
+    const BYTE* slice = b.fieldsTable ? GetRecordSlice(record, d, b.fieldsTable) : nullptr;
+    if (!slice || slice[0] == kSliceNotRead) PrepareFormulaFields(formula, record);
     EXPRSUMINC(FormulaCodeOf(formula), &FetchFormulaFieldValue, slot + b.areaOffset, ToExprContext(&context));
     if (snapshot && e && e->flags)
       std::memcpy(snapshot + b.areaOffset, slot + b.areaOffset, formula->summarySize);

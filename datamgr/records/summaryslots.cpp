@@ -8,6 +8,7 @@
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/formulas.h"
+#include "datamgr/fields/referencepass.h"
 #include "datamgr/records/applyfind.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/groupmarks.h"
@@ -83,6 +84,26 @@ void FreeGroupChain(SummaryGroup* g) {
     FreeGlobalBlock(g);
     g = next;
   }
+}
+
+// The one table (1 to tableCount) whose fields alone the formula names, 0 for any other formula.
+struct FieldsTableWalk {
+  WORD tableCount;
+  WORD table;
+  bool other;
+};
+SHORT NoteReferenceTable(BYTE* reference, ExprContext context) {
+  auto* walk = reinterpret_cast<FieldsTableWalk*>(context);
+  const WORD table = FieldTable(ReadReferenceId(reference));
+  walk->other = walk->other || table < 1 || table > walk->tableCount || (walk->table && walk->table != table);
+  walk->table = table;
+  return 0;
+}
+WORD FormulaFieldsTable(const FormulaRecord* formula, WORD tableCount) {
+  FieldsTableWalk walk{tableCount, 0, false};
+  EXPRFINDFLD(const_cast<FormulaCode*>(FormulaCodeOf(formula)), &NoteReferenceTable,
+              reinterpret_cast<ExprContext>(&walk));
+  return walk.other ? WORD{0} : walk.table;
 }
 
 void MarkWithAncestors(BYTE* include, WORD table) {
@@ -181,6 +202,7 @@ int BindSummaryFields() {
     to.areaOffset = g->slotSize;
     to.flagOffset = static_cast<WORD>(to.areaOffset + formula->summarySize);
     to.level = b.level;
+    to.fieldsTable = FormulaFieldsTable(formula, d->tableCount);
     g->slotSize = static_cast<WORD>(to.flagOffset + 1 + formula->resultLength);
   }
   return 1;

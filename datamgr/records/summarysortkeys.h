@@ -66,12 +66,15 @@ struct SummarySortKey {
 };
 
 // One summary bound to a group: its calculated field, the offset of its running-summary area in a
-// slot, the offset of its result's flag byte and its level.
+// slot, the offset of its result's flag byte and its level; the one table whose fields alone its
+// formula names (0 for any other formula), whose read slice needs no preparing before a record is
+// accumulated.
 struct SummaryBinding {
   DWORD fieldId;
   WORD areaOffset;
   WORD flagOffset;
   WORD level;
+  WORD fieldsTable;
 };
 
 // Flag byte bits of a slot's result: blank, and the value has been computed.
