@@ -428,6 +428,9 @@ int Collate(LPCSTR a, LPCSTR b, int levels) {
   const PageTable& t = Ansi();
   if (!a) a = "";
   if (!b) b = "";
+  // The same bytes weigh the same at every level: equal keys, the common case of a search, are not
+  // walked once a level.
+  if (std::strcmp(a, b) == 0) return 0;
   for (int level = 0; level < levels; ++level) {
     const char* p = a;
     const char* q = b;
