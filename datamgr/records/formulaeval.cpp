@@ -40,6 +40,16 @@ WORD PlainValueSize(const FieldDescriptor& f) {
   return FieldValueSize(f.type, f.length);
 }
 
+// The field's descriptor: a field of one of the document's tables is found without the accessor's
+// turns for variables and the calculated fields, which a formula's fetch asks for at every reference.
+const FieldDescriptor* DescribeField(const DocumentData* d, DWORD id) {
+  const WORD table = FieldTable(id);
+  if (!d || !d->tables || table < 1 || table > d->tableCount) return GetFieldDescriptor(d, id);
+  const TableDescriptor& t = d->tables[table - 1];
+  const WORD number = FieldNumber(id);
+  return t.fields && number >= 1 && number <= t.fieldCount ? &t.fields[number - 1] : nullptr;
+}
+
 // Copies a value (the bytes after the slot's flag byte) to where the library wants it.
 void HandOverValue(const FieldDescriptor& f, const BYTE* value, LPVOID destination, WORD* blank) {
   const WORD size = PlainValueSize(f);
@@ -252,7 +262,7 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
     return 0;
   }
   DocumentData* d = c && c->document ? c->document : GetCurrentDocumentData();
-  const FieldDescriptor* f = GetFieldDescriptor(d, id);
+  const FieldDescriptor* f = DescribeField(d, id);
   BYTE* record = c ? c->record : nullptr;
   if (!f || id == kNoField) {
     if (f && f->type == EXPR_MEMO) static_cast<ExprMemoValue*>(destination)->text = nullptr;

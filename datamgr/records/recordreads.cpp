@@ -133,7 +133,10 @@ BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor
   const bool mayBePending = (state && state->editBuffer) || tableId < 1 || tableId > d->tableCount;
   if (BYTE* pending = mayBePending ? FindCacheEntry(tableId, record) : nullptr)
     return pending + f->valueOffset;
-  BYTE* slice = GetRecordSlice(record, d, tableId);
+  // A table of the document (t is its descriptor) has its slice where the layout put it.
+  BYTE* slice = tableId >= 1 && tableId <= d->tableCount
+                    ? record + 1 + std::size_t{4} * d->tableCount + t->sliceOffset
+                    : GetRecordSlice(record, d, tableId);
   if (!slice || !t->workRecord || t->sliceLength < 1) return nullptr;
   if (slice[0] == kSliceNotRead && !ReadJoinedSlice(record, tableId)) return nullptr;
   if (slice[0] != kSlicePresent) return nullptr;
