@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/document_file_support.h"
+#include "bench/document_tables_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
@@ -89,59 +90,19 @@ bool WriteDbf(const std::string& path) {
   return ok;
 }
 
-// Lays out every table of the current document and its record slices, as the reader does last.
-bool LayOut(DocumentData* d) {
-  for (WORD t = 0; t < d->tableCount; ++t) {
-    if (!LayoutTableRecord(&d->tables[t])) return false;
-  }
-  return LayoutTableRecord(d->calcTable) && LayoutTableRecord(d->pseudoTable) &&
-         LayoutRecordSlices() != nullptr;
-}
-
 // The document over the tables, saved to its own file.
 bool SaveDocument(const std::string& folder, const std::string& path) {
-  DocumentData* d = NewDocumentData(path.c_str(), 0);
-  if (d == nullptr) return false;
-  SetCurrentDocument(d);
-  FreeSubmem(d->tables);
-  d->tables =
-      static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor) * kTables, d->pool));
-  bool ok = d->tables != nullptr;
-  d->tableCount = ok ? kTables : 0;
-  for (WORD t = 0; ok && t < kTables; ++t) {
-    TableDescriptor* table = &d->tables[t];
-    table->tableId = static_cast<WORD>(t + 1);
-    char name[16];
-    std::snprintf(name, sizeof name, "T%02u", static_cast<unsigned>(t + 1));
-    const std::string file = folder + "/" + name + ".DBF";
-    std::snprintf(table->name, sizeof table->name, "%s", name);
-    BYTE options[12] = {0x08};
-    ok = WriteDbf(file) && SetTableFileName(d, table, file.c_str()) == 0 &&
-         GetDatabaseTypeId(&table->typeId, 0) != 0 &&
-         OpenTableThroughDriver(0, 0, file.c_str(), &table->openTable, options) == 0 &&
-         LoadTableFields(table, FALSE);
-    table->typeIndex = 0;
-    table->recordCount = kRecords;
-  }
-  ok = ok && LayOut(d) && WriteDocumentStorage(nullptr) == 0;
-  FreeDocumentData(d, TRUE);
+  DocumentData* d = bench::NewDocumentOverTables(path, folder, kTables, kRecords, WriteDbf);
+  const bool ok = d != nullptr && bench::LayOutDocument(d) && WriteDocumentStorage(nullptr) == 0;
+  if (d != nullptr) FreeDocumentData(d, TRUE);
   SetCurrentDocument(nullptr);
   return ok;
 }
 
 // Reads the document with the flags; with keep the read document stays current for the caller.
 bool Read(const std::string& path, WORD flags, bool keep = false) {
-  OpenRequest request{};
-  std::snprintf(request.fileName, sizeof request.fileName, "%s", path.c_str());
-  request.typeIndex = -1;
-  if (StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                     &request.storage) != S_OK) {
-    return false;
-  }
-  HANDLE first = nullptr;
-  bool ok = ReadDocumentStorage(&request, flags, &first, nullptr) != FALSE;
-  DocumentData* read = GetCurrentDocumentData();
-  ok &= read != nullptr && read->tableCount == kTables;
+  DocumentData* read = bench::ReadDocumentFile(path, flags);
+  bool ok = read != nullptr && read->tableCount == kTables;
   if ((flags & kReadBlocksOnly) == 0 && (flags & kReadNoRecordCounts) == 0) {
     for (WORD t = 0; ok && t < kTables; ++t) ok = read->tables[t].recordCount == static_cast<LONG>(kRecords);
   }
@@ -199,7 +160,7 @@ int main(int argc, char** argv) {
   const double full = bench::BestOf(rounds, [&] { return Read(path, 0); });
   if (!Read(path, 0, true)) return 1;
   DocumentData* opened = GetCurrentDocumentData();
-  const double layout = bench::BestOf(rounds, [&] { return LayOut(opened); });
+  const double layout = bench::BestOf(rounds, [&] { return bench::LayOutDocument(opened); });
   FreeDocumentData(opened, TRUE);
   SetCurrentDocument(nullptr);
   size_t streamBytes = 0;

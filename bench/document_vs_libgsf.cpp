@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/document_file_support.h"
+#include "bench/document_views_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
@@ -55,82 +56,9 @@ constexpr WORD kCodeBlocks = 200;
 constexpr WORD kFinds = 100;
 constexpr WORD kViews = 100;
 constexpr WORD kObjectsPerView = 100;
-constexpr WORD kBenchObjectKind = 900;
 constexpr WORD kMenuBars = 20;
 constexpr WORD kMacros = 100;
 constexpr WORD kStepsPerMacro = 20;
-
-// An object of the benchmark: a display format's code block and 22 bytes more, as a small field
-// object would have.
-struct BenchObject {
-  WORD code;
-  BYTE bytes[22];
-};
-
-LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
-  auto* data = static_cast<BenchObject*>(object->data);
-  switch (message) {
-    case kObjectGetKind:
-      return kBenchObjectKind;
-    case kObjectDataSize:
-      return 2 + sizeof data->bytes;
-    case kObjectWrite: {
-      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
-      StreamWriteWord(a, data->code);
-      StreamWriteBytes(a, data->bytes, sizeof data->bytes);
-      return a->status;
-    }
-    case kObjectRead: {
-      data = new BenchObject;
-      object->data = data;
-      if (int status = ReadStreamShort(&data->code)) return status;
-      DWORD count = sizeof data->bytes;
-      return ReadStreamBytes(data->bytes, &count);
-    }
-    case kObjectRenumberCode:
-      data->code = reinterpret_cast<CodeBlockRenumberProc>(parameter)(data->code);
-      return 0;
-    case kObjectFaceUse:
-      reinterpret_cast<FaceUsage*>(parameter)->Mark(0);
-      return 0;
-    case kObjectDestroy:
-      delete data;
-      object->data = nullptr;
-      return 0;
-    default:
-      return 0;
-  }
-}
-
-bool AddViews(DocumentData* d) {
-  RegisterObjectKind(kBenchObjectKind, &BenchObjectHandler);
-  for (WORD n = 0; n < kViews; ++n) {
-    HANDLE view = NewViewRecord();
-    ViewRecord* v = LockViewRecord(view);
-    if (v == nullptr) return false;
-    std::snprintf(v->name, sizeof v->name, "Form %u", static_cast<unsigned>(n + 1));
-    std::snprintf(v->menuBarName, sizeof v->menuBarName, "Default Menu");
-    v->kindFlags = kViewForm;
-    v->pageCount = 1;
-    v->pages = new ViewObjectTable[1]();
-    v->mainLayout = new BandLayout();
-    for (WORD i = 0; i < kObjectsPerView; ++i) {
-      const WORD index = AddViewObject(&v->pages[0]);
-      ViewObjectEntry& e = v->pages[0].entries[index - 1];
-      e.handler = &BenchObjectHandler;
-      e.kind = kBenchObjectKind;
-      e.tabPosition = static_cast<WORD>(kObjectsPerView - i);
-      e.placement.kind = kPlacementBody;
-      auto* data = new BenchObject;
-      data->code = static_cast<WORD>((n * kObjectsPerView + i) % kCodeBlocks + 1);
-      std::memset(data->bytes, i, sizeof data->bytes);
-      e.data = data;
-    }
-    UnlockViewRecord(view);
-    if (AddDocumentWindow(d, view) < 0) return false;
-  }
-  return true;
-}
 
 // Bars of five menus of ten commands each, as a user's own bar might be.
 bool AddMenuBars(DocumentData* d) {
@@ -197,7 +125,8 @@ DocumentData* BuildDocument(const std::string& folder) {
     if (!vlqtest::AddFind(d, 1, conditions, "key" + std::to_string(f))) return nullptr;
   }
   SetCurrentDocument(d);
-  if (!AddViews(d) || !AddMenuBars(d) || !AddMacros(d)) return nullptr;
+  if (!bench::AddViews(d, kViews, kObjectsPerView, kCodeBlocks) || !AddMenuBars(d) || !AddMacros(d))
+    return nullptr;
   return d;
 }
 

@@ -1,0 +1,88 @@
+// The document benchmarks' views: forms of small objects, each a display format's code block and
+// 22 bytes more, as a small field object would have, held as view records of the document.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/viewrecord.h"
+
+namespace bench {
+
+inline constexpr WORD kBenchObjectKind = 900;
+
+struct BenchObject {
+  WORD code;
+  BYTE bytes[22];
+};
+
+inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
+  auto* data = static_cast<BenchObject*>(object->data);
+  switch (message) {
+    case kObjectGetKind:
+      return kBenchObjectKind;
+    case kObjectDataSize:
+      return 2 + sizeof data->bytes;
+    case kObjectWrite: {
+      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
+      StreamWriteWord(a, data->code);
+      StreamWriteBytes(a, data->bytes, sizeof data->bytes);
+      return a->status;
+    }
+    case kObjectRead: {
+      data = new BenchObject;
+      object->data = data;
+      if (int status = ReadStreamShort(&data->code)) return status;
+      DWORD count = sizeof data->bytes;
+      return ReadStreamBytes(data->bytes, &count);
+    }
+    case kObjectRenumberCode:
+      data->code = reinterpret_cast<CodeBlockRenumberProc>(parameter)(data->code);
+      return 0;
+    case kObjectFaceUse:
+      reinterpret_cast<FaceUsage*>(parameter)->Mark(0);
+      return 0;
+    case kObjectDestroy:
+      delete data;
+      object->data = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// Adds views forms "Form 1" on of objects each, the objects naming the code blocks 1 to codeBlocks
+// in turn; false when one could not be added.
+inline bool AddViews(DocumentData* d, WORD views, WORD objects, WORD codeBlocks) {
+  RegisterObjectKind(kBenchObjectKind, &BenchObjectHandler);
+  for (WORD n = 0; n < views; ++n) {
+    HANDLE view = NewViewRecord();
+    ViewRecord* v = LockViewRecord(view);
+    if (v == nullptr) return false;
+    std::snprintf(v->name, sizeof v->name, "Form %u", static_cast<unsigned>(n + 1));
+    std::snprintf(v->menuBarName, sizeof v->menuBarName, "Default Menu");
+    v->kindFlags = kViewForm;
+    v->pageCount = 1;
+    v->pages = new ViewObjectTable[1]();
+    v->mainLayout = new BandLayout();
+    for (WORD i = 0; i < objects; ++i) {
+      const WORD index = AddViewObject(&v->pages[0]);
+      ViewObjectEntry& e = v->pages[0].entries[index - 1];
+      e.handler = &BenchObjectHandler;
+      e.kind = kBenchObjectKind;
+      e.tabPosition = static_cast<WORD>(objects - i);
+      e.placement.kind = kPlacementBody;
+      auto* data = new BenchObject;
+      data->code = static_cast<WORD>((n * objects + i) % codeBlocks + 1);
+      std::memset(data->bytes, i, sizeof data->bytes);
+      e.data = data;
+    }
+    UnlockViewRecord(view);
+    if (AddDocumentWindow(d, view) < 0) return false;
+  }
+  return true;
+}
+
+}  // namespace bench
