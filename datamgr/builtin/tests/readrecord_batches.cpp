@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,27 @@ TEST_F(BatchTest, AFileShorterThanItsCountEndsTheBatchAtTheFirstMissingRecord) {
   ASSERT_EQ(BuiltinReadLast(t, 0, &count, buffer.data()), 0);
   ASSERT_EQ(count, 2499);
   EXPECT_EQ(ReadLE32(buffer.data()), 2499u);
+}
+
+// The scan reads through the file's mapping: a file cut short behind the open table, after a scan
+// mapped all of it, ends the next scan at the first record it lacks, as a read would.
+TEST_F(BatchTest, AFileCutShortAfterAScanEndsTheNextScanWhereItEnds) {
+  const int kRecords = 3000;
+  std::string path = Path("CUT.DBF");
+  MakeTable(path, kFields, kTableDbase3, Rows(kRecords));
+  OpenTableRecord* t = OpenPath(path);
+  ASSERT_NE(t, nullptr);
+  SHORT last = -1;
+  ASSERT_EQ(Scan(t, 1000, &last).size(), static_cast<size_t>(kRecords));
+  EXPECT_EQ(last, 0);
+  std::filesystem::resize_file(path, t->headerLength + 2499u * t->fileRecordLength + 100);
+  for (WORD batch : {WORD{100}, WORD{6000}}) {
+    SCOPED_TRACE(batch);
+    auto records = Scan(t, batch, &last);
+    EXPECT_EQ(last, kEngineNothingDone);
+    ASSERT_EQ(records.size(), 2499u);
+    ExpectWhole(t, records);
+  }
 }
 
 TEST_F(BatchTest, IndexOrderBatchesReadTheirRecordsInOnePass) {
