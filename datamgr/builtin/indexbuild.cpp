@@ -15,7 +15,6 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/recordbuffer.h"
-#include "datamgr/builtin/recordmap.h"
 #include "datamgr/builtin/tablelock.h"
 #include "datamgr/enginestatus.h"
 #include "expr/velqexpr.h"
@@ -212,14 +211,11 @@ SHORT ScanRecords(OpenTableRecord* t, BOOL ownReadAhead, SHORT fieldIndex, const
     // position and keyed where they lie, without a copy per record.
     RecordBuffer* run = BufferForRecord(t, 1);
     const WORD length = t->fileRecordLength;
-    // Through the file's mapping where there is one, as the record-order reads take them.
-    DWORD fileBytes = 0;
-    const BYTE* mapped = MapTableFile(t, &fileBytes);
     for (DWORD first = 1; first <= count; first += t->recordsPerBuffer) {
       UINT n = static_cast<UINT>(std::min<DWORD>(t->recordsPerBuffer, count - first + 1));
       UINT got = 0;
-      const DWORD at = t->headerLength + (first - 1) * DWORD{length};
-      status = ReadFileRun(t, mapped, fileBytes, at, run->data, n * UINT{length}, &got);
+      status = ReadAtWithWait(t->dbfHandle, t->headerLength + (first - 1) * DWORD{length}, run->data,
+                              n * UINT{length}, &got);
       if (status != kEngineOk && status != kEngineNothingDone) return kEngineFileError;
       UINT whole = got / length;
       for (UINT k = 0; k < n; ++k) {

@@ -149,19 +149,6 @@ SHORT SelectFields(const OpenTableRecord* t, const ReadFieldList* list, std::vec
 
 // --- Record order ------------------------------------------------------------------------------------
 
-}  // namespace
-
-SHORT ReadFileRun(OpenTableRecord* t, const BYTE* mapped, DWORD fileBytes, DWORD at, BYTE* to, UINT bytes,
-                  UINT* got) {
-  if (mapped == nullptr) return ReadAtWithWait(t->dbfHandle, at, to, bytes, got);
-  // A file cut short under the copy reads as one that ends before the run.
-  UINT there = at < fileBytes ? std::min<UINT>(bytes, fileBytes - at) : 0;
-  *got = CopyMappedBytes(to, mapped + at, there) ? there : 0;
-  return *got == bytes ? kEngineOk : kEngineNothingDone;
-}
-
-namespace {
-
 // Reads live records from start in one direction, a chunk of file records at a time (reading in
 // record order takes no lock). Answers 0, or 1000 when the file ended before its record count.
 SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count, BYTE* buffer,
@@ -189,9 +176,6 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
   UINT perRead = std::max<UINT>(1, kScanBytes / length);
   std::unique_ptr<BYTE[]> run;
   UINT runRecords = 0;
-  // Through the file's mapping where there is one: the same bytes as a read, without a call per run.
-  DWORD fileBytes = 0;
-  const BYTE* mapped = MapTableFile(t, &fileBytes);
   while (*count < asked && p >= 1 && p <= records) {
     UINT n = std::min<UINT>(perRead, std::max<UINT>(asked - *count, 1));
     DWORD first = p;
@@ -207,7 +191,7 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
     }
     DWORD at = t->headerLength + (first - 1) * DWORD{length};
     UINT got = 0;
-    SHORT status = ReadFileRun(t, mapped, fileBytes, at, run.get(), n * UINT{length}, &got);
+    SHORT status = ReadAtWithWait(t->dbfHandle, at, run.get(), n * UINT{length}, &got);
     if (status != kEngineOk && status != kEngineNothingDone) return status;
     UINT whole = got / length;
     BOOL shortRead = whole < n;

@@ -33,11 +33,6 @@ const BYTE* ResumeKey(const OpenTableRecord* table, const IndexDescriptor* index
 // kEngineNoTable, kRecordGone, kEngineBusy, kEngineSeekFailed, kEngineFileError. keepLock keeps the record
 // locked afterwards; held: the caller holds the lock.
 SHORT ReadFileRecord(DWORD p, BOOL keepLock, BOOL held);
-// Bytes of the table file at an offset, out of its mapping (MapTableFile; the file's size then) or,
-// without one, by a positional read: 0, kEngineNothingDone with *got short when the file ends first,
-// or a read's failure.
-SHORT ReadFileRun(OpenTableRecord* t, const BYTE* mapped, DWORD fileBytes, DWORD at, BYTE* to, UINT bytes,
-                  UINT* got);
 // Decodes a file record into a memory record at *out and advances *out: 0, or 1000 when the record
 // is marked deleted (nothing written).
 SHORT DecodeRecordImage(const BYTE* image, BYTE** out, DWORD position);

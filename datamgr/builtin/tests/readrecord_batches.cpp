@@ -220,8 +220,8 @@ TEST_F(BatchTest, AFileShorterThanItsCountEndsTheBatchAtTheFirstMissingRecord) {
   EXPECT_EQ(ReadLE32(buffer.data()), 2499u);
 }
 
-// The scan reads through the file's mapping: a file cut short behind the open table, after a scan
-// mapped all of it, ends the next scan at the first record it lacks, as a read would.
+// A file cut short behind the open table after a whole scan ends the next scan at the first record it
+// lacks.
 TEST_F(BatchTest, AFileCutShortAfterAScanEndsTheNextScanWhereItEnds) {
   const int kRecords = 3000;
   std::string path = Path("CUT.DBF");
