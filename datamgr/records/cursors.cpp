@@ -218,7 +218,7 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
   BYTE* slice = GetRowSlice(row);
   if (image) {
     slice[0] = kSlicePresent;
-    std::memcpy(slice + 1, image, sliceLength - 1u);
+    CopyKeyBytes(slice + 1, image, sliceLength - 1u);
     CursorRow* existing = nullptr;
     if (!InsertKeyedRow(c, row, &existing)) {
       if (cached) *cached = existing;

@@ -133,6 +133,16 @@ inline bool SameKeyBytes(const BYTE* a, const BYTE* b, std::size_t length) {
   return std::memcmp(a, b, length) == 0;
 }
 
+// Copies a short key (a slice, a record id); a record number, the common id, without a call.
+inline void CopyKeyBytes(BYTE* to, const BYTE* from, std::size_t length) {
+  if (length == 4 || length == 5) {
+    std::memcpy(to + length - 4, from + length - 4, 4);
+    if (length == 5) to[0] = from[0];
+    return;
+  }
+  std::memcpy(to, from, length);
+}
+
 // Inline: every step asks for them several times.
 inline BYTE* GetRowSlice(CursorRow* row) {
   return reinterpret_cast<BYTE*>(row) + sizeof(CursorRow);

@@ -256,7 +256,7 @@ int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL
     }
     return 1;
   }
-  std::memcpy(slice, GetRowSlice(answer), c->table->sliceLength);
+  CopyKeyBytes(slice, GetRowSlice(answer), c->table->sliceLength);
   WriteRecordPosition(record, tableId, answer->position);
   *delivered = TRUE;
   return 1;
@@ -440,7 +440,7 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     const BYTE* before = placedOne ? previous : original;
     BYTE* slice = placing + sliceAt;
     slice[0] = kSlicePresent;
-    std::memcpy(slice + 1, image, idLength);
+    CopyKeyBytes(slice + 1, image, idLength);
     const DWORD position = positions ? positions[i] : 0;
     PutPosition(placing + positionAt, position);
     if (marked && GetRowMark(placing, tableId) != 0) {
