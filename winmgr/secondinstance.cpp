@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "kernel.h"
 #include "user.h"
 #include "winmgr/documentcommands.h"
@@ -37,6 +38,7 @@ std::string g_socketPath;
 UINT_PTR g_pollTimer = 0;
 volatile sig_atomic_t g_closeRequested = 0;
 bool g_closeAsked = false;
+bool g_displayLostSeen = false;
 
 // The user's private runtime folder: $XDG_RUNTIME_DIR, else /tmp/velquist-<uid> made 0700. Either
 // must be a directory of the user that nobody else may write to.
@@ -164,11 +166,14 @@ void ReceiveHandOver(int fd) {
 }
 
 void CALLBACK PollOutsideRequests(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_closeRequested) {
+  // The display going away ends the program like a second request: no question could be seen.
+  const bool displayLost = !g_displayLostSeen && DisplayLost();
+  if (displayLost) g_displayLostSeen = true;
+  if (g_closeRequested || displayLost) {
     g_closeRequested = 0;
     // The first request closes as the user would, with the save questions; one more after it (the
     // questions cannot be seen headless, or the user declined) closes without asking or saving.
-    if (g_closeAsked) SetDiscardOnClose(TRUE);
+    if (g_closeAsked || displayLost) SetDiscardOnClose(TRUE);
     g_closeAsked = true;
     if (MainFrameWindow) PostMessage(MainFrameWindow, WM_CLOSE, 0, 0);
   }

@@ -23,5 +23,6 @@ bool HandToRunningInstance(bool serverStart, const HandOver& handOver);
 bool ListenForSecondInstances();
 void StopListeningForSecondInstances();
 
-// SIGINT and SIGTERM close the frame as Exit would, from the message loop.
+// SIGINT and SIGTERM close the frame as Exit would, from the message loop; so does the loss of the
+// display, without the save questions.
 void CloseFrameOnSignals();

@@ -124,6 +124,11 @@ bool DisplayIsHeadless() {
   return TheScreen().headless;
 }
 
+bool DisplayLost() {
+  Screen& s = TheScreen();
+  return s.backend && s.backend->Lost();
+}
+
 void DisplaySetCursorShape(int systemCursor) {
   TheScreen().Backend().SetCursorShape(systemCursor);
 }

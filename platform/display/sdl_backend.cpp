@@ -1,6 +1,7 @@
 // The real desktop through SDL2: each top-level window of the window layer is an SDL window of its
 // own showing its surface; the desktop's moves, sizes, states, closes and focus go back to the layer.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -110,6 +111,8 @@ class SdlBackend : public DisplayBackend {
     });
   }
   ~SdlBackend() override {
+    // SDL would wait on the dead connection for the windows to go.
+    if (SdlX11Lost()) return;
     for (SDL_Cursor*& c : cursors_) {
       if (c) SDL_FreeCursor(c);
     }
@@ -120,11 +123,13 @@ class SdlBackend : public DisplayBackend {
   }
 
   bool HasWindows() const override { return true; }
+  bool Lost() const override { return SdlX11Lost(); }
 
   // The screen has no picture of its own: every window is shown from its own surface.
   void Present(cairo_surface_t*, const RECT&) override {}
 
   void UpdateWindow(DisplayWindowId id, const DisplayWindowSpec& spec, bool place) override {
+    if (SdlX11Lost()) return;
     Real& r = windows_[id];
     if (r.window && r.kind != spec.kind) Destroy(id, r);
     r.spec = spec;
@@ -180,19 +185,19 @@ class SdlBackend : public DisplayBackend {
   void RemoveWindow(DisplayWindowId id) override {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
-    Destroy(id, it->second);
+    if (!SdlX11Lost()) Destroy(id, it->second);
     windows_.erase(it);
   }
 
   void PresentWindow(DisplayWindowId id, cairo_surface_t* surface, const DisplayWindowSpec& spec) override {
     auto it = windows_.find(id);
-    if (it == windows_.end() || !it->second.window || !it->second.shown) return;
+    if (it == windows_.end() || !it->second.window || !it->second.shown || SdlX11Lost()) return;
     Show(it->second, surface, spec, false);
   }
 
   void SetWindowIcon(DisplayWindowId id, const std::uint32_t* argb, int width, int height) override {
     auto it = windows_.find(id);
-    if (it == windows_.end() || !it->second.window) return;
+    if (it == windows_.end() || !it->second.window || SdlX11Lost()) return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height,
                                                            32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
@@ -202,7 +207,7 @@ class SdlBackend : public DisplayBackend {
 
   void ActivateWindow(DisplayWindowId id) override {
     auto it = windows_.find(id);
-    if (it == windows_.end() || !it->second.window || !it->second.shown) return;
+    if (it == windows_.end() || !it->second.window || !it->second.shown || SdlX11Lost()) return;
     if (it->second.kind != DisplayWindowKind::kFramed || it->second.spec.minimized) return;
     if (SDL_GetKeyboardFocus() == it->second.window) return;
     SDL_RaiseWindow(it->second.window);
@@ -215,11 +220,22 @@ class SdlBackend : public DisplayBackend {
     if (SDL_TICKS_PASSED(SDL_GetTicks(), settleUntil_) == SDL_FALSE) {
       if (timeoutMs < 0 || timeoutMs > kSettleWaitMs) timeoutMs = kSettleWaitMs;
     }
+    if (SdlX11Lost()) {
+      // Nothing arrives any more: the program's loop goes on, as headless, until it ends.
+      SDL_Delay(static_cast<Uint32>(timeoutMs < 0 || timeoutMs > kSettleWaitMs ? kSettleWaitMs : timeoutMs));
+      return false;
+    }
     SDL_Event e;
-    // SDL blocks in the X connection here: no polling while the program is idle.
-    int got = timeoutMs == 0  ? SDL_PollEvent(&e)
-              : timeoutMs < 0 ? SDL_WaitEvent(&e)
-                              : SDL_WaitEventTimeout(&e, timeoutMs);
+    SdlX11Pumping(true);
+    // Blocks in the X connection: no polling while the program is idle. A signal ends the wait.
+    int got = SDL_PollEvent(&e);
+    if (!got && timeoutMs != 0 && connection_ >= 0) {
+      pollfd readable{connection_, POLLIN, 0};
+      poll(&readable, 1, timeoutMs);
+      got = SDL_PollEvent(&e);
+    } else if (!got && timeoutMs != 0) {
+      got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
+    }
     std::vector<SDL_Event> batch;
     std::vector<std::shared_ptr<void>> messages;
     while (got) {
@@ -227,6 +243,8 @@ class SdlBackend : public DisplayBackend {
       batch.push_back(e);
       got = SDL_PollEvent(&e);
     }
+    SdlX11Pumping(false);
+    if (SdlX11Lost()) return false;
     bool lostFocus = false;
     bool focusInBatch = false;
     for (size_t i = 0; i < batch.size(); ++i) {
@@ -269,6 +287,7 @@ class SdlBackend : public DisplayBackend {
   }
 
   void SetCursorShape(int id) override {
+    if (SdlX11Lost()) return;
     if (id == 0) {
       SDL_ShowCursor(SDL_DISABLE);
       return;
@@ -294,6 +313,7 @@ class SdlBackend : public DisplayBackend {
                                 std::max(1, Width(spec.shown)), std::max(1, Height(spec.shown)), flags);
     if (!r.window) return false;
     SdlWatchRawKeys(r.window);
+    if (connection_ < 0) connection_ = SdlX11Connection(r.window);
     r.kind = spec.kind;
     r.title = spec.title;
     r.resizable = spec.resizable;
@@ -509,6 +529,7 @@ class SdlBackend : public DisplayBackend {
   std::map<Uint32, DisplayWindowId> bySdlId_;
   DisplayWindowId focus_ = 0;  // the program's window the keyboard was last reported at
   Uint32 settleUntil_ = 0;
+  int connection_ = -1;  // the X connection's file descriptor, once there is a window
   SdlInput input_;
   // An Alt held when the keyboard moved between windows: its release opens no menu bar.
   bool altCarriedOver_ = false;

@@ -5,11 +5,14 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11)
 #include <X11/XKBlib.h>
+#include <X11/Xlibint.h>
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
 #if defined(VELQ_HAVE_XI)
@@ -19,10 +22,24 @@
 namespace {
 
 XErrorHandler gBefore = nullptr;
+bool gLost = false;
+bool gPumping = false;
 
 int PassOverVanishedTargets(Display* display, XErrorEvent* e) {
   if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
   return gBefore ? gBefore(display, e) : 0;
+}
+
+// Xlib's wait for a particular event (XIfEvent, with which SDL waits for a window to be mapped or
+// unmapped) would wait for ever on the dead connection: only there the program ends at once.
+void EndInsideWaits(Display* display, void*) {
+  if (!gPumping && display->in_ifevent != 0) std::exit(1);
+}
+
+int NoteLostConnection(Display*) {
+  if (!gLost) std::fputs("The connection to the display was lost.\n", stderr);
+  gLost = true;
+  return 0;
 }
 
 }  // namespace
@@ -30,9 +47,34 @@ int PassOverVanishedTargets(Display* display, XErrorEvent* e) {
 void SdlGuardX11() {
   if (gBefore) return;
   gBefore = XSetErrorHandler(PassOverVanishedTargets);
+  XSetIOErrorHandler(NoteLostConnection);
+}
+
+int SdlX11Connection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  Display* display = info.info.x11.display;
+  XSetIOErrorExitHandler(display, EndInsideWaits, nullptr);
+  return ConnectionNumber(display);
+}
+
+bool SdlX11Lost() {
+  return gLost;
+}
+
+void SdlX11Pumping(bool on) {
+  gPumping = on;
 }
 #else
 void SdlGuardX11() {}
+int SdlX11Connection(SDL_Window*) {
+  return -1;
+}
+bool SdlX11Lost() {
+  return false;
+}
+void SdlX11Pumping(bool) {}
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11) && defined(VELQ_HAVE_XI)

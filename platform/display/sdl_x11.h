@@ -26,3 +26,14 @@ bool SdlDesktopTookKeys(const SDL_Event& e);
 // the end of the program. Such errors are passed over, any other goes to the handler before.
 // Called before SDL starts its video.
 void SdlGuardX11();
+// When the X server goes away Xlib would end the program there and then, and the exit would meet
+// the display's teardown, which waits on the dead connection for ever. Instead the loss is noted
+// (SdlX11Lost) and Xlib returns to SDL, which reads and sends nothing more, so that the program can
+// end in order. Only inside Xlib's wait for a particular event outside the reading of events
+// (SdlX11Pumping), which a dead connection never ends, the program ends as Xlib would end it, and
+// the display's teardown leaves the connection alone. Returns the file descriptor of the window's
+// X connection to wait on, -1 when it has none. SDL's own wait would send its wake-ups over its
+// second connection, which this does not reach.
+int SdlX11Connection(SDL_Window* window);
+bool SdlX11Lost();
+void SdlX11Pumping(bool on);

@@ -52,6 +52,8 @@ class DisplayBackend {
 
   // Backends that give each top-level window a desktop window of its own.
   virtual bool HasWindows() const { return false; }
+  // The desktop went away (its X server ended): nothing shows or arrives any more.
+  virtual bool Lost() const { return false; }
   // Makes the desktop window as its DisplayWindowSpec describes (creating it when first shown). It is
   // moved and sized to that record only with `place`: a change the desktop made itself is not pushed
   // back at it.
@@ -106,6 +108,9 @@ bool DisplayWaitEvents(int timeoutMs);
 // Takes ownership; null goes back to headless.
 void DisplaySetBackend(DisplayBackend* backend);
 bool DisplayIsHeadless();
+// The desktop the program was shown on went away: waiting sleeps as headless and nothing is shown;
+// the program is to end.
+bool DisplayLost();
 void DisplaySetCursorShape(int systemCursor);
 
 // The real desktop through SDL: each top-level window a desktop window of its own, the screen the
