@@ -2,8 +2,11 @@
 #include "datamgr/builtin/readrecord.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,21 +56,44 @@ long Digits(const BYTE* p, int n) {
 }
 
 void PutDouble(BYTE* at, double value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, &value, 8);  // already in the slot's byte order
+    return;
+  }
   std::uint64_t bits;
   std::memcpy(&bits, &value, 8);
   WriteLE32(at, static_cast<DWORD>(bits));
   WriteLE32(at + 4, static_cast<DWORD>(bits >> 32));
 }
 
+// How many blanks a number field starts with: the first eight counted at once (their count varies from
+// record to record, so a byte loop would end on a mispredicted jump), the rest one by one.
+UINT LeadingBlanks(const BYTE* p, UINT n) {
+  UINT i = 0;
+  if (n >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    word ^= 0x2020202020202020;  // a blank byte becomes zero
+    if (word != 0) {
+      const int bit =
+          std::endian::native == std::endian::little ? std::countr_zero(word) : std::countl_zero(word);
+      return static_cast<UINT>(bit) / 8;
+    }
+    i = 8;
+  }
+  while (i < n && p[i] == ' ') ++i;
+  return i;
+}
+
 // A number field's characters as a decimal number; FALSE when there is no digit. Up to 15 digits the
-// digits and a power of ten are exact doubles, so one division rounds as a full conversion would.
+// digits and a power of ten up to 1e22 are exact doubles, so one division rounds as a full conversion
+// would.
 BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
   static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   BOOL negative = FALSE;
   BOOL fraction = FALSE;
-  UINT i = 0;
-  while (i < n && p[i] == ' ') ++i;  // the usual padding, passed over at once
+  UINT i = LeadingBlanks(p, n);
   for (; i < n && !IsDigit(p[i]); ++i) {
     if (p[i] == '-') negative = TRUE;
     if (p[i] == '.') fraction = TRUE;
@@ -96,7 +122,7 @@ BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
       break;
     }
   }
-  if (digits <= 15) {
+  if (digits <= 15 && fractionDigits < std::size(kPowers)) {
     double v = static_cast<double>(mantissa) / kPowers[fractionDigits];
     *value = negative ? -v : v;
     return TRUE;
