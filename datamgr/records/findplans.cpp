@@ -326,9 +326,10 @@ struct Planner {
   }
 
   // The report's rows come out grouped by its break fields first: the root layout's field breaks
-  // that no sort key names lead the sort keys (when given) and the main table's keys. False without
-  // memory.
-  bool AddGroupByKeys(ExprList** requestKeys) {
+  // that no sort key names lead the sort keys (when given) and the main table's keys; rowsGrouped
+  // (the report's rows kept as they are grouped) leaves a main table without keys of its own
+  // unsorted. False without memory.
+  bool AddGroupByKeys(ExprList** requestKeys, bool rowsGrouped) {
     std::vector<DWORD> breaks(kMaxFindGroups);
     breaks.resize(CollectRootBreakFields(breaks.data(), kMaxFindGroups));
     std::vector<DWORD> named;
@@ -357,6 +358,11 @@ struct Planner {
     if (requestKeys) {
       if (given) EXPRDELS(given);
       *requestKeys = sorted;
+    }
+    // Rows kept grouped need no sort of their own: it would undo the order of groups sorted before.
+    if (rowsGrouped && !keyLists[main]) {
+      EXPRDELS(lead);
+      return true;
     }
     if (keyLists[main]) EXPRDELS(keyLists[main]);
     keyLists[main] = lead;
@@ -521,7 +527,11 @@ FindPlanStep* BuildFindPlan(WORD storedFind, ExprList** sortKeys, BOOL* keepRows
     return nullptr;
   }
   if ((requestKeys || find) && p.state->summaries && !p.state->serverQuery) {
-    if (!p.AddGroupByKeys(sortKeys ? &requestKeys : nullptr)) {
+    const RecordSetEntry* shown =
+        p.state->recordSet ? GetRecordSetEntry(p.state->recordSet, p.main) : nullptr;
+    const bool rowsGrouped =
+        keep && !find && shown && shown->groupEntrySize != 0 && p.HasSummaryKey(requestKeys);
+    if (!p.AddGroupByKeys(sortKeys ? &requestKeys : nullptr, rowsGrouped)) {
       // The caller's list stays its own to free.
       *status = p.status;
       return nullptr;

@@ -237,6 +237,28 @@ void PrepareStepEntries(RecordSet* set, FindPlanStep* step, BOOL continuation) {
   }
 }
 
+// A summary-level step after this one reads the groups' marks of the rows the view shows: they follow
+// the rows into the entry, rebuilt in their new order when sorted, else copied as they are.
+void CarryGroupMarks(const FindPlanStep* step, RecordSetEntry* entry, bool sorted) {
+  ViewState* view = GetCurrentViewState();
+  if (step->next == nullptr || !(step->next->groupFlags & kStepSummaryLevel) || view->recordSet == nullptr ||
+      view->summaries == nullptr || step->resultTable != GetViewRootTable(view))
+    return;
+  const RecordSetEntry* old = GetRecordSetEntry(view->recordSet, step->resultTable);
+  if (old == nullptr || old->groupArray == nullptr || old->groupEntrySize == 0) return;
+  if (sorted) {
+    RebuildSummaryGroupArray(entry, old, step->resultTable);
+    return;
+  }
+  auto* marks = static_cast<BYTE*>(AllocGlobalBlock(old->groupArraySize));
+  if (marks == nullptr) return;
+  std::memcpy(marks, old->groupArray, old->groupArraySize);
+  if (entry->groupArray != nullptr) FreeGlobalBlock(entry->groupArray);
+  entry->groupArray = marks;
+  entry->groupArraySize = old->groupArraySize;
+  entry->groupEntrySize = old->groupEntrySize;
+}
+
 WORD CountStages(const FindPlanStep* plan) {
   WORD stages = 0;
   for (const FindPlanStep* step = plan; step != nullptr; step = step->next) {
@@ -285,6 +307,7 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
     }
     if (rowsShown) status = ReadRowsShown(step, entry, recordSize);
     if (rowsShown && status == 0) step->found = entry->items;
+    if (rowsShown && status == 0) CarryGroupMarks(step, entry, true);
     RecordSetEntry* scanned = GetStepEntry(step, step->scanTable);
     if (status == 0 && step->scanTable != result && scanned != nullptr && scanned->recordList == nullptr) {
       scanned->recordList = CreateEmptyRecordList(recordSize);
@@ -295,8 +318,10 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
       entry->recordList = CreateEmptyRecordList(recordSize);
       if (entry->recordList != nullptr) entry->flags |= kNewEntryFlags;
     }
-    if (continuation && result == main && view->recordSet != nullptr && entry->recordList != nullptr)
+    if (continuation && result == main && view->recordSet != nullptr && entry->recordList != nullptr) {
       status = CopyRowsShown(view, entry, main, recordSize);
+      if (status == 0) CarryGroupMarks(step, entry, false);
+    }
     if (RecordSetEntry* mainEntry = GetStepEntry(step, main)) mainEntry->flags |= kSetEntryOpenList;
     step->found = static_cast<DWORD>(known);
     // The rows of the table are sorted by the keys when they are read per parent row.
@@ -326,9 +351,13 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   RecordSet* const outer = g_running;
   g_running = nullptr;
 
+  RecordSet* const shown = view->recordSet;
   int status = 0;
   BOOL continuation = keepRows;
   for (FindPlanStep* step = plan; step != nullptr && status == 0; step = step->next, continuation = TRUE) {
+    // Once a step is installed, the next one works on the rows it produced, so that each step's order
+    // is kept by the steps after it.
+    if (g_running == set) view->recordSet = set;
     ResetRecordSet();
     PrepareStepEntries(set, step, continuation);
     status = RunFindPlanStep(step, continuation);
@@ -344,6 +373,10 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   }
 
   g_running = outer;
+  if (view->recordSet != shown) {
+    view->recordSet = shown;
+    ResetRecordSet();
+  }
   EndFindProgress();
   view->flagWord = flags;
   return status;

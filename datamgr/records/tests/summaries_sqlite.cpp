@@ -32,7 +32,47 @@ class ReportSummaries : public SummariesAgainstSqlite {
     if (IsSkipped() || HasFatalFailure()) return;
     bands_.fieldKeys = &CustomerCityKeys;
   }
+
+  // The report grouped by customer, showing its total, and by city within it, showing its count.
+  void AddCustomerCityReport() {
+    AddFieldBand(Orders(kCustNo));
+    AddFieldBand(Orders(kCity));
+    AddBandObject(0, {amountSummary_[kSum]});
+    AddBandObject(1, {amountSummary_[kCount]});
+  }
+
+  // The report set up again in the break fields' order and read once.
+  void ReadInBreakOrder() {
+    if (state_.recordSet && state_.recordSet->sortKeys) {
+      EXPRDELS(state_.recordSet->sortKeys);
+      state_.recordSet->sortKeys = nullptr;
+    }
+    PrepareViewRecordSet();
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+  }
+
+  struct SortKey {
+    DWORD field;
+    bool ascending;
+  };
+
+  // The view sorted on the keys, the first most significant, through ApplyFindAndSort.
+  void SortOn(const std::vector<SortKey>& sort) {
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    for (const SortKey& k : sort)
+      ASSERT_EQ(AppendFieldKey(doc_, &keys, k.field, kDocumentReferences, k.ascending ? 1 : 0), 0);
+    ASSERT_EQ(ApplyFindAndSort({kRequestNoFind, keys, 0, nullptr}), 0);
+    EXPRDELS(keys);
+    ASSERT_NE(GetViewSummaries(), nullptr);
+  }
 };
+
+// Over orders o: the total of the row's customer, and the count of its city within the customer.
+const std::string kCustomerTotal = "(SELECT TOTAL(i.amount) FROM orders i WHERE i.custno IS o.custno)";
+const std::string kCityCount =
+    "(SELECT COUNT(i.amount) FROM orders i WHERE i.custno IS o.custno AND i.city IS o.city)";
 
 TEST_F(ReportSummaries, GroupValuesAndMarksEqualSqlitesGroupBy) {
   AddFieldBand(Orders(kCustNo));
@@ -462,13 +502,9 @@ namespace {
 // ORDER BY on the aggregate, each group's rows together in their order before; the set's sort begins
 // with the break fields, and the report read again gives every row its group's value.
 TEST_F(ReportSummaries, SortingOnASummaryFieldOrdersTheGroupsAsSqlite) {
-  AddFieldBand(Orders(kCustNo));
-  AddFieldBand(Orders(kCity));
-  AddBandObject(0, {amountSummary_[kSum]});
-  AddBandObject(1, {amountSummary_[kCount]});
-  const std::string customerTotal = "(SELECT TOTAL(i.amount) FROM orders i WHERE i.custno IS o.custno)";
-  const std::string cityCount =
-      "(SELECT COUNT(i.amount) FROM orders i WHERE i.custno IS o.custno AND i.city IS o.city)";
+  AddCustomerCityReport();
+  const std::string& customerTotal = kCustomerTotal;
+  const std::string& cityCount = kCityCount;
   struct Case {
     DWORD field;
     bool ascending;
@@ -480,25 +516,13 @@ TEST_F(ReportSummaries, SortingOnASummaryFieldOrdersTheGroupsAsSqlite) {
       {amountSummary_[kCount], true, "o.custno, " + cityCount + " ASC, o.city, o.rec"},
       {amountSummary_[kCount], false, "o.custno, " + cityCount + " DESC, o.city, o.rec"},
   };
-  // The view sorted on the case's summary field, its report read again.
-  auto sortOn = [&](const Case& c) {
-    ExprList* keys = nullptr;
-    ASSERT_EQ(EXPRCREATES(&keys), 0);
-    ASSERT_EQ(AppendFieldKey(doc_, &keys, c.field, kDocumentReferences, c.ascending ? 1 : 0), 0);
-    ASSERT_EQ(ApplyFindAndSort({kRequestNoFind, keys, 0, nullptr}), 0);
-    EXPRDELS(keys);
-    ASSERT_NE(GetViewSummaries(), nullptr);
-  };
+  // The view sorted on the case's summary field.
+  auto sortOn = [&](const Case& c) { SortOn({{c.field, c.ascending}}); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     // Each case from the report in the break fields' order.
-    if (state_.recordSet && state_.recordSet->sortKeys) {
-      EXPRDELS(state_.recordSet->sortKeys);
-      state_.recordSet->sortKeys = nullptr;
-    }
-    PrepareViewRecordSet();
-    ASSERT_NE(GetViewSummaries(), nullptr);
-    EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+    ReadInBreakOrder();
+    if (HasFatalFailure()) return;
     sortOn(c);
     if (HasFatalFailure()) return;
     EXPECT_EQ(Shown(), SqliteRecords("SELECT o.rec FROM orders o ORDER BY " + c.order));
@@ -540,6 +564,42 @@ TEST_F(ReportSummaries, SortingOnASummaryFieldOrdersTheGroupsAsSqlite) {
   }
   EXPECT_EQ(Shown(), SqliteRecords("SELECT o.rec FROM orders o ORDER BY " + customerTotal +
                                    " DESC, o.custno, " + cityCount + " ASC, o.city, o.rec"));
+}
+
+}  // namespace
+
+namespace {
+
+// One sort with several keys, summary and plain: every key counts, the first most significant, as in
+// SQLite's ORDER BY over the correlated aggregates (each step works on the rows the step before left).
+TEST_F(ReportSummaries, EveryKeyOfASortWithSummaryKeysCountsInItsOrder) {
+  AddCustomerCityReport();
+  const DWORD total = amountSummary_[kSum];
+  const DWORD count = amountSummary_[kCount];
+  const DWORD amount = Orders(kAmount);
+  struct Case {
+    std::vector<SortKey> keys;
+    std::string order;  // over orders o
+  };
+  const Case cases[] = {
+      {{{total, false}, {count, true}},
+       kCustomerTotal + " DESC, o.custno, " + kCityCount + " ASC, o.city, o.rec"},
+      {{{total, true}, {count, false}},
+       kCustomerTotal + " ASC, o.custno, " + kCityCount + " DESC, o.city, o.rec"},
+      {{{total, false}, {amount, true}}, kCustomerTotal + " DESC, o.custno, o.city, o.amount ASC, o.rec"},
+      {{{count, true}, {amount, false}}, "o.custno, " + kCityCount + " ASC, o.city, o.amount DESC, o.rec"},
+      {{{total, false}, {count, true}, {amount, false}},
+       kCustomerTotal + " DESC, o.custno, " + kCityCount + " ASC, o.city, o.amount DESC, o.rec"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    ReadInBreakOrder();
+    SortOn(c.keys);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Shown(), SqliteRecords("SELECT o.rec FROM orders o ORDER BY " + c.order));
+    // Read again, the report still has every row.
+    EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+  }
 }
 
 }  // namespace
