@@ -2,15 +2,15 @@
 #pragma once
 
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "heap.h"
+#include "pointermap.h"
 
 struct MemPoolRecord {
   unsigned flags = 0;
   bool isDefault = false;
-  std::unordered_set<void*> blocks;
+  PointerMap<bool> blocks;
 };
 
 namespace heap_internal {
@@ -25,7 +25,7 @@ struct BlockRecord {
 struct HeapState {
   std::recursive_mutex lock;
   std::unordered_set<MEM_POOL> pools;
-  std::unordered_map<void*, BlockRecord> blocks;
+  PointerMap<BlockRecord> blocks;
   MEM_POOL defaultPool = nullptr;
   long failAfter = -1;
   int safetyLevel = 3;

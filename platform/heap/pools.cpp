@@ -1,4 +1,5 @@
 // Pools and their blocks.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,9 +36,15 @@ bool IsLivePool(HeapState& s, MEM_POOL pool) {
 }
 
 BlockRecord* FindBlock(HeapState& s, const void* ptr) {
-  if (ptr == nullptr) return nullptr;
-  auto it = s.blocks.find(const_cast<void*>(ptr));
-  return it == s.blocks.end() ? nullptr : &it->second;
+  return s.blocks.Find(ptr);
+}
+
+// Enters a new block in the registry and its pool; false (neither changed) without memory.
+bool EnterBlock(HeapState& s, void* block, const BlockRecord& record) {
+  if (!record.pool->blocks.Put(block, true)) return false;
+  if (s.blocks.Put(block, record)) return true;
+  record.pool->blocks.Erase(block);
+  return false;
 }
 
 MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
@@ -70,10 +77,10 @@ BOOL MemPoolFree(MEM_POOL pool) {
   HeapState& s = State();
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
-  for (void* block : pool->blocks) {
-    s.blocks.erase(block);
+  pool->blocks.ForEach([&s](void* block, bool) {
+    s.blocks.Erase(block);
     std::free(block);
-  }
+  });
   s.pools.erase(pool);
   delete pool;
   return TRUE;
@@ -98,8 +105,11 @@ void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource whe
   // A zero-sized request still gets a distinct address.
   void* block = (flags & MEM_ZEROINIT) ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1);
   if (block == nullptr) return nullptr;
-  s.blocks[block] = BlockRecord{pool, size, where.file_name(), static_cast<unsigned>(where.line())};
-  pool->blocks.insert(block);
+  if (!EnterBlock(s, block,
+                  BlockRecord{pool, size, where.file_name(), static_cast<unsigned>(where.line())})) {
+    std::free(block);
+    return nullptr;
+  }
   return block;
 }
 
@@ -109,17 +119,22 @@ void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where
   BlockRecord* rec = FindBlock(s, ptr);
   if (rec == nullptr || !heap_internal::AllowAllocation(s)) return nullptr;
   const BlockRecord old = *rec;
+  // The registry's key of the old block, kept as a number: the block itself may be gone after realloc.
+  const auto oldKey = reinterpret_cast<std::uintptr_t>(ptr);
   void* block = std::realloc(ptr, size ? size : 1);
   if (block == nullptr) return nullptr;  // the old block is untouched
   if ((flags & MEM_ZEROINIT) && size > old.size) {
     std::memset(static_cast<BYTE*>(block) + old.size, 0, size - old.size);
   }
-  if (block != ptr) {
-    s.blocks.erase(ptr);
-    old.pool->blocks.erase(ptr);
-    old.pool->blocks.insert(block);
+  const BlockRecord moved{old.pool, size, where.file_name(), static_cast<unsigned>(where.line())};
+  if (block == ptr) {
+    *rec = moved;
+    return block;
   }
-  s.blocks[block] = BlockRecord{old.pool, size, where.file_name(), static_cast<unsigned>(where.line())};
+  // The old address taken out leaves its room to the new one: entering it needs no memory.
+  s.blocks.Erase(reinterpret_cast<const void*>(oldKey));
+  old.pool->blocks.Erase(reinterpret_cast<const void*>(oldKey));
+  EnterBlock(s, block, moved);
   return block;
 }
 
@@ -128,8 +143,8 @@ BOOL MemFreePtr(void* ptr) {
   Guard g(s.lock);
   BlockRecord* rec = FindBlock(s, ptr);
   if (rec == nullptr) return FALSE;
-  rec->pool->blocks.erase(ptr);
-  s.blocks.erase(ptr);
+  rec->pool->blocks.Erase(ptr);
+  s.blocks.Erase(ptr);
   std::free(ptr);
   return TRUE;
 }
@@ -155,7 +170,7 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
   }
   if (info != nullptr) {
     std::size_t total = 0;
-    for (void* block : found->blocks) total += s.blocks[block].size;
+    found->blocks.ForEach([&s, &total](void* block, bool) { total += s.blocks.Find(block)->size; });
     *info = MEM_POOL_INFO{found, found->flags, found->blocks.size(), total};
   }
   return TRUE;
@@ -171,12 +186,12 @@ std::size_t MemReportLeaks(MEM_POOL pool) {
   HeapState& s = State();
   Guard g(s.lock);
   std::size_t count = 0;
-  for (const auto& [block, rec] : s.blocks) {
-    if (pool != nullptr && rec.pool != pool) continue;
+  s.blocks.ForEach([pool, &count](void* block, const BlockRecord& rec) {
+    if (pool != nullptr && rec.pool != pool) return;
     std::fprintf(stderr, "heap: block %p of %zu bytes from %s:%u still allocated\n", block, rec.size,
                  rec.file, rec.line);
     ++count;
-  }
+  });
   return count;
 }
 

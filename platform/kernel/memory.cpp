@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <map>
+#include <memory_resource>
 #include <mutex>
 #include <new>
-#include <unordered_map>
 
 #include "heap.h"
+#include "pointermap.h"
+#include "recyclednodes.h"
 
 namespace {
 
@@ -26,8 +28,10 @@ struct MemObject {
 
 struct Registry {
   std::mutex lock;
-  std::unordered_map<void*, MemObject*> byHandle;
-  std::map<std::uintptr_t, MemObject*> byData;  // by start address, for pointers into the data
+  // An object and its node by address are recycled pieces (used under the lock only).
+  RecycledNodes nodes;
+  PointerMap<MemObject*> byHandle;
+  std::pmr::map<std::uintptr_t, MemObject*> byData{&nodes};  // by start address, for pointers into the data
 };
 
 Registry& Objects() {
@@ -37,11 +41,23 @@ Registry& Objects() {
 
 using Guard = std::lock_guard<std::mutex>;
 
+MemObject* NewObject(Registry& r, const MemObject& from) {
+  try {
+    return new (r.nodes.allocate(sizeof(MemObject), alignof(MemObject))) MemObject(from);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void DeleteObject(Registry& r, MemObject* obj) {
+  obj->~MemObject();
+  r.nodes.deallocate(obj, sizeof(MemObject), alignof(MemObject));
+}
+
 MemObject* Find(Registry& r, const void* handle, Kind kind) {
-  if (handle == nullptr) return nullptr;
-  auto it = r.byHandle.find(const_cast<void*>(handle));
-  if (it == r.byHandle.end() || it->second->kind != kind) return nullptr;
-  return it->second;
+  MemObject* const* found = r.byHandle.Find(handle);
+  if (found == nullptr || (*found)->kind != kind) return nullptr;
+  return *found;
 }
 
 MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
@@ -61,30 +77,40 @@ void SetData(Registry& r, MemObject* obj, BYTE* data) {
   if (data) r.byData[reinterpret_cast<std::uintptr_t>(data)] = obj;
 }
 
-void SetHandle(Registry& r, MemObject* obj, void* handle) {
-  if (obj->handle) r.byHandle.erase(obj->handle);
+// False (the object without handle) without memory, which only an object's first handle can need:
+// a handle replaced leaves its room to the next.
+bool SetHandle(Registry& r, MemObject* obj, void* handle) {
+  if (obj->handle) r.byHandle.Erase(obj->handle);
   obj->handle = handle;
-  r.byHandle[handle] = obj;
+  if (r.byHandle.Put(handle, obj)) return true;
+  obj->handle = nullptr;
+  return false;
 }
 
 void* Alloc(Kind kind, UINT flags, DWORD bytes) {
   Registry& r = Objects();
   Guard g(r.lock);
-  auto* obj = new (std::nothrow)
-      MemObject{kind, (flags & GMEM_MOVEABLE) != 0, false, (flags & GMEM_SHARE) != 0, nullptr, 0, 0, nullptr};
+  MemObject* obj = NewObject(r, MemObject{kind, (flags & GMEM_MOVEABLE) != 0, false,
+                                          (flags & GMEM_SHARE) != 0, nullptr, 0, 0, nullptr});
   if (obj == nullptr) return nullptr;
   obj->discardable = obj->moveable && (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE));
   if (!(obj->moveable && bytes == 0)) {
     auto* data = static_cast<BYTE*>(
         MemAllocPtr(MemDefaultPool(), bytes, (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED));
     if (data == nullptr) {
-      delete obj;
+      DeleteObject(r, obj);
       return nullptr;
     }
     SetData(r, obj, data);
     obj->size = bytes;
   }
-  SetHandle(r, obj, obj->moveable ? static_cast<void*>(obj) : static_cast<void*>(obj->data));
+  if (!SetHandle(r, obj, obj->moveable ? static_cast<void*>(obj) : static_cast<void*>(obj->data))) {
+    BYTE* data = obj->data;
+    SetData(r, obj, nullptr);
+    MemFreePtr(data);
+    DeleteObject(r, obj);
+    return nullptr;
+  }
   return obj->handle;
 }
 
@@ -162,8 +188,8 @@ void* Free(Kind kind, void* handle) {
   if (obj == nullptr) return handle;
   BYTE* data = obj->data;
   SetData(r, obj, nullptr);
-  r.byHandle.erase(obj->handle);
-  delete obj;
+  r.byHandle.Erase(obj->handle);
+  DeleteObject(r, obj);
   MemFreePtr(data);
   return nullptr;
 }

@@ -1,0 +1,63 @@
+// The registries' address table: against a standard map through many entries and removals in an
+// order that breaks runs apart, replaced values, the null key, and a visit of every entry.
+#include "pointermap.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+TEST(PointerMap, KeepsWhatAStandardMapKeepsThroughEntriesAndRemovals) {
+  // Neighbouring addresses, as blocks of one allocator are.
+  std::vector<char> arena(std::size_t{4096} * 8);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, arena.size() / 8 - 1);
+  PointerMap<int> table;
+  std::map<const void*, int> expected;
+  for (int step = 0; step < 60000; ++step) {
+    const void* key = &arena[pick(random) * 8];
+    if (step % 3 == 2) {
+      EXPECT_EQ(table.Erase(key), expected.erase(key) == 1) << step;
+    } else {
+      ASSERT_TRUE(table.Put(key, step));
+      expected[key] = step;
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(table.size(), expected.size());
+      for (const auto& [k, v] : expected) {
+        const int* found = table.Find(k);
+        ASSERT_NE(found, nullptr) << step;
+        ASSERT_EQ(*found, v) << step;
+      }
+    }
+  }
+  // Everything left out is not found; every entry is visited once.
+  for (std::size_t i = 0; i < arena.size() / 8; ++i) {
+    const void* key = &arena[i * 8];
+    EXPECT_EQ(table.Find(key) != nullptr, expected.count(key) == 1) << i;
+  }
+  std::map<const void*, int> visited;
+  table.ForEach([&visited](void* key, int value) { EXPECT_TRUE(visited.emplace(key, value).second); });
+  EXPECT_EQ(visited, expected);
+  for (const auto& entry : expected) EXPECT_TRUE(table.Erase(entry.first));
+  EXPECT_EQ(table.size(), 0u);
+}
+
+TEST(PointerMap, TheNullAddressIsNeverAKey) {
+  PointerMap<int> table;
+  EXPECT_FALSE(table.Put(nullptr, 1));
+  EXPECT_EQ(table.Find(nullptr), nullptr);
+  EXPECT_FALSE(table.Erase(nullptr));
+  int a = 0;
+  EXPECT_EQ(table.Find(&a), nullptr) << "an empty table";
+  EXPECT_FALSE(table.Erase(&a));
+  ASSERT_TRUE(table.Put(&a, 5));
+  ASSERT_TRUE(table.Put(&a, 6));
+  EXPECT_EQ(table.size(), 1u) << "a key entered again keeps one entry";
+  EXPECT_EQ(*table.Find(&a), 6);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// A table from addresses to values, for the registries that record every block of the program.
+//
+// Each allocation of the program looks its block up, enters it and takes it out again; a
+// node-based map spends a node and a division by a prime on each. Here the slots are one array
+// (linear probing, a multiplicative hash, at most half full, removal by shifting the run back), so
+// a look-up is a multiplication and a few neighbouring slots. The null address is never a key.
+// Values move when the table grows or a key is removed: a pointer from Find lasts until the next
+// Put or Erase. Not synchronised: its owner's lock guards it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+#include <vector>
+
+template <class V>
+class PointerMap {
+ public:
+  // The value of key, null when key is not in the table.
+  V* Find(const void* key) {
+    if (key == nullptr || count_ == 0) return nullptr;
+    for (std::size_t i = Home(key);; i = Next(i)) {
+      if (slots_[i].key == key) return &slots_[i].value;
+      if (slots_[i].key == nullptr) return nullptr;
+    }
+  }
+  const V* Find(const void* key) const { return const_cast<PointerMap*>(this)->Find(key); }
+
+  // Enters key with value, replacing the value of a key already there; false (the table as it
+  // was) without memory.
+  bool Put(const void* key, const V& value) {
+    if (key == nullptr) return false;
+    if (V* there = Find(key)) {
+      *there = value;
+      return true;
+    }
+    if ((count_ + 1) * 2 > slots_.size() && !Grow()) return false;
+    std::size_t i = Home(key);
+    while (slots_[i].key != nullptr) i = Next(i);
+    slots_[i].key = key;
+    slots_[i].value = value;
+    ++count_;
+    return true;
+  }
+
+  // Takes key out; false when it was not there.
+  bool Erase(const void* key) {
+    if (key == nullptr || count_ == 0) return false;
+    std::size_t hole = Home(key);
+    while (slots_[hole].key != key) {
+      if (slots_[hole].key == nullptr) return false;
+      hole = Next(hole);
+    }
+    // Every later key of the run that may sit in the hole moves back into it.
+    for (std::size_t i = Next(hole); slots_[i].key != nullptr; i = Next(i)) {
+      const std::size_t home = Home(slots_[i].key);
+      if (((i - home) & Mask()) >= ((i - hole) & Mask())) {
+        slots_[hole] = std::move(slots_[i]);
+        hole = i;
+      }
+    }
+    slots_[hole] = Slot{};
+    --count_;
+    return true;
+  }
+
+  std::size_t size() const { return count_; }
+
+  // Calls visit(key, value) for every key, in no particular order; visit must not change the table.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const Slot& slot : slots_) {
+      if (slot.key != nullptr) visit(const_cast<void*>(slot.key), slot.value);
+    }
+  }
+
+ private:
+  struct Slot {
+    const void* key = nullptr;
+    V value{};
+  };
+
+  std::size_t Mask() const { return slots_.size() - 1; }
+  std::size_t Next(std::size_t i) const { return (i + 1) & Mask(); }
+  std::size_t Home(const void* key) const {
+    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h) & Mask();
+  }
+
+  bool Grow() {
+    std::vector<Slot> old;
+    try {
+      old.resize(slots_.empty() ? 16 : slots_.size() * 2);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    old.swap(slots_);
+    count_ = 0;
+    for (Slot& slot : old) {
+      if (slot.key == nullptr) continue;
+      std::size_t i = Home(slot.key);
+      while (slots_[i].key != nullptr) i = Next(i);
+      slots_[i] = std::move(slot);
+      ++count_;
+    }
+    return true;
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
