@@ -63,8 +63,8 @@ int Consume(DWORD count) {
 // The file layer's huge reads and writes take signed counts: larger requests go in pieces.
 constexpr DWORD kFilePiece = 0x40000000u;
 
-bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
-  if (count == 0) return true;  // an empty stream may have no data block yet
+// Makes room for count more bytes after the stream's size.
+bool ReserveMemory(MemoryStream* s, DWORD count) {
   if (count > 0xFFFFFFFFu - s->size) return false;
   const DWORD needed = s->size + count;
   if (needed > s->capacity) {
@@ -75,8 +75,14 @@ bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
     s->data = data;
     s->capacity = capacity;
   }
+  return true;
+}
+
+bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
+  if (count == 0) return true;  // an empty stream may have no data block yet
+  if (!ReserveMemory(s, count)) return false;
   std::memcpy(s->data + s->size, bytes, count);
-  s->size = needed;
+  s->size += count;
   return true;
 }
 
@@ -150,18 +156,26 @@ int WriteCounted(const BYTE* bytes, DWORD count) {
   return WriteRaw(bytes, count);
 }
 
+// The next count bytes of a memory input within the current block, taken in place; null, with
+// nothing taken, for any other input or when they are not all there (the general path then reads
+// and reports as it always does).
+const BYTE* TakeFromMemory(DWORD count) {
+  if (g_input.target != Target::Memory || (g_counting && g_blockLeft < count)) return nullptr;
+  MemoryStream* s = g_input.stream;
+  if (s->data == nullptr || s->position > s->size || s->size - s->position < count) return nullptr;
+  const BYTE* at = s->data + s->position;
+  s->position += count;
+  if (g_counting) g_blockLeft -= count;
+  return at;
+}
+
 // The small values a document is mostly made of, taken from and put into a memory stream in place:
 // a block holds thousands of them, and each would otherwise be a call through the general path.
 template <DWORD N>
 int ReadFixed(BYTE (&bytes)[N]) {
-  if (g_input.target == Target::Memory && (!g_counting || g_blockLeft >= N)) {
-    MemoryStream* s = g_input.stream;
-    if (s->position <= s->size && s->size - s->position >= N) {
-      std::memcpy(bytes, s->data + s->position, N);
-      s->position += N;
-      if (g_counting) g_blockLeft -= N;
-      return 0;
-    }
+  if (const BYTE* at = TakeFromMemory(N)) {
+    std::memcpy(bytes, at, N);
+    return 0;
   }
   return ReadExactly(bytes, N);
 }
@@ -222,6 +236,20 @@ int ReadStreamBytes(LPVOID destination, DWORD* count) {
   return 0;
 }
 
+const BYTE* TakeStreamBytes(DWORD count) {
+  return TakeFromMemory(count);
+}
+
+const BYTE* PeekStreamBytes(DWORD* count) {
+  *count = 0;
+  if (g_input.target != Target::Memory) return nullptr;
+  const MemoryStream* s = g_input.stream;
+  if (s->data == nullptr || s->position > s->size) return nullptr;
+  const DWORD left = s->size - s->position;
+  *count = g_counting && g_blockLeft < left ? g_blockLeft : left;
+  return s->data + s->position;
+}
+
 int ReadStreamLong(DWORD* value) {
   BYTE bytes[4];
   const int status = ReadFixed(bytes);
@@ -238,6 +266,13 @@ int ReadStreamString(LPSTR buffer, WORD size) {
   }
   const WORD length = ReadLE16(lengthBytes);
   if (size > 0) buffer[0] = '\0';
+  if (const BYTE* text = TakeFromMemory(length)) {
+    if (size == 0) return 0;
+    const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
+    std::memcpy(buffer, text, kept);
+    buffer[kept] = '\0';
+    return 0;
+  }
   if ((status = Consume(length)) != 0) return status;
   const WORD kept = size == 0 ? 0 : (length < size ? length : static_cast<WORD>(size - 1));
   const long long got = ReadRaw(reinterpret_cast<BYTE*>(buffer), kept);
@@ -331,6 +366,15 @@ MemoryStream* CreateMemoryStreamFrom(LPCVOID bytes, DWORD count) {
     return nullptr;
   }
   return s;
+}
+
+BYTE* MemoryStreamRoom(MemoryStream* stream, DWORD count) {
+  return count != 0 && ReserveMemory(stream, count) ? stream->data + stream->size : nullptr;
+}
+
+void AddMemoryStreamBytes(MemoryStream* stream, DWORD count) {
+  const DWORD room = stream->capacity - stream->size;
+  stream->size += count < room ? count : room;
 }
 
 void FreeMemoryStream(MemoryStream* stream) {

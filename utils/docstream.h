@@ -34,6 +34,13 @@ int ReadStreamString(LPSTR buffer, WORD size);
 // Reads *count bytes. 0; kStreamShortRead with *count set to the bytes that came; kStreamReadFailed
 // with *count 0 on failure.
 int ReadStreamBytes(LPVOID destination, DWORD* count);
+// The next count bytes of a memory input, taken in place when the current block and the input hold
+// them all; null, with nothing taken, otherwise (a file input, or too few bytes: read them through
+// ReadStreamBytes, which reports). Valid until the input changes.
+const BYTE* TakeStreamBytes(DWORD count);
+// What a memory input holds of the current block (its whole rest when no block is counted), in
+// place and not taken: *count gets how many bytes. Null and 0 for any other input.
+const BYTE* PeekStreamBytes(DWORD* count);
 // One 32-bit value; the variable is left as it was when the read fails. 0 or the read's status.
 int ReadStreamLong(DWORD* value);
 // Reads length bytes into the scratch buffer and hands out its address; 2 (nothing read) when the
@@ -219,6 +226,11 @@ struct MemoryStream;
 MemoryStream* CreateMemoryStream();
 MemoryStream* CreateMemoryStreamFrom(LPCVOID bytes, DWORD count);
 void FreeMemoryStream(MemoryStream* stream);
+// Room for count (above 0) more bytes after the stream's end, its size unchanged: where the caller
+// puts them before adding them with AddMemoryStreamBytes. Null without memory.
+BYTE* MemoryStreamRoom(MemoryStream* stream, DWORD count);
+// Counts count bytes put into the room as the stream's (never more than the room holds).
+void AddMemoryStreamBytes(MemoryStream* stream, DWORD count);
 const BYTE* GetMemoryStreamData(const MemoryStream* stream);
 DWORD GetMemoryStreamSize(const MemoryStream* stream);
 DWORD GetMemoryStreamPosition(const MemoryStream* stream);

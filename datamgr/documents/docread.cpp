@@ -2,8 +2,8 @@
 // there in one pass; then the tables are opened and the records laid out. Stored data is checked
 // before it sizes anything, and a stream that ends before the blocks its header announced is a
 // damaged file rather than a smaller document.
+#include <cstdint>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "datamgr/documents/blockvalues.h"
@@ -44,6 +44,10 @@ constexpr BYTE kOpenOptionReadOnly = 0x02;
 constexpr int kNewerVersion = 4;
 constexpr int kReported = kStreamBlockOverrun;
 constexpr DWORD kCopyPiece = 32768;
+// After the stream's told size (or a short read), a small read finds whether more follows without
+// growing the memory.
+constexpr DWORD kTailPiece = 512;
+constexpr std::uint64_t kWholeReadLimit = 16u << 20;
 // The least a counted block takes: its header.
 constexpr DWORD kBlockHeaderSize = 6;
 
@@ -91,32 +95,33 @@ DWORD InputBytesLeft(const ReadState& s) {
 }
 
 // The whole stream in a new memory stream read from its start: 0, 1 without memory, -1 when the
-// stream cannot be read.
+// stream cannot be read. The size the stream tells (within reason) is read in one piece into memory
+// sized for it; then pieces follow until a read gives nothing.
 int CopyStreamToMemory(IStream* stream, MemoryStream** out) {
   *out = nullptr;
   MemoryStream* memory = CreateMemoryStream();
-  auto* piece = new (std::nothrow) BYTE[kCopyPiece];
-  if (!memory || !piece) {
-    FreeMemoryStream(memory);
-    delete[] piece;
-    return kStreamNoMemory;
-  }
-  SetDocumentOutput(memory);
+  if (!memory) return kStreamNoMemory;
+  STATSTG stat{};
+  bool sized = SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart > 0 &&
+               stat.cbSize.QuadPart <= kWholeReadLimit;
+  DWORD want = sized ? static_cast<DWORD>(stat.cbSize.QuadPart) : kCopyPiece;
   int status = 0;
   for (;;) {
+    BYTE* room = MemoryStreamRoom(memory, want);
+    if (!room) {
+      status = kStreamNoMemory;
+      break;
+    }
     ULONG got = 0;
-    if (FAILED(stream->Read(piece, kCopyPiece, &got))) {
+    if (FAILED(stream->Read(room, want, &got))) {
       status = kStreamReadFailed;
       break;
     }
     if (got == 0) break;
-    if (WriteStreamBytes(piece, got) != 0) {
-      status = kStreamNoMemory;
-      break;
-    }
+    AddMemoryStreamBytes(memory, got);
+    want = sized || got < want ? kTailPiece : kCopyPiece;
+    sized = false;
   }
-  ClearDocumentOutput();
-  delete[] piece;
   if (status != 0) {
     FreeMemoryStream(memory);
     return status;

@@ -473,23 +473,23 @@ int ReadFieldHeadByWords(FieldDescriptor* f, bool hasOptions) {
   return status;
 }
 
-// The entry's words in two reads when the block surely holds them: a document holds a thousand
-// entries and their words are most of what is read.
-int ReadFieldHead(FieldDescriptor* f) {
-  const bool hasOptions = VersionAtLeast(27);
-  if (GetStreamBlockLeft() < kLongestFieldHead) return ReadFieldHeadByWords(f, hasOptions);
-  BYTE words[kLongestFieldHead];
-  DWORD count = 3 * 2;
-  if (int status = ReadStreamBytes(words, &count)) return status;
-  f->driverFieldNumber = ReadLE16(words);
-  f->type = ReadLE16(words + 2);
-  f->length = ReadLE16(words + 4);
-  // The decimals word is stored for numbers only.
-  const bool number = f->type == 0;
-  count = (number ? 3 : 2) * 2 + (hasOptions ? 2 * 2 : 0);
-  if (int status = ReadStreamBytes(words, &count)) return status;
-  const BYTE* at = words;
-  if (number) {
+// The three words every entry begins with: field number, type and length.
+constexpr DWORD kFirstWordsSize = 3 * 2;
+
+void TakeFirstWords(FieldDescriptor* f, const BYTE* at) {
+  f->driverFieldNumber = ReadLE16(at);
+  f->type = ReadLE16(at + 2);
+  f->length = ReadLE16(at + 4);
+}
+
+// The words after them: the decimals word (stored for numbers only), value size, marks and the
+// options words of the versions that have them.
+DWORD RestOfHeadSize(WORD type, bool hasOptions) {
+  return (type == 0 ? 3 : 2) * 2 + (hasOptions ? 2 * 2 : 0);
+}
+
+void TakeRestOfHead(FieldDescriptor* f, const BYTE* at, bool hasOptions) {
+  if (f->type == 0) {
     f->decimals = ReadLE16(at);
     at += 2;
   }
@@ -499,6 +499,38 @@ int ReadFieldHead(FieldDescriptor* f) {
     f->options = ReadLE16(at + 4);
     f->options2 = ReadLE16(at + 6);
   }
+}
+
+// The entry's words and name straight from a memory input that holds them whole within the block:
+// a document holds a thousand entries and these are most of what is read. False, with nothing
+// read, otherwise.
+bool TakeFieldHeadAndName(FieldDescriptor* f, bool hasOptions) {
+  DWORD available = 0;
+  const BYTE* at = PeekStreamBytes(&available);
+  if (at == nullptr || available < kLongestFieldHead + 2) return false;
+  const DWORD head = kFirstWordsSize + RestOfHeadSize(ReadLE16(at + 2), hasOptions);
+  const WORD nameLength = ReadLE16(at + head);
+  const DWORD whole = head + 2 + nameLength;
+  if (available < whole) return false;
+  TakeFirstWords(f, at);
+  TakeRestOfHead(f, at + kFirstWordsSize, hasOptions);
+  const WORD kept = nameLength < kFieldNameRoom ? nameLength : static_cast<WORD>(kFieldNameRoom - 1);
+  std::memcpy(f->name, at + head + 2, kept);
+  f->name[kept] = '\0';
+  TakeStreamBytes(whole);
+  return true;
+}
+
+// The entry's words in two reads when the block surely holds them.
+int ReadFieldHead(FieldDescriptor* f, bool hasOptions) {
+  if (GetStreamBlockLeft() < kLongestFieldHead) return ReadFieldHeadByWords(f, hasOptions);
+  BYTE words[kLongestFieldHead];
+  DWORD count = kFirstWordsSize;
+  if (int status = ReadStreamBytes(words, &count)) return status;
+  TakeFirstWords(f, words);
+  count = RestOfHeadSize(f->type, hasOptions);
+  if (int status = ReadStreamBytes(words, &count)) return status;
+  TakeRestOfHead(f, words, hasOptions);
   return 0;
 }
 
@@ -506,9 +538,13 @@ int ReadFieldHead(FieldDescriptor* f) {
 
 int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
   const WORD pool = d->pool;
-  int status = ReadFieldHead(f);
-  if (status == 0) status = ReadStreamString(f->name, kFieldNameRoom);
-  if (status) return status;
+  int status = 0;
+  const bool hasOptions = VersionAtLeast(27);
+  if (!TakeFieldHeadAndName(f, hasOptions)) {
+    status = ReadFieldHead(f, hasOptions);
+    if (status == 0) status = ReadStreamString(f->name, kFieldNameRoom);
+    if (status) return status;
+  }
   const WORD marks = f->marks;
   const bool current = VersionAtLeast(35);
   if (status == 0 && (marks & kStoredFormula)) {

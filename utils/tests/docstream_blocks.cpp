@@ -3,6 +3,7 @@
 // reader over a global block, the archive buffer's life and the object stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -187,6 +188,60 @@ TEST_F(DocStreamBlocks, AWholeTextIsReadAtAnyLengthButNotPastItsBlock) {
     EXPECT_EQ(text, nullptr);
   }
   DestroySubmemPool(pool);
+}
+
+TEST_F(DocStreamBlocks, BytesAreTakenInPlaceOnlyWhenTheBlockAndTheInputHoldThemAll) {
+  // A block of 6 payload bytes, then 2 bytes outside any block.
+  Input in(Block(1, "abcdef") + "gh");
+  DWORD length = 0;
+  WORD tag = 0;
+  ASSERT_EQ(ReadBlockHeader(&length, &tag), 0);
+  struct Step {
+    DWORD count;
+    const char* expected;  // null: nothing taken
+    DWORD leftAfter;
+  } steps[] = {{2, "ab", 4}, {5, nullptr, 4}, {4, "cdef", 0}, {1, nullptr, 0}};
+  for (const Step& step : steps) {
+    const DWORD before = in.position();
+    const BYTE* at = TakeStreamBytes(step.count);
+    if (step.expected == nullptr) {
+      EXPECT_EQ(at, nullptr) << step.count;
+      EXPECT_EQ(in.position(), before) << "nothing is taken when refused";
+    } else {
+      ASSERT_NE(at, nullptr) << step.count;
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), step.count), step.expected);
+    }
+    EXPECT_EQ(GetStreamBlockLeft(), step.leftAfter);
+  }
+  EXPECT_EQ(GetShownMessageCount(), 0) << "a refused take reports nothing";
+  // The general read reports what the take refused.
+  BYTE byte = 0;
+  EXPECT_EQ(ReadStreamByte(&byte), kStreamBlockOverrun);
+  // Without a block counted, what the input holds is all that limits a take; a file input never gives.
+  Input loose("xyz");
+  EXPECT_EQ(TakeStreamBytes(4), nullptr);
+  const BYTE* all = TakeStreamBytes(3);
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(all), 3), "xyz");
+  SetDocumentInputFile(HFILE_ERROR);
+  EXPECT_EQ(TakeStreamBytes(1), nullptr);
+  ClearDocumentInput();
+}
+
+TEST_F(DocStreamBlocks, BytesPutIntoAMemoryStreamsRoomCountOnlyWhenAdded) {
+  MemoryStream* stream = CreateMemoryStreamFrom("ab", 2);
+  ASSERT_NE(stream, nullptr);
+  BYTE* room = MemoryStreamRoom(stream, 1000);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(GetMemoryStreamSize(stream), 2u) << "room is not size";
+  const std::string put = "cdefg";
+  std::copy(put.begin(), put.end(), room);
+  AddMemoryStreamBytes(stream, 3);
+  EXPECT_EQ(Bytes(stream), "abcde");
+  EXPECT_EQ(MemoryStreamRoom(stream, 0), nullptr);
+  EXPECT_EQ(MemoryStreamRoom(stream, 0xFFFFFFFFu), nullptr) << "past 4 GB";
+  EXPECT_EQ(Bytes(stream), "abcde") << "a refused room leaves the stream as it was";
+  FreeMemoryStream(stream);
 }
 
 TEST_F(DocStreamBlocks, SizedBlocksWithAPrefixAndEmptyOnes) {
