@@ -103,6 +103,44 @@ UINT DosErrorFromErrno(int error) {
   }
 }
 
+namespace {
+
+// Steps over one character of the text, a double-byte character whole, so that a trail byte equal
+// to '\' never splits a name.
+size_t StepCharacter(const std::string& text, size_t at) {
+  return at + (IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1);
+}
+
+// The system path of the text's components; with lookUp, a component that does not exist as given
+// takes the name its folder holds without regard to case. *count gets the number of components.
+std::string JoinComponents(const std::string& text, bool absolute, bool lookUp, size_t* count) {
+  std::string path = absolute ? "/" : "";
+  *count = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsSeparator(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !IsSeparator(text[end])) end = StepCharacter(text, end);
+    std::string component = text.substr(i, end - i);
+    i = end;
+    std::string folder = path;
+    if ((*count)++ > 0 && path.back() != '/') path += '/';
+    std::string given = AnsiToUtf8(component);
+    std::string chosen = given;
+    if (lookUp && component != "." && component != ".." && !Exists(path + given)) {
+      std::string found = FindEntryIgnoringCase(folder, component);
+      if (!found.empty()) chosen = found;
+    }
+    path += chosen;
+  }
+  return path;
+}
+
+}  // namespace
+
 UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
   systemPath->clear();
   if (name == nullptr || *name == '\0') return kDosFileNotFound;
@@ -113,34 +151,13 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
     if (text.empty()) text = ".";
   }
   bool absolute = IsSeparator(text[0]);
-  // Step a double-byte character whole, so that a trail byte equal to '\' never splits a name.
-  auto step = [&text](size_t at) {
-    return at + (IsDBCSLeadByte(static_cast<BYTE>(text[at])) && at + 1 < text.size() ? 2 : 1);
-  };
   bool trailing = false;
-  for (size_t at = 0; at < text.size(); at = step(at)) trailing = IsSeparator(text[at]);
-  std::string path = absolute ? "/" : "";
+  for (size_t at = 0; at < text.size(); at = StepCharacter(text, at)) trailing = IsSeparator(text[at]);
+  // A path that exists as given has every folder on its way as given too: one look at the whole
+  // spares a look at each part.
   size_t count = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (IsSeparator(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t end = i;
-    while (end < text.size() && !IsSeparator(text[end])) end = step(end);
-    std::string component = text.substr(i, end - i);
-    i = end;
-    std::string folder = path;
-    if (count++ > 0 && path.back() != '/') path += '/';
-    std::string given = AnsiToUtf8(component);
-    std::string chosen = given;
-    if (component != "." && component != ".." && !Exists(path + given)) {
-      std::string found = FindEntryIgnoringCase(folder, component);
-      if (!found.empty()) chosen = found;
-    }
-    path += chosen;
-  }
+  std::string path = JoinComponents(text, absolute, false, &count);
+  if (count > 0 && !Exists(path)) path = JoinComponents(text, absolute, true, &count);
   if (count == 0 && !absolute) path = ".";
   if (trailing && count > 0) path += '/';
   *systemPath = path;

@@ -81,6 +81,30 @@ TEST_F(FileNames, AnExactMatchWinsOverOneWithoutCase) {
   EXPECT_EQ(ReadAll(In("Abc.Txt")), "upper");
 }
 
+TEST_F(FileNames, ResolvedPathsKeepWhatExistsAsGivenAndMatchTheRest) {
+  std::filesystem::create_directory(In("Data"));
+  std::filesystem::create_directory(In("DATA"));
+  Make("Data/Cust.DBF", "customers");
+  struct Case {
+    std::string asked;
+    std::string resolved;
+  } cases[] = {
+      {In("Data/Cust.DBF"), In("Data/Cust.DBF")},
+      {Dos(In("Data\\Cust.DBF")), In("Data/Cust.DBF")},
+      {In("data/cust.dbf"), In("DATA/cust.dbf")},  // both folders match; the first in byte order
+      {In("Data/cust.dbf"), In("Data/Cust.DBF")},
+      {In("DATA/Cust.DBF"), In("DATA/Cust.DBF")},  // the folder exists as given, the file not in it
+      {In("data/../Data/./CUST.DBF"), In("DATA/../Data/./Cust.DBF")},
+      {In("Data/"), In("Data/")},
+      {In("Data/New.txt"), In("Data/New.txt")},
+  };
+  for (const Case& c : cases) {
+    std::string path;
+    EXPECT_EQ(ResolveDosPath(c.asked.c_str(), &path), 0u) << c.asked;
+    EXPECT_EQ(path, c.resolved) << c.asked;
+  }
+}
+
 TEST_F(FileNames, NamesOutsideAsciiReachTheSystemAsUtf8) {
   // "Caf\xE9" is the ANSI spelling of a name the system holds in UTF-8.
   Make(AnsiToUtf8("Caf\xE9.dbf"), "accented");
