@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "kernel/file.h"
 #include "kernel/memory.h"
@@ -49,10 +50,11 @@ void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STA
 
 class FileLockBytes final : public Unknown<ILockBytes> {
  public:
-  FileLockBytes(HFILE file, std::string name, bool deleteOnRelease)
-      : file_(file), name_(std::move(name)), deleteOnRelease_(deleteOnRelease) {
+  FileLockBytes(HFILE file, std::string name, bool deleteOnRelease, bool fixedContent)
+      : file_(file), name_(std::move(name)), deleteOnRelease_(deleteOnRelease), fixedContent_(fixedContent) {
     LONG end = _llseek(file_, 0, FILE_END);
     size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    position_ = end < 0 ? kUnknownPosition : size_;
   }
   const std::string& Name() const { return name_; }
 
@@ -64,18 +66,32 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     if (read != nullptr) *read = 0;
     if (offset.QuadPart >= size_) return S_OK;
     count = static_cast<ULONG>(std::min<std::uint64_t>(count, size_ - offset.QuadPart));
+    if (TakeWholeFile()) {
+      std::memcpy(buffer, whole_.data() + offset.QuadPart, count);
+      if (read != nullptr) *read = count;
+      return S_OK;
+    }
     if (!Seek(offset.QuadPart)) return STG_E_SEEKERROR;
     LONG got = _hread(file_, buffer, static_cast<LONG>(count));
-    if (got < 0) return ResultFromDosError(GetLastDosError(), STG_E_READFAULT);
+    if (got < 0) {
+      position_ = kUnknownPosition;
+      return ResultFromDosError(GetLastDosError(), STG_E_READFAULT);
+    }
+    position_ = offset.QuadPart + static_cast<ULONG>(got);
     if (read != nullptr) *read = static_cast<ULONG>(got);
     return S_OK;
   }
   HRESULT WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG count, ULONG* written) override {
     if (written != nullptr) *written = 0;
     if (count == 0) return S_OK;
+    DropWholeFile();
     if (!Seek(offset.QuadPart)) return STG_E_SEEKERROR;
     LONG put = _hwrite(file_, buffer, static_cast<LONG>(count));
-    if (put < 0) return ResultFromDosError(GetLastDosError(), STG_E_WRITEFAULT);
+    if (put < 0) {
+      position_ = kUnknownPosition;
+      return ResultFromDosError(GetLastDosError(), STG_E_WRITEFAULT);
+    }
+    position_ = offset.QuadPart + static_cast<ULONG>(put);
     if (written != nullptr) *written = static_cast<ULONG>(put);
     size_ = std::max<std::uint64_t>(size_, offset.QuadPart + static_cast<ULONG>(put));
     return static_cast<ULONG>(put) == count ? S_OK : STG_E_MEDIUMFULL;
@@ -85,8 +101,10 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     return error == kDosOk ? S_OK : ResultFromDosError(error, STG_E_WRITEFAULT);
   }
   HRESULT SetSize(ULARGE_INTEGER size) override {
+    DropWholeFile();
     if (!Seek(size.QuadPart)) return STG_E_SEEKERROR;
     if (_lwrite(file_, nullptr, 0) == static_cast<UINT>(HFILE_ERROR)) {
+      position_ = kUnknownPosition;
       return ResultFromDosError(GetLastDosError(), STG_E_WRITEFAULT);
     }
     size_ = size.QuadPart;
@@ -101,14 +119,57 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   }
 
  private:
-  bool Seek(std::uint64_t offset) {
-    return offset <= 0x7FFFFFFF && _llseek(file_, static_cast<LONG>(offset), FILE_BEGIN) >= 0;
+  // A file that cannot change while it is open (read here, written by no one else) and is small is
+  // read whole at the first read, and every read is then served from memory: a compound file is
+  // read in many small pieces, and each would be a call of the system. A file that does not come
+  // whole is read piece by piece as any other.
+  bool TakeWholeFile() {
+    if (!whole_.empty()) return true;
+    if (!fixedContent_ || wholeTried_ || size_ > kWholeFileLimit) return false;
+    wholeTried_ = true;
+    std::vector<BYTE> bytes;
+    try {
+      bytes.resize(static_cast<std::size_t>(size_));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (!Seek(0)) return false;
+    const LONG got = _hread(file_, bytes.data(), static_cast<LONG>(size_));
+    position_ = got < 0 ? kUnknownPosition : static_cast<std::uint64_t>(got);
+    if (got < 0 || static_cast<std::uint64_t>(got) != size_) return false;
+    whole_.swap(bytes);
+    return true;
   }
+  // A write through the medium (which a read-only handle refuses) ends reading from memory.
+  void DropWholeFile() {
+    whole_.clear();
+    whole_.shrink_to_fit();
+    wholeTried_ = true;
+  }
+
+  // The handle is this medium's alone, so the file position it left is known: a read or write that
+  // follows the last one needs no seek (a compound file is mostly read in runs).
+  bool Seek(std::uint64_t offset) {
+    if (offset == position_) return true;
+    if (offset > 0x7FFFFFFF || _llseek(file_, static_cast<LONG>(offset), FILE_BEGIN) < 0) {
+      position_ = kUnknownPosition;
+      return false;
+    }
+    position_ = offset;
+    return true;
+  }
+
+  static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+  static constexpr std::uint64_t kWholeFileLimit = 1u << 20;
 
   HFILE file_;
   std::string name_;
   bool deleteOnRelease_;
+  bool fixedContent_;
+  bool wholeTried_ = false;
+  std::vector<BYTE> whole_;
   std::uint64_t size_ = 0;
+  std::uint64_t position_ = kUnknownPosition;
 };
 
 class MemoryLockBytes final : public Unknown<ILockBytes> {
@@ -199,8 +260,9 @@ HRESULT GlobalBlock::WriteAt(std::uint64_t offset, const void* buffer, ULONG cou
   return S_OK;
 }
 
-HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, ILockBytes** medium) {
-  *medium = new FileLockBytes(file, name, deleteOnRelease);
+HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, bool fixedContent,
+                            ILockBytes** medium) {
+  *medium = new FileLockBytes(file, name, deleteOnRelease, fixedContent);
   return S_OK;
 }
 

@@ -11,10 +11,12 @@ using namespace velq_stg;
 
 namespace {
 
+constexpr DWORD kShareModeBits = 0x70;
+
 // The kernel's sharing mode for a storage's: the storage modes share their values with the DOS
 // ones; no sharing flag means deny none.
 int ShareFor(DWORD mode) {
-  DWORD share = mode & 0x70;
+  DWORD share = mode & kShareModeBits;
   return share == 0 ? OF_SHARE_DENY_NONE : static_cast<int>(share);
 }
 
@@ -26,8 +28,12 @@ bool FileExists(LPCSTR name) {
 
 HRESULT OpenOnFile(HFILE file, const std::string& name, DWORD mode, bool create, bool deleteOnRelease,
                    SNB exclude, IStorage** storage) {
+  // Opened for reading with writing denied to every other opener, the file stays as it is.
+  const DWORD share = mode & kShareModeBits;
+  const bool fixedContent =
+      !create && (mode & 3) == STGM_READ && (share == STGM_SHARE_DENY_WRITE || share == STGM_SHARE_EXCLUSIVE);
   ILockBytes* medium = nullptr;
-  CreateFileLockBytes(file, name, deleteOnRelease, &medium);
+  CreateFileLockBytes(file, name, deleteOnRelease, fixedContent, &medium);
   HRESULT hr = OpenRoot(medium, name, mode, create, exclude, storage);
   medium->Release();
   return hr;
@@ -76,7 +82,7 @@ HRESULT StgIsStorageFile(LPCSTR name) {
   HFILE file = _lopen(name, OF_READ | OF_SHARE_DENY_NONE);
   if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_FILENOTFOUND);
   ILockBytes* medium = nullptr;
-  CreateFileLockBytes(file, name, false, &medium);
+  CreateFileLockBytes(file, name, false, false, &medium);
   HRESULT hr = StgIsStorageILockBytes(medium);
   medium->Release();
   return hr;

@@ -115,8 +115,10 @@ inline constexpr FILETIME kNoTime = {0, 0};
 HRESULT ResultFromDosError(UINT error, HRESULT otherwise);
 
 // A byte array over an open file of the kernel, which it closes (and deletes when asked) at its last
-// Release.
-HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, ILockBytes** medium);
+// Release. With fixedContent the caller vouches that the file cannot change while it is open (opened
+// for reading, others denied writing): a small one is then read whole once.
+HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, bool fixedContent,
+                            ILockBytes** medium);
 // The file's name, for a medium made by CreateFileLockBytes; empty for any other.
 std::string FileLockBytesName(ILockBytes* medium);
 // TRUE when the medium is global memory that goes with its last reference and only our `ours`
