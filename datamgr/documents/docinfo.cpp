@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <new>
 
 #include "classlib/alloc.h"
@@ -33,15 +34,29 @@ constexpr DWORD kInfoReadLimit = 1u << 20;
 constexpr WORD kFirstYear = 1970;
 
 // The user's name from the account: the first part of its full name, else its login.
-std::string CurrentUserName() {
+std::string LookUpUserName(uid_t user) {
   struct passwd entry {};
   struct passwd* found = nullptr;
   char buffer[1024];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr)
-    return std::string();
+  if (getpwuid_r(user, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return std::string();
   std::string name = entry.pw_gecos ? entry.pw_gecos : "";
   name = name.substr(0, name.find(','));
   if (name.empty() && entry.pw_name) name = entry.pw_name;
+  return name;
+}
+
+// Every new document records the name, and the account database is a file read each time: the
+// name found is kept for the process's user (a failed look-up is tried again next time).
+std::string CurrentUserName() {
+  static std::mutex lock;
+  static uid_t known = 0;
+  static std::string name;
+  const uid_t user = getuid();
+  std::lock_guard<std::mutex> guard(lock);
+  if (name.empty() || known != user) {
+    name = LookUpUserName(user);
+    known = user;
+  }
   return name;
 }
 
