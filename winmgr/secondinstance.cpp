@@ -192,6 +192,7 @@ void OnCloseSignal(int) {
 
 void StartPolling() {
   if (!g_pollTimer) g_pollTimer = SetTimer(nullptr, 0, kPollMs, PollOutsideRequests);
+  DisplaySetLossHandled(g_pollTimer != 0);
 }
 
 }  // namespace
@@ -247,6 +248,7 @@ bool ListenForSecondInstances() {
 void StopListeningForSecondInstances() {
   if (g_pollTimer) KillTimer(nullptr, g_pollTimer);
   g_pollTimer = 0;
+  DisplaySetLossHandled(false);
   if (g_listenFd >= 0) {
     close(g_listenFd);
     unlink(g_socketPath.c_str());

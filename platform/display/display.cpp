@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -34,6 +35,7 @@ struct Screen {
   cairo_surface_t* surface = nullptr;
   std::unique_ptr<DisplayBackend> backend;
   bool headless = true;
+  bool lossHandled = false;
   DisplayInputSink sink;
   std::map<DisplayWindowId, WindowRecord> windows;
 
@@ -109,7 +111,11 @@ void DisplayPresent(const RECT* rc) {
 }
 
 bool DisplayWaitEvents(int timeoutMs) {
-  return TheScreen().Backend().WaitEvents(timeoutMs);
+  Screen& s = TheScreen();
+  bool got = s.Backend().WaitEvents(timeoutMs);
+  // Nobody would end the program: nothing can arrive any more.
+  if (s.backend->Lost() && !s.lossHandled) std::exit(1);
+  return got;
 }
 
 void DisplaySetBackend(DisplayBackend* backend) {
@@ -127,6 +133,10 @@ bool DisplayIsHeadless() {
 bool DisplayLost() {
   Screen& s = TheScreen();
   return s.backend && s.backend->Lost();
+}
+
+void DisplaySetLossHandled(bool handled) {
+  TheScreen().lossHandled = handled;
 }
 
 void DisplaySetCursorShape(int systemCursor) {

@@ -111,6 +111,9 @@ bool DisplayIsHeadless();
 // The desktop the program was shown on went away: waiting sleeps as headless and nothing is shown;
 // the program is to end.
 bool DisplayLost();
+// The program watches DisplayLost and ends itself in order; until it says so, a lost display ends
+// the process where it waits for events, with exit code 1.
+void DisplaySetLossHandled(bool handled);
 void DisplaySetCursorShape(int systemCursor);
 
 // The real desktop through SDL: each top-level window a desktop window of its own, the screen the

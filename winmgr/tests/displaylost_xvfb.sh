@@ -1,7 +1,8 @@
 #!/bin/bash
 # The program on a desktop (Xvfb with openbox) whose X server goes away: with its start-up dialog
 # open and with the frame alone, the program ends in order by itself (exit code 0, its shutdown
-# done); with a SIGTERM sent just after the server went, the program ends too. Exit 77 (skipped)
+# done); with a SIGTERM sent just after the server went, and with its first notice still open
+# (before the frame is shown), the program ends too. Exit 77 (skipped)
 # when the tools are missing, except under CI (VELQ_CI), where a missing tool fails the run.
 set -u
 . "$(dirname "$0")/../../platform/display/tests/realwindow/xvfb_session.sh"
@@ -16,8 +17,8 @@ windows_named() {
   done
 }
 
-# A fresh desktop and the program on it, its first notice answered, up to its start-up dialog.
-start_program() {
+# A fresh desktop and the program on it, up to its first notice.
+start_notice() {
   start_xvfb
   start_window_manager
   : >"$work/log"
@@ -27,6 +28,11 @@ start_program() {
   local notice
   notice=$(windows_named "Orvex Velquist" | head -n1)
   wait_until '[ "$(focused)" = "$notice" ]' "the first notice does not have the keyboard"
+}
+
+# The same with the first notice answered, up to the start-up dialog.
+start_program() {
+  start_notice
   timeout 5 xdotool key Return || fail "xdotool key"
   wait_for RunMessageLoop
   wait_until '[ -n "$(windows_named "Welcome to Orvex Velquist")" ]' "the start-up dialog did not come"
@@ -53,16 +59,16 @@ wait_for_program() {
   probe_pid=
 }
 
-for case in dialog frame term; do
-  start_program
-  if [ "$case" != dialog ]; then
+for case in notice dialog frame term; do
+  if [ "$case" = notice ]; then start_notice; else start_program; fi
+  if [ "$case" = frame ] || [ "$case" = term ]; then
     timeout 5 xdotool key Escape || fail "xdotool key"
     wait_until '[ -z "$(windows_named "Welcome to Orvex Velquist")" ]' "the start-up dialog did not close"
   fi
   kill_server
   [ "$case" = term ] && kill -TERM "$probe_pid"
   wait_for_program "when its display went away ($case)"
-  if [ "$case" != term ]; then
+  if [ "$case" = dialog ] || [ "$case" = frame ]; then
     [ "$rc" = 0 ] || fail "exit code $rc when the display went away ($case)"
     [ "$(tail -n1 "$work/log")" = HeapReport ] || fail "the program did not end in order ($case)"
   fi
