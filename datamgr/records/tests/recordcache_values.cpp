@@ -1,9 +1,9 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "datamgr/records/memohandles.h"
@@ -27,19 +27,27 @@ bool FileExists(const std::string& name) {
   return !name.empty() && stat(name.c_str(), &st) == 0;
 }
 
-// The file under the name, as its device and inode (0 when there is none).
-std::pair<dev_t, ino_t> FileIdentity(const std::string& name) {
-  struct stat st {};
-  if (name.empty() || stat(name.c_str(), &st) != 0) return {0, 0};
-  return {st.st_dev, st.st_ino};
-}
+// Watches a spill file through a descriptor of its own: once the cursors delete it, its link count
+// is 0, whatever another test running beside this one makes under the same temporary name.
+class SpillFileWatch {
+ public:
+  explicit SpillFileWatch(const std::string& name)
+      : fd_(name.empty() ? -1 : open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~SpillFileWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SpillFileWatch(const SpillFileWatch&) = delete;
+  SpillFileWatch& operator=(const SpillFileWatch&) = delete;
+  bool watching() const { return fd_ >= 0; }
+  void ExpectGone(const std::string& name) const {
+    struct stat st {};
+    ASSERT_EQ(fstat(fd_, &st), 0);
+    EXPECT_EQ(st.st_nlink, 0u) << name << " is still the spill file";
+  }
 
-// The spill file went with the cursors: its name is free, or (tests run side by side and temporary
-// names are used again) names another file now.
-void ExpectSpillFileGone(const std::string& name, std::pair<dev_t, ino_t> spilled) {
-  const std::pair<dev_t, ino_t> now = FileIdentity(name);
-  EXPECT_TRUE(now.second == 0 || now != spilled) << name << " is still the spill file";
-}
+ private:
+  int fd_;
+};
 
 int CountList(const RowValueBlock* block) {
   int n = 0;
@@ -151,9 +159,10 @@ TEST_F(RecordCache, TheHundredAndFirstRowSpillsAndComesBackUnchanged) {
   EXPECT_EQ(AccessRowCache(Slice(999).data(), 1, other.data(), kRowCacheRead), 0);
   const std::string name = Cursor(1)->tempFileName;
   EXPECT_TRUE(FileExists(name));
-  const std::pair<dev_t, ino_t> spilled = FileIdentity(name);
+  const SpillFileWatch spilled(name);
+  ASSERT_TRUE(spilled.watching());
   FreeViewCursors();
-  ExpectSpillFileGone(name, spilled);
+  spilled.ExpectGone(name);
 }
 
 TEST_F(RecordCache, AKeyEditLeavesTheRowUnderItsNewIdOnly) {
@@ -238,9 +247,9 @@ TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
       ExpectOwnValuesOrNone(rows, true);
     }
     const std::string name = Cursor(1)->tempFileName;
-    const std::pair<dev_t, ino_t> spilled = FileIdentity(name);
+    const SpillFileWatch spilled(name);
     FreeViewCursors();
-    if (spilled.second != 0) ExpectSpillFileGone(name, spilled);
+    if (spilled.watching()) spilled.ExpectGone(name);
   }
 }
 
