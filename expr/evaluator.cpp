@@ -194,7 +194,8 @@ void Compare(BYTE op) {
   SetBoolean(TopCell(), result);
 }
 
-// Pushes a field's value through the host's procedure.
+}  // namespace
+
 void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) {
   ExprState& s = Expr();
   const WORD type = operand[0];
@@ -267,6 +268,8 @@ void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) 
   }
   if (answer != 0) s.status = EXPR_ERR_FIELD;
 }
+
+namespace {
 
 void Call(const BYTE* operand, const BYTE* summaryArea, WORD entryDepth, ExprContext context) {
   ExprState& s = Expr();

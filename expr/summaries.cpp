@@ -240,6 +240,34 @@ void Update(WORD index, BYTE* state, ValueCell* args, WORD count, bool adding) {
   }
 }
 
+// One argument of a summary call: a field pushed through the host's procedure as the evaluator
+// pushes it, or code evaluated on its own (the header, the argument, the end).
+struct SummaryArgument {
+  bool isField = false;
+  BYTE fieldOperand[kFieldSize - 1] = {};
+  std::vector<BYTE> code;
+};
+
+// A summary call of a formula's code, and what follows its arguments: 0 to go on, or the status the
+// accumulation ends with once they are evaluated (damaged code).
+struct SummaryCall {
+  WORD index = 0;
+  WORD stateOffset = 0;
+  WORD count = 0;
+  SummaryArgument arguments[2];
+  WORD argumentCount = 0;
+  SHORT fault = 0;
+};
+
+// A formula's summary calls worked out once: the code is walked when it is first accumulated, and
+// again only when other code is met at its address.
+struct SummaryPlan {
+  const FormulaCode* source = nullptr;
+  std::vector<BYTE> code;  // the source's bytes up to and with its end
+  std::vector<SummaryCall> calls;
+  SHORT status = 0;  // after the calls: 0, or the fault the code's walk met
+};
+
 // The stack effect of an instruction inside summary arguments; false for one that has no place there.
 bool StackEffect(const BYTE* p, int& effect) {
   const BYTE op = *p;
@@ -271,103 +299,205 @@ bool StackEffect(const BYTE* p, int& effect) {
   }
 }
 
-// Evaluates the arguments in code[begin, end) onto the value stack, one cell each.
-SHORT PushArguments(BYTE header, const BYTE* begin, const BYTE* end, WORD count, FieldValueProc fields,
-                    ExprContext context) {
+// The argument in code[from, to): the field of an argument that is one field and markers (a memo
+// goes the whole way, its text being the host's only until the next fetch), else the code.
+SummaryArgument PlanArgument(BYTE header, const BYTE* from, const BYTE* to) {
+  SummaryArgument a;
+  const BYTE* field = nullptr;
+  bool single = true;
+  for (const BYTE* p = from; p < to && single; p += InstructionSize(p, false)) {
+    if (*p == kOpField && !field) {
+      field = p;
+    } else if (!IsMarker(*p)) {
+      single = false;
+    }
+  }
+  if (single && field && field[1] != EXPR_MEMO) {
+    a.isField = true;
+    std::memcpy(a.fieldOperand, field + 1, sizeof a.fieldOperand);
+    return a;
+  }
+  const auto length = static_cast<std::size_t>(to - from);
+  a.code.resize(length + 2);
+  a.code[0] = header;
+  std::memcpy(a.code.data() + 1, from, length);
+  a.code[length + 1] = kOpEnd;
+  return a;
+}
+
+// The arguments in code[begin, end) of a call taking count of them.
+void PlanArguments(BYTE header, const BYTE* begin, const BYTE* end, SummaryCall& call) {
   // Where each argument ends: behind the last instruction that leaves k values, for k = 1 .. count.
-  constexpr WORD kMostArguments = 2;
-  if (count > kMostArguments) return EXPR_ERR_SUMCODE;
-  const BYTE* ends[kMostArguments] = {};
+  const BYTE* ends[2] = {};
   int depth = 0;
   for (const BYTE* p = begin; p < end; p += InstructionSize(p, false)) {
     int effect = 0;
-    if (!StackEffect(p, effect)) return EXPR_ERR_SUMCODE;
+    if (!StackEffect(p, effect)) {
+      call.fault = EXPR_ERR_SUMCODE;
+      return;
+    }
     depth += effect;
-    if (depth < 0) return EXPR_ERR_SUMCODE;
-    if (depth >= 1 && depth <= count)
+    if (depth < 0) {
+      call.fault = EXPR_ERR_SUMCODE;
+      return;
+    }
+    if (depth >= 1 && depth <= call.count)
       ends[static_cast<std::size_t>(depth - 1)] = p + InstructionSize(p, false);
   }
-  if (depth != count) return EXPR_ERR_SUMCODE;
+  if (depth != call.count) {
+    call.fault = EXPR_ERR_SUMCODE;
+    return;
+  }
   const BYTE* from = begin;
-  // An argument's code is evaluated on its own: the header, the argument, the end. It is built on the
-  // stack (records are accumulated one at a time, a call each), a longer one in a block of its own.
-  BYTE onStack[256];
-  std::vector<BYTE> inBlock;
-  for (WORD k = 0; k < count; ++k) {
+  for (WORD k = 0; k < call.count; ++k) {
     const BYTE* to = ends[k];
-    if (!to || to < from) return EXPR_ERR_SUMCODE;
-    const auto length = static_cast<std::size_t>(to - from);
-    BYTE* code = onStack;
-    if (length + 2 > sizeof onStack) {
-      inBlock.resize(length + 2);
-      code = inBlock.data();
+    if (!to || to < from) {
+      call.fault = EXPR_ERR_SUMCODE;
+      return;
     }
-    code[0] = header;
-    std::memcpy(code + 1, from, length);
-    code[length + 1] = kOpEnd;
-    EvalResult r{};
-    const SHORT status = EXPREVAL(code, &r, fields, nullptr, context);
-    if (status) return status;
-    // The result lies in the cell just freed, or in the pool: copied out before the cell is reused.
-    ValueCell value{};
-    value.type = r.type;
-    value.blank = r.blank;
-    value.value.text.slot = -1;
-    std::string text;
-    if (!r.blank) {
-      switch (r.type) {
-        case EXPR_NUMBER:
-          std::memcpy(&value.value.number, r.address, 8);
-          break;
-        case EXPR_TEXT:
-          text.assign(static_cast<const char*>(r.address), r.length);
-          break;
-        case EXPR_BOOLEAN:
-          std::memcpy(&value.value.flag, r.address, 2);
-          break;
-        default:
-          std::memcpy(&value.value.day, r.address, 4);
-          break;
-      }
-    }
-    ValueCell* cell = FreeCell();
-    if (!cell) return EXPR_ERR_STACK;
-    *cell = value;
-    if (!r.blank && r.type == EXPR_TEXT && !SetCellText(*cell, text.data(), static_cast<WORD>(text.size()))) {
-      return EXPR_ERR_NOROOM;
-    }
-    if (!PushCell()) return EXPR_ERR_STACK;
+    call.arguments[k] = PlanArgument(header, from, to);
+    call.argumentCount = static_cast<WORD>(k + 1);
     from = to;
   }
-  return 0;
 }
 
-SHORT Accumulate(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context,
-                 bool adding) {
-  ExprState& s = Expr();
-  if (!s.initialised || !code || !area) return EXPR_ERR_SUMCODE;
+void MakePlan(const FormulaCode* code, SummaryPlan& plan) {
+  plan.source = code;
+  plan.calls.clear();
+  plan.status = 0;
   const BYTE header = code[0] == kOpCaseHeader ? kOpCaseHeader : kOpNoCaseHeader;
-  for (const BYTE* p = code; *p != kOpEnd; p += InstructionSize(p, false)) {
-    if (*p == kOpCall && IsSummaryFunction(ReadLE16(p + 1))) return EXPR_ERR_SUMCODE;
+  bool damaged = false;
+  const BYTE* p = code;
+  for (; *p != kOpEnd && !damaged; p += InstructionSize(p, false)) {
+    if (*p == kOpCall && IsSummaryFunction(ReadLE16(p + 1))) {
+      damaged = true;
+      break;
+    }
     if (*p != kOpJump) continue;
     const BYTE* begin = p + kJumpSize;
     const BYTE* call = begin + ReadLE16(p + 1);
     // The arguments must end at the summary call, without an end byte or another jump among them.
     const BYTE* q = begin;
     while (q < call && *q != kOpEnd && *q != kOpJump) q += InstructionSize(q, false);
-    if (q != call || *call != kOpCall || !IsSummaryFunction(ReadLE16(call + 1))) return EXPR_ERR_SUMCODE;
-    const WORD index = ReadLE16(call + 1);
-    const WORD count = ReadLE16(call + 3);
-    if (count < 1 || count > 2) return EXPR_ERR_SUMCODE;
-    const WORD depth = s.stackDepth;
-    SHORT status = PushArguments(header, begin, call, count, fields, context);
-    if (status == 0)
-      Update(index, static_cast<BYTE*>(area) + ReadLE16(call + 5), &s.stack[depth], count, adding);
-    UnwindStack(depth);
-    if (status) return status;
+    if (q != call || *call != kOpCall || !IsSummaryFunction(ReadLE16(call + 1))) {
+      damaged = true;
+      break;
+    }
+    SummaryCall c;
+    c.index = ReadLE16(call + 1);
+    c.count = ReadLE16(call + 3);
+    if (c.count < 1 || c.count > 2) {
+      damaged = true;
+      break;
+    }
+    c.stateOffset = ReadLE16(call + 5);
+    PlanArguments(header, begin, call, c);
+    damaged = c.fault != 0;
+    plan.calls.push_back(std::move(c));
     p = call;
   }
+  if (!damaged) {
+    plan.code.assign(code, p + 1);
+    return;
+  }
+  // Damaged code is walked again each time, as far as it goes, and its plan never serves twice.
+  if (plan.calls.empty() || plan.calls.back().fault == 0) plan.status = EXPR_ERR_SUMCODE;
+  plan.source = nullptr;
+  plan.code.clear();
+}
+
+// Whether the plan was made from the code at its address as it is now. The bytes are compared one at
+// a time: up to the first difference the two codes have the same instructions, so no byte behind the
+// caller's end is read.
+bool PlanServes(const SummaryPlan& plan, const FormulaCode* code) {
+  if (plan.source != code) return false;
+  for (std::size_t i = 0; i < plan.code.size(); ++i)
+    if (plan.code[i] != code[i]) return false;
+  return true;
+}
+
+// The plans of the formulas accumulated lately, a few at once for reports summarising several.
+constexpr std::size_t kKeptPlans = 8;
+SummaryPlan g_plans[kKeptPlans];
+std::size_t g_nextPlan = 0;
+
+const SummaryPlan& PlanOf(const FormulaCode* code) {
+  for (const SummaryPlan& plan : g_plans)
+    if (PlanServes(plan, code)) return plan;
+  SummaryPlan& plan = g_plans[g_nextPlan];
+  g_nextPlan = (g_nextPlan + 1) % kKeptPlans;
+  MakePlan(code, plan);
+  return plan;
+}
+
+// Evaluates an argument's code and pushes its value as a cell of its own.
+SHORT PushEvaluatedArgument(const std::vector<BYTE>& code, FieldValueProc fields, ExprContext context) {
+  EvalResult r{};
+  const SHORT status = EXPREVAL(code.data(), &r, fields, nullptr, context);
+  if (status) return status;
+  // The result lies in the cell just freed, or in the pool: copied out before the cell is reused.
+  ValueCell value{};
+  value.type = r.type;
+  value.blank = r.blank;
+  value.value.text.slot = -1;
+  std::string text;
+  if (!r.blank) {
+    switch (r.type) {
+      case EXPR_NUMBER:
+        std::memcpy(&value.value.number, r.address, 8);
+        break;
+      case EXPR_TEXT:
+        text.assign(static_cast<const char*>(r.address), r.length);
+        break;
+      case EXPR_BOOLEAN:
+        std::memcpy(&value.value.flag, r.address, 2);
+        break;
+      default:
+        std::memcpy(&value.value.day, r.address, 4);
+        break;
+    }
+  }
+  ValueCell* cell = FreeCell();
+  if (!cell) return EXPR_ERR_STACK;
+  *cell = value;
+  if (!r.blank && r.type == EXPR_TEXT && !SetCellText(*cell, text.data(), static_cast<WORD>(text.size())))
+    return EXPR_ERR_NOROOM;
+  if (!PushCell()) return EXPR_ERR_STACK;
   return 0;
+}
+
+// Pushes the call's arguments onto the value stack, one cell each.
+SHORT PushArguments(const SummaryCall& call, FieldValueProc fields, ExprContext context) {
+  ExprState& s = Expr();
+  for (WORD k = 0; k < call.argumentCount; ++k) {
+    const SummaryArgument& a = call.arguments[k];
+    SHORT status = 0;
+    if (a.isField) {
+      s.status = 0;
+      PushField(a.fieldOperand, fields, context);
+      status = s.status;
+    } else {
+      status = PushEvaluatedArgument(a.code, fields, context);
+    }
+    if (status) return status;
+  }
+  return call.fault;
+}
+
+SHORT Accumulate(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context,
+                 bool adding) {
+  ExprState& s = Expr();
+  if (!s.initialised || !code || !area) return EXPR_ERR_SUMCODE;
+  const SummaryPlan& plan = PlanOf(code);
+  for (const SummaryCall& call : plan.calls) {
+    const WORD depth = s.stackDepth;
+    const SHORT status = PushArguments(call, fields, context);
+    if (status == 0)
+      Update(call.index, static_cast<BYTE*>(area) + call.stateOffset, &s.stack[depth], call.count, adding);
+    UnwindStack(depth);
+    if (status) return status;
+  }
+  return plan.status;
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ inline void SetBlank(ValueCell& cell, WORD type) {
   cell.blank = 1;
 }
 
+// Pushes the value of the field instruction's operand (type, id, length) through the host's
+// procedure as a cell of its own; the status becomes -2005, -2000 or -2004 when that fails.
+void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context);
+
 // A built-in function: its arguments are the top cells, the first deepest; it leaves its result in
 // place of the first (or pushes it when it takes none). The argument count matters to the functions
 // with a variable count, the context to IsLastRecord.

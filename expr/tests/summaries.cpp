@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -54,6 +56,14 @@ class Summaries : public formulahost::Formulas {
     Fields()[0].blank = blank ? 1 : 0;
   }
   void SetShipped(LONG day) { Fields()[5].day = day; }
+  static void AddTwice(const std::vector<BYTE>& code, std::vector<BYTE>& area) {
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(EXPRSUMINC(code.data(), formulahost::Values, area.data(), 0), 0);
+  }
+  static double ReadState(const std::vector<BYTE>& area, std::size_t offset) {
+    double v = 0;
+    std::memcpy(&v, area.data() + offset, sizeof v);
+    return v;
+  }
   void AddAll(Summary& s, std::initializer_list<double> values) {
     for (double v : values) {
       SetPrice(v);
@@ -283,6 +293,81 @@ TEST_F(Summaries, NistUnivariateDataSets) {
     // The variance's relative error is twice the deviation's.
     EXPECT_GE(Digits(variance.Number(), certified * certified), 11.6) << d.name;
   }
+}
+
+// Each kind of field as the whole argument, over three records, as its value counts for the function.
+TEST_F(Summaries, EachKindOfFieldIsSummarisedByItsValue) {
+  struct Case {
+    const char* formula;
+    WORD type;
+    double number;  // or the day for dates and times
+  } const cases[] = {
+      {"SSum(Price)", EXPR_NUMBER, 7.5},
+      {"SSum((Price))", EXPR_NUMBER, 7.5},
+      {"SCount(Nothing)", EXPR_NUMBER, 0},
+      {"SCount(Name)", EXPR_NUMBER, 3},
+      {"SCount(NoText)", EXPR_NUMBER, 0},
+      {"SCount(Notes)", EXPR_NUMBER, 3},
+      {"SSum(Paid)", EXPR_NUMBER, 3},
+      {"SMax(Shipped)", EXPR_DATE, 730120},
+      {"SCount(NoDate)", EXPR_NUMBER, 0},
+      {"SAverage(Late)", EXPR_TIME, 8280000},
+      {"SNPV(Price; Qty)", EXPR_NUMBER, 2.5 / 5 + 2.5 / 25 + 2.5 / 125},
+  };
+  for (const Case& c : cases) {
+    Summary s(c.formula);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(s.Add(), 0) << c.formula;
+    const Value v = s.Read();
+    ASSERT_EQ(v.status, 0) << c.formula;
+    EXPECT_EQ(v.type, c.type) << c.formula;
+    EXPECT_EQ(v.blank, 0) << c.formula;
+    if (c.type == EXPR_NUMBER) {
+      EXPECT_DOUBLE_EQ(v.number, c.number) << c.formula;
+    } else {
+      EXPECT_EQ(v.day, static_cast<LONG>(c.number)) << c.formula;
+    }
+  }
+}
+
+// Code compiled again in the block of earlier code is accumulated as the new code says, also when it
+// is damaged.
+TEST_F(Summaries, CodeCompiledAgainInItsPlaceIsAccumulatedAsItIsNow) {
+  std::vector<BYTE> code;
+  std::vector<BYTE> area(64, 0);
+  WORD size = 0;
+  ASSERT_EQ(formulahost::Compile("SSum(Price)", code, &size), 0);
+  const BYTE* block = code.data();
+  ASSERT_EQ(EXPRSUMINIT(code.data(), area.data()), 0);
+  AddTwice(code, area);
+  EXPECT_EQ(ReadState(area, 0), 5);
+  // SCount keeps its state where SSum kept its own: one more record counts 1, not the price.
+  ASSERT_EQ(formulahost::Compile("SCount(Price)", code, &size), 0);
+  ASSERT_EQ(code.data(), block);
+  ASSERT_EQ(EXPRSUMINC(code.data(), formulahost::Values, area.data(), 0), 0);
+  EXPECT_EQ(ReadState(area, 0), 6);
+  // A longer formula, its function taking two arguments.
+  ASSERT_EQ(formulahost::Compile("SNPV(Price; Qty) * 2", code, &size), 0);
+  ASSERT_EQ(code.data(), block);
+  ASSERT_EQ(EXPRSUMINIT(code.data(), area.data()), 0);
+  AddTwice(code, area);
+  EXPECT_DOUBLE_EQ(ReadState(area, 0), 2.5 / 5 + 2.5 / 25);
+  using namespace codebytes;
+  const Code astray = Formula(Cat({Jump(5), Field(1, EXPR_NUMBER, 8), SummaryCall(63, 1, 0)}));
+  std::copy(astray.begin(), astray.end(), code.begin());
+  EXPECT_EQ(EXPRSUMINC(code.data(), formulahost::Values, area.data(), 0), EXPR_ERR_SUMCODE);
+}
+
+// More formulas than the library keeps worked out at once, accumulated in turn, each into its own area.
+TEST_F(Summaries, ManyFormulasInTurnEachKeepTheirOwnValue) {
+  std::vector<std::unique_ptr<Summary>> sums;
+  for (int k = 1; k <= 20; ++k)
+    sums.push_back(std::make_unique<Summary>("SSum(Price * " + std::to_string(k) + ")"));
+  sums.push_back(std::make_unique<Summary>("SSum(Price)"));
+  for (int record = 0; record < 4; ++record)
+    for (auto& s : sums) ASSERT_EQ(s->Add(), 0);
+  for (std::size_t k = 0; k < 20; ++k)
+    EXPECT_DOUBLE_EQ(sums[k]->Number(), 4 * 2.5 * static_cast<double>(k + 1));
+  EXPECT_DOUBLE_EQ(sums.back()->Number(), 10);
 }
 
 TEST_F(Summaries, MalformedSummaryCode) {
