@@ -291,12 +291,20 @@ struct KeyReader {
   WORD keySize;
 };
 
-// A key of the index as a zero-ended key value.
+// A key of the index as a zero-ended key value (all zero without one).
 std::vector<BYTE> KeyValue(const BYTE* entryKey, WORD keySize) {
   std::vector<BYTE> v(keySize + 2u, 0);
-  std::memcpy(v.data(), entryKey, keySize);
+  if (entryKey) std::memcpy(v.data(), entryKey, keySize);
   return v;
 }
+
+// The last key judged over a range, as a zero-ended key value, and what it gave.
+struct JudgedKey {
+  std::vector<BYTE> key;
+  bool held = false;
+  KeyVerdict verdict = kPass;
+  int passes = 0;  // PassesAlternative's answer for a key taken
+};
 
 int CompareKey(const KeyReader& k, const BYTE* key, const ConditionOperand* bound) {
   return CMPVALUES(key, OperandValue(k.set, bound), k.valueType, 0);
@@ -704,6 +712,7 @@ int ReadRangePositions(const TableDescriptor* table, WORD indexNumber, BYTE* set
     std::vector<BYTE> searchKey(keySize + 1u);
     BoundKey(set, bound, keySize, searchKey.data());
     std::vector<BYTE> last;
+    JudgedKey judged{KeyValue(nullptr, keySize)};
     for (bool ended = false; !ended && result == 0;) {
       WORD read = 0;
       result =
@@ -712,8 +721,15 @@ int ReadRangePositions(const TableDescriptor* table, WORD indexNumber, BYTE* set
       if (result != 0 || read == 0) break;
       for (WORD e = 0; e < read && !ended && result == 0; ++e) {
         const BYTE* entry = batch.data() + std::size_t{e} * entrySize;
-        const std::vector<BYTE> key = KeyValue(entry + idSize, keySize);
-        switch (Judge(reader, r, key.data())) {
+        // The entries come in key order: a run of equal keys is judged once.
+        if (!judged.held || std::memcmp(judged.key.data(), entry + idSize, keySize) != 0) {
+          std::memcpy(judged.key.data(), entry + idSize, keySize);
+          judged.held = true;
+          judged.verdict = Judge(reader, r, judged.key.data());
+          judged.passes =
+              judged.verdict == kTake ? PassesAlternative(set, r, judged.key, &memo, &memoSize) : 0;
+        }
+        switch (judged.verdict) {
           case kBlankInPrefix:
             result = kNoKeyCandidates;
             break;
@@ -722,12 +738,10 @@ int ReadRangePositions(const TableDescriptor* table, WORD indexNumber, BYTE* set
             break;
           case kPass:
             break;
-          case kTake: {
-            const int passes = PassesAlternative(set, r, key, &memo, &memoSize);
-            if (passes < 0) result = passes;
-            if (passes > 0) result = AddPosition(positions, EntryPosition(entry), FALSE);
+          case kTake:
+            if (judged.passes < 0) result = judged.passes;
+            if (judged.passes > 0) result = AddPosition(positions, EntryPosition(entry), FALSE);
             break;
-          }
         }
       }
       last.assign(batch.begin() + std::ptrdiff_t{read - 1} * entrySize,
