@@ -1,6 +1,8 @@
 // The companion index file: layout, creation, older settings carried over, the index directory.
 #include "datamgr/builtin/companion.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -605,6 +607,42 @@ SHORT RefreshCompanionHeader(const BYTE* checksum, const IndexDescriptor* kept) 
     }
   }
   return WriteCompanion(0, header, kCxHeaderSize);
+}
+
+namespace {
+
+// The table file as the last passing stamp check of a read run saw it.
+struct CheckedFile {
+  const OpenTableRecord* table = nullptr;
+  struct stat file {};
+};
+thread_local CheckedFile t_checked;
+
+BOOL LookAtTableFile(const OpenTableRecord* t, struct stat* file) {
+  return t->dbfHandle >= 0 && fstat(t->dbfHandle, file) == 0;
+}
+
+BOOL SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+SHORT CheckRecordCountStampOfRun(BOOL goingOn) {
+  OpenTableRecord* t = Table();
+  struct stat file {};
+  const BOOL looked = LookAtTableFile(t, &file);
+  if (goingOn && looked && t_checked.table == t && SameFile(t_checked.file, file)) return kEngineOk;
+  t_checked.table = nullptr;
+  const SHORT status = CheckRecordCountStamp();
+  // A check that wrote the counter changed nothing of the table file; a write of this program under
+  // way passes only while it lasts, so it is checked again.
+  if (status == kEngineOk && looked && !IsWriteUnderWay(t) && LookAtTableFile(t, &t_checked.file) &&
+      SameFile(t_checked.file, file))
+    t_checked.table = t;
+  return status;
 }
 
 SHORT CheckRecordCountStamp() {

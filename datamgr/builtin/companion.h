@@ -111,6 +111,10 @@ SHORT WriteIndexCounter(DWORD identity);
 SHORT WritePageStoreHeader(const BYTE* twelveBytes);
 SHORT RefreshCompanionHeader(const BYTE* checksum, const IndexDescriptor* kept);
 SHORT CheckRecordCountStamp();
+// The check above for an index read going on in the run of reads the last check was made for: made
+// again only when the table file has changed since (its identity, size or change time), else 0 at the
+// cost of one look at the file. A read that starts a run (goingOn FALSE) always checks.
+SHORT CheckRecordCountStampOfRun(BOOL goingOn);
 // header: the companion header already read (131 bytes), or null.
 SHORT ResetIndexArea(const BYTE* header);
 // The page store of the header read (131 bytes): when its pages would start inside the header's own

@@ -181,13 +181,15 @@ SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* 
   return kEngineOk;
 }
 
-SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild) {
+namespace {
+
+SHORT MakeUsable(IndexDescriptor* index, BOOL rebuild, BOOL goingOn) {
   OpenTableRecord* t = GetCurrentTable();
   if (t == nullptr) return kEngineNoTable;
   if (index == nullptr || index->state == kIndexFree) return kNoSuchIndex;
   SHORT status = OpenCompanionFile();
   if (status != kEngineOk) return status;
-  status = CheckRecordCountStamp();
+  status = CheckRecordCountStampOfRun(goingOn);
   if (status != kEngineOk) return status;
   int builds = 0;
   for (int attempt = 0; attempt <= kMaxRebuilds + 1; ++attempt) {
@@ -230,6 +232,16 @@ SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild) {
     return kEngineOk;
   }
   return kNoSuchIndex;
+}
+
+}  // namespace
+
+SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild) {
+  return MakeUsable(index, rebuild, FALSE);
+}
+
+SHORT MakeIndexUsableGoingOn(IndexDescriptor* index) {
+  return MakeUsable(index, TRUE, TRUE);
 }
 
 SHORT FirstIndexEntry(DWORD** reference) {

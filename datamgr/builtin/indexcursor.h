@@ -16,6 +16,9 @@ SHORT ReadIndexSlot(SHORT slot, DWORD* identity, DWORD* root, WORD* word, WORD* 
 // 0 with the index current, kNoSuchIndex when it is stale and cannot be rebuilt, or a companion code. With
 // rebuild set, a locking table holds a reader slot of the index afterwards (ReleaseIndexLock).
 SHORT MakeIndexUsable(IndexDescriptor* index, BOOL rebuild);
+// The same with rebuild for a read going on in a run of reads of the index: the table's record
+// count stamp is checked again only when the table file changed since the run's last check.
+SHORT MakeIndexUsableGoingOn(IndexDescriptor* index);
 
 // Each hands back the current record reference; kNoSuchIndex without a current index, kEndOfIndex at the end.
 SHORT FirstIndexEntry(DWORD** reference);

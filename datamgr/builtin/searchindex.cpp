@@ -222,7 +222,10 @@ SHORT SearchEntries(OpenTableRecord* t, WORD number, const BYTE* key, const BYTE
   if (asked == 0) return kEngineOk;
   IndexDescriptor* d = IndexOf(t, number);
   if (d == nullptr) return kNoSuchIndex;
-  SHORT status = MakeIndexUsable(d, TRUE);
+  // A read going on where the last one of the same index ended belongs to its run.
+  const ReadContinuation& c = t->continuation;
+  const BOOL goingOn = lastKey != nullptr && c.index == d && c.position != 0 && c.position == position;
+  SHORT status = goingOn ? MakeIndexUsableGoingOn(d) : MakeIndexUsable(d, TRUE);
   if (status != kEngineOk) return status;
   DWORD* ref = nullptr;
   BOOL none = FALSE;

@@ -203,6 +203,57 @@ TEST_F(SearchTest, EqualKeysComeInBatchesOfAHundredAndGoOnWithoutSeeking) {
         << i;
 }
 
+// Another program appends records (without touching the companion file) between two batches of one
+// run of key-entry reads: the batch after it finds the index out of date and brings the new records.
+TEST_F(SearchTest, findindexRecordsAppendedByAnotherProgramDuringARunAreFound) {
+  std::vector<int> keys(20);
+  for (int i = 0; i < 20; ++i) keys[i] = i;
+  OpenTableRecord* t = Keyed("RUN.DBF", keys);
+  ASSERT_NE(t, nullptr);
+  const WORD length = t->indexEntries[number_ - 1].keyLength;
+  const std::size_t entry = 4u + length;
+  struct Case {
+    const char* what;
+    int appended;  // records the other program appends after the second batch
+  } cases[] = {{"nothing changes", 0}, {"two records appended", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<BYTE> key = NumberKey(-1);
+    std::vector<BYTE> entries(100 * entry);
+    std::vector<DWORD> found;
+    WORD count = 8;
+    ASSERT_EQ(BuiltinSearchIdx(t, number_, key.data(), 2, &count, entries.data()), 0);
+    for (int batch = 0; count > 0; ++batch) {
+      for (WORD i = 0; i < count; ++i) found.push_back(ReadLE32(entries.data() + i * entry));
+      if (batch == 1 && c.appended > 0) {
+        std::string bytes = ReadAll(Path("RUN.DBF"));
+        ASSERT_EQ(bytes.back(), '\x1A');
+        bytes.pop_back();
+        for (int a = 0; a < c.appended; ++a) {
+          char row[16];
+          std::snprintf(row, sizeof row, " %4d", 100 + static_cast<int>(keys.size()) + a);
+          bytes += row;
+        }
+        bytes += '\x1A';
+        WriteLE32(bytes.data() + 4, static_cast<DWORD>(keys.size() + c.appended));
+        ASSERT_EQ(_llseek(t->dbfHandle, 0, FILE_BEGIN), 0);
+        ASSERT_EQ(_lwrite(t->dbfHandle, bytes.data(), static_cast<UINT>(bytes.size())), bytes.size());
+        for (int a = 0; a < c.appended; ++a) keys.push_back(100 + static_cast<int>(keys.size()));
+      }
+      const std::size_t at = std::size_t{count - 1u} * entry;
+      DWORD last = ReadLE32(entries.data() + at);
+      std::vector<BYTE> lastKey(entries.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                entries.begin() + static_cast<std::ptrdiff_t>(at + entry));
+      lastKey.resize(kMaxKeyLength, 0);
+      count = 8;
+      ASSERT_EQ(
+          BuiltinSearchNextIdx(t, number_, key.data(), lastKey.data(), &last, 2, &count, entries.data()), 0);
+    }
+    keys_ = keys;
+    EXPECT_EQ(found, Expected(2, -1));
+  }
+}
+
 TEST_F(SearchTest, KeyEntrySearchWorksWhileEveryRecordIsLocked) {
   *GetEngineSharing() = EngineSharing{0, 0, 1};
   std::vector<int> keys;
