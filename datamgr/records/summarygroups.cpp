@@ -94,7 +94,8 @@ void StartKeyGroups(BYTE* record, WORD reference) {
 
 void AccumulateRunningSummaries(BYTE* record, const SummaryGroup* group, BYTE* slot, BYTE* snapshot) {
   if (!group || !slot) return;
-  const SummarySortKey* e = GetSummarySortKey(group->keyIndex);
+  // The key matters only to the snapshot.
+  const SummarySortKey* e = snapshot ? GetSummarySortKey(group->keyIndex) : nullptr;
   DocumentData* d = GetCurrentDocumentData();
   FormulaContext context{d, kAnyTable, kDocumentReferences, record};
   const WORD level = CurrentSummaryLevel();

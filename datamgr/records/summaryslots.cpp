@@ -38,21 +38,31 @@ WORD GroupTable(const SummaryGroup* g) {
 }
 
 // The main table's entry when the set keeps group marks.
-RecordSetEntry* MarkEntry() {
-  ViewState* state = GetCurrentViewState();
+RecordSetEntry* MarkEntry(const ViewState* state) {
   if (!state || !state->recordSet) return nullptr;
   RecordSetEntry* entry = GetRecordSetEntry(state->recordSet, state->mainTable);
   return entry && entry->groupEntrySize ? entry : nullptr;
 }
+RecordSetEntry* MarkEntry() {
+  return MarkEntry(GetCurrentViewState());
+}
 
 BYTE* MarkWord(const BYTE* record, const SummarySortKey* e) {
-  RecordSetEntry* entry = MarkEntry();
+  const ViewState* state = GetCurrentViewState();
+  RecordSetEntry* entry = MarkEntry(state);
   if (!entry || !record || !e || e->groupMarkOffset + 4u > entry->groupEntrySize) return nullptr;
-  const DWORD row = ReadRecordPosition(record, GetCurrentViewState()->mainTable);
+  const DWORD row = ReadRecordPosition(record, state->mainTable);
   if (row == 0 || row == 0xFFFFFFFFu) return nullptr;
   const std::uint64_t needed = std::uint64_t{row} * entry->groupEntrySize;
-  if (needed > 0x7FFFFFFF || !GrowGroupArray(static_cast<DWORD>(needed))) return nullptr;
+  // Rows come in order: the array has mostly grown already.
+  const bool room = entry->groupArray && needed <= entry->groupArraySize;
+  if (!room && (needed > 0x7FFFFFFF || !GrowGroupArray(static_cast<DWORD>(needed)))) return nullptr;
   return entry->groupArray + std::size_t{row - 1} * entry->groupEntrySize + e->groupMarkOffset;
+}
+
+// The group's key in the view's list, without asking for the list again.
+SummarySortKey* KeyOfGroup(const ViewSummaries* s, const SummaryGroup* g) {
+  return s->keys && g->keyIndex != 0 && g->keyIndex < s->keyCount ? &s->keys[g->keyIndex] : nullptr;
 }
 
 // Makes sure the store takes two more slots past the current one, growing it 1,024 bytes at a time.
@@ -241,12 +251,20 @@ DWORD ReadKeyGroupMark(const BYTE* record, const SummarySortKey* key) {
   return word ? ReadLE32(word) : 0;
 }
 
-int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits) {
-  BYTE* word = MarkWord(record, group ? GetSummarySortKey(group->keyIndex) : nullptr);
+namespace {
+
+int StoreKeyGroupMark(const BYTE* record, const SummarySortKey* e, DWORD value, DWORD bits) {
+  BYTE* word = MarkWord(record, e);
   if (!word) return 0;
   const DWORD old = ReadLE32(word);
   WriteLE32(word, (value & kGroupValueBits) | ((old | bits) & kGroupFlagBits));
   return 1;
+}
+
+}  // namespace
+
+int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits) {
+  return StoreKeyGroupMark(record, group ? GetSummarySortKey(group->keyIndex) : nullptr, value, bits);
 }
 
 BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
@@ -256,7 +274,7 @@ BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
     ReportSummaryFailure(s);
     return nullptr;
   }
-  const SummarySortKey* e = GetSummarySortKey(group->keyIndex);
+  const SummarySortKey* e = KeyOfGroup(s, group);
   const WORD level = CurrentSummaryLevel();
   if (level != 0) {
     const DWORD offset = ReadSummaryGroupMark(record, group) & kGroupValueBits;
@@ -268,7 +286,7 @@ BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
     group->currentOffset += group->slotSize;
     BYTE* slot = group->store + group->currentOffset;
     InitSlotSummaries(group, slot, level);
-    StoreSummaryGroupMark(record, group, group->currentOffset, kGroupLeadingDue);
+    StoreKeyGroupMark(record, e, group->currentOffset, kGroupLeadingDue);
     return slot;
   }
   if (parent != 0 && group->recordCounter == 0) {
@@ -276,7 +294,7 @@ BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
     group->recordCounter = 1;
   }
   const DWORD offset = group->currentOffset;
-  StoreSummaryGroupMark(record, group, offset, isNew ? kGroupTrailingDue : 0);
+  StoreKeyGroupMark(record, e, offset, isNew ? kGroupTrailingDue : 0);
   if (isNew) {
     group->currentOffset = e && e->groupKeys ? group->usedEnd : offset + group->slotSize;
     if (group->usedEnd < group->currentOffset) group->usedEnd = group->currentOffset;
@@ -327,9 +345,11 @@ void RefreshKeySummaries(BYTE* record, WORD reference) {
   }
 }
 
-int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group) {
-  const SummarySortKey* e = group ? GetSummarySortKey(group->keyIndex) : nullptr;
-  ViewSummaries* s = GetViewSummaries();
+namespace {
+
+// Whether the group's key breaks between the record and the following one (null: the last record).
+int KeyBreaks(const ViewSummaries* s, const SummarySortKey* e, BYTE* record, BYTE* following,
+              SummaryGroup* group) {
   if (!e || e->kind == 0) return 0;
   if (s && s->marksComplete && record)
     return (ReadSummaryGroupMark(record, group) & kGroupTrailingDue) ? 1 : 0;
@@ -339,8 +359,9 @@ int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group) {
     return group->recordCounter >= static_cast<WORD>(e->breakKey) ? 1 : 0;
   }
   if (e->kind != kBreakOnField) return 0;
-  const FieldDescriptor* f = GetFieldDescriptor(GetCurrentDocumentData(), e->breakKey);
-  const BYTE* value = f ? LocateFieldValue(e->breakKey, following) : nullptr;
+  DocumentData* d = GetCurrentDocumentData();
+  const FieldDescriptor* f = GetFieldDescriptor(d, e->breakKey);
+  const BYTE* value = f ? LocateDescribedFieldValue(d, f, e->breakKey, following) : nullptr;
   const bool lastBlank = (group->value[0] & kSlotBlank) != 0;
   if (!value) return lastBlank ? 0 : 1;
   const bool blank = (value[0] & kSlotBlank) != 0;
@@ -348,14 +369,21 @@ int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group) {
   if (blank) return 0;
   if (f->type == EXPR_TEXT) {
     for (WORD i = 0; i < f->valueSize; ++i) {
-      const int a = std::tolower(value[1 + i]);
-      const int b = std::tolower(group->value[1 + i]);
-      if (a != b) return 1;
-      if (a == 0) break;
+      const int x = std::tolower(value[1 + i]);
+      const int y = std::tolower(group->value[1 + i]);
+      if (x != y) return 1;
+      if (x == 0) break;
     }
     return 0;
   }
   return std::memcmp(value + 1, group->value + 1, f->valueSize) != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group) {
+  const ViewSummaries* s = GetViewSummaries();
+  return group && s ? KeyBreaks(s, KeyOfGroup(s, group), record, following, group) : 0;
 }
 
 SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFlag, WORD table,
@@ -368,14 +396,14 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
   SummaryGroup* g = group;
   SummaryGroup* broke = nullptr;
   while (g && !s->failed) {
-    const WORD t = GroupTable(g);
+    const SummarySortKey* e = KeyOfGroup(s, g);
+    const WORD t = e ? e->table : WORD{0};
     if (t == table) {
-      const SummarySortKey* e = GetSummarySortKey(g->keyIndex);
-      if (e && e->groupKeys)
+      if (e->groupKeys)
         ComputeGroupKey(record, g);
       else
         AccumulateGroupRecord(record, g);
-      if (!broke && SummaryKeyBreaks(record, following, g)) broke = g;
+      if (!broke && KeyBreaks(s, KeyOfGroup(s, g), record, following, g)) broke = g;
       g = g->next;
     } else if (t >= 1 && t <= 255 && IsJoinAncestor(main, table, t)) {
       // The related records below the record, in nested order, each against the one after it.
