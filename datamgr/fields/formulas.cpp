@@ -30,12 +30,6 @@ DWORD FindUnqualifiedField(const DocumentData* d, LPCSTR name) {
 
 }  // namespace
 
-DWORD ContextFieldId(const FormulaContext* c, DWORD id) {
-  if (c && c->mode == kSingleTableMode && FieldTable(id) == 0)
-    return MakeFieldId(c->table, static_cast<WORD>(FieldNumber(id) + 1));
-  return id;
-}
-
 void SetForcedFieldId(DWORD fieldId) {
   g_forcedFieldId = fieldId;
 }

@@ -54,8 +54,13 @@ inline FormulaCode* FormulaCodeOf(FormulaRecord* formula) {
 inline const FormulaCode* FormulaCodeOf(const FormulaRecord* formula) {
   return reinterpret_cast<const FormulaCode*>(formula) + kFormulaHeadSize;
 }
-// The field id a reference of code compiled in the context's mode stands for.
-DWORD ContextFieldId(const FormulaContext* context, DWORD referenceId);
+// The field id a reference of code compiled in the context's mode stands for (inline: every fetch of
+// a formula's value asks).
+inline DWORD ContextFieldId(const FormulaContext* c, DWORD id) {
+  if (c && c->mode == kSingleTableMode && FieldTable(id) == 0)
+    return MakeFieldId(c->table, static_cast<WORD>(FieldNumber(id) + 1));
+  return id;
+}
 
 // Status of CompileFormula when the record cannot be allocated ("Not enough memory ...").
 inline constexpr int kFormulaNoMemory = 32800;

@@ -19,6 +19,7 @@ namespace {
 // the record (of its kind's size), then the value (flag byte and valueSize bytes).
 struct CalcNodeHead {
   BYTE* next;        // in its bucket's chain, or in the free list
+  BYTE* older;       // in the list of every node in the buckets
   DWORD hash;        // of the key
   WORD capacity;     // the block's size
   WORD valueLength;  // the value's flag byte and value bytes
@@ -40,9 +41,31 @@ struct CalcValueTable {
   BYTE** buckets;
   DWORD bucketCount;  // a power of two
   DWORD count;        // nodes in the buckets
+  BYTE* newest;       // every node in the buckets, through their older links
   BYTE* freeNodes;
   WORD pool;
 };
+
+// Counts every change to which nodes any cache holds (a node entered or let go, a cache made or
+// freed): a lookup's answer holds for the store after it while the count stays.
+DWORD g_cacheChanges = 0;
+
+// What the last lookup found for its record: the node (null for none) is still the answer while no
+// cache changed and the record holds the same bytes, so the store after it neither hashes nor searches.
+constexpr WORD kProbeRecordRoom = 512;
+struct LookupProbe {
+  const CalcValueTable* table = nullptr;
+  const DocumentData* document = nullptr;
+  WORD main = 0;
+  DWORD changes = 0;
+  DWORD hash = 0;
+  BYTE* node = nullptr;
+  WORD tableId = 0;
+  WORD fieldNumber = 0;
+  WORD recordSize = 0;
+  BYTE record[kProbeRecordRoom] = {};
+};
+LookupProbe g_probe;
 
 CalcNodeHead* Head(BYTE* node) {
   return reinterpret_cast<CalcNodeHead*>(node);
@@ -188,6 +211,14 @@ void LinkNode(CalcValueTable* table, BYTE* node) {
   bucket = node;
 }
 
+// Enters the node into its bucket and the list of every node.
+void AddNode(CalcValueTable* table, BYTE* node) {
+  LinkNode(table, node);
+  Head(node)->older = table->newest;
+  table->newest = node;
+  ++table->count;
+}
+
 // Doubles the bucket array while more than half the buckets would hold a node; without memory the
 // chains just grow.
 void GrowBuckets(CalcValueTable* table) {
@@ -196,18 +227,10 @@ void GrowBuckets(CalcValueTable* table) {
   auto* buckets =
       static_cast<BYTE**>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(count * sizeof(BYTE*)), table->pool));
   if (!buckets) return;
-  BYTE** old = table->buckets;
-  const DWORD oldCount = table->bucketCount;
+  FreeSubmem(table->buckets);
   table->buckets = buckets;
   table->bucketCount = count;
-  for (DWORD i = 0; i < oldCount; ++i) {
-    for (BYTE* n = old[i]; n;) {
-      BYTE* next = Head(n)->next;
-      LinkNode(table, n);
-      n = next;
-    }
-  }
-  FreeSubmem(old);
+  for (BYTE* n = table->newest; n; n = Head(n)->older) LinkNode(table, n);
 }
 
 CalcValueTable* NewTable(WORD pool) {
@@ -221,25 +244,28 @@ CalcValueTable* NewTable(WORD pool) {
   }
   table->bucketCount = kFirstBuckets;
   table->pool = pool;
+  ++g_cacheChanges;
   return table;
 }
 
-// Calls the visitor for every node in the buckets; a node the visitor answers false for leaves its
-// chain and is handed to the release.
+// Empties the buckets and enters again each node the keep answers true for; the others are handed to
+// the release.
 template <typename Keep, typename Release>
 void FilterNodes(CalcValueTable* table, Keep keep, Release release) {
-  for (DWORD i = 0; i < table->bucketCount; ++i) {
-    BYTE** link = &table->buckets[i];
-    while (BYTE* n = *link) {
-      if (keep(n)) {
-        link = &Head(n)->next;
-      } else {
-        *link = Head(n)->next;
-        --table->count;
-        release(n);
-      }
+  std::memset(table->buckets, 0, table->bucketCount * sizeof(BYTE*));
+  BYTE* n = table->newest;
+  table->newest = nullptr;
+  table->count = 0;
+  while (n) {
+    BYTE* older = Head(n)->older;
+    if (keep(n)) {
+      AddNode(table, n);
+    } else {
+      release(n);
     }
+    n = older;
   }
+  ++g_cacheChanges;
 }
 
 // The memo number a node of the calculated field holds, 0 for none (another type, or blank).
@@ -364,8 +390,18 @@ template <typename Visit>
 void ForEachNode(LPVOID root, Visit visit) {
   auto* table = static_cast<CalcValueTable*>(root);
   if (!table) return;
-  for (DWORD i = 0; i < table->bucketCount; ++i)
-    for (BYTE* n = table->buckets[i]; n; n = Head(n)->next) visit(n);
+  for (BYTE* n = table->newest; n; n = Head(n)->older) visit(n);
+}
+
+// Whether the last lookup's answer holds for a store of the same key into the table.
+bool ProbeHolds(const CalcValueTable* table, const BYTE* record, WORD tableId, WORD fieldNumber) {
+  const LookupProbe& p = g_probe;
+  if (p.table != table || p.changes != g_cacheChanges || p.tableId != tableId ||
+      p.fieldNumber != fieldNumber || !p.recordSize || std::memcmp(p.record, record, p.recordSize) != 0)
+    return false;
+  // The key's slices are those of the document and main table the lookup ran under.
+  const ViewState* state = GetCurrentViewState();
+  return p.document == GetCurrentDocumentData() && p.main == (state ? state->mainTable : 0);
 }
 
 }  // namespace
@@ -382,8 +418,20 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
   NewPlanGeneration();
   g_lookupGeneration = g_planGeneration;
   const SlicePlan& plan = PlanFor(tableId);
-  BYTE* node =
-      FindNode(table, record, tableId, fieldNumber, plan, KeyHash(record, tableId, fieldNumber, plan));
+  const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
+  BYTE* node = FindNode(table, record, tableId, fieldNumber, plan, hash);
+  LookupProbe& p = g_probe;
+  const WORD recordSize = RecordSize(record);
+  p.table = table;
+  p.document = plan.document;
+  p.main = plan.main;
+  p.changes = g_cacheChanges;
+  p.hash = hash;
+  p.node = node;
+  p.tableId = tableId;
+  p.fieldNumber = fieldNumber;
+  p.recordSize = recordSize <= kProbeRecordRoom ? recordSize : WORD{0};
+  if (p.recordSize) std::memcpy(p.record, record, recordSize);
   if (!node || !node[kNodeValidOffset]) return 0;
   std::memcpy(value, NodeValue(node), Head(node)->valueLength);
   return 1;
@@ -391,6 +439,13 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
 
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value) {
+  const FieldDescriptor* f =
+      GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(fieldTable, fieldNumber));
+  return StoreDescribedCalcValue(tree, pool, record, tableId, fieldNumber, fieldTable, f, value);
+}
+
+int StoreDescribedCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
+                            WORD fieldTable, const FieldDescriptor* f, const BYTE* value) {
   if (!tree || !record || !value) return 0;
   auto* table = static_cast<CalcValueTable*>(*tree);
   if (!table) {
@@ -398,20 +453,26 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
     if (!table) return 0;
     *tree = table;
   }
-  if (g_lookupGeneration != g_planGeneration) NewPlanGeneration();
-  g_lookupGeneration = 0;
-  const SlicePlan& plan = PlanFor(tableId);
+  const bool probed = ProbeHolds(table, record, tableId, fieldNumber);
+  g_probe.table = nullptr;
   // The value's flag byte and value bytes; the node's field, whose memo a new value may replace.
-  const DocumentData* d = GetCurrentDocumentData();
-  const FieldDescriptor* f = GetFieldDescriptor(d, MakeFieldId(fieldTable, fieldNumber));
   const WORD length = f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
   const FieldDescriptor* calcField =
-      fieldTable == kCalcTableId ? f : GetFieldDescriptor(d, MakeFieldId(kCalcTableId, fieldNumber));
-  const WORD recordSize = RecordSize(record);
+      fieldTable == kCalcTableId
+          ? f
+          : GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(kCalcTableId, fieldNumber));
+  const WORD recordSize = probed ? g_probe.recordSize : RecordSize(record);
   const DWORD size = kNodeRecordOffset + recordSize + length;
   if (size > 0xFFFF) return 0;
-  const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
-  BYTE* node = FindNode(table, record, tableId, fieldNumber, plan, hash);
+  DWORD hash = g_probe.hash;
+  BYTE* node = g_probe.node;
+  if (!probed) {
+    if (g_lookupGeneration != g_planGeneration) NewPlanGeneration();
+    const SlicePlan& plan = PlanFor(tableId);
+    hash = KeyHash(record, tableId, fieldNumber, plan);
+    node = FindNode(table, record, tableId, fieldNumber, plan, hash);
+  }
+  g_lookupGeneration = 0;
   if (!node) {
     node = NewNode(table, pool, record, size);
     if (!node) return 0;
@@ -424,8 +485,8 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
     std::memcpy(node + kNodeRecordOffset, record, recordSize);
     // A value never met before holds no memo to release.
     node[kNodeRecordOffset + recordSize] = 0x80;
-    LinkNode(table, node);
-    ++table->count;
+    AddNode(table, node);
+    ++g_cacheChanges;
     GrowBuckets(table);
   }
   BYTE* slot = node + kNodeRecordOffset + recordSize;
@@ -469,6 +530,7 @@ void FreeCalcValueCache() {
   if (state->calcPool) DestroySubmemPool(state->calcPool);
   state->calcTree = nullptr;
   state->calcPool = 0;
+  ++g_cacheChanges;
 }
 
 int ResetCalcValueCache() {

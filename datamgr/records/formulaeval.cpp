@@ -36,6 +36,7 @@ bool IsCalculatedTable(WORD table) {
 // The bytes a value of the type hands over (text: its declared length and the zero); 0 for memo and
 // picture values, which go over as blocks.
 WORD PlainValueSize(const FieldDescriptor& f) {
+  if (f.type == EXPR_NUMBER) return sizeof(double);
   if (f.type == EXPR_MEMO || f.type == kPictureFieldType) return 0;
   return FieldValueSize(f.type, f.length);
 }
@@ -45,9 +46,7 @@ WORD PlainValueSize(const FieldDescriptor& f) {
 const FieldDescriptor* DescribeField(const DocumentData* d, DWORD id) {
   const WORD table = FieldTable(id);
   if (!d || !d->tables || table < 1 || table > d->tableCount) return GetFieldDescriptor(d, id);
-  const TableDescriptor& t = d->tables[table - 1];
-  const WORD number = FieldNumber(id);
-  return t.fields && number >= 1 && number <= t.fieldCount ? &t.fields[number - 1] : nullptr;
+  return TableFieldOf(&d->tables[table - 1], FieldNumber(id));
 }
 
 // Copies a value (the bytes after the slot's flag byte) to where the library wants it.
@@ -179,9 +178,11 @@ bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* r
     EXPRFINDFLD(const_cast<FormulaCode*>(code), &CollectReferenceTable, reinterpret_cast<ExprContext>(&r));
   }
   if (r.walk) return true;
+  // Each table of the document has its slice where the layout put it.
+  const std::size_t slices = 1 + std::size_t{4} * d->tableCount;
   for (const WORD table : r.tables) {
-    const BYTE* slice = table <= d->tableCount ? GetRecordSlice(record, d, table) : nullptr;
-    if (!slice || slice[0] == kSliceNotRead) return true;
+    if (table > d->tableCount || !d->tables) return true;
+    if (record[slices + d->tables[table - 1].sliceOffset] == kSliceNotRead) return true;
   }
   return false;
 }
@@ -283,13 +284,20 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
   // Nested values are the view's, not the find run's.
   const WORD pool = g_findPool;
   const LPVOID root = g_findRoot;
-  g_findPool = 0;
-  g_findRoot = nullptr;
   DocumentData* current = GetCurrentDocumentData();
-  const BYTE* slot =
-      current == d ? LocateDescribedFieldValue(d, f, id, record) : LocateFieldValue(id, record);
-  g_findPool = pool;
-  g_findRoot = root;
+  const auto locate = [&] {
+    return current == d ? LocateDescribedFieldValue(d, f, id, record) : LocateFieldValue(id, record);
+  };
+  const BYTE* slot = nullptr;
+  if (pool) {
+    g_findPool = 0;
+    g_findRoot = nullptr;
+    slot = locate();
+    g_findPool = pool;
+    g_findRoot = root;
+  } else {
+    slot = locate();
+  }
   if (f->type == EXPR_MEMO || f->type == kPictureFieldType) {
     HandOverMemoValue(id, record, slot, destination, blank);
   } else if (slot && !(slot[0] & kBlankFlag)) {

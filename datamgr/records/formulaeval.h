@@ -7,6 +7,12 @@
 #include "datamgr/fields/formulas.h"
 #include "wintypes.h"
 
+// A table's field by number (1 to its count), null outside: the descriptor a formula's fetch finds
+// without the accessors' turns for variables at every reference.
+inline FieldDescriptor* TableFieldOf(const TableDescriptor* t, WORD number) {
+  return t && t->fields && number >= 1 && number <= t->fieldCount ? &t->fields[number - 1] : nullptr;
+}
+
 // The library's FieldValueProc over a FormulaContext (in single-table mode the ids are the context
 // table's indexes): the value a field has for the context's record, blank when it has none. 0.
 SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);

@@ -11,6 +11,8 @@
 #include "datamgr/records/cursors.h"
 #include "wintypes.h"
 
+struct FieldDescriptor;
+
 // Operations of AccessRowCache.
 inline constexpr WORD kRowCacheRead = 1;
 inline constexpr WORD kRowCacheWrite = 2;
@@ -102,6 +104,9 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
 // (TrimCalcValueCache) before the value is left uncached.
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value);
+// The same with the field's descriptor (fieldTable's field fieldNumber) the caller holds already.
+int StoreDescribedCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
+                            WORD fieldTable, const FieldDescriptor* f, const BYTE* value);
 void InvalidateCalcValues(const BYTE* record, WORD tableId);
 // Frees every node whose record is not the record's main record (same main-table slice and kind).
 void TrimCalcValueCache(LPVOID* tree, const BYTE* record);

@@ -206,8 +206,8 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
   }
   --g_nesting;
   result[0] = ok ? 0 : kBlankFlag;
-  const bool kept = cached && StoreCalcValue(&state->calcTree, state->calcPool, record, table,
-                                             FieldNumber(id), FieldTable(id), result) != 0;
+  const bool kept = cached && StoreDescribedCalcValue(&state->calcTree, state->calcPool, record, table,
+                                                      FieldNumber(id), FieldTable(id), f, result) != 0;
   if (f->type == kMemoFieldType)
     KeepUncachedMemo(FieldNumber(id), ok && !kept ? ReadLE16(result + 1) : WORD{0});
   return result;
@@ -225,8 +225,11 @@ BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
     if (FieldTable(key->fieldId) != kVariableTableId) id = key->fieldId;
   }
   const WORD tableId = FieldTable(id);
-  const FieldDescriptor* f = GetFieldDescriptor(d, id);
-  TableDescriptor* t = GetTableDescriptor(d, tableId);
+  // A calculated field, what the view asks for most, without the accessors' turns.
+  const bool calculated = tableId == kCalcTableId && d->calcTable;
+  const FieldDescriptor* f =
+      calculated ? TableFieldOf(d->calcTable, FieldNumber(id)) : GetFieldDescriptor(d, id);
+  TableDescriptor* t = calculated ? d->calcTable : GetTableDescriptor(d, tableId);
   if (!f || !t) return nullptr;
   if (IsCalculatedTable(tableId)) return CalculatedFieldValue(d, f, id, record);
   return TableFieldValue(d, t, f, tableId, record);

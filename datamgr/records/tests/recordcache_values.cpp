@@ -431,6 +431,59 @@ TEST_F(CalcValues, InvalidatingARecordTouchesOnlyChangedFieldsOfThatRecord) {
   EXPECT_TRUE(Has(b, 1, 3)) << "another record";
 }
 
+// A store right after a lookup of the same key takes the lookup's answer only while nothing between
+// the two changed it: each case changes something in between, and the value must end up under the
+// key of the record the store is given, the earlier values untouched or let go as the change says.
+TEST_F(CalcValues, CalcStoreAfterALookupKeysTheValueByItsOwnRecord) {
+  enum Change { kRecordChanged, kOtherStored, kTrimmed, kInvalidated, kCacheReset };
+  for (const Change change : {kRecordChanged, kOtherStored, kTrimmed, kInvalidated, kCacheReset}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    ASSERT_EQ(ResetCalcValueCache(), 1);
+    const std::vector<BYTE> a = Record(1, Slice(1));
+    const std::vector<BYTE> b = Record(1, Slice(2));
+    ASSERT_EQ(Store(a, 1, 1), 1);
+    if (change == kInvalidated) {
+      ASSERT_EQ(Store(a, 2, 9), 1);
+      doc_->calcTable->fields[1].marks |= kMarkValueChanged;
+      InvalidateCalcValues(a.data(), 1);
+      doc_->calcTable->fields[1].marks &= static_cast<WORD>(~kMarkValueChanged);
+    }
+    std::vector<BYTE> out(9, 0);
+    ASSERT_EQ(LookupCalcValue(state_.calcTree, a.data(), 1, 2, kCalcTableId, out.data()), 0);
+    const std::vector<BYTE>* stored = &a;
+    switch (change) {
+      case kRecordChanged:
+        stored = &b;
+        break;
+      case kOtherStored:
+        ASSERT_EQ(Store(b, 2, 3), 1);
+        break;
+      case kTrimmed:
+        TrimCalcValueCache(&state_.calcTree, b.data());
+        break;
+      case kCacheReset:
+        ASSERT_EQ(ResetCalcValueCache(), 1);
+        break;
+      case kInvalidated:
+        break;
+    }
+    ASSERT_EQ(Store(*stored, 2, 4), 1);
+    EXPECT_TRUE(Has(*stored, 2, 4));
+    if (change == kRecordChanged) {
+      EXPECT_EQ(LookupCalcValue(state_.calcTree, a.data(), 1, 2, kCalcTableId, out.data()), 0)
+          << "the record looked up got no value";
+    }
+    if (change == kOtherStored) {
+      EXPECT_TRUE(Has(b, 2, 3));
+    }
+    const bool firstKept = change != kTrimmed && change != kCacheReset;
+    EXPECT_EQ(Has(a, 1, 1), firstKept);
+    // The one node of the key holds the new value: a second lookup and store change nothing else.
+    ASSERT_EQ(Store(*stored, 2, 5), 1);
+    EXPECT_TRUE(Has(*stored, 2, 5));
+  }
+}
+
 // Stepping through many records keeps the cache's blocks bounded: a full cache lets the values of
 // other main records go and reuses their nodes, and a value found is always the one stored for its key.
 TEST_F(CalcValues, ManyRecordsReuseABoundedNumberOfBlocks) {
