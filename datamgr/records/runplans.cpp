@@ -19,6 +19,7 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/steprows.h"
 #include "datamgr/records/summaryslots.h"
+#include "datamgr/records/summarysortkeys.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
@@ -259,6 +260,13 @@ void CarryGroupMarks(const FindPlanStep* step, RecordSetEntry* entry, bool sorte
   entry->groupEntrySize = old->groupEntrySize;
 }
 
+// Rows found since the summaries were set up carry no group marks yet: they take room for them, so
+// that feeding the rows to the groups gives each its group.
+void GiveRowsGroupMarks(ViewState* view, WORD main) {
+  RecordSetEntry* shown = view->recordSet != nullptr ? GetRecordSetEntry(view->recordSet, main) : nullptr;
+  if (shown != nullptr && shown->groupEntrySize == 0) shown->groupEntrySize = SummaryGroupEntrySize();
+}
+
 WORD CountStages(const FindPlanStep* plan) {
   WORD stages = 0;
   for (const FindPlanStep* step = plan; step != nullptr; step = step->next) {
@@ -287,7 +295,10 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
   SHORT status = 0;
   if (step->groupFlags & kStepSummaryLevel) {
     // Every row's group holds the whole group's value before the rows are ordered by it.
-    if (view->summaries != nullptr) RefeedViewSummaries();
+    if (view->summaries != nullptr) {
+      GiveRowsGroupMarks(view, main);
+      RefeedViewSummaries();
+    }
     status = ReadRowsShown(step, entry, recordSize);
     // The groups' rows moved together: their marks follow them into the new order, and the next walk
     // fills the groups' slots in that order.

@@ -550,6 +550,14 @@ void CollectViewSummaryKeys() {
   }
 }
 
+WORD SummaryGroupEntrySize() {
+  const ViewSummaries* s = GetViewSummaries();
+  WORD size = 0;
+  for (WORD i = 1; s && s->keys && i < s->keyCount; ++i)
+    size = std::max<WORD>(size, static_cast<WORD>(s->keys[i].groupMarkOffset + 4));
+  return size;
+}
+
 int BuildSummaryGroups(WORD* entrySize) {
   ViewSummaries* s = GetViewSummaries();
   DocumentData* d = GetCurrentDocumentData();

@@ -180,6 +180,8 @@ void FreeGroupKeyBlock(GroupKeyBlock* block);
 
 // Builds the group chains, adding one 32-bit mark per key to entrySize: 1, 0 without memory.
 int BuildSummaryGroups(WORD* entrySize);
+// The bytes of group marks a row of the current view's main table takes: 4 per key, 0 without keys.
+WORD SummaryGroupEntrySize();
 
 // -1, 0 or 1; above 0 the first is the outer level.
 int CompareBreakDefinitions(const BandLayout* layoutA, WORD kindA, DWORD keyA, const BandLayout* layoutB,

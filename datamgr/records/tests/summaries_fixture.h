@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,15 @@ inline ExprList* TestFieldKeys() {
   return g_bands && g_bands->fieldKeys ? g_bands->fieldKeys() : nullptr;
 }
 inline const SummaryViewHooks kTestHooks{&WalkTestBands, nullptr, nullptr, nullptr, &TestFieldKeys, nullptr};
+
+// The report's break fields as sort keys, ascending: the customer, then the city.
+inline ExprList* CustomerCityKeys() {
+  ExprList* list = nullptr;
+  EXPRCREATES(&list);
+  EXPECT_EQ(AppendFieldKey(GetCurrentDocumentData(), &list, Orders(kCustNo), kDocumentReferences, 1), 0);
+  EXPECT_EQ(AppendFieldKey(GetCurrentDocumentData(), &list, Orders(kCity), kDocumentReferences, 1), 0);
+  return list;
+}
 
 // Summary kinds in the library's order.
 enum : WORD { kAverage = 0, kCount = 1, kSum = 2, kMin = 3, kMax = 4 };
@@ -241,6 +251,34 @@ class SummariesAgainstSqlite : public OrdersAgainstSqlite {
   static bool Near(std::optional<double> a, std::optional<double> b) {
     if (!a || !b) return a.has_value() == b.has_value();
     return std::fabs(*a - *b) <= 1e-9 * std::fmax(1.0, std::fabs(*b));
+  }
+
+  // The report read again: each row's value of the summary field from its group, in order (nullopt
+  // where the row reads none).
+  std::vector<std::optional<double>> RowValues(DWORD field) {
+    std::vector<std::vector<BYTE>> rows;
+    FeedAll([&](BYTE* record) { rows.emplace_back(record, record + GetCompositeRecordSize(0)); });
+    std::vector<std::optional<double>> values;
+    values.reserve(rows.size());
+    for (std::vector<BYTE>& row : rows) {
+      const BYTE* v = GetRowSummaryValue(field, row.data());
+      double d = 0;
+      if (v) std::memcpy(&d, v + 1, sizeof d);
+      values.push_back(v ? std::optional<double>(d) : std::nullopt);
+    }
+    return values;
+  }
+  // The values against the first column of SQLite's rows, at most five rows told.
+  static void ExpectNearRows(const std::vector<std::optional<double>>& values,
+                             const std::vector<std::vector<std::optional<double>>>& expected) {
+    ASSERT_EQ(values.size(), expected.size());
+    int wrong = 0;
+    for (size_t r = 0; r < values.size() && wrong < 5; ++r)
+      if (!Near(values[r], expected[r][0])) {
+        ADD_FAILURE() << "row " << r + 1 << ": " << values[r].value_or(-12345) << " want "
+                      << expected[r][0].value_or(-12345);
+        ++wrong;
+      }
   }
 
   BandLayout layout_{};

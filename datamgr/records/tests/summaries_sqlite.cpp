@@ -17,14 +17,6 @@ using namespace summarytest;
 
 namespace {
 
-ExprList* CustomerCityKeys() {
-  ExprList* list = nullptr;
-  EXPRCREATES(&list);
-  EXPECT_EQ(AppendFieldKey(GetCurrentDocumentData(), &list, Orders(kCustNo), kDocumentReferences, 1), 0);
-  EXPECT_EQ(AppendFieldKey(GetCurrentDocumentData(), &list, Orders(kCity), kDocumentReferences, 1), 0);
-  return list;
-}
-
 class ReportSummaries : public SummariesAgainstSqlite {
  protected:
   void SetUp() override {
@@ -536,25 +528,9 @@ TEST_F(ReportSummaries, SortingOnASummaryFieldOrdersTheGroupsAsSqlite) {
     EXPECT_EQ(lead[0], Orders(kCustNo));
     EXPECT_EQ(lead[1], Orders(kCity));
     // Read again, each row shows its customer's total.
-    std::vector<std::vector<BYTE>> rows;
-    EXPECT_EQ(FeedAll([&](BYTE* record) { rows.emplace_back(record, record + GetCompositeRecordSize(0)); }),
-              RowCount());
-    std::vector<std::optional<double>> totals;
-    for (std::vector<BYTE>& row : rows) {
-      const BYTE* v = GetRowSummaryValue(amountSummary_[kSum], row.data());
-      double d = 0;
-      if (v) std::memcpy(&d, v + 1, sizeof d);
-      totals.push_back(v ? std::optional<double>(d) : std::nullopt);
-    }
-    const auto expected = SqliteRows("SELECT " + customerTotal + " FROM orders o ORDER BY " + c.order);
-    ASSERT_EQ(totals.size(), expected.size());
-    int wrong = 0;
-    for (size_t r = 0; r < totals.size() && wrong < 5; ++r)
-      if (!Near(totals[r], expected[r][0])) {
-        ADD_FAILURE() << "row " << r + 1 << ": " << totals[r].value_or(-12345) << " want "
-                      << expected[r][0].value_or(-12345);
-        ++wrong;
-      }
+    const std::vector<std::optional<double>> totals = RowValues(amountSummary_[kSum]);
+    EXPECT_EQ(totals.size(), static_cast<size_t>(RowCount()));
+    ExpectNearRows(totals, SqliteRows("SELECT " + customerTotal + " FROM orders o ORDER BY " + c.order));
   }
   // The inner level sorted after the outer one: the customers stay in the order of their totals.
   for (const Case& c : {cases[0], cases[2]}) {

@@ -1,0 +1,167 @@
+// Sorts of a report on its summaries in every order, against SQLite's ORDER BY over the correlated
+// aggregates of the same rows: the report groups ORDERS by customer and by city within it, showing the
+// customer's total and the count of each city. A sort after a find orders the groups of the rows found
+// by their values over those rows.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datamgr/records/storedfinds.h"
+#include "datamgr/records/tests/findsort_fixture.h"
+#include "datamgr/records/tests/summaries_fixture.h"
+
+using namespace summarytest;
+
+namespace {
+
+struct OrderKey {
+  DWORD field;
+  bool ascending;
+};
+using Sort = std::vector<OrderKey>;
+
+// Over the rows of a table expression r: the total of the row's customer, the count of its city within
+// the customer.
+std::string CustomerTotal(const std::string& rows) {
+  return "(SELECT TOTAL(i.amount) FROM " + rows + " i WHERE i.custno IS o.custno)";
+}
+std::string CityCount(const std::string& rows) {
+  return "(SELECT COUNT(i.amount) FROM " + rows + " i WHERE i.custno IS o.custno AND i.city IS o.city)";
+}
+const std::string kAll = "orders";
+
+class SummaryOrderSorts : public SummariesAgainstSqlite {
+ protected:
+  void SetUp() override {
+    SummariesAgainstSqlite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    bands_.fieldKeys = &CustomerCityKeys;
+    AddFieldBand(Orders(kCustNo));
+    AddFieldBand(Orders(kCity));
+    AddBandObject(0, {amountSummary_[kSum]});
+    AddBandObject(1, {amountSummary_[kCount]});
+    total_ = amountSummary_[kSum];
+    count_ = amountSummary_[kCount];
+  }
+
+  // The report set up afresh over all records, in its break fields' order.
+  void Fresh() {
+    ASSERT_EQ(ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr}), 0);
+    PrepareViewRecordSet();
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    EXPECT_EQ(FeedAll([](BYTE*) {}), RowCount());
+  }
+
+  // One request: a stored find (or none) and the keys, the first most significant.
+  int Apply(SHORT find, const Sort& sort) {
+    ExprList* keys = nullptr;
+    if (!sort.empty()) {
+      EXPECT_EQ(EXPRCREATES(&keys), 0);
+    }
+    for (const OrderKey& k : sort)
+      EXPECT_EQ(AppendFieldKey(doc_, &keys, k.field, kDocumentReferences, k.ascending ? 1 : 0), 0);
+    const int status = ApplyFindAndSort({find, keys, 0, nullptr});
+    if (keys) EXPRDELS(keys);
+    return status;
+  }
+
+  // A stored find of one condition typed into a field, held by the test as find mode would hold it.
+  WORD StoredFindOf(DWORD field, const char* text) {
+    const WORD n = NewStoredFind(doc_, FALSE);
+    EXPECT_NE(n, 0);
+    if (n == 0) return 0;
+    findsorttest::StoreFindConditions(doc_, n, Conditions({{{field, text}}}), {field});
+    AddStoredFindRef(n);
+    return n;
+  }
+
+  // The report read again: every row shows its customer's total as SQLite's over the rows, in order.
+  void ExpectRowTotals(const std::string& rows, const std::string& order) {
+    // A set sorted without a summary level has its marks made when the view sets its summaries up
+    // again.
+    if (GetRecordSetEntry(state_.recordSet, kOrders)->groupEntrySize == 0) {
+      PrepareViewRecordSet();
+      ASSERT_NE(GetViewSummaries(), nullptr);
+    }
+    ExpectNearRows(RowValues(total_),
+                   SqliteRows("SELECT " + CustomerTotal(rows) + " FROM " + rows + " o ORDER BY " + order));
+  }
+
+  // Enough rows for every customer and city to have groups of several orders.
+  int RowCount() const override { return 1000; }
+
+  std::vector<long> SqliteOrder(const std::string& rows, const std::string& order) {
+    return SqliteRecords("SELECT o.rec FROM " + rows + " o ORDER BY " + order);
+  }
+
+  DWORD total_ = 0;
+  DWORD count_ = 0;
+};
+
+// A find and a sort on summaries, in one request or the sort after the find: the groups of the rows
+// found come in the order of their values over those rows, and each row reads its group's value.
+TEST_F(SummaryOrderSorts, ASummarySortAfterAFindOrdersTheFoundGroups) {
+  struct Case {
+    const char* name;
+    DWORD field;
+    const char* text;
+    std::string where;
+    bool together;  // the find and the sort in one request
+    Sort sort;
+    std::string order;  // over the rows found, f
+  };
+  const std::string f = "f";
+  const Case cases[] = {
+      {"one request, the totals",
+       Orders(kAmount),
+       ">0",
+       "amount > 0",
+       true,
+       {{total_, false}},
+       CustomerTotal(f) + " DESC, o.custno, o.city, o.rec"},
+      {"the totals after the find",
+       Orders(kAmount),
+       ">0",
+       "amount > 0",
+       false,
+       {{total_, false}},
+       CustomerTotal(f) + " DESC, o.custno, o.city, o.rec"},
+      {"the cities' counts after the find",
+       Orders(kCity),
+       "b",
+       "city LIKE 'b%'",
+       false,
+       {{count_, true}},
+       "o.custno, " + CityCount(f) + " ASC, o.city, o.rec"},
+      {"both levels in one request",
+       Orders(kAmount),
+       "<0",
+       "amount IS NULL OR amount < 0",
+       true,
+       {{total_, true}, {count_, false}},
+       CustomerTotal(f) + " ASC, o.custno, " + CityCount(f) + " DESC, o.city, o.rec"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(
+        sqlite3_exec(
+            db_,
+            ("DROP VIEW IF EXISTS f; CREATE TEMP VIEW f AS SELECT * FROM orders WHERE " + c.where).c_str(),
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    Fresh();
+    if (HasFatalFailure()) return;
+    const WORD n = StoredFindOf(c.field, c.text);
+    ASSERT_NE(n, 0);
+    if (c.together) {
+      ASSERT_EQ(Apply(static_cast<SHORT>(n), c.sort), 0);
+    } else {
+      ASSERT_EQ(Apply(static_cast<SHORT>(n), {}), 0);
+      ASSERT_EQ(Apply(kRequestNoFind, c.sort), 0);
+    }
+    EXPECT_EQ(Shown(), SqliteOrder(f, c.order));
+    ExpectRowTotals(f, c.order);
+  }
+}
+
+}  // namespace
