@@ -325,35 +325,101 @@ struct Planner {
     return false;
   }
 
-  // The report's rows come out grouped by its break fields first: the root layout's field breaks
-  // that no sort key names lead the sort keys (when given) and the main table's keys; rowsGrouped
-  // (the report's rows kept as they are grouped) leaves a main table without keys of its own
-  // unsorted. False without memory.
+  // The summary level a sort key orders: the level's key for a summary field or a break field of the
+  // view's bands, null for a key on the records themselves.
+  const SummarySortKey* LevelOfKey(const ExprList* keys, WORD index) const {
+    const DWORD fieldId = KeyField(keys, index);
+    const SummarySortKey* key = nullptr;
+    if (IsComputedTable(FieldTable(fieldId)) && IsSummaryFormula(FieldFormula(d, fieldId))) {
+      g_viewProcs->summaryKeyOfField(fieldId, &key);
+      return key;
+    }
+    const ViewSummaries* s = GetViewSummaries();
+    for (WORD i = 1; s && s->keys && i < s->keyCount; ++i)
+      if (s->keys[i].kind == kBreakOnField && s->keys[i].breakKey == fieldId) return &s->keys[i];
+    return nullptr;
+  }
+
+  // A sort of the rows shown orders the summary levels it names; every other level keeps the order
+  // the shown set's sort gave its groups: the summary keys of that sort on levels the request leaves
+  // alone follow the request's keys (they belong to levels of their own, so their place among the
+  // request's keys does not matter). The set's sort then says what the rows show. False without
+  // memory (the request's list untouched).
+  bool CarryShownSummaryKeys(ExprList** requestKeys) {
+    const ExprList* before = state->recordSet ? state->recordSet->sortKeys : nullptr;
+    if (!before || !*requestKeys) return true;
+    std::vector<const SummarySortKey*> named;
+    for (WORD i = 0; i < (*requestKeys)->count; ++i)
+      if (const SummarySortKey* level = LevelOfKey(*requestKeys, i)) named.push_back(level);
+    ExprList* carried = nullptr;
+    for (WORD i = 0; i < before->count; ++i) {
+      const DWORD fieldId = KeyField(before, i);
+      if (!IsComputedTable(FieldTable(fieldId)) || !IsSummaryFormula(FieldFormula(d, fieldId))) continue;
+      const SummarySortKey* level = LevelOfKey(before, i);
+      if (!level || std::find(named.begin(), named.end(), level) != named.end()) continue;
+      if (!carried && !(carried = static_cast<ExprList*>(CopyGlobalBlock(*requestKeys))))
+        return Fail(kPlanNoMemory);
+      if (!AppendKey(&carried, before, i)) {
+        EXPRDELS(carried);
+        return false;
+      }
+    }
+    if (carried) {
+      EXPRDELS(*requestKeys);
+      *requestKeys = carried;
+    }
+    return true;
+  }
+
+  // The keys with the report's break fields leading, outermost first: a key on a break field (its
+  // first reference) takes that field's place with its direction, since groups nest and the outer
+  // level ranks first wherever its key was given; a break field no key names gets an ascending key;
+  // the other keys follow in their order. *changed says whether the list differs from the keys. False
+  // without memory.
+  bool LeadWithBreaks(const std::vector<DWORD>& breaks, const std::vector<DWORD>& named, const ExprList* keys,
+                      ExprList** out, bool* changed) {
+    *out = nullptr;
+    const WORD count = keys ? keys->count : WORD{0};
+    std::vector<bool> taken(count, false);
+    WORD next = 0;  // the index the list would hold unchanged
+    for (DWORD field : breaks) {
+      WORD i = 0;
+      while (i < count && (taken[i] || KeyField(keys, i) != field)) ++i;
+      if (i < count) {
+        if (i != next) *changed = true;
+        ++next;
+        taken[i] = true;
+        if (!AppendKey(out, keys, i)) return false;
+        continue;
+      }
+      if (std::find(named.begin(), named.end(), field) != named.end()) continue;
+      *changed = true;
+      if ((!*out && EXPRCREATES(out) != 0) || AppendFieldKey(d, out, field, kDocumentReferences, 1) != 0)
+        return Fail(kPlanNoMemory);
+    }
+    for (WORD i = 0; i < count; ++i)
+      if (!taken[i] && !AppendKey(out, keys, i)) return false;
+    return true;
+  }
+
+  // The report's rows come out grouped by its break fields first (LeadWithBreaks), in the sort keys
+  // (when given) and in the main table's keys; rowsGrouped (the report's rows kept as they are
+  // grouped) leaves a main table without keys of its own unsorted. False without memory.
   bool AddGroupByKeys(ExprList** requestKeys, bool rowsGrouped) {
     std::vector<DWORD> breaks(kMaxFindGroups);
     breaks.resize(CollectRootBreakFields(breaks.data(), kMaxFindGroups));
     std::vector<DWORD> named;
     ExprList* given = requestKeys ? *requestKeys : nullptr;
     if (given) EXPRFINDFLDS(given, &CollectReference, reinterpret_cast<ExprContext>(&named));
+    bool changed = false;
+    ExprList* sorted = nullptr;
     ExprList* lead = nullptr;
-    for (DWORD field : breaks) {
-      if (std::find(named.begin(), named.end(), field) != named.end()) continue;
-      if (!lead && EXPRCREATES(&lead) != 0) return Fail(kPlanNoMemory);
-      if (AppendFieldKey(d, &lead, field, kDocumentReferences, 1) != 0) {
-        EXPRDELS(lead);
-        return Fail(kPlanNoMemory);
-      }
-    }
-    if (!lead) return true;
-    ExprList* sorted = requestKeys ? static_cast<ExprList*>(CopyGlobalBlock(lead)) : nullptr;
-    bool ok = !requestKeys || sorted != nullptr;
-    for (WORD i = 0; ok && given && i < given->count; ++i) ok = AppendKey(&sorted, given, i);
-    for (WORD i = 0; ok && keyLists[main] && i < keyLists[main]->count; ++i)
-      ok = AppendKey(&lead, keyLists[main], i);
-    if (!ok) {
-      EXPRDELS(lead);
+    const bool ok = (!requestKeys || LeadWithBreaks(breaks, named, given, &sorted, &changed)) &&
+                    LeadWithBreaks(breaks, named, keyLists[main], &lead, &changed);
+    if (!ok || !changed) {
+      if (lead) EXPRDELS(lead);
       if (sorted) EXPRDELS(sorted);
-      return Fail(kPlanNoMemory);
+      return ok || Fail(kPlanNoMemory);
     }
     if (requestKeys) {
       if (given) EXPRDELS(given);
@@ -361,7 +427,7 @@ struct Planner {
     }
     // Rows kept grouped need no sort of their own: it would undo the order of groups sorted before.
     if (rowsGrouped && !keyLists[main]) {
-      EXPRDELS(lead);
+      if (lead) EXPRDELS(lead);
       return true;
     }
     if (keyLists[main]) EXPRDELS(keyLists[main]);
@@ -495,6 +561,13 @@ FindPlanStep* BuildFindPlan(WORD storedFind, ExprList** sortKeys, BOOL* keepRows
       const auto* list = keys ? static_cast<const ExprList*>(GlobalLock(keys)) : nullptr;
       special = list && list->count > 0;
       if (list) GlobalUnlock(keys);
+    }
+    if (requestKeys && p.state->summaries && !p.state->serverQuery) {
+      if (!p.CarryShownSummaryKeys(&requestKeys)) {
+        *status = p.status;
+        return nullptr;
+      }
+      if (sortKeys) *sortKeys = requestKeys;
     }
     // A sort on summary values orders the report's rows as they are, grouped.
     const bool summarySort = p.state->recordSet && p.state->summaries && p.HasSummaryKey(requestKeys);

@@ -1,7 +1,9 @@
 // Sorts of a report on its summaries in every order, against SQLite's ORDER BY over the correlated
 // aggregates of the same rows: the report groups ORDERS by customer and by city within it, showing the
-// customer's total and the count of each city. A sort after a find orders the groups of the rows found
-// by their values over those rows.
+// customer's total and the count of each city. Groups nest, so a level's key orders the groups within
+// the level outside it wherever the key stands in the sort; a sort after a find orders the groups of
+// the rows found by their values over those rows; a later sort of the rows shown orders the levels it
+// names and leaves the other levels' groups in the order they had.
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +89,24 @@ class SummaryOrderSorts : public SummariesAgainstSqlite {
                    SqliteRows("SELECT " + CustomerTotal(rows) + " FROM " + rows + " o ORDER BY " + order));
   }
 
+  // From the report afresh, the sorts one after the other show the rows in SQLite's order over all
+  // orders; each row reads its customer's total, and the set's sort applied afresh shows them again.
+  void ExpectSortsOrder(const std::vector<Sort>& sorts, const std::string& order) {
+    Fresh();
+    if (HasFatalFailure()) return;
+    for (const Sort& sort : sorts) ASSERT_EQ(Apply(kRequestNoFind, sort), 0);
+    const std::vector<long> expected = SqliteOrder(kAll, order);
+    EXPECT_EQ(Shown(), expected);
+    ExpectRowTotals(kAll, order);
+    ASSERT_NE(state_.recordSet->sortKeys, nullptr);
+    auto* again = static_cast<ExprList*>(CopyGlobalBlock(state_.recordSet->sortKeys));
+    ASSERT_NE(again, nullptr);
+    Fresh();
+    EXPECT_EQ(ApplyFindAndSort({kRequestNoFind, again, 0, nullptr}), 0);
+    EXPRDELS(again);
+    EXPECT_EQ(Shown(), expected) << "the set's sort applied afresh";
+  }
+
   // Enough rows for every customer and city to have groups of several orders.
   int RowCount() const override { return 1000; }
 
@@ -161,6 +181,64 @@ TEST_F(SummaryOrderSorts, ASummarySortAfterAFindOrdersTheFoundGroups) {
     }
     EXPECT_EQ(Shown(), SqliteOrder(f, c.order));
     ExpectRowTotals(f, c.order);
+  }
+}
+
+// Groups nest: a city's count (or the city itself) orders the cities within their customer, and a key
+// on the records the rows within their city, wherever those keys stand before the customer's.
+TEST_F(SummaryOrderSorts, AnInnerKeyGivenFirstOrdersWithinItsOuterGroup) {
+  const std::string t = CustomerTotal(kAll), c = CityCount(kAll);
+  const DWORD amount = Orders(kAmount);
+  struct Case {
+    Sort sort;
+    std::string order;
+  };
+  const Case cases[] = {
+      {{{count_, true}, {total_, false}}, t + " DESC, o.custno, " + c + " ASC, o.city, o.rec"},
+      {{{count_, false}, {total_, true}}, t + " ASC, o.custno, " + c + " DESC, o.city, o.rec"},
+      {{{amount, false}, {count_, true}, {total_, false}},
+       t + " DESC, o.custno, " + c + " ASC, o.city, o.amount DESC, o.rec"},
+      {{{amount, true}, {total_, true}}, t + " ASC, o.custno, o.city, o.amount ASC, o.rec"},
+      {{{Orders(kCity), false}, {Orders(kCustNo), false}}, "o.custno DESC, o.city DESC, o.rec"},
+      {{{Orders(kCity), false}, {amount, true}, {Orders(kCustNo), true}},
+       "o.custno ASC, o.city DESC, o.amount ASC, o.rec"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.order);
+    ExpectSortsOrder({k.sort}, k.order);
+  }
+}
+
+// Sorts one after the other: each orders the levels it names (a summary field its own level, a break
+// field its band's, any other key the records), the other levels keep their groups' order.
+TEST_F(SummaryOrderSorts, ALaterSortKeepsTheOrderOfTheLevelsItDoesNotName) {
+  const std::string t = CustomerTotal(kAll), c = CityCount(kAll);
+  const DWORD amount = Orders(kAmount);
+  struct Case {
+    const char* name;
+    std::vector<Sort> sorts;
+    std::string order;
+  };
+  const Case cases[] = {
+      {"the records after the totals",
+       {{{total_, false}}, {{amount, true}}},
+       t + " DESC, o.custno, o.city, o.amount ASC, o.rec"},
+      {"the records after both levels",
+       {{{total_, false}}, {{count_, true}}, {{amount, false}}},
+       t + " DESC, o.custno, " + c + " ASC, o.city, o.amount DESC, o.rec"},
+      {"the totals after the counts",
+       {{{count_, false}}, {{total_, true}}},
+       t + " ASC, o.custno, " + c + " DESC, o.city, o.rec"},
+      {"the totals again, the other way",
+       {{{total_, false}, {count_, true}}, {{total_, true}}},
+       t + " ASC, o.custno, " + c + " ASC, o.city, o.rec"},
+      {"a break field orders its level again",
+       {{{total_, false}}, {{Orders(kCustNo), false}}},
+       "o.custno DESC, o.city, o.rec"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ExpectSortsOrder(k.sorts, k.order);
   }
 }
 
