@@ -2,9 +2,11 @@
 #include "datamgr/records/findstrategies.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/tempindex.h"
@@ -199,6 +201,47 @@ SHORT ReadIndexOverMatches(const FindStrategyArgs* a, BYTE* set, OpenTableHead* 
   return 0;
 }
 
+// The candidates of a set handed to the row producer by their record ids alone, for a collection in
+// record order that reads nothing of the records: a built-in table's record id is its position, and
+// its indexes hold only its live records, so reading them here would only be repeated when they are
+// shown (where a record deleted meanwhile is passed over as ever).
+struct IdOnlyScan {
+  ProducerScan* scan;
+  std::vector<BYTE> record;  // the record id, the rest zero
+};
+
+bool ReadsNothingOfTheRecords(const ProducerScan& scan, const OpenTableHead* table, bool check) {
+  return !check && !scan.keys && scan.rowProducer && scan.fields && scan.fields->count == 0 &&
+         IsBuiltinTable(table);
+}
+
+SHORT ProduceCandidateId(void* argument, const BYTE** key, const BYTE** record) {
+  auto* s = static_cast<IdOnlyScan*>(argument);
+  ProducerScan* scan = s->scan;
+  DWORD position = 0;
+  SHORT status = NextPosition(scan->positions, &position);
+  if (status == kNoMorePositions) return kNoMoreRecords;
+  if (status != 0) return status;
+  for (int i = 0; i < 4; ++i) s->record[i] = static_cast<BYTE>(position >> (8 * i));
+  BYTE* item = nullptr;
+  status = scan->rowProducer(s->record.data(), &item, scan->rowContext);
+  if (status != 0) return status;
+  *record = item;
+  if (key) {
+    scan->keyArea[0] = 0;
+    *key = scan->keyArea;
+  }
+  ++scan->delivered;
+  return 0;
+}
+
+SHORT CollectCandidateIds(ProducerScan* scan, const TableDescriptor& t, WORD recordSize, HGLOBAL* list) {
+  SHORT status = RewindPositionSet(scan->positions);
+  if (status != 0) return status;
+  IdOnlyScan ids{scan, std::vector<BYTE>(std::max<std::size_t>(t.recordLength, sizeof(DWORD)), 0)};
+  return SortIntoTempIndex(&ProduceCandidateId, &ids, 0, recordSize, list, nullptr);
+}
+
 // The candidates of the index search delivered as the arguments ask. found is consumed.
 SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* table, void* found, bool check,
                         BOOL collect, void** positionSet, const RequestShape& shape, bool* keepsSet) {
@@ -236,7 +279,10 @@ SHORT DeliverCandidates(const FindStrategyArgs* a, BYTE* set, OpenTableHead* tab
       FreeScanWorkBlock(found);
       return kOutOfMemory;
     }
-    status = ProduceCandidateRecords(&scan, a->recordSize, a->list);
+    const TableDescriptor* t = TableOf(a->tableId);
+    status = t && a->list && ReadsNothingOfTheRecords(scan, table, check)
+                 ? CollectCandidateIds(&scan, *t, a->recordSize, a->list)
+                 : ProduceCandidateRecords(&scan, a->recordSize, a->list);
     if (status == 0) {
       state->kind = kScanStateFinished;
       state->resultList = *a->list;

@@ -14,11 +14,13 @@
 
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/documents/dataset.h"
+#include "datamgr/engine/dispatch.h"
 #include "datamgr/records/fieldindexes.h"
 #include "datamgr/records/finddriver.h"
 #include "datamgr/records/findscans.h"
 #include "datamgr/records/findstrategies.h"
 #include "datamgr/records/joinpairs.h"
+#include "datamgr/records/recordset.h"
 #include "datamgr/records/tests/randomfinds_testing.h"
 
 using namespace randomfinds;
@@ -218,6 +220,37 @@ TEST_F(FindStrategiesAgainstSqlite, OverThirtyIndexTermsWithoutASortTakeTheSeque
     ASSERT_EQ(g_seen.finds, 1);
     EXPECT_EQ(Name(g_seen.way), std::string(Name(sorted ? Way::kIndexCandidates : Way::kSequentialPass)));
   }
+}
+
+// Orders deleted through the engine before the finds are left out of what the indexes find, and out
+// of the count of the set made: the indexes hold only the live records, so a find whose conditions
+// they decide need not read its records to know them.
+TEST_F(FindStrategiesAgainstSqlite, findindexDeletedOrdersAreLeftOutOfWhatIsFound) {
+  TableDescriptor* t = GetTableDescriptor(doc_, kOrders);
+  ASSERT_NE(t, nullptr);
+  std::vector<DWORD> gone;
+  for (DWORD p = 7; p <= static_cast<DWORD>(RowCount()); p += 7) gone.push_back(p);
+  ASSERT_EQ(CallDeleteRecord(t->openTable, static_cast<WORD>(gone.size()), gone.data()), 0);
+  ASSERT_EQ(sqlite3_exec(db_, "DELETE FROM orders WHERE rec % 7 = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::mt19937 g(4848);
+  int indexed = 0;
+  int failed = 0;
+  for (int n = 0; n < kCases / 4 && failed < 5; ++n) {
+    const RandomCase c = MakeCase(g);
+    if (!OrdersOnly(c) || !c.laterKeys.empty()) continue;
+    SCOPED_TRACE(std::to_string(n) + ": " + c.text);
+    bool ok = Run(c, &kRecording);
+    const std::vector<long> expected = Sqlite(c.where, c.keys);
+    if (ok && g_seen.finds > 0 && g_seen.way == Way::kIndexCandidates && !expected.empty()) {
+      ++indexed;
+      const RecordSetEntry* e = state_.recordSet ? GetRecordSetEntry(state_.recordSet, kOrders) : nullptr;
+      EXPECT_TRUE(e != nullptr && e->items == expected.size()) << c.text;
+      ok = e != nullptr && e->items == expected.size();
+    }
+    failed += ok ? 0 : 1;
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_GE(indexed, 10);
 }
 
 // The item of a whole-table sort's scan: the record's number.
