@@ -392,7 +392,6 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
   if (!s || s->failed || !record) return nullptr;
   static int nesting = 0;
   ++nesting;
-  const WORD main = MainTable();
   SummaryGroup* g = group;
   SummaryGroup* broke = nullptr;
   while (g && !s->failed) {
@@ -405,7 +404,7 @@ SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFl
         AccumulateGroupRecord(record, g);
       if (!broke && KeyBreaks(s, KeyOfGroup(s, g), record, following, g)) broke = g;
       g = g->next;
-    } else if (t >= 1 && t <= 255 && IsJoinAncestor(main, table, t)) {
+    } else if (t >= 1 && t <= 255 && IsJoinAncestor(MainTable(), table, t)) {
       // The related records below the record, in nested order, each against the one after it.
       const WORD size = GetCompositeRecordSize(0);
       std::vector<BYTE> current(record, record + size);
