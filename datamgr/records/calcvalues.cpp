@@ -50,20 +50,17 @@ struct CalcValueTable {
 // freed): a lookup's answer holds for the store after it while the count stays.
 DWORD g_cacheChanges = 0;
 
-// What the last lookup found for its record: the node (null for none) is still the answer while no
-// cache changed and the record holds the same bytes, so the store after it neither hashes nor searches.
-constexpr WORD kProbeRecordRoom = 512;
+// What the last lookup found: the node of its key (null for none), and whether its bucket held another
+// node of the same hash. While no cache changed, a store whose key hashes the same needs no search of
+// its own: the node, when it holds the store's key, or none when no other node shares the hash.
 struct LookupProbe {
   const CalcValueTable* table = nullptr;
-  const DocumentData* document = nullptr;
-  WORD main = 0;
   DWORD changes = 0;
   DWORD hash = 0;
   BYTE* node = nullptr;
   WORD tableId = 0;
   WORD fieldNumber = 0;
-  WORD recordSize = 0;
-  BYTE record[kProbeRecordRoom] = {};
+  bool sameHashSeen = false;
 };
 LookupProbe g_probe;
 
@@ -129,6 +126,13 @@ const SlicePlan& PlanFor(WORD table) {
   p.main = main;
   p.table = table;
   p.count = 0;
+  if (d && table == main && table >= 1 && table <= d->tableCount) {
+    // The main table's own key, the common one, without the walk.
+    p.offsets[0] = static_cast<WORD>(1 + 4 * d->tableCount + d->tables[table - 1].sliceOffset);
+    p.lengths[0] = d->tables[table - 1].sliceLength;
+    p.count = 1;
+    return p;
+  }
   WORD t = table;
   for (WORD steps = 0; d && t >= 1 && t <= d->tableCount && steps <= d->tableCount && p.count < 256;
        ++steps) {
@@ -197,10 +201,14 @@ bool KeysMatch(const BYTE* node, const BYTE* record, WORD tableId, WORD fieldNum
   return std::memcmp(mine + size - kPanelAreaSize, record + size - kPanelAreaSize, kPanelAreaSize) == 0;
 }
 
+// The node of the key; sameHashSeen (when given) tells whether a node of another key with the same
+// hash came before it.
 BYTE* FindNode(const CalcValueTable* table, const BYTE* record, WORD tableId, WORD fieldNumber,
-               const SlicePlan& plan, DWORD hash) {
+               const SlicePlan& plan, DWORD hash, bool* sameHashSeen = nullptr) {
   for (BYTE* n = table->buckets[hash & (table->bucketCount - 1)]; n; n = Head(n)->next) {
-    if (Head(n)->hash == hash && KeysMatch(n, record, tableId, fieldNumber, plan)) return n;
+    if (Head(n)->hash != hash) continue;
+    if (KeysMatch(n, record, tableId, fieldNumber, plan)) return n;
+    if (sameHashSeen) *sameHashSeen = true;
   }
   return nullptr;
 }
@@ -393,15 +401,46 @@ void ForEachNode(LPVOID root, Visit visit) {
   for (BYTE* n = table->newest; n; n = Head(n)->older) visit(n);
 }
 
-// Whether the last lookup's answer holds for a store of the same key into the table.
-bool ProbeHolds(const CalcValueTable* table, const BYTE* record, WORD tableId, WORD fieldNumber) {
+// The last lookup's answer for a store of the key into the table, hashed to hash: true with the node
+// (or null for none) when it still holds.
+bool ProbeAnswer(const CalcValueTable* table, const BYTE* record, WORD tableId, WORD fieldNumber,
+                 const SlicePlan& plan, DWORD hash, BYTE** node) {
   const LookupProbe& p = g_probe;
   if (p.table != table || p.changes != g_cacheChanges || p.tableId != tableId ||
-      p.fieldNumber != fieldNumber || !p.recordSize || std::memcmp(p.record, record, p.recordSize) != 0)
+      p.fieldNumber != fieldNumber || p.hash != hash || p.sameHashSeen)
     return false;
-  // The key's slices are those of the document and main table the lookup ran under.
-  const ViewState* state = GetCurrentViewState();
-  return p.document == GetCurrentDocumentData() && p.main == (state ? state->mainTable : 0);
+  if (p.node && !KeysMatch(p.node, record, tableId, fieldNumber, plan)) return false;
+  *node = p.node;
+  return true;
+}
+
+// A new node of the key in the cache, its value not valid; null without memory.
+BYTE* MakeNode(CalcValueTable* table, WORD pool, const BYTE* record, WORD recordSize, WORD tableId,
+               WORD fieldNumber, DWORD hash, WORD length) {
+  BYTE* node = NewNode(table, pool, record, kNodeRecordOffset + DWORD{recordSize} + length);
+  if (!node) return nullptr;
+  // A trim may have made another request's plan current.
+  NewPlanGeneration();
+  Head(node)->hash = hash;
+  Head(node)->valueLength = length;
+  node[kNodeValidOffset] = 0;
+  WriteWord(node + kNodeTableOffset, tableId);
+  WriteWord(node + kNodeFieldOffset, fieldNumber);
+  std::memcpy(node + kNodeRecordOffset, record, recordSize);
+  // A value never met before holds no memo to release.
+  node[kNodeRecordOffset + recordSize] = 0x80;
+  AddNode(table, node);
+  ++g_cacheChanges;
+  GrowBuckets(table);
+  return node;
+}
+
+// The node's value becomes valid (calcField: its calculated field, whose memo the value may replace).
+void SetNodeValue(BYTE* node, WORD recordSize, const FieldDescriptor* calcField, const BYTE* value,
+                  WORD length) {
+  ReleaseNodeMemo(calcField, node, value);
+  std::memcpy(node + kNodeRecordOffset + recordSize, value, length);
+  node[kNodeValidOffset] = 1;
 }
 
 }  // namespace
@@ -419,19 +458,15 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
   g_lookupGeneration = g_planGeneration;
   const SlicePlan& plan = PlanFor(tableId);
   const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
-  BYTE* node = FindNode(table, record, tableId, fieldNumber, plan, hash);
   LookupProbe& p = g_probe;
-  const WORD recordSize = RecordSize(record);
+  p.sameHashSeen = false;
+  BYTE* node = FindNode(table, record, tableId, fieldNumber, plan, hash, &p.sameHashSeen);
   p.table = table;
-  p.document = plan.document;
-  p.main = plan.main;
   p.changes = g_cacheChanges;
   p.hash = hash;
   p.node = node;
   p.tableId = tableId;
   p.fieldNumber = fieldNumber;
-  p.recordSize = recordSize <= kProbeRecordRoom ? recordSize : WORD{0};
-  if (p.recordSize) std::memcpy(p.record, record, recordSize);
   if (!node || !node[kNodeValidOffset]) return 0;
   std::memcpy(value, NodeValue(node), Head(node)->valueLength);
   return 1;
@@ -453,46 +488,26 @@ int StoreDescribedCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD ta
     if (!table) return 0;
     *tree = table;
   }
-  const bool probed = ProbeHolds(table, record, tableId, fieldNumber);
-  g_probe.table = nullptr;
   // The value's flag byte and value bytes; the node's field, whose memo a new value may replace.
   const WORD length = f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
   const FieldDescriptor* calcField =
       fieldTable == kCalcTableId
           ? f
           : GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(kCalcTableId, fieldNumber));
-  const WORD recordSize = probed ? g_probe.recordSize : RecordSize(record);
+  const WORD recordSize = RecordSize(record);
   const DWORD size = kNodeRecordOffset + recordSize + length;
   if (size > 0xFFFF) return 0;
-  DWORD hash = g_probe.hash;
-  BYTE* node = g_probe.node;
-  if (!probed) {
-    if (g_lookupGeneration != g_planGeneration) NewPlanGeneration();
-    const SlicePlan& plan = PlanFor(tableId);
-    hash = KeyHash(record, tableId, fieldNumber, plan);
+  if (g_lookupGeneration != g_planGeneration) NewPlanGeneration();
+  const SlicePlan& plan = PlanFor(tableId);
+  const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
+  BYTE* node = nullptr;
+  if (!ProbeAnswer(table, record, tableId, fieldNumber, plan, hash, &node))
     node = FindNode(table, record, tableId, fieldNumber, plan, hash);
-  }
+  g_probe.table = nullptr;
   g_lookupGeneration = 0;
-  if (!node) {
-    node = NewNode(table, pool, record, size);
-    if (!node) return 0;
-    // A trim may have made another request's plan current.
-    NewPlanGeneration();
-    Head(node)->hash = hash;
-    Head(node)->valueLength = length;
-    WriteWord(node + kNodeTableOffset, tableId);
-    WriteWord(node + kNodeFieldOffset, fieldNumber);
-    std::memcpy(node + kNodeRecordOffset, record, recordSize);
-    // A value never met before holds no memo to release.
-    node[kNodeRecordOffset + recordSize] = 0x80;
-    AddNode(table, node);
-    ++g_cacheChanges;
-    GrowBuckets(table);
-  }
-  BYTE* slot = node + kNodeRecordOffset + recordSize;
-  ReleaseNodeMemo(calcField, node, value);
-  std::memcpy(slot, value, length);
-  node[kNodeValidOffset] = 1;
+  if (!node) node = MakeNode(table, pool, record, recordSize, tableId, fieldNumber, hash, length);
+  if (!node) return 0;
+  SetNodeValue(node, recordSize, calcField, value, length);
   return 1;
 }
 
