@@ -23,6 +23,7 @@
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
+#include "utils/submem.h"
 
 namespace {
 
@@ -73,6 +74,26 @@ namespace {
 
 // The set a plan is being run into, once a step installed its rows: later steps count them.
 RecordSet* g_running = nullptr;
+
+// The producers' row pool, 0 none, and the row they keep in it.
+constexpr WORD kRowPoolBlock = 4096;
+WORD g_rowPool = 0;
+BYTE* g_producerRow = nullptr;
+WORD g_producerRowSize = 0;
+// Plans running, one inside another: the outermost ends the pool.
+int g_plansRunning = 0;
+
+// Without a pool the producers keep their rows themselves.
+void EnsureRowPool() {
+  if (g_rowPool == 0) g_rowPool = CreateSubmemPool(0, kRowPoolBlock);
+}
+
+void DestroyRowPool() {
+  if (g_rowPool != 0) DestroySubmemPool(g_rowPool);
+  g_rowPool = 0;
+  g_producerRow = nullptr;
+  g_producerRowSize = 0;
+}
 
 // The count of the rows the view shows now (continuation), else of the main table's records: -1 when
 // not known.
@@ -279,6 +300,16 @@ WORD CountStages(const FindPlanStep* plan) {
 
 }  // namespace
 
+BYTE* StepProducerRow(WORD size) {
+  if (g_rowPool == 0) return nullptr;
+  if (g_producerRow == nullptr || g_producerRowSize < size) {
+    if (g_producerRow != nullptr) FreeSubmem(g_producerRow);
+    g_producerRow = static_cast<BYTE*>(AllocSubmem(0, size, g_rowPool));
+    g_producerRowSize = g_producerRow != nullptr ? size : WORD{0};
+  }
+  return g_producerRow;
+}
+
 int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
   ViewState* view = GetCurrentViewState();
   if (step == nullptr || view == nullptr) return kEngineNoTable;
@@ -299,6 +330,8 @@ int RunFindPlanStep(FindPlanStep* step, BOOL continuation) {
       GiveRowsGroupMarks(view, main);
       RefeedViewSummaries();
     }
+    // The walk keeps its previous row in the pool, not in a block of its own at every row.
+    EnsureRowPool();
     status = ReadRowsShown(step, entry, recordSize);
     // The groups' rows moved together: their marks follow them into the new order, and the next walk
     // fills the groups' slots in that order.
@@ -361,6 +394,7 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   const WORD main = GetViewRootTable(view);
   RecordSet* const outer = g_running;
   g_running = nullptr;
+  ++g_plansRunning;
 
   RecordSet* const shown = view->recordSet;
   int status = 0;
@@ -384,6 +418,7 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows) {
   }
 
   g_running = outer;
+  if (--g_plansRunning == 0) DestroyRowPool();
   if (view->recordSet != shown) {
     view->recordSet = shown;
     ResetRecordSet();

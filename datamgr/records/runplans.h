@@ -23,6 +23,12 @@ int RunFindPlan(RecordSet* set, FindPlanStep* plan, BOOL keepRows);
 // continuation: the rows the view shows are the step's input.
 int RunFindPlanStep(FindPlanStep* step, BOOL continuation);
 
+// The row the plan steps' row producers keep between their calls (the walk's previous row), taken
+// once from the producers' row pool (4096-byte blocks) that a summary-level step makes and the end of
+// the plan destroys, at least size bytes; null while there is no pool or without memory (the producer
+// keeps its own).
+BYTE* StepProducerRow(WORD size);
+
 // Finds the next records of an open list through the scan state the find driver left in the entry,
 // appending their items (itemSize bytes each) to the entry's list: 0 when more may follow, 1000
 // (kScanDone) when the scan has ended or the entry has none, or an error.

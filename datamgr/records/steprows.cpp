@@ -12,6 +12,7 @@
 #include "datamgr/records/groupmarks.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/runplans.h"
 #include "datamgr/records/summaryslots.h"
 #include "datamgr/records/viewstate.h"
 
@@ -86,7 +87,14 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
   const bool starting = step->started == 0;
   bool firstPass = true;
   bool failedBefore = false;
-  std::vector<BYTE> kept(first, first + size);
+  // The row before, in the producers' row pool when the plan keeps one.
+  std::vector<BYTE> own;
+  BYTE* kept = StepProducerRow(size);
+  if (kept == nullptr) {
+    own.resize(size);
+    kept = own.data();
+  }
+  std::memcpy(kept, first, size);
   for (;;) {
     int moved = 0;
     if (step->started == 0) {
@@ -96,13 +104,13 @@ SHORT ProduceStepRow(void* argument, const BYTE** key, const BYTE** row) {
       moved = ReadJoinedSlice(first, step->resultTable);
       step->started = 1;
     } else {
-      std::memcpy(kept.data(), first, size);
+      std::memcpy(kept, first, size);
       const WORD table = failedBefore ? step->scanTable : step->resultTable;
       moved = FetchJoinedRecord(first, 0, table, kJoinedAcceptNoRecord);
     }
     const bool reached = RowReached(moved, first, main);
     const bool passes = reached && RowPasses(step, first);
-    if ((starting && firstPass) || !SameMainRecord(kept.data(), first, main)) {
+    if ((starting && firstPass) || !SameMainRecord(kept, first, main)) {
       if (StepFindProgress() != 0) {
         step->stopCode = kStepStopCancelled;
         return 1;

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/records/findprogress.h"
+#include "datamgr/records/runplans.h"
 #include "datamgr/records/storedfinds.h"
 #include "datamgr/records/tests/findsort_fixture.h"
 #include "datamgr/records/tests/summaries_fixture.h"
+#include "utils/submem.h"
 
 using namespace summarytest;
 
@@ -240,6 +243,55 @@ TEST_F(SummaryOrderSorts, ALaterSortKeepsTheOrderOfTheLevelsItDoesNotName) {
     SCOPED_TRACE(k.name);
     ExpectSortsOrder(k.sorts, k.order);
   }
+}
+
+// The live pools of the pool table.
+int LivePools() {
+  int live = 0;
+  for (WORD n = 1; n <= GetSubmemPoolTableCount(); ++n) live += GetSubmemPoolEntry(n)->poolCount != 0 ? 1 : 0;
+  return live;
+}
+
+// Rows of a summary-level walk, counted at each row the progress window is told about: how many kept
+// their previous row in a numbered pool.
+struct PooledRows {
+  static inline int rows = 0;
+  static inline int pooled = 0;
+  static WORD Step() {
+    ++rows;
+    if (const BYTE* row = StepProducerRow(1); row && GetSubmemPool(row) != 0) ++pooled;
+    return 0;
+  }
+};
+
+// A summary-level walk keeps the row before in the producers' row pool, and the end of the sort
+// destroys the pool, also when memory runs out on the way.
+TEST_F(SummaryOrderSorts, TheRowProducersKeepTheirRowsInAPoolTheSortEnds) {
+  const FindProgressHooks hooks{nullptr, nullptr, &PooledRows::Step, nullptr};
+  SetFindProgressHooks(&hooks);
+  for (long failAfter : {-1L, 0L, 200L, 2000L}) {
+    SCOPED_TRACE(failAfter);
+    Fresh();
+    if (HasFatalFailure()) break;
+    const int before = LivePools();
+    PooledRows::rows = PooledRows::pooled = 0;
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    ASSERT_EQ(AppendFieldKey(doc_, &keys, total_, kDocumentReferences, 0), 0);
+    {
+      MemDebugFailureGuard guard;
+      if (failAfter >= 0) MemDebugFailAfter(failAfter);
+      ApplyFindAndSort({kRequestNoFind, keys, 0, nullptr});
+    }
+    EXPRDELS(keys);
+    EXPECT_EQ(StepProducerRow(1), nullptr);
+    if (failAfter < 0) {
+      EXPECT_GE(PooledRows::rows, RowCount());
+      EXPECT_GE(PooledRows::pooled, RowCount());
+      EXPECT_EQ(LivePools(), before);
+    }
+  }
+  SetFindProgressHooks(nullptr);
 }
 
 }  // namespace
