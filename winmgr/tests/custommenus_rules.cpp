@@ -19,8 +19,6 @@
 
 namespace {
 
-::testing::Environment* const g_home = ::testing::AddGlobalTestEnvironment(new WinmgrTestHome);
-
 class FakeDocument : public MenuBarDocument {
  public:
   FakeDocument() {

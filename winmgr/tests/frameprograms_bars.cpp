@@ -16,8 +16,6 @@
 
 namespace {
 
-::testing::Environment* const g_home = ::testing::AddGlobalTestEnvironment(new WinmgrTestHome);
-
 class FrameBars : public ::testing::Test {
  protected:
   void SetUp() override { SetUpShownMainFrame(); }

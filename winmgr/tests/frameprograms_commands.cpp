@@ -18,8 +18,6 @@
 
 namespace {
 
-::testing::Environment* const g_home = ::testing::AddGlobalTestEnvironment(new WinmgrTestHome);
-
 class FramePrograms : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -28,8 +28,6 @@
 
 namespace {
 
-::testing::Environment* const g_home = ::testing::AddGlobalTestEnvironment(new WinmgrTestHome);
-
 DatabaseType Type(WORD kind, const char* extensions) {
   DatabaseType t{};
   t.entryKind = kind;

@@ -10,9 +10,12 @@
 #include <iterator>
 #include <string>
 
+// Registered once by including this header (kWinmgrTestHome). The folder is the program's alone:
+// a further registration shares it rather than making one that nothing removes.
 class WinmgrTestHome : public ::testing::Environment {
  public:
   void SetUp() override {
+    if (users_++ > 0) return;
     std::string pattern = (std::filesystem::temp_directory_path() / "velq-winmgr-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -20,6 +23,7 @@ class WinmgrTestHome : public ::testing::Environment {
     unsetenv("VELQUIST_TRACE_FILE");
   }
   void TearDown() override {
+    if (users_ == 0 || --users_ > 0) return;
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
   }
@@ -27,6 +31,7 @@ class WinmgrTestHome : public ::testing::Environment {
 
  private:
   static inline std::string dir_;
+  static inline int users_ = 0;
 };
 
 inline ::testing::Environment* const kWinmgrTestHome =
