@@ -103,7 +103,7 @@ void RefreshIdentity(OpenTableRecord* t) {
 SHORT CopyTable(OpenTableRecord* t, LPCSTR newPath) {
   if (t->hasUnsupportedFields) return kUnsupportedFields;
   SelectTable(t);
-  std::string target = WithFileExtension(newPath, ".dbf");
+  std::string target = NewTableFileName(newPath);
   // Writing over an open table (the source among them) would destroy what is being read.
   if (FindOpenTable(target.c_str()) != nullptr) return kEngineInUse;
   // Over an existing table the copy is made under a work name and put in its place when complete.

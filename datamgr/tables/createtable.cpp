@@ -109,7 +109,7 @@ SHORT CreateTable(LPCSTR path, WORD fieldCount, const BYTE* fields, OpenTableRec
 }
 
 SHORT CreateTableFiles(OpenTableRecord* t, WORD fieldCount, const BYTE* fields, TableOpenOptions* options) {
-  std::string name = WithFileExtension(t->path, ".dbf");
+  std::string name = NewTableFileName(t->path);
   lstrcpyn(t->path, name.c_str(), kTablePathSize);
   if (FindOpenTable(name.c_str()) != nullptr) return kEngineInUse;
 

@@ -23,6 +23,13 @@ std::string WithFileExtension(const std::string& path, LPCSTR extension) {
   return name;
 }
 
+std::string NewTableFileName(const std::string& path) {
+  const std::string part = FindFileNamePart(path.c_str());
+  const size_t dot = part.find('.');
+  if (dot != std::string::npos && lstrcmpi(part.c_str() + dot, ".dbf") == 0) return path;
+  return WithFileExtension(path, ".dbf");
+}
+
 BOOL FileExistsByName(const std::string& name) {
   BYTE find[kFindRecordSize];
   return DosFindFirstEntry(name.c_str(), 0x27, find) == 0;

@@ -46,6 +46,9 @@ BOOL ReplaceFileKeepingBackup(const std::string& from, const std::string& to, LP
 void SetFileReplaceStepHook(void (*hook)(int step));
 
 std::string WithFileExtension(const std::string& path, LPCSTR extension);
+// The file a new table of that name is made in: the name as given when its extension is ".dbf" in
+// any case, so that the file holds the name the caller keeps; else the name with ".dbf".
+std::string NewTableFileName(const std::string& path);
 BOOL FileExistsByName(const std::string& name);
 
 struct OpenTableRecord;
