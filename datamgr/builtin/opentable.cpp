@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -406,6 +407,23 @@ void FreeCompanionScratch() {
   g_engine.scratchSize = 0;
 }
 
+namespace {
+
+// Whether two file-name parts can name the same file once resolved: resolving changes only the case
+// of a name, so plain ASCII names that differ otherwise never can. Other names are left to the
+// resolution.
+bool MayNameSameFile(LPCSTR a, LPCSTR b) {
+  for (; *a && *b; ++a, ++b) {
+    const auto x = static_cast<unsigned char>(*a);
+    const auto y = static_cast<unsigned char>(*b);
+    if (x >= 0x80 || y >= 0x80) return true;
+    if (std::toupper(x) != std::toupper(y)) return false;
+  }
+  return *a == *b || static_cast<unsigned char>(*a) >= 0x80 || static_cast<unsigned char>(*b) >= 0x80;
+}
+
+}  // namespace
+
 OpenTableRecord* FindOpenTable(LPCSTR path) {
   char name[kDosMaxPath + 8];
   WithExtension(name, path, ".DBF");
@@ -413,12 +431,17 @@ OpenTableRecord* FindOpenTable(LPCSTR path) {
   std::uint64_t inode = 0;
   std::string resolved;
   BOOL exists = FileIdentity(name, &device, &inode, &resolved);
-  if (!exists && ResolveDosPath(name, &resolved) != 0) return nullptr;
+  // The identity resolved the name already; only an unresolvable one leaves it empty.
+  if (!exists && resolved.empty()) return nullptr;
+  LPCSTR part = FindFileNamePart(name);
   for (OpenTableRecord* t = g_engine.firstOpen; t != nullptr; t = t->nextOpenTable) {
     if (exists ? t->fileDevice == device && t->fileInode == inode : FALSE) return t;
     if (!exists) {
+      // A name that is not there is an open table's only when that table's file went from under it:
+      // only a table of the same file name is resolved to compare, not every table for every name.
       char other[kDosMaxPath + 8];
       WithExtension(other, t->path, ".DBF");
+      if (!MayNameSameFile(FindFileNamePart(other), part)) continue;
       std::string otherResolved;
       if (ResolveDosPath(other, &otherResolved) == 0 &&
           lstrcmpi(otherResolved.c_str(), resolved.c_str()) == 0)

@@ -148,6 +148,29 @@ TEST_F(OpenTableTest, OneRecordForOneFileUnderAnySpelling) {
   EXPECT_EQ(FirstOpenTable(), nullptr);
 }
 
+TEST_F(OpenTableTest, SaveAsFindOpenTableByAnyNameOfItsFile) {
+  const std::string path = SimpleTable("KEPT.DBF");
+  const std::string gone = SimpleTable("GONE.DBF");
+  SimpleTable("CLOSED.DBF");
+  OpenTableRecord* kept = nullptr;
+  OpenTableRecord* left = nullptr;
+  ASSERT_EQ(Open(path, &kept), 0);
+  ASSERT_EQ(Open(gone, &left), 0);
+  // The second table's file goes from under it, as another program may take it away.
+  ASSERT_EQ(rename(gone.c_str(), Path("ELSEWHERE.DBF").c_str()), 0);
+  const struct {
+    std::string name;
+    OpenTableRecord* found;
+  } cases[] = {{Path("kept.dbf"), kept},    {Path("KEPT"), kept},         {Path("sub/../Kept.Dbf"), kept},
+               {Path("gone.dbf"), left},    {Path("GONE.DBF"), left},     {Path("CLOSED.DBF"), nullptr},
+               {Path("NEW.DBF"), nullptr},  {Path("GONE2.DBF"), nullptr}, {Path("ELSEWHERE.DBF"), left},
+               {Path("KEPTX.DBF"), nullptr}};
+  fs::create_directory(Path("sub"));
+  for (const auto& c : cases) EXPECT_EQ(FindOpenTable(c.name.c_str()), c.found) << c.name;
+  EXPECT_EQ(CloseTable(left), 0);
+  EXPECT_EQ(CloseTable(kept), 0);
+}
+
 TEST_F(OpenTableTest, ReadOnlyAndMissingMemoAreOutFlags) {
   std::string path = SimpleTable("RO.DBF");
   OpenTableRecord* t = nullptr;
