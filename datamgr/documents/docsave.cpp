@@ -11,6 +11,7 @@
 #include "datamgr/documents/docsave_ids.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/documents/recentdocuments.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
@@ -64,6 +65,16 @@ bool IsWritableOpenTable(const TableDescriptor& t) {
 }
 
 }  // namespace
+
+SHORT ReopenTable(TableDescriptor* t) {
+  BYTE parameters[kOpenParameterSize] = {};
+  parameters[0] =
+      static_cast<BYTE>(kOpenParamPlain | ((t->openFlags & kTableOpenedReadOnly) ? kOpenParamReadOnly : 0));
+  const SHORT status = OpenTableThroughDriver(t->typeIndex, t->connection ? t->connection->handle : 0,
+                                              GetTableFileName(t), &t->openTable, parameters);
+  if (status != 0) t->openTable = nullptr;
+  return status;
+}
 
 int EarlierAliasTable(const DocumentData* d, WORD at) {
   const BYTE group = AliasGroup(d->tables[at]);

@@ -9,6 +9,7 @@
 
 struct DocumentData;
 struct OpenRequest;
+struct TableDescriptor;
 
 // openOptions bit of a document opened read-only; the saved byte of a document written whole.
 inline constexpr BYTE kDocumentOpenedReadOnly = 0x02;
@@ -33,6 +34,11 @@ int SaveDocumentData(DocumentData* document);
 int CheckFileReplaceable(LPCSTR path);
 // The 0-based index of an earlier table of the same file (its alias group), or -1.
 int EarlierAliasTable(const DocumentData* document, WORD table);
+
+// Opens the descriptor's table file again through its driver (read-only when it was opened so), for
+// a table that let its file go for a while: 0, or the open's status with the descriptor left
+// without an open table.
+SHORT ReopenTable(TableDescriptor* table);
 
 // Deletes what the request opened: a table through its driver (its connection released), else
 // the request's file closed and deleted. 0, or the driver's status or the DOS error (32 while

@@ -93,6 +93,8 @@ void PutBack(DocumentData* d, DocumentData* wc, const Undo& undo, bool switched)
   SetDocumentPath(d, undo.path.c_str());
   if (switched) {
     for (WORD i = d->tableCount; i-- > 0;) std::swap(d->tables[i], wc->tables[i]);
+    // An old table that cannot be opened again stays in the document as a table whose file is missing.
+    HandOverOpenTables(wc, wc, d);
     // The composite record follows the tables back.
     LayoutRecordSlices();
   }
@@ -165,9 +167,40 @@ int SetTableCopyTarget(DocumentData* d, DocumentData* wc, WORD table, LPCSTR fil
   return 0;
 }
 
+bool TableMovesToNewFile(const DocumentData* wc, WORD at) {
+  if (GetTableCopyTarget(wc, static_cast<WORD>(at + 1))) return true;
+  const int earlier = EarlierAliasTable(wc, at);
+  return earlier >= 0 && GetTableCopyTarget(wc, static_cast<WORD>(earlier + 1));
+}
+
+SHORT HandOverOpenTables(const DocumentData* wc, DocumentData* from, DocumentData* to, WORD* failed) {
+  SHORT status = 0;
+  for (WORD i = 0; i < from->tableCount && i < to->tableCount; ++i) {
+    if (!TableMovesToNewFile(wc, i)) continue;
+    TableDescriptor& opening = to->tables[i];
+    if (!opening.openTable && !IsPseudoTable(opening)) {
+      // The one side lets its file go only once the other has its own, so a failed open leaves the
+      // table as it was.
+      if (const SHORT opened = ReopenTable(&opening); opened != 0) {
+        if (status == 0 && failed) *failed = static_cast<WORD>(i + 1);
+        if (status == 0) status = opened;
+        continue;
+      }
+    }
+    TableDescriptor& closing = from->tables[i];
+    if (closing.openTable && !IsPseudoTable(closing)) {
+      CallCloseTable(closing.openTable);
+      closing.openTable = nullptr;
+    }
+  }
+  return status;
+}
+
 int DeleteCopyTarget(TableDescriptor* t) {
   if (!t) return 0;
   int status = 0;
+  if (!t->openTable && t->fileName && *t->fileName && static_cast<WORD>(t->typeId & 0xFFFF) != kTypeQuery)
+    ReopenTable(t);
   if (t->openTable) {
     status = DriverDeleteTable(t->openTable);
     t->openTable = nullptr;
@@ -325,7 +358,9 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
       PutBack(d, wc, undo, true);
       switched = false;
     } else if (d->flags & kDocTransferFile) {
-      // Freeing the working copy deletes the old temporary tables.
+      // The old temporary tables go, and freeing the working copy deletes any still open.
+      for (WORD i = wc->tableCount; i-- > 0;)
+        if (TableMovesToNewFile(wc, i) && !IsPseudoTable(wc->tables[i])) DeleteCopyTarget(&wc->tables[i]);
       wc->flags |= kDocTransferFile;
       d->flags &= static_cast<WORD>(~kDocTransferFile);
     }

@@ -68,9 +68,22 @@ int SetTableCopyTarget(DocumentData* document, DocumentData* workingCopy, WORD t
                        WORD typeIndex, WORD openDialogWord, WORD copyMode);
 // Forgets the working copy's targets.
 void ClearTableCopyTargets(const DocumentData* workingCopy);
-// Removes a copy made for a failed Save As: through its driver when it is open, else its file.
-// 0 or the error.
+// Removes a copy made for a failed Save As through its driver, opening it again when it let its
+// file go, so that its side files go with it; a query file, or one that cannot be opened, by its
+// file. 0 or the error.
 int DeleteCopyTarget(TableDescriptor* table);
+
+// Whether the working copy's table (0-based) moves to a new file: it has a target, or it uses again
+// the file of one that has.
+bool TableMovesToNewFile(const DocumentData* workingCopy, WORD table);
+// The engine's table of open files holds a document's tables once, not its sources and copies
+// together: a copy lets its file go once it is made, and the open files are handed from one side
+// to the other table by table. For each table that moves to a new file, the one to holds is opened
+// again and then the one from holds closed. 0, or the status of the first open that failed (its
+// table number in *failed when asked; that table stays open in from, the others are handed over
+// all the same).
+SHORT HandOverOpenTables(const DocumentData* workingCopy, DocumentData* from, DocumentData* to,
+                         WORD* failed = nullptr);
 
 // 1 when the document was saved. A name, a copy or a mode skip the first dialog; a name receives
 // the name written when the document stays on its old files.

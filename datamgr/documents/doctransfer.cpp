@@ -8,6 +8,7 @@
 #include <new>
 
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/docsave.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/engine/dispatch.h"
@@ -132,16 +133,6 @@ int WriteTableFiles(IStorage* data, const std::string& tableFile, WORD n) {
     if (status != 0) return status;
   }
   return FAILED(child->Commit(STGC_DEFAULT)) ? kStreamWriteFailed : 0;
-}
-
-SHORT ReopenTable(TableDescriptor* t) {
-  BYTE parameters[kOpenParameterSize] = {};
-  parameters[0] =
-      static_cast<BYTE>(kOpenParamPlain | ((t->openFlags & kTableOpenedReadOnly) ? kOpenParamReadOnly : 0));
-  const SHORT status =
-      OpenTableThroughDriver(t->typeIndex, 0, GetTableFileName(t), &t->openTable, parameters);
-  if (status != 0) t->openTable = nullptr;
-  return status;
 }
 
 // --- Expanding -------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "datamgr/tables/copying/copytables.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -61,13 +62,6 @@ int EarlierUseOfFile(const DocumentData* d, WORD at) {
   for (WORD i = 0; group && i < at; ++i)
     if (AliasGroup(d->tables[i]) == group) return i;
   return -1;
-}
-
-// Whether the table moves to a new file: it has a target, or it uses again the file of one that has.
-bool MovesToNewFile(const DocumentData* copy, WORD at) {
-  if (GetTableCopyTarget(copy, static_cast<WORD>(at + 1))) return true;
-  const int earlier = EarlierUseOfFile(copy, at);
-  return earlier >= 0 && GetTableCopyTarget(copy, static_cast<WORD>(earlier + 1));
 }
 
 // The view's record set replaced, while in scope, by one whose main-table list holds the view's current
@@ -223,7 +217,7 @@ void DeleteNewFiles(DocumentData* copy, const std::vector<bool>& made) {
 
 void SwapTableDescriptors(DocumentData* d, DocumentData* copy) {
   for (WORD i = 0; i < d->tableCount && i < copy->tableCount; ++i)
-    if (MovesToNewFile(copy, i)) std::swap(d->tables[i], copy->tables[i]);
+    if (TableMovesToNewFile(copy, i)) std::swap(d->tables[i], copy->tables[i]);
 }
 
 void InstallTableCopying() {
@@ -240,13 +234,19 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
   {
     TableCopyProgress progress(d->tableCount);
     for (WORD i = 0; status == 0 && i < d->tableCount; ++i) {
-      if (!MovesToNewFile(copy, i)) continue;
+      if (!TableMovesToNewFile(copy, i)) continue;
       const WORD id = static_cast<WORD>(i + 1);
       progress.Stage(&d->tables[i]);
       status = CopyOneTable(d, copy, id, EarlierUseOfFile(copy, i));
       // A failed table may have left its file behind.
       made[i] = status == 0 || copy->tables[i].openTable != nullptr || EarlierUseOfFile(copy, i) < 0;
-      if (status != 0) failed = id;
+      if (status != 0) {
+        failed = id;
+      } else if (copy->tables[i].openTable) {
+        // The copy is whole: its file waits, closed, for the document to take it.
+        CallCloseTable(copy->tables[i].openTable);
+        copy->tables[i].openTable = nullptr;
+      }
     }
   }
   if (status != 0) {
@@ -255,9 +255,18 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
     return 0;
   }
   SwapTableDescriptors(d, copy);
+  const std::string oldPath = d->path ? d->path : "";
   if (copy->path && SetDocumentPath(d, copy->path) != 0) {
     SwapTableDescriptors(d, copy);
     ShowMemoryMessage(kMemoryMessageFailed);
+    DeleteNewFiles(copy, made);
+    return 0;
+  }
+  if (const SHORT opened = HandOverOpenTables(copy, copy, d, &failed); opened != 0) {
+    HandOverOpenTables(copy, d, copy);
+    SwapTableDescriptors(d, copy);
+    if (copy->path) SetDocumentPath(d, oldPath.c_str());
+    ReportSaveFailure(d, failed, opened);
     DeleteNewFiles(copy, made);
     return 0;
   }

@@ -4,7 +4,9 @@
 // copy behind.
 #include <deque>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
@@ -33,6 +35,14 @@ int ChooseDatabase(OpenRequest* request) {
   return 1;
 }
 
+// The names the folder holds, exactly as the system spells them.
+std::set<std::string> Listed(const std::string& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
 class SaveAsCopies : public DocFileTest {
  protected:
   void SetUp() override {
@@ -42,7 +52,7 @@ class SaveAsCopies : public DocFileTest {
     previous_ = SetDocumentTableCopier(&CopyDocumentTables);
     g_documentName = Path("new.vlq");
     vlq_ = Path("old.vlq");
-    ASSERT_NE(MakeDocument(vlq_, 2), nullptr);
+    ASSERT_NE(MakeDocument(vlq_, Tables()), nullptr);
     ASSERT_EQ(Save(), 0);
     old_ = dbftest::ReadAll(vlq_);
     GetCurrentDocumentData()->modified = 1;
@@ -54,6 +64,7 @@ class SaveAsCopies : public DocFileTest {
     SetSaveAsDialogs(nullptr);
     DocFileTest::TearDown();
   }
+  virtual int Tables() const { return 2; }
   static DocumentData* Doc() { return GetCurrentDocumentData(); }
   static std::string Records(const std::string& path) {
     return dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread; print([dict(r) for r in dbfread.DBF('" +
@@ -104,10 +115,79 @@ TEST_F(SaveAsCopies, AFailedWriteAnywhereLeavesTheOldFilesAndNoCopy) {
     EXPECT_EQ(dbftest::ReadAll(c0), "an older database");
     EXPECT_FALSE(fs::exists(c1));
     EXPECT_FALSE(fs::exists(g_documentName));
+    // Nor any side file of a copy.
+    for (const std::string& name : Listed(Path("")))
+      EXPECT_TRUE(name == "C0.DBF" || name[0] != 'C') << name;
   }
   ASSERT_GT(n, 1);
   EXPECT_EQ(File(1), c0);
   EXPECT_EQ(File(2), c1);
+}
+
+TEST_F(SaveAsCopies, EachCopyIsMadeUnderTheNameTheDocumentKeeps) {
+  fs::create_directory(Path("copies"));
+  const struct { std::string first, second; } cases[] = {{"UP.DBF", "low.dbf"}, {"Mixed.Dbf", "LAST.dbf"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    g_databaseNames = {Path("copies/" + c.first), Path("copies/" + c.second)};
+    ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+    const std::set<std::string> names = Listed(Path("copies"));
+    EXPECT_EQ(names.count(c.first), 1u);
+    EXPECT_EQ(names.count(c.second), 1u);
+    EXPECT_EQ(File(1), Path("copies/" + c.first));
+    EXPECT_EQ(File(2), Path("copies/" + c.second));
+  }
+}
+
+// A document of more tables than the engine's table of open files could hold twice over.
+class SaveAsManyTables : public SaveAsCopies {
+ protected:
+  static constexpr int kTables = 40;
+  int Tables() const override { return kTables; }
+  static std::string Copy(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "C%02d.DBF", i);
+    return name;
+  }
+};
+
+TEST_F(SaveAsManyTables, EveryTableIsCopiedAndTheDocumentOpensAgainOnItsCopies) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  fs::create_directory(Path("copies"));
+  g_databaseNames.clear();
+  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  const std::set<std::string> names = Listed(Path("copies"));
+  for (int i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Path("copies/" + Copy(i)));
+    EXPECT_EQ(names.count(Copy(i)), 1u);
+    EXPECT_NE(Doc()->tables[i].openTable, nullptr);
+  }
+  // One reader for every file: the copies in order, then their sources.
+  std::string script = "import dbfread\nfor p in [";
+  for (int i = 0; i < kTables; ++i) script += "'" + Path("copies/" + Copy(i)) + "',";
+  for (int i = 0; i < kTables; ++i) script += "'" + Path("T" + std::to_string(i) + ".DBF") + "',";
+  script += "]: print([dict(r) for r in dbfread.DBF(p, load=True).records])\n";
+  const std::string scriptFile = Path("read.py");
+  dbftest::WriteAll(scriptFile, script);
+  const std::string read = dbftest::RunCommand("/usr/bin/python3 " + scriptFile);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = read.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(read.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 2u * kTables) << read;
+  for (int i = 0; i < kTables; ++i) EXPECT_EQ(lines[i], lines[kTables + i]) << i;
+
+  ASSERT_TRUE(Open(g_documentName));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  ASSERT_EQ(Doc()->tableCount, kTables);
+  for (int i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Path("copies/" + Copy(i)));
+    EXPECT_NE(Doc()->tables[i].openTable, nullptr);
+    EXPECT_EQ(Doc()->tables[i].recordCount, 3 + i);
+  }
 }
 
 }  // namespace
