@@ -5,9 +5,10 @@
 // (SaveDocumentAs through the table copying, the dialogs answered by the benchmark). Each beside
 // `cp` of the same files and libgsf-1 writing (and, for the open, reading) the same streams, in the
 // same run: the saved file's streams for the save, those and each table's bytes as a stream for
-// Save As. The engine's table of open files has kOpenFileSlots (50) entries and a copy is opened
-// beside its source, so Save As of all 50 tables is refused ("Too many files open"); it is tried
-// once and said, and Save As is timed on a document of the first 24 tables. Prints the best of N
+// Save As. The engine's table of open files has kOpenFileSlots (50) entries: the document's tables
+// hold theirs and a copy takes one while it is made, so Save As of all 50 tables is refused ("Too
+// many files open"); it is tried once and said, and Save As is timed on a document of the first 40
+// tables. Prints the best of N
 // rounds (5 unless the first argument says otherwise) and the ratios against the faster peer. Not
 // run by CTest.
 #include <gsf/gsf-infile.h>
@@ -52,9 +53,9 @@
 namespace {
 
 constexpr WORD kTables = 50;
-// The most tables a Save As with copies can take: each copy is open beside its source, and 25 and
-// 25 leave the copying no entry of the table of open files.
-constexpr WORD kCopiedTables = 24;
+// The tables of the timed Save As: more than half the table of open files, as a copy opened beside
+// each source could never take.
+constexpr WORD kCopiedTables = 40;
 constexpr WORD kFields = 20;
 constexpr DWORD kRecords = 10000;
 constexpr WORD kWidth = 10;
