@@ -1,6 +1,7 @@
 // The index cursor: the current index checked against its slot, and the walk along the leaf chain.
 #include "datamgr/builtin/indexcursor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "datamgr/builtin/companion.h"
@@ -260,6 +261,22 @@ SHORT NextIndexEntry(DWORD** reference) {
 
 SHORT PrevIndexEntry(DWORD** reference) {
   return Step(FALSE, reference);
+}
+
+WORD TakeKeyRecords(BOOL backward, WORD most, std::vector<DWORD>* records) {
+  IndexWorkState& w = W();
+  if (w.index == nullptr || !OnEntry() || most == 0) return 0;
+  const std::vector<DWORD>& group = w.leaf.groups[w.group].records;
+  const WORD left =
+      static_cast<WORD>(std::min<size_t>(backward ? w.position + 1u : group.size() - w.position, most));
+  if (backward) {
+    for (WORD i = 0; i < left; ++i) records->push_back(group[w.position - i]);
+    w.position = static_cast<WORD>(w.position - (left - 1));
+  } else {
+    records->insert(records->end(), group.begin() + w.position, group.begin() + w.position + left);
+    w.position = static_cast<WORD>(w.position + (left - 1));
+  }
+  return left;
 }
 
 SHORT CompareIndexEntry(const BYTE* key) {

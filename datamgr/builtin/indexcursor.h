@@ -3,6 +3,8 @@
 // cursor's entry with a key, marking an index stale, dropping it and changing its option bits.
 #pragma once
 
+#include <vector>
+
 #include "wintypes.h"
 
 struct IndexDescriptor;
@@ -25,6 +27,10 @@ SHORT FirstIndexEntry(DWORD** reference);
 SHORT LastIndexEntry(DWORD** reference);
 SHORT NextIndexEntry(DWORD** reference);
 SHORT PrevIndexEntry(DWORD** reference);
+// Appends to records the cursor's record and those after it (backward: before it) that the index
+// holds under the same key in the same leaf, at most `most`; the cursor is left on the last one
+// appended. The count appended, 0 when the cursor is on no entry.
+WORD TakeKeyRecords(BOOL backward, WORD most, std::vector<DWORD>* records);
 // 0 equal, 1 the key is less than the entry's key, 2 greater; kNoSuchIndex, kEndOfIndex.
 SHORT CompareIndexEntry(const BYTE* key);
 SHORT NextAndCompare(const BYTE* key, DWORD** reference);

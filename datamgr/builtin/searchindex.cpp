@@ -3,6 +3,8 @@
 #include "datamgr/builtin/searchindex.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,20 +28,26 @@ WORD NormalMode(WORD mode) {
   return mode == 18 || mode == 19 ? WORD{kEqual} : mode;
 }
 
-// Entries found, with the key of each as the index holds it (kMaxKeyLength bytes of room an entry, in
-// one block, so that collecting a batch allocates nothing per entry). Only a key's own bytes are
-// written, and its kind says where it ends; the block is kept for the next batch, so that a long
-// search neither fills nor faults in fresh memory at every call.
+// Entries found, with the key of each as the index holds it: a run of entries of one key shares
+// kMaxKeyLength bytes of room in one block, so that collecting a batch allocates nothing per entry.
+// Only a key's own bytes are written, and its kind says where it ends; the block is kept for the
+// next batch, so that a long search neither fills nor faults in fresh memory at every call.
 struct Hits {
   std::vector<DWORD> positions;
+  std::vector<std::uint32_t> keyOf;  // an entry's key among the keys
   std::vector<BYTE> keys;
-  const BYTE* Key(size_t i) const { return keys.data() + i * kMaxKeyLength; }
-  BYTE* Room(size_t i) {
-    const size_t need = (i + 1) * kMaxKeyLength;
+  std::uint32_t keyCount = 0;
+  const BYTE* Key(size_t i) const { return keys.data() + std::size_t{keyOf[i]} * kMaxKeyLength; }
+  BYTE* NewKey() {
+    const size_t need = (std::size_t{keyCount} + 1) * kMaxKeyLength;
     if (keys.size() < need) keys.resize(std::max(need, 2 * keys.size()));
-    return keys.data() + i * kMaxKeyLength;
+    return keys.data() + std::size_t{keyCount++} * kMaxKeyLength;
   }
-  void Clear() { positions.clear(); }
+  void Clear() {
+    positions.clear();
+    keyOf.clear();
+    keyCount = 0;
+  }
 };
 
 IndexDescriptor* IndexOf(OpenTableRecord* t, WORD number) {
@@ -102,16 +110,19 @@ SHORT SeekPast(const BYTE* key, DWORD position, BOOL forward, DWORD** ref) {
 }
 
 // Collects from the cursor's entry on while the mode matches; the cursor stays on the last entry
-// collected. The end of the index is no failure.
+// collected. The end of the index is no failure. The entries of one key held together are taken
+// at once: they all match as the first does.
 SHORT Collect(SHORT status, WORD mode, const BYTE* key, WORD asked, BOOL backward, DWORD* ref, Hits* hits) {
   hits->Clear();
   while (status == kEngineOk && hits->positions.size() < asked) {
     BOOL match = FALSE;
     status = Matches(mode, key, &match);
     if (status != kEngineOk || !match) break;
-    status = CopyCurrentKey(hits->Room(hits->positions.size()));
+    status = CopyCurrentKey(hits->NewKey());
     if (status != kEngineOk) break;
-    hits->positions.push_back(*ref);
+    const size_t first = hits->positions.size();
+    if (TakeKeyRecords(backward, static_cast<WORD>(asked - first), &hits->positions) == 0) break;
+    hits->keyOf.resize(hits->positions.size(), hits->keyCount - 1);
     if (hits->positions.size() >= asked) break;
     status = backward ? PrevIndexEntry(&ref) : NextIndexEntry(&ref);
   }
@@ -237,10 +248,16 @@ SHORT SearchEntries(OpenTableRecord* t, WORD number, const BYTE* key, const BYTE
   if (status == kEngineOk) {
     WORD length = d->keyLength;
     BYTE* out = buffer;
+    std::uint32_t held = 0;
+    WORD own = 0;
     for (size_t i = 0; i < hits.positions.size(); ++i) {
+      if (i == 0 || hits.keyOf[i] != held) {
+        held = hits.keyOf[i];
+        own = std::min<WORD>(length, IndexKeyLength(d, hits.Key(i)));
+      }
       WriteLE32(out, hits.positions[i]);
-      std::memset(out + 4, 0, length);
-      std::memcpy(out + 4, hits.Key(i), std::min<WORD>(length, IndexKeyLength(d, hits.Key(i))));
+      std::memcpy(out + 4, hits.Key(i), own);
+      std::memset(out + 4 + own, 0, length - own);
       out += 4 + length;
     }
     SaveContinuation(t, d, mode, hits, hits.positions.size(), asked);
