@@ -168,8 +168,9 @@ class StepView {
     return true;
   }
 
-  // The engine's reads alone, in the batches a step asks for: the whole table forward from the first
-  // record and back from the last, timed as next and previous; false when a record was missed.
+  // The engine's reads alone, in the batches a step asks for (the records' ids, while nothing asks for
+  // their values): the whole table forward from the first record and back from the last, timed as next
+  // and previous; false when a record was missed.
   bool ReadAlone(DWORD records, Round* round) {
     const TableDescriptor& t = doc_->tables[0];
     const size_t imageLength = t.recordLength - 1u;
@@ -178,15 +179,15 @@ class StepView {
     std::vector<BYTE> buffer(batch * imageLength);
     auto sweep = [&](bool forward) {
       WORD count = batch;
-      SHORT status = forward ? CallReadFirst(t.openTable, 0, &count, buffer.data())
-                             : CallReadLast(t.openTable, 0, &count, buffer.data());
+      SHORT status = CallReadFields(t.openTable, 0, forward ? kReadFieldsFirst : kReadFieldsLast, nullptr,
+                                    nullptr, &count, buffer.data(), IdsAloneFields());
       DWORD read = 0;
       while (status == kEngineOk && count > 0) {
         read += count;
         const DWORD last = ReadLE32(buffer.data() + (count - 1u) * imageLength);
         count = batch;
-        status = forward ? CallReadNext(t.openTable, 0, nullptr, &last, &count, buffer.data())
-                         : CallReadPrev(t.openTable, 0, nullptr, &last, &count, buffer.data());
+        status = CallReadFields(t.openTable, 0, forward ? kReadFieldsNext : kReadFieldsPrev, nullptr, &last,
+                                &count, buffer.data(), IdsAloneFields());
       }
       return read == records;
     };

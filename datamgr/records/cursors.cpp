@@ -197,8 +197,10 @@ TableCursor* GetTableCursor(WORD tableId) {
 namespace {
 
 // Takes a row from the free list for the image (null: a gap row), growing the rows when none is
-// free. A record cached already gives null, with its row in *cached when the caller asks for it.
-CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, CursorRow** cached) {
+// free; without values a record's row takes no value block. A record cached already gives null, with
+// its row in *cached when the caller asks for it.
+CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, CursorRow** cached,
+                      BOOL withValues) {
   const WORD tableId = static_cast<WORD>(c - block + 1);
   if (!c->pool || !c->editRow) return nullptr;
   if (!c->freeRows) ReclaimUnusedRows(block, tableId);
@@ -228,6 +230,12 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
   } else {
     slice[0] = kSliceNoRecord;
     std::memset(slice + 1, 0, sliceLength - 1u);
+  }
+  if (image && !withValues) {
+    c->freeRows = nextFree;
+    PushNewestRow(c, row);
+    row->useCount = -1;
+    return row;
   }
   RowValueBlock* values = TakeValueBlock(c);
   if (!values) {
@@ -259,14 +267,14 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
   ViewState* state = GetCurrentViewState();
   if (!block || !state || block != state->cursors || tableId < 1 || tableId > state->cursorCount)
     return nullptr;
-  return TakeRowFor(block, &block[tableId - 1], image, nullptr);
+  return TakeRowFor(block, &block[tableId - 1], image, nullptr, TRUE);
 }
 
-int EnterCursorRow(TableCursor* block, TableCursor* c, const BYTE* image) {
+int EnterCursorRow(TableCursor* block, TableCursor* c, const BYTE* image, BOOL withValues) {
   // With a free row at hand one look into the hash either links the new row or finds the cached
   // one; without, the cached row is looked for first, so that making room cannot evict it.
   CursorRow* cached = c->freeRows ? nullptr : FindKeyedRow(c, image);
-  if (!cached && TakeRowFor(block, c, image, &cached)) return 1;
+  if (!cached && TakeRowFor(block, c, image, &cached, withValues)) return 1;
   if (!cached) return 0;
   if (cached->useCount == 0) cached->useCount = -1;
   return 1;

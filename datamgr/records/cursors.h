@@ -118,6 +118,9 @@ struct TableCursor {
   // For a re-keyed last row of the main table of a server table (type 8): the buffer's new slice and
   // the row's old slice, one sliceLength after the other; null until needed.
   BYTE* rekeyedSlices;
+  // Set once a row entered without its values had them read: from then on batches bring whole
+  // records, as whatever walks this cursor reads their values too.
+  BOOL valuesAsked;
 };
 
 // Whether two short keys (slices, record ids) hold the same bytes: a record number, the common id,
@@ -186,8 +189,9 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image);
 // that cannot be taken. The number entered.
 WORD EnterBatchRows(const BYTE* images, const BYTE* record, WORD tableId, WORD count);
 // EnterBatchRows for one image, with the current view's cursor block and the table's cursor in it at
-// hand (a batch finds them once): 1 when entered, else 0.
-int EnterCursorRow(TableCursor* block, TableCursor* cursor, const BYTE* image);
+// hand (a batch finds them once): 1 when entered, else 0. Without values only the image's record id
+// is taken: a new row then holds no values (kRowValuesNone), read from the table when first asked for.
+int EnterCursorRow(TableCursor* block, TableCursor* cursor, const BYTE* image, BOOL withValues = TRUE);
 // Returns the cursor's unused rows to its free list: prunes the table's list (a joined table: its list
 // under every parent row), then for a joined table removes every unused row that is in no list.
 void ReclaimUnusedRows(TableCursor* block, WORD tableId);

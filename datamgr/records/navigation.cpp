@@ -196,6 +196,7 @@ int ReadRowFromTable(WORD tableId, const BYTE* slice, BYTE* image) {
   if (CallReadRecord(td->openTable, &count, id.data(), buffer.data(), 0) != kEngineOk || count != 1) return 0;
   image[0] = kSlicePresent;
   std::memcpy(image + 1, buffer.data(), td->recordLength - 1u);
+  if (TableCursor* c = GetTableCursor(tableId)) c->valuesAsked = TRUE;
   return 1;
 }
 
@@ -383,7 +384,7 @@ int MarkListEnd(const BYTE* record, WORD tableId, WORD end) {
 }
 
 int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip, const BYTE* ids,
-                      WORD idCount, const DWORD* positions, WORD tableId, WORD direction) {
+                      WORD idCount, const DWORD* positions, WORD tableId, WORD direction, BOOL withValues) {
   DocumentData* d = GetCurrentDocumentData();
   TableDescriptor* td = DocumentTable(d, tableId);
   ViewState* state = GetCurrentViewState();
@@ -447,7 +448,7 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
       if (skipping && skip) *skip += forward ? -1 : 1;
       continue;
     }
-    if (!c || !EnterCursorRow(state->cursors, c, image)) {
+    if (!c || !EnterCursorRow(state->cursors, c, image, withValues)) {
       result = kOutOfMemory;
       break;
     }
@@ -473,6 +474,16 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
     td->workRecord[0] = kSliceEmpty;  // not "no record": its id would pass for a record known to be gone
   if (*count > 0) return 0;
   return result;
+}
+
+bool ReadsIdsAlone(WORD tableId) {
+  const TableCursor* c = GetTableCursor(tableId);
+  return c && !c->valuesAsked && c->children == 0;
+}
+
+const ReadFieldList* IdsAloneFields() {
+  static const ReadFieldList kNone{0, nullptr};
+  return &kNone;
 }
 
 int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LONG* skip) {
@@ -502,25 +513,36 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
     WORD count = batch;
     SHORT status = kEngineOk;
     std::vector<DWORD> id = AlignedRecordId(fromSlice.data(), td);
-    switch (mode) {
-      case kStepFirst:
-        status = CallReadFirst(td->openTable, index, &count, buffer);
-        break;
-      case kStepLast:
-        status = CallReadLast(td->openTable, index, &count, buffer);
-        break;
-      case kStepNext:
-        if (skipRead) {
-          DWORD distance = static_cast<DWORD>(*skip);
-          status = CallRelativeRead(td->openTable, index, nullptr, id.data(), &distance, &count, buffer);
-          moved = static_cast<LONG>(distance);
-        } else {
-          status = CallReadNext(td->openTable, index, nullptr, id.data(), &count, buffer);
-        }
-        break;
-      default:
-        status = CallReadPrev(td->openTable, index, nullptr, id.data(), &count, buffer);
-        break;
+    const bool idsAlone = !skipRead && ReadsIdsAlone(tableId);
+    if (idsAlone) {
+      const WORD kind = mode == kStepFirst  ? kReadFieldsFirst
+                        : mode == kStepLast ? kReadFieldsLast
+                        : mode == kStepNext ? kReadFieldsNext
+                                            : kReadFieldsPrev;
+      const bool fromRecord = mode != kStepFirst && mode != kStepLast;
+      status = CallReadFields(td->openTable, index, kind, nullptr, fromRecord ? id.data() : nullptr, &count,
+                              buffer, IdsAloneFields());
+    } else {
+      switch (mode) {
+        case kStepFirst:
+          status = CallReadFirst(td->openTable, index, &count, buffer);
+          break;
+        case kStepLast:
+          status = CallReadLast(td->openTable, index, &count, buffer);
+          break;
+        case kStepNext:
+          if (skipRead) {
+            DWORD distance = static_cast<DWORD>(*skip);
+            status = CallRelativeRead(td->openTable, index, nullptr, id.data(), &distance, &count, buffer);
+            moved = static_cast<LONG>(distance);
+          } else {
+            status = CallReadNext(td->openTable, index, nullptr, id.data(), &count, buffer);
+          }
+          break;
+        default:
+          status = CallReadPrev(td->openTable, index, nullptr, id.data(), &count, buffer);
+          break;
+      }
     }
     if (status == kEngineNothingDone) status = kEngineOk;
     if (status != kEngineOk && status != kEndOfIndex) {
@@ -535,7 +557,7 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
     WORD placed = count;
     LONG passed = 0;
     const int entered = EnterAndPlaceRows(record, buffer, &placed, &passed, nullptr, 0, nullptr, tableId,
-                                          mode == readMode ? stepDirection : mode);
+                                          mode == readMode ? stepDirection : mode, idsAlone ? FALSE : TRUE);
     if (placed > 0) {
       MarkCursorRows(record, nullptr, tableId,
                      forward ? kMarkRowsSettle : kMarkRowsSettle | kMarkRowsBackward);

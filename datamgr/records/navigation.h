@@ -4,6 +4,7 @@
 // the cursor and placed in its list, and the record takes the first of them.
 #pragma once
 
+#include "datamgr/driverapi.h"
 #include "wintypes.h"
 
 // Directions of a step; a read mode uses the same codes for where reading starts (from the first
@@ -52,10 +53,19 @@ DWORD CountNavigationReadFailures();
 
 // Enters the records read (count images, in reading order) into the table's cursor and places each in
 // its list; the record takes the first placed. With ids only those images are taken, in the ids' order,
-// with positions their positions. 0, or kOutOfMemory when no row could be had for a record (the rows
-// placed before stay); the count returns the rows placed.
+// with positions their positions. Without values the images hold their record ids alone, and new rows
+// hold no values until they are asked for. 0, or kOutOfMemory when no row could be had for a record
+// (the rows placed before stay); the count returns the rows placed.
 int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip, const BYTE* ids,
-                      WORD idCount, const DWORD* positions, WORD tableId, WORD direction);
+                      WORD idCount, const DWORD* positions, WORD tableId, WORD direction,
+                      BOOL withValues = TRUE);
+
+// Whether a batch of the table may read its records' ids alone (see EnterAndPlaceRows): while nothing
+// has asked for the values of a row so entered, and the table has no joined tables, whose rows are
+// found through its values.
+bool ReadsIdsAlone(WORD tableId);
+// The field list of such a read: no field.
+const ReadFieldList* IdsAloneFields();
 
 // Links the cached row of the record's slice into its list after (next) or before (previous) the row
 // of the record before the step, or at the list's front (first) or end (last), with the run of known
