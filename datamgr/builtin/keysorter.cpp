@@ -1,13 +1,14 @@
 // The key sorter. Entries are kept as fixed slots (key length + payload length) in one block sized
 // from the expected count; a full block is sorted (arrival order breaking ties) and written to work
 // file 0 as a run (without the order keys, which are made again as the run is read, and text keys at
-// their used length). Finishing merges the runs with what is still in memory, older runs first among
-// equal keys, and hands each entry to the output: payloads to a file, or leaves and branch pages of a
-// packed tree whose pages come from a copy of the page-store header, so that a build that fails
-// before its commit leaves the companion's page store as it was. Field keys, and expression keys
-// whose parts all allow it, are sorted through order keys that compare byte by byte as the index
-// compares the keys, so that the sort itself mostly compares 16-byte prefixes held beside the slot
-// numbers.
+// their used length). Where only payloads are delivered and an order key decides, a slot holds the
+// order key and the payload alone, and a run the order key without its trailing zeros. Finishing merges the
+// runs with what is still in memory, older runs first among equal keys, and hands each entry to the output:
+// payloads to a file, or leaves and branch pages of a packed tree whose pages come from a copy of the
+// page-store header, so that a build that fails before its commit leaves the companion's page store as it
+// was. Field keys, and expression keys whose parts all allow it, are sorted through order keys that compare
+// byte by byte as the index compares the keys, so that the sort itself mostly compares 16-byte prefixes held
+// beside the slot numbers.
 #include "datamgr/builtin/keysorter.h"
 
 #include <sys/mman.h>
@@ -66,7 +67,10 @@ struct KeySorter {
   WORD payloadLength = 0;
   WORD entryLength = 0;
   WORD sortLength = 0;  // the order key in front of each slot (0 for expression and byte keys)
-  WORD slotLength = 0;  // sortLength + entryLength
+  // The key's bytes a slot holds behind its order key: none when only payloads are delivered and the
+  // order key alone decides the order, else keyLength.
+  WORD keyHeld = 0;
+  WORD slotLength = 0;  // sortLength + keyHeld + payloadLength
   WORD chunkSize = 0;
   WORD chunksAllowed = 0;
   HFILE output = HFILE_ERROR;
@@ -399,10 +403,20 @@ void PackSlot(const KeySorter* s, const BYTE* slot, std::vector<BYTE>* out) {
     out->insert(out->end(), slot, slot + s->slotLength);
     return;
   }
+  BYTE length[2];
+  if (s->keyHeld == 0) {
+    // The order key without the zeros that fill it, then the payload.
+    WORD used = s->sortLength;
+    while (used > 0 && slot[used - 1] == 0) --used;
+    WriteLE16(length, used);
+    out->insert(out->end(), length, length + 2);
+    out->insert(out->end(), slot, slot + used);
+    out->insert(out->end(), slot + s->sortLength, slot + s->slotLength);
+    return;
+  }
   const BYTE* key = slot + s->sortLength;
   WORD used =
       s->order.keyKind == kValueText ? std::min(IndexKeyLength(&s->order, key), s->keyLength) : s->keyLength;
-  BYTE length[2];
   WriteLE16(length, used);
   out->insert(out->end(), length, length + 2);
   out->insert(out->end(), key, key + used);
@@ -424,6 +438,13 @@ BOOL UnpackSlot(const KeySorter* s, const BYTE* p, BYTE* slot) {
     return TRUE;
   }
   WORD used = ReadLE16(p);
+  if (s->keyHeld == 0) {
+    if (used > s->sortLength) return FALSE;
+    std::memcpy(slot, p + 2, used);
+    std::memset(slot + used, 0, s->sortLength - used);
+    std::memcpy(slot + s->sortLength, p + 2 + used, s->payloadLength);
+    return TRUE;
+  }
   if (used == 0 || used > s->keyLength) return FALSE;
   BYTE* key = slot + s->sortLength;
   std::memcpy(key, p + 2, used);
@@ -661,7 +682,7 @@ SHORT FlushPayloads(KeySorter* s) {
 
 // Delivers one entry in key order; previous is the key of the entry before, or null.
 SHORT Emit(KeySorter* s, const BYTE* slot, const BYTE* previous) {
-  const BYTE* payload = slot + s->sortLength + s->keyLength;
+  const BYTE* payload = slot + s->sortLength + s->keyHeld;
   if (!s->indexOutput) {
     s->outBuffer.insert(s->outBuffer.end(), payload, payload + s->payloadLength);
     return s->outBuffer.size() >= kIoBuffer ? FlushPayloads(s) : kEngineOk;
@@ -789,7 +810,8 @@ SHORT StartCommon(HFILE output, WORD keyLength, WORD entryLength, DWORD expected
   s->sortLength = s->order.keyKind == kExpressionKey
                       ? ExpressionOrderKeyLength(reinterpret_cast<const ExprList*>(s->order.expression))
                       : OrderKeyLength(s->order.keyKind, keyLength);
-  s->slotLength = static_cast<WORD>(s->sortLength + entryLength);
+  s->keyHeld = s->sortLength > 0 && !s->indexOutput ? WORD{0} : keyLength;
+  s->slotLength = static_cast<WORD>(s->sortLength + s->keyHeld + s->payloadLength);
   s->packedRuns = s->sortLength > 0;
   SizeSorterChunks(entryLength, expected, &s->chunkSize, &s->chunksAllowed);
   SHORT status = AllocateSlots(s);
@@ -896,8 +918,8 @@ SHORT AddSorterKey(KeySorter* s, const BYTE* key, const BYTE* payload) {
     MakeSlotOrderKey(s, key, slot);
     slot += s->sortLength;
   }
-  std::memcpy(slot, key, s->keyLength);
-  std::memcpy(slot + s->keyLength, payload, s->payloadLength);
+  std::memcpy(slot, key, s->keyHeld);
+  std::memcpy(slot + s->keyHeld, payload, s->payloadLength);
   ++s->used;
   ++s->added;
   return kEngineOk;

@@ -1,5 +1,6 @@
 // The key sorter: chunk sizing, payload output in key order with arrival order kept among equal keys
-// (also when the entries spill to the work files), and refusal of keys too long for an index page.
+// (also when the entries spill to the work files), expression keys ordered as the formula library
+// compares them, and refusal of keys too long for an index page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "datamgr/builtin/keysorter.h"
+#include "expr/tests/testhost.h"
+#include "expr/velqexpr.h"
 #include "kernel/file.h"
 #include "utils/tests/dosfile_testdir.h"
 
@@ -25,12 +28,19 @@ struct Entry {
 class SorterTest : public DosFileTest {
  protected:
   // Sorts the entries through a sorter started with the expected count; the payloads it wrote.
-  std::vector<DWORD> Sort(const std::vector<Entry>& entries, WORD keyLength, DWORD expected, BOOL* spilled) {
+  // With keys, the entries' keys are keys of that list (an expression key of keyLength bytes).
+  std::vector<DWORD> Sort(const std::vector<Entry>& entries, WORD keyLength, DWORD expected, BOOL* spilled,
+                          const ExprList* keys = nullptr) {
     std::string out = dir_ + "/OUT.BIN";
     HFILE file = _lcreat(out.c_str(), 0);
     EXPECT_NE(file, HFILE_ERROR);
     KeySorter* sorter = nullptr;
-    EXPECT_EQ(StartByteKeySorter(file, keyLength, 4, expected, &sorter), 0);
+    if (keys != nullptr)
+      EXPECT_EQ(StartKeySorter(file, keyLength, static_cast<WORD>(keyLength + 4), expected, keys, -1, &sorter,
+                               nullptr),
+                0);
+    else
+      EXPECT_EQ(StartByteKeySorter(file, keyLength, 4, expected, &sorter), 0);
     if (sorter == nullptr) return {};
     char work[2][160];
     SorterWorkFileName(sorter, 0, work[0]);
@@ -113,6 +123,74 @@ TEST_F(SorterTest, InMemorySortKeepsArrivalOrderOfOneKey) {
   std::vector<DWORD> got = Sort(entries, 3, 5000, &spilled);
   EXPECT_FALSE(spilled);
   EXPECT_EQ(got, Expected(entries));
+}
+
+SHORT LookupSortField(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* length,
+                      WORD* caseSensitive, ExprContext) {
+  const bool text = std::strcmp(field, "NAME") == 0;
+  if (!text && std::strcmp(field, "AMOUNT") != 0) return -1;
+  *fieldId = text ? 1 : 2;
+  *valueType = text ? EXPR_TEXT : EXPR_NUMBER;
+  *length = text ? 10 : 8;
+  *caseSensitive = 0;
+  return 0;
+}
+
+// A key list of NAME (a text regardless of case) ascending and AMOUNT ascending or descending, with
+// blank parts among them (a key whose parts are all blank too): payloads come out as a stable sort by
+// the library's comparison of the keys, held in memory and spilled alike.
+TEST_F(SorterTest, ExpressionKeysComeOutAsTheLibraryComparesThem) {
+  ASSERT_NE(testhost::Start(), nullptr);
+  const char* const names[] = {"abc", "ABD", "Ab", "b", "Lima", "LISBON", "lisbon", "Z", "zz", "a b"};
+  for (const WORD ascending : {WORD{1}, WORD{0}}) {
+    ExprList* keys = nullptr;
+    ASSERT_EQ(EXPRCREATES(&keys), 0);
+    for (const char* field : {"NAME", "AMOUNT"}) {
+      std::vector<BYTE> code(200);
+      WORD size = static_cast<WORD>(code.size());
+      WORD span = 0;
+      ASSERT_EQ(EXPRPARSE(field, &size, code.data(), &LookupSortField, nullptr, &span, 0), 0);
+      const bool text = field[0] == 'N';
+      ASSERT_EQ(EXPRADDS(code.data(), size, text ? EXPR_TEXT : EXPR_NUMBER, text ? 10 : 8,
+                         text ? WORD{1} : ascending, &keys),
+                0);
+    }
+    const WORD keyLength = EXPRSIZES(keys);
+    ASSERT_EQ(keyLength, 20);
+    std::mt19937 random(11);
+    std::vector<Entry> entries;
+    for (DWORD i = 0; i < 40000; ++i) {
+      std::vector<BYTE> key(keyLength, 0);
+      const DWORD pick = random() % (std::size(names) + 1);
+      if (pick == std::size(names))
+        key[0] = 0x80;
+      else
+        std::memcpy(key.data() + 1, names[pick], std::strlen(names[pick]));
+      if (random() % 13 == 0) {
+        key[11] = 0x80;
+      } else {
+        const double v = static_cast<double>(static_cast<int>(random() % 201) - 100) / 8;
+        std::memcpy(key.data() + 12, &v, 8);
+      }
+      entries.push_back({key, i});
+    }
+    std::vector<Entry> ordered = entries;
+    std::stable_sort(ordered.begin(), ordered.end(), [keys](const Entry& a, const Entry& b) {
+      return EXPRCMPVALS(a.key.data(), b.key.data(), keys) < 0;
+    });
+    std::vector<DWORD> expected;
+    expected.reserve(ordered.size());
+    for (const Entry& e : ordered) expected.push_back(e.payload);
+    for (const size_t limit : {kDefaultSorterMemory, size_t{64} * 1024}) {
+      const size_t before = SetSorterMemoryLimit(limit);
+      BOOL spilled = FALSE;
+      const std::vector<DWORD> got = Sort(entries, keyLength, 40000, &spilled, keys);
+      SetSorterMemoryLimit(before);
+      EXPECT_EQ(spilled, limit != kDefaultSorterMemory);
+      EXPECT_TRUE(got == expected) << "ascending " << ascending << ", limit " << limit;
+    }
+    EXPRDELS(keys);
+  }
 }
 
 TEST_F(SorterTest, KeysTooLongForAnIndexPageAreRefused) {
