@@ -116,8 +116,7 @@ TEST_F(SaveAsCopies, AFailedWriteAnywhereLeavesTheOldFilesAndNoCopy) {
     EXPECT_FALSE(fs::exists(c1));
     EXPECT_FALSE(fs::exists(g_documentName));
     // Nor any side file of a copy.
-    for (const std::string& name : Listed(Path("")))
-      EXPECT_TRUE(name == "C0.DBF" || name[0] != 'C') << name;
+    for (const std::string& name : Listed(Path(""))) EXPECT_TRUE(name == "C0.DBF" || name[0] != 'C') << name;
   }
   ASSERT_GT(n, 1);
   EXPECT_EQ(File(1), c0);
@@ -188,6 +187,36 @@ TEST_F(SaveAsManyTables, EveryTableIsCopiedAndTheDocumentOpensAgainOnItsCopies) 
     EXPECT_NE(Doc()->tables[i].openTable, nullptr);
     EXPECT_EQ(Doc()->tables[i].recordCount, 3 + i);
   }
+}
+
+TEST_F(SaveAsManyTables, AFailedDocumentWriteHandsEveryTableBackAndTheNextSaveAsWorks) {
+  const auto saveInto = [&](const std::string& folder, const std::string& document) {
+    fs::create_directory(Path(folder));
+    g_documentName = Path(document);
+    g_databaseNames.clear();
+    for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path(folder + "/" + Copy(i)));
+    return SaveDocumentAs(Doc(), nullptr, nullptr, 0);
+  };
+  SetFileFault(0, false);
+  ASSERT_EQ(saveInto("first", "first.vlq"), 1);
+  // The same Save As again makes as many writes: its last one, the document's, fails.
+  SetFileFault(FileFaultCount(), true);
+  EXPECT_EQ(saveInto("second", "second.vlq"), 0);
+  SetFileFault(0, false);
+  EXPECT_EQ(GetShownMessageCount(), 1) << "the failed write is said once";
+  EXPECT_EQ(std::string(Doc()->path), Path("first.vlq"));
+  for (int i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Path("first/" + Copy(i)));
+    EXPECT_NE(Doc()->tables[i].openTable, nullptr);
+  }
+  EXPECT_TRUE(Listed(Path("second")).empty());
+  EXPECT_FALSE(fs::exists(Path("second.vlq")));
+  // Nothing of the failed save holds an entry of the table of open files.
+  ResetShownMessages();
+  ASSERT_EQ(saveInto("third", "third.vlq"), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  EXPECT_EQ(File(kTables), Path("third/" + Copy(kTables - 1)));
 }
 
 }  // namespace
