@@ -476,9 +476,9 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   return result;
 }
 
-bool ReadsIdsAlone(WORD tableId) {
+bool ReadsIdsAlone(WORD tableId, int entry) {
   const TableCursor* c = GetTableCursor(tableId);
-  return c && !c->valuesAsked && c->children == 0;
+  return c && !c->valuesAsked && c->children == 0 && c->table && DriverHasEntry(c->table->typeIndex, entry);
 }
 
 const ReadFieldList* IdsAloneFields() {
@@ -513,7 +513,7 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
     WORD count = batch;
     SHORT status = kEngineOk;
     std::vector<DWORD> id = AlignedRecordId(fromSlice.data(), td);
-    const bool idsAlone = !skipRead && ReadsIdsAlone(tableId);
+    const bool idsAlone = !skipRead && ReadsIdsAlone(tableId, kEntryReadFields);
     if (idsAlone) {
       const WORD kind = mode == kStepFirst  ? kReadFieldsFirst
                         : mode == kStepLast ? kReadFieldsLast

@@ -60,10 +60,11 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
                       WORD idCount, const DWORD* positions, WORD tableId, WORD direction,
                       BOOL withValues = TRUE);
 
-// Whether a batch of the table may read its records' ids alone (see EnterAndPlaceRows): while nothing
-// has asked for the values of a row so entered, and the table has no joined tables, whose rows are
-// found through its values.
-bool ReadsIdsAlone(WORD tableId);
+// Whether a batch of the table may read its records' ids alone (see EnterAndPlaceRows) through the
+// driver entry (kEntryReadFields or kEntryReadRecords): while nothing has asked for the values of a row
+// so entered, when the table has no joined tables (whose rows are found through its values), and when
+// its driver reads by field list (a driver that cannot would read each row again on its own).
+bool ReadsIdsAlone(WORD tableId, int entry);
 // The field list of such a read: no field.
 const ReadFieldList* IdsAloneFields();
 

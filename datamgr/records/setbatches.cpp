@@ -319,7 +319,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
     // records come in the order asked), other ids one by one.
     WORD read = 0;
     const bool single = idLength != sizeof(DWORD);
-    const bool idsAlone = !single && ReadsIdsAlone(tableId);
+    const bool idsAlone = !single && ReadsIdsAlone(tableId, kEntryReadRecords);
     if (!single) {
       std::vector<DWORD> asked(gathered);
       std::memcpy(asked.data(), ids.data(), std::size_t{gathered} * sizeof(DWORD));

@@ -126,6 +126,17 @@ TEST_P(ReadFailures, AreReportedOnceAndLeaveTheRecord) {
   }
 }
 
+// A driver that cannot read by field list delivers whole records, and its rows keep them: reading a row
+// again would cost it a read of its own.
+TEST_F(NavigationErrors, SortorderRowsOfADriverWithoutFieldListsHoldTheirValues) {
+  driver_->status = kEngineOk;
+  ASSERT_EQ(StepMainRecord(record_.data(), 1, kStepNext), 1);
+  ASSERT_EQ(CurrentId(), kDeliveredId);
+  const CursorRow* row = FindCachedRow(Cursor(1), 1, GetCurrentRecordSlice(record_.data(), 1));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->valueState, kRowValuesInBlock);
+}
+
 // Shown 0: a message whose id the error reporter chooses.
 INSTANTIATE_TEST_SUITE_P(
     Reads, ReadFailures,
