@@ -31,9 +31,10 @@ constexpr int kShareModeMask = 0x70;
 // Admits an open of a descriptor for the access (OF_READ, OF_WRITE, OF_READWRITE) in the sharing
 // mode against every other handle of the file, in this program or another, by the rules of DOS file
 // sharing, and takes what the handle then holds. FALSE with the error recorded: 32 when another
-// handle refuses the open, 12 for a sharing mode DOS does not know. readable and writable tell how
-// the descriptor itself was opened.
-bool ClaimShare(int fd, int access, int share, bool readable, bool writable, ShareClaim* claim);
+// handle refuses the open, 12 for a sharing mode DOS does not know. st is the descriptor's status;
+// readable and writable tell how the descriptor itself was opened.
+bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, bool writable,
+                ShareClaim* claim);
 // Gives back a claim; the locks of a handle go with its descriptor.
 void ReleaseShare(const ShareClaim& claim);
 
@@ -47,6 +48,10 @@ void RemoveHandle(int fd);
 // exactly this offset and length.
 bool RecordLock(int fd, DWORD offset, DWORD length);
 bool ForgetLock(int fd, DWORD offset, DWORD length);
+
+// ResolveDosPath's answer; without lookUp the name as given, not looked for (what a file that
+// opens by it is found by, without the look).
+UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath);
 
 // Records the failure and returns its code.
 UINT Fail(UINT error);

@@ -132,7 +132,7 @@ int OpenResolved(const std::string& systemPath, int access, int share, int flags
     return -1;
   }
   ShareClaim claim;
-  if (!ClaimShare(fd, access, share, readable, granted.lockable, &claim)) {
+  if (!ClaimShare(fd, st, access, share, readable, granted.lockable, &claim)) {
     close(fd);
     return -1;
   }
@@ -239,13 +239,27 @@ HFILE OpenNamed(LPCSTR name, int mode, int flags) {
     Fail(kDosInvalidAccess);
     return HFILE_ERROR;
   }
+  // An existing file that opens by its name as given is the one the name resolves to, so the look
+  // along its path is spared; a name that does not open so is resolved and tried again. A file
+  // to be created is resolved first: it may exist under another case.
+  const bool creating = (flags & O_CREAT) != 0;
   std::string path;
-  if (UINT error = ResolveDosPath(name, &path)) {
+  if (UINT error = DosPathOf(name, creating, &path)) {
     Fail(error);
     return HFILE_ERROR;
   }
-  if (flags & O_CREAT) access = access == OF_WRITE ? OF_WRITE : OF_READWRITE;
-  int fd = OpenResolved(path, access, mode & kShareModeMask, flags, (flags & O_CREAT) ? 0666 : 0);
+  if (creating) access = access == OF_WRITE ? OF_WRITE : OF_READWRITE;
+  const int share = mode & kShareModeMask;
+  int fd = OpenResolved(path, access, share, flags, creating ? 0666 : 0);
+  const UINT error = fd < 0 ? GetLastDosError() : kDosOk;
+  if (!creating && (error == kDosFileNotFound || error == kDosPathNotFound)) {
+    std::string resolved;
+    if (ResolveDosPath(name, &resolved) == kDosOk && resolved != path) {
+      fd = OpenResolved(resolved, access, share, flags, 0);
+    } else {
+      Fail(error);
+    }
+  }
   return fd < 0 ? HFILE_ERROR : fd;
 }
 

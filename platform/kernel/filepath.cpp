@@ -141,7 +141,9 @@ std::string JoinComponents(const std::string& text, bool absolute, bool lookUp, 
 
 }  // namespace
 
-UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
+namespace velq_file {
+
+UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath) {
   systemPath->clear();
   if (name == nullptr || *name == '\0') return kDosFileNotFound;
   std::string text = name;
@@ -157,11 +159,17 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
   // spares a look at each part.
   size_t count = 0;
   std::string path = JoinComponents(text, absolute, false, &count);
-  if (count > 0 && !Exists(path)) path = JoinComponents(text, absolute, true, &count);
+  if (lookUp && count > 0 && !Exists(path)) path = JoinComponents(text, absolute, true, &count);
   if (count == 0 && !absolute) path = ".";
   if (trailing && count > 0) path += '/';
   *systemPath = path;
   return kDosOk;
+}
+
+}  // namespace velq_file
+
+UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
+  return velq_file::DosPathOf(name, true, systemPath);
 }
 
 namespace velq_file {

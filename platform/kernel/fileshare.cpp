@@ -20,33 +20,35 @@
 #include <mutex>
 #include <string>
 #include <tuple>
-#include <utility>
 
 #include "file_private.h"
 
 namespace velq_file {
 namespace {
 
-// The bytes of the reserved range, near the top of the file offsets.
+// The bytes of the reserved range, near the top of the file offsets. Their order makes the bytes
+// an open takes, and those it tests, neighbours for most modes, so that each set is taken or
+// tested in few calls (a read denying writes: one of each).
 constexpr off_t kShareBase = std::numeric_limits<off_t>::max() - 15;
 enum ShareByte : off_t {
-  kReading = 0,
-  kWriting = 1,
-  kDenyingRead = 2,
+  kWriting = 0,
+  kDenyingRead = 1,
+  kCompatMode = 2,  // held by the anchors of programs with compatibility-mode handles
   kDenyingWrite = 3,
-  kSharingMode = 4,  // held by every handle not in compatibility mode
-  kCompatMode = 5,   // held by the anchors of programs with compatibility-mode handles
+  kReading = 4,
+  kSharingMode = 5,  // held by every handle not in compatibility mode
   kGate = 6,         // held exclusively while an open takes and tests its bytes
 };
 
 enum SetResult { kSet, kTaken, kUnsupported };
 
-SetResult SetByte(int fd, ShareByte byte, short type, bool wait = false) {
+// Takes (or with F_UNLCK gives back) count bytes from the first.
+SetResult SetBytes(int fd, off_t first, off_t count, short type, bool wait = false) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kShareBase + byte;
-  lock.l_len = 1;
+  lock.l_start = kShareBase + first;
+  lock.l_len = count;
   while (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) != 0) {
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EACCES ? kTaken : kUnsupported;
@@ -54,14 +56,46 @@ SetResult SetByte(int fd, ShareByte byte, short type, bool wait = false) {
   return kSet;
 }
 
-// Whether another open file description holds the byte.
-bool HeldElsewhere(int fd, ShareByte byte) {
+SetResult SetByte(int fd, ShareByte byte, short type, bool wait = false) {
+  return SetBytes(fd, byte, 1, type, wait);
+}
+
+// Whether another open file description holds any of count bytes from the first.
+bool HeldElsewhere(int fd, off_t first, off_t count) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = kShareBase + byte;
-  lock.l_len = 1;
+  lock.l_start = kShareBase + first;
+  lock.l_len = count;
   return fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+bool HeldElsewhere(int fd, ShareByte byte) {
+  return HeldElsewhere(fd, byte, 1);
+}
+
+// A set of share bytes, one bit each, visited as runs of neighbouring bytes: one system call a
+// run instead of one a byte.
+using ByteSet = unsigned;
+
+constexpr ByteSet Bit(ShareByte byte) {
+  return 1u << byte;
+}
+
+// Calls visit(first, count) for each run of the set until visit answers false; false then.
+template <class Visit>
+bool EachRun(ByteSet set, Visit visit) {
+  for (unsigned byte = 0; set >> byte != 0;) {
+    if ((set >> byte & 1u) == 0) {
+      ++byte;
+      continue;
+    }
+    unsigned count = 1;
+    while ((set >> (byte + count) & 1u) != 0) ++count;
+    if (!visit(static_cast<off_t>(byte), static_cast<off_t>(count))) return false;
+    byte += count;
+  }
+  return true;
 }
 
 // Serialises the takes and tests of opens of one file, so that two opens that would refuse each
@@ -133,17 +167,17 @@ void DropAnchor(pid_t program, dev_t device, ino_t inode) {
 
 }  // namespace
 
-bool ClaimShare(int fd, int access, int share, bool readable, bool writable, ShareClaim* claim) {
+bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, bool writable,
+                ShareClaim* claim) {
   *claim = ShareClaim{};
   int mode = share & kShareModeMask;
   if (mode > OF_SHARE_DENY_NONE) {
     Fail(kDosInvalidAccess);
     return false;
   }
-  struct stat st;
   // Locks of a handle that may not read its file could only be exclusive: such a handle goes
   // unchecked, as on a system without file sharing.
-  if (!readable || fstat(fd, &st) != 0) return true;
+  if (!readable) return true;
   bool reads = access != OF_WRITE;
   bool writes = access != OF_READ;
   // DOS reads a file with the read-only attribute in compatibility mode as if denying writes.
@@ -166,21 +200,23 @@ bool ClaimShare(int fd, int access, int share, bool readable, bool writable, Sha
   bool deniesRead = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_READ;
   bool deniesWrite = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_WRITE;
   // Taken before testing, so that of two opens racing without the gate at least one sees the other.
-  std::pair<bool, ShareByte> marks[] = {{reads, kReading},
-                                        {writes, kWriting},
-                                        {deniesRead, kDenyingRead},
-                                        {deniesWrite, kDenyingWrite},
-                                        {true, kSharingMode}};
-  for (auto [wanted, byte] : marks) {
-    if (wanted && SetByte(fd, byte, F_RDLCK) == kUnsupported) return true;
-  }
-  bool refused = HeldElsewhere(fd, kCompatMode) || (reads && HeldElsewhere(fd, kDenyingRead)) ||
-                 (writes && HeldElsewhere(fd, kDenyingWrite)) ||
-                 (deniesRead && HeldElsewhere(fd, kReading)) || (deniesWrite && HeldElsewhere(fd, kWriting));
+  const ByteSet marks = (reads ? Bit(kReading) : 0) | (writes ? Bit(kWriting) : 0) |
+                        (deniesRead ? Bit(kDenyingRead) : 0) | (deniesWrite ? Bit(kDenyingWrite) : 0) |
+                        Bit(kSharingMode);
+  const bool supported = EachRun(
+      marks, [fd](off_t first, off_t count) { return SetBytes(fd, first, count, F_RDLCK) != kUnsupported; });
+  if (!supported) return true;
+  // The bytes of the other handles that would refuse this open.
+  const ByteSet refusing = Bit(kCompatMode) | (reads ? Bit(kDenyingRead) : 0) |
+                           (writes ? Bit(kDenyingWrite) : 0) | (deniesRead ? Bit(kReading) : 0) |
+                           (deniesWrite ? Bit(kWriting) : 0);
+  const bool refused =
+      !EachRun(refusing, [fd](off_t first, off_t count) { return !HeldElsewhere(fd, first, count); });
   if (refused) {
-    for (auto [wanted, byte] : marks) {
-      if (wanted) SetByte(fd, byte, F_UNLCK);
-    }
+    EachRun(marks, [fd](off_t first, off_t count) {
+      SetBytes(fd, first, count, F_UNLCK);
+      return true;
+    });
     Fail(kDosSharingViolation);
     return false;
   }
