@@ -13,6 +13,7 @@
 #include "classlib/except.h"
 #include "datamgr/documents/docblocks.h"
 #include "expr/velqexpr.h"
+#include "kernel/file.h"
 #include "utils/docstream.h"
 #include "utils/intl.h"
 #include "utils/status.h"
@@ -124,9 +125,8 @@ std::int64_t TimeFromTexts(const std::string& date, const std::string& time) {
   local.tm_hour = hours;
   local.tm_min = minutes;
   local.tm_sec = seconds;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
-  return when == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(when);
+  std::int64_t when = 0;
+  return LocalTimeToUnixTime(local, &when) ? when : 0;
 }
 
 }  // namespace

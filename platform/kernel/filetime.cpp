@@ -2,13 +2,38 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include "file_private.h"
 
 using namespace velq_file;
 
 namespace {
+
+// The zone's rules as mktime would take them, without its look at the zone file on every call
+// (most of its cost). With TZ set, tzset compares the variable only; without it, tzset would read
+// /etc/localtime's status again, so it is called only when TZ has just gone (or at the first call).
+// A zone file replaced while the program runs is seen once something else calls tzset, as
+// localtime_r sees it.
+void FollowZoneChanges() {
+  static std::atomic<bool> zoneFromFile{false};
+  if (std::getenv("TZ") != nullptr) {
+    zoneFromFile = false;
+    tzset();
+  } else if (!zoneFromFile.exchange(true)) {
+    tzset();
+  }
+}
+
+// The zone's offset from UTC at a moment, in seconds east.
+bool OffsetAt(time_t moment, long* offset) {
+  struct tm local {};
+  if (localtime_r(&moment, &local) == nullptr) return false;
+  *offset = local.tm_gmtoff;
+  return true;
+}
 
 int DaysInMonth(int year, int month) {
   static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,8 +86,30 @@ BOOL DosDateTimeToUnixTime(WORD date, WORD time, std::int64_t* unixTime) {
   local.tm_hour = hour;
   local.tm_min = minute;
   local.tm_sec = second;
-  local.tm_isdst = -1;
-  time_t t = mktime(&local);
+  return LocalTimeToUnixTime(local, unixTime);
+}
+
+BOOL LocalTimeToUnixTime(const struct tm& local, std::int64_t* unixTime) {
+  FollowZoneChanges();
+  struct tm fields = local;
+  fields.tm_isdst = 0;
+  const time_t asUtc = timegm(&fields);
+  constexpr time_t kDay = 86400;
+  long offset = 0;
+  if (asUtc != static_cast<time_t>(-1) && OffsetAt(asUtc, &offset)) {
+    // Where the offset is the same a day either side, the local time names exactly one moment.
+    const time_t moment = asUtc - offset;
+    long before = 0, at = 0, after = 0;
+    if (OffsetAt(moment - kDay, &before) && OffsetAt(moment, &at) && OffsetAt(moment + kDay, &after) &&
+        before == offset && at == offset && after == offset) {
+      *unixTime = static_cast<std::int64_t>(moment);
+      return TRUE;
+    }
+  }
+  // Near a change of offset (a skipped or repeated hour) mktime decides, as it always has.
+  fields = local;
+  fields.tm_isdst = -1;
+  const time_t t = mktime(&fields);
   if (t == static_cast<time_t>(-1)) return FALSE;
   *unixTime = static_cast<std::int64_t>(t);
   return TRUE;

@@ -25,6 +25,7 @@
 // sharing marks are released when the handle is closed or its program ends.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,10 @@ WORD MakeDosTime(int hour, int minute, int second);
 void UnixTimeToDosDateTime(std::int64_t unixTime, WORD* date, WORD* time);
 // FALSE for words that name no valid date and time.
 BOOL DosDateTimeToUnixTime(WORD date, WORD time, std::int64_t* unixTime);
+// A local date and time (fields out of range carried over, as mktime takes them; the zone decides
+// whether summer time applies, tm_isdst is not read) as seconds since 1970, as mktime answers;
+// FALSE when it names no moment the system can give. The zone is read again when TZ changes.
+BOOL LocalTimeToUnixTime(const struct tm& local, std::int64_t* unixTime);
 
 // The last-write date and time of an open file: 0 or the DOS error.
 UINT DosGetFileStamp(HFILE file, WORD* date, WORD* time);

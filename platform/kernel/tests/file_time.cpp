@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "file_testdir.h"
 #include "kernel/file.h"
 
@@ -88,6 +91,92 @@ TEST(DosClockTest, GivesAValidLocalMoment) {
   EXPECT_LE(c.minute, 59);
   EXPECT_LE(c.second, 59);
   EXPECT_LE(c.hundredths, 99);
+}
+
+// Sets TZ (without calling tzset: the conversion must notice by itself) and puts the old one back.
+class ZoneVariable {
+ public:
+  explicit ZoneVariable(const char* zone) {
+    const char* old = std::getenv("TZ");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("TZ", zone, 1);
+  }
+  ~ZoneVariable() {
+    if (had_) {
+      setenv("TZ", old_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ZoneVariable(const ZoneVariable&) = delete;
+  ZoneVariable& operator=(const ZoneVariable&) = delete;
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+struct tm LocalFields(int year, int month, int day, int hour, int minute, int second) {
+  struct tm local {};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return local;
+}
+
+TEST(LocalTimes, AnswerAsMktimeInEveryZoneAndAroundItsChanges) {
+  const char* zones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
+                         "NZST-12NZDT,M9.5.0,M4.1.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0"};
+  const struct tm times[] = {
+      LocalFields(2026, 1, 15, 12, 0, 0),     // winter in the north
+      LocalFields(2026, 7, 15, 12, 0, 0),     // summer in the north
+      LocalFields(2026, 3, 29, 2, 30, 0),     // the hour CET skips
+      LocalFields(2026, 10, 25, 2, 30, 0),    // the hour CET repeats
+      LocalFields(2026, 3, 8, 2, 30, 0),      // the hour EST skips
+      LocalFields(2026, 11, 1, 1, 30, 0),     // the hour EST repeats
+      LocalFields(2026, 9, 27, 2, 30, 0),     // the hour NZST skips
+      LocalFields(2026, 4, 5, 2, 30, 0),      // the hour NZDT repeats
+      LocalFields(2026, 3, 28, 2, 30, 0),     // a day before a change
+      LocalFields(2026, 3, 30, 2, 30, 0),     // a day after it
+      LocalFields(2040, 6, 1, 10, 20, 30),    // past every 32-bit time value
+      LocalFields(1965, 5, 1, 8, 0, 0),       // before 1970
+      LocalFields(2026, 2, 31, 25, -30, 70),  // fields out of range carry over
+  };
+  for (const char* zone : zones) {
+    ZoneVariable z(zone);
+    for (const struct tm& local : times) {
+      SCOPED_TRACE(std::string(zone) + " " + std::to_string(local.tm_year + 1900) + "-" +
+                   std::to_string(local.tm_mon + 1) + "-" + std::to_string(local.tm_mday) + " " +
+                   std::to_string(local.tm_hour) + ":" + std::to_string(local.tm_min));
+      std::int64_t got = 0;
+      ASSERT_TRUE(LocalTimeToUnixTime(local, &got));
+      struct tm copy = local;
+      EXPECT_EQ(got, static_cast<std::int64_t>(mktime(&copy)));
+    }
+  }
+}
+
+TEST(LocalTimes, FollowAChangeOfZone) {
+  const struct tm noon = LocalFields(2026, 7, 15, 12, 0, 0);
+  std::int64_t utc = 0, east = 0, west = 0;
+  {
+    ZoneVariable z("UTC0");
+    ASSERT_TRUE(LocalTimeToUnixTime(noon, &utc));
+  }
+  {
+    ZoneVariable z("EAST-5");
+    ASSERT_TRUE(LocalTimeToUnixTime(noon, &east));
+    ZoneVariable w("WEST+9");
+    ASSERT_TRUE(LocalTimeToUnixTime(noon, &west));
+  }
+  EXPECT_EQ(utc - east, 5 * 3600);
+  EXPECT_EQ(west - utc, 9 * 3600);
 }
 
 }  // namespace
