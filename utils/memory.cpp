@@ -62,9 +62,8 @@ LPVOID AllocGlobalBlock(DWORD size) {
 
 int FreeGlobalBlock(LPVOID block) {
   if (block == nullptr) return 0;
-  HGLOBAL handle = GetGlobalBlockHandle(block);
-  GlobalUnlock(handle);
-  GlobalFree(handle);
+  // Freeing takes the object whatever its lock count: the lock of AllocGlobalBlock goes with it.
+  GlobalFree(GetGlobalBlockHandle(block));
   return 0;
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <mutex>
-#include <unordered_set>
 
 #include "heap.h"
 #include "pointermap.h"
@@ -24,7 +23,7 @@ struct BlockRecord {
 
 struct HeapState {
   std::recursive_mutex lock;
-  std::unordered_set<MEM_POOL> pools;
+  PointerMap<bool> pools;
   PointerMap<BlockRecord> blocks;
   MEM_POOL defaultPool = nullptr;
   long failAfter = -1;

@@ -1,4 +1,5 @@
 // Pools and their blocks.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,7 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 bool IsLivePool(HeapState& s, MEM_POOL pool) {
-  return pool != nullptr && s.pools.count(pool) != 0;
+  return s.pools.Find(pool) != nullptr;
 }
 
 BlockRecord* FindBlock(HeapState& s, const void* ptr) {
@@ -47,13 +48,25 @@ bool EnterBlock(HeapState& s, void* block, const BlockRecord& record) {
   return false;
 }
 
+// Most blocks are small: the allocator keeps the small ones it is given back for the next request
+// of their size, which calloc does not ask it for. Large ones come from calloc, which knows when
+// fresh pages are zero already.
+void* ZeroedBlock(std::size_t bytes) {
+  constexpr std::size_t kLargestFilledHere = 1024;
+  if (bytes > kLargestFilledHere) return std::calloc(bytes, 1);
+  void* block = std::malloc(bytes);
+  if (block != nullptr) std::memset(block, 0, bytes);
+  return block;
+}
+
 MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
   auto* pool = new (std::nothrow) MemPoolRecord;
   if (pool == nullptr) return nullptr;
   pool->flags = flags;
   pool->isDefault = isDefault;
-  s.pools.insert(pool);
-  return pool;
+  if (s.pools.Put(pool, true)) return pool;
+  delete pool;
+  return nullptr;
 }
 
 }  // namespace
@@ -66,10 +79,14 @@ MEM_POOL MemPoolInit(unsigned flags, MemSource) {
 }
 
 MEM_POOL MemDefaultPool() {
+  // Made once and never freed: every global object asks for it, so it is known without the lock.
+  static std::atomic<MEM_POOL> made{nullptr};
+  if (MEM_POOL pool = made.load(std::memory_order_acquire)) return pool;
   HeapState& s = State();
   Guard g(s.lock);
   if (s.defaultPool == nullptr) s.defaultPool = MakePool(s, MEM_POOL_DEFAULT, true);
   if (s.defaultPool == nullptr) std::abort();  // the process cannot run without its default pool
+  made.store(s.defaultPool, std::memory_order_release);
   return s.defaultPool;
 }
 
@@ -81,7 +98,7 @@ BOOL MemPoolFree(MEM_POOL pool) {
     s.blocks.Erase(block);
     std::free(block);
   });
-  s.pools.erase(pool);
+  s.pools.Erase(pool);
   delete pool;
   return TRUE;
 }
@@ -103,7 +120,8 @@ void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource whe
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || !heap_internal::AllowAllocation(s)) return nullptr;
   // A zero-sized request still gets a distinct address.
-  void* block = (flags & MEM_ZEROINIT) ? std::calloc(size ? size : 1, 1) : std::malloc(size ? size : 1);
+  const std::size_t bytes = size ? size : 1;
+  void* block = (flags & MEM_ZEROINIT) ? ZeroedBlock(bytes) : std::malloc(bytes);
   if (block == nullptr) return nullptr;
   if (!EnterBlock(s, block,
                   BlockRecord{pool, size, where.file_name(), static_cast<unsigned>(where.line())})) {

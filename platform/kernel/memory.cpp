@@ -2,10 +2,12 @@
 #include "kernel/memory.h"
 
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory_resource>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "heap.h"
 #include "pointermap.h"
@@ -23,7 +25,9 @@ struct MemObject {
   BYTE* data;  // null while discarded
   DWORD size;
   unsigned locks;
-  void* handle;  // the record itself for a moveable object, the data for a fixed one
+  void* handle;               // the record itself for a moveable object, the data for a fixed one
+  std::size_t unordered = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
+  bool ordered = false;       // its data is in the ordered map
 };
 
 struct Registry {
@@ -31,7 +35,12 @@ struct Registry {
   // An object and its node by address are recycled pieces (used under the lock only).
   RecycledNodes nodes;
   PointerMap<MemObject*> byHandle;
-  std::pmr::map<std::uintptr_t, MemObject*> byData{&nodes};  // by start address, for pointers into the data
+  // Every object with data, by the start of its data.
+  PointerMap<MemObject*> byStart;
+  // By start address, for pointers into the data. New data enters only when such a pointer is
+  // next looked up (most objects are made and freed with none looked up between, and never enter).
+  std::pmr::map<std::uintptr_t, MemObject*> byData{&nodes};
+  std::vector<MemObject*> unordered;
 };
 
 Registry& Objects() {
@@ -60,21 +69,84 @@ MemObject* Find(Registry& r, const void* handle, Kind kind) {
   return *found;
 }
 
-MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
-  const auto address = reinterpret_cast<std::uintptr_t>(pointer);
-  auto it = r.byData.upper_bound(address);
-  if (it == r.byData.begin()) return nullptr;
-  --it;
-  MemObject* obj = it->second;
-  const DWORD extent = obj->size ? obj->size : 1;
-  if (address - it->first >= extent || obj->kind != kind) return nullptr;
-  return obj;
+void Unqueue(Registry& r, MemObject* obj) {
+  if (obj->unordered == 0) return;
+  MemObject* last = r.unordered.back();
+  r.unordered[obj->unordered - 1] = last;
+  last->unordered = obj->unordered;
+  r.unordered.pop_back();
+  obj->unordered = 0;
 }
 
-void SetData(Registry& r, MemObject* obj, BYTE* data) {
-  if (obj->data) r.byData.erase(reinterpret_cast<std::uintptr_t>(obj->data));
+// Enters the data of every object not yet ordered; what finds no room stays where it was.
+void Order(Registry& r) {
+  while (!r.unordered.empty()) {
+    MemObject* obj = r.unordered.back();
+    try {
+      r.byData.emplace(reinterpret_cast<std::uintptr_t>(obj->data), obj);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    obj->ordered = true;
+    obj->unordered = 0;
+    r.unordered.pop_back();
+  }
+}
+
+bool Holds(const MemObject* obj, std::uintptr_t address) {
+  const DWORD extent = obj->size ? obj->size : 1;
+  const auto start = reinterpret_cast<std::uintptr_t>(obj->data);
+  return address >= start && address - start < extent;
+}
+
+MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
+  MemObject* obj = nullptr;
+  if (MemObject* const* exact = r.byStart.Find(pointer)) {
+    obj = *exact;
+  } else {
+    const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+    Order(r);
+    auto it = r.byData.upper_bound(address);
+    if (it != r.byData.begin() && Holds(std::prev(it)->second, address)) obj = std::prev(it)->second;
+    for (std::size_t i = 0; obj == nullptr && i < r.unordered.size(); ++i) {
+      if (Holds(r.unordered[i], address)) obj = r.unordered[i];
+    }
+  }
+  return obj != nullptr && obj->kind == kind ? obj : nullptr;
+}
+
+// Gives the object its data (or none); false (the object without data) without memory, which only
+// an object that had no data can need: data replaced leaves its rooms to the new.
+bool SetData(Registry& r, MemObject* obj, BYTE* data) {
+  BYTE* old = obj->data;
   obj->data = data;
-  if (data) r.byData[reinterpret_cast<std::uintptr_t>(data)] = obj;
+  if (old != nullptr) r.byStart.Erase(old);
+  if (data == nullptr) {
+    Unqueue(r, obj);
+    if (obj->ordered) r.byData.erase(reinterpret_cast<std::uintptr_t>(old));
+    obj->ordered = false;
+    return true;
+  }
+  if (!r.byStart.Put(data, obj)) {
+    obj->data = nullptr;
+    return false;
+  }
+  if (obj->ordered) {
+    // The node given back is the one taken again.
+    r.byData.erase(reinterpret_cast<std::uintptr_t>(old));
+    r.byData.emplace(reinterpret_cast<std::uintptr_t>(data), obj);
+    return true;
+  }
+  if (obj->unordered != 0) return true;
+  try {
+    r.unordered.push_back(obj);
+  } catch (const std::bad_alloc&) {
+    r.byStart.Erase(data);
+    obj->data = nullptr;
+    return false;
+  }
+  obj->unordered = r.unordered.size();
+  return true;
 }
 
 // False (the object without handle) without memory, which only an object's first handle can need:
@@ -97,11 +169,11 @@ void* Alloc(Kind kind, UINT flags, DWORD bytes) {
   if (!(obj->moveable && bytes == 0)) {
     auto* data = static_cast<BYTE*>(
         MemAllocPtr(MemDefaultPool(), bytes, (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED));
-    if (data == nullptr) {
+    if (data == nullptr || !SetData(r, obj, data)) {
+      MemFreePtr(data);
       DeleteObject(r, obj);
       return nullptr;
     }
-    SetData(r, obj, data);
     obj->size = bytes;
   }
   if (!SetHandle(r, obj, obj->moveable ? static_cast<void*>(obj) : static_cast<void*>(obj->data))) {
@@ -141,8 +213,10 @@ void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
   }
   if (obj->data == nullptr) {  // a discarded object gets new data
     auto* data = static_cast<BYTE*>(MemAllocPtr(MemDefaultPool(), bytes, fill));
-    if (data == nullptr) return nullptr;
-    SetData(r, obj, data);
+    if (data == nullptr || !SetData(r, obj, data)) {
+      MemFreePtr(data);
+      return nullptr;
+    }
     obj->size = bytes;
     return obj->handle;
   }
@@ -154,7 +228,7 @@ void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
   if (!mayMove) return nullptr;
   auto* data = static_cast<BYTE*>(MemReAllocPtr(obj->data, bytes, MEM_FIXED));
   if (data == nullptr) return nullptr;
-  // The old address is only a key now: SetData drops it from the map without touching it.
+  // The old address is only a key now: SetData drops it from the maps without touching it.
   if (fill == MEM_ZEROINIT) std::memset(data + obj->size, 0, bytes - obj->size);
   SetData(r, obj, data);
   obj->size = bytes;

@@ -2,7 +2,9 @@
 // lock counts, discarding, refused allocations and handles that are no object.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "heap.h"
 #include "kernel/memory.h"
@@ -173,6 +175,58 @@ TEST(KernelMemory, RefusedMemoryLeavesNothingBehind) {
   GlobalUnlock(h);
   GlobalFree(h);
   EXPECT_EQ(GlobalDebugObjectCount(), objects - 1);
+}
+
+// Pointers into many objects made, grown, discarded and freed between the look-ups, against a
+// record kept here of where each object's data lies.
+TEST(KernelMemory, GlobalHandleFollowsObjectsMadeAndFreedBetweenLookUps) {
+  struct Live {
+    HGLOBAL handle;
+    DWORD size;
+  };
+  std::vector<Live> live;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  auto check = [&live](std::size_t i) {
+    auto* p = static_cast<BYTE*>(GlobalLock(live[i].handle));
+    if (p == nullptr) {  // discarded: no data to point into
+      EXPECT_EQ(GlobalSize(live[i].handle), 0u);
+      return;
+    }
+    const DWORD size = live[i].size;
+    EXPECT_EQ(GlobalHandle(p), live[i].handle);
+    EXPECT_EQ(GlobalHandle(p + size / 2), live[i].handle);
+    EXPECT_EQ(GlobalHandle(p + (size ? size - 1 : 0)), live[i].handle);
+    GlobalUnlock(live[i].handle);
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t what = next(10);
+    if (what < 4 || live.empty()) {
+      const DWORD size = 1 + next(5000);
+      HGLOBAL h = GlobalAlloc(what % 2 ? GHND : GMEM_MOVEABLE | GMEM_DISCARDABLE, size);
+      ASSERT_NE(h, nullptr);
+      live.push_back({h, size});
+    } else if (what < 6) {
+      const std::size_t i = next(static_cast<std::uint32_t>(live.size()));
+      ASSERT_EQ(GlobalFree(live[i].handle), nullptr);
+      live[i] = live.back();
+      live.pop_back();
+    } else if (what < 7) {
+      const std::size_t i = next(static_cast<std::uint32_t>(live.size()));
+      const DWORD size = 1 + next(20000);
+      if (GlobalReAlloc(live[i].handle, size, GMEM_MOVEABLE) == live[i].handle) live[i].size = size;
+    } else if (what < 8) {
+      const std::size_t i = next(static_cast<std::uint32_t>(live.size()));
+      if (GlobalReAlloc(live[i].handle, 0, GMEM_MOVEABLE) == live[i].handle) live[i].size = 0;
+    } else {
+      check(next(static_cast<std::uint32_t>(live.size())));
+    }
+  }
+  for (std::size_t i = 0; i < live.size(); ++i) check(i);
+  for (const Live& l : live) GlobalFree(l.handle);
 }
 
 }  // namespace
