@@ -179,11 +179,10 @@ int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
   if (!fields) return kStreamNoMemory;
   t->fields = fields;
   t->fieldCount = count;
-  for (WORD i = 0; i < count && status == 0; ++i) {
-    status = ReadFieldEntry(d, &fields[i]);
-    if (t->tableId)
-      fields[i].fieldId = fields[i].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(i + 1));
-  }
+  WORD read = 0;
+  status = ReadFieldEntries(d, fields, count, &read);
+  for (WORD i = 0; t->tableId && i < read; ++i)
+    fields[i].fieldId = fields[i].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(i + 1));
   if (status == 0 && HasTypeName(t->typeId) && GetStreamBlockLeft() > 0) {
     char name[kTypeNameRoom];
     status = ReadStreamString(name, sizeof name);

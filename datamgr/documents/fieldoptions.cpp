@@ -501,24 +501,20 @@ void TakeRestOfHead(FieldDescriptor* f, const BYTE* at, bool hasOptions) {
   }
 }
 
-// The entry's words and name straight from a memory input that holds them whole within the block:
-// a document holds a thousand entries and these are most of what is read. False, with nothing
-// read, otherwise.
-bool TakeFieldHeadAndName(FieldDescriptor* f, bool hasOptions) {
-  DWORD available = 0;
-  const BYTE* at = PeekStreamBytes(&available);
-  if (at == nullptr || available < kLongestFieldHead + 2) return false;
+// The entry's words and name from bytes that hold them whole: the bytes it takes, or 0 (nothing
+// taken) when the bytes may not hold them.
+DWORD TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, DWORD available, bool hasOptions) {
+  if (available < kLongestFieldHead + 2) return 0;
   const DWORD head = kFirstWordsSize + RestOfHeadSize(ReadLE16(at + 2), hasOptions);
   const WORD nameLength = ReadLE16(at + head);
   const DWORD whole = head + 2 + nameLength;
-  if (available < whole) return false;
+  if (available < whole) return 0;
   TakeFirstWords(f, at);
   TakeRestOfHead(f, at + kFirstWordsSize, hasOptions);
   const WORD kept = nameLength < kFieldNameRoom ? nameLength : static_cast<WORD>(kFieldNameRoom - 1);
   std::memcpy(f->name, at + head + 2, kept);
   f->name[kept] = '\0';
-  TakeStreamBytes(whole);
-  return true;
+  return whole;
 }
 
 // The entry's words in two reads when the block surely holds them.
@@ -536,18 +532,21 @@ int ReadFieldHead(FieldDescriptor* f, bool hasOptions) {
 
 }  // namespace
 
-int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
-  const WORD pool = d->pool;
+namespace {
+
+// Whether the entry's head announces records or words read after its name.
+bool HasFieldRecords(const FieldDescriptor& f) {
+  constexpr WORD kRecordMarks = kStoredFormula | kStoredSummary | kStoredDefault | kStoredValidation |
+                                kStoredPicture | kStoredInitialValue;
+  return (f.marks & kRecordMarks) != 0 || (f.options2 & kStoredLinkWords) != 0;
+}
+
+// What follows an entry's name: the records its marks announce and its link words.
+int ReadFieldRecords(WORD pool, FieldDescriptor* f) {
   int status = 0;
-  const bool hasOptions = VersionAtLeast(27);
-  if (!TakeFieldHeadAndName(f, hasOptions)) {
-    status = ReadFieldHead(f, hasOptions);
-    if (status == 0) status = ReadStreamString(f->name, kFieldNameRoom);
-    if (status) return status;
-  }
   const WORD marks = f->marks;
   const bool current = VersionAtLeast(35);
-  if (status == 0 && (marks & kStoredFormula)) {
+  if (marks & kStoredFormula) {
     FormulaRecordHead* formula = nullptr;
     status = ReadStoredFormula(pool, &formula);
     f->formula = formula;
@@ -565,5 +564,50 @@ int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
     status = ReadStreamShort(&f->linkWords[0]);
     if (status == 0) status = ReadStreamShort(&f->linkWords[1]);
   }
+  return status;
+}
+
+// One entry read through the stream's reads (near the end of a block or from a file input).
+int ReadFieldEntryByReads(WORD pool, FieldDescriptor* f, bool hasOptions) {
+  int status = ReadFieldHead(f, hasOptions);
+  if (status == 0) status = ReadStreamString(f->name, kFieldNameRoom);
+  return status ? status : ReadFieldRecords(pool, f);
+}
+
+}  // namespace
+
+int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
+  WORD read = 0;
+  return ReadFieldEntries(d, f, 1, &read);
+}
+
+int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD* read) {
+  const WORD pool = d->pool;
+  const bool hasOptions = VersionAtLeast(27);
+  int status = 0;
+  WORD i = 0;
+  while (i < count && status == 0) {
+    // The plain entries that a memory input holds whole within the block are taken in one run;
+    // a run ends after an entry with records, which are read through the stream.
+    DWORD available = 0;
+    const BYTE* at = PeekStreamBytes(&available);
+    DWORD used = 0;
+    bool records = false;
+    while (at != nullptr && i < count && !records) {
+      const DWORD taken = TakeFieldHeadAndName(&fields[i], at + used, available - used, hasOptions);
+      if (taken == 0) break;
+      used += taken;
+      records = HasFieldRecords(fields[i]);
+      ++i;
+    }
+    if (used != 0) {
+      TakeStreamBytes(used);
+      if (records) status = ReadFieldRecords(pool, &fields[i - 1]);
+    } else {
+      status = ReadFieldEntryByReads(pool, &fields[i], hasOptions);
+      ++i;
+    }
+  }
+  *read = i;
   return status;
 }

@@ -20,6 +20,9 @@ DWORD FieldEntrySize(FieldDescriptor* field);
 int WriteFieldEntry(const DocumentData* document, const FieldDescriptor* field);
 // Reads one entry of any version into the zeroed descriptor; its records go to the document's pool.
 int ReadFieldEntry(DocumentData* document, FieldDescriptor* field);
+// Reads count entries in turn as ReadFieldEntry does, until one fails; *read gets the number of
+// entries begun (the failed one counted).
+int ReadFieldEntries(DocumentData* document, FieldDescriptor* fields, WORD count, WORD* read);
 // The fewest bytes an entry of the stream's version takes.
 DWORD MinimumFieldEntrySize();
 
