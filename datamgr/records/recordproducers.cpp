@@ -13,6 +13,7 @@
 #include "datamgr/records/findevaluation.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/positionsets.h"
+#include "datamgr/records/sortkeys.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
 
@@ -132,6 +133,67 @@ int PassesFilter(ProducerScan* s) {
                                TestContextOf(s));
 }
 
+// Plans the scan's key list as parts read straight from the scanned table's slots (see ProducerScan).
+void PlanDirectKey(ProducerScan* s) {
+  s->directKeysOf = s->keys;
+  s->directParts = 0;
+  const ExprList* keys = s->keys;
+  if (keys == nullptr || keys->count == 0 || keys->count > kMostDirectKeyParts ||
+      EXPRSIZES(keys) > kMostDirectKeyBytes || s->values.document == nullptr)
+    return;
+  for (WORD i = 0; i < keys->count; ++i) {
+    const ExprListEntry& e = keys->entries[i];
+    DWORD fieldId = 0;
+    WORD ascending = 0;
+    if (GETSORTFIELD(keys, &fieldId, &ascending, i) != 0 || FieldTable(fieldId) != s->tableId) return;
+    const FieldDescriptor* f = GetFieldDescriptor(s->values.document, fieldId);
+    if (f == nullptr || f->type != e.valueType || f->formula != nullptr) return;
+    WORD valueSize = 0;
+    switch (f->type) {
+      case EXPR_TEXT:
+        valueSize = f->valueSize;
+        break;
+      case EXPR_NUMBER:
+        valueSize = 8;
+        break;
+      case EXPR_DATE:
+      case EXPR_TIME:
+        valueSize = 4;
+        break;
+      case EXPR_BOOLEAN:
+        valueSize = 2;
+        break;
+      default:
+        return;
+    }
+    if (valueSize == 0 || (f->type != EXPR_TEXT && e.keyLength < valueSize)) return;
+    s->directPart[i] = {static_cast<WORD>(FieldNumber(fieldId) - 1), f->type, e.keyLength, valueSize};
+  }
+  s->directParts = keys->count;
+}
+
+// The key from the current record's slots, as the library writes a key: each part's flag byte (blank:
+// 0x80 and zeros), then its value, a text cut to the part's length less its zero; zeros fill the rest.
+const BYTE* DirectKey(ProducerScan* s) {
+  BYTE* key = s->directKey;
+  std::memset(key, 0, EXPRSIZES(s->keys));
+  BYTE* part = key;
+  for (WORD i = 0; i < s->directParts; ++i) {
+    const DirectKeyPart& p = s->directPart[i];
+    const BYTE* slot = LocateBufferedFieldValue(s->buffers, s->tableId, p.field);
+    if (slot == nullptr || (slot[0] & kKeyPartBlank)) {
+      part[0] = kKeyPartBlank;
+    } else if (p.type == EXPR_TEXT) {
+      const std::size_t n = strnlen(reinterpret_cast<const char*>(slot + 1), p.valueSize - 1u);
+      std::memcpy(part + 1, slot + 1, p.keyLength > 0 ? std::min<std::size_t>(n, p.keyLength - 1u) : 0);
+    } else {
+      std::memcpy(part + 1, slot + 1, p.valueSize);
+    }
+    part += p.keyLength + 1u;
+  }
+  return key;
+}
+
 // Hands over the current record (read already): the row producer's item or the record, the position
 // to the target set, and the key.
 SHORT Deliver(ProducerScan* s, const BYTE** key, const BYTE** record) {
@@ -151,10 +213,15 @@ SHORT Deliver(ProducerScan* s, const BYTE** key, const BYTE** record) {
     if (s->keys != nullptr) {
       SHORT status = ReadJoinedRecords(s->buffers, s->joinPairs, s->tableId);
       if (status != kEngineOk) return status;
-      BYTE* k = nullptr;
-      status = EXPREVALS(s->keys, &FetchScanFieldValue, ValuesOf(s), &k);
-      if (status != 0) return status;
-      *key = k;
+      if (s->directKeysOf != s->keys) PlanDirectKey(s);
+      if (s->directParts > 0) {
+        *key = DirectKey(s);
+      } else {
+        BYTE* k = nullptr;
+        status = EXPREVALS(s->keys, &FetchScanFieldValue, ValuesOf(s), &k);
+        if (status != 0) return status;
+        *key = k;
+      }
     } else {
       s->keyArea[0] = 0;
       *key = s->keyArea;

@@ -26,6 +26,16 @@ inline constexpr BYTE kBlankRecordByte = 0x80;
 // *item pointing at it, or a failure that ends the scan.
 using FoundRecordProc = SHORT (*)(const BYTE* record, BYTE** item, void* context);
 
+// A part of a sort key read straight from a field slot of the scanned table (see ProducerScan).
+struct DirectKeyPart {
+  WORD field;      // the field's number in the table, from 0
+  WORD type;       // the field's and the part's value type
+  WORD keyLength;  // the part's value bytes
+  WORD valueSize;  // the bytes the field's slot hands over
+};
+inline constexpr WORD kMostDirectKeyParts = 8;
+inline constexpr WORD kMostDirectKeyBytes = 512;
+
 // The argument record of every producer. Zero-fill it, then set what the scan uses.
 struct ProducerScan {
   // What is read.
@@ -69,6 +79,13 @@ struct ProducerScan {
   BYTE keyArea[4];               // an empty key
   const ReadFieldList* fields;   // the fields a read in record order decodes, null: every field
   struct PositionBatch* batch;   // set while ProduceCandidateRecords reads a set's records in batches
+  // A key list whose every part is a bare stored field of this table (text, number, date, time or
+  // boolean, of the part's type) is put together from the record's slots as the formula library would
+  // evaluate it, without the library: planned for directKeysOf at the first key.
+  const ExprList* directKeysOf;
+  WORD directParts;  // 0: the library evaluates the keys
+  DirectKeyPart directPart[kMostDirectKeyParts];
+  BYTE directKey[kMostDirectKeyBytes];
 };
 
 // Points the table's current record at a row of its batch buffer: 0, or -1 when the list has no such
