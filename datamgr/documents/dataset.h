@@ -4,6 +4,8 @@
 // allocates or talks to the user; a caller's bad id gives the none result (ReportCallerError).
 #pragma once
 
+#include <cstddef>
+
 #include "datamgr/documents/documentdata.h"
 #include "wintypes.h"
 
@@ -78,6 +80,11 @@ void FreeRecord(BYTE* record);
 BYTE* LayoutRecordSlices();
 BYTE* GetCurrentRecordSlice(BYTE* record, WORD tableId);
 BYTE* GetRecordSlice(BYTE* record, const DocumentData* document, WORD tableId);
+// The slice of a table of the document (1 to its table count: the caller checks) without a call, for
+// the loops that ask at every value.
+inline BYTE* DocumentTableSlice(BYTE* record, const DocumentData* document, WORD tableId) {
+  return record + 1 + 4 * std::size_t{document->tableCount} + document->tables[tableId - 1].sliceOffset;
+}
 void CopyRecordSlice(BYTE* destination, const BYTE* source, WORD tableId);
 int SlicesEqual(const BYTE* a, const BYTE* b, WORD tableId);
 int SlicesEqualInDocument(const BYTE* a, const BYTE* b, const DocumentData* document, WORD tableId);

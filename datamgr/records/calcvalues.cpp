@@ -113,7 +113,23 @@ void NewPlanGeneration() {
   ++g_planGeneration;
 }
 
-const SlicePlan& PlanFor(WORD table) {
+// The path's slices from the table up to the main table, walking the joins.
+[[gnu::noinline]] void WalkPlanPath(SlicePlan& p, const DocumentData* d, WORD table, WORD main) {
+  WORD t = table;
+  for (WORD steps = 0; d && t >= 1 && t <= d->tableCount && steps <= d->tableCount && p.count < 256;
+       ++steps) {
+    const TableDescriptor& td = d->tables[t - 1];
+    p.offsets[p.count] = static_cast<WORD>(1 + 4 * d->tableCount + td.sliceOffset);
+    p.lengths[p.count] = td.sliceLength;
+    ++p.count;
+    // The main table ends the path without asking for its parent.
+    if (t == main) break;
+    t = GetJoinParent(main, t);
+  }
+}
+
+// Inline: every lookup and store asks, and the main table's own key needs no walk.
+[[gnu::always_inline]] inline const SlicePlan& PlanFor(WORD table) {
   // Within one request the document and the view stay the same.
   if (g_plan.generation == g_planGeneration && g_plan.table == table) return g_plan;
   const DocumentData* d = GetCurrentDocumentData();
@@ -127,22 +143,11 @@ const SlicePlan& PlanFor(WORD table) {
   p.table = table;
   p.count = 0;
   if (d && table == main && table >= 1 && table <= d->tableCount) {
-    // The main table's own key, the common one, without the walk.
     p.offsets[0] = static_cast<WORD>(1 + 4 * d->tableCount + d->tables[table - 1].sliceOffset);
     p.lengths[0] = d->tables[table - 1].sliceLength;
     p.count = 1;
-    return p;
-  }
-  WORD t = table;
-  for (WORD steps = 0; d && t >= 1 && t <= d->tableCount && steps <= d->tableCount && p.count < 256;
-       ++steps) {
-    const TableDescriptor& td = d->tables[t - 1];
-    p.offsets[p.count] = static_cast<WORD>(1 + 4 * d->tableCount + td.sliceOffset);
-    p.lengths[p.count] = td.sliceLength;
-    ++p.count;
-    // The main table ends the path without asking for its parent.
-    if (t == main) break;
-    t = GetJoinParent(main, t);
+  } else {
+    WalkPlanPath(p, d, table, main);
   }
   return p;
 }
@@ -157,7 +162,8 @@ DWORD Mix(DWORD h, DWORD word) {
 }
 
 // The hash of what KeysMatch compares, a word at a time where the bytes allow.
-DWORD KeyHash(const BYTE* record, WORD tableId, WORD fieldNumber, const SlicePlan& plan) {
+[[gnu::always_inline]] inline DWORD KeyHash(const BYTE* record, WORD tableId, WORD fieldNumber,
+                                            const SlicePlan& plan) {
   DWORD h = Mix(2166136261u, tableId | (DWORD{fieldNumber} << 16));
   for (WORD i = 0; i < plan.count; ++i) {
     const BYTE* s = record + plan.offsets[i];

@@ -33,6 +33,15 @@ bool IsCalculatedTable(WORD table) {
   return table == kCalcTableId || table == kVariableTableId;
 }
 
+// Copies a value's bytes: a number's eight without a library call, the others through memcpy.
+void CopyValueBytes(void* to, const void* from, std::size_t size) {
+  if (size == sizeof(double)) {
+    std::memcpy(to, from, sizeof(double));
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 // The bytes a value of the type hands over (text: its declared length and the zero); 0 for memo and
 // picture values, which go over as blocks.
 WORD PlainValueSize(const FieldDescriptor& f) {
@@ -54,7 +63,7 @@ void HandOverValue(const FieldDescriptor& f, const BYTE* value, LPVOID destinati
   const WORD size = PlainValueSize(f);
   BYTE* to = *static_cast<BYTE**>(destination);
   if (size == 0 || !to) return;
-  std::memcpy(to, value, size);
+  CopyValueBytes(to, value, size);
   if (f.type == EXPR_TEXT) to[size - 1] = 0;
   *blank = 0;
 }
@@ -118,7 +127,7 @@ bool CopyResult(const EvalResult& r, BYTE* out, WORD size) {
     out[length] = 0;
     return true;
   }
-  std::memcpy(out, r.address, length < size ? length : size);
+  CopyValueBytes(out, r.address, length < size ? length : size);
   return true;
 }
 
@@ -178,11 +187,9 @@ bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* r
     EXPRFINDFLD(const_cast<FormulaCode*>(code), &CollectReferenceTable, reinterpret_cast<ExprContext>(&r));
   }
   if (r.walk) return true;
-  // Each table of the document has its slice where the layout put it.
-  const std::size_t slices = 1 + std::size_t{4} * d->tableCount;
   for (const WORD table : r.tables) {
     if (table > d->tableCount || !d->tables) return true;
-    if (record[slices + d->tables[table - 1].sliceOffset] == kSliceNotRead) return true;
+    if (DocumentTableSlice(record, d, table)[0] == kSliceNotRead) return true;
   }
   return false;
 }
@@ -321,7 +328,11 @@ void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record) {
 }
 
 int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD size) {
-  if (out && size) std::memset(out, 0, size);
+  if (out && size == sizeof(double)) {
+    std::memset(out, 0, sizeof(double));
+  } else if (out && size) {
+    std::memset(out, 0, size);
+  }
   if (!formula || !out || (formula->flags & kFormulaCircular) || formula->summarySize) return 0;
   PrepareFormulaFields(formula, record);
   FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, record};

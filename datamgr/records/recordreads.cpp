@@ -134,9 +134,8 @@ BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor
   if (BYTE* pending = mayBePending ? FindCacheEntry(tableId, record) : nullptr)
     return pending + f->valueOffset;
   // A table of the document (t is its descriptor) has its slice where the layout put it.
-  BYTE* slice = tableId >= 1 && tableId <= d->tableCount
-                    ? record + 1 + std::size_t{4} * d->tableCount + t->sliceOffset
-                    : GetRecordSlice(record, d, tableId);
+  BYTE* slice = tableId >= 1 && tableId <= d->tableCount ? DocumentTableSlice(record, d, tableId)
+                                                         : GetRecordSlice(record, d, tableId);
   if (!slice || !t->workRecord || t->sliceLength < 1) return nullptr;
   if (slice[0] == kSliceNotRead && !ReadJoinedSlice(record, tableId)) return nullptr;
   if (slice[0] != kSlicePresent) return nullptr;
@@ -181,10 +180,9 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
     if (s && s->viewNumber == 0 && s->second == MainTable()) return nullptr;
     if (record[0] != 0) return nullptr;
   }
-  if (table >= 1 && table <= d->tableCount) {
-    const BYTE* slice = GetRecordSlice(record, d, table);
-    if (slice && slice[0] == kSliceNotRead) ReadJoinedSlice(record, table);
-  }
+  if (table >= 1 && table <= d->tableCount && d->tables &&
+      DocumentTableSlice(record, d, table)[0] == kSliceNotRead)
+    ReadJoinedSlice(record, table);
   ViewState* state = GetCurrentViewState();
   const bool cached = state && state->calcPool;
   if (cached && LookupCalcValue(state->calcTree, record, table, FieldNumber(id), FieldTable(id), result)) {
