@@ -42,12 +42,15 @@ SHORT Fail(FindScanState* state, SHORT status) {
   return status;
 }
 
-SHORT Deliver(FindScanState* state, ScanRowProducer producer, void* context, const BYTE* record) {
+// Appends the producer's item for the record to the state's result list through the caller's run of
+// appends to it.
+SHORT Deliver(FindScanState* state, RecordListRun& run, ScanRowProducer producer, void* context,
+              const BYTE* record) {
   BYTE* item = nullptr;
   SHORT status = producer(record, &item, context);
   if (status != 0) return status;
   DWORD n = 0;
-  status = AppendRecordListItem(state->resultList, &n, item);
+  status = run.Append(&n, item);
   if (status != 0) return status;
   // A scan whose records nobody counted stays uncounted until it ends.
   if (state->delivered >= 0) ++state->delivered;
@@ -111,6 +114,7 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
                          s.match == nullptr && (s.comparison == kSearchQuery || s.lastKeys != nullptr);
   const WORD keySize = s.lastKeys != nullptr ? EXPRSIZES(s.lastKeys) : 0;
   const WORD stride = s.recordLength;
+  RecordListRun run(state->resultList);
   // A count-mode search goes on from the last record's id, an index search from its whole entry.
   WORD kept = stride;
   if (countMode) {
@@ -168,7 +172,7 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
         for (WORD i = to; i-- > from;) {
           BYTE* record = batch + std::size_t{i} * stride;
           if (!Matches(s.match, record)) continue;
-          status = Deliver(state, producer, context, record);
+          status = Deliver(state, run, producer, context, record);
           if (status != 0) return Fail(state, status);
           ++delivered;
         }
@@ -187,7 +191,7 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
         }
         continue;
       }
-      status = Deliver(state, producer, context, record);
+      status = Deliver(state, run, producer, context, record);
       if (status != 0) return Fail(state, status);
       ++delivered;
       ++i;
@@ -210,7 +214,8 @@ SHORT ScanPositions(FindScanState* state, ScanRowProducer producer, void* contex
   if (status != 0) return Fail(state, status);
   BYTE record[sizeof(DWORD)];
   std::memcpy(record, &position, sizeof record);
-  const SHORT delivered = Deliver(state, producer, context, record);
+  RecordListRun run(state->resultList);
+  const SHORT delivered = Deliver(state, run, producer, context, record);
   if (delivered != 0) return Fail(state, delivered);
   if (countLimit != nullptr) *countLimit = 0;
   return kScanMore;
@@ -401,6 +406,7 @@ SHORT DeliverRunInOrder(FindScanState* state, OpenTableHead* table, WORD end, Sc
   const auto* matches = static_cast<const PositionSetScan*>(s.positionSet);
   const bool filter = matches != nullptr && matches->head.kind == kScanPositionSet;
   const bool backward = s.searchMode == kSearchBackward;
+  RecordListRun run(state->resultList);
   for (WORD i = s.position; i < end; ++i) {
     const BYTE* entry = s.buffer + std::size_t{backward ? end - 1u - (i - s.position) : i} * s.entrySize;
     if (filter && !Matches(matches, entry)) continue;
@@ -408,7 +414,7 @@ SHORT DeliverRunInOrder(FindScanState* state, OpenTableHead* table, WORD end, Sc
     std::memcpy(&position, entry, sizeof position);
     WORD one = 1;
     SHORT status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
-    if (status == 0) status = Deliver(state, producer, context, s.tableBuffer);
+    if (status == 0) status = Deliver(state, run, producer, context, s.tableBuffer);
     if (status != 0) return status;
     ++*delivered;
   }
@@ -444,6 +450,7 @@ SHORT SortRun(FindScanState* state, OpenTableHead* table, WORD end, bool open, S
   SHORT status = SortIntoTempIndex(&ProduceRunEntry, &run, keyLength, itemLength, &sorted, s.remainingKeys);
   if (status != 0) return status;
   std::vector<BYTE> item(itemLength);
+  RecordListRun appends(state->resultList);
   for (DWORD n = 1;; ++n) {
     status = ReadRecordListItem(sorted, n, item.data());
     if (status == kPastRecordListEnd) {
@@ -459,7 +466,7 @@ SHORT SortRun(FindScanState* state, OpenTableHead* table, WORD end, bool open, S
       status = CallReadRecord(table, &one, &position, s.tableBuffer, 0);
       record = s.tableBuffer;
     }
-    if (status == 0) status = Deliver(state, producer, context, record);
+    if (status == 0) status = Deliver(state, appends, producer, context, record);
     if (status != 0) break;
     ++*delivered;
   }

@@ -76,12 +76,23 @@ SHORT EnterListFile(HGLOBAL handle, RecordList* list) {
   return kEngineOk;
 }
 
+bool HoldsList(SHORT slot, HGLOBAL handle) {
+  const OpenFileSlot* s = GetFileSlot(slot);
+  return s != nullptr && s->lastUse != 0 && s->kind == kSlotRecordList && s->memoryHandle == handle;
+}
+
+// The entry found last: a list appended or read item after item is found there again without a walk
+// through the table. A list has one entry at most, so the hint finds the entry the walk would.
+SHORT g_listSlotHint = -1;
+
 // The entry of the table of open files that holds the list, -1 none.
 SHORT FindListSlot(HGLOBAL handle) {
+  if (HoldsList(g_listSlotHint, handle)) return g_listSlotHint;
   for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-    const OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
-    if (s->lastUse != 0 && s->kind == kSlotRecordList && s->memoryHandle == handle)
-      return static_cast<SHORT>(i);
+    if (HoldsList(static_cast<SHORT>(i), handle)) {
+      g_listSlotHint = static_cast<SHORT>(i);
+      return g_listSlotHint;
+    }
   }
   return -1;
 }
@@ -108,6 +119,45 @@ SHORT CloseListFile(void* /*owner*/, HGLOBAL handle) {
   }
   list->engine.file = HFILE_ERROR;
   GlobalUnlock(handle);
+  return kEngineOk;
+}
+
+// Makes the list current when its file holds an entry of the table of open files (touched as used).
+bool SelectBySlot(HGLOBAL handle) {
+  const SHORT slot = FindListSlot(handle);
+  if (slot < 0) return false;
+  TouchFileSlot(slot);
+  SetCurrentRecordList(handle);
+  return true;
+}
+
+// SelectRecordList with the list's record locked by the caller. A list in memory has no file entry.
+SHORT SelectLockedList(HGLOBAL handle, RecordList* list) {
+  if (list->engine.memory == nullptr && !SelectBySlot(handle)) {
+    if (list->engine.file < 0) {
+      char name[kDosMaxPath] = {};
+      if (list->opened == 1) {
+        std::memcpy(name, list->filePath.fullPath, sizeof name);
+      } else if (list->engine.unique == 0 || MakeTempFileName("VLQ", list->engine.unique, name) == 0) {
+        return kTempFileOpenFailed;
+      }
+      // Exclusive as when it was made: the file is this program's alone.
+      const HFILE file = _lopen(name, OF_READWRITE | OF_SHARE_EXCLUSIVE);
+      if (file == HFILE_ERROR) return OpenErrorStatus(GetLastDosError());
+      list->engine.file = file;
+      if (list->opened != 1) {
+        std::memcpy(list->filePath.fullPath, name, sizeof name);
+        list->opened = 1;
+      }
+    }
+    const SHORT status = EnterListFile(handle, list);
+    if (status != kEngineOk) {
+      _lclose(list->engine.file);
+      list->engine.file = HFILE_ERROR;
+      return status;
+    }
+  }
+  SetCurrentRecordList(handle);
   return kEngineOk;
 }
 
@@ -206,59 +256,35 @@ HGLOBAL CreateEmptyRecordList(WORD recordLength) {
 }
 
 SHORT SelectRecordList(HGLOBAL handle) {
-  const SHORT slot = FindListSlot(handle);
-  if (slot >= 0) {
-    TouchFileSlot(slot);
-    SetCurrentRecordList(handle);
-    return kEngineOk;
-  }
+  if (SelectBySlot(handle)) return kEngineOk;
   auto* list = static_cast<RecordList*>(GlobalLock(handle));
   if (list == nullptr) return kOutOfMemory;
-  if (list->engine.memory == nullptr) {
-    if (list->engine.file < 0) {
-      char name[kDosMaxPath] = {};
-      if (list->opened == 1) {
-        std::memcpy(name, list->filePath.fullPath, sizeof name);
-      } else if (list->engine.unique == 0 || MakeTempFileName("VLQ", list->engine.unique, name) == 0) {
-        GlobalUnlock(handle);
-        return kTempFileOpenFailed;
-      }
-      // Exclusive as when it was made: the file is this program's alone.
-      const HFILE file = _lopen(name, OF_READWRITE | OF_SHARE_EXCLUSIVE);
-      if (file == HFILE_ERROR) {
-        const UINT error = GetLastDosError();
-        GlobalUnlock(handle);
-        return OpenErrorStatus(error);
-      }
-      list->engine.file = file;
-      if (list->opened != 1) {
-        std::memcpy(list->filePath.fullPath, name, sizeof name);
-        list->opened = 1;
-      }
-    }
-    const SHORT status = EnterListFile(handle, list);
-    if (status != kEngineOk) {
-      _lclose(list->engine.file);
-      list->engine.file = HFILE_ERROR;
-      GlobalUnlock(handle);
-      return status;
-    }
-  }
-  SetCurrentRecordList(handle);
+  const SHORT status = SelectLockedList(handle, list);
   GlobalUnlock(handle);
-  return kEngineOk;
+  return status;
 }
 
-SHORT AppendRecordListItem(HGLOBAL handle, DWORD* n, const BYTE* record) {
-  SHORT status = SelectRecordList(handle);
+RecordListRun::RecordListRun(HGLOBAL list) : handle_(list) {}
+
+RecordListRun::~RecordListRun() {
+  End();
+}
+
+void RecordListRun::End() {
+  if (list_ != nullptr) GlobalUnlock(handle_);
+  list_ = nullptr;
+}
+
+SHORT RecordListRun::Append(DWORD* n, const BYTE* record) {
+  if (list_ == nullptr) list_ = static_cast<RecordList*>(GlobalLock(handle_));
+  if (list_ == nullptr) return kOutOfMemory;
+  SHORT status = SelectLockedList(handle_, list_);
   if (status != kEngineOk) return status;
-  auto* list = static_cast<RecordList*>(GlobalLock(handle));
-  if (list == nullptr) return kOutOfMemory;
+  RecordList* list = list_;
   EngineRecordList& e = list->engine;
   if (e.memory != nullptr && e.count < list->capacity) {
     std::memcpy(e.memory + std::size_t{e.count} * e.itemLength, record, e.recordLength);
     *n = ++e.count;
-    GlobalUnlock(handle);
     return kEngineOk;
   }
   if (e.memory != nullptr) {
@@ -271,10 +297,7 @@ SHORT AppendRecordListItem(HGLOBAL handle, DWORD* n, const BYTE* record) {
       CloseAndDelete(&file, path);
       status = kTempFileWriteFailed;
     }
-    if (status != kEngineOk) {
-      GlobalUnlock(handle);
-      return status;
-    }
+    if (status != kEngineOk) return status;
     FreeGlobalBlock(e.memory);
     e.memory = nullptr;
     e.file = file;
@@ -283,42 +306,39 @@ SHORT AppendRecordListItem(HGLOBAL handle, DWORD* n, const BYTE* record) {
     list->opened = 1;
     list->capacity = 0;
     // Without a slot the file is closed and opened again by the next selection.
-    if (EnterListFile(handle, list) != kEngineOk) {
+    if (EnterListFile(handle_, list) != kEngineOk) {
       _lclose(e.file);
       e.file = HFILE_ERROR;
-      GlobalUnlock(handle);
-      status = SelectRecordList(handle);
+      status = SelectLockedList(handle_, list);
       if (status != kEngineOk) return status;
-      list = static_cast<RecordList*>(GlobalLock(handle));
-      if (list == nullptr) return kOutOfMemory;
     }
   }
-  EngineRecordList& f = list->engine;
-  const WORD capacity = PendingCapacity(f);
-  if (f.pending == nullptr && capacity > 1)
-    f.pending = static_cast<BYTE*>(AllocGlobalBlock(DWORD{capacity} * f.itemLength));
-  if (f.pending == nullptr) {
+  const WORD capacity = PendingCapacity(e);
+  if (e.pending == nullptr && capacity > 1)
+    e.pending = static_cast<BYTE*>(AllocGlobalBlock(DWORD{capacity} * e.itemLength));
+  if (e.pending == nullptr) {
     // Without a block to gather in, the item goes to the file at once.
-    if (!SeekTo(f.file, std::uint64_t{f.count} * f.itemLength) ||
-        !WriteBytes(f.file, record, f.recordLength)) {
-      GlobalUnlock(handle);
+    if (!SeekTo(e.file, std::uint64_t{e.count} * e.itemLength) || !WriteBytes(e.file, record, e.recordLength))
       return kTempFileWriteFailed;
-    }
   } else {
-    BYTE* item = f.pending + std::size_t{f.pendingItems} * f.itemLength;
-    std::memcpy(item, record, f.recordLength);
-    std::memset(item + f.recordLength, 0, f.itemLength - f.recordLength);
-    ++f.pendingItems;
+    BYTE* item = e.pending + std::size_t{e.pendingItems} * e.itemLength;
+    std::memcpy(item, record, e.recordLength);
+    std::memset(item + e.recordLength, 0, e.itemLength - e.recordLength);
+    ++e.pendingItems;
   }
-  *n = ++f.count;
-  status = f.pendingItems >= capacity ? WritePendingListItems(&f) : kEngineOk;
+  *n = ++e.count;
+  status = e.pendingItems >= capacity ? WritePendingListItems(&e) : kEngineOk;
   if (status != kEngineOk) {
     // The item is not in the list: the others gathered stay for the next attempt.
-    --f.pendingItems;
-    --f.count;
+    --e.pendingItems;
+    --e.count;
   }
-  GlobalUnlock(handle);
   return status;
+}
+
+SHORT AppendRecordListItem(HGLOBAL handle, DWORD* n, const BYTE* record) {
+  RecordListRun run(handle);
+  return run.Append(n, record);
 }
 
 SHORT SortIntoTempIndex(RecordProducer producer, void* argument, WORD keyLength, WORD recordLength,

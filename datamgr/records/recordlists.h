@@ -50,6 +50,26 @@ SHORT SelectRecordList(HGLOBAL list);
 // leaves the items in memory); item numbers never change.
 SHORT AppendRecordListItem(HGLOBAL list, DWORD* n, const BYTE* record);
 
+// Appends item after item to one list as AppendRecordListItem does, each placed when appended, with
+// the list's record locked once for the whole run (from the first append to End or the run's end).
+// Whatever runs between the appends may read, select or close the list, not free it.
+class RecordListRun {
+ public:
+  explicit RecordListRun(HGLOBAL list);
+  ~RecordListRun();
+  RecordListRun(const RecordListRun&) = delete;
+  RecordListRun& operator=(const RecordListRun&) = delete;
+
+  // AppendRecordListItem's statuses, and kOutOfMemory when the list's record cannot be locked.
+  SHORT Append(DWORD* n, const BYTE* record);
+  // Unlocks the list's record; a later append locks it again.
+  void End();
+
+ private:
+  HGLOBAL handle_;
+  RecordList* list_ = nullptr;  // locked while not null
+};
+
 // The source of a sort: 0 with the next key and record, a positive value at the end, a negative status on
 // failure.
 using RecordProducer = SHORT (*)(void* argument, const BYTE** key, const BYTE** record);

@@ -42,12 +42,13 @@ SHORT GrowOpenList(RecordSetEntry* entry, TableDescriptor* td, WORD batch, BYTE*
   if (status != kEngineOk) return status;
   if (count == 0) return 1;
   const WORD imageLength = static_cast<WORD>(td->recordLength - 1);
+  RecordListRun run(entry->recordList);
   for (WORD i = 0; i < count; ++i) {
     std::fill(item.begin(), item.end(), BYTE{0});
     item[0] = kSlicePresent;
     std::memcpy(item.data() + 1, images + std::size_t{i} * imageLength, td->sliceLength - 1u);
     DWORD n = 0;
-    status = AppendRecordListItem(entry->recordList, &n, item.data());
+    status = run.Append(&n, item.data());
     if (status != kEngineOk) return status;
     entry->items = n;
   }

@@ -14,6 +14,7 @@
 #include "datamgr/builtin/tempindex.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/records/recordlists.h"
+#include "kernel/file.h"
 #include "kernel/memory.h"
 
 namespace recordlists_testing {
@@ -61,6 +62,23 @@ class ListFixture : public dbftest::EngineDir {
     }
     return copy;
   }
+  // Takes every free entry of the table of open files but one with a handle that is never given back,
+  // so that lists take turns in the last.
+  void HoldAllFreeSlotsButOne() {
+    const std::string table = Path("HOLD.TXT");
+    dbftest::WriteAll(table, "x");
+    held_.reserve(kOpenFileSlots);
+    while (ListSlots() + static_cast<int>(held_.size()) < kOpenFileSlots) {
+      const SHORT slot = AllocFileSlot();
+      ASSERT_GE(slot, 0);
+      held_.push_back(_lopen(table.c_str(), OF_READ | OF_SHARE_DENY_NONE));
+      OpenFileSlot* s = GetFileSlot(slot);
+      s->kind = kSlotPlainHandle;
+      s->inUse = 1;
+      s->handleWord = &held_.back();
+    }
+  }
+  std::vector<HFILE> held_;  // handles the table of open files holds for a test
   // Every item's record, read one by one through the engine.
   static std::vector<std::vector<BYTE>> ReadAll(HGLOBAL list) {
     const RecordList r = Record(list);

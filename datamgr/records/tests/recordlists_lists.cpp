@@ -54,7 +54,6 @@ class ListTest : public ListFixture {
     EXPECT_EQ(FinishCollection(b, &list), 0);
     return list;
   }
-  std::vector<HFILE> held_;  // handles the table of open files holds for a test
 };
 
 TEST_F(ListTest, AnEmptyListTakesItsFirstItemAsNumberOne) {
@@ -171,19 +170,7 @@ TEST_F(ListTest, AFailedCollectionLeavesNoFile) {
 TEST_F(ListTest, TwoListsShareTheLastSlotOfTheTableOfOpenFiles) {
   HGLOBAL a = SortedList(30, 16, 100);
   ASSERT_NE(a, nullptr);
-  // Every free entry taken by a handle that is never taken back.
-  const std::string table = Path("HOLD.TXT");
-  dbftest::WriteAll(table, "x");
-  held_.reserve(kOpenFileSlots);
-  while (ListSlots() + static_cast<int>(held_.size()) < kOpenFileSlots) {
-    const SHORT slot = AllocFileSlot();
-    ASSERT_GE(slot, 0);
-    held_.push_back(_lopen(table.c_str(), OF_READ | OF_SHARE_DENY_NONE));
-    OpenFileSlot* s = GetFileSlot(slot);
-    s->kind = kSlotPlainHandle;
-    s->inUse = 1;
-    s->handleWord = &held_.back();
-  }
+  ASSERT_NO_FATAL_FAILURE(HoldAllFreeSlotsButOne());
   ASSERT_EQ(held_.size(), kOpenFileSlots - 1u);
   HGLOBAL b = SortedList(40, 16, 500);
   ASSERT_NE(b, nullptr);
