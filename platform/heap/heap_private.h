@@ -19,12 +19,29 @@ struct BlockRecord {
   std::size_t size;
   const char* file;
   unsigned line;
+  bool spare = false;  // made at its size class's room, so that it can be kept for the class
+};
+
+// Blocks of middling size given back, kept a few at a time for the next request of their size
+// class (256 bytes wide): the general allocator's search for such a block costs more than most
+// uses of it. Smaller blocks it keeps itself; larger ones are rare.
+struct SpareBlocks {
+  static constexpr std::size_t kStep = 256;
+  static constexpr std::size_t kSmallest = 1025;
+  static constexpr std::size_t kLargest = 16384;
+  static constexpr std::size_t kClasses = kLargest / kStep + 1;
+  static constexpr std::size_t kEach = 16;  // kept blocks a class holds at most
+  static constexpr std::size_t kKeptBytes = std::size_t{256} * 1024;
+  void* kept[kClasses][kEach] = {};
+  std::size_t count[kClasses] = {};
+  std::size_t keptBytes = 0;
 };
 
 struct HeapState {
   std::recursive_mutex lock;
   PointerMap<bool> pools;
   PointerMap<BlockRecord> blocks;
+  SpareBlocks spares;
   MEM_POOL defaultPool = nullptr;
   long failAfter = -1;
   int safetyLevel = 3;

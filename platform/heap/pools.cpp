@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <sanitizer/asan_interface.h>
+
 #include "heap_private.h"
 
 namespace heap_internal {
@@ -48,15 +50,62 @@ bool EnterBlock(HeapState& s, void* block, const BlockRecord& record) {
   return false;
 }
 
+constexpr std::size_t kLargestFilledHere = 1024;
+
 // Most blocks are small: the allocator keeps the small ones it is given back for the next request
 // of their size, which calloc does not ask it for. Large ones come from calloc, which knows when
 // fresh pages are zero already.
 void* ZeroedBlock(std::size_t bytes) {
-  constexpr std::size_t kLargestFilledHere = 1024;
   if (bytes > kLargestFilledHere) return std::calloc(bytes, 1);
   void* block = std::malloc(bytes);
-  if (block != nullptr) std::memset(block, 0, bytes);
+  if (block == nullptr) return nullptr;
+  // The compiler would make the two calls one calloc again.
+  asm volatile("" : : "r"(block) : "memory");
+  std::memset(block, 0, bytes);
   return block;
+}
+
+using heap_internal::SpareBlocks;
+
+bool Spareable(std::size_t bytes) {
+  return bytes >= SpareBlocks::kSmallest && bytes <= SpareBlocks::kLargest;
+}
+
+std::size_t SpareClass(std::size_t bytes) {
+  return (bytes + SpareBlocks::kStep - 1) / SpareBlocks::kStep;
+}
+
+// A new block of bytes (zero-filled if asked), from the kept blocks of its class when there is one.
+void* NewBlock(HeapState& s, std::size_t bytes, bool zero, bool* spare) {
+  *spare = Spareable(bytes);
+  if (!*spare) return zero ? ZeroedBlock(bytes) : std::malloc(bytes);
+  const std::size_t size = SpareClass(bytes);
+  const std::size_t room = size * SpareBlocks::kStep;
+  void* block = nullptr;
+  if (s.spares.count[size] > 0) {
+    block = s.spares.kept[size][--s.spares.count[size]];
+    s.spares.keptBytes -= room;
+    ASAN_UNPOISON_MEMORY_REGION(block, room);
+  } else {
+    block = std::malloc(room);
+  }
+  if (block != nullptr && zero) std::memset(block, 0, bytes);
+  return block;
+}
+
+// Frees a block given back, or keeps it for its class while the kept blocks are few.
+void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
+  const std::size_t size = SpareClass(record.size);
+  const std::size_t room = size * SpareBlocks::kStep;
+  if (!record.spare || s.spares.count[size] == SpareBlocks::kEach ||
+      s.spares.keptBytes + room > SpareBlocks::kKeptBytes) {
+    std::free(block);
+    return;
+  }
+  s.spares.kept[size][s.spares.count[size]++] = block;
+  s.spares.keptBytes += room;
+  // A kept block is no one's: a use of it after its free is still caught where that is checked.
+  ASAN_POISON_MEMORY_REGION(block, room);
 }
 
 MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
@@ -121,11 +170,12 @@ void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource whe
   if (!IsLivePool(s, pool) || !heap_internal::AllowAllocation(s)) return nullptr;
   // A zero-sized request still gets a distinct address.
   const std::size_t bytes = size ? size : 1;
-  void* block = (flags & MEM_ZEROINIT) ? ZeroedBlock(bytes) : std::malloc(bytes);
+  bool spare = false;
+  void* block = NewBlock(s, bytes, (flags & MEM_ZEROINIT) != 0, &spare);
   if (block == nullptr) return nullptr;
-  if (!EnterBlock(s, block,
-                  BlockRecord{pool, size, where.file_name(), static_cast<unsigned>(where.line())})) {
-    std::free(block);
+  const BlockRecord record{pool, size, where.file_name(), static_cast<unsigned>(where.line()), spare};
+  if (!EnterBlock(s, block, record)) {
+    GiveBack(s, block, record);
     return nullptr;
   }
   return block;
@@ -161,9 +211,10 @@ BOOL MemFreePtr(void* ptr) {
   Guard g(s.lock);
   BlockRecord* rec = FindBlock(s, ptr);
   if (rec == nullptr) return FALSE;
-  rec->pool->blocks.Erase(ptr);
+  const BlockRecord record = *rec;
+  record.pool->blocks.Erase(ptr);
   s.blocks.Erase(ptr);
-  std::free(ptr);
+  GiveBack(s, ptr, record);
   return TRUE;
 }
 

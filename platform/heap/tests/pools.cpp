@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "heap.h"
 #include "platform/heap/tests/heap_testing.h"
@@ -97,6 +98,43 @@ TEST(HeapPools, ReallocationKeepsContentsAndZeroFillsTheGrowth) {
   EXPECT_EQ(info.pool, pool);
   EXPECT_EQ(MemPoolCount(pool), 1u);
   MemPoolFree(pool);
+}
+
+// Blocks given back are served again to later requests, zero-filled when asked, of their size and
+// pool, counted only while live; sizes at the edges of the kept range and reallocated blocks too.
+TEST(HeapPools, BlocksGivenBackServeLaterRequestsAsNewOnes) {
+  MEM_POOL pool = MemPoolInit(MEM_POOL_DEFAULT);
+  ASSERT_NE(pool, nullptr);
+  const std::size_t live = MemDebugLiveBlocks();
+  const std::size_t sizes[] = {1024, 1025, 3520, 3600, 16384, 16385, 40000};
+  for (int round = 0; round < 3; ++round) {
+    std::vector<void*> blocks;
+    for (std::size_t size : sizes) {
+      for (int i = 0; i < 40; ++i) {
+        void* p = MemAllocPtr(round == 1 ? MemDefaultPool() : pool, size, i % 2 ? MEM_ZEROINIT : 0);
+        ASSERT_NE(p, nullptr);
+        if (i % 2) {
+          EXPECT_TRUE(AllZero(p, size)) << size << " " << round;
+        }
+        EXPECT_EQ(MemSizePtr(p), size);
+        std::memset(p, 0xAB, size);
+        blocks.push_back(p);
+      }
+    }
+    EXPECT_EQ(MemDebugLiveBlocks(), live + blocks.size());
+    // Some grown or shrunk first: they are given back at their new size.
+    for (std::size_t i = 0; i < blocks.size(); i += 7) {
+      const std::size_t old = MemSizePtr(blocks[i]);
+      const std::size_t size = i % 2 ? old + 700 : old - 500;
+      void* moved = MemReAllocPtr(blocks[i], size, MEM_ZEROINIT);
+      ASSERT_NE(moved, nullptr);
+      EXPECT_EQ(MemSizePtr(moved), size);
+      blocks[i] = moved;
+    }
+    for (void* p : blocks) EXPECT_TRUE(MemFreePtr(p));
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
+  }
+  EXPECT_TRUE(MemPoolFree(pool));
 }
 
 TEST(HeapPools, TheFailureHookCoversEveryAllocatingEntry) {
