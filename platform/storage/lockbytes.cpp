@@ -1,8 +1,8 @@
 // The media under compound files: an open file of the kernel, and a global memory block.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "kernel/file.h"
 #include "kernel/memory.h"
@@ -67,7 +67,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     if (offset.QuadPart >= size_) return S_OK;
     count = static_cast<ULONG>(std::min<std::uint64_t>(count, size_ - offset.QuadPart));
     if (TakeWholeFile()) {
-      std::memcpy(buffer, whole_.data() + offset.QuadPart, count);
+      std::memcpy(buffer, whole_.get() + offset.QuadPart, count);
       if (read != nullptr) *read = count;
       return S_OK;
     }
@@ -124,26 +124,21 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   // read in many small pieces, and each would be a call of the system. A file that does not come
   // whole is read piece by piece as any other.
   bool TakeWholeFile() {
-    if (!whole_.empty()) return true;
+    if (whole_ != nullptr) return true;
     if (!fixedContent_ || wholeTried_ || size_ > kWholeFileLimit) return false;
     wholeTried_ = true;
-    std::vector<BYTE> bytes;
-    try {
-      bytes.resize(static_cast<std::size_t>(size_));
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    if (!Seek(0)) return false;
-    const LONG got = _hread(file_, bytes.data(), static_cast<LONG>(size_));
+    // Not filled first: the read covers every byte.
+    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[static_cast<std::size_t>(size_)]);
+    if (bytes == nullptr || !Seek(0)) return false;
+    const LONG got = _hread(file_, bytes.get(), static_cast<LONG>(size_));
     position_ = got < 0 ? kUnknownPosition : static_cast<std::uint64_t>(got);
     if (got < 0 || static_cast<std::uint64_t>(got) != size_) return false;
-    whole_.swap(bytes);
+    whole_ = std::move(bytes);
     return true;
   }
   // A write through the medium (which a read-only handle refuses) ends reading from memory.
   void DropWholeFile() {
-    whole_.clear();
-    whole_.shrink_to_fit();
+    whole_.reset();
     wholeTried_ = true;
   }
 
@@ -167,7 +162,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   bool deleteOnRelease_;
   bool fixedContent_;
   bool wholeTried_ = false;
-  std::vector<BYTE> whole_;
+  std::unique_ptr<BYTE[]> whole_;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = kUnknownPosition;
 };
