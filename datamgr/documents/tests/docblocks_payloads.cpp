@@ -2,6 +2,7 @@
 // document and written again gives the same bytes, and the exact layouts of their edge cases.
 #include "datamgr/documents/tests/docblocks_testing.h"
 
+#include "datamgr/documents/fieldoptions.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/finds/tests/conditionsets_testing.h"
@@ -130,6 +131,43 @@ TEST_F(DocBlockPayloads, TableDescriptorsReadBackToTheSameBytes) {
       EXPECT_STREQ(reinterpret_cast<const char*>(v) + v->listOffset + kTextListHeadSize + 16, "THREE");
       EXPECT_EQ(v->existingField, MakeFieldId(2, 1));
     }
+  }
+}
+
+// Plain entries are taken from memory in runs that end at an entry with records or link words:
+// runs of every length between such entries, at the start and at the end, read back whole.
+TEST_F(DocBlockPayloads, DocopenPlainEntriesBetweenEntriesWithRecordsReadBack) {
+  const char* const patterns[] = {"pppp", "rppp", "pppr", "prpplpprr", "lrl", "ppppppppplp"};
+  for (const char* pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    SetTables(doc_, 1);
+    TableDescriptor* t = &doc_->tables[0];
+    SetTableFileName(doc_, t, "C:\\DATA\\MIXED.DBF");
+    const auto count = static_cast<WORD>(std::strlen(pattern));
+    SetFields(t, count);
+    for (WORD i = 0; i < count; ++i) {
+      const std::string name = "F" + std::to_string(i + 1);
+      FieldDescriptor& f = Field(t, i, static_cast<WORD>(i % 3), static_cast<WORD>(5 + i), name.c_str());
+      if (pattern[i] == 'r') f.defaultValue = Default(5, std::string("1/1/90\0", 7));
+      if (pattern[i] == 'l') {
+        f.options2 = kStoredLinkWords;
+        f.linkWords[0] = static_cast<WORD>(i);
+        f.linkWords[1] = 0xFFFF;
+      }
+    }
+    const std::string first = Written([&] { return WriteTableDescriptor(doc_, t); });
+    SetTables(Other(), 1);
+    ASSERT_EQ(ReadFirstBlock(first, [&](WORD) { return ReadTableDescriptor(Other(), &Other()->tables[0]); }),
+              0);
+    const TableDescriptor& back = Other()->tables[0];
+    ASSERT_EQ(back.fieldCount, count);
+    for (WORD i = 0; i < count; ++i) {
+      EXPECT_EQ(std::string(back.fields[i].name), "F" + std::to_string(i + 1));
+      EXPECT_EQ(back.fields[i].length, 5 + i);
+      EXPECT_EQ(back.fields[i].defaultValue != nullptr, pattern[i] == 'r') << i;
+      EXPECT_EQ(back.fields[i].linkWords[0], pattern[i] == 'l' ? i : 0) << i;
+    }
+    EXPECT_EQ(Written([&] { return WriteTableDescriptor(Other(), &Other()->tables[0]); }), first);
   }
 }
 
