@@ -208,6 +208,9 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     case IDM_NEW:
       *result = NewDocument(lParam);
       return true;
+    case IDM_OPEN:
+      *result = OpenChosenDocument();
+      return true;
     case IDM_SAVE:
       SaveActiveDocument();
       return true;

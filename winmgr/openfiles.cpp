@@ -93,6 +93,21 @@ SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, con
 
 namespace {
 
+// Opens the request's file (the Open dialog when it names none) into a view window: 1 when opened.
+LRESULT OpenRequestedDocument(OpenRequest* request) {
+  HWND window = OpenDocumentFile(1, 1, kFrameOpenOptions, request, nullptr);
+  if (!window) return 0;
+  LRESULT opened = 1;
+  // A document goes on the recent files; a database file's document stands as opened, an import
+  // file's is converted into a new one.
+  if (request->typeIndex < 0)
+    AddRecentDocument(request->fileName);
+  else if (!SetUpDatabaseDocument(nullptr, window, 0))
+    opened = 0;
+  UserControlFlag = 1;
+  return opened;
+}
+
 // kOpenFileMessage after its trace: 1 when a document window was opened.
 LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   if (!name) return 0;
@@ -131,16 +146,7 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
   if (frame && IsIconic(frame) && !(flags & kOpenNoRestore)) ShowWindow(frame, SW_RESTORE);
   ReleaseCurrentView();
   if (frame) EnableWindow(frame, FALSE);
-  LRESULT opened = 0;
-  if (HWND window = OpenDocumentFile(1, 1, kFrameOpenOptions, &request, nullptr)) {
-    opened = 1;
-    // A database file's document stands as opened; an import file's is converted into a new one.
-    if (type < 0)
-      AddRecentDocument(request.fileName);
-    else if (!SetUpDatabaseDocument(nullptr, window, 0))
-      opened = 0;
-    UserControlFlag = 1;
-  }
+  const LRESULT opened = OpenRequestedDocument(&request);
   if (frame) EnableWindow(frame, TRUE);
   if (ActiveViewWindow) SetFocus(ActiveViewWindow);
   return opened;
@@ -158,6 +164,12 @@ LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name) {
     PostMessage(MainFrameWindow, WM_COMMAND, (flags & 1) ? IDM_CLOSE : IDM_EXIT, 0);
   }
   return 0;
+}
+
+LRESULT OpenChosenDocument() {
+  ReleaseCurrentView();
+  OpenRequest request{};
+  return OpenRequestedDocument(&request);
 }
 
 LRESULT OpenRecentFile(UINT command) {

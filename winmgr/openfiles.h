@@ -20,6 +20,8 @@ SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, con
                       WORD kindMask);
 // kOpenFileMessage or kPrintFileMessage with its name: 1 when the file was opened.
 LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name);
+// IDM_OPEN: the file the Open dialog chooses opened into a view window; 1 when opened.
+LRESULT OpenChosenDocument();
 // IDM_FIRST_RECENT_FILE to IDM_LAST_RECENT_FILE.
 LRESULT OpenRecentFile(UINT command);
 // 1 when the file type was registered.

@@ -14,11 +14,14 @@
 #include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/opendialog.h"
+#include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/message.h"
+#include "utils/settings.h"
 #include "winmgr/cmdstates.h"
 #include "winmgr/command_ids.h"
 #include "winmgr/documentcommands.h"
@@ -51,6 +54,17 @@ int ChooseToDelete(int, DatabaseType*, DWORD, OpenRequest* request, ServerConnec
   return ResolveAndOpenFile(g_chosen.c_str(), 0, nullptr, nullptr, request, 0) == kOpenedFile;
 }
 
+int ChooseToOpen(int, DatabaseType*, DWORD, OpenRequest* request, ServerConnection**, TextFormatOptions*) {
+  ++g_runs;
+  if (g_chosen.empty()) return 0;
+  // As the dialog's OK check does: the type from the extension, the file opened into the request.
+  const LPCSTR extra[] = {"VLQ", nullptr};
+  const SHORT type =
+      ResolveFileType(g_chosen.c_str(), GetDatabaseTypeCount(), GetDatabaseTypeTable(), extra, 3);
+  return ResolveAndOpenFile(g_chosen.c_str(), type, nullptr, nullptr, request, type < 0 ? 0x40000 : 0) ==
+         kOpenedFile;
+}
+
 class DocumentCommands : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,6 +92,12 @@ class DocumentCommands : public ::testing::Test {
     fs::remove_all(folder_);
   }
   DocumentData* Document() const { return GetViewWindowDocument(view_); }
+  void SaveAndCloseTheDocument() {
+    Command(IDM_SAVE);
+    EXPECT_TRUE(fs::exists(vlq_));
+    SendMessage(view_, WM_CLOSE, 0, 0);
+    UserPumpUntilIdle();
+  }
   void Command(UINT id) {
     SendMessage(MainFrameWindow, WM_COMMAND, id, 0);
     UserPumpUntilIdle();
@@ -233,10 +253,7 @@ TEST_F(DocumentCommands, SaveOnCloseSavesWithoutAsking) {
 }
 
 TEST_F(DocumentCommands, DeleteFileDeletesTheChosenDocumentAndTheDatabasesConfirmed) {
-  Command(IDM_SAVE);
-  ASSERT_TRUE(fs::exists(vlq_));
-  SendMessage(view_, WM_CLOSE, 0, 0);
-  UserPumpUntilIdle();
+  SaveAndCloseTheDocument();
   ASSERT_FALSE(IsWindow(view_));
   const OpenDialogRunner before = SetOpenDialogRunner(ChooseToDelete);
   ResetShownMessages();
@@ -248,6 +265,48 @@ TEST_F(DocumentCommands, DeleteFileDeletesTheChosenDocumentAndTheDatabasesConfir
   EXPECT_FALSE(fs::exists(vlq_));
   EXPECT_TRUE(fs::exists(folder_ / "ORDERS.DBF"));
   EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+}
+
+TEST_F(DocumentCommands, OpenOpensTheChosenFileIntoAWindowAndRemembersADocument) {
+  SaveAndCloseTheDocument();
+  ASSERT_FALSE(IsWindow(view_));
+  const OpenDialogRunner before = SetOpenDialogRunner(ChooseToOpen);
+  const std::string table = (folder_ / "ORDERS.DBF").string();
+  struct Case {
+    std::string chosen;  // empty: the dialog cancelled
+    LRESULT opened;
+    bool document;
+  } cases[] = {{vlq_, 1, true}, {table, 1, false}, {"", 0, false}};
+  for (const Case& c : cases) {
+    g_chosen = c.chosen;
+    g_runs = 0;
+    ResetShownMessages();
+    for (UINT id = IDS_KEY_RECENT_FILE1; id < IDS_KEY_RECENT_FILE1 + 5; ++id) WriteIniString(id, "");
+    const LRESULT opened = SendMessage(MainFrameWindow, WM_COMMAND, IDM_OPEN, 0);
+    UserPumpUntilIdle();
+    EXPECT_EQ(g_runs, 1) << c.chosen;
+    EXPECT_EQ(opened, c.opened) << c.chosen;
+    EXPECT_TRUE(GetShownMessageIds().empty()) << c.chosen;
+    char recent[260];
+    ReadIniString(IDS_KEY_RECENT_FILE1, "", recent, sizeof recent);
+    if (!c.opened) {
+      EXPECT_EQ(ActiveViewWindow, nullptr);
+      EXPECT_STREQ(recent, "");
+      continue;
+    }
+    HWND window = ActiveViewWindow;
+    ASSERT_NE(window, nullptr) << c.chosen;
+    DocumentData* d = GetViewWindowDocument(window);
+    ASSERT_NE(d, nullptr);
+    ASSERT_GE(d->tableCount, 1);
+    EXPECT_EQ(d->tables[0].recordCount, 2) << c.chosen;  // as python3-dbfread counts PYDB3
+    // Only documents go on the recent files.
+    EXPECT_STREQ(recent, c.document ? vlq_.c_str() : "") << c.chosen;
+    SendMessage(window, WM_CLOSE, 0, 0);
+    UserPumpUntilIdle();
+    EXPECT_FALSE(IsWindow(window));
+  }
+  SetOpenDialogRunner(before);
 }
 
 }  // namespace
