@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "datamgr/engine/connections.h"
 #include "heap.h"
 #include "kernel.h"
 #include "resource/fileinfo.h"
@@ -198,6 +199,13 @@ void SetDrawingToolsShown(HWND frame, BOOL shown) {
 
 namespace {
 
+void CloseActiveView() {
+  if (!ActiveViewWindow) return;
+  UserControlFlag = 1;
+  SendMessage(ActiveViewWindow, WM_CLOSE, 0, 0);
+  if (RApplication* app = TheApplication()) app->m_menuUpdate = 1;
+}
+
 // The frame's own commands; answers whether the id was one of them.
 bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
   *result = 0;
@@ -221,11 +229,12 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
       DeleteChosenDocument();
       return true;
     case IDM_CLOSE:
-      if (ActiveViewWindow) {
-        UserControlFlag = 1;
-        SendMessage(ActiveViewWindow, WM_CLOSE, 0, 0);
-        if (RApplication* app = TheApplication()) app->m_menuUpdate = 1;
-      }
+      CloseActiveView();
+      return true;
+    case IDM_CLOSE_DISCONNECT:
+      // Logins no open table still uses go with the view.
+      CloseActiveView();
+      TrimConnectionList(0);
       return true;
     case IDM_VIEW_ACTIVATED:
       if (lParam) {

@@ -309,4 +309,14 @@ TEST_F(DocumentCommands, OpenOpensTheChosenFileIntoAWindowAndRemembersADocument)
   SetOpenDialogRunner(before);
 }
 
+TEST_F(DocumentCommands, CloseAndDisconnectClosesTheActiveView) {
+  Command(IDM_CLOSE_DISCONNECT);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_FALSE(IsWindow(view_));
+  EXPECT_EQ(ActiveViewWindow, nullptr);
+  // With no view it does nothing.
+  Command(IDM_CLOSE_DISCONNECT);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+}
+
 }  // namespace
