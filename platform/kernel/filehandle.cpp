@@ -153,8 +153,11 @@ using namespace velq_file;
 
 namespace {
 
-// Reads or writes the whole count unless the file ends or the system fails; -1 on failure.
-long long TransferAll(HFILE file, void* buffer, std::uint64_t count, bool writing) {
+constexpr off_t kAtPosition = -1;
+
+// Reads or writes the whole count unless the file ends or the system fails; -1 on failure. From
+// the handle's position, moving it, or (reading only) from the offset given, leaving it.
+long long TransferAll(HFILE file, void* buffer, std::uint64_t count, bool writing, off_t at = kAtPosition) {
   HandleAccess access;
   if (!FindHandle(file, &access)) return -1;
   if (writing ? !access.write : !access.read) {
@@ -164,7 +167,9 @@ long long TransferAll(HFILE file, void* buffer, std::uint64_t count, bool writin
   auto* bytes = static_cast<char*>(buffer);
   std::uint64_t done = 0;
   while (done < count) {
-    ssize_t n = writing ? write(file, bytes + done, count - done) : read(file, bytes + done, count - done);
+    ssize_t n = writing             ? write(file, bytes + done, count - done)
+                : at == kAtPosition ? read(file, bytes + done, count - done)
+                                    : pread(file, bytes + done, count - done, at + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(DosErrorFromErrno(errno));
@@ -337,6 +342,23 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     return HFILE_ERROR;
   }
   return static_cast<LONG>(target);
+}
+
+LONG DosReadAt(HFILE file, DWORD offset, LPVOID buffer, LONG count) {
+  if (count < 0) {
+    Fail(kDosInvalidParameter);
+    return HFILE_ERROR;
+  }
+  return static_cast<LONG>(TransferAll(file, buffer, static_cast<std::uint64_t>(count), false, offset));
+}
+
+UINT DosGetFileSize(HFILE file, std::uint64_t* size) {
+  HandleAccess access;
+  if (!FindHandle(file, &access)) return kDosInvalidHandle;
+  struct stat st;
+  if (fstat(file, &st) != 0) return Fail(DosErrorFromErrno(errno));
+  *size = static_cast<std::uint64_t>(st.st_size);
+  return kDosOk;
 }
 
 HFILE _lclose(HFILE file) {

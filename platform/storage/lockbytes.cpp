@@ -52,9 +52,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
  public:
   FileLockBytes(HFILE file, std::string name, bool deleteOnRelease, bool fixedContent)
       : file_(file), name_(std::move(name)), deleteOnRelease_(deleteOnRelease), fixedContent_(fixedContent) {
-    LONG end = _llseek(file_, 0, FILE_END);
-    size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-    position_ = end < 0 ? kUnknownPosition : size_;
+    if (DosGetFileSize(file_, &size_) != kDosOk) size_ = 0;
   }
   const std::string& Name() const { return name_; }
 
@@ -71,13 +69,11 @@ class FileLockBytes final : public Unknown<ILockBytes> {
       if (read != nullptr) *read = count;
       return S_OK;
     }
-    if (!Seek(offset.QuadPart)) return STG_E_SEEKERROR;
-    LONG got = _hread(file_, buffer, static_cast<LONG>(count));
-    if (got < 0) {
-      position_ = kUnknownPosition;
-      return ResultFromDosError(GetLastDosError(), STG_E_READFAULT);
-    }
-    position_ = offset.QuadPart + static_cast<ULONG>(got);
+    // Reads name their offset, so that only writes need the handle's position.
+    if (offset.QuadPart > kLargestOffset) return STG_E_SEEKERROR;
+    const LONG got = DosReadAt(file_, static_cast<DWORD>(offset.QuadPart), buffer,
+                               static_cast<LONG>(std::min(count, kLargestRead)));
+    if (got < 0) return ResultFromDosError(GetLastDosError(), STG_E_READFAULT);
     if (read != nullptr) *read = static_cast<ULONG>(got);
     return S_OK;
   }
@@ -129,9 +125,8 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     wholeTried_ = true;
     // Not filled first: the read covers every byte.
     std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[static_cast<std::size_t>(size_)]);
-    if (bytes == nullptr || !Seek(0)) return false;
-    const LONG got = _hread(file_, bytes.get(), static_cast<LONG>(size_));
-    position_ = got < 0 ? kUnknownPosition : static_cast<std::uint64_t>(got);
+    if (bytes == nullptr) return false;
+    const LONG got = DosReadAt(file_, 0, bytes.get(), static_cast<LONG>(size_));
     if (got < 0 || static_cast<std::uint64_t>(got) != size_) return false;
     whole_ = std::move(bytes);
     return true;
@@ -142,11 +137,11 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     wholeTried_ = true;
   }
 
-  // The handle is this medium's alone, so the file position it left is known: a read or write that
-  // follows the last one needs no seek (a compound file is mostly read in runs).
+  // The handle is this medium's alone, so the file position its last write left is known: a write
+  // that follows the last one needs no seek.
   bool Seek(std::uint64_t offset) {
     if (offset == position_) return true;
-    if (offset > 0x7FFFFFFF || _llseek(file_, static_cast<LONG>(offset), FILE_BEGIN) < 0) {
+    if (offset > kLargestOffset || _llseek(file_, static_cast<LONG>(offset), FILE_BEGIN) < 0) {
       position_ = kUnknownPosition;
       return false;
     }
@@ -156,6 +151,8 @@ class FileLockBytes final : public Unknown<ILockBytes> {
 
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
   static constexpr std::uint64_t kWholeFileLimit = 1u << 20;
+  static constexpr std::uint64_t kLargestOffset = 0x7FFFFFFF;
+  static constexpr ULONG kLargestRead = 0x7FFFFFFF;
 
   HFILE file_;
   std::string name_;

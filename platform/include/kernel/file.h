@@ -25,6 +25,7 @@
 // sharing marks are released when the handle is closed or its program ends.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -111,6 +112,11 @@ LONG _hread(HFILE file, LPVOID buffer, LONG count);
 LONG _hwrite(HFILE file, LPCVOID buffer, LONG count);
 // The new position, or HFILE_ERROR (a position before the start or past 2 GB fails with 25).
 LONG _llseek(HFILE file, LONG offset, int origin);
+// Reads count bytes from offset without moving the handle's position: the bytes read (fewer only
+// at the end of the file), or HFILE_ERROR.
+LONG DosReadAt(HFILE file, DWORD offset, LPVOID buffer, LONG count);
+// The size of an open file in bytes: 0 or the DOS error.
+UINT DosGetFileSize(HFILE file, std::uint64_t* size);
 // 0, or HFILE_ERROR for a handle that is not open. Closing releases the handle's region locks.
 HFILE _lclose(HFILE file);
 

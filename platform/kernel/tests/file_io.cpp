@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "file_testdir.h"
 #include "kernel/file.h"
@@ -59,6 +61,68 @@ TEST_F(FileIo, EnforcesTheAccessOfEachHandle) {
 
   EXPECT_EQ(_lopen(In("a.txt").c_str(), 3), HFILE_ERROR);
   EXPECT_EQ(GetLastDosError(), 12u);
+}
+
+// Reads at an offset answer what a seek and a read would, and leave the position where the
+// handle's own reads and writes had it.
+TEST_F(FileIo, DocplatReadsAtAnOffsetLeaveThePosition) {
+  Make("at.bin", "0123456789");
+  HFILE f = _lopen(In("at.bin").c_str(), OF_READWRITE);
+  ASSERT_NE(f, HFILE_ERROR);
+  ASSERT_EQ(_llseek(f, 3, FILE_BEGIN), 3);
+  struct Case {
+    DWORD offset;
+    LONG count;
+    const char* expected;
+  };
+  const Case cases[] = {{0, 4, "0123"}, {7, 10, "789"}, {9, 1, "9"}, {10, 5, ""}, {400, 2, ""}, {2, 0, ""}};
+  for (const Case& c : cases) {
+    char buffer[16] = {};
+    EXPECT_EQ(DosReadAt(f, c.offset, buffer, c.count), static_cast<LONG>(std::strlen(c.expected)))
+        << c.offset;
+    EXPECT_STREQ(buffer, c.expected) << c.offset;
+    EXPECT_EQ(_llseek(f, 0, FILE_CURRENT), 3) << c.offset;
+  }
+  EXPECT_EQ(_lwrite(f, "abc", 3), 3u);
+  char buffer[16] = {};
+  EXPECT_EQ(DosReadAt(f, 0, buffer, 15), 10);
+  EXPECT_STREQ(buffer, "012abc6789") << "a read at an offset sees the handle's writes";
+  EXPECT_EQ(_lread(f, buffer, 2), 2u);
+  EXPECT_EQ(std::string(buffer, 2), "67");
+  EXPECT_EQ(DosReadAt(f, 0, buffer, -1), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 87u);
+  _lclose(f);
+
+  HFILE writer = _lopen(In("at.bin").c_str(), OF_WRITE);
+  ASSERT_NE(writer, HFILE_ERROR);
+  EXPECT_EQ(DosReadAt(writer, 0, buffer, 1), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 5u);
+  _lclose(writer);
+  EXPECT_EQ(DosReadAt(writer, 0, buffer, 1), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 6u);
+}
+
+// The size of an open file follows its writes and cuts, through this handle or another.
+TEST_F(FileIo, DocplatSizeOfAnOpenFile) {
+  HFILE f = _lcreat(In("size.bin").c_str(), ATTR_NORMAL);
+  ASSERT_NE(f, HFILE_ERROR);
+  std::uint64_t size = 99;
+  ASSERT_EQ(DosGetFileSize(f, &size), kDosOk);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(_lwrite(f, "hello world", 11), 11u);
+  ASSERT_EQ(DosGetFileSize(f, &size), kDosOk);
+  EXPECT_EQ(size, 11u);
+  ASSERT_EQ(_llseek(f, 20, FILE_BEGIN), 20);
+  EXPECT_EQ(_lwrite(f, "", 0), 0u);
+  ASSERT_EQ(DosGetFileSize(f, &size), kDosOk);
+  EXPECT_EQ(size, 20u);
+  EXPECT_EQ(_llseek(f, 0, FILE_CURRENT), 20) << "asking the size leaves the position";
+  ASSERT_EQ(truncate(In("size.bin").c_str(), 5), 0);
+  ASSERT_EQ(DosGetFileSize(f, &size), kDosOk);
+  EXPECT_EQ(size, 5u);
+  _lclose(f);
+  EXPECT_EQ(DosGetFileSize(f, &size), kDosInvalidHandle);
+  EXPECT_EQ(size, 5u) << "a refused call leaves the answer";
 }
 
 TEST_F(FileIo, ReadOnlyFilesOpenForReadingOnly) {

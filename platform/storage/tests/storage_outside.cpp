@@ -125,6 +125,45 @@ TEST_F(Outside, GsfReadsWhatIsWrittenHere) {
   }
 }
 
+// A file edited in place: streams read, replaced by longer and shorter ones and added through
+// read-write opens over several commits, so that the file's reads at offsets and its writes
+// interleave; then read here by a reader that others may write beside (read piece by piece) and
+// by python3-olefile as the edits left it.
+TEST_F(Outside, DocplatFilesEditedInPlaceReadInOlefileAsHere) {
+  VELQ_REQUIRE_TOOL(HaveOlefile(), "python3-olefile is not installed");
+  const std::string file = In("edited.vlq");
+  Tree expected;
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(file.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root),
+            S_OK);
+  ASSERT_EQ(WriteSample(root, false, &expected), S_OK);
+  root->Release();
+  const size_t sizes[] = {0, 63, 64, 4095, 4096, 4097, 9000, 70000, 511, 200000};
+  for (unsigned round = 0; round < 4; ++round) {
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+              S_OK);
+    for (unsigned i = 0; i < 6; ++i) {
+      const std::string name = "Edit " + std::to_string(i);
+      std::string bytes;
+      if (expected.count(name) != 0) {
+        ASSERT_EQ(ReadStream(root, name, &bytes), S_OK) << round << name;
+        EXPECT_EQ(bytes, expected[name]) << round << name;
+      }
+      const std::string now = Pattern(sizes[(round * 7 + i * 3) % std::size(sizes)], round * 10 + i);
+      ASSERT_EQ(WriteStream(root, name, now), S_OK) << round << name;
+      expected[name] = now;
+    }
+    ASSERT_EQ(root->Commit(STGC_DEFAULT), S_OK) << round;
+    root->Release();
+  }
+  ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &root), S_OK);
+  Tree ours;
+  ASSERT_EQ(ReadTree(root, "", &ours), S_OK);
+  root->Release();
+  EXPECT_EQ(ours, expected);
+  EXPECT_EQ(OlefileTree(file), expected);
+}
+
 // The libgsf fixtures: an .xls-shaped and a .doc-shaped file with 512-byte sectors, and one with
 // 4,096-byte sectors (version 4).
 const char* const kFixtures[] = {"gsf-workbook.xls", "gsf-document.doc", "gsf-version4.cfb"};
