@@ -9,6 +9,9 @@
 struct MemPoolRecord {
   unsigned flags = 0;
   bool isDefault = false;
+  // The pool's blocks, for freeing them with the pool. The default pool is never freed: its blocks
+  // are only in the registry of every block, which tells their pool (one table fewer to enter each
+  // of the most common blocks in).
   PointerMap<bool> blocks;
 };
 

@@ -44,10 +44,29 @@ BlockRecord* FindBlock(HeapState& s, const void* ptr) {
 
 // Enters a new block in the registry and its pool; false (neither changed) without memory.
 bool EnterBlock(HeapState& s, void* block, const BlockRecord& record) {
-  if (!record.pool->blocks.Put(block, true)) return false;
+  const bool pooled = !record.pool->isDefault;
+  if (pooled && !record.pool->blocks.Put(block, true)) return false;
   if (s.blocks.Put(block, record)) return true;
-  record.pool->blocks.Erase(block);
+  if (pooled) record.pool->blocks.Erase(block);
   return false;
+}
+
+// Takes a block out of the registry and its pool.
+void RemoveBlock(HeapState& s, const void* block, MEM_POOL pool) {
+  if (!pool->isDefault) pool->blocks.Erase(block);
+  s.blocks.Erase(block);
+}
+
+// Calls visit(record) for each block of the pool.
+template <class Visit>
+void EachBlockOf(HeapState& s, MEM_POOL pool, Visit visit) {
+  if (pool->isDefault) {
+    s.blocks.ForEach([pool, &visit](void*, const BlockRecord& record) {
+      if (record.pool == pool) visit(record);
+    });
+  } else {
+    pool->blocks.ForEach([&s, &visit](void* block, bool) { visit(*s.blocks.Find(block)); });
+  }
 }
 
 constexpr std::size_t kLargestFilledHere = 1024;
@@ -155,7 +174,10 @@ BOOL MemPoolFree(MEM_POOL pool) {
 std::size_t MemPoolCount(MEM_POOL pool) {
   HeapState& s = State();
   Guard g(s.lock);
-  return IsLivePool(s, pool) ? pool->blocks.size() : 0;
+  if (!IsLivePool(s, pool)) return 0;
+  std::size_t count = 0;
+  EachBlockOf(s, pool, [&count](const BlockRecord&) { ++count; });
+  return count;
 }
 
 BOOL MemPoolShrink(MEM_POOL pool) {
@@ -200,8 +222,7 @@ void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where
     return block;
   }
   // The old address taken out leaves its room to the new one: entering it needs no memory.
-  s.blocks.Erase(reinterpret_cast<const void*>(oldKey));
-  old.pool->blocks.Erase(reinterpret_cast<const void*>(oldKey));
+  RemoveBlock(s, reinterpret_cast<const void*>(oldKey), old.pool);
   EnterBlock(s, block, moved);
   return block;
 }
@@ -212,8 +233,7 @@ BOOL MemFreePtr(void* ptr) {
   BlockRecord* rec = FindBlock(s, ptr);
   if (rec == nullptr) return FALSE;
   const BlockRecord record = *rec;
-  record.pool->blocks.Erase(ptr);
-  s.blocks.Erase(ptr);
+  RemoveBlock(s, ptr, record.pool);
   GiveBack(s, ptr, record);
   return TRUE;
 }
@@ -238,9 +258,13 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
     found = pool;
   }
   if (info != nullptr) {
+    std::size_t count = 0;
     std::size_t total = 0;
-    found->blocks.ForEach([&s, &total](void* block, bool) { total += s.blocks.Find(block)->size; });
-    *info = MEM_POOL_INFO{found, found->flags, found->blocks.size(), total};
+    EachBlockOf(s, found, [&count, &total](const BlockRecord& record) {
+      ++count;
+      total += record.size;
+    });
+    *info = MEM_POOL_INFO{found, found->flags, count, total};
   }
   return TRUE;
 }

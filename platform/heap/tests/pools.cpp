@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
 #include <vector>
 
 #include "heap.h"
@@ -213,6 +215,74 @@ TEST(HeapPools, LeakReportNamesTheAllocatingSource) {
   const std::string report = testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find("pools.cpp"), std::string::npos) << report;
   MemPoolFree(pool);
+}
+
+// The default pool's blocks are found through the registry of every block, a made pool's through
+// its own table too: through the same allocations, growths that move, shrinks and frees, both
+// count their blocks and bytes alike, every block names its pool, and freeing the made pool takes
+// none of the default pool's.
+TEST(HeapPools, DocplatTheDefaultPoolKnowsItsBlocksAsAMadePoolDoes) {
+  MEM_POOL made = MemPoolInit(0);
+  ASSERT_NE(made, nullptr);
+  MEM_POOL pools[2] = {MemDefaultPool(), made};
+  MEM_POOL_INFO info{};
+  ASSERT_TRUE(MemPoolInfo(pools[0], nullptr, &info));
+  const std::size_t defaultCount = info.blockCount;
+  const std::size_t defaultBytes = info.totalSize;
+  ASSERT_EQ(MemPoolCount(pools[0]), defaultCount);
+  std::map<void*, std::size_t> live[2];
+  auto check = [&](int step) {
+    for (int k = 0; k < 2; ++k) {
+      std::size_t bytes = 0;
+      for (const auto& [block, size] : live[k]) {
+        bytes += size;
+        MEM_POOL_INFO of{};
+        ASSERT_TRUE(MemPoolInfo(nullptr, block, &of)) << step;
+        ASSERT_EQ(of.pool, pools[k]) << step;
+        ASSERT_EQ(MemSizePtr(block), size) << step;
+      }
+      const std::size_t wantCount = live[k].size() + (k == 0 ? defaultCount : 0);
+      ASSERT_EQ(MemPoolCount(pools[k]), wantCount) << step << " pool " << k;
+      ASSERT_TRUE(MemPoolInfo(pools[k], nullptr, &info)) << step;
+      ASSERT_EQ(info.blockCount, wantCount) << step << " pool " << k;
+      ASSERT_EQ(info.totalSize, bytes + (k == 0 ? defaultBytes : 0)) << step << " pool " << k;
+    }
+  };
+  const std::size_t sizes[] = {0, 1, 24, 1024, 1025, 3500, 16384, 16385, 70000};
+  std::mt19937 random(36);
+  for (int step = 0; step < 600; ++step) {
+    const int k = static_cast<int>(random() % 2);
+    const std::size_t size = sizes[random() % std::size(sizes)];
+    const unsigned action = random() % 4;
+    if (live[k].empty() || action == 0) {
+      void* block = MemAllocPtr(pools[k], size, step % 2 ? MEM_ZEROINIT : 0);
+      ASSERT_NE(block, nullptr);
+      live[k][block] = size;
+    } else {
+      auto it = std::next(live[k].begin(), static_cast<long>(random() % live[k].size()));
+      void* block = it->first;
+      live[k].erase(it);
+      if (action == 1) {
+        ASSERT_TRUE(MemFreePtr(block));
+      } else {
+        void* moved = MemReAllocPtr(block, size, 0);
+        ASSERT_NE(moved, nullptr);
+        live[k][moved] = size;
+      }
+    }
+    if (step % 25 == 0) check(step);
+  }
+  check(-1);
+  // A refused allocation enters its block in neither.
+  MemDebugFailAfter(0);
+  EXPECT_EQ(MemAllocPtr(pools[0], 40, 0), nullptr);
+  MemDebugFailAfter(-1);
+  check(-2);
+  ASSERT_TRUE(MemPoolFree(made));
+  for (const auto& [block, size] : live[0]) EXPECT_EQ(MemSizePtr(block), size);
+  for (const auto& [block, size] : live[1]) EXPECT_EQ(MemSizePtr(block), MEM_ERROR_RET);
+  for (const auto& [block, size] : live[0]) EXPECT_TRUE(MemFreePtr(block));
+  EXPECT_EQ(MemPoolCount(pools[0]), defaultCount);
 }
 
 }  // namespace
