@@ -93,18 +93,29 @@ void StartKeyGroups(BYTE* record, WORD reference) {
 }
 
 void AccumulateRunningSummaries(BYTE* record, const SummaryGroup* group, BYTE* slot, BYTE* snapshot) {
+  FeedRunningSummaries(CurrentSummaryFeed(), record, group, slot, snapshot);
+}
+
+void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGroup* group, BYTE* slot,
+                          BYTE* snapshot) {
   if (!group || !slot) return;
   // The key matters only to the snapshot.
   const SummarySortKey* e = snapshot ? GetSummarySortKey(group->keyIndex) : nullptr;
-  DocumentData* d = GetCurrentDocumentData();
+  DocumentData* d = feed.document;
   FormulaContext context{d, kAnyTable, kDocumentReferences, record};
-  const WORD level = CurrentSummaryLevel();
+  const WORD level = feed.level;
+  // The bindings mostly name one table's fields: its slice is found once.
+  WORD sliceTable = 0;
+  const BYTE* slice = nullptr;
   for (WORD i = 0; i < group->bindingCount; ++i) {
     const SummaryBinding& b = group->bindings[i];
-    const FormulaRecord* formula = BindingFormula(b);
+    const FormulaRecord* formula = GetFieldFormulaRecord(d, b.fieldId);
     if (b.level != level || !formula) continue;
+    if (b.fieldsTable != sliceTable) {
+      sliceTable = b.fieldsTable;
+      slice = sliceTable ? GetRecordSlice(record, d, sliceTable) : nullptr;
+    }
     // Fields of a read slice are there for the evaluation to ask for.
-    const BYTE* slice = b.fieldsTable ? GetRecordSlice(record, d, b.fieldsTable) : nullptr;
     if (!slice || slice[0] == kSliceNotRead) PrepareFormulaFields(formula, record);
     EXPRSUMINC(FormulaCodeOf(formula), &FetchFormulaFieldValue, slot + b.areaOffset, ToExprContext(&context));
     if (snapshot && e && e->flags)
@@ -117,15 +128,18 @@ void AccumulateRunningSummaries(BYTE* record, const SummaryGroup* group, BYTE* s
 
 void AccumulateGroupRecord(BYTE* record, SummaryGroup* group) {
   SummarySortKey* e = group ? GetSummarySortKey(group->keyIndex) : nullptr;
-  if (!e) return;
-  const WORD level = CurrentSummaryLevel();
+  if (e) FeedGroupRecord(CurrentSummaryFeed(), e, record, group);
+}
+
+void FeedGroupRecord(const SummaryFeed& feed, SummarySortKey* e, BYTE* record, SummaryGroup* group) {
+  const WORD level = feed.level;
   if (!e->levels[level].started) StartGroupSummaries(record, group);
-  const ViewState* state = GetCurrentViewState();
+  const ViewState* state = feed.state;
   if (level == 0 && e->tableWord && state && (state->flagWord & kViewCopySummaryTemplates) &&
       group->storeSize >= 2u * GetCompositeRecordSize(0))
     std::memcpy(group->store + GetCompositeRecordSize(0), record, GetCompositeRecordSize(0));
-  BYTE* slot = GetSummarySlot(record, group, FALSE);
-  AccumulateRunningSummaries(record, group, slot, nullptr);
+  BYTE* slot = FeedSummarySlot(feed, record, group, FALSE);
+  FeedRunningSummaries(feed, record, group, slot, nullptr);
 }
 
 int SearchGroupKey(DWORD first, DWORD end, DWORD* found, const SummaryGroup* group, const BYTE* key) {

@@ -47,8 +47,7 @@ RecordSetEntry* MarkEntry() {
   return MarkEntry(GetCurrentViewState());
 }
 
-BYTE* MarkWord(const BYTE* record, const SummarySortKey* e) {
-  const ViewState* state = GetCurrentViewState();
+BYTE* MarkWord(const ViewState* state, const BYTE* record, const SummarySortKey* e) {
   RecordSetEntry* entry = MarkEntry(state);
   if (!entry || !record || !e || e->groupMarkOffset + 4u > entry->groupEntrySize) return nullptr;
   const DWORD row = ReadRecordPosition(record, state->mainTable);
@@ -247,14 +246,15 @@ DWORD ReadKeyGroupMark(const BYTE* record, const SummarySortKey* key) {
   // Only an entry of the view's own list has a mark.
   const ViewSummaries* s = GetViewSummaries();
   if (!s || !s->keys || key <= s->keys || key >= s->keys + s->keyCount) return 0;
-  const BYTE* word = MarkWord(record, key);
+  const BYTE* word = MarkWord(GetCurrentViewState(), record, key);
   return word ? ReadLE32(word) : 0;
 }
 
 namespace {
 
-int StoreKeyGroupMark(const BYTE* record, const SummarySortKey* e, DWORD value, DWORD bits) {
-  BYTE* word = MarkWord(record, e);
+int StoreKeyGroupMark(const ViewState* state, const BYTE* record, const SummarySortKey* e, DWORD value,
+                      DWORD bits) {
+  BYTE* word = MarkWord(state, record, e);
   if (!word) return 0;
   const DWORD old = ReadLE32(word);
   WriteLE32(word, (value & kGroupValueBits) | ((old | bits) & kGroupFlagBits));
@@ -264,18 +264,28 @@ int StoreKeyGroupMark(const BYTE* record, const SummarySortKey* e, DWORD value, 
 }  // namespace
 
 int StoreSummaryGroupMark(const BYTE* record, const SummaryGroup* group, DWORD value, DWORD bits) {
-  return StoreKeyGroupMark(record, group ? GetSummarySortKey(group->keyIndex) : nullptr, value, bits);
+  return StoreKeyGroupMark(GetCurrentViewState(), record,
+                           group ? GetSummarySortKey(group->keyIndex) : nullptr, value, bits);
+}
+
+SummaryFeed CurrentSummaryFeed() {
+  ViewState* state = GetCurrentViewState();
+  return {state, state ? state->summaries : nullptr, GetCurrentDocumentData(), CurrentSummaryLevel()};
 }
 
 BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
-  ViewSummaries* s = GetViewSummaries();
+  return FeedSummarySlot(CurrentSummaryFeed(), record, group, isNew);
+}
+
+BYTE* FeedSummarySlot(const SummaryFeed& feed, BYTE* record, SummaryGroup* group, BOOL isNew) {
+  ViewSummaries* s = feed.summaries;
   if (!s || !group || !group->store) return nullptr;
   if (!EnsureStoreRoom(group, group->currentOffset + 2u * group->slotSize)) {
     ReportSummaryFailure(s);
     return nullptr;
   }
   const SummarySortKey* e = KeyOfGroup(s, group);
-  const WORD level = CurrentSummaryLevel();
+  const WORD level = feed.level;
   if (level != 0) {
     const DWORD offset = ReadSummaryGroupMark(record, group) & kGroupValueBits;
     return offset + group->slotSize <= group->storeSize ? group->store + offset : nullptr;
@@ -286,7 +296,7 @@ BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
     group->currentOffset += group->slotSize;
     BYTE* slot = group->store + group->currentOffset;
     InitSlotSummaries(group, slot, level);
-    StoreKeyGroupMark(record, e, group->currentOffset, kGroupLeadingDue);
+    StoreKeyGroupMark(feed.state, record, e, group->currentOffset, kGroupLeadingDue);
     return slot;
   }
   if (parent != 0 && group->recordCounter == 0) {
@@ -294,11 +304,11 @@ BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew) {
     group->recordCounter = 1;
   }
   const DWORD offset = group->currentOffset;
-  StoreKeyGroupMark(record, e, offset, isNew ? kGroupTrailingDue : 0);
+  StoreKeyGroupMark(feed.state, record, e, offset, isNew ? kGroupTrailingDue : 0);
   if (isNew) {
     group->currentOffset = e && e->groupKeys ? group->usedEnd : offset + group->slotSize;
     if (group->usedEnd < group->currentOffset) group->usedEnd = group->currentOffset;
-    const ViewState* state = GetCurrentViewState();
+    const ViewState* state = feed.state;
     if (e && e->kind && state && (state->flagWord & kViewCopySummaryTemplates))
       std::memcpy(group->store + group->currentOffset, group->store, group->slotSize);
   }
@@ -348,7 +358,7 @@ void RefreshKeySummaries(BYTE* record, WORD reference) {
 namespace {
 
 // Whether the group's key breaks between the record and the following one (null: the last record).
-int KeyBreaks(const ViewSummaries* s, const SummarySortKey* e, BYTE* record, BYTE* following,
+int KeyBreaks(DocumentData* d, const ViewSummaries* s, const SummarySortKey* e, BYTE* record, BYTE* following,
               SummaryGroup* group) {
   if (!e || e->kind == 0) return 0;
   if (s && s->marksComplete && record)
@@ -359,7 +369,6 @@ int KeyBreaks(const ViewSummaries* s, const SummarySortKey* e, BYTE* record, BYT
     return group->recordCounter >= static_cast<WORD>(e->breakKey) ? 1 : 0;
   }
   if (e->kind != kBreakOnField) return 0;
-  DocumentData* d = GetCurrentDocumentData();
   const FieldDescriptor* f = GetFieldDescriptor(d, e->breakKey);
   const BYTE* value = f ? LocateDescribedFieldValue(d, f, e->breakKey, following) : nullptr;
   const bool lastBlank = (group->value[0] & kSlotBlank) != 0;
@@ -383,26 +392,28 @@ int KeyBreaks(const ViewSummaries* s, const SummarySortKey* e, BYTE* record, BYT
 
 int SummaryKeyBreaks(BYTE* record, BYTE* following, SummaryGroup* group) {
   const ViewSummaries* s = GetViewSummaries();
-  return group && s ? KeyBreaks(s, KeyOfGroup(s, group), record, following, group) : 0;
+  return group && s ? KeyBreaks(GetCurrentDocumentData(), s, KeyOfGroup(s, group), record, following, group)
+                    : 0;
 }
 
 SummaryGroup* FeedRecordToSummaries(BYTE* record, BYTE* following, BOOL* breakFlag, WORD table,
                                     SummaryGroup* group) {
-  ViewSummaries* s = GetViewSummaries();
+  const SummaryFeed feed = CurrentSummaryFeed();
+  ViewSummaries* s = feed.summaries;
   if (!s || s->failed || !record) return nullptr;
   static int nesting = 0;
   ++nesting;
   SummaryGroup* g = group;
   SummaryGroup* broke = nullptr;
   while (g && !s->failed) {
-    const SummarySortKey* e = KeyOfGroup(s, g);
+    SummarySortKey* e = KeyOfGroup(s, g);
     const WORD t = e ? e->table : WORD{0};
     if (t == table) {
       if (e->groupKeys)
         ComputeGroupKey(record, g);
       else
-        AccumulateGroupRecord(record, g);
-      if (!broke && KeyBreaks(s, KeyOfGroup(s, g), record, following, g)) broke = g;
+        FeedGroupRecord(feed, e, record, g);
+      if (!broke && KeyBreaks(feed.document, s, KeyOfGroup(s, g), record, following, g)) broke = g;
       g = g->next;
     } else if (t >= 1 && t <= 255 && IsJoinAncestor(MainTable(), table, t)) {
       // The related records below the record, in nested order, each against the one after it.

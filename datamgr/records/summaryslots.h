@@ -32,9 +32,23 @@ int BindSummaryFields();
 // store cannot be made.
 int AllocSummaryGroupBlocks();
 
+struct DocumentData;
+
+// What feeding a record looks up once rather than at every group and binding: the current view state,
+// its summaries, the current document and summary level.
+struct SummaryFeed {
+  ViewState* state;
+  ViewSummaries* summaries;
+  DocumentData* document;
+  WORD level;
+};
+SummaryFeed CurrentSummaryFeed();
+
 // The slot of the record in the group (new: the group's current instance ends at the record), null
 // when the store cannot grow.
 BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew);
+// The same within a feeding.
+BYTE* FeedSummarySlot(const SummaryFeed& feed, BYTE* record, SummaryGroup* group, BOOL isNew);
 // Ends the current instance of the groups from the given one on (their children too) at the record.
 void OpenNewSummaryGroups(BYTE* record, SummaryGroup* group);
 // Accumulates the record into every group keyed by the reference.
