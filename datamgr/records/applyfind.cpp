@@ -15,6 +15,7 @@
 #include "datamgr/records/rowmarks.h"
 #include "datamgr/records/runplans.h"
 #include "datamgr/records/storedfinds.h"
+#include "datamgr/records/summaryslots.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 #include "utils/errreport.h"
@@ -269,5 +270,7 @@ int ApplyFindAndSort(FindSortRequest request) {
     status = ApplyFindAndSort({kRequestCurrentFind, laterKeys, 0, nullptr});
   }
   if (laterKeys) EXPRDELS(laterKeys);
+  // A report's rows read their groups' values from the new set as they did from the old one.
+  if (status == 0 && !panelRefresh) RebuildSetGroupMarks();
   return status;
 }

@@ -519,6 +519,23 @@ int RefeedViewSummaries() {
   return GetViewSummaries() ? 1 : 0;
 }
 
+namespace {
+
+// Set while the view's summary set-up applies the sort its keys need.
+int g_settingUp = 0;
+
+}  // namespace
+
+void RebuildSetGroupMarks() {
+  ViewState* state = GetCurrentViewState();
+  ViewSummaries* s = state ? state->summaries : nullptr;
+  if (!s || s->failed || g_settingUp != 0 || IsFindMode(state) || !state->recordSet) return;
+  RecordSetEntry* entry = GetRecordSetEntry(state->recordSet, state->mainTable);
+  if (!entry || entry->groupEntrySize != 0) return;
+  entry->groupEntrySize = SummaryGroupEntrySize();
+  RefeedViewSummaries();
+}
+
 int RestartSummaryGroups() {
   ViewSummaries* s = GetViewSummaries();
   if (!s) return 0;
@@ -652,6 +669,7 @@ WORD PrepareViewRecordSet() {
       if (e && e->kind) MarkWithAncestors(include.data(), e->table);
     }
     RecordSet* set = state->recordSet;
+    ++g_settingUp;
     if (!set || !set->sortKeys) {
       if (ExprList* keys = BuildViewFieldExprList()) {
         FindSortRequest request{set ? static_cast<SHORT>(set->storedFind) : kRequestNoFind, keys,
@@ -667,6 +685,7 @@ WORD PrepareViewRecordSet() {
       ApplyFindAndSort(request);
       state->flagWord &= static_cast<WORD>(~(kViewResortSet | kViewReapplySet));
     }
+    --g_settingUp;
     if (!state->recordSet) {
       RecordSet* empty = CreateRecordSet(0);
       RecordSetEntry* entry = empty ? GetRecordSetEntry(empty, main) : nullptr;

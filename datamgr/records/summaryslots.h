@@ -78,6 +78,11 @@ int RebuildSummaryGroupArray(RecordSetEntry* entry, const RecordSetEntry* old, W
 // a sort on summary fields orders by): 1; 0 when the view's set keeps no group marks (nothing done) or
 // the summaries had to be dropped (memory; the user is told once).
 int RefeedViewSummaries();
+// After a find or sort gave the view a new set without group marks (one that was not sorted at the
+// summary level): the set takes room for its rows' marks and every row is fed to the groups again, so
+// that each row reads its group's value at once. Nothing while the view sets its summaries up, whose
+// own walk feeds the rows, in find mode, or when the summaries failed.
+void RebuildSetGroupMarks();
 // Empties the groups' stores for the view's next walk, which fills the slots the group marks name
 // (after a summary-level sort): 1, or 0 when the summaries had to be dropped.
 int RestartSummaryGroups();

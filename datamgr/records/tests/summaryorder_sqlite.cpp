@@ -4,6 +4,7 @@
 // the level outside it wherever the key stands in the sort; a sort after a find orders the groups of
 // the rows found by their values over those rows; a later sort of the rows shown orders the levels it
 // names and leaves the other levels' groups in the order they had.
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,12 +83,8 @@ class SummaryOrderSorts : public SummariesAgainstSqlite {
 
   // The report read again: every row shows its customer's total as SQLite's over the rows, in order.
   void ExpectRowTotals(const std::string& rows, const std::string& order) {
-    // A set sorted without a summary level has its marks made when the view sets its summaries up
-    // again.
-    if (GetRecordSetEntry(state_.recordSet, kOrders)->groupEntrySize == 0) {
-      PrepareViewRecordSet();
-      ASSERT_NE(GetViewSummaries(), nullptr);
-    }
+    // Every set the view is given keeps its rows' group marks.
+    ASSERT_NE(GetRecordSetEntry(state_.recordSet, kOrders)->groupEntrySize, 0);
     ExpectNearRows(RowValues(total_),
                    SqliteRows("SELECT " + CustomerTotal(rows) + " FROM " + rows + " o ORDER BY " + order));
   }
@@ -242,6 +239,82 @@ TEST_F(SummaryOrderSorts, ALaterSortKeepsTheOrderOfTheLevelsItDoesNotName) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     ExpectSortsOrder(k.sorts, k.order);
+  }
+}
+
+// A plain find or sort keeps the rows' group marks: with no set-up of the summaries and no walk of
+// the report after it, each row reads its customer's total and its city's count over the rows shown,
+// and the customers' first and last rows are marked where SQLite's ORDER BY puts them.
+TEST_F(SummaryOrderSorts, SumfeedAPlainFindOrSortKeepsEachRowsGroupValues) {
+  struct Case {
+    const char* name;
+    const char* where;  // the find's rows in SQLite, null for none
+    DWORD field;
+    const char* text;
+    Sort sort;
+    std::string order;
+  };
+  const DWORD amount = Orders(kAmount);
+  const Case cases[] = {
+      {"a find", "amount > 0", amount, ">0", {}, "o.custno, o.city, o.rec"},
+      {"a sort of the records",
+       nullptr,
+       0,
+       nullptr,
+       {{amount, false}},
+       "o.custno, o.city, o.amount DESC, o.rec"},
+      {"a find and a sort in one request",
+       "city LIKE 'b%'",
+       Orders(kCity),
+       "b",
+       {{amount, true}},
+       "o.custno, o.city, o.amount ASC, o.rec"},
+      {"the customers the other way",
+       nullptr,
+       0,
+       nullptr,
+       {{Orders(kCustNo), false}},
+       "o.custno DESC, o.city, o.rec"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rows = c.where ? "f" : kAll;
+    ASSERT_EQ(sqlite3_exec(db_,
+                           ("DROP VIEW IF EXISTS f; CREATE TEMP VIEW f AS SELECT * FROM orders WHERE " +
+                            std::string(c.where ? c.where : "1"))
+                               .c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    Fresh();
+    if (HasFatalFailure()) return;
+    const WORD find = c.where ? StoredFindOf(c.field, c.text) : 0;
+    ASSERT_EQ(Apply(c.where ? static_cast<SHORT>(find) : kRequestNoFind, c.sort), 0);
+    EXPECT_EQ(Shown(), SqliteOrder(rows, c.order));
+    ASSERT_NE(GetViewSummaries(), nullptr);
+    const SummaryGroup* customers = GroupOf(objects_[0].get());
+    ASSERT_NE(customers, nullptr);
+    std::vector<std::optional<double>> totals, counts, first, last;
+    for (int more = StepMainRecord(record_.data(), kOrders, kStepFirst); more == 1;
+         more = StepMainRecord(record_.data(), kOrders, kStepNext)) {
+      for (auto [field, out] : {std::pair{total_, &totals}, std::pair{count_, &counts}}) {
+        const BYTE* v = GetRowSummaryValue(field, record_.data());
+        double d = 0;
+        if (v && !(v[0] & kSlotBlank)) std::memcpy(&d, v + 1, sizeof d);
+        out->push_back(v && !(v[0] & kSlotBlank) ? std::optional<double>(d) : std::nullopt);
+      }
+      const DWORD mark = ReadSummaryGroupMark(record_.data(), customers);
+      first.emplace_back((mark & kGroupLeadingDue) ? 1 : 0);
+      last.emplace_back((mark & kGroupTrailingDue) ? 1 : 0);
+    }
+    const std::string in = " FROM " + rows + " o WINDOW w AS (PARTITION BY o.custno ORDER BY " + c.order +
+                           ") ORDER BY " + c.order;
+    ExpectNearRows(totals,
+                   SqliteRows("SELECT " + CustomerTotal(rows) + " FROM " + rows + " o ORDER BY " + c.order));
+    ExpectNearRows(counts,
+                   SqliteRows("SELECT " + CityCount(rows) + " FROM " + rows + " o ORDER BY " + c.order));
+    ExpectNearRows(first, SqliteRows("SELECT ROW_NUMBER() OVER w = 1" + in));
+    ExpectNearRows(last,
+                   SqliteRows("SELECT ROW_NUMBER() OVER w = COUNT(*) OVER (PARTITION BY o.custno)" + in));
   }
 }
 
