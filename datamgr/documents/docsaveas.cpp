@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamgr/builtin/openfiles.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/docopen.h"
@@ -32,11 +34,14 @@ namespace {
 
 SaveAsDialogs g_dialogs{};
 DocumentTableCopier g_copier = nullptr;
+void (*g_handOverHook)(const TableDescriptor*) = nullptr;
 // The targets of each working copy's tables, by 1-based table number.
 std::map<const DocumentData*, std::map<WORD, TableCopyTarget>> g_targets;
 
 constexpr char kTargetFolderPrefix[] = "VLQ";
 constexpr int kTargetFolderTries = 1000;
+// What a table copied beside its source takes besides: its table file and its companion file.
+constexpr WORD kTableFileRoom = 2;
 
 LPCSTR FileNamePart(LPCSTR path) {
   LPCSTR part = path;
@@ -51,6 +56,15 @@ void NameFromFile(LPCSTR fileName, char (&name)[kTableNameSize]) {
   if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
   for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   lstrcpyn(name, base.c_str(), kTableNameSize);
+}
+
+// Entries of the built-in engine's table of open files a file could take now: free ones, and ones
+// whose file may be closed to make room.
+WORD AvailableFileEntries() {
+  WORD n = 0;
+  for (WORD i = 0; i < GetFileSlotCount(); ++i)
+    if (const OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i)); s && (s->lastUse == 0 || !s->inUse)) ++n;
+  return n;
 }
 
 // A folder of its own for the targets of a caller's mode: made by an exclusive creation, so that no
@@ -177,23 +191,70 @@ SHORT HandOverOpenTables(const DocumentData* wc, DocumentData* from, DocumentDat
   SHORT status = 0;
   for (WORD i = 0; i < from->tableCount && i < to->tableCount; ++i) {
     if (!TableMovesToNewFile(wc, i)) continue;
+    TableDescriptor& closing = from->tables[i];
     TableDescriptor& opening = to->tables[i];
-    if (!opening.openTable && !IsPseudoTable(opening)) {
-      // The one side lets its file go only once the other has its own, so a failed open leaves the
-      // table as it was.
+    const bool wasOpen = closing.openTable && !IsPseudoTable(closing);
+    const bool opens = !opening.openTable && !IsPseudoTable(opening);
+    // The one side lets its file go only once the other has its own, so that a failed open leaves
+    // the table as it was; but when the engine's table of open files is full, the one side goes
+    // first and comes back after a failed open.
+    const bool closeFirst =
+        wasOpen && opens && closing.typeIndex < kBuiltinTypeCount && AvailableFileEntries() == 0;
+    if (closeFirst) {
+      CallCloseTable(closing.openTable);
+      closing.openTable = nullptr;
+    }
+    if (opens) {
+      if (g_handOverHook) g_handOverHook(&opening);
       if (const SHORT opened = ReopenTable(&opening); opened != 0) {
+        // An old table that cannot be opened again stays as a table whose file is missing.
+        if (closeFirst) ReopenTable(&closing);
         if (status == 0 && failed) *failed = static_cast<WORD>(i + 1);
         if (status == 0) status = opened;
         continue;
       }
     }
-    TableDescriptor& closing = from->tables[i];
     if (closing.openTable && !IsPseudoTable(closing)) {
       CallCloseTable(closing.openTable);
       closing.openTable = nullptr;
     }
   }
   return status;
+}
+
+void SetHandOverHook(void (*hook)(const TableDescriptor* opening)) {
+  g_handOverHook = hook;
+}
+
+SHORT TableFileRoom::Make(int at) {
+  const auto was = std::find(closed_.begin(), closed_.end(), at);
+  const bool reopen = was != closed_.end();
+  if (reopen) closed_.erase(was);
+  // Only when the room is not there already, so that a document of few tables keeps every file.
+  const WORD wanted = reopen ? kTableFileRoom + 1 : kTableFileRoom;
+  for (WORD i = d_->tableCount; i-- > 0 && AvailableFileEntries() < wanted;) {
+    TableDescriptor& t = d_->tables[i];
+    if (i == at || !t.openTable || IsPseudoTable(t) || t.typeIndex >= kBuiltinTypeCount) continue;
+    CallCloseTable(t.openTable);
+    t.openTable = nullptr;
+    closed_.push_back(i);
+  }
+  if (!reopen) return 0;
+  const SHORT status = ReopenTable(&d_->tables[at]);
+  if (status != 0) closed_.push_back(static_cast<WORD>(at));
+  return status;
+}
+
+SHORT TableFileRoom::Restore(WORD* table) {
+  SHORT first = 0;
+  for (const WORD i : closed_) {
+    const SHORT status = ReopenTable(&d_->tables[i]);
+    if (status == 0 || first != 0) continue;
+    first = status;
+    if (table) *table = static_cast<WORD>(i + 1);
+  }
+  closed_.clear();
+  return first;
 }
 
 int DeleteCopyTarget(TableDescriptor* t) {
@@ -209,6 +270,9 @@ int DeleteCopyTarget(TableDescriptor* t) {
   } else if (t->fileName && *t->fileName) {
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
     const UINT error = DosDelete(t->fileName);
+    // A damaged copy the engine cannot open still has its side files made with it.
+    if (t->typeIndex < kBuiltinTypeCount && static_cast<WORD>(t->typeId & 0xFFFF) != kTypeQuery)
+      for (const std::string& side : ExistingSideFiles(t->fileName, FALSE)) DosDelete(side.c_str());
     SetErrorMode(mode);
     // A copy never made leaves nothing to remove.
     status = error == 2 ? 0 : static_cast<int>(error);
@@ -359,6 +423,8 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
       switched = false;
     } else if (d->flags & kDocTransferFile) {
       // The old temporary tables go, and freeing the working copy deletes any still open.
+      TableFileRoom room(d);
+      room.Make();
       for (WORD i = wc->tableCount; i-- > 0;)
         if (TableMovesToNewFile(wc, i) && !IsPseudoTable(wc->tables[i])) DeleteCopyTarget(&wc->tables[i]);
       wc->flags |= kDocTransferFile;
@@ -369,6 +435,8 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
   }
   if (!saved || (mode & kSaveModeTransferFile)) {
     // Only what this save made goes: a file still standing where the user found it stays.
+    TableFileRoom room(d);
+    room.Make();
     for (WORD i = wc->tableCount; i-- > 0;)
       if (const TableCopyTarget* t = GetTableCopyTarget(wc, static_cast<WORD>(i + 1));
           t && (!t->existed || movedAside[i]))

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "wintypes.h"
 
@@ -79,11 +80,38 @@ bool TableMovesToNewFile(const DocumentData* workingCopy, WORD table);
 // The engine's table of open files holds a document's tables once, not its sources and copies
 // together: a copy lets its file go once it is made, and the open files are handed from one side
 // to the other table by table. For each table that moves to a new file, the one to holds is opened
-// again and then the one from holds closed. 0, or the status of the first open that failed (its
-// table number in *failed when asked; that table stays open in from, the others are handed over
-// all the same).
+// again and then the one from holds closed; when the engine's table is full, from's is closed first
+// and opened again should to's fail. 0, or the status of the first open that failed (its table
+// number in *failed when asked; that table stays in from, the others are handed over all the same).
 SHORT HandOverOpenTables(const DocumentData* workingCopy, DocumentData* from, DocumentData* to,
                          WORD* failed = nullptr);
+// Tests: called with each table of a hand-over just before it is opened, so that a test can make
+// that open fail (null: none).
+void SetHandOverHook(void (*hook)(const TableDescriptor* opening));
+
+// Room in the built-in engine's table of open files for files a document does not hold (a table
+// copied beside its source, a new table's companion file, a copy opened again to be deleted): when
+// fewer than two entries can be had, other open tables of the document let their files go until
+// Restore, or until the object ends.
+class TableFileRoom {
+ public:
+  explicit TableFileRoom(DocumentData* document) : d_(document) {}
+  ~TableFileRoom() { Restore(nullptr); }
+  TableFileRoom(const TableFileRoom&) = delete;
+  TableFileRoom& operator=(const TableFileRoom&) = delete;
+
+  // Makes the room with table at (0-based; -1 any) open. 0, or the status of opening that table
+  // again when it was one of those closed (it then stays closed).
+  SHORT Make(int at = -1);
+  // Opens the closed tables again: 0, or the status of the first open that failed with its table's
+  // number (1-based) in *table when asked; a table that cannot be opened stays closed, as a table
+  // whose file is missing.
+  SHORT Restore(WORD* table);
+
+ private:
+  DocumentData* d_;
+  std::vector<WORD> closed_;
+};
 
 // 1 when the document was saved. A name, a copy or a mode skip the first dialog; a name receives
 // the name written when the document stays on its old files.

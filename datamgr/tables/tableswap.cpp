@@ -101,6 +101,21 @@ BOOL ReplaceFileKeepingBackup(const std::string& from, const std::string& to, LP
   return TRUE;
 }
 
+std::vector<std::string> ExistingSideFiles(const std::string& name, BOOL keepMemo) {
+  // The memo names are spelt as the table's, so that a file moved aside and back keeps its case.
+  char dbt[kDosMaxPath + 8];
+  char fpt[kDosMaxPath + 8];
+  MemoFileName(kTableDbase3, name.c_str(), dbt);
+  MemoFileName(kTableFoxPro, name.c_str(), fpt);
+  const std::string vdx = WithFileExtension(name, ".VDX");
+  std::vector<std::string> sides;
+  if (!keepMemo) sides = {dbt, fpt};
+  if (IsOwnCompanionFile(vdx.c_str())) sides.push_back(vdx);
+  sides.push_back(WithFileExtension(name, ".OYZ"));
+  std::erase_if(sides, [](const std::string& side) { return !FileExistsByName(side); });
+  return sides;
+}
+
 BOOL TableSwap::Move(const std::string& from, const std::string& to) {
   if (g_renameFault > 0 && --g_renameFault == 0) return FALSE;
   if (DosRename(from.c_str(), to.c_str()) != 0) return FALSE;
@@ -117,26 +132,9 @@ BOOL TableSwap::MoveTableAside(const std::string& name, BOOL keepMemo) {
   DosDelete(backup.c_str());
   size_t first = moves_.size();
   BOOL ok = Move(name, backup);
-  // The memo names are spelt as the table's, so that an undo gives a memo file back its case.
-  char dbt[kDosMaxPath + 8];
-  char fpt[kDosMaxPath + 8];
-  MemoFileName(kTableDbase3, name.c_str(), dbt);
-  MemoFileName(kTableFoxPro, name.c_str(), fpt);
-  struct SideFile {
-    std::string path;
-    BOOL memo;
-  };
-  const SideFile sideFiles[] = {{dbt, TRUE},
-                                {fpt, TRUE},
-                                {WithFileExtension(name, ".VDX"), FALSE},
-                                {WithFileExtension(name, ".OYZ"), FALSE}};
-  for (const SideFile& side : sideFiles) {
+  for (const std::string& side : ExistingSideFiles(name, keepMemo)) {
     if (!ok) break;
-    if (!FileExistsByName(side.path)) continue;
-    if (keepMemo && side.memo) continue;
-    std::string extension = side.path.substr(side.path.rfind('.'));
-    if (extension == ".VDX" && !IsOwnCompanionFile(side.path.c_str())) continue;
-    ok = Move(side.path, WithFileExtension(backup, extension.c_str()));
+    ok = Move(side, WithFileExtension(backup, side.substr(side.rfind('.')).c_str()));
   }
   if (!ok) {
     while (moves_.size() > first) {

@@ -9,6 +9,10 @@
 
 #include "wintypes.h"
 
+// The files beside a table file (name: its .dbf) that are there and belong to it: its memo files
+// unless keepMemo, its own ".VDX" companion (not another program's), its ".OYZ".
+std::vector<std::string> ExistingSideFiles(const std::string& name, BOOL keepMemo);
+
 class TableSwap {
  public:
   // Renames from to to (which must be free) and remembers it for Undo.

@@ -203,7 +203,9 @@ void ReportSaveFailure(DocumentData* d, WORD id, SHORT status) {
 }
 
 // The new files made before a failure go again, further uses closed before their file is deleted.
-void DeleteNewFiles(DocumentData* copy, const std::vector<bool>& made) {
+void DeleteNewFiles(DocumentData* d, DocumentData* copy, const std::vector<bool>& made) {
+  TableFileRoom room(d);
+  room.Make();
   for (WORD i = copy->tableCount; i-- > 0;) {
     if (!made[i] || EarlierUseOfFile(copy, i) < 0 || !copy->tables[i].openTable) continue;
     CallCloseTable(copy->tables[i].openTable);
@@ -233,11 +235,14 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
   WORD failed = 0;
   {
     TableCopyProgress progress(d->tableCount);
+    // Each copy is made beside its source.
+    TableFileRoom room(d);
     for (WORD i = 0; status == 0 && i < d->tableCount; ++i) {
       if (!TableMovesToNewFile(copy, i)) continue;
       const WORD id = static_cast<WORD>(i + 1);
       progress.Stage(&d->tables[i]);
-      status = CopyOneTable(d, copy, id, EarlierUseOfFile(copy, i));
+      status = room.Make(i);
+      if (status == 0) status = CopyOneTable(d, copy, id, EarlierUseOfFile(copy, i));
       // A failed table may have left its file behind.
       made[i] = status == 0 || copy->tables[i].openTable != nullptr || EarlierUseOfFile(copy, i) < 0;
       if (status != 0) {
@@ -248,10 +253,15 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
         copy->tables[i].openTable = nullptr;
       }
     }
+    WORD closed = 0;
+    if (const SHORT reopened = room.Restore(&closed); reopened != 0 && status == 0) {
+      status = reopened;
+      failed = closed;
+    }
   }
   if (status != 0) {
     if (status != kCancelled) ReportSaveFailure(d, failed, status);
-    DeleteNewFiles(copy, made);
+    DeleteNewFiles(d, copy, made);
     return 0;
   }
   SwapTableDescriptors(d, copy);
@@ -259,15 +269,16 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
   if (copy->path && SetDocumentPath(d, copy->path) != 0) {
     SwapTableDescriptors(d, copy);
     ShowMemoryMessage(kMemoryMessageFailed);
-    DeleteNewFiles(copy, made);
+    DeleteNewFiles(d, copy, made);
     return 0;
   }
   if (const SHORT opened = HandOverOpenTables(copy, copy, d, &failed); opened != 0) {
+    // Said of the copy that would not open, before the document is back on its sources.
+    ReportSaveFailure(d, failed, opened);
     HandOverOpenTables(copy, d, copy);
     SwapTableDescriptors(d, copy);
     if (copy->path) SetDocumentPath(d, oldPath.c_str());
-    ReportSaveFailure(d, failed, opened);
-    DeleteNewFiles(copy, made);
+    DeleteNewFiles(d, copy, made);
     return 0;
   }
   LayoutRecordSlices();

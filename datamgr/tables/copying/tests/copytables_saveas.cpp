@@ -111,6 +111,7 @@ TEST_F(SaveAsCopies, AFailedWriteAnywhereLeavesTheOldFilesAndNoCopy) {
     EXPECT_EQ(File(1), Path("T0.DBF"));
     EXPECT_EQ(File(2), Path("T1.DBF"));
     EXPECT_NE(Doc()->tables[0].openTable, nullptr);
+    EXPECT_NE(Doc()->tables[1].openTable, nullptr);
     EXPECT_EQ(dbftest::ReadAll(vlq_), old_);
     EXPECT_EQ(dbftest::ReadAll(c0), "an older database");
     EXPECT_FALSE(fs::exists(c1));
@@ -138,15 +139,36 @@ TEST_F(SaveAsCopies, EachCopyIsMadeUnderTheNameTheDocumentKeeps) {
   }
 }
 
-// A document of more tables than the engine's table of open files could hold twice over.
+// A document of as many tables as it can hold, which fill the engine's table of open files.
 class SaveAsManyTables : public SaveAsCopies {
  protected:
-  static constexpr int kTables = 40;
+  static constexpr int kTables = 50;
   int Tables() const override { return kTables; }
   static std::string Copy(int i) {
     char name[16];
     std::snprintf(name, sizeof name, "C%02d.DBF", i);
     return name;
+  }
+  std::string Source(int i) const { return Path("T" + std::to_string(i) + ".DBF"); }
+  // Every file's records as python3-dbfread reads them, one line a file, in one run.
+  std::vector<std::string> ReadEach(const std::vector<std::string>& paths) const {
+    std::string script = "import dbfread\nfor p in [";
+    for (const std::string& p : paths) script += "'" + p + "',";
+    script += "]: print([dict(r) for r in dbfread.DBF(p, load=True).records])\n";
+    const std::string scriptFile = Path("read.py");
+    dbftest::WriteAll(scriptFile, script);
+    const std::string read = dbftest::RunCommand("/usr/bin/python3 " + scriptFile);
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = read.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(read.substr(at, end - at));
+    EXPECT_EQ(lines.size(), paths.size()) << read;
+    return lines;
+  }
+  std::vector<std::string> Sources() const {
+    std::vector<std::string> paths;
+    paths.reserve(kTables);
+    for (int i = 0; i < kTables; ++i) paths.push_back(Source(i));
+    return paths;
   }
 };
 
@@ -164,19 +186,14 @@ TEST_F(SaveAsManyTables, EveryTableIsCopiedAndTheDocumentOpensAgainOnItsCopies) 
     EXPECT_EQ(names.count(Copy(i)), 1u);
     EXPECT_NE(Doc()->tables[i].openTable, nullptr);
   }
-  // One reader for every file: the copies in order, then their sources.
-  std::string script = "import dbfread\nfor p in [";
-  for (int i = 0; i < kTables; ++i) script += "'" + Path("copies/" + Copy(i)) + "',";
-  for (int i = 0; i < kTables; ++i) script += "'" + Path("T" + std::to_string(i) + ".DBF") + "',";
-  script += "]: print([dict(r) for r in dbfread.DBF(p, load=True).records])\n";
-  const std::string scriptFile = Path("read.py");
-  dbftest::WriteAll(scriptFile, script);
-  const std::string read = dbftest::RunCommand("/usr/bin/python3 " + scriptFile);
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = read.find('\n', at)) != std::string::npos; at = end + 1)
-    lines.push_back(read.substr(at, end - at));
-  ASSERT_EQ(lines.size(), 2u * kTables) << read;
-  for (int i = 0; i < kTables; ++i) EXPECT_EQ(lines[i], lines[kTables + i]) << i;
+  std::vector<std::string> copies;
+  copies.reserve(kTables);
+  for (int i = 0; i < kTables; ++i) copies.push_back(Path("copies/" + Copy(i)));
+  const std::vector<std::string> read = ReadEach(copies);
+  const std::vector<std::string> sources = ReadEach(Sources());
+  ASSERT_EQ(read.size(), sources.size());
+  for (int i = 0; i < kTables; ++i) EXPECT_EQ(read[i], sources[i]) << i;
+  EXPECT_NE(read.front(), read.back());
 
   ASSERT_TRUE(Open(g_documentName));
   EXPECT_EQ(GetShownMessageCount(), 0);
@@ -217,6 +234,52 @@ TEST_F(SaveAsManyTables, AFailedDocumentWriteHandsEveryTableBackAndTheNextSaveAs
   ASSERT_EQ(saveInto("third", "third.vlq"), 1);
   EXPECT_EQ(GetShownMessageCount(), 0);
   EXPECT_EQ(File(kTables), Path("third/" + Copy(kTables - 1)));
+}
+
+int g_handOverOpens = 0;
+int g_damageAt = 0;
+
+// Damages the file of the table about to be opened at the chosen open of the hand-overs.
+void DamageChosenOpen(const TableDescriptor* opening) {
+  if (++g_handOverOpens == g_damageAt) dbftest::WriteAll(GetTableFileName(opening), "not a table");
+}
+
+TEST_F(SaveAsManyTables, AFailureInTheMiddleOfTheSwitchHandsEveryTableBackWithNothingLost) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::vector<std::string> before = ReadEach(Sources());
+  fs::create_directory(Path("copies"));
+  g_databaseNames.clear();
+  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  g_handOverOpens = 0;
+  g_damageAt = kTables / 2;
+  SetHandOverHook(&DamageChosenOpen);
+  const int saved = SaveDocumentAs(Doc(), nullptr, nullptr, 0);
+  SetHandOverHook(nullptr);
+  EXPECT_EQ(saved, 0);
+  ASSERT_GE(g_handOverOpens, g_damageAt) << "the switch never reached the middle";
+  ASSERT_EQ(GetShownMessageCount(), 1) << "the failed open is said once";
+  // Of the copy that would not open, not of its source.
+  EXPECT_NE(std::string(GetShownMessageText(0)).find(Copy(g_damageAt - 1)), std::string::npos)
+      << GetShownMessageText(0);
+  EXPECT_EQ(std::string(Doc()->path), vlq_);
+  for (int i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Source(i));
+    EXPECT_NE(Doc()->tables[i].openTable, nullptr);
+  }
+  EXPECT_EQ(ReadEach(Sources()), before);
+  EXPECT_EQ(dbftest::ReadAll(vlq_), old_);
+  EXPECT_FALSE(fs::exists(g_documentName));
+  for (const std::string& name : Listed(Path("copies"))) ADD_FAILURE() << name << " is left";
+
+  // Nothing of the failed switch holds an entry of the table of open files.
+  ResetShownMessages();
+  g_databaseNames.clear();
+  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  for (int i = 0; i < kTables; ++i) EXPECT_NE(Doc()->tables[i].openTable, nullptr) << i;
+  EXPECT_EQ(File(kTables), Path("copies/" + Copy(kTables - 1)));
 }
 
 }  // namespace
