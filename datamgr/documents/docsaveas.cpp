@@ -58,6 +58,24 @@ void NameFromFile(LPCSTR fileName, char (&name)[kTableNameSize]) {
   lstrcpyn(name, base.c_str(), kTableNameSize);
 }
 
+// Whether a copy of the table is a file the built-in engine makes, under NewTableFileName's name.
+bool MadeAsDbaseFile(const TableDescriptor& t) {
+  return !t.connection && t.typeIndex < kBuiltinTypeCount &&
+         static_cast<WORD>(t.typeId & 0xFFFF) != kTypeQuery;
+}
+
+// The file a built-in table typed as name is made in, spelt as a file of that name already there is
+// (so that the file replaced is the one put back should the save fail).
+std::string DbaseTargetName(LPCSTR typed) {
+  std::string name = NewTableFileName(typed);
+  std::string system;
+  if (FileExistsByName(name) && ResolveDosPath(name.c_str(), &system) == 0) {
+    name.resize(name.size() - std::string(FileNamePart(name.c_str())).size());
+    name += FileNamePart(system.c_str());
+  }
+  return name;
+}
+
 // Entries of the built-in engine's table of open files a file could take now: free ones, and ones
 // whose file may be closed to make room.
 WORD AvailableFileEntries() {
@@ -271,7 +289,7 @@ int DeleteCopyTarget(TableDescriptor* t) {
     const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
     const UINT error = DosDelete(t->fileName);
     // A damaged copy the engine cannot open still has its side files made with it.
-    if (t->typeIndex < kBuiltinTypeCount && static_cast<WORD>(t->typeId & 0xFFFF) != kTypeQuery)
+    if (MadeAsDbaseFile(*t))
       for (const std::string& side : ExistingSideFiles(t->fileName, FALSE)) DosDelete(side.c_str());
     SetErrorMode(mode);
     // A copy never made leaves nothing to remove.
@@ -371,6 +389,9 @@ int SaveDocumentAs(DocumentData* d, std::string* name, DocumentData* copy, int m
           ok = false;
           break;
         }
+        // The checks below, the document and the copy all speak of the file the table is made in.
+        if (MadeAsDbaseFile(source))
+          lstrcpyn(db.fileName, DbaseTargetName(db.fileName).c_str(), sizeof db.fileName);
         if (IsSamePath(db.fileName, GetTableFileName(&source)) == 1) {
           ShowMessage(IDS_ERR_SAVE_OVER_ITSELF, kMessageOk | kMessageIconExclamation);
           ok = false;

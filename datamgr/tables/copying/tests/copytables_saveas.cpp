@@ -139,6 +139,50 @@ TEST_F(SaveAsCopies, EachCopyIsMadeUnderTheNameTheDocumentKeeps) {
   }
 }
 
+TEST_F(SaveAsCopies, ATargetTypedWithoutItsExtensionIsRecordedAsTheFileMade) {
+  fs::create_directory(Path("copies"));
+  const struct { std::string typed, made; } cases[] = {{"NEWT", "NEWT.dbf"}, {"other.txt", "other.dbf"}};
+  g_databaseNames = {Path("copies/" + cases[0].typed), Path("copies/" + cases[1].typed)};
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  const std::set<std::string> listed = Listed(Path("copies"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(listed.count(c.made), 1u);
+    EXPECT_EQ(listed.count(c.typed), 0u);
+  }
+  for (WORD i = 1; i <= 2; ++i) EXPECT_EQ(File(i), Path("copies/" + cases[i - 1].made));
+  ASSERT_TRUE(Open(g_documentName));
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  for (WORD i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(i), Path("copies/" + cases[i - 1].made));
+    EXPECT_NE(Doc()->tables[i - 1].openTable, nullptr);
+    EXPECT_EQ(Doc()->tables[i - 1].recordCount, 2 + i);
+  }
+  EXPECT_EQ(Listed(Path("copies")), listed);
+}
+
+TEST_F(SaveAsCopies, ATableReplacedByANameTypedWithoutItsExtensionComesBackWhenTheSaveFails) {
+  fs::create_directory(Path("copies"));
+  const std::string old = MakeDbf("copies/OLD.DBF", 7);
+  const std::string before = dbftest::ReadAll(old);
+  long n = 1;
+  for (; n < 2000; ++n) {
+    SCOPED_TRACE(n);
+    g_databaseNames = {Path("copies/OLD"), Path("copies/C1.DBF")};
+    SetFileFault(n, true);
+    const int saved = SaveDocumentAs(Doc(), nullptr, nullptr, 0);
+    SetFileFault(0, false);
+    if (saved) break;
+    EXPECT_EQ(File(1), Path("T0.DBF"));
+    ASSERT_EQ(dbftest::ReadAll(old), before);
+    EXPECT_EQ(Listed(Path("copies")), std::set<std::string>{"OLD.DBF"});
+  }
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(File(1), old);
+  EXPECT_NE(dbftest::ReadAll(old), before);
+}
+
 // A document of as many tables as it can hold, which fill the engine's table of open files.
 class SaveAsManyTables : public SaveAsCopies {
  protected:
