@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/gsf_support.h"
+#include "bench/run_folder.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/driver.h"
 #include "kernel/resource.h"
@@ -24,10 +25,11 @@ inline int QuietMessage(UINT id, LPCSTR text, LPCSTR, UINT) {
   return kAnswerNo;
 }
 
-// The temporary program folder (its name from the pattern's stem), empty when it cannot be made.
+// The temporary program folder of the run (its name from the stem), removed when the run ends;
+// empty when it cannot be made.
 inline std::string MakeProgramFolder(const char* stem) {
-  std::string folder = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  if (mkdtemp(folder.data()) == nullptr) return {};
+  std::string folder = MakeRunFolder(stem);
+  if (folder.empty()) return {};
   const std::string bin = folder + "/bin";
   mkdir(bin.c_str(), 0700);
   setenv("VELQUIST_HOME", folder.c_str(), 1);

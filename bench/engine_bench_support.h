@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_folder.h"
 #include "bench/stopwatch.h"
 #include "datamgr/builtin/builtin.h"
 #include "datamgr/builtin/dbffile.h"
@@ -59,10 +60,14 @@ inline DWORD BenchRecordCount(int argc, char** argv, DWORD fallback) {
   return size != nullptr && std::atol(size) > 1 ? static_cast<DWORD>(std::atol(size)) : fallback;
 }
 
-// A folder of the benchmark's own in the temporary folder, made the settings folder (VELQUIST_HOME).
-inline std::string BenchSettingsFolder(const char* name) {
-  std::string dir = (std::filesystem::temp_directory_path() / name).string();
-  std::filesystem::create_directories(dir);
+// A folder of the run's own in the temporary folder (its name from the stem), made the settings
+// folder (VELQUIST_HOME) and removed when the run ends; the run stops when it cannot be made.
+inline std::string BenchSettingsFolder(const char* stem) {
+  std::string dir = MakeRunFolder(stem);
+  if (dir.empty()) {
+    std::perror("the benchmark's folder could not be made");
+    std::exit(1);
+  }
   setenv("VELQUIST_HOME", dir.c_str(), 1);
   return dir;
 }

@@ -154,9 +154,7 @@ void Ratio(const char* what, double ours, double theirs) {
 }  // namespace
 
 int main() {
-  std::string dir = (fs::temp_directory_path() / "velq-bench-engine-read").string();
-  fs::create_directories(dir);
-  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  const std::string dir = bench::BenchSettingsFolder("velq-bench-engine-read");
   std::string path = dir + "/BENCH.DBF";
   if (!fs::exists(path)) {
     std::printf("making %u records in %s ...\n", kRecords, path.c_str());

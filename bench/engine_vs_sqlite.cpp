@@ -377,9 +377,7 @@ int main(int argc, char** argv) {
   DWORD records = 1000000;
   const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
   if (size != nullptr && std::atol(size) > 0) records = static_cast<DWORD>(std::atol(size));
-  std::string dir = (fs::temp_directory_path() / "velq-bench-engine-vs-sqlite").string();
-  fs::create_directories(dir);
-  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  const std::string dir = bench::BenchSettingsFolder("velq-bench-engine-vs-sqlite");
   std::string stem = dir + "/T" + std::to_string(records) + kShape;
   std::string path = stem + ".DBF";
   std::string sqlitePath = stem + ".sqlite";

@@ -200,10 +200,7 @@ int main(int argc, char** argv) {
   DWORD modified = std::max<DWORD>(1, records / 10);
   DWORD pyRecords = std::min(records, CountFrom(std::getenv("VELQ_BENCH_PY_RECORDS"), 100000));
   DWORD pyModified = std::max<DWORD>(1, pyRecords / 10);
-  char pattern[] = "/tmp/velq-bench-write-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
-  fs::path dir = pattern;
-  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  const fs::path dir = bench::BenchSettingsFolder("velq-bench-write");
   if (!bench::StartEngine()) return 1;
 
   std::printf("Appending %u records and rewriting %u of them\n", static_cast<unsigned>(records),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_folder.h"
 #include "bench/stopwatch.h"
 #include "datamgr/fields/driverfieldentry.h"
 #include "datamgr/records/navigation.h"
@@ -116,11 +117,10 @@ long ReadAll(const std::string& path) {
 }  // namespace
 
 int main() {
-  const fs::path path = fs::temp_directory_path() / "velq_bench_excel_rows.xls";
-  if (!fs::exists(path)) {
-    const std::string bytes = MakeWorksheet();
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
+  const std::string folder = bench::MakeRunFolder("velq-bench-excel-rows");
+  if (folder.empty()) return 1;
+  const fs::path path = fs::path(folder) / "rows.xls";
+  std::ofstream(path, std::ios::binary) << MakeWorksheet();
   long records = 0;
   const double ours = bench::BestOf(3, [&] {
     for (int p = 0; p < kPasses; ++p)

@@ -95,10 +95,7 @@ int main(int argc, char** argv) {
   DWORD records = 1000000;
   const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
   if (size != nullptr && std::atol(size) > 0) records = static_cast<DWORD>(std::atol(size));
-  std::string dir = (fs::temp_directory_path() / "velq-bench-index-build").string();
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  setenv("VELQUIST_HOME", dir.c_str(), 1);
+  const std::string dir = bench::BenchSettingsFolder("velq-bench-index-build");
   std::vector<Row> rows = MakeRows(records);
   std::string path = dir + "/BUILD.DBF";
   if (!WriteTable(path, rows)) return 1;

@@ -250,9 +250,7 @@ int main(int argc, char** argv) {
   const char* given = argc > 1 ? argv[1] : getenv("VELQ_BENCH_RECORDS");
   if (given != nullptr && std::strtol(given, nullptr, 10) > 0)
     large = static_cast<DWORD>(std::strtol(given, nullptr, 10));
-  fs::path base = fs::temp_directory_path() / ("velq-bench-outside-" + std::to_string(getpid()));
-  setenv("VELQUIST_HOME", base.c_str(), 1);
-  fs::create_directories(base);
+  const fs::path base = bench::BenchSettingsFolder("velq-bench-outside");
   if (!bench::StartEngine()) return 1;
   struct Kind {
     const char* file;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/run_folder.h"
 #include "bench/sqlite_bench_support.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
@@ -71,9 +72,9 @@ std::string Quoted(const std::string& text) {
 
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::max(1L, std::atol(argv[1])) : 100000;
-  char pattern[] = "/tmp/velq-bench-qry-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return 1;
-  const fs::path root = pattern;
+  const std::string folder = bench::MakeRunFolder("velq-bench-qry");
+  if (folder.empty()) return 1;
+  const fs::path root = folder;
   fs::create_directories(root / "bin");
   fs::create_directories(root / "temp");
   fs::copy_file(VELQ_DBODBC_MODULE, root / "bin" / "dbodbc.so");

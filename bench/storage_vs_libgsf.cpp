@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/gsf_support.h"
+#include "bench/run_folder.h"
 #include "bench/stopwatch.h"
 #include "storage.h"
 
@@ -187,8 +188,8 @@ int main(int argc, char** argv) {
   gsf_init();
   std::vector<Item> items = Items();
   for (const Item& item : items) total += item.bytes.size();
-  std::string folder = (std::filesystem::temp_directory_path() / "velq-bench-storage-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) return 1;
+  const std::string folder = bench::MakeRunFolder("velq-bench-storage");
+  if (folder.empty()) return 1;
   std::string ours = folder + "/ours.cfb";
   std::string theirs = folder + "/gsf.cfb";
 
