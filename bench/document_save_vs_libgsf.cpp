@@ -5,12 +5,9 @@
 // (SaveDocumentAs through the table copying, the dialogs answered by the benchmark). Each beside
 // `cp` of the same files and libgsf-1 writing (and, for the open, reading) the same streams, in the
 // same run: the saved file's streams for the save, those and each table's bytes as a stream for
-// Save As. The engine's table of open files has kOpenFileSlots (50) entries: the document's tables
-// hold theirs and a copy takes one while it is made, so Save As of all 50 tables is refused ("Too
-// many files open"); it is tried once and said, and Save As is timed on a document of the first 40
-// tables. Prints the best of N
-// rounds (5 unless the first argument says otherwise) and the ratios against the faster peer. Not
-// run by CTest.
+// Save As; the document's 50 tables fill the engine's table of open files (kOpenFileSlots). Prints
+// the best of N rounds (5 unless the first argument says otherwise) and the ratios against the
+// faster peer. Not run by CTest.
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -53,9 +50,8 @@
 namespace {
 
 constexpr WORD kTables = 50;
-// The tables of the timed Save As: more than half the table of open files, as a copy opened beside
-// each source could never take.
-constexpr WORD kCopiedTables = 40;
+// The tables of the timed Save As: every table the document can hold.
+constexpr WORD kCopiedTables = kTables;
 constexpr WORD kFields = 20;
 constexpr DWORD kRecords = 10000;
 constexpr WORD kWidth = 10;
@@ -287,13 +283,6 @@ int main(int argc, char** argv) {
   const double gsfRead = bench::BestOf(rounds, [&] { return ReadStreams(gsfPath).size() == streams.size(); });
   for (int r = 0; r < round; ++r) std::filesystem::remove_all(folder + "/cp" + std::to_string(r));
 
-  // Save As of every table, once, as a person would ask it of the reopened document.
-  if (!Reopen(path, kTables, 0, &d)) return 1;
-  g_targetFolder = RoundFolder(folder, "all", 0);
-  const bool allCopied = SaveDocumentAs(d, nullptr, nullptr, 0) == 1;
-  SetCurrentDocument(nullptr);
-  FreeDocumentData(d, TRUE);
-
   // Save As timed: each round copies the tables of the round before into a folder of its own.
   const std::string copiedPath = folder + "/copied.vlq";
   d = BuildDocument(folder, copiedPath, kCopiedTables);
@@ -332,8 +321,6 @@ int main(int argc, char** argv) {
   Report("reopen (tables opened, counts read; peers: cp of the file, libgsf reading every stream)", reopen,
          cpSave, gsfRead);
   Report("  of it, the file read (blocks only)", blocks, cpSave, gsfRead);
-  std::printf("Save As with exact copies of all %u tables: %s\n", kTables,
-              allCopied ? "saved" : "refused (the engine's table of open files is full)");
   std::printf(
       "Save As with exact copies of %u tables (peers: cp of the file and the tables, libgsf writing them as "
       "streams):\n",
