@@ -85,6 +85,11 @@ BYTE* GetRecordSlice(BYTE* record, const DocumentData* document, WORD tableId);
 inline BYTE* DocumentTableSlice(BYTE* record, const DocumentData* document, WORD tableId) {
   return record + 1 + 4 * std::size_t{document->tableCount} + document->tables[tableId - 1].sliceOffset;
 }
+// A composite record's size for the document without a call: what GetDocumentRecordSize answers.
+inline WORD DocumentRecordSize(const DocumentData* document, WORD kind) {
+  return static_cast<WORD>(1u + 4u * document->tableCount + document->recordLength +
+                           ((kind == 1 || kind == 2) ? kPanelAreaSize : 0u));
+}
 void CopyRecordSlice(BYTE* destination, const BYTE* source, WORD tableId);
 int SlicesEqual(const BYTE* a, const BYTE* b, WORD tableId);
 int SlicesEqualInDocument(const BYTE* a, const BYTE* b, const DocumentData* document, WORD tableId);

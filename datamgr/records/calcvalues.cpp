@@ -53,6 +53,9 @@ DWORD g_cacheChanges = 0;
 // What the last lookup found: the node of its key (null for none), and whether its bucket held another
 // node of the same hash. While no cache changed, a store whose key hashes the same needs no search of
 // its own: the node, when it holds the store's key, or none when no other node shares the hash.
+// A key of one slice of at most kProbeKeyRoom bytes and no panel area is also kept: a store whose
+// record still holds those bytes has the lookup's hash without hashing again.
+constexpr WORD kProbeKeyRoom = 16;
 struct LookupProbe {
   const CalcValueTable* table = nullptr;
   DWORD changes = 0;
@@ -61,6 +64,9 @@ struct LookupProbe {
   WORD tableId = 0;
   WORD fieldNumber = 0;
   bool sameHashSeen = false;
+  WORD keyOffset = 0;
+  WORD keyLength = 0;  // 0: no key kept
+  BYTE key[kProbeKeyRoom] = {};
 };
 LookupProbe g_probe;
 
@@ -128,13 +134,9 @@ void NewPlanGeneration() {
   }
 }
 
-// Inline: every lookup and store asks, and the main table's own key needs no walk.
-[[gnu::always_inline]] inline const SlicePlan& PlanFor(WORD table) {
-  // Within one request the document and the view stay the same.
-  if (g_plan.generation == g_planGeneration && g_plan.table == table) return g_plan;
-  const DocumentData* d = GetCurrentDocumentData();
-  const ViewState* state = GetCurrentViewState();
-  const WORD main = state ? state->mainTable : 0;
+// The plan of the table's keys in the document, main the view's main table. Inline: every lookup and
+// store asks, and the main table's own key needs no walk.
+[[gnu::always_inline]] inline const SlicePlan& PlanIn(const DocumentData* d, WORD main, WORD table) {
   SlicePlan& p = g_plan;
   if (p.generation == g_planGeneration && p.document == d && p.main == main && p.table == table) return p;
   p.generation = g_planGeneration;
@@ -236,7 +238,7 @@ void AddNode(CalcValueTable* table, BYTE* node) {
 // Doubles the bucket array while more than half the buckets would hold a node; without memory the
 // chains just grow.
 void GrowBuckets(CalcValueTable* table) {
-  if (2 * table->count <= table->bucketCount || table->bucketCount >= kMostBuckets) return;
+  if (4 * table->count <= table->bucketCount || table->bucketCount >= kMostBuckets) return;
   const DWORD count = table->bucketCount * 2;
   auto* buckets =
       static_cast<BYTE**>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(count * sizeof(BYTE*)), table->pool));
@@ -266,7 +268,9 @@ CalcValueTable* NewTable(WORD pool) {
 // the release.
 template <typename Keep, typename Release>
 void FilterNodes(CalcValueTable* table, Keep keep, Release release) {
-  std::memset(table->buckets, 0, table->bucketCount * sizeof(BYTE*));
+  // Only the buckets that hold nodes need clearing.
+  for (BYTE* n = table->newest; n; n = Head(n)->older)
+    table->buckets[Head(n)->hash & (table->bucketCount - 1)] = nullptr;
   BYTE* n = table->newest;
   table->newest = nullptr;
   table->count = 0;
@@ -420,6 +424,20 @@ bool ProbeAnswer(const CalcValueTable* table, const BYTE* record, WORD tableId, 
   return true;
 }
 
+// The last lookup's answer and hash for a store of the key into the table, when no cache changed since
+// and the record still holds the key bytes the lookup kept: true with the node (or null for none).
+bool KeptKeyAnswer(const CalcValueTable* table, const BYTE* record, WORD tableId, WORD fieldNumber,
+                   const SlicePlan& plan, DWORD* hash, BYTE** node) {
+  const LookupProbe& p = g_probe;
+  if (p.keyLength == 0 || p.table != table || p.changes != g_cacheChanges || p.tableId != tableId ||
+      p.fieldNumber != fieldNumber || record[0] != 0 || plan.count != 1 || plan.offsets[0] != p.keyOffset ||
+      plan.lengths[0] != p.keyLength || !SameKeyBytes(record + p.keyOffset, p.key, p.keyLength))
+    return false;
+  *hash = p.hash;
+  *node = p.node;
+  return true;
+}
+
 // A new node of the key in the cache, its value not valid; null without memory.
 BYTE* MakeNode(CalcValueTable* table, WORD pool, const BYTE* record, WORD recordSize, WORD tableId,
                WORD fieldNumber, DWORD hash, WORD length) {
@@ -458,11 +476,18 @@ void TrimCalcValueCache(LPVOID* tree, const BYTE* record) {
 
 int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNumber, WORD /*fieldTable*/,
                     BYTE* value) {
+  const ViewState* state = GetCurrentViewState();
+  return LookupViewCalcValue(GetCurrentDocumentData(), state ? state->mainTable : WORD{0}, tree, record,
+                             tableId, fieldNumber, value);
+}
+
+int LookupViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID tree, const BYTE* record, WORD tableId,
+                        WORD fieldNumber, BYTE* value) {
   const auto* table = static_cast<const CalcValueTable*>(tree);
   if (!table || !record || !value) return 0;
   NewPlanGeneration();
   g_lookupGeneration = g_planGeneration;
-  const SlicePlan& plan = PlanFor(tableId);
+  const SlicePlan& plan = PlanIn(d, mainTable, tableId);
   const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
   LookupProbe& p = g_probe;
   p.sameHashSeen = false;
@@ -473,6 +498,12 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
   p.node = node;
   p.tableId = tableId;
   p.fieldNumber = fieldNumber;
+  p.keyLength = 0;
+  if (plan.count == 1 && plan.lengths[0] <= kProbeKeyRoom && record[0] == 0) {
+    p.keyOffset = plan.offsets[0];
+    p.keyLength = plan.lengths[0];
+    CopyKeyBytes(p.key, record + p.keyOffset, p.keyLength);
+  }
   if (!node || !node[kNodeValidOffset]) return 0;
   std::memcpy(value, NodeValue(node), Head(node)->valueLength);
   return 1;
@@ -480,35 +511,39 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
 
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value) {
-  const FieldDescriptor* f =
-      GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(fieldTable, fieldNumber));
-  return StoreDescribedCalcValue(tree, pool, record, tableId, fieldNumber, fieldTable, f, value);
+  const DocumentData* d = GetCurrentDocumentData();
+  const ViewState* state = GetCurrentViewState();
+  const FieldDescriptor* f = GetFieldDescriptor(d, MakeFieldId(fieldTable, fieldNumber));
+  const FieldDescriptor* calcField =
+      fieldTable == kCalcTableId ? f : GetFieldDescriptor(d, MakeFieldId(kCalcTableId, fieldNumber));
+  return StoreViewCalcValue(d, state ? state->mainTable : WORD{0}, tree, pool, record, tableId, fieldNumber,
+                            f, calcField, value);
 }
 
-int StoreDescribedCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
-                            WORD fieldTable, const FieldDescriptor* f, const BYTE* value) {
-  if (!tree || !record || !value) return 0;
+int StoreViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID* tree, WORD pool, const BYTE* record,
+                       WORD tableId, WORD fieldNumber, const FieldDescriptor* f,
+                       const FieldDescriptor* calcField, const BYTE* value) {
+  if (!d || !tree || !record || !value) return 0;
   auto* table = static_cast<CalcValueTable*>(*tree);
   if (!table) {
     table = NewTable(pool);
     if (!table) return 0;
     *tree = table;
   }
-  // The value's flag byte and value bytes; the node's field, whose memo a new value may replace.
+  // The value's flag byte and value bytes.
   const WORD length = f ? static_cast<WORD>(f->valueSize + 1) : WORD{1};
-  const FieldDescriptor* calcField =
-      fieldTable == kCalcTableId
-          ? f
-          : GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(kCalcTableId, fieldNumber));
-  const WORD recordSize = RecordSize(record);
+  const WORD recordSize = DocumentRecordSize(d, record[0]);
   const DWORD size = kNodeRecordOffset + recordSize + length;
   if (size > 0xFFFF) return 0;
   if (g_lookupGeneration != g_planGeneration) NewPlanGeneration();
-  const SlicePlan& plan = PlanFor(tableId);
-  const DWORD hash = KeyHash(record, tableId, fieldNumber, plan);
+  const SlicePlan& plan = PlanIn(d, mainTable, tableId);
   BYTE* node = nullptr;
-  if (!ProbeAnswer(table, record, tableId, fieldNumber, plan, hash, &node))
-    node = FindNode(table, record, tableId, fieldNumber, plan, hash);
+  DWORD hash = 0;
+  if (!KeptKeyAnswer(table, record, tableId, fieldNumber, plan, &hash, &node)) {
+    hash = KeyHash(record, tableId, fieldNumber, plan);
+    if (!ProbeAnswer(table, record, tableId, fieldNumber, plan, hash, &node))
+      node = FindNode(table, record, tableId, fieldNumber, plan, hash);
+  }
   g_probe.table = nullptr;
   g_lookupGeneration = 0;
   if (!node) node = MakeNode(table, pool, record, recordSize, tableId, fieldNumber, hash, length);

@@ -68,6 +68,19 @@ void HandOverValue(const FieldDescriptor& f, const BYTE* value, LPVOID destinati
   *blank = 0;
 }
 
+// The descriptor of a plain value (no memo or picture) of a field of one of the current document's
+// tables, when no find run keeps values: what an evaluation asks for most, its slot straight from the
+// table's value. Null for the others, which take the whole way.
+const FieldDescriptor* PlainTableField(const FormulaContext* c, DWORD id) {
+  if (!c || !c->document || !c->record || g_findPool) return nullptr;
+  const DocumentData* d = c->document;
+  const WORD table = FieldTable(id);
+  if (table < 1 || table > d->tableCount || !d->tables) return nullptr;
+  const FieldDescriptor* f = TableFieldOf(&d->tables[table - 1], FieldNumber(id));
+  if (!f || f->type == EXPR_MEMO || f->type == kPictureFieldType) return nullptr;
+  return d == GetCurrentDocumentData() ? f : nullptr;
+}
+
 // The key table of a find run's cached value: the formula's expression table, or for a formula with
 // a summary area the table its summaries are kept for.
 WORD FindCacheTable(const FieldDescriptor& f) {
@@ -263,6 +276,12 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
   *blank = 1;
   const FormulaContext* c = FromExprContext(context);
   const DWORD id = ContextFieldId(c, fieldId);
+  if (const FieldDescriptor* f = PlainTableField(c, id)) {
+    const BYTE* slot = LocateTableFieldValue(c->document, &c->document->tables[FieldTable(id) - 1], f,
+                                             FieldTable(id), c->record);
+    if (slot && !(slot[0] & kBlankFlag)) HandOverValue(*f, slot + 1, destination, blank);
+    return 0;
+  }
   if (id == kSequenceParameterId) {
     const double value = static_cast<double>(g_sequence);
     if (BYTE* to = *static_cast<BYTE**>(destination)) std::memcpy(to, &value, sizeof value);

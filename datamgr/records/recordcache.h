@@ -11,6 +11,7 @@
 #include "datamgr/records/cursors.h"
 #include "wintypes.h"
 
+struct DocumentData;
 struct FieldDescriptor;
 
 // Operations of AccessRowCache.
@@ -104,9 +105,14 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
 // (TrimCalcValueCache) before the value is left uncached.
 int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
                    WORD fieldTable, const BYTE* value);
-// The same with the field's descriptor (fieldTable's field fieldNumber) the caller holds already.
-int StoreDescribedCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WORD fieldNumber,
-                            WORD fieldTable, const FieldDescriptor* f, const BYTE* value);
+// The two for the document d (the current one) and the view's main table the caller holds already,
+// the store with the descriptors of the value's field f (of the calculated fields or the variables)
+// and of the calculated field of that number, whose memo value the node owns.
+int LookupViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID tree, const BYTE* record, WORD tableId,
+                        WORD fieldNumber, BYTE* value);
+int StoreViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID* tree, WORD pool, const BYTE* record,
+                       WORD tableId, WORD fieldNumber, const FieldDescriptor* f,
+                       const FieldDescriptor* calcField, const BYTE* value);
 void InvalidateCalcValues(const BYTE* record, WORD tableId);
 // Frees every node whose record is not the record's main record (same main-table slice and kind).
 void TrimCalcValueCache(LPVOID* tree, const BYTE* record);

@@ -77,6 +77,23 @@ SHORT VisitExpressionTable(BYTE* reference, ExprContext context) {
   return 0;
 }
 
+// GetExpressionTable for the document and the main table the caller holds.
+WORD ExpressionTableIn(const DocumentData* d, WORD main, const FormulaCode* code) {
+  if (!d || !code) return main;
+  // With no table but the main one every walk answers the main table: each value would walk the code.
+  if (d->tableCount == 0 || (d->tableCount == 1 && main == 1)) return main;
+  ExpressionTableWalk walk{d, main, 0, 0};
+  EXPRFINDFLD(const_cast<FormulaCode*>(code), &VisitExpressionTable, reinterpret_cast<ExprContext>(&walk));
+  return walk.current ? walk.current : main;
+}
+
+// The calculated field of the value's number, whose memo a cached value owns: the field itself, or
+// for a variable the calculated field of its number.
+const FieldDescriptor* CalculatedFieldOf(const DocumentData* d, const FieldDescriptor* f, DWORD id) {
+  return FieldTable(id) == kCalcTableId ? f
+                                        : GetFieldDescriptor(d, MakeFieldId(kCalcTableId, FieldNumber(id)));
+}
+
 // Reports a read failure other than a record that went, once for the request that met it.
 void ReportReadFailure(DocumentData* d, WORD tableId, SHORT status) {
   ErrorInfo error{};
@@ -125,8 +142,10 @@ bool BufferHolds(const BYTE* buffer, const BYTE* slice, const TableDescriptor* t
   if (status != kEngineOk && status != kRecordGone) ReportReadFailure(d, tableId, status);
 }
 
-BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor* f, WORD tableId,
-                      BYTE* record) {
+}  // namespace
+
+BYTE* LocateTableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor* f, WORD tableId,
+                            BYTE* record) {
   if (tableId == kPseudoTableId) return t->workRecord ? t->workRecord + f->valueOffset : nullptr;
   // Without an edit buffer no value is pending: the slice is read below all the same.
   const ViewState* state = GetCurrentViewState();
@@ -143,6 +162,8 @@ BYTE* TableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDescriptor
   if (t->workRecord[0] != kSlicePresent) return nullptr;
   return t->workRecord + f->valueOffset;
 }
+
+namespace {
 
 // The memo block of a calculated memo value that no cache node owns: one per field, released when
 // the field's next value replaces it.
@@ -163,7 +184,8 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
   const FormulaRecord* formula = f->formula;
   if (!formula || (formula->flags & kFormulaCircular) || !d->calcTable || !d->calcTable->workRecord)
     return nullptr;
-  WORD table = GetExpressionTable(FormulaCodeOf(formula));
+  ViewState* state = GetCurrentViewState();
+  WORD table = ExpressionTableIn(d, state ? GetViewRootTable(state) : WORD{0}, FormulaCodeOf(formula));
   BYTE* result = d->calcTable->workRecord + f->valueOffset;
   if (formula->flags & kFormulaSummaries) {
     // Values over a joined table's records need a record of the kind that stands for one parent row;
@@ -183,9 +205,9 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
   if (table >= 1 && table <= d->tableCount && d->tables &&
       DocumentTableSlice(record, d, table)[0] == kSliceNotRead)
     ReadJoinedSlice(record, table);
-  ViewState* state = GetCurrentViewState();
   const bool cached = state && state->calcPool;
-  if (cached && LookupCalcValue(state->calcTree, record, table, FieldNumber(id), FieldTable(id), result)) {
+  if (cached &&
+      LookupViewCalcValue(d, state->mainTable, state->calcTree, record, table, FieldNumber(id), result)) {
     result[0] &= kBlankFlag;
     return result;
   }
@@ -204,8 +226,9 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
   }
   --g_nesting;
   result[0] = ok ? 0 : kBlankFlag;
-  const bool kept = cached && StoreDescribedCalcValue(&state->calcTree, state->calcPool, record, table,
-                                                      FieldNumber(id), FieldTable(id), f, result) != 0;
+  const bool kept =
+      cached && StoreViewCalcValue(d, state->mainTable, &state->calcTree, state->calcPool, record, table,
+                                   FieldNumber(id), f, CalculatedFieldOf(d, f, id), result) != 0;
   if (f->type == kMemoFieldType)
     KeepUncachedMemo(FieldNumber(id), ok && !kept ? ReadLE16(result + 1) : WORD{0});
   return result;
@@ -230,7 +253,7 @@ BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
   TableDescriptor* t = calculated ? d->calcTable : GetTableDescriptor(d, tableId);
   if (!f || !t) return nullptr;
   if (IsCalculatedTable(tableId)) return CalculatedFieldValue(d, f, id, record);
-  return TableFieldValue(d, t, f, tableId, record);
+  return LocateTableFieldValue(d, t, f, tableId, record);
 }
 
 BYTE* LocateDescribedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD fieldId, BYTE* record) {
@@ -238,18 +261,11 @@ BYTE* LocateDescribedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD
   // A field of one of the document's tables needs no second look-up; the others take the whole way.
   if (!d || !f || !record || tableId < 1 || tableId > d->tableCount || !d->tables)
     return LocateFieldValue(fieldId, record);
-  return TableFieldValue(d, &d->tables[tableId - 1], f, tableId, record);
+  return LocateTableFieldValue(d, &d->tables[tableId - 1], f, tableId, record);
 }
 
 WORD GetExpressionTable(const FormulaCode* code) {
-  const DocumentData* d = GetCurrentDocumentData();
-  const WORD main = MainTable();
-  if (!d || !code) return main;
-  // With no table but the main one every walk answers the main table: each value would walk the code.
-  if (d->tableCount == 0 || (d->tableCount == 1 && main == 1)) return main;
-  ExpressionTableWalk walk{d, main, 0, 0};
-  EXPRFINDFLD(const_cast<FormulaCode*>(code), &VisitExpressionTable, reinterpret_cast<ExprContext>(&walk));
-  return walk.current ? walk.current : main;
+  return ExpressionTableIn(GetCurrentDocumentData(), MainTable(), code);
 }
 
 WORD GetSummaryKeyTable(const FieldDescriptor* f) {

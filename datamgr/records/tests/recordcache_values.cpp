@@ -484,6 +484,52 @@ TEST_F(CalcValues, CalcStoreAfterALookupKeysTheValueByItsOwnRecord) {
   }
 }
 
+// A lookup keeps its key's bytes so that the store after it need not hash again: the record the two
+// are given is one buffer, rewritten in between (as reading a joined slice rewrites it), and the value
+// must land under the bytes the store sees, never in the node the lookup found for the old bytes.
+TEST_F(CalcValues, CalcStoreAfterALookupOfARewrittenRecordKeysItsNewBytes) {
+  struct Case {
+    const char* name;
+    std::vector<BYTE> slice;
+    bool nodeAtLookup;  // an invalidated node of the old bytes is found by the lookup
+  };
+  const std::vector<Case> cases = {
+      {"another id", Slice(2), false},
+      {"another id, a node found", Slice(2), true},
+      {"the id's last byte", Slice(0x01000001), true},
+      {"no record", Slice(1, kSliceNoRecord), false},
+      {"no record, a node found", Slice(1, kSliceNoRecord), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(ResetCalcValueCache(), 1);
+    const std::vector<BYTE> a = Record(1, Slice(1));
+    const std::vector<BYTE> b = Record(1, c.slice);
+    ASSERT_EQ(Store(a, 1, 1), 1);
+    if (c.nodeAtLookup) {
+      ASSERT_EQ(Store(a, 2, 9), 1);
+      doc_->calcTable->fields[1].marks |= kMarkValueChanged;
+      InvalidateCalcValues(a.data(), 1);
+      doc_->calcTable->fields[1].marks &= static_cast<WORD>(~kMarkValueChanged);
+    }
+    std::vector<BYTE> record = a;
+    std::vector<BYTE> out(9, 0);
+    ASSERT_EQ(LookupCalcValue(state_.calcTree, record.data(), 1, 2, kCalcTableId, out.data()), 0);
+    std::memcpy(record.data(), b.data(), b.size());
+    ASSERT_EQ(Store(record, 2, 4), 1);
+    EXPECT_TRUE(Has(b, 2, 4));
+    EXPECT_EQ(LookupCalcValue(state_.calcTree, a.data(), 1, 2, kCalcTableId, out.data()), 0)
+        << "the old bytes got the new value";
+    EXPECT_TRUE(Has(a, 1, 1));
+    // Rewritten back, the old bytes' node takes a value of its own.
+    std::memcpy(record.data(), a.data(), a.size());
+    ASSERT_EQ(LookupCalcValue(state_.calcTree, record.data(), 1, 2, kCalcTableId, out.data()), 0);
+    ASSERT_EQ(Store(record, 2, 6), 1);
+    EXPECT_TRUE(Has(a, 2, 6));
+    EXPECT_TRUE(Has(b, 2, 4));
+  }
+}
+
 // Stepping through many records keeps the cache's blocks bounded: a full cache lets the values of
 // other main records go and reuses their nodes, and a value found is always the one stored for its key.
 TEST_F(CalcValues, ManyRecordsReuseABoundedNumberOfBlocks) {
