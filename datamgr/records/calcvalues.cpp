@@ -2,6 +2,7 @@
 // table of the view state's pool. The cache holds at most kCalcValueLimit nodes: a full cache trims
 // to the current main record's values and reuses the nodes it let go, so that stepping through many
 // records asks the heap for no more blocks than one screen needs.
+#include <cstdint>
 #include <cstring>
 
 #include "datamgr/documents/dataset.h"
@@ -89,6 +90,27 @@ const BYTE* NodeRecord(const BYTE* node) {
 
 WORD RecordSize(const BYTE* record) {
   return GetCompositeRecordSize(record[0]);
+}
+
+// Copies a record or value into a node: the short ones, a number's slot and a record of a few tables,
+// in two overlapping moves without a call.
+void CopyNodeBytes(BYTE* to, const BYTE* from, std::size_t length) {
+  if (length >= 8 && length <= 16) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + length - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + length - 8, &tail, 8);
+  } else if (length > 16 && length <= 32) {
+    std::uint64_t parts[4] = {};
+    std::memcpy(parts, from, 16);
+    std::memcpy(parts + 2, from + length - 16, 16);
+    std::memcpy(to, parts, 16);
+    std::memcpy(to + length - 16, parts + 2, 16);
+  } else {
+    std::memcpy(to, from, length);
+  }
 }
 
 BYTE* NodeValue(BYTE* node) {
@@ -450,7 +472,7 @@ BYTE* MakeNode(CalcValueTable* table, WORD pool, const BYTE* record, WORD record
   node[kNodeValidOffset] = 0;
   WriteWord(node + kNodeTableOffset, tableId);
   WriteWord(node + kNodeFieldOffset, fieldNumber);
-  std::memcpy(node + kNodeRecordOffset, record, recordSize);
+  CopyNodeBytes(node + kNodeRecordOffset, record, recordSize);
   // A value never met before holds no memo to release.
   node[kNodeRecordOffset + recordSize] = 0x80;
   AddNode(table, node);
@@ -463,7 +485,7 @@ BYTE* MakeNode(CalcValueTable* table, WORD pool, const BYTE* record, WORD record
 void SetNodeValue(BYTE* node, WORD recordSize, const FieldDescriptor* calcField, const BYTE* value,
                   WORD length) {
   ReleaseNodeMemo(calcField, node, value);
-  std::memcpy(node + kNodeRecordOffset + recordSize, value, length);
+  CopyNodeBytes(node + kNodeRecordOffset + recordSize, value, length);
   node[kNodeValidOffset] = 1;
 }
 

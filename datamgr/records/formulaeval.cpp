@@ -1,6 +1,7 @@
 #include "datamgr/records/formulaeval.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +27,7 @@ DWORD g_sequence = 0;
 WORD g_findPool = 0;
 LPVOID g_findRoot = nullptr;
 SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
+SHORT FetchAnyFieldValue(const FormulaContext* c, DWORD id, LPVOID destination, WORD* blank);
 TableRecordValueProc g_tableRecordValues = &FetchTableRecordValue;
 TableRecordEvaluation g_tableRecord = {};
 
@@ -186,12 +188,30 @@ SHORT CollectReferenceTable(BYTE* reference, ExprContext context) {
   return 0;
 }
 
+// Whether two formulas' code holds the same bytes, eight at a time: a formula's code is short, and
+// every evaluation compares it.
+bool SameCodeBytes(const BYTE* a, const BYTE* b, std::size_t length) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (length < kWord) return std::memcmp(a, b, length) == 0;
+  const auto same = [&](std::size_t at) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + at, kWord);
+    std::memcpy(&y, b + at, kWord);
+    return x == y;
+  };
+  // The last word overlaps the one before it where the length is no multiple of eight.
+  for (std::size_t at = 0; at + kWord < length; at += kWord)
+    if (!same(at)) return false;
+  return same(length - kWord);
+}
+
 bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* record) {
   if (!d || formula->codeLength == 0) return true;
   const BYTE* code = FormulaCodeOf(formula);
   ReferenceTables& r = g_references;
   if (r.formula != formula || r.document != d || r.code.size() != formula->codeLength ||
-      std::memcmp(r.code.data(), code, r.code.size()) != 0) {
+      !SameCodeBytes(r.code.data(), code, r.code.size())) {
     r.formula = formula;
     r.document = d;
     r.code.assign(code, code + formula->codeLength);
@@ -205,6 +225,13 @@ bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* r
     if (DocumentTableSlice(record, d, table)[0] == kSliceNotRead) return true;
   }
   return false;
+}
+
+// PrepareFormulaFields for the current document d.
+void PrepareFieldsIn(const FormulaRecord* formula, DocumentData* d, BYTE* record) {
+  if (!formula || !record || !NeedsPreparing(formula, d, record)) return;
+  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
+  EXPRFINDFLD(const_cast<FormulaCode*>(FormulaCodeOf(formula)), &PrepareReference, ToExprContext(&context));
 }
 
 // Evaluates each calculated field the formula refers to into its slot of the calculated fields' work
@@ -282,6 +309,15 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
     if (slot && !(slot[0] & kBlankFlag)) HandOverValue(*f, slot + 1, destination, blank);
     return 0;
   }
+  return FetchAnyFieldValue(c, id, destination, blank);
+}
+
+namespace {
+
+// FetchFormulaFieldValue's whole way (id the context's field id, *blank already 1): out of line, so
+// that the plain values' way above keeps a small frame.
+[[gnu::noinline]] SHORT FetchAnyFieldValue(const FormulaContext* c, DWORD id, LPVOID destination,
+                                           WORD* blank) {
   if (id == kSequenceParameterId) {
     const double value = static_cast<double>(g_sequence);
     if (BYTE* to = *static_cast<BYTE**>(destination)) std::memcpy(to, &value, sizeof value);
@@ -338,12 +374,10 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
   return 0;
 }
 
+}  // namespace
+
 void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record) {
-  if (!formula || !record) return;
-  DocumentData* d = GetCurrentDocumentData();
-  if (!NeedsPreparing(formula, d, record)) return;
-  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
-  EXPRFINDFLD(const_cast<FormulaCode*>(FormulaCodeOf(formula)), &PrepareReference, ToExprContext(&context));
+  PrepareFieldsIn(formula, GetCurrentDocumentData(), record);
 }
 
 int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD size) {
@@ -353,8 +387,9 @@ int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD 
     std::memset(out, 0, size);
   }
   if (!formula || !out || (formula->flags & kFormulaCircular) || formula->summarySize) return 0;
-  PrepareFormulaFields(formula, record);
-  FormulaContext context{GetCurrentDocumentData(), kAnyTable, kDocumentReferences, record};
+  DocumentData* d = GetCurrentDocumentData();
+  PrepareFieldsIn(formula, d, record);
+  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
   EvalResult r{};
   const SHORT status =
       EXPREVAL(FormulaCodeOf(formula), &r, &FetchFormulaFieldValue, nullptr, ToExprContext(&context));
