@@ -25,15 +25,17 @@ struct BlockRecord {
   bool spare = false;  // made at its size class's room, so that it can be kept for the class
 };
 
-// Blocks of middling size given back, kept a few at a time for the next request of their size
-// class (256 bytes wide): the general allocator's search for such a block costs more than most
-// uses of it. Smaller blocks it keeps itself; larger ones are rare.
+// Blocks of middling size given back, kept for the next request of their size class (256 bytes
+// wide): the general allocator's search for such a block costs more than most uses of it, and a
+// block kept comes back warm in the caches. Smaller blocks it keeps itself; larger ones are rare.
+// A class keeps as many as a document's field arrays (one a table, 50 and more), all within the
+// bytes kept in all.
 struct SpareBlocks {
   static constexpr std::size_t kStep = 256;
   static constexpr std::size_t kSmallest = 1025;
   static constexpr std::size_t kLargest = 16384;
   static constexpr std::size_t kClasses = kLargest / kStep + 1;
-  static constexpr std::size_t kEach = 16;  // kept blocks a class holds at most
+  static constexpr std::size_t kEach = 64;  // kept blocks a class holds at most
   static constexpr std::size_t kKeptBytes = std::size_t{256} * 1024;
   void* kept[kClasses][kEach] = {};
   std::size_t count[kClasses] = {};
