@@ -25,9 +25,10 @@ struct MemObject {
   BYTE* data;  // null while discarded
   DWORD size;
   unsigned locks;
-  void* handle;               // the record itself for a moveable object, the data for a fixed one
-  std::size_t unordered = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
-  bool ordered = false;       // its data is in the ordered map
+  void* handle;            // the record itself for a moveable object, the data for a fixed one
+  std::size_t queued = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
+  bool started = false;    // its data is in the table of starts
+  bool ordered = false;    // its data is in the ordered map (and so in the table of starts)
 };
 
 struct Registry {
@@ -35,12 +36,15 @@ struct Registry {
   // An object and its node by address are recycled pieces (used under the lock only).
   RecycledNodes nodes;
   PointerMap<MemObject*> byHandle;
-  // Every object with data, by the start of its data.
+  // Objects with data, by the start of their data, and by start address for pointers into the
+  // data. New data enters these only when a pointer is next looked up: most objects are made and
+  // freed with none looked up between, and never enter.
   PointerMap<MemObject*> byStart;
-  // By start address, for pointers into the data. New data enters only when such a pointer is
-  // next looked up (most objects are made and freed with none looked up between, and never enter).
   std::pmr::map<std::uintptr_t, MemObject*> byData{&nodes};
-  std::vector<MemObject*> unordered;
+  // The objects with data not in the ordered map: first those in the table of starts, then those
+  // in neither (from pending on).
+  std::vector<MemObject*> queue;
+  std::size_t pending = 0;
 };
 
 Registry& Objects() {
@@ -69,27 +73,47 @@ MemObject* Find(Registry& r, const void* handle, Kind kind) {
   return *found;
 }
 
-void Unqueue(Registry& r, MemObject* obj) {
-  if (obj->unordered == 0) return;
-  MemObject* last = r.unordered.back();
-  r.unordered[obj->unordered - 1] = last;
-  last->unordered = obj->unordered;
-  r.unordered.pop_back();
-  obj->unordered = 0;
+// Puts the object at a place of the queue.
+void Place(Registry& r, MemObject* obj, std::size_t at) {
+  r.queue[at] = obj;
+  obj->queued = at + 1;
 }
 
-// Enters the data of every object not yet ordered; what finds no room stays where it was.
+void Unqueue(Registry& r, MemObject* obj) {
+  if (obj->queued == 0) return;
+  std::size_t hole = obj->queued - 1;
+  obj->queued = 0;
+  // A started object's hole takes the last started one, whose hole takes the last of all.
+  if (hole < r.pending) {
+    --r.pending;
+    if (hole != r.pending) Place(r, r.queue[r.pending], hole);
+    hole = r.pending;
+  }
+  if (hole != r.queue.size() - 1) Place(r, r.queue.back(), hole);
+  r.queue.pop_back();
+}
+
+// Enters the start of every queued object not yet in the table of starts; what finds no room
+// stays where it was.
+void Start(Registry& r) {
+  for (; r.pending < r.queue.size(); ++r.pending) {
+    MemObject* obj = r.queue[r.pending];
+    if (!r.byStart.Put(obj->data, obj)) return;
+    obj->started = true;
+  }
+}
+
+// Enters the data of every started object not yet ordered; what finds no room stays where it was.
 void Order(Registry& r) {
-  while (!r.unordered.empty()) {
-    MemObject* obj = r.unordered.back();
+  while (r.pending > 0) {
+    MemObject* obj = r.queue[r.pending - 1];
     try {
       r.byData.emplace(reinterpret_cast<std::uintptr_t>(obj->data), obj);
     } catch (const std::bad_alloc&) {
       return;
     }
+    Unqueue(r, obj);
     obj->ordered = true;
-    obj->unordered = 0;
-    r.unordered.pop_back();
   }
 }
 
@@ -101,6 +125,7 @@ bool Holds(const MemObject* obj, std::uintptr_t address) {
 
 MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
   MemObject* obj = nullptr;
+  Start(r);
   if (MemObject* const* exact = r.byStart.Find(pointer)) {
     obj = *exact;
   } else {
@@ -108,8 +133,9 @@ MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
     Order(r);
     auto it = r.byData.upper_bound(address);
     if (it != r.byData.begin() && Holds(std::prev(it)->second, address)) obj = std::prev(it)->second;
-    for (std::size_t i = 0; obj == nullptr && i < r.unordered.size(); ++i) {
-      if (Holds(r.unordered[i], address)) obj = r.unordered[i];
+    // Those that found no room, in either table.
+    for (std::size_t i = 0; obj == nullptr && i < r.queue.size(); ++i) {
+      if (Holds(r.queue[i], address)) obj = r.queue[i];
     }
   }
   return obj != nullptr && obj->kind == kind ? obj : nullptr;
@@ -120,32 +146,29 @@ MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
 bool SetData(Registry& r, MemObject* obj, BYTE* data) {
   BYTE* old = obj->data;
   obj->data = data;
-  if (old != nullptr) r.byStart.Erase(old);
+  if (old != nullptr && obj->started) r.byStart.Erase(old);
   if (data == nullptr) {
     Unqueue(r, obj);
     if (obj->ordered) r.byData.erase(reinterpret_cast<std::uintptr_t>(old));
+    obj->started = false;
     obj->ordered = false;
     return true;
   }
-  if (!r.byStart.Put(data, obj)) {
-    obj->data = nullptr;
-    return false;
-  }
+  if (obj->started) r.byStart.Put(data, obj);
   if (obj->ordered) {
     // The node given back is the one taken again.
     r.byData.erase(reinterpret_cast<std::uintptr_t>(old));
     r.byData.emplace(reinterpret_cast<std::uintptr_t>(data), obj);
     return true;
   }
-  if (obj->unordered != 0) return true;
+  if (obj->queued != 0) return true;
   try {
-    r.unordered.push_back(obj);
+    r.queue.push_back(obj);
   } catch (const std::bad_alloc&) {
-    r.byStart.Erase(data);
     obj->data = nullptr;
     return false;
   }
-  obj->unordered = r.unordered.size();
+  obj->queued = r.queue.size();
   return true;
 }
 

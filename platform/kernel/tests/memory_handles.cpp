@@ -14,6 +14,19 @@ namespace {
 
 using heap_testing::AllZero;
 
+// Numbers below a bound, the same run for the same seed.
+class Draws {
+ public:
+  explicit Draws(std::uint32_t seed) : seed_(seed) {}
+  std::uint32_t operator()(std::uint32_t below) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return (seed_ >> 8) % below;
+  }
+
+ private:
+  std::uint32_t seed_;
+};
+
 TEST(KernelMemory, MoveableHandleOutlivesReallocation) {
   HGLOBAL h = GlobalAlloc(GHND, 100);
   ASSERT_NE(h, nullptr);
@@ -185,11 +198,7 @@ TEST(KernelMemory, GlobalHandleFollowsObjectsMadeAndFreedBetweenLookUps) {
     DWORD size;
   };
   std::vector<Live> live;
-  std::uint32_t seed = 12345;
-  auto next = [&seed](std::uint32_t below) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % below;
-  };
+  Draws next(12345);
   auto check = [&live](std::size_t i) {
     auto* p = static_cast<BYTE*>(GlobalLock(live[i].handle));
     if (p == nullptr) {  // discarded: no data to point into
@@ -227,6 +236,85 @@ TEST(KernelMemory, GlobalHandleFollowsObjectsMadeAndFreedBetweenLookUps) {
   }
   for (std::size_t i = 0; i < live.size(); ++i) check(i);
   for (const Live& l : live) GlobalFree(l.handle);
+}
+
+// The tables behind GlobalHandle and LocalHandle are filled only when a pointer is looked up, so
+// an object's data may be in none, in the exact-start table alone or in both when it changes.
+// Global and local, fixed and moveable objects made, grown, shrunk, discarded, given data again
+// and freed, with look-ups of exact starts only, of inner bytes only, or none between, against a
+// record kept here.
+TEST(KernelMemory, DocplatHandlesOfPointersWhateverTheLookUpsBetweenChanges) {
+  struct Live {
+    void* handle;
+    bool local;
+    bool fixed;
+    DWORD size;
+  };
+  std::vector<Live> live;
+  Draws next(36);
+  auto lock = [](const Live& l) {
+    return static_cast<BYTE*>(l.local ? LocalLock(l.handle) : GlobalLock(l.handle));
+  };
+  auto unlock = [](const Live& l) { l.local ? LocalUnlock(l.handle) : GlobalUnlock(l.handle); };
+  // Both kinds asked: only the object's own kind answers it.
+  auto handleOf = [](const Live& l, const BYTE* p) -> void* {
+    void* global = GlobalHandle(p);
+    void* local = LocalHandle(p);
+    if (l.local ? global != nullptr : local != nullptr) return nullptr;
+    return l.local ? local : global;
+  };
+  auto check = [&](bool inner) {
+    for (const Live& l : live) {
+      BYTE* p = lock(l);
+      if (p == nullptr) {
+        EXPECT_EQ(l.size, 0u);
+        continue;
+      }
+      EXPECT_EQ(handleOf(l, inner ? p + (l.size > 1 ? l.size - 1 : 0) : p), l.handle);
+      unlock(l);
+    }
+  };
+  for (int step = 0; step < 1500; ++step) {
+    const std::uint32_t what = next(8);
+    if (what < 3 || live.empty()) {
+      const bool local = next(2) == 1;
+      const bool fixed = next(3) == 0;
+      const DWORD size = 1 + next(3000);
+      const UINT flags = fixed ? GMEM_ZEROINIT : GMEM_MOVEABLE | GMEM_DISCARDABLE;
+      void* h =
+          local ? static_cast<void*>(LocalAlloc(flags, size)) : static_cast<void*>(GlobalAlloc(flags, size));
+      ASSERT_NE(h, nullptr);
+      live.push_back({h, local, fixed, size});
+    } else {
+      const std::size_t i = next(static_cast<std::uint32_t>(live.size()));
+      Live& l = live[i];
+      const bool discard = what == 5 && !l.fixed;
+      const DWORD size = what == 3     ? 1 + next(40000)
+                         : discard     ? 0
+                         : l.size == 0 ? 1 + next(300)
+                                       : 1 + l.size / 2;
+      if (what < 6) {
+        void* moved =
+            l.local ? static_cast<void*>(LocalReAlloc(static_cast<HLOCAL>(l.handle), size, LMEM_MOVEABLE))
+                    : static_cast<void*>(GlobalReAlloc(l.handle, size, GMEM_MOVEABLE));
+        ASSERT_NE(moved, nullptr) << step;
+        l.handle = moved;
+        l.size = size;
+      } else {
+        if (l.local) {
+          ASSERT_EQ(LocalFree(static_cast<HLOCAL>(l.handle)), nullptr);
+        } else {
+          ASSERT_EQ(GlobalFree(l.handle), nullptr);
+        }
+        live[i] = live.back();
+        live.pop_back();
+      }
+    }
+    if (step % 3 != 2) check(step % 3 == 1);
+  }
+  check(false);
+  check(true);
+  for (const Live& l : live) l.local ? LocalFree(static_cast<HLOCAL>(l.handle)) : GlobalFree(l.handle);
 }
 
 }  // namespace
