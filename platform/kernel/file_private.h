@@ -61,8 +61,10 @@ UINT FailForPath(int error, const std::string& systemPath);
 
 // Opens a resolved name for the access asked (read-write underneath when the file allows it) in the
 // sharing mode (OF_SHARE_*); flags are extra open flags (O_CREAT, O_TRUNC, O_EXCL), and a file is
-// cut only once the open is admitted. The descriptor, or -1 with the DOS error recorded.
-int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode);
+// cut only once the open is admitted. The descriptor, or -1 with the DOS error recorded; size (if
+// asked) gets the file's size as the open left it.
+int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
+                 std::uint64_t* size = nullptr);
 
 // The folder of temporary files as a system name, without a trailing separator.
 std::string TempDirectory();

@@ -103,7 +103,8 @@ bool ForgetLock(int fd, DWORD offset, DWORD length) {
   return false;
 }
 
-int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode) {
+int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
+                 std::uint64_t* size) {
   HandleAccess granted;
   granted.read = access != OF_WRITE;
   granted.write = access != OF_READ;
@@ -144,6 +145,7 @@ int OpenResolved(const std::string& systemPath, int access, int share, int flags
     return -1;
   }
   AddHandle(fd, granted, claim);
+  if (size != nullptr) *size = cut ? 0 : static_cast<std::uint64_t>(st.st_size);
   return fd;
 }
 
@@ -237,8 +239,8 @@ long long Write(HFILE file, LPCVOID buffer, std::uint64_t count) {
 namespace {
 
 // Opens the named file in the access and sharing mode given; creating (flags O_CREAT) gives
-// read-write access unless writing alone was asked for.
-HFILE OpenNamed(LPCSTR name, int mode, int flags) {
+// read-write access unless writing alone was asked for. size (if asked) as OpenResolved gives it.
+HFILE OpenNamed(LPCSTR name, int mode, int flags, std::uint64_t* size = nullptr) {
   int access = mode & 0x0F;
   if (access > OF_READWRITE) {
     Fail(kDosInvalidAccess);
@@ -255,12 +257,12 @@ HFILE OpenNamed(LPCSTR name, int mode, int flags) {
   }
   if (creating) access = access == OF_WRITE ? OF_WRITE : OF_READWRITE;
   const int share = mode & kShareModeMask;
-  int fd = OpenResolved(path, access, share, flags, creating ? 0666 : 0);
+  int fd = OpenResolved(path, access, share, flags, creating ? 0666 : 0, size);
   const UINT error = fd < 0 ? GetLastDosError() : kDosOk;
   if (!creating && (error == kDosFileNotFound || error == kDosPathNotFound)) {
     std::string resolved;
     if (ResolveDosPath(name, &resolved) == kDosOk && resolved != path) {
-      fd = OpenResolved(resolved, access, share, flags, 0);
+      fd = OpenResolved(resolved, access, share, flags, 0, size);
     } else {
       Fail(error);
     }
@@ -272,6 +274,10 @@ HFILE OpenNamed(LPCSTR name, int mode, int flags) {
 
 HFILE _lopen(LPCSTR name, int mode) {
   return OpenNamed(name, mode, 0);
+}
+
+HFILE DosOpenExisting(LPCSTR name, int mode, std::uint64_t* size) {
+  return OpenNamed(name, mode, 0, size);
 }
 
 HFILE DosCreateFile(LPCSTR name, int mode) {

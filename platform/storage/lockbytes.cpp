@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "kernel/file.h"
 #include "kernel/memory.h"
@@ -50,9 +51,14 @@ void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STA
 
 class FileLockBytes final : public Unknown<ILockBytes> {
  public:
-  FileLockBytes(HFILE file, std::string name, bool deleteOnRelease, bool fixedContent)
+  FileLockBytes(HFILE file, std::string name, bool deleteOnRelease, bool fixedContent,
+                std::optional<std::uint64_t> size)
       : file_(file), name_(std::move(name)), deleteOnRelease_(deleteOnRelease), fixedContent_(fixedContent) {
-    if (DosGetFileSize(file_, &size_) != kDosOk) size_ = 0;
+    if (size.has_value()) {
+      size_ = *size;
+    } else if (DosGetFileSize(file_, &size_) != kDosOk) {
+      size_ = 0;
+    }
   }
   const std::string& Name() const { return name_; }
 
@@ -253,8 +259,8 @@ HRESULT GlobalBlock::WriteAt(std::uint64_t offset, const void* buffer, ULONG cou
 }
 
 HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, bool fixedContent,
-                            ILockBytes** medium) {
-  *medium = new FileLockBytes(file, name, deleteOnRelease, fixedContent);
+                            ILockBytes** medium, std::optional<std::uint64_t> size) {
+  *medium = new FileLockBytes(file, name, deleteOnRelease, fixedContent, size);
   return S_OK;
 }
 

@@ -1,7 +1,9 @@
 // Creating and opening compound files, on files of the kernel or on any medium.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -27,13 +29,13 @@ bool FileExists(LPCSTR name) {
 }
 
 HRESULT OpenOnFile(HFILE file, const std::string& name, DWORD mode, bool create, bool deleteOnRelease,
-                   SNB exclude, IStorage** storage) {
+                   SNB exclude, IStorage** storage, std::optional<std::uint64_t> size = std::nullopt) {
   // Opened for reading with writing denied to every other opener, the file stays as it is.
   const DWORD share = mode & kShareModeBits;
   const bool fixedContent =
       !create && (mode & 3) == STGM_READ && (share == STGM_SHARE_DENY_WRITE || share == STGM_SHARE_EXCLUSIVE);
   ILockBytes* medium = nullptr;
-  CreateFileLockBytes(file, name, deleteOnRelease, fixedContent, &medium);
+  CreateFileLockBytes(file, name, deleteOnRelease, fixedContent, &medium, size);
   HRESULT hr = OpenRoot(medium, name, mode, create, exclude, storage);
   medium->Release();
   return hr;
@@ -61,7 +63,8 @@ HRESULT StgCreateDocfile(LPCSTR name, DWORD mode, DWORD, IStorage** storage) {
   }
   HFILE file = DosCreateFile(fileName.c_str(), OF_READWRITE | ShareFor(mode));
   if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_ACCESSDENIED);
-  return OpenOnFile(file, fileName, mode, true, deleteOnRelease, nullptr, storage);
+  // Created empty (a file that was there is cut).
+  return OpenOnFile(file, fileName, mode, true, deleteOnRelease, nullptr, storage, std::uint64_t{0});
 }
 
 HRESULT StgOpenStorage(LPCSTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD, IStorage** storage) {
@@ -72,9 +75,10 @@ HRESULT StgOpenStorage(LPCSTR name, IStorage* priority, DWORD mode, SNB exclude,
   if (HRESULT hr = CheckMode(mode); FAILED(hr)) return hr;
   if (mode & (STGM_CREATE | STGM_CONVERT)) return STG_E_INVALIDFLAG;
   int access = (mode & 3) == STGM_READ ? OF_READ : OF_READWRITE;
-  HFILE file = _lopen(name, access | ShareFor(mode));
+  std::uint64_t size = 0;
+  HFILE file = DosOpenExisting(name, access | ShareFor(mode), &size);
   if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_FILENOTFOUND);
-  return OpenOnFile(file, name, mode, false, (mode & STGM_DELETEONRELEASE) != 0, exclude, storage);
+  return OpenOnFile(file, name, mode, false, (mode & STGM_DELETEONRELEASE) != 0, exclude, storage, size);
 }
 
 HRESULT StgIsStorageFile(LPCSTR name) {

@@ -125,6 +125,58 @@ TEST_F(FileIo, DocplatSizeOfAnOpenFile) {
   EXPECT_EQ(size, 5u) << "a refused call leaves the answer";
 }
 
+// An open that gives the size answers as _lopen does, with the size the file has.
+TEST_F(FileIo, DocplatOpensGivingTheSize) {
+  Make("one.bin", "x");
+  Make("page.bin", std::string(4097, 'p'));
+  Make("empty.bin", "");
+  Make("Mixed.BIN", "case");
+  Make("huge.bin", "");
+  ASSERT_EQ(truncate(In("huge.bin").c_str(), std::int64_t{5} << 30), 0);  // past 32 bits, sparse
+  struct Case {
+    std::string name;
+    int mode;
+    HFILE refusedWith;  // 0 when it opens
+    std::uint64_t size;
+  };
+  const Case cases[] = {
+      {"one.bin", OF_READ | OF_SHARE_DENY_WRITE, 0, 1},
+      {"page.bin", OF_READWRITE | OF_SHARE_EXCLUSIVE, 0, 4097},
+      {"empty.bin", OF_READ, 0, 0},
+      {"mixed.bin", OF_READ | OF_SHARE_DENY_NONE, 0, 4},  // found without regard to case
+      {"huge.bin", OF_READ | OF_SHARE_DENY_NONE, 0, std::uint64_t{5} << 30},
+      {"missing.bin", OF_READ, 2, 0},
+      {"nofolder/missing.bin", OF_READ, 3, 0},
+      {"", OF_READ, 2, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.name.empty() ? "" : In(c.name);
+    std::uint64_t size = 77;
+    HFILE f = DosOpenExisting(name.c_str(), c.mode, &size);
+    if (c.refusedWith != 0) {
+      EXPECT_EQ(f, HFILE_ERROR) << c.name;
+      EXPECT_EQ(GetLastDosError(), static_cast<UINT>(c.refusedWith)) << c.name;
+      EXPECT_EQ(_lopen(name.c_str(), c.mode), HFILE_ERROR) << c.name;
+      EXPECT_EQ(GetLastDosError(), static_cast<UINT>(c.refusedWith)) << c.name;
+      continue;
+    }
+    ASSERT_NE(f, HFILE_ERROR) << c.name;
+    EXPECT_EQ(size, c.size) << c.name;
+    std::uint64_t asked = 0;
+    ASSERT_EQ(DosGetFileSize(f, &asked), kDosOk);
+    EXPECT_EQ(asked, c.size) << c.name;
+    EXPECT_EQ(_llseek(f, 0, FILE_CURRENT), 0) << c.name;
+    _lclose(f);
+  }
+  // A file another handle refuses is refused alike.
+  HFILE holder = _lopen(In("one.bin").c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE);
+  ASSERT_NE(holder, HFILE_ERROR);
+  std::uint64_t size = 0;
+  EXPECT_EQ(DosOpenExisting(In("one.bin").c_str(), OF_READ, &size), HFILE_ERROR);
+  EXPECT_EQ(GetLastDosError(), 32u);
+  _lclose(holder);
+}
+
 TEST_F(FileIo, ReadOnlyFilesOpenForReadingOnly) {
   Make("ro.txt", "fixed");
   chmod(In("ro.txt").c_str(), 0444);
