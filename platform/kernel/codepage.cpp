@@ -51,6 +51,7 @@ struct PageTable {
   std::array<BYTE, 256> lower{};
   std::array<BYTE, 256> classes{};
   std::array<bool, 256> lead{};
+  std::array<bool, 256> ascii{};  // the byte stands for the ASCII character of its own number
   std::array<DWORD, 256> primary{};
   std::array<DWORD, 256> secondary{};
   std::array<BYTE, 256> tertiary{};
@@ -181,6 +182,7 @@ std::unique_ptr<PageTable> BuildPage(UINT codePage) {
     } else if (r == 1 && out.size() == 4) {
       t->unicode[b] = ReadLE32(out.data());
       t->byteOf.emplace(t->unicode[b], static_cast<BYTE>(b));
+      t->ascii[b] = b < 0x80 && t->unicode[b] == static_cast<char32_t>(b);
     } else {
       undefined[b] = true;
     }
@@ -364,10 +366,14 @@ char32_t NextUtf8(std::string_view text, size_t& i) {
 }
 
 std::string ToUtf8(const PageTable& t, std::string_view text) {
-  std::string out;
+  // The ASCII the text starts with is its own UTF-8 (a name is mostly nothing else).
+  size_t i = 0;
+  while (i < text.size() && t.ascii[static_cast<BYTE>(text[i])]) ++i;
+  std::string out(text.substr(0, i));
+  if (i == text.size()) return out;
   out.reserve(text.size());
   Converter decode("UTF-32LE", PageName(t.codePage));
-  for (size_t i = 0; i < text.size();) {
+  while (i < text.size()) {
     auto b = static_cast<BYTE>(text[i]);
     if (!t.lead[b]) {
       char32_t u = t.unicode[b];

@@ -1,10 +1,13 @@
 #include "kernel/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -281,6 +284,55 @@ TEST_F(CodePage, OtherSingleBytePageCasesItsOwnLetters) {
   // Latin-1 under its Windows number: 0x80 is a control code there, not the euro sign.
   ASSERT_TRUE(SetAnsiCodePage(28591));
   EXPECT_EQ(AnsiToUtf8("\xe9\x80"), "\u00e9\u0080");
+}
+
+// Text converts to UTF-8 as its characters do one by one, as iconv converts each (a run of ASCII
+// is taken whole): ASCII alone, before, between and after other characters, in single-byte pages
+// and the double-byte one.
+TEST_F(CodePage, DocplatTextConvertsAsItsCharactersDoOneByOne) {
+  struct Page {
+    UINT number;
+    const char* name;
+  };
+  const Page pages[] = {{1252, "CP1252"}, {1250, "CP1250"}, {28591, "ISO-8859-1"}, {932, "CP932"}};
+  std::uint32_t seed = 36;
+  auto draw = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  for (const Page& page : pages) {
+    ASSERT_TRUE(SetAnsiCodePage(page.number)) << page.number;
+    iconv_t cd = iconv_open("UTF-8", page.name);
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << page.name;
+    // Every byte iconv takes as a character on its own, with its UTF-8.
+    std::vector<std::pair<char, std::string>> bytes;
+    for (int b = 0; b < 256; ++b) {
+      char in = static_cast<char>(b);
+      char out[8];
+      char* ip = &in;
+      char* op = out;
+      size_t il = 1;
+      size_t ol = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0)
+        bytes.emplace_back(in, std::string(out, op));
+    }
+    iconv_close(cd);
+    ASSERT_GT(bytes.size(), 128u) << page.name;
+    for (int n = 0; n < 3000; ++n) {
+      std::string text;
+      std::string expected;
+      const std::uint32_t length = draw(12);
+      for (std::uint32_t k = 0; k < length; ++k) {
+        // Mostly ASCII, as names are.
+        const auto& [byte, utf8] =
+            bytes[draw(4) != 0 ? 32 + draw(95) : draw(static_cast<std::uint32_t>(bytes.size()))];
+        text += byte;
+        expected += utf8;
+      }
+      ASSERT_EQ(AnsiToUtf8(text), expected) << page.name << " " << n;
+    }
+  }
 }
 
 }  // namespace
