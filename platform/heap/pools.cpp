@@ -35,7 +35,8 @@ namespace {
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 bool IsLivePool(HeapState& s, MEM_POOL pool) {
-  return s.pools.Find(pool) != nullptr;
+  // The default pool, which most blocks come from, lives as long as the program.
+  return (pool != nullptr && pool == s.defaultPool) || s.pools.Find(pool) != nullptr;
 }
 
 BlockRecord* FindBlock(HeapState& s, const void* ptr) {
