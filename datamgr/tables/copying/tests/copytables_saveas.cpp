@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docsave.h"
 #include "datamgr/documents/docsaveas.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/records/tests/tablewrites_testing.h"
 #include "datamgr/tables/copying/copytables.h"
+#include "datamgr/tables/tableswap.h"
 #include "kernel/filefault.h"
 #include "testing/outsidetools.h"
 
@@ -278,6 +281,38 @@ TEST_F(SaveAsManyTables, AFailedDocumentWriteHandsEveryTableBackAndTheNextSaveAs
   ASSERT_EQ(saveInto("third", "third.vlq"), 1);
   EXPECT_EQ(GetShownMessageCount(), 0);
   EXPECT_EQ(File(kTables), Path("third/" + Copy(kTables - 1)));
+}
+
+TEST_F(SaveAsManyTables, TablesWithMemosAreCopiedWholeWhenTheDocumentIsFull) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf is not installed");
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  // The last tables become tables with a memo field, whose memo files want entries of their own.
+  constexpr int kMemoTables = 3;
+  const std::string memos =
+      writetest::MakeMemoTable(root_, {"first note", "a second note of several words", "", "last"});
+  for (int i = kTables - kMemoTables; i < kTables; ++i) {
+    TableDescriptor* t = &Doc()->tables[i];
+    CallCloseTable(t->openTable);
+    t->openTable = nullptr;
+    fs::copy_file(memos, Source(i), fs::copy_options::overwrite_existing);
+    fs::copy_file(WithFileExtension(memos, ".DBT"), WithFileExtension(Source(i), ".DBT"));
+    ASSERT_EQ(ReopenTable(t), 0);
+    ASSERT_TRUE(LoadTableFields(t, FALSE));
+    ASSERT_TRUE(LayoutTableRecord(t));
+  }
+  ASSERT_NE(LayoutRecordSlices(), nullptr);
+  fs::create_directory(Path("copies"));
+  g_databaseNames.clear();
+  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  for (int i = kTables - kMemoTables; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Path("copies/" + Copy(i)));
+    EXPECT_NE(Doc()->tables[i].openTable, nullptr);
+    EXPECT_EQ(writetest::DbfreadMemoRows(Path("copies/" + Copy(i))), writetest::DbfreadMemoRows(memos));
+  }
+  EXPECT_EQ(ReadEach({Path("copies/" + Copy(0))}), ReadEach({Source(0)}));
 }
 
 int g_handOverOpens = 0;
