@@ -65,14 +65,6 @@ bool IsZero(double value) {
 
 }  // namespace
 
-void UnwindStack(WORD depth) {
-  ExprState& s = Expr();
-  while (s.stackDepth > depth) {
-    ReleaseCellText(TopCell());
-    PopCell();
-  }
-}
-
 void CellToNumber(ValueCell& cell) {
   const WORD from = cell.type;
   cell.type = EXPR_NUMBER;

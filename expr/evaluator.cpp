@@ -127,10 +127,6 @@ void Binary(BYTE op) {
   ExprState& s = Expr();
   ValueCell& left = s.stack[s.stackDepth - 2];
   ValueCell& right = s.stack[s.stackDepth - 1];
-  if (PlainNumbers(op, left, right)) {
-    PopCell();
-    return;
-  }
   switch (op) {
     case kOpAdd:
       Add(left, right);
@@ -194,31 +190,16 @@ void Compare(BYTE op) {
   SetBoolean(TopCell(), result);
 }
 
-}  // namespace
-
-void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) {
+// A text or memo field: a text gets a reserve of the field's length in the pool, filled with letters,
+// for the host to write the text into; a memo comes back as the host's block. Kept out of line, so
+// that pushing a plain value sets up no more than it needs.
+[[gnu::noinline]] void PushTextField(ValueCell* cell, WORD type, DWORD fieldId, WORD length,
+                                     FieldValueProc fields, ExprContext context) {
   ExprState& s = Expr();
-  const WORD type = operand[0];
-  const DWORD fieldId = ReadLE32(operand + 1);
-  const WORD length = ReadLE16(operand + 5);
-  ValueCell* cell = FreeCell();
-  if (!cell) {
-    s.status = EXPR_ERR_STACK;
-    return;
-  }
-  if (type > EXPR_BOOLEAN || !fields) {
-    s.status = EXPR_ERR_FIELD;
-    return;
-  }
-  *cell = ValueCell{};
-  cell->type = type == EXPR_MEMO ? EXPR_TEXT : type;
-  cell->value.text.slot = -1;
   SHORT slot = -1;
   ExprMemoValue memo{nullptr, 0};
   LPVOID destination;
-  LPVOID valueBytes = &cell->value;
   if (type == EXPR_TEXT) {
-    // A reserve of the field's length, filled with letters, for the host to write the text into.
     if (TextPoolReserve(length + 1u) != 0 || (slot = AllocTextSlot()) < 0) {
       s.status = EXPR_ERR_NOROOM;
       return;
@@ -229,10 +210,8 @@ void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) 
     s.textPoolUsed += length + 1u;
     cell->value.text = {reserve, 0, slot};
     destination = &s.textSlots[slot];
-  } else if (type == EXPR_MEMO) {
-    destination = &memo;
   } else {
-    destination = &valueBytes;
+    destination = &memo;
   }
   // The cell is on the stack during the call, so that a nested evaluation works above it.
   PushCell();
@@ -257,7 +236,7 @@ void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) 
                  : std::strlen(chars);
       cell->value.text = {chars, static_cast<WORD>(n > 0xFFFF ? 0xFFFF : n), slot};
     }
-  } else if (type == EXPR_MEMO && answer == 0 && !cell->blank) {
+  } else if (answer == 0 && !cell->blank) {
     DWORD n = memo.length;
     if (n >= 0x10000 || (!memo.text && n)) {
       s.status = EXPR_ERR_FIELD;
@@ -267,6 +246,47 @@ void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) 
     cell->value.text = {memo.text, static_cast<WORD>(n), -1};
   }
   if (answer != 0) s.status = EXPR_ERR_FIELD;
+}
+
+// PushField's body, inline in the evaluator's loop.
+[[gnu::always_inline]] inline void PushFieldValue(const BYTE* operand, FieldValueProc fields,
+                                                  ExprContext context) {
+  ExprState& s = Expr();
+  const WORD type = operand[0];
+  const DWORD fieldId = ReadLE32(operand + 1);
+  ValueCell* cell = FreeCell();
+  if (!cell) {
+    s.status = EXPR_ERR_STACK;
+    return;
+  }
+  if (type > EXPR_BOOLEAN || !fields) {
+    s.status = EXPR_ERR_FIELD;
+    return;
+  }
+  *cell = ValueCell{};
+  cell->value.text.slot = -1;
+  if (type == EXPR_TEXT || type == EXPR_MEMO) {
+    cell->type = EXPR_TEXT;
+    PushTextField(cell, type, fieldId, ReadLE16(operand + 5), fields, context);
+    return;
+  }
+  // A number, date, time or truth value: the host writes its bytes straight into the cell, which is on
+  // the stack during the call so that a nested evaluation works above it.
+  cell->type = type;
+  LPVOID valueBytes = &cell->value;
+  PushCell();
+  const WORD caseSensitive = s.caseSensitive;
+  WORD blank = 0;
+  const SHORT answer = fields(fieldId, &valueBytes, &blank, context);
+  s.caseSensitive = caseSensitive;
+  cell->blank = blank ? 1 : 0;
+  s.status = answer != 0 ? EXPR_ERR_FIELD : 0;
+}
+
+}  // namespace
+
+void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) {
+  PushFieldValue(operand, fields, context);
 }
 
 namespace {
@@ -302,6 +322,14 @@ void Call(const BYTE* operand, const BYTE* summaryArea, WORD entryDepth, ExprCon
 // Pops the result into result; a text result is left in the pool, zero-terminated.
 void TakeResult(EvalResult* result) {
   ValueCell& cell = TopCell();
+  if (cell.type == EXPR_NUMBER) {
+    // The common result, without the look at texts and types.
+    if (result)
+      *result = {static_cast<WORD>(cell.blank ? 0 : 8), EXPR_NUMBER,
+                 cell.blank ? nullptr : &cell.value.number, cell.blank};
+    PopCell();
+    return;
+  }
   if (!cell.blank && cell.type == EXPR_TEXT && !HoldsPoolText(cell)) {
     // Texts of the code or of the host are copied, so that the result ends in a zero of its own.
     ReleaseCellText(cell);
@@ -341,117 +369,117 @@ void TakeResult(EvalResult* result) {
 
 using namespace exprlib;
 
+// Steps over the instruction of n bytes to the next one's handler: each handler jumps on itself, so
+// that every handler's jump is predicted on its own rather than all of them sharing one.
+#define EXPR_NEXT(n)                   \
+  do {                                 \
+    pc += (n);                         \
+    if (*pc > kOpLast) goto malformed; \
+    goto* kHandlers[*pc];              \
+  } while (false)
+// The same after a step that may have failed.
+#define EXPR_CHECKED_NEXT(n) \
+  do {                       \
+    if (s.status) goto stop; \
+    EXPR_NEXT(n);            \
+  } while (false)
+
 EXPRAPI SHORT EXPREVAL(const FormulaCode* code, EvalResult* result, FieldValueProc fields, LPVOID summaryArea,
                        ExprContext context) {
   ExprState& s = Expr();
   if (!s.initialised || !code) return EXPR_ERR_MALFORMED;
+  static const void* const kHandlers[kOpLast + 1] = {
+      &&end,     &&compare, &&compare, &&compare, &&compare, &&unary, &&binary,     &&binary, &&compare,
+      &&compare, &&binary,  &&binary,  &&binary,  &&binary,  &&unary, &&call,       &&number, &&text,
+      &&marker,  &&marker,  &&marker,  &&field,   &&jump,    &&text,  &&caseHeader, &&marker, &&text,
+  };
   s.status = 0;
   s.caseSensitive = 0;
   const WORD entryDepth = s.stackDepth;
   const BYTE* pc = code;
   const auto* area = static_cast<const BYTE*>(summaryArea);
-  while (s.status == 0) {
-    const BYTE op = *pc;
-    // Operators need their operands above the entry depth: damaged code never reaches below it.
-    const WORD available = s.stackDepth - entryDepth;
-    // The instruction's size, set where it is not one byte: one dispatch an instruction, not two.
-    DWORD size = 1;
-    switch (op) {
-      case kOpEnd:
-        if (available != 1) {
-          s.status = EXPR_ERR_MALFORMED;
-          break;
-        }
-        TakeResult(result);
-        if (s.status == 0) return EXPR_OK;
-        break;
-      case kOpLess:
-      case kOpGreater:
-      case kOpLessEqual:
-      case kOpGreaterEqual:
-      case kOpEqual:
-      case kOpNotEqual:
-        if (available < 2) {
-          s.status = EXPR_ERR_MALFORMED;
-          break;
-        }
-        Compare(op);
-        break;
-      case kOpAnd:
-      case kOpOr:
-      case kOpAdd:
-      case kOpSubtract:
-      case kOpMultiply:
-      case kOpDivide:
-        if (available < 2) {
-          s.status = EXPR_ERR_MALFORMED;
-          break;
-        }
-        Binary(op);
-        break;
-      case kOpNot:
-      case kOpNegate: {
-        if (available < 1) {
-          s.status = EXPR_ERR_MALFORMED;
-          break;
-        }
-        ValueCell& cell = TopCell();
-        if (op == kOpNot) {
-          CellToBoolean(cell);
-          SetBoolean(cell, cell.blank || !cell.value.flag);
-        } else {
-          CellToNumber(cell);
-          SetNumber(cell, cell.blank ? 0 : -cell.value.number);
-        }
-        break;
-      }
-      case kOpCall:
-        Call(pc + 1, area, entryDepth, context);
-        size = InstructionSize(pc, true);
-        break;
-      case kOpNumber: {
-        ValueCell* cell = FreeCell();
-        if (cell) SetNumber(*cell, ReadCodeNumber(pc + 1));
-        PushCell();
-        size = kNumberSize;
-        break;
-      }
-      case kOpText:
-      case kOpNumberPicture:
-      case kOpDatePicture: {
-        ValueCell* cell = FreeCell();
-        if (cell) {
-          cell->value.text = {reinterpret_cast<LPSTR>(const_cast<BYTE*>(pc + 2)), pc[1], -1};
-          cell->type = EXPR_TEXT;
-          cell->blank = 0;
-        }
-        PushCell();
-        size = pc[1] + 3u;
-        break;
-      }
-      case kOpField:
-        PushField(pc + 1, fields, context);
-        size = kFieldSize;
-        break;
-      case kOpCaseHeader:
-        s.caseSensitive = 1;
-        break;
-      case kOpJump:
-        size = InstructionSize(pc, true);
-        break;
-      case kOpParens:
-      case kOpArgSep:
-      case kOpNoArgs:
-      case kOpNoCaseHeader:
-        break;
-      default:
-        s.status = EXPR_ERR_MALFORMED;
-        break;
-    }
-    if (s.status) break;
-    pc += size;
+  // Operators need their operands above the entry depth: damaged code never reaches below it.
+  const auto available = [&] { return static_cast<WORD>(s.stackDepth - entryDepth); };
+  EXPR_NEXT(0);
+
+end:
+  if (available() != 1) goto malformed;
+  TakeResult(result);
+  if (s.status == 0) return EXPR_OK;
+  goto stop;
+
+compare:
+  if (available() < 2) goto malformed;
+  Compare(*pc);
+  EXPR_CHECKED_NEXT(1);
+
+binary:
+  if (available() < 2) goto malformed;
+  if (PlainNumbers(*pc, s.stack[s.stackDepth - 2], s.stack[s.stackDepth - 1])) {
+    PopCell();
+    EXPR_NEXT(1);
   }
+  Binary(*pc);
+  EXPR_CHECKED_NEXT(1);
+
+unary : {
+  if (available() < 1) goto malformed;
+  ValueCell& cell = TopCell();
+  if (*pc == kOpNot) {
+    CellToBoolean(cell);
+    SetBoolean(cell, cell.blank || !cell.value.flag);
+  } else {
+    CellToNumber(cell);
+    SetNumber(cell, cell.blank ? 0 : -cell.value.number);
+  }
+  EXPR_CHECKED_NEXT(1);
+}
+
+call:
+  Call(pc + 1, area, entryDepth, context);
+  EXPR_CHECKED_NEXT(InstructionSize(pc, true));
+
+number:
+  if (ValueCell* cell = FreeCell()) {
+    SetNumber(*cell, ReadCodeNumber(pc + 1));
+    PushCell();
+    EXPR_NEXT(kNumberSize);
+  }
+  s.status = EXPR_ERR_STACK;
+  goto stop;
+
+text:
+  if (ValueCell* cell = FreeCell()) {
+    cell->value.text = {reinterpret_cast<LPSTR>(const_cast<BYTE*>(pc + 2)), pc[1], -1};
+    cell->type = EXPR_TEXT;
+    cell->blank = 0;
+    PushCell();
+    EXPR_NEXT(pc[1] + 3u);
+  }
+  s.status = EXPR_ERR_STACK;
+  goto stop;
+
+field:
+  PushFieldValue(pc + 1, fields, context);
+  EXPR_CHECKED_NEXT(kFieldSize);
+
+caseHeader:
+  s.caseSensitive = 1;
+  EXPR_NEXT(1);
+
+jump:
+  EXPR_NEXT(InstructionSize(pc, true));
+
+marker:
+  EXPR_NEXT(1);
+
+malformed:
+  s.status = EXPR_ERR_MALFORMED;
+stop:
   const SHORT status = s.status;
   UnwindStack(entryDepth);
   return status;
 }
+
+#undef EXPR_CHECKED_NEXT
+#undef EXPR_NEXT

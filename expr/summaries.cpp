@@ -6,6 +6,7 @@
 // SSum a double; SMin and SMax a kind word and the value; SStd and SVar the running mean, the sum
 // of squared deviations from it and the count, updated one value at a time so that values far from
 // 0 keep their precision; SNPV the present value and the number of periods.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -113,7 +114,7 @@ ExtremeValue CellExtreme(const ValueCell& cell) {
   return {cell.value.number, kNumber};
 }
 
-void AddExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
+[[gnu::noinline]] void AddExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
   ExtremeRecord& r = RecordOf(state, minimum);
   const ExtremeValue v = CellExtreme(cell);
   if (r.complete) ++r.seen[v];
@@ -125,7 +126,7 @@ void AddExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
   if (minimum ? v.order < current.order : v.order > current.order) WriteExtreme(state, v);
 }
 
-void RemoveExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
+[[gnu::noinline]] void RemoveExtreme(BYTE* state, const ValueCell& cell, bool minimum) {
   if (ReadLE16(state) == kNothing) return;
   ExtremeRecord& r = RecordOf(state, minimum);
   if (!r.complete) return;  // values unknown to the library: the extreme stays as it was
@@ -261,9 +262,16 @@ struct SummaryCall {
 
 // A formula's summary calls worked out once: the code is walked when it is first accumulated, and
 // again only when other code is met at its address.
+// A run of a plan's code compared with the caller's at once: offset and up to 8 bytes.
+struct CodeRun {
+  WORD offset;
+  WORD length;
+};
+
 struct SummaryPlan {
   const FormulaCode* source = nullptr;
-  std::vector<BYTE> code;  // the source's bytes up to and with its end
+  std::vector<BYTE> code;     // the source's bytes up to and with its end
+  std::vector<CodeRun> runs;  // the code in the runs it is compared in
   std::vector<SummaryCall> calls;
   SHORT status = 0;  // after the calls: 0, or the fault the code's walk met
 };
@@ -361,6 +369,34 @@ void PlanArguments(BYTE header, const BYTE* begin, const BYTE* end, SummaryCall&
   }
 }
 
+// The runs of bytes [from, to) of a plan's code, 8 bytes at most each.
+void AddRuns(SummaryPlan& plan, std::size_t from, std::size_t to) {
+  for (std::size_t at = from; at < to; at += 8)
+    plan.runs.push_back({static_cast<WORD>(at), static_cast<WORD>(std::min<std::size_t>(8, to - at))});
+}
+
+// Cuts a plan's code into the runs it is compared with the caller's in. While the bytes before a run
+// agree, the caller's code has the same instructions up to there, so a run takes only bytes of the
+// caller's own instructions: up to the opcode of the next one, on to the bytes telling its size (a
+// call's function index, a text's length) once it is known to be a call or a text, and over the rest
+// of it once its size is known. No byte behind the caller's end is ever read.
+void ListRuns(SummaryPlan& plan) {
+  plan.runs.clear();
+  const BYTE* start = plan.code.data();
+  std::size_t checked = 0;
+  for (const BYTE* p = start;; p += InstructionSize(p, false)) {
+    const auto at = static_cast<std::size_t>(p - start);
+    AddRuns(plan, checked, at + 1);
+    checked = at + 1;
+    if (*p == kOpEnd) return;
+    const std::size_t sizeBytes = *p == kOpCall ? 3 : IsTextConstant(*p) ? 2 : 1;
+    if (sizeBytes > 1) {
+      AddRuns(plan, checked, at + sizeBytes);
+      checked = at + sizeBytes;
+    }
+  }
+}
+
 void MakePlan(const FormulaCode* code, SummaryPlan& plan) {
   plan.source = code;
   plan.calls.clear();
@@ -398,21 +434,41 @@ void MakePlan(const FormulaCode* code, SummaryPlan& plan) {
   }
   if (!damaged) {
     plan.code.assign(code, p + 1);
+    ListRuns(plan);
     return;
   }
   // Damaged code is walked again each time, as far as it goes, and its plan never serves twice.
   if (plan.calls.empty() || plan.calls.back().fault == 0) plan.status = EXPR_ERR_SUMCODE;
   plan.source = nullptr;
   plan.code.clear();
+  plan.runs.clear();
 }
 
-// Whether the plan was made from the code at its address as it is now. The bytes are compared one at
-// a time: up to the first difference the two codes have the same instructions, so no byte behind the
-// caller's end is read.
+std::uint32_t Load32(const BYTE* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::uint16_t Load16(const BYTE* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether the n bytes (1 to 8) at a and at b are the same: two loads of each, overlapping.
+bool SameRun(const BYTE* a, const BYTE* b, WORD n) {
+  if (n >= 4) return ((Load32(a) ^ Load32(b)) | (Load32(a + n - 4) ^ Load32(b + n - 4))) == 0;
+  if (n >= 2) return ((Load16(a) ^ Load16(b)) | (Load16(a + n - 2) ^ Load16(b + n - 2))) == 0;
+  return a[0] == b[0];
+}
+
+// Whether the plan was made from the code at its address as it is now.
 bool PlanServes(const SummaryPlan& plan, const FormulaCode* code) {
   if (plan.source != code) return false;
-  for (std::size_t i = 0; i < plan.code.size(); ++i)
-    if (plan.code[i] != code[i]) return false;
+  const BYTE* mine = plan.code.data();
+  for (const CodeRun& run : plan.runs)
+    if (!SameRun(mine + run.offset, code + run.offset, run.length)) return false;
   return true;
 }
 
@@ -431,7 +487,8 @@ const SummaryPlan& PlanOf(const FormulaCode* code) {
 }
 
 // Evaluates an argument's code and pushes its value as a cell of its own.
-SHORT PushEvaluatedArgument(const std::vector<BYTE>& code, FieldValueProc fields, ExprContext context) {
+[[gnu::noinline]] SHORT PushEvaluatedArgument(const std::vector<BYTE>& code, FieldValueProc fields,
+                                              ExprContext context) {
   EvalResult r{};
   const SHORT status = EXPREVAL(code.data(), &r, fields, nullptr, context);
   if (status) return status;

@@ -40,17 +40,6 @@ SHORT AllocTextSlot() {
   return -1;
 }
 
-void FreeTextSlot(SHORT slot) {
-  if (slot >= 0 && slot < kTextSlotCount) Expr().textSlots[slot] = nullptr;
-}
-
-void ReleaseCellText(ValueCell& cell) {
-  if (cell.type == EXPR_TEXT && !cell.blank && cell.value.text.slot >= 0) {
-    FreeTextSlot(cell.value.text.slot);
-    cell.value.text.slot = -1;
-  }
-}
-
 void CompactTextPool() {
   ExprState& s = Expr();
   LPSTR old[kTextSlotCount];

@@ -35,14 +35,14 @@ inline void PopCell() {
   if (s.stackDepth) --s.stackDepth;
   s.stackTop = s.stack + s.stackDepth;
 }
-// Pops down to depth, releasing the texts of the cells popped.
-void UnwindStack(WORD depth);
 
 // Makes n free bytes at the used end of the pool; non-zero when that fails.
 int TextPoolReserve(DWORD n);
 // The first free slot, pointed at the used end of the pool; -1 when all 80 are taken.
 SHORT AllocTextSlot();
-void FreeTextSlot(SHORT slot);
+inline void FreeTextSlot(SHORT slot) {
+  if (slot >= 0 && slot < kTextSlotCount) Expr().textSlots[slot] = nullptr;
+}
 // True when the cell's characters lie in the pool under a slot of its own, so that the library may
 // write behind them; a host may point a field's slot at a text of its own instead.
 inline bool HoldsPoolText(const ValueCell& cell) {
@@ -51,7 +51,20 @@ inline bool HoldsPoolText(const ValueCell& cell) {
   return t.slot >= 0 && t.chars >= s.textPool && t.chars + t.length < s.textPool + s.textPoolSize;
 }
 // Clears the cell's slot when it owns one and is not blank.
-void ReleaseCellText(ValueCell& cell);
+inline void ReleaseCellText(ValueCell& cell) {
+  if (cell.type == EXPR_TEXT && !cell.blank && cell.value.text.slot >= 0) {
+    FreeTextSlot(cell.value.text.slot);
+    cell.value.text.slot = -1;
+  }
+}
+// Pops down to depth, releasing the texts of the cells popped.
+inline void UnwindStack(WORD depth) {
+  ExprState& s = Expr();
+  while (s.stackDepth > depth) {
+    ReleaseCellText(TopCell());
+    PopCell();
+  }
+}
 void CompactTextPool();
 // Copies length characters and a zero to the used end of the pool under a new slot and makes the
 // cell that text; on failure status -2000 and a blank text cell.

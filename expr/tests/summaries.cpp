@@ -357,6 +357,64 @@ TEST_F(Summaries, CodeCompiledAgainInItsPlaceIsAccumulatedAsItIsNow) {
   EXPECT_EQ(EXPRSUMINC(code.data(), formulahost::Values, area.data(), 0), EXPR_ERR_SUMCODE);
 }
 
+// Any one byte of summary code changed in its place, to any opcode or a neighbouring value, is
+// accumulated as the same code at an address never accumulated before: the code worked out for the
+// old bytes never serves the new ones, and the old code in the same place is served again.
+TEST_F(Summaries, ExprfastEveryChangedByteInPlaceIsAccumulatedAsFreshCode) {
+  formulahost::SetFields({
+      {nullptr, "Price", 1, EXPR_NUMBER, 8, 0, 2.5, nullptr, 0, 0},
+      {nullptr, "Qty", 2, EXPR_NUMBER, 8, 0, 4, nullptr, 0, 0},
+  });
+  // Room behind the code, so that damaged code walks into end bytes, and an area any state offset fits.
+  constexpr std::size_t kPadding = 300;
+  constexpr std::size_t kAreaSize = 65536 + 64;
+  struct Outcome {
+    SHORT status;
+    std::vector<BYTE> area;
+  };
+  const auto accumulate = [&](const BYTE* code) {
+    Outcome o{0, std::vector<BYTE>(kAreaSize, 0)};
+    for (int i = 0; i < 2 && o.status == 0; ++i)
+      o.status = EXPRSUMINC(code, formulahost::Values, o.area.data(), 0);
+    return o;
+  };
+  int cases = 0;
+  for (const char* text : {"SSum(Price)", "SNPV(Price * 2; Qty)", "SSum(Price + '2') + 1", "SMax(-Qty)"}) {
+    std::vector<BYTE> code;
+    WORD size = 0;
+    ASSERT_EQ(formulahost::Compile(text, code, &size), 0) << text;
+    std::vector<BYTE> place(code.size() + kPadding, 0);
+    std::copy(code.begin(), code.end(), place.begin());
+    const Outcome original = accumulate(place.data());
+    ASSERT_EQ(original.status, 0) << text;
+    std::vector<BYTE> values;
+    values.reserve(29);
+    for (int op = 0; op <= 27; ++op) values.push_back(static_cast<BYTE>(op));
+    values.push_back(0xFF);
+    for (std::size_t at = 0; at < code.size(); ++at) {
+      std::vector<BYTE> tries = values;
+      tries.push_back(static_cast<BYTE>(code[at] ^ 0x01));
+      tries.push_back(static_cast<BYTE>(code[at] ^ 0x80));
+      for (const BYTE value : tries) {
+        // A field reference's type byte is the host's to check: a memo there is no test of the library.
+        if (value == code[at] || (at > 0 && code[at - 1] == 21 && value == EXPR_MEMO)) continue;
+        place[at] = value;
+        const Outcome changed = accumulate(place.data());
+        std::vector<BYTE> fresh(place);
+        const Outcome expected = accumulate(fresh.data());
+        EXPECT_EQ(changed.status, expected.status) << text << " byte " << at << " = " << int{value};
+        EXPECT_TRUE(changed.area == expected.area) << text << " byte " << at << " = " << int{value};
+        place[at] = code[at];
+        const Outcome again = accumulate(place.data());
+        EXPECT_EQ(again.status, 0) << text << " byte " << at << " back";
+        EXPECT_TRUE(again.area == original.area) << text << " byte " << at << " back";
+        ++cases;
+      }
+    }
+  }
+  EXPECT_GT(cases, 1000);
+}
+
 // More formulas than the library keeps worked out at once, accumulated in turn, each into its own area.
 TEST_F(Summaries, ManyFormulasInTurnEachKeepTheirOwnValue) {
   std::vector<std::unique_ptr<Summary>> sums;
