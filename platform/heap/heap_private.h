@@ -47,6 +47,9 @@ struct HeapState {
   PointerMap<bool> pools;
   PointerMap<BlockRecord> blocks;
   SpareBlocks spares;
+  // The emptied table of blocks of the pool freed last, for the next pool made: a pool made and
+  // freed with each document need not grow its table from nothing each time.
+  PointerMap<bool> spareBlockTable;
   MEM_POOL defaultPool = nullptr;
   long failAfter = -1;
   int safetyLevel = 3;

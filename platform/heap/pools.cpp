@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <sanitizer/asan_interface.h>
 
@@ -128,12 +129,18 @@ void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
   ASAN_POISON_MEMORY_REGION(block, room);
 }
 
+// Tables of freed pools larger than this are not kept.
+constexpr std::size_t kLargestKeptTable = 4096;
+
 MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
   auto* pool = new (std::nothrow) MemPoolRecord;
   if (pool == nullptr) return nullptr;
   pool->flags = flags;
   pool->isDefault = isDefault;
-  if (s.pools.Put(pool, true)) return pool;
+  if (s.pools.Put(pool, true)) {
+    if (!isDefault) std::swap(pool->blocks, s.spareBlockTable);
+    return pool;
+  }
   delete pool;
   return nullptr;
 }
@@ -168,6 +175,11 @@ BOOL MemPoolFree(MEM_POOL pool) {
     std::free(block);
   });
   s.pools.Erase(pool);
+  if (pool->blocks.capacity() <= kLargestKeptTable &&
+      pool->blocks.capacity() > s.spareBlockTable.capacity()) {
+    pool->blocks.Clear();
+    std::swap(pool->blocks, s.spareBlockTable);
+  }
   delete pool;
   return TRUE;
 }

@@ -66,6 +66,14 @@ class PointerMap {
   }
 
   std::size_t size() const { return count_; }
+  // The keys the table holds room for without growing.
+  std::size_t capacity() const { return slots_.size() / 2; }
+
+  // Takes every key out, keeping the room.
+  void Clear() {
+    for (Slot& slot : slots_) slot = Slot{};
+    count_ = 0;
+  }
 
   // Calls visit(key, value) for every key, in no particular order; visit must not change the table.
   template <class Visit>

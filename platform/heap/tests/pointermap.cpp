@@ -60,4 +60,36 @@ TEST(PointerMap, TheNullAddressIsNeverAKey) {
   EXPECT_EQ(*table.Find(&a), 6);
 }
 
+// A table emptied keeps no key, and serves again as a new one would, through as many keys as it
+// held and more.
+TEST(PointerMap, DocplatAClearedTableServesAsANewOne) {
+  std::vector<char> arena(std::size_t{8} * 3000);
+  PointerMap<int> table;
+  for (std::size_t i = 0; i < 1000; ++i) ASSERT_TRUE(table.Put(&arena[i * 8], static_cast<int>(i)));
+  const std::size_t room = table.capacity();
+  EXPECT_GE(room, 1000u);
+  table.Clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.capacity(), room) << "the room is kept";
+  for (std::size_t i = 0; i < 1000; ++i) EXPECT_EQ(table.Find(&arena[i * 8]), nullptr) << i;
+  int visits = 0;
+  table.ForEach([&visits](void*, int) { ++visits; });
+  EXPECT_EQ(visits, 0);
+  EXPECT_FALSE(table.Erase(&arena[0]));
+  std::map<const void*, int> expected;
+  for (std::size_t i = 500; i < 3000; i += 2) {
+    ASSERT_TRUE(table.Put(&arena[i * 8], static_cast<int>(i)));
+    expected[&arena[i * 8]] = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < 3000; ++i) {
+    const int* found = table.Find(&arena[i * 8]);
+    const auto it = expected.find(&arena[i * 8]);
+    ASSERT_EQ(found != nullptr, it != expected.end()) << i;
+    if (found != nullptr) {
+      EXPECT_EQ(*found, it->second) << i;
+    }
+  }
+  EXPECT_EQ(table.size(), expected.size());
+}
+
 }  // namespace

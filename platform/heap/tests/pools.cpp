@@ -285,4 +285,36 @@ TEST(HeapPools, DocplatTheDefaultPoolKnowsItsBlocksAsAMadePoolDoes) {
   EXPECT_EQ(MemPoolCount(pools[0]), defaultCount);
 }
 
+// A pool made after others were freed (which may hand it their emptied tables) holds only its own
+// blocks, however many the freed pools held, and frees only those.
+TEST(HeapPools, DocplatAPoolMadeAfterFreedOnesHoldsOnlyItsOwnBlocks) {
+  const std::size_t live = MemDebugLiveBlocks();
+  const std::size_t counts[] = {300, 3, 0, 5000, 40, 1};
+  std::vector<void*> before;
+  for (std::size_t round = 0; round < std::size(counts); ++round) {
+    MEM_POOL pool = MemPoolInit(0);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(MemPoolCount(pool), 0u) << round;
+    MEM_POOL_INFO info{};
+    ASSERT_TRUE(MemPoolInfo(pool, nullptr, &info));
+    EXPECT_EQ(info.blockCount, 0u) << round;
+    EXPECT_EQ(info.totalSize, 0u) << round;
+    for (void* old : before) EXPECT_FALSE(MemPoolInfo(pool, old, nullptr)) << round;
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < counts[round]; ++i) {
+      blocks.push_back(MemAllocPtr(pool, 8 + i % 50, 0));
+      ASSERT_NE(blocks.back(), nullptr);
+    }
+    EXPECT_EQ(MemPoolCount(pool), counts[round]) << round;
+    for (void* block : blocks) {
+      ASSERT_TRUE(MemPoolInfo(nullptr, block, &info));
+      EXPECT_EQ(info.pool, pool);
+    }
+    EXPECT_EQ(MemDebugLiveBlocks(), live + counts[round]) << round;
+    ASSERT_TRUE(MemPoolFree(pool));
+    EXPECT_EQ(MemDebugLiveBlocks(), live) << round;
+    before = blocks;
+  }
+}
+
 }  // namespace
