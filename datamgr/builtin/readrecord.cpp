@@ -101,6 +101,34 @@ BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
   if (i == n) return FALSE;
   const UINT first = i;
   const BOOL fractionAtFirst = fraction;
+  // Up to 19 characters the digits fit the mantissa as they come: the integer digits, then after one
+  // point the decimals kept, without the general loop's checks at every character.
+  if (n - i <= 19) {
+    std::uint64_t m = 0;
+    UINT kept = 0;
+    UINT j = i;
+    if (!fraction) {
+      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) m = m * 10 + d;
+      if (j < n && p[j] == '.') {
+        fraction = TRUE;
+        ++j;
+      }
+    }
+    if (fraction) {
+      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) {
+        if (kept >= decimals) continue;
+        m = m * 10 + d;
+        ++kept;
+      }
+    }
+    // Fifteen significant digits or fewer: the mantissa is below 10^15.
+    if (m < 1000000000000000ull && kept < std::size(kPowers)) {
+      const double v = static_cast<double>(m) / kPowers[kept];
+      *value = negative ? -v : v;
+      return TRUE;
+    }
+    fraction = fractionAtFirst;
+  }
   UINT fractionDigits = 0;
   std::uint64_t mantissa = 0;
   UINT digits = 0;
@@ -171,6 +199,26 @@ SHORT SelectFields(const OpenTableRecord* t, const ReadFieldList* list, std::vec
     LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(field) * kFieldEntrySize, &(*fields)[i]);
   }
   return kEngineOk;
+}
+
+// The bytes of a file record that decoding the fields reads: its deletion flag and each field's value,
+// neighbours joined.
+std::vector<MappedPiece> RecordPieces(const std::vector<FieldEntry>& fields) {
+  std::vector<MappedPiece> pieces{{0, 1}};
+  pieces.reserve(fields.size() + 1);
+  for (const FieldEntry& f : fields) pieces.push_back({f.fileOffset, static_cast<WORD>(FieldFileWidth(f))});
+  std::sort(pieces.begin(), pieces.end(), [](MappedPiece a, MappedPiece b) { return a.offset < b.offset; });
+  std::vector<MappedPiece> joined;
+  joined.reserve(pieces.size());
+  for (const MappedPiece& p : pieces) {
+    if (!joined.empty() && p.offset <= joined.back().offset + joined.back().length) {
+      const WORD end = std::max<WORD>(joined.back().offset + joined.back().length, p.offset + p.length);
+      joined.back().length = static_cast<WORD>(end - joined.back().offset);
+    } else {
+      joined.push_back(p);
+    }
+  }
+  return joined;
 }
 
 // --- Record order ------------------------------------------------------------------------------------
@@ -352,10 +400,14 @@ SHORT CollectPositions(IndexDescriptor* d, IndexRead how, const BYTE* callerKey,
 // records between them read along and dropped: up to kMostGapBytes of them cost less than another
 // call). A table whose record buffers hold records not yet written reads each through them when it
 // is taken, as a single record is read; clean buffers (a read-ahead cache) only repeat the file.
+// With pieces, a record copied out of the mapping brings those bytes alone (the others stay unset):
+// a read decoding some fields touches no more of the file than it needs.
 class BatchRecords {
  public:
   static constexpr DWORD kMostGapBytes = 8192;
-  BatchRecords(OpenTableRecord* t, const std::vector<DWORD>& positions) : t_(t), positions_(positions) {
+  BatchRecords(OpenTableRecord* t, const std::vector<DWORD>& positions,
+               const std::vector<MappedPiece>* pieces = nullptr)
+      : t_(t), positions_(positions) {
     if ((t->bufferCount > 0 && RecordBuffersHoldWrites(t)) || positions.empty()) return;
     const size_t n = positions.size();
     const WORD length = t->fileRecordLength;
@@ -372,15 +424,27 @@ class BatchRecords {
     DWORD fileBytes = 0;
     const BYTE* mapped = counted ? MapTableFile(t, &fileBytes) : nullptr;
     // Records scattered over a large file miss the caches one by one: asking for all of them before
-    // the first is copied lets their fetches overlap.
+    // the first is copied lets their fetches overlap. Pieces are copied for all records at once.
+    std::vector<MappedCopy> copies;
+    if (mapped != nullptr && pieces != nullptr) copies.reserve(n);
     for (size_t k = 0; mapped != nullptr && k < n; ++k) {
       const DWORD p = positions[order[k]];
       const std::size_t at = t->headerLength + std::size_t{p - 1} * length;
-      if (p != 0 && p <= count && at + length <= fileBytes) {
+      if (p == 0 || p > count || at + length > fileBytes) continue;
+      if (pieces == nullptr) {
         __builtin_prefetch(mapped + at);
         __builtin_prefetch(mapped + at + length - 1);
+        continue;
       }
+      for (const MappedPiece& piece : *pieces) {
+        __builtin_prefetch(mapped + at + piece.offset);
+        __builtin_prefetch(mapped + at + piece.offset + piece.length - 1);
+      }
+      copies.push_back({images_.get() + k * length, mapped + at});
     }
+    // A file cut short under the copy: each record copied again on its own finds which came.
+    const bool copiedAll =
+        !copies.empty() && CopyMappedPieces(copies.data(), copies.size(), pieces->data(), pieces->size());
     std::vector<BYTE> span;
     for (size_t k = 0; k < n;) {
       const size_t first = order[k];
@@ -394,10 +458,14 @@ class BatchRecords {
         // Each record straight out of the mapping; one past the file's end is short, as a read is.
         const DWORD at = t->headerLength + (p - 1) * DWORD{length};
         slot_[first] = k;
-        status_[first] = at <= fileBytes && fileBytes - at >= length &&
-                                 CopyMappedBytes(images_.get() + k * length, mapped + at, length)
-                             ? kEngineOk
-                             : kEngineNothingDone;
+        const MappedCopy one{images_.get() + k * length, mapped + at};
+        const bool inFile = at <= fileBytes && fileBytes - at >= length;
+        status_[first] =
+            inFile && (copiedAll ||
+                       (pieces != nullptr ? CopyMappedPieces(&one, 1, pieces->data(), pieces->size())
+                                          : CopyMappedBytes(one.to, one.from, length)))
+                ? kEngineOk
+                : kEngineNothingDone;
         ++k;
         continue;
       }
@@ -736,7 +804,9 @@ SHORT ReadRecordsAt(OpenTableRecord* t, WORD* count, const DWORD* positions, BYT
   *count = 0;
   std::vector<FieldEntry> listed;
   if (list != nullptr && SelectFields(t, list, &listed) != kEngineOk) return kFieldIndexInvalid;
-  BatchRecords records(t, asked);
+  std::vector<MappedPiece> pieces;
+  if (list != nullptr) pieces = RecordPieces(listed);
+  BatchRecords records(t, asked, list != nullptr ? &pieces : nullptr);
   const std::vector<FieldEntry>& fields = list != nullptr ? listed : LastFieldEntries(t);
   BYTE* out = buffer;
   for (size_t i = 0; i < asked.size(); ++i) {

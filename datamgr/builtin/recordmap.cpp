@@ -110,14 +110,33 @@ void ReleaseTableMap(const OpenTableRecord* table) {
   maps.erase(m);
 }
 
-BOOL CopyMappedBytes(void* to, const BYTE* from, std::size_t count) {
+namespace {
+
+// Runs the copy with the fault of a page past the file's end caught: FALSE when it came.
+template <class Copy>
+BOOL GuardedCopy(const Copy& copy) {
   sigjmp_buf landing;
   if (sigsetjmp(landing, 0) != 0) {
     t_copyLanding = nullptr;
     return FALSE;
   }
   t_copyLanding = &landing;
-  std::memcpy(to, from, count);
+  copy();
   t_copyLanding = nullptr;
   return TRUE;
+}
+
+}  // namespace
+
+BOOL CopyMappedBytes(void* to, const BYTE* from, std::size_t count) {
+  return GuardedCopy([&] { std::memcpy(to, from, count); });
+}
+
+BOOL CopyMappedPieces(const MappedCopy* copies, std::size_t copyCount, const MappedPiece* pieces,
+                      std::size_t pieceCount) {
+  return GuardedCopy([&] {
+    for (std::size_t c = 0; c < copyCount; ++c)
+      for (std::size_t i = 0; i < pieceCount; ++i)
+        std::memcpy(copies[c].to + pieces[i].offset, copies[c].from + pieces[i].offset, pieces[i].length);
+  });
 }

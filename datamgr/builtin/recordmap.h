@@ -22,3 +22,18 @@ void ReleaseTableMap(const OpenTableRecord* table);
 // Copies count bytes out of a mapping: FALSE when the file was cut short under the copy by another
 // program (the fault of touching a page past its new end is caught), and the bytes are not there.
 BOOL CopyMappedBytes(void* to, const BYTE* from, std::size_t count);
+
+// A run of bytes at the same offset in a record and its copy.
+struct MappedPiece {
+  WORD offset;
+  WORD length;
+};
+// One record's copy out of a mapping.
+struct MappedCopy {
+  BYTE* to;
+  const BYTE* from;
+};
+// CopyMappedBytes for the pieces of each record alone (the bytes between them are not copied): FALSE
+// when any copy met the end of a file cut short, and which records came is not known.
+BOOL CopyMappedPieces(const MappedCopy* copies, std::size_t copyCount, const MappedPiece* pieces,
+                      std::size_t pieceCount);

@@ -251,7 +251,7 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
   BYTE* record = GetValueImage(values);
   const WORD recordLength = c->table->recordLength;
   if (image) {
-    record[0] = kSlicePresent;
+    record[0] = withValues == kValuesSomeFields ? kSliceSomeFields : kSlicePresent;
     std::memcpy(record + 1, image, recordLength - 1u);
     row->valueState = kRowValuesInBlock;
   } else {

@@ -27,6 +27,20 @@ inline constexpr BYTE kRowValuesNone = 0;
 inline constexpr BYTE kRowValuesInBlock = 1;
 inline constexpr BYTE kRowValuesSpilled = 2;
 
+// A value image (a row's, or a table's current-record buffer) that holds some of its record's fields:
+// its status byte in place of kSlicePresent, and the flag byte of each field not decoded
+// kSlotNotDecoded. Only a reader of single fields takes it as it is; any other has the record read
+// whole first.
+inline constexpr BYTE kSliceSomeFields = 0x10;
+inline constexpr BYTE kSlotNotDecoded = 0x40;
+// A table's current-record buffer holding a whole record read for a single field's sake while its
+// cursor still learns which fields are asked for: each field served from it is noted.
+inline constexpr BYTE kSliceNotingFields = 0x11;
+// The withValues of EnterCursorRow for an image holding some fields, marked as above.
+inline constexpr BOOL kValuesSomeFields = 2;
+// The driver field numbers a cursor notes as asked for; a field numbered beyond asks for whole records.
+inline constexpr WORD kMostNotedFields = 256;
+
 // The position of a row whose place in the view is not known.
 inline constexpr DWORD kRowPositionUnknown = 0x80000000u;
 
@@ -121,7 +135,33 @@ struct TableCursor {
   // Set once a row entered without its values had them read: from then on batches bring whole
   // records, as whatever walks this cursor reads their values too.
   BOOL valuesAsked;
+  // The stored fields asked for one by one (driver field numbers, a bit each): while nothing else
+  // needed whole records, batches decode only these.
+  DWORD fieldsAsked[kMostNotedFields / 32];
+  WORD fieldsNoted;  // how many bits are set
+  // Set once a reader other than one of single fields met a row holding some of its fields.
+  BOOL wholeRecords;
 };
+
+// Notes that one of the cursor's stored fields (its driver field number) was asked for on its own.
+inline void NoteCursorField(TableCursor* c, WORD driverFieldNumber) {
+  if (driverFieldNumber >= kMostNotedFields) {
+    c->wholeRecords = TRUE;
+    return;
+  }
+  DWORD& word = c->fieldsAsked[driverFieldNumber / 32];
+  const DWORD bit = DWORD{1} << (driverFieldNumber % 32);
+  if (word & bit) return;
+  word |= bit;
+  ++c->fieldsNoted;
+}
+
+// Whether the cursor's batches may still come to decode fewer fields by noting more of those asked
+// for: not once whole records are read (a reader of them, or every field noted), nor for a table
+// with joined tables.
+inline bool CursorLearnsFields(const TableCursor* c) {
+  return !c->wholeRecords && c->children == 0 && c->fieldsNoted < c->table->fieldCount;
+}
 
 // Whether two short keys (slices, record ids) hold the same bytes: a record number, the common id,
 // compares without a call.
@@ -190,7 +230,9 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image);
 WORD EnterBatchRows(const BYTE* images, const BYTE* record, WORD tableId, WORD count);
 // EnterBatchRows for one image, with the current view's cursor block and the table's cursor in it at
 // hand (a batch finds them once): 1 when entered, else 0. Without values only the image's record id
-// is taken: a new row then holds no values (kRowValuesNone), read from the table when first asked for.
+// is taken: a new row then holds no values (kRowValuesNone), read from the table when first asked for;
+// with kValuesSomeFields the image holds some fields (its undecoded slots marked kSlotNotDecoded) and
+// the row's image is marked kSliceSomeFields.
 int EnterCursorRow(TableCursor* block, TableCursor* cursor, const BYTE* image, BOOL withValues = TRUE);
 // Returns the cursor's unused rows to its free list: prunes the table's list (a joined table: its list
 // under every parent row), then for a joined table removes every unused row that is in no list.

@@ -426,13 +426,13 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   for (WORD i = 0; i < total; ++i) {
     const BYTE* image = nullptr;
     if (ids) {
-      for (WORD n = 0; n < available && !image; ++n) {
-        const WORD k = static_cast<WORD>((nextImage + n) % available);
+      for (WORD n = 0, k = nextImage < available ? nextImage : WORD{0}; n < available && !image; ++n) {
         const BYTE* candidate = images + std::size_t{k} * imageLength;
-        if (std::memcmp(candidate, ids + std::size_t{i} * idLength, idLength) == 0) {
+        if (SameKeyBytes(candidate, ids + std::size_t{i} * idLength, idLength)) {
           image = candidate;
           nextImage = static_cast<WORD>(k + 1);
         }
+        if (++k == available) k = 0;
       }
       if (!image) continue;
     } else {
@@ -476,9 +476,44 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
   return result;
 }
 
-bool ReadsIdsAlone(WORD tableId, int entry) {
+const ReadFieldList* ChooseBatchFields(WORD tableId, int entry, BatchFields* fields) {
+  static_assert(kMostBatchFields == kMostNotedFields);
   const TableCursor* c = GetTableCursor(tableId);
-  return c && !c->valuesAsked && c->children == 0 && c->table && DriverHasEntry(c->table->typeIndex, entry);
+  const TableDescriptor* td = c ? c->table : nullptr;
+  if (!td || c->children != 0 || c->wholeRecords || !DriverHasEntry(td->typeIndex, entry)) return nullptr;
+  if (!c->valuesAsked) return IdsAloneFields();
+  WORD count = 0;
+  WORD undecoded = 0;
+  for (WORD i = 0; i < td->fieldCount; ++i) {
+    const FieldDescriptor& f = td->fields[i];
+    const WORD n = f.driverFieldNumber;
+    if (n < kMostNotedFields && (c->fieldsAsked[n / 32] & (1u << (n % 32))) != 0) {
+      fields->numbers[count++] = n;
+    } else if (f.valueOffset >= 1 && undecoded < kMostBatchFields) {
+      fields->undecoded[undecoded++] = static_cast<WORD>(f.valueOffset - 1);
+    } else {
+      return nullptr;
+    }
+  }
+  // Nothing asked for one by one (the values were read whole), or everything: whole records.
+  if (count == 0 || undecoded == 0) return nullptr;
+  fields->list = ReadFieldList{count, fields->numbers};
+  fields->undecodedCount = undecoded;
+  return &fields->list;
+}
+
+BOOL BatchValues(const ReadFieldList* list) {
+  if (!list) return TRUE;
+  return list->count == 0 ? FALSE : kValuesSomeFields;
+}
+
+void MarkUndecodedSlots(const BatchFields& fields, const ReadFieldList* list, BYTE* images, WORD count,
+                        WORD imageLength) {
+  if (list != &fields.list) return;
+  for (WORD i = 0; i < count; ++i) {
+    BYTE* image = images + std::size_t{i} * imageLength;
+    for (WORD k = 0; k < fields.undecodedCount; ++k) image[fields.undecoded[k]] = kSlotNotDecoded;
+  }
 }
 
 const ReadFieldList* IdsAloneFields() {
@@ -513,15 +548,16 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
     WORD count = batch;
     SHORT status = kEngineOk;
     std::vector<DWORD> id = AlignedRecordId(fromSlice.data(), td);
-    const bool idsAlone = !skipRead && ReadsIdsAlone(tableId, kEntryReadFields);
-    if (idsAlone) {
+    BatchFields fields;
+    const ReadFieldList* list = skipRead ? nullptr : ChooseBatchFields(tableId, kEntryReadFields, &fields);
+    if (list) {
       const WORD kind = mode == kStepFirst  ? kReadFieldsFirst
                         : mode == kStepLast ? kReadFieldsLast
                         : mode == kStepNext ? kReadFieldsNext
                                             : kReadFieldsPrev;
       const bool fromRecord = mode != kStepFirst && mode != kStepLast;
       status = CallReadFields(td->openTable, index, kind, nullptr, fromRecord ? id.data() : nullptr, &count,
-                              buffer, IdsAloneFields());
+                              buffer, list);
     } else {
       switch (mode) {
         case kStepFirst:
@@ -550,6 +586,7 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
       break;
     }
     if (status == kEndOfIndex || count == 0) break;
+    MarkUndecodedSlots(fields, list, buffer, count, imageLength);
     const bool protect = readMode != kStepFirst && readMode != kStepLast;
     const bool protectedRow = protect && AdjustRowUseCount(saved.data(), tableId, 1);
     std::memcpy(fromSlice.data() + 1, buffer + (std::size_t{count} - 1) * imageLength, td->sliceLength - 1u);
@@ -557,7 +594,7 @@ int ReadIndexBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode, LO
     WORD placed = count;
     LONG passed = 0;
     const int entered = EnterAndPlaceRows(record, buffer, &placed, &passed, nullptr, 0, nullptr, tableId,
-                                          mode == readMode ? stepDirection : mode, idsAlone ? FALSE : TRUE);
+                                          mode == readMode ? stepDirection : mode, BatchValues(list));
     if (placed > 0) {
       MarkCursorRows(record, nullptr, tableId,
                      forward ? kMarkRowsSettle : kMarkRowsSettle | kMarkRowsBackward);

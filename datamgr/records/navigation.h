@@ -22,6 +22,8 @@ inline constexpr WORD kListEndBack = 3;
 
 // The most records one read asks for.
 inline constexpr WORD kMaxBatchRecords = 50;
+// The most fields a batch decodes by list.
+inline constexpr WORD kMostBatchFields = 256;
 
 // Moves the record's slice of the table (the view's main table) in the direction: 1 when a record or
 // the pending new record was reached, 0 when not (the record is left as it was).
@@ -60,12 +62,26 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
                       WORD idCount, const DWORD* positions, WORD tableId, WORD direction,
                       BOOL withValues = TRUE);
 
-// Whether a batch of the table may read its records' ids alone (see EnterAndPlaceRows) through the
-// driver entry (kEntryReadFields or kEntryReadRecords): while nothing has asked for the values of a row
-// so entered, when the table has no joined tables (whose rows are found through its values), and when
-// its driver reads by field list (a driver that cannot would read each row again on its own).
-bool ReadsIdsAlone(WORD tableId, int entry);
-// The field list of such a read: no field.
+// The fields a batch of the table decodes through the driver entry (kEntryReadFields or
+// kEntryReadRecords), and the slots of those left out.
+struct BatchFields {
+  ReadFieldList list{};
+  WORD numbers[kMostBatchFields];
+  WORD undecoded[kMostBatchFields];  // offsets in an image (without its status byte) of flag bytes
+  WORD undecodedCount = 0;
+};
+// Points the batch at its fields: null for whole records; an empty list (the records' ids alone)
+// while nothing has asked for the values of a row so entered; else the fields asked for one by one
+// (NoteCursorField). Whole records when the table has joined tables (whose rows are found through its
+// values), when its driver cannot read by field list (it would read each row again on its own), when
+// a reader of whole records met a row holding some fields, or when every field was asked for.
+const ReadFieldList* ChooseBatchFields(WORD tableId, int entry, BatchFields* fields);
+// The withValues of EnterAndPlaceRows for images read with that list.
+BOOL BatchValues(const ReadFieldList* list);
+// Marks the flag bytes of the fields left out (kSlotNotDecoded) in count images read with the list.
+void MarkUndecodedSlots(const BatchFields& fields, const ReadFieldList* list, BYTE* images, WORD count,
+                        WORD imageLength);
+// The field list of a read of records' ids alone: no field.
 const ReadFieldList* IdsAloneFields();
 
 // Links the cached row of the record's slice into its list after (next) or before (previous) the row

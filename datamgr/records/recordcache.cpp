@@ -59,18 +59,43 @@ DWORD ImageDigest(const BYTE* image, UINT length) {
 // Gives the row its values in the newest block: its own block, its file slot read
 // back, or (for a write, or through the row reader) values from outside. Null when none can be had:
 // the row then holds no values.
-RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, bool forWrite) {
-  if (row->values) {
-    TouchValueBlock(c, row->values);
-    return row->values;
+// How a reader takes a row's values: as the row holds them (some fields, for one field's sake),
+// whole for a field the image lacks, or whole for any other reader.
+enum class ValuesFor { Write, Field, MissingField, Whole };
+
+// Reads the row's record whole into its image again: a reader of whole records asks later batches
+// for whole records too.
+bool ReadWholeValues(TableCursor* c, CursorRow* row, BYTE* image, ValuesFor use) {
+  if (!gRowReader || !gRowReader(c->tableId, GetRowSlice(row), image)) return false;
+  if (use == ValuesFor::Whole) c->wholeRecords = TRUE;
+  return true;
+}
+
+RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, ValuesFor use) {
+  const bool whole = use == ValuesFor::Whole || use == ValuesFor::MissingField;
+  RowValueBlock* block = row->values;
+  if (block) {
+    TouchValueBlock(c, block);
+    if (!whole || GetValueImage(block)[0] != kSliceSomeFields ||
+        ReadWholeValues(c, row, GetValueImage(block), use))
+      return block;
+    // Never serve the fields the image lacks.
+    FreeValueBlock(c, block);
+    row->values = nullptr;
+    row->valueState = kRowValuesNone;
+    return nullptr;
   }
-  RowValueBlock* block = TakeValueBlock(c);
+  block = TakeValueBlock(c);
   if (!block) return nullptr;
   block->owner = row;
   row->values = block;
-  bool present = forWrite;
-  if (!present && row->valueState == kRowValuesSpilled) present = ReloadRowValues(c, block) != 0;
-  if (!present && gRowReader) present = gRowReader(c->tableId, GetRowSlice(row), GetValueImage(block)) != 0;
+  BYTE* image = GetValueImage(block);
+  bool present = use == ValuesFor::Write;
+  if (!present && row->valueState == kRowValuesSpilled) {
+    present = ReloadRowValues(c, block) != 0;
+    if (present && whole && image[0] == kSliceSomeFields) present = ReadWholeValues(c, row, image, use);
+  }
+  if (!present && gRowReader) present = gRowReader(c->tableId, GetRowSlice(row), image) != 0;
   if (!present) {
     // Never serve what the block held for its last row.
     FreeValueBlock(c, block);
@@ -332,7 +357,11 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   if (!state || !c || !buffer) return 0;
   CursorRow* row = FindCachedRow(c, tableId, slice);
   if (!row) return 0;
-  RowValueBlock* block = MakeValuesPresent(c, row, operation == kRowCacheWrite);
+  const ValuesFor use = operation == kRowCacheWrite         ? ValuesFor::Write
+                        : operation == kRowCacheReadSome    ? ValuesFor::Field
+                        : operation == kRowCacheReadMissing ? ValuesFor::MissingField
+                                                            : ValuesFor::Whole;
+  RowValueBlock* block = MakeValuesPresent(c, row, use);
   if (!block) return 0;
   if (row->useCount < 0 || (row->useCount == 0 && !state->directRead)) {
     ReportCallerError("AccessRowCache", tableId);
@@ -342,6 +371,8 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   const WORD length = c->table->recordLength;
   switch (operation) {
     case kRowCacheRead:
+    case kRowCacheReadSome:
+    case kRowCacheReadMissing:
       std::memcpy(buffer, image, length);
       return 1;
     case kRowCacheCompare:
@@ -608,7 +639,7 @@ void DropChildRows(WORD parentTableId, const BYTE* image, WORD childTableId, boo
     CursorRow* first = p->childLinks[index].first;
     if (!IsRealRow(first)) return false;
     if (IsGapRow(first) && !withNoRecord) return false;
-    RowValueBlock* block = MakeValuesPresent(cc, first, false);
+    RowValueBlock* block = MakeValuesPresent(cc, first, ValuesFor::Whole);
     return block && gJoinKeyCompare &&
            gJoinKeyCompare(parentTableId, image, childTableId, GetValueImage(block));
   };

@@ -18,6 +18,12 @@ struct FieldDescriptor;
 inline constexpr WORD kRowCacheRead = 1;
 inline constexpr WORD kRowCacheWrite = 2;
 inline constexpr WORD kRowCacheCompare = 3;
+// Reads for one field's value (LocateFieldValue): a row holding some of its fields (kSliceSomeFields)
+// gives its image as it is; a row holding none has its record read whole.
+inline constexpr WORD kRowCacheReadSome = 4;
+// A read for a field the row's image did not decode: the record is read again whole into the row,
+// while later batches still decode only the fields asked for.
+inline constexpr WORD kRowCacheReadMissing = 5;
 
 // A value block for a row: the free list's first, else the oldest in use, its values first evicted to
 // its owner's file slot; the newest in use, with no owner. Null only when the cursor has no blocks.
@@ -45,7 +51,9 @@ int InsertKeyedRow(TableCursor* cursor, CursorRow* row, CursorRow** existing);
 // Takes this very row out of the hash, if it is in it under the id its slice holds.
 void RemoveKeyedRow(TableCursor* cursor, CursorRow* row);
 
-// 1 when the row was found (operation 3: found and equal), else 0.
+// 1 when the row was found (operation 3: found and equal), else 0. Reads and comparisons other than
+// kRowCacheReadSome see whole records: a row holding some of its fields has its record read again
+// whole first, and for kRowCacheRead and kRowCacheCompare later batches then bring whole records.
 int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation);
 // The cached row of the slice: the current row first, else the hash of record ids; never the edit row.
 CursorRow* FindCachedRow(TableCursor* cursor, WORD tableId, const BYTE* slice);

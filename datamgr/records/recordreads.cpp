@@ -105,26 +105,19 @@ void ReportReadFailure(DocumentData* d, WORD tableId, SHORT status) {
   ReportError(&error);
 }
 
-// Whether the buffer holds the slice's record (present, or known to be gone).
+// Whether the buffer holds the slice's record (present, some of its fields, a whole one noting the
+// fields asked of it, or known to be gone).
 bool BufferHolds(const BYTE* buffer, const BYTE* slice, const TableDescriptor* t) {
-  if (buffer[0] != kSlicePresent && buffer[0] != kSliceNoRecord) return false;
+  if (buffer[0] != kSlicePresent && buffer[0] != kSliceNoRecord && buffer[0] != kSliceSomeFields &&
+      buffer[0] != kSliceNotingFields)
+    return false;
   return SameKeyBytes(buffer + 1, slice + 1, t->sliceLength - 1u);
 }
 
-// Fills the table's current-record buffer with the slice's record: the row cache, the re-read of the
-// main record while a find runs, else the table itself. A record that cannot be read leaves the
+// Reads the slice's record whole from its table into the buffer; one that cannot be read leaves the
 // buffer "no record" for that id.
-// Kept out of line: the value asked for is mostly in the buffer already.
-[[gnu::noinline]] void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice,
-                                         BYTE* record) {
+void ReadTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice) {
   BYTE* buffer = t->workRecord;
-  if (AccessRowCache(slice, tableId, buffer, kRowCacheRead) && BufferHolds(buffer, slice, t) &&
-      buffer[0] == kSlicePresent)
-    return;
-  const ViewState* state = GetCurrentViewState();
-  if (state && tableId == GetViewRootTable(state) && (state->flagWord & kViewFindRunning) &&
-      RereadCurrentRecord(record) && BufferHolds(buffer, slice, t))
-    return;
   std::memcpy(buffer, slice, t->sliceLength);
   SHORT status = kRecordGone;
   WORD count = 1;
@@ -140,6 +133,44 @@ bool BufferHolds(const BYTE* buffer, const BYTE* slice, const TableDescriptor* t
   std::memcpy(buffer + 1, slice + 1, t->sliceLength - 1u);
   buffer[0] = kSliceNoRecord;
   if (status != kEngineOk && status != kRecordGone) ReportReadFailure(d, tableId, status);
+}
+
+// The table's cursor in the current view, if any.
+TableCursor* CursorOf(const ViewState* state, WORD tableId) {
+  return state && tableId >= 1 && tableId <= state->cursorCount ? &state->cursors[tableId - 1] : nullptr;
+}
+
+// Fills the table's current-record buffer with the slice's record: the row cache (whose row may hold
+// some fields), the re-read of the main record while a find runs, else the table itself. A whole
+// record from the row cache notes the fields asked of it while its cursor learns them.
+// Kept out of line: the value asked for is mostly in the buffer already.
+[[gnu::noinline]] void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice,
+                                         BYTE* record) {
+  BYTE* buffer = t->workRecord;
+  const ViewState* state = GetCurrentViewState();
+  if (AccessRowCache(slice, tableId, buffer, kRowCacheReadSome) && BufferHolds(buffer, slice, t) &&
+      buffer[0] != kSliceNoRecord) {
+    const TableCursor* c = CursorOf(state, tableId);
+    if (buffer[0] == kSlicePresent && c && CursorLearnsFields(c)) buffer[0] = kSliceNotingFields;
+    return;
+  }
+  if (state && tableId == GetViewRootTable(state) && (state->flagWord & kViewFindRunning) &&
+      RereadCurrentRecord(record) && BufferHolds(buffer, slice, t))
+    return;
+  ReadTableBuffer(d, t, tableId, slice);
+}
+
+// The buffer holds some fields of the slice's record, not the one asked for: the record read whole
+// again, through its row when cached.
+[[gnu::noinline]] void CompleteTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId,
+                                           const BYTE* slice) {
+  BYTE* buffer = t->workRecord;
+  if (AccessRowCache(slice, tableId, buffer, kRowCacheReadMissing) && BufferHolds(buffer, slice, t) &&
+      buffer[0] == kSlicePresent) {
+    buffer[0] = kSliceNotingFields;
+    return;
+  }
+  ReadTableBuffer(d, t, tableId, slice);
 }
 
 }  // namespace
@@ -158,9 +189,18 @@ BYTE* LocateTableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDesc
   if (!slice || !t->workRecord || t->sliceLength < 1) return nullptr;
   if (slice[0] == kSliceNotRead && !ReadJoinedSlice(record, tableId)) return nullptr;
   if (slice[0] != kSlicePresent) return nullptr;
-  if (!BufferHolds(t->workRecord, slice, t)) RefillTableBuffer(d, t, tableId, slice, record);
-  if (t->workRecord[0] != kSlicePresent) return nullptr;
-  return t->workRecord + f->valueOffset;
+  BYTE* buffer = t->workRecord;
+  if (!BufferHolds(buffer, slice, t)) RefillTableBuffer(d, t, tableId, slice, record);
+  BYTE* value = buffer + f->valueOffset;
+  if (buffer[0] == kSlicePresent) return value;
+  if (buffer[0] == kSliceSomeFields) {
+    // The fields a partial image holds were noted already.
+    if (value[0] != kSlotNotDecoded) return value;
+    CompleteTableBuffer(d, t, tableId, slice);
+  }
+  if (buffer[0] != kSliceNotingFields) return buffer[0] == kSlicePresent ? value : nullptr;
+  if (TableCursor* c = CursorOf(state, tableId)) NoteCursorField(c, f->driverFieldNumber);
+  return value;
 }
 
 namespace {

@@ -320,13 +320,14 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
     // records come in the order asked), other ids one by one.
     WORD read = 0;
     const bool single = idLength != sizeof(DWORD);
-    const bool idsAlone = !single && ReadsIdsAlone(tableId, kEntryReadRecords);
+    BatchFields fields;
+    const ReadFieldList* list = single ? nullptr : ChooseBatchFields(tableId, kEntryReadRecords, &fields);
     if (!single) {
       std::vector<DWORD> asked(gathered);
       std::memcpy(asked.data(), ids.data(), std::size_t{gathered} * sizeof(DWORD));
       read = gathered;
-      failure =
-          CallReadRecords(td->openTable, &read, asked.data(), images, idsAlone ? IdsAloneFields() : nullptr);
+      failure = CallReadRecords(td->openTable, &read, asked.data(), images, list);
+      if (failure == kEngineOk) MarkUndecodedSlots(fields, list, images, read, imageLength);
     }
     for (WORD i = 0; single && i < gathered && failure == kEngineOk; ++i) {
       std::vector<DWORD> id(idLength / sizeof(DWORD) + 1, 0);
@@ -346,7 +347,7 @@ int ReadRecordSetBatch(BYTE* record, WORD tableId, WORD direction, WORD readMode
       LONG passed = 0;
       const WORD stepDirection = skipping ? static_cast<WORD>(direction | kStepSkipping) : direction;
       EnterAndPlaceRows(record, images, &placed, &passed, ids.data(), gathered, positions.data(), tableId,
-                        stepDirection, idsAlone ? FALSE : TRUE);
+                        stepDirection, BatchValues(list));
       // A joined table's rows keep their item numbers: the next batch of the run reads on from them.
       for (WORD i = 0; parent && i < gathered; ++i) {
         std::vector<BYTE> probe(td->sliceLength, 0);

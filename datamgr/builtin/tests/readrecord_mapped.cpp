@@ -1,7 +1,7 @@
 // Records read by position through the table file's mapping: a record another writer changed is read
 // as the file holds it at the next batch, a file cut short under the open table ends a batch as a
 // short read does (never a fault), a file grown beyond its mapping is mapped again, and a copy out of
-// a page the file no longer reaches fails instead of faulting.
+// a page the file no longer reaches fails instead of faulting; the same for reads decoding some fields.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,11 +48,13 @@ class SortedMappedReadTest : public EngineDir {
     EngineDir::TearDown();
   }
   // The positions read together: the status, and the record number and name of each record read.
-  SHORT Read(std::vector<DWORD> positions, std::vector<std::string>* got) {
+  // With a list, those fields alone are decoded (and copied out of the mapping).
+  SHORT Read(std::vector<DWORD> positions, std::vector<std::string>* got,
+             const ReadFieldList* list = nullptr) {
     const size_t length = table_->memoryRecordLength;
     std::vector<BYTE> out(positions.size() * length, 0);
     WORD count = static_cast<WORD>(positions.size());
-    const SHORT status = BuiltinReadRecords(table_, &count, positions.data(), out.data());
+    const SHORT status = BuiltinReadRecords(table_, &count, positions.data(), out.data(), list);
     got->clear();
     FieldEntry name{};
     LoadFieldEntry(table_->fieldEntries + kFieldEntrySize, &name);
@@ -99,6 +101,45 @@ TEST_F(SortedMappedReadTest, AFileCutShortUnderTheTableEndsTheBatchAsAShortReadD
   std::filesystem::resize_file(path_, 0);
   EXPECT_EQ(Read({3}, &got), kEngineNothingDone);
   EXPECT_TRUE(got.empty());
+}
+
+// A read of the NAME field alone copies only its bytes and the deletion flag out of the mapping: the
+// same records, names and ends as whole records give, after another writer's change and a cut.
+TEST_F(SortedMappedReadTest, SumstepAListedFieldComesOutOfTheMappingAsInTheWholeRecord) {
+  const WORD nameOnly[] = {1};
+  const ReadFieldList list{1, nameOnly};
+  std::vector<std::string> got;
+  std::vector<std::string> whole;
+  ASSERT_EQ(Read({2500, 7, 1200, 7}, &got, &list), 0);
+  ASSERT_EQ(Read({2500, 7, 1200, 7}, &whole), 0);
+  EXPECT_EQ(got, whole);
+  EXPECT_EQ(got, (std::vector<std::string>{"2500 name2500", "7 name7", "1200 name1200", "7 name7"}));
+  WriteAside(RecordOffset(1200) + 7, "changed     ");
+  WriteAside(RecordOffset(7), "*");
+  ASSERT_EQ(Read({2500, 7, 1200}, &got, &list), 0);
+  EXPECT_EQ(got, (std::vector<std::string>{"2500 name2500", "1200 changed"}));
+  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(RecordOffset(2001)));
+  EXPECT_EQ(Read({3, 2000, 2999, 10}, &got, &list), kEngineNothingDone);
+  EXPECT_EQ(got, (std::vector<std::string>{"3 name3", "2000 name2000"}));
+}
+
+// Pieces copied out of a mapping land at their own offsets and nowhere else; a page the file no
+// longer reaches fails the copy.
+TEST_F(SortedMappedReadTest, SumstepPiecesAreCopiedAtTheirOffsets) {
+  DWORD length = 0;
+  const BYTE* mapped = MapTableFile(table_, &length);
+  ASSERT_NE(mapped, nullptr);
+  const DWORD at = static_cast<DWORD>(RecordOffset(42));
+  std::vector<BYTE> record(table_->fileRecordLength, '#');
+  std::vector<BYTE> other(record);
+  const MappedPiece pieces[] = {{0, 1}, {7, 6}};
+  const MappedCopy copies[] = {{record.data(), mapped + at},
+                               {other.data(), mapped + at + std::size_t{1000} * table_->fileRecordLength}};
+  ASSERT_TRUE(CopyMappedPieces(copies, 2, pieces, 2));
+  EXPECT_EQ(std::string(record.begin(), record.end()), " ######name42######");
+  EXPECT_EQ(std::string(other.begin(), other.end()), " ######name10######");
+  std::filesystem::resize_file(path_, 0);
+  EXPECT_FALSE(CopyMappedPieces(copies, 1, pieces, 2));
 }
 
 TEST_F(SortedMappedReadTest, AFileGrownBeyondItsMappingIsMappedAgain) {
