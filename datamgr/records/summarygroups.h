@@ -14,8 +14,9 @@ struct SummaryFeed;  // datamgr/records/summaryslots.h
 void StartGroupSummaries(BYTE* record, SummaryGroup* group);
 // Adds the record to the group's slot (the group started first when it is not at this level).
 void AccumulateGroupRecord(BYTE* record, SummaryGroup* group);
-// The same within a feeding, e the group's key.
-void FeedGroupRecord(const SummaryFeed& feed, SummarySortKey* e, BYTE* record, SummaryGroup* group);
+// The same within a feeding, e the group's key (a call inside the records library only).
+[[gnu::visibility("hidden")]] void FeedGroupRecord(const SummaryFeed& feed, SummarySortKey* e, BYTE* record,
+                                                   SummaryGroup* group);
 // Starts the top-level groups keyed by the reference (a table id, or 255 + i), and for a key
 // reference the matching child groups of the others.
 void StartKeyGroups(BYTE* record, WORD reference);
@@ -24,8 +25,9 @@ void InitSlotSummaries(const SummaryGroup* group, BYTE* slot, WORD level);
 // Adds the record to the running summaries of the group's bindings at the current level in the slot;
 // with a snapshot block the areas are copied to it as well.
 void AccumulateRunningSummaries(BYTE* record, const SummaryGroup* group, BYTE* slot, BYTE* snapshot);
-void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGroup* group, BYTE* slot,
-                          BYTE* snapshot);
+[[gnu::visibility("hidden")]] void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record,
+                                                        const SummaryGroup* group, BYTE* slot,
+                                                        BYTE* snapshot);
 
 // Finds or makes the record's key record in a group keyed by its own fields and accumulates the
 // record into it.

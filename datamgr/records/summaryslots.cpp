@@ -357,6 +357,15 @@ void RefreshKeySummaries(BYTE* record, WORD reference) {
 
 namespace {
 
+// The break field's value in the record: a field of one of the document's tables straight from its
+// table, any other the whole way.
+const BYTE* BreakFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD fieldId, BYTE* record) {
+  const WORD table = FieldTable(fieldId);
+  if (d && d->tables && table >= 1 && table <= d->tableCount)
+    return LocateTableFieldValue(d, &d->tables[table - 1], f, table, record);
+  return LocateDescribedFieldValue(d, f, fieldId, record);
+}
+
 // Whether the group's key breaks between the record and the following one (null: the last record).
 int KeyBreaks(DocumentData* d, const ViewSummaries* s, const SummarySortKey* e, BYTE* record, BYTE* following,
               SummaryGroup* group) {
@@ -370,7 +379,7 @@ int KeyBreaks(DocumentData* d, const ViewSummaries* s, const SummarySortKey* e, 
   }
   if (e->kind != kBreakOnField) return 0;
   const FieldDescriptor* f = GetFieldDescriptor(d, e->breakKey);
-  const BYTE* value = f ? LocateDescribedFieldValue(d, f, e->breakKey, following) : nullptr;
+  const BYTE* value = f ? BreakFieldValue(d, f, e->breakKey, following) : nullptr;
   const bool lastBlank = (group->value[0] & kSlotBlank) != 0;
   if (!value) return lastBlank ? 0 : 1;
   const bool blank = (value[0] & kSlotBlank) != 0;

@@ -42,13 +42,15 @@ struct SummaryFeed {
   DocumentData* document;
   WORD level;
 };
-SummaryFeed CurrentSummaryFeed();
+// Calls inside the records library only.
+[[gnu::visibility("hidden")]] SummaryFeed CurrentSummaryFeed();
 
 // The slot of the record in the group (new: the group's current instance ends at the record), null
 // when the store cannot grow.
 BYTE* GetSummarySlot(BYTE* record, SummaryGroup* group, BOOL isNew);
 // The same within a feeding.
-BYTE* FeedSummarySlot(const SummaryFeed& feed, BYTE* record, SummaryGroup* group, BOOL isNew);
+[[gnu::visibility("hidden")]] BYTE* FeedSummarySlot(const SummaryFeed& feed, BYTE* record,
+                                                    SummaryGroup* group, BOOL isNew);
 // Ends the current instance of the groups from the given one on (their children too) at the record.
 void OpenNewSummaryGroups(BYTE* record, SummaryGroup* group);
 // Accumulates the record into every group keyed by the reference.
