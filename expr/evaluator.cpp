@@ -190,11 +190,12 @@ void Compare(BYTE op) {
   SetBoolean(TopCell(), result);
 }
 
-// A text or memo field: a text gets a reserve of the field's length in the pool, filled with letters,
-// for the host to write the text into; a memo comes back as the host's block. Kept out of line, so
-// that pushing a plain value sets up no more than it needs.
-[[gnu::noinline]] void PushTextField(ValueCell* cell, WORD type, DWORD fieldId, WORD length,
-                                     FieldValueProc fields, ExprContext context) {
+}  // namespace
+
+// A text gets a reserve of the field's length in the pool, filled with letters, for the host to write
+// the text into; a memo comes back as the host's block.
+void PushTextField(ValueCell* cell, WORD type, DWORD fieldId, WORD length, FieldValueProc fields,
+                   ExprContext context) {
   ExprState& s = Expr();
   SHORT slot = -1;
   ExprMemoValue memo{nullptr, 0};
@@ -246,47 +247,6 @@ void Compare(BYTE op) {
     cell->value.text = {memo.text, static_cast<WORD>(n), -1};
   }
   if (answer != 0) s.status = EXPR_ERR_FIELD;
-}
-
-// PushField's body, inline in the evaluator's loop.
-[[gnu::always_inline]] inline void PushFieldValue(const BYTE* operand, FieldValueProc fields,
-                                                  ExprContext context) {
-  ExprState& s = Expr();
-  const WORD type = operand[0];
-  const DWORD fieldId = ReadLE32(operand + 1);
-  ValueCell* cell = FreeCell();
-  if (!cell) {
-    s.status = EXPR_ERR_STACK;
-    return;
-  }
-  if (type > EXPR_BOOLEAN || !fields) {
-    s.status = EXPR_ERR_FIELD;
-    return;
-  }
-  *cell = ValueCell{};
-  cell->value.text.slot = -1;
-  if (type == EXPR_TEXT || type == EXPR_MEMO) {
-    cell->type = EXPR_TEXT;
-    PushTextField(cell, type, fieldId, ReadLE16(operand + 5), fields, context);
-    return;
-  }
-  // A number, date, time or truth value: the host writes its bytes straight into the cell, which is on
-  // the stack during the call so that a nested evaluation works above it.
-  cell->type = type;
-  LPVOID valueBytes = &cell->value;
-  PushCell();
-  const WORD caseSensitive = s.caseSensitive;
-  WORD blank = 0;
-  const SHORT answer = fields(fieldId, &valueBytes, &blank, context);
-  s.caseSensitive = caseSensitive;
-  cell->blank = blank ? 1 : 0;
-  s.status = answer != 0 ? EXPR_ERR_FIELD : 0;
-}
-
-}  // namespace
-
-void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context) {
-  PushFieldValue(operand, fields, context);
 }
 
 namespace {
@@ -460,7 +420,7 @@ text:
   goto stop;
 
 field:
-  PushFieldValue(pc + 1, fields, context);
+  PushField(pc + 1, fields, context);
   EXPR_CHECKED_NEXT(kFieldSize);
 
 caseHeader:

@@ -85,7 +85,6 @@ void FreeWorkBlocks() {
   FreeGlobalBlock(g_exprState.textPool);
   g_exprState.textSlots = nullptr;
   g_exprState.stack = nullptr;
-  g_exprState.stackTop = nullptr;
   g_exprState.textPool = nullptr;
 }
 
@@ -113,7 +112,6 @@ SHORT Build(HINSTANCE host) {
   }
   s.textPoolSize = kTextPoolStart;
   s.textPoolUsed = 0;
-  s.stackTop = s.stack;
   s.stackDepth = 0;
 
   NameList lists[] = {

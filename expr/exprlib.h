@@ -18,7 +18,6 @@ struct ExprState {
   HINSTANCE instance;  // the library's own resources
   LPSTR* textSlots;    // 80
   ValueCell* stack;    // 120
-  ValueCell* stackTop;
   WORD stackDepth;
   LPSTR textPool;
   DWORD textPoolSize;

@@ -27,13 +27,11 @@ inline bool PushCell() {
     return false;
   }
   ++s.stackDepth;
-  s.stackTop = s.stack + s.stackDepth;
   return true;
 }
 inline void PopCell() {
   ExprState& s = Expr();
   if (s.stackDepth) --s.stackDepth;
-  s.stackTop = s.stack + s.stackDepth;
 }
 
 // Makes n free bytes at the used end of the pool; non-zero when that fails.
@@ -97,9 +95,46 @@ inline void SetBlank(ValueCell& cell, WORD type) {
   cell.blank = 1;
 }
 
+// PushField's part for a text or memo field, into the cleared free cell, kept out of line so that
+// pushing a plain value sets up no more than it needs.
+void PushTextField(ValueCell* cell, WORD type, DWORD fieldId, WORD length, FieldValueProc fields,
+                   ExprContext context);
+
 // Pushes the value of the field instruction's operand (type, id, length) through the host's
 // procedure as a cell of its own; the status becomes -2005, -2000 or -2004 when that fails.
-void PushField(const BYTE* operand, FieldValueProc fields, ExprContext context);
+[[gnu::always_inline]] inline void PushField(const BYTE* operand, FieldValueProc fields,
+                                             ExprContext context) {
+  ExprState& s = Expr();
+  const WORD type = operand[0];
+  const DWORD fieldId = ReadLE32(operand + 1);
+  ValueCell* cell = FreeCell();
+  if (!cell) {
+    s.status = EXPR_ERR_STACK;
+    return;
+  }
+  if (type > EXPR_BOOLEAN || !fields) {
+    s.status = EXPR_ERR_FIELD;
+    return;
+  }
+  *cell = ValueCell{};
+  cell->value.text.slot = -1;
+  if (type == EXPR_TEXT || type == EXPR_MEMO) {
+    cell->type = EXPR_TEXT;
+    PushTextField(cell, type, fieldId, ReadLE16(operand + 5), fields, context);
+    return;
+  }
+  // A number, date, time or truth value: the host writes its bytes straight into the cell, which is on
+  // the stack during the call so that a nested evaluation works above it.
+  cell->type = type;
+  LPVOID valueBytes = &cell->value;
+  PushCell();
+  const WORD caseSensitive = s.caseSensitive;
+  WORD blank = 0;
+  const SHORT answer = fields(fieldId, &valueBytes, &blank, context);
+  s.caseSensitive = caseSensitive;
+  cell->blank = blank ? 1 : 0;
+  s.status = answer != 0 ? EXPR_ERR_FIELD : 0;
+}
 
 // A built-in function: its arguments are the top cells, the first deepest; it leaves its result in
 // place of the first (or pushes it when it takes none). The argument count matters to the functions
