@@ -2,8 +2,9 @@
 // and sort benchmarks (1,000,000 records; first argument or VELQ_BENCH_RECORDS for another size)
 // grouped by QTY (1,000 distinct values) with the sum and count of AMOUNT per group. Ours: the view's
 // summary set-up (the sort the break needs included) and every record fed to the groups at level 0,
-// first to last; SQLite: SELECT qty, SUM(amount), COUNT(amount) ... GROUP BY qty stepped to the end.
-// Best of three rounds each; prints the times and the ratio to SQLite. Not run by CTest.
+// first to last; SQLite: SELECT qty, SUM(amount), COUNT(amount) ... GROUP BY qty stepped to the end,
+// without and with an index on qty. Best of three rounds each; prints the times and the ratio to the
+// faster SQLite, and our first round (which builds QTY's index) beside SQLite without one. Not run by CTest.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -110,16 +111,27 @@ int main(int argc, char** argv) {
   bool ok = object.fields[0] != 0 && object.fields[1] != 0 && LayoutRecordSlices() != nullptr &&
             ResetRecordSet() == 1;
 
-  double ours = 1e30, theirs = 1e30;
+  // The first round builds QTY's index, which later rounds read as a view would. SQLite is timed
+  // without an index and then with one on qty, and the faster of the two is the peer.
+  constexpr const char* kGroupBy = "SELECT qty, SUM(amount), COUNT(amount) FROM t GROUP BY qty";
+  double ours = 1e30, first = -1, unindexed = 1e30, indexed = 1e30;
   DWORD groups = 0;
   long long rows = 0;
   for (int r = 0; r < kRounds && ok; ++r) {
     const double mine = Summarise(&groups);
-    const double sqlite = SqliteRows(db, "SELECT qty, SUM(amount), COUNT(amount) FROM t GROUP BY qty", &rows);
+    const double sqlite = SqliteRows(db, kGroupBy, &rows);
     ok = mine >= 0 && sqlite >= 0 && groups == rows;
+    if (r == 0) first = mine;
     ours = std::min(ours, mine);
-    theirs = std::min(theirs, sqlite);
+    unindexed = std::min(unindexed, sqlite);
   }
+  ok = ok && Exec(db, "CREATE INDEX t_qty ON t(qty)");
+  for (int r = 0; r < kRounds && ok; ++r) {
+    const double sqlite = SqliteRows(db, kGroupBy, &rows);
+    ok = sqlite >= 0 && groups == rows;
+    indexed = std::min(indexed, sqlite);
+  }
+  const double theirs = std::min(unindexed, indexed);
   FreeViewSummaries();
   SetSummaryViewHooks(previousHooks);
   state->viewRecord = previousView;
@@ -133,6 +145,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%u records grouped by QTY into %u groups, sum and count of AMOUNT, best of %d rounds\n",
               start.records, groups, kRounds);
+  std::printf("  SQLite without an index on qty %.1f ms, with one %.1f ms\n", unindexed * 1e3, indexed * 1e3);
   Line("summary set-up and level-0 accumulation", ours, theirs);
+  Line("first round (QTY's index built)", first, unindexed);
   return 0;
 }
