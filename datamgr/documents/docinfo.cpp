@@ -307,11 +307,14 @@ int ReadDocumentInfo(IStorage* storage, DocumentData* document) {
   stream->Release();
   if (FAILED(hr)) return kStreamReadFailed;
   text.resize(got);
-  if (!document->info && CreateDocumentInfo(&document->info) != 0) return kOutOfMemory;
   try {
+    // The text gives every value a new record would have: a read document's record starts blank.
+    if (!document->info) document->info = new RoutingSlip;
     return ParseDocumentInfoText(text, GetStreamVersion(), document->info);
   } catch (CException* e) {
     e->Delete();
+    return kOutOfMemory;
+  } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   }
 }

@@ -433,10 +433,12 @@ HANDLE ViewAt(DocumentData* d, WORD position) {
   return first;
 }
 
-// After the blocks: the views finished, old macros converted, references resolved, the first view
-// chosen, a fresh style sheet.
+// After the blocks: the information record made if the file had none, the views finished, old macros
+// converted, references resolved, the first view chosen, a fresh style sheet.
 int FinishBlocks(ReadState* s, HANDLE* firstView) {
   DocumentData* d = s->d;
+  // A file without its information gets a new record, as a new document does.
+  if (GiveDocumentInfo(d) != 0) return kStreamNoMemory;
   // A file without a font table keeps its faces; its views are finished all the same.
   if (!s->fontsRead) FinishViewsAfterReading(d);
   ResolveViewMenuBars(d);
@@ -531,7 +533,7 @@ void ReportReadFailure(int status, LPCSTR fileName) {
 BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, DocumentData* existing) {
   *firstView = nullptr;
   ReadState s;
-  DocumentData* d = existing ? existing : NewDocumentDataWithoutSettings(request->fileName, 0);
+  DocumentData* d = existing ? existing : NewDocumentDataForReading(request->fileName, 0);
   if (!d) {
     CloseDocumentInput(request, &s);
     ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);

@@ -87,10 +87,8 @@ int ReadTableHead(DocumentData* d, TableDescriptor* t) {
   return status;
 }
 
-void FreeFieldArray(TableDescriptor* t) {
-  if (!t->fields) return;
-  for (WORD i = 0; i < t->fieldCount; ++i) FreeFieldDescriptorRecords(&t->fields[i]);
-  FreeGlobalBlock(t->fields);
+void DropFieldArray(TableDescriptor* t) {
+  FreeFieldArray(t->fields, t->fieldCount);
   t->fields = nullptr;
   t->fieldCount = 0;
 }
@@ -160,7 +158,7 @@ int WriteTableDescriptorPayload(DocumentData* d, TableDescriptor* t) {
 }
 
 int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
-  FreeFieldArray(t);
+  DropFieldArray(t);
   if (t->lists[1]) {
     FreeSubmem(t->lists[1]);
     t->lists[1] = nullptr;

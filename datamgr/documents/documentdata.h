@@ -325,9 +325,12 @@ static_assert(offsetof(DocumentData, tableCount) == 0, "EXPREXTRACTS reads the c
 
 // A new record in the pool (0: a new pool of 10,240 bytes, destroyed again on failure); null on failure.
 DocumentData* NewDocumentData(LPCSTR path, WORD pool);
-// The same with flags 0 instead of the settings' flags, for a reader whose file mostly brings its own:
-// reading the settings is most of the cost of reading a small document.
-DocumentData* NewDocumentDataWithoutSettings(LPCSTR path, WORD pool);
+// The same for a reader whose file mostly brings its own flags and information: flags 0 instead of
+// the settings' (reading the settings is most of the cost of reading a small document), and no
+// information record (info null) until the file's is read or GiveDocumentInfo makes one.
+DocumentData* NewDocumentDataForReading(LPCSTR path, WORD pool);
+// A document without an information record gets a new one (its author the user); 0 or -1000.
+int GiveDocumentInfo(DocumentData* document);
 // The flags a new document takes from the settings.
 WORD DocumentFlagsFromSettings();
 // Frees everything the record owns (a transfer document's open tables deleted through their drivers);
@@ -344,6 +347,8 @@ FieldDescriptor* CopyTableDescriptor(const TableDescriptor* source, TableDescrip
 void FreeTableDescriptor(TableDescriptor* table);
 // Frees the records one field descriptor owns (the descriptor itself is left as it is).
 void FreeFieldDescriptorRecords(FieldDescriptor* field);
+// Frees the records of count fields and the global block that holds them. Null is ignored.
+void FreeFieldArray(FieldDescriptor* fields, WORD count);
 // The descriptor with copies of its owned records in the pool; false (the target zeroed) without memory.
 bool CopyField(const FieldDescriptor& from, FieldDescriptor* to, WORD pool);
 // The table's file name (empty when none) and setting it (whole, in the document's pool); 0 or -1000.

@@ -1,5 +1,6 @@
 // Creating, freeing and copying document records and table descriptors, and the current document.
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,19 @@ void* CopyPoolChain(const void* first, WORD pool, bool* ok) {
   return head;
 }
 
+std::uintptr_t AddressBits(const void* p) {
+  return reinterpret_cast<std::uintptr_t>(p);
+}
+
+// Whether the field owns any of the records FreeFieldDescriptorRecords frees: most fields of a table
+// read from a file own none, so the walk over a freed table's descriptors only reads them.
+bool OwnsRecords(const FieldDescriptor& f) {
+  return (AddressBits(f.formula) | AddressBits(f.blockChain) | AddressBits(f.defaultValue) |
+          AddressBits(f.validation) | AddressBits(f.pictureOptions) | AddressBits(f.initialValue) |
+          AddressBits(f.extraOptions[0]) | AddressBits(f.extraOptions[1]) |
+          AddressBits(f.indexRequest.keyList)) != 0;
+}
+
 }  // namespace
 
 void FreeFieldDescriptorRecords(FieldDescriptor* f) {
@@ -72,6 +86,13 @@ void FreeFieldDescriptorRecords(FieldDescriptor* f) {
   FreePoolBlock(f->extraOptions[1]);
   if (f->indexRequest.keyList) EXPRDELS(f->indexRequest.keyList);
   f->indexRequest = IndexRequest{};
+}
+
+void FreeFieldArray(FieldDescriptor* fields, WORD count) {
+  if (!fields) return;
+  for (WORD i = 0; i < count; ++i)
+    if (OwnsRecords(fields[i])) FreeFieldDescriptorRecords(&fields[i]);
+  FreeGlobalBlock(fields);
 }
 
 // The field-copy routine: the descriptor with copies of its owned records in the pool.
@@ -204,10 +225,7 @@ FieldDescriptor* InitFieldArray(DocumentData* document, WORD tableId) {
   auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(sizeof(FieldDescriptor)));
   if (!fields) return nullptr;
   std::memset(fields, 0, sizeof(FieldDescriptor));
-  if (t->fields) {
-    for (WORD i = 0; i < t->fieldCount; ++i) FreeFieldDescriptorRecords(&t->fields[i]);
-    FreeGlobalBlock(t->fields);
-  }
+  FreeFieldArray(t->fields, t->fieldCount);
   t->fields = fields;
   t->fieldCount = 0;
   return fields;
@@ -215,10 +233,7 @@ FieldDescriptor* InitFieldArray(DocumentData* document, WORD tableId) {
 
 void FreeTableDescriptor(TableDescriptor* t) {
   if (!t) return;
-  if (t->fields) {
-    for (WORD i = 0; i < t->fieldCount; ++i) FreeFieldDescriptorRecords(&t->fields[i]);
-    FreeGlobalBlock(t->fields);
-  }
+  FreeFieldArray(t->fields, t->fieldCount);
   if (t->openTable && t->openTable != PseudoOpenTable()) CallCloseTable(t->openTable);
   if (t->connection) ReleaseConnection(t->connection);
   if (t->workRecord) FreeGlobalBlock(t->workRecord);
@@ -240,7 +255,8 @@ WORD DocumentFlagsFromSettings() {
 
 namespace {
 
-DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings) {
+// withInfo false: no information record (a reader takes it from the file, or makes it after).
+DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings, bool withInfo) {
   const bool ownPool = pool == 0;
   if (ownPool) pool = CreateSubmemPool(0, kDocumentPoolSize);
   if (pool == 0) return nullptr;
@@ -258,7 +274,8 @@ DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings) {
     d->calcTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     d->pseudoTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     ok = d->tables && d->calcTable && d->pseudoTable && parts.CreateStyleSheet(d, &d->styleSheet) == 0 &&
-         parts.CreateCustomMenus(d, &d->menus) == 0 && parts.NewRoutingSlip(pool, &d->info) == 0 &&
+         parts.CreateCustomMenus(d, &d->menus) == 0 &&
+         (!withInfo || parts.NewRoutingSlip(pool, &d->info) == 0) &&
          parts.NewMacroArray(pool, &d->macros) == 0;
   }
   if (ok) {
@@ -284,11 +301,16 @@ DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings) {
 }  // namespace
 
 DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
-  return NewDocumentRecord(path, pool, true);
+  return NewDocumentRecord(path, pool, true, true);
 }
 
-DocumentData* NewDocumentDataWithoutSettings(LPCSTR path, WORD pool) {
-  return NewDocumentRecord(path, pool, false);
+DocumentData* NewDocumentDataForReading(LPCSTR path, WORD pool) {
+  return NewDocumentRecord(path, pool, false, false);
+}
+
+int GiveDocumentInfo(DocumentData* document) {
+  if (document->info) return 0;
+  return GetDocumentParts().NewRoutingSlip(document->pool, &document->info) == 0 ? 0 : kOutOfMemory;
 }
 
 int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
@@ -373,8 +395,7 @@ FieldDescriptor* CopyTableDescriptor(const TableDescriptor* s, TableDescriptor* 
         MakeFieldId(t->tableId, static_cast<WORD>(copied + 1));
   }
   if (!ok) {
-    for (WORD i = 0; i < copied; ++i) FreeFieldDescriptorRecords(&fields[i]);
-    FreeGlobalBlock(fields);
+    FreeFieldArray(fields, copied);
     FreePoolBlock(lists[0]);
     FreePoolBlock(lists[1]);
     return nullptr;

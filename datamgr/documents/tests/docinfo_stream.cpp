@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,93 @@ TEST_F(InfoFile, SavingTwiceCountsTwoRevisionsAndKeepsTheCreatedTime) {
             std::string::npos)
       << seen;
   EXPECT_NE(seen.find("|2|0\n"), std::string::npos) << seen;
+}
+
+// A read document's record is the file's text, every value of it (a route included), whatever a new
+// record would have held; a file without the stream, or without block 18, gets the record a new
+// document gets: the account's name as author and the time of the open.
+TEST_F(InfoFile, DocdataReadRecordIsTheFilesTextElseANewOne) {
+  const std::string path = Path("WHERE.VLQ");
+  DocumentData* d = MakeDocument(path, 1);
+  ASSERT_NE(d, nullptr);
+  AssignStringText(d->info->author, "Ann");
+  AssignStringText(d->info->description, "Orders");
+  AssignStringText(d->info->keywords, "north");
+  d->info->created -= 7200;
+  d->info->routeSteps = 2;
+  d->info->recipients = {RString("Bo"), RString("Cy")};
+  d->info->currentStep = 1;
+  AssignStringText(d->info->returnAddress, "7");
+  d->info->returnWhenDone = 1;
+  d->info->sendOptions = 3;
+  ASSERT_EQ(Save(), 0);
+  RoutingSlip saved;
+  ASSERT_EQ(ParseDocumentInfoText(InfoOf(path), kCurrent, &saved), 0);
+  ASSERT_EQ(saved.recipients.size(), 2u);
+  DocumentData* fresh = NewDocumentData("", 0);
+  ASSERT_NE(fresh, nullptr);
+  const std::string account = Text(fresh->info->author);
+  FreeDocumentData(fresh, TRUE);
+
+  const std::string stream = DocumentStream(path);
+  std::vector<RawBlock> withoutInfo;
+  for (const RawBlock& b : SplitBlocks(stream))
+    if (b.tag != kBlockInfo) withoutInfo.push_back(b);
+  ASSERT_LT(JoinBlocks(withoutInfo).size(), stream.size());
+  struct Case {
+    const char* name;
+    const char* removedStream;  // null: none
+    bool withoutBlock;
+  };
+  for (const Case& c : {Case{"as saved", nullptr, false}, Case{"stream gone", "INFO", false},
+                        Case{"block gone", nullptr, true}}) {
+    SCOPED_TRACE(c.name);
+    const std::string copy = Path(std::string("WHERE-") +
+                                  (c.removedStream  ? "S"
+                                   : c.withoutBlock ? "B"
+                                                    : "A") +
+                                  ".VLQ");
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    IStorage* root = nullptr;
+    ASSERT_EQ(StgOpenStorage(copy.c_str(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+              S_OK);
+    if (c.removedStream) {
+      EXPECT_EQ(root->DestroyElement(c.removedStream), S_OK);
+    }
+    if (c.withoutBlock) {
+      EXPECT_EQ(vlqtest::PutStream(root, "DOCUMENT", JoinBlocks(withoutInfo)), S_OK);
+    }
+    root->Release();
+    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    ASSERT_TRUE(Open(copy));
+    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    const RoutingSlip* info = GetCurrentDocumentData()->info;
+    ASSERT_NE(info, nullptr);
+    const bool fromFile = !c.removedStream && !c.withoutBlock;
+    const RoutingSlip blank;
+    const RoutingSlip& want = fromFile ? saved : blank;
+    EXPECT_EQ(Text(info->author), fromFile ? Text(saved.author) : account);
+    EXPECT_EQ(Text(info->description), Text(want.description));
+    EXPECT_EQ(Text(info->keywords), Text(want.keywords));
+    if (fromFile) {
+      EXPECT_EQ(info->created, saved.created);
+      EXPECT_EQ(info->revised, saved.revised);
+    } else {
+      EXPECT_GE(info->created, before);
+      EXPECT_LE(info->created, after);
+      EXPECT_EQ(info->revised, info->created);
+    }
+    EXPECT_EQ(info->revisions, want.revisions);
+    EXPECT_EQ(info->routeSteps, want.routeSteps);
+    ASSERT_EQ(info->recipients.size(), want.recipients.size());
+    for (size_t i = 0; i < want.recipients.size(); ++i)
+      EXPECT_EQ(Text(info->recipients[i]), Text(want.recipients[i]));
+    EXPECT_EQ(info->currentStep, want.currentStep);
+    EXPECT_EQ(Text(info->returnAddress), Text(want.returnAddress));
+    EXPECT_EQ(info->returnWhenDone, want.returnWhenDone);
+    EXPECT_EQ(info->sendOptions, want.sendOptions);
+    EXPECT_EQ(info->routeFlags, want.routeFlags);
+  }
 }
 
 TEST_F(InfoFile, MalformedInfoFailsTheOpenWithTheReadMessage) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
+#include "expr/velqexpr.h"
 #include "heap.h"
 #include "kernel/memory.h"
 #include "utils/memory.h"
@@ -355,6 +357,65 @@ TEST(DocumentRecord, NewThatRunsOutOfMemoryFreesItsPoolButNeverTheCallers) {
     ASSERT_LT(n, 1000);
   }
   DestroySubmemPool(callers);
+}
+
+// Freeing a field array frees what any of its fields owns, whichever record it is and wherever the
+// field stands; the fields that own nothing (most of a table read from a file) are only passed over.
+TEST(DocumentRecord, DocdataFreedFieldArrayKeepsNoRecordOfAnyField) {
+  DocumentData* d = NewDocumentData("f.vlq", 0);
+  ASSERT_NE(d, nullptr);
+  auto block = [d](WORD size) { return AllocSubmem(GMEM_ZEROINIT, size, d->pool); };
+  auto chain = [&block]() {
+    void* second = block(16);
+    void* first = block(16);
+    std::memcpy(static_cast<BYTE*>(first) + kSubmemChainLinkOffset, &second, sizeof second);
+    return first;
+  };
+  auto keys = []() {
+    ExprList* list = nullptr;
+    EXPECT_EQ(EXPRCREATES(&list), 0);
+    return list;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(FieldDescriptor&)> give;
+  };
+  const std::vector<Case> cases = {
+      {"formula", [&](FieldDescriptor& f) { f.formula = static_cast<FormulaRecordHead*>(block(20)); }},
+      {"block chain", [&](FieldDescriptor& f) { f.blockChain = chain(); }},
+      {"default", [&](FieldDescriptor& f) { f.defaultValue = static_cast<DefaultValueHead*>(block(12)); }},
+      {"validation", [&](FieldDescriptor& f) { f.validation = block(14); }},
+      {"picture", [&](FieldDescriptor& f) { f.pictureOptions = block(9); }},
+      {"initial value", [&](FieldDescriptor& f) { f.initialValue = static_cast<BYTE*>(block(7)); }},
+      {"first extra", [&](FieldDescriptor& f) { f.extraOptions[0] = block(5); }},
+      {"second extra", [&](FieldDescriptor& f) { f.extraOptions[1] = block(6); }},
+      {"key list", [&](FieldDescriptor& f) { f.indexRequest.keyList = keys(); }},
+      {"nothing", [](FieldDescriptor&) {}},
+  };
+  constexpr WORD kFields = 5;
+  for (const Case& c : cases) {
+    for (WORD at : {0, 2, 4}) {
+      for (bool throughTable : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at) + (throughTable ? " in a table" : ""));
+        const std::size_t before = MemDebugLiveBlocks();
+        auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(kFields * sizeof(FieldDescriptor)));
+        ASSERT_NE(fields, nullptr);
+        c.give(fields[at]);
+        EXPECT_GT(MemDebugLiveBlocks(), before);
+        if (throughTable) {
+          TableDescriptor t{};
+          t.fields = fields;
+          t.fieldCount = kFields;
+          FreeTableDescriptor(&t);
+          EXPECT_EQ(t.fields, nullptr);
+        } else {
+          FreeFieldArray(fields, kFields);
+        }
+        EXPECT_EQ(MemDebugLiveBlocks(), before);
+      }
+    }
+  }
+  FreeDocumentData(d, TRUE);
 }
 
 // Views that hold code-block references: each view is a list of numbers its objects hold.
