@@ -2,7 +2,8 @@
 // with WriteDocumentStorage, then read back as the program opens it (ReadDocumentStorage with the
 // tables opened and their record counts read). Prints the best of N rounds (10 unless the first
 // argument says otherwise) of each phase it can tell apart: reading the file (blocks only), opening
-// the tables, reading their record counts and laying their records out; beside reading every stream
+// the tables, reading their record counts, laying their records out and reconciling the opened
+// document with its (unchanged) tables' files; beside reading every stream
 // of the same compound file through libgsf-1 in the same run, and the reading phase's ratio to it
 // (the aim is within 2). Not run by CTest.
 #include <gsf/gsf-infile-msole.h>
@@ -29,6 +30,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
+#include "datamgr/fields/reconcile.h"
 #include "kernel/memory.h"
 #include "kernel/resource.h"
 #include "storage.h"
@@ -161,6 +163,7 @@ int main(int argc, char** argv) {
   if (!Read(path, 0, true)) return 1;
   DocumentData* opened = GetCurrentDocumentData();
   const double layout = bench::BestOf(rounds, [&] { return bench::LayOutDocument(opened); });
+  const double reconcile = bench::BestOf(rounds, [&] { return ReconcileDocumentTables(opened) != 0; });
   FreeDocumentData(opened, TRUE);
   SetCurrentDocument(nullptr);
   size_t streamBytes = 0;
@@ -173,6 +176,7 @@ int main(int argc, char** argv) {
   std::printf("  opening the tables and laying them out: %.3f ms\n", std::max(0.0, noCounts - blocks) * 1e3);
   std::printf("  reading the record counts: %.3f ms\n", std::max(0.0, full - noCounts) * 1e3);
   std::printf("  laying the opened tables out again: %.3f ms\n", layout * 1e3);
+  std::printf("  reconciling the opened document with its files: %.3f ms\n", reconcile * 1e3);
   std::printf("libgsf, every stream read (%zu bytes): %.3f ms\n", streamBytes, gsf * 1e3);
   std::printf("reading the file: ratio %.2f (goal: within 2)\n", blocks / gsf);
   FreeDatabaseTypes();
