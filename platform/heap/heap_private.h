@@ -25,28 +25,32 @@ struct BlockRecord {
   bool spare = false;  // made at its size class's room, so that it can be kept for the class
 };
 
-// Blocks of middling size given back, kept for the next request of their size class (256 bytes
-// wide): the general allocator's search for such a block costs more than most uses of it, and a
-// block kept comes back warm in the caches. Smaller blocks it keeps itself; larger ones are rare.
-// A class keeps as many as a document's field arrays (one a table, 50 and more), all within the
-// bytes kept in all.
+// Blocks given back, kept for the next request of their size class (Step bytes wide), from
+// Smallest to Largest bytes: the general allocator's search for such a block costs more than most
+// uses of it, and a block kept comes back warm in the caches. A class keeps as many as a document
+// has of one kind (its field arrays, its tables' names: one a table, 50 and more), all within the
+// bytes kept in all. Larger blocks are rare.
+template <std::size_t Step, std::size_t Smallest, std::size_t Largest, std::size_t KeptBytes>
 struct SpareBlocks {
-  static constexpr std::size_t kStep = 256;
-  static constexpr std::size_t kSmallest = 1025;
-  static constexpr std::size_t kLargest = 16384;
+  static constexpr std::size_t kStep = Step;
+  static constexpr std::size_t kSmallest = Smallest;
+  static constexpr std::size_t kLargest = Largest;
   static constexpr std::size_t kClasses = kLargest / kStep + 1;
   static constexpr std::size_t kEach = 64;  // kept blocks a class holds at most
-  static constexpr std::size_t kKeptBytes = std::size_t{256} * 1024;
+  static constexpr std::size_t kKeptBytes = KeptBytes;
   void* kept[kClasses][kEach] = {};
   std::size_t count[kClasses] = {};
   std::size_t keptBytes = 0;
 };
+using SmallSpares = SpareBlocks<16, 1, 1024, std::size_t{64} * 1024>;
+using MiddlingSpares = SpareBlocks<256, 1025, 16384, std::size_t{256} * 1024>;
 
 struct HeapState {
   std::recursive_mutex lock;
   PointerMap<bool> pools;
   PointerMap<BlockRecord> blocks;
-  SpareBlocks spares;
+  SmallSpares smallSpares;
+  MiddlingSpares spares;
   // The emptied table of blocks of the pool freed last, for the next pool made: a pool made and
   // freed with each document need not grow its table from nothing each time.
   PointerMap<bool> spareBlockTable;

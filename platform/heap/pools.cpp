@@ -71,62 +71,71 @@ void EachBlockOf(HeapState& s, MEM_POOL pool, Visit visit) {
   }
 }
 
-constexpr std::size_t kLargestFilledHere = 1024;
+template <class Spares>
+bool Spareable(std::size_t bytes) {
+  return bytes >= Spares::kSmallest && bytes <= Spares::kLargest;
+}
 
-// Most blocks are small: the allocator keeps the small ones it is given back for the next request
-// of their size, which calloc does not ask it for. Large ones come from calloc, which knows when
-// fresh pages are zero already.
-void* ZeroedBlock(std::size_t bytes) {
-  if (bytes > kLargestFilledHere) return std::calloc(bytes, 1);
-  void* block = std::malloc(bytes);
-  if (block == nullptr) return nullptr;
-  // The compiler would make the two calls one calloc again.
-  asm volatile("" : : "r"(block) : "memory");
-  std::memset(block, 0, bytes);
+template <class Spares>
+std::size_t SpareClass(std::size_t bytes) {
+  return (bytes + Spares::kStep - 1) / Spares::kStep;
+}
+
+// A block of the bytes' class room, kept or new, zero-filled for the bytes if asked.
+template <class Spares>
+void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
+  const std::size_t size = SpareClass<Spares>(bytes);
+  const std::size_t room = size * Spares::kStep;
+  void* block = nullptr;
+  if (spares.count[size] > 0) {
+    block = spares.kept[size][--spares.count[size]];
+    spares.keptBytes -= room;
+    ASAN_UNPOISON_MEMORY_REGION(block, room);
+  } else {
+    block = std::malloc(room);
+    if (block == nullptr) return nullptr;
+    // The compiler would make malloc and memset one calloc, which the allocator's cache of small
+    // blocks does not serve.
+    asm volatile("" : : "r"(block) : "memory");
+  }
+  if (zero) std::memset(block, 0, bytes);
+  // The room past the bytes asked for is no one's either.
+  ASAN_POISON_MEMORY_REGION(static_cast<BYTE*>(block) + bytes, room - bytes);
   return block;
 }
 
-using heap_internal::SpareBlocks;
-
-bool Spareable(std::size_t bytes) {
-  return bytes >= SpareBlocks::kSmallest && bytes <= SpareBlocks::kLargest;
-}
-
-std::size_t SpareClass(std::size_t bytes) {
-  return (bytes + SpareBlocks::kStep - 1) / SpareBlocks::kStep;
+// Keeps a block of the bytes' class while its class and all kept are few; false when not kept.
+template <class Spares>
+bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
+  const std::size_t size = SpareClass<Spares>(bytes);
+  const std::size_t room = size * Spares::kStep;
+  if (spares.count[size] == Spares::kEach || spares.keptBytes + room > Spares::kKeptBytes) return false;
+  spares.kept[size][spares.count[size]++] = block;
+  spares.keptBytes += room;
+  // A kept block is no one's: a use of it after its free is still caught where that is checked.
+  ASAN_POISON_MEMORY_REGION(block, room);
+  return true;
 }
 
 // A new block of bytes (zero-filled if asked), from the kept blocks of its class when there is one.
 void* NewBlock(HeapState& s, std::size_t bytes, bool zero, bool* spare) {
-  *spare = Spareable(bytes);
-  if (!*spare) return zero ? ZeroedBlock(bytes) : std::malloc(bytes);
-  const std::size_t size = SpareClass(bytes);
-  const std::size_t room = size * SpareBlocks::kStep;
-  void* block = nullptr;
-  if (s.spares.count[size] > 0) {
-    block = s.spares.kept[size][--s.spares.count[size]];
-    s.spares.keptBytes -= room;
-    ASAN_UNPOISON_MEMORY_REGION(block, room);
-  } else {
-    block = std::malloc(room);
-  }
-  if (block != nullptr && zero) std::memset(block, 0, bytes);
-  return block;
+  *spare = true;
+  if (Spareable<heap_internal::SmallSpares>(bytes)) return SpareBlock(s.smallSpares, bytes, zero);
+  if (Spareable<heap_internal::MiddlingSpares>(bytes)) return SpareBlock(s.spares, bytes, zero);
+  *spare = false;
+  // Large ones come from calloc, which knows when fresh pages are zero already.
+  return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
 }
 
-// Frees a block given back, or keeps it for its class while the kept blocks are few.
+// Frees a block given back, or keeps it for its class.
 void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
-  const std::size_t size = SpareClass(record.size);
-  const std::size_t room = size * SpareBlocks::kStep;
-  if (!record.spare || s.spares.count[size] == SpareBlocks::kEach ||
-      s.spares.keptBytes + room > SpareBlocks::kKeptBytes) {
-    std::free(block);
-    return;
+  const std::size_t bytes = record.size ? record.size : 1;
+  if (record.spare) {
+    if (Spareable<heap_internal::SmallSpares>(bytes) ? KeepSpare(s.smallSpares, block, bytes)
+                                                     : KeepSpare(s.spares, block, bytes))
+      return;
   }
-  s.spares.kept[size][s.spares.count[size]++] = block;
-  s.spares.keptBytes += room;
-  // A kept block is no one's: a use of it after its free is still caught where that is checked.
-  ASAN_POISON_MEMORY_REGION(block, room);
+  std::free(block);
 }
 
 // Tables of freed pools larger than this are not kept.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "heap.h"
@@ -315,6 +316,62 @@ TEST(HeapPools, DocplatAPoolMadeAfterFreedOnesHoldsOnlyItsOwnBlocks) {
     EXPECT_EQ(MemDebugLiveBlocks(), live) << round;
     before = blocks;
   }
+}
+
+// Small blocks given back are kept too: served again at every small size (none, one byte, the
+// edges of the 16-byte classes), zero-filled when asked, of their own size and pool, counted only
+// while live, grown out of their class and freed with their pool.
+TEST(HeapPools, DocplatSmallBlocksGivenBackServeLaterRequestsAsNewOnes) {
+  MEM_POOL pool = MemPoolInit(0);
+  ASSERT_NE(pool, nullptr);
+  const std::size_t live = MemDebugLiveBlocks();
+  const std::size_t sizes[] = {0, 1, 15, 16, 17, 31, 32, 33, 500, 1023, 1024};
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::pair<void*, std::size_t>> blocks;
+    for (std::size_t size : sizes) {
+      for (int i = 0; i < 80; ++i) {
+        MEM_POOL from = (round + i) % 2 ? MemDefaultPool() : pool;
+        void* p = MemAllocPtr(from, size, i % 2 ? MEM_ZEROINIT : 0);
+        ASSERT_NE(p, nullptr);
+        if (i % 2) {
+          EXPECT_TRUE(AllZero(p, size)) << size << " " << round;
+        }
+        EXPECT_EQ(MemSizePtr(p), size);
+        MEM_POOL_INFO info{};
+        ASSERT_TRUE(MemPoolInfo(nullptr, p, &info));
+        EXPECT_EQ(info.pool, from);
+        std::memset(p, 0xCD, size);
+        blocks.emplace_back(p, size);
+      }
+    }
+    EXPECT_EQ(MemDebugLiveBlocks(), live + blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); i += 5) {
+      const std::size_t size = blocks[i].second * 3 + 40;
+      void* moved = MemReAllocPtr(blocks[i].first, size, MEM_ZEROINIT);
+      ASSERT_NE(moved, nullptr);
+      EXPECT_EQ(MemSizePtr(moved), size);
+      EXPECT_TRUE(AllZero(static_cast<BYTE*>(moved) + blocks[i].second, size - blocks[i].second));
+      blocks[i] = {moved, size};
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (i % 3 != 0) {
+        EXPECT_TRUE(MemFreePtr(blocks[i].first));
+      }
+    }
+    // The rest go with the pool or one by one.
+    for (std::size_t i = 0; i < blocks.size(); i += 3) {
+      MEM_POOL_INFO info{};
+      ASSERT_TRUE(MemPoolInfo(nullptr, blocks[i].first, &info));
+      if (info.pool != pool) {
+        EXPECT_TRUE(MemFreePtr(blocks[i].first));
+      }
+    }
+    ASSERT_TRUE(MemPoolFree(pool));
+    EXPECT_EQ(MemDebugLiveBlocks(), live) << round;
+    pool = MemPoolInit(0);
+    ASSERT_NE(pool, nullptr);
+  }
+  EXPECT_TRUE(MemPoolFree(pool));
 }
 
 }  // namespace
