@@ -1,8 +1,8 @@
-// Opening a document: 50 dBASE tables of 10,000 records and 20 fields, a document over them saved
-// with WriteDocumentStorage, then read back as the program opens it (ReadDocumentStorage with the
-// tables opened and their record counts read). Prints the best of N rounds (10 unless the first
-// argument says otherwise) of each phase it can tell apart: reading the file (blocks only), opening
-// the tables, reading their record counts, laying their records out and reconciling the opened
+// Opening a document: 50 dBASE tables of 10,000 records and 20 fields, a document over them with 100
+// forms of 20 objects each saved with WriteDocumentStorage, then read back as the program opens it
+// (ReadDocumentStorage with the tables opened and their record counts read). Prints the best of N rounds (10
+// unless the first argument says otherwise) of each phase it can tell apart: reading the file (blocks only),
+// opening the tables, reading their record counts, laying their records out and reconciling the opened
 // document with its (unchanged) tables' files; beside reading every stream
 // of the same compound file through libgsf-1 in the same run, and the reading phase's ratio to it
 // (the aim is within 2). Not run by CTest.
@@ -22,11 +22,13 @@
 
 #include "bench/document_file_support.h"
 #include "bench/document_tables_support.h"
+#include "bench/document_views_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/tests/docbytes.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/driver.h"
@@ -44,6 +46,9 @@ constexpr WORD kTables = 50;
 constexpr unsigned kFields = 20;
 constexpr unsigned kRecords = 10000;
 constexpr unsigned kWidth = 10;
+constexpr WORD kViews = 100;
+constexpr WORD kObjectsPerView = 20;
+constexpr WORD kCodeBlocks = 20;
 
 void PutLe(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
@@ -92,10 +97,14 @@ bool WriteDbf(const std::string& path) {
   return ok;
 }
 
-// The document over the tables, saved to its own file.
+// The document over the tables, with its code blocks and views, saved to its own file.
 bool SaveDocument(const std::string& folder, const std::string& path) {
   DocumentData* d = bench::NewDocumentOverTables(path, folder, kTables, kRecords, WriteDbf);
-  const bool ok = d != nullptr && bench::LayOutDocument(d) && WriteDocumentStorage(nullptr) == 0;
+  bool ok = d != nullptr;
+  for (WORD c = 1; ok && c <= kCodeBlocks; ++c)
+    ok = AddDisplayFormat(d, reinterpret_cast<const BYTE*>(vlqtest::NumberCodeBlock(c).data())) == c;
+  ok = ok && bench::AddViews(d, kViews, kObjectsPerView, kCodeBlocks) && bench::LayOutDocument(d) &&
+       WriteDocumentStorage(nullptr) == 0;
   if (d != nullptr) FreeDocumentData(d, TRUE);
   SetCurrentDocument(nullptr);
   return ok;
@@ -104,7 +113,7 @@ bool SaveDocument(const std::string& folder, const std::string& path) {
 // Reads the document with the flags; with keep the read document stays current for the caller.
 bool Read(const std::string& path, WORD flags, bool keep = false) {
   DocumentData* read = bench::ReadDocumentFile(path, flags);
-  bool ok = read != nullptr && read->tableCount == kTables;
+  bool ok = read != nullptr && read->tableCount == kTables && read->viewCount == kViews;
   if ((flags & kReadBlocksOnly) == 0 && (flags & kReadNoRecordCounts) == 0) {
     for (WORD t = 0; ok && t < kTables; ++t) ok = read->tables[t].recordCount == static_cast<LONG>(kRecords);
   }
@@ -169,8 +178,9 @@ int main(int argc, char** argv) {
   size_t streamBytes = 0;
   const double gsf = bench::BestOf(rounds, [&] { return ReadGsf(path, streamBytes); });
 
-  std::printf("%u tables of %u records and %u fields, best of %d rounds\n", static_cast<unsigned>(kTables),
-              kRecords, kFields, rounds);
+  std::printf("%u tables of %u records and %u fields, %u views of %u objects, best of %d rounds\n",
+              static_cast<unsigned>(kTables), kRecords, kFields, static_cast<unsigned>(kViews),
+              static_cast<unsigned>(kObjectsPerView), rounds);
   std::printf("open (tables opened, record counts read): %.3f ms\n", full * 1e3);
   std::printf("  reading the file (blocks only): %.3f ms\n", blocks * 1e3);
   std::printf("  opening the tables and laying them out: %.3f ms\n", std::max(0.0, noCounts - blocks) * 1e3);
