@@ -503,8 +503,11 @@ int LookupCalcValue(LPVOID tree, const BYTE* record, WORD tableId, WORD fieldNum
                              tableId, fieldNumber, value);
 }
 
-int LookupViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID tree, const BYTE* record, WORD tableId,
-                        WORD fieldNumber, BYTE* value) {
+// Aligned to a cache line, as the other steps of a calculated value: their speed then does not
+// depend on where changes elsewhere in the library move their code.
+[[gnu::aligned(64)]] int LookupViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID tree,
+                                             const BYTE* record, WORD tableId, WORD fieldNumber,
+                                             BYTE* value) {
   const auto* table = static_cast<const CalcValueTable*>(tree);
   if (!table || !record || !value) return 0;
   NewPlanGeneration();
@@ -542,9 +545,12 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
                             f, calcField, value);
 }
 
-int StoreViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID* tree, WORD pool, const BYTE* record,
-                       WORD tableId, WORD fieldNumber, const FieldDescriptor* f,
-                       const FieldDescriptor* calcField, const BYTE* value) {
+// Aligned to a cache line, as the other steps of a calculated value: their speed then does not
+// depend on where changes elsewhere in the library move their code.
+[[gnu::aligned(64)]] int StoreViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID* tree, WORD pool,
+                                            const BYTE* record, WORD tableId, WORD fieldNumber,
+                                            const FieldDescriptor* f, const FieldDescriptor* calcField,
+                                            const BYTE* value) {
   if (!d || !tree || !record || !value) return 0;
   auto* table = static_cast<CalcValueTable*>(*tree);
   if (!table) {

@@ -299,7 +299,10 @@ LPVOID GetFindRunCacheRoot() {
   return g_findRoot;
 }
 
-SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+// Aligned to a cache line, as the other steps of a calculated value: their speed then does not
+// depend on where changes elsewhere in the library move their code.
+[[gnu::aligned(64)]] SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank,
+                                                  ExprContext context) {
   *blank = 1;
   const FormulaContext* c = FromExprContext(context);
   const DWORD id = ContextFieldId(c, fieldId);
@@ -381,19 +384,29 @@ void PrepareFormulaFields(const FormulaRecord* formula, BYTE* record) {
 }
 
 int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD size) {
+  return EvaluateDocumentFormula(formula, GetCurrentDocumentData(), record, out, size);
+}
+
+// Aligned to a cache line, as the other steps of a calculated value: their speed then does not
+// depend on where changes elsewhere in the library move their code.
+[[gnu::aligned(64)]] int EvaluateDocumentFormula(const FormulaRecord* formula, DocumentData* d, BYTE* record,
+                                                 BYTE* out, WORD size) {
   if (out && size == sizeof(double)) {
     std::memset(out, 0, sizeof(double));
   } else if (out && size) {
     std::memset(out, 0, size);
   }
   if (!formula || !out || (formula->flags & kFormulaCircular) || formula->summarySize) return 0;
-  DocumentData* d = GetCurrentDocumentData();
   PrepareFieldsIn(formula, d, record);
   FormulaContext context{d, kAnyTable, kDocumentReferences, record};
   EvalResult r{};
   const SHORT status =
       EXPREVAL(FormulaCodeOf(formula), &r, &FetchFormulaFieldValue, nullptr, ToExprContext(&context));
-  const bool ok = status == 0 && CopyResult(r, out, size);
+  // A number into a number's slot, the common result, without the call.
+  const bool number = status == 0 && !r.blank && r.type == EXPR_NUMBER && r.length == sizeof(double) &&
+                      size == sizeof(double);
+  if (number) std::memcpy(out, r.address, sizeof(double));
+  const bool ok = number || (status == 0 && CopyResult(r, out, size));
   ReleaseFetchedMemo();
   return ok ? 1 : 0;
 }

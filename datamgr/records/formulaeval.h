@@ -21,6 +21,9 @@ SHORT FetchFormulaFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, Exp
 // and kept zero-terminated; a memo as the 16-bit number of a new global block, memohandles.h): 1, or 0
 // when it fails (a circular formula, one with a summary area, an evaluation error, no memory).
 int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD size);
+// The same for the current document d the caller holds, a call inside the records library only.
+[[gnu::visibility("hidden")]] int EvaluateDocumentFormula(const FormulaRecord* formula, DocumentData* d,
+                                                          BYTE* record, BYTE* out, WORD size);
 
 // Loads every field the formula refers to for the record (joined slices read, nested calculated
 // values evaluated), so that the evaluation itself only copies values.

@@ -116,11 +116,14 @@ int StoreCalcValue(LPVOID* tree, WORD pool, const BYTE* record, WORD tableId, WO
 // The two for the document d (the current one) and the view's main table the caller holds already,
 // the store with the descriptors of the value's field f (of the calculated fields or the variables)
 // and of the calculated field of that number, whose memo value the node owns.
-int LookupViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID tree, const BYTE* record, WORD tableId,
-                        WORD fieldNumber, BYTE* value);
-int StoreViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID* tree, WORD pool, const BYTE* record,
-                       WORD tableId, WORD fieldNumber, const FieldDescriptor* f,
-                       const FieldDescriptor* calcField, const BYTE* value);
+// Calls inside the records library only (LocateFieldValue's).
+[[gnu::visibility("hidden")]] int LookupViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID tree,
+                                                      const BYTE* record, WORD tableId, WORD fieldNumber,
+                                                      BYTE* value);
+[[gnu::visibility("hidden")]] int StoreViewCalcValue(const DocumentData* d, WORD mainTable, LPVOID* tree,
+                                                     WORD pool, const BYTE* record, WORD tableId,
+                                                     WORD fieldNumber, const FieldDescriptor* f,
+                                                     const FieldDescriptor* calcField, const BYTE* value);
 void InvalidateCalcValues(const BYTE* record, WORD tableId);
 // Frees every node whose record is not the record's main record (same main-table slice and kind).
 void TrimCalcValueCache(LPVOID* tree, const BYTE* record);

@@ -262,7 +262,7 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
     if (target) EvaluateJoinSummaryField(id, record, table, target, result);
     ok = target && !(result[0] & kBlankFlag);
   } else {
-    ok = EvaluateFormula(formula, record, result + 1, f->valueSize);
+    ok = EvaluateDocumentFormula(formula, d, record, result + 1, f->valueSize);
   }
   --g_nesting;
   result[0] = ok ? 0 : kBlankFlag;
@@ -276,7 +276,9 @@ BYTE* CalculatedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD id, 
 
 }  // namespace
 
-BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
+// Aligned to a cache line, as the other steps of a calculated value: their speed then does not
+// depend on where changes elsewhere in the library move their code.
+[[gnu::aligned(64)]] BYTE* LocateFieldValue(DWORD fieldId, BYTE* record) {
   DocumentData* d = GetCurrentDocumentData();
   if (fieldId == kNoField || !d || !record) return nullptr;
   DWORD id = fieldId;

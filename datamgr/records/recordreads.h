@@ -20,9 +20,11 @@ BYTE* LocateFieldValue(DWORD fieldId, BYTE* record);
 BYTE* LocateDescribedFieldValue(DocumentData* d, const FieldDescriptor* f, DWORD fieldId, BYTE* record);
 // The same for a field of a table of the document (t its descriptor, or the pseudo-table's): a call
 // inside the records library only, for the evaluation's fetches.
-[[gnu::visibility("hidden")]] BYTE* LocateTableFieldValue(DocumentData* d, TableDescriptor* t,
-                                                          const FieldDescriptor* f, WORD tableId,
-                                                          BYTE* record);
+// Aligned to a cache line, so that its speed does not depend on where other code moves it.
+[[gnu::visibility("hidden"), gnu::aligned(64)]] BYTE* LocateTableFieldValue(DocumentData* d,
+                                                                            TableDescriptor* t,
+                                                                            const FieldDescriptor* f,
+                                                                            WORD tableId, BYTE* record);
 
 // The table the expression belongs to: of the tables its references reach (through calculated fields
 // too), the deepest on the view's join tree; the view's main table when it reaches none.
