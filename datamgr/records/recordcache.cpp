@@ -107,6 +107,15 @@ RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, ValuesFor use) 
   return block;
 }
 
+// Calculated values may name a record whose row went: the cache is emptied. One holding no table yet
+// (a walk that shows no calculated field) is empty already, so a prune of every few dozen rows
+// costs no new pool then.
+void ForgetCalcValues() {
+  const ViewState* state = GetCurrentViewState();
+  if (state && state->calcPool && !state->calcTree) return;
+  ResetCalcValueCache();
+}
+
 void ReKeyRow(TableCursor* c, CursorRow* row, const BYTE* newSlice) {
   const WORD idLength = c->table->sliceLength - 1;
   RemoveKeyedRow(c, row);
@@ -353,8 +362,9 @@ CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
 
 int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation) {
   ViewState* state = GetCurrentViewState();
-  TableCursor* c = GetTableCursor(tableId);
-  if (!state || !c || !buffer) return 0;
+  // Every field read of a step comes here: the cursor from the state at hand, not looked up again.
+  if (!state || !state->cursors || tableId < 1 || tableId > state->cursorCount || !buffer) return 0;
+  TableCursor* c = &state->cursors[tableId - 1];
   CursorRow* row = FindCachedRow(c, tableId, slice);
   if (!row) return 0;
   const ValuesFor use = operation == kRowCacheWrite         ? ValuesFor::Write
@@ -437,7 +447,7 @@ void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
   }
   UnlinkCachedRow(row, Cursors(), tableId, flag);
   FreeCachedRow(c, row);
-  ResetCalcValueCache();
+  ForgetCalcValues();
 }
 
 void DropCachedRow(const BYTE* record, WORD tableId) {
@@ -545,7 +555,7 @@ void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, 
   }
   // A gap after the last kept row stands between nothing.
   if (gap) FreeCachedRow(c, gap);
-  if (removed) ResetCalcValueCache();
+  if (removed) ForgetCalcValues();
   if (kept) kept->next = dropped ? RowLinkUnknown() : endLink;
   *first = newFirst ? newFirst : RowLinkUnknown();
   *last = kept ? kept : RowLinkUnknown();

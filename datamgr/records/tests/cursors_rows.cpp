@@ -641,6 +641,56 @@ TEST_F(CursorRows, TakingARowWithNoneFreeReclaimsUnusedRowsBeforeGrowing) {
   EXPECT_EQ(FreeRowCount(1), static_cast<int>(full / kRecordLength / 4) - 1);
 }
 
+// A walk's rows freed by the reclaim are taken again for the next records: each serves its new
+// record's values and no calculated value of a record that went, whether the cache held values
+// before (they go) or held none (it stays usable, and a later reclaim still empties it).
+TEST_F(CursorRows, RowreuseRowsTakenAgainServeOnlyTheirNewRecords) {
+  for (const bool cacheHeldValues : {false, true}) {
+    SCOPED_TRACE(cacheHeldValues ? "the cache held values" : "the cache was empty");
+    ASSERT_EQ(BuildCursors(), 1);
+    ASSERT_EQ(ResetCalcValueCache(), 1);
+    for (DWORD id = 1; id <= 100; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+    ASSERT_EQ(Cursor(1)->freeRows, nullptr);
+    BYTE value[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    BYTE out[9] = {};
+    if (cacheHeldValues) {
+      for (DWORD id : {1u, 60u}) {
+        ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, Record(1, Slice(id)).data(), 1, 1,
+                                 kCalcTableId, value),
+                  1);
+      }
+    }
+    for (DWORD id = 1; id <= 50; ++id) Row(1, id)->useCount = 0;
+    const DWORD slots = Cursor(1)->nextFileSlot;
+    for (DWORD id = 101; id <= 150; ++id) ASSERT_NE(AddRow(1, id), nullptr) << id;
+    ASSERT_EQ(Cursor(1)->nextFileSlot, slots) << "the rows were taken again, not made";
+    for (DWORD id = 1; id <= 150; ++id) {
+      std::vector<BYTE> image(kRecordLength, 0xEE);
+      const int found = AccessRowCache(Slice(id).data(), 1, image.data(), kRowCacheRead);
+      if (id <= 50) {
+        EXPECT_EQ(found, 0) << id;
+        EXPECT_EQ(Row(1, id), nullptr) << id;
+      } else {
+        ASSERT_EQ(found, 1) << id;
+        EXPECT_EQ(image, Image(id)) << id;
+      }
+    }
+    for (DWORD id : {1u, 60u, 101u}) {
+      EXPECT_EQ(LookupCalcValue(state_.calcTree, Record(1, Slice(id)).data(), 1, 1, kCalcTableId, out), 0)
+          << id;
+    }
+    // The cache works on, and a value stored now goes with the next reclaim that takes a record's row.
+    ASSERT_EQ(StoreCalcValue(&state_.calcTree, state_.calcPool, Record(1, Slice(120)).data(), 1, 1,
+                             kCalcTableId, value),
+              1);
+    EXPECT_EQ(LookupCalcValue(state_.calcTree, Record(1, Slice(120)).data(), 1, 1, kCalcTableId, out), 1);
+    for (DWORD id = 51; id <= 60; ++id) Row(1, id)->useCount = 0;
+    for (DWORD id = 151; id <= 160; ++id) ASSERT_NE(AddRow(1, id), nullptr) << id;
+    EXPECT_EQ(LookupCalcValue(state_.calcTree, Record(1, Slice(120)).data(), 1, 1, kCalcTableId, out), 0);
+    FreeViewCursors();
+  }
+}
+
 TEST_F(CursorRows, AJoinedTablesReclaimPrunesItsListsAndDropsUnusedRowsOutsideThem) {
   CursorRow* a = AddRow(1, 1);
   CursorRow* kept = AddRow(2, 21, false);
