@@ -133,7 +133,8 @@ bool SelectBySlot(HGLOBAL handle) {
 
 // SelectRecordList with the list's record locked by the caller. A list in memory has no file entry.
 SHORT SelectLockedList(HGLOBAL handle, RecordList* list) {
-  if (list->engine.memory == nullptr && !SelectBySlot(handle)) {
+  if (list->engine.memory == nullptr) {
+    if (SelectBySlot(handle)) return kEngineOk;
     if (list->engine.file < 0) {
       char name[kDosMaxPath] = {};
       if (list->opened == 1) {
@@ -323,7 +324,7 @@ SHORT RecordListRun::Append(DWORD* n, const BYTE* record) {
   } else {
     BYTE* item = e.pending + std::size_t{e.pendingItems} * e.itemLength;
     std::memcpy(item, record, e.recordLength);
-    std::memset(item + e.recordLength, 0, e.itemLength - e.recordLength);
+    if (e.itemLength > e.recordLength) std::memset(item + e.recordLength, 0, e.itemLength - e.recordLength);
     ++e.pendingItems;
   }
   *n = ++e.count;
