@@ -29,29 +29,36 @@ namespace {
 
 constexpr WORD kNewEntryFlags = 0x6000;
 
-// What the slice producer of a step needs: the result table, its entry's item count and the row buffer.
 // Records a continued scan asks a driver search for at a time.
 constexpr WORD kContinuedRecords = 64;
 
+// What the slice producer of a step needs: its entry's item count, the row buffer and the result
+// table's layout.
 struct StepRowContext {
-  WORD tableId;
   DWORD* items;
-  BYTE* row;
-  WORD rowSize;
+  BYTE* row;         // zero-filled once: each record writes the same bytes of it
+  WORD sliceLength;  // of the result table, 0 when the document has no such table
+  DWORD positionOffset;
 };
 
 // The list item of a record the find driver found: the result table's slice holding the record's id,
 // and its own position the item's number.
 SHORT BuildStepScanRow(const BYTE* record, BYTE** item, void* argument) {
   auto* context = static_cast<StepRowContext*>(argument);
-  const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), context->tableId);
-  if (t == nullptr || t->sliceLength < 1) return kEngineNoTable;
-  std::memset(context->row, 0, context->rowSize);
+  if (context->sliceLength < 1) return kEngineNoTable;
   context->row[0] = kSlicePresent;
-  std::memcpy(context->row + 1, record, t->sliceLength - 1u);
-  SetRowPosition(context->row, context->tableId, ++*context->items);
+  std::memcpy(context->row + 1, record, context->sliceLength - 1u);
+  WriteLE32(context->row + context->positionOffset, ++*context->items);
   *item = context->row;
   return 0;
+}
+
+// The producer's context for rows of the table, the row zero-filled. The scans it serves run no code
+// that changes the document's tables, so their layout is read once.
+StepRowContext StepRowsOf(WORD tableId, DWORD* items, BYTE* row, WORD rowSize) {
+  if (row != nullptr) std::memset(row, 0, rowSize);
+  const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), tableId);
+  return {items, row, t != nullptr ? t->sliceLength : WORD{0}, RowPositionOffset(tableId, tableId)};
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ SHORT ContinueEntryScan(RecordSetEntry* entry, WORD tableId, WORD itemSize) {
   // The items go to the list the entry holds now, wherever the set has moved it.
   scan->resultList = entry->recordList;
   std::vector<BYTE> row(itemSize, 0);
-  StepRowContext context{tableId, &entry->items, row.data(), itemSize};
+  StepRowContext context = StepRowsOf(tableId, &entry->items, row.data(), itemSize);
   // Records as the first batch was read: a driver search delivers them into a buffer of their own.
   const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), tableId);
   WORD count = kContinuedRecords;
@@ -157,7 +164,7 @@ SHORT CopyRowsShown(ViewState* view, RecordSetEntry* entry, WORD main, WORD reco
 // that an empty result is seen before the set is installed.
 SHORT FindThroughDriver(FindPlanStep* step, RecordSetEntry* entry, WORD recordSize) {
   FreeEntryList(entry);
-  StepRowContext context{step->resultTable, &entry->items, step->rowBuffer, recordSize};
+  StepRowContext context = StepRowsOf(step->resultTable, &entry->items, step->rowBuffer, recordSize);
   auto** scan = reinterpret_cast<FindScanState**>(&entry->scanState);
   HGLOBAL* list = &entry->recordList;
   DeclareIdOnlyRowProducer(&BuildStepScanRow);

@@ -217,4 +217,45 @@ TEST_F(RunPlans, AStepWithoutKeysTakesOverTheRowsShown) {
   EXPECT_EQ(main->flags & kSetEntryOpenList, 0);
 }
 
+TEST_F(RunPlans, ScanlistEveryFoundRowHoldsItsRecordAndItsOwnNumberAlone) {
+  // The table sorted on its names, either way, each list item read on to the end: the record's slice,
+  // its own position the number it arrived with (record order here, before the sort) and nothing else,
+  // however many rows one row buffer served.
+  struct Case {
+    WORD ascending;
+    std::vector<long> records;
+  };
+  for (const Case& c : {Case{0, {3, 2, 1}}, Case{1, {1, 2, 3}}}) {
+    SCOPED_TRACE(c.ascending);
+    FreeFindPlan(plan_);
+    FreeRecordSetCursors(set_);
+    set_ = CreateRecordSet(0);
+    ASSERT_NE(set_, nullptr);
+    set_->mainTable = kCustomer;
+    GetRecordSetEntry(set_, kCustomer)->flags |= kSetEntryInSet;
+    plan_ = NewFindPlanStep(kCustomer, kCustomer, nullptr, Keys({MakeFieldId(kCustomer, 2)}, c.ascending));
+    ASSERT_NE(plan_, nullptr);
+    ASSERT_EQ(RunFindPlan(set_, plan_, FALSE), 0);
+    RecordSetEntry* main = GetRecordSetEntry(set_, kCustomer);
+    const WORD itemSize = GetCompositeRecordSize(0);
+    SHORT scanned = kScanMore;
+    for (int calls = 0; main->scanState != nullptr && scanned == kScanMore && calls < 10; ++calls)
+      scanned = ContinueEntryScan(main, kCustomer, itemSize);
+    ASSERT_GE(scanned, 0);
+    const std::vector<long> records = MainRecords();
+    EXPECT_EQ(records, c.records);
+    const TableDescriptor* t = GetTableDescriptor(GetCurrentDocumentData(), kCustomer);
+    ASSERT_NE(t, nullptr);
+    std::vector<BYTE> item(itemSize, 0);
+    for (DWORD n = 1; n <= main->items; ++n) {
+      ASSERT_EQ(ReadRecordListItem(main->recordList, n, item.data()), 0);
+      EXPECT_EQ(item[0], kSlicePresent) << n;
+      EXPECT_EQ(GetRowPosition(item.data(), kCustomer), static_cast<DWORD>(records.at(n - 1))) << n;
+      std::vector<BYTE> rest(item.begin() + t->sliceLength, item.end());
+      std::memset(rest.data() + RowPositionOffset(kCustomer, kCustomer) - t->sliceLength, 0, sizeof(DWORD));
+      EXPECT_EQ(rest, std::vector<BYTE>(rest.size(), 0)) << n;
+    }
+  }
+}
+
 }  // namespace
