@@ -10,6 +10,9 @@
 namespace velq_stg {
 namespace {
 
+// The most FAT sectors read in one piece (1 MB of a version-3 file).
+constexpr size_t kFatRunSectors = 2048;
+
 struct Header {
   DWORD sectorShift = 9;
   DWORD fatSectors = 0;
@@ -164,12 +167,17 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
   chain->clear();
   limit = std::min<std::uint64_t>(limit, table.size());
   if (needed > limit) return STG_E_DOCFILECORRUPT;
+  if (needed > 0) chain->reserve(static_cast<std::size_t>(needed));
   DWORD s = start;
+  // A chain whose every sector lies past the one before cannot come back to one it passed.
+  bool rising = true;
   while (needed == 0 ? s != kEndOfChain : chain->size() < needed) {
     if (s >= limit || chain->size() >= limit) return STG_E_DOCFILECORRUPT;
+    if (!chain->empty() && s <= chain->back()) rising = false;
     chain->push_back(s);
     s = table[s];
   }
+  if (rising) return S_OK;
   // A chain that comes back to a sector it passed is a loop, however it ends.
   std::vector<DWORD> sorted(*chain);
   std::sort(sorted.begin(), sorted.end());
@@ -307,14 +315,21 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
     }
     s = ReadLE32(sector.data() + std::size_t{4} * (perSector - 1));
   }
+  // Read a run of adjacent sectors at a time: a file written here keeps its FAT in one run.
   src->fat.resize(std::uint64_t{h.fatSectors} * perSector);
-  for (size_t k = 0; k < fatSectors.size(); ++k) {
-    DWORD s = fatSectors[k];
-    if (s >= src->sectorCount) return STG_E_DOCFILECORRUPT;
-    if (HRESULT hr = src->ReadExact(src->SectorOffset(s), sector.data(), src->sectorBytes); FAILED(hr))
+  std::vector<BYTE> run;
+  for (size_t k = 0; k < fatSectors.size();) {
+    if (fatSectors[k] >= src->sectorCount) return STG_E_DOCFILECORRUPT;
+    size_t n = 1;
+    while (k + n < fatSectors.size() && fatSectors[k + n] == fatSectors[k] + n && n < kFatRunSectors) ++n;
+    run.resize(n * src->sectorBytes);
+    if (HRESULT hr =
+            src->ReadExact(src->SectorOffset(fatSectors[k]), run.data(), static_cast<ULONG>(run.size()));
+        FAILED(hr)) {
       return hr;
-    for (DWORD i = 0; i < perSector; ++i)
-      src->fat[k * perSector + i] = ReadLE32(sector.data() + std::size_t{4} * i);
+    }
+    for (size_t i = 0; i < n * perSector; ++i) src->fat[k * perSector + i] = ReadLE32(run.data() + 4 * i);
+    k += n;
   }
 
   // The directory.

@@ -70,8 +70,8 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     if (read != nullptr) *read = 0;
     if (offset.QuadPart >= size_) return S_OK;
     count = static_cast<ULONG>(std::min<std::uint64_t>(count, size_ - offset.QuadPart));
-    if (TakeWholeFile()) {
-      std::memcpy(buffer, whole_.get() + offset.QuadPart, count);
+    if (FromWindow(offset.QuadPart, count)) {
+      std::memcpy(buffer, window_.get() + (offset.QuadPart - windowStart_), count);
       if (read != nullptr) *read = count;
       return S_OK;
     }
@@ -86,7 +86,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   HRESULT WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG count, ULONG* written) override {
     if (written != nullptr) *written = 0;
     if (count == 0) return S_OK;
-    DropWholeFile();
+    DropWindow();
     if (!Seek(offset.QuadPart)) return STG_E_SEEKERROR;
     LONG put = _hwrite(file_, buffer, static_cast<LONG>(count));
     if (put < 0) {
@@ -103,7 +103,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     return error == kDosOk ? S_OK : ResultFromDosError(error, STG_E_WRITEFAULT);
   }
   HRESULT SetSize(ULARGE_INTEGER size) override {
-    DropWholeFile();
+    DropWindow();
     if (!Seek(size.QuadPart)) return STG_E_SEEKERROR;
     if (_lwrite(file_, nullptr, 0) == static_cast<UINT>(HFILE_ERROR)) {
       position_ = kUnknownPosition;
@@ -121,26 +121,35 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   }
 
  private:
-  // A file that cannot change while it is open (read here, written by no one else) and is small is
-  // read whole at the first read, and every read is then served from memory: a compound file is
-  // read in many small pieces, and each would be a call of the system. A file that does not come
-  // whole is read piece by piece as any other.
-  bool TakeWholeFile() {
-    if (whole_ != nullptr) return true;
-    if (!fixedContent_ || wholeTried_ || size_ > kWholeFileLimit) return false;
-    wholeTried_ = true;
-    // Not filled first: the read covers every byte.
-    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[static_cast<std::size_t>(size_)]);
-    if (bytes == nullptr) return false;
-    const LONG got = DosReadAt(file_, 0, bytes.get(), static_cast<LONG>(size_));
-    if (got < 0 || static_cast<std::uint64_t>(got) != size_) return false;
-    whole_ = std::move(bytes);
-    return true;
+  // A file that cannot change while it is open (read here, written by no one else) keeps a window
+  // of its bytes: a compound file's header, sector tables and directory are read in many small
+  // pieces, mostly next to each other, and each would be a call of the system. A small read outside
+  // the window moves it there (from the start of the read's sector); a large one goes straight to
+  // the caller's buffer, so a stream's bytes are read once, into the place they are wanted.
+  bool FromWindow(std::uint64_t offset, ULONG count) {
+    if (!fixedContent_) return false;
+    if (window_ != nullptr && offset >= windowStart_ && offset - windowStart_ + count <= windowBytes_)
+      return true;
+    if (count > kWindowBytes / 2) return false;
+    if (window_ == nullptr) {
+      window_.reset(new (std::nothrow) BYTE[kWindowBytes]);
+      if (window_ == nullptr) return false;
+    }
+    const std::uint64_t start = offset & ~std::uint64_t{kWindowAlign - 1};
+    const auto want = static_cast<LONG>(std::min<std::uint64_t>(kWindowBytes, size_ - start));
+    windowBytes_ = 0;
+    if (start > kLargestOffset) return false;
+    const LONG got = DosReadAt(file_, static_cast<DWORD>(start), window_.get(), want);
+    if (got != want) return false;
+    windowStart_ = start;
+    windowBytes_ = static_cast<std::uint64_t>(got);
+    return offset - windowStart_ + count <= windowBytes_;
   }
   // A write through the medium (which a read-only handle refuses) ends reading from memory.
-  void DropWholeFile() {
-    whole_.reset();
-    wholeTried_ = true;
+  void DropWindow() {
+    fixedContent_ = false;
+    window_.reset();
+    windowBytes_ = 0;
   }
 
   // The handle is this medium's alone, so the file position its last write left is known: a write
@@ -156,7 +165,8 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   }
 
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
-  static constexpr std::uint64_t kWholeFileLimit = 1u << 20;
+  static constexpr ULONG kWindowBytes = 16384;
+  static constexpr std::uint64_t kWindowAlign = 512;
   static constexpr std::uint64_t kLargestOffset = 0x7FFFFFFF;
   static constexpr ULONG kLargestRead = 0x7FFFFFFF;
 
@@ -164,8 +174,9 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   std::string name_;
   bool deleteOnRelease_;
   bool fixedContent_;
-  bool wholeTried_ = false;
-  std::unique_ptr<BYTE[]> whole_;
+  std::unique_ptr<BYTE[]> window_;
+  std::uint64_t windowStart_ = 0;
+  std::uint64_t windowBytes_ = 0;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = kUnknownPosition;
 };

@@ -117,8 +117,8 @@ HRESULT ResultFromDosError(UINT error, HRESULT otherwise);
 
 // A byte array over an open file of the kernel, which it closes (and deletes when asked) at its last
 // Release. With fixedContent the caller vouches that the file cannot change while it is open (opened
-// for reading, others denied writing): a small one is then read whole once. size, when given, is
-// the file's size as its open found it; otherwise the file is asked.
+// for reading, others denied writing): its small reads are then served from a window of its bytes
+// read ahead. size, when given, is the file's size as its open found it; otherwise the file is asked.
 HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, bool fixedContent,
                             ILockBytes** medium, std::optional<std::uint64_t> size = std::nullopt);
 // The file's name, for a medium made by CreateFileLockBytes; empty for any other.

@@ -112,6 +112,18 @@ const Case kCases[] = {
        Put32(f, d.FatEntry(s + 4), s + 1);
      },
      STG_E_DOCFILECORRUPT},
+    {"FAT chain back to its first sector",
+     [](const Damage& d, std::string& f) {
+       DWORD s = Start(f, d.Entry("Size4097"));
+       Put32(f, d.FatEntry(s + 3), s);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"FAT sector naming itself",
+     [](const Damage& d, std::string& f) {
+       DWORD s = Start(f, d.Entry("Size4097"));
+       Put32(f, d.FatEntry(s + 1), s + 1);
+     },
+     STG_E_DOCFILECORRUPT},
     {"FAT chain ends early",
      [](const Damage& d, std::string& f) { Put32(f, d.FatEntry(Start(f, d.Entry("Size4097")) + 2), kEnd); },
      STG_E_DOCFILECORRUPT},

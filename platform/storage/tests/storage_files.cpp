@@ -2,7 +2,10 @@
 // memory storages and streams, the stamps and the support library's helpers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "kernel/atom.h"
 #include "kernel/memory.h"
@@ -271,6 +274,56 @@ TEST_F(StorageFiles, ElementsMoveRenameAndGo) {
   EXPECT_EQ(r, (Tree{{"", "0"}}));
   root->Release();
   other->Release();
+}
+
+// Pieces of every length around the sector and read-ahead sizes, from streams read in turn so that
+// each read may land anywhere in the file: what a file held against writers answers from the bytes
+// it read ahead must be what a file open to writers answers from the disk.
+TEST_F(StorageFiles, Docplat2PiecesReadInAnyOrderAreTheStreamsBytes) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("pieces.vlq").c_str(), kCreate, 0, &root), S_OK);
+  Tree expected;
+  ASSERT_EQ(WriteSample(root, false, &expected), S_OK);
+  const size_t sizes[] = {3000, 8191, 9000, 16384, 20000, 70000};
+  std::vector<std::string> names;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    names.push_back("Piece" + std::to_string(i));
+    expected[names.back()] = Pattern(sizes[i], 40 + static_cast<unsigned>(i));
+    ASSERT_EQ(WriteStream(root, names.back(), expected[names.back()]), S_OK);
+  }
+  names.insert(names.end(), {"Size63", "Size4095", "Size4096", "Size4097"});
+  ASSERT_EQ(root->Release(), 0u);
+
+  const ULONG lengths[] = {1,    63,   64,   65,   511,   512,   513,   4095,
+                           4096, 8191, 8192, 8193, 16383, 16384, 16385, 40000};
+  for (DWORD share : {STGM_SHARE_DENY_WRITE, STGM_SHARE_EXCLUSIVE, STGM_SHARE_DENY_NONE}) {
+    ASSERT_EQ(StgOpenStorage(In("pieces.vlq").c_str(), nullptr, STGM_READ | share, nullptr, 0, &root), S_OK);
+    std::vector<IStream*> streams(names.size(), nullptr);
+    for (size_t i = 0; i < names.size(); ++i)
+      ASSERT_EQ(root->OpenStream(names[i].c_str(), nullptr, kOpenRead, 0, &streams[i]), S_OK) << names[i];
+    unsigned x = 7;
+    for (int round = 0; round < 600; ++round) {
+      x = x * 1103515245u + 12345u;
+      const size_t which = (x >> 8) % names.size();
+      const std::string& bytes = expected[names[which]];
+      const ULONG length = lengths[(x >> 16) % std::size(lengths)];
+      const size_t at = (x >> 4) % (bytes.size() + 1);
+      LARGE_INTEGER move;
+      move.QuadPart = static_cast<std::int64_t>(at);
+      ASSERT_EQ(streams[which]->Seek(move, STREAM_SEEK_SET, nullptr), S_OK);
+      std::string got(length, '\0');
+      ULONG read = 0;
+      ASSERT_EQ(streams[which]->Read(got.data(), length, &read), S_OK);
+      got.resize(read);
+      ASSERT_EQ(got, bytes.substr(at, length))
+          << names[which] << " at " << at << " for " << length << " sharing " << share;
+    }
+    for (IStream* stream : streams) stream->Release();
+    EXPECT_EQ(root->Release(), 0u);
+  }
+  Tree got;
+  ASSERT_EQ(ReadFileTree(In("pieces.vlq"), &got), S_OK);
+  EXPECT_EQ(got, expected);
 }
 
 }  // namespace
