@@ -12,6 +12,7 @@
 #include "heap.h"
 #include "pointermap.h"
 #include "recyclednodes.h"
+#include "spinlock.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct MemObject {
 };
 
 struct Registry {
-  std::mutex lock;
+  SpinLock lock;
   // An object and its node by address are recycled pieces (used under the lock only).
   RecycledNodes nodes;
   PointerMap<MemObject*> byHandle;
@@ -52,7 +53,7 @@ Registry& Objects() {
   return *registry;
 }
 
-using Guard = std::lock_guard<std::mutex>;
+using Guard = std::lock_guard<SpinLock>;
 
 MemObject* NewObject(Registry& r, const MemObject& from) {
   try {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "heap.h"
@@ -315,6 +316,72 @@ TEST(KernelMemory, DocplatHandlesOfPointersWhateverTheLookUpsBetweenChanges) {
   check(false);
   check(true);
   for (const Live& l : live) l.local ? LocalFree(static_cast<HLOCAL>(l.handle)) : GlobalFree(l.handle);
+}
+
+// The registry is one for the process: objects made, locked, grown, found and freed by several
+// threads at once each keep their own bytes and handles, and nothing is left behind.
+TEST(KernelMemory, Docplat2ObjectsOfSeveralThreadsAtOnceStayTheirOwn) {
+  const DWORD before = GlobalDebugObjectCount();
+  constexpr int kThreads = 4;
+  constexpr int kSteps = 3000;
+  std::vector<int> faults(kThreads, 0);
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &faults] {
+      Draws next(100 + static_cast<std::uint32_t>(t));
+      std::vector<HGLOBAL> mine;
+      const BYTE mark = static_cast<BYTE>(0x11 * (t + 1));
+      auto owned = [&](HGLOBAL h) {
+        const DWORD size = GlobalSize(h);
+        auto* p = static_cast<BYTE*>(GlobalLock(h));
+        bool ok = p != nullptr && GlobalHandle(p + size / 2) == h;
+        for (DWORD i = 0; ok && i < size; ++i) ok = p[i] == mark;
+        if (p != nullptr) GlobalUnlock(h);
+        return ok;
+      };
+      for (int step = 0; step < kSteps; ++step) {
+        const std::uint32_t what = next(4);
+        if (what < 2 || mine.empty()) {
+          const DWORD size = 1 + next(700);
+          HGLOBAL h = GlobalAlloc(next(2) == 0 ? GMEM_MOVEABLE : GMEM_FIXED, size);
+          auto* p = h != nullptr ? static_cast<BYTE*>(GlobalLock(h)) : nullptr;
+          if (p == nullptr) {
+            ++faults[t];
+            continue;
+          }
+          std::memset(p, mark, size);
+          GlobalUnlock(h);
+          mine.push_back(h);
+          continue;
+        }
+        const std::size_t i = next(static_cast<std::uint32_t>(mine.size()));
+        if (!owned(mine[i])) ++faults[t];
+        if (what == 2) {
+          const DWORD old = GlobalSize(mine[i]);
+          HGLOBAL moved = GlobalReAlloc(mine[i], old + 1 + next(900), GMEM_MOVEABLE);
+          if (moved == nullptr) {
+            ++faults[t];
+            continue;
+          }
+          auto* p = static_cast<BYTE*>(GlobalLock(moved));
+          std::memset(p + old, mark, GlobalSize(moved) - old);
+          GlobalUnlock(moved);
+          mine[i] = moved;
+        } else {
+          if (GlobalFree(mine[i]) != nullptr) ++faults[t];
+          mine[i] = mine.back();
+          mine.pop_back();
+        }
+      }
+      for (HGLOBAL h : mine) {
+        if (!owned(h) || GlobalFree(h) != nullptr) ++faults[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
+  EXPECT_EQ(GlobalDebugObjectCount(), before);
 }
 
 }  // namespace
