@@ -410,7 +410,9 @@ SHORT BuildIndex(SHORT fieldIndex, const ExprList* keys, WORD mode, WORD* positi
                  IndexDescriptor* existing) {
   OpenTableRecord* t = GetCurrentTable();
   if (t == nullptr) return kEngineNoTable;
-  SHORT status = CheckRecordCountStamp();
+  // The companion may have been closed to make room for other files: the stamp check reads it.
+  SHORT status = OpenCompanionFile();
+  if (status == kEngineOk) status = CheckRecordCountStamp();
   if (status != kEngineOk) return status;
   if (existing != nullptr) {
     fieldIndex = existing->fieldIndex;

@@ -506,17 +506,12 @@ SHORT OpenMemoFile() {
     MemoReadOnly(t) = 1;
   }
   if (file == HFILE_ERROR) return kMemoUnusable;
-  SHORT slot = AllocFileSlot();
+  SHORT slot = TakeFileSlotFor(t, kSlotMemo, &t->memoHandle);
   SelectTable(t);
   if (slot < 0) {
     _lclose(file);
     return kMemoUnusable;
   }
-  OpenFileSlot* entry = GetFileSlot(slot);
-  entry->kind = kSlotMemo;
-  entry->inUse = 0;
-  entry->owner = t;
-  entry->handleWord = &t->memoHandle;
   t->memoHandle = file;
   t->memoSlot = slot;
   TouchFileSlot(slot);

@@ -15,12 +15,26 @@
 namespace {
 
 struct FileTable {
-  OpenFileSlot* entries = nullptr;
-  WORD count = 0;
+  OpenFileSlot* entries = nullptr;  // the shared entries, then two beside each of them
+  WORD count = 0;                   // the shared entries
   DWORD useCounter = 0;
   BOOL exists = FALSE;
   RecordListCloser recordListCloser = nullptr;
 } g_files;
+
+// Every entry, the shared ones and those beside them.
+int AllEntries() {
+  return 3 * g_files.count;
+}
+
+OpenFileSlot* EntryAt(SHORT index) {
+  return index >= 0 && index < AllEntries() ? &g_files.entries[index] : nullptr;
+}
+
+// The entry beside a table's own entry for its companion or memo file.
+SHORT BesideEntry(SHORT tableSlot, WORD kind) {
+  return static_cast<SHORT>(g_files.count + 2 * tableSlot + (kind == kSlotMemo ? 1 : 0));
+}
 
 void FreeEntry(OpenFileSlot* slot) {
   std::memset(slot, 0, sizeof *slot);
@@ -35,14 +49,13 @@ void CloseHandleWord(HFILE* handle) {
 
 // The companion file's own entry and handle, closed.
 void CloseCompanionOf(OpenTableRecord* table) {
-  if (table->companionSlot >= 0 && table->companionSlot < g_files.count)
-    FreeEntry(&g_files.entries[table->companionSlot]);
+  if (OpenFileSlot* slot = EntryAt(table->companionSlot)) FreeEntry(slot);
   CloseHandleWord(&table->companionHandle);
   table->companionSlot = -1;
 }
 
 void CloseMemoOf(OpenTableRecord* table) {
-  if (table->memoSlot >= 0 && table->memoSlot < g_files.count) FreeEntry(&g_files.entries[table->memoSlot]);
+  if (OpenFileSlot* slot = EntryAt(table->memoSlot)) FreeEntry(slot);
   CloseHandleWord(&table->memoHandle);
   table->memoSlot = -1;
 }
@@ -105,14 +118,32 @@ SHORT AllocFileSlot() {
   return taken;
 }
 
+SHORT TakeFileSlotFor(OpenTableRecord* owner, WORD kind, HFILE* handleWord) {
+  SHORT index = AllocFileSlot();
+  if (index == kAllFileSlotsInUse && owner->dbfSlot >= 0 && owner->dbfSlot < g_files.count) {
+    index = BesideEntry(owner->dbfSlot, kind);
+    // Whatever the entry still holds is the owner's own file of that kind, closed before it opens anew.
+    SHORT status = CloseFileSlot(index);
+    if (status != kEngineOk) return status;
+    g_files.entries[index].lastUse = ++g_files.useCounter;
+  }
+  if (index < 0) return index;
+  OpenFileSlot& s = g_files.entries[index];
+  s.kind = kind;
+  s.inUse = 0;
+  s.owner = owner;
+  s.handleWord = handleWord;
+  return index;
+}
+
 void TouchFileSlot(SHORT index) {
-  if (index >= 0 && index < g_files.count) g_files.entries[index].lastUse = ++g_files.useCounter;
+  if (OpenFileSlot* s = EntryAt(index)) s->lastUse = ++g_files.useCounter;
 }
 
 SHORT CloseFileSlot(SHORT index) {
-  if (index < 0 || index >= g_files.count) return kEngineOk;
-  OpenFileSlot& s = g_files.entries[index];
-  if (s.lastUse == 0) return kEngineOk;
+  OpenFileSlot* entry = EntryAt(index);
+  if (entry == nullptr || entry->lastUse == 0) return kEngineOk;
+  OpenFileSlot& s = *entry;
   // An entry taken but not yet filled in holds nothing to close.
   if (s.kind != kSlotPlainHandle && s.owner == nullptr) {
     FreeEntry(&s);
@@ -158,7 +189,7 @@ SHORT CloseFileSlot(SHORT index) {
 
 SHORT CloseAllFileSlots() {
   ClearCurrentTable();
-  for (WORD i = 0; i < g_files.count; ++i) {
+  for (int i = 0; i < AllEntries(); ++i) {
     SHORT status = CloseFileSlot(static_cast<SHORT>(i));
     if (status != kEngineOk) return status;
   }
@@ -169,8 +200,9 @@ SHORT CloseAllFileSlots() {
 SHORT InitFileTable(WORD entries) {
   EmptyOpenTableChain();
   OpenFileSlot* block = nullptr;
+  const std::size_t bytes = std::size_t{3} * entries * sizeof(OpenFileSlot);
   if (entries > 0) {
-    block = static_cast<OpenFileSlot*>(AllocLocalBlock(static_cast<WORD>(entries * sizeof(OpenFileSlot))));
+    block = bytes <= 0xFFFF ? static_cast<OpenFileSlot*>(AllocLocalBlock(static_cast<WORD>(bytes))) : nullptr;
     if (block == nullptr) return kOutOfMemory;
   }
   if (g_files.exists) {
@@ -181,7 +213,7 @@ SHORT InitFileTable(WORD entries) {
     }
     FreeLocalBlock(g_files.entries);
   }
-  if (block != nullptr) std::memset(block, 0, entries * sizeof(OpenFileSlot));
+  if (block != nullptr) std::memset(block, 0, bytes);
   g_files.entries = block;
   g_files.count = entries;
   g_files.useCounter = 0;
@@ -212,15 +244,10 @@ SHORT OpenCompanionFile() {
     return kEngineOk;
   }
   if (t->companionUnusable) return kCompanionUnavailable;
-  SHORT index = AllocFileSlot();
-  if (index < 0) return index;
+  SHORT index = TakeFileSlotFor(t, kSlotCompanion, &t->companionHandle);
   // The eviction may have closed the current table's own files: it stays current here.
   SelectTable(t);
-  OpenFileSlot& s = g_files.entries[index];
-  s.kind = kSlotCompanion;
-  s.inUse = 0;
-  s.owner = t;
-  s.handleWord = &t->companionHandle;
+  if (index < 0) return index;
   t->companionSlot = index;
 
   char base[kTablePathSize];

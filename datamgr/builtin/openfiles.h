@@ -1,9 +1,16 @@
 // The table of open files of the built-in engine: every DOS file the engine opens holds an entry;
 // table files keep theirs while the table is open, the others may be closed to make room (least
 // recently used first) and are opened again on demand. Also the opener of the companion file.
+//
+// Once every entry holds a table file (a document of 50 tables) no entry can be had for the tables'
+// companion and memo files. Each table entry therefore has two entries beside it, past the shared
+// ones, that its own companion and memo file take when nothing in the shared entries can be closed
+// for room: they are never taken back for others and go with the file or its table.
 #pragma once
 
 #include "wintypes.h"
+
+struct OpenTableRecord;
 
 enum : WORD {
   kSlotTableFile = 0,
@@ -37,7 +44,11 @@ void TouchFileSlot(SHORT index);
 SHORT CloseFileSlot(SHORT index);
 SHORT CloseAllFileSlots();
 SHORT FreeFileTable();
-// The entry (null for an index beyond the table) and the number of entries.
+// An entry for a companion (kSlotCompanion) or memo (kSlotMemo) file of an open table, filled in for
+// the owner and its handle word: a shared entry, else the one beside the table's entry. The index,
+// or kAllFileSlotsInUse / the failure of closing the evicted file. The current table may change.
+SHORT TakeFileSlotFor(OpenTableRecord* owner, WORD kind, HFILE* handleWord);
+// The shared entry (null for an index beyond them) and the number of shared entries.
 OpenFileSlot* GetFileSlot(SHORT index);
 WORD GetFileSlotCount();
 

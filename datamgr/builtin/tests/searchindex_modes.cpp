@@ -21,16 +21,6 @@ using namespace writetest;
 
 namespace {
 
-// The search key of a number field: flag byte and the 8-byte value.
-std::vector<BYTE> NumberKey(double v) {
-  std::vector<BYTE> key(kMaxKeyLength, 0);
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  WriteLE32(key.data() + 1, static_cast<DWORD>(bits));
-  WriteLE32(key.data() + 5, static_cast<DWORD>(bits >> 32));
-  return key;
-}
-
 class SearchTest : public WriteTest {
  protected:
   // A table whose field K holds keys[i] in record i + 1, with an index over K.

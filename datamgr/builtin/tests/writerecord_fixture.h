@@ -163,6 +163,16 @@ inline std::string ShortLines(size_t n, char c) {
   return s;
 }
 
+// The search key of a number field: flag byte and the 8-byte value.
+inline std::vector<BYTE> NumberKey(double v) {
+  std::vector<BYTE> key(kMaxKeyLength, 0);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, 8);
+  WriteLE32(key.data() + 1, static_cast<DWORD>(bits));
+  WriteLE32(key.data() + 5, static_cast<DWORD>(bits >> 32));
+  return key;
+}
+
 inline double NumberOf(const BYTE* slot) {
   std::uint64_t bits = ReadLE32(slot + 1) | (std::uint64_t{ReadLE32(slot + 5)} << 32);
   double v;
