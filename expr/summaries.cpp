@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -541,11 +542,9 @@ SHORT PushArguments(const SummaryCall& call, FieldValueProc fields, ExprContext 
   return call.fault;
 }
 
-SHORT Accumulate(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context,
-                 bool adding) {
+// The plan's calls on the area, each record added (adding) or taken away.
+SHORT RunPlan(const SummaryPlan& plan, FieldValueProc fields, LPVOID area, ExprContext context, bool adding) {
   ExprState& s = Expr();
-  if (!s.initialised || !code || !area) return EXPR_ERR_SUMCODE;
-  const SummaryPlan& plan = PlanOf(code);
   for (const SummaryCall& call : plan.calls) {
     const WORD depth = s.stackDepth;
     const SHORT status = PushArguments(call, fields, context);
@@ -555,6 +554,12 @@ SHORT Accumulate(const FormulaCode* code, FieldValueProc fields, LPVOID area, Ex
     if (status) return status;
   }
   return plan.status;
+}
+
+SHORT Accumulate(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context,
+                 bool adding) {
+  if (!Expr().initialised || !code || !area) return EXPR_ERR_SUMCODE;
+  return RunPlan(PlanOf(code), fields, area, context, adding);
 }
 
 }  // namespace
@@ -617,6 +622,10 @@ void PushSummaryValue(WORD index, const BYTE* state) {
 
 using namespace exprlib;
 
+struct ExprSummaryPlan {
+  SummaryPlan plan;
+};
+
 EXPRAPI SHORT EXPRSUMINIT(const FormulaCode* code, LPVOID area) {
   if (!code || !area) return 0;
   for (const BYTE* p = code; *p != kOpEnd; p += InstructionSize(p, false)) {
@@ -639,4 +648,33 @@ EXPRAPI SHORT EXPRSUMINC(const FormulaCode* code, FieldValueProc fields, LPVOID 
 
 EXPRAPI SHORT EXPRSUMDEC(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context) {
   return Accumulate(code, fields, area, context, false);
+}
+
+EXPRAPI SHORT ExprPlanSummaries(const FormulaCode* code, ExprSummaryPlan** plan, WORD* planned) {
+  if (!plan || !planned) return EXPR_ERR_SUMCODE;
+  *plan = nullptr;
+  *planned = 0;
+  if (!code) return EXPR_ERR_SUMCODE;
+  auto* made = new (std::nothrow) ExprSummaryPlan;
+  if (!made) return EXPR_ERR_NOROOM;
+  MakePlan(code, made->plan);
+  // Damaged code is walked afresh at every accumulation, as far as it goes: no plan serves it.
+  if (!made->plan.source) {
+    delete made;
+    return EXPR_ERR_SUMCODE;
+  }
+  made->plan.source = nullptr;
+  *planned = static_cast<WORD>(made->plan.code.size());
+  *plan = made;
+  return 0;
+}
+
+EXPRAPI SHORT ExprAccumulatePlan(const ExprSummaryPlan* plan, FieldValueProc fields, LPVOID area,
+                                 ExprContext context) {
+  if (!Expr().initialised || !plan || !area) return EXPR_ERR_SUMCODE;
+  return RunPlan(plan->plan, fields, area, context, true);
+}
+
+EXPRAPI void ExprFreeSummaryPlan(ExprSummaryPlan* plan) {
+  delete plan;
 }

@@ -228,6 +228,18 @@ EXPRAPI SHORT GETSORTFIELD(const ExprList* list, DWORD* fieldId, WORD* ascending
 EXPRAPI SHORT EXPRSUMINIT(const FormulaCode* code, LPVOID area);
 EXPRAPI SHORT EXPRSUMINC(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context);
 EXPRAPI SHORT EXPRSUMDEC(const FormulaCode* code, FieldValueProc fields, LPVOID area, ExprContext context);
+// A host that adds many records to the same code may keep the plan of its summary calls and skip
+// the comparison of the code with the plan's at every record. The plan serves the code as it was
+// when planned, never reading it again: the host must drop it once any of the *planned bytes from
+// the code's start is changed (compiled again in place, a block reused). 0 with the plan; for
+// damaged code EXPR_ERR_SUMCODE and no plan (EXPRSUMINC then reports how far it goes); -2000
+// without memory. Exported by name only.
+struct ExprSummaryPlan;
+EXPRAPI SHORT ExprPlanSummaries(const FormulaCode* code, ExprSummaryPlan** plan, WORD* planned);
+// EXPRSUMINC through a kept plan: the same states and statuses as EXPRSUMINC on the planned code.
+EXPRAPI SHORT ExprAccumulatePlan(const ExprSummaryPlan* plan, FieldValueProc fields, LPVOID area,
+                                 ExprContext context);
+EXPRAPI void ExprFreeSummaryPlan(ExprSummaryPlan* plan);
 
 // Value encodings and conversions. A date is a day number (1 January of year 1 is day 1), a time
 // hundredths of a second since midnight; -1 is blank for both.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -188,24 +189,6 @@ SHORT CollectReferenceTable(BYTE* reference, ExprContext context) {
   return 0;
 }
 
-// Whether two formulas' code holds the same bytes, eight at a time: a formula's code is short, and
-// every evaluation compares it.
-bool SameCodeBytes(const BYTE* a, const BYTE* b, std::size_t length) {
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
-  if (length < kWord) return std::memcmp(a, b, length) == 0;
-  const auto same = [&](std::size_t at) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, a + at, kWord);
-    std::memcpy(&y, b + at, kWord);
-    return x == y;
-  };
-  // The last word overlaps the one before it where the length is no multiple of eight.
-  for (std::size_t at = 0; at + kWord < length; at += kWord)
-    if (!same(at)) return false;
-  return same(length - kWord);
-}
-
 bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* record) {
   if (!d || formula->codeLength == 0) return true;
   const BYTE* code = FormulaCodeOf(formula);
@@ -273,6 +256,68 @@ SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, Expr
 }
 
 }  // namespace
+
+bool SameCodeBytes(const BYTE* a, const BYTE* b, std::size_t length) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (length < kWord) return std::memcmp(a, b, length) == 0;
+  const auto same = [&](std::size_t at) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + at, kWord);
+    std::memcpy(&y, b + at, kWord);
+    return x == y;
+  };
+  // The last word overlaps the one before it where the length is no multiple of eight.
+  for (std::size_t at = 0; at + kWord < length; at += kWord)
+    if (!same(at)) return false;
+  return same(length - kWord);
+}
+
+struct KeptSummaryPlan {
+  ExprSummaryPlan* plan = nullptr;
+  std::vector<BYTE> code;  // the bytes the plan was made from
+};
+
+void FreeKeptSummaryPlan(KeptSummaryPlan** kept) {
+  if (!kept || !*kept) return;
+  ExprFreeSummaryPlan((*kept)->plan);
+  delete *kept;
+  *kept = nullptr;
+}
+
+namespace {
+
+// The formula's code planned afresh into the holder; null when it gets no plan.
+[[gnu::noinline]] KeptSummaryPlan* PlanFormulaSummaries(KeptSummaryPlan** kept,
+                                                        const FormulaRecord* formula) {
+  FreeKeptSummaryPlan(kept);
+  const BYTE* code = FormulaCodeOf(formula);
+  ExprSummaryPlan* plan = nullptr;
+  WORD planned = 0;
+  if (ExprPlanSummaries(code, &plan, &planned) != 0) return nullptr;
+  // The bytes are compared within the record's code only.
+  auto* made = planned <= formula->codeLength ? new (std::nothrow) KeptSummaryPlan : nullptr;
+  if (!made) {
+    ExprFreeSummaryPlan(plan);
+    return nullptr;
+  }
+  made->plan = plan;
+  made->code.assign(code, code + planned);
+  *kept = made;
+  return made;
+}
+
+}  // namespace
+
+SHORT AccumulateFormulaSummaries(KeptSummaryPlan** kept, const FormulaRecord* formula, LPVOID area,
+                                 ExprContext context) {
+  const BYTE* code = FormulaCodeOf(formula);
+  KeptSummaryPlan* k = *kept;
+  if (!k || k->code.size() > formula->codeLength || !SameCodeBytes(k->code.data(), code, k->code.size()))
+    k = PlanFormulaSummaries(kept, formula);
+  return k ? ExprAccumulatePlan(k->plan, &FetchFormulaFieldValue, area, context)
+           : EXPRSUMINC(code, &FetchFormulaFieldValue, area, context);
+}
 
 DWORD GetSequenceParameter() {
   return g_sequence;

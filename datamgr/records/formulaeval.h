@@ -4,6 +4,8 @@
 // number of plan steps and the cache of calculated values that a find run keeps.
 #pragma once
 
+#include <cstddef>
+
 #include "datamgr/fields/formulas.h"
 #include "wintypes.h"
 
@@ -24,6 +26,23 @@ int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD 
 // The same for the current document d the caller holds, a call inside the records library only.
 [[gnu::visibility("hidden")]] int EvaluateDocumentFormula(const FormulaRecord* formula, DocumentData* d,
                                                           BYTE* record, BYTE* out, WORD size);
+
+// Whether length bytes at a and at b are the same, eight at a time (a formula's code is short, and
+// the hot paths compare it at every record).
+[[gnu::visibility("hidden")]] bool SameCodeBytes(const BYTE* a, const BYTE* b, std::size_t length);
+
+// The library's plan of a formula's running summaries, kept by its user (a summary binding) with the
+// code bytes it was made from, so that an accumulation does not have the library compare the code.
+struct KeptSummaryPlan;
+// Adds the record to the formula's running summaries in area as EXPRSUMINC does. The kept plan
+// serves while the formula's code holds the bytes it was made from; code compiled again in place, or
+// another formula in its stead, is planned again first (code that gets no plan goes through
+// EXPRSUMINC). The library's status.
+[[gnu::visibility("hidden")]] SHORT AccumulateFormulaSummaries(KeptSummaryPlan** kept,
+                                                               const FormulaRecord* formula, LPVOID area,
+                                                               ExprContext context);
+// Frees the kept plan, if any, and nulls the holder.
+[[gnu::visibility("hidden")]] void FreeKeptSummaryPlan(KeptSummaryPlan** kept);
 
 // Loads every field the formula refers to for the record (joined slices read, nested calculated
 // values evaluated), so that the evaluation itself only copies values.

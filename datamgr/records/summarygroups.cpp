@@ -21,6 +21,16 @@
 
 namespace {
 
+// The formula of a field: a calculated field's straight from the calculated fields' table, which
+// every record's feeding asks for each binding.
+const FormulaRecord* FieldFormula(const DocumentData* d, DWORD fieldId) {
+  if (d && FieldTable(fieldId) == kCalcTableId) {
+    const FieldDescriptor* f = TableFieldOf(d->calcTable, FieldNumber(fieldId));
+    return f ? f->formula : nullptr;
+  }
+  return GetFieldFormulaRecord(d, fieldId);
+}
+
 const FormulaRecord* BindingFormula(const SummaryBinding& b) {
   return GetFieldFormulaRecord(GetCurrentDocumentData(), b.fieldId);
 }
@@ -108,8 +118,8 @@ void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGr
   WORD sliceTable = 0;
   const BYTE* slice = nullptr;
   for (WORD i = 0; i < group->bindingCount; ++i) {
-    const SummaryBinding& b = group->bindings[i];
-    const FormulaRecord* formula = GetFieldFormulaRecord(d, b.fieldId);
+    SummaryBinding& b = group->bindings[i];
+    const FormulaRecord* formula = FieldFormula(d, b.fieldId);
     if (b.level != level || !formula) continue;
     if (b.fieldsTable != sliceTable) {
       sliceTable = b.fieldsTable;
@@ -117,7 +127,7 @@ void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGr
     }
     // Fields of a read slice are there for the evaluation to ask for.
     if (!slice || slice[0] == kSliceNotRead) PrepareFormulaFields(formula, record);
-    EXPRSUMINC(FormulaCodeOf(formula), &FetchFormulaFieldValue, slot + b.areaOffset, ToExprContext(&context));
+    AccumulateFormulaSummaries(&b.plan, formula, slot + b.areaOffset, ToExprContext(&context));
     if (snapshot && e && e->flags)
       std::memcpy(snapshot + b.areaOffset, slot + b.areaOffset, formula->summarySize);
     // The result follows the new state when it is next asked for.

@@ -11,6 +11,7 @@
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/records/applyfind.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/formulaeval.h"
 #include "datamgr/records/groupmarks.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/navigation.h"
@@ -89,6 +90,7 @@ void FreeGroupChain(SummaryGroup* g) {
   while (g) {
     SummaryGroup* next = g->next;
     FreeGroupChain(g->firstChild);
+    for (WORD i = 0; i < g->bindingCount; ++i) FreeKeptSummaryPlan(&g->bindings[i].plan);
     if (g->store) FreeGlobalBlock(g->store);
     FreeGlobalBlock(g);
     g = next;
@@ -212,6 +214,7 @@ int BindSummaryFields() {
     to.flagOffset = static_cast<WORD>(to.areaOffset + formula->summarySize);
     to.level = b.level;
     to.fieldsTable = FormulaFieldsTable(formula, d->tableCount);
+    to.plan = nullptr;
     g->slotSize = static_cast<WORD>(to.flagOffset + 1 + formula->resultLength);
   }
   return 1;

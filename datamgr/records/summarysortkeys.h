@@ -69,12 +69,14 @@ struct SummarySortKey {
 // slot, the offset of its result's flag byte and its level; the one table whose fields alone its
 // formula names (0 for any other formula), whose read slice needs no preparing before a record is
 // accumulated.
+struct KeptSummaryPlan;  // datamgr/records/formulaeval.h
 struct SummaryBinding {
   DWORD fieldId;
   WORD areaOffset;
   WORD flagOffset;
   WORD level;
   WORD fieldsTable;
+  KeptSummaryPlan* plan;  // the field's summaries as last planned, freed with the group
 };
 
 // Flag byte bits of a slot's result: blank, and the value has been computed.

@@ -415,6 +415,55 @@ TEST_F(Summaries, ExprfastEveryChangedByteInPlaceIsAccumulatedAsFreshCode) {
   EXPECT_GT(cases, 1000);
 }
 
+// A plan kept by the host adds records exactly as EXPRSUMINC does on the code it was made from, state
+// byte for byte and status for status, for every kind of summary and argument; it depends on the
+// code's bytes up to and with its end only; damaged code gets none.
+TEST_F(Summaries, SumaccumAKeptPlanAccumulatesAsTheCodeItWasMadeFrom) {
+  std::mt19937 random(52);
+  const char* const texts[] = {
+      "SSum(Price)",       "SCount(Price)", "SAverage(Price)",  "SMin(Price)",           "SMax(Price)",
+      "SStd(Price)",       "SVar(Price)",   "SNPV(Price; Qty)", "SSum(Price * 2 + Qty)", "SAverage(Shipped)",
+      "SMax(Shipped) + 1", "SCount(Name)",  "SMin(-Price) / 2", "SSum(Nothing)"};
+  for (const char* text : texts) {
+    std::vector<BYTE> code;
+    WORD size = 0;
+    ASSERT_EQ(formulahost::Compile(text, code, &size), 0) << text;
+    ExprSummaryPlan* plan = nullptr;
+    WORD planned = 0;
+    ASSERT_EQ(ExprPlanSummaries(code.data(), &plan, &planned), 0) << text;
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(planned, code.size()) << text;
+    std::vector<BYTE> direct(size + 8u, 0);
+    std::vector<BYTE> kept(size + 8u, 0);
+    ASSERT_EQ(EXPRSUMINIT(code.data(), direct.data()), 0);
+    ASSERT_EQ(EXPRSUMINIT(code.data(), kept.data()), 0);
+    for (int step = 0; step < 200; ++step) {
+      SetPrice(static_cast<double>(static_cast<int>(random() % 4001) - 2000) / 16, random() % 7 == 0);
+      Fields()[1].number = static_cast<double>(random() % 9) / 8;
+      SetShipped(static_cast<LONG>(730000 + random() % 1000));
+      Fields()[3].blank = random() % 5 == 0 ? 1 : 0;
+      EXPECT_EQ(ExprAccumulatePlan(plan, formulahost::Values, kept.data(), 0),
+                EXPRSUMINC(code.data(), formulahost::Values, direct.data(), 0))
+          << text << " step " << step;
+      ASSERT_TRUE(kept == direct) << text << " step " << step;
+    }
+    // The plan reads nothing of the code again: its block may go.
+    std::fill(code.begin(), code.end(), BYTE{0xFF});
+    EXPECT_EQ(ExprAccumulatePlan(plan, formulahost::Values, kept.data(), 0), 0) << text;
+    ExprFreeSummaryPlan(plan);
+  }
+  using namespace codebytes;
+  const Code astray = Formula(Cat({Jump(5), Field(1, EXPR_NUMBER, 8), SummaryCall(63, 1, 0)}));
+  ExprSummaryPlan* plan = reinterpret_cast<ExprSummaryPlan*>(&random);
+  WORD planned = 7;
+  EXPECT_EQ(ExprPlanSummaries(astray.data(), &plan, &planned), EXPR_ERR_SUMCODE);
+  EXPECT_EQ(plan, nullptr);
+  EXPECT_EQ(planned, 0);
+  std::vector<BYTE> area(64, 0);
+  EXPECT_EQ(ExprAccumulatePlan(nullptr, formulahost::Values, area.data(), 0), EXPR_ERR_SUMCODE);
+  ExprFreeSummaryPlan(nullptr);
+}
+
 // More formulas than the library keeps worked out at once, accumulated in turn, each into its own area.
 TEST_F(Summaries, ManyFormulasInTurnEachKeepTheirOwnValue) {
   std::vector<std::unique_ptr<Summary>> sums;

@@ -12,6 +12,7 @@
 #include "datamgr/records/tests/summaries_fixture.h"
 #include "heap.h"
 #include "utils/message.h"
+#include "utils/submem.h"
 
 using namespace summarytest;
 
@@ -375,6 +376,73 @@ namespace {
 
 // Only the first 40 records fed: a cell whose customer and month come only later has no key
 // record and shows 0, or nothing as text; a cell that has one shows its value in both forms.
+// A summary field whose formula changes while the report is fed: its code compiled again in place
+// twice (the sum of AMOUNT becomes the sum of CUSTNO from row 1001, another field's id, then the count
+// of AMOUNT from row 2001, another function's index near the code's end), then another formula record
+// in its stead (the sum of AMOUNT again from row 2501). Each customer's total must be SQLite's total
+// of what each row was fed under, never a plan of the code that was there before.
+TEST_F(ReportSummaries, SumaccumAFormulaChangedUnderALiveSetUpIsFedAsItIsNow) {
+  const DWORD sum = amountSummary_[kSum];
+  AddFieldBand(Orders(kCustNo));
+  AddFieldBand(Orders(kCity));
+  TestObject* byCustomer = AddBandObject(0, {sum, amountSummary_[kCount]});
+  AddBandObject(1, {amountSummary_[kCount]});
+  PrepareViewRecordSet();
+  ASSERT_NE(GetViewSummaries(), nullptr);
+  ASSERT_EQ(byCustomer->context.ok, 1);
+  ASSERT_EQ(Shown(), SqliteRecords("SELECT rec FROM orders ORDER BY custno, city, rec"));
+  FieldDescriptor* field = GetFieldDescriptor(doc_, sum);
+  ASSERT_NE(field, nullptr);
+  FormulaRecord* live = field->formula;
+  struct Change {
+    int afterRow;
+    FormulaRecord* formula;
+    bool inPlace;
+  };
+  const Change changes[] = {{1000, CompileSummaryOfField(doc_, kSum, Orders(kCustNo)), true},
+                            {2000, CompileSummaryOfField(doc_, kCount, Orders(kAmount)), true},
+                            {2500, CompileSummaryOfField(doc_, kSum, Orders(kAmount)), false}};
+  for (const Change& c : changes) {
+    ASSERT_NE(c.formula, nullptr);
+    ASSERT_EQ(c.formula->codeLength, live->codeLength);
+    ASSERT_EQ(c.formula->summarySize, live->summarySize);
+  }
+  ASSERT_EQ(std::memcmp(FormulaCodeOf(changes[2].formula), FormulaCodeOf(live), live->codeLength), 0);
+  ASSERT_EQ(RowCount(), 3000);
+  int row = 0;
+  EXPECT_EQ(FeedAll([&](BYTE*) {
+              ++row;
+              for (const Change& c : changes) {
+                if (row != c.afterRow) continue;
+                if (c.inPlace)
+                  std::memcpy(FormulaCodeOf(live), FormulaCodeOf(c.formula), live->codeLength);
+                else
+                  field->formula = c.formula;
+              }
+            }),
+            RowCount());
+  SummaryGroup* customer = GroupOf(byCustomer);
+  ASSERT_NE(customer, nullptr);
+  const auto expected = SqliteRows(
+      "SELECT TOTAL(CASE WHEN n <= 1000 OR n > 2500 THEN amount WHEN n <= 2000 THEN custno"
+      " WHEN amount IS NOT NULL THEN 1 END), COUNT(amount) FROM"
+      " (SELECT custno, amount, ROW_NUMBER() OVER (ORDER BY custno, city, rec) AS n FROM orders)"
+      " GROUP BY custno ORDER BY custno");
+  const DWORD slots = (customer->currentOffset - customer->slotSize) / customer->slotSize;
+  ASSERT_EQ(slots, expected.size());
+  for (DWORD i = 0; i < slots; ++i) {
+    const DWORD offset = (i + 1) * customer->slotSize;
+    EXPECT_TRUE(Near(SlotNumber(customer, offset, sum), expected[i][0]))
+        << "customer " << i << ": " << SlotNumber(customer, offset, sum).value_or(-12345.0) << " want "
+        << expected[i][0].value_or(-12345.0);
+    EXPECT_TRUE(Near(SlotNumber(customer, offset, amountSummary_[kCount]), expected[i][1]))
+        << "customer " << i;
+  }
+  field->formula = live;
+  std::memcpy(FormulaCodeOf(live), FormulaCodeOf(changes[2].formula), live->codeLength);
+  for (const Change& c : changes) FreeSubmem(c.formula);
+}
+
 TEST_F(ReportSummaries, ACellWithoutAKeyRecordShowsZeroOrNothing) {
   AddTableObject(kOrders, {amountSummary_[kCount]}, {Orders(kCustNo), month_});
   bands_.fieldKeys = nullptr;
