@@ -690,6 +690,9 @@ SHORT OpenTableFiles(OpenTableRecord* t, TableOpenOptions* options, BOOL full) {
   SelectTable(t);
   status = OpenCompanionOfTable(t, options, full);
   if (status == kEngineOk) status = TakeTableFileSlot(t);
+  // The table that fills the table of open files took its companion's entry: the companion opens
+  // again beside it, so that its outside index files are attached like any other table's.
+  if (status == kEngineOk && t->companionHandle < 0 && !t->companionUnusable) OpenCompanionFile();
   // An attached outside index file that cannot be opened stays listed for next time.
   if (status == kEngineOk && t->companionHandle >= 0 && !t->companionUnusable) AttachIndexList(nullptr, 0);
   if (status == kEngineOk) status = GrowCompanionScratch(t);

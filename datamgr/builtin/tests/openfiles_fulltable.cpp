@@ -134,8 +134,9 @@ TEST_F(Engine50FullFileTable, MemosAreReadAndWrittenWhileEveryEntryHoldsATableFi
   }
 }
 
-// An index built on a table whose companion was closed for room, with 49 tables open (the first
-// table's companion gave way to the others) and with 50 (the last one's gave way to its own table).
+// An index built on the first table, whose companion was closed for room as the others opened, and
+// on the last, with 49 tables open and with 50 (the last one's companion is then held beside its
+// table's entry).
 TEST_F(Engine50FullFileTable, AnIndexIsBuiltAndFoundWhileTheCompanionWasClosedForRoom) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf and python3-dbfread are needed");
   ASSERT_TRUE(Made()) << made_;
@@ -144,7 +145,14 @@ TEST_F(Engine50FullFileTable, AnIndexIsBuiltAndFoundWhileTheCompanionWasClosedFo
     EXPECT_EQ(EveryEntryIsATableFile(), tables == kTables);
     for (int number : {0, tables - 1}) {
       OpenTableRecord* t = open[static_cast<std::size_t>(number)];
-      EXPECT_EQ(t->companionSlot, -1) << number;
+      // The first table's companion was closed for room; the last one's of 50 is held beside.
+      const bool closed = t->companionSlot < 0;
+      const bool beside = t->companionSlot >= static_cast<SHORT>(GetFileSlotCount());
+      if (number == 0) {
+        EXPECT_TRUE(closed) << tables;
+      } else if (tables == kTables) {
+        EXPECT_TRUE(beside);
+      }
       SelectTable(t);
       WORD position = 0;
       ASSERT_EQ(BuildIndex(1, nullptr, 1, &position, nullptr), 0) << tables << " tables, " << number;

@@ -174,4 +174,30 @@ TEST_F(ListTest, OpeningAttachesTheStoredListAndKeepsFailures) {
   EXPECT_EQ(ReadLE16(table_->outsideIndexState + 4), 1);
 }
 
+// The table that fills the table of open files gives its companion's entry to its own table file;
+// its stored list is attached all the same, as is the one of a table opened among fewer.
+TEST_F(ListTest, Engine50TheTableThatFillsTheTableOfOpenFilesAttachesItsList) {
+  ASSERT_EQ(BuiltinSetExtIdx(table_, 0, "A.NDX\0B.CDX\0"), 0);
+  CloseTable(table_);
+  table_ = nullptr;
+  for (int others : {1, kOpenFileSlots - 1}) {
+    std::vector<OpenTableRecord*> open;
+    for (int i = 0; i < others; ++i) {
+      std::string path = Path("O" + std::to_string(i) + ".DBF");
+      MakeTable(path, {{kValueText, 4, 0, "A"}}, kTableDbase3);
+      OpenTableRecord* t = nullptr;
+      ASSERT_EQ(Open(path, &t), 0);
+      open.push_back(t);
+    }
+    g_calls.clear();
+    ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+    std::vector<Call> expected = {{kModuleKix3, 2, "A.NDX"}, {kModuleKixFox, 2, "B.CDX"}};
+    EXPECT_EQ(g_calls, expected) << others + 1 << " tables open";
+    EXPECT_EQ(Stored(), std::string("A.NDX\0B.CDX\0", 12));
+    CloseTable(table_);
+    table_ = nullptr;
+    for (OpenTableRecord* t : open) CloseTable(t);
+  }
+}
+
 }  // namespace
