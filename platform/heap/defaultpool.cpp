@@ -32,13 +32,13 @@ BOOL MemUnregisterTask() {
 BOOL MemSetSafetyLevel(int level) {
   if (level < 2 || level > 4) return FALSE;
   heap_internal::HeapState& s = heap_internal::State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  std::lock_guard<SpinLock> g(s.lock);
   s.safetyLevel = level;
   return TRUE;
 }
 
 int MemGetSafetyLevel() {
   heap_internal::HeapState& s = heap_internal::State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
+  std::lock_guard<SpinLock> g(s.lock);
   return s.safetyLevel;
 }

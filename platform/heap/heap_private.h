@@ -5,6 +5,7 @@
 
 #include "heap.h"
 #include "pointermap.h"
+#include "spinlock.h"
 
 struct MemPoolRecord {
   unsigned flags = 0;
@@ -46,7 +47,7 @@ using SmallSpares = SpareBlocks<16, 1, 1024, std::size_t{64} * 1024>;
 using MiddlingSpares = SpareBlocks<256, 1025, 16384, std::size_t{256} * 1024>;
 
 struct HeapState {
-  std::recursive_mutex lock;
+  SpinLock lock;  // no call made under it takes it again
   PointerMap<bool> pools;
   PointerMap<BlockRecord> blocks;
   SmallSpares smallSpares;

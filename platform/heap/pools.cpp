@@ -33,7 +33,7 @@ using heap_internal::State;
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<SpinLock>;
 
 bool IsLivePool(HeapState& s, MEM_POOL pool) {
   // The default pool, which most blocks come from, lives as long as the program.

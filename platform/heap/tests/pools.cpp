@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -372,6 +373,84 @@ TEST(HeapPools, DocplatSmallBlocksGivenBackServeLaterRequestsAsNewOnes) {
     ASSERT_NE(pool, nullptr);
   }
   EXPECT_TRUE(MemPoolFree(pool));
+}
+
+// The heap is one for the process: blocks made, grown, asked about and freed by several threads
+// at once, from the default pool and from pools of their own, keep their bytes and their pools.
+TEST(HeapPools, Docplat2BlocksOfSeveralThreadsAtOnceStayTheirOwn) {
+  const std::size_t live = MemDebugLiveBlocks();
+  constexpr int kThreads = 4;
+  std::vector<int> faults(kThreads, 0);
+  std::vector<std::thread> threads;
+  threads.reserve(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &faults] {
+      std::mt19937 draw(300 + static_cast<unsigned>(t));
+      const int mark = 0x21 + t;
+      MEM_POOL own = MemPoolInit(0);
+      if (own == nullptr) {
+        ++faults[t];
+        return;
+      }
+      struct Block {
+        void* p;
+        std::size_t size;
+        MEM_POOL pool;
+      };
+      std::vector<Block> mine;
+      auto intact = [&](const Block& b) {
+        MEM_POOL_INFO info{};
+        if (MemSizePtr(b.p) != b.size || !MemPoolInfo(nullptr, b.p, &info) || info.pool != b.pool)
+          return false;
+        const auto* bytes = static_cast<const BYTE*>(b.p);
+        for (std::size_t i = 0; i < b.size; ++i) {
+          if (bytes[i] != mark) return false;
+        }
+        return true;
+      };
+      const std::size_t sizes[] = {1, 16, 100, 1000, 1024, 1500, 9000, 20000};
+      for (int step = 0; step < 3000; ++step) {
+        const unsigned what = draw() % 4;
+        if (what < 2 || mine.empty()) {
+          const std::size_t size = sizes[draw() % std::size(sizes)] + draw() % 7;
+          MEM_POOL pool = draw() % 2 ? MemDefaultPool() : own;
+          void* p = MemAllocPtr(pool, size, 0);
+          if (p == nullptr) {
+            ++faults[t];
+            continue;
+          }
+          std::memset(p, mark, size);
+          mine.push_back({p, size, pool});
+          continue;
+        }
+        const std::size_t i = draw() % mine.size();
+        if (!intact(mine[i])) ++faults[t];
+        if (what == 2) {
+          const std::size_t size = mine[i].size + 1 + draw() % 3000;
+          void* moved = MemReAllocPtr(mine[i].p, size, 0);
+          if (moved == nullptr) {
+            ++faults[t];
+            continue;
+          }
+          std::memset(moved, mark, size);
+          mine[i].p = moved;
+          mine[i].size = size;
+        } else {
+          if (!MemFreePtr(mine[i].p)) ++faults[t];
+          mine[i] = mine.back();
+          mine.pop_back();
+        }
+      }
+      for (const Block& b : mine) {
+        if (!intact(b)) ++faults[t];
+        if (b.pool != own && !MemFreePtr(b.p)) ++faults[t];
+      }
+      if (!MemPoolFree(own)) ++faults[t];
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
 }
 
 }  // namespace
