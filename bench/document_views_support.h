@@ -1,5 +1,6 @@
 // The document benchmarks' views: forms of small objects, each a display format's code block and
-// 22 bytes more, as a small field object would have, held as view records of the document.
+// 22 bytes more, as a small field object would have, held as view records of the document. The
+// objects keep their data in their view's object data (NewViewObjectData), freed with the view.
 #pragma once
 
 #include <cstdio>
@@ -32,7 +33,8 @@ inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, 
       return a->status;
     }
     case kObjectRead: {
-      data = new BenchObject;
+      data = static_cast<BenchObject*>(NewViewObjectData(CurrentViewRecord(), sizeof(BenchObject)));
+      if (data == nullptr) return kStreamNoMemory;
       object->data = data;
       if (int status = ReadStreamShort(&data->code)) return status;
       DWORD count = sizeof data->bytes;
@@ -45,7 +47,7 @@ inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, 
       reinterpret_cast<FaceUsage*>(parameter)->Mark(0);
       return 0;
     case kObjectDestroy:
-      delete data;
+      // The data goes with the view.
       object->data = nullptr;
       return 0;
     default:
@@ -74,7 +76,8 @@ inline bool AddViews(DocumentData* d, WORD views, WORD objects, WORD codeBlocks)
       e.kind = kBenchObjectKind;
       e.tabPosition = static_cast<WORD>(objects - i);
       e.placement.kind = kPlacementBody;
-      auto* data = new BenchObject;
+      auto* data = static_cast<BenchObject*>(NewViewObjectData(v, sizeof(BenchObject)));
+      if (data == nullptr) return false;
       data->code = static_cast<WORD>((n * objects + i) % codeBlocks + 1);
       std::memset(data->bytes, i, sizeof data->bytes);
       e.data = data;

@@ -68,6 +68,7 @@ struct ReadState {
   WORD firstView = 0;
   WORD viewsAnnounced = 0;
   WORD viewsMet = 0;
+  ViewReadContext viewContext;
   bool fontsRead = false;
   IStorage* storage = nullptr;  // the file's storage; null for a flat file
   // The views that could not be read, named for the message after the open.
@@ -293,7 +294,7 @@ int ReadOneView(ReadState* s) {
   ++s->viewsMet;
   HANDLE view = nullptr;
   char name[kViewNameSize] = {};
-  const int status = ReadViewBlock(s->d, &view, name);
+  const int status = ReadViewBlock(s->d, &view, name, &s->viewContext);
   if (status == 0) return 0;
   if (ViewReadEndsDocument(status)) return status;
   if (!s->droppedViews.empty()) s->droppedViews += ", ";

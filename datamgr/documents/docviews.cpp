@@ -22,14 +22,55 @@ inline constexpr WORD kObjectFixedSize = 56;
 inline constexpr DWORD kBandLayoutFixed = 48;
 inline constexpr UINT kPrinterSetupMemory = GMEM_MOVEABLE;
 
-// Sticky readers: the first failing status is kept and every later read does nothing.
-struct ViewInput {
+inline WORD Le16(const BYTE* at) {
+  return static_cast<WORD>(at[0] | at[1] << 8);
+}
+inline DWORD Le32(const BYTE* at) {
+  return DWORD{at[0]} | DWORD{at[1]} << 8 | DWORD{at[2]} << 16 | DWORD{at[3]} << 24;
+}
+
+// Sticky readers: the first failing status is kept and every later read does nothing. A view is
+// hundreds of small values, so while the memory input's window over the current block holds a
+// whole value it is taken from there in place; a value the window does not hold whole, and every
+// read made elsewhere (an object's own, a global block), first takes the bytes used so far from the
+// input and then goes through the general reader, which reports a short block exactly as always.
+class ViewInput {
+ public:
   int status = 0;
+
+  ViewInput() { Open(); }
+  ViewInput(const ViewInput&) = delete;
+  ViewInput& operator=(const ViewInput&) = delete;
+  ~ViewInput() { Settle(); }
+
+  // The bytes used so far are taken from the input: before anything else reads it.
+  void Settle() {
+    if (m_used) TakeStreamBytes(m_used);
+    m_used = 0;
+    m_at = nullptr;
+    m_left = 0;
+  }
+  // The window again, once a read elsewhere is done.
+  void Open() {
+    Settle();
+    m_at = PeekStreamBytes(&m_left);
+  }
+
   void Word(WORD* value) {
-    if (status == 0) status = ReadStreamShort(value);
+    if (status != 0) return;
+    if (const BYTE* at = Take(2)) {
+      *value = Le16(at);
+      return;
+    }
+    status = ReadStreamShort(value);
   }
   void Long(DWORD* value) {
-    if (status == 0) status = ReadStreamLong(value);
+    if (status != 0) return;
+    if (const BYTE* at = Take(4)) {
+      *value = Le32(at);
+      return;
+    }
+    status = ReadStreamLong(value);
   }
   void Signed(LONG* value) {
     DWORD v = 0;
@@ -43,27 +84,88 @@ struct ViewInput {
     Signed(&r->bottom);
   }
   void Record(StreamRect* r) {
-    if (status == 0) status = ReadStreamRect(r);
+    if (status != 0) return;
+    if (const BYTE* at = Take(20)) {
+      r->left = static_cast<LONG>(Le32(at));
+      r->top = static_cast<LONG>(Le32(at + 4));
+      r->right = static_cast<LONG>(Le32(at + 8));
+      r->bottom = static_cast<LONG>(Le32(at + 12));
+      r->first = Le16(at + 16);
+      r->second = Le16(at + 18);
+      return;
+    }
+    status = ReadStreamRect(r);
   }
   void Bytes(void* destination, DWORD count) {
     if (status != 0) return;
+    if (const BYTE* at = Take(count)) {
+      std::memcpy(destination, at, count);
+      return;
+    }
     DWORD got = count;
     status = ReadStreamBytes(destination, &got);
   }
+  // A counted text into buffer (size bytes), cut to size - 1 characters as the general reader cuts it.
   void Text(char* buffer, WORD size) {
-    if (status == 0) status = ReadStreamString(buffer, size);
+    if (status != 0) return;
+    if (m_left >= 2) {
+      const WORD length = Le16(m_at);
+      if (m_left - 2 >= length) {
+        const BYTE* at = Take(DWORD{2} + length) + 2;
+        const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
+        std::memcpy(buffer, at, kept);
+        buffer[kept] = '\0';
+        return;
+      }
+    }
+    Settle();
+    status = ReadStreamString(buffer, size);
   }
   void Font(FontSpec* f) {
     Long(&f->size);
     Word(&f->face);
     Word(&f->flags);
   }
+  // The 28 bytes of drawing attributes, value by value as StreamReadDrawAttributes reads them.
   void Attributes(DrawAttributes* a) {
-    if (status != 0) return;
-    DocumentInput input;
-    StreamReadDrawAttributes(a, &input);
-    status = input.status;
+    Long(&a->lineColour);
+    Long(&a->fillColour);
+    Long(&a->textColour);
+    Long(&a->shadowColour);
+    Word(&a->lineWidth);
+    Word(&a->lineStyle);
+    Font(&a->font);
   }
+  // A global block: a zero length is taken here, anything else by the general reader.
+  void GlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
+    if (status != 0) return;
+    if (m_left >= 4 && Le32(m_at) == 0) {
+      Take(4);
+      *handle = nullptr;
+      *length = 0;
+      return;
+    }
+    Settle();
+    status = ReadStreamGlobalBlock(flags, handle, length);
+  }
+
+ private:
+  // count bytes of the window, or null (the window given up) when it does not hold them.
+  const BYTE* Take(DWORD count) {
+    if (m_left >= count) {
+      const BYTE* at = m_at;
+      m_at += count;
+      m_left -= count;
+      m_used += count;
+      return at;
+    }
+    Settle();
+    return nullptr;
+  }
+
+  const BYTE* m_at = nullptr;
+  DWORD m_left = 0;
+  DWORD m_used = 0;
 };
 
 void WriteRect(ArchiveStream* a, const LongRect& r) {
@@ -222,14 +324,12 @@ void ReadViewFields(ViewInput& in, ViewRecord* v) {
       in.Word(&h.trailing);
     }
   }
-  if (in.status == 0) {
-    in.status = ReadStreamGlobalBlock(kPrinterSetupMemory, &v->printerSetup, &v->printerSetupSize);
-  }
+  in.GlobalBlock(kPrinterSetupMemory, &v->printerSetup, &v->printerSetupSize);
   if (VersionAtLeast(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
 }
 
 // The working state a view gets once its fields are read.
-int SetUpReadView(DocumentData* d, ViewRecord* v) {
+int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   if (!VersionAtLeast(36)) ComputeLabelGaps(v);
   if (!VersionAtLeast(31)) {
     const WORD setting = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, 2);
@@ -246,10 +346,14 @@ int SetUpReadView(DocumentData* d, ViewRecord* v) {
   v->workingFlag = 1;
   v->documentPath = d->path;
   v->document = d;
-  HDC screen = GetDC(nullptr);
-  v->pixelsX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-  v->pixelsY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
+  if (context->pixelsX == 0) {
+    HDC screen = GetDC(nullptr);
+    context->pixelsX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    context->pixelsY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+  }
+  v->pixelsX = context->pixelsX;
+  v->pixelsY = context->pixelsY;
   v->working = v->defaults;
   if (v->pageCount) {
     v->pages = new (std::nothrow) ViewObjectTable[v->pageCount]();
@@ -320,8 +424,11 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   in.Word(&count);
   in.Word(&fixedSize);
   if (in.status != 0) return in.status;
+  in.Settle();
   const bool twoWords = VersionAtMost(6);
   if (!FitsBlock(count, twoWords ? 4 : 8)) return kStreamDamaged;
+  if (!ReserveViewObjects(&table, count)) return kStreamNoMemory;
+  in.Open();
   for (WORD n = 0; n < count; ++n) {
     WORD kind = 0;
     WORD tabPosition = 0;
@@ -344,10 +451,13 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
     object.tabPosition = tabPosition;
     object.placement.kind = placement;
     object.placement.layoutIndex = layoutIndex;
+    // The object reads its own data from the input.
+    in.Settle();
     DocumentInput input;
     if (int status = static_cast<int>(handler(&object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
       return status;
     if (input.status != 0) return input.status;
+    in.Open();
   }
   return 0;
 }
@@ -415,9 +525,9 @@ int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out) {
     in.Record(&b.rect);
     if (VersionAtLeast(67)) in.Word(&b.last);
   }
-  if (in.status == 0 && VersionAtLeast(57))
-    in.status = ReadStreamGlobalBlock(GMEM_MOVEABLE, &layout->extra, &layout->extraLength);
+  if (VersionAtLeast(57)) in.GlobalBlock(GMEM_MOVEABLE, &layout->extra, &layout->extraLength);
   if (in.status != 0) return in.status;
+  in.Settle();
   if (childCount) {
     layout->children = new (std::nothrow) BandLayout*[childCount]();
     if (!layout->children) return kStreamNoMemory;
@@ -452,7 +562,9 @@ int WriteViewBlock(DocumentData* d, HANDLE view) {
   return status;
 }
 
-int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize]) {
+int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], ViewReadContext* context) {
+  ViewReadContext own;
+  if (!context) context = &own;
   *out = nullptr;
   name[0] = '\0';
   HANDLE view = NewViewRecord();
@@ -461,11 +573,14 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize]) {
     if (view) GlobalFree(view);
     return kStreamNoMemory;
   }
-  ViewInput in;
-  ReadViewFields(in, v);
+  int status = 0;
+  {
+    ViewInput in;
+    ReadViewFields(in, v);
+    status = in.status;
+  }
   std::memcpy(name, v->name, sizeof name);
-  int status = in.status;
-  if (status == 0) status = SetUpReadView(d, v);
+  if (status == 0) status = SetUpReadView(d, v, context);
   {
     ViewCurrentForIo current(view, v);
     for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPage(v, p);

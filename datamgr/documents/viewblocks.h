@@ -17,10 +17,19 @@ inline constexpr WORD kMaxBandLayoutDepth = 32;
 
 // Writes the view block and its sub-blocks; 0 or the first failing status.
 int WriteViewBlock(DocumentData* document, HANDLE view);
+// What the views of one document read share: the screen's logical pixels per inch, asked of the
+// screen once, by the first view that needs them (0 until then).
+struct ViewReadContext {
+  int pixelsX = 0;
+  int pixelsY = 0;
+};
+
 // Reads one view whose block header was read. On success the view is appended to the document's
 // views and *view is its handle; on failure *view is null and the status says why (the caller
-// passes the view's remaining sub-blocks over). *name gets the view's name when it was read.
-int ReadViewBlock(DocumentData* document, HANDLE* view, char (&name)[kViewNameSize]);
+// passes the view's remaining sub-blocks over). *name gets the view's name when it was read. The
+// views of one read pass the same context (null: the view asks for itself).
+int ReadViewBlock(DocumentData* document, HANDLE* view, char (&name)[kViewNameSize],
+                  ViewReadContext* context = nullptr);
 
 // One page's object-page block and one band layout with its children.
 int WriteObjectPage(ViewRecord* view, WORD page);

@@ -1,6 +1,8 @@
 #include "datamgr/documents/viewrecord.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -9,11 +11,33 @@
 #include "kernel.h"
 #include "utils/handlelist.h"
 
+// A block of object data: this head, then the room handed out from its start on.
+struct ViewDataBlock {
+  ViewDataBlock* next;
+  size_t size;  // the room after the head
+  size_t used;
+};
+
 namespace {
+
+inline constexpr size_t kDataAlignment = alignof(std::max_align_t);
+inline constexpr size_t kDataHead =
+    (sizeof(ViewDataBlock) + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+// The first block suits a page of small objects and stays a small request to the heap; later
+// blocks double, up to the largest.
+inline constexpr size_t kFirstDataRoom = 1024 - kDataHead - 32;
+inline constexpr size_t kLargestDataRoom = 16384;
 
 // Object kinds are 16-bit; the registry is one table of handlers.
 ObjectHandler g_handlers[0x10000];
 ViewRecord* g_currentView = nullptr;
+
+void FreeObjectData(ViewRecord* v) {
+  while (ViewDataBlock* block = v->objectData) {
+    v->objectData = block->next;
+    ::operator delete(block);
+  }
+}
 
 void FreeLayout(BandLayout* layout) {
   if (!layout) return;
@@ -87,8 +111,31 @@ void FreeViewRecordData(HANDLE view) {
   for (BandLayout* layout : v->pageAreaLayouts) FreeLayout(layout);
   if (v->printerSetup) GlobalFree(v->printerSetup);
   delete[] v->workingTable;
+  FreeObjectData(v);
   UnlockViewRecord(view);
   GlobalFree(view);
+}
+
+void* NewViewObjectData(ViewRecord* v, size_t size) {
+  if (!v) return nullptr;
+  const size_t rounded = (std::max<size_t>(size, 1) + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+  if (rounded < size) return nullptr;
+  ViewDataBlock* block = v->objectData;
+  if (!block || block->size - block->used < rounded) {
+    size_t room = block ? std::min(block->size * 2, kLargestDataRoom) : kFirstDataRoom;
+    room = std::max(room, rounded);
+    if (room > SIZE_MAX - kDataHead) return nullptr;
+    block = static_cast<ViewDataBlock*>(::operator new(kDataHead + room, std::nothrow));
+    if (!block) return nullptr;
+    block->next = v->objectData;
+    block->size = room;
+    block->used = 0;
+    v->objectData = block;
+  }
+  BYTE* data = reinterpret_cast<BYTE*>(block) + kDataHead + block->used;
+  block->used += rounded;
+  std::memset(data, 0, size);
+  return data;
 }
 
 ViewRecord* CurrentViewRecord() {
@@ -101,10 +148,6 @@ CurrentViewScope::CurrentViewScope(ViewRecord* view) : m_previous(g_currentView)
 
 CurrentViewScope::~CurrentViewScope() {
   g_currentView = m_previous;
-}
-
-LRESULT SendObjectMessage(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return object && object->handler ? object->handler(object, message, flags, parameter) : 0;
 }
 
 void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* context) {
@@ -127,7 +170,9 @@ void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* co
   }
 }
 
-void AppendObjectToTabChain(ViewObjectTable* page, WORD index) {
+namespace {
+
+inline void AppendToTabChain(ViewObjectTable* page, WORD index) {
   ViewObjectEntry& entry = page->entries[index - 1];
   entry.nextTab = 0;
   entry.previousTab = static_cast<SHORT>(page->tabTail);
@@ -138,33 +183,83 @@ void AppendObjectToTabChain(ViewObjectTable* page, WORD index) {
   page->tabTail = index;
 }
 
+}  // namespace
+
+void AppendObjectToTabChain(ViewObjectTable* page, WORD index) {
+  AppendToTabChain(page, index);
+}
+
 void RebuildTabChain(ViewObjectTable* page) {
   page->tabHead = 0;
   page->tabTail = 0;
-  std::vector<WORD> chained;
-  for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
-    page->entries[i - 1].previousTab = -1;
-    page->entries[i - 1].nextTab = 0;
-    if (page->entries[i - 1].tabPosition) chained.push_back(i);
+  ViewObjectEntry* entries = page->entries;
+  WORD highest = 0;
+  for (WORD i = page->drawHead; i; i = entries[i - 1].next) {
+    entries[i - 1].previousTab = -1;
+    entries[i - 1].nextTab = 0;
+    highest = std::max(highest, entries[i - 1].tabPosition);
   }
   // Smallest position first; objects of one position keep their drawing order.
-  std::stable_sort(chained.begin(), chained.end(), [page](WORD a, WORD b) {
-    return page->entries[a - 1].tabPosition < page->entries[b - 1].tabPosition;
-  });
-  for (WORD i : chained) AppendObjectToTabChain(page, i);
+  if (highest > kTabChainBuffer) {
+    std::vector<WORD> chained;
+    chained.reserve(page->count);
+    for (WORD i = page->drawHead; i; i = entries[i - 1].next)
+      if (entries[i - 1].tabPosition) chained.push_back(i);
+    std::stable_sort(chained.begin(), chained.end(), [entries](WORD a, WORD b) {
+      return entries[a - 1].tabPosition < entries[b - 1].tabPosition;
+    });
+    for (WORD i : chained) AppendToTabChain(page, i);
+    return;
+  }
+  // Positions are small numbers: the objects are dealt out to one list per position in drawing
+  // order (linked through their next-tab words), and the lists joined in order of position.
+  WORD first[kTabChainBuffer + 1];
+  WORD last[kTabChainBuffer + 1];
+  std::fill_n(first, highest + 1, WORD{0});
+  for (WORD i = page->drawHead; i; i = entries[i - 1].next) {
+    const WORD position = entries[i - 1].tabPosition;
+    if (!position) continue;
+    if (first[position])
+      entries[last[position] - 1].nextTab = i;
+    else
+      first[position] = i;
+    last[position] = i;
+  }
+  for (WORD position = 1; position <= highest; ++position) {
+    for (WORD i = first[position]; i;) {
+      const WORD next = entries[i - 1].nextTab;
+      AppendToTabChain(page, i);
+      i = next;
+    }
+  }
+}
+
+namespace {
+
+// The entry array made for capacity entries, those in use moved over; false without memory.
+bool SizeEntries(ViewObjectTable* page, WORD capacity) {
+  auto* entries = new (std::nothrow) ViewObjectEntry[capacity]();
+  if (!entries) return false;
+  if (page->count) std::memcpy(entries, page->entries, sizeof(ViewObjectEntry) * page->count);
+  delete[] page->entries;
+  page->entries = entries;
+  page->capacity = capacity;
+  return true;
+}
+
+}  // namespace
+
+bool ReserveViewObjects(ViewObjectTable* page, WORD count) {
+  const DWORD wanted = DWORD{page->count} + count;
+  if (wanted <= page->capacity) return true;
+  return SizeEntries(page, static_cast<WORD>(wanted > 0xFFFF ? 0xFFFF : wanted));
 }
 
 WORD AddViewObject(ViewObjectTable* page) {
   if (page->count == 0xFFFF) return 0;
   if (page->count == page->capacity) {
     const DWORD capacity = DWORD{page->capacity} + kObjectEntryGrowth;
-    const WORD grown = static_cast<WORD>(capacity > 0xFFFF ? 0xFFFF : capacity);
-    auto* entries = new (std::nothrow) ViewObjectEntry[grown]();
-    if (!entries) return 0;
-    if (page->count) std::memcpy(entries, page->entries, sizeof(ViewObjectEntry) * page->count);
-    delete[] page->entries;
-    page->entries = entries;
-    page->capacity = grown;
+    if (!SizeEntries(page, static_cast<WORD>(capacity > 0xFFFF ? 0xFFFF : capacity))) return 0;
   }
   const WORD index = ++page->count;
   ViewObjectEntry& entry = page->entries[index - 1];

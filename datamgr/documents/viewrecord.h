@@ -45,6 +45,8 @@ inline constexpr WORD kViewWorkingTableCapacity = 20;
 inline constexpr WORD kViewWorkingTableBytes = 840;
 // Object entry arrays grow this many entries at a time.
 inline constexpr WORD kObjectEntryGrowth = 9;
+// Pages whose tab positions are at most this rebuild their tab chain without sorting.
+inline constexpr WORD kTabChainBuffer = 256;
 
 // --- Object messages ------------------------------------------------------------------------------
 
@@ -216,6 +218,8 @@ struct ViewObjectTable {
   WORD tabTail;
 };
 
+struct ViewDataBlock;
+
 struct ViewRecord {
   DWORD headerLong;
   char name[kViewNameSize];
@@ -256,6 +260,7 @@ struct ViewRecord {
   int pixelsY;
   DrawAttributes working;  // the working copy of the default attributes
   DocumentData* document;
+  ViewDataBlock* objectData;  // the blocks NewViewObjectData hands out from, newest first
 };
 
 // --- Handles and walks -----------------------------------------------------------------------------------
@@ -264,9 +269,17 @@ struct ViewRecord {
 HANDLE NewViewRecord();
 ViewRecord* LockViewRecord(HANDLE view);
 void UnlockViewRecord(HANDLE view);
-// Frees the view: every object is sent kObjectDestroy, then the pages, layouts, printer setup and
-// working table go with the block.
+// Frees the view: every object is sent kObjectDestroy, then the pages, layouts, printer setup,
+// working table and object data go with the block.
 void FreeViewRecordData(HANDLE view);
+
+// Zeroed room for an object's own record that lives as long as its view, for object kinds to take
+// instead of the general heap: a view's objects are read by the hundred, and one block of the view
+// serves many of them. The room is aligned for any record and is freed with the view, after every
+// object was sent kObjectDestroy (so a handler may still read its data then); it is never freed
+// alone. Data that is replaced while the view lives, or that must outlive it or go to another view,
+// comes from the general heap. Null without memory or without a view.
+void* NewViewObjectData(ViewRecord* view, size_t size);
 
 // The view the document's code works on (the view reader and writer set it for their time); falls
 // back to the view windows' current view.
@@ -283,7 +296,9 @@ class CurrentViewScope {
 };
 
 // Sends a message to an object through its handler; 0 when it has none.
-LRESULT SendObjectMessage(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+inline LRESULT SendObjectMessage(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  return object && object->handler ? object->handler(object, message, flags, parameter) : 0;
+}
 // Calls visit for every object of every page of every view of the document, in view, page and
 // drawing order, each view current for its objects; stops when visit answers false.
 using ViewObjectVisitor = bool (*)(ViewRecord* view, ViewObjectEntry* object, void* context);
@@ -297,3 +312,6 @@ void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
 // Appends a new entry at the end of the drawing chain (the array growing by kObjectEntryGrowth);
 // its index, 0 without memory.
 WORD AddViewObject(ViewObjectTable* page);
+// Room for count more entries at once, as a reader that knows how many come asks for it (past
+// them the array grows by kObjectEntryGrowth again); false without memory.
+bool ReserveViewObjects(ViewObjectTable* page, WORD count);

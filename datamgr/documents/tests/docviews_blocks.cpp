@@ -1,7 +1,12 @@
 // Views in the document file: the view block with its object pages and band layouts, the tab
 // chains rebuilt after reading, the font table that carries the faces across machines, views
 // that cannot be read, and files cut anywhere in their views.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 #include "datamgr/documents/tests/viewobjects_testing.h"
 #include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
+#include "kernel.h"
+#include "user.h"
 #include "utils/handlelist.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
@@ -347,6 +354,330 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
     FreeDocumentData(d, TRUE);
     SetCurrentDocument(nullptr);
   }
+}
+
+// What reading one view's blocks gave: the status, the messages shown, where the input stood after
+// it and what its block had left, and the view written out again when it was read.
+struct ViewreadOutcome {
+  int status = 0;
+  std::vector<std::string> messages;
+  LONG position = 0;
+  DWORD blockLeft = 0;
+  std::string rewritten;
+  bool operator==(const ViewreadOutcome&) const = default;
+};
+
+ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const std::string& file) {
+  ViewreadOutcome out;
+  MemoryStream* memory = nullptr;
+  HFILE handle = HFILE_ERROR;
+  if (file.empty()) {
+    memory = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+    SetDocumentInput(memory);
+  } else {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    handle = _lopen(file.c_str(), OF_READ);
+    EXPECT_NE(handle, HFILE_ERROR);
+    SetDocumentInputFile(handle);
+  }
+  SetStreamVersion(kCurrentDocumentVersion);
+  ResetShownMessages();
+  DWORD payload = 0;
+  WORD tag = 0;
+  EXPECT_EQ(ReadBlockHeader(&payload, &tag), 0);
+  HANDLE view = nullptr;
+  char name[kViewNameSize];
+  out.status = ReadViewBlock(d, &view, name);
+  out.position = memory ? static_cast<LONG>(GetMemoryStreamPosition(memory)) : _llseek(handle, 0, 1);
+  out.blockLeft = GetStreamBlockLeft();
+  for (int i = 0; i < GetShownMessageCount(); ++i) out.messages.emplace_back(GetShownMessageText(i));
+  ClearDocumentInput();
+  if (memory) FreeMemoryStream(memory);
+  if (handle != HFILE_ERROR) _lclose(handle);
+  if (view) {
+    MemoryStream* again = CreateMemoryStream();
+    SetDocumentOutput(again);
+    EXPECT_EQ(WriteViewBlock(d, view), 0);
+    ClearDocumentOutput();
+    out.rewritten.assign(reinterpret_cast<const char*>(GetMemoryStreamData(again)),
+                         GetMemoryStreamSize(again));
+    FreeMemoryStream(again);
+  }
+  return out;
+}
+
+TEST_F(ViewBlocks, ViewreadAShortViewBlockReadsAsTheFileReaderReadsIt) {
+  SaveTwoViews();
+  // The first view's blocks, then the next view's block as what follows.
+  const std::vector<RawBlock> blocks = SplitBlocks(DocumentStream(vlq_));
+  size_t first = 0;
+  while (first < blocks.size() && blocks[first].tag != kBlockView) ++first;
+  ASSERT_LT(first, blocks.size());
+  size_t end = first + 1;
+  while (end < blocks.size() && blocks[end].tag != kBlockView) ++end;
+  ASSERT_LT(end, blocks.size());
+  std::vector<RawBlock> group(blocks.begin() + static_cast<long>(first),
+                              blocks.begin() + static_cast<long>(end) + 1);
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewread-cut.bin");
+  // Whole, the view reads back to the bytes it came from (the last block only follows it).
+  const std::string whole = JoinBlocks(group);
+  const ViewreadOutcome full = ViewreadRead(d, whole, {});
+  EXPECT_EQ(full.status, 0);
+  EXPECT_TRUE(full.messages.empty());
+  EXPECT_EQ(full.position, static_cast<LONG>(whole.size() - group.back().bytes.size()));
+  EXPECT_EQ(full.rewritten, whole.substr(0, whole.size() - group.back().bytes.size()));
+  // Each block of the view (view, pages, layouts) told shorter by every length it can be: from
+  // memory, where values are taken in place, the outcome is the file reader's, message for message.
+  int failures = 0;
+  for (size_t b = 0; b + 1 < group.size(); ++b) {
+    const std::string original = group[b].bytes;
+    for (size_t payload = 0; payload + 6 < original.size(); ++payload) {
+      SCOPED_TRACE(testing::Message() << "block " << b << " payload " << payload);
+      std::vector<RawBlock> cut = group;
+      cut[b].bytes = original.substr(0, 6 + payload);
+      const auto length = static_cast<std::uint32_t>(6 + payload);
+      for (int i = 0; i < 4; ++i) cut[b].bytes[i] = static_cast<char>(length >> (8 * i) & 0xFF);
+      const std::string bytes = JoinBlocks(cut);
+      const ViewreadOutcome fromMemory = ViewreadRead(d, bytes, {});
+      const ViewreadOutcome fromFile = ViewreadRead(d, bytes, file);
+      EXPECT_EQ(fromMemory, fromFile);
+      failures += fromMemory.status != 0;
+    }
+  }
+  EXPECT_GT(failures, 0);
+}
+
+TEST_F(ViewBlocks, ViewreadEveryViewOfAReadTakesTheScreensPixelsPerInch) {
+  SaveTwoViews();
+  ASSERT_TRUE(Open(vlq_));
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  const int x = GetDeviceCaps(screen, LOGPIXELSX);
+  const int y = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  int views = 0;
+  for (HANDLE view : Views(GetCurrentDocumentData())) {
+    ViewRecord* v = LockViewRecord(view);
+    EXPECT_EQ(v->pixelsX, x);
+    EXPECT_EQ(v->pixelsY, y);
+    UnlockViewRecord(view);
+    ++views;
+  }
+  EXPECT_EQ(views, 2);
+}
+
+// The tab chain from its head, each link checked both ways; unchained objects have no links.
+std::vector<WORD> ViewreadTabChain(const ViewObjectTable& page) {
+  std::vector<WORD> chain;
+  SHORT previous = 0;
+  for (WORD i = page.tabHead; i && chain.size() <= page.count; i = page.entries[i - 1].nextTab) {
+    EXPECT_EQ(page.entries[i - 1].previousTab, previous) << i;
+    previous = static_cast<SHORT>(i);
+    chain.push_back(i);
+  }
+  EXPECT_EQ(page.tabTail, chain.empty() ? 0 : chain.back());
+  for (WORD i = 1; i <= page.count; ++i) {
+    if (std::find(chain.begin(), chain.end(), i) != chain.end()) continue;
+    EXPECT_EQ(page.entries[i - 1].previousTab, -1) << i;
+    EXPECT_EQ(page.entries[i - 1].nextTab, 0) << i;
+  }
+  return chain;
+}
+
+TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
+  struct Case {
+    const char* what;
+    std::vector<WORD> positions;  // by index
+    bool reversedDrawing;         // the drawing chain runs from the last index to the first
+  } cases[] = {
+      {"none", {}, false},
+      {"all unchained", {0, 0, 0}, false},
+      {"descending", {5, 4, 3, 2, 1}, false},
+      {"ties and gaps", {3, 0, 1, 3, 9, 1}, false},
+      {"ties in a reversed drawing order", {2, 1, 2, 1, 0, 2}, true},
+      {"the highest small position", {kTabChainBuffer, 1, kTabChainBuffer}, false},
+      {"positions beyond the small ones", {300, 2, 0xFFFF, 300, 1, 257}, false},
+      {"positions beyond, reversed", {300, 2, 0xFFFF, 300, 1, 257}, true},
+  };
+  std::mt19937 random(36);
+  std::vector<WORD> many(700);
+  for (WORD& p : many) p = static_cast<WORD>(random() % 40);
+  std::vector<WORD> manyLarge(700);
+  for (WORD& p : manyLarge) p = static_cast<WORD>(random() % 5 == 0 ? 1000 + random() % 9 : random() % 40);
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({"700 objects, small positions", many, true});
+  all.push_back({"700 objects, some large positions", manyLarge, false});
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.what);
+    ViewObjectTable page{};
+    for (WORD position : c.positions) {
+      const WORD index = AddViewObject(&page);
+      ASSERT_NE(index, 0);
+      page.entries[index - 1].tabPosition = position;
+      page.entries[index - 1].nextTab = 77;  // stale links from before
+      page.entries[index - 1].previousTab = 55;
+    }
+    std::vector<WORD> drawing;
+    for (WORD i = 1; i <= page.count; ++i) drawing.push_back(i);
+    if (c.reversedDrawing) {
+      std::reverse(drawing.begin(), drawing.end());
+      for (size_t k = 0; k < drawing.size(); ++k)
+        page.entries[drawing[k] - 1].next = k + 1 < drawing.size() ? drawing[k + 1] : 0;
+      page.drawHead = drawing.empty() ? 0 : drawing.front();
+      page.drawTail = drawing.empty() ? 0 : drawing.back();
+    }
+    std::vector<WORD> expected;
+    for (WORD i : drawing)
+      if (page.entries[i - 1].tabPosition) expected.push_back(i);
+    std::stable_sort(expected.begin(), expected.end(), [&page](WORD a, WORD b) {
+      return page.entries[a - 1].tabPosition < page.entries[b - 1].tabPosition;
+    });
+    RebuildTabChain(&page);
+    EXPECT_EQ(ViewreadTabChain(page), expected);
+    delete[] page.entries;
+  }
+}
+
+TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
+  struct Case {
+    WORD before;   // objects added first
+    WORD reserve;  // then room asked for this many more
+    WORD after;    // then objects added
+    WORD capacity;
+  } cases[] = {
+      {0, 20, 20, 20},  // exactly the room asked for
+      {0, 20, 21, 29},  // one past it grows by nine
+      {3, 20, 20, 23},  // room for more than those held
+      {5, 2, 0, 9},     // room already there: nothing changes
+      {0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " " << c.reserve << " " << c.after);
+    ViewObjectTable page{};
+    for (WORD i = 0; i < c.before; ++i) ASSERT_NE(AddViewObject(&page), 0);
+    for (WORD i = 0; i < page.count; ++i) page.entries[i].tabPosition = static_cast<WORD>(100 + i);
+    ASSERT_TRUE(ReserveViewObjects(&page, c.reserve));
+    for (WORD i = 0; i < c.after; ++i) ASSERT_NE(AddViewObject(&page), 0);
+    EXPECT_EQ(page.capacity, c.capacity);
+    EXPECT_EQ(page.count, c.before + c.after);
+    // Objects held before keep their place; the drawing chain runs through all in order.
+    for (WORD i = 0; i < c.before; ++i) EXPECT_EQ(page.entries[i].tabPosition, 100 + i);
+    WORD n = 0;
+    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) EXPECT_EQ(i, ++n);
+    EXPECT_EQ(n, page.count);
+    delete[] page.entries;
+  }
+}
+
+TEST(ViewreadObjectData, RoomIsAlignedZeroedAndApartUntilTheViewGoes) {
+  HANDLE view = NewViewRecord();
+  ViewRecord* v = LockViewRecord(view);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(NewViewObjectData(nullptr, 8), nullptr);
+  // Small ones by the hundred across blocks, one larger than any block, and an empty one.
+  std::vector<size_t> sizes(300);
+  for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = 1 + i * 7 % 90;
+  sizes.insert(sizes.begin() + 150, 40000);
+  sizes.insert(sizes.begin() + 10, 0);
+  sizes.push_back(1000);
+  std::vector<BYTE*> rooms;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    auto* room = static_cast<BYTE*>(NewViewObjectData(v, sizes[k]));
+    ASSERT_NE(room, nullptr) << k;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignof(std::max_align_t), 0u) << k;
+    EXPECT_TRUE(std::all_of(room, room + sizes[k], [](BYTE b) { return b == 0; })) << k;
+    std::memset(room, static_cast<int>(k % 251 + 1), sizes[k]);
+    rooms.push_back(room);
+  }
+  // No room overlaps another: each still holds its own bytes.
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const BYTE mark = static_cast<BYTE>(k % 251 + 1);
+    EXPECT_TRUE(std::all_of(rooms[k], rooms[k] + sizes[k], [mark](BYTE b) { return b == mark; })) << k;
+  }
+  UnlockViewRecord(view);
+  // Freed with the view (the leak checker holds the rest).
+  FreeViewRecordData(view);
+}
+
+struct ViewreadStored {
+  WORD value;
+  BYTE pattern[30];
+};
+int g_viewreadDestroyed = 0;
+
+// An object kind whose data is its view's: one word stored; at its destroy its data must still hold
+// what was read.
+LRESULT ViewreadStoreHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
+  auto* data = static_cast<ViewreadStored*>(object->data);
+  switch (message) {
+    case kObjectGetKind:
+      return kOtherKind;
+    case kObjectDataSize:
+      return 2;
+    case kObjectWrite: {
+      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
+      StreamWriteWord(a, data->value);
+      return a->status;
+    }
+    case kObjectRead:
+      data = static_cast<ViewreadStored*>(NewViewObjectData(CurrentViewRecord(), sizeof(ViewreadStored)));
+      if (!data) return kStreamNoMemory;
+      object->data = data;
+      std::memset(data->pattern, 0x6B, sizeof data->pattern);
+      return ReadStreamShort(&data->value);
+    case kObjectDestroy:
+      EXPECT_TRUE(
+          std::all_of(data->pattern, data->pattern + sizeof data->pattern, [](BYTE b) { return b == 0x6B; }));
+      ++g_viewreadDestroyed;
+      object->data = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+TEST_F(ViewBlocks, ViewreadObjectsKeepingTheirDataInTheViewReadBackAndGoWithIt) {
+  vlq_ = Path("viewread-store.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  RegisterObjectKind(kOtherKind, &ViewreadStoreHandler);
+  HANDLE view = MakeView(d, "Stored", kViewForm, {{}, {}});
+  ViewRecord* v = LockViewRecord(view);
+  // 60 objects on the first page, 3 on the second.
+  for (WORD p = 0; p < 2; ++p) {
+    const WORD objects = p == 0 ? 60 : 3;
+    for (WORD i = 0; i < objects; ++i) {
+      const WORD index = AddViewObject(&v->pages[p]);
+      ViewObjectEntry& e = v->pages[p].entries[index - 1];
+      e.kind = kOtherKind;
+      e.handler = &ViewreadStoreHandler;
+      e.tabPosition = static_cast<WORD>(i + 1);
+      auto* data = static_cast<ViewreadStored*>(NewViewObjectData(v, sizeof(ViewreadStored)));
+      ASSERT_NE(data, nullptr);
+      data->value = static_cast<WORD>(1000 * p + i);
+      std::memset(data->pattern, 0x6B, sizeof data->pattern);
+      e.data = data;
+    }
+  }
+  UnlockViewRecord(view);
+  ASSERT_EQ(Save(), 0);
+  g_viewreadDestroyed = 0;
+  ASSERT_TRUE(Open(vlq_));
+  EXPECT_EQ(g_viewreadDestroyed, 63) << "the saved document's objects";
+  std::vector<HANDLE> views = Views(GetCurrentDocumentData());
+  ASSERT_EQ(views.size(), 1u);
+  v = LockViewRecord(views[0]);
+  ASSERT_EQ(v->pageCount, 2);
+  for (WORD p = 0; p < 2; ++p) {
+    ASSERT_EQ(v->pages[p].count, p == 0 ? 60 : 3);
+    for (WORD i = 0; i < v->pages[p].count; ++i)
+      EXPECT_EQ(static_cast<ViewreadStored*>(v->pages[p].entries[i].data)->value, 1000 * p + i);
+  }
+  UnlockViewRecord(views[0]);
+  g_viewreadDestroyed = 0;
+  FreeDocumentData(GetCurrentDocumentData(), TRUE);
+  SetCurrentDocument(nullptr);
+  EXPECT_EQ(g_viewreadDestroyed, 63);
 }
 
 TEST(LabelGaps, ComputedFromTheAreaTheLabelsAndTheColumns) {
