@@ -121,12 +121,24 @@ struct Undo {
   WORD flags;
 };
 
+// A table of the document whose file could not be opened again, said in the engine's words with its
+// file's name: it stays in the document as a table whose file is missing.
+void ReportTableLeftClosed(DocumentData* d, WORD table, SHORT status) {
+  ErrorInfo info{};
+  info.code = status;
+  info.document = d;
+  info.tableId = table;
+  info.name = GetTableFileName(&d->tables[table - 1]);
+  ReportError(&info);
+}
+
 void PutBack(DocumentData* d, DocumentData* wc, const Undo& undo, bool switched) {
   SetDocumentPath(d, undo.path.c_str());
   if (switched) {
     for (WORD i = d->tableCount; i-- > 0;) std::swap(d->tables[i], wc->tables[i]);
-    // An old table that cannot be opened again stays in the document as a table whose file is missing.
-    HandOverOpenTables(wc, wc, d);
+    WORD failed = 0;
+    if (const SHORT status = HandOverOpenTables(wc, wc, d, &failed); status != 0 && failed > 0)
+      ReportTableLeftClosed(d, failed, status);
     // The composite record follows the tables back.
     LayoutRecordSlices();
   }
@@ -261,6 +273,13 @@ SHORT TableFileRoom::Make(int at) {
   const SHORT status = ReopenTable(&d_->tables[at]);
   if (status != 0) closed_.push_back(static_cast<WORD>(at));
   return status;
+}
+
+TableFileRoom::~TableFileRoom() {
+  for (const WORD i : closed_)
+    if (const SHORT status = ReopenTable(&d_->tables[i]); status != 0)
+      ReportTableLeftClosed(d_, static_cast<WORD>(i + 1), status);
+  closed_.clear();
 }
 
 SHORT TableFileRoom::Restore(WORD* table) {

@@ -92,11 +92,12 @@ void SetHandOverHook(void (*hook)(const TableDescriptor* opening));
 // Room in the built-in engine's table of open files for files a document does not hold (a table
 // copied beside its source, a new table's companion file, a copy opened again to be deleted): when
 // fewer than two entries can be had, other open tables of the document let their files go until
-// Restore, or until the object ends.
+// Restore, or until the object ends, which says of each table it cannot open again that its file
+// could not be opened.
 class TableFileRoom {
  public:
   explicit TableFileRoom(DocumentData* document) : d_(document) {}
-  ~TableFileRoom() { Restore(nullptr); }
+  ~TableFileRoom();
   TableFileRoom(const TableFileRoom&) = delete;
   TableFileRoom& operator=(const TableFileRoom&) = delete;
 

@@ -211,6 +211,12 @@ class SaveAsManyTables : public SaveAsCopies {
     EXPECT_EQ(lines.size(), paths.size()) << read;
     return lines;
   }
+  // The Save As dialogs will choose a copy of every table in the folder, made here.
+  void ChooseCopiesIn(const std::string& folder) const {
+    fs::create_directory(Path(folder));
+    g_databaseNames.clear();
+    for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path(folder + "/" + Copy(i)));
+  }
   std::vector<std::string> Sources() const {
     std::vector<std::string> paths;
     paths.reserve(kTables);
@@ -221,9 +227,7 @@ class SaveAsManyTables : public SaveAsCopies {
 
 TEST_F(SaveAsManyTables, EveryTableIsCopiedAndTheDocumentOpensAgainOnItsCopies) {
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
-  fs::create_directory(Path("copies"));
-  g_databaseNames.clear();
-  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  ChooseCopiesIn("copies");
   ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
   EXPECT_EQ(GetShownMessageCount(), 0);
   const std::set<std::string> names = Listed(Path("copies"));
@@ -301,9 +305,7 @@ TEST_F(SaveAsManyTables, TablesWithMemosAreCopiedWholeWhenTheDocumentIsFull) {
     ASSERT_TRUE(LayoutTableRecord(t));
   }
   ASSERT_NE(LayoutRecordSlices(), nullptr);
-  fs::create_directory(Path("copies"));
-  g_databaseNames.clear();
-  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  ChooseCopiesIn("copies");
   ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
   EXPECT_EQ(GetShownMessageCount(), 0);
   for (int i = kTables - kMemoTables; i < kTables; ++i) {
@@ -326,9 +328,7 @@ void DamageChosenOpen(const TableDescriptor* opening) {
 TEST_F(SaveAsManyTables, AFailureInTheMiddleOfTheSwitchHandsEveryTableBackWithNothingLost) {
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
   const std::vector<std::string> before = ReadEach(Sources());
-  fs::create_directory(Path("copies"));
-  g_databaseNames.clear();
-  for (int i = 0; i < kTables; ++i) g_databaseNames.push_back(Path("copies/" + Copy(i)));
+  ChooseCopiesIn("copies");
   g_handOverOpens = 0;
   g_damageAt = kTables / 2;
   SetHandOverHook(&DamageChosenOpen);
@@ -359,6 +359,65 @@ TEST_F(SaveAsManyTables, AFailureInTheMiddleOfTheSwitchHandsEveryTableBackWithNo
   EXPECT_EQ(GetShownMessageCount(), 0);
   for (int i = 0; i < kTables; ++i) EXPECT_NE(Doc()->tables[i].openTable, nullptr) << i;
   EXPECT_EQ(File(kTables), Path("copies/" + Copy(kTables - 1)));
+}
+
+std::string g_movedFrom;
+
+// Moves the file of the table about to be opened at the chosen open of the hand-overs out of the way,
+// as another program might in that moment.
+void MoveChosenOpenAway(const TableDescriptor* opening) {
+  if (++g_handOverOpens != g_damageAt) return;
+  g_movedFrom = GetTableFileName(opening);
+  fs::rename(g_movedFrom, g_movedFrom + ".away");
+}
+
+TEST_F(SaveAsManyTables, Engine50ASourceThatCannotBeOpenedAgainAfterAFailedWriteIsSaidAndStaysMissing) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::vector<std::string> before = ReadEach(Sources());
+  // A first Save As counts the writes; the same Save As again fails at its last, the document's, and
+  // every table goes back, the chosen one's file having gone in the moment.
+  ChooseCopiesIn("probe");
+  g_documentName = Path("probe.vlq");
+  SetFileFault(0, false);
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  const long writes = FileFaultCount();
+  ChooseCopiesIn("copies");
+  g_documentName = Path("new.vlq");
+  const std::string probeDocument = Doc()->path;
+  ResetShownMessages();
+  g_handOverOpens = 0;
+  g_movedFrom.clear();
+  g_damageAt = kTables + 7;  // the hand-back's seventh open: table 7's own file
+  SetFileFault(writes, true);
+  SetHandOverHook(&MoveChosenOpenAway);
+  const int saved = SaveDocumentAs(Doc(), nullptr, nullptr, 0);
+  SetHandOverHook(nullptr);
+  SetFileFault(0, false);
+  EXPECT_EQ(saved, 0);
+  ASSERT_FALSE(g_movedFrom.empty()) << "the hand-back never reached the chosen table";
+  ASSERT_EQ(GetShownMessageCount(), 2) << "the failed write and the table that stays closed";
+  EXPECT_NE(std::string(GetShownMessageText(1)).find(g_movedFrom), std::string::npos)
+      << GetShownMessageText(1);
+  EXPECT_EQ(std::string(Doc()->path), probeDocument);
+  for (int i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Path("probe/" + Copy(i)));
+    EXPECT_EQ(Doc()->tables[i].openTable != nullptr, File(static_cast<WORD>(i + 1)) != g_movedFrom);
+  }
+  for (const std::string& name : Listed(Path("copies"))) ADD_FAILURE() << name << " is left";
+  // Once its file is back the table opens again, and nothing of it was lost.
+  fs::rename(g_movedFrom + ".away", g_movedFrom);
+  TableDescriptor* missing = &Doc()->tables[6];
+  ASSERT_EQ(File(7), g_movedFrom);
+  ASSERT_EQ(ReopenTable(missing), 0);
+  ResetShownMessages();
+  ChooseCopiesIn("copies");
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  std::vector<std::string> copies;
+  copies.reserve(kTables);
+  for (int i = 0; i < kTables; ++i) copies.push_back(Path("copies/" + Copy(i)));
+  EXPECT_EQ(ReadEach(copies), before);
 }
 
 }  // namespace
