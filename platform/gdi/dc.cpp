@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gdi/screendc.h"
 #include "gdi_private.h"
 
 namespace velq::gdi {
@@ -203,6 +204,52 @@ BOOL SetSurfaceDCClipRegion(HDC hdc, HRGN clip) {
   dc->vis = SurfaceClip(dc, r ? &r->rgn : nullptr);
   InvalidateClip(dc);
   return TRUE;
+}
+
+namespace {
+
+// A field added to the state or the context must be compared here too (the clip caches follow from
+// the clips, the page size matters to printers only).
+static_assert(sizeof(DcState) == 160, "compare every field of the state in IsMadeState");
+static_assert(sizeof(DcObj) == 408, "compare every field of the context in SurfaceDCIsAsMade");
+
+bool IsMadeState(const DcState& s) {
+  static const DcState made;
+  auto same = [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; };
+  return s.pen == GetStockObject(BLACK_PEN) && s.brush == GetStockObject(WHITE_BRUSH) &&
+         s.font == GetStockObject(SYSTEM_FONT) && s.bitmap == made.bitmap && s.palette == made.palette &&
+         s.text == made.text && s.bk == made.bk && s.bkMode == made.bkMode && s.rop2 == made.rop2 &&
+         s.fillMode == made.fillMode && s.stretchMode == made.stretchMode &&
+         same(s.brushOrg, made.brushOrg) && s.align == made.align && s.charExtra == made.charExtra &&
+         s.breakExtra == made.breakExtra && s.breakCount == made.breakCount && same(s.cur, made.cur) &&
+         s.mapMode == made.mapMode && same(s.wOrg, made.wOrg) && same(s.vOrg, made.vOrg) &&
+         s.wExt.cx == made.wExt.cx && s.wExt.cy == made.wExt.cy && s.vExt.cx == made.vExt.cx &&
+         s.vExt.cy == made.vExt.cy && s.hasClip == made.hasClip && s.clip.Empty();
+}
+
+bool IsWholeSurface(const Region& r, int width, int height) {
+  if (width <= 0 || height <= 0) return r.Empty();
+  const std::vector<RECT>& rects = r.Rects();
+  return rects.size() == 1 && rects[0].left == 0 && rects[0].top == 0 && rects[0].right == width &&
+         rects[0].bottom == height;
+}
+
+}  // namespace
+
+BOOL SurfaceDCIsAsMade(HDC hdc, cairo_surface_t* surface) {
+  DcObj* dc = GetDc(hdc);
+  if (!dc || dc->type != DcType::Surface || !surface || dc->surface != surface || dc->deletePending)
+    return FALSE;
+  static const DcObj made;
+  return dc->ox == 0 && dc->oy == 0 && dc->width == gScreenW && dc->height == gScreenH &&
+                 dc->dpi == made.dpi && dc->bpp == made.bpp && dc->scale == made.scale && dc->saved.empty() &&
+                 dc->printerDevice == made.printerDevice && dc->cr == nullptr && dc->meta == nullptr &&
+                 dc->output.empty() && !dc->inDoc && !dc->inPage && !dc->autoPage && !dc->banding &&
+                 dc->abortProc == nullptr && IsMadeState(dc->st) &&
+                 IsWholeSurface(dc->vis, cairo_image_surface_get_width(surface),
+                                cairo_image_surface_get_height(surface))
+             ? TRUE
+             : FALSE;
 }
 
 BOOL SetSurfaceDCSurface(HDC hdc, cairo_surface_t* surface) {

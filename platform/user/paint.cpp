@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "display.h"
+#include "gdi/screendc.h"
 #include "platform/user/user_private.h"
 
 namespace user {
@@ -19,6 +20,10 @@ std::vector<DCRecord>& DCs() {
   return dcs;
 }
 
+// A screen context given back as it was made serves the next GetDC(nullptr): most callers only ask
+// the screen's capabilities, and making and deleting a context costs more than their question.
+HDC gSpareScreenDC = nullptr;
+
 HWND gLocked = nullptr;
 bool gDirty = false;  // drawn into since the screen was last presented
 // With desktop windows of their own: the top-level windows drawn into since they were last shown.
@@ -31,6 +36,24 @@ void MarkDrawn(HWND hwnd) {
   if (!top || top == Desktop() || !SeparateWindows()) return;
   if (std::find(gDirtyTops.begin(), gDirtyTops.end(), top->handle) == gDirtyTops.end())
     gDirtyTops.push_back(top->handle);
+}
+
+bool KeepSpareScreenDC(HDC hdc) {
+  if (gSpareScreenDC || !SurfaceDCIsAsMade(hdc, DisplayGetSurface())) return false;
+  gSpareScreenDC = hdc;
+  return true;
+}
+
+// Checked again when taken: the screen may have been replaced, or the context used or deleted by a
+// caller that had given it back.
+HDC TakeSpareScreenDC(cairo_surface_t* screen) {
+  HDC hdc = gSpareScreenDC;
+  gSpareScreenDC = nullptr;
+  if (hdc && !SurfaceDCIsAsMade(hdc, screen)) {
+    DeleteDC(hdc);
+    hdc = nullptr;
+  }
+  return hdc;
 }
 
 HRGN EmptyRgn() {
@@ -502,9 +525,11 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
   Wnd* w = hwnd ? user::FromHandle(hwnd) : user::Desktop();
   if (!w) return nullptr;
-  if (w == user::Desktop() && !hwnd) {
+  if (!hwnd) {
     // The screen context: no clipping by windows.
-    HDC hdc = CreateSurfaceDC(DisplayGetSurface(), 0, 0, nullptr);
+    cairo_surface_t* screen = DisplayGetSurface();
+    HDC hdc = user::TakeSpareScreenDC(screen);
+    if (!hdc) hdc = CreateSurfaceDC(screen, 0, 0, nullptr);
     if (hdc) user::DCs().push_back({hdc, nullptr, false, true});
     return hdc;
   }
@@ -529,7 +554,7 @@ int ReleaseDC(HWND, HDC hdc) {
     if (it->own) {
       it->inUse = false;
     } else {
-      DeleteDC(hdc);
+      if (drawn || !user::KeepSpareScreenDC(hdc)) DeleteDC(hdc);
       dcs.erase(it);
     }
     user::MarkDrawn(drawn);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "display.h"
 #include "platform/user/tests/user_test_support.h"
@@ -233,6 +234,115 @@ TEST_F(PaintTest, OwnContextsKeepTheirAttributes) {
   ReleaseDC(w, second);
   EXPECT_EQ(ReleaseDC(w, reinterpret_cast<HDC>(0x1234)), 0) << "not a window context";
   DestroyWindow(w);
+}
+
+// What a screen context answers for each attribute a caller can set; two answers alike are the same
+// context state.
+std::string ScreenContextState(HDC dc) {
+  POINT view{}, win{}, cur{}, brushOrg{};
+  SIZE ext{};
+  RECT clip{};
+  GetViewportOrgEx(dc, &view);
+  GetWindowOrgEx(dc, &win);
+  GetWindowExtEx(dc, &ext);
+  GetCurrentPositionEx(dc, &cur);
+  GetBrushOrgEx(dc, &brushOrg);
+  GetClipBox(dc, &clip);
+  const int level = SaveDC(dc);
+  RestoreDC(dc, -1);
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "text %06lx bk %06lx mode %d rop %d map %d align %u extra %d fill %d stretch %d "
+                "pen %p brush %p font %p view %ld,%ld win %ld,%ld ext %ld,%ld cur %ld,%ld brushorg %ld,%ld "
+                "clip %ld,%ld,%ld,%ld level %d",
+                static_cast<unsigned long>(GetTextColor(dc)), static_cast<unsigned long>(GetBkColor(dc)),
+                GetBkMode(dc), GetROP2(dc), GetMapMode(dc), GetTextAlign(dc), GetTextCharacterExtra(dc),
+                GetPolyFillMode(dc), GetStretchBltMode(dc), GetCurrentObject(dc, OBJ_PEN),
+                GetCurrentObject(dc, OBJ_BRUSH), GetCurrentObject(dc, OBJ_FONT), static_cast<long>(view.x),
+                static_cast<long>(view.y), static_cast<long>(win.x), static_cast<long>(win.y),
+                static_cast<long>(ext.cx), static_cast<long>(ext.cy), static_cast<long>(cur.x),
+                static_cast<long>(cur.y), static_cast<long>(brushOrg.x), static_cast<long>(brushOrg.y),
+                static_cast<long>(clip.left), static_cast<long>(clip.top), static_cast<long>(clip.right),
+                static_cast<long>(clip.bottom), level);
+  return text;
+}
+
+// A screen context given back is kept for the next caller only as it was made: whatever a caller
+// set, saved, selected or drew, or did with the context after giving it back, the next screen
+// context answers as a new one does.
+TEST_F(PaintTest, Docplat2AScreenContextGivenBackServesTheNextCallerAsANewOne) {
+  HFONT font = CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HPEN pen = CreatePen(PS_DASH, 1, RGB(9, 9, 9));
+  HBRUSH brush = CreateSolidBrush(RGB(7, 7, 7));
+  HDC fresh = CreateSurfaceDC(DisplayGetSurface(), 0, 0, nullptr);
+  const std::string made = ScreenContextState(fresh);
+  DeleteDC(fresh);
+  struct Case {
+    const char* what;
+    void (*change)(HDC, HFONT, HPEN, HBRUSH);
+  };
+  const Case cases[] = {
+      {"nothing", [](HDC, HFONT, HPEN, HBRUSH) {}},
+      {"text colour", [](HDC dc, HFONT, HPEN, HBRUSH) { SetTextColor(dc, RGB(1, 2, 3)); }},
+      {"background colour", [](HDC dc, HFONT, HPEN, HBRUSH) { SetBkColor(dc, RGB(4, 5, 6)); }},
+      {"background mode", [](HDC dc, HFONT, HPEN, HBRUSH) { SetBkMode(dc, TRANSPARENT); }},
+      {"mix mode", [](HDC dc, HFONT, HPEN, HBRUSH) { SetROP2(dc, R2_XORPEN); }},
+      {"mapping mode", [](HDC dc, HFONT, HPEN, HBRUSH) { SetMapMode(dc, MM_LOMETRIC); }},
+      {"window extent",
+       [](HDC dc, HFONT, HPEN, HBRUSH) {
+         SetMapMode(dc, MM_ANISOTROPIC);
+         SetWindowExtEx(dc, 3, 7, nullptr);
+         SetMapMode(dc, MM_TEXT);
+       }},
+      {"viewport origin", [](HDC dc, HFONT, HPEN, HBRUSH) { SetViewportOrgEx(dc, 5, 6, nullptr); }},
+      {"window origin", [](HDC dc, HFONT, HPEN, HBRUSH) { SetWindowOrgEx(dc, 7, 8, nullptr); }},
+      {"current position", [](HDC dc, HFONT, HPEN, HBRUSH) { MoveToEx(dc, 9, 10, nullptr); }},
+      {"brush origin", [](HDC dc, HFONT, HPEN, HBRUSH) { SetBrushOrgEx(dc, 3, 4, nullptr); }},
+      {"text alignment", [](HDC dc, HFONT, HPEN, HBRUSH) { SetTextAlign(dc, TA_BASELINE | TA_RIGHT); }},
+      {"character extra", [](HDC dc, HFONT, HPEN, HBRUSH) { SetTextCharacterExtra(dc, 3); }},
+      {"justification", [](HDC dc, HFONT, HPEN, HBRUSH) { SetTextJustification(dc, 10, 2); }},
+      {"fill mode", [](HDC dc, HFONT, HPEN, HBRUSH) { SetPolyFillMode(dc, WINDING); }},
+      {"stretch mode", [](HDC dc, HFONT, HPEN, HBRUSH) { SetStretchBltMode(dc, COLORONCOLOR); }},
+      {"clip", [](HDC dc, HFONT, HPEN, HBRUSH) { IntersectClipRect(dc, 1, 1, 20, 20); }},
+      {"saved state", [](HDC dc, HFONT, HPEN, HBRUSH) { SaveDC(dc); }},
+      {"font left selected", [](HDC dc, HFONT f, HPEN, HBRUSH) { SelectObject(dc, f); }},
+      {"pen left selected", [](HDC dc, HFONT, HPEN p, HBRUSH) { SelectObject(dc, p); }},
+      {"brush left selected", [](HDC dc, HFONT, HPEN, HBRUSH b) { SelectObject(dc, b); }},
+      {"font selected and put back",
+       [](HDC dc, HFONT f, HPEN, HBRUSH) { SelectObject(dc, SelectObject(dc, f)); }},
+      {"drawn on", [](HDC dc, HFONT, HPEN, HBRUSH) { Rectangle(dc, 0, 0, 2, 2); }},
+  };
+  for (const Case& c : cases) {
+    for (bool afterRelease : {false, true}) {
+      HDC dc = GetDC(nullptr);
+      ASSERT_NE(dc, nullptr);
+      if (!afterRelease) c.change(dc, font, pen, brush);
+      EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
+      // A caller that goes on using the context it gave back.
+      if (afterRelease) c.change(dc, font, pen, brush);
+      HDC next = GetDC(nullptr);
+      ASSERT_NE(next, nullptr);
+      EXPECT_EQ(ScreenContextState(next), made) << c.what << (afterRelease ? " after giving it back" : "");
+      if (std::string(c.what) == "nothing") {
+        EXPECT_EQ(next, dc) << "an untouched context serves again";
+      }
+      EXPECT_EQ(ReleaseDC(nullptr, next), 1);
+    }
+  }
+  // A context deleted by a caller that had given it back is not handed out again.
+  HDC dc = GetDC(nullptr);
+  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
+  HDC next = GetDC(nullptr);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(GetObjectType(next), static_cast<DWORD>(OBJ_DC));
+  EXPECT_EQ(ScreenContextState(next), made);
+  ReleaseDC(nullptr, next);
+  // The objects left selected in contexts given back are not in use any more.
+  EXPECT_TRUE(DeleteObject(font));
+  EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(brush));
+  EXPECT_EQ(GetObjectType(font), 0u);
 }
 
 TEST_F(PaintTest, EraseUsesTheClassBrush) {
