@@ -11,18 +11,10 @@
 #include "kernel.h"
 #include "utils/handlelist.h"
 
-// A block of object data: this head, then the room handed out from its start on.
-struct ViewDataBlock {
-  ViewDataBlock* next;
-  size_t size;  // the room after the head
-  size_t used;
-};
-
 namespace {
 
-inline constexpr size_t kDataAlignment = alignof(std::max_align_t);
 inline constexpr size_t kDataHead =
-    (sizeof(ViewDataBlock) + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+    (sizeof(ViewDataBlock) + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
 // The first block suits a page of small objects and stays a small request to the heap; later
 // blocks double, up to the largest.
 inline constexpr size_t kFirstDataRoom = 1024 - kDataHead - 32;
@@ -116,24 +108,27 @@ void FreeViewRecordData(HANDLE view) {
   GlobalFree(view);
 }
 
-void* NewViewObjectData(ViewRecord* v, size_t size) {
+void* NewViewObjectDataFromNewBlock(ViewRecord* v, size_t size) {
   if (!v) return nullptr;
-  const size_t rounded = (std::max<size_t>(size, 1) + kDataAlignment - 1) / kDataAlignment * kDataAlignment;
+  const size_t rounded =
+      (std::max<size_t>(size, 1) + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
   if (rounded < size) return nullptr;
   ViewDataBlock* block = v->objectData;
-  if (!block || block->size - block->used < rounded) {
-    size_t room = block ? std::min(block->size * 2, kLargestDataRoom) : kFirstDataRoom;
+  if (!block || static_cast<size_t>(block->end - block->free) < rounded) {
+    const size_t last =
+        block ? static_cast<size_t>(block->end - reinterpret_cast<BYTE*>(block)) - kDataHead : 0;
+    size_t room = block ? std::min(last * 2, kLargestDataRoom) : kFirstDataRoom;
     room = std::max(room, rounded);
     if (room > SIZE_MAX - kDataHead) return nullptr;
     block = static_cast<ViewDataBlock*>(::operator new(kDataHead + room, std::nothrow));
     if (!block) return nullptr;
     block->next = v->objectData;
-    block->size = room;
-    block->used = 0;
+    block->free = reinterpret_cast<BYTE*>(block) + kDataHead;
+    block->end = block->free + room;
     v->objectData = block;
   }
-  BYTE* data = reinterpret_cast<BYTE*>(block) + kDataHead + block->used;
-  block->used += rounded;
+  BYTE* data = block->free;
+  block->free += rounded;
   std::memset(data, 0, size);
   return data;
 }

@@ -8,6 +8,9 @@
 // view record points at belongs to it and goes with FreeViewRecordData.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "datamgr/documents/documentdata.h"
 #include "utils/docstream.h"
 #include "wintypes.h"
@@ -218,7 +221,13 @@ struct ViewObjectTable {
   WORD tabTail;
 };
 
-struct ViewDataBlock;
+// A block of object data (NewViewObjectData): this head, then room handed out in order.
+struct ViewDataBlock {
+  ViewDataBlock* next;
+  BYTE* free;  // the next room
+  BYTE* end;
+};
+inline constexpr size_t kViewDataAlignment = alignof(std::max_align_t);
 
 struct ViewRecord {
   DWORD headerLong;
@@ -273,13 +282,27 @@ void UnlockViewRecord(HANDLE view);
 // working table and object data go with the block.
 void FreeViewRecordData(HANDLE view);
 
+// NewViewObjectData's way when the view's newest block cannot serve: a new block, or null.
+void* NewViewObjectDataFromNewBlock(ViewRecord* view, size_t size);
 // Zeroed room for an object's own record that lives as long as its view, for object kinds to take
 // instead of the general heap: a view's objects are read by the hundred, and one block of the view
 // serves many of them. The room is aligned for any record and is freed with the view, after every
 // object was sent kObjectDestroy (so a handler may still read its data then); it is never freed
 // alone. Data that is replaced while the view lives, or that must outlive it or go to another view,
 // comes from the general heap. Null without memory or without a view.
-void* NewViewObjectData(ViewRecord* view, size_t size);
+inline void* NewViewObjectData(ViewRecord* view, size_t size) {
+  if (view && view->objectData && size && size <= 4096) {
+    ViewDataBlock* block = view->objectData;
+    const size_t rounded = (size + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
+    if (static_cast<size_t>(block->end - block->free) >= rounded) {
+      BYTE* data = block->free;
+      block->free += rounded;
+      std::memset(data, 0, size);
+      return data;
+    }
+  }
+  return NewViewObjectDataFromNewBlock(view, size);
+}
 
 // The view the document's code works on (the view reader and writer set it for their time); falls
 // back to the view windows' current view.
