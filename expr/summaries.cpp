@@ -149,18 +149,10 @@ void TextAndBooleanToNumber(ValueCell& cell) {
   if (cell.type == EXPR_TEXT || cell.type == EXPR_BOOLEAN || cell.type == EXPR_MEMO) CellToNumber(cell);
 }
 
-// One record added (adding) or taken away on the state of function index; args are the cells of
-// the call's arguments.
-void Update(WORD index, BYTE* state, ValueCell* args, WORD count, bool adding) {
+// Update for the functions other than SCount and SSum.
+[[gnu::noinline]] void UpdateOther(WORD index, BYTE* state, ValueCell* args, WORD count, bool adding) {
   ValueCell& a = args[0];
   switch (index) {
-    case kSCount:
-      if (!a.blank) WriteDouble(state, ReadDouble(state) + (adding ? 1 : -1));
-      break;
-    case kSSum:
-      CellToNumber(a);
-      if (!a.blank) WriteDouble(state, ReadDouble(state) + (adding ? a.value.number : -a.value.number));
-      break;
     case kSAverage: {
       TextAndBooleanToNumber(a);
       if (a.blank) break;
@@ -242,6 +234,25 @@ void Update(WORD index, BYTE* state, ValueCell* args, WORD count, bool adding) {
   }
 }
 
+// One record added (adding) or taken away on the state of function index; args are the cells of
+// the call's arguments. The counts and sums, which most reports keep, are worked out in place.
+inline void Update(WORD index, BYTE* state, ValueCell* args, WORD count, bool adding) {
+  ValueCell& a = args[0];
+  switch (index) {
+    case kSCount:
+      if (!a.blank) WriteDouble(state, ReadDouble(state) + (adding ? 1 : -1));
+      break;
+    case kSSum:
+      // A number cell is a number already.
+      if (a.type != EXPR_NUMBER) CellToNumber(a);
+      if (!a.blank) WriteDouble(state, ReadDouble(state) + (adding ? a.value.number : -a.value.number));
+      break;
+    default:
+      UpdateOther(index, state, args, count, adding);
+      break;
+  }
+}
+
 // One argument of a summary call: a field pushed through the host's procedure as the evaluator
 // pushes it, or code evaluated on its own (the header, the argument, the end).
 struct SummaryArgument {
@@ -259,6 +270,7 @@ struct SummaryCall {
   SummaryArgument arguments[2];
   WORD argumentCount = 0;
   SHORT fault = 0;
+  bool plainField = false;  // one argument, a field of a number, date, time or truth value
 };
 
 // A formula's summary calls worked out once: the code is walked when it is first accumulated, and
@@ -430,6 +442,9 @@ void MakePlan(const FormulaCode* code, SummaryPlan& plan) {
     c.stateOffset = ReadLE16(call + 5);
     PlanArguments(header, begin, call, c);
     damaged = c.fault != 0;
+    const BYTE type = c.arguments[0].fieldOperand[0];
+    c.plainField = !damaged && c.count == 1 && c.arguments[0].isField && type != EXPR_TEXT &&
+                   type != EXPR_MEMO && type <= EXPR_BOOLEAN;
     plan.calls.push_back(std::move(c));
     p = call;
   }
@@ -542,10 +557,42 @@ SHORT PushArguments(const SummaryCall& call, FieldValueProc fields, ExprContext 
   return call.fault;
 }
 
+// A call on one plain field: the host writes the value into a cell of this frame rather than the
+// stack, which leaves nothing to unwind; statuses as pushing the field gives them.
+SHORT AccumulateField(const SummaryCall& call, FieldValueProc fields, BYTE* area, ExprContext context,
+                      bool adding) {
+  ExprState& s = Expr();
+  s.status = 0;
+  if (s.stackDepth >= kStackCells) s.status = EXPR_ERR_STACK;
+  if (!s.status && !fields) s.status = EXPR_ERR_FIELD;
+  if (s.status) return s.status;
+  const BYTE* operand = call.arguments[0].fieldOperand;
+  ValueCell cell{};
+  cell.value.text.slot = -1;
+  cell.type = operand[0];
+  LPVOID valueBytes = &cell.value;
+  const WORD caseSensitive = s.caseSensitive;
+  WORD blank = 0;
+  const SHORT answer = fields(ReadLE32(operand + 1), &valueBytes, &blank, context);
+  s.caseSensitive = caseSensitive;
+  if (answer != 0) {
+    s.status = EXPR_ERR_FIELD;
+    return s.status;
+  }
+  cell.blank = blank ? 1 : 0;
+  Update(call.index, area + call.stateOffset, &cell, call.count, adding);
+  return 0;
+}
+
 // The plan's calls on the area, each record added (adding) or taken away.
 SHORT RunPlan(const SummaryPlan& plan, FieldValueProc fields, LPVOID area, ExprContext context, bool adding) {
   ExprState& s = Expr();
   for (const SummaryCall& call : plan.calls) {
+    if (call.plainField) {
+      const SHORT status = AccumulateField(call, fields, static_cast<BYTE*>(area), context, adding);
+      if (status) return status;
+      continue;
+    }
     const WORD depth = s.stackDepth;
     const SHORT status = PushArguments(call, fields, context);
     if (status == 0)

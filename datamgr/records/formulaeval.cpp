@@ -53,14 +53,6 @@ WORD PlainValueSize(const FieldDescriptor& f) {
   return FieldValueSize(f.type, f.length);
 }
 
-// The field's descriptor: a field of one of the document's tables is found without the accessor's
-// turns for variables and the calculated fields, which a formula's fetch asks for at every reference.
-const FieldDescriptor* DescribeField(const DocumentData* d, DWORD id) {
-  const WORD table = FieldTable(id);
-  if (!d || !d->tables || table < 1 || table > d->tableCount) return GetFieldDescriptor(d, id);
-  return TableFieldOf(&d->tables[table - 1], FieldNumber(id));
-}
-
 // Copies a value (the bytes after the slot's flag byte) to where the library wants it.
 void HandOverValue(const FieldDescriptor& f, const BYTE* value, LPVOID destination, WORD* blank) {
   const WORD size = PlainValueSize(f);
@@ -194,7 +186,7 @@ bool NeedsPreparing(const FormulaRecord* formula, const DocumentData* d, BYTE* r
   const BYTE* code = FormulaCodeOf(formula);
   ReferenceTables& r = g_references;
   if (r.formula != formula || r.document != d || r.code.size() != formula->codeLength ||
-      !SameCodeBytes(r.code.data(), code, r.code.size())) {
+      !SameBytes(r.code.data(), code, r.code.size())) {
     r.formula = formula;
     r.document = d;
     r.code.assign(code, code + formula->codeLength);
@@ -257,22 +249,6 @@ SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, Expr
 
 }  // namespace
 
-bool SameCodeBytes(const BYTE* a, const BYTE* b, std::size_t length) {
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
-  if (length < kWord) return std::memcmp(a, b, length) == 0;
-  const auto same = [&](std::size_t at) {
-    std::uint64_t x = 0;
-    std::uint64_t y = 0;
-    std::memcpy(&x, a + at, kWord);
-    std::memcpy(&y, b + at, kWord);
-    return x == y;
-  };
-  // The last word overlaps the one before it where the length is no multiple of eight.
-  for (std::size_t at = 0; at + kWord < length; at += kWord)
-    if (!same(at)) return false;
-  return same(length - kWord);
-}
-
 struct KeptSummaryPlan {
   ExprSummaryPlan* plan = nullptr;
   std::vector<BYTE> code;  // the bytes the plan was made from
@@ -313,7 +289,7 @@ SHORT AccumulateFormulaSummaries(KeptSummaryPlan** kept, const FormulaRecord* fo
                                  ExprContext context) {
   const BYTE* code = FormulaCodeOf(formula);
   KeptSummaryPlan* k = *kept;
-  if (!k || k->code.size() > formula->codeLength || !SameCodeBytes(k->code.data(), code, k->code.size()))
+  if (!k || k->code.size() > formula->codeLength || !SameBytes(k->code.data(), code, k->code.size()))
     k = PlanFormulaSummaries(kept, formula);
   return k ? ExprAccumulatePlan(k->plan, &FetchFormulaFieldValue, area, context)
            : EXPRSUMINC(code, &FetchFormulaFieldValue, area, context);

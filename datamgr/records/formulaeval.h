@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/fields/formulas.h"
 #include "wintypes.h"
 
@@ -27,9 +30,31 @@ int EvaluateFormula(const FormulaRecord* formula, BYTE* record, BYTE* out, WORD 
 [[gnu::visibility("hidden")]] int EvaluateDocumentFormula(const FormulaRecord* formula, DocumentData* d,
                                                           BYTE* record, BYTE* out, WORD size);
 
-// Whether length bytes at a and at b are the same, eight at a time (a formula's code is short, and
-// the hot paths compare it at every record).
-[[gnu::visibility("hidden")]] bool SameCodeBytes(const BYTE* a, const BYTE* b, std::size_t length);
+// Whether length bytes at a and at b are the same, eight at a time: a formula's code and a value are
+// short, and the hot paths compare them at every record.
+inline bool SameBytes(const BYTE* a, const BYTE* b, std::size_t length) {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (length < kWord) return std::memcmp(a, b, length) == 0;
+  const auto same = [&](std::size_t at) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + at, kWord);
+    std::memcpy(&y, b + at, kWord);
+    return x == y;
+  };
+  // The last word overlaps the one before it where the length is no multiple of eight.
+  for (std::size_t at = 0; at + kWord < length; at += kWord)
+    if (!same(at)) return false;
+  return same(length - kWord);
+}
+
+// The field's descriptor: a field of one of the document's tables is found without the accessor's
+// turns for variables and the calculated fields, which the hot paths ask for at every record.
+inline const FieldDescriptor* DescribeField(const DocumentData* d, DWORD id) {
+  const WORD table = FieldTable(id);
+  if (!d || !d->tables || table < 1 || table > d->tableCount) return GetFieldDescriptor(d, id);
+  return TableFieldOf(&d->tables[table - 1], FieldNumber(id));
+}
 
 // The library's plan of a formula's running summaries, kept by its user (a summary binding) with the
 // code bytes it was made from, so that an accumulation does not have the library compare the code.

@@ -381,7 +381,7 @@ int KeyBreaks(DocumentData* d, const ViewSummaries* s, const SummarySortKey* e, 
     return group->recordCounter >= static_cast<WORD>(e->breakKey) ? 1 : 0;
   }
   if (e->kind != kBreakOnField) return 0;
-  const FieldDescriptor* f = GetFieldDescriptor(d, e->breakKey);
+  const FieldDescriptor* f = DescribeField(d, e->breakKey);
   const BYTE* value = f ? BreakFieldValue(d, f, e->breakKey, following) : nullptr;
   const bool lastBlank = (group->value[0] & kSlotBlank) != 0;
   if (!value) return lastBlank ? 0 : 1;
@@ -397,7 +397,7 @@ int KeyBreaks(DocumentData* d, const ViewSummaries* s, const SummarySortKey* e, 
     }
     return 0;
   }
-  return std::memcmp(value + 1, group->value + 1, f->valueSize) != 0 ? 1 : 0;
+  return SameBytes(value + 1, group->value + 1, f->valueSize) ? 0 : 1;
 }
 
 }  // namespace

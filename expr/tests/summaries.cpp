@@ -464,6 +464,37 @@ TEST_F(Summaries, SumaccumAKeptPlanAccumulatesAsTheCodeItWasMadeFrom) {
   ExprFreeSummaryPlan(nullptr);
 }
 
+// A field the host cannot give fails the accumulation with EXPR_ERR_FIELD and leaves the state as it
+// was, whether it is the whole argument (its value taken straight from the host) or part of one, and
+// the stack is as before: the next evaluation works.
+TEST_F(Summaries, SumaccumAFieldTheHostCannotGiveLeavesTheStateAsItWas) {
+  using namespace codebytes;
+  struct Case {
+    const char* what;
+    Code code;
+  } const cases[] = {
+      {"the whole argument", Formula(Cat({Jump(8), Field(99, EXPR_NUMBER, 8), SummaryCall(63, 1, 0)}))},
+      {"a date", Formula(Cat({Jump(8), Field(99, EXPR_DATE, 4), SummaryCall(65, 1, 0)}))},
+      {"part of one",
+       Formula(Cat({Jump(18), Field(99, EXPR_NUMBER, 8), Num(1), Op(10), SummaryCall(63, 1, 0)}))},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> area(64, 0x5A);
+    const std::vector<BYTE> before = area;
+    EXPECT_EQ(EXPRSUMINC(c.code.data(), formulahost::Values, area.data(), 0), EXPR_ERR_FIELD) << c.what;
+    EXPECT_TRUE(area == before) << c.what;
+    ExprSummaryPlan* plan = nullptr;
+    WORD planned = 0;
+    ASSERT_EQ(ExprPlanSummaries(c.code.data(), &plan, &planned), 0) << c.what;
+    EXPECT_EQ(ExprAccumulatePlan(plan, formulahost::Values, area.data(), 0), EXPR_ERR_FIELD) << c.what;
+    EXPECT_TRUE(area == before) << c.what;
+    ExprFreeSummaryPlan(plan);
+    Summary sum("SSum(Price)");
+    ASSERT_EQ(sum.Add(), 0) << c.what;
+    EXPECT_EQ(sum.Number(), 2.5) << c.what;
+  }
+}
+
 // More formulas than the library keeps worked out at once, accumulated in turn, each into its own area.
 TEST_F(Summaries, ManyFormulasInTurnEachKeepTheirOwnValue) {
   std::vector<std::unique_ptr<Summary>> sums;
