@@ -213,35 +213,47 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
   }
   CursorRow* row = c->freeRows;
   CursorRow* nextFree = row->left;
+  // A row freed from a record keeps its file slot, its place in the hash under that record's id and,
+  // unless another row took it meanwhile, its value block: the new record takes them over in place.
   const DWORD slot = row->fileSlot;
+  CursorRow* const chain = row->right;
+  RowValueBlock* const kept = row->valueState == kRowValuesRetired ? row->values : nullptr;
   ResetRowLinks(c, row);
   row->fileSlot = slot;
+  row->right = chain;
   const WORD sliceLength = c->table->sliceLength;
   BYTE* slice = GetRowSlice(row);
+  auto putBack = [&]() {
+    row->left = nextFree;
+    row->values = kept;
+    row->valueState = kept ? kRowValuesRetired : kRowValuesNone;
+    return nullptr;
+  };
   if (image) {
-    slice[0] = kSlicePresent;
-    CopyKeyBytes(slice + 1, image, sliceLength - 1u);
     CursorRow* existing = nullptr;
-    if (!InsertKeyedRow(c, row, &existing)) {
+    if (!KeyTakenRow(c, row, image, &existing)) {
       if (cached) *cached = existing;
-      row->left = nextFree;
-      return nullptr;
+      return putBack();
     }
   } else {
+    UnkeyTakenRow(c, row);
     slice[0] = kSliceNoRecord;
     std::memset(slice + 1, 0, sliceLength - 1u);
   }
   if (image && !withValues) {
+    if (kept) FreeValueBlock(c, kept);
     c->freeRows = nextFree;
     PushNewestRow(c, row);
     row->useCount = -1;
     return row;
   }
-  RowValueBlock* values = TakeValueBlock(c);
+  RowValueBlock* values = TakeRowValueBlock(c, kept);
   if (!values) {
-    if (image) RemoveKeyedRow(c, row);
-    row->left = nextFree;
-    return nullptr;
+    if (image) {
+      RemoveKeyedRow(c, row);
+      slice[0] = kSliceNoRecord;
+    }
+    return putBack();
   }
   c->freeRows = nextFree;
   PushNewestRow(c, row);

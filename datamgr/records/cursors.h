@@ -26,6 +26,9 @@ struct RowValueBlock;
 inline constexpr BYTE kRowValuesNone = 0;
 inline constexpr BYTE kRowValuesInBlock = 1;
 inline constexpr BYTE kRowValuesSpilled = 2;
+// A free row that kept the value block of its last record for its next one: the block stands among
+// the oldest, is the first taken for another row, and its image is never served nor written out.
+inline constexpr BYTE kRowValuesRetired = 3;
 
 // A value image (a row's, or a table's current-record buffer) that holds some of its record's fields:
 // its status byte in place of kSlicePresent, and the flag byte of each field not decoded
@@ -40,6 +43,10 @@ inline constexpr BYTE kSliceNotingFields = 0x11;
 inline constexpr BOOL kValuesSomeFields = 2;
 // The driver field numbers a cursor notes as asked for; a field numbered beyond asks for whole records.
 inline constexpr WORD kMostNotedFields = 256;
+
+// The slice status of a free row left in the hash of record ids under the id of its last record: no
+// look-up finds it, and its next record re-keys it there in one step.
+inline constexpr BYTE kSliceRetired = 0x20;
 
 // The position of a row whose place in the view is not known.
 inline constexpr DWORD kRowPositionUnknown = 0x80000000u;

@@ -36,11 +36,13 @@ std::vector<BYTE> CopyOf(const BYTE* record) {
 
 // Every step asks for slices several times: a table of the document is found without the library's
 // checks for the pseudo table and bad ids, which still answer anything else.
-BYTE* SliceOf(BYTE* record, WORD tableId) {
-  const DocumentData* d = GetCurrentDocumentData();
+BYTE* SliceOf(const DocumentData* d, BYTE* record, WORD tableId) {
   if (d && record && tableId >= 1 && tableId <= d->tableCount)
     return record + 1 + std::size_t{4} * d->tableCount + d->tables[tableId - 1].sliceOffset;
   return GetCurrentRecordSlice(record, tableId);
+}
+BYTE* SliceOf(BYTE* record, WORD tableId) {
+  return SliceOf(GetCurrentDocumentData(), record, tableId);
 }
 const BYTE* SliceOf(const BYTE* record, WORD tableId) {
   return SliceOf(const_cast<BYTE*>(record), tableId);
@@ -220,10 +222,12 @@ DWORD CountNavigationReadFailures() {
   return gReadFailures;
 }
 
-int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL* delivered) {
+namespace {
+
+// StepCachedRow with the table's cursor and the record's slice of it at hand.
+int StepCursorRow(TableCursor* c, BYTE* record, BYTE* slice, WORD tableId, WORD direction, BOOL markEnd,
+                  BOOL* delivered) {
   *delivered = FALSE;
-  TableCursor* c = GetTableCursor(tableId);
-  BYTE* slice = SliceOf(record, tableId);
   direction &= ~kStepSkipping;
   if (!c) return 0;
   if (slice[0] == kSliceNoRecord && (direction == kStepNext || direction == kStepPrevious)) return 1;
@@ -261,6 +265,13 @@ int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL
   WriteRecordPosition(record, tableId, answer->position);
   *delivered = TRUE;
   return 1;
+}
+
+}  // namespace
+
+int StepCachedRow(BYTE* record, WORD tableId, WORD direction, BOOL markEnd, BOOL* delivered) {
+  return StepCursorRow(GetTableCursor(tableId), record, SliceOf(record, tableId), tableId, direction, markEnd,
+                       delivered);
 }
 
 int PlaceCachedRow(const BYTE* record, const BYTE* before, WORD tableId, WORD mode, BOOL setPosition) {
@@ -625,7 +636,13 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
     ReportCallerError("StepMainRecord", tableId);
     return 0;
   }
-  BYTE* slice = SliceOf(record, tableId);
+  BYTE* slice = SliceOf(d, record, tableId);
+  // The cursor from the state at hand: every step asks the cached rows first.
+  TableCursor* cursor =
+      state->cursors && tableId <= state->cursorCount ? &state->cursors[tableId - 1] : nullptr;
+  auto stepCached = [&](WORD dir, BOOL markEnd, BOOL* answered) {
+    return StepCursorRow(cursor, record, slice, tableId, dir, markEnd, answered);
+  };
   // The record as it was, kept only once a read or an added row may follow: a step among cached rows
   // changes nothing before it has its answer.
   std::vector<BYTE> before;
@@ -662,7 +679,7 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
   bool reached = false;
   switch (direction) {
     case kStepFirst:
-      if (!StepCachedRow(record, tableId, kStepFirst, TRUE, &delivered)) {
+      if (!stepCached(kStepFirst, TRUE, &delivered)) {
         reached = readSet(kStepFirst, kStepFirst) || addedRow(kAddedFirst);
         if (failed()) return 0;
         if (!reached) {
@@ -676,7 +693,7 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
       break;
     case kStepNext:
       if (atPending) return 0;
-      if (StepCachedRow(record, tableId, kStepNext, FALSE, &delivered)) {
+      if (stepCached(kStepNext, FALSE, &delivered)) {
         reached = delivered;
       } else if (atAdded) {
         reached = addedRow(kAddedNext);
@@ -690,7 +707,7 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
       break;
     case kStepPrevious: {
       const WORD asked = atPending ? kStepLast : kStepPrevious;
-      if (StepCachedRow(record, tableId, asked, FALSE, &delivered)) {
+      if (stepCached(asked, FALSE, &delivered)) {
         reached = delivered && slice[0] == kSlicePresent;
         break;
       }
@@ -708,7 +725,7 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
         reached = true;
         break;
       }
-      if (StepCachedRow(record, tableId, kStepLast, TRUE, &delivered)) {
+      if (stepCached(kStepLast, TRUE, &delivered)) {
         reached = delivered && slice[0] == kSlicePresent;
         break;
       }

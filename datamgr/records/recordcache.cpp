@@ -41,12 +41,25 @@ void UnlinkBlock(TableCursor* c, RowValueBlock* block) {
   block->older = ValueBlockEnd();
 }
 
+// Links a block that stands in no list at the newest or at the oldest end.
+void PushBlock(TableCursor* c, RowValueBlock* block, bool newest) {
+  RowValueBlock*& end = newest ? c->newestValueBlock : c->oldestValueBlock;
+  RowValueBlock*& otherEnd = newest ? c->oldestValueBlock : c->newestValueBlock;
+  (newest ? block->newer : block->older) = ValueBlockEnd();
+  (newest ? block->older : block->newer) = end;
+  if (IsValueBlock(end)) (newest ? end->newer : end->older) = block;
+  end = block;
+  if (!IsValueBlock(otherEnd)) otherEnd = block;
+}
+
 void PushNewestBlock(TableCursor* c, RowValueBlock* block) {
-  block->newer = ValueBlockEnd();
-  block->older = c->newestValueBlock;
-  if (IsValueBlock(c->newestValueBlock)) c->newestValueBlock->newer = block;
-  c->newestValueBlock = block;
-  if (!IsValueBlock(c->oldestValueBlock)) c->oldestValueBlock = block;
+  PushBlock(c, block, true);
+}
+
+void TouchBlock(TableCursor* c, RowValueBlock* block) {
+  if (c->newestValueBlock == block) return;
+  UnlinkBlock(c, block);
+  PushNewestBlock(c, block);
 }
 
 // FNV-1a over a record image: a read-back that does not give what was written is no read-back.
@@ -75,7 +88,7 @@ RowValueBlock* MakeValuesPresent(TableCursor* c, CursorRow* row, ValuesFor use) 
   const bool whole = use == ValuesFor::Whole || use == ValuesFor::MissingField;
   RowValueBlock* block = row->values;
   if (block) {
-    TouchValueBlock(c, block);
+    TouchBlock(c, block);
     if (!whole || GetValueImage(block)[0] != kSliceSomeFields ||
         ReadWholeValues(c, row, GetValueImage(block), use))
       return block;
@@ -207,14 +220,57 @@ int CreateRowKeyTable(TableCursor* c) {
 
 namespace {
 
+// A free row left under its last record's id holds no record.
 CursorRow* FindInBucket(CursorRow* first, const BYTE* recordId, WORD length) {
   for (CursorRow* row = first; row; row = row->right) {
-    if (SameKeyBytes(GetRowRecordId(row), recordId, length)) return row;
+    if (SameKeyBytes(GetRowRecordId(row), recordId, length) && GetRowSlice(row)[0] != kSliceRetired)
+      return row;
   }
   return nullptr;
 }
 
+void UnlinkFromBucket(CursorRow** bucket, CursorRow* row) {
+  for (CursorRow** link = bucket; *link; link = &(*link)->right) {
+    if (*link == row) {
+      *link = row->right;
+      row->right = nullptr;
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+int KeyTakenRow(TableCursor* c, CursorRow* row, const BYTE* id, CursorRow** existing) {
+  RowKeyTable* k = c->keyTable;
+  if (!k) return 0;
+  const WORD length = IdLength(c);
+  CursorRow** bucket = BucketOf(c, id);
+  if (CursorRow* held = FindInBucket(*bucket, id, length)) {
+    *existing = held;
+    return 0;
+  }
+  BYTE* slice = GetRowSlice(row);
+  const bool keyed = slice[0] == kSliceRetired;
+  if (keyed) UnlinkFromBucket(BucketOf(c, slice + 1), row);
+  slice[0] = kSlicePresent;
+  CopyKeyBytes(slice + 1, id, length);
+  row->right = *bucket;
+  *bucket = row;
+  if (!keyed) {
+    ++k->count;
+    GrowKeyBuckets(c);
+  }
+  return 1;
+}
+
+void UnkeyTakenRow(TableCursor* c, CursorRow* row) {
+  BYTE* slice = GetRowSlice(row);
+  if (slice[0] != kSliceRetired || !c->keyTable) return;
+  UnlinkFromBucket(BucketOf(c, slice + 1), row);
+  --c->keyTable->count;
+  slice[0] = kSliceNoRecord;
+}
 
 CursorRow* FindKeyedRow(TableCursor* c, const BYTE* recordId) {
   if (!c || !c->keyTable || !recordId) return nullptr;
@@ -239,10 +295,10 @@ int InsertKeyedRow(TableCursor* c, CursorRow* row, CursorRow** existing) {
 
 void RemoveKeyedRow(TableCursor* c, CursorRow* row) {
   if (!c || !c->keyTable || !row) return;
-  for (CursorRow** link = BucketOf(c, GetRowRecordId(row)); *link; link = &(*link)->right) {
-    if (*link == row) {
-      *link = row->right;
-      row->right = nullptr;
+  CursorRow** bucket = BucketOf(c, GetRowRecordId(row));
+  for (const CursorRow* held = *bucket; held; held = held->right) {
+    if (held == row) {
+      UnlinkFromBucket(bucket, row);
       --c->keyTable->count;
       return;
     }
@@ -276,9 +332,7 @@ SHORT CompareRowKey(const BYTE* recordId, const CursorRow* row) {
 }
 
 void TouchValueBlock(TableCursor* c, RowValueBlock* block) {
-  if (!c || !IsValueBlock(block) || c->newestValueBlock == block) return;
-  UnlinkBlock(c, block);
-  PushNewestBlock(c, block);
+  if (c && IsValueBlock(block)) TouchBlock(c, block);
 }
 
 void FreeValueBlock(TableCursor* c, RowValueBlock* block) {
@@ -292,6 +346,13 @@ void FreeValueBlock(TableCursor* c, RowValueBlock* block) {
 int EvictRowValues(TableCursor* c, RowValueBlock* block) {
   CursorRow* row = IsValueBlock(block) ? block->owner : nullptr;
   if (!c || !row) return 1;
+  if (row->valueState == kRowValuesRetired) {
+    // A free row's image stands for no record: nothing to keep.
+    row->values = nullptr;
+    row->valueState = kRowValuesNone;
+    block->owner = nullptr;
+    return 1;
+  }
   const UINT length = c->table->recordLength;
   if (c->tempFile == HFILE_ERROR) c->tempFile = CreateRowSpillFile(length, c->tempFileName);
   const bool written =
@@ -304,8 +365,9 @@ int EvictRowValues(TableCursor* c, RowValueBlock* block) {
   return written ? 1 : 0;
 }
 
-RowValueBlock* TakeValueBlock(TableCursor* c) {
-  if (!c) return nullptr;
+namespace {
+
+RowValueBlock* TakeBlock(TableCursor* c) {
   RowValueBlock* block = c->freeValueBlocks;
   if (IsValueBlock(block)) {
     c->freeValueBlocks = block->older;
@@ -320,6 +382,20 @@ RowValueBlock* TakeValueBlock(TableCursor* c) {
   return block;
 }
 
+}  // namespace
+
+RowValueBlock* TakeValueBlock(TableCursor* c) {
+  if (!c) return nullptr;
+  return TakeBlock(c);
+}
+
+RowValueBlock* TakeRowValueBlock(TableCursor* c, RowValueBlock* kept) {
+  if (!kept) return TakeBlock(c);
+  TouchBlock(c, kept);
+  kept->owner = nullptr;
+  return kept;
+}
+
 int ReloadRowValues(TableCursor* c, RowValueBlock* block) {
   CursorRow* row = IsValueBlock(block) ? block->owner : nullptr;
   if (!c || !row || c->tempFile == HFILE_ERROR) return 0;
@@ -331,8 +407,9 @@ int ReloadRowValues(TableCursor* c, RowValueBlock* block) {
              : 0;
 }
 
-CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
-  if (!c || !slice) return nullptr;
+namespace {
+
+CursorRow* FindRowOf(TableCursor* c, WORD tableId, const BYTE* slice) {
   const WORD sliceLength = c->table->sliceLength;
   CursorRow* current = c->currentRow;
   if (IsRealRow(current) && current != c->editRow) {
@@ -357,7 +434,13 @@ CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
     if (holds(current->previous)) return current->previous;
   }
   if (holds(c->newestRow)) return c->newestRow;
-  return FindKeyedRow(c, slice + 1);
+  return c->keyTable ? FindInBucket(*BucketOf(c, slice + 1), slice + 1, IdLength(c)) : nullptr;
+}
+
+}  // namespace
+
+CursorRow* FindCachedRow(TableCursor* c, WORD tableId, const BYTE* slice) {
+  return c && slice ? FindRowOf(c, tableId, slice) : nullptr;
 }
 
 int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation) {
@@ -365,7 +448,7 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   // Every field read of a step comes here: the cursor from the state at hand, not looked up again.
   if (!state || !state->cursors || tableId < 1 || tableId > state->cursorCount || !buffer) return 0;
   TableCursor* c = &state->cursors[tableId - 1];
-  CursorRow* row = FindCachedRow(c, tableId, slice);
+  CursorRow* row = slice ? FindRowOf(c, tableId, slice) : nullptr;
   if (!row) return 0;
   const ValuesFor use = operation == kRowCacheWrite         ? ValuesFor::Write
                         : operation == kRowCacheReadSome    ? ValuesFor::Field
@@ -413,13 +496,28 @@ int AccessRowCache(const BYTE* slice, WORD tableId, BYTE* buffer, WORD operation
   return 1;
 }
 
-void FreeCachedRow(TableCursor* c, CursorRow* row) {
-  if (row->values) {
-    FreeValueBlock(c, row->values);
-    row->values = nullptr;
+namespace {
+
+// The row's block joins the run of free rows' blocks at the oldest end, unless it stands there already
+// (in a walk the rows go oldest first), so that a block is taken from a free row before any values in
+// use are evicted.
+void RetireValueBlock(TableCursor* c, RowValueBlock* block) {
+  const RowValueBlock* older = block->older;
+  if (IsValueBlock(older) && !(older->owner && older->owner->valueState == kRowValuesRetired)) {
+    UnlinkBlock(c, block);
+    PushBlock(c, block, false);
   }
-  row->valueState = kRowValuesNone;
-  if (GetRowSlice(row)[0] == kSlicePresent) RemoveKeyedRow(c, row);
+}
+
+void ReleaseRow(TableCursor* c, CursorRow* row) {
+  if (row->values) {
+    RetireValueBlock(c, row->values);
+    row->valueState = kRowValuesRetired;
+  } else {
+    row->valueState = kRowValuesNone;
+  }
+  BYTE* slice = GetRowSlice(row);
+  if (slice[0] == kSlicePresent) slice[0] = kSliceRetired;
   if (IsRealRow(row->newer)) {
     row->newer->older = row->older;
   } else if (c->newestRow == row) {
@@ -428,10 +526,15 @@ void FreeCachedRow(TableCursor* c, CursorRow* row) {
   if (IsRealRow(row->older)) row->older->newer = row->newer;
   row->newer = RowLinkEnd();
   row->older = RowLinkEnd();
-  row->right = nullptr;
   row->left = c->freeRows;
   c->freeRows = row;
   if (c->currentRow == row) c->currentRow = RowLinkUnknown();
+}
+
+}  // namespace
+
+void FreeCachedRow(TableCursor* c, CursorRow* row) {
+  ReleaseRow(c, row);
 }
 
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag) {
@@ -547,14 +650,14 @@ void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, 
         if (!IsGapRow(row)) MakeGapRow(c, row);
         gap = row;
       } else {
-        FreeCachedRow(c, row);
+        ReleaseRow(c, row);
       }
       dropped = true;
     }
     row = next;
   }
   // A gap after the last kept row stands between nothing.
-  if (gap) FreeCachedRow(c, gap);
+  if (gap) ReleaseRow(c, gap);
   if (removed) ForgetCalcValues();
   if (kept) kept->next = dropped ? RowLinkUnknown() : endLink;
   *first = newFirst ? newFirst : RowLinkUnknown();

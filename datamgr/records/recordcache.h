@@ -62,12 +62,24 @@ CursorRow* FindCachedRow(TableCursor* cursor, WORD tableId, const BYTE* slice);
 SHORT CompareRowKey(const BYTE* recordId, const CursorRow* row);
 void SetRowKeyTable(const TableDescriptor* table);
 
-// Drops the row's uses, takes it out of its list, the hash of record ids and the age list and frees
-// it with its value block; the calculated-value cache is emptied.
+// Drops the row's uses, takes it out of its list and the age list and frees it; the calculated-value
+// cache is emptied.
 void RemoveCachedRow(CursorRow* row, WORD tableId, BOOL flag);
-// The part of RemoveCachedRow after the list: out of the hash and the age list, back on the free
-// lists. The row's list links and emptying the calculated-value cache are the caller's.
+// The part of RemoveCachedRow after the list: out of the age list, onto the free list. Its record id
+// stays in the hash marked kSliceRetired and its value block stays with it (kRowValuesRetired), for
+// its next record; neither serves anyone meanwhile. The row's list links and emptying the
+// calculated-value cache are the caller's.
 void FreeCachedRow(TableCursor* cursor, CursorRow* row);
+// Calls inside the records library only (TakeRowFor's). Keys a row just taken from the free list
+// under the record id, out from under its last record's id in the same step: 1, or 0 when another
+// row holds the id (that row in *existing), the taken row left as it was.
+[[gnu::visibility("hidden")]] int KeyTakenRow(TableCursor* cursor, CursorRow* row, const BYTE* recordId,
+                                              CursorRow** existing);
+// Takes a taken row that becomes a gap out of the hash, if its last record's id is still there.
+[[gnu::visibility("hidden")]] void UnkeyTakenRow(TableCursor* cursor, CursorRow* row);
+// The value block for a taken row at the newest end: the one it kept (kept, or null), else as
+// TakeValueBlock gives one.
+[[gnu::visibility("hidden")]] RowValueBlock* TakeRowValueBlock(TableCursor* cursor, RowValueBlock* kept);
 void DropCachedRow(const BYTE* record, WORD tableId);
 // Takes the row out of its list, joining its neighbours (with the flag a neighbour link that would
 // become RowLinkEnd becomes RowLinkUnknown), and fixes the list's first and last links.

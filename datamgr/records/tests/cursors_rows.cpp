@@ -15,6 +15,7 @@
 #include "records_testing.h"
 
 using records_testing::Image;
+using records_testing::kNameOffset;
 using records_testing::kRecordLength;
 using records_testing::kSliceLength;
 using records_testing::ReaderScope;
@@ -801,3 +802,120 @@ TEST_F(CursorRows, ReleasingRows) {
 }
 
 }  // namespace
+
+// Rows freed by a reclaim keep their value blocks and their place in the hash for the next records,
+// which take them over in place: whatever a new record brings (its whole image, its id alone, some of
+// its fields, no record at all), its row serves that record's values and never the bytes its last
+// record left in the block, and the records that went are found nowhere.
+TEST_F(CursorRows, Rowreuse2RowsTakenInPlaceNeverServeTheirLastRecord) {
+  enum class Brings { Whole, IdAlone, SomeFields, Gap };
+  const ReaderScope reader(ReadFromTable);
+  for (const Brings brings : {Brings::Whole, Brings::IdAlone, Brings::SomeFields, Brings::Gap}) {
+    SCOPED_TRACE(static_cast<int>(brings));
+    ASSERT_EQ(BuildCursors(), 1);
+    TableCursor* c = Cursor(1);
+    for (DWORD id = 1; id <= 100; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+    for (DWORD id = 1; id <= 50; ++id) Row(1, id)->useCount = 0;
+    ReclaimUnusedRows(state_.cursors, 1);
+    ASSERT_EQ(FreeRowCount(1), 50);
+    for (CursorRow* row = c->freeRows; row; row = row->left) EXPECT_EQ(row->valueState, kRowValuesRetired);
+    const DWORD slots = c->nextFileSlot;
+    std::vector<CursorRow*> taken;
+    for (DWORD id = 101; id <= 150; ++id) {
+      std::vector<BYTE> image = Image(id);
+      if (brings == Brings::SomeFields) image[kNameOffset] = kSlotNotDecoded;
+      CursorRow* row = nullptr;
+      if (brings == Brings::Gap) {
+        row = GapRow(1);
+      } else {
+        const BOOL values = brings == Brings::Whole     ? TRUE
+                            : brings == Brings::IdAlone ? FALSE
+                                                        : kValuesSomeFields;
+        ASSERT_EQ(EnterCursorRow(state_.cursors, c, image.data() + 1, values), 1) << id;
+        row = c->newestRow;
+        AddRowUse(row, 1, 2);
+      }
+      ASSERT_NE(row, nullptr) << id;
+      taken.push_back(row);
+    }
+    EXPECT_EQ(c->nextFileSlot, slots) << "the rows were taken again, not made";
+    EXPECT_EQ(c->tempFile, HFILE_ERROR) << "no values in use were evicted for them";
+    for (DWORD id = 1; id <= 50; ++id) EXPECT_EQ(Row(1, id), nullptr) << id;
+    for (DWORD id = 101; id <= 150; ++id) {
+      CursorRow* row = taken[id - 101];
+      if (brings == Brings::Gap) {
+        ASSERT_TRUE(IsGapRow(row)) << id;
+        ASSERT_NE(row->values, nullptr) << id;
+        std::vector<BYTE> none(kRecordLength, 0);
+        none[0] = kSliceNoRecord;
+        EXPECT_EQ(std::vector<BYTE>(GetValueImage(row->values), GetValueImage(row->values) + kRecordLength),
+                  none)
+            << id;
+        continue;
+      }
+      EXPECT_EQ(Row(1, id), row) << id;
+      std::vector<BYTE> image(kRecordLength, 0xEE);
+      if (brings == Brings::SomeFields) {
+        // A reader of single fields gets the image as it came, the undecoded slot marked.
+        ASSERT_EQ(AccessRowCache(Slice(id).data(), 1, image.data(), kRowCacheReadSome), 1) << id;
+        std::vector<BYTE> partial = Image(id);
+        partial[0] = kSliceSomeFields;
+        partial[kNameOffset] = kSlotNotDecoded;
+        EXPECT_EQ(image, partial) << id;
+      }
+      ASSERT_EQ(AccessRowCache(Slice(id).data(), 1, image.data(), kRowCacheRead), 1) << id;
+      EXPECT_EQ(image, Image(id)) << id;
+    }
+    for (DWORD id = 51; id <= 100; ++id) {
+      std::vector<BYTE> image(kRecordLength, 0xEE);
+      ASSERT_EQ(AccessRowCache(Slice(id).data(), 1, image.data(), kRowCacheRead), 1) << id;
+      EXPECT_EQ(image, Image(id)) << id;
+    }
+    FreeViewCursors();
+  }
+}
+
+// A free row's kept block is the first taken when another row needs one: nothing of it is written
+// to the temporary file and no values in use are evicted while such a block is left; the free row
+// then takes a block like any other, and every row, spilled or not, gives back its own record.
+TEST_F(CursorRows, Rowreuse2AFreeRowsBlockGoesBeforeValuesInUse) {
+  const ReaderScope reader(ReadFromTable);
+  ASSERT_EQ(BuildCursors(), 1);
+  TableCursor* c = Cursor(1);
+  // 150 rows for 100 blocks: rows 1 to 50 are spilled.
+  for (DWORD id = 1; id <= 150; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+  for (DWORD id = 1; id <= 50; ++id) ASSERT_EQ(Row(1, id)->valueState, kRowValuesSpilled) << id;
+  for (DWORD id = 51; id <= 100; ++id) Row(1, id)->useCount = 0;
+  ReclaimUnusedRows(state_.cursors, 1);
+  // The rows that went, beside the spare rows the growth made; row 51 stays as the gap between 50 and
+  // 101, its block back among the free ones.
+  std::vector<CursorRow*> freed;
+  std::vector<DWORD> digests;
+  for (CursorRow* row = c->freeRows; row; row = row->left) {
+    if (row->valueState != kRowValuesRetired) continue;
+    freed.push_back(row);
+    digests.push_back(row->slotDigest);
+  }
+  ASSERT_EQ(freed.size(), 49u);
+  // The spilled rows read back take the free rows' blocks, not those of 101 to 150.
+  for (DWORD id = 1; id <= 50; ++id) {
+    std::vector<BYTE> image(kRecordLength, 0xEE);
+    ASSERT_EQ(AccessRowCache(Slice(id).data(), 1, image.data(), kRowCacheRead), 1) << id;
+    EXPECT_EQ(image, Image(id)) << id;
+  }
+  for (DWORD id = 101; id <= 150; ++id) EXPECT_EQ(Row(1, id)->valueState, kRowValuesInBlock) << id;
+  for (std::size_t i = 0; i < freed.size(); ++i) {
+    EXPECT_EQ(freed[i]->values, nullptr);
+    EXPECT_EQ(freed[i]->valueState, kRowValuesNone);
+    EXPECT_EQ(freed[i]->slotDigest, digests[i]) << "a free row's image was written out";
+  }
+  // The free rows, now without blocks, take blocks for new records (evicting values in use).
+  for (DWORD id = 151; id <= 200; ++id) ASSERT_NE(AddRow(1, id, true, 3), nullptr) << id;
+  for (DWORD id = 51; id <= 100; ++id) EXPECT_EQ(Row(1, id), nullptr) << id;
+  for (const DWORD id : {1u, 25u, 50u, 101u, 150u, 151u, 200u}) {
+    std::vector<BYTE> image(kRecordLength, 0xEE);
+    ASSERT_EQ(AccessRowCache(Slice(id).data(), 1, image.data(), kRowCacheRead), 1) << id;
+    EXPECT_EQ(image, Image(id, id > 150 ? 3 : 0)) << id;
+  }
+  FreeViewCursors();
+}

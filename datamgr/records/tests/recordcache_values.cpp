@@ -299,7 +299,10 @@ TEST_F(RecordCache, RemovingACachedRowTakesItOutEverywhere) {
   EXPECT_EQ(row3->previous, row1);
   EXPECT_EQ(row2->position, kRowPositionUnknown);
   EXPECT_EQ(Cursor(1)->currentRow, RowLinkUnknown());
-  EXPECT_EQ(CountList(Cursor(1)->freeValueBlocks), freeBefore + 1);
+  // The free row keeps its block for its next record, at the oldest end, where it is taken first.
+  EXPECT_EQ(CountList(Cursor(1)->freeValueBlocks), freeBefore);
+  EXPECT_EQ(row2->valueState, kRowValuesRetired);
+  EXPECT_EQ(Cursor(1)->oldestValueBlock, row2->values);
   EXPECT_EQ(Cursor(1)->freeRows, row2);
   // The first row's successor becomes the chain's first.
   DropCachedRow(Record(1, Slice(1)).data(), 1);
