@@ -20,6 +20,8 @@ struct MemoryStream {
   DWORD position;
 };
 
+StreamReadWindow DocumentReadWindow{nullptr, nullptr};
+
 namespace {
 
 constexpr int kInternalError = 2;
@@ -40,7 +42,45 @@ bool g_counting = false;
 DWORD g_blockLeft = 0;
 DWORD g_version = DocumentVersion(1);
 
+// Where the window stood when it was last set or counted in.
+const BYTE* g_windowStart = nullptr;
+
+// Counts what the inline readers took from the window into the input's position and the block.
+void FoldWindow() {
+  const StreamReadWindow& w = DocumentReadWindow;
+  if (w.next == g_windowStart) return;
+  const auto taken = static_cast<DWORD>(w.next - g_windowStart);
+  g_input.stream->position += taken;
+  if (g_counting) g_blockLeft -= taken;
+  g_windowStart = w.next;
+}
+
+// Sets the window from the input's position and the block's bytes left (the window counted in).
+void OpenWindow() {
+  StreamReadWindow w{nullptr, nullptr};
+  const MemoryStream* s = g_input.stream;
+  if (g_input.target == Target::Memory && s->data != nullptr && s->position <= s->size) {
+    DWORD available = s->size - s->position;
+    if (g_counting && g_blockLeft < available) available = g_blockLeft;
+    w = {s->data + s->position, s->data + s->position + available};
+  }
+  DocumentReadWindow = w;
+  g_windowStart = w.next;
+}
+
+// Around every look at or change of the input, its position, its bytes or the block's count: the
+// window is counted in on entry and set again on leaving, so that it is right whenever the inline
+// readers run.
+class WindowSync {
+ public:
+  WindowSync() { FoldWindow(); }
+  ~WindowSync() { OpenWindow(); }
+  WindowSync(const WindowSync&) = delete;
+  WindowSync& operator=(const WindowSync&) = delete;
+};
+
 void StopCounting() {
+  const WindowSync sync;
   g_counting = false;
   g_blockLeft = 0;
 }
@@ -48,6 +88,7 @@ void StopCounting() {
 // Takes count bytes from the current block; a request larger than what is left is reported with
 // the excess and empties the block.
 int Consume(DWORD count) {
+  const WindowSync sync;
   if (!g_counting) return 0;
   if (count > g_blockLeft) {
     const DWORD excess = count - g_blockLeft;
@@ -65,6 +106,7 @@ constexpr DWORD kFilePiece = 0x40000000u;
 
 // Makes room for count more bytes after the stream's size.
 bool ReserveMemory(MemoryStream* s, DWORD count) {
+  const WindowSync sync;
   if (count > 0xFFFFFFFFu - s->size) return false;
   const DWORD needed = s->size + count;
   if (needed > s->capacity) {
@@ -80,6 +122,7 @@ bool ReserveMemory(MemoryStream* s, DWORD count) {
 
 bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
   if (count == 0) return true;  // an empty stream may have no data block yet
+  const WindowSync sync;
   if (!ReserveMemory(s, count)) return false;
   std::memcpy(s->data + s->size, bytes, count);
   s->size += count;
@@ -88,6 +131,7 @@ bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
 
 // Reads up to count bytes (destination null: passes over them); the bytes that came, or -1 on failure.
 long long ReadRaw(BYTE* destination, DWORD count) {
+  const WindowSync sync;
   switch (g_input.target) {
     case Target::Memory: {
       MemoryStream* s = g_input.stream;
@@ -156,32 +200,11 @@ int WriteCounted(const BYTE* bytes, DWORD count) {
   return WriteRaw(bytes, count);
 }
 
-// The next count bytes of a memory input within the current block, taken in place; null, with
-// nothing taken, for any other input or when they are not all there (the general path then reads
-// and reports as it always does).
-const BYTE* TakeFromMemory(DWORD count) {
-  if (g_input.target != Target::Memory || (g_counting && g_blockLeft < count)) return nullptr;
-  MemoryStream* s = g_input.stream;
-  if (s->data == nullptr || s->position > s->size || s->size - s->position < count) return nullptr;
-  const BYTE* at = s->data + s->position;
-  s->position += count;
-  if (g_counting) g_blockLeft -= count;
-  return at;
-}
-
-// The small values a document is mostly made of, taken from and put into a memory stream in place:
-// a block holds thousands of them, and each would otherwise be a call through the general path.
-template <DWORD N>
-int ReadFixed(BYTE (&bytes)[N]) {
-  if (const BYTE* at = TakeFromMemory(N)) {
-    std::memcpy(bytes, at, N);
-    return 0;
-  }
-  return ReadExactly(bytes, N);
-}
-
+// The small values a document is mostly written of, put into a memory stream in place: a block holds
+// thousands of them, and each would otherwise be a call through the general path.
 template <DWORD N>
 int WriteFixed(const BYTE (&bytes)[N]) {
+  const WindowSync sync;
   if (g_output.target == Target::Memory && (!g_counting || g_blockLeft >= N)) {
     MemoryStream* s = g_output.stream;
     if (s->capacity - s->size >= N) {
@@ -218,7 +241,7 @@ void Append(ArchiveStream* stream, const BYTE* bytes, DWORD count) {
 
 // --- Readers ---------------------------------------------------------------------------------------
 
-int ReadStreamBytes(LPVOID destination, DWORD* count) {
+int ReadStreamBytesGeneral(LPVOID destination, DWORD* count) {
   if (*count == 0) return 0;
   if (const int status = Consume(*count)) {
     *count = 0;
@@ -236,37 +259,19 @@ int ReadStreamBytes(LPVOID destination, DWORD* count) {
   return 0;
 }
 
-const BYTE* TakeStreamBytes(DWORD count) {
-  return TakeFromMemory(count);
-}
-
-const BYTE* PeekStreamBytes(DWORD* count) {
-  *count = 0;
-  if (g_input.target != Target::Memory) return nullptr;
-  const MemoryStream* s = g_input.stream;
-  if (s->data == nullptr || s->position > s->size) return nullptr;
-  const DWORD left = s->size - s->position;
-  *count = g_counting && g_blockLeft < left ? g_blockLeft : left;
-  return s->data + s->position;
-}
-
-int ReadStreamLong(DWORD* value) {
+int ReadStreamLongGeneral(DWORD* value) {
   BYTE bytes[4];
-  const int status = ReadFixed(bytes);
+  const int status = ReadExactly(bytes, sizeof bytes);
   if (status == 0) *value = ReadLE32(bytes);
   return status;
 }
 
 int ReadStreamString(LPSTR buffer, WORD size) {
-  BYTE lengthBytes[2];
-  int status = ReadFixed(lengthBytes);
-  if (status != 0) {
-    if (size > 0) buffer[0] = '\0';
-    return status;
-  }
-  const WORD length = ReadLE16(lengthBytes);
   if (size > 0) buffer[0] = '\0';
-  if (const BYTE* text = TakeFromMemory(length)) {
+  WORD length = 0;
+  int status = ReadStreamShort(&length);
+  if (status != 0) return status;
+  if (const BYTE* text = TakeFromReadWindow(length)) {
     if (size == 0) return 0;
     const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
     std::memcpy(buffer, text, kept);
@@ -292,19 +297,14 @@ int ReadStreamToScratch(LPVOID* pointer, DWORD length) {
   return ReadExactly(scratch, length);
 }
 
-DocumentInput* StreamReadWord(WORD* destination, DocumentInput* input) {
-  BYTE bytes[2];
-  const int status = ReadFixed(bytes);
-  if (status == 0) {
-    *destination = ReadLE16(bytes);
-  } else if (input != nullptr && input->status == 0) {
-    input->status = status;
-  }
+DocumentInput* StreamReadWordGeneral(WORD* destination, DocumentInput* input) {
+  const int status = ReadStreamShortGeneral(destination);
+  if (status != 0 && input != nullptr && input->status == 0) input->status = status;
   return input;
 }
 
-DocumentInput* StreamReadLong(DWORD* destination, DocumentInput* input) {
-  const int status = ReadStreamLong(destination);
+DocumentInput* StreamReadLongGeneral(DWORD* destination, DocumentInput* input) {
+  const int status = ReadStreamLongGeneral(destination);
   if (status != 0 && input != nullptr && input->status == 0) input->status = status;
   return input;
 }
@@ -369,10 +369,12 @@ MemoryStream* CreateMemoryStreamFrom(LPCVOID bytes, DWORD count) {
 }
 
 BYTE* MemoryStreamRoom(MemoryStream* stream, DWORD count) {
+  const WindowSync sync;
   return count != 0 && ReserveMemory(stream, count) ? stream->data + stream->size : nullptr;
 }
 
 void AddMemoryStreamBytes(MemoryStream* stream, DWORD count) {
+  const WindowSync sync;
   const DWORD room = stream->capacity - stream->size;
   stream->size += count < room ? count : room;
 }
@@ -394,39 +396,47 @@ DWORD GetMemoryStreamSize(const MemoryStream* stream) {
 }
 
 DWORD GetMemoryStreamPosition(const MemoryStream* stream) {
+  FoldWindow();
   return stream->position;
 }
 
 void SetMemoryStreamPosition(MemoryStream* stream, DWORD position) {
+  const WindowSync sync;
   stream->position = position < stream->size ? position : stream->size;
 }
 
 void SetDocumentOutput(MemoryStream* stream) {
+  const WindowSync sync;
   StopCounting();
   g_output = stream ? Endpoint{Target::Memory, stream, HFILE_ERROR} : Endpoint{};
 }
 
 void SetDocumentOutputFile(HFILE file) {
+  const WindowSync sync;
   StopCounting();
   g_output = Endpoint{Target::File, nullptr, file};
 }
 
 void ClearDocumentOutput() {
+  const WindowSync sync;
   StopCounting();
   g_output = Endpoint{};
 }
 
 void SetDocumentInput(MemoryStream* stream) {
+  const WindowSync sync;
   StopCounting();
   g_input = stream ? Endpoint{Target::Memory, stream, HFILE_ERROR} : Endpoint{};
 }
 
 void SetDocumentInputFile(HFILE file) {
+  const WindowSync sync;
   StopCounting();
   g_input = Endpoint{Target::File, nullptr, file};
 }
 
 void ClearDocumentInput() {
+  const WindowSync sync;
   StopCounting();
   g_input = Endpoint{};
 }
@@ -442,10 +452,12 @@ void SetStreamVersion(DWORD version) {
 }
 
 DWORD GetStreamBlockLeft() {
+  FoldWindow();
   return g_counting ? g_blockLeft : 0;
 }
 
 int CheckStreamBlockFull() {
+  const WindowSync sync;
   if (!g_counting || g_blockLeft == 0) return 0;
   const DWORD left = g_blockLeft;
   g_blockLeft = 0;
@@ -455,6 +467,7 @@ int CheckStreamBlockFull() {
 }
 
 int BeginStreamBlock(DWORD payload, WORD tag) {
+  const WindowSync sync;
   if (const int status = CheckStreamBlockFull()) return status;
   if (payload > 0xFFFFFFFFu - 6) return kInternalError;
   BYTE header[6];
@@ -466,6 +479,7 @@ int BeginStreamBlock(DWORD payload, WORD tag) {
 }
 
 int ReadBlockHeader(DWORD* payload, WORD* tag) {
+  const WindowSync sync;
   *payload = 0;
   *tag = 0;
   if (g_counting && g_blockLeft > 0) {
@@ -500,6 +514,7 @@ int SkipStreamBytes(DWORD count) {
 }
 
 int EnterInnerStreamBlock(DWORD size, DWORD* outer) {
+  const WindowSync sync;
   *outer = 0;
   if (!g_counting) return kInternalError;
   if (size > g_blockLeft) return Consume(size);
@@ -509,6 +524,7 @@ int EnterInnerStreamBlock(DWORD size, DWORD* outer) {
 }
 
 int LeaveInnerStreamBlock(DWORD outer) {
+  const WindowSync sync;
   const int status = g_counting ? ReadExactly(nullptr, g_blockLeft) : 0;
   g_counting = true;
   g_blockLeft = outer;
@@ -517,16 +533,16 @@ int LeaveInnerStreamBlock(DWORD outer) {
 
 // --- More values -------------------------------------------------------------------------------------
 
-int ReadStreamByte(BYTE* value) {
+int ReadStreamByteGeneral(BYTE* value) {
   BYTE b[1] = {};
-  const int status = ReadFixed(b);
+  const int status = ReadExactly(b, sizeof b);
   if (status == 0) *value = b[0];
   return status;
 }
 
-int ReadStreamShort(WORD* value) {
+int ReadStreamShortGeneral(WORD* value) {
   BYTE bytes[2];
-  const int status = ReadFixed(bytes);
+  const int status = ReadExactly(bytes, sizeof bytes);
   if (status == 0) *value = ReadLE16(bytes);
   return status;
 }
@@ -626,6 +642,7 @@ int WriteSizedBlock(const BYTE* bytes, WORD length) {
 }
 
 int ReadStreamGlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
+  const WindowSync sync;
   *handle = nullptr;
   *length = 0;
   DWORD n = 0;
@@ -686,15 +703,10 @@ int ReadRString(RString* text) {
   return 0;
 }
 
-int ReadStreamRect(StreamRect* rect) {
-  BYTE bytes[20];
+int ReadStreamRectGeneral(StreamRect* rect) {
+  BYTE bytes[kStreamRectSize];
   if (const int status = ReadExactly(bytes, sizeof bytes)) return status;
-  rect->left = static_cast<LONG>(ReadLE32(bytes));
-  rect->top = static_cast<LONG>(ReadLE32(bytes + 4));
-  rect->right = static_cast<LONG>(ReadLE32(bytes + 8));
-  rect->bottom = static_cast<LONG>(ReadLE32(bytes + 12));
-  rect->first = ReadLE16(bytes + 16);
-  rect->second = ReadLE16(bytes + 18);
+  DecodeStreamRect(bytes, rect);
   return 0;
 }
 

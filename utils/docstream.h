@@ -14,12 +14,92 @@
 // Setting an input or output turns the counting off until the next block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "utils/status.h"
 #include "wintypes.h"
 
 class RString;
+
+// --- The read window -------------------------------------------------------------------------------
+
+// The bytes a memory input holds of the current block from its read position on (its whole rest when
+// no block is counted): next is null for any other input. The small readers below take a value lying
+// whole inside it in a few instructions and leave everything else (a file input, a value crossing the
+// end of the block or of the input) to their general paths, which read and report as always. Every
+// routine of the stream counts what was taken from the window into the input's position and the
+// block's bytes left before it looks at either, and sets the window again after changing them.
+struct StreamReadWindow {
+  const BYTE* next;
+  const BYTE* end;
+};
+extern StreamReadWindow DocumentReadWindow;
+
+// The general paths of the inline readers: not called directly.
+int ReadStreamByteGeneral(BYTE* value);
+int ReadStreamShortGeneral(WORD* value);
+int ReadStreamLongGeneral(DWORD* value);
+int ReadStreamBytesGeneral(LPVOID destination, DWORD* count);
+
+// The next count bytes of the window, taken; null (nothing taken) when it holds fewer.
+inline const BYTE* TakeFromReadWindow(DWORD count) {
+  StreamReadWindow& w = DocumentReadWindow;
+  if (static_cast<std::size_t>(w.end - w.next) < count || w.next == nullptr) return nullptr;
+  const BYTE* at = w.next;
+  w.next += count;
+  return at;
+}
+
+// One value of 8, 16 or 32 bits; the variable is left as it was when the read fails. 0 or the read's
+// status.
+inline int ReadStreamByte(BYTE* value) {
+  if (const BYTE* at = TakeFromReadWindow(1)) {
+    *value = *at;
+    return 0;
+  }
+  return ReadStreamByteGeneral(value);
+}
+inline int ReadStreamShort(WORD* value) {
+  if (const BYTE* at = TakeFromReadWindow(2)) {
+    *value = ReadLE16(at);
+    return 0;
+  }
+  return ReadStreamShortGeneral(value);
+}
+inline int ReadStreamLong(DWORD* value) {
+  if (const BYTE* at = TakeFromReadWindow(4)) {
+    *value = ReadLE32(at);
+    return 0;
+  }
+  return ReadStreamLongGeneral(value);
+}
+
+// Reads *count bytes. 0; kStreamShortRead with *count set to the bytes that came; kStreamReadFailed
+// with *count 0 on failure.
+inline int ReadStreamBytes(LPVOID destination, DWORD* count) {
+  if (*count == 0) return 0;
+  if (const BYTE* at = TakeFromReadWindow(*count)) {
+    std::memcpy(destination, at, *count);
+    return 0;
+  }
+  return ReadStreamBytesGeneral(destination, count);
+}
+
+// The next count bytes of a memory input, taken in place when the current block and the input hold
+// them all; null, with nothing taken, otherwise (a file input, or too few bytes: read them through
+// ReadStreamBytes, which reports). Valid until the input changes.
+inline const BYTE* TakeStreamBytes(DWORD count) {
+  return TakeFromReadWindow(count);
+}
+// What a memory input holds of the current block (its whole rest when no block is counted), in
+// place and not taken: *count gets how many bytes. Null and 0 for any other input.
+inline const BYTE* PeekStreamBytes(DWORD* count) {
+  const StreamReadWindow& w = DocumentReadWindow;
+  *count = static_cast<DWORD>(w.end - w.next);
+  return w.next;
+}
 
 // A value would run past its block (after the damaged-file message), a block was begun or the output
 // closed with bytes of the last one unwritten.
@@ -31,18 +111,6 @@ inline constexpr SHORT kStreamNoMemory = 1;
 // size - 1 characters are kept and terminated, the rest is passed over. 0 or the read's status.
 int ReadStreamString(LPSTR buffer, WORD size);
 
-// Reads *count bytes. 0; kStreamShortRead with *count set to the bytes that came; kStreamReadFailed
-// with *count 0 on failure.
-int ReadStreamBytes(LPVOID destination, DWORD* count);
-// The next count bytes of a memory input, taken in place when the current block and the input hold
-// them all; null, with nothing taken, otherwise (a file input, or too few bytes: read them through
-// ReadStreamBytes, which reports). Valid until the input changes.
-const BYTE* TakeStreamBytes(DWORD count);
-// What a memory input holds of the current block (its whole rest when no block is counted), in
-// place and not taken: *count gets how many bytes. Null and 0 for any other input.
-const BYTE* PeekStreamBytes(DWORD* count);
-// One 32-bit value; the variable is left as it was when the read fails. 0 or the read's status.
-int ReadStreamLong(DWORD* value);
 // Reads length bytes into the scratch buffer and hands out its address; 2 (nothing read) when the
 // length exceeds the buffer's 32768 bytes or the buffer cannot be had.
 int ReadStreamToScratch(LPVOID* pointer, DWORD length);
@@ -66,9 +134,25 @@ struct DocumentInput {
   int status = 0;
 };
 
+// The general paths of the inline chained readers: not called directly.
+DocumentInput* StreamReadWordGeneral(WORD* destination, DocumentInput* input);
+DocumentInput* StreamReadLongGeneral(DWORD* destination, DocumentInput* input);
+
 // One 16-bit or 32-bit value into the destination (left as it was when the read fails); the input.
-DocumentInput* StreamReadWord(WORD* destination, DocumentInput* input);
-DocumentInput* StreamReadLong(DWORD* destination, DocumentInput* input);
+inline DocumentInput* StreamReadWord(WORD* destination, DocumentInput* input) {
+  if (const BYTE* at = TakeFromReadWindow(2)) {
+    *destination = ReadLE16(at);
+    return input;
+  }
+  return StreamReadWordGeneral(destination, input);
+}
+inline DocumentInput* StreamReadLong(DWORD* destination, DocumentInput* input) {
+  if (const BYTE* at = TakeFromReadWindow(4)) {
+    *destination = ReadLE32(at);
+    return input;
+  }
+  return StreamReadLongGeneral(destination, input);
+}
 
 // A writing context: without a buffer its bytes go straight to the current output; with one they
 // are collected there (held bytes in a default-pool buffer of the given capacity, which grows to
@@ -174,8 +258,6 @@ inline constexpr SHORT kStreamDamaged = -4;
 
 // --- More values -------------------------------------------------------------------------------------
 
-int ReadStreamByte(BYTE* value);
-int ReadStreamShort(WORD* value);
 int WriteStreamByte(BYTE value);
 int WriteStreamShort(WORD value);
 int WriteStreamLong(DWORD value);
@@ -200,7 +282,26 @@ int WriteGlobalBlock(HGLOBAL handle, DWORD length);
 // A short text: a length byte, or 255 and a 16-bit length, then the characters.
 int ReadRString(RString* text);
 
-int ReadStreamRect(StreamRect* rect);
+// A rectangle record's stored size, and its values from stored bytes.
+inline constexpr DWORD kStreamRectSize = 20;
+inline void DecodeStreamRect(const BYTE* at, StreamRect* rect) {
+  rect->left = static_cast<LONG>(ReadLE32(at));
+  rect->top = static_cast<LONG>(ReadLE32(at + 4));
+  rect->right = static_cast<LONG>(ReadLE32(at + 8));
+  rect->bottom = static_cast<LONG>(ReadLE32(at + 12));
+  rect->first = ReadLE16(at + 16);
+  rect->second = ReadLE16(at + 18);
+}
+// The general path of ReadStreamRect: not called directly.
+int ReadStreamRectGeneral(StreamRect* rect);
+// The rectangle record's six values; the record is left as it was when the read fails.
+inline int ReadStreamRect(StreamRect* rect) {
+  if (const BYTE* at = TakeFromReadWindow(kStreamRectSize)) {
+    DecodeStreamRect(at, rect);
+    return 0;
+  }
+  return ReadStreamRectGeneral(rect);
+}
 
 // --- Reading data that lives in a global block -------------------------------------------------------
 

@@ -14,21 +14,12 @@
 #include "utils/resource_ids.h"
 #include "utils/rstring.h"
 #include "utils/submem.h"
+#include "utils/tests/docstream_testbytes.h"
 
 namespace {
 
 std::string Bytes(const MemoryStream* s) {
   return std::string(reinterpret_cast<const char*>(GetMemoryStreamData(s)), GetMemoryStreamSize(s));
-}
-
-std::string Le16(WORD v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-std::string Le32(DWORD v) {
-  return Le16(static_cast<WORD>(v & 0xFFFF)) + Le16(static_cast<WORD>(v >> 16));
-}
-std::string Block(WORD tag, const std::string& payload) {
-  return Le32(static_cast<DWORD>(payload.size() + 6)) + Le16(tag) + payload;
 }
 
 class Input {
