@@ -130,8 +130,8 @@ bool AppendToMemory(MemoryStream* s, const BYTE* bytes, DWORD count) {
 }
 
 // Reads up to count bytes (destination null: passes over them); the bytes that came, or -1 on failure.
-long long ReadRaw(BYTE* destination, DWORD count) {
-  const WindowSync sync;
+// The caller has counted the window in and sets it again.
+long long ReadInput(BYTE* destination, DWORD count) {
   switch (g_input.target) {
     case Target::Memory: {
       MemoryStream* s = g_input.stream;
@@ -163,6 +163,11 @@ long long ReadRaw(BYTE* destination, DWORD count) {
       break;
   }
   return -1;
+}
+
+long long ReadRaw(BYTE* destination, DWORD count) {
+  const WindowSync sync;
+  return ReadInput(destination, count);
 }
 
 // Reads exactly count bytes of the block: 0, kStreamShortRead when fewer came, kStreamReadFailed on
@@ -485,14 +490,15 @@ int ReadBlockHeader(DWORD* payload, WORD* tag) {
   if (g_counting && g_blockLeft > 0) {
     const DWORD rest = g_blockLeft;
     g_blockLeft = 0;
-    const long long passed = ReadRaw(nullptr, rest);
+    const long long passed = ReadInput(nullptr, rest);
     if (passed < 0) return kStreamReadFailed;
     if (passed < rest) return kStreamShortRead;
   }
-  StopCounting();
+  g_counting = false;
+  g_blockLeft = 0;
   if (g_input.target == Target::Memory && g_input.stream->position >= g_input.stream->size) return 0;
   BYTE header[6];
-  const long long got = ReadRaw(header, sizeof header);
+  const long long got = ReadInput(header, sizeof header);
   if (got < 0) return kStreamReadFailed;
   if (got == 0) return 0;
   if (got < static_cast<long long>(sizeof header)) return kStreamShortRead;
