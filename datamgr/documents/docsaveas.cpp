@@ -121,8 +121,8 @@ struct Undo {
   WORD flags;
 };
 
-// A table of the document whose file could not be opened again, said in the engine's words with its
-// file's name: it stays in the document as a table whose file is missing.
+}  // namespace
+
 void ReportTableLeftClosed(DocumentData* d, WORD table, SHORT status) {
   ErrorInfo info{};
   info.code = status;
@@ -131,6 +131,8 @@ void ReportTableLeftClosed(DocumentData* d, WORD table, SHORT status) {
   info.name = GetTableFileName(&d->tables[table - 1]);
   ReportError(&info);
 }
+
+namespace {
 
 void PutBack(DocumentData* d, DocumentData* wc, const Undo& undo, bool switched) {
   SetDocumentPath(d, undo.path.c_str());

@@ -77,6 +77,10 @@ int DeleteCopyTarget(TableDescriptor* table);
 // Whether the working copy's table (0-based) moves to a new file: it has a target, or it uses again
 // the file of one that has.
 bool TableMovesToNewFile(const DocumentData* workingCopy, WORD table);
+// Says of the document's table (1-based) that its file could not be opened again, in the engine's
+// words for the status and with the file's name; the table stays as one whose file is missing.
+void ReportTableLeftClosed(DocumentData* document, WORD table, SHORT status);
+
 // The engine's table of open files holds a document's tables once, not its sources and copies
 // together: a copy lets its file go once it is made, and the open files are handed from one side
 // to the other table by table. For each table that moves to a new file, the one to holds is opened

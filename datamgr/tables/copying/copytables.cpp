@@ -275,8 +275,11 @@ int CopyDocumentTables(DocumentData* d, DocumentData* copy) {
   if (const SHORT opened = HandOverOpenTables(copy, copy, d, &failed); opened != 0) {
     // Said of the copy that would not open, before the document is back on its sources.
     ReportSaveFailure(d, failed, opened);
-    HandOverOpenTables(copy, d, copy);
+    WORD back = 0;
+    const SHORT handedBack = HandOverOpenTables(copy, d, copy, &back);
     SwapTableDescriptors(d, copy);
+    // A source that cannot be opened again is said once the document is back on its sources.
+    if (handedBack != 0 && back > 0) ReportTableLeftClosed(d, back, handedBack);
     if (copy->path) SetDocumentPath(d, oldPath.c_str());
     DeleteNewFiles(d, copy, made);
     return 0;

@@ -320,6 +320,17 @@ TEST_F(SaveAsManyTables, TablesWithMemosAreCopiedWholeWhenTheDocumentIsFull) {
 int g_handOverOpens = 0;
 int g_damageAt = 0;
 
+// Save As with the hook called before each open of the hand-overs; the opens are counted from 1 and
+// the hook acts at the chosen one.
+int SaveAsHooked(void (*hook)(const TableDescriptor*), int chosenOpen) {
+  g_handOverOpens = 0;
+  g_damageAt = chosenOpen;
+  SetHandOverHook(hook);
+  const int saved = SaveDocumentAs(GetCurrentDocumentData(), nullptr, nullptr, 0);
+  SetHandOverHook(nullptr);
+  return saved;
+}
+
 // Damages the file of the table about to be opened at the chosen open of the hand-overs.
 void DamageChosenOpen(const TableDescriptor* opening) {
   if (++g_handOverOpens == g_damageAt) dbftest::WriteAll(GetTableFileName(opening), "not a table");
@@ -329,11 +340,7 @@ TEST_F(SaveAsManyTables, AFailureInTheMiddleOfTheSwitchHandsEveryTableBackWithNo
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
   const std::vector<std::string> before = ReadEach(Sources());
   ChooseCopiesIn("copies");
-  g_handOverOpens = 0;
-  g_damageAt = kTables / 2;
-  SetHandOverHook(&DamageChosenOpen);
-  const int saved = SaveDocumentAs(Doc(), nullptr, nullptr, 0);
-  SetHandOverHook(nullptr);
+  const int saved = SaveAsHooked(&DamageChosenOpen, kTables / 2);
   EXPECT_EQ(saved, 0);
   ASSERT_GE(g_handOverOpens, g_damageAt) << "the switch never reached the middle";
   ASSERT_EQ(GetShownMessageCount(), 1) << "the failed open is said once";
@@ -385,13 +392,10 @@ TEST_F(SaveAsManyTables, Engine50ASourceThatCannotBeOpenedAgainAfterAFailedWrite
   g_documentName = Path("new.vlq");
   const std::string probeDocument = Doc()->path;
   ResetShownMessages();
-  g_handOverOpens = 0;
   g_movedFrom.clear();
-  g_damageAt = kTables + 7;  // the hand-back's seventh open: table 7's own file
   SetFileFault(writes, true);
-  SetHandOverHook(&MoveChosenOpenAway);
-  const int saved = SaveDocumentAs(Doc(), nullptr, nullptr, 0);
-  SetHandOverHook(nullptr);
+  // The hand-back's seventh open: table 7's own file.
+  const int saved = SaveAsHooked(&MoveChosenOpenAway, kTables + 7);
   SetFileFault(0, false);
   EXPECT_EQ(saved, 0);
   ASSERT_FALSE(g_movedFrom.empty()) << "the hand-back never reached the chosen table";
@@ -418,6 +422,41 @@ TEST_F(SaveAsManyTables, Engine50ASourceThatCannotBeOpenedAgainAfterAFailedWrite
   copies.reserve(kTables);
   for (int i = 0; i < kTables; ++i) copies.push_back(Path("copies/" + Copy(i)));
   EXPECT_EQ(ReadEach(copies), before);
+}
+
+// Damages the copy about to be opened at the chosen open of the switch, and moves its source away.
+void DamageChosenOpenAndMoveItsSource(const TableDescriptor* opening) {
+  if (++g_handOverOpens != g_damageAt) return;
+  dbftest::WriteAll(GetTableFileName(opening), "not a table");
+  fs::rename(g_movedFrom, g_movedFrom + ".away");
+}
+
+TEST_F(SaveAsManyTables, Engine50ASourceThatCannotBeOpenedAgainAfterAFailedSwitchIsSaidAndStaysMissing) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::vector<std::string> before = ReadEach(Sources());
+  ChooseCopiesIn("copies");
+  g_movedFrom = Source(kTables / 2 - 1);
+  const int saved = SaveAsHooked(&DamageChosenOpenAndMoveItsSource, kTables / 2);
+  EXPECT_EQ(saved, 0);
+  ASSERT_EQ(GetShownMessageCount(), 2) << "the copy that would not open and the source that stays closed";
+  EXPECT_NE(std::string(GetShownMessageText(0)).find(Copy(g_damageAt - 1)), std::string::npos)
+      << GetShownMessageText(0);
+  EXPECT_NE(std::string(GetShownMessageText(1)).find(g_movedFrom), std::string::npos)
+      << GetShownMessageText(1);
+  EXPECT_EQ(std::string(Doc()->path), vlq_);
+  for (int i = 0; i < kTables; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(File(static_cast<WORD>(i + 1)), Source(i));
+    EXPECT_EQ(Doc()->tables[i].openTable != nullptr, i != g_damageAt - 1);
+  }
+  for (const std::string& name : Listed(Path("copies"))) ADD_FAILURE() << name << " is left";
+  fs::rename(g_movedFrom + ".away", g_movedFrom);
+  EXPECT_EQ(ReadEach(Sources()), before);
+  ASSERT_EQ(ReopenTable(&Doc()->tables[g_damageAt - 1]), 0);
+  ResetShownMessages();
+  ChooseCopiesIn("copies");
+  ASSERT_EQ(SaveDocumentAs(Doc(), nullptr, nullptr, 0), 1);
+  EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
 }  // namespace
