@@ -416,31 +416,43 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   if (payload == 0 && tag == 0) return kStreamDamaged;
   v->currentPage = page;
   ViewObjectTable& table = v->pages[page - 1];
-  ViewInput in;
-  WORD headerLength = 0;
   WORD count = 0;
-  WORD fixedSize = 0;
-  in.Word(&headerLength);
-  in.Word(&count);
-  in.Word(&fixedSize);
-  if (in.status != 0) return in.status;
-  in.Settle();
+  {
+    ViewInput in;
+    WORD headerLength = 0;
+    WORD fixedSize = 0;
+    in.Word(&headerLength);
+    in.Word(&count);
+    in.Word(&fixedSize);
+    if (in.status != 0) return in.status;
+  }
   const bool twoWords = VersionAtMost(6);
-  if (!FitsBlock(count, twoWords ? 4 : 8)) return kStreamDamaged;
+  const DWORD headSize = twoWords ? 4 : 8;
+  if (!FitsBlock(count, headSize)) return kStreamDamaged;
   if (!ReserveViewObjects(&table, count)) return kStreamNoMemory;
-  in.Open();
   for (WORD n = 0; n < count; ++n) {
     WORD kind = 0;
     WORD tabPosition = 0;
     WORD layoutIndex = 0;
     WORD placement = 0;
-    in.Word(&kind);
-    in.Word(&tabPosition);
-    if (!twoWords) {
-      in.Word(&layoutIndex);
-      in.Word(&placement);
+    // The object's head in one take when the block holds it, else value by value (which reports).
+    if (const BYTE* head = TakeStreamBytes(headSize)) {
+      kind = Le16(head);
+      tabPosition = Le16(head + 2);
+      if (!twoWords) {
+        layoutIndex = Le16(head + 4);
+        placement = Le16(head + 6);
+      }
+    } else {
+      ViewInput in;
+      in.Word(&kind);
+      in.Word(&tabPosition);
+      if (!twoWords) {
+        in.Word(&layoutIndex);
+        in.Word(&placement);
+      }
+      if (in.status != 0) return in.status;
     }
-    if (in.status != 0) return in.status;
     ObjectHandler handler = GetObjectHandler(kind);
     if (!handler) return kStreamDamaged;
     const WORD index = AddViewObject(&table);
@@ -452,12 +464,10 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
     object.placement.kind = placement;
     object.placement.layoutIndex = layoutIndex;
     // The object reads its own data from the input.
-    in.Settle();
     DocumentInput input;
     if (int status = static_cast<int>(handler(&object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
       return status;
     if (input.status != 0) return input.status;
-    in.Open();
   }
   return 0;
 }

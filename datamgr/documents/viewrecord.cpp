@@ -250,20 +250,8 @@ bool ReserveViewObjects(ViewObjectTable* page, WORD count) {
   return SizeEntries(page, static_cast<WORD>(wanted > 0xFFFF ? 0xFFFF : wanted));
 }
 
-WORD AddViewObject(ViewObjectTable* page) {
-  if (page->count == 0xFFFF) return 0;
-  if (page->count == page->capacity) {
-    const DWORD capacity = DWORD{page->capacity} + kObjectEntryGrowth;
-    if (!SizeEntries(page, static_cast<WORD>(capacity > 0xFFFF ? 0xFFFF : capacity))) return 0;
-  }
-  const WORD index = ++page->count;
-  ViewObjectEntry& entry = page->entries[index - 1];
-  entry = ViewObjectEntry{};
-  entry.previousTab = -1;
-  if (page->drawTail)
-    page->entries[page->drawTail - 1].next = index;
-  else
-    page->drawHead = index;
-  page->drawTail = index;
-  return index;
+bool GrowViewObjects(ViewObjectTable* page) {
+  if (page->count == 0xFFFF) return false;
+  const DWORD capacity = DWORD{page->capacity} + kObjectEntryGrowth;
+  return SizeEntries(page, static_cast<WORD>(capacity > 0xFFFF ? 0xFFFF : capacity));
 }

@@ -332,9 +332,24 @@ void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* co
 void RebuildTabChain(ViewObjectTable* page);
 // Appends the object (1-based index) to the end of the page's tab chain.
 void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
+// The entry array grown by kObjectEntryGrowth (AddViewObject's way when it is full); false when the
+// page holds all it can or without memory.
+bool GrowViewObjects(ViewObjectTable* page);
 // Appends a new entry at the end of the drawing chain (the array growing by kObjectEntryGrowth);
 // its index, 0 without memory.
-WORD AddViewObject(ViewObjectTable* page);
+inline WORD AddViewObject(ViewObjectTable* page) {
+  if (page->count == page->capacity && !GrowViewObjects(page)) return 0;
+  const WORD index = ++page->count;
+  ViewObjectEntry& entry = page->entries[index - 1];
+  entry = ViewObjectEntry{};
+  entry.previousTab = -1;
+  if (page->drawTail)
+    page->entries[page->drawTail - 1].next = index;
+  else
+    page->drawHead = index;
+  page->drawTail = index;
+  return index;
+}
 // Room for count more entries at once, as a reader that knows how many come asks for it (past
 // them the array grows by kObjectEntryGrowth again); false without memory.
 bool ReserveViewObjects(ViewObjectTable* page, WORD count);
