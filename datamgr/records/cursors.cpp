@@ -282,14 +282,25 @@ CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
   return TakeRowFor(block, &block[tableId - 1], image, nullptr, TRUE);
 }
 
-int EnterCursorRow(TableCursor* block, TableCursor* c, const BYTE* image, BOOL withValues) {
+CursorRow* EnterRowOf(TableCursor* block, TableCursor* c, const BYTE* image, BOOL withValues, bool* fresh) {
   // With a free row at hand one look into the hash either links the new row or finds the cached
   // one; without, the cached row is looked for first, so that making room cannot evict it.
   CursorRow* cached = c->freeRows ? nullptr : FindKeyedRow(c, image);
-  if (!cached && TakeRowFor(block, c, image, &cached, withValues)) return 1;
-  if (!cached) return 0;
+  *fresh = false;
+  if (!cached) {
+    if (CursorRow* row = TakeRowFor(block, c, image, &cached, withValues)) {
+      *fresh = true;
+      return row;
+    }
+  }
+  if (!cached) return nullptr;
   if (cached->useCount == 0) cached->useCount = -1;
-  return 1;
+  return cached;
+}
+
+int EnterCursorRow(TableCursor* block, TableCursor* c, const BYTE* image, BOOL withValues) {
+  bool fresh = false;
+  return EnterRowOf(block, c, image, withValues, &fresh) ? 1 : 0;
 }
 
 WORD EnterBatchRows(const BYTE* images, const BYTE* /*record*/, WORD tableId, WORD count) {

@@ -241,6 +241,11 @@ WORD EnterBatchRows(const BYTE* images, const BYTE* record, WORD tableId, WORD c
 // with kValuesSomeFields the image holds some fields (its undecoded slots marked kSlotNotDecoded) and
 // the row's image is marked kSliceSomeFields.
 int EnterCursorRow(TableCursor* block, TableCursor* cursor, const BYTE* image, BOOL withValues = TRUE);
+// EnterCursorRow answering the row that holds the record (null when none could be had), with
+// *fresh set when it was taken for the image just now: a row then in no list. Calls inside the
+// records library only (a batch's placing).
+[[gnu::visibility("hidden")]] CursorRow* EnterRowOf(TableCursor* block, TableCursor* cursor,
+                                                    const BYTE* image, BOOL withValues, bool* fresh);
 // Returns the cursor's unused rows to its free list: prunes the table's list (a joined table: its list
 // under every parent row), then for a joined table removes every unused row that is in no list.
 void ReclaimUnusedRows(TableCursor* block, WORD tableId);

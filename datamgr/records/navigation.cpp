@@ -150,28 +150,20 @@ bool StandsOnCurrentRow(const TableCursor* c, const BYTE* slice) {
   return row == c->topFirst || row == c->topLast || IsRealRow(row->previous) || IsRealRow(row->next);
 }
 
-// Places the row a batch has just taken for the record's slice beside the row placed before it
-// (anchor, which holds the slice of the record before), as PlaceCachedRow does once it has found both:
-// false, placing nothing, unless the row is new and stands in no list and both belong to the table's
-// own list.
-bool PlaceFreshRow(TableCursor* c, const BYTE* slice, const BYTE* beforeSlice, DWORD position,
-                   CursorRow* anchor, bool after) {
-  if (!c || c->parent || !IsRealRow(anchor) || anchor == c->editRow) return false;
-  CursorRow* row = c->newestRow;
-  const WORD length = c->table->sliceLength;
-  if (!IsRealRow(row) || row == anchor || row == c->editRow || IsRealRow(row->previous) ||
-      IsRealRow(row->next) || row == c->topFirst || row == c->topLast)
+// Places the row a batch has just taken for a record (fresh from EnterRowOf, in no list) beside the
+// row placed before it (anchor, which holds the slice of the record before), as PlaceCachedRow does
+// once it has found both: false, placing nothing, unless both belong to the table's own list.
+bool PlaceFreshRow(TableCursor* c, CursorRow* row, const BYTE* beforeSlice, DWORD position, CursorRow* anchor,
+                   bool after) {
+  if (c->parent || !IsRealRow(anchor) || anchor == c->editRow || anchor == row || IsRealRow(row->previous) ||
+      IsRealRow(row->next))
     return false;
-  if (!SameKeyBytes(GetRowSlice(row), slice, length) ||
-      !SameKeyBytes(GetRowSlice(anchor), beforeSlice, length))
-    return false;
+  if (!SameKeyBytes(GetRowSlice(anchor), beforeSlice, c->table->sliceLength)) return false;
   if (!(anchor == c->topFirst || anchor == c->topLast || IsRealRow(anchor->previous) ||
         IsRealRow(anchor->next)))
     return false;
   if (row->position == kRowPositionUnknown) row->position = position;
   c->currentRow = anchor;
-  row->previous = RowLinkUnknown();
-  row->next = RowLinkUnknown();
   LinkRunBeside(anchor, row, row, after, &c->topFirst, &c->topLast);
   return true;
 }
@@ -459,18 +451,18 @@ int EnterAndPlaceRows(BYTE* record, const BYTE* images, WORD* count, LONG* skip,
       if (skipping && skip) *skip += forward ? -1 : 1;
       continue;
     }
-    if (!c || !EnterCursorRow(state->cursors, c, image, withValues)) {
+    bool fresh = false;
+    CursorRow* entered = c ? EnterRowOf(state->cursors, c, image, withValues, &fresh) : nullptr;
+    if (!entered) {
       result = kOutOfMemory;
       break;
     }
     // The first row goes where the step leads; the others follow it in reading order.
     const WORD mode = placedOne ? (forward ? kStepNext : kStepPrevious) : direction;
-    if (placedOne && PlaceFreshRow(c, slice, before + sliceAt, position, placedRow, forward)) {
-      placedRow = c->newestRow;
-    } else {
-      if (!PlaceCachedRow(placing, before, tableId, mode, ids == nullptr)) continue;
-      placedRow = !c->parent ? FindCachedRow(c, tableId, slice) : nullptr;
-    }
+    if (!(placedOne && fresh && PlaceFreshRow(c, entered, before + sliceAt, position, placedRow, forward)) &&
+        !PlaceCachedRow(placing, before, tableId, mode, ids == nullptr))
+      continue;
+    placedRow = !c->parent ? entered : nullptr;
     ++*count;
     if (!placedOne) {
       std::memcpy(firstPlaced, placing, size);

@@ -251,16 +251,16 @@ int KeyTakenRow(TableCursor* c, CursorRow* row, const BYTE* id, CursorRow** exis
     return 0;
   }
   BYTE* slice = GetRowSlice(row);
-  const bool keyed = slice[0] == kSliceRetired;
-  if (keyed) UnlinkFromBucket(BucketOf(c, slice + 1), row);
+  if (slice[0] == kSliceRetired) {
+    UnlinkFromBucket(BucketOf(c, slice + 1), row);
+  } else {
+    ++k->count;
+  }
   slice[0] = kSlicePresent;
   CopyKeyBytes(slice + 1, id, length);
   row->right = *bucket;
   *bucket = row;
-  if (!keyed) {
-    ++k->count;
-    GrowKeyBuckets(c);
-  }
+  if (k->count > k->bucketCount) GrowKeyBuckets(c);
   return 1;
 }
 
