@@ -483,10 +483,53 @@ int BeginStreamBlock(DWORD payload, WORD tag) {
   return WriteCounted(header, sizeof header);
 }
 
+namespace {
+
+constexpr DWORD kBlockHeaderSize = 6;
+
+// Counts the block a header read announces: kStreamDamaged when its stored length is below the
+// header's or its payload is more than held.
+int StartReadBlock(const BYTE* header, DWORD held, DWORD* payload, WORD* tag) {
+  const DWORD length = ReadLE32(header);
+  if (length < kBlockHeaderSize || length - kBlockHeaderSize > held) return kStreamDamaged;
+  *payload = length - kBlockHeaderSize;
+  *tag = ReadLE16(header + 4);
+  g_counting = true;
+  g_blockLeft = *payload;
+  return 0;
+}
+
+// A memory input's next header read on its bytes in place, as every header of an opened document is.
+int ReadMemoryBlockHeader(DWORD* payload, WORD* tag) {
+  MemoryStream* s = g_input.stream;
+  DWORD held = s->position < s->size ? s->size - s->position : 0;
+  if (g_counting && g_blockLeft > 0) {
+    const DWORD rest = g_blockLeft;
+    g_blockLeft = 0;
+    const DWORD passed = rest < held ? rest : held;
+    s->position += passed;
+    held -= passed;
+    if (passed < rest) return kStreamShortRead;
+  }
+  g_counting = false;
+  g_blockLeft = 0;
+  if (held == 0) return 0;
+  const BYTE* header = s->data + s->position;
+  if (held < kBlockHeaderSize) {
+    s->position += held;
+    return kStreamShortRead;
+  }
+  s->position += kBlockHeaderSize;
+  return StartReadBlock(header, held - kBlockHeaderSize, payload, tag);
+}
+
+}  // namespace
+
 int ReadBlockHeader(DWORD* payload, WORD* tag) {
   const WindowSync sync;
   *payload = 0;
   *tag = 0;
+  if (g_input.target == Target::Memory) return ReadMemoryBlockHeader(payload, tag);
   if (g_counting && g_blockLeft > 0) {
     const DWORD rest = g_blockLeft;
     g_blockLeft = 0;
@@ -496,23 +539,13 @@ int ReadBlockHeader(DWORD* payload, WORD* tag) {
   }
   g_counting = false;
   g_blockLeft = 0;
-  if (g_input.target == Target::Memory && g_input.stream->position >= g_input.stream->size) return 0;
-  BYTE header[6];
+  BYTE header[kBlockHeaderSize];
   const long long got = ReadInput(header, sizeof header);
   if (got < 0) return kStreamReadFailed;
   if (got == 0) return 0;
   if (got < static_cast<long long>(sizeof header)) return kStreamShortRead;
-  const DWORD length = ReadLE32(header);
-  if (length < sizeof header) return kStreamDamaged;
-  if (g_input.target == Target::Memory) {
-    const MemoryStream* m = g_input.stream;
-    if (length - sizeof header > m->size - m->position) return kStreamDamaged;
-  }
-  *payload = length - static_cast<DWORD>(sizeof header);
-  *tag = ReadLE16(header + 4);
-  g_counting = true;
-  g_blockLeft = *payload;
-  return 0;
+  // A file's length is not known here: what it holds of the block shows as its reads come short.
+  return StartReadBlock(header, 0xFFFFFFFFu, payload, tag);
 }
 
 int SkipStreamBytes(DWORD count) {
