@@ -246,19 +246,27 @@ SHORT SearchEntries(OpenTableRecord* t, WORD number, const BYTE* key, const BYTE
   hits.Clear();
   status = none ? kEngineOk : Collect(at, mode, key, asked, mode == kAllBackward, ref, &hits);
   if (status == kEngineOk) {
-    WORD length = d->keyLength;
+    const WORD length = d->keyLength;
+    const std::size_t entrySize = std::size_t{4} + length;
+    // Plain pointers: a thread-local object of a shared library is looked up by a call at each use.
+    const DWORD* positions = hits.positions.data();
+    const std::uint32_t* keyOf = hits.keyOf.data();
+    const BYTE* keys = hits.keys.data();
+    const std::size_t found = hits.positions.size();
     BYTE* out = buffer;
-    std::uint32_t held = 0;
-    WORD own = 0;
-    for (size_t i = 0; i < hits.positions.size(); ++i) {
-      if (i == 0 || hits.keyOf[i] != held) {
-        held = hits.keyOf[i];
-        own = std::min<WORD>(length, IndexKeyLength(d, hits.Key(i)));
+    const BYTE* keyed = nullptr;  // the first entry written of the current key
+    for (size_t i = 0; i < found; ++i) {
+      if (keyed == nullptr || keyOf[i] != keyOf[i - 1]) {
+        const BYTE* k = keys + std::size_t{keyOf[i]} * kMaxKeyLength;
+        const WORD own = std::min<WORD>(length, IndexKeyLength(d, k));
+        std::memcpy(out + 4, k, own);
+        std::memset(out + 4 + own, 0, length - own);
+        keyed = out;
+      } else {
+        std::memcpy(out + 4, keyed + 4, length);
       }
-      WriteLE32(out, hits.positions[i]);
-      std::memcpy(out + 4, hits.Key(i), own);
-      std::memset(out + 4 + own, 0, length - own);
-      out += 4 + length;
+      WriteLE32(out, positions[i]);
+      out += entrySize;
     }
     SaveContinuation(t, d, mode, hits, hits.positions.size(), asked);
     *count = static_cast<WORD>(hits.positions.size());
