@@ -43,14 +43,15 @@ SHORT Fail(FindScanState* state, SHORT status) {
 }
 
 // Appends the producer's item for the record to the state's result list through the caller's run of
-// appends to it.
+// appends to it. following: nothing but producers and pure checks ran since the run's last append (see
+// RecordListRun::AppendFollowing).
 SHORT Deliver(FindScanState* state, RecordListRun& run, ScanRowProducer producer, void* context,
-              const BYTE* record) {
+              const BYTE* record, bool following = false) {
   BYTE* item = nullptr;
   SHORT status = producer(record, &item, context);
   if (status != 0) return status;
   DWORD n = 0;
-  status = run.Append(&n, item);
+  status = following ? run.AppendFollowing(&n, item) : run.Append(&n, item);
   if (status != 0) return status;
   // A scan whose records nobody counted stays uncounted until it ends.
   if (state->delivered >= 0) ++state->delivered;
@@ -172,7 +173,7 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
         for (WORD i = to; i-- > from;) {
           BYTE* record = batch + std::size_t{i} * stride;
           if (!Matches(s.match, record)) continue;
-          status = Deliver(state, run, producer, context, record);
+          status = Deliver(state, run, producer, context, record, delivered != 0);
           if (status != 0) return Fail(state, status);
           ++delivered;
         }
@@ -191,7 +192,8 @@ SHORT ScanSearch(FindScanState* state, ScanRowProducer producer, void* context, 
         }
         continue;
       }
-      status = Deliver(state, run, producer, context, record);
+      // Between the appends of one batch only the producer runs: the list stays selected.
+      status = Deliver(state, run, producer, context, record, delivered != 0);
       if (status != 0) return Fail(state, status);
       ++delivered;
       ++i;

@@ -86,7 +86,8 @@ struct FindScanState {
 };
 
 // Makes the list item of a record the scan found: 0 with *item pointing at a record of the result
-// list's length, or an error that ends the scan.
+// list's length, or an error that ends the scan. It makes the item only: it selects, reads or closes no
+// record list and opens no file, so that the items of one batch go to the list under one selection.
 using ScanRowProducer = SHORT (*)(const BYTE* record, BYTE** item, void* context);
 
 // A zero-filled state of kind kScanStateNew, or null without memory.

@@ -274,20 +274,38 @@ RecordListRun::~RecordListRun() {
 void RecordListRun::End() {
   if (list_ != nullptr) GlobalUnlock(handle_);
   list_ = nullptr;
+  selected_ = false;
 }
 
 SHORT RecordListRun::Append(DWORD* n, const BYTE* record) {
-  if (list_ == nullptr) list_ = static_cast<RecordList*>(GlobalLock(handle_));
-  if (list_ == nullptr) return kOutOfMemory;
-  SHORT status = SelectLockedList(handle_, list_);
+  selected_ = false;
+  if (list_ == nullptr) {
+    list_ = static_cast<RecordList*>(GlobalLock(handle_));
+    if (list_ == nullptr) return kOutOfMemory;
+    pendingCapacity_ = PendingCapacity(list_->engine);
+  }
+  const SHORT status = SelectLockedList(handle_, list_);
   if (status != kEngineOk) return status;
+  return Place(n, record);
+}
+
+SHORT RecordListRun::AppendFollowingOutOfLine(DWORD* n, const BYTE* record) {
+  // A file closed to make room has lost its entry: the list is selected again, which opens it.
+  if (!selected_ || (list_->engine.memory == nullptr && list_->engine.file < 0)) return Append(n, record);
+  selected_ = false;
+  return Place(n, record);
+}
+
+SHORT RecordListRun::Place(DWORD* n, const BYTE* record) {
   RecordList* list = list_;
   EngineRecordList& e = list->engine;
   if (e.memory != nullptr && e.count < list->capacity) {
     std::memcpy(e.memory + std::size_t{e.count} * e.itemLength, record, e.recordLength);
     *n = ++e.count;
+    selected_ = true;
     return kEngineOk;
   }
+  SHORT status = kEngineOk;
   if (e.memory != nullptr) {
     // The block moves to the file whole; should that fail, the items stay where they are.
     HFILE file = HFILE_ERROR;
@@ -314,7 +332,7 @@ SHORT RecordListRun::Append(DWORD* n, const BYTE* record) {
       if (status != kEngineOk) return status;
     }
   }
-  const WORD capacity = PendingCapacity(e);
+  const WORD capacity = pendingCapacity_;
   if (e.pending == nullptr && capacity > 1)
     e.pending = static_cast<BYTE*>(AllocGlobalBlock(DWORD{capacity} * e.itemLength));
   if (e.pending == nullptr) {
@@ -333,8 +351,10 @@ SHORT RecordListRun::Append(DWORD* n, const BYTE* record) {
     // The item is not in the list: the others gathered stay for the next attempt.
     --e.pendingItems;
     --e.count;
+    return status;
   }
-  return status;
+  selected_ = true;
+  return kEngineOk;
 }
 
 SHORT AppendRecordListItem(HGLOBAL handle, DWORD* n, const BYTE* record) {

@@ -6,6 +6,9 @@
 // lists, locked global blocks, and the freeing of a record set with the lists it owns.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
 #include "datamgr/builtin/tempindex.h"
 #include "kernel/file.h"
 #include "wintypes.h"
@@ -62,13 +65,39 @@ class RecordListRun {
 
   // AppendRecordListItem's statuses, and kOutOfMemory when the list's record cannot be locked.
   SHORT Append(DWORD* n, const BYTE* record);
+  // Append for a caller that has run nothing since this run's last append that selects, reads or
+  // closes a record list or opens a file: the selection that append made still stands, so the list is
+  // neither made current nor touched in the table of open files again. The first append of a run, the
+  // first after End or a failure, and one whose list file was closed meanwhile select as Append does.
+  SHORT AppendFollowing(DWORD* n, const BYTE* record);
   // Unlocks the list's record; a later append locks it again.
   void End();
 
  private:
+  SHORT AppendFollowingOutOfLine(DWORD* n, const BYTE* record);
+  // Places the item in the selected list.
+  SHORT Place(DWORD* n, const BYTE* record);
+
   HGLOBAL handle_;
   RecordList* list_ = nullptr;  // locked while not null
+  bool selected_ = false;       // the last append selected the list and succeeded
+  WORD pendingCapacity_ = 0;    // items gathered before a write, for the locked list's item length
 };
+
+inline SHORT RecordListRun::AppendFollowing(DWORD* n, const BYTE* record) {
+  // An item gathered behind others in an open file's block, room left after it: no call.
+  if (selected_) {
+    EngineRecordList& e = list_->engine;
+    if (e.pending != nullptr && e.file >= 0 && e.itemLength == e.recordLength &&
+        e.pendingItems + 1u < pendingCapacity_) {
+      std::memcpy(e.pending + std::size_t{e.pendingItems} * e.itemLength, record, e.recordLength);
+      ++e.pendingItems;
+      *n = ++e.count;
+      return kEngineOk;
+    }
+  }
+  return AppendFollowingOutOfLine(n, record);
+}
 
 // The source of a sort: 0 with the next key and record, a positive value at the end, a negative status on
 // failure.

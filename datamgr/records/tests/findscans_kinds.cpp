@@ -1,7 +1,7 @@
 // Find scans over built-in tables with an index: a driver search in count mode over long records
 // (buffers of 65534 / record length records, the last record leading the next search), an index
 // search that skips the records a match bitmap leaves out, an index read in batches sorted by the
-// keys the index does not cover, and a scan without memory.
+// keys the index does not cover, a scan without memory, and the list selection each call leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/openfiles.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/records/findscans.h"
 #include "datamgr/records/positionsets.h"
+#include "datamgr/records/recordlists.h"
 #include "findsort_fixture.h"
 #include "heap.h"
 
@@ -313,6 +315,86 @@ TEST_F(FindScans, ANewRecordBufferListHasRoomForThree) {
   EXPECT_EQ(grown->spare, 2);
   FreeRecordBufferList(list);
   FreeRecordBufferList(grown);
+}
+
+// The entry of the table of open files that holds the list's file: its last use, 0 none.
+DWORD ListSlotUse(HGLOBAL list) {
+  for (WORD i = 0; i < GetFileSlotCount(); ++i) {
+    const OpenFileSlot* slot = GetFileSlot(static_cast<SHORT>(i));
+    if (slot->lastUse != 0 && slot->kind == kSlotRecordList && slot->memoryHandle == list)
+      return slot->lastUse;
+  }
+  return 0;
+}
+
+DWORD LatestSlotUse() {
+  DWORD latest = 0;
+  for (WORD i = 0; i < GetFileSlotCount(); ++i)
+    latest = std::max(latest, GetFileSlot(static_cast<SHORT>(i))->lastUse);
+  return latest;
+}
+
+// Every call of a scan hands its items to its list under one selection made after the search: the list
+// is current when the call returns, its file the entry used last (after the index's), and it holds
+// every record delivered in order, though another list was used between the calls.
+TEST_F(FindScans, ScanbatchEachCallLeavesItsListCurrentAndUsedLast) {
+  OpenTableHead* items = doc_->tables[kItems - 1].openTable;
+  OpenTableHead* orders = doc_->tables[kOrders - 1].openTable;
+  WORD itemsKey = 0;
+  WORD ordersKey = 0;
+  const WORD itemsIndex = IndexOn(items, 0, &itemsKey);
+  const WORD ordersIndex = IndexOn(orders, 0, &ordersKey);
+  struct Case {
+    const char* name;
+    bool counted;  // records in batches of 7 into the caller's buffer, else the index's entries
+  };
+  for (const Case& c : {Case{"counted records", true}, Case{"index entries", false}}) {
+    SCOPED_TRACE(c.name);
+    FindScanState* s = State(kScanStateSearch);
+    if (c.counted) {
+      s->search = SearchScanData{OrderNumberKey(),          itemsIndex,     1,       items, 0, nullptr,
+                                 items->memoryRecordLength, kSearchForward, nullptr, kItems};
+    } else {
+      s->search = SearchScanData{
+          nullptr,        ordersIndex, 1,      orders, 0, nullptr, static_cast<WORD>(4 + ordersKey),
+          kSearchForward, nullptr,     kOrders};
+    }
+    HGLOBAL other = CreateEmptyRecordList(4);
+    ASSERT_NE(other, nullptr);
+    lists_.push_back(other);
+    constexpr WORD kLimit = 7;
+    std::vector<BYTE> buffer(std::size_t{kLimit} * items->memoryRecordLength);
+    Delivered d;
+    for (int calls = 0; calls < 100; ++calls) {
+      // Another list made current and its file used last.
+      DWORD unused = 0;
+      const BYTE record[4] = {1, 2, 3, 4};
+      ASSERT_EQ(AppendRecordListItem(other, &unused, record), 0);
+      ASSERT_EQ(GetCurrentRecordList(), other);
+      WORD count = kLimit;
+      const size_t before = d.ids.size();
+      const SHORT status = ScanRecordsForFind(s, &TakeId, &d, c.counted ? &count : nullptr,
+                                              c.counted ? buffer.data() : nullptr);
+      if (status == kScanDone) break;
+      ASSERT_EQ(status, kScanMore);
+      ASSERT_GT(d.ids.size(), before);
+      EXPECT_EQ(GetCurrentRecordList(), s->resultList) << calls;
+      EXPECT_EQ(ListSlotUse(s->resultList), LatestSlotUse()) << calls;
+    }
+    const DWORD total = c.counted ? kLongRecords : static_cast<DWORD>(kOrderRecords);
+    ASSERT_EQ(d.ids.size(), total);
+    std::vector<DWORD> listed;
+    for (DWORD n = 1; n <= total; ++n) {
+      BYTE item[4] = {};
+      ASSERT_EQ(ReadRecordListItem(s->resultList, n, item), 0) << n;
+      DWORD id = 0;
+      std::memcpy(&id, item, sizeof id);
+      listed.push_back(id);
+    }
+    EXPECT_EQ(listed, d.ids);
+    BYTE past[4] = {};
+    EXPECT_EQ(ReadRecordListItem(s->resultList, total + 1, past), kPastRecordListEnd);
+  }
 }
 
 }  // namespace

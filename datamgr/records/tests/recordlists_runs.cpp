@@ -1,7 +1,8 @@
 // Runs of appends to one list: each item is placed and numbered as it comes, whatever happens to the
 // list between two appends (read back, another list made current, its file closed to make room, its
 // entry of the table of open files taken by another list), across the move of a memory list to its
-// file and the writes of gathered items; a failed write leaves that item out and the run goes on.
+// file and the writes of gathered items; a failed write leaves that item out and the run goes on. An
+// append that takes the last one's selection as standing selects again where it was lost.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -171,6 +172,80 @@ TEST_F(ReclistRunTest, AFailedWriteInARunLeavesThatItemOutAndTheRunGoesOn) {
   run.End();
   EXPECT_EQ(ReadAll(list), expected);
   EXPECT_EQ(CloseEngineWorkFile(list, 1), 0);
+}
+
+// The entry of the table of open files that holds the list's file: its last use, 0 none.
+DWORD SlotUse(HGLOBAL list) {
+  for (WORD i = 0; i < GetFileSlotCount(); ++i) {
+    const OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
+    if (s->lastUse != 0 && s->kind == kSlotRecordList && s->memoryHandle == list) return s->lastUse;
+  }
+  return 0;
+}
+
+enum class Lost { kNothing, kEndedOtherListUsed, kFilesClosed };
+
+struct FollowingCase {
+  const char* name;
+  bool inMemory;
+  Lost lost;  // what happens every 37 items
+};
+
+// Appends that take the last append's selection as standing notice whatever lost it (the run ended and
+// another list was used, the list's file closed to make room), so the list is current after each, its
+// file used after the other list's, and every item placed and numbered as Append places it.
+TEST_F(ReclistRunTest, ScanbatchFollowingAppendsSelectAgainWhereTheSelectionWasLost) {
+  const FollowingCase cases[] = {
+      {"memory, nothing lost", true, Lost::kNothing},
+      {"memory, ended and another list used", true, Lost::kEndedOtherListUsed},
+      {"memory, files closed", true, Lost::kFilesClosed},
+      {"file, nothing lost", false, Lost::kNothing},
+      {"file, ended and another list used", false, Lost::kEndedOtherListUsed},
+      {"file, files closed", false, Lost::kFilesClosed},
+  };
+  for (const FollowingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WORD capacity = 0;
+    const DWORD first = c.inMemory ? 20 : 3;
+    HGLOBAL list = StartList(c.inMemory, first, &capacity);
+    ASSERT_NE(list, nullptr);
+    WORD unused = 0;
+    HGLOBAL other = StartList(false, 1, &unused);
+    ASSERT_NE(other, nullptr);
+    std::vector<std::vector<BYTE>> others = {Item(0)};
+    std::vector<std::vector<BYTE>> expected;
+    for (DWORD i = 0; i < first; ++i) expected.push_back(Item(i));
+    const DWORD total = (c.inMemory ? capacity : 0) + 900u;
+    {
+      RecordListRun run(list);
+      for (DWORD i = first; i < total; ++i) {
+        if (i % 37 == 0 && c.lost == Lost::kEndedOtherListUsed) {
+          run.End();
+          DWORD m = 0;
+          others.push_back(Item(9000 + i));
+          ASSERT_EQ(AppendRecordListItem(other, &m, others.back().data()), 0);
+          ASSERT_EQ(GetCurrentRecordList(), other);
+        }
+        if (i % 37 == 0 && c.lost == Lost::kFilesClosed) {
+          ASSERT_EQ(CloseAllFileSlots(), 0);
+        }
+        expected.push_back(Item(5000 + i));
+        DWORD n = 0;
+        ASSERT_EQ(run.AppendFollowing(&n, expected.back().data()), 0) << i;
+        ASSERT_EQ(n, i + 1);
+        ASSERT_EQ(GetCurrentRecordList(), list) << n;
+        if (Record(list).engine.memory == nullptr) {
+          EXPECT_GT(SlotUse(list), SlotUse(other)) << n;
+        }
+      }
+    }
+    EXPECT_EQ(GlobalFlags(list) & GMEM_LOCKCOUNT, 0u);
+    EXPECT_EQ(ReadAll(list), expected);
+    EXPECT_EQ(ReadAll(other), others);
+    EXPECT_EQ(CloseEngineWorkFile(list, 1), 0);
+    EXPECT_EQ(CloseEngineWorkFile(other, 1), 0);
+    EXPECT_EQ(ListFiles(), 0);
+  }
 }
 
 }  // namespace
