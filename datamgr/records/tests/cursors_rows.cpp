@@ -820,8 +820,10 @@ TEST_F(CursorRows, Rowreuse2RowsTakenInPlaceNeverServeTheirLastRecord) {
     ASSERT_EQ(FreeRowCount(1), 50);
     for (CursorRow* row = c->freeRows; row; row = row->left) EXPECT_EQ(row->valueState, kRowValuesRetired);
     const DWORD slots = c->nextFileSlot;
+    // 40 new records for the 50 rows freed: ten stay free under the ids of records that went.
+    constexpr DWORD kLastNew = 140;
     std::vector<CursorRow*> taken;
-    for (DWORD id = 101; id <= 150; ++id) {
+    for (DWORD id = 101; id <= kLastNew; ++id) {
       std::vector<BYTE> image = Image(id);
       if (brings == Brings::SomeFields) image[kNameOffset] = kSlotNotDecoded;
       CursorRow* row = nullptr;
@@ -841,7 +843,7 @@ TEST_F(CursorRows, Rowreuse2RowsTakenInPlaceNeverServeTheirLastRecord) {
     EXPECT_EQ(c->nextFileSlot, slots) << "the rows were taken again, not made";
     EXPECT_EQ(c->tempFile, HFILE_ERROR) << "no values in use were evicted for them";
     for (DWORD id = 1; id <= 50; ++id) EXPECT_EQ(Row(1, id), nullptr) << id;
-    for (DWORD id = 101; id <= 150; ++id) {
+    for (DWORD id = 101; id <= kLastNew; ++id) {
       CursorRow* row = taken[id - 101];
       if (brings == Brings::Gap) {
         ASSERT_TRUE(IsGapRow(row)) << id;
