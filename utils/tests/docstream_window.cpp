@@ -187,6 +187,15 @@ TEST_F(DocStreamWindow, AMemoryInputReadsCountsAndReportsAsAFileInputDoes) {
   char dir[] = "/tmp/velq-docstream-window-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string name = std::string(dir) + "/document.bin";
+  // Removed however the test ends.
+  const struct Folder {
+    const std::string& file;
+    const char* folder;
+    ~Folder() {
+      unlink(file.c_str());
+      rmdir(folder);
+    }
+  } folder{name, dir};
   for (unsigned seed = 1; seed <= 200; ++seed) {
     std::mt19937 random(seed);
     const std::string document = RandomDocument(random);
@@ -218,8 +227,6 @@ TEST_F(DocStreamWindow, AMemoryInputReadsCountsAndReportsAsAFileInputDoes) {
     FreeMemoryStream(stream);
     ASSERT_EQ(fromMemory, fromFile) << "seed " << seed;
   }
-  unlink(name.c_str());
-  rmdir(dir);
 }
 
 TEST_F(DocStreamWindow, WhatTheWindowGaveIsCountedBeforeTheInputIsLookedAtOrMoved) {
