@@ -411,6 +411,9 @@ int ReadBlocks(ReadState* s) {
   }
   TakeSettingsFlags(s);
   d->flags &= static_cast<WORD>(~kDocBeingRead);
+  // A pseudo-table the file did not hold starts with no fields.
+  if (!d->calcTable->fields && !InitFieldArray(d, kCalcTableId)) return kStreamNoMemory;
+  if (!d->pseudoTable->fields && !InitFieldArray(d, kPseudoTableId)) return kStreamNoMemory;
   if (!s->headerRead) return 0;
   const bool whole = s->tablesRead == d->tableCount && s->calcRead &&
                      (s->pseudoRead || GetStreamVersion() < kFirstWithPseudoTable) &&

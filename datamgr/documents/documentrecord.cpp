@@ -255,8 +255,9 @@ WORD DocumentFlagsFromSettings() {
 
 namespace {
 
-// withInfo false: no information record (a reader takes it from the file, or makes it after).
-DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings, bool withInfo) {
+// A record for reading has no flags from the settings, no information record and no field arrays
+// for the pseudo-tables: the file's blocks give them (the reader makes what the file did not hold).
+DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool forReading) {
   const bool ownPool = pool == 0;
   if (ownPool) pool = CreateSubmemPool(0, kDocumentPoolSize);
   if (pool == 0) return nullptr;
@@ -269,13 +270,13 @@ DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings, bool 
   DocumentParts& parts = GetDocumentParts();
   bool ok = (d->path = NewPoolString(path, pool)) != nullptr && (d->views = NewHandleList(10)) != nullptr;
   if (ok) {
-    d->flags = fromSettings ? DocumentFlagsFromSettings() : 0;
+    d->flags = forReading ? 0 : DocumentFlagsFromSettings();
     d->tables = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     d->calcTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     d->pseudoTable = static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, sizeof(TableDescriptor), pool));
     ok = d->tables && d->calcTable && d->pseudoTable && parts.CreateStyleSheet(d, &d->styleSheet) == 0 &&
          parts.CreateCustomMenus(d, &d->menus) == 0 &&
-         (!withInfo || parts.NewRoutingSlip(pool, &d->info) == 0) &&
+         (forReading || parts.NewRoutingSlip(pool, &d->info) == 0) &&
          parts.NewMacroArray(pool, &d->macros) == 0;
   }
   if (ok) {
@@ -287,7 +288,7 @@ DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings, bool 
     d->calcTable->sliceLength = 1;
     MarkPseudo(d->calcTable);
     MarkPseudo(d->pseudoTable);
-    ok = InitFieldArray(d, kCalcTableId) && InitFieldArray(d, kPseudoTableId) &&
+    ok = (forReading || (InitFieldArray(d, kCalcTableId) && InitFieldArray(d, kPseudoTableId))) &&
          parts.CreateOleDocument(d, &d->oleDocument) == 0;
   }
   if (!ok) {
@@ -301,11 +302,11 @@ DocumentData* NewDocumentRecord(LPCSTR path, WORD pool, bool fromSettings, bool 
 }  // namespace
 
 DocumentData* NewDocumentData(LPCSTR path, WORD pool) {
-  return NewDocumentRecord(path, pool, true, true);
+  return NewDocumentRecord(path, pool, false);
 }
 
 DocumentData* NewDocumentDataForReading(LPCSTR path, WORD pool) {
-  return NewDocumentRecord(path, pool, false, false);
+  return NewDocumentRecord(path, pool, true);
 }
 
 int GiveDocumentInfo(DocumentData* document) {
