@@ -22,13 +22,6 @@ inline constexpr WORD kObjectFixedSize = 56;
 inline constexpr DWORD kBandLayoutFixed = 48;
 inline constexpr UINT kPrinterSetupMemory = GMEM_MOVEABLE;
 
-inline WORD Le16(const BYTE* at) {
-  return static_cast<WORD>(at[0] | at[1] << 8);
-}
-inline DWORD Le32(const BYTE* at) {
-  return DWORD{at[0]} | DWORD{at[1]} << 8 | DWORD{at[2]} << 16 | DWORD{at[3]} << 24;
-}
-
 // Sticky readers: the first failing status is kept and every later read does nothing. A view is
 // hundreds of small values, so while the memory input's window over the current block holds a
 // whole value it is taken from there in place; a value the window does not hold whole, and every
@@ -59,7 +52,7 @@ class ViewInput {
   void Word(WORD* value) {
     if (status != 0) return;
     if (const BYTE* at = Take(2)) {
-      *value = Le16(at);
+      *value = ReadLE16(at);
       return;
     }
     status = ReadStreamShort(value);
@@ -67,7 +60,7 @@ class ViewInput {
   void Long(DWORD* value) {
     if (status != 0) return;
     if (const BYTE* at = Take(4)) {
-      *value = Le32(at);
+      *value = ReadLE32(at);
       return;
     }
     status = ReadStreamLong(value);
@@ -85,13 +78,8 @@ class ViewInput {
   }
   void Record(StreamRect* r) {
     if (status != 0) return;
-    if (const BYTE* at = Take(20)) {
-      r->left = static_cast<LONG>(Le32(at));
-      r->top = static_cast<LONG>(Le32(at + 4));
-      r->right = static_cast<LONG>(Le32(at + 8));
-      r->bottom = static_cast<LONG>(Le32(at + 12));
-      r->first = Le16(at + 16);
-      r->second = Le16(at + 18);
+    if (const BYTE* at = Take(kStreamRectSize)) {
+      DecodeStreamRect(at, r);
       return;
     }
     status = ReadStreamRect(r);
@@ -109,7 +97,7 @@ class ViewInput {
   void Text(char* buffer, WORD size) {
     if (status != 0) return;
     if (m_left >= 2) {
-      const WORD length = Le16(m_at);
+      const WORD length = ReadLE16(m_at);
       if (m_left - 2 >= length) {
         const BYTE* at = Take(DWORD{2} + length) + 2;
         const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
@@ -139,7 +127,7 @@ class ViewInput {
   // A global block: a zero length is taken here, anything else by the general reader.
   void GlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
     if (status != 0) return;
-    if (m_left >= 4 && Le32(m_at) == 0) {
+    if (m_left >= 4 && ReadLE32(m_at) == 0) {
       Take(4);
       *handle = nullptr;
       *length = 0;
@@ -437,11 +425,11 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
     WORD placement = 0;
     // The object's head in one take when the block holds it, else value by value (which reports).
     if (const BYTE* head = TakeStreamBytes(headSize)) {
-      kind = Le16(head);
-      tabPosition = Le16(head + 2);
+      kind = ReadLE16(head);
+      tabPosition = ReadLE16(head + 2);
       if (!twoWords) {
-        layoutIndex = Le16(head + 4);
-        placement = Le16(head + 6);
+        layoutIndex = ReadLE16(head + 4);
+        placement = ReadLE16(head + 6);
       }
     } else {
       ViewInput in;
