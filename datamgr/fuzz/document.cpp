@@ -38,8 +38,16 @@ int QuietMessage(UINT, LPCSTR, LPCSTR, UINT style) {
 
 void StartOnce() {
   static const bool started = [] {
-    char pattern[] = "/tmp/velq-docfuzz-XXXXXX";
+    static char pattern[] = "/tmp/velq-docfuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
+    // The folder goes when the run ends.
+    static const struct Remover {
+      const char* root;
+      ~Remover() {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+      }
+    } remover{pattern};
     std::string bin = std::string(pattern) + "/bin";
     if (mkdir(bin.c_str(), 0700) != 0) std::abort();
     setenv("VELQUIST_HOME", pattern, 1);
