@@ -70,12 +70,6 @@ class ViewInput {
     Long(&v);
     if (status == 0) *value = static_cast<LONG>(v);
   }
-  void Rect(LongRect* r) {
-    Signed(&r->left);
-    Signed(&r->top);
-    Signed(&r->right);
-    Signed(&r->bottom);
-  }
   void Record(StreamRect* r) {
     if (status != 0) return;
     if (const BYTE* at = Take(kStreamRectSize)) {
@@ -109,20 +103,11 @@ class ViewInput {
     Settle();
     status = ReadStreamString(buffer, size);
   }
-  void Font(FontSpec* f) {
-    Long(&f->size);
-    Word(&f->face);
-    Word(&f->flags);
-  }
-  // The 28 bytes of drawing attributes, value by value as StreamReadDrawAttributes reads them.
-  void Attributes(DrawAttributes* a) {
-    Long(&a->lineColour);
-    Long(&a->fillColour);
-    Long(&a->textColour);
-    Long(&a->shadowColour);
-    Word(&a->lineWidth);
-    Word(&a->lineStyle);
-    Font(&a->font);
+  // count bytes of the window in place for a run of values decoded together; null, with nothing
+  // taken and the window kept, when a read failed before or the window holds fewer.
+  const BYTE* TakeRun(DWORD count) {
+    if (status != 0 || m_left < count) return nullptr;
+    return Take(count);
   }
   // A global block: a zero length is taken here, anything else by the general reader.
   void GlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
@@ -155,6 +140,99 @@ class ViewInput {
   DWORD m_left = 0;
   DWORD m_used = 0;
 };
+
+// Values in turn from bytes a caller has checked to hold the whole run: no check of its own.
+class ViewRun {
+ public:
+  explicit ViewRun(const BYTE* at) : m_at(at) {}
+  void Word(WORD* value) {
+    *value = ReadLE16(m_at);
+    m_at += 2;
+  }
+  void Long(DWORD* value) {
+    *value = ReadLE32(m_at);
+    m_at += 4;
+  }
+  void Signed(LONG* value) {
+    *value = static_cast<LONG>(ReadLE32(m_at));
+    m_at += 4;
+  }
+  void Record(StreamRect* r) {
+    DecodeStreamRect(m_at, r);
+    m_at += kStreamRectSize;
+  }
+  void Bytes(void* destination, DWORD count) {
+    std::memcpy(destination, m_at, count);
+    m_at += count;
+  }
+
+ private:
+  const BYTE* m_at;
+};
+
+// The stored size of a run of values: the readers' steps counted, nothing read and nothing written
+// where the values would go.
+struct ViewRunSize {
+  DWORD bytes = 0;
+  void Word(WORD*) { bytes += 2; }
+  void Long(DWORD*) { bytes += 4; }
+  void Signed(LONG*) { bytes += 4; }
+  void Record(StreamRect*) { bytes += kStreamRectSize; }
+  void Bytes(void*, DWORD count) { bytes += count; }
+};
+
+template <class In>
+void ReadLongRect(In& in, LongRect* r) {
+  in.Signed(&r->left);
+  in.Signed(&r->top);
+  in.Signed(&r->right);
+  in.Signed(&r->bottom);
+}
+
+template <class In>
+void ReadFont(In& in, FontSpec* f) {
+  in.Long(&f->size);
+  in.Word(&f->face);
+  in.Word(&f->flags);
+}
+
+// The 28 bytes of drawing attributes, value by value as StreamReadDrawAttributes reads them.
+template <class In>
+void ReadAttributes(In& in, DrawAttributes* a) {
+  in.Long(&a->lineColour);
+  in.Long(&a->fillColour);
+  in.Long(&a->textColour);
+  in.Long(&a->shadowColour);
+  in.Word(&a->lineWidth);
+  in.Word(&a->lineStyle);
+  ReadFont(in, &a->font);
+}
+
+// The stored size of a run the version fixes, from the same steps that read it (flattened, it
+// folds to a few additions).
+template <class Run>
+[[gnu::flatten]] DWORD RunSize(Run run, DWORD version) {
+  ViewRunSize size;
+  run(size, version);
+  return size.bytes;
+}
+
+// The run's values from bytes that hold it whole, flattened to plain loads and stores.
+template <class Run>
+[[gnu::flatten]] void DecodeRun(const BYTE* at, Run run, DWORD version) {
+  ViewRun bytes(at);
+  run(bytes, version);
+}
+
+// A run read in one checked step when the window holds it whole, else value by value (which
+// reports a short block as always).
+template <class Run>
+void ReadRun(ViewInput& in, Run run, DWORD version) {
+  if (const BYTE* at = in.TakeRun(RunSize(run, version)))
+    DecodeRun(at, run, version);
+  else
+    run(in, version);
+}
 
 void WriteRect(ArchiveStream* a, const LongRect& r) {
   StreamWriteLong(a, static_cast<DWORD>(r.left));
@@ -271,49 +349,56 @@ int WriteViewFields(const ViewRecord& v) {
   return WriteStreamString(v.menuBarName);
 }
 
-void ReadViewFields(ViewInput& in, ViewRecord* v) {
-  in.Long(&v->headerLong);
-  in.Text(v->name, sizeof v->name);
+// A view's values from its options to its band headers: which of them are stored is the version's.
+template <class In>
+void ReadViewSettings(In& in, ViewRecord* v, DWORD version) {
   in.Bytes(v->options, sizeof v->options);
-  if (!VersionAtLeast(28)) {
-    v->headerLong = kOldViewHeaderLong;
+  if (version < DocumentVersion(28)) {
     for (WORD& w : v->oldWords) in.Word(&w);
   }
   for (WORD& w : v->words) in.Word(&w);
-  for (LongRect& r : v->rects) in.Rect(&r);
+  for (LongRect& r : v->rects) ReadLongRect(in, &r);
   for (LongSize& s : v->sizes) {
     in.Signed(&s.cx);
     in.Signed(&s.cy);
   }
-  for (LongRect& r : v->pageAreas) in.Rect(&r);
+  for (LongRect& r : v->pageAreas) ReadLongRect(in, &r);
   in.Word(&v->columns);
-  if (VersionAtLeast(36)) {
+  if (version >= DocumentVersion(36)) {
     for (LONG& g : v->gaps) in.Signed(&g);
   }
   for (LONG& l : v->longs) in.Signed(&l);
   in.Word(&v->kindFlags);
-  if (VersionAtLeast(40)) in.Long(&v->kindLong);
+  if (version >= DocumentVersion(40)) in.Long(&v->kindLong);
   in.Word(&v->pageCount);
-  if (VersionAtLeast(41)) {
+  if (version >= DocumentVersion(41)) {
     for (WORD& w : v->words41) in.Word(&w);
   }
-  in.Attributes(&v->defaults);
-  if (VersionAtLeast(9)) {
-    in.Font(&v->secondFont);
+  ReadAttributes(in, &v->defaults);
+  if (version >= DocumentVersion(9)) {
+    ReadFont(in, &v->secondFont);
     for (WORD& w : v->sixWords) in.Word(&w);
     in.Word(&v->lastWord);
-  } else {
-    // Older files take the program's object defaults: the view's own font serves for both.
-    v->secondFont = v->defaults.font;
   }
-  if (VersionAtLeast(49)) {
+  if (version >= DocumentVersion(49)) {
     for (BandHeader& h : v->bandHeaders) {
       in.Record(&h.rect);
       in.Word(&h.trailing);
     }
   }
+}
+
+void ReadViewFields(ViewInput& in, ViewRecord* v) {
+  const DWORD version = GetStreamVersion();
+  in.Long(&v->headerLong);
+  in.Text(v->name, sizeof v->name);
+  ReadRun(
+      in, [v](auto& reader, DWORD at) { ReadViewSettings(reader, v, at); }, version);
+  if (version < DocumentVersion(28)) v->headerLong = kOldViewHeaderLong;
+  // Older files take the program's object defaults: the view's own font serves for both.
+  if (version < DocumentVersion(9)) v->secondFont = v->defaults.font;
   in.GlobalBlock(kPrinterSetupMemory, &v->printerSetup, &v->printerSetupSize);
-  if (VersionAtLeast(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
+  if (version >= DocumentVersion(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
 }
 
 // The working state a view gets once its fields are read.
@@ -490,6 +575,33 @@ int WriteBandLayout(const BandLayout* layout) {
   return 0;
 }
 
+namespace {
+
+// A band layout's values up to its bands: which of them are stored is the version's.
+template <class In>
+void ReadLayoutHead(In& in, BandLayout* layout, WORD* childCount, DWORD version) {
+  in.Word(&layout->kind);
+  in.Word(&layout->second);
+  ReadLongRect(in, &layout->rect);
+  in.Record(&layout->record);
+  in.Word(childCount);
+  in.Word(&layout->bandCount);
+  in.Word(&layout->word);
+  if (version >= DocumentVersion(66)) in.Word(&layout->trailing);
+}
+
+template <class In>
+void ReadBandEntry(In& in, BandEntry* b, DWORD version) {
+  in.Word(&b->first);
+  in.Long(&b->second);
+  in.Word(&b->third);
+  in.Long(&b->fourth);
+  in.Record(&b->rect);
+  if (version >= DocumentVersion(67)) in.Word(&b->last);
+}
+
+}  // namespace
+
 int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out) {
   *out = nullptr;
   if (depth >= kMaxBandLayoutDepth) return kStreamDamaged;
@@ -502,28 +614,21 @@ int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out) {
   // Owned by the caller from here, whatever follows.
   *out = layout;
   layout->parent = parent;
+  const DWORD version = GetStreamVersion();
   ViewInput in;
   WORD childCount = 0;
-  in.Word(&layout->kind);
-  in.Word(&layout->second);
-  in.Rect(&layout->rect);
-  in.Record(&layout->record);
-  in.Word(&childCount);
-  in.Word(&layout->bandCount);
-  in.Word(&layout->word);
-  if (VersionAtLeast(66)) in.Word(&layout->trailing);
+  ReadRun(
+      in, [layout, &childCount](auto& reader, DWORD at) { ReadLayoutHead(reader, layout, &childCount, at); },
+      version);
   if (in.status != 0) return in.status;
   if (layout->bandCount > kMaxBands) return kStreamDamaged;
-  for (WORD i = 0; i < layout->bandCount; ++i) {
-    BandEntry& b = layout->bands[i];
-    in.Word(&b.first);
-    in.Long(&b.second);
-    in.Word(&b.third);
-    in.Long(&b.fourth);
-    in.Record(&b.rect);
-    if (VersionAtLeast(67)) in.Word(&b.last);
-  }
-  if (VersionAtLeast(57)) in.GlobalBlock(GMEM_MOVEABLE, &layout->extra, &layout->extraLength);
+  ReadRun(
+      in,
+      [layout](auto& reader, DWORD at) {
+        for (WORD i = 0; i < layout->bandCount; ++i) ReadBandEntry(reader, &layout->bands[i], at);
+      },
+      version);
+  if (version >= DocumentVersion(57)) in.GlobalBlock(GMEM_MOVEABLE, &layout->extra, &layout->extraLength);
   if (in.status != 0) return in.status;
   in.Settle();
   if (childCount) {

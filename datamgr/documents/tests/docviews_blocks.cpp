@@ -367,7 +367,8 @@ struct ViewreadOutcome {
   bool operator==(const ViewreadOutcome&) const = default;
 };
 
-ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const std::string& file) {
+ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const std::string& file,
+                             DWORD version = kCurrentDocumentVersion) {
   ViewreadOutcome out;
   MemoryStream* memory = nullptr;
   HFILE handle = HFILE_ERROR;
@@ -380,7 +381,7 @@ ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const st
     EXPECT_NE(handle, HFILE_ERROR);
     SetDocumentInputFile(handle);
   }
-  SetStreamVersion(kCurrentDocumentVersion);
+  SetStreamVersion(version);
   ResetShownMessages();
   DWORD payload = 0;
   WORD tag = 0;
@@ -406,18 +407,30 @@ ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const st
   return out;
 }
 
-TEST_F(ViewBlocks, ViewreadAShortViewBlockReadsAsTheFileReaderReadsIt) {
-  SaveTwoViews();
-  // The first view's blocks, then the next view's block as what follows.
-  const std::vector<RawBlock> blocks = SplitBlocks(DocumentStream(vlq_));
+// The first view's blocks of a stream, then the next view's block as what follows; empty when the
+// stream holds fewer than two views.
+std::vector<RawBlock> FirstViewGroup(const std::string& stream) {
+  const std::vector<RawBlock> blocks = SplitBlocks(stream);
   size_t first = 0;
   while (first < blocks.size() && blocks[first].tag != kBlockView) ++first;
-  ASSERT_LT(first, blocks.size());
   size_t end = first + 1;
   while (end < blocks.size() && blocks[end].tag != kBlockView) ++end;
-  ASSERT_LT(end, blocks.size());
-  std::vector<RawBlock> group(blocks.begin() + static_cast<long>(first),
-                              blocks.begin() + static_cast<long>(end) + 1);
+  if (end >= blocks.size()) return {};
+  return {blocks.begin() + static_cast<long>(first), blocks.begin() + static_cast<long>(end) + 1};
+}
+
+// The group's bytes with block b told shorter: payload bytes of its own.
+std::string CutBlock(std::vector<RawBlock> group, size_t b, size_t payload) {
+  group[b].bytes.resize(6 + payload);
+  const auto length = static_cast<std::uint32_t>(6 + payload);
+  for (int i = 0; i < 4; ++i) group[b].bytes[i] = static_cast<char>(length >> (8 * i) & 0xFF);
+  return JoinBlocks(group);
+}
+
+TEST_F(ViewBlocks, ViewreadAShortViewBlockReadsAsTheFileReaderReadsIt) {
+  SaveTwoViews();
+  const std::vector<RawBlock> group = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(group.empty());
   DocumentData* d = GetCurrentDocumentData();
   const std::string file = Path("viewread-cut.bin");
   // Whole, the view reads back to the bytes it came from (the last block only follows it).
@@ -431,14 +444,9 @@ TEST_F(ViewBlocks, ViewreadAShortViewBlockReadsAsTheFileReaderReadsIt) {
   // memory, where values are taken in place, the outcome is the file reader's, message for message.
   int failures = 0;
   for (size_t b = 0; b + 1 < group.size(); ++b) {
-    const std::string original = group[b].bytes;
-    for (size_t payload = 0; payload + 6 < original.size(); ++payload) {
+    for (size_t payload = 0; payload + 6 < group[b].bytes.size(); ++payload) {
       SCOPED_TRACE(testing::Message() << "block " << b << " payload " << payload);
-      std::vector<RawBlock> cut = group;
-      cut[b].bytes = original.substr(0, 6 + payload);
-      const auto length = static_cast<std::uint32_t>(6 + payload);
-      for (int i = 0; i < 4; ++i) cut[b].bytes[i] = static_cast<char>(length >> (8 * i) & 0xFF);
-      const std::string bytes = JoinBlocks(cut);
+      const std::string bytes = CutBlock(group, b, payload);
       const ViewreadOutcome fromMemory = ViewreadRead(d, bytes, {});
       const ViewreadOutcome fromFile = ViewreadRead(d, bytes, file);
       EXPECT_EQ(fromMemory, fromFile);
@@ -700,6 +708,62 @@ TEST(LabelGaps, ComputedFromTheAreaTheLabelsAndTheColumns) {
     ComputeLabelGaps(&v);
     EXPECT_EQ(v.gaps[0], c.across);
     EXPECT_EQ(v.gaps[1], c.down);
+  }
+}
+
+// Every byte from first to last of a stored block (offsets from its header) set to a value of its
+// own, but for the words at the offsets kept (counts the read depends on).
+void ViewfieldsPattern(std::string& block, size_t first, size_t last, std::vector<size_t> kept) {
+  for (size_t at = first; at <= last && at < block.size(); ++at) {
+    const bool keep =
+        std::any_of(kept.begin(), kept.end(), [at](size_t k) { return at == k || at == k + 1; });
+    if (!keep) block[at] = static_cast<char>((at * 37 + 11) & 0xFF);
+  }
+}
+
+TEST_F(ViewBlocks, ViewfieldsEveryStoredValueReadsFromMemoryAsFromAFile) {
+  SaveTwoViews();
+  // The first view's blocks with their values patterned, and the next view's block after them.
+  std::vector<RawBlock> current = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(current.empty());
+  std::string& view = current[0].bytes;
+  const size_t settings = 6 + 4 + 2 + Le16(view, 10);
+  // The name's length, the kind flags and the page count stay; so do the printer setup's length
+  // and what follows.
+  ViewfieldsPattern(view, 6, settings + 341, {10, settings + 192, settings + 198});
+  for (size_t b = 1; b + 1 < current.size(); ++b) {
+    std::string& bytes = current[b].bytes;
+    if (current[b].tag != kBlockBandLayout) continue;
+    // A layout's child and band counts stay, and so does its attached data's length.
+    ViewfieldsPattern(bytes, 6, 6 + 48 + 34 * size_t{Le16(bytes, 6 + 42)} - 1, {6 + 40, 6 + 42});
+  }
+  const std::string old = OldViewBlocks(kViewForm);
+  const struct Case {
+    const char* name;
+    std::vector<RawBlock> group;
+    DWORD version;
+  } cases[] = {{"current", current, kCurrentDocumentVersion},
+               {"revision 30", SplitBlocks(old), DocumentVersion(30)}};
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewfields-values.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = JoinBlocks(c.group);
+    const ViewreadOutcome fromMemory = ViewreadRead(d, whole, {}, c.version);
+    EXPECT_EQ(fromMemory.status, 0);
+    EXPECT_EQ(fromMemory, ViewreadRead(d, whole, file, c.version));
+    // Written again, a view of the current revision is its own bytes.
+    if (c.version == kCurrentDocumentVersion) {
+      EXPECT_EQ(fromMemory.rewritten, whole.substr(0, whole.size() - c.group.back().bytes.size()));
+    }
+    // Cut anywhere, each block reads from memory as from a file, message for message.
+    for (size_t b = 0; b < c.group.size(); ++b) {
+      for (size_t payload = 0; payload + 6 < c.group[b].bytes.size(); ++payload) {
+        SCOPED_TRACE(testing::Message() << "block " << b << " payload " << payload);
+        const std::string bytes = CutBlock(c.group, b, payload);
+        EXPECT_EQ(ViewreadRead(d, bytes, {}, c.version), ViewreadRead(d, bytes, file, c.version));
+      }
+    }
   }
 }
 
