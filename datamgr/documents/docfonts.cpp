@@ -61,11 +61,6 @@ bool MarkObjectFaces(ViewRecord*, ViewObjectEntry* object, void* context) {
   return true;
 }
 
-bool MapObjectFaces(ViewRecord*, ViewObjectEntry* object, void* context) {
-  SendObjectMessage(object, kObjectMapFaces, 0, reinterpret_cast<LPARAM>(context));
-  return true;
-}
-
 template <class Visit>
 void ForEachView(DocumentData* d, Visit visit) {
   if (!d || !d->views) return;
@@ -106,8 +101,10 @@ std::vector<BYTE> FontTableBytes(const ProgramFontTable& table, const BYTE* used
   return bytes;
 }
 
-// Maps the n listed faces and remaps the current document's views and objects.
-void RemapFaces(WORD n, const BYTE* indexes, const BYTE* names, const BYTE* pitches, const BYTE* charSets) {
+// Maps the n listed faces; the current document's views and objects are remapped, and reading a
+// document also finishes its views in the same walk.
+void RemapFaces(WORD n, const BYTE* indexes, const BYTE* names, const BYTE* pitches, const BYTE* charSets,
+                bool finish) {
   std::vector<WORD> stored(n);
   std::vector<WORD> mapped(n);
   for (WORD i = 0; i < n; ++i) {
@@ -119,12 +116,14 @@ void RemapFaces(WORD n, const BYTE* indexes, const BYTE* names, const BYTE* pitc
   }
   FaceMapping mapping{n, stored.data(), mapped.data()};
   DocumentData* d = GetCurrentDocumentData();
+  if (finish) {
+    if (d) FinishViewsAfterReading(d, &mapping);
+    return;
+  }
   ForEachView(d, [&](ViewRecord* v) {
-    v->defaults.font.face = mapping.Map(v->defaults.font.face);
-    v->secondFont.face = mapping.Map(v->secondFont.face);
-    v->working.font.face = mapping.Map(v->working.font.face);
+    CurrentViewScope current(v);
+    MapViewFaces(v, mapping);
   });
-  ForEachViewObject(d, &MapObjectFaces, &mapping);
 }
 
 }  // namespace
@@ -214,7 +213,10 @@ int ReadFontTable(BOOL fromDocument, HGLOBAL block) {
   const BYTE* names = indexes + size_t{2} * n;
   const BYTE* charSets = names + size_t{kFaceNameSize} * n;
   const BYTE* pitches = charSets + n;
-  if (n) RemapFaces(n, indexes, names, pitches, charSets);
-  if (fromDocument) FinishViewsAfterReading(GetCurrentDocumentData());
+  if (n) {
+    RemapFaces(n, indexes, names, pitches, charSets, fromDocument);
+  } else if (fromDocument) {
+    if (DocumentData* d = GetCurrentDocumentData()) FinishViewsAfterReading(d);
+  }
   return 0;
 }

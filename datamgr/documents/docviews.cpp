@@ -714,18 +714,30 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   return 0;
 }
 
-void FinishViewsAfterReading(DocumentData* d) {
+void MapViewFaces(ViewRecord* v, const FaceMapping& faces) {
+  v->defaults.font.face = faces.Map(v->defaults.font.face);
+  v->secondFont.face = faces.Map(v->secondFont.face);
+  v->working.font.face = faces.Map(v->working.font.face);
+  ForEachObject(v, kObjectMapFaces, 0, reinterpret_cast<LPARAM>(&faces));
+}
+
+void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
   if (!d->views) return;
+  const bool convert = !VersionAtLeast(26);
+  const LPARAM version = static_cast<LPARAM>(GetStreamVersion());
+  const WORD attach = VersionAtMost(6) ? kObjectAttachOld : kObjectAttach;
+  // Each view is locked and made current once for all its passes, and its entries are walked while
+  // the first pass has them in the cache.
   for (HandleListNode* node = d->views->head; node; node = node->next) {
     auto view = reinterpret_cast<HANDLE>(node->value);
     ViewRecord* v = LockViewRecord(view);
     if (!v) continue;
     {
       ViewCurrentForIo current(view, v);
+      if (faces) MapViewFaces(v, *faces);
       for (WORD p = 0; p < v->pageCount; ++p) RebuildTabChain(&v->pages[p]);
-      if (!VersionAtLeast(26)) ForEachObject(v, kObjectConvert, 0, static_cast<LPARAM>(GetStreamVersion()));
+      if (convert) ForEachObject(v, kObjectConvert, 0, version);
       ForEachObject(v, kObjectPrepare, kObjectPrepareFlag, 0);
-      const WORD attach = VersionAtMost(6) ? kObjectAttachOld : kObjectAttach;
       for (WORD p = 0; p < v->pageCount; ++p) {
         ViewObjectTable& page = v->pages[p];
         for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) {

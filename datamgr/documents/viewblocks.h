@@ -41,9 +41,13 @@ int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out);
 // columns.
 void ComputeLabelGaps(ViewRecord* view);
 
-// After the views (and the font table, when the file has one): the tab chains rebuilt, older
-// objects converted, every object prepared and attached to its panel.
-void FinishViewsAfterReading(DocumentData* document);
+// After the views (and the font table, when the file has one), view by view: the view's faces and
+// its objects' faces mapped (with faces), its tab chains rebuilt, its older objects converted, and
+// every object prepared and attached to its panel; each pass goes over all the view's objects.
+void FinishViewsAfterReading(DocumentData* document, const FaceMapping* faces = nullptr);
+// The view's two default faces and its working one mapped, and every object sent the mapping
+// (kObjectMapFaces) in page and drawing order.
+void MapViewFaces(ViewRecord* view, const FaceMapping& faces);
 // Whether a view's read failed on the file itself (then the document cannot be read either).
 bool ViewReadEndsDocument(int status);
 // Each view names a bar the document has, else "Default Menu".

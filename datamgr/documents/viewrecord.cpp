@@ -188,16 +188,23 @@ void RebuildTabChain(ViewObjectTable* page) {
   page->tabHead = 0;
   page->tabTail = 0;
   ViewObjectEntry* entries = page->entries;
+  // The objects in drawing order, unchained: each its position over its index (the first
+  // kTabChainBuffer of them), and their highest position.
+  DWORD drawn[kTabChainBuffer + 1];
+  WORD objects = 0;
   WORD highest = 0;
   for (WORD i = page->drawHead; i; i = entries[i - 1].next) {
-    entries[i - 1].previousTab = -1;
-    entries[i - 1].nextTab = 0;
-    highest = std::max(highest, entries[i - 1].tabPosition);
+    ViewObjectEntry& entry = entries[i - 1];
+    entry.previousTab = -1;
+    entry.nextTab = 0;
+    highest = std::max(highest, entry.tabPosition);
+    drawn[std::min(objects, kTabChainBuffer)] = DWORD{entry.tabPosition} << 16 | i;
+    ++objects;
   }
   // Smallest position first; objects of one position keep their drawing order.
-  if (highest > kTabChainBuffer) {
+  if (objects > kTabChainBuffer || highest > kTabChainBuffer) {
     std::vector<WORD> chained;
-    chained.reserve(page->count);
+    chained.reserve(objects);
     for (WORD i = page->drawHead; i; i = entries[i - 1].next)
       if (entries[i - 1].tabPosition) chained.push_back(i);
     std::stable_sort(chained.begin(), chained.end(), [entries](WORD a, WORD b) {
@@ -206,27 +213,27 @@ void RebuildTabChain(ViewObjectTable* page) {
     for (WORD i : chained) AppendToTabChain(page, i);
     return;
   }
-  // Positions are small numbers: the objects are dealt out to one list per position in drawing
-  // order (linked through their next-tab words), and the lists joined in order of position.
-  WORD first[kTabChainBuffer + 1];
-  WORD last[kTabChainBuffer + 1];
-  std::fill_n(first, highest + 1, WORD{0});
-  for (WORD i = page->drawHead; i; i = entries[i - 1].next) {
-    const WORD position = entries[i - 1].tabPosition;
-    if (!position) continue;
-    if (first[position])
-      entries[last[position] - 1].nextTab = i;
-    else
-      first[position] = i;
-    last[position] = i;
+  // A few objects of small positions: a counting sort, whose steps do not depend on how the
+  // positions fall. start[p] becomes the place in the order of the first object of position p.
+  WORD start[kTabChainBuffer + 2];
+  std::fill_n(start, highest + 2, WORD{0});
+  for (WORD k = 0; k < objects; ++k) ++start[(drawn[k] >> 16) + 1];
+  for (WORD p = 1; p <= highest; ++p) start[p + 1] = static_cast<WORD>(start[p + 1] + start[p]);
+  WORD order[kTabChainBuffer + 1];
+  for (WORD k = 0; k < objects; ++k) order[start[drawn[k] >> 16]++] = static_cast<WORD>(drawn[k]);
+  order[objects] = 0;
+  // Position 0 came first in the order and stays out of the chain.
+  const WORD unchained = start[0];
+  if (unchained == objects) return;
+  WORD previous = 0;
+  for (WORD k = unchained; k < objects; ++k) {
+    ViewObjectEntry& entry = entries[order[k] - 1];
+    entry.previousTab = static_cast<SHORT>(previous);
+    entry.nextTab = order[k + 1];
+    previous = order[k];
   }
-  for (WORD position = 1; position <= highest; ++position) {
-    for (WORD i = first[position]; i;) {
-      const WORD next = entries[i - 1].nextTab;
-      AppendToTabChain(page, i);
-      i = next;
-    }
-  }
+  page->tabHead = order[unchained];
+  page->tabTail = previous;
 }
 
 namespace {

@@ -48,7 +48,8 @@ inline constexpr WORD kViewWorkingTableCapacity = 20;
 inline constexpr WORD kViewWorkingTableBytes = 840;
 // Object entry arrays grow this many entries at a time.
 inline constexpr WORD kObjectEntryGrowth = 9;
-// Pages whose tab positions are at most this rebuild their tab chain without sorting.
+// Pages of at most this many objects whose tab positions are at most this rebuild their tab chain
+// without a comparison sort.
 inline constexpr WORD kTabChainBuffer = 256;
 
 // --- Object messages ------------------------------------------------------------------------------

@@ -505,6 +505,7 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
       {"ties and gaps", {3, 0, 1, 3, 9, 1}, false},
       {"ties in a reversed drawing order", {2, 1, 2, 1, 0, 2}, true},
       {"the highest small position", {kTabChainBuffer, 1, kTabChainBuffer}, false},
+      {"one past the highest small position", {kTabChainBuffer + 1, 1, 0, kTabChainBuffer}, true},
       {"positions beyond the small ones", {300, 2, 0xFFFF, 300, 1, 257}, false},
       {"positions beyond, reversed", {300, 2, 0xFFFF, 300, 1, 257}, true},
   };
@@ -516,6 +517,13 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   all.push_back({"700 objects, small positions", many, true});
   all.push_back({"700 objects, some large positions", manyLarge, false});
+  // Pages of as many objects as the small-page path takes, and one more.
+  for (WORD objects : {kTabChainBuffer, static_cast<WORD>(kTabChainBuffer + 1)}) {
+    std::vector<WORD> positions(objects);
+    for (WORD& p : positions) p = static_cast<WORD>(random() % (kTabChainBuffer + 1));
+    all.push_back({"a full small page, reversed", positions, true});
+    all.push_back({"a full small page", positions, false});
+  }
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
     ViewObjectTable page{};

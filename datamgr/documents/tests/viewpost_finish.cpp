@@ -1,0 +1,187 @@
+// What the reader does to the views once they are read: every object of a view mapped to this
+// machine's faces, then prepared, then attached, pass by pass over the view and with the view current;
+// the tab chains rebuilt; with or without a font table in the file.
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/viewobjects_testing.h"
+#include "datamgr/documents/viewblocks.h"
+#include "gdi.h"
+#include "kernel.h"
+
+using namespace docfiletest;
+using namespace viewtest;
+
+namespace {
+
+// What an object was asked after its read: the message, the object (by its bytes) and whether its
+// own view was the current one then.
+struct Asked {
+  WORD message;
+  std::string object;
+  bool viewCurrent;
+  bool operator==(const Asked&) const = default;
+};
+std::vector<Asked> g_asked;
+
+LRESULT RecordingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  if (message == kObjectMapFaces || message == kObjectConvert || message == kObjectPrepare ||
+      message == kObjectAttach || message == kObjectAttachOld) {
+    bool current = false;
+    if (ViewRecord* v = CurrentViewRecord()) {
+      for (WORD p = 0; p < v->pageCount; ++p) {
+        const ViewObjectTable& page = v->pages[p];
+        current = current || (object >= page.entries && object < page.entries + page.count);
+      }
+    }
+    g_asked.push_back({message, Data(object)->bytes, current});
+  }
+  return TestHandler(object, message, flags, parameter);
+}
+
+class ViewpostFinish : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    RegisterObjectKind(kTestKind, &RecordingHandler);
+    SetProgramFontTable(kFaces, 3);
+    g_asked.clear();
+  }
+  void TearDown() override {
+    DocFileTest::TearDown();
+    SetProgramFontTable(nullptr, 0);
+    RegisterObjectKind(kTestKind, nullptr);
+  }
+
+  // A form of two pages (the second drawn in reverse) and a report, saved; the stream.
+  std::string SaveViews() {
+    vlq_ = Path("viewpost.vlq");
+    DocumentData* d = MakeDocument(vlq_, 1);
+    MakeView(d, "Form 1", kViewForm,
+             {{{3, 0, "a1"}, {0, 2, "a2"}, {1, 1, "a3"}, {3, 2, "a4"}}, {{2, 1, "b1"}, {1, 0, "b2"}}}, 0, 2);
+    MakeView(d, "Report 1", kViewReport, {{{1, 2, "c1"}, {1, 0, "c2"}}});
+    std::vector<HANDLE> views = Views(d);
+    ViewRecord* v = LockViewRecord(views[0]);
+    ViewObjectTable& second = v->pages[1];
+    second.drawHead = 2;
+    second.drawTail = 1;
+    second.entries[1].next = 1;
+    second.entries[0].next = 0;
+    UnlockViewRecord(views[0]);
+    EXPECT_EQ(Save(), 0);
+    return DocumentStream(vlq_);
+  }
+
+  static constexpr FontFace kFaces[3] = {
+      {"Arial", 0, FF_SWISS | VARIABLE_PITCH},
+      {"Courier New", 0, FF_MODERN | FIXED_PITCH},
+      {"Times New Roman", 0, FF_ROMAN | VARIABLE_PITCH},
+  };
+  std::string vlq_;
+};
+
+std::vector<std::string> TabChainOf(HANDLE view, WORD page) {
+  ViewRecord* v = LockViewRecord(view);
+  std::vector<std::string> chain;
+  const ViewObjectTable& t = v->pages[page];
+  SHORT previous = 0;
+  for (WORD i = t.tabHead; i; i = t.entries[i - 1].nextTab) {
+    EXPECT_EQ(t.entries[i - 1].previousTab, previous);
+    previous = static_cast<SHORT>(i);
+    chain.push_back(Data(&t.entries[i - 1])->bytes);
+  }
+  EXPECT_EQ(t.tabTail, static_cast<WORD>(previous));
+  UnlockViewRecord(view);
+  return chain;
+}
+
+TEST_F(ViewpostFinish, EachViewsObjectsAreMappedThenPreparedThenAttachedEachPassInDrawingOrder) {
+  const std::string stream = SaveViews();
+  std::vector<RawBlock> blocks = SplitBlocks(stream);
+  std::vector<RawBlock> withoutFonts;
+  std::vector<RawBlock> noFaces;
+  for (const RawBlock& b : blocks) {
+    if (b.tag != kBlockFontTable) withoutFonts.push_back(b);
+    noFaces.push_back(b);
+    // The block's header with its length 8, and a count of 0.
+    if (b.tag == kBlockFontTable)
+      noFaces.back().bytes = std::string("\x08\0\0\0", 4) + b.bytes.substr(4, 2) + std::string(2, '\0');
+  }
+  // Another machine, where the faces sit elsewhere.
+  static constexpr FontFace other[3] = {
+      {"Times New Roman", 0, FF_ROMAN}, {"Arial", 0, FF_SWISS}, {"Courier New", 0, FF_MODERN}};
+  SetProgramFontTable(other, 3);
+  const std::vector<std::string> drawn[2] = {{"a1", "a2", "a3", "a4", "b2", "b1"}, {"c1", "c2"}};
+  struct Case {
+    const char* what;
+    std::string stream;
+    bool mapped;
+  } cases[] = {{"a font table", stream, true},
+               {"no font table", JoinBlocks(withoutFonts), false},
+               {"a font table listing no face", JoinBlocks(noFaces), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteStreamFile(Path("case.vlq"), c.stream);
+    g_asked.clear();
+    ASSERT_TRUE(Open(Path("case.vlq")));
+    std::vector<Asked> expected;
+    for (const std::vector<std::string>& view : drawn) {
+      for (WORD message : {kObjectMapFaces, kObjectPrepare, kObjectAttach}) {
+        if (message == kObjectMapFaces && !c.mapped) continue;
+        for (const std::string& object : view) expected.push_back({message, object, true});
+      }
+    }
+    EXPECT_EQ(g_asked, expected);
+    std::vector<HANDLE> views = Views(GetCurrentDocumentData());
+    ASSERT_EQ(views.size(), 2u);
+    EXPECT_EQ(TabChainOf(views[0], 0), (std::vector<std::string>{"a3", "a1", "a4"}));
+    EXPECT_EQ(TabChainOf(views[0], 1), (std::vector<std::string>{"b2", "b1"}));
+    EXPECT_EQ(TabChainOf(views[1], 0), (std::vector<std::string>{"c1", "c2"}));
+    ViewRecord* v = LockViewRecord(views[0]);
+    // Faces 0, 1, 2 of the writer are 1, 2, 0 here; without a mapping they stay.
+    EXPECT_EQ(v->defaults.font.face, c.mapped ? 1 : 0);
+    EXPECT_EQ(v->secondFont.face, c.mapped ? 0 : 2);
+    EXPECT_EQ(Data(&v->pages[0].entries[1])->face, c.mapped ? 0 : 2);
+    EXPECT_EQ(Data(&v->pages[1].entries[1])->face, c.mapped ? 2 : 1);
+    EXPECT_NE(v->kindFlags & kViewObjectsPrepared, 0);
+    UnlockViewRecord(views[0]);
+  }
+}
+
+TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFinishesNone) {
+  vlq_ = Path("global.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  HANDLE form = MakeView(d, "Form 1", kViewForm, {{{2, 2, "x1"}, {1, 1, "x2"}}}, 1, 2);
+  HANDLE report = MakeView(d, "Report 1", kViewReport, {{{1, 0, "y1"}}}, 2, 0);
+  for (HANDLE view : {form, report}) {
+    ViewRecord* made = LockViewRecord(view);
+    for (WORD i = 0; i < made->pages[0].count; ++i) made->pages[0].entries[i].handler = &RecordingHandler;
+    UnlockViewRecord(view);
+  }
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(WriteFontTable(FALSE, &block), 0);
+  static constexpr FontFace other[3] = {
+      {"Courier New", 0, FF_MODERN}, {"Times New Roman", 0, FF_ROMAN}, {"Arial", 0, FF_SWISS}};
+  SetProgramFontTable(other, 3);
+  g_asked.clear();
+  ASSERT_EQ(ReadFontTable(FALSE, block), 0);
+  GlobalFree(block);
+  const std::vector<Asked> expected = {
+      {kObjectMapFaces, "x1", true}, {kObjectMapFaces, "x2", true}, {kObjectMapFaces, "y1", true}};
+  EXPECT_EQ(g_asked, expected);
+  ViewRecord* v = LockViewRecord(form);
+  EXPECT_EQ(v->defaults.font.face, 0);
+  EXPECT_EQ(v->secondFont.face, 1);
+  EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 1);
+  EXPECT_EQ(Data(&v->pages[0].entries[1])->face, 0);
+  UnlockViewRecord(form);
+  v = LockViewRecord(report);
+  EXPECT_EQ(v->defaults.font.face, 1);
+  EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 2);
+  UnlockViewRecord(report);
+}
+
+}  // namespace
