@@ -1,6 +1,9 @@
-// Global and local memory objects: a registry of handles over blocks of the heap manager's default pool.
+// Global and local memory objects: a table of records and a registry of addresses over blocks of the
+// heap manager's default pool.
 #include "kernel/memory.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -16,27 +19,57 @@
 
 namespace {
 
-enum class Kind { Global, Local };
+enum class Kind : BYTE { Global, Local };
 
+// A moveable object's handle names its record in the table of records: a tag no address of the
+// process carries, the record's generation (so that a handle freed is no handle of the record's
+// next object) and its index. Checking such a handle is two loads, without the registry's lock,
+// which is what lets GlobalLock and GlobalUnlock (called far more often than anything else here)
+// skip it. A fixed object's handle is its data, found in the registry by address.
+constexpr unsigned kIndexBits = 24;
+constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
+constexpr unsigned kTagShift = 56;
+constexpr std::uintptr_t kTableTag = 0xA5;
+constexpr unsigned kChunkBits = 10;
+constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkBits;
+constexpr std::size_t kChunks = std::size_t{1} << (kIndexBits - kChunkBits);
+
+bool IsTableHandle(std::uintptr_t handle) {
+  return (handle >> kTagShift) == kTableTag;
+}
+
+// Records are never given back to the system: a look-up without the lock may read one that another
+// thread is freeing, and must still read a record.
 struct MemObject {
-  Kind kind;
-  bool moveable;
-  bool discardable;
-  bool shared;
-  BYTE* data;  // null while discarded
-  DWORD size;
-  unsigned locks;
-  void* handle;            // the record itself for a moveable object, the data for a fixed one
-  std::size_t queued = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
+  std::atomic<std::uintptr_t> handle{0};  // 0 while the record is free
+  std::atomic<BYTE*> data{nullptr};       // null while discarded
+  std::atomic<unsigned> locks{0};
+  DWORD size = 0;
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // of the record's next table handle
+  std::uint32_t nextFree = 0;    // 1 + the index of the next free record, or 0
+  Kind kind = Kind::Global;
+  bool moveable = false;
+  bool discardable = false;
+  bool shared = false;
   bool started = false;    // its data is in the table of starts
   bool ordered = false;    // its data is in the ordered map (and so in the table of starts)
+  std::size_t queued = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
 };
+
+// The records, kChunkRecords a chunk; a chunk once published stays. Apart from the registry, so
+// that a look-up of a table handle reads nothing else.
+std::atomic<MemObject*> g_chunks[kChunks];
 
 struct Registry {
   SpinLock lock;
-  // An object and its node by address are recycled pieces (used under the lock only).
-  RecycledNodes nodes;
+  std::uint32_t records = 0;   // records made so far
+  std::uint32_t freeList = 0;  // 1 + the index of the first free record, or 0
+  DWORD live = 0;
+  // Fixed objects by their handle (their data).
   PointerMap<MemObject*> byHandle;
+  // The ordered map's nodes are recycled pieces (used under the lock only).
+  RecycledNodes nodes;
   // Objects with data, by the start of their data, and by start address for pointers into the
   // data. New data enters these only when a pointer is next looked up: most objects are made and
   // freed with none looked up between, and never enter.
@@ -55,23 +88,76 @@ Registry& Objects() {
 
 using Guard = std::lock_guard<SpinLock>;
 
-MemObject* NewObject(Registry& r, const MemObject& from) {
-  try {
-    return new (r.nodes.allocate(sizeof(MemObject), alignof(MemObject))) MemObject(from);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+std::uintptr_t TableHandle(const MemObject* obj) {
+  return (kTableTag << kTagShift) | (std::uintptr_t{obj->generation} << kIndexBits) | obj->index;
 }
 
+// The record a table handle names while it is live, else null. Needs no lock.
+MemObject* TableObject(std::uintptr_t handle) {
+  const std::uintptr_t index = handle & kIndexMask;
+  MemObject* chunk = g_chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  if (chunk == nullptr) return nullptr;
+  MemObject* obj = &chunk[index & (kChunkRecords - 1)];
+  return obj->handle.load(std::memory_order_acquire) == handle ? obj : nullptr;
+}
+
+MemObject* NewObject(Registry& r, Kind kind, UINT flags) {
+  MemObject* obj = nullptr;
+  if (r.freeList != 0) {
+    const std::uint32_t index = r.freeList - 1;
+    obj = &g_chunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkRecords - 1)];
+    r.freeList = obj->nextFree;
+  } else {
+    if (r.records == kChunks * kChunkRecords) return nullptr;
+    const std::size_t chunkAt = r.records >> kChunkBits;
+    MemObject* chunk = g_chunks[chunkAt].load(std::memory_order_relaxed);
+    if (chunk == nullptr) {
+      chunk = new (std::nothrow) MemObject[kChunkRecords];
+      if (chunk == nullptr) return nullptr;
+      g_chunks[chunkAt].store(chunk, std::memory_order_release);
+    }
+    obj = &chunk[r.records & (kChunkRecords - 1)];
+    obj->index = r.records++;
+  }
+  obj->data.store(nullptr, std::memory_order_relaxed);
+  obj->locks.store(0, std::memory_order_relaxed);
+  obj->size = 0;
+  obj->nextFree = 0;
+  obj->kind = kind;
+  obj->moveable = (flags & GMEM_MOVEABLE) != 0;
+  obj->discardable = obj->moveable && (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE));
+  obj->shared = (flags & GMEM_SHARE) != 0;
+  obj->started = false;
+  obj->ordered = false;
+  obj->queued = 0;
+  ++r.live;
+  return obj;
+}
+
+// Takes the object's handle out and gives its record back; its data is the caller's.
 void DeleteObject(Registry& r, MemObject* obj) {
-  obj->~MemObject();
-  r.nodes.deallocate(obj, sizeof(MemObject), alignof(MemObject));
+  const std::uintptr_t handle = obj->handle.load(std::memory_order_relaxed);
+  if (handle != 0 && !IsTableHandle(handle)) r.byHandle.Erase(reinterpret_cast<const void*>(handle));
+  obj->handle.store(0, std::memory_order_release);
+  ++obj->generation;
+  obj->nextFree = r.freeList;
+  r.freeList = obj->index + 1;
+  --r.live;
 }
 
 MemObject* Find(Registry& r, const void* handle, Kind kind) {
-  MemObject* const* found = r.byHandle.Find(handle);
-  if (found == nullptr || (*found)->kind != kind) return nullptr;
-  return *found;
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  MemObject* obj = nullptr;
+  if (IsTableHandle(value)) {
+    obj = TableObject(value);
+  } else if (MemObject* const* found = r.byHandle.Find(handle)) {
+    obj = *found;
+  }
+  return obj != nullptr && obj->kind == kind ? obj : nullptr;
+}
+
+BYTE* DataOf(const MemObject* obj) {
+  return obj->data.load(std::memory_order_relaxed);
 }
 
 // Puts the object at a place of the queue.
@@ -99,7 +185,7 @@ void Unqueue(Registry& r, MemObject* obj) {
 void Start(Registry& r) {
   for (; r.pending < r.queue.size(); ++r.pending) {
     MemObject* obj = r.queue[r.pending];
-    if (!r.byStart.Put(obj->data, obj)) return;
+    if (!r.byStart.Put(DataOf(obj), obj)) return;
     obj->started = true;
   }
 }
@@ -109,7 +195,7 @@ void Order(Registry& r) {
   while (r.pending > 0) {
     MemObject* obj = r.queue[r.pending - 1];
     try {
-      r.byData.emplace(reinterpret_cast<std::uintptr_t>(obj->data), obj);
+      r.byData.emplace(reinterpret_cast<std::uintptr_t>(DataOf(obj)), obj);
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -120,7 +206,7 @@ void Order(Registry& r) {
 
 bool Holds(const MemObject* obj, std::uintptr_t address) {
   const DWORD extent = obj->size ? obj->size : 1;
-  const auto start = reinterpret_cast<std::uintptr_t>(obj->data);
+  const auto start = reinterpret_cast<std::uintptr_t>(DataOf(obj));
   return address >= start && address - start < extent;
 }
 
@@ -145,8 +231,8 @@ MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
 // Gives the object its data (or none); false (the object without data) without memory, which only
 // an object that had no data can need: data replaced leaves its rooms to the new.
 bool SetData(Registry& r, MemObject* obj, BYTE* data) {
-  BYTE* old = obj->data;
-  obj->data = data;
+  BYTE* old = DataOf(obj);
+  obj->data.store(data, std::memory_order_release);
   if (old != nullptr && obj->started) r.byStart.Erase(old);
   if (data == nullptr) {
     Unqueue(r, obj);
@@ -166,58 +252,76 @@ bool SetData(Registry& r, MemObject* obj, BYTE* data) {
   try {
     r.queue.push_back(obj);
   } catch (const std::bad_alloc&) {
-    obj->data = nullptr;
+    obj->data.store(nullptr, std::memory_order_relaxed);
     return false;
   }
   obj->queued = r.queue.size();
   return true;
 }
 
-// False (the object without handle) without memory, which only an object's first handle can need:
-// a handle replaced leaves its room to the next.
-bool SetHandle(Registry& r, MemObject* obj, void* handle) {
-  if (obj->handle) r.byHandle.Erase(obj->handle);
-  obj->handle = handle;
-  if (r.byHandle.Put(handle, obj)) return true;
-  obj->handle = nullptr;
-  return false;
+// Gives the object the handle its kind answers to: a moveable one its table handle, a fixed one
+// its data. False (the object without handle) without memory, which only a fixed object's first
+// handle can need: a handle replaced leaves its room to the next.
+bool SetHandle(Registry& r, MemObject* obj) {
+  const std::uintptr_t old = obj->handle.load(std::memory_order_relaxed);
+  if (old != 0 && !IsTableHandle(old)) r.byHandle.Erase(reinterpret_cast<const void*>(old));
+  if (obj->moveable) {
+    obj->handle.store(TableHandle(obj), std::memory_order_release);
+    return true;
+  }
+  BYTE* data = DataOf(obj);
+  if (!r.byHandle.Put(data, obj)) {
+    obj->handle.store(0, std::memory_order_relaxed);
+    return false;
+  }
+  obj->handle.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_release);
+  return true;
+}
+
+void* HandleValue(const MemObject* obj) {
+  return reinterpret_cast<void*>(obj->handle.load(std::memory_order_relaxed));
 }
 
 void* Alloc(Kind kind, UINT flags, DWORD bytes) {
+  BYTE* data = nullptr;
+  if (!((flags & GMEM_MOVEABLE) && bytes == 0)) {
+    // The heap has its own lock: its work needs none of the registry's.
+    data = static_cast<BYTE*>(
+        MemAllocPtr(MemDefaultPool(), bytes, (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED));
+    if (data == nullptr) return nullptr;
+  }
+  Registry& r = Objects();
+  {
+    Guard g(r.lock);
+    MemObject* obj = NewObject(r, kind, flags);
+    if (obj != nullptr) {
+      if (data == nullptr || SetData(r, obj, data)) {
+        obj->size = data != nullptr ? bytes : 0;
+        if (SetHandle(r, obj)) return HandleValue(obj);
+        SetData(r, obj, nullptr);
+      }
+      DeleteObject(r, obj);
+    }
+  }
+  MemFreePtr(data);
+  return nullptr;
+}
+
+[[gnu::noinline]] LPVOID LockFixed(Kind kind, void* handle) {
   Registry& r = Objects();
   Guard g(r.lock);
-  MemObject* obj = NewObject(r, MemObject{kind, (flags & GMEM_MOVEABLE) != 0, false,
-                                          (flags & GMEM_SHARE) != 0, nullptr, 0, 0, nullptr});
-  if (obj == nullptr) return nullptr;
-  obj->discardable = obj->moveable && (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE));
-  if (!(obj->moveable && bytes == 0)) {
-    auto* data = static_cast<BYTE*>(
-        MemAllocPtr(MemDefaultPool(), bytes, (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED));
-    if (data == nullptr || !SetData(r, obj, data)) {
-      MemFreePtr(data);
-      DeleteObject(r, obj);
-      return nullptr;
-    }
-    obj->size = bytes;
-  }
-  if (!SetHandle(r, obj, obj->moveable ? static_cast<void*>(obj) : static_cast<void*>(obj->data))) {
-    BYTE* data = obj->data;
-    SetData(r, obj, nullptr);
-    MemFreePtr(data);
-    DeleteObject(r, obj);
-    return nullptr;
-  }
-  return obj->handle;
+  MemObject* obj = Find(r, handle, kind);
+  return obj != nullptr ? DataOf(obj) : nullptr;
 }
 
 void* Modify(Registry& r, MemObject* obj, UINT flags, Kind kind) {
   if ((flags & GMEM_MOVEABLE) && !obj->moveable) {
     obj->moveable = true;
-    SetHandle(r, obj, obj);
+    SetHandle(r, obj);
   }
   if (obj->moveable)
     obj->discardable = (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE)) != 0;
-  return obj->handle;
+  return HandleValue(obj);
 }
 
 void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
@@ -227,67 +331,80 @@ void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
   if (obj == nullptr) return nullptr;
   if (flags & GMEM_MODIFY) return Modify(r, obj, flags, kind);
   const unsigned fill = (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED;
+  const unsigned locks = obj->locks.load(std::memory_order_relaxed);
+  BYTE* const old = DataOf(obj);
   if (bytes == 0 && obj->moveable) {
-    if (obj->locks > 0) return nullptr;
-    BYTE* data = obj->data;
+    if (locks > 0) return nullptr;
     SetData(r, obj, nullptr);
-    MemFreePtr(data);
+    MemFreePtr(old);
     obj->size = 0;
-    return obj->handle;
+    return HandleValue(obj);
   }
-  if (obj->data == nullptr) {  // a discarded object gets new data
+  if (old == nullptr) {  // a discarded object gets new data
     auto* data = static_cast<BYTE*>(MemAllocPtr(MemDefaultPool(), bytes, fill));
     if (data == nullptr || !SetData(r, obj, data)) {
       MemFreePtr(data);
       return nullptr;
     }
     obj->size = bytes;
-    return obj->handle;
+    return HandleValue(obj);
   }
   if (bytes <= obj->size) {  // shrinking never moves
     obj->size = bytes;
-    return obj->handle;
+    return HandleValue(obj);
   }
-  const bool mayMove = (obj->moveable && obj->locks == 0) || (flags & GMEM_MOVEABLE);
+  const bool mayMove = (obj->moveable && locks == 0) || (flags & GMEM_MOVEABLE);
   if (!mayMove) return nullptr;
-  auto* data = static_cast<BYTE*>(MemReAllocPtr(obj->data, bytes, MEM_FIXED));
+  auto* data = static_cast<BYTE*>(MemReAllocPtr(old, bytes, MEM_FIXED));
   if (data == nullptr) return nullptr;
   // The old address is only a key now: SetData drops it from the maps without touching it.
   if (fill == MEM_ZEROINIT) std::memset(data + obj->size, 0, bytes - obj->size);
   SetData(r, obj, data);
   obj->size = bytes;
-  if (!obj->moveable) SetHandle(r, obj, data);
-  return obj->handle;
+  if (!obj->moveable) SetHandle(r, obj);
+  return HandleValue(obj);
 }
 
-LPVOID Lock(Kind kind, void* handle) {
-  Registry& r = Objects();
-  Guard g(r.lock);
-  MemObject* obj = Find(r, handle, kind);
-  if (obj == nullptr || obj->data == nullptr) return nullptr;
-  if (obj->moveable) ++obj->locks;
-  return obj->data;
+// A moveable object's lock and unlock take no lock of the registry: its record stays where it is
+// and a handle is checked against the record's own. Its count is kept by plain loads and stores, as
+// an object's locks are its own task's (the program's tasks never share an object); threads that
+// do lock one object at once must agree between themselves. A fixed object counts no locks.
+template <Kind kind>
+LPVOID Lock(void* handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if (!IsTableHandle(value)) return LockFixed(kind, handle);
+  MemObject* obj = TableObject(value);
+  if (obj == nullptr || obj->kind != kind) return nullptr;
+  BYTE* data = obj->data.load(std::memory_order_acquire);
+  if (data != nullptr)
+    obj->locks.store(obj->locks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return data;
 }
 
-BOOL Unlock(Kind kind, void* handle) {
-  Registry& r = Objects();
-  Guard g(r.lock);
-  MemObject* obj = Find(r, handle, kind);
-  if (obj == nullptr || obj->locks == 0) return FALSE;
-  --obj->locks;
-  return obj->locks > 0 ? TRUE : FALSE;
+template <Kind kind>
+BOOL Unlock(void* handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if (!IsTableHandle(value)) return FALSE;
+  MemObject* obj = TableObject(value);
+  if (obj == nullptr || obj->kind != kind) return FALSE;
+  const unsigned locks = obj->locks.load(std::memory_order_relaxed);
+  if (locks == 0) return FALSE;
+  obj->locks.store(locks - 1, std::memory_order_relaxed);
+  return locks > 1 ? TRUE : FALSE;
 }
 
 void* Free(Kind kind, void* handle) {
   if (handle == nullptr) return nullptr;
   Registry& r = Objects();
-  Guard g(r.lock);
-  MemObject* obj = Find(r, handle, kind);
-  if (obj == nullptr) return handle;
-  BYTE* data = obj->data;
-  SetData(r, obj, nullptr);
-  r.byHandle.Erase(obj->handle);
-  DeleteObject(r, obj);
+  BYTE* data = nullptr;
+  {
+    Guard g(r.lock);
+    MemObject* obj = Find(r, handle, kind);
+    if (obj == nullptr) return handle;
+    data = DataOf(obj);
+    SetData(r, obj, nullptr);
+    DeleteObject(r, obj);
+  }
   MemFreePtr(data);
   return nullptr;
 }
@@ -297,14 +414,14 @@ void* HandleOf(Kind kind, LPCVOID pointer) {
   Registry& r = Objects();
   Guard g(r.lock);
   MemObject* obj = FindByPointer(r, pointer, kind);
-  return obj ? obj->handle : nullptr;
+  return obj ? HandleValue(obj) : nullptr;
 }
 
 DWORD SizeOf(Kind kind, void* handle) {
   Registry& r = Objects();
   Guard g(r.lock);
   MemObject* obj = Find(r, handle, kind);
-  return obj && obj->data ? obj->size : 0;
+  return obj && DataOf(obj) ? obj->size : 0;
 }
 
 UINT FlagsOf(Kind kind, void* handle) {
@@ -312,9 +429,10 @@ UINT FlagsOf(Kind kind, void* handle) {
   Guard g(r.lock);
   MemObject* obj = Find(r, handle, kind);
   if (obj == nullptr) return GMEM_INVALID_HANDLE;
-  UINT flags = obj->locks > GMEM_LOCKCOUNT ? GMEM_LOCKCOUNT : obj->locks;
+  const unsigned locks = obj->locks.load(std::memory_order_relaxed);
+  UINT flags = locks > GMEM_LOCKCOUNT ? GMEM_LOCKCOUNT : locks;
   if (obj->discardable) flags |= kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE;
-  if (obj->moveable && obj->data == nullptr) flags |= GMEM_DISCARDED;
+  if (obj->moveable && DataOf(obj) == nullptr) flags |= GMEM_DISCARDED;
   if (obj->shared && kind == Kind::Global) flags |= GMEM_DDESHARE;
   return flags;
 }
@@ -328,10 +446,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags) {
   return ReAlloc(Kind::Global, handle, bytes, flags);
 }
 LPVOID GlobalLock(HGLOBAL handle) {
-  return Lock(Kind::Global, handle);
+  return Lock<Kind::Global>(handle);
 }
 BOOL GlobalUnlock(HGLOBAL handle) {
-  return Unlock(Kind::Global, handle);
+  return Unlock<Kind::Global>(handle);
 }
 HGLOBAL GlobalFree(HGLOBAL handle) {
   return Free(Kind::Global, handle);
@@ -353,10 +471,10 @@ HLOCAL LocalReAlloc(HLOCAL handle, UINT bytes, UINT flags) {
   return ReAlloc(Kind::Local, handle, bytes, flags);
 }
 LPVOID LocalLock(HLOCAL handle) {
-  return Lock(Kind::Local, handle);
+  return Lock<Kind::Local>(handle);
 }
 BOOL LocalUnlock(HLOCAL handle) {
-  return Unlock(Kind::Local, handle);
+  return Unlock<Kind::Local>(handle);
 }
 HLOCAL LocalFree(HLOCAL handle) {
   return Free(Kind::Local, handle);
@@ -374,5 +492,5 @@ UINT LocalFlags(HLOCAL handle) {
 DWORD GlobalDebugObjectCount() {
   Registry& r = Objects();
   Guard g(r.lock);
-  return static_cast<DWORD>(r.byHandle.size());
+  return r.live;
 }

@@ -2,6 +2,7 @@
 // lock counts, discarding, refused allocations and handles that are no object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -316,6 +317,119 @@ TEST(KernelMemory, DocplatHandlesOfPointersWhateverTheLookUpsBetweenChanges) {
   check(false);
   check(true);
   for (const Live& l : live) l.local ? LocalFree(static_cast<HLOCAL>(l.handle)) : GlobalFree(l.handle);
+}
+
+// A moveable object's handle is checked without the registry, against the record it names: a handle
+// freed answers as no object even when its record serves a later object (of either kind), and so do
+// values that differ from a live handle in any one bit or by a small offset, unless they are another
+// live handle.
+TEST(KernelMemory, PlatmemHandlesFreedOrForgedAreNoObjectWhateverTheirRecordServesNow) {
+  struct Case {
+    bool local;
+    UINT flags;
+    bool laterLocal;
+  };
+  const Case cases[] = {{false, GHND, false},
+                        {false, GMEM_MOVEABLE, true},
+                        {true, LHND, true},
+                        {true, LMEM_MOVEABLE | LMEM_DISCARDABLE, false}};
+  auto alloc = [](bool local, UINT flags, DWORD bytes) -> void* {
+    return local ? static_cast<void*>(LocalAlloc(flags, bytes))
+                 : static_cast<void*>(GlobalAlloc(flags, bytes));
+  };
+  auto isObject = [](void* h) {
+    return GlobalFlags(h) != GMEM_INVALID_HANDLE || LocalFlags(static_cast<HLOCAL>(h)) != LMEM_INVALID_HANDLE;
+  };
+  auto answersAsNoObject = [](void* h) {
+    EXPECT_EQ(GlobalLock(h), nullptr);
+    EXPECT_EQ(LocalLock(static_cast<HLOCAL>(h)), nullptr);
+    EXPECT_FALSE(GlobalUnlock(h));
+    EXPECT_FALSE(LocalUnlock(static_cast<HLOCAL>(h)));
+    EXPECT_EQ(GlobalSize(h), 0u);
+    EXPECT_EQ(GlobalFlags(h), GMEM_INVALID_HANDLE);
+    EXPECT_EQ(LocalFlags(static_cast<HLOCAL>(h)), LMEM_INVALID_HANDLE);
+    EXPECT_EQ(GlobalReAlloc(h, 10, GMEM_MOVEABLE), nullptr);
+    EXPECT_EQ(GlobalFree(h), h);
+    EXPECT_EQ(LocalFree(static_cast<HLOCAL>(h)), h);
+  };
+  for (const Case& c : cases) {
+    // Records freed last are served first: the later objects take the freed ones' records.
+    std::vector<void*> freed(8);
+    for (void*& h : freed) h = alloc(c.local, c.flags, 16);
+    for (void* h : freed) c.local ? LocalFree(static_cast<HLOCAL>(h)) : GlobalFree(h);
+    std::vector<void*> later;
+    later.reserve(8);
+    for (int i = 0; i < 8; ++i) {
+      void* h = alloc(c.laterLocal, GMEM_MOVEABLE | GMEM_ZEROINIT, 16);
+      ASSERT_NE(h, nullptr);
+      auto* p = static_cast<BYTE*>(c.laterLocal ? LocalLock(static_cast<HLOCAL>(h)) : GlobalLock(h));
+      ASSERT_NE(p, nullptr);
+      p[0] = static_cast<BYTE>(i + 1);
+      later.push_back(h);
+    }
+    for (void* h : freed) answersAsNoObject(h);
+    for (void* h : later) {
+      for (int bit = 0; bit < 64; ++bit) {
+        void* forged =
+            reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(h) ^ (std::uintptr_t{1} << bit));
+        if (std::find(later.begin(), later.end(), forged) == later.end()) answersAsNoObject(forged);
+      }
+      for (std::uintptr_t off :
+           {std::uintptr_t{8}, std::uintptr_t{16}, std::uintptr_t{1024}, std::uintptr_t{1} << 20}) {
+        void* forged = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(h) + off);
+        if (std::find(later.begin(), later.end(), forged) == later.end()) answersAsNoObject(forged);
+      }
+    }
+    // The later objects kept their bytes and their one lock each through all of that.
+    for (std::size_t i = 0; i < later.size(); ++i) {
+      void* h = later[i];
+      ASSERT_TRUE(isObject(h));
+      const UINT flags = c.laterLocal ? LocalFlags(static_cast<HLOCAL>(h)) : GlobalFlags(h);
+      EXPECT_EQ(flags & GMEM_LOCKCOUNT, 1u);
+      auto* p = static_cast<BYTE*>(c.laterLocal ? LocalLock(static_cast<HLOCAL>(h)) : GlobalLock(h));
+      EXPECT_EQ(p[0], i + 1);
+      c.laterLocal ? LocalFree(static_cast<HLOCAL>(h)) : GlobalFree(h);
+    }
+  }
+}
+
+// A fixed object made moveable answers to its new handle only; one made moveable and freed leaves
+// neither handle behind.
+TEST(KernelMemory, PlatmemAFixedObjectMadeMoveableAnswersToItsNewHandleOnly) {
+  for (bool local : {false, true}) {
+    void* fixed =
+        local ? static_cast<void*>(LocalAlloc(LPTR, 24)) : static_cast<void*>(GlobalAlloc(GPTR, 24));
+    ASSERT_NE(fixed, nullptr);
+    static_cast<BYTE*>(fixed)[5] = 5;
+    void* moveable =
+        local ? static_cast<void*>(LocalReAlloc(static_cast<HLOCAL>(fixed), 0, LMEM_MODIFY | LMEM_MOVEABLE))
+              : static_cast<void*>(GlobalReAlloc(fixed, 0, GMEM_MODIFY | GMEM_MOVEABLE));
+    ASSERT_NE(moveable, nullptr);
+    EXPECT_NE(moveable, fixed);
+    if (local) {
+      EXPECT_EQ(LocalFlags(static_cast<HLOCAL>(fixed)), LMEM_INVALID_HANDLE);
+      EXPECT_EQ(LocalHandle(fixed), moveable);
+      auto* p = static_cast<BYTE*>(LocalLock(static_cast<HLOCAL>(moveable)));
+      EXPECT_EQ(p, fixed);
+      EXPECT_EQ(LocalFlags(static_cast<HLOCAL>(moveable)) & LMEM_LOCKCOUNT, 1u);
+      EXPECT_TRUE(LocalReAlloc(static_cast<HLOCAL>(moveable), 0, LMEM_MOVEABLE) == nullptr) << "locked";
+      EXPECT_FALSE(LocalUnlock(static_cast<HLOCAL>(moveable)));
+      EXPECT_EQ(LocalFree(static_cast<HLOCAL>(moveable)), nullptr);
+      EXPECT_EQ(LocalFlags(static_cast<HLOCAL>(moveable)), LMEM_INVALID_HANDLE);
+    } else {
+      EXPECT_EQ(GlobalFlags(fixed), GMEM_INVALID_HANDLE);
+      EXPECT_EQ(GlobalHandle(static_cast<BYTE*>(fixed) + 5), moveable);
+      auto* p = static_cast<BYTE*>(GlobalLock(moveable));
+      ASSERT_EQ(p, fixed);
+      EXPECT_EQ(p[5], 5);
+      EXPECT_EQ(GlobalFlags(moveable) & GMEM_LOCKCOUNT, 1u);
+      EXPECT_EQ(GlobalDiscard(moveable), nullptr) << "locked";
+      EXPECT_FALSE(GlobalUnlock(moveable));
+      EXPECT_EQ(GlobalFree(moveable), nullptr);
+      EXPECT_EQ(GlobalFlags(moveable), GMEM_INVALID_HANDLE);
+    }
+    EXPECT_EQ(local ? LocalFree(static_cast<HLOCAL>(fixed)) : GlobalFree(fixed), fixed);
+  }
 }
 
 // The registry is one for the process: objects made, locked, grown, found and freed by several
