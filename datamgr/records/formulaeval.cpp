@@ -249,11 +249,6 @@ SHORT FetchTableRecordValue(DWORD fieldId, LPVOID destination, WORD* blank, Expr
 
 }  // namespace
 
-struct KeptSummaryPlan {
-  ExprSummaryPlan* plan = nullptr;
-  std::vector<BYTE> code;  // the bytes the plan was made from
-};
-
 void FreeKeptSummaryPlan(KeptSummaryPlan** kept) {
   if (!kept || !*kept) return;
   ExprFreeSummaryPlan((*kept)->plan);
@@ -261,11 +256,7 @@ void FreeKeptSummaryPlan(KeptSummaryPlan** kept) {
   *kept = nullptr;
 }
 
-namespace {
-
-// The formula's code planned afresh into the holder; null when it gets no plan.
-[[gnu::noinline]] KeptSummaryPlan* PlanFormulaSummaries(KeptSummaryPlan** kept,
-                                                        const FormulaRecord* formula) {
+KeptSummaryPlan* PlanFormulaSummaries(KeptSummaryPlan** kept, const FormulaRecord* formula) {
   FreeKeptSummaryPlan(kept);
   const BYTE* code = FormulaCodeOf(formula);
   ExprSummaryPlan* plan = nullptr;
@@ -283,16 +274,30 @@ namespace {
   return made;
 }
 
-}  // namespace
-
-SHORT AccumulateFormulaSummaries(KeptSummaryPlan** kept, const FormulaRecord* formula, LPVOID area,
-                                 ExprContext context) {
-  const BYTE* code = FormulaCodeOf(formula);
-  KeptSummaryPlan* k = *kept;
-  if (!k || k->code.size() > formula->codeLength || !SameBytes(k->code.data(), code, k->code.size()))
-    k = PlanFormulaSummaries(kept, formula);
-  return k ? ExprAccumulatePlan(k->plan, &FetchFormulaFieldValue, area, context)
-           : EXPRSUMINC(code, &FetchFormulaFieldValue, area, context);
+SHORT FetchTableFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
+  const auto* c = reinterpret_cast<const TableValueContext*>(context);
+  const TableDescriptor* t = c->table;
+  // A number of the record the table's buffer holds (a record number its id), what summaries mostly
+  // add, is read in place without a call; anything else, another record's values or a whole record
+  // noting the fields asked of it take the whole way.
+  if (t && FieldTable(fieldId) == c->tableId && !g_findPool) {
+    const FieldDescriptor* f = TableFieldOf(t, FieldNumber(fieldId));
+    const BYTE* buffer = t->workRecord;
+    const BYTE held = buffer[0];
+    const WORD idLength = t->sliceLength - 1u;
+    BYTE* to = f && f->type == EXPR_NUMBER ? *static_cast<BYTE**>(destination) : nullptr;
+    if (to && (held == kSlicePresent || held == kSliceSomeFields) && (idLength == 4 || idLength == 5) &&
+        SameKeyBytes(buffer + 1, c->slice + 1, idLength)) {
+      const BYTE* value = buffer + f->valueOffset;
+      if (held == kSlicePresent || value[0] != kSlotNotDecoded) {
+        const bool isBlank = (value[0] & kBlankFlag) != 0;
+        if (!isBlank) std::memcpy(to, value + 1, sizeof(double));
+        *blank = isBlank ? 1 : 0;
+        return 0;
+      }
+    }
+  }
+  return FetchFormulaFieldValue(fieldId, destination, blank, context);
 }
 
 DWORD GetSequenceParameter() {

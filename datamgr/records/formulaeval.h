@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/formulas.h"
@@ -58,14 +59,57 @@ inline const FieldDescriptor* DescribeField(const DocumentData* d, DWORD id) {
 
 // The library's plan of a formula's running summaries, kept by its user (a summary binding) with the
 // code bytes it was made from, so that an accumulation does not have the library compare the code.
-struct KeptSummaryPlan;
-// Adds the record to the formula's running summaries in area as EXPRSUMINC does. The kept plan
-// serves while the formula's code holds the bytes it was made from; code compiled again in place, or
-// another formula in its stead, is planned again first (code that gets no plan goes through
-// EXPRSUMINC). The library's status.
-[[gnu::visibility("hidden")]] SHORT AccumulateFormulaSummaries(KeptSummaryPlan** kept,
-                                                               const FormulaRecord* formula, LPVOID area,
-                                                               ExprContext context);
+struct KeptSummaryPlan {
+  ExprSummaryPlan* plan = nullptr;
+  std::vector<BYTE> code;  // the bytes the plan was made from
+};
+// The formula's code planned afresh into the holder; null when it gets no plan.
+[[gnu::visibility("hidden"), gnu::noinline]] KeptSummaryPlan* PlanFormulaSummaries(
+    KeptSummaryPlan** kept, const FormulaRecord* formula);
+// Adds the record to the formula's running summaries in area as EXPRSUMINC does, its values from
+// fields. The kept plan serves while the formula's code holds the bytes it was made from; code
+// compiled again in place, or another formula in its stead, is planned again first (code that gets no
+// plan goes through EXPRSUMINC). The library's status. Inline: every record's feeding asks for each
+// of its summaries.
+inline SHORT AccumulateFormulaSummaries(KeptSummaryPlan** kept, const FormulaRecord* formula, LPVOID area,
+                                        FieldValueProc fields, ExprContext context) {
+  const BYTE* code = FormulaCodeOf(formula);
+  KeptSummaryPlan* k = *kept;
+  if (!k || k->code.size() > formula->codeLength || !SameBytes(k->code.data(), code, k->code.size()))
+    k = PlanFormulaSummaries(kept, formula);
+  return k ? ExprAccumulatePlan(k->plan, fields, area, context) : EXPRSUMINC(code, fields, area, context);
+}
+// Frees the kept plan, if any, and nulls the holder.
+[[gnu::visibility("hidden")]] void FreeKeptSummaryPlan(KeptSummaryPlan** kept);
+
+// A record's values of one table's fields, as the feeding of its summaries asks for them: the
+// table's record buffer is read in place while it holds the record's slice, which every fetch checks,
+// without the record being found again for each value. A fetch of anything else takes
+// FetchFormulaFieldValue's way.
+struct TableValueContext {
+  FormulaContext base;  // first: the whole way reads the context as a FormulaContext
+  TableDescriptor* table;
+  const BYTE* slice;
+  WORD tableId;
+};
+// The context for the record's values in the current document d (kDocumentReferences). Fields of
+// the table (1 to d's count) are read in place unless the view has an edit buffer (editing), whose
+// pending values come first, or the record has no row of the table read yet; tableId 0 reads none in
+// place. Inline: the feeding sets one up for every record.
+inline TableValueContext TableValuesOf(DocumentData* d, BYTE* record, WORD tableId, bool editing) {
+  TableValueContext c{{d, kAnyTable, kDocumentReferences, record}, nullptr, nullptr, 0};
+  if (editing || !d || !record || !d->tables || tableId < 1 || tableId > d->tableCount) return c;
+  TableDescriptor* t = &d->tables[tableId - 1];
+  const BYTE* slice = DocumentTableSlice(record, d, tableId);
+  if (!t->workRecord || t->sliceLength < 1 || slice[0] != kSlicePresent) return c;
+  c.table = t;
+  c.slice = slice;
+  c.tableId = tableId;
+  return c;
+}
+// The FieldValueProc over a TableValueContext: the same values, blanks and statuses as
+// FetchFormulaFieldValue.
+SHORT FetchTableFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context);
 // Frees the kept plan, if any, and nulls the holder.
 [[gnu::visibility("hidden")]] void FreeKeptSummaryPlan(KeptSummaryPlan** kept);
 

@@ -112,11 +112,12 @@ void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGr
   // The key matters only to the snapshot.
   const SummarySortKey* e = snapshot ? GetSummarySortKey(group->keyIndex) : nullptr;
   DocumentData* d = feed.document;
-  FormulaContext context{d, kAnyTable, kDocumentReferences, record};
   const WORD level = feed.level;
   // The bindings mostly name one table's fields: its slice is found once.
   WORD sliceTable = 0;
   const BYTE* slice = nullptr;
+  const bool editing = feed.state && feed.state->editBuffer;
+  TableValueContext context = TableValuesOf(d, record, 0, editing);
   for (WORD i = 0; i < group->bindingCount; ++i) {
     SummaryBinding& b = group->bindings[i];
     const FormulaRecord* formula = FieldFormula(d, b.fieldId);
@@ -124,10 +125,12 @@ void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGr
     if (b.fieldsTable != sliceTable) {
       sliceTable = b.fieldsTable;
       slice = sliceTable ? GetRecordSlice(record, d, sliceTable) : nullptr;
+      context = TableValuesOf(d, record, sliceTable, editing);
     }
     // Fields of a read slice are there for the evaluation to ask for.
     if (!slice || slice[0] == kSliceNotRead) PrepareFormulaFields(formula, record);
-    AccumulateFormulaSummaries(&b.plan, formula, slot + b.areaOffset, ToExprContext(&context));
+    AccumulateFormulaSummaries(&b.plan, formula, slot + b.areaOffset, &FetchTableFieldValue,
+                               ToExprContext(&context.base));
     if (snapshot && e && e->flags)
       std::memcpy(snapshot + b.areaOffset, slot + b.areaOffset, formula->summarySize);
     // The result follows the new state when it is next asked for.

@@ -4,6 +4,7 @@
 // order's month (a calculated field) through GetGroupSummaryValue equals the GROUP BY of both; a
 // summary of the joined ITEMS per order equals a correlated count; a sort on a summary field orders
 // the groups as SQLite's ORDER BY on the aggregate.
+#include "datamgr/records/editbuffer.h"
 #include "datamgr/records/findplans.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/recordlists.h"
@@ -696,3 +697,54 @@ TEST_F(ReportSummaries, ASummarySortWithoutMemoryKeepsEveryRow) {
 }
 
 }  // namespace
+
+// The feeding reads a record's values from its table's buffer in place: a value pending in an edit
+// comes first, also where the buffer holds the record's stored values already (read by the break test
+// of the record before it); each customer's total then counts the pending amount.
+TEST_F(ReportSummaries, Sumfeed2AnAmountPendingInAnEditIsSummedInsteadOfTheStoredOne) {
+  AddCustomerCityReport();
+  PrepareViewRecordSet();
+  ASSERT_NE(GetViewSummaries(), nullptr);
+  const std::vector<long> order = Shown();
+  ASSERT_EQ(order, SqliteRecords("SELECT rec FROM orders ORDER BY custno, city, rec"));
+  const TableDescriptor* t = &doc_->tables[kOrders - 1];
+  const FieldDescriptor* amount = GetFieldDescriptor(doc_, Orders(kAmount));
+  ASSERT_NE(amount, nullptr);
+  const double edited = 98765.25;
+  // The record's values as the buffer holds them, pending with another amount.
+  auto putPending = [&](long rec) {
+    BYTE* slice = nullptr;
+    BYTE* pending = nullptr;
+    BYTE* flags = nullptr;
+    ASSERT_EQ(GetEditBufferSlice(kOrders, &slice, &pending, &flags), 1);
+    *flags = kEditTablePending;
+    slice[0] = kSlicePresent;
+    WriteLE32(slice + 1, static_cast<DWORD>(rec));
+    std::memcpy(pending, t->workRecord, t->recordLength);
+    ASSERT_EQ(ReadLE32(pending + 1), static_cast<DWORD>(rec));
+    pending[0] = kSlicePresent;
+    pending[amount->valueOffset] = 0;
+    std::memcpy(pending + amount->valueOffset + 1, &edited, sizeof edited);
+  };
+  for (const size_t row : {size_t{1}, size_t{1234}, order.size() - 1}) {
+    SCOPED_TRACE(row);
+    ASSERT_EQ(RestartSummaryGroups(), 1);
+    size_t fed = 0;
+    EXPECT_EQ(FeedAll([&](BYTE*) {
+                if (++fed == row) putPending(order[row]);
+              }),
+              RowCount());
+    FreeEditBuffer();
+    SummaryGroup* customer = GetViewSummaries()->groups;
+    ASSERT_NE(customer, nullptr);
+    const auto expected = SqliteRows("SELECT TOTAL(CASE WHEN rec = " + std::to_string(order[row]) +
+                                     " THEN 98765.25 ELSE amount END) FROM orders GROUP BY custno"
+                                     " ORDER BY custno");
+    const DWORD slots = (customer->currentOffset - customer->slotSize) / customer->slotSize;
+    ASSERT_EQ(slots, expected.size());
+    for (DWORD i = 0; i < slots; ++i)
+      EXPECT_TRUE(
+          Near(SlotNumber(customer, (i + 1) * customer->slotSize, amountSummary_[kSum]), expected[i][0]))
+          << "customer " << i;
+  }
+}
