@@ -30,9 +30,10 @@ void WriteHandleSlot(void* slot, HGLOBAL handle) {
   std::memcpy(slot, &handle, sizeof handle);
 }
 
-// A moveable, zero-filled object of bytes, locked; null (nothing left allocated) when either fails.
-BYTE* AllocLockedGlobal(DWORD bytes, HGLOBAL* handle) {
-  *handle = GlobalAlloc(GHND, bytes);
+// A moveable object of bytes (zero-filled with GHND), locked; null (nothing left allocated) when
+// either fails.
+BYTE* AllocLockedGlobal(DWORD bytes, HGLOBAL* handle, UINT flags = GHND) {
+  *handle = GlobalAlloc(flags, bytes);
   if (*handle == nullptr) return nullptr;
   auto* p = static_cast<BYTE*>(GlobalLock(*handle));
   if (p == nullptr) {
@@ -51,13 +52,25 @@ HGLOBAL GetGlobalBlockHandle(const void* block) {
   return ReadHandleSlot(static_cast<const BYTE*>(block) - kGlobalBlockHeader);
 }
 
-LPVOID AllocGlobalBlock(DWORD size) {
+namespace {
+
+LPVOID AllocGlobalBlockWith(DWORD size, UINT flags) {
   if (size > kMaxGlobalBlock) return nullptr;
   HGLOBAL handle;
-  BYTE* p = AllocLockedGlobal(size + kGlobalBlockHeader, &handle);
+  BYTE* p = AllocLockedGlobal(size + kGlobalBlockHeader, &handle, flags);
   if (p == nullptr) return nullptr;
   WriteHandleSlot(p, handle);
   return p + kGlobalBlockHeader;
+}
+
+}  // namespace
+
+LPVOID AllocGlobalBlock(DWORD size) {
+  return AllocGlobalBlockWith(size, GHND);
+}
+
+LPVOID AllocUnfilledGlobalBlock(DWORD size) {
+  return AllocGlobalBlockWith(size, GMEM_MOVEABLE);
 }
 
 int FreeGlobalBlock(LPVOID block) {

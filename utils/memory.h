@@ -27,6 +27,9 @@ HGLOBAL GetGlobalBlockHandle(const void* block);
 
 // size caller bytes behind the handle slot; null without memory (nothing is left allocated).
 LPVOID AllocGlobalBlock(DWORD size);
+// The same block without the zero fill: its bytes are whatever the memory held, for a caller that
+// writes every byte itself.
+LPVOID AllocUnfilledGlobalBlock(DWORD size);
 // Unlocks and frees the block through its kept handle; 0. Null is ignored.
 int FreeGlobalBlock(LPVOID block);
 // Resizes the block whose pointer the holder keeps. Size 0 frees it and nulls the holder (0); a null

@@ -172,13 +172,15 @@ int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
   t->fieldCount = 0;
   if (!FitsBlock(count, MinimumFieldEntrySize())) return kStreamDamaged;
   const DWORD records = count ? count : 1;
-  // A global block comes zero-filled.
-  auto* fields = static_cast<FieldDescriptor*>(AllocGlobalBlock(records * sizeof(FieldDescriptor)));
+  // Unfilled: ReadFieldEntries clears each entry it begins as it fills it (one pass over the array
+  // instead of a zero fill and a second pass); the entries it did not reach are cleared here.
+  auto* fields = static_cast<FieldDescriptor*>(AllocUnfilledGlobalBlock(records * sizeof(FieldDescriptor)));
   if (!fields) return kStreamNoMemory;
   t->fields = fields;
   t->fieldCount = count;
   WORD read = 0;
   status = ReadFieldEntries(d, fields, count, &read);
+  if (read < records) std::memset(fields + read, 0, (records - read) * sizeof(FieldDescriptor));
   for (WORD i = 0; t->tableId && i < read; ++i)
     fields[i].fieldId = fields[i].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(i + 1));
   if (status == 0 && HasTypeName(t->typeId) && GetStreamBlockLeft() > 0) {

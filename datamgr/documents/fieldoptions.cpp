@@ -505,8 +505,14 @@ void TakeRestOfHead(FieldDescriptor* f, const BYTE* at, bool hasOptions) {
 // taken) when the bytes may not hold them.
 DWORD TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, DWORD available, bool hasOptions) {
   if (available < kLongestFieldHead + 2) return 0;
-  const DWORD head = kFirstWordsSize + RestOfHeadSize(ReadLE16(at + 2), hasOptions);
-  const WORD nameLength = ReadLE16(at + head);
+  // Both places the name length can be at are read before the type picks one, so that the next
+  // entry's start waits on one load of this entry, not two.
+  const DWORD shortHead = kFirstWordsSize + RestOfHeadSize(1, hasOptions);
+  const WORD shortLength = ReadLE16(at + shortHead);
+  const WORD numberLength = ReadLE16(at + shortHead + 2);
+  const bool number = ReadLE16(at + 2) == 0;
+  const DWORD head = shortHead + (number ? 2 : 0);
+  const WORD nameLength = number ? numberLength : shortLength;
   const DWORD whole = head + 2 + nameLength;
   if (available < whole) return 0;
   TakeFirstWords(f, at);
@@ -581,6 +587,21 @@ int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
   return ReadFieldEntries(d, f, 1, &read);
 }
 
+namespace {
+
+// All of the descriptor's bytes zeroed in pieces the compiler writes as plain stores: one memset of
+// the whole becomes a `rep stos`, whose start costs more than reading the entry.
+void ClearFieldEntry(FieldDescriptor* f) {
+  constexpr size_t kPiece = 64;
+  static_assert(sizeof(FieldDescriptor) > 2 * kPiece && sizeof(FieldDescriptor) <= 3 * kPiece);
+  auto* bytes = reinterpret_cast<BYTE*>(f);
+  std::memset(bytes, 0, kPiece);
+  std::memset(bytes + kPiece, 0, kPiece);
+  std::memset(bytes + 2 * kPiece, 0, sizeof(FieldDescriptor) - 2 * kPiece);
+}
+
+}  // namespace
+
 int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD* read) {
   const WORD pool = d->pool;
   const bool hasOptions = VersionAtLeast(27);
@@ -594,6 +615,7 @@ int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD*
     DWORD used = 0;
     bool records = false;
     while (at != nullptr && i < count && !records) {
+      ClearFieldEntry(&fields[i]);
       const DWORD taken = TakeFieldHeadAndName(&fields[i], at + used, available - used, hasOptions);
       if (taken == 0) break;
       used += taken;
@@ -604,6 +626,7 @@ int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD*
       TakeStreamBytes(used);
       if (records) status = ReadFieldRecords(pool, &fields[i - 1]);
     } else {
+      ClearFieldEntry(&fields[i]);
       status = ReadFieldEntryByReads(pool, &fields[i], hasOptions);
       ++i;
     }

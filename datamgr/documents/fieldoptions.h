@@ -18,10 +18,11 @@ inline constexpr WORD kStoredLinkWords = 0x8000;
 // Sets the field's presence bits from the records it has and answers its entry's stored size.
 DWORD FieldEntrySize(FieldDescriptor* field);
 int WriteFieldEntry(const DocumentData* document, const FieldDescriptor* field);
-// Reads one entry of any version into the zeroed descriptor; its records go to the document's pool.
+// Clears the descriptor and reads one entry of any version into it; its records go to the
+// document's pool.
 int ReadFieldEntry(DocumentData* document, FieldDescriptor* field);
 // Reads count entries in turn as ReadFieldEntry does, until one fails; *read gets the number of
-// entries begun (the failed one counted).
+// entries begun (the failed one counted). Entries from *read on are left as they were.
 int ReadFieldEntries(DocumentData* document, FieldDescriptor* fields, WORD count, WORD* read);
 // The fewest bytes an entry of the stream's version takes.
 DWORD MinimumFieldEntrySize();

@@ -46,15 +46,22 @@ inline std::string Written(const std::function<int()>& write) {
   return bytes;
 }
 
-// Reads the first block's header, then runs the reader over its payload; the reader's answer.
-inline int ReadFirstBlock(const std::string& bytes, const std::function<int(WORD tag)>& read) {
-  MemoryStream* s = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
-  SetDocumentInput(s);
+// Reads the document input's first block header, then runs the reader over its payload and clears
+// the input; the reader's answer.
+inline int ReadInputFirstBlock(const std::function<int(WORD tag)>& read) {
   DWORD payload = 0;
   WORD tag = 0;
   int status = ReadBlockHeader(&payload, &tag);
   if (status == 0) status = read(tag);
   ClearDocumentInput();
+  return status;
+}
+
+// ReadInputFirstBlock over the bytes as a memory input.
+inline int ReadFirstBlock(const std::string& bytes, const std::function<int(WORD tag)>& read) {
+  MemoryStream* s = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+  SetDocumentInput(s);
+  const int status = ReadInputFirstBlock(read);
   FreeMemoryStream(s);
   return status;
 }
