@@ -20,6 +20,9 @@ inline constexpr WORD kObjectPageHeaderLength = 4;
 inline constexpr WORD kObjectFixedSize = 56;
 
 inline constexpr DWORD kBandLayoutFixed = 48;
+// The room a read view's first block keeps for its entries and objects beyond its own pieces: a
+// page of a few dozen small objects.
+inline constexpr size_t kViewReadObjectRoom = 2048;
 inline constexpr UINT kPrinterSetupMemory = GMEM_MOVEABLE;
 
 // Sticky readers: the first failing status is kept and every later read does nothing. A view is
@@ -411,11 +414,16 @@ int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   }
   v->currentPage = 1;
   v->kindFlags |= kViewObjectsPrepared;
-  v->workWords[0] = v->workWords[1] = 0;
-  v->workingTable = new (std::nothrow) BYTE[kViewWorkingTableBytes]();
+  // The record came zero-filled: the page slots, the working words and the working count are 0.
+  // The working table, the pages, the main layout and room for the first page's entries and
+  // objects share one block of the view.
+  const size_t pagesBytes = sizeof(ViewObjectTable) * size_t{v->pageCount};
+  if (!ReserveViewRoom(v, kViewWorkingTableBytes + pagesBytes + sizeof(BandLayout) + kViewReadObjectRoom))
+    return kStreamNoMemory;
+  v->workingTable = static_cast<BYTE*>(NewViewObjectData(v, kViewWorkingTableBytes));
   if (!v->workingTable) return kStreamNoMemory;
+  v->inViewBlock |= kViewWorkingTableInBlock;
   v->workingCapacity = kViewWorkingTableCapacity;
-  v->workingCount = 0;
   v->workingFlag = 1;
   v->documentPath = d->path;
   v->document = d;
@@ -429,8 +437,9 @@ int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   v->pixelsY = context->pixelsY;
   v->working = v->defaults;
   if (v->pageCount) {
-    v->pages = new (std::nothrow) ViewObjectTable[v->pageCount]();
+    v->pages = static_cast<ViewObjectTable*>(NewViewObjectData(v, pagesBytes));
     if (!v->pages) return kStreamNoMemory;
+    v->inViewBlock |= kViewPagesInBlock;
   }
   return 0;
 }
@@ -502,7 +511,7 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   const bool twoWords = VersionAtMost(6);
   const DWORD headSize = twoWords ? 4 : 8;
   if (!FitsBlock(count, headSize)) return kStreamDamaged;
-  if (!ReserveViewObjects(&table, count)) return kStreamNoMemory;
+  if (!ReserveViewObjects(v, &table, count)) return kStreamNoMemory;
   for (WORD n = 0; n < count; ++n) {
     WORD kind = 0;
     WORD tabPosition = 0;
@@ -602,15 +611,17 @@ void ReadBandEntry(In& in, BandEntry* b, DWORD version) {
 
 }  // namespace
 
-int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out) {
+int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out) {
   *out = nullptr;
   if (depth >= kMaxBandLayoutDepth) return kStreamDamaged;
   DWORD payload = 0;
   WORD tag = 0;
   if (int status = ReadBlockHeader(&payload, &tag)) return status;
   if (payload == 0 && tag == 0) return kStreamDamaged;
-  auto* layout = new (std::nothrow) BandLayout();
-  if (!layout) return kStreamNoMemory;
+  void* room = TakeViewRoom(view, sizeof(BandLayout));
+  if (!room) return kStreamNoMemory;
+  auto* layout = new (room) BandLayout();
+  layout->inViewBlock = 1;
   // Owned by the caller from here, whatever follows.
   *out = layout;
   layout->parent = parent;
@@ -638,7 +649,7 @@ int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out) {
   // Each child read is kept, so a failure part way frees what came.
   for (WORD i = 0; i < childCount; ++i) {
     BandLayout* child = nullptr;
-    const int status = ReadBandLayout(layout, static_cast<WORD>(depth + 1), &child);
+    const int status = ReadBandLayout(view, layout, static_cast<WORD>(depth + 1), &child);
     if (child) layout->children[layout->childCount++] = child;
     if (status != 0) return status;
   }
@@ -687,7 +698,7 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   {
     ViewCurrentForIo current(view, v);
     for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPage(v, p);
-    if (status == 0) status = ReadBandLayout(nullptr, 0, &v->mainLayout);
+    if (status == 0) status = ReadBandLayout(v, nullptr, 0, &v->mainLayout);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
     }

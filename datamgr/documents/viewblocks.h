@@ -35,7 +35,8 @@ int ReadViewBlock(DocumentData* document, HANDLE* view, char (&name)[kViewNameSi
 int WriteObjectPage(ViewRecord* view, WORD page);
 int ReadObjectPage(ViewRecord* view, WORD page);
 int WriteBandLayout(const BandLayout* layout);
-int ReadBandLayout(BandLayout* parent, WORD depth, BandLayout** out);
+// The layouts read lie in the view's blocks.
+int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out);
 
 // The label gaps of files that did not store them, from the label area, the label size and the
 // columns.

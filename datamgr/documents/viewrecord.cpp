@@ -31,15 +31,27 @@ void FreeObjectData(ViewRecord* v) {
   }
 }
 
-void FreeLayout(BandLayout* layout) {
-  if (!layout) return;
-  for (WORD i = 0; i < layout->childCount; ++i) FreeLayout(layout->children[i]);
-  delete[] layout->children;
-  if (layout->extra) GlobalFree(layout->extra);
-  delete layout;
-}
-
 }  // namespace
+
+void FreeBandLayoutTree(BandLayout* layout) {
+  if (!layout) return;
+  // The children go first, first one first; each is this layout's, so none needs unlinking.
+  for (WORD i = 0; i < layout->childCount; ++i) {
+    layout->children[i]->parent = nullptr;
+    FreeBandLayoutTree(layout->children[i]);
+  }
+  delete[] layout->children;
+  if (BandLayout* parent = layout->parent) {
+    for (WORD i = 0; i < parent->childCount; ++i) {
+      if (parent->children[i] != layout) continue;
+      std::copy(parent->children + i + 1, parent->children + parent->childCount, parent->children + i);
+      --parent->childCount;
+      break;
+    }
+  }
+  if (layout->extra) GlobalFree(layout->extra);
+  if (!layout->inViewBlock) delete layout;
+}
 
 ArchiveStream* StreamWriteDrawAttributes(ArchiveStream* stream, const DrawAttributes& a) {
   StreamWriteLong(stream, a.lineColour);
@@ -95,42 +107,61 @@ void FreeViewRecordData(HANDLE view) {
     for (WORD p = 0; v->pages && p < v->pageCount; ++p) {
       ViewObjectTable& page = v->pages[p];
       for (WORD i = 0; i < page.count; ++i) SendObjectMessage(&page.entries[i], kObjectDestroy, 0, 0);
-      delete[] page.entries;
+      if (!page.entriesInViewBlock) delete[] page.entries;
     }
   }
-  delete[] v->pages;
-  FreeLayout(v->mainLayout);
-  for (BandLayout* layout : v->pageAreaLayouts) FreeLayout(layout);
+  if (!(v->inViewBlock & kViewPagesInBlock)) delete[] v->pages;
+  FreeBandLayoutTree(v->mainLayout);
+  for (BandLayout* layout : v->pageAreaLayouts) FreeBandLayoutTree(layout);
   if (v->printerSetup) GlobalFree(v->printerSetup);
-  delete[] v->workingTable;
+  if (!(v->inViewBlock & kViewWorkingTableInBlock)) delete[] v->workingTable;
+  // Last: the pieces above may lie in these blocks.
   FreeObjectData(v);
   UnlockViewRecord(view);
   GlobalFree(view);
 }
 
-void* NewViewObjectDataFromNewBlock(ViewRecord* v, size_t size) {
-  if (!v) return nullptr;
-  const size_t rounded =
-      (std::max<size_t>(size, 1) + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
-  if (rounded < size) return nullptr;
+namespace {
+
+size_t RoundedRoom(size_t size) {
+  return (std::max<size_t>(size, 1) + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
+}
+
+// The view's newest block when it has rounded bytes free, else a new one that has; null without memory.
+ViewDataBlock* BlockWithRoom(ViewRecord* v, size_t rounded) {
   ViewDataBlock* block = v->objectData;
-  if (!block || static_cast<size_t>(block->end - block->free) < rounded) {
-    const size_t last =
-        block ? static_cast<size_t>(block->end - reinterpret_cast<BYTE*>(block)) - kDataHead : 0;
-    size_t room = block ? std::min(last * 2, kLargestDataRoom) : kFirstDataRoom;
-    room = std::max(room, rounded);
-    if (room > SIZE_MAX - kDataHead) return nullptr;
-    block = static_cast<ViewDataBlock*>(::operator new(kDataHead + room, std::nothrow));
-    if (!block) return nullptr;
-    block->next = v->objectData;
-    block->free = reinterpret_cast<BYTE*>(block) + kDataHead;
-    block->end = block->free + room;
-    v->objectData = block;
-  }
+  if (block && static_cast<size_t>(block->end - block->free) >= rounded) return block;
+  const size_t last =
+      block ? static_cast<size_t>(block->end - reinterpret_cast<BYTE*>(block)) - kDataHead : 0;
+  size_t room = block ? std::min(last * 2, kLargestDataRoom) : kFirstDataRoom;
+  room = std::max(room, rounded);
+  if (room > SIZE_MAX - kDataHead) return nullptr;
+  block = static_cast<ViewDataBlock*>(::operator new(kDataHead + room, std::nothrow));
+  if (!block) return nullptr;
+  block->next = v->objectData;
+  block->free = reinterpret_cast<BYTE*>(block) + kDataHead;
+  block->end = block->free + room;
+  v->objectData = block;
+  return block;
+}
+
+}  // namespace
+
+void* TakeViewRoomFromNewBlock(ViewRecord* v, size_t size) {
+  if (!v) return nullptr;
+  const size_t rounded = RoundedRoom(size);
+  if (rounded < size) return nullptr;
+  ViewDataBlock* block = BlockWithRoom(v, rounded);
+  if (!block) return nullptr;
   BYTE* data = block->free;
   block->free += rounded;
-  std::memset(data, 0, size);
   return data;
+}
+
+bool ReserveViewRoom(ViewRecord* v, size_t bytes) {
+  if (!v) return false;
+  const size_t rounded = RoundedRoom(bytes);
+  return rounded >= bytes && BlockWithRoom(v, rounded) != nullptr;
 }
 
 ViewRecord* CurrentViewRecord() {
@@ -238,12 +269,14 @@ void RebuildTabChain(ViewObjectTable* page) {
 
 namespace {
 
-// The entry array made for capacity entries, those in use moved over; false without memory.
+// The entry array made for capacity entries, those in use moved over; false without memory. An
+// array in the view's blocks is left there.
 bool SizeEntries(ViewObjectTable* page, WORD capacity) {
   auto* entries = new (std::nothrow) ViewObjectEntry[capacity]();
   if (!entries) return false;
   if (page->count) std::memcpy(entries, page->entries, sizeof(ViewObjectEntry) * page->count);
-  delete[] page->entries;
+  if (!page->entriesInViewBlock) delete[] page->entries;
+  page->entriesInViewBlock = 0;
   page->entries = entries;
   page->capacity = capacity;
   return true;
@@ -255,6 +288,17 @@ bool ReserveViewObjects(ViewObjectTable* page, WORD count) {
   const DWORD wanted = DWORD{page->count} + count;
   if (wanted <= page->capacity) return true;
   return SizeEntries(page, static_cast<WORD>(wanted > 0xFFFF ? 0xFFFF : wanted));
+}
+
+bool ReserveViewObjects(ViewRecord* view, ViewObjectTable* page, WORD count) {
+  if (!view || page->entries || !count) return ReserveViewObjects(page, count);
+  // Entries are written whole as they are added: no zero fill.
+  auto* entries = static_cast<ViewObjectEntry*>(TakeViewRoom(view, sizeof(ViewObjectEntry) * size_t{count}));
+  if (!entries) return false;
+  page->entries = entries;
+  page->capacity = count;
+  page->entriesInViewBlock = 1;
+  return true;
 }
 
 bool GrowViewObjects(ViewObjectTable* page) {

@@ -5,7 +5,10 @@
 // registered cannot be read, and the view holding it is dropped when the document is read.
 //
 // A view handle is a moveable global block holding one ViewRecord (LockViewRecord). Everything a
-// view record points at belongs to it and goes with FreeViewRecordData.
+// view record points at belongs to it and goes with FreeViewRecordData. The reader places a view's
+// working table, pages, entry arrays and layouts in the view's own blocks (as NewViewObjectData
+// hands them out), each marked so: such a piece is never freed alone, and code that grows one
+// copies it out of the block first.
 #pragma once
 
 #include <cstddef>
@@ -187,6 +190,9 @@ struct BandLayout {
   WORD childCount;
   BandLayout** children;  // childCount pointers
   BandLayout* parent;
+  // Not stored: nonzero when the layout lies in its view's blocks (FreeBandLayoutTree leaves its
+  // room to the view). A copy made into a block of its own has it 0.
+  BYTE inViewBlock;
 };
 
 // Where an object sits: its panel kind and the band layout of its panel (by its 1-based position
@@ -220,6 +226,7 @@ struct ViewObjectTable {
   WORD freeCount;
   WORD tabHead;
   WORD tabTail;
+  BYTE entriesInViewBlock;  // nonzero: entries lie in the view's blocks, never freed alone
 };
 
 // A block of object data (NewViewObjectData): this head, then room handed out in order.
@@ -271,7 +278,11 @@ struct ViewRecord {
   DrawAttributes working;  // the working copy of the default attributes
   DocumentData* document;
   ViewDataBlock* objectData;  // the blocks NewViewObjectData hands out from, newest first
+  WORD inViewBlock;           // kViewPagesInBlock, kViewWorkingTableInBlock
 };
+// The pieces of a view record that lie in its blocks.
+inline constexpr WORD kViewPagesInBlock = 0x0001;
+inline constexpr WORD kViewWorkingTableInBlock = 0x0002;
 
 // --- Handles and walks -----------------------------------------------------------------------------------
 
@@ -283,8 +294,25 @@ void UnlockViewRecord(HANDLE view);
 // working table and object data go with the block.
 void FreeViewRecordData(HANDLE view);
 
-// NewViewObjectData's way when the view's newest block cannot serve: a new block, or null.
-void* NewViewObjectDataFromNewBlock(ViewRecord* view, size_t size);
+// TakeViewRoom's way when the view's newest block cannot serve: a new block, or null.
+void* TakeViewRoomFromNewBlock(ViewRecord* view, size_t size);
+// Room of the view's blocks as NewViewObjectData hands it out, but not zeroed: for a piece whose
+// every byte its maker writes.
+inline void* TakeViewRoom(ViewRecord* view, size_t size) {
+  if (view && view->objectData && size && size <= 4096) {
+    ViewDataBlock* block = view->objectData;
+    const size_t rounded = (size + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
+    if (static_cast<size_t>(block->end - block->free) >= rounded) {
+      BYTE* data = block->free;
+      block->free += rounded;
+      return data;
+    }
+  }
+  return TakeViewRoomFromNewBlock(view, size);
+}
+// The view's newest block made able to hand out bytes more at once (a new block when it cannot),
+// so that pieces read together share one allocation; false without memory.
+bool ReserveViewRoom(ViewRecord* view, size_t bytes);
 // Zeroed room for an object's own record that lives as long as its view, for object kinds to take
 // instead of the general heap: a view's objects are read by the hundred, and one block of the view
 // serves many of them. The room is aligned for any record and is freed with the view, after every
@@ -292,17 +320,9 @@ void* NewViewObjectDataFromNewBlock(ViewRecord* view, size_t size);
 // alone. Data that is replaced while the view lives, or that must outlive it or go to another view,
 // comes from the general heap. Null without memory or without a view.
 inline void* NewViewObjectData(ViewRecord* view, size_t size) {
-  if (view && view->objectData && size && size <= 4096) {
-    ViewDataBlock* block = view->objectData;
-    const size_t rounded = (size + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
-    if (static_cast<size_t>(block->end - block->free) >= rounded) {
-      BYTE* data = block->free;
-      block->free += rounded;
-      std::memset(data, 0, size);
-      return data;
-    }
-  }
-  return NewViewObjectDataFromNewBlock(view, size);
+  void* data = TakeViewRoom(view, size);
+  if (data) std::memset(data, 0, size);
+  return data;
 }
 
 // The view the document's code works on (the view reader and writer set it for their time); falls
@@ -354,3 +374,9 @@ inline WORD AddViewObject(ViewObjectTable* page) {
 // Room for count more entries at once, as a reader that knows how many come asks for it (past
 // them the array grows by kObjectEntryGrowth again); false without memory.
 bool ReserveViewObjects(ViewObjectTable* page, WORD count);
+// The same for a page of the view that has no entries yet: the array lies in the view's blocks.
+bool ReserveViewObjects(ViewRecord* view, ViewObjectTable* page, WORD count);
+
+// Frees a layout with its children and unlinks it from its parent; a layout in its view's
+// blocks leaves its room to the view.
+void FreeBandLayoutTree(BandLayout* layout);

@@ -1,0 +1,317 @@
+// The pieces of a read view that lie in the view's own blocks (working table, pages, entry arrays,
+// layouts, object data): each piece apart and as it was read, zeroed where the reader zeroes, and
+// grown, replaced or freed after the read without a bad free or a leak (the sanitizers watch).
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/viewobjects_testing.h"
+#include "datamgr/documents/viewblocks.h"
+#include "gdi.h"
+#include "kernel.h"
+#include "utils/handlelist.h"
+
+using namespace docfiletest;
+using namespace viewtest;
+
+namespace {
+
+// An object kind whose data lies in its view: a length and that many bytes, all stored.
+struct PieceData {
+  WORD length;
+  BYTE bytes[1];
+};
+
+LRESULT PieceHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
+  auto* data = static_cast<PieceData*>(object->data);
+  switch (message) {
+    case kObjectGetKind:
+      return kOtherKind;
+    case kObjectDataSize:
+      return 2 + data->length;
+    case kObjectWrite: {
+      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
+      StreamWriteWord(a, data->length);
+      StreamWriteBytes(a, data->bytes, data->length);
+      return a->status;
+    }
+    case kObjectRead: {
+      WORD length = 0;
+      if (int status = ReadStreamShort(&length)) return status;
+      data = static_cast<PieceData*>(
+          NewViewObjectData(CurrentViewRecord(), offsetof(PieceData, bytes) + length));
+      if (!data) return kStreamNoMemory;
+      object->data = data;
+      data->length = length;
+      DWORD count = length;
+      return length ? ReadStreamBytes(data->bytes, &count) : 0;
+    }
+    case kObjectDestroy:
+      object->data = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// The bytes an object of a page holds: its length varies so that entries and data interleave
+// unevenly in the view's blocks.
+std::string PieceBytes(WORD page, WORD object) {
+  const auto length = static_cast<size_t>((page * 37 + object * 11) % 70);
+  return std::string(length, static_cast<char>('A' + (page * 7 + object) % 26));
+}
+
+void AddPieceObject(ViewRecord* v, WORD page, WORD n) {
+  const WORD index = AddViewObject(&v->pages[page]);
+  ASSERT_NE(index, 0);
+  ViewObjectEntry& e = v->pages[page].entries[index - 1];
+  e.kind = kOtherKind;
+  e.handler = &PieceHandler;
+  e.tabPosition = static_cast<WORD>(n % 5);
+  e.placement.kind = kPlacementBody;
+  e.placement.layoutIndex = static_cast<WORD>(n % 5);
+  const std::string bytes = PieceBytes(page, n);
+  auto* data = static_cast<PieceData*>(NewViewObjectData(v, offsetof(PieceData, bytes) + bytes.size()));
+  ASSERT_NE(data, nullptr);
+  data->length = static_cast<WORD>(bytes.size());
+  std::memcpy(data->bytes, bytes.data(), bytes.size());
+  e.data = data;
+}
+
+// Every object of every page holds its own bytes, in order; each placement names the layout the
+// map gives for the one it was made with.
+inline constexpr WORD kSameLayouts[5] = {0, 1, 2, 3, 4};
+void ExpectObjects(ViewRecord* v, const std::vector<WORD>& counts, const WORD (&layouts)[5] = kSameLayouts) {
+  ASSERT_EQ(v->pageCount, counts.size());
+  for (WORD p = 0; p < v->pageCount; ++p) {
+    ViewObjectTable& page = v->pages[p];
+    ASSERT_EQ(page.count, counts[p]) << p;
+    ASSERT_GE(page.capacity, page.count);
+    WORD n = 0;
+    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next, ++n) {
+      ViewObjectEntry& e = page.entries[i - 1];
+      ASSERT_EQ(i, n + 1);
+      ASSERT_EQ(e.handler, &PieceHandler);
+      const auto* data = static_cast<const PieceData*>(e.data);
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes), data->length), PieceBytes(p, n))
+          << p << " " << n;
+      EXPECT_EQ(e.placement.layoutIndex, layouts[n % 5]);
+    }
+    EXPECT_EQ(n, page.count);
+  }
+}
+
+// What the reader zeroes stays zero: the working table, and whatever a layout does not store.
+void ExpectLayoutUnstoredZero(const BandLayout* layout) {
+  EXPECT_EQ(layout->tableId, 0);
+  const auto* unused = reinterpret_cast<const BYTE*>(layout->bands + layout->bandCount);
+  const auto* end = reinterpret_cast<const BYTE*>(layout->bands + kMaxBands);
+  EXPECT_TRUE(std::all_of(unused, end, [](BYTE b) { return b == 0; })) << layout->bandCount;
+  for (WORD i = 0; i < layout->childCount; ++i) {
+    EXPECT_EQ(layout->children[i]->parent, layout);
+    ExpectLayoutUnstoredZero(layout->children[i]);
+  }
+}
+
+// The layouts of the tree in preorder.
+void Preorder(BandLayout* layout, std::vector<BandLayout*>* layouts) {
+  if (!layout) return;
+  layouts->push_back(layout);
+  for (WORD i = 0; i < layout->childCount; ++i) Preorder(layout->children[i], layouts);
+}
+
+// Each object placed in the layout at its stored index of the view's tree (none past its end).
+void PlaceObjects(ViewRecord* v, const WORD (&layouts)[5]) {
+  std::vector<BandLayout*> tree;
+  Preorder(v->mainLayout, &tree);
+  for (WORD p = 0; p < v->pageCount; ++p) {
+    for (WORD i = 0; i < v->pages[p].count; ++i) {
+      ObjectPlacement& placement = v->pages[p].entries[i].placement;
+      const WORD index = layouts[placement.layoutIndex];
+      placement.layout = index && index <= tree.size() ? tree[index - 1] : nullptr;
+    }
+  }
+}
+
+// The layout kinds of the tree in preorder.
+void LayoutKinds(const BandLayout* layout, std::vector<WORD>* kinds) {
+  if (!layout) return;
+  kinds->push_back(layout->kind);
+  for (WORD i = 0; i < layout->childCount; ++i) LayoutKinds(layout->children[i], kinds);
+}
+
+enum class Edit {
+  kNone,
+  kAddPastTheReadCount,    // the first page grows out of the view's block
+  kRoomAskedForAfterRead,  // the first page's array made larger at once
+  kMainLayoutReplaced,
+  kChildLayoutFreed,
+  kMoreObjectData,
+};
+
+struct PiecesCase {
+  const char* name;
+  std::vector<WORD> objects;  // per page
+  Edit edit;
+};
+
+class ViewallocPieces : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    RegisterObjectKind(kOtherKind, &PieceHandler);
+    SetProgramFontTable(kFaces, 1);
+  }
+  void TearDown() override {
+    DocFileTest::TearDown();
+    SetProgramFontTable(nullptr, 0);
+    RegisterObjectKind(kOtherKind, nullptr);
+  }
+
+  // A document of one view of those pages (objects of the piece kind), saved, and the stream.
+  std::string SaveView(const std::vector<WORD>& objects) {
+    vlq_ = Path("viewalloc-pieces.vlq");
+    DocumentData* d = MakeDocument(vlq_, 1);
+    HANDLE view = MakeView(d, "Pieces", kViewForm, std::vector<std::vector<ObjectSpec>>(objects.size()));
+    ViewRecord* v = LockViewRecord(view);
+    for (size_t p = 0; p < objects.size(); ++p)
+      for (WORD n = 0; n < objects[p]; ++n) AddPieceObject(v, static_cast<WORD>(p), n);
+    PlaceObjects(v, kSameLayouts);
+    UnlockViewRecord(view);
+    EXPECT_EQ(Save(), 0);
+    return DocumentStream(vlq_);
+  }
+
+  static constexpr FontFace kFaces[1] = {{"Arial", 0, FF_SWISS | VARIABLE_PITCH}};
+  std::string vlq_;
+};
+
+TEST_F(ViewallocPieces, ReadPiecesStayApartAndWholeThroughEditsAndTheViewsFree) {
+  const PiecesCase cases[] = {
+      {"no pages", {}, Edit::kNone},
+      {"an empty page", {0}, Edit::kNone},
+      {"one object", {1}, Edit::kNone},
+      {"a page of twenty", {20}, Edit::kNone},
+      {"pages beyond the first block", {60, 3, 300, 0, 7}, Edit::kNone},
+      {"an empty page grows", {0, 4}, Edit::kAddPastTheReadCount},
+      {"a read page grows", {20, 2}, Edit::kAddPastTheReadCount},
+      {"a large read page grows", {300}, Edit::kAddPastTheReadCount},
+      {"room asked for after the read", {20, 5}, Edit::kRoomAskedForAfterRead},
+      {"the main layout replaced", {20, 1}, Edit::kMainLayoutReplaced},
+      {"a child layout freed", {8}, Edit::kChildLayoutFreed},
+      {"object data after the read", {20}, Edit::kMoreObjectData},
+  };
+  for (const PiecesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stored = SaveView(c.objects);
+    ASSERT_TRUE(Open(vlq_));
+    std::vector<HANDLE> views = Views(GetCurrentDocumentData());
+    ASSERT_EQ(views.size(), 1u);
+    ViewRecord* v = LockViewRecord(views[0]);
+    ASSERT_NE(v->workingTable, nullptr);
+    EXPECT_TRUE(std::all_of(v->workingTable, v->workingTable + kViewWorkingTableBytes,
+                            [](BYTE b) { return b == 0; }));
+    EXPECT_EQ(v->workingCapacity, kViewWorkingTableCapacity);
+    EXPECT_EQ(v->workingCount, 0);
+    ASSERT_NE(v->mainLayout, nullptr);
+    ExpectLayoutUnstoredZero(v->mainLayout);
+    ExpectObjects(v, c.objects);
+    std::vector<WORD> counts = c.objects;
+    // The objects of the layouts that go name none; the others' indexes follow the tree.
+    static constexpr WORD kChildFreedLayouts[5] = {0, 1, 0, 0, 2};
+    const WORD(*layouts)[5] = &kSameLayouts;
+    std::vector<WORD> kinds;
+    LayoutKinds(v->mainLayout, &kinds);
+    switch (c.edit) {
+      case Edit::kNone:
+        break;
+      case Edit::kAddPastTheReadCount:
+        for (WORD n = counts[0]; n < counts[0] + 40; ++n) AddPieceObject(v, 0, n);
+        counts[0] = static_cast<WORD>(counts[0] + 40);
+        break;
+      case Edit::kRoomAskedForAfterRead:
+        ASSERT_TRUE(ReserveViewObjects(v, &v->pages[0], 100));
+        EXPECT_GE(v->pages[0].capacity, counts[0] + 100);
+        for (WORD n = counts[0]; n < counts[0] + 100; ++n) AddPieceObject(v, 0, n);
+        counts[0] = static_cast<WORD>(counts[0] + 100);
+        break;
+      case Edit::kMainLayoutReplaced: {
+        BandLayout* old = v->mainLayout;
+        v->mainLayout = LayoutTree();
+        v->mainLayout->children[1]->kind = 40;
+        FreeBandLayoutTree(old);
+        kinds = {1, 2, 3, 40};
+        break;
+      }
+      case Edit::kChildLayoutFreed:
+        FreeBandLayoutTree(v->mainLayout->children[0]);
+        ASSERT_EQ(v->mainLayout->childCount, 1);
+        kinds = {1, 4};
+        layouts = &kChildFreedLayouts;
+        break;
+      case Edit::kMoreObjectData:
+        for (int k = 0; k < 500; ++k) {
+          auto* room = static_cast<BYTE*>(NewViewObjectData(v, 1 + k % 200));
+          ASSERT_NE(room, nullptr);
+          std::memset(room, 0xEE, 1 + k % 200);
+        }
+        break;
+    }
+    if (c.edit != Edit::kChildLayoutFreed) ExpectObjects(v, counts);
+    PlaceObjects(v, *layouts);
+    std::vector<WORD> kindsNow;
+    LayoutKinds(v->mainLayout, &kindsNow);
+    EXPECT_EQ(kindsNow, kinds);
+    UnlockViewRecord(views[0]);
+    // Unedited, the view is saved as it was read; edited, it reads back as edited.
+    ASSERT_EQ(Save(), 0);
+    if (c.edit == Edit::kNone || c.edit == Edit::kMoreObjectData) {
+      EXPECT_EQ(DocumentStream(vlq_), stored);
+    } else {
+      ASSERT_TRUE(Open(vlq_));
+      views = Views(GetCurrentDocumentData());
+      ASSERT_EQ(views.size(), 1u);
+      v = LockViewRecord(views[0]);
+      ExpectObjects(v, counts, *layouts);
+      kindsNow.clear();
+      LayoutKinds(v->mainLayout, &kindsNow);
+      EXPECT_EQ(kindsNow, kinds);
+      UnlockViewRecord(views[0]);
+    }
+    FreeDocumentData(GetCurrentDocumentData(), TRUE);
+    SetCurrentDocument(nullptr);
+  }
+}
+
+TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
+  struct Case {
+    WORD freed;  // 1-based in preorder of LayoutTree: main, first, its child, second
+    std::vector<WORD> left;
+  } cases[] = {
+      {1, {}},
+      {2, {1, 4}},
+      {3, {1, 2, 4}},
+      {4, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.freed);
+    BandLayout* main = LayoutTree();
+    BandLayout* tree[] = {main, main->children[0], main->children[0]->children[0], main->children[1]};
+    tree[c.freed - 1]->extra = GlobalAlloc(GMEM_MOVEABLE, 16);
+    FreeBandLayoutTree(tree[c.freed - 1]);
+    std::vector<WORD> left;
+    if (c.freed != 1) {
+      LayoutKinds(main, &left);
+      FreeBandLayoutTree(main);
+    }
+    EXPECT_EQ(left, c.left);
+  }
+}
+
+}  // namespace
