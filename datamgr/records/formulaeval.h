@@ -92,20 +92,21 @@ struct TableValueContext {
   const BYTE* slice;
   WORD tableId;
 };
-// The context for the record's values in the current document d (kDocumentReferences). Fields of
-// the table (1 to d's count) are read in place unless the view has an edit buffer (editing), whose
-// pending values come first, or the record has no row of the table read yet; tableId 0 reads none in
-// place. Inline: the feeding sets one up for every record.
-inline TableValueContext TableValuesOf(DocumentData* d, BYTE* record, WORD tableId, bool editing) {
-  TableValueContext c{{d, kAnyTable, kDocumentReferences, record}, nullptr, nullptr, 0};
-  if (editing || !d || !record || !d->tables || tableId < 1 || tableId > d->tableCount) return c;
+// Points the context (of the current document, kDocumentReferences) at the record's values of the
+// table (1 to the document's count; 0 none): its slice, null for none, and its fields read in place
+// unless the view has an edit buffer (editing), whose pending values come first, or the record has no
+// row of the table read yet. Inline: the feeding sets it for every record.
+inline void SetTableValues(TableValueContext* c, WORD tableId, bool editing) {
+  const DocumentData* d = c->base.document;
+  c->table = nullptr;
+  c->slice = nullptr;
+  c->tableId = 0;
+  if (!d || !c->base.record || !d->tables || tableId < 1 || tableId > d->tableCount) return;
+  c->slice = DocumentTableSlice(c->base.record, d, tableId);
   TableDescriptor* t = &d->tables[tableId - 1];
-  const BYTE* slice = DocumentTableSlice(record, d, tableId);
-  if (!t->workRecord || t->sliceLength < 1 || slice[0] != kSlicePresent) return c;
-  c.table = t;
-  c.slice = slice;
-  c.tableId = tableId;
-  return c;
+  if (editing || !t->workRecord || t->sliceLength < 1 || c->slice[0] != kSlicePresent) return;
+  c->table = t;
+  c->tableId = tableId;
 }
 // The FieldValueProc over a TableValueContext: the same values, blanks and statuses as
 // FetchFormulaFieldValue.

@@ -144,10 +144,9 @@ TableCursor* CursorOf(const ViewState* state, WORD tableId) {
 // some fields), the re-read of the main record while a find runs, else the table itself. A whole
 // record from the row cache notes the fields asked of it while its cursor learns them.
 // Kept out of line: the value asked for is mostly in the buffer already.
-[[gnu::noinline]] void RefillTableBuffer(DocumentData* d, TableDescriptor* t, WORD tableId, const BYTE* slice,
-                                         BYTE* record) {
+[[gnu::noinline]] void RefillTableBuffer(const ViewState* state, DocumentData* d, TableDescriptor* t,
+                                         WORD tableId, const BYTE* slice, BYTE* record) {
   BYTE* buffer = t->workRecord;
-  const ViewState* state = GetCurrentViewState();
   if (AccessRowCache(slice, tableId, buffer, kRowCacheReadSome) && BufferHolds(buffer, slice, t) &&
       buffer[0] != kSliceNoRecord) {
     const TableCursor* c = CursorOf(state, tableId);
@@ -190,7 +189,7 @@ BYTE* LocateTableFieldValue(DocumentData* d, TableDescriptor* t, const FieldDesc
   if (slice[0] == kSliceNotRead && !ReadJoinedSlice(record, tableId)) return nullptr;
   if (slice[0] != kSlicePresent) return nullptr;
   BYTE* buffer = t->workRecord;
-  if (!BufferHolds(buffer, slice, t)) RefillTableBuffer(d, t, tableId, slice, record);
+  if (!BufferHolds(buffer, slice, t)) RefillTableBuffer(state, d, t, tableId, slice, record);
   BYTE* value = buffer + f->valueOffset;
   if (buffer[0] == kSlicePresent) return value;
   if (buffer[0] == kSliceSomeFields) {

@@ -115,20 +115,18 @@ void FeedRunningSummaries(const SummaryFeed& feed, BYTE* record, const SummaryGr
   const WORD level = feed.level;
   // The bindings mostly name one table's fields: its slice is found once.
   WORD sliceTable = 0;
-  const BYTE* slice = nullptr;
   const bool editing = feed.state && feed.state->editBuffer;
-  TableValueContext context = TableValuesOf(d, record, 0, editing);
+  TableValueContext context{{d, kAnyTable, kDocumentReferences, record}, nullptr, nullptr, 0};
   for (WORD i = 0; i < group->bindingCount; ++i) {
     SummaryBinding& b = group->bindings[i];
     const FormulaRecord* formula = FieldFormula(d, b.fieldId);
     if (b.level != level || !formula) continue;
     if (b.fieldsTable != sliceTable) {
       sliceTable = b.fieldsTable;
-      slice = sliceTable ? GetRecordSlice(record, d, sliceTable) : nullptr;
-      context = TableValuesOf(d, record, sliceTable, editing);
+      SetTableValues(&context, sliceTable, editing);
     }
     // Fields of a read slice are there for the evaluation to ask for.
-    if (!slice || slice[0] == kSliceNotRead) PrepareFormulaFields(formula, record);
+    if (!context.slice || context.slice[0] == kSliceNotRead) PrepareFormulaFields(formula, record);
     AccumulateFormulaSummaries(&b.plan, formula, slot + b.areaOffset, &FetchTableFieldValue,
                                ToExprContext(&context.base));
     if (snapshot && e && e->flags)

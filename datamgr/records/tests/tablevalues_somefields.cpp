@@ -72,7 +72,8 @@ class Sumfeed2TableValues : public navtest::NavigationTable {
 
   // The field of the current record as the feeding fetches it: nullopt for a blank.
   std::optional<double> Fetch(WORD field) {
-    TableValueContext context = TableValuesOf(doc_, record_.data(), 1, false);
+    TableValueContext context{{doc_, kAnyTable, kDocumentReferences, record_.data()}, nullptr, nullptr, 0};
+    SetTableValues(&context, 1, false);
     double value = -12345;
     BYTE* to = reinterpret_cast<BYTE*>(&value);
     WORD blank = 0;
