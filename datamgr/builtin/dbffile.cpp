@@ -88,12 +88,6 @@ WORD FieldSlotSize(const FieldEntry& f) {
   }
 }
 
-UINT FieldFileWidth(const FieldEntry& f) {
-  if (f.isDouble == -1) return 8;
-  if (f.type == kValueNumber && f.decimals > 0) return f.width + f.decimals + 1u;
-  return f.width;
-}
-
 SHORT ParseDbfHeaderStart(const BYTE* bytes, UINT count, WORD requestedType, DbfHeaderStart* out) {
   std::memset(out, 0, sizeof *out);
   if (count < kDbfHeaderStartSize) return kEngineDamaged;

@@ -51,8 +51,13 @@ struct FieldEntry {
 void StoreFieldEntry(const FieldEntry& entry, BYTE* out);
 void LoadFieldEntry(const BYTE* in, FieldEntry* entry);
 // How many bytes the field's value takes in the file record: 8 for an X field; a number field's
-// width counts its integer digits, the point and the decimals follow.
-UINT FieldFileWidth(const FieldEntry& field);
+// width counts its integer digits, the point and the decimals follow. Inline: decoding asks it of every
+// field of every record.
+inline UINT FieldFileWidth(const FieldEntry& field) {
+  if (field.isDouble == -1) return 8;
+  if (field.type == kValueNumber && field.decimals > 0) return field.width + field.decimals + 1u;
+  return field.width;
+}
 // How many bytes the field's slot takes in the memory record: the flag byte and the value.
 WORD FieldSlotSize(const FieldEntry& field);
 // The zero-terminated name inside a 51-byte entry.

@@ -67,9 +67,21 @@ void PutDouble(BYTE* at, double value) {
 }
 
 // How many blanks a number field starts with: the first eight counted at once (their count varies from
-// record to record, so a byte loop would end on a mispredicted jump), the rest one by one.
+// record to record, so a byte loop would end on a mispredicted jump), the rest one by one. A field of
+// four to seven characters is read in two loads that overlap, its bytes beyond the end made non-blank.
 UINT LeadingBlanks(const BYTE* p, UINT n) {
   UINT i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= 4 && n < 8) {
+      std::uint32_t head = 0;
+      std::uint32_t tail = 0;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + n - 4, 4);
+      std::uint64_t word = head | std::uint64_t{tail} << (8 * (n - 4));
+      word = (word ^ 0x2020202020202020) | ~std::uint64_t{0} << (8 * n);
+      return static_cast<UINT>(std::countr_zero(word)) / 8;
+    }
+  }
   if (n >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
@@ -413,38 +425,30 @@ class BatchRecords {
     const WORD length = t->fileRecordLength;
     DWORD count = 0;
     const BOOL counted = CurrentCount(t, &count) == kEngineOk;
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
     images_ = std::make_unique_for_overwrite<BYTE[]>(n * length);
     slot_.resize(n);
     status_.resize(n);
-    const DWORD gap = std::max<DWORD>(1, kMostGapBytes / length);
-    const DWORD most = std::max<DWORD>(1, kScanBytes / length);
     DWORD fileBytes = 0;
     const BYTE* mapped = counted ? MapTableFile(t, &fileBytes) : nullptr;
+    if (mapped != nullptr && pieces != nullptr) {
+      CopyPieces(mapped, fileBytes, count, *pieces);
+      return;
+    }
+    // Reads from the file gather neighbours, so they go in file order.
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
+    const DWORD gap = std::max<DWORD>(1, kMostGapBytes / length);
+    const DWORD most = std::max<DWORD>(1, kScanBytes / length);
     // Records scattered over a large file miss the caches one by one: asking for all of them before
-    // the first is copied lets their fetches overlap. Pieces are copied for all records at once.
-    std::vector<MappedCopy> copies;
-    if (mapped != nullptr && pieces != nullptr) copies.reserve(n);
+    // the first is copied lets their fetches overlap.
     for (size_t k = 0; mapped != nullptr && k < n; ++k) {
       const DWORD p = positions[order[k]];
       const std::size_t at = t->headerLength + std::size_t{p - 1} * length;
       if (p == 0 || p > count || at + length > fileBytes) continue;
-      if (pieces == nullptr) {
-        __builtin_prefetch(mapped + at);
-        __builtin_prefetch(mapped + at + length - 1);
-        continue;
-      }
-      for (const MappedPiece& piece : *pieces) {
-        __builtin_prefetch(mapped + at + piece.offset);
-        __builtin_prefetch(mapped + at + piece.offset + piece.length - 1);
-      }
-      copies.push_back({images_.get() + k * length, mapped + at});
+      __builtin_prefetch(mapped + at);
+      __builtin_prefetch(mapped + at + length - 1);
     }
-    // A file cut short under the copy: each record copied again on its own finds which came.
-    const bool copiedAll =
-        !copies.empty() && CopyMappedPieces(copies.data(), copies.size(), pieces->data(), pieces->size());
     std::vector<BYTE> span;
     for (size_t k = 0; k < n;) {
       const size_t first = order[k];
@@ -460,12 +464,7 @@ class BatchRecords {
         slot_[first] = k;
         const MappedCopy one{images_.get() + k * length, mapped + at};
         const bool inFile = at <= fileBytes && fileBytes - at >= length;
-        status_[first] =
-            inFile && (copiedAll ||
-                       (pieces != nullptr ? CopyMappedPieces(&one, 1, pieces->data(), pieces->size())
-                                          : CopyMappedBytes(one.to, one.from, length)))
-                ? kEngineOk
-                : kEngineNothingDone;
+        status_[first] = inFile && CopyMappedBytes(one.to, one.from, length) ? kEngineOk : kEngineNothingDone;
         ++k;
         continue;
       }
@@ -507,6 +506,41 @@ class BatchRecords {
   }
 
  private:
+  // The pieces of each record straight out of the mapping, in the order asked (a copy out of memory
+  // gains nothing from file order): every fetch asked for before the first copy, all copied under one
+  // guard, and each copied again on its own when the file was cut short under it.
+  void CopyPieces(const BYTE* mapped, DWORD fileBytes, DWORD count, const std::vector<MappedPiece>& pieces) {
+    const size_t n = positions_.size();
+    const WORD length = t_->fileRecordLength;
+    std::vector<MappedCopy> copies;
+    copies.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+      slot_[i] = i;
+      const DWORD p = positions_[i];
+      const std::size_t at = t_->headerLength + std::size_t{p - 1} * length;
+      if (p == 0 || p > count) {
+        status_[i] = kRecordGone;
+        continue;
+      }
+      // One past the file's end is short, as a read is.
+      if (at + length > fileBytes) {
+        status_[i] = kEngineNothingDone;
+        continue;
+      }
+      status_[i] = kEngineOk;
+      for (const MappedPiece& piece : pieces) {
+        __builtin_prefetch(mapped + at + piece.offset);
+        __builtin_prefetch(mapped + at + piece.offset + piece.length - 1);
+      }
+      copies.push_back({images_.get() + i * length, mapped + at});
+    }
+    if (copies.empty() || CopyMappedPieces(copies.data(), copies.size(), pieces.data(), pieces.size()))
+      return;
+    for (const MappedCopy& one : copies)
+      if (!CopyMappedPieces(&one, 1, pieces.data(), pieces.size()))
+        status_[static_cast<size_t>(one.to - images_.get()) / length] = kEngineNothingDone;
+  }
+
   OpenTableRecord* t_;
   const std::vector<DWORD>& positions_;
   std::unique_ptr<BYTE[]> images_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "datamgr/builtin/opentable.h"
+#include "utils/shortcopy.h"
 
 namespace {
 
@@ -137,6 +138,6 @@ BOOL CopyMappedPieces(const MappedCopy* copies, std::size_t copyCount, const Map
   return GuardedCopy([&] {
     for (std::size_t c = 0; c < copyCount; ++c)
       for (std::size_t i = 0; i < pieceCount; ++i)
-        std::memcpy(copies[c].to + pieces[i].offset, copies[c].from + pieces[i].offset, pieces[i].length);
+        CopyShortBytes(copies[c].to + pieces[i].offset, copies[c].from + pieces[i].offset, pieces[i].length);
   });
 }

@@ -12,6 +12,7 @@
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
+#include "utils/shortcopy.h"
 #include "utils/submem.h"
 
 namespace {
@@ -90,27 +91,6 @@ const BYTE* NodeRecord(const BYTE* node) {
 
 WORD RecordSize(const BYTE* record) {
   return GetCompositeRecordSize(record[0]);
-}
-
-// Copies a record or value into a node: the short ones, a number's slot and a record of a few tables,
-// in two overlapping moves without a call.
-void CopyNodeBytes(BYTE* to, const BYTE* from, std::size_t length) {
-  if (length >= 8 && length <= 16) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + length - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + length - 8, &tail, 8);
-  } else if (length > 16 && length <= 32) {
-    std::uint64_t parts[4] = {};
-    std::memcpy(parts, from, 16);
-    std::memcpy(parts + 2, from + length - 16, 16);
-    std::memcpy(to, parts, 16);
-    std::memcpy(to + length - 16, parts + 2, 16);
-  } else {
-    std::memcpy(to, from, length);
-  }
 }
 
 BYTE* NodeValue(BYTE* node) {
@@ -472,7 +452,7 @@ BYTE* MakeNode(CalcValueTable* table, WORD pool, const BYTE* record, WORD record
   node[kNodeValidOffset] = 0;
   WriteWord(node + kNodeTableOffset, tableId);
   WriteWord(node + kNodeFieldOffset, fieldNumber);
-  CopyNodeBytes(node + kNodeRecordOffset, record, recordSize);
+  CopyShortBytes(node + kNodeRecordOffset, record, recordSize);
   // A value never met before holds no memo to release.
   node[kNodeRecordOffset + recordSize] = 0x80;
   AddNode(table, node);
@@ -485,7 +465,7 @@ BYTE* MakeNode(CalcValueTable* table, WORD pool, const BYTE* record, WORD record
 void SetNodeValue(BYTE* node, WORD recordSize, const FieldDescriptor* calcField, const BYTE* value,
                   WORD length) {
   ReleaseNodeMemo(calcField, node, value);
-  CopyNodeBytes(node + kNodeRecordOffset + recordSize, value, length);
+  CopyShortBytes(node + kNodeRecordOffset + recordSize, value, length);
   node[kNodeValidOffset] = 1;
 }
 

@@ -142,6 +142,30 @@ TEST_F(SortedMappedReadTest, SumstepPiecesAreCopiedAtTheirOffsets) {
   EXPECT_FALSE(CopyMappedPieces(copies, 1, pieces, 2));
 }
 
+// Pieces of every length a field's value takes (one byte to more than sixteen), each copied whole
+// and nothing beside it, at the start, inside and at the end of a record.
+TEST_F(SortedMappedReadTest, SumstepPiecesOfEveryLengthAreCopiedExactly) {
+  DWORD length = 0;
+  const BYTE* mapped = MapTableFile(table_, &length);
+  ASSERT_NE(mapped, nullptr);
+  const WORD recordLength = table_->fileRecordLength;
+  const BYTE* from = mapped + RecordOffset(1234);
+  for (WORD pieceLength = 1; pieceLength <= recordLength; ++pieceLength) {
+    for (const WORD offset : {WORD{0}, WORD{1}, static_cast<WORD>(recordLength - pieceLength)}) {
+      if (offset + pieceLength > recordLength) continue;
+      SCOPED_TRACE("piece of " + std::to_string(pieceLength) + " at " + std::to_string(offset));
+      std::vector<BYTE> record(recordLength, '#');
+      const MappedPiece piece{offset, pieceLength};
+      const MappedCopy copy{record.data(), from};
+      ASSERT_TRUE(CopyMappedPieces(&copy, 1, &piece, 1));
+      for (WORD k = 0; k < recordLength; ++k) {
+        const bool inPiece = k >= offset && k < offset + pieceLength;
+        ASSERT_EQ(record[k], inPiece ? from[k] : BYTE{'#'}) << "byte " << k;
+      }
+    }
+  }
+}
+
 TEST_F(SortedMappedReadTest, AFileGrownBeyondItsMappingIsMappedAgain) {
   DWORD length = 0;
   const BYTE* first = MapTableFile(table_, &length);

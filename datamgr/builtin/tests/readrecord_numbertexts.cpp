@@ -3,10 +3,14 @@
 // rounded one, and the same as python3-dbfread reads wherever it reads a number.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +207,172 @@ TEST_F(NumberTextsTest, ScanAgreesWithDbfread) {
   }
   EXPECT_GT(compared, 20);
   CloseTable(t);
+}
+
+// --- Short fields, every shape of text ----------------------------------------------------------------
+
+// Number fields of 1 to 16 characters (the width counts the integer digits; the point and the decimals
+// follow), among them the short ones whose leading blanks are counted in one step.
+struct ShortField {
+  WORD width;
+  WORD decimals;
+};
+const ShortField kShortFields[] = {{1, 0}, {3, 0}, {4, 0}, {6, 0},  {7, 0},  {8, 0},  {9, 0},  {2, 1},
+                                   {5, 2}, {7, 2}, {4, 3}, {10, 3}, {13, 2}, {11, 4}, {16, 0}, {1, 5}};
+
+UINT Characters(const ShortField& f) {
+  return f.decimals > 0 ? f.width + f.decimals + 1u : f.width;
+}
+
+// The value the characters stand for, as a decimal text: blanks and any other characters before the
+// first digit skipped (a '-' among them makes it negative, a '.' starts the decimals), then the digits,
+// one point, the decimals up to the field's count (those beyond dropped, not rounded), up to the first
+// other character. Nothing when there is no digit.
+std::optional<std::string> Reference(const std::string& text, WORD decimals) {
+  size_t i = 0;
+  bool negative = false;
+  bool fraction = false;
+  for (; i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    if (text[i] == '-') negative = true;
+    if (text[i] == '.') fraction = true;
+  }
+  if (i == text.size()) return std::nullopt;
+  std::string integer = "0";
+  std::string kept;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      if (!fraction) {
+        integer += c;
+      } else if (kept.size() < decimals) {
+        kept += c;
+      }
+    } else if (c == '.' && !fraction) {
+      fraction = true;
+    } else {
+      break;
+    }
+  }
+  return (negative ? "-" : "") + integer + "." + kept + "0";
+}
+
+// A text of the field's characters: digits of any count, a sign, a point anywhere (or none, or two),
+// more decimals than the field keeps, a character that ends the number, blanks before or after.
+std::string ShapedText(std::mt19937* random, UINT characters) {
+  auto below = [&](UINT n) { return static_cast<UINT>((*random)() % n); };
+  const UINT length = 1 + below(characters);
+  std::string body;
+  for (UINT k = 0; k < length; ++k) body += static_cast<char>('0' + below(10));
+  if (below(3) == 0) body[below(length)] = '.';
+  if (below(6) == 0) body[below(length)] = '.';
+  if (below(4) == 0) body[0] = '-';
+  if (below(8) == 0) body[below(length)] = "ab*+ \xff"[below(6)];
+  const std::string blanks(characters - length, ' ');
+  return below(5) == 0 ? body + blanks : blanks + body;
+}
+
+// Every text decodes to the correctly rounded value of what it stands for, read whole in record order
+// and read by position with the number fields alone out of the mapping (the records asked out of
+// order, some twice, some gone); python3-dbfread reads the same wherever it reads the text as a number.
+TEST_F(NumberTextsTest, SumstepShortFieldsDecodeEveryShapeOfText) {
+  constexpr int kShortRecords = 600;
+  std::vector<std::string> names;
+  std::vector<Field> fields;
+  for (size_t f = 0; f < std::size(kShortFields); ++f) names.push_back("F" + std::to_string(f));
+  for (size_t f = 0; f < std::size(kShortFields); ++f)
+    fields.push_back({kValueNumber, kShortFields[f].width, kShortFields[f].decimals, names[f].c_str()});
+  std::mt19937 random(52);
+  std::vector<std::vector<std::string>> texts(kShortRecords);
+  std::vector<std::string> records;
+  for (auto& row : texts) {
+    std::string r = " ";
+    for (const ShortField& f : kShortFields) {
+      row.push_back(ShapedText(&random, Characters(f)));
+      r += row.back();
+    }
+    records.push_back(r);
+  }
+  const std::string path = Path("SHORTNUM.DBF");
+  MakeTable(path, fields, kTableDbase3, records);
+  OpenTableRecord* t = nullptr;
+  ASSERT_EQ(Open(path, &t), 0);
+  std::vector<FieldEntry> entries(std::size(kShortFields));
+  for (size_t f = 0; f < entries.size(); ++f)
+    LoadFieldEntry(t->fieldEntries + f * kFieldEntrySize, &entries[f]);
+  const size_t length = t->memoryRecordLength;
+  auto check = [&](const BYTE* record, int r) {
+    for (size_t f = 0; f < entries.size(); ++f) {
+      const std::string& text = texts[static_cast<size_t>(r)][f];
+      SCOPED_TRACE("record " + std::to_string(r + 1) + " [" + text + "] N" +
+                   std::to_string(kShortFields[f].width) + "." + std::to_string(kShortFields[f].decimals));
+      const BYTE* slot = record + entries[f].memoryOffset;
+      const std::optional<std::string> value = Reference(text, kShortFields[f].decimals);
+      ASSERT_EQ((slot[0] & 0x80) != 0, !value.has_value());
+      if (value) {
+        ASSERT_EQ(Bits(NumberOf(slot)), Bits(std::strtod(value->c_str(), nullptr)));
+      }
+    }
+  };
+  std::vector<BYTE> whole(kShortRecords * length, 0);
+  WORD count = kShortRecords;
+  ASSERT_EQ(BuiltinReadFirst(t, 0, &count, whole.data()), 0);
+  ASSERT_EQ(count, kShortRecords);
+  for (int r = 0; r < kShortRecords; ++r) check(whole.data() + static_cast<size_t>(r) * length, r);
+
+  std::vector<WORD> numbers;
+  for (size_t f = 0; f < entries.size(); ++f) numbers.push_back(static_cast<WORD>(f));
+  const ReadFieldList list{static_cast<WORD>(numbers.size()), numbers.data()};
+  std::vector<DWORD> positions;
+  for (int p = kShortRecords; p >= 1; p -= 7) positions.push_back(static_cast<DWORD>(p));
+  positions.insert(positions.begin() + 3, {0, kShortRecords + 5, positions[1]});
+  std::vector<BYTE> listed(positions.size() * length, 0);
+  count = static_cast<WORD>(positions.size());
+  ASSERT_EQ(BuiltinReadRecords(t, &count, positions.data(), listed.data(), list.count ? &list : nullptr), 0);
+  ASSERT_EQ(count, positions.size() - 2);
+  for (WORD i = 0; i < count; ++i) {
+    const BYTE* record = listed.data() + std::size_t{i} * length;
+    const DWORD p = ReadLE32(record);
+    ASSERT_TRUE(p >= 1 && p <= kShortRecords);
+    check(record, static_cast<int>(p) - 1);
+  }
+  CloseTable(t);
+
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  WriteAll(Path("readshort.py"),
+           "import sys, dbfread\n"
+           "from dbfread.field_parser import FieldParser\n"
+           "t = dbfread.DBF(sys.argv[1], raw=True, load=True)\n"
+           "parse = FieldParser(t)\n"
+           "for r in t.records:\n"
+           "  for f in t.fields:\n"
+           "    try:\n"
+           "      v = parse.parse(f, r[f.name])\n"
+           "      print('None' if v is None else repr(float(v)))\n"
+           "    except ValueError:\n"
+           "      print('ERR')\n");
+  std::istringstream lines(RunCommand("/usr/bin/python3 " + Path("readshort.py") + " " + path));
+  const std::regex plain(" *-?[0-9]*(?:\\.([0-9]*))? *");
+  int compared = 0;
+  for (int r = 0; r < kShortRecords; ++r) {
+    for (size_t f = 0; f < entries.size(); ++f) {
+      std::string theirs;
+      ASSERT_TRUE(std::getline(lines, theirs)) << "dbfread stopped at record " << r + 1;
+      const std::string& text = texts[static_cast<size_t>(r)][f];
+      const std::optional<std::string> value = Reference(text, kShortFields[f].decimals);
+      // dbfread reads a plain number as Python does, no decimal dropped: blanks, a sign, digits, a point.
+      std::smatch parts;
+      if (!value || theirs == "ERR" || theirs == "None" || !std::regex_match(text, parts, plain) ||
+          static_cast<size_t>(parts.length(1)) > kShortFields[f].decimals)
+        continue;
+      std::string trace = "record " + std::to_string(r + 1);
+      trace += " [" + text + "] dbfread ";
+      trace += theirs;
+      SCOPED_TRACE(trace);
+      EXPECT_EQ(std::strtod(theirs.c_str(), nullptr), std::strtod(value->c_str(), nullptr));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace
