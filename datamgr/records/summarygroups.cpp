@@ -142,17 +142,6 @@ void AccumulateGroupRecord(BYTE* record, SummaryGroup* group) {
   if (e) FeedGroupRecord(CurrentSummaryFeed(), e, record, group);
 }
 
-void FeedGroupRecord(const SummaryFeed& feed, SummarySortKey* e, BYTE* record, SummaryGroup* group) {
-  const WORD level = feed.level;
-  if (!e->levels[level].started) StartGroupSummaries(record, group);
-  const ViewState* state = feed.state;
-  if (level == 0 && e->tableWord && state && (state->flagWord & kViewCopySummaryTemplates) &&
-      group->storeSize >= 2u * GetCompositeRecordSize(0))
-    std::memcpy(group->store + GetCompositeRecordSize(0), record, GetCompositeRecordSize(0));
-  BYTE* slot = FeedSummarySlot(feed, record, group, FALSE);
-  FeedRunningSummaries(feed, record, group, slot, nullptr);
-}
-
 int SearchGroupKey(DWORD first, DWORD end, DWORD* found, const SummaryGroup* group, const BYTE* key) {
   const SummarySortKey* e = group ? GetSummarySortKey(group->keyIndex) : nullptr;
   if (!e || !e->groupKeys || !group->slotSize) return 0;

@@ -318,6 +318,17 @@ BYTE* FeedSummarySlot(const SummaryFeed& feed, BYTE* record, SummaryGroup* group
   return group->store + offset;
 }
 
+void FeedGroupRecord(const SummaryFeed& feed, SummarySortKey* e, BYTE* record, SummaryGroup* group) {
+  const WORD level = feed.level;
+  if (!e->levels[level].started) StartGroupSummaries(record, group);
+  const ViewState* state = feed.state;
+  if (level == 0 && e->tableWord && state && (state->flagWord & kViewCopySummaryTemplates) &&
+      group->storeSize >= 2u * GetCompositeRecordSize(0))
+    std::memcpy(group->store + GetCompositeRecordSize(0), record, GetCompositeRecordSize(0));
+  BYTE* slot = FeedSummarySlot(feed, record, group, FALSE);
+  FeedRunningSummaries(feed, record, group, slot, nullptr);
+}
+
 void OpenNewSummaryGroups(BYTE* record, SummaryGroup* group) {
   ViewSummaries* s = GetViewSummaries();
   if (!s || !group) return;
