@@ -420,7 +420,7 @@ int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   const size_t pagesBytes = sizeof(ViewObjectTable) * size_t{v->pageCount};
   if (!ReserveViewRoom(v, kViewWorkingTableBytes + pagesBytes + sizeof(BandLayout) + kViewReadObjectRoom))
     return kStreamNoMemory;
-  v->workingTable = static_cast<BYTE*>(NewViewObjectData(v, kViewWorkingTableBytes));
+  v->workingTable = static_cast<BYTE*>(NewViewPiece(v, kViewWorkingTableBytes));
   if (!v->workingTable) return kStreamNoMemory;
   v->inViewBlock |= kViewWorkingTableInBlock;
   v->workingCapacity = kViewWorkingTableCapacity;
@@ -437,7 +437,7 @@ int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   v->pixelsY = context->pixelsY;
   v->working = v->defaults;
   if (v->pageCount) {
-    v->pages = static_cast<ViewObjectTable*>(NewViewObjectData(v, pagesBytes));
+    v->pages = static_cast<ViewObjectTable*>(NewViewPiece(v, pagesBytes));
     if (!v->pages) return kStreamNoMemory;
     v->inViewBlock |= kViewPagesInBlock;
   }
@@ -618,9 +618,8 @@ int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout*
   WORD tag = 0;
   if (int status = ReadBlockHeader(&payload, &tag)) return status;
   if (payload == 0 && tag == 0) return kStreamDamaged;
-  void* room = TakeViewRoom(view, sizeof(BandLayout));
-  if (!room) return kStreamNoMemory;
-  auto* layout = new (room) BandLayout();
+  auto* layout = static_cast<BandLayout*>(NewViewPiece(view, sizeof(BandLayout)));
+  if (!layout) return kStreamNoMemory;
   layout->inViewBlock = 1;
   // Owned by the caller from here, whatever follows.
   *out = layout;

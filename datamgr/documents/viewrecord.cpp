@@ -158,6 +158,12 @@ void* TakeViewRoomFromNewBlock(ViewRecord* v, size_t size) {
   return data;
 }
 
+void* NewViewPiece(ViewRecord* v, size_t size) {
+  void* room = TakeViewRoom(v, size);
+  if (room) std::memset(room, 0, size);
+  return room;
+}
+
 bool ReserveViewRoom(ViewRecord* v, size_t bytes) {
   if (!v) return false;
   const size_t rounded = RoundedRoom(bytes);

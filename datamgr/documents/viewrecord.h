@@ -310,6 +310,10 @@ inline void* TakeViewRoom(ViewRecord* view, size_t size) {
   }
   return TakeViewRoomFromNewBlock(view, size);
 }
+// Zeroed room of the view's blocks for a piece of the view itself (its working table, pages, a
+// layout). Out of line: for pieces of hundreds of bytes the library's fill is faster than the
+// string store an inline one becomes.
+void* NewViewPiece(ViewRecord* view, size_t size);
 // The view's newest block made able to hand out bytes more at once (a new block when it cannot),
 // so that pieces read together share one allocation; false without memory.
 bool ReserveViewRoom(ViewRecord* view, size_t bytes);
