@@ -221,55 +221,81 @@ void AppendObjectToTabChain(ViewObjectTable* page, WORD index) {
   AppendToTabChain(page, index);
 }
 
+namespace {
+
+// Calls visit with the index of every object of the page in drawing order.
+template <class Visit>
+void VisitDrawn(const ViewObjectTable& page, Visit visit) {
+  for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) visit(i);
+}
+
+}  // namespace
+
 void RebuildTabChain(ViewObjectTable* page) {
   page->tabHead = 0;
   page->tabTail = 0;
   ViewObjectEntry* entries = page->entries;
-  // The objects in drawing order, unchained: each its position over its index (the first
-  // kTabChainBuffer of them), and their highest position.
-  DWORD drawn[kTabChainBuffer + 1];
+  // Every object unchained; their highest position; each small position's last object in
+  // holder[p], and whether two objects share a nonzero position.
+  WORD holder[kTabChainBuffer + 1] = {};
+  WORD shared = 0;
   WORD objects = 0;
   WORD highest = 0;
-  for (WORD i = page->drawHead; i; i = entries[i - 1].next) {
+  VisitDrawn(*page, [&](WORD i) {
     ViewObjectEntry& entry = entries[i - 1];
     entry.previousTab = -1;
     entry.nextTab = 0;
-    highest = std::max(highest, entry.tabPosition);
-    drawn[std::min(objects, kTabChainBuffer)] = DWORD{entry.tabPosition} << 16 | i;
+    const WORD position = entry.tabPosition;
+    highest = std::max(highest, position);
+    WORD& held = holder[std::min(position, kTabChainBuffer)];
+    shared |= static_cast<WORD>(held & (0u - (position != 0)));
+    held = i;
     ++objects;
-  }
+  });
   // Smallest position first; objects of one position keep their drawing order.
   if (objects > kTabChainBuffer || highest > kTabChainBuffer) {
     std::vector<WORD> chained;
     chained.reserve(objects);
-    for (WORD i = page->drawHead; i; i = entries[i - 1].next)
+    VisitDrawn(*page, [&](WORD i) {
       if (entries[i - 1].tabPosition) chained.push_back(i);
+    });
     std::stable_sort(chained.begin(), chained.end(), [entries](WORD a, WORD b) {
       return entries[a - 1].tabPosition < entries[b - 1].tabPosition;
     });
     for (WORD i : chained) AppendToTabChain(page, i);
     return;
   }
-  // A few objects of small positions: a counting sort, whose steps do not depend on how the
-  // positions fall. start[p] becomes the place in the order of the first object of position p.
-  WORD start[kTabChainBuffer + 2];
-  std::fill_n(start, highest + 2, WORD{0});
-  for (WORD k = 0; k < objects; ++k) ++start[(drawn[k] >> 16) + 1];
-  for (WORD p = 1; p <= highest; ++p) start[p + 1] = static_cast<WORD>(start[p + 1] + start[p]);
+  // A few objects of small positions, in the order of their positions: read off the holders when
+  // no two share one, else by a counting sort. No step tests how the positions fall.
   WORD order[kTabChainBuffer + 1];
-  for (WORD k = 0; k < objects; ++k) order[start[drawn[k] >> 16]++] = static_cast<WORD>(drawn[k]);
-  order[objects] = 0;
-  // Position 0 came first in the order and stays out of the chain.
-  const WORD unchained = start[0];
-  if (unchained == objects) return;
+  WORD chained = 0;
+  if (!shared) {
+    for (WORD p = 1; p <= highest; ++p) {
+      order[chained] = holder[p];
+      chained = static_cast<WORD>(chained + (holder[p] != 0));
+    }
+  } else {
+    // start[p] becomes the place of the first object of position p; position 0 comes first and
+    // stays out of the chain.
+    WORD start[kTabChainBuffer + 2];
+    std::fill_n(start, highest + 2, WORD{0});
+    VisitDrawn(*page, [&](WORD i) { ++start[entries[i - 1].tabPosition + 1]; });
+    for (WORD p = 1; p <= highest; ++p) start[p + 1] = static_cast<WORD>(start[p + 1] + start[p]);
+    WORD sorted[kTabChainBuffer];
+    VisitDrawn(*page, [&](WORD i) { sorted[start[entries[i - 1].tabPosition]++] = i; });
+    chained = static_cast<WORD>(objects - start[0]);
+    std::copy_n(sorted + start[0], chained, order);
+  }
+  if (!chained) return;
+  order[chained] = 0;
   WORD previous = 0;
-  for (WORD k = unchained; k < objects; ++k) {
+  for (WORD k = 0; k < chained; ++k) {
     ViewObjectEntry& entry = entries[order[k] - 1];
     entry.previousTab = static_cast<SHORT>(previous);
     entry.nextTab = order[k + 1];
     previous = order[k];
   }
-  page->tabHead = order[unchained];
+  page->tabHead = order[0];
   page->tabTail = previous;
 }
 

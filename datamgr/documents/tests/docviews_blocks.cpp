@@ -503,6 +503,7 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
       {"all unchained", {0, 0, 0}, false},
       {"descending", {5, 4, 3, 2, 1}, false},
       {"ties and gaps", {3, 0, 1, 3, 9, 1}, false},
+      {"no ties, gaps and unchained ones between", {0, 5, 0, 2, 7, 1, 0}, false},
       {"ties in a reversed drawing order", {2, 1, 2, 1, 0, 2}, true},
       {"the highest small position", {kTabChainBuffer, 1, kTabChainBuffer}, false},
       {"one past the highest small position", {kTabChainBuffer + 1, 1, 0, kTabChainBuffer}, true},
@@ -523,6 +524,9 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
     for (WORD& p : positions) p = static_cast<WORD>(random() % (kTabChainBuffer + 1));
     all.push_back({"a full small page, reversed", positions, true});
     all.push_back({"a full small page", positions, false});
+    for (WORD k = 0; k < objects; ++k) positions[k] = static_cast<WORD>(k + 1 < objects ? k + 1 : 0);
+    std::shuffle(positions.begin(), positions.end(), random);
+    all.push_back({"a full small page without ties", positions, true});
   }
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
