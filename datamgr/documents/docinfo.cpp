@@ -8,6 +8,7 @@
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <string_view>
 
 #include "classlib/alloc.h"
 #include "classlib/except.h"
@@ -71,19 +72,32 @@ std::string OneLine(LPCSTR text) {
   return line;
 }
 
-// The CR LF separated lines of a text.
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(kLineEnd, start);
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
+// The CR LF separated lines of a text, taken from the last one back; each taken into the caller's
+// string, whose room serves the next line.
+class LinesFromEnd {
+ public:
+  explicit LinesFromEnd(std::string_view text) : rest_(text) {}
+  // The last line not yet taken; false when every one was.
+  bool Take(std::string* line) {
+    if (taken_) return false;
+    const size_t end = rest_.rfind(kLineEnd);
+    if (end == std::string_view::npos) {
+      line->assign(rest_);
+      taken_ = true;
+    } else {
+      line->assign(rest_.substr(end + 2));
+      rest_ = rest_.substr(0, end);
+    }
+    return true;
   }
-  lines.push_back(text.substr(start));
-  return lines;
-}
+  bool AllTaken() const { return taken_; }
+  // The first of the lines not yet taken.
+  std::string_view First() const { return rest_.substr(0, rest_.find(kLineEnd)); }
+
+ private:
+  std::string_view rest_;
+  bool taken_ = false;
+};
 
 long NumberOf(const std::string& line) {
   return std::strtol(line.c_str(), nullptr, 10);
@@ -205,15 +219,9 @@ std::string FormatDocumentInfoText(const RoutingSlip& info) {
 
 int ParseDocumentInfoText(const std::string& text, DWORD version, RoutingSlip* info) {
   if (text.find(kLineEnd) == std::string::npos) return kDocumentInfoMalformed;
-  std::vector<std::string> lines = SplitLines(text);
-  auto take = [&lines](std::string* out) {
-    if (lines.empty()) return false;
-    *out = std::move(lines.back());
-    lines.pop_back();
-    return true;
-  };
+  LinesFromEnd lines(text);
   std::string value;
-  take(&value);
+  lines.Take(&value);
   const long count = NumberOf(value);
   if (count < 0 || count > 0xFFFF) return kDocumentInfoMalformed;
   info->routeSteps = static_cast<WORD>(count);
@@ -221,22 +229,22 @@ int ParseDocumentInfoText(const std::string& text, DWORD version, RoutingSlip* i
   if (count != 0) {
     if (version < kRoutingVersion) return kDocumentInfoMalformed;
     for (long i = 0; i < count; ++i) {
-      if (!take(&value)) return kDocumentInfoMalformed;
+      if (!lines.Take(&value)) return kDocumentInfoMalformed;
       info->recipients.emplace_back(value.c_str());
     }
-    if (!take(&value)) return kDocumentInfoMalformed;
+    if (!lines.Take(&value)) return kDocumentInfoMalformed;
     info->currentStep = static_cast<WORD>(NumberOf(value));
     if (version >= kReturnAddressVersion) {
-      if (!take(&value)) return kDocumentInfoMalformed;
+      if (!lines.Take(&value)) return kDocumentInfoMalformed;
       AssignStringText(info->returnAddress, std::to_string(NumberOf(value)).c_str());
-      if (!take(&value)) return kDocumentInfoMalformed;
+      if (!lines.Take(&value)) return kDocumentInfoMalformed;
       info->returnWhenDone = static_cast<WORD>(NumberOf(value));
     } else {
       AssignStringText(info->returnAddress, "");
       info->returnWhenDone = 0;
     }
     if (version >= kSendOptionsVersion) {
-      if (!take(&value)) return kDocumentInfoMalformed;
+      if (!lines.Take(&value)) return kDocumentInfoMalformed;
       info->sendOptions = static_cast<WORD>(NumberOf(value));
     } else {
       info->sendOptions = 0;
@@ -244,19 +252,19 @@ int ParseDocumentInfoText(const std::string& text, DWORD version, RoutingSlip* i
     }
   }
   std::string date, time;
-  if (!take(&value)) return kDocumentInfoMalformed;
+  if (!lines.Take(&value)) return kDocumentInfoMalformed;
   info->revisions = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
-  if (!take(&time) || !take(&date)) return kDocumentInfoMalformed;
+  if (!lines.Take(&time) || !lines.Take(&date)) return kDocumentInfoMalformed;
   info->revised = TimeFromTexts(date, time);
-  if (!take(&time) || !take(&date)) return kDocumentInfoMalformed;
+  if (!lines.Take(&time) || !lines.Take(&date)) return kDocumentInfoMalformed;
   info->created = TimeFromTexts(date, time);
-  if (!take(&value)) return kDocumentInfoMalformed;
+  if (!lines.Take(&value)) return kDocumentInfoMalformed;
   AssignStringText(info->keywords, value.c_str());
-  if (!take(&value)) return kDocumentInfoMalformed;
+  if (!lines.Take(&value)) return kDocumentInfoMalformed;
   AssignStringText(info->description, value.c_str());
   // What remains is the author; a name that once held line breaks keeps its first line.
-  if (lines.empty()) return kDocumentInfoMalformed;
-  AssignStringText(info->author, lines.front().c_str());
+  if (lines.AllTaken()) return kDocumentInfoMalformed;
+  AssignStringText(info->author, std::string(lines.First()).c_str());
   return 0;
 }
 

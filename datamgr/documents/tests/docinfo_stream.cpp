@@ -127,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   2},
         ParseCase{"route_before_56", Lines(With(Base(), {"2", "Bea", "1"})), DocumentVersion(55), -1},
+        // An author whose name once held a line break keeps its first line.
+        ParseCase{"doctables_author_of_two_lines",
+                  Lines({"Ann", "Lee", "Orders", "sales, north", "", "", "", "", "7", "0"}), kCurrent, 0},
         ParseCase{"no_line_break", "0", kCurrent, -1}, ParseCase{"empty", "", kCurrent, -1},
         ParseCase{"revision_line_missing", Lines({"Orders", "sales", "", "", "", "", "0"}), kCurrent, -1},
         ParseCase{"author_missing", Lines({"Orders", "sales", "", "", "", "", "7", "0"}), kCurrent, -1},
