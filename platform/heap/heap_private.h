@@ -56,6 +56,9 @@ struct HeapState {
   // freed with each document need not grow its table from nothing each time.
   PointerMap<bool> spareBlockTable;
   MEM_POOL defaultPool = nullptr;
+  // The default pool's blocks whose owners keep their records (ownedblocks.h), and their bytes.
+  std::size_t ownedBlocks = 0;
+  std::size_t ownedBytes = 0;
   long failAfter = -1;
   int safetyLevel = 3;
 };

@@ -10,6 +10,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include "heap_private.h"
+#include "ownedblocks.h"
 
 namespace heap_internal {
 
@@ -127,15 +128,24 @@ void* NewBlock(HeapState& s, std::size_t bytes, bool zero, bool* spare) {
   return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
 }
 
-// Frees a block given back, or keeps it for its class.
-void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
-  const std::size_t bytes = record.size ? record.size : 1;
-  if (record.spare) {
+bool Spareable(std::size_t bytes) {
+  return Spareable<heap_internal::SmallSpares>(bytes) || Spareable<heap_internal::MiddlingSpares>(bytes);
+}
+
+// Frees a block of bytes given back, or keeps it for its class when NewBlock made it at those bytes
+// (and so at its class's room).
+void GiveBack(HeapState& s, void* block, std::size_t bytes, bool madeAtBytes) {
+  if (bytes == 0) bytes = 1;
+  if (madeAtBytes && Spareable(bytes)) {
     if (Spareable<heap_internal::SmallSpares>(bytes) ? KeepSpare(s.smallSpares, block, bytes)
                                                      : KeepSpare(s.spares, block, bytes))
       return;
   }
   std::free(block);
+}
+
+void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
+  GiveBack(s, block, record.size, record.spare);
 }
 
 // Tables of freed pools larger than this are not kept.
@@ -197,7 +207,7 @@ std::size_t MemPoolCount(MEM_POOL pool) {
   HeapState& s = State();
   Guard g(s.lock);
   if (!IsLivePool(s, pool)) return 0;
-  std::size_t count = 0;
+  std::size_t count = pool->isDefault ? s.ownedBlocks : 0;
   EachBlockOf(s, pool, [&count](const BlockRecord&) { ++count; });
   return count;
 }
@@ -280,8 +290,8 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
     found = pool;
   }
   if (info != nullptr) {
-    std::size_t count = 0;
-    std::size_t total = 0;
+    std::size_t count = found->isDefault ? s.ownedBlocks : 0;
+    std::size_t total = found->isDefault ? s.ownedBytes : 0;
     EachBlockOf(s, found, [&count, &total](const BlockRecord& record) {
       ++count;
       total += record.size;
@@ -294,7 +304,7 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
 std::size_t MemDebugLiveBlocks() {
   HeapState& s = State();
   Guard g(s.lock);
-  return s.blocks.size();
+  return s.blocks.size() + s.ownedBlocks;
 }
 
 std::size_t MemReportLeaks(MEM_POOL pool) {
@@ -307,7 +317,58 @@ std::size_t MemReportLeaks(MEM_POOL pool) {
                  rec.file, rec.line);
     ++count;
   });
+  if ((pool == nullptr || pool->isDefault) && s.ownedBlocks > 0) {
+    std::fprintf(stderr, "heap: %zu blocks of %zu bytes of global and local memory objects still allocated\n",
+                 s.ownedBlocks, s.ownedBytes);
+    count += s.ownedBlocks;
+  }
   return count;
+}
+
+// --- Blocks whose owners keep their records -------------------------------------------------------
+
+void* MemAllocOwned(std::size_t bytes, bool zero) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  if (!heap_internal::AllowAllocation(s)) return nullptr;
+  bool spare = false;
+  void* block = NewBlock(s, bytes ? bytes : 1, zero, &spare);
+  if (block == nullptr) return nullptr;
+  ++s.ownedBlocks;
+  s.ownedBytes += bytes;
+  return block;
+}
+
+void* MemReAllocOwned(void* block, std::size_t oldBytes, std::size_t bytes) {
+  HeapState& s = State();
+  Guard g(s.lock);
+  if (!heap_internal::AllowAllocation(s)) return nullptr;
+  const std::size_t have = oldBytes ? oldBytes : 1;
+  const std::size_t want = bytes ? bytes : 1;
+  void* moved = nullptr;
+  if (!Spareable(have) && !Spareable(want)) {
+    moved = std::realloc(block, want);
+    if (moved == nullptr) return nullptr;
+  } else {
+    // A block of a spare class stays at its class's room, so that it can be kept when given back.
+    bool spare = false;
+    moved = NewBlock(s, want, false, &spare);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, block, have < want ? have : want);
+    GiveBack(s, block, have, true);
+  }
+  s.ownedBytes += bytes;
+  s.ownedBytes -= oldBytes;
+  return moved;
+}
+
+void MemFreeOwned(void* block, std::size_t bytes) {
+  if (block == nullptr) return;
+  HeapState& s = State();
+  Guard g(s.lock);
+  --s.ownedBlocks;
+  s.ownedBytes -= bytes;
+  GiveBack(s, block, bytes, true);
 }
 
 void MemDebugFailAfter(long n) {

@@ -1,5 +1,5 @@
 // Global and local memory objects: a table of records and a registry of addresses over blocks of the
-// heap manager's default pool.
+// heap manager's default pool, whose sizes the records keep (ownedblocks.h).
 #include "kernel/memory.h"
 
 #include <atomic>
@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "heap.h"
+#include "ownedblocks.h"
 #include "pointermap.h"
 #include "recyclednodes.h"
 #include "spinlock.h"
@@ -45,6 +45,7 @@ struct MemObject {
   std::atomic<BYTE*> data{nullptr};       // null while discarded
   std::atomic<unsigned> locks{0};
   DWORD size = 0;
+  DWORD room = 0;  // the bytes its data was made with: the heap keeps no record of them
   std::uint32_t index = 0;
   std::uint32_t generation = 0;  // of the record's next table handle
   std::uint32_t nextFree = 0;    // 1 + the index of the next free record, or 0
@@ -122,6 +123,7 @@ MemObject* NewObject(Registry& r, Kind kind, UINT flags) {
   obj->data.store(nullptr, std::memory_order_relaxed);
   obj->locks.store(0, std::memory_order_relaxed);
   obj->size = 0;
+  obj->room = 0;
   obj->nextFree = 0;
   obj->kind = kind;
   obj->moveable = (flags & GMEM_MOVEABLE) != 0;
@@ -286,8 +288,7 @@ void* Alloc(Kind kind, UINT flags, DWORD bytes) {
   BYTE* data = nullptr;
   if (!((flags & GMEM_MOVEABLE) && bytes == 0)) {
     // The heap has its own lock: its work needs none of the registry's.
-    data = static_cast<BYTE*>(
-        MemAllocPtr(MemDefaultPool(), bytes, (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED));
+    data = static_cast<BYTE*>(MemAllocOwned(bytes, (flags & GMEM_ZEROINIT) != 0));
     if (data == nullptr) return nullptr;
   }
   Registry& r = Objects();
@@ -297,13 +298,14 @@ void* Alloc(Kind kind, UINT flags, DWORD bytes) {
     if (obj != nullptr) {
       if (data == nullptr || SetData(r, obj, data)) {
         obj->size = data != nullptr ? bytes : 0;
+        obj->room = obj->size;
         if (SetHandle(r, obj)) return HandleValue(obj);
         SetData(r, obj, nullptr);
       }
       DeleteObject(r, obj);
     }
   }
-  MemFreePtr(data);
+  MemFreeOwned(data, bytes);
   return nullptr;
 }
 
@@ -330,23 +332,25 @@ void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
   MemObject* obj = Find(r, handle, kind);
   if (obj == nullptr) return nullptr;
   if (flags & GMEM_MODIFY) return Modify(r, obj, flags, kind);
-  const unsigned fill = (flags & GMEM_ZEROINIT) ? MEM_ZEROINIT : MEM_FIXED;
+  const bool zero = (flags & GMEM_ZEROINIT) != 0;
   const unsigned locks = obj->locks.load(std::memory_order_relaxed);
   BYTE* const old = DataOf(obj);
   if (bytes == 0 && obj->moveable) {
     if (locks > 0) return nullptr;
     SetData(r, obj, nullptr);
-    MemFreePtr(old);
+    MemFreeOwned(old, obj->room);
     obj->size = 0;
+    obj->room = 0;
     return HandleValue(obj);
   }
   if (old == nullptr) {  // a discarded object gets new data
-    auto* data = static_cast<BYTE*>(MemAllocPtr(MemDefaultPool(), bytes, fill));
+    auto* data = static_cast<BYTE*>(MemAllocOwned(bytes, zero));
     if (data == nullptr || !SetData(r, obj, data)) {
-      MemFreePtr(data);
+      MemFreeOwned(data, bytes);
       return nullptr;
     }
     obj->size = bytes;
+    obj->room = bytes;
     return HandleValue(obj);
   }
   if (bytes <= obj->size) {  // shrinking never moves
@@ -355,12 +359,13 @@ void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
   }
   const bool mayMove = (obj->moveable && locks == 0) || (flags & GMEM_MOVEABLE);
   if (!mayMove) return nullptr;
-  auto* data = static_cast<BYTE*>(MemReAllocPtr(old, bytes, MEM_FIXED));
+  auto* data = static_cast<BYTE*>(MemReAllocOwned(old, obj->room, bytes));
   if (data == nullptr) return nullptr;
   // The old address is only a key now: SetData drops it from the maps without touching it.
-  if (fill == MEM_ZEROINIT) std::memset(data + obj->size, 0, bytes - obj->size);
+  if (zero) std::memset(data + obj->size, 0, bytes - obj->size);
   SetData(r, obj, data);
   obj->size = bytes;
+  obj->room = bytes;
   if (!obj->moveable) SetHandle(r, obj);
   return HandleValue(obj);
 }
@@ -397,15 +402,17 @@ void* Free(Kind kind, void* handle) {
   if (handle == nullptr) return nullptr;
   Registry& r = Objects();
   BYTE* data = nullptr;
+  DWORD room = 0;
   {
     Guard g(r.lock);
     MemObject* obj = Find(r, handle, kind);
     if (obj == nullptr) return handle;
     data = DataOf(obj);
+    room = obj->room;
     SetData(r, obj, nullptr);
     DeleteObject(r, obj);
   }
-  MemFreePtr(data);
+  MemFreeOwned(data, room);
   return nullptr;
 }
 

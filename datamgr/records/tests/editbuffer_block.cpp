@@ -1,4 +1,5 @@
 #include "heap.h"
+#include "kernel/memory.h"
 #include "records_testing.h"
 
 using records_testing::kRecordLength;
@@ -42,7 +43,7 @@ TEST_F(EditBufferTest, TheBlockHoldsEveryTablesAreasInOrder) {
   EXPECT_EQ(flag, flags + 3);
   EXPECT_EQ(GetEditReadValues(kPseudoTableId), doc_->pseudoTable->workRecord);
   const auto* block = reinterpret_cast<const BYTE*>(state_.editBuffer);
-  EXPECT_EQ(MemSizePtr(block - kGlobalBlockHeader) - kGlobalBlockHeader,
+  EXPECT_EQ(GlobalSize(GetGlobalBlockHandle(block)) - kGlobalBlockHeader,
             static_cast<std::size_t>(pending + doc_->pseudoTable->workLength - block))
       << "the block ends with the pseudo-table's pending area";
   SetEditBufferMark(1);
@@ -157,7 +158,7 @@ TEST_F(EditBufferTest, FreeingTheBufferReleasesTheEditAnchor) {
   ASSERT_EQ(EditBuffer(), 1);
   FreeEditBuffer();
   EXPECT_EQ(state_.anchorRecord, nullptr);
-  EXPECT_EQ(MemSizePtr(saved - kGlobalBlockHeader), GetCompositeRecordSize(0) + kGlobalBlockHeader);
+  EXPECT_EQ(GlobalSize(GetGlobalBlockHandle(saved)), GetCompositeRecordSize(0) + kGlobalBlockHeader);
   FreeRecord(saved);
   FreeEditBuffer();  // without a buffer: nothing
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -430,6 +431,120 @@ TEST(KernelMemory, PlatmemAFixedObjectMadeMoveableAnswersToItsNewHandleOnly) {
     }
     EXPECT_EQ(local ? LocalFree(static_cast<HLOCAL>(fixed)) : GlobalFree(fixed), fixed);
   }
+}
+
+// An object's data is a block of the default pool that the heap keeps no record of: it counts among
+// the live blocks and the default pool's blocks and bytes through every change, is no block to the
+// heap's look-ups (so that a stray MemFreePtr cannot free it behind its object), and blocks given
+// back serve later objects of every size (the edges of the kept classes, none kept and large ones,
+// grown across them) as new ones: zero-filled when asked, never shared with a live object.
+TEST(KernelMemory, PlatmemObjectsDataCountsAsTheDefaultPoolsAndServesLaterObjectsAsNew) {
+  const std::size_t live = MemDebugLiveBlocks();
+  MEM_POOL_INFO before{};
+  ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &before));
+  struct Live {
+    void* handle;
+    bool local;
+    bool fixed;
+    DWORD size;
+    BYTE mark;
+  };
+  std::vector<Live> objects;
+  std::size_t bytes = 0;
+  std::size_t blocks = 0;
+  const DWORD sizes[] = {0, 1, 16, 17, 1024, 1025, 1100, 16384, 16385, 70000};
+  auto lock = [](const Live& o) {
+    return static_cast<BYTE*>(o.local ? LocalLock(static_cast<HLOCAL>(o.handle)) : GlobalLock(o.handle));
+  };
+  auto unlock = [](const Live& o) {
+    o.local ? LocalUnlock(static_cast<HLOCAL>(o.handle)) : GlobalUnlock(o.handle);
+  };
+  auto counted = [&](int step) {
+    EXPECT_EQ(MemDebugLiveBlocks(), live + blocks) << step;
+    MEM_POOL_INFO info{};
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &info));
+    EXPECT_EQ(info.blockCount, before.blockCount + blocks) << step;
+    EXPECT_EQ(info.totalSize, before.totalSize + bytes) << step;
+  };
+  auto intact = [&](const Live& o) {
+    BYTE* p = lock(o);
+    if (p == nullptr) return o.size == 0 && !o.fixed;
+    bool same = true;
+    for (DWORD i = 0; same && i < o.size; ++i) same = p[i] == o.mark;
+    unlock(o);
+    return same;
+  };
+  Draws next(52);
+  for (int step = 0; step < 1200; ++step) {
+    const std::uint32_t what = next(6);
+    if (what < 3 || objects.empty()) {
+      const bool local = next(2) == 1;
+      const bool fixed = next(4) == 0;
+      const DWORD size = sizes[next(std::size(sizes))];
+      const UINT flags = (fixed ? GMEM_FIXED : GMEM_MOVEABLE) | GMEM_ZEROINIT;
+      void* h =
+          local ? static_cast<void*>(LocalAlloc(flags, size)) : static_cast<void*>(GlobalAlloc(flags, size));
+      ASSERT_NE(h, nullptr);
+      Live o{h, local, fixed, size, static_cast<BYTE>(1 + next(250))};
+      BYTE* p = lock(o);
+      if (size > 0 || fixed) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(AllZero(p, size)) << step;
+        EXPECT_EQ(MemSizePtr(p), MEM_ERROR_RET);
+        EXPECT_FALSE(MemPoolInfo(nullptr, p, nullptr));
+        EXPECT_FALSE(MemFreePtr(p));
+        std::memset(p, o.mark, size);
+        unlock(o);
+        ++blocks;
+        bytes += size;
+      }
+      objects.push_back(o);
+    } else {
+      const std::size_t i = next(static_cast<std::uint32_t>(objects.size()));
+      Live& o = objects[i];
+      ASSERT_TRUE(intact(o)) << step;
+      if (what == 3) {
+        // Grown into another class (or none), the added bytes zero.
+        const DWORD size = o.size + sizes[next(std::size(sizes))] + 1;
+        void* moved = o.local
+                          ? static_cast<void*>(LocalReAlloc(static_cast<HLOCAL>(o.handle), size,
+                                                            LMEM_MOVEABLE | LMEM_ZEROINIT))
+                          : static_cast<void*>(GlobalReAlloc(o.handle, size, GMEM_MOVEABLE | GMEM_ZEROINIT));
+        ASSERT_NE(moved, nullptr);
+        o.handle = moved;
+        BYTE* p = lock(o);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(AllZero(p + o.size, size - o.size)) << step;
+        std::memset(p + o.size, o.mark, size - o.size);
+        unlock(o);
+        if (o.size == 0 && !o.fixed) ++blocks;
+        bytes += size - o.size;
+        o.size = size;
+      } else if (what == 4 && !o.fixed) {
+        void* same = o.local
+                         ? static_cast<void*>(LocalReAlloc(static_cast<HLOCAL>(o.handle), 0, LMEM_MOVEABLE))
+                         : static_cast<void*>(GlobalReAlloc(o.handle, 0, GMEM_MOVEABLE));
+        ASSERT_EQ(same, o.handle);
+        if (o.size > 0) --blocks;
+        bytes -= o.size;
+        o.size = 0;
+      } else {
+        if (o.size > 0 || o.fixed) --blocks;
+        bytes -= o.size;
+        ASSERT_EQ(
+            o.local ? static_cast<void*>(LocalFree(static_cast<HLOCAL>(o.handle))) : GlobalFree(o.handle),
+            nullptr);
+        objects[i] = objects.back();
+        objects.pop_back();
+      }
+    }
+    counted(step);
+  }
+  for (const Live& o : objects) {
+    EXPECT_TRUE(intact(o));
+    o.local ? LocalFree(static_cast<HLOCAL>(o.handle)) : GlobalFree(o.handle);
+  }
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
 }
 
 // The registry is one for the process: objects made, locked, grown, found and freed by several
