@@ -275,8 +275,15 @@ KeptSummaryPlan* PlanFormulaSummaries(KeptSummaryPlan** kept, const FormulaRecor
 }
 
 SHORT FetchTableFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext context) {
-  const auto* c = reinterpret_cast<const TableValueContext*>(context);
+  auto* c = reinterpret_cast<TableValueContext*>(context);
   const TableDescriptor* t = c->table;
+  if (fieldId == c->keptField) {
+    if (BYTE* to = *static_cast<BYTE**>(destination)) {
+      if (!c->keptBlank) std::memcpy(to, &c->keptNumber, sizeof(double));
+      *blank = c->keptBlank;
+      return 0;
+    }
+  }
   // A number of the record the table's buffer holds (a record number its id), what summaries mostly
   // add, is read in place without a call; anything else, another record's values or a whole record
   // noting the fields asked of it take the whole way.
@@ -293,6 +300,9 @@ SHORT FetchTableFieldValue(DWORD fieldId, LPVOID destination, WORD* blank, ExprC
         const bool isBlank = (value[0] & kBlankFlag) != 0;
         if (!isBlank) std::memcpy(to, value + 1, sizeof(double));
         *blank = isBlank ? 1 : 0;
+        c->keptField = fieldId;
+        c->keptBlank = *blank;
+        std::memcpy(&c->keptNumber, value + 1, sizeof(double));
         return 0;
       }
     }

@@ -91,6 +91,10 @@ struct TableValueContext {
   TableDescriptor* table;
   const BYTE* slice;
   WORD tableId;
+  // The number read in place last, which the record's next summary of the same field takes again.
+  DWORD keptField = 0;
+  WORD keptBlank = 1;
+  double keptNumber = 0;
 };
 // Points the context (of the current document, kDocumentReferences) at the record's values of the
 // table (1 to the document's count; 0 none): its slice, null for none, and its fields read in place
@@ -101,6 +105,7 @@ inline void SetTableValues(TableValueContext* c, WORD tableId, bool editing) {
   c->table = nullptr;
   c->slice = nullptr;
   c->tableId = 0;
+  c->keptField = 0;
   if (!d || !c->base.record || !d->tables || tableId < 1 || tableId > d->tableCount) return;
   c->slice = DocumentTableSlice(c->base.record, d, tableId);
   TableDescriptor* t = &d->tables[tableId - 1];
