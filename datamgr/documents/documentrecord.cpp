@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "classlib/except.h"
+#include "datamgr/documents/clearrecord.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents_ids.h"
@@ -241,7 +242,7 @@ void FreeTableDescriptor(TableDescriptor* t) {
   FreePoolBlock(t->lists[0]);
   FreePoolBlock(t->lists[1]);
   FreePoolBlock(t->fileName);
-  std::memset(t, 0, sizeof *t);
+  ClearRecord(t);
 }
 
 WORD DocumentFlagsFromSettings() {

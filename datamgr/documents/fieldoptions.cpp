@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "datamgr/documents/blockvalues.h"
+#include "datamgr/documents/clearrecord.h"
 #include "kernel/memory.h"
 #include "utils/handlelist.h"
 #include "utils/submem.h"
@@ -587,21 +588,6 @@ int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
   return ReadFieldEntries(d, f, 1, &read);
 }
 
-namespace {
-
-// All of the descriptor's bytes zeroed in pieces the compiler writes as plain stores: one memset of
-// the whole becomes a `rep stos`, whose start costs more than reading the entry.
-void ClearFieldEntry(FieldDescriptor* f) {
-  constexpr size_t kPiece = 64;
-  static_assert(sizeof(FieldDescriptor) > 2 * kPiece && sizeof(FieldDescriptor) <= 3 * kPiece);
-  auto* bytes = reinterpret_cast<BYTE*>(f);
-  std::memset(bytes, 0, kPiece);
-  std::memset(bytes + kPiece, 0, kPiece);
-  std::memset(bytes + 2 * kPiece, 0, sizeof(FieldDescriptor) - 2 * kPiece);
-}
-
-}  // namespace
-
 int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD* read) {
   const WORD pool = d->pool;
   const bool hasOptions = VersionAtLeast(27);
@@ -615,7 +601,7 @@ int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD*
     DWORD used = 0;
     bool records = false;
     while (at != nullptr && i < count && !records) {
-      ClearFieldEntry(&fields[i]);
+      ClearRecord(&fields[i]);
       const DWORD taken = TakeFieldHeadAndName(&fields[i], at + used, available - used, hasOptions);
       if (taken == 0) break;
       used += taken;
@@ -626,7 +612,7 @@ int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD*
       TakeStreamBytes(used);
       if (records) status = ReadFieldRecords(pool, &fields[i - 1]);
     } else {
-      ClearFieldEntry(&fields[i]);
+      ClearRecord(&fields[i]);
       status = ReadFieldEntryByReads(pool, &fields[i], hasOptions);
       ++i;
     }
