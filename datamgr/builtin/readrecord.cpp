@@ -97,50 +97,16 @@ UINT LeadingBlanks(const BYTE* p, UINT n) {
   return i;
 }
 
-// A number field's characters as a decimal number; FALSE when there is no digit. Up to 15 digits the
-// digits and a power of ten up to 1e22 are exact doubles, so one division rounds as a full conversion
-// would.
-BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
-  static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  BOOL negative = FALSE;
-  BOOL fraction = FALSE;
-  UINT i = LeadingBlanks(p, n);
-  for (; i < n && !IsDigit(p[i]); ++i) {
-    if (p[i] == '-') negative = TRUE;
-    if (p[i] == '.') fraction = TRUE;
-  }
-  if (i == n) return FALSE;
-  const UINT first = i;
+constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The digits from first on that the short path does not take (more than fifteen significant digits, or
+// more characters than fit its mantissa), as ParseNumber answers them: out of line, so that the usual
+// field's path keeps no frame for this one's text.
+[[gnu::noinline]] BOOL ParseLongNumber(const BYTE* p, UINT n, WORD decimals, UINT first, BOOL negative,
+                                       BOOL fraction, double* value) {
   const BOOL fractionAtFirst = fraction;
-  // Up to 19 characters the digits fit the mantissa as they come: the integer digits, then after one
-  // point the decimals kept, without the general loop's checks at every character.
-  if (n - i <= 19) {
-    std::uint64_t m = 0;
-    UINT kept = 0;
-    UINT j = i;
-    if (!fraction) {
-      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) m = m * 10 + d;
-      if (j < n && p[j] == '.') {
-        fraction = TRUE;
-        ++j;
-      }
-    }
-    if (fraction) {
-      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) {
-        if (kept >= decimals) continue;
-        m = m * 10 + d;
-        ++kept;
-      }
-    }
-    // Fifteen significant digits or fewer: the mantissa is below 10^15.
-    if (m < 1000000000000000ull && kept < std::size(kPowers)) {
-      const double v = static_cast<double>(m) / kPowers[kept];
-      *value = negative ? -v : v;
-      return TRUE;
-    }
-    fraction = fractionAtFirst;
-  }
+  UINT i = first;
   UINT fractionDigits = 0;
   std::uint64_t mantissa = 0;
   UINT digits = 0;
@@ -191,6 +157,50 @@ BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
   number.append(text + out - fractionDigits, fractionDigits);
   *value = std::strtod(number.c_str(), nullptr);
   return TRUE;
+}
+
+// A number field's characters as a decimal number; FALSE when there is no digit. Up to 15 digits the
+// digits and a power of ten up to 1e22 are exact doubles, so one division rounds as a full conversion
+// would.
+inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
+  BOOL negative = FALSE;
+  BOOL fraction = FALSE;
+  UINT i = LeadingBlanks(p, n);
+  for (; i < n && !IsDigit(p[i]); ++i) {
+    if (p[i] == '-') negative = TRUE;
+    if (p[i] == '.') fraction = TRUE;
+  }
+  if (i == n) return FALSE;
+  const UINT first = i;
+  const BOOL fractionAtFirst = fraction;
+  // Up to 19 characters the digits fit the mantissa as they come: the integer digits, then after one
+  // point the decimals kept, without the general loop's checks at every character.
+  if (n - i <= 19) {
+    std::uint64_t m = 0;
+    UINT kept = 0;
+    UINT j = i;
+    if (!fraction) {
+      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) m = m * 10 + d;
+      if (j < n && p[j] == '.') {
+        fraction = TRUE;
+        ++j;
+      }
+    }
+    if (fraction) {
+      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) {
+        if (kept >= decimals) continue;
+        m = m * 10 + d;
+        ++kept;
+      }
+    }
+    // Fifteen significant digits or fewer: the mantissa is below 10^15.
+    if (m < 1000000000000000ull && kept < std::size(kPowers)) {
+      const double v = static_cast<double>(m) / kPowers[kept];
+      *value = negative ? -v : v;
+      return TRUE;
+    }
+  }
+  return ParseLongNumber(p, n, decimals, first, negative, fractionAtFirst, value);
 }
 
 SHORT CurrentCount(OpenTableRecord* t, DWORD* count) {
@@ -654,6 +664,18 @@ SHORT CurrentRecordCount(OpenTableRecord* t, DWORD* count) {
   return kEngineOk;
 }
 
+namespace {
+
+// A number field stored as characters, the common kind: inline, so that a batch decoding a few
+// number fields of each record calls nothing for them.
+inline void DecodeNumberText(const FieldEntry& f, const BYTE* image, BYTE* slot) {
+  double number = 0;
+  slot[0] = ParseNumber(image + f.fileOffset, FieldFileWidth(f), f.decimals, &number) ? 0 : kBlank;
+  PutDouble(slot + 1, number);
+}
+
+}  // namespace
+
 void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE* image, BYTE* slot) {
   const BYTE* p = image + f.fileOffset;
   UINT width = FieldFileWidth(f);
@@ -661,19 +683,17 @@ void DecodeFieldValue(const OpenTableRecord* t, const FieldEntry& f, const BYTE*
   slot[0] = 0;
   switch (f.type) {
     case kValueNumber: {
-      double number = 0;
-      if (f.isDouble == -1) {
-        static const BYTE kAllOnes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-        if (std::memcmp(p, kAllOnes, 8) == 0) {
-          slot[0] = kBlank;
-        } else {
-          std::memcpy(value, p, 8);
-          return;
-        }
-      } else if (!ParseNumber(p, width, f.decimals, &number)) {
-        slot[0] = kBlank;
+      if (f.isDouble != -1) {
+        DecodeNumberText(f, image, slot);
+        return;
       }
-      PutDouble(value, number);
+      static const BYTE kAllOnes[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      if (std::memcmp(p, kAllOnes, 8) != 0) {
+        std::memcpy(value, p, 8);
+        return;
+      }
+      slot[0] = kBlank;
+      PutDouble(value, 0);
       return;
     }
     case kValueText: {
@@ -752,7 +772,12 @@ SHORT DecodeRecordWith(const std::vector<FieldEntry>& fields, const BYTE* image,
   if (image[0] == '*') return kEngineNothingDone;
   BYTE* record = *out;
   WriteLE32(record, position);
-  for (const FieldEntry& f : fields) DecodeFieldValue(t, f, image, record + f.memoryOffset);
+  for (const FieldEntry& f : fields) {
+    if (f.type == kValueNumber && f.isDouble != -1)
+      DecodeNumberText(f, image, record + f.memoryOffset);
+    else
+      DecodeFieldValue(t, f, image, record + f.memoryOffset);
+  }
   *out = record + t->memoryRecordLength;
   return kEngineOk;
 }

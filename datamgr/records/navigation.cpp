@@ -513,10 +513,11 @@ BOOL BatchValues(const ReadFieldList* list) {
 void MarkUndecodedSlots(const BatchFields& fields, const ReadFieldList* list, BYTE* images, WORD count,
                         WORD imageLength) {
   if (list != &fields.list) return;
-  for (WORD i = 0; i < count; ++i) {
-    BYTE* image = images + std::size_t{i} * imageLength;
-    for (WORD k = 0; k < fields.undecodedCount; ++k) image[fields.undecoded[k]] = kSlotNotDecoded;
-  }
+  // A field at a time down the images: the stores go through byte pointers, which may alias the
+  // offsets, so the offset is read once a field rather than once an image.
+  const std::size_t end = std::size_t{count} * imageLength;
+  for (WORD k = 0; k < fields.undecodedCount; ++k)
+    for (std::size_t at = fields.undecoded[k]; at < end; at += imageLength) images[at] = kSlotNotDecoded;
 }
 
 const ReadFieldList* IdsAloneFields() {

@@ -23,6 +23,7 @@
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
+#include "utils/shortcopy.h"
 #include "utils/submem.h"
 
 namespace {
@@ -47,7 +48,7 @@ SHORT BuildStepScanRow(const BYTE* record, BYTE** item, void* argument) {
   auto* context = static_cast<StepRowContext*>(argument);
   if (context->sliceLength < 1) return kEngineNoTable;
   context->row[0] = kSlicePresent;
-  std::memcpy(context->row + 1, record, context->sliceLength - 1u);
+  CopyShortBytes(context->row + 1, record, context->sliceLength - 1u);
   WriteLE32(context->row + context->positionOffset, ++*context->items);
   *item = context->row;
   return 0;
