@@ -26,7 +26,8 @@ class RString;
 // --- The read window -------------------------------------------------------------------------------
 
 // The bytes a memory input holds of the current block from its read position on (its whole rest when
-// no block is counted): next is null for any other input. The small readers below take a value lying
+// no block is counted): next and end are both null for any other input, so that the one size test
+// also turns every other input away. The small readers below take a value lying
 // whole inside it in a few instructions and leave everything else (a file input, a value crossing the
 // end of the block or of the input) to their general paths, which read and report as always. Every
 // routine of the stream counts what was taken from the window into the input's position and the
@@ -46,7 +47,7 @@ int ReadStreamBytesGeneral(LPVOID destination, DWORD* count);
 // The next count bytes of the window, taken; null (nothing taken) when it holds fewer.
 inline const BYTE* TakeFromReadWindow(DWORD count) {
   StreamReadWindow& w = DocumentReadWindow;
-  if (static_cast<std::size_t>(w.end - w.next) < count || w.next == nullptr) return nullptr;
+  if (static_cast<std::size_t>(w.end - w.next) < count) return nullptr;
   const BYTE* at = w.next;
   w.next += count;
   return at;

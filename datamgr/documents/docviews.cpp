@@ -491,6 +491,32 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   return a.status;
 }
 
+namespace {
+
+// An object's head: its kind and tab position, and from revision 7 its layout and placement.
+struct ObjectHead {
+  WORD kind;
+  WORD tabPosition;
+  WORD layoutIndex;
+  WORD placement;
+};
+
+// The head value by value, for a block that does not hold it whole: *status gets the read's.
+[[gnu::noinline]] ObjectHead ReadObjectHeadByValues(bool twoWords, int* status) {
+  ObjectHead head{};
+  ViewInput in;
+  in.Word(&head.kind);
+  in.Word(&head.tabPosition);
+  if (!twoWords) {
+    in.Word(&head.layoutIndex);
+    in.Word(&head.placement);
+  }
+  *status = in.status;
+  return head;
+}
+
+}  // namespace
+
 int ReadObjectPage(ViewRecord* v, WORD page) {
   DWORD payload = 0;
   WORD tag = 0;
@@ -512,41 +538,39 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   const DWORD headSize = twoWords ? 4 : 8;
   if (!FitsBlock(count, headSize)) return kStreamDamaged;
   if (!ReserveViewObjects(v, &table, count)) return kStreamNoMemory;
+  // Objects of a page are mostly of one kind: the handler is looked up again only when it changes.
+  ObjectHandler handler = nullptr;
+  WORD handlerKind = 0;
+  // Every object reads its own data from the input; the first failure ends the page.
+  DocumentInput input;
   for (WORD n = 0; n < count; ++n) {
-    WORD kind = 0;
-    WORD tabPosition = 0;
-    WORD layoutIndex = 0;
-    WORD placement = 0;
+    ObjectHead head{};
     // The object's head in one take when the block holds it, else value by value (which reports).
-    if (const BYTE* head = TakeStreamBytes(headSize)) {
-      kind = ReadLE16(head);
-      tabPosition = ReadLE16(head + 2);
+    if (const BYTE* at = TakeStreamBytes(headSize)) {
+      head.kind = ReadLE16(at);
+      head.tabPosition = ReadLE16(at + 2);
       if (!twoWords) {
-        layoutIndex = ReadLE16(head + 4);
-        placement = ReadLE16(head + 6);
+        head.layoutIndex = ReadLE16(at + 4);
+        head.placement = ReadLE16(at + 6);
       }
     } else {
-      ViewInput in;
-      in.Word(&kind);
-      in.Word(&tabPosition);
-      if (!twoWords) {
-        in.Word(&layoutIndex);
-        in.Word(&placement);
-      }
-      if (in.status != 0) return in.status;
+      int status = 0;
+      head = ReadObjectHeadByValues(twoWords, &status);
+      if (status != 0) return status;
     }
-    ObjectHandler handler = GetObjectHandler(kind);
-    if (!handler) return kStreamDamaged;
+    if (!handler || head.kind != handlerKind) {
+      handler = GetObjectHandler(head.kind);
+      handlerKind = head.kind;
+      if (!handler) return kStreamDamaged;
+    }
     const WORD index = AddViewObject(&table);
     if (!index) return kStreamNoMemory;
     ViewObjectEntry& object = table.entries[index - 1];
     object.handler = handler;
-    object.kind = kind;
-    object.tabPosition = tabPosition;
-    object.placement.kind = placement;
-    object.placement.layoutIndex = layoutIndex;
-    // The object reads its own data from the input.
-    DocumentInput input;
+    object.kind = head.kind;
+    object.tabPosition = head.tabPosition;
+    object.placement.kind = head.placement;
+    object.placement.layoutIndex = head.layoutIndex;
     if (int status = static_cast<int>(handler(&object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
       return status;
     if (input.status != 0) return input.status;
@@ -702,10 +726,12 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
     }
     if (status == 0) {
+      // Every entry of a page just read is in its drawing chain, so the array serves in index
+      // order (no walk that waits on each link); index 0, a page area, has no layout.
       for (WORD p = 0; p < v->pageCount; ++p) {
         ViewObjectTable& page = v->pages[p];
-        for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) {
-          ObjectPlacement& placement = page.entries[i - 1].placement;
+        for (WORD i = 0; i < page.count; ++i) {
+          ObjectPlacement& placement = page.entries[i].placement;
           placement.layout = LayoutAt(v, placement.layoutIndex);
         }
       }

@@ -779,4 +779,53 @@ TEST_F(ViewBlocks, ViewfieldsEveryStoredValueReadsFromMemoryAsFromAFile) {
   }
 }
 
+LRESULT ViewfieldsOtherHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  return TestHandler(object, message, flags, parameter);
+}
+
+TEST_F(ViewBlocks, ViewfieldsEachObjectGetsTheHandlerOfItsOwnKind) {
+  vlq_ = Path("viewfields-kinds.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  RegisterObjectKind(kOtherKind, &ViewfieldsOtherHandler);
+  // Runs of one kind and single ones, and a page that starts with the kind the last one ended on.
+  const std::vector<std::vector<WORD>> kinds = {
+      {kTestKind, kTestKind, kOtherKind, kTestKind, kOtherKind, kOtherKind, kTestKind},
+      {kTestKind, kOtherKind},
+      {kOtherKind}};
+  std::vector<std::vector<ObjectSpec>> pages(kinds.size());
+  for (size_t p = 0; p < kinds.size(); ++p)
+    for (size_t i = 0; i < kinds[p].size(); ++i)
+      pages[p].push_back({static_cast<WORD>(i + 1), 0, std::string(i + 1, 'k'), static_cast<WORD>(i % 5)});
+  HANDLE view = MakeView(d, "Kinds", kViewForm, pages);
+  ViewRecord* v = LockViewRecord(view);
+  for (size_t p = 0; p < kinds.size(); ++p) {
+    for (size_t i = 0; i < kinds[p].size(); ++i) {
+      ViewObjectEntry& e = v->pages[p].entries[i];
+      e.kind = kinds[p][i];
+      e.handler = kinds[p][i] == kTestKind ? &TestHandler : &ViewfieldsOtherHandler;
+    }
+  }
+  UnlockViewRecord(view);
+  ASSERT_EQ(Save(), 0);
+  ASSERT_TRUE(Open(vlq_));
+  std::vector<HANDLE> views = Views(GetCurrentDocumentData());
+  ASSERT_EQ(views.size(), 1u);
+  v = LockViewRecord(views[0]);
+  ASSERT_EQ(v->pageCount, kinds.size());
+  const BandLayout* layouts[] = {nullptr, v->mainLayout, v->mainLayout->children[0],
+                                 v->mainLayout->children[0]->children[0], v->mainLayout->children[1]};
+  for (size_t p = 0; p < kinds.size(); ++p) {
+    ASSERT_EQ(v->pages[p].count, kinds[p].size());
+    for (size_t i = 0; i < kinds[p].size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "page " << p << " object " << i);
+      const ViewObjectEntry& e = v->pages[p].entries[i];
+      EXPECT_EQ(e.kind, kinds[p][i]);
+      EXPECT_EQ(e.handler, kinds[p][i] == kTestKind ? &TestHandler : &ViewfieldsOtherHandler);
+      EXPECT_EQ(e.placement.layout, layouts[i % 5]);
+      EXPECT_EQ(Data(const_cast<ViewObjectEntry*>(&e))->bytes, std::string(i + 1, 'k'));
+    }
+  }
+  UnlockViewRecord(views[0]);
+}
+
 }  // namespace
