@@ -119,7 +119,8 @@ bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
 }
 
 // A new block of bytes (zero-filled if asked), from the kept blocks of its class when there is one.
-void* NewBlock(HeapState& s, std::size_t bytes, bool zero, bool* spare) {
+// Inlined, as GiveBack is, into each entry: their paths are a few dozen instructions.
+[[gnu::always_inline]] inline void* NewBlock(HeapState& s, std::size_t bytes, bool zero, bool* spare) {
   *spare = true;
   if (Spareable<heap_internal::SmallSpares>(bytes)) return SpareBlock(s.smallSpares, bytes, zero);
   if (Spareable<heap_internal::MiddlingSpares>(bytes)) return SpareBlock(s.spares, bytes, zero);
@@ -134,7 +135,7 @@ bool Spareable(std::size_t bytes) {
 
 // Frees a block of bytes given back, or keeps it for its class when NewBlock made it at those bytes
 // (and so at its class's room).
-void GiveBack(HeapState& s, void* block, std::size_t bytes, bool madeAtBytes) {
+[[gnu::always_inline]] inline void GiveBack(HeapState& s, void* block, std::size_t bytes, bool madeAtBytes) {
   if (bytes == 0) bytes = 1;
   if (madeAtBytes && Spareable(bytes)) {
     if (Spareable<heap_internal::SmallSpares>(bytes) ? KeepSpare(s.smallSpares, block, bytes)

@@ -230,6 +230,19 @@ MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
   return obj != nullptr && obj->kind == kind ? obj : nullptr;
 }
 
+// Queues an object with data that is in none of the tables by address; false (the object without
+// data) without memory.
+bool Enqueue(Registry& r, MemObject* obj) {
+  try {
+    r.queue.push_back(obj);
+  } catch (const std::bad_alloc&) {
+    obj->data.store(nullptr, std::memory_order_relaxed);
+    return false;
+  }
+  obj->queued = r.queue.size();
+  return true;
+}
+
 // Gives the object its data (or none); false (the object without data) without memory, which only
 // an object that had no data can need: data replaced leaves its rooms to the new.
 bool SetData(Registry& r, MemObject* obj, BYTE* data) {
@@ -250,15 +263,7 @@ bool SetData(Registry& r, MemObject* obj, BYTE* data) {
     r.byData.emplace(reinterpret_cast<std::uintptr_t>(data), obj);
     return true;
   }
-  if (obj->queued != 0) return true;
-  try {
-    r.queue.push_back(obj);
-  } catch (const std::bad_alloc&) {
-    obj->data.store(nullptr, std::memory_order_relaxed);
-    return false;
-  }
-  obj->queued = r.queue.size();
-  return true;
+  return obj->queued != 0 || Enqueue(r, obj);
 }
 
 // Gives the object the handle its kind answers to: a moveable one its table handle, a fixed one
@@ -296,7 +301,8 @@ void* Alloc(Kind kind, UINT flags, DWORD bytes) {
     Guard g(r.lock);
     MemObject* obj = NewObject(r, kind, flags);
     if (obj != nullptr) {
-      if (data == nullptr || SetData(r, obj, data)) {
+      obj->data.store(data, std::memory_order_release);
+      if (data == nullptr || Enqueue(r, obj)) {
         obj->size = data != nullptr ? bytes : 0;
         obj->room = obj->size;
         if (SetHandle(r, obj)) return HandleValue(obj);
@@ -409,7 +415,12 @@ void* Free(Kind kind, void* handle) {
     if (obj == nullptr) return handle;
     data = DataOf(obj);
     room = obj->room;
-    SetData(r, obj, nullptr);
+    // Most objects go with their data in no table by address but the queue.
+    if (obj->started || obj->ordered) {
+      SetData(r, obj, nullptr);
+    } else {
+      Unqueue(r, obj);
+    }
     DeleteObject(r, obj);
   }
   MemFreeOwned(data, room);
