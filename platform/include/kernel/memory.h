@@ -7,7 +7,9 @@
 // then answered.
 //
 // The data comes from the heap manager's default pool, so its failure hook reaches every object.
-// Handles are checked against a registry: a handle that is no live object answers failure.
+// A moveable object's handle names the object's record and its generation, a fixed object's handle is
+// found by its address: a handle that is no live object (one freed, or forged) answers failure. A
+// moveable handle is no pointer and is never read through.
 // Global and local objects are kept apart: a local handle is no global handle and vice versa.
 #pragma once
 
