@@ -734,9 +734,11 @@ int StepMainRecord(BYTE* record, WORD tableId, WORD direction) {
       return 0;
   }
   if (!reached) return 0;
-  // A document of one table joins nothing to the record.
+  // A document of one table joins nothing to the record, and keeps no related rows unless some were
+  // made before: the sync would find nothing to do.
   if (d->tableCount > 1) InvalidateJoinedSlices(record, tableId);
-  SyncRelatedRowLists(record, tableId);
+  const ViewState* now = GetCurrentViewState();
+  if (d->tableCount > 1 || (now && now->relatedRows)) SyncRelatedRowLists(record, tableId);
   return 1;
 }
 
