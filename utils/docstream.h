@@ -44,48 +44,49 @@ int ReadStreamShortGeneral(WORD* value);
 int ReadStreamLongGeneral(DWORD* value);
 int ReadStreamBytesGeneral(LPVOID destination, DWORD* count);
 
-// The next count bytes of the window, taken; null (nothing taken) when it holds fewer.
-inline const BYTE* TakeFromReadWindow(DWORD count) {
+// Whether the window holds count bytes: one compare (for a count above 0 an empty window, and so
+// every other input, holds none).
+inline bool ReadWindowHolds(DWORD count) {
+  const StreamReadWindow& w = DocumentReadWindow;
+  return static_cast<std::size_t>(w.end - w.next) >= count;
+}
+// Takes count bytes the window was found to hold (ReadWindowHolds) and answers where they lie.
+inline const BYTE* TakeHeldBytes(DWORD count) {
   StreamReadWindow& w = DocumentReadWindow;
-  if (static_cast<std::size_t>(w.end - w.next) < count) return nullptr;
   const BYTE* at = w.next;
   w.next += count;
   return at;
+}
+// The next count bytes of the window, taken; null (nothing taken) when it holds fewer.
+inline const BYTE* TakeFromReadWindow(DWORD count) {
+  return ReadWindowHolds(count) ? TakeHeldBytes(count) : nullptr;
 }
 
 // One value of 8, 16 or 32 bits; the variable is left as it was when the read fails. 0 or the read's
 // status.
 inline int ReadStreamByte(BYTE* value) {
-  if (const BYTE* at = TakeFromReadWindow(1)) {
-    *value = *at;
-    return 0;
-  }
-  return ReadStreamByteGeneral(value);
+  if (!ReadWindowHolds(1)) return ReadStreamByteGeneral(value);
+  *value = *TakeHeldBytes(1);
+  return 0;
 }
 inline int ReadStreamShort(WORD* value) {
-  if (const BYTE* at = TakeFromReadWindow(2)) {
-    *value = ReadLE16(at);
-    return 0;
-  }
-  return ReadStreamShortGeneral(value);
+  if (!ReadWindowHolds(2)) return ReadStreamShortGeneral(value);
+  *value = ReadLE16(TakeHeldBytes(2));
+  return 0;
 }
 inline int ReadStreamLong(DWORD* value) {
-  if (const BYTE* at = TakeFromReadWindow(4)) {
-    *value = ReadLE32(at);
-    return 0;
-  }
-  return ReadStreamLongGeneral(value);
+  if (!ReadWindowHolds(4)) return ReadStreamLongGeneral(value);
+  *value = ReadLE32(TakeHeldBytes(4));
+  return 0;
 }
 
 // Reads *count bytes. 0; kStreamShortRead with *count set to the bytes that came; kStreamReadFailed
 // with *count 0 on failure.
 inline int ReadStreamBytes(LPVOID destination, DWORD* count) {
   if (*count == 0) return 0;
-  if (const BYTE* at = TakeFromReadWindow(*count)) {
-    std::memcpy(destination, at, *count);
-    return 0;
-  }
-  return ReadStreamBytesGeneral(destination, count);
+  if (!ReadWindowHolds(*count)) return ReadStreamBytesGeneral(destination, count);
+  std::memcpy(destination, TakeHeldBytes(*count), *count);
+  return 0;
 }
 
 // The next count bytes of a memory input, taken in place when the current block and the input hold
@@ -141,18 +142,14 @@ DocumentInput* StreamReadLongGeneral(DWORD* destination, DocumentInput* input);
 
 // One 16-bit or 32-bit value into the destination (left as it was when the read fails); the input.
 inline DocumentInput* StreamReadWord(WORD* destination, DocumentInput* input) {
-  if (const BYTE* at = TakeFromReadWindow(2)) {
-    *destination = ReadLE16(at);
-    return input;
-  }
-  return StreamReadWordGeneral(destination, input);
+  if (!ReadWindowHolds(2)) return StreamReadWordGeneral(destination, input);
+  *destination = ReadLE16(TakeHeldBytes(2));
+  return input;
 }
 inline DocumentInput* StreamReadLong(DWORD* destination, DocumentInput* input) {
-  if (const BYTE* at = TakeFromReadWindow(4)) {
-    *destination = ReadLE32(at);
-    return input;
-  }
-  return StreamReadLongGeneral(destination, input);
+  if (!ReadWindowHolds(4)) return StreamReadLongGeneral(destination, input);
+  *destination = ReadLE32(TakeHeldBytes(4));
+  return input;
 }
 
 // A writing context: without a buffer its bytes go straight to the current output; with one they
@@ -297,11 +294,9 @@ inline void DecodeStreamRect(const BYTE* at, StreamRect* rect) {
 int ReadStreamRectGeneral(StreamRect* rect);
 // The rectangle record's six values; the record is left as it was when the read fails.
 inline int ReadStreamRect(StreamRect* rect) {
-  if (const BYTE* at = TakeFromReadWindow(kStreamRectSize)) {
-    DecodeStreamRect(at, rect);
-    return 0;
-  }
-  return ReadStreamRectGeneral(rect);
+  if (!ReadWindowHolds(kStreamRectSize)) return ReadStreamRectGeneral(rect);
+  DecodeStreamRect(TakeHeldBytes(kStreamRectSize), rect);
+  return 0;
 }
 
 // --- Reading data that lives in a global block -------------------------------------------------------

@@ -546,7 +546,8 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   for (WORD n = 0; n < count; ++n) {
     ObjectHead head{};
     // The object's head in one take when the block holds it, else value by value (which reports).
-    if (const BYTE* at = TakeStreamBytes(headSize)) {
+    if (ReadWindowHolds(headSize)) {
+      const BYTE* at = TakeHeldBytes(headSize);
       head.kind = ReadLE16(at);
       head.tabPosition = ReadLE16(at + 2);
       if (!twoWords) {
