@@ -478,13 +478,18 @@ int AddDocumentWindow(DocumentData* d, HANDLE view) {
   if (!d || !d->views) return -1;
   if (GetDocumentParts().AttachOleView(d, view) != 0) return -1;
   bool added = false;
-  TRY {
+  // Only a list without a free node allocates (and may throw); the others take one in place.
+  if (d->views->freeChain) {
     added = HandleListAddTail(ToListHandle(view), d->views) != nullptr;
+  } else {
+    TRY {
+      added = HandleListAddTail(ToListHandle(view), d->views) != nullptr;
+    }
+    CATCH(CMemoryException, e) {
+      added = false;
+    }
+    END_CATCH
   }
-  CATCH(CMemoryException, e) {
-    added = false;
-  }
-  END_CATCH
   if (!added) {
     GetDocumentParts().DetachOleView(d, view);
     return -1;

@@ -289,6 +289,38 @@ BandLayout* LayoutAt(ViewRecord* v, WORD index) {
   return walk.found;
 }
 
+// The tree's layouts by their preorder number, gathered once for the placements of a view's
+// objects (many objects, few layouts); a number past what the table holds is found by a walk.
+class LayoutNumbers {
+ public:
+  explicit LayoutNumbers(BandLayout* main) {
+    m_layouts[0] = nullptr;
+    Gather(main);
+  }
+  BandLayout* At(ViewRecord* v, WORD index) const {
+    if (index < m_count) [[likely]]
+      return m_layouts[index];
+    return m_whole ? nullptr : LayoutAt(v, index);
+  }
+
+ private:
+  void Gather(BandLayout* layout) {
+    if (!layout || !m_whole) return;
+    if (m_count == kHeld) {
+      m_whole = false;
+      return;
+    }
+    m_layouts[m_count++] = layout;
+    for (WORD i = 0; i < layout->childCount; ++i) Gather(layout->children[i]);
+  }
+
+  static constexpr WORD kHeld = 32;
+  // Index 0, a page area, has no layout.
+  BandLayout* m_layouts[kHeld];
+  WORD m_count = 1;
+  bool m_whole = true;
+};
+
 WORD LayoutIndex(ViewRecord* v, const BandLayout* layout) {
   if (!layout) return 0;
   LayoutWalk walk;
@@ -728,13 +760,12 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
     }
     if (status == 0) {
       // Every entry of a page just read is in its drawing chain, so the array serves in index
-      // order (no walk that waits on each link); index 0, a page area, has no layout.
+      // order (no walk that waits on each link).
+      const LayoutNumbers layouts(v->mainLayout);
       for (WORD p = 0; p < v->pageCount; ++p) {
-        ViewObjectTable& page = v->pages[p];
-        for (WORD i = 0; i < page.count; ++i) {
-          ObjectPlacement& placement = page.entries[i].placement;
-          placement.layout = LayoutAt(v, placement.layoutIndex);
-        }
+        ViewObjectEntry* const end = v->pages[p].entries + v->pages[p].count;
+        for (ViewObjectEntry* e = v->pages[p].entries; e != end; ++e)
+          e->placement.layout = layouts.At(v, e->placement.layoutIndex);
       }
       v->currentPage = 1;
     }

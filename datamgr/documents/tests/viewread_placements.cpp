@@ -1,0 +1,177 @@
+// A read view's objects find their band layouts by their number in the view's layout tree (parent
+// before children, from 1), and a read view joins the document's views even when the list must grow.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/viewobjects_testing.h"
+#include "datamgr/documents/viewblocks.h"
+#include "gdi.h"
+#include "heap.h"
+#include "kernel.h"
+#include "utils/handlelist.h"
+
+using namespace docfiletest;
+using namespace viewtest;
+
+namespace {
+
+void Preorder(BandLayout* layout, std::vector<BandLayout*>* out) {
+  out->push_back(layout);
+  for (WORD i = 0; i < layout->childCount; ++i) Preorder(layout->children[i], out);
+}
+
+// The view's layouts by number: [0] is null (a page area), then the tree in preorder.
+std::vector<BandLayout*> Numbered(ViewRecord* v) {
+  std::vector<BandLayout*> layouts{nullptr};
+  Preorder(v->mainLayout, &layouts);
+  return layouts;
+}
+
+class ViewPlacements : public DocFileTest {
+ protected:
+  void SetUp() override {
+    DocFileTest::SetUp();
+    RegisterObjectKind(kTestKind, &TestHandler);
+    SetProgramFontTable(kFaces, 1);
+  }
+  void TearDown() override {
+    DocFileTest::TearDown();
+    SetProgramFontTable(nullptr, 0);
+    RegisterObjectKind(kTestKind, nullptr);
+  }
+
+  // A view whose tree has extra children below its main layout (the one at extraParent, by its
+  // number in the grown tree, gets three of its own), and one object for each number of the tree
+  // and 0, over two pages in opposite orders; saved. The stream is kept in stream_.
+  void SaveView(WORD extraChildren, WORD extraParent) {
+    // A case before this one leaves its document open, over the tables this one makes again.
+    if (DocumentData* open = GetCurrentDocumentData()) FreeDocumentData(open, TRUE);
+    SetCurrentDocument(nullptr);
+    path_ = Path("placements.vlq");
+    DocumentData* d = MakeDocument(path_, 1);
+    HANDLE view = MakeView(d, "Placed", kViewForm, {{}, {}});
+    ViewRecord* v = LockViewRecord(view);
+    for (WORD i = 0; i < extraChildren; ++i) AddChild(v->mainLayout, NewLayout(static_cast<WORD>(10 + i), 1));
+    if (extraParent) {
+      BandLayout* parent = Numbered(v)[extraParent];
+      for (WORD i = 0; i < 3; ++i) AddChild(parent, NewLayout(static_cast<WORD>(90 + i), 0));
+    }
+    const std::vector<BandLayout*> layouts = Numbered(v);
+    auto add = [&](ViewObjectTable& page, size_t number) {
+      const WORD index = AddViewObject(&page);
+      ViewObjectEntry& e = page.entries[index - 1];
+      e.kind = kTestKind;
+      e.handler = &TestHandler;
+      e.placement.kind = kPlacementBody;
+      e.placement.layoutIndex = static_cast<WORD>(number);
+      e.placement.layout = layouts[number];
+      e.data = new TestObject{0, ""};
+    };
+    // The even numbers up on page 1, the odd ones down on page 2.
+    for (size_t number = 0; number < layouts.size(); number += 2) add(v->pages[0], number);
+    for (auto number = static_cast<long>(layouts.size() - 1) | 1; number >= 1; number -= 2)
+      if (static_cast<size_t>(number) < layouts.size()) add(v->pages[1], static_cast<size_t>(number));
+    UnlockViewRecord(view);
+    ASSERT_EQ(Save(), 0);
+    stream_ = DocumentStream(path_);
+  }
+
+  // Every object read names the layout of its stored number, or none past the tree.
+  void ExpectPlacements() {
+    ASSERT_TRUE(Open(path_));
+    std::vector<HANDLE> views = viewtest::Views(GetCurrentDocumentData());
+    ASSERT_EQ(views.size(), 1u);
+    ViewRecord* v = LockViewRecord(views[0]);
+    const std::vector<BandLayout*> layouts = Numbered(v);
+    size_t objects = 0;
+    for (WORD p = 0; p < v->pageCount; ++p) {
+      for (WORD i = 0; i < v->pages[p].count; ++i, ++objects) {
+        const ObjectPlacement& placement = v->pages[p].entries[i].placement;
+        SCOPED_TRACE(testing::Message()
+                     << "page " << p << " object " << i << " number " << placement.layoutIndex);
+        EXPECT_EQ(placement.layout,
+                  placement.layoutIndex < layouts.size() ? layouts[placement.layoutIndex] : nullptr);
+      }
+    }
+    EXPECT_GE(objects, layouts.size());
+    UnlockViewRecord(views[0]);
+  }
+
+  // The stored layout numbers of the first objects of the first page (as many as it has; objects of
+  // no bytes take 12 each).
+  void SetStoredNumbers(const std::vector<WORD>& numbers) {
+    std::vector<RawBlock> blocks = SplitBlocks(stream_);
+    for (RawBlock& b : blocks) {
+      if (b.tag != kBlockObjectPage) continue;
+      for (size_t n = 0; n < numbers.size(); ++n) {
+        const size_t at = 6 + 6 + 12 * n + 4;
+        if (at + 2 > b.bytes.size()) break;
+        b.bytes[at] = static_cast<char>(numbers[n] & 0xFF);
+        b.bytes[at + 1] = static_cast<char>(numbers[n] >> 8);
+      }
+      break;
+    }
+    WriteStreamFile(path_, JoinBlocks(blocks));
+  }
+
+  static constexpr FontFace kFaces[1] = {{"Arial", 0, FF_SWISS | VARIABLE_PITCH}};
+  std::string path_;
+  std::string stream_;
+};
+
+TEST_F(ViewPlacements, EveryNumberOfASmallTreeNamesItsLayout) {
+  SaveView(0, 0);
+  ExpectPlacements();
+}
+
+TEST_F(ViewPlacements, EveryNumberOfATreeOfManyLayoutsNamesItsLayout) {
+  // Main, 50 children, the 30th layout with three of its own: 57 layouts, numbered past 32 and 64.
+  struct Case {
+    WORD children;
+    WORD parent;
+  } cases[] = {{50, 30}, {28, 31}, {29, 0}, {70, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.children << " children, grandchildren under " << c.parent);
+    SaveView(c.children, c.parent);
+    ExpectPlacements();
+  }
+}
+
+TEST_F(ViewPlacements, ANumberPastTheTreeNamesNoLayout) {
+  for (WORD children : {WORD{0}, WORD{60}}) {
+    SCOPED_TRACE(testing::Message() << children << " extra children");
+    SaveView(children, 0);
+    const auto count = static_cast<WORD>(4 + children);
+    SetStoredNumbers({static_cast<WORD>(count + 1), 0xFFFF, 33, count, 1, static_cast<WORD>(count + 2)});
+    ExpectPlacements();
+  }
+}
+
+TEST_F(ViewPlacements, AViewIsAddedWhereTheListMustGrowOrRefusedWithoutMemory) {
+  DocumentData* d = MakeDocument(Path("grow.vlq"), 1);
+  std::vector<HANDLE> views;
+  // The list hands out nodes from blocks of ten: the eleventh view needs a new block.
+  for (int i = 0; i < 10; ++i) {
+    views.push_back(NewViewRecord());
+    ASSERT_EQ(AddDocumentWindow(d, views.back()), i);
+  }
+  ASSERT_EQ(d->views->freeChain, nullptr);
+  HANDLE more = NewViewRecord();
+  {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(0);
+    EXPECT_EQ(AddDocumentWindow(d, more), -1);
+  }
+  EXPECT_EQ(d->views->count, 10);
+  EXPECT_EQ(AddDocumentWindow(d, more), 10);
+  EXPECT_EQ(reinterpret_cast<HANDLE>(d->views->tail->value), more);
+  HANDLE last = NewViewRecord();
+  EXPECT_EQ(AddDocumentWindow(d, last), 11);
+  EXPECT_EQ(viewtest::Views(d).size(), 12u);
+}
+
+}  // namespace
