@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -101,29 +102,54 @@ std::vector<BYTE> FontTableBytes(const ProgramFontTable& table, const BYTE* used
   return bytes;
 }
 
-// Maps the n listed faces; the current document's views and objects are remapped, and reading a
-// document also finishes its views in the same walk.
-void RemapFaces(WORD n, const BYTE* indexes, const BYTE* names, const BYTE* pitches, const BYTE* charSets,
-                bool finish) {
-  std::vector<WORD> stored(n);
-  std::vector<WORD> mapped(n);
-  for (WORD i = 0; i < n; ++i) {
-    const BYTE* at = indexes + size_t{2} * i;
-    stored[i] = static_cast<WORD>(at[0] | (at[1] << 8));
-    char name[kFaceNameSize + 1] = {};
-    std::memcpy(name, names + size_t{kFaceNameSize} * i, kFaceNameSize);
-    mapped[i] = FindFontFaceIndex(name, pitches[i], charSets[i]);
+// Room on the stack for the stored and new indexes of a table of this many faces; a longer one takes
+// a block.
+inline constexpr WORD kFacesOnStack = 64;
+
+// Maps the n faces the table's bytes list; the current document's views and objects are remapped, and
+// reading a document also finishes its views in the same walk. A mapping that keeps every index
+// would change nothing: then no view or object is visited for it. 0, or kStreamNoMemory.
+int RemapFaces(const BYTE* table, WORD n, bool finish) {
+  WORD onStack[2 * kFacesOnStack];
+  std::unique_ptr<WORD[]> onHeap;
+  WORD* stored = onStack;
+  if (n > kFacesOnStack) {
+    onHeap.reset(new (std::nothrow) WORD[size_t{2} * n]);
+    if (!onHeap) return kStreamNoMemory;
+    stored = onHeap.get();
   }
-  FaceMapping mapping{n, stored.data(), mapped.data()};
+  WORD* mapped = stored + n;
+  bool moves = false;
+  for (WORD i = 0; i < n; ++i) {
+    // n indexes, then n names, n character sets and n pitches.
+    const BYTE* index = table + 2 + size_t{2} * i;
+    const BYTE* nameBytes = table + 2 + size_t{2} * n + size_t{kFaceNameSize} * i;
+    const BYTE* charSet = table + 2 + size_t{2 + kFaceNameSize} * n + i;
+    stored[i] = static_cast<WORD>(index[0] | (index[1] << 8));
+    char name[kFaceNameSize + 1] = {};
+    std::memcpy(name, nameBytes, kFaceNameSize);
+    mapped[i] = FindFontFaceIndex(name, charSet[n], *charSet);
+    moves = moves || mapped[i] != stored[i];
+  }
+  const FaceMapping mapping{n, stored, mapped};
   DocumentData* d = GetCurrentDocumentData();
   if (finish) {
-    if (d) FinishViewsAfterReading(d, &mapping);
-    return;
+    if (d) FinishViewsAfterReading(d, moves ? &mapping : nullptr);
+  } else if (moves) {
+    ForEachView(d, [&](ViewRecord* v) {
+      CurrentViewScope current(v);
+      MapViewFaces(v, mapping);
+    });
   }
-  ForEachView(d, [&](ViewRecord* v) {
-    CurrentViewScope current(v);
-    MapViewFaces(v, mapping);
-  });
+  return 0;
+}
+
+// The faces a table of these bytes lists: a table that does not fit its bytes lists what fits (the
+// faces left keep their indexes).
+WORD FacesListed(const BYTE* table, DWORD size) {
+  WORD n = size >= 2 ? static_cast<WORD>(table[0] | (table[1] << 8)) : 0;
+  if (n && 2 + kStoredFaceSize * n > size) n = static_cast<WORD>((size - 2) / kStoredFaceSize);
+  return n;
 }
 
 }  // namespace
@@ -191,32 +217,22 @@ int WriteFontTable(BOOL toDocument, HGLOBAL* out) {
 }
 
 int ReadFontTable(BOOL fromDocument, HGLOBAL block) {
-  std::vector<BYTE> bytes;
-  if (fromDocument) {
-    bytes.resize(GetStreamBlockLeft());
-    DWORD count = static_cast<DWORD>(bytes.size());
-    if (count) {
-      if (int status = ReadStreamBytes(bytes.data(), &count)) return status;
-    }
-  } else {
+  if (!fromDocument) {
     MemoryReader reader = OpenMemoryStream(block);
     if (!reader.data) return kStreamNoMemory;
-    bytes.resize(reader.size);
-    ReadMemoryStream(&reader, bytes.data(), reader.size);
+    const int status = RemapFaces(reader.data, FacesListed(reader.data, reader.size), false);
     CloseMemoryStream(&reader);
+    return status;
   }
-  WORD n = 0;
-  if (bytes.size() >= 2) n = static_cast<WORD>(bytes[0] | (bytes[1] << 8));
-  // A table that does not fit its bytes lists what fits: the faces left keep their indexes.
-  while (n && 2 + kStoredFaceSize * n > bytes.size()) --n;
-  const BYTE* indexes = bytes.data() + 2;
-  const BYTE* names = indexes + size_t{2} * n;
-  const BYTE* charSets = names + size_t{kFaceNameSize} * n;
-  const BYTE* pitches = charSets + n;
-  if (n) {
-    RemapFaces(n, indexes, names, pitches, charSets, fromDocument);
-  } else if (fromDocument) {
-    if (DocumentData* d = GetCurrentDocumentData()) FinishViewsAfterReading(d);
+  // The block is mapped where the input holds it, else from a copy.
+  const DWORD size = GetStreamBlockLeft();
+  const BYTE* table = TakeStreamBytes(size);
+  std::vector<BYTE> copy;
+  if (!table) {
+    copy.resize(size);
+    DWORD count = size;
+    if (int status = ReadStreamBytes(copy.data(), &count)) return status;
+    table = copy.data();
   }
-  return 0;
+  return RemapFaces(table, FacesListed(table, size), true);
 }
