@@ -20,9 +20,6 @@ inline constexpr WORD kObjectPageHeaderLength = 4;
 inline constexpr WORD kObjectFixedSize = 56;
 
 inline constexpr DWORD kBandLayoutFixed = 48;
-// The room a read view's first block keeps for its entries and objects beyond its own pieces: a
-// page of a few dozen small objects.
-inline constexpr size_t kViewReadObjectRoom = 2048;
 inline constexpr UINT kPrinterSetupMemory = GMEM_MOVEABLE;
 
 // Sticky readers: the first failing status is kept and every later read does nothing. A view is

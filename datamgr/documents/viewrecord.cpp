@@ -13,8 +13,17 @@
 
 namespace {
 
-inline constexpr size_t kDataHead =
-    (sizeof(ViewDataBlock) + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
+constexpr size_t RoundedToAlignment(size_t size) {
+  return (size + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
+}
+
+inline constexpr size_t kDataHead = RoundedToAlignment(sizeof(ViewDataBlock));
+// A view's handle holds its record, then its first block: the room a view of one page takes as it
+// is read (its working table, its page, its main layout and the room for its objects), so that
+// most views are one allocation.
+inline constexpr size_t kRecordRoom = RoundedToAlignment(sizeof(ViewRecord));
+inline constexpr size_t kFirstBlockRoom = RoundedToAlignment(
+    kViewWorkingTableBytes + sizeof(ViewObjectTable) + sizeof(BandLayout) + kViewReadObjectRoom);
 // The first block suits a page of small objects and stays a small request to the heap; later
 // blocks double, up to the largest.
 inline constexpr size_t kFirstDataRoom = 1024 - kDataHead - 32;
@@ -24,11 +33,15 @@ inline constexpr size_t kLargestDataRoom = 16384;
 ObjectHandler g_handlers[0x10000];
 ViewRecord* g_currentView = nullptr;
 
+// The blocks made apart from the handle; the first block, when the handle holds it, goes with it.
 void FreeObjectData(ViewRecord* v) {
+  const bool firstInHandle = (v->inViewBlock & kViewFirstBlockInHandle) != 0;
   while (ViewDataBlock* block = v->objectData) {
+    if (firstInHandle && !block->next) break;
     v->objectData = block->next;
     ::operator delete(block);
   }
+  v->objectData = nullptr;
 }
 
 }  // namespace
@@ -88,7 +101,23 @@ ObjectHandler GetObjectHandler(WORD kind) {
 }
 
 HANDLE NewViewRecord() {
-  return GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewRecord));
+  HANDLE view = GlobalAlloc(GMEM_MOVEABLE, kRecordRoom + kDataHead + kFirstBlockRoom);
+  auto* bytes = static_cast<BYTE*>(GlobalLock(view));
+  if (!bytes) {
+    if (view) GlobalFree(view);
+    return nullptr;
+  }
+  // Only the record is zeroed: the block's room is zeroed by whoever asks for it zeroed.
+  std::memset(bytes, 0, sizeof(ViewRecord));
+  auto* v = reinterpret_cast<ViewRecord*>(bytes);
+  auto* block = reinterpret_cast<ViewDataBlock*>(bytes + kRecordRoom);
+  block->next = nullptr;
+  block->free = bytes + kRecordRoom + kDataHead;
+  block->end = block->free + kFirstBlockRoom;
+  v->objectData = block;
+  v->inViewBlock = kViewFirstBlockInHandle;
+  GlobalUnlock(view);
+  return view;
 }
 
 ViewRecord* LockViewRecord(HANDLE view) {
@@ -104,15 +133,21 @@ void FreeViewRecordData(HANDLE view) {
   if (!v) return;
   {
     CurrentViewScope current(v);
-    for (WORD p = 0; v->pages && p < v->pageCount; ++p) {
-      ViewObjectTable& page = v->pages[p];
-      for (WORD i = 0; i < page.count; ++i) SendObjectMessage(&page.entries[i], kObjectDestroy, 0, 0);
-      if (!page.entriesInViewBlock) delete[] page.entries;
+    ViewObjectTable* pages = v->pages;
+    const WORD pageCount = pages ? v->pageCount : 0;
+    // Destroying its data changes no object's page: the bounds are read once.
+    for (ViewObjectTable* page = pages; page != pages + pageCount; ++page) {
+      ViewObjectEntry* const entries = page->entries;
+      ViewObjectEntry* const end = entries + page->count;
+      for (ViewObjectEntry* e = entries; e != end; ++e)
+        if (e->handler) e->handler(e, kObjectDestroy, 0, 0);
+      if (!page->entriesInViewBlock) delete[] entries;
     }
   }
   if (!(v->inViewBlock & kViewPagesInBlock)) delete[] v->pages;
   FreeBandLayoutTree(v->mainLayout);
-  for (BandLayout* layout : v->pageAreaLayouts) FreeBandLayoutTree(layout);
+  for (BandLayout* layout : v->pageAreaLayouts)
+    if (layout) FreeBandLayoutTree(layout);
   if (v->printerSetup) GlobalFree(v->printerSetup);
   if (!(v->inViewBlock & kViewWorkingTableInBlock)) delete[] v->workingTable;
   // Last: the pieces above may lie in these blocks.
@@ -124,7 +159,7 @@ void FreeViewRecordData(HANDLE view) {
 namespace {
 
 size_t RoundedRoom(size_t size) {
-  return (std::max<size_t>(size, 1) + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
+  return RoundedToAlignment(std::max<size_t>(size, 1));
 }
 
 // The view's newest block when it has rounded bytes free, else a new one that has; null without memory.

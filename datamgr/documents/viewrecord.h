@@ -4,11 +4,11 @@
 // they register their handlers at start-up (RegisterObjectKind); an object of a kind nobody
 // registered cannot be read, and the view holding it is dropped when the document is read.
 //
-// A view handle is a moveable global block holding one ViewRecord (LockViewRecord). Everything a
-// view record points at belongs to it and goes with FreeViewRecordData. The reader places a view's
-// working table, pages, entry arrays and layouts in the view's own blocks (as NewViewObjectData
-// hands them out), each marked so: such a piece is never freed alone, and code that grows one
-// copies it out of the block first.
+// A view handle is a moveable global block holding one ViewRecord (LockViewRecord) and the view's
+// first block of room. Everything a view record points at belongs to it and goes with
+// FreeViewRecordData. The reader places a view's working table, pages, entry arrays and layouts in
+// the view's own blocks (as NewViewObjectData hands them out), each marked so: such a piece is
+// never freed alone, and code that grows one copies it out of the block first.
 #pragma once
 
 #include <cstddef>
@@ -280,13 +280,20 @@ struct ViewRecord {
   ViewDataBlock* objectData;  // the blocks NewViewObjectData hands out from, newest first
   WORD inViewBlock;           // kViewPagesInBlock, kViewWorkingTableInBlock
 };
-// The pieces of a view record that lie in its blocks.
+// The pieces of a view record that lie in its blocks, and whether its first block lies in its
+// handle (NewViewRecord).
 inline constexpr WORD kViewPagesInBlock = 0x0001;
 inline constexpr WORD kViewWorkingTableInBlock = 0x0002;
+inline constexpr WORD kViewFirstBlockInHandle = 0x0004;
+// The room a read view's first block keeps for its entries and objects beyond its own pieces: a
+// page of a few dozen small objects.
+inline constexpr size_t kViewReadObjectRoom = 2048;
 
 // --- Handles and walks -----------------------------------------------------------------------------------
 
-// A new zero-filled view record in moveable global memory; null without memory.
+// A new zero-filled view record in moveable global memory, its first block behind it in the same
+// handle (so the handle is never reallocated: the record's pieces point into it); null without
+// memory.
 HANDLE NewViewRecord();
 ViewRecord* LockViewRecord(HANDLE view);
 void UnlockViewRecord(HANDLE view);

@@ -314,4 +314,70 @@ TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
   }
 }
 
+// A record is zero whatever its handle's memory held before: handles are made and freed in turn
+// with every byte of the record and of its room written over.
+TEST(ViewallocHandles, ANewRecordIsZeroAfterHandlesWrittenOverWereFreed) {
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    HANDLE view = NewViewRecord();
+    ASSERT_NE(view, nullptr);
+    ViewRecord* v = LockViewRecord(view);
+    ASSERT_NE(v, nullptr);
+    // Every byte, padding too, but for the first block the record names.
+    ViewRecord copy;
+    std::memcpy(&copy, v, sizeof copy);
+    copy.objectData = nullptr;
+    copy.inViewBlock = 0;
+    const auto* bytes = reinterpret_cast<const BYTE*>(&copy);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof copy, [](BYTE b) { return b == 0; }));
+    const DWORD size = GlobalSize(view);
+    ASSERT_GE(size, sizeof(ViewRecord));
+    std::memset(v, 0xC5 + round, size);
+    UnlockViewRecord(view);
+    GlobalFree(view);
+  }
+}
+
+// The room a view's handle holds serves its first pieces, every byte of them; past it the view
+// takes blocks of its own, and all of them go with the view. A record made without that room
+// frees all its blocks too.
+TEST(ViewallocHandles, TheFirstRoomIsTheHandlesAndTheBlocksPastItGoWithTheView) {
+  for (const bool ownHandle : {true, false}) {
+    SCOPED_TRACE(ownHandle);
+    HANDLE view =
+        ownHandle ? NewViewRecord() : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewRecord));
+    ViewRecord* v = LockViewRecord(view);
+    ASSERT_NE(v, nullptr);
+    const DWORD before = GlobalDebugObjectCount();
+    size_t inHandle = 0;  // bytes
+    size_t apart = 0;     // pieces
+    for (int k = 0; k < 400; ++k) {
+      const size_t size = 1 + (k * 37) % 120;
+      auto* room = static_cast<BYTE*>(k % 3 ? NewViewObjectData(v, size) : TakeViewRoom(v, size));
+      ASSERT_NE(room, nullptr);
+      if (k % 3) {
+        EXPECT_TRUE(std::all_of(room, room + size, [](BYTE b) { return b == 0; })) << k;
+      }
+      std::memset(room, 0x5A, size);
+      const bool inside = GlobalHandle(room) == view;
+      // The handle's room comes first and is used up before any other block serves.
+      if (inside) {
+        EXPECT_EQ(apart, 0u) << k;
+        inHandle += size;
+      } else {
+        ++apart;
+      }
+    }
+    if (ownHandle) {
+      EXPECT_GE(inHandle, kViewWorkingTableBytes + kViewReadObjectRoom) << "a read view's first pieces fit";
+    } else {
+      EXPECT_EQ(inHandle, 0u);
+    }
+    EXPECT_GT(apart, 0u);
+    EXPECT_EQ(GlobalDebugObjectCount(), before) << "the view's blocks are no global objects";
+    UnlockViewRecord(view);
+    FreeViewRecordData(view);
+  }
+}
+
 }  // namespace
