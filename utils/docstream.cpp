@@ -633,9 +633,21 @@ int ReadStreamStringAlloc(WORD pool, LPSTR* text) {
   *text = nullptr;
   WORD length = 0;
   if (const int status = ReadStreamShort(&length)) return status;
+  if (length == 0xFFFF) {
+    if (const int status = Consume(length)) return status;
+    return kStreamDamaged;
+  }
+  // A text the window holds is copied straight from it; only its end needs a zero.
+  if (const BYTE* bytes = TakeFromReadWindow(length)) {
+    auto* s = static_cast<char*>(AllocSubmem(0, static_cast<WORD>(length + 1), pool));
+    if (s == nullptr) return kStreamNoMemory;
+    std::memcpy(s, bytes, length);
+    s[length] = '\0';
+    *text = s;
+    return 0;
+  }
   // The block holds the text before anything is allocated for it.
   if (const int status = Consume(length)) return status;
-  if (length == 0xFFFF) return kStreamDamaged;
   auto* s = static_cast<char*>(AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(length + 1), pool));
   if (s == nullptr) {
     ReadRaw(nullptr, length);

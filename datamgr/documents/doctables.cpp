@@ -63,12 +63,44 @@ int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   return 0;
 }
 
+// The head's values after the path (type, connection, name, field count, flags and the file values
+// of the versions that store them) when the window holds them all: false, nothing taken, otherwise.
+bool TakeTableHeadValues(TableDescriptor* t) {
+  constexpr DWORD kNameAt = 4 + 2 + 2;
+  DWORD available = 0;
+  const BYTE* at = PeekStreamBytes(&available);
+  if (available < kNameAt) return false;
+  const WORD nameLength = ReadLE16(at + kNameAt - 2);
+  const DWORD flagsSize = VersionAtLeast(22) ? 2 : 0;
+  const DWORD valueSize = VersionAtLeast(51) ? 4 : VersionAtLeast(37) ? 2 : 0;
+  const DWORD whole = kNameAt + nameLength + 2 + flagsSize + 2 * valueSize;
+  if (available < whole) return false;
+  t->typeId = ReadLE32(at);
+  t->connectionNumber = ReadLE16(at + 4);
+  const WORD kept = nameLength < kTableNameLimit ? nameLength : kTableNameLimit;
+  std::memcpy(t->name, at + kNameAt, kept);
+  t->name[kept] = '\0';
+  const BYTE* p = at + kNameAt + nameLength;
+  t->fieldCount = ReadLE16(p);
+  p += 2;
+  if (flagsSize != 0) t->tableFlags = ReadLE16(p);
+  p += flagsSize;
+  for (DWORD& value : t->fileValues) {
+    if (valueSize == 0) break;
+    value = valueSize == 4 ? ReadLE32(p) : ReadLE16(p);
+    p += valueSize;
+  }
+  TakeStreamBytes(whole);
+  return true;
+}
+
 int ReadTableHead(DocumentData* d, TableDescriptor* t) {
   char* path = nullptr;
   int status = ReadStreamStringAlloc(d->pool, &path);
   if (status) return status;
   if (t->fileName) FreeSubmem(t->fileName);
   t->fileName = path;
+  if (TakeTableHeadValues(t)) return 0;
   status = ReadStreamLong(&t->typeId);
   if (status == 0) status = ReadStreamShort(&t->connectionNumber);
   if (status == 0) status = ReadStreamString(t->name, kTableNameSize);
@@ -181,8 +213,9 @@ int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
   WORD read = 0;
   status = ReadFieldEntries(d, fields, count, &read);
   if (read < records) std::memset(fields + read, 0, (records - read) * sizeof(FieldDescriptor));
-  for (WORD i = 0; t->tableId && i < read; ++i)
-    fields[i].fieldId = fields[i].linkedField = MakeFieldId(t->tableId, static_cast<WORD>(i + 1));
+  if (const WORD tableId = t->tableId)
+    for (WORD i = 0; i < read; ++i)
+      fields[i].fieldId = fields[i].linkedField = MakeFieldId(tableId, static_cast<WORD>(i + 1));
   if (status == 0 && HasTypeName(t->typeId) && GetStreamBlockLeft() > 0) {
     char name[kTypeNameRoom];
     status = ReadStreamString(name, sizeof name);

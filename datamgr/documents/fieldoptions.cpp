@@ -4,6 +4,7 @@
 // descriptor's copy and free routines hold for it whole.
 #include "datamgr/documents/fieldoptions.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "datamgr/documents/blockvalues.h"
@@ -485,7 +486,7 @@ void TakeFirstWords(FieldDescriptor* f, const BYTE* at) {
 
 // The words after them: the decimals word (stored for numbers only), value size, marks and the
 // options words of the versions that have them.
-DWORD RestOfHeadSize(WORD type, bool hasOptions) {
+constexpr DWORD RestOfHeadSize(WORD type, bool hasOptions) {
   return (type == 0 ? 3 : 2) * 2 + (hasOptions ? 2 * 2 : 0);
 }
 
@@ -502,26 +503,53 @@ void TakeRestOfHead(FieldDescriptor* f, const BYTE* at, bool hasOptions) {
   }
 }
 
-// The entry's words and name from bytes that hold them whole: the bytes it takes, or 0 (nothing
-// taken) when the bytes may not hold them.
-DWORD TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, DWORD available, bool hasOptions) {
-  if (available < kLongestFieldHead + 2) return 0;
+constexpr WORD kLongestKeptName = kFieldNameRoom - 1;
+constexpr std::size_t kNameAt = offsetof(FieldDescriptor, name);
+// The fixed-size clear after a name runs on over the members that follow it, which the entry's clear
+// left zero and which are set only after the name.
+static_assert(kNameAt + std::size_t{2} * kLongestKeptName <= offsetof(FieldDescriptor, blockChain));
+
+// The name of a cleared entry, cut to its room. Where the bytes hold a whole room after it, the
+// name goes in one fixed-size copy and what it brought past the name's end in one fixed-size clear.
+void TakeFieldName(FieldDescriptor* f, const BYTE* name, WORD length, DWORD available) {
+  const WORD kept = length < kLongestKeptName ? length : kLongestKeptName;
+  if (available < kLongestKeptName) {
+    std::memcpy(f->name, name, kept);
+    return;
+  }
+  auto* bytes = reinterpret_cast<BYTE*>(f) + kNameAt;
+  std::memcpy(bytes, name, kLongestKeptName);
+  std::memset(bytes + kept, 0, kLongestKeptName);
+}
+
+// A cleared entry's words and name from the bytes up to stop when they hold them whole: where the
+// entry ends, or null (nothing taken) when the bytes may not hold it.
+template <bool kHasOptions>
+const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, const BYTE* stop) {
+  constexpr DWORD kShortHead = kFirstWordsSize + RestOfHeadSize(1, kHasOptions);
+  if (static_cast<std::size_t>(stop - at) < kLongestFieldHead + 2) return nullptr;
   // Both places the name length can be at are read before the type picks one, so that the next
   // entry's start waits on one load of this entry, not two.
-  const DWORD shortHead = kFirstWordsSize + RestOfHeadSize(1, hasOptions);
-  const WORD shortLength = ReadLE16(at + shortHead);
-  const WORD numberLength = ReadLE16(at + shortHead + 2);
-  const bool number = ReadLE16(at + 2) == 0;
-  const DWORD head = shortHead + (number ? 2 : 0);
-  const WORD nameLength = number ? numberLength : shortLength;
-  const DWORD whole = head + 2 + nameLength;
-  if (available < whole) return 0;
-  TakeFirstWords(f, at);
-  TakeRestOfHead(f, at + kFirstWordsSize, hasOptions);
-  const WORD kept = nameLength < kFieldNameRoom ? nameLength : static_cast<WORD>(kFieldNameRoom - 1);
-  std::memcpy(f->name, at + head + 2, kept);
-  f->name[kept] = '\0';
-  return whole;
+  const WORD shortLength = ReadLE16(at + kShortHead);
+  const WORD numberLength = ReadLE16(at + kShortHead + 2);
+  const WORD type = ReadLE16(at + 2);
+  const WORD nameLength = type == 0 ? numberLength : shortLength;
+  const BYTE* rest = at + kFirstWordsSize + (type == 0 ? 2 : 0);
+  const BYTE* name = rest + RestOfHeadSize(1, kHasOptions) + 2;
+  const std::size_t room = static_cast<std::size_t>(stop - name);
+  if (room < nameLength) return nullptr;
+  TakeFieldName(f, name, nameLength, room);
+  f->driverFieldNumber = ReadLE16(at);
+  f->type = type;
+  f->length = ReadLE16(at + 4);
+  f->decimals = type == 0 ? ReadLE16(at + kFirstWordsSize) : 0;
+  f->valueSize = ReadLE16(rest);
+  f->marks = ReadLE16(rest + 2);
+  if constexpr (kHasOptions) {
+    f->options = ReadLE16(rest + 4);
+    f->options2 = ReadLE16(rest + 6);
+  }
+  return name + nameLength;
 }
 
 // The entry's words in two reads when the block surely holds them.
@@ -588,35 +616,45 @@ int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
   return ReadFieldEntries(d, f, 1, &read);
 }
 
-int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD* read) {
-  const WORD pool = d->pool;
-  const bool hasOptions = VersionAtLeast(27);
+namespace {
+
+template <bool kHasOptions>
+int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD* read) {
+  FieldDescriptor* f = fields;
+  FieldDescriptor* const end = fields + count;
   int status = 0;
-  WORD i = 0;
-  while (i < count && status == 0) {
+  while (f < end && status == 0) {
     // The plain entries that a memory input holds whole within the block are taken in one run;
     // a run ends after an entry with records, which are read through the stream.
     DWORD available = 0;
-    const BYTE* at = PeekStreamBytes(&available);
-    DWORD used = 0;
+    const BYTE* const start = PeekStreamBytes(&available);
+    const BYTE* const stop = start + available;
+    const BYTE* at = start;
     bool records = false;
-    while (at != nullptr && i < count && !records) {
-      ClearRecord(&fields[i]);
-      const DWORD taken = TakeFieldHeadAndName(&fields[i], at + used, available - used, hasOptions);
-      if (taken == 0) break;
-      used += taken;
-      records = HasFieldRecords(fields[i]);
-      ++i;
+    while (start != nullptr && f < end && !records) {
+      ClearRecord(f);
+      const BYTE* next = TakeFieldHeadAndName<kHasOptions>(f, at, stop);
+      if (next == nullptr) break;
+      at = next;
+      records = HasFieldRecords(*f);
+      ++f;
     }
-    if (used != 0) {
-      TakeStreamBytes(used);
-      if (records) status = ReadFieldRecords(pool, &fields[i - 1]);
+    if (at != start) {
+      TakeStreamBytes(static_cast<DWORD>(at - start));
+      if (records) status = ReadFieldRecords(pool, f - 1);
     } else {
-      ClearRecord(&fields[i]);
-      status = ReadFieldEntryByReads(pool, &fields[i], hasOptions);
-      ++i;
+      ClearRecord(f);
+      status = ReadFieldEntryByReads(pool, f, kHasOptions);
+      ++f;
     }
   }
-  *read = i;
+  *read = static_cast<WORD>(f - fields);
   return status;
+}
+
+}  // namespace
+
+int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD* read) {
+  return VersionAtLeast(27) ? ReadFieldEntriesOf<true>(d->pool, fields, count, read)
+                            : ReadFieldEntriesOf<false>(d->pool, fields, count, read);
 }

@@ -172,6 +172,11 @@ const std::vector<Entry>& Entries() {
       {4, 5, 1, 0, 2, 0, 0x0004, 0, "B", {0, 0}},
       {5, 4, 10, 0, 4, 0, 0, 0, "", {0, 0}},
       {6, 1, 3, 0, 4, 0, 0, 0, "T", {0, 0}},
+      // Names of the room's whole length and either side of it, each followed by more bytes.
+      {7, 1, 31, 0, 32, 0, 0x0002, 0x0001, std::string(31, 'R'), {0, 0}},
+      {8, 0, 9, 3, 8, 0x0040, 0, 0, std::string(32, 'S'), {0, 0}},
+      {9, 1, 33, 0, 34, 0, 0, 0, std::string(33, 'U'), {0, 0}},
+      {10, 3, 4, 0, 4, 0, 0, 0, "LAST", {0, 0}},
   };
   return entries;
 }
@@ -218,6 +223,77 @@ TEST_F(DoctablesFieldArrays, EntriesAfterOneCutShortAreCleared) {
   const std::vector<Entry> firstTwo(Entries().begin(), Entries().begin() + 2);
   for (WORD i = 0; i < 2; ++i)
     EXPECT_EQ(FirstDifference(Expected(firstTwo[i], true, t.tableId, i, t.fields[i]), t.fields[i]), -1) << i;
+}
+
+// A table's head with a value of its own in every member the version stores.
+struct Head {
+  std::string path;
+  DWORD typeId;
+  WORD connection;
+  std::string name;
+  WORD flags;
+  DWORD values[2];
+};
+
+std::string HeadBytes(const Head& h, WORD version, WORD count) {
+  std::string head = Counted(h.path) + Le32(h.typeId) + Le16(h.connection) + Counted(h.name) + Le16(count);
+  if (version >= 22) head += Le16(h.flags);
+  if (version >= 51) {
+    head += Le32(h.values[0]) + Le32(h.values[1]);
+  } else if (version >= 37) {
+    head += Le16(static_cast<WORD>(h.values[0])) + Le16(static_cast<WORD>(h.values[1]));
+  }
+  return head;
+}
+
+TEST_F(DoctablesFieldArrays, EveryHeadValueIsReadAlikeFromMemoryAndFromAFile) {
+  const Head h{"TABLES/PARTS.DBF", 1, 0x2345, std::string(150, 'Q'), 0x0301, {0x11112222, 0x33334444}};
+  for (WORD version : {kCurrent, WORD{51}, WORD{50}, WORD{37}, WORD{36}, WORD{22}, WORD{21}, WORD{12}}) {
+    SCOPED_TRACE(version);
+    SetStreamVersion(DocumentVersion(version));
+    const std::vector<Entry> entries(Entries().begin() + 3, Entries().begin() + 5);
+    std::string payload = HeadBytes(h, version, static_cast<WORD>(entries.size()));
+    for (const Entry& e : entries) payload += EntryBytes(e, version >= 27);
+    if (version >= 51) payload += Le32(0);
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile);
+      ASSERT_EQ(Read(Block(kBlockTable, payload), 2, fromFile), 0);
+      const TableDescriptor& t = Other()->tables[0];
+      ASSERT_NE(t.fileName, nullptr);
+      EXPECT_STREQ(t.fileName, h.path.c_str());
+      EXPECT_EQ(t.typeId, h.typeId);
+      EXPECT_EQ(t.connectionNumber, h.connection);
+      EXPECT_EQ(std::string(t.name), h.name.substr(0, kTableNameSize - 1));
+      EXPECT_EQ(t.tableFlags, version >= 22 ? h.flags : 0);
+      const DWORD wide = version >= 51 ? 0xFFFFFFFFu : version >= 37 ? 0xFFFFu : 0;
+      EXPECT_EQ(t.fileValues[0], h.values[0] & wide);
+      EXPECT_EQ(t.fileValues[1], h.values[1] & wide);
+      ExpectFields(entries, version >= 27);
+    }
+  }
+}
+
+TEST_F(DoctablesFieldArrays, AHeadCutShortFailsAlikeFromMemoryAndFromAFile) {
+  // The block ends at every byte of the head after the path: the same failure and message count
+  // either way, however much of the head the memory holds past the block.
+  const Head h{"P.DBF", 1, 7, "NAME", 0x0001, {5, 6}};
+  const std::string head = HeadBytes(h, kCurrent, 1);
+  const std::string after = EntryBytes(Entries()[3], true) + Le32(0);
+  for (size_t cut = Counted(h.path).size(); cut < head.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    // The block's own length says where it ends; the bytes after it are the next block's.
+    const std::string bytes = Block(kBlockTable, head.substr(0, cut)) + head.substr(cut) + after;
+    int statuses[2] = {};
+    int messages[2] = {};
+    for (bool fromFile : {false, true}) {
+      ResetShownMessages();
+      statuses[fromFile] = Read(bytes, 1, fromFile);
+      messages[fromFile] = GetShownMessageCount();
+    }
+    EXPECT_NE(statuses[0], 0);
+    EXPECT_EQ(statuses[0], statuses[1]);
+    EXPECT_EQ(messages[0], messages[1]);
+  }
 }
 
 }  // namespace
