@@ -294,10 +294,10 @@ class LayoutNumbers {
     m_layouts[0] = nullptr;
     Gather(main);
   }
-  BandLayout* At(ViewRecord* v, WORD index) const {
+  BandLayout* At(ViewRecord* v, size_t index) const {
     if (index < m_count) [[likely]]
       return m_layouts[index];
-    return m_whole ? nullptr : LayoutAt(v, index);
+    return m_whole ? nullptr : LayoutAt(v, static_cast<WORD>(index));
   }
 
  private:
@@ -767,8 +767,11 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
       v->currentPage = 1;
     }
   }
-  if (status == 0 && !v->menuBarName[0])
-    LoadStringChecked(IDS_DEFAULT_MENU_NAME, v->menuBarName, sizeof v->menuBarName);
+  if (status == 0 && !v->menuBarName[0]) {
+    if (!context->defaultMenuName[0])
+      LoadStringChecked(IDS_DEFAULT_MENU_NAME, context->defaultMenuName, sizeof context->defaultMenuName);
+    std::memcpy(v->menuBarName, context->defaultMenuName, sizeof v->menuBarName);
+  }
   UnlockViewRecord(view);
   if (status == 0 && AddDocumentWindow(d, view) < 0) status = kStreamNoMemory;
   if (status != 0) {

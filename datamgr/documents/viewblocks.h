@@ -18,10 +18,12 @@ inline constexpr WORD kMaxBandLayoutDepth = 32;
 // Writes the view block and its sub-blocks; 0 or the first failing status.
 int WriteViewBlock(DocumentData* document, HANDLE view);
 // What the views of one document read share: the screen's logical pixels per inch, asked of the
-// screen once, by the first view that needs them (0 until then).
+// screen once, by the first view that needs them (0 until then), and the default menu bar's name
+// for the views that name none, loaded by the first of them (empty until then).
 struct ViewReadContext {
   int pixelsX = 0;
   int pixelsY = 0;
+  char defaultMenuName[kMenuBarNameSize] = {};
 };
 
 // Reads one view whose block header was read. On success the view is appended to the document's

@@ -1,9 +1,12 @@
 // A read view's objects find their band layouts by their number in the view's layout tree (parent
-// before children, from 1), and a read view joins the document's views even when the list must grow.
+// before children, from 1), a read view that names no menu bar gets the default one's name, and a
+// read view joins the document's views even when the list must grow.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/fonttable.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
@@ -12,6 +15,7 @@
 #include "gdi.h"
 #include "heap.h"
 #include "kernel.h"
+#include "utils/docstream.h"
 #include "utils/handlelist.h"
 
 using namespace docfiletest;
@@ -149,6 +153,44 @@ TEST_F(ViewPlacements, ANumberPastTheTreeNamesNoLayout) {
     SetStoredNumbers({static_cast<WORD>(count + 1), 0xFFFF, 33, count, 1, static_cast<WORD>(count + 2)});
     ExpectPlacements();
   }
+}
+
+TEST_F(ViewPlacements, EveryViewReadThatNamesNoMenuBarGetsTheDefaultOnesName) {
+  path_ = Path("menus.vlq");
+  DocumentData* d = MakeDocument(path_, 1);
+  const char* const names[] = {"", "Own Bar", "", ""};
+  for (const char* name : names) {
+    HANDLE view = MakeView(d, "View", kViewForm, {{{1, 0, "a"}}});
+    ViewRecord* v = LockViewRecord(view);
+    std::memset(v->menuBarName, 0, sizeof v->menuBarName);
+    std::strcpy(v->menuBarName, name);
+    UnlockViewRecord(view);
+  }
+  ASSERT_EQ(Save(), 0);
+  // The views' own blocks, read one after another as one read of the document does.
+  std::string views;
+  for (const RawBlock& b : SplitBlocks(DocumentStream(path_)))
+    if (b.tag == kBlockView || b.tag == kBlockObjectPage || b.tag == kBlockBandLayout) views += b.bytes;
+  MemoryStream* input = CreateMemoryStreamFrom(views.data(), static_cast<DWORD>(views.size()));
+  SetDocumentInput(input);
+  SetStreamVersion(kCurrentDocumentVersion);
+  ViewReadContext context;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    DWORD payload = 0;
+    WORD tag = 0;
+    EXPECT_EQ(ReadBlockHeader(&payload, &tag), 0);
+    EXPECT_EQ(tag, kBlockView);
+    HANDLE view = nullptr;
+    char viewName[kViewNameSize];
+    EXPECT_EQ(ReadViewBlock(d, &view, viewName, &context), 0);
+    if (!view) break;
+    ViewRecord* v = LockViewRecord(view);
+    EXPECT_STREQ(v->menuBarName, *name ? name : "Default Menu");
+    UnlockViewRecord(view);
+  }
+  ClearDocumentInput();
+  FreeMemoryStream(input);
 }
 
 TEST_F(ViewPlacements, AViewIsAddedWhereTheListMustGrowOrRefusedWithoutMemory) {
