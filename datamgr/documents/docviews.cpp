@@ -734,12 +734,9 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   if (!context) context = &own;
   *out = nullptr;
   name[0] = '\0';
-  HANDLE view = NewViewRecord();
-  ViewRecord* v = LockViewRecord(view);
-  if (!v) {
-    if (view) GlobalFree(view);
-    return kStreamNoMemory;
-  }
+  ViewRecord* v = nullptr;
+  HANDLE view = NewViewRecord(&v);
+  if (!v) return kStreamNoMemory;
   int status = 0;
   {
     ViewInput in;

@@ -101,6 +101,14 @@ ObjectHandler GetObjectHandler(WORD kind) {
 }
 
 HANDLE NewViewRecord() {
+  ViewRecord* v = nullptr;
+  HANDLE view = NewViewRecord(&v);
+  UnlockViewRecord(view);
+  return view;
+}
+
+HANDLE NewViewRecord(ViewRecord** locked) {
+  *locked = nullptr;
   HANDLE view = GlobalAlloc(GMEM_MOVEABLE, kRecordRoom + kDataHead + kFirstBlockRoom);
   auto* bytes = static_cast<BYTE*>(GlobalLock(view));
   if (!bytes) {
@@ -116,16 +124,8 @@ HANDLE NewViewRecord() {
   block->end = block->free + kFirstBlockRoom;
   v->objectData = block;
   v->inViewBlock = kViewFirstBlockInHandle;
-  GlobalUnlock(view);
+  *locked = v;
   return view;
-}
-
-ViewRecord* LockViewRecord(HANDLE view) {
-  return view ? static_cast<ViewRecord*>(GlobalLock(view)) : nullptr;
-}
-
-void UnlockViewRecord(HANDLE view) {
-  if (view) GlobalUnlock(view);
 }
 
 void FreeViewRecordData(HANDLE view) {

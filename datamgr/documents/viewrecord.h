@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "datamgr/documents/documentdata.h"
+#include "kernel/memory.h"
 #include "utils/docstream.h"
 #include "wintypes.h"
 
@@ -295,8 +296,15 @@ inline constexpr size_t kViewReadObjectRoom = 2048;
 // handle (so the handle is never reallocated: the record's pieces point into it); null without
 // memory.
 HANDLE NewViewRecord();
-ViewRecord* LockViewRecord(HANDLE view);
-void UnlockViewRecord(HANDLE view);
+// The same, the record locked once for the caller (who unlocks it) and answered in locked; null
+// (and locked null) without memory.
+HANDLE NewViewRecord(ViewRecord** locked);
+inline ViewRecord* LockViewRecord(HANDLE view) {
+  return view ? static_cast<ViewRecord*>(GlobalLock(view)) : nullptr;
+}
+inline void UnlockViewRecord(HANDLE view) {
+  if (view) GlobalUnlock(view);
+}
 // Frees the view: every object is sent kObjectDestroy, then the pages, layouts, printer setup,
 // working table and object data go with the block.
 void FreeViewRecordData(HANDLE view);
