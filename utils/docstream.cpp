@@ -499,37 +499,49 @@ int StartReadBlock(const BYTE* header, DWORD held, DWORD* payload, WORD* tag) {
   return 0;
 }
 
-// A memory input's next header read on its bytes in place, as every header of an opened document is.
-int ReadMemoryBlockHeader(DWORD* payload, WORD* tag) {
-  MemoryStream* s = g_input.stream;
-  DWORD held = s->position < s->size ? s->size - s->position : 0;
-  if (g_counting && g_blockLeft > 0) {
-    const DWORD rest = g_blockLeft;
-    g_blockLeft = 0;
-    const DWORD passed = rest < held ? rest : held;
-    s->position += passed;
-    held -= passed;
-    if (passed < rest) return kStreamShortRead;
-  }
-  g_counting = false;
-  g_blockLeft = 0;
-  if (held == 0) return 0;
-  const BYTE* header = s->data + s->position;
-  if (held < kBlockHeaderSize) {
-    s->position += held;
-    return kStreamShortRead;
-  }
-  s->position += kBlockHeaderSize;
-  return StartReadBlock(header, held - kBlockHeaderSize, payload, tag);
+// Ends a memory input's header read that found no whole block: the position kept, the window set.
+[[gnu::noinline]] int EndMemoryHeaderRead(MemoryStream* s, DWORD position, int status, DWORD* payload,
+                                          WORD* tag) {
+  *payload = 0;
+  *tag = 0;
+  s->position = position;
+  OpenWindow();
+  return status;
 }
 
-}  // namespace
+// A memory input's next header read on its bytes in place, as every header of an opened document is.
+// It runs once a block, so it counts the window in and sets it again itself, in place of WindowSync.
+int ReadMemoryBlockHeader(DWORD* payload, WORD* tag) {
+  MemoryStream* s = g_input.stream;
+  const auto taken = static_cast<DWORD>(DocumentReadWindow.next - g_windowStart);
+  DWORD position = s->position + taken;
+  DWORD held = position < s->size ? s->size - position : 0;
+  if (g_counting) {
+    const DWORD rest = g_blockLeft - taken;
+    g_counting = false;
+    g_blockLeft = 0;
+    if (rest > held) return EndMemoryHeaderRead(s, position + held, kStreamShortRead, payload, tag);
+    position += rest;
+    held -= rest;
+  }
+  if (held < kBlockHeaderSize)
+    return EndMemoryHeaderRead(s, position + held, held ? kStreamShortRead : 0, payload, tag);
+  const BYTE* header = s->data + position;
+  position += kBlockHeaderSize;
+  if (const int status = StartReadBlock(header, held - kBlockHeaderSize, payload, tag))
+    return EndMemoryHeaderRead(s, position, status, payload, tag);
+  s->position = position;
+  // The block lies whole in the input: the window is the block.
+  const BYTE* start = s->data + position;
+  DocumentReadWindow = {start, start + *payload};
+  g_windowStart = start;
+  return 0;
+}
 
-int ReadBlockHeader(DWORD* payload, WORD* tag) {
+[[gnu::noinline]] int ReadFileBlockHeader(DWORD* payload, WORD* tag) {
   const WindowSync sync;
   *payload = 0;
   *tag = 0;
-  if (g_input.target == Target::Memory) return ReadMemoryBlockHeader(payload, tag);
   if (g_counting && g_blockLeft > 0) {
     const DWORD rest = g_blockLeft;
     g_blockLeft = 0;
@@ -546,6 +558,13 @@ int ReadBlockHeader(DWORD* payload, WORD* tag) {
   if (got < static_cast<long long>(sizeof header)) return kStreamShortRead;
   // A file's length is not known here: what it holds of the block shows as its reads come short.
   return StartReadBlock(header, 0xFFFFFFFFu, payload, tag);
+}
+
+}  // namespace
+
+int ReadBlockHeader(DWORD* payload, WORD* tag) {
+  if (g_input.target == Target::Memory) return ReadMemoryBlockHeader(payload, tag);
+  return ReadFileBlockHeader(payload, tag);
 }
 
 int SkipStreamBytes(DWORD count) {
@@ -668,8 +687,19 @@ int ReadSizedBlock(UINT flags, WORD pool, BYTE** block, WORD* length, WORD prefi
   WORD n = 0;
   if (const int status = ReadStreamShort(&n)) return status;
   if (n == 0) return 0;
+  const bool fits = DWORD{n} + prefix <= 0xFFFF;
+  // A block the window holds is copied out of it in one piece.
+  if (fits && ReadWindowHolds(n)) {
+    auto* b = static_cast<BYTE*>(AllocSubmem(flags | GMEM_ZEROINIT, static_cast<WORD>(n + prefix), pool));
+    const BYTE* bytes = TakeHeldBytes(n);
+    if (b == nullptr) return kStreamNoMemory;
+    std::memcpy(b + prefix, bytes, n);
+    *block = b;
+    *length = n;
+    return 0;
+  }
   if (const int status = Consume(n)) return status;
-  if (DWORD{n} + prefix > 0xFFFF) {
+  if (!fits) {
     ReadRaw(nullptr, n);
     return kStreamNoMemory;
   }

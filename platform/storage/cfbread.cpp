@@ -167,15 +167,31 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
   chain->clear();
   limit = std::min<std::uint64_t>(limit, table.size());
   if (needed > limit) return STG_E_DOCFILECORRUPT;
-  if (needed > 0) chain->reserve(static_cast<std::size_t>(needed));
   DWORD s = start;
   // A chain whose every sector lies past the one before cannot come back to one it passed.
   bool rising = true;
-  while (needed == 0 ? s != kEndOfChain : chain->size() < needed) {
-    if (s >= limit || chain->size() >= limit) return STG_E_DOCFILECORRUPT;
-    if (!chain->empty() && s <= chain->back()) rising = false;
-    chain->push_back(s);
-    s = table[s];
+  if (needed > 0) {
+    // A stream's chain is as long as its size says: written in place, one test a sector.
+    chain->resize(static_cast<std::size_t>(needed));
+    DWORD* out = chain->data();
+    std::int64_t previous = -1;
+    for (std::uint64_t i = 0; i < needed; ++i) {
+      if (s >= limit) {
+        chain->clear();
+        return STG_E_DOCFILECORRUPT;
+      }
+      rising &= static_cast<std::int64_t>(s) > previous;
+      previous = s;
+      out[i] = s;
+      s = table[s];
+    }
+  } else {
+    while (s != kEndOfChain) {
+      if (s >= limit || chain->size() >= limit) return STG_E_DOCFILECORRUPT;
+      if (!chain->empty() && s <= chain->back()) rising = false;
+      chain->push_back(s);
+      s = table[s];
+    }
   }
   if (rising) return S_OK;
   // A chain that comes back to a sector it passed is a loop, however it ends.

@@ -49,6 +49,10 @@ void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STA
   }
 }
 
+// The window's memory of the last file medium gone on this thread, kept for the next one: opening
+// a compound file would otherwise cost one large allocation more.
+thread_local std::unique_ptr<BYTE[]> t_spareWindow;
+
 class FileLockBytes final : public Unknown<ILockBytes> {
  public:
   FileLockBytes(HFILE file, std::string name, bool deleteOnRelease, bool fixedContent,
@@ -63,6 +67,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   const std::string& Name() const { return name_; }
 
   ~FileLockBytes() override {
+    if (t_spareWindow == nullptr) t_spareWindow = std::move(window_);
     _lclose(file_);
     if (deleteOnRelease_) DosDelete(name_.c_str());
   }
@@ -131,6 +136,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     if (window_ != nullptr && offset >= windowStart_ && offset - windowStart_ + count <= windowBytes_)
       return true;
     if (count > kWindowBytes / 2) return false;
+    if (window_ == nullptr) window_ = std::move(t_spareWindow);
     if (window_ == nullptr) {
       window_.reset(new (std::nothrow) BYTE[kWindowBytes]);
       if (window_ == nullptr) return false;

@@ -29,6 +29,7 @@ class Input {
   }
   ~Input() { FreeMemoryStream(stream_); }
   DWORD position() const { return GetMemoryStreamPosition(stream_); }
+  MemoryStream* stream() const { return stream_; }
 
  private:
   MemoryStream* stream_;
@@ -138,6 +139,100 @@ TEST_F(DocStreamBlocks, HeadersThatCannotBeAreRefused) {
     WORD tag = 1;
     EXPECT_EQ(ReadBlockHeader(&length, &tag), c.status) << c.what;
     EXPECT_EQ(GetStreamBlockLeft(), 0u) << c.what;
+  }
+}
+
+// However much of a block was read, and by which reader, the next header is the one after the block,
+// and the next block's values come from right after that header.
+TEST_F(DocStreamBlocks, TheNextHeaderFollowsTheBlockHoweverItWasLeft) {
+  const std::string first = Le16(0x1111) + Le32(0x22222222) + Le16(4) + "text" + "rest";
+  const std::string bytes = Block(7, first) + Block(8, Le32(0xCAFEF00D)) + Block(9, "");
+  const DWORD second = static_cast<DWORD>(first.size() + 6);
+  struct Case {
+    const char* what;
+    void (*leave)();
+  } cases[] = {
+      {"nothing read", [] {}},
+      {"a value read in place",
+       [] {
+         WORD w = 0;
+         ASSERT_EQ(ReadStreamShort(&w), 0);
+       }},
+      {"values in place, then a text",
+       [] {
+         WORD w = 0;
+         DWORD l = 0;
+         char text[3];
+         ASSERT_EQ(ReadStreamShort(&w), 0);
+         ASSERT_EQ(ReadStreamLong(&l), 0);
+         ASSERT_EQ(ReadStreamString(text, sizeof text), 0);
+       }},
+      {"passed over in part", [] { ASSERT_EQ(SkipStreamBytes(3), 0); }},
+      {"read to its end",
+       [] {
+         BYTE all[16];
+         DWORD count = sizeof all;
+         ASSERT_EQ(ReadStreamBytes(all, &count), 0);
+       }},
+      {"an inner block left in part",
+       [] {
+         DWORD outer = 0;
+         WORD w = 0;
+         ASSERT_EQ(EnterInnerStreamBlock(6, &outer), 0);
+         ASSERT_EQ(ReadStreamShort(&w), 0);
+         ASSERT_EQ(LeaveInnerStreamBlock(outer), 0);
+         ASSERT_EQ(ReadStreamShort(&w), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    Input in(bytes);
+    DWORD length = 0;
+    WORD tag = 0;
+    ASSERT_EQ(ReadBlockHeader(&length, &tag), 0) << c.what;
+    ASSERT_EQ(tag, 7) << c.what;
+    c.leave();
+    ASSERT_EQ(ReadBlockHeader(&length, &tag), 0) << c.what;
+    EXPECT_EQ(tag, 8) << c.what;
+    EXPECT_EQ(length, 4u) << c.what;
+    EXPECT_EQ(in.position(), second + 6) << c.what;
+    EXPECT_EQ(GetStreamBlockLeft(), 4u) << c.what;
+    DWORD value = 0;
+    EXPECT_EQ(ReadStreamLong(&value), 0) << c.what;
+    EXPECT_EQ(value, 0xCAFEF00Du) << c.what;
+    EXPECT_EQ(ReadBlockHeader(&length, &tag), 0) << c.what;
+    EXPECT_EQ(tag, 9) << c.what;
+    EXPECT_EQ(ReadBlockHeader(&length, &tag), 0) << c.what;
+    EXPECT_EQ(tag, 0) << c.what;
+  }
+  EXPECT_EQ(GetShownMessageCount(), 0);
+
+  // Values read before any block count from the input's start.
+  {
+    Input in(Le16(3) + bytes);
+    WORD w = 0;
+    ASSERT_EQ(ReadStreamShort(&w), 0);
+    DWORD length = 0;
+    WORD tag = 0;
+    ASSERT_EQ(ReadBlockHeader(&length, &tag), 0);
+    EXPECT_EQ(tag, 7);
+    EXPECT_EQ(in.position(), 8u);
+  }
+  // A block moved past its input's end leaves the input at its end, cut short.
+  {
+    Input in(bytes);
+    DWORD length = 0;
+    WORD tag = 0;
+    ASSERT_EQ(ReadBlockHeader(&length, &tag), 0);
+    ASSERT_EQ(ReadBlockHeader(&length, &tag), 0);
+    ASSERT_EQ(tag, 8);
+    WORD w = 0;
+    ASSERT_EQ(ReadStreamShort(&w), 0);
+    SetMemoryStreamPosition(in.stream(), static_cast<DWORD>(bytes.size()) - 1);
+    EXPECT_EQ(ReadBlockHeader(&length, &tag), kStreamShortRead);
+    EXPECT_EQ(tag, 0);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(in.position(), bytes.size());
+    EXPECT_EQ(GetStreamBlockLeft(), 0u);
   }
 }
 

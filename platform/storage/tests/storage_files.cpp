@@ -203,6 +203,39 @@ TEST_F(StorageFiles, ChildrenOpenOnceAndReleaseAnswersTheCountLeft) {
             STG_E_FILEALREADYEXISTS);
 }
 
+// Files opened for reading alone are read through memory that outlives each of them: every file
+// opened after another reads its own bytes, whatever the one before held and whether it is still open.
+TEST_F(StorageFiles, FilesOpenedInTurnForReadingReadTheirOwnBytes) {
+  for (const char* leaf : {"a.vlq", "b.vlq"}) {
+    IStorage* root = nullptr;
+    ASSERT_EQ(StgCreateDocfile(In(leaf).c_str(), kCreate, 0, &root), S_OK);
+    // The same tree in both, stream bytes apart: each file's structure lies where the other's does.
+    ASSERT_EQ(WriteStream(root, "Small", Pattern(100, leaf[0])), S_OK);
+    ASSERT_EQ(WriteStream(root, "Large", Pattern(9000, leaf[0])), S_OK);
+    root->Release();
+  }
+  constexpr DWORD kReadDenyingWrites = STGM_READ | STGM_SHARE_DENY_WRITE;
+  auto check = [&](const char* leaf) {
+    IStorage* root = nullptr;
+    ASSERT_EQ(StgOpenStorage(In(leaf).c_str(), nullptr, kReadDenyingWrites, nullptr, 0, &root), S_OK);
+    std::string small;
+    std::string large;
+    EXPECT_EQ(ReadStream(root, "Small", &small), S_OK);
+    EXPECT_EQ(ReadStream(root, "Large", &large), S_OK);
+    EXPECT_EQ(small, Pattern(100, leaf[0])) << leaf;
+    EXPECT_EQ(large, Pattern(9000, leaf[0])) << leaf;
+    root->Release();
+  };
+  check("a.vlq");
+  check("b.vlq");
+  check("a.vlq");
+  IStorage* open = nullptr;
+  ASSERT_EQ(StgOpenStorage(In("b.vlq").c_str(), nullptr, kReadDenyingWrites, nullptr, 0, &open), S_OK);
+  check("a.vlq");
+  open->Release();
+  check("a.vlq");
+}
+
 TEST_F(StorageFiles, FlatFilesAreNoStorages) {
   Put(In("old.vlq"), std::string("\x07\x00\x00\x00\x0A\x00", 6) + std::string(600, 'x'));
   EXPECT_EQ(StgIsStorageFile(In("old.vlq").c_str()), S_FALSE);
