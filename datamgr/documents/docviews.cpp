@@ -544,6 +544,57 @@ struct ObjectHead {
   return head;
 }
 
+// The page's objects with heads of kHeadSize bytes (4 up to revision 6, which stores no placement),
+// into room reserved for them: each entry is written whole at the end of the drawing chain (the
+// page's count and tail kept up to date) before its handler reads its data. A handler reads its own
+// data and adds no entry to the page being read. The first failure ends the page.
+template <DWORD kHeadSize>
+int ReadPageObjects(ViewObjectTable& table, WORD count) {
+  if (table.capacity - table.count < count) return kStreamNoMemory;
+  // Objects of a page are mostly of one kind: the handler is looked up again only when it changes
+  // (the first kind, as no kind is above 0xFFFF).
+  ObjectHandler handler = nullptr;
+  DWORD handlerKind = 0x10000;
+  DocumentInput input;
+  ViewObjectEntry* object = table.entries + table.count;
+  WORD* link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
+  WORD index = table.count;
+  for (DWORD left = count; left; --left, ++object) {
+    ObjectHead head{};
+    if (ReadWindowHolds(kHeadSize)) {
+      const BYTE* at = TakeHeldBytes(kHeadSize);
+      const DWORD first = ReadLE32(at);
+      head.kind = static_cast<WORD>(first);
+      head.tabPosition = static_cast<WORD>(first >> 16);
+      if constexpr (kHeadSize == 8) {
+        const DWORD second = ReadLE32(at + 4);
+        head.layoutIndex = static_cast<WORD>(second);
+        head.placement = static_cast<WORD>(second >> 16);
+      }
+    } else {
+      int status = 0;
+      head = ReadObjectHeadByValues(kHeadSize == 4, &status);
+      if (status != 0) return status;
+    }
+    if (head.kind != handlerKind) {
+      handler = GetObjectHandler(head.kind);
+      handlerKind = head.kind;
+      if (!handler) return kStreamDamaged;
+    }
+    *object = ViewObjectEntry{
+        handler,          0,  0, 0,      {head.placement, head.layoutIndex, nullptr}, head.kind,
+        head.tabPosition, -1, 0, nullptr};
+    *link = ++index;
+    link = &object->next;
+    table.count = index;
+    table.drawTail = index;
+    if (int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
+      return status;
+    if (input.status != 0) return input.status;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ReadObjectPage(ViewRecord* v, WORD page) {
@@ -564,48 +615,9 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
     if (in.status != 0) return in.status;
   }
   const bool twoWords = VersionAtMost(6);
-  const DWORD headSize = twoWords ? 4 : 8;
-  if (!FitsBlock(count, headSize)) return kStreamDamaged;
+  if (!FitsBlock(count, twoWords ? 4 : 8)) return kStreamDamaged;
   if (!ReserveViewObjects(v, &table, count)) return kStreamNoMemory;
-  // Objects of a page are mostly of one kind: the handler is looked up again only when it changes.
-  ObjectHandler handler = nullptr;
-  WORD handlerKind = 0;
-  // Every object reads its own data from the input; the first failure ends the page.
-  DocumentInput input;
-  for (WORD n = 0; n < count; ++n) {
-    ObjectHead head{};
-    // The object's head in one take when the block holds it, else value by value (which reports).
-    if (ReadWindowHolds(headSize)) {
-      const BYTE* at = TakeHeldBytes(headSize);
-      head.kind = ReadLE16(at);
-      head.tabPosition = ReadLE16(at + 2);
-      if (!twoWords) {
-        head.layoutIndex = ReadLE16(at + 4);
-        head.placement = ReadLE16(at + 6);
-      }
-    } else {
-      int status = 0;
-      head = ReadObjectHeadByValues(twoWords, &status);
-      if (status != 0) return status;
-    }
-    if (!handler || head.kind != handlerKind) {
-      handler = GetObjectHandler(head.kind);
-      handlerKind = head.kind;
-      if (!handler) return kStreamDamaged;
-    }
-    const WORD index = AddViewObject(&table);
-    if (!index) return kStreamNoMemory;
-    ViewObjectEntry& object = table.entries[index - 1];
-    object.handler = handler;
-    object.kind = head.kind;
-    object.tabPosition = head.tabPosition;
-    object.placement.kind = head.placement;
-    object.placement.layoutIndex = head.layoutIndex;
-    if (int status = static_cast<int>(handler(&object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
-      return status;
-    if (input.status != 0) return input.status;
-  }
-  return 0;
+  return twoWords ? ReadPageObjects<4>(table, count) : ReadPageObjects<8>(table, count);
 }
 
 int WriteBandLayout(const BandLayout* layout) {

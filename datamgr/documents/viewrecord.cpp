@@ -270,11 +270,12 @@ void RebuildTabChain(ViewObjectTable* page) {
   page->tabHead = 0;
   page->tabTail = 0;
   ViewObjectEntry* entries = page->entries;
-  // Every object unchained; their highest position; each small position's last object in
-  // holder[p], and whether two objects share a nonzero position.
-  WORD holder[kTabChainBuffer + 1] = {};
-  WORD shared = 0;
-  WORD objects = 0;
+  // Every object unchained; how many there are and how many have a position, their highest
+  // position, and each small position's last object in holder[p] (one more, past the highest, stays
+  // 0).
+  WORD holder[kTabChainBuffer + 2] = {};
+  DWORD objects = 0;
+  DWORD positioned = 0;
   WORD highest = 0;
   VisitDrawn(*page, [&](WORD i) {
     ViewObjectEntry& entry = entries[i - 1];
@@ -282,9 +283,8 @@ void RebuildTabChain(ViewObjectTable* page) {
     entry.nextTab = 0;
     const WORD position = entry.tabPosition;
     highest = std::max(highest, position);
-    WORD& held = holder[std::min(position, kTabChainBuffer)];
-    shared |= static_cast<WORD>(held & (0u - (position != 0)));
-    held = i;
+    holder[std::min(position, kTabChainBuffer)] = i;
+    positioned += position != 0;
     ++objects;
   });
   // Smallest position first; objects of one position keep their drawing order.
@@ -300,16 +300,35 @@ void RebuildTabChain(ViewObjectTable* page) {
     for (WORD i : chained) AppendToTabChain(page, i);
     return;
   }
-  // A few objects of small positions, in the order of their positions: read off the holders when
-  // no two share one, else by a counting sort. No step tests how the positions fall.
+  if (!positioned) return;
+  // As many positions as objects that have one: when these are 1 to highest, each once, the holders
+  // are the chain. A position found empty shows that two share one; the chain is then made below,
+  // which sets every link this may have set.
+  if (positioned == highest) {
+    WORD previous = 0;
+    WORD p = 1;
+    for (; p <= highest && holder[p]; ++p) {
+      ViewObjectEntry& entry = entries[holder[p] - 1];
+      entry.previousTab = static_cast<SHORT>(previous);
+      entry.nextTab = holder[p + 1];
+      previous = holder[p];
+    }
+    if (p > highest) {
+      page->tabHead = holder[1];
+      page->tabTail = previous;
+      return;
+    }
+  }
+  // A few objects of small positions, in the order of their positions: read off the holders, which
+  // hold every positioned object when no two share a position; else by a counting sort. No step
+  // tests how the positions fall.
   WORD order[kTabChainBuffer + 1];
   WORD chained = 0;
-  if (!shared) {
-    for (WORD p = 1; p <= highest; ++p) {
-      order[chained] = holder[p];
-      chained = static_cast<WORD>(chained + (holder[p] != 0));
-    }
-  } else {
+  for (WORD p = 1; p <= highest; ++p) {
+    order[chained] = holder[p];
+    chained = static_cast<WORD>(chained + (holder[p] != 0));
+  }
+  if (chained != positioned) {
     // start[p] becomes the place of the first object of position p; position 0 comes first and
     // stays out of the chain.
     WORD start[kTabChainBuffer + 2];
@@ -318,10 +337,9 @@ void RebuildTabChain(ViewObjectTable* page) {
     for (WORD p = 1; p <= highest; ++p) start[p + 1] = static_cast<WORD>(start[p + 1] + start[p]);
     WORD sorted[kTabChainBuffer];
     VisitDrawn(*page, [&](WORD i) { sorted[start[entries[i - 1].tabPosition]++] = i; });
-    chained = static_cast<WORD>(objects - start[0]);
+    chained = static_cast<WORD>(positioned);
     std::copy_n(sorted + start[0], chained, order);
   }
-  if (!chained) return;
   order[chained] = 0;
   WORD previous = 0;
   for (WORD k = 0; k < chained; ++k) {

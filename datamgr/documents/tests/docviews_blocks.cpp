@@ -507,6 +507,13 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
       {"ties in a reversed drawing order", {2, 1, 2, 1, 0, 2}, true},
       {"the highest small position", {kTabChainBuffer, 1, kTabChainBuffer}, false},
       {"one past the highest small position", {kTabChainBuffer + 1, 1, 0, kTabChainBuffer}, true},
+      {"positions 1 to n, each once", {4, 2, 5, 1, 3}, false},
+      {"positions 1 to n, each once, reversed", {4, 2, 5, 1, 3}, true},
+      {"positions 1 to n and unchained ones", {0, 3, 1, 0, 2}, true},
+      {"as many positions as the highest, one shared", {1, 3, 3}, false},
+      {"as many positions as the highest, the first missing", {2, 2}, true},
+      {"as many positions as the highest, a gap after links", {1, 2, 4, 4, 0}, false},
+      {"as many positions as the highest, the gap last", {2, 1, 1, 4}, true},
       {"positions beyond the small ones", {300, 2, 0xFFFF, 300, 1, 257}, false},
       {"positions beyond, reversed", {300, 2, 0xFFFF, 300, 1, 257}, true},
   };
@@ -527,6 +534,11 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
     for (WORD k = 0; k < objects; ++k) positions[k] = static_cast<WORD>(k + 1 < objects ? k + 1 : 0);
     std::shuffle(positions.begin(), positions.end(), random);
     all.push_back({"a full small page without ties", positions, true});
+    for (WORD k = 0; k < objects; ++k) positions[k] = static_cast<WORD>(k + 1);
+    std::shuffle(positions.begin(), positions.end(), random);
+    all.push_back({"a full page of positions 1 to n", positions, false});
+    positions[0] = positions[1];
+    all.push_back({"a full page of positions 1 to n, one repeated", positions, true});
   }
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
@@ -557,6 +569,95 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
     EXPECT_EQ(ViewreadTabChain(page), expected);
     delete[] page.entries;
   }
+}
+
+// What an object's entry and its page held when its handler was asked to read it.
+struct ObjectpageAtRead {
+  WORD index;
+  WORD count;
+  WORD drawHead;
+  WORD drawTail;
+  WORD linkToIt;  // the previous entry's next
+  ViewObjectEntry entry;
+};
+std::vector<ObjectpageAtRead> g_objectpageAtRead;
+
+LRESULT ObjectpageRecordingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  if (message == kObjectRead) {
+    ViewRecord* v = CurrentViewRecord();
+    const ViewObjectTable& page = v->pages[v->currentPage - 1];
+    const auto index = static_cast<WORD>(object - page.entries + 1);
+    g_objectpageAtRead.push_back({index, page.count, page.drawHead, page.drawTail,
+                                  index > 1 ? page.entries[index - 2].next : WORD{0}, *object});
+  }
+  return TestHandler(object, message, flags, parameter);
+}
+
+TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
+  RegisterObjectKind(kOtherKind, &ObjectpageRecordingHandler);
+  vlq_ = Path("objectpage-entries.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  // Pages of three objects, none and one; placements and layouts of every kind.
+  const std::vector<std::vector<ObjectSpec>> pages = {
+      {{2, 0, "a", 1, kPlacementBody}, {0, 0, "bb", 0, 3}, {1, 0, "ccc", 4, kPlacementMultiColumn}},
+      {},
+      {{7, 0, "d", 3, kPlacementRepeatedBody}}};
+  HANDLE view = MakeView(d, "Entries", kViewForm, pages);
+  ViewRecord* v = LockViewRecord(view);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    for (WORD i = 0; i < v->pages[p].count; ++i) {
+      v->pages[p].entries[i].kind = kOtherKind;
+      v->pages[p].entries[i].handler = &ObjectpageRecordingHandler;
+      v->pages[p].entries[i].selected = 1;
+    }
+  }
+  UnlockViewRecord(view);
+  ASSERT_EQ(Save(), 0);
+  g_objectpageAtRead.clear();
+  ASSERT_TRUE(Open(vlq_));
+  ASSERT_EQ(g_objectpageAtRead.size(), 4u);
+  size_t n = 0;
+  for (const auto& page : pages) {
+    for (size_t i = 0; i < page.size(); ++i, ++n) {
+      SCOPED_TRACE(testing::Message() << "object " << n);
+      const ObjectpageAtRead& at = g_objectpageAtRead[n];
+      const ObjectSpec& spec = page[i];
+      const auto index = static_cast<WORD>(i + 1);
+      // Its page counts it and ends its drawing chain with it, linked from the one before.
+      EXPECT_EQ(at.index, index);
+      EXPECT_EQ(at.count, index);
+      EXPECT_EQ(at.drawHead, 1);
+      EXPECT_EQ(at.drawTail, index);
+      EXPECT_EQ(at.linkToIt, i ? index : 0);
+      // Every value of the entry is set, none left from the room or from the saved view.
+      EXPECT_EQ(at.entry.handler, &ObjectpageRecordingHandler);
+      EXPECT_EQ(at.entry.next, 0);
+      EXPECT_EQ(at.entry.selected, 0);
+      EXPECT_EQ(at.entry.unused, 0);
+      EXPECT_EQ(at.entry.placement.kind, spec.placement);
+      EXPECT_EQ(at.entry.placement.layoutIndex, spec.layout);
+      EXPECT_EQ(at.entry.placement.layout, nullptr);
+      EXPECT_EQ(at.entry.kind, kOtherKind);
+      EXPECT_EQ(at.entry.tabPosition, spec.tab);
+      EXPECT_EQ(at.entry.previousTab, -1);
+      EXPECT_EQ(at.entry.nextTab, 0);
+      EXPECT_EQ(at.entry.data, nullptr);
+    }
+  }
+  std::vector<HANDLE> views = Views(GetCurrentDocumentData());
+  ASSERT_EQ(views.size(), 1u);
+  v = LockViewRecord(views[0]);
+  ASSERT_EQ(v->pageCount, 3);
+  EXPECT_EQ(v->pages[0].drawTail, 3);
+  EXPECT_EQ(v->pages[0].entries[2].next, 0);
+  EXPECT_EQ(v->pages[1].count, 0);
+  EXPECT_EQ(v->pages[1].drawHead, 0);
+  EXPECT_EQ(v->pages[2].drawHead, 1);
+  EXPECT_EQ(v->pages[2].drawTail, 1);
+  EXPECT_EQ(Data(&v->pages[0].entries[2])->bytes, "ccc");
+  UnlockViewRecord(views[0]);
+  FreeDocumentData(GetCurrentDocumentData(), TRUE);
+  SetCurrentDocument(nullptr);
 }
 
 TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
