@@ -445,7 +445,7 @@ int FinishBlocks(ReadState* s, HANDLE* firstView) {
   if (GiveDocumentInfo(d) != 0) return kStreamNoMemory;
   // A file without a font table keeps its faces; its views are finished all the same.
   if (!s->fontsRead) FinishViewsAfterReading(d);
-  ResolveViewMenuBars(d);
+  ResolveViewMenuBars(d, &s->viewContext);
   if (int status = FinishOldMacros(d)) return status;
   ResolveDocumentReferences(d);
   d->viewCount = d->views ? d->views->count : 0;

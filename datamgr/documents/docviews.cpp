@@ -433,6 +433,26 @@ void ReadViewFields(ViewInput& in, ViewRecord* v) {
   if (version >= DocumentVersion(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
 }
 
+void LoadBuiltInMenuBars(ViewReadContext* context) {
+  if (context->menuBarsLoaded) return;
+  LoadStringChecked(IDS_DEFAULT_MENU_NAME, context->builtInMenuBars[0], sizeof context->builtInMenuBars[0]);
+  LoadStringChecked(IDS_SHORT_MENU_NAME, context->builtInMenuBars[1], sizeof context->builtInMenuBars[1]);
+  context->menuBarsLoaded = true;
+}
+
+bool IsBuiltInMenuBar(const ViewReadContext& context, const char* name) {
+  return std::strcmp(name, context.builtInMenuBars[0]) == 0 ||
+         std::strcmp(name, context.builtInMenuBars[1]) == 0;
+}
+
+// A view read without a menu bar's name takes the default bar; whether it names a bar that is not
+// built in, which only the document's own bars can settle once every block is read.
+bool TakeViewMenuBar(ViewReadContext* context, ViewRecord* v) {
+  LoadBuiltInMenuBars(context);
+  if (!v->menuBarName[0]) std::memcpy(v->menuBarName, context->builtInMenuBars[0], sizeof v->menuBarName);
+  return !IsBuiltInMenuBar(*context, v->menuBarName);
+}
+
 // The working state a view gets once its fields are read.
 int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   if (!VersionAtLeast(36)) ComputeLabelGaps(v);
@@ -776,17 +796,15 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
       v->currentPage = 1;
     }
   }
-  if (status == 0 && !v->menuBarName[0]) {
-    if (!context->defaultMenuName[0])
-      LoadStringChecked(IDS_DEFAULT_MENU_NAME, context->defaultMenuName, sizeof context->defaultMenuName);
-    std::memcpy(v->menuBarName, context->defaultMenuName, sizeof v->menuBarName);
-  }
+  const bool customMenuBar = status == 0 && TakeViewMenuBar(context, v);
   UnlockViewRecord(view);
   if (status == 0 && AddDocumentWindow(d, view) < 0) status = kStreamNoMemory;
   if (status != 0) {
     FreeViewRecordData(view);
     return status;
   }
+  ++context->viewsRead;
+  if (customMenuBar) ++context->customMenuBarViews;
   *out = view;
   return 0;
 }
@@ -831,19 +849,19 @@ bool ViewReadEndsDocument(int status) {
   return EndsDocument(status);
 }
 
-void ResolveViewMenuBars(DocumentData* d) {
+void ResolveViewMenuBars(DocumentData* d, ViewReadContext* context) {
   if (!d->views) return;
-  char builtIn[2][kMenuBarNameSize] = {};
-  LoadStringChecked(IDS_DEFAULT_MENU_NAME, builtIn[0], sizeof builtIn[0]);
-  LoadStringChecked(IDS_SHORT_MENU_NAME, builtIn[1], sizeof builtIn[1]);
+  ViewReadContext own;
+  if (!context) context = &own;
+  if (context->customMenuBarViews == 0 && context->viewsRead == d->views->count) return;
+  LoadBuiltInMenuBars(context);
   DocumentParts& parts = GetDocumentParts();
   for (HandleListNode* node = d->views->head; node; node = node->next) {
     auto view = reinterpret_cast<HANDLE>(node->value);
     ViewRecord* v = LockViewRecord(view);
     if (!v) continue;
-    if (std::strcmp(v->menuBarName, builtIn[0]) != 0 && std::strcmp(v->menuBarName, builtIn[1]) != 0 &&
-        !parts.HasMenuBar(d, v->menuBarName))
-      std::memcpy(v->menuBarName, builtIn[0], sizeof v->menuBarName);
+    if (!IsBuiltInMenuBar(*context, v->menuBarName) && !parts.HasMenuBar(d, v->menuBarName))
+      std::memcpy(v->menuBarName, context->builtInMenuBars[0], sizeof v->menuBarName);
     UnlockViewRecord(view);
   }
 }

@@ -18,12 +18,16 @@ inline constexpr WORD kMaxBandLayoutDepth = 32;
 // Writes the view block and its sub-blocks; 0 or the first failing status.
 int WriteViewBlock(DocumentData* document, HANDLE view);
 // What the views of one document read share: the screen's logical pixels per inch, asked of the
-// screen once, by the first view that needs them (0 until then), and the default menu bar's name
-// for the views that name none, loaded by the first of them (empty until then).
+// screen once, by the first view that needs them (0 until then); the built-in menu bars' names
+// ("Default Menu", then "Short Menu"), loaded once; and how many views were read, and how many of
+// them name a bar that is not built in (only those wait on the document's bars).
 struct ViewReadContext {
   int pixelsX = 0;
   int pixelsY = 0;
-  char defaultMenuName[kMenuBarNameSize] = {};
+  bool menuBarsLoaded = false;
+  char builtInMenuBars[2][kMenuBarNameSize] = {};
+  WORD viewsRead = 0;
+  WORD customMenuBarViews = 0;
 };
 
 // Reads one view whose block header was read. On success the view is appended to the document's
@@ -53,5 +57,6 @@ void FinishViewsAfterReading(DocumentData* document, const FaceMapping* faces = 
 void MapViewFaces(ViewRecord* view, const FaceMapping& faces);
 // Whether a view's read failed on the file itself (then the document cannot be read either).
 bool ViewReadEndsDocument(int status);
-// Each view names a bar the document has, else "Default Menu".
-void ResolveViewMenuBars(DocumentData* document);
+// Each view names a bar the document has, else "Default Menu". With the context of the read that
+// made every view of the document, views that all name built-in bars are not visited.
+void ResolveViewMenuBars(DocumentData* document, ViewReadContext* context = nullptr);
