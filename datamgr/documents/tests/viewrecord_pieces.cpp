@@ -1,18 +1,21 @@
 // The pieces of a read view that lie in the view's own blocks (working table, pages, entry arrays,
 // layouts, object data): each piece apart and as it was read, zeroed where the reader zeroes, and
-// grown, replaced or freed after the read without a bad free or a leak (the sanitizers watch).
+// grown, replaced or freed after the read without a bad free or a leak (the sanitizers watch), and
+// a view record's handle with the first block it holds.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/fonttable.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/tests/viewobjects_testing.h"
 #include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
+#include "heap.h"
 #include "kernel.h"
 #include "utils/handlelist.h"
 
@@ -287,6 +290,70 @@ TEST_F(ViewallocPieces, ReadPiecesStayApartAndWholeThroughEditsAndTheViewsFree) 
     FreeDocumentData(GetCurrentDocumentData(), TRUE);
     SetCurrentDocument(nullptr);
   }
+}
+
+// A view read that runs out of memory at any allocation answers so and leaves nothing behind (the
+// sanitizers watch its pieces: the handle with its first block, blocks past it, the printer setup,
+// a layout's data); with memory enough it reads whole.
+TEST_F(ViewallocPieces, AViewReadOutOfMemoryAnywhereFreesWhatItMade) {
+  vlq_ = Path("viewalloc-memory.vlq");
+  const std::vector<WORD> counts = {60, 0, 300};
+  DocumentData* d = MakeDocument(vlq_, 1);
+  HANDLE made = MakeView(d, "Pieces", kViewForm, std::vector<std::vector<ObjectSpec>>(counts.size()));
+  ViewRecord* v = LockViewRecord(made);
+  for (size_t p = 0; p < counts.size(); ++p)
+    for (WORD n = 0; n < counts[p]; ++n) AddPieceObject(v, static_cast<WORD>(p), n);
+  PlaceObjects(v, kSameLayouts);
+  v->mainLayout->children[1]->extra = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 24);
+  UnlockViewRecord(made);
+  ASSERT_EQ(Save(), 0);
+  std::string blocks;
+  for (const RawBlock& b : SplitBlocks(DocumentStream(vlq_)))
+    if (b.tag == kBlockView || b.tag == kBlockObjectPage || b.tag == kBlockBandLayout) blocks += b.bytes;
+  const size_t viewsBefore = Views(d).size();
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_LT(n, 10000);
+    MemoryStream* input = CreateMemoryStreamFrom(blocks.data(), static_cast<DWORD>(blocks.size()));
+    SetDocumentInput(input);
+    SetStreamVersion(kCurrentDocumentVersion);
+    DWORD payload = 0;
+    WORD tag = 0;
+    ASSERT_EQ(ReadBlockHeader(&payload, &tag), 0);
+    HANDLE view = nullptr;
+    char name[kViewNameSize];
+    int status = 0;
+    // A global block is never a leak to the sanitizers: the objects are counted.
+    const DWORD objects = GlobalDebugObjectCount();
+    {
+      MemDebugFailureGuard guard;
+      MemDebugFailAfter(n);
+      status = ReadViewBlock(d, &view, name);
+    }
+    if (status != 0) {
+      EXPECT_EQ(GlobalDebugObjectCount(), objects);
+    }
+    ClearDocumentInput();
+    FreeMemoryStream(input);
+    if (status != 0) {
+      EXPECT_EQ(status, kStreamNoMemory);
+      EXPECT_EQ(view, nullptr);
+      EXPECT_EQ(Views(d).size(), viewsBefore);
+      ++failures;
+      continue;
+    }
+    ASSERT_NE(view, nullptr);
+    ViewRecord* read = LockViewRecord(view);
+    ExpectObjects(read, counts);
+    EXPECT_NE(read->printerSetup, nullptr);
+    EXPECT_NE(read->mainLayout->children[1]->extra, nullptr);
+    UnlockViewRecord(view);
+    break;
+  }
+  EXPECT_GE(failures, 3) << "the handle, the printer setup and a layout's data";
+  FreeDocumentData(GetCurrentDocumentData(), TRUE);
+  SetCurrentDocument(nullptr);
 }
 
 TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
