@@ -107,11 +107,10 @@ CLSID ReadGuid(const BYTE* p) {
 RawEntry ParseEntry(const BYTE* p, bool version3) {
   RawEntry e;
   WORD bytes = std::min<WORD>(ReadLE16(p + 64), 64);
-  for (WORD i = 0; i + 1 < bytes; i += 2) {
-    char16_t c = static_cast<char16_t>(ReadLE16(p + i));
-    if (c == 0) break;
-    e.name.push_back(c);
-  }
+  std::size_t chars = 0;
+  while (chars * 2 + 1 < bytes && ReadLE16(p + chars * 2) != 0) ++chars;
+  e.name.resize(chars);
+  for (std::size_t i = 0; i < chars; ++i) e.name[i] = static_cast<char16_t>(ReadLE16(p + i * 2));
   e.type = p[66];
   e.left = ReadLE32(p + 68);
   e.right = ReadLE32(p + 72);
@@ -406,7 +405,8 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
         if (id >= entryCount || seen[id]) return STG_E_DOCFILECORRUPT;
         seen[id] = true;
         stack.push_back(id);
-        id = entry(id).left;
+        // Only the link is wanted on the way down: the entry is read whole when it is taken.
+        id = ReadLE32(dir.data() + std::uint64_t{id} * kDirEntryBytes + 68);
       }
       RawEntry e = entry(stack.back());
       stack.pop_back();
