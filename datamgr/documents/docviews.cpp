@@ -254,12 +254,23 @@ DWORD GlobalBlockStoredSize(HGLOBAL block, DWORD length) {
   return 4 + ((length == 0 || length > size) ? size : length);
 }
 
-void ForEachObject(ViewRecord* v, WORD message, DWORD flags, LPARAM parameter) {
-  for (WORD p = 0; v->pages && p < v->pageCount; ++p) {
-    ViewObjectTable& page = v->pages[p];
-    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next)
-      SendObjectMessage(&page.entries[i - 1], message, flags, parameter);
+// Sends the message to every object of the view, page by page in drawing order, with the parameter
+// parameterOf gives the object. Each link is read after its object's call (a handler may change the
+// chain).
+template <class ParameterOf>
+void SendToObjects(ViewRecord* v, WORD message, DWORD flags, ParameterOf parameterOf) {
+  if (!v->pages) return;
+  const ViewObjectTable* const end = v->pages + v->pageCount;
+  for (const ViewObjectTable* page = v->pages; page != end; ++page) {
+    for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
+      ViewObjectEntry* object = page->entries + (i - 1);
+      if (object->handler) object->handler(object, message, flags, parameterOf(object));
+    }
   }
+}
+
+void ForEachObject(ViewRecord* v, WORD message, DWORD flags, LPARAM parameter) {
+  SendToObjects(v, message, flags, [parameter](ViewObjectEntry*) { return parameter; });
 }
 
 // The layout tree in preorder, numbered from 1: the layout at an index, or the index of a layout.
@@ -833,13 +844,8 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
       for (WORD p = 0; p < v->pageCount; ++p) RebuildTabChain(&v->pages[p]);
       if (convert) ForEachObject(v, kObjectConvert, 0, version);
       ForEachObject(v, kObjectPrepare, kObjectPrepareFlag, 0);
-      for (WORD p = 0; p < v->pageCount; ++p) {
-        ViewObjectTable& page = v->pages[p];
-        for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) {
-          ViewObjectEntry& object = page.entries[i - 1];
-          SendObjectMessage(&object, attach, 0, reinterpret_cast<LPARAM>(&object.placement));
-        }
-      }
+      SendToObjects(v, attach, 0,
+                    [](ViewObjectEntry* object) { return reinterpret_cast<LPARAM>(&object->placement); });
     }
     UnlockViewRecord(view);
   }

@@ -11,6 +11,7 @@
 #include "datamgr/documents/tests/docbytes.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/tests/viewobjects_testing.h"
+#include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
 #include "kernel.h"
 
@@ -20,9 +21,13 @@ using namespace viewtest;
 namespace {
 
 int g_mapMessages = 0;
+// The objects asked to map, prepare or attach, by their bytes, in the order asked.
+std::vector<std::string> g_asked;
 
 LRESULT CountingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   if (message == kObjectMapFaces) ++g_mapMessages;
+  if (message == kObjectMapFaces || message == kObjectPrepare || message == kObjectAttach)
+    g_asked.push_back(std::to_string(message) + ":" + Data(object)->bytes);
   return TestHandler(object, message, flags, parameter);
 }
 
@@ -240,6 +245,37 @@ TEST_F(FontMapping, ABlockIsMappedFromMemoryOrAFileAndACutTableMapsWhatFits) {
       SetCurrentDocument(nullptr);
     }
   }
+}
+
+TEST_F(FontMapping, ObjectsAreAskedInTheirDrawingOrderNotTheirPlaces) {
+  DocumentData* d = MakeDocument(Path("order.vlq"), 1);
+  HANDLE view = MakeView(d, "Form 1", kViewForm, {{{1, 0, "a"}, {2, 1, "b"}, {3, 2, "c"}}});
+  UseCountingHandler(view);
+  {
+    // Drawn c, a, b.
+    ViewRecord* v = LockViewRecord(view);
+    ViewObjectTable& page = v->pages[0];
+    page.drawHead = 3;
+    page.entries[2].next = 1;
+    page.entries[0].next = 2;
+    page.entries[1].next = 0;
+    page.drawTail = 2;
+    UnlockViewRecord(view);
+  }
+  HGLOBAL block = nullptr;
+  ASSERT_EQ(WriteFontTable(FALSE, &block), 0);
+  const std::vector<FontFace> moved = Faces({"Times New Roman", "Arial", "Courier New"});
+  SetProgramFontTable(moved.data(), 3);
+  g_asked.clear();
+  EXPECT_EQ(ReadFontTable(FALSE, block), 0);
+  GlobalFree(block);
+  SetStreamVersion(kCurrentDocumentVersion);
+  FinishViewsAfterReading(d);
+  const std::string map = std::to_string(kObjectMapFaces) + ":";
+  const std::string prepare = std::to_string(kObjectPrepare) + ":";
+  const std::string attach = std::to_string(kObjectAttach) + ":";
+  EXPECT_EQ(g_asked, (std::vector<std::string>{map + "c", map + "a", map + "b", prepare + "c", prepare + "a",
+                                               prepare + "b", attach + "c", attach + "a", attach + "b"}));
 }
 
 }  // namespace
