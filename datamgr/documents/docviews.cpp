@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -575,6 +578,43 @@ struct ObjectHead {
   return head;
 }
 
+// A new entry of the page: its handler, its head's values (kind and tab position, layout index and
+// placement, each pair as stored) and no links. Where the entry's words lie in memory as they do in
+// the file, it takes them whole.
+inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD kindAndTab,
+                           DWORD layoutAndPlacement) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static_assert(offsetof(ViewObjectEntry, selected) == offsetof(ViewObjectEntry, next) + 2 &&
+                  offsetof(ViewObjectEntry, unused) == offsetof(ViewObjectEntry, next) + 3);
+    static_assert(offsetof(ObjectPlacement, layoutIndex) == offsetof(ObjectPlacement, kind) + 2);
+    static_assert(offsetof(ViewObjectEntry, tabPosition) == offsetof(ViewObjectEntry, kind) + 2 &&
+                  offsetof(ViewObjectEntry, previousTab) == offsetof(ViewObjectEntry, kind) + 4 &&
+                  offsetof(ViewObjectEntry, nextTab) == offsetof(ViewObjectEntry, kind) + 6);
+    // Unchained: previous tab -1, next tab 0.
+    const std::uint64_t tabs = kindAndTab | std::uint64_t{0xFFFF} << 32;
+    const DWORD placement = std::rotr(layoutAndPlacement, 16);
+    const DWORD unlinked = 0;
+    object->handler = handler;
+    std::memcpy(&object->next, &unlinked, sizeof unlinked);
+    std::memcpy(&object->placement.kind, &placement, sizeof placement);
+    object->placement.layout = nullptr;
+    std::memcpy(&object->kind, &tabs, sizeof tabs);
+    object->data = nullptr;
+  } else {
+    *object = ViewObjectEntry{
+        handler,
+        0,
+        0,
+        0,
+        {static_cast<WORD>(layoutAndPlacement >> 16), static_cast<WORD>(layoutAndPlacement), nullptr},
+        static_cast<WORD>(kindAndTab),
+        static_cast<WORD>(kindAndTab >> 16),
+        -1,
+        0,
+        nullptr};
+  }
+}
+
 // The page's objects with heads of kHeadSize bytes (4 up to revision 6, which stores no placement),
 // into room reserved for them: each entry is written whole at the end of the drawing chain (the
 // page's count and tail kept up to date) before its handler reads its data. A handler reads its own
@@ -588,40 +628,37 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
   DWORD handlerKind = 0x10000;
   DocumentInput input;
   ViewObjectEntry* object = table.entries + table.count;
+  ViewObjectEntry* const end = object + count;
   WORD* link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
   WORD index = table.count;
-  for (DWORD left = count; left; --left, ++object) {
-    ObjectHead head{};
+  for (; object != end; ++object) {
+    DWORD kindAndTab = 0;
+    DWORD layoutAndPlacement = 0;
     if (ReadWindowHolds(kHeadSize)) {
       const BYTE* at = TakeHeldBytes(kHeadSize);
-      const DWORD first = ReadLE32(at);
-      head.kind = static_cast<WORD>(first);
-      head.tabPosition = static_cast<WORD>(first >> 16);
-      if constexpr (kHeadSize == 8) {
-        const DWORD second = ReadLE32(at + 4);
-        head.layoutIndex = static_cast<WORD>(second);
-        head.placement = static_cast<WORD>(second >> 16);
-      }
+      kindAndTab = ReadLE32(at);
+      if constexpr (kHeadSize == 8) layoutAndPlacement = ReadLE32(at + 4);
     } else {
       int status = 0;
-      head = ReadObjectHeadByValues(kHeadSize == 4, &status);
+      const ObjectHead head = ReadObjectHeadByValues(kHeadSize == 4, &status);
       if (status != 0) return status;
+      kindAndTab = MAKELONG(head.kind, head.tabPosition);
+      layoutAndPlacement = MAKELONG(head.layoutIndex, head.placement);
     }
-    if (head.kind != handlerKind) {
-      handler = GetObjectHandler(head.kind);
-      handlerKind = head.kind;
+    const WORD kind = LOWORD(kindAndTab);
+    if (kind != handlerKind) {
+      handler = GetObjectHandler(kind);
+      handlerKind = kind;
       if (!handler) return kStreamDamaged;
     }
-    *object = ViewObjectEntry{
-        handler,          0,  0, 0,      {head.placement, head.layoutIndex, nullptr}, head.kind,
-        head.tabPosition, -1, 0, nullptr};
+    WriteReadEntry(object, handler, kindAndTab, layoutAndPlacement);
     *link = ++index;
-    link = &object->next;
     table.count = index;
     table.drawTail = index;
     if (int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
       return status;
     if (input.status != 0) return input.status;
+    link = &object->next;
   }
   return 0;
 }

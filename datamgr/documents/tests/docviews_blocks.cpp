@@ -660,6 +660,50 @@ TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
   SetCurrentDocument(nullptr);
 }
 
+TEST_F(ViewBlocks, ObjectpageHeadsOfTwoWordsUpToRevisionSixAndFourAfter) {
+  struct Case {
+    DWORD version;
+    bool twoWords;
+  } cases[] = {{DocumentVersion(6), true}, {DocumentVersion(7), false}, {kCurrentDocumentVersion, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    // Two objects, each followed by its data (face, length, bytes).
+    vlqtest::Bytes page;
+    page.Word(4).Word(2).Word(56);
+    page.Word(kTestKind).Word(2);
+    if (!c.twoWords) page.Word(3).Word(kPlacementRepeatedBody);
+    page.Word(1).Word(2).Raw("ab");
+    page.Word(kOtherKind).Word(1);
+    if (!c.twoWords) page.Word(0).Word(4);
+    page.Word(0).Word(1).Raw("c");
+    const std::string bytes = vlqtest::Bytes().Block(4, page).str();
+    MemoryStream* input = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+    SetDocumentInput(input);
+    SetStreamVersion(c.version);
+    HANDLE view = NewViewRecord();
+    ViewRecord* v = LockViewRecord(view);
+    v->pageCount = 1;
+    v->pages = new ViewObjectTable[1]();
+    ASSERT_EQ(ReadObjectPage(v, 1), 0);
+    const ViewObjectTable& table = v->pages[0];
+    ASSERT_EQ(table.count, 2);
+    EXPECT_EQ(table.entries[0].kind, kTestKind);
+    EXPECT_EQ(table.entries[0].tabPosition, 2);
+    EXPECT_EQ(table.entries[0].placement.layoutIndex, c.twoWords ? 0 : 3);
+    EXPECT_EQ(table.entries[0].placement.kind, c.twoWords ? 0 : kPlacementRepeatedBody);
+    EXPECT_EQ(Data(&table.entries[0])->bytes, "ab");
+    EXPECT_EQ(table.entries[1].kind, kOtherKind);
+    EXPECT_EQ(table.entries[1].tabPosition, 1);
+    EXPECT_EQ(table.entries[1].placement.kind, c.twoWords ? 0 : 4);
+    EXPECT_EQ(Data(&table.entries[1])->bytes, "c");
+    EXPECT_EQ(GetStreamBlockLeft(), 0u);
+    UnlockViewRecord(view);
+    FreeViewRecordData(view);
+    ClearDocumentInput();
+    FreeMemoryStream(input);
+  }
+}
+
 TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
   struct Case {
     WORD before;   // objects added first
