@@ -28,23 +28,32 @@ struct BlockRecord {
 
 // Blocks given back, kept for the next request of their size class (Step bytes wide), from
 // Smallest to Largest bytes: the general allocator's search for such a block costs more than most
-// uses of it, and a block kept comes back warm in the caches. A class keeps as many as a document
-// has of one kind (its field arrays, its tables' names: one a table, 50 and more), all within the
-// bytes kept in all. Larger blocks are rare.
-template <std::size_t Step, std::size_t Smallest, std::size_t Largest, std::size_t KeptBytes>
+// uses of it, and a block kept comes back warm in the caches. A class holds as many as fit its
+// share of bytes: a document's blocks of one kind (its forms' records, its field arrays: 100 and
+// more), even when blocks of sizes no longer asked for hold much of what is kept in all. The
+// general allocator would keep the memory of freed blocks from the system as well. The kept blocks
+// are listed apart from them, so that nothing written through a pointer freed can lose one, and the
+// leak checker sees every one. Larger blocks are rare.
+template <std::size_t Step, std::size_t Smallest, std::size_t Largest, std::size_t ClassBytes,
+          std::size_t KeptBytes>
 struct SpareBlocks {
   static constexpr std::size_t kStep = Step;
   static constexpr std::size_t kSmallest = Smallest;
   static constexpr std::size_t kLargest = Largest;
   static constexpr std::size_t kClasses = kLargest / kStep + 1;
-  static constexpr std::size_t kEach = 64;  // kept blocks a class holds at most
+  static constexpr std::size_t kClassBytes = ClassBytes;  // kept bytes a class holds at most
   static constexpr std::size_t kKeptBytes = KeptBytes;
-  void* kept[kClasses][kEach] = {};
-  std::size_t count[kClasses] = {};
+  // A class's kept blocks, in a list that grows (by doubling) up to the class's share.
+  struct Kept {
+    void** blocks = nullptr;
+    std::size_t count = 0;
+    std::size_t room = 0;
+  };
+  Kept kept[kClasses];
   std::size_t keptBytes = 0;
 };
-using SmallSpares = SpareBlocks<16, 1, 1024, std::size_t{64} * 1024>;
-using MiddlingSpares = SpareBlocks<256, 1025, 16384, std::size_t{256} * 1024>;
+using SmallSpares = SpareBlocks<16, 1, 1024, std::size_t{256} * 1024, std::size_t{1024} * 1024>;
+using MiddlingSpares = SpareBlocks<256, 1025, 16384, std::size_t{1024} * 1024, std::size_t{4096} * 1024>;
 
 struct HeapState {
   SpinLock lock;  // no call made under it takes it again
@@ -63,10 +72,16 @@ struct HeapState {
   int safetyLevel = 3;
 };
 
-// Never destroyed: objects with static storage may free their blocks after main returns.
-HeapState& State();
+// Never destroyed: objects with static storage may free their blocks after main returns. Hidden:
+// called within the heap only, never through the library's table of symbols.
+[[gnu::visibility("hidden")]] HeapState& State();
 
 // Counts one allocation against the failure hook; false when it is to fail. Caller holds the lock.
-bool AllowAllocation(HeapState& s);
+inline bool AllowAllocation(HeapState& s) {
+  if (s.failAfter < 0) return true;
+  if (s.failAfter == 0) return false;
+  --s.failAfter;
+  return true;
+}
 
 }  // namespace heap_internal

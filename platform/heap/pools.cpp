@@ -14,23 +14,24 @@
 
 namespace heap_internal {
 
-HeapState& State() {
+namespace {
+
+// The entries here have it inlined: it is most of what some of them do besides their lock.
+[[gnu::always_inline]] inline HeapState& TheState() {
   static HeapState* state = new HeapState;
   return *state;
 }
 
-bool AllowAllocation(HeapState& s) {
-  if (s.failAfter < 0) return true;
-  if (s.failAfter == 0) return false;
-  --s.failAfter;
-  return true;
+}  // namespace
+
+HeapState& State() {
+  return TheState();
 }
 
 }  // namespace heap_internal
 
 using heap_internal::BlockRecord;
 using heap_internal::HeapState;
-using heap_internal::State;
 
 namespace {
 
@@ -82,14 +83,28 @@ std::size_t SpareClass(std::size_t bytes) {
   return (bytes + Spares::kStep - 1) / Spares::kStep;
 }
 
+// Makes room for more kept blocks of a class, up to most; false when it holds most or without memory.
+template <class Kept>
+[[gnu::noinline]] bool GrowKept(Kept& kept, std::size_t most) {
+  if (kept.room >= most) return false;
+  std::size_t room = kept.room ? kept.room * 2 : 16;
+  if (room > most) room = most;
+  auto* blocks = static_cast<void**>(std::realloc(kept.blocks, room * sizeof(void*)));
+  if (blocks == nullptr) return false;
+  kept.blocks = blocks;
+  kept.room = room;
+  return true;
+}
+
 // A block of the bytes' class room, kept or new, zero-filled for the bytes if asked.
 template <class Spares>
 void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
   const std::size_t size = SpareClass<Spares>(bytes);
   const std::size_t room = size * Spares::kStep;
+  auto& kept = spares.kept[size];
   void* block = nullptr;
-  if (spares.count[size] > 0) {
-    block = spares.kept[size][--spares.count[size]];
+  if (kept.count > 0) {
+    block = kept.blocks[--kept.count];
     spares.keptBytes -= room;
     ASAN_UNPOISON_MEMORY_REGION(block, room);
   } else {
@@ -105,13 +120,16 @@ void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
   return block;
 }
 
-// Keeps a block of the bytes' class while its class and all kept are few; false when not kept.
+// Keeps a block of the bytes' class while its class and all kept are within their bytes; false
+// when not kept.
 template <class Spares>
 bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
   const std::size_t size = SpareClass<Spares>(bytes);
   const std::size_t room = size * Spares::kStep;
-  if (spares.count[size] == Spares::kEach || spares.keptBytes + room > Spares::kKeptBytes) return false;
-  spares.kept[size][spares.count[size]++] = block;
+  auto& kept = spares.kept[size];
+  if (spares.keptBytes + room > Spares::kKeptBytes) return false;
+  if (kept.count == kept.room && !GrowKept(kept, Spares::kClassBytes / room)) return false;
+  kept.blocks[kept.count++] = block;
   spares.keptBytes += room;
   // A kept block is no one's: a use of it after its free is still caught where that is checked.
   ASAN_POISON_MEMORY_REGION(block, room);
@@ -168,7 +186,7 @@ MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
 }  // namespace
 
 MEM_POOL MemPoolInit(unsigned flags, MemSource) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!heap_internal::AllowAllocation(s)) return nullptr;
   return MakePool(s, flags, false);
@@ -178,7 +196,7 @@ MEM_POOL MemDefaultPool() {
   // Made once and never freed: every global object asks for it, so it is known without the lock.
   static std::atomic<MEM_POOL> made{nullptr};
   if (MEM_POOL pool = made.load(std::memory_order_acquire)) return pool;
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (s.defaultPool == nullptr) s.defaultPool = MakePool(s, MEM_POOL_DEFAULT, true);
   if (s.defaultPool == nullptr) std::abort();  // the process cannot run without its default pool
@@ -187,7 +205,7 @@ MEM_POOL MemDefaultPool() {
 }
 
 BOOL MemPoolFree(MEM_POOL pool) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
   pool->blocks.ForEach([&s](void* block, bool) {
@@ -205,7 +223,7 @@ BOOL MemPoolFree(MEM_POOL pool) {
 }
 
 std::size_t MemPoolCount(MEM_POOL pool) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool)) return 0;
   std::size_t count = pool->isDefault ? s.ownedBlocks : 0;
@@ -214,13 +232,13 @@ std::size_t MemPoolCount(MEM_POOL pool) {
 }
 
 BOOL MemPoolShrink(MEM_POOL pool) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   return pool == nullptr || IsLivePool(s, pool) ? TRUE : FALSE;
 }
 
 void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource where) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || !heap_internal::AllowAllocation(s)) return nullptr;
   // A zero-sized request still gets a distinct address.
@@ -237,7 +255,7 @@ void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource whe
 }
 
 void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   BlockRecord* rec = FindBlock(s, ptr);
   if (rec == nullptr || !heap_internal::AllowAllocation(s)) return nullptr;
@@ -261,25 +279,24 @@ void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where
 }
 
 BOOL MemFreePtr(void* ptr) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
-  BlockRecord* rec = FindBlock(s, ptr);
-  if (rec == nullptr) return FALSE;
-  const BlockRecord record = *rec;
-  RemoveBlock(s, ptr, record.pool);
+  BlockRecord record{};
+  if (!s.blocks.Take(ptr, &record)) return FALSE;
+  if (!record.pool->isDefault) record.pool->blocks.Erase(ptr);
   GiveBack(s, ptr, record);
   return TRUE;
 }
 
 std::size_t MemSizePtr(const void* ptr) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   BlockRecord* rec = FindBlock(s, ptr);
   return rec ? rec->size : MEM_ERROR_RET;
 }
 
 BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   MEM_POOL found = nullptr;
   if (ptr != nullptr) {
@@ -303,13 +320,13 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
 }
 
 std::size_t MemDebugLiveBlocks() {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   return s.blocks.size() + s.ownedBlocks;
 }
 
 std::size_t MemReportLeaks(MEM_POOL pool) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   std::size_t count = 0;
   s.blocks.ForEach([pool, &count](void* block, const BlockRecord& rec) {
@@ -329,7 +346,7 @@ std::size_t MemReportLeaks(MEM_POOL pool) {
 // --- Blocks whose owners keep their records -------------------------------------------------------
 
 void* MemAllocOwned(std::size_t bytes, bool zero) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!heap_internal::AllowAllocation(s)) return nullptr;
   bool spare = false;
@@ -341,7 +358,7 @@ void* MemAllocOwned(std::size_t bytes, bool zero) {
 }
 
 void* MemReAllocOwned(void* block, std::size_t oldBytes, std::size_t bytes) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!heap_internal::AllowAllocation(s)) return nullptr;
   const std::size_t have = oldBytes ? oldBytes : 1;
@@ -365,7 +382,7 @@ void* MemReAllocOwned(void* block, std::size_t oldBytes, std::size_t bytes) {
 
 void MemFreeOwned(void* block, std::size_t bytes) {
   if (block == nullptr) return;
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   --s.ownedBlocks;
   s.ownedBytes -= bytes;
@@ -373,7 +390,7 @@ void MemFreeOwned(void* block, std::size_t bytes) {
 }
 
 void MemDebugFailAfter(long n) {
-  HeapState& s = State();
+  HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   s.failAfter = n < 0 ? -1 : n;
 }

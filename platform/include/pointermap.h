@@ -31,13 +31,22 @@ class PointerMap {
   // was) without memory.
   bool Put(const void* key, const V& value) {
     if (key == nullptr) return false;
-    if (V* there = Find(key)) {
-      *there = value;
-      return true;
+    if ((count_ + 1) * 2 > slots_.size()) {
+      // A key already there needs no room.
+      if (V* there = Find(key)) {
+        *there = value;
+        return true;
+      }
+      if (!Grow()) return false;
     }
-    if ((count_ + 1) * 2 > slots_.size() && !Grow()) return false;
+    // One walk of the run finds the key or the free slot that ends it.
     std::size_t i = Home(key);
-    while (slots_[i].key != nullptr) i = Next(i);
+    for (; slots_[i].key != nullptr; i = Next(i)) {
+      if (slots_[i].key == key) {
+        slots_[i].value = value;
+        return true;
+      }
+    }
     slots_[i].key = key;
     slots_[i].value = value;
     ++count_;
@@ -45,13 +54,18 @@ class PointerMap {
   }
 
   // Takes key out; false when it was not there.
-  bool Erase(const void* key) {
+  bool Erase(const void* key) { return Take(key, nullptr); }
+
+  // Takes key out, its value to *value unless value is null; false (value untouched) when key was
+  // not there.
+  bool Take(const void* key, V* value) {
     if (key == nullptr || count_ == 0) return false;
     std::size_t hole = Home(key);
     while (slots_[hole].key != key) {
       if (slots_[hole].key == nullptr) return false;
       hole = Next(hole);
     }
+    if (value != nullptr) *value = std::move(slots_[hole].value);
     // Every later key of the run that may sit in the hole moves back into it.
     for (std::size_t i = Next(hole); slots_[i].key != nullptr; i = Next(i)) {
       const std::size_t home = Home(slots_[i].key);

@@ -82,7 +82,9 @@ struct Registry {
   std::size_t pending = 0;
 };
 
-Registry& Objects() {
+// Inlined, as the helpers of Alloc and Free below are: their paths are a few dozen instructions,
+// and a call apiece would be a good share of them.
+[[gnu::always_inline]] inline Registry& Objects() {
   static Registry* registry = new Registry;  // never destroyed: static objects may free after main
   return *registry;
 }
@@ -102,7 +104,7 @@ MemObject* TableObject(std::uintptr_t handle) {
   return obj->handle.load(std::memory_order_acquire) == handle ? obj : nullptr;
 }
 
-MemObject* NewObject(Registry& r, Kind kind, UINT flags) {
+[[gnu::always_inline]] inline MemObject* NewObject(Registry& r, Kind kind, UINT flags) {
   MemObject* obj = nullptr;
   if (r.freeList != 0) {
     const std::uint32_t index = r.freeList - 1;
@@ -147,7 +149,7 @@ void DeleteObject(Registry& r, MemObject* obj) {
   --r.live;
 }
 
-MemObject* Find(Registry& r, const void* handle, Kind kind) {
+[[gnu::always_inline]] inline MemObject* Find(Registry& r, const void* handle, Kind kind) {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
   MemObject* obj = nullptr;
   if (IsTableHandle(value)) {
@@ -232,13 +234,20 @@ MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
 
 // Queues an object with data that is in none of the tables by address; false (the object without
 // data) without memory.
-bool Enqueue(Registry& r, MemObject* obj) {
+[[gnu::noinline]] bool EnqueueGrowing(Registry& r, MemObject* obj) {
   try {
     r.queue.push_back(obj);
   } catch (const std::bad_alloc&) {
     obj->data.store(nullptr, std::memory_order_relaxed);
     return false;
   }
+  obj->queued = r.queue.size();
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Enqueue(Registry& r, MemObject* obj) {
+  if (r.queue.size() == r.queue.capacity()) return EnqueueGrowing(r, obj);
+  r.queue.push_back(obj);
   obj->queued = r.queue.size();
   return true;
 }
@@ -269,7 +278,7 @@ bool SetData(Registry& r, MemObject* obj, BYTE* data) {
 // Gives the object the handle its kind answers to: a moveable one its table handle, a fixed one
 // its data. False (the object without handle) without memory, which only a fixed object's first
 // handle can need: a handle replaced leaves its room to the next.
-bool SetHandle(Registry& r, MemObject* obj) {
+[[gnu::always_inline]] inline bool SetHandle(Registry& r, MemObject* obj) {
   const std::uintptr_t old = obj->handle.load(std::memory_order_relaxed);
   if (old != 0 && !IsTableHandle(old)) r.byHandle.Erase(reinterpret_cast<const void*>(old));
   if (obj->moveable) {
@@ -289,7 +298,9 @@ void* HandleValue(const MemObject* obj) {
   return reinterpret_cast<void*>(obj->handle.load(std::memory_order_relaxed));
 }
 
-void* Alloc(Kind kind, UINT flags, DWORD bytes) {
+// Made for each kind, which then tests none of its flags at run time.
+template <Kind kind>
+void* Alloc(UINT flags, DWORD bytes) {
   BYTE* data = nullptr;
   if (!((flags & GMEM_MOVEABLE) && bytes == 0)) {
     // The heap has its own lock: its work needs none of the registry's.
@@ -404,7 +415,8 @@ BOOL Unlock(void* handle) {
   return locks > 1 ? TRUE : FALSE;
 }
 
-void* Free(Kind kind, void* handle) {
+template <Kind kind>
+void* Free(void* handle) {
   if (handle == nullptr) return nullptr;
   Registry& r = Objects();
   BYTE* data = nullptr;
@@ -458,7 +470,7 @@ UINT FlagsOf(Kind kind, void* handle) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
-  return Alloc(Kind::Global, flags, bytes);
+  return Alloc<Kind::Global>(flags, bytes);
 }
 HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags) {
   return ReAlloc(Kind::Global, handle, bytes, flags);
@@ -470,7 +482,7 @@ BOOL GlobalUnlock(HGLOBAL handle) {
   return Unlock<Kind::Global>(handle);
 }
 HGLOBAL GlobalFree(HGLOBAL handle) {
-  return Free(Kind::Global, handle);
+  return Free<Kind::Global>(handle);
 }
 HGLOBAL GlobalHandle(LPCVOID pointer) {
   return HandleOf(Kind::Global, pointer);
@@ -483,7 +495,7 @@ UINT GlobalFlags(HGLOBAL handle) {
 }
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) {
-  return Alloc(Kind::Local, flags, bytes);
+  return Alloc<Kind::Local>(flags, bytes);
 }
 HLOCAL LocalReAlloc(HLOCAL handle, UINT bytes, UINT flags) {
   return ReAlloc(Kind::Local, handle, bytes, flags);
@@ -495,7 +507,7 @@ BOOL LocalUnlock(HLOCAL handle) {
   return Unlock<Kind::Local>(handle);
 }
 HLOCAL LocalFree(HLOCAL handle) {
-  return Free(Kind::Local, handle);
+  return Free<Kind::Local>(handle);
 }
 HLOCAL LocalHandle(LPCVOID pointer) {
   return HandleOf(Kind::Local, pointer);

@@ -1,5 +1,6 @@
-// The registries' address table: against a standard map through many entries and removals in an
-// order that breaks runs apart, replaced values, the null key, and a visit of every entry.
+// The registries' address table: against a standard map through many entries and removals (some
+// taking their value out) in an order that breaks runs apart, replaced values, the null key, a key
+// entered again when the table is full, and a visit of every entry.
 #include "pointermap.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,14 @@ TEST(PointerMap, KeepsWhatAStandardMapKeepsThroughEntriesAndRemovals) {
   std::map<const void*, int> expected;
   for (int step = 0; step < 60000; ++step) {
     const void* key = &arena[pick(random) * 8];
-    if (step % 3 == 2) {
+    if (step % 6 == 2) {
       EXPECT_EQ(table.Erase(key), expected.erase(key) == 1) << step;
+    } else if (step % 6 == 5) {
+      int value = -1;
+      const auto it = expected.find(key);
+      EXPECT_EQ(table.Take(key, &value), it != expected.end()) << step;
+      EXPECT_EQ(value, it != expected.end() ? it->second : -1) << step;
+      if (it != expected.end()) expected.erase(it);
     } else {
       ASSERT_TRUE(table.Put(key, step));
       expected[key] = step;
@@ -58,6 +65,30 @@ TEST(PointerMap, TheNullAddressIsNeverAKey) {
   ASSERT_TRUE(table.Put(&a, 6));
   EXPECT_EQ(table.size(), 1u) << "a key entered again keeps one entry";
   EXPECT_EQ(*table.Find(&a), 6);
+}
+
+// A key entered again in a table holding all it has room for replaces its value in place: the
+// table neither grows nor counts it twice.
+TEST(PointerMap, DocplatAKeyEnteredAgainInAFullTableTakesNoRoom) {
+  std::vector<char> arena(std::size_t{8} * 64);
+  PointerMap<int> table;
+  ASSERT_TRUE(table.Put(&arena[0], 0));
+  const std::size_t room = table.capacity();
+  for (std::size_t i = 1; i < room; ++i) ASSERT_TRUE(table.Put(&arena[i * 8], static_cast<int>(i)));
+  ASSERT_EQ(table.size(), room);
+  ASSERT_EQ(table.capacity(), room);
+  for (std::size_t i = 0; i < room; ++i) {
+    ASSERT_TRUE(table.Put(&arena[i * 8], static_cast<int>(100 + i)));
+    EXPECT_EQ(table.capacity(), room) << i;
+    EXPECT_EQ(table.size(), room) << i;
+  }
+  for (std::size_t i = 0; i < room; ++i) EXPECT_EQ(*table.Find(&arena[i * 8]), static_cast<int>(100 + i));
+  ASSERT_TRUE(table.Put(&arena[room * 8], 7));
+  EXPECT_GT(table.capacity(), room) << "a new key grows it";
+  int taken = 0;
+  EXPECT_TRUE(table.Take(&arena[room * 8], &taken));
+  EXPECT_EQ(taken, 7);
+  EXPECT_FALSE(table.Take(&arena[room * 8], &taken));
 }
 
 // A table emptied keeps no key, and serves again as a new one would, through as many keys as it

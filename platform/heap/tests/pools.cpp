@@ -5,11 +5,13 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "heap.h"
+#include "ownedblocks.h"
 #include "platform/heap/tests/heap_testing.h"
 
 namespace {
@@ -373,6 +375,54 @@ TEST(HeapPools, DocplatSmallBlocksGivenBackServeLaterRequestsAsNewOnes) {
     ASSERT_NE(pool, nullptr);
   }
   EXPECT_TRUE(MemPoolFree(pool));
+}
+
+// Blocks of one size given back in the numbers a document frees them at once (its forms' records,
+// its field arrays: 100 and more) all serve the next requests of that size again, zero-filled when
+// asked, through the registered and the owned entries alike.
+TEST(HeapPools, PlatmemManyBlocksOfOneSizeGivenBackAllServeTheNextRequests) {
+  constexpr int kBlocks = 150;
+  const std::size_t live = MemDebugLiveBlocks();
+  for (const std::size_t size : {std::size_t{648}, std::size_t{3528}}) {
+    for (const bool owned : {false, true}) {
+      auto make = [&](bool zero) {
+        return owned ? MemAllocOwned(size, zero)
+                     : MemAllocPtr(MemDefaultPool(), size, zero ? MEM_ZEROINIT : 0);
+      };
+      auto give = [&](void* p) {
+        if (owned) {
+          MemFreeOwned(p, size);
+        } else {
+          EXPECT_TRUE(MemFreePtr(p));
+        }
+      };
+      std::vector<void*> blocks;
+      for (int i = 0; i < kBlocks; ++i) {
+        void* p = make(false);
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x5A, size);
+        blocks.push_back(p);
+      }
+      const std::set<void*> givenBack(blocks.begin(), blocks.end());
+      for (void* p : blocks) give(p);
+      EXPECT_EQ(MemDebugLiveBlocks(), live);
+      std::set<void*> again;
+      for (int i = 0; i < kBlocks; ++i) {
+        void* p = make(i % 2 != 0);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(givenBack.count(p), 1u) << size << " " << owned << " " << i;
+        if (i % 2) {
+          EXPECT_TRUE(AllZero(p, size)) << size << " " << owned << " " << i;
+        }
+        again.insert(p);
+        std::memset(p, i, size);
+      }
+      EXPECT_EQ(again.size(), static_cast<std::size_t>(kBlocks)) << "none served twice";
+      EXPECT_EQ(MemDebugLiveBlocks(), live + kBlocks);
+      for (void* p : again) give(p);
+    }
+  }
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
 }
 
 // The heap is one for the process: blocks made, grown, asked about and freed by several threads
