@@ -25,6 +25,23 @@ inline constexpr WORD kObjectFixedSize = 56;
 inline constexpr DWORD kBandLayoutFixed = 48;
 inline constexpr UINT kPrinterSetupMemory = GMEM_MOVEABLE;
 
+// count (below 16) bytes in at most two overlapping moves of one fixed size: a view's names are
+// mostly this short, and the library's copy of any length costs a call more than they take.
+inline void CopyShortText(char* to, const BYTE* from, WORD count) {
+  if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + count - 2, from + count - 2, 2);
+  } else if (count) {
+    to[0] = static_cast<char>(from[0]);
+  }
+}
+
 // Sticky readers: the first failing status is kept and every later read does nothing. A view is
 // hundreds of small values, so while the memory input's window over the current block holds a
 // whole value it is taken from there in place; a value the window does not hold whole, and every
@@ -98,7 +115,10 @@ class ViewInput {
       if (m_left - 2 >= length) {
         const BYTE* at = Take(DWORD{2} + length) + 2;
         const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
-        std::memcpy(buffer, at, kept);
+        if (kept < 16)
+          CopyShortText(buffer, at, kept);
+        else
+          std::memcpy(buffer, at, kept);
         buffer[kept] = '\0';
         return;
       }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/docblocks.h"
@@ -122,6 +123,56 @@ class ViewPlacements : public DocFileTest {
     WriteStreamFile(path_, JoinBlocks(blocks));
   }
 
+  // A saved document of one view for each pair of view name and menu bar name.
+  DocumentData* SaveNamedViews(const std::vector<std::pair<std::string, std::string>>& names) {
+    path_ = Path("names.vlq");
+    DocumentData* d = MakeDocument(path_, 1);
+    for (const auto& [name, menu] : names) {
+      HANDLE view = MakeView(d, name.c_str(), kViewForm, {{{1, 0, "a"}}});
+      ViewRecord* v = LockViewRecord(view);
+      std::memset(v->menuBarName, 0, sizeof v->menuBarName);
+      std::memcpy(v->menuBarName, menu.data(), menu.size());
+      UnlockViewRecord(view);
+    }
+    EXPECT_EQ(Save(), 0);
+    return d;
+  }
+
+  // What a view read gave: the name handed back, and the record's name fields whole.
+  struct ReadView {
+    std::string givenName;
+    std::string name;
+    std::string menuBarName;
+  };
+
+  // The saved views' own blocks read one after another as one read of the document does (one
+  // context), into d; before the names are resolved against the document's menu bars.
+  std::vector<ReadView> ReadViewBlocks(DocumentData* d, size_t count) {
+    std::string views;
+    for (const RawBlock& b : SplitBlocks(DocumentStream(path_)))
+      if (b.tag == kBlockView || b.tag == kBlockObjectPage || b.tag == kBlockBandLayout) views += b.bytes;
+    MemoryStream* input = CreateMemoryStreamFrom(views.data(), static_cast<DWORD>(views.size()));
+    SetDocumentInput(input);
+    SetStreamVersion(kCurrentDocumentVersion);
+    ViewReadContext context;
+    std::vector<ReadView> read;
+    for (size_t i = 0; i < count; ++i) {
+      DWORD payload = 0;
+      WORD tag = 0;
+      if (ReadBlockHeader(&payload, &tag) != 0 || tag != kBlockView) break;
+      HANDLE view = nullptr;
+      char given[kViewNameSize];
+      if (ReadViewBlock(d, &view, given, &context) != 0) break;
+      ViewRecord* v = LockViewRecord(view);
+      read.push_back(
+          {given, std::string(v->name, sizeof v->name), std::string(v->menuBarName, sizeof v->menuBarName)});
+      UnlockViewRecord(view);
+    }
+    ClearDocumentInput();
+    FreeMemoryStream(input);
+    return read;
+  }
+
   static constexpr FontFace kFaces[1] = {{"Arial", 0, FF_SWISS | VARIABLE_PITCH}};
   std::string path_;
   std::string stream_;
@@ -156,41 +207,40 @@ TEST_F(ViewPlacements, ANumberPastTheTreeNamesNoLayout) {
 }
 
 TEST_F(ViewPlacements, EveryViewReadThatNamesNoMenuBarGetsTheDefaultOnesName) {
-  path_ = Path("menus.vlq");
-  DocumentData* d = MakeDocument(path_, 1);
-  const char* const names[] = {"", "Own Bar", "", ""};
-  for (const char* name : names) {
-    HANDLE view = MakeView(d, "View", kViewForm, {{{1, 0, "a"}}});
-    ViewRecord* v = LockViewRecord(view);
-    std::memset(v->menuBarName, 0, sizeof v->menuBarName);
-    std::strcpy(v->menuBarName, name);
-    UnlockViewRecord(view);
+  DocumentData* d = SaveNamedViews({{"View", ""}, {"View", "Own Bar"}, {"View", ""}, {"View", ""}});
+  const std::vector<ReadView> read = ReadViewBlocks(d, 4);
+  ASSERT_EQ(read.size(), 4u);
+  const char* const expected[] = {"Default Menu", "Own Bar", "Default Menu", "Default Menu"};
+  for (size_t i = 0; i < read.size(); ++i)
+    EXPECT_STREQ(read[i].menuBarName.c_str(), expected[i]) << "view " << i;
+}
+
+TEST_F(ViewPlacements, NamesOfEveryLengthAreReadWithNothingAfterThem) {
+  auto text = [](size_t n, char first) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += static_cast<char>(first + i % 26);
+    return s;
+  };
+  std::vector<size_t> lengths;
+  for (size_t n = 1; n <= 24; ++n) lengths.push_back(n);
+  for (size_t n : {31, 32, 33, 38, 39, 40, 41, 63, 64, 78, 79}) lengths.push_back(n);
+  std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(lengths.size());
+  for (size_t n : lengths) names.emplace_back(text(n, 'a'), text(n < 40 ? n : 39, 'A'));
+  DocumentData* d = SaveNamedViews(names);
+  const std::vector<ReadView> read = ReadViewBlocks(d, names.size());
+  ASSERT_EQ(read.size(), names.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "length " << lengths[i]);
+    EXPECT_EQ(read[i].givenName, names[i].first);
+    // The record's whole name fields: the text, then zeros to the end.
+    std::string name = names[i].first;
+    name.resize(kViewNameSize, '\0');
+    EXPECT_EQ(read[i].name, name);
+    std::string menu = names[i].second;
+    menu.resize(kMenuBarNameSize, '\0');
+    EXPECT_EQ(read[i].menuBarName, menu);
   }
-  ASSERT_EQ(Save(), 0);
-  // The views' own blocks, read one after another as one read of the document does.
-  std::string views;
-  for (const RawBlock& b : SplitBlocks(DocumentStream(path_)))
-    if (b.tag == kBlockView || b.tag == kBlockObjectPage || b.tag == kBlockBandLayout) views += b.bytes;
-  MemoryStream* input = CreateMemoryStreamFrom(views.data(), static_cast<DWORD>(views.size()));
-  SetDocumentInput(input);
-  SetStreamVersion(kCurrentDocumentVersion);
-  ViewReadContext context;
-  for (const char* name : names) {
-    SCOPED_TRACE(name);
-    DWORD payload = 0;
-    WORD tag = 0;
-    EXPECT_EQ(ReadBlockHeader(&payload, &tag), 0);
-    EXPECT_EQ(tag, kBlockView);
-    HANDLE view = nullptr;
-    char viewName[kViewNameSize];
-    EXPECT_EQ(ReadViewBlock(d, &view, viewName, &context), 0);
-    if (!view) break;
-    ViewRecord* v = LockViewRecord(view);
-    EXPECT_STREQ(v->menuBarName, *name ? name : "Default Menu");
-    UnlockViewRecord(view);
-  }
-  ClearDocumentInput();
-  FreeMemoryStream(input);
 }
 
 TEST_F(ViewPlacements, AViewIsAddedWhereTheListMustGrowOrRefusedWithoutMemory) {
