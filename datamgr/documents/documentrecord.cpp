@@ -323,11 +323,13 @@ int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
   if (d->macros) parts.DeleteMacroArray(d->macros);
   if (d->info) parts.DeleteRoutingSlip(d->info);
   if (d->views) {
-    RewindList(d->views);
-    for (ListHandle v = NextListHandle(d->views); v; v = NextListHandle(d->views)) {
-      auto view = reinterpret_cast<HANDLE>(v);
+    // Each node's next is taken before its view goes, as the list's own cursor would.
+    for (HandleListNode* node = d->views->head; node;) {
+      HandleListNode* next = node->next;
+      auto view = reinterpret_cast<HANDLE>(node->value);
       parts.DetachOleView(d, view);
       parts.FreeViewRecord(view);
+      node = next;
     }
     DestroyHandleList(d->views);
   }

@@ -115,8 +115,11 @@ HANDLE NewViewRecord(ViewRecord** locked) {
     if (view) GlobalFree(view);
     return nullptr;
   }
-  // Only the record is zeroed: the block's room is zeroed by whoever asks for it zeroed.
-  std::memset(bytes, 0, sizeof(ViewRecord));
+  // Only the record is zeroed: the block's room is zeroed by whoever asks for it zeroed. The size is
+  // hidden from the compiler, whose string store for it is slower than the library's fill.
+  size_t recordBytes = sizeof(ViewRecord);
+  asm("" : "+r"(recordBytes));
+  std::memset(bytes, 0, recordBytes);
   auto* v = reinterpret_cast<ViewRecord*>(bytes);
   auto* block = reinterpret_cast<ViewDataBlock*>(bytes + kRecordRoom);
   block->next = nullptr;

@@ -30,6 +30,8 @@ struct PieceData {
   BYTE bytes[1];
 };
 
+int g_piecesDestroyed = 0;
+
 LRESULT PieceHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
   auto* data = static_cast<PieceData*>(object->data);
   switch (message) {
@@ -55,6 +57,7 @@ LRESULT PieceHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parame
       return length ? ReadStreamBytes(data->bytes, &count) : 0;
     }
     case kObjectDestroy:
+      ++g_piecesDestroyed;
       object->data = nullptr;
       return 0;
     default:
@@ -354,6 +357,31 @@ TEST_F(ViewallocPieces, AViewReadOutOfMemoryAnywhereFreesWhatItMade) {
   EXPECT_GE(failures, 3) << "the handle, the printer setup and a layout's data";
   FreeDocumentData(GetCurrentDocumentData(), TRUE);
   SetCurrentDocument(nullptr);
+}
+
+// A document's free takes every view with it: each object is destroyed once and no global object
+// of the document is left.
+TEST_F(ViewallocPieces, TheDocumentsFreeTakesEveryViewWithIt) {
+  // What the first document's tables set up once stays.
+  FreeDocumentData(MakeDocument(Path("viewalloc-free.vlq"), 1), TRUE);
+  SetCurrentDocument(nullptr);
+  for (const WORD views : {WORD{1}, WORD{2}, WORD{5}}) {
+    SCOPED_TRACE(views);
+    const DWORD objects = GlobalDebugObjectCount();
+    DocumentData* d = MakeDocument(Path("viewalloc-free.vlq"), 1);
+    int made = 0;
+    for (WORD n = 0; n < views; ++n) {
+      HANDLE view = MakeView(d, "Pieces", kViewForm, std::vector<std::vector<ObjectSpec>>(2));
+      ViewRecord* v = LockViewRecord(view);
+      for (WORD k = 0; k < 3 + n; ++k, ++made) AddPieceObject(v, static_cast<WORD>(k % 2), k);
+      UnlockViewRecord(view);
+    }
+    g_piecesDestroyed = 0;
+    FreeDocumentData(d, TRUE);
+    SetCurrentDocument(nullptr);
+    EXPECT_EQ(g_piecesDestroyed, made);
+    EXPECT_EQ(GlobalDebugObjectCount(), objects);
+  }
 }
 
 TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
