@@ -104,6 +104,12 @@ CLSID ReadGuid(const BYTE* p) {
   return id;
 }
 
+// Sector table entries read into their places as stored (little-endian), made values in place.
+void TakeStoredEntries(DWORD* entries, size_t count) {
+  const auto* stored = reinterpret_cast<const BYTE*>(entries);
+  for (size_t i = 0; i < count; ++i) entries[i] = ReadLE32(stored + 4 * i);
+}
+
 RawEntry ParseEntry(const BYTE* p, bool version3) {
   RawEntry e;
   WORD bytes = std::min<WORD>(ReadLE16(p + 64), 64);
@@ -125,9 +131,10 @@ RawEntry ParseEntry(const BYTE* p, bool version3) {
   return e;
 }
 
-std::shared_ptr<Element> MakeElement(const RawEntry& e, const std::shared_ptr<Source>& src) {
+// The element of an entry, which gives it its name.
+std::shared_ptr<Element> MakeElement(RawEntry& e, const std::shared_ptr<Source>& src) {
   auto el = std::make_shared<Element>();
-  el->name = e.name;
+  el->name = std::move(e.name);
   el->clsid = e.clsid;
   el->stateBits = e.stateBits;
   el->created = e.created;
@@ -317,12 +324,13 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   for (DWORD i = 0; i < kHeaderDifatEntries && fatSectors.size() < h.fatSectors; ++i) {
     fatSectors.push_back(h.difat[i]);
   }
-  std::vector<BYTE> sector(src->sectorBytes);
+  std::vector<BYTE> sector;
   std::vector<DWORD> difatSeen;
   for (DWORD s = h.firstDifatSector; fatSectors.size() < h.fatSectors;) {
     if (s >= src->sectorCount || difatSeen.size() >= src->sectorCount) return STG_E_DOCFILECORRUPT;
     if (std::find(difatSeen.begin(), difatSeen.end(), s) != difatSeen.end()) return STG_E_DOCFILECORRUPT;
     difatSeen.push_back(s);
+    sector.resize(src->sectorBytes);
     if (HRESULT hr = src->ReadExact(src->SectorOffset(s), sector.data(), src->sectorBytes); FAILED(hr))
       return hr;
     for (DWORD i = 0; i + 1 < perSector && fatSectors.size() < h.fatSectors; ++i) {
@@ -330,20 +338,20 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
     }
     s = ReadLE32(sector.data() + std::size_t{4} * (perSector - 1));
   }
-  // Read a run of adjacent sectors at a time: a file written here keeps its FAT in one run.
+  // Read a run of adjacent sectors at a time (a file written here keeps its FAT in one run), straight
+  // into the table, whose stored entries are then turned in place into values.
   src->fat.resize(std::uint64_t{h.fatSectors} * perSector);
-  std::vector<BYTE> run;
   for (size_t k = 0; k < fatSectors.size();) {
     if (fatSectors[k] >= src->sectorCount) return STG_E_DOCFILECORRUPT;
     size_t n = 1;
     while (k + n < fatSectors.size() && fatSectors[k + n] == fatSectors[k] + n && n < kFatRunSectors) ++n;
-    run.resize(n * src->sectorBytes);
-    if (HRESULT hr =
-            src->ReadExact(src->SectorOffset(fatSectors[k]), run.data(), static_cast<ULONG>(run.size()));
+    DWORD* entries = src->fat.data() + k * perSector;
+    if (HRESULT hr = src->ReadExact(src->SectorOffset(fatSectors[k]), entries,
+                                    static_cast<ULONG>(n * src->sectorBytes));
         FAILED(hr)) {
       return hr;
     }
-    for (size_t i = 0; i < n * perSector; ++i) src->fat[k * perSector + i] = ReadLE32(run.data() + 4 * i);
+    TakeStoredEntries(entries, n * perSector);
     k += n;
   }
 
@@ -356,6 +364,7 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   std::vector<BYTE> dir(dirChain.size() * std::uint64_t{src->sectorBytes});
   if (HRESULT hr = ReadChain(*src, dirChain, 0, dir.data(), dir.size()); FAILED(hr)) return hr;
   const size_t entryCount = dir.size() / kDirEntryBytes;
+  src->issued.reserve(entryCount);
   const bool version3 = h.sectorShift == 9;
   auto entry = [&](DWORD id) {
     return ParseEntry(dir.data() + std::uint64_t{id} * kDirEntryBytes, version3);
@@ -368,10 +377,13 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
         FAILED(hr)) {
       return hr;
     }
-    std::vector<BYTE> raw(miniFatChain.size() * std::uint64_t{src->sectorBytes});
-    if (HRESULT hr = ReadChain(*src, miniFatChain, 0, raw.data(), raw.size()); FAILED(hr)) return hr;
-    src->miniFat.resize(raw.size() / 4);
-    for (size_t i = 0; i < src->miniFat.size(); ++i) src->miniFat[i] = ReadLE32(raw.data() + 4 * i);
+    src->miniFat.resize(miniFatChain.size() * std::uint64_t{perSector});
+    if (HRESULT hr = ReadChain(*src, miniFatChain, 0, reinterpret_cast<BYTE*>(src->miniFat.data()),
+                               src->miniFat.size() * 4);
+        FAILED(hr)) {
+      return hr;
+    }
+    TakeStoredEntries(src->miniFat.data(), src->miniFat.size());
   }
   RawEntry rootEntry = entry(0);
   if (rootEntry.type != kTypeRoot) return STG_E_DOCFILECORRUPT;
@@ -386,7 +398,7 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   // The tree: each storage's children are a binary tree of sibling links, walked without recursion;
   // an entry reached twice is a cycle.
   auto top = std::make_shared<Element>();
-  top->name = rootEntry.name;
+  top->name = std::move(rootEntry.name);
   top->clsid = rootEntry.clsid;
   top->stateBits = rootEntry.stateBits;
   top->created = rootEntry.created;

@@ -199,6 +199,23 @@ TEST_F(Damage, HighSizeBitsOfVersion3ReadAsTheLowOnes) {
   EXPECT_EQ(tree, expected_);
 }
 
+// A FAT whose sectors lie out of order is read in pieces, each to its own place in the table.
+TEST_F(Damage, FatSectorsOutOfOrderReadAsTheSameTree) {
+  std::string bytes = good_;
+  ASSERT_GE(ReadLE32(bytes.data() + 44), 2u) << "the sample needs two FAT sectors";
+  const DWORD first = ReadLE32(bytes.data() + 76);
+  const DWORD second = ReadLE32(bytes.data() + 80);
+  // The two sectors change places, and the header names them in their new places.
+  const std::string firstBytes = bytes.substr((first + 1) * std::size_t{512}, 512);
+  bytes.replace((first + 1) * std::size_t{512}, 512, bytes, (second + 1) * std::size_t{512}, 512);
+  bytes.replace((second + 1) * std::size_t{512}, 512, firstBytes);
+  Put32(bytes, 76, second);
+  Put32(bytes, 80, first);
+  Tree tree;
+  ASSERT_EQ(OpenAndWalk(bytes, &tree), S_OK);
+  EXPECT_EQ(tree, expected_);
+}
+
 TEST_F(Damage, DamageIsMetByTheCallThatReadsIt) {
   std::string bytes = good_;
   Put32(bytes, Entry("Size4097") + 120, 9000);
