@@ -2,19 +2,11 @@
 #pragma once
 
 #include <mutex>
+#include <vector>
 
 #include "heap.h"
 #include "pointermap.h"
 #include "spinlock.h"
-
-struct MemPoolRecord {
-  unsigned flags = 0;
-  bool isDefault = false;
-  // The pool's blocks, for freeing them with the pool. The default pool is never freed: its blocks
-  // are only in the registry of every block, which tells their pool (one table fewer to enter each
-  // of the most common blocks in).
-  PointerMap<bool> blocks;
-};
 
 namespace heap_internal {
 
@@ -25,6 +17,18 @@ struct BlockRecord {
   unsigned line;
   bool spare = false;  // made at its size class's room, so that it can be kept for the class
 };
+
+}  // namespace heap_internal
+
+struct MemPoolRecord {
+  unsigned flags = 0;
+  bool isDefault = false;
+  // The records of the pool's blocks, and of no other's: a block is entered in one table, and a
+  // pointer is looked for in the default pool's first, then in the others', the newest first.
+  PointerMap<heap_internal::BlockRecord> blocks;
+};
+
+namespace heap_internal {
 
 // Blocks given back, kept for the next request of their size class (Step bytes wide), from
 // Smallest to Largest bytes: the general allocator's search for such a block costs more than most
@@ -58,12 +62,12 @@ using MiddlingSpares = SpareBlocks<256, 1025, 16384, std::size_t{1024} * 1024, s
 struct HeapState {
   SpinLock lock;  // no call made under it takes it again
   PointerMap<bool> pools;
-  PointerMap<BlockRecord> blocks;
+  std::vector<MEM_POOL> madePools;  // the live pools but the default one, the newest last
   SmallSpares smallSpares;
   MiddlingSpares spares;
   // The emptied table of blocks of the pool freed last, for the next pool made: a pool made and
   // freed with each document need not grow its table from nothing each time.
-  PointerMap<bool> spareBlockTable;
+  PointerMap<BlockRecord> spareBlockTable;
   MEM_POOL defaultPool = nullptr;
   // The default pool's blocks whose owners keep their records (ownedblocks.h), and their bytes.
   std::size_t ownedBlocks = 0;

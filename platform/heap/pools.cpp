@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -42,35 +43,38 @@ bool IsLivePool(HeapState& s, MEM_POOL pool) {
   return (pool != nullptr && pool == s.defaultPool) || s.pools.Find(pool) != nullptr;
 }
 
-BlockRecord* FindBlock(HeapState& s, const void* ptr) {
-  return s.blocks.Find(ptr);
-}
-
-// Enters a new block in the registry and its pool; false (neither changed) without memory.
-bool EnterBlock(HeapState& s, void* block, const BlockRecord& record) {
-  const bool pooled = !record.pool->isDefault;
-  if (pooled && !record.pool->blocks.Put(block, true)) return false;
-  if (s.blocks.Put(block, record)) return true;
-  if (pooled) record.pool->blocks.Erase(block);
+// Calls look(table) for the table of each live pool, the default pool's first and then the newest
+// first, until one answers true; true when one did.
+template <class Look>
+bool EachTable(HeapState& s, Look look) {
+  if (s.defaultPool != nullptr && look(s.defaultPool->blocks)) return true;
+  for (auto it = s.madePools.rbegin(); it != s.madePools.rend(); ++it) {
+    if (look((*it)->blocks)) return true;
+  }
   return false;
 }
 
-// Takes a block out of the registry and its pool.
-void RemoveBlock(HeapState& s, const void* block, MEM_POOL pool) {
-  if (!pool->isDefault) pool->blocks.Erase(block);
-  s.blocks.Erase(block);
+BlockRecord* FindBlock(HeapState& s, const void* ptr) {
+  BlockRecord* found = nullptr;
+  EachTable(s,
+            [ptr, &found](PointerMap<BlockRecord>& table) { return (found = table.Find(ptr)) != nullptr; });
+  return found;
+}
+
+// Takes a block's record out of its pool's table into *record; false when no pool has the block.
+bool TakeBlock(HeapState& s, const void* ptr, BlockRecord* record) {
+  return EachTable(s, [ptr, record](PointerMap<BlockRecord>& table) { return table.Take(ptr, record); });
+}
+
+// Enters a new block in its pool's table; false (the table as it was) without memory.
+bool EnterBlock(void* block, const BlockRecord& record) {
+  return record.pool->blocks.Put(block, record);
 }
 
 // Calls visit(record) for each block of the pool.
 template <class Visit>
-void EachBlockOf(HeapState& s, MEM_POOL pool, Visit visit) {
-  if (pool->isDefault) {
-    s.blocks.ForEach([pool, &visit](void*, const BlockRecord& record) {
-      if (record.pool == pool) visit(record);
-    });
-  } else {
-    pool->blocks.ForEach([&s, &visit](void* block, bool) { visit(*s.blocks.Find(block)); });
-  }
+void EachBlockOf(MEM_POOL pool, Visit visit) {
+  pool->blocks.ForEach([&visit](void*, const BlockRecord& record) { visit(record); });
 }
 
 template <class Spares>
@@ -175,10 +179,19 @@ MEM_POOL MakePool(HeapState& s, unsigned flags, bool isDefault) {
   if (pool == nullptr) return nullptr;
   pool->flags = flags;
   pool->isDefault = isDefault;
+  if (!isDefault) {
+    try {
+      s.madePools.push_back(pool);
+    } catch (const std::bad_alloc&) {
+      delete pool;
+      return nullptr;
+    }
+  }
   if (s.pools.Put(pool, true)) {
     if (!isDefault) std::swap(pool->blocks, s.spareBlockTable);
     return pool;
   }
+  if (!isDefault) s.madePools.pop_back();
   delete pool;
   return nullptr;
 }
@@ -208,11 +221,14 @@ BOOL MemPoolFree(MEM_POOL pool) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
-  pool->blocks.ForEach([&s](void* block, bool) {
-    s.blocks.Erase(block);
-    std::free(block);
-  });
+  pool->blocks.ForEach([](void* block, const BlockRecord&) { std::free(block); });
   s.pools.Erase(pool);
+  for (auto it = s.madePools.rbegin(); it != s.madePools.rend(); ++it) {
+    if (*it == pool) {
+      s.madePools.erase(std::next(it).base());
+      break;
+    }
+  }
   if (pool->blocks.capacity() <= kLargestKeptTable &&
       pool->blocks.capacity() > s.spareBlockTable.capacity()) {
     pool->blocks.Clear();
@@ -227,7 +243,7 @@ std::size_t MemPoolCount(MEM_POOL pool) {
   Guard g(s.lock);
   if (!IsLivePool(s, pool)) return 0;
   std::size_t count = pool->isDefault ? s.ownedBlocks : 0;
-  EachBlockOf(s, pool, [&count](const BlockRecord&) { ++count; });
+  EachBlockOf(pool, [&count](const BlockRecord&) { ++count; });
   return count;
 }
 
@@ -247,7 +263,7 @@ void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource whe
   void* block = NewBlock(s, bytes, (flags & MEM_ZEROINIT) != 0, &spare);
   if (block == nullptr) return nullptr;
   const BlockRecord record{pool, size, where.file_name(), static_cast<unsigned>(where.line()), spare};
-  if (!EnterBlock(s, block, record)) {
+  if (!EnterBlock(block, record)) {
     GiveBack(s, block, record);
     return nullptr;
   }
@@ -273,8 +289,8 @@ void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where
     return block;
   }
   // The old address taken out leaves its room to the new one: entering it needs no memory.
-  RemoveBlock(s, reinterpret_cast<const void*>(oldKey), old.pool);
-  EnterBlock(s, block, moved);
+  old.pool->blocks.Erase(reinterpret_cast<const void*>(oldKey));
+  EnterBlock(block, moved);
   return block;
 }
 
@@ -282,8 +298,7 @@ BOOL MemFreePtr(void* ptr) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   BlockRecord record{};
-  if (!s.blocks.Take(ptr, &record)) return FALSE;
-  if (!record.pool->isDefault) record.pool->blocks.Erase(ptr);
+  if (!TakeBlock(s, ptr, &record)) return FALSE;
   GiveBack(s, ptr, record);
   return TRUE;
 }
@@ -310,7 +325,7 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
   if (info != nullptr) {
     std::size_t count = found->isDefault ? s.ownedBlocks : 0;
     std::size_t total = found->isDefault ? s.ownedBytes : 0;
-    EachBlockOf(s, found, [&count, &total](const BlockRecord& record) {
+    EachBlockOf(found, [&count, &total](const BlockRecord& record) {
       ++count;
       total += record.size;
     });
@@ -322,18 +337,26 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
 std::size_t MemDebugLiveBlocks() {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
-  return s.blocks.size() + s.ownedBlocks;
+  std::size_t count = s.ownedBlocks;
+  EachTable(s, [&count](PointerMap<BlockRecord>& table) {
+    count += table.size();
+    return false;
+  });
+  return count;
 }
 
 std::size_t MemReportLeaks(MEM_POOL pool) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   std::size_t count = 0;
-  s.blocks.ForEach([pool, &count](void* block, const BlockRecord& rec) {
-    if (pool != nullptr && rec.pool != pool) return;
-    std::fprintf(stderr, "heap: block %p of %zu bytes from %s:%u still allocated\n", block, rec.size,
-                 rec.file, rec.line);
-    ++count;
+  EachTable(s, [pool, &count](PointerMap<BlockRecord>& table) {
+    table.ForEach([pool, &count](void* block, const BlockRecord& rec) {
+      if (pool != nullptr && rec.pool != pool) return;
+      std::fprintf(stderr, "heap: block %p of %zu bytes from %s:%u still allocated\n", block, rec.size,
+                   rec.file, rec.line);
+      ++count;
+    });
+    return false;
   });
   if ((pool == nullptr || pool->isDefault) && s.ownedBlocks > 0) {
     std::fprintf(stderr, "heap: %zu blocks of %zu bytes of global and local memory objects still allocated\n",

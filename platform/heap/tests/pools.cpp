@@ -377,6 +377,96 @@ TEST(HeapPools, DocplatSmallBlocksGivenBackServeLaterRequestsAsNewOnes) {
   EXPECT_TRUE(MemPoolFree(pool));
 }
 
+// Blocks of several pools live at once, made in turns, are each known with their own pool and size
+// whichever pools were made before or after theirs and whichever of those are freed between: freed
+// one by one, grown, or with their pool, in an order that is not the pools' order of making.
+TEST(HeapPools, PlatmemBlocksOfManyLivePoolsAreKnownWhicheverPoolsGoBetween) {
+  const std::size_t live = MemDebugLiveBlocks();
+  constexpr int kPools = 6;
+  struct Block {
+    void* p;
+    std::size_t size;
+  };
+  std::vector<MEM_POOL> pools;
+  std::vector<std::vector<Block>> blocks(kPools + 1);  // the last: the default pool's
+  for (int i = 0; i < kPools; ++i) {
+    pools.push_back(MemPoolInit(0));
+    ASSERT_NE(pools.back(), nullptr);
+  }
+  auto poolOf = [&](int i) { return i == kPools ? MemDefaultPool() : pools[i]; };
+  for (int n = 0; n < 40; ++n) {
+    for (int i = 0; i <= kPools; ++i) {
+      const std::size_t size = 8 + static_cast<std::size_t>(n * 7 + i * 13);
+      void* p = MemAllocPtr(poolOf(i), size, 0);
+      ASSERT_NE(p, nullptr);
+      std::memset(p, 0x40 + i, size);
+      blocks[i].push_back({p, size});
+    }
+  }
+  auto check = [&](int i, const char* when) {
+    for (const Block& b : blocks[i]) {
+      ASSERT_EQ(MemSizePtr(b.p), b.size) << when << " pool " << i;
+      MEM_POOL_INFO info{};
+      ASSERT_TRUE(MemPoolInfo(nullptr, b.p, &info)) << when << " pool " << i;
+      EXPECT_EQ(info.pool, poolOf(i)) << when << " pool " << i;
+      EXPECT_EQ(static_cast<const BYTE*>(b.p)[b.size - 1], 0x40 + i) << when << " pool " << i;
+    }
+    if (i < kPools) {
+      EXPECT_EQ(MemPoolCount(pools[i]), blocks[i].size()) << when << " pool " << i;
+    }
+  };
+  for (int i = 0; i <= kPools; ++i) check(i, "made");
+  EXPECT_EQ(MemDebugLiveBlocks(), live + std::size_t{kPools + 1} * 40);
+  // Every other block of each pool grown (and so perhaps moved) or freed.
+  for (int i = 0; i <= kPools; ++i) {
+    std::vector<Block> kept;
+    for (std::size_t k = 0; k < blocks[i].size(); ++k) {
+      Block b = blocks[i][k];
+      if (k % 2 == 0) {
+        ASSERT_TRUE(MemFreePtr(b.p));
+        continue;
+      }
+      void* moved = MemReAllocPtr(b.p, b.size + 3000, 0);
+      ASSERT_NE(moved, nullptr);
+      std::memset(moved, 0x40 + i, b.size + 3000);
+      kept.push_back({moved, b.size + 3000});
+    }
+    blocks[i] = kept;
+  }
+  for (int i = 0; i <= kPools; ++i) check(i, "grown");
+  // Pools freed in an order of their own; the rest keep theirs.
+  std::vector<bool> gone(kPools, false);
+  for (const int i : {2, 0, 5, 3}) {
+    const std::size_t before = MemDebugLiveBlocks();
+    ASSERT_TRUE(MemPoolFree(pools[i]));
+    gone[i] = true;
+    EXPECT_EQ(MemDebugLiveBlocks(), before - blocks[i].size()) << i;
+    EXPECT_FALSE(MemPoolFree(pools[i])) << "a pool is freed once";
+    for (int j = 0; j <= kPools; ++j) {
+      if (j == kPools || !gone[j]) check(j, "pool freed");
+    }
+    // A pool made now is found as well as those made before it.
+    MEM_POOL fresh = MemPoolInit(0);
+    ASSERT_NE(fresh, nullptr);
+    void* p = MemAllocPtr(fresh, 24, MEM_ZEROINIT);
+    ASSERT_NE(p, nullptr);
+    MEM_POOL_INFO info{};
+    ASSERT_TRUE(MemPoolInfo(nullptr, p, &info));
+    EXPECT_EQ(info.pool, fresh);
+    EXPECT_EQ(MemPoolCount(fresh), 1u);
+    ASSERT_TRUE(MemFreePtr(p));
+    EXPECT_EQ(MemPoolCount(fresh), 0u);
+    ASSERT_TRUE(MemPoolFree(fresh));
+  }
+  for (const Block& b : blocks[kPools]) EXPECT_TRUE(MemFreePtr(b.p));
+  for (int i = 0; i < kPools; ++i) {
+    if (!gone[i]) {
+      EXPECT_TRUE(MemPoolFree(pools[i]));
+    }
+  }
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
 // Blocks of one size given back in the numbers a document frees them at once (its forms' records,
 // its field arrays: 100 and more) all serve the next requests of that size again, zero-filled when
 // asked, through the registered and the owned entries alike.
