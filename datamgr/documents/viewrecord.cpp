@@ -308,13 +308,17 @@ void RebuildTabChain(ViewObjectTable* page) {
   // are the chain. A position found empty shows that two share one; the chain is then made below,
   // which sets every link this may have set.
   if (positioned == highest) {
+    // Up to the first empty holder, which is at highest + 1 at the latest.
     WORD previous = 0;
-    WORD p = 1;
-    for (; p <= highest && holder[p]; ++p) {
-      ViewObjectEntry& entry = entries[holder[p] - 1];
+    WORD current = holder[1];
+    DWORD p = 1;
+    while (current) {
+      const WORD following = holder[++p];
+      ViewObjectEntry& entry = entries[current - 1];
       entry.previousTab = static_cast<SHORT>(previous);
-      entry.nextTab = holder[p + 1];
-      previous = holder[p];
+      entry.nextTab = following;
+      previous = current;
+      current = following;
     }
     if (p > highest) {
       page->tabHead = holder[1];
