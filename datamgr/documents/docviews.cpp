@@ -454,7 +454,8 @@ void ReadViewSettings(In& in, ViewRecord* v, DWORD version) {
   }
 }
 
-void ReadViewFields(ViewInput& in, ViewRecord* v) {
+// Inline in the view reader, where the compiler would otherwise leave it out of line.
+[[gnu::always_inline]] inline void ReadViewFields(ViewInput& in, ViewRecord* v) {
   const DWORD version = GetStreamVersion();
   in.Long(&v->headerLong);
   in.Text(v->name, sizeof v->name);
@@ -830,8 +831,11 @@ int WriteViewBlock(DocumentData* d, HANDLE view) {
 }
 
 int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], ViewReadContext* context) {
-  ViewReadContext own;
-  if (!context) context = &own;
+  // A context of its own (a hundred bytes to clear) only for a caller that passes none.
+  if (!context) {
+    ViewReadContext own;
+    return ReadViewBlock(d, out, name, &own);
+  }
   *out = nullptr;
   name[0] = '\0';
   ViewRecord* v = nullptr;
