@@ -221,7 +221,8 @@ BOOL MemPoolFree(MEM_POOL pool) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
-  pool->blocks.ForEach([](void* block, const BlockRecord&) { std::free(block); });
+  // Emptied as its blocks go, so that the table can serve the next pool made.
+  pool->blocks.Drain([](void* block, const BlockRecord&) { std::free(block); });
   s.pools.Erase(pool);
   for (auto it = s.madePools.rbegin(); it != s.madePools.rend(); ++it) {
     if (*it == pool) {
@@ -231,7 +232,6 @@ BOOL MemPoolFree(MEM_POOL pool) {
   }
   if (pool->blocks.capacity() <= kLargestKeptTable &&
       pool->blocks.capacity() > s.spareBlockTable.capacity()) {
-    pool->blocks.Clear();
     std::swap(pool->blocks, s.spareBlockTable);
   }
   delete pool;

@@ -89,6 +89,19 @@ class PointerMap {
     count_ = 0;
   }
 
+  // Calls visit(key, value) for every key, in no particular order, taking each out as it goes: one
+  // pass where ForEach and Clear would make two. visit must not change the table; the room is kept.
+  template <class Visit>
+  void Drain(Visit visit) {
+    for (Slot& slot : slots_) {
+      if (slot.key != nullptr) {
+        visit(const_cast<void*>(slot.key), slot.value);
+        slot = Slot{};
+      }
+    }
+    count_ = 0;
+  }
+
   // Calls visit(key, value) for every key, in no particular order; visit must not change the table.
   template <class Visit>
   void ForEach(Visit visit) const {

@@ -123,4 +123,29 @@ TEST(PointerMap, DocplatAClearedTableServesAsANewOne) {
   EXPECT_EQ(table.size(), expected.size());
 }
 
+// A table drained visits each key once with its value and is left as a cleared one: no key, its
+// room kept, and ready for keys again.
+TEST(PointerMap, PlatmemADrainedTableVisitsEveryKeyOnceAndKeepsNone) {
+  std::vector<char> arena(std::size_t{8} * 700);
+  PointerMap<int> table;
+  std::map<const void*, int> expected;
+  for (std::size_t i = 0; i < 700; i += 3) {
+    ASSERT_TRUE(table.Put(&arena[i * 8], static_cast<int>(i)));
+    expected[&arena[i * 8]] = static_cast<int>(i);
+  }
+  const std::size_t room = table.capacity();
+  std::map<const void*, int> visited;
+  table.Drain([&visited](void* key, int value) { EXPECT_TRUE(visited.emplace(key, value).second); });
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.capacity(), room);
+  for (std::size_t i = 0; i < 700; ++i) EXPECT_EQ(table.Find(&arena[i * 8]), nullptr) << i;
+  int visits = 0;
+  table.ForEach([&visits](void*, int) { ++visits; });
+  EXPECT_EQ(visits, 0);
+  ASSERT_TRUE(table.Put(&arena[8], 1));
+  EXPECT_EQ(*table.Find(&arena[8]), 1);
+  EXPECT_EQ(table.size(), 1u);
+}
+
 }  // namespace
