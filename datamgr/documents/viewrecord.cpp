@@ -274,9 +274,11 @@ void RebuildTabChain(ViewObjectTable* page) {
   page->tabTail = 0;
   ViewObjectEntry* entries = page->entries;
   // Every object unchained; how many there are and how many have a position, their highest
-  // position, and each small position's last object in holder[p] (one more, past the highest, stays
-  // 0).
-  WORD holder[kTabChainBuffer + 2] = {};
+  // position, and each small position's last object in holder[p]. Positions past the page's count
+  // cannot run 1 to n: they share the holder at count + 1, so only the holders up to it are cleared.
+  const WORD past = static_cast<WORD>(std::min(page->count, kTabChainBuffer) + 1);
+  WORD holder[kTabChainBuffer + 2];
+  std::fill_n(holder, past + 1, WORD{0});
   DWORD objects = 0;
   DWORD positioned = 0;
   WORD highest = 0;
@@ -286,7 +288,7 @@ void RebuildTabChain(ViewObjectTable* page) {
     entry.nextTab = 0;
     const WORD position = entry.tabPosition;
     highest = std::max(highest, position);
-    holder[std::min(position, kTabChainBuffer)] = i;
+    holder[std::min(position, past)] = i;
     positioned += position != 0;
     ++objects;
   });
@@ -307,7 +309,7 @@ void RebuildTabChain(ViewObjectTable* page) {
   // As many positions as objects that have one: when these are 1 to highest, each once, the holders
   // are the chain. A position found empty shows that two share one; the chain is then made below,
   // which sets every link this may have set.
-  if (positioned == highest) {
+  if (positioned == highest && highest < past) {
     // Up to the first empty holder, which is at highest + 1 at the latest.
     WORD previous = 0;
     WORD current = holder[1];
@@ -331,6 +333,11 @@ void RebuildTabChain(ViewObjectTable* page) {
   // tests how the positions fall.
   WORD order[kTabChainBuffer + 1];
   WORD chained = 0;
+  if (highest >= past) {
+    // Each position its own holder again.
+    std::fill_n(holder, highest + 1, WORD{0});
+    VisitDrawn(*page, [&](WORD i) { holder[entries[i - 1].tabPosition] = i; });
+  }
   for (WORD p = 1; p <= highest; ++p) {
     order[chained] = holder[p];
     chained = static_cast<WORD>(chained + (holder[p] != 0));

@@ -514,6 +514,8 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
       {"as many positions as the highest, the first missing", {2, 2}, true},
       {"as many positions as the highest, a gap after links", {1, 2, 4, 4, 0}, false},
       {"as many positions as the highest, the gap last", {2, 1, 1, 4}, true},
+      {"positions past the count, none shared", {9, 4}, true},
+      {"positions past the count, one shared", {5, 5, 3}, false},
       {"positions beyond the small ones", {300, 2, 0xFFFF, 300, 1, 257}, false},
       {"positions beyond, reversed", {300, 2, 0xFFFF, 300, 1, 257}, true},
   };
