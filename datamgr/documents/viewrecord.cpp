@@ -42,6 +42,8 @@ void FreeObjectData(ViewRecord* v) {
     ::operator delete(block);
   }
   v->objectData = nullptr;
+  v->roomFree = nullptr;
+  v->roomEnd = nullptr;
 }
 
 }  // namespace
@@ -123,8 +125,9 @@ HANDLE NewViewRecord(ViewRecord** locked) {
   auto* v = reinterpret_cast<ViewRecord*>(bytes);
   auto* block = reinterpret_cast<ViewDataBlock*>(bytes + kRecordRoom);
   block->next = nullptr;
-  block->free = bytes + kRecordRoom + kDataHead;
-  block->end = block->free + kFirstBlockRoom;
+  v->roomFree = bytes + kRecordRoom + kDataHead;
+  v->roomEnd = v->roomFree + kFirstBlockRoom;
+  block->end = v->roomEnd;
   v->objectData = block;
   v->inViewBlock = kViewFirstBlockInHandle;
   *locked = v;
@@ -168,7 +171,7 @@ size_t RoundedRoom(size_t size) {
 // The view's newest block when it has rounded bytes free, else a new one that has; null without memory.
 ViewDataBlock* BlockWithRoom(ViewRecord* v, size_t rounded) {
   ViewDataBlock* block = v->objectData;
-  if (block && static_cast<size_t>(block->end - block->free) >= rounded) return block;
+  if (block && static_cast<size_t>(v->roomEnd - v->roomFree) >= rounded) return block;
   const size_t last =
       block ? static_cast<size_t>(block->end - reinterpret_cast<BYTE*>(block)) - kDataHead : 0;
   size_t room = block ? std::min(last * 2, kLargestDataRoom) : kFirstDataRoom;
@@ -177,8 +180,9 @@ ViewDataBlock* BlockWithRoom(ViewRecord* v, size_t rounded) {
   block = static_cast<ViewDataBlock*>(::operator new(kDataHead + room, std::nothrow));
   if (!block) return nullptr;
   block->next = v->objectData;
-  block->free = reinterpret_cast<BYTE*>(block) + kDataHead;
-  block->end = block->free + room;
+  v->roomFree = reinterpret_cast<BYTE*>(block) + kDataHead;
+  v->roomEnd = v->roomFree + room;
+  block->end = v->roomEnd;
   v->objectData = block;
   return block;
 }
@@ -191,8 +195,8 @@ void* TakeViewRoomFromNewBlock(ViewRecord* v, size_t size) {
   if (rounded < size) return nullptr;
   ViewDataBlock* block = BlockWithRoom(v, rounded);
   if (!block) return nullptr;
-  BYTE* data = block->free;
-  block->free += rounded;
+  BYTE* data = v->roomFree;
+  v->roomFree += rounded;
   return data;
 }
 

@@ -230,10 +230,10 @@ struct ViewObjectTable {
   BYTE entriesInViewBlock;  // nonzero: entries lie in the view's blocks, never freed alone
 };
 
-// A block of object data (NewViewObjectData): this head, then room handed out in order.
+// A block of object data (NewViewObjectData): this head, then room handed out in order (the newest
+// block's next room is its view's roomFree).
 struct ViewDataBlock {
   ViewDataBlock* next;
-  BYTE* free;  // the next room
   BYTE* end;
 };
 inline constexpr size_t kViewDataAlignment = alignof(std::max_align_t);
@@ -279,7 +279,9 @@ struct ViewRecord {
   DrawAttributes working;  // the working copy of the default attributes
   DocumentData* document;
   ViewDataBlock* objectData;  // the blocks NewViewObjectData hands out from, newest first
-  WORD inViewBlock;           // kViewPagesInBlock, kViewWorkingTableInBlock
+  BYTE* roomFree;             // the newest block's next room and its end (both null without one)
+  BYTE* roomEnd;
+  WORD inViewBlock;  // kViewPagesInBlock, kViewWorkingTableInBlock
 };
 // The pieces of a view record that lie in its blocks, and whether its first block lies in its
 // handle (NewViewRecord).
@@ -314,12 +316,11 @@ void* TakeViewRoomFromNewBlock(ViewRecord* view, size_t size);
 // Room of the view's blocks as NewViewObjectData hands it out, but not zeroed: for a piece whose
 // every byte its maker writes.
 inline void* TakeViewRoom(ViewRecord* view, size_t size) {
-  if (view && view->objectData && size && size <= 4096) {
-    ViewDataBlock* block = view->objectData;
+  if (view && size && size <= 4096) {
+    BYTE* data = view->roomFree;
     const size_t rounded = (size + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
-    if (static_cast<size_t>(block->end - block->free) >= rounded) {
-      BYTE* data = block->free;
-      block->free += rounded;
+    if (static_cast<size_t>(view->roomEnd - data) >= rounded) {
+      view->roomFree = data + rounded;
       return data;
     }
   }

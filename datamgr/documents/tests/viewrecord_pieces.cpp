@@ -422,6 +422,8 @@ TEST(ViewallocHandles, ANewRecordIsZeroAfterHandlesWrittenOverWereFreed) {
     ViewRecord copy;
     std::memcpy(&copy, v, sizeof copy);
     copy.objectData = nullptr;
+    copy.roomFree = nullptr;
+    copy.roomEnd = nullptr;
     copy.inViewBlock = 0;
     const auto* bytes = reinterpret_cast<const BYTE*>(&copy);
     EXPECT_TRUE(std::all_of(bytes, bytes + sizeof copy, [](BYTE b) { return b == 0; }));
