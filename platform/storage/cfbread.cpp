@@ -12,6 +12,8 @@ namespace {
 
 // The most FAT sectors read in one piece (1 MB of a version-3 file).
 constexpr size_t kFatRunSectors = 2048;
+// The most bytes read in one call of the medium.
+constexpr ULONG kLargestPiece = 1u << 30;
 
 struct Header {
   DWORD sectorShift = 9;
@@ -72,7 +74,7 @@ HRESULT ReadChain(Source& src, const std::vector<DWORD>& chain, std::uint64_t of
       run += unit;
     }
     std::uint64_t first = chain[offset >> src.sectorShift];
-    ULONG piece = static_cast<ULONG>(std::min<std::uint64_t>({run, count, 1u << 30}));
+    ULONG piece = static_cast<ULONG>(std::min<std::uint64_t>({run, count, kLargestPiece}));
     if (HRESULT hr = src.ReadExact(src.SectorOffset(static_cast<DWORD>(first)) + within, out, piece);
         FAILED(hr)) {
       return hr;
@@ -169,8 +171,9 @@ HRESULT Source::ReadExact(std::uint64_t offset, void* buffer, ULONG count) {
 }
 
 HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::uint64_t limit,
-                            std::uint64_t needed, std::vector<DWORD>* chain) {
+                            std::uint64_t needed, std::vector<DWORD>* chain, bool* consecutive) {
   chain->clear();
+  if (consecutive != nullptr) *consecutive = false;
   limit = std::min<std::uint64_t>(limit, table.size());
   if (needed > limit) return STG_E_DOCFILECORRUPT;
   DWORD s = start;
@@ -191,6 +194,8 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
       out[i] = s;
       s = table[s];
     }
+    // Rising sectors as far apart as the chain is long follow each other.
+    if (consecutive != nullptr) *consecutive = rising && out[needed - 1] - out[0] == needed - 1;
   } else {
     while (s != kEndOfChain) {
       if (s >= limit || chain->size() >= limit) return STG_E_DOCFILECORRUPT;
@@ -240,7 +245,7 @@ HRESULT Content::Check() {
     hr = src.FollowChain(start, src.miniFat, limit, (size + kMiniSectorBytes - 1) / kMiniSectorBytes, &chain);
   } else {
     hr = src.FollowChain(start, src.fat, src.sectorCount, (size + src.sectorBytes - 1) >> src.sectorShift,
-                         &chain);
+                         &chain, &consecutive);
   }
   if (FAILED(hr)) return hr;
   chainKnown = true;
@@ -258,7 +263,11 @@ HRESULT Content::ReadAt(std::uint64_t offset, void* buffer, ULONG count, ULONG* 
   }
   if (HRESULT hr = Check(); FAILED(hr)) return hr;
   if (!mini) {
-    if (HRESULT hr = ReadChain(*source, chain, offset, static_cast<BYTE*>(buffer), n); FAILED(hr)) return hr;
+    // Bytes of one run of sectors come in one read.
+    const HRESULT hr = consecutive && n <= kLargestPiece
+                           ? source->ReadExact(source->SectorOffset(chain.front()) + offset, buffer, n)
+                           : ReadChain(*source, chain, offset, static_cast<BYTE*>(buffer), n);
+    if (FAILED(hr)) return hr;
     *read = n;
     return S_OK;
   }
@@ -284,7 +293,7 @@ HRESULT Content::Load() {
   std::vector<BYTE> data(size);
   std::uint64_t done = 0;
   while (done < size) {
-    ULONG piece = static_cast<ULONG>(std::min<std::uint64_t>(size - done, 1u << 30));
+    ULONG piece = static_cast<ULONG>(std::min<std::uint64_t>(size - done, kLargestPiece));
     ULONG got = 0;
     if (HRESULT hr = ReadAt(done, data.data() + done, piece, &got); FAILED(hr)) return hr;
     done += got;
@@ -294,6 +303,7 @@ HRESULT Content::Load() {
   chain.clear();
   chain.shrink_to_fit();
   chainKnown = false;
+  consecutive = false;
   return S_OK;
 }
 

@@ -216,6 +216,23 @@ TEST_F(Damage, FatSectorsOutOfOrderReadAsTheSameTree) {
   EXPECT_EQ(tree, expected_);
 }
 
+// A stream whose chain leaves the order of its sectors is read in the chain's order.
+TEST_F(Damage, AStreamsSectorsOutOfOrderReadInItsChainsOrder) {
+  std::string bytes = good_;
+  const DWORD s = Start(bytes, Entry("Size4097"));
+  const auto at = [](DWORD sector) { return (sector + 1) * std::size_t{512}; };
+  // Its second and third sectors change places, and the chain goes through them the other way.
+  const std::string second = bytes.substr(at(s + 1), 512);
+  bytes.replace(at(s + 1), 512, bytes, at(s + 2), 512);
+  bytes.replace(at(s + 2), 512, second);
+  Put32(bytes, FatEntry(s), s + 2);
+  Put32(bytes, FatEntry(s + 2), s + 1);
+  Put32(bytes, FatEntry(s + 1), s + 3);
+  Tree tree;
+  ASSERT_EQ(OpenAndWalk(bytes, &tree), S_OK);
+  EXPECT_EQ(tree, expected_);
+}
+
 TEST_F(Damage, DamageIsMetByTheCallThatReadsIt) {
   std::string bytes = good_;
   Put32(bytes, Entry("Size4097") + 120, 9000);
