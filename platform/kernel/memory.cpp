@@ -39,8 +39,9 @@ bool IsTableHandle(std::uintptr_t handle) {
 }
 
 // Records are never given back to the system: a look-up without the lock may read one that another
-// thread is freeing, and must still read a record.
-struct MemObject {
+// thread is freeing, and must still read a record. One a cache line: a handle's record is found by
+// a shift, and no two objects share a line.
+struct alignas(64) MemObject {
   std::atomic<std::uintptr_t> handle{0};  // 0 while the record is free
   std::atomic<BYTE*> data{nullptr};       // null while discarded
   std::atomic<unsigned> locks{0};
