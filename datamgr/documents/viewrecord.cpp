@@ -31,7 +31,6 @@ inline constexpr size_t kLargestDataRoom = 16384;
 
 // Object kinds are 16-bit; the registry is one table of handlers.
 ObjectHandler g_handlers[0x10000];
-ViewRecord* g_currentView = nullptr;
 
 // The blocks made apart from the handle; the first block, when the handle holds it, goes with it.
 void FreeObjectData(ViewRecord* v) {
@@ -212,16 +211,14 @@ bool ReserveViewRoom(ViewRecord* v, size_t bytes) {
   return rounded >= bytes && BlockWithRoom(v, rounded) != nullptr;
 }
 
-ViewRecord* CurrentViewRecord() {
-  return g_currentView;
-}
+ViewRecord* viewrecord_internal::g_currentView = nullptr;
 
-CurrentViewScope::CurrentViewScope(ViewRecord* view) : m_previous(g_currentView) {
-  g_currentView = view;
+CurrentViewScope::CurrentViewScope(ViewRecord* view) : m_previous(viewrecord_internal::g_currentView) {
+  viewrecord_internal::g_currentView = view;
 }
 
 CurrentViewScope::~CurrentViewScope() {
-  g_currentView = m_previous;
+  viewrecord_internal::g_currentView = m_previous;
 }
 
 void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* context) {

@@ -345,9 +345,15 @@ inline void* NewViewObjectData(ViewRecord* view, size_t size) {
   return data;
 }
 
+namespace viewrecord_internal {
+// Set only through CurrentViewScope; read inline, as objects ask for it as they are read.
+extern ViewRecord* g_currentView;
+}  // namespace viewrecord_internal
 // The view the document's code works on (the view reader and writer set it for their time); falls
 // back to the view windows' current view.
-ViewRecord* CurrentViewRecord();
+inline ViewRecord* CurrentViewRecord() {
+  return viewrecord_internal::g_currentView;
+}
 class CurrentViewScope {
  public:
   explicit CurrentViewScope(ViewRecord* view);
