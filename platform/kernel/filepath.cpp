@@ -139,6 +139,16 @@ std::string JoinComponents(const std::string& text, bool absolute, bool lookUp, 
   return path;
 }
 
+// Whether the text is its system path as it stands: characters that are their own UTF-8, its parts
+// split by single '/', and no '/' at its end (what joining its parts would give back unchanged).
+bool IsPlainSystemPath(const std::string& text) {
+  if (text.empty() || text.back() == '/') return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' || (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/')) return false;
+  }
+  return AnsiToUtf8(text) == text;
+}
+
 }  // namespace
 
 namespace velq_file {
@@ -151,6 +161,10 @@ UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath) {
     if (AnsiUpperChar(text[0]) != 'C') return kDosInvalidDrive;
     text.erase(0, 2);
     if (text.empty()) text = ".";
+  }
+  if (!lookUp && IsPlainSystemPath(text)) {
+    *systemPath = std::move(text);
+    return kDosOk;
   }
   bool absolute = IsSeparator(text[0]);
   bool trailing = false;

@@ -41,6 +41,17 @@ TEST_F(FileNames, FindsAFileWhateverTheCaseAndSeparators) {
   for (const std::string& name : names) EXPECT_EQ(ReadAll(name), "customers") << name;
 }
 
+// A backslash always parts a DOS name, even where the system holds a name with one in it, and a
+// name whose parts are as the system spells them opens as given.
+TEST_F(FileNames, ABackslashPartsANameEvenBesideAFileNamedWithIt) {
+  std::filesystem::create_directory(In("Sub"));
+  Make("Sub/f.txt", "in the folder");
+  Make("Sub\\f.txt", "named with a backslash");
+  EXPECT_EQ(ReadAll(In("Sub\\f.txt")), "in the folder");
+  EXPECT_EQ(ReadAll(In("Sub/f.txt")), "in the folder");
+  EXPECT_EQ(ReadAll(In("Sub\\F.TXT")), "in the folder");
+}
+
 TEST_F(FileNames, RelativeNamesAndTheCurrentFolder) {
   Make("Rel.txt", "relative");
   char saved[kDosMaxPath];
