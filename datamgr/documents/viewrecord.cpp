@@ -213,14 +213,6 @@ bool ReserveViewRoom(ViewRecord* v, size_t bytes) {
 
 ViewRecord* viewrecord_internal::g_currentView = nullptr;
 
-CurrentViewScope::CurrentViewScope(ViewRecord* view) : m_previous(viewrecord_internal::g_currentView) {
-  viewrecord_internal::g_currentView = view;
-}
-
-CurrentViewScope::~CurrentViewScope() {
-  viewrecord_internal::g_currentView = m_previous;
-}
-
 void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* context) {
   if (!document || !document->views) return;
   for (HandleListNode* node = document->views->head; node; node = node->next) {

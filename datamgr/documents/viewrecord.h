@@ -356,8 +356,10 @@ inline ViewRecord* CurrentViewRecord() {
 }
 class CurrentViewScope {
  public:
-  explicit CurrentViewScope(ViewRecord* view);
-  ~CurrentViewScope();
+  explicit CurrentViewScope(ViewRecord* view) : m_previous(viewrecord_internal::g_currentView) {
+    viewrecord_internal::g_currentView = view;
+  }
+  ~CurrentViewScope() { viewrecord_internal::g_currentView = m_previous; }
   CurrentViewScope(const CurrentViewScope&) = delete;
   CurrentViewScope& operator=(const CurrentViewScope&) = delete;
 

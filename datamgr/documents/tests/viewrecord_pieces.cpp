@@ -384,6 +384,28 @@ TEST_F(ViewallocPieces, TheDocumentsFreeTakesEveryViewWithIt) {
   }
 }
 
+// A scope makes its view current for its time and puts back the one before, and a view's free
+// (which makes the view current for its objects) leaves the current view as it found it.
+TEST(ViewallocHandles, ScopesAndAViewsFreePutTheCurrentViewBack) {
+  ASSERT_EQ(CurrentViewRecord(), nullptr);
+  ViewRecord outer{};
+  ViewRecord inner{};
+  {
+    CurrentViewScope first(&outer);
+    EXPECT_EQ(CurrentViewRecord(), &outer);
+    {
+      CurrentViewScope second(&inner);
+      EXPECT_EQ(CurrentViewRecord(), &inner);
+    }
+    EXPECT_EQ(CurrentViewRecord(), &outer);
+    HANDLE view = NewViewRecord();
+    ASSERT_NE(view, nullptr);
+    FreeViewRecordData(view);
+    EXPECT_EQ(CurrentViewRecord(), &outer);
+  }
+  EXPECT_EQ(CurrentViewRecord(), nullptr);
+}
+
 TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
   struct Case {
     WORD freed;  // 1-based in preorder of LayoutTree: main, first, its child, second
