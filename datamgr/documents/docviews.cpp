@@ -638,8 +638,9 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
 
 // The page's objects with heads of kHeadSize bytes (4 up to revision 6, which stores no placement),
 // into room reserved for them: each entry is written whole at the end of the drawing chain (the
-// page's count and tail kept up to date) before its handler reads its data. A handler reads its own
-// data and adds no entry to the page being read. The first failure ends the page.
+// page's count and tail kept up to date) before its handler reads its data. A group's handler takes
+// the entries after its own for its members (the array may grow and move): the next object then goes
+// after them, linked from the page's tail. The first failure ends the page.
 template <DWORD kHeadSize>
 int ReadPageObjects(ViewObjectTable& table, WORD count) {
   if (table.capacity - table.count < count) return kStreamNoMemory;
@@ -649,10 +650,9 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
   DWORD handlerKind = 0x10000;
   DocumentInput input;
   ViewObjectEntry* object = table.entries + table.count;
-  ViewObjectEntry* const end = object + count;
   WORD* link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
   WORD index = table.count;
-  for (; object != end; ++object) {
+  for (WORD left = count; left; --left) {
     DWORD kindAndTab = 0;
     DWORD layoutAndPlacement = 0;
     if (ReadWindowHolds(kHeadSize)) {
@@ -679,7 +679,18 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
     if (int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
       return status;
     if (input.status != 0) return input.status;
-    link = &object->next;
+    if (table.count == index && object == table.entries + (index - 1)) {
+      link = &object->next;
+      ++object;
+      continue;
+    }
+    // Entries were taken for members: room for the objects left, after them.
+    if (left > 1 && (!ReserveViewObjects(&table, static_cast<WORD>(left - 1)) ||
+                     DWORD{table.capacity} - table.count < DWORD{left} - 1))
+      return kStreamNoMemory;
+    index = table.count;
+    object = table.entries + index;
+    link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
   }
   return 0;
 }

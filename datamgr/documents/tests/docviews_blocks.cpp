@@ -706,6 +706,71 @@ TEST_F(ViewBlocks, ObjectpageHeadsOfTwoWordsUpToRevisionSixAndFourAfter) {
   }
 }
 
+// A group's read as its kind does it: a count, then for each member the next entry of the page being
+// read (the array growing by nine when full) with its kind, outside the page's drawing chain.
+constexpr WORD kObjectpageGroupKind = 902;
+LRESULT ObjectpageGroupHandler(ViewObjectEntry*, WORD message, DWORD, LPARAM) {
+  if (message != kObjectRead) return 0;
+  WORD members = 0;
+  if (int status = ReadStreamShort(&members)) return status;
+  ViewRecord* v = CurrentViewRecord();
+  ViewObjectTable& page = v->pages[v->currentPage - 1];
+  for (WORD m = 0; m < members; ++m) {
+    if (page.count == page.capacity && !GrowViewObjects(&page)) return kStreamNoMemory;
+    ViewObjectEntry& member = page.entries[page.count++];
+    member = ViewObjectEntry{};
+    member.previousTab = -1;
+    if (int status = ReadStreamShort(&member.kind)) return status;
+  }
+  return 0;
+}
+
+TEST_F(ViewBlocks, ObjectpageObjectsAfterAGroupGoAfterItsMembersWhereverTheArrayMoved) {
+  RegisterObjectKind(kObjectpageGroupKind, &ObjectpageGroupHandler);
+  // Groups of 0, 1 and 25 members between plain objects: the last moves the array past its room.
+  for (WORD members : {0, 1, 25}) {
+    SCOPED_TRACE(members);
+    vlqtest::Bytes page;
+    page.Word(4).Word(3).Word(56);
+    page.Word(kTestKind).Word(2).Word(0).Word(kPlacementBody).Word(1).Word(2).Raw("ab");
+    page.Word(kObjectpageGroupKind).Word(1).Word(0).Word(kPlacementBody).Word(members);
+    for (WORD m = 0; m < members; ++m) page.Word(static_cast<WORD>(kTestKind + 100 + m));
+    page.Word(kOtherKind).Word(3).Word(0).Word(kPlacementBody).Word(0).Word(1).Raw("c");
+    const std::string bytes = vlqtest::Bytes().Block(4, page).str();
+    MemoryStream* input = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+    SetDocumentInput(input);
+    SetStreamVersion(kCurrentDocumentVersion);
+    HANDLE view = NewViewRecord();
+    ViewRecord* v = LockViewRecord(view);
+    v->pageCount = 1;
+    v->pages = new ViewObjectTable[1]();
+    {
+      CurrentViewScope current(v);
+      ASSERT_EQ(ReadObjectPage(v, 1), 0);
+    }
+    const ViewObjectTable& table = v->pages[0];
+    const WORD last = static_cast<WORD>(3 + members);
+    ASSERT_EQ(table.count, last);
+    // The drawing chain runs plain object, group, plain object; the members lie between.
+    EXPECT_EQ(table.drawHead, 1);
+    EXPECT_EQ(table.entries[0].next, 2);
+    EXPECT_EQ(table.entries[1].next, last);
+    EXPECT_EQ(table.drawTail, last);
+    EXPECT_EQ(table.entries[last - 1].next, 0);
+    for (WORD m = 0; m < members; ++m) EXPECT_EQ(table.entries[2 + m].kind, kTestKind + 100 + m);
+    EXPECT_EQ(Data(&table.entries[0])->bytes, "ab");
+    EXPECT_EQ(table.entries[last - 1].kind, kOtherKind);
+    EXPECT_EQ(table.entries[last - 1].tabPosition, 3);
+    EXPECT_EQ(Data(&table.entries[last - 1])->bytes, "c");
+    EXPECT_EQ(GetStreamBlockLeft(), 0u);
+    UnlockViewRecord(view);
+    FreeViewRecordData(view);
+    ClearDocumentInput();
+    FreeMemoryStream(input);
+  }
+  RegisterObjectKind(kObjectpageGroupKind, nullptr);
+}
+
 TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
   struct Case {
     WORD before;   // objects added first
