@@ -639,8 +639,9 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
 // The page's objects with heads of kHeadSize bytes (4 up to revision 6, which stores no placement),
 // into room reserved for them: each entry is written whole at the end of the drawing chain (the
 // page's count and tail kept up to date) before its handler reads its data. A group's handler takes
-// the entries after its own for its members (the array may grow and move): the next object then goes
-// after them, linked from the page's tail. The first failure ends the page.
+// the entries after its own for its members (the array may grow and move, which it does only to take
+// entries): the next object then goes after them, linked from the page's tail. The first failure ends
+// the page.
 template <DWORD kHeadSize>
 int ReadPageObjects(ViewObjectTable& table, WORD count) {
   if (table.capacity - table.count < count) return kStreamNoMemory;
@@ -679,7 +680,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
     if (int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
       return status;
     if (input.status != 0) return input.status;
-    if (table.count == index && object == table.entries + (index - 1)) {
+    if (table.count == index) [[likely]] {
       link = &object->next;
       ++object;
       continue;
