@@ -260,6 +260,18 @@ void VisitDrawn(const ViewObjectTable& page, Visit visit) {
   for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) visit(i);
 }
 
+// Whether the drawing chain runs through every entry in index order, as a page just read has it.
+// Its loads wait on none before them, where a walk of the chain waits on each link: the entries
+// come into the cache together.
+bool DrawnInIndexOrder(const ViewObjectTable& page) {
+  const DWORD count = page.count;
+  if (count == 0) return page.drawHead == 0;
+  if (page.drawHead != 1) return false;
+  DWORD stray = 0;
+  for (DWORD i = 1; i < count; ++i) stray |= page.entries[i - 1].next ^ (i + 1);
+  return stray == 0 && page.entries[count - 1].next == 0;
+}
+
 }  // namespace
 
 void RebuildTabChain(ViewObjectTable* page) {
@@ -275,7 +287,12 @@ void RebuildTabChain(ViewObjectTable* page) {
   DWORD objects = 0;
   DWORD positioned = 0;
   WORD highest = 0;
-  VisitDrawn(*page, [&](WORD i) {
+  const bool inOrder = DrawnInIndexOrder(*page);
+  auto visitDrawn = [page, inOrder](auto visit) {
+    if (!inOrder) return VisitDrawn(*page, visit);
+    for (DWORD i = 1; i <= page->count; ++i) visit(static_cast<WORD>(i));
+  };
+  visitDrawn([&](WORD i) {
     ViewObjectEntry& entry = entries[i - 1];
     entry.previousTab = -1;
     entry.nextTab = 0;
@@ -289,7 +306,7 @@ void RebuildTabChain(ViewObjectTable* page) {
   if (objects > kTabChainBuffer || highest > kTabChainBuffer) {
     std::vector<WORD> chained;
     chained.reserve(objects);
-    VisitDrawn(*page, [&](WORD i) {
+    visitDrawn([&](WORD i) {
       if (entries[i - 1].tabPosition) chained.push_back(i);
     });
     std::stable_sort(chained.begin(), chained.end(), [entries](WORD a, WORD b) {
@@ -329,7 +346,7 @@ void RebuildTabChain(ViewObjectTable* page) {
   if (highest >= past) {
     // Each position its own holder again.
     std::fill_n(holder, highest + 1, WORD{0});
-    VisitDrawn(*page, [&](WORD i) { holder[entries[i - 1].tabPosition] = i; });
+    visitDrawn([&](WORD i) { holder[entries[i - 1].tabPosition] = i; });
   }
   for (WORD p = 1; p <= highest; ++p) {
     order[chained] = holder[p];
@@ -340,10 +357,10 @@ void RebuildTabChain(ViewObjectTable* page) {
     // stays out of the chain.
     WORD start[kTabChainBuffer + 2];
     std::fill_n(start, highest + 2, WORD{0});
-    VisitDrawn(*page, [&](WORD i) { ++start[entries[i - 1].tabPosition + 1]; });
+    visitDrawn([&](WORD i) { ++start[entries[i - 1].tabPosition + 1]; });
     for (WORD p = 1; p <= highest; ++p) start[p + 1] = static_cast<WORD>(start[p + 1] + start[p]);
     WORD sorted[kTabChainBuffer];
-    VisitDrawn(*page, [&](WORD i) { sorted[start[entries[i - 1].tabPosition]++] = i; });
+    visitDrawn([&](WORD i) { sorted[start[entries[i - 1].tabPosition]++] = i; });
     chained = static_cast<WORD>(positioned);
     std::copy_n(sorted + start[0], chained, order);
   }

@@ -475,8 +475,9 @@ TEST_F(ViewBlocks, ViewreadEveryViewOfAReadTakesTheScreensPixelsPerInch) {
   EXPECT_EQ(views, 2);
 }
 
-// The tab chain from its head, each link checked both ways; unchained objects have no links.
-std::vector<WORD> ViewreadTabChain(const ViewObjectTable& page) {
+// The tab chain from its head, each link checked both ways; unchained objects have no links, but
+// for those outside the drawing chain when drawn is given (their links are checked by the caller).
+std::vector<WORD> ViewreadTabChain(const ViewObjectTable& page, const std::vector<WORD>* drawn = nullptr) {
   std::vector<WORD> chain;
   SHORT previous = 0;
   for (WORD i = page.tabHead; i && chain.size() <= page.count; i = page.entries[i - 1].nextTab) {
@@ -487,6 +488,7 @@ std::vector<WORD> ViewreadTabChain(const ViewObjectTable& page) {
   EXPECT_EQ(page.tabTail, chain.empty() ? 0 : chain.back());
   for (WORD i = 1; i <= page.count; ++i) {
     if (std::find(chain.begin(), chain.end(), i) != chain.end()) continue;
+    if (drawn && std::find(drawn->begin(), drawn->end(), i) == drawn->end()) continue;
     EXPECT_EQ(page.entries[i - 1].previousTab, -1) << i;
     EXPECT_EQ(page.entries[i - 1].nextTab, 0) << i;
   }
@@ -569,6 +571,48 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
     });
     RebuildTabChain(&page);
     EXPECT_EQ(ViewreadTabChain(page), expected);
+    delete[] page.entries;
+  }
+}
+
+TEST(ViewreadTabChains, EntriesOutsideTheDrawingChainAreLeftAlone) {
+  // Five entries with positions 3, 1, 2, 1, 4 (every one would be chained); the drawing chain
+  // leaves some out, as a group's members lie outside it. Only the chain's objects are chained,
+  // and the others keep their tab links.
+  const std::vector<WORD> positions = {3, 1, 2, 1, 4};
+  struct Case {
+    const char* what;
+    std::vector<WORD> drawing;
+  } cases[] = {
+      {"the middle one out", {1, 2, 4, 5}}, {"the last one out", {1, 2, 3, 4}},
+      {"the first one out", {2, 3, 4, 5}},  {"in order but for one pair", {1, 3, 2, 4, 5}},
+      {"all in order", {1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewObjectTable page{};
+    for (WORD position : positions) {
+      const WORD index = AddViewObject(&page);
+      ASSERT_NE(index, 0);
+      page.entries[index - 1].tabPosition = position;
+      page.entries[index - 1].nextTab = 77;
+      page.entries[index - 1].previousTab = 55;
+    }
+    for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].next = 0;
+    for (size_t k = 0; k + 1 < c.drawing.size(); ++k) page.entries[c.drawing[k] - 1].next = c.drawing[k + 1];
+    page.drawHead = c.drawing.front();
+    page.drawTail = c.drawing.back();
+    std::vector<WORD> expected = c.drawing;
+    std::stable_sort(expected.begin(), expected.end(), [&page](WORD a, WORD b) {
+      return page.entries[a - 1].tabPosition < page.entries[b - 1].tabPosition;
+    });
+    RebuildTabChain(&page);
+    EXPECT_EQ(ViewreadTabChain(page, &c.drawing), expected);
+    for (WORD i = 1; i <= page.count; ++i) {
+      if (std::find(c.drawing.begin(), c.drawing.end(), i) != c.drawing.end()) continue;
+      EXPECT_EQ(page.entries[i - 1].nextTab, 77) << i;
+      EXPECT_EQ(page.entries[i - 1].previousTab, 55) << i;
+    }
     delete[] page.entries;
   }
 }
