@@ -180,15 +180,21 @@ class ViewallocPieces : public DocFileTest {
     RegisterObjectKind(kOtherKind, nullptr);
   }
 
-  // A document of one view of those pages (objects of the piece kind), saved, and the stream.
-  std::string SaveView(const std::vector<WORD>& objects) {
-    vlq_ = Path("viewalloc-pieces.vlq");
-    DocumentData* d = MakeDocument(vlq_, 1);
-    HANDLE view = MakeView(d, "Pieces", kViewForm, std::vector<std::vector<ObjectSpec>>(objects.size()));
-    ViewRecord* v = LockViewRecord(view);
+  // A view of those pages (objects of the piece kind) made in the document, its record locked.
+  ViewRecord* MakePiecesView(DocumentData* d, const std::vector<WORD>& objects, HANDLE* view) {
+    *view = MakeView(d, "Pieces", kViewForm, std::vector<std::vector<ObjectSpec>>(objects.size()));
+    ViewRecord* v = LockViewRecord(*view);
     for (size_t p = 0; p < objects.size(); ++p)
       for (WORD n = 0; n < objects[p]; ++n) AddPieceObject(v, static_cast<WORD>(p), n);
     PlaceObjects(v, kSameLayouts);
+    return v;
+  }
+
+  // A document of one view of those pages, saved, and the stream.
+  std::string SaveView(const std::vector<WORD>& objects) {
+    vlq_ = Path("viewalloc-pieces.vlq");
+    HANDLE view = nullptr;
+    MakePiecesView(MakeDocument(vlq_, 1), objects, &view);
     UnlockViewRecord(view);
     EXPECT_EQ(Save(), 0);
     return DocumentStream(vlq_);
@@ -302,11 +308,8 @@ TEST_F(ViewallocPieces, AViewReadOutOfMemoryAnywhereFreesWhatItMade) {
   vlq_ = Path("viewalloc-memory.vlq");
   const std::vector<WORD> counts = {60, 0, 300};
   DocumentData* d = MakeDocument(vlq_, 1);
-  HANDLE made = MakeView(d, "Pieces", kViewForm, std::vector<std::vector<ObjectSpec>>(counts.size()));
-  ViewRecord* v = LockViewRecord(made);
-  for (size_t p = 0; p < counts.size(); ++p)
-    for (WORD n = 0; n < counts[p]; ++n) AddPieceObject(v, static_cast<WORD>(p), n);
-  PlaceObjects(v, kSameLayouts);
+  HANDLE made = nullptr;
+  ViewRecord* v = MakePiecesView(d, counts, &made);
   v->mainLayout->children[1]->extra = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 24);
   UnlockViewRecord(made);
   ASSERT_EQ(Save(), 0);
