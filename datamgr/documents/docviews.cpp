@@ -108,7 +108,8 @@ class ViewInput {
     status = ReadStreamBytes(destination, &got);
   }
   // A counted text into buffer (size bytes), cut to size - 1 characters as the general reader cuts it.
-  void Text(char* buffer, WORD size) {
+  // Inline: a view reads two, and the call costs what the copy does.
+  [[gnu::always_inline]] void Text(char* buffer, WORD size) {
     if (status != 0) return;
     if (m_left >= 2) {
       const WORD length = ReadLE16(m_at);
@@ -454,13 +455,59 @@ void ReadViewSettings(In& in, ViewRecord* v, DWORD version) {
   }
 }
 
+// From revision 49 a view stores every one of its settings, 342 bytes; on a little-endian machine
+// the record holds each run of them as the file does (same order and widths, nothing between), so
+// the settings are moved run by run instead of value by value. Only the band headers have room
+// between them in the record.
+inline constexpr DWORD kViewSettingsWhole = 342;
+
+// Moves count bytes to the record's values from first on, for a run the record holds unbroken.
+template <class T>
+inline void CopyRun(const BYTE*& at, T* first, size_t count) {
+  std::memcpy(first, at, count);
+  at += count;
+}
+
+inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
+  using R = ViewRecord;
+  static_assert(offsetof(R, sizes) == offsetof(R, rects) + sizeof(R::rects) &&
+                offsetof(R, pageAreas) == offsetof(R, sizes) + sizeof(R::sizes));
+  static_assert(offsetof(R, longs) == offsetof(R, gaps) + sizeof(R::gaps));
+  static_assert(offsetof(R, pageCount) == offsetof(R, kindLong) + sizeof(R::kindLong) &&
+                offsetof(R, words41) == offsetof(R, pageCount) + sizeof(R::pageCount));
+  static_assert(sizeof(DrawAttributes) == kDrawAttributesSize && sizeof(FontSpec) == 8 &&
+                offsetof(R, secondFont) == offsetof(R, defaults) + sizeof(R::defaults) &&
+                offsetof(R, sixWords) == offsetof(R, secondFont) + sizeof(R::secondFont) &&
+                offsetof(R, lastWord) == offsetof(R, sixWords) + sizeof(R::sixWords));
+  static_assert(sizeof(StreamRect) == kStreamRectSize);
+  CopyRun(at, v->options, sizeof v->options);
+  CopyRun(at, v->words, sizeof v->words);
+  CopyRun(at, v->rects, sizeof v->rects + sizeof v->sizes + sizeof v->pageAreas);
+  CopyRun(at, &v->columns, sizeof v->columns);
+  CopyRun(at, v->gaps, sizeof v->gaps + sizeof v->longs);
+  CopyRun(at, &v->kindFlags, sizeof v->kindFlags);
+  CopyRun(at, &v->kindLong, sizeof v->kindLong + sizeof v->pageCount + sizeof v->words41);
+  CopyRun(at, &v->defaults,
+          sizeof v->defaults + sizeof v->secondFont + sizeof v->sixWords + sizeof v->lastWord);
+  for (BandHeader& h : v->bandHeaders) {
+    CopyRun(at, &h.rect, kStreamRectSize);
+    CopyRun(at, &h.trailing, sizeof h.trailing);
+  }
+}
+
 // Inline in the view reader, where the compiler would otherwise leave it out of line.
 [[gnu::always_inline]] inline void ReadViewFields(ViewInput& in, ViewRecord* v) {
   const DWORD version = GetStreamVersion();
   in.Long(&v->headerLong);
   in.Text(v->name, sizeof v->name);
-  ReadRun(
-      in, [v](auto& reader, DWORD at) { ReadViewSettings(reader, v, at); }, version);
+  const BYTE* whole = nullptr;
+  if (std::endian::native == std::endian::little && version >= DocumentVersion(49))
+    whole = in.TakeRun(kViewSettingsWhole);
+  if (whole)
+    CopyViewSettings(whole, v);
+  else
+    ReadRun(
+        in, [v](auto& reader, DWORD at) { ReadViewSettings(reader, v, at); }, version);
   if (version < DocumentVersion(28)) v->headerLong = kOldViewHeaderLong;
   // Older files take the program's object defaults: the view's own font serves for both.
   if (version < DocumentVersion(9)) v->secondFont = v->defaults.font;
@@ -504,8 +551,12 @@ int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   const size_t pagesBytes = sizeof(ViewObjectTable) * size_t{v->pageCount};
   if (!ReserveViewRoom(v, kViewWorkingTableBytes + pagesBytes + sizeof(BandLayout) + kViewReadObjectRoom))
     return kStreamNoMemory;
-  v->workingTable = static_cast<BYTE*>(NewViewPiece(v, kViewWorkingTableBytes));
-  if (!v->workingTable) return kStreamNoMemory;
+  // The working table and the pages after it are one zeroed piece.
+  constexpr size_t kWorkingRoom =
+      (kViewWorkingTableBytes + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
+  auto* room = static_cast<BYTE*>(NewViewPiece(v, kWorkingRoom + pagesBytes));
+  if (!room) return kStreamNoMemory;
+  v->workingTable = room;
   v->inViewBlock |= kViewWorkingTableInBlock;
   v->workingCapacity = kViewWorkingTableCapacity;
   v->workingFlag = 1;
@@ -521,8 +572,7 @@ int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   v->pixelsY = context->pixelsY;
   v->working = v->defaults;
   if (v->pageCount) {
-    v->pages = static_cast<ViewObjectTable*>(NewViewPiece(v, pagesBytes));
-    if (!v->pages) return kStreamNoMemory;
+    v->pages = reinterpret_cast<ViewObjectTable*>(room + kWorkingRoom);
     v->inViewBlock |= kViewPagesInBlock;
   }
   return 0;
@@ -705,8 +755,11 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   if (payload == 0 && tag == 0) return kStreamDamaged;
   v->currentPage = page;
   ViewObjectTable& table = v->pages[page - 1];
+  // The header's length, the object count and the fixed size: only the count is kept.
   WORD count = 0;
-  {
+  if (ReadWindowHolds(6)) {
+    count = ReadLE16(TakeHeldBytes(6) + 2);
+  } else {
     ViewInput in;
     WORD headerLength = 0;
     WORD fixedSize = 0;
@@ -716,7 +769,9 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
     if (in.status != 0) return in.status;
   }
   const bool twoWords = VersionAtMost(6);
-  if (!FitsBlock(count, twoWords ? 4 : 8)) return kStreamDamaged;
+  // The window lies within the block: heads it holds fit.
+  const DWORD heads = DWORD{count} * (twoWords ? 4 : 8);
+  if (!ReadWindowHolds(heads) && !FitsBlock(heads, 1)) return kStreamDamaged;
   if (!ReserveViewObjects(v, &table, count)) return kStreamNoMemory;
   return twoWords ? ReadPageObjects<4>(table, count) : ReadPageObjects<8>(table, count);
 }
@@ -766,6 +821,17 @@ void ReadLayoutHead(In& in, BandLayout* layout, WORD* childCount, DWORD version)
   if (version >= DocumentVersion(66)) in.Word(&layout->trailing);
 }
 
+// From revision 66 the head is the 48 stored bytes; on a little-endian machine the layout holds
+// its values before the child count, and those after it, as the file does.
+inline void CopyLayoutHead(const BYTE* at, BandLayout* layout, WORD* childCount) {
+  static_assert(offsetof(BandLayout, second) == 2 && offsetof(BandLayout, rect) == 4 &&
+                offsetof(BandLayout, record) == 20 && offsetof(BandLayout, bandCount) == 40 &&
+                offsetof(BandLayout, word) == 42 && offsetof(BandLayout, trailing) == 44);
+  std::memcpy(layout, at, 40);
+  *childCount = ReadLE16(at + 40);
+  std::memcpy(&layout->bandCount, at + 42, 6);
+}
+
 template <class In>
 void ReadBandEntry(In& in, BandEntry* b, DWORD version) {
   in.Word(&b->first);
@@ -794,9 +860,16 @@ int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout*
   const DWORD version = GetStreamVersion();
   ViewInput in;
   WORD childCount = 0;
-  ReadRun(
-      in, [layout, &childCount](auto& reader, DWORD at) { ReadLayoutHead(reader, layout, &childCount, at); },
-      version);
+  const BYTE* head = nullptr;
+  if (std::endian::native == std::endian::little && version >= DocumentVersion(66))
+    head = in.TakeRun(kBandLayoutFixed);
+  if (head)
+    CopyLayoutHead(head, layout, &childCount);
+  else
+    ReadRun(
+        in,
+        [layout, &childCount](auto& reader, DWORD at) { ReadLayoutHead(reader, layout, &childCount, at); },
+        version);
   if (in.status != 0) return in.status;
   if (layout->bandCount > kMaxBands) return kStreamDamaged;
   ReadRun(

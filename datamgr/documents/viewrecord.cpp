@@ -205,7 +205,7 @@ void* NewViewPiece(ViewRecord* v, size_t size) {
   return room;
 }
 
-bool ReserveViewRoom(ViewRecord* v, size_t bytes) {
+bool ReserveViewRoomInNewBlock(ViewRecord* v, size_t bytes) {
   if (!v) return false;
   const size_t rounded = RoundedRoom(bytes);
   return rounded >= bytes && BlockWithRoom(v, rounded) != nullptr;
@@ -397,17 +397,6 @@ bool ReserveViewObjects(ViewObjectTable* page, WORD count) {
   const DWORD wanted = DWORD{page->count} + count;
   if (wanted <= page->capacity) return true;
   return SizeEntries(page, static_cast<WORD>(wanted > 0xFFFF ? 0xFFFF : wanted));
-}
-
-bool ReserveViewObjects(ViewRecord* view, ViewObjectTable* page, WORD count) {
-  if (!view || page->entries || !count) return ReserveViewObjects(page, count);
-  // Entries are written whole as they are added: no zero fill.
-  auto* entries = static_cast<ViewObjectEntry*>(TakeViewRoom(view, sizeof(ViewObjectEntry) * size_t{count}));
-  if (!entries) return false;
-  page->entries = entries;
-  page->capacity = count;
-  page->entriesInViewBlock = 1;
-  return true;
 }
 
 bool GrowViewObjects(ViewObjectTable* page) {

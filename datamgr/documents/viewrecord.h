@@ -330,9 +330,17 @@ inline void* TakeViewRoom(ViewRecord* view, size_t size) {
 // layout). Out of line: for pieces of hundreds of bytes the library's fill is faster than the
 // string store an inline one becomes.
 void* NewViewPiece(ViewRecord* view, size_t size);
+// ReserveViewRoom's way when the view's newest block has too little room: a new block, or false.
+bool ReserveViewRoomInNewBlock(ViewRecord* view, size_t bytes);
 // The view's newest block made able to hand out bytes more at once (a new block when it cannot),
 // so that pieces read together share one allocation; false without memory.
-bool ReserveViewRoom(ViewRecord* view, size_t bytes);
+inline bool ReserveViewRoom(ViewRecord* view, size_t bytes) {
+  if (view && bytes && bytes <= 4096) {
+    const size_t rounded = (bytes + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
+    if (static_cast<size_t>(view->roomEnd - view->roomFree) >= rounded) return true;
+  }
+  return ReserveViewRoomInNewBlock(view, bytes);
+}
 // Zeroed room for an object's own record that lives as long as its view, for object kinds to take
 // instead of the general heap: a view's objects are read by the hundred, and one block of the view
 // serves many of them. The room is aligned for any record and is freed with the view, after every
@@ -403,7 +411,17 @@ inline WORD AddViewObject(ViewObjectTable* page) {
 // them the array grows by kObjectEntryGrowth again); false without memory.
 bool ReserveViewObjects(ViewObjectTable* page, WORD count);
 // The same for a page of the view that has no entries yet: the array lies in the view's blocks.
-bool ReserveViewObjects(ViewRecord* view, ViewObjectTable* page, WORD count);
+// Inline, as a reader asks it once a page.
+inline bool ReserveViewObjects(ViewRecord* view, ViewObjectTable* page, WORD count) {
+  if (!view || page->entries || !count) return ReserveViewObjects(page, count);
+  // Entries are written whole as they are added: no zero fill.
+  auto* entries = static_cast<ViewObjectEntry*>(TakeViewRoom(view, sizeof(ViewObjectEntry) * size_t{count}));
+  if (!entries) return false;
+  page->entries = entries;
+  page->capacity = count;
+  page->entriesInViewBlock = 1;
+  return true;
+}
 
 // Frees a layout with its children and unlinks it from its parent; a layout in its view's
 // blocks leaves its room to the view.
