@@ -1,6 +1,7 @@
 #include "datamgr/documents/viewrecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -272,9 +273,77 @@ bool DrawnInIndexOrder(const ViewObjectTable& page) {
   return stray == 0 && page.entries[count - 1].next == 0;
 }
 
+// Whether any of the n holders from the first is empty: four at a time, a zero word found by the
+// borrow it takes into its top bit.
+bool AnyEmpty(const WORD* first, DWORD n) {
+  std::uint64_t borrows = 0;
+  const WORD* at = first;
+  for (const WORD* const fours = first + (n & ~DWORD{3}); at != fours; at += 4) {
+    std::uint64_t four;
+    std::memcpy(&four, at, sizeof four);
+    borrows |= (four - 0x0001000100010001) & ~four;
+  }
+  bool empty = (borrows & 0x8000800080008000) != 0;
+  for (; at != first + n; ++at) empty |= *at == 0;
+  return empty;
+}
+
+// Positions are masked into this many holders, so that a stray one stays in bounds.
+inline constexpr DWORD kHolderMask = 511;
+static_assert(kHolderMask > kTabChainBuffer && (kHolderMask & (kHolderMask + 1)) == 0);
+
+// A page as a document holds it after reading: drawn in index order, and its nonzero positions
+// run from 1 to the highest, each held once. Each object's links are then the holders of the
+// positions either side of its own, written in one walk of the array. False for any other page,
+// whose drawn objects (all of them, for a page drawn in index order) the general way relinks.
+bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
+  const DWORD count = page->count;
+  if (count == 0 || count > kTabChainBuffer || page->drawHead != 1) return false;
+  ViewObjectEntry* const entries = page->entries;
+  ViewObjectEntry* const end = entries + count;
+  // Position p's object in holder[p] (the unchained ones in holder[0]). The positions' bits
+  // together stay within those of the count on such a page; a page whose positions do not goes
+  // the general way, so only the holders up to the one after those bits are cleared.
+  const DWORD within = std::bit_ceil(count + 1) - 1;
+  WORD holder[kHolderMask + 2];
+  std::fill_n(holder, within + 2, WORD{0});
+  DWORD stray = end[-1].next;
+  DWORD positions = entries->tabPosition;
+  holder[positions & kHolderMask] = 1;
+  // Each object's position with the link to it from the one before.
+  DWORD index = 2;
+  for (const ViewObjectEntry* e = entries + 1; e != end; ++e, ++index) {
+    stray |= e[-1].next ^ index;
+    const DWORD position = e->tabPosition;
+    positions |= position;
+    holder[position & kHolderMask] = static_cast<WORD>(index);
+  }
+  if (stray != 0 || positions > within) return false;
+  holder[0] = 0;
+  DWORD unchained = 0;
+  for (ViewObjectEntry* e = entries; e != end; ++e) {
+    if (const WORD* at = holder + e->tabPosition; at != holder) {
+      e->previousTab = static_cast<SHORT>(at[-1]);
+      e->nextTab = at[1];
+    } else {
+      e->previousTab = -1;
+      e->nextTab = 0;
+      ++unchained;
+    }
+  }
+  // As many holders filled from 1 as objects that have a position: each was held once, and the
+  // holder after the last is empty (no object has its position).
+  const DWORD positioned = count - unchained;
+  if (AnyEmpty(holder + 1, positioned)) return false;
+  page->tabHead = holder[1];
+  page->tabTail = holder[positioned];
+  return true;
+}
+
 }  // namespace
 
 void RebuildTabChain(ViewObjectTable* page) {
+  if (RebuildDrawnInOrderOnce(page)) return;
   page->tabHead = 0;
   page->tabTail = 0;
   ViewObjectEntry* entries = page->entries;

@@ -520,6 +520,17 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
       {"positions past the count, one shared", {5, 5, 3}, false},
       {"positions beyond the small ones", {300, 2, 0xFFFF, 300, 1, 257}, false},
       {"positions beyond, reversed", {300, 2, 0xFFFF, 300, 1, 257}, true},
+      // Pages drawn in index order whose positions nearly run 1 to n, each once.
+      {"positions 1 to n and unchained ones, in order", {0, 3, 1, 0, 2}, false},
+      {"a position whose low bits are a free one", {514, 1, 3}, false},
+      {"a position past the count within its bits", {1, 3}, false},
+      {"positions 1 to n but one past the count", {2, 1, 5, 3}, false},
+      {"one shared, the gap among the first four", {1, 1, 3, 4, 5, 6, 7}, false},
+      {"one shared, the gap after the fours", {1, 2, 3, 4, 5, 6, 6}, false},
+      {"one shared, the gap the last of four", {4, 1, 2, 2, 5, 6, 7, 8, 9}, false},
+      {"eight each once and unchained ones", {0, 8, 7, 6, 0, 5, 4, 3, 2, 1}, false},
+      {"one object", {1}, false},
+      {"one object past the count", {2}, false},
   };
   std::mt19937 random(36);
   std::vector<WORD> many(700);
