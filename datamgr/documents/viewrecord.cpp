@@ -312,6 +312,7 @@ bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
   holder[positions & kHolderMask] = 1;
   // Each object's position with the link to it from the one before.
   DWORD index = 2;
+#pragma GCC unroll 2
   for (const ViewObjectEntry* e = entries + 1; e != end; ++e, ++index) {
     stray |= e[-1].next ^ index;
     const DWORD position = e->tabPosition;
@@ -321,6 +322,7 @@ bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
   if (stray != 0 || positions > within) return false;
   holder[0] = 0;
   DWORD unchained = 0;
+#pragma GCC unroll 2
   for (ViewObjectEntry* e = entries; e != end; ++e) {
     if (const WORD* at = holder + e->tabPosition; at != holder) {
       e->previousTab = static_cast<SHORT>(at[-1]);
