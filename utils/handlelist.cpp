@@ -36,7 +36,13 @@ void RemoveAllFromHandleList(RHandleList* list) {
   if (list->cursor != kCursorNotStarted) list->cursor = kCursorPastEnd;
 }
 
-HandleListNode* NewHandleListNode(HandleListNode* previous, HandleListNode* next, RHandleList* list) {
+namespace {
+
+// A node off the free chain (a block more of them when it is empty) with its neighbours and the
+// value, counted in the list. Shared here rather than called through the exported name, which the
+// compiler may not take inline.
+inline HandleListNode* TakeFreeNode(HandleListNode* previous, HandleListNode* next, ListHandle value,
+                                    RHandleList* list) {
   if (!list->freeChain) {
     ThreadPlexBlock<HandleListNode, &HandleListNode::next>(list->blocks, list->blockSize, list->freeChain);
   }
@@ -44,9 +50,15 @@ HandleListNode* NewHandleListNode(HandleListNode* previous, HandleListNode* next
   list->freeChain = node->next;
   node->previous = previous;
   node->next = next;
-  node->value = 0;
+  node->value = value;
   ++list->count;
   return node;
+}
+
+}  // namespace
+
+HandleListNode* NewHandleListNode(HandleListNode* previous, HandleListNode* next, RHandleList* list) {
+  return TakeFreeNode(previous, next, 0, list);
 }
 
 namespace {
@@ -54,8 +66,7 @@ namespace {
 // A new node with the value between two neighbours (either may be null at an end).
 HandleListNode* LinkNewNode(HandleListNode* previous, HandleListNode* next, ListHandle value,
                             RHandleList* list) {
-  HandleListNode* node = NewHandleListNode(previous, next, list);
-  node->value = value;
+  HandleListNode* node = TakeFreeNode(previous, next, value, list);
   (previous ? previous->next : list->head) = node;
   (next ? next->previous : list->tail) = node;
   return node;

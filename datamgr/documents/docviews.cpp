@@ -535,8 +535,8 @@ bool TakeViewMenuBar(ViewReadContext* context, ViewRecord* v) {
   return !IsBuiltInMenuBar(*context, v->menuBarName);
 }
 
-// The working state a view gets once its fields are read.
-int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
+// The working state a view gets once its fields are read; inline in the one reader that calls it.
+[[gnu::always_inline]] inline int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
   if (!VersionAtLeast(36)) ComputeLabelGaps(v);
   if (!VersionAtLeast(31)) {
     const WORD setting = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, 2);
