@@ -98,9 +98,11 @@ bool EachRun(ByteSet set, Visit visit) {
   return true;
 }
 
-// Serialises the takes and tests of opens of one file, so that two opens that would refuse each
-// other cannot both pass. Only a descriptor open for writing can hold it; without one an open
-// still never admits a conflict, and at worst two racing opens are both refused.
+// Serialises the takes and tests of opens of one file. Every open takes its marks before it tests,
+// so two opens that would refuse each other never both pass, gate or not; the gate settles a race in
+// which each saw the other and both would be refused: of opens that wait for it in turn, the first
+// finds the others' marks gone. Only a descriptor open for writing can hold it; without one, at worst
+// two racing opens are both refused.
 class Gate {
  public:
   Gate(int fd, bool writable) : fd_(writable && SetByte(fd, kGate, F_WRLCK, true) == kSet ? fd : -1) {}
@@ -109,6 +111,7 @@ class Gate {
   }
   Gate(const Gate&) = delete;
   Gate& operator=(const Gate&) = delete;
+  bool held() const { return fd_ >= 0; }
 
  private:
   int fd_;
@@ -165,6 +168,41 @@ void DropAnchor(pid_t program, dev_t device, ino_t inode) {
   t.anchors.erase(it);
 }
 
+// What an open not in compatibility mode holds and what it must find free.
+struct ShareBytes {
+  ByteSet marks;
+  ByteSet refusing;
+};
+
+ShareBytes BytesOf(int mode, bool reads, bool writes) {
+  const bool deniesRead = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_READ;
+  const bool deniesWrite = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_WRITE;
+  return ShareBytes{(reads ? Bit(kReading) : 0) | (writes ? Bit(kWriting) : 0) |
+                        (deniesRead ? Bit(kDenyingRead) : 0) | (deniesWrite ? Bit(kDenyingWrite) : 0) |
+                        Bit(kSharingMode),
+                    Bit(kCompatMode) | (reads ? Bit(kDenyingRead) : 0) | (writes ? Bit(kDenyingWrite) : 0) |
+                        (deniesRead ? Bit(kReading) : 0) | (deniesWrite ? Bit(kWriting) : 0)};
+}
+
+enum TryResult { kAdmitted, kRefused, kUnchecked };
+
+// Takes the marks, then tests the refusing bytes: the marks are kept only when admitted. Taken
+// before testing, so that of two opens racing at least one sees the other.
+TryResult TryShare(int fd, const ShareBytes& bytes) {
+  const bool supported = EachRun(bytes.marks, [fd](off_t first, off_t count) {
+    return SetBytes(fd, first, count, F_RDLCK) != kUnsupported;
+  });
+  if (!supported) return kUnchecked;
+  const bool refused =
+      !EachRun(bytes.refusing, [fd](off_t first, off_t count) { return !HeldElsewhere(fd, first, count); });
+  if (!refused) return kAdmitted;
+  EachRun(bytes.marks, [fd](off_t first, off_t count) {
+    SetBytes(fd, first, count, F_UNLCK);
+    return true;
+  });
+  return kRefused;
+}
+
 }  // namespace
 
 bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, bool writable,
@@ -182,9 +220,10 @@ bool ClaimShare(int fd, const struct stat& st, int access, int share, bool reada
   bool writes = access != OF_READ;
   // DOS reads a file with the read-only attribute in compatibility mode as if denying writes.
   if (mode == OF_SHARE_COMPAT && !writes && (st.st_mode & 0222) == 0) mode = OF_SHARE_DENY_WRITE;
-  Gate gate(fd, writable);
 
   if (mode == OF_SHARE_COMPAT) {
+    // Compatibility-mode opens, the rare kind, take and test behind the gate throughout.
+    Gate gate(fd, writable);
     pid_t program = getpid();
     int anchor = TakeAnchor(fd, st, program);
     if (anchor < 0) return true;
@@ -197,26 +236,16 @@ bool ClaimShare(int fd, const struct stat& st, int access, int share, bool reada
     return true;
   }
 
-  bool deniesRead = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_READ;
-  bool deniesWrite = mode == OF_SHARE_EXCLUSIVE || mode == OF_SHARE_DENY_WRITE;
-  // Taken before testing, so that of two opens racing without the gate at least one sees the other.
-  const ByteSet marks = (reads ? Bit(kReading) : 0) | (writes ? Bit(kWriting) : 0) |
-                        (deniesRead ? Bit(kDenyingRead) : 0) | (deniesWrite ? Bit(kDenyingWrite) : 0) |
-                        Bit(kSharingMode);
-  const bool supported = EachRun(
-      marks, [fd](off_t first, off_t count) { return SetBytes(fd, first, count, F_RDLCK) != kUnsupported; });
-  if (!supported) return true;
-  // The bytes of the other handles that would refuse this open.
-  const ByteSet refusing = Bit(kCompatMode) | (reads ? Bit(kDenyingRead) : 0) |
-                           (writes ? Bit(kDenyingWrite) : 0) | (deniesRead ? Bit(kReading) : 0) |
-                           (deniesWrite ? Bit(kWriting) : 0);
-  const bool refused =
-      !EachRun(refusing, [fd](off_t first, off_t count) { return !HeldElsewhere(fd, first, count); });
-  if (refused) {
-    EachRun(marks, [fd](off_t first, off_t count) {
-      SetBytes(fd, first, count, F_UNLCK);
-      return true;
-    });
+  // Most opens meet no conflict and pass without the gate. A refusal may come from another open
+  // racing this one, which may be refused by this one's marks in turn: once behind the gate, with
+  // this one's marks given back meanwhile, the first of them to get there passes.
+  const ShareBytes bytes = BytesOf(mode, reads, writes);
+  TryResult result = TryShare(fd, bytes);
+  if (result == kRefused) {
+    Gate gate(fd, writable);
+    if (gate.held()) result = TryShare(fd, bytes);
+  }
+  if (result == kRefused) {
     Fail(kDosSharingViolation);
     return false;
   }

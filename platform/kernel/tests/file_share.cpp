@@ -1,8 +1,13 @@
 // Sharing modes: which second open DOS admits beside a first, in one program and between two, and
 // that a refused open leaves the file as it was.
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -210,6 +215,108 @@ TEST_F(FileShare, RegionLocksAndSharingModesLeaveEachOtherAlone) {
   EXPECT_EQ(DosLockFile(b, 10, 1), 33u);
   _lclose(b);
   _lclose(a);
+}
+
+// Two programs opening the file at the same moment, round after round, released together once
+// both are ready; each holds its handle until both have tried, so that the two opens meet, and
+// closes it before the next round. How many rounds ended with 0, 1 and 2 handles; false when a
+// program could not be run or failed otherwise than by a sharing violation.
+bool RaceOpens(const std::string& name, int firstMode, int secondMode, int rounds, int (*outcomes)[3]) {
+  struct Shared {
+    std::atomic<int> arrived{0};
+    std::atomic<int> generation{0};
+  };
+  const size_t bytes = sizeof(Shared) + sizeof(std::atomic<int>) * static_cast<size_t>(rounds);
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  auto* shared = new (memory) Shared;
+  // How many handles each round gave.
+  auto* opened = new (shared + 1) std::atomic<int>[static_cast<size_t>(rounds)] {};
+  auto meet = [shared] {
+    const int generation = shared->generation.load();
+    if (shared->arrived.fetch_add(1) == 1) {
+      shared->arrived.store(0);
+      shared->generation.fetch_add(1);
+    } else {
+      while (shared->generation.load() == generation) {
+      }
+    }
+  };
+  pid_t children[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i) {
+    children[i] = fork();
+    if (children[i] == 0) {
+      bool ok = true;
+      for (int round = 0; round < rounds; ++round) {
+        meet();
+        HFILE f = _lopen(name.c_str(), i == 0 ? firstMode : secondMode);
+        if (f != HFILE_ERROR) opened[round].fetch_add(1);
+        ok &= f != HFILE_ERROR || GetLastDosError() == 32;
+        meet();
+        if (f != HFILE_ERROR) _lclose(f);
+        meet();
+      }
+      _exit(ok ? 0 : 1);
+    }
+  }
+  bool ran = children[0] > 0 && children[1] > 0;
+  if (!ran) {
+    for (pid_t child : children) {
+      if (child > 0) kill(child, SIGKILL);
+    }
+  }
+  // A program that ends early leaves the other waiting for it: it goes too.
+  for (int left = (children[0] > 0) + (children[1] > 0); left > 0; --left) {
+    int status = 0;
+    const pid_t ended = wait(&status);
+    if (ended < 0) return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ran = false;
+      for (pid_t child : children) {
+        if (child > 0 && child != ended) kill(child, SIGKILL);
+      }
+    }
+  }
+  for (int round = 0; round < rounds; ++round) ++(*outcomes)[opened[round].load()];
+  munmap(memory, bytes);
+  return ran;
+}
+
+TEST_F(FileShare, OfTwoRacingOpensThatRefuseEachOtherExactlyOnePasses) {
+  Make("t.dbf", "data");
+  const std::string name = In("t.dbf");
+  struct Race {
+    int first, second;
+    const char* what;
+  };
+  const Race races[] = {
+      {OF_READWRITE | OF_SHARE_EXCLUSIVE, OF_READWRITE | OF_SHARE_EXCLUSIVE, "deny-all RW, deny-all RW"},
+      {OF_READ | OF_SHARE_DENY_WRITE, OF_READWRITE | OF_SHARE_DENY_NONE, "deny-write R, deny-none RW"},
+      {OF_READ | OF_SHARE_DENY_READ, OF_READ | OF_SHARE_DENY_NONE, "deny-read R, deny-none R"},
+      {OF_READWRITE, OF_READ | OF_SHARE_DENY_NONE, "compat RW, deny-none R"},
+      {OF_READWRITE, OF_READWRITE, "compat RW, compat RW"},
+  };
+  for (const Race& race : races) {
+    SCOPED_TRACE(race.what);
+    int outcomes[3] = {0, 0, 0};
+    ASSERT_TRUE(RaceOpens(name, race.first, race.second, 2000, &outcomes));
+    EXPECT_EQ(outcomes[0], 0) << "rounds in which both were refused";
+    EXPECT_EQ(outcomes[2], 0) << "rounds in which both passed";
+  }
+}
+
+TEST_F(FileShare, TwoRacingOpensThatAdmitEachOtherBothPass) {
+  Make("t.dbf", "data");
+  const std::string name = In("t.dbf");
+  for (int second : {OF_READ | OF_SHARE_DENY_NONE, OF_READ | OF_SHARE_DENY_WRITE}) {
+    int outcomes[3] = {0, 0, 0};
+    ASSERT_TRUE(RaceOpens(name, OF_READ | OF_SHARE_DENY_WRITE, second, 500, &outcomes));
+    EXPECT_EQ(outcomes[2], 500);
+  }
+  int outcomes[3] = {0, 0, 0};
+  ASSERT_TRUE(
+      RaceOpens(name, OF_READWRITE | OF_SHARE_DENY_NONE, OF_WRITE | OF_SHARE_DENY_NONE, 500, &outcomes));
+  EXPECT_EQ(outcomes[2], 500);
 }
 
 TEST_F(FileShare, AnUnknownSharingModeIsRefused) {
