@@ -80,12 +80,15 @@ class FileLockBytes final : public Unknown<ILockBytes> {
       if (read != nullptr) *read = count;
       return S_OK;
     }
+    const ULONG held = HeldFrom(offset.QuadPart, count);
+    if (held > 0) std::memcpy(buffer, window_.get() + (offset.QuadPart - windowStart_), held);
+    const std::uint64_t rest = offset.QuadPart + held;
     // Reads name their offset, so that only writes need the handle's position.
-    if (offset.QuadPart > kLargestOffset) return STG_E_SEEKERROR;
-    const LONG got = DosReadAt(file_, static_cast<DWORD>(offset.QuadPart), buffer,
-                               static_cast<LONG>(std::min(count, kLargestRead)));
+    if (rest > kLargestOffset) return STG_E_SEEKERROR;
+    const LONG got = DosReadAt(file_, static_cast<DWORD>(rest), static_cast<BYTE*>(buffer) + held,
+                               static_cast<LONG>(std::min(count - held, kLargestRead)));
     if (got < 0) return ResultFromDosError(GetLastDosError(), STG_E_READFAULT);
-    if (read != nullptr) *read = static_cast<ULONG>(got);
+    if (read != nullptr) *read = held + static_cast<ULONG>(got);
     return S_OK;
   }
   HRESULT WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG count, ULONG* written) override {
@@ -129,8 +132,9 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   // A file that cannot change while it is open (read here, written by no one else) keeps a window
   // of its bytes: a compound file's header, sector tables and directory are read in many small
   // pieces, mostly next to each other, and each would be a call of the system. A small read outside
-  // the window moves it there (from the start of the read's sector); a large one goes straight to
-  // the caller's buffer, so a stream's bytes are read once, into the place they are wanted.
+  // the window moves it there (from the start of the read's sector); a large one takes what the
+  // window holds of its start and reads the rest straight into the caller's buffer, so that a
+  // stream's bytes are read once, into the place they are wanted.
   bool FromWindow(std::uint64_t offset, ULONG count) {
     if (!fixedContent_) return false;
     if (window_ != nullptr && offset >= windowStart_ && offset - windowStart_ + count <= windowBytes_)
@@ -150,6 +154,12 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     windowStart_ = start;
     windowBytes_ = static_cast<std::uint64_t>(got);
     return offset - windowStart_ + count <= windowBytes_;
+  }
+  // How many of count bytes from offset the window holds in a run from offset itself (fewer than
+  // count when it is here: the read goes past the window's end).
+  ULONG HeldFrom(std::uint64_t offset, ULONG count) const {
+    if (window_ == nullptr || offset < windowStart_ || offset - windowStart_ >= windowBytes_) return 0;
+    return static_cast<ULONG>(std::min<std::uint64_t>(count, windowBytes_ - (offset - windowStart_)));
   }
   // A write through the medium (which a read-only handle refuses) ends reading from memory.
   void DropWindow() {

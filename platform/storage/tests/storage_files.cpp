@@ -236,6 +236,45 @@ TEST_F(StorageFiles, FilesOpenedInTurnForReadingReadTheirOwnBytes) {
   check("a.vlq");
 }
 
+// A large stream that starts among the tables read ahead at the open, as a document's does: reads
+// of it that begin in the bytes read ahead and end past them, from every place along their end,
+// and the same after a small read has moved the read-ahead further into the file.
+TEST_F(StorageFiles, LargeReadsFromTheBytesReadAheadOnIntoTheFileAreTheStreamsBytes) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("ahead.vlq").c_str(), kCreate, 0, &root), S_OK);
+  const std::string big = Pattern(140000, 5);
+  ASSERT_EQ(WriteStream(root, "Big", big), S_OK);
+  ASSERT_EQ(WriteStream(root, "Small", Pattern(100, 6)), S_OK);
+  root->Release();
+  for (DWORD share : {STGM_SHARE_DENY_WRITE, STGM_SHARE_DENY_NONE}) {
+    ASSERT_EQ(StgOpenStorage(In("ahead.vlq").c_str(), nullptr, STGM_READ | share, nullptr, 0, &root), S_OK);
+    IStream* stream = nullptr;
+    ASSERT_EQ(root->OpenStream("Big", nullptr, kOpenRead, 0, &stream), S_OK);
+    auto check = [&](size_t at, ULONG length) {
+      LARGE_INTEGER move;
+      move.QuadPart = static_cast<std::int64_t>(at);
+      ASSERT_EQ(stream->Seek(move, STREAM_SEEK_SET, nullptr), S_OK);
+      std::string got(length, '\0');
+      ULONG read = 0;
+      ASSERT_EQ(stream->Read(got.data(), length, &read), S_OK);
+      got.resize(read);
+      ASSERT_EQ(got, big.substr(at, length)) << "at " << at << " for " << length << " sharing " << share;
+    };
+    for (ULONG length : {8193u, 20000u, 140000u}) {
+      for (size_t at = 0; at < 20000; at += 317) check(at, length);
+    }
+    for (size_t at = 20000; at < 100000; at += 1009) {
+      check(at, 100);
+      check(at + 37, 20000);
+    }
+    stream->Release();
+    std::string small;
+    EXPECT_EQ(ReadStream(root, "Small", &small), S_OK);
+    EXPECT_EQ(small, Pattern(100, 6));
+    EXPECT_EQ(root->Release(), 0u);
+  }
+}
+
 TEST_F(StorageFiles, FlatFilesAreNoStorages) {
   Put(In("old.vlq"), std::string("\x07\x00\x00\x00\x0A\x00", 6) + std::string(600, 'x'));
   EXPECT_EQ(StgIsStorageFile(In("old.vlq").c_str()), S_FALSE);
