@@ -456,6 +456,31 @@ TEST_F(ViewBlocks, ViewreadAShortViewBlockReadsAsTheFileReaderReadsIt) {
   EXPECT_GT(failures, 0);
 }
 
+TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
+  SaveTwoViews();
+  std::vector<RawBlock> group = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_GE(group.size(), 3u);
+  ASSERT_EQ(group[1].tag, kBlockObjectPage);
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("objectpage-count.bin");
+  // After the page's three header words, the block holds this many heads of eight bytes.
+  const size_t held = (group[1].bytes.size() - 6 - 6) / 8;
+  const struct Case {
+    size_t count;
+    bool damaged;
+  } cases[] = {{held - 1, false}, {held, false}, {held + 1, true}, {0xFFFF, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<RawBlock> told = group;
+    told[1].bytes[8] = static_cast<char>(c.count & 0xFF);
+    told[1].bytes[9] = static_cast<char>(c.count >> 8);
+    const std::string bytes = JoinBlocks(told);
+    const ViewreadOutcome fromMemory = ViewreadRead(d, bytes, {});
+    EXPECT_EQ(fromMemory, ViewreadRead(d, bytes, file));
+    EXPECT_EQ(fromMemory.status == kStreamDamaged, c.damaged);
+  }
+}
+
 TEST_F(ViewBlocks, ViewreadEveryViewOfAReadTakesTheScreensPixelsPerInch) {
   SaveTwoViews();
   ASSERT_TRUE(Open(vlq_));
