@@ -989,7 +989,8 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
       if (faces) MapViewFaces(v, *faces);
       for (WORD p = 0; p < v->pageCount; ++p) RebuildTabChain(&v->pages[p]);
       if (convert) ForEachObject(v, kObjectConvert, 0, version);
-      ForEachObject(v, kObjectPrepare, kObjectPrepareFlag, 0);
+      // The passes every view takes are made here, each its own loop without a call.
+      SendToObjects(v, kObjectPrepare, kObjectPrepareFlag, [](ViewObjectEntry*) { return LPARAM{0}; });
       SendToObjects(v, attach, 0,
                     [](ViewObjectEntry* object) { return reinterpret_cast<LPARAM>(&object->placement); });
     }
