@@ -20,7 +20,8 @@ struct MemoryStream {
   DWORD position;
 };
 
-StreamReadWindow DocumentReadWindow{nullptr, nullptr};
+StreamReadWindow DocumentReadWindow{nullptr, nullptr, nullptr};
+DWORD DocumentStreamVersion = DocumentVersion(1);
 
 namespace {
 
@@ -40,29 +41,37 @@ Endpoint g_output;
 // The block being read or written: its bytes left, counted only once a block began.
 bool g_counting = false;
 DWORD g_blockLeft = 0;
-DWORD g_version = DocumentVersion(1);
 
-// Where the window stood when it was last set or counted in.
+// Where the window stood when it was last set or counted in, and what the counted block held past
+// its end then (the input ending first).
 const BYTE* g_windowStart = nullptr;
+DWORD g_beyondWindow = 0;
 
-// Counts what the inline readers took from the window into the input's position and the block.
+// Counts what the inline readers took from the window into the input's position and the block. The
+// window's place alone tells both, as the inline header reader moves it from block to block; a
+// window not moved since it was counted in leaves what was changed since as it is.
 void FoldWindow() {
   const StreamReadWindow& w = DocumentReadWindow;
   if (w.next == g_windowStart) return;
-  const auto taken = static_cast<DWORD>(w.next - g_windowStart);
-  g_input.stream->position += taken;
-  if (g_counting) g_blockLeft -= taken;
+  g_input.stream->position = static_cast<DWORD>(w.next - g_input.stream->data);
+  if (g_counting) g_blockLeft = static_cast<DWORD>(w.end - w.next) + g_beyondWindow;
   g_windowStart = w.next;
 }
 
 // Sets the window from the input's position and the block's bytes left (the window counted in).
 void OpenWindow() {
-  StreamReadWindow w{nullptr, nullptr};
+  StreamReadWindow w{nullptr, nullptr, nullptr};
+  g_beyondWindow = 0;
   const MemoryStream* s = g_input.stream;
   if (g_input.target == Target::Memory && s->data != nullptr && s->position <= s->size) {
-    DWORD available = s->size - s->position;
-    if (g_counting && g_blockLeft < available) available = g_blockLeft;
-    w = {s->data + s->position, s->data + s->position + available};
+    const BYTE* start = s->data + s->position;
+    const DWORD available = s->size - s->position;
+    w = {start, start + available, start + available};
+    if (g_counting && g_blockLeft <= available) {
+      w.end = start + g_blockLeft;
+    } else if (g_counting) {
+      g_beyondWindow = g_blockLeft - available;
+    }
   }
   DocumentReadWindow = w;
   g_windowStart = w.next;
@@ -448,15 +457,11 @@ void ClearDocumentInput() {
 
 // --- Blocks and the version ------------------------------------------------------------------------
 
-DWORD GetStreamVersion() {
-  return g_version;
-}
-
 void SetStreamVersion(DWORD version) {
-  g_version = version;
+  DocumentStreamVersion = version;
 }
 
-DWORD GetStreamBlockLeft() {
+DWORD GetStreamBlockLeftGeneral() {
   FoldWindow();
   return g_counting ? g_blockLeft : 0;
 }
@@ -485,14 +490,12 @@ int BeginStreamBlock(DWORD payload, WORD tag) {
 
 namespace {
 
-constexpr DWORD kBlockHeaderSize = 6;
-
 // Counts the block a header read announces: kStreamDamaged when its stored length is below the
 // header's or its payload is more than held.
 int StartReadBlock(const BYTE* header, DWORD held, DWORD* payload, WORD* tag) {
   const DWORD length = ReadLE32(header);
-  if (length < kBlockHeaderSize || length - kBlockHeaderSize > held) return kStreamDamaged;
-  *payload = length - kBlockHeaderSize;
+  if (length < kStreamBlockHeaderSize || length - kStreamBlockHeaderSize > held) return kStreamDamaged;
+  *payload = length - kStreamBlockHeaderSize;
   *tag = ReadLE16(header + 4);
   g_counting = true;
   g_blockLeft = *payload;
@@ -509,32 +512,34 @@ int StartReadBlock(const BYTE* header, DWORD held, DWORD* payload, WORD* tag) {
   return status;
 }
 
-// A memory input's next header read on its bytes in place, as every header of an opened document is.
-// It runs once a block, so it counts the window in and sets it again itself, in place of WindowSync.
+// A memory input's next header read on its bytes in place, where the inline reader found no block
+// after the window's. It runs once a block, so it counts the window in and sets it again itself, in
+// place of WindowSync.
 int ReadMemoryBlockHeader(DWORD* payload, WORD* tag) {
+  FoldWindow();
   MemoryStream* s = g_input.stream;
-  const auto taken = static_cast<DWORD>(DocumentReadWindow.next - g_windowStart);
-  DWORD position = s->position + taken;
+  DWORD position = s->position;
   DWORD held = position < s->size ? s->size - position : 0;
   if (g_counting) {
-    const DWORD rest = g_blockLeft - taken;
+    const DWORD rest = g_blockLeft;
     g_counting = false;
     g_blockLeft = 0;
     if (rest > held) return EndMemoryHeaderRead(s, position + held, kStreamShortRead, payload, tag);
     position += rest;
     held -= rest;
   }
-  if (held < kBlockHeaderSize)
+  if (held < kStreamBlockHeaderSize)
     return EndMemoryHeaderRead(s, position + held, held ? kStreamShortRead : 0, payload, tag);
   const BYTE* header = s->data + position;
-  position += kBlockHeaderSize;
-  if (const int status = StartReadBlock(header, held - kBlockHeaderSize, payload, tag))
+  position += kStreamBlockHeaderSize;
+  if (const int status = StartReadBlock(header, held - kStreamBlockHeaderSize, payload, tag))
     return EndMemoryHeaderRead(s, position, status, payload, tag);
   s->position = position;
   // The block lies whole in the input: the window is the block.
   const BYTE* start = s->data + position;
-  DocumentReadWindow = {start, start + *payload};
+  DocumentReadWindow = {start, start + *payload, s->data + s->size};
   g_windowStart = start;
+  g_beyondWindow = 0;
   return 0;
 }
 
@@ -551,7 +556,7 @@ int ReadMemoryBlockHeader(DWORD* payload, WORD* tag) {
   }
   g_counting = false;
   g_blockLeft = 0;
-  BYTE header[kBlockHeaderSize];
+  BYTE header[kStreamBlockHeaderSize];
   const long long got = ReadInput(header, sizeof header);
   if (got < 0) return kStreamReadFailed;
   if (got == 0) return 0;
@@ -562,7 +567,7 @@ int ReadMemoryBlockHeader(DWORD* payload, WORD* tag) {
 
 }  // namespace
 
-int ReadBlockHeader(DWORD* payload, WORD* tag) {
+int ReadBlockHeaderGeneral(DWORD* payload, WORD* tag) {
   if (g_input.target == Target::Memory) return ReadMemoryBlockHeader(payload, tag);
   return ReadFileBlockHeader(payload, tag);
 }

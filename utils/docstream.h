@@ -32,9 +32,12 @@ class RString;
 // end of the block or of the input) to their general paths, which read and report as always. Every
 // routine of the stream counts what was taken from the window into the input's position and the
 // block's bytes left before it looks at either, and sets the window again after changing them.
+// When the window is the whole rest of a counted block, input is where the memory input's bytes end,
+// so that the next header after end is read in place; otherwise input is end.
 struct StreamReadWindow {
   const BYTE* next;
   const BYTE* end;
+  const BYTE* input;
 };
 extern StreamReadWindow DocumentReadWindow;
 
@@ -226,8 +229,12 @@ inline constexpr DWORD DocumentVersion(WORD revision) {
   return 0x80000000u | revision;
 }
 inline constexpr DWORD kCurrentDocumentVersion = DocumentVersion(69);
-// The version of what is being read or written (revision 1 until a version block is read).
-DWORD GetStreamVersion();
+// The version of what is being read or written (revision 1 until a version block is read). The
+// readers of a block ask for it at almost every value: it is read in place.
+extern DWORD DocumentStreamVersion;
+inline DWORD GetStreamVersion() {
+  return DocumentStreamVersion;
+}
 void SetStreamVersion(DWORD version);
 
 // Checks that the last block was filled exactly ("... (Record header size 0x%lX bytes too large)."
@@ -240,9 +247,36 @@ int CheckStreamBlockFull();
 // Passes over what the last block left unread, then reads the next header: the payload length and
 // tag, counted from there. The end of the input is tag 0 and length 0 (answer 0). A stored length
 // below 6 is kStreamDamaged, as is a length past the end of a memory input.
-int ReadBlockHeader(DWORD* payload, WORD* tag);
+inline constexpr DWORD kStreamBlockHeaderSize = 6;
+// The general path of ReadBlockHeader: not called directly.
+int ReadBlockHeaderGeneral(DWORD* payload, WORD* tag);
+// A document is read block after block from memory: the header after a block the window holds
+// whole, and the block after it, are taken in place when the input holds them both.
+inline int ReadBlockHeader(DWORD* payload, WORD* tag) {
+  StreamReadWindow& w = DocumentReadWindow;
+  const BYTE* header = w.end;
+  const auto held = static_cast<std::size_t>(w.input - header);
+  if (held >= kStreamBlockHeaderSize) {
+    const DWORD length = ReadLE32(header);
+    if (length >= kStreamBlockHeaderSize &&
+        length - kStreamBlockHeaderSize <= held - kStreamBlockHeaderSize) {
+      *payload = length - kStreamBlockHeaderSize;
+      *tag = ReadLE16(header + 4);
+      w.next = header + kStreamBlockHeaderSize;
+      w.end = header + length;
+      return 0;
+    }
+  }
+  return ReadBlockHeaderGeneral(payload, tag);
+}
 // The bytes left in the current block (0 when no block is counted).
-DWORD GetStreamBlockLeft();
+DWORD GetStreamBlockLeftGeneral();
+inline DWORD GetStreamBlockLeft() {
+  // A window ending before its input's bytes is the rest of a counted block.
+  const StreamReadWindow& w = DocumentReadWindow;
+  if (w.input != w.end) return static_cast<DWORD>(w.end - w.next);
+  return GetStreamBlockLeftGeneral();
+}
 // Passes over count bytes of the input (in pieces of the scratch buffer's size).
 int SkipStreamBytes(DWORD count);
 // A whole block read inside the current one: EnterInnerStreamBlock counts the next size bytes as the

@@ -33,6 +33,8 @@ constexpr DWORD kReturnAddressVersion = DocumentVersion(64);
 constexpr DWORD kSendOptionsVersion = DocumentVersion(65);
 // No sound INFO text comes near this; a larger count in block 18 is the file's damage.
 constexpr DWORD kInfoReadLimit = 1u << 20;
+// A count up to this is read as it is, without asking the stream's size first.
+constexpr DWORD kInfoSizedRead = 4096;
 constexpr WORD kFirstYear = 1970;
 
 // The user's name from the account: the first part of its full name, else its login.
@@ -251,13 +253,15 @@ int ParseDocumentInfoText(const std::string& text, DWORD version, RoutingSlip* i
       info->routeFlags = 0;
     }
   }
-  std::string date, time;
   if (!lines.Take(&value)) return kDocumentInfoMalformed;
   info->revisions = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
+  std::string revisedDate, revisedTime;
+  if (!lines.Take(&revisedTime) || !lines.Take(&revisedDate)) return kDocumentInfoMalformed;
+  info->revised = TimeFromTexts(revisedDate, revisedTime);
+  std::string date, time;
   if (!lines.Take(&time) || !lines.Take(&date)) return kDocumentInfoMalformed;
-  info->revised = TimeFromTexts(date, time);
-  if (!lines.Take(&time) || !lines.Take(&date)) return kDocumentInfoMalformed;
-  info->created = TimeFromTexts(date, time);
+  // A document saved once names one moment twice, and the local-time conversion is most of the read.
+  info->created = date == revisedDate && time == revisedTime ? info->revised : TimeFromTexts(date, time);
   if (!lines.Take(&value)) return kDocumentInfoMalformed;
   AssignStringText(info->keywords, value.c_str());
   if (!lines.Take(&value)) return kDocumentInfoMalformed;
@@ -301,9 +305,11 @@ int ReadDocumentInfo(IStorage* storage, DocumentData* document) {
   // A file that lost its information stream keeps everything else: the document gets a new record.
   if (opened == STG_E_FILENOTFOUND) return document->info ? 0 : CreateDocumentInfo(&document->info);
   if (FAILED(opened) || !stream) return kStreamReadFailed;
-  STATSTG stat{};
+  // A count larger than any sound text is first narrowed to what the stream holds; a smaller one is
+  // read as it is, the read giving what the stream holds of it.
   ULONG room = length;
-  if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart < room)
+  STATSTG stat{};
+  if (room > kInfoSizedRead && SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart < room)
     room = static_cast<ULONG>(stat.cbSize.QuadPart);
   if (room > kInfoReadLimit) {
     stream->Release();

@@ -142,6 +142,58 @@ TEST_F(DocStreamBlocks, HeadersThatCannotBeAreRefused) {
   }
 }
 
+// A header after a block the input holds whole is taken in place; whatever follows the block must
+// still be refused or cut short as a first header is, and leave the input where it says.
+TEST_F(DocStreamBlocks, AHeaderAfterABlockIsCheckedAsTheFirstIs) {
+  const std::string first = Block(7, "abcd");
+  const auto after = static_cast<DWORD>(first.size());
+  struct Case {
+    const char* what;
+    std::string next;
+    int status;
+    DWORD payload;
+    WORD tag;
+    DWORD position;  // from the end of the first block
+    DWORD left;
+  } cases[] = {
+      {"a whole block", Block(9, "xy") + "zz", 0, 2, 9, 6, 2},
+      {"a block to the input's end", Block(9, "xyz"), 0, 3, 9, 6, 3},
+      {"an empty block at the end", Block(9, ""), 0, 0, 9, 6, 0},
+      {"the input's end", "", 0, 0, 0, 0, 0},
+      {"a header cut after 5 bytes", Le32(8) + "\x01", kStreamShortRead, 0, 0, 5, 0},
+      {"a header cut after 1 byte", "\x08", kStreamShortRead, 0, 0, 1, 0},
+      {"a length below its header", Le32(5) + Le16(1) + "zzzz", kStreamDamaged, 0, 0, 6, 0},
+      {"a length one past the end", Le32(9) + Le16(1) + "zz", kStreamDamaged, 0, 0, 6, 0},
+      {"a length of 4 GB", Le32(0xFFFFFFFF) + Le16(1) + "zz", kStreamDamaged, 0, 0, 6, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool readSome : {false, true}) {
+      const std::string what = std::string(c.what) + (readSome ? ", the block read in part" : "");
+      Input in(first + c.next);
+      DWORD payload = 1;
+      WORD tag = 1;
+      ASSERT_EQ(ReadBlockHeader(&payload, &tag), 0) << what;
+      ASSERT_EQ(tag, 7) << what;
+      if (readSome) {
+        WORD w = 0;
+        ASSERT_EQ(ReadStreamShort(&w), 0) << what;
+      }
+      EXPECT_EQ(ReadBlockHeader(&payload, &tag), c.status) << what;
+      EXPECT_EQ(payload, c.payload) << what;
+      EXPECT_EQ(tag, c.tag) << what;
+      EXPECT_EQ(in.position(), after + c.position) << what;
+      EXPECT_EQ(GetStreamBlockLeft(), c.left) << what;
+      if (c.status == 0 && c.left > 0) {
+        BYTE b = 0;
+        EXPECT_EQ(ReadStreamByte(&b), 0) << what;
+        EXPECT_EQ(b, 'x') << what;
+        EXPECT_EQ(GetStreamBlockLeft(), c.left - 1) << what;
+      }
+    }
+  }
+  EXPECT_EQ(GetShownMessageCount(), 0);
+}
+
 // However much of a block was read, and by which reader, the next header is the one after the block,
 // and the next block's values come from right after that header.
 TEST_F(DocStreamBlocks, TheNextHeaderFollowsTheBlockHoweverItWasLeft) {

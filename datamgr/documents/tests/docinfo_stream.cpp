@@ -214,6 +214,28 @@ TEST(InfoText, TimesAreLocalAndPastTheYear2038) {
   EXPECT_NE(utcTime.find("20"), std::string::npos) << utcTime;
 }
 
+TEST(InfoText, CreatedAndRevisedTimesReadBackEachAsWritten) {
+  const std::int64_t when = 2222158830;
+  const struct Case {
+    const char* what;
+    std::int64_t revised;
+  } cases[] = {
+      {"the same moment", when},           {"a second later", when + 1},
+      {"later the same day", when + 3600}, {"the same time a day later", when + 86400},
+      {"earlier", when - 86400 - 60},
+  };
+  Zone z("WEST+9");
+  for (const Case& c : cases) {
+    RoutingSlip info;
+    info.created = when;
+    info.revised = c.revised;
+    RoutingSlip back;
+    ASSERT_EQ(ParseDocumentInfoText(FormatDocumentInfoText(info), kCurrent, &back), 0) << c.what;
+    EXPECT_EQ(back.created, when) << c.what;
+    EXPECT_EQ(back.revised, c.revised) << c.what;
+  }
+}
+
 class InfoFile : public DocFileTest {
  protected:
   // The "INFO" text of a file and block 18's long.
