@@ -532,6 +532,9 @@ bool IsBuiltInMenuBar(const ViewReadContext& context, const char* name) {
 bool TakeViewMenuBar(ViewReadContext* context, ViewRecord* v) {
   LoadBuiltInMenuBars(context);
   if (!v->menuBarName[0]) std::memcpy(v->menuBarName, context->builtInMenuBars[0], sizeof v->menuBarName);
+  // Mostly the default bar, whose buffer it then is byte for byte: one compare of fixed size.
+  static_assert(sizeof v->menuBarName == sizeof context->builtInMenuBars[0]);
+  if (std::memcmp(v->menuBarName, context->builtInMenuBars[0], sizeof v->menuBarName) == 0) return false;
   return !IsBuiltInMenuBar(*context, v->menuBarName);
 }
 

@@ -103,6 +103,14 @@ TEST_F(ViewMenuBars, EachViewKeepsABuiltInBarOrOneOfTheDocumentsElseTakesTheDefa
        {"Kept Bar"},
        {"Kept Bar", "Default Menu", "Short Menu"}},
       {"no name", {"", "Short Menu"}, {}, {"Default Menu", "Short Menu"}},
+      {"a lost bar that begins as the default",
+       {"Default Menu 2", "Short Menu"},
+       {},
+       {"Default Menu", "Short Menu"}},
+      {"names that begin as a built-in one",
+       {"Default", "Default Menu", "Short Menus"},
+       {"Short Menus"},
+       {"Default Menu", "Default Menu", "Short Menus"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
