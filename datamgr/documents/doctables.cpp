@@ -211,11 +211,8 @@ int ReadTableDescriptor(DocumentData* d, TableDescriptor* t) {
   t->fields = fields;
   t->fieldCount = count;
   WORD read = 0;
-  status = ReadFieldEntries(d, fields, count, &read);
+  status = ReadFieldEntries(d, fields, count, t->tableId, &read);
   if (read < records) std::memset(fields + read, 0, (records - read) * sizeof(FieldDescriptor));
-  if (const WORD tableId = t->tableId)
-    for (WORD i = 0; i < read; ++i)
-      fields[i].fieldId = fields[i].linkedField = MakeFieldId(tableId, static_cast<WORD>(i + 1));
   if (status == 0 && HasTypeName(t->typeId) && GetStreamBlockLeft() > 0) {
     char name[kTypeNameRoom];
     status = ReadStreamString(name, sizeof name);

@@ -65,13 +65,17 @@ std::uintptr_t AddressBits(const void* p) {
   return reinterpret_cast<std::uintptr_t>(p);
 }
 
-// Whether the field owns any of the records FreeFieldDescriptorRecords frees: most fields of a table
-// read from a file own none, so the walk over a freed table's descriptors only reads them.
-bool OwnsRecords(const FieldDescriptor& f) {
-  return (AddressBits(f.formula) | AddressBits(f.blockChain) | AddressBits(f.defaultValue) |
-          AddressBits(f.validation) | AddressBits(f.pictureOptions) | AddressBits(f.initialValue) |
-          AddressBits(f.extraOptions[0]) | AddressBits(f.extraOptions[1]) |
-          AddressBits(f.indexRequest.keyList)) != 0;
+// Nonzero when the field owns any of the records FreeFieldDescriptorRecords frees: most fields of a
+// table read from a file own none, so the walk over a freed table's descriptors only reads them.
+std::uintptr_t RecordBits(const FieldDescriptor& f) {
+  return AddressBits(f.formula) | AddressBits(f.blockChain) | AddressBits(f.defaultValue) |
+         AddressBits(f.validation) | AddressBits(f.pictureOptions) | AddressBits(f.initialValue) |
+         AddressBits(f.extraOptions[0]) | AddressBits(f.extraOptions[1]) |
+         AddressBits(f.indexRequest.keyList);
+}
+
+void FreeOwnedRecords(FieldDescriptor* f) {
+  if (RecordBits(*f) != 0) FreeFieldDescriptorRecords(f);
 }
 
 }  // namespace
@@ -91,8 +95,15 @@ void FreeFieldDescriptorRecords(FieldDescriptor* f) {
 
 void FreeFieldArray(FieldDescriptor* fields, WORD count) {
   if (!fields) return;
-  for (WORD i = 0; i < count; ++i)
-    if (OwnsRecords(fields[i])) FreeFieldDescriptorRecords(&fields[i]);
+  // Four descriptors tested at once, and looked at one by one only when one of them owns records.
+  constexpr WORD kGroup = 4;
+  FieldDescriptor* f = fields;
+  FieldDescriptor* const end = fields + count;
+  for (; end - f >= kGroup; f += kGroup) {
+    if ((RecordBits(f[0]) | RecordBits(f[1]) | RecordBits(f[2]) | RecordBits(f[3])) == 0) continue;
+    for (WORD k = 0; k < kGroup; ++k) FreeOwnedRecords(&f[k]);
+  }
+  for (; f < end; ++f) FreeOwnedRecords(f);
   FreeGlobalBlock(fields);
 }
 

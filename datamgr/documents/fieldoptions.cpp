@@ -4,7 +4,9 @@
 // descriptor's copy and free routines hold for it whole.
 #include "datamgr/documents/fieldoptions.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "datamgr/documents/blockvalues.h"
@@ -552,6 +554,69 @@ const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, const BYTE*
   return name + nameLength;
 }
 
+// The two field ids of a descriptor, the linked field's first, as one 64-bit store gives them on a
+// little-endian machine.
+static_assert(offsetof(FieldDescriptor, fieldId) == offsetof(FieldDescriptor, linkedField) + 4);
+constexpr std::uint64_t kNextFieldIds = 0x0000000100000001u;
+std::uint64_t FieldIdPair(DWORD id) {
+  return std::uint64_t{id} << 32 | id;
+}
+void PutFieldIds(FieldDescriptor* f, std::uint64_t ids) {
+  f->linkedField = static_cast<DWORD>(ids);
+  f->fieldId = static_cast<DWORD>(ids >> 32);
+}
+
+// A plain entry's descriptor written whole from the bytes up to stop, on a little-endian machine:
+// runs of words the entry and the descriptor keep in the same order go in one copy, and only what
+// the entry does not give is cleared. Where the entry ends, with *records set when its head
+// announces what follows its name; null, nothing written, when the bytes may not hold it or hold
+// fewer than a name's whole room after its name.
+template <bool kHasOptions>
+const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at, const BYTE* stop, std::uint64_t ids,
+                                bool* records) {
+  // type and length; value size, marks and the options words
+  static_assert(offsetof(FieldDescriptor, type) == 0 &&
+                offsetof(FieldDescriptor, length) == offsetof(FieldDescriptor, type) + 2);
+  static_assert(offsetof(FieldDescriptor, marks) == offsetof(FieldDescriptor, valueSize) + 2 &&
+                offsetof(FieldDescriptor, options) == offsetof(FieldDescriptor, valueSize) + 4 &&
+                offsetof(FieldDescriptor, options2) == offsetof(FieldDescriptor, valueSize) + 6);
+  // Everything from the name's last two room bytes on is cleared; what lies before is written.
+  constexpr std::size_t kClearFrom = (kNameAt + kLongestKeptName) & ~std::size_t{15};
+  static_assert(offsetof(FieldDescriptor, decimals) + 2 == kNameAt && kClearFrom > kNameAt);
+  constexpr DWORD kTailSize = kHasOptions ? 8 : 4;
+  constexpr DWORD kShortHead = kFirstWordsSize + RestOfHeadSize(1, kHasOptions);
+  constexpr std::uint64_t kRecordWords =
+      std::uint64_t{kStoredFormula | kStoredSummary | kStoredDefault | kStoredValidation | kStoredPicture |
+                    kStoredInitialValue}
+          << 16 |
+      std::uint64_t{kStoredLinkWords} << 48;
+  // The longest head and a name's whole room after it, so that only the name's length is left to test.
+  if (static_cast<std::size_t>(stop - at) < kLongestFieldHead + 2 + kLongestKeptName) return nullptr;
+  const WORD shortLength = ReadLE16(at + kShortHead);
+  const WORD numberLength = ReadLE16(at + kShortHead + 2);
+  const WORD type = ReadLE16(at + 2);
+  // All ones for a number, whose decimals word moves the rest of the head on by two bytes.
+  const WORD number = type == 0 ? 0xFFFF : 0;
+  const WORD nameLength = type == 0 ? numberLength : shortLength;
+  const BYTE* rest = at + kFirstWordsSize + (number & 2);
+  const BYTE* name = rest + RestOfHeadSize(1, kHasOptions) + 2;
+  if (static_cast<std::size_t>(stop - name) < nameLength) return nullptr;
+  ClearRecordFrom<kClearFrom>(f);
+  auto* bytes = reinterpret_cast<BYTE*>(f);
+  std::memcpy(bytes + offsetof(FieldDescriptor, type), at + 2, 4);
+  f->decimals = ReadLE16(at + kFirstWordsSize) & number;
+  const std::size_t kept = nameLength < kLongestKeptName ? nameLength : kLongestKeptName;
+  std::memcpy(bytes + kNameAt, name, kLongestKeptName);
+  std::memset(bytes + kNameAt + kept, 0, kLongestKeptName);
+  f->driverFieldNumber = ReadLE16(at);
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, rest, kTailSize);
+  std::memcpy(bytes + offsetof(FieldDescriptor, valueSize), &tail, kTailSize);
+  std::memcpy(bytes + offsetof(FieldDescriptor, linkedField), &ids, sizeof ids);
+  *records = (tail & kRecordWords) != 0;
+  return name + nameLength;
+}
+
 // The entry's words in two reads when the block surely holds them.
 int ReadFieldHead(FieldDescriptor* f, bool hasOptions) {
   if (GetStreamBlockLeft() < kLongestFieldHead) return ReadFieldHeadByWords(f, hasOptions);
@@ -613,15 +678,39 @@ int ReadFieldEntryByReads(WORD pool, FieldDescriptor* f, bool hasOptions) {
 
 int ReadFieldEntry(DocumentData* d, FieldDescriptor* f) {
   WORD read = 0;
-  return ReadFieldEntries(d, f, 1, &read);
+  return ReadFieldEntries(d, f, 1, 0, &read);
 }
 
 namespace {
 
+// The run of entries taken whole from *at on, up to the first with records (taken too, with *records
+// set), the end of the array or the first the bytes may not hold: where the run ended in the array.
 template <bool kHasOptions>
-int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD* read) {
+FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end, const BYTE** at,
+                                   const BYTE* stop, std::uint64_t* ids, std::uint64_t step, bool* records) {
+  const BYTE* p = *at;
+  std::uint64_t id = *ids;
+  bool withRecords = false;
+  while (f < end && !withRecords) {
+    const BYTE* next = TakeWholeFieldEntry<kHasOptions>(f, p, stop, id, &withRecords);
+    if (next == nullptr) break;
+    p = next;
+    id += step;
+    ++f;
+  }
+  *at = p;
+  *ids = id;
+  *records = withRecords;
+  return f;
+}
+
+template <bool kHasOptions>
+int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
+  constexpr bool kWhole = std::endian::native == std::endian::little;
   FieldDescriptor* f = fields;
   FieldDescriptor* const end = fields + count;
+  std::uint64_t ids = tableId ? FieldIdPair(MakeFieldId(tableId, 1)) : 0;
+  const std::uint64_t idStep = tableId ? kNextFieldIds : 0;
   int status = 0;
   while (f < end && status == 0) {
     // The plain entries that a memory input holds whole within the block are taken in one run;
@@ -631,12 +720,17 @@ int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD* rea
     const BYTE* const stop = start + available;
     const BYTE* at = start;
     bool records = false;
+    if constexpr (kWhole) {
+      if (start != nullptr) f = TakeWholeFieldRun<kHasOptions>(f, end, &at, stop, &ids, idStep, &records);
+    }
     while (start != nullptr && f < end && !records) {
       ClearRecord(f);
       const BYTE* next = TakeFieldHeadAndName<kHasOptions>(f, at, stop);
       if (next == nullptr) break;
-      at = next;
+      PutFieldIds(f, ids);
       records = HasFieldRecords(*f);
+      ids += idStep;
+      at = next;
       ++f;
     }
     if (at != start) {
@@ -644,6 +738,8 @@ int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD* rea
       if (records) status = ReadFieldRecords(pool, f - 1);
     } else {
       ClearRecord(f);
+      PutFieldIds(f, ids);
+      ids += idStep;
       status = ReadFieldEntryByReads(pool, f, kHasOptions);
       ++f;
     }
@@ -654,7 +750,7 @@ int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD* rea
 
 }  // namespace
 
-int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD* read) {
-  return VersionAtLeast(27) ? ReadFieldEntriesOf<true>(d->pool, fields, count, read)
-                            : ReadFieldEntriesOf<false>(d->pool, fields, count, read);
+int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
+  return VersionAtLeast(27) ? ReadFieldEntriesOf<true>(d->pool, fields, count, tableId, read)
+                            : ReadFieldEntriesOf<false>(d->pool, fields, count, tableId, read);
 }

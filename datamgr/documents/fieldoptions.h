@@ -22,8 +22,9 @@ int WriteFieldEntry(const DocumentData* document, const FieldDescriptor* field);
 // document's pool.
 int ReadFieldEntry(DocumentData* document, FieldDescriptor* field);
 // Reads count entries in turn as ReadFieldEntry does, until one fails; *read gets the number of
-// entries begun (the failed one counted). Entries from *read on are left as they were.
-int ReadFieldEntries(DocumentData* document, FieldDescriptor* fields, WORD count, WORD* read);
+// entries begun (the failed one counted). Each entry begun gets the field ids of its place in table
+// tableId (0: none). Entries from *read on are left as they were.
+int ReadFieldEntries(DocumentData* document, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read);
 // The fewest bytes an entry of the stream's version takes.
 DWORD MinimumFieldEntrySize();
 

@@ -202,6 +202,27 @@ TEST_F(DoctablesFieldArrays, EveryByteOfEveryEntryIsAsAZeroFilledArrayGivesIt) {
   }
 }
 
+TEST_F(DoctablesFieldArrays, EntriesEndingAtEveryDistanceFromTheBlocksEndAreAsAZeroFilledArrayGivesThem) {
+  // The last two entries' names grow a byte at a time, so that each entry in turn ends at every
+  // distance from the block's end, across where a whole name's room still lies after its head.
+  for (WORD version : {kCurrent, WORD{26}}) {
+    SCOPED_TRACE(version);
+    SetStreamVersion(DocumentVersion(version));
+    for (size_t n = 0; n <= 40; ++n) {
+      SCOPED_TRACE(n);
+      const std::vector<Entry> entries = {
+          {1, 0, 12, 2, 8, 0x0010, 0x0001, 0, "FIRST", {0, 0}},
+          {2, 0, 9, 3, 8, 0, 0x0002, 0, std::string(n, 'A'), {0, 0}},
+          {3, 1, 20, 0, 21, 0, 0, 0, std::string(40 - n, 'B'), {0, 0}},
+      };
+      for (bool fromFile : {false, true}) {
+        ASSERT_EQ(Read(TableBlock(version, 3, entries), 3, fromFile), 0);
+        ExpectFields(entries, version >= 27);
+      }
+    }
+  }
+}
+
 TEST_F(DoctablesFieldArrays, ATableOfNoFieldsHasOneClearedEntry) {
   ASSERT_EQ(Read(TableBlock(kCurrent, 0, {}), 1), 0);
   const TableDescriptor& t = Other()->tables[0];
