@@ -293,7 +293,9 @@ int ReadTableBlock(ReadState* s) {
 int ReadOneView(ReadState* s) {
   ++s->viewsMet;
   HANDLE view = nullptr;
-  char name[kViewNameSize] = {};
+  // The reader empties the name before anything else: only its first byte needs a value.
+  char name[kViewNameSize];
+  name[0] = '\0';
   const int status = ReadViewBlock(s->d, &view, name, &s->viewContext);
   if (status == 0) return 0;
   if (ViewReadEndsDocument(status)) return status;
@@ -306,7 +308,8 @@ int ReadOneView(ReadState* s) {
 // One block of the main loop, its header read.
 int ReadOneBlock(ReadState* s, WORD tag) {
   DocumentData* d = s->d;
-  if (tag != kBlockVersion && tag != kBlockHeader) TakeSettingsFlags(s);
+  // Pending only until the first blocks: the flag is tested before the tag.
+  if (s->settingsPending && tag != kBlockVersion && tag != kBlockHeader) TakeSettingsFlags(s);
   switch (tag) {
     case kBlockVersion: {
       // Only the version before the header counts.
