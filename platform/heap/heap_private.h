@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "heap.h"
+#include "ownedblocks.h"
 #include "pointermap.h"
 #include "spinlock.h"
 
@@ -56,8 +57,10 @@ struct SpareBlocks {
   Kept kept[kClasses];
   std::size_t keptBytes = 0;
 };
-using SmallSpares = SpareBlocks<16, 1, 1024, std::size_t{256} * 1024, std::size_t{1024} * 1024>;
-using MiddlingSpares = SpareBlocks<256, 1025, 16384, std::size_t{1024} * 1024, std::size_t{4096} * 1024>;
+using SmallSpares =
+    SpareBlocks<kOwnedSmallStep, 1, kOwnedSmallLargest, std::size_t{256} * 1024, std::size_t{1024} * 1024>;
+using MiddlingSpares = SpareBlocks<kOwnedStep, kOwnedSmallLargest + 1, kOwnedLargest,
+                                   std::size_t{1024} * 1024, std::size_t{4096} * 1024>;
 
 struct HeapState {
   SpinLock lock;  // no call made under it takes it again
@@ -69,9 +72,14 @@ struct HeapState {
   // freed with each document need not grow its table from nothing each time.
   PointerMap<BlockRecord> spareBlockTable;
   MEM_POOL defaultPool = nullptr;
-  // The default pool's blocks whose owners keep their records (ownedblocks.h), and their bytes.
+  // A live pool (or null) that made or took a block last: the likeliest owner of the next block
+  // freed and the likeliest pool of the next block made.
+  MEM_POOL recentPool = nullptr;
+  // The default pool's blocks whose owners keep their records (ownedblocks.h), and their bytes,
+  // those the owners hold back among them.
   std::size_t ownedBlocks = 0;
   std::size_t ownedBytes = 0;
+  MemHeldBack heldBack;
   long failAfter = -1;
   int safetyLevel = 3;
 };
@@ -79,6 +87,14 @@ struct HeapState {
 // Never destroyed: objects with static storage may free their blocks after main returns. Hidden:
 // called within the heap only, never through the library's table of symbols.
 [[gnu::visibility("hidden")]] HeapState& State();
+
+// The owned blocks and bytes live: those made less those held back. Caller holds the lock.
+inline std::size_t LiveOwnedBlocks(const HeapState& s) {
+  return s.ownedBlocks - s.heldBack.blocks.load(std::memory_order_relaxed);
+}
+inline std::size_t LiveOwnedBytes(const HeapState& s) {
+  return s.ownedBytes - static_cast<std::size_t>(s.heldBack.bytes.load(std::memory_order_relaxed));
+}
 
 // Counts one allocation against the failure hook; false when it is to fail. Caller holds the lock.
 inline bool AllowAllocation(HeapState& s) {

@@ -38,9 +38,17 @@ namespace {
 
 using Guard = std::lock_guard<SpinLock>;
 
-bool IsLivePool(HeapState& s, MEM_POOL pool) {
-  // The default pool, which most blocks come from, lives as long as the program.
-  return (pool != nullptr && pool == s.defaultPool) || s.pools.Find(pool) != nullptr;
+[[gnu::noinline]] bool IsMadePool(HeapState& s, MEM_POOL pool) {
+  if (s.pools.Find(pool) == nullptr) return false;
+  s.recentPool = pool;
+  return true;
+}
+
+[[gnu::always_inline]] inline bool IsLivePool(HeapState& s, MEM_POOL pool) {
+  // The default pool, which most blocks come from, lives as long as the program; the pool asked
+  // about last is most often the one asked about next.
+  if (pool == nullptr) return false;
+  return pool == s.defaultPool || pool == s.recentPool || IsMadePool(s, pool);
 }
 
 // Calls look(table) for the table of each live pool, the default pool's first and then the newest
@@ -62,8 +70,18 @@ BlockRecord* FindBlock(HeapState& s, const void* ptr) {
 }
 
 // Takes a block's record out of its pool's table into *record; false when no pool has the block.
-bool TakeBlock(HeapState& s, const void* ptr, BlockRecord* record) {
-  return EachTable(s, [ptr, record](PointerMap<BlockRecord>& table) { return table.Take(ptr, record); });
+// A block is in one table only, so the order of the search changes nothing but its length: the
+// pool that made or took a block last is looked in first, as blocks go in runs of one pool.
+[[gnu::always_inline]] inline bool TakeBlock(HeapState& s, const void* ptr, BlockRecord* record) {
+  MEM_POOL recent = s.recentPool;
+  if (recent != nullptr && recent->blocks.Take(ptr, record)) return true;
+  PointerMap<BlockRecord>* skip = recent != nullptr ? &recent->blocks : nullptr;
+  if (!EachTable(s, [ptr, record, skip](PointerMap<BlockRecord>& table) {
+        return &table != skip && table.Take(ptr, record);
+      }))
+    return false;
+  s.recentPool = record->pool;
+  return true;
 }
 
 // Enters a new block in its pool's table; false (the table as it was) without memory.
@@ -83,9 +101,23 @@ bool Spareable(std::size_t bytes) {
 }
 
 template <class Spares>
-std::size_t SpareClass(std::size_t bytes) {
+constexpr std::size_t SpareClass(std::size_t bytes) {
   return (bytes + Spares::kStep - 1) / Spares::kStep;
 }
+
+// An owner takes a block it holds back again for any request of the block's class, so the owners'
+// classes must be the heap's.
+template <class Spares>
+constexpr bool OwnedRoomsAreSpareRooms() {
+  for (std::size_t bytes = Spares::kSmallest; bytes <= Spares::kLargest; ++bytes) {
+    if (MemOwnedRoom(MemOwnedClass(bytes)) != SpareClass<Spares>(bytes) * Spares::kStep) return false;
+  }
+  return true;
+}
+static_assert(OwnedRoomsAreSpareRooms<heap_internal::SmallSpares>() &&
+              OwnedRoomsAreSpareRooms<heap_internal::MiddlingSpares>());
+static_assert(MemOwnedClass(0) == MemOwnedClass(1) && MemOwnedClass(kOwnedLargest) == kOwnedClasses - 1 &&
+              MemOwnedClass(kOwnedLargest + 1) == kOwnedClasses);
 
 // Makes room for more kept blocks of a class, up to most; false when it holds most or without memory.
 template <class Kept>
@@ -100,9 +132,19 @@ template <class Kept>
   return true;
 }
 
-// A block of the bytes' class room, kept or new, zero-filled for the bytes if asked.
+// A block of a class's room from the general allocator; null without memory.
+[[gnu::noinline]] void* FreshBlock(std::size_t room) {
+  void* block = std::malloc(room);
+  // The compiler would make malloc and a memset after it one calloc, which the allocator's cache of
+  // small blocks does not serve.
+  asm volatile("" : : "r"(block) : "memory");
+  return block;
+}
+
+// A block of the bytes' class room, kept or new, zero-filled for the bytes if asked. Inlined, as
+// KeepSpare is, into the entries: taking a kept block is a few instructions.
 template <class Spares>
-void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
+[[gnu::always_inline]] inline void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
   const std::size_t size = SpareClass<Spares>(bytes);
   const std::size_t room = size * Spares::kStep;
   auto& kept = spares.kept[size];
@@ -112,11 +154,8 @@ void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
     spares.keptBytes -= room;
     ASAN_UNPOISON_MEMORY_REGION(block, room);
   } else {
-    block = std::malloc(room);
+    block = FreshBlock(room);
     if (block == nullptr) return nullptr;
-    // The compiler would make malloc and memset one calloc, which the allocator's cache of small
-    // blocks does not serve.
-    asm volatile("" : : "r"(block) : "memory");
   }
   if (zero) std::memset(block, 0, bytes);
   // The room past the bytes asked for is no one's either.
@@ -127,7 +166,7 @@ void* SpareBlock(Spares& spares, std::size_t bytes, bool zero) {
 // Keeps a block of the bytes' class while its class and all kept are within their bytes; false
 // when not kept.
 template <class Spares>
-bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
+[[gnu::always_inline]] inline bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
   const std::size_t size = SpareClass<Spares>(bytes);
   const std::size_t room = size * Spares::kStep;
   auto& kept = spares.kept[size];
@@ -140,6 +179,12 @@ bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
   return true;
 }
 
+// A new block of bytes past the spare classes, from the general allocator.
+[[gnu::noinline]] void* LargeBlock(std::size_t bytes, bool zero) {
+  // Large ones come from calloc, which knows when fresh pages are zero already.
+  return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
+}
+
 // A new block of bytes (zero-filled if asked), from the kept blocks of its class when there is one.
 // Inlined, as GiveBack is, into each entry: their paths are a few dozen instructions.
 [[gnu::always_inline]] inline void* NewBlock(HeapState& s, std::size_t bytes, bool zero, bool* spare) {
@@ -147,8 +192,7 @@ bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
   if (Spareable<heap_internal::SmallSpares>(bytes)) return SpareBlock(s.smallSpares, bytes, zero);
   if (Spareable<heap_internal::MiddlingSpares>(bytes)) return SpareBlock(s.spares, bytes, zero);
   *spare = false;
-  // Large ones come from calloc, which knows when fresh pages are zero already.
-  return zero ? std::calloc(bytes, 1) : std::malloc(bytes);
+  return LargeBlock(bytes, zero);
 }
 
 bool Spareable(std::size_t bytes) {
@@ -159,15 +203,17 @@ bool Spareable(std::size_t bytes) {
 // (and so at its class's room).
 [[gnu::always_inline]] inline void GiveBack(HeapState& s, void* block, std::size_t bytes, bool madeAtBytes) {
   if (bytes == 0) bytes = 1;
-  if (madeAtBytes && Spareable(bytes)) {
-    if (Spareable<heap_internal::SmallSpares>(bytes) ? KeepSpare(s.smallSpares, block, bytes)
-                                                     : KeepSpare(s.spares, block, bytes))
-      return;
+  if (madeAtBytes) {
+    if (Spareable<heap_internal::SmallSpares>(bytes)) {
+      if (KeepSpare(s.smallSpares, block, bytes)) return;
+    } else if (Spareable<heap_internal::MiddlingSpares>(bytes)) {
+      if (KeepSpare(s.spares, block, bytes)) return;
+    }
   }
   std::free(block);
 }
 
-void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
+[[gnu::always_inline]] inline void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
   GiveBack(s, block, record.size, record.spare);
 }
 
@@ -221,6 +267,7 @@ BOOL MemPoolFree(MEM_POOL pool) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
+  if (s.recentPool == pool) s.recentPool = nullptr;
   // Emptied as its blocks go, so that the table can serve the next pool made.
   pool->blocks.Drain([](void* block, const BlockRecord&) { std::free(block); });
   s.pools.Erase(pool);
@@ -242,7 +289,7 @@ std::size_t MemPoolCount(MEM_POOL pool) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   if (!IsLivePool(s, pool)) return 0;
-  std::size_t count = pool->isDefault ? s.ownedBlocks : 0;
+  std::size_t count = pool->isDefault ? heap_internal::LiveOwnedBlocks(s) : 0;
   EachBlockOf(pool, [&count](const BlockRecord&) { ++count; });
   return count;
 }
@@ -267,6 +314,7 @@ void* MemAllocPtr(MEM_POOL pool, std::size_t size, unsigned flags, MemSource whe
     GiveBack(s, block, record);
     return nullptr;
   }
+  s.recentPool = pool;
   return block;
 }
 
@@ -323,8 +371,8 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
     found = pool;
   }
   if (info != nullptr) {
-    std::size_t count = found->isDefault ? s.ownedBlocks : 0;
-    std::size_t total = found->isDefault ? s.ownedBytes : 0;
+    std::size_t count = found->isDefault ? heap_internal::LiveOwnedBlocks(s) : 0;
+    std::size_t total = found->isDefault ? heap_internal::LiveOwnedBytes(s) : 0;
     EachBlockOf(found, [&count, &total](const BlockRecord& record) {
       ++count;
       total += record.size;
@@ -337,7 +385,7 @@ BOOL MemPoolInfo(MEM_POOL pool, const void* ptr, MEM_POOL_INFO* info) {
 std::size_t MemDebugLiveBlocks() {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
-  std::size_t count = s.ownedBlocks;
+  std::size_t count = heap_internal::LiveOwnedBlocks(s);
   EachTable(s, [&count](PointerMap<BlockRecord>& table) {
     count += table.size();
     return false;
@@ -358,10 +406,11 @@ std::size_t MemReportLeaks(MEM_POOL pool) {
     });
     return false;
   });
-  if ((pool == nullptr || pool->isDefault) && s.ownedBlocks > 0) {
+  const std::size_t owned = heap_internal::LiveOwnedBlocks(s);
+  if ((pool == nullptr || pool->isDefault) && owned > 0) {
     std::fprintf(stderr, "heap: %zu blocks of %zu bytes of global and local memory objects still allocated\n",
-                 s.ownedBlocks, s.ownedBytes);
-    count += s.ownedBlocks;
+                 owned, heap_internal::LiveOwnedBytes(s));
+    count += owned;
   }
   return count;
 }
@@ -412,8 +461,13 @@ void MemFreeOwned(void* block, std::size_t bytes) {
   GiveBack(s, block, bytes, true);
 }
 
+MemHeldBack& MemOwnedHeldBack() {
+  return heap_internal::TheState().heldBack;
+}
+
 void MemDebugFailAfter(long n) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   s.failAfter = n < 0 ? -1 : n;
+  s.heldBack.checked.store(n >= 0, std::memory_order_relaxed);
 }

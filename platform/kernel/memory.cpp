@@ -1,7 +1,9 @@
 // Global and local memory objects: a table of records and a registry of addresses over blocks of the
-// heap manager's default pool, whose sizes the records keep (ownedblocks.h).
+// heap manager's default pool, whose sizes the records keep (ownedblocks.h). A freed object's record
+// holds its data back for the next object of the data's size class.
 #include "kernel/memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +12,8 @@
 #include <memory_resource>
 #include <mutex>
 #include <new>
-#include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "ownedblocks.h"
 #include "pointermap.h"
@@ -59,6 +62,44 @@ struct alignas(64) MemObject {
   std::size_t queued = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
 };
 
+// The objects with data not yet entered by address, in the order they came. Its own array, as a
+// vector's push_back stays a call even after its room is checked, and every object with data
+// enters the queue as it is made.
+class ObjectQueue {
+ public:
+  ObjectQueue() = default;
+  ObjectQueue(const ObjectQueue&) = delete;
+  ObjectQueue& operator=(const ObjectQueue&) = delete;
+  ~ObjectQueue() { delete[] items_; }
+
+  std::size_t size() const { return size_; }
+  MemObject*& operator[](std::size_t at) { return items_[at]; }
+  MemObject* back() const { return items_[size_ - 1]; }
+  void pop_back() { --size_; }
+  // Appends an object; false (the queue as it was) without memory.
+  bool push_back(MemObject* obj) {
+    if (size_ == room_ && !Grow()) return false;
+    items_[size_++] = obj;
+    return true;
+  }
+
+ private:
+  [[gnu::noinline]] bool Grow() {
+    const std::size_t room = room_ != 0 ? room_ * 2 : 64;
+    auto* items = new (std::nothrow) MemObject*[room];
+    if (items == nullptr) return false;
+    std::copy(items_, items_ + size_, items);
+    delete[] items_;
+    items_ = items;
+    room_ = room;
+    return true;
+  }
+
+  MemObject** items_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+};
+
 // The records, kChunkRecords a chunk; a chunk once published stays. Apart from the registry, so
 // that a look-up of a table handle reads nothing else.
 std::atomic<MemObject*> g_chunks[kChunks];
@@ -79,9 +120,18 @@ struct Registry {
   std::pmr::map<std::uintptr_t, MemObject*> byData{&nodes};
   // The objects with data not in the ordered map: first those in the table of starts, then those
   // in neither (from pending on).
-  std::vector<MemObject*> queue;
+  ObjectQueue queue;
   std::size_t pending = 0;
+  // Records given back with their data held back from the heap (ownedblocks.h) for the next object
+  // of the data's class: a list a class through nextFree (1 + the index of the first, or 0), of
+  // heldRoom bytes in all. An object made and freed so costs no call of the heap, and no lock of it.
+  std::uint32_t held[kOwnedClasses] = {};
+  std::size_t heldRoom = 0;
+  MemHeldBack* heldBack = &MemOwnedHeldBack();
 };
+
+// The room of the data held back with freed records at most.
+constexpr std::size_t kMostHeldRoom = std::size_t{1024} * 1024;
 
 // Inlined, as the helpers of Alloc and Free below are: their paths are a few dozen instructions,
 // and a call apiece would be a good share of them.
@@ -97,7 +147,7 @@ std::uintptr_t TableHandle(const MemObject* obj) {
 }
 
 // The record a table handle names while it is live, else null. Needs no lock.
-MemObject* TableObject(std::uintptr_t handle) {
+[[gnu::always_inline]] inline MemObject* TableObject(std::uintptr_t handle) {
   const std::uintptr_t index = handle & kIndexMask;
   MemObject* chunk = g_chunks[index >> kChunkBits].load(std::memory_order_acquire);
   if (chunk == nullptr) return nullptr;
@@ -105,11 +155,29 @@ MemObject* TableObject(std::uintptr_t handle) {
   return obj->handle.load(std::memory_order_acquire) == handle ? obj : nullptr;
 }
 
+BYTE* DataOf(const MemObject* obj) {
+  return obj->data.load(std::memory_order_relaxed);
+}
+
+MemObject* RecordAt(std::uint32_t index) {
+  return &g_chunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkRecords - 1)];
+}
+
+// Sets up a record taken for a new object; a record given back is out of every table by address
+// (started, ordered and queued are clear) and off the lists of records. Its data is the caller's.
+[[gnu::always_inline]] inline void StartObject(Registry& r, MemObject* obj, Kind kind, UINT flags) {
+  obj->locks.store(0, std::memory_order_relaxed);
+  obj->kind = kind;
+  obj->moveable = (flags & GMEM_MOVEABLE) != 0;
+  obj->discardable = obj->moveable && (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE));
+  obj->shared = (flags & GMEM_SHARE) != 0;
+  ++r.live;
+}
+
 [[gnu::always_inline]] inline MemObject* NewObject(Registry& r, Kind kind, UINT flags) {
   MemObject* obj = nullptr;
   if (r.freeList != 0) {
-    const std::uint32_t index = r.freeList - 1;
-    obj = &g_chunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkRecords - 1)];
+    obj = RecordAt(r.freeList - 1);
     r.freeList = obj->nextFree;
   } else {
     if (r.records == kChunks * kChunkRecords) return nullptr;
@@ -123,31 +191,61 @@ MemObject* TableObject(std::uintptr_t handle) {
     obj = &chunk[r.records & (kChunkRecords - 1)];
     obj->index = r.records++;
   }
-  obj->data.store(nullptr, std::memory_order_relaxed);
-  obj->locks.store(0, std::memory_order_relaxed);
-  obj->size = 0;
-  obj->room = 0;
-  obj->nextFree = 0;
-  obj->kind = kind;
-  obj->moveable = (flags & GMEM_MOVEABLE) != 0;
-  obj->discardable = obj->moveable && (flags & (kind == Kind::Global ? GMEM_DISCARDABLE : LMEM_DISCARDABLE));
-  obj->shared = (flags & GMEM_SHARE) != 0;
-  obj->started = false;
-  obj->ordered = false;
-  obj->queued = 0;
-  ++r.live;
+  StartObject(r, obj, kind, flags);
   return obj;
 }
 
-// Takes the object's handle out and gives its record back; its data is the caller's.
-void DeleteObject(Registry& r, MemObject* obj) {
+// Takes the handle out of a record whose object is freed.
+[[gnu::always_inline]] inline void EndObject(Registry& r, MemObject* obj) {
   const std::uintptr_t handle = obj->handle.load(std::memory_order_relaxed);
   if (handle != 0 && !IsTableHandle(handle)) r.byHandle.Erase(reinterpret_cast<const void*>(handle));
   obj->handle.store(0, std::memory_order_release);
   ++obj->generation;
+  --r.live;
+}
+
+// A record given back with data of bytes' class held back, its data taken again for bytes (the
+// heap counting it live again); null when there is none, or when the failure hook is to see the
+// request.
+[[gnu::always_inline]] inline MemObject* HeldObject(Registry& r, std::size_t ownedClass, DWORD bytes) {
+  if (r.held[ownedClass] == 0 || r.heldBack->checked.load(std::memory_order_relaxed)) return nullptr;
+  MemObject* obj = RecordAt(r.held[ownedClass] - 1);
+  r.held[ownedClass] = obj->nextFree;
+  r.heldRoom -= MemOwnedRoom(ownedClass);
+  // Only the holder changes the counts, under its lock: plain loads and stores, no locked adds.
+  MemHeldBack& back = *r.heldBack;
+  back.blocks.store(back.blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+  back.bytes.store(back.bytes.load(std::memory_order_relaxed) - bytes, std::memory_order_relaxed);
+  // The heap makes an object of no bytes a block of one.
+  ASAN_UNPOISON_MEMORY_REGION(DataOf(obj), bytes != 0 ? bytes : 1);
+  return obj;
+}
+
+// Gives back the record of a freed object keeping its data of room bytes, when the data has a class
+// and the room held back allows; false when the data is to go back to the heap.
+[[gnu::always_inline]] inline bool HoldBack(Registry& r, MemObject* obj, BYTE* data, DWORD room) {
+  const std::size_t ownedClass = MemOwnedClass(room);
+  if (ownedClass == kOwnedClasses) return false;
+  const std::size_t classRoom = MemOwnedRoom(ownedClass);
+  if (r.heldRoom + classRoom > kMostHeldRoom) return false;
+  EndObject(r, obj);
+  obj->data.store(data, std::memory_order_relaxed);
+  obj->nextFree = r.held[ownedClass];
+  r.held[ownedClass] = obj->index + 1;
+  r.heldRoom += classRoom;
+  MemHeldBack& back = *r.heldBack;
+  back.blocks.store(back.blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  back.bytes.store(back.bytes.load(std::memory_order_relaxed) + room, std::memory_order_relaxed);
+  // Held back, it is no one's: a use of it after the free is caught where that is checked.
+  ASAN_POISON_MEMORY_REGION(data, classRoom);
+  return true;
+}
+
+// Takes the object's handle out and gives its record back; its data is the caller's.
+[[gnu::always_inline]] inline void DeleteObject(Registry& r, MemObject* obj) {
+  EndObject(r, obj);
   obj->nextFree = r.freeList;
   r.freeList = obj->index + 1;
-  --r.live;
 }
 
 [[gnu::always_inline]] inline MemObject* Find(Registry& r, const void* handle, Kind kind) {
@@ -161,17 +259,13 @@ void DeleteObject(Registry& r, MemObject* obj) {
   return obj != nullptr && obj->kind == kind ? obj : nullptr;
 }
 
-BYTE* DataOf(const MemObject* obj) {
-  return obj->data.load(std::memory_order_relaxed);
-}
-
 // Puts the object at a place of the queue.
 void Place(Registry& r, MemObject* obj, std::size_t at) {
   r.queue[at] = obj;
   obj->queued = at + 1;
 }
 
-void Unqueue(Registry& r, MemObject* obj) {
+[[gnu::always_inline]] inline void Unqueue(Registry& r, MemObject* obj) {
   if (obj->queued == 0) return;
   std::size_t hole = obj->queued - 1;
   obj->queued = 0;
@@ -235,20 +329,11 @@ MemObject* FindByPointer(Registry& r, const void* pointer, Kind kind) {
 
 // Queues an object with data that is in none of the tables by address; false (the object without
 // data) without memory.
-[[gnu::noinline]] bool EnqueueGrowing(Registry& r, MemObject* obj) {
-  try {
-    r.queue.push_back(obj);
-  } catch (const std::bad_alloc&) {
+[[gnu::always_inline]] inline bool Enqueue(Registry& r, MemObject* obj) {
+  if (!r.queue.push_back(obj)) {
     obj->data.store(nullptr, std::memory_order_relaxed);
     return false;
   }
-  obj->queued = r.queue.size();
-  return true;
-}
-
-[[gnu::always_inline]] inline bool Enqueue(Registry& r, MemObject* obj) {
-  if (r.queue.size() == r.queue.capacity()) return EnqueueGrowing(r, obj);
-  r.queue.push_back(obj);
   obj->queued = r.queue.size();
   return true;
 }
@@ -299,30 +384,63 @@ void* HandleValue(const MemObject* obj) {
   return reinterpret_cast<void*>(obj->handle.load(std::memory_order_relaxed));
 }
 
+// The handle of a new object with data, entered in the queue; null (the record given back, its
+// data the caller's) without memory.
+[[gnu::always_inline]] inline void* Enter(Registry& r, MemObject* obj, BYTE* data, DWORD bytes) {
+  obj->data.store(data, std::memory_order_release);
+  if (Enqueue(r, obj)) {
+    obj->size = bytes;
+    obj->room = bytes;
+    // A record given back has no handle: a moveable one's is its table handle alone.
+    if (obj->moveable) {
+      const std::uintptr_t handle = TableHandle(obj);
+      obj->handle.store(handle, std::memory_order_release);
+      return reinterpret_cast<void*>(handle);
+    }
+    if (SetHandle(r, obj)) return HandleValue(obj);
+    SetData(r, obj, nullptr);
+  }
+  DeleteObject(r, obj);
+  return nullptr;
+}
+
 // Made for each kind, which then tests none of its flags at run time.
 template <Kind kind>
 void* Alloc(UINT flags, DWORD bytes) {
-  BYTE* data = nullptr;
-  if (!((flags & GMEM_MOVEABLE) && bytes == 0)) {
-    // The heap has its own lock: its work needs none of the registry's.
-    data = static_cast<BYTE*>(MemAllocOwned(bytes, (flags & GMEM_ZEROINIT) != 0));
-    if (data == nullptr) return nullptr;
-  }
   Registry& r = Objects();
-  {
+  const bool withData = !((flags & GMEM_MOVEABLE) && bytes == 0);
+  BYTE* data = nullptr;
+  // Most objects are made of data another object of the class held back.
+  if (const std::size_t ownedClass = MemOwnedClass(bytes); withData && ownedClass != kOwnedClasses) {
     Guard g(r.lock);
-    MemObject* obj = NewObject(r, kind, flags);
-    if (obj != nullptr) {
-      obj->data.store(data, std::memory_order_release);
-      if (data == nullptr || Enqueue(r, obj)) {
-        obj->size = data != nullptr ? bytes : 0;
-        obj->room = obj->size;
-        if (SetHandle(r, obj)) return HandleValue(obj);
-        SetData(r, obj, nullptr);
-      }
-      DeleteObject(r, obj);
+    if (MemObject* obj = HeldObject(r, ownedClass, bytes)) {
+      data = DataOf(obj);
+      if (flags & GMEM_ZEROINIT) std::memset(data, 0, bytes);
+      StartObject(r, obj, kind, flags);
+      if (void* handle = Enter(r, obj, data, bytes)) return handle;
     }
   }
+  if (data == nullptr) {
+    if (withData) {
+      // The heap has its own lock: its work needs none of the registry's.
+      data = static_cast<BYTE*>(MemAllocOwned(bytes, (flags & GMEM_ZEROINIT) != 0));
+      if (data == nullptr) return nullptr;
+    }
+    Guard g(r.lock);
+    if (MemObject* obj = NewObject(r, kind, flags)) {
+      if (data != nullptr) {
+        if (void* handle = Enter(r, obj, data, bytes)) return handle;
+      } else {
+        obj->data.store(nullptr, std::memory_order_release);
+        obj->size = 0;
+        obj->room = 0;
+        obj->handle.store(TableHandle(obj), std::memory_order_release);
+        return HandleValue(obj);
+      }
+    }
+  }
+  // Without memory for a record, the queue or the table of handles: the data, taken again from
+  // the held back or new, is the heap's again.
   MemFreeOwned(data, bytes);
   return nullptr;
 }
@@ -434,6 +552,7 @@ void* Free(void* handle) {
     } else {
       Unqueue(r, obj);
     }
+    if (data != nullptr && HoldBack(r, obj, data, room)) return nullptr;
     DeleteObject(r, obj);
   }
   MemFreeOwned(data, room);

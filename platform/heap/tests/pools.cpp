@@ -2,6 +2,7 @@
 // refused allocations leaving everything as it was, and pointers that belong to no pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -465,6 +466,122 @@ TEST(HeapPools, PlatmemBlocksOfManyLivePoolsAreKnownWhicheverPoolsGoBetween) {
     }
   }
   EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
+// Blocks freed in an order of no pool's, each pool's next to others', each leave their own pool
+// (whichever pool made or took a block just before), and a pool freed just after one of its blocks
+// went refuses what is asked of it afterwards.
+TEST(HeapPools, PlatmemBlocksFreedAcrossPoolsInAnyOrderLeaveTheirOwnPool) {
+  const std::size_t live = MemDebugLiveBlocks();
+  MEM_POOL pools[] = {MemPoolInit(0), MemPoolInit(0), MemDefaultPool()};
+  ASSERT_NE(pools[0], nullptr);
+  ASSERT_NE(pools[1], nullptr);
+  const std::size_t defaults = MemPoolCount(pools[2]);
+  struct Block {
+    void* p;
+    int pool;
+  };
+  std::vector<Block> blocks;
+  std::size_t counts[3] = {0, 0, 0};
+  std::mt19937 draw(36);
+  for (int n = 0; n < 90; ++n) {
+    const int pool = static_cast<int>(draw() % 3);
+    void* p = MemAllocPtr(pools[pool], 1 + draw() % 2000, 0);
+    ASSERT_NE(p, nullptr);
+    blocks.push_back({p, pool});
+    ++counts[pool];
+  }
+  std::shuffle(blocks.begin(), blocks.end(), draw);
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    // Now and then a block of another pool is made between the frees.
+    if (i % 5 == 0) {
+      ASSERT_TRUE(MemFreePtr(MemAllocPtr(pools[(b.pool + 1) % 3], 40, 0)));
+    }
+    ASSERT_TRUE(MemFreePtr(b.p)) << i;
+    EXPECT_FALSE(MemFreePtr(b.p)) << "freed once " << i;
+    --counts[b.pool];
+    EXPECT_EQ(MemPoolCount(pools[0]), counts[0]) << i;
+    EXPECT_EQ(MemPoolCount(pools[1]), counts[1]) << i;
+    EXPECT_EQ(MemPoolCount(pools[2]), defaults + counts[2]) << i;
+  }
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+  // The pool that took a block last, freed: nothing of it answers any more.
+  void* last = MemAllocPtr(pools[0], 16, 0);
+  ASSERT_TRUE(MemFreePtr(last));
+  ASSERT_TRUE(MemPoolFree(pools[0]));
+  EXPECT_EQ(MemAllocPtr(pools[0], 16, 0), nullptr);
+  EXPECT_EQ(MemPoolCount(pools[0]), 0u);
+  EXPECT_FALSE(MemPoolFree(pools[0]));
+  ASSERT_TRUE(MemPoolFree(pools[1]));
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
+// Owned blocks of every class edge come back zero-filled when asked after their class served
+// others, and keep their bytes when moved to another class or none.
+TEST(HeapPools, PlatmemOwnedBlocksOfEveryClassEdgeServeAgainAsNew) {
+  const std::size_t live = MemDebugLiveBlocks();
+  const std::size_t sizes[] = {0, 1, 16, 17, 1023, 1024, 1025, 1280, 1281, 16383, 16384, 16385, 40000};
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    void* first = MemAllocOwned(size, false);
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0xE7, size);
+    MemFreeOwned(first, size);
+    auto* p = static_cast<BYTE*>(MemAllocOwned(size, true));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(AllZero(p, size));
+    std::memset(p, 0x21, size);
+    for (std::size_t to : {size + 1, size + 300, size + 20000}) {
+      auto* moved = static_cast<BYTE*>(MemReAllocOwned(p, size, to));
+      ASSERT_NE(moved, nullptr);
+      EXPECT_TRUE(std::all_of(moved, moved + size, [](BYTE b) { return b == 0x21; })) << to;
+      p = static_cast<BYTE*>(MemReAllocOwned(moved, to, size));
+      ASSERT_NE(p, nullptr);
+    }
+    EXPECT_EQ(MemDebugLiveBlocks(), live + 1);
+    MemFreeOwned(p, size);
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
+  }
+}
+
+// Blocks an owner holds back count as given back in every count of the default pool until taken
+// again, for any bytes of their class; the failure hook tells owners not to take them.
+TEST(HeapPools, PlatmemOwnedBlocksHeldBackCountAsGivenBack) {
+  MemDebugFailureGuard off;
+  MemHeldBack& held = MemOwnedHeldBack();
+  const std::size_t live = MemDebugLiveBlocks();
+  MEM_POOL_INFO before{};
+  ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &before));
+  const std::size_t count = MemPoolCount(MemDefaultPool());
+  void* block = MemAllocOwned(100, false);
+  ASSERT_NE(block, nullptr);
+  auto counted = [&](std::size_t blocks, std::size_t bytes) {
+    EXPECT_EQ(MemDebugLiveBlocks(), live + blocks);
+    EXPECT_EQ(MemPoolCount(MemDefaultPool()), count + blocks);
+    MEM_POOL_INFO info{};
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &info));
+    EXPECT_EQ(info.blockCount, before.blockCount + blocks);
+    EXPECT_EQ(info.totalSize, before.totalSize + bytes);
+  };
+  counted(1, 100);
+  // Held back at its 100 bytes, taken again for 90, given back at 90.
+  held.blocks.store(held.blocks.load() + 1);
+  held.bytes.store(held.bytes.load() + 100);
+  counted(0, 0);
+  held.blocks.store(held.blocks.load() - 1);
+  held.bytes.store(held.bytes.load() - 90);
+  counted(1, 90);
+  MemFreeOwned(block, 90);
+  counted(0, 0);
+
+  EXPECT_FALSE(held.checked.load());
+  MemDebugFailAfter(2);
+  EXPECT_TRUE(held.checked.load());
+  MemDebugFailAfter(0);
+  EXPECT_TRUE(held.checked.load());
+  MemDebugFailAfter(-1);
+  EXPECT_FALSE(held.checked.load());
 }
 
 // Blocks of one size given back in the numbers a document frees them at once (its forms' records,

@@ -11,6 +11,7 @@
 
 #include "heap.h"
 #include "kernel/memory.h"
+#include "ownedblocks.h"
 #include "platform/heap/tests/heap_testing.h"
 
 namespace {
@@ -545,6 +546,141 @@ TEST(KernelMemory, PlatmemObjectsDataCountsAsTheDefaultPoolsAndServesLaterObject
     o.local ? LocalFree(static_cast<HLOCAL>(o.handle)) : GlobalFree(o.handle);
   }
   EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
+// A freed object's data is held back for the next object of its class: that object gets it as new
+// data (zero-filled when asked, of its own size, found by its pointers, growing as any), under a
+// handle the freed one's is not, and counted as the default pool's again. Data of no class goes
+// back to the heap.
+TEST(KernelMemory, PlatmemDataHeldBackFromAFreedObjectServesTheNextOfItsClassAsNew) {
+  struct Case {
+    UINT firstFlags;
+    DWORD first;
+    UINT secondFlags;
+    DWORD second;
+    bool held;
+  };
+  const Case cases[] = {
+      {GMEM_MOVEABLE, 16, GHND, 1, true},
+      {GMEM_MOVEABLE, 1, GHND, 16, true},
+      {GMEM_FIXED, 0, GPTR, 0, true},
+      {GMEM_MOVEABLE, 100, GHND, 97, true},
+      {GMEM_FIXED, 1024, GHND, 1009, true},
+      {GMEM_MOVEABLE, 1025, GPTR, 1280, true},
+      {GMEM_MOVEABLE, 16384, GHND, 16129, true},
+      {GMEM_MOVEABLE, 16385, GHND, 16385, false},
+      {GMEM_MOVEABLE, 70000, GMEM_MOVEABLE, 70000, false},
+  };
+  const MemHeldBack& held = MemOwnedHeldBack();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+    const std::size_t live = MemDebugLiveBlocks();
+    MEM_POOL_INFO before{};
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &before));
+    const DWORD objects = GlobalDebugObjectCount();
+
+    HGLOBAL first = GlobalAlloc(c.firstFlags, c.first);
+    auto* data = static_cast<BYTE*>(GlobalLock(first));
+    ASSERT_NE(data, nullptr);
+    std::memset(data, 0xCD, c.first);
+    GlobalUnlock(first);
+    const std::size_t heldBefore = held.blocks.load();
+    ASSERT_EQ(GlobalFree(first), nullptr);
+    EXPECT_EQ(held.blocks.load(), heldBefore + (c.held ? 1 : 0));
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
+    MEM_POOL_INFO info{};
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &info));
+    EXPECT_EQ(info.totalSize, before.totalSize);
+    EXPECT_EQ(GlobalDebugObjectCount(), objects);
+    // Held back, the data is no object's.
+    EXPECT_EQ(GlobalHandle(data), nullptr);
+
+    HGLOBAL second = GlobalAlloc(c.secondFlags, c.second);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(held.blocks.load(), heldBefore);
+    auto* p = static_cast<BYTE*>(GlobalLock(second));
+    ASSERT_NE(p, nullptr);
+    if (c.held) {
+      EXPECT_EQ(p, data);
+    }
+    EXPECT_EQ(GlobalSize(second), c.second);
+    if (c.secondFlags & GMEM_ZEROINIT) {
+      EXPECT_TRUE(AllZero(p, c.second));
+    }
+    EXPECT_EQ(GlobalHandle(p + (c.second ? c.second - 1 : 0)), second);
+    EXPECT_EQ(MemDebugLiveBlocks(), live + 1);
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &info));
+    EXPECT_EQ(info.totalSize, before.totalSize + c.second);
+    if (c.firstFlags & GMEM_MOVEABLE) {
+      // The freed handle names nothing, though its record and data serve the new object.
+      EXPECT_NE(second, first);
+      EXPECT_EQ(GlobalLock(first), nullptr);
+      EXPECT_EQ(GlobalSize(first), 0u);
+      EXPECT_EQ(GlobalFree(first), first);
+    }
+    std::memset(p, 0x3C, c.second);
+    GlobalUnlock(second);
+
+    // Grown, it keeps its bytes and zero-fills the new ones; freed, everything is as it was.
+    HGLOBAL grown = GlobalReAlloc(second, c.second + 3000, GMEM_MOVEABLE | GMEM_ZEROINIT);
+    ASSERT_NE(grown, nullptr);
+    p = static_cast<BYTE*>(GlobalLock(grown));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(std::all_of(p, p + c.second, [](BYTE b) { return b == 0x3C; }));
+    EXPECT_TRUE(AllZero(p + c.second, 3000));
+    GlobalUnlock(grown);
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &info));
+    EXPECT_EQ(info.totalSize, before.totalSize + c.second + 3000);
+    EXPECT_EQ(GlobalFree(grown), nullptr);
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
+    ASSERT_TRUE(MemPoolInfo(MemDefaultPool(), nullptr, &info));
+    EXPECT_EQ(info.totalSize, before.totalSize);
+    EXPECT_EQ(GlobalDebugObjectCount(), objects);
+  }
+}
+
+// Data held back does not get past the failure hook: an object of its class is refused as any
+// other, and counted against the hook when it is let through.
+TEST(KernelMemory, PlatmemTheFailureHookRefusesObjectsThatDataHeldBackWouldServe) {
+  MemDebugFailureGuard off;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 300);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(GlobalFree(h), nullptr);
+  const std::size_t live = MemDebugLiveBlocks();
+  const DWORD objects = GlobalDebugObjectCount();
+  const std::size_t held = MemOwnedHeldBack().blocks.load();
+  ASSERT_GT(held, 0u);
+
+  MemDebugFailAfter(0);
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 300), nullptr);
+  EXPECT_EQ(LocalAlloc(LMEM_FIXED, 290), nullptr);
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+  EXPECT_EQ(GlobalDebugObjectCount(), objects);
+  EXPECT_EQ(MemOwnedHeldBack().blocks.load(), held);
+
+  MemDebugFailAfter(1);
+  HGLOBAL let = GlobalAlloc(GMEM_MOVEABLE, 300);
+  EXPECT_NE(let, nullptr);
+  EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 300), nullptr);
+  MemDebugFailAfter(-1);
+  HGLOBAL after = GlobalAlloc(GMEM_MOVEABLE, 300);
+  EXPECT_NE(after, nullptr);
+  GlobalFree(let);
+  GlobalFree(after);
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
+// What is held back is bounded: freeing many large objects at once gives most of their data back
+// to the heap, and every count comes back.
+TEST(KernelMemory, PlatmemDataHeldBackIsBounded) {
+  const std::size_t live = MemDebugLiveBlocks();
+  const std::size_t held = MemOwnedHeldBack().blocks.load();
+  std::vector<HGLOBAL> objects(200);
+  for (HGLOBAL& h : objects) h = GlobalAlloc(GMEM_MOVEABLE, 16000);
+  for (HGLOBAL h : objects) ASSERT_EQ(GlobalFree(h), nullptr);
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+  EXPECT_LE((MemOwnedHeldBack().blocks.load() - held) * MemOwnedRoom(MemOwnedClass(16000)),
+            std::size_t{1024} * 1024);
 }
 
 // The registry is one for the process: objects made, locked, grown, found and freed by several
