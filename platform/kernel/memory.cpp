@@ -25,20 +25,27 @@ namespace {
 enum class Kind : BYTE { Global, Local };
 
 // A moveable object's handle names its record in the table of records: a tag no address of the
-// process carries, the record's generation (so that a handle freed is no handle of the record's
-// next object) and its index. Checking such a handle is two loads, without the registry's lock,
+// process carries (one for each kind, so that the tag alone tells a global object's handle from a
+// local one's), the record's generation (so that a handle freed is no handle of the record's next
+// object) and its index. Checking such a handle is two loads, without the registry's lock,
 // which is what lets GlobalLock and GlobalUnlock (called far more often than anything else here)
 // skip it. A fixed object's handle is its data, found in the registry by address.
 constexpr unsigned kIndexBits = 24;
 constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
 constexpr unsigned kTagShift = 56;
-constexpr std::uintptr_t kTableTag = 0xA5;
+// The tags of the kinds differ in their lowest bit only.
+constexpr std::uintptr_t kGlobalTag = 0xA5;
+constexpr std::uintptr_t kLocalTag = 0xA4;
 constexpr unsigned kChunkBits = 10;
 constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkBits;
 constexpr std::size_t kChunks = std::size_t{1} << (kIndexBits - kChunkBits);
 
 bool IsTableHandle(std::uintptr_t handle) {
-  return (handle >> kTagShift) == kTableTag;
+  return (handle >> (kTagShift + 1)) == (kGlobalTag >> 1);
+}
+
+constexpr std::uintptr_t TagOf(Kind kind) {
+  return kind == Kind::Global ? kGlobalTag : kLocalTag;
 }
 
 // Records are never given back to the system: a look-up without the lock may read one that another
@@ -143,7 +150,7 @@ constexpr std::size_t kMostHeldRoom = std::size_t{1024} * 1024;
 using Guard = std::lock_guard<SpinLock>;
 
 std::uintptr_t TableHandle(const MemObject* obj) {
-  return (kTableTag << kTagShift) | (std::uintptr_t{obj->generation} << kIndexBits) | obj->index;
+  return (TagOf(obj->kind) << kTagShift) | (std::uintptr_t{obj->generation} << kIndexBits) | obj->index;
 }
 
 // The record a table handle names while it is live, else null. Needs no lock.
@@ -510,12 +517,13 @@ void* ReAlloc(Kind kind, void* handle, DWORD bytes, UINT flags) {
 // and a handle is checked against the record's own. Its count is kept by plain loads and stores, as
 // an object's locks are its own task's (the program's tasks never share an object); threads that
 // do lock one object at once must agree between themselves. A fixed object counts no locks.
+// A record live under a handle of the kind's tag is of the kind: its kind stays while it is live.
 template <Kind kind>
 LPVOID Lock(void* handle) {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
-  if (!IsTableHandle(value)) return LockFixed(kind, handle);
+  if ((value >> kTagShift) != TagOf(kind)) return IsTableHandle(value) ? nullptr : LockFixed(kind, handle);
   MemObject* obj = TableObject(value);
-  if (obj == nullptr || obj->kind != kind) return nullptr;
+  if (obj == nullptr) return nullptr;
   BYTE* data = obj->data.load(std::memory_order_acquire);
   if (data != nullptr)
     obj->locks.store(obj->locks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -525,9 +533,9 @@ LPVOID Lock(void* handle) {
 template <Kind kind>
 BOOL Unlock(void* handle) {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
-  if (!IsTableHandle(value)) return FALSE;
+  if ((value >> kTagShift) != TagOf(kind)) return FALSE;
   MemObject* obj = TableObject(value);
-  if (obj == nullptr || obj->kind != kind) return FALSE;
+  if (obj == nullptr) return FALSE;
   const unsigned locks = obj->locks.load(std::memory_order_relaxed);
   if (locks == 0) return FALSE;
   obj->locks.store(locks - 1, std::memory_order_relaxed);
