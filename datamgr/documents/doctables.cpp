@@ -43,6 +43,11 @@ WORD PerFieldLongCount(const TableDescriptor* t) {
   return n;
 }
 
+void SetTablePath(TableDescriptor* t, char* path) {
+  if (t->fileName) FreeSubmem(t->fileName);
+  t->fileName = path;
+}
+
 int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   BYTE record[kOldTableSize];
   DWORD count = kOldTableSize;
@@ -51,8 +56,7 @@ int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   auto* path = static_cast<char*>(NewPoolBlock(pathLength + 1, d->pool));
   if (!path) return kStreamNoMemory;
   std::memcpy(path, record, pathLength);
-  if (t->fileName) FreeSubmem(t->fileName);
-  t->fileName = path;
+  SetTablePath(t, path);
   t->typeId = StoredWord(record + kOldTypeOffset);
   t->connectionNumber = StoredWord(record + kOldConnectionOffset);
   const size_t nameLength =
@@ -63,24 +67,30 @@ int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   return 0;
 }
 
-// The head's values after the path (type, connection, name, field count, flags and the file values
-// of the versions that store them) when the window holds them all: false, nothing taken, otherwise.
-bool TakeTableHeadValues(TableDescriptor* t) {
-  constexpr DWORD kNameAt = 4 + 2 + 2;
-  DWORD available = 0;
-  const BYTE* at = PeekStreamBytes(&available);
-  if (available < kNameAt) return false;
-  const WORD nameLength = ReadLE16(at + kNameAt - 2);
+// The bytes of the head's values after the path (type, connection, name, field count, flags and
+// the file values of the versions that store them) when the available bytes at at hold them all,
+// else 0.
+constexpr DWORD kTableNameAt = 4 + 2 + 2;
+DWORD TableHeadValuesSize(const BYTE* at, DWORD available) {
+  if (available < kTableNameAt) return 0;
+  const WORD nameLength = ReadLE16(at + kTableNameAt - 2);
   const DWORD flagsSize = VersionAtLeast(22) ? 2 : 0;
   const DWORD valueSize = VersionAtLeast(51) ? 4 : VersionAtLeast(37) ? 2 : 0;
-  const DWORD whole = kNameAt + nameLength + 2 + flagsSize + 2 * valueSize;
-  if (available < whole) return false;
+  const DWORD whole = kTableNameAt + nameLength + 2 + flagsSize + 2 * valueSize;
+  return available < whole ? 0 : whole;
+}
+
+// The head's values from bytes TableHeadValuesSize found whole.
+void PutTableHeadValues(TableDescriptor* t, const BYTE* at) {
+  const WORD nameLength = ReadLE16(at + kTableNameAt - 2);
+  const DWORD flagsSize = VersionAtLeast(22) ? 2 : 0;
+  const DWORD valueSize = VersionAtLeast(51) ? 4 : VersionAtLeast(37) ? 2 : 0;
   t->typeId = ReadLE32(at);
   t->connectionNumber = ReadLE16(at + 4);
   const WORD kept = nameLength < kTableNameLimit ? nameLength : kTableNameLimit;
-  std::memcpy(t->name, at + kNameAt, kept);
+  std::memcpy(t->name, at + kTableNameAt, kept);
   t->name[kept] = '\0';
-  const BYTE* p = at + kNameAt + nameLength;
+  const BYTE* p = at + kTableNameAt + nameLength;
   t->fieldCount = ReadLE16(p);
   p += 2;
   if (flagsSize != 0) t->tableFlags = ReadLE16(p);
@@ -90,17 +100,47 @@ bool TakeTableHeadValues(TableDescriptor* t) {
     value = valueSize == 4 ? ReadLE32(p) : ReadLE16(p);
     p += valueSize;
   }
-  TakeStreamBytes(whole);
+}
+
+// The path and the head's values when the window holds them all, with one look at it: true, and the
+// read's status in *status; false, nothing taken, otherwise (and for the length that marks damage).
+bool TakeTableHead(DocumentData* d, TableDescriptor* t, int* status) {
+  DWORD available = 0;
+  const BYTE* at = PeekStreamBytes(&available);
+  if (available < 2) return false;
+  const WORD pathLength = ReadLE16(at);
+  const DWORD pathSize = 2u + pathLength;
+  if (pathLength == 0xFFFF || available < pathSize) return false;
+  const DWORD valuesSize = TableHeadValuesSize(at + pathSize, available - pathSize);
+  if (valuesSize == 0) return false;
+  auto* path = static_cast<char*>(AllocSubmem(0, static_cast<WORD>(pathLength + 1), d->pool));
+  if (path == nullptr) {
+    *status = kStreamNoMemory;
+    return true;
+  }
+  std::memcpy(path, at + 2, pathLength);
+  path[pathLength] = '\0';
+  SetTablePath(t, path);
+  PutTableHeadValues(t, at + pathSize);
+  TakeStreamBytes(pathSize + valuesSize);
+  *status = 0;
   return true;
 }
 
 int ReadTableHead(DocumentData* d, TableDescriptor* t) {
+  int status = 0;
+  if (TakeTableHead(d, t, &status)) return status;
   char* path = nullptr;
-  int status = ReadStreamStringAlloc(d->pool, &path);
+  status = ReadStreamStringAlloc(d->pool, &path);
   if (status) return status;
-  if (t->fileName) FreeSubmem(t->fileName);
-  t->fileName = path;
-  if (TakeTableHeadValues(t)) return 0;
+  SetTablePath(t, path);
+  DWORD available = 0;
+  const BYTE* at = PeekStreamBytes(&available);
+  if (const DWORD size = TableHeadValuesSize(at, available)) {
+    PutTableHeadValues(t, at);
+    TakeStreamBytes(size);
+    return 0;
+  }
   status = ReadStreamLong(&t->typeId);
   if (status == 0) status = ReadStreamShort(&t->connectionNumber);
   if (status == 0) status = ReadStreamString(t->name, kTableNameSize);

@@ -317,4 +317,15 @@ TEST_F(DoctablesFieldArrays, AHeadCutShortFailsAlikeFromMemoryAndFromAFile) {
   }
 }
 
+TEST_F(DoctablesFieldArrays, APathOfTheLengthThatMarksDamageIsDamageWhereverItsBytesLie) {
+  // The block holds as many bytes as the length says and more, so that a reader taking the path
+  // from memory would find them all there.
+  const std::string payload = Le16(0xFFFF) + std::string(0xFFFF, 'P') + TableHeadOf(kCurrent, 0).substr(7);
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile);
+    EXPECT_EQ(Read(Block(kBlockTable, payload), 1, fromFile), kStreamDamaged);
+    EXPECT_EQ(Other()->tables[0].fieldCount, 0);
+  }
+}
+
 }  // namespace
