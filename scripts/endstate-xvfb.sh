@@ -104,6 +104,15 @@ expected_streams="True True True 00028701-0000-0000-D000-000000000046"
 start_xvfb
 start_window_manager
 
+# Whether a shell condition comes to hold within about 3 s.
+holds_within_3s() {
+  for _ in $(seq 30); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Types the author into File Info (its first edit) and takes OK, which marks the document changed:
 # Save is offered only for a changed document.
 type_author() {
@@ -112,8 +121,12 @@ type_author() {
   local tries
   for tries in 1 2 3 4 5 6 7 8 9 10; do
     timeout 5 xdotool key alt+f || fail "xdotool key"
-    # The open menu shows its command's hint in the title bar.
-    wait_until '[ "$(xdotool getwindowname "$frame")" != "Orvex Velquist" ]' "the File menu did not open"
+    # The open menu shows its command's hint in the title bar. On a loaded machine the first key can
+    # come before the frame takes keys again after the document's window was made: it is pressed again.
+    if ! holds_within_3s '[ "$(xdotool getwindowname "$frame")" != "Orvex Velquist" ]'; then
+      timeout 5 xdotool key Escape Escape
+      continue
+    fi
     sleep 0.3
     timeout 5 xdotool key f || fail "xdotool key"
     sleep 1
