@@ -46,6 +46,14 @@ void FreeObjectData(ViewRecord* v) {
   v->roomEnd = nullptr;
 }
 
+// One of the view's own layouts: one that lies in the view's blocks with no children, parent or
+// attached data leaves nothing to free.
+inline void FreeViewLayout(BandLayout* layout) {
+  if (layout &&
+      (!layout->inViewBlock || layout->childCount || layout->children || layout->parent || layout->extra))
+    FreeBandLayoutTree(layout);
+}
+
 }  // namespace
 
 void FreeBandLayoutTree(BandLayout* layout) {
@@ -151,14 +159,13 @@ void FreeViewRecordData(HANDLE view) {
     }
   }
   if (!(v->inViewBlock & kViewPagesInBlock)) delete[] v->pages;
-  FreeBandLayoutTree(v->mainLayout);
-  for (BandLayout* layout : v->pageAreaLayouts)
-    if (layout) FreeBandLayoutTree(layout);
+  FreeViewLayout(v->mainLayout);
+  for (BandLayout* layout : v->pageAreaLayouts) FreeViewLayout(layout);
   if (v->printerSetup) GlobalFree(v->printerSetup);
   if (!(v->inViewBlock & kViewWorkingTableInBlock)) delete[] v->workingTable;
   // Last: the pieces above may lie in these blocks.
   FreeObjectData(v);
-  UnlockViewRecord(view);
+  // Freed as it is, locked: a block goes whatever its lock count.
   GlobalFree(view);
 }
 

@@ -434,6 +434,44 @@ TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
   }
 }
 
+// A view's free takes each of its root layouts as it lies: one in the view's blocks leaves its room
+// to the view but not its attached data or its children, one made apart goes whole (the sanitizers
+// watch the heap; the count of global objects, the attached data).
+TEST(ViewallocLayoutTrees, AViewsFreeTakesEachOfItsLayoutsAsItLies) {
+  enum class Made { kNone, kInBlock, kInBlockWithData, kInBlockWithChildren, kApart, kApartTree };
+  const Made all[] = {Made::kNone,  Made::kInBlock,  Made::kInBlockWithData, Made::kInBlockWithChildren,
+                      Made::kApart, Made::kApartTree};
+  for (Made main : all) {
+    for (Made area : all) {
+      SCOPED_TRACE(static_cast<int>(main) * 10 + static_cast<int>(area));
+      const DWORD before = GlobalDebugObjectCount();
+      ViewRecord* v = nullptr;
+      HANDLE view = NewViewRecord(&v);
+      ASSERT_NE(view, nullptr);
+      auto make = [v](Made made) -> BandLayout* {
+        if (made == Made::kNone) return nullptr;
+        if (made == Made::kApart) return NewLayout(7, 0);
+        if (made == Made::kApartTree) return LayoutTree();
+        auto* layout = static_cast<BandLayout*>(NewViewPiece(v, sizeof(BandLayout)));
+        layout->inViewBlock = 1;
+        if (made == Made::kInBlockWithData) layout->extra = GlobalAlloc(GMEM_MOVEABLE, 16);
+        if (made == Made::kInBlockWithChildren) {
+          BandLayout* child = NewLayout(8, 0);
+          child->extra = GlobalAlloc(GMEM_MOVEABLE, 8);
+          AddChild(layout, child);
+          AddChild(layout, NewLayout(9, 0));
+        }
+        return layout;
+      };
+      v->mainLayout = make(main);
+      v->pageAreaLayouts[1] = make(area);
+      v->pageAreaLayouts[2] = make(area == Made::kNone ? Made::kNone : Made::kInBlockWithData);
+      FreeViewRecordData(view);
+      EXPECT_EQ(GlobalDebugObjectCount(), before);
+    }
+  }
+}
+
 // A record is zero whatever its handle's memory held before: handles are made and freed in turn
 // with every byte of the record and of its room written over.
 TEST(ViewallocHandles, ANewRecordIsZeroAfterHandlesWrittenOverWereFreed) {
