@@ -176,6 +176,26 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
   if (consecutive != nullptr) *consecutive = false;
   limit = std::min<std::uint64_t>(limit, table.size());
   if (needed > limit) return STG_E_DOCFILECORRUPT;
+  // A stream written in one run of sectors (as every file written here keeps its streams) names
+  // each next sector in turn: the run's table entries are compared with that all at once, without a
+  // test a sector, and the chain is the run from start (not listed). Anything else is followed
+  // sector by sector below.
+  if (consecutive != nullptr && needed > 0 && start < limit && needed <= limit - start) {
+    const DWORD* entries = table.data() + start;
+    const std::uint64_t links = needed - 1;
+    DWORD next = start + 1;
+    DWORD differs = 0;
+    std::uint64_t i = 0;
+    for (; i + 4 <= links; i += 4, next += 4) {
+      differs |= (entries[i] ^ next) | (entries[i + 1] ^ (next + 1)) | (entries[i + 2] ^ (next + 2)) |
+                 (entries[i + 3] ^ (next + 3));
+    }
+    for (; i < links; ++i, ++next) differs |= entries[i] ^ next;
+    if (differs == 0) {
+      *consecutive = true;
+      return S_OK;
+    }
+  }
   DWORD s = start;
   // A chain whose every sector lies past the one before cannot come back to one it passed.
   bool rising = true;
@@ -263,11 +283,20 @@ HRESULT Content::ReadAt(std::uint64_t offset, void* buffer, ULONG count, ULONG* 
   }
   if (HRESULT hr = Check(); FAILED(hr)) return hr;
   if (!mini) {
-    // Bytes of one run of sectors come in one read.
-    const HRESULT hr = consecutive && n <= kLargestPiece
-                           ? source->ReadExact(source->SectorOffset(chain.front()) + offset, buffer, n)
-                           : ReadChain(*source, chain, offset, static_cast<BYTE*>(buffer), n);
-    if (FAILED(hr)) return hr;
+    if (!consecutive) {
+      if (HRESULT hr = ReadChain(*source, chain, offset, static_cast<BYTE*>(buffer), n); FAILED(hr))
+        return hr;
+      *read = n;
+      return S_OK;
+    }
+    // Bytes of one run of sectors come in one read (pieces of the largest read for huge ones).
+    auto* out = static_cast<BYTE*>(buffer);
+    const std::uint64_t from = source->SectorOffset(start) + offset;
+    for (ULONG done = 0; done < n;) {
+      const ULONG piece = std::min(n - done, kLargestPiece);
+      if (HRESULT hr = source->ReadExact(from + done, out + done, piece); FAILED(hr)) return hr;
+      done += piece;
+    }
     *read = n;
     return S_OK;
   }

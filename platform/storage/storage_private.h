@@ -154,7 +154,8 @@ struct Content {
   bool mini = false;
   bool chainKnown = false;
   std::vector<DWORD> chain;  // the sectors (mini sectors) holding the bytes, once checked
-  bool consecutive = false;  // the chain's sectors follow each other: its bytes are one run
+  bool consecutive = false;  // the sectors follow each other from start: the bytes are one run
+                             // (the chain may then be left unlisted)
 
   // Follows and checks the chain: STG_E_DOCFILECORRUPT when it is damaged.
   HRESULT Check();
@@ -206,7 +207,8 @@ struct Source {
   std::uint64_t SectorOffset(DWORD sector) const { return (std::uint64_t{sector} + 1) << sectorShift; }
   // The first `needed` sectors of a chain through `table`, each checked to be a sector of the medium
   // (of the mini stream for mini chains) and visited once; with needed 0 the whole chain to its end.
-  // *consecutive (when asked, needed above 0) tells whether each sector follows the one before.
+  // *consecutive (when asked, needed above 0) tells whether each sector follows the one before; a
+  // chain found so at once is not listed (*chain is left empty: it is the run from start).
   HRESULT FollowChain(DWORD start, const std::vector<DWORD>& table, std::uint64_t limit, std::uint64_t needed,
                       std::vector<DWORD>* chain, bool* consecutive = nullptr);
   HRESULT LoadMiniStream();

@@ -96,7 +96,8 @@ class ElementStream final : public Unknown<IStream> {
   HRESULT Stat(STATSTG* stat, DWORD flags) override {
     if (stat == nullptr) return STG_E_INVALIDPOINTER;
     if (!state_->Alive()) return STG_E_REVERTED;
-    std::string name = NameToAnsi(state_->element->name);
+    // The name is made only for a caller that wants it.
+    const std::string name = flags & STATFLAG_NONAME ? std::string() : NameToAnsi(state_->element->name);
     FillStat(*state_->element, name.c_str(), flags, state_->mode, stat);
     return S_OK;
   }

@@ -2,6 +2,7 @@
 // without a crash, a hang or memory beyond the file's size (the sanitizers watch the rest).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -231,6 +232,48 @@ TEST_F(Damage, AStreamsSectorsOutOfOrderReadInItsChainsOrder) {
   Tree tree;
   ASSERT_EQ(OpenAndWalk(bytes, &tree), S_OK);
   EXPECT_EQ(tree, expected_);
+}
+
+// Size4097's nine sectors laid as one run from start (their bytes copied there), the FAT naming each
+// next one in turn.
+std::string RunAt(const Damage& d, const std::string& good, DWORD start) {
+  constexpr DWORD kLength = 9;
+  std::string bytes = good;
+  const DWORD old = Start(good, d.Entry("Size4097"));
+  const std::size_t room = bytes.size() - std::min(bytes.size(), (start + std::size_t{1}) * 512);
+  bytes.replace((start + std::size_t{1}) * 512, std::min(room, std::size_t{kLength} * 512), good,
+                (old + std::size_t{1}) * 512, std::min(room, std::size_t{kLength} * 512));
+  Put32(bytes, d.Entry("Size4097") + 116, start);
+  for (DWORD s = start; s + 1 < start + kLength; ++s) Put32(bytes, d.FatEntry(s), s + 1);
+  Put32(bytes, d.FatEntry(start + kLength - 1), kEnd);
+  return bytes;
+}
+
+// A stream's sectors that follow each other in the FAT on past the file's last sector are damage
+// met when the stream is opened, as a chain of scattered sectors would be; the same run ending on
+// the last sector is read back whole.
+TEST_F(Damage, ARunOfSectorsPastTheFilesEndIsDamageAtTheOpen) {
+  const DWORD sectors = static_cast<DWORD>(good_.size() / 512 - 1);
+  ASSERT_LT((sectors + 9) / 128, ReadLE32(good_.data() + 44)) << "the FAT must name sectors past the end";
+  ASSERT_GE(sectors - 9, Start(good_, Entry("Size4097")) + 9) << "the last sectors must lie past Size4097's";
+  for (const DWORD past : {0u, 1u, 4u, 8u}) {
+    SCOPED_TRACE(past);
+    Put(In("run.vlq"), RunAt(*this, good_, sectors - 9 + past));
+    IStorage* root = nullptr;
+    ASSERT_EQ(
+        StgOpenStorage(In("run.vlq").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+        S_OK);
+    IStream* stream = nullptr;
+    EXPECT_EQ(root->OpenStream("Size4097", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream),
+              past == 0 ? S_OK : STG_E_DOCFILECORRUPT);
+    if (stream != nullptr) stream->Release();
+    if (past == 0) {
+      std::string read;
+      EXPECT_EQ(ReadStream(root, "Size4097", &read), S_OK);
+      EXPECT_EQ(read, expected_["Size4097"]);
+    }
+    root->Release();
+  }
 }
 
 TEST_F(Damage, DamageIsMetByTheCallThatReadsIt) {
