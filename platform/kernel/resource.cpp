@@ -1,8 +1,12 @@
 // The registry of compiled resource tables and the lookups over it.
 #include "kernel/resource.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,11 +17,61 @@ struct Table {
   std::size_t count;
 };
 
+// A resource typed and named by number, by its type and name in one key.
+struct NumberedItem {
+  std::uint32_t key;
+  const ResourceItem* item;
+};
+
+std::uint32_t NumberedKey(WORD type, WORD name) {
+  return (std::uint32_t{type} << 16) | name;
+}
+
 // A module's instance handle is the address of its record; the deque keeps records in place.
 struct Module {
+  explicit Module(std::string moduleName) : name(std::move(moduleName)) {}
   std::string name;
   std::vector<Table> tables;
+  // The resources typed and named by number (strings are looked up at every message), sorted by
+  // key, the first registered of each key alone: made at the first such look-up after a table came.
+  std::vector<NumberedItem> numbered;
+  std::atomic<bool> numberedMade{false};
 };
+
+std::mutex& NumberedLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void MakeNumbered(Module& module) {
+  const std::lock_guard<std::mutex> guard(NumberedLock());
+  if (module.numberedMade.load(std::memory_order_relaxed)) return;
+  std::vector<NumberedItem> items;
+  for (const Table& t : module.tables) {
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const ResourceItem& r = t.items[i];
+      if (r.typeName == nullptr && r.nameText == nullptr)
+        items.push_back({NumberedKey(r.typeId, r.nameId), &r});
+    }
+  }
+  // Stable: of the resources of one key the first in registration order stays, as the search in
+  // order would find it.
+  std::stable_sort(items.begin(), items.end(),
+                   [](const NumberedItem& a, const NumberedItem& b) { return a.key < b.key; });
+  items.erase(std::unique(items.begin(), items.end(),
+                          [](const NumberedItem& a, const NumberedItem& b) { return a.key == b.key; }),
+              items.end());
+  module.numbered = std::move(items);
+  module.numberedMade.store(true, std::memory_order_release);
+}
+
+const ResourceItem* FindNumbered(Module& module, WORD type, WORD name) {
+  if (!module.numberedMade.load(std::memory_order_acquire)) MakeNumbered(module);
+  const std::uint32_t key = NumberedKey(type, name);
+  const auto at = std::lower_bound(module.numbered.begin(), module.numbered.end(), key,
+                                   [](const NumberedItem& a, std::uint32_t k) { return a.key < k; });
+  return at != module.numbered.end() && at->key == key ? at->item : nullptr;
+}
 
 // Built on first use: generated tables register during static initialisation in any order.
 std::deque<Module>& Modules() {
@@ -88,6 +142,7 @@ bool Matches(const Key& key, WORD id, LPCSTR text) {
 
 const ResourceItem* Find(Module* module, const Key& name, const Key& type) {
   if (!module) return nullptr;
+  if (name.isNumber && type.isNumber) return FindNumbered(*module, type.id, name.id);
   for (const Table& t : module->tables) {
     for (std::size_t i = 0; i < t.count; ++i) {
       const ResourceItem& r = t.items[i];
@@ -105,11 +160,12 @@ const BYTE kEmptyData[1] = {0};
 HINSTANCE RegisterResourceTable(LPCSTR moduleName, const ResourceItem* items, std::size_t count) {
   if (!moduleName) moduleName = "";
   Module* m = FindModule(moduleName);
-  if (!m) {
-    Modules().push_back(Module{moduleName, {}});
-    m = &Modules().back();
+  if (!m) m = &Modules().emplace_back(moduleName);
+  if (items && count) {
+    const std::lock_guard<std::mutex> guard(NumberedLock());
+    m->tables.push_back(Table{items, count});
+    m->numberedMade.store(false, std::memory_order_release);
   }
-  if (items && count) m->tables.push_back(Table{items, count});
   return reinterpret_cast<HINSTANCE>(m);
 }
 

@@ -107,6 +107,47 @@ TEST(ResourceLookup, NamesAndTypesByNumberTextOrHash) {
   }
 }
 
+// Of resources of one number in two tables of a module the first registered is found, also for a
+// table registered after a look-up; those of text names are found beside them.
+const BYTE kFirst[] = {'f', 'i', 'r', 's', 't'};
+const BYTE kSecond[] = {'s', 'e', 'c', 'o', 'n', 'd'};
+const ResourceItem kEarlier[] = {
+    {6, nullptr, 40, nullptr, kFirst, sizeof kFirst},
+    {6, nullptr, 41, nullptr, kFirst, sizeof kFirst},
+    {6, nullptr, 40, nullptr, kSecond, sizeof kSecond},
+    {10, nullptr, 40, nullptr, kData, 1},
+};
+const ResourceItem kLater[] = {
+    {6, nullptr, 41, nullptr, kSecond, sizeof kSecond},
+    {6, nullptr, 42, nullptr, kSecond, sizeof kSecond},
+    {6, nullptr, 0, "FORTY", kSecond, sizeof kSecond},
+    {0, "NUMBERS", 40, nullptr, kData, 2},
+};
+
+TEST(ResourceLookup, TheFirstRegisteredOfANumberIsFoundAlsoAfterMoreTablesCame) {
+  const HINSTANCE module = RegisterResourceTable("VELQORDER", kEarlier, std::size(kEarlier));
+  char buf[16];
+  EXPECT_EQ(LoadString(module, 40, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "first");
+  EXPECT_EQ(LoadString(module, 42, buf, sizeof buf), 0);
+  ASSERT_EQ(RegisterResourceTable("VELQORDER", kLater, std::size(kLater)), module);
+  struct Case {
+    WORD id;
+    const char* text;
+  };
+  for (const Case& c : {Case{40, "first"}, Case{41, "first"}, Case{42, "second"}, Case{43, ""}}) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(LoadString(module, c.id, buf, sizeof buf), static_cast<int>(std::strlen(c.text)));
+    EXPECT_STREQ(buf, c.text);
+  }
+  HRSRC data = FindResource(module, MAKEINTRESOURCE(40), RT_RCDATA);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(SizeofResource(module, data), 1u);
+  EXPECT_EQ(SizeofResource(module, FindResource(module, "forty", RT_STRING)), sizeof kSecond);
+  EXPECT_EQ(SizeofResource(module, FindResource(module, MAKEINTRESOURCE(40), "numbers")), 2u);
+  EXPECT_EQ(FindResource(module, MAKEINTRESOURCE(40), RT_DIALOG), nullptr);
+}
+
 TEST(ResourceLookup, NullHandlesAnswerNothing) {
   EXPECT_EQ(FindResource(nullptr, nullptr, RT_RCDATA), nullptr);
   EXPECT_EQ(FindResource(nullptr, "IDR_DEFMENU", nullptr), nullptr);
