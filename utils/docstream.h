@@ -47,11 +47,12 @@ int ReadStreamShortGeneral(WORD* value);
 int ReadStreamLongGeneral(DWORD* value);
 int ReadStreamBytesGeneral(LPVOID destination, DWORD* count);
 
-// Whether the window holds count bytes: one compare (for a count above 0 an empty window, and so
-// every other input, holds none).
+// Whether the window holds count bytes: one compare of where the bytes would end with the window's
+// end, whose sum then serves as the window's next place (for a count above 0 an empty window, and so
+// every other input, holds none; no window reaches the top of the address space).
 inline bool ReadWindowHolds(DWORD count) {
   const StreamReadWindow& w = DocumentReadWindow;
-  return static_cast<std::size_t>(w.end - w.next) >= count;
+  return reinterpret_cast<std::uintptr_t>(w.next) + count <= reinterpret_cast<std::uintptr_t>(w.end);
 }
 // Takes count bytes the window was found to hold (ReadWindowHolds) and answers where they lie.
 inline const BYTE* TakeHeldBytes(DWORD count) {
