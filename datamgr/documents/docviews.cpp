@@ -284,11 +284,23 @@ DWORD GlobalBlockStoredSize(HGLOBAL block, DWORD length) {
 template <class ParameterOf>
 void SendToObjects(ViewRecord* v, WORD message, DWORD flags, ParameterOf parameterOf) {
   if (!v->pages) return;
+  // An index's entry is found by one multiply: the size is hidden from the compiler, which would
+  // make it shifts and adds, three steps an object.
+  std::uintptr_t size = sizeof(ViewObjectEntry);
+  asm("" : "+r"(size));
   const ViewObjectTable* const end = v->pages + v->pageCount;
   for (const ViewObjectTable* page = v->pages; page != end; ++page) {
-    for (WORD i = page->drawHead; i; i = page->entries[i - 1].next) {
-      ViewObjectEntry* object = page->entries + (i - 1);
+    for (std::uintptr_t i = page->drawHead; i;) {
+      // Kept as it is, so that the step back to index i's entry folds into each address.
+      std::uintptr_t at = i * size;
+      asm("" : "+r"(at));
+      // The array is found again after the call: a handler may move it.
+      auto entry = [page, at] {
+        return reinterpret_cast<ViewObjectEntry*>(reinterpret_cast<std::uintptr_t>(page->entries) + at) - 1;
+      };
+      ViewObjectEntry* object = entry();
       if (object->handler) object->handler(object, message, flags, parameterOf(object));
+      i = entry()->next;
     }
   }
 }

@@ -184,4 +184,58 @@ TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFi
   UnlockViewRecord(report);
 }
 
+// A pass over a view's objects follows each link as it stands after its object's call: a handler
+// that grows its page (the entry array moves) and changes the chain is followed in the new array.
+std::vector<WORD> g_visited;
+enum class Change { kNone, kAppend, kAppendPastTheNext };
+Change g_change = Change::kNone;
+
+LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
+  if (message != kObjectMapFaces) return 0;
+  g_visited.push_back(object->kind);
+  if (object->kind != 2 || g_change == Change::kNone) return 0;
+  ViewObjectTable& page = CurrentViewRecord()->pages[0];
+  const ViewObjectEntry* before = page.entries;
+  EXPECT_TRUE(GrowViewObjects(&page));
+  EXPECT_NE(page.entries, before);
+  const WORD added = AddViewObject(&page);
+  EXPECT_EQ(added, 4);
+  page.entries[added - 1].handler = &ChangingHandler;
+  page.entries[added - 1].kind = added;
+  if (g_change == Change::kAppendPastTheNext) page.entries[1].next = added;
+  return 0;
+}
+
+TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) {
+  const struct Case {
+    const char* what;
+    Change change;
+    std::vector<WORD> visited;
+  } cases[] = {
+      {"unchanged", Change::kNone, {1, 2, 3}},
+      {"one appended", Change::kAppend, {1, 2, 3, 4}},
+      {"one appended past the next", Change::kAppendPastTheNext, {1, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewRecord v{};
+    ViewObjectTable page{};
+    for (WORD k = 1; k <= 3; ++k) {
+      ASSERT_EQ(AddViewObject(&page), k);
+      page.entries[k - 1].handler = &ChangingHandler;
+      page.entries[k - 1].kind = k;
+    }
+    v.pages = &page;
+    v.pageCount = 1;
+    g_visited.clear();
+    g_change = c.change;
+    {
+      CurrentViewScope current(&v);
+      MapViewFaces(&v, FaceMapping{0, nullptr, nullptr});
+    }
+    EXPECT_EQ(g_visited, c.visited);
+    delete[] page.entries;
+  }
+}
+
 }  // namespace
