@@ -17,10 +17,19 @@ namespace heap_internal {
 
 namespace {
 
-// The entries here have it inlined: it is most of what some of them do besides their lock.
-[[gnu::always_inline]] inline HeapState& TheState() {
+std::atomic<HeapState*> g_state{nullptr};
+
+[[gnu::noinline]] HeapState& MakeState() {
   static HeapState* state = new HeapState;
+  g_state.store(state, std::memory_order_release);
   return *state;
+}
+
+// The entries here have it inlined: it is most of what some of them do besides their lock. The
+// state is made out of line, so that an entry's path holds no more than the load.
+[[gnu::always_inline]] inline HeapState& TheState() {
+  HeapState* state = g_state.load(std::memory_order_acquire);
+  return state != nullptr ? *state : MakeState();
 }
 
 }  // namespace
@@ -268,8 +277,9 @@ BOOL MemPoolFree(MEM_POOL pool) {
   Guard g(s.lock);
   if (!IsLivePool(s, pool) || pool->isDefault) return FALSE;
   if (s.recentPool == pool) s.recentPool = nullptr;
-  // Emptied as its blocks go, so that the table can serve the next pool made.
-  pool->blocks.Drain([](void* block, const BlockRecord&) { std::free(block); });
+  // Emptied as its blocks go, so that the table can serve the next pool made; the blocks are kept
+  // for their classes as any given back one by one, for the next pool's requests.
+  pool->blocks.Drain([&s](void* block, const BlockRecord& record) { GiveBack(s, block, record); });
   s.pools.Erase(pool);
   for (auto it = s.madePools.rbegin(); it != s.madePools.rend(); ++it) {
     if (*it == pool) {

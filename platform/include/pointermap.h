@@ -31,7 +31,7 @@ class PointerMap {
   // was) without memory.
   bool Put(const void* key, const V& value) {
     if (key == nullptr) return false;
-    if ((count_ + 1) * 2 > slots_.size()) {
+    if ((count_ + 1) * 2 > slotCount_) {
       // A key already there needs no room.
       if (V* there = Find(key)) {
         *there = value;
@@ -81,7 +81,7 @@ class PointerMap {
 
   std::size_t size() const { return count_; }
   // The keys the table holds room for without growing.
-  std::size_t capacity() const { return slots_.size() / 2; }
+  std::size_t capacity() const { return slotCount_ / 2; }
 
   // Takes every key out, keeping the room.
   void Clear() {
@@ -116,7 +116,8 @@ class PointerMap {
     V value{};
   };
 
-  std::size_t Mask() const { return slots_.size() - 1; }
+  // The slot count is kept apart from the array's: the array's is a division by the slot's size.
+  std::size_t Mask() const { return slotCount_ - 1; }
   std::size_t Next(std::size_t i) const { return (i + 1) & Mask(); }
   std::size_t Home(const void* key) const {
     auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
@@ -134,6 +135,7 @@ class PointerMap {
       return false;
     }
     old.swap(slots_);
+    slotCount_ = slots_.size();
     count_ = 0;
     for (Slot& slot : old) {
       if (slot.key == nullptr) continue;
@@ -146,5 +148,6 @@ class PointerMap {
   }
 
   std::vector<Slot> slots_;
+  std::size_t slotCount_ = 0;
   std::size_t count_ = 0;
 };

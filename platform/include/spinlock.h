@@ -9,16 +9,10 @@
 
 class SpinLock {
  public:
+  // The wait is out of line: the lock is nearly always free, and a caller's path stays short.
   void lock() noexcept {
-    while (held_.exchange(true, std::memory_order_acquire)) {
-      for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
-        if (spins < kSpinsBeforeYield) {
-          Pause();
-        } else {
-          std::this_thread::yield();
-        }
-      }
-    }
+    if (held_.exchange(true, std::memory_order_acquire)) [[unlikely]]
+      Wait();
   }
   bool try_lock() noexcept {
     return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire);
@@ -26,6 +20,17 @@ class SpinLock {
   void unlock() noexcept { held_.store(false, std::memory_order_release); }
 
  private:
+  [[gnu::noinline, gnu::cold]] void Wait() noexcept {
+    do {
+      for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
+        if (spins < kSpinsBeforeYield) {
+          Pause();
+        } else {
+          std::this_thread::yield();
+        }
+      }
+    } while (held_.exchange(true, std::memory_order_acquire));
+  }
   static void Pause() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();

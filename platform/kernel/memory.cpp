@@ -30,15 +30,16 @@ enum class Kind : BYTE { Global, Local };
 // object) and its index. Checking such a handle is two loads, without the registry's lock,
 // which is what lets GlobalLock and GlobalUnlock (called far more often than anything else here)
 // skip it. A fixed object's handle is its data, found in the registry by address.
-constexpr unsigned kIndexBits = 24;
-constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
-constexpr unsigned kTagShift = 56;
+using kernel_memory_detail::kChunkBits;
+using kernel_memory_detail::kChunkRecords;
+using kernel_memory_detail::kChunks;
+using kernel_memory_detail::kGlobalTag;
+using kernel_memory_detail::kIndexBits;
+using kernel_memory_detail::kIndexMask;
+using kernel_memory_detail::kTagShift;
 // The tags of the kinds differ in their lowest bit only.
-constexpr std::uintptr_t kGlobalTag = 0xA5;
 constexpr std::uintptr_t kLocalTag = 0xA4;
-constexpr unsigned kChunkBits = 10;
-constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkBits;
-constexpr std::size_t kChunks = std::size_t{1} << (kIndexBits - kChunkBits);
+static_assert((kGlobalTag >> 1) == (kLocalTag >> 1) && kGlobalTag != kLocalTag);
 
 bool IsTableHandle(std::uintptr_t handle) {
   return (handle >> (kTagShift + 1)) == (kGlobalTag >> 1);
@@ -51,10 +52,8 @@ constexpr std::uintptr_t TagOf(Kind kind) {
 // Records are never given back to the system: a look-up without the lock may read one that another
 // thread is freeing, and must still read a record. One a cache line: a handle's record is found by
 // a shift, and no two objects share a line.
-struct alignas(64) MemObject {
-  std::atomic<std::uintptr_t> handle{0};  // 0 while the record is free
-  std::atomic<BYTE*> data{nullptr};       // null while discarded
-  std::atomic<unsigned> locks{0};
+// Its first words (handle, data, locks) are those GlobalLock and GlobalUnlock read in line.
+struct alignas(kernel_memory_detail::kRecordBytes) MemObject : kernel_memory_detail::TableRecord {
   DWORD size = 0;
   DWORD room = 0;  // the bytes its data was made with: the heap keeps no record of them
   std::uint32_t index = 0;
@@ -68,6 +67,7 @@ struct alignas(64) MemObject {
   bool ordered = false;    // its data is in the ordered map (and so in the table of starts)
   std::size_t queued = 0;  // 1 + its place among the objects not yet in the ordered map, or 0
 };
+static_assert(sizeof(MemObject) == kernel_memory_detail::kRecordBytes);
 
 // The objects with data not yet entered by address, in the order they came. Its own array, as a
 // vector's push_back stays a call even after its room is checked, and every object with data
@@ -83,10 +83,13 @@ class ObjectQueue {
   MemObject*& operator[](std::size_t at) { return items_[at]; }
   MemObject* back() const { return items_[size_ - 1]; }
   void pop_back() { --size_; }
+  bool HasRoom() const { return size_ != room_; }
+  // Appends an object to a queue with room.
+  void Append(MemObject* obj) { items_[size_++] = obj; }
   // Appends an object; false (the queue as it was) without memory.
   bool push_back(MemObject* obj) {
     if (size_ == room_ && !Grow()) return false;
-    items_[size_++] = obj;
+    Append(obj);
     return true;
   }
 
@@ -107,9 +110,11 @@ class ObjectQueue {
   std::size_t room_ = 0;
 };
 
-// The records, kChunkRecords a chunk; a chunk once published stays. Apart from the registry, so
-// that a look-up of a table handle reads nothing else.
-std::atomic<MemObject*> g_chunks[kChunks];
+// The records, kChunkRecords a chunk (kernel_memory_detail::g_tableChunks); apart from the
+// registry, so that a look-up of a table handle reads nothing else.
+MemObject* Chunk(std::size_t at, std::memory_order order) {
+  return reinterpret_cast<MemObject*>(kernel_memory_detail::g_tableChunks[at].load(order));
+}
 
 struct Registry {
   SpinLock lock;
@@ -140,23 +145,36 @@ struct Registry {
 // The room of the data held back with freed records at most.
 constexpr std::size_t kMostHeldRoom = std::size_t{1024} * 1024;
 
-// Inlined, as the helpers of Alloc and Free below are: their paths are a few dozen instructions,
-// and a call apiece would be a good share of them.
-[[gnu::always_inline]] inline Registry& Objects() {
+std::atomic<Registry*> g_registry{nullptr};
+
+[[gnu::noinline]] Registry& MakeObjects() {
   static Registry* registry = new Registry;  // never destroyed: static objects may free after main
+  g_registry.store(registry, std::memory_order_release);
   return *registry;
+}
+
+// Inlined, as the helpers of Alloc and Free below are: their paths are a few dozen instructions,
+// and a call apiece would be a good share of them. The registry is made out of line, so that a
+// caller's path holds no more than the load.
+[[gnu::always_inline]] inline Registry& Objects() {
+  Registry* registry = g_registry.load(std::memory_order_acquire);
+  return registry != nullptr ? *registry : MakeObjects();
 }
 
 using Guard = std::lock_guard<SpinLock>;
 
+std::uintptr_t TableHandle(Kind kind, const MemObject* obj) {
+  return (TagOf(kind) << kTagShift) | (std::uintptr_t{obj->generation} << kIndexBits) | obj->index;
+}
+
 std::uintptr_t TableHandle(const MemObject* obj) {
-  return (TagOf(obj->kind) << kTagShift) | (std::uintptr_t{obj->generation} << kIndexBits) | obj->index;
+  return TableHandle(obj->kind, obj);
 }
 
 // The record a table handle names while it is live, else null. Needs no lock.
 [[gnu::always_inline]] inline MemObject* TableObject(std::uintptr_t handle) {
   const std::uintptr_t index = handle & kIndexMask;
-  MemObject* chunk = g_chunks[index >> kChunkBits].load(std::memory_order_acquire);
+  MemObject* chunk = Chunk(index >> kChunkBits, std::memory_order_acquire);
   if (chunk == nullptr) return nullptr;
   MemObject* obj = &chunk[index & (kChunkRecords - 1)];
   return obj->handle.load(std::memory_order_acquire) == handle ? obj : nullptr;
@@ -167,7 +185,7 @@ BYTE* DataOf(const MemObject* obj) {
 }
 
 MemObject* RecordAt(std::uint32_t index) {
-  return &g_chunks[index >> kChunkBits].load(std::memory_order_relaxed)[index & (kChunkRecords - 1)];
+  return &Chunk(index >> kChunkBits, std::memory_order_relaxed)[index & (kChunkRecords - 1)];
 }
 
 // Sets up a record taken for a new object; a record given back is out of every table by address
@@ -189,11 +207,12 @@ MemObject* RecordAt(std::uint32_t index) {
   } else {
     if (r.records == kChunks * kChunkRecords) return nullptr;
     const std::size_t chunkAt = r.records >> kChunkBits;
-    MemObject* chunk = g_chunks[chunkAt].load(std::memory_order_relaxed);
+    MemObject* chunk = Chunk(chunkAt, std::memory_order_relaxed);
     if (chunk == nullptr) {
       chunk = new (std::nothrow) MemObject[kChunkRecords];
       if (chunk == nullptr) return nullptr;
-      g_chunks[chunkAt].store(chunk, std::memory_order_release);
+      kernel_memory_detail::g_tableChunks[chunkAt].store(reinterpret_cast<BYTE*>(chunk),
+                                                         std::memory_order_release);
     }
     obj = &chunk[r.records & (kChunkRecords - 1)];
     obj->index = r.records++;
@@ -202,10 +221,13 @@ MemObject* RecordAt(std::uint32_t index) {
   return obj;
 }
 
-// Takes the handle out of a record whose object is freed.
+// Takes the handle out of a record whose object is freed; with table, the caller knows the handle
+// for a table handle.
+template <bool table = false>
 [[gnu::always_inline]] inline void EndObject(Registry& r, MemObject* obj) {
   const std::uintptr_t handle = obj->handle.load(std::memory_order_relaxed);
-  if (handle != 0 && !IsTableHandle(handle)) r.byHandle.Erase(reinterpret_cast<const void*>(handle));
+  if (!table && handle != 0 && !IsTableHandle(handle))
+    r.byHandle.Erase(reinterpret_cast<const void*>(handle));
   obj->handle.store(0, std::memory_order_release);
   ++obj->generation;
   --r.live;
@@ -228,14 +250,21 @@ MemObject* RecordAt(std::uint32_t index) {
   return obj;
 }
 
-// Gives back the record of a freed object keeping its data of room bytes, when the data has a class
-// and the room held back allows; false when the data is to go back to the heap.
-[[gnu::always_inline]] inline bool HoldBack(Registry& r, MemObject* obj, BYTE* data, DWORD room) {
+// The class data of room bytes is held back in when a freed object's record keeps it, when the
+// data has a class and the room held back allows; kOwnedClasses when it is to go back to the heap.
+[[gnu::always_inline]] inline std::size_t HoldingClass(const Registry& r, DWORD room) {
   const std::size_t ownedClass = MemOwnedClass(room);
-  if (ownedClass == kOwnedClasses) return false;
+  if (ownedClass == kOwnedClasses || r.heldRoom + MemOwnedRoom(ownedClass) > kMostHeldRoom)
+    return kOwnedClasses;
+  return ownedClass;
+}
+
+// Gives back the record of a freed object keeping its data of room bytes in their holding class.
+template <bool table = false>
+[[gnu::always_inline]] inline void HoldBackIn(Registry& r, MemObject* obj, BYTE* data, DWORD room,
+                                              std::size_t ownedClass) {
   const std::size_t classRoom = MemOwnedRoom(ownedClass);
-  if (r.heldRoom + classRoom > kMostHeldRoom) return false;
-  EndObject(r, obj);
+  EndObject<table>(r, obj);
   obj->data.store(data, std::memory_order_relaxed);
   obj->nextFree = r.held[ownedClass];
   r.held[ownedClass] = obj->index + 1;
@@ -245,6 +274,14 @@ MemObject* RecordAt(std::uint32_t index) {
   back.bytes.store(back.bytes.load(std::memory_order_relaxed) + room, std::memory_order_relaxed);
   // Held back, it is no one's: a use of it after the free is caught where that is checked.
   ASAN_POISON_MEMORY_REGION(data, classRoom);
+}
+
+// Gives back the record of a freed object keeping its data when HoldingClass allows; false when the
+// data is to go back to the heap.
+[[gnu::always_inline]] inline bool HoldBack(Registry& r, MemObject* obj, BYTE* data, DWORD room) {
+  const std::size_t ownedClass = HoldingClass(r, room);
+  if (ownedClass == kOwnedClasses) return false;
+  HoldBackIn(r, obj, data, room, ownedClass);
   return true;
 }
 
@@ -413,7 +450,7 @@ void* HandleValue(const MemObject* obj) {
 
 // Made for each kind, which then tests none of its flags at run time.
 template <Kind kind>
-void* Alloc(UINT flags, DWORD bytes) {
+[[gnu::noinline]] void* AllocAny(UINT flags, DWORD bytes) {
   Registry& r = Objects();
   const bool withData = !((flags & GMEM_MOVEABLE) && bytes == 0);
   BYTE* data = nullptr;
@@ -450,6 +487,38 @@ void* Alloc(UINT flags, DWORD bytes) {
   // the held back or new, is the heap's again.
   MemFreeOwned(data, bytes);
   return nullptr;
+}
+
+// Most objects made are moveable ones of data another object of the class held back, with room in
+// the queue: made here in a few dozen instructions, the data zero-filled once it is out of the lock
+// (no one else knows the object yet). Anything else takes AllocAny.
+template <Kind kind>
+[[gnu::always_inline]] inline void* Alloc(UINT flags, DWORD bytes) {
+  const std::size_t ownedClass = MemOwnedClass(bytes);
+  if (!(flags & GMEM_MOVEABLE) || bytes == 0 || ownedClass == kOwnedClasses)
+    return AllocAny<kind>(flags, bytes);
+  Registry& r = Objects();
+  r.lock.lock();
+  if (!r.queue.HasRoom()) {
+    r.lock.unlock();
+    return AllocAny<kind>(flags, bytes);
+  }
+  MemObject* obj = HeldObject(r, ownedClass, bytes);
+  if (obj == nullptr) {
+    r.lock.unlock();
+    return AllocAny<kind>(flags, bytes);
+  }
+  StartObject(r, obj, kind, flags);
+  BYTE* data = DataOf(obj);
+  r.queue.Append(obj);
+  obj->queued = r.queue.size();
+  obj->size = bytes;
+  obj->room = bytes;
+  const std::uintptr_t handle = TableHandle(kind, obj);
+  obj->handle.store(handle, std::memory_order_release);
+  r.lock.unlock();
+  if (flags & GMEM_ZEROINIT) std::memset(data, 0, bytes);
+  return reinterpret_cast<void*>(handle);
 }
 
 [[gnu::noinline]] LPVOID LockFixed(Kind kind, void* handle) {
@@ -543,7 +612,7 @@ BOOL Unlock(void* handle) {
 }
 
 template <Kind kind>
-void* Free(void* handle) {
+[[gnu::noinline]] void* FreeAny(void* handle) {
   if (handle == nullptr) return nullptr;
   Registry& r = Objects();
   BYTE* data = nullptr;
@@ -565,6 +634,30 @@ void* Free(void* handle) {
   }
   MemFreeOwned(data, room);
   return nullptr;
+}
+
+// Most objects freed are live moveable ones with data of a class, in no table by address but the
+// queue, whose data is held back: freed here. Anything else takes FreeAny.
+template <Kind kind>
+[[gnu::always_inline]] inline void* Free(void* handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if ((value >> kTagShift) != TagOf(kind)) return FreeAny<kind>(handle);
+  Registry& r = Objects();
+  r.lock.lock();
+  MemObject* obj = TableObject(value);
+  if (obj != nullptr && !obj->started && !obj->ordered) {
+    BYTE* data = DataOf(obj);
+    const DWORD room = obj->room;
+    const std::size_t ownedClass = data != nullptr ? HoldingClass(r, room) : kOwnedClasses;
+    if (ownedClass != kOwnedClasses) {
+      Unqueue(r, obj);
+      HoldBackIn<true>(r, obj, data, room, ownedClass);
+      r.lock.unlock();
+      return nullptr;
+    }
+  }
+  r.lock.unlock();
+  return FreeAny<kind>(handle);
 }
 
 void* HandleOf(Kind kind, LPCVOID pointer) {
@@ -597,17 +690,17 @@ UINT FlagsOf(Kind kind, void* handle) {
 
 }  // namespace
 
+std::atomic<BYTE*> kernel_memory_detail::g_tableChunks[kernel_memory_detail::kChunks];
+
+LPVOID kernel_memory_detail::LockOtherGlobal(HGLOBAL handle) {
+  return Lock<Kind::Global>(handle);
+}
+
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   return Alloc<Kind::Global>(flags, bytes);
 }
 HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags) {
   return ReAlloc(Kind::Global, handle, bytes, flags);
-}
-LPVOID GlobalLock(HGLOBAL handle) {
-  return Lock<Kind::Global>(handle);
-}
-BOOL GlobalUnlock(HGLOBAL handle) {
-  return Unlock<Kind::Global>(handle);
 }
 HGLOBAL GlobalFree(HGLOBAL handle) {
   return Free<Kind::Global>(handle);

@@ -144,6 +144,47 @@ TEST(HeapPools, BlocksGivenBackServeLaterRequestsAsNewOnes) {
   EXPECT_TRUE(MemPoolFree(pool));
 }
 
+// The blocks a pool is freed with are kept for their classes as blocks given back one by one are:
+// the next pool's requests of those sizes take them, as new (zero-filled when asked), and nothing
+// is counted live between.
+TEST(HeapPools, PlatmemBlocksOfAFreedPoolServeTheNextPoolsRequestsAsNew) {
+  const std::size_t live = MemDebugLiveBlocks();
+  const std::size_t sizes[] = {0, 16, 300, 1024, 1025, 4000, 16384, 20000};
+  MEM_POOL first = MemPoolInit(MEM_POOL_DEFAULT);
+  ASSERT_NE(first, nullptr);
+  std::set<void*> freed;
+  for (std::size_t size : sizes) {
+    void* p = MemAllocPtr(first, size, 0);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 0x5A, size);
+    freed.insert(p);
+  }
+  ASSERT_TRUE(MemPoolFree(first));
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+
+  MEM_POOL second = MemPoolInit(MEM_POOL_DEFAULT);
+  ASSERT_NE(second, nullptr);
+  std::size_t taken = 0;
+  for (std::size_t size : sizes) {
+    SCOPED_TRACE(size);
+    auto* p = static_cast<BYTE*>(MemAllocPtr(second, size, MEM_ZEROINIT));
+    ASSERT_NE(p, nullptr);
+    if (size <= kOwnedLargest) {
+      taken += freed.count(p);
+    }
+    EXPECT_TRUE(AllZero(p, size));
+    EXPECT_EQ(MemSizePtr(p), size);
+    MEM_POOL_INFO info{};
+    ASSERT_TRUE(MemPoolInfo(nullptr, p, &info));
+    EXPECT_EQ(info.pool, second);
+  }
+  // Every size of a class found a block of the freed pool (unless what is kept was at its bound).
+  EXPECT_EQ(taken, std::size(sizes) - 1);
+  EXPECT_EQ(MemDebugLiveBlocks(), live + std::size(sizes));
+  ASSERT_TRUE(MemPoolFree(second));
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
 TEST(HeapPools, TheFailureHookCoversEveryAllocatingEntry) {
   MemDebugFailureGuard off;
   MEM_POOL pool = MemPoolInit(0);

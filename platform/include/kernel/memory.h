@@ -13,6 +13,10 @@
 // Global and local objects are kept apart: a local handle is no global handle and vice versa.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
 #include "wintypes.h"
 
 #define GMEM_FIXED 0x0000u
@@ -60,10 +64,10 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 // pointers got from an earlier lock are then stale. Null on failure; the object is then unchanged.
 HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags);
 // The data pointer; each lock of a moveable object counts. Null for a discarded or invalid object.
-LPVOID GlobalLock(HGLOBAL handle);
+inline LPVOID GlobalLock(HGLOBAL handle);
 // TRUE while the object stays locked after this unlock; FALSE when it is now unlocked, was not locked
 // or is no object.
-BOOL GlobalUnlock(HGLOBAL handle);
+inline BOOL GlobalUnlock(HGLOBAL handle);
 // Null when freed (whatever its lock count), the handle itself when it is no object.
 HGLOBAL GlobalFree(HGLOBAL handle);
 // The object holding the pointer, which may point anywhere inside its data; null when none does.
@@ -87,3 +91,73 @@ UINT LocalFlags(HLOCAL handle);
 
 // Live global and local objects, for tests that check nothing was left behind.
 DWORD GlobalDebugObjectCount();
+
+// --- The inlined part of GlobalLock and GlobalUnlock -----------------------------------------------
+//
+// They are called far more often than anything else here, nearly always with a live moveable
+// object's handle: that case is answered in line, without a call. A moveable object's handle names
+// its record in the table of records (a tag, the record's generation and its index); the record is
+// live under that handle only while its first word is the handle itself. Records are never given
+// back, so reading one without a lock is safe. Every other handle takes the call.
+namespace kernel_memory_detail {
+
+// The first words of a record of the table.
+struct TableRecord {
+  std::atomic<std::uintptr_t> handle{0};  // 0 while the record is free
+  std::atomic<BYTE*> data{nullptr};       // null while discarded
+  std::atomic<unsigned> locks{0};
+};
+
+inline constexpr unsigned kIndexBits = 24;
+inline constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
+inline constexpr unsigned kTagShift = 56;
+inline constexpr std::uintptr_t kGlobalTag = 0xA5;
+inline constexpr unsigned kChunkBits = 10;
+inline constexpr std::size_t kChunkRecords = std::size_t{1} << kChunkBits;
+inline constexpr std::size_t kChunks = std::size_t{1} << (kIndexBits - kChunkBits);
+inline constexpr std::size_t kRecordBytes = 64;
+
+// The records, kChunkRecords a chunk of kRecordBytes each; a chunk once published stays.
+extern std::atomic<BYTE*> g_tableChunks[kChunks];
+
+// GlobalLock of a handle that is no global table handle.
+LPVOID LockOtherGlobal(HGLOBAL handle);
+
+// The record a global table handle names while it is live, else null.
+inline TableRecord* LiveGlobalRecord(std::uintptr_t handle) {
+  const std::uintptr_t index = handle & kIndexMask;
+  BYTE* chunk = g_tableChunks[index >> kChunkBits].load(std::memory_order_acquire);
+  if (chunk == nullptr) return nullptr;
+  auto* record = reinterpret_cast<TableRecord*>(chunk + (index & (kChunkRecords - 1)) * kRecordBytes);
+  return record->handle.load(std::memory_order_acquire) == handle ? record : nullptr;
+}
+
+}  // namespace kernel_memory_detail
+
+// A lock count is kept by plain loads and stores: an object's locks are its own task's (the
+// program's tasks never share an object); threads that lock one object at once must agree between
+// themselves.
+inline LPVOID GlobalLock(HGLOBAL handle) {
+  namespace d = kernel_memory_detail;
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if ((value >> d::kTagShift) != d::kGlobalTag) return d::LockOtherGlobal(handle);
+  d::TableRecord* record = d::LiveGlobalRecord(value);
+  if (record == nullptr) return nullptr;
+  BYTE* data = record->data.load(std::memory_order_acquire);
+  if (data != nullptr)
+    record->locks.store(record->locks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return data;
+}
+
+inline BOOL GlobalUnlock(HGLOBAL handle) {
+  namespace d = kernel_memory_detail;
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  // A fixed object counts no locks.
+  if ((value >> d::kTagShift) != d::kGlobalTag) return FALSE;
+  d::TableRecord* record = d::LiveGlobalRecord(value);
+  if (record == nullptr) return FALSE;
+  const unsigned locks = record->locks.load(std::memory_order_relaxed);
+  if (locks == 0) return FALSE;
+  record->locks.store(locks - 1, std::memory_order_relaxed);
+  return locks > 1 ? TRUE : FALSE;
+}

@@ -676,6 +676,72 @@ TEST(KernelMemory, PlatmemDataHeldBackFromAFreedObjectServesTheNextOfItsClassAsN
   }
 }
 
+// A moveable object made of data held back answers for its own flags, size, lock count and bytes
+// alone, whatever the freed object it came from was: locked when freed, of other flags, looked up
+// by a pointer or not.
+TEST(KernelMemory, PlatmemAnObjectOfHeldBackDataAnswersForItselfAlone) {
+  struct Case {
+    UINT firstFlags;
+    UINT secondFlags;
+    bool lockedAtFree;
+    bool lookedUp;  // its data was found by a pointer before the free
+  };
+  const Case cases[] = {
+      {GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_SHARE, GMEM_MOVEABLE, true, false},
+      {GMEM_MOVEABLE, GHND | GMEM_DISCARDABLE, false, true},
+      {GHND, GMEM_MOVEABLE | GMEM_SHARE, true, true},
+      {GMEM_MOVEABLE | GMEM_SHARE, GHND, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.firstFlags << " then " << c.secondFlags << ", locked "
+                                    << c.lockedAtFree << ", looked up " << c.lookedUp);
+    const std::size_t live = MemDebugLiveBlocks();
+    const DWORD objects = GlobalDebugObjectCount();
+    HGLOBAL first = GlobalAlloc(c.firstFlags, 200);
+    ASSERT_NE(first, nullptr);
+    auto* data = static_cast<BYTE*>(GlobalLock(first));
+    ASSERT_NE(data, nullptr);
+    GlobalLock(first);
+    std::memset(data, 0xEE, 200);
+    if (c.lookedUp) {
+      ASSERT_EQ(GlobalHandle(data + 150), first);
+    }
+    if (!c.lockedAtFree) {
+      GlobalUnlock(first);
+      GlobalUnlock(first);
+    }
+    ASSERT_EQ(GlobalFree(first), nullptr);
+    EXPECT_EQ(GlobalHandle(data + 150), nullptr);
+    EXPECT_EQ(GlobalDebugObjectCount(), objects);
+
+    HGLOBAL second = GlobalAlloc(c.secondFlags, 190);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    UINT expected = 0;
+    if (c.secondFlags & GMEM_DISCARDABLE) expected |= GMEM_DISCARDABLE;
+    if (c.secondFlags & GMEM_SHARE) expected |= GMEM_DDESHARE;
+    EXPECT_EQ(GlobalFlags(second), expected);
+    EXPECT_EQ(GlobalSize(second), 190u);
+    EXPECT_FALSE(GlobalUnlock(second));
+    auto* p = static_cast<BYTE*>(GlobalLock(second));
+    ASSERT_NE(p, nullptr);
+    if (c.secondFlags & GMEM_ZEROINIT) {
+      EXPECT_TRUE(AllZero(p, 190));
+    }
+    EXPECT_EQ(GlobalFlags(second) & GMEM_LOCKCOUNT, 1u);
+    EXPECT_EQ(GlobalHandle(p + 189), second);
+    EXPECT_EQ(GlobalLock(first), nullptr);
+    EXPECT_FALSE(GlobalUnlock(first));
+    EXPECT_EQ(MemDebugLiveBlocks(), live + 1);
+    EXPECT_EQ(GlobalDebugObjectCount(), objects + 1);
+    EXPECT_FALSE(GlobalUnlock(second));
+    ASSERT_EQ(GlobalFree(second), nullptr);
+    EXPECT_EQ(GlobalHandle(p + 189), nullptr);
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
+    EXPECT_EQ(GlobalDebugObjectCount(), objects);
+  }
+}
+
 // Data held back does not get past the failure hook: an object of its class is refused as any
 // other, and counted against the hook when it is let through.
 TEST(KernelMemory, PlatmemTheFailureHookRefusesObjectsThatDataHeldBackWouldServe) {
