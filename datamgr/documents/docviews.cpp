@@ -677,14 +677,15 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
                   offsetof(ViewObjectEntry, previousTab) == offsetof(ViewObjectEntry, kind) + 4 &&
                   offsetof(ViewObjectEntry, nextTab) == offsetof(ViewObjectEntry, kind) + 6);
     // Unchained: previous tab -1, next tab 0.
-    const std::uint64_t tabs = kindAndTab | std::uint64_t{0xFFFF} << 32;
+    const DWORD unchained = 0xFFFF;
     const DWORD placement = std::rotr(layoutAndPlacement, 16);
     const DWORD unlinked = 0;
     object->handler = handler;
     std::memcpy(&object->next, &unlinked, sizeof unlinked);
     std::memcpy(&object->placement.kind, &placement, sizeof placement);
     object->placement.layout = nullptr;
-    std::memcpy(&object->kind, &tabs, sizeof tabs);
+    std::memcpy(&object->kind, &kindAndTab, sizeof kindAndTab);
+    std::memcpy(&object->previousTab, &unchained, sizeof unchained);
     object->data = nullptr;
   } else {
     *object = ViewObjectEntry{
@@ -706,9 +707,10 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
 // page's count and tail kept up to date) before its handler reads its data. A group's handler takes
 // the entries after its own for its members (the array may grow and move, which it does only to take
 // entries): the next object then goes after them, linked from the page's tail. The first failure ends
-// the page.
+// the page. *numbered gets nonzero low bits when an entry may name a layout: a head's number, or
+// entries a group took.
 template <DWORD kHeadSize>
-int ReadPageObjects(ViewObjectTable& table, WORD count) {
+int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered) {
   if (table.capacity - table.count < count) return kStreamNoMemory;
   // Objects of a page are mostly of one kind: the handler is looked up again only when it changes
   // (the first kind, as no kind is above 0xFFFF).
@@ -718,7 +720,10 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
   ViewObjectEntry* object = table.entries + table.count;
   WORD* link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
   WORD index = table.count;
-  for (WORD left = count; left; --left) {
+  // The index the page's last object gets (room for it was checked), moved on past members taken.
+  WORD last = static_cast<WORD>(index + count);
+  DWORD numbers = 0;
+  while (index != last) {
     DWORD kindAndTab = 0;
     DWORD layoutAndPlacement = 0;
     if (ReadWindowHolds(kHeadSize)) {
@@ -732,6 +737,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
       kindAndTab = MAKELONG(head.kind, head.tabPosition);
       layoutAndPlacement = MAKELONG(head.layoutIndex, head.placement);
     }
+    numbers |= layoutAndPlacement;
     const WORD kind = LOWORD(kindAndTab);
     if (kind != handlerKind) {
       handler = GetObjectHandler(kind);
@@ -742,28 +748,31 @@ int ReadPageObjects(ViewObjectTable& table, WORD count) {
     *link = ++index;
     table.count = index;
     table.drawTail = index;
-    if (int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input))))
-      return status;
-    if (input.status != 0) return input.status;
+    const int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input)));
+    // One test for both: the handler's answer first, then what its reads left in the input.
+    if ((status | input.status) != 0) [[unlikely]]
+      return status != 0 ? status : input.status;
     if (table.count == index) [[likely]] {
       link = &object->next;
       ++object;
       continue;
     }
     // Entries were taken for members: room for the objects left, after them.
-    if (left > 1 && (!ReserveViewObjects(&table, static_cast<WORD>(left - 1)) ||
-                     DWORD{table.capacity} - table.count < DWORD{left} - 1))
+    numbers = 0xFFFF;
+    const WORD left = static_cast<WORD>(last - index);
+    if (left != 0 && (!ReserveViewObjects(&table, left) || DWORD{table.capacity} - table.count < left))
       return kStreamNoMemory;
     index = table.count;
+    last = static_cast<WORD>(index + left);
     object = table.entries + index;
     link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
   }
+  *numbered |= numbers;
   return 0;
 }
 
-}  // namespace
-
-int ReadObjectPage(ViewRecord* v, WORD page) {
+// ReadObjectPage; *numbered as ReadPageObjects sets it.
+int ReadObjectPageNumbered(ViewRecord* v, WORD page, DWORD* numbered) {
   DWORD payload = 0;
   WORD tag = 0;
   if (int status = ReadBlockHeader(&payload, &tag)) return status;
@@ -788,7 +797,14 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
   const DWORD heads = DWORD{count} * (twoWords ? 4 : 8);
   if (!ReadWindowHolds(heads) && !FitsBlock(heads, 1)) return kStreamDamaged;
   if (!ReserveViewObjects(v, &table, count)) return kStreamNoMemory;
-  return twoWords ? ReadPageObjects<4>(table, count) : ReadPageObjects<8>(table, count);
+  return twoWords ? ReadPageObjects<4>(table, count, numbered) : ReadPageObjects<8>(table, count, numbered);
+}
+
+}  // namespace
+
+int ReadObjectPage(ViewRecord* v, WORD page) {
+  DWORD numbered = 0;
+  return ReadObjectPageNumbered(v, page, &numbered);
 }
 
 int WriteBandLayout(const BandLayout* layout) {
@@ -951,12 +967,15 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   if (status == 0) status = SetUpReadView(d, v, context);
   {
     ViewCurrentForIo current(view, v);
-    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPage(v, p);
+    DWORD numbered = 0;
+    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPageNumbered(v, p, &numbered);
     if (status == 0) status = ReadBandLayout(v, nullptr, 0, &v->mainLayout);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
     }
-    if (status == 0) {
+    // Entries come with no layout, as number 0 names: only views whose entries may name one look
+    // them up.
+    if (status == 0 && (numbered & 0xFFFF) != 0) {
       // Every entry of a page just read is in its drawing chain, so the array serves in index
       // order (no walk that waits on each link).
       const LayoutNumbers layouts(v->mainLayout);
@@ -965,8 +984,8 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
         for (ViewObjectEntry* e = v->pages[p].entries; e != end; ++e)
           e->placement.layout = layouts.At(v, e->placement.layoutIndex);
       }
-      v->currentPage = 1;
     }
+    if (status == 0) v->currentPage = 1;
   }
   const bool customMenuBar = status == 0 && TakeViewMenuBar(context, v);
   UnlockViewRecord(view);

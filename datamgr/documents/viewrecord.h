@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "datamgr/documents/documentdata.h"
@@ -292,6 +293,21 @@ inline constexpr WORD kViewFirstBlockInHandle = 0x0004;
 // page of a few dozen small objects.
 inline constexpr size_t kViewReadObjectRoom = 2048;
 
+namespace viewrecord_internal {
+// The room from the view's newest block when it holds it, else null (nothing taken). The room's
+// end is compared with the block's, and is then the next free room; pointers are far below where
+// the sum could wrap.
+inline BYTE* TakeRoomInNewestBlock(ViewRecord* view, size_t size) {
+  if (!view || !size || size > 4096) return nullptr;
+  const size_t rounded = (size + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
+  const std::uintptr_t data = reinterpret_cast<std::uintptr_t>(view->roomFree);
+  const std::uintptr_t end = data + rounded;
+  if (end > reinterpret_cast<std::uintptr_t>(view->roomEnd)) return nullptr;
+  view->roomFree = reinterpret_cast<BYTE*>(end);
+  return reinterpret_cast<BYTE*>(data);
+}
+}  // namespace viewrecord_internal
+
 // --- Handles and walks -----------------------------------------------------------------------------------
 
 // A new zero-filled view record in moveable global memory, its first block behind it in the same
@@ -316,14 +332,7 @@ void* TakeViewRoomFromNewBlock(ViewRecord* view, size_t size);
 // Room of the view's blocks as NewViewObjectData hands it out, but not zeroed: for a piece whose
 // every byte its maker writes.
 inline void* TakeViewRoom(ViewRecord* view, size_t size) {
-  if (view && size && size <= 4096) {
-    BYTE* data = view->roomFree;
-    const size_t rounded = (size + kViewDataAlignment - 1) & ~(kViewDataAlignment - 1);
-    if (static_cast<size_t>(view->roomEnd - data) >= rounded) {
-      view->roomFree = data + rounded;
-      return data;
-    }
-  }
+  if (BYTE* data = viewrecord_internal::TakeRoomInNewestBlock(view, size)) return data;
   return TakeViewRoomFromNewBlock(view, size);
 }
 // Zeroed room of the view's blocks for a piece of the view itself (its working table, pages, a
@@ -348,7 +357,12 @@ inline bool ReserveViewRoom(ViewRecord* view, size_t bytes) {
 // alone. Data that is replaced while the view lives, or that must outlive it or go to another view,
 // comes from the general heap. Null without memory or without a view.
 inline void* NewViewObjectData(ViewRecord* view, size_t size) {
-  void* data = TakeViewRoom(view, size);
+  // Each way fills its own room: room from the newest block needs no test for null.
+  if (BYTE* data = viewrecord_internal::TakeRoomInNewestBlock(view, size)) {
+    std::memset(data, 0, size);
+    return data;
+  }
+  void* data = TakeViewRoomFromNewBlock(view, size);
   if (data) std::memset(data, 0, size);
   return data;
 }

@@ -949,6 +949,39 @@ LRESULT ViewreadStoreHandler(ViewObjectEntry* object, WORD message, DWORD, LPARA
   }
 }
 
+TEST(ViewreadObjectData, RoomThatFillsTheNewestBlockExactlyComesFromItAndTheNextFromANewOne) {
+  // Zeroed and unzeroed room, each from a fresh view's first block and from a block made later.
+  for (bool zeroed : {false, true}) {
+    SCOPED_TRACE(zeroed);
+    HANDLE view = NewViewRecord();
+    ViewRecord* v = LockViewRecord(view);
+    ASSERT_NE(v, nullptr);
+    auto take = [v, zeroed](size_t size) {
+      return static_cast<BYTE*>(zeroed ? NewViewObjectData(v, size) : TakeViewRoom(v, size));
+    };
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      // What the block has left, less one piece, is taken in pieces; the last piece then fills it.
+      while (v->roomEnd - v->roomFree > 64)
+        ASSERT_NE(take(std::min<size_t>(v->roomEnd - v->roomFree - 48, 4096)), nullptr);
+      const ViewDataBlock* block = v->objectData;
+      BYTE* const free = v->roomFree;
+      const auto left = static_cast<size_t>(v->roomEnd - free);
+      ASSERT_GT(left, 0u);
+      // A size that rounds up to exactly what is left.
+      EXPECT_EQ(take(left - kViewDataAlignment + 1), free);
+      EXPECT_EQ(v->roomFree, v->roomEnd);
+      EXPECT_EQ(v->objectData, block);
+      BYTE* const next = take(1);
+      ASSERT_NE(next, nullptr);
+      EXPECT_NE(v->objectData, block);
+      EXPECT_TRUE(reinterpret_cast<BYTE*>(v->objectData) < next && next < v->objectData->end);
+    }
+    UnlockViewRecord(view);
+    FreeViewRecordData(view);
+  }
+}
+
 TEST_F(ViewBlocks, ViewreadObjectsKeepingTheirDataInTheViewReadBackAndGoWithIt) {
   vlq_ = Path("viewread-store.vlq");
   DocumentData* d = MakeDocument(vlq_, 1);

@@ -108,19 +108,26 @@ class ViewPlacements : public DocFileTest {
 
   // The stored layout numbers of the first objects of the first page (as many as it has; objects of
   // no bytes take 12 each).
-  void SetStoredNumbers(const std::vector<WORD>& numbers) {
+  void SetStoredNumbers(const std::vector<WORD>& numbers) { SetStoredHeadWords(0, 2, numbers); }
+
+  // One word of the heads of the first objects of a page (from 0), by its place in the head (kind,
+  // tab position, layout number, placement); objects of no bytes take 12 each. The file keeps what
+  // was set before.
+  void SetStoredHeadWords(size_t page, size_t word, const std::vector<WORD>& values) {
     std::vector<RawBlock> blocks = SplitBlocks(stream_);
+    size_t pages = 0;
     for (RawBlock& b : blocks) {
-      if (b.tag != kBlockObjectPage) continue;
-      for (size_t n = 0; n < numbers.size(); ++n) {
-        const size_t at = 6 + 6 + 12 * n + 4;
+      if (b.tag != kBlockObjectPage || pages++ != page) continue;
+      for (size_t n = 0; n < values.size(); ++n) {
+        const size_t at = 6 + 6 + 12 * n + 2 * word;
         if (at + 2 > b.bytes.size()) break;
-        b.bytes[at] = static_cast<char>(numbers[n] & 0xFF);
-        b.bytes[at + 1] = static_cast<char>(numbers[n] >> 8);
+        b.bytes[at] = static_cast<char>(values[n] & 0xFF);
+        b.bytes[at + 1] = static_cast<char>(values[n] >> 8);
       }
       break;
     }
-    WriteStreamFile(path_, JoinBlocks(blocks));
+    stream_ = JoinBlocks(blocks);
+    WriteStreamFile(path_, stream_);
   }
 
   // A saved document of one view for each pair of view name and menu bar name.
@@ -204,6 +211,70 @@ TEST_F(ViewPlacements, ANumberPastTheTreeNamesNoLayout) {
     SetStoredNumbers({static_cast<WORD>(count + 1), 0xFFFF, 33, count, 1, static_cast<WORD>(count + 2)});
     ExpectPlacements();
   }
+}
+
+TEST_F(ViewPlacements, ObjectsNamingNoLayoutGetNoneAndOneNamedObjectStillFindsItsOwn) {
+  // Each page's objects (three, then two) by their stored numbers: none named, or one on either page
+  // at either end.
+  struct Case {
+    std::vector<WORD> first;
+    std::vector<WORD> second;
+  } cases[] = {{{0, 0, 0}, {0, 0}},
+               {{0, 0, 0}, {0, 3}},
+               {{2, 0, 0}, {0, 0}},
+               {{0, 0, 0}, {1, 0}},
+               {{0, 0, 4}, {0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first[0] << " " << c.first[1] << " " << c.first[2] << " / "
+                                    << c.second[0] << " " << c.second[1]);
+    SaveView(0, 0);
+    SetStoredHeadWords(0, 2, c.first);
+    SetStoredHeadWords(1, 2, c.second);
+    ExpectPlacements();
+  }
+}
+
+// A group's read that takes the next entry of its page for one member, numbered to the main layout,
+// outside the drawing chain; the group itself reads as a test object of no bytes.
+constexpr WORD kPlacedGroupKind = 903;
+LRESULT PlacedGroupHandler(ViewObjectEntry*, WORD message, DWORD, LPARAM) {
+  if (message != kObjectRead) return 0;
+  WORD face = 0;
+  WORD length = 0;
+  if (int status = ReadStreamShort(&face)) return status;
+  if (int status = ReadStreamShort(&length)) return status;
+  ViewRecord* v = CurrentViewRecord();
+  ViewObjectTable& page = v->pages[v->currentPage - 1];
+  if (page.count == page.capacity && !GrowViewObjects(&page)) return kStreamNoMemory;
+  ViewObjectEntry& member = page.entries[page.count++];
+  member = ViewObjectEntry{};
+  member.previousTab = -1;
+  member.kind = kTestKind;
+  member.placement.kind = kPlacementBody;
+  member.placement.layoutIndex = 1;
+  return 0;
+}
+
+TEST_F(ViewPlacements, MembersAGroupTookFindTheirLayoutsWhereNoStoredObjectNamesOne) {
+  RegisterObjectKind(kPlacedGroupKind, &PlacedGroupHandler);
+  for (WORD first : {WORD{0}, WORD{2}}) {
+    SCOPED_TRACE(testing::Message() << "first object numbered " << first);
+    SaveView(0, 0);
+    SetStoredHeadWords(0, 0, {kPlacedGroupKind});
+    SetStoredHeadWords(0, 2, {first, 0, 0});
+    SetStoredHeadWords(1, 2, {0, 0});
+    ExpectPlacements();
+    std::vector<HANDLE> views = viewtest::Views(GetCurrentDocumentData());
+    ASSERT_EQ(views.size(), 1u);
+    ViewRecord* v = LockViewRecord(views[0]);
+    // The group, its member, then the page's other objects.
+    ASSERT_GE(v->pages[0].count, 3);
+    const ViewObjectEntry& member = v->pages[0].entries[1];
+    EXPECT_EQ(member.handler, nullptr);
+    EXPECT_EQ(member.placement.layout, v->mainLayout);
+    UnlockViewRecord(views[0]);
+  }
+  RegisterObjectKind(kPlacedGroupKind, nullptr);
 }
 
 TEST_F(ViewPlacements, EveryViewReadThatNamesNoMenuBarGetsTheDefaultOnesName) {
