@@ -299,7 +299,11 @@ void SendToObjects(ViewRecord* v, WORD message, DWORD flags, ParameterOf paramet
         return reinterpret_cast<ViewObjectEntry*>(reinterpret_cast<std::uintptr_t>(page->entries) + at) - 1;
       };
       ViewObjectEntry* object = entry();
-      if (object->handler) object->handler(object, message, flags, parameterOf(object));
+      if (!object->handler) {
+        i = object->next;
+        continue;
+      }
+      object->handler(object, message, flags, parameterOf(object));
       i = entry()->next;
     }
   }

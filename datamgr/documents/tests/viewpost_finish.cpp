@@ -185,15 +185,16 @@ TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFi
 }
 
 // A pass over a view's objects follows each link as it stands after its object's call: a handler
-// that grows its page (the entry array moves) and changes the chain is followed in the new array.
+// that grows its page (the entry array moves) and changes the chain is followed in the new array;
+// an object without a handler is passed by its link.
 std::vector<WORD> g_visited;
-enum class Change { kNone, kAppend, kAppendPastTheNext };
+enum class Change { kNone, kAppend, kAppendPastTheNext, kNoHandlerFirstAndSecond, kNoHandlerLast };
 Change g_change = Change::kNone;
 
 LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
   if (message != kObjectMapFaces) return 0;
   g_visited.push_back(object->kind);
-  if (object->kind != 2 || g_change == Change::kNone) return 0;
+  if (object->kind != 2 || (g_change != Change::kAppend && g_change != Change::kAppendPastTheNext)) return 0;
   ViewObjectTable& page = CurrentViewRecord()->pages[0];
   const ViewObjectEntry* before = page.entries;
   EXPECT_TRUE(GrowViewObjects(&page));
@@ -215,6 +216,8 @@ TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) 
       {"unchanged", Change::kNone, {1, 2, 3}},
       {"one appended", Change::kAppend, {1, 2, 3, 4}},
       {"one appended past the next", Change::kAppendPastTheNext, {1, 2, 4}},
+      {"the first two without a handler", Change::kNoHandlerFirstAndSecond, {3}},
+      {"the last without a handler", Change::kNoHandlerLast, {1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -225,6 +228,9 @@ TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) 
       page.entries[k - 1].handler = &ChangingHandler;
       page.entries[k - 1].kind = k;
     }
+    if (c.change == Change::kNoHandlerFirstAndSecond)
+      page.entries[0].handler = page.entries[1].handler = nullptr;
+    if (c.change == Change::kNoHandlerLast) page.entries[2].handler = nullptr;
     v.pages = &page;
     v.pageCount = 1;
     g_visited.clear();
