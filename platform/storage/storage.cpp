@@ -20,14 +20,16 @@ bool Node::Alive() const {
 
 std::shared_ptr<Open> Node::OpenOn(const Element* child) {
   std::shared_ptr<Open> found;
-  std::vector<std::weak_ptr<Open>> live;
-  for (auto& weak : opens) {
-    auto open = weak.lock();
+  // The children still open close up in place: the list keeps its room for the next open.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < opens.size(); ++i) {
+    auto open = opens[i].lock();
     if (open == nullptr || open->reverted) continue;
     if (open->element.get() == child) found = open;
-    live.push_back(open);
+    if (kept != i) opens[kept] = std::move(opens[i]);
+    ++kept;
   }
-  opens.swap(live);
+  opens.erase(opens.begin() + static_cast<std::ptrdiff_t>(kept), opens.end());
   return found;
 }
 

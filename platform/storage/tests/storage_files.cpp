@@ -203,6 +203,32 @@ TEST_F(StorageFiles, ChildrenOpenOnceAndReleaseAnswersTheCountLeft) {
             STG_E_FILEALREADYEXISTS);
 }
 
+// The children still open stay known whichever were released before them: each is refused a second
+// open and reverted with its storage.
+TEST_F(StorageFiles, ChildrenOpenAfterOthersWentStayOpenOnce) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("o.vlq").c_str(), kCreate, 0, &root), S_OK);
+  const char* names[] = {"A", "B", "C"};
+  IStream* streams[3] = {};
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(root->CreateStream(names[i], STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &streams[i]), S_OK);
+  EXPECT_EQ(streams[0]->Release(), 0u);
+  IStream* again = nullptr;
+  for (const char* open : {"B", "C"}) {
+    SCOPED_TRACE(open);
+    EXPECT_EQ(root->OpenStream(open, nullptr, kOpenRead, 0, &again), STG_E_ACCESSDENIED);
+  }
+  ASSERT_EQ(root->OpenStream("A", nullptr, kOpenRead, 0, &again), S_OK);
+  EXPECT_EQ(root->OpenStream("C", nullptr, kOpenRead, 0, &streams[0]), STG_E_ACCESSDENIED);
+  EXPECT_EQ(root->Release(), 0u);
+  ULONG n = 0;
+  char c;
+  for (IStream* open : {streams[1], streams[2], again}) {
+    EXPECT_EQ(open->Read(&c, 1, &n), STG_E_REVERTED);
+    EXPECT_EQ(open->Release(), 0u);
+  }
+}
+
 // Files opened for reading alone are read through memory that outlives each of them: every file
 // opened after another reads its own bytes, whatever the one before held and whether it is still open.
 TEST_F(StorageFiles, FilesOpenedInTurnForReadingReadTheirOwnBytes) {
