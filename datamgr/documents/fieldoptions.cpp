@@ -566,17 +566,21 @@ void PutFieldIds(FieldDescriptor* f, std::uint64_t ids) {
   f->fieldId = static_cast<DWORD>(ids >> 32);
 }
 
-// A plain entry's descriptor written whole from the bytes up to stop, on a little-endian machine:
-// runs of words the entry and the descriptor keep in the same order go in one copy, and only what
-// the entry does not give is cleared. Where the entry ends, with *records set when its head
-// announces what follows its name; null, nothing written, when the bytes may not hold it or hold
-// fewer than a name's whole room after its name.
+// A plain entry's descriptor written whole from the bytes up to stop, on a little-endian machine,
+// where the bytes from at hold the longest head: runs of words the entry and the descriptor keep in
+// the same order go in one copy, and only what the entry does not give is cleared. Where the entry
+// ends, with *records set when its head announces what follows its name; null, nothing written, when
+// fewer than a name's whole room lie after its name. The room left after an entry taken holds the
+// longest head of the next, so a run of entries tests each only once.
+constexpr DWORD kWholeEntryRoom = kLongestKeptName;
+static_assert(kWholeEntryRoom >= kLongestFieldHead + 2);
 template <bool kHasOptions>
 const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at, const BYTE* stop, std::uint64_t ids,
                                 bool* records) {
-  // type and length; value size, marks and the options words
+  // type, length and decimals; value size, marks and the options words
   static_assert(offsetof(FieldDescriptor, type) == 0 &&
-                offsetof(FieldDescriptor, length) == offsetof(FieldDescriptor, type) + 2);
+                offsetof(FieldDescriptor, length) == offsetof(FieldDescriptor, type) + 2 &&
+                offsetof(FieldDescriptor, decimals) == offsetof(FieldDescriptor, length) + 2);
   static_assert(offsetof(FieldDescriptor, marks) == offsetof(FieldDescriptor, valueSize) + 2 &&
                 offsetof(FieldDescriptor, options) == offsetof(FieldDescriptor, valueSize) + 4 &&
                 offsetof(FieldDescriptor, options2) == offsetof(FieldDescriptor, valueSize) + 6);
@@ -590,22 +594,24 @@ const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at, const BYTE* 
                     kStoredInitialValue}
           << 16 |
       std::uint64_t{kStoredLinkWords} << 48;
-  // The longest head and a name's whole room after it, so that only the name's length is left to test.
-  if (static_cast<std::size_t>(stop - at) < kLongestFieldHead + 2 + kLongestKeptName) return nullptr;
   const WORD shortLength = ReadLE16(at + kShortHead);
   const WORD numberLength = ReadLE16(at + kShortHead + 2);
-  const WORD type = ReadLE16(at + 2);
-  // All ones for a number, whose decimals word moves the rest of the head on by two bytes.
-  const WORD number = type == 0 ? 0xFFFF : 0;
-  const WORD nameLength = type == 0 ? numberLength : shortLength;
-  const BYTE* rest = at + kFirstWordsSize + (number & 2);
-  const BYTE* name = rest + RestOfHeadSize(1, kHasOptions) + 2;
-  if (static_cast<std::size_t>(stop - name) < nameLength) return nullptr;
+  const std::size_t number = ReadLE16(at + 2) == 0 ? 1 : 0;
+  const std::size_t nameLength = number ? numberLength : shortLength;
+  // A number's decimals word moves the rest of the head on by two bytes.
+  const BYTE* name = at + kShortHead + 2 + 2 * number;
+  const BYTE* rest = name - (RestOfHeadSize(1, kHasOptions) + 2);
+  if (stop - name - std::ptrdiff_t{kWholeEntryRoom} < static_cast<std::ptrdiff_t>(nameLength)) return nullptr;
   ClearRecordFrom<kClearFrom>(f);
   auto* bytes = reinterpret_cast<BYTE*>(f);
-  std::memcpy(bytes + offsetof(FieldDescriptor, type), at + 2, 4);
-  f->decimals = ReadLE16(at + kFirstWordsSize) & number;
-  const std::size_t kept = nameLength < kLongestKeptName ? nameLength : kLongestKeptName;
+  // The words from type on as one load: a number keeps its decimals word, any other type clears it.
+  // The last word lies on the name's first bytes, which the name's copy writes next.
+  std::uint64_t words = 0;
+  std::memcpy(&words, at + 2, sizeof words);
+  const std::uint64_t typeAndLength = static_cast<std::uint32_t>(words);
+  if (!number) words = typeAndLength;
+  std::memcpy(bytes + offsetof(FieldDescriptor, type), &words, sizeof words);
+  const std::size_t kept = nameLength < kLongestKeptName ? nameLength : std::size_t{kLongestKeptName};
   std::memcpy(bytes + kNameAt, name, kLongestKeptName);
   std::memset(bytes + kNameAt + kept, 0, kLongestKeptName);
   f->driverFieldNumber = ReadLE16(at);
@@ -613,7 +619,10 @@ const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at, const BYTE* 
   std::memcpy(&tail, rest, kTailSize);
   std::memcpy(bytes + offsetof(FieldDescriptor, valueSize), &tail, kTailSize);
   std::memcpy(bytes + offsetof(FieldDescriptor, linkedField), &ids, sizeof ids);
-  *records = (tail & kRecordWords) != 0;
+  // Turned by one bit, the marks and the options word's mark fit one 32-bit test.
+  constexpr std::uint64_t kTurnedRecordWords = std::rotl(kRecordWords, 1);
+  static_assert(kTurnedRecordWords <= 0x7FFFFFFF);
+  *records = (std::rotl(tail, 1) & kTurnedRecordWords) != 0;
   return name + nameLength;
 }
 
@@ -691,6 +700,9 @@ FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end, con
   const BYTE* p = *at;
   std::uint64_t id = *ids;
   bool withRecords = false;
+  // The first entry's head lies whole in the bytes or none is taken here; each entry taken leaves
+  // room for the next one's.
+  if (static_cast<std::size_t>(stop - p) < kLongestFieldHead + 2) end = f;
   while (f < end && !withRecords) {
     const BYTE* next = TakeWholeFieldEntry<kHasOptions>(f, p, stop, id, &withRecords);
     if (next == nullptr) break;
