@@ -513,7 +513,7 @@ static_assert(kNameAt + std::size_t{2} * kLongestKeptName <= offsetof(FieldDescr
 
 // The name of a cleared entry, cut to its room. Where the bytes hold a whole room after it, the
 // name goes in one fixed-size copy and what it brought past the name's end in one fixed-size clear.
-void TakeFieldName(FieldDescriptor* f, const BYTE* name, WORD length, DWORD available) {
+void TakeFieldName(FieldDescriptor* f, const BYTE* name, WORD length, std::size_t available) {
   const WORD kept = length < kLongestKeptName ? length : kLongestKeptName;
   if (available < kLongestKeptName) {
     std::memcpy(f->name, name, kept);
@@ -525,9 +525,10 @@ void TakeFieldName(FieldDescriptor* f, const BYTE* name, WORD length, DWORD avai
 }
 
 // A cleared entry's words and name from the bytes up to stop when they hold them whole: where the
-// entry ends, or null (nothing taken) when the bytes may not hold it.
+// entry ends, or null (nothing taken) when the bytes may not hold it. The input's bytes run on to
+// readable (at or past stop), which the name's fixed-size copy may look at.
 template <bool kHasOptions>
-const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, const BYTE* stop) {
+const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, const BYTE* stop, const BYTE* readable) {
   constexpr DWORD kShortHead = kFirstWordsSize + RestOfHeadSize(1, kHasOptions);
   if (static_cast<std::size_t>(stop - at) < kLongestFieldHead + 2) return nullptr;
   // Both places the name length can be at are read before the type picks one, so that the next
@@ -540,7 +541,7 @@ const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, const BYTE*
   const BYTE* name = rest + RestOfHeadSize(1, kHasOptions) + 2;
   const std::size_t room = static_cast<std::size_t>(stop - name);
   if (room < nameLength) return nullptr;
-  TakeFieldName(f, name, nameLength, room);
+  TakeFieldName(f, name, nameLength, static_cast<std::size_t>(readable - name));
   f->driverFieldNumber = ReadLE16(at);
   f->type = type;
   f->length = ReadLE16(at + 4);
@@ -730,6 +731,9 @@ int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD tabl
     DWORD available = 0;
     const BYTE* const start = PeekStreamBytes(&available);
     const BYTE* const stop = start + available;
+    // Where the rest of a block lies in a memory input, the input's bytes run on past its end.
+    const BYTE* const input = DocumentReadWindow.input;
+    const BYTE* const readable = start != nullptr && input > stop ? input : stop;
     const BYTE* at = start;
     bool records = false;
     if constexpr (kWhole) {
@@ -737,7 +741,7 @@ int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD tabl
     }
     while (start != nullptr && f < end && !records) {
       ClearRecord(f);
-      const BYTE* next = TakeFieldHeadAndName<kHasOptions>(f, at, stop);
+      const BYTE* next = TakeFieldHeadAndName<kHasOptions>(f, at, stop, readable);
       if (next == nullptr) break;
       PutFieldIds(f, ids);
       records = HasFieldRecords(*f);

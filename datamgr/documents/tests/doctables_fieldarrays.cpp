@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,27 @@ class DoctablesFieldArrays : public BlockTest {
       EXPECT_EQ(FirstDifference(Expected(entries[i], hasOptions, t.tableId, i, got), got), -1);
     }
   }
+  // Three entries whose last two names share 40 bytes, the first of them n long: as n grows a byte
+  // at a time, each of the two in turn ends at every distance from the block's end, across where a
+  // whole name's room still lies after its head. Each table's block, with after following it in the
+  // input, read by read and its entries checked.
+  void ReadEntriesEndingNearTheEnd(const std::string& after,
+                                   const std::function<int(const std::string&, WORD count)>& read) {
+    for (WORD version : {kCurrent, WORD{26}}) {
+      SCOPED_TRACE(version);
+      SetStreamVersion(DocumentVersion(version));
+      for (size_t n = 0; n <= 40; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<Entry> entries = {
+            {1, 0, 12, 2, 8, 0x0010, 0x0001, 0, "FIRST", {0, 0}},
+            {2, 0, 9, 3, 8, 0, 0x0002, 0, std::string(n, 'A'), {0, 0}},
+            {3, 1, 20, 0, 21, 0, 0, 0, std::string(40 - n, 'B'), {0, 0}},
+        };
+        ASSERT_EQ(read(TableBlock(version, 3, entries) + after, 3), 0);
+        ExpectFields(entries, version >= 27);
+      }
+    }
+  }
 };
 
 const std::vector<Entry>& Entries() {
@@ -203,24 +225,19 @@ TEST_F(DoctablesFieldArrays, EveryByteOfEveryEntryIsAsAZeroFilledArrayGivesIt) {
 }
 
 TEST_F(DoctablesFieldArrays, EntriesEndingAtEveryDistanceFromTheBlocksEndAreAsAZeroFilledArrayGivesThem) {
-  // The last two entries' names grow a byte at a time, so that each entry in turn ends at every
-  // distance from the block's end, across where a whole name's room still lies after its head.
-  for (WORD version : {kCurrent, WORD{26}}) {
-    SCOPED_TRACE(version);
-    SetStreamVersion(DocumentVersion(version));
-    for (size_t n = 0; n <= 40; ++n) {
-      SCOPED_TRACE(n);
-      const std::vector<Entry> entries = {
-          {1, 0, 12, 2, 8, 0x0010, 0x0001, 0, "FIRST", {0, 0}},
-          {2, 0, 9, 3, 8, 0, 0x0002, 0, std::string(n, 'A'), {0, 0}},
-          {3, 1, 20, 0, 21, 0, 0, 0, std::string(40 - n, 'B'), {0, 0}},
-      };
-      for (bool fromFile : {false, true}) {
-        ASSERT_EQ(Read(TableBlock(version, 3, entries), 3, fromFile), 0);
-        ExpectFields(entries, version >= 27);
-      }
-    }
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile);
+    ReadEntriesEndingNearTheEnd(
+        "", [&](const std::string& block, WORD count) { return Read(block, count, fromFile); });
   }
+}
+
+TEST_F(DoctablesFieldArrays, NamesNearTheBlocksEndKeepNothingOfTheBytesAfterIt) {
+  // The memory input runs on past the table's block with dirt, which the copy of a name near the
+  // block's end may look at but must not keep (the oldest entries end the block with their last
+  // name).
+  ReadEntriesEndingNearTheEnd(std::string(64, static_cast<char>(kDirt)),
+                              [&](const std::string& block, WORD count) { return Read(block, count); });
 }
 
 TEST_F(DoctablesFieldArrays, ATableOfNoFieldsHasOneClearedEntry) {
