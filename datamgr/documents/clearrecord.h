@@ -1,19 +1,30 @@
-// Zeroing a record of a few hundred bytes with plain stores.
+// Zeroing a record of a few hundred bytes with plain stores, and the fixed-size pieces that do it.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
-// The record's bytes from kFrom (within it) on zeroed, 64 bytes at a time: GCC writes one memset of more than
+// 32 bytes as one value, at any address: one store where the code is compiled for 32-byte
+// registers, two 16-byte stores elsewhere.
+using RecordPiece = unsigned char __attribute__((vector_size(32), aligned(1), may_alias));
+inline constexpr std::size_t kRecordPiece = sizeof(RecordPiece);
+
+inline void ZeroRecordPiece(void* at) {
+  *static_cast<RecordPiece*>(at) = RecordPiece{};
+}
+inline void CopyRecordPiece(void* to, const void* from) {
+  *static_cast<RecordPiece*>(to) = *static_cast<const RecordPiece*>(from);
+}
+
+// The record's bytes from kFrom (within it) on zeroed in pieces: GCC writes one memset of more than
 // 80 bytes as `rep stos`, whose start costs more than the stores of a record this size.
 template <std::size_t kFrom, class T>
 inline void ClearRecordFrom(T* record) {
   static_assert(std::is_trivially_copyable_v<T>);
-  constexpr std::size_t kPiece = 64;
   auto* bytes = reinterpret_cast<unsigned char*>(record);
   std::size_t at = kFrom;
-  for (; at + kPiece <= sizeof(T); at += kPiece) std::memset(bytes + at, 0, kPiece);
+  for (; at + kRecordPiece <= sizeof(T); at += kRecordPiece) ZeroRecordPiece(bytes + at);
   std::memset(bytes + at, 0, sizeof(T) - at);
 }
 

@@ -506,6 +506,7 @@ void TakeRestOfHead(FieldDescriptor* f, const BYTE* at, bool hasOptions) {
 }
 
 constexpr WORD kLongestKeptName = kFieldNameRoom - 1;
+static_assert(kLongestKeptName == kRecordPiece);
 constexpr std::size_t kNameAt = offsetof(FieldDescriptor, name);
 // The fixed-size clear after a name runs on over the members that follow it, which the entry's clear
 // left zero and which are set only after the name.
@@ -513,22 +514,24 @@ static_assert(kNameAt + std::size_t{2} * kLongestKeptName <= offsetof(FieldDescr
 
 // The name of a cleared entry, cut to its room. Where the bytes hold a whole room after it, the
 // name goes in one fixed-size copy and what it brought past the name's end in one fixed-size clear.
-void TakeFieldName(FieldDescriptor* f, const BYTE* name, WORD length, std::size_t available) {
+[[gnu::always_inline]] inline void TakeFieldName(FieldDescriptor* f, const BYTE* name, WORD length,
+                                                 std::size_t available) {
   const WORD kept = length < kLongestKeptName ? length : kLongestKeptName;
   if (available < kLongestKeptName) {
     std::memcpy(f->name, name, kept);
     return;
   }
   auto* bytes = reinterpret_cast<BYTE*>(f) + kNameAt;
-  std::memcpy(bytes, name, kLongestKeptName);
-  std::memset(bytes + kept, 0, kLongestKeptName);
+  CopyRecordPiece(bytes, name);
+  ZeroRecordPiece(bytes + kept);
 }
 
 // A cleared entry's words and name from the bytes up to stop when they hold them whole: where the
 // entry ends, or null (nothing taken) when the bytes may not hold it. The input's bytes run on to
 // readable (at or past stop), which the name's fixed-size copy may look at.
 template <bool kHasOptions>
-const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at, const BYTE* stop, const BYTE* readable) {
+[[gnu::always_inline]] inline const BYTE* TakeFieldHeadAndName(FieldDescriptor* f, const BYTE* at,
+                                                               const BYTE* stop, const BYTE* readable) {
   constexpr DWORD kShortHead = kFirstWordsSize + RestOfHeadSize(1, kHasOptions);
   if (static_cast<std::size_t>(stop - at) < kLongestFieldHead + 2) return nullptr;
   // Both places the name length can be at are read before the type picks one, so that the next
@@ -576,8 +579,9 @@ void PutFieldIds(FieldDescriptor* f, std::uint64_t ids) {
 constexpr DWORD kWholeEntryRoom = kLongestKeptName;
 static_assert(kWholeEntryRoom >= kLongestFieldHead + 2);
 template <bool kHasOptions>
-const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at, const BYTE* stop, std::uint64_t ids,
-                                bool* records) {
+[[gnu::always_inline]] inline const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at,
+                                                              const BYTE* stop, std::uint64_t ids,
+                                                              bool* records) {
   // type, length and decimals; value size, marks and the options words
   static_assert(offsetof(FieldDescriptor, type) == 0 &&
                 offsetof(FieldDescriptor, length) == offsetof(FieldDescriptor, type) + 2 &&
@@ -613,8 +617,8 @@ const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at, const BYTE* 
   if (!number) words = typeAndLength;
   std::memcpy(bytes + offsetof(FieldDescriptor, type), &words, sizeof words);
   const std::size_t kept = nameLength < kLongestKeptName ? nameLength : std::size_t{kLongestKeptName};
-  std::memcpy(bytes + kNameAt, name, kLongestKeptName);
-  std::memset(bytes + kNameAt + kept, 0, kLongestKeptName);
+  CopyRecordPiece(bytes + kNameAt, name);
+  ZeroRecordPiece(bytes + kNameAt + kept);
   f->driverFieldNumber = ReadLE16(at);
   std::uint64_t tail = 0;
   std::memcpy(&tail, rest, kTailSize);
@@ -696,8 +700,10 @@ namespace {
 // The run of entries taken whole from *at on, up to the first with records (taken too, with *records
 // set), the end of the array or the first the bytes may not hold: where the run ended in the array.
 template <bool kHasOptions>
-FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end, const BYTE** at,
-                                   const BYTE* stop, std::uint64_t* ids, std::uint64_t step, bool* records) {
+[[gnu::always_inline]] inline FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end,
+                                                                 const BYTE** at, const BYTE* stop,
+                                                                 std::uint64_t* ids, std::uint64_t step,
+                                                                 bool* records) {
   const BYTE* p = *at;
   std::uint64_t id = *ids;
   bool withRecords = false;
@@ -717,8 +723,10 @@ FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end, con
   return f;
 }
 
+// Inlined into each of the readers below, so that each is compiled for its own registers.
 template <bool kHasOptions>
-int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
+[[gnu::always_inline]] inline int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count,
+                                                     WORD tableId, WORD* read) {
   constexpr bool kWhole = std::endian::native == std::endian::little;
   FieldDescriptor* f = fields;
   FieldDescriptor* const end = fields + count;
@@ -764,9 +772,35 @@ int ReadFieldEntriesOf(WORD pool, FieldDescriptor* fields, WORD count, WORD tabl
   return status;
 }
 
+template <bool kHasOptions>
+int ReadFieldEntriesNarrow(WORD pool, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
+  return ReadFieldEntriesOf<kHasOptions>(pool, fields, count, tableId, read);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same reader with 32-byte registers: a descriptor's clear and its name's copy take half the
+// stores.
+template <bool kHasOptions>
+[[gnu::target("avx2")]] int ReadFieldEntriesWide(WORD pool, FieldDescriptor* fields, WORD count, WORD tableId,
+                                                 WORD* read) {
+  return ReadFieldEntriesOf<kHasOptions>(pool, fields, count, tableId, read);
+}
+
+bool HasWideStores() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+  return wide;
+}
+#endif
+
 }  // namespace
 
 int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
-  return VersionAtLeast(27) ? ReadFieldEntriesOf<true>(d->pool, fields, count, tableId, read)
-                            : ReadFieldEntriesOf<false>(d->pool, fields, count, tableId, read);
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasWideStores()) {
+    return VersionAtLeast(27) ? ReadFieldEntriesWide<true>(d->pool, fields, count, tableId, read)
+                              : ReadFieldEntriesWide<false>(d->pool, fields, count, tableId, read);
+  }
+#endif
+  return VersionAtLeast(27) ? ReadFieldEntriesNarrow<true>(d->pool, fields, count, tableId, read)
+                            : ReadFieldEntriesNarrow<false>(d->pool, fields, count, tableId, read);
 }
