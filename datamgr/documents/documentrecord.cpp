@@ -1,8 +1,13 @@
 // Creating, freeing and copying document records and table descriptors, and the current document.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "classlib/except.h"
 #include "datamgr/documents/clearrecord.h"
@@ -78,6 +83,56 @@ void FreeOwnedRecords(FieldDescriptor* f) {
   if (RecordBits(*f) != 0) FreeFieldDescriptorRecords(f);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether any of the descriptors owns records, in one pass of 32-byte loads: the record members lie
+// in three runs (the formula and block chain; the default value to the second extra options; the
+// key list), the words between them left out.
+static_assert(offsetof(FieldDescriptor, blockChain) == offsetof(FieldDescriptor, formula) + 8);
+static_assert(offsetof(FieldDescriptor, validation) == offsetof(FieldDescriptor, defaultValue) + 8 &&
+              offsetof(FieldDescriptor, pictureOptions) == offsetof(FieldDescriptor, defaultValue) + 16 &&
+              offsetof(FieldDescriptor, initialValue) == offsetof(FieldDescriptor, defaultValue) + 24 &&
+              offsetof(FieldDescriptor, extraOptions) == offsetof(FieldDescriptor, defaultValue) + 32);
+static_assert(sizeof(FieldDescriptor::extraOptions) == 16 && sizeof(void*) == 8);
+[[gnu::target("avx2")]] bool AnyOwnsRecordsWide(const FieldDescriptor* f, const FieldDescriptor* end) {
+  constexpr std::size_t kFirstRun = offsetof(FieldDescriptor, formula);
+  constexpr std::size_t kSecondRun = offsetof(FieldDescriptor, defaultValue);
+  constexpr std::size_t kSecondRunEnd = kSecondRun + 32;
+  __m256i second = _mm256_setzero_si256();
+  __m128i first = _mm_setzero_si128();
+  __m128i secondEnd = _mm_setzero_si128();
+  std::uintptr_t keys = 0;
+  for (; f < end; ++f) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(f);
+    second =
+        _mm256_or_si256(second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kSecondRun)));
+    first = _mm_or_si128(first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kFirstRun)));
+    secondEnd =
+        _mm_or_si128(secondEnd, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kSecondRunEnd)));
+    keys |= AddressBits(f->indexRequest.keyList);
+  }
+  const __m128i all =
+      _mm_or_si128(_mm_or_si128(first, secondEnd),
+                   _mm_or_si128(_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)));
+  return keys != 0 || _mm_testz_si128(all, all) == 0;
+}
+
+bool HasWideLoads() {
+  static const bool wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+  return wide;
+}
+#endif
+
+// Whether the walk over the descriptors may find records to free: false only when none of them owns
+// any (most tables read from a file own none).
+bool MayOwnRecords(const FieldDescriptor* fields, const FieldDescriptor* end) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (HasWideLoads()) return AnyOwnsRecordsWide(fields, end);
+#endif
+  (void)fields;
+  (void)end;
+  return true;
+}
+
 }  // namespace
 
 void FreeFieldDescriptorRecords(FieldDescriptor* f) {
@@ -99,6 +154,7 @@ void FreeFieldArray(FieldDescriptor* fields, WORD count) {
   constexpr WORD kGroup = 4;
   FieldDescriptor* f = fields;
   FieldDescriptor* const end = fields + count;
+  if (!MayOwnRecords(fields, end)) f = end;
   for (; end - f >= kGroup; f += kGroup) {
     if ((RecordBits(f[0]) | RecordBits(f[1]) | RecordBits(f[2]) | RecordBits(f[3])) == 0) continue;
     for (WORD k = 0; k < kGroup; ++k) FreeOwnedRecords(&f[k]);
