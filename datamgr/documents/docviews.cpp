@@ -58,15 +58,18 @@ class ViewInput {
 
   // The bytes used so far are taken from the input: before anything else reads it.
   void Settle() {
-    if (m_used) TakeStreamBytes(m_used);
-    m_used = 0;
+    if (m_at != m_start) TakeStreamBytes(static_cast<DWORD>(m_at - m_start));
+    m_start = nullptr;
     m_at = nullptr;
-    m_left = 0;
+    m_end = nullptr;
   }
   // The window again, once a read elsewhere is done.
   void Open() {
     Settle();
-    m_at = PeekStreamBytes(&m_left);
+    DWORD held = 0;
+    m_start = PeekStreamBytes(&held);
+    m_at = m_start;
+    m_end = m_start + held;
   }
 
   void Word(WORD* value) {
@@ -111,9 +114,9 @@ class ViewInput {
   // Inline: a view reads two, and the call costs what the copy does.
   [[gnu::always_inline]] void Text(char* buffer, WORD size) {
     if (status != 0) return;
-    if (m_left >= 2) {
+    if (Left() >= 2) {
       const WORD length = ReadLE16(m_at);
-      if (m_left - 2 >= length) {
+      if (Left() - 2 >= length) {
         const BYTE* at = Take(DWORD{2} + length) + 2;
         const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
         if (kept < 16)
@@ -130,13 +133,13 @@ class ViewInput {
   // count bytes of the window in place for a run of values decoded together; null, with nothing
   // taken and the window kept, when a read failed before or the window holds fewer.
   const BYTE* TakeRun(DWORD count) {
-    if (status != 0 || m_left < count) return nullptr;
+    if (status != 0 || Left() < count) return nullptr;
     return Take(count);
   }
   // A global block: a zero length is taken here, anything else by the general reader.
   void GlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
     if (status != 0) return;
-    if (m_left >= 4 && ReadLE32(m_at) == 0) {
+    if (Left() >= 4 && ReadLE32(m_at) == 0) {
       Take(4);
       *handle = nullptr;
       *length = 0;
@@ -149,20 +152,22 @@ class ViewInput {
  private:
   // count bytes of the window, or null (the window given up) when it does not hold them.
   const BYTE* Take(DWORD count) {
-    if (m_left >= count) {
+    if (Left() >= count) {
       const BYTE* at = m_at;
       m_at += count;
-      m_left -= count;
-      m_used += count;
       return at;
     }
     Settle();
     return nullptr;
   }
 
+  // The bytes the window holds from where it was opened: those from m_at on are not yet read; those
+  // before it are the bytes used so far.
+  size_t Left() const { return static_cast<size_t>(m_end - m_at); }
+
+  const BYTE* m_start = nullptr;
   const BYTE* m_at = nullptr;
-  DWORD m_left = 0;
-  DWORD m_used = 0;
+  const BYTE* m_end = nullptr;
 };
 
 // Values in turn from bytes a caller has checked to hold the whole run: no check of its own.
@@ -668,6 +673,18 @@ struct ObjectHead {
   return head;
 }
 
+// The page's header value by value, for a block that does not hold it whole: the object count into
+// *count; 0 or the read's status. Apart from the page's reader, whose loop it would crowd.
+[[gnu::noinline]] int ReadPageHeaderByValues(WORD* count) {
+  ViewInput in;
+  WORD headerLength = 0;
+  WORD fixedSize = 0;
+  in.Word(&headerLength);
+  in.Word(count);
+  in.Word(&fixedSize);
+  return in.status;
+}
+
 // A new entry of the page: its handler, its head's values (kind and tab position, layout index and
 // placement, each pair as stored) and no links. Where the entry's words lie in memory as they do in
 // the file, it takes them whole.
@@ -787,14 +804,8 @@ int ReadObjectPageNumbered(ViewRecord* v, WORD page, DWORD* numbered) {
   WORD count = 0;
   if (ReadWindowHolds(6)) {
     count = ReadLE16(TakeHeldBytes(6) + 2);
-  } else {
-    ViewInput in;
-    WORD headerLength = 0;
-    WORD fixedSize = 0;
-    in.Word(&headerLength);
-    in.Word(&count);
-    in.Word(&fixedSize);
-    if (in.status != 0) return in.status;
+  } else if (int status = ReadPageHeaderByValues(&count)) {
+    return status;
   }
   const bool twoWords = VersionAtMost(6);
   // The window lies within the block: heads it holds fit.
