@@ -67,24 +67,30 @@ int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   return 0;
 }
 
+// The sizes of the head's values that not every version stores: the flags and the two file values.
+struct TableHeadLayout {
+  DWORD flagsSize;
+  DWORD valueSize;
+};
+TableHeadLayout HeadLayout() {
+  return {VersionAtLeast(22) ? 2u : 0u, VersionAtLeast(51) ? 4u : VersionAtLeast(37) ? 2u : 0u};
+}
+
 // The bytes of the head's values after the path (type, connection, name, field count, flags and
 // the file values of the versions that store them) when the available bytes at at hold them all,
 // else 0.
 constexpr DWORD kTableNameAt = 4 + 2 + 2;
-DWORD TableHeadValuesSize(const BYTE* at, DWORD available) {
+DWORD TableHeadValuesSize(const BYTE* at, DWORD available, TableHeadLayout layout) {
   if (available < kTableNameAt) return 0;
   const WORD nameLength = ReadLE16(at + kTableNameAt - 2);
-  const DWORD flagsSize = VersionAtLeast(22) ? 2 : 0;
-  const DWORD valueSize = VersionAtLeast(51) ? 4 : VersionAtLeast(37) ? 2 : 0;
-  const DWORD whole = kTableNameAt + nameLength + 2 + flagsSize + 2 * valueSize;
+  const DWORD whole = kTableNameAt + nameLength + 2 + layout.flagsSize + 2 * layout.valueSize;
   return available < whole ? 0 : whole;
 }
 
 // The head's values from bytes TableHeadValuesSize found whole.
-void PutTableHeadValues(TableDescriptor* t, const BYTE* at) {
+[[gnu::always_inline]] inline void PutTableHeadValues(TableDescriptor* t, const BYTE* at,
+                                                      TableHeadLayout layout) {
   const WORD nameLength = ReadLE16(at + kTableNameAt - 2);
-  const DWORD flagsSize = VersionAtLeast(22) ? 2 : 0;
-  const DWORD valueSize = VersionAtLeast(51) ? 4 : VersionAtLeast(37) ? 2 : 0;
   t->typeId = ReadLE32(at);
   t->connectionNumber = ReadLE16(at + 4);
   const WORD kept = nameLength < kTableNameLimit ? nameLength : kTableNameLimit;
@@ -93,12 +99,12 @@ void PutTableHeadValues(TableDescriptor* t, const BYTE* at) {
   const BYTE* p = at + kTableNameAt + nameLength;
   t->fieldCount = ReadLE16(p);
   p += 2;
-  if (flagsSize != 0) t->tableFlags = ReadLE16(p);
-  p += flagsSize;
+  if (layout.flagsSize != 0) t->tableFlags = ReadLE16(p);
+  p += layout.flagsSize;
   for (DWORD& value : t->fileValues) {
-    if (valueSize == 0) break;
-    value = valueSize == 4 ? ReadLE32(p) : ReadLE16(p);
-    p += valueSize;
+    if (layout.valueSize == 0) break;
+    value = layout.valueSize == 4 ? ReadLE32(p) : ReadLE16(p);
+    p += layout.valueSize;
   }
 }
 
@@ -111,7 +117,8 @@ bool TakeTableHead(DocumentData* d, TableDescriptor* t, int* status) {
   const WORD pathLength = ReadLE16(at);
   const DWORD pathSize = 2u + pathLength;
   if (pathLength == 0xFFFF || available < pathSize) return false;
-  const DWORD valuesSize = TableHeadValuesSize(at + pathSize, available - pathSize);
+  const TableHeadLayout layout = HeadLayout();
+  const DWORD valuesSize = TableHeadValuesSize(at + pathSize, available - pathSize, layout);
   if (valuesSize == 0) return false;
   auto* path = static_cast<char*>(AllocSubmem(0, static_cast<WORD>(pathLength + 1), d->pool));
   if (path == nullptr) {
@@ -121,7 +128,7 @@ bool TakeTableHead(DocumentData* d, TableDescriptor* t, int* status) {
   std::memcpy(path, at + 2, pathLength);
   path[pathLength] = '\0';
   SetTablePath(t, path);
-  PutTableHeadValues(t, at + pathSize);
+  PutTableHeadValues(t, at + pathSize, layout);
   TakeStreamBytes(pathSize + valuesSize);
   *status = 0;
   return true;
@@ -136,8 +143,9 @@ int ReadTableHead(DocumentData* d, TableDescriptor* t) {
   SetTablePath(t, path);
   DWORD available = 0;
   const BYTE* at = PeekStreamBytes(&available);
-  if (const DWORD size = TableHeadValuesSize(at, available)) {
-    PutTableHeadValues(t, at);
+  const TableHeadLayout layout = HeadLayout();
+  if (const DWORD size = TableHeadValuesSize(at, available, layout)) {
+    PutTableHeadValues(t, at, layout);
     TakeStreamBytes(size);
     return 0;
   }
