@@ -303,6 +303,9 @@ inline BYTE* TakeRoomInNewestBlock(ViewRecord* view, size_t size) {
   const std::uintptr_t data = reinterpret_cast<std::uintptr_t>(view->roomFree);
   const std::uintptr_t end = data + rounded;
   if (end > reinterpret_cast<std::uintptr_t>(view->roomEnd)) return nullptr;
+  // A view without a block has both ends null, which holds no room: room taken is never null, and
+  // a caller's test for null folds away.
+  if (data == 0) __builtin_unreachable();
   view->roomFree = reinterpret_cast<BYTE*>(end);
   return reinterpret_cast<BYTE*>(data);
 }
