@@ -510,10 +510,9 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   CopyRun(at, &v->kindLong, sizeof v->kindLong + sizeof v->pageCount + sizeof v->words41);
   CopyRun(at, &v->defaults,
           sizeof v->defaults + sizeof v->secondFont + sizeof v->sixWords + sizeof v->lastWord);
-  for (BandHeader& h : v->bandHeaders) {
-    CopyRun(at, &h.rect, kStreamRectSize);
-    CopyRun(at, &h.trailing, sizeof h.trailing);
-  }
+  // A band header holds its rectangle and trailing word unbroken, as stored.
+  static_assert(offsetof(BandHeader, trailing) == kStreamRectSize);
+  for (BandHeader& h : v->bandHeaders) CopyRun(at, &h, kStreamRectSize + sizeof h.trailing);
 }
 
 // Inline in the view reader, where the compiler would otherwise leave it out of line.
