@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "file_private.h"
@@ -33,6 +34,26 @@ bool OffsetAt(time_t moment, long* offset) {
   if (localtime_r(&moment, &local) == nullptr) return false;
   *offset = local.tm_gmtoff;
   return true;
+}
+
+// The fields read as a UTC time, as timegm reads them (fields out of range carried over), without its
+// search through gmtime: the days before the month's first (March-based years, so that the leap day
+// ends a year), then the rest in seconds.
+time_t FieldsAsUtc(const struct tm& fields) {
+  std::int64_t year = std::int64_t{fields.tm_year} + 1900 + fields.tm_mon / 12;
+  std::int64_t month = fields.tm_mon % 12;
+  if (month < 0) {
+    month += 12;
+    --year;
+  }
+  if (month < 2) --year;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t ofEra = year - era * 400;
+  const std::int64_t ofYear = (153 * (month < 2 ? month + 10 : month - 2) + 2) / 5;
+  const std::int64_t days =
+      era * 146097 + ofEra * 365 + ofEra / 4 - ofEra / 100 + ofYear - 719468 + fields.tm_mday - 1;
+  return static_cast<time_t>(days * 86400 + std::int64_t{fields.tm_hour} * 3600 +
+                             std::int64_t{fields.tm_min} * 60 + fields.tm_sec);
 }
 
 int DaysInMonth(int year, int month) {
@@ -91,23 +112,22 @@ BOOL DosDateTimeToUnixTime(WORD date, WORD time, std::int64_t* unixTime) {
 
 BOOL LocalTimeToUnixTime(const struct tm& local, std::int64_t* unixTime) {
   FollowZoneChanges();
-  struct tm fields = local;
-  fields.tm_isdst = 0;
-  const time_t asUtc = timegm(&fields);
+  const time_t asUtc = FieldsAsUtc(local);
   constexpr time_t kDay = 86400;
   long offset = 0;
   if (asUtc != static_cast<time_t>(-1) && OffsetAt(asUtc, &offset)) {
     // Where the offset is the same a day either side, the local time names exactly one moment.
     const time_t moment = asUtc - offset;
-    long before = 0, at = 0, after = 0;
-    if (OffsetAt(moment - kDay, &before) && OffsetAt(moment, &at) && OffsetAt(moment + kDay, &after) &&
-        before == offset && at == offset && after == offset) {
+    // Where there is no offset the moment is the time just looked at.
+    long before = 0, at = offset, after = 0;
+    if (OffsetAt(moment - kDay, &before) && (moment == asUtc || OffsetAt(moment, &at)) &&
+        OffsetAt(moment + kDay, &after) && before == offset && at == offset && after == offset) {
       *unixTime = static_cast<std::int64_t>(moment);
       return TRUE;
     }
   }
   // Near a change of offset (a skipped or repeated hour) mktime decides, as it always has.
-  fields = local;
+  struct tm fields = local;
   fields.tm_isdst = -1;
   const time_t t = mktime(&fields);
   if (t == static_cast<time_t>(-1)) return FALSE;

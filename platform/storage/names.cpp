@@ -8,8 +8,11 @@
 namespace velq_stg {
 namespace {
 
-std::u16string Utf8ToUtf16(const std::string& text) {
-  std::u16string out;
+// Written in place: no sequence gives more UTF-16 units than it has bytes.
+void Utf8ToUtf16(const std::string& text, std::u16string* name) {
+  std::u16string& out = *name;
+  out.resize(text.size());
+  size_t n = 0;
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     char32_t c = b;
@@ -21,13 +24,13 @@ std::u16string Utf8ToUtf16(const std::string& text) {
     i += extra + 1;
     if (c >= 0x10000) {
       c -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+      out[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
+      out[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     } else {
-      out.push_back(static_cast<char16_t>(c));
+      out[n++] = static_cast<char16_t>(c);
     }
   }
-  return out;
+  out.resize(n);
 }
 
 std::string Utf16ToUtf8(const std::u16string& text) {
@@ -80,7 +83,7 @@ HRESULT NameFromAnsi(LPCSTR ansi, std::u16string* name) {
   if (ansi == nullptr) return STG_E_INVALIDPOINTER;
   if (*ansi == '\0') return STG_E_INVALIDNAME;
   if (std::strpbrk(ansi, "/\\:!") != nullptr) return STG_E_INVALIDNAME;
-  *name = Utf8ToUtf16(AnsiToUtf8(ansi));
+  Utf8ToUtf16(AnsiToUtf8(ansi), name);
   if (name->size() > kMaxNameChars) return STG_E_INVALIDNAME;
   return S_OK;
 }

@@ -131,8 +131,12 @@ struct tm LocalFields(int year, int month, int day, int hour, int minute, int se
 }
 
 TEST(LocalTimes, AnswerAsMktimeInEveryZoneAndAroundItsChanges) {
-  const char* zones[] = {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0",
-                         "NZST-12NZDT,M9.5.0,M4.1.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0"};
+  const char* zones[] = {"UTC0",
+                         "CET-1CEST,M3.5.0,M10.5.0/3",
+                         "EST5EDT,M3.2.0,M11.1.0",
+                         "NZST-12NZDT,M9.5.0,M4.1.0/3",
+                         "LHST-10:30LHDT-11,M10.1.0,M4.1.0",
+                         "GMT0BST,M3.5.0/1,M10.5.0"};
   const struct tm times[] = {
       LocalFields(2026, 1, 15, 12, 0, 0),     // winter in the north
       LocalFields(2026, 7, 15, 12, 0, 0),     // summer in the north
@@ -147,6 +151,13 @@ TEST(LocalTimes, AnswerAsMktimeInEveryZoneAndAroundItsChanges) {
       LocalFields(2040, 6, 1, 10, 20, 30),    // past every 32-bit time value
       LocalFields(1965, 5, 1, 8, 0, 0),       // before 1970
       LocalFields(2026, 2, 31, 25, -30, 70),  // fields out of range carry over
+      LocalFields(2026, 3, 29, 0, 30, 0),     // GMT before its change: no offset, summer a day on
+      LocalFields(2026, 10, 25, 1, 30, 0),    // the hour GMT repeats, taken at no offset
+      LocalFields(2000, 2, 29, 12, 0, 0),     // a leap day of a year of 400
+      LocalFields(2100, 3, 1, 12, 0, 0),      // after the February of a century without one
+      LocalFields(1900, 3, 1, 0, 0, 0),       // and of one before 1970
+      LocalFields(2027, -14, 1, 0, 0, 0),     // months before the year's first
+      LocalFields(2026, 25, 1, 0, 0, 0),      // and past its last
   };
   for (const char* zone : zones) {
     ZoneVariable z(zone);

@@ -169,6 +169,8 @@ TEST_F(StorageFiles, NamesAreComparedWithoutCaseAndBounded) {
         << name;
   }
   EXPECT_EQ(WriteStream(root, std::string(31, 'x'), "31"), S_OK);
+  // The limit counts characters, not the bytes they take in between.
+  EXPECT_EQ(WriteStream(root, "\xE9" + std::string(30, 'y'), "31"), S_OK);
   // cp1252 letters fold too: e acute and its capital.
   ASSERT_EQ(WriteStream(root, "caf\xE9", "x"), S_OK);
   EXPECT_EQ(ReadStream(root, "CAF\xC9", &d), S_OK);
