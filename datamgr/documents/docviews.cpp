@@ -558,8 +558,24 @@ bool TakeViewMenuBar(ViewReadContext* context, ViewRecord* v) {
   return !IsBuiltInMenuBar(*context, v->menuBarName);
 }
 
-// The working state a view gets once its fields are read; inline in the one reader that calls it.
-[[gnu::always_inline]] inline int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context) {
+inline constexpr size_t RoundedToViewData(size_t bytes) {
+  return (bytes + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
+}
+// A read view's first piece: its working table, its pages after it and then its main layout.
+inline constexpr size_t kWorkingRoom = RoundedToViewData(kViewWorkingTableBytes);
+inline size_t MainLayoutOffset(WORD pageCount) {
+  return RoundedToViewData(kWorkingRoom + sizeof(ViewObjectTable) * size_t{pageCount});
+}
+// The view's record comes with room for the first piece of a view of one page already zeroed.
+inline constexpr size_t kReadViewZeroedRoom =
+    RoundedToViewData(kWorkingRoom + sizeof(ViewObjectTable)) + sizeof(BandLayout);
+static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
+
+// The working state a view gets once its fields are read, and the zeroed room its main layout is
+// to be read into (*layoutRoom); zeroed is where the room NewViewRecord zeroed starts. Inline in
+// the one reader that calls it.
+[[gnu::always_inline]] inline int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context,
+                                                const BYTE* zeroed, BandLayout** layoutRoom) {
   if (!VersionAtLeast(36)) ComputeLabelGaps(v);
   if (!VersionAtLeast(31)) {
     const WORD setting = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, 2);
@@ -574,11 +590,15 @@ bool TakeViewMenuBar(ViewReadContext* context, ViewRecord* v) {
   const size_t pagesBytes = sizeof(ViewObjectTable) * size_t{v->pageCount};
   if (!ReserveViewRoom(v, kViewWorkingTableBytes + pagesBytes + sizeof(BandLayout) + kViewReadObjectRoom))
     return kStreamNoMemory;
-  // The working table and the pages after it are one zeroed piece.
-  constexpr size_t kWorkingRoom =
-      (kViewWorkingTableBytes + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
-  auto* room = static_cast<BYTE*>(NewViewPiece(v, kWorkingRoom + pagesBytes));
+  // The working table, the pages after it and the main layout are one zeroed piece: the room the
+  // record came with while the block's room still starts there and the piece fits it.
+  const size_t layoutAt = MainLayoutOffset(v->pageCount);
+  const size_t piece = layoutAt + sizeof(BandLayout);
+  auto* room =
+      static_cast<BYTE*>(v->roomFree == zeroed && piece <= kReadViewZeroedRoom ? TakeViewRoom(v, piece)
+                                                                               : NewViewPiece(v, piece));
   if (!room) return kStreamNoMemory;
+  *layoutRoom = reinterpret_cast<BandLayout*>(room + layoutAt);
   v->workingTable = room;
   v->inViewBlock |= kViewWorkingTableInBlock;
   v->workingCapacity = kViewWorkingTableCapacity;
@@ -887,16 +907,16 @@ void ReadBandEntry(In& in, BandEntry* b, DWORD version) {
   if (version >= DocumentVersion(67)) in.Word(&b->last);
 }
 
-}  // namespace
-
-int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out) {
+// ReadBandLayout into room, zeroed room of the view's blocks taken for the layout (null: the layout
+// takes its own).
+int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out, BandLayout* room) {
   *out = nullptr;
   if (depth >= kMaxBandLayoutDepth) return kStreamDamaged;
   DWORD payload = 0;
   WORD tag = 0;
   if (int status = ReadBlockHeader(&payload, &tag)) return status;
   if (payload == 0 && tag == 0) return kStreamDamaged;
-  auto* layout = static_cast<BandLayout*>(NewViewPiece(view, sizeof(BandLayout)));
+  auto* layout = room ? room : static_cast<BandLayout*>(NewViewPiece(view, sizeof(BandLayout)));
   if (!layout) return kStreamNoMemory;
   layout->inViewBlock = 1;
   // Owned by the caller from here, whatever follows.
@@ -933,11 +953,17 @@ int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout*
   // Each child read is kept, so a failure part way frees what came.
   for (WORD i = 0; i < childCount; ++i) {
     BandLayout* child = nullptr;
-    const int status = ReadBandLayout(view, layout, static_cast<WORD>(depth + 1), &child);
+    const int status = ReadBandLayoutInto(view, layout, static_cast<WORD>(depth + 1), &child, nullptr);
     if (child) layout->children[layout->childCount++] = child;
     if (status != 0) return status;
   }
   return 0;
+}
+
+}  // namespace
+
+int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out) {
+  return ReadBandLayoutInto(view, parent, depth, out, nullptr);
 }
 
 int WriteViewBlock(DocumentData* d, HANDLE view) {
@@ -969,8 +995,10 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   *out = nullptr;
   name[0] = '\0';
   ViewRecord* v = nullptr;
-  HANDLE view = NewViewRecord(&v);
+  HANDLE view = NewViewRecord(&v, kReadViewZeroedRoom);
   if (!v) return kStreamNoMemory;
+  const BYTE* const zeroed = v->roomFree;
+  BandLayout* layoutRoom = nullptr;
   int status = 0;
   {
     ViewInput in;
@@ -978,12 +1006,12 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
     status = in.status;
   }
   std::memcpy(name, v->name, sizeof name);
-  if (status == 0) status = SetUpReadView(d, v, context);
+  if (status == 0) status = SetUpReadView(d, v, context, zeroed, &layoutRoom);
   {
     ViewCurrentForIo current(view, v);
     DWORD numbered = 0;
     for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPageNumbered(v, p, &numbered);
-    if (status == 0) status = ReadBandLayout(v, nullptr, 0, &v->mainLayout);
+    if (status == 0) status = ReadBandLayoutInto(v, nullptr, 0, &v->mainLayout, layoutRoom);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
     }

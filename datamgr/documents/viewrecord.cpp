@@ -117,7 +117,8 @@ HANDLE NewViewRecord() {
   return view;
 }
 
-HANDLE NewViewRecord(ViewRecord** locked) {
+HANDLE NewViewRecord(ViewRecord** locked, size_t zeroedRoom) {
+  static_assert(kViewFirstRoomZeroable <= kFirstBlockRoom);
   *locked = nullptr;
   HANDLE view = GlobalAlloc(GMEM_MOVEABLE, kRecordRoom + kDataHead + kFirstBlockRoom);
   auto* bytes = static_cast<BYTE*>(GlobalLock(view));
@@ -125,11 +126,14 @@ HANDLE NewViewRecord(ViewRecord** locked) {
     if (view) GlobalFree(view);
     return nullptr;
   }
-  // Only the record is zeroed: the block's room is zeroed by whoever asks for it zeroed. The size is
-  // hidden from the compiler, whose string store for it is slower than the library's fill.
-  size_t recordBytes = sizeof(ViewRecord);
-  asm("" : "+r"(recordBytes));
-  std::memset(bytes, 0, recordBytes);
+  // The record is zeroed, and the room the caller asked for; the rest of the block's room is zeroed
+  // by whoever asks for it zeroed. With room asked for, the block's head between is filled too (and
+  // written below): one fill. The size is hidden from the compiler, whose string store for it is
+  // slower than the library's fill.
+  size_t zeroedBytes = zeroedRoom ? kRecordRoom + kDataHead + std::min(zeroedRoom, kViewFirstRoomZeroable)
+                                  : sizeof(ViewRecord);
+  asm("" : "+r"(zeroedBytes));
+  std::memset(bytes, 0, zeroedBytes);
   auto* v = reinterpret_cast<ViewRecord*>(bytes);
   auto* block = reinterpret_cast<ViewDataBlock*>(bytes + kRecordRoom);
   block->next = nullptr;

@@ -292,6 +292,8 @@ inline constexpr WORD kViewFirstBlockInHandle = 0x0004;
 // The room a read view's first block keeps for its entries and objects beyond its own pieces: a
 // page of a few dozen small objects.
 inline constexpr size_t kViewReadObjectRoom = 2048;
+// The most of the first block's room NewViewRecord zeroes with the record.
+inline constexpr size_t kViewFirstRoomZeroable = 2048;
 
 namespace viewrecord_internal {
 // The room from the view's newest block when it holds it, else null (nothing taken). The room's
@@ -318,8 +320,10 @@ inline BYTE* TakeRoomInNewestBlock(ViewRecord* view, size_t size) {
 // memory.
 HANDLE NewViewRecord();
 // The same, the record locked once for the caller (who unlocks it) and answered in locked; null
-// (and locked null) without memory.
-HANDLE NewViewRecord(ViewRecord** locked);
+// (and locked null) without memory. The first zeroedRoom bytes of the first block's room (at most
+// kViewFirstRoomZeroable) come zeroed with the record, in the same fill: for a reader whose first
+// pieces are zeroed ones (it takes them with TakeViewRoom while the block's room starts there).
+HANDLE NewViewRecord(ViewRecord** locked, size_t zeroedRoom = 0);
 inline ViewRecord* LockViewRecord(HANDLE view) {
   return view ? static_cast<ViewRecord*>(GlobalLock(view)) : nullptr;
 }

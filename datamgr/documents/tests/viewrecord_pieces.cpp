@@ -119,6 +119,9 @@ void ExpectLayoutUnstoredZero(const BandLayout* layout) {
   const auto* unused = reinterpret_cast<const BYTE*>(layout->bands + layout->bandCount);
   const auto* end = reinterpret_cast<const BYTE*>(layout->bands + kMaxBands);
   EXPECT_TRUE(std::all_of(unused, end, [](BYTE b) { return b == 0; })) << layout->bandCount;
+  if (layout->childCount == 0) {
+    EXPECT_EQ(layout->children, nullptr);
+  }
   for (WORD i = 0; i < layout->childCount; ++i) {
     EXPECT_EQ(layout->children[i]->parent, layout);
     ExpectLayoutUnstoredZero(layout->children[i]);
@@ -211,6 +214,9 @@ TEST_F(ViewallocPieces, ReadPiecesStayApartAndWholeThroughEditsAndTheViewsFree) 
       {"one object", {1}, Edit::kNone},
       {"a page of twenty", {20}, Edit::kNone},
       {"pages beyond the first block", {60, 3, 300, 0, 7}, Edit::kNone},
+      // The room the record comes zeroed with holds the working table, one page and the main
+      // layout; more pages are zeroed where they lie.
+      {"two pages", {5, 2}, Edit::kNone},
       {"an empty page grows", {0, 4}, Edit::kAddPastTheReadCount},
       {"a read page grows", {20, 2}, Edit::kAddPastTheReadCount},
       {"a large read page grows", {300}, Edit::kAddPastTheReadCount},
@@ -231,6 +237,7 @@ TEST_F(ViewallocPieces, ReadPiecesStayApartAndWholeThroughEditsAndTheViewsFree) 
                             [](BYTE b) { return b == 0; }));
     EXPECT_EQ(v->workingCapacity, kViewWorkingTableCapacity);
     EXPECT_EQ(v->workingCount, 0);
+    for (WORD p = 0; p < v->pageCount; ++p) EXPECT_EQ(v->pages[p].freeCount, 0) << p;
     ASSERT_NE(v->mainLayout, nullptr);
     ExpectLayoutUnstoredZero(v->mainLayout);
     ExpectObjects(v, c.objects);
