@@ -570,17 +570,29 @@ void PutFieldIds(FieldDescriptor* f, std::uint64_t ids) {
   f->fieldId = static_cast<DWORD>(ids >> 32);
 }
 
-// A plain entry's descriptor written whole from the bytes up to stop, on a little-endian machine,
-// where the bytes from at hold the longest head: runs of words the entry and the descriptor keep in
-// the same order go in one copy, and only what the entry does not give is cleared. Where the entry
-// ends, with *records set when its head announces what follows its name; null, nothing written, when
-// fewer than a name's whole room lie after its name. The room left after an entry taken holds the
+// A plain entry's descriptor written whole from its bytes, on a little-endian machine, where the
+// bytes from at hold the longest head: runs of words the entry and the descriptor keep in the same
+// order go in one copy, and only what the entry does not give is cleared. Where the entry ends, with
+// *records set when its head announces what follows its name; null, nothing written, when its name
+// would end past limit (WholeEntryLimit). The readable room left after an entry taken holds the
 // longest head of the next, so a run of entries tests each only once.
 constexpr DWORD kWholeEntryRoom = kLongestKeptName;
 static_assert(kWholeEntryRoom >= kLongestFieldHead + 2);
+
+// Where the name of an entry taken whole may end at the latest: within the block (stop), and a name's
+// whole room before the end of the readable bytes, which its fixed-size copy and the next entry's
+// head look at. Where the input runs on past the block, the block's last entries are taken whole too.
+[[gnu::always_inline]] inline const BYTE* WholeEntryLimit(const BYTE* start, const BYTE* stop,
+                                                          const BYTE* readable) {
+  const auto after = static_cast<std::size_t>(readable - stop);
+  if (after >= kWholeEntryRoom) return stop;
+  const std::size_t shortfall = kWholeEntryRoom - after;
+  return static_cast<std::size_t>(stop - start) > shortfall ? stop - shortfall : start;
+}
+
 template <bool kHasOptions>
 [[gnu::always_inline]] inline const BYTE* TakeWholeFieldEntry(FieldDescriptor* f, const BYTE* at,
-                                                              const BYTE* stop, std::uint64_t ids,
+                                                              const BYTE* limit, std::uint64_t ids,
                                                               bool* records) {
   // type, length and decimals; value size, marks and the options words
   static_assert(offsetof(FieldDescriptor, type) == 0 &&
@@ -606,7 +618,7 @@ template <bool kHasOptions>
   // A number's decimals word moves the rest of the head on by two bytes.
   const BYTE* name = at + kShortHead + 2 + 2 * number;
   const BYTE* rest = name - (RestOfHeadSize(1, kHasOptions) + 2);
-  if (stop - name - std::ptrdiff_t{kWholeEntryRoom} < static_cast<std::ptrdiff_t>(nameLength)) return nullptr;
+  if (limit - name < static_cast<std::ptrdiff_t>(nameLength)) return nullptr;
   ClearRecordFrom<kClearFrom>(f);
   auto* bytes = reinterpret_cast<BYTE*>(f);
   // The words from type on as one load: a number keeps its decimals word, any other type clears it.
@@ -702,16 +714,17 @@ namespace {
 template <bool kHasOptions>
 [[gnu::always_inline]] inline FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end,
                                                                  const BYTE** at, const BYTE* stop,
-                                                                 std::uint64_t* ids, std::uint64_t step,
-                                                                 bool* records) {
+                                                                 const BYTE* readable, std::uint64_t* ids,
+                                                                 std::uint64_t step, bool* records) {
   const BYTE* p = *at;
   std::uint64_t id = *ids;
   bool withRecords = false;
+  const BYTE* const limit = WholeEntryLimit(p, stop, readable);
   // The first entry's head lies whole in the bytes or none is taken here; each entry taken leaves
   // room for the next one's.
   if (static_cast<std::size_t>(stop - p) < kLongestFieldHead + 2) end = f;
   while (f < end && !withRecords) {
-    const BYTE* next = TakeWholeFieldEntry<kHasOptions>(f, p, stop, id, &withRecords);
+    const BYTE* next = TakeWholeFieldEntry<kHasOptions>(f, p, limit, id, &withRecords);
     if (next == nullptr) break;
     p = next;
     id += step;
@@ -745,7 +758,8 @@ template <bool kHasOptions>
     const BYTE* at = start;
     bool records = false;
     if constexpr (kWhole) {
-      if (start != nullptr) f = TakeWholeFieldRun<kHasOptions>(f, end, &at, stop, &ids, idStep, &records);
+      if (start != nullptr)
+        f = TakeWholeFieldRun<kHasOptions>(f, end, &at, stop, readable, &ids, idStep, &records);
     }
     while (start != nullptr && f < end && !records) {
       ClearRecord(f);

@@ -263,6 +263,42 @@ TEST_F(DoctablesFieldArrays, EntriesAfterOneCutShortAreCleared) {
     EXPECT_EQ(FirstDifference(Expected(firstTwo[i], true, t.tableId, i, t.fields[i]), t.fields[i]), -1) << i;
 }
 
+TEST_F(DoctablesFieldArrays, AnEntryCutShortByTheBlocksEndFailsAlikeFromMemoryAndFromAFile) {
+  // The block ends at every byte of its last entry, and the bytes after it (the next block's) hold
+  // the rest of that entry and more: the entries taken whole from memory must stop at the block's
+  // end as the file's reads do, with the same failure, messages and descriptors.
+  const std::vector<Entry> entries = {Entries()[3], Entries()[5], Entries()[6], Entries()[7], Entries()[9]};
+  const auto count = static_cast<WORD>(entries.size());
+  std::string whole = TableHeadOf(kCurrent, count);
+  for (size_t i = 0; i + 2 < entries.size(); ++i) whole += EntryBytes(entries[i], true);
+  const std::string cutEntry = EntryBytes(entries[3], true);
+  const std::string after =
+      EntryBytes(entries[4], true) + Le32(0) + std::string(64, static_cast<char>(kDirt));
+  for (size_t cut = 0; cut < cutEntry.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::string bytes = Block(kBlockTable, whole + cutEntry.substr(0, cut));
+    bytes += cutEntry.substr(cut);
+    bytes += after;
+    int statuses[2] = {};
+    int messages[2] = {};
+    std::vector<FieldDescriptor> fields[2];
+    for (bool fromFile : {false, true}) {
+      ResetShownMessages();
+      statuses[fromFile] = Read(bytes, count, fromFile);
+      messages[fromFile] = GetShownMessageCount();
+      const TableDescriptor& t = Other()->tables[0];
+      ASSERT_EQ(t.fieldCount, count);
+      fields[fromFile].assign(t.fields, t.fields + count);
+    }
+    EXPECT_NE(statuses[0], 0);
+    EXPECT_EQ(statuses[0], statuses[1]);
+    EXPECT_EQ(messages[0], messages[1]);
+    for (WORD i = 0; i < count; ++i) EXPECT_EQ(FirstDifference(fields[0][i], fields[1][i]), -1) << i;
+    for (WORD i = 0; i < 3; ++i)
+      EXPECT_EQ(FirstDifference(Expected(entries[i], true, 1, i, fields[0][i]), fields[0][i]), -1) << i;
+  }
+}
+
 // A table's head with a value of its own in every member the version stores.
 struct Head {
   std::string path;
