@@ -184,12 +184,20 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
     const DWORD* entries = table.data() + start;
     const std::uint64_t links = needed - 1;
     DWORD next = start + 1;
-    DWORD differs = 0;
+    // Four entries a compare, each with the sector it should name.
+    using Lanes = DWORD __attribute__((vector_size(16)));
+    Lanes expected = {next, next + 1, next + 2, next + 3};
+    const Lanes step = {4, 4, 4, 4};
+    Lanes apart = {0, 0, 0, 0};
     std::uint64_t i = 0;
-    for (; i + 4 <= links; i += 4, next += 4) {
-      differs |= (entries[i] ^ next) | (entries[i + 1] ^ (next + 1)) | (entries[i + 2] ^ (next + 2)) |
-                 (entries[i + 3] ^ (next + 3));
+    for (; i + 4 <= links; i += 4) {
+      Lanes stored;
+      std::memcpy(&stored, entries + i, sizeof stored);
+      apart |= stored ^ expected;
+      expected += step;
     }
+    next += static_cast<DWORD>(i);
+    DWORD differs = apart[0] | apart[1] | apart[2] | apart[3];
     for (; i < links; ++i, ++next) differs |= entries[i] ^ next;
     if (differs == 0) {
       *consecutive = true;

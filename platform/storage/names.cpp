@@ -8,11 +8,13 @@
 namespace velq_stg {
 namespace {
 
-// Written in place: no sequence gives more UTF-16 units than it has bytes.
-void Utf8ToUtf16(const std::string& text, std::u16string* name) {
-  std::u16string& out = *name;
-  out.resize(text.size());
+// The UTF-16 units of a UTF-8 text, of which the first `room` are stored.
+size_t Utf8ToUtf16(const std::string& text, char16_t* out, size_t room) {
   size_t n = 0;
+  auto put = [&](char32_t unit) {
+    if (n < room) out[n] = static_cast<char16_t>(unit);
+    ++n;
+  };
   for (size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     char32_t c = b;
@@ -24,13 +26,13 @@ void Utf8ToUtf16(const std::string& text, std::u16string* name) {
     i += extra + 1;
     if (c >= 0x10000) {
       c -= 0x10000;
-      out[n++] = static_cast<char16_t>(0xD800 + (c >> 10));
-      out[n++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      put(0xD800 + (c >> 10));
+      put(0xDC00 + (c & 0x3FF));
     } else {
-      out[n++] = static_cast<char16_t>(c);
+      put(c);
     }
   }
-  out.resize(n);
+  return n;
 }
 
 std::string Utf16ToUtf8(const std::u16string& text) {
@@ -79,20 +81,28 @@ char16_t Upper(char16_t c) {
 
 }  // namespace
 
-HRESULT NameFromAnsi(LPCSTR ansi, std::u16string* name) {
+HRESULT NameFromAnsi(LPCSTR ansi, ElementName* name) {
   if (ansi == nullptr) return STG_E_INVALIDPOINTER;
   if (*ansi == '\0') return STG_E_INVALIDNAME;
   if (std::strpbrk(ansi, "/\\:!") != nullptr) return STG_E_INVALIDNAME;
-  Utf8ToUtf16(AnsiToUtf8(ansi), name);
-  if (name->size() > kMaxNameChars) return STG_E_INVALIDNAME;
+  const size_t units = Utf8ToUtf16(AnsiToUtf8(ansi), name->chars, kMaxNameChars);
+  if (units > kMaxNameChars) return STG_E_INVALIDNAME;
+  name->size = units;
   return S_OK;
+}
+
+HRESULT NameFromAnsi(LPCSTR ansi, std::u16string* name) {
+  ElementName held;
+  const HRESULT hr = NameFromAnsi(ansi, &held);
+  if (SUCCEEDED(hr)) name->assign(held.View());
+  return hr;
 }
 
 std::string NameToAnsi(const std::u16string& name) {
   return Utf8ToAnsi(Utf16ToUtf8(name));
 }
 
-int CompareNames(const std::u16string& a, const std::u16string& b) {
+int CompareNames(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   for (size_t i = 0; i < a.size(); ++i) {
     char16_t x = Upper(a[i]);

@@ -202,9 +202,9 @@ class Storage final : public Unknown<IStorage> {
   HRESULT OpenStream(LPCSTR name, void*, DWORD mode, DWORD, IStream** stream) override {
     if (stream == nullptr) return STG_E_INVALIDPOINTER;
     *stream = nullptr;
-    std::u16string wide;
+    ElementName wide;
     if (HRESULT hr = Prepare(mode, false, name, &wide); FAILED(hr)) return hr;
-    auto el = node_->view->Find(wide);
+    auto el = node_->view->Find(wide.View());
     if (el == nullptr || el->type != kTypeStream) return STG_E_FILENOTFOUND;
     if (node_->OpenOn(el.get()) != nullptr) return STG_E_ACCESSDENIED;
     if (HRESULT hr = el->content->Check(); FAILED(hr)) return hr;
@@ -222,10 +222,10 @@ class Storage final : public Unknown<IStorage> {
   HRESULT OpenStorage(LPCSTR name, IStorage*, DWORD mode, SNB exclude, DWORD, IStorage** storage) override {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
-    std::u16string wide;
+    ElementName wide;
     if (HRESULT hr = Prepare(mode, false, name, &wide); FAILED(hr)) return hr;
     if (exclude != nullptr && !(mode & STGM_TRANSACTED)) return STG_E_INVALIDFUNCTION;
-    auto el = node_->view->Find(wide);
+    auto el = node_->view->Find(wide.View());
     if (el == nullptr || el->type != kTypeStorage) return STG_E_FILENOTFOUND;
     if (node_->OpenOn(el.get()) != nullptr) return STG_E_ACCESSDENIED;
     return Guard([&] { return OpenStorageOn(el, mode, exclude, storage); });
@@ -425,8 +425,9 @@ class Storage final : public Unknown<IStorage> {
     }
   }
 
-  // The checks every call on a child element starts with.
-  HRESULT Prepare(DWORD mode, bool changes, LPCSTR name, std::u16string* wide) {
+  // The checks every call on a child element starts with; the name as a string or held in place.
+  template <typename Name>
+  HRESULT Prepare(DWORD mode, bool changes, LPCSTR name, Name* wide) {
     if (!node_->Alive()) return STG_E_REVERTED;
     if (HRESULT hr = CheckMode(mode); FAILED(hr)) return hr;
     bool writes = changes || (mode & 3) != STGM_READ;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "storage.h"
@@ -99,11 +100,19 @@ class Unknown : public I {
 
 // --- Names (names.cpp) ---------------------------------------------------------------------------
 
+// A name in UTF-16 held in place, for looking an element up without making a string.
+struct ElementName {
+  char16_t chars[kMaxNameChars];
+  size_t size = 0;
+  std::u16string_view View() const { return {chars, size}; }
+};
+
 // The name in UTF-16, or STG_E_INVALIDNAME (empty, too long, or holding / \ : !).
+HRESULT NameFromAnsi(LPCSTR ansi, ElementName* name);
 HRESULT NameFromAnsi(LPCSTR ansi, std::u16string* name);
 std::string NameToAnsi(const std::u16string& name);
 // The format's order of names in a directory: shorter first, then by upper-case characters.
-int CompareNames(const std::u16string& a, const std::u16string& b);
+int CompareNames(std::u16string_view a, std::u16string_view b);
 
 // --- Times ---------------------------------------------------------------------------------------
 
@@ -175,7 +184,7 @@ struct Element {
   std::vector<std::shared_ptr<Element>> children;  // storages, in the format's name order
 
   // The child of that name (compared without case), or null; *at is where it is or would go.
-  std::shared_ptr<Element> Find(const std::u16string& childName, size_t* at = nullptr) const;
+  std::shared_ptr<Element> Find(std::u16string_view childName, size_t* at = nullptr) const;
 };
 
 // A copy of the element and everything under it; streams share their bytes until written.

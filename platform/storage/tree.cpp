@@ -7,7 +7,7 @@
 
 namespace velq_stg {
 
-std::shared_ptr<Element> Element::Find(const std::u16string& childName, size_t* at) const {
+std::shared_ptr<Element> Element::Find(std::u16string_view childName, size_t* at) const {
   size_t lo = 0;
   size_t hi = children.size();
   while (lo < hi) {

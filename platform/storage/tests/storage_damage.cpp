@@ -276,6 +276,30 @@ TEST_F(Damage, ARunOfSectorsPastTheFilesEndIsDamageAtTheOpen) {
   }
 }
 
+// A run of sectors is compared with its FAT entries several at a time: a chain cut short at any of
+// its links (of a run whose links fill those pieces or leave some over) is damage at the open.
+TEST_F(Damage, AChainCutShortAtAnyLinkIsDamageAtTheOpen) {
+  for (const char* name : {"Size4097", "Size4096"}) {
+    const DWORD start = Start(good_, Entry(name));
+    const DWORD sectors = std::string(name) == "Size4097" ? 9 : 8;
+    for (DWORD link = 0; link + 1 < sectors; ++link) {
+      SCOPED_TRACE(std::string(name) + " link " + std::to_string(link));
+      std::string bytes = good_;
+      Put32(bytes, FatEntry(start + link), kEnd);
+      Put(In("cut.vlq"), bytes);
+      IStorage* root = nullptr;
+      ASSERT_EQ(
+          StgOpenStorage(In("cut.vlq").c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &root),
+          S_OK);
+      IStream* stream = nullptr;
+      EXPECT_EQ(root->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream),
+                STG_E_DOCFILECORRUPT);
+      if (stream != nullptr) stream->Release();
+      root->Release();
+    }
+  }
+}
+
 TEST_F(Damage, DamageIsMetByTheCallThatReadsIt) {
   std::string bytes = good_;
   Put32(bytes, Entry("Size4097") + 120, 9000);
