@@ -1,42 +1,79 @@
 // A lock for the registries that every allocation and every lock of a memory object passes
 // through: what they do under it is a handful of instructions, and an uncontended std::mutex
-// spends two calls into the C library on each. A waiter spins a little, then gives the processor
-// up to the holder until the lock is free. Not recursive.
+// spends two calls into the C library on each. Not recursive.
+//
+// The program nearly always runs one thread, and an atomic exchange, draining the store buffer, is
+// most of what a take of a lock costs then. So the lock is biased to the first thread that takes it,
+// its owner: the owner marks itself in with a plain store and then checks that the bias still holds
+// with a plain load. Any other thread revokes the bias once, for good: it sets revoked, makes every
+// running thread of the process pass a full memory barrier (membarrier), then waits for the owner
+// to be out. From then on every thread, the owner too, takes the held flag by an atomic exchange;
+// a waiter spins a little, then gives the processor up to the holder until the lock is free.
+//
+// Why the owner's in-and-check is enough: it is Dekker's exclusion with one side's barrier made
+// by the other side. Either the owner's mark was visible before the revoker's barrier reached the
+// owner's processor, and the revoker sees it and waits; or the owner's check comes after that
+// barrier, and sees revoked. The compiler fence keeps the mark before the check; on x86-64 a load
+// is not passed by a later load or store, so what the owner does under the lock stays after the
+// check. Where the system cannot make such a barrier (an old kernel, a filter on system calls), or
+// on other processors, no thread is ever the owner.
 #pragma once
 
 #include <atomic>
-#include <thread>
+#include <cstdint>
 
 class SpinLock {
  public:
-  // The wait is out of line: the lock is nearly always free, and a caller's path stays short.
   void lock() noexcept {
-    if (held_.exchange(true, std::memory_order_acquire)) [[unlikely]]
-      Wait();
+    if (owner_.load(std::memory_order_relaxed) == ThisThread()) [[likely]] {
+      ownerIn_.store(true, std::memory_order_relaxed);
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      if (!revoked_.load(std::memory_order_acquire)) [[likely]]
+        return;
+      ownerIn_.store(false, std::memory_order_release);
+    }
+    // Revoked is set by a thread holding the lock by exchange, which leaves it only once the owner is
+    // out: taking it so now needs nothing more.
+    if (revoked_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire)) return;
+    LockShared();
   }
-  bool try_lock() noexcept {
-    return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire);
+  void unlock() noexcept {
+    // Only the owner marks itself in, and only while it holds the lock so.
+    if (ownerIn_.load(std::memory_order_relaxed) && owner_.load(std::memory_order_relaxed) == ThisThread())
+        [[likely]] {
+      ownerIn_.store(false, std::memory_order_release);
+    } else {
+      held_.store(false, std::memory_order_release);
+    }
   }
-  void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+  // True when the lock is biased to the calling thread: for tests.
+  bool BiasedToThisThread() const noexcept {
+    return owner_.load(std::memory_order_relaxed) == ThisThread() &&
+           !revoked_.load(std::memory_order_relaxed);
+  }
 
  private:
-  [[gnu::noinline, gnu::cold]] void Wait() noexcept {
-    do {
-      for (int spins = 0; held_.load(std::memory_order_relaxed); ++spins) {
-        if (spins < kSpinsBeforeYield) {
-          Pause();
-        } else {
-          std::this_thread::yield();
-        }
-      }
-    } while (held_.exchange(true, std::memory_order_acquire));
-  }
-  static void Pause() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+  // An address unique to each live thread, never 0: its control block, which x86-64 keeps at
+  // %fs:0. Reading it is one load, where a thread_local of a shared library can cost a call.
+  static std::uintptr_t ThisThread() noexcept {
+#if defined(__x86_64__) && defined(__linux__)
+    std::uintptr_t self = 0;
+    asm("mov %%fs:0, %0" : "=r"(self));
+    return self;
+#else
+    return 1;  // never the owner: none is ever made here
 #endif
   }
 
-  static constexpr int kSpinsBeforeYield = 64;
-  std::atomic<bool> held_{false};
+  // Out of line: the lock taken without the bias, and the one-time choice of the owner and
+  // revocation of its bias.
+  [[gnu::noinline]] void LockShared() noexcept;
+  void TakeHeld() noexcept;
+  void Revoke() noexcept;
+
+  std::atomic<std::uintptr_t> owner_{0};  // set once, by its owner, when the bias is possible
+  std::atomic<bool> ownerIn_{false};      // the owner holds the lock by its bias
+  std::atomic<bool> revoked_{false};      // no thread takes the lock by the bias from now on
+  std::atomic<bool> held_{false};         // taken by exchange, once the bias is gone or never was
 };
