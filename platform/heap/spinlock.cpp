@@ -1,5 +1,5 @@
-// The lock's paths off its owner's: the choice of the owner, the lock taken by exchange, and the
-// revocation of the bias.
+// The lock's paths off its owner's: the choice of the owner, the revocation of the bias, and the
+// lock taken by exchange when it is busy.
 #include "spinlock.h"
 
 #include <cerrno>
@@ -72,37 +72,37 @@ void WaitWhile(Busy busy) noexcept {
 
 void SpinLock::LockShared() noexcept {
   const std::uintptr_t self = ThisThread();
-  if (owner_.load(std::memory_order_relaxed) == 0 && !revoked_.load(std::memory_order_relaxed)) {
+  if (owner_.load(std::memory_order_relaxed) == 0 && !revoking_.load(std::memory_order_relaxed)) {
     std::uintptr_t none = 0;
     if (!BiasPossible()) {
-      revoked_.store(true, std::memory_order_relaxed);
+      revoking_.store(true, std::memory_order_relaxed);
+      revoked_.store(true, std::memory_order_release);
     } else if (owner_.compare_exchange_strong(none, self, std::memory_order_acq_rel,
                                               std::memory_order_relaxed)) {
       ownerIn_.store(true, std::memory_order_relaxed);
       std::atomic_signal_fence(std::memory_order_seq_cst);
-      if (!revoked_.load(std::memory_order_acquire)) return;
+      if (!revoking_.load(std::memory_order_acquire)) return;
       ownerIn_.store(false, std::memory_order_release);
     }
   }
-  TakeHeld();
-  // Whoever holds the lock by exchange while the bias holds revokes it: the owner may be in.
-  // Revoked is set by a holder only, so a holder after it sees it.
-  if (!revoked_.load(std::memory_order_relaxed) && owner_.load(std::memory_order_relaxed) != self) Revoke();
-}
-
-void SpinLock::TakeHeld() noexcept {
+  // Any thread but the owner revokes the bias before it takes the lock by exchange. Two at once
+  // both wait for the owner to be out, which is all a revocation is; the exchange then decides.
+  const std::uintptr_t owner = owner_.load(std::memory_order_relaxed);
+  if (owner != 0 && owner != self && !revoked_.load(std::memory_order_acquire)) Revoke();
   while (held_.exchange(true, std::memory_order_acquire)) {
     WaitWhile([this] { return held_.load(std::memory_order_relaxed); });
   }
 }
 
 void SpinLock::Revoke() noexcept {
-  revoked_.store(true, std::memory_order_seq_cst);
+  revoking_.store(true, std::memory_order_seq_cst);
   if (!ProcessBarrier()) {
     // The barrier worked when the owner was chosen; without it no wait here can know the owner out.
     std::fputs("heap: the system no longer makes a memory barrier for the process\n", stderr);
     std::abort();
   }
-  // The owner's leaving, a release, passes what it did under the lock to this thread.
+  // The owner's leaving, a release, passes what it did under the lock to this thread, and revoked
+  // to those that see it.
   WaitWhile([this] { return ownerIn_.load(std::memory_order_acquire); });
+  revoked_.store(true, std::memory_order_release);
 }

@@ -5,15 +5,15 @@
 // The program nearly always runs one thread, and an atomic exchange, draining the store buffer, is
 // most of what a take of a lock costs then. So the lock is biased to the first thread that takes it,
 // its owner: the owner marks itself in with a plain store and then checks that the bias still holds
-// with a plain load. Any other thread revokes the bias once, for good: it sets revoked, makes every
-// running thread of the process pass a full memory barrier (membarrier), then waits for the owner
-// to be out. From then on every thread, the owner too, takes the held flag by an atomic exchange;
-// a waiter spins a little, then gives the processor up to the holder until the lock is free.
+// with a plain load. Any other thread revokes the bias once, for good: it sets revoking, makes every
+// running thread of the process pass a full memory barrier (membarrier), waits for the owner to be
+// out, then sets revoked. From then on every thread, the owner too, takes the held flag by an atomic
+// exchange; a waiter spins a little, then gives the processor up to the holder until the lock is free.
 //
 // Why the owner's in-and-check is enough: it is Dekker's exclusion with one side's barrier made
 // by the other side. Either the owner's mark was visible before the revoker's barrier reached the
 // owner's processor, and the revoker sees it and waits; or the owner's check comes after that
-// barrier, and sees revoked. The compiler fence keeps the mark before the check; on x86-64 a load
+// barrier, and sees revoking. The compiler fence keeps the mark before the check; on x86-64 a load
 // is not passed by a later load or store, so what the owner does under the lock stays after the
 // check. Where the system cannot make such a barrier (an old kernel, a filter on system calls), or
 // on other processors, no thread is ever the owner.
@@ -28,29 +28,28 @@ class SpinLock {
     if (owner_.load(std::memory_order_relaxed) == ThisThread()) [[likely]] {
       ownerIn_.store(true, std::memory_order_relaxed);
       std::atomic_signal_fence(std::memory_order_seq_cst);
-      if (!revoked_.load(std::memory_order_acquire)) [[likely]]
+      if (!revoking_.load(std::memory_order_acquire)) [[likely]]
         return;
       ownerIn_.store(false, std::memory_order_release);
     }
-    // Revoked is set by a thread holding the lock by exchange, which leaves it only once the owner is
-    // out: taking it so now needs nothing more.
-    if (revoked_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire)) return;
+    // Once revoked the owner is out for good, and the exchange is the whole of taking the lock.
+    if (revoked_.load(std::memory_order_acquire) && !held_.exchange(true, std::memory_order_acquire)) return;
     LockShared();
   }
   void unlock() noexcept {
-    // Only the owner marks itself in, and only while it holds the lock so.
-    if (ownerIn_.load(std::memory_order_relaxed) && owner_.load(std::memory_order_relaxed) == ThisThread())
-        [[likely]] {
-      ownerIn_.store(false, std::memory_order_release);
-    } else {
+    // No one holds the lock by exchange while the owner holds it by its bias: a revoker takes it so
+    // only once the owner is out.
+    if (held_.load(std::memory_order_relaxed)) {
       held_.store(false, std::memory_order_release);
+    } else {
+      ownerIn_.store(false, std::memory_order_release);
     }
   }
 
   // True when the lock is biased to the calling thread: for tests.
   bool BiasedToThisThread() const noexcept {
     return owner_.load(std::memory_order_relaxed) == ThisThread() &&
-           !revoked_.load(std::memory_order_relaxed);
+           !revoking_.load(std::memory_order_relaxed);
   }
 
  private:
@@ -66,14 +65,14 @@ class SpinLock {
 #endif
   }
 
-  // Out of line: the lock taken without the bias, and the one-time choice of the owner and
-  // revocation of its bias.
+  // Out of line: the one-time choice of the owner and revocation of its bias, and the lock taken
+  // by exchange when it is busy.
   [[gnu::noinline]] void LockShared() noexcept;
-  void TakeHeld() noexcept;
   void Revoke() noexcept;
 
   std::atomic<std::uintptr_t> owner_{0};  // set once, by its owner, when the bias is possible
   std::atomic<bool> ownerIn_{false};      // the owner holds the lock by its bias
-  std::atomic<bool> revoked_{false};      // no thread takes the lock by the bias from now on
-  std::atomic<bool> held_{false};         // taken by exchange, once the bias is gone or never was
+  std::atomic<bool> revoking_{false};     // the owner takes the lock by its bias no more
+  std::atomic<bool> revoked_{false};      // ... and is out: every thread takes it by exchange
+  std::atomic<bool> held_{false};         // taken by exchange
 };
