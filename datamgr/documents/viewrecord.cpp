@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "datamgr/documents/clearrecord.h"
 #include "datamgr/documents/documentparts.h"
 #include "kernel.h"
 #include "utils/handlelist.h"
@@ -284,24 +285,35 @@ bool DrawnInIndexOrder(const ViewObjectTable& page) {
   return stray == 0 && page.entries[count - 1].next == 0;
 }
 
-// Whether any of the n holders from the first is empty: four at a time, a zero word found by the
-// borrow it takes into its top bit.
+// Eight holders as one value at any address, and which of eight are empty.
+using EightHolders = WORD __attribute__((vector_size(16), aligned(2), may_alias));
+using EightFound = short __attribute__((vector_size(16)));
+
+// Whether any of the n holders from the first is empty: eight at a time, the last eight ending at
+// the nth (so overlapping the eight before); fewer than eight are taken as eight, the lanes past n
+// left out. The eight holders from the first are always cleared or filled.
 bool AnyEmpty(const WORD* first, DWORD n) {
-  std::uint64_t borrows = 0;
-  const WORD* at = first;
-  for (const WORD* const fours = first + (n & ~DWORD{3}); at != fours; at += 4) {
-    std::uint64_t four;
-    std::memcpy(&four, at, sizeof four);
-    borrows |= (four - 0x0001000100010001) & ~four;
+  EightFound empty{};
+  if (n < 8) {
+    const EightFound lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    empty = (*reinterpret_cast<const EightHolders*>(first) == 0) & (lanes < static_cast<short>(n));
+  } else {
+    const WORD* const last = first + n - 8;
+    for (const WORD* at = first; at < last; at += 8) empty |= *reinterpret_cast<const EightHolders*>(at) == 0;
+    empty |= *reinterpret_cast<const EightHolders*>(last) == 0;
   }
-  bool empty = (borrows & 0x8000800080008000) != 0;
-  for (; at != first + n; ++at) empty |= *at == 0;
-  return empty;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &empty, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
-// Positions are masked into this many holders, so that a stray one stays in bounds.
+// Positions are masked into this many holders, so that a stray one stays in bounds. The holders
+// are cleared in pieces, so the array holds whole pieces past the mask and the one after it.
 inline constexpr DWORD kHolderMask = 511;
 static_assert(kHolderMask > kTabChainBuffer && (kHolderMask & (kHolderMask + 1)) == 0);
+inline constexpr DWORD kHoldersInPiece = kRecordPiece / sizeof(WORD);
+inline constexpr DWORD kHolderRoom =
+    (kHolderMask + 2 + kHoldersInPiece - 1) / kHoldersInPiece * kHoldersInPiece;
 
 // A page as a document holds it after reading: drawn in index order, and its nonzero positions
 // run from 1 to the highest, each held once. Each object's links are then the holders of the
@@ -314,10 +326,11 @@ bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
   ViewObjectEntry* const end = entries + count;
   // Position p's object in holder[p] (the unchained ones in holder[0]). The positions' bits
   // together stay within those of the count on such a page; a page whose positions do not goes
-  // the general way, so only the holders up to the one after those bits are cleared.
+  // the general way, so only the holders up to the one after those bits are cleared, in whole
+  // pieces (GCC makes a fill of a few dozen bytes `rep stos`, which costs more to start).
   const DWORD within = std::bit_ceil(count + 1) - 1;
-  WORD holder[kHolderMask + 2];
-  std::fill_n(holder, within + 2, WORD{0});
+  WORD holder[kHolderRoom];
+  for (DWORD k = 0; k < within + 2; k += kHoldersInPiece) ZeroRecordPiece(holder + k);
   DWORD stray = end[-1].next;
   DWORD positions = entries->tabPosition;
   holder[positions & kHolderMask] = 1;

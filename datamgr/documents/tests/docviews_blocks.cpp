@@ -520,6 +520,37 @@ std::vector<WORD> ViewreadTabChain(const ViewObjectTable& page, const std::vecto
   return chain;
 }
 
+// A page of objects of these positions (by index), drawn in index order or the reverse, rebuilds
+// its tab chain smallest position first, ties in drawing order.
+void ExpectTabChainOfPositions(const std::vector<WORD>& positions, bool reversedDrawing) {
+  ViewObjectTable page{};
+  for (WORD position : positions) {
+    const WORD index = AddViewObject(&page);
+    ASSERT_NE(index, 0);
+    page.entries[index - 1].tabPosition = position;
+    page.entries[index - 1].nextTab = 77;  // stale links from before
+    page.entries[index - 1].previousTab = 55;
+  }
+  std::vector<WORD> drawing;
+  for (WORD i = 1; i <= page.count; ++i) drawing.push_back(i);
+  if (reversedDrawing) {
+    std::reverse(drawing.begin(), drawing.end());
+    for (size_t k = 0; k < drawing.size(); ++k)
+      page.entries[drawing[k] - 1].next = k + 1 < drawing.size() ? drawing[k + 1] : 0;
+    page.drawHead = drawing.empty() ? 0 : drawing.front();
+    page.drawTail = drawing.empty() ? 0 : drawing.back();
+  }
+  std::vector<WORD> expected;
+  for (WORD i : drawing)
+    if (page.entries[i - 1].tabPosition) expected.push_back(i);
+  std::stable_sort(expected.begin(), expected.end(), [&page](WORD a, WORD b) {
+    return page.entries[a - 1].tabPosition < page.entries[b - 1].tabPosition;
+  });
+  RebuildTabChain(&page);
+  EXPECT_EQ(ViewreadTabChain(page), expected);
+  delete[] page.entries;
+}
+
 TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
   struct Case {
     const char* what;
@@ -582,32 +613,34 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
   }
   for (const Case& c : all) {
     SCOPED_TRACE(c.what);
-    ViewObjectTable page{};
-    for (WORD position : c.positions) {
-      const WORD index = AddViewObject(&page);
-      ASSERT_NE(index, 0);
-      page.entries[index - 1].tabPosition = position;
-      page.entries[index - 1].nextTab = 77;  // stale links from before
-      page.entries[index - 1].previousTab = 55;
+    ExpectTabChainOfPositions(c.positions, c.reversedDrawing);
+  }
+}
+
+// A page drawn in index order whose positions run 1 to n but for one, taken by a second object:
+// the holder of the missing one is found empty wherever it lies among the holders looked at
+// together (first, last, across their ends), on pages of fewer objects than those and more.
+TEST(ViewreadTabChains, APositionMissingAmongOnceEachIsFoundWhereverItLies) {
+  std::mt19937 random(8);
+  for (WORD n : std::initializer_list<WORD>{1, 2, 7, 8, 9, 15, 16, 17, 20, 24, 25, 31, 33, 64, 65, 200,
+                                            kTabChainBuffer}) {
+    // Every one on the smaller pages; on the larger, those about the first and the last eight.
+    std::vector<WORD> missings;
+    for (WORD p = 1; p <= n; ++p)
+      if (n <= 33 || p <= 9 || p + 9 > n || p == n / 2) missings.push_back(p);
+    for (WORD missing : missings) {
+      for (WORD unchained : {0, 3}) {
+        SCOPED_TRACE(testing::Message()
+                     << n << " positions, " << missing << " missing, " << unchained << " unchained");
+        std::vector<WORD> positions;
+        for (WORD p = 1; p <= n; ++p) positions.push_back(p == missing ? (p == n ? WORD{1} : n) : p);
+        if (n == 1) positions[0] = 0;
+        positions.insert(positions.end(), unchained, 0);
+        std::shuffle(positions.begin(), positions.end(), random);
+        if (positions.size() > kTabChainBuffer) positions.resize(kTabChainBuffer);
+        ExpectTabChainOfPositions(positions, false);
+      }
     }
-    std::vector<WORD> drawing;
-    for (WORD i = 1; i <= page.count; ++i) drawing.push_back(i);
-    if (c.reversedDrawing) {
-      std::reverse(drawing.begin(), drawing.end());
-      for (size_t k = 0; k < drawing.size(); ++k)
-        page.entries[drawing[k] - 1].next = k + 1 < drawing.size() ? drawing[k + 1] : 0;
-      page.drawHead = drawing.empty() ? 0 : drawing.front();
-      page.drawTail = drawing.empty() ? 0 : drawing.back();
-    }
-    std::vector<WORD> expected;
-    for (WORD i : drawing)
-      if (page.entries[i - 1].tabPosition) expected.push_back(i);
-    std::stable_sort(expected.begin(), expected.end(), [&page](WORD a, WORD b) {
-      return page.entries[a - 1].tabPosition < page.entries[b - 1].tabPosition;
-    });
-    RebuildTabChain(&page);
-    EXPECT_EQ(ViewreadTabChain(page), expected);
-    delete[] page.entries;
   }
 }
 
