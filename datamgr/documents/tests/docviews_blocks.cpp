@@ -579,6 +579,8 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
       // Pages drawn in index order whose positions nearly run 1 to n, each once.
       {"positions 1 to n and unchained ones, in order", {0, 3, 1, 0, 2}, false},
       {"a position whose low bits are a free one", {514, 1, 3}, false},
+      {"a later position whose low bits are a free one", {1, 514, 3}, false},
+      {"a position whose low bits are none", {2, 1, 512, 3}, false},
       {"a position past the count within its bits", {1, 3}, false},
       {"positions 1 to n but one past the count", {2, 1, 5, 3}, false},
       {"one shared, the gap among the first four", {1, 1, 3, 4, 5, 6, 7}, false},
@@ -617,9 +619,9 @@ TEST(ViewreadTabChains, ObjectsChainBySmallestPositionTiesInDrawingOrder) {
   }
 }
 
-// A page drawn in index order whose positions run 1 to n but for one, taken by a second object:
-// the holder of the missing one is found empty wherever it lies among the holders looked at
-// together (first, last, across their ends), on pages of fewer objects than those and more.
+// A page drawn in index order whose positions run 1 to n but for one, taken by a second object,
+// chains as any page does wherever the missing one lies (first, last, in the middle), with
+// unchained objects and without, on pages of one object to as many as the small-page way takes.
 TEST(ViewreadTabChains, APositionMissingAmongOnceEachIsFoundWhereverItLies) {
   std::mt19937 random(8);
   for (WORD n : std::initializer_list<WORD>{1, 2, 7, 8, 9, 15, 16, 17, 20, 24, 25, 31, 33, 64, 65, 200,
