@@ -285,6 +285,28 @@ bool DrawnInIndexOrder(const ViewObjectTable& page) {
   return stray == 0 && page.entries[count - 1].next == 0;
 }
 
+// Eight holders as one value at any address, and which of eight are empty.
+using EightHolders = WORD __attribute__((vector_size(16), aligned(2), may_alias));
+using EightFound = short __attribute__((vector_size(16)));
+
+// Whether any of the n holders from the first is empty: eight at a time, the last eight ending at
+// the nth (so overlapping the eight before); fewer than eight are taken as eight, the lanes past n
+// left out. The eight holders from the first are always cleared or filled.
+bool AnyEmpty(const WORD* first, DWORD n) {
+  EightFound empty{};
+  if (n < 8) {
+    const EightFound lanes = {0, 1, 2, 3, 4, 5, 6, 7};
+    empty = (*reinterpret_cast<const EightHolders*>(first) == 0) & (lanes < static_cast<short>(n));
+  } else {
+    const WORD* const last = first + n - 8;
+    for (const WORD* at = first; at < last; at += 8) empty |= *reinterpret_cast<const EightHolders*>(at) == 0;
+    empty |= *reinterpret_cast<const EightHolders*>(last) == 0;
+  }
+  std::uint64_t halves[2];
+  std::memcpy(halves, &empty, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 // Positions are masked into this many holders, so that a stray one stays in bounds. The holders
 // are cleared in pieces, so the array holds whole pieces past the mask and the one after it.
 inline constexpr DWORD kHolderMask = 511;
@@ -293,85 +315,54 @@ inline constexpr DWORD kHoldersInPiece = kRecordPiece / sizeof(WORD);
 inline constexpr DWORD kHolderRoom =
     (kHolderMask + 2 + kHoldersInPiece - 1) / kHoldersInPiece * kHoldersInPiece;
 
-// Links the objects of holder[1], holder[2], ... up to the first empty holder, each to those
-// either side; the links of the holders' objects answered (head and tail, 0 none) with how many
-// were linked.
-struct HeldChain {
-  WORD head;
-  WORD tail;
-  DWORD linked;
-};
-inline HeldChain LinkHeldObjects(ViewObjectEntry* entries, const WORD* holder) {
-  // Indexes held at full width, so that none is widened again for its entry's address.
-  ViewObjectEntry* const before = entries - 1;
-  auto link = [before](std::uintptr_t index, std::uintptr_t previous, std::uintptr_t next) {
-    before[index].previousTab = static_cast<SHORT>(previous);
-    before[index].nextTab = static_cast<WORD>(next);
-  };
-  // Two holders a step, so that no value moves between registers for the next.
-  const WORD* at = holder + 1;
-  std::uintptr_t previous = 0;
-  std::uintptr_t current = *at;
-  while (current) {
-    const std::uintptr_t second = at[1];
-    link(current, previous, second);
-    if (!second) {
-      previous = current;
-      ++at;
-      break;
-    }
-    const std::uintptr_t third = at[2];
-    link(second, current, third);
-    previous = second;
-    current = third;
-    at += 2;
-  }
-  return {holder[1], static_cast<WORD>(previous), static_cast<DWORD>(at - holder - 1)};
-}
-
 // A page as a document holds it after reading: drawn in index order, and its nonzero positions
-// run from 1 to the highest, each held once. Its chain is then its holders in order, linked in one
-// walk of them. False for any other page, whose drawn objects (all of them, for a page drawn in
-// index order) the general way relinks.
+// run from 1 to the highest, each held once. Each object's links are then the holders of the
+// positions either side of its own, written in one walk of the array. False for any other page,
+// whose drawn objects (all of them, for a page drawn in index order) the general way relinks.
 bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
   const DWORD count = page->count;
   if (count == 0 || count > kTabChainBuffer || page->drawHead != 1) return false;
   ViewObjectEntry* const entries = page->entries;
   ViewObjectEntry* const end = entries + count;
-  // Position p's object in holder[p & kHolderMask] (the unchained ones in holder[0]). The walk of
-  // the holders ends at an empty one, at the latest the one after the count's bits: only the
-  // holders up to it are cleared, in whole pieces (GCC makes a fill of a few dozen bytes
-  // `rep stos`, which costs more to start).
+  // Position p's object in holder[p] (the unchained ones in holder[0]). The positions' bits
+  // together stay within those of the count on such a page; a page whose positions do not goes
+  // the general way, so only the holders up to the one after those bits are cleared, in whole
+  // pieces (GCC makes a fill of a few dozen bytes `rep stos`, which costs more to start).
   const DWORD within = std::bit_ceil(count + 1) - 1;
   WORD holder[kHolderRoom];
   for (DWORD k = 0; k < within + 2; k += kHoldersInPiece) ZeroRecordPiece(holder + k);
   DWORD stray = end[-1].next;
-  DWORD sum = entries->tabPosition;
-  holder[sum & kHolderMask] = 1;
+  DWORD positions = entries->tabPosition;
+  holder[positions & kHolderMask] = 1;
   // Each object's position with the link to it from the one before.
   DWORD index = 2;
 #pragma GCC unroll 2
   for (const ViewObjectEntry* e = entries + 1; e != end; ++e, ++index) {
     stray |= e[-1].next ^ index;
     const DWORD position = e->tabPosition;
-    sum += position;
+    positions |= position;
     holder[position & kHolderMask] = static_cast<WORD>(index);
   }
-  if (stray != 0) return false;
-  // The walk links distinct objects, the one of holder p having a position of p or more (p in its
-  // low bits). The positions then sum to 1 + 2 + ... + linked exactly when those are the linked
-  // objects' positions and every other object has none. Else the general way relinks them all.
-  const HeldChain chain = LinkHeldObjects(entries, holder);
-  if (sum != chain.linked * (chain.linked + 1) / 2) return false;
-  if (chain.linked != count) {
-    for (ViewObjectEntry* e = entries; e != end; ++e) {
-      if (e->tabPosition) continue;
+  if (stray != 0 || positions > within) return false;
+  holder[0] = 0;
+  DWORD unchained = 0;
+#pragma GCC unroll 2
+  for (ViewObjectEntry* e = entries; e != end; ++e) {
+    if (const WORD* at = holder + e->tabPosition; at != holder) {
+      e->previousTab = static_cast<SHORT>(at[-1]);
+      e->nextTab = at[1];
+    } else {
       e->previousTab = -1;
       e->nextTab = 0;
+      ++unchained;
     }
   }
-  page->tabHead = chain.head;
-  page->tabTail = chain.tail;
+  // As many holders filled from 1 as objects that have a position: each was held once, and the
+  // holder after the last is empty (no object has its position).
+  const DWORD positioned = count - unchained;
+  if (AnyEmpty(holder + 1, positioned)) return false;
+  page->tabHead = holder[1];
+  page->tabTail = holder[positioned];
   return true;
 }
 
@@ -425,10 +416,20 @@ void RebuildTabChain(ViewObjectTable* page) {
   // which sets every link this may have set.
   if (positioned == highest && highest < past) {
     // Up to the first empty holder, which is at highest + 1 at the latest.
-    const HeldChain chain = LinkHeldObjects(entries, holder);
-    if (chain.linked >= highest) {
-      page->tabHead = chain.head;
-      page->tabTail = chain.tail;
+    WORD previous = 0;
+    WORD current = holder[1];
+    DWORD p = 1;
+    while (current) {
+      const WORD following = holder[++p];
+      ViewObjectEntry& entry = entries[current - 1];
+      entry.previousTab = static_cast<SHORT>(previous);
+      entry.nextTab = following;
+      previous = current;
+      current = following;
+    }
+    if (p > highest) {
+      page->tabHead = holder[1];
+      page->tabTail = previous;
       return;
     }
   }
