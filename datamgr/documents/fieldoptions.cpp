@@ -715,7 +715,7 @@ template <bool kHasOptions>
 [[gnu::always_inline]] inline FieldDescriptor* TakeWholeFieldRun(FieldDescriptor* f, FieldDescriptor* end,
                                                                  const BYTE** at, const BYTE* stop,
                                                                  const BYTE* readable, std::uint64_t* ids,
-                                                                 std::uint64_t step, bool* records) {
+                                                                 bool* records) {
   const BYTE* p = *at;
   std::uint64_t id = *ids;
   bool withRecords = false;
@@ -723,12 +723,13 @@ template <bool kHasOptions>
   // The first entry's head lies whole in the bytes or none is taken here; each entry taken leaves
   // room for the next one's.
   if (static_cast<std::size_t>(stop - p) < kLongestFieldHead + 2) end = f;
-  while (f < end && !withRecords) {
+  while (f < end) {
     const BYTE* next = TakeWholeFieldEntry<kHasOptions>(f, p, limit, id, &withRecords);
     if (next == nullptr) break;
     p = next;
-    id += step;
+    id += kNextFieldIds;
     ++f;
+    if (withRecords) break;
   }
   *at = p;
   *ids = id;
@@ -743,8 +744,8 @@ template <bool kHasOptions>
   constexpr bool kWhole = std::endian::native == std::endian::little;
   FieldDescriptor* f = fields;
   FieldDescriptor* const end = fields + count;
-  std::uint64_t ids = tableId ? FieldIdPair(MakeFieldId(tableId, 1)) : 0;
-  const std::uint64_t idStep = tableId ? kNextFieldIds : 0;
+  // Without a table (0) ReadFieldEntries clears the ids after.
+  std::uint64_t ids = FieldIdPair(MakeFieldId(tableId, 1));
   int status = 0;
   while (f < end && status == 0) {
     // The plain entries that a memory input holds whole within the block are taken in one run;
@@ -758,8 +759,7 @@ template <bool kHasOptions>
     const BYTE* at = start;
     bool records = false;
     if constexpr (kWhole) {
-      if (start != nullptr)
-        f = TakeWholeFieldRun<kHasOptions>(f, end, &at, stop, readable, &ids, idStep, &records);
+      if (start != nullptr) f = TakeWholeFieldRun<kHasOptions>(f, end, &at, stop, readable, &ids, &records);
     }
     while (start != nullptr && f < end && !records) {
       ClearRecord(f);
@@ -767,7 +767,7 @@ template <bool kHasOptions>
       if (next == nullptr) break;
       PutFieldIds(f, ids);
       records = HasFieldRecords(*f);
-      ids += idStep;
+      ids += kNextFieldIds;
       at = next;
       ++f;
     }
@@ -777,7 +777,7 @@ template <bool kHasOptions>
     } else {
       ClearRecord(f);
       PutFieldIds(f, ids);
-      ids += idStep;
+      ids += kNextFieldIds;
       status = ReadFieldEntryByReads(pool, f, kHasOptions);
       ++f;
     }
@@ -808,13 +808,26 @@ bool HasWideStores() {
 
 }  // namespace
 
-int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
+namespace {
+
+int ReadFieldEntriesOfVersion(WORD pool, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (HasWideStores()) {
-    return VersionAtLeast(27) ? ReadFieldEntriesWide<true>(d->pool, fields, count, tableId, read)
-                              : ReadFieldEntriesWide<false>(d->pool, fields, count, tableId, read);
+    return VersionAtLeast(27) ? ReadFieldEntriesWide<true>(pool, fields, count, tableId, read)
+                              : ReadFieldEntriesWide<false>(pool, fields, count, tableId, read);
   }
 #endif
-  return VersionAtLeast(27) ? ReadFieldEntriesNarrow<true>(d->pool, fields, count, tableId, read)
-                            : ReadFieldEntriesNarrow<false>(d->pool, fields, count, tableId, read);
+  return VersionAtLeast(27) ? ReadFieldEntriesNarrow<true>(pool, fields, count, tableId, read)
+                            : ReadFieldEntriesNarrow<false>(pool, fields, count, tableId, read);
+}
+
+}  // namespace
+
+int ReadFieldEntries(DocumentData* d, FieldDescriptor* fields, WORD count, WORD tableId, WORD* read) {
+  const int status = ReadFieldEntriesOfVersion(d->pool, fields, count, tableId, read);
+  // The readers number every entry they begin; entries of no table have no ids.
+  if (tableId == 0) {
+    for (WORD i = 0; i < *read; ++i) PutFieldIds(&fields[i], 0);
+  }
+  return status;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/fieldoptions.h"
 #include "datamgr/documents/tests/docblocks_testing.h"
 #include "expr/velqexpr.h"
 #include "kernel/file.h"
@@ -297,6 +298,30 @@ TEST_F(DoctablesFieldArrays, AnEntryCutShortByTheBlocksEndFailsAlikeFromMemoryAn
     for (WORD i = 0; i < 3; ++i)
       EXPECT_EQ(FirstDifference(Expected(entries[i], true, 1, i, fields[0][i]), fields[0][i]), -1) << i;
   }
+}
+
+TEST_F(DoctablesFieldArrays, EntriesOfNoTableHaveNoFieldIds) {
+  // Table id 0: no entry begun gets ids, whether taken whole or near the block's end, and the
+  // descriptors after those read keep what they held.
+  const std::vector<Entry> entries(Entries().begin() + 3, Entries().begin() + 8);
+  std::string payload;
+  for (const Entry& e : entries) payload += EntryBytes(e, true);
+  const auto count = static_cast<WORD>(entries.size());
+  FieldDescriptor fields[6];
+  std::memset(fields, kDirt, sizeof fields);
+  WORD read = 0;
+  ASSERT_EQ(ReadFirstBlock(Block(kBlockTable, payload),
+                           [&](WORD) { return ReadFieldEntries(Other(), fields, count, 0, &read); }),
+            0);
+  ASSERT_EQ(read, count);
+  for (WORD i = 0; i < count; ++i) {
+    FieldDescriptor want = Expected(entries[i], true, 0, i, fields[i]);
+    want.fieldId = want.linkedField = 0;
+    EXPECT_EQ(FirstDifference(want, fields[i]), -1) << i;
+  }
+  FieldDescriptor dirt;
+  std::memset(&dirt, kDirt, sizeof dirt);
+  EXPECT_EQ(FirstDifference(fields[count], dirt), -1);
 }
 
 // A table's head with a value of its own in every member the version stores.
