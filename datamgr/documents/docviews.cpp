@@ -385,8 +385,10 @@ WORD LayoutIndex(ViewRecord* v, const BandLayout* layout) {
 // Makes a view current for the writer's or the reader's time and puts the previous one back.
 class ViewCurrentForIo {
  public:
-  ViewCurrentForIo(HANDLE view, ViewRecord* record)
-      : m_parts(GetDocumentParts()), m_previous(m_parts.CurrentView()), m_scope(record) {
+  ViewCurrentForIo(HANDLE view, ViewRecord* record) : ViewCurrentForIo(GetDocumentParts(), view, record) {}
+  // The same with the parts found once for many views.
+  ViewCurrentForIo(DocumentParts& parts, HANDLE view, ViewRecord* record)
+      : m_parts(parts), m_previous(m_parts.CurrentView()), m_scope(record) {
     m_parts.MakeViewCurrent(view);
   }
   ~ViewCurrentForIo() { m_parts.MakeViewCurrent(m_previous); }
@@ -1054,6 +1056,7 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
   const bool convert = !VersionAtLeast(26);
   const LPARAM version = static_cast<LPARAM>(GetStreamVersion());
   const WORD attach = VersionAtMost(6) ? kObjectAttachOld : kObjectAttach;
+  DocumentParts& parts = GetDocumentParts();
   // Each view is locked and made current once for all its passes, and its entries are walked while
   // the first pass has them in the cache.
   for (HandleListNode* node = d->views->head; node; node = node->next) {
@@ -1061,7 +1064,7 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
     ViewRecord* v = LockViewRecord(view);
     if (!v) continue;
     {
-      ViewCurrentForIo current(view, v);
+      ViewCurrentForIo current(parts, view, v);
       if (faces) MapViewFaces(v, *faces);
       for (WORD p = 0; p < v->pageCount; ++p) RebuildTabChain(&v->pages[p]);
       if (convert) ForEachObject(v, kObjectConvert, 0, version);
