@@ -366,14 +366,16 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
 
   // The FAT's sectors: 109 in the header, the rest in the DIFAT chain.
   if ((std::uint64_t{h.fatSectors} << h.sectorShift) > src->mediumSize) return STG_E_DOCFILECORRUPT;
+  // The header's list serves as it is when it names every FAT sector.
   std::vector<DWORD> fatSectors;
-  fatSectors.reserve(h.fatSectors);
-  for (DWORD i = 0; i < kHeaderDifatEntries && fatSectors.size() < h.fatSectors; ++i) {
-    fatSectors.push_back(h.difat[i]);
+  const bool inHeader = h.fatSectors <= kHeaderDifatEntries;
+  if (!inHeader) {
+    fatSectors.reserve(h.fatSectors);
+    fatSectors.assign(h.difat, h.difat + kHeaderDifatEntries);
   }
   std::vector<BYTE> sector;
   std::vector<DWORD> difatSeen;
-  for (DWORD s = h.firstDifatSector; fatSectors.size() < h.fatSectors;) {
+  for (DWORD s = h.firstDifatSector; !inHeader && fatSectors.size() < h.fatSectors;) {
     if (s >= src->sectorCount || difatSeen.size() >= src->sectorCount) return STG_E_DOCFILECORRUPT;
     if (std::find(difatSeen.begin(), difatSeen.end(), s) != difatSeen.end()) return STG_E_DOCFILECORRUPT;
     difatSeen.push_back(s);
@@ -388,13 +390,15 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   // Read a run of adjacent sectors at a time (a file written here keeps its FAT in one run), straight
   // into the table, whose stored entries are then turned in place into values.
   src->fat.resize(std::uint64_t{h.fatSectors} * perSector);
-  for (size_t k = 0; k < fatSectors.size();) {
-    if (fatSectors[k] >= src->sectorCount) return STG_E_DOCFILECORRUPT;
+  const DWORD* fatList = inHeader ? h.difat : fatSectors.data();
+  const size_t fatListed = h.fatSectors;
+  for (size_t k = 0; k < fatListed;) {
+    if (fatList[k] >= src->sectorCount) return STG_E_DOCFILECORRUPT;
     size_t n = 1;
-    while (k + n < fatSectors.size() && fatSectors[k + n] == fatSectors[k] + n && n < kFatRunSectors) ++n;
+    while (k + n < fatListed && fatList[k + n] == fatList[k] + n && n < kFatRunSectors) ++n;
     DWORD* entries = src->fat.data() + k * perSector;
-    if (HRESULT hr = src->ReadExact(src->SectorOffset(fatSectors[k]), entries,
-                                    static_cast<ULONG>(n * src->sectorBytes));
+    if (HRESULT hr =
+            src->ReadExact(src->SectorOffset(fatList[k]), entries, static_cast<ULONG>(n * src->sectorBytes));
         FAILED(hr)) {
       return hr;
     }
@@ -453,7 +457,9 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   std::vector<bool> seen(entryCount, false);
   seen[0] = true;
   std::vector<std::pair<Element*, DWORD>> work{{top.get(), rootEntry.child}};
+  // Each entry is met once, so the walk's stack never holds more than there are entries.
   std::vector<DWORD> stack;
+  stack.reserve(entryCount);
   while (!work.empty()) {
     auto [parent, first] = work.back();
     work.pop_back();
