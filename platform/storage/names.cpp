@@ -105,6 +105,8 @@ std::string NameToAnsi(const std::u16string& name) {
 int CompareNames(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   for (size_t i = 0; i < a.size(); ++i) {
+    // The same character is the same in upper case: only differing ones are folded.
+    if (a[i] == b[i]) continue;
     char16_t x = Upper(a[i]);
     char16_t y = Upper(b[i]);
     if (x != y) return x < y ? -1 : 1;
