@@ -514,6 +514,7 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
           sizeof v->defaults + sizeof v->secondFont + sizeof v->sixWords + sizeof v->lastWord);
   // A band header holds its rectangle and trailing word unbroken, as stored.
   static_assert(offsetof(BandHeader, trailing) == kStreamRectSize);
+#pragma GCC unroll 4
   for (BandHeader& h : v->bandHeaders) CopyRun(at, &h, kStreamRectSize + sizeof h.trailing);
 }
 
