@@ -38,27 +38,18 @@ void RemoveAllFromHandleList(RHandleList* list) {
 
 namespace {
 
-// A node off the free chain (a block more of them when it is empty) with its neighbours and the
-// value, counted in the list. Shared here rather than called through the exported name, which the
-// compiler may not take inline.
-inline HandleListNode* TakeFreeNode(HandleListNode* previous, HandleListNode* next, ListHandle value,
-                                    RHandleList* list) {
+// The free chain made to hold a node: a block more of them when it is empty.
+inline void EnsureFreeNode(RHandleList* list) {
   if (!list->freeChain) {
     ThreadPlexBlock<HandleListNode, &HandleListNode::next>(list->blocks, list->blockSize, list->freeChain);
   }
-  HandleListNode* node = list->freeChain;
-  list->freeChain = node->next;
-  node->previous = previous;
-  node->next = next;
-  node->value = value;
-  ++list->count;
-  return node;
 }
 
 }  // namespace
 
 HandleListNode* NewHandleListNode(HandleListNode* previous, HandleListNode* next, RHandleList* list) {
-  return TakeFreeNode(previous, next, 0, list);
+  EnsureFreeNode(list);
+  return handlelist_internal::TakeFreeNode(previous, next, 0, list);
 }
 
 namespace {
@@ -66,15 +57,13 @@ namespace {
 // A new node with the value between two neighbours (either may be null at an end).
 HandleListNode* LinkNewNode(HandleListNode* previous, HandleListNode* next, ListHandle value,
                             RHandleList* list) {
-  HandleListNode* node = TakeFreeNode(previous, next, value, list);
-  (previous ? previous->next : list->head) = node;
-  (next ? next->previous : list->tail) = node;
-  return node;
+  EnsureFreeNode(list);
+  return handlelist_internal::LinkFreeNode(previous, next, value, list);
 }
 
 }  // namespace
 
-HandleListNode* HandleListAddTail(ListHandle value, RHandleList* list) {
+HandleListNode* HandleListAddTailGeneral(ListHandle value, RHandleList* list) {
   return LinkNewNode(list->tail, nullptr, value, list);
 }
 

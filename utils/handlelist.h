@@ -58,7 +58,35 @@ void RemoveAllFromHandleList(RHandleList* list);
 // Throws the class library's memory exception when a block cannot be allocated.
 HandleListNode* NewHandleListNode(HandleListNode* previous, HandleListNode* next, RHandleList* list);
 
-HandleListNode* HandleListAddTail(ListHandle value, RHandleList* list);
+namespace handlelist_internal {
+// A node off the free chain, which holds one, with its neighbours and the value, counted in the list.
+inline HandleListNode* TakeFreeNode(HandleListNode* previous, HandleListNode* next, ListHandle value,
+                                    RHandleList* list) {
+  HandleListNode* node = list->freeChain;
+  list->freeChain = node->next;
+  node->previous = previous;
+  node->next = next;
+  node->value = value;
+  ++list->count;
+  return node;
+}
+// The same, linked between its neighbours (either may be null at an end).
+inline HandleListNode* LinkFreeNode(HandleListNode* previous, HandleListNode* next, ListHandle value,
+                                    RHandleList* list) {
+  HandleListNode* node = TakeFreeNode(previous, next, value, list);
+  (previous ? previous->next : list->head) = node;
+  (next ? next->previous : list->tail) = node;
+  return node;
+}
+}  // namespace handlelist_internal
+
+// HandleListAddTail's way for a list without a free node: not called directly.
+HandleListNode* HandleListAddTailGeneral(ListHandle value, RHandleList* list);
+// Inline where a free node is at hand: a document's views are added one by one as it is read.
+inline HandleListNode* HandleListAddTail(ListHandle value, RHandleList* list) {
+  if (!list->freeChain) return HandleListAddTailGeneral(value, list);
+  return handlelist_internal::LinkFreeNode(list->tail, nullptr, value, list);
+}
 HandleListNode* AddToHandleList(RHandleList* list, ListHandle value);
 HandleListNode* HandleListAddHead(ListHandle value, RHandleList* list);
 // A null node means: at the head (InsertBefore) or at the tail (InsertAfter).
