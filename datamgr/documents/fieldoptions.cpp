@@ -618,7 +618,10 @@ template <bool kHasOptions>
   // A number's decimals word moves the rest of the head on by two bytes.
   const BYTE* name = at + kShortHead + 2 + 2 * number;
   const BYTE* rest = name - (RestOfHeadSize(1, kHasOptions) + 2);
-  if (limit - name < static_cast<std::ptrdiff_t>(nameLength)) return nullptr;
+  // As addresses, so that the end tested is the end returned (a length read from damage may point
+  // far past the input).
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(name) + nameLength;
+  if (end > reinterpret_cast<std::uintptr_t>(limit)) return nullptr;
   ClearRecordFrom<kClearFrom>(f);
   auto* bytes = reinterpret_cast<BYTE*>(f);
   // The words from type on as one load: a number keeps its decimals word, any other type clears it.
