@@ -117,7 +117,9 @@ class ViewInput {
     if (Left() >= 2) {
       const WORD length = ReadLE16(m_at);
       if (Left() - 2 >= length) {
-        const BYTE* at = Take(DWORD{2} + length) + 2;
+        // Found held: taken without Take's test again.
+        const BYTE* at = m_at + 2;
+        m_at = at + length;
         const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
         if (kept < 16)
           CopyShortText(buffer, at, kept);
