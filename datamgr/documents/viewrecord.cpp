@@ -35,16 +35,15 @@ inline constexpr size_t kLargestDataRoom = 16384;
 ObjectHandler g_handlers[0x10000];
 
 // The blocks made apart from the handle; the first block, when the handle holds it, goes with it.
-void FreeObjectData(ViewRecord* v) {
+// The record goes right after, so its pointers to them are left as they are.
+void FreeObjectData(const ViewRecord* v) {
   const bool firstInHandle = (v->inViewBlock & kViewFirstBlockInHandle) != 0;
-  while (ViewDataBlock* block = v->objectData) {
-    if (firstInHandle && !block->next) break;
-    v->objectData = block->next;
+  for (ViewDataBlock* block = v->objectData; block;) {
+    ViewDataBlock* const next = block->next;
+    if (firstInHandle && !next) break;
     ::operator delete(block);
+    block = next;
   }
-  v->objectData = nullptr;
-  v->roomFree = nullptr;
-  v->roomEnd = nullptr;
 }
 
 // One of the view's own layouts: one that lies in the view's blocks with no children, parent or
@@ -150,6 +149,11 @@ HANDLE NewViewRecord(ViewRecord** locked, size_t zeroedRoom) {
 void FreeViewRecordData(HANDLE view) {
   ViewRecord* v = LockViewRecord(view);
   if (!v) return;
+  // The main layout's fields its free tests, long out of the cache, come in while the objects go.
+  if (const BandLayout* main = v->mainLayout) {
+    __builtin_prefetch(&main->extra);
+    __builtin_prefetch(&main->inViewBlock);
+  }
   {
     CurrentViewScope current(v);
     ViewObjectTable* pages = v->pages;
@@ -165,6 +169,7 @@ void FreeViewRecordData(HANDLE view) {
   }
   if (!(v->inViewBlock & kViewPagesInBlock)) delete[] v->pages;
   FreeViewLayout(v->mainLayout);
+#pragma GCC unroll 3
   for (BandLayout* layout : v->pageAreaLayouts) FreeViewLayout(layout);
   if (v->printerSetup) GlobalFree(v->printerSetup);
   if (!(v->inViewBlock & kViewWorkingTableInBlock)) delete[] v->workingTable;
