@@ -8,6 +8,7 @@
 // Put or Erase. Not synchronised: its owner's lock guards it.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -119,12 +120,11 @@ class PointerMap {
   // The slot count is kept apart from the array's: the array's is a division by the slot's size.
   std::size_t Mask() const { return slotCount_ - 1; }
   std::size_t Next(std::size_t i) const { return (i + 1) & Mask(); }
+  // The top bits of the key times 2^64 over the golden ratio: blocks a few strides apart, as an
+  // allocator hands them out, fall in slots far apart, at one multiply and one shift.
   std::size_t Home(const void* key) const {
-    auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    return static_cast<std::size_t>(h) & Mask();
+    const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> homeShift_);
   }
 
   bool Grow() {
@@ -136,6 +136,7 @@ class PointerMap {
     }
     old.swap(slots_);
     slotCount_ = slots_.size();
+    homeShift_ = 64 - static_cast<unsigned>(std::countr_zero(slotCount_));
     count_ = 0;
     for (Slot& slot : old) {
       if (slot.key == nullptr) continue;
@@ -149,5 +150,6 @@ class PointerMap {
 
   std::vector<Slot> slots_;
   std::size_t slotCount_ = 0;
+  unsigned homeShift_ = 63;  // 64 less the bits of a slot's index
   std::size_t count_ = 0;
 };
