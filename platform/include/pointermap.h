@@ -92,15 +92,16 @@ class PointerMap {
 
   // Calls visit(key, value) for every key, in no particular order, taking each out as it goes: one
   // pass where ForEach and Clear would make two. visit must not change the table; the room is kept.
+  // The pass ends at the last key: a table whose keys went one by one is not read at all.
   template <class Visit>
   void Drain(Visit visit) {
-    for (Slot& slot : slots_) {
-      if (slot.key != nullptr) {
-        visit(const_cast<void*>(slot.key), slot.value);
-        slot = Slot{};
+    for (auto slot = slots_.begin(); count_ != 0; ++slot) {
+      if (slot->key != nullptr) {
+        visit(const_cast<void*>(slot->key), slot->value);
+        *slot = Slot{};
+        --count_;
       }
     }
-    count_ = 0;
   }
 
   // Calls visit(key, value) for every key, in no particular order; visit must not change the table.

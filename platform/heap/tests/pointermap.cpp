@@ -148,4 +148,29 @@ TEST(PointerMap, PlatmemADrainedTableVisitsEveryKeyOnceAndKeepsNone) {
   EXPECT_EQ(table.size(), 1u);
 }
 
+// A drain after keys went one by one visits the keys left, wherever they lie, and none gone: the
+// last key left may sit in the table's last slot.
+TEST(PointerMap, ADrainAfterRemovalsVisitsExactlyTheKeysLeft) {
+  std::vector<char> arena(std::size_t{16} * 500);
+  for (const std::size_t keepEvery :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{97}, std::size_t{499}}) {
+    SCOPED_TRACE(keepEvery);
+    PointerMap<int> table;
+    std::map<const void*, int> left;
+    for (std::size_t i = 0; i < 500; ++i) ASSERT_TRUE(table.Put(&arena[i * 16], static_cast<int>(i)));
+    for (std::size_t i = 0; i < 500; ++i) {
+      if (keepEvery != 0 && i % keepEvery == 0) {
+        left[&arena[i * 16]] = static_cast<int>(i);
+      } else {
+        ASSERT_TRUE(table.Erase(&arena[i * 16]));
+      }
+    }
+    std::map<const void*, int> visited;
+    table.Drain([&visited](void* key, int value) { EXPECT_TRUE(visited.emplace(key, value).second); });
+    EXPECT_EQ(visited, left);
+    EXPECT_EQ(table.size(), 0u);
+    for (const auto& [key, value] : left) EXPECT_EQ(table.Find(key), nullptr) << value;
+  }
+}
+
 }  // namespace
