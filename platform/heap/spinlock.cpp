@@ -72,7 +72,8 @@ void WaitWhile(Busy busy) noexcept {
 
 void SpinLock::LockShared() noexcept {
   const std::uintptr_t self = ThisThread();
-  if (owner_.load(std::memory_order_relaxed) == 0 && !revoking_.load(std::memory_order_relaxed)) {
+  // A revoker sets revoking after it has seen the owner: whoever sees revoking sees the owner below.
+  if (owner_.load(std::memory_order_relaxed) == 0 && !revoking_.load(std::memory_order_acquire)) {
     std::uintptr_t none = 0;
     if (!BiasPossible()) {
       revoking_.store(true, std::memory_order_relaxed);
