@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -35,6 +36,8 @@ constexpr DWORD kSendOptionsVersion = DocumentVersion(65);
 constexpr DWORD kInfoReadLimit = 1u << 20;
 // A count up to this is read as it is, without asking the stream's size first.
 constexpr DWORD kInfoSizedRead = 4096;
+// A text up to this is read into the reader's own room, without an allocation.
+constexpr ULONG kInfoHeldText = 512;
 constexpr WORD kFirstYear = 1970;
 
 // The user's name from the account: the first part of its full name, else its login.
@@ -219,8 +222,8 @@ std::string FormatDocumentInfoText(const RoutingSlip& info) {
   return text;
 }
 
-int ParseDocumentInfoText(const std::string& text, DWORD version, RoutingSlip* info) {
-  if (text.find(kLineEnd) == std::string::npos) return kDocumentInfoMalformed;
+int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* info) {
+  if (text.find(kLineEnd) == std::string_view::npos) return kDocumentInfoMalformed;
   LinesFromEnd lines(text);
   std::string value;
   lines.Take(&value);
@@ -315,16 +318,20 @@ int ReadDocumentInfo(IStorage* storage, DocumentData* document) {
     stream->Release();
     return kDocumentInfoMalformed;
   }
-  std::string text(room, '\0');
+  // A text of the usual size is read into the stack.
+  char held[kInfoHeldText];
+  std::string text;
+  if (room > kInfoHeldText) text.assign(room, '\0');
+  char* into = room > kInfoHeldText ? text.data() : held;
   ULONG got = 0;
-  const HRESULT hr = room ? stream->Read(text.data(), room, &got) : S_OK;
+  const HRESULT hr = room ? stream->Read(into, room, &got) : S_OK;
   stream->Release();
   if (FAILED(hr)) return kStreamReadFailed;
-  text.resize(got);
   try {
     // The text gives every value a new record would have: a read document's record starts blank.
     if (!document->info) document->info = new RoutingSlip;
-    return ParseDocumentInfoText(text, GetStreamVersion(), document->info);
+    return ParseDocumentInfoText(std::string_view(into, std::min(got, room)), GetStreamVersion(),
+                                 document->info);
   } catch (CException* e) {
     e->Delete();
     return kOutOfMemory;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
@@ -55,7 +56,7 @@ std::string FormatDocumentInfoText(const RoutingSlip& info);
 // Takes an INFO text apart from its end into info under the version's rules (routing lines from
 // version 56, the return address and return-when-done from 64, the send options from 65):
 // 0 or kDocumentInfoMalformed.
-int ParseDocumentInfoText(const std::string& text, DWORD version, RoutingSlip* info);
+int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* info);
 
 // Called by the document writer once the other blocks are written: nothing without the document's
 // information record; else block 18 and the stream "INFO" with revised set to now and revisions

@@ -382,6 +382,34 @@ TEST_F(InfoFile, DocdataReadRecordIsTheFilesTextElseANewOne) {
   }
 }
 
+// A text is read into the reader's own room up to its size and into memory of its own past it: texts
+// around that size and far past it read back whole.
+TEST_F(InfoFile, TextsOfEverySizeReadBackWhole) {
+  const std::string path = Path("LONG.VLQ");
+  bool held = false, past = false;
+  for (size_t length = 440; length <= 3000; length += length < 500 ? 3 : 2500) {
+    SCOPED_TRACE(length);
+    if (DocumentData* open = GetCurrentDocumentData()) FreeDocumentData(open, TRUE);
+    SetCurrentDocument(nullptr);
+    DocumentData* d = MakeDocument(path, 1);
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(d->info, nullptr);
+    const std::string description(length, 'd');
+    AssignStringText(d->info->description, description.c_str());
+    AssignStringText(d->info->author, "Ann");
+    ASSERT_EQ(Save(), 0);
+    const size_t size = InfoOf(path).size();
+    held |= size <= 512;
+    past |= size > 512;
+    ASSERT_TRUE(Open(path));
+    d = GetCurrentDocumentData();
+    ASSERT_NE(d->info, nullptr);
+    EXPECT_EQ(Text(d->info->description), description);
+    EXPECT_EQ(Text(d->info->author), "Ann");
+  }
+  EXPECT_TRUE(held && past);
+}
+
 TEST_F(InfoFile, MalformedInfoFailsTheOpenWithTheReadMessage) {
   const std::string path = Path("BAD.VLQ");
   ASSERT_NE(MakeDocument(path, 1), nullptr);
