@@ -132,12 +132,16 @@ struct IndexRequest {
   WORD indexNumber;
 };
 
+// The records a field owns lie side by side (the formula to the second extra options in one 64-byte
+// run, the index's key list just after the index words), so that freeing a table's fields reads two
+// cache lines of each. The options from marks up to indexWorking are moved and cleared as one block.
 struct FieldDescriptor {
   // The driver's field entry, as it comes (valueOffset + 1: the work record begins with a status byte).
   WORD type;  // 0 number, 1 text, 2 date, 3 time, 4 memo, 5 boolean, 6 picture
   WORD length;
   WORD decimals;
   char name[kFieldNameRoom];
+  BYTE fieldFlags;  // kFieldHidden; not the driver's, it takes the byte after the name
   WORD driverFieldNumber;
   WORD valueOffset;
   WORD fileOffset;
@@ -147,20 +151,19 @@ struct FieldDescriptor {
   WORD marks;      // 0x8000 value changed, 0x1000 and 0x2000 default-value changes
   WORD options;    // 0x0001 keeps cached state, 0x0002 File Info mark, 0x0004 collect mark, 0x0010 cached
   WORD options2;
+  WORD working[2];
   FormulaRecordHead* formula;
   void* blockChain;
-  WORD working[2];
   DefaultValueHead* defaultValue;
   void* validation;
   void* pictureOptions;
   BYTE* initialValue;  // 16-bit length, then the text
   void* extraOptions[2];
   WORD indexWorking[2];
+  WORD linkWords[2];          // stored when bit 15 of options2 is set
   IndexRequest indexRequest;  // the field's own index; its key list is the field's
   DWORD linkedField;
   DWORD fieldId;
-  WORD linkWords[2];  // stored when bit 15 of options2 is set
-  BYTE fieldFlags;    // kFieldHidden
 };
 // Left out of every field list and count.
 inline constexpr BYTE kFieldHidden = 0x01;

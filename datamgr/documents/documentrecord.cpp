@@ -85,35 +85,27 @@ void FreeOwnedRecords(FieldDescriptor* f) {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Whether any of the descriptors owns records, in one pass of 32-byte loads: the record members lie
-// in three runs (the formula and block chain; the default value to the second extra options; the
-// key list), the words between them left out.
-static_assert(offsetof(FieldDescriptor, blockChain) == offsetof(FieldDescriptor, formula) + 8);
-static_assert(offsetof(FieldDescriptor, validation) == offsetof(FieldDescriptor, defaultValue) + 8 &&
-              offsetof(FieldDescriptor, pictureOptions) == offsetof(FieldDescriptor, defaultValue) + 16 &&
-              offsetof(FieldDescriptor, initialValue) == offsetof(FieldDescriptor, defaultValue) + 24 &&
-              offsetof(FieldDescriptor, extraOptions) == offsetof(FieldDescriptor, defaultValue) + 32);
+// in one 64-byte run (the formula to the second extra options) and the key list.
+static_assert(offsetof(FieldDescriptor, blockChain) == offsetof(FieldDescriptor, formula) + 8 &&
+              offsetof(FieldDescriptor, defaultValue) == offsetof(FieldDescriptor, formula) + 16 &&
+              offsetof(FieldDescriptor, validation) == offsetof(FieldDescriptor, formula) + 24 &&
+              offsetof(FieldDescriptor, pictureOptions) == offsetof(FieldDescriptor, formula) + 32 &&
+              offsetof(FieldDescriptor, initialValue) == offsetof(FieldDescriptor, formula) + 40 &&
+              offsetof(FieldDescriptor, extraOptions) == offsetof(FieldDescriptor, formula) + 48);
 static_assert(sizeof(FieldDescriptor::extraOptions) == 16 && sizeof(void*) == 8);
 [[gnu::target("avx2")]] bool AnyOwnsRecordsWide(const FieldDescriptor* f, const FieldDescriptor* end) {
-  constexpr std::size_t kFirstRun = offsetof(FieldDescriptor, formula);
-  constexpr std::size_t kSecondRun = offsetof(FieldDescriptor, defaultValue);
-  constexpr std::size_t kSecondRunEnd = kSecondRun + 32;
-  __m256i second = _mm256_setzero_si256();
-  __m128i first = _mm_setzero_si128();
-  __m128i secondEnd = _mm_setzero_si128();
+  constexpr std::size_t kRun = offsetof(FieldDescriptor, formula);
+  __m256i low = _mm256_setzero_si256();
+  __m256i high = _mm256_setzero_si256();
   std::uintptr_t keys = 0;
   for (; f < end; ++f) {
     const auto* bytes = reinterpret_cast<const BYTE*>(f);
-    second =
-        _mm256_or_si256(second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kSecondRun)));
-    first = _mm_or_si128(first, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kFirstRun)));
-    secondEnd =
-        _mm_or_si128(secondEnd, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kSecondRunEnd)));
+    low = _mm256_or_si256(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun)));
+    high = _mm256_or_si256(high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun + 32)));
     keys |= AddressBits(f->indexRequest.keyList);
   }
-  const __m128i all =
-      _mm_or_si128(_mm_or_si128(first, secondEnd),
-                   _mm_or_si128(_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)));
-  return keys != 0 || _mm_testz_si128(all, all) == 0;
+  const __m256i all = _mm256_or_si256(low, high);
+  return keys != 0 || _mm256_testz_si256(all, all) == 0;
 }
 
 bool HasWideLoads() {
