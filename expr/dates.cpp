@@ -75,10 +75,11 @@ EXPRAPI LONG ATODATE(LPCSTR text, WORD* status) {
   for (int i = 0; i < count; ++i) {
     if (g[i].value > 0xFFFF) return EXPR_BLANK_DATE;
   }
-  WORD year;
-  WORD month;
-  WORD day;
-  Today(year, month, day);
+  // A date short of its year (or month) takes today's; the clock is read only then.
+  WORD year = 0;
+  WORD month = 0;
+  WORD day = 0;
+  if (count < 3) Today(year, month, day);
   bool shortYear = false;
   const auto part = [&](int i) { return static_cast<WORD>(g[i].value); };
   const WORD order = Settings().dateOrder;

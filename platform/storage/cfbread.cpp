@@ -3,7 +3,9 @@
 // visit no sector twice, every directory link must name an entry once; sizes are bounded by the
 // medium's before anything is allocated for them.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory_resource>
 
 #include "storage_private.h"
 
@@ -14,6 +16,8 @@ namespace {
 constexpr size_t kFatRunSectors = 2048;
 // The most bytes read in one call of the medium.
 constexpr ULONG kLargestPiece = 1u << 30;
+// Room on the stack for reading the directory: 8 sectors of a version-3 file and the walk's lists.
+constexpr size_t kScratchBytes = 6144;
 
 struct Header {
   DWORD sectorShift = 9;
@@ -406,13 +410,18 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
     k += n;
   }
 
+  // The directory's bytes and the walk's lists last only while the tree is made: for a directory of
+  // the usual few sectors they take room here, past it the heap's.
+  alignas(std::max_align_t) std::byte scratch[kScratchBytes];
+  std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
+
   // The directory.
   std::vector<DWORD> dirChain;
   if (HRESULT hr = src->FollowChain(h.firstDirSector, src->fat, src->sectorCount, 0, &dirChain); FAILED(hr)) {
     return hr;
   }
   if (dirChain.empty()) return STG_E_DOCFILECORRUPT;
-  std::vector<BYTE> dir(dirChain.size() * std::uint64_t{src->sectorBytes});
+  std::pmr::vector<BYTE> dir(dirChain.size() * std::uint64_t{src->sectorBytes}, &arena);
   if (HRESULT hr = ReadChain(*src, dirChain, 0, dir.data(), dir.size()); FAILED(hr)) return hr;
   const size_t entryCount = dir.size() / kDirEntryBytes;
   src->issued.reserve(entryCount);
@@ -454,11 +463,12 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   top->stateBits = rootEntry.stateBits;
   top->created = rootEntry.created;
   top->modified = rootEntry.modified;
-  std::vector<bool> seen(entryCount, false);
+  std::pmr::vector<bool> seen(entryCount, false, &arena);
   seen[0] = true;
-  std::vector<std::pair<Element*, DWORD>> work{{top.get(), rootEntry.child}};
+  std::pmr::vector<std::pair<Element*, DWORD>> work(&arena);
+  work.emplace_back(top.get(), rootEntry.child);
   // Each entry is met once, so the walk's stack never holds more than there are entries.
-  std::vector<DWORD> stack;
+  std::pmr::vector<DWORD> stack(&arena);
   stack.reserve(entryCount);
   while (!work.empty()) {
     auto [parent, first] = work.back();
