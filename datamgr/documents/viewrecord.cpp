@@ -162,6 +162,8 @@ void FreeViewRecordData(HANDLE view) {
     for (ViewObjectTable* page = pages; page != pages + pageCount; ++page) {
       ViewObjectEntry* const entries = page->entries;
       ViewObjectEntry* const end = entries + page->count;
+      // Two objects a step: the branch back is taken half as often, which measured faster.
+#pragma GCC unroll 2
       for (ViewObjectEntry* e = entries; e != end; ++e)
         if (e->handler) e->handler(e, kObjectDestroy, 0, 0);
       if (!page->entriesInViewBlock) delete[] entries;

@@ -416,6 +416,61 @@ TEST(ViewallocHandles, ScopesAndAViewsFreePutTheCurrentViewBack) {
   EXPECT_EQ(CurrentViewRecord(), nullptr);
 }
 
+// Each object of a freed view, by its number (its kind), as its destroy came.
+std::vector<WORD> g_destroyedObjects;
+
+LRESULT NumberedObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
+  if (message == kObjectDestroy) g_destroyedObjects.push_back(object->kind);
+  return 0;
+}
+
+// A view's free destroys each object that has a handler once, page by page in index order,
+// whatever the count of a page (odd, even, none) and wherever the objects without one lie.
+TEST(ViewallocHandles, AViewsFreeDestroysEachObjectWithAHandlerOnceInIndexOrder) {
+  const struct Case {
+    const char* what;
+    std::vector<WORD> counts;
+    WORD withoutEvery;  // every this many objects has no handler (0: all have one)
+    WORD withoutFirst;  // the first without one
+  } cases[] = {
+      {"one page of one", {1}, 0, 0},
+      {"one page of two", {2}, 0, 0},
+      {"one page of three", {3}, 0, 0},
+      {"pages of one to six", {1, 2, 3, 4, 5, 6}, 0, 0},
+      {"an empty page between", {4, 0, 7}, 0, 0},
+      {"every second without a handler, the first first", {5, 6}, 2, 1},
+      {"every second without a handler, the second first", {5, 6}, 2, 2},
+      {"every third without a handler", {7, 8, 9}, 3, 3},
+      {"none with a handler", {3, 4}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HANDLE view = NewViewRecord();
+    ViewRecord* v = LockViewRecord(view);
+    ASSERT_NE(v, nullptr);
+    v->pageCount = static_cast<WORD>(c.counts.size());
+    v->pages = new ViewObjectTable[c.counts.size()]();
+    std::vector<WORD> expected;
+    WORD number = 0;
+    for (size_t p = 0; p < c.counts.size(); ++p) {
+      for (WORD k = 0; k < c.counts[p]; ++k) {
+        const WORD index = AddViewObject(&v->pages[p]);
+        ASSERT_EQ(index, k + 1);
+        ViewObjectEntry& e = v->pages[p].entries[index - 1];
+        e.kind = ++number;
+        const bool without =
+            c.withoutEvery && number >= c.withoutFirst && (number - c.withoutFirst) % c.withoutEvery == 0;
+        e.handler = without ? nullptr : &NumberedObjectHandler;
+        if (!without) expected.push_back(number);
+      }
+    }
+    UnlockViewRecord(view);
+    g_destroyedObjects.clear();
+    FreeViewRecordData(view);
+    EXPECT_EQ(g_destroyedObjects, expected);
+  }
+}
+
 TEST(ViewallocLayoutTrees, AFreedLayoutLeavesItsParentWithTheOthersInOrder) {
   struct Case {
     WORD freed;  // 1-based in preorder of LayoutTree: main, first, its child, second
