@@ -1,9 +1,11 @@
 // A table from addresses to values, for the registries that record every block of the program.
 //
 // Each allocation of the program looks its block up, enters it and takes it out again; a
-// node-based map spends a node and a division by a prime on each. Here the slots are one array
+// node-based map spends a node and a division by a prime on each. Here the slots are an array
 // (linear probing, a multiplicative hash, at most half full, removal by shifting the run back), so
-// a look-up is a multiplication and a few neighbouring slots. The null address is never a key.
+// a look-up is a multiplication and a few neighbouring slots. The keys are an array apart from the
+// values: a probe reads keys alone, eight to a cache line, and a slot's value is read or written
+// once its key is found. The null address is never a key.
 // Values move when the table grows or a key is removed: a pointer from Find lasts until the next
 // Put or Erase. Not synchronised: its owner's lock guards it.
 #pragma once
@@ -11,19 +13,23 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
-#include <vector>
 
 template <class V>
 class PointerMap {
+  // A free slot's value stays as it was, never read again: nothing is to be released with it.
+  static_assert(std::is_trivially_copyable_v<V> && std::is_trivially_destructible_v<V>);
+
  public:
   // The value of key, null when key is not in the table.
   V* Find(const void* key) {
     if (key == nullptr || count_ == 0) return nullptr;
     for (std::size_t i = Home(key);; i = Next(i)) {
-      if (slots_[i].key == key) return &slots_[i].value;
-      if (slots_[i].key == nullptr) return nullptr;
+      if (keys_[i] == key) return &values_[i];
+      if (keys_[i] == nullptr) return nullptr;
     }
   }
   const V* Find(const void* key) const { return const_cast<PointerMap*>(this)->Find(key); }
@@ -42,14 +48,14 @@ class PointerMap {
     }
     // One walk of the run finds the key or the free slot that ends it.
     std::size_t i = Home(key);
-    for (; slots_[i].key != nullptr; i = Next(i)) {
-      if (slots_[i].key == key) {
-        slots_[i].value = value;
+    for (; keys_[i] != nullptr; i = Next(i)) {
+      if (keys_[i] == key) {
+        values_[i] = value;
         return true;
       }
     }
-    slots_[i].key = key;
-    slots_[i].value = value;
+    keys_[i] = key;
+    values_[i] = value;
     ++count_;
     return true;
   }
@@ -62,20 +68,21 @@ class PointerMap {
   bool Take(const void* key, V* value) {
     if (key == nullptr || count_ == 0) return false;
     std::size_t hole = Home(key);
-    while (slots_[hole].key != key) {
-      if (slots_[hole].key == nullptr) return false;
+    while (keys_[hole] != key) {
+      if (keys_[hole] == nullptr) return false;
       hole = Next(hole);
     }
-    if (value != nullptr) *value = std::move(slots_[hole].value);
+    if (value != nullptr) *value = std::move(values_[hole]);
     // Every later key of the run that may sit in the hole moves back into it.
-    for (std::size_t i = Next(hole); slots_[i].key != nullptr; i = Next(i)) {
-      const std::size_t home = Home(slots_[i].key);
+    for (std::size_t i = Next(hole); keys_[i] != nullptr; i = Next(i)) {
+      const std::size_t home = Home(keys_[i]);
       if (((i - home) & Mask()) >= ((i - hole) & Mask())) {
-        slots_[hole] = std::move(slots_[i]);
+        keys_[hole] = keys_[i];
+        values_[hole] = std::move(values_[i]);
         hole = i;
       }
     }
-    slots_[hole] = Slot{};
+    keys_[hole] = nullptr;
     --count_;
     return true;
   }
@@ -86,7 +93,7 @@ class PointerMap {
 
   // Takes every key out, keeping the room.
   void Clear() {
-    for (Slot& slot : slots_) slot = Slot{};
+    for (std::size_t i = 0; i < slotCount_; ++i) keys_[i] = nullptr;
     count_ = 0;
   }
 
@@ -95,10 +102,10 @@ class PointerMap {
   // The pass ends at the last key: a table whose keys went one by one is not read at all.
   template <class Visit>
   void Drain(Visit visit) {
-    for (auto slot = slots_.begin(); count_ != 0; ++slot) {
-      if (slot->key != nullptr) {
-        visit(const_cast<void*>(slot->key), slot->value);
-        *slot = Slot{};
+    for (std::size_t i = 0; count_ != 0; ++i) {
+      if (keys_[i] != nullptr) {
+        visit(const_cast<void*>(keys_[i]), values_[i]);
+        keys_[i] = nullptr;
         --count_;
       }
     }
@@ -107,18 +114,12 @@ class PointerMap {
   // Calls visit(key, value) for every key, in no particular order; visit must not change the table.
   template <class Visit>
   void ForEach(Visit visit) const {
-    for (const Slot& slot : slots_) {
-      if (slot.key != nullptr) visit(const_cast<void*>(slot.key), slot.value);
+    for (std::size_t i = 0; i < slotCount_; ++i) {
+      if (keys_[i] != nullptr) visit(const_cast<void*>(keys_[i]), values_[i]);
     }
   }
 
  private:
-  struct Slot {
-    const void* key = nullptr;
-    V value{};
-  };
-
-  // The slot count is kept apart from the array's: the array's is a division by the slot's size.
   std::size_t Mask() const { return slotCount_ - 1; }
   std::size_t Next(std::size_t i) const { return (i + 1) & Mask(); }
   // The top bits of the key times 2^64 over the golden ratio: blocks a few strides apart, as an
@@ -129,27 +130,27 @@ class PointerMap {
   }
 
   bool Grow() {
-    std::vector<Slot> old;
-    try {
-      old.resize(slots_.empty() ? 16 : slots_.size() * 2);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    old.swap(slots_);
-    slotCount_ = slots_.size();
+    const std::size_t slotCount = slotCount_ != 0 ? slotCount_ * 2 : 16;
+    std::unique_ptr<const void*[]> keys(new (std::nothrow) const void*[slotCount]());
+    std::unique_ptr<V[]> values(new (std::nothrow) V[slotCount]());
+    if (keys == nullptr || values == nullptr) return false;
+    keys.swap(keys_);
+    values.swap(values_);
+    const std::size_t oldCount = slotCount_;
+    slotCount_ = slotCount;
     homeShift_ = 64 - static_cast<unsigned>(std::countr_zero(slotCount_));
-    count_ = 0;
-    for (Slot& slot : old) {
-      if (slot.key == nullptr) continue;
-      std::size_t i = Home(slot.key);
-      while (slots_[i].key != nullptr) i = Next(i);
-      slots_[i] = std::move(slot);
-      ++count_;
+    for (std::size_t at = 0; at < oldCount; ++at) {
+      if (keys[at] == nullptr) continue;
+      std::size_t i = Home(keys[at]);
+      while (keys_[i] != nullptr) i = Next(i);
+      keys_[i] = keys[at];
+      values_[i] = std::move(values[at]);
     }
     return true;
   }
 
-  std::vector<Slot> slots_;
+  std::unique_ptr<const void*[]> keys_;  // null in a free slot
+  std::unique_ptr<V[]> values_;
   std::size_t slotCount_ = 0;
   unsigned homeShift_ = 63;  // 64 less the bits of a slot's index
   std::size_t count_ = 0;
