@@ -43,9 +43,11 @@ WORD PerFieldLongCount(const TableDescriptor* t) {
   return n;
 }
 
-void SetTablePath(TableDescriptor* t, char* path) {
+// The path read for the table, a block of the document's pool.
+void SetTablePath(DocumentData* d, TableDescriptor* t, char* path) {
   if (t->fileName) FreeSubmem(t->fileName);
   t->fileName = path;
+  t->pathPool = d->pool;
 }
 
 int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
@@ -56,7 +58,7 @@ int ReadOldTableRecord(DocumentData* d, TableDescriptor* t) {
   auto* path = static_cast<char*>(NewPoolBlock(pathLength + 1, d->pool));
   if (!path) return kStreamNoMemory;
   std::memcpy(path, record, pathLength);
-  SetTablePath(t, path);
+  SetTablePath(d, t, path);
   t->typeId = StoredWord(record + kOldTypeOffset);
   t->connectionNumber = StoredWord(record + kOldConnectionOffset);
   const size_t nameLength =
@@ -127,7 +129,7 @@ bool TakeTableHead(DocumentData* d, TableDescriptor* t, int* status) {
   }
   std::memcpy(path, at + 2, pathLength);
   path[pathLength] = '\0';
-  SetTablePath(t, path);
+  SetTablePath(d, t, path);
   PutTableHeadValues(t, at + pathSize, layout);
   TakeStreamBytes(pathSize + valuesSize);
   *status = 0;
@@ -140,7 +142,7 @@ int ReadTableHead(DocumentData* d, TableDescriptor* t) {
   char* path = nullptr;
   status = ReadStreamStringAlloc(d->pool, &path);
   if (status) return status;
-  SetTablePath(t, path);
+  SetTablePath(d, t, path);
   DWORD available = 0;
   const BYTE* at = PeekStreamBytes(&available);
   const TableHeadLayout layout = HeadLayout();

@@ -190,6 +190,9 @@ struct TableDescriptor {
   char name[kTableNameSize];
   WORD fieldCount;
   WORD tableFlags;  // bit 0 read-only; high byte the alias group
+  // The pool fileName was made in, 0 when not known: whoever sets fileName sets this with it, so that a
+  // document whose pool goes leaves its tables' paths to the pool.
+  WORD pathPool;
   DWORD fileValues[2];
   WORD typeIndex;
   ServerConnection* connection;  // null for file tables

@@ -244,6 +244,7 @@ int SetTableFileName(DocumentData* document, TableDescriptor* table, LPCSTR file
   if (!s) return kOutOfMemory;
   FreePoolBlock(table->fileName);
   table->fileName = s;
+  table->pathPool = document->pool;
   return 0;
 }
 
@@ -291,8 +292,12 @@ FieldDescriptor* InitFieldArray(DocumentData* document, WORD tableId) {
   return fields;
 }
 
-void FreeTableDescriptor(TableDescriptor* t) {
-  if (!t) return;
+namespace {
+
+// Frees what the table holds and clears it. Its path, when made in the pool `going` (0: none), is left
+// to that pool, which goes right after with the whole document: its destruction gives the block back
+// for less than a free of it one by one.
+void FreeTableParts(TableDescriptor* t, WORD going) {
   FreeFieldArray(t->fields, t->fieldCount);
   if (t->openTable && t->openTable != PseudoOpenTable()) CallCloseTable(t->openTable);
   if (t->connection) ReleaseConnection(t->connection);
@@ -300,8 +305,14 @@ void FreeTableDescriptor(TableDescriptor* t) {
   if (t->previousRecord) FreeGlobalBlock(t->previousRecord);
   FreePoolBlock(t->lists[0]);
   FreePoolBlock(t->lists[1]);
-  FreePoolBlock(t->fileName);
+  if (going == 0 || t->pathPool != going) FreePoolBlock(t->fileName);
   ClearRecord(t);
+}
+
+}  // namespace
+
+void FreeTableDescriptor(TableDescriptor* t) {
+  if (t) FreeTableParts(t, 0);
 }
 
 WORD DocumentFlagsFromSettings() {
@@ -378,6 +389,7 @@ int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
   if (!d) return 1;
   DocumentParts& parts = GetDocumentParts();
   const WORD pool = d->pool;
+  const WORD going = destroyPool ? pool : 0;
   parts.ReleaseDocumentOleObjects(d);
   if (d->macros) parts.DeleteMacroArray(d->macros);
   if (d->info) parts.DeleteRoutingSlip(d->info);
@@ -417,12 +429,12 @@ int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
         DriverDeleteTable(t->openTable);
         t->openTable = nullptr;
       }
-      FreeTableDescriptor(t);
+      FreeTableParts(t, going);
     }
     FreeSubmem(d->tables);
   }
-  if (d->calcTable) FreeTableDescriptor(d->calcTable);
-  if (d->pseudoTable) FreeTableDescriptor(d->pseudoTable);
+  if (d->calcTable) FreeTableParts(d->calcTable, going);
+  if (d->pseudoTable) FreeTableParts(d->pseudoTable, going);
   FreePoolBlock(d->calcTable);
   FreePoolBlock(d->pseudoTable);
   if (d->variables) {

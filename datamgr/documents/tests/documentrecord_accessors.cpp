@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
@@ -356,6 +357,41 @@ TEST(DocumentRecord, NewThatRunsOutOfMemoryFreesItsPoolButNeverTheCallers) {
     }
     ASSERT_LT(n, 1000);
   }
+  DestroySubmemPool(callers);
+}
+
+// A document whose pool goes leaves to the pool only the table paths made in it: a path of another
+// pool (made there for this document's table, or come with a table moved from the other document, as
+// saving a copy does) is freed into its own pool, and a document whose pool stays frees every path.
+TEST(DocumentRecord, AFreedDocumentLeavesOnlyPathsOfItsOwnPoolToIt) {
+  auto blocksOf = [](WORD pool) { return MemPoolCount(GetSubmemPoolEntry(pool)->pool); };
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "table moved in from the other document" : "path made in the other pool");
+    DocumentData* going = NewDocumentData("/tmp/going.vlq", 0);
+    DocumentData* other = NewDocumentData("/tmp/other.vlq", 0);
+    ASSERT_NE(going, nullptr);
+    ASSERT_NE(other, nullptr);
+    const std::size_t before = blocksOf(other->pool);
+    if (moved) {
+      ASSERT_EQ(SetTableFileName(other, &other->tables[0], "/tmp/other.dbf"), 0);
+      std::swap(going->tables[0], other->tables[0]);
+    } else {
+      ASSERT_EQ(SetTableFileName(other, &going->tables[0], "/tmp/other.dbf"), 0);
+    }
+    ASSERT_EQ(blocksOf(other->pool), before + 1);
+    ASSERT_STREQ(GetTableFileName(&going->tables[0]), "/tmp/other.dbf");
+    FreeDocumentData(going, TRUE);
+    EXPECT_EQ(blocksOf(other->pool), before);
+    FreeDocumentData(other, TRUE);
+  }
+  const WORD callers = CreateSubmemPool(0, 1024);
+  ASSERT_NE(callers, 0);
+  DocumentData* d = NewDocumentData("/tmp/kept.vlq", callers);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(SetTableFileName(d, &d->tables[0], "/tmp/kept.dbf"), 0);
+  ASSERT_EQ(SetTableFileName(d, d->calcTable, "/tmp/calc.dbf"), 0);
+  FreeDocumentData(d, FALSE);
+  EXPECT_EQ(blocksOf(callers), 0u);
   DestroySubmemPool(callers);
 }
 
