@@ -93,18 +93,32 @@ static_assert(offsetof(FieldDescriptor, blockChain) == offsetof(FieldDescriptor,
               offsetof(FieldDescriptor, initialValue) == offsetof(FieldDescriptor, formula) + 40 &&
               offsetof(FieldDescriptor, extraOptions) == offsetof(FieldDescriptor, formula) + 48);
 static_assert(sizeof(FieldDescriptor::extraOptions) == 16 && sizeof(void*) == 8);
-[[gnu::target("avx2")]] bool AnyOwnsRecordsWide(const FieldDescriptor* f, const FieldDescriptor* end) {
+[[gnu::target("avx2")]] bool AnyOwnsRecordsWide(const FieldDescriptor* f, WORD count) {
   constexpr std::size_t kRun = offsetof(FieldDescriptor, formula);
   __m256i low = _mm256_setzero_si256();
   __m256i high = _mm256_setzero_si256();
   std::uintptr_t keys = 0;
-  for (; f < end; ++f) {
+  // Two descriptors a turn, each into its own pair of sums: half the loop's own count and test.
+  __m256i low2 = _mm256_setzero_si256();
+  __m256i high2 = _mm256_setzero_si256();
+  for (WORD pairs = count / 2; pairs != 0; --pairs, f += 2) {
     const auto* bytes = reinterpret_cast<const BYTE*>(f);
     low = _mm256_or_si256(low, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun)));
     high = _mm256_or_si256(high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun + 32)));
+    bytes += sizeof(FieldDescriptor);
+    low2 = _mm256_or_si256(low2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun)));
+    high2 = _mm256_or_si256(high2, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun + 32)));
+    keys |= AddressBits(f[0].indexRequest.keyList) | AddressBits(f[1].indexRequest.keyList);
+  }
+  __m256i last = _mm256_setzero_si256();
+  if (count % 2 != 0) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(f);
+    last = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + kRun + 32)));
     keys |= AddressBits(f->indexRequest.keyList);
   }
-  const __m256i all = _mm256_or_si256(low, high);
+  const __m256i all =
+      _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(low, high), _mm256_or_si256(low2, high2)), last);
   return keys != 0 || _mm256_testz_si256(all, all) == 0;
 }
 
@@ -116,12 +130,12 @@ bool HasWideLoads() {
 
 // Whether the walk over the descriptors may find records to free: false only when none of them owns
 // any (most tables read from a file own none).
-bool MayOwnRecords(const FieldDescriptor* fields, const FieldDescriptor* end) {
+bool MayOwnRecords(const FieldDescriptor* fields, WORD count) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (HasWideLoads()) return AnyOwnsRecordsWide(fields, end);
+  if (HasWideLoads()) return AnyOwnsRecordsWide(fields, count);
 #endif
   (void)fields;
-  (void)end;
+  (void)count;
   return true;
 }
 
@@ -146,7 +160,7 @@ void FreeFieldArray(FieldDescriptor* fields, WORD count) {
   constexpr WORD kGroup = 4;
   FieldDescriptor* f = fields;
   FieldDescriptor* const end = fields + count;
-  if (!MayOwnRecords(fields, end)) f = end;
+  if (!MayOwnRecords(fields, count)) f = end;
   for (; end - f >= kGroup; f += kGroup) {
     if ((RecordBits(f[0]) | RecordBits(f[1]) | RecordBits(f[2]) | RecordBits(f[3])) == 0) continue;
     for (WORD k = 0; k < kGroup; ++k) FreeOwnedRecords(&f[k]);

@@ -430,7 +430,7 @@ TEST(DocumentRecord, DocdataFreedFieldArrayKeepsNoRecordOfAnyField) {
   };
   constexpr WORD kFields = 5;
   for (const Case& c : cases) {
-    for (WORD at : {0, 2, 4}) {
+    for (WORD at = 0; at < kFields; ++at) {
       for (bool throughTable : {false, true}) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at) + (throughTable ? " in a table" : ""));
         const std::size_t before = MemDebugLiveBlocks();
