@@ -285,33 +285,59 @@ DWORD GlobalBlockStoredSize(HGLOBAL block, DWORD length) {
   return 4 + ((length == 0 || length > size) ? size : length);
 }
 
+// Whether index a is b, by a branch the compiler cannot see through: where it knows them equal it
+// would take the link for the counted index, and the walk would wait on each link's load again.
+inline bool SameIndex(std::uintptr_t a, std::uintptr_t b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  asm goto("cmp %1, %0\n\tjne %l[differ]" : : "r"(a), "r"(b) : "cc" : differ);
+  return true;
+differ:
+  return false;
+#else
+  return a == b;
+#endif
+}
+
 // Sends the message to every object of the view, page by page in drawing order, with the parameter
 // parameterOf gives the object. Each link is read after its object's call (a handler may change the
 // chain).
 template <class ParameterOf>
 void SendToObjects(ViewRecord* v, WORD message, DWORD flags, ParameterOf parameterOf) {
   if (!v->pages) return;
-  // An index's entry is found by one multiply: the size is hidden from the compiler, which would
-  // make it shifts and adds, three steps an object.
+  // The size is hidden from the compiler, which would find the first entry of each run by shifts
+  // and adds.
   std::uintptr_t size = sizeof(ViewObjectEntry);
   asm("" : "+r"(size));
   const ViewObjectTable* const end = v->pages + v->pageCount;
   for (const ViewObjectTable* page = v->pages; page != end; ++page) {
-    for (std::uintptr_t i = page->drawHead; i;) {
-      // Kept as it is, so that the step back to index i's entry folds into each address.
-      std::uintptr_t at = i * size;
-      asm("" : "+r"(at));
-      // The array is found again after the call: a handler may move it.
+    // The link of the object whose index times the entry's size is at, read after its call. The
+    // array is found again after the call: a handler may move it.
+    auto send = [page, message, flags, &parameterOf](std::uintptr_t at) -> std::uintptr_t {
       auto entry = [page, at] {
         return reinterpret_cast<ViewObjectEntry*>(reinterpret_cast<std::uintptr_t>(page->entries) + at) - 1;
       };
       ViewObjectEntry* object = entry();
-      if (!object->handler) {
-        i = object->next;
-        continue;
-      }
+      if (!object->handler) return object->next;
       object->handler(object, message, flags, parameterOf(object));
-      i = entry()->next;
+      return entry()->next;
+    };
+    // A run of the chain in index order (a page just read is one run) is walked by counting, two
+    // objects a step: the next entry is found without waiting on the link, which only confirms it,
+    // and the branch back is taken half as often. Both measured faster.
+    for (std::uintptr_t i = page->drawHead; i;) {
+      for (std::uintptr_t at = i * size;; at += 2 * size) {
+        const std::uintptr_t next = send(at);
+        if (!SameIndex(next, i + 1)) {
+          i = next;
+          break;
+        }
+        const std::uintptr_t after = send(at + size);
+        i += 2;
+        if (!SameIndex(after, i)) {
+          i = after;
+          break;
+        }
+      }
     }
   }
 }

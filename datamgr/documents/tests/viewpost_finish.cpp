@@ -188,12 +188,23 @@ TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFi
 // that grows its page (the entry array moves) and changes the chain is followed in the new array;
 // an object without a handler is passed by its link.
 std::vector<WORD> g_visited;
-enum class Change { kNone, kAppend, kAppendPastTheNext, kNoHandlerFirstAndSecond, kNoHandlerLast };
+enum class Change {
+  kNone,
+  kAppend,
+  kAppendPastTheNext,
+  kNoHandlerFirstAndSecond,
+  kNoHandlerLast,
+  kFirstPastTheSecond,
+  kSecondEndsTheChain
+};
 Change g_change = Change::kNone;
 
 LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
   if (message != kObjectMapFaces) return 0;
   g_visited.push_back(object->kind);
+  ViewObjectEntry* const entries = CurrentViewRecord()->pages[0].entries;
+  if (object->kind == 1 && g_change == Change::kFirstPastTheSecond) entries[0].next = 3;
+  if (object->kind == 2 && g_change == Change::kSecondEndsTheChain) entries[1].next = 0;
   if (object->kind != 2 || (g_change != Change::kAppend && g_change != Change::kAppendPastTheNext)) return 0;
   ViewObjectTable& page = CurrentViewRecord()->pages[0];
   const ViewObjectEntry* before = page.entries;
@@ -208,16 +219,25 @@ LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
 }
 
 TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) {
+  // The pass counts its way along a run of the chain in index order, and must leave it wherever a
+  // link, as it stands after its object's call, goes elsewhere.
   const struct Case {
     const char* what;
     Change change;
+    std::vector<WORD> drawn;  // the chain before the pass; empty: in index order
     std::vector<WORD> visited;
   } cases[] = {
-      {"unchanged", Change::kNone, {1, 2, 3}},
-      {"one appended", Change::kAppend, {1, 2, 3, 4}},
-      {"one appended past the next", Change::kAppendPastTheNext, {1, 2, 4}},
-      {"the first two without a handler", Change::kNoHandlerFirstAndSecond, {3}},
-      {"the last without a handler", Change::kNoHandlerLast, {1, 2}},
+      {"unchanged", Change::kNone, {}, {1, 2, 3}},
+      {"one appended", Change::kAppend, {}, {1, 2, 3, 4}},
+      {"one appended past the next", Change::kAppendPastTheNext, {}, {1, 2, 4}},
+      {"the first two without a handler", Change::kNoHandlerFirstAndSecond, {}, {3}},
+      {"the last without a handler", Change::kNoHandlerLast, {}, {1, 2}},
+      {"the first relinked past the second", Change::kFirstPastTheSecond, {}, {1, 3}},
+      {"the second relinked to end the chain", Change::kSecondEndsTheChain, {}, {1, 2}},
+      {"drawn backwards", Change::kNone, {3, 2, 1}, {3, 2, 1}},
+      {"drawn from the second", Change::kNone, {2, 3, 1}, {2, 3, 1}},
+      {"the third drawn between", Change::kNone, {1, 3, 2}, {1, 3, 2}},
+      {"the second left out", Change::kNone, {1, 3}, {1, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,6 +247,12 @@ TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) 
       ASSERT_EQ(AddViewObject(&page), k);
       page.entries[k - 1].handler = &ChangingHandler;
       page.entries[k - 1].kind = k;
+    }
+    if (!c.drawn.empty()) {
+      page.drawHead = c.drawn.front();
+      page.drawTail = c.drawn.back();
+      for (size_t k = 0; k < c.drawn.size(); ++k)
+        page.entries[c.drawn[k] - 1].next = k + 1 < c.drawn.size() ? c.drawn[k + 1] : 0;
     }
     if (c.change == Change::kNoHandlerFirstAndSecond)
       page.entries[0].handler = page.entries[1].handler = nullptr;
