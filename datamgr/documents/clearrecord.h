@@ -33,3 +33,18 @@ template <class T>
 inline void ClearRecord(T* record) {
   ClearRecordFrom<0>(record);
 }
+
+// Every byte of the record zeroed in 16-byte pieces, for code compiled without 32-byte registers:
+// there GCC joins the pieces of ClearRecord into one memset, written as `rep stos`, again. Each
+// piece here is a store of its own.
+template <class T>
+inline void ClearRecordInHalves(T* record) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  using Half = unsigned char __attribute__((vector_size(kRecordPiece / 2), aligned(1), may_alias));
+  auto* bytes = reinterpret_cast<unsigned char*>(record);
+  std::size_t at = 0;
+#pragma GCC unroll 64
+  for (; at + sizeof(Half) <= sizeof(T); at += sizeof(Half))
+    *reinterpret_cast<volatile Half*>(bytes + at) = Half{};
+  std::memset(bytes + at, 0, sizeof(T) - at);
+}

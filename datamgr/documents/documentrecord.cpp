@@ -320,7 +320,7 @@ void FreeTableParts(TableDescriptor* t, WORD going) {
   FreePoolBlock(t->lists[0]);
   FreePoolBlock(t->lists[1]);
   if (going == 0 || t->pathPool != going) FreePoolBlock(t->fileName);
-  ClearRecord(t);
+  ClearRecordInHalves(t);
 }
 
 }  // namespace

@@ -360,6 +360,22 @@ TEST(DocumentRecord, NewThatRunsOutOfMemoryFreesItsPoolButNeverTheCallers) {
   DestroySubmemPool(callers);
 }
 
+// A freed table is left with every byte zero, its last bytes too, so that it can be used again.
+TEST(DocumentRecord, AFreedTableKeepsNoByteOfWhatItWas) {
+  TableDescriptor t;
+  std::memset(&t, 0xA5, sizeof t);
+  t.fileName = nullptr;
+  t.connection = nullptr;
+  t.openTable = nullptr;
+  t.workRecord = nullptr;
+  t.fields = nullptr;
+  t.lists[0] = t.lists[1] = nullptr;
+  t.previousRecord = nullptr;
+  FreeTableDescriptor(&t);
+  const auto* bytes = reinterpret_cast<const BYTE*>(&t);
+  for (std::size_t i = 0; i < sizeof t; ++i) EXPECT_EQ(bytes[i], 0) << "byte " << i;
+}
+
 // A document whose pool goes leaves to the pool only the table paths made in it: a path of another
 // pool (made there for this document's table, or come with a table moved from the other document, as
 // saving a copy does) is freed into its own pool, and a document whose pool stays frees every path.
