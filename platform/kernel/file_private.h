@@ -14,7 +14,8 @@ namespace velq_file {
 struct HandleAccess {
   bool read = false;
   bool write = false;
-  bool lockable = false;  // the descriptor was opened for writing, so its locks can be exclusive
+  bool lockable = false;    // the descriptor was opened for writing, so its locks can be exclusive
+  bool regionLocks = true;  // false for a handle opened to be read at offsets only: it locks no region
 };
 
 // What a handle holds of its file's sharing besides its own locks, given back when it is closed.
@@ -28,12 +29,17 @@ struct ShareClaim {
 // The sharing-mode bits of an open's mode (OF_SHARE_COMPAT .. OF_SHARE_DENY_NONE).
 constexpr int kShareModeMask = 0x70;
 
+// How an open holds the gate that serialises the sharing checks of one file: through its own
+// descriptor (open for writing), through one more descriptor opened for writing for the while (its
+// own is read-only though the file may be writable), or not at all (the file cannot be written).
+enum class GateRoute { kDescriptor, kOwnDescriptor, kNone };
+
 // Admits an open of a descriptor for the access (OF_READ, OF_WRITE, OF_READWRITE) in the sharing
 // mode against every other handle of the file, in this program or another, by the rules of DOS file
 // sharing, and takes what the handle then holds. FALSE with the error recorded: 32 when another
 // handle refuses the open, 12 for a sharing mode DOS does not know. st is the descriptor's status;
-// readable and writable tell how the descriptor itself was opened.
-bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, bool writable,
+// readable tells whether the descriptor itself can read.
+bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, GateRoute gateRoute,
                 ShareClaim* claim);
 // Gives back a claim; the locks of a handle go with its descriptor.
 void ReleaseShare(const ShareClaim& claim);
@@ -62,9 +68,10 @@ UINT FailForPath(int error, const std::string& systemPath);
 // Opens a resolved name for the access asked (read-write underneath when the file allows it) in the
 // sharing mode (OF_SHARE_*); flags are extra open flags (O_CREAT, O_TRUNC, O_EXCL), and a file is
 // cut only once the open is admitted. The descriptor, or -1 with the DOS error recorded; size (if
-// asked) gets the file's size as the open left it.
+// asked) gets the file's size as the open left it. Without regionLocks the handle refuses region
+// locks, and one for reading alone of an existing regular file is read-only underneath.
 int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
-                 std::uint64_t* size = nullptr);
+                 std::uint64_t* size = nullptr, bool regionLocks = true);
 
 // The folder of temporary files as a system name, without a trailing separator.
 std::string TempDirectory();

@@ -103,37 +103,64 @@ bool ForgetLock(int fd, DWORD offset, DWORD length) {
   return false;
 }
 
+namespace {
+
+// A read-only descriptor of an existing regular file, or -1 (the caller opens as any handle opens).
+// It serves a handle that reads and locks no region: a writable one costs the system more to open
+// and to close, and tells those watching the file that it may have been written. Opened without
+// waiting, so that a FIFO does not wait for a writer here (and O_NONBLOCK does nothing to a regular
+// file's reads); a file held under a lease, or anything but a regular file, goes the usual way.
+int OpenForReadingOnly(const std::string& systemPath, struct stat* st) {
+  const int fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 int OpenResolved(const std::string& systemPath, int access, int share, int flags, mode_t mode,
-                 std::uint64_t* size) {
+                 std::uint64_t* size, bool regionLocks) {
   HandleAccess granted;
   granted.read = access != OF_WRITE;
   granted.write = access != OF_READ;
+  granted.regionLocks = regionLocks;
   // A file is cut only once the open is admitted: another handle may be refusing it.
   bool cut = (flags & O_TRUNC) != 0;
   flags &= ~O_TRUNC;
-  // Read-write first, so that the handle's region locks can be exclusive.
-  int fd = open(systemPath.c_str(), O_RDWR | O_CLOEXEC | flags, mode);
-  bool readable = fd >= 0;
-  granted.lockable = fd >= 0;
-  if (fd < 0 && !granted.write && errno != ENOENT && errno != ENOTDIR) {
-    fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | (flags & ~(O_CREAT | O_EXCL)));
-    readable = fd >= 0;
-  } else if (fd < 0 && !granted.read && errno != ENOENT && errno != ENOTDIR) {
-    fd = open(systemPath.c_str(), O_WRONLY | O_CLOEXEC | flags, mode);
-    granted.lockable = fd >= 0;
-  }
-  if (fd < 0) {
-    FailForPath(errno, systemPath);
-    return -1;
-  }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    Fail(kDosAccessDenied);
-    return -1;
+  int fd = !regionLocks && access == OF_READ && flags == 0 ? OpenForReadingOnly(systemPath, &st) : -1;
+  bool readable = fd >= 0;
+  GateRoute gate = GateRoute::kOwnDescriptor;
+  if (fd < 0) {
+    // Read-write first, so that the handle's region locks can be exclusive.
+    fd = open(systemPath.c_str(), O_RDWR | O_CLOEXEC | flags, mode);
+    readable = fd >= 0;
+    granted.lockable = fd >= 0;
+    gate = GateRoute::kDescriptor;
+    if (fd < 0 && !granted.write && errno != ENOENT && errno != ENOTDIR) {
+      fd = open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | (flags & ~(O_CREAT | O_EXCL)));
+      readable = fd >= 0;
+      gate = GateRoute::kNone;
+    } else if (fd < 0 && !granted.read && errno != ENOENT && errno != ENOTDIR) {
+      fd = open(systemPath.c_str(), O_WRONLY | O_CLOEXEC | flags, mode);
+      granted.lockable = fd >= 0;
+    }
+    if (fd < 0) {
+      FailForPath(errno, systemPath);
+      return -1;
+    }
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      close(fd);
+      Fail(kDosAccessDenied);
+      return -1;
+    }
   }
   ShareClaim claim;
-  if (!ClaimShare(fd, st, access, share, readable, granted.lockable, &claim)) {
+  if (!ClaimShare(fd, st, access, share, readable, gate, &claim)) {
     close(fd);
     return -1;
   }
@@ -239,8 +266,9 @@ long long Write(HFILE file, LPCVOID buffer, std::uint64_t count) {
 namespace {
 
 // Opens the named file in the access and sharing mode given; creating (flags O_CREAT) gives
-// read-write access unless writing alone was asked for. size (if asked) as OpenResolved gives it.
-HFILE OpenNamed(LPCSTR name, int mode, int flags, std::uint64_t* size = nullptr) {
+// read-write access unless writing alone was asked for. size and regionLocks as OpenResolved takes
+// them.
+HFILE OpenNamed(LPCSTR name, int mode, int flags, std::uint64_t* size = nullptr, bool regionLocks = true) {
   int access = mode & 0x0F;
   if (access > OF_READWRITE) {
     Fail(kDosInvalidAccess);
@@ -257,12 +285,12 @@ HFILE OpenNamed(LPCSTR name, int mode, int flags, std::uint64_t* size = nullptr)
   }
   if (creating) access = access == OF_WRITE ? OF_WRITE : OF_READWRITE;
   const int share = mode & kShareModeMask;
-  int fd = OpenResolved(path, access, share, flags, creating ? 0666 : 0, size);
+  int fd = OpenResolved(path, access, share, flags, creating ? 0666 : 0, size, regionLocks);
   const UINT error = fd < 0 ? GetLastDosError() : kDosOk;
   if (!creating && (error == kDosFileNotFound || error == kDosPathNotFound)) {
     std::string resolved;
     if (ResolveDosPath(name, &resolved) == kDosOk && resolved != path) {
-      fd = OpenResolved(resolved, access, share, flags, 0, size);
+      fd = OpenResolved(resolved, access, share, flags, 0, size, regionLocks);
     } else {
       Fail(error);
     }
@@ -277,7 +305,7 @@ HFILE _lopen(LPCSTR name, int mode) {
 }
 
 HFILE DosOpenExisting(LPCSTR name, int mode, std::uint64_t* size) {
-  return OpenNamed(name, mode, 0, size);
+  return OpenNamed(name, mode, 0, size, false);
 }
 
 HFILE DosCreateFile(LPCSTR name, int mode) {

@@ -32,6 +32,8 @@ UINT DosLockFile(HFILE file, DWORD offset, DWORD length) {
   if (length == 0) return kDosOk;
   HandleAccess access;
   if (!FindHandle(file, &access)) return kDosInvalidHandle;
+  // Its descriptor may be read-only, so that its locks could only be shared: it takes none.
+  if (!access.regionLocks) return Fail(kDosAccessDenied);
   // DOS refuses a second lock of the same handle over bytes it already holds.
   if (!RecordLock(file, offset, length)) return Fail(kDosLockViolation);
   UINT error = SetRegionLock(file, offset, length, F_WRLCK);

@@ -101,20 +101,33 @@ bool EachRun(ByteSet set, Visit visit) {
 // Serialises the takes and tests of opens of one file. Every open takes its marks before it tests,
 // so two opens that would refuse each other never both pass, gate or not; the gate settles a race in
 // which each saw the other and both would be refused: of opens that wait for it in turn, the first
-// finds the others' marks gone. Only a descriptor open for writing can hold it; without one, at worst
-// two racing opens are both refused.
+// finds the others' marks gone. Only a descriptor open for writing can hold it: a handle read through
+// a read-only descriptor of a file it could write holds it through a writable descriptor of its own
+// for the while. Where the file cannot be opened for writing, at worst two racing opens are both
+// refused.
 class Gate {
  public:
-  Gate(int fd, bool writable) : fd_(writable && SetByte(fd, kGate, F_WRLCK, true) == kSet ? fd : -1) {}
+  Gate(int fd, GateRoute route) {
+    int holder = route == GateRoute::kDescriptor ? fd : -1;
+    if (route == GateRoute::kOwnDescriptor) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      own_ = open(self.c_str(), O_RDWR | O_CLOEXEC);
+      holder = own_;
+    }
+    if (holder >= 0 && SetByte(holder, kGate, F_WRLCK, true) == kSet) fd_ = holder;
+  }
   ~Gate() {
     if (fd_ >= 0) SetByte(fd_, kGate, F_UNLCK);
+    // Closing its own descriptor gives its lock back with it.
+    if (own_ >= 0) close(own_);
   }
   Gate(const Gate&) = delete;
   Gate& operator=(const Gate&) = delete;
   bool held() const { return fd_ >= 0; }
 
  private:
-  int fd_;
+  int fd_ = -1;
+  int own_ = -1;
 };
 
 struct Anchor {
@@ -205,7 +218,7 @@ TryResult TryShare(int fd, const ShareBytes& bytes) {
 
 }  // namespace
 
-bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, bool writable,
+bool ClaimShare(int fd, const struct stat& st, int access, int share, bool readable, GateRoute gateRoute,
                 ShareClaim* claim) {
   *claim = ShareClaim{};
   int mode = share & kShareModeMask;
@@ -223,7 +236,7 @@ bool ClaimShare(int fd, const struct stat& st, int access, int share, bool reada
 
   if (mode == OF_SHARE_COMPAT) {
     // Compatibility-mode opens, the rare kind, take and test behind the gate throughout.
-    Gate gate(fd, writable);
+    Gate gate(fd, gateRoute);
     pid_t program = getpid();
     int anchor = TakeAnchor(fd, st, program);
     if (anchor < 0) return true;
@@ -242,7 +255,7 @@ bool ClaimShare(int fd, const struct stat& st, int access, int share, bool reada
   const ShareBytes bytes = BytesOf(mode, reads, writes);
   TryResult result = TryShare(fd, bytes);
   if (result == kRefused) {
-    Gate gate(fd, writable);
+    Gate gate(fd, gateRoute);
     if (gate.held()) result = TryShare(fd, bytes);
   }
   if (result == kRefused) {

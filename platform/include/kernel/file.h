@@ -97,7 +97,9 @@ constexpr int kDosMaxPath = 144;
 
 // Opens an existing file; mode is an access (OF_READ, OF_WRITE, OF_READWRITE) with a sharing mode.
 HFILE _lopen(LPCSTR name, int mode);
-// Opens as _lopen does and gives the file's size as the open found it.
+// Opens as _lopen does and gives the file's size as the open found it, for a reader and writer at
+// offsets that locks no region: DosLockFile refuses the handle (5), and one for reading alone of a
+// regular file is read-only underneath.
 HFILE DosOpenExisting(LPCSTR name, int mode, std::uint64_t* size);
 // Creates (or truncates) a file and opens it for reading and writing in compatibility mode; a file
 // another handle refuses is left as it was. Attribute ATTR_READONLY makes the file read-only for

@@ -1,5 +1,7 @@
 // File handles and OpenFile: access, the end of file, seeking, the records OpenFile fills.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -175,6 +177,69 @@ TEST_F(FileIo, DocplatOpensGivingTheSize) {
   EXPECT_EQ(DosOpenExisting(In("one.bin").c_str(), OF_READ, &size), HFILE_ERROR);
   EXPECT_EQ(GetLastDosError(), 32u);
   _lclose(holder);
+}
+
+// A handle that only reads at offsets is read-only underneath and takes no region lock (its locks
+// could only be shared); one for writing, and every _lopen handle, is read-write underneath. A FIFO
+// or a folder gets what _lopen gives it, without waiting for a writer.
+TEST_F(FileIo, DocplatReadersAtOffsetsHoldReadOnlyDescriptors) {
+  Make("data.bin", "0123456789");
+  ASSERT_EQ(mkfifo(In("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(In("folder").c_str(), 0700), 0);
+  const std::string data = In("data.bin");
+  struct Case {
+    int mode;
+    int access;  // of the descriptor underneath
+  };
+  const Case cases[] = {
+      {OF_READ | OF_SHARE_DENY_WRITE, O_RDONLY},   {OF_READ | OF_SHARE_EXCLUSIVE, O_RDONLY},
+      {OF_READ | OF_SHARE_DENY_NONE, O_RDONLY},    {OF_READ, O_RDONLY},
+      {OF_READWRITE | OF_SHARE_EXCLUSIVE, O_RDWR}, {OF_WRITE | OF_SHARE_DENY_NONE, O_RDWR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::uint64_t size = 0;
+    HFILE f = DosOpenExisting(data.c_str(), c.mode, &size);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(fcntl(f, F_GETFL) & O_ACCMODE, c.access);
+    EXPECT_EQ(DosLockFile(f, 0, 4), 5u);
+    if (c.access == O_RDONLY) {
+      char four[4] = {};
+      EXPECT_EQ(DosReadAt(f, 3, four, 4), 4);
+      EXPECT_EQ(std::string(four, 4), "3456");
+    }
+    EXPECT_EQ(_lclose(f), 0);
+  }
+  HFILE plain = _lopen(data.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+  ASSERT_NE(plain, HFILE_ERROR);
+  EXPECT_EQ(fcntl(plain, F_GETFL) & O_ACCMODE, O_RDWR);
+  EXPECT_EQ(DosLockFile(plain, 0, 4), kDosOk);
+  EXPECT_EQ(DosUnlockFile(plain, 0, 4), kDosOk);
+  _lclose(plain);
+
+  // In a child, so that an open that waits for a writer ends the test instead of hanging it.
+  for (const char* leaf : {"pipe", "folder"}) {
+    SCOPED_TRACE(leaf);
+    const std::string name = In(leaf);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      std::uint64_t size = 0;
+      const HFILE reader = DosOpenExisting(name.c_str(), OF_READ | OF_SHARE_DENY_WRITE, &size);
+      const UINT readerError = reader == HFILE_ERROR ? GetLastDosError() : 0;
+      if (reader != HFILE_ERROR) _lclose(reader);
+      const HFILE other = _lopen(name.c_str(), OF_READ | OF_SHARE_DENY_WRITE);
+      const UINT otherError = other == HFILE_ERROR ? GetLastDosError() : 0;
+      if (other != HFILE_ERROR) _lclose(other);
+      _exit((reader == HFILE_ERROR) == (other == HFILE_ERROR) && readerError == otherError ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the open waited";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST_F(FileIo, ReadOnlyFilesOpenForReadingOnly) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
@@ -220,8 +221,11 @@ TEST_F(FileShare, RegionLocksAndSharingModesLeaveEachOtherAlone) {
 // Two programs opening the file at the same moment, round after round, released together once
 // both are ready; each holds its handle until both have tried, so that the two opens meet, and
 // closes it before the next round. How many rounds ended with 0, 1 and 2 handles; false when a
-// program could not be run or failed otherwise than by a sharing violation.
-bool RaceOpens(const std::string& name, int firstMode, int secondMode, int rounds, int (*outcomes)[3]) {
+// program could not be run or failed otherwise than by a sharing violation. The first program opens
+// through firstOpen.
+using Opener = HFILE (*)(LPCSTR name, int mode);
+bool RaceOpens(const std::string& name, int firstMode, int secondMode, int rounds, int (*outcomes)[3],
+               Opener firstOpen = _lopen) {
   struct Shared {
     std::atomic<int> arrived{0};
     std::atomic<int> generation{0};
@@ -249,7 +253,7 @@ bool RaceOpens(const std::string& name, int firstMode, int secondMode, int round
       bool ok = true;
       for (int round = 0; round < rounds; ++round) {
         meet();
-        HFILE f = _lopen(name.c_str(), i == 0 ? firstMode : secondMode);
+        HFILE f = i == 0 ? firstOpen(name.c_str(), firstMode) : _lopen(name.c_str(), secondMode);
         if (f != HFILE_ERROR) opened[round].fetch_add(1);
         ok &= f != HFILE_ERROR || GetLastDosError() == 32;
         meet();
@@ -300,6 +304,29 @@ TEST_F(FileShare, OfTwoRacingOpensThatRefuseEachOtherExactlyOnePasses) {
     SCOPED_TRACE(race.what);
     int outcomes[3] = {0, 0, 0};
     ASSERT_TRUE(RaceOpens(name, race.first, race.second, 2000, &outcomes));
+    EXPECT_EQ(outcomes[0], 0) << "rounds in which both were refused";
+    EXPECT_EQ(outcomes[2], 0) << "rounds in which both passed";
+  }
+}
+
+// A reader at offsets, whose descriptor is read-only, settles a race through the gate as any
+// handle of a file it could write does.
+TEST_F(FileShare, DocplatOfTwoRacingOpensOneAReaderAtOffsetsExactlyOnePasses) {
+  Make("t.dbf", "data");
+  const std::string name = In("t.dbf");
+  const Opener atOffsets = [](LPCSTR file, int mode) {
+    std::uint64_t size = 0;
+    return DosOpenExisting(file, mode, &size);
+  };
+  const int races[][2] = {
+      {OF_READ | OF_SHARE_DENY_WRITE, OF_READWRITE | OF_SHARE_DENY_NONE},
+      {OF_READ | OF_SHARE_DENY_WRITE, OF_READ | OF_SHARE_DENY_READ},
+      {OF_READ, OF_READ | OF_SHARE_DENY_NONE},  // compatibility mode, behind the gate throughout
+  };
+  for (const auto& race : races) {
+    SCOPED_TRACE(race[0]);
+    int outcomes[3] = {0, 0, 0};
+    ASSERT_TRUE(RaceOpens(name, race[0], race[1], 2000, &outcomes, atOffsets));
     EXPECT_EQ(outcomes[0], 0) << "rounds in which both were refused";
     EXPECT_EQ(outcomes[2], 0) << "rounds in which both passed";
   }
