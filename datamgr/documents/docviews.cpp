@@ -42,6 +42,17 @@ inline void CopyShortText(char* to, const BYTE* from, WORD count) {
   }
 }
 
+// A counted text of length characters at from into buffer (size bytes), cut to size - 1 characters
+// as the general reader cuts it, and terminated.
+inline void CopyCountedText(char* buffer, WORD size, const BYTE* from, WORD length) {
+  const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
+  if (kept < 16)
+    CopyShortText(buffer, from, kept);
+  else
+    std::memcpy(buffer, from, kept);
+  buffer[kept] = '\0';
+}
+
 // Sticky readers: the first failing status is kept and every later read does nothing. A view is
 // hundreds of small values, so while the memory input's window over the current block holds a
 // whole value it is taken from there in place; a value the window does not hold whole, and every
@@ -120,12 +131,7 @@ class ViewInput {
         // Found held: taken without Take's test again.
         const BYTE* at = m_at + 2;
         m_at = at + length;
-        const WORD kept = length < size ? length : static_cast<WORD>(size - 1);
-        if (kept < 16)
-          CopyShortText(buffer, at, kept);
-        else
-          std::memcpy(buffer, at, kept);
-        buffer[kept] = '\0';
+        CopyCountedText(buffer, size, at, length);
         return;
       }
     }
@@ -138,6 +144,14 @@ class ViewInput {
     if (status != 0 || Left() < count) return nullptr;
     return Take(count);
   }
+  // The window's unread bytes in place, *left of them, nothing taken (null after a failed read): for
+  // a reader that tests a run of values of its own sizes at once and then takes them (Skip).
+  const BYTE* Peek(size_t* left) const {
+    *left = Left();
+    return status == 0 ? m_at : nullptr;
+  }
+  // Takes count bytes a Peek found held.
+  void Skip(size_t count) { m_at += count; }
   // A global block: a zero length is taken here, anything else by the general reader.
   void GlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
     if (status != 0) return;
@@ -546,9 +560,36 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   for (BandHeader& h : v->bandHeaders) CopyRun(at, &h, kStreamRectSize + sizeof h.trailing);
 }
 
+// From revision 52 a view's fields are its header long, its name, its settings, its printer setup
+// and its menu bar's name. On a little-endian machine, a view whose printer setup is empty and whose
+// fields the window holds whole is read with one test of where they end (and of where each
+// length lies): true. False, with nothing read or written, otherwise.
+[[gnu::always_inline]] inline bool ReadWholeViewFields(ViewInput& in, ViewRecord* v) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  size_t left = 0;
+  const BYTE* at = in.Peek(&left);
+  if (!at || left < 6) return false;
+  const WORD nameLength = ReadLE16(at + 4);
+  // Where the printer setup's length lies, and then the menu bar name's.
+  const size_t printer = 6 + size_t{nameLength} + kViewSettingsWhole;
+  if (left < printer + 6 || ReadLE32(at + printer) != 0) return false;
+  const WORD menuLength = ReadLE16(at + printer + 4);
+  const size_t whole = printer + 6 + size_t{menuLength};
+  if (left < whole) return false;
+  v->headerLong = ReadLE32(at);
+  CopyCountedText(v->name, sizeof v->name, at + 6, nameLength);
+  CopyViewSettings(at + 6 + nameLength, v);
+  v->printerSetup = nullptr;
+  v->printerSetupSize = 0;
+  CopyCountedText(v->menuBarName, sizeof v->menuBarName, at + printer + 6, menuLength);
+  in.Skip(whole);
+  return true;
+}
+
 // Inline in the view reader, where the compiler would otherwise leave it out of line.
 [[gnu::always_inline]] inline void ReadViewFields(ViewInput& in, ViewRecord* v) {
   const DWORD version = GetStreamVersion();
+  if (version >= DocumentVersion(52) && ReadWholeViewFields(in, v)) return;
   in.Long(&v->headerLong);
   in.Text(v->name, sizeof v->name);
   const BYTE* whole = nullptr;
@@ -587,6 +628,24 @@ bool TakeViewMenuBar(ViewReadContext* context, ViewRecord* v) {
   static_assert(sizeof v->menuBarName == sizeof context->builtInMenuBars[0]);
   if (std::memcmp(v->menuBarName, context->builtInMenuBars[0], sizeof v->menuBarName) == 0) return false;
   return !IsBuiltInMenuBar(*context, v->menuBarName);
+}
+
+// The screen's logical pixels per inch, which stay as they are for the program's run: asked of a
+// screen context by the first reader only.
+struct ScreenPixels {
+  int x;
+  int y;
+};
+ScreenPixels ScreenPixelsPerInch() {
+  static const ScreenPixels pixels = [] {
+    ScreenPixels asked{96, 96};
+    if (HDC screen = GetDC(nullptr)) {
+      asked = {GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY)};
+      ReleaseDC(nullptr, screen);
+    }
+    return asked;
+  }();
+  return pixels;
 }
 
 inline constexpr size_t RoundedToViewData(size_t bytes) {
@@ -637,10 +696,9 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
   v->documentPath = d->path;
   v->document = d;
   if (context->pixelsX == 0) {
-    HDC screen = GetDC(nullptr);
-    context->pixelsX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
-    context->pixelsY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    const ScreenPixels screen = ScreenPixelsPerInch();
+    context->pixelsX = screen.x;
+    context->pixelsY = screen.y;
   }
   v->pixelsX = context->pixelsX;
   v->pixelsY = context->pixelsY;
@@ -1036,7 +1094,6 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
     ReadViewFields(in, v);
     status = in.status;
   }
-  std::memcpy(name, v->name, sizeof name);
   if (status == 0) status = SetUpReadView(d, v, context, zeroed, &layoutRoom);
   {
     ViewCurrentForIo current(view, v);
@@ -1061,6 +1118,9 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
     if (status == 0) v->currentPage = 1;
   }
   const bool customMenuBar = status == 0 && TakeViewMenuBar(context, v);
+  // The name is handed out last: by then the stores that wrote it in pieces are done, and its
+  // whole-width loads need not wait on them.
+  std::memcpy(name, v->name, sizeof name);
   UnlockViewRecord(view);
   if (status == 0 && AddDocumentWindow(d, view) < 0) status = kStreamNoMemory;
   if (status != 0) {

@@ -1139,6 +1139,61 @@ TEST_F(ViewBlocks, ViewfieldsEveryStoredValueReadsFromMemoryAsFromAFile) {
   }
 }
 
+// The view block with its name, printer setup and menu bar name stored anew (the settings between
+// kept as they were).
+std::string ViewfieldsRestored(const std::string& block, const std::string& name, const std::string& printer,
+                               const std::string& menu) {
+  constexpr size_t kSettings = 342;
+  const size_t nameAt = 6 + 4;
+  const size_t settingsAt = nameAt + 2 + Le16(block, nameAt);
+  const size_t printerAt = settingsAt + kSettings;
+  const size_t menuAt = printerAt + 4 + Le32(block, printerAt);
+  const size_t after = menuAt + 2 + Le16(block, menuAt);
+  vlqtest::Bytes payload;
+  payload.Raw(block.substr(6, 4)).Text(name).Raw(block.substr(settingsAt, kSettings));
+  payload.Long(static_cast<std::uint32_t>(printer.size())).Raw(printer).Text(menu).Raw(block.substr(after));
+  return vlqtest::Bytes().Block(Le16(block, 4), payload).str();
+}
+
+TEST_F(ViewBlocks, ViewfieldsTextsOfEveryLengthAndAPrinterSetupReadFromMemoryAsFromAFile) {
+  SaveTwoViews();
+  const std::vector<RawBlock> saved = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(saved.empty());
+  const struct Case {
+    size_t name;
+    size_t printer;
+    size_t menu;
+  } cases[] = {{0, 0, 0},   {1, 0, 12},    {15, 0, 1}, {16, 0, 16}, {79, 0, 39},
+               {80, 0, 40}, {200, 0, 100}, {6, 3, 12}, {80, 40, 40}};
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewfields-texts.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.printer << " " << c.menu);
+    // A printer setup that begins as a short text would.
+    const std::string printer = c.printer ? std::string("\x01\x00", 2) + std::string(c.printer, 'p') : "";
+    std::vector<RawBlock> group = saved;
+    group[0].bytes =
+        ViewfieldsRestored(saved[0].bytes, std::string(c.name, 'n'), printer, std::string(c.menu, 'm'));
+    const std::string whole = JoinBlocks(group);
+    const ViewreadOutcome fromMemory = ViewreadRead(d, whole, {});
+    EXPECT_EQ(fromMemory.status, 0);
+    EXPECT_EQ(fromMemory, ViewreadRead(d, whole, file));
+    // Written again, the texts come back cut to their buffers.
+    EXPECT_NE(fromMemory.rewritten.find(
+                  vlqtest::Bytes().Text(std::string(std::min<size_t>(c.name, 79), 'n')).str()),
+              std::string::npos);
+    EXPECT_NE(fromMemory.rewritten.find(
+                  vlqtest::Bytes().Text(std::string(std::min<size_t>(c.menu, 39), 'm')).str()),
+              std::string::npos);
+    // Cut anywhere, the view block reads from memory as from a file.
+    for (size_t payload = 0; payload + 6 < group[0].bytes.size(); ++payload) {
+      SCOPED_TRACE(payload);
+      const std::string bytes = CutBlock(group, 0, payload);
+      EXPECT_EQ(ViewreadRead(d, bytes, {}), ViewreadRead(d, bytes, file));
+    }
+  }
+}
+
 LRESULT ViewfieldsOtherHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return TestHandler(object, message, flags, parameter);
 }
