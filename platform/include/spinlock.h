@@ -25,16 +25,21 @@
 class SpinLock {
  public:
   void lock() noexcept {
+    if (!try_lock()) LockShared();
+  }
+  // Takes the lock when that needs no wait and no call: by the bias, or by one exchange once the
+  // bias is revoked; false otherwise (the lock busy, the bias not yet chosen or being revoked).
+  // A path that calls nothing else then needs no registers saved for the lock's sake.
+  bool try_lock() noexcept {
     if (owner_.load(std::memory_order_relaxed) == ThisThread()) [[likely]] {
       ownerIn_.store(true, std::memory_order_relaxed);
       std::atomic_signal_fence(std::memory_order_seq_cst);
       if (!revoking_.load(std::memory_order_acquire)) [[likely]]
-        return;
+        return true;
       ownerIn_.store(false, std::memory_order_release);
     }
     // Once revoked the owner is out for good, and the exchange is the whole of taking the lock.
-    if (revoked_.load(std::memory_order_acquire) && !held_.exchange(true, std::memory_order_acquire)) return;
-    LockShared();
+    return revoked_.load(std::memory_order_acquire) && !held_.exchange(true, std::memory_order_acquire);
   }
   void unlock() noexcept {
     // No one holds the lock by exchange while the owner holds it by its bias: a revoker takes it so

@@ -497,13 +497,12 @@ template <Kind kind>
   const std::size_t ownedClass = MemOwnedClass(bytes);
   if (!(flags & GMEM_MOVEABLE) || bytes == 0 || ownedClass == kOwnedClasses)
     return AllocAny<kind>(flags, bytes);
-  Registry& r = Objects();
-  r.lock.lock();
-  if (!r.queue.HasRoom()) {
-    r.lock.unlock();
-    return AllocAny<kind>(flags, bytes);
-  }
-  MemObject* obj = HeldObject(r, ownedClass, bytes);
+  // Nothing is called before the data is known: the path saves few registers. The registry not
+  // yet made, or its lock not free at once, takes AllocAny.
+  Registry* made = g_registry.load(std::memory_order_acquire);
+  if (made == nullptr || !made->lock.try_lock()) return AllocAny<kind>(flags, bytes);
+  Registry& r = *made;
+  MemObject* obj = r.queue.HasRoom() ? HeldObject(r, ownedClass, bytes) : nullptr;
   if (obj == nullptr) {
     r.lock.unlock();
     return AllocAny<kind>(flags, bytes);
@@ -642,8 +641,11 @@ template <Kind kind>
 [[gnu::always_inline]] inline void* Free(void* handle) {
   const auto value = reinterpret_cast<std::uintptr_t>(handle);
   if ((value >> kTagShift) != TagOf(kind)) return FreeAny<kind>(handle);
-  Registry& r = Objects();
-  r.lock.lock();
+  // Nothing is called on the way: the path saves few registers. The registry not yet made, or its
+  // lock not free at once, takes FreeAny.
+  Registry* made = g_registry.load(std::memory_order_acquire);
+  if (made == nullptr || !made->lock.try_lock()) return FreeAny<kind>(handle);
+  Registry& r = *made;
   MemObject* obj = TableObject(value);
   if (obj != nullptr && !obj->started && !obj->ordered) {
     BYTE* data = DataOf(obj);

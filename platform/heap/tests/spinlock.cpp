@@ -110,6 +110,56 @@ TEST(HeapSpinLock, ARevokedLockExcludesEveryThread) {
   EXPECT_EQ(count, 2 + (kThreads + 1) * kAdds);
 }
 
+// A take without a wait answers whether it took the lock: never while another thread holds it, by
+// the bias or by exchange; always once it is free, but before the bias is chosen (that take is
+// the waiting one's). Taken, the lock is held: another thread's try fails until the unlock.
+TEST(HeapSpinLock, ATryTakesTheLockOnlyWhenItIsFreeAndNeedsNoWait) {
+  auto triesElsewhere = [](SpinLock& lock) {
+    bool took = true;
+    std::thread([&] {
+      took = lock.try_lock();
+      if (took) lock.unlock();
+    }).join();
+    return took;
+  };
+  SpinLock fresh;
+  EXPECT_FALSE(fresh.try_lock());  // no owner chosen yet: lock() chooses it
+  for (const bool revoked : {false, true}) {
+    SCOPED_TRACE(revoked ? "revoked" : "biased or never biased");
+    SpinLock lock;
+    lock.lock();
+    lock.unlock();
+    if (revoked) {
+      std::thread([&] {
+        lock.lock();
+        lock.unlock();
+      }).join();
+    }
+    ASSERT_TRUE(lock.try_lock());
+    EXPECT_FALSE(triesElsewhere(lock));
+    lock.unlock();
+    if (revoked) {
+      EXPECT_TRUE(triesElsewhere(lock));
+    }
+    ASSERT_TRUE(lock.try_lock());
+    lock.unlock();
+    // Held by another thread, the lock is no one else's to try.
+    std::atomic<int> step{0};
+    std::thread holder([&] {
+      lock.lock();
+      step = 1;
+      while (step.load() != 2) std::this_thread::yield();
+      lock.unlock();
+    });
+    while (step.load() != 1) std::this_thread::yield();
+    EXPECT_FALSE(lock.try_lock());
+    step = 2;
+    holder.join();
+    EXPECT_TRUE(lock.try_lock());
+    lock.unlock();
+  }
+}
+
 // A child made by fork takes the heap's locks from the thread that forked, owner or not, and from a
 // thread of its own, which revokes the bias in the child.
 TEST(HeapSpinLock, AForkedChildUsesTheHeap) {
