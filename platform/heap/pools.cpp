@@ -32,6 +32,11 @@ std::atomic<HeapState*> g_state{nullptr};
   return state != nullptr ? *state : MakeState();
 }
 
+// The state once made, else null.
+[[gnu::always_inline]] inline HeapState* MadeState() {
+  return g_state.load(std::memory_order_acquire);
+}
+
 }  // namespace
 
 HeapState& State() {
@@ -173,14 +178,14 @@ template <class Spares>
 }
 
 // Keeps a block of the bytes' class while its class and all kept are within their bytes; false
-// when not kept.
-template <class Spares>
+// when not kept. Without grow, also false when the class's list would have to grow.
+template <class Spares, bool grow = true>
 [[gnu::always_inline]] inline bool KeepSpare(Spares& spares, void* block, std::size_t bytes) {
   const std::size_t size = SpareClass<Spares>(bytes);
   const std::size_t room = size * Spares::kStep;
   auto& kept = spares.kept[size];
   if (spares.keptBytes + room > Spares::kKeptBytes) return false;
-  if (kept.count == kept.room && !GrowKept(kept, Spares::kClassBytes / room)) return false;
+  if (kept.count == kept.room && (!grow || !GrowKept(kept, Spares::kClassBytes / room))) return false;
   kept.blocks[kept.count++] = block;
   spares.keptBytes += room;
   // A kept block is no one's: a use of it after its free is still caught where that is checked.
@@ -224,6 +229,17 @@ bool Spareable(std::size_t bytes) {
 
 [[gnu::always_inline]] inline void GiveBack(HeapState& s, void* block, const BlockRecord& record) {
   GiveBack(s, block, record.size, record.spare);
+}
+
+// Keeps a block made at its bytes' class room, as GiveBack would, when that grows no list; false
+// when it is for GiveBack.
+[[gnu::always_inline]] inline bool KeepSpareWithRoom(HeapState& s, void* block, std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  if (Spareable<heap_internal::SmallSpares>(bytes))
+    return KeepSpare<heap_internal::SmallSpares, false>(s.smallSpares, block, bytes);
+  if (Spareable<heap_internal::MiddlingSpares>(bytes))
+    return KeepSpare<heap_internal::MiddlingSpares, false>(s.spares, block, bytes);
+  return false;
 }
 
 // Tables of freed pools larger than this are not kept.
@@ -352,12 +368,41 @@ void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where
   return block;
 }
 
-BOOL MemFreePtr(void* ptr) {
+namespace {
+
+[[gnu::noinline]] BOOL FreeAnyPtr(void* ptr) {
   HeapState& s = heap_internal::TheState();
   Guard g(s.lock);
   BlockRecord record{};
   if (!TakeBlock(s, ptr, &record)) return FALSE;
   GiveBack(s, ptr, record);
+  return TRUE;
+}
+
+// Gives back a block taken out of its table, and then the lock.
+[[gnu::noinline]] BOOL GiveBackAndUnlock(HeapState& s, void* ptr, const BlockRecord& record) {
+  GiveBack(s, ptr, record);
+  s.lock.unlock();
+  return TRUE;
+}
+
+}  // namespace
+
+// Most blocks freed are of the pool that made or took a block last, and are kept for their class
+// in a list with room: that path makes no call, the lock's slow take and the guard's unlock are
+// out of it. Anything else takes FreeAnyPtr, and a block to free or to keep in a list that grows
+// GiveBackAndUnlock.
+BOOL MemFreePtr(void* ptr) {
+  HeapState* made = heap_internal::MadeState();
+  if (made == nullptr || !made->lock.try_lock()) return FreeAnyPtr(ptr);
+  HeapState& s = *made;
+  BlockRecord record{};
+  if (s.recentPool == nullptr || !s.recentPool->blocks.Take(ptr, &record)) {
+    s.lock.unlock();
+    return FreeAnyPtr(ptr);
+  }
+  if (!record.spare || !KeepSpareWithRoom(s, ptr, record.size)) return GiveBackAndUnlock(s, ptr, record);
+  s.lock.unlock();
   return TRUE;
 }
 

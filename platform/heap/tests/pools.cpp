@@ -673,6 +673,49 @@ TEST(HeapPools, PlatmemManyBlocksOfOneSizeGivenBackAllServeTheNextRequests) {
   EXPECT_EQ(MemDebugLiveBlocks(), live);
 }
 
+// A block is freed once, from its own pool, whether or not that pool made or took a block last, and
+// whatever its size: of a small class, of a middling one, past them (never kept), or of a class that
+// keeps no more. Its pool's count goes down by one; the second free answers FALSE.
+TEST(HeapPools, PlatmemABlockIsFreedOnceWhicheverPoolWentLastAndWhateverItsSize) {
+  const std::size_t live = MemDebugLiveBlocks();
+  MEM_POOL own = MemPoolInit(0);
+  MEM_POOL other = MemPoolInit(0);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  for (const std::size_t size : {std::size_t{0}, std::size_t{16}, std::size_t{1024}, std::size_t{1025},
+                                 std::size_t{16384}, std::size_t{16385}, std::size_t{70000}}) {
+    for (MEM_POOL pool : {own, MemDefaultPool()}) {
+      for (const bool otherWentLast : {false, true}) {
+        SCOPED_TRACE(testing::Message() << size << " bytes, default pool " << (pool == MemDefaultPool())
+                                        << ", other pool last " << otherWentLast);
+        const std::size_t count = MemPoolCount(pool);
+        void* p = MemAllocPtr(pool, size, MEM_ZEROINIT);
+        ASSERT_NE(p, nullptr);
+        void* between = otherWentLast ? MemAllocPtr(other, 24, 0) : nullptr;
+        EXPECT_EQ(MemPoolCount(pool), count + 1);
+        EXPECT_TRUE(MemFreePtr(p));
+        EXPECT_EQ(MemPoolCount(pool), count);
+        EXPECT_EQ(MemSizePtr(p), MEM_ERROR_RET);
+        EXPECT_FALSE(MemFreePtr(p));
+        if (between != nullptr) {
+          EXPECT_TRUE(MemFreePtr(between));
+          EXPECT_FALSE(MemFreePtr(between));
+        }
+      }
+    }
+  }
+  // Blocks of a class past what it keeps go back to the general allocator, each once.
+  std::vector<void*> many(400);
+  for (void*& p : many) p = MemAllocPtr(own, 16000, 0);
+  for (void* p : many) ASSERT_NE(p, nullptr);
+  for (void* p : many) EXPECT_TRUE(MemFreePtr(p));
+  for (void* p : many) EXPECT_FALSE(MemFreePtr(p));
+  EXPECT_EQ(MemPoolCount(own), 0u);
+  ASSERT_TRUE(MemPoolFree(own));
+  ASSERT_TRUE(MemPoolFree(other));
+  EXPECT_EQ(MemDebugLiveBlocks(), live);
+}
+
 // The heap is one for the process: blocks made, grown, asked about and freed by several threads
 // at once, from the default pool and from pools of their own, keep their bytes and their pools.
 TEST(HeapPools, Docplat2BlocksOfSeveralThreadsAtOnceStayTheirOwn) {
