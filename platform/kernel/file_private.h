@@ -48,8 +48,9 @@ void ReleaseShare(const ShareClaim& claim);
 void AddHandle(int fd, HandleAccess access, const ShareClaim& claim = {});
 // Looks a handle up: FALSE (and error 6) when it is not one of the layer's.
 bool FindHandle(HFILE file, HandleAccess* access);
-// Forgets a handle and the locks recorded for it, and gives back its sharing claim.
-void RemoveHandle(int fd);
+// Forgets a handle and the locks recorded for it, and gives back its sharing claim: FALSE (and
+// error 6) when it is not one of the layer's.
+bool RemoveHandle(int fd);
 // The regions a handle has locked: adding fails when one overlaps, removing when no region has
 // exactly this offset and length.
 bool RecordLock(int fd, DWORD offset, DWORD length);

@@ -63,17 +63,21 @@ bool FindHandle(HFILE file, HandleAccess* access) {
   return true;
 }
 
-void RemoveHandle(int fd) {
+bool RemoveHandle(int fd) {
   ShareClaim claim;
   {
     HandleTable& t = Table();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.handles.find(fd);
-    if (it == t.handles.end()) return;
+    if (it == t.handles.end()) {
+      Fail(kDosInvalidHandle);
+      return false;
+    }
     claim = it->second.share;
     t.handles.erase(it);
   }
   ReleaseShare(claim);
+  return true;
 }
 
 bool RecordLock(int fd, DWORD offset, DWORD length) {
@@ -396,9 +400,7 @@ UINT DosGetFileSize(HFILE file, std::uint64_t* size) {
 }
 
 HFILE _lclose(HFILE file) {
-  HandleAccess access;
-  if (!FindHandle(file, &access)) return HFILE_ERROR;
-  RemoveHandle(file);
+  if (!RemoveHandle(file)) return HFILE_ERROR;
   if (close(file) != 0 && errno != EINTR) {
     Fail(DosErrorFromErrno(errno));
     return HFILE_ERROR;
