@@ -34,9 +34,9 @@ inline void ClearRecord(T* record) {
   ClearRecordFrom<0>(record);
 }
 
-// Every byte of the record zeroed in 16-byte pieces, for code compiled without 32-byte registers:
-// there GCC joins the pieces of ClearRecord into one memset, written as `rep stos`, again. Each
-// piece here is a store of its own.
+// Every byte of the record zeroed in 16-byte pieces, each a store of its own: GCC joins the pieces of
+// ClearRecord into one memset, written as `rep stos`, again in code built without 32-byte registers
+// and for a whole record of 160 bytes or more even with them.
 template <class T>
 inline void ClearRecordInHalves(T* record) {
   static_assert(std::is_trivially_copyable_v<T>);

@@ -765,7 +765,7 @@ template <bool kHasOptions>
       if (start != nullptr) f = TakeWholeFieldRun<kHasOptions>(f, end, &at, stop, readable, &ids, &records);
     }
     while (start != nullptr && f < end && !records) {
-      ClearRecord(f);
+      ClearRecordInHalves(f);
       const BYTE* next = TakeFieldHeadAndName<kHasOptions>(f, at, stop, readable);
       if (next == nullptr) break;
       PutFieldIds(f, ids);
@@ -778,7 +778,7 @@ template <bool kHasOptions>
       TakeStreamBytes(static_cast<DWORD>(at - start));
       if (records) status = ReadFieldRecords(pool, f - 1);
     } else {
-      ClearRecord(f);
+      ClearRecordInHalves(f);
       PutFieldIds(f, ids);
       ids += kNextFieldIds;
       status = ReadFieldEntryByReads(pool, f, kHasOptions);
