@@ -33,14 +33,13 @@ void WriteHandleSlot(void* slot, HGLOBAL handle) {
 // A moveable object of bytes (zero-filled with GHND), locked; null (nothing left allocated) when
 // either fails.
 BYTE* AllocLockedGlobal(DWORD bytes, HGLOBAL* handle, UINT flags = GHND) {
-  *handle = GlobalAlloc(flags, bytes);
-  if (*handle == nullptr) return nullptr;
-  auto* p = static_cast<BYTE*>(GlobalLock(*handle));
-  if (p == nullptr) {
+  LPVOID p = nullptr;
+  *handle = GlobalAllocLocked(flags, bytes, &p);
+  if (*handle != nullptr && p == nullptr) {
     GlobalFree(*handle);
     *handle = nullptr;
   }
-  return p;
+  return static_cast<BYTE*>(p);
 }
 
 // The largest size that still fits the header and the kernel's 32-bit sizes.

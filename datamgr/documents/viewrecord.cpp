@@ -120,8 +120,9 @@ HANDLE NewViewRecord() {
 HANDLE NewViewRecord(ViewRecord** locked, size_t zeroedRoom) {
   static_assert(kViewFirstRoomZeroable <= kFirstBlockRoom);
   *locked = nullptr;
-  HANDLE view = GlobalAlloc(GMEM_MOVEABLE, kRecordRoom + kDataHead + kFirstBlockRoom);
-  auto* bytes = static_cast<BYTE*>(GlobalLock(view));
+  LPVOID data = nullptr;
+  HANDLE view = GlobalAllocLocked(GMEM_MOVEABLE, kRecordRoom + kDataHead + kFirstBlockRoom, &data);
+  auto* bytes = static_cast<BYTE*>(data);
   if (!bytes) {
     if (view) GlobalFree(view);
     return nullptr;

@@ -58,6 +58,9 @@
 // A size of 0 makes a moveable object that is discarded (it has a handle but no data until it is
 // reallocated); a fixed object of size 0 is a valid zero-length object. Null when memory is refused.
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+// GlobalAlloc and then GlobalLock of the new object, in one call: the handle GlobalAlloc would
+// answer, and in *locked the pointer GlobalLock would (null with no handle, or no data).
+HGLOBAL GlobalAllocLocked(UINT flags, DWORD bytes, LPVOID* locked);
 // Changes the size (bytes) or, with GMEM_MODIFY, only the moveable and discardable attributes.
 // GMEM_ZEROINIT zero-fills the added bytes. Size 0 discards a moveable object that is not locked.
 // A locked object, or a fixed one, that must move to grow moves only when GMEM_MOVEABLE is passed;

@@ -113,6 +113,109 @@ TEST(KernelMemory, LockCountsAndFlags) {
   EXPECT_EQ(GlobalFree(m), nullptr);
 }
 
+// What an object made and locked shows, from its making to its free.
+struct MadeLocked {
+  bool handle = false;
+  bool data = false;
+  UINT flags = 0;
+  DWORD size = 0;
+  bool handleOfData = false;
+  bool zeroed = false;
+  BOOL unlock = FALSE;
+  UINT flagsUnlocked = 0;
+  bool freed = false;
+  bool nothingLeft = false;
+  bool operator==(const MadeLocked&) const = default;
+};
+
+// Made by GlobalAlloc and GlobalLock, or by GlobalAllocLocked; with heldFirst, an object of the
+// size filled and freed just before, so that its data serves the new one. failAfter as for
+// MemDebugFailAfter while the object is made.
+MadeLocked MakeLocked(bool combined, UINT flags, DWORD bytes, bool heldFirst, long failAfter) {
+  MemDebugFailureGuard guard;
+  if (heldFirst && bytes != 0) {
+    HGLOBAL before = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memset(GlobalLock(before), 0xCC, bytes);
+    GlobalUnlock(before);
+    GlobalFree(before);
+  }
+  const DWORD objects = GlobalDebugObjectCount();
+  MemDebugFailAfter(failAfter);
+  HGLOBAL h = nullptr;
+  void* p = nullptr;
+  if (combined) {
+    p = reinterpret_cast<void*>(1);  // answered whatever happens
+    h = GlobalAllocLocked(flags, bytes, &p);
+  } else {
+    h = GlobalAlloc(flags, bytes);
+    p = GlobalLock(h);
+  }
+  MemDebugFailAfter(-1);
+  MadeLocked m;
+  m.handle = h != nullptr;
+  m.data = p != nullptr;
+  m.flags = GlobalFlags(h);
+  m.size = GlobalSize(h);
+  m.handleOfData =
+      p != nullptr && GlobalHandle(p) == h && GlobalHandle(static_cast<BYTE*>(p) + bytes - 1) == h;
+  m.zeroed = p != nullptr && (flags & GMEM_ZEROINIT) && AllZero(static_cast<BYTE*>(p), bytes);
+  m.unlock = GlobalUnlock(h);
+  m.flagsUnlocked = GlobalFlags(h);
+  m.freed = GlobalFree(h) == nullptr;
+  m.nothingLeft = GlobalDebugObjectCount() == objects;
+  return m;
+}
+
+TEST(KernelMemory, AnObjectMadeLockedIsAsOneMadeAndThenLocked) {
+  struct Case {
+    UINT flags;
+    DWORD bytes;
+    bool heldFirst;
+    long failAfter;
+  };
+  const Case cases[] = {
+      {GMEM_MOVEABLE, 1, true, -1},
+      {GMEM_MOVEABLE, 300, true, -1},
+      {GHND, 300, true, -1},
+      {GHND, 1024, true, -1},
+      {GHND, 1025, true, -1},
+      {GMEM_MOVEABLE, 4000, false, -1},
+      {GMEM_MOVEABLE | GMEM_DISCARDABLE, 16384, true, -1},
+      {GHND, 16385, false, -1},  // of no class
+      {GHND, 70000, false, -1},
+      {GMEM_MOVEABLE, 0, false, -1},  // discarded from the start: no data to lock
+      {GMEM_FIXED, 100, false, -1},
+      {GPTR, 100, true, -1},
+      {GMEM_MOVEABLE, 300, true, 0},  // refused though held-back data would serve
+      {GMEM_MOVEABLE, 300, false, 0},
+      {GHND, 70000, false, 0},
+      {GMEM_FIXED, 100, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", " << c.bytes << " bytes, held first "
+                                    << c.heldFirst << ", fail after " << c.failAfter);
+    const MadeLocked apart = MakeLocked(false, c.flags, c.bytes, c.heldFirst, c.failAfter);
+    const MadeLocked combined = MakeLocked(true, c.flags, c.bytes, c.heldFirst, c.failAfter);
+    EXPECT_EQ(combined, apart);
+    EXPECT_EQ(combined.handle, c.failAfter != 0);
+    EXPECT_EQ(combined.data, c.failAfter != 0 && !(c.bytes == 0 && (c.flags & GMEM_MOVEABLE)));
+    EXPECT_EQ(combined.zeroed, combined.data && (c.flags & GMEM_ZEROINIT) != 0);
+    EXPECT_EQ(combined.flags & GMEM_LOCKCOUNT, combined.data && (c.flags & GMEM_MOVEABLE) ? 1u : 0u);
+    EXPECT_EQ(combined.flagsUnlocked & GMEM_LOCKCOUNT, 0u);
+    EXPECT_TRUE(combined.nothingLeft);
+  }
+  // A second lock of an object made locked counts on from one.
+  void* p = nullptr;
+  HGLOBAL h = GlobalAllocLocked(GMEM_MOVEABLE, 64, &p);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GlobalLock(h), p);
+  EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+  EXPECT_EQ(GlobalDiscard(h), nullptr);  // locked
+  EXPECT_TRUE(GlobalUnlock(h));
+  EXPECT_FALSE(GlobalUnlock(h));
+  EXPECT_EQ(GlobalFree(h), nullptr);
+}
+
 TEST(KernelMemory, FixedHandleIsTheData) {
   HLOCAL h = LocalAlloc(LPTR, 12);
   ASSERT_NE(h, nullptr);
