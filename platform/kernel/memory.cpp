@@ -492,10 +492,10 @@ template <Kind kind>
 template <Kind kind>
 LPVOID Lock(void* handle);
 
-// AllocAny, and with lockedData the new object's Lock there.
-template <Kind kind>
+// AllocAny, and when locked the new object's Lock in *lockedData.
+template <Kind kind, bool locked>
 [[gnu::always_inline]] inline void* AllocAnyLocked(UINT flags, DWORD bytes, LPVOID* lockedData) {
-  if (lockedData == nullptr) return AllocAny<kind>(flags, bytes);
+  if constexpr (!locked) return AllocAny<kind>(flags, bytes);
   void* handle = AllocAny<kind>(flags, bytes);
   *lockedData = handle != nullptr ? Lock<kind>(handle) : nullptr;
   return handle;
@@ -503,22 +503,23 @@ template <Kind kind>
 
 // Most objects made are moveable ones of data another object of the class held back, with room in
 // the queue: made here in a few dozen instructions, the data zero-filled once it is out of the lock
-// (no one else knows the object yet). Anything else takes AllocAny. With lockedData the object is
-// locked once, as Lock would, and its data answered there.
-template <Kind kind>
+// (no one else knows the object yet). Anything else takes AllocAny. When locked the object is
+// locked once, as Lock would, and its data answered in *lockedData.
+template <Kind kind, bool locked = false>
 [[gnu::always_inline]] inline void* Alloc(UINT flags, DWORD bytes, LPVOID* lockedData = nullptr) {
   const std::size_t ownedClass = MemOwnedClass(bytes);
   if (!(flags & GMEM_MOVEABLE) || bytes == 0 || ownedClass == kOwnedClasses)
-    return AllocAnyLocked<kind>(flags, bytes, lockedData);
+    return AllocAnyLocked<kind, locked>(flags, bytes, lockedData);
   // Nothing is called before the data is known: the path saves few registers. The registry not
   // yet made, or its lock not free at once, takes AllocAny.
   Registry* made = g_registry.load(std::memory_order_acquire);
-  if (made == nullptr || !made->lock.try_lock()) return AllocAnyLocked<kind>(flags, bytes, lockedData);
+  if (made == nullptr || !made->lock.try_lock())
+    return AllocAnyLocked<kind, locked>(flags, bytes, lockedData);
   Registry& r = *made;
   MemObject* obj = r.queue.HasRoom() ? HeldObject(r, ownedClass, bytes) : nullptr;
   if (obj == nullptr) {
     r.lock.unlock();
-    return AllocAnyLocked<kind>(flags, bytes, lockedData);
+    return AllocAnyLocked<kind, locked>(flags, bytes, lockedData);
   }
   StartObject(r, obj, kind, flags);
   BYTE* data = DataOf(obj);
@@ -527,11 +528,11 @@ template <Kind kind>
   obj->size = bytes;
   obj->room = bytes;
   const std::uintptr_t handle = TableHandle(kind, obj);
-  if (lockedData != nullptr) obj->locks.store(1, std::memory_order_relaxed);
+  if constexpr (locked) obj->locks.store(1, std::memory_order_relaxed);
   obj->handle.store(handle, std::memory_order_release);
   r.lock.unlock();
   if (flags & GMEM_ZEROINIT) std::memset(data, 0, bytes);
-  if (lockedData != nullptr) *lockedData = data;
+  if constexpr (locked) *lockedData = data;
   return reinterpret_cast<void*>(handle);
 }
 
@@ -716,8 +717,9 @@ LPVOID kernel_memory_detail::LockOtherGlobal(HGLOBAL handle) {
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   return Alloc<Kind::Global>(flags, bytes);
 }
+// locked is never null: every caller has the pointer to answer.
 HGLOBAL GlobalAllocLocked(UINT flags, DWORD bytes, LPVOID* locked) {
-  return Alloc<Kind::Global>(flags, bytes, locked);
+  return Alloc<Kind::Global, true>(flags, bytes, locked);
 }
 HGLOBAL GlobalReAlloc(HGLOBAL handle, DWORD bytes, UINT flags) {
   return ReAlloc(Kind::Global, handle, bytes, flags);
