@@ -1098,7 +1098,15 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   {
     ViewCurrentForIo current(view, v);
     DWORD numbered = 0;
-    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = ReadObjectPageNumbered(v, p, &numbered);
+    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) {
+      status = ReadObjectPageNumbered(v, p, &numbered);
+      // Its tab chain is built while the page's entries are in the cache: the finish after reading
+      // would find them cold, and nothing read after the page moves its objects.
+      if (status == 0) {
+        RebuildTabChain(&v->pages[p - 1]);
+        v->pages[p - 1].tabChainBuilt = 1;
+      }
+    }
     if (status == 0) status = ReadBandLayoutInto(v, nullptr, 0, &v->mainLayout, layoutRoom);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
@@ -1155,7 +1163,11 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
     {
       ViewCurrentForIo current(parts, view, v);
       if (faces) MapViewFaces(v, *faces);
-      for (WORD p = 0; p < v->pageCount; ++p) RebuildTabChain(&v->pages[p]);
+      for (WORD p = 0; p < v->pageCount; ++p) {
+        ViewObjectTable& page = v->pages[p];
+        if (!page.tabChainBuilt) RebuildTabChain(&page);
+        page.tabChainBuilt = 0;
+      }
       if (convert) ForEachObject(v, kObjectConvert, 0, version);
       // The passes every view takes are made here, each its own loop without a call.
       SendToObjects(v, kObjectPrepare, kObjectPrepareFlag, [](ViewObjectEntry*) { return LPARAM{0}; });

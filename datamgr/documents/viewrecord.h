@@ -229,6 +229,7 @@ struct ViewObjectTable {
   WORD tabHead;
   WORD tabTail;
   BYTE entriesInViewBlock;  // nonzero: entries lie in the view's blocks, never freed alone
+  BYTE tabChainBuilt;       // nonzero: the reader built the tab chain as it read the page
 };
 
 // A block of object data (NewViewObjectData): this head, then room handed out in order (the newest

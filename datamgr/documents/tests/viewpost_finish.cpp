@@ -147,8 +147,32 @@ TEST_F(ViewpostFinish, EachViewsObjectsAreMappedThenPreparedThenAttachedEachPass
     EXPECT_EQ(Data(&v->pages[0].entries[1])->face, c.mapped ? 0 : 2);
     EXPECT_EQ(Data(&v->pages[1].entries[1])->face, c.mapped ? 2 : 1);
     EXPECT_NE(v->kindFlags & kViewObjectsPrepared, 0);
+    // The reader's marks of the chains it built are gone once the views are finished.
+    EXPECT_EQ(v->pages[0].tabChainBuilt, 0);
+    EXPECT_EQ(v->pages[1].tabChainBuilt, 0);
     UnlockViewRecord(views[0]);
   }
+}
+
+TEST_F(ViewpostFinish, APageTheReaderDidNotBuildGetsItsTabChainWhenTheViewsAreFinished) {
+  vlq_ = Path("made.vlq");
+  DocumentData* d = MakeDocument(vlq_, 1);
+  HANDLE form = MakeView(d, "Form 1", kViewForm, {{{2, 0, "x1"}, {0, 0, "x2"}, {1, 0, "x3"}, {2, 0, "x4"}}});
+  ViewRecord* v = LockViewRecord(form);
+  ViewObjectTable& page = v->pages[0];
+  page.tabHead = 0;
+  page.tabTail = 0;
+  for (WORD i = 0; i < page.count; ++i) {
+    page.entries[i].previousTab = -1;
+    page.entries[i].nextTab = 0;
+  }
+  UnlockViewRecord(form);
+  FinishViewsAfterReading(d);
+  EXPECT_EQ(TabChainOf(form, 0), (std::vector<std::string>{"x3", "x1", "x4"}));
+  v = LockViewRecord(form);
+  EXPECT_EQ(v->pages[0].entries[1].previousTab, -1);
+  EXPECT_EQ(v->pages[0].entries[1].nextTab, 0);
+  UnlockViewRecord(form);
 }
 
 TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFinishesNone) {
