@@ -837,9 +837,9 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
 // the entries after its own for its members (the array may grow and move, which it does only to take
 // entries): the next object then goes after them, linked from the page's tail. The first failure ends
 // the page. *numbered gets nonzero low bits when an entry may name a layout: a head's number, or
-// entries a group took.
+// entries a group took. Each object's tab position is held in tabs as its read left it.
 template <DWORD kHeadSize>
-int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered) {
+int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPositionHolders& tabs) {
   if (table.capacity - table.count < count) return kStreamNoMemory;
   // Objects of a page are mostly of one kind: the handler is looked up again only when it changes
   // (the first kind, as no kind is above 0xFFFF).
@@ -882,6 +882,8 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered) {
     if ((status | input.status) != 0) [[unlikely]]
       return status != 0 ? status : input.status;
     if (table.count == index) [[likely]] {
+      // As its read left it.
+      tabs.Hold(index, object->tabPosition);
       link = &object->next;
       ++object;
       continue;
@@ -900,8 +902,9 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered) {
   return 0;
 }
 
-// ReadObjectPage; *numbered as ReadPageObjects sets it.
-int ReadObjectPageNumbered(ViewRecord* v, WORD page, DWORD* numbered) {
+// ReadObjectPage; *numbered as ReadPageObjects sets it. With tabChain, the page's tab chain is built
+// as well, from the positions held as its objects were read (while its entries are in the cache).
+int ReadObjectPageNumbered(ViewRecord* v, WORD page, DWORD* numbered, bool tabChain) {
   DWORD payload = 0;
   WORD tag = 0;
   if (int status = ReadBlockHeader(&payload, &tag)) return status;
@@ -920,14 +923,23 @@ int ReadObjectPageNumbered(ViewRecord* v, WORD page, DWORD* numbered) {
   const DWORD heads = DWORD{count} * (twoWords ? 4 : 8);
   if (!ReadWindowHolds(heads) && !FitsBlock(heads, 1)) return kStreamDamaged;
   if (!ReserveViewObjects(v, &table, count)) return kStreamNoMemory;
-  return twoWords ? ReadPageObjects<4>(table, count, numbered) : ReadPageObjects<8>(table, count, numbered);
+  // Held for the objects a page read into an empty table takes from index 1; any other page has its
+  // chain built the general way.
+  TabPositionHolders tabs(table.count == 0 ? count : kTabChainBuffer + 1);
+  const int status = twoWords ? ReadPageObjects<4>(table, count, numbered, tabs)
+                              : ReadPageObjects<8>(table, count, numbered, tabs);
+  if (status == 0 && tabChain) {
+    tabs.BuildTabChain(&table);
+    table.tabChainBuilt = 1;
+  }
+  return status;
 }
 
 }  // namespace
 
 int ReadObjectPage(ViewRecord* v, WORD page) {
   DWORD numbered = 0;
-  return ReadObjectPageNumbered(v, page, &numbered);
+  return ReadObjectPageNumbered(v, page, &numbered, false);
 }
 
 int WriteBandLayout(const BandLayout* layout) {
@@ -1098,15 +1110,10 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   {
     ViewCurrentForIo current(view, v);
     DWORD numbered = 0;
-    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) {
-      status = ReadObjectPageNumbered(v, p, &numbered);
-      // Its tab chain is built while the page's entries are in the cache: the finish after reading
-      // would find them cold, and nothing read after the page moves its objects.
-      if (status == 0) {
-        RebuildTabChain(&v->pages[p - 1]);
-        v->pages[p - 1].tabChainBuilt = 1;
-      }
-    }
+    // Each page's tab chain is built as it is read, while its entries are in the cache: the finish
+    // after reading would find them cold, and nothing read after the page moves its objects.
+    for (WORD p = 1; status == 0 && p <= v->pageCount; ++p)
+      status = ReadObjectPageNumbered(v, p, &numbered, true);
     if (status == 0) status = ReadBandLayoutInto(v, nullptr, 0, &v->mainLayout, layoutRoom);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};

@@ -49,7 +49,8 @@ int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout*
 void ComputeLabelGaps(ViewRecord* view);
 
 // After the views (and the font table, when the file has one), view by view: the view's faces and
-// its objects' faces mapped (with faces), its tab chains rebuilt, its older objects converted, and
+// its objects' faces mapped (with faces), its tab chains rebuilt (but for the pages whose chains
+// ReadViewBlock built as it read them), its older objects converted, and
 // every object prepared and attached to its panel; each pass goes over all the view's objects.
 void FinishViewsAfterReading(DocumentData* document, const FaceMapping* faces = nullptr);
 // The view's two default faces and its working one mapped, and every object sent the mapping

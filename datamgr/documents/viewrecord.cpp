@@ -315,43 +315,25 @@ bool AnyEmpty(const WORD* first, DWORD n) {
   return (halves[0] | halves[1]) != 0;
 }
 
-// Positions are masked into this many holders, so that a stray one stays in bounds. The holders
-// are cleared in pieces, so the array holds whole pieces past the mask and the one after it.
-inline constexpr DWORD kHolderMask = 511;
-static_assert(kHolderMask > kTabChainBuffer && (kHolderMask & (kHolderMask + 1)) == 0);
-inline constexpr DWORD kHoldersInPiece = kRecordPiece / sizeof(WORD);
-inline constexpr DWORD kHolderRoom =
-    (kHolderMask + 2 + kHoldersInPiece - 1) / kHoldersInPiece * kHoldersInPiece;
+}  // namespace
 
-// A page as a document holds it after reading: drawn in index order, and its nonzero positions
-// run from 1 to the highest, each held once. Each object's links are then the holders of the
-// positions either side of its own, written in one walk of the array. False for any other page,
-// whose drawn objects (all of them, for a page drawn in index order) the general way relinks.
-bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
-  const DWORD count = page->count;
-  if (count == 0 || count > kTabChainBuffer || page->drawHead != 1) return false;
+TabPositionHolders::TabPositionHolders(DWORD count) : m_count(count), m_within(std::bit_ceil(count + 1) - 1) {
+  static_assert(kInPiece * sizeof(WORD) == kRecordPiece);
+  // A page too large for the holders goes the general way, and needs none cleared. GCC makes a
+  // fill of a few dozen bytes `rep stos`, which costs more to start than these pieces.
+  if (count > kTabChainBuffer) return;
+  for (DWORD k = 0; k < m_within + 2; k += kInPiece) ZeroRecordPiece(m_holder + k);
+}
+
+// A page as a document holds it after reading: its nonzero positions run from 1 to the highest,
+// each held once. Each object's links are then the holders of the positions either side of its own,
+// written in one walk of the array. False for any other page.
+bool TabPositionHolders::Link(ViewObjectTable* page) {
+  const DWORD count = m_count;
+  if (count == 0 || count > kTabChainBuffer || m_positions > m_within) return false;
+  WORD* const holder = m_holder;
   ViewObjectEntry* const entries = page->entries;
   ViewObjectEntry* const end = entries + count;
-  // Position p's object in holder[p] (the unchained ones in holder[0]). The positions' bits
-  // together stay within those of the count on such a page; a page whose positions do not goes
-  // the general way, so only the holders up to the one after those bits are cleared, in whole
-  // pieces (GCC makes a fill of a few dozen bytes `rep stos`, which costs more to start).
-  const DWORD within = std::bit_ceil(count + 1) - 1;
-  WORD holder[kHolderRoom];
-  for (DWORD k = 0; k < within + 2; k += kHoldersInPiece) ZeroRecordPiece(holder + k);
-  DWORD stray = end[-1].next;
-  DWORD positions = entries->tabPosition;
-  holder[positions & kHolderMask] = 1;
-  // Each object's position with the link to it from the one before.
-  DWORD index = 2;
-#pragma GCC unroll 2
-  for (const ViewObjectEntry* e = entries + 1; e != end; ++e, ++index) {
-    stray |= e[-1].next ^ index;
-    const DWORD position = e->tabPosition;
-    positions |= position;
-    holder[position & kHolderMask] = static_cast<WORD>(index);
-  }
-  if (stray != 0 || positions > within) return false;
   holder[0] = 0;
   DWORD unchained = 0;
 #pragma GCC unroll 2
@@ -372,6 +354,33 @@ bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
   page->tabHead = holder[1];
   page->tabTail = holder[positioned];
   return true;
+}
+
+void TabPositionHolders::BuildTabChain(ViewObjectTable* page) {
+  if (page->count != m_count || !Link(page)) RebuildTabChain(page);
+}
+
+namespace {
+
+// A page drawn in index order, its objects' positions held in a walk that confirms that order.
+// False for any other page, whose drawn objects (all of them, for a page drawn in index order) the
+// general way relinks.
+bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
+  const DWORD count = page->count;
+  if (count == 0 || count > kTabChainBuffer || page->drawHead != 1) return false;
+  const ViewObjectEntry* const entries = page->entries;
+  const ViewObjectEntry* const end = entries + count;
+  TabPositionHolders held(count);
+  DWORD stray = end[-1].next;
+  held.Hold(1, entries->tabPosition);
+  // Each object's position with the link to it from the one before.
+  DWORD index = 2;
+#pragma GCC unroll 2
+  for (const ViewObjectEntry* e = entries + 1; e != end; ++e, ++index) {
+    stray |= e[-1].next ^ index;
+    held.Hold(index, e->tabPosition);
+  }
+  return stray == 0 && held.Link(page);
 }
 
 }  // namespace

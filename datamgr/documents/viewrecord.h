@@ -409,6 +409,41 @@ void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* co
 // Rebuilds the page's tab chain: the unchained object with the smallest nonzero position is
 // appended repeatedly (ties to the earlier in drawing order); position 0 stays out.
 void RebuildTabChain(ViewObjectTable* page);
+
+// The tab positions of a page's objects as its reader adds them, from index 1 one after another
+// and each at the end of the drawing chain: the page's tab chain is then built from them without
+// another walk of its entries. Positions are masked into the holders, so that a stray one stays in
+// bounds; the holders are cleared in whole pieces, past the mask and the one after it.
+class TabPositionHolders {
+ public:
+  static constexpr DWORD kMask = 511;
+  static_assert(kMask > kTabChainBuffer && (kMask & (kMask + 1)) == 0);
+
+  // Ready for a page that is to hold count objects: the holders their positions can take are clear.
+  explicit TabPositionHolders(DWORD count);
+  // The object of the index (the next one added) holds its position.
+  void Hold(DWORD index, DWORD position) {
+    m_positions |= position;
+    m_holder[position & kMask] = static_cast<WORD>(index);
+  }
+  // Builds the chain of the page, whose objects from index 1 were each held once in index order and
+  // drawn in that order; a page whose positions do not fall as a document holds them, or that
+  // holds other objects, goes the general way.
+  void BuildTabChain(ViewObjectTable* page);
+  // The links of such a page alone: false, and the page to be built the general way, for any
+  // other.
+  bool Link(ViewObjectTable* page);
+
+ private:
+  static constexpr DWORD kInPiece = 32 / sizeof(WORD);
+  static constexpr DWORD kRoom = (kMask + 2 + kInPiece - 1) / kInPiece * kInPiece;
+  DWORD m_count;
+  // The positions' bits together stay within those of the count on a page as a document holds it:
+  // only the holders up to the one after those bits are cleared.
+  DWORD m_within;
+  DWORD m_positions = 0;
+  WORD m_holder[kRoom];
+};
 // Appends the object (1-based index) to the end of the page's tab chain.
 void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
 // The entry array grown by kObjectEntryGrowth (AddViewObject's way when it is full); false when the

@@ -278,8 +278,9 @@ TEST_F(ViewBlocks, AFileCutAnywhereInItsViewsNeverCrashes) {
 }
 
 // A view block of revision 30 built field by field: no label gaps, no kind long, no band headers,
-// no menu-bar name; its layout without trailing words or attached data.
-std::string OldViewBlocks(WORD kind) {
+// no menu-bar name; its layout without trailing words or attached data. Its page holds one object
+// unless another page block is given.
+std::string OldViewBlocks(WORD kind, const vlqtest::Bytes* pageBlock = nullptr) {
   vlqtest::Bytes b;
   b.Long(0x11).Text("Old").Raw(std::string(10, '\0'));
   b.Word(0).Word(0);
@@ -306,7 +307,36 @@ std::string OldViewBlocks(WORD kind) {
   layout.Word(1).Word(0).Long(0).Long(0).Long(0).Long(0).Long(1).Long(2).Long(3).Long(4).Word(5).Word(6);
   layout.Word(0).Word(1).Word(0);
   layout.Word(1).Long(2).Word(3).Long(4).Long(0).Long(0).Long(0).Long(0).Word(0).Word(0);
-  return vlqtest::Bytes().Block(3, b).Block(4, page).Block(5, layout).str();
+  return vlqtest::Bytes().Block(3, b).Block(4, pageBlock ? *pageBlock : page).Block(5, layout).str();
+}
+
+// A new document, made current, with the view of OldViewBlocks read into it (view null when its
+// read failed); the input stays set until Done.
+struct OldViewRead {
+  DocumentData* d = nullptr;
+  MemoryStream* input = nullptr;
+  HANDLE view = nullptr;
+  void Done() const {
+    ClearDocumentInput();
+    FreeMemoryStream(input);
+    FreeDocumentData(d, TRUE);
+    SetCurrentDocument(nullptr);
+  }
+};
+OldViewRead ReadOldView(const std::string& path, WORD kind, const vlqtest::Bytes* pageBlock = nullptr) {
+  OldViewRead r;
+  r.d = NewDocumentData(path.c_str(), 0);
+  if (!r.d) return r;
+  SetCurrentDocument(r.d);
+  const std::string bytes = OldViewBlocks(kind, pageBlock);
+  r.input = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+  SetDocumentInput(r.input);
+  SetStreamVersion(DocumentVersion(30));
+  DWORD payload = 0;
+  WORD tag = 0;
+  char name[kViewNameSize];
+  if (ReadBlockHeader(&payload, &tag) != 0 || ReadViewBlock(r.d, &r.view, name) != 0) r.view = nullptr;
+  return r;
 }
 
 TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
@@ -321,21 +351,10 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     WriteIniString(IDS_KEY_DEFAULT_PANEL_LABELS, c.setting);
-    DocumentData* d = NewDocumentData(Path("old.vlq").c_str(), 0);
-    ASSERT_NE(d, nullptr);
-    SetCurrentDocument(d);
-    const std::string bytes = OldViewBlocks(c.kind);
-    MemoryStream* input = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
-    SetDocumentInput(input);
-    SetStreamVersion(DocumentVersion(30));
-    DWORD payload = 0;
-    WORD tag = 0;
-    ASSERT_EQ(ReadBlockHeader(&payload, &tag), 0);
-    HANDLE view = nullptr;
-    char name[kViewNameSize];
-    ASSERT_EQ(ReadViewBlock(d, &view, name), 0);
-    FinishViewsAfterReading(d);
-    ViewRecord* v = LockViewRecord(view);
+    const OldViewRead read = ReadOldView(Path("old.vlq"), c.kind);
+    ASSERT_NE(read.view, nullptr);
+    FinishViewsAfterReading(read.d);
+    ViewRecord* v = LockViewRecord(read.view);
     EXPECT_EQ(v->headerLong, 0x11u);
     EXPECT_EQ((v->kindFlags & kViewPanelLabels) != 0, c.labels);
     // Three labels of 3000 fill 9000 of 10000: 1000 over two gaps; across, 8000 - 4 x 2000 = 0.
@@ -348,11 +367,8 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
     ASSERT_EQ(v->pages[0].count, 1);
     EXPECT_EQ(Data(&v->pages[0].entries[0])->bytes, "hi");
     EXPECT_EQ(v->pages[0].entries[0].placement.layout, v->mainLayout);
-    UnlockViewRecord(view);
-    ClearDocumentInput();
-    FreeMemoryStream(input);
-    FreeDocumentData(d, TRUE);
-    SetCurrentDocument(nullptr);
+    UnlockViewRecord(read.view);
+    read.Done();
   }
 }
 
@@ -882,6 +898,76 @@ TEST_F(ViewBlocks, ObjectpageObjectsAfterAGroupGoAfterItsMembersWhereverTheArray
     FreeViewRecordData(view);
     ClearDocumentInput();
     FreeMemoryStream(input);
+  }
+  RegisterObjectKind(kObjectpageGroupKind, nullptr);
+}
+
+// The tab chain of a page as a view's read builds it, first to last, and the objects left out.
+std::vector<WORD> TabChainKinds(const ViewObjectTable& table, std::vector<WORD>* unchained) {
+  std::vector<WORD> chain;
+  SHORT previous = 0;
+  for (WORD i = table.tabHead; i && chain.size() <= table.count; i = table.entries[i - 1].nextTab) {
+    EXPECT_EQ(table.entries[i - 1].previousTab, previous);
+    previous = static_cast<SHORT>(i);
+    chain.push_back(table.entries[i - 1].kind);
+  }
+  EXPECT_EQ(table.tabTail, static_cast<WORD>(previous));
+  for (WORD i = 0; i < table.count; ++i)
+    if (table.entries[i].previousTab == -1) unchained->push_back(table.entries[i].kind);
+  return chain;
+}
+
+TEST_F(ViewBlocks, AViewsReadBuildsEachPagesTabChainWithTheGroupsMembersOutOfIt) {
+  RegisterObjectKind(kObjectpageGroupKind, &ObjectpageGroupHandler);
+  struct Case {
+    std::vector<WORD> tabs;  // of the page's objects in turn; kind 1000 + i each
+    WORD groupAt;            // the object (1-based) that is a group of two members, 0 none
+    std::vector<WORD> chain;
+  } cases[] = {
+      {{3, 1, 2}, 0, {1001, 1002, 1000}},
+      {{0, 2, 1}, 0, {1002, 1001}},
+      {{2, 2, 1}, 0, {1002, 1000, 1001}},  // two share a position
+      {{1, 3}, 0, {1000, 1001}},           // a position left out
+      {{700, 1}, 0, {1001, 1000}},         // a position past the holders
+      {{2, 1, 3}, 2, {1001, 1000, 1002}},  // the members are entries, out of the chain
+      {{0, 0}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.tabs) + " group " + std::to_string(c.groupAt));
+    vlqtest::Bytes page;
+    page.Word(4).Word(static_cast<WORD>(c.tabs.size())).Word(56);
+    std::vector<WORD> kinds;
+    for (size_t i = 0; i < c.tabs.size(); ++i) {
+      const auto kind = static_cast<WORD>(1000 + i);
+      kinds.push_back(kind);
+      if (i + 1 == c.groupAt) {
+        page.Word(kObjectpageGroupKind).Word(c.tabs[i]).Word(0).Word(kPlacementBody).Word(2);
+        page.Word(kind).Word(kind);
+      } else {
+        page.Word(kTestKind).Word(c.tabs[i]).Word(0).Word(kPlacementBody).Word(0).Word(0);
+      }
+    }
+    const OldViewRead read = ReadOldView(Path("tabs.vlq"), kViewForm, &page);
+    ASSERT_NE(read.view, nullptr);
+    ViewRecord* v = LockViewRecord(read.view);
+    ViewObjectTable& table = v->pages[0];
+    // The objects' kinds as the chain names them: the group's own entry has the group kind.
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      const WORD at = c.groupAt && i + 1 > c.groupAt ? static_cast<WORD>(i + 2) : static_cast<WORD>(i);
+      table.entries[at].kind = kinds[i];
+    }
+    std::vector<WORD> unchained;
+    EXPECT_EQ(TabChainKinds(table, &unchained), c.chain);
+    std::vector<WORD> expectedOut;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+      if (c.tabs[i] == 0) expectedOut.push_back(kinds[i]);
+      if (i + 1 == c.groupAt) expectedOut.insert(expectedOut.end(), {kinds[i], kinds[i]});
+    }
+    std::sort(unchained.begin(), unchained.end());
+    std::sort(expectedOut.begin(), expectedOut.end());
+    EXPECT_EQ(unchained, expectedOut);
+    UnlockViewRecord(read.view);
+    read.Done();
   }
   RegisterObjectKind(kObjectpageGroupKind, nullptr);
 }
