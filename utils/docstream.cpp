@@ -18,6 +18,7 @@ struct MemoryStream {
   DWORD size;
   DWORD capacity;
   DWORD position;
+  bool borrowed;  // data is the caller's, read only: the stream's first growth copies it
 };
 
 StreamReadWindow DocumentReadWindow{nullptr, nullptr, nullptr};
@@ -121,8 +122,11 @@ bool ReserveMemory(MemoryStream* s, DWORD count) {
   if (needed > s->capacity) {
     DWORD capacity = s->capacity ? s->capacity : 256;
     while (capacity < needed) capacity = capacity > 0x7FFFFFFFu ? needed : capacity * 2;
-    auto* data = static_cast<BYTE*>(MemReAllocPtr(s->data, capacity, MEM_FIXED));
+    auto* data = static_cast<BYTE*>(s->borrowed ? MemAllocPtr(MemDefaultPool(), capacity, MEM_FIXED)
+                                                : MemReAllocPtr(s->data, capacity, MEM_FIXED));
     if (data == nullptr) return false;
+    if (s->borrowed && s->size > 0) std::memcpy(data, s->data, s->size);
+    s->borrowed = false;
     s->data = data;
     s->capacity = capacity;
   }
@@ -382,6 +386,17 @@ MemoryStream* CreateMemoryStreamFrom(LPCVOID bytes, DWORD count) {
   return s;
 }
 
+MemoryStream* CreateMemoryStreamOver(LPCVOID bytes, DWORD count) {
+  auto* s = static_cast<MemoryStream*>(MemAllocPtr(MemDefaultPool(), sizeof(MemoryStream), MEM_ZEROINIT));
+  if (s == nullptr) return nullptr;
+  // Never written through: every write first grows the stream, which copies the bytes.
+  s->data = static_cast<BYTE*>(const_cast<void*>(bytes));
+  s->size = count;
+  s->capacity = count;
+  s->borrowed = true;
+  return s;
+}
+
 BYTE* MemoryStreamRoom(MemoryStream* stream, DWORD count) {
   const WindowSync sync;
   return count != 0 && ReserveMemory(stream, count) ? stream->data + stream->size : nullptr;
@@ -397,7 +412,7 @@ void FreeMemoryStream(MemoryStream* stream) {
   if (stream == nullptr) return;
   if (g_input.stream == stream) ClearDocumentInput();
   if (g_output.stream == stream) ClearDocumentOutput();
-  MemFreePtr(stream->data);
+  if (!stream->borrowed) MemFreePtr(stream->data);
   MemFreePtr(stream);
 }
 

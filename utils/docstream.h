@@ -357,6 +357,9 @@ struct MemoryStream;
 // Null without memory. CreateMemoryStreamFrom starts with a copy of the bytes (read position 0).
 MemoryStream* CreateMemoryStream();
 MemoryStream* CreateMemoryStreamFrom(LPCVOID bytes, DWORD count);
+// A stream that reads the caller's bytes where they lie, never writing them (they must outlive it):
+// the first write or room asked copies them into memory of its own.
+MemoryStream* CreateMemoryStreamOver(LPCVOID bytes, DWORD count);
 void FreeMemoryStream(MemoryStream* stream);
 // Room for count (above 0) more bytes after the stream's end, its size unchanged: where the caller
 // puts them before adding them with AddMemoryStreamBytes. Null without memory.

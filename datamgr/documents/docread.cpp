@@ -54,6 +54,7 @@ constexpr DWORD kBlockHeaderSize = 6;
 struct ReadState {
   DocumentData* d = nullptr;
   MemoryStream* memory = nullptr;
+  IStream* inPlace = nullptr;  // the stream whose bytes the memory reads where they lie, kept open
   HFILE file = HFILE_ERROR;
   bool headerRead = false;
   bool moved = false;
@@ -140,8 +141,18 @@ int OpenDocumentInput(OpenRequest* request, ReadState* s) {
     HRESULT hr = request->storage->OpenStream(kDocumentStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
                                               0, &stream);
     if (FAILED(hr)) return hr == STG_E_FILENOTFOUND ? kStreamInternal : kStreamReadFailed;
-    int status = CopyStreamToMemory(stream, &s->memory);
-    stream->Release();
+    // Bytes the storage already holds in memory are read where they lie, the stream open till the end.
+    const BYTE* bytes = nullptr;
+    ULONG count = 0;
+    int status = 0;
+    if (StgStreamBytesInPlace(stream, &bytes, &count) == S_OK) {
+      s->memory = CreateMemoryStreamOver(bytes, count);
+      s->inPlace = stream;
+      if (!s->memory) return kStreamNoMemory;
+    } else {
+      status = CopyStreamToMemory(stream, &s->memory);
+      stream->Release();
+    }
     if (status != 0) return status;
     SetDocumentInput(s->memory);
     return 0;
@@ -156,6 +167,8 @@ void CloseDocumentInput(OpenRequest* request, ReadState* s) {
   ClearDocumentInput();
   FreeMemoryStream(s->memory);
   s->memory = nullptr;
+  if (s->inPlace) s->inPlace->Release();
+  s->inPlace = nullptr;
   if (request->storage) request->storage->Release();
   request->storage = nullptr;
   if (request->fileHandle != 0) _lclose(request->fileHandle);

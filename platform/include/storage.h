@@ -230,6 +230,12 @@ HRESULT StgOpenStorageOnILockBytes(ILockBytes* medium, IStorage* priority, DWORD
                                    DWORD reserved, IStorage** storage);
 HRESULT StgIsStorageILockBytes(ILockBytes* medium);
 HRESULT StgSetTimes(LPCSTR name, const FILETIME* created, const FILETIME* accessed, const FILETIME* modified);
+// The bytes of a stream from its position to its end, where they already lie in memory: S_OK with
+// *bytes and *count (a stream of a small file opened for reading, writing denied to others, whose
+// bytes lie in one run), S_FALSE when they must be read with Read. They are the same bytes Read
+// would give; they stay valid, unchanged, until the stream's last Release, whatever goes before it.
+// The position does not move.
+HRESULT StgStreamBytesInPlace(IStream* stream, const BYTE** bytes, ULONG* count);
 
 // --- Global memory -------------------------------------------------------------------------------
 

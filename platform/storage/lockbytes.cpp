@@ -67,7 +67,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   const std::string& Name() const { return name_; }
 
   ~FileLockBytes() override {
-    if (t_spareWindow == nullptr) t_spareWindow = std::move(window_);
+    if (t_spareWindow == nullptr && windowRoom_ == kWindowBytes) t_spareWindow = std::move(window_);
     _lclose(file_);
     if (deleteOnRelease_) DosDelete(name_.c_str());
   }
@@ -127,26 +127,34 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     StatLockBytes(size_, name_, flags, stat);
     return S_OK;
   }
+  // The count bytes from offset where the window holds them, or null. They stay there, unchanged,
+  // as long as this medium: the window no longer moves.
+  const BYTE* HeldInPlace(std::uint64_t offset, std::uint64_t count) {
+    if (!fixedContent_ || window_ == nullptr || offset < windowStart_ ||
+        offset - windowStart_ > windowBytes_ || count > windowBytes_ - (offset - windowStart_)) {
+      return nullptr;
+    }
+    pinned_ = true;
+    return window_.get() + (offset - windowStart_);
+  }
 
  private:
   // A file that cannot change while it is open (read here, written by no one else) keeps a window
   // of its bytes: a compound file's header, sector tables and directory are read in many small
-  // pieces, mostly next to each other, and each would be a call of the system. A small read outside
-  // the window moves it there (from the start of the read's sector); a large one takes what the
-  // window holds of its start and reads the rest straight into the caller's buffer, so that a
-  // stream's bytes are read once, into the place they are wanted.
+  // pieces, mostly next to each other, and each would be a call of the system. A small file's window
+  // is its whole image, read in one call at the first read, whose streams' bytes are then used where
+  // they lie (HeldInPlace). A larger file's small read outside the window moves it there (from the
+  // start of the read's sector); a large one takes what the window holds of its start and reads the
+  // rest straight into the caller's buffer, so that a stream's bytes are read once, into the place
+  // they are wanted. Once bytes were handed out in place the window stays where it is.
   bool FromWindow(std::uint64_t offset, ULONG count) {
     if (!fixedContent_) return false;
     if (window_ != nullptr && offset >= windowStart_ && offset - windowStart_ + count <= windowBytes_)
       return true;
-    if (count > kWindowBytes / 2) return false;
-    if (window_ == nullptr) window_ = std::move(t_spareWindow);
-    if (window_ == nullptr) {
-      window_.reset(new (std::nothrow) BYTE[kWindowBytes]);
-      if (window_ == nullptr) return false;
-    }
-    const std::uint64_t start = offset & ~std::uint64_t{kWindowAlign - 1};
-    const auto want = static_cast<LONG>(std::min<std::uint64_t>(kWindowBytes, size_ - start));
+    if (count > kWindowBytes / 2 || pinned_) return false;
+    if (window_ == nullptr && !MakeWindow()) return false;
+    const std::uint64_t start = windowRoom_ >= size_ ? 0 : offset & ~std::uint64_t{kWindowAlign - 1};
+    const auto want = static_cast<LONG>(std::min<std::uint64_t>(windowRoom_, size_ - start));
     windowBytes_ = 0;
     if (start > kLargestOffset) return false;
     const LONG got = DosReadAt(file_, static_cast<DWORD>(start), window_.get(), want);
@@ -154,6 +162,19 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     windowStart_ = start;
     windowBytes_ = static_cast<std::uint64_t>(got);
     return offset - windowStart_ + count <= windowBytes_;
+  }
+  // The window's memory: a small file's whole image (read in one call, its streams' bytes then
+  // used where they lie), else the spare of the last medium or a new one of the usual size.
+  bool MakeWindow() {
+    if (size_ > kWindowBytes && size_ <= kWholeImageBytes) {
+      window_.reset(new (std::nothrow) BYTE[size_]);
+      windowRoom_ = size_;
+      if (window_ != nullptr) return true;
+    }
+    window_ = std::move(t_spareWindow);
+    if (window_ == nullptr) window_.reset(new (std::nothrow) BYTE[kWindowBytes]);
+    windowRoom_ = kWindowBytes;
+    return window_ != nullptr;
   }
   // How many of count bytes from offset the window holds in a run from offset itself (fewer than
   // count when it is here: the read goes past the window's end).
@@ -164,7 +185,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   // A write through the medium (which a read-only handle refuses) ends reading from memory.
   void DropWindow() {
     fixedContent_ = false;
-    window_.reset();
+    if (!pinned_) window_.reset();
     windowBytes_ = 0;
   }
 
@@ -182,6 +203,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
 
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
   static constexpr ULONG kWindowBytes = 16384;
+  static constexpr std::uint64_t kWholeImageBytes = std::uint64_t{256} << 10;
   static constexpr std::uint64_t kWindowAlign = 512;
   static constexpr std::uint64_t kLargestOffset = 0x7FFFFFFF;
   static constexpr ULONG kLargestRead = 0x7FFFFFFF;
@@ -191,6 +213,8 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   bool deleteOnRelease_;
   bool fixedContent_;
   std::unique_ptr<BYTE[]> window_;
+  std::uint64_t windowRoom_ = 0;
+  bool pinned_ = false;  // bytes of the window were handed out
   std::uint64_t windowStart_ = 0;
   std::uint64_t windowBytes_ = 0;
   std::uint64_t size_ = 0;
@@ -289,6 +313,11 @@ HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRe
                             ILockBytes** medium, std::optional<std::uint64_t> size) {
   *medium = new FileLockBytes(file, name, deleteOnRelease, fixedContent, size);
   return S_OK;
+}
+
+const BYTE* MediumBytesInPlace(ILockBytes* medium, std::uint64_t offset, std::uint64_t count) {
+  auto* file = dynamic_cast<FileLockBytes*>(medium);
+  return file != nullptr ? file->HeldInPlace(offset, count) : nullptr;
 }
 
 std::string FileLockBytesName(ILockBytes* medium) {

@@ -127,9 +127,14 @@ HRESULT ResultFromDosError(UINT error, HRESULT otherwise);
 // A byte array over an open file of the kernel, which it closes (and deletes when asked) at its last
 // Release. With fixedContent the caller vouches that the file cannot change while it is open (opened
 // for reading, others denied writing): its small reads are then served from a window of its bytes
-// read ahead. size, when given, is the file's size as its open found it; otherwise the file is asked.
+// read ahead (a small file's whole image). size, when given, is the file's size as its open found it;
+// otherwise the file is asked.
 HRESULT CreateFileLockBytes(HFILE file, const std::string& name, bool deleteOnRelease, bool fixedContent,
                             ILockBytes** medium, std::optional<std::uint64_t> size = std::nullopt);
+// The medium's count bytes from offset where they already lie in memory, or null: a medium made by
+// CreateFileLockBytes with fixedContent holds what it read ahead, which then stays in place until
+// the medium goes.
+const BYTE* MediumBytesInPlace(ILockBytes* medium, std::uint64_t offset, std::uint64_t count);
 // The file's name, for a medium made by CreateFileLockBytes; empty for any other.
 std::string FileLockBytesName(ILockBytes* medium);
 // TRUE when the medium is global memory that goes with its last reference and only our `ours`

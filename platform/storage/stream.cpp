@@ -12,6 +12,36 @@ class ElementStream final : public Unknown<IStream> {
  public:
   ElementStream(std::shared_ptr<StreamState> state, std::uint64_t position)
       : state_(std::move(state)), position_(position) {}
+  ~ElementStream() override {
+    if (held_ != nullptr) held_->Release();
+  }
+  ElementStream(const ElementStream&) = delete;
+  ElementStream& operator=(const ElementStream&) = delete;
+
+  // The bytes from the position to the end where the medium already holds them in memory (a run of
+  // sectors still in the file); the medium is then kept while this stream is open.
+  HRESULT BytesInPlace(const BYTE** bytes, ULONG* count) {
+    *bytes = nullptr;
+    *count = 0;
+    if (!state_->Alive()) return STG_E_REVERTED;
+    if ((state_->mode & 3) == STGM_WRITE) return STG_E_ACCESSDENIED;
+    Content& c = *state_->element->content;
+    if (c.source == nullptr || c.mini || position_ >= c.size || c.size - position_ > 0xFFFFFFFFu)
+      return S_FALSE;
+    if (HRESULT hr = c.Check(); FAILED(hr)) return hr;
+    if (!c.consecutive) return S_FALSE;
+    ILockBytes* medium = c.source->medium;
+    const std::uint64_t n = c.size - position_;
+    const BYTE* held = MediumBytesInPlace(medium, c.source->SectorOffset(c.start) + position_, n);
+    if (held == nullptr) return S_FALSE;
+    if (held_ == nullptr) {
+      medium->AddRef();
+      held_ = medium;
+    }
+    *bytes = held;
+    *count = static_cast<ULONG>(n);
+    return S_OK;
+  }
 
   HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
     if (read != nullptr) *read = 0;
@@ -113,6 +143,7 @@ class ElementStream final : public Unknown<IStream> {
  private:
   std::shared_ptr<StreamState> state_;
   std::uint64_t position_;
+  ILockBytes* held_ = nullptr;  // the medium whose bytes were handed out in place
 };
 
 }  // namespace
@@ -149,3 +180,13 @@ HRESULT CopyStreamBytes(IStream* from, IStream* to, ULARGE_INTEGER count, ULARGE
 }
 
 }  // namespace velq_stg
+
+using namespace velq_stg;
+
+HRESULT StgStreamBytesInPlace(IStream* stream, const BYTE** bytes, ULONG* count) {
+  if (bytes == nullptr || count == nullptr) return STG_E_INVALIDPOINTER;
+  *bytes = nullptr;
+  *count = 0;
+  auto* ours = dynamic_cast<ElementStream*>(stream);
+  return ours != nullptr ? ours->BytesInPlace(bytes, count) : S_FALSE;
+}

@@ -250,6 +250,38 @@ TEST(DocStream, MemoryStreamsLeaveNothingWhenRefused) {
   }
 }
 
+// A stream over the caller's bytes reads them where they lie; whatever grows it (a write, room asked,
+// here on a read one as on an empty one) works on a copy, and freeing it leaves them the caller's.
+TEST(DocStream, AStreamOverBytesReadsThemAndWritesOnlyItsOwnCopy) {
+  for (const std::string& given : {std::string("abcdef"), std::string()}) {
+    SCOPED_TRACE(given.size());
+    const std::string kept = given;
+    const std::size_t before = MemDebugLiveBlocks();
+    MemoryStream* over = CreateMemoryStreamOver(given.data(), static_cast<DWORD>(given.size()));
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(GetMemoryStreamData(over), reinterpret_cast<const BYTE*>(given.data()));
+    SetDocumentInput(over);
+    BYTE read[3] = {};
+    DWORD count = sizeof read;
+    ReadStreamBytes(read, &count);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(read), count), given.substr(0, 3));
+    ClearDocumentInput();
+    SetDocumentOutput(over);
+    EXPECT_EQ(WriteStreamShort(0x4847), 0);
+    ClearDocumentOutput();
+    BYTE* room = MemoryStreamRoom(over, 2);
+    ASSERT_NE(room, nullptr);
+    room[0] = 'I';
+    room[1] = 'J';
+    AddMemoryStreamBytes(over, 2);
+    EXPECT_EQ(Bytes(over), given + "GHIJ");
+    EXPECT_EQ(given, kept);
+    FreeMemoryStream(over);
+    EXPECT_EQ(MemDebugLiveBlocks(), before);
+    EXPECT_EQ(given, kept);
+  }
+}
+
 }  // namespace
 
 TEST(DocStream, AnEmptyStreamFromNoBytes) {

@@ -217,20 +217,25 @@ TEST_F(Damage, FatSectorsOutOfOrderReadAsTheSameTree) {
   EXPECT_EQ(tree, expected_);
 }
 
-// A stream whose chain leaves the order of its sectors is read in the chain's order.
-TEST_F(Damage, AStreamsSectorsOutOfOrderReadInItsChainsOrder) {
-  std::string bytes = good_;
-  const DWORD s = Start(bytes, Entry("Size4097"));
+// The good file with Size4097's second and third sectors changing places, its chain going through
+// them the other way.
+std::string OutOfOrder(const Damage& d, const std::string& good) {
+  std::string bytes = good;
+  const DWORD s = Start(bytes, d.Entry("Size4097"));
   const auto at = [](DWORD sector) { return (sector + 1) * std::size_t{512}; };
-  // Its second and third sectors change places, and the chain goes through them the other way.
   const std::string second = bytes.substr(at(s + 1), 512);
   bytes.replace(at(s + 1), 512, bytes, at(s + 2), 512);
   bytes.replace(at(s + 2), 512, second);
-  Put32(bytes, FatEntry(s), s + 2);
-  Put32(bytes, FatEntry(s + 2), s + 1);
-  Put32(bytes, FatEntry(s + 1), s + 3);
+  Put32(bytes, d.FatEntry(s), s + 2);
+  Put32(bytes, d.FatEntry(s + 2), s + 1);
+  Put32(bytes, d.FatEntry(s + 1), s + 3);
+  return bytes;
+}
+
+// A stream whose chain leaves the order of its sectors is read in the chain's order.
+TEST_F(Damage, AStreamsSectorsOutOfOrderReadInItsChainsOrder) {
   Tree tree;
-  ASSERT_EQ(OpenAndWalk(bytes, &tree), S_OK);
+  ASSERT_EQ(OpenAndWalk(OutOfOrder(*this, good_), &tree), S_OK);
   EXPECT_EQ(tree, expected_);
 }
 
@@ -298,6 +303,63 @@ TEST_F(Damage, AChainCutShortAtAnyLinkIsDamageAtTheOpen) {
       root->Release();
     }
   }
+}
+
+// A stream whose last sector is the file's, cut short by any number of bytes: its bytes are in place
+// exactly when Read gives them whole; a stream laid out of its sectors' order is never in place.
+TEST_F(Damage, StreamBytesInPlaceOnlyWhenReadGivesThemWhole) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(
+      StgCreateDocfile(In("last.vlq").c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root),
+      S_OK);
+  const std::string big = Pattern(140000, 3);
+  ASSERT_EQ(WriteStream(root, "Big", big), S_OK);
+  root->Release();
+  const std::string whole = Bytes(In("last.vlq"));
+  ASSERT_EQ(whole.size() % 512, 0u);
+  auto inPlace = [&](const std::string& bytes, const char* name, std::string* read) {
+    Put(In("cut.vlq"), bytes);
+    EXPECT_EQ(
+        StgOpenStorage(In("cut.vlq").c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root),
+        S_OK);
+    if (root == nullptr) return E_FAIL;
+    IStream* stream = nullptr;
+    EXPECT_EQ(root->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK);
+    const BYTE* held = nullptr;
+    ULONG count = 0;
+    HRESULT hr = stream != nullptr ? StgStreamBytesInPlace(stream, &held, &count) : E_FAIL;
+    if (hr == S_OK) {
+      *read = std::string(reinterpret_cast<const char*>(held), count);
+    } else {
+      read->assign(140001, '\0');
+      ULONG got = 0;
+      if (FAILED(stream->Read(read->data(), static_cast<ULONG>(read->size()), &got))) got = 0;
+      read->resize(got);
+    }
+    if (stream != nullptr) stream->Release();
+    root->Release();
+    root = nullptr;
+    return hr;
+  };
+  bool metDamage = false;
+  for (size_t cut = 0; cut < 512; ++cut) {
+    SCOPED_TRACE(cut);
+    std::string read;
+    const HRESULT hr = inPlace(whole.substr(0, whole.size() - cut), "Big", &read);
+    if (hr == S_OK) {
+      EXPECT_EQ(read, big);
+    } else {
+      EXPECT_EQ(hr, S_FALSE);
+      EXPECT_TRUE(read.empty()) << "Read gave the bytes whole, yet they were not in place";
+      metDamage = true;
+    }
+  }
+  EXPECT_TRUE(metDamage) << "Big must end in the file's last sector";
+  std::string read;
+  EXPECT_EQ(inPlace(OutOfOrder(*this, good_), "Size4097", &read), S_FALSE);
+  EXPECT_EQ(read, expected_["Size4097"]);
+  EXPECT_EQ(inPlace(good_, "Size4097", &read), S_OK);
+  EXPECT_EQ(read, expected_["Size4097"]);
 }
 
 TEST_F(Damage, DamageIsMetByTheCallThatReadsIt) {

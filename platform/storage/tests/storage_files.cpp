@@ -303,6 +303,96 @@ TEST_F(StorageFiles, LargeReadsFromTheBytesReadAheadOnIntoTheFileAreTheStreamsBy
   }
 }
 
+// A small file opened for reading, writing denied to others, holds its streams' bytes in memory:
+// bytes in place are those Read gives from the position on, and stay so until the stream goes, also
+// when its storage went first. A stream whose bytes do not lie so is read with Read.
+TEST_F(StorageFiles, StreamBytesInPlaceAreWhatReadGivesUntilTheStreamGoes) {
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(In("place.vlq").c_str(), kCreate, 0, &root), S_OK);
+  const std::string big = Pattern(140000, 5);
+  const std::string mid = Pattern(9000, 6);
+  ASSERT_EQ(WriteStream(root, "Big", big), S_OK);
+  ASSERT_EQ(WriteStream(root, "Mid", mid), S_OK);
+  ASSERT_EQ(WriteStream(root, "Small", Pattern(100, 7)), S_OK);
+  root->Release();
+  ASSERT_EQ(StgCreateDocfile(In("large.vlq").c_str(), kCreate, 0, &root), S_OK);
+  const std::string large = Pattern(300000, 8);
+  ASSERT_EQ(WriteStream(root, "Big", large), S_OK);
+  root->Release();
+  struct Case {
+    const char* file;
+    DWORD share;
+    const char* name;
+    const std::string& bytes;
+    std::uint64_t at;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"place.vlq", STGM_SHARE_DENY_WRITE, "Big", big, 0, true},
+      {"place.vlq", STGM_SHARE_EXCLUSIVE, "Big", big, 123457, true},
+      {"place.vlq", STGM_SHARE_DENY_WRITE, "Mid", mid, 8999, true},
+      {"place.vlq", STGM_SHARE_DENY_WRITE, "Mid", mid, 9000, false},   // at the end: nothing left
+      {"place.vlq", STGM_SHARE_DENY_WRITE, "Mid", mid, 20000, false},  // past it
+      {"place.vlq", STGM_SHARE_DENY_NONE, "Big", big, 0, false},       // others may write
+      {"large.vlq", STGM_SHARE_DENY_WRITE, "Big", large, 0, false},    // read ahead only in part
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.name + " at " + std::to_string(c.at) + " sharing " +
+                 std::to_string(c.share));
+    ASSERT_EQ(StgOpenStorage(In(c.file).c_str(), nullptr, STGM_READ | c.share, nullptr, 0, &root), S_OK);
+    IStream* stream = nullptr;
+    ASSERT_EQ(root->OpenStream(c.name, nullptr, kOpenRead, 0, &stream), S_OK);
+    LARGE_INTEGER move;
+    move.QuadPart = static_cast<std::int64_t>(c.at);
+    ASSERT_EQ(stream->Seek(move, STREAM_SEEK_SET, nullptr), S_OK);
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(1);
+    ULONG count = 1;
+    ASSERT_EQ(StgStreamBytesInPlace(stream, &bytes, &count), c.inPlace ? S_OK : S_FALSE);
+    const std::string rest = c.at < c.bytes.size() ? c.bytes.substr(c.at) : std::string();
+    if (c.inPlace) {
+      ASSERT_NE(bytes, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), count), rest);
+    } else {
+      EXPECT_EQ(bytes, nullptr);
+      EXPECT_EQ(count, 0u);
+    }
+    // The position stays: Read goes on from it.
+    std::string read(rest.size() + 1, '\0');
+    ULONG got = 0;
+    ASSERT_EQ(stream->Read(read.data(), static_cast<ULONG>(read.size()), &got), S_OK);
+    read.resize(got);
+    EXPECT_EQ(read, rest);
+    EXPECT_EQ(root->Release(), 0u);
+    if (c.inPlace) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), count), rest);
+    }
+    EXPECT_EQ(stream->Release(), 0u);
+  }
+  // Bytes in the mini stream, in memory storages and in other streams are read with Read.
+  ASSERT_EQ(
+      StgOpenStorage(In("place.vlq").c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root),
+      S_OK);
+  IStream* small = nullptr;
+  ASSERT_EQ(root->OpenStream("Small", nullptr, kOpenRead, 0, &small), S_OK);
+  const BYTE* bytes = nullptr;
+  ULONG count = 0;
+  EXPECT_EQ(StgStreamBytesInPlace(small, &bytes, &count), S_FALSE);
+  small->Release();
+  root->Release();
+  IStorage* memory = OLESTDCREATESTORAGEONHGLOBAL(nullptr, TRUE, kCreate);
+  ASSERT_NE(memory, nullptr);
+  ASSERT_EQ(WriteStream(memory, "Big", big), S_OK);
+  IStream* inMemory = nullptr;
+  ASSERT_EQ(memory->OpenStream("Big", nullptr, kOpenRead, 0, &inMemory), S_OK);
+  EXPECT_EQ(StgStreamBytesInPlace(inMemory, &bytes, &count), S_FALSE);
+  inMemory->Release();
+  memory->Release();
+  IStream* global = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &global), S_OK);
+  EXPECT_EQ(StgStreamBytesInPlace(global, &bytes, &count), S_FALSE);
+  global->Release();
+}
+
 TEST_F(StorageFiles, FlatFilesAreNoStorages) {
   Put(In("old.vlq"), std::string("\x07\x00\x00\x00\x0A\x00", 6) + std::string(600, 'x'));
   EXPECT_EQ(StgIsStorageFile(In("old.vlq").c_str()), S_FALSE);
