@@ -77,39 +77,47 @@ std::string OneLine(LPCSTR text) {
   return line;
 }
 
-// The CR LF separated lines of a text, taken from the last one back; each taken into the caller's
-// string, whose room serves the next line.
+// The CR LF separated lines of a text the reader may write into, taken from the last one back. The
+// CR before each line taken becomes a NUL, so every line is a C string where it lies; the text's
+// buffer holds one byte past its end for the last line's NUL.
 class LinesFromEnd {
  public:
-  explicit LinesFromEnd(std::string_view text) : rest_(text) {}
+  LinesFromEnd(char* text, size_t size) : text_(text), rest_(size) { text_[size] = '\0'; }
   // The last line not yet taken; false when every one was.
-  bool Take(std::string* line) {
+  bool Take(std::string_view* line) {
     if (taken_) return false;
-    const size_t end = rest_.rfind(kLineEnd);
+    const size_t end = std::string_view(text_, rest_).rfind(kLineEnd);
     if (end == std::string_view::npos) {
-      line->assign(rest_);
+      *line = std::string_view(text_, rest_);
       taken_ = true;
     } else {
-      line->assign(rest_.substr(end + 2));
-      rest_ = rest_.substr(0, end);
+      *line = std::string_view(text_ + end + 2, rest_ - end - 2);
+      text_[end] = '\0';
+      rest_ = end;
     }
     return true;
   }
   bool AllTaken() const { return taken_; }
-  // The first of the lines not yet taken.
-  std::string_view First() const { return rest_.substr(0, rest_.find(kLineEnd)); }
+  // The first of the lines not yet taken, as a C string.
+  const char* First() {
+    const size_t end = std::string_view(text_, rest_).find(kLineEnd);
+    if (end != std::string_view::npos) text_[end] = '\0';
+    return text_;
+  }
 
  private:
-  std::string_view rest_;
+  char* text_;
+  size_t rest_;
   bool taken_ = false;
 };
 
-long NumberOf(const std::string& line) {
-  return std::strtol(line.c_str(), nullptr, 10);
+// A line taken, read as a number as strtol reads it (to its first NUL).
+long NumberOf(std::string_view line) {
+  return std::strtol(line.data(), nullptr, 10);
 }
 
 // Whether a date text names its year with two digits: no run of three digits or more.
-bool HasShortYear(const std::string& date) {
+bool HasShortYear(std::string_view date) {
   size_t run = 0;
   for (char c : date) {
     run = (c >= '0' && c <= '9') ? run + 1 : 0;
@@ -119,12 +127,13 @@ bool HasShortYear(const std::string& date) {
 }
 
 // The local date and time texts as one time value; 0 when neither holds a value.
-std::int64_t TimeFromTexts(const std::string& date, const std::string& time) {
+// Each text is a line taken, a C string where it lies.
+std::int64_t TimeFromTexts(std::string_view date, std::string_view time) {
   WORD status = 0;
-  const LONG day = date.empty() ? 0 : ATODATE(date.c_str(), &status);
+  const LONG day = date.empty() ? 0 : ATODATE(date.data(), &status);
   const LONG dayValue = status == 0 && day > 0 ? day : 0;
   status = 0;
-  const LONG hundredths = time.empty() ? 0 : ATOTIME(time.c_str(), &status);
+  const LONG hundredths = time.empty() ? 0 : ATOTIME(time.data(), &status);
   const LONG timeValue = status == 0 && hundredths > 0 ? hundredths : 0;
   if (dayValue == 0 && timeValue == 0) return 0;
   std::tm local{};
@@ -222,10 +231,10 @@ std::string FormatDocumentInfoText(const RoutingSlip& info) {
   return text;
 }
 
-int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* info) {
-  if (text.find(kLineEnd) == std::string_view::npos) return kDocumentInfoMalformed;
-  LinesFromEnd lines(text);
-  std::string value;
+int ParseDocumentInfoTextInPlace(char* text, size_t size, DWORD version, RoutingSlip* info) {
+  if (std::string_view(text, size).find(kLineEnd) == std::string_view::npos) return kDocumentInfoMalformed;
+  LinesFromEnd lines(text, size);
+  std::string_view value;
   lines.Take(&value);
   const long count = NumberOf(value);
   if (count < 0 || count > 0xFFFF) return kDocumentInfoMalformed;
@@ -235,7 +244,7 @@ int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* inf
     if (version < kRoutingVersion) return kDocumentInfoMalformed;
     for (long i = 0; i < count; ++i) {
       if (!lines.Take(&value)) return kDocumentInfoMalformed;
-      info->recipients.emplace_back(value.c_str());
+      info->recipients.emplace_back(value.data());
     }
     if (!lines.Take(&value)) return kDocumentInfoMalformed;
     info->currentStep = static_cast<WORD>(NumberOf(value));
@@ -257,22 +266,27 @@ int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* inf
     }
   }
   if (!lines.Take(&value)) return kDocumentInfoMalformed;
-  info->revisions = static_cast<DWORD>(std::strtoul(value.c_str(), nullptr, 10));
-  std::string revisedDate, revisedTime;
+  info->revisions = static_cast<DWORD>(std::strtoul(value.data(), nullptr, 10));
+  std::string_view revisedDate, revisedTime;
   if (!lines.Take(&revisedTime) || !lines.Take(&revisedDate)) return kDocumentInfoMalformed;
   info->revised = TimeFromTexts(revisedDate, revisedTime);
-  std::string date, time;
+  std::string_view date, time;
   if (!lines.Take(&time) || !lines.Take(&date)) return kDocumentInfoMalformed;
   // A document saved once names one moment twice, and the local-time conversion is most of the read.
   info->created = date == revisedDate && time == revisedTime ? info->revised : TimeFromTexts(date, time);
   if (!lines.Take(&value)) return kDocumentInfoMalformed;
-  AssignStringText(info->keywords, value.c_str());
+  AssignStringText(info->keywords, value.data());
   if (!lines.Take(&value)) return kDocumentInfoMalformed;
-  AssignStringText(info->description, value.c_str());
+  AssignStringText(info->description, value.data());
   // What remains is the author; a name that once held line breaks keeps its first line.
   if (lines.AllTaken()) return kDocumentInfoMalformed;
-  AssignStringText(info->author, std::string(lines.First()).c_str());
+  AssignStringText(info->author, lines.First());
   return 0;
+}
+
+int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* info) {
+  std::string copy(text);
+  return ParseDocumentInfoTextInPlace(copy.data(), copy.size(), version, info);
 }
 
 int WriteDocumentInfo(IStorage* storage, DocumentData* document) {
@@ -318,10 +332,10 @@ int ReadDocumentInfo(IStorage* storage, DocumentData* document) {
     stream->Release();
     return kDocumentInfoMalformed;
   }
-  // A text of the usual size is read into the stack.
-  char held[kInfoHeldText];
+  // A text of the usual size is read into the stack; either room has a byte for the parse's last NUL.
+  char held[kInfoHeldText + 1];
   std::string text;
-  if (room > kInfoHeldText) text.assign(room, '\0');
+  if (room > kInfoHeldText) text.assign(room + size_t{1}, '\0');
   char* into = room > kInfoHeldText ? text.data() : held;
   ULONG got = 0;
   const HRESULT hr = room ? stream->Read(into, room, &got) : S_OK;
@@ -330,8 +344,7 @@ int ReadDocumentInfo(IStorage* storage, DocumentData* document) {
   try {
     // The text gives every value a new record would have: a read document's record starts blank.
     if (!document->info) document->info = new RoutingSlip;
-    return ParseDocumentInfoText(std::string_view(into, std::min(got, room)), GetStreamVersion(),
-                                 document->info);
+    return ParseDocumentInfoTextInPlace(into, std::min(got, room), GetStreamVersion(), document->info);
   } catch (CException* e) {
     e->Delete();
     return kOutOfMemory;

@@ -57,6 +57,9 @@ std::string FormatDocumentInfoText(const RoutingSlip& info);
 // version 56, the return address and return-when-done from 64, the send options from 65):
 // 0 or kDocumentInfoMalformed.
 int ParseDocumentInfoText(std::string_view text, DWORD version, RoutingSlip* info);
+// The same, taking the text apart where it lies (its bytes are changed): text[size] must be writable,
+// and what it holds is not read.
+int ParseDocumentInfoTextInPlace(char* text, size_t size, DWORD version, RoutingSlip* info);
 
 // Called by the document writer once the other blocks are written: nothing without the document's
 // information record; else block 18 and the stream "INFO" with revised set to now and revisions

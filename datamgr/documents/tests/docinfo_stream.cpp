@@ -73,13 +73,7 @@ struct ParseCase {
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(Parse, TakesTheTextApartFromItsEnd) {
-  const ParseCase& c = GetParam();
-  RoutingSlip info;
-  info.sendOptions = 99;
-  info.returnWhenDone = 99;
-  ASSERT_EQ(ParseDocumentInfoText(c.text, c.version, &info), c.status);
-  if (c.status != 0) return;
+void ExpectParsed(const ParseCase& c, const RoutingSlip& info) {
   EXPECT_EQ(Text(info.author), "Ann");
   EXPECT_EQ(Text(info.description), "Orders");
   EXPECT_EQ(Text(info.keywords), "sales, north");
@@ -95,6 +89,22 @@ TEST_P(Parse, TakesTheTextApartFromItsEnd) {
   EXPECT_EQ(info.returnWhenDone, c.returnWhenDone);
   EXPECT_EQ(info.sendOptions, c.sendOptions);
   EXPECT_EQ(info.currentStep, c.currentStep);
+}
+
+TEST_P(Parse, TakesTheTextApartFromItsEnd) {
+  const ParseCase& c = GetParam();
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "in place" : "from a view");
+    RoutingSlip info;
+    info.sendOptions = 99;
+    info.returnWhenDone = 99;
+    // In place, the byte past the text is a digit the count line must not take.
+    std::string buffer = c.text + "9";
+    const int status = inPlace ? ParseDocumentInfoTextInPlace(buffer.data(), c.text.size(), c.version, &info)
+                               : ParseDocumentInfoText(c.text, c.version, &info);
+    ASSERT_EQ(status, c.status);
+    if (status == 0) ExpectParsed(c, info);
+  }
 }
 
 const std::vector<std::string> kRoute = {"5", "1", "0012", "2", "Bea", "Cid"};
