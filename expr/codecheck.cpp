@@ -17,24 +17,32 @@ EXPRAPI SHORT ExprCheckCode(const FormulaCode* code, DWORD length) {
     const BYTE* p = code + pos;
     const BYTE op = *p;
     const DWORD room = length - pos;
-    if (inJump && pos > landing) return EXPR_ERR_MALFORMED;
-    const bool atLanding = inJump && pos == landing;
-    const int floor = inJump ? base : 0;
-    if (atLanding && op != kOpCall) return EXPR_ERR_MALFORMED;
-    int pops = 0;
-    int pushes = 0;
-    DWORD size = 1;
-    if (IsBinaryOperator(op)) {
-      pops = 2;
-      pushes = 1;
+    // The lowest depth an instruction may take the stack to: inside a summary's arguments (its call
+    // included) the values in front of the jump stay.
+    int floor = 0;
+    bool atLanding = false;
+    if (inJump) {
+      if (pos > landing) return EXPR_ERR_MALFORMED;
+      atLanding = pos == landing;
+      if (atLanding && op != kOpCall) return EXPR_ERR_MALFORMED;
+      floor = base;
     }
+    int pops = 0;
+    int pushes = 1;
+    DWORD size = 1;
     switch (op) {
       case kOpEnd:
-        if (inJump || depth != 1 || room != 1) return EXPR_ERR_MALFORMED;
-        return EXPR_OK;
+        return !inJump && depth == 1 && room == 1 ? EXPR_OK : EXPR_ERR_MALFORMED;
       case kOpNot:
       case kOpNegate:
-        pops = pushes = 1;
+        pops = 1;
+        break;
+      case kOpParens:
+      case kOpArgSep:
+      case kOpNoArgs:
+      case kOpCaseHeader:
+      case kOpNoCaseHeader:
+        pushes = 0;
         break;
       case kOpCall: {
         if (room < kCallSize) return EXPR_ERR_MALFORMED;
@@ -55,25 +63,21 @@ EXPRAPI SHORT ExprCheckCode(const FormulaCode* code, DWORD length) {
           size = kCallSize;
         }
         pops = count;
-        pushes = 1;
         break;
       }
       case kOpNumber:
         if (room < kNumberSize) return EXPR_ERR_MALFORMED;
         size = kNumberSize;
-        pushes = 1;
         break;
       case kOpText:
       case kOpNumberPicture:
       case kOpDatePicture:
         if (room < 3 || room < p[1] + 3u || p[p[1] + 2u] != 0) return EXPR_ERR_MALFORMED;
         size = p[1] + 3u;
-        pushes = 1;
         break;
       case kOpField:
         if (room < kFieldSize || p[1] > EXPR_BOOLEAN) return EXPR_ERR_MALFORMED;
         size = kFieldSize;
-        pushes = 1;
         break;
       case kOpJump: {
         if (room < kJumpSize || inJump || summarySeen) return EXPR_ERR_MALFORMED;
@@ -83,16 +87,16 @@ EXPRAPI SHORT ExprCheckCode(const FormulaCode* code, DWORD length) {
         landing = pos + kJumpSize + jump;
         base = depth;
         size = kJumpSize;
+        pushes = 0;
         break;
       }
       default:
-        // Binary operators have no operands to check: they walk as the one-byte markers do.
-        if (!IsMarker(op) && !IsBinaryOperator(op)) return EXPR_ERR_MALFORMED;
+        // Of the rest only the binary operators, which have no operands to check.
+        if (!IsBinaryOperator(op)) return EXPR_ERR_MALFORMED;
+        pops = 2;
         break;
     }
-    // A summary call takes its arguments from in front of the jump's base.
-    const int reach = op == kOpCall && IsSummaryFunction(ReadLE16(p + 1)) ? base : floor;
-    if (depth - pops < reach) return EXPR_ERR_MALFORMED;
+    if (depth - pops < floor) return EXPR_ERR_MALFORMED;
     depth += pushes - pops;
     if (depth > kStackCells) return EXPR_ERR_STACK;
     pos += size;
