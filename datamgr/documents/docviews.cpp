@@ -1008,14 +1008,11 @@ void ReadBandEntry(In& in, BandEntry* b, DWORD version) {
   if (version >= DocumentVersion(67)) in.Word(&b->last);
 }
 
-// ReadBandLayout into room, zeroed room of the view's blocks taken for the layout (null: the layout
-// takes its own).
-int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out, BandLayout* room) {
-  *out = nullptr;
-  if (depth >= kMaxBandLayoutDepth) return kStreamDamaged;
-  DWORD payload = 0;
-  WORD tag = 0;
-  if (int status = ReadBlockHeader(&payload, &tag)) return status;
+int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out, BandLayout* room);
+
+// ReadBandLayoutInto's part after the layout's block header (payload and tag) was read.
+int ReadBandLayoutBlock(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out, BandLayout* room,
+                        DWORD payload, WORD tag) {
   if (payload == 0 && tag == 0) return kStreamDamaged;
   auto* layout = room ? room : static_cast<BandLayout*>(NewViewPiece(view, sizeof(BandLayout)));
   if (!layout) return kStreamNoMemory;
@@ -1059,6 +1056,48 @@ int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLay
     if (status != 0) return status;
   }
   return 0;
+}
+
+// ReadBandLayout into room, zeroed room of the view's blocks taken for the layout (null: the layout
+// takes its own).
+int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out, BandLayout* room) {
+  *out = nullptr;
+  if (depth >= kMaxBandLayoutDepth) return kStreamDamaged;
+  DWORD payload = 0;
+  WORD tag = 0;
+  if (int status = ReadBlockHeader(&payload, &tag)) return status;
+  return ReadBandLayoutBlock(view, parent, depth, out, room, payload, tag);
+}
+
+// From revision 66 a layout with no bands, no children and no attached data is stored as its
+// 48-byte head and a zero attached-data length. On a little-endian machine, such a layout whose
+// block the window holds is read into zeroed room with one test of where those bytes end and one
+// each of the counts and the length: true. False, with nothing read or written, otherwise.
+[[gnu::always_inline]] inline bool ReadPlainBandLayout(BandLayout* room) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (GetStreamVersion() < DocumentVersion(66)) return false;
+  static constexpr DWORD kPlainLayout = kBandLayoutFixed + 4;
+  DWORD held = 0;
+  const BYTE* at = PeekStreamBytes(&held);
+  // The child count and the band count, side by side; then the attached data's length.
+  if (held < kPlainLayout || ReadLE32(at + 40) != 0 || ReadLE32(at + kBandLayoutFixed) != 0) return false;
+  WORD childCount = 0;
+  CopyLayoutHead(at, room, &childCount);
+  room->inViewBlock = 1;
+  TakeStreamBytes(kPlainLayout);
+  return true;
+}
+
+// A view's main layout into room, zeroed room of the view's blocks (ReadBandLayoutInto's answer).
+[[gnu::always_inline]] inline int ReadMainLayout(ViewRecord* v, BandLayout* room) {
+  DWORD payload = 0;
+  WORD tag = 0;
+  if (int status = ReadBlockHeader(&payload, &tag)) return status;
+  if (ReadPlainBandLayout(room)) {
+    v->mainLayout = room;
+    return 0;
+  }
+  return ReadBandLayoutBlock(v, nullptr, 0, &v->mainLayout, room, payload, tag);
 }
 
 }  // namespace
@@ -1114,7 +1153,7 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
     // after reading would find them cold, and nothing read after the page moves its objects.
     for (WORD p = 1; status == 0 && p <= v->pageCount; ++p)
       status = ReadObjectPageNumbered(v, p, &numbered, true);
-    if (status == 0) status = ReadBandLayoutInto(v, nullptr, 0, &v->mainLayout, layoutRoom);
+    if (status == 0) status = ReadMainLayout(v, layoutRoom);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
       for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
     }

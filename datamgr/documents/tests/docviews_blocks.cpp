@@ -472,6 +472,88 @@ TEST_F(ViewBlocks, ViewreadAShortViewBlockReadsAsTheFileReaderReadsIt) {
   EXPECT_GT(failures, 0);
 }
 
+// A band layout block's payload as the revision stores it: its head with the counts given, its
+// bands, then attached data of extra bytes (none: a zero length) and after zero bytes its block has
+// left over.
+std::string ViewreadLayoutPayload(WORD revision, WORD bands, WORD children, size_t extra, size_t after) {
+  vlqtest::Bytes b;
+  b.Word(0x0107).Word(0x0203);
+  b.Long(11).Long(22).Long(333).Long(444);
+  b.Raw("record of twenty....");
+  b.Word(children).Word(bands).Word(0x0506);
+  if (revision >= 66) b.Word(0x0708);
+  for (WORD i = 0; i < bands; ++i) {
+    b.Word(i).Long(0x10000u + i).Word(3).Long(4).Raw("band rectangle 20 by");
+    if (revision >= 67) b.Word(9);
+  }
+  b.Long(static_cast<std::uint32_t>(extra)).Raw(std::string(extra, 'e'));
+  return b.Raw(std::string(after, '\0')).str();
+}
+
+TEST_F(ViewBlocks, ViewreadAMainLayoutOfEveryShapeReadsFromMemoryAsFromAFile) {
+  SaveTwoViews();
+  std::vector<RawBlock> view = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(view.empty());
+  const RawBlock nextView = view.back();
+  view.pop_back();
+  while (!view.empty() && view.back().tag == kBlockBandLayout) view.pop_back();
+  ASSERT_GE(view.size(), 2u);
+  const struct Case {
+    const char* name;
+    WORD bands;
+    WORD children;
+    size_t extra;
+    size_t after;
+  } cases[] = {
+      {"nothing but its head", 0, 0, 0, 0},
+      {"bytes left in its block", 0, 0, 0, 3},
+      {"one band", 1, 0, 0, 0},
+      {"every band", kMaxBands, 0, 0, 0},
+      {"a band too many", kMaxBands + 1, 0, 0, 0},
+      {"attached data", 0, 0, 5, 0},
+      {"a child", 0, 1, 0, 0},
+      {"two children, a band", 1, 2, 0, 0},
+  };
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewread-layouts.bin");
+  // What follows the view: the next view, or zeros that would read as an empty attached data.
+  const std::string follows[] = {nextView.bytes, std::string(8, '\0')};
+  // The head's trailing word is stored from revision 66.
+  for (const int stored : {65, 66, static_cast<int>(kCurrentDocumentVersion & 0xFFFF)}) {
+    const auto revision = static_cast<WORD>(stored);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", revision " << revision);
+      const DWORD version = DocumentVersion(revision);
+      std::vector<RawBlock> group = view;
+      const std::string payload = ViewreadLayoutPayload(revision, c.bands, c.children, c.extra, c.after);
+      group.push_back(
+          {kBlockBandLayout, vlqtest::Bytes().Block(kBlockBandLayout, vlqtest::Bytes().Raw(payload)).str()});
+      for (WORD i = 0; i < c.children; ++i) {
+        const std::string child = ViewreadLayoutPayload(revision, 0, 0, 0, 0);
+        group.push_back(
+            {kBlockBandLayout, vlqtest::Bytes().Block(kBlockBandLayout, vlqtest::Bytes().Raw(child)).str()});
+      }
+      const size_t main = view.size();
+      for (const std::string& after : follows) {
+        const std::string whole = JoinBlocks(group) + after;
+        const ViewreadOutcome read = ViewreadRead(d, whole, {}, version);
+        EXPECT_EQ(read, ViewreadRead(d, whole, file, version));
+        EXPECT_EQ(read.status == 0, c.bands <= kMaxBands);
+        // Written again in this revision, a layout read whole is the block it came from.
+        if (read.status == 0 && c.after == 0 && version == kCurrentDocumentVersion) {
+          EXPECT_NE(read.rewritten.find(group[main].bytes), std::string::npos);
+        }
+        // The main layout's block told shorter by every length it can be.
+        for (size_t cut = 0; cut < payload.size(); ++cut) {
+          SCOPED_TRACE(cut);
+          const std::string bytes = CutBlock(group, main, cut) + after;
+          EXPECT_EQ(ViewreadRead(d, bytes, {}, version), ViewreadRead(d, bytes, file, version));
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
   SaveTwoViews();
   std::vector<RawBlock> group = FirstViewGroup(DocumentStream(vlq_));
