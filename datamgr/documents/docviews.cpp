@@ -607,10 +607,34 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   if (version >= DocumentVersion(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
 }
 
+// The built-in bars' names as the program's strings hold them. A string once found stays the same
+// for the program's run (a string table registered later never answers an id an earlier one holds),
+// so both are asked for once. When either is missing nothing is kept, and each reader loads them
+// itself, saying which is missing, as before.
+struct BuiltInMenuBarNames {
+  char names[2][kMenuBarNameSize] = {};
+  bool found = false;
+};
+const BuiltInMenuBarNames& LoadedMenuBarNames() {
+  static const BuiltInMenuBarNames loaded = [] {
+    BuiltInMenuBarNames asked;
+    HINSTANCE program = GetModuleHandle(nullptr);
+    asked.found = LoadString(program, IDS_DEFAULT_MENU_NAME, asked.names[0], sizeof asked.names[0]) != 0 &&
+                  LoadString(program, IDS_SHORT_MENU_NAME, asked.names[1], sizeof asked.names[1]) != 0;
+    return asked;
+  }();
+  return loaded;
+}
+
 void LoadBuiltInMenuBars(ViewReadContext* context) {
   if (context->menuBarsLoaded) return;
-  LoadStringChecked(IDS_DEFAULT_MENU_NAME, context->builtInMenuBars[0], sizeof context->builtInMenuBars[0]);
-  LoadStringChecked(IDS_SHORT_MENU_NAME, context->builtInMenuBars[1], sizeof context->builtInMenuBars[1]);
+  static_assert(sizeof context->builtInMenuBars == sizeof BuiltInMenuBarNames::names);
+  if (const BuiltInMenuBarNames& loaded = LoadedMenuBarNames(); loaded.found) {
+    std::memcpy(context->builtInMenuBars, loaded.names, sizeof context->builtInMenuBars);
+  } else {
+    LoadStringChecked(IDS_DEFAULT_MENU_NAME, context->builtInMenuBars[0], sizeof context->builtInMenuBars[0]);
+    LoadStringChecked(IDS_SHORT_MENU_NAME, context->builtInMenuBars[1], sizeof context->builtInMenuBars[1]);
+  }
   context->menuBarsLoaded = true;
 }
 
