@@ -30,6 +30,8 @@ struct OpenHandle {
 struct HandleTable {
   std::mutex mutex;
   std::unordered_map<int, OpenHandle> handles;
+  // The entry of the last handle closed, kept for the next one opened: no allocation an open.
+  std::unordered_map<int, OpenHandle>::node_type spare;
 };
 
 HandleTable& Table() {
@@ -48,7 +50,20 @@ bool Overlaps(const Region& r, DWORD offset, DWORD length) {
 void AddHandle(int fd, HandleAccess access, const ShareClaim& claim) {
   HandleTable& t = Table();
   std::lock_guard<std::mutex> lock(t.mutex);
-  t.handles[fd] = OpenHandle{access, claim, {}};
+  if (t.spare.empty()) {
+    t.handles[fd] = OpenHandle{access, claim, {}};
+    return;
+  }
+  t.spare.key() = fd;
+  OpenHandle& entry = t.spare.mapped();
+  entry.access = access;
+  entry.share = claim;
+  entry.locks.clear();
+  auto placed = t.handles.insert(std::move(t.spare));
+  if (!placed.inserted) {
+    placed.position->second = OpenHandle{access, claim, {}};
+    t.spare = std::move(placed.node);
+  }
 }
 
 bool FindHandle(HFILE file, HandleAccess* access) {
@@ -74,7 +89,11 @@ bool RemoveHandle(int fd) {
       return false;
     }
     claim = it->second.share;
-    t.handles.erase(it);
+    if (t.spare.empty()) {
+      t.spare = t.handles.extract(it);
+    } else {
+      t.handles.erase(it);
+    }
   }
   ReleaseShare(claim);
   return true;

@@ -27,6 +27,28 @@ TEST_F(FileLock, TwoHandlesInOneProgramExcludeEachOther) {
   _lclose(a);
 }
 
+// A handle opened after another closed (taking its number and its place in the handle table) has
+// only its own access and locks: none of the closed one's are left over.
+TEST_F(FileLock, AHandleOpenedAfterAnotherClosedHasNoneOfItsAccessOrLocks) {
+  Make("a.dat", std::string(100, 'a'));
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    HFILE writer = _lopen(In("a.dat").c_str(), OF_READWRITE | OF_SHARE_DENY_NONE);
+    ASSERT_NE(writer, HFILE_ERROR);
+    ASSERT_EQ(DosLockFile(writer, 0, 10), 0u);
+    ASSERT_EQ(DosLockFile(writer, 50, 10), 0u);
+    EXPECT_EQ(_lclose(writer), 0);
+    HFILE reader = _lopen(In("a.dat").c_str(), OF_READ | OF_SHARE_DENY_NONE);
+    ASSERT_NE(reader, HFILE_ERROR);
+    EXPECT_EQ(DosLockFile(reader, 5, 10), 0u);
+    EXPECT_EQ(DosUnlockFile(reader, 50, 10), 33u);
+    EXPECT_EQ(_lwrite(reader, "x", 1), static_cast<UINT>(HFILE_ERROR));
+    EXPECT_EQ(GetLastDosError(), 5u);
+    EXPECT_EQ(_lclose(reader), 0);
+    EXPECT_EQ(_lclose(reader), HFILE_ERROR);
+  }
+}
+
 TEST_F(FileLock, OneHandleFollowsDosRules) {
   Make("t.dat", "x");
   HFILE f = _lopen(In("t.dat").c_str(), OF_READWRITE);
