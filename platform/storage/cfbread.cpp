@@ -244,13 +244,35 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
   return S_OK;
 }
 
+HRESULT Source::ReadRun(DWORD start, std::uint64_t offset, BYTE* out, std::uint64_t count) {
+  const std::uint64_t from = SectorOffset(start) + offset;
+  for (std::uint64_t done = 0; done < count;) {
+    const auto piece = static_cast<ULONG>(std::min<std::uint64_t>(count - done, kLargestPiece));
+    if (HRESULT hr = ReadExact(from + done, out + done, piece); FAILED(hr)) return hr;
+    done += piece;
+  }
+  return S_OK;
+}
+
 HRESULT Source::LoadMiniStream() {
   if (miniStreamLoaded) return S_OK;
+  // One run the medium holds in memory is read where it lies, the whole of it there as a read
+  // would have found it.
+  if (miniStreamRun) {
+    if (const BYTE* held = MediumBytesInPlace(medium, SectorOffset(miniStreamStart), miniStreamSize)) {
+      miniBytes = held;
+      miniStreamLoaded = true;
+      return S_OK;
+    }
+  }
   miniStream.resize(miniStreamSize);
-  if (HRESULT hr = ReadChain(*this, miniStreamChain, 0, miniStream.data(), miniStreamSize); FAILED(hr)) {
+  HRESULT hr = miniStreamRun ? ReadRun(miniStreamStart, 0, miniStream.data(), miniStreamSize)
+                             : ReadChain(*this, miniStreamChain, 0, miniStream.data(), miniStreamSize);
+  if (FAILED(hr)) {
     miniStream.clear();
     return hr;
   }
+  miniBytes = miniStream.data();
   miniStreamLoaded = true;
   return S_OK;
 }
@@ -264,6 +286,7 @@ HRESULT Source::LoadIssued() {
   issued.clear();
   miniStream.clear();
   miniStream.shrink_to_fit();
+  miniBytes = nullptr;
   miniStreamLoaded = false;
   return S_OK;
 }
@@ -302,13 +325,7 @@ HRESULT Content::ReadAt(std::uint64_t offset, void* buffer, ULONG count, ULONG* 
       return S_OK;
     }
     // Bytes of one run of sectors come in one read (pieces of the largest read for huge ones).
-    auto* out = static_cast<BYTE*>(buffer);
-    const std::uint64_t from = source->SectorOffset(start) + offset;
-    for (ULONG done = 0; done < n;) {
-      const ULONG piece = std::min(n - done, kLargestPiece);
-      if (HRESULT hr = source->ReadExact(from + done, out + done, piece); FAILED(hr)) return hr;
-      done += piece;
-    }
+    if (HRESULT hr = source->ReadRun(start, offset, static_cast<BYTE*>(buffer), n); FAILED(hr)) return hr;
     *read = n;
     return S_OK;
   }
@@ -320,8 +337,8 @@ HRESULT Content::ReadAt(std::uint64_t offset, void* buffer, ULONG count, ULONG* 
     std::uint64_t within = at % kMiniSectorBytes;
     std::uint64_t from = std::uint64_t{chain[at / kMiniSectorBytes]} * kMiniSectorBytes + within;
     std::uint64_t piece = std::min<std::uint64_t>(kMiniSectorBytes - within, n - done);
-    if (from + piece > source->miniStream.size()) return STG_E_DOCFILECORRUPT;
-    std::memcpy(out + done, source->miniStream.data() + from, piece);
+    if (from + piece > source->miniStreamSize) return STG_E_DOCFILECORRUPT;
+    std::memcpy(out + done, source->miniBytes + from, piece);
     done += piece;
   }
   *read = n;
@@ -448,9 +465,10 @@ HRESULT ReadCompoundFile(ILockBytes* medium, std::shared_ptr<Source>* out, std::
   RawEntry rootEntry = entry(0);
   if (rootEntry.type != kTypeRoot) return STG_E_DOCFILECORRUPT;
   src->miniStreamSize = rootEntry.size;
+  src->miniStreamStart = rootEntry.start;
   if (HRESULT hr = src->FollowChain(rootEntry.start, src->fat, src->sectorCount,
                                     (rootEntry.size + src->sectorBytes - 1) >> src->sectorShift,
-                                    &src->miniStreamChain);
+                                    &src->miniStreamChain, &src->miniStreamRun);
       FAILED(hr)) {
     return hr;
   }

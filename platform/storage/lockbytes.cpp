@@ -127,10 +127,10 @@ class FileLockBytes final : public Unknown<ILockBytes> {
     StatLockBytes(size_, name_, flags, stat);
     return S_OK;
   }
-  // The count bytes from offset where the window holds them, or null. They stay there, unchanged,
-  // as long as this medium: the window no longer moves.
+  // The count bytes from offset where the window, the file's whole image, holds them, or null. They
+  // stay there, unchanged, as long as this medium.
   const BYTE* HeldInPlace(std::uint64_t offset, std::uint64_t count) {
-    if (!fixedContent_ || window_ == nullptr || offset < windowStart_ ||
+    if (!fixedContent_ || window_ == nullptr || windowRoom_ < size_ || offset < windowStart_ ||
         offset - windowStart_ > windowBytes_ || count > windowBytes_ - (offset - windowStart_)) {
       return nullptr;
     }

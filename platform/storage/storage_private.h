@@ -209,15 +209,20 @@ struct Source {
   std::uint64_t sectorCount = 0;  // sectors wholly or partly in the medium
   std::vector<DWORD> fat;
   std::vector<DWORD> miniFat;
-  std::vector<DWORD> miniStreamChain;
+  std::vector<DWORD> miniStreamChain;  // unlisted when the mini stream is one run from miniStreamStart
+  DWORD miniStreamStart = kEndOfChain;
+  bool miniStreamRun = false;
   std::uint64_t miniStreamSize = 0;
-  std::vector<BYTE> miniStream;  // read at the first mini read
+  std::vector<BYTE> miniStream;     // read at the first mini read, unless the medium holds it in place
+  const BYTE* miniBytes = nullptr;  // the mini stream's bytes once loaded: miniStream's or the medium's
   bool miniStreamLoaded = false;
   std::vector<std::weak_ptr<Content>> issued;  // contents that may still read from here
 
   ~Source();
   // Reads bytes of the medium, all of them or STG_E_DOCFILECORRUPT (past the end) or the read fault.
   HRESULT ReadExact(std::uint64_t offset, void* buffer, ULONG count);
+  // Bytes of a run of sectors from start, as ReadExact reads them (in pieces for huge counts).
+  HRESULT ReadRun(DWORD start, std::uint64_t offset, BYTE* out, std::uint64_t count);
   std::uint64_t SectorOffset(DWORD sector) const { return (std::uint64_t{sector} + 1) << sectorShift; }
   // The first `needed` sectors of a chain through `table`, each checked to be a sector of the medium
   // (of the mini stream for mini chains) and visited once; with needed 0 the whole chain to its end.
