@@ -264,8 +264,9 @@ inline constexpr DWORD JoinPairRoom(DWORD pairs) {
   return pairs <= kJoinPairStep ? kJoinPairStep : (pairs + kJoinPairStep - 1) / kJoinPairStep * kJoinPairStep;
 }
 
-// One code block: a pool block whose first 16-bit word is its byte length, and the word used while
-// the blocks are renumbered.
+// One code block: a block of the document's pool (as the list of them is; a document freed with its
+// pool leaves both to it) whose first 16-bit word is its byte length, and the word used while the
+// blocks are renumbered.
 struct CodeBlockEntry {
   BYTE* block;
   WORD renumber;

@@ -431,7 +431,8 @@ int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
   if (d->scratchRecord) FreeGlobalBlock(d->scratchRecord);
   parts.FreeOldMacros(d);
   FreePoolBlock(d->connections);
-  if (d->codeBlocks) {
+  // The code blocks and their list are made in the document's pool, and go with it.
+  if (d->codeBlocks && !destroyPool) {
     for (WORD i = 0; i < d->codeCount; ++i) FreePoolBlock(d->codeBlocks[i].block);
     FreePoolBlock(d->codeBlocks);
   }

@@ -378,7 +378,8 @@ TEST(DocumentRecord, AFreedTableKeepsNoByteOfWhatItWas) {
 
 // A document whose pool goes leaves to the pool only the table paths made in it: a path of another
 // pool (made there for this document's table, or come with a table moved from the other document, as
-// saving a copy does) is freed into its own pool, and a document whose pool stays frees every path.
+// saving a copy does) is freed into its own pool, and a document whose pool stays frees every path,
+// and its code blocks with their list.
 TEST(DocumentRecord, AFreedDocumentLeavesOnlyPathsOfItsOwnPoolToIt) {
   auto blocksOf = [](WORD pool) { return MemPoolCount(GetSubmemPoolEntry(pool)->pool); };
   for (const bool moved : {false, true}) {
@@ -406,6 +407,10 @@ TEST(DocumentRecord, AFreedDocumentLeavesOnlyPathsOfItsOwnPoolToIt) {
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(SetTableFileName(d, &d->tables[0], "/tmp/kept.dbf"), 0);
   ASSERT_EQ(SetTableFileName(d, d->calcTable, "/tmp/calc.dbf"), 0);
+  const BYTE first[] = {6, 0, 0xFF, 0xFF, 1, 0};
+  const BYTE second[] = {6, 0, 0xFF, 0xFF, 2, 0};
+  ASSERT_EQ(AddDisplayFormat(d, first), 1);
+  ASSERT_EQ(AddDisplayFormat(d, second), 2);
   FreeDocumentData(d, FALSE);
   EXPECT_EQ(blocksOf(callers), 0u);
   DestroySubmemPool(callers);
