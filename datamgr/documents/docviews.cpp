@@ -144,14 +144,6 @@ class ViewInput {
     if (status != 0 || Left() < count) return nullptr;
     return Take(count);
   }
-  // The window's unread bytes in place, *left of them, nothing taken (null after a failed read): for
-  // a reader that tests a run of values of its own sizes at once and then takes them (Skip).
-  const BYTE* Peek(size_t* left) const {
-    *left = Left();
-    return status == 0 ? m_at : nullptr;
-  }
-  // Takes count bytes a Peek found held.
-  void Skip(size_t count) { m_at += count; }
   // A global block: a zero length is taken here, anything else by the general reader.
   void GlobalBlock(UINT flags, HGLOBAL* handle, DWORD* length) {
     if (status != 0) return;
@@ -564,11 +556,13 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
 // and its menu bar's name. On a little-endian machine, a view whose printer setup is empty and whose
 // fields the window holds whole is read with one test of where they end (and of where each
 // length lies): true. False, with nothing read or written, otherwise.
-[[gnu::always_inline]] inline bool ReadWholeViewFields(ViewInput& in, ViewRecord* v) {
+[[gnu::always_inline]] inline bool ReadWholeViewFields(ViewRecord* v) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  size_t left = 0;
-  const BYTE* at = in.Peek(&left);
-  if (!at || left < 6) return false;
+  if (GetStreamVersion() < DocumentVersion(52)) return false;
+  DWORD held = 0;
+  const BYTE* at = PeekStreamBytes(&held);
+  const size_t left = held;
+  if (left < 6) return false;
   const WORD nameLength = ReadLE16(at + 4);
   // Where the printer setup's length lies, and then the menu bar name's.
   const size_t printer = 6 + size_t{nameLength} + kViewSettingsWhole;
@@ -582,14 +576,14 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   v->printerSetup = nullptr;
   v->printerSetupSize = 0;
   CopyCountedText(v->menuBarName, sizeof v->menuBarName, at + printer + 6, menuLength);
-  in.Skip(whole);
+  TakeStreamBytes(static_cast<DWORD>(whole));
   return true;
 }
 
-// Inline in the view reader, where the compiler would otherwise leave it out of line.
+// Value by value, for every view ReadWholeViewFields does not take. Inline in the view reader, where
+// the compiler would otherwise leave it out of line.
 [[gnu::always_inline]] inline void ReadViewFields(ViewInput& in, ViewRecord* v) {
   const DWORD version = GetStreamVersion();
-  if (version >= DocumentVersion(52) && ReadWholeViewFields(in, v)) return;
   in.Long(&v->headerLong);
   in.Text(v->name, sizeof v->name);
   const BYTE* whole = nullptr;
@@ -1164,7 +1158,7 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
   const BYTE* const zeroed = v->roomFree;
   BandLayout* layoutRoom = nullptr;
   int status = 0;
-  {
+  if (!ReadWholeViewFields(v)) {
     ViewInput in;
     ReadViewFields(in, v);
     status = in.status;

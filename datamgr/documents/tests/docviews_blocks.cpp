@@ -1362,6 +1362,30 @@ TEST_F(ViewBlocks, ViewfieldsTextsOfEveryLengthAndAPrinterSetupReadFromMemoryAsF
   }
 }
 
+TEST_F(ViewBlocks, ViewfieldsAViewReadInTheRevisionsAroundItsMenuBarsNameReadsFromMemoryAsFromAFile) {
+  SaveTwoViews();
+  std::vector<RawBlock> group = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(group.empty());
+  // No printer setup; up to revision 51 the bar's name is not stored, so its bytes are the block's
+  // leftovers there.
+  group[0].bytes = ViewfieldsRestored(group[0].bytes, "Form", "", "Bar");
+  const std::string whole = JoinBlocks(group);
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewfields-revisions.bin");
+  for (const int revision : {49, 51, 52, static_cast<int>(kCurrentDocumentVersion & 0xFFFF)}) {
+    SCOPED_TRACE(revision);
+    const DWORD version = DocumentVersion(static_cast<WORD>(revision));
+    const ViewreadOutcome fromMemory = ViewreadRead(d, whole, {}, version);
+    EXPECT_EQ(fromMemory.status, 0);
+    EXPECT_EQ(fromMemory, ViewreadRead(d, whole, file, version));
+    for (size_t payload = 0; payload + 6 < group[0].bytes.size(); ++payload) {
+      SCOPED_TRACE(payload);
+      const std::string bytes = CutBlock(group, 0, payload);
+      EXPECT_EQ(ViewreadRead(d, bytes, {}, version), ViewreadRead(d, bytes, file, version));
+    }
+  }
+}
+
 LRESULT ViewfieldsOtherHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return TestHandler(object, message, flags, parameter);
 }
