@@ -566,17 +566,13 @@ int AddDocumentWindow(DocumentData* d, HANDLE view) {
   if (!d || !d->views) return -1;
   if (GetDocumentParts().AttachOleView(d, view) != 0) return -1;
   bool added = false;
-  // Only a list without a free node allocates (and may throw); the others take one in place.
-  if (d->views->freeChain) {
+  // Only a list without a free node allocates, and may throw the class library's memory exception;
+  // a plain try costs nothing until then.
+  try {
     added = HandleListAddTail(ToListHandle(view), d->views) != nullptr;
-  } else {
-    TRY {
-      added = HandleListAddTail(ToListHandle(view), d->views) != nullptr;
-    }
-    CATCH(CMemoryException, e) {
-      added = false;
-    }
-    END_CATCH
+  } catch (CException* e) {
+    if (!e->IsKindOf(RUNTIME_CLASS(CMemoryException))) throw;
+    e->Delete();
   }
   if (!added) {
     GetDocumentParts().DetachOleView(d, view);
