@@ -16,6 +16,8 @@ namespace {
 constexpr size_t kFatRunSectors = 2048;
 // The most bytes read in one call of the medium.
 constexpr ULONG kLargestPiece = 1u << 30;
+// What a chain of unknown length is given room for before it is followed.
+constexpr std::uint64_t kChainRoom = 16;
 // Room on the stack for reading the directory: 8 sectors of a version-3 file and the walk's lists.
 constexpr size_t kScratchBytes = 6144;
 
@@ -229,6 +231,9 @@ HRESULT Source::FollowChain(DWORD start, const std::vector<DWORD>& table, std::u
     // Rising sectors as far apart as the chain is long follow each other.
     if (consecutive != nullptr) *consecutive = rising && out[needed - 1] - out[0] == needed - 1;
   } else {
+    // Room for a directory's few sectors at once.
+    if (s != kEndOfChain)
+      chain->reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kChainRoom)));
     while (s != kEndOfChain) {
       if (s >= limit || chain->size() >= limit) return STG_E_DOCFILECORRUPT;
       if (!chain->empty() && s <= chain->back()) rising = false;

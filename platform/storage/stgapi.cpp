@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "kernel/codepage.h"
 #include "kernel/file.h"
@@ -28,15 +29,15 @@ bool FileExists(LPCSTR name) {
   return ResolveDosPath(name, &path) == kDosOk && stat(path.c_str(), &st) == 0;
 }
 
-HRESULT OpenOnFile(HFILE file, const std::string& name, DWORD mode, bool create, bool deleteOnRelease,
-                   SNB exclude, IStorage** storage, std::optional<std::uint64_t> size = std::nullopt) {
+HRESULT OpenOnFile(HFILE file, std::string name, DWORD mode, bool create, bool deleteOnRelease, SNB exclude,
+                   IStorage** storage, std::optional<std::uint64_t> size = std::nullopt) {
   // Opened for reading with writing denied to every other opener, the file stays as it is.
   const DWORD share = mode & kShareModeBits;
   const bool fixedContent =
       !create && (mode & 3) == STGM_READ && (share == STGM_SHARE_DENY_WRITE || share == STGM_SHARE_EXCLUSIVE);
   ILockBytes* medium = nullptr;
   CreateFileLockBytes(file, name, deleteOnRelease, fixedContent, &medium, size);
-  HRESULT hr = OpenRoot(medium, name, mode, create, exclude, storage);
+  HRESULT hr = OpenRoot(medium, std::move(name), mode, create, exclude, storage);
   medium->Release();
   return hr;
 }
@@ -64,7 +65,8 @@ HRESULT StgCreateDocfile(LPCSTR name, DWORD mode, DWORD, IStorage** storage) {
   HFILE file = DosCreateFile(fileName.c_str(), OF_READWRITE | ShareFor(mode));
   if (file == HFILE_ERROR) return ResultFromDosError(GetLastDosError(), STG_E_ACCESSDENIED);
   // Created empty (a file that was there is cut).
-  return OpenOnFile(file, fileName, mode, true, deleteOnRelease, nullptr, storage, std::uint64_t{0});
+  return OpenOnFile(file, std::move(fileName), mode, true, deleteOnRelease, nullptr, storage,
+                    std::uint64_t{0});
 }
 
 HRESULT StgOpenStorage(LPCSTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD, IStorage** storage) {

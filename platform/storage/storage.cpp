@@ -7,6 +7,11 @@
 #include "storage_private.h"
 
 namespace velq_stg {
+namespace {
+
+constexpr std::size_t kOpensRoom = 4;
+
+}  // namespace
 
 Context::~Context() {
   source.reset();
@@ -600,14 +605,16 @@ HRESULT NewElementList(const Element& storage, IEnumSTATSTG** list) {
   return *list != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT OpenRoot(ILockBytes* medium, const std::string& fileName, DWORD mode, bool create, SNB exclude,
+HRESULT OpenRoot(ILockBytes* medium, std::string fileName, DWORD mode, bool create, SNB exclude,
                  IStorage** storage) {
   try {
     auto ctx = std::make_shared<Context>();
     medium->AddRef();
     ctx->medium = medium;
-    ctx->fileName = fileName;
+    ctx->fileName = std::move(fileName);
     auto node = std::make_shared<Node>();
+    // Room for the streams a document opens at once: the list then never grows while it is read.
+    node->opens.reserve(kOpensRoom);
     node->context = ctx;
     node->mode = mode;
     node->transacted = (mode & STGM_TRANSACTED) != 0;

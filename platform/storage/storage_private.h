@@ -311,7 +311,7 @@ HRESULT FlushRoot(Node& root, bool sync);
 HRESULT CheckMode(DWORD mode);
 
 // A root node over a medium: read from it, or a new empty tree.
-HRESULT OpenRoot(ILockBytes* medium, const std::string& fileName, DWORD mode, bool create, SNB exclude,
+HRESULT OpenRoot(ILockBytes* medium, std::string fileName, DWORD mode, bool create, SNB exclude,
                  IStorage** storage);
 
 }  // namespace velq_stg

@@ -393,6 +393,27 @@ TEST_F(StorageFiles, StreamBytesInPlaceAreWhatReadGivesUntilTheStreamGoes) {
   global->Release();
 }
 
+// A file's root storage states the file's name as it was given, made or opened.
+TEST_F(StorageFiles, ARootOnAFileStatesItsName) {
+  const std::string name = In("named.vlq");
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgCreateDocfile(name.c_str(), kCreate, 0, &root), S_OK);
+  auto stated = [](IStorage* storage) {
+    STATSTG st{};
+    EXPECT_EQ(storage->Stat(&st, STATFLAG_DEFAULT), S_OK);
+    std::string got = st.pwcsName != nullptr ? st.pwcsName : "";
+    CoTaskMemFree(st.pwcsName);
+    return got;
+  };
+  EXPECT_EQ(stated(root), name);
+  root->Release();
+  for (DWORD share : {STGM_SHARE_DENY_WRITE, STGM_SHARE_DENY_NONE}) {
+    ASSERT_EQ(StgOpenStorage(name.c_str(), nullptr, STGM_READ | share, nullptr, 0, &root), S_OK);
+    EXPECT_EQ(stated(root), name);
+    root->Release();
+  }
+}
+
 TEST_F(StorageFiles, FlatFilesAreNoStorages) {
   Put(In("old.vlq"), std::string("\x07\x00\x00\x00\x0A\x00", 6) + std::string(600, 'x'));
   EXPECT_EQ(StgIsStorageFile(In("old.vlq").c_str()), S_FALSE);
