@@ -17,7 +17,7 @@ build: deps $(RUN_DIR)/build.ninja
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
 run: build
-	./scripts/run-velquist.sh $(RUN_DIR)/winmgr/velquist
+	./scripts/run-velquist.sh $(RUN_DIR)/winmgr/velquist $(RUN_DIR)/samples
 
 $(CHECK_DIR)/build.ninja:
 	cmake -S . -B $(CHECK_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DVELQ_WERROR=ON -DVELQ_SANITIZE=ON
