@@ -19,30 +19,40 @@ struct BenchObject {
   BYTE bytes[22];
 };
 
+// An object's data read into its view's object data. Kept out of the handler, so that the messages
+// the objects have nothing to do for (most of those a read sends) return without its register saves.
+[[gnu::noinline]] inline LRESULT ReadBenchObject(ViewObjectEntry* object) {
+  auto* data = static_cast<BenchObject*>(NewViewObjectData(CurrentViewRecord(), sizeof(BenchObject)));
+  if (data == nullptr) return kStreamNoMemory;
+  object->data = data;
+  if (int status = ReadStreamShort(&data->code)) return status;
+  DWORD count = sizeof data->bytes;
+  return ReadStreamBytes(data->bytes, &count);
+}
+
+// Likewise the write, which only a save sends.
+[[gnu::noinline]] inline LRESULT WriteBenchObject(const BenchObject* data, ArchiveStream* a) {
+  StreamWriteWord(a, data->code);
+  StreamWriteBytes(a, data->bytes, sizeof data->bytes);
+  return a->status;
+}
+
 inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
-  auto* data = static_cast<BenchObject*>(object->data);
   switch (message) {
     case kObjectGetKind:
       return kBenchObjectKind;
     case kObjectDataSize:
-      return 2 + sizeof data->bytes;
-    case kObjectWrite: {
-      auto* a = reinterpret_cast<ArchiveStream*>(parameter);
-      StreamWriteWord(a, data->code);
-      StreamWriteBytes(a, data->bytes, sizeof data->bytes);
-      return a->status;
-    }
-    case kObjectRead: {
-      data = static_cast<BenchObject*>(NewViewObjectData(CurrentViewRecord(), sizeof(BenchObject)));
-      if (data == nullptr) return kStreamNoMemory;
-      object->data = data;
-      if (int status = ReadStreamShort(&data->code)) return status;
-      DWORD count = sizeof data->bytes;
-      return ReadStreamBytes(data->bytes, &count);
-    }
-    case kObjectRenumberCode:
+      return 2 + sizeof(BenchObject::bytes);
+    case kObjectWrite:
+      return WriteBenchObject(static_cast<BenchObject*>(object->data),
+                              reinterpret_cast<ArchiveStream*>(parameter));
+    case kObjectRead:
+      return ReadBenchObject(object);
+    case kObjectRenumberCode: {
+      auto* data = static_cast<BenchObject*>(object->data);
       data->code = reinterpret_cast<CodeBlockRenumberProc>(parameter)(data->code);
       return 0;
+    }
     case kObjectFaceUse:
       reinterpret_cast<FaceUsage*>(parameter)->Mark(0);
       return 0;
