@@ -18,11 +18,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "bench/document_file_support.h"
 #include "bench/document_tables_support.h"
 #include "bench/document_views_support.h"
+#include "bench/gsf_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
@@ -124,36 +124,6 @@ bool Read(const std::string& path, WORD flags, bool keep = false) {
   return ok;
 }
 
-// Reads every stream under storage into bytes, adding their sizes to total.
-bool ReadAll(GsfInfile* storage, std::vector<guint8>& bytes, size_t& total) {
-  const int children = gsf_infile_num_children(storage);
-  bool ok = true;
-  for (int i = 0; ok && i < children; ++i) {
-    GsfInput* child = gsf_infile_child_by_index(storage, i);
-    if (child == nullptr) return false;
-    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
-      ok = ReadAll(GSF_INFILE(child), bytes, total);
-    } else {
-      bytes.resize(static_cast<size_t>(gsf_input_size(child)));
-      total += bytes.size();
-      ok = bytes.empty() || gsf_input_read(child, bytes.size(), bytes.data()) != nullptr;
-    }
-    g_object_unref(child);
-  }
-  return ok;
-}
-
-// Every stream of the compound file read through libgsf-1.
-bool ReadGsf(const std::string& path, size_t& total) {
-  GsfInfile* ole = bench::OpenGsfFile(path);
-  if (ole == nullptr) return false;
-  std::vector<guint8> bytes;
-  total = 0;
-  const bool ok = ReadAll(ole, bytes, total);
-  g_object_unref(ole);
-  return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,7 +146,7 @@ int main(int argc, char** argv) {
   FreeDocumentData(opened, TRUE);
   SetCurrentDocument(nullptr);
   size_t streamBytes = 0;
-  const double gsf = bench::BestOf(rounds, [&] { return ReadGsf(path, streamBytes); });
+  const double gsf = bench::BestOf(rounds, [&] { return bench::ReadGsfStreams(path, streamBytes); });
 
   std::printf("%u tables of %u records and %u fields, %u views of %u objects, best of %d rounds\n",
               static_cast<unsigned>(kTables), kRecords, kFields, static_cast<unsigned>(kViews),

@@ -29,6 +29,7 @@
 #include "bench/document_tables_support.h"
 #include "bench/document_views_support.h"
 #include "bench/engine_bench_support.h"
+#include "bench/gsf_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/builtin/openfiles.h"
 #include "datamgr/documents/dataset.h"
@@ -280,7 +281,9 @@ int main(int argc, char** argv) {
       bench::BestOf(rounds, [&] { return Copy({path}, RoundFolder(folder, "cp", round++)); });
   const std::string gsfPath = folder + "/gsf.cfb";
   const double gsfSave = bench::BestOf(rounds, [&] { return WriteStreams(gsfPath, streams); });
-  const double gsfRead = bench::BestOf(rounds, [&] { return ReadStreams(gsfPath).size() == streams.size(); });
+  size_t gsfBytes = 0;
+  const double gsfRead = bench::BestOf(
+      rounds, [&] { return bench::ReadGsfStreams(gsfPath, gsfBytes) && gsfBytes == streamBytes; });
   for (int r = 0; r < round; ++r) std::filesystem::remove_all(folder + "/cp" + std::to_string(r));
 
   // Save As timed: each round copies the tables of the round before into a folder of its own.

@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench/document_file_support.h"
 #include "bench/document_views_support.h"
@@ -207,15 +206,18 @@ bool WriteGsf(const std::string& path, const std::string& document) {
   return ok;
 }
 
-bool ReadGsf(const std::string& path, const std::string& document) {
+// "DOCUMENT" read through libgsf-1 into memory the read overwrites; with check its bytes are compared
+// with the document's (left out of the timed rounds, as the reader's side compares nothing).
+bool ReadGsf(const std::string& path, const std::string& document, bool check) {
   GsfInfile* ole = bench::OpenGsfFile(path);
   if (ole == nullptr) return false;
   GsfInput* child = gsf_infile_child_by_name(ole, "DOCUMENT");
   bool ok = child != nullptr;
   if (ok) {
-    std::vector<guint8> bytes(static_cast<size_t>(gsf_input_size(child)));
-    ok = bytes.size() == document.size() && gsf_input_read(child, bytes.size(), bytes.data()) != nullptr &&
-         std::memcmp(bytes.data(), document.data(), bytes.size()) == 0;
+    const auto size = static_cast<size_t>(gsf_input_size(child));
+    auto bytes = std::make_unique_for_overwrite<guint8[]>(size);
+    ok = size == document.size() && gsf_input_read(child, size, bytes.get()) != nullptr &&
+         (!check || std::memcmp(bytes.get(), document.data(), size) == 0);
     g_object_unref(child);
   }
   g_object_unref(ole);
@@ -246,7 +248,11 @@ int main(int argc, char** argv) {
   root->Release();
   double writeGsf = bench::BestOf(rounds, [&] { return WriteGsf(theirs, document); });
   double readOurs = bench::BestOf(rounds, [&] { return ReadOurs(ours, d); });
-  double readGsf = bench::BestOf(rounds, [&] { return ReadGsf(theirs, document); });
+  if (!ReadGsf(theirs, document, true)) {
+    std::fprintf(stderr, "libgsf read other bytes than were written\n");
+    return 1;
+  }
+  double readGsf = bench::BestOf(rounds, [&] { return ReadGsf(theirs, document, false); });
   double readStream = bench::BestOf(rounds, [&] { return ReadStream(ours, document); });
 
   std::printf(

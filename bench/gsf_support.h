@@ -5,6 +5,8 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 namespace bench {
@@ -17,6 +19,50 @@ inline GsfInfile* OpenGsfFile(const std::string& path) {
   GsfInfile* ole = gsf_infile_msole_new(input, &error);
   g_object_unref(input);
   return ole;
+}
+
+// A buffer the streams are read into, grown without filling (each read overwrites it).
+struct GsfStreamBuffer {
+  std::unique_ptr<guint8[]> bytes;
+  size_t capacity = 0;
+
+  guint8* Room(size_t size) {
+    if (size > capacity) {
+      bytes = std::make_unique_for_overwrite<guint8[]>(size);
+      capacity = size;
+    }
+    return bytes.get();
+  }
+};
+
+// Reads every stream under storage into buffer, adding their sizes to total.
+inline bool ReadGsfStreamsOf(GsfInfile* storage, GsfStreamBuffer& buffer, size_t& total) {
+  const int children = gsf_infile_num_children(storage);
+  bool ok = true;
+  for (int i = 0; ok && i < children; ++i) {
+    GsfInput* child = gsf_infile_child_by_index(storage, i);
+    if (child == nullptr) return false;
+    if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
+      ok = ReadGsfStreamsOf(GSF_INFILE(child), buffer, total);
+    } else {
+      const auto size = static_cast<size_t>(gsf_input_size(child));
+      total += size;
+      ok = size == 0 || gsf_input_read(child, size, buffer.Room(size)) != nullptr;
+    }
+    g_object_unref(child);
+  }
+  return ok;
+}
+
+// Every stream of the compound file read through libgsf-1, their sizes summed into total.
+inline bool ReadGsfStreams(const std::string& path, size_t& total) {
+  GsfInfile* ole = OpenGsfFile(path);
+  if (ole == nullptr) return false;
+  GsfStreamBuffer buffer;
+  total = 0;
+  const bool ok = ReadGsfStreamsOf(ole, buffer, total);
+  g_object_unref(ole);
+  return ok;
 }
 
 }  // namespace bench
