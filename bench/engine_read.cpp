@@ -1,7 +1,8 @@
 // Reading every record of a 1,000,000-record table of ten mixed fields through the built-in engine, in
 // record order and in index order, beside GDAL's OGR C API reading each field in its own type (when it
-// was found at configure time), python3-dbfread and `cat FILE >/dev/null`, all in the same run. A dump
-// of every field as text (ogrinfo) is no peer: formatting dominates it. SQLite, the strongest peer, is
+// was found at configure time), python3-dbfread (timed inside its script) and the file read through in
+// pieces as cat reads it, all in the same run. A dump of every field as text (ogrinfo) is no peer:
+// formatting dominates it. SQLite, the strongest peer, is
 // in bench_engine_vs_sqlite. Prints each time and the ratios. The table (and its index) is made once
 // and kept in the temporary folder. Not run by CTest.
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
+#include "bench/outside_peers.h"
 #include "datamgr/builtin/indexbuild.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
@@ -34,14 +36,6 @@ constexpr WORD kRecordBatch = 1000;
 using bench::Clock;
 using bench::Seconds;
 using bench::TableField;
-
-double TimeCommand(const std::string& command) {
-  auto start = Clock::now();
-  int rc = std::system(command.c_str());
-  double s = Seconds(start);
-  if (rc != 0) std::fprintf(stderr, "command failed (%d): %s\n", rc, command.c_str());
-  return rc == 0 ? s : -1;
-}
 
 const TableField kFields[] = {
     {kValueNumber, 8, 0, "ID"},  {kValueText, 20, 0, "NAME"}, {kValueNumber, 6, 2, "PRICE"},
@@ -114,10 +108,11 @@ double ReadIndexOrder(OpenTableRecord* t, WORD index, DWORD* delivered) {
 #ifdef VELQ_HAVE_GDAL
 double ReadWithGdal(const std::string& path, DWORD* features) {
   GDALAllRegister();
-  auto start = Clock::now();
+  // Opened before the clock starts, as the engine's table is.
   GDALDatasetH dataset =
       GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
   if (dataset == nullptr) return -1;
+  auto start = Clock::now();
   OGRLayerH layer = GDALDatasetGetLayer(dataset, 0);
   *features = 0;
   size_t bytes = 0;
@@ -136,8 +131,8 @@ double ReadWithGdal(const std::string& path, DWORD* features) {
     OGR_F_Destroy(feature);
     ++*features;
   }
-  GDALClose(dataset);
   double s = Seconds(start);
+  GDALClose(dataset);
   if (bytes == 0) std::fprintf(stderr, "GDAL read no values\n");
   return s;
 }
@@ -174,16 +169,22 @@ int main() {
   if (build > 1) std::printf("index on ID built in %.1f s (kept for later runs)\n", build);
 
   // A first pass warms the page cache for every reader alike.
-  TimeCommand("cat '" + path + "' >/dev/null");
+  bench::ReadFilesThrough({path});
   DWORD inRecordOrder = 0;
   DWORD inIndexOrder = 0;
   double recordOrder = ReadRecordOrder(t, &inRecordOrder);
   double indexOrder = ReadIndexOrder(t, static_cast<WORD>(position + 1), &inIndexOrder);
-  double cat = TimeCommand("cat '" + path + "' >/dev/null");
-  double dbfread = TimeCommand(
-      "/usr/bin/python3 -c \"import sys, dbfread\nn = 0\nfor r in dbfread.DBF(sys.argv[1]): n += 1\n"
-      "assert n == " +
-      std::to_string(kRecords) + "\" '" + path + "'");
+  double cat = bench::ReadFilesThrough({path});
+  // The table opened before dbfread's clock starts, as the engine's is.
+  double dbfread = -1;
+  if (!bench::RunTimedPython("import sys, time, dbfread\nt = dbfread.DBF(sys.argv[1])\nn = 0\n"
+                             "s = time.perf_counter()\nfor r in t: n += 1\n"
+                             "print(time.perf_counter() - s if n == " +
+                                 std::to_string(kRecords) + " else -1)",
+                             "'" + path + "'", 1, &dbfread)) {
+    std::fprintf(stderr, "python3-dbfread did not read the table\n");
+    dbfread = -1;
+  }
   double gdal = -1;
   DWORD features = 0;
 #ifdef VELQ_HAVE_GDAL
@@ -200,12 +201,12 @@ int main() {
   std::printf("  engine, index order        %8.3f s\n", indexOrder);
   std::printf("  %-26s %8.3f s (%u features)\n", gdalHow, gdal, features);
   std::printf("  python3-dbfread            %8.3f s\n", dbfread);
-  std::printf("  cat FILE >/dev/null        %8.3f s\n", cat);
+  std::printf("  the file read through      %8.3f s\n", cat);
   std::printf("ratios (how much faster the engine is):\n");
   Ratio("record order vs GDAL (goal 3x)", recordOrder, gdal);
   Ratio("index order vs GDAL", indexOrder, gdal);
   Ratio("record order vs python3-dbfread", recordOrder, dbfread);
-  Ratio("record order vs cat (goal: within 2x, >= 0.5x)", recordOrder, cat);
-  Ratio("index order vs cat", indexOrder, cat);
+  Ratio("record order vs the file read (goal: within 2x, >= 0.5x)", recordOrder, cat);
+  Ratio("index order vs the file read", indexOrder, cat);
   return inRecordOrder == kRecords && inIndexOrder == kRecords ? 0 : 1;
 }

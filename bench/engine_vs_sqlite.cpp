@@ -1,7 +1,8 @@
 // The built-in engine at the speed of the disk: a 1,000,000-record table of ten fields (405 bytes a
 // record: names, cities, streets, amounts, dates; first argument or VELQ_BENCH_RECORDS for another
 // size), made by the benchmark itself, read and indexed beside SQLite holding the same rows (in-process,
-// journal off and no syncs, as for a one-off batch) and `cat` of the table file, all in the same run:
+// journal off and no syncs, as for a one-off batch, its file read through a map as the engine maps the
+// table) and the table file read through in pieces as cat reads it, all in the same run:
 //   - every record in record order, summing one number field, the only field decoded
 //     (SELECT sum(amount));
 //   - an index built on the 80-character name field (CREATE INDEX);
@@ -26,6 +27,7 @@
 
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
+#include "bench/outside_peers.h"
 #include "bench/sqlite_bench_support.h"
 #include "datamgr/builtin/indexbuild.h"
 #include "datamgr/builtin/opentable.h"
@@ -160,12 +162,6 @@ bool MakeSqlite(const std::string& path, DWORD records) {
   ok = ok && Exec(db, "COMMIT");
   sqlite3_close(db);
   return ok;
-}
-
-double TimeCommand(const std::string& command) {
-  auto start = Clock::now();
-  int rc = std::system(command.c_str());
-  return rc == 0 ? Seconds(start) : -1;
 }
 
 FieldEntry Field(const OpenTableRecord* t, WORD index) {
@@ -342,9 +338,11 @@ int BuildChild(const char* what, const std::string& path) {
     if (t != nullptr) CloseTable(t);
     BuiltinExitDB(nullptr);
   } else {
+    // Without the map here: the pages of the file it would map count in the peak, and are not memory
+    // SQLite holds.
     sqlite3* db = OpenSqlite(path);
     before = PeakKilobytes();
-    ok = db != nullptr && Exec(db, "CREATE INDEX byname_peak ON t(name)") &&
+    ok = db != nullptr && Exec(db, "PRAGMA mmap_size=0") && Exec(db, "CREATE INDEX byname_peak ON t(name)") &&
          Exec(db, "DROP INDEX byname_peak");
     sqlite3_close(db);
   }
@@ -392,8 +390,8 @@ int main(int argc, char** argv) {
   fs::remove(stem + ".VDX");  // every run builds its indexes anew
 
   // Warm the page cache for every reader alike.
-  TimeCommand("cat '" + path + "' '" + sqlitePath + "' >/dev/null");
-  double cat = TimeCommand("cat '" + path + "' >/dev/null");
+  bench::ReadFilesThrough({path, sqlitePath});
+  double cat = bench::ReadFilesThrough({path});
 
   if (!bench::StartLibrary() || !bench::StartEngine()) return 1;
   OpenTableRecord* t = bench::OpenCurrentTable(path);

@@ -1,6 +1,7 @@
 // Writing through the built-in engine: appending N records (1,000,000 unless the first argument
 // or VELQ_BENCH_RECORDS says otherwise) through "BeginInsert" / "EndInsert", then rewriting every
-// tenth of them, beside SQLite doing the same in one transaction and python3-dbf appending and
+// tenth of them, beside SQLite doing the same in one transaction (kept as the engine keeps its table:
+// no journal, the append not synced, the rewrite synced at its end) and python3-dbf appending and
 // rewriting (by default on at most 100,000 records, VELQ_BENCH_PY_RECORDS, compared per record).
 // Prints each time and the ratios. Not run by CTest.
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
+#include "bench/outside_peers.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/recordbuffer.h"
@@ -112,6 +114,9 @@ Times RunSqlite(const std::string& path, DWORD records, DWORD modified) {
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return times;
   sqlite3_exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, price REAL, born TEXT, ok INTEGER)",
                nullptr, nullptr, nullptr);
+  // Kept as the engine keeps its table: no journal; the append not synced, the rewrite synced once.
+  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA secure_delete=OFF", nullptr,
+               nullptr, nullptr);
   auto start = Clock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
@@ -120,7 +125,7 @@ Times RunSqlite(const std::string& path, DWORD records, DWORD modified) {
   for (DWORD i = 1; i <= records; ++i) {
     std::snprintf(name, sizeof name, "name %u", static_cast<unsigned>(i));
     sqlite3_bind_int64(insert, 1, i);
-    sqlite3_bind_text(insert, 2, name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, name, -1, SQLITE_STATIC);
     sqlite3_bind_double(insert, 3, (i % 10000) / 100.0);
     sqlite3_bind_text(insert, 4, "19500101", -1, SQLITE_STATIC);
     sqlite3_bind_int(insert, 5, static_cast<int>(i % 2));
@@ -130,6 +135,7 @@ Times RunSqlite(const std::string& path, DWORD records, DWORD modified) {
   sqlite3_finalize(insert);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   times.append = Seconds(start);
+  sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   start = Clock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* update = nullptr;
@@ -137,7 +143,7 @@ Times RunSqlite(const std::string& path, DWORD records, DWORD modified) {
   DWORD step = modified > 0 ? records / modified : 1;
   for (DWORD p = 1, done = 0; done < modified && p <= records; p += step, ++done) {
     std::snprintf(name, sizeof name, "changed %u", static_cast<unsigned>(p));
-    sqlite3_bind_text(update, 1, name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(update, 1, name, -1, SQLITE_STATIC);
     sqlite3_bind_int64(update, 2, p);
     sqlite3_step(update);
     sqlite3_reset(update);
@@ -152,8 +158,8 @@ Times RunSqlite(const std::string& path, DWORD records, DWORD modified) {
 // python3-dbf: the same table appended and rewritten; it prints its two times.
 Times RunPythonDbf(const std::string& path, DWORD records, DWORD modified) {
   Times times;
-  std::string command =
-      "/usr/bin/python3 -c \"import sys, time, datetime, dbf\n"
+  const std::string script =
+      "import sys, time, datetime, dbf\n"
       "n, m = int(sys.argv[2]), int(sys.argv[3])\n"
       "t = dbf.Table(sys.argv[1], 'ID N(8,0); NAME C(20); PRICE N(9,2); BORN D; OK L', dbf_type='db3')\n"
       "t.open(dbf.READ_WRITE)\n"
@@ -171,15 +177,13 @@ Times RunPythonDbf(const std::string& path, DWORD records, DWORD modified) {
       "    with t[p] as r: r.name = 'changed %d' % (p + 1)\n"
       "b = time.monotonic() - s\n"
       "t.close()\n"
-      "print(a, b)\" " +
-      path + " " + std::to_string(records) + " " + std::to_string(modified);
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return times;
-  double a = -1, b = -1;
-  if (std::fscanf(pipe, "%lf %lf", &a, &b) != 2) a = b = -1;
-  pclose(pipe);
-  times.append = a;
-  times.modify = b;
+      "print(a, b)";
+  double both[2] = {-1, -1};
+  if (bench::RunTimedPython(
+          script, "'" + path + "' " + std::to_string(records) + " " + std::to_string(modified), 2, both)) {
+    times.append = both[0];
+    times.modify = both[1];
+  }
   return times;
 }
 

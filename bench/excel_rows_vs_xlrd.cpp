@@ -2,7 +2,9 @@
 // beside python3-xlrd reading every cell's value of the same file, in the same run. The worksheet is
 // generated with a heading row and 16,383 rows (a text, a number, a date and a time each), as many as
 // the format has, and each side reads it six times a round: 98,298 rows. Prints both times and their
-// ratio. The worksheet is made once in the temporary folder. Not run by CTest.
+// ratio; xlrd's passes are timed inside its script, without the interpreter's start. The worksheet is
+// made once in the temporary folder. Not run by CTest.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/outside_peers.h"
 #include "bench/run_folder.h"
 #include "bench/stopwatch.h"
 #include "datamgr/fields/driverfieldentry.h"
@@ -127,16 +130,24 @@ int main() {
       if ((records = ReadAll(path.string())) != kRows) return false;
     return true;
   });
+  // The script times its own passes, so that the interpreter's start and the import stay outside.
   const std::string xlrd =
-      "/usr/bin/python3 -c \"import sys, xlrd\n"
-      "n = 0\nfor p in range(" +
+      "import sys, time, xlrd\nn = 0\nstart = time.perf_counter()\nfor p in range(" +
       std::to_string(kPasses) +
       "):\n"
       "  s = xlrd.open_workbook(sys.argv[1], logfile=open('/dev/null', 'w')).sheet_by_index(0)\n"
       "  for r in range(1, s.nrows):\n    v = s.row_values(r); n += 1\n"
-      "sys.exit(0 if n == " +
-      std::to_string(kRows * kPasses) + " else 1)\" " + path.string();
-  const double peer = bench::BestOf(3, [&] { return std::system(xlrd.c_str()) == 0; });
+      "print(time.perf_counter() - start if n == " +
+      std::to_string(kRows * kPasses) + " else -1)";
+  double peer = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    double seconds = -1;
+    if (!bench::RunTimedPython(xlrd, "'" + path.string() + "'", 1, &seconds)) {
+      std::fprintf(stderr, "python3-xlrd did not read the rows\n");
+      return 1;
+    }
+    peer = std::min(peer, seconds);
+  }
   std::printf("%d rows read %d times, batches of %u records\n", kRows, kPasses, unsigned{kMaxBatchRecords});
   std::printf("  ReadExcelRows   %8.3f s\n", ours);
   std::printf("  python3-xlrd    %8.3f s\n", peer);

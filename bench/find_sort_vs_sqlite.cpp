@@ -5,7 +5,8 @@
 // order and stepped through first to last:
 //   - a find of two conditions, AMOUNT in a range and CITY beginning with "L" (SQLite: WHERE);
 //   - a sort on CITY ascending and AMOUNT descending (SQLite: ORDER BY);
-//   - the found records sorted again on NAME, the rows shown kept (SQLite: WHERE ... ORDER BY).
+//   - the found records sorted again on NAME, the rows shown kept (SQLite: the found rows' ids, kept in
+//     a table of their own, joined to their rows in ORDER BY).
 // Prints the times and each ratio to SQLite. Not run by CTest.
 #include <sqlite3.h>
 
@@ -38,8 +39,12 @@ int main(int argc, char** argv) {
   }
   const char* const where = "SELECT id FROM t WHERE amount BETWEEN 100 AND 500 AND city LIKE 'L%'";
   const char* const order = "SELECT id FROM t ORDER BY city, amount DESC, rowid";
-  const char* const both =
-      "SELECT id FROM t WHERE amount BETWEEN 100 AND 500 AND city LIKE 'L%' ORDER BY name, rowid";
+  // The rows found are kept by id, as the view keeps its rows, before their sort is timed.
+  const char* const keep =
+      "DROP TABLE IF EXISTS temp.found; CREATE TEMP TABLE found(rid INTEGER PRIMARY KEY); "
+      "INSERT INTO found SELECT rowid FROM t WHERE amount BETWEEN 100 AND 500 AND city LIKE 'L%'";
+  const char* const again =
+      "SELECT t.id FROM found CROSS JOIN t ON t.rowid = found.rid ORDER BY t.name, t.rowid";
   double ours[3] = {1e30, 1e30, 1e30}, theirs[3] = {1e30, 1e30, 1e30};
   long long counts[3][2] = {};
   bool ok = true;
@@ -47,13 +52,13 @@ int main(int argc, char** argv) {
     // Each round starts from all records with a new find: a find no record set refers to is let go.
     ok = ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr}) == 0;
     const WORD find = view.MakeFind({{kAmount, "100...500"}, {kCity, "L"}});
-    ok = ok && find != 0;
+    ok = ok && find != 0 && sqlite3_exec(db, keep, nullptr, nullptr, nullptr) == SQLITE_OK;
     const double times[6] = {
         view.Apply({static_cast<SHORT>(find), nullptr, 0, nullptr}, &counts[0][0]),
         view.Apply({kRequestCurrentFind, laterKeys, kRequestKeepRows, nullptr}, &counts[2][0]),
         view.Apply({kRequestNoFind, sortKeys, 0, nullptr}, &counts[1][0]),
         SqliteRows(db, where, &counts[0][1]),
-        SqliteRows(db, both, &counts[2][1]),
+        SqliteRows(db, again, &counts[2][1]),
         SqliteRows(db, order, &counts[1][1]),
     };
     for (int k = 0; k < 6; ++k) ok = ok && times[k] >= 0;

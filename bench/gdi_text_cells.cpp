@@ -1,5 +1,6 @@
 // A window of 2,000 text cells with borders, painted through the drawing layer and with cairo directly
-// in the same run; prints how many times longer the layer takes (the aim is under 1.3).
+// in the same run (cairo given each character's glyph and advance once, as the layer keeps them); prints
+// how many times longer the layer takes (the aim is under 1.3).
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <ft2build.h>
@@ -76,7 +77,27 @@ void BM_Cairo(benchmark::State& state) {
   cairo_set_font_size(cr, 12);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
+  // Each character's glyph and advance looked up once, as the layer keeps them for its fonts, so that
+  // a cell's text becomes glyphs without a lookup per character.
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  unsigned long glyphOf[128] = {};
+  double advanceOf[128] = {};
+  for (int ch = 32; ch < 127; ++ch) {
+    const char one[2] = {static_cast<char>(ch), 0};
+    cairo_glyph_t* found = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, one, 1, &found, &count, nullptr, nullptr, nullptr) ==
+            CAIRO_STATUS_SUCCESS &&
+        count == 1) {
+      cairo_text_extents_t extents;
+      cairo_scaled_font_glyph_extents(scaled, found, 1, &extents);
+      glyphOf[ch] = found[0].index;
+      advanceOf[ch] = extents.x_advance;
+    }
+    cairo_glyph_free(found);
+  }
   const std::vector<std::string> texts = CellTexts();
+  std::vector<cairo_glyph_t> glyphs;
   for (auto _ : state) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
@@ -90,8 +111,15 @@ void BM_Cairo(benchmark::State& state) {
         cairo_save(cr);
         cairo_clip(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, x + 3, y + 3 + fe.ascent);
-        cairo_show_text(cr, texts[r * kCols + c].c_str());
+        const std::string& t = texts[r * kCols + c];
+        glyphs.resize(t.size());
+        double at = x + 3;
+        for (size_t i = 0; i < t.size(); ++i) {
+          const auto ch = static_cast<unsigned char>(t[i]) & 0x7F;
+          glyphs[i] = cairo_glyph_t{glyphOf[ch], at, y + 3 + fe.ascent};
+          at += advanceOf[ch];
+        }
+        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         cairo_restore(cr);
       }
     cairo_surface_flush(canvas.surface);

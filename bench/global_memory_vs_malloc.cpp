@@ -1,7 +1,8 @@
 // The platform's memory calls beside glibc's malloc and free doing the same amount of allocation in
 // the same run: global objects made and freed, locked and unlocked, the utilities' zero-filled global
 // blocks and the heap manager's blocks, one at a time and in batches kept live together as a document
-// read keeps them. Prints the best of N rounds (10 unless given) per call and the ratio to glibc.
+// read keeps them. Prints the best of N rounds (10 unless given) per call and the ratio to glibc (a
+// lock, which glibc has no counterpart for, only its time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,19 +60,18 @@ int main(int argc, char** argv) {
                           }),
          GlibcMallocFree(rounds, 100));
 
+  // glibc has nothing a lock matches (a malloc and free is other work): its time alone.
   HGLOBAL locked = GlobalAlloc(GHND, 100);
-  Report("GlobalLock + GlobalUnlock",
-         NanosecondsACall(rounds, kCalls,
-                          [locked] {
-                            for (int i = 0; i < kCalls; ++i) {
-                              void* p = GlobalLock(locked);
-                              benchmark::DoNotOptimize(p);
-                              if (p == nullptr) return false;
-                              GlobalUnlock(locked);
-                            }
-                            return true;
-                          }),
-         GlibcMallocFree(rounds, 100));
+  std::printf("%-46s %7.1f ns  (no glibc counterpart)\n", "GlobalLock + GlobalUnlock",
+              NanosecondsACall(rounds, kCalls, [locked] {
+                for (int i = 0; i < kCalls; ++i) {
+                  void* p = GlobalLock(locked);
+                  benchmark::DoNotOptimize(p);
+                  if (p == nullptr) return false;
+                  GlobalUnlock(locked);
+                }
+                return true;
+              }));
   GlobalFree(locked);
 
   Report("AllocGlobalBlock(3500) + FreeGlobalBlock",

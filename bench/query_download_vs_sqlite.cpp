@@ -1,8 +1,9 @@
 // Opening a query file whose statement selects 100,000 rows (or the first argument's count) from a
-// SQLite data source through dbodbc.so: the rows downloaded into the local copy, beside the sqlite3
-// shell exporting the same rows to CSV in the same run. A third timing reads the selection through
-// the driver alone, so that the report shows where the download's time goes (driver reads against
-// local inserts). Best of three rounds each. Prints the times and the ratio; no goal. Not run by CTest.
+// SQLite data source through dbodbc.so: the rows downloaded into the local copy, beside SQLite copying
+// the same rows into a table of a local file (ATTACH, CREATE TABLE AS) in the same process. A third timing
+// reads the selection through the driver alone, so that the report shows where the download's time goes
+// (driver reads against local inserts). Best of three rounds each. Prints the times and the ratio; no goal.
+// Not run by CTest.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -62,10 +63,22 @@ bool MakeSource(const std::string& path, long rows) {
   return ok;
 }
 
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
+// SQLite copying the statement's rows from the source into a new table of a local file, in the same
+// process: the time, or -1 when it fails.
+double SqliteLocalCopy(const std::string& source, const std::string& local) {
+  fs::remove(local);
+  const auto start = std::chrono::steady_clock::now();
+  sqlite3* db = bench::OpenSqlite(source);
+  if (db == nullptr) return -1;
+  sqlite3_stmt* attach = nullptr;
+  bool ok = sqlite3_prepare_v2(db, "ATTACH ?1 AS local", -1, &attach, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(attach, 1, local.c_str(), -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_step(attach) == SQLITE_DONE;
+  sqlite3_finalize(attach);
+  ok = ok && bench::Exec(db, "PRAGMA local.journal_mode=OFF; PRAGMA local.synchronous=OFF") &&
+       bench::Exec(db, (std::string("CREATE TABLE local.copy AS ") + kStatement).c_str());
+  sqlite3_close(db);
+  return ok ? Seconds(start) : -1;
 }
 
 }  // namespace
@@ -103,7 +116,7 @@ int main(int argc, char** argv) {
 
   double download = 1e9;
   double reads = 1e9;
-  double csv = 1e9;
+  double local = 1e9;
   DWORD downloaded = 0;
   for (int round = 0; round < kRounds; ++round) {
     BYTE options[12] = {};
@@ -138,20 +151,15 @@ int main(int argc, char** argv) {
     reads = std::min(reads, Seconds(start));
     CallDBLogout(odbc, handle);
 
-    const std::string command = "sqlite3 -batch -csv " + Quoted(database) + " " + Quoted(kStatement) + " > " +
-                                Quoted((root / "out.csv").string());
-    start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) {
-      std::fprintf(stderr, "sqlite3 is not installed\n");
-      return 1;
-    }
-    csv = std::min(csv, Seconds(start));
+    const double copied = SqliteLocalCopy(database, (root / "copy.db").string());
+    if (copied < 0) return 1;
+    local = std::min(local, copied);
   }
   std::printf("rows: %ld (downloaded %lu)\n", rows, static_cast<unsigned long>(downloaded));
   std::printf("query file download through dbodbc.so: %.3f s\n", download);
   std::printf("  of which the driver's reads alone:    %.3f s (%.0f %%)\n", reads, 100.0 * reads / download);
-  std::printf("sqlite3 exporting the rows to CSV:      %.3f s\n", csv);
-  std::printf("download / sqlite3 CSV: %.2fx\n", download / csv);
+  std::printf("SQLite copying the rows into a local table: %.3f s\n", local);
+  std::printf("download / SQLite's local copy: %.2fx\n", download / local);
   FreeDatabaseTypes();
   fs::remove_all(root);
   return 0;

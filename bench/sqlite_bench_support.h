@@ -21,7 +21,8 @@ inline bool Exec(sqlite3* db, const char* sql) {
 inline sqlite3* OpenSqlite(const std::string& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
-      !Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;")) {
+      // The file read through a map, as the engine maps its tables.
+      !Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA mmap_size=2147418112;")) {
     sqlite3_close(db);
     return nullptr;
   }
