@@ -2,8 +2,8 @@
 // benchmark (1,000,000 records of ten fields; first argument or VELQ_BENCH_RECORDS for another size),
 // SQLite's in-memory copy without indexes. Timed, the best of three rounds each, the records kept
 // stepped through first to last:
-//   - the duplicates on one text field, NAME (SQLite: WHERE name IN (... GROUP BY name HAVING
-//     COUNT(*) > 1) ORDER BY name, rowid);
+//   - the duplicates on one text field, NAME (SQLite: the faster of WHERE name IN (... GROUP BY name
+//     HAVING COUNT(*) > 1) ORDER BY name, rowid and a COUNT(*) OVER (PARTITION BY name) kept above 1);
 //   - the duplicates on two fields, CITY and CODE (the same over the pair);
 //   - the duplicates on NAME among the rows the view shows, as the Find Special command applies it.
 // Prints the times and each ratio to SQLite. Not run by CTest.
@@ -44,13 +44,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the view could not be made\n");
     return 1;
   }
-  const char* const sql[3] = {
-      "SELECT id FROM t WHERE name IN (SELECT name FROM t GROUP BY name HAVING COUNT(*) > 1) "
-      "ORDER BY name, rowid",
-      "SELECT id FROM t WHERE (city, code) IN (SELECT city, code FROM t GROUP BY city, code HAVING "
-      "COUNT(*) > 1) ORDER BY city, code, rowid",
-      "SELECT id FROM t WHERE name IN (SELECT name FROM t GROUP BY name HAVING COUNT(*) > 1) "
-      "ORDER BY name, rowid",
+  // Each line's SQLite is the faster of two forms: the keys counted by GROUP BY and tested with IN,
+  // and each row's key counted by a window over its partition.
+  const char* const sql[3][2] = {
+      {"SELECT id FROM t WHERE name IN (SELECT name FROM t GROUP BY name HAVING COUNT(*) > 1) "
+       "ORDER BY name, rowid",
+       "SELECT id FROM (SELECT id, name, rowid AS r, COUNT(*) OVER (PARTITION BY name) AS n FROM t) "
+       "WHERE n > 1 ORDER BY name, r"},
+      {"SELECT id FROM t WHERE (city, code) IN (SELECT city, code FROM t GROUP BY city, code HAVING "
+       "COUNT(*) > 1) ORDER BY city, code, rowid",
+       "SELECT id FROM (SELECT id, city, code, rowid AS r, COUNT(*) OVER (PARTITION BY city, code) AS n "
+       "FROM t) WHERE n > 1 ORDER BY city, code, r"},
+      {"SELECT id FROM t WHERE name IN (SELECT name FROM t GROUP BY name HAVING COUNT(*) > 1) "
+       "ORDER BY name, rowid",
+       "SELECT id FROM (SELECT id, name, rowid AS r, COUNT(*) OVER (PARTITION BY name) AS n FROM t) "
+       "WHERE n > 1 ORDER BY name, r"},
   };
   double ours[3] = {1e30, 1e30, 1e30}, theirs[3] = {1e30, 1e30, 1e30};
   long long counts[3][2] = {};
@@ -66,8 +74,12 @@ int main(int argc, char** argv) {
           ok ? view.Apply({static_cast<SHORT>(find), nullptr, k == 2 ? kRequestKeepRows : WORD{0}, nullptr},
                           &counts[k][0])
              : -1;
-      const double peer = SqliteRows(db, sql[k], &counts[k][1]);
-      ok = ok && mine >= 0 && peer >= 0 && counts[k][0] == counts[k][1];
+      long long windowed = -1;
+      const double grouped = SqliteRows(db, sql[k][0], &counts[k][1]);
+      const double window = SqliteRows(db, sql[k][1], &windowed);
+      const double peer = std::min(grouped, window);
+      ok = ok && mine >= 0 && grouped >= 0 && window >= 0 && counts[k][0] == counts[k][1] &&
+           windowed == counts[k][1];
       ours[k] = std::min(ours[k], mine);
       theirs[k] = std::min(theirs[k], peer);
     }
