@@ -49,9 +49,23 @@ void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STA
   }
 }
 
+// A window's memory starts on a page. The system copies a file's cached pages into it, and on some
+// processors that copy runs ten times slower when the destination lies a few bytes past a page's
+// start, as a large block of the C library's heap does.
+constexpr std::align_val_t kWindowMemoryAlign{4096};
+
+struct WindowMemoryDelete {
+  void operator()(BYTE* bytes) const { ::operator delete[](bytes, kWindowMemoryAlign); }
+};
+using WindowMemory = std::unique_ptr<BYTE[], WindowMemoryDelete>;
+
+WindowMemory NewWindowMemory(std::uint64_t bytes) {
+  return WindowMemory(static_cast<BYTE*>(::operator new[](bytes, kWindowMemoryAlign, std::nothrow)));
+}
+
 // The window's memory of the last file medium gone on this thread, kept for the next one: opening
 // a compound file would otherwise cost one large allocation more.
-thread_local std::unique_ptr<BYTE[]> t_spareWindow;
+thread_local WindowMemory t_spareWindow;
 
 class FileLockBytes final : public Unknown<ILockBytes> {
  public:
@@ -167,12 +181,12 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   // used where they lie), else the spare of the last medium or a new one of the usual size.
   bool MakeWindow() {
     if (size_ > kWindowBytes && size_ <= kWholeImageBytes) {
-      window_.reset(new (std::nothrow) BYTE[size_]);
+      window_ = NewWindowMemory(size_);
       windowRoom_ = size_;
       if (window_ != nullptr) return true;
     }
     window_ = std::move(t_spareWindow);
-    if (window_ == nullptr) window_.reset(new (std::nothrow) BYTE[kWindowBytes]);
+    if (window_ == nullptr) window_ = NewWindowMemory(kWindowBytes);
     windowRoom_ = kWindowBytes;
     return window_ != nullptr;
   }
@@ -212,7 +226,7 @@ class FileLockBytes final : public Unknown<ILockBytes> {
   std::string name_;
   bool deleteOnRelease_;
   bool fixedContent_;
-  std::unique_ptr<BYTE[]> window_;
+  WindowMemory window_;
   std::uint64_t windowRoom_ = 0;
   bool pinned_ = false;  // bytes of the window were handed out
   std::uint64_t windowStart_ = 0;
