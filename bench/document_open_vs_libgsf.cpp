@@ -3,9 +3,10 @@
 // (ReadDocumentStorage with the tables opened and their record counts read). Prints the best of N rounds (10
 // unless the first argument says otherwise) of each phase it can tell apart: reading the file (blocks only),
 // opening the tables, reading their record counts, laying their records out and reconciling the opened
-// document with its (unchanged) tables' files; beside reading every stream
-// of the same compound file through libgsf-1 in the same run, and the reading phase's ratio to it
-// (the aim is within 2). Not run by CTest.
+// document with its (unchanged) tables' files; beside reading every stream of the same compound file
+// through libgsf-1 in the same run, in turns with the reading phase, and the reading phase's ratio to
+// it (the aim is within 2). Each side's time ends with its file closed; freeing the read document,
+// which closing the document does, is printed apart. Not run by CTest.
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "bench/document_file_support.h"
@@ -110,18 +112,55 @@ bool SaveDocument(const std::string& folder, const std::string& path) {
   return ok;
 }
 
-// Reads the document with the flags; with keep the read document stays current for the caller.
-bool Read(const std::string& path, WORD flags, bool keep = false) {
+// The read document freed, as closing it does.
+void FreeRead(DocumentData* read) {
+  FreeDocumentData(read, TRUE);
+  SetCurrentDocument(nullptr);
+}
+
+// Reads the document with the flags; null (and nothing left) when it fails or has not what was saved.
+DocumentData* Read(const std::string& path, WORD flags) {
   DocumentData* read = bench::ReadDocumentFile(path, flags);
   bool ok = read != nullptr && read->tableCount == kTables && read->viewCount == kViews;
   if ((flags & kReadBlocksOnly) == 0 && (flags & kReadNoRecordCounts) == 0) {
     for (WORD t = 0; ok && t < kTables; ++t) ok = read->tables[t].recordCount == static_cast<LONG>(kRecords);
   }
-  if (read != nullptr && !(keep && ok)) {
-    FreeDocumentData(read, TRUE);
-    SetCurrentDocument(nullptr);
+  if (read != nullptr && !ok) FreeRead(read);
+  return ok ? read : nullptr;
+}
+
+// The best times of rounds reads with the flags, each timed until the document is read; freeing it,
+// which closing a document does and opening does not, is timed apart. A peer given runs as many
+// rounds, taking turns with the reads a few rounds at a time: on a machine whose speed changes both
+// sides meet the same spells, and each still runs warm from its own rounds before.
+struct ReadTimes {
+  double read = 1e30;
+  double free = 1e30;
+  double peer = 1e30;
+};
+
+ReadTimes BestReads(int rounds, const std::string& path, WORD flags,
+                    const std::function<bool()>& peer = nullptr) {
+  constexpr int kTurn = 10;
+  ReadTimes best;
+  for (int done = 0; done < rounds; done += kTurn) {
+    const int turn = std::min(kTurn, rounds - done);
+    for (int r = 0; r < turn; ++r) {
+      const auto start = bench::Clock::now();
+      DocumentData* read = Read(path, flags);
+      const double taken = bench::Seconds(start);
+      if (read == nullptr) {
+        std::fprintf(stderr, "a round failed\n");
+        std::exit(1);
+      }
+      const auto freeing = bench::Clock::now();
+      FreeRead(read);
+      best.free = std::min(best.free, bench::Seconds(freeing));
+      best.read = std::min(best.read, taken);
+    }
+    if (peer) best.peer = std::min(best.peer, bench::BestOf(turn, peer));
   }
-  return ok;
+  return best;
 }
 
 }  // namespace
@@ -136,29 +175,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the document could not be made\n");
     return 1;
   }
-  const double blocks = bench::BestOf(rounds, [&] { return Read(path, kReadBlocksOnly); });
-  const double noCounts = bench::BestOf(rounds, [&] { return Read(path, kReadNoRecordCounts); });
-  const double full = bench::BestOf(rounds, [&] { return Read(path, 0); });
-  if (!Read(path, 0, true)) return 1;
-  DocumentData* opened = GetCurrentDocumentData();
+  // The peer's buffer stays from round to round, as the read document's memory comes back to the
+  // program's heap between reads.
+  size_t streamBytes = 0;
+  bench::GsfStreamBuffer buffer;
+  const ReadTimes blocks = BestReads(rounds, path, kReadBlocksOnly,
+                                     [&] { return bench::ReadGsfStreams(path, buffer, streamBytes); });
+  const double noCounts = BestReads(rounds, path, kReadNoRecordCounts).read;
+  const double full = BestReads(rounds, path, 0).read;
+  DocumentData* opened = Read(path, 0);
+  if (opened == nullptr) return 1;
   const double layout = bench::BestOf(rounds, [&] { return bench::LayOutDocument(opened); });
   const double reconcile = bench::BestOf(rounds, [&] { return ReconcileDocumentTables(opened) != 0; });
-  FreeDocumentData(opened, TRUE);
-  SetCurrentDocument(nullptr);
-  size_t streamBytes = 0;
-  const double gsf = bench::BestOf(rounds, [&] { return bench::ReadGsfStreams(path, streamBytes); });
+  FreeRead(opened);
 
   std::printf("%u tables of %u records and %u fields, %u views of %u objects, best of %d rounds\n",
               static_cast<unsigned>(kTables), kRecords, kFields, static_cast<unsigned>(kViews),
               static_cast<unsigned>(kObjectsPerView), rounds);
   std::printf("open (tables opened, record counts read): %.3f ms\n", full * 1e3);
-  std::printf("  reading the file (blocks only): %.3f ms\n", blocks * 1e3);
-  std::printf("  opening the tables and laying them out: %.3f ms\n", std::max(0.0, noCounts - blocks) * 1e3);
+  std::printf("  reading the file (blocks only): %.3f ms\n", blocks.read * 1e3);
+  std::printf("  opening the tables and laying them out: %.3f ms\n",
+              std::max(0.0, noCounts - blocks.read) * 1e3);
   std::printf("  reading the record counts: %.3f ms\n", std::max(0.0, full - noCounts) * 1e3);
   std::printf("  laying the opened tables out again: %.3f ms\n", layout * 1e3);
   std::printf("  reconciling the opened document with its files: %.3f ms\n", reconcile * 1e3);
-  std::printf("libgsf, every stream read (%zu bytes): %.3f ms\n", streamBytes, gsf * 1e3);
-  std::printf("reading the file: ratio %.2f (goal: within 2)\n", blocks / gsf);
+  std::printf("freeing the document read (blocks only), timed apart: %.3f ms\n", blocks.free * 1e3);
+  std::printf("libgsf, every stream read (%zu bytes): %.3f ms\n", streamBytes, blocks.peer * 1e3);
+  std::printf("reading the file: ratio %.2f (goal: within 2)\n", blocks.read / blocks.peer);
   FreeDatabaseTypes();
   std::filesystem::remove_all(folder);
   gsf_shutdown();

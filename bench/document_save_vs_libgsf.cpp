@@ -282,8 +282,9 @@ int main(int argc, char** argv) {
   const std::string gsfPath = folder + "/gsf.cfb";
   const double gsfSave = bench::BestOf(rounds, [&] { return WriteStreams(gsfPath, streams); });
   size_t gsfBytes = 0;
+  bench::GsfStreamBuffer gsfBuffer;
   const double gsfRead = bench::BestOf(
-      rounds, [&] { return bench::ReadGsfStreams(gsfPath, gsfBytes) && gsfBytes == streamBytes; });
+      rounds, [&] { return bench::ReadGsfStreams(gsfPath, gsfBuffer, gsfBytes) && gsfBytes == streamBytes; });
   for (int r = 0; r < round; ++r) std::filesystem::remove_all(folder + "/cp" + std::to_string(r));
 
   // Save As timed: each round copies the tables of the round before into a folder of its own.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace bench {
@@ -21,14 +22,20 @@ inline GsfInfile* OpenGsfFile(const std::string& path) {
   return ole;
 }
 
-// A buffer the streams are read into, grown without filling (each read overwrites it).
+// A buffer the streams are read into, grown without filling (each read overwrites it). It starts on
+// a page, as the program's own window over a compound file does: the system's copy of a file's cached
+// pages runs ten times slower on some processors into memory a few bytes past a page's start.
 struct GsfStreamBuffer {
-  std::unique_ptr<guint8[]> bytes;
+  static constexpr std::align_val_t kAlign{4096};
+  struct Delete {
+    void operator()(guint8* bytes) const { ::operator delete[](bytes, kAlign); }
+  };
+  std::unique_ptr<guint8[], Delete> bytes;
   size_t capacity = 0;
 
   guint8* Room(size_t size) {
     if (size > capacity) {
-      bytes = std::make_unique_for_overwrite<guint8[]>(size);
+      bytes.reset(static_cast<guint8*>(::operator new[](size, kAlign)));
       capacity = size;
     }
     return bytes.get();
@@ -54,11 +61,10 @@ inline bool ReadGsfStreamsOf(GsfInfile* storage, GsfStreamBuffer& buffer, size_t
   return ok;
 }
 
-// Every stream of the compound file read through libgsf-1, their sizes summed into total.
-inline bool ReadGsfStreams(const std::string& path, size_t& total) {
+// Every stream of the compound file read through libgsf-1 into buffer, their sizes summed into total.
+inline bool ReadGsfStreams(const std::string& path, GsfStreamBuffer& buffer, size_t& total) {
   GsfInfile* ole = OpenGsfFile(path);
   if (ole == nullptr) return false;
-  GsfStreamBuffer buffer;
   total = 0;
   const bool ok = ReadGsfStreamsOf(ole, buffer, total);
   g_object_unref(ole);
