@@ -24,6 +24,7 @@
 
 #include "bench/document_file_support.h"
 #include "bench/document_views_support.h"
+#include "bench/gsf_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
@@ -206,18 +207,19 @@ bool WriteGsf(const std::string& path, const std::string& document) {
   return ok;
 }
 
-// "DOCUMENT" read through libgsf-1 into memory the read overwrites; with check its bytes are compared
-// with the document's (left out of the timed rounds, as the reader's side compares nothing).
-bool ReadGsf(const std::string& path, const std::string& document, bool check) {
+// "DOCUMENT" read through libgsf-1 into buffer, which the read overwrites; with check its bytes are
+// compared with the document's (left out of the timed rounds, as the reader's side compares nothing).
+bool ReadGsf(const std::string& path, const std::string& document, bench::GsfStreamBuffer& buffer,
+             bool check) {
   GsfInfile* ole = bench::OpenGsfFile(path);
   if (ole == nullptr) return false;
   GsfInput* child = gsf_infile_child_by_name(ole, "DOCUMENT");
   bool ok = child != nullptr;
   if (ok) {
     const auto size = static_cast<size_t>(gsf_input_size(child));
-    auto bytes = std::make_unique_for_overwrite<guint8[]>(size);
-    ok = size == document.size() && gsf_input_read(child, size, bytes.get()) != nullptr &&
-         (!check || std::memcmp(bytes.get(), document.data(), size) == 0);
+    guint8* bytes = buffer.Room(size);
+    ok = size == document.size() && gsf_input_read(child, size, bytes) != nullptr &&
+         (!check || std::memcmp(bytes, document.data(), size) == 0);
     g_object_unref(child);
   }
   g_object_unref(ole);
@@ -248,11 +250,12 @@ int main(int argc, char** argv) {
   root->Release();
   double writeGsf = bench::BestOf(rounds, [&] { return WriteGsf(theirs, document); });
   double readOurs = bench::BestOf(rounds, [&] { return ReadOurs(ours, d); });
-  if (!ReadGsf(theirs, document, true)) {
+  bench::GsfStreamBuffer gsfBuffer;
+  if (!ReadGsf(theirs, document, gsfBuffer, true)) {
     std::fprintf(stderr, "libgsf read other bytes than were written\n");
     return 1;
   }
-  double readGsf = bench::BestOf(rounds, [&] { return ReadGsf(theirs, document, false); });
+  double readGsf = bench::BestOf(rounds, [&] { return ReadGsf(theirs, document, gsfBuffer, false); });
   double readStream = bench::BestOf(rounds, [&] { return ReadStream(ours, document); });
 
   std::printf(

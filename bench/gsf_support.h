@@ -7,8 +7,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
+
+#include "bench/page_buffer.h"
 
 namespace bench {
 
@@ -22,20 +23,14 @@ inline GsfInfile* OpenGsfFile(const std::string& path) {
   return ole;
 }
 
-// A buffer the streams are read into, grown without filling (each read overwrites it). It starts on
-// a page, as the program's own window over a compound file does: the system's copy of a file's cached
-// pages runs ten times slower on some processors into memory a few bytes past a page's start.
+// A buffer the streams are read into, grown without filling (each read overwrites it).
 struct GsfStreamBuffer {
-  static constexpr std::align_val_t kAlign{4096};
-  struct Delete {
-    void operator()(guint8* bytes) const { ::operator delete[](bytes, kAlign); }
-  };
-  std::unique_ptr<guint8[], Delete> bytes;
+  PageBuffer bytes;
   size_t capacity = 0;
 
   guint8* Room(size_t size) {
     if (size > capacity) {
-      bytes.reset(static_cast<guint8*>(::operator new[](size, kAlign)));
+      bytes = NewPageBuffer(size);
       capacity = size;
     }
     return bytes.get();

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 #include <initializer_list>
-#include <memory>
 #include <string>
 
+#include "bench/page_buffer.h"
 #include "bench/stopwatch.h"
 
 namespace bench {
@@ -18,7 +18,7 @@ namespace bench {
 // without the start of a process: the seconds, or -1 when one cannot be read.
 inline double ReadFilesThrough(std::initializer_list<std::string> paths) {
   constexpr size_t kPiece = size_t{128} << 10;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+  const PageBuffer buffer = NewPageBuffer(kPiece);
   const auto start = Clock::now();
   for (const std::string& path : paths) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
