@@ -1,7 +1,8 @@
 // Memory the benchmarks' peers read files into, starting on a page. The system's copy of a file's
-// cached pages runs ten times slower on some processors into memory a few bytes past a page's start,
-// which is where a large block of the C library's heap starts: a peer reading there would be slowed
-// by where its buffer happens to lie. The program's own window over a compound file starts on a page.
+// cached pages runs ten times slower on some processors into memory 1 to 31 bytes further into its page
+// than the file's bytes lie in theirs, as a large block of the C library's heap (16 bytes past a page)
+// is for a read from a page's start: a peer reading there would be slowed by where its buffer happens
+// to lie. The program's own window over a compound file starts on a page.
 #pragma once
 
 #include <cstddef>

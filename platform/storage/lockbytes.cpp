@@ -50,8 +50,9 @@ void StatLockBytes(std::uint64_t size, const std::string& name, DWORD flags, STA
 }
 
 // A window's memory starts on a page. The system copies a file's cached pages into it, and on some
-// processors that copy runs ten times slower when the destination lies a few bytes past a page's
-// start, as a large block of the C library's heap does.
+// processors that copy runs ten times slower when the destination lies 1 to 31 bytes further into its
+// page than the file's bytes lie in theirs: as a large block of the C library's heap (16 bytes past a
+// page) does for a read from a sector at a page's start. The window is read from sector boundaries.
 constexpr std::align_val_t kWindowMemoryAlign{4096};
 
 struct WindowMemoryDelete {
