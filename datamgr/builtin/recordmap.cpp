@@ -42,8 +42,9 @@ void Unmap(TableMap* m) {
   m->mapped = 0;
 }
 
-// The copy under way on this thread, where a bus error inside it lands.
-thread_local sigjmp_buf* t_copyLanding = nullptr;
+// The copy under way on this thread, where a bus error inside it lands. Volatile: the compiler knows
+// the library's copy never reads it, and would otherwise drop the store made before the copy.
+thread_local sigjmp_buf* volatile t_copyLanding = nullptr;
 struct sigaction g_previousBusAction {};
 
 void OnBusError(int signal, siginfo_t* info, void* context) {
