@@ -3,7 +3,6 @@
 #include "datamgr/builtin/opentable.h"
 
 #include <sys/stat.h>
-#include <sys/vfs.h>
 
 #include <cctype>
 #include <cstring>
@@ -35,28 +34,6 @@ struct EngineState {
 // Every character of a stored table password is combined with this byte.
 constexpr BYTE kTablePasswordMask = 0x5A;
 constexpr BYTE kEmptyPasswordLength = 255;
-
-// File systems whose files other machines reach too.
-BOOL IsRemoteFileSystem(const std::string& systemPath) {
-  std::string probe = systemPath;
-  struct statfs fs;
-  while (statfs(probe.c_str(), &fs) != 0) {
-    size_t slash = probe.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return FALSE;
-    probe.resize(slash);
-  }
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969:      // NFS
-    case 0x517B:      // SMB
-    case 0xFF534D42:  // CIFS
-    case 0xFE534D42:  // SMB2
-    case 0x564C:      // NCP
-    case 0x5346414F:  // AFS
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
 
 BOOL FileIdentity(LPCSTR name, std::uint64_t* device, std::uint64_t* inode, std::string* systemPath) {
   std::string resolved;

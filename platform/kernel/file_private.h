@@ -80,4 +80,14 @@ std::string TempDirectory();
 // A system name made absolute and free of "." and ".." components.
 std::string AbsoluteName(const std::string& systemPath);
 
+// The entry of a folder (a system name) whose name equals the ANSI component without regard to
+// case; the first in byte order when several do. Empty when none does.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component);
+
+// The type (statfs's f_type) of the file system holding a system name, judged by the nearest folder
+// on its way that exists; false when none does.
+bool FileSystemTypeOf(const std::string& systemPath, unsigned long* type);
+// Whether file systems of the type are ones other machines reach.
+bool IsNetworkFileSystemType(unsigned long type);
+
 }  // namespace velq_file

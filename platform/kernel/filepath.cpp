@@ -1,5 +1,4 @@
 // DOS-style names: resolution to system names without regard to case, and the extended error.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,34 +18,9 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AnsiUpperChar(a[i]) != AnsiUpperChar(b[i])) return false;
-  }
-  return true;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of folder whose name equals the ANSI component without regard to case; the first in
-// byte order when several do. Empty when none does.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return {};
-  std::string best;
-  while (const dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    std::string ansi = Utf8ToAnsi(name);
-    // A name the ANSI page cannot spell cannot be asked for.
-    if (AnsiToUtf8(ansi) != name) continue;
-    if (SameIgnoringCase(ansi, component) && (best.empty() || name < best)) best = name;
-  }
-  closedir(dir);
-  return best;
 }
 
 }  // namespace
@@ -131,7 +105,7 @@ std::string JoinComponents(const std::string& text, bool absolute, bool lookUp, 
     std::string given = AnsiToUtf8(component);
     std::string chosen = given;
     if (lookUp && component != "." && component != ".." && !Exists(path + given)) {
-      std::string found = FindEntryIgnoringCase(folder, component);
+      std::string found = velq_file::FindEntryIgnoringCase(folder, component);
       if (!found.empty()) chosen = found;
     }
     path += chosen;

@@ -255,6 +255,9 @@ void GetDosClock(DosClock* clock);
 // The system name (UTF-8) of a DOS-style name, resolved as described at the top: 0, or 15 for
 // another drive than C and 2 for an empty name. Components that do not exist are kept as given.
 UINT ResolveDosPath(LPCSTR name, std::string* systemPath);
+// Whether the file system holding a system name is one other machines reach (NFS, SMB, CIFS, NCP,
+// AFS); a name that does not exist is judged by the nearest folder on its way that does.
+BOOL IsRemoteFileSystem(const std::string& systemPath);
 
 // Renames or moves a file or directory; fails with 5 when the new name exists (unless it is the same
 // file under another case). 0 or the DOS error.

@@ -1,7 +1,11 @@
 // DOS-style names: separators, the drive, case-insensitive lookup, renaming, deleting, folders.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "file_testdir.h"
 #include "kernel/codepage.h"
@@ -129,6 +133,62 @@ TEST_F(FileNames, ADoubleByteNameIsNotSplitAtATrailByteEqualToABackslash) {
   Make(AnsiToUtf8(name), "table");
   EXPECT_EQ(ReadAll(In(name)), "table");
   SetAnsiCodePage(1252);
+}
+
+// A folder left alone for a few seconds is listed once for many looks; every change to its entries
+// or its status, and a change of the ANSI page, still shows at the next look. Each case has a folder
+// of its own, so that one wait lets them all settle.
+class FolderLookups : public TempFolderTest {
+ protected:
+  std::string Resolved(const std::string& folder, const std::string& leaf) const {
+    std::string path;
+    EXPECT_EQ(ResolveDosPath(In(folder + "/" + leaf).c_str(), &path), 0u);
+    return path.substr(In(folder).size() + 1);
+  }
+};
+
+TEST_F(FolderLookups, ASettledFolderStillShowsEveryChange) {
+  for (const char* folder : {"made", "removed", "renamed", "retimed", "paged"})
+    std::filesystem::create_directory(In(folder));
+  Make("removed/A.TXT");
+  Make("renamed/B.TXT");
+  Make("retimed/A.TXT");
+  Make("paged/\xD0\x94.TXT");  // Cyrillic capital De: not in page 1252, byte 0xC4 in page 1251
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+
+  EXPECT_EQ(Resolved("made", "c.txt"), "c.txt");
+  EXPECT_EQ(Resolved("removed", "a.txt"), "A.TXT");
+  EXPECT_EQ(Resolved("renamed", "b.txt"), "B.TXT");
+  EXPECT_EQ(Resolved("retimed", "a.txt"), "A.TXT");
+  EXPECT_EQ(Resolved("paged", "\xE4.txt"), AnsiToUtf8("\xE4.txt"));
+
+  Make("made/C.TXT");
+  std::filesystem::remove(In("removed/A.TXT"));
+  std::filesystem::rename(In("renamed/B.TXT"), In("renamed/C.txt"));
+  // The folder's time put back as it was: only its status change tells.
+  struct stat before;
+  ASSERT_EQ(stat(In("retimed").c_str(), &before), 0);
+  std::filesystem::remove(In("retimed/A.TXT"));
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, In("retimed").c_str(), times, 0), 0);
+
+  EXPECT_EQ(Resolved("made", "c.txt"), "C.TXT");
+  EXPECT_EQ(Resolved("removed", "a.txt"), "a.txt");
+  EXPECT_EQ(Resolved("renamed", "b.txt"), "b.txt");
+  EXPECT_EQ(Resolved("renamed", "c.TXT"), "C.txt");
+  EXPECT_EQ(Resolved("retimed", "a.txt"), "a.txt");
+  ASSERT_TRUE(SetAnsiCodePage(1251));
+  EXPECT_EQ(Resolved("paged", "\xE4.txt"), "\xD0\x94.TXT");
+  SetAnsiCodePage(1252);
+}
+
+TEST_F(FolderLookups, AFolderJustChangedIsListedAtEachLook) {
+  std::filesystem::create_directory(In("new"));
+  EXPECT_EQ(Resolved("new", "new.dbf"), "new.dbf");
+  Make("new/NEW.DBF");
+  EXPECT_EQ(Resolved("new", "new.dbf"), "NEW.DBF");
+  std::filesystem::remove(In("new/NEW.DBF"));
+  EXPECT_EQ(Resolved("new", "new.dbf"), "new.dbf");
 }
 
 TEST_F(FileNames, OtherDrivesDoNotExist) {

@@ -1,0 +1,162 @@
+// Names looked up in a folder without regard to case. A folder's listing is kept while the folder is
+// unchanged: opening a table asks for its name under several extensions and cases, and listing a
+// folder of many files for each would cost more than the rest of the open.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "file_private.h"
+#include "kernel/codepage.h"
+
+namespace {
+
+// A listing is kept only when the folder's last change, of its entries or of its status, lies more
+// than this before the listing was taken: any later change then stamps the folder with another time,
+// even where stamps are coarse (two seconds on FAT, a clock tick elsewhere). A folder changed just
+// before is listed again at each look.
+constexpr time_t kSettledSeconds = 2;
+constexpr size_t kKeptFolders = 8;
+// A larger folder is listed at each look rather than held in memory.
+constexpr size_t kLargestKeptListing = 50000;
+
+// What tells that a folder is as it was listed: the same folder, entries neither added, removed nor
+// renamed (each changes its modification time) and its status unchanged.
+struct FolderStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+};
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameStamp(const FolderStamp& a, const FolderStamp& b) {
+  return a.device == b.device && a.inode == b.inode && SameTime(a.modified, b.modified) &&
+         SameTime(a.changed, b.changed);
+}
+
+bool StampOf(const std::string& folder, FolderStamp* stamp) {
+  struct stat st;
+  if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  *stamp = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+// Folders whose stamps come from other machines' clocks (a network's, or a user-space file system's).
+constexpr unsigned long kFuseType = 0x65735546;
+
+bool StampedElsewhere(const std::string& folder) {
+  unsigned long type = 0;
+  return !velq_file::FileSystemTypeOf(folder, &type) || type == kFuseType ||
+         velq_file::IsNetworkFileSystemType(type);
+}
+
+// An ANSI name as the lookup compares it.
+std::string CaseKey(const std::string& ansi) {
+  std::string key = ansi;
+  for (char& c : key) c = AnsiUpperChar(c);
+  return key;
+}
+
+// One folder's entries that the ANSI page can spell, by their case key: for each key the first
+// entry in byte order.
+struct FolderListing {
+  std::string folder;
+  FolderStamp stamp;
+  UINT codePage = 0;
+  std::unordered_map<std::string, std::string> byKey;
+  std::uint64_t lastUse = 0;
+};
+
+// Lists the folder, whose stamp was taken before, into listing; *keep tells whether it may serve
+// later looks.
+bool ListFolder(const std::string& folder, const FolderStamp& stamp, FolderListing* listing, bool* keep) {
+  *keep = false;
+  listing->stamp = stamp;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const time_t lastChange = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
+  *keep = lastChange + kSettledSeconds < now.tv_sec && !StampedElsewhere(folder);
+  listing->folder = folder;
+  listing->codePage = GetACP();
+  listing->byKey.clear();
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    std::string ansi = Utf8ToAnsi(name);
+    // A name the ANSI page cannot spell cannot be asked for.
+    if (AnsiToUtf8(ansi) != name) continue;
+    auto [at, added] = listing->byKey.try_emplace(CaseKey(ansi), name);
+    if (!added && name < at->second) at->second = std::move(name);
+  }
+  closedir(dir);
+  if (listing->byKey.size() > kLargestKeptListing) *keep = false;
+  return true;
+}
+
+struct ListingCache {
+  std::mutex mutex;
+  std::vector<FolderListing> kept;
+  std::uint64_t clock = 0;
+};
+
+ListingCache& Cache() {
+  static ListingCache cache;
+  return cache;
+}
+
+std::string Lookup(const FolderListing& listing, const std::string& component) {
+  auto at = listing.byKey.find(CaseKey(component));
+  return at == listing.byKey.end() ? std::string() : at->second;
+}
+
+}  // namespace
+
+namespace velq_file {
+
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component) {
+  ListingCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  FolderStamp stamp;
+  if (!StampOf(folder, &stamp)) return {};
+  auto kept = std::find_if(cache.kept.begin(), cache.kept.end(),
+                           [&folder](const FolderListing& listing) { return listing.folder == folder; });
+  if (kept != cache.kept.end() && SameStamp(kept->stamp, stamp) && kept->codePage == GetACP()) {
+    kept->lastUse = ++cache.clock;
+    return Lookup(*kept, component);
+  }
+  FolderListing fresh;
+  bool keep = false;
+  // The stamp is the one taken before the listing: a change made while it is read shows on the next look.
+  if (!ListFolder(folder, stamp, &fresh, &keep)) return {};
+  std::string found = Lookup(fresh, component);
+  if (!keep) {
+    if (kept != cache.kept.end()) cache.kept.erase(kept);
+    return found;
+  }
+  // The folder's own place, else a new one, else the one used longest ago.
+  if (kept == cache.kept.end()) {
+    if (cache.kept.size() < kKeptFolders) {
+      kept = cache.kept.emplace(cache.kept.end());
+    } else {
+      kept = std::min_element(
+          cache.kept.begin(), cache.kept.end(),
+          [](const FolderListing& a, const FolderListing& b) { return a.lastUse < b.lastUse; });
+    }
+  }
+  fresh.lastUse = ++cache.clock;
+  *kept = std::move(fresh);
+  return found;
+}
+
+}  // namespace velq_file
