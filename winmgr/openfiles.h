@@ -1,6 +1,6 @@
 // Opening files by name, the recent files, the registration database and the database connections, as
-// the frame and start-up reach them. Documents themselves cannot be opened yet: a found file of a known
-// type reaches the documents side, which answers that no window was made.
+// the frame and start-up reach them. A found file of a known type goes to the documents side, which
+// opens it (a database file as a new document) in a view window.
 #pragma once
 
 #include "wintypes.h"
