@@ -113,6 +113,28 @@ std::string JoinComponents(const std::string& text, bool absolute, bool lookUp, 
   return path;
 }
 
+// Where the folder of the text's last part exists as given, the path with only that part looked for
+// without regard to case: the usual miss (a file named in another case, or not there at all) costs
+// one look at the folder rather than one at each folder on the way. False when the last part is no
+// name or its folder must itself be looked for part by part.
+bool JoinWithLastLookedUp(const std::string& text, bool absolute, std::string* path, size_t* count) {
+  size_t leafStart = 0;
+  for (size_t at = 0; at < text.size(); at = StepCharacter(text, at)) {
+    if (IsSeparator(text[at])) leafStart = at + 1;
+  }
+  const std::string leaf = text.substr(leafStart);
+  if (leaf.empty() || leaf == "." || leaf == "..") return false;
+  size_t folderCount = 0;
+  std::string folder = JoinComponents(text.substr(0, leafStart), absolute, false, &folderCount);
+  if (folderCount > 0 && !Exists(folder)) return false;
+  const std::string found = velq_file::FindEntryIgnoringCase(folder, leaf);
+  *path = folder;
+  if (folderCount > 0 && path->back() != '/') *path += '/';
+  *path += found.empty() ? AnsiToUtf8(leaf) : found;
+  *count = folderCount + 1;
+  return true;
+}
+
 // Whether the text is its system path as it stands: characters that are their own UTF-8, its parts
 // split by single '/', and no '/' at its end (what joining its parts would give back unchanged).
 bool IsPlainSystemPath(const std::string& text) {
@@ -147,7 +169,8 @@ UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath) {
   // spares a look at each part.
   size_t count = 0;
   std::string path = JoinComponents(text, absolute, false, &count);
-  if (lookUp && count > 0 && !Exists(path)) path = JoinComponents(text, absolute, true, &count);
+  if (lookUp && count > 0 && !Exists(path) && !JoinWithLastLookedUp(text, absolute, &path, &count))
+    path = JoinComponents(text, absolute, true, &count);
   if (count == 0 && !absolute) path = ".";
   if (trailing && count > 0) path += '/';
   *systemPath = path;
