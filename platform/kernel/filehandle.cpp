@@ -394,6 +394,8 @@ LONG _llseek(HFILE file, LONG offset, int origin) {
     Fail(kDosSeekError);
     return HFILE_ERROR;
   }
+  // Asking where the file stands (or for its end) has already put it there.
+  if (whence != SEEK_SET && offset == 0) return static_cast<LONG>(target);
   if (lseek(file, static_cast<off_t>(target), SEEK_SET) < 0) {
     Fail(DosErrorFromErrno(errno));
     return HFILE_ERROR;
