@@ -6,8 +6,10 @@
 #include <type_traits>
 
 // 32 bytes as one value, at any address: one store where the code is compiled for 32-byte
-// registers, two 16-byte stores elsewhere.
-using RecordPiece = unsigned char __attribute__((vector_size(32), aligned(1), may_alias));
+// registers, two 16-byte stores elsewhere. A typedef, not an alias declaration: clang keeps the
+// vector's own alignment of 32 for the latter and would store to unaligned records as if aligned.
+typedef unsigned char RecordPiece __attribute__((vector_size(32), aligned(1), may_alias));
+static_assert(alignof(RecordPiece) == 1);
 inline constexpr std::size_t kRecordPiece = sizeof(RecordPiece);
 
 inline void ZeroRecordPiece(void* at) {
@@ -40,7 +42,8 @@ inline void ClearRecord(T* record) {
 template <class T>
 inline void ClearRecordInHalves(T* record) {
   static_assert(std::is_trivially_copyable_v<T>);
-  using Half = unsigned char __attribute__((vector_size(kRecordPiece / 2), aligned(1), may_alias));
+  typedef unsigned char Half __attribute__((vector_size(kRecordPiece / 2), aligned(1), may_alias));
+  static_assert(alignof(Half) == 1);
   auto* bytes = reinterpret_cast<unsigned char*>(record);
   std::size_t at = 0;
 #pragma GCC unroll 64

@@ -294,7 +294,8 @@ bool DrawnInIndexOrder(const ViewObjectTable& page) {
 }
 
 // Eight holders as one value at any address, and which of eight are empty.
-using EightHolders = WORD __attribute__((vector_size(16), aligned(2), may_alias));
+typedef WORD EightHolders __attribute__((vector_size(16), aligned(2), may_alias));
+static_assert(alignof(EightHolders) == alignof(WORD));
 using EightFound = short __attribute__((vector_size(16)));
 
 // Whether any of the n holders from the first is empty: eight at a time, the last eight ending at
