@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -740,14 +741,16 @@ void ComputeLabelGaps(ViewRecord* v) {
   const LongSize& label = v->sizes[1];
   v->gaps[0] = 0;
   v->gaps[1] = 0;
-  const LONG height = area.bottom - area.top;
+  // In 64 bits: a damaged file's rectangle and sizes may lie anywhere in their range.
+  const std::int64_t height = std::int64_t{area.bottom} - area.top;
   if (label.cy > 0) {
-    const LONG rows = height / label.cy;
-    if (rows >= 2) v->gaps[1] = (height % label.cy) / (rows - 1);
+    const std::int64_t rows = height / label.cy;
+    if (rows >= 2) v->gaps[1] = static_cast<LONG>((height % label.cy) / (rows - 1));
   }
   if (v->columns >= 2) {
-    const LONG columns = v->columns;
-    v->gaps[0] = (area.right - (columns + 1) * label.cx - area.left) / columns;
+    const std::int64_t columns = v->columns;
+    const std::int64_t gap = (std::int64_t{area.right} - (columns + 1) * label.cx - area.left) / columns;
+    v->gaps[0] = static_cast<LONG>(std::clamp<std::int64_t>(gap, INT32_MIN, INT32_MAX));
   }
 }
 

@@ -1251,6 +1251,32 @@ TEST(LabelGaps, ComputedFromTheAreaTheLabelsAndTheColumns) {
   }
 }
 
+// A damaged file's area and label sizes may lie anywhere in their range: the gaps come out as the
+// arithmetic gives them, the horizontal one held to the range of its long.
+TEST(LabelGaps, EdgesFarApartAndLabelsOfAnyWidth) {
+  struct Case {
+    LONG left, top, right, bottom, width, height;
+    WORD columns;
+    LONG across, down;
+  } cases[] = {
+      // 4,000,000,000 high: two rows of 1,500,000,000, 1,000,000,000 left over one gap.
+      {0, -2000000000, 9000, 2000000000, 2000, 1500000000, 3, 333, 1000000000},
+      // (4,000,000,000 - 17,666 x 16,843,264) / 17,665, toward zero.
+      {-2000000000, 0, 2000000000, 1000, 16843264, 0, 17665, -16617781, 0},
+      // (4,000,000,000 + 3 x 2^31) / 2 is past the largest long.
+      {-2000000000, 0, 2000000000, 1000, INT32_MIN, 0, 2, INT32_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    ViewRecord v{};
+    v.rects[1] = LongRect{c.left, c.top, c.right, c.bottom};
+    v.sizes[1] = LongSize{c.width, c.height};
+    v.columns = c.columns;
+    ComputeLabelGaps(&v);
+    EXPECT_EQ(v.gaps[0], c.across) << c.width;
+    EXPECT_EQ(v.gaps[1], c.down) << c.height;
+  }
+}
+
 // Every byte from first to last of a stored block (offsets from its header) set to a value of its
 // own, but for the words at the offsets kept (counts the read depends on).
 void ViewfieldsPattern(std::string& block, size_t first, size_t last, std::vector<size_t> kept) {
