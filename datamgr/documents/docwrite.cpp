@@ -248,19 +248,14 @@ int WriteViews(DocumentData* d, bool viewFile) {
 // A view file counts only its one view: 1 for that view's kind, in the counters' order (form,
 // report, mailing labels, form letter, chart, worksheet, crosstab), 0 for the others.
 int ViewFileCounters(DocumentData* d, WORD (&counters)[7]) {
-  static constexpr WORD kKinds[7] = {kViewForm,  kViewReport,    kViewMailingLabels, kViewFormLetter,
-                                     kViewChart, kViewWorksheet, kViewCrosstab};
   std::memset(counters, 0, sizeof counters);
   ViewRecord* v = LockViewRecord(ViewFileView(d));
   if (!v) return kStreamInternal;
-  const WORD kind = ViewKindOf(v->kindFlags);
+  const int counter = ViewKindCounter(ViewKindOf(v->kindFlags));
   UnlockViewRecord(ViewFileView(d));
-  for (int i = 0; i < 7; ++i) {
-    if (kKinds[i] != kind) continue;
-    counters[i] = 1;
-    return 0;
-  }
-  return kStreamInternal;
+  if (counter < 0) return kStreamInternal;
+  counters[counter] = 1;
+  return 0;
 }
 
 // Every block, in the file's order; the first failure ends them.

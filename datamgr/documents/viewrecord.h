@@ -38,6 +38,16 @@ inline WORD ViewKindOf(WORD kindFlags) {
   return static_cast<WORD>(kindFlags & kViewKindMask);
 }
 
+// The kinds in the order of the document's view-name counters.
+inline constexpr WORD kCountedViewKinds[7] = {kViewForm,  kViewReport,    kViewMailingLabels, kViewFormLetter,
+                                              kViewChart, kViewWorksheet, kViewCrosstab};
+// The counter of a view kind (0 to 6), -1 for a kind no counter names (a damaged file's).
+inline int ViewKindCounter(WORD kind) {
+  for (int i = 0; i < 7; ++i)
+    if (kCountedViewKinds[i] == kind) return i;
+  return -1;
+}
+
 // The placement kinds of an object: the page areas 1 to 4, the body, the repeated record body and
 // the whole multi-column layout; any other value is a band id.
 inline constexpr WORD kPlacementBody = 5;

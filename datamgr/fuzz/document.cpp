@@ -1,7 +1,9 @@
 // libFuzzer target: the input as a document file in memory, read blocks only (no table is opened).
 // Whatever the bytes, the read either fails, leaving no current document, or gives a document that
 // is written again, read again and written once more to the same "DOCUMENT" bytes. A difference
-// stops the run as a crash would. Seeds: corpus/document.
+// stops the run as a crash would. The one document read that is not written is a view file whose
+// view is of no kind the view-name counters name: its write must fail with the internal error.
+// Seeds: corpus/document.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -14,13 +16,16 @@
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/driver.h"
 #include "kernel/memory.h"
 #include "kernel/resource.h"
 #include "storage.h"
+#include "utils/handlelist.h"
 #include "utils/memory.h"
 #include "utils/message.h"
+#include "utils/resource_ids.h"
 
 namespace {
 
@@ -97,14 +102,31 @@ DocumentData* Read(IStorage* root) {
   return ok ? document : nullptr;
 }
 
-// Writes the current document into a new storage in memory (the medium through *medium); answers
-// the "DOCUMENT" bytes written.
-std::string Write(ILockBytes** medium) {
+// Whether the document is a view file whose view (the first: no view is active here) is of a kind
+// no view-name counter names.
+bool ViewFileOfNoCountedKind(DocumentData* d) {
+  if ((d->flags & kDocViewFile) == 0 || !d->views || !d->views->head) return false;
+  auto view = reinterpret_cast<HANDLE>(d->views->head->value);
+  ViewRecord* v = LockViewRecord(view);
+  Check(v != nullptr, "a view read locks");
+  const WORD kind = ViewKindOf(v->kindFlags);
+  UnlockViewRecord(view);
+  return ViewKindCounter(kind) < 0;
+}
+
+IStorage* NewMemoryStorage(ILockBytes** medium) {
   Check(SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, medium)), "a memory medium");
   IStorage* root = nullptr;
   Check(SUCCEEDED(StgCreateDocfileOnILockBytes(*medium, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                                0, &root)),
         "a memory storage");
+  return root;
+}
+
+// Writes the current document into a new storage in memory (the medium through *medium); answers
+// the "DOCUMENT" bytes written.
+std::string Write(ILockBytes** medium) {
+  IStorage* root = NewMemoryStorage(medium);
   // A transfer file's tables are files the fuzzed names do not reach; the blocks are what is tested.
   if (DocumentData* d = GetCurrentDocumentData()) d->flags &= static_cast<WORD>(~kDocTransferFile);
   Check(WriteDocumentStorage(root) == 0, "a document read is written");
@@ -145,6 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DocumentData* document = Read(root);
   input->Release();
   if (document == nullptr) return 0;
+  if (ViewFileOfNoCountedKind(document)) {
+    ILockBytes* medium = nullptr;
+    IStorage* target = NewMemoryStorage(&medium);
+    Check(WriteDocumentStorage(target) == IDS_INTERNAL_ERROR,
+          "a view file of no counted kind is not written");
+    target->Release();
+    medium->Release();
+    Free(document);
+    return 0;
+  }
 
   ILockBytes* first = nullptr;
   const std::string once = Write(&first);
