@@ -1,8 +1,10 @@
 // libFuzzer target: the input as a document file in memory, read blocks only (no table is opened).
 // Whatever the bytes, the read either fails, leaving no current document, or gives a document that
 // is written again, read again and written once more to the same "DOCUMENT" bytes. A difference
-// stops the run as a crash would. The one document read that is not written is a view file whose
-// view is of no kind the view-name counters name: its write must fail with the internal error.
+// stops the run as a crash would. A view file is written with its one view (the active one, here
+// the first), so one read with more is compared from its second writing on; and one whose view is
+// of no kind the view-name counters name is not written: its write must fail with the internal
+// error.
 // Seeds: corpus/document.
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -178,12 +180,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  ILockBytes* first = nullptr;
-  const std::string once = Write(&first);
-  Free(document);
-  document = Read(Reopen(first));
-  first->Release();
-  Check(document != nullptr, "what was written reads again");
+  // A view file is written with its one view: one read with more views is written and read once
+  // before the comparison.
+  const bool keepsOneView =
+      (document->flags & kDocViewFile) != 0 && document->views != nullptr && document->views->count > 1;
+  std::string once;
+  for (int round = keepsOneView ? 2 : 1; round > 0; --round) {
+    ILockBytes* first = nullptr;
+    once = Write(&first);
+    Free(document);
+    document = Read(Reopen(first));
+    first->Release();
+    Check(document != nullptr, "what was written reads again");
+  }
+  Check(!keepsOneView || document->views->count == 1, "a view file is written with one view");
   ILockBytes* second = nullptr;
   const std::string twice = Write(&second);
   Free(document);
