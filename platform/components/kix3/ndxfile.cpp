@@ -24,9 +24,25 @@ BOOL ReadPage(HFILE f, DWORD page, BYTE* buffer) {
   return _llseek(f, at, FILE_BEGIN) == at && _lread(f, buffer, kPage) == kPage;
 }
 
-// Reads the entries under a page in order; the depth and the number of pages bound the walk, so
-// that a damaged file cannot lead it in circles.
-BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* visited) {
+int CompareNdxKeyBytes(const NdxFile& file, const BYTE* a, const BYTE* b) {
+  if (file.numeric) {
+    double x = 0, y = 0;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return std::memcmp(a, b, file.keyLength);
+}
+
+struct NdxKeyOrder {
+  const NdxFile* file;
+  int operator()(const BYTE* a, const BYTE* b) const { return CompareNdxKeyBytes(*file, a, b); }
+};
+
+// Reads the entries under a page in order, each checked against the order; the depth and the number
+// of pages bound the walk, so that a damaged file cannot lead it in circles.
+BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* visited,
+          WalkOrder<NdxKeyOrder>* order) {
   if (depth > 32 || page == 0 || page >= pages || ++*visited > pages) return FALSE;
   BYTE b[kPage];
   if (!ReadPage(f, page, b)) return FALSE;
@@ -37,8 +53,9 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
     const BYTE* e = b + 4 + static_cast<std::size_t>(i) * file->entrySize;
     DWORD left = ReadLE32(e);
     if (branch) {
-      if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited)) return FALSE;
+      if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited, order)) return FALSE;
     } else {
+      if (!order->Next(e + 8, ReadLE32(e + 4))) return FALSE;
       if (file->keepEntries)
         file->entries.push_back({std::vector<BYTE>(e + 8, e + 8 + file->keyLength), ReadLE32(e + 4)});
       ++file->count;
@@ -48,7 +65,8 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
     UINT last = 4 + n * file->entrySize;
     if (last + 4 > kPage) return FALSE;
     DWORD left = ReadLE32(b + last);
-    if (left != 0 && !Walk(f, file, left, pages, depth + 1, visited)) return FALSE;
+    // A branch always has its child behind the last key, where the upkeep looks for keys above them.
+    if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited, order)) return FALSE;
   }
   return TRUE;
 }
@@ -78,8 +96,10 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
       _lclose(f);
       return kEngineCannotServe;
     }
+    // The header's page count is where new pages go: one past the pages the file holds at most.
     ok = out->keyLength > 0 && out->keyLength <= 100 && out->maxKeys > 0 &&
-         4u + UINT{out->maxKeys} * out->entrySize <= kPage && (!out->numeric || out->keyLength == 8);
+         ReadLE32(out->header + 4) <= pages + 1 && 4u + UINT{out->maxKeys} * out->entrySize <= kPage &&
+         (!out->numeric || out->keyLength == 8);
   }
   if (ok) {
     char expression[489] = {};
@@ -89,7 +109,10 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   }
   DWORD root = ReadLE32(out->header);
   DWORD visited = 0;
-  if (ok && !out->headersOnly) ok = Walk(f, out, root, pages, 0, &visited);
+  if (ok && !out->headersOnly) {
+    WalkOrder<NdxKeyOrder> order(NdxKeyOrder{out}, out->keyLength);
+    ok = Walk(f, out, root, pages, 0, &visited, &order) && order.Finish();
+  }
   _lclose(f);
   if (!ok) return kEngineDamaged;
   if (out->keepEntries) OrderNdxEntries(out);
@@ -116,13 +139,7 @@ void MakeNdxKey(const NdxFile& file, const std::vector<TableField>& fields, cons
 }
 
 int CompareNdxKeys(const NdxFile& file, const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
-  if (file.numeric) {
-    double x = 0, y = 0;
-    std::memcpy(&x, a.data(), 8);
-    std::memcpy(&y, b.data(), 8);
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
-  return std::memcmp(a.data(), b.data(), file.keyLength);
+  return CompareNdxKeyBytes(file, a.data(), b.data());
 }
 
 void ReplaceNdxKey(NdxFile* file, const std::vector<TableField>& fields, const BYTE* oldRecord,

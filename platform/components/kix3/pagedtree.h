@@ -8,6 +8,8 @@
 // below the keys under its child, never above the keys under the next one.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "indexstatus.h"
@@ -61,3 +63,39 @@ SHORT PagedRemove(PagedNodes* nodes, const std::vector<BYTE>& key, DWORD record)
 // A record's entry moved from its old key (null: none, an append) to its new one.
 SHORT PagedReplace(PagedNodes* nodes, const std::vector<BYTE>* before, const std::vector<BYTE>& after,
                    DWORD record);
+
+// The entries a load walk finds, checked in the order it finds them: keys never fall (compare orders
+// two keys as the file does, a descending one's the other way round), and no entry comes twice.
+// Equal keys may hold their records in any order, as other programs leave them. A file that fails
+// is damaged: a change would put keys where lookups do not find them.
+template <class Compare>
+class WalkOrder {
+ public:
+  WalkOrder(Compare compare, std::size_t keyLength) : m_compare(compare), m_keyLength(keyLength) {}
+  // FALSE when the entry's key is below the last one's, or the entry came before.
+  BOOL Next(const BYTE* key, DWORD record) {
+    if (!m_last.empty()) {
+      const int c = m_compare(m_last.data(), key);
+      if (c > 0) return FALSE;
+      if (c < 0 && !EndRun()) return FALSE;
+    }
+    m_last.assign(key, key + m_keyLength);
+    m_run.push_back(record);
+    return TRUE;
+  }
+  // FALSE when the last run of equal keys holds a record twice.
+  BOOL Finish() { return EndRun(); }
+
+ private:
+  BOOL EndRun() {
+    std::sort(m_run.begin(), m_run.end());
+    const BOOL distinct = std::adjacent_find(m_run.begin(), m_run.end()) == m_run.end();
+    m_run.clear();
+    return distinct;
+  }
+
+  Compare m_compare;
+  std::size_t m_keyLength;
+  std::vector<BYTE> m_last;
+  std::vector<DWORD> m_run;
+};

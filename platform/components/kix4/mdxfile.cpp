@@ -42,28 +42,6 @@ struct Reader {
   }
 };
 
-// Counts a tag's entries (and collects them into out when given).
-BOOL Walk(Reader* r, MdxTag* tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out) {
-  if (depth > kMaxDepth || ++r->visited > r->size / kUnit || unit == 0) return FALSE;
-  std::vector<BYTE> node(nodeBytes);
-  if (!r->Read(unit * 1ull * kUnit, node.data(), nodeBytes)) return FALSE;
-  DWORD n = ReadLE32(node.data());
-  if (n > (nodeBytes - 8) / tag->itemLength) return FALSE;
-  UINT after = 8 + n * tag->itemLength;
-  DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
-  for (DWORD i = 0; i < n; ++i) {
-    const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag->itemLength;
-    if (last != 0) {
-      if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out)) return FALSE;
-    } else {
-      if (out != nullptr)
-        out->push_back({std::vector<BYTE>(item + 4, item + 4 + tag->keyLength), ReadLE32(item)});
-      ++tag->count;
-    }
-  }
-  return last == 0 || Walk(r, tag, nodeBytes, last, depth + 1, out);
-}
-
 double DateKeyValue(const BYTE* key) {
   unsigned long long bits = ReadLE32(key) | (static_cast<unsigned long long>(ReadLE32(key + 4)) << 32);
   double v = 0;
@@ -96,6 +74,39 @@ BOOL KeyFitsTag(const MdxTag& tag, const std::vector<TableField>& fields) {
   char field = fields[tag.terms[0].field].type;
   if (tag.type == 'N') return (field == 'N' || field == 'F') && tag.keyLength == kNumberKeyLength;
   return field == 'D' && tag.keyLength == kDateKeyLength;
+}
+
+// Two keys of a tag in its order.
+struct TagKeyOrder {
+  const MdxTag* tag;
+  int operator()(const BYTE* a, const BYTE* b) const {
+    const int c = CompareKeys(*tag, a, b);
+    return tag->descending ? -c : c;
+  }
+};
+
+// Counts a tag's entries (and collects them into out when given), each checked against the order.
+BOOL Walk(Reader* r, MdxTag* tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out,
+          WalkOrder<TagKeyOrder>* order) {
+  if (depth > kMaxDepth || ++r->visited > r->size / kUnit || unit == 0) return FALSE;
+  std::vector<BYTE> node(nodeBytes);
+  if (!r->Read(unit * 1ull * kUnit, node.data(), nodeBytes)) return FALSE;
+  DWORD n = ReadLE32(node.data());
+  if (n > (nodeBytes - 8) / tag->itemLength) return FALSE;
+  UINT after = 8 + n * tag->itemLength;
+  DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
+  for (DWORD i = 0; i < n; ++i) {
+    const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag->itemLength;
+    if (last != 0) {
+      if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out, order)) return FALSE;
+    } else {
+      if (!order->Next(item + 4, ReadLE32(item))) return FALSE;
+      if (out != nullptr)
+        out->push_back({std::vector<BYTE>(item + 4, item + 4 + tag->keyLength), ReadLE32(item)});
+      ++tag->count;
+    }
+  }
+  return last == 0 || Walk(r, tag, nodeBytes, last, depth + 1, out, order);
 }
 
 struct Node {
@@ -157,9 +168,11 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
       status = kEngineDamaged;
     } else if (!KeyFitsTag(tag, fields)) {
       status = kEngineCannotServe;
-    } else if (!headersOnly &&
-               !Walk(&r, &tag, nodeBytes, ReadLE32(h), 0, keepEntries ? &tag.entries : nullptr)) {
-      status = kEngineDamaged;
+    } else if (!headersOnly) {
+      WalkOrder<TagKeyOrder> order(TagKeyOrder{&tag}, tag.keyLength);
+      if (!Walk(&r, &tag, nodeBytes, ReadLE32(h), 0, keepEntries ? &tag.entries : nullptr, &order) ||
+          !order.Finish())
+        status = kEngineDamaged;
     }
     // NOLINTEND(bugprone-branch-clone)
     tags.push_back(std::move(tag));

@@ -84,4 +84,31 @@ TEST_F(MdxDamaged, DamagedFilesAreRefusedAndOddOnesRead) {
   }
 }
 
+// The leaf holding two entries: the keys never fall and no entry comes twice, or the file is damaged.
+TEST_F(MdxDamaged, LeavesOutOfOrderAreRefused) {
+  struct Case {
+    const char* what;
+    const char* firstKey;
+    DWORD firstRecord;
+    const char* secondKey;
+    DWORD secondRecord;
+    SHORT status;
+  } cases[] = {
+      {"rising keys", "ALPHA     ", 7, "BETA      ", 8, 0},
+      {"equal keys with their records in any order", "ALPHA     ", 8, "ALPHA     ", 7, 0},
+      {"a key below the one before", "BETA      ", 7, "ALPHA     ", 8, -1002},
+      {"an entry twice", "ALPHA     ", 7, "ALPHA     ", 7, -1002},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = File({32, 20, 16, 2});
+    BYTE* leaf = reinterpret_cast<BYTE*>(bytes.data()) + std::size_t{3} * 512;
+    WriteLE32(leaf + 8, c.firstRecord);
+    std::memcpy(leaf + 12, c.firstKey, 10);
+    WriteLE32(leaf + 8 + 16, c.secondRecord);
+    std::memcpy(leaf + 12 + 16, c.secondKey, 10);
+    MdxFile file;
+    EXPECT_EQ(Load("X.MDX", bytes, &file), c.status) << c.what;
+  }
+}
+
 }  // namespace
