@@ -94,10 +94,27 @@ BOOL DecodeLeaf(const BYTE* node, WORD keyLength, BYTE fill, std::vector<FoxEntr
   return TRUE;
 }
 
-// What a walk gives: the entries (when out is set) and their count.
+// Two keys of a tag in its order.
+struct FoxKeyOrder {
+  WORD keyLength;
+  BOOL descending;
+  int operator()(const BYTE* a, const BYTE* b) const {
+    const int c = std::memcmp(a, b, keyLength);
+    return descending ? -c : c;
+  }
+};
+
+// What a walk gives: the entries (when out is set) and their count, each checked against the order
+// when one is given.
 struct Sink {
   std::vector<FoxEntry>* out = nullptr;
   DWORD count = 0;
+  WalkOrder<FoxKeyOrder>* order = nullptr;
+  BOOL InOrder(const std::vector<FoxEntry>& entries, std::size_t from) const {
+    for (std::size_t i = from; order != nullptr && i < entries.size(); ++i)
+      if (!order->Next(entries[i].key.data(), entries[i].record)) return FALSE;
+    return TRUE;
+  }
 };
 
 // Walks a tree in key order; compact and plain nodes alike.
@@ -109,18 +126,20 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
   WORD n = ReadLE16(node + 2);
   if (attributes > 3) return FALSE;
   if (attributes & 2) {
+    std::vector<FoxEntry> leaf;
+    std::vector<FoxEntry>* into = sink->out != nullptr ? sink->out : &leaf;
+    const std::size_t from = into->size();
     if (compact) {
-      std::vector<FoxEntry> leaf;
-      if (!DecodeLeaf(node, keyLength, fill, sink->out != nullptr ? sink->out : &leaf)) return FALSE;
-      sink->count += n;
-      return TRUE;
+      if (!DecodeLeaf(node, keyLength, fill, into)) return FALSE;
+    } else {
+      UINT step = keyLength + 4u;
+      if (12 + n * step > kNode) return FALSE;
+      for (std::size_t i = 0; (sink->out != nullptr || sink->order != nullptr) && i < n; ++i) {
+        const BYTE* e = node + 12 + i * step;
+        into->push_back({std::vector<BYTE>(e, e + keyLength), ReadBE32(e + keyLength)});
+      }
     }
-    UINT step = keyLength + 4u;
-    if (12 + n * step > kNode) return FALSE;
-    for (std::size_t i = 0; sink->out != nullptr && i < n; ++i) {
-      const BYTE* e = node + 12 + i * step;
-      sink->out->push_back({std::vector<BYTE>(e, e + keyLength), ReadBE32(e + keyLength)});
-    }
+    if (!sink->InOrder(*into, from)) return FALSE;
     sink->count += n;
     return TRUE;
   }
@@ -176,8 +195,10 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   if (tag->numeric && tag->keyLength != 8) return kEngineDamaged;
   if (compact && !tag->numeric && !MachineCollation(h)) return kEngineCannotServe;
   BYTE fill = tag->numeric ? 0 : ' ';
-  Sink sink{walk == kWalkCollect ? &tag->entries : nullptr, 0};
-  if (walk != kWalkNone && !Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink))
+  WalkOrder<FoxKeyOrder> order(FoxKeyOrder{tag->keyLength, tag->descending}, tag->keyLength);
+  Sink sink{walk == kWalkCollect ? &tag->entries : nullptr, 0, &order};
+  if (walk != kWalkNone &&
+      (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink) || !order.Finish()))
     return kEngineDamaged;
   tag->count = sink.count;
   return kOk;

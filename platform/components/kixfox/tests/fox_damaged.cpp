@@ -1,7 +1,9 @@
 // Damaged FoxPro compact index files read directly: each is refused as damaged, without reading
 // outside the file's bytes or shifting past a 64-bit item (the sanitizer builds catch either).
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/components/kix3/tests/damaged_fixture.h"
 #include "platform/components/kixfox/foxindex.h"
@@ -65,6 +67,43 @@ TEST_F(FoxDamaged, LeavesWhoseCountsDoNotFitTheirItemsAreRefused) {
     EXPECT_EQ(file.tags[0].entries[0].record, 7u);
     EXPECT_EQ(std::string(file.tags[0].entries[0].key.begin(), file.tags[0].entries[0].key.end()),
               "ALPHA     ");
+  }
+}
+
+// The sound file's leaf holding two keys (each up to 10 characters, none shared with the one
+// before), stored from the node's end backwards.
+std::string TwoKeys(const std::string& first, DWORD firstRecord, const std::string& second,
+                    DWORD secondRecord) {
+  std::string bytes = File({});
+  BYTE* n = reinterpret_cast<BYTE*>(bytes.data()) + 1024;
+  WriteLE16(n + 2, 2);
+  std::size_t end = 512;
+  const std::pair<const std::string*, DWORD> keys[] = {{&first, firstRecord}, {&second, secondRecord}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& key = *keys[i].first;
+    const auto trail = static_cast<DWORD>(10 - key.size());
+    WriteLE32(n + 24 + 4 * i, keys[i].second | (trail << 28));
+    end -= key.size();
+    std::copy(key.begin(), key.end(), n + end);
+  }
+  return bytes;
+}
+
+// Keys that never fall and each entry once, or the file is damaged.
+TEST_F(FoxDamaged, LeavesOutOfOrderAreRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    SHORT status;
+  } cases[] = {
+      {"rising keys", TwoKeys("ALPHA", 7, "BETA", 8), 0},
+      {"equal keys with their records in any order", TwoKeys("ALPHA", 8, "ALPHA", 7), 0},
+      {"a key below the one before", TwoKeys("BETA", 7, "ALPHA", 8), -1002},
+      {"an entry twice", TwoKeys("ALPHA", 7, "ALPHA", 7), -1002},
+  };
+  for (const Case& c : cases) {
+    FoxFile file;
+    EXPECT_EQ(Load("X.IDX", c.bytes, &file), c.status) << c.what;
   }
 }
 
