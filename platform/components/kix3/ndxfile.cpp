@@ -53,7 +53,8 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
     const BYTE* e = b + 4 + static_cast<std::size_t>(i) * file->entrySize;
     DWORD left = ReadLE32(e);
     if (branch) {
-      if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited, order)) return FALSE;
+      if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited, order) || !order->Bound(e + 8))
+        return FALSE;
     } else {
       if (!order->Next(e + 8, ReadLE32(e + 4))) return FALSE;
       if (file->keepEntries)

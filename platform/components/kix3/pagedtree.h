@@ -65,15 +65,21 @@ SHORT PagedReplace(PagedNodes* nodes, const std::vector<BYTE>* before, const std
                    DWORD record);
 
 // The entries a load walk finds, checked in the order it finds them: keys never fall (compare orders
-// two keys as the file does, a descending one's the other way round), and no entry comes twice.
-// Equal keys may hold their records in any order, as other programs leave them. A file that fails
-// is damaged: a change would put keys where lookups do not find them.
+// two keys as the file does, a descending one's the other way round), no entry comes twice, and each
+// branch key lies between the keys under its child and those after it. Equal keys may hold their
+// records in any order, as other programs leave them. A file that fails is damaged: a change would
+// put keys where lookups do not find them.
 template <class Compare>
 class WalkOrder {
  public:
   WalkOrder(Compare compare, std::size_t keyLength) : m_compare(compare), m_keyLength(keyLength) {}
-  // FALSE when the entry's key is below the last one's, or the entry came before.
+  // A leaf's entry: FALSE when its key is below the last one's or the branch key before it, or the
+  // entry came before.
   BOOL Next(const BYTE* key, DWORD record) {
+    if (!m_floor.empty()) {
+      if (m_compare(m_floor.data(), key) > 0) return FALSE;
+      m_floor.clear();
+    }
     if (!m_last.empty()) {
       const int c = m_compare(m_last.data(), key);
       if (c > 0) return FALSE;
@@ -81,6 +87,14 @@ class WalkOrder {
     }
     m_last.assign(key, key + m_keyLength);
     m_run.push_back(record);
+    return TRUE;
+  }
+  // A branch's key, after the entries under its child: FALSE when one of them, or the branch key
+  // before it, is above it. The entries after it may not be below it.
+  BOOL Bound(const BYTE* key) {
+    if (!m_last.empty() && m_compare(m_last.data(), key) > 0) return FALSE;
+    if (!m_floor.empty() && m_compare(m_floor.data(), key) > 0) return FALSE;
+    m_floor.assign(key, key + m_keyLength);
     return TRUE;
   }
   // FALSE when the last run of equal keys holds a record twice.
@@ -97,5 +111,6 @@ class WalkOrder {
   Compare m_compare;
   std::size_t m_keyLength;
   std::vector<BYTE> m_last;
+  std::vector<BYTE> m_floor;
   std::vector<DWORD> m_run;
 };

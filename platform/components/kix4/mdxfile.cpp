@@ -98,7 +98,8 @@ BOOL Walk(Reader* r, MdxTag* tag, UINT nodeBytes, DWORD unit, int depth, std::ve
   for (DWORD i = 0; i < n; ++i) {
     const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag->itemLength;
     if (last != 0) {
-      if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out, order)) return FALSE;
+      if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out, order) || !order->Bound(item + 4))
+        return FALSE;
     } else {
       if (!order->Next(item + 4, ReadLE32(item))) return FALSE;
       if (out != nullptr)

@@ -144,11 +144,13 @@ BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int 
     return TRUE;
   }
   UINT step = keyLength + (compact ? 8u : 4u);
-  if (12 + n * step > kNode) return FALSE;
+  // A branch has a child at least: the upkeep finds every key a place under one.
+  if (n == 0 || 12 + n * step > kNode) return FALSE;
   for (std::size_t i = 0; i < n; ++i) {
     const BYTE* e = node + 12 + i * step;
     DWORD child = ReadBE32(e + step - 4);
     if (!Walk(r, child, keyLength, compact, fill, depth + 1, sink)) return FALSE;
+    if (sink->order != nullptr && !sink->order->Bound(e)) return FALSE;
   }
   return TRUE;
 }

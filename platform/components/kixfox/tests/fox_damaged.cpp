@@ -107,4 +107,14 @@ TEST_F(FoxDamaged, LeavesOutOfOrderAreRefused) {
   }
 }
 
+// A branch always has a child: the upkeep finds every key a place under one.
+TEST_F(FoxDamaged, ABranchWithoutChildrenIsRefused) {
+  std::string bytes = File({});
+  BYTE* n = reinterpret_cast<BYTE*>(bytes.data()) + 1024;
+  WriteLE16(n, 1);
+  WriteLE16(n + 2, 0);
+  FoxFile file;
+  EXPECT_EQ(Load("X.IDX", bytes, &file), -1002);
+}
+
 }  // namespace
