@@ -214,6 +214,8 @@ class IndexModule {
 // not find it) and puts the entry under its new key in place; less orders by key, then record.
 template <typename Entry, typename Less>
 void ReplaceInOrder(std::vector<Entry>* entries, const Entry* old, Entry now, Less less) {
+  // A key that stays leaves the entries as they are, as the files' upkeep does.
+  if (old != nullptr && !less(*old, now) && !less(now, *old)) return;
   if (old != nullptr) {
     auto it = std::lower_bound(entries->begin(), entries->end(), *old, less);
     if (it != entries->end() && !less(*old, *it)) {
