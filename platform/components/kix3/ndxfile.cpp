@@ -98,7 +98,8 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
       return kEngineCannotServe;
     }
     // The header's page count is where new pages go: one past the pages the file holds at most.
-    ok = out->keyLength > 0 && out->keyLength <= 100 && out->maxKeys > 0 &&
+    // A full branch of one key cannot be split in two with a key between.
+    ok = out->keyLength > 0 && out->keyLength <= 100 && out->maxKeys > 1 &&
          ReadLE32(out->header + 4) <= pages + 1 && 4u + UINT{out->maxKeys} * out->entrySize <= kPage &&
          (!out->numeric || out->keyLength == 8);
   }

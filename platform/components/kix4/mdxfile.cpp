@@ -164,7 +164,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     if ((format & kUnique) || h[23] != 0 || (tag.type != 'C' && tag.type != 'N' && tag.type != 'D')) {
       status = kEngineCannotServe;
     } else if (tag.keyLength == 0 || tag.keyLength > 100 || tag.itemLength < tag.keyLength + 4u ||
-               tag.perNode == 0 || 8u + UINT{tag.perNode} * tag.itemLength + 4u > nodeBytes ||
+               tag.perNode < 2 || 8u + UINT{tag.perNode} * tag.itemLength + 4u > nodeBytes ||
                !BindKeyExpression(expression, fields, &tag.terms)) {
       status = kEngineDamaged;
     } else if (!KeyFitsTag(tag, fields)) {

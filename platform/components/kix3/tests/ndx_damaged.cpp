@@ -35,6 +35,7 @@ TEST_F(NdxDamaged, HeadersOutOfRangeAreRefused) {
       // The page check's product passes 16 bits.
       {"keys a page times entry size past 65535", File(10, 65535, 65535), -1002},
       {"entry size past 16 bits with few keys", File(10, 2, 65535), -1002},
+      {"one key a page", File(10, 1, 20), -1002},
   };
   for (const Case& c : cases) {
     NdxFile file;

@@ -61,6 +61,8 @@ TEST_F(MdxDamaged, DamagedFilesAreRefusedAndOddOnesRead) {
       {"tag entries of 255 bytes", {255, 20, 16, 1}, 0},
       // Writing keys back by nodes of no keys would never end.
       {"no keys a node", {32, 0, 16, 1}, -1002},
+      // A full branch of one key cannot be split in two with a key between.
+      {"one key a node", {32, 1, 16, 1}, -1002},
       // A count whose product with the item length wraps past 32 bits to a small number.
       {"a key count that wraps", {32, 20, 16, 0x40000000}, -1002},
       {"a key count past the node", {32, 20, 16, 40}, -1002},
