@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,11 +25,16 @@ BOOL ReadPage(HFILE f, DWORD page, BYTE* buffer) {
   return _llseek(f, at, FILE_BEGIN) == at && _lread(f, buffer, kPage) == kPage;
 }
 
+double NumberKeyOf(const BYTE* key) {
+  double v = 0;
+  std::memcpy(&v, key, 8);
+  return v;
+}
+
 int CompareNdxKeyBytes(const NdxFile& file, const BYTE* a, const BYTE* b) {
   if (file.numeric) {
-    double x = 0, y = 0;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
+    const double x = NumberKeyOf(a);
+    const double y = NumberKeyOf(b);
     return x < y ? -1 : x > y ? 1 : 0;
   }
   return std::memcmp(a, b, file.keyLength);
@@ -41,9 +47,9 @@ struct NdxKeyOrder {
 
 // Reads the entries under a page in order, each checked against the order; the depth and the number
 // of pages bound the walk, so that a damaged file cannot lead it in circles.
-BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* visited,
+BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, NodesSeen* visited,
           WalkOrder<NdxKeyOrder>* order) {
-  if (depth > 32 || page == 0 || page >= pages || ++*visited > pages) return FALSE;
+  if (depth > 32 || page == 0 || page >= pages || !visited->First(page)) return FALSE;
   BYTE b[kPage];
   if (!ReadPage(f, page, b)) return FALSE;
   DWORD n = ReadLE32(b);
@@ -52,6 +58,8 @@ BOOL Walk(HFILE f, NdxFile* file, DWORD page, DWORD pages, int depth, DWORD* vis
   for (DWORD i = 0; i < n; ++i) {
     const BYTE* e = b + 4 + static_cast<std::size_t>(i) * file->entrySize;
     DWORD left = ReadLE32(e);
+    // A number key that is no number orders nowhere.
+    if (file->numeric && std::isnan(NumberKeyOf(e + 8))) return FALSE;
     if (branch) {
       if (left == 0 || !Walk(f, file, left, pages, depth + 1, visited, order) || !order->Bound(e + 8))
         return FALSE;
@@ -110,7 +118,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
          out->numeric == IsNumericKey(out->terms, fields);
   }
   DWORD root = ReadLE32(out->header);
-  DWORD visited = 0;
+  NodesSeen visited(pages);
   if (ok && !out->headersOnly) {
     WalkOrder<NdxKeyOrder> order(NdxKeyOrder{out}, out->keyLength);
     ok = Walk(f, out, root, pages, 0, &visited, &order) && order.Finish();

@@ -114,3 +114,24 @@ class WalkOrder {
   std::vector<BYTE> m_floor;
   std::vector<DWORD> m_run;
 };
+
+// The nodes a load walk has read, by number: a node reached twice (a loop, or a node under two
+// parents) is damage, which a change would spread.
+class NodesSeen {
+ public:
+  explicit NodesSeen(std::size_t count) : m_seen(count, false) {}
+  // FALSE for a node past the count or one seen before.
+  BOOL First(std::size_t number) { return Take(number, 1); }
+  // The same for a node of count numbers (or another part of the file the nodes may not overlap).
+  BOOL Take(std::size_t first, std::size_t count) {
+    if (first > m_seen.size() || count > m_seen.size() - first) return FALSE;
+    for (std::size_t n = first; n < first + count; ++n) {
+      if (m_seen[n]) return FALSE;
+      m_seen[n] = true;
+    }
+    return TRUE;
+  }
+
+ private:
+  std::vector<bool> m_seen;
+};

@@ -9,6 +9,7 @@
 #include "platform/components/kix4/mdxfile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -33,7 +34,7 @@ constexpr UINT kBcdDigits = 20;
 struct Reader {
   HFILE file;
   DWORD size;
-  DWORD visited = 0;
+  NodesSeen visited{size / kUnit};
   // Offsets in 64 bits: a unit number past the file must not wrap round onto a unit inside it.
   BOOL Read(unsigned long long offset, BYTE* buffer, UINT count) {
     return offset + count <= size &&
@@ -88,7 +89,7 @@ struct TagKeyOrder {
 // Counts a tag's entries (and collects them into out when given), each checked against the order.
 BOOL Walk(Reader* r, MdxTag* tag, UINT nodeBytes, DWORD unit, int depth, std::vector<MdxEntry>* out,
           WalkOrder<TagKeyOrder>* order) {
-  if (depth > kMaxDepth || ++r->visited > r->size / kUnit || unit == 0) return FALSE;
+  if (depth > kMaxDepth || unit == 0 || !r->visited.Take(unit, nodeBytes / kUnit)) return FALSE;
   std::vector<BYTE> node(nodeBytes);
   if (!r->Read(unit * 1ull * kUnit, node.data(), nodeBytes)) return FALSE;
   DWORD n = ReadLE32(node.data());
@@ -97,6 +98,8 @@ BOOL Walk(Reader* r, MdxTag* tag, UINT nodeBytes, DWORD unit, int depth, std::ve
   DWORD last = after + 4 <= nodeBytes ? ReadLE32(node.data() + after) : 0;
   for (DWORD i = 0; i < n; ++i) {
     const BYTE* item = node.data() + 8 + static_cast<std::size_t>(i) * tag->itemLength;
+    // A date key that is no number orders nowhere.
+    if (tag->type == 'D' && std::isnan(DateKeyValue(item + 4))) return FALSE;
     if (last != 0) {
       if (!Walk(r, tag, nodeBytes, ReadLE32(item), depth + 1, out, order) || !order->Bound(item + 4))
         return FALSE;
@@ -130,8 +133,13 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
   WORD used = ReadLE16(head + 28);
   nodeUnits = ReadLE16(head + 20);
   UINT nodeBytes = ReadLE16(head + 22);
-  if (status == kOk && (entryLength < 21 || used > head[25] || nodeUnits == 0 ||
-                        nodeBytes != nodeUnits * kUnit || nodeBytes > 32768))
+  // New nodes go at the units the header counts: one node past the file's at most.
+  if (status == kOk &&
+      (entryLength < 21 || used > head[25] || nodeUnits == 0 || nodeBytes != nodeUnits * kUnit ||
+       nodeBytes > 32768 || ReadLE32(head + 32) > r.size / kUnit + nodeUnits))
+    status = kEngineDamaged;
+  // Nodes lie past the header and the tag table, and apart from the tags' headers.
+  if (status == kOk && !r.visited.Take(0, (kTagTable + std::size_t{used} * entryLength + kUnit - 1) / kUnit))
     status = kEngineDamaged;
   DWORD firstHeader = r.size / kUnit;
   for (WORD i = 0; status == kOk && i < used; ++i) {
@@ -147,7 +155,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
     tag.unit = unit;
     firstHeader = std::min(firstHeader, unit);
     tag.header.assign(kUnit, 0);
-    if (unit == 0 || !r.Read(unit * 1ull * kUnit, tag.header.data(), kUnit)) {
+    if (unit == 0 || !r.visited.First(unit) || !r.Read(unit * 1ull * kUnit, tag.header.data(), kUnit)) {
       status = kEngineDamaged;
       break;
     }

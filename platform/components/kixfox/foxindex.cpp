@@ -50,7 +50,7 @@ void WriteBE32(BYTE* p, DWORD v) {
 struct Reader {
   HFILE file;
   DWORD size;
-  DWORD visited = 0;
+  NodesSeen visited{size / kNode};
   BOOL Read(DWORD offset, BYTE* buffer, UINT count) {
     return offset % kNode == 0 && offset + 1ull * count <= size &&
            _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) == static_cast<LONG>(offset) &&
@@ -119,7 +119,7 @@ struct Sink {
 
 // Walks a tree in key order; compact and plain nodes alike.
 BOOL Walk(Reader* r, DWORD offset, WORD keyLength, BOOL compact, BYTE fill, int depth, Sink* sink) {
-  if (depth > kMaxDepth || ++r->visited > r->size / kNode) return FALSE;
+  if (depth > kMaxDepth || !r->visited.First(offset / kNode)) return FALSE;
   BYTE node[kNode];
   if (!r->Read(offset, node, kNode)) return FALSE;
   WORD attributes = ReadLE16(node);
@@ -179,7 +179,9 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   tag->offset = offset;
   UINT size = compact ? 1024 : 512;
   tag->header.assign(size, 0);
-  if (!r->Read(offset, tag->header.data(), size)) return kEngineDamaged;
+  // No node may lie over the header.
+  if (!r->Read(offset, tag->header.data(), size) || !r->visited.Take(offset / kNode, size / kNode))
+    return kEngineDamaged;
   const BYTE* h = tag->header.data();
   tag->keyLength = ReadLE16(h + 12);
   BYTE options = h[14];
@@ -395,7 +397,7 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
     std::vector<FoxEntry> names;
     Sink sink{&names, 0};
     if (!r.Read(0, directory.data(), 1024) || ReadLE16(directory.data() + 12) != 10 ||
-        !Walk(&r, ReadLE32(directory.data()), 10, TRUE, ' ', 0, &sink))
+        !r.visited.Take(0, 1024 / kNode) || !Walk(&r, ReadLE32(directory.data()), 10, TRUE, ' ', 0, &sink))
       status = kEngineDamaged;
     for (size_t i = 0; status == kOk && i < names.size(); ++i) {
       FoxTag tag;

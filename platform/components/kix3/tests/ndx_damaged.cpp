@@ -84,8 +84,8 @@ std::string Tree(const std::vector<Page>& pages, DWORD pageCount = 0) {
 }
 
 // What the upkeep relies on is checked as the file is read: keys that never fall, each entry once,
-// branch keys between the keys under their children, a tail child behind every branch's keys and
-// new pages where the file ends.
+// branch keys between the keys under their children, a tail child behind every branch's keys, each
+// page under one parent and new pages where the file ends.
 TEST_F(NdxDamaged, TreesTheUpkeepCannotKeepAreRefused) {
   const Page rising = Leaf({{"ANNA", 1}, {"BERT", 2}});
   struct Case {
@@ -106,6 +106,7 @@ TEST_F(NdxDamaged, TreesTheUpkeepCannotKeepAreRefused) {
        Tree({Branch({{"ANNA", 2}}, 3), Leaf({{"BERT", 1}}), Leaf({{"CARL", 2}})}), -1002},
       {"a branch key above the keys after it",
        Tree({Branch({{"CARL", 2}}, 3), Leaf({{"ANNA", 1}}), Leaf({{"BERT", 2}})}), -1002},
+      {"a page under two branches", Tree({Branch({{"ANNA", 2}}, 2), Leaf({{"ANNA", 1}})}), -1002},
       {"new pages one past the file", Tree({rising}, 3), 0},
       {"new pages far past the file", Tree({rising}, 0xFFFFFF04), -1002},
   };

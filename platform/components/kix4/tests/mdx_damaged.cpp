@@ -113,4 +113,27 @@ TEST_F(MdxDamaged, LeavesOutOfOrderAreRefused) {
   }
 }
 
+// Nodes lie apart from the header, the tag table and the tags' headers, and new ones go where the
+// file ends.
+TEST_F(MdxDamaged, NodesOverTheHeadersAreRefused) {
+  struct Case {
+    const char* what;
+    std::size_t at;  // of the long changed (the tag header, at unit 2, begins with its root)
+    DWORD value;
+    SHORT status;
+  } cases[] = {
+      {"sound", 32, 4, 0},
+      {"new nodes one past the file", 32, 5, 0},
+      {"new nodes far past the file", 32, 0x00800000, -1002},
+      {"a root over the tag table", 1024, 1, -1002},
+      {"a root over its tag's header", 1024, 2, -1002},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = File({});
+    WriteLE32(reinterpret_cast<BYTE*>(bytes.data()) + c.at, c.value);
+    MdxFile file;
+    EXPECT_EQ(Load("X.MDX", bytes, &file), c.status) << c.what;
+  }
+}
+
 }  // namespace
