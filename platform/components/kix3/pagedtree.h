@@ -65,28 +65,23 @@ SHORT PagedReplace(PagedNodes* nodes, const std::vector<BYTE>* before, const std
                    DWORD record);
 
 // The entries a load walk finds, checked in the order it finds them: keys never fall (compare orders
-// two keys as the file does, a descending one's the other way round), no entry comes twice, and each
-// branch key lies between the keys under its child and those after it. Equal keys may hold their
-// records in any order, as other programs leave them. A file that fails is damaged: a change would
-// put keys where lookups do not find them.
+// two keys as the file does, a descending one's the other way round), each branch key lies between
+// the keys under its child and those after it, and no record comes twice (a record has one key).
+// Equal keys may hold their records in any order, as other programs leave them. A file that fails
+// is damaged: a change would put keys where lookups do not find them.
 template <class Compare>
 class WalkOrder {
  public:
   WalkOrder(Compare compare, std::size_t keyLength) : m_compare(compare), m_keyLength(keyLength) {}
-  // A leaf's entry: FALSE when its key is below the last one's or the branch key before it, or the
-  // entry came before.
+  // A leaf's entry: FALSE when its key is below the last one's or the branch key before it.
   BOOL Next(const BYTE* key, DWORD record) {
     if (!m_floor.empty()) {
       if (m_compare(m_floor.data(), key) > 0) return FALSE;
       m_floor.clear();
     }
-    if (!m_last.empty()) {
-      const int c = m_compare(m_last.data(), key);
-      if (c > 0) return FALSE;
-      if (c < 0 && !EndRun()) return FALSE;
-    }
+    if (!m_last.empty() && m_compare(m_last.data(), key) > 0) return FALSE;
     m_last.assign(key, key + m_keyLength);
-    m_run.push_back(record);
+    m_records.push_back(record);
     return TRUE;
   }
   // A branch's key, after the entries under its child: FALSE when one of them, or the branch key
@@ -97,22 +92,18 @@ class WalkOrder {
     m_floor.assign(key, key + m_keyLength);
     return TRUE;
   }
-  // FALSE when the last run of equal keys holds a record twice.
-  BOOL Finish() { return EndRun(); }
-
- private:
-  BOOL EndRun() {
-    std::sort(m_run.begin(), m_run.end());
-    const BOOL distinct = std::adjacent_find(m_run.begin(), m_run.end()) == m_run.end();
-    m_run.clear();
-    return distinct;
+  // FALSE when a record came twice.
+  BOOL Finish() {
+    std::sort(m_records.begin(), m_records.end());
+    return std::adjacent_find(m_records.begin(), m_records.end()) == m_records.end();
   }
 
+ private:
   Compare m_compare;
   std::size_t m_keyLength;
   std::vector<BYTE> m_last;
   std::vector<BYTE> m_floor;
-  std::vector<DWORD> m_run;
+  std::vector<DWORD> m_records;
 };
 
 // The nodes a load walk has read, by number: a node reached twice (a loop, or a node under two

@@ -83,7 +83,7 @@ std::string Tree(const std::vector<Page>& pages, DWORD pageCount = 0) {
   return bytes;
 }
 
-// What the upkeep relies on is checked as the file is read: keys that never fall, each entry once,
+// What the upkeep relies on is checked as the file is read: keys that never fall, each record once,
 // branch keys between the keys under their children, a tail child behind every branch's keys, each
 // page under one parent and new pages where the file ends.
 TEST_F(NdxDamaged, TreesTheUpkeepCannotKeepAreRefused) {
@@ -97,6 +97,7 @@ TEST_F(NdxDamaged, TreesTheUpkeepCannotKeepAreRefused) {
       {"equal keys with their records in any order", Tree({Leaf({{"ANNA", 2}, {"ANNA", 1}})}), 0},
       {"a key below the one before", Tree({Leaf({{"BERT", 1}, {"ANNA", 2}})}), -1002},
       {"an entry twice", Tree({Leaf({{"ANNA", 1}, {"BERT", 2}, {"BERT", 2}})}), -1002},
+      {"a record under two keys", Tree({Leaf({{"ANNA", 1}, {"BERT", 1}})}), -1002},
       {"a branch and its tail child",
        Tree({Branch({{"ANNA", 2}}, 3), Leaf({{"ANNA", 1}}), Leaf({{"BERT", 2}})}), 0},
       {"the leaves of a branch out of order", Tree({Branch({{"BERT", 2}}, 3), Leaf({{"BERT", 2}}), rising}),
