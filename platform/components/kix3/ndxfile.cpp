@@ -88,6 +88,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   out->path = path;
   out->entries.clear();
   out->count = 0;
+  out->highest = 0;
   out->terms.clear();
   BOOL ok = ReadPage(f, 0, out->header);
   LONG size = ok ? _llseek(f, 0, FILE_END) : 0;
@@ -122,6 +123,7 @@ SHORT LoadNdxFile(const char* path, const std::vector<TableField>& fields, NdxFi
   if (ok && !out->headersOnly) {
     WalkOrder<NdxKeyOrder> order(NdxKeyOrder{out}, out->keyLength);
     ok = Walk(f, out, root, pages, 0, &visited, &order) && order.Finish();
+    out->highest = order.Highest();
   }
   _lclose(f);
   if (!ok) return kEngineDamaged;

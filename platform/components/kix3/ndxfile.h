@@ -29,7 +29,9 @@ struct NdxFile {
   SHORT Load(const char* name, const std::vector<TableField>& fields) {
     return LoadNdxFile(name, fields, this);
   }
-  BOOL Holds(DWORD records) const { return count == records; }
+  // One entry for each record of the table: as many entries, none past its last record (and, as
+  // the load checked, none twice).
+  BOOL Holds(DWORD records) const { return count == records && highest <= records; }
   SHORT Update(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position);
   SHORT Save() { return SaveNdxFile(this); }
   void Replace(const std::vector<TableField>& fields, const BYTE* old, const BYTE* now, DWORD position) {
@@ -54,6 +56,7 @@ struct NdxFile {
   BOOL keepEntries = FALSE;
   BOOL headersOnly = FALSE;  // Load leaves the pages unread (for a file read before)
   DWORD count = 0;           // the entries Load found
+  DWORD highest = 0;         // the highest record among them
 };
 
 // LoadNdxFile reads the header, binds its expression to the fields and walks every page: 0,

@@ -73,8 +73,10 @@ template <class Compare>
 class WalkOrder {
  public:
   WalkOrder(Compare compare, std::size_t keyLength) : m_compare(compare), m_keyLength(keyLength) {}
-  // A leaf's entry: FALSE when its key is below the last one's or the branch key before it.
+  // A leaf's entry: FALSE when its key is below the last one's or the branch key before it, or for
+  // record 0 (records count from 1).
   BOOL Next(const BYTE* key, DWORD record) {
+    if (record == 0) return FALSE;
     if (!m_floor.empty()) {
       if (m_compare(m_floor.data(), key) > 0) return FALSE;
       m_floor.clear();
@@ -91,6 +93,10 @@ class WalkOrder {
     if (!m_floor.empty() && m_compare(m_floor.data(), key) > 0) return FALSE;
     m_floor.assign(key, key + m_keyLength);
     return TRUE;
+  }
+  // The highest record an entry named.
+  DWORD Highest() const {
+    return m_records.empty() ? 0 : *std::max_element(m_records.begin(), m_records.end());
   }
   // FALSE when a record came twice.
   BOOL Finish() {

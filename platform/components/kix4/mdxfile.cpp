@@ -182,6 +182,7 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
       if (!Walk(&r, &tag, nodeBytes, ReadLE32(h), 0, keepEntries ? &tag.entries : nullptr, &order) ||
           !order.Finish())
         status = kEngineDamaged;
+      tag.highest = order.Highest();
     }
     // NOLINTEND(bugprone-branch-clone)
     tags.push_back(std::move(tag));
@@ -198,7 +199,10 @@ SHORT MdxFile::Load(const char* name, const std::vector<TableField>& fields) {
 }
 
 BOOL MdxFile::Holds(DWORD records) const {
-  return std::all_of(tags.begin(), tags.end(), [records](const MdxTag& tag) { return tag.count == records; });
+  // One entry for each record of the table: as many entries, none past its last record (and, as
+  // the load checked, none twice).
+  return std::all_of(tags.begin(), tags.end(),
+                     [records](const MdxTag& tag) { return tag.count == records && tag.highest <= records; });
 }
 
 SHORT MdxFile::Save() {

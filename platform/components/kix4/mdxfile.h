@@ -27,6 +27,7 @@ struct MdxTag {
   std::vector<KeyTerm> terms;
   std::vector<MdxEntry> entries;  // read by Load only when the file's keepEntries is set; Add fills it
   DWORD count = 0;                // the entries Load found
+  DWORD highest = 0;              // the highest record among them
 };
 
 // The key of a number as dBASE IV keeps it: the position of the decimal point as 0x34 plus the

@@ -205,6 +205,7 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
       (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink) || !order.Finish()))
     return kEngineDamaged;
   tag->count = sink.count;
+  tag->highest = order.Highest();
   return kOk;
 }
 
@@ -419,7 +420,10 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
 }
 
 BOOL FoxFile::Holds(DWORD records) const {
-  return std::all_of(tags.begin(), tags.end(), [records](const FoxTag& tag) { return tag.count == records; });
+  // One entry for each record of the table: as many entries, none past its last record (and, as
+  // the load checked, none twice).
+  return std::all_of(tags.begin(), tags.end(),
+                     [records](const FoxTag& tag) { return tag.count == records && tag.highest <= records; });
 }
 
 SHORT FoxFile::Save() {

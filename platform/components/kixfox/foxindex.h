@@ -26,6 +26,7 @@ struct FoxTag {
   std::vector<KeyTerm> terms;
   std::vector<FoxEntry> entries;  // read by Load only when the file's keepEntries is set; Add fills it
   DWORD count = 0;                // the entries Load found
+  DWORD highest = 0;              // the highest record among them
 };
 
 enum FoxLayout { kFoxPlainIdx, kFoxCompactIdx, kFoxCompound };

@@ -98,6 +98,7 @@ TEST_F(NdxDamaged, TreesTheUpkeepCannotKeepAreRefused) {
       {"a key below the one before", Tree({Leaf({{"BERT", 1}, {"ANNA", 2}})}), -1002},
       {"an entry twice", Tree({Leaf({{"ANNA", 1}, {"BERT", 2}, {"BERT", 2}})}), -1002},
       {"a record under two keys", Tree({Leaf({{"ANNA", 1}, {"BERT", 1}})}), -1002},
+      {"record 0", Tree({Leaf({{"ANNA", 0}, {"BERT", 1}})}), -1002},
       {"a branch and its tail child",
        Tree({Branch({{"ANNA", 2}}, 3), Leaf({{"ANNA", 1}}), Leaf({{"BERT", 2}})}), 0},
       {"the leaves of a branch out of order", Tree({Branch({{"BERT", 2}}, 3), Leaf({{"BERT", 2}}), rising}),
@@ -115,6 +116,18 @@ TEST_F(NdxDamaged, TreesTheUpkeepCannotKeepAreRefused) {
     NdxFile file;
     EXPECT_EQ(Load("X.NDX", c.bytes, &file), c.status) << c.what;
   }
+}
+
+// A file holds the table when it has one entry for each of its records: as many entries, and none
+// past its last record.
+TEST_F(NdxDamaged, AFileHoldsTheRecordsItsEntriesName) {
+  NdxFile file;
+  ASSERT_EQ(Load("X.NDX", Tree({Leaf({{"ANNA", 1}, {"BERT", 2}})}), &file), 0);
+  EXPECT_TRUE(file.Holds(2));
+  EXPECT_FALSE(file.Holds(3));
+  NdxFile past;
+  ASSERT_EQ(Load("X.NDX", Tree({Leaf({{"ANNA", 1}, {"BERT", 3}})}), &past), 0);
+  EXPECT_FALSE(past.Holds(2));
 }
 
 }  // namespace
