@@ -411,6 +411,10 @@ SHORT FoxFile::Load(const char* name, const std::vector<TableField>& fields) {
     layout = (options & kCompact) ? kFoxCompactIdx : kFoxPlainIdx;
     FoxTag tag;
     status = ReadTag(&r, 0, layout == kFoxCompactIdx, fields, walk, &tag);
+    // A plain file's header counts where it ends, which is where new nodes go: on a node's bounds,
+    // one node past the file at most.
+    const DWORD end = status == kOk && layout == kFoxPlainIdx ? ReadLE32(tag.header.data() + 8) : 0;
+    if (end % kNode != 0 || end > (r.size + kNode - 1) / kNode * kNode + kNode) status = kEngineDamaged;
     tags.push_back(std::move(tag));
   }
   _lclose(f);

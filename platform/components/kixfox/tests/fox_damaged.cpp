@@ -117,4 +117,43 @@ TEST_F(FoxDamaged, ABranchWithoutChildrenIsRefused) {
   EXPECT_EQ(Load("X.IDX", bytes, &file), -1002);
 }
 
+// A plain .IDX on NAME whose root leaf holds "ALPHA" for record 7, its header counting the end given.
+std::string PlainFile(DWORD end) {
+  std::string bytes(1024, '\0');
+  BYTE* b = reinterpret_cast<BYTE*>(bytes.data());
+  WriteLE32(b, 512);
+  WriteLE32(b + 4, 0xFFFFFFFF);
+  WriteLE32(b + 8, end);
+  WriteLE16(b + 12, 10);
+  std::memcpy(b + 16, "NAME", 5);
+  BYTE* n = b + 512;
+  WriteLE16(n, 3);
+  WriteLE16(n + 2, 1);
+  WriteLE32(n + 4, 0xFFFFFFFF);
+  WriteLE32(n + 8, 0xFFFFFFFF);
+  const std::string key = "ALPHA     ";
+  std::copy(key.begin(), key.end(), n + 12);
+  n[12 + 10 + 3] = 7;  // the record, big-endian
+  return bytes;
+}
+
+// New nodes of a plain file go where its header says it ends: on a node's bounds, one node past the
+// file at most.
+TEST_F(FoxDamaged, PlainFilesEndWhereTheyEnd) {
+  struct Case {
+    const char* what;
+    DWORD end;
+    SHORT status;
+  } cases[] = {
+      {"the file's end", 1024, 0},
+      {"one node past the file", 1536, 0},
+      {"far past the file", 0x00A20407, -1002},
+      {"off a node's bounds", 1000, -1002},
+  };
+  for (const Case& c : cases) {
+    FoxFile file;
+    EXPECT_EQ(Load("X.IDX", PlainFile(c.end), &file), c.status) << c.what;
+  }
+}
+
 }  // namespace
