@@ -18,16 +18,31 @@ struct BenchObject {
   WORD code;
   BYTE bytes[22];
 };
+// The bytes an object's data takes in the file: its code block's number and its bytes.
+inline constexpr DWORD kBenchObjectStored = 2 + sizeof(BenchObject::bytes);
 
-// An object's data read into its view's object data. Kept out of the handler, so that the messages
-// the objects have nothing to do for (most of those a read sends) return without its register saves.
-[[gnu::noinline]] inline LRESULT ReadBenchObject(ViewObjectEntry* object) {
-  auto* data = static_cast<BenchObject*>(NewViewObjectData(CurrentViewRecord(), sizeof(BenchObject)));
-  if (data == nullptr) return kStreamNoMemory;
-  object->data = data;
+// The object's data read value by value, when the input does not hold its bytes in one piece.
+[[gnu::noinline, gnu::cold]] inline LRESULT ReadBenchObjectByValues(BenchObject* data) {
+  std::memset(data, 0, sizeof *data);
   if (int status = ReadStreamShort(&data->code)) return status;
   DWORD count = sizeof data->bytes;
   return ReadStreamBytes(data->bytes, &count);
+}
+
+// An object's data read into its view's object data: its stored bytes taken in one piece when the
+// input holds them, each value in its own byte order. Kept out of the handler, so that the messages
+// the objects have nothing to do for (most of those a read sends) return without its register saves.
+[[gnu::noinline]] inline LRESULT ReadBenchObject(ViewObjectEntry* object) {
+  // Every byte is written, so the room need not come zeroed.
+  auto* data = static_cast<BenchObject*>(TakeViewRoom(CurrentViewRecord(), sizeof(BenchObject)));
+  if (data == nullptr) return kStreamNoMemory;
+  object->data = data;
+  if (!ReadWindowHolds(kBenchObjectStored)) [[unlikely]]
+    return ReadBenchObjectByValues(data);
+  const BYTE* at = TakeHeldBytes(kBenchObjectStored);
+  data->code = ReadLE16(at);
+  std::memcpy(data->bytes, at + 2, sizeof data->bytes);
+  return 0;
 }
 
 // Likewise the write, which only a save sends.
@@ -37,17 +52,21 @@ struct BenchObject {
   return a->status;
 }
 
+// The messages a read sends every object come first: a switch would reach them through its range
+// tests and table.
 inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
+  if (message == kObjectRead) [[likely]]
+    return ReadBenchObject(object);
+  if (message == kObjectPrepare || message == kObjectAttach) [[likely]]
+    return 0;
   switch (message) {
     case kObjectGetKind:
       return kBenchObjectKind;
     case kObjectDataSize:
-      return 2 + sizeof(BenchObject::bytes);
+      return kBenchObjectStored;
     case kObjectWrite:
       return WriteBenchObject(static_cast<BenchObject*>(object->data),
                               reinterpret_cast<ArchiveStream*>(parameter));
-    case kObjectRead:
-      return ReadBenchObject(object);
     case kObjectRenumberCode: {
       auto* data = static_cast<BenchObject*>(object->data);
       data->code = reinterpret_cast<CodeBlockRenumberProc>(parameter)(data->code);
