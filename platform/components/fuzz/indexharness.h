@@ -175,18 +175,29 @@ int RunIndexInput(OutsideModuleTable module, const std::string& name, const uint
     Check(close(&t.table) == 0, "close after a refused attach");
     return 0;
   }
+  // The table gets a record after the last one the file names: a file that names records the table
+  // lacks is refused when the engine tells the module its count, but the harness tells none, so that
+  // the upkeep also meets such files' nodes.
+  DWORD highest = kRecords;
+  for (const auto& tag : entriesOf(direct))
+    for (const auto& entry : tag) highest = std::max(highest, entry.second);
+  if (highest == 0xFFFFFFFF) {
+    Check(close(&t.table) == 0, "close of a file that names the last record there can be");
+    return 0;
+  }
+  const DWORD appended = highest + 1;
   // An append (told twice, as a retry would) and a change of a record that is there.
-  const std::string added = Record(kRecords + 1);
+  const std::string added = Record(static_cast<int>(appended % 1000));
   const std::string before = Record(2);
   const std::string after = Record(40);
   const BYTE* a = reinterpret_cast<const BYTE*>(added.data());
   const BYTE* b = reinterpret_cast<const BYTE*>(before.data());
   const BYTE* c = reinterpret_cast<const BYTE*>(after.data());
-  Check(update(&t.table, nullptr, a, kRecords + 1) == 0, "append");
-  Check(update(&t.table, nullptr, a, kRecords + 1) == 0, "append again");
+  Check(update(&t.table, nullptr, a, appended) == 0, "append");
+  Check(update(&t.table, nullptr, a, appended) == 0, "append again");
   Check(update(&t.table, b, c, 2) == 0, "change");
-  direct.Replace(t.fields, nullptr, a, kRecords + 1);
-  direct.Replace(t.fields, nullptr, a, kRecords + 1);
+  direct.Replace(t.fields, nullptr, a, appended);
+  direct.Replace(t.fields, nullptr, a, appended);
   direct.Replace(t.fields, b, c, 2);
   Check(flush(&t.table) == 0, "flush");
   {
