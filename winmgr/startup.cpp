@@ -12,6 +12,7 @@
 #include "datamgr/enginestatus.h"
 #include "datamgr/fields/clockformulas.h"
 #include "datamgr/fields/documentfieldservices.h"
+#include "datamgr/fields/formuladependencies.h"
 #include "datamgr/fields/reconcile.h"
 #include "datamgr/fields/tablecreation.h"
 #include "datamgr/records/fielddisplay.h"
@@ -284,7 +285,9 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // Documents open into view windows.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetDocumentOpener(GetDocumentFileOpener());
-  const DocumentFieldWork fieldWork{&ReconcileDocumentTables, &PrepareDocumentKeys};
+  const DocumentFieldWork fieldWork{
+      &ReconcileDocumentTables, &PrepareDocumentKeys,
+      [](DocumentData* d, WORD table) { return BuildCalculationOrder(d, table, nullptr); }};
   SetDocumentFieldWork(&fieldWork);
   // Save As copies the tables into their new files; restructures show the hourglass.
   InstallTableCopying();

@@ -465,6 +465,8 @@ void SetRecordWord(OldMacroRecord* r, WORD at, WORD value) {
   PutWord(r->fixed + at, value);
 }
 
+}  // namespace
+
 int NewOldMacroList(DocumentData* d, WORD records) {
   const DWORD size = sizeof(OldMacroListHead) + DWORD{records} * sizeof(OldMacroRecord);
   d->oldMacros = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
@@ -474,6 +476,8 @@ int NewOldMacroList(DocumentData* d, WORD records) {
   GlobalUnlock(d->oldMacros);
   return 0;
 }
+
+namespace {
 
 // Takes the record (its owned parts with it) into the first free slot or at the end; one past the
 // list's limit is freed and counted.

@@ -22,11 +22,15 @@ void CloseTableFile(OpenRequest* request);
 struct DocumentFieldWork {
   int (*reconcile)(DocumentData* document);    // the tables' fields matched with their files
   int (*prepareKeys)(DocumentData* document);  // the key structures built from the fields
+  // The calculation order of the table's fields, each after the fields its formulas use.
+  int (*orderFields)(DocumentData* document, WORD tableId);
 };
 // Installs the work (null: none); the record is copied.
 void SetDocumentFieldWork(const DocumentFieldWork* work);
 // The installed key preparation for the document: its answer, 1 without one.
 int PrepareDocumentFieldKeys(DocumentData* document);
+// The installed field ordering of the document's table: its answer, 1 without one.
+int OrderDocumentTableFields(DocumentData* document, WORD tableId);
 
 // What SetUpDatabaseDocument does with a document opened from a file of an import format (the
 // opened document, its hidden window, the options): nonzero when a document window stands

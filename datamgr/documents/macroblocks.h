@@ -45,6 +45,8 @@ OldMacroRecord* LockOldMacros(DocumentData* document, WORD* count);
 void UnlockOldMacros(DocumentData* document);
 // Frees the list with what its records own.
 void FreeOldMacroList(DocumentData* document);
+// A new list of that many empty records for a document that has none: 0, or kStreamNoMemory (no list).
+int NewOldMacroList(DocumentData* document, WORD records);
 
 // Converts one named old record into a macro at the end of the document's macro array: 0, -1 for a
 // record without a name, 1 without memory, 2 when the command map cannot be had.

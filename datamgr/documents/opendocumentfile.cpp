@@ -7,6 +7,7 @@
 #include "datamgr/documents/docopen.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentnames.h"
+#include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tablesetup.h"
 #include "datamgr/documents/viewwindowhost.h"
@@ -70,6 +71,8 @@ DocumentData* MakeDatabaseDocument(OpenRequest* request, DocumentData* given) {
     }
   }
   ok = ok && SetUpOpenedTable(d, &d->tables[0], request) == 0;
+  // A new document carries one empty old-style macro record, as one made by the program always has.
+  ok = ok && (d->oldMacros || NewOldMacroList(d, 1) == 0);
   ok = ok && LayoutTableRecord(d->calcTable) && LayoutTableRecord(d->pseudoTable) && LayoutRecordSlices();
   if (!ok) {
     docopen::CloseTableFile(request);
@@ -94,6 +97,10 @@ void SetDocumentFieldWork(const DocumentFieldWork* work) {
 
 int PrepareDocumentFieldKeys(DocumentData* document) {
   return g_fieldWork.prepareKeys ? g_fieldWork.prepareKeys(document) : 1;
+}
+
+int OrderDocumentTableFields(DocumentData* document, WORD tableId) {
+  return g_fieldWork.orderFields ? g_fieldWork.orderFields(document, tableId) : 1;
 }
 
 DatabaseDocumentConverter SetDatabaseDocumentConverter(DatabaseDocumentConverter converter) {
@@ -146,7 +153,10 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
   } else {
     d = MakeDatabaseDocument(request, existing);
   }
-  if (d && request->typeIndex >= 0) PrepareDocumentFieldKeys(d);
+  if (d && request->typeIndex >= 0) {
+    PrepareDocumentFieldKeys(d);
+    OrderDocumentTableFields(d, 1);
+  }
   // A document whose files changed behind its back follows them; one that cannot is not opened.
   if (d && reconcile && g_fieldWork.reconcile && !g_fieldWork.reconcile(d)) {
     FreeDocumentData(d, existing ? FALSE : TRUE);

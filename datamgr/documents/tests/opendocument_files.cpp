@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datamgr/documents/docopen.h"
+#include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/viewwindowhost.h"
@@ -288,6 +289,34 @@ TEST_F(OpenDocumentTest, AFailedReconcileFailsTheOpen) {
   EXPECT_EQ(GetCurrentDocumentData(), nullptr);
   EXPECT_EQ(host_.discarded, 1);
   EXPECT_TRUE(host_.macros.empty());
+}
+
+// The tables whose fields the open had ordered, in turn.
+std::vector<WORD> g_ordered;
+int RecordOrdering(DocumentData*, WORD table) {
+  g_ordered.push_back(table);
+  return 1;
+}
+
+TEST_F(OpenDocumentTest, ADatabaseFilesDocumentHasOneEmptyOldRecordAndItsFieldsOrdered) {
+  MakeDbf("ONE.DBF", 3);
+  const DocumentFieldWork work{nullptr, nullptr, &RecordOrdering};
+  SetDocumentFieldWork(&work);
+  g_ordered.clear();
+  HWND window = OpenByName(Path("ONE.DBF"), 1);
+  SetDocumentFieldWork(nullptr);
+  ASSERT_NE(window, nullptr);
+  DocumentData* d = GetCurrentDocumentData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(g_ordered, std::vector<WORD>{1});
+  WORD count = 0;
+  const OldMacroRecord* records = LockOldMacros(d, &count);
+  ASSERT_NE(records, nullptr);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(records[0].fixed[14], 0) << "the record has no name";
+  UnlockOldMacros(d);
+  FreeDocumentData(d, TRUE);
+  SetCurrentDocument(nullptr);
 }
 
 }  // namespace
