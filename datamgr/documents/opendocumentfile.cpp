@@ -10,6 +10,7 @@
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tablesetup.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
@@ -82,6 +83,19 @@ DocumentData* MakeDatabaseDocument(OpenRequest* request, DocumentData* given) {
     return nullptr;
   }
   return d;
+}
+
+// A new document of a database file gets a default form and a default worksheet, made as a reader
+// makes views (the document's being-read flag set, its modified state kept); the form is shown.
+HANDLE MakeDefaultViews(ViewWindowHost* host, HWND window, DocumentData* d) {
+  const BYTE modified = d->modified;
+  const WORD flags = d->flags;
+  d->flags |= kDocBeingRead;
+  HANDLE form = host->MakeDefaultView(window, kViewForm);
+  host->MakeDefaultView(window, kViewWorksheet);
+  d->flags = static_cast<WORD>((d->flags & ~kDocBeingRead) | (flags & kDocBeingRead));
+  d->modified = modified;
+  return form;
 }
 
 bool ModifierHeld() {
@@ -167,6 +181,9 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
     host->DiscardViewWindow(window);
     return nullptr;
   }
+  // A view file given to take the table keeps its own first view.
+  if (request->typeIndex >= 0 && createWindow && !(existing && (existing->flags & kDocViewFile)))
+    firstView = MakeDefaultViews(host, window, d);
   host->BindView(window, firstView);
   host->DocumentOpened(window);
   if (createWindow) {

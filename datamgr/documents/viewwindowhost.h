@@ -27,6 +27,9 @@ class ViewWindowHost {
   virtual BOOL DesignMayChange(HWND window) = 0;
   // The view window of an open document that is the same file as the name, or 0.
   virtual HWND FindWindowOfSameFile(LPCSTR fileName) = 0;
+  // A default view of the kind (a form or a worksheet) that the assistants make for the window's new
+  // document, added to its views: the view, or null when none was made (no assistant makes one yet).
+  virtual HANDLE MakeDefaultView(HWND, WORD) { return nullptr; }
 };
 
 // Installs the host (null: none); answers the previous one.

@@ -11,6 +11,7 @@
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "testing/outsidetools.h"
 #include "user.h"
@@ -32,17 +33,30 @@ class TestHost : public ViewWindowHost {
     ++made;
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000 + made));
   }
-  void BindView(HWND, HANDLE) override { bound = GetCurrentDocumentData(); }
+  void BindView(HWND, HANDLE view) override {
+    bound = GetCurrentDocumentData();
+    boundView = view;
+  }
   void DocumentOpened(HWND) override {}
   void ActivateView(HWND) override { ++activated; }
   void DiscardViewWindow(HWND) override { ++discarded; }
   void RunDocumentMacro(HWND, LPCSTR name) override { macros.push_back(name); }
   BOOL DesignMayChange(HWND) override { return TRUE; }
   HWND FindWindowOfSameFile(LPCSTR) override { return nullptr; }
+  // Each kind asked for, and whether the document was flagged as being read then; the form is a
+  // handle of the test's own.
+  HANDLE MakeDefaultView(HWND, WORD kind) override {
+    const DocumentData* d = GetCurrentDocumentData();
+    defaultViews.push_back({kind, d && (d->flags & kDocBeingRead) != 0});
+    return kind == kViewForm ? kFormView : nullptr;
+  }
+  static inline const HANDLE kFormView = reinterpret_cast<HANDLE>(std::uintptr_t{0x5F0});
   int made = 0;
   int activated = 0;
   int discarded = 0;
   DocumentData* bound = nullptr;
+  HANDLE boundView = nullptr;
+  std::vector<std::pair<WORD, bool>> defaultViews;
   std::vector<std::string> macros;
 };
 
@@ -181,6 +195,7 @@ TEST_F(OpenDocumentTest, ADocumentMovedWithItsTablesOpensSilentlyAndIsMarkedModi
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(d->modified, 1);
+  EXPECT_TRUE(host_.defaultViews.empty()) << "a document brings its own views";
   for (WORD i = 0; i < 2; ++i) {
     EXPECT_NE(d->tables[i].openTable, nullptr);
     EXPECT_EQ(fs::path(GetTableFileName(&d->tables[i])).parent_path(), there);
@@ -298,7 +313,7 @@ int RecordOrdering(DocumentData*, WORD table) {
   return 1;
 }
 
-TEST_F(OpenDocumentTest, ADatabaseFilesDocumentHasOneEmptyOldRecordAndItsFieldsOrdered) {
+TEST_F(OpenDocumentTest, ADatabaseFilesDocumentHasOneEmptyOldRecordOrderedFieldsAndDefaultViews) {
   MakeDbf("ONE.DBF", 3);
   const DocumentFieldWork work{nullptr, nullptr, &RecordOrdering};
   SetDocumentFieldWork(&work);
@@ -309,6 +324,12 @@ TEST_F(OpenDocumentTest, ADatabaseFilesDocumentHasOneEmptyOldRecordAndItsFieldsO
   DocumentData* d = GetCurrentDocumentData();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(g_ordered, std::vector<WORD>{1});
+  // A form, then a worksheet, made while the document is flagged as being read; the form is shown.
+  const std::vector<std::pair<WORD, bool>> kinds = {{kViewForm, true}, {kViewWorksheet, true}};
+  EXPECT_EQ(host_.defaultViews, kinds);
+  EXPECT_EQ(host_.boundView, TestHost::kFormView);
+  EXPECT_EQ(d->flags & kDocBeingRead, 0);
+  EXPECT_EQ(d->modified, 0);
   WORD count = 0;
   const OldMacroRecord* records = LockOldMacros(d, &count);
   ASSERT_NE(records, nullptr);
