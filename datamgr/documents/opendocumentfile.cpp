@@ -185,6 +185,8 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
   if (request->typeIndex >= 0 && createWindow && !(existing && (existing->flags & kDocViewFile)))
     firstView = MakeDefaultViews(host, window, d);
   host->BindView(window, firstView);
+  // No field list of an earlier session has its fields marked collected.
+  ClearFieldFlag4();
   host->DocumentOpened(window);
   if (createWindow) {
     host->ActivateView(window);

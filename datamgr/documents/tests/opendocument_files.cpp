@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docopen.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
@@ -336,6 +337,23 @@ TEST_F(OpenDocumentTest, ADatabaseFilesDocumentHasOneEmptyOldRecordOrderedFields
   EXPECT_EQ(count, 1);
   EXPECT_EQ(records[0].fixed[14], 0) << "the record has no name";
   UnlockOldMacros(d);
+  FreeDocumentData(d, TRUE);
+  SetCurrentDocument(nullptr);
+}
+
+TEST_F(OpenDocumentTest, FieldsSavedMarkedCollectedOpenUnmarked) {
+  const std::string vlq = Path("MARKED.VLQ");
+  DocumentData* made = MakeDocument(vlq, 1);
+  ASSERT_NE(made, nullptr);
+  ASSERT_GT(made->tables[0].fieldCount, 1);
+  made->tables[0].fields[1].options |= kOptionCollectMark;
+  ASSERT_EQ(Save(), 0);
+  FreeDocumentData(made, TRUE);
+  SetCurrentDocument(nullptr);
+  ASSERT_NE(OpenByName(vlq, 0), nullptr);
+  DocumentData* d = GetCurrentDocumentData();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(IsFieldCollectMarked(d, 2, 1), 0);
   FreeDocumentData(d, TRUE);
   SetCurrentDocument(nullptr);
 }
