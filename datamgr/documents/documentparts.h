@@ -43,6 +43,8 @@ class DocumentParts {
   // 0, or -1000.
   virtual int AttachOleView(DocumentData* document, HANDLE view) = 0;
   virtual void DetachOleView(DocumentData* document, HANDLE view) = 0;
+  // Tells the document's OLE object that the document was opened, saved or saved under a new name.
+  virtual void NotifyOleDocSaved(DocumentData* document) = 0;
   virtual void FreeViewRecord(HANDLE view) = 0;
   // Makes the view current and sends every object of every page message 73 with the procedure.
   virtual void RenumberViewObjects(HANDLE view, CodeBlockRenumberProc procedure) = 0;
@@ -90,6 +92,7 @@ class BasicDocumentParts : public DocumentParts {
   void ReleaseDocumentOleObjects(DocumentData*) override {}
   int AttachOleView(DocumentData*, HANDLE) override { return 0; }
   void DetachOleView(DocumentData*, HANDLE) override {}
+  void NotifyOleDocSaved(DocumentData*) override {}
   void FreeViewRecord(HANDLE view) override;
   void RenumberViewObjects(HANDLE view, CodeBlockRenumberProc procedure) override;
   HANDLE CurrentView() override { return nullptr; }

@@ -7,6 +7,7 @@
 #include "datamgr/documents/docopen.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentnames.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tablesetup.h"
@@ -162,8 +163,10 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
   DocumentData* d = nullptr;
   HANDLE firstView = nullptr;
   if (request->typeIndex < 0) {
-    if (ReadDocumentStorage(request, ReaderFlags(options), &firstView, existing))
+    if (ReadDocumentStorage(request, ReaderFlags(options), &firstView, existing)) {
       d = GetCurrentDocumentData();
+      if (d) GetDocumentParts().NotifyOleDocSaved(d);
+    }
   } else {
     d = MakeDatabaseDocument(request, existing);
   }

@@ -514,6 +514,7 @@ class ViewsWithCodeBlocks : public ::testing::Test, public DocumentParts {
   void ReleaseDocumentOleObjects(DocumentData*) override {}
   int AttachOleView(DocumentData*, HANDLE) override { return 0; }
   void DetachOleView(DocumentData*, HANDLE) override {}
+  void NotifyOleDocSaved(DocumentData*) override {}
   void FreeViewRecord(HANDLE) override {}
   HANDLE CurrentView() override { return current_; }
   void MakeViewCurrent(HANDLE view) override { current_ = view; }

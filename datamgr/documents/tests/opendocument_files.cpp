@@ -9,6 +9,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docopen.h"
+#include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
@@ -355,6 +356,28 @@ TEST_F(OpenDocumentTest, FieldsSavedMarkedCollectedOpenUnmarked) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(IsFieldCollectMarked(d, 2, 1), 0);
   FreeDocumentData(d, TRUE);
+  SetCurrentDocument(nullptr);
+}
+
+// The documents whose OLE object was told they were opened.
+class NotedParts : public BasicDocumentParts {
+ public:
+  void NotifyOleDocSaved(DocumentData* document) override { noted.push_back(document); }
+  std::vector<DocumentData*> noted;
+};
+
+TEST_F(OpenDocumentTest, AReadDocumentsOleObjectIsToldItOpened) {
+  const std::string vlq = SaveTwoTableDocument("TOLD.VLQ");
+  MakeDbf("TABLE.DBF", 2);
+  NotedParts parts;
+  DocumentParts* old = SetDocumentParts(&parts);
+  ASSERT_NE(OpenByName(vlq, 0), nullptr);
+  DocumentData* read = GetCurrentDocumentData();
+  ASSERT_NE(OpenByName(Path("TABLE.DBF"), 1), nullptr);
+  DocumentData* made = GetCurrentDocumentData();
+  SetDocumentParts(old);
+  EXPECT_EQ(parts.noted, std::vector<DocumentData*>{read}) << "a new document has no OLE object to tell";
+  for (DocumentData* d : {read, made}) FreeDocumentData(d, TRUE);
   SetCurrentDocument(nullptr);
 }
 
