@@ -16,6 +16,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "kernel.h"
 #include "user.h"
+#include "utils/handlelist.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "utils/submem.h"
@@ -184,9 +185,13 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
     host->DiscardViewWindow(window);
     return nullptr;
   }
-  // A view file given to take the table keeps its own first view.
-  if (request->typeIndex >= 0 && createWindow && !(existing && (existing->flags & kDocViewFile)))
+  // A view file given to take the table shows its own first view; any other new document of a
+  // database file gets its default views.
+  if (request->typeIndex >= 0 && existing && (existing->flags & kDocViewFile)) {
+    if (d->views && d->views->head) firstView = reinterpret_cast<HANDLE>(d->views->head->value);
+  } else if (request->typeIndex >= 0 && createWindow) {
     firstView = MakeDefaultViews(host, window, d);
+  }
   host->BindView(window, firstView);
   // No field list of an earlier session has its fields marked collected.
   ClearFieldFlag4();

@@ -381,4 +381,24 @@ TEST_F(OpenDocumentTest, AReadDocumentsOleObjectIsToldItOpened) {
   SetCurrentDocument(nullptr);
 }
 
+TEST_F(OpenDocumentTest, AViewFileGivenATableShowsItsOwnFirstView) {
+  MakeDbf("VIEWED.DBF", 2);
+  DocumentData* given = NewDocumentData(Path("VIEWS.VLQ").c_str(), 0);
+  ASSERT_NE(given, nullptr);
+  given->flags |= kDocViewFile;
+  HANDLE view = NewViewRecord();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(AddDocumentWindow(given, view), 0);
+  OpenRequest request{};
+  ASSERT_EQ(docopen::ResolveAndOpenFile(Path("VIEWED.DBF").c_str(), 1, nullptr, nullptr, &request, 0),
+            kOpenedFile);
+  ASSERT_NE(docopen::OpenDocumentFile(1, 0, 0, &request, given), nullptr);
+  EXPECT_EQ(GetCurrentDocumentData(), given);
+  EXPECT_EQ(given->tableCount, 1);
+  EXPECT_EQ(host_.boundView, view);
+  EXPECT_TRUE(host_.defaultViews.empty());
+  FreeDocumentData(given, TRUE);
+  SetCurrentDocument(nullptr);
+}
+
 }  // namespace
