@@ -74,7 +74,7 @@ DocumentData* MakeDatabaseDocument(OpenRequest* request, DocumentData* given) {
     }
   }
   ok = ok && SetUpOpenedTable(d, &d->tables[0], request) == 0;
-  // A new document carries one empty old-style macro record, as one made by the program always has.
+  // A new document's list of old-style macro records starts with one empty record.
   ok = ok && (d->oldMacros || NewOldMacroList(d, 1) == 0);
   ok = ok && LayoutTableRecord(d->calcTable) && LayoutTableRecord(d->pseudoTable) && LayoutRecordSlices();
   if (!ok) {
