@@ -297,7 +297,7 @@ int FailReconcile(DocumentData*) {
 
 TEST_F(OpenDocumentTest, AFailedReconcileFailsTheOpen) {
   const std::string vlq = SaveTwoTableDocument("RECONCILE.VLQ");
-  const DocumentFieldWork work{&FailReconcile, nullptr};
+  const DocumentFieldWork work{&FailReconcile, nullptr, nullptr};
   SetDocumentFieldWork(&work);
   g_reconciled = 0;
   EXPECT_EQ(OpenByName(vlq, 0), nullptr);
