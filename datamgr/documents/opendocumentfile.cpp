@@ -91,11 +91,10 @@ DocumentData* MakeDatabaseDocument(OpenRequest* request, DocumentData* given) {
 // makes views (the document's being-read flag set, its modified state kept); the form is shown.
 HANDLE MakeDefaultViews(ViewWindowHost* host, HWND window, DocumentData* d) {
   const BYTE modified = d->modified;
-  const WORD flags = d->flags;
   d->flags |= kDocBeingRead;
   HANDLE form = host->MakeDefaultView(window, kViewForm);
   host->MakeDefaultView(window, kViewWorksheet);
-  d->flags = static_cast<WORD>((d->flags & ~kDocBeingRead) | (flags & kDocBeingRead));
+  d->flags &= static_cast<WORD>(~kDocBeingRead);
   d->modified = modified;
   return form;
 }
