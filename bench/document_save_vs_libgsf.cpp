@@ -46,7 +46,7 @@
 #include "kernel/codepage.h"
 #include "storage.h"
 #include "utils/submem.h"
-#include "winmgr/documentparts.h"
+#include "winmgr/commands/documentparts.h"
 
 namespace {
 

@@ -41,8 +41,8 @@
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/rstring.h"
-#include "winmgr/documentparts.h"
-#include "winmgr/menuitems.h"
+#include "winmgr/commands/documentparts.h"
+#include "winmgr/menus/menuitems.h"
 
 namespace {
 

@@ -1,13 +1,16 @@
 # Shared build helpers.
 
-# velq_library(NAME [DEPS ...] [INTERFACE_DEPS ...]): a shared library from every .cpp directly in the
-# current folder. Shared, so that each test program carries only its own code: a test's stand-in for a
+# velq_library(NAME [DEPS ...] [INTERFACE_DEPS ...] [EXCLUDE file.cpp...]): a shared library from every
+# .cpp directly in the current folder but those excluded (a program's own entry). Shared, so that each test program carries only its own code: a test's stand-in for a
 # routine still takes the library's place, since the program's definition comes first at load time.
 # INTERFACE_DEPS are needed by whoever links the library but not linked into it: that is how two
 # libraries that call each other are built, one of them resolving the other's routines at load time.
 function(velq_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;INTERFACE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;INTERFACE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(srcs)
     add_library(${name} SHARED ${srcs})
     set(scope PUBLIC)

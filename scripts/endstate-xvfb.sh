@@ -11,7 +11,7 @@
 #   scripts/endstate-xvfb.sh build/winmgr/velquist [build/platform/display/display_wm_request]
 #
 # Exit 77 (skipped) when a tool is missing, except under CI (VELQ_CI), where that fails the run. The
-# record edits of the road are the test winmgr/tests/documentroad_endstate.cpp: the view window takes
+# record edits of the road are the test winmgr/commands/tests/documentroad_endstate.cpp: the view window takes
 # no typing yet.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)

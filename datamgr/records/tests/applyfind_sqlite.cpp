@@ -14,7 +14,7 @@
 
 #include "datamgr/records/finddriver.h"
 #include "datamgr/records/tests/randomfinds_testing.h"
-#include "winmgr/viewfinds.h"
+#include "winmgr/views/viewfinds.h"
 
 using namespace randomfinds;
 

@@ -1,0 +1,94 @@
+// The window side's document parts: the custom menu bars of a document and their blocks.
+#include "winmgr/commands/documentparts.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "datamgr/documents/docblocks.h"
+#include "datamgr/grids/gridparts.h"
+#include "datamgr/styles/styleclasses.h"
+#include "utils/docstream.h"
+#include "utils/status.h"
+#include "winmgr/menus/menuitems.h"
+#include "winmgr/program/programglobals.h"
+
+namespace {
+
+WindowDocumentParts g_parts;
+
+bool IsBuiltInName(const std::string& name) {
+  return name == kDefaultMenuName || name == kShortMenuName;
+}
+
+// One bar's block: its record collected first, so that the block begins with its exact size.
+int WriteMenuBarBlock(const RMenuList& list) {
+  ArchiveStream archive;
+  InitArchiveStream(TRUE, &archive);
+  list.Write(&archive);
+  int status = archive.status;
+  if (status == 0) status = BeginStreamBlock(ArchiveStreamSize(&archive), kBlockNamedObject);
+  if (status == 0) status = FlushArchiveStream(TRUE, &archive);
+  FreeArchiveStream(&archive);
+  return status;
+}
+
+}  // namespace
+
+int WindowDocumentParts::CreateCustomMenus(DocumentData*, CustomMenuList** out) {
+  *out = nullptr;
+  auto menus = std::unique_ptr<CustomMenuList>(new (std::nothrow) CustomMenuList);
+  auto bar = std::unique_ptr<RMenuList>(new RMenuList);
+  if (!menus || !bar) return kOutOfMemory;
+  const RMenuMap* program = ProgramMenuMap();
+  if (const RMenuList* standard = program ? program->Lookup(kDefaultMenuName) : nullptr)
+    bar->Assign(*standard);
+  else
+    LoadMenuListFromResource("IDR_DEFMENU", bar.get());
+  bar->Name = kDefaultMenuName;
+  menus->map.lists[kDefaultMenuName] = std::move(bar);
+  *out = menus.release();
+  return 0;
+}
+
+void WindowDocumentParts::DeleteCustomMenus(DocumentData* document) {
+  if (document == nullptr || document->menus == nullptr) return;
+  // The frame shows bars of the program's map, never a list of this one: the next menu update
+  // builds the bar afresh for the view then current.
+  delete document->menus;
+  document->menus = nullptr;
+  PendingRefresh.menu = 1;
+}
+
+int WindowDocumentParts::WriteMenuBarBlocks(DocumentData* document) {
+  if (document == nullptr || document->menus == nullptr) return 0;
+  for (const auto& [name, list] : document->menus->map.lists) {
+    if (!list || IsBuiltInName(name)) continue;
+    if (const int status = WriteMenuBarBlock(*list)) return status;
+  }
+  return 0;
+}
+
+int WindowDocumentParts::ReadMenuBarBlock(DocumentData* document) {
+  RMenuList* read = nullptr;
+  int status = ReadMenuListRecord(&read);
+  std::unique_ptr<RMenuList> list(read);
+  if (status == kOutOfMemory) return kStreamNoMemory;
+  if (status != 0) return status;
+  if (document->menus == nullptr && (status = CreateCustomMenus(document, &document->menus)) != 0)
+    return kStreamNoMemory;
+  const std::string name = list->Name;
+  document->menus->map.lists[name] = std::move(list);
+  return 0;
+}
+
+BOOL WindowDocumentParts::HasMenuBar(DocumentData* document, LPCSTR name) {
+  return document && document->menus && name && document->menus->map.Lookup(name) != nullptr;
+}
+
+void InstallWindowDocumentParts() {
+  RegisterMenuStreamClasses();
+  RegisterStyleStreamClasses();
+  RegisterGridStreamClasses();
+  SetDocumentParts(&g_parts);
+}

@@ -1,0 +1,28 @@
+// What the window side holds of a document: its custom menu bars, kept in the document record and
+// stored in its file one block per bar. Installed in place of the data side's stand-in at start-up.
+#pragma once
+
+#include "datamgr/documents/documentparts.h"
+#include "winmgr/menus/defaultmenus.h"
+#include "wintypes.h"
+
+// A document's menu bars by name: a copy of "Default Menu" and the bars the user made.
+struct CustomMenuList {
+  RMenuMap map;
+};
+
+class WindowDocumentParts : public BasicDocumentParts {
+ public:
+  // A new list holding a copy of the program's "Default Menu"; -1000 without memory.
+  int CreateCustomMenus(DocumentData* document, CustomMenuList** out) override;
+  void DeleteCustomMenus(DocumentData* document) override;
+  // One named-object block for each bar but the two built-in ones, in the map's order.
+  int WriteMenuBarBlocks(DocumentData* document) override;
+  // The block's bar, stored under its name (replacing a bar of that name).
+  int ReadMenuBarBlock(DocumentData* document) override;
+  BOOL HasMenuBar(DocumentData* document, LPCSTR name) override;
+};
+
+// The menu classes, styles and grid specification parts in the object stream, and the window side's
+// document parts in place of the stand-in.
+void InstallWindowDocumentParts();

@@ -1,0 +1,42 @@
+// The teardown shared by the tests that build the real frame: the frame and what start-up made.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "kernel.h"
+#include "user.h"
+#include "user/testing.h"
+#include "utils/propatoms.h"
+#include "utils/settings.h"
+#include "winmgr/frame/mainframe.h"
+#include "winmgr/frame/msgloop.h"
+#include "winmgr/frame/startup.h"
+#include "winmgr/views/viewwindow.h"
+
+// The frame as start-up makes it, shown and idle, under the fake clock (undone by
+// TearDownShownMainFrame).
+inline void SetUpShownMainFrame() {
+  UserSetFakeClock(true);
+  ProgramInstance = GetModuleHandle(nullptr);
+  ASSERT_TRUE(InitProgramTables(ProgramInstance));
+  ASSERT_TRUE(CreateMainFrame(ProgramInstance));
+  ShowWindow(MainFrameWindow, SW_SHOW);
+  UserPumpUntilIdle();
+}
+
+inline void TearDownMainFrame() {
+  ActiveViewWindow = nullptr;
+  if (MainFrameWindow) DestroyWindow(MainFrameWindow);
+  MSG msg;
+  PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  DeletePropertyAtoms(PropertyAtoms);
+  PropertyAtoms = nullptr;
+  FreeClockFormulas();
+  EndDatabaseTypes();
+  DestroyViewStateList();
+}
+
+inline void TearDownShownMainFrame() {
+  TearDownMainFrame();
+  UserSetFakeClock(false);
+}

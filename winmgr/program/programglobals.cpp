@@ -1,0 +1,14 @@
+#include "winmgr/program/programglobals.h"
+
+HINSTANCE ProgramInstance = nullptr;
+HWND SplashWindow = nullptr;
+HWND MainFrameWindow = nullptr;
+HWND MDIClientWindow = nullptr;
+WORD UserControlFlag = 1;
+char* LoginUserName = nullptr;
+char* LoginPassword = nullptr;
+DatabaseType* DatabaseTypes = nullptr;
+WORD DatabaseTypeCount = 0;
+void* ClockFormulas = nullptr;
+WNDPROC FieldEditBaseProc = nullptr;
+IdleRefreshRequests PendingRefresh;

@@ -1,0 +1,18 @@
+// Ids of the frame's strings (winmgr/program/winmgr.rc), shared by the script and the code.
+#pragma once
+
+#define IDS_FORMULA_TODAY 115
+#define IDS_FORMULA_CURRTIME 116
+#define IDS_KEY_PARADOX_USER 324
+#define IDS_KEY_DBASE_SHARING 326
+#define IDS_KEY_DBASE_SHARE_LOCAL 327
+#define IDS_DBASE_SHARING_DBASE4 330
+#define IDS_DBASE_SHARING_NONE 331
+#define IDS_KEY_MAXIMIZED 368
+#define IDS_KEY_SHOW_STATUS_BAR 589
+#define IDS_KEY_SHOW_DRAWING_ICONS 840
+#define IDS_HINT_OPEN_RECENT 1050
+#define IDS_KEY_DBASE_OPT 8213
+#define IDS_KEY_PARADOX_SHARING 9651
+#define IDS_NEED_SHARE 33060
+#define IDS_NO_PICTURE_FILTERS 33260

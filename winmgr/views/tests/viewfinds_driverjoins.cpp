@@ -1,0 +1,205 @@
+// Finds over joined tables whose tables a query driver serves: the query test module "dbquery.so"
+// serves ORDERS and CUSTOMER through the built-in engine and runs queries over them itself. A request
+// whose tables the driver joins is one driver query; a joined table on another driver, a driver that
+// refuses the join, or conditions without a formula leave the walk to the program's own scans. The
+// view steps through what SQLite selects every time.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/recordlistitems.h"
+#include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
+#include "datamgr/engine/tests/driver_module/querydriver.h"
+#include "datamgr/records/applyfind.h"
+#include "datamgr/records/finddriver.h"
+#include "datamgr/records/navigation.h"
+#include "datamgr/records/tests/findsort_fixture.h"
+#include "datamgr/records/tests/ordersfind_fixture.h"
+#include "datamgr/records/tests/querymodule_testing.h"
+#include "utils/dosfile.h"
+#include "winmgr/views/viewfinds.h"
+
+using namespace orderstest;
+
+namespace {
+
+const DWORD kName = MakeFieldId(kCustomer, kCustomerName);
+
+class JoinedQueries : public OrdersAgainstSqlite {
+ protected:
+  int RowCount() const override { return 300; }
+
+  void SetUp() override {
+    OrdersAgainstSqlite::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    previousFind_ = SetMultiTableFind(&FindOverJoins);
+    querymoduletest::LoadQueryModule(root_, &queryType_, &handle_, &driver_);
+    if (HasFatalFailure()) return;
+  }
+  void TearDown() override {
+    if (driver_ != nullptr) {
+      ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
+      UseModule(false, kOrders);
+      UseModule(false, kCustomer);
+    }
+    SetMultiTableFind(previousFind_);
+    if (handle_ != nullptr) dlclose(handle_);
+    OrdersAgainstSqlite::TearDown();
+  }
+
+  // The table opened again through the module, or through the built-in engine.
+  void UseModule(bool module, WORD table) {
+    querymoduletest::UseQueryModule(doc_, table, PathOf(table), queryType_, module);
+  }
+
+  // Applies the find (the driver refusing joins with refuseJoins) with the keys: the view's records
+  // checked against SQLite's.
+  void ExpectAsSqlite(const std::vector<Request>& find, const std::string& where,
+                      const std::vector<Key>& keys, bool refuseJoins = false) {
+    ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
+    *driver_ = QueryDriverState{};
+    driver_->refuseJoins = refuseJoins ? 1 : 0;
+    HGLOBAL set = Conditions(find);
+    std::vector<DWORD> fields;
+    for (const Request& r : find)
+      for (const Typed& t : r) fields.push_back(t.field);
+    const WORD n = NewStoredFind(doc_, FALSE);
+    ASSERT_NE(n, 0);
+    findsorttest::StoreFindConditions(doc_, n, set, fields);
+    ExprList* list = Keys(keys);
+    const int status = ApplyFindAndSort({static_cast<SHORT>(n), list, 0, nullptr});
+    if (list) EXPRDELS(list);
+    const std::vector<long> expected = Sqlite(where, keys);
+    if (expected.empty()) {
+      EXPECT_EQ(status, kFindSortNoRecords);
+      return;
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Shown(), expected);
+  }
+
+  WORD queryType_ = 0;
+  void* handle_ = nullptr;
+  QueryDriverState* driver_ = nullptr;
+  MultiTableFindProc previousFind_ = nullptr;
+};
+
+struct Case {
+  const char* name;
+  std::vector<Request> find;
+  std::string where;
+  std::vector<Key> keys;
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"both tables",
+       {{{Orders(kAmount), ">100"}, {kName, "=CLARK"}}},
+       "o.amount > 100 AND c.name = 'CLARK'",
+       {}},
+      {"the joined table only, sorted", {{{kName, ">=B"}}}, "c.name >= 'B'", {{Orders(kCity), true}}},
+      {"nothing found", {{{Orders(kCity), "=Paris"}, {kName, "=NOBODY"}}}, "0", {}},
+  };
+}
+
+TEST_F(JoinedQueries, ARequestTheDriverJoinsIsOneQuery) {
+  UseModule(true, kOrders);
+  UseModule(true, kCustomer);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ExpectAsSqlite(c.find, c.where, c.keys);
+    // The customers' query is joined into the orders' query.
+    EXPECT_EQ(driver_->createCalls, 2);
+    EXPECT_EQ(driver_->combineCalls, 1);
+    EXPECT_EQ(driver_->addJoinCalls, 1);
+  }
+  ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
+  EXPECT_EQ(driver_->liveQueries, 0);
+}
+
+TEST_F(JoinedQueries, AJoinedTableOnAnotherDriverLeavesTheJoinToTheProgram) {
+  UseModule(true, kOrders);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ExpectAsSqlite(c.find, c.where, c.keys);
+    EXPECT_EQ(driver_->combineCalls, 0);
+    EXPECT_EQ(driver_->liveQueries, 0);
+  }
+}
+
+TEST_F(JoinedQueries, ARefusedJoinReadsTheChildsQueryInTheProgram) {
+  UseModule(true, kOrders);
+  UseModule(true, kCustomer);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    ExpectAsSqlite(c.find, c.where, c.keys, true);
+    EXPECT_EQ(driver_->combineCalls, 0);
+    EXPECT_EQ(driver_->liveQueries, 0);
+  }
+}
+
+// An inactive condition (its field gone) has no formula: the orders are tested by the program's
+// scans, which pass that condition over, and only the customers' part is a driver query.
+TEST_F(JoinedQueries, AConditionWithoutAFormulaIsRunByTheProgramsScans) {
+  UseModule(true, kOrders);
+  UseModule(true, kCustomer);
+  HGLOBAL set = Conditions({{{Orders(kAmount), ">100"}, {Orders(kCity), "B"}, {kName, "=ADAMS"}}});
+  {
+    // The conditions go table by table: the customer's, then the orders' AMOUNT and CITY.
+    LockedConditionSet locked(set);
+    ConditionAt(locked.get(), 1)->type = kConditionInactive;
+  }
+  // The items are the orders' record numbers.
+  struct Items {
+    WORD ordNoSlot;
+    BYTE item[4];
+  } items{static_cast<WORD>(GetFieldDescriptor(doc_, Orders(kOrdNo))->valueOffset), {}};
+  auto makeItem = [](const BYTE* record, BYTE** item, void* context) -> SHORT {
+    auto* made = static_cast<Items*>(context);
+    double ordNo = 0;
+    std::memcpy(&ordNo, record + made->ordNoSlot, sizeof ordNo);
+    const auto number = static_cast<DWORD>(ordNo) - 1000;
+    std::memcpy(made->item, &number, sizeof number);
+    *item = made->item;
+    return 0;
+  };
+  *driver_ = QueryDriverState{};
+  FindScanState* state = nullptr;
+  HGLOBAL list = nullptr;
+  ASSERT_EQ(RunFindDriver(set, &state, makeItem, &items, 4, &list, nullptr), 0);
+  std::vector<long> found;
+  BYTE item[4];
+  for (DWORD n = 1; ReadRecordListItem(list, n, item) == 0; ++n) {
+    DWORD number = 0;
+    std::memcpy(&number, item, sizeof number);
+    found.push_back(static_cast<long>(number));
+  }
+  FreeScanState(state);
+  CloseEngineWorkFile(list, 1);
+  FreeConditionSet(set);
+  EXPECT_EQ(found, Sqlite("o.city LIKE 'B%' AND c.name = 'ADAMS'", {}));
+  EXPECT_EQ(driver_->createCalls, 1);
+  EXPECT_EQ(driver_->combineCalls, 0);
+  EXPECT_EQ(driver_->liveQueries, 0);
+}
+
+// Requests answered by driver queries are united.
+TEST_F(JoinedQueries, RequestsOfDriverQueriesAreUnited) {
+  UseModule(true, kOrders);
+  UseModule(true, kCustomer);
+  const std::vector<Request> find = {{{Orders(kAmount), ">100"}, {kName, "=ADAMS"}},
+                                     {{Orders(kCity), "B"}, {kName, "=CLARK"}}};
+  ExpectAsSqlite(find, "(o.amount > 100 AND c.name = 'ADAMS') OR (o.city LIKE 'B%' AND c.name = 'CLARK')",
+                 {{Orders(kAmount), false}});
+  EXPECT_EQ(driver_->createCalls, 4);
+  EXPECT_EQ(driver_->combineCalls, 2);
+  ApplyFindAndSort({kRequestNoFind, nullptr, 0, nullptr});
+  EXPECT_EQ(driver_->liveQueries, 0);
+}
+
+}  // namespace

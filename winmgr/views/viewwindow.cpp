@@ -1,0 +1,101 @@
+#include "winmgr/views/viewwindow.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "datamgr/documents/documentdata.h"
+#include "kernel.h"
+#include "user.h"
+#include "winmgr/views/viewwindowhost.h"
+
+HWND ActiveViewWindow = nullptr;
+HWND CurrentViewWindow = nullptr;
+
+namespace {
+
+EmptyFrameHook g_emptyFrame = nullptr;
+
+}  // namespace
+
+void SetEmptyFrameHook(EmptyFrameHook hook) {
+  g_emptyFrame = hook;
+}
+
+void ActivateViewWindow(HWND window, int, int) {
+  ActiveViewWindow = window;
+  if (!window && g_emptyFrame) g_emptyFrame();
+}
+
+void ReleaseCurrentView() {
+  CurrentViewWindow = nullptr;
+}
+
+void SetupDefaultPrinter(int, int) {}
+
+void ClearViewGlobals() {
+  ActiveViewWindow = nullptr;
+  CurrentViewWindow = nullptr;
+}
+
+BOOL InitPropPanelData() {
+  return 1;
+}
+
+void ReleasePropertiesPanel() {}
+
+namespace {
+
+// The first view window under the MDI client or the frame whose document's path satisfies same.
+template <typename Same>
+HWND FindViewWindow(Same same) {
+  for (HWND parent : {MDIClientWindow, MainFrameWindow}) {
+    if (!parent) continue;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const DocumentData* d = GetViewWindowDocument(child);
+      if (d && d->path && same(d->path)) return child;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND FindViewWindowOfFile(LPCSTR fileName) {
+  if (!fileName) return nullptr;
+  return FindViewWindow([fileName](LPCSTR path) { return std::strcmp(path, fileName) == 0; });
+}
+
+HWND FindViewWindowOfSameFile(LPCSTR fileName) {
+  std::string wanted;
+  if (!fileName || ResolveDosPath(fileName, &wanted) != 0) return nullptr;
+  return FindViewWindow([&wanted](LPCSTR path) {
+    std::string system;
+    if (ResolveDosPath(path, &system) != 0) return false;
+    std::error_code error;
+    return system == wanted || std::filesystem::equivalent(system, wanted, error);
+  });
+}
+
+BOOL IsCurrentViewRunningMacro() {
+  return FALSE;
+}
+
+void CloseAllViewWindows() {
+  ForEachViewWindow([](HWND child) {
+    SendMessage(child, WM_CLOSE, 0, 0);
+    return true;
+  });
+}
+
+BOOL QueryCloseAllViewWindows() {
+  // A view window answers non-zero when it refuses to close.
+  return ForEachViewWindow([](HWND child) { return SendMessage(child, WM_QUERYENDSESSION, 0, 0) == 0; });
+}
+
+void InvalidateAllViewWindows() {
+  ForEachViewWindow([](HWND child) {
+    InvalidateRect(child, nullptr, TRUE);
+    return true;
+  });
+}
