@@ -1,13 +1,22 @@
 # Shared build helpers.
 
-# velq_library(NAME [DEPS ...] [INTERFACE_DEPS ...] [EXCLUDE file.cpp...]): a shared library from every
-# .cpp directly in the current folder but those excluded (a program's own entry). Shared, so that each test program carries only its own code: a test's stand-in for a
+# velq_library(NAME [DEPS ...] [INTERFACE_DEPS ...] [EXCLUDE file.cpp...] [DIRS dir...]): a shared library
+# from every .cpp directly in the current folder (or in each of DIRS, for one library over several
+# topic folders) but those excluded (a program's own entry). Shared, so that each test program carries only its own code: a test's stand-in for a
 # routine still takes the library's place, since the program's definition comes first at load time.
 # INTERFACE_DEPS are needed by whoever links the library but not linked into it: that is how two
 # libraries that call each other are built, one of them resolving the other's routines at load time.
 function(velq_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;INTERFACE_DEPS;EXCLUDE" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;INTERFACE_DEPS;EXCLUDE;DIRS" ${ARGN})
+  if(ARG_DIRS)
+    set(srcs)
+    foreach(dir ${ARG_DIRS})
+      file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+      list(APPEND srcs ${dir_srcs})
+    endforeach()
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
@@ -28,18 +37,22 @@ function(velq_library name)
   endif()
 endfunction()
 
-# velq_tests(PREFIX [DEPS ...]): one GoogleTest executable per tests/*.cpp of the current folder,
-# each registered with CTest.
+# velq_tests(PREFIX [DIR dir] [DEPS ...]): one GoogleTest executable per tests/*.cpp of the current folder
+# (or of its subfolder DIR), each registered with CTest.
 function(velq_tests prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${folder}/tests/*.cpp)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(target ${prefix}_${stem})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES TEST_PREFIX "${target}."
-                         PROPERTIES ENVIRONMENT "VELQ_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+                         PROPERTIES ENVIRONMENT "VELQ_TEST_DATA=${folder}/tests/data")
   endforeach()
 endfunction()
 

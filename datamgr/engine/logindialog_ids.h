@@ -1,4 +1,4 @@
-// Ids of the connect dialogs (resource/logindialogs.rc): the engine chooses the dialog of a server
+// Ids of the connect dialogs (resource/logins/logindialogs.rc): the engine chooses the dialog of a server
 // type by its template, the program's dialogs carry it out. The login failure's text is the engine's
 // (datamgr/engine/datamgr.rc).
 #pragma once

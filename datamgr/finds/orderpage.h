@@ -1,5 +1,5 @@
 // The tables' default sorts as the Preferences dialog edits them (its default-sort page is the Sort
-// dialog's, resource/sortdialog.h): one list per table of the document.
+// dialog's, resource/finds/sortdialog.h): one list per table of the document.
 #pragma once
 
 #include "expr/velqexpr.h"

@@ -1,6 +1,6 @@
 // Import and export as the rest of the program reaches them: the import and export specifications a
 // macro step keeps, their copying, the entry points of an import and an export, and the Import Setup
-// dialog's handlers behind its window procedure (resource/importsetup.h). The import and export
+// dialog's handlers behind its window procedure (resource/filedialogs/importsetup.h). The import and export
 // themselves are not built yet: the entry points answer "cancelled" (0) unless an implementation is
 // installed, and the dialog's handlers do only what the window procedure needs of them.
 #pragma once

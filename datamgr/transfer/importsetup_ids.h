@@ -1,5 +1,5 @@
-// Ids of the Import Setup dialog (resource/importsetup.rc): the import runs the template and loads its
-// titles; the program's dialogs carry the window procedure and its cursors.
+// Ids of the Import Setup dialog (resource/filedialogs/importsetup.rc): the import runs the template and
+// loads its titles; the program's dialogs carry the window procedure and its cursors.
 #pragma once
 
 #define IDD_IMPORT_SETUP 32692

@@ -9,7 +9,7 @@
 #include "datamgr/fields/newdatabase.h"
 #include "datamgr/fields/reconcile.h"
 #include "gdi.h"
-#include "resource/flddef.h"
+#include "resource/fielddefinition/flddef.h"
 #include "resource/framework/dlgprocs.h"
 #include "utils/message.h"
 #include "winmgr/program/dlgcomponent.h"

@@ -3,9 +3,9 @@
 // (datamgr/documents/documents_ids.h); the program's icon is helpsplash's.
 #pragma once
 
-#include "datamgr/documents/documents_ids.h"  // the document type's description and extension
-#include "resource/filedialogcheck_ids.h"     // the messages shared with the file dialogs' OK check
-#include "winmgr/program/helpsplash_ids.h"    // the program's icon
+#include "datamgr/documents/documents_ids.h"           // the document type's description and extension
+#include "resource/filedialogs/filedialogcheck_ids.h"  // the messages shared with the file dialogs' OK check
+#include "winmgr/program/helpsplash_ids.h"             // the program's icon
 
 #define IDS_DOCUMENT_CLASS_KEY 513   // "VelquistView"
 #define IDS_DOCUMENT_CLASS_NAME 514  // "Velquist View File"

@@ -4,12 +4,12 @@
 #include <new>
 
 #include "kernel.h"
+#include "resource/finds/sortdialog_ids.h"
 #include "resource/framework/dialogkeys.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/tabbox.h"
-#include "resource/sortdialog_ids.h"
-#include "resource/tableop_ids.h"
+#include "resource/preferences/tableop_ids.h"
 #include "utils/memory.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"

@@ -5,10 +5,10 @@
 
 #include "datamgr/finds/orderpage.h"
 #include "datamgr/records/viewstate.h"
-#include "resource/objectdefaults.h"
-#include "resource/passwordpage.h"
-#include "resource/sortdialog.h"
-#include "resource/tableop.h"
+#include "resource/finds/sortdialog.h"
+#include "resource/preferences/objectdefaults.h"
+#include "resource/preferences/passwordpage.h"
+#include "resource/preferences/tableop.h"
 #include "user.h"
 #include "winmgr/commands/defaultsorts.h"
 

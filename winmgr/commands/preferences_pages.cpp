@@ -5,7 +5,7 @@
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress_ids.h"
-#include "resource/objectdefaults_ids.h"
+#include "resource/preferences/objectdefaults_ids.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "winmgr/commands/frameprograms_ids.h"

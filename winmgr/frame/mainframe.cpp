@@ -6,7 +6,7 @@
 #include "datamgr/engine/connections.h"
 #include "heap.h"
 #include "kernel.h"
-#include "resource/fileinfo.h"
+#include "resource/catalogue/fileinfo.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress.h"
 #include "shell.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "kernel.h"
-#include "resource/dialogcatalogue_macro.h"
+#include "resource/macros/dialogcatalogue_macro.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"

@@ -11,10 +11,10 @@
 
 // Page templates, in tab order.
 #define IDD_PREF_DISPLAY 26492
-// The Order page's template is resource/sortdialog_ids.h's.
+// The Order page's template is resource/finds/sortdialog_ids.h's.
 #define IDD_PREF_PASSWORD 26488
 #define IDD_PREF_DIALER 26487
-// The Database and Index pages' templates are resource/tableop_ids.h's.
+// The Database and Index pages' templates are resource/preferences/tableop_ids.h's.
 #define IDD_PREF_GENERAL 26494
 
 // Tab captions.

@@ -17,7 +17,7 @@
 #include "datamgr/documents/tests/docmemory.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dispatch.h"
-#include "resource/tests/flddef_testing.h"
+#include "resource/fielddefinition/tests/flddef_testing.h"
 #include "testing/outsidetools.h"
 #include "utils/message.h"
 #include "winmgr/commands/fielddefinitioncommand.h"

@@ -11,7 +11,7 @@
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/enginestatus.h"
-#include "resource/tablepassword.h"
+#include "resource/filedialogs/tablepassword.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"

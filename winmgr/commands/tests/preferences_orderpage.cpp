@@ -2,8 +2,8 @@
 // table reach the dialog's lists when Preferences is accepted, and a cancelled dialog leaves the
 // caller's default sorts as they were.
 #include "datamgr/finds/orderpage.h"
+#include "resource/finds/tests/sortdialog_fixture.h"
 #include "resource/framework/tabbox.h"
-#include "resource/tests/sortdialog_fixture.h"
 #include "winmgr/commands/preferences.h"
 #include "winmgr/frame/startup.h"
 

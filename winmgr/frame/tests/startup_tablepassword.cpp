@@ -10,7 +10,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/enginestatus.h"
-#include "resource/tablepassword.h"
+#include "resource/filedialogs/tablepassword.h"
 #include "user/testing.h"
 #include "winmgr/frame/startup.h"
 #include "winmgr/frame/tests/frame_fixture.h"

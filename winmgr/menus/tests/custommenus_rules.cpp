@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel.h"
-#include "resource/dialogcatalogue_macro.h"
+#include "resource/macros/dialogcatalogue_macro.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"

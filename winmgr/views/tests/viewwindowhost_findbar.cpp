@@ -5,8 +5,8 @@
 
 #include "datamgr/documents/viewwindowhost.h"
 #include "kernel.h"
-#include "resource/findbar.h"
-#include "resource/viewhost.h"
+#include "resource/finds/findbar.h"
+#include "resource/views/viewhost.h"
 #include "user.h"
 #include "user/testing.h"
 #include "winmgr/frame/mainframe.h"

@@ -1,0 +1,115 @@
+#include "resource/assistants/assistantpages.h"
+
+#include "classlib/except.h"
+#include "resource/framework/listhelpers.h"
+#include "utils/message.h"
+#include "utils/settings.h"
+
+namespace {
+
+constexpr int kSalutationSize = 254;  // the buffer, with its NUL
+
+struct PageRow {
+  WORD kind;
+  UINT templateId;
+};
+constexpr PageRow kPageTable[] = {
+    {9, IDD_GROUP_SUMMARY_PAGE},  {10, IDD_GROUP_SUMMARY_PAGE2}, {11, IDD_GRAND_SUMMARY_PAGE},
+    {13, IDD_SALUTATION_PAGE},    {15, IDD_INSIDE_ADDRESS_PAGE}, {16, IDD_X_AXIS_PAGE},
+    {17, IDD_Y_AXIS_PAGE},        {18, IDD_PIE_CHART_PAGE},      {19, IDD_SERIES_PAGE},
+    {20, IDD_SUMMARY_FIELD_PAGE},
+};
+
+void SetTextFromSetting(HWND page, int id, UINT key, UINT defaultId) {
+  char fallback[kSalutationSize] = "";
+  LoadStringChecked(defaultId, fallback, sizeof fallback);
+  char text[kSalutationSize] = "";
+  ReadIniString(key, fallback, text, sizeof text);
+  ::SetDlgItemText(page, id, text);
+}
+
+}  // namespace
+
+RPartAssistantDlg::RPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName)
+    : RAssistantStepPage(pageKind, templateId), m_parent(parent), m_templateName(templateName) {}
+
+BOOL RPartAssistantDlg::CreatePage(CWnd* pParent) {
+  if (m_templateName != nullptr) return Create(m_templateName, pParent);
+  return RAssistantStepPage::CreatePage(pParent);
+}
+
+BOOL RPartAssistantDlg::CreatePageDialog() {
+  m_created = 1;
+  return CreatePage(m_parent);
+}
+
+RSeriesPartAssistantDlg::RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
+                                                 LPCSTR templateName)
+    : RPartAssistantDlg(parent, pageKind, templateId, templateName) {
+  CreatePageDialog();
+}
+
+RInsideAddressPartAssistantDlg::RInsideAddressPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
+                                                               LPCSTR templateName)
+    : RFieldBlockPartAssistantDlg(parent, pageKind, templateId, templateName) {
+  CreatePageDialog();
+}
+
+RSalutationPartAssistantDlg::RSalutationPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId,
+                                                         LPCSTR templateName)
+    : RFieldBlockPartAssistantDlg(parent, pageKind, templateId, templateName) {
+  if (!CreatePageDialog()) return;
+  const bool none = ReadIniInt(IDS_KEY_USE_SALUTATION, 1) == 0;
+  ::CheckRadioButton(m_hWnd, IDC_SALUTATION_NONE, IDC_SALUTATION_USE,
+                     none ? IDC_SALUTATION_NONE : IDC_SALUTATION_USE);
+  ::SetFocus(::GetDlgItem(m_hWnd, IDC_SALUTATION_FIRST));
+  SetTextFromSetting(m_hWnd, IDC_SALUTATION_FIRST, IDS_KEY_FIRST_SALUTATION, IDS_DEFAULT_FIRST_SALUTATION);
+  SetTextFromSetting(m_hWnd, IDC_SALUTATION_SECOND, IDS_KEY_SECOND_SALUTATION, IDS_DEFAULT_SECOND_SALUTATION);
+}
+
+RSummaryPartAssistantDlg::RSummaryPartAssistantDlg(CWnd* parent, WORD grandSummary, WORD pageKind,
+                                                   UINT templateId, LPCSTR templateName)
+    : RPartAssistantDlg(parent, pageKind, templateId, templateName), m_grandSummary(grandSummary) {
+  if (!CreatePageDialog()) return;
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_PART_FUNCTION_COMBO);
+  FillListFromStringIds(combo, IDS_SUMMARY_FUNCTION_FIRST, IDS_SUMMARY_FUNCTION_LAST);
+  SelectListItemByData(combo, IDS_SUMMARY_FUNCTION_SUM);
+}
+
+UINT PartPageTemplate(WORD pageKind) {
+  for (const PageRow& row : kPageTable)
+    if (row.kind == pageKind) return row.templateId;
+  return 0;
+}
+
+std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD pageKind) {
+  const UINT id = PartPageTemplate(pageKind);
+  try {
+    switch (pageKind) {
+      case 9:
+      case 10:
+        return std::make_unique<RSummaryPartAssistantDlg>(assistant, 0, pageKind, id, nullptr);
+      case 11:
+        return std::make_unique<RSummaryPartAssistantDlg>(assistant, 1, pageKind, id, nullptr);
+      case 13:
+        return std::make_unique<RSalutationPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      case 15:
+        return std::make_unique<RInsideAddressPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      case 16:
+        return std::make_unique<RXAxisPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      case 17:
+        return std::make_unique<RYAxisPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      case 18:
+        return std::make_unique<RPieChartPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      case 19:
+        return std::make_unique<RSeriesPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      case 20:
+        return std::make_unique<RSummaryFieldPartAssistantDlg>(assistant, pageKind, id, nullptr);
+      default:
+        return nullptr;
+    }
+  } catch (CException* e) {  // no memory for the page
+    e->Delete();
+    return nullptr;
+  }
+}

@@ -1,0 +1,94 @@
+// The view assistants' part pages: each page is made for a page kind from its template, inside the
+// assistant, the moment it is constructed, and contributes one part to the view being built. The
+// series page (also the base of the axis and summary-field pages), the field-block pages of the
+// letter (salutation, inside address), the summary pages (group-by and grand summary) and the pie
+// chart page.
+#pragma once
+
+#include <memory>
+
+#include "resource/assistants/assistantpages_ids.h"
+#include "resource/assistants/dialogcatalogue_assistants.h"
+#include "resource/catalogue/dialogcatalogue_controls.h"
+
+// The common base: the page kind, the template (by name when one is given, else by id) and the mark
+// that the page was created.
+class RPartAssistantDlg : public RAssistantStepPage {
+ public:
+  RPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+  BOOL CreatePage(CWnd* pParent) override;
+
+  CWnd* m_parent;
+  LPCSTR m_templateName;
+  WORD m_created = 0;
+
+ protected:
+  // Marks the page created and makes its modeless dialog inside the parent.
+  BOOL CreatePageDialog();
+};
+
+class RSeriesPartAssistantDlg : public RPartAssistantDlg {
+ public:
+  RSeriesPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+  RButtonText m_fieldLabel;
+  SHORT m_savedSelection = -1;  // list 102's selection while box 251 is cleared
+};
+
+// The x-axis, y-axis and summary-field pages: their dialog is made by the series page's constructor,
+// which runs the series page's initialisation.
+class RXAxisPartAssistantDlg : public RSeriesPartAssistantDlg {
+ public:
+  using RSeriesPartAssistantDlg::RSeriesPartAssistantDlg;
+};
+class RYAxisPartAssistantDlg : public RSeriesPartAssistantDlg {
+ public:
+  using RSeriesPartAssistantDlg::RSeriesPartAssistantDlg;
+};
+class RSummaryFieldPartAssistantDlg : public RSeriesPartAssistantDlg {
+ public:
+  using RSeriesPartAssistantDlg::RSeriesPartAssistantDlg;
+};
+
+// Pages that show placed fields as framed text; makes no dialog of its own (its derived pages do).
+class RFieldBlockPartAssistantDlg : public RPartAssistantDlg {
+ public:
+  RFieldBlockPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName)
+      : RPartAssistantDlg(parent, pageKind, templateId, templateName) {}
+};
+
+// The letter's inside address.
+class RInsideAddressPartAssistantDlg : public RFieldBlockPartAssistantDlg {
+ public:
+  RInsideAddressPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+};
+
+// The salutation: "&None" or the two texts around the name, from the settings.
+class RSalutationPartAssistantDlg : public RFieldBlockPartAssistantDlg {
+ public:
+  RSalutationPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName);
+};
+
+// A summary: the function list of combo 204 with "sum" chosen; grandSummary 1 on the grand-summary
+// page.
+class RSummaryPartAssistantDlg : public RPartAssistantDlg {
+ public:
+  RSummaryPartAssistantDlg(CWnd* parent, WORD grandSummary, WORD pageKind, UINT templateId,
+                           LPCSTR templateName);
+  RButtonText m_groupLabel;
+  RButtonText m_summaryLabel;
+  WORD m_grandSummary;
+  SHORT m_savedGroupSelection = -1;    // list 102's while box 251 is cleared
+  SHORT m_savedSummarySelection = -1;  // list 125's while box 252 is cleared
+};
+
+class RPieChartPartAssistantDlg : public RSummaryPartAssistantDlg {
+ public:
+  RPieChartPartAssistantDlg(CWnd* parent, WORD pageKind, UINT templateId, LPCSTR templateName)
+      : RSummaryPartAssistantDlg(parent, 0, pageKind, templateId, templateName) {}
+};
+
+// The page of a kind from the factory's table (9, 10, 11, 13, 15 to 20), made inside the assistant;
+// null for another kind or when the page could not be allocated.
+std::unique_ptr<RPartAssistantDlg> MakePartAssistantPage(CWnd* assistant, WORD pageKind);
+// The template of a kind in that table, 0 for another kind.
+UINT PartPageTemplate(WORD pageKind);

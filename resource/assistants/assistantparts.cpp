@@ -1,0 +1,57 @@
+#include "resource/assistants/assistantparts.h"
+
+#include "classlib/except.h"
+
+namespace {
+
+template <class Part>
+RAssistantPart* ClonePart(const Part& part) {
+  try {
+    return new Part(part);
+  } catch (CException* e) {  // only memory can fail
+    e->Delete();
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+RBodyPartAssistant::RBodyPartAssistant(const RBodyPartAssistant& source)
+    : RAssistantPart(source), m_fields(source.m_fields) {
+  m_settings[0] = source.m_settings[0];
+  m_settings[1] = source.m_settings[1];
+}
+
+RAssistantPart* RBodyPartAssistant::Assign(const RAssistantPart& source) {
+  if (&source == this) return this;
+  const auto* body = dynamic_cast<const RBodyPartAssistant*>(&source);
+  if (body != nullptr) {
+    // A size the array cannot reach leaves it as it was, and the part with it.
+    try {
+      m_fields.SetSize(body->m_fields.GetSize());
+    } catch (CException* e) {
+      e->Delete();
+      return nullptr;
+    }
+    for (int i = 0; i < body->m_fields.GetSize(); ++i) m_fields.SetAt(i, body->m_fields.GetAt(i));
+  }
+  RAssistantPart::Assign(source);
+  if (body != nullptr) {
+    m_settings[0] = body->m_settings[0];
+    m_settings[1] = body->m_settings[1];
+  }
+  return this;
+}
+
+RAssistantPart* RBodyPartAssistant::Clone() const {
+  return ClonePart(*this);
+}
+
+RAssistantPart* RWorksheetPartAssistant::Assign(const RAssistantPart& source) {
+  if (&source == this) return this;
+  return RBodyPartAssistant::Assign(source);
+}
+
+RAssistantPart* RWorksheetPartAssistant::Clone() const {
+  return ClonePart(*this);
+}

@@ -1,0 +1,226 @@
+#include "resource/assistants/viewdefinitionitems.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "classlib/except.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
+#include "kernel.h"
+#include "resource/catalogue/dialogcatalogue_dialogs.h"
+#include "resource/framework/modalrunners.h"
+#include "utils/handlelist.h"
+#include "utils/message.h"
+
+namespace {
+
+constexpr const char* kNameTemplates[] = {
+    "Form %d", "Report %d", "Mailing Labels %d", "Form Letter %d", "Worksheet %d", "CrossTab %d", "Chart %d"};
+
+bool ViewNameUsed(DocumentData* document, const char* name) {
+  if (document == nullptr || document->views == nullptr) return false;
+  for (HandleListNode* node = document->views->head; node != nullptr; node = node->next) {
+    auto view = reinterpret_cast<HANDLE>(node->value);
+    const ViewRecord* record = LockViewRecord(view);
+    if (record == nullptr) continue;
+    const bool same = lstrcmpi(record->name, name) == 0;
+    UnlockViewRecord(view);
+    if (same) return true;
+  }
+  return false;
+}
+
+template <class Item>
+ViewDefinitionItem* CloneItem(const Item& item) {
+  try {
+    return new Item(item);
+  } catch (CException* e) {  // memory for the item or a part
+    e->Delete();
+    return nullptr;
+  }
+}
+
+// A kind's Assign: the base members, then through copyWords the words of a source of the same kind.
+template <class Item, class CopyWords>
+ViewDefinitionItem* AssignKind(Item& target, const ViewDefinitionItem& source, CopyWords copyWords) {
+  if (&source == &target) return &target;
+  if (target.ViewDefinitionItem::Assign(source) == nullptr) return nullptr;
+  if (const auto* same = dynamic_cast<const Item*>(&source)) copyWords(*same);
+  return &target;
+}
+
+}  // namespace
+
+std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind) {
+  const auto index = static_cast<size_t>(kind);
+  WORD n = document != nullptr ? document->viewNameCounters[index] : 0;
+  char name[kViewNameSize];
+  do {
+    ++n;
+    std::snprintf(name, sizeof name, kNameTemplates[index], n);
+  } while (ViewNameUsed(document, name));
+  if (document != nullptr) document->viewNameCounters[index] = n;
+  return name;
+}
+
+// ---- The base ----------------------------------------------------------------------------------------
+
+ViewDefinitionItem::ViewDefinitionItem(DocumentData* doc)
+    : document(doc != nullptr ? doc : GetCurrentDocumentData()) {
+  char menu[kMenuBarNameSize] = "";
+  LoadStringChecked(IDS_DEFAULT_MENU_NAME, menu, sizeof menu);
+  AssignStringText(menuBarName, menu);
+}
+
+ViewDefinitionItem::ViewDefinitionItem(DocumentData* doc, ViewItemKind kind) : ViewDefinitionItem(doc) {
+  AssignStringText(name, MakeUniqueViewName(document, kind).c_str());
+}
+
+ViewDefinitionItem::ViewDefinitionItem(const ViewDefinitionItem& source)
+    : CObject(),
+      name(source.name),
+      menuBarName(source.menuBarName),
+      area(source.area),
+      builtView(source.builtView),
+      document(source.document),
+      parts(source.parts) {}
+
+ViewDefinitionItem* ViewDefinitionItem::Assign(const ViewDefinitionItem& source) {
+  if (&source == this) return this;
+  try {
+    parts = source.parts;
+  } catch (CException* e) {
+    e->Delete();
+    return nullptr;
+  }
+  AssignString(name, source.name);
+  AssignString(menuBarName, source.menuBarName);
+  area = source.area;
+  builtView = source.builtView;
+  document = source.document;
+  return this;
+}
+
+ViewDefinitionItem* ViewDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+BOOL ViewDefinitionItem::SetScreenLayout(WORD value) {
+  screenLayout = value;
+  return TRUE;
+}
+
+void ViewDefinitionItem::ChooseMainTable(const RFieldIDArray& fields) {
+  std::vector<DWORD> ids;
+  ids.reserve(static_cast<std::size_t>(fields.GetSize()));
+  for (int i = 0; i < fields.GetSize(); ++i) ids.push_back(fields.GetAt(i));
+  // The current view's main table stands in when no field names a table.
+  WORD viewTable = 1;
+  if (const ViewState* state = GetCurrentViewState();
+      state != nullptr && state->mainTable != 0 && state->mainTable != kViewNoMainTable)
+    viewTable = state->mainTable;
+  const SHORT current = GetMainTable();
+  const WORD itemTable = current > 0 && current <= 255 ? static_cast<WORD>(current) : 0;
+  SetMainTable(static_cast<SHORT>(::ChooseMainTable(ids, itemTable, viewTable, ActiveOwnerWindow())));
+}
+
+ItemArea* ViewDefinitionItem::GetArea(ItemArea* out) const {
+  *out = area;
+  return out;
+}
+
+BOOL ViewDefinitionItem::SetArea(const ItemArea& value) {
+  area = value;
+  return TRUE;
+}
+
+// ---- Form ----------------------------------------------------------------------------------------------
+
+FormDefinitionItem::FormDefinitionItem(DocumentData* doc) : ViewDefinitionItem(doc, ViewItemKind::kForm) {}
+
+ViewDefinitionItem* FormDefinitionItem::Assign(const ViewDefinitionItem& source) {
+  return AssignKind(*this, source, [this](const FormDefinitionItem& form) {
+    layout = form.layout;
+    mainTable = form.mainTable;
+    panelTable = form.panelTable;
+  });
+}
+
+ViewDefinitionItem* FormDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+// ---- Report and chart ------------------------------------------------------------------------------
+
+ReportDefinitionItem::ReportDefinitionItem(DocumentData* doc)
+    : ViewDefinitionItem(doc, ViewItemKind::kReport) {}
+
+ReportDefinitionItem::ReportDefinitionItem(const ReportDefinitionItem& source) : ViewDefinitionItem(source) {
+  CopyReportWords(source);
+}
+
+void ReportDefinitionItem::CopyReportWords(const ReportDefinitionItem& source) {
+  layout = source.layout;
+  reportOption = source.reportOption;
+  mainTable = source.mainTable;
+  columnCount = source.columnCount;
+}
+
+ViewDefinitionItem* ReportDefinitionItem::Assign(const ViewDefinitionItem& source) {
+  return AssignKind(*this, source, [this](const ReportDefinitionItem& report) { CopyReportWords(report); });
+}
+
+ViewDefinitionItem* ReportDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+ChartDefinitionItem::ChartDefinitionItem(DocumentData* doc)
+    : ReportDefinitionItem(doc, ViewItemKind::kChart) {}
+
+ViewDefinitionItem* ChartDefinitionItem::Assign(const ViewDefinitionItem& source) {
+  // An assignment between charts carries the base members only.
+  return ViewDefinitionItem::Assign(source);  // NOLINT(bugprone-parent-virtual-call): not the report's
+}
+
+ViewDefinitionItem* ChartDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+// ---- Labels, letter, worksheet, crosstab -------------------------------------------------------------
+
+ViewDefinitionItem* LabelsDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+LetterDefinitionItem::LetterDefinitionItem(DocumentData* doc)
+    : ViewDefinitionItem(doc, ViewItemKind::kLetter) {}
+
+ViewDefinitionItem* LetterDefinitionItem::Assign(const ViewDefinitionItem& source) {
+  return AssignKind(*this, source,
+                    [this](const LetterDefinitionItem& letter) { mainTable = letter.mainTable; });
+}
+
+ViewDefinitionItem* LetterDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+WorksheetDefinitionItem::WorksheetDefinitionItem(DocumentData* doc)
+    : ViewDefinitionItem(doc, ViewItemKind::kWorksheet) {}
+
+ViewDefinitionItem* WorksheetDefinitionItem::Assign(const ViewDefinitionItem& source) {
+  return AssignKind(*this, source,
+                    [this](const WorksheetDefinitionItem& sheet) { mainTable = sheet.mainTable; });
+}
+
+ViewDefinitionItem* WorksheetDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}
+
+CrosstabDefinitionItem::CrosstabDefinitionItem(DocumentData* doc)
+    : ViewDefinitionItem(doc, ViewItemKind::kCrosstab) {}
+
+ViewDefinitionItem* CrosstabDefinitionItem::Clone() const {
+  return CloneItem(*this);
+}

@@ -1,0 +1,116 @@
+#include "resource/catalogue/dialogcatalogue_controls.h"
+
+#include <cstring>
+
+#include "classlib/except.h"
+#include "resource/framework/dlgprocs.h"
+#include "user.h"
+#include "utils/propatoms.h"
+
+bool RButtonText::Inside(LPARAM lParam) const {
+  RECT rc;
+  ::GetClientRect(m_hWnd, &rc);
+  const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+  return ::PtInRect(&rc, pt) != FALSE;
+}
+
+void RButtonText::Notify(int code) {
+  if (HWND parent = ::GetParent(m_hWnd))
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(m_hWnd), code),
+                  reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void RButtonText::SetLatch(BOOL latch) {
+  HWND parent = ::GetParent(m_hWnd);
+  LPCSTR atom = PropertyAtomName(kButtonTextLatchAtom);
+  if (latch) {
+    auto previous = parent != nullptr ? static_cast<HWND>(::GetProp(parent, atom)) : nullptr;
+    if (previous != nullptr && previous != m_hWnd && ::IsWindow(previous))
+      ::SendMessage(previous, kButtonTextSetLatch, 0, 0);
+    if (parent != nullptr) ::SetProp(parent, atom, m_hWnd);
+  } else if (parent != nullptr && ::GetProp(parent, atom) == m_hWnd) {
+    ::RemoveProp(parent, atom);
+  }
+  m_latched = latch;
+  Notify(latch ? kButtonTextLatched : kButtonTextReleased);
+  SwitchButtonStyle(latch, m_hWnd);
+}
+
+LRESULT RButtonText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      ::SetCapture(m_hWnd);
+      SwitchButtonStyle(TRUE, m_hWnd);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (::GetCapture() == m_hWnd && !m_latched) SwitchButtonStyle(Inside(lParam) ? TRUE : FALSE, m_hWnd);
+      return 0;
+    case WM_LBUTTONUP:
+      if (Inside(lParam)) {
+        ::SendMessage(m_hWnd, kButtonTextSetLatch, 1, 0);
+        const bool twice = m_doubleClicked != FALSE;
+        m_doubleClicked = FALSE;
+        Notify(twice ? 5 : 0);
+      } else {
+        SwitchButtonStyle(m_latched, m_hWnd);
+      }
+      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (Inside(lParam)) m_doubleClicked = TRUE;
+      return 0;
+    case WM_NCHITTEST: {
+      RECT rc;
+      ::GetWindowRect(m_hWnd, &rc);
+      const POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      if (::PtInRect(&rc, pt)) return HTCLIENT;
+      break;
+    }
+    case kButtonTextGetLatch:
+      return m_latched;
+    case kButtonTextSetLatch:
+      SetLatch(wParam != 0 ? TRUE : FALSE);
+      return 0;
+    default:
+      break;
+  }
+  return CButton::WindowProc(message, wParam, lParam);
+}
+
+RFramedText::RFramedText(DWORD value, LPCSTR text) : m_text(text != nullptr ? text : ""), m_value(value) {}
+
+LRESULT RFramedText::OnGetText(UINT size, LPSTR buffer) const {
+  if (size == 0 || buffer == nullptr) return 0;
+  const UINT length = static_cast<UINT>(m_text.GetLength());
+  const UINT copied = length + 1 <= size ? length : size - 1;
+  std::memcpy(buffer, static_cast<LPCSTR>(m_text), copied);
+  buffer[copied] = '\0';
+  return copied;
+}
+
+LRESULT RFramedText::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_GETTEXT:
+      return OnGetText(static_cast<UINT>(wParam), reinterpret_cast<LPSTR>(lParam));
+    case WM_GETTEXTLENGTH:
+      return m_text.GetLength();
+    case WM_SETTEXT:
+      try {
+        m_text = reinterpret_cast<LPCSTR>(lParam);
+      } catch (CException* e) {
+        // Only memory can fail; the old text stays.
+        e->Delete();
+        return -2;
+      }
+      ::InvalidateRect(m_hWnd, nullptr, TRUE);
+      return 0;
+    case kFramedTextGetValue:
+      return static_cast<LRESULT>(m_value);
+    case kFramedTextSetValue:
+      m_value = static_cast<DWORD>(lParam);
+      return 0;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}

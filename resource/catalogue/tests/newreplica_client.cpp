@@ -1,0 +1,98 @@
+// The New Replica dialog's OK through the groupware client's stand-in: the request as the dialog
+// holds it, success said in the program's words, a failure in the client's, and no client at all.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "datamgr/documents/localreplica.h"
+#include "platform/components/gwclient/gwclient.h"
+#include "resource/catalogue/catalogue_ids.h"
+#include "resource/catalogue/dialogcatalogue_dialogs.h"
+#include "resource/catalogue/tests/driven_dialog.h"
+#include "resource/framework/tests/lists_fixture.h"
+#include "user.h"
+#include "utils/components.h"
+#include "utils/message.h"
+#include "utils/resource_ids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NewReplica : public liststest::ListsTest {
+ protected:
+  void SetUp() override {
+    ListsTest::SetUp();
+    char pattern[] = "/tmp/velq-newreplica-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ / "data");
+    std::ofstream(root_ / "data" / "SRC.NSF") << "source";
+    ResetGwClient((root_ / "data").c_str(), (root_ / "servers").c_str());
+    RegisterBuiltinComponent(kGroupwareClientLibrary, GwClientEntry);
+    SetBuiltinComponentHidden(kGroupwareClientLibrary, false);
+    previous_ = fs::current_path();
+    fs::current_path(root_);
+    ResetShownMessages();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    EndGroupwareLink();
+    SetBuiltinComponentHidden(kGroupwareClientLibrary, false);
+    ResetShownMessages();
+    fs::remove_all(root_);
+    ListsTest::TearDown();
+  }
+
+  // Fills the dialog as a user would, presses OK, and Cancel after it when the dialog stays.
+  static void FillAndPressOk(HWND dialog) {
+    ::SetDlgItemText(dialog, 104, "SRC.NSF");
+    ::SetDlgItemText(dialog, 105, "NEW.NSF");
+    ::SendMessage(::GetDlgItem(dialog, 101), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 101)));
+    ::SetDlgItemText(dialog, 102, "90");
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
+  }
+
+  fs::path root_;
+  fs::path previous_;
+};
+
+TEST_F(NewReplica, OkMakesTheReplicaAsTheDialogAsksAndSaysSo) {
+  Driven<RNewReplicaDialog> dialog(FillAndPressOk, parent.m_hWnd);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_REPLICA_DONE));
+  EXPECT_STREQ(GetShownMessageText(0), "Hubrix Database Replication successful.");
+  const std::string& log = GwClientLog();
+  EXPECT_NE(log.find("GwOpenDb " + (root_ / "data" / "SRC.NSF").string() + "\n"), std::string::npos);
+  EXPECT_NE(log.find("GwAdjustTime -89 0\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(root_ / "NEW.NSF"));
+}
+
+TEST_F(NewReplica, AFailureIsShownInTheClientsWordsAndTheDialogStays) {
+  FailGwClientEntry("GwCreateDb", 1, 0x4005);
+  Driven<RNewReplicaDialog> dialog(FillAndPressOk, parent.m_hWnd);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_STREQ(GetShownMessageText(0), "Hubrix error 5.");
+  EXPECT_FALSE(fs::exists(root_ / "NEW.NSF"));
+}
+
+TEST_F(NewReplica, WithoutTheClientTheDynaLinkIsReportedAndTheDialogStays) {
+  SetBuiltinComponentHidden(kGroupwareClientLibrary, true);
+  Driven<RNewReplicaDialog> dialog(FillAndPressOk, parent.m_hWnd);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), static_cast<UINT>(IDS_ERR_DYNALINK));
+  EXPECT_EQ(GwClientLog(), "");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Ids of the "Field Definition" dialog (resource/fielddefinition/flddef.rc) and of its strings, shared by the
+// script and the code.
+#pragma once
+
+#define IDD_FIELD_DEFINITION 32691
+
+#define IDC_FLDDEF_COUNT 100
+#define IDC_FLDDEF_TABLES 101
+#define IDC_FLDDEF_TABLES_LABEL 102
+#define IDC_FLDDEF_ORDER 103
+#define IDC_FLDDEF_GRID 104
+#define IDC_FLDDEF_TYPES 105
+#define IDC_FLDDEF_OPTIONS_FRAME 107
+#define IDC_FLDDEF_DELETE 108
+#define IDC_FLDDEF_INSERT 109
+#define IDC_FLDDEF_PRINT 110
+#define IDC_FLDDEF_MODIFY 111
+#define IDC_FLDDEF_TEMPLATES 124
+#define IDC_FLDDEF_OPTIONS 125
+#define IDC_FLDDEF_PLACEHOLDER 128
+#define IDC_FLDDEF_NAME_WIDTH 150
+#define IDC_FLDDEF_OPTIONS_WIDTH 151
+// The tab boxes carry the panel groups' ids (kTabBox... of resource/fielddefinition/flddefstate.h).
+
+#define IDS_FLDDEF_COLUMN_NAME 9504
+#define IDS_FLDDEF_COLUMN_TYPE 9505
+#define IDS_FLDDEF_COLUMN_SIZE 9506
+#define IDS_FLDDEF_ORDER_DEFAULT 9509
+#define IDS_FLDDEF_ORDER_NAME 9510
+#define IDS_FLDDEF_ORDER_TYPE 9511
+#define IDS_FLDDEF_ORDER_CUSTOM 9512
+#define IDS_FLDDEF_NEW_DATABASE_CAPTION 9519
+#define IDS_FLDDEF_COLUMN_OPTIONS 9524
+#define IDS_FLDDEF_BLANK_TAB 9543
+// Captions of the single-group tab boxes.
+#define IDS_FLDDEF_TAB_PIXELANE 9515
+#define IDS_FLDDEF_TAB_VARIABLE 9516
+#define IDS_FLDDEF_TAB_FORMULA 9517
+#define IDS_FLDDEF_TAB_SUMMARY 9518
+#define IDS_FLDDEF_NO_FIELDS 32871
+#define IDS_FLDDEF_DELETE_KEY 32882
+#define IDS_FLDDEF_DELETE_JOINED 32883
+#define IDS_FLDDEF_DELETE_ERASES 32887
+#define IDS_FLDDEF_ENTER_NAME 55653
+#define IDS_FLDDEF_NO_MODIFICATIONS 55655
+
+// Help context of the dialog.
+#define IDH_FIELD_DEFINITION 116

@@ -1,0 +1,22 @@
+// Ids of the Export Data dialog's controls and messages (resource/filedialogs/exportdata.rc, the template in
+// resource/filedialogs/filedialogs.rc), shared by the scripts and the code.
+#pragma once
+
+#define IDC_EXPORT_TABLES 130
+#define IDC_EXPORT_FIELDS 131
+#define IDC_EXPORT_ADD 132
+#define IDC_EXPORT_REMOVE 133
+#define IDC_EXPORT_CHOSEN 134
+#define IDC_EXPORT_FOUND_SET 125
+#define IDC_EXPORT_ALL_RECORDS 126
+
+#define IDS_EXPORT_SQL_ONLY 32956
+#define IDS_EXPORT_QUERY_FIELDS 32957
+#define IDS_EXPORT_QUERY_SORT_SEVERAL 32958
+#define IDS_EXPORT_QUERY_SORT_OTHER 32959
+#define IDS_EXPORT_QUERY_FIND_SEVERAL 32960
+#define IDS_EXPORT_QUERY_FIND_OTHER 32961
+#define IDS_EXPORT_HIDDEN_INCLUDED 32962
+#define IDS_EXPORT_NO_FIELDS 32964
+#define IDS_EXPORT_SOME_UNSTORABLE 33368
+#define IDS_EXPORT_NONE_STORABLE 33369

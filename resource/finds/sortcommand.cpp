@@ -1,0 +1,28 @@
+#include "resource/finds/sortcommand.h"
+
+#include "datamgr/records/applyfind.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/viewstate.h"
+#include "resource/finds/sortdialog.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+
+int RunSortCommand() {
+  const ViewState* view = GetCurrentViewState();
+  if (!view) return 0;
+  ExprList* list = nullptr;
+  if (view->recordSet && view->recordSet->sortKeys) {
+    list = static_cast<ExprList*>(CopyGlobalBlock(view->recordSet->sortKeys));
+    if (!list) {
+      ShowMemoryMessage(kMemoryMessageFailed);
+      return kFindSortNoMemory;
+    }
+  }
+  const WORD table = view->mainTable != kViewNoMainTable ? view->mainTable : 1;
+  SortDialogRequest request{kSortViewRecords, table, 1, &list};
+  int status = 0;
+  if (RunSortDialog(&request) == 1)
+    status = ApplyFindAndSort({kRequestCurrentFind, list, kRequestKeepRows, nullptr});
+  if (list) EXPRDELS(list);
+  return status == kFindSortCancelled ? 0 : status;
+}

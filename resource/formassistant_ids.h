@@ -1,4 +1,0 @@
-// Ids of the Form Assistant (resource/formassistant.rc).
-#pragma once
-
-#define IDD_FORM_ASSISTANT 32673

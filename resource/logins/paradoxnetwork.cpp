@@ -1,0 +1,5 @@
+#include "resource/logins/paradoxnetwork.h"
+
+int ConnectParadoxNetwork(HWND) {
+  return 0;
+}

@@ -1,0 +1,683 @@
+#include "resource/macros/dialogcatalogue_macro.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "classlib/cstring.h"
+#include "classlib/winapp.h"
+#include "commdlg/printdlg.h"
+#include "datamgr/documents/macrorecords.h"
+#include "datamgr/records/storedfinds.h"
+#include "datamgr/transfer/importexport.h"
+#include "expr/velqexpr.h"
+#include "kernel.h"
+#include "resource/catalogue/dialogcatalogue_dialogs.h"
+#include "resource/framework/docaccess.h"
+#include "resource/framework/grid.h"
+#include "resource/macros/findsteppage.h"
+#include "resource/macros/macrosteplist.h"
+#include "resource/macros/sortsteppage.h"
+#include "resource/macros/stepfilebrowse.h"
+#include "resource/macros/transfersteppages.h"
+#include "user.h"
+#include "utils/memory.h"
+#include "utils/message.h"
+#include "utils/texttags.h"
+
+namespace {
+
+HINSTANCE Instance() {
+  HINSTANCE instance = AfxGetInstanceHandle();
+  return instance != nullptr ? instance : GetModuleHandle(nullptr);
+}
+
+std::string LoadText(UINT id) {
+  char text[256];
+  if (LoadString(Instance(), id, text, sizeof text) <= 0) return {};
+  return text;
+}
+
+// Stored field tags to names (mode 2) or typed names to stored codes (mode 1).
+std::string ConvertTags(const std::string& text, int mode) {
+  CString converted(text.c_str());
+  ConvertTextTags(converted, nullptr, mode);
+  return std::string(static_cast<LPCSTR>(converted));
+}
+
+// Puts the text into the step's string (made on first use); true when it changed.
+bool StoreString(std::unique_ptr<std::string>* slot, const std::string& text) {
+  if (*slot != nullptr && **slot == text) return false;
+  if (*slot == nullptr) {
+    slot->reset(new std::string(text));
+  } else {
+    **slot = text;
+  }
+  return true;
+}
+
+MacroPageHost& Host() {
+  static MacroPageHost host;
+  return host;
+}
+
+// Selects the entry with exactly the text, else the first; answers the position chosen.
+LRESULT SelectExactOrFirst(HWND list, UINT findMessage, UINT selectMessage, const std::string& text) {
+  LRESULT at =
+      ::SendMessage(list, findMessage, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  if (at < 0) at = 0;
+  ::SendMessage(list, selectMessage, static_cast<WPARAM>(at), 0);
+  return at;
+}
+
+std::string SelectedListText(HWND list) {
+  const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+  if (sel < 0) return {};
+  char text[256] = "";
+  ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+void StepParamsDelete::operator()(void* record) const {
+  if (record == nullptr) return;
+  switch (type) {
+    case kStepImport:
+      FreeImportSpec(static_cast<ImportSpec*>(record));
+      break;
+    case kStepExport:
+      FreeExportSpec(static_cast<ExportSpec*>(record));
+      break;
+    case kStepPrint:
+      FreePrintDlgRecord(static_cast<PRINTDLG*>(record));
+      break;
+    default:
+      break;
+  }
+}
+
+void FreePrintDlgRecord(PRINTDLG* record) {
+  if (record->hDevMode != nullptr) GlobalFree(record->hDevMode);
+  if (record->hDevNames != nullptr) GlobalFree(record->hDevNames);
+  FreeMemory(record);
+}
+
+void FreeMacroStepParams(MacroStep* step) {
+  step->params.reset();
+  ReleaseStoredFind(step->storedFind);
+  step->storedFind = 0;
+}
+
+void SetMacroStepParams(MacroStep* step, void* record) {
+  step->params = StepParams(record, StepParamsDelete{step->type});
+}
+
+void SetMacroPageHost(const MacroPageHost& host) {
+  Host() = host;
+}
+
+const MacroPageHost& GetMacroPageHost() {
+  return Host();
+}
+
+RMacroStepPage::~RMacroStepPage() {
+  if (m_hWnd != nullptr) DestroyWindow();
+}
+
+int RMacroStepPage::SavePageToStep(MacroStep*, RMacroStepPage*) {
+  return 0;
+}
+
+void RMacroStepPage::LoadStepIntoPage(MacroStep*, RMacroStepPage*) {}
+
+void RMacroStepPage::GetPageTitle(LPSTR buffer) {
+  if (buffer == nullptr) return;
+  if (LoadString(Instance(), kDefaultPageTitle, buffer, kPageTitleRoom) <= 0) buffer[0] = '\0';
+}
+
+std::string RMacroStepPage::ControlText(int id) const {
+  char text[1100] = "";
+  if (m_hWnd != nullptr) ::GetDlgItemText(m_hWnd, id, text, sizeof text);
+  return text;
+}
+
+void RMacroStepPage::CheckOnly(int first, int last, int step, int id) {
+  if (m_hWnd == nullptr) return;
+  for (int button = first; button <= last; button += step)
+    ::CheckDlgButton(m_hWnd, button, button == id ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int RMacroStepPage::CheckedButton(int first, int last) const {
+  return m_hWnd != nullptr ? FirstCheckedButton(m_hWnd, first, last) : 0;
+}
+
+BOOL RMacroStepPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kStepFileBrowse && HIWORD(wParam) == BN_CLICKED) {
+    BrowseForStepFile();
+    return TRUE;
+  }
+  return RSubDialog::OnCommand(wParam, lParam);
+}
+
+void RMacroStepPage::BrowseForStepFile() {
+  if (m_hWnd == nullptr) return;
+  if (const int button = FileChoiceButton()) CheckOnly(500, button, 10, button);
+  char name[256] = "";
+  ::GetDlgItemText(m_hWnd, kStepFileName, name, sizeof name);
+  if (!RunStepFileDialog(m_hWnd, name, sizeof name)) return;
+  ::SetDlgItemText(m_hWnd, kStepFileName, name);
+  RefreshMacroStepText(this);
+}
+
+// ---- "Tab to Another Field or Macro Button" -------------------------------------------------------
+
+int RTabToFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const std::string text = ControlText(520);
+  char* end = nullptr;
+  const long count = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || end == text.c_str() || *end != '\0' || count < 1 || count > 4000) return -1;
+  const WORD flags = ::IsDlgButtonChecked(m_hWnd, 510) == BST_CHECKED ? static_cast<WORD>(step->flags | 1)
+                                                                      : static_cast<WORD>(step->flags & ~1);
+  const bool changed = step->number != count || step->flags != flags;
+  step->number = static_cast<LONG>(count);
+  step->flags = flags;
+  return changed ? 1 : 0;
+}
+
+void RTabToFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  CheckOnly(500, 510, 10, step != nullptr && (step->flags & 1) ? 510 : 500);
+  // A new step moves one field; a stored one shows its count as the step keeps it (its low word).
+  const int count = step != nullptr ? static_cast<SHORT>(LOWORD(step->number)) : 1;
+  ::SetDlgItemInt(m_hWnd, 520, static_cast<UINT>(count), TRUE);
+}
+
+// ---- "Go to, Hide, Duplicate, or Create a Record" ---------------------------------------------------
+
+int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const int action = CheckedButton(510, 590);
+  if (action == 0) return -1;
+  bool changed = step->action != action;
+  step->action = static_cast<WORD>(action);
+  if (action == 540) {
+    const std::string text = ControlText(600).substr(0, 19);
+    // A number past what a step holds is taken as the largest (or smallest) it holds.
+    const LONG number = static_cast<LONG>(std::clamp<long>(std::strtol(text.c_str(), nullptr, 10),
+                                                           std::numeric_limits<LONG>::min(),
+                                                           std::numeric_limits<LONG>::max()));
+    changed = changed || step->number != number;
+    step->number = number;
+  }
+  return changed ? 1 : 0;
+}
+
+void RGoToRecordPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  int action = step != nullptr ? step->action : 0;
+  if (action < 510 || action > 590 || action % 10 != 0) action = 510;
+  CheckOnly(510, 590, 10, action);
+  char number[24] = "";
+  if (action == 540 && step != nullptr)
+    std::snprintf(number, sizeof number, "%ld", static_cast<long>(step->number));
+  ::SetDlgItemText(m_hWnd, 600, number);
+}
+
+// ---- "Edit the Current Field or View" and "Zoom the Window" -----------------------------------------
+
+int REditFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const int button = CheckedButton(500, 540);
+  if (button == 0) return 0;
+  const WORD action = static_cast<WORD>((button - 500) / 10);
+  const bool changed = step->action != action;
+  step->action = action;
+  return changed ? 1 : 0;
+}
+
+void REditFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  const int action = step != nullptr && step->action <= 4 ? step->action : 0;
+  CheckOnly(500, 540, 10, 500 + 10 * action);
+}
+
+int RZoomPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const int button = CheckedButton(500, 520);
+  if (button != 0) step->action = static_cast<WORD>((button - 500) / 10);
+  return 0;
+}
+
+// ---- "Save the Current Velquist File" and "Delete Records or a File" --------------------------------
+
+void RSaveFilePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  CheckOnly(500, 510, 10, step != nullptr && (step->flags & 1) ? 510 : 500);
+  const std::string name =
+      step != nullptr && step->text != nullptr ? ConvertTags(*step->text, 2) : std::string();
+  ::SetDlgItemText(m_hWnd, kStepFileName, name.c_str());
+}
+
+void RDeleteRecordsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  WORD flags = step != nullptr ? step->flags : 0;
+  ::CheckDlgButton(m_hWnd, 452, (flags & 4) ? BST_CHECKED : BST_UNCHECKED);
+  // Both bits set is no choice of the page: the current record.
+  if ((flags & 3) == 3) {
+    flags = static_cast<WORD>(flags & ~3);
+    if (step != nullptr) step->flags = flags;
+  }
+  CheckOnly(500, 520, 10, 500 + 10 * (flags & 3));
+  if ((flags & 2) && step != nullptr && step->text != nullptr)
+    ::SetDlgItemText(m_hWnd, kStepFileName, ConvertTags(*step->text, 2).c_str());
+}
+
+// ---- "Open a Dialog and Show this Message" ----------------------------------------------------------
+
+BOOL RShowMessagePage::OnInitDialog() {
+  RMacroStepPage::OnInitDialog();
+  return TRUE;
+}
+
+int RShowMessagePage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const std::string title = ConvertTags(ControlText(500), 1);
+  const std::string text = ConvertTags(ControlText(510), 1).substr(0, kMessageTextLimit);
+  const bool titleChanged = StoreString(&step->text, title);
+  const bool textChanged = StoreString(&step->secondText, text);
+  return titleChanged || textChanged ? 1 : 0;
+}
+
+void RShowMessagePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  const std::string title =
+      step != nullptr && step->text != nullptr ? ConvertTags(*step->text, 2) : LoadText(kDefaultMessageTitle);
+  const std::string text = step != nullptr && step->secondText != nullptr ? ConvertTags(*step->secondText, 2)
+                                                                          : LoadText(kDefaultMessageText);
+  ::SetDlgItemText(m_hWnd, 500, title.c_str());
+  ::SetDlgItemText(m_hWnd, 510, text.c_str());
+}
+
+// ---- "Replicate a Hubrix Database" ------------------------------------------------------------------
+
+int RReplicatePage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const WORD mode = ::IsDlgButtonChecked(m_hWnd, 510) == BST_CHECKED ? 1 : 0;
+  bool changed = (step->action != 0) != (mode != 0);
+  step->action = mode;
+  if (mode == 0) {
+    step->text.reset();
+    step->secondText.reset();
+    return changed ? 1 : 0;
+  }
+  changed = StoreString(&step->text, m_server) || changed;
+  changed = StoreString(&step->secondText, m_database) || changed;
+  return changed ? 1 : 0;
+}
+
+void RReplicatePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  CheckOnly(500, 510, 10, step != nullptr && step->action != 0 ? 510 : 500);
+  m_server = step != nullptr && step->text != nullptr ? *step->text : std::string();
+  m_database = step != nullptr && step->secondText != nullptr ? *step->secondText : std::string();
+  m_changed = FALSE;
+}
+
+// ---- "Dial a Number" --------------------------------------------------------------------------------
+
+int RDialPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  HWND list = ::GetDlgItem(m_hWnd, 410);
+  const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+  const DWORD field =
+      sel >= 0 ? static_cast<DWORD>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
+  const bool changed = step->fieldId != field;
+  step->fieldId = field;
+  return changed ? 1 : 0;
+}
+
+// ---- "Send a Mail Message" --------------------------------------------------------------------------
+
+BOOL RSendMailPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    // The bit follows the two buttons: options set now (510) or asked when the macro runs (500).
+    const WORD before = m_mailFlags;
+    if (LOWORD(wParam) == 510) m_mailFlags = static_cast<WORD>(m_mailFlags | 4);
+    if (LOWORD(wParam) == 500) m_mailFlags = static_cast<WORD>(m_mailFlags & ~4);
+    if (before != m_mailFlags) m_settingsChanged = TRUE;
+  }
+  return RMacroStepPage::OnCommand(wParam, lParam);
+}
+
+int RSendMailPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const int changed = m_settingsChanged ? 1 : 0;
+  if (m_settings != nullptr && (m_mailFlags & 4)) {
+    step->flags = m_mailFlags;
+    StoreString(&step->mailSettings, *m_settings);
+  }
+  return changed;
+}
+
+// ---- "Switch, Show, or Hide Views" ------------------------------------------------------------------
+
+BOOL RSwitchViewsPage::OnInitDialog() {
+  BOOL answer = RMacroStepPage::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, 610);
+  if (Host().viewNames != nullptr)
+    for (const std::string& name : Host().viewNames())
+      ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  ::SendMessage(list, LB_SETCURSEL, 0, 0);
+  return answer;
+}
+
+int RSwitchViewsPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  HWND list = ::GetDlgItem(m_hWnd, 610);
+  if (::SendMessage(list, LB_GETCURSEL, 0, 0) < 0) return -1;
+  const std::string name = SelectedListText(list);
+  const int button = CheckedButton(650, 670);
+  bool changed = StoreString(&step->text, name);
+  if (button != 0 && step->action != button) {
+    step->action = static_cast<WORD>(button);
+    changed = true;
+  }
+  return changed ? 1 : 0;
+}
+
+void RSwitchViewsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  HWND list = ::GetDlgItem(m_hWnd, 610);
+  LRESULT at = -1;
+  if (step != nullptr && step->text != nullptr)
+    at = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                       reinterpret_cast<LPARAM>(step->text->c_str()));
+  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(at >= 0 ? at : 0), 0);
+  const int action = step != nullptr && step->action >= 650 && step->action <= 670 ? step->action : 650;
+  CheckOnly(650, 670, 10, action);
+}
+
+// ---- "Find Duplicate or Unique Records" -------------------------------------------------------------
+
+RFindDuplicatesPage::~RFindDuplicatesPage() {
+  if (m_keys != nullptr) EXPRDELS(m_keys);
+}
+
+namespace {
+
+// A copy of a key list, null for none (or without memory).
+ExprList* CopyKeys(const ExprList* keys) {
+  return keys != nullptr ? static_cast<ExprList*>(CopyGlobalBlock(keys)) : nullptr;
+}
+
+bool SameKeys(const ExprList* a, const ExprList* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  const WORD size = GetSelfBlockSize(a);
+  // The handle slot differs between copies; the rest is the list.
+  return size == GetSelfBlockSize(b) && size >= kSelfBlockHeader &&
+         std::memcmp(reinterpret_cast<const BYTE*>(a) + kSelfBlockSizeOffset,
+                     reinterpret_cast<const BYTE*>(b) + kSelfBlockSizeOffset,
+                     size - kSelfBlockSizeOffset) == 0;
+}
+
+}  // namespace
+
+int RFindDuplicatesPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  const bool setNow = ::IsDlgButtonChecked(m_hWnd, kFindSpecialSetNow) == BST_CHECKED;
+  if (setNow && m_kind == 0) return -1;
+  const WORD kind = setNow ? m_kind : WORD{0};
+  const ExprList* keys = setNow ? m_keys : nullptr;
+  const WORD flags = static_cast<WORD>((step->flags & ~1) | (setNow ? 1 : 0));
+  if (step->findSpecialKind == kind && step->flags == flags && SameKeys(step->sortList.get(), keys)) return 0;
+  ExprList* copy = CopyKeys(keys);
+  if (keys != nullptr && copy == nullptr) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return -1;
+  }
+  step->sortList.reset(copy);
+  step->findSpecialKind = kind;
+  step->flags = flags;
+  return 1;
+}
+
+void RFindDuplicatesPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  if (m_keys != nullptr) EXPRDELS(m_keys);
+  m_keys = step != nullptr ? CopyKeys(step->sortList.get()) : nullptr;
+  m_kind = step != nullptr ? step->findSpecialKind : WORD{0};
+  m_optionsSet = step != nullptr && (step->flags & 1) != 0 && m_kind != 0 ? 1 : 0;
+  CheckOnly(kFindSpecialAsk, kFindSpecialSetNow, 10, m_optionsSet ? kFindSpecialSetNow : kFindSpecialAsk);
+}
+
+BOOL RFindDuplicatesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 570 && HIWORD(wParam) == BN_CLICKED)
+    ::EnableWindow(::GetDlgItem(m_hWnd, 580), ::IsDlgButtonChecked(m_hWnd, 570) == BST_CHECKED);
+  if ((LOWORD(wParam) == kFindSpecialSetNow || LOWORD(wParam) == kEditFindSpecial) &&
+      HIWORD(wParam) == BN_CLICKED) {
+    DefineFindSpecialStep(this);
+    return TRUE;
+  }
+  return RMacroStepPage::OnCommand(wParam, lParam);
+}
+
+// ---- "Menu Switch:" -------------------------------------------------------------------------------
+
+void RMenuSwitchPage::FillBars() {
+  HWND combo = ::GetDlgItem(m_hWnd, kBarCombo);
+  ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  if (Host().menuBarNames != nullptr)
+    for (const std::string& name : Host().menuBarNames())
+      ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+BOOL RMenuSwitchPage::OnInitDialog() {
+  BOOL answer = RMacroStepPage::OnInitDialog();
+  FillBars();
+  ::SendDlgItemMessage(m_hWnd, kBarCombo, CB_SETCURSEL, 0, 0);
+  return answer;
+}
+
+BOOL RMenuSwitchPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kCustomize && HIWORD(wParam) == BN_CLICKED) {
+    HWND combo = ::GetDlgItem(m_hWnd, kBarCombo);
+    char kept[256] = "";
+    const LRESULT sel = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (sel >= 0)
+      ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(kept));
+    if (Host().customizeMenus != nullptr) Host().customizeMenus();
+    FillBars();
+    // The name chosen before, or the first when it is gone.
+    SelectExactOrFirst(combo, CB_FINDSTRINGEXACT, CB_SETCURSEL, kept);
+    return TRUE;
+  }
+  return RMacroStepPage::OnCommand(wParam, lParam);
+}
+
+int RMenuSwitchPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  HWND combo = ::GetDlgItem(m_hWnd, kBarCombo);
+  const LRESULT sel = ::SendMessage(combo, CB_GETCURSEL, 0, 0);
+  if (sel < 0) return -1;
+  char name[256] = "";
+  ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(name));
+  return StoreString(&step->text, name) ? 1 : 0;
+}
+
+void RMenuSwitchPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  const std::string name = step != nullptr && step->text != nullptr ? *step->text : std::string();
+  SelectExactOrFirst(::GetDlgItem(m_hWnd, kBarCombo), CB_FINDSTRINGEXACT, CB_SETCURSEL, name);
+}
+
+// ---- "Set a Value in a Field" ---------------------------------------------------------------------
+
+BOOL RSetValuePage::OnInitDialog() {
+  BOOL answer = RMacroStepPage::OnInitDialog();
+  HWND list = ::GetDlgItem(m_hWnd, kFieldList);
+  DocumentAccess& access = GetDocumentAccess();
+  DocumentData* document = GetCurrentDocument();
+  for (int table = 1; table <= access.TableCount(document); ++table) {
+    for (int i = 0; i < access.FieldCount(document, static_cast<WORD>(table)); ++i) {
+      const FieldNameEntry* field = access.Field(document, static_cast<WORD>(table), i);
+      if (field == nullptr) continue;
+      const LRESULT at =
+          ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(field->name)));
+      if (at >= 0)
+        ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(field->fieldId));
+    }
+  }
+  // Whether the current view lets a value be set is the view's to say; without one it cannot.
+  ::EnableWindow(::GetDlgItem(m_hWnd, kValue), FALSE);
+  return answer;
+}
+
+int RSetValuePage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
+  HWND list = ::GetDlgItem(m_hWnd, kFieldList);
+  if (::SendMessage(list, LB_GETCURSEL, 0, 0) < 0) return -1;
+  return StoreString(&step->text, SelectedListText(list)) ? 1 : 0;
+}
+
+void RSetValuePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
+  const std::string name = step != nullptr && step->text != nullptr ? *step->text : std::string();
+  SelectExactOrFirst(::GetDlgItem(m_hWnd, kFieldList), LB_FINDSTRINGEXACT, LB_SETCURSEL, name);
+}
+
+RMacroStepPage* CreateMacroStepPage(UINT templateId) {
+  switch (templateId) {
+    case IDD_STEP_FIND_DUPLICATES:
+      return new RFindDuplicatesPage;
+    case IDD_STEP_TAB_TO_FIELD:
+      return new RTabToFieldPage;
+    case IDD_STEP_ZOOM:
+      return new RZoomPage;
+    case IDD_STEP_SAVE_FILE:
+      return new RSaveFilePage;
+    case IDD_STEP_SHOW_MESSAGE:
+      return new RShowMessagePage;
+    case IDD_STEP_SEND_MAIL:
+      return new RSendMailPage;
+    case IDD_STEP_SWITCH_VIEWS:
+      return new RSwitchViewsPage;
+    case IDD_STEP_GO_TO_RECORD:
+      return new RGoToRecordPage;
+    case IDD_STEP_EDIT_FIELD:
+      return new REditFieldPage;
+    case IDD_STEP_REPLICATE:
+      return new RReplicatePage;
+    case IDD_STEP_DIAL:
+      return new RDialPage;
+    case IDD_STEP_DELETE_RECORDS:
+      return new RDeleteRecordsPage;
+    case IDD_STEP_SET_VALUE:
+      return new RSetValuePage;
+    case IDD_STEP_MENU_SWITCH:
+      return new RMenuSwitchPage;
+    case IDD_STEP_SORT:
+      return new RSortStepPage;
+    case IDD_STEP_FIND:
+      return new RFindStepPage;
+    case IDD_STEP_IMPORT:
+      return new RImportStepPage;
+    case IDD_STEP_EXPORT:
+      return new RExportStepPage;
+    case IDD_STEP_NO_OPTIONS:
+      return new RMacroStepPage(templateId);
+    default:
+      return nullptr;
+  }
+}
+
+SHORT MacroStepTypeOfPage(const RMacroStepPage* page) {
+  if (page == nullptr) return kStepEmpty;
+  switch (page->m_templateId) {
+    case IDD_STEP_FIND_DUPLICATES:
+      return kStepFindSpecial;
+    case IDD_STEP_SORT:
+      return kStepSort;
+    case IDD_STEP_FIND:
+      return kStepFind;
+    case IDD_STEP_IMPORT:
+      return kStepImport;
+    case IDD_STEP_EXPORT:
+      return kStepExport;
+    default:
+      return kStepEmpty;
+  }
+}
+
+void RefreshMacroStepText(RMacroStepPage* page) {
+  if (page == nullptr) return;
+  MacroStep fresh;
+  fresh.type = MacroStepTypeOfPage(page);
+  const int stored = page->SavePageToStep(&fresh, page);
+  if ((stored == 0 || stored == 1) && Host().describeStep != nullptr) Host().describeStep(fresh);
+  FreeMacroStepParams(&fresh);
+}
+
+// ---- Define Macro ---------------------------------------------------------------------------------
+
+RDefineMacroDialog::RDefineMacroDialog(MacroListOwner* document, int macro, CWnd* pParentWnd)
+    : RSuperDialog(IDD_DEFINE_MACRO, pParentWnd), m_document(document), m_macro(macro) {
+  RegisterGridClass();
+  if (m_document == nullptr) return;
+  // The dialog edits a copy; the list taken aside comes back on Cancel.
+  m_saved = m_document->MacroList();
+  m_savedCount = m_saved != nullptr ? static_cast<int>(m_saved->names.size()) : 0;
+  auto* copy = m_saved != nullptr ? new MacroNameList(*m_saved) : new MacroNameList;
+  m_document->SetMacroList(copy, static_cast<int>(copy->names.size()));
+}
+
+RDefineMacroDialog::~RDefineMacroDialog() {
+  for (RMacroStepPage*& page : m_pages) {
+    delete page;
+    page = nullptr;
+  }
+  // Kept: the copy stays the document's list, the original goes.
+  if (!m_restored) delete m_saved;
+  m_saved = nullptr;
+}
+
+BOOL RDefineMacroDialog::OnInitDialog() {
+  RSuperDialog::OnInitDialog();
+  HWND combo = ::GetDlgItem(m_hWnd, kMacroCombo);
+  if (MacroNameList* list = m_document != nullptr ? m_document->MacroList() : nullptr)
+    for (const std::string& name : list->names)
+      ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  if (HWND hidden = ::GetDlgItem(m_hWnd, kHidden)) ::ShowWindow(hidden, SW_HIDE);
+  if (HWND grid = ::GetDlgItem(m_hWnd, kStepListGrid)) {
+    RECT area{};
+    ::GetClientRect(grid, &area);
+    // The names take two fifths, the descriptions the rest.
+    ::SendMessage(grid, kGridAddColumn, static_cast<WPARAM>(area.right * 2 / 5), 0);
+    ::SendMessage(grid, kGridAddColumn, static_cast<WPARAM>(-1), 0);
+    ::SendMessage(grid, kGridColumnsDone, 0, 0);
+  }
+  RefreshMacroStepList(this);
+  ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(m_macro), 0);
+  ::PostMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(kMacroCombo, 5), reinterpret_cast<LPARAM>(combo));
+  // The Macros dialog that opened this one hides while it runs.
+  CWnd* main = AfxGetMainWnd();
+  if (HWND parent = ::GetParent(m_hWnd); parent != nullptr && (main == nullptr || parent != main->m_hWnd))
+    ::ShowWindow(parent, SW_HIDE);
+  return FALSE;
+}
+
+BOOL RDefineMacroDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == kInsert && HIWORD(wParam) == BN_CLICKED) {
+    // The step grid is the macros' own: the new step goes first.
+    m_steps.insert(m_steps.begin(), MacroStep{});
+    m_changed = TRUE;
+    RefreshMacroStepList(this);
+    return TRUE;
+  }
+  if (LOWORD(wParam) == kClearAllSteps && HIWORD(wParam) == BN_CLICKED) {
+    ClearAllMacroSteps(this);
+    return TRUE;
+  }
+  return RSuperDialog::OnCommand(wParam, lParam);
+}
+
+LRESULT RDefineMacroDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCACTIVATE) return Default();
+  return RSuperDialog::WindowProc(message, wParam, lParam);
+}
+
+void RDefineMacroDialog::OnCancel() {
+  if (m_changed && ShowMessage(kAbandonMacroQuestion,
+                               kMessageYesNo | kMessageIconQuestion | kMessageDefaultSecond) != kAnswerYes)
+    return;
+  if (m_document != nullptr && !m_restored) {
+    // The document's current list is the edited copy.
+    delete m_document->MacroList();
+    m_document->SetMacroList(m_saved, m_savedCount);
+    m_restored = TRUE;
+  }
+  CWnd* main = AfxGetMainWnd();
+  if (HWND parent = ::GetParent(m_hWnd); parent != nullptr && (main == nullptr || parent != main->m_hWnd))
+    ::ShowWindow(parent, SW_SHOWNA);
+  EndDialog(-1);
+}

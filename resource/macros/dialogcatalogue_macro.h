@@ -1,0 +1,296 @@
+// The step pages of the Define Macro dialog: one page class per kind of macro step, each a child
+// dialog that shows a step's settings and copies them back into the step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resource/catalogue/catalogue_ids.h"
+#include "resource/framework/dialogs.h"
+#include "wintypes.h"
+
+struct ExprList;
+// Frees a step's sort list.
+struct SortListDelete {
+  void operator()(ExprList* list) const;
+};
+
+// Frees the record a step owns by the type it was made for: an ImportSpec (Import), an ExportSpec
+// (Export) or a print record (Print).
+struct StepParamsDelete {
+  SHORT type = -1;
+  void operator()(void* record) const;
+};
+using StepParams = std::unique_ptr<void, StepParamsDelete>;
+
+// What the pages read and write of a macro step. The macros themselves are not built yet; this
+// record holds the step's fields the pages feed (the strings are made on first use).
+struct MacroStep {
+  WORD flags = 0;  // the option word; bit 0 for Import, Export, Print: options set now
+  WORD action = 0;
+  LONG number = 0;
+  DWORD fieldId = 0;
+  std::unique_ptr<std::string> text;        // first string: a name, a title, a file
+  std::unique_ptr<std::string> secondText;  // second string: a message text, a database name
+  std::unique_ptr<std::string> mailSettings;
+  // A Sort step's keys (flags bit 0: sort now); a Find Special step's key list.
+  std::unique_ptr<ExprList, SortListDelete> sortList;
+  SHORT type = -1;           // the step type (datamgr/documents/macrorecords.h kStep...), -1 empty
+  WORD storedFind = 0;       // a Find step's stored find, one reference held; 0 none
+  std::string findView;      // the view a Find step's find was defined on
+  WORD findSpecialKind = 0;  // a Find Special step's kind, 0 none
+  StepParams params;         // the record the step owns by its type, null none
+};
+
+struct PRINTDLG;
+// Frees a Print step's record: its device-mode and device-names blocks when present, then the record
+// (a default-pool block). Never null.
+void FreePrintDlgRecord(PRINTDLG* record);
+
+// Frees the step's parameter record (by its type) and lets go of its stored find; both cleared.
+void FreeMacroStepParams(MacroStep* step);
+// Makes params own the record for a step of the type.
+void SetMacroStepParams(MacroStep* step, void* record);
+
+inline constexpr UINT kDefaultPageTitle = 8347;
+inline constexpr UINT kDefaultMessageTitle = 8301;  // "Title"
+inline constexpr UINT kDefaultMessageText = 8302;   // "Text"
+inline constexpr int kPageTitleRoom = 40;
+inline constexpr int kMessageTextLimit = 1000;
+// The file-name edit and its Browse button on the pages that name a file.
+inline constexpr int kStepFileName = 448;
+inline constexpr int kStepFileBrowse = 444;
+
+class RMacroStepPage : public RSubDialog {
+ public:
+  explicit RMacroStepPage(UINT templateId) : m_templateId(templateId) {}
+  ~RMacroStepPage() override;
+
+  // The page window inside its host.
+  BOOL CreatePage(CWnd* pParent) { return Create(m_templateId, pParent); }
+
+  // Copies the controls into the step: nonzero when it changed, -1 when the input is invalid.
+  virtual int SavePageToStep(MacroStep* step, RMacroStepPage* page);
+  // Shows the step (null: a new step, the page's defaults).
+  virtual void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page);
+  virtual void PageOperation3() {}
+  // The page's title into a buffer of 40 characters.
+  virtual void GetPageTitle(LPSTR buffer);
+
+  UINT m_templateId;
+
+  // Browse (444) on a page that names a file: its radio button checked first (FileChoiceButton), the
+  // plain Open dialog over the name in edit 448, the chosen path written there and the step rebuilt.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void BrowseForStepFile();
+
+ protected:
+  // The button of the group from 500 that Browse checks on a page naming a file; 0 none.
+  virtual int FileChoiceButton() const { return 0; }
+  // Helpers of the pages: a control's text, a check, the first checked button of a range.
+  std::string ControlText(int id) const;
+  void CheckOnly(int first, int last, int step, int id);
+  int CheckedButton(int first, int last) const;
+};
+
+class RTabToFieldPage : public RMacroStepPage {
+ public:
+  RTabToFieldPage() : RMacroStepPage(IDD_STEP_TAB_TO_FIELD) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RGoToRecordPage : public RMacroStepPage {
+ public:
+  RGoToRecordPage() : RMacroStepPage(IDD_STEP_GO_TO_RECORD) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class REditFieldPage : public RMacroStepPage {
+ public:
+  REditFieldPage() : RMacroStepPage(IDD_STEP_EDIT_FIELD) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RZoomPage : public RMacroStepPage {
+ public:
+  RZoomPage() : RMacroStepPage(IDD_STEP_ZOOM) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RSaveFilePage : public RMacroStepPage {
+ public:
+  RSaveFilePage() : RMacroStepPage(IDD_STEP_SAVE_FILE) {}
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+
+ protected:
+  int FileChoiceButton() const override { return 510; }
+};
+
+class RDeleteRecordsPage : public RMacroStepPage {
+ public:
+  RDeleteRecordsPage() : RMacroStepPage(IDD_STEP_DELETE_RECORDS) {}
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+
+ protected:
+  int FileChoiceButton() const override { return 520; }
+};
+
+class RShowMessagePage : public RMacroStepPage {
+ public:
+  RShowMessagePage() : RMacroStepPage(IDD_STEP_SHOW_MESSAGE) {}
+  BOOL OnInitDialog() override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RReplicatePage : public RMacroStepPage {
+ public:
+  RReplicatePage() : RMacroStepPage(IDD_STEP_REPLICATE) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+  // The names entered through 520 ("&Options...").
+  std::string m_server;
+  std::string m_database;
+  BOOL m_changed = FALSE;
+};
+
+class RDialPage : public RMacroStepPage {
+ public:
+  RDialPage() : RMacroStepPage(IDD_STEP_DIAL) {}
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+};
+
+class RSendMailPage : public RMacroStepPage {
+ public:
+  RSendMailPage() : RMacroStepPage(IDD_STEP_SEND_MAIL) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  // The settings entered with 520 (the mail dialog is the mail component's); bit 2 of the flags:
+  // options set now (510), clear: the Send Mail dialog opens when the macro runs (500).
+  std::unique_ptr<std::string> m_settings;
+  WORD m_mailFlags = 0;
+  BOOL m_settingsChanged = FALSE;
+};
+
+class RSwitchViewsPage : public RMacroStepPage {
+ public:
+  RSwitchViewsPage() : RMacroStepPage(IDD_STEP_SWITCH_VIEWS) {}
+  BOOL OnInitDialog() override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+// Find Special: the dialog opened when the macro runs (500) or its options set now (510, 520).
+inline constexpr int kFindSpecialAsk = 500;
+inline constexpr int kFindSpecialSetNow = 510;
+inline constexpr int kEditFindSpecial = 520;
+
+class RFindDuplicatesPage : public RMacroStepPage {
+ public:
+  RFindDuplicatesPage() : RMacroStepPage(IDD_STEP_FIND_DUPLICATES) {}
+  ~RFindDuplicatesPage() override;
+  RFindDuplicatesPage(const RFindDuplicatesPage&) = delete;
+  RFindDuplicatesPage& operator=(const RFindDuplicatesPage&) = delete;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // 510 with a kind: the kind and a copy of the keys; 500: none. -1 for 510 without a kind.
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+  // The kind and key list set with 510 or 520 (the page's own), and whether they were set.
+  WORD m_kind = 0;
+  ExprList* m_keys = nullptr;
+  WORD m_optionsSet = 0;
+};
+
+// What the pages ask of the program around them; the window side installs the answers (null: none).
+struct MacroPageHost {
+  // The current document's menu bar names, its view names and the current view's name.
+  std::vector<std::string> (*menuBarNames)() = nullptr;
+  std::vector<std::string> (*viewNames)() = nullptr;
+  std::string (*currentViewName)() = nullptr;
+  // "Customize Menus" for the current document.
+  INT_PTR (*customizeMenus)() = nullptr;
+  // The current step's line in the step list, rebuilt from a step the page was stored into.
+  void (*describeStep)(const MacroStep& step) = nullptr;
+};
+void SetMacroPageHost(const MacroPageHost& host);
+const MacroPageHost& GetMacroPageHost();
+
+class RMenuSwitchPage : public RMacroStepPage {
+ public:
+  enum { kBarCombo = 400, kCustomize = 410 };
+  RMenuSwitchPage() : RMacroStepPage(IDD_STEP_MENU_SWITCH) {}
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+
+ private:
+  void FillBars();
+};
+
+class RSetValuePage : public RMacroStepPage {
+ public:
+  enum { kFieldList = 400, kValue = 410 };
+  RSetValuePage() : RMacroStepPage(IDD_STEP_SET_VALUE) {}
+  BOOL OnInitDialog() override;
+  int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
+  void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
+};
+
+// Makes the page of a template (any of the IDD_STEP_ templates); null for another id.
+RMacroStepPage* CreateMacroStepPage(UINT templateId);
+// The step type a page edits, -1 when the page's template names none.
+SHORT MacroStepTypeOfPage(const RMacroStepPage* page);
+// Stores the page into a fresh step of its type and, when the page answered 0 or 1, has that step
+// described in the step list; the fresh step's parameters are then freed.
+void RefreshMacroStepText(RMacroStepPage* page);
+
+// A document's macro list as the Define Macro dialog edits it. The macros are not built yet: a
+// list here is the macros' names, enough for the dialog's lists and its copy-and-restore.
+class MacroNameList {
+ public:
+  MacroNameList() = default;
+  MacroNameList(const MacroNameList&) = default;
+  virtual ~MacroNameList() = default;
+  std::vector<std::string> names;
+};
+// The document side of the Define Macro dialog: its macro list and count.
+class MacroListOwner {
+ public:
+  virtual ~MacroListOwner() = default;
+  virtual MacroNameList* MacroList() = 0;
+  // Installs the list (taking ownership) with the count kept in the document's record.
+  virtual void SetMacroList(MacroNameList* list, int count) = 0;
+};
+
+inline constexpr UINT kAbandonMacroQuestion = 32813;  // "Abandon changes to the current macro?"
+inline constexpr int kMacroStepKinds = 28;
+
+// "Define Macro": edits a copy of the document's macro list; Cancel puts the original back.
+class RDefineMacroDialog : public RSuperDialog {
+ public:
+  enum { kMacroCombo = 101, kInsert = 420, kHidden = 410 };
+  // macro: the one to edit, -1 for a new one.
+  RDefineMacroDialog(MacroListOwner* document, int macro, CWnd* pParentWnd);
+  ~RDefineMacroDialog() override;
+  BOOL OnInitDialog() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  MacroListOwner* m_document;
+  MacroNameList* m_saved = nullptr;  // the list taken aside
+  int m_savedCount = 0;
+  int m_macro;
+  RMacroStepPage* m_pages[kMacroStepKinds] = {};
+  std::vector<MacroStep> m_steps;  // the steps of the macro being edited
+  int m_currentStep = 0;
+  BOOL m_changed = FALSE;
+  BOOL m_restored = FALSE;
+
+ protected:
+  void OnCancel() override;
+};

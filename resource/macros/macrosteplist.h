@@ -1,0 +1,26 @@
+// The Define Macro dialog's list of the macro's steps: a two-column grid (step name, one-line
+// description) in control 400, refilled from the dialog's steps, with Clear All (control 445) and the
+// repaint of the step page area (control 410). The descriptions come from the macros' step-description
+// builder, which the macros install (SetMacroStepDescriber); until then a step has no description.
+#pragma once
+
+#include "resource/macros/dialogcatalogue_macro.h"
+
+inline constexpr int kStepListGrid = 400;
+inline constexpr int kClearAllSteps = 445;
+// Room of a step's name and of its description.
+inline constexpr int kStepNameRoom = 39;
+inline constexpr int kStepDescriptionRoom = 172;
+
+// Writes the step's one-line description into text (size bytes, always ended).
+using MacroStepDescriber = void (*)(const MacroStep& step, LPSTR text, int size);
+// Installs the builder (null: none); answers the previous one.
+MacroStepDescriber SetMacroStepDescriber(MacroStepDescriber describer);
+
+// Refills the list from the dialog's steps: a row a step, and an empty row after a last step that is
+// not the empty step; the first cell made current.
+void RefreshMacroStepList(RDefineMacroDialog* dialog);
+// Cuts the macro down to one empty step and refills the list; the macro is changed.
+void ClearAllMacroSteps(RDefineMacroDialog* dialog);
+// Repaints the area the current step's page is shown in.
+void RepaintStepPage(RDefineMacroDialog* dialog);

@@ -1,0 +1,104 @@
+// The Define Macro dialog's step list: a row a step with its name and description, one more empty row
+// after a real last step, type 25 without a name, and Clear All leaving one empty step.
+#include "resource/macros/macrosteplist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel.h"
+#include "resource/framework/grid.h"
+#include "resource/framework/tests/lists_fixture.h"
+#include "user.h"
+
+namespace {
+
+// The document's macro list: the dialog edits a copy and deletes the list it set aside.
+class Macros : public MacroListOwner {
+ public:
+  Macros() : list_(new MacroNameList) { list_->names = {"Report"}; }
+  Macros(const Macros&) = delete;
+  Macros& operator=(const Macros&) = delete;
+  ~Macros() override { delete list_; }
+  MacroNameList* MacroList() override { return list_; }
+  void SetMacroList(MacroNameList* list, int) override { list_ = list; }
+
+ private:
+  MacroNameList* list_;
+};
+
+// A description naming the step's type, as the macros' builder would describe it.
+void Describe(const MacroStep& step, LPSTR text, int size) {
+  lstrcpyn(text, ("step of type " + std::to_string(step.type)).c_str(), size);
+}
+
+class StepList : public liststest::ListsTest {
+ protected:
+  void TearDown() override {
+    SetMacroStepDescriber(nullptr);
+    if (dialog_) dialog_->DestroyWindow();
+    dialog_.reset();
+    ListsTest::TearDown();
+  }
+  void Open(const std::vector<SHORT>& types) {
+    dialog_ = std::make_unique<RDefineMacroDialog>(&macros_, 0, &parent);
+    for (SHORT type : types) {
+      dialog_->m_steps.emplace_back();
+      dialog_->m_steps.back().type = type;
+    }
+    ASSERT_TRUE(dialog_->Create(IDD_DEFINE_MACRO, &parent));
+    UserPumpUntilIdle();
+    grid_ = GetDlgItem(dialog_->m_hWnd, kStepListGrid);
+    ASSERT_NE(grid_, nullptr);
+  }
+  // Each row's name and description.
+  std::vector<std::pair<std::string, std::string>> Rows() {
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto count = SendMessage(grid_, kGridRowCount, 0, 0);
+    for (LRESULT r = 0; r < count; ++r) {
+      char name[64] = "";
+      char description[200] = "";
+      SendMessage(grid_, kGridSetRow, static_cast<WPARAM>(r), 0);
+      SendMessage(grid_, kGridSetColumn, 0, 0);
+      SendMessage(grid_, kGridGetCellText, sizeof name, reinterpret_cast<LPARAM>(name));
+      SendMessage(grid_, kGridSetColumn, 1, 0);
+      SendMessage(grid_, kGridGetCellText, sizeof description, reinterpret_cast<LPARAM>(description));
+      rows.emplace_back(name, description);
+    }
+    return rows;
+  }
+
+  Macros macros_;
+  std::unique_ptr<RDefineMacroDialog> dialog_;
+  HWND grid_ = nullptr;
+};
+
+using Rows_ = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(StepList, ARowAStepAndOneMoreAfterARealLastStep) {
+  SetMacroStepDescriber(Describe);
+  Open({9, 25, 0});
+  EXPECT_EQ(
+      Rows(),
+      (Rows_{{"Find", "step of type 9"}, {"", "step of type 25"}, {"Browse", "step of type 0"}, {"", ""}}));
+  EXPECT_EQ(dialog_->m_currentStep, 0);
+}
+
+TEST_F(StepList, AnEmptyLastStepGetsNoExtraRowAndNoTexts) {
+  Open({24, -1});
+  EXPECT_EQ(Rows(), (Rows_{{"Sort", ""}, {"", ""}})) << "no describer: no description";
+}
+
+TEST_F(StepList, ClearAllLeavesOneEmptyStep) {
+  SetMacroStepDescriber(Describe);
+  Open({1, 2, 3, 22});
+  SendMessage(dialog_->m_hWnd, WM_COMMAND, MAKEWPARAM(kClearAllSteps, BN_CLICKED),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog_->m_hWnd, kClearAllSteps)));
+  ASSERT_EQ(dialog_->m_steps.size(), 1u);
+  EXPECT_EQ(dialog_->m_steps[0].type, -1);
+  EXPECT_TRUE(dialog_->m_changed);
+  EXPECT_EQ(Rows(), (Rows_{{"", ""}}));
+}
+
+}  // namespace

@@ -1,5 +1,0 @@
-#include "resource/paradoxnetwork.h"
-
-int ConnectParadoxNetwork(HWND) {
-  return 0;
-}

@@ -1,0 +1,85 @@
+#include "resource/preferences/objectdefaults.h"
+
+#include <string>
+#include <vector>
+
+#include "resource/preferences/objectdefaults_ids.h"
+#include "utils/intl.h"
+#include "utils/settings.h"
+
+namespace {
+
+constexpr char kDefaultFace[] = "Helvetica";
+constexpr WORD kBoldStyle = 0x0001;
+constexpr WORD kWeightBits = 0x0780;
+
+std::vector<std::string>& Faces() {
+  static std::vector<std::string> faces;
+  return faces;
+}
+
+// A style read without weight gets one: bold or normal.
+WORD WithWeight(WORD style) {
+  if (style & kWeightBits) return style;
+  const WORD weight = (style & kBoldStyle) ? 700 : 400;
+  return static_cast<WORD>(style | ((weight / 100) << 7 & kWeightBits));
+}
+
+// Points from the settings, kept in range; twentieths of a point.
+DWORD FontSize(UINT keyId, WORD fallback) {
+  WORD points = ReadIniInt(keyId, fallback);
+  if (points < 1 || points > 400) {
+    points = fallback;
+    WriteIniInt(keyId, static_cast<SHORT>(points));
+  }
+  return DWORD{points} * 20;
+}
+
+WORD Face(UINT keyId) {
+  char name[33] = {};
+  ReadIniString(keyId, "", name, sizeof name);
+  return FindFontFaceIndex(name);
+}
+
+}  // namespace
+
+WORD FindFontFaceIndex(LPCSTR faceName) {
+  const std::string name = (faceName && *faceName) ? faceName : kDefaultFace;
+  auto& faces = Faces();
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (faces[i] == name) return static_cast<WORD>(i);
+  }
+  faces.push_back(name);
+  return static_cast<WORD>(faces.size() - 1);
+}
+
+LPCSTR GetFontFaceName(WORD index) {
+  const auto& faces = Faces();
+  return index < faces.size() ? faces[index].c_str() : "";
+}
+
+void LoadObjectDefaults(ObjectDefaults* d) {
+  d->fillColor = static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_FILL_COLOR, 0x00FFFFFF));
+  d->penColor = static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_PEN_COLOR, 0));
+  d->textColor = static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_TEXT_COLOR, static_cast<LONG>(d->penColor)));
+  d->shadowColor =
+      static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_SHADOW_COLOR, static_cast<LONG>(kNoShadow)));
+  d->penWidth = ReadIniInt(IDS_KEY_DEFAULT_PEN_WIDTH, 320);
+  d->fontFace = Face(IDS_KEY_DEFAULT_FONT_NAME);
+  d->fontStyle = WithWeight(ReadIniInt(IDS_KEY_DEFAULT_FONT_STYLE, 16));
+  d->fontSize = FontSize(IDS_KEY_DEFAULT_FONT_SIZE, 12);
+  d->labelFontFace = Face(IDS_KEY_DEFAULT_LABEL_FONT_NAME);
+  d->labelFontStyle = WithWeight(ReadIniInt(IDS_KEY_DEFAULT_LABEL_FONT_STYLE, 16));
+  d->labelFontSize = FontSize(IDS_KEY_DEFAULT_LABEL_FONT_SIZE, 10);
+  d->borders = ReadIniInt(IDS_KEY_DEFAULT_BORDERS, 2);
+  d->labelPosition = ReadIniInt(IDS_KEY_DEFAULT_LABEL_POSITION, 32);
+  d->checkBoxType = ReadIniInt(IDS_KEY_DEFAULT_CHECKBOX_TYPE, 0);
+  d->pictureFlags = ReadIniInt(IDS_KEY_DEFAULT_PICTURE_FLAGS, 0);
+  d->fieldType = ReadIniInt(IDS_KEY_DEFAULT_FIELD_TYPE, 0);
+  d->readOnly = ReadIniInt(IDS_KEY_DEFAULT_READ_ONLY, 0);
+  d->grid = ReadIniInt(IDS_KEY_DEFAULT_GRID, 0);
+  if (d->grid == 0) {
+    const IntlSettings* intl = GetIntlSettings();
+    d->grid = (intl && intl->measure != 0) ? static_cast<WORD>(kGridInches | 12) : WORD{10};
+  }
+}

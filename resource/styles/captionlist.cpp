@@ -1,0 +1,129 @@
+// The caption list request of the properties panel.
+#include "resource/styles/captionlist.h"
+
+#include <cstdio>
+
+#include "kernel.h"
+#include "resource/framework/lists_ids.h"
+#include "utils/message.h"
+
+namespace {
+
+class NoPanel : public CaptionListPanel {
+ public:
+  BOOL GetState(CaptionListState*) override { return FALSE; }
+  int AnswerOwn(PropQuery* pQuery, const CaptionListState&) override { return NotApplicable(pQuery); }
+  int AnswerGeneric(PropQuery* pQuery, const CaptionListState&) override { return NotApplicable(pQuery); }
+  static int NotApplicable(PropQuery* pQuery) {
+    pQuery->status = kQueryNotApplicable;
+    pQuery->length = 0;
+    pQuery->value = nullptr;
+    return 0;
+  }
+};
+
+NoPanel g_noPanel;
+CaptionListPanel* g_panel = &g_noPanel;
+
+// The kinds' names and the view caption as a two-item list.
+int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, WORD firstValue) {
+  const CString caption = FormatViewCaption(state);
+  const UINT ids[] = {nameId, 0};
+  const WORD values[] = {firstValue, 16};
+  const LONG_PTR args[] = {0, reinterpret_cast<LONG_PTR>(static_cast<LPCSTR>(caption))};
+  return AnswerPanelListFromStringIds(pQuery, 2, ids, values, args);
+}
+
+UINT ObjectNameId(int kind) {
+  switch (kind) {
+    case kObjEllipse:
+      return IDS_OBJECT_ELLIPSE;
+    case kObjRoundRect:
+      return IDS_OBJECT_ROUNDED_RECTANGLE;
+    case kObjLine:
+      return IDS_OBJECT_LINE;
+    case kObjMacroButton:
+      return IDS_OBJECT_MACRO_BUTTON;
+    case kObjIllustration:
+      return IDS_OBJECT_ILLUSTRATION;
+    case kObjOle:
+      return IDS_OBJECT_OLE;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+CaptionListPanel* SetCaptionListPanel(CaptionListPanel* pPanel) {
+  CaptionListPanel* old = g_panel == &g_noPanel ? nullptr : g_panel;
+  g_panel = pPanel ? pPanel : &g_noPanel;
+  return old;
+}
+
+UINT GetViewKindCaptionId(WORD viewKind) {
+  switch (viewKind & kViewKindMask) {
+    case 16:
+      return IDS_CAPTION_FORM;
+    case 32:
+      return IDS_CAPTION_REPORT;
+    case 64:
+      return IDS_CAPTION_LABELS;
+    case 272:
+      return IDS_CAPTION_FORM_LETTER;
+    case 2048:
+      return IDS_CAPTION_WORKSHEET;
+    case 6144:
+      return IDS_CAPTION_CROSSTAB;
+    case 16416:
+      return IDS_CAPTION_CHART;
+    default:
+      return IDS_CAPTION_VIEW;
+  }
+}
+
+CString FormatViewCaption(const CaptionListState& state) {
+  char format[256] = "";
+  LoadStringChecked(GetViewKindCaptionId(state.viewKind), format, sizeof format);
+  char text[512];
+  std::snprintf(text, sizeof text, format, static_cast<LPCSTR>(state.viewName));
+  return CString(text);
+}
+
+int AnswerCheckBoxCaption(PropQuery* pQuery, const CaptionListState& state) {
+  const bool group = state.selectionKind == kSelGroup && state.inGroup;
+  const UINT id = state.checkBoxFlag ? (group ? IDS_OBJECT_CHECK_BOX_GROUP : IDS_OBJECT_CHECK_BOX)
+                                     : (group ? IDS_OBJECT_RADIO_BUTTON_GROUP : IDS_OBJECT_RADIO_BUTTON);
+  return AnswerNamed(pQuery, state, id, static_cast<WORD>(state.selectionKind));
+}
+
+int AnswerCaptionListRequest(PropQuery* pQuery) {
+  CaptionListState state;
+  if (!g_panel->GetState(&state) || !state.panelOnView || !state.selectionValid || !state.designChangeable)
+    return NoPanel::NotApplicable(pQuery);
+  switch (state.selectionKind) {
+    case kSelTextRange:
+    case kSelGroup:
+    case kSelKind8:
+    case kSelText:
+      return g_panel->AnswerOwn(pQuery, state);
+    case kSelObject:
+      if (const UINT id = ObjectNameId(state.objectKind)) return AnswerNamed(pQuery, state, id, 2);
+      if (state.objectKind == kObjCheckBox) return AnswerCheckBoxCaption(pQuery, state);
+      switch (state.objectKind) {
+        case kObjText:
+        case kObjRectangle:
+        case kObjField:
+        case kObjPictureField:
+        case kObjEmbeddedGrid:
+          return g_panel->AnswerOwn(pQuery, state);
+        default:
+          return NoPanel::NotApplicable(pQuery);
+      }
+    case kSelView:
+      if ((state.viewKind & kViewKindMask) == kViewReport) return g_panel->AnswerOwn(pQuery, state);
+      return g_panel->AnswerGeneric(pQuery, state);
+    default:
+      return NoPanel::NotApplicable(pQuery);
+  }
+}

@@ -1,0 +1,51 @@
+#include "resource/styles/proppanelslots.h"
+
+namespace {
+
+PropPanelSlots g_slots;
+// Colours above this carry a flag in their high byte: none of the map's entries.
+constexpr COLORREF kHighestMapColour = 0x03FFFFFF;
+
+bool InRange(int slot, BOOL extra) {
+  return slot >= 0 && slot < (extra ? kPropPanelExtraSlots : kPropPanelSlots);
+}
+
+}  // namespace
+
+void SetPropPanelSlots(const PropPanelSlots* slots) {
+  g_slots = slots ? *slots : PropPanelSlots{};
+}
+
+int OpenPropPanelWindow(HWND owner, WORD value, POINT at, SIZE size) {
+  return g_slots.openWindow ? g_slots.openWindow(owner, value, at, size) : -1;
+}
+
+int OpenPropPanelChoiceWindow(HWND owner, WORD value, POINT at, SIZE size) {
+  return g_slots.openChoice ? g_slots.openChoice(owner, value, at, size) : -1;
+}
+
+LONG GetPropPanelSlotValue(int slot) {
+  return InRange(slot, FALSE) && g_slots.slotValue ? g_slots.slotValue(slot, FALSE) : 0;
+}
+
+LONG SetPropPanelSlotValue(int slot, LONG value) {
+  return InRange(slot, FALSE) && g_slots.setSlotValue ? g_slots.setSlotValue(slot, FALSE, value) : 0;
+}
+
+LONG GetPropPanelExtraSlotValue(int slot) {
+  return InRange(slot, TRUE) && g_slots.slotValue ? g_slots.slotValue(slot, TRUE) : 0;
+}
+
+LONG SetPropPanelExtraSlotValue(int slot, LONG value) {
+  return InRange(slot, TRUE) && g_slots.setSlotValue ? g_slots.setSlotValue(slot, TRUE, value) : 0;
+}
+
+LONG GetColorMapIndex(COLORREF colour) {
+  if (colour > kHighestMapColour) return kColorMapNone;
+  return g_slots.colorMapIndex ? g_slots.colorMapIndex(colour) : 0;
+}
+
+COLORREF GetColorMapColor(LONG index) {
+  if (index == kColorMapNone) return kNoColour;
+  return g_slots.colorMapColor ? g_slots.colorMapColor(index) : 0;
+}
