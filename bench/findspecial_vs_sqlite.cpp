@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/findview_bench_support.h"
-#include "datamgr/records/findspecialpass.h"
+#include "datamgr/finds/findspecialpass.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/fieldvaluetext.h"
 #include "datamgr/fields/formulas.h"
-#include "datamgr/records/findrequests.h"
+#include "datamgr/finds/findrequests.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/viewstate.h"
 #include "utils/fieldservices.h"

@@ -10,7 +10,7 @@
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/joins.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findprogress.h"
 #include "datamgr/records/sortkeys.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/finds/findevaluation.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fieldcallbacks.h"
-#include "datamgr/records/findevaluation.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"

@@ -4,7 +4,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/engine/dispatch.h"
-#include "datamgr/records/findrequests.h"
+#include "datamgr/finds/findrequests.h"
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/pendingvalues.h"
 #include "datamgr/records/recordreads.h"

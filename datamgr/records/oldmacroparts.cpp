@@ -1,6 +1,6 @@
 #include "datamgr/records/oldmacroparts.h"
 
-#include "datamgr/records/storedfinds.h"
+#include "datamgr/finds/storedfinds.h"
 #include "kernel.h"
 #include "utils/submem.h"
 

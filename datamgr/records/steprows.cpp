@@ -5,14 +5,14 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/formulas.h"
-#include "datamgr/records/findevaluation.h"
-#include "datamgr/records/findplans.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findevaluation.h"
+#include "datamgr/finds/findplans.h"
+#include "datamgr/finds/findprogress.h"
+#include "datamgr/finds/runplans.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/groupmarks.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordreads.h"
-#include "datamgr/records/runplans.h"
 #include "datamgr/records/summaryslots.h"
 #include "datamgr/records/viewstate.h"
 

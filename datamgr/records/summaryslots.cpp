@@ -9,7 +9,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/referencepass.h"
-#include "datamgr/records/applyfind.h"
+#include "datamgr/finds/applyfind.h"
 #include "datamgr/records/cursors.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/groupmarks.h"

@@ -24,7 +24,7 @@
 #define IDI_FORMULA_ON 29980
 
 // The operators of the operator list, strings 51 to 62 in this order: "<>", "<=", ">=" (the find
-// parser's, datamgr/records/findparser_ids.h), then these, then "<", ">", "=" (the find parser's), "(", ")".
+// parser's, datamgr/finds/findparser_ids.h), then these, then "<", ">", "=" (the find parser's), "(", ")".
 #define IDS_FORMULA_PLUS 54
 #define IDS_FORMULA_MINUS 55
 #define IDS_FORMULA_TIMES 56

@@ -3,7 +3,7 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/formulas.h"
-#include "datamgr/records/findspecialpass.h"
+#include "datamgr/finds/findspecialpass.h"
 #include "datamgr/records/sortkeys.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"

@@ -1,6 +1,6 @@
 #include "resource/finds/sortcommand.h"
 
-#include "datamgr/records/applyfind.h"
+#include "datamgr/finds/applyfind.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/finds/sortdialog.h"

@@ -10,7 +10,7 @@
 #include "classlib/winapp.h"
 #include "commdlg/printdlg.h"
 #include "datamgr/documents/macrorecords.h"
-#include "datamgr/records/storedfinds.h"
+#include "datamgr/finds/storedfinds.h"
 #include "datamgr/transfer/importexport.h"
 #include "expr/velqexpr.h"
 #include "kernel.h"

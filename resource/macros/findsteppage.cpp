@@ -2,8 +2,8 @@
 
 #include "classlib/winapp.h"
 #include "datamgr/documents/macrorecords.h"
+#include "datamgr/finds/storedfinds.h"
 #include "datamgr/records/recordset.h"
-#include "datamgr/records/storedfinds.h"
 #include "datamgr/records/viewstate.h"
 #include "expr/velqexpr.h"
 #include "resource/finds/findbar.h"

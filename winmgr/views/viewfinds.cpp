@@ -6,10 +6,10 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/finds/conditionsets.h"
-#include "datamgr/records/finddriver.h"
-#include "datamgr/records/findstrategies.h"
-#include "datamgr/records/joinedfinds.h"
-#include "datamgr/records/positionsets.h"
+#include "datamgr/finds/finddriver.h"
+#include "datamgr/finds/findstrategies.h"
+#include "datamgr/finds/joinedfinds.h"
+#include "datamgr/finds/positionsets.h"
 #include "datamgr/records/viewstate.h"
 
 namespace {

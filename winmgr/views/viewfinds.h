@@ -3,8 +3,8 @@
 // become the view's record set. Installed into the find driver at start-up.
 #pragma once
 
-#include "datamgr/records/findscans.h"
-#include "datamgr/records/joinpairs.h"
+#include "datamgr/finds/findscans.h"
+#include "datamgr/finds/joinpairs.h"
 #include "wintypes.h"
 
 struct ExprList;

@@ -20,7 +20,7 @@
 #include "datamgr/fields/renumber.h"
 #include "datamgr/fields/tests/passes_fixture.h"
 #include "datamgr/finds/conditionsets.h"
-#include "datamgr/records/findinstall.h"
+#include "datamgr/finds/findinstall.h"
 #include "kernel/memory.h"
 #include "testing/outsidetools.h"
 #include "utils/rstring.h"

@@ -10,7 +10,7 @@
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formatblock.h"
-#include "datamgr/records/findrequests.h"
+#include "datamgr/finds/findrequests.h"
 #include "datamgr/records/recordreads.h"
 #include "kernel.h"
 #include "records_testing.h"

@@ -21,10 +21,10 @@
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/joins.h"
 #include "datamgr/fields/tests/formulastest.h"
+#include "datamgr/finds/findprogress.h"
+#include "datamgr/finds/tests/calcfield_testing.h"
 #include "datamgr/records/fieldindexes.h"
-#include "datamgr/records/findprogress.h"
 #include "datamgr/records/sortkeys.h"
-#include "datamgr/records/tests/calcfield_testing.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "datamgr/records/findplans.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findplans.h"
+#include "datamgr/finds/findprogress.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/steprows.h"
 #include "joinedslices_fixture.h"

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "datamgr/fields/autocalcfields.h"
-#include "datamgr/records/applyfind.h"
+#include "datamgr/finds/applyfind.h"
+#include "datamgr/finds/tests/ordersfind_fixture.h"
 #include "datamgr/records/groupmarks.h"
 #include "datamgr/records/recordreads.h"
 #include "datamgr/records/summarygroups.h"
 #include "datamgr/records/summaryslots.h"
-#include "datamgr/records/tests/ordersfind_fixture.h"
 
 namespace summarytest {
 

@@ -4,8 +4,8 @@
 // order's month (a calculated field) through GetGroupSummaryValue equals the GROUP BY of both; a
 // summary of the joined ITEMS per order equals a correlated count; a sort on a summary field orders
 // the groups as SQLite's ORDER BY on the aggregate.
+#include "datamgr/finds/findplans.h"
 #include "datamgr/records/editbuffer.h"
-#include "datamgr/records/findplans.h"
 #include "datamgr/records/formulaeval.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/steprows.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/records/findprogress.h"
-#include "datamgr/records/runplans.h"
-#include "datamgr/records/storedfinds.h"
-#include "datamgr/records/tests/findsort_fixture.h"
+#include "datamgr/finds/findprogress.h"
+#include "datamgr/finds/runplans.h"
+#include "datamgr/finds/storedfinds.h"
+#include "datamgr/finds/tests/findsort_fixture.h"
 #include "datamgr/records/tests/summaries_fixture.h"
 #include "utils/submem.h"
 

@@ -12,7 +12,7 @@
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
 #include "datamgr/engine/tests/driver_fixture.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findprogress.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/viewrefresh.h"
 #include "datamgr/records/viewstate.h"

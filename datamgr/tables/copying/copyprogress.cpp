@@ -1,7 +1,7 @@
 #include "datamgr/tables/copying/copyprogress.h"
 
 #include "datamgr/engine/dispatch.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findprogress.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "datamgr/fields/tablecreation.h"
 #include "datamgr/fields/tabledescriptors.h"
 #include "datamgr/fields/tablenames.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findprogress.h"
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/recordset.h"
 #include "datamgr/records/tableaccess.h"

@@ -15,7 +15,7 @@
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/fields/formulas.h"
 #include "datamgr/fields/tests/formulastest.h"
-#include "datamgr/records/tests/calcfield_testing.h"
+#include "datamgr/finds/tests/calcfield_testing.h"
 #include "resource/fielddefinition/express.h"
 #include "resource/fielddefinition/express_ids.h"
 #include "resource/fielddefinition/tests/flddef_testing.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/finds/storedfindlist.h"
 #include "datamgr/records/recordset.h"
-#include "datamgr/records/storedfindlist.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "resource/framework/modalrunners.h"

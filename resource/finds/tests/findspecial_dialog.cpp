@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datamgr/records/findspecialpass.h"
+#include "datamgr/finds/findspecialpass.h"
 #include "resource/finds/tests/findspecial_testing.h"
 
 namespace {

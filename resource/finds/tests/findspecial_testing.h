@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "datamgr/fields/documentfieldservices.h"
-#include "datamgr/records/tests/findsort_fixture.h"
+#include "datamgr/finds/tests/findsort_fixture.h"
 #include "resource/finds/findspecial.h"
 #include "resource/finds/findspecialcommand.h"
 #include "resource/framework/docaccess.h"

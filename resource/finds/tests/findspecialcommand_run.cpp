@@ -9,11 +9,11 @@
 #include <deque>
 #include <vector>
 
+#include "datamgr/finds/applyfind.h"
 #include "datamgr/finds/conditionsets.h"
-#include "datamgr/records/applyfind.h"
-#include "datamgr/records/findspecialpass.h"
+#include "datamgr/finds/findspecialpass.h"
+#include "datamgr/finds/storedfinds.h"
 #include "datamgr/records/recordset.h"
-#include "datamgr/records/storedfinds.h"
 #include "resource/finds/tests/findspecial_testing.h"
 
 namespace {

@@ -14,9 +14,9 @@
 
 #include "datamgr/fields/documentfieldservices.h"
 #include "datamgr/fields/panelfields.h"
-#include "datamgr/records/applyfind.h"
+#include "datamgr/finds/applyfind.h"
+#include "datamgr/finds/tests/ordersfind_fixture.h"
 #include "datamgr/records/navigation.h"
-#include "datamgr/records/tests/ordersfind_fixture.h"
 #include "resource/finds/sortdialog.h"
 #include "resource/finds/sortdialog_ids.h"
 #include "resource/framework/docaccess.h"

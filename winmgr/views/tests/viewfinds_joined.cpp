@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "datamgr/records/applyfind.h"
-#include "datamgr/records/finddriver.h"
+#include "datamgr/finds/applyfind.h"
+#include "datamgr/finds/finddriver.h"
+#include "datamgr/finds/tests/findsort_fixture.h"
+#include "datamgr/finds/tests/findsql_testing.h"
+#include "datamgr/finds/tests/ordersfind_fixture.h"
 #include "datamgr/records/navigation.h"
-#include "datamgr/records/tests/findsort_fixture.h"
-#include "datamgr/records/tests/findsql_testing.h"
-#include "datamgr/records/tests/ordersfind_fixture.h"
 #include "winmgr/views/viewfinds.h"
 
 using namespace orderstest;

@@ -11,7 +11,7 @@
 
 #include "datamgr/documents/docsaveas.h"
 #include "datamgr/fields/tablechanges_ids.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findprogress.h"
 #include "datamgr/records/tests/navigation_fixture.h"
 #include "datamgr/records/tests/tablewrites_testing.h"
 #include "datamgr/tables/copying/copytables.h"

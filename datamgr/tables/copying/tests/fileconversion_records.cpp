@@ -14,7 +14,7 @@
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "datamgr/fields/tests/tablecreation_fixture.h"
-#include "datamgr/records/findprogress.h"
+#include "datamgr/finds/findprogress.h"
 #include "datamgr/tables/copying/copyprogress.h"
 #include "kernel/filefault.h"
 #include "testing/outsidetools.h"

@@ -8,8 +8,8 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/tests/twodocuments_fixture.h"
+#include "datamgr/finds/storedfinds.h"
 #include "datamgr/finds/tests/conditionsets_testing.h"
-#include "datamgr/records/storedfinds.h"
 #include "kernel/memory.h"
 #include "utils/submem.h"
 
