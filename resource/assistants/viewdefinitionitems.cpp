@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kNameTemplates[] = {
-    "Form %d", "Report %d", "Mailing Labels %d", "Form Letter %d", "Worksheet %d", "CrossTab %d", "Chart %d"};
+constexpr const char* kNameTemplates[] = {"Form %d",  "Report %d",    "Mailing Labels %d", "Form Letter %d",
+                                          "Chart %d", "Worksheet %d", "CrossTab %d"};
 
 bool ViewNameUsed(DocumentData* document, const char* name) {
   if (document == nullptr || document->views == nullptr) return false;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "datamgr/documents/viewrecord.h"
 #include "resource/assistants/ownedpartarray.h"
 #include "utils/idarray.h"
 #include "utils/rstring.h"
@@ -29,8 +30,16 @@ BOOL KeepWord(Word& word, Word value) {
   return TRUE;
 }
 
-// The kinds in the order of the document's view-name counters.
-enum class ViewItemKind { kForm, kReport, kLabels, kLetter, kWorksheet, kCrosstab, kChart };
+// The kinds, each numbered by its view-name counter: the place of its kind word in kCountedViewKinds
+// (datamgr/documents/viewrecord.h), which the document file's counters follow.
+enum class ViewItemKind { kForm, kReport, kLabels, kLetter, kChart, kWorksheet, kCrosstab };
+static_assert(kCountedViewKinds[static_cast<int>(ViewItemKind::kForm)] == kViewForm &&
+              kCountedViewKinds[static_cast<int>(ViewItemKind::kReport)] == kViewReport &&
+              kCountedViewKinds[static_cast<int>(ViewItemKind::kLabels)] == kViewMailingLabels &&
+              kCountedViewKinds[static_cast<int>(ViewItemKind::kLetter)] == kViewFormLetter &&
+              kCountedViewKinds[static_cast<int>(ViewItemKind::kChart)] == kViewChart &&
+              kCountedViewKinds[static_cast<int>(ViewItemKind::kWorksheet)] == kViewWorksheet &&
+              kCountedViewKinds[static_cast<int>(ViewItemKind::kCrosstab)] == kViewCrosstab);
 
 // "Form %d" and the others with the first number not yet a view's name in the document, counting on
 // from the document's counter for the kind (which it then keeps); "Form 1" without a document.

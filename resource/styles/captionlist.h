@@ -4,6 +4,7 @@
 #pragma once
 
 #include "classlib/cstring.h"
+#include "datamgr/documents/viewrecord.h"  // the view kind bits of the caption strings
 #include "resource/framework/listhelpers.h"
 
 inline constexpr WORD kCaptionListRequest = 44547;
@@ -31,11 +32,6 @@ enum CaptionObjectKind {
   kObjOle = 101,
   kObjEmbeddedGrid = 104,
 };
-
-// View kind bits (mask 0x5970) of the caption strings.
-inline constexpr WORD kViewKindMask = 0x5970;
-inline constexpr WORD kViewForm = 16;
-inline constexpr WORD kViewReport = 32;
 
 struct CaptionListState {
   BOOL panelOnView = FALSE;     // the panel is open and attached to the current view window

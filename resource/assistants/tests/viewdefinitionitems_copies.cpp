@@ -396,4 +396,30 @@ TEST(ViewDefinitionItems, NewItemsTakeTheFirstNameNoViewHas) {
   for (HANDLE view : views) GlobalFree(view);
 }
 
+// Each kind counts on from the counter the document file keeps for its kind word, and moves that
+// counter only: a chart, a worksheet and a crosstab once took each other's.
+TEST(ViewDefinitionItems, EachKindCountsOnTheDocumentsCounterOfItsKind) {
+  const struct {
+    WORD kindWord;
+    ViewItemKind kind;
+    const char* name;
+  } kinds[] = {{kViewForm, ViewItemKind::kForm, "Form 11"},
+               {kViewReport, ViewItemKind::kReport, "Report 21"},
+               {kViewMailingLabels, ViewItemKind::kLabels, "Mailing Labels 31"},
+               {kViewFormLetter, ViewItemKind::kLetter, "Form Letter 41"},
+               {kViewChart, ViewItemKind::kChart, "Chart 51"},
+               {kViewWorksheet, ViewItemKind::kWorksheet, "Worksheet 61"},
+               {kViewCrosstab, ViewItemKind::kCrosstab, "CrossTab 71"}};
+  for (const auto& k : kinds) {
+    DocumentData document{};
+    for (int i = 0; i < 7; ++i) document.viewNameCounters[i] = static_cast<WORD>(10 * (i + 1));
+    const int counter = ViewKindCounter(k.kindWord);
+    ASSERT_GE(counter, 0);
+    EXPECT_EQ(MakeUniqueViewName(&document, k.kind), k.name);
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(document.viewNameCounters[i], 10 * (i + 1) + (i == counter ? 1 : 0))
+          << k.name << " counter " << i;
+  }
+}
+
 }  // namespace
