@@ -144,20 +144,20 @@ void RSendMailDialog::OnOK() {
 
 void RReplicateDialog::OnOK() {
   m_options = 0;
-  if (Checked(m_hWnd, 110)) m_options |= 1;
-  if (Checked(m_hWnd, 111)) m_options |= 2;
-  if (Checked(m_hWnd, 112)) m_options |= 512;
-  if (!Checked(m_hWnd, 113)) m_options |= 1024;
-  m_server = ItemText(m_hWnd, 103);
-  m_database = ItemText(m_hWnd, 114);
+  if (Checked(m_hWnd, IDC_REPLICATE_RECEIVE)) m_options |= 1;
+  if (Checked(m_hWnd, IDC_REPLICATE_SEND)) m_options |= 2;
+  if (Checked(m_hWnd, IDC_REPLICATE_READ_MARKS)) m_options |= 512;
+  if (!Checked(m_hWnd, IDC_REPLICATE_TEMPLATES)) m_options |= 1024;
+  m_server = ItemText(m_hWnd, IDC_REPLICATE_SERVER);
+  m_database = ItemText(m_hWnd, IDC_REPLICATE_DATABASE);
   RModalDialog::OnOK();
 }
 
 BOOL RNewReplicaDialog::OnInitDialog() {
   BOOL answer = RModalDialog::OnInitDialog();
-  EnableItem(m_hWnd, 102, false);
+  EnableItem(m_hWnd, IDC_NEW_REPLICA_DAYS, false);
   // The groupware client names no servers here: only the local location.
-  HWND combo = ::GetDlgItem(m_hWnd, 103);
+  HWND combo = ::GetDlgItem(m_hWnd, IDC_NEW_REPLICA_LOCATION);
   ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Local"));
   ::SendMessage(combo, CB_SETCURSEL, 0, 0);
   ShowSelectedEntry();
@@ -165,30 +165,33 @@ BOOL RNewReplicaDialog::OnInitDialog() {
 }
 
 void RNewReplicaDialog::ShowSelectedEntry() {
-  HWND list = ::GetDlgItem(m_hWnd, 106);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_NEW_REPLICA_DATABASES);
   const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
   char text[260] = "";
   if (sel >= 0) ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text));
   const std::string entry = text;
   if (sel < 0 || entry.empty() || entry.front() == '[') {
-    for (int id : {107, 104, 105}) ::SetDlgItemText(m_hWnd, id, "");
+    for (int id : {IDC_NEW_REPLICA_SIZE, IDC_NEW_REPLICA_SOURCE, IDC_NEW_REPLICA_REPLICA})
+      ::SetDlgItemText(m_hWnd, id, "");
     return;
   }
   char number[24];
   std::snprintf(number, sizeof number, "%lu",
                 static_cast<unsigned long>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)));
-  ::SetDlgItemText(m_hWnd, 107, number);
+  ::SetDlgItemText(m_hWnd, IDC_NEW_REPLICA_SIZE, number);
   const std::string path = entry.substr(0, entry.find(' '));
-  ::SetDlgItemText(m_hWnd, 104, path.c_str());
+  ::SetDlgItemText(m_hWnd, IDC_NEW_REPLICA_SOURCE, path.c_str());
   const size_t slash = path.find_last_of('\\');
-  ::SetDlgItemText(m_hWnd, 105, slash == std::string::npos ? path.c_str() : path.substr(slash + 1).c_str());
+  ::SetDlgItemText(m_hWnd, IDC_NEW_REPLICA_REPLICA,
+                   slash == std::string::npos ? path.c_str() : path.substr(slash + 1).c_str());
 }
 
 BOOL RNewReplicaDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
-  if (id == 101 && code == BN_CLICKED) EnableItem(m_hWnd, 102, Checked(m_hWnd, 101));
-  if (id == 106 && code == LBN_SELCHANGE) ShowSelectedEntry();
+  if (id == IDC_NEW_REPLICA_RECENT_ONLY && code == BN_CLICKED)
+    EnableItem(m_hWnd, IDC_NEW_REPLICA_DAYS, Checked(m_hWnd, IDC_NEW_REPLICA_RECENT_ONLY));
+  if (id == IDC_NEW_REPLICA_DATABASES && code == LBN_SELCHANGE) ShowSelectedEntry();
   return RModalDialog::OnCommand(wParam, lParam);
 }
 
@@ -201,13 +204,13 @@ void RNewReplicaDialog::OnOK() {
   char server[kGwPathSize] = "";
   char source[kGwPathSize] = "";
   char replica[kGwPathSize] = "";
-  ::GetDlgItemText(m_hWnd, 103, server, sizeof server);
-  ::GetDlgItemText(m_hWnd, 104, source, sizeof source);
-  ::GetDlgItemText(m_hWnd, 105, replica, sizeof replica);
+  ::GetDlgItemText(m_hWnd, IDC_NEW_REPLICA_LOCATION, server, sizeof server);
+  ::GetDlgItemText(m_hWnd, IDC_NEW_REPLICA_SOURCE, source, sizeof source);
+  ::GetDlgItemText(m_hWnd, IDC_NEW_REPLICA_REPLICA, replica, sizeof replica);
   SHORT days = -1;
-  if (Checked(m_hWnd, 101)) {
+  if (Checked(m_hWnd, IDC_NEW_REPLICA_RECENT_ONLY)) {
     char text[8] = "";
-    ::GetDlgItemText(m_hWnd, 102, text, sizeof text);
+    ::GetDlgItemText(m_hWnd, IDC_NEW_REPLICA_DAYS, text, sizeof text);
     days = static_cast<SHORT>(std::clamp(std::atoi(text), 0, 9999));
   }
   const SHORT status = CreateLocalReplica(ReplicaRequest{RString(server), source, nullptr, replica, days});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "utils/idarray.h"
@@ -14,7 +15,7 @@
 // The first control id from first to last that is a window, enabled and checked; 0 when none.
 int FirstCheckedButton(HWND dialog, int first, int last);
 
-// The data choices of combo 400: string ids 713 ("All databases") down to 709 ("No databases"); the
+// The data choices of the data combo: string ids 713 ("All databases") down to 709 ("No databases"); the
 // choice number of an entry is 714 less its id.
 inline constexpr UINT kFirstDataChoice = 713;
 inline constexpr UINT kLastDataChoice = 709;
@@ -29,7 +30,12 @@ int ChosenDataChoice(HWND combo);
 // "Copy View to Clipboard".
 class RCopyViewDialog : public RModalDialog {
  public:
-  enum { kIncludeData = 420, kCurrentViewOnly = 450, kAllViews = 440, kDataCombo = 400 };
+  enum {
+    kIncludeData = IDC_COPY_VIEW_INCLUDE_DATA,
+    kCurrentViewOnly = IDC_COPY_VIEW_CURRENT_VIEW,
+    kAllViews = IDC_COPY_VIEW_ALL_VIEWS,
+    kDataCombo = IDC_DATA_CHOICES
+  };
   explicit RCopyViewDialog(HWND owner) : RModalDialog(IDD_COPY_VIEW, owner) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -44,7 +50,13 @@ class RCopyViewDialog : public RModalDialog {
 // "Send Mail".
 class RSendMailDialog : public RModalDialog {
  public:
-  enum { kAttachFile = 399, kDataCombo = 400, kSnapshot = 450, kAllViews = 460, kCurrentViewOnly = 470 };
+  enum {
+    kAttachFile = IDC_SEND_MAIL_ATTACH,
+    kDataCombo = IDC_DATA_CHOICES,
+    kSnapshot = IDC_SEND_MAIL_SNAPSHOT,
+    kAllViews = IDC_SEND_MAIL_ALL_VIEWS,
+    kCurrentViewOnly = IDC_SEND_MAIL_CURRENT_VIEW
+  };
   explicit RSendMailDialog(HWND owner, WORD flags = 0) : RModalDialog(IDD_SEND_MAIL, owner), m_flags(flags) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -90,7 +102,7 @@ class RNewReplicaDialog : public RModalDialog {
 // table chosen before is selected again.
 class RChooseDatabaseDlg : public RModalDialog {
  public:
-  enum { kTableList = 100 };
+  enum { kTableList = IDC_CHOOSE_DATABASE_MAIN };
   RChooseDatabaseDlg(UINT nIDTemplate, HWND owner, WORD* pChosen, const RTableIDArray& tables);
   ~RChooseDatabaseDlg() override;
   BOOL OnInitDialog() override;
@@ -119,7 +131,7 @@ class RTabbedDialog;
 int GetAssistantDefaultTable(RTabbedDialog* assistant, WORD pageKind);
 
 // What "Velquist File Info" shows and stores: the file name, the author, description and keywords,
-// the times and revisions, the document's tables, views and macros, the variable fields of list 35
+// the times and revisions, the document's tables, views and macros, the variable fields
 // with their option flags (bit 1 set for a selected entry) and the route's recipients.
 struct FileInfoRecord {
   std::string fileName;
@@ -145,25 +157,25 @@ struct FileInfoRecord {
 class RFileInfoDialog : public RModalDialog {
  public:
   enum {
-    kFileName = 10,
-    kAuthor = 23,
-    kText1 = 4,
-    kText2 = 5,
-    kCreatedDate = 15,
-    kCreatedTime = 16,
-    kRevisedDate = 17,
-    kRevisedTime = 18,
-    kRevisions = 19,
-    kTableList = 29,
-    kViewList = 30,
-    kMacroList = 31,
-    kTableCount = 32,
-    kViewCount = 33,
-    kMacroCount = 34,
-    kFieldList = 35,
-    kRouteList = 36,
-    kEditRoute = 37,
-    kRouteLabel = 38
+    kFileName = IDC_FILE_INFO_NAME,
+    kAuthor = IDC_FILE_INFO_AUTHOR,
+    kText1 = IDC_FILE_INFO_DESCRIPTION,
+    kText2 = IDC_FILE_INFO_KEYWORDS,
+    kCreatedDate = IDC_FILE_INFO_CREATED_DATE,
+    kCreatedTime = IDC_FILE_INFO_CREATED_TIME,
+    kRevisedDate = IDC_FILE_INFO_REVISED_DATE,
+    kRevisedTime = IDC_FILE_INFO_REVISED_TIME,
+    kRevisions = IDC_FILE_INFO_REVISIONS,
+    kTableList = IDC_FILE_INFO_DATABASES,
+    kViewList = IDC_FILE_INFO_VIEWS,
+    kMacroList = IDC_FILE_INFO_MACROS,
+    kTableCount = IDC_FILE_INFO_DATABASE_COUNT,
+    kViewCount = IDC_FILE_INFO_VIEW_COUNT,
+    kMacroCount = IDC_FILE_INFO_MACRO_COUNT,
+    kFieldList = IDC_FILE_INFO_VARIABLE_FIELDS,
+    kRouteList = IDC_FILE_INFO_ROUTE_STEPS,
+    kEditRoute = IDC_FILE_INFO_EDIT_ROUTE,
+    kRouteLabel = IDC_FILE_INFO_ROUTE_LABEL
   };
   RFileInfoDialog(HWND owner, FileInfoRecord* record)
       : RModalDialog(IDD_FILE_INFO, owner), m_record(record) {}
@@ -177,7 +189,7 @@ class RFileInfoDialog : public RModalDialog {
 // "Macros": the document's macros.
 class RMacrosDialog : public RModalDialog {
  public:
-  enum { kMacroList = 560, kEdit = 540 };
+  enum { kMacroList = IDC_MACROS_LIST, kEdit = IDC_MACROS_EDIT };
   // macro: the one the dialog was opened for, -1 for none.
   RMacrosDialog(HWND owner, int macro = -1) : RModalDialog(IDD_MACROS, owner), m_macro(macro) {}
   BOOL OnInitDialog() override;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "classlib/cstring.h"
+#include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
 #include "resource/framework/listclasses.h"
@@ -15,10 +16,10 @@ inline constexpr int kDefaultLineWidthEntry = 2;
 // The line widths in sixteenths of a twip, in the order of the texts.
 inline constexpr int kLineWidths[kLineWidthCount] = {76, 160, 320, 640, 960, 1920, 3840};
 
-// The border page: frame choices (combo 94) and owner-drawn line widths (combo 92).
+// The border page: frame choices and owner-drawn line widths.
 class RBorderPage : public RSubDialog {
  public:
-  enum { kWidthCombo = 92, kFrameCombo = 94 };
+  enum { kWidthCombo = IDC_BORDER_WIDTH, kFrameCombo = IDC_BORDER_FRAME };
   explicit RBorderPage(UINT templateId = IDD_BORDER_PAGE) : m_templateId(templateId) {}
   ~RBorderPage() override;
   BOOL CreatePage(CWnd* pParent) { return Create(m_templateId, pParent); }
@@ -35,7 +36,12 @@ class RBorderPage : public RSubDialog {
 // The mailing label layout page: the picture of the label order follows the two buttons.
 class RLabelLayoutPage : public RSubDialog {
  public:
-  enum { kLeftToRight = 332, kTopToBottom = 333, kDownPicture = 334, kAcrossPicture = 335 };
+  enum {
+    kLeftToRight = IDC_LABEL_LAYOUT_LEFT_TO_RIGHT,
+    kTopToBottom = IDC_LABEL_LAYOUT_TOP_TO_BOTTOM,
+    kDownPicture = IDC_LABEL_LAYOUT_DOWN_PICTURE,
+    kAcrossPicture = IDC_LABEL_LAYOUT_ACROSS_PICTURE
+  };
   // Makes the page window at once.
   explicit RLabelLayoutPage(CWnd* pParent);
   ~RLabelLayoutPage() override;

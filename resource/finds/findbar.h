@@ -6,6 +6,7 @@
 
 #include "classlib/cstring.h"
 #include "classlib/dialog.h"
+#include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "utils/rstring.h"
 #include "wintypes.h"
@@ -16,9 +17,9 @@ inline constexpr UINT kFindBarTemplate = IDD_FIND_BAR;          // OK, Cancel, C
 inline constexpr UINT kFindBarRestoreTemplate = IDD_FIND_BAR2;  // the same and Restore Last Find
 
 // The bar's buttons besides OK and Cancel.
-inline constexpr int kFindBarFindMore = 400;
-inline constexpr int kFindBarClearFind = 410;
-inline constexpr int kFindBarRestoreFind = 420;
+inline constexpr int kFindBarFindMore = IDC_FIND_BAR_FIND_MORE;
+inline constexpr int kFindBarClearFind = IDC_FIND_BAR_CLEAR_FIND;
+inline constexpr int kFindBarRestoreFind = IDC_FIND_BAR_RESTORE_FIND;
 
 // The commands a step page's bar posts to the page.
 inline constexpr UINT kFindStepAccepted = 0x7F10;

@@ -112,7 +112,7 @@ class RStepPageArray {
   std::vector<RStepPage*> m_pages;
 };
 
-// The sample frame (control 200): erases only when its class has a background brush.
+// The sample frame: erases only when its class has a background brush.
 class RSampleFrame : public CWnd {
  public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -122,13 +122,13 @@ class RTabbedDialog : public RSuperDialog {
  public:
   enum {
     kDone = 1,
-    kNameEdit = 114,
-    kStaticText = 117,
-    kNext = 118,
-    kBack = 119,
+    kNameEdit = IDC_ASSISTANT_NAME,
+    kStaticText = IDC_ASSISTANT_TEXT,
+    kNext = IDC_ASSISTANT_NEXT,
+    kBack = IDC_ASSISTANT_BACK,
     kLayoutList = 121,
-    kTabBox = 122,
-    kSampleFrame = 200,
+    kTabBox = IDC_ASSISTANT_TABS,
+    kSampleFrame = IDC_ASSISTANT_SAMPLE,
     kFieldList = 202,
   };
   RTabbedDialog(DWORD userValue, UINT nIDTemplate, CWnd* pParentWnd, DocumentData* pDocument = nullptr);

@@ -58,6 +58,10 @@ bool StoreString(std::unique_ptr<std::string>* slot, const std::string& text) {
   return true;
 }
 
+// Both pages that name a file start the group of their file choice with the same id.
+constexpr int kFirstFileChoice = IDC_STEP_SAVE_CURRENT_NAME;
+static_assert(IDC_STEP_DELETE_RECORD == kFirstFileChoice);
+
 MacroPageHost& Host() {
   static MacroPageHost host;
   return host;
@@ -164,7 +168,7 @@ BOOL RMacroStepPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void RMacroStepPage::BrowseForStepFile() {
   if (m_hWnd == nullptr) return;
-  if (const int button = FileChoiceButton()) CheckOnly(500, button, 10, button);
+  if (const int button = FileChoiceButton()) CheckOnly(kFirstFileChoice, button, 10, button);
   char name[256] = "";
   ::GetDlgItemText(m_hWnd, kStepFileName, name, sizeof name);
   if (!RunStepFileDialog(m_hWnd, name, sizeof name)) return;
@@ -175,12 +179,13 @@ void RMacroStepPage::BrowseForStepFile() {
 // ---- "Tab to Another Field or Macro Button" -------------------------------------------------------
 
 int RTabToFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const std::string text = ControlText(520);
+  const std::string text = ControlText(IDC_STEP_TAB_TIMES);
   char* end = nullptr;
   const long count = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || end == text.c_str() || *end != '\0' || count < 1 || count > 4000) return -1;
-  const WORD flags = ::IsDlgButtonChecked(m_hWnd, 510) == BST_CHECKED ? static_cast<WORD>(step->flags | 1)
-                                                                      : static_cast<WORD>(step->flags & ~1);
+  const WORD flags = ::IsDlgButtonChecked(m_hWnd, IDC_STEP_TAB_BACKWARD) == BST_CHECKED
+                         ? static_cast<WORD>(step->flags | 1)
+                         : static_cast<WORD>(step->flags & ~1);
   const bool changed = step->number != count || step->flags != flags;
   step->number = static_cast<LONG>(count);
   step->flags = flags;
@@ -188,21 +193,22 @@ int RTabToFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 }
 
 void RTabToFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
-  CheckOnly(500, 510, 10, step != nullptr && (step->flags & 1) ? 510 : 500);
+  CheckOnly(IDC_STEP_TAB_FORWARD, IDC_STEP_TAB_BACKWARD, 10,
+            step != nullptr && (step->flags & 1) ? IDC_STEP_TAB_BACKWARD : IDC_STEP_TAB_FORWARD);
   // A new step moves one field; a stored one shows its count as the step keeps it (its low word).
   const int count = step != nullptr ? static_cast<SHORT>(LOWORD(step->number)) : 1;
-  ::SetDlgItemInt(m_hWnd, 520, static_cast<UINT>(count), TRUE);
+  ::SetDlgItemInt(m_hWnd, IDC_STEP_TAB_TIMES, static_cast<UINT>(count), TRUE);
 }
 
 // ---- "Go to, Hide, Duplicate, or Create a Record" ---------------------------------------------------
 
 int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const int action = CheckedButton(510, 590);
+  const int action = CheckedButton(IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL);
   if (action == 0) return -1;
   bool changed = step->action != action;
   step->action = static_cast<WORD>(action);
-  if (action == 540) {
-    const std::string text = ControlText(600).substr(0, 19);
+  if (action == IDC_STEP_RECORD_BY_NUMBER) {
+    const std::string text = ControlText(IDC_STEP_RECORD_NUMBER).substr(0, 19);
     // A number past what a step holds is taken as the largest (or smallest) it holds.
     const LONG number = static_cast<LONG>(std::clamp<long>(std::strtol(text.c_str(), nullptr, 10),
                                                            std::numeric_limits<LONG>::min(),
@@ -215,20 +221,21 @@ int RGoToRecordPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 
 void RGoToRecordPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   int action = step != nullptr ? step->action : 0;
-  if (action < 510 || action > 590 || action % 10 != 0) action = 510;
-  CheckOnly(510, 590, 10, action);
+  if (action < IDC_STEP_RECORD_FIRST || action > IDC_STEP_RECORD_SHOW_ALL || action % 10 != 0)
+    action = IDC_STEP_RECORD_FIRST;
+  CheckOnly(IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL, 10, action);
   char number[24] = "";
-  if (action == 540 && step != nullptr)
+  if (action == IDC_STEP_RECORD_BY_NUMBER && step != nullptr)
     std::snprintf(number, sizeof number, "%ld", static_cast<long>(step->number));
-  ::SetDlgItemText(m_hWnd, 600, number);
+  ::SetDlgItemText(m_hWnd, IDC_STEP_RECORD_NUMBER, number);
 }
 
 // ---- "Edit the Current Field or View" and "Zoom the Window" -----------------------------------------
 
 int REditFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const int button = CheckedButton(500, 540);
+  const int button = CheckedButton(IDC_STEP_EDIT_CUT, IDC_STEP_EDIT_SELECT_ALL);
   if (button == 0) return 0;
-  const WORD action = static_cast<WORD>((button - 500) / 10);
+  const WORD action = static_cast<WORD>((button - IDC_STEP_EDIT_CUT) / 10);
   const bool changed = step->action != action;
   step->action = action;
   return changed ? 1 : 0;
@@ -236,19 +243,20 @@ int REditFieldPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 
 void REditFieldPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   const int action = step != nullptr && step->action <= 4 ? step->action : 0;
-  CheckOnly(500, 540, 10, 500 + 10 * action);
+  CheckOnly(IDC_STEP_EDIT_CUT, IDC_STEP_EDIT_SELECT_ALL, 10, IDC_STEP_EDIT_CUT + 10 * action);
 }
 
 int RZoomPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const int button = CheckedButton(500, 520);
-  if (button != 0) step->action = static_cast<WORD>((button - 500) / 10);
+  const int button = CheckedButton(IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_ACTUAL_SIZE);
+  if (button != 0) step->action = static_cast<WORD>((button - IDC_STEP_ZOOM_IN) / 10);
   return 0;
 }
 
 // ---- "Save the Current Velquist File" and "Delete Records or a File" --------------------------------
 
 void RSaveFilePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
-  CheckOnly(500, 510, 10, step != nullptr && (step->flags & 1) ? 510 : 500);
+  CheckOnly(IDC_STEP_SAVE_CURRENT_NAME, IDC_STEP_SAVE_AS, 10,
+            step != nullptr && (step->flags & 1) ? IDC_STEP_SAVE_AS : IDC_STEP_SAVE_CURRENT_NAME);
   const std::string name =
       step != nullptr && step->text != nullptr ? ConvertTags(*step->text, 2) : std::string();
   ::SetDlgItemText(m_hWnd, kStepFileName, name.c_str());
@@ -256,13 +264,13 @@ void RSaveFilePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 
 void RDeleteRecordsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
   WORD flags = step != nullptr ? step->flags : 0;
-  ::CheckDlgButton(m_hWnd, 452, (flags & 4) ? BST_CHECKED : BST_UNCHECKED);
+  ::CheckDlgButton(m_hWnd, IDC_STEP_DELETE_NO_WARNING, (flags & 4) ? BST_CHECKED : BST_UNCHECKED);
   // Both bits set is no choice of the page: the current record.
   if ((flags & 3) == 3) {
     flags = static_cast<WORD>(flags & ~3);
     if (step != nullptr) step->flags = flags;
   }
-  CheckOnly(500, 520, 10, 500 + 10 * (flags & 3));
+  CheckOnly(IDC_STEP_DELETE_RECORD, IDC_STEP_DELETE_FILE, 10, IDC_STEP_DELETE_RECORD + 10 * (flags & 3));
   if ((flags & 2) && step != nullptr && step->text != nullptr)
     ::SetDlgItemText(m_hWnd, kStepFileName, ConvertTags(*step->text, 2).c_str());
 }
@@ -275,8 +283,8 @@ BOOL RShowMessagePage::OnInitDialog() {
 }
 
 int RShowMessagePage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const std::string title = ConvertTags(ControlText(500), 1);
-  const std::string text = ConvertTags(ControlText(510), 1).substr(0, kMessageTextLimit);
+  const std::string title = ConvertTags(ControlText(IDC_STEP_MESSAGE_TITLE), 1);
+  const std::string text = ConvertTags(ControlText(IDC_STEP_MESSAGE_TEXT), 1).substr(0, kMessageTextLimit);
   const bool titleChanged = StoreString(&step->text, title);
   const bool textChanged = StoreString(&step->secondText, text);
   return titleChanged || textChanged ? 1 : 0;
@@ -287,14 +295,14 @@ void RShowMessagePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
       step != nullptr && step->text != nullptr ? ConvertTags(*step->text, 2) : LoadText(kDefaultMessageTitle);
   const std::string text = step != nullptr && step->secondText != nullptr ? ConvertTags(*step->secondText, 2)
                                                                           : LoadText(kDefaultMessageText);
-  ::SetDlgItemText(m_hWnd, 500, title.c_str());
-  ::SetDlgItemText(m_hWnd, 510, text.c_str());
+  ::SetDlgItemText(m_hWnd, IDC_STEP_MESSAGE_TITLE, title.c_str());
+  ::SetDlgItemText(m_hWnd, IDC_STEP_MESSAGE_TEXT, text.c_str());
 }
 
 // ---- "Replicate a Hubrix Database" ------------------------------------------------------------------
 
 int RReplicatePage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  const WORD mode = ::IsDlgButtonChecked(m_hWnd, 510) == BST_CHECKED ? 1 : 0;
+  const WORD mode = ::IsDlgButtonChecked(m_hWnd, IDC_STEP_SET_NOW) == BST_CHECKED ? 1 : 0;
   bool changed = (step->action != 0) != (mode != 0);
   step->action = mode;
   if (mode == 0) {
@@ -308,7 +316,8 @@ int RReplicatePage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 }
 
 void RReplicatePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
-  CheckOnly(500, 510, 10, step != nullptr && step->action != 0 ? 510 : 500);
+  CheckOnly(IDC_STEP_OPEN_WHEN_RUN, IDC_STEP_SET_NOW, 10,
+            step != nullptr && step->action != 0 ? IDC_STEP_SET_NOW : IDC_STEP_OPEN_WHEN_RUN);
   m_server = step != nullptr && step->text != nullptr ? *step->text : std::string();
   m_database = step != nullptr && step->secondText != nullptr ? *step->secondText : std::string();
   m_changed = FALSE;
@@ -317,7 +326,7 @@ void RReplicatePage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 // ---- "Dial a Number" --------------------------------------------------------------------------------
 
 int RDialPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  HWND list = ::GetDlgItem(m_hWnd, 410);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STEP_DIAL_FIELDS);
   const LRESULT sel = ::SendMessage(list, LB_GETCURSEL, 0, 0);
   const DWORD field =
       sel >= 0 ? static_cast<DWORD>(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0)) : 0;
@@ -330,10 +339,10 @@ int RDialPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 
 BOOL RSendMailPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) == BN_CLICKED) {
-    // The bit follows the two buttons: options set now (510) or asked when the macro runs (500).
+    // The bit follows the two buttons: options set now or asked when the macro runs.
     const WORD before = m_mailFlags;
-    if (LOWORD(wParam) == 510) m_mailFlags = static_cast<WORD>(m_mailFlags | 4);
-    if (LOWORD(wParam) == 500) m_mailFlags = static_cast<WORD>(m_mailFlags & ~4);
+    if (LOWORD(wParam) == IDC_STEP_SET_NOW) m_mailFlags = static_cast<WORD>(m_mailFlags | 4);
+    if (LOWORD(wParam) == IDC_STEP_OPEN_WHEN_RUN) m_mailFlags = static_cast<WORD>(m_mailFlags & ~4);
     if (before != m_mailFlags) m_settingsChanged = TRUE;
   }
   return RMacroStepPage::OnCommand(wParam, lParam);
@@ -352,7 +361,7 @@ int RSendMailPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 
 BOOL RSwitchViewsPage::OnInitDialog() {
   BOOL answer = RMacroStepPage::OnInitDialog();
-  HWND list = ::GetDlgItem(m_hWnd, 610);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STEP_VIEWS_LIST);
   if (Host().viewNames != nullptr)
     for (const std::string& name : Host().viewNames())
       ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
@@ -361,10 +370,10 @@ BOOL RSwitchViewsPage::OnInitDialog() {
 }
 
 int RSwitchViewsPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
-  HWND list = ::GetDlgItem(m_hWnd, 610);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STEP_VIEWS_LIST);
   if (::SendMessage(list, LB_GETCURSEL, 0, 0) < 0) return -1;
   const std::string name = SelectedListText(list);
-  const int button = CheckedButton(650, 670);
+  const int button = CheckedButton(IDC_STEP_VIEWS_SWITCH, IDC_STEP_VIEWS_HIDE);
   bool changed = StoreString(&step->text, name);
   if (button != 0 && step->action != button) {
     step->action = static_cast<WORD>(button);
@@ -374,14 +383,17 @@ int RSwitchViewsPage::SavePageToStep(MacroStep* step, RMacroStepPage*) {
 }
 
 void RSwitchViewsPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
-  HWND list = ::GetDlgItem(m_hWnd, 610);
+  HWND list = ::GetDlgItem(m_hWnd, IDC_STEP_VIEWS_LIST);
   LRESULT at = -1;
   if (step != nullptr && step->text != nullptr)
     at = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                        reinterpret_cast<LPARAM>(step->text->c_str()));
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(at >= 0 ? at : 0), 0);
-  const int action = step != nullptr && step->action >= 650 && step->action <= 670 ? step->action : 650;
-  CheckOnly(650, 670, 10, action);
+  const int action =
+      step != nullptr && step->action >= IDC_STEP_VIEWS_SWITCH && step->action <= IDC_STEP_VIEWS_HIDE
+          ? step->action
+          : IDC_STEP_VIEWS_SWITCH;
+  CheckOnly(IDC_STEP_VIEWS_SWITCH, IDC_STEP_VIEWS_HIDE, 10, action);
 }
 
 // ---- "Find Duplicate or Unique Records" -------------------------------------------------------------
@@ -436,8 +448,9 @@ void RFindDuplicatesPage::LoadStepIntoPage(MacroStep* step, RMacroStepPage*) {
 }
 
 BOOL RFindDuplicatesPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == 570 && HIWORD(wParam) == BN_CLICKED)
-    ::EnableWindow(::GetDlgItem(m_hWnd, 580), ::IsDlgButtonChecked(m_hWnd, 570) == BST_CHECKED);
+  if (LOWORD(wParam) == IDC_STEP_NONE_FOUND_RUN && HIWORD(wParam) == BN_CLICKED)
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_STEP_NONE_FOUND_MACRO),
+                   ::IsDlgButtonChecked(m_hWnd, IDC_STEP_NONE_FOUND_RUN) == BST_CHECKED);
   if ((LOWORD(wParam) == kFindSpecialSetNow || LOWORD(wParam) == kEditFindSpecial) &&
       HIWORD(wParam) == BN_CLICKED) {
     DefineFindSpecialStep(this);

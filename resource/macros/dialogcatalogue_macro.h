@@ -8,6 +8,7 @@
 
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
+#include "resource/macros/catalogue_macro_ids.h"
 #include "wintypes.h"
 
 struct ExprList;
@@ -59,8 +60,8 @@ inline constexpr UINT kDefaultMessageText = 8302;   // "Text"
 inline constexpr int kPageTitleRoom = 40;
 inline constexpr int kMessageTextLimit = 1000;
 // The file-name edit and its Browse button on the pages that name a file.
-inline constexpr int kStepFileName = 448;
-inline constexpr int kStepFileBrowse = 444;
+inline constexpr int kStepFileName = IDC_STEP_FILE_NAME;
+inline constexpr int kStepFileBrowse = IDC_STEP_FILES;
 
 class RMacroStepPage : public RSubDialog {
  public:
@@ -80,13 +81,13 @@ class RMacroStepPage : public RSubDialog {
 
   UINT m_templateId;
 
-  // Browse (444) on a page that names a file: its radio button checked first (FileChoiceButton), the
-  // plain Open dialog over the name in edit 448, the chosen path written there and the step rebuilt.
+  // Browse on a page that names a file: its radio button checked first (FileChoiceButton), the plain
+  // Open dialog over the name in the file-name edit, the chosen path written there and the step rebuilt.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void BrowseForStepFile();
 
  protected:
-  // The button of the group from 500 that Browse checks on a page naming a file; 0 none.
+  // The button of the page's first group that Browse checks on a page naming a file; 0 none.
   virtual int FileChoiceButton() const { return 0; }
   // Helpers of the pages: a control's text, a check, the first checked button of a range.
   std::string ControlText(int id) const;
@@ -127,7 +128,7 @@ class RSaveFilePage : public RMacroStepPage {
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 
  protected:
-  int FileChoiceButton() const override { return 510; }
+  int FileChoiceButton() const override { return IDC_STEP_SAVE_AS; }
 };
 
 class RDeleteRecordsPage : public RMacroStepPage {
@@ -136,7 +137,7 @@ class RDeleteRecordsPage : public RMacroStepPage {
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 
  protected:
-  int FileChoiceButton() const override { return 520; }
+  int FileChoiceButton() const override { return IDC_STEP_DELETE_FILE; }
 };
 
 class RShowMessagePage : public RMacroStepPage {
@@ -152,7 +153,7 @@ class RReplicatePage : public RMacroStepPage {
   RReplicatePage() : RMacroStepPage(IDD_STEP_REPLICATE) {}
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
-  // The names entered through 520 ("&Options...").
+  // The names entered through "&Options...".
   std::string m_server;
   std::string m_database;
   BOOL m_changed = FALSE;
@@ -169,8 +170,8 @@ class RSendMailPage : public RMacroStepPage {
   RSendMailPage() : RMacroStepPage(IDD_STEP_SEND_MAIL) {}
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
-  // The settings entered with 520 (the mail dialog is the mail component's); bit 2 of the flags:
-  // options set now (510), clear: the Send Mail dialog opens when the macro runs (500).
+  // The settings entered with "&Edit Send Mail..." (the mail dialog is the mail component's); bit 2 of
+  // the flags: options set now, clear: the Send Mail dialog opens when the macro runs.
   std::unique_ptr<std::string> m_settings;
   WORD m_mailFlags = 0;
   BOOL m_settingsChanged = FALSE;
@@ -184,10 +185,10 @@ class RSwitchViewsPage : public RMacroStepPage {
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
 };
 
-// Find Special: the dialog opened when the macro runs (500) or its options set now (510, 520).
-inline constexpr int kFindSpecialAsk = 500;
-inline constexpr int kFindSpecialSetNow = 510;
-inline constexpr int kEditFindSpecial = 520;
+// Find Special: the dialog opened when the macro runs or its options set now (and edited).
+inline constexpr int kFindSpecialAsk = IDC_STEP_OPEN_WHEN_RUN;
+inline constexpr int kFindSpecialSetNow = IDC_STEP_SET_NOW;
+inline constexpr int kEditFindSpecial = IDC_STEP_OPTIONS;
 
 class RFindDuplicatesPage : public RMacroStepPage {
  public:
@@ -196,10 +197,11 @@ class RFindDuplicatesPage : public RMacroStepPage {
   RFindDuplicatesPage(const RFindDuplicatesPage&) = delete;
   RFindDuplicatesPage& operator=(const RFindDuplicatesPage&) = delete;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  // 510 with a kind: the kind and a copy of the keys; 500: none. -1 for 510 without a kind.
+  // Set now with a kind: the kind and a copy of the keys; asked when run: none. -1 for set now
+  // without a kind.
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
   void LoadStepIntoPage(MacroStep* step, RMacroStepPage* page) override;
-  // The kind and key list set with 510 or 520 (the page's own), and whether they were set.
+  // The kind and key list set now or edited (the page's own), and whether they were set.
   WORD m_kind = 0;
   ExprList* m_keys = nullptr;
   WORD m_optionsSet = 0;
@@ -221,7 +223,7 @@ const MacroPageHost& GetMacroPageHost();
 
 class RMenuSwitchPage : public RMacroStepPage {
  public:
-  enum { kBarCombo = 400, kCustomize = 410 };
+  enum { kBarCombo = IDC_STEP_MENU_BARS, kCustomize = IDC_STEP_MENU_CUSTOMIZE };
   RMenuSwitchPage() : RMacroStepPage(IDD_STEP_MENU_SWITCH) {}
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -234,7 +236,7 @@ class RMenuSwitchPage : public RMacroStepPage {
 
 class RSetValuePage : public RMacroStepPage {
  public:
-  enum { kFieldList = 400, kValue = 410 };
+  enum { kFieldList = IDC_STEP_SET_VALUE_FIELDS, kValue = IDC_STEP_SET_VALUE_VALUE };
   RSetValuePage() : RMacroStepPage(IDD_STEP_SET_VALUE) {}
   BOOL OnInitDialog() override;
   int SavePageToStep(MacroStep* step, RMacroStepPage* page) override;
@@ -273,7 +275,11 @@ inline constexpr int kMacroStepKinds = 28;
 // "Define Macro": edits a copy of the document's macro list; Cancel puts the original back.
 class RDefineMacroDialog : public RSuperDialog {
  public:
-  enum { kMacroCombo = 101, kInsert = 420, kHidden = 410 };
+  enum {
+    kMacroCombo = IDC_DEFINE_MACRO_NAME,
+    kInsert = IDC_DEFINE_MACRO_INSERT,
+    kHidden = IDC_DEFINE_MACRO_PAGE_MARK
+  };
   // macro: the one to edit, -1 for a new one.
   RDefineMacroDialog(MacroListOwner* document, int macro, CWnd* pParentWnd);
   ~RDefineMacroDialog() override;

@@ -1,13 +1,13 @@
 // The Define Macro dialog's list of the macro's steps: a two-column grid (step name, one-line
-// description) in control 400, refilled from the dialog's steps, with Clear All (control 445) and the
-// repaint of the step page area (control 410). The descriptions come from the macros' step-description
-// builder, which the macros install (SetMacroStepDescriber); until then a step has no description.
+// description), refilled from the dialog's steps, with Clear All and the repaint of the step page area.
+// The descriptions come from the macros' step-description builder, which the macros install
+// (SetMacroStepDescriber); until then a step has no description.
 #pragma once
 
 #include "resource/macros/dialogcatalogue_macro.h"
 
-inline constexpr int kStepListGrid = 400;
-inline constexpr int kClearAllSteps = 445;
+inline constexpr int kStepListGrid = IDC_DEFINE_MACRO_STEPS;
+inline constexpr int kClearAllSteps = IDC_DEFINE_MACRO_CLEAR_ALL;
 // Room of a step's name and of its description.
 inline constexpr int kStepNameRoom = 39;
 inline constexpr int kStepDescriptionRoom = 172;

@@ -7,6 +7,7 @@
 
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/framework/dialogs.h"
+#include "resource/styles/catalogue_styles_ids.h"
 #include "resource/styles/stylepages.h"
 #include "wintypes.h"
 
@@ -18,7 +19,7 @@ inline constexpr int kStylePageCount = 5;
 // values back to it at OK.
 class RDefineStyleDialog : public RSuperDialog {
  public:
-  enum { kTabBox = 46, kPageFrame = 47 };
+  enum { kTabBox = IDC_DEFINE_STYLE_TABS, kPageFrame = IDC_DEFINE_STYLE_PAGE_FRAME };
   explicit RDefineStyleDialog(CWnd* pParentWnd, int styleIndex = 0, RStyleSheet* style = nullptr);
   ~RDefineStyleDialog() override;
   BOOL OnInitDialog() override;
@@ -50,13 +51,19 @@ class NamedStyleList {
   virtual int Count() const = 0;
   virtual std::string Name(int index) const = 0;
   virtual void Delete(int index) = 0;
-  // Whether the document lets its styles be edited (button 106).
+  // Whether the document lets its styles be edited (the Editable button).
   virtual bool AllowsEditing() const = 0;
 };
 
 class RNamedStylesDialog : public RModalDialog {
  public:
-  enum { kStyleList = 101, kNew = 103, kModify = 104, kDelete = 105, kEditable = 106 };
+  enum {
+    kStyleList = IDC_NAMED_STYLES_LIST,
+    kNew = IDC_NAMED_STYLES_NEW,
+    kModify = IDC_NAMED_STYLES_MODIFY,
+    kDelete = IDC_NAMED_STYLES_DELETE,
+    kEditable = IDC_NAMED_STYLES_EDITABLE
+  };
   RNamedStylesDialog(HWND owner, NamedStyleList* styles)
       : RModalDialog(IDD_NAMED_STYLES, owner), m_styles(styles) {}
   BOOL OnInitDialog() override;

@@ -10,6 +10,7 @@
 
 #include "kernel.h"
 #include "resource/assistants/dialogcatalogue_assistants.h"
+#include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/catalogue/dialogcatalogue_controls.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
@@ -17,6 +18,7 @@
 #include "resource/catalogue/tests/driven_dialog.h"
 #include "resource/finds/findbar.h"
 #include "resource/framework/tests/lists_fixture.h"
+#include "resource/macros/catalogue_macro_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
 #include "resource/styles/dialogcatalogue_styles.h"
 #include "user.h"
@@ -141,8 +143,9 @@ TEST_F(PageTest, TabCountMustBeOneTo4000) {
   step.number = 7;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    SetDlgItemText(page->m_hWnd, 520, c.text);
-    CheckRadioButton(page->m_hWnd, 500, 510, c.backward ? 510 : 500);
+    SetDlgItemText(page->m_hWnd, IDC_STEP_TAB_TIMES, c.text);
+    CheckRadioButton(page->m_hWnd, IDC_STEP_TAB_FORWARD, IDC_STEP_TAB_BACKWARD,
+                     c.backward ? IDC_STEP_TAB_BACKWARD : IDC_STEP_TAB_FORWARD);
     EXPECT_EQ(page->SavePageToStep(&step, page.get()), c.answer);
     EXPECT_EQ(step.number, c.number);
     EXPECT_EQ(step.flags, c.flags);
@@ -158,10 +161,10 @@ TEST_F(PageTest, TabStepShowsItsDirectionAndCount) {
     int checked;
     const char* count;
   } cases[] = {
-      {false, 0, 0, 500, "1"},
-      {true, 3, 1, 510, "3"},
-      {true, 0, 0, 500, "0"},
-      {true, 0x0001FFFF, 0, 500, "-1"},
+      {false, 0, 0, IDC_STEP_TAB_FORWARD, "1"},
+      {true, 3, 1, IDC_STEP_TAB_BACKWARD, "3"},
+      {true, 0, 0, IDC_STEP_TAB_FORWARD, "0"},
+      {true, 0x0001FFFF, 0, IDC_STEP_TAB_FORWARD, "-1"},
   };
   for (const Case& c : cases) {
     MacroStep step;
@@ -170,7 +173,7 @@ TEST_F(PageTest, TabStepShowsItsDirectionAndCount) {
     page->LoadStepIntoPage(c.given ? &step : nullptr, page.get());
     EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, c.checked), BST_CHECKED) << c.count;
     char text[16] = {};
-    GetDlgItemText(page->m_hWnd, 520, text, sizeof text);
+    GetDlgItemText(page->m_hWnd, IDC_STEP_TAB_TIMES, text, sizeof text);
     EXPECT_STREQ(text, c.count);
   }
 }
@@ -182,28 +185,31 @@ TEST_F(PageTest, RecordActionsOutsideTheRangeShowTheFirst) {
     int shown;
     const char* number;
   };
-  const Case cases[] = {{0, 510, ""},   {500, 510, ""},    {600, 510, ""},
-                        {545, 510, ""}, {540, 540, "123"}, {590, 590, ""}};
+  // A step keeps the id of the button chosen as its action.
+  const Case cases[] = {{0, IDC_STEP_RECORD_FIRST, ""},          {500, IDC_STEP_RECORD_FIRST, ""},
+                        {600, IDC_STEP_RECORD_FIRST, ""},        {545, IDC_STEP_RECORD_FIRST, ""},
+                        {540, IDC_STEP_RECORD_BY_NUMBER, "123"}, {590, IDC_STEP_RECORD_SHOW_ALL, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     MacroStep step;
     step.action = c.action;
     step.number = 123;
     page->LoadStepIntoPage(&step, page.get());
-    for (int id = 510; id <= 590; id += 10)
+    for (int id = IDC_STEP_RECORD_FIRST; id <= IDC_STEP_RECORD_SHOW_ALL; id += 10)
       EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, id) == BST_CHECKED, id == c.shown);
     char text[24] = "";
-    GetDlgItemText(page->m_hWnd, 600, text, sizeof text);
+    GetDlgItemText(page->m_hWnd, IDC_STEP_RECORD_NUMBER, text, sizeof text);
     EXPECT_STREQ(text, c.number);
   }
   MacroStep step;
-  CheckRadioButton(page->m_hWnd, 510, 590, 540);
-  SetDlgItemText(page->m_hWnd, 600, "98765");
+  CheckRadioButton(page->m_hWnd, IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL, IDC_STEP_RECORD_BY_NUMBER);
+  SetDlgItemText(page->m_hWnd, IDC_STEP_RECORD_NUMBER, "98765");
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   EXPECT_EQ(step.action, 540);
   EXPECT_EQ(step.number, 98765);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 0);
-  for (int id = 510; id <= 590; id += 10) CheckDlgButton(page->m_hWnd, id, BST_UNCHECKED);
+  for (int id = IDC_STEP_RECORD_FIRST; id <= IDC_STEP_RECORD_SHOW_ALL; id += 10)
+    CheckDlgButton(page->m_hWnd, id, BST_UNCHECKED);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), -1);
 }
 
@@ -215,22 +221,25 @@ TEST_F(PageTest, DeleteStepWithBothBitsShowsCurrentRecord) {
     bool warn;
     WORD after;
   };
-  const Case cases[] = {
-      {0, 500, false, 0}, {1, 510, false, 1}, {2, 520, false, 2}, {3, 500, false, 0}, {7, 500, true, 4}};
+  const Case cases[] = {{0, IDC_STEP_DELETE_RECORD, false, 0},
+                        {1, IDC_STEP_DELETE_FOUND_SET, false, 1},
+                        {2, IDC_STEP_DELETE_FILE, false, 2},
+                        {3, IDC_STEP_DELETE_RECORD, false, 0},
+                        {7, IDC_STEP_DELETE_RECORD, true, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     MacroStep step;
     step.flags = c.flags;
     step.text = std::make_unique<std::string>("C:\\OLD.DBF");
-    SetDlgItemText(page->m_hWnd, 448, "");
+    SetDlgItemText(page->m_hWnd, IDC_STEP_FILE_NAME, "");
     page->LoadStepIntoPage(&step, page.get());
-    for (int id = 500; id <= 520; id += 10)
+    for (int id = IDC_STEP_DELETE_RECORD; id <= IDC_STEP_DELETE_FILE; id += 10)
       EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, id) == BST_CHECKED, id == c.shown);
-    EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, 452) == BST_CHECKED, c.warn);
+    EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, IDC_STEP_DELETE_NO_WARNING) == BST_CHECKED, c.warn);
     EXPECT_EQ(step.flags, c.after);
     char text[64] = "";
-    GetDlgItemText(page->m_hWnd, 448, text, sizeof text);
-    EXPECT_STREQ(text, c.shown == 520 ? "C:\\OLD.DBF" : "");
+    GetDlgItemText(page->m_hWnd, IDC_STEP_FILE_NAME, text, sizeof text);
+    EXPECT_STREQ(text, c.shown == IDC_STEP_DELETE_FILE ? "C:\\OLD.DBF" : "");
   }
 }
 
@@ -238,16 +247,16 @@ TEST_F(PageTest, MessageStepShowsDefaultsAndStoresChanges) {
   auto page = Make<RShowMessagePage>();
   page->LoadStepIntoPage(nullptr, page.get());
   char text[64] = "";
-  GetDlgItemText(page->m_hWnd, 500, text, sizeof text);
+  GetDlgItemText(page->m_hWnd, IDC_STEP_MESSAGE_TITLE, text, sizeof text);
   EXPECT_STREQ(text, "Title");
-  GetDlgItemText(page->m_hWnd, 510, text, sizeof text);
+  GetDlgItemText(page->m_hWnd, IDC_STEP_MESSAGE_TEXT, text, sizeof text);
   EXPECT_STREQ(text, "Text");
   MacroStep step;
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   ASSERT_NE(step.text, nullptr);
   EXPECT_EQ(*step.text, "Title");
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 0);
-  SetDlgItemText(page->m_hWnd, 510, std::string(1200, 'a').c_str());
+  SetDlgItemText(page->m_hWnd, IDC_STEP_MESSAGE_TEXT, std::string(1200, 'a').c_str());
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   EXPECT_EQ(step.secondText->size(), 1000u);
 }
@@ -255,13 +264,14 @@ TEST_F(PageTest, MessageStepShowsDefaultsAndStoresChanges) {
 TEST_F(PageTest, FirstCheckedButtonSkipsDisabledAndMissingOnes) {
   auto page = Make<RGoToRecordPage>();
   HWND d = page->m_hWnd;
-  EXPECT_EQ(FirstCheckedButton(d, 510, 590), 0);
-  CheckDlgButton(d, 530, BST_CHECKED);
-  CheckDlgButton(d, 560, BST_CHECKED);
-  EXPECT_EQ(FirstCheckedButton(d, 500, 600), 530);
-  EnableWindow(GetDlgItem(d, 530), FALSE);
-  EXPECT_EQ(FirstCheckedButton(d, 500, 600), 560);
-  EXPECT_EQ(FirstCheckedButton(d, 561, 600), 0);
+  EXPECT_EQ(FirstCheckedButton(d, IDC_STEP_RECORD_FIRST, IDC_STEP_RECORD_SHOW_ALL), 0);
+  CheckDlgButton(d, IDC_STEP_RECORD_NEXT, BST_CHECKED);
+  CheckDlgButton(d, IDC_STEP_RECORD_HIDE, BST_CHECKED);
+  // The range runs past the page's buttons at both ends.
+  EXPECT_EQ(FirstCheckedButton(d, 500, 600), IDC_STEP_RECORD_NEXT);
+  EnableWindow(GetDlgItem(d, IDC_STEP_RECORD_NEXT), FALSE);
+  EXPECT_EQ(FirstCheckedButton(d, 500, 600), IDC_STEP_RECORD_HIDE);
+  EXPECT_EQ(FirstCheckedButton(d, IDC_STEP_RECORD_HIDE + 1, 600), 0);
 }
 
 TEST_F(PageTest, MailStepCopiesSettingsOnlyWhenSetNow) {
@@ -270,17 +280,17 @@ TEST_F(PageTest, MailStepCopiesSettingsOnlyWhenSetNow) {
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 0);
   page->m_settings = std::make_unique<std::string>("to: team");
   // "When macro is run, open Send Mail dialog": nothing is copied.
-  Click(page->m_hWnd, 500);
+  Click(page->m_hWnd, IDC_STEP_OPEN_WHEN_RUN);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 0);
   EXPECT_EQ(step.mailSettings, nullptr);
   // "Set Send Mail options now": the flags and the settings go into the step.
-  Click(page->m_hWnd, 510);
+  Click(page->m_hWnd, IDC_STEP_SET_NOW);
   EXPECT_EQ(page->m_mailFlags & 4, 4);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   ASSERT_NE(step.mailSettings, nullptr);
   EXPECT_EQ(*step.mailSettings, "to: team");
   EXPECT_EQ(step.flags & 4, 4);
-  Click(page->m_hWnd, 500);
+  Click(page->m_hWnd, IDC_STEP_OPEN_WHEN_RUN);
   EXPECT_EQ(page->m_mailFlags & 4, 0);
 }
 
@@ -290,16 +300,16 @@ TEST_F(PageTest, EditAndZoomActions) {
     MacroStep step;
     step.action = action;
     edit->LoadStepIntoPage(&step, edit.get());
-    const int shown = action <= 4 ? 500 + 10 * action : 500;
-    for (int id = 500; id <= 540; id += 10)
+    const int shown = action <= 4 ? IDC_STEP_EDIT_CUT + 10 * action : IDC_STEP_EDIT_CUT;
+    for (int id = IDC_STEP_EDIT_CUT; id <= IDC_STEP_EDIT_SELECT_ALL; id += 10)
       EXPECT_EQ(IsDlgButtonChecked(edit->m_hWnd, id) == BST_CHECKED, id == shown);
   }
   MacroStep step;
-  CheckRadioButton(edit->m_hWnd, 500, 540, 530);
+  CheckRadioButton(edit->m_hWnd, IDC_STEP_EDIT_CUT, IDC_STEP_EDIT_SELECT_ALL, IDC_STEP_EDIT_CLEAR);
   EXPECT_EQ(edit->SavePageToStep(&step, edit.get()), 1);
   EXPECT_EQ(step.action, 3);
   auto zoom = Make<RZoomPage>();
-  CheckRadioButton(zoom->m_hWnd, 500, 520, 520);
+  CheckRadioButton(zoom->m_hWnd, IDC_STEP_ZOOM_IN, IDC_STEP_ZOOM_ACTUAL_SIZE, IDC_STEP_ZOOM_ACTUAL_SIZE);
   EXPECT_EQ(zoom->SavePageToStep(&step, zoom.get()), 0);
   EXPECT_EQ(step.action, 2);
 }
@@ -312,12 +322,12 @@ TEST_F(PageTest, ReplicationModeFreesOrCopiesTheNames) {
   step.secondText = std::make_unique<std::string>("db");
   page->LoadStepIntoPage(&step, page.get());
   EXPECT_EQ(page->m_server, "srv");
-  EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, 510), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(page->m_hWnd, IDC_STEP_SET_NOW), BST_CHECKED);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 0);
   page->m_database = "other";
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   EXPECT_EQ(*step.secondText, "other");
-  CheckRadioButton(page->m_hWnd, 500, 510, 500);
+  CheckRadioButton(page->m_hWnd, IDC_STEP_OPEN_WHEN_RUN, IDC_STEP_SET_NOW, IDC_STEP_OPEN_WHEN_RUN);
   EXPECT_EQ(page->SavePageToStep(&step, page.get()), 1);
   EXPECT_EQ(step.text, nullptr);
   EXPECT_EQ(step.secondText, nullptr);
@@ -345,7 +355,8 @@ TEST_F(CatalogueTest, CopyViewOptionsWord) {
           HWND combo = GetDlgItem(d, RCopyViewDialog::kDataCombo);
           entries = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
           EXPECT_FALSE(IsWindowEnabled(combo));
-          CheckRadioButton(d, 440, 450, c.currentOnly ? 450 : 440);
+          CheckRadioButton(d, IDC_COPY_VIEW_ALL_VIEWS, IDC_COPY_VIEW_CURRENT_VIEW,
+                           c.currentOnly ? IDC_COPY_VIEW_CURRENT_VIEW : IDC_COPY_VIEW_ALL_VIEWS);
           if (c.data) {
             CheckDlgButton(d, RCopyViewDialog::kIncludeData, BST_CHECKED);
             Click(d, RCopyViewDialog::kIncludeData);
@@ -385,8 +396,9 @@ TEST_F(CatalogueTest, SendMailOptionsAndDataChoices) {
         [&](HWND d) {
           if (c.attach) CheckDlgButton(d, RSendMailDialog::kAttachFile, BST_CHECKED);
           if (c.snapshot) CheckDlgButton(d, RSendMailDialog::kSnapshot, BST_CHECKED);
-          CheckRadioButton(d, 460, 470, c.currentOnly ? 470 : 460);
-          Click(d, c.currentOnly ? 470 : 460);
+          const int views = c.currentOnly ? IDC_SEND_MAIL_CURRENT_VIEW : IDC_SEND_MAIL_ALL_VIEWS;
+          CheckRadioButton(d, IDC_SEND_MAIL_ALL_VIEWS, IDC_SEND_MAIL_CURRENT_VIEW, views);
+          Click(d, views);
           HWND combo = GetDlgItem(d, RSendMailDialog::kDataCombo);
           entries = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
           SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(c.entry), 0);

@@ -9,6 +9,7 @@
 
 #include "datamgr/documents/localreplica.h"
 #include "platform/components/gwclient/gwclient.h"
+#include "resource/catalogue/catalogue_controls_ids.h"
 #include "resource/catalogue/catalogue_ids.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/catalogue/tests/driven_dialog.h"
@@ -49,12 +50,12 @@ class NewReplica : public liststest::ListsTest {
 
   // Fills the dialog as a user would, presses OK, and Cancel after it when the dialog stays.
   static void FillAndPressOk(HWND dialog) {
-    ::SetDlgItemText(dialog, 104, "SRC.NSF");
-    ::SetDlgItemText(dialog, 105, "NEW.NSF");
-    ::SendMessage(::GetDlgItem(dialog, 101), BM_SETCHECK, BST_CHECKED, 0);
-    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED),
-                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 101)));
-    ::SetDlgItemText(dialog, 102, "90");
+    ::SetDlgItemText(dialog, IDC_NEW_REPLICA_SOURCE, "SRC.NSF");
+    ::SetDlgItemText(dialog, IDC_NEW_REPLICA_REPLICA, "NEW.NSF");
+    ::SendMessage(::GetDlgItem(dialog, IDC_NEW_REPLICA_RECENT_ONLY), BM_SETCHECK, BST_CHECKED, 0);
+    ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_NEW_REPLICA_RECENT_ONLY, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_NEW_REPLICA_RECENT_ONLY)));
+    ::SetDlgItemText(dialog, IDC_NEW_REPLICA_DAYS, "90");
     ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
     ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),

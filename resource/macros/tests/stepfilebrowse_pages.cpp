@@ -11,6 +11,7 @@
 #include "classlib/wnd.h"
 #include "commdlg/ids.h"
 #include "platform/commdlg/tests/filedlg_support.h"
+#include "resource/macros/catalogue_macro_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
 #include "user.h"
 #include "user/testing.h"
@@ -55,8 +56,8 @@ TEST_F(StepFileBrowse, ThePagesChoiceIsCheckedAndTheChosenPathWrittenIntoTheEdit
     std::unique_ptr<RMacroStepPage> page;
     int choice;  // the radio button Browse checks
   };
-  Case cases[] = {{"save", std::make_unique<RSaveFilePage>(), 510},
-                  {"delete", std::make_unique<RDeleteRecordsPage>(), 520}};
+  Case cases[] = {{"save", std::make_unique<RSaveFilePage>(), IDC_STEP_SAVE_AS},
+                  {"delete", std::make_unique<RDeleteRecordsPage>(), IDC_STEP_DELETE_FILE}};
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.page->CreatePage(CWnd::FromHandle(owner_)));
