@@ -27,9 +27,9 @@ constexpr UINT kStyleRetry = kMessageRetryCancel | kMessageIconHand;
 constexpr WORD kFieldNumber = 0;
 constexpr WORD kFieldText = 1;
 constexpr WORD kFieldMemo = 4;
-constexpr UINT kKindMemo = 149;
-constexpr UINT kKindCalculated = 150;
-constexpr UINT kKindVariable = 152;
+constexpr UINT kKindMemo = IDS_TYPE_NAME_MEMO;
+constexpr UINT kKindCalculated = IDS_TYPE_NAME_CALCULATED;
+constexpr UINT kKindVariable = IDS_TYPE_NAME_VARIABLE;
 
 constexpr int16_t kCodeFieldCheck = -903;
 constexpr UINT kAccessParadox = 2;
@@ -38,7 +38,10 @@ ErrorFieldLookup g_fieldLookup = nullptr;
 ErrorTableLookup g_tableLookup = nullptr;
 ErrorTypeLookup g_typeLookup = nullptr;
 
+// One id or code, or a run of them from low to high.
 struct Range {
+  constexpr Range(int one) : low(one), high(one) {}
+  constexpr Range(int first, int last) : low(first), high(last) {}
   int low;
   int high;
 };
@@ -86,10 +89,18 @@ struct Context {
   }
 };
 
-// Field-kind families: the detail word 144..152 picks one of nine ids, anything else the fallback.
+// Field-kind families: a detail word naming a kind picks one of nine ids, anything else the fallback.
 UINT ByFieldKind(UINT detail, const UINT (&ids)[9], UINT fallback) {
-  return detail >= 144 && detail <= 152 ? ids[detail - 144] : fallback;
+  return detail >= IDS_TYPE_NAME_NUMERIC && detail <= IDS_TYPE_NAME_VARIABLE
+             ? ids[detail - IDS_TYPE_NAME_NUMERIC]
+             : fallback;
 }
+
+// The faults of a value typed into a field; the default-value and value-list texts of the same faults
+// are mapped from them in this order.
+constexpr std::initializer_list<UINT> kValueFaults = {IDS_ERR_VALUE_TOO_LONG,  IDS_ERR_TEXT_TOO_LONG,
+                                                      IDS_ERR_NUMBER_TOO_LONG, IDS_ERR_VALUE_NOT_NUMBER,
+                                                      IDS_ERR_VALUE_NOT_DATE,  IDS_ERR_VALUE_NOT_TIME};
 
 UINT MapOfCaller(UINT caller, std::initializer_list<UINT> from, std::initializer_list<UINT> to, UINT other) {
   const UINT* target = to.begin();
@@ -146,9 +157,20 @@ UINT ChooseMessage(const Context& context, int* silent) {
   }
   if (ShowsOwnId(code)) return own;
   if (KeepsCallerId(code)) return caller;
-  static const UINT kDecimals[9] = {33201, 33204, 33207, 33210, 33216, 33213, 33219, 33222, 33225};
-  static const UINT kLengths[9] = {33200, 33203, 33206, 33209, 33215, 33212, 33218, 33221, 33224};
-  static const UINT kNames[9] = {33199, 33202, 33205, 33208, 33214, 33211, 33217, 33220, 33223};
+  // Indexed by the detail word's kind, in the kinds' names' order: Boolean before Memo, unlike the ids.
+  static const UINT kDecimals[9] = {
+      IDS_ERR_NUMERIC_FIELD_DECIMALS,    IDS_ERR_TEXT_FIELD_DECIMALS,     IDS_ERR_DATE_FIELD_DECIMALS,
+      IDS_ERR_TIME_FIELD_DECIMALS,       IDS_ERR_BOOLEAN_FIELD_DECIMALS,  IDS_ERR_MEMO_FIELD_DECIMALS,
+      IDS_ERR_CALCULATED_FIELD_DECIMALS, IDS_ERR_PIXELANE_FIELD_DECIMALS, IDS_ERR_VARIABLE_FIELD_DECIMALS};
+  static const UINT kLengths[9] = {
+      IDS_ERR_NUMERIC_FIELD_LENGTH,    IDS_ERR_TEXT_FIELD_LENGTH,     IDS_ERR_DATE_FIELD_LENGTH,
+      IDS_ERR_TIME_FIELD_LENGTH,       IDS_ERR_BOOLEAN_FIELD_LENGTH,  IDS_ERR_MEMO_FIELD_LENGTH,
+      IDS_ERR_CALCULATED_FIELD_LENGTH, IDS_ERR_PIXELANE_FIELD_LENGTH, IDS_ERR_VARIABLE_FIELD_LENGTH};
+  static const UINT kNames[9] = {IDS_ERR_NUMERIC_FIELD_NAME_LENGTH,    IDS_ERR_TEXT_FIELD_NAME_LENGTH,
+                                 IDS_ERR_DATE_FIELD_NAME_LENGTH,       IDS_ERR_TIME_FIELD_NAME_LENGTH,
+                                 IDS_ERR_BOOLEAN_FIELD_NAME_LENGTH,    IDS_ERR_MEMO_FIELD_NAME_LENGTH,
+                                 IDS_ERR_CALCULATED_FIELD_NAME_LENGTH, IDS_ERR_PIXELANE_FIELD_NAME_LENGTH,
+                                 IDS_ERR_VARIABLE_FIELD_NAME_LENGTH};
   switch (code) {
     case -6045:
       return IDS_ERR_NO_PERMISSION;
@@ -181,7 +203,8 @@ UINT ChooseMessage(const Context& context, int* silent) {
     case kEngineInUse:
       if (caller == IDS_ERR_COULDNT_OPEN_DB) return ChooseSharingMessage(context);
       return MapOfCaller(
-          caller, {55646, 55639, 55561, 33120},
+          caller,
+          {IDS_MODIFY_DATABASE_FAILED, IDS_COMPRESS_FAILED, IDS_ERR_COULDNT_DELETE, IDS_CONNECT_FAILED},
           {IDS_ERR_MODIFY_IN_USE, IDS_ERR_COMPRESS_IN_USE, IDS_ERR_DELETE_IN_USE, IDS_ERR_PARADOX_NET},
           IDS_ERR_SOMEONE_USING);
     case -4005: {
@@ -190,8 +213,8 @@ UINT ChooseMessage(const Context& context, int* silent) {
       return memo ? IDS_ERR_MEMO_TOO_LARGE : IDS_ERR_PIXELANE_TOO_LARGE;
     }
     case -2003:
-      return MapOfCaller(caller, {32967, 32968}, {IDS_ERR_EXPORT_SQL, IDS_ERR_SAVE_AS_SQL},
-                         IDS_INTERNAL_ERROR);
+      return MapOfCaller(caller, {IDS_EXPORT_FAILED, IDS_SAVE_DATABASE_FAILED},
+                         {IDS_ERR_EXPORT_SQL, IDS_ERR_SAVE_AS_SQL}, IDS_INTERNAL_ERROR);
     case -1025:
       return IDS_ERR_EMPTY_IMPORT;
     case -1010:
@@ -201,11 +224,17 @@ UINT ChooseMessage(const Context& context, int* silent) {
     case kOutOfMemory:
       return IDS_MEMORY_FAILED;
     case -902:
-      return MapOfCaller(caller, {32976, 32977, 32978, 32979, 32980, 32981},
-                         {33000, 33001, 33002, 32997, 32998, 32999}, caller);
+      return MapOfCaller(
+          caller, kValueFaults,
+          {IDS_ERR_DEFAULT_VALUE_TOO_LONG, IDS_ERR_DEFAULT_TEXT_TOO_LONG, IDS_ERR_DEFAULT_NUMBER_TOO_LONG,
+           IDS_ERR_DEFAULT_NOT_NUMBER, IDS_ERR_DEFAULT_NOT_DATE, IDS_ERR_DEFAULT_NOT_TIME},
+          caller);
     case -901:
-      return MapOfCaller(caller, {32976, 32977, 32978, 32979, 32980, 32981},
-                         {32993, 32994, 32995, 32990, 32991, 32992}, caller);
+      return MapOfCaller(
+          caller, kValueFaults,
+          {IDS_ASK_LIST_VALUE_TOO_LONG, IDS_ASK_LIST_TEXT_TOO_LONG, IDS_ASK_LIST_NUMBER_TOO_LONG,
+           IDS_ASK_LIST_NOT_NUMBER, IDS_ASK_LIST_NOT_DATE, IDS_ASK_LIST_NOT_TIME},
+          caller);
     case -900:
       return ChooseCommonDialog(info, silent);
     default:
@@ -338,14 +367,15 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
     m.Add(Text(info.secondName));
     m.Add(Text(FieldName(c)));
     m.Add(Text(FieldName(c)));
-  } else if (Among(id, {{32834, 32841}})) {
+  } else if (Among(id, {{IDS_CLOSE_DELETES_VIEW, IDS_CLOSE_DELETES_VIEWS_AND_PANELS_VIEWS}})) {
     // Closing a table that views use: a question naming the views that go with it.
     m.style = kStyleWarningQuestion;
     m.Add(Text(info.secondName));
-    if (id <= 32835 || id >= 32838) m.Add(Text(info.fourthText));
-    if (id >= 32836) m.Add(Text(info.fifthText));
+    if (id <= IDS_CLOSE_DELETES_VIEWS || id >= IDS_CLOSE_DELETES_VIEW_AND_PANELS)
+      m.Add(Text(info.fourthText));
+    if (id >= IDS_CLOSE_DELETES_PANELS) m.Add(Text(info.fifthText));
     m.Add(Text(info.secondName));
-  } else if (id == IDS_ERR_JOIN_LIMIT || id == 32843) {
+  } else if (id == IDS_ERR_JOIN_LIMIT || id == IDS_JOIN_LIMIT_OPEN) {
     m.style = id == IDS_ERR_JOIN_LIMIT ? kStyleExclamation : kStyleAsterisk;
     m.Add(Number(255));
   } else if (id == IDS_ERR_FIELD_NAME_CHARACTERS) {
@@ -356,59 +386,63 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
   } else if (id == IDS_ERR_NOT_TYPE_FILE) {
     m.style = kStyleExclamation;
     for (LPCSTR t : {info.name, info.secondName, info.secondName, info.thirdName}) m.Add(Text(t));
-  } else if (Among(id, {{32934, 32934},
-                        {55541, 55541},
-                        {55544, 55544},
-                        {55560, 55562},
-                        {55598, 55598},
-                        {55635, 55635},
-                        {55651, 55651},
-                        {55654, 55654},
-                        {59488, 59488},
-                        {60024, 60027},
-                        {62531, 62531},
-                        {64484, 64485},
-                        {64515, 64515},
-                        {64534, 64535},
-                        {65507, 65507},
-                        {65518, 65518},
-                        {32963, 32963},
-                        {55636, 55637}})) {
-    if (id == 32963 || id == 55636 || id == 55637) m.style = kStyleAsterisk;
+  } else if (Among(id, {IDS_ERR_SOMEONE_USING,
+                        IDS_ERR_COULDNT_OPEN_DB,
+                        IDS_ERR_NEWER_VERSION,
+                        {IDS_ERR_TABLE_FILE_MESSAGES_FIRST, IDS_ERR_TABLE_FILE_MESSAGES_LAST},
+                        IDS_ERR_ALREADY_SAVING_INTO,
+                        IDS_ERR_DELETE_IN_USE,
+                        IDS_ERR_EMPTY_IMPORT,
+                        IDS_ERR_FIELD_NAMES,
+                        IDS_ERR_SERVER_READ,
+                        {IDS_ERR_QUERY_READ, IDS_ERR_QUERY_UNKNOWN_TYPE},
+                        IDS_ERR_DRIVER_OPERATION,
+                        {IDS_ERR_TABLE_READ, IDS_ERR_TABLE_WRITE},
+                        IDS_ERR_INDEX_NOT_FOUND,
+                        {IDS_ERR_DATABASE_DAMAGED, IDS_ERR_FIND_DATABASE},
+                        IDS_ERR_OTHER_LANGUAGE,
+                        IDS_ERR_DATABASE_ENCRYPTED,
+                        IDS_NO_PASSWORD_SET,
+                        {IDS_ERR_MEMO_FILE_MISSING, IDS_ERR_FILE_READ_ONLY}})) {
+    if (id == IDS_NO_PASSWORD_SET || id == IDS_ERR_MEMO_FILE_MISSING || id == IDS_ERR_FILE_READ_ONLY)
+      m.style = kStyleAsterisk;
     m.Add(Text(TableFile(c)));
     m.Add(Number(code));
-  } else if (Among(id, {{32936, 32937}, {32939, 32939}, {32975, 32975}, {60030, 60030}})) {
+  } else if (Among(id, {{IDS_ERR_LONG_EXTENSION, IDS_ERR_TWO_DOTS},
+                        IDS_ERR_SPECIAL_DOS_FILE,
+                        IDS_ERR_SERVER_NOT_RESPONDING,
+                        IDS_ERR_FILE_NAME_BAD_CHARACTER})) {
     m.Add(Text(info.name));
-  } else if (Among(id, {{32952, 32952},
-                        {32968, 32968},
-                        {55559, 55559},
-                        {55632, 55634},
-                        {55638, 55639},
-                        {55641, 55642},
-                        {55646, 55646},
-                        {59489, 59489},
-                        {60528, 60528},
-                        {64493, 64493},
-                        {64533, 64533},
-                        {65530, 65530}})) {
+  } else if (Among(id, {IDS_ERR_CREATE_DATABASE,
+                        IDS_SAVE_DATABASE_FAILED,
+                        IDS_RECORD_DELETE_FAILED,
+                        {IDS_TABLE_READ_ONLY, IDS_ERR_OPEN_EXCLUSIVE},
+                        {IDS_ERR_COMPRESS_IN_USE, IDS_COMPRESS_FAILED},
+                        {IDS_ERR_BAD_PASSWORD, IDS_ERR_OPEN_EXCLUSIVE_IN_USE},
+                        IDS_MODIFY_DATABASE_FAILED,
+                        IDS_ERR_SERVER_CONNECTION_LOST,
+                        IDS_ERR_CREATE_BAD_FIELD,
+                        IDS_ERR_INDEX_USE,
+                        IDS_ERR_RECORD_SIZE_EXCEEDED,
+                        IDS_ERR_NO_PERMISSION})) {
     LPCSTR name = TableName(c);
     if (name == nullptr) info.messageId = IDS_INTERNAL_ERROR;
     if (name != nullptr) m.Add(Text(name));
     m.Add(Number(code));
-  } else if (Among(id, {{32955, 32955}, {60036, 60036}, {60526, 60526}})) {
+  } else if (Among(id, {IDS_FILE_BAD_SERVER_NAME, IDS_ERR_FILE_NAME_TOO_LONG, IDS_ERR_NAME_AND_TYPE})) {
     m.Add(Text(info.name));
     m.Add(Text(info.secondName));
-  } else if (id == 32962) {
+  } else if (id == IDS_EXPORT_HIDDEN_INCLUDED) {
     m.style = kStyleAsterisk;
-  } else if (Among(id, {{32976, 32978}})) {
+  } else if (Among(id, {{IDS_ERR_VALUE_TOO_LONG, IDS_ERR_NUMBER_TOO_LONG}})) {
     m.style = FieldCheckStyle(info);
-    AddTooLong(c, m, info, 32976, 32977, 32978);
-  } else if (Among(id, {{32979, 32983},
-                        {32985, 32987},
-                        {33014, 33014},
-                        {33016, 33016},
-                        {55563, 55563},
-                        {61531, 61531}})) {
+    AddTooLong(c, m, info, IDS_ERR_VALUE_TOO_LONG, IDS_ERR_TEXT_TOO_LONG, IDS_ERR_NUMBER_TOO_LONG);
+  } else if (Among(id, {{IDS_ERR_VALUE_NOT_NUMBER, IDS_ERR_VALUE_NOT_UNIQUE},
+                        {IDS_ERR_NOT_IN_LIST, IDS_ERR_VALUE_INVALID},
+                        IDS_ERR_FIELD_VALUE_CHECK,
+                        IDS_INVALID_FIND_RULE,
+                        IDS_ERR_PIXELANE_TOO_LARGE,
+                        IDS_ERR_MEMO_TOO_LARGE})) {
     m.style = FieldCheckStyle(info);
     m.Add(Text(FieldName(c)));
     m.Add(Number(0));
@@ -417,20 +451,22 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
     m.Add(Text(FieldName(c)));
     m.Add(Text(c.hasField ? c.field.rangeLow : nullptr));
     m.Add(Text(c.hasField ? c.field.rangeHigh : nullptr));
-  } else if (Among(id, {{32993, 32995}})) {
+  } else if (Among(id, {{IDS_ASK_LIST_VALUE_TOO_LONG, IDS_ASK_LIST_NUMBER_TOO_LONG}})) {
     m.style = kStyleValueListQuestion;
-    AddTooLong(c, m, info, 32993, 32994, 32995);
-  } else if (Among(id, {{32990, 32992}})) {
+    AddTooLong(c, m, info, IDS_ASK_LIST_VALUE_TOO_LONG, IDS_ASK_LIST_TEXT_TOO_LONG,
+               IDS_ASK_LIST_NUMBER_TOO_LONG);
+  } else if (Among(id, {{IDS_ASK_LIST_NOT_NUMBER, IDS_ASK_LIST_NOT_TIME}})) {
     m.style = kStyleValueListQuestion;
     m.Add(Text(FieldName(c)));
     m.Add(Number(0));
-  } else if (id == 32996) {
+  } else if (id == IDS_DDL_TOO_MANY_VALUES) {
     m.style = kStyleAsterisk;
     m.Add(Text(FieldName(c)));
-  } else if (Among(id, {{32997, 33002}})) {
-    if (id >= 33000 && info.detailWord != 0) info.messageId = info.detailWord == 1 ? 33001 : 33000;
+  } else if (Among(id, {{IDS_ERR_DEFAULT_NOT_NUMBER, IDS_ERR_DEFAULT_NUMBER_TOO_LONG}})) {
+    if (id >= IDS_ERR_DEFAULT_VALUE_TOO_LONG && info.detailWord != 0)
+      info.messageId = info.detailWord == 1 ? IDS_ERR_DEFAULT_TEXT_TOO_LONG : IDS_ERR_DEFAULT_VALUE_TOO_LONG;
     m.Add(Number(info.number));
-  } else if (Among(id, {{33104, 33104}, {55542, 55543}})) {
+  } else if (Among(id, {IDS_ERR_DIALOG_INTERNAL, {IDS_ERR_RECORD_TOO_LARGE, IDS_ERR_RECORD_TOO_SMALL}})) {
     m.Add(Number(static_cast<long>(info.detailNumber)));
   } else if (id == IDS_ERR_PRINTER_INIT || id == IDS_ERR_PRINTER_INIT_FONTS) {
     m.Add(Text(info.fourthText));
@@ -438,37 +474,39 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
   } else if (id == IDS_ERR_NUMBER_RANGE_U || id == IDS_ERR_NUMBER_RANGE) {
     m.beepFirst = true;
     m.Add(Number(static_cast<long>(info.limit)));
-  } else if (id == 33170 || id == 33171) {
+  } else if (id == IDS_NOTE_1_TO_400_FIRST || id == IDS_NOTE_1_TO_400_SECOND) {
     m.style = kStyleAsterisk;
     m.Add(Number(1));
     m.Add(Number(400));
     m.Add(Number(info.detailWord));
-  } else if (Among(id, {{33217, 33217}, {33223, 33223}})) {
+  } else if (id == IDS_ERR_CALCULATED_FIELD_NAME_LENGTH || id == IDS_ERR_VARIABLE_FIELD_NAME_LENGTH) {
     m.Add(Number(32));
-  } else if (Among(id, {{33218, 33218}, {33224, 33224}})) {
+  } else if (id == IDS_ERR_CALCULATED_FIELD_LENGTH || id == IDS_ERR_VARIABLE_FIELD_LENGTH) {
     m.Add(Number(19));
-  } else if (Among(id, {{33219, 33219}, {33225, 33225}})) {
+  } else if (id == IDS_ERR_CALCULATED_FIELD_DECIMALS || id == IDS_ERR_VARIABLE_FIELD_DECIMALS) {
     m.Add(Number(16));
-  } else if (Among(id, {{33196, 33222}})) {
+  } else if (Among(id, {{IDS_ERR_FIELD_NAME_LENGTH, IDS_ERR_PIXELANE_FIELD_DECIMALS}})) {
     // The name-length, total-length and decimals families repeat in that order, three ids a kind.
     static constexpr SHORT ErrorTypeLimits::*kLimits[3] = {
         &ErrorTypeLimits::maxNameLength, &ErrorTypeLimits::maxLength, &ErrorTypeLimits::maxDecimals};
     m.Add(Text(TypeName(c)));
-    m.Add(SlotLimit(c, kLimits[(id - 33196) % 3]));
+    m.Add(SlotLimit(c, kLimits[(id - IDS_ERR_FIELD_NAME_LENGTH) % 3]));
   } else if (id == IDS_ERR_DYNALINK || id == IDS_ERR_COMPONENT) {
     if (LoadString(GetModuleHandle(nullptr), info.detailWord, m.component, sizeof m.component) != 0)
       m.Add(Text(m.component));
     else
       m.Add(kUnknown);
-  } else if (id == 33368 || id == 33369) {
-    if (id == 33368) m.style = kStyleQuestion;
+  } else if (id == IDS_EXPORT_SOME_UNSTORABLE || id == IDS_EXPORT_NONE_STORABLE) {
+    if (id == IDS_EXPORT_SOME_UNSTORABLE) m.style = kStyleQuestion;
     m.Add(Text(TypeName(c)));
-  } else if (id == 55545) {
+  } else if (id == IDS_ERR_CONVERT_VERSION) {
     m.style = kStyleQuestion;
   } else if (id == IDS_ERR_REPLACE_DATABASE) {
     m.style = kStyleQuestion;
     m.Add(Text(info.name));
-  } else if (Among(id, {{55553, 55558}, {64500, 64500}, {64527, 64527}})) {
+  } else if (Among(id, {{IDS_RECORD_CHANGED_BY_OTHER, IDS_RECORD_MODIFY_FAILED},
+                        IDS_ERR_MODIFY_RECORD,
+                        IDS_ERR_ADD_RECORD})) {
     // A table known by its name in the document offers Cancel; otherwise its file's name is used.
     if (c.hasTable && Has(c.table.documentName)) {
       m.style = kStyleHandCancel;
@@ -483,16 +521,16 @@ void PrepareMessage(ErrorInfo& info, const Context& c, Prepared& m) {
     m.Add(Text(info.secondName));
     m.Add(Text(kind));
     m.Add(Text(kind));
-  } else if (id == 59484) {
+  } else if (id == IDS_ERR_DATABASE_NAME_NOT_ALLOWED) {
     m.Add(Text(DocumentTableName(c)));
     m.Add(Text(TypeName(c)));
     m.Add(Text(TypeName(c)));
-  } else if (id == 59486) {
+  } else if (id == IDS_ERR_FIELDS_NOT_FOR_TYPE) {
     m.Add(Text(TypeName(c)));
-  } else if (id == 59487 || id == 60531) {
+  } else if (id == IDS_ERR_TYPE_CANNOT_OPEN || id == IDS_ERR_UNSUPPORTED_VERSION) {
     m.Add(Text(DocumentTableName(c)));
     m.Add(Text(TypeName(c)));
-  } else if (Among(id, {{60434, 60436}})) {
+  } else if (Among(id, {{IDS_ERR_SERVER_CONNECT, IDS_ERR_BAD_LOGIN}})) {
     m.style = kStyleRetry;
   } else {
     m.Add(Number(code));

@@ -4,14 +4,15 @@
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
+#include "utils/resource_ids.h"
 #include "wintypes.h"
 
 // Message ids a conversion answers; the caller puts the field's name into the message.
-inline constexpr WORD kValueTooLong = 32976;
-inline constexpr WORD kValueNotNumber = 32979;
-inline constexpr WORD kValueNotDate = 32980;
-inline constexpr WORD kValueNotTime = 32981;
-inline constexpr WORD kValueCannotBeTyped = 32769;  // "Internal Error. (%d)": memo and picture
+inline constexpr WORD kValueTooLong = IDS_ERR_VALUE_TOO_LONG;
+inline constexpr WORD kValueNotNumber = IDS_ERR_VALUE_NOT_NUMBER;
+inline constexpr WORD kValueNotDate = IDS_ERR_VALUE_NOT_DATE;
+inline constexpr WORD kValueNotTime = IDS_ERR_VALUE_NOT_TIME;
+inline constexpr WORD kValueCannotBeTyped = IDS_INTERNAL_ERROR;  // memo and picture
 
 // Decimals of a number field: any number of decimals, or the integer kind (with length 15 the 16-bit
 // integer, -32767 to 32767).

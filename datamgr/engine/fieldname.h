@@ -2,6 +2,7 @@
 // names of new tables.
 #pragma once
 
+#include "utils/resource_ids.h"
 #include "wintypes.h"
 
 // 0 when the text is a valid field, formula or calculated-field name once enclosing double quotes are
@@ -12,12 +13,12 @@ WORD ValidateFieldName(LPSTR name);
 
 // The check codes of file names (message ids of the string table).
 inline constexpr WORD kFileNameEmpty = 60029;
-inline constexpr WORD kFileNameBadCharacter = 60030;
+inline constexpr WORD kFileNameBadCharacter = IDS_ERR_FILE_NAME_BAD_CHARACTER;
 inline constexpr WORD kFileNameDevice = 60031;
 inline constexpr WORD kFileNameWrongExtension = 60033;
 inline constexpr WORD kFileNameTwoDots = 60034;
 inline constexpr WORD kFileNameLongExtension = 60035;
-inline constexpr WORD kFileNameTooLong = 60036;
+inline constexpr WORD kFileNameTooLong = IDS_ERR_FILE_NAME_TOO_LONG;
 
 // 0 when the text is a valid bare DOS 8.3 file name (trimmed in place of white space and double quotes
 // first); else one of the check codes above. A type index of 0 or more whose type demands its

@@ -1,7 +1,9 @@
 // Ids of the connect dialogs (resource/logins/logindialogs.rc): the engine chooses the dialog of a server
 // type by its template, the program's dialogs carry it out. The login failure's text is the engine's
-// (datamgr/engine/datamgr.rc).
+// (datamgr/engine/datamgr.rc), its id the program's messages' (utils/resource_ids.h).
 #pragma once
+
+#include "utils/resource_ids.h"
 
 #define IDD_CONNECT_SQLSERVER 32718
 #define IDD_CONNECT_DB2DDCS 32414
@@ -17,5 +19,3 @@
 #define IDC_CONNECT_OPTIONS 115
 #define IDC_OPTIONS_CATALOG 102
 #define IDC_OPTIONS_TABLESPACE 101
-
-#define IDS_CONNECT_FAILED 33120

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "datamgr/enginestatus.h"
+#include "utils/resource_ids.h"
 #include "wintypes.h"
 
-// The file's faults, as the 16-bit message ids the error reporter shows with the file's name.
-inline constexpr SHORT kQueryReadError = static_cast<SHORT>(60024);    // "Error reading "%s.""
-inline constexpr SHORT kQueryNoType = static_cast<SHORT>(60025);       // no "TYPE" line
-inline constexpr SHORT kQueryNoSelect = static_cast<SHORT>(60026);     // the file ends before "SELECT"
-inline constexpr SHORT kQueryUnknownType = static_cast<SHORT>(60027);  // no database type of that name
+// The file's faults, as the 16-bit message ids the error reporter shows with the file's name: it could
+// not be read, it has no "TYPE" line, it ends before "SELECT", or it names no known database type.
+inline constexpr SHORT kQueryReadError = static_cast<SHORT>(IDS_ERR_QUERY_READ);
+inline constexpr SHORT kQueryNoType = static_cast<SHORT>(IDS_ERR_QUERY_NO_TYPE);
+inline constexpr SHORT kQueryNoSelect = static_cast<SHORT>(IDS_ERR_QUERY_NO_SELECT);
+inline constexpr SHORT kQueryUnknownType = static_cast<SHORT>(IDS_ERR_QUERY_UNKNOWN_TYPE);
 
 // What the header names. The texts are kept to the lengths below (terminator not counted).
 inline constexpr int kQueryTypeLength = 254;

@@ -1,5 +1,8 @@
-// Ids of the database engine's strings in the program's string table (datamgr/engine/datamgr.rc).
+// Ids of the database engine's strings in the program's string table (datamgr/engine/datamgr.rc);
+// the record and read-only messages the error reporter prepares are declared with the program's messages.
 #pragma once
+
+#include "utils/resource_ids.h"
 
 #define IDS_FILTER_DBASE3 258
 #define IDS_INDEX_DBASE3 259
@@ -14,12 +17,6 @@
 #define IDS_FILTER_SHEETRIX 268
 #define IDS_FILTER_QUERY 270
 #define IDS_JOIN_FIELD_CHANGE 55552
-#define IDS_RECORD_CHANGED_BY_OTHER 55553
-#define IDS_RECORD_DELETED_BY_OTHER 55554
-#define IDS_RECORD_BUSY 55555
-#define IDS_RECORD_ADD_FAILED 55557
-#define IDS_RECORD_MODIFY_FAILED 55558
-#define IDS_RECORD_DELETE_FAILED 55559
 #define IDS_COPY_STOP 55568
 #define IDS_COPY_SKIP 55569
 #define IDS_COPY_SKIP_ALL 55570
@@ -29,7 +26,6 @@
 #define IDS_COPY_UNCONVERTIBLE 55574
 #define IDS_COPY_UNCONVERTED_COUNT 55575
 #define IDS_COPY_MEMO_NOT_WRITTEN 55576
-#define IDS_TABLE_READ_ONLY 55632
 #define IDS_SERVER_NO_UNIQUE_INDEX 55644
 #define IDS_SERVER_MULTI_TABLE_VIEW 55645
 #define IDS_FIELD_NAME_QUOTES 60523

@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/documentdata.h"
 #include "utils/fieldfilter.h"
+#include "utils/resource_ids.h"
 #include "wintypes.h"
 
 // The document's field order modes (the kDocFieldOrderMask bits of its flags).
@@ -19,15 +20,15 @@ inline constexpr WORD kFieldOrderCustom = 12;
 inline constexpr WORD kFieldOrderFromGrid = 1;
 
 // The ids of the type and kind names in the string table.
-inline constexpr int kTypeNameNumeric = 144;
-inline constexpr int kTypeNameText = 145;
-inline constexpr int kTypeNameDate = 146;
-inline constexpr int kTypeNameTime = 147;
-inline constexpr int kTypeNameBoolean = 148;
-inline constexpr int kTypeNameMemo = 149;
-inline constexpr int kTypeNameCalculated = 150;
-inline constexpr int kTypeNamePicture = 151;
-inline constexpr int kTypeNameVariable = 152;
+inline constexpr int kTypeNameNumeric = IDS_TYPE_NAME_NUMERIC;
+inline constexpr int kTypeNameText = IDS_TYPE_NAME_TEXT;
+inline constexpr int kTypeNameDate = IDS_TYPE_NAME_DATE;
+inline constexpr int kTypeNameTime = IDS_TYPE_NAME_TIME;
+inline constexpr int kTypeNameBoolean = IDS_TYPE_NAME_BOOLEAN;
+inline constexpr int kTypeNameMemo = IDS_TYPE_NAME_MEMO;
+inline constexpr int kTypeNameCalculated = IDS_TYPE_NAME_CALCULATED;
+inline constexpr int kTypeNamePicture = IDS_TYPE_NAME_PIXELANE;
+inline constexpr int kTypeNameVariable = IDS_TYPE_NAME_VARIABLE;
 inline constexpr int kNoTypeName = -3;
 
 // Reads the item data of a grid's rows (row 0 first): FALSE past the last row. The grids register

@@ -1,6 +1,9 @@
 // Ids of the Export Data dialog's controls and messages (resource/filedialogs/exportdata.rc, the template in
 // resource/filedialogs/filedialogs.rc), shared by the scripts and the code.
+// The messages the error reporter prepares are declared with the program's messages.
 #pragma once
+
+#include "utils/resource_ids.h"
 
 #define IDC_EXPORT_TABLES 130
 #define IDC_EXPORT_FIELDS 131
@@ -16,7 +19,4 @@
 #define IDS_EXPORT_QUERY_SORT_OTHER 32959
 #define IDS_EXPORT_QUERY_FIND_SEVERAL 32960
 #define IDS_EXPORT_QUERY_FIND_OTHER 32961
-#define IDS_EXPORT_HIDDEN_INCLUDED 32962
 #define IDS_EXPORT_NO_FIELDS 32964
-#define IDS_EXPORT_SOME_UNSTORABLE 33368
-#define IDS_EXPORT_NONE_STORABLE 33369

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commdlg/ids.h"
+#include "utils/resource_ids.h"
 
 #define IDD_FILE_IMPORT_DOCUMENT 32402
 #define IDD_FILE_EXPORT 32737
@@ -39,7 +40,6 @@
 #define IDS_FILE_BYTES 32704
 #define IDS_FILE_INVALID_PATH 32930
 #define IDS_FILE_SELECT_CONNECTION 32931
-#define IDS_FILE_BAD_SERVER_NAME 32955
 #define IDS_FILE_USER_SEPARATOR 38012
 
 // The help contexts of the Open and Save dialogs.

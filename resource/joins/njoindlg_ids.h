@@ -2,6 +2,8 @@
 // shared by the script and the code.
 #pragma once
 
+#include "utils/resource_ids.h"
+
 // Relational Options: the two tables' insert and delete choices.
 #define IDD_RELATIONAL_OPTIONS 32716
 #define IDC_RELOPT_INSERT_FIRST 102
@@ -41,17 +43,9 @@
 #define IDS_JOIN_FILE_LINE 8490
 #define IDS_JOIN_FIELD_LINE 8491
 #define IDS_JOIN_WIDTH_LINE 8493
-// Messages of the commands.
+// Messages of the commands (those the error reporter prepares, closing a table and the join limit, are
+// declared with the program's messages).
 #define IDS_JOIN_CYCLE 32832
-#define IDS_CLOSE_DELETES_VIEW 32834
-#define IDS_CLOSE_DELETES_VIEWS 32835
-#define IDS_CLOSE_DELETES_PANELS 32836
-#define IDS_CLOSE_DELETES_PANELS_VIEWS 32837
-#define IDS_CLOSE_DELETES_VIEW_AND_PANELS 32838
-#define IDS_CLOSE_DELETES_VIEWS_AND_PANELS 32839
-#define IDS_CLOSE_DELETES_VIEW_AND_PANELS_VIEWS 32840
-#define IDS_CLOSE_DELETES_VIEWS_AND_PANELS_VIEWS 32841
-#define IDS_JOIN_LIMIT_OPEN 32843
 #define IDS_JOIN_EXISTS 32844
 #define IDS_JOIN_FIELD_TWICE 55652
 // The cursor over a field a dragged field can be joined to (the other drag cursors are those of

@@ -2,6 +2,8 @@
 // (resource/preferences/tableop.rc), shared by the script and the code.
 #pragma once
 
+#include "utils/resource_ids.h"
+
 // The pages.
 #define IDD_PREF_DATABASE 26493
 #define IDD_PREF_INDEX 26485
@@ -49,6 +51,6 @@
 #define IDS_KEY_SQL_CACHE_NAMES 39002
 #define IDS_SECTION_SQL 39003
 
-// The Paradox case-sensitivity setting of the program's section, and the compress failure.
+// The Paradox case-sensitivity setting of the program's section (the compress failure, which the error
+// reporter prepares, is declared with the program's messages).
 #define IDS_KEY_PARADOX_CASE_SENSITIVE 9650
-#define IDS_COMPRESS_FAILED 55639

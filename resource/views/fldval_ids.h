@@ -2,6 +2,8 @@
 // script and the code.
 #pragma once
 
+#include "utils/resource_ids.h"
+
 #define IDD_DROP_DOWN_LIST 32765
 #define IDD_DEFINE_FILTER 32599
 
@@ -36,5 +38,4 @@
 #define IDS_DDL_FIELD_BOX_CAPTION 521  // "Field Box and List"
 #define IDS_FILTER_TEXT_ONE_TABLE 9950
 #define IDS_FILTER_TEXT 9951
-#define IDS_DDL_TOO_MANY_VALUES 32996
 #define IDS_DDL_DESCRIPTION_TABLE 33026
