@@ -208,9 +208,10 @@ int RunThreeAnswerDialog(LPCSTR text, const LPCSTR buttons[3]) {
       RunModalDialog(GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_MESSAGE_CHOICE), ActiveOwnerWindow(),
                      ThreeAnswerDialogProc, reinterpret_cast<LPARAM>(&record));
   SetCursor(previous);
-  if (result == -1) return 0;
-  // Headless with no input left the dialog manager closes it; the last button is the way out.
-  if (!record.answered) return 3;
+  // Only a button answers the question. Closed any other way (headless with no input left, the
+  // dialog manager ends it) nobody answered, and the caller hears that the question failed rather
+  // than an answer the user never gave.
+  if (result == -1 || !record.answered) return 0;
   return result < 1 || result > 3 ? 0 : static_cast<int>(result);
 }
 

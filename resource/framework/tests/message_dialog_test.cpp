@@ -185,6 +185,16 @@ TEST_F(MessageDialogTest, TheThreeButtonQuestionAnswersOneToThree) {
   EXPECT_TRUE(looked);
 }
 
+// Headless with nothing typed, nobody can press a button: the question fails (0) and the caller
+// stops, where it used to take the third answer as if the user had chosen it.
+TEST_F(MessageDialogTest, AnUnansweredQuestionFailsRatherThanTakingTheThirdAnswer) {
+  EXPECT_EQ(ShowChoiceMessage(32772, 32768, 32801, 32800, 17), 0);
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+  // A queued answer is still taken as given.
+  ShowMessageAnswer(3);
+  EXPECT_EQ(ShowChoiceMessage(32772, 32768, 32801, 32800, 17), 3);
+}
+
 TEST_F(MessageDialogTest, TheThreeButtonQuestionHasItsSizeAndIsCentredOverTheActiveOwner) {
   RECT dialogRect{}, ownerRect = ScreenRect(owner_);
   RECT expected{0, 0, 197, 100}, button{}, expectedButton{0, 0, 47, 15};
