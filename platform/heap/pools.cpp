@@ -350,21 +350,19 @@ void* MemReAllocPtr(void* ptr, std::size_t size, unsigned flags, MemSource where
   BlockRecord* rec = FindBlock(s, ptr);
   if (rec == nullptr || !heap_internal::AllowAllocation(s)) return nullptr;
   const BlockRecord old = *rec;
-  // The registry's key of the old block, kept as a number: the block itself may be gone after realloc.
-  const auto oldKey = reinterpret_cast<std::uintptr_t>(ptr);
+  // The old address leaves the registry before realloc, so that nothing reads it once the block may
+  // be gone; either address entered afterwards takes the room it left, which needs no memory.
+  old.pool->blocks.Erase(ptr);
   void* block = std::realloc(ptr, size ? size : 1);
-  if (block == nullptr) return nullptr;  // the old block is untouched
+  if (block == nullptr) {
+    // The old block is untouched and keeps its record.
+    EnterBlock(ptr, old);
+    return nullptr;
+  }
   if ((flags & MEM_ZEROINIT) && size > old.size) {
     std::memset(static_cast<BYTE*>(block) + old.size, 0, size - old.size);
   }
-  const BlockRecord moved{old.pool, size, where.file_name(), static_cast<unsigned>(where.line())};
-  if (block == ptr) {
-    *rec = moved;
-    return block;
-  }
-  // The old address taken out leaves its room to the new one: entering it needs no memory.
-  old.pool->blocks.Erase(reinterpret_cast<const void*>(oldKey));
-  EnterBlock(block, moved);
+  EnterBlock(block, BlockRecord{old.pool, size, where.file_name(), static_cast<unsigned>(where.line())});
   return block;
 }
 
