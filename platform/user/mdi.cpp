@@ -577,12 +577,14 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: {
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
       if (!(c = ClientOf(clientHwnd))) return r;
-      if (wParam == SIZE_MAXIMIZED) {
+      // The window's own state decides, not the message's: a WM_SIZE posted as a nudge to lay the
+      // child out again says "restored" of a child that is still maximised.
+      if (IsZoomed(hwnd)) {
         user::SetMaximized(c, hwnd);
       } else if (c->maximized == hwnd) {
         user::SetMaximized(c, nullptr);
       }
-      if (wParam == SIZE_MINIMIZED && c->active == hwnd) SetFocus(clientHwnd);
+      if (IsIconic(hwnd) && c->active == hwnd) SetFocus(clientHwnd);
       return r;
     }
     case WM_GETMINMAXINFO: {

@@ -104,7 +104,7 @@ void InstallDialogHost() {
 int OnCreate(HWND frame) {
   MainFrameWindow = frame;
   InstallDialogHost();
-  ClientCreateRecord client{nullptr, IDM_FIRST_WINDOW_LIST};
+  ClientCreateRecord client{GetDefaultWindowMenu(), IDM_FIRST_WINDOW_LIST};
   MDIClientWindow = CreateWindow("FSClient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
                                  frame, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(kMdiClientId)),
                                  ProgramInstance, &client);

@@ -297,6 +297,11 @@ BOOL BuildDefaultMenus(HINSTANCE) {
   return InitMenusAndAccelerators();
 }
 
+HMENU GetDefaultWindowMenu() {
+  RMenuList* bar = g_programMenus ? g_programMenus->Lookup(kDefaultMenuName) : nullptr;
+  return bar ? WindowMenuOf(*bar) : nullptr;
+}
+
 void ReleaseDefaultMenus() {
   delete g_programMenus;
   g_programMenus = nullptr;

@@ -65,6 +65,9 @@ bool ShowsShortMenu(const std::string& attachedBar, bool designLocked, bool shor
 BOOL BuildDefaultMenus(HINSTANCE instance);
 void ReleaseDefaultMenus();
 HMENU GetDefaultMenuBar();
+// The Window pop-up of the bar the frame starts with, where the MDI client lists its children; null
+// before the menus are built.
+HMENU GetDefaultWindowMenu();
 // The frame's accelerator table (IDR_FRAME_ACCELERATORS) once loaded, else null.
 HACCEL GetAcceleratorTable();
 void LoadAcceleratorTable(HINSTANCE instance);

@@ -8,6 +8,7 @@
 #include "winmgr/menus/contextmenus.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
 
 IMPLEMENT_DYNAMIC(RMenuList, CObject)
 IMPLEMENT_DYNAMIC(RMenuItem, CObject)
@@ -220,6 +221,18 @@ int RSubMenu::UpdatePopup(HMENU menu) {
   return SubMenu ? SubMenu->UpdatePopup(menu) : 0;
 }
 
+// Each time its bar is shown: the Window pop-up goes to the MDI client, which lists its children on
+// it, and the File pop-up takes the recent files as they stand now.
+void RSubMenu::UpdateItemState(HMENU menu, UINT position) {
+  if (ExtraWord() == 0 && SubMenu && SubMenu->MenuHandle) {
+    if (CommandId() == IDM_KIND_WINDOW && MDIClientWindow)
+      SendMessage(MDIClientWindow, WM_MDISETMENU, 0, reinterpret_cast<LPARAM>(SubMenu->MenuHandle));
+    else if (CommandId() == IDM_KIND_FILES)
+      AppendRecentFiles(SubMenu->MenuHandle);
+  }
+  RMenuItem::UpdateItemState(menu, position);
+}
+
 BOOL RSubMenu::IsEnabled() const {
   return SubMenu && SubMenu->GetCount() > 0 && IsCommandEnabled(CommandId(), ExtraWord());
 }
@@ -296,7 +309,8 @@ void RMenuList::ForgetMenuHandles() {
 int RMenuList::UpdatePopup(HMENU menu) {
   if (!menu) return 0;
   if (menu == MenuHandle) {
-    UINT position = 0;
+    // On the frame's bar a maximised child's system menu takes the first place.
+    UINT position = MainFrameWindow && menu == GetMenu(MainFrameWindow) && IsActiveChildMaximized() ? 1 : 0;
     for (RMenuItem* item : m_items) item->UpdateItemState(menu, position++);
     return 1;
   }

@@ -161,6 +161,7 @@ class RSubMenu : public RMenuItem {
   void Write(ArchiveStream* stream) const override;
   RMenuItem* Clone() const override { return new RSubMenu(*this); }
   int UpdatePopup(HMENU menu) override;
+  void UpdateItemState(HMENU menu, UINT position) override;
   BOOL IsEnabled() const override;
   BOOL AppendToMenu(HMENU menu) override;
   void ForgetMenuHandle() override;

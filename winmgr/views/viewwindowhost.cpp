@@ -8,6 +8,7 @@
 #include "resource/finds/sortcommand.h"
 #include "resource/views/viewhost.h"
 #include "user.h"
+#include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
@@ -86,9 +87,12 @@ class FrameViewWindowHost : public ViewWindowHost {
   HWND CreateViewWindow(BOOL mdiChild, DocumentData* document) override {
     HWND window = nullptr;
     if (mdiChild && MDIClientWindow) {
-      MDICREATESTRUCT create{
-          kViewWindowClass, "", ProgramInstance, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-          WS_MAXIMIZE,      0};
+      // "Untitled" until the document has a name to show.
+      char untitled[32] = {};
+      LoadString(ProgramInstance, IDS_UNTITLED, untitled, sizeof untitled);
+      MDICREATESTRUCT create{kViewWindowClass, untitled,      ProgramInstance,
+                             CW_USEDEFAULT,    CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT,    WS_MAXIMIZE,   0};
       window = reinterpret_cast<HWND>(
           SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
     } else {
@@ -106,7 +110,9 @@ class FrameViewWindowHost : public ViewWindowHost {
     SetWindowLongPtr(window, kDocumentSlot, reinterpret_cast<LONG_PTR>(GetCurrentDocumentData()));
     SetWindowLongPtr(window, kViewSlot, reinterpret_cast<LONG_PTR>(view));
   }
-  void DocumentOpened(HWND) override {
+  void DocumentOpened(HWND window) override {
+    // A named file shows its name from the start; one made in memory stays "Untitled".
+    if (const DocumentData* d = GetViewWindowDocument(window)) ShowDocumentName(window, d);
     if (ReadIniInt(IDS_KEY_SHOW_FIELD_LIST, 0) && MainFrameWindow)
       PostMessage(MainFrameWindow, WM_COMMAND, IDM_ADD_FIELD, 0);
   }

@@ -235,6 +235,29 @@ TEST_F(MdiClient, NewChildWhileMaximisedIsMaximised) {
   EXPECT_EQ(Title(frame_), "Frame - [B]");
 }
 
+// A child's own code posts WM_SIZE with "restored" and no size to lay itself out again; a maximised
+// child stays maximised, its boxes on the bar and its title in the frame's.
+TEST_F(MdiClient, ALayoutNudgeLeavesAMaximisedChildMaximised) {
+  HWND a = Child("A", WS_MAXIMIZE);
+  ASSERT_TRUE(IsZoomed(a));
+  const int items = GetMenuItemCount(bar_);
+  for (WPARAM kind : {static_cast<WPARAM>(SIZE_RESTORED), static_cast<WPARAM>(SIZE_MAXIMIZED)}) {
+    SCOPED_TRACE(kind);
+    PostMessage(a, WM_SIZE, kind, 0);
+    UserPumpUntilIdle();
+    BOOL max = FALSE;
+    EXPECT_EQ(Active(&max), a);
+    EXPECT_TRUE(max);
+    EXPECT_EQ(Title(frame_), "Frame - [A]");
+    EXPECT_EQ(GetMenuItemCount(bar_), items);
+    EXPECT_EQ(GetSubMenu(bar_, 0), GetSystemMenu(a, FALSE));
+  }
+  // Restored for real, it lets go of the bar and the title.
+  ShowWindow(a, SW_RESTORE);
+  EXPECT_EQ(Title(frame_), "Frame");
+  EXPECT_EQ(GetMenuItemCount(bar_), items - 2);
+}
+
 TEST_F(MdiClient, ChildUncoveredByRestoreRedrawsItsFrame) {
   HWND a = Child("A");
   HWND b = Child("B");

@@ -17,6 +17,7 @@
 #include "winmgr/frame/startup.h"
 #include "winmgr/frame/tests/frame_fixture.h"
 #include "winmgr/frame/tests/testhome.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
@@ -75,6 +76,62 @@ TEST_F(OpenedFiles, ADatabaseFileOnTheCommandLineOpensInOneViewWindow) {
   EXPECT_EQ(d->tables[0].recordCount, std::strtol(count.c_str(), nullptr, 10));
   EXPECT_EQ(FindViewWindowOfFile(d->path), views[0]);
   EXPECT_TRUE(IsWindowEnabled(MainFrameWindow));
+}
+
+std::string TextOf(HWND window) {
+  char text[256] = {};
+  GetWindowText(window, text, sizeof text);
+  return text;
+}
+
+// The Window pop-up's entries after its own items, as shown when the bar is opened.
+std::vector<std::string> WindowList() {
+  SendMessage(MainFrameWindow, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(MainFrameWindow)), 0);
+  std::vector<std::string> out;
+  HMENU bar = GetMenu(MainFrameWindow);
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    HMENU popup = GetSubMenu(bar, i);
+    for (int k = 0; popup && k < GetMenuItemCount(popup); ++k) {
+      const UINT id = GetMenuItemID(popup, k);
+      if (id < IDM_FIRST_WINDOW_LIST || id >= IDM_FIRST_WINDOW_LIST + 9) continue;
+      char text[128] = {};
+      GetMenuString(popup, static_cast<UINT>(k), text, sizeof text, MF_BYPOSITION);
+      const bool checked = (GetMenuState(popup, static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED) != 0;
+      out.push_back(std::string(text) + (checked ? " *" : ""));
+    }
+  }
+  return out;
+}
+
+// Each opened document shows at once: maximised, its window titled with its name, the frame's
+// title and the Window menu following the active one.
+TEST_F(OpenedFiles, OpenedDocumentsShowMaximisedTitledAndListed) {
+  const fs::path fixtures = VELQ_DBF_FIXTURES;
+  for (const char* name : {"ORDERS", "PARTS"}) {
+    fs::copy_file(fixtures / "PYDB3.DBF", folder_ / (std::string(name) + ".DBF"));
+    fs::copy_file(fixtures / "PYDB3.DBT", folder_ / (std::string(name) + ".DBT"));
+  }
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "ORDERS.DBF").string().c_str()), 1);
+  UserPumpUntilIdle();
+  ASSERT_EQ(ViewWindows().size(), 1u);
+  HWND first = ViewWindows()[0];
+  EXPECT_TRUE(IsWindowVisible(first));
+  EXPECT_TRUE(IsZoomed(first));
+  EXPECT_EQ(TextOf(first), "ORDERS.VLQ");
+  EXPECT_EQ(TextOf(MainFrameWindow), "Orvex Velquist - [ORDERS.VLQ]");
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&1 ORDERS.VLQ *"}));
+
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "PARTS.DBF").string().c_str()), 1);
+  UserPumpUntilIdle();
+  ASSERT_EQ(ViewWindows().size(), 2u);
+  HWND second = ActiveViewWindow;
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(IsWindowVisible(second));
+  EXPECT_TRUE(IsZoomed(second));
+  EXPECT_TRUE(IsWindowVisible(first)) << "the first stays open behind it";
+  EXPECT_EQ(TextOf(MainFrameWindow), "Orvex Velquist - [PARTS.VLQ]");
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&1 ORDERS.VLQ", "&2 PARTS.VLQ *"}));
+  EXPECT_EQ(GetShownMessageCount(), 0);
 }
 
 TEST_F(OpenedFiles, ADamagedDocumentGivesOneMessageAndNoWindow) {
