@@ -337,7 +337,8 @@ using DriverSearchCountProc = SHORT (*)(OpenTableHead* table, WORD index, const 
 //   Search and SearchIdx (table, query, null, searchmode::kQuery, in/out count, buffer) deliver the
 //     query's first records as memory records (ReadFirst's layout); SearchNext and SearchNextIdx
 //     (table, query, null, last key or null, position of the last record delivered, searchmode::kQuery,
-//     in/out count, buffer) the records after it. A short or empty batch ends the query's records.
+//     in/out count, buffer) the records after it. A batch may hold fewer records than asked; an empty
+//     batch, or the answer kEndOfIndex, ends the query's records.
 //   DeleteIndex(table, query) drops the query and the child queries it took over.
 // The formulas' and keys' field references name document fields (table id in the high word, field
 // number from 1 in the low word) or, with table word 0, fields of the query's own table by index

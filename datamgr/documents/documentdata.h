@@ -118,6 +118,10 @@ struct SummaryDefinition {
   HANDLE view;
 };
 
+// The decimals of a number field that has none fixed (a variable's, once its field was retyped): it
+// shows as many as its value has.
+inline constexpr WORD kNoFixedDecimals = 0xFFFF;
+
 // Field types whose values are held outside the record (a 32-bit reference in the value slot).
 inline constexpr WORD kMemoFieldType = 4;
 inline constexpr WORD kPictureFieldType = 6;

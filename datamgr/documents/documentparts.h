@@ -62,11 +62,12 @@ class DocumentParts {
   virtual void FreeOldMacros(DocumentData* document) = 0;
   // Converts text into a field's value slot (flag byte, then value); 0 or the message id of the fault.
   virtual WORD SetFieldFromText(BYTE* slot, LPCSTR text, const FieldDescriptor* field, BOOL* changed) = 0;
-  // The field-reference passes over what the views and the active view state hold (pass 1 remaps
-  // through the running pass's other data set, pass 2 drops what vanished); the views' step answers
-  // a status. The stand-in holds none of them and visits nothing.
+  // The view windows' own part of the field-reference passes, run before the data side follows the
+  // views' band layouts: pass 1 sends every object of every view the field-following message
+  // (kObjectFollowFields), its objects released and prepared again around it; pass 2 examines every
+  // view against the remaining tables (a view whose main table went is dropped) and answers a status.
+  // Without view windows there are no objects to prepare and no view to drop: the stand-in answers 0.
   virtual int RemapViewFieldIds(DocumentData*, WORD /*pass*/) { return 0; }
-  virtual void RemapActiveViewState(WORD /*pass*/) {}
   // The custom menu bars in the document file: one block per bar other than the two built-in ones,
   // each answering 0 or a stream status; a block whose header was read becomes a bar of the
   // document. The stand-in writes none and passes a block over.

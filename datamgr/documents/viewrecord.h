@@ -186,6 +186,11 @@ struct BandEntry {
   WORD last;  // stored from revision 67
 };
 inline constexpr DWORD kBandEntrySize = 34;
+// A band entry holds its id, its size, its flags and its group value, in that order. The low three
+// bits of the flags give what the band breaks on; a band that breaks on a field has that field's id
+// as its group value.
+inline constexpr WORD kBandBreakMask = 0x0007;
+inline constexpr WORD kBandBreaksOnField = 2;
 
 struct BandLayout {
   WORD kind;

@@ -13,9 +13,16 @@
 #include "datamgr/fields/macropasses.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/renumbertables.h"
+#include "datamgr/fields/viewlayoutpasses.h"
 #include "utils/submem.h"
 
 namespace {
+
+ActiveViewStatePass g_activeViewPass = nullptr;
+
+void RunActiveViewPass(WORD pass) {
+  if (g_activeViewPass) g_activeViewPass(pass);
+}
 
 BYTE* CodeOf(FormulaRecordHead* f) {
   return reinterpret_cast<BYTE*>(f) + kFormulaHeadSize;
@@ -48,16 +55,33 @@ void RemapCalculatedFields(DocumentData* d) {
   }
 }
 
+// A formula stored without the case header its code now begins with (an older document's) is
+// compiled again from its text; the new record keeps the old one's table and flags words. The old
+// record stays when its text does not compile again.
+void CompileAgain(DocumentData* d, FieldDescriptor* f) {
+  LPSTR text = GetFormulaText(f->formula, d, 0, kDocumentReferences);
+  if (!text || text == kFormulaTextNoMemory) return;
+  FormulaRecordHead* fresh = nullptr;
+  const int status = CompileFormula(text, d, 0, kDocumentReferences, &fresh);
+  FreeFormulaText(text);
+  if (status != 0 || !fresh) return;
+  fresh->table = f->formula->table;
+  fresh->flags = f->formula->flags;
+  FreeSubmem(f->formula);
+  f->formula = fresh;
+}
+
 // Each formula's references checked, its result worked out again and its case rule re-applied.
 void RetypeCalculatedFields(DocumentData* d) {
   TableDescriptor* t = d->calcTable;
   ReferenceContext c = MakeReferenceContext(d);
   for (WORD n = 0; t && t->fields && n < t->fieldCount; ++n) {
-    FormulaRecordHead* formula = t->fields[n].formula;
-    if (!formula || !formula->codeLength) continue;
-    BYTE* code = CodeOf(formula);
-    RemapFormulaReferences(code, 1);
-    RetypeFormulaRecord(formula);
+    FieldDescriptor* f = &t->fields[n];
+    if (!f->formula || !f->formula->codeLength) continue;
+    RemapFormulaReferences(CodeOf(f->formula), 1);
+    RetypeFormulaRecord(f->formula);
+    if (EXPRISCASESENS(CodeOf(f->formula)) < 0) CompileAgain(d, f);
+    BYTE* code = CodeOf(f->formula);
     if (EXPRISCASESENS(code) >= 0)
       EXPRSETCASE(code, &IsFieldCaseSensitive, reinterpret_cast<ExprContext>(&c));
   }
@@ -99,13 +123,14 @@ void RunRemapPass(DocumentData* d) {
   DocumentParts& parts = GetDocumentParts();
   RemapVariablePass(d, kPassRemap);
   parts.RemapViewFieldIds(d, kPassRemap);
+  RemapViewLayouts(d);
   ClearScratchWords(d->pseudoTable);
   RemapCalculatedFields(d);
   RemapTableFieldPass(d, kPassRemap);
   RemapStoredFindFields(d);
   RemapMacroStepFields(d, kPassRemap);
   RemapJoinPass(d, kPassRemap);
-  parts.RemapActiveViewState(kPassRemap);
+  RunActiveViewPass(kPassRemap);
 }
 
 int RunPrunePass(DocumentData* d) {
@@ -120,7 +145,7 @@ int RunPrunePass(DocumentData* d) {
   PruneStoredFindFields(d);
   RemapMacroStepFields(d, kPassPrune);
   RemapJoinPass(d, kPassPrune);
-  parts.RemapActiveViewState(kPassPrune);
+  RunActiveViewPass(kPassPrune);
   LayoutRecordSlices();
   return status;
 }
@@ -192,4 +217,10 @@ void RecompileCalculatedFields(DocumentData* d) {
   ReferencePassScope scope(kPassPrune, nullptr);
   BuildCalculationOrder(d, kCalcTableId, nullptr);
   RetypeCalculatedFields(d);
+}
+
+ActiveViewStatePass SetActiveViewStatePass(ActiveViewStatePass pass) {
+  const ActiveViewStatePass previous = g_activeViewPass;
+  g_activeViewPass = pass;
+  return previous;
 }

@@ -19,3 +19,9 @@ int RemapDocumentFieldIds(DocumentData* document, const DocumentData* other, WOR
 int RemoveDocumentTables(DocumentData* document);
 // Works the calculated fields' results, case rules and calculation order out again.
 void RecompileCalculatedFields(DocumentData* document);
+
+// The active view state's part of both passes: the key list of its current find and its table ids.
+// The record sets install theirs at start-up (InstallRecordSetServices); until then no view state is
+// active and there is nothing to follow. Answers the previous one (null for none).
+using ActiveViewStatePass = void (*)(WORD pass);
+ActiveViewStatePass SetActiveViewStatePass(ActiveViewStatePass pass);

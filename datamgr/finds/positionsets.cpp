@@ -1,6 +1,7 @@
 // Position sets over the scan blocks of the find engine: bitmaps are walked and combined byte by
 // byte; B-tree sets go through the engine's temporary index with its working state kept as it was;
-// an index reading brings its positions from the driver a batch at a time.
+// an index reading brings its positions from the driver a batch at a time, up to an empty batch or the
+// driver's end-of-index answer (a short batch is not the end).
 #include "datamgr/finds/positionsets.h"
 
 #include <algorithm>
@@ -144,8 +145,9 @@ void EndReading(DriverIndexScan* s) {
 SHORT NextEntry(DriverIndexScan* s, DWORD* position) {
   if (s->entries == nullptr) return kNoMorePositions;
   if (s->readPosition >= s->filled) {
-    // A short batch was the last one.
-    if (s->filled < s->capacity || s->filled == 0) {
+    // A driver may deliver fewer entries than asked before its end: only an empty batch, or its
+    // end-of-index answer, ends the reading.
+    if (s->filled == 0) {
       EndReading(s);
       return kNoMorePositions;
     }
@@ -156,7 +158,7 @@ SHORT NextEntry(DriverIndexScan* s, DWORD* position) {
     const SHORT status =
         CallSearchNextIdx(s->head.table, s->indexNumber, nullptr, lastEntry.data(), &lastPosition,
                           s->keyExpression != nullptr ? kSearchByKey : kSearchAll, &count, s->entries);
-    if (status == kEndOfIndex || (status == kEngineOk && count == 0)) {
+    if (status == kEndOfIndex || status == kEngineNothingDone || (status == kEngineOk && count == 0)) {
       EndReading(s);
       return kNoMorePositions;
     }

@@ -49,6 +49,8 @@ SHORT StartDriverScan(DriverIndexScan* s) {
   WORD count = s->capacity;
   SHORT status = CallSearchIdx(s->head.table, s->indexNumber, nullptr,
                                s->keyExpression != nullptr ? kSearchByKey : kSearchAll, &count, s->entries);
+  // Nothing to read is an empty first batch.
+  if (status == kEndOfIndex || status == kEngineNothingDone) count = 0, status = kEngineOk;
   if (status != kEngineOk) return status;
   s->filled = count;
   s->readPosition = 0;

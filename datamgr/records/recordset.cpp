@@ -15,6 +15,7 @@
 #include "datamgr/records/recordlists.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/records/viewstatepasses.h"
 #include "heap.h"
 #include "utils/memory.h"
 #include "utils/submem.h"
@@ -128,4 +129,6 @@ void InstallRecordSetServices() {
   SetRereadServices(&kRereadServices);
   // New automatic calculated fields empty the view's calculated values.
   SetCalcValueCacheReset(&ResetCalcValueCache);
+  // The renumbering passes reach the active view state through what is installed.
+  SetActiveViewStatePass(&RemapActiveViewState);
 }

@@ -148,7 +148,7 @@ SummarySortKey* KeyOfReference(WORD reference) {
 
 WORD BandBreakKind(WORD bandFlags) {
   switch (bandFlags & kBandBreakMask) {
-    case 2:
+    case kBandBreaksOnField:
       return kBreakOnField;
     case 4:
       return kBreakOnEachRecord;

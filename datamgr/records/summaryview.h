@@ -16,7 +16,6 @@ struct LayoutBand {
   DWORD breakKey;
   const BYTE* partRecord;
 };
-inline constexpr WORD kBandBreakMask = 0x0007;
 inline constexpr BYTE kBandTrailingBit = 0x40;
 inline constexpr WORD kBandPartTrailingByte = 6;
 

@@ -756,12 +756,15 @@ void ValidationCommand(HWND panel, OptionPanelState* state, int id, int code) {
     case IDC_RULE_IN_FIELD:
       if (code == BN_CLICKED) SendValidationDescription(panel, state);
       return;
+    // Each Add and Remove is a change of the list, whichever item was selected before it.
     case IDC_RULE_ADD:
-      if (code == BN_CLICKED) AddValue(panel, state);
-      return;
+      if (code != BN_CLICKED) return;
+      AddValue(panel, state);
+      break;
     case IDC_RULE_REMOVE:
-      if (code == BN_CLICKED) RemoveValue(panel, state);
-      return;
+      if (code != BN_CLICKED) return;
+      RemoveValue(panel, state);
+      break;
     case IDC_RULE_FORMULA_BUTTON:
       if (code == BN_CLICKED) RuleFormulaButton(panel, state);
       return;

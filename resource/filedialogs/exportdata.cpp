@@ -207,9 +207,11 @@ FixedLayoutEntry* BuildFixedLayout(const FieldDescriptor* const* fields, WORD co
     FixedLayoutEntry& e = layout[i];
     lstrcpyn(e.name, f.name, sizeof e.name);
     e.type = f.type;
-    if (f.type == kNumberField && f.length == 0 && f.decimals == 0)
+    // A variable's number has no fixed decimals: it is laid out as a number without decimals.
+    const bool decimals = f.decimals != 0 && f.decimals != kNoFixedDecimals;
+    if (f.type == kNumberField && f.length == 0 && !decimals)
       e.width = kNumberWidthWithoutSize;
-    else if (f.type == kNumberField && f.decimals > 0)
+    else if (f.type == kNumberField && decimals)
       e.width = static_cast<WORD>(f.length + f.decimals + 1);
     else
       e.width = f.length;

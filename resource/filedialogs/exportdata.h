@@ -42,8 +42,9 @@ struct ExportDialogState {
   ExportViewFacts view;
 };
 
-// The layout of fixed-length text for the fields: a number without size or decimals 10 wide, one with
-// decimals its size, the decimals and 1, any other field its size; each start the previous start plus
+// The layout of fixed-length text for the fields: a number without size or decimals (none fixed, as
+// a variable's, counts as none) 10 wide, one with decimals its size, the decimals and 1, any other
+// field its size; each start the previous start plus
 // the previous width. The fields keep their own sizes. Null without memory (or fields).
 FixedLayoutEntry* BuildFixedLayout(const FieldDescriptor* const* fields, WORD count);
 

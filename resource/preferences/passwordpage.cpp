@@ -63,21 +63,51 @@ void ShowPasswordEdit(HWND edit, bool set) {
   SendMessage(edit, EM_SETMODIFY, FALSE, 0);
 }
 
+bool Writable(const PasswordPageEntry& e) {
+  return HasPasswords(e.typeId) && !(e.openedReadOnly & kTableReadOnly);
+}
+
+// A read-only password is only kept beside a read/write one (OK removes it otherwise), so its
+// controls are open only while the read/write box is checked over a password set or being typed.
+bool ReadOnlyPasswordOpen(const PasswordPageState* state, const PasswordPageEntry& e) {
+  if (!Writable(e) || !Checked(state, kPageReadWritePasswordBox)) return false;
+  HWND readWrite = Control(state, kPageReadWritePasswordEdit);
+  return IsSet(e.readWritePassword) || (readWrite && GetWindowTextLength(readWrite) > 0);
+}
+
+void EnableReadOnlyControls(PasswordPageState* state, bool open) {
+  for (int id : {kPageReadOnlyPasswordEdit, kPageReadOnlyPasswordBox})
+    if (HWND control = Control(state, id)) EnableWindow(control, open ? TRUE : FALSE);
+}
+
 // The controls of the table shown: its boxes and edits by its entry.
 void ShowTableControls(PasswordPageState* state) {
   if (state->selected >= state->entries.size()) return;
   const PasswordPageEntry& e = state->entries[state->selected];
   const bool served = HasPasswords(e.typeId);
-  const bool writable = served && !(e.openedReadOnly & kTableReadOnly);
-  for (int id : {kPageReadWritePasswordEdit, kPageReadWritePasswordBox, kPageReadOnlyPasswordEdit,
-                 kPageReadOnlyPasswordBox})
-    if (HWND control = Control(state, id)) EnableWindow(control, writable ? TRUE : FALSE);
+  for (int id : {kPageReadWritePasswordEdit, kPageReadWritePasswordBox})
+    if (HWND control = Control(state, id)) EnableWindow(control, Writable(e) ? TRUE : FALSE);
   CheckDlgButton(state->page, kPageReadWritePasswordBox,
                  served && e.readWriteBox ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(state->page, kPageReadOnlyPasswordBox,
                  served && e.readOnlyBox ? BST_CHECKED : BST_UNCHECKED);
   ShowPasswordEdit(Control(state, kPageReadWritePasswordEdit), served && IsSet(e.readWritePassword));
   ShowPasswordEdit(Control(state, kPageReadOnlyPasswordEdit), served && IsSet(e.readOnlyPassword));
+  EnableReadOnlyControls(state, ReadOnlyPasswordOpen(state, e));
+}
+
+// The read/write password changed: the read-only controls follow. When they close, what they held
+// is shown emptied, since OK would remove it anyway; the box is checked when the edit holds text.
+void FollowReadWritePassword(PasswordPageState* state) {
+  if (state->selected >= state->entries.size() || !state->page) return;
+  const PasswordPageEntry& e = state->entries[state->selected];
+  HWND readOnly = Control(state, kPageReadOnlyPasswordEdit);
+  const bool open = ReadOnlyPasswordOpen(state, e);
+  if (!open && readOnly && IsWindowEnabled(readOnly)) ShowPasswordEdit(readOnly, false);
+  EnableReadOnlyControls(state, open);
+  if (readOnly)
+    CheckDlgButton(state->page, kPageReadOnlyPasswordBox,
+                   GetWindowTextLength(readOnly) > 0 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 std::string EditText(HWND edit) {
@@ -164,7 +194,8 @@ WORD AcceptPasswordEdit(WORD, PasswordPageState* state) {
   if (entry && Modified(readWrite) && GetWindowTextLength(readWrite) > 0) {
     edit = readWrite;
     target = entry->readWritePassword;
-  } else if (entry && Modified(readOnly) && Checked(state, kPageReadOnlyPasswordBox)) {
+  } else if (entry && Modified(readOnly) && Checked(state, kPageReadOnlyPasswordBox) &&
+             ReadOnlyPasswordOpen(state, *entry)) {
     edit = readOnly;
     target = entry->readOnlyPassword;
   } else if (Modified(document) && Checked(state, kPageDocumentPasswordBox)) {
@@ -232,8 +263,14 @@ int ApplyPasswordPage(PasswordPageState* state) {
     PasswordPageEntry& e = state->entries[i];
     TableDescriptor& t = d->tables[i];
     if (!HasPasswords(e.typeId) || (e.openedReadOnly & kTableReadOnly) || !t.openTable) continue;
-    if (!e.readOnlyBox || !e.readWriteBox) Wipe(e.readOnlyPassword);
-    SHORT status = CallSetPassword(t.openTable, 1, e.readOnlyPassword, nullptr);
+    // Without a read/write password, before or now, the read-only controls stayed closed: a
+    // read-only password the table came with is left as its driver holds it.
+    const bool noReadWrite = !e.hasReadWritePassword && !IsSet(e.readWritePassword);
+    SHORT status = 0;
+    if (!noReadWrite) {
+      if (!e.readOnlyBox || !e.readWriteBox) Wipe(e.readOnlyPassword);
+      status = CallSetPassword(t.openTable, 1, e.readOnlyPassword, nullptr);
+    }
     if (!e.readWriteBox) Wipe(e.readWritePassword);
     if (status == 0) status = CallSetPassword(t.openTable, 2, e.readWritePassword, nullptr);
     if (status != 0 && result == 0) result = status;
@@ -267,9 +304,10 @@ int BoxOf(int edit) {
 
 // A box clicked whose password is not confirmed turns back.
 void ClickBox(PasswordWorkArea* area, HWND box) {
-  if (AcceptPasswordEdit(0, area)) return;
-  SendMessage(box, BM_SETCHECK,
-              SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+  if (!AcceptPasswordEdit(0, area))
+    SendMessage(box, BM_SETCHECK,
+                SendMessage(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+  if (GetDlgCtrlID(box) == kPageReadWritePasswordBox) FollowReadWritePassword(area);
 }
 
 }  // namespace
@@ -311,6 +349,8 @@ INT_PTR CALLBACK PasswordPageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lPa
       // Typing into an edit checks its box.
       if (code == EN_CHANGE && GetWindowTextLength(reinterpret_cast<HWND>(lParam)) > 0)
         CheckDlgButton(page, BoxOf(id), BST_CHECKED);
+      if (id == kPageReadWritePasswordEdit && (code == EN_KILLFOCUS || code == EN_CHANGE))
+        FollowReadWritePassword(area);
       return TRUE;
     default:
       return FALSE;

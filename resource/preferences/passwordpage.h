@@ -70,8 +70,8 @@ WORD AcceptPasswordEdit(WORD unused, PasswordPageState* state);
 // Writes the shown table's control states back into its entry: 0, or -1 when memory ran out.
 int StorePasswordPageChoices(PasswordPageState* state);
 // OK: each writable table's passwords through its driver (the read-only one cleared when either box
-// is unchecked, the read/write one when its box is unchecked) and the document password. 0, or the
-// first driver failure.
+// is unchecked, the read/write one when its box is unchecked; a table given no read/write password
+// keeps the read-only one it came with) and the document password. 0, or the first driver failure.
 int ApplyPasswordPage(PasswordPageState* state);
 
 // The page's work area, kept by the Preferences dialog for the dialog's lifetime.

@@ -2,9 +2,12 @@
 // its table or field, and references to what went are dropped.
 #include "datamgr/fields/renumber.h"
 
+#include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/fields/exprlistprune.h"
+#include "datamgr/fields/formulas.h"
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/fields/tests/fieldstest.h"
+#include "datamgr/fields/tests/formulastest.h"
 #include "datamgr/fields/textfieldrefs.h"
 #include "heap.h"
 #include "kernel/memory.h"
@@ -212,6 +215,62 @@ TEST_F(Renumber, PassTwoGivesTheValueFieldsTheSizesOfTheirTypes) {
   }
   EXPECT_EQ(t->fields[0].decimals, 0xFFFF);
   EXPECT_EQ(t->fields[4].initialValue, nullptr) << "a picture holds no value of its own";
+}
+
+// The values a formula evaluated in a test reads: 20.5 for field 1.1, 21.5 for any other.
+SHORT TwoNumbers(DWORD fieldId, LPVOID destination, WORD* blank, ExprContext) {
+  const double value = fieldId == MakeFieldId(1, 1) ? 20.5 : 21.5;
+  std::memcpy(*static_cast<void**>(destination), &value, sizeof value);
+  *blank = 0;
+  return 0;
+}
+
+TEST_F(Renumber, ACalculatedFieldStoredWithoutACaseHeaderIsCompiledAgainAndEvaluates) {
+  // The database types check the field names the formula's text is compiled from.
+  ProgramFolder folder;
+  ASSERT_TRUE(folder.Create());
+  ASSERT_NE(formulatest::StartFormulaLibrary(), nullptr);
+  for (bool restructure : {false, true}) {
+    SCOPED_TRACE(restructure ? "its table restructured" : "recompiled");
+    Tables({4});
+    // Closed: field names are looked up by the table's database type alone.
+    doc_->tables[0].openTable = nullptr;
+    for (WORD n : {2, 3}) {
+      Field(MakeFieldId(1, n)).type = 0;
+      Field(MakeFieldId(1, n)).valueSize = 8;
+    }
+    // As an older document stored it: the code without the header that says how it compares case.
+    std::vector<BYTE> code = SumCode({MakeFieldId(1, 1), MakeFieldId(1, 3)});
+    code.erase(code.begin());
+    CalculatedFields({{}});
+    doc_->calcTable->fields[0].formula = Formula(code);
+    ASSERT_LT(EXPRISCASESENS(CalcCode(1)), 0);
+    std::vector<DWORD> references = {MakeFieldId(1, 1), MakeFieldId(1, 3)};
+    if (restructure) {
+      // Field 2 goes, field 3 becomes field 2.
+      DocumentData* other = CopyDocumentData(doc_, 0, TRUE);
+      ASSERT_NE(other, nullptr);
+      for (WORD n = 0; n < 4; ++n) other->tables[0].fields[n].linkedField = MakeFieldId(1, n + 1);
+      other->tables[0].fields[1].linkedField = 0;
+      other->tables[0].fields[2].linkedField = MakeFieldId(1, 2);
+      other->calcTable->fields[0].linkedField = MakeFieldId(kCalcTableId, 1);
+      RemapDocumentFieldIds(doc_, other, kPassRemap);
+      FreeDocumentData(other, TRUE);
+      RemapDocumentFieldIds(doc_, nullptr, kPassPrune);
+      references = {MakeFieldId(1, 1), MakeFieldId(1, 2)};
+    } else {
+      RecompileCalculatedFields(doc_);
+    }
+    EXPECT_GE(EXPRISCASESENS(CalcCode(1)), 0) << "compiled again, with its header";
+    EXPECT_EQ(ReferencedIds(CalcCode(1)), references);
+    EvalResult result{};
+    ASSERT_EQ(EXPREVAL(CalcCode(1), &result, &TwoNumbers, nullptr, 0), 0);
+    ASSERT_EQ(result.type, EXPR_NUMBER);
+    double value = 0;
+    std::memcpy(&value, result.address, sizeof value);
+    EXPECT_EQ(value, 42.0);
+  }
+  folder.Remove();
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/tempindex.h"
 #include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/driverapi.h"
+#include "datamgr/engine/driver.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/finds/positionsets.h"
 #include "datamgr/finds/tablescan.h"
@@ -200,7 +204,7 @@ TEST_F(PositionSetTest, OnlyABitmapAnswersForItsBits) {
   }
 }
 
-TEST_F(PositionSetTest, AnIndexReadingWalksItsBatchesAndEndsOnAShortOrEmptyOne) {
+TEST_F(PositionSetTest, AnIndexReadingWalksItsBatchesAndEndsWhenTheDriverHasNoMore) {
   // The first batch as the driver delivered it: 32-bit positions of entries of six bytes.
   struct Case {
     std::vector<DWORD> batch;
@@ -221,7 +225,7 @@ TEST_F(PositionSetTest, AnIndexReadingWalksItsBatchesAndEndsOnAShortOrEmptyOne) 
     std::vector<DWORD> walked;
     DWORD p = 0;
     SHORT status = 0;
-    // A full batch asks the driver for the next one, which the built-in engine has none of.
+    // A used batch asks the driver for the next one, which the built-in engine has none of.
     while ((status = NextPosition(set, &p)) == 0 && walked.size() <= c.batch.size()) walked.push_back(p);
     EXPECT_EQ(status, kNoMorePositions);
     EXPECT_EQ(walked, c.batch) << "the driver's order, not sorted";
@@ -229,6 +233,83 @@ TEST_F(PositionSetTest, AnIndexReadingWalksItsBatchesAndEndsOnAShortOrEmptyOne) 
     EXPECT_EQ(NextPosition(set, &p), kNoMorePositions);
     EXPECT_EQ(AddPosition(set, 3, FALSE), kEngineCannotServe) << "a driver's index takes no positions";
   }
+}
+
+// A stand-in driver whose query delivers its rows in batches of the sizes given in turn, however many
+// were asked, and says the end with an empty batch or with its end-of-index answer.
+struct ShortBatchDriver {
+  std::vector<DWORD> rows;
+  std::vector<WORD> sizes;
+  bool endOfIndex = false;
+  size_t calls = 0;
+};
+ShortBatchDriver g_short;
+
+SHORT ShortBatch(size_t from, WORD* count, BYTE* buffer) {
+  const WORD most = g_short.sizes[g_short.calls++ % g_short.sizes.size()];
+  WORD n = 0;
+  for (size_t i = from; i < g_short.rows.size() && n < std::min(*count, most); ++i, ++n)
+    std::memcpy(buffer + std::size_t{n} * sizeof(DWORD), &g_short.rows[i], sizeof(DWORD));
+  *count = n;
+  return n == 0 && g_short.endOfIndex ? kEndOfIndex : SHORT{0};
+}
+SHORT ShortSearchIdx(OpenTableHead*, WORD, const BYTE*, WORD, WORD* count, BYTE* buffer) {
+  return ShortBatch(0, count, buffer);
+}
+SHORT ShortSearchNextIdx(OpenTableHead*, WORD, const BYTE*, const BYTE*, const DWORD* position, WORD,
+                         WORD* count, BYTE* buffer) {
+  const auto at = std::find(g_short.rows.begin(), g_short.rows.end(), *position);
+  return ShortBatch(
+      at == g_short.rows.end() ? g_short.rows.size() : static_cast<size_t>(at - g_short.rows.begin()) + 1,
+      count, buffer);
+}
+SHORT ShortRecIdSz(OpenTableHead*, WORD* size) {
+  *size = sizeof(DWORD);
+  return 0;
+}
+
+TEST_F(PositionSetTest, AQueryReadingTakesEveryRowOfADriverThatDeliversShortBatches) {
+  SHORT slot = -1;
+  ASSERT_EQ(AllocDriverSlot(&slot), 0);
+  DriverEntryTable* entries = GetDriverEntryTable(slot);
+  entries->entries[kEntrySearchIdx] = reinterpret_cast<DriverProc>(&ShortSearchIdx);
+  entries->entries[kEntrySearchNextIdx] = reinterpret_cast<DriverProc>(&ShortSearchNextIdx);
+  entries->entries[kEntryRecIdSz] = reinterpret_cast<DriverProc>(&ShortRecIdSz);
+  std::vector<DWORD> rows(5000);
+  std::iota(rows.begin(), rows.end(), DWORD{1});
+  // The driver's order, not sorted.
+  std::reverse(rows.begin() + 100, rows.begin() + 900);
+  const struct Case {
+    const char* name;
+    std::vector<DWORD> rows;
+    std::vector<WORD> sizes;
+    bool endOfIndex;
+  } cases[] = {
+      {"odd sizes", rows, {7, 333, 1, 4095}, false},
+      {"one row a batch", std::vector<DWORD>(rows.begin(), rows.begin() + 700), {1}, false},
+      {"short batches, then the end answer", rows, {999, 2}, true},
+      {"no rows, the end answer first", {}, {5}, true},
+      {"no rows, an empty first batch", {}, {5}, false},
+  };
+  table_->driverSlot = slot;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_short = ShortBatchDriver{c.rows, c.sizes, c.endOfIndex, 0};
+    void* set = nullptr;
+    ASSERT_EQ(CreateTableScan(nullptr, 1, table_, kScanDriverIndexNumber, nullptr, &set), 0);
+    sets_.push_back(set);
+    static_cast<DriverIndexScan*>(set)->indexNumber = 7;
+    ASSERT_EQ(RewindPositionSet(set), 0);
+    std::vector<DWORD> walked;
+    DWORD p = 0;
+    SHORT status = 0;
+    while ((status = NextPosition(set, &p)) == 0 && walked.size() <= c.rows.size()) walked.push_back(p);
+    EXPECT_EQ(status, kNoMorePositions);
+    EXPECT_EQ(walked, c.rows);
+    EXPECT_EQ(NextPosition(set, &p), kNoMorePositions);
+  }
+  table_->driverSlot = kBuiltinDriverSlot;
+  *entries = DriverEntryTable{};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // "In field" check, and the row's Formula / Options text kept current.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -583,6 +584,31 @@ TEST_F(FieldOptionPanels, TheCheckedRulesAreStoredWithTheirLists) {
     EXPECT_EQ(rules.existingField, 0u);
     EXPECT_EQ(rules.formula, nullptr);
     EXPECT_EQ(Cell(d, 1, 3), "Filled In, Unique, Range, Value List");
+  });
+}
+
+TEST_F(FieldOptionPanels, RemovingTheItemSelectedWhenThePanelOpensIsAChange) {
+  TextList* values = AllocTextList(kTextListValues, 3, 7, doc_->pool);
+  ASSERT_NE(values, nullptr);
+  for (WORD n = 0; n < 3; ++n) SetTextListEntry(values, n, std::array{"first", "second", "third"}[n]);
+  ValidationRules rules{};
+  rules.valueList = values;
+  GiveRules(kText, rules);
+  FreeTextList(values);
+  Run(kText, [this](HWND d) {
+    ShowValidation(d);
+    HWND panel = PanelOf(kPanelValidation);
+    ASSERT_EQ(SelectedValue(panel), 0);
+    ASSERT_EQ(StateOfPanel(panel)->changes, 0);
+    Click(panel, IDC_RULE_REMOVE);
+    EXPECT_NE(StateOfPanel(panel)->changes, 0);
+    LeaveRow(d);
+    EXPECT_TRUE(GetShownMessageIds().empty());
+    const ValidationRules stored = ReadValidationRules(FieldValidation(Field(copy_, kText)));
+    ASSERT_NE(stored.valueList, nullptr);
+    ASSERT_EQ(stored.valueList->count, 2);
+    EXPECT_STREQ(TextListEntry(stored.valueList, 0), "second");
+    EXPECT_STREQ(TextListEntry(stored.valueList, 1), "third");
   });
 }
 

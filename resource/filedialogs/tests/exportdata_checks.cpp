@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,11 +13,14 @@
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/transfer/fixedlengthlayout.h"
+#include "datamgr/transfer/tests/fixedlength_testing.h"
 #include "resource/fielddefinition/flddefpanels_ids.h"
 #include "resource/filedialogs/filedialogs_ids.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/messagedialog.h"
 #include "resource/views/documentaccess.h"
+#include "testing/outsidetools.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/memory.h"
@@ -253,6 +257,63 @@ TEST_F(ExportData, TheFixedLayoutGivesWidthsAndStartsWithoutTouchingTheFields) {
   }
   FreeMemory(layout);
   EXPECT_EQ(BuildFixedLayout(pointers, 0), nullptr);
+}
+
+TEST_F(ExportData, FixedLayoutColumnsNeverOverlapAndAFileLaidByThemReadsBack) {
+  VELQ_REQUIRE_TOOL(fixedlengthtest::HaveCut(), "cut and tr (coreutils) are not available");
+  const struct {
+    WORD type, length, decimals;
+    const char* name;
+    const char* value;
+    WORD width;
+  } cases[] = {
+      {0, 0, kNoFixedDecimals, "VARNUM", "-1234.5678", 10},
+      {1, 12, 0, "NAME", "Anna Berg", 12},
+      {0, 0, 0, "COUNT", "42", 10},
+      {0, 6, kNoFixedDecimals, "VARSIZED", "123456", 6},
+      {0, 8, 2, "PRICE", "12345.67", 11},
+      {2, 8, 0, "DAY", "19940317", 8},
+      {5, 1, 0, "PAID", "T", 1},
+      {0, 0, kNoFixedDecimals, "VARLAST", "7", 10},
+  };
+  constexpr WORD kCount = sizeof cases / sizeof cases[0];
+  FieldDescriptor fields[kCount]{};
+  const FieldDescriptor* pointers[kCount];
+  for (WORD i = 0; i < kCount; ++i) {
+    fields[i].type = cases[i].type;
+    fields[i].length = cases[i].length;
+    fields[i].decimals = cases[i].decimals;
+    std::strcpy(fields[i].name, cases[i].name);
+    pointers[i] = &fields[i];
+  }
+  FixedLayoutEntry* layout = BuildFixedLayout(pointers, kCount);
+  ASSERT_NE(layout, nullptr);
+  std::vector<FixedLengthField> columns(kCount);
+  std::string line;
+  for (WORD i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(layout[i].width, cases[i].width);
+    EXPECT_EQ(layout[i].start, i == 0 ? 1 : layout[i - 1].start + layout[i - 1].width) << "no overlap";
+    std::strcpy(columns[i].name, layout[i].name);
+    columns[i].type = layout[i].type;
+    columns[i].start = layout[i].start;
+    columns[i].width = layout[i].width;
+    // Each value laid in its columns, right-aligned as numbers are.
+    std::string value = cases[i].value;
+    line += std::string(layout[i].width - std::min<size_t>(layout[i].width, value.size()), ' ') + value;
+  }
+  FreeMemory(layout);
+  fixedlengthtest::TestFiles files;
+  const std::string file = files.Write(line + "\r\n" + line + "\r\n");
+  fixedlengthtest::ExpectFieldsAsCut(file, columns.data(), kCount);
+  for (WORD i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::vector<std::string> cut =
+        fixedlengthtest::CutColumns(file, columns[i].start, columns[i].start + columns[i].width - 1);
+    ASSERT_EQ(cut.size(), 2u);
+    const std::string value = cut[0].substr(cut[0].find_first_not_of(' '));
+    EXPECT_EQ(value, cases[i].value) << "each value comes back whole";
+  }
 }
 
 TEST_F(ExportData, FieldsTheTargetCannotStoreAreLeftOutWhenTheUserAgrees) {

@@ -176,3 +176,136 @@ TEST_F(PasswordPage, ThePageProcedureConfirmsAndAppliesTheDocumentPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page run through its procedure, as the Preferences dialog runs it.
+class PasswordPageProcedure : public PasswordPage {
+ protected:
+  void Open() {
+    ASSERT_EQ(PasswordPageProc(host_, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&area_)), TRUE);
+  }
+  void Notify(int id, int code) {
+    PasswordPageProc(host_, WM_COMMAND, MAKEWPARAM(id, code),
+                     reinterpret_cast<LPARAM>(GetDlgItem(host_, id)));
+  }
+  // Typed, then the focus leaves the edit with the retype answered.
+  void TypeAndLeave(int id, const char* text) {
+    Type(id, text);
+    Notify(id, EN_CHANGE);
+    Retype(text);
+    Notify(id, EN_KILLFOCUS);
+  }
+  void ClickBox(int id, bool checked) {
+    CheckDlgButton(host_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    Notify(id, BN_CLICKED);
+  }
+  void Ok() {
+    ASSERT_EQ(ConfirmPendingPassword(0, &area_), 1);
+    PasswordPageProc(host_, WM_COMMAND, IDOK, 0);
+  }
+  bool Enabled(int id) const { return IsWindowEnabled(GetDlgItem(host_, id)) != FALSE; }
+
+  PasswordWorkArea area_;
+};
+
+struct ReadOnlyControlsCase {
+  const char* name;
+  const char* storedReadWrite;  // nullptr: the table has none
+  void (*step)(PasswordPageProcedure* page);
+  bool open;
+};
+
+class ReadOnlyControls : public PasswordPageProcedure {
+ public:
+  static void TypeReadWrite(PasswordPageProcedure* page) {
+    static_cast<ReadOnlyControls*>(page)->Type(kPageReadWritePasswordEdit, "writer");
+    static_cast<ReadOnlyControls*>(page)->Notify(kPageReadWritePasswordEdit, EN_CHANGE);
+  }
+  static void TypeThenDeleteReadWrite(PasswordPageProcedure* page) {
+    TypeReadWrite(page);
+    static_cast<ReadOnlyControls*>(page)->Type(kPageReadWritePasswordEdit, "");
+    static_cast<ReadOnlyControls*>(page)->Notify(kPageReadWritePasswordEdit, EN_CHANGE);
+  }
+  static void UncheckReadWrite(PasswordPageProcedure* page) {
+    static_cast<ReadOnlyControls*>(page)->ClickBox(kPageReadWritePasswordBox, false);
+  }
+  static void UncheckThenCheckReadWrite(PasswordPageProcedure* page) {
+    UncheckReadWrite(page);
+    static_cast<ReadOnlyControls*>(page)->ClickBox(kPageReadWritePasswordBox, true);
+  }
+};
+
+TEST_F(ReadOnlyControls, OpenOnlyWhileAReadWritePasswordIsSetOrTyped) {
+  const ReadOnlyControlsCase cases[] = {
+      {"no read/write password", nullptr, nullptr, false},
+      {"read/write password typed", nullptr, TypeReadWrite, true},
+      {"read/write password typed, then deleted", nullptr, TypeThenDeleteReadWrite, false},
+      {"read/write password stored", "writer", nullptr, true},
+      {"stored read/write password cleared again", "writer", UncheckReadWrite, false},
+      {"stored read/write password cleared and checked again", "writer", UncheckThenCheckReadWrite, true},
+  };
+  for (const ReadOnlyControlsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTablePassword(2, c.storedReadWrite ? c.storedReadWrite : "");
+    area_.entries.clear();
+    Open();
+    if (c.step) c.step(this);
+    EXPECT_EQ(Enabled(kPageReadOnlyPasswordEdit), c.open);
+    EXPECT_EQ(Enabled(kPageReadOnlyPasswordBox), c.open);
+    EXPECT_TRUE(Enabled(kPageReadWritePasswordEdit));
+    PasswordPageProc(host_, WM_DESTROY, 0, 0);
+  }
+}
+
+struct OkCase {
+  const char* name;
+  const char* storedReadOnly;
+  const char* storedReadWrite;
+  void (*step)(PasswordPageProcedure* page);
+  BYTE readOnlyLength;  // what the driver keeps after OK
+  BYTE readWriteLength;
+};
+
+class OkKeeps : public PasswordPageProcedure {
+ public:
+  static void TypeBoth(PasswordPageProcedure* page) {
+    auto* p = static_cast<OkKeeps*>(page);
+    p->TypeAndLeave(kPageReadWritePasswordEdit, "writer");
+    p->TypeAndLeave(kPageReadOnlyPasswordEdit, "reader");
+  }
+  static void TypeBothThenClearReadWrite(PasswordPageProcedure* page) {
+    TypeBoth(page);
+    static_cast<OkKeeps*>(page)->ClickBox(kPageReadWritePasswordBox, false);
+  }
+  static void TypeReadOnlyBesideStored(PasswordPageProcedure* page) {
+    static_cast<OkKeeps*>(page)->TypeAndLeave(kPageReadOnlyPasswordEdit, "reader");
+  }
+};
+
+TEST_F(OkKeeps, WhatThePageShowsRatherThanDroppingATypedReadOnlyPasswordSilently) {
+  const OkCase cases[] = {
+      {"both typed on a table without passwords", nullptr, nullptr, TypeBoth, 6, 6},
+      {"both typed, then the read/write one cleared", nullptr, nullptr, TypeBothThenClearReadWrite, 0, 0},
+      {"read-only typed beside a stored read/write one", nullptr, "writer", TypeReadOnlyBesideStored, 6, 6},
+      {"a stored read-only password alone, nothing changed", "reader", nullptr, nullptr, 6, 0},
+  };
+  for (const OkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTablePassword(1, c.storedReadOnly ? c.storedReadOnly : "");
+    SetTablePassword(2, c.storedReadWrite ? c.storedReadWrite : "");
+    area_.entries.clear();
+    Open();
+    if (c.step) c.step(this);
+    const bool shown = Checked(kPageReadOnlyPasswordBox) && !Text(kPageReadOnlyPasswordEdit).empty();
+    Ok();
+    const BYTE readOnly = TablePasswordLength(1);
+    EXPECT_EQ(readOnly == kEmptyPasswordLength ? 0 : readOnly, c.readOnlyLength);
+    EXPECT_EQ(TablePasswordLength(2), c.readWriteLength);
+    // Whatever read-only password the page still showed at OK is the one the table keeps.
+    EXPECT_EQ(shown, c.readOnlyLength != 0);
+    PasswordPageProc(host_, WM_DESTROY, 0, 0);
+  }
+}
+
+}  // namespace
