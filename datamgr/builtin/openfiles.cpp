@@ -342,7 +342,8 @@ SHORT OpenCompanionFile() {
     }
     status = CreateCompanionFile(name);
     if (status != kEngineOk) {
-      t->companionUnusable = 1;
+      // A companion that could not be written is tried again when next needed: the disk may have room.
+      if (status != kEngineWriteFailed) t->companionUnusable = 1;
       break;
     }
     t->companionReadOnly = 0;

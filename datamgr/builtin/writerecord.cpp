@@ -375,7 +375,8 @@ SHORT AppendRecordImage(DWORD* position) {
     }
     g_underWay = nullptr;
   } else {
-    RaiseCompanionRecordCounter(t, 1);
+    const SHORT raised = RaiseCompanionRecordCounter(t, 1);
+    if (status == kEngineOk) status = raised;
   }
   return status;
 }
