@@ -122,4 +122,37 @@ TEST_F(WriteFaultTest, EveryFailedWriteIsReportedRatherThanIgnored) {
   }
 }
 
+// A change of an indexed table brackets its key upkeep with a mark in the companion's record counter;
+// the counter written back last is reported when that write fails, the record being stored.
+TEST_F(WriteFaultTest, TheCounterNotWrittenBackAfterAChangeOfAnIndexedTableIsReported) {
+  for (bool insert : {true, false}) {
+    SCOPED_TRACE(insert ? "insert" : "change");
+    long writes = 0;
+    for (bool faulted : {false, true}) {
+      for (const char* name : {"T.DBF", "T.VDX", "T.OYZ"}) fs::remove(Path(name));
+      dbftest::MakeTable(Path("T.DBF"), kNumbered, kTableDbase3);
+      OpenTableRecord* t = OpenPath(Path("T.DBF"));
+      ASSERT_NE(t, nullptr);
+      SelectTable(t);
+      WORD position = 0;
+      ASSERT_EQ(BuildIndex(1, nullptr, 1, &position, nullptr), 0);
+      Insert(t, 1, 2);
+      // The first run counts the operation's writes; the second fails the last of them.
+      SetFileFault(faulted ? writes : 0, false);
+      Record r(t);
+      r.Number(0, 9).Text(1, "r9");
+      if (!insert) r.SetPosition(1);
+      const SHORT status = insert ? BuiltinInsertRecord(t, r.data()) : BuiltinModifyRecord(t, r.data());
+      if (!faulted) writes = FileFaultCount();
+      SetFileFault(0, false);
+      EXPECT_EQ(status, faulted ? kEngineWriteFailed : 0);
+      Close(t);
+      t = OpenPath(Path("T.DBF"));
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(LiveRecords(t).size(), insert ? 3u : 2u);
+      Close(t);
+    }
+  }
+}
+
 }  // namespace
