@@ -37,8 +37,11 @@ class HeldAlone {
  public:
   HeldAlone(const std::string& path, const struct stat& st) {
     if (!S_ISREG(st.st_mode)) return;
+    const UINT before = GetLastDosError();
     fd_ = OpenResolved(path, OF_READ, OF_SHARE_EXCLUSIVE, 0, 0);
     refused_ = fd_ < 0 && GetLastDosError() == kDosSharingViolation;
+    // An open that failed otherwise is no failure of the change.
+    if (fd_ < 0 && !refused_) SetLastDosError(before);
   }
   ~HeldAlone() {
     if (fd_ >= 0) _lclose(fd_);
