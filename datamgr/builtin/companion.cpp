@@ -333,17 +333,21 @@ SHORT CreateCompanionFile(LPCSTR fileName) {
   FreeGlobalBlock(perField);
 
   HFILE file = _lcreat(fileName, 0);
-  BOOL ok = file != HFILE_ERROR && _lwrite(file, header, sizeof header) == sizeof header &&
-            _lwrite(file, body, tableSize) == tableSize;
+  // A companion that cannot be made at all leaves the table without one; one made but not written
+  // (a full disk) is a failure to report.
+  status = file == HFILE_ERROR ? kCompanionUnavailable : kEngineOk;
+  if (status == kEngineOk &&
+      (_lwrite(file, header, sizeof header) != sizeof header || _lwrite(file, body, tableSize) != tableSize))
+    status = kEngineWriteFailed;
   FreeGlobalBlock(body);
   if (file != HFILE_ERROR) _lclose(file);
-  if (ok) {
+  if (status == kEngineOk) {
     file = _lopen(fileName, OF_READWRITE | OF_SHARE_DENY_NONE);
-    ok = file != HFILE_ERROR;
+    if (file == HFILE_ERROR) status = kCompanionUnavailable;
   }
-  if (!ok) {
+  if (status != kEngineOk) {
     DosDelete(fileName);
-    return kCompanionUnavailable;
+    return status;
   }
   t->companionHandle = file;
   if (ansi) t->textIsAnsi = 1;

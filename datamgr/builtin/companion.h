@@ -88,8 +88,9 @@ CompanionAreas CompanionAreasFor(WORD fieldCount);
 // out takes slots x 16 + 90 x fieldCount bytes.
 void FillCompanionFieldTable(BYTE* out, WORD slots, const BYTE* perField);
 
-// Creates the companion file under the name: 0 or kCompanionUnavailable (nothing is left behind), or the
-// failure of carrying over older settings (kOutOfMemory, kOldCompanionNeedsConvert).
+// Creates the companion file under the name: 0, kCompanionUnavailable when it cannot be created or
+// opened, kEngineWriteFailed when its first pages cannot be written (nothing is left behind either
+// way), or the failure of carrying over older settings (kOutOfMemory, kOldCompanionNeedsConvert).
 SHORT CreateCompanionFile(LPCSTR fileName);
 // Whether the file is a companion file of this engine (a foreign file under ".VDX" is never touched).
 BOOL IsOwnCompanionFile(LPCSTR name);

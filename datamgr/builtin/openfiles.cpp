@@ -15,16 +15,25 @@
 namespace {
 
 struct FileTable {
-  OpenFileSlot* entries = nullptr;  // the shared entries, then two beside each of them
+  OpenFileSlot* entries = nullptr;  // the shared entries, two beside each of them, the work files'
   WORD count = 0;                   // the shared entries
   DWORD useCounter = 0;
   BOOL exists = FALSE;
   RecordListCloser recordListCloser = nullptr;
 } g_files;
 
-// Every entry, the shared ones and those beside them.
-int AllEntries() {
+// The first work file entry.
+int WorkBase() {
   return 3 * g_files.count;
+}
+
+int WorkEntries() {
+  return g_files.count > 0 ? kWorkFileSlots : 0;
+}
+
+// Every entry, the shared ones, those beside them and the work files'.
+int AllEntries() {
+  return WorkBase() + WorkEntries();
 }
 
 OpenFileSlot* EntryAt(SHORT index) {
@@ -78,25 +87,12 @@ SHORT CheckCompanionHeader(OpenTableRecord* t) {
   return 0;
 }
 
-}  // namespace
-
-void SetRecordListCloser(RecordListCloser closer) {
-  g_files.recordListCloser = closer;
-}
-
-OpenFileSlot* GetFileSlot(SHORT index) {
-  if (index < 0 || index >= g_files.count) return nullptr;
-  return &g_files.entries[index];
-}
-
-WORD GetFileSlotCount() {
-  return g_files.count;
-}
-
-SHORT AllocFileSlot() {
+// Takes a free entry of the count from the first, else closes the least recently used one that may
+// be taken back.
+SHORT AllocFrom(int first, int count) {
   SHORT oldest = -1;
   SHORT taken = -1;
-  for (WORD i = 0; i < g_files.count; ++i) {
+  for (int i = first; i < first + count; ++i) {
     OpenFileSlot& s = g_files.entries[i];
     if (s.lastUse == 0) {
       taken = static_cast<SHORT>(i);
@@ -116,6 +112,41 @@ SHORT AllocFileSlot() {
   s.lastUse = ++g_files.useCounter;
   s.inUse = 0;
   return taken;
+}
+
+}  // namespace
+
+void SetRecordListCloser(RecordListCloser closer) {
+  g_files.recordListCloser = closer;
+}
+
+OpenFileSlot* GetFileSlot(SHORT index) {
+  if (index >= g_files.count && index < WorkBase()) return nullptr;
+  return EntryAt(index);
+}
+
+SHORT GetWorkFileSlotBase() {
+  return g_files.exists ? static_cast<SHORT>(WorkBase()) : -1;
+}
+
+SHORT FindRecordListSlot(HGLOBAL list) {
+  for (int i = WorkBase(); i < AllEntries(); ++i) {
+    const OpenFileSlot& s = g_files.entries[i];
+    if (s.lastUse != 0 && s.kind == kSlotRecordList && s.memoryHandle == list) return static_cast<SHORT>(i);
+  }
+  return -1;
+}
+
+WORD GetFileSlotCount() {
+  return g_files.count;
+}
+
+SHORT AllocFileSlot() {
+  return AllocFrom(0, g_files.count);
+}
+
+SHORT AllocWorkFileSlot() {
+  return AllocFrom(WorkBase(), WorkEntries());
 }
 
 SHORT TakeFileSlotFor(OpenTableRecord* owner, WORD kind, HFILE* handleWord) {
@@ -200,7 +231,7 @@ SHORT CloseAllFileSlots() {
 SHORT InitFileTable(WORD entries) {
   EmptyOpenTableChain();
   OpenFileSlot* block = nullptr;
-  const std::size_t bytes = std::size_t{3} * entries * sizeof(OpenFileSlot);
+  const std::size_t bytes = (std::size_t{3} * entries + kWorkFileSlots) * sizeof(OpenFileSlot);
   if (entries > 0) {
     block = bytes <= 0xFFFF ? static_cast<OpenFileSlot*>(AllocLocalBlock(static_cast<WORD>(bytes))) : nullptr;
     if (block == nullptr) return kOutOfMemory;
@@ -311,7 +342,8 @@ SHORT OpenCompanionFile() {
     }
     status = CreateCompanionFile(name);
     if (status != kEngineOk) {
-      t->companionUnusable = 1;
+      // A companion that could not be written is tried again when next needed: the disk may have room.
+      if (status != kEngineWriteFailed) t->companionUnusable = 1;
       break;
     }
     t->companionReadOnly = 0;

@@ -22,6 +22,8 @@ enum : WORD {
 };
 
 constexpr WORD kOpenFileSlots = 50;
+// The work files' entries: more temporary indexes at once than the finds of one window use.
+constexpr WORD kWorkFileSlots = 50;
 
 struct OpenFileSlot {
   DWORD lastUse;  // 0: free
@@ -40,6 +42,10 @@ void SetRecordListCloser(RecordListCloser closer);
 SHORT InitFileTable(WORD entries);
 // The entry index, or kAllFileSlotsInUse / the failure of closing the evicted file.
 SHORT AllocFileSlot();
+// An entry for a work file (kSlotTempIndex, kSlotRecordList), taken among the work files' own entries
+// as AllocFileSlot takes a shared one: the index, or kAllFileSlotsInUse / the failure of closing the
+// evicted file.
+SHORT AllocWorkFileSlot();
 void TouchFileSlot(SHORT index);
 SHORT CloseFileSlot(SHORT index);
 SHORT CloseAllFileSlots();
@@ -48,9 +54,13 @@ SHORT FreeFileTable();
 // the owner and its handle word: a shared entry, else the one beside the table's entry. The index,
 // or kAllFileSlotsInUse / the failure of closing the evicted file. The current table may change.
 SHORT TakeFileSlotFor(OpenTableRecord* owner, WORD kind, HFILE* handleWord);
-// The shared entry (null for an index beyond them) and the number of shared entries.
+// The shared or work file entry (null for any other index) and the number of shared entries.
 OpenFileSlot* GetFileSlot(SHORT index);
 WORD GetFileSlotCount();
+// The index of the first work file entry (kWorkFileSlots follow from it), -1 without a table.
+SHORT GetWorkFileSlotBase();
+// The entry that holds the record list's file, -1 none.
+SHORT FindRecordListSlot(HGLOBAL list);
 
 // Makes sure the current table's companion index file is open: 0, kCompanionUnavailable, kCompanionTooNew,
 // kTooManyOpenFiles, kAllFileSlotsInUse.

@@ -105,12 +105,13 @@ BOOL WriteHeaderRecordCount(OpenTableRecord* t) {
   return _llseek(t->dbfHandle, 4, FILE_BEGIN) == 4 && _lwrite(t->dbfHandle, count, 4) == 4;
 }
 
-void RaiseCompanionRecordCounter(OpenTableRecord* t, DWORD n) {
-  if (n == 0 || t->companionUnusable || OpenCompanionFile() != kEngineOk || t->companionReadOnly) return;
+SHORT RaiseCompanionRecordCounter(OpenTableRecord* t, DWORD n) {
+  if (n == 0 || t->companionUnusable || OpenCompanionFile() != kEngineOk || t->companionReadOnly)
+    return kEngineOk;
   BYTE value[4];
-  if (ReadCompanion(kCxRecordCounter, value, 4) != kEngineOk) return;
+  if (ReadCompanion(kCxRecordCounter, value, 4) != kEngineOk) return kCompanionReadFailed;
   WriteLE32(value, ReadLE32(value) + n);
-  WriteCompanion(kCxRecordCounter, value, 4);
+  return WriteCompanion(kCxRecordCounter, value, 4) == kEngineOk ? kEngineOk : kEngineWriteFailed;
 }
 
 void SetRecordBufferCeilingForTests(DWORD bytes) {
@@ -182,12 +183,15 @@ SHORT FlushRecordBuffers(OpenTableRecord* t) {
   FlushOutsideIndexes(t);
   SHORT status = kEngineOk;
   if (t->recordsAppended) {
+    SHORT raised = kEngineOk;
     if (t->countAtBufferStart != kUnknownCount && t->recordCount != kUnknownCount &&
         t->recordCount > t->countAtBufferStart) {
-      RaiseCompanionRecordCounter(t, t->recordCount - t->countAtBufferStart);
+      raised = RaiseCompanionRecordCounter(t, t->recordCount - t->countAtBufferStart);
       t->countAtBufferStart = kUnknownCount;
     }
+    // The header's count is written whatever became of the companion's counter.
     status = WriteHeaderCount(t);
+    if (status == kEngineOk) status = raised;
     t->recordsAppended = 0;
     t->headerDirty = 1;
     t->tableChanged = 1;
@@ -295,7 +299,9 @@ SHORT BuiltinEndInsert(OpenTableHead* table) {
   auto* t = static_cast<OpenTableRecord*>(table);
   SelectTable(t);
   SHORT status = FlushRecordBuffers(t);
-  if (status != kEngineOk) return status;
+  // A flush that stopped short keeps the batch and its locks; one that got through gives them up,
+  // whatever it then failed to note.
+  if (t->bufferCount > 0) return status;
   if (t->lockingActive) {
     if (t->hasMemoFields)
       UnlockMemoMarker(t);
@@ -303,7 +309,7 @@ SHORT BuiltinEndInsert(OpenTableHead* table) {
       UnlockAppendMarker(t);
     UnlockIndexGroupArea(t);
   }
-  return kEngineOk;
+  return status;
 }
 
 SHORT BuiltinReadCache(OpenTableHead* table, DWORD bytes) {

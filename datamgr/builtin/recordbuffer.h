@@ -55,8 +55,9 @@ SHORT PutBufferedRecord(DWORD p, BOOL append);
 
 // The table's record count into the header (offset 4): FALSE when it cannot be written.
 BOOL WriteHeaderRecordCount(OpenTableRecord* table);
-// Raises the companion's record counter by n when the table has a companion it may write.
-void RaiseCompanionRecordCounter(OpenTableRecord* table, DWORD n);
+// Raises the companion's record counter by n when the table has a companion it may write: 0 (also
+// when it has none), kCompanionReadFailed or kEngineWriteFailed.
+SHORT RaiseCompanionRecordCounter(OpenTableRecord* table, DWORD n);
 
 // Entries (the built-in engine's export numbers 186, 187, 155, 156). "EndInsert" answers the
 // status of its flush, so that a bulk insert that could not be written is not reported as done.

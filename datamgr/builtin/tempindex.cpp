@@ -28,7 +28,7 @@ UINT MakeTempFileName(LPCSTR prefix, UINT unique, LPSTR name) {
 }
 
 SHORT CreateTempIndexFile(TempIndexFiles* work, SHORT* entry, WORD* unique, WORD which) {
-  SHORT slot = AllocFileSlot();
+  SHORT slot = AllocWorkFileSlot();
   if (slot < 0) return slot;
   char name[kDosMaxPath] = {};
   // GetTempFileName creates the file under a name nobody else holds.
@@ -152,11 +152,7 @@ SHORT CloseEngineWorkFile(HGLOBAL list, WORD /*unused*/) {
   const SHORT selected = SelectEngineRecordList(list);
   auto* record = static_cast<EngineRecordList*>(GlobalLock(list));
   if (record == nullptr) return kNoCurrentRecordList;
-  for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-    OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
-    if (s->lastUse != 0 && s->kind == kSlotRecordList && s->memoryHandle == list)
-      std::memset(s, 0, sizeof *s);
-  }
+  if (OpenFileSlot* s = GetFileSlot(FindRecordListSlot(list))) std::memset(s, 0, sizeof *s);
   if (record->pending != nullptr) {
     FreeGlobalBlock(record->pending);
     record->pending = nullptr;

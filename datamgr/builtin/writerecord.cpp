@@ -144,10 +144,10 @@ BOOL ReadCounter(OpenTableRecord* t, DWORD offset, DWORD* value) {
   return TRUE;
 }
 
-void WriteCounter(DWORD offset, DWORD value) {
+BOOL WriteCounter(DWORD offset, DWORD value) {
   BYTE bytes[4];
   WriteLE32(bytes, value);
-  WriteCompanion(offset, bytes, 4);
+  return WriteCompanion(offset, bytes, 4) == kEngineOk;
 }
 
 const OpenTableRecord* g_underWay = nullptr;
@@ -164,9 +164,12 @@ BOOL SetIndexesInDoubt(OpenTableRecord* t, const WriteLocks& locks, DWORD* saved
   return TRUE;
 }
 
-void EndIndexesInDoubt(DWORD value) {
-  WriteCounter(kCxRecordCounter, value);
+// 0, or kEngineWriteFailed when the counter could not be written back: it then keeps the mark, and
+// the next use of the indexes rebuilds them.
+SHORT EndIndexesInDoubt(DWORD value) {
+  const BOOL written = WriteCounter(kCxRecordCounter, value);
   g_underWay = nullptr;
+  return written ? kEngineOk : kEngineWriteFailed;
 }
 
 // The same for the deleted-record counter around a delete: -1 (count again) meanwhile.
@@ -370,12 +373,14 @@ SHORT AppendRecordImage(DWORD* position) {
   if (inDoubt) {
     // Back under the area lock for the counter, now that the keys are in.
     if (!t->openedShared || LockIndexGroupArea(t) == kEngineOk) {
-      EndIndexesInDoubt(counter + 1);
+      const SHORT ended = EndIndexesInDoubt(counter + 1);
+      if (status == kEngineOk) status = ended;
       if (t->openedShared) UnlockIndexGroupArea(t);
     }
     g_underWay = nullptr;
   } else {
-    RaiseCompanionRecordCounter(t, 1);
+    const SHORT raised = RaiseCompanionRecordCounter(t, 1);
+    if (status == kEngineOk) status = raised;
   }
   return status;
 }
@@ -442,9 +447,11 @@ SHORT WriteRecordAt(DWORD p, BOOL keepLock) {
   if (status != kEngineOk && !replaced.empty()) UpdateOutsideKeys(t->recordImage, replaced.data(), p);
   // The counters come back only once the record is written (the area lock is still held).
   // (A record that could not be written leaves the mark: the indexes already hold its new keys.)
+  // A counter not written back is reported once the written record has been dealt with as any other.
+  SHORT ended = kEngineOk;
   if (status == kEngineOk) {
     if (deleting) WriteCounter(kCxDeletedCount, deleted + 1);
-    if (inDoubt) EndIndexesInDoubt(counter);
+    if (inDoubt) ended = EndIndexesInDoubt(counter);
   }
   g_underWay = nullptr;
   locks.Release();
@@ -452,7 +459,7 @@ SHORT WriteRecordAt(DWORD p, BOOL keepLock) {
   if (t->bufferCount == 0 && !keepLock && t->lockingActive) UnlockRecordLock(t, p);
   t->headerDirty = 1;
   t->tableChanged = 1;
-  return kEngineOk;
+  return ended;
 }
 
 // --- Entries -------------------------------------------------------------------------------------

@@ -86,22 +86,6 @@ int EarlierAliasTable(const DocumentData* d, WORD at) {
 
 namespace {
 
-// The engine deletes a table file that another program still has open; a file of this machine is
-// therefore closed and had alone first, and only then opened again to be deleted through its driver.
-int DeleteTableHadAlone(TableDescriptor* t) {
-  LPCSTR file = GetTableFileName(t);
-  if (t->connection || !*file) return DriverDeleteTable(t->openTable);
-  CallCloseTable(t->openTable);
-  t->openTable = nullptr;
-  HFILE alone = _lopen(file, OF_READWRITE | OF_SHARE_EXCLUSIVE);
-  if (alone == HFILE_ERROR) return GetLastDosError() == kDosSharingViolation ? kEngineInUse : kDeleteFailed;
-  _lclose(alone);
-  BYTE options[kOpenParameterSize] = {kOpenParamPlain};
-  OpenTableHead* again = nullptr;
-  const int status = OpenTableThroughDriver(t->typeIndex, 0, file, &again, options);
-  return status != 0 ? status : DriverDeleteTable(again);
-}
-
 struct DeleteFailure {
   BYTE group;
   std::string name;
@@ -225,7 +209,7 @@ int DeleteDocumentFiles(DocumentData* d, OpenRequest* request, BOOL allTables) {
     if (IsPseudoTable(t)) continue;
     if (marked[i]) {
       // A file two tables share is deleted by the last of them: the earlier ones' refusals go.
-      status = DeleteTableHadAlone(&t);
+      status = DriverDeleteTable(t.openTable);
       const BYTE group = AliasGroup(t);
       const bool listed = group && std::any_of(failures.begin(), failures.end(),
                                                [group](const DeleteFailure& f) { return f.group == group; });

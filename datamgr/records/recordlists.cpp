@@ -65,7 +65,7 @@ void FreePendingItems(EngineRecordList& e) {
 
 // Enters the list's open file in the table of open files as a record-list file: 0 or the slot's error.
 SHORT EnterListFile(HGLOBAL handle, RecordList* list) {
-  const SHORT slot = AllocFileSlot();
+  const SHORT slot = AllocWorkFileSlot();
   if (slot < 0) return slot;
   OpenFileSlot* s = GetFileSlot(slot);
   s->kind = kSlotRecordList;
@@ -88,13 +88,9 @@ SHORT g_listSlotHint = -1;
 // The entry of the table of open files that holds the list, -1 none.
 SHORT FindListSlot(HGLOBAL handle) {
   if (HoldsList(g_listSlotHint, handle)) return g_listSlotHint;
-  for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-    if (HoldsList(static_cast<SHORT>(i), handle)) {
-      g_listSlotHint = static_cast<SHORT>(i);
-      return g_listSlotHint;
-    }
-  }
-  return -1;
+  const SHORT slot = FindRecordListSlot(handle);
+  if (slot >= 0) g_listSlotHint = slot;
+  return slot;
 }
 
 // A list made here but not handed out: its file and its record go.

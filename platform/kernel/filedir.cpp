@@ -29,6 +29,33 @@ std::string NameAsGiven(const std::string& resolved, LPCSTR given) {
   return std::filesystem::path(resolved).replace_filename(last).string();
 }
 
+// DOS refuses to delete or rename a file that a handle of this program or another holds open. The
+// file is held here as an exclusive open holds it, for as long as its name changes, so that no open
+// slips in between the test and the change. A file that cannot be opened to be tested (not a regular
+// file, or one nobody may read) changes unchecked, as on a system without file sharing.
+class HeldAlone {
+ public:
+  HeldAlone(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return;
+    const UINT before = GetLastDosError();
+    fd_ = OpenResolved(path, OF_READ, OF_SHARE_EXCLUSIVE, 0, 0);
+    refused_ = fd_ < 0 && GetLastDosError() == kDosSharingViolation;
+    // An open that failed otherwise is no failure of the change.
+    if (fd_ < 0 && !refused_) SetLastDosError(before);
+  }
+  ~HeldAlone() {
+    if (fd_ >= 0) _lclose(fd_);
+  }
+  HeldAlone(const HeldAlone&) = delete;
+  HeldAlone& operator=(const HeldAlone&) = delete;
+  // Another handle holds the file: the error is recorded.
+  bool refused() const { return refused_; }
+
+ private:
+  int fd_ = -1;
+  bool refused_ = false;
+};
+
 }  // namespace
 
 UINT DosRename(LPCSTR oldName, LPCSTR newName) {
@@ -38,6 +65,8 @@ UINT DosRename(LPCSTR oldName, LPCSTR newName) {
   if (UINT error = Resolve(newName, &to)) return error;
   struct stat source;
   if (lstat(from.c_str(), &source) != 0) return FailForPath(errno, from);
+  HeldAlone held(from, source);
+  if (held.refused()) return kDosSharingViolation;
   struct stat target;
   if (lstat(to.c_str(), &target) == 0) {
     // Only a change of case may name an existing entry: the file itself.
@@ -60,6 +89,8 @@ UINT DosDelete(LPCSTR name) {
   if (lstat(path.c_str(), &st) != 0) return FailForPath(errno, path);
   // DOS keeps read-only files and folders from being deleted.
   if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) return Fail(kDosAccessDenied);
+  HeldAlone held(path, st);
+  if (held.refused()) return kDosSharingViolation;
   if (unlink(path.c_str()) != 0) return FailForPath(errno, path);
   return kDosOk;
 }

@@ -339,8 +339,9 @@ TEST_F(CompanionTest, FieldTableFollowsTheTableAndKeepsLongNames) {
   EXPECT_EQ(b.substr(table + 79 * 4, 4), "NEW\0"s);
 }
 
-TEST_F(CompanionTest, FailedCreationLeavesNothingBehind) {
+TEST_F(CompanionTest, AFullDiskWhileTheCompanionIsMadeFailsTheOpenRatherThanOpeningWithoutIt) {
   std::string path = Table("FULL.DBF", 3);
+  const std::string before = ReadAll(path);
   // The disk fills up while the companion is written.
   struct rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -352,20 +353,17 @@ TEST_F(CompanionTest, FailedCreationLeavesNothingBehind) {
   SHORT status = Open(path, &t);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, SIG_DFL);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(t->companionUnusable, 1);
-  EXPECT_EQ(t->textIsAnsi, 0);
-  SelectTable(t);
-  EXPECT_EQ(OpenCompanionFile(), kCompanionUnavailable);  // not tried again while open
-  BYTE kinds[3] = {9, 9, 9};
-  EXPECT_EQ(BuiltinGetIndexes(t, kinds), 0);
-  EXPECT_EQ(kinds[0], 0);
-  WORD value = 0;
-  EXPECT_EQ(BuiltinGetTableOptions(t, 1, &value), 0);
-  EXPECT_EQ(value, 1);
-  CloseTable(t);
+  EXPECT_EQ(status, kEngineWriteFailed);
+  EXPECT_EQ(t, nullptr);
+  EXPECT_EQ(FirstOpenTable(), nullptr);
   EXPECT_FALSE(fs::exists(Path("FULL.VDX")));
   EXPECT_FALSE(fs::exists(Path("FULL.OYZ")));
+  EXPECT_EQ(ReadAll(path), before);
+  // With room again the table opens and its companion is made.
+  ASSERT_EQ(Open(path, &t), 0);
+  EXPECT_EQ(t->companionUnusable, 0);
+  CloseTable(t);
+  EXPECT_TRUE(fs::exists(Path("FULL.VDX")));
 }
 
 TEST_F(CompanionTest, TruncatedCompanionIsAReadFailure) {

@@ -10,10 +10,13 @@
 
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/indexbuild.h"
+#include "datamgr/builtin/recordlistitems.h"
 #include "datamgr/builtin/searchindex.h"
+#include "datamgr/builtin/tempindex.h"
 #include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/builtin/tests/writerecord_fixture.h"
 #include "datamgr/enginestatus.h"
+#include "datamgr/records/recordlists.h"
 #include "testing/outsidetools.h"
 
 using namespace dbftest;
@@ -132,6 +135,65 @@ TEST_F(Engine50FullFileTable, MemosAreReadAndWrittenWhileEveryEntryHoldsATableFi
               HasMemo(i) ? Expected(i, 2, written) : Expected(i))
         << TableName(i);
   }
+}
+
+// The descending numbers from a count down to 1, one a record of four bytes and keyed by itself.
+struct Countdown {
+  DWORD left;
+  BYTE record[4];
+  static SHORT Produce(void* argument, const BYTE** key, const BYTE** record) {
+    auto* c = static_cast<Countdown*>(argument);
+    if (c->left == 0) return 1;
+    const DWORD n = c->left--;
+    c->record[0] = static_cast<BYTE>(n >> 24);
+    c->record[1] = static_cast<BYTE>(n >> 16);
+    c->record[2] = static_cast<BYTE>(n >> 8);
+    c->record[3] = static_cast<BYTE>(n);
+    *key = c->record;
+    *record = c->record;
+    return 0;
+  }
+};
+
+// The work files of a find and a sort have entries of their own: with every shared entry holding a
+// table file, the two temporary indexes of a joined find are made and a sort's list file is entered,
+// and a 51st table is still refused.
+TEST_F(Engine50FullFileTable, WorkFilesAreMadeRatherThanRefusedWhileEveryEntryHoldsATableFile) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf and python3-dbfread are needed");
+  ASSERT_TRUE(Made()) << made_;
+  std::vector<OpenTableRecord*> open = OpenRange(0, kTables);
+  ASSERT_TRUE(EveryEntryIsATableFile());
+
+  TempIndexFiles work{};
+  work.handles[0] = work.handles[1] = HFILE_ERROR;
+  SHORT entry[2] = {-1, -1};
+  WORD unique[2] = {0, 0};
+  for (WORD which = 0; which < 2; ++which) {
+    ASSERT_EQ(CreateTempIndexFile(&work, &entry[which], &unique[which], which), 0) << which;
+    EXPECT_GE(work.handles[which], 0);
+  }
+
+  constexpr DWORD kSorted = 5000;
+  Countdown countdown{kSorted, {}};
+  HGLOBAL list = nullptr;
+  ASSERT_EQ(SortIntoTempIndex(&Countdown::Produce, &countdown, 4, 4, &list, nullptr), 0);
+  EXPECT_GE(FindRecordListSlot(list), 0);
+  for (DWORD n : {DWORD{1}, kSorted / 2, kSorted}) {
+    BYTE item[4] = {};
+    ASSERT_EQ(ReadRecordListItem(list, n, item), 0) << n;
+    EXPECT_EQ(DWORD{item[0]} << 24 | DWORD{item[1]} << 16 | DWORD{item[2]} << 8 | item[3], n);
+  }
+  EXPECT_TRUE(EveryEntryIsATableFile());
+
+  OpenTableRecord* extra = nullptr;
+  std::string extraPath = Path("EXTRA.DBF");
+  MakeTable(extraPath, {{kValueText, 4, 0, "A"}}, kTableDbase3);
+  EXPECT_EQ(Open(extraPath, &extra), kAllFileSlotsInUse);
+
+  EXPECT_EQ(CloseEngineWorkFile(list, 1), 0);
+  for (WORD which = 0; which < 2; ++which)
+    EXPECT_EQ(DeleteTempIndexFile(&work, MAKELONG(entry[which], unique[which]), which), 0);
+  for (OpenTableRecord* t : open) Close(t);
 }
 
 // An index built on the first table, whose companion was closed for room as the others opened, and

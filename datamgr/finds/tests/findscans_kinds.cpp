@@ -319,18 +319,16 @@ TEST_F(FindScans, ANewRecordBufferListHasRoomForThree) {
 
 // The entry of the table of open files that holds the list's file: its last use, 0 none.
 DWORD ListSlotUse(HGLOBAL list) {
-  for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-    const OpenFileSlot* slot = GetFileSlot(static_cast<SHORT>(i));
-    if (slot->lastUse != 0 && slot->kind == kSlotRecordList && slot->memoryHandle == list)
-      return slot->lastUse;
-  }
-  return 0;
+  const OpenFileSlot* slot = GetFileSlot(FindRecordListSlot(list));
+  return slot != nullptr ? slot->lastUse : 0;
 }
 
 DWORD LatestSlotUse() {
   DWORD latest = 0;
   for (WORD i = 0; i < GetFileSlotCount(); ++i)
     latest = std::max(latest, GetFileSlot(static_cast<SHORT>(i))->lastUse);
+  for (WORD i = 0; i < kWorkFileSlots; ++i)
+    latest = std::max(latest, GetFileSlot(static_cast<SHORT>(GetWorkFileSlotBase() + i))->lastUse);
   return latest;
 }
 

@@ -37,8 +37,8 @@ class ScanTest : public tablework::Fixture {
   }
   int FileSlotsOfKind(WORD kind) {
     int n = 0;
-    for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-      OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
+    for (WORD i = 0; i < kWorkFileSlots; ++i) {
+      OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(GetWorkFileSlotBase() + i));
       if (s->lastUse != 0 && s->kind == kind) ++n;
     }
     return n;
@@ -170,7 +170,7 @@ TEST_F(ScanTest, ClosingARecordListFreesItsBlockOrDeletesItsFile) {
   list->file = _lopen(name, OF_READWRITE);
   list->unique = static_cast<WORD>(unique);
   GlobalUnlock(onDisk);
-  SHORT slot = AllocFileSlot();
+  SHORT slot = AllocWorkFileSlot();
   ASSERT_GE(slot, 0);
   GetFileSlot(slot)->kind = kSlotRecordList;
   GetFileSlot(slot)->memoryHandle = onDisk;

@@ -47,8 +47,8 @@ class ListFixture : public dbftest::EngineDir {
   }
   static int ListSlots() {
     int n = 0;
-    for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-      const OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
+    for (WORD i = 0; i < kWorkFileSlots; ++i) {
+      const OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(GetWorkFileSlotBase() + i));
       n += s->lastUse != 0 && s->kind == kSlotRecordList ? 1 : 0;
     }
     return n;
@@ -62,14 +62,14 @@ class ListFixture : public dbftest::EngineDir {
     }
     return copy;
   }
-  // Takes every free entry of the table of open files but one with a handle that is never given back,
-  // so that lists take turns in the last.
+  // Takes every free work file entry of the table of open files but one with a handle that is never
+  // given back, so that lists take turns in the last.
   void HoldAllFreeSlotsButOne() {
     const std::string table = Path("HOLD.TXT");
     dbftest::WriteAll(table, "x");
-    held_.reserve(kOpenFileSlots);
-    while (ListSlots() + static_cast<int>(held_.size()) < kOpenFileSlots) {
-      const SHORT slot = AllocFileSlot();
+    held_.reserve(kWorkFileSlots);
+    while (ListSlots() + static_cast<int>(held_.size()) < kWorkFileSlots) {
+      const SHORT slot = AllocWorkFileSlot();
       ASSERT_GE(slot, 0);
       held_.push_back(_lopen(table.c_str(), OF_READ | OF_SHARE_DENY_NONE));
       OpenFileSlot* s = GetFileSlot(slot);

@@ -176,11 +176,8 @@ TEST_F(ReclistRunTest, AFailedWriteInARunLeavesThatItemOutAndTheRunGoesOn) {
 
 // The entry of the table of open files that holds the list's file: its last use, 0 none.
 DWORD SlotUse(HGLOBAL list) {
-  for (WORD i = 0; i < GetFileSlotCount(); ++i) {
-    const OpenFileSlot* s = GetFileSlot(static_cast<SHORT>(i));
-    if (s->lastUse != 0 && s->kind == kSlotRecordList && s->memoryHandle == list) return s->lastUse;
-  }
-  return 0;
+  const OpenFileSlot* s = GetFileSlot(FindRecordListSlot(list));
+  return s != nullptr ? s->lastUse : 0;
 }
 
 enum class Lost { kNothing, kEndedOtherListUsed, kFilesClosed };

@@ -1,6 +1,7 @@
 // Creating, deleting and renaming built-in tables: the header a create writes, the limits, no file
 // left behind after a failed create, creating over an existing table (also when a write fails part
-// way), temporary tables, and the companion files that go with a table, a foreign ".VDX" excepted.
+// way), temporary tables, the companion files that go with a table, a foreign ".VDX" excepted, and a
+// table another program holds, which is neither deleted nor renamed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "datamgr/builtin/dbffile.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/tests/holdelsewhere.h"
 #include "datamgr/enginestatus.h"
 #include "datamgr/tables/createtable.h"
 #include "datamgr/tables/tableswap.h"
@@ -245,6 +247,46 @@ TEST_F(CreateTableTest, RenameMovesTheTableWithItsCompanionAndMemo) {
   WriteAll(Path("taken.dbf"), "x");
   EXPECT_EQ(RenameTable(t, Path("taken.dbf").c_str()), kEngineFileError);
   EXPECT_EQ(ReadAll(Path("taken.dbf")), "x");
+}
+
+// Another program has the table file open, as another shared open of the table holds it or as a
+// reader does: the delete is refused as in use and the rename fails, and every file stays.
+TEST_F(CreateTableTest, ATableAnotherProgramHoldsIsRefusedRatherThanDeletedOrRenamed) {
+  const std::string path = Path("held.dbf");
+  struct Case {
+    const char* name;
+    int otherMode;
+    bool shared;  // this program's open too
+  } cases[] = {{"shared by both", OF_READWRITE | OF_SHARE_DENY_NONE, true},
+               {"read by the other", OF_READ | OF_SHARE_DENY_NONE, false}};
+  OpenTableRecord* t = nullptr;
+  ASSERT_EQ(Create(path, {{kValueText, 4, 0, "A"}, {kValueMemo, 10, 0, "M"}}, &t), 0);
+  CloseTable(t);
+  const std::string files = FileList();
+  for (const Case& c : cases) {
+    for (bool rename : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (rename ? ", renamed" : ", deleted"));
+      const int mode = c.otherMode;
+      const pid_t child =
+          holdtest::HoldElsewhere([&path, mode] { return _lopen(path.c_str(), mode) != HFILE_ERROR; });
+      ASSERT_NE(child, 0);
+      *GetEngineSharing() = EngineSharing{0, 0, static_cast<WORD>(c.shared ? 1 : 0)};
+      TableOpenOptions options{};
+      ASSERT_EQ(OpenTable(0, path.c_str(), &t, &options, nullptr), 0);
+      if (rename) {
+        EXPECT_EQ(RenameTable(t, Path("moved.dbf").c_str()), kEngineFileError);
+      } else {
+        EXPECT_EQ(DeleteTable(t), kEngineInUse);
+      }
+      holdtest::EndHolding(child);
+      EXPECT_EQ(FileList(), files);
+    }
+  }
+  // Once the other program has let go, the table goes.
+  TableOpenOptions options{};
+  ASSERT_EQ(OpenTable(0, path.c_str(), &t, &options, nullptr), 0);
+  EXPECT_EQ(DeleteTable(t), 0);
+  EXPECT_EQ(FileList(), "");
 }
 
 }  // namespace

@@ -260,9 +260,11 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath);
 BOOL IsRemoteFileSystem(const std::string& systemPath);
 
 // Renames or moves a file or directory; fails with 5 when the new name exists (unless it is the same
-// file under another case). 0 or the DOS error.
+// file under another case), and with 32 when a handle of this program or another holds the file
+// open, in whatever mode. 0 or the DOS error.
 UINT DosRename(LPCSTR oldName, LPCSTR newName);
-// Deletes a file: 0 or the DOS error (5 for a directory or a read-only file).
+// Deletes a file: 0 or the DOS error (5 for a directory or a read-only file, 32 when a handle of this
+// program or another holds it open, in whatever mode).
 UINT DosDelete(LPCSTR name);
 UINT DosMakeDirectory(LPCSTR name);
 UINT DosRemoveDirectory(LPCSTR name);

@@ -155,6 +155,58 @@ TEST_F(FileShare, AReadOnlyFileReadInCompatibilityModeCountsAsDenyWrite) {
   CheckEveryPair(In("ro.dbf"), true, true);
 }
 
+// Deleting and renaming beside a handle of every mode, held in this program or in another: DOS
+// refuses both while any handle has the file open, whatever its mode, and the file stays as it was;
+// once the handle is closed both go through.
+TEST_F(FileShare, DeleteAndRenameAreRefusedWhileAnyHandleHoldsTheFile) {
+  const std::string name = In("t.dbf");
+  const std::string moved = In("moved.dbf");
+  Make("t.dbf", "data");
+  Holder holder(name);
+  ASSERT_TRUE(holder.started());
+  struct Change {
+    const char* name;
+    UINT (*run)(const std::string& from, const std::string& to);
+  };
+  const Change changes[] = {
+      {"delete", [](const std::string& from, const std::string&) { return DosDelete(from.c_str()); }},
+      {"rename",
+       [](const std::string& from, const std::string& to) { return DosRename(from.c_str(), to.c_str()); }},
+  };
+  for (const OpenMode& mode : AllModes()) {
+    for (bool twoPrograms : {false, true}) {
+      for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(change.name) + " beside " + mode.name +
+                     (twoPrograms ? " of another program" : ""));
+        HFILE held = HFILE_ERROR;
+        if (twoPrograms) {
+          ASSERT_TRUE(holder.Open(mode.mode));
+        } else {
+          held = _lopen(name.c_str(), mode.mode);
+          ASSERT_NE(held, HFILE_ERROR);
+        }
+        SetLastDosError(0);
+        EXPECT_EQ(change.run(name, moved), 32u);
+        EXPECT_EQ(GetLastDosError(), 32u);
+        EXPECT_EQ(Contents("t.dbf"), "data");
+        EXPECT_FALSE(Exists("moved.dbf"));
+        if (twoPrograms) {
+          ASSERT_TRUE(holder.Close());
+        } else {
+          _lclose(held);
+        }
+        EXPECT_EQ(change.run(name, moved), 0u);
+        EXPECT_FALSE(Exists("t.dbf"));
+        if (Exists("moved.dbf")) {
+          ASSERT_EQ(DosRename(moved.c_str(), name.c_str()), 0u);
+        } else {
+          Make("t.dbf", "data");
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FileShare, ARefusedCreateLeavesTheFileWhole) {
   Make("kept.dbf", "records");
   std::string name = In("kept.dbf");
