@@ -404,6 +404,10 @@ SHORT LoadIndexDirectory() {
         }
         match = &t->indexEntries[at];
       }
+      // A tree this run did not build, or that another program has built since, is checked against
+      // the table before it is first read.
+      if (match->identity != ReadLE32(slot) || match->rootPage != ReadLE32(slot + 4))
+        match->work = kTreeUnchecked;
       match->slot = static_cast<SHORT>(first + k);
       match->identity = ReadLE32(slot);
       match->rootPage = ReadLE32(slot + 4);
@@ -429,7 +433,6 @@ SHORT LoadIndexDirectory() {
       }
       match->recordRefSize = 4;
       match->state = kIndexUsable;
-      match->work = 0;
     }
   }
   return kEngineOk;

@@ -21,6 +21,7 @@
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/builtin/tests/fuzzfound_keys.h"
+#include "datamgr/builtin/tests/indexorder_reads.h"
 #include "expr/tests/testhost.h"
 #include "expr/velqexpr.h"
 
@@ -62,32 +63,9 @@ ExprList* KeyList(const std::vector<fuzzfound::KeyPart>& parts) {
   return fuzzfound::ParseKeyParts(parts, &LookupFields);
 }
 
-// Every record of the index in its order, through the read entries, 100 at most a call: the
-// positions, or an empty list with *status when a read fails.
 std::vector<DWORD> ReadInOrder(OpenTableRecord* t, WORD number, SHORT* status) {
-  std::vector<DWORD> got;
-  const WORD length = t->memoryRecordLength;
-  std::vector<BYTE> buffer(static_cast<size_t>(kMaxIndexBatch + 10) * length);
-  WORD count = kMaxIndexBatch;
-  *status = BuiltinReadFirst(t, number, &count, buffer.data());
-  for (int calls = 0; *status == 0 && calls <= kRecords / kMaxIndexBatch + 2; ++calls) {
-    for (WORD i = 0; i < count; ++i) got.push_back(ReadLE32(buffer.data() + static_cast<size_t>(i) * length));
-    if (count < kMaxIndexBatch) return got;
-    DWORD last = got.back();
-    // The next call goes on from the last record's key: its field's for a single-field index, its
-    // bytes for an expression index (whose key the engine takes from where the last read stopped).
-    const BYTE* record = buffer.data() + static_cast<size_t>(count - 1) * length;
-    std::vector<BYTE> key(record + 4, record + length);
-    key.resize(kMaxKeyLength, 0);
-    if (const SHORT field = t->indexEntries[number - 1].fieldIndex; field >= 0) {
-      FieldEntry f;
-      LoadFieldEntry(t->fieldEntries + static_cast<size_t>(field) * kFieldEntrySize, &f);
-      FieldSlotToKey(f.type, FieldSlotSize(f), record + f.memoryOffset, key.data());
-    }
-    count = kMaxIndexBatch;
-    *status = BuiltinReadNext(t, number, key.data(), &last, &count, buffer.data());
-  }
-  return {};
+  std::vector<DWORD> got = indexorder::ReadInOrder(t, number, kRecords, status);
+  return *status == 0 ? got : std::vector<DWORD>{};
 }
 
 std::string Joined(const std::vector<DWORD>& positions) {
