@@ -53,7 +53,6 @@ TEST_F(DamagedPagesTest, EveryReadDeliversEachRecordOnceOrIsRefused) {
       kCompanionBlockSize;
   ASSERT_GT(sound.size(), pages + 4 * kCompanionLeafSize);
 
-  if (getenv("E1DUMP")) WriteAll("/tmp/e1probe/sound.vdx", sound);
   int refused = 0;
   int whole = 0;
   for (int k = 0; k < kChanges; ++k) {
