@@ -38,21 +38,6 @@ BOOL SlotIsFree(const BYTE* slot, WORD fieldCount) {
   return kind < 4 && ReadLE16(slot + 8) >= fieldCount;
 }
 
-WORD ValueKeyLength(const BYTE* entry) {
-  FieldEntry field;
-  LoadFieldEntry(entry, &field);
-  switch (field.type) {
-    case kValueNumber:
-      return 8 + 1;
-    case kValueText:
-      return static_cast<WORD>(field.width + 1 + 1);
-    case kValueBoolean:
-      return 2 + 1;
-    default:
-      return 4 + 1;
-  }
-}
-
 // Reads exactly count bytes at an offset of an open file, in one positional read.
 BOOL ReadAt(HFILE file, DWORD offset, void* buffer, UINT count) {
   return ReadAtWithWait(file, offset, buffer, count) == kEngineOk;
@@ -394,8 +379,11 @@ SHORT LoadIndexDirectory() {
           FreeGlobalBlock(list);
           return kCompanionReadFailed;
         }
-        // A damaged key list is never evaluated: its index is left out, as if it were not there.
-        if (!StoredKeyListSound(list, listLength)) {
+        // A damaged key list is never evaluated: its index is left out, as if it were not there. So
+        // is one whose keys no tree of this engine can hold.
+        const WORD keyLength =
+            StoredKeyListSound(list, listLength) ? EXPRSIZES(reinterpret_cast<const ExprList*>(list)) : 0;
+        if (keyLength == 0 || keyLength > kMaxKeyLength) {
           FreeGlobalBlock(list);
           continue;
         }
@@ -420,6 +408,10 @@ SHORT LoadIndexDirectory() {
         }
         match = &t->indexEntries[at];
       }
+      // A tree this run did not build, or that another program has built since, is checked against
+      // the table before it is first read.
+      if (match->identity != ReadLE32(slot) || match->rootPage != ReadLE32(slot + 4))
+        match->work = kTreeUnchecked;
       match->slot = static_cast<SHORT>(first + k);
       match->identity = ReadLE32(slot);
       match->rootPage = ReadLE32(slot + 4);
@@ -433,15 +425,18 @@ SHORT LoadIndexDirectory() {
         } else {
           FreeGlobalBlock(list);
         }
+        match->keyLength = EXPRSIZES(reinterpret_cast<const ExprList*>(match->expression));
       } else {
         match->fieldIndex = static_cast<SHORT>(ReadLE16(slot + 8));
-        const BYTE* field = t->fieldEntries + static_cast<std::size_t>(match->fieldIndex) * kFieldEntrySize;
-        match->keyKind = ReadLE16(field);
-        match->keyLength = ValueKeyLength(field);
+        FieldEntry field;
+        LoadFieldEntry(t->fieldEntries + static_cast<std::size_t>(match->fieldIndex) * kFieldEntrySize,
+                       &field);
+        // The build's own measure, so that a tree read in a later run has the keys it was written with.
+        match->keyKind = field.type;
+        match->keyLength = FieldSlotSize(field);
       }
       match->recordRefSize = 4;
       match->state = kIndexUsable;
-      match->work = 0;
     }
   }
   return kEngineOk;

@@ -62,7 +62,7 @@ struct IndexDescriptor {
   DWORD rootPage;
   WORD state;  // 0 usable, 1 stale, 2 free, 3 being built
   WORD options;
-  WORD work;
+  WORD work;  // kTreeUnchecked while a tree loaded from the companion is yet to be checked
   void* pageStore;
   BYTE* expression;  // stored key expression list (its first word the block's own in memory), or null
   WORD expressionLength;
@@ -70,6 +70,7 @@ struct IndexDescriptor {
 };
 
 enum : WORD { kIndexUsable = 0, kIndexStale = 1, kIndexFree = 2, kIndexBuilding = 3 };
+constexpr WORD kTreeUnchecked = 1;
 constexpr WORD kExpressionKey = 8;
 
 // The slot count of a companion for n fields, and where its areas lie.

@@ -31,6 +31,26 @@ BOOL StartsDescriptor(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
+// Visual FoxPro keeps the path of a table's database (the backlink, 263 bytes, zero-padded) behind
+// the terminator; its version bytes.
+constexpr UINT kBacklinkSize = 263;
+BOOL KeepsBacklink(BYTE version) {
+  return version == 0x30 || version == 0x31 || version == 0x32;
+}
+
+// Whether the header bytes from the one behind the terminator up to the header length hold nothing
+// the records need: zero padding (after an end mark, as some writers leave it), and in a Visual
+// FoxPro table its backlink first. Anything else there is records that a header length too great
+// would have read from the wrong place.
+BOOL OnlyPaddingBehind(const BYTE* header, UINT from, UINT headerLength) {
+  if (KeepsBacklink(header[0]))
+    from = from + kBacklinkSize < headerLength ? from + kBacklinkSize : headerLength;
+  if (from < headerLength && header[from] == kDbfEndOfFile) ++from;
+  for (; from < headerLength; ++from)
+    if (header[from] != 0) return FALSE;
+  return TRUE;
+}
+
 // The slot a value of the type takes in the memory record, its flag byte included.
 WORD SlotSize(WORD type, WORD width) {
   switch (type) {
@@ -128,6 +148,7 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
   // and the records would be read from inside them.
   int end = at < headerLength ? header[at] : byteAfterHeader;
   if (StartsDescriptor(end) || (at == headerLength && end == kDbfTerminator)) return kEngineDamaged;
+  if (at < headerLength && !OnlyPaddingBehind(header, at + 1, headerLength)) return kEngineDamaged;
   if (descriptors == 0) return kEndOfIndex;
 
   auto* entries = static_cast<BYTE*>(AllocGlobalBlock(descriptors * kFieldEntrySize));
@@ -231,8 +252,9 @@ SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, D
   out->memoryRecordLength = static_cast<WORD>(memoryOffset);
   SHORT status = kEngineOk;
   if (count == 0) status = kEndOfIndex;
-  // Values past the record length would be read from the next record.
-  else if (fileOffset > recordLength)
+  // Values past the record length would be read from the next record, and a record longer than its
+  // fields from the wrong place: the header contradicts itself.
+  else if (fileOffset != recordLength)
     status = kEngineDamaged;
   else if (memoryOffset > 0xFFFF)
     status = kEngineRecordTooLong;

@@ -93,9 +93,11 @@ struct DbfFieldLayout {
 
 // Reads the descriptors up to the terminator or the header length (byteAfterHeader: the file's byte
 // at the header length, -1 when unknown or at the end). kEndOfIndex without a usable field,
-// kEngineRecordTooLong for a record length of 32768 or more, kEngineDamaged when the fields do not fit the
-// record length (or it is 0), a usable field takes no bytes, the header length cuts the descriptors short or
-// the header is shorter than its own first 32 bytes, kOutOfMemory without memory.
+// kEngineRecordTooLong for a record length of 32768 or more, kEngineDamaged when the record length is not
+// that of the fields and the deletion flag, a usable field takes no bytes, the header length cuts the
+// descriptors short or reaches past the terminator into anything but padding (zeros, and a Visual
+// FoxPro table's backlink), or the header is shorter than its own first 32 bytes, kOutOfMemory without
+// memory.
 SHORT ParseDbfFields(const BYTE* header, WORD headerLength, WORD recordLength, DbfFieldLayout* out,
                      int byteAfterHeader = -1);
 void FreeDbfFieldLayout(DbfFieldLayout* layout);

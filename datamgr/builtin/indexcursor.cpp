@@ -230,6 +230,24 @@ SHORT MakeUsable(IndexDescriptor* index, BOOL rebuild, BOOL goingOn) {
     }
     index->options = options;
     index->rootPage = root;
+    // A tree loaded from the companion is read only once it holds each record of the table once,
+    // under its key; a damaged one leaves the page store in doubt, so the indexes start afresh (and
+    // this one is made again when it may be). The check waits for a read: the key upkeep of a record
+    // just written works on a tree that lacks it, and records still in buffers are not in the file.
+    if (index->work == kTreeUnchecked && rebuild && t->bufferCount == 0) {
+      status = CheckIndexTree(index);
+      if (status == kIndexPageBad) {
+        ReleaseIndexLock(t, index);
+        status = ResetIndexArea(nullptr);
+        if (status != kEngineOk) return status;
+        continue;
+      }
+      if (status != kEngineOk) {
+        ReleaseIndexLock(t, index);
+        return status;
+      }
+      index->work = 0;
+    }
     return kEngineOk;
   }
   return kNoSuchIndex;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "datamgr/builtin/companion.h"
 #include "datamgr/builtin/dbffile.h"
@@ -1119,7 +1120,154 @@ SHORT UpkeepKeys(DWORD record, BOOL removeOld) {
   return result;
 }
 
+constexpr size_t kMaxTreeDepth = 40;
+constexpr DWORD kNoGroup = 0xFFFFFFFF;
+
+// The leaves the branches name, in key order: kIndexPageBad for a page reached twice or a tree
+// deeper than any the engine makes.
+SHORT NamedLeaves(DWORD page, size_t depth, std::vector<bool>* seen, std::vector<DWORD>* leaves) {
+  if (depth >= kMaxTreeDepth || page >= seen->size() || (*seen)[page]) return kIndexPageBad;
+  (*seen)[page] = true;
+  BranchPage b;
+  SHORT status = ReadBranchPage(page, &b);
+  if (status != kEngineOk) return status;
+  for (const BranchEntry& e : b.entries) {
+    if (!b.leafChildren) {
+      status = NamedLeaves(e.child, depth + 1, seen, leaves);
+      if (status != kEngineOk) return status;
+    } else if (e.child >= seen->size() || (*seen)[e.child]) {
+      return kIndexPageBad;
+    } else {
+      (*seen)[e.child] = true;
+      leaves->push_back(e.child);
+    }
+  }
+  return kEngineOk;
+}
+
+// What the leaf chain holds: each key once (padded to the longest key), and for each record the
+// key it stands under.
+struct ChainEntries {
+  std::vector<std::vector<BYTE>> keys;
+  std::vector<DWORD> groupOf;  // by record up to the count, kNoGroup for a record the chain does not hold
+  std::vector<DWORD> records;  // in chain order
+  BOOL recounted = FALSE;
+};
+
+// Follows the leaf chain from the first named leaf: it reaches the named leaves in their order,
+// and a leaf they do not name lies on no other path and continues the run of equal keys of the one
+// before it. Keys rise along the chain, each key's group once (a search, or a read going on from a
+// key, would pass records by or deliver them again), but where a group continues on the next leaf;
+// a key's records rise.
+SHORT WalkLeafChain(IndexDescriptor* index, const std::vector<DWORD>& named, std::vector<bool>* seen,
+                    ChainEntries* out) {
+  size_t next = 0;
+  DWORD previous = kNoPage;
+  WORD previousFlags = 0;
+  for (DWORD page = named.empty() ? kNoPage : named.front(); page != kNoPage;) {
+    const BOOL isNamed = next < named.size() && named[next] == page;
+    if (page >= seen->size() || (!isNamed && (*seen)[page])) return kIndexPageBad;
+    (*seen)[page] = true;
+    LeafPage leaf;
+    SHORT status = ReadLeafPage(page, &leaf);
+    if (status != kEngineOk) return status;
+    if (isNamed)
+      ++next;
+    else if ((leaf.flags & kLeafContinuesPrevious) == 0 || (previousFlags & kLeafContinuesNext) == 0)
+      return kIndexPageBad;
+    if (leaf.previous != previous || leaf.groups.empty()) return kIndexPageBad;
+    for (size_t g = 0; g < leaf.groups.size(); ++g) {
+      const LeafGroup& group = leaf.groups[g];
+      std::vector<BYTE> key = group.key;
+      key.resize(std::max<size_t>(key.size(), kMaxKeyLength), 0);
+      const int order = out->keys.empty() ? -1 : CompareIndexKeys(index, out->keys.back().data(), key.data());
+      const BOOL continued = g == 0 && order == 0 && (leaf.flags & kLeafContinuesPrevious) != 0;
+      if (group.records.empty() || (order >= 0 && !continued)) return kIndexPageBad;
+      for (size_t r = 0; r < group.records.size(); ++r) {
+        const DWORD* before = r > 0                                ? &group.records[r - 1]
+                              : continued && !out->records.empty() ? &out->records.back()
+                                                                   : nullptr;
+        if (before != nullptr && *before >= group.records[r]) return kIndexPageBad;
+      }
+      if (!continued) out->keys.push_back(std::move(key));
+      for (DWORD r : group.records) {
+        // A record past the count may have been appended since by another program: the count is
+        // read again once.
+        if (r >= out->groupOf.size() && !out->recounted) {
+          DWORD count = 0;
+          status = ReadRecordCount(Table(), &count);
+          if (status != kEngineOk) return status;
+          out->groupOf.resize(std::max<std::size_t>(out->groupOf.size(), count + 1u), kNoGroup);
+          out->recounted = TRUE;
+        }
+        if (r == 0 || r >= out->groupOf.size() || out->groupOf[r] != kNoGroup) return kIndexPageBad;
+        out->groupOf[r] = static_cast<DWORD>(out->keys.size() - 1);
+        out->records.push_back(r);
+      }
+    }
+    previous = page;
+    previousFlags = leaf.flags;
+    page = leaf.next;
+  }
+  return next == named.size() ? kEngineOk : kIndexPageBad;
+}
+
+// Reads the table's records as the file holds them now: each live one must be in the chain under
+// the key it has, and no deleted one or one past the count may be (a shared table's records only
+// within the count, which never falls).
+SHORT MatchTableRecords(IndexDescriptor* index, const ChainEntries& chain) {
+  OpenTableRecord* t = Table();
+  DWORD count = 0;
+  SHORT status = ReadRecordCount(t, &count);
+  if (status != kEngineOk) return status;
+  if (t->openedShared) return kEngineOk;
+  if (chain.groupOf.size() > count + 1u) return kIndexPageBad;
+  const WORD length = t->fileRecordLength;
+  const DWORD perRead = std::max<DWORD>(1, 65536u / std::max<WORD>(length, 1));
+  std::vector<BYTE> run(static_cast<std::size_t>(perRead) * length);
+  BYTE key[kMaxKeyLength];
+  for (DWORD first = 1; first <= count; first += perRead) {
+    const UINT n = static_cast<UINT>(std::min<DWORD>(perRead, count - first + 1));
+    UINT got = 0;
+    status = ReadAtWithWait(t->dbfHandle, t->headerLength + (first - 1) * DWORD{length}, run.data(),
+                            n * UINT{length}, &got);
+    if (status != kEngineOk && status != kEngineNothingDone) return kEngineFileError;
+    if (got / length < n) return kIndexPageBad;
+    for (UINT k = 0; k < n; ++k) {
+      const DWORD r = first + k;
+      const BYTE* image = run.data() + static_cast<std::size_t>(k) * length;
+      const DWORD group = r < chain.groupOf.size() ? chain.groupOf[r] : kNoGroup;
+      if (image[0] == '*') {
+        if (group != kNoGroup) return kIndexPageBad;
+        continue;
+      }
+      if (group == kNoGroup) return kIndexPageBad;
+      std::memset(key, 0, sizeof key);
+      status = RecordKey(index, image, key);
+      if (status != kEngineOk) return status;
+      if (CompareIndexKeys(index, key, chain.keys[group].data()) != 0) return kIndexPageBad;
+    }
+  }
+  return kEngineOk;
+}
+
 }  // namespace
+
+SHORT CheckIndexTree(IndexDescriptor* index) {
+  std::vector<bool> seen(IndexPageBound(), false);
+  std::vector<DWORD> named;
+  if (index->rootPage != kNoPage) {
+    SHORT status = NamedLeaves(index->rootPage, 0, &seen, &named);
+    if (status != kEngineOk) return status;
+  }
+  ChainEntries chain;
+  DWORD count = 0;
+  SHORT status = ReadRecordCount(Table(), &count);
+  if (status != kEngineOk) return status;
+  chain.groupOf.assign(count + 1u, kNoGroup);
+  status = WalkLeafChain(index, named, &seen, &chain);
+  return status == kEngineOk ? MatchTableRecords(index, chain) : status;
+}
 
 SHORT UpdateRecordKeys(DWORD record) {
   return UpkeepKeys(record, TRUE);

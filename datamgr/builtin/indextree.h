@@ -95,6 +95,12 @@ SHORT CopyCurrentKey(BYTE* out);
 SHORT AddIndexKey(const BYTE* key, DWORD record);
 SHORT RemoveIndexKey(const BYTE* key, DWORD record);
 
+// Whether the index (made current) holds each live record of the table exactly once under the key
+// the record has, along the leaf chain a read follows and with every leaf the branches name on it,
+// its keys rising: 0, kIndexPageBad when it does not, or the failure of a read. Another program may
+// change a shared table meanwhile: there the records are checked only to be within the count.
+SHORT CheckIndexTree(IndexDescriptor* index);
+
 SHORT UpdateRecordKeys(DWORD record);
 SHORT AddRecordKeys(DWORD record);
 SHORT DropIndex();

@@ -34,6 +34,8 @@ struct Damage {
   int recordLength = 0;    // added to the sound record length
   bool terminator = true;  // the 0x0D behind the descriptors
   int padding = 0;         // zero bytes behind the terminator, counted in the header length
+  BYTE version = 0x03;
+  std::string inPadding = "";  // the first bytes of the padding
 };
 
 // The file: a dBASE III header with the descriptors, then the records (each the values of the
@@ -53,9 +55,11 @@ std::string TableBytes(const std::vector<Descriptor>& fields, const std::vector<
     fieldBytes += f.letter == 'C' ? f.length + 256u * f.decimals : f.length;
   }
   if (damage.terminator) descriptors += '\x0D';
-  descriptors.append(static_cast<size_t>(damage.padding), '\0');
+  std::string padding(static_cast<size_t>(damage.padding), '\0');
+  padding.replace(0, damage.inPadding.size(), damage.inPadding);
+  descriptors += padding;
   std::string h(32, '\0');
-  h[0] = 0x03;
+  h[0] = static_cast<char>(damage.version);
   h[1] = 124;
   h[2] = 1;
   h[3] = 1;
@@ -116,6 +120,8 @@ class DamagedHeaderTest : public EngineDir {
 const std::vector<Descriptor> kFields = {{"NAME", 'C', 5, 0}, {"QTY", 'N', 4, 0}, {"OK", 'L', 1, 0}};
 const std::vector<std::string> kRecords = {"Ann    12T", "Bob  -345F"};
 const std::vector<std::string> kValues = {"Ann|12|T", "Bob|-345|F"};
+// Records enough for the file to reach past any header length of one byte.
+const std::vector<std::string> kMany(30, "Ann    12T");
 
 TEST_F(DamagedHeaderTest, RefusedOrReadByTheRuleOthersUse) {
   std::string wide(300, 'w');
@@ -149,12 +155,54 @@ TEST_F(DamagedHeaderTest, RefusedOrReadByTheRuleOthersUse) {
        {}},
       {"record shorter than its fields", kFields, kRecords, {0, -1}, kEngineDamaged, {}},
       {"record shorter by a whole field", kFields, kRecords, {0, -5}, kEngineDamaged, {}},
-      // Records longer than their fields are common (room kept by other programs): the bytes
-      // behind the fields are passed over.
-      {"record longer than its fields", kFields, kRecords, {0, 7}, 0, kValues},
+      // No program writes a record longer than its fields (python3-dbf refuses one): the records
+      // would be read from the wrong places, or not at all.
+      {"record longer than its fields refused rather than read shifted",
+       kFields,
+       kRecords,
+       {0, 7},
+       kEngineDamaged,
+       {}},
+      {"record length 0xFF refused rather than read as no records",
+       kFields,
+       kMany,
+       {0, 0xFF - 11},
+       kEngineDamaged,
+       {}},
+      // A header length past the terminator would read the records from inside the first ones.
+      {"header length 0xFF refused rather than read shifted",
+       kFields,
+       kMany,
+       {0xFF - 129},
+       kEngineDamaged,
+       {}},
+      {"header a descriptor long", kFields, kMany, {32}, kEngineDamaged, {}},
+      {"header one long", kFields, kMany, {1}, kEngineDamaged, {}},
+      {"text behind the terminator of a dBASE table",
+       kFields,
+       kRecords,
+       {0, 0, true, 263, 0x03, "SALES.DBC"},
+       kEngineDamaged,
+       {}},
       // Text of more than 255 characters: the decimals byte holds the high byte of the length.
       {"text of 300", {{"LONG", 'C', 44, 1}, {"QTY", 'N', 4, 0}}, {wide + "  12"}, {}, 0, {wide + "|12"}},
       {"padding behind the terminator", kFields, kRecords, {0, 0, true, 263}, 0, kValues},
+      {"a zero behind the terminator", kFields, kRecords, {0, 0, true, 1}, 0, kValues},
+      {"end mark behind the terminator", kFields, kRecords, {0, 0, true, 1, 0x03, "\x1A"}, 0, kValues},
+      {"FoxPro padding", kFields, kRecords, {0, 0, true, 263, 0xF5}, 0, kValues},
+      // Visual FoxPro's backlink names the table's database; zeros may follow it.
+      {"Visual FoxPro backlink",
+       kFields,
+       kRecords,
+       {0, 0, true, 263, 0x30, "..\\DATA\\SALES.DBC"},
+       0,
+       kValues},
+      {"Visual FoxPro backlink and more padding",
+       kFields,
+       kRecords,
+       {0, 0, true, 300, 0x30, "SALES.DBC"},
+       0,
+       kValues},
       {"no terminator", kFields, kRecords, {0, 0, false}, 0, kValues},
   };
   for (const Case& c : cases) {
@@ -162,6 +210,48 @@ TEST_F(DamagedHeaderTest, RefusedOrReadByTheRuleOthersUse) {
     std::vector<std::string> values;
     EXPECT_EQ(OpenAndRead(TableBytes(c.fields, c.records, c.damage), &values), c.status);
     EXPECT_EQ(values, c.values);
+  }
+}
+
+// Tables python3-dbf writes (dBASE III, Clipper, FoxPro with its memo file and padding, Visual
+// FoxPro with its backlink) are not taken for damaged: their records read as python3-dbfread reads
+// them.
+TEST_F(DamagedHeaderTest, TablesOtherProgramsWriteReadAsDbfreadReadsThem) {
+  VELQ_REQUIRE_TOOL(HavePythonModule("dbf") && HavePythonModule("dbfread"),
+                    "python3-dbf or python3-dbfread is not installed");
+  struct Kind {
+    const char* type;
+    const char* fields;
+  } kinds[] = {{"db3", "NAME C(5); QTY N(4,0); OK L"},
+               {"clp", "NAME C(5); QTY N(4,0); OK L"},
+               {"fp", "NAME C(5); QTY N(4,0); OK L; NOTE M"},
+               {"vfp", "NAME C(5); QTY N(4,0); OK L"}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.type);
+    const std::string path = Path(std::string("K") + kind.type + ".dbf");
+    const std::string made =
+        RunCommand("/usr/bin/python3 -c \"import dbf; t = dbf.Table('" + path + "', '" + kind.fields +
+                   "', dbf_type='" + kind.type +
+                   "'); t.open(dbf.READ_WRITE); t.append(('Ann', 12, True)); t.append(('Bob', -345, False)); "
+                   "t.close()\" 2>&1");
+    ASSERT_EQ(made, "");
+    const std::string read =
+        RunCommand("/usr/bin/python3 -c \"import dbfread\nfor r in dbfread.DBF('" + path +
+                   "'): print('%s|%d|%s' % (r['NAME'], r['QTY'], 'T' if r['OK'] else 'F'))\"");
+    ASSERT_EQ(read, "Ann|12|T\nBob|-345|F\n");
+    OpenTableRecord* t = nullptr;
+    ASSERT_EQ(Open(path, &t, 0, kTableDbase3), 0);
+    std::vector<BYTE> buffer(4 * static_cast<size_t>(t->memoryRecordLength));
+    WORD count = 4;
+    ASSERT_EQ(BuiltinReadFirst(t, 0, &count, buffer.data()), 0);
+    ASSERT_EQ(count, 2);
+    for (WORD r = 0; r < count; ++r) {
+      const BYTE* record = buffer.data() + static_cast<std::ptrdiff_t>(r) * t->memoryRecordLength;
+      FieldEntry name;
+      LoadFieldEntry(t->fieldEntries, &name);
+      EXPECT_STREQ(reinterpret_cast<const char*>(record + name.memoryOffset + 1), r == 0 ? "Ann" : "Bob");
+    }
+    CloseTable(t);
   }
 }
 

@@ -239,7 +239,7 @@ TEST(DbfRead, Refusals) {
   EXPECT_EQ(ParseDbfFields(b, h, 5, &layout), kEngineDamaged);  // fields beyond the record
   EXPECT_EQ(ParseDbfFields(b, h, 0, &layout), kEngineDamaged);
   EXPECT_EQ(ParseDbfFields(b, 20, r, &layout), kEngineDamaged);
-  EXPECT_EQ(ParseDbfFields(b, h, 30, &layout), 0);  // padding behind the fields is allowed
+  EXPECT_EQ(ParseDbfFields(b, h, 30, &layout), kEngineDamaged);  // a record longer than its fields
   FreeDbfFieldLayout(&layout);
 
   BYTE start[16] = {0x8B};

@@ -1,4 +1,4 @@
-// The expression key lists of the companion tests, made as the formula library makes them.
+// The expression key lists of the engine's tests, made as the formula library makes them.
 #pragma once
 
 #include <cstring>
@@ -19,20 +19,35 @@ inline SHORT LookupKeyField(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueTyp
   return 0;
 }
 
-// The list of one key over the formula text (field names resolved by lookup): null when the text
-// does not parse. The caller frees it with EXPRDELS.
-inline ExprList* ParseKeyList(LPCSTR text, FieldLookupProc lookup, WORD type, WORD length) {
-  std::vector<BYTE> code(200);
-  WORD size = static_cast<WORD>(code.size());
-  WORD span = 0;
+// One part of a key list: its formula, value type, key length and order.
+struct KeyPart {
+  LPCSTR formula;
+  WORD type;
+  WORD length = 8;
+  WORD ascending = 1;
+};
+
+// The list of the parts' keys over their formula texts (field names resolved by lookup): null when a
+// text does not parse. The caller frees it with EXPRDELS.
+inline ExprList* ParseKeyParts(const std::vector<KeyPart>& parts, FieldLookupProc lookup) {
   ExprList* keys = nullptr;
-  if (EXPRPARSE(text, &size, code.data(), lookup, nullptr, &span, 0) != 0 || EXPRCREATES(&keys) != 0)
-    return nullptr;
-  if (EXPRADDS(code.data(), size, type, length, 1, &keys) != 0) {
-    EXPRDELS(keys);
-    return nullptr;
+  if (EXPRCREATES(&keys) != 0) return nullptr;
+  for (const KeyPart& p : parts) {
+    std::vector<BYTE> code(200);
+    WORD size = static_cast<WORD>(code.size());
+    WORD span = 0;
+    if (EXPRPARSE(p.formula, &size, code.data(), lookup, nullptr, &span, 0) != 0 ||
+        EXPRADDS(code.data(), size, p.type, p.length, p.ascending, &keys) != 0) {
+      EXPRDELS(keys);
+      return nullptr;
+    }
   }
   return keys;
+}
+
+// The list of one ascending key over the formula text.
+inline ExprList* ParseKeyList(LPCSTR text, FieldLookupProc lookup, WORD type, WORD length) {
+  return ParseKeyParts({{text, type, length, 1}}, lookup);
 }
 
 }  // namespace fuzzfound

@@ -16,6 +16,7 @@
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/builtin/tests/fuzzfound_keys.h"
 #include "expr/tests/testhost.h"
 #include "expr/velqexpr.h"
 
@@ -37,26 +38,11 @@ SHORT LookupFields(LPCSTR, LPCSTR field, DWORD* fieldId, WORD* valueType, WORD* 
   return 0;
 }
 
-struct Part {
-  const char* formula;
-  WORD type;
-};
+using Part = fuzzfound::KeyPart;
 
 // A key list of the parts (formula, value type), each 8 long and ascending; null when one fails.
 ExprList* KeyList(const std::vector<Part>& parts) {
-  ExprList* list = nullptr;
-  if (EXPRCREATES(&list) != 0) return nullptr;
-  for (const Part& p : parts) {
-    std::vector<BYTE> code(200);
-    WORD size = static_cast<WORD>(code.size());
-    WORD span = 0;
-    if (EXPRPARSE(p.formula, &size, code.data(), &LookupFields, nullptr, &span, 0) != 0 ||
-        EXPRADDS(code.data(), size, p.type, 8, 1, &list) != 0) {
-      EXPRDELS(list);
-      return nullptr;
-    }
-  }
-  return list;
+  return fuzzfound::ParseKeyParts(parts, &LookupFields);
 }
 
 std::vector<BYTE> NumberKey(double value) {

@@ -199,10 +199,14 @@ SHORT ReadTag(Reader* r, DWORD offset, BOOL compact, const std::vector<TableFiel
   if (tag->numeric && tag->keyLength != 8) return kEngineDamaged;
   if (compact && !tag->numeric && !MachineCollation(h)) return kEngineCannotServe;
   BYTE fill = tag->numeric ? 0 : ' ';
+  // A file made on an empty table may hold its header alone, its root naming no node (or the header
+  // itself): the tag has no entries, and its first key makes the root.
+  const DWORD root = ReadLE32(h);
+  tag->rootless = root == kNone || root == offset;
   WalkOrder<FoxKeyOrder> order(FoxKeyOrder{tag->keyLength, tag->descending}, tag->keyLength);
   Sink sink{walk == kWalkCollect ? &tag->entries : nullptr, 0, &order};
-  if (walk != kWalkNone &&
-      (!Walk(r, ReadLE32(h), tag->keyLength, compact, fill, 0, &sink) || !order.Finish()))
+  if (walk != kWalkNone && !tag->rootless &&
+      (!Walk(r, root, tag->keyLength, compact, fill, 0, &sink) || !order.Finish()))
     return kEngineDamaged;
   tag->count = sink.count;
   tag->highest = order.Highest();
@@ -627,6 +631,14 @@ SHORT FoxFile::Update(const std::vector<TableField>& fields, const BYTE* old, co
     end = std::max(end, (size + kNode - 1) / kNode * kNode);
     if (layout == kFoxPlainIdx) end = std::max(end, ReadLE32(tag.header.data() + 8));
     FoxNodes nodes(f, &tag, layout != kFoxPlainIdx, &end);
+    if (tag.rootless) {
+      // The tag's first entry goes into a root leaf of its own, at the end of the file.
+      PagedNode root;
+      if (!nodes.Allocate(&root)) return kEngineWriteFailed;
+      nodes.SetRoot(root.id);
+      if (!nodes.Write(root)) return kEngineWriteFailed;
+      tag.rootless = FALSE;
+    }
     return PagedReplace(&nodes, before, after, position);
   };
   return ReplaceTagKeys(path, &tags, fields, old, now, &MakeFoxKey, change);

@@ -27,6 +27,7 @@ struct FoxTag {
   std::vector<FoxEntry> entries;  // read by Load only when the file's keepEntries is set; Add fills it
   DWORD count = 0;                // the entries Load found
   DWORD highest = 0;              // the highest record among them
+  BOOL rootless = FALSE;          // no node yet: the file was made on an empty table
 };
 
 enum FoxLayout { kFoxPlainIdx, kFoxCompactIdx, kFoxCompound };

@@ -267,6 +267,49 @@ TEST_F(FoxTest, CharacterTagsOfAnotherCollationAreRefused) {
   }
 }
 
+// Files made on an empty table may hold their header alone: the Perl library's plain .IDX (its root
+// naming the header) and a compact one whose root names no node. Each is taken, not dropped: the
+// records appended later are in it, as the Perl reader and the independent decoder read it, and
+// the next open takes it again as it stands.
+TEST_F(FoxTest, FilesMadeOnAnEmptyTableAreTakenRatherThanDropped) {
+  VELQ_REQUIRE_TOOL(std::system("command -v index_dump >/dev/null 2>&1") == 0 &&
+                        std::system("perl -MXBase -e 1 2>/dev/null") == 0,
+                    "index_dump or the Perl xbase library is missing");
+  MakeTable(Path("T.DBF"), kFields, kTableDbase3, {});
+  ASSERT_EQ(std::system(("cd " + dir_ +
+                         " && perl -MXBase -MXBase::Index -e 'XBase::idx->create(XBase->new(\"T.DBF\"), "
+                         "\"PLAIN.IDX\", \"NAME\") or exit 1'")
+                            .c_str()),
+            0);
+  ASSERT_EQ(ReadAll(Path("PLAIN.IDX")).size(), 512u);
+  WriteAll(Path("compact.py"), kCompact);
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + Path("compact.py") + " write " + dir_ + " 0").c_str()), 0);
+  std::string compact = ReadAll(Path("COMP.IDX")).substr(0, 1024);
+  WriteLE32(reinterpret_cast<BYTE*>(compact.data()), 0xFFFFFFFF);
+  WriteAll(Path("COMP.IDX"), compact);
+
+  ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+  ASSERT_EQ(BuiltinSetExtIdx(table_, 0, "PLAIN.IDX\0COMP.IDX\0"), 0);
+  EXPECT_EQ(StoredLength(), 19);
+  EXPECT_EQ(ReadLE16(table_->outsideIndexState + 4), 1);
+  std::vector<std::string> now =
+      AppendAndChange({}, 300, [](DWORD p) { return Row(static_cast<int>(p)); }, {{7, Row(1234)}});
+  CloseTable(table_);
+  table_ = nullptr;
+  EXPECT_EQ(Dump("PLAIN.IDX", "NAME", "char"), SortedTexts(now, 1, 10));
+  EXPECT_EQ(Lines(RunCommand("/usr/bin/python3 " + Path("compact.py") + " read " + Path("COMP.IDX")), '|'),
+            SortedTexts(now, 1, 10, TRUE));
+
+  const std::string plain = ReadAll(Path("PLAIN.IDX"));
+  compact = ReadAll(Path("COMP.IDX"));
+  ASSERT_EQ(Open(Path("T.DBF"), &table_), 0);
+  EXPECT_EQ(StoredLength(), 19);
+  EXPECT_EQ(ReadLE16(table_->outsideIndexState + 4), 1);
+  // Each holds every record of the table: nothing is made again.
+  EXPECT_EQ(ReadAll(Path("PLAIN.IDX")), plain);
+  EXPECT_EQ(ReadAll(Path("COMP.IDX")), compact);
+}
+
 TEST_F(FoxTest, FilesThatCannotBeKeptAreRefused) {
   MakeTable(Path("T.DBF"), kFields, kTableDbase3, {Row(1)});
   // A unique compact index, one with a FOR condition, one on an unknown field, and a damaged one.
