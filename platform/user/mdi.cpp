@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/control_private.h"
 #include "platform/user/menu_private.h"
 
 namespace user {
@@ -70,20 +71,41 @@ void Unlist(Client* c) {
   c->listedCount = 0;
 }
 
-void Relist(Client* c) {
-  Unlist(c);
-  if (!IsMenu(c->windowMenu) || c->children.empty()) return;
+// The children the Window menu names, in its order: the first nine shown, the active one always
+// among them (in the ninth place when it comes later).
+std::vector<HWND> ListedChildren(Client* c) {
   std::vector<HWND> shown;
   for (HWND h : c->children) {
     if (IsWindowVisible(h)) shown.push_back(h);
   }
-  if (shown.empty()) return;
+  if (shown.size() <= static_cast<size_t>(kMaxListed)) return shown;
+  auto active = std::find(shown.begin(), shown.end(), c->active);
+  if (active - shown.begin() >= kMaxListed) shown[kMaxListed - 1] = *active;
+  shown.resize(kMaxListed);
+  return shown;
+}
+
+int ShownChildCount(Client* c) {
+  return static_cast<int>(std::count_if(c->children.begin(), c->children.end(),
+                                        [](HWND h) { return IsWindowVisible(h) != FALSE; }));
+}
+
+void Relist(Client* c) {
+  Unlist(c);
+  if (!IsMenu(c->windowMenu) || c->children.empty()) return;
+  std::vector<HWND> listed = ListedChildren(c);
+  if (listed.empty()) return;
   AppendMenu(c->windowMenu, MF_SEPARATOR, 0, nullptr);
-  int n = std::min(static_cast<int>(shown.size()), kMaxListed);
+  int n = static_cast<int>(listed.size());
   for (int i = 0; i < n; ++i) {
-    std::string text = "&" + std::to_string(i + 1) + " " + TextOf(shown[static_cast<size_t>(i)]);
-    UINT flags = MF_STRING | (shown[static_cast<size_t>(i)] == c->active ? MF_CHECKED : 0);
+    std::string text = "&" + std::to_string(i + 1) + " " + TextOf(listed[static_cast<size_t>(i)]);
+    UINT flags = MF_STRING | (listed[static_cast<size_t>(i)] == c->active ? MF_CHECKED : 0);
     AppendMenu(c->windowMenu, flags, c->idFirst + i, text.c_str());
+  }
+  // Past nine the rest are reached through a list of every window.
+  if (ShownChildCount(c) > kMaxListed) {
+    AppendMenu(c->windowMenu, MF_STRING, c->idFirst + kMaxListed, "&More Windows...");
+    ++n;
   }
   c->listed = true;
   c->listedCount = n;
@@ -91,12 +113,73 @@ void Relist(Client* c) {
 
 // The child a Window-menu command names.
 HWND ChildForCommand(Client* c, UINT id) {
-  std::vector<HWND> shown;
-  for (HWND h : c->children) {
-    if (IsWindowVisible(h)) shown.push_back(h);
+  std::vector<HWND> listed = ListedChildren(c);
+  if (id < c->idFirst || id >= c->idFirst + listed.size()) return nullptr;
+  return listed[id - c->idFirst];
+}
+
+bool IsMoreWindowsCommand(Client* c, UINT id) {
+  return id == c->idFirst + kMaxListed && ShownChildCount(c) > kMaxListed;
+}
+
+// ---- "More Windows...": every window in a list ----
+
+constexpr int kSelectList = 100;
+
+struct SelectWindowState {
+  std::vector<HWND> windows;
+  HWND chosen = nullptr;
+};
+
+INT_PTR CALLBACK SelectWindowProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* state = reinterpret_cast<SelectWindowState*>(GetWindowLongPtr(dialog, DWLP_USER));
+  switch (msg) {
+    case WM_INITDIALOG: {
+      state = reinterpret_cast<SelectWindowState*>(lParam);
+      SetWindowLongPtr(dialog, DWLP_USER, lParam);
+      HWND list = GetDlgItem(dialog, kSelectList);
+      for (HWND h : state->windows)
+        SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(TextOf(h).c_str()));
+      SendMessage(list, LB_SETCURSEL, 0, 0);
+      SetFocus(list);
+      return FALSE;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      const bool picked = id == IDOK || (id == kSelectList && HIWORD(wParam) == LBN_DBLCLK);
+      if (picked && state) {
+        const LRESULT at = SendDlgItemMessage(dialog, kSelectList, LB_GETCURSEL, 0, 0);
+        if (at >= 0 && at < static_cast<LRESULT>(state->windows.size()))
+          state->chosen = state->windows[static_cast<size_t>(at)];
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    default:
+      return FALSE;
   }
-  if (id < c->idFirst || id >= c->idFirst + shown.size()) return nullptr;
-  return shown[id - c->idFirst];
+}
+
+// The window chosen from the list of every shown child, null when none was.
+HWND ChooseFromAllWindows(Client* c) {
+  SelectWindowState state;
+  for (HWND h : c->children) {
+    if (IsWindowVisible(h)) state.windows.push_back(h);
+  }
+  DlgTemplateWriter w(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 170, 96, "Select Window", 8,
+                      "MS Sans Serif");
+  w.AddItem(WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 6, 6, 158, 64, kSelectList, 0x83,
+            "");
+  w.AddItem(WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 34, 76, 48, 14, IDOK, 0x80, "OK");
+  w.AddItem(WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 88, 76, 48, 14, IDCANCEL, 0x80, "Cancel");
+  const INT_PTR answer =
+      DialogBoxIndirectParam(nullptr, w.Get(), c->frame, SelectWindowProc, reinterpret_cast<LPARAM>(&state));
+  return answer == IDOK ? state.chosen : nullptr;
 }
 
 // ---- The maximised child on the frame's bar and title ----
@@ -502,6 +585,15 @@ LRESULT DefFrameProc(HWND hwnd, HWND client, UINT msg, WPARAM wParam, LPARAM lPa
   switch (msg) {
     case WM_COMMAND: {
       UINT id = LOWORD(wParam);
+      if (user::IsMoreWindowsCommand(c, id)) {
+        HWND chosen = user::ChooseFromAllWindows(c);
+        // The list ran modally: the client or the chosen child may be gone by now.
+        if (chosen && IsWindow(chosen) && ClientOf(client) && ClientOfChild(chosen)) {
+          if (IsIconic(chosen)) SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(chosen), 0);
+          SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(chosen), 0);
+        }
+        return 0;
+      }
       if (HWND child = user::ChildForCommand(c, id)) {
         if (IsIconic(child)) SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child), 0);
         SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);

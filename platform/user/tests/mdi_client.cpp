@@ -162,6 +162,38 @@ TEST_F(MdiClient, NextCyclesAndTheListFollows) {
   EXPECT_EQ(Active(), a);
 }
 
+// Past nine windows the list names nine, the active one among them, and "More Windows..." lists
+// every window for the user to choose from.
+TEST_F(MdiClient, PastNineWindowsMoreWindowsListsEveryOne) {
+  std::vector<HWND> kids;
+  for (char name : std::string("ABCDEFGHIJK")) kids.push_back(Child(std::string(1, name).c_str()));
+  std::vector<std::string> list = List();
+  ASSERT_EQ(list.size(), 10u);
+  EXPECT_EQ(list[8], "&9 K*=5008") << "the active eleventh takes the ninth place";
+  EXPECT_EQ(list[9], "&More Windows...=5009");
+
+  SendMessage(gClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(kids[1]), 0);
+  list = List();
+  EXPECT_EQ(list[1], "&2 B*=5001");
+  EXPECT_EQ(list[8], "&9 I=5008");
+
+  // The list is in the windows' order: End and Enter take the last.
+  Key(VK_END);
+  Key(VK_RETURN);
+  SendMessage(frame_, WM_COMMAND, 5009, 0);
+  EXPECT_EQ(Active(), kids[10]);
+  // Headless with nothing typed the list is cancelled and nothing changes.
+  SendMessage(frame_, WM_COMMAND, 5009, 0);
+  EXPECT_EQ(Active(), kids[10]);
+
+  // Back to nine, the item goes.
+  DestroyWindow(kids[0]);
+  DestroyWindow(kids[1]);
+  list = List();
+  ASSERT_EQ(list.size(), 9u);
+  EXPECT_EQ(list[8], "&9 K*=5008");
+}
+
 TEST_F(MdiClient, ClickOnChildActivatesIt) {
   HWND a = Child("A");
   HWND b = Child("B");
