@@ -14,6 +14,7 @@
 
 #include "file_private.h"
 #include "kernel/codepage.h"
+#include "kernel/time.h"
 
 namespace {
 
@@ -84,10 +85,8 @@ bool ListFolder(const std::string& folder, const FolderStamp& stamp, FolderListi
   listing->stamp = stamp;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return false;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
   const time_t lastChange = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
-  *keep = lastChange + kSettledSeconds < now.tv_sec && !StampedElsewhere(folder);
+  *keep = lastChange + kSettledSeconds < CacheWallClock() && !StampedElsewhere(folder);
   listing->folder = folder;
   listing->codePage = GetACP();
   listing->byKey.clear();

@@ -26,6 +26,7 @@
 
 #include "kernel/codepage.h"
 #include "kernel/file.h"
+#include "kernel/time.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ std::shared_ptr<const Document> ReadDocument(const std::string& path) {
   Stamp stamp;
   if (LoadFile(path, *doc, stamp) != LoadResult::kLoaded) return nullptr;
   time_t touched = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
-  if (touched + kRacySeconds < std::time(nullptr)) cache[path] = CacheEntry{stamp, doc};
+  if (touched + kRacySeconds < CacheWallClock()) cache[path] = CacheEntry{stamp, doc};
   return doc;
 }
 

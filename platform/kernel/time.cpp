@@ -1,7 +1,9 @@
 // The process's millisecond clock, real or fake.
 #include "kernel/time.h"
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -55,4 +57,16 @@ bool IsFakeClock() {
 void AdvanceFakeClock(DWORD ms) {
   Clock& c = TheClock();
   if (c.fake) c.fakeNow += ms;
+}
+
+namespace {
+std::atomic<long long> g_cacheClockShift{0};
+}  // namespace
+
+long long CacheWallClock() {
+  return static_cast<long long>(std::time(nullptr)) + g_cacheClockShift.load(std::memory_order_relaxed);
+}
+
+void AdvanceCacheWallClockForTests(long long seconds) {
+  g_cacheClockShift.fetch_add(seconds, std::memory_order_relaxed);
 }

@@ -11,6 +11,7 @@
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/program/helpsplash_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/viewclose.h"
@@ -142,9 +143,12 @@ FrameViewWindowHost g_host;
 
 BOOL InstallViewWindowHost(HINSTANCE instance) {
   WNDCLASS wc{};
+  wc.style = CS_CLASSDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ViewWindowProc;
   wc.cbWndExtra = 2 * static_cast<int>(sizeof(LONG_PTR));
   wc.hInstance = instance;
+  // A minimised view window is the program's icon with its title beneath.
+  wc.hIcon = LoadIcon(instance, MAKEINTRESOURCE(IDI_PROGRAM));
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<LONG_PTR>(COLOR_WINDOW + 1));
   wc.lpszClassName = kViewWindowClass;

@@ -13,3 +13,9 @@ DWORD GetCurrentTime();
 void SetFakeClock(bool fake);
 bool IsFakeClock();
 void AdvanceFakeClock(DWORD ms);
+
+// The wall clock (seconds, as time()) by which the kernel's caches of settings files and folder
+// listings judge whether a file changed too recently to be kept. A test moves it on rather than wait
+// for a file it just wrote to settle; the files' own times are not touched. Not for program code.
+long long CacheWallClock();
+void AdvanceCacheWallClockForTests(long long seconds);

@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "file_testdir.h"
+#include "kernel/time.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 
@@ -154,7 +153,8 @@ TEST_F(FolderLookups, ASettledFolderStillShowsEveryChange) {
   Make("renamed/B.TXT");
   Make("retimed/A.TXT");
   Make("paged/\xD0\x94.TXT");  // Cyrillic capital De: not in page 1252, byte 0xC4 in page 1251
-  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+  // Settled: the listings may be kept from now on, as they would three seconds later.
+  AdvanceCacheWallClockForTests(3);
 
   EXPECT_EQ(Resolved("made", "c.txt"), "c.txt");
   EXPECT_EQ(Resolved("removed", "a.txt"), "A.TXT");
@@ -180,6 +180,7 @@ TEST_F(FolderLookups, ASettledFolderStillShowsEveryChange) {
   ASSERT_TRUE(SetAnsiCodePage(1251));
   EXPECT_EQ(Resolved("paged", "\xE4.txt"), "\xD0\x94.TXT");
   SetAnsiCodePage(1252);
+  AdvanceCacheWallClockForTests(-3);
 }
 
 TEST_F(FolderLookups, AFolderJustChangedIsListedAtEachLook) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kernel/codepage.h"
+#include "kernel/time.h"
 #include "testing/outsidetools.h"
 
 namespace {
@@ -397,9 +398,9 @@ TEST_F(Profile, NeverAnswersStaleData) {
   timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, File("VELQUIST.INI").c_str(), old, 0), 0);
   EXPECT_EQ(Get("A", "k"), "1");
-  // A file changed in the last few seconds is read afresh every time; wait until this one may be
-  // kept in the cache, so that the check of the cached copy is what is tested.
-  sleep(4);
+  // A file changed in the last few seconds is read afresh every time; the cache's clock moves on
+  // until this one may be kept, so that the check of the cached copy is what is tested.
+  AdvanceCacheWallClockForTests(4);
   EXPECT_EQ(Get("A", "k"), "1");
   EXPECT_EQ(Get("A", "k"), "1");
   {
@@ -418,6 +419,7 @@ TEST_F(Profile, NeverAnswersStaleData) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(Get("A", "k"), "3");
+  AdvanceCacheWallClockForTests(-4);
 }
 
 // Processes writing different keys of one file at the same time lose none of them.
