@@ -554,11 +554,16 @@ TEST_F(ViewBlocks, ViewreadAMainLayoutOfEveryShapeReadsFromMemoryAsFromAFile) {
   }
 }
 
-TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
+// A page's object count that is not its objects' (one byte changed) cannot pass: a lower count leaves
+// the last objects' bytes over, a higher one runs out of heads. The view is refused as damaged, from
+// memory as from a file, and the document opens with its other view and the one message naming it.
+TEST_F(ViewBlocks, ObjectpageACountOtherThanItsObjectsIsDamagedRatherThanShort) {
   SaveTwoViews();
-  std::vector<RawBlock> group = FirstViewGroup(DocumentStream(vlq_));
+  const std::string whole = DocumentStream(vlq_);
+  std::vector<RawBlock> group = FirstViewGroup(whole);
   ASSERT_GE(group.size(), 3u);
   ASSERT_EQ(group[1].tag, kBlockObjectPage);
+  ASSERT_EQ(Le16(group[1].bytes, 8), 4) << "the page holds four objects";
   DocumentData* d = GetCurrentDocumentData();
   const std::string file = Path("objectpage-count.bin");
   // After the page's three header words, the block holds this many heads of eight bytes.
@@ -566,7 +571,14 @@ TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
   const struct Case {
     size_t count;
     bool damaged;
-  } cases[] = {{held - 1, false}, {held, false}, {held + 1, true}, {0xFFFF, true}};
+  } cases[] = {{4, false}, {3, true}, {0, true}, {5, true}, {held, true}, {held + 1, true}, {0xFFFF, true}};
+  // Where the first view's page block lies in the whole stream.
+  size_t pageAt = 0;
+  for (const RawBlock& b : SplitBlocks(whole)) {
+    if (b.tag == kBlockView) break;
+    pageAt += b.bytes.size();
+  }
+  pageAt += group[0].bytes.size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     std::vector<RawBlock> told = group;
@@ -576,6 +588,17 @@ TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
     const ViewreadOutcome fromMemory = ViewreadRead(d, bytes, {});
     EXPECT_EQ(fromMemory, ViewreadRead(d, bytes, file));
     EXPECT_EQ(fromMemory.status == kStreamDamaged, c.damaged);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string spoilt = whole;
+    spoilt[pageAt + 8] = static_cast<char>(c.count & 0xFF);
+    spoilt[pageAt + 9] = static_cast<char>(c.count >> 8);
+    WriteStreamFile(Path("count.vlq"), spoilt);
+    ResetShownMessages();
+    ASSERT_TRUE(Open(Path("count.vlq")));
+    EXPECT_EQ(Shown(), c.damaged ? std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ} : std::vector<UINT>{});
+    EXPECT_EQ(GetCurrentDocumentData()->viewCount, c.damaged ? 1 : 2);
   }
 }
 
