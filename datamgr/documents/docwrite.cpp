@@ -279,8 +279,8 @@ int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   if (status == 0) status = WriteMacroBlocks(d);
   for (WORD i = 0; status == 0 && i < d->codeCount; ++i) status = WriteCodeBlock(d->codeBlocks[i].block);
   for (WORD i = 0; status == 0 && i < findCount; ++i) status = WriteStoredFindBlock(&d->finds[i]);
-  // The faces the views use; a document without views has none to name.
-  if (status == 0 && viewCount) status = WriteFontTable(TRUE, nullptr);
+  // The faces the views use: every document has the table, an empty one when no face is in use.
+  if (status == 0) status = WriteFontTable(TRUE, nullptr);
   return status;
 }
 
