@@ -14,11 +14,13 @@
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/tests/viewobjects_testing.h"
 #include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/handlelist.h"
 #include "utils/resource_ids.h"
@@ -217,26 +219,76 @@ TEST(FontFaces, AMissingFaceIsSubstitutedByItsFamily) {
   SetProgramFontTable(nullptr, 0);
 }
 
-TEST_F(ViewBlocks, AViewThatCannotBeReadIsLeftOutAndNamedOnce) {
+// Each view's blocks: its view block and the page and layout blocks after it, joined.
+std::vector<std::string> ViewGroups(const std::string& stream) {
+  std::vector<std::string> groups;
+  bool inView = false;
+  for (const RawBlock& b : SplitBlocks(stream)) {
+    if (b.tag == kBlockView) {
+      groups.emplace_back();
+      inView = true;
+    } else if (b.tag != kBlockObjectPage && b.tag != kBlockBandLayout) {
+      inView = false;
+    }
+    if (inView) groups.back() += b.bytes;
+  }
+  return groups;
+}
+
+// The "DOCUMENT" stream as python3-olefile reads it, in lower-case hex.
+std::string OlefileDocumentHex(const std::string& path) {
+  return dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import olefile,sys\n"
+      "print(olefile.OleFileIO(sys.argv[1]).openstream('DOCUMENT').read().hex())\" " +
+      vlqtest::Quote(path));
+}
+
+TEST_F(ViewBlocks, AViewThatCannotBeReadIsKeptAsItsBlocksAndSavedBackRatherThanDropped) {
   vlq_ = Path("lost.vlq");
   DocumentData* d = MakeDocument(vlq_, 1);
   MakeView(d, "Kept", kViewForm, {{{1, 0, "a"}}});
-  HANDLE lost = MakeView(d, "Lost", kViewReport, {{{1, 0, "b"}}});
+  HANDLE lost = MakeView(d, "Lost", kViewReport, {{{1, 0, "b"}, {2, 0, "c"}}, {}});
   ViewRecord* v = LockViewRecord(lost);
-  v->pages[0].entries[0].kind = kOtherKind;
+  v->pages[0].entries[1].kind = kOtherKind;
   UnlockViewRecord(lost);
   MakeView(d, "Also kept", kViewForm, {{}});
   ASSERT_EQ(Save(), 0);
+  const std::vector<std::string> written = ViewGroups(DocumentStream(vlq_));
+  ASSERT_EQ(written.size(), 3u);
   // Nobody reads the other kind on this machine.
   RegisterObjectKind(kOtherKind, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ResetShownMessages();
+    ASSERT_TRUE(Open(vlq_));
+    EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+    d = GetCurrentDocumentData();
+    ASSERT_EQ(d->viewCount, 2);
+    std::vector<HANDLE> views = Views(d);
+    EXPECT_STREQ(LockViewRecord(views[1])->name, "Also kept");
+    UnlockViewRecord(views[1]);
+    // Its name stays taken.
+    EXPECT_TRUE(DocumentViewNameTaken(d, "lost"));
+    EXPECT_FALSE(DocumentViewNameTaken(d, "Lost 2"));
+    // Saved, the file holds it again where it was, byte for byte.
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(ViewGroups(DocumentStream(vlq_)), written);
+  }
+  // Where the kind is read again, the view is there whole, in its place.
+  RegisterObjectKind(kOtherKind, &TestHandler);
   ResetShownMessages();
   ASSERT_TRUE(Open(vlq_));
-  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+  EXPECT_TRUE(Shown().empty());
   d = GetCurrentDocumentData();
-  ASSERT_EQ(d->viewCount, 2);
-  std::vector<HANDLE> views = Views(d);
-  EXPECT_STREQ(LockViewRecord(views[1])->name, "Also kept");
-  UnlockViewRecord(views[1]);
+  ASSERT_EQ(d->viewCount, 3);
+  ViewRecord* back = LockViewRecord(Views(d)[1]);
+  EXPECT_STREQ(back->name, "Lost");
+  EXPECT_EQ(back->pages[0].count, 2);
+  UnlockViewRecord(Views(d)[1]);
+  // python3-olefile finds the kept view's bytes in the stream the save wrote.
+  VELQ_REQUIRE_TOOL(vlqtest::HaveOlefile(), "python3-olefile reads the saved stream");
+  EXPECT_NE(OlefileDocumentHex(vlq_).find(vlqtest::Hex(written[1].data(), written[1].size())),
+            std::string::npos);
 }
 
 TEST_F(ViewBlocks, AViewFileHoldsOneViewBlock) {
