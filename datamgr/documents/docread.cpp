@@ -19,6 +19,7 @@
 #include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/documents/savework.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
@@ -648,6 +649,8 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     return FALSE;
   }
   if (flags & kReadBlocksOnly) BindConnections(d);
+  // A document of its own file: what a save of it that was killed left beside it goes.
+  if (!(d->flags & kDocEmbedded)) RemoveLeftoverSaveWork(request->fileName);
   if (s.joinsDropped)
     ShowMessage(IDS_ERR_JOINS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName);
   if (s.findsDamaged)

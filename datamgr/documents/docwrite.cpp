@@ -13,6 +13,7 @@
 #include "datamgr/documents/fonttable.h"
 #include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/macroblocks.h"
+#include "datamgr/documents/savework.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/enginestatus.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr char kSavePrefix[] = "SAVE";
-constexpr char kSaveExtension[] = "VLQ";
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kStreamMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE;
 constexpr BYTE kSavedCurrent = 1;
@@ -111,8 +110,11 @@ int OpenDocumentOutput(WriteState* s) {
       return IDS_ERR_DOCUMENT_WRITE;
     }
     _lclose(test);
+    // What a save of it that was killed left beside it goes first.
+    RemoveLeftoverSaveWork(path);
     std::string name = path;
-    if (CreateUniqueFileName(&name, kSavePrefix, kSaveExtension) != kEngineOk) return ShowCreateFailure(path);
+    if (CreateUniqueFileName(&name, kSaveWorkPrefix, kSaveWorkExtension) != kEngineOk)
+      return ShowCreateFailure(path);
     s->created = name;
     s->replaces = true;
   } else {
@@ -357,7 +359,7 @@ int WriteDocumentStorage(IStorage* target) {
   }
   if (s.blocks || s.file || s.memory || s.documentStream) status = CloseDocumentOutput(&s, status);
   if (status == 0 && s.replaces &&
-      !ReplaceFileKeepingBackup(s.created, d->path, kSavePrefix, kSaveExtension)) {
+      !ReplaceFileKeepingBackup(s.created, d->path, kSaveWorkPrefix, kSaveWorkExtension)) {
     ShowMessage(IDS_ERR_DOCUMENT_WRITE, kMessageOk | kMessageIconHand);
     status = IDS_ERR_DOCUMENT_WRITE;
   }
