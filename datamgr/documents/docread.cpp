@@ -2,6 +2,7 @@
 // there in one pass; then the tables are opened and the records laid out. Stored data is checked
 // before it sizes anything, and a stream that ends before the blocks its header announced is a
 // damaged file rather than a smaller document.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -346,10 +347,19 @@ int ReadOneView(ReadState* s, DWORD payload) {
   // A view whose name did not come is named by its place.
   s->droppedViews += name[0] ? "\"" + std::string(name) + "\"" : std::to_string(s->viewsMet);
   if (block) {
-    // Up to the end of its own block, or of the page or layout block its reader stopped in.
+    // Its own block and the page and layout blocks its reader went into; a block of another kind
+    // that the reader took for one of them is not the view's.
     s->keptFrom = block;
     s->keptTo = block + kStreamBlockHeaderSize + payload;
-    if (const BYTE* end = HeldBlockEnd(); end && end > s->keptTo) s->keptTo = end;
+    const BYTE* const stopped = HeldBlockEnd();
+    while (stopped && stopped - s->keptTo >= static_cast<std::ptrdiff_t>(kStreamBlockHeaderSize)) {
+      const DWORD length = ReadLE32(s->keptTo);
+      const WORD tag = ReadLE16(s->keptTo + 4);
+      if (length < kStreamBlockHeaderSize || length > static_cast<DWORD>(stopped - s->keptTo) ||
+          (tag != kBlockObjectPage && tag != kBlockBandLayout))
+        break;
+      s->keptTo += length;
+    }
     std::memcpy(s->keptName, name, sizeof s->keptName);
     s->keptPlace = static_cast<WORD>(s->viewsMet - 1);
   }
