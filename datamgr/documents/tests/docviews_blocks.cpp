@@ -291,6 +291,36 @@ TEST_F(ViewBlocks, AViewThatCannotBeReadIsKeptAsItsBlocksAndSavedBackRatherThanD
             std::string::npos);
 }
 
+// A view whose page and layout blocks are gone takes the blocks after it for them: it is kept as its
+// own block alone, the others stay out of it, and reading and saving again writes the same blocks.
+TEST_F(ViewBlocks, AViewKeptWithoutItsPagesKeepsNoBlockOfAnotherKind) {
+  SaveTwoViews();
+  std::vector<RawBlock> blocks = SplitBlocks(DocumentStream(vlq_));
+  size_t second = 0;
+  for (size_t i = 0, views = 0; i < blocks.size(); ++i)
+    if (blocks[i].tag == kBlockView && ++views == 2) second = i;
+  ASSERT_GT(second, 0u);
+  while (second + 1 < blocks.size() &&
+         (blocks[second + 1].tag == kBlockObjectPage || blocks[second + 1].tag == kBlockBandLayout))
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(second + 1));
+  const std::string lone = blocks[second].bytes;
+  WriteStreamFile(Path("lone.vlq"), JoinBlocks(blocks));
+  ResetShownMessages();
+  ASSERT_TRUE(Open(Path("lone.vlq")));
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+  ASSERT_EQ(Save(), 0);
+  const std::string once = DocumentStream(Path("lone.vlq"));
+  EXPECT_EQ(ViewGroups(once), (std::vector<std::string>{ViewGroups(JoinBlocks(blocks))[0], lone}));
+  std::vector<std::uint16_t> tags;
+  for (const RawBlock& b : SplitBlocks(once)) tags.push_back(b.tag);
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), kBlockFontTable), 1);
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), kBlockInfo), 1);
+  EXPECT_EQ(tags.back(), kBlockInfo);
+  ASSERT_TRUE(Open(Path("lone.vlq")));
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(DocumentStream(Path("lone.vlq")), once);
+}
+
 TEST_F(ViewBlocks, AViewFileHoldsOneViewBlock) {
   DocumentData* d = SaveTwoViews();
   d->flags |= kDocViewFile;
