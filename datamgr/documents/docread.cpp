@@ -2,6 +2,7 @@
 // there in one pass; then the tables are opened and the records laid out. Stored data is checked
 // before it sizes anything, and a stream that ends before the blocks its header announced is a
 // damaged file rather than a smaller document.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,8 +17,10 @@
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendocumenttable.h"
+#include "datamgr/documents/savework.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
@@ -74,6 +77,12 @@ struct ReadState {
   IStorage* storage = nullptr;  // the file's storage; null for a flat file
   // The views that could not be read, named for the message after the open.
   std::string droppedViews;
+  // The bytes of the view that could not be read, from its block's header to the end of the page and
+  // layout blocks after it, while they are gathered (null when none is); its name and its place.
+  const BYTE* keptFrom = nullptr;
+  const BYTE* keptTo = nullptr;
+  char keptName[kViewNameSize] = {};
+  WORD keptPlace = 0;
   JoinRecord** joinTail = nullptr;
   WORD joinsDropped = 0;      // joins whose block could not be kept, reported once after the open
   bool findsDamaged = false;  // a stored find kept without its damaged conditions, reported once
@@ -301,10 +310,32 @@ int ReadTableBlock(ReadState* s) {
   return kStreamInternal;
 }
 
-// A view that cannot be read is left out and named after the open (saving would lose it); a file
-// that cannot be read any further ends the document.
-int ReadOneView(ReadState* s) {
+// The end of the current block where the memory input holds it, else null.
+const BYTE* HeldBlockEnd() {
+  DWORD held = 0;
+  const BYTE* at = PeekStreamBytes(&held);
+  return at && held == GetStreamBlockLeft() ? at + held : nullptr;
+}
+
+// The view whose bytes were being gathered is kept as they are.
+int KeepGatheredView(ReadState* s) {
+  if (!s->keptFrom) return 0;
+  const int status = KeepViewBlocks(s->d, s->keptFrom, static_cast<DWORD>(s->keptTo - s->keptFrom),
+                                    s->keptName, s->keptPlace);
+  s->keptFrom = nullptr;
+  s->keptTo = nullptr;
+  return status;
+}
+
+// A view that cannot be read is named after the open and kept as its bytes, written back in its place
+// by a save (a file read through a handle holds no bytes to keep: there it is left out); a file that
+// cannot be read any further ends the document. payload: the view block's.
+int ReadOneView(ReadState* s, DWORD payload) {
   ++s->viewsMet;
+  // Where the block lies in the memory input, from its header on.
+  DWORD held = 0;
+  const BYTE* at = PeekStreamBytes(&held);
+  const BYTE* block = at && held == payload ? at - kStreamBlockHeaderSize : nullptr;
   HANDLE view = nullptr;
   // The reader empties the name before anything else: only its first byte needs a value.
   char name[kViewNameSize];
@@ -315,14 +346,37 @@ int ReadOneView(ReadState* s) {
   if (!s->droppedViews.empty()) s->droppedViews += ", ";
   // A view whose name did not come is named by its place.
   s->droppedViews += name[0] ? "\"" + std::string(name) + "\"" : std::to_string(s->viewsMet);
+  if (block) {
+    // Its own block and the page and layout blocks its reader went into; a block of another kind
+    // that the reader took for one of them is not the view's.
+    s->keptFrom = block;
+    s->keptTo = block + kStreamBlockHeaderSize + payload;
+    const BYTE* const stopped = HeldBlockEnd();
+    while (stopped && stopped - s->keptTo >= static_cast<std::ptrdiff_t>(kStreamBlockHeaderSize)) {
+      const DWORD length = ReadLE32(s->keptTo);
+      const WORD tag = ReadLE16(s->keptTo + 4);
+      if (length < kStreamBlockHeaderSize || length > static_cast<DWORD>(stopped - s->keptTo) ||
+          (tag != kBlockObjectPage && tag != kBlockBandLayout))
+        break;
+      s->keptTo += length;
+    }
+    std::memcpy(s->keptName, name, sizeof s->keptName);
+    s->keptPlace = static_cast<WORD>(s->viewsMet - 1);
+  }
   return 0;
 }
 
-// One block of the main loop, its header read.
-int ReadOneBlock(ReadState* s, WORD tag) {
+// One block of the main loop, its header read (payload: its length).
+int ReadOneBlock(ReadState* s, WORD tag, DWORD payload) {
   DocumentData* d = s->d;
   // Pending only until the first blocks: the flag is tested before the tag.
   if (s->settingsPending && tag != kBlockVersion && tag != kBlockHeader) TakeSettingsFlags(s);
+  // The page and layout blocks after a view that could not be read are its own.
+  if (s->keptFrom && (tag == kBlockObjectPage || tag == kBlockBandLayout)) {
+    if (const BYTE* end = HeldBlockEnd()) s->keptTo = end;
+    return 0;
+  }
+  if (int status = KeepGatheredView(s)) return status;
   switch (tag) {
     case kBlockVersion: {
       // Only the version before the header counts.
@@ -391,7 +445,7 @@ int ReadOneBlock(ReadState* s, WORD tag) {
     case kBlockVariables:
       return ReadVariablesBlock(d);
     case kBlockView:
-      return ReadOneView(s);
+      return ReadOneView(s, payload);
     case kBlockFonts: {
       // The font table cannot be wrong in itself: a failure that is not the file's is internal.
       const int status = ReadFontTable(TRUE, nullptr);
@@ -423,8 +477,9 @@ int ReadBlocks(ReadState* s) {
     WORD tag = 0;
     if (int status = ReadBlockHeader(&payload, &tag)) return status;
     if (tag == 0) break;
-    if (int status = ReadOneBlock(s, tag)) return status;
+    if (int status = ReadOneBlock(s, tag, payload)) return status;
   }
+  if (int status = KeepGatheredView(s)) return status;
   TakeSettingsFlags(s);
   d->flags &= static_cast<WORD>(~kDocBeingRead);
   // A pseudo-table the file did not hold starts with no fields.
@@ -465,7 +520,8 @@ int FinishBlocks(ReadState* s, HANDLE* firstView) {
   if (int status = FinishOldMacros(d)) return status;
   ResolveDocumentReferences(d);
   d->viewCount = d->views ? d->views->count : 0;
-  *firstView = ViewAt(d, s->firstView);
+  // The header counts the kept views among all.
+  *firstView = ViewAt(d, ReadViewPosition(d, s->firstView));
   DocumentParts& parts = GetDocumentParts();
   if (d->styleSheet) parts.DeleteStyleSheet(d->styleSheet);
   d->styleSheet = nullptr;
@@ -603,6 +659,8 @@ BOOL ReadDocumentStorage(OpenRequest* request, WORD flags, HANDLE* firstView, Do
     return FALSE;
   }
   if (flags & kReadBlocksOnly) BindConnections(d);
+  // A document of its own file: what a save of it that was killed left beside it goes.
+  if (!(d->flags & kDocEmbedded)) RemoveLeftoverSaveWork(request->fileName);
   if (s.joinsDropped)
     ShowMessage(IDS_ERR_JOINS_NOT_READ, kMessageOk | kMessageIconExclamation, request->fileName);
   if (s.findsDamaged)

@@ -23,6 +23,7 @@ class RStyleSheet;
 class RMacroArray;
 class RoutingSlip;
 struct CustomMenuList;
+struct KeptViews;
 struct OleDocumentObject;
 struct ServerConnection;
 
@@ -329,6 +330,7 @@ struct DocumentData {
   RMacroArray* macros;
   RoutingSlip* info;
   OleDocumentObject* oleDocument;
+  KeptViews* keptViews;  // the views read as bytes alone (keptviews.h), null when none
 };
 static_assert(offsetof(DocumentData, tableCount) == 0, "EXPREXTRACTS reads the count at offset 0");
 

@@ -14,6 +14,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/keptviews.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
@@ -407,6 +408,7 @@ int FreeDocumentData(DocumentData* d, BOOL destroyPool) {
   parts.ReleaseDocumentOleObjects(d);
   if (d->macros) parts.DeleteMacroArray(d->macros);
   if (d->info) parts.DeleteRoutingSlip(d->info);
+  FreeKeptViews(d);
   if (d->views) {
     // Each node's next is taken before its view goes, as the list's own cursor would.
     for (HandleListNode* node = d->views->head; node;) {

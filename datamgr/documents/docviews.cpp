@@ -881,6 +881,8 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
       kindAndTab = ReadLE32(at);
       if constexpr (kHeadSize == 8) layoutAndPlacement = ReadLE32(at + 4);
     } else {
+      // A page whose count is above its objects ends before the next head: damage of the view.
+      if (GetStreamBlockLeft() < kHeadSize) return kStreamDamaged;
       int status = 0;
       const ObjectHead head = ReadObjectHeadByValues(kHeadSize == 4, &status);
       if (status != 0) return status;
@@ -947,8 +949,11 @@ int ReadObjectPageNumbered(ViewRecord* v, WORD page, DWORD* numbered, bool tabCh
   // Held for the objects a page read into an empty table takes from index 1; any other page has its
   // chain built the general way.
   TabPositionHolders tabs(table.count == 0 ? count : kTabChainBuffer + 1);
-  const int status = twoWords ? ReadPageObjects<4>(table, count, numbered, tabs)
-                              : ReadPageObjects<8>(table, count, numbered, tabs);
+  int status = twoWords ? ReadPageObjects<4>(table, count, numbered, tabs)
+                        : ReadPageObjects<8>(table, count, numbered, tabs);
+  // Every object reads what it wrote: bytes left after the last one mean a count below the page's
+  // objects, and the page is not what the view holds.
+  if (status == 0 && GetStreamBlockLeft() != 0) status = kStreamDamaged;
   if (status == 0 && tabChain) {
     tabs.BuildTabChain(&table);
     table.tabChainBuilt = 1;

@@ -11,7 +11,9 @@
 #include "datamgr/documents/doctransfer.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/macroblocks.h"
+#include "datamgr/documents/savework.h"
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/enginestatus.h"
@@ -30,8 +32,6 @@
 
 namespace {
 
-constexpr char kSavePrefix[] = "SAVE";
-constexpr char kSaveExtension[] = "VLQ";
 constexpr DWORD kCreateMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr DWORD kStreamMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE;
 constexpr BYTE kSavedCurrent = 1;
@@ -110,8 +110,11 @@ int OpenDocumentOutput(WriteState* s) {
       return IDS_ERR_DOCUMENT_WRITE;
     }
     _lclose(test);
+    // What a save of it that was killed left beside it goes first.
+    RemoveLeftoverSaveWork(path);
     std::string name = path;
-    if (CreateUniqueFileName(&name, kSavePrefix, kSaveExtension) != kEngineOk) return ShowCreateFailure(path);
+    if (CreateUniqueFileName(&name, kSaveWorkPrefix, kSaveWorkExtension) != kEngineOk)
+      return ShowCreateFailure(path);
     s->created = name;
     s->replaces = true;
   } else {
@@ -217,7 +220,9 @@ StoredHeader HeaderOf(DocumentData* d, WORD viewCount, WORD findCount) {
   std::memcpy(h.viewNameCounters, d->viewNameCounters, sizeof h.viewNameCounters);
   h.displayWord = d->displayWord;
   h.flags = static_cast<WORD>(d->flags & ~kDocBeingRead);
-  WORD first = ViewPosition(d, GetDocumentParts().CurrentView());
+  // Its place among all the views written, the kept ones counted in.
+  const WORD read = ViewPosition(d, GetDocumentParts().CurrentView());
+  const WORD first = read && !(d->flags & kDocViewFile) ? FileViewPosition(d, read) : read;
   h.firstView = first ? first : (viewCount ? 1 : 0);
   h.passwordLength = d->passwordLength;
   std::memcpy(h.password, d->password, sizeof h.password);
@@ -233,16 +238,13 @@ HANDLE ViewFileView(DocumentData* d) {
   return d->views && d->views->head ? reinterpret_cast<HANDLE>(d->views->head->value) : nullptr;
 }
 
-// The views: the view file's one, or all of them.
+// The views: the view file's one, or all of them with those kept as their bytes in their places.
 int WriteViews(DocumentData* d, bool viewFile) {
-  if (!d->views) return 0;
   if (viewFile) {
-    HANDLE view = ViewFileView(d);
+    HANDLE view = d->views ? ViewFileView(d) : nullptr;
     return view ? WriteViewBlock(d, view) : 0;
   }
-  for (HandleListNode* node = d->views->head; node; node = node->next)
-    if (int status = WriteViewBlock(d, reinterpret_cast<HANDLE>(node->value))) return status;
-  return 0;
+  return WriteViewsInPlace(d, &WriteViewBlock);
 }
 
 // A view file counts only its one view: 1 for that view's kind, in the counters' order (form,
@@ -279,8 +281,8 @@ int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   if (status == 0) status = WriteMacroBlocks(d);
   for (WORD i = 0; status == 0 && i < d->codeCount; ++i) status = WriteCodeBlock(d->codeBlocks[i].block);
   for (WORD i = 0; status == 0 && i < findCount; ++i) status = WriteStoredFindBlock(&d->finds[i]);
-  // The faces the views use; a document without views has none to name.
-  if (status == 0 && viewCount) status = WriteFontTable(TRUE, nullptr);
+  // The faces the views use: every document has the table, an empty one when no face is in use.
+  if (status == 0) status = WriteFontTable(TRUE, nullptr);
   return status;
 }
 
@@ -322,12 +324,13 @@ int WriteDocumentStorage(IStorage* target) {
     d->tableCount = saved->count;
   }
   const bool viewFile = (d->flags & kDocViewFile) != 0;
-  // A view file holds its one view, when it has one.
+  // A view file holds its one view, when it has one; a document, its views read and those kept.
   const WORD views = static_cast<WORD>(d->views ? d->views->count : 0);
-  const WORD viewCount = viewFile && views ? 1 : views;
+  const WORD viewCount = viewFile ? (views ? 1 : 0) : static_cast<WORD>(views + KeptViewCount(d));
   // Code blocks are referred to by view objects alone; those nothing refers to go. A document
-  // without views keeps its blocks as they are.
-  if (viewCount) RenumberCodeBlocks(nullptr);
+  // without views keeps its blocks as they are, and so does one with views kept as their bytes,
+  // whose objects name the blocks by the numbers they were read with.
+  if (viewCount && KeptViewCount(d) == 0) RenumberCodeBlocks(nullptr);
   // The stored finds nothing refers to are dropped and their holders renumbered; the found set of the
   // active view is held out of the count once the views' states are kept.
   if (const StoredFindListProcs* finds = GetStoredFindListProcs(); finds && finds->compact) finds->compact();
@@ -356,7 +359,7 @@ int WriteDocumentStorage(IStorage* target) {
   }
   if (s.blocks || s.file || s.memory || s.documentStream) status = CloseDocumentOutput(&s, status);
   if (status == 0 && s.replaces &&
-      !ReplaceFileKeepingBackup(s.created, d->path, kSavePrefix, kSaveExtension)) {
+      !ReplaceFileKeepingBackup(s.created, d->path, kSaveWorkPrefix, kSaveWorkExtension)) {
     ShowMessage(IDS_ERR_DOCUMENT_WRITE, kMessageOk | kMessageIconHand);
     status = IDS_ERR_DOCUMENT_WRITE;
   }

@@ -26,18 +26,28 @@ DWORD StorageMode(UINT style, WORD flags) {
 
 }  // namespace
 
-BOOL OpenDocumentFileHandle(OpenRequest* request, OFSTRUCT* record, UINT style, WORD flags) {
+bool IsDamagedStorageResult(HRESULT result) {
+  return result == STG_E_DOCFILECORRUPT || result == STG_E_INVALIDHEADER || result == STG_E_READFAULT ||
+         result == STG_E_OLDFORMAT || result == STG_E_UNKNOWN;
+}
+
+BOOL OpenDocumentFileHandle(OpenRequest* request, OFSTRUCT* record, UINT style, WORD flags,
+                            HRESULT* failure) {
   request->fileHandle = 0;
   request->storage = nullptr;
+  if (failure) *failure = S_OK;
   if (StgIsStorageFile(request->fileName) != S_OK) {
     request->fileHandle = OpenFile(request->fileName, record, style);
     return FALSE;
   }
   IStorage* storage = nullptr;
-  if (StgOpenStorage(request->fileName, nullptr, StorageMode(style, flags), nullptr, 0, &storage) != S_OK ||
-      storage == nullptr) {
+  const HRESULT hr =
+      StgOpenStorage(request->fileName, nullptr, StorageMode(style, flags), nullptr, 0, &storage);
+  if (hr != S_OK || storage == nullptr) {
+    if (storage) storage->Release();
     request->fileHandle = HFILE_ERROR;
     record->nErrCode = 0;
+    if (failure) *failure = FAILED(hr) ? hr : STG_E_UNKNOWN;
     return FALSE;
   }
   request->storage = storage;

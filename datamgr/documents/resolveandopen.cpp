@@ -81,12 +81,18 @@ int OpenDocument(const std::string& path, OpenRequest* request, DWORD flags) {
   OFSTRUCT record{};
   const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS);
   const WORD openFlags = (flags & kResolveDocumentShare) ? kOpenDocumentPriority : 0;
-  OpenDocumentFileHandle(request, &record, OF_READ | OF_SHARE_DENY_WRITE, openFlags);
+  HRESULT storageResult = S_OK;
+  OpenDocumentFileHandle(request, &record, OF_READ | OF_SHARE_DENY_WRITE, openFlags, &storageResult);
   SetErrorMode(mode);
   if (request->storage == nullptr && request->fileHandle == HFILE_ERROR) {
     request->fileHandle = 0;
     if (record.nErrCode == kDosFileNotFound) return kFileNotFound;
     if (record.nErrCode == kDosPathNotFound) return kPathNotUsable;
+    // A compound file cut or damaged is the document reader's case: its one message.
+    if (IsDamagedStorageResult(storageResult)) {
+      ShowMessage(IDS_ERR_DOCUMENT_READ, kMessageOk | kMessageIconHand);
+      return kOpenReported;
+    }
     ReportCouldNotOpen(path.c_str(),
                        record.nErrCode ? -static_cast<int>(record.nErrCode) : kEngineOpenFailed);
     return kOpenReported;

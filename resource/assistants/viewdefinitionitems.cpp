@@ -6,12 +6,12 @@
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents_ids.h"
+#include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "resource/catalogue/dialogcatalogue_dialogs.h"
 #include "resource/framework/modalrunners.h"
-#include "utils/handlelist.h"
 #include "utils/message.h"
 
 namespace {
@@ -19,17 +19,9 @@ namespace {
 constexpr const char* kNameTemplates[] = {"Form %d",  "Report %d",    "Mailing Labels %d", "Form Letter %d",
                                           "Chart %d", "Worksheet %d", "CrossTab %d"};
 
+// A view the document could not read keeps its name as well.
 bool ViewNameUsed(DocumentData* document, const char* name) {
-  if (document == nullptr || document->views == nullptr) return false;
-  for (HandleListNode* node = document->views->head; node != nullptr; node = node->next) {
-    auto view = reinterpret_cast<HANDLE>(node->value);
-    const ViewRecord* record = LockViewRecord(view);
-    if (record == nullptr) continue;
-    const bool same = lstrcmpi(record->name, name) == 0;
-    UnlockViewRecord(view);
-    if (same) return true;
-  }
-  return false;
+  return DocumentViewNameTaken(document, name);
 }
 
 template <class Item>

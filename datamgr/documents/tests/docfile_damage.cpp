@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/fonttable.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "utils/resource_ids.h"
 
@@ -23,6 +24,7 @@ class Damage : public DocFileTest {
     blocks_ = SplitBlocks(stream_);
     ASSERT_GE(blocks_.size(), 7u);
     ASSERT_EQ(blocks_.back().tag, kBlockInfo);
+    ASSERT_EQ(blocks_[blocks_.size() - 2].tag, kBlockFontTable);
   }
   // Reads the stream written into a compound file, answering an offer to convert with Yes.
   BOOL OpenStream(const std::string& stream) {
@@ -59,8 +61,8 @@ TEST_F(Damage, CutAtABlockBoundary) {
       // version).
       EXPECT_TRUE(OpenStream(cut));
       EXPECT_EQ(GetCurrentDocumentData()->tableCount, 0);
-    } else if (i >= blocks_.size() - 1) {
-      // The last block, the information marker, is announced by nothing.
+    } else if (i >= blocks_.size() - 2) {
+      // The last blocks, the font table and the information marker, are announced by nothing.
       EXPECT_TRUE(OpenStream(cut));
       EXPECT_EQ(GetShownMessageCount(), 0);
     } else {

@@ -17,6 +17,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/tests/docbytes.h"
+#include "datamgr/documents/tests/docfile_testing.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/dispatch.h"
@@ -158,14 +159,7 @@ class DocFileTest : public EngineHome {
     return bytes;
   }
   static std::string StreamOf(IStorage* storage, const char* name) {
-    IStream* stream = nullptr;
-    if (FAILED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) return {};
-    std::string bytes;
-    char piece[4096];
-    ULONG got = 0;
-    while (SUCCEEDED(stream->Read(piece, sizeof piece, &got)) && got > 0) bytes.append(piece, got);
-    stream->Release();
-    return bytes;
+    return vlqtest::StorageStreamBytes(storage, name);
   }
 
   // Reads the file as a document (the current one is freed first): the reader's answer.

@@ -450,7 +450,7 @@ TEST_F(Saved, EveryBlockReadComesBackOutAsItWentIn) {
   EXPECT_EQ(WriteDocumentStorage(root), 0);
   root->Release();
   const std::string expectations =
-      R"({"tags": [7, 1, 2, 2, 2, 2, 16, 6, 9, 10, 10, 18], )" + HandHeader(In("hand.vlq"), 0) +
+      R"({"tags": [7, 1, 2, 2, 2, 2, 16, 6, 9, 10, 10, 11, 18], )" + HandHeader(In("hand.vlq"), 0) +
       R"(, "tables": [{"file_name": ")" + In("ORDERS.DBF") +
       R"(", "type_id": 1, "connection": 0, "name": "Orders", "table_flags": 256, "values": [7, 8],
      "type_name": null, "per_field_longs": [11, 12], "fields": )" +

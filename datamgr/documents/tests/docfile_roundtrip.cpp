@@ -90,7 +90,7 @@ TEST_F(DocFileTest, EveryDocumentLevelBlockComesBackTheSame) {
   const std::string first = DocumentStream(vlq);
   std::vector<std::uint16_t> tags;
   for (const RawBlock& b : SplitBlocks(first)) tags.push_back(b.tag);
-  EXPECT_EQ(tags, (std::vector<std::uint16_t>{7, 1, 2, 2, 2, 2, 2, 16, 6, 9, 9, 10, 18}));
+  EXPECT_EQ(tags, (std::vector<std::uint16_t>{7, 1, 2, 2, 2, 2, 2, 16, 6, 9, 9, 10, 11, 18}));
 
   ASSERT_TRUE(Open(vlq));
   EXPECT_TRUE(Shown().empty());
@@ -134,18 +134,7 @@ TEST_F(DocFileTest, TheFileCarriesTheVersionStreamAndTheStamps) {
   IStorage* root = nullptr;
   ASSERT_EQ(StgOpenStorage(vlq.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root), S_OK);
   EXPECT_EQ(StreamOf(root, "VERSION"), std::string("\x45\x00\x00\x80", 4));
-  CLSID clsid{};
-  ASSERT_EQ(ReadClassStg(root, &clsid), S_OK);
-  EXPECT_TRUE(IsEqualCLSID(clsid, kDocumentClassId));
-  CLIPFORMAT format = 0;
-  LPSTR userType = nullptr;
-  ASSERT_EQ(ReadFmtUserTypeStg(root, &format, &userType), S_OK);
-  ASSERT_NE(userType, nullptr);
-  EXPECT_STREQ(userType, "Velquist Object");
-  CoTaskMemFree(userType);
-  char name[16] = {};
-  GlobalGetAtomName(format, name, sizeof name);
-  EXPECT_STREQ(name, "FS");
+  vlqtest::ExpectDocumentStamps(root);
   root->Release();
 }
 

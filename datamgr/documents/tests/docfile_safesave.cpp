@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/holdelsewhere.h"
 #include "datamgr/tables/tableswap.h"
 #include "kernel/filefault.h"
 #include "utils/resource_ids.h"
@@ -175,6 +178,70 @@ TEST_F(SafeSave, KilledAtEachStepOfThePutInPlace) {
       }
     }
   }
+}
+
+// Saves killed at the put in place (the new file whole, then also the old one linked aside) and work
+// files planted beside the document: the next open removes every one that nobody holds and that is
+// empty, no compound file, the document itself or a document naming it; the one another program
+// holds stays until it lets go, when the next save removes it. Names of other forms, and the whole
+// work file of another document, stay.
+TEST_F(SafeSave, LeftoversOfKilledSavesGoWithTheNextOpenOrSaveUnlessHeld) {
+  for (int step : {0, 2}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_stopAt = step;
+      g_kill = true;
+      SetFileReplaceStepHook(&StopAtStep);
+      Save();
+      _exit(3);
+    }
+    int wait = 0;
+    ASSERT_EQ(waitpid(child, &wait, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wait));
+  }
+  // The second save took away what the first left; its own new file and the old one linked aside stay.
+  ASSERT_EQ(SaveFiles().size(), 2u);
+  dbftest::WriteAll(Path("SAVE1A2B.VLQ"), "");
+  dbftest::WriteAll(Path("SAVE3C.VLQ"), std::string(700, 'x'));
+  dbftest::WriteAll(Path("save4d.vlq"), std::string(600, '\xD0'));
+  dbftest::WriteAll(Path("SAVE5E.VLQ"), std::string(100, 'h'));
+  dbftest::WriteAll(Path("SAVEZZ.VLQ"), "");
+  dbftest::WriteAll(Path("SAVE12.TXT"), "");
+  // A whole work file of another document beside this one.
+  std::string other = DocumentStream(vlq_);
+  const size_t named = other.find(vlq_);
+  ASSERT_NE(named, std::string::npos);
+  other[named + vlq_.size() - 5] = 't';
+  WriteStreamFile(Path("SAVE99.VLQ"), other);
+  const std::string held = Path("SAVE5E.VLQ");
+  // The holder is forked with no table open, so that it holds none of their files.
+  FreeDocumentData(GetCurrentDocumentData(), TRUE);
+  SetCurrentDocument(nullptr);
+  const pid_t holder = holdtest::HoldElsewhere(
+      [&] { return _lopen(held.c_str(), OF_READWRITE | OF_SHARE_EXCLUSIVE) != HFILE_ERROR; });
+  ASSERT_NE(holder, 0);
+  struct Release {
+    pid_t child;
+    ~Release() {
+      if (child != 0) holdtest::EndHolding(child);
+    }
+  } release{holder};
+  auto sorted = [this] {
+    std::vector<std::string> names = SaveFiles();
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ResetShownMessages();
+  ASSERT_TRUE(Open(vlq_)) << testing::PrintToString(Shown());
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"SAVE12.TXT", "SAVE5E.VLQ", "SAVE99.VLQ", "SAVEZZ.VLQ"}));
+  holdtest::EndHolding(holder);
+  release.child = 0;
+  GetCurrentDocumentData()->displayWord = 0x2222;
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(sorted(), (std::vector<std::string>{"SAVE12.TXT", "SAVE99.VLQ", "SAVEZZ.VLQ"}));
+  EXPECT_EQ(DocumentStream(vlq_), BlocksInMemory());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/tests/docbytes.h"
+#include "kernel/atom.h"
 #include "storage.h"
 
 namespace vlqtest {
@@ -53,6 +54,35 @@ inline std::string CheckDocumentFile(const std::string& path, const std::string&
                                      const std::string& options = "") {
   return dbftest::RunCommand("/usr/bin/python3 " + Quote(ToolsFolder() + "/check_vlq.py") + " " +
                              Quote(path) + " " + Quote(expectations) + " " + options + " 2>&1");
+}
+
+// The whole stream of the storage (empty when there is none).
+inline std::string StorageStreamBytes(IStorage* storage, const char* name) {
+  IStream* stream = nullptr;
+  if (FAILED(storage->OpenStream(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) return {};
+  std::string bytes;
+  char piece[4096];
+  ULONG got = 0;
+  while (SUCCEEDED(stream->Read(piece, sizeof piece, &got)) && got > 0) bytes.append(piece, got);
+  stream->Release();
+  return bytes;
+}
+
+// The stamps every document storage carries: the class id, the user type "Velquist Object" and the
+// clipboard format "FS", as the tree's own reader finds them.
+inline void ExpectDocumentStamps(IStorage* root) {
+  CLSID clsid{};
+  ASSERT_EQ(ReadClassStg(root, &clsid), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(clsid, kDocumentClassId));
+  CLIPFORMAT format = 0;
+  LPSTR userType = nullptr;
+  ASSERT_EQ(ReadFmtUserTypeStg(root, &format, &userType), S_OK);
+  ASSERT_NE(userType, nullptr);
+  EXPECT_STREQ(userType, "Velquist Object");
+  CoTaskMemFree(userType);
+  char name[16] = {};
+  GlobalGetAtomName(format, name, sizeof name);
+  EXPECT_STREQ(name, kDocumentClipboardFormat);
 }
 
 // Lower-case hex of bytes, as the block reader gives byte strings.

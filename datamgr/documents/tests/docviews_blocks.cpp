@@ -14,11 +14,13 @@
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/fonttable.h"
+#include "datamgr/documents/keptviews.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
 #include "datamgr/documents/tests/viewobjects_testing.h"
 #include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "testing/outsidetools.h"
 #include "user.h"
 #include "utils/handlelist.h"
 #include "utils/resource_ids.h"
@@ -217,26 +219,106 @@ TEST(FontFaces, AMissingFaceIsSubstitutedByItsFamily) {
   SetProgramFontTable(nullptr, 0);
 }
 
-TEST_F(ViewBlocks, AViewThatCannotBeReadIsLeftOutAndNamedOnce) {
+// Each view's blocks: its view block and the page and layout blocks after it, joined.
+std::vector<std::string> ViewGroups(const std::string& stream) {
+  std::vector<std::string> groups;
+  bool inView = false;
+  for (const RawBlock& b : SplitBlocks(stream)) {
+    if (b.tag == kBlockView) {
+      groups.emplace_back();
+      inView = true;
+    } else if (b.tag != kBlockObjectPage && b.tag != kBlockBandLayout) {
+      inView = false;
+    }
+    if (inView) groups.back() += b.bytes;
+  }
+  return groups;
+}
+
+// The "DOCUMENT" stream as python3-olefile reads it, in lower-case hex.
+std::string OlefileDocumentHex(const std::string& path) {
+  return dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import olefile,sys\n"
+      "print(olefile.OleFileIO(sys.argv[1]).openstream('DOCUMENT').read().hex())\" " +
+      vlqtest::Quote(path));
+}
+
+TEST_F(ViewBlocks, AViewThatCannotBeReadIsKeptAsItsBlocksAndSavedBackRatherThanDropped) {
   vlq_ = Path("lost.vlq");
   DocumentData* d = MakeDocument(vlq_, 1);
   MakeView(d, "Kept", kViewForm, {{{1, 0, "a"}}});
-  HANDLE lost = MakeView(d, "Lost", kViewReport, {{{1, 0, "b"}}});
+  HANDLE lost = MakeView(d, "Lost", kViewReport, {{{1, 0, "b"}, {2, 0, "c"}}, {}});
   ViewRecord* v = LockViewRecord(lost);
-  v->pages[0].entries[0].kind = kOtherKind;
+  v->pages[0].entries[1].kind = kOtherKind;
   UnlockViewRecord(lost);
   MakeView(d, "Also kept", kViewForm, {{}});
   ASSERT_EQ(Save(), 0);
+  const std::vector<std::string> written = ViewGroups(DocumentStream(vlq_));
+  ASSERT_EQ(written.size(), 3u);
   // Nobody reads the other kind on this machine.
   RegisterObjectKind(kOtherKind, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ResetShownMessages();
+    ASSERT_TRUE(Open(vlq_));
+    EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+    d = GetCurrentDocumentData();
+    ASSERT_EQ(d->viewCount, 2);
+    std::vector<HANDLE> views = Views(d);
+    EXPECT_STREQ(LockViewRecord(views[1])->name, "Also kept");
+    UnlockViewRecord(views[1]);
+    // Its name stays taken.
+    EXPECT_TRUE(DocumentViewNameTaken(d, "lost"));
+    EXPECT_FALSE(DocumentViewNameTaken(d, "Lost 2"));
+    // Saved, the file holds it again where it was, byte for byte.
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(ViewGroups(DocumentStream(vlq_)), written);
+  }
+  // Where the kind is read again, the view is there whole, in its place.
+  RegisterObjectKind(kOtherKind, &TestHandler);
   ResetShownMessages();
   ASSERT_TRUE(Open(vlq_));
-  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+  EXPECT_TRUE(Shown().empty());
   d = GetCurrentDocumentData();
-  ASSERT_EQ(d->viewCount, 2);
-  std::vector<HANDLE> views = Views(d);
-  EXPECT_STREQ(LockViewRecord(views[1])->name, "Also kept");
-  UnlockViewRecord(views[1]);
+  ASSERT_EQ(d->viewCount, 3);
+  ViewRecord* back = LockViewRecord(Views(d)[1]);
+  EXPECT_STREQ(back->name, "Lost");
+  EXPECT_EQ(back->pages[0].count, 2);
+  UnlockViewRecord(Views(d)[1]);
+  // python3-olefile finds the kept view's bytes in the stream the save wrote.
+  VELQ_REQUIRE_TOOL(vlqtest::HaveOlefile(), "python3-olefile reads the saved stream");
+  EXPECT_NE(OlefileDocumentHex(vlq_).find(vlqtest::Hex(written[1].data(), written[1].size())),
+            std::string::npos);
+}
+
+// A view whose page and layout blocks are gone takes the blocks after it for them: it is kept as its
+// own block alone, the others stay out of it, and reading and saving again writes the same blocks.
+TEST_F(ViewBlocks, AViewKeptWithoutItsPagesKeepsNoBlockOfAnotherKind) {
+  SaveTwoViews();
+  std::vector<RawBlock> blocks = SplitBlocks(DocumentStream(vlq_));
+  size_t second = 0;
+  for (size_t i = 0, views = 0; i < blocks.size(); ++i)
+    if (blocks[i].tag == kBlockView && ++views == 2) second = i;
+  ASSERT_GT(second, 0u);
+  while (second + 1 < blocks.size() &&
+         (blocks[second + 1].tag == kBlockObjectPage || blocks[second + 1].tag == kBlockBandLayout))
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(second + 1));
+  const std::string lone = blocks[second].bytes;
+  WriteStreamFile(Path("lone.vlq"), JoinBlocks(blocks));
+  ResetShownMessages();
+  ASSERT_TRUE(Open(Path("lone.vlq")));
+  EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ});
+  ASSERT_EQ(Save(), 0);
+  const std::string once = DocumentStream(Path("lone.vlq"));
+  EXPECT_EQ(ViewGroups(once), (std::vector<std::string>{ViewGroups(JoinBlocks(blocks))[0], lone}));
+  std::vector<std::uint16_t> tags;
+  for (const RawBlock& b : SplitBlocks(once)) tags.push_back(b.tag);
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), kBlockFontTable), 1);
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), kBlockInfo), 1);
+  EXPECT_EQ(tags.back(), kBlockInfo);
+  ASSERT_TRUE(Open(Path("lone.vlq")));
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(DocumentStream(Path("lone.vlq")), once);
 }
 
 TEST_F(ViewBlocks, AViewFileHoldsOneViewBlock) {
@@ -554,11 +636,16 @@ TEST_F(ViewBlocks, ViewreadAMainLayoutOfEveryShapeReadsFromMemoryAsFromAFile) {
   }
 }
 
-TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
+// A page's object count that is not its objects' (one byte changed) cannot pass: a lower count leaves
+// the last objects' bytes over, a higher one runs out of heads. The view is refused as damaged, from
+// memory as from a file, and the document opens with its other view and the one message naming it.
+TEST_F(ViewBlocks, ObjectpageACountOtherThanItsObjectsIsDamagedRatherThanShort) {
   SaveTwoViews();
-  std::vector<RawBlock> group = FirstViewGroup(DocumentStream(vlq_));
+  const std::string whole = DocumentStream(vlq_);
+  std::vector<RawBlock> group = FirstViewGroup(whole);
   ASSERT_GE(group.size(), 3u);
   ASSERT_EQ(group[1].tag, kBlockObjectPage);
+  ASSERT_EQ(Le16(group[1].bytes, 8), 4) << "the page holds four objects";
   DocumentData* d = GetCurrentDocumentData();
   const std::string file = Path("objectpage-count.bin");
   // After the page's three header words, the block holds this many heads of eight bytes.
@@ -566,7 +653,14 @@ TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
   const struct Case {
     size_t count;
     bool damaged;
-  } cases[] = {{held - 1, false}, {held, false}, {held + 1, true}, {0xFFFF, true}};
+  } cases[] = {{4, false}, {3, true}, {0, true}, {5, true}, {held, true}, {held + 1, true}, {0xFFFF, true}};
+  // Where the first view's page block lies in the whole stream.
+  size_t pageAt = 0;
+  for (const RawBlock& b : SplitBlocks(whole)) {
+    if (b.tag == kBlockView) break;
+    pageAt += b.bytes.size();
+  }
+  pageAt += group[0].bytes.size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     std::vector<RawBlock> told = group;
@@ -576,6 +670,17 @@ TEST_F(ViewBlocks, ObjectpageACountOfMoreHeadsThanItsBlockHoldsIsDamaged) {
     const ViewreadOutcome fromMemory = ViewreadRead(d, bytes, {});
     EXPECT_EQ(fromMemory, ViewreadRead(d, bytes, file));
     EXPECT_EQ(fromMemory.status == kStreamDamaged, c.damaged);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string spoilt = whole;
+    spoilt[pageAt + 8] = static_cast<char>(c.count & 0xFF);
+    spoilt[pageAt + 9] = static_cast<char>(c.count >> 8);
+    WriteStreamFile(Path("count.vlq"), spoilt);
+    ResetShownMessages();
+    ASSERT_TRUE(Open(Path("count.vlq")));
+    EXPECT_EQ(Shown(), c.damaged ? std::vector<UINT>{IDS_ERR_VIEWS_NOT_READ} : std::vector<UINT>{});
+    EXPECT_EQ(GetCurrentDocumentData()->viewCount, c.damaged ? 1 : 2);
   }
 }
 

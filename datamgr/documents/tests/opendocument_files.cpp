@@ -13,6 +13,7 @@
 #include "datamgr/documents/macroblocks.h"
 #include "datamgr/documents/opendialog.h"
 #include "datamgr/documents/tests/docfile_fixture.h"
+#include "datamgr/documents/tests/viewobjects_testing.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/documents/viewwindowhost.h"
 #include "testing/outsidetools.h"
@@ -264,6 +265,56 @@ TEST_F(OpenDocumentTest, ADamagedDocumentGivesTheReadersOneMessageAndNoWindow) {
     EXPECT_EQ(GetCurrentDocumentData(), nullptr);
     EXPECT_EQ(host_.made, host_.discarded);
   }
+}
+
+// A real document (two tables, two views of objects) cut at every 97th byte, at each sector's
+// edges, in its header and one byte short of its end: each cut is refused with exactly the damaged-
+// document message, opens no window, and leaves every stored file (the cut one, the whole one and
+// the tables) as it was; only a cut of the last sector's unused zeros leaves a whole document.
+TEST_F(OpenDocumentTest, ACutDocumentIsRefusedAsDamagedWithOneMessageRatherThanAnInternalError) {
+  RegisterObjectKind(viewtest::kTestKind, &viewtest::TestHandler);
+  const std::string good = Path("WHOLE.VLQ");
+  DocumentData* d = MakeDocument(good, 2);
+  ASSERT_NE(d, nullptr);
+  viewtest::MakeView(d, "Form 1", kViewForm, {{{1, 0, "first"}, {2, 0, std::string(700, 'y')}}});
+  viewtest::MakeView(d, "Report 1", kViewReport, {{{1, 0, "r"}}, {}});
+  ASSERT_EQ(Save(), 0);
+  FreeDocumentData(d, TRUE);
+  SetCurrentDocument(nullptr);
+  const std::string whole = dbftest::ReadAll(good);
+  const std::string tables = dbftest::ReadAll(Path("T0.DBF")) + dbftest::ReadAll(Path("T1.DBF"));
+  std::vector<size_t> lengths = {1, 5, 8, 75, 76, 511, 513, whole.size() - 1};
+  for (size_t n = 97; n < whole.size(); n += 97) lengths.push_back(n);
+  for (size_t sector = 512; sector < whole.size(); sector += 512) {
+    lengths.push_back(sector);
+    lengths.push_back(sector - 1);
+    lengths.push_back(sector + 1);
+  }
+  const std::string cut = Path("CUT.VLQ");
+  for (size_t length : lengths) {
+    SCOPED_TRACE(length);
+    const std::string bytes = whole.substr(0, length);
+    dbftest::WriteAll(cut, bytes);
+    ResetShownMessages();
+    host_ = TestHost{};
+    const HWND window = OpenByName(cut, 0);
+    // A cut that takes only the unused end of the last sector leaves every stream whole.
+    if (window && whole.find_first_not_of('\0', length) == std::string::npos) {
+      EXPECT_TRUE(Shown().empty());
+      EXPECT_EQ(GetCurrentDocumentData()->viewCount, 2);
+      FreeDocumentData(GetCurrentDocumentData(), TRUE);
+      SetCurrentDocument(nullptr);
+      continue;
+    }
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(Shown(), std::vector<UINT>{IDS_ERR_DOCUMENT_READ});
+    EXPECT_EQ(GetCurrentDocumentData(), nullptr);
+    EXPECT_EQ(host_.made, host_.discarded);
+    EXPECT_EQ(dbftest::ReadAll(cut), bytes);
+  }
+  EXPECT_EQ(dbftest::ReadAll(good), whole);
+  EXPECT_EQ(dbftest::ReadAll(Path("T0.DBF")) + dbftest::ReadAll(Path("T1.DBF")), tables);
+  RegisterObjectKind(viewtest::kTestKind, nullptr);
 }
 
 TEST_F(OpenDocumentTest, TheOpenMacroRunsUnlessShiftIsHeld) {

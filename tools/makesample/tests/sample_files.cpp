@@ -3,12 +3,14 @@
 // with its two tables joined and its values in place.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documents.h"
+#include "datamgr/documents/tests/docfile_testing.h"
 #include "datamgr/documents/tests/enginehome.h"
 #include "storage.h"
 #include "testing/outsidetools.h"
@@ -55,6 +57,41 @@ TEST_F(SampleDocument, OtherProgramsReadItsStreamsAndRecords) {
       "r[0]['DETAILS'].startswith('Talked about'))\" " +
       folder_ + "/CALLS.DBF");
   EXPECT_EQ(calls, std::to_string(kSampleCalls) + " 1001 8 True\n");
+}
+
+// The sample's stamps as python3-olefile reads them and as the tree's own reader does: the user type
+// "Velquist Object" and the object clipboard format "FS"; and its font table block, empty (2 bytes)
+// since no face is in use.
+TEST_F(SampleDocument, StampsCarryTheUserTypeAndFormatAndTheFontTableIsThere) {
+  const std::string path = folder_ + "/SAMPLE.VLQ";
+  IStorage* root = nullptr;
+  ASSERT_EQ(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &root),
+            S_OK);
+  vlqtest::ExpectDocumentStamps(root);
+  const std::string bytes = vlqtest::StorageStreamBytes(root, kDocumentStreamName);
+  root->Release();
+  int fontTables = 0;
+  for (size_t at = 0; at + 6 <= bytes.size();) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    const std::uint32_t length = b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t{b[3]} << 24;
+    const int tag = b[4] | b[5] << 8;
+    ASSERT_GE(length, 6u);
+    if (tag == 11) {
+      ++fontTables;
+      EXPECT_EQ(length - 6, 2u);
+      EXPECT_EQ(b[6] | b[7] << 8, 0);
+    }
+    at += length;
+  }
+  EXPECT_EQ(fontTables, 1);
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile reads the stamps");
+  const std::string stamps = dbftest::RunCommand(
+      "/usr/bin/python3 -c \"import olefile,struct,sys\n"
+      "d=olefile.OleFileIO(sys.argv[1]).openstream(chr(1)+'CompObj').read()\n"
+      "n=struct.unpack_from('<I',d,28)[0]; m=struct.unpack_from('<I',d,32+n)[0]\n"
+      "print(d[32:32+n].rstrip(bytes(1)).decode()+'|'+d[36+n:36+n+m].rstrip(bytes(1)).decode())\" " +
+      path);
+  EXPECT_EQ(stamps, "Velquist Object|FS\n");
 }
 
 TEST_F(SampleDocument, OpensAgainWithItsTablesJoined) {
