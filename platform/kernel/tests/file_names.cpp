@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "file_testdir.h"
-#include "kernel/time.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
+#include "kernel/time.h"
 
 namespace {
 
