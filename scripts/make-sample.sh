@@ -8,4 +8,11 @@ build="${1:-$here/build}"
 cmake --build "$build" --target velq_makesample
 mkdir -p "$here/samples"
 "$build/tools/makesample/velq_makesample" "$here/samples"
+# The tool names the tables as the engine makes them (.DBF, .DBT); the checkout keeps them in lower case.
+for table in CONTACTS CALLS; do
+  for ext in dbf dbt; do
+    made="$here/samples/$table.${ext^^}"
+    [ -f "$made" ] && mv -f "$made" "$here/samples/$table.$ext"
+  done
+done
 echo "Sample written to $here/samples"

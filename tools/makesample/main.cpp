@@ -6,8 +6,10 @@
 
 #include "datamgr/engine/dbtypes.h"
 #include "datamgr/engine/driver.h"
+#include "expr/velqexpr.h"
 #include "kernel.h"
 #include "tools/makesample/sampledocument.h"
+#include "utils/intl.h"
 #include "utils/memory.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +24,24 @@ int main(int argc, char** argv) {
   DatabaseType* types = nullptr;
   WORD count = 0;
   int status = BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &count);
+  // The formula library writes the document information's dates and times, in the forms of the
+  // international settings, as the program does.
+  ExprSettings* library = nullptr;
+  ExprHostProcs* procs = nullptr;
+  if (status == 0) status = EXPRINIT(GetModuleHandle(nullptr), &library, &procs, 1);
+  if (status == 0) {
+    SetIntlExprSettings(library);
+    LoadIntlSettings();
+    if (!GetIntlSettings()) status = -1000;
+  }
   if (status == 0 && !AllocScratchBuffer()) status = -1000;
   if (status == 0) status = MakeSampleDocument(std::filesystem::absolute(argv[1]).string());
   FreeScratchBuffer();
+  if (library) {
+    SetIntlExprSettings(nullptr);
+    EXPREXIT();
+  }
+  FreeIntlSettings();
   FreeDatabaseTypes();
   std::filesystem::remove_all(settings);
   if (status != 0) std::fprintf(stderr, "velq_makesample: the sample could not be made (%d)\n", status);

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docfile.h"
+#include "datamgr/documents/docinfo.h"
 #include "datamgr/documents/documents.h"
 #include "datamgr/documents/tests/docfile_testing.h"
 #include "datamgr/documents/tests/enginehome.h"
@@ -16,6 +19,10 @@
 #include "testing/outsidetools.h"
 #include "tools/makesample/sampledocument.h"
 #include "utils/memory.h"
+
+#ifndef VELQ_SAMPLES_DIR
+#define VELQ_SAMPLES_DIR ""
+#endif
 
 namespace {
 
@@ -114,6 +121,36 @@ TEST_F(SampleDocument, OpensAgainWithItsTablesJoined) {
   EXPECT_EQ(GetJoinParent(1, 2), 1) << "CALLS hangs below CONTACTS";
   FreeDocumentData(d, TRUE);
   SetCurrentDocument(nullptr);
+}
+
+// The bundled sample's information names a real day and time of its making, in the forms the
+// international settings give, where the tool wrote them before the formula library had started.
+TEST(BundledSample, ItsInformationHoldsTheDateAndTimeItWasMade) {
+  const std::string path = std::string(VELQ_SAMPLES_DIR) + "/SAMPLE.VLQ";
+  LPSTR text = ReadDocumentInfoText(path.c_str());
+  ASSERT_NE(text, nullptr) << path;
+  std::vector<std::string> lines;
+  std::string all = text;
+  FreeDocumentInfoText(text);
+  for (size_t at = 0;;) {
+    const size_t end = all.find("\r\n", at);
+    lines.push_back(all.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  ASSERT_GE(lines.size(), 7u) << all;
+  for (int i : {3, 5}) {
+    SCOPED_TRACE(lines[static_cast<size_t>(i)]);
+    int month = 0, day = 0, year = 0;
+    ASSERT_EQ(std::sscanf(lines[static_cast<size_t>(i)].c_str(), "%d/%d/%d", &month, &day, &year), 3);
+    EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31);
+  }
+  for (int i : {4, 6}) {
+    SCOPED_TRACE(lines[static_cast<size_t>(i)]);
+    int hour = 0, minute = 0;
+    ASSERT_EQ(std::sscanf(lines[static_cast<size_t>(i)].c_str(), "%d:%d", &hour, &minute), 2);
+    EXPECT_TRUE(hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59);
+  }
 }
 
 }  // namespace
