@@ -69,9 +69,12 @@ RECT TitleRect(const Wnd* icon) {
            DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
   if (old) SelectObject(hdc, old);
   ReleaseDC(nullptr, hdc);
-  int width = std::min(static_cast<int>(m.right - m.left), room) + 4;
+  // Words wrap within one icon place; a single word longer than that keeps its whole width.
+  int width = static_cast<int>(m.right - m.left) + 4;
   int height = std::min(static_cast<int>(m.bottom - m.top), kIconTitleLines * TitleLineHeight()) + 2;
   int left = (icon->window.left + icon->window.right) / 2 - width / 2;
+  // An icon at the left edge keeps its title inside the parent.
+  left = std::max(left, 0);
   int top = icon->window.bottom + kTitleGap;
   return {left, top, left + width, top + height};
 }

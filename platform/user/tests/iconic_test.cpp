@@ -1,6 +1,7 @@
 // Minimised top-level windows: the icon and its title at the bottom of the screen, nothing of the
 // window's inside drawn, and minimise, restore and maximise keeping the state the window had.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/user/tests/control_support.h"
@@ -299,6 +300,32 @@ TEST_F(Iconic, TheOnlyWindowStaysActiveAsAnIconAndGetsTheFocusBackWhenRestored) 
   EXPECT_EQ(GetActiveWindow(), other) << "SW_MINIMIZE activates the next window when there is one";
   UserPumpUntilIdle();
   EXPECT_EQ(usertest::ScreenPixel(titleTop.x, titleTop.y), GetSysColor(COLOR_BACKGROUND));
+}
+
+// A title of one word longer than an icon's place is shown whole, not cut to the place; at the
+// left edge it starts inside the screen rather than before it.
+TEST_F(Iconic, AOneWordTitleWiderThanItsPlaceShowsWhole) {
+  const char* name = "CUSTOMERSANDORDERS.VLQ";
+  HWND frame = MakeFrameWithBar(kIconClass);
+  SetWindowText(frame, name);
+  SendMessage(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  UserPumpUntilIdle();
+  ASSERT_TRUE(IsIconic(frame));
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+  SIZE text{};
+  GetTextExtentPoint(dc, name, static_cast<int>(std::strlen(name)), &text);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  ASSERT_GT(text.cx, GetSystemMetrics(SM_CXICONSPACING)) << "the case needs a title wider than its place";
+  const RECT icon = Rect(frame);
+  const int sh = GetSystemMetrics(SM_CYSCREEN);
+  RECT below = {0, icon.bottom, GetSystemMetrics(SM_CXSCREEN), std::min(icon.bottom + 40, sh)};
+  RECT title = NotBackground(below, GetSysColor(COLOR_BACKGROUND));
+  EXPECT_GE(title.left, 0);
+  EXPECT_GE(title.right - title.left, text.cx) << "the whole word";
+  DestroyWindow(frame);
+  UserPumpUntilIdle();
 }
 
 }  // namespace
