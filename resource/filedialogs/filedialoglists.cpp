@@ -703,6 +703,9 @@ int HandleTypeBox(FileDialogState* state, HWND box, int code) {
   ShowControl(state, IDC_FILE_SETUP, setup);
   ShowControl(state, IDC_FILE_CONNECT, !setup);
   EnableWindow(Item(state, IDC_FILE_CONNECT), type != nullptr && (type->dialogFlags & kHasConnectDialog));
+  // Only a type's connection that is logged in can be let go.
+  EnableWindow(Item(state, IDC_FILE_DISCONNECT),
+               type != nullptr && type->connection != nullptr && type->connection->handle != 0);
   if (type != nullptr && entry.kind == kFileTypeDatabase && (type->browseFlags & kBrowseDatabaseList) &&
       (!IsDriverType(*type) || !(type->dialogFlags & kCanListServerDatabases))) {
     ShowServerControls(state, TRUE, 0);
