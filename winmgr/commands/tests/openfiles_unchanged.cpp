@@ -181,8 +181,8 @@ TEST_F(UnchangedOpen, EveryRoadOpensTheDocumentUnchangedAndClosingAsksNothing) {
   fs::current_path(current);
 }
 
-TEST_F(UnchangedOpen, ADocumentSavedElsewhereUnderAnotherSpellingOfItsPlaceHasNotMoved) {
-  // Saved under the system's spelling of the name, opened under the dialogs'.
+TEST_F(UnchangedOpen, ADocumentSavedUnderAnotherSpellingOfItsPlaceHasNotMoved) {
+  // Saved under the system's spelling of its name, opened under the dialogs'.
   g_chosen = vlq_.string();
   ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "ORDERS.DBF").string().c_str()), 1);
   UserPumpUntilIdle();
