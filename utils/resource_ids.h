@@ -248,6 +248,7 @@
 #define IDC_MESSAGE_TEXT 101
 #define IDC_MESSAGE_HELP 102
 #define IDC_MESSAGE_ICON 103
+#define IDC_MESSAGE_HELP_BUTTON 104  // the "?" button, which opens the help as F1 does
 #define IDD_MESSAGE_CHOICE 32715
 #define IDC_CHOICE_TEXT 101
 #define IDC_CHOICE_FIRST_BUTTON 102  // then the second and the third

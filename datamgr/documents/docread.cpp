@@ -24,6 +24,7 @@
 #include "datamgr/documents/viewblocks.h"
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dispatch.h"
+#include "datamgr/engine/driver.h"
 #include "kernel/codepage.h"
 #include "kernel/file.h"
 #include "kernel/memory.h"
@@ -213,7 +214,9 @@ int TakeHeader(ReadState* s, StoredHeader& h) {
   if (h.fileName) {
     if (h.hasFlags && (h.flags & kDocEmbedded)) {
       status = SetDocumentPath(d, h.fileName);
-    } else if (lstrcmpi(h.fileName, d->path ? d->path : "") != 0) {
+    } else if (lstrcmpi(h.fileName, d->path ? d->path : "") != 0 &&
+               IsSamePath(h.fileName, d->path ? d->path : "") != 1) {
+      // Only a document found elsewhere than where it was saved has moved, whatever spelling named it.
       d->modified = 1;
       s->moved = true;
     }

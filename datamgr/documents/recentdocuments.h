@@ -7,6 +7,6 @@
 inline constexpr int kRecentDocumentCount = 5;
 
 // Puts a document's name at the top of the list, never twice: a name whose extension is not ".vlq"
-// (compared without case) is ignored; a name among the first four (compared exactly, with case)
-// moves up, anything else pushes the fifth out.
+// (compared without case) is ignored; the name is listed in its full form as the file dialogs show
+// it, and an entry naming the same full name moves up, anything else pushes the fifth out.
 void AddRecentDocument(LPCSTR name);

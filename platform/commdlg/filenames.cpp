@@ -17,10 +17,7 @@ bool IsSeparator(char c) {
 }  // namespace
 
 std::string DosFormOf(const std::string& systemName) {
-  std::string dos = "c:";
-  for (char c : systemName) dos += c == '/' ? '\\' : c;
-  if (dos.size() == 2) dos += '\\';
-  return dos;
+  return DosFormOfSystemName(systemName);
 }
 
 std::string CurrentDosDirectory() {
@@ -37,22 +34,11 @@ std::string JoinDosName(const std::string& directory, const std::string& name) {
 }
 
 bool FullDosName(const std::string& name, std::string* full) {
-  std::string system;
   if (name.empty()) {
     *full = CurrentDosDirectory();
     return !full->empty();
   }
-  if (ResolveDosPath(name.c_str(), &system) != kDosOk) return false;
-  std::filesystem::path path(system);
-  if (path.is_relative()) {
-    std::error_code failed;
-    path = std::filesystem::current_path(failed) / path;
-    if (failed) return false;
-  }
-  std::string normal = path.lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  *full = DosFormOf(Utf8ToAnsi(normal));
-  return true;
+  return GetFullDosName(name.c_str(), full) == kDosOk;
 }
 
 size_t FileNameOffset(const std::string& path) {

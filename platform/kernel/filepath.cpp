@@ -183,6 +183,22 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
   return velq_file::DosPathOf(name, true, systemPath);
 }
 
+std::string DosFormOfSystemName(const std::string& systemName) {
+  std::string dos = "c:";
+  for (char c : systemName) dos += c == '/' ? '\\' : c;
+  if (dos.size() == 2) dos += '\\';
+  return dos;
+}
+
+UINT GetFullDosName(LPCSTR name, std::string* full) {
+  std::string system;
+  if (UINT error = ResolveDosPath(name, &system)) return error;
+  std::string normal = velq_file::AbsoluteName(system);
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  *full = DosFormOfSystemName(Utf8ToAnsi(normal));
+  return kDosOk;
+}
+
 namespace velq_file {
 
 UINT Fail(UINT error) {

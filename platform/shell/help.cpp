@@ -69,8 +69,9 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, std::uintptr_t data) {
     std::lock_guard<std::mutex> hold(g_lock);
     g_lastPage = page;
   }
-  if (CanShowWindows()) StartProgram({"xdg-open", page});
-  return TRUE;
+  // Without a desktop nobody could see the page; with one, help that no viewer shows is no help.
+  if (!CanShowWindows()) return TRUE;
+  return StartProgram({"xdg-open", page}) ? TRUE : FALSE;
 }
 
 std::string GetLastHelpPage() {

@@ -703,6 +703,11 @@ int HandleTypeBox(FileDialogState* state, HWND box, int code) {
   ShowControl(state, IDC_FILE_SETUP, setup);
   ShowControl(state, IDC_FILE_CONNECT, !setup);
   EnableWindow(Item(state, IDC_FILE_CONNECT), type != nullptr && (type->dialogFlags & kHasConnectDialog));
+  // Only a type's connection that is logged in can be let go. Templates without Disconnect (Export
+  // Data) give its id to a choice of their own, which is left alone.
+  HWND disconnect = Item(state, IDC_FILE_DISCONNECT);
+  if (disconnect != nullptr && (GetWindowLong(disconnect, GWL_STYLE) & BS_TYPEMASK) <= BS_DEFPUSHBUTTON)
+    EnableWindow(disconnect, type != nullptr && type->connection != nullptr && type->connection->handle != 0);
   if (type != nullptr && entry.kind == kFileTypeDatabase && (type->browseFlags & kBrowseDatabaseList) &&
       (!IsDriverType(*type) || !(type->dialogFlags & kCanListServerDatabases))) {
     ShowServerControls(state, TRUE, 0);

@@ -5,6 +5,7 @@
 
 #include "gdi.h"
 #include "kernel.h"
+#include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr int kTextBand = 40;
 constexpr char kFontProp[] = "VelqMessageFont";
 constexpr char kIconProp[] = "VelqMessageIcon";
+// Marks a message dialog for the F1 filter, which finds it from the window a key went to.
+constexpr char kHelpProp[] = "VelqMessageHelp";
 
 struct MessageRecord {
   std::string text;
@@ -115,6 +118,47 @@ void LayOut(HWND dialog, const MessageRecord& record) {
   }
   MoveWindow(GetDlgItem(dialog, IDC_MESSAGE_HELP), 0, client.bottom - helpGap, client.right,
              help.bottom - help.top, FALSE);
+  // The "?" button the help line speaks of ends the row of buttons at the right edge.
+  RECT question = ItemRect(dialog, IDC_MESSAGE_HELP_BUTTON);
+  MoveWindow(GetDlgItem(dialog, IDC_MESSAGE_HELP_BUTTON), client.right - 8 - (question.right - question.left),
+             client.bottom - buttonGap, question.right - question.left, question.bottom - question.top,
+             FALSE);
+}
+
+// The help on the message shown: its string id is its help context.
+void ShowMessageHelp(HWND dialog) {
+  auto* record = reinterpret_cast<MessageRecord*>(GetWindowLongPtr(dialog, DWLP_USER));
+  if (record != nullptr && GetDialogProcServices().showHelp) GetDialogProcServices().showHelp(record->id);
+}
+
+HHOOK g_helpKeyFilter = nullptr;
+int g_helpKeyUsers = 0;
+
+// F1 goes to the control with the focus, so the dialog's modal loop hands it here first.
+LRESULT CALLBACK HelpKeyFilter(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+    HWND dialog = msg->hwnd;
+    while (dialog != nullptr && GetProp(dialog, kHelpProp) == nullptr) dialog = GetParent(dialog);
+    if (dialog != nullptr) {
+      ShowMessageHelp(dialog);
+      return 1;
+    }
+  }
+  return CallNextHookEx(g_helpKeyFilter, code, wParam, lParam);
+}
+
+void WatchHelpKey(HWND dialog) {
+  SetProp(dialog, kHelpProp, reinterpret_cast<HANDLE>(1));
+  if (g_helpKeyUsers++ == 0) g_helpKeyFilter = SetWindowsHookEx(WH_MSGFILTER, HelpKeyFilter, nullptr, 0);
+}
+
+void StopWatchingHelpKey(HWND dialog) {
+  if (RemoveProp(dialog, kHelpProp) == nullptr) return;
+  if (--g_helpKeyUsers == 0 && g_helpKeyFilter != nullptr) {
+    UnhookWindowsHookEx(g_helpKeyFilter);
+    g_helpKeyFilter = nullptr;
+  }
 }
 
 INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -135,10 +179,15 @@ INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
       SendMessage(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultButton), 0);
       SetFocus(GetDlgItem(dialog, defaultButton));
       CenterWindowOnOwner(dialog, GetWindow(dialog, GW_OWNER), FALSE);
+      WatchHelpKey(dialog);
       return FALSE;
     }
     case WM_COMMAND: {
       int id = LOWORD(wParam);
+      if (id == IDC_MESSAGE_HELP_BUTTON) {
+        ShowMessageHelp(dialog);
+        return TRUE;
+      }
       if (id < kAnswerOk || id > kAnswerNo) return FALSE;
       auto* record = reinterpret_cast<MessageRecord*>(GetWindowLongPtr(dialog, DWLP_USER));
       if (id == kAnswerCancel && record != nullptr) id = MessageEscapeAnswer(record->style);
@@ -146,6 +195,7 @@ INT_PTR CALLBACK MessageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM 
       return TRUE;
     }
     case WM_DESTROY: {
+      StopWatchingHelpKey(dialog);
       HANDLE font = RemoveProp(dialog, kFontProp);
       if (font != nullptr) DeleteObject(font);
       HANDLE icon = RemoveProp(dialog, kIconProp);

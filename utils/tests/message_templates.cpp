@@ -30,7 +30,7 @@ TEST(MessageTemplates, EverySetHasItsTemplate) {
     ASSERT_GT(SizeofResource(instance, found), 40u);
     int buttons[3];
     int count = MessageButtons(c.style, buttons);
-    EXPECT_EQ(ReadLE16(bytes + 8), count + 3);  // icon, text, help line and the buttons
+    EXPECT_EQ(ReadLE16(bytes + 8), count + 4);  // icon, text, help line, its "?" button and the buttons
     ASSERT_EQ(bytes[18], 0);                    // no menu
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes + 19), c.windowClass);
     const char* caption = reinterpret_cast<const char*>(bytes + 19 + std::strlen(c.windowClass) + 1);

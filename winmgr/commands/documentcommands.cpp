@@ -36,7 +36,9 @@ void SaveActiveDocumentAs() {
   DocumentData* d = ActiveViewWindow ? GetViewWindowDocument(ActiveViewWindow) : nullptr;
   if (!d) return;
   if (ViewWindowHost* host = GetViewWindowHost(); host && !host->DesignMayChange(ActiveViewWindow)) return;
-  if (SaveDocumentAs(d, nullptr, nullptr, 0)) ShowDocumentName(ActiveViewWindow, d);
+  if (!SaveDocumentAs(d, nullptr, nullptr, 0)) return;
+  ShowDocumentName(ActiveViewWindow, d);
+  if (!(d->flags & kDocEmbedded)) AddRecentDocument(d->path);
 }
 
 void DeleteChosenDocument() {
@@ -68,8 +70,8 @@ int NewDocument(LPARAM templatePosition) {
   if (RunNewDatabaseDialog(kPurposeDatabases, kOptionNewFile, &request, documentPath, &connection))
     window = CreateDocumentForNewDatabase(documentPath, &request, connection, TRUE, entry);
   FreeDatabaseTemplates(&resource, &list);
+  // The new document has no file until it is saved; the save puts it on the recent files.
   if (!window) return 0;
-  AddRecentDocument(documentPath);
   if (ViewWindowHost* host = GetViewWindowHost()) host->ActivateView(window);
   return 1;
 }

@@ -75,6 +75,11 @@ std::string RecentEntry(int n) {
   return path;
 }
 
+// A type whose tables a server holds: its names are no file names.
+bool IsServerType(SHORT type) {
+  return type > 0 && type <= GetDatabaseTypeCount() && GetDatabaseTypeTable()[type - 1].browseFlags != 0;
+}
+
 }  // namespace
 
 SHORT ResolveFileType(LPCSTR name, int typeCount, const DatabaseType* types, const LPCSTR* extraTypes,
@@ -128,6 +133,11 @@ LRESULT OpenNamedFile(WPARAM flags, LPCSTR name) {
     return 0;
   }
 
+  // A file reached by any road is known by its full name as the file dialogs show it, so the messages,
+  // the document and the recent files all speak of it alike; a server table's name is no file name.
+  std::string full = name;
+  if (!IsServerType(type)) GetFullDosName(name, &full);
+  name = full.c_str();
   OpenRequest request{};
   const int result =
       ResolveAndOpenFile(name, type, nullptr, nullptr, &request, type < 0 ? kOpenDocumentType : 0);

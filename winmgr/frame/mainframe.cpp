@@ -7,6 +7,7 @@
 #include "heap.h"
 #include "kernel.h"
 #include "resource/catalogue/fileinfo.h"
+#include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"
 #include "resource/framework/progress.h"
 #include "shell.h"
@@ -92,6 +93,10 @@ void InstallDialogHost() {
   };
   host.iconBar = GetIconBarId;
   SetDialogHost(&host);
+  // F1 and the "?" button of the program's dialogs and messages open their help topics.
+  DialogProcServices help = GetDialogProcServices();
+  help.showHelp = [](DWORD context) { ShowHelpContext(context); };
+  SetDialogProcServices(&help);
   // The progress window and the busy dialogs run as the current modeless dialog.
   ProgressHost progress;
   progress.activeModeless = GetCurrentModelessDialog;

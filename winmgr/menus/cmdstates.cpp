@@ -190,7 +190,8 @@ constexpr Row kRules[] = {
     {IDM_NEW, IDM_OPEN, [](UINT, const T& x) { return !x.macro(); }},
     {IDM_SAVE, IDM_SAVE, [](UINT, const T& x) { return OnDocument(x) && x.t.documentChanged; }},
     {IDM_SAVE_AS, IDM_SAVE_AS, [](UINT, const T& x) { return OnDocument(x); }},
-    {IDM_JOIN, IDM_FIELD_DEFINITION, NoMacroNoFind},
+    // Join and Field Definition work on the document, as Save As does, and share its rule.
+    {IDM_JOIN, IDM_FIELD_DEFINITION, [](UINT, const T& x) { return OnDocument(x); }},
     {IDM_DESIGN_SPARE, IDM_DESIGN_SPARE, DesignEditing},
     {IDM_PRINT, IDM_PRINT, NoMacroNoFind},
     {IDM_PRINT_SETUP, IDM_PRINT_SETUP, NoMacro},

@@ -37,12 +37,17 @@ class FileHelpers : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
+  // The entries' file-name parts: each is listed under its full name in the current directory.
   static std::vector<std::string> RecentList() {
+    std::string folder = "c:";
+    for (char c : std::filesystem::current_path().string()) folder += c == '/' ? '\\' : c;
     std::vector<std::string> out;
     for (UINT id = IDS_KEY_RECENT_FILE1; id <= IDS_KEY_RECENT_FILE5; ++id) {
       char path[260];
       ReadIniString(id, "", path, sizeof path);
-      out.push_back(path);
+      std::string entry = path;
+      EXPECT_EQ(entry.rfind(folder + "\\", 0), 0u) << entry;
+      out.push_back(entry.substr(entry.find_last_of('\\') + 1));
     }
     return out;
   }
@@ -99,7 +104,7 @@ TEST_F(FileHelpers, RecentDocumentsMostRecentFirstNeverTwice) {
   AddRecentDocument("orders.dbf");
   AddRecentDocument("/data/x.vlq/orders");
   EXPECT_EQ(RecentList()[0], "f.vlq");
-  AddRecentDocument("C.vlq");  // compared with case: a new name
+  AddRecentDocument("C.vlq");  // no such file: compared with case, a new name
   EXPECT_EQ(RecentList(), (std::vector<std::string>{"C.vlq", "f.vlq", "e.vlq", "d.vlq", "c.VLQ"}));
   AddRecentDocument("d.vlq");
   EXPECT_EQ(RecentList(), (std::vector<std::string>{"d.vlq", "C.vlq", "f.vlq", "e.vlq", "c.VLQ"}));

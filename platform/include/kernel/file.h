@@ -255,6 +255,12 @@ void GetDosClock(DosClock* clock);
 // The system name (UTF-8) of a DOS-style name, resolved as described at the top: 0, or 15 for
 // another drive than C and 2 for an empty name. Components that do not exist are kept as given.
 UINT ResolveDosPath(LPCSTR name, std::string* systemPath);
+// The DOS form of a full system name in ANSI: "/home/me" -> "c:\home\me", "/" -> "c:\".
+std::string DosFormOfSystemName(const std::string& systemName);
+// The full DOS form of a name, as the file dialogs show names: the drive "c:", the folders from the
+// root, "." and ".." resolved and existing components in their case on disk; a relative name is taken
+// from the current directory. 0, or 15 for another drive and 2 for an empty name.
+UINT GetFullDosName(LPCSTR name, std::string* full);
 // Whether the file system holding a system name is one other machines reach (NFS, SMB, CIFS, NCP,
 // AFS); a name that does not exist is judged by the nearest folder on its way that does.
 BOOL IsRemoteFileSystem(const std::string& systemPath);

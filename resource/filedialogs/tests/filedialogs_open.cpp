@@ -115,6 +115,38 @@ TEST_F(OpenDialog, TheOpenCommandShowsTheDocumentsFirstAndTakesATypedName) {
   EXPECT_EQ(connection_, nullptr);
 }
 
+// A file type, the document type or All Files has nothing to connect to or let go of; without a
+// logged-in connection no type offers Disconnect.
+TEST_F(OpenDialog, ConnectAndDisconnectAreGreyedForTypesWithoutAConnection) {
+  struct Shown {
+    std::string type;
+    bool connect;
+    bool disconnect;
+  };
+  std::vector<Shown> shown;
+  Then([&](HWND dialog) {
+    HWND box = GetDlgItem(dialog, IDC_FILEDLG_TYPES);
+    for (int position : {1, 0, 2, 4}) {
+      SendMessage(box, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILEDLG_TYPES, CBN_SELENDOK),
+                  reinterpret_cast<LPARAM>(box));
+      shown.push_back({Text(dialog, IDC_FILEDLG_TYPES),
+                       IsWindowEnabled(GetDlgItem(dialog, IDC_FILE_CONNECT)) != 0,
+                       IsWindowEnabled(GetDlgItem(dialog, IDC_FILE_DISCONNECT)) != 0});
+    }
+  });
+  EXPECT_EQ(Run(kOpenFileDialog), 0);
+  ASSERT_EQ(shown.size(), 4u);
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.type);
+    EXPECT_FALSE(s.disconnect);
+  }
+  EXPECT_EQ(shown[0].type, kVelquist);
+  EXPECT_FALSE(shown[0].connect);
+  EXPECT_EQ(shown[1].type, kAllFiles);
+  EXPECT_FALSE(shown[1].connect);
+}
+
 TEST_F(OpenDialog, AnEmptyNameDisablesOk) {
   bool enabledWithName = false, enabledEmpty = true;
   Then([&](HWND dialog) {

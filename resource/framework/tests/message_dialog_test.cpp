@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel.h"
+#include "resource/framework/dlgprocs.h"
 #include "resource/framework/messagedialog.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "user/testing.h"
@@ -80,6 +81,47 @@ TEST_F(MessageDialogTest, KeysPressTheButtons) {
     EXPECT_EQ(ShowMessageText(0, c.style, "Question?"), c.answer);
     EXPECT_TRUE(IsWindowEnabled(owner_));
   }
+}
+
+std::vector<DWORD> g_helpContexts;
+
+// The help line is centred under the buttons, the "?" button it speaks of ends their row at the right
+// edge, and F1 or a click on "?" opens the help topic of the message (its string id) while the
+// question stays open for its answer.
+TEST_F(MessageDialogTest, F1AndTheQuestionButtonOpenTheMessagesHelp) {
+  const DialogProcServices before = GetDialogProcServices();
+  DialogProcServices services = before;
+  services.showHelp = [](DWORD context) { g_helpContexts.push_back(context); };
+  SetDialogProcServices(&services);
+  g_helpContexts.clear();
+  bool looked = false;
+  g_onIdle = [&](HWND dialog) {
+    looked = true;
+    HWND line = GetDlgItem(dialog, IDC_MESSAGE_HELP);
+    EXPECT_EQ(GetWindowLong(line, GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
+    HWND question = GetDlgItem(dialog, IDC_MESSAGE_HELP_BUTTON);
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(IsWindowVisible(question));
+    char text[8] = "";
+    GetWindowText(question, text, sizeof text);
+    EXPECT_STREQ(text, "?");
+    RECT client{};
+    GetClientRect(dialog, &client);
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    const RECT box = ScreenRect(question);
+    const RECT cancel = ScreenRect(GetDlgItem(dialog, kAnswerCancel));
+    EXPECT_EQ(box.top, cancel.top);
+    EXPECT_EQ(origin.x + client.right - box.right, 8);
+    EXPECT_GT(box.left, cancel.right);
+    Key(VK_F1);
+    SendMessage(question, BM_CLICK, 0, 0);
+    Key(VK_ESCAPE);
+  };
+  EXPECT_EQ(ShowMessageText(33001, kMessageYesNoCancel, "Save the changes?"), kAnswerCancel);
+  SetDialogProcServices(&before);
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(g_helpContexts, (std::vector<DWORD>{33001, 33001}));
 }
 
 TEST_F(MessageDialogTest, LaysOutTheDialogOverItsOwner) {

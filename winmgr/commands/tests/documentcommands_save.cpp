@@ -301,7 +301,10 @@ TEST_F(DocumentCommands, OpenOpensTheChosenFileIntoAWindowAndRemembersADocument)
     ASSERT_GE(d->tableCount, 1);
     EXPECT_EQ(d->tables[0].recordCount, 2) << c.chosen;  // as python3-dbfread counts PYDB3
     // Only documents go on the recent files.
-    EXPECT_STREQ(recent, c.document ? vlq_.c_str() : "") << c.chosen;
+    // Listed under its full name as the file dialogs show it.
+    std::string listed = "c:";
+    for (char ch : vlq_) listed += ch == '/' ? '\\' : ch;
+    EXPECT_STREQ(recent, c.document ? listed.c_str() : "") << c.chosen;
     SendMessage(window, WM_CLOSE, 0, 0);
     UserPumpUntilIdle();
     EXPECT_FALSE(IsWindow(window));

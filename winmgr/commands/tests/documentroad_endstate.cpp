@@ -238,7 +238,10 @@ class NewdocEndState : public ::testing::Test {
 
 TEST_F(NewdocEndState, ADbfOpenedEditedSavedClosedAndReopenedReadsTheSameInsideAndOut) {
   OpenFile(table_);
-  EXPECT_EQ(std::string(doc_->path), vlq_);
+  // Named in full as the file dialogs name it.
+  std::string shown = "c:";
+  for (char c : vlq_) shown += c == '/' ? '\\' : c;
+  EXPECT_EQ(std::string(doc_->path), shown);
   EXPECT_EQ(doc_->saved & 1, 0) << "opened from a table, the document has no file of its own yet";
   const std::string definitions = Definitions();
   EXPECT_EQ(definitions,

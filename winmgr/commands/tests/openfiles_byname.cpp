@@ -57,12 +57,19 @@ TEST(OpenFiles, TypeByExtension) {
   for (const Case& c : cases) EXPECT_EQ(ResolveFileType(c.name, 4, types, extra, c.mask), c.type) << c.name;
 }
 
+// The recent entries' file-name parts; each entry is listed under its full name.
 std::vector<std::string> RecentFiles() {
+  char current[260];
+  DosGetCurrentDirectory(current, sizeof current);
+  std::string folder = "c:";
+  for (const char* c = current; *c; ++c) folder += *c == '/' ? '\\' : *c;
   std::vector<std::string> out;
   for (UINT id = IDS_KEY_RECENT_FILE1; id < IDS_KEY_RECENT_FILE1 + 5; ++id) {
     char path[260];
     ReadIniString(id, "", path, sizeof path);
-    out.push_back(path);
+    std::string entry = path;
+    EXPECT_EQ(entry.rfind(folder + "\\", 0), 0u) << entry;
+    out.push_back(entry.substr(entry.find_last_of('\\') + 1));
   }
   return out;
 }
@@ -96,7 +103,10 @@ TEST_F(FrameFiles, MissingFileAndUnknownExtensionAreReported) {
   EXPECT_EQ(SendMessage(MainFrameWindow, kOpenFileMessage, 0, reinterpret_cast<LPARAM>(missing.c_str())), 0);
   ASSERT_EQ(GetShownMessageCount(), 1);
   EXPECT_EQ(GetShownMessageId(0), 32932u);
-  EXPECT_EQ(std::string(GetShownMessageText(0)), "Couldn't find file \"" + missing + ".\"");
+  // Named in full as the file dialogs show it, the full stop after the closing quote.
+  std::string shown = "c:";
+  for (char c : missing) shown += c == '/' ? '\\' : c;
+  EXPECT_EQ(std::string(GetShownMessageText(0)), "Couldn't find file \"" + shown + "\".");
 
   EXPECT_EQ(SendMessage(MainFrameWindow, kOpenFileMessage, 0, reinterpret_cast<LPARAM>("photo.qqq")), 0);
   ASSERT_EQ(GetShownMessageCount(), 2);

@@ -69,7 +69,9 @@ TEST_F(OpenedFiles, ADatabaseFileOnTheCommandLineOpensInOneViewWindow) {
   const DocumentData* d = GetViewWindowDocument(views[0]);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(GetCurrentDocumentData(), d);
-  EXPECT_EQ(std::string(d->path), (folder_ / "ORDERS.VLQ").string());
+  std::string shown = "c:";
+  for (char c : (folder_ / "ORDERS.VLQ").string()) shown += c == '/' ? '\\' : c;
+  EXPECT_EQ(std::string(d->path), shown);
   ASSERT_EQ(d->tableCount, 1);
   const std::string count = dbftest::RunCommand(
       "/usr/bin/python3 -c \"import dbfread; print(len(dbfread.DBF('" + table + "', load=True).records))\"");

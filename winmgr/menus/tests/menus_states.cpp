@@ -53,6 +53,7 @@ std::vector<StateCase> Cases() {
   const CommandTerms none;
   const CommandTerms browse = ViewTerms(kBrowse);
   const CommandTerms design = ViewTerms(kDesign);
+  const CommandTerms window = with(none, [](CommandTerms& t) { t.documentWindow = t.document = true; });
   return {
       {"no view: new", 1001, none, 1},
       {"no view: exit", 1013, none, 1},
@@ -105,6 +106,17 @@ std::vector<StateCase> Cases() {
       {"ole verbs in preview", 7000,
        with(ViewTerms(kBrowse | kPreview), [](CommandTerms& t) { t.oleVerbsOnBar = true; }), 0},
       {"macro list placeholder", 851, design, 0},
+      // Join and Field Definition share Save As's row: a window holding a document is enough.
+      {"join in a document window", 1008, window, 1},
+      {"field definition in a document window", 1009, window, 1},
+      {"save as in a document window", 1004, window, 1},
+      {"join in browse", 1008, browse, 1},
+      {"field definition in design", 1009, design, 1},
+      {"join without a window", 1008, none, 0},
+      {"field definition without a window", 1009, none, 0},
+      {"join while a macro runs", 1008, with(window, [](CommandTerms& t) { t.mode = kMacro; }), 0},
+      {"field definition in find", 1009, with(window, [](CommandTerms& t) { t.mode = kFind; }), 0},
+      {"join in find of a view", 1008, ViewTerms(kFind), 0},
       {"an unlisted id", 1999, none, 1},
   };
 }
