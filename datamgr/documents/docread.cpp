@@ -217,7 +217,8 @@ int TakeHeader(ReadState* s, StoredHeader& h) {
     } else if (lstrcmpi(h.fileName, d->path ? d->path : "") != 0 &&
                IsSamePath(h.fileName, d->path ? d->path : "") != 1) {
       // Only a document found elsewhere than where it was saved has moved, whatever spelling named it.
-      d->modified = 1;
+      // Its tables are looked for beside it, but opening does not count as a change: a copy nobody
+      // touched closes without asking, and the next open finds them again the same way.
       s->moved = true;
     }
     FreeSubmem(h.fileName);

@@ -112,7 +112,8 @@ TEST_F(DocFileTest, ReadingTheBlocksAloneKeepsTheConnections) {
   ASSERT_TRUE(Open(vlq, kReadBlocksOnly));
   EXPECT_TRUE(Shown().empty());
   DocumentData* d = GetCurrentDocumentData();
-  EXPECT_EQ(d->modified, 1) << "stored under another name";
+  // Stored under another name: its tables are looked for beside it, and opening is no change.
+  EXPECT_EQ(d->modified, 0);
   EXPECT_EQ(d->connections, nullptr);
   ASSERT_GE(d->tableCount, 1);
   ASSERT_NE(d->tables[0].connection, nullptr);
