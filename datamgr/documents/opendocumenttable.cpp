@@ -144,7 +144,8 @@ int OpenDocumentTable(WORD tableId, void* /*dialogState*/, BOOL besideDocumentFi
         t->openTable = nullptr;
         return kStreamNoMemory;
       }
-      if (status == 0) d->modified = 1;
+      // Found elsewhere (beside a copied document): the document holds the new place, but finding
+      // it is no change of the user's, and the next open finds it the same way.
     }
     if (status == kEngineNotFound && !(options & kReadIgnoreTableFailures)) {
       // The message names the file as it was stored.

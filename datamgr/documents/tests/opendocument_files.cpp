@@ -188,7 +188,9 @@ TEST_F(OpenDocumentTest, ADatabaseFileOpensAsAnUntitledDocumentOfThatTable) {
   }
 }
 
-TEST_F(OpenDocumentTest, ADocumentMovedWithItsTablesOpensSilentlyAndIsMarkedModified) {
+// Opening is no change of the user's: a moved document that finds its tables beside it holds their
+// new places, and closing it asks nothing (it used to be marked changed, so exit asked to save).
+TEST_F(OpenDocumentTest, ADocumentMovedWithItsTablesOpensSilentlyAndUnchangedRatherThanMarkedModified) {
   const std::string vlq = SaveTwoTableDocument("MOVED.VLQ");
   const fs::path there = root_ / "there";
   fs::create_directories(there);
@@ -197,7 +199,7 @@ TEST_F(OpenDocumentTest, ADocumentMovedWithItsTablesOpensSilentlyAndIsMarkedModi
   DocumentData* d = GetCurrentDocumentData();
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(Shown().empty());
-  EXPECT_EQ(d->modified, 1);
+  EXPECT_EQ(d->modified, 0);
   EXPECT_TRUE(host_.defaultViews.empty()) << "a document brings its own views";
   for (WORD i = 0; i < 2; ++i) {
     EXPECT_NE(d->tables[i].openTable, nullptr);
