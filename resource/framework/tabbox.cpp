@@ -182,9 +182,13 @@ void Layout(HWND h) {
     pButton = CreateRepeatButton(rc.right - s, 1, s, s, h, kTabScrollButtonId, IDB_TAB_SCROLL, left, right);
     SetButton(h, pButton);
   } else if (!need && pButton) {
+    // As at WM_DESTROY: the window gets its own procedure back before it goes, so that its last
+    // messages reach the button class (the tab box may itself be going, its tabs deleted one by one).
+    SetButton(h, nullptr);
+    HWND hButton = pButton->UnsubclassWindow();
     delete pButton;
     pButton = nullptr;
-    SetButton(h, nullptr);
+    if (hButton) ::DestroyWindow(hButton);
   }
   if (pButton && pButton->m_hWnd) ::MoveWindow(pButton->m_hWnd, rc.right - s, 1, s, s, TRUE);
   ::InvalidateRect(h, nullptr, TRUE);
