@@ -203,6 +203,31 @@ BOOL FreeResource(HGLOBAL) {
   return FALSE;
 }
 
+BOOL EnumResourceNames(HINSTANCE instance, LPCSTR type, ENUMRESNAMEPROC proc, LPARAM param) {
+  Key typeKey;
+  Module* module = ModuleOf(instance);
+  if (!module || !type || !proc || !MakeKey(type, typeKey)) return FALSE;
+  // Taken first, so that proc may look resources up.
+  std::vector<const ResourceItem*> found;
+  for (const Table& t : module->tables) {
+    for (std::size_t i = 0; i < t.count; ++i) {
+      const ResourceItem& r = t.items[i];
+      if (!Matches(typeKey, r.typeId, r.typeName)) continue;
+      Key nameKey;
+      nameKey.isNumber = r.nameText == nullptr;
+      nameKey.id = r.nameId;
+      nameKey.text = r.nameText;
+      // A name registered again later is hidden by the first, as the look-ups find it.
+      if (Find(module, nameKey, typeKey) == &r) found.push_back(&r);
+    }
+  }
+  for (const ResourceItem* r : found) {
+    LPCSTR name = r->nameText ? r->nameText : MAKEINTRESOURCE(r->nameId);
+    if (!proc(reinterpret_cast<HINSTANCE>(module), type, name, param)) break;
+  }
+  return found.empty() ? FALSE : TRUE;
+}
+
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
   if (!buffer || size < 1) return 0;
   buffer[0] = '\0';

@@ -50,6 +50,36 @@ void DrawRadioMark(HDC hdc, const RECT& box, UINT check) {
   DeleteObject(SelectObject(hdc, oldPen));
 }
 
+bool IsPushType(UINT t) {
+  return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON;
+}
+
+// Where the text goes: inside a push button's face, right (or left) of a box's mark, along a group
+// box's top edge.
+RECT TextArea(HWND hwnd, UINT type, HFONT font) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  if (IsPushType(type)) {
+    // Inside the black frame: a text as wide as the face may run over the bevel, never past it.
+    const int frame = type == BS_DEFPUSHBUTTON ? 2 : 1;
+    return {rc.left + frame, rc.top + frame, rc.right - frame, rc.bottom - frame};
+  }
+  if (type == BS_GROUPBOX) {
+    SIZE ch = FontCharSize(font);
+    return {rc.left + ch.cx, rc.top, rc.right - ch.cx, rc.top + ch.cy};
+  }
+  if (GetWindowLong(hwnd, GWL_STYLE) & BS_LEFTTEXT) return {rc.left, rc.top, rc.right - kBox - 4, rc.bottom};
+  return {rc.left + kBox + 4, rc.top, rc.right, rc.bottom};
+}
+
+// A check box or radio button tall enough for two lines wraps its text at word breaks, as templates
+// that give a long text two lines' height expect.
+UINT BoxTextLines(HDC hdc, const RECT& area) {
+  TEXTMETRIC tm{};
+  GetTextMetrics(hdc, &tm);
+  return area.bottom - area.top >= 2 * tm.tmHeight ? DT_WORDBREAK : DT_SINGLELINE;
+}
+
 void Paint(HWND hwnd, HDC hdc, Button* b) {
   RECT rc;
   GetClientRect(hwnd, &rc);
@@ -74,7 +104,7 @@ void Paint(HWND hwnd, HDC hdc, Button* b) {
   char text[512];
   GetWindowText(hwnd, text, sizeof text);
   SetBkMode(hdc, TRANSPARENT);
-  if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_USERBUTTON) {
+  if (IsPushType(type)) {
     ControlBrush(hwnd, hdc, WM_CTLCOLORBTN);
     RECT content = DrawButtonFace(hdc, rc, b->pushed, type == BS_DEFPUSHBUTTON);
     SetTextColor(hdc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
@@ -102,7 +132,7 @@ void Paint(HWND hwnd, HDC hdc, Button* b) {
     RECT frame = {rc.left, rc.top + mid, rc.right, rc.bottom};
     FrameRect(hdc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
     if (text[0]) {
-      RECT t = {rc.left + ch.cx, rc.top, rc.right - ch.cx, rc.top + ch.cy};
+      RECT t = TextArea(hwnd, type, b->font);
       RECT measure = t;
       DrawText(hdc, text, -1, &measure, DT_SINGLELINE | DT_CALCRECT);
       t.right = std::min(t.right, measure.right + 2);
@@ -125,15 +155,15 @@ void Paint(HWND hwnd, HDC hdc, Button* b) {
     DrawRadioMark(hdc, {box.left, box.top, box.right - 1, box.bottom - 1}, b->check);
   else
     DrawCheckMark(hdc, box, b->pushed ? (b->check == BST_CHECKED ? BST_CHECKED : shown) : b->check);
-  RECT t = left ? RECT{rc.left, rc.top, box.left - 4, rc.bottom}
-                : RECT{box.right + 4, rc.top, rc.right, rc.bottom};
+  RECT t = TextArea(hwnd, type, b->font);
   if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  const UINT lines = BoxTextLines(hdc, t);
   RECT measure = t;
-  DrawText(hdc, text, -1, &measure, DT_SINGLELINE | DT_CALCRECT);
-  int h = measure.bottom - measure.top;
+  DrawText(hdc, text, -1, &measure, lines | DT_CALCRECT);
+  int h = std::min(measure.bottom - measure.top, rc.bottom - rc.top);
   t.top = rc.top + (rc.bottom - rc.top - h) / 2;
   t.bottom = t.top + h;
-  DrawText(hdc, text, -1, &t, DT_SINGLELINE | (left ? DT_RIGHT : DT_LEFT));
+  DrawText(hdc, text, -1, &t, lines | (left ? DT_RIGHT : DT_LEFT));
   if (b->focus && text[0]) {
     RECT f = {t.left - 1, t.top, std::min(t.right, t.left + (measure.right - measure.left)) + 1, t.bottom};
     if (left) f = {t.right - (measure.right - measure.left) - 1, t.top, t.right + 1, t.bottom};
@@ -141,6 +171,27 @@ void Paint(HWND hwnd, HDC hdc, Button* b) {
   }
   SelectObject(hdc, oldFont);
 }
+
+}  // namespace
+
+bool ButtonTextRoom(HWND hwnd, HDC hdc, SIZE* needed, SIZE* room) {
+  Button* b = StateOf<Button>(hwnd);
+  const UINT type = TypeOf(hwnd);
+  if (!b || type == BS_OWNERDRAW) return false;
+  char text[512];
+  GetWindowText(hwnd, text, sizeof text);
+  const RECT area = TextArea(hwnd, type, b->font);
+  HGDIOBJ old = SelectObject(hdc, FontOrSystem(b->font));
+  RECT measure = area;
+  const bool box = !IsPushType(type) && type != BS_GROUPBOX;
+  DrawText(hdc, text, -1, &measure, (box ? BoxTextLines(hdc, area) : DT_SINGLELINE) | DT_CALCRECT);
+  SelectObject(hdc, old);
+  *needed = {text[0] ? measure.right - measure.left : 0, text[0] ? measure.bottom - measure.top : 0};
+  *room = {area.right - area.left, area.bottom - area.top};
+  return true;
+}
+
+namespace {
 
 void Redraw(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, FALSE);

@@ -89,6 +89,20 @@ void SetFieldHeight(HWND hwnd, Combo* c, int textHeight) {
   Layout(hwnd, c);
 }
 
+// The dropped list ends on a whole item: as many rows as the space the template gave it holds, at
+// least one.
+int DroppedHeight(const Combo* c) {
+  RECT wr, cr;
+  GetWindowRect(c->list, &wr);
+  GetClientRect(c->list, &cr);
+  const int frame = (wr.bottom - wr.top) - (cr.bottom - cr.top);
+  const int room = std::max(c->listHeight, c->fieldHeight);
+  const auto row = static_cast<int>(SendMessage(c->list, LB_GETITEMHEIGHT, 0, 0));
+  if (row <= 0) return room;
+  const int rows = std::max(1, (room - frame) / row);
+  return rows * row + frame;
+}
+
 void ShowDropDown(HWND hwnd, Combo* c, bool show, bool ok) {
   if (Kind(hwnd) == CBS_SIMPLE || show == c->dropped) return;
   if (show) {
@@ -97,8 +111,8 @@ void ShowDropDown(HWND hwnd, Combo* c, bool show, bool ok) {
     GetWindowRect(hwnd, &wr);
     c->selOnDrop = Cur(c);
     c->dropped = true;
-    SetWindowPos(c->list, HWND_TOP, wr.left, wr.bottom, wr.right - wr.left,
-                 std::max(c->listHeight, c->fieldHeight), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(c->list, HWND_TOP, wr.left, wr.bottom, wr.right - wr.left, DroppedHeight(c),
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
     int cur = Cur(c);
     SendMessage(c->list, LB_SETTOPINDEX, 0, 0);
     if (cur >= 0) SendMessage(c->list, LB_SETCARETINDEX, static_cast<WPARAM>(cur), 0);
@@ -535,7 +549,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       RECT* rc = reinterpret_cast<RECT*>(lParam);
       if (!rc) return CB_ERR;
       GetWindowRect(hwnd, rc);
-      if (Kind(hwnd) != CBS_SIMPLE) rc->bottom = rc->top + c->fieldHeight + c->listHeight;
+      if (Kind(hwnd) != CBS_SIMPLE) rc->bottom = rc->top + c->fieldHeight + DroppedHeight(c);
       return CB_OKAY;
     }
     case CB_SETITEMHEIGHT: {

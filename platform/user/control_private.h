@@ -47,12 +47,21 @@ HBRUSH ControlBrush(HWND control, HDC hdc, UINT ctlColorMsg);
 HFONT FontOrSystem(HFONT font);
 // Character height and average width of a font.
 SIZE FontCharSize(HFONT font);
+// The dialog units of a dialog drawn in the font (the system font for null): four to its mean letter
+// width, eight to its height.
+SIZE DialogBaseUnits(HFONT font);
 // The owner's answer to WM_MEASUREITEM / WM_DRAWITEM / WM_COMPAREITEM / WM_DELETEITEM.
 LRESULT SendToOwner(HWND control, UINT msg, void* record);
 
 // The 3.1 push-button face: black frame with clipped corners, raised or pressed bevel; answers the
 // rectangle left for the contents.
 RECT DrawButtonFace(HDC hdc, RECT rc, bool pressed, bool isDefault);
+// The part of a face that DrawButtonFace leaves for its content.
+RECT ButtonFaceContent(RECT rc, bool pressed, bool isDefault);
+// The room a button's or a static's text is drawn in and the size its text takes there, as it
+// paints them; false for controls that show no text of their own.
+bool ButtonTextRoom(HWND hwnd, HDC hdc, SIZE* needed, SIZE* room);
+bool StaticTextRoom(HWND hwnd, HDC hdc, SIZE* needed, SIZE* room);
 // A solid-colour rectangle with a system colour.
 void FillSys(HDC hdc, const RECT& rc, int color);
 

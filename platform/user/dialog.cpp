@@ -21,7 +21,7 @@ DialogState* gPendingState = nullptr;
 DLGPROC gPendingProc = nullptr;
 
 SIZE UnitsOf(HFONT font) {
-  return FontCharSize(font);
+  return DialogBaseUnits(font);
 }
 
 // Messages whose answer the dialog procedure returns itself rather than through DWLP_MSGRESULT.
@@ -156,7 +156,9 @@ HWND CreateFromTemplate(HINSTANCE instance, const BYTE* data, size_t size, HWND 
   s->headlessAnswer = headlessAnswer;
   if ((t.style & DS_SETFONT) && !t.face.empty()) {
     HDC screen = GetDC(nullptr);
-    int height = -static_cast<int>(t.pointSize) * GetDeviceCaps(screen, LOGPIXELSY) / 72;
+    // Rounded to the nearest pixel: 8 points at 96 dots an inch are the 11-pixel characters the
+    // templates were laid out for, not 10.
+    int height = -((static_cast<int>(t.pointSize) * GetDeviceCaps(screen, LOGPIXELSY) + 36) / 72);
     ReleaseDC(nullptr, screen);
     s->font = CreateFont(height, 0, 0, 0, t.weight ? static_cast<int>(t.weight) : FW_NORMAL, t.italic, 0, 0,
                          ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -417,7 +419,7 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc) {
 }
 
 LONG GetDialogBaseUnits() {
-  SIZE u = user::FontCharSize(nullptr);
+  SIZE u = user::DialogBaseUnits(nullptr);
   return MAKELONG(u.cx, u.cy);
 }
 

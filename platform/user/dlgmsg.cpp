@@ -112,13 +112,46 @@ void DlgSetFocus(HWND dlg, HWND control) {
   DlgFocusMoved(control);
 }
 
+namespace {
+
+// A page embedded in a dialog (a child dialog with DS_CONTROL) is part of its host: they share the
+// host's default push button.
+bool IsEmbeddedPage(HWND dlg) {
+  const DWORD style = StyleOf(dlg);
+  HWND parent = GetParent(dlg);
+  return (style & WS_CHILD) && (style & DS_CONTROL) && parent && FindDialogState(parent);
+}
+
+// The push buttons of a dialog and of the pages embedded in it.
+void CollectPushButtons(HWND dlg, std::vector<HWND>* out) {
+  for (HWND c : Controls(dlg)) {
+    if (FindDialogState(c) && IsEmbeddedPage(c))
+      CollectPushButtons(c, out);
+    else if (IsPushButton(c))
+      out->push_back(c);
+  }
+}
+
+}  // namespace
+
 void DlgFocusMoved(HWND control) {
   HWND dlg = GetParent(control);
   DialogState* s = dlg ? FindDialogState(dlg) : nullptr;
   if (!s) return;
-  bool onButton = IsPushButton(control);
-  HWND def = onButton ? control : GetDlgItem(dlg, s->defId);
-  for (HWND c : Controls(dlg)) {
+  HWND host = dlg;
+  while (IsEmbeddedPage(host)) host = GetParent(host);
+  DialogState* hs = FindDialogState(host);
+  // Focus on a push button makes it the default; on anything else the dialog's own default is.
+  HWND def = nullptr;
+  if (IsPushButton(control))
+    def = control;
+  else if (hs->defId)
+    def = GetDlgItem(host, hs->defId);
+  else if (s->defId)
+    def = GetDlgItem(dlg, s->defId);
+  std::vector<HWND> buttons;
+  CollectPushButtons(host, &buttons);
+  for (HWND c : buttons) {
     LRESULT code = DlgCode(c);
     bool want = c == def;
     if ((code & DLGC_DEFPUSHBUTTON) && !want) SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);

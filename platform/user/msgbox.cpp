@@ -90,7 +90,7 @@ INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(dlg, &ps);
       if (info && (info->type & MB_ICONMASK)) {
-        SIZE u = user::FontCharSize(nullptr);
+        SIZE u = user::DialogBaseUnits(nullptr);
         DrawSymbol(hdc, 8 * u.cx / 4, 8 * u.cy / 8, info->type & MB_ICONMASK);
       }
       EndPaint(dlg, &ps);
@@ -123,7 +123,7 @@ int RunBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::vector<ButtonSpec> buttons = ButtonsFor(type);
   size_t def = (type & MB_DEFMASK) >> 8;
   if (def >= buttons.size()) def = 0;
-  SIZE u = user::FontCharSize(nullptr);
+  SIZE u = user::DialogBaseUnits(nullptr);
   // Measure the text in pixels, wrapped to at most five eighths of the screen.
   HDC hdc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));

@@ -9,6 +9,32 @@ struct Static {
   HICON icon = nullptr;
 };
 
+bool IsTextType(UINT type) {
+  return type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+}
+
+// How a text static draws its text.
+UINT TextFormat(DWORD style) {
+  UINT format = DT_EXPANDTABS;
+  switch (style & SS_TYPEMASK) {
+    case SS_CENTER:
+      format |= DT_CENTER | DT_WORDBREAK;
+      break;
+    case SS_RIGHT:
+      format |= DT_RIGHT | DT_WORDBREAK;
+      break;
+    case SS_SIMPLE:
+    case SS_LEFTNOWORDWRAP:
+      format |= DT_LEFT | DT_SINGLELINE;
+      break;
+    default:
+      format |= DT_LEFT | DT_WORDBREAK;
+      break;
+  }
+  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  return format;
+}
+
 void Paint(HWND hwnd, HDC hdc, Static* s) {
   RECT rc;
   GetClientRect(hwnd, &rc);
@@ -41,23 +67,7 @@ void Paint(HWND hwnd, HDC hdc, Static* s) {
     return;
   }
   if (type != SS_SIMPLE && bg) FillRect(hdc, &rc, bg);
-  UINT format = DT_EXPANDTABS;
-  switch (type) {
-    case SS_CENTER:
-      format |= DT_CENTER | DT_WORDBREAK;
-      break;
-    case SS_RIGHT:
-      format |= DT_RIGHT | DT_WORDBREAK;
-      break;
-    case SS_SIMPLE:
-    case SS_LEFTNOWORDWRAP:
-      format |= DT_LEFT | DT_SINGLELINE;
-      break;
-    default:
-      format |= DT_LEFT | DT_WORDBREAK;
-      break;
-  }
-  if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  const UINT format = TextFormat(style);
   char text[1024];
   GetWindowText(hwnd, text, sizeof text);
   HGDIOBJ old = SelectObject(hdc, FontOrSystem(s->font));
@@ -82,6 +92,23 @@ void SetIcon(HWND hwnd, Static* s, HICON icon) {
 }
 
 }  // namespace
+
+bool StaticTextRoom(HWND hwnd, HDC hdc, SIZE* needed, SIZE* room) {
+  Static* s = StateOf<Static>(hwnd);
+  const auto style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  if (!s || !IsTextType(style & SS_TYPEMASK)) return false;
+  char text[1024];
+  GetWindowText(hwnd, text, sizeof text);
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  HGDIOBJ old = SelectObject(hdc, FontOrSystem(s->font));
+  RECT measure = rc;
+  DrawText(hdc, text, -1, &measure, TextFormat(style) | DT_CALCRECT);
+  SelectObject(hdc, old);
+  *needed = {text[0] ? measure.right - measure.left : 0, text[0] ? measure.bottom - measure.top : 0};
+  *room = {rc.right - rc.left, rc.bottom - rc.top};
+  return true;
+}
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Static* s = StateOf<Static>(hwnd);

@@ -68,6 +68,25 @@ SIZE FontCharSize(HFONT font) {
   return {tm.tmAveCharWidth, tm.tmHeight};
 }
 
+SIZE DialogBaseUnits(HFONT font) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  constexpr int kCount = sizeof kLetters - 1;
+  HDC hdc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(hdc, FontOrSystem(font));
+  TEXTMETRIC tm{};
+  GetTextMetrics(hdc, &tm);
+  SIZE letters{0, 0};
+  GetTextExtentPoint(hdc, kLetters, kCount, &letters);
+  SelectObject(hdc, old);
+  ReleaseDC(nullptr, hdc);
+  // The mean advance of the letters, rounded up: the faces standing in for the bitmap faces the
+  // templates were laid out in are a little wider than those, and rounding down (as the average
+  // width recorded in the face does) would cut the end off texts that fitted there.
+  const bool variablePitch = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
+  const LONG cx = variablePitch && letters.cx > 0 ? (letters.cx + kCount - 1) / kCount : tm.tmAveCharWidth;
+  return {std::max<LONG>(1, cx), std::max<LONG>(1, tm.tmHeight)};
+}
+
 LRESULT SendToOwner(HWND control, UINT msg, void* record) {
   HWND parent = GetParent(control);
   if (!parent) return 0;
@@ -77,6 +96,13 @@ LRESULT SendToOwner(HWND control, UINT msg, void* record) {
 
 void FillSys(HDC hdc, const RECT& rc, int color) {
   FillRect(hdc, &rc, GetSysColorBrush(color));
+}
+
+RECT ButtonFaceContent(RECT rc, bool pressed, bool isDefault) {
+  const int frame = isDefault ? 2 : 1;
+  RECT in = {rc.left + frame, rc.top + frame, rc.right - frame, rc.bottom - frame};
+  if (pressed) return {in.left + 2, in.top + 2, in.right, in.bottom};
+  return {in.left + 2, in.top + 2, in.right - 2, in.bottom - 2};
 }
 
 RECT DrawButtonFace(HDC hdc, RECT rc, bool pressed, bool isDefault) {
@@ -93,7 +119,7 @@ RECT DrawButtonFace(HDC hdc, RECT rc, bool pressed, bool isDefault) {
   if (pressed) {
     FillSys(hdc, {in.left, in.top, in.right, in.top + 1}, COLOR_BTNSHADOW);
     FillSys(hdc, {in.left, in.top, in.left + 1, in.bottom}, COLOR_BTNSHADOW);
-    return {in.left + 2, in.top + 2, in.right, in.bottom};
+    return ButtonFaceContent(rc, pressed, isDefault);
   }
   for (int i = 0; i < 2; ++i) {
     FillSys(hdc, {in.left, in.top + i, in.right - 1 - i, in.top + i + 1}, COLOR_BTNHIGHLIGHT);
@@ -101,7 +127,7 @@ RECT DrawButtonFace(HDC hdc, RECT rc, bool pressed, bool isDefault) {
     FillSys(hdc, {in.left + 1 + i, in.bottom - 1 - i, in.right, in.bottom - i}, COLOR_BTNSHADOW);
     FillSys(hdc, {in.right - 1 - i, in.top + 1 + i, in.right - i, in.bottom}, COLOR_BTNSHADOW);
   }
-  return {in.left + 2, in.top + 2, in.right - 2, in.bottom - 2};
+  return ButtonFaceContent(rc, pressed, isDefault);
 }
 
 int CompareText(const std::string& a, const std::string& b) {

@@ -1,6 +1,7 @@
 // The driving aids: fake time, pumping until idle, snapshots, and the display's input sink.
 #include "display.h"
 #include "kernel/time.h"
+#include "platform/user/control_private.h"
 #include "platform/user/user_private.h"
 
 void UserSetFakeClock(bool fake) {
@@ -53,3 +54,17 @@ struct SinkInstaller {
 SinkInstaller gInstaller;
 
 }  // namespace
+
+BOOL UserControlTextRoom(HWND control, SIZE* needed, SIZE* room) {
+  if (!IsWindow(control) || !needed || !room) return FALSE;
+  char cls[32];
+  GetClassName(control, cls, sizeof cls);
+  HDC hdc = GetDC(control);
+  bool known = false;
+  if (user::CompareText(cls, "BUTTON") == 0)
+    known = user::ButtonTextRoom(control, hdc, needed, room);
+  else if (user::CompareText(cls, "STATIC") == 0)
+    known = user::StaticTextRoom(control, hdc, needed, room);
+  ReleaseDC(control, hdc);
+  return known;
+}

@@ -165,7 +165,9 @@ void Layout(HWND h) {
   RECT rc;
   ::GetClientRect(h, &rc);
   const DWORD style = Style(h);
-  const bool need = (style & kTabAlwaysButton) || ((style & kTabButtonWhenWide) && SumWidths(h) > rc.right);
+  // Tabs that do not fit can always be scrolled to, whether or not the style asks for the button
+  // when they are wide: a strip laid out for a narrower face may need it where its template did not.
+  const bool need = (style & kTabAlwaysButton) || SumWidths(h) > rc.right;
   const int s = ButtonSize();
   RRepeatButton* pButton = Button(h);
   if (need && !pButton) {
@@ -180,9 +182,13 @@ void Layout(HWND h) {
     pButton = CreateRepeatButton(rc.right - s, 1, s, s, h, kTabScrollButtonId, IDB_TAB_SCROLL, left, right);
     SetButton(h, pButton);
   } else if (!need && pButton) {
+    // As at WM_DESTROY: the window gets its own procedure back before it goes, so that its last
+    // messages reach the button class (the tab box may itself be going, its tabs deleted one by one).
+    SetButton(h, nullptr);
+    HWND hButton = pButton->UnsubclassWindow();
     delete pButton;
     pButton = nullptr;
-    SetButton(h, nullptr);
+    if (hButton) ::DestroyWindow(hButton);
   }
   if (pButton && pButton->m_hWnd) ::MoveWindow(pButton->m_hWnd, rc.right - s, 1, s, s, TRUE);
   ::InvalidateRect(h, nullptr, TRUE);
@@ -499,6 +505,19 @@ BOOL GetTabBoxState(HWND hWnd, TabBoxState* pState) {
   pState->current = GetW(hWnd, kCurrent);
   pState->rowHeight = GetW(hWnd, kRowHeight);
   pState->hasButton = Button(hWnd) != nullptr;
+  return TRUE;
+}
+
+BOOL StepTabBox(HWND hWnd, int step) {
+  if (!g_listProc || !::IsWindow(hWnd)) return FALSE;
+  const int n = Count(hWnd);
+  if (n <= 0) return FALSE;
+  const int cur = std::max(0, GetW(hWnd, kCurrent));
+  const int to = ((cur + step) % n + n) % n;
+  if (to != GetW(hWnd, kCurrent)) {
+    SelectTab(hWnd, to);
+    Notify(hWnd, kTabSelChanged);
+  }
   return TRUE;
 }
 

@@ -45,6 +45,9 @@ struct TabBoxState {
   bool hasButton;
 };
 BOOL GetTabBoxState(HWND hWnd, TabBoxState* pState);
+// Makes the tab `step` places on (back when negative, round from either end) current and notifies
+// the change as a click would (Ctrl+Tab and Ctrl+Shift+Tab of a paged dialog); FALSE without tabs.
+BOOL StepTabBox(HWND hWnd, int step);
 // Whether a tab drag is in progress (one at a time in the whole program), and its marker.
 BOOL IsTabDragActive(int* pMarkerX, BOOL* pMarkerShown);
 

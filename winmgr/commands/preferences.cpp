@@ -134,6 +134,34 @@ LPARAM PageData(PreferencesState* state, int index) {
   }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages wherever the focus is in the dialog, as clicking the
+// next or previous tab would; the dialog manager would take them for Tab. One Preferences dialog is
+// open at a time.
+HHOOK g_pageKeysHook = nullptr;
+HWND g_pageKeysDialog = nullptr;
+
+LRESULT CALLBACK PageKeysFilter(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB &&
+      GetKeyState(VK_CONTROL) < 0 && g_pageKeysDialog &&
+      (msg->hwnd == g_pageKeysDialog || IsChild(g_pageKeysDialog, msg->hwnd)))
+    return StepTabBox(GetDlgItem(g_pageKeysDialog, IDC_PREF_TABS), GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+  return CallNextHookEx(g_pageKeysHook, code, wParam, lParam);
+}
+
+void WatchPageKeys(HWND dialog) {
+  if (g_pageKeysHook) return;
+  g_pageKeysHook = SetWindowsHookEx(WH_MSGFILTER, PageKeysFilter, nullptr, 0);
+  g_pageKeysDialog = g_pageKeysHook ? dialog : nullptr;
+}
+
+void StopWatchingPageKeys(HWND dialog) {
+  if (!g_pageKeysHook || g_pageKeysDialog != dialog) return;
+  UnhookWindowsHookEx(g_pageKeysHook);
+  g_pageKeysHook = nullptr;
+  g_pageKeysDialog = nullptr;
+}
+
 BOOL OnInitDialog(HWND dialog, PreferencesState* state) {
   InstallTabShepherd(GetDlgItem(dialog, IDC_TAB_IN), GetDlgItem(dialog, IDC_TAB_OUT));
   SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
@@ -155,12 +183,14 @@ BOOL OnInitDialog(HWND dialog, PreferencesState* state) {
     }
   }
   PlaceFrame(dialog);
+  WatchPageKeys(dialog);
   state->currentPage = kDisplayPage;
   ShowPreferencesPage(dialog, kDisplayPage);
   return TRUE;
 }
 
 void OnDestroy(HWND dialog) {
+  StopWatchingPageKeys(dialog);
   PreferencesState* state = StateOf(dialog);
   if (!state) return;
   for (int i = 0; i < kPreferencesPageCount; ++i) {

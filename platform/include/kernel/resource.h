@@ -96,6 +96,12 @@ LPVOID LockResource(HGLOBAL data);
 DWORD SizeofResource(HINSTANCE instance, HRSRC resource);
 BOOL FreeResource(HGLOBAL data);
 
+// Calls proc with the name of each resource of the type in the module (a number as MAKEINTRESOURCE),
+// in registration order, each name once, until proc answers FALSE; answers FALSE when the module is
+// unknown or has none of the type.
+using ENUMRESNAMEPROC = BOOL (*)(HINSTANCE module, LPCSTR type, LPCSTR name, LPARAM param);
+BOOL EnumResourceNames(HINSTANCE instance, LPCSTR type, ENUMRESNAMEPROC proc, LPARAM param);
+
 // Copies string id into buffer, at most size - 1 characters and a terminating zero; answers the count
 // copied, 0 when the string is missing (or empty), the buffer null or size below 1.
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int size);

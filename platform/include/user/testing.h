@@ -51,3 +51,8 @@ void UserGetCaretInfo(UserCaretInfo* info);
 // PNG of the screen or of a window's rectangle on it.
 BOOL UserSaveScreenPNG(const char* path);
 BOOL UserSaveWindowPNG(HWND hwnd, const char* path);
+
+// The room a push button's, check box's, radio button's, group box's or text static's text is drawn
+// in and the size the text takes there, laid out and measured as the control paints it; FALSE for a
+// control that shows no text of its own.
+BOOL UserControlTextRoom(HWND control, SIZE* needed, SIZE* room);

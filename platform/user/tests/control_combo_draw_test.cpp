@@ -53,4 +53,35 @@ TEST(OwnerDrawnCombo, SelectionFieldIsDrawnWithTheControlsFont) {
   DeleteObject(font);
 }
 
+// Whatever height the template gives it, the dropped list shows whole items, never half of one.
+TEST(DroppedList, EndsOnAWholeItem) {
+  HWND owner = CreateWindow("STATIC", "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 300, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+  for (int height : {60, 67, 73, 120}) {
+    HWND combo =
+        CreateWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 10, 10, 150,
+                     height, owner, reinterpret_cast<HMENU>(std::uintptr_t{6}), nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < 20; ++i) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Item"));
+    RECT field;
+    GetWindowRect(combo, &field);
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = GetCapture();
+    ASSERT_NE(list, nullptr);
+    RECT client, frame, dropped;
+    GetClientRect(list, &client);
+    GetWindowRect(list, &frame);
+    SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    const auto row = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(client.bottom % row, 0) << height;
+    EXPECT_GT(client.bottom, 0) << height;
+    EXPECT_LE(frame.bottom - field.top, height) << height;
+    EXPECT_EQ(dropped.bottom, frame.bottom) << height;
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(combo);
+  }
+  DestroyWindow(owner);
+}
+
 }  // namespace

@@ -177,20 +177,25 @@ TEST_F(TabBoxTest, ArrowKeysMoveTheCurrentTab) {
   EXPECT_EQ(Notifications(kTabSelChanged), 2);
 }
 
+// With the wide-tabs style or without it (a strip laid out for a narrower face than the one drawn
+// needs the button too).
 TEST_F(TabBoxTest, ScrollButtonComesAndGoesWithTheWidth) {
-  Make(kTabButtonWhenWide, 200);
-  Add("First");
-  EXPECT_FALSE(State().hasButton);
-  for (int i = 0; i < 6; ++i) Add("Wide tab " + std::to_string(i));
-  EXPECT_TRUE(State().hasButton);
-  const HWND button = ::GetDlgItem(tab, kTabScrollButtonId);
-  ASSERT_NE(button, nullptr);
-  RECT br;
-  ::GetWindowRect(button, &br);
-  EXPECT_EQ(br.right - br.left, ::GetSystemMetrics(SM_CXVSCROLL));
-  while (::SendMessage(tab, LB_GETCOUNT, 0, 0) > 1) ::SendMessage(tab, LB_DELETESTRING, 1, 0);
-  EXPECT_FALSE(State().hasButton);
-  EXPECT_FALSE(::IsWindow(button));
+  for (DWORD style : {kTabButtonWhenWide, kTabNotify}) {
+    Make(style, 200);
+    Add("First");
+    EXPECT_FALSE(State().hasButton) << style;
+    for (int i = 0; i < 6; ++i) Add("Wide tab " + std::to_string(i));
+    EXPECT_TRUE(State().hasButton) << style;
+    const HWND button = ::GetDlgItem(tab, kTabScrollButtonId);
+    ASSERT_NE(button, nullptr) << style;
+    RECT br;
+    ::GetWindowRect(button, &br);
+    EXPECT_EQ(br.right - br.left, ::GetSystemMetrics(SM_CXVSCROLL));
+    while (::SendMessage(tab, LB_GETCOUNT, 0, 0) > 1) ::SendMessage(tab, LB_DELETESTRING, 1, 0);
+    EXPECT_FALSE(State().hasButton) << style;
+    EXPECT_FALSE(::IsWindow(button));
+    ::DestroyWindow(tab);
+  }
 }
 
 TEST_F(TabBoxTest, ScrollingStopsAtTheEnds) {

@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kernel.h"
+#include "resource/framework/tabbox.h"
 #include "resource/framework/tests/dialog_idle.h"
 #include "user.h"
 #include "user/testing.h"
@@ -152,6 +154,82 @@ TEST_F(PreferencesTest, PagesByKeyboardAndOkWritesOnlyWhatChanged) {
   expected.insert({"iShowPassoverHelp", "iReturnIsTab"});
   EXPECT_EQ(Keys(), expected);
   EXPECT_EQ(ReadText(IniPath()).rfind("; kept\n", 0), 0u);
+}
+
+void CtrlTab(bool shift) {
+  UserInjectKey(VK_CONTROL, true);
+  if (shift) UserInjectKey(VK_SHIFT, true);
+  dialogtest::Key(VK_TAB);
+  if (shift) UserInjectKey(VK_SHIFT, false);
+  UserInjectKey(VK_CONTROL, false);
+}
+
+bool OkIsTheDefault(HWND dialog) {
+  return (GetWindowLong(GetDlgItem(dialog, IDOK), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// Keys go through the dialog's own loop: each step queues them and the next runs once they are done.
+TEST_F(PreferencesTest, CtrlTabTurnsThePagesRatherThanMovingLikeTab) {
+  std::vector<int> pages;
+  Run([&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_PREF_TABS));
+    CtrlTab(false);
+    CtrlTab(false);
+    dialogtest::g_onIdle = [&](HWND) {
+      pages.push_back(state_.currentPage);
+      CtrlTab(true);
+      CtrlTab(true);
+      CtrlTab(true);
+      dialogtest::g_onIdle = [&](HWND again) {
+        pages.push_back(state_.currentPage);
+        EXPECT_TRUE(IsWindowVisible(state_.pages[state_.currentPage]));
+        Press(again, IDCANCEL);
+      };
+    };
+  });
+  // Two on from Display, then three back, round past the first page to the last.
+  EXPECT_EQ(pages, (std::vector<int>{kPasswordPage, kGeneralPage}));
+}
+
+TEST_F(PreferencesTest, OkStaysTheDefaultWhenTabGoesFromTheTabsIntoAPage) {
+  bool inDisplayPage = false;
+  int focusId = 0;
+  bool defaultBefore = false, defaultAfter = false;
+  Run([&](HWND dialog) {
+    SetFocus(GetDlgItem(dialog, IDC_PREF_TABS));
+    UserPumpUntilIdle();
+    defaultBefore = OkIsTheDefault(dialog);
+    dialogtest::Key(VK_TAB);
+    dialogtest::g_onIdle = [&](HWND again) {
+      inDisplayPage = GetParent(GetFocus()) == state_.pages[kDisplayPage];
+      focusId = GetDlgCtrlID(GetFocus());
+      defaultAfter = OkIsTheDefault(again);
+      Press(again, IDCANCEL);
+    };
+  });
+  EXPECT_TRUE(defaultBefore);
+  EXPECT_TRUE(inDisplayPage);
+  EXPECT_EQ(focusId, IDC_SHOW_ICONS);
+  EXPECT_TRUE(defaultAfter);
+}
+
+// Tabs that do not all fit the strip can be scrolled to.
+TEST_F(PreferencesTest, EveryTabFitsTheStripOrTheStripScrolls) {
+  Run([&](HWND dialog) {
+    HWND tabs = GetDlgItem(dialog, IDC_PREF_TABS);
+    TabBoxState tabState{};
+    ASSERT_TRUE(GetTabBoxState(tabs, &tabState));
+    RECT client, last;
+    GetClientRect(tabs, &client);
+    ASSERT_NE(SendMessage(tabs, LB_GETITEMRECT, kPreferencesPageCount - 1, reinterpret_cast<LPARAM>(&last)),
+              LB_ERR);
+    EXPECT_TRUE(tabState.hasButton || last.right <= client.right)
+        << "the last tab ends at " << last.right << " of " << client.right;
+    if (tabState.hasButton) {
+      EXPECT_GT(last.right, client.right - GetSystemMetrics(SM_CXVSCROLL));
+    }
+    Press(dialog, IDCANCEL);
+  });
 }
 
 TEST_F(PreferencesTest, CancelLeavesTheFileByteForByte) {
