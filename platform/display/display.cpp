@@ -155,8 +155,9 @@ bool DisplaySameSpec(const DisplayWindowSpec& a, const DisplayWindowSpec& b) {
   return a.kind == b.kind && SameRect(a.window, b.window) && SameRect(a.shown, b.shown) &&
          a.owner == b.owner && a.visible == b.visible && a.minimized == b.minimized &&
          a.maximized == b.maximized && a.resizable == b.resizable && a.topmost == b.topmost &&
-         a.utility == b.utility && a.minSize.cx == b.minSize.cx && a.minSize.cy == b.minSize.cy &&
-         a.title == b.title;
+         a.utility == b.utility && a.minimizeBox == b.minimizeBox && a.maximizeBox == b.maximizeBox &&
+         a.closeBox == b.closeBox && a.dialog == b.dialog && a.minSize.cx == b.minSize.cx &&
+         a.minSize.cy == b.minSize.cy && a.title == b.title;
 }
 
 bool DisplayHasWindows() {

@@ -77,6 +77,22 @@ DisplayWindowState StateOf(const DisplayWindowSpec& spec) {
   return DisplayWindowState::kNormal;
 }
 
+SdlFrameOffer OfferOf(const DisplayWindowSpec& spec) {
+  SdlFrameOffer offer;
+  offer.resize = spec.resizable;
+  offer.minimize = spec.minimizeBox;
+  offer.maximize = spec.maximizeBox;
+  offer.close = spec.closeBox;
+  offer.dialog = spec.dialog;
+  offer.utility = spec.utility;
+  return offer;
+}
+
+bool SameOffer(const SdlFrameOffer& a, const SdlFrameOffer& b) {
+  return a.resize == b.resize && a.minimize == b.minimize && a.maximize == b.maximize && a.close == b.close &&
+         a.dialog == b.dialog && a.utility == b.utility;
+}
+
 // One desktop window.
 struct Real {
   SDL_Window* window = nullptr;
@@ -88,6 +104,8 @@ struct Real {
   SIZE minSize{0, 0};
   bool resizable = false;
   bool topmost = false;
+  SdlFrameOffer offer;  // as last told to the desktop
+  bool offered = false;
   DisplayWindowState state = DisplayWindowState::kNormal;  // asked for, or reported to the layer
   // The pixels as last shown, to send only the rows that changed.
   SDL_Surface* shownSurface = nullptr;
@@ -154,6 +172,12 @@ class SdlBackend : public DisplayBackend {
         SDL_SetWindowMinimumSize(r.window, std::max<int>(1, spec.minSize.cx),
                                  std::max<int>(1, spec.minSize.cy));
         r.minSize = spec.minSize;
+      }
+      SdlFrameOffer offer = OfferOf(spec);
+      if (!r.offered || !SameOffer(offer, r.offer)) {
+        SdlX11OfferFrame(r.window, offer);
+        r.offer = offer;
+        r.offered = true;
       }
       if (spec.topmost != r.topmost) {
         SDL_SetWindowAlwaysOnTop(r.window, spec.topmost ? SDL_TRUE : SDL_FALSE);
@@ -321,6 +345,7 @@ class SdlBackend : public DisplayBackend {
     r.shown = false;
     r.owner = 0;
     r.minSize = {0, 0};
+    r.offered = false;
     r.state = StateOf(spec);
     bySdlId_[SDL_GetWindowID(r.window)] = id;
     return true;
@@ -451,7 +476,9 @@ class SdlBackend : public DisplayBackend {
     auto it = windows_.find(id);
     if (it == windows_.end() || !it->second.window) return;
     Real& r = it->second;
-    if (StateOf(r.window) == DisplayWindowState::kMinimized) return;
+    // A window the program hid hears nothing more of its desktop window's place (events read after
+    // it was hid would give back the size it hid with).
+    if (!r.shown || StateOf(r.window) == DisplayWindowState::kMinimized) return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(r.window, &x, &y);
     SDL_GetWindowSize(r.window, &w, &h);

@@ -12,6 +12,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11)
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlibint.h>
 #include <X11/Xproto.h>
 #include <X11/keysym.h>
@@ -63,6 +64,62 @@ bool SdlX11Lost() {
   return gLost;
 }
 
+void SdlX11OfferFrame(SDL_Window* window, const SdlFrameOffer& offer) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  Window xwindow = info.info.x11.window;
+  // The Motif hints' layout: flags, functions, decorations, input mode, status.
+  enum : unsigned long { kFunctions = 1, kDecorations = 2 };
+  enum : unsigned long {
+    kFuncResize = 2,
+    kFuncMove = 4,
+    kFuncMinimize = 8,
+    kFuncMaximize = 16,
+    kFuncClose = 32
+  };
+  enum : unsigned long {
+    kDecorBorder = 2,
+    kDecorResizeHandle = 4,
+    kDecorTitle = 8,
+    kDecorMenu = 16,
+    kDecorMinimize = 32,
+    kDecorMaximize = 64
+  };
+  unsigned long functions = kFuncMove;
+  unsigned long decorations = kDecorBorder | kDecorTitle;
+  if (offer.resize) {
+    functions |= kFuncResize;
+    decorations |= kDecorResizeHandle;
+  }
+  if (offer.minimize) {
+    functions |= kFuncMinimize;
+    decorations |= kDecorMinimize;
+  }
+  if (offer.maximize) {
+    functions |= kFuncMaximize;
+    decorations |= kDecorMaximize;
+  }
+  if (offer.close) {
+    functions |= kFuncClose;
+    decorations |= kDecorMenu;
+  }
+  long hints[5] = {static_cast<long>(kFunctions | kDecorations), static_cast<long>(functions),
+                   static_cast<long>(decorations), 0, 0};
+  Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display, xwindow, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+  if (offer.dialog || !offer.utility) {
+    Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom kind = XInternAtom(
+        display, offer.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&kind), 1);
+  }
+  XFlush(display);
+}
+
 void SdlX11Pumping(bool on) {
   gPumping = on;
 }
@@ -75,6 +132,7 @@ bool SdlX11Lost() {
   return false;
 }
 void SdlX11Pumping(bool) {}
+void SdlX11OfferFrame(SDL_Window*, const SdlFrameOffer&) {}
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(VELQ_HAVE_X11) && defined(VELQ_HAVE_XI)

@@ -21,6 +21,18 @@ bool SdlOtherKeyWentDown(const SDL_Event& e);
 // The desktop took the keyboard for a key of its own (a window manager's Alt+Tab or Alt+F4): the
 // keys held go with it.
 bool SdlDesktopTookKeys(const SDL_Event& e);
+// What the desktop's frame of a framed window offers (_MOTIF_WM_HINTS): SDL asks for every button.
+// A dialog is also typed as one (_NET_WM_WINDOW_TYPE_DIALOG); a window that is neither a dialog nor
+// a tool window is a normal one. Nothing without X.
+struct SdlFrameOffer {
+  bool resize = false;
+  bool minimize = false;
+  bool maximize = false;
+  bool close = false;
+  bool dialog = false;
+  bool utility = false;
+};
+void SdlX11OfferFrame(SDL_Window* window, const SdlFrameOffer& offer);
 // SDL wakes its own waits by sending one of its windows an event over a second X connection; when
 // that window is destroyed meanwhile the X server answers BadWindow, which Xlib's handler would make
 // the end of the program. Such errors are passed over, any other goes to the handler before.

@@ -32,8 +32,13 @@ struct DisplayWindowSpec {
   bool modal = false;  // its owner is disabled while it is up
   bool topmost = false;
   bool utility = false;  // a tool window: no entry of its own in the taskbar
-  SIZE minSize{0, 0};    // the smallest shown part the desktop may size it to
-  std::string title;     // UTF-8
+  // What the desktop's frame offers beside moving it: its sizing border is `resizable`.
+  bool minimizeBox = false;
+  bool maximizeBox = false;
+  bool closeBox = false;  // the close button and the desktop's window menu
+  bool dialog = false;    // an owned window the desktop treats as its owner's dialog
+  SIZE minSize{0, 0};     // the smallest shown part the desktop may size it to
+  std::string title;      // UTF-8
 };
 bool DisplaySameSpec(const DisplayWindowSpec& a, const DisplayWindowSpec& b);
 

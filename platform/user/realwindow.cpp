@@ -91,12 +91,22 @@ DisplayWindowSpec SpecOf(const Wnd* w) {
   spec.window = w->window;
   spec.shown = Shown(w);
   spec.owner = w->owner ? IdOf(w->owner->handle) : 0;
-  spec.visible = (w->style & WS_VISIBLE) != 0;
+  // A window sized to nothing (a dialog out of the way while another runs) shows nothing in the
+  // layer: on the desktop it is unmapped rather than left as a speck with the desktop's frame.
+  spec.visible = (w->style & WS_VISIBLE) != 0 && !IsRectEmpty(&w->window);
   spec.minimized = (w->style & WS_MINIMIZE) != 0;
   spec.maximized = (w->style & WS_MAXIMIZE) != 0;
   spec.resizable = spec.kind == DisplayWindowKind::kFramed && (w->style & WS_THICKFRAME) != 0;
   spec.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
   spec.utility = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+  if (spec.kind == DisplayWindowKind::kFramed) {
+    // The desktop's frame offers what the 3.1 caption would: a dialog has no minimise or maximise
+    // button, so its desktop window has none either.
+    spec.minimizeBox = (w->style & WS_MINIMIZEBOX) != 0;
+    spec.maximizeBox = (w->style & WS_MAXIMIZEBOX) != 0;
+    spec.closeBox = (w->style & WS_SYSMENU) != 0;
+    spec.dialog = spec.owner != 0 && !spec.utility;
+  }
   auto title = gTitles.find(w->handle);
   spec.title = AnsiToUtf8(title != gTitles.end() ? title->second : w->text);
   return spec;

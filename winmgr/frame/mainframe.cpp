@@ -1,5 +1,6 @@
 #include "winmgr/frame/mainframe.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -129,6 +130,23 @@ void OnSize(HWND) {
   RepositionStatusBar();
   // The icon bars take their band first; the MDI client gets what is left.
   RelayoutIconBars();
+}
+
+// The frame is never made smaller than its menu bar on one line over the icon bars and the status
+// bar: below that the desktop would leave a strip of title bar with nothing usable under it.
+void OnGetMinMaxInfo(HWND frame, MINMAXINFO* info) {
+  LONG menuWidth = 0;
+  if (HMENU bar = GetMenu(frame)) {
+    for (int i = 0, count = GetMenuItemCount(bar); i < count; ++i) {
+      RECT item;
+      if (GetMenuItemRect(frame, bar, static_cast<UINT>(i), &item)) menuWidth += item.right - item.left;
+    }
+  }
+  const LONG width = menuWidth + 2 * GetSystemMetrics(SM_CXFRAME);
+  const LONG height = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+                      GetSystemMetrics(SM_CYMENU) + GetIconBandHeight() + GetStatusBarHeight();
+  info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, width);
+  info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, height);
 }
 
 void OnDestroy(HWND frame) {
@@ -351,6 +369,12 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_MOVE:
       return 0;
+    case WM_GETMINMAXINFO: {
+      const LRESULT result =
+          CallDefaultWindowProc(3, frame, message, wParam, lParam, MDIClientWindow, nullptr);
+      OnGetMinMaxInfo(frame, reinterpret_cast<MINMAXINFO*>(lParam));
+      return result;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && ActiveViewWindow) {
         HWND focus = GetFocus();

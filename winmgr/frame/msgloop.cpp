@@ -62,7 +62,9 @@ BOOL RApplication::OnIdle(LONG lCount) {
   if (PendingRefresh.mainBar) RefreshMainBarStates();
   if (PendingRefresh.drawingBar) RefreshDrawingBarStates();
   if (PendingRefresh.menu) SwitchViewMenuBar();
-  if (!g_snapshotPath.empty()) {
+  // The splash disables the frame as it closes; the start-up work enables it again.
+  const bool started = SplashWindow == nullptr && MainFrameWindow && IsWindowEnabled(MainFrameWindow);
+  if (!g_snapshotPath.empty() && started) {
     const std::string path = g_snapshotPath;
     g_snapshotPath.clear();
     if (DisplaySaveScreenPNG(path.c_str())) {

@@ -35,5 +35,7 @@ BOOL RunQueuedMacros(HWND viewWindow);
 // Test hook: called with the name of each pre-translation step as it is offered the message.
 using PreTranslateStepHook = void (*)(const char* step);
 void SetPreTranslateStepHook(PreTranslateStepHook hook);
-// Where the first screen goes as a PNG at the first idle (empty: nowhere); its path is printed.
+// Where the first screen goes as a PNG (empty: nowhere); its path is printed. It is taken at the
+// first idle once the splash has closed and the start-up work it posts (the files named on the
+// command line) is done: the screen the user starts with, not the splash over the frame.
 void SetFirstScreenSnapshot(const char* path);

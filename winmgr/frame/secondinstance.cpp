@@ -38,6 +38,8 @@ std::string g_socketPath;
 UINT_PTR g_pollTimer = 0;
 volatile sig_atomic_t g_closeRequested = 0;
 bool g_closeAsked = false;
+// A first close request waits for the boxes in front to be answered before it closes the frame.
+bool g_closePending = false;
 bool g_displayLostSeen = false;
 
 // The user's private runtime folder: $XDG_RUNTIME_DIR, else /tmp/velquist-<uid> made 0700. Either
@@ -165,6 +167,18 @@ void ReceiveHandOver(int fd) {
     GlobalFree(block);
 }
 
+// The modal dialog or message box in front: the active window when its owner (or the whole frame)
+// is disabled for it; a modeless one leaves both enabled.
+HWND FrontModalBox() {
+  HWND active = GetActiveWindow();
+  if (!MainFrameWindow || !active || active == MainFrameWindow || active == SplashWindow ||
+      !IsWindowVisible(active))
+    return nullptr;
+  HWND owner = GetWindow(active, GW_OWNER);
+  if (IsWindowEnabled(MainFrameWindow) && (!owner || IsWindowEnabled(owner))) return nullptr;
+  return active;
+}
+
 void CALLBACK PollOutsideRequests(HWND, UINT, UINT_PTR, DWORD) {
   // The display going away ends the program like a second request: no question could be seen.
   const bool displayLost = !g_displayLostSeen && DisplayLost();
@@ -173,9 +187,24 @@ void CALLBACK PollOutsideRequests(HWND, UINT, UINT_PTR, DWORD) {
     g_closeRequested = 0;
     // The first request closes as the user would, with the save questions; one more after it (the
     // questions cannot be seen headless, or the user declined) closes without asking or saving.
-    if (g_closeAsked || displayLost) SetDiscardOnClose(TRUE);
+    g_closePending = !(g_closeAsked || displayLost);
+    if (!g_closePending) {
+      SetDiscardOnClose(TRUE);
+      if (MainFrameWindow) PostMessage(MainFrameWindow, WM_CLOSE, 0, 0);
+    }
     g_closeAsked = true;
-    if (MainFrameWindow) PostMessage(MainFrameWindow, WM_CLOSE, 0, 0);
+  }
+  if (g_closePending) {
+    // A question or message box in front (perhaps one nobody can see, headless) is answered as its
+    // Cancel button or Esc would, one a tick, nested ones in turn; then the frame closes.
+    if (HWND box = FrontModalBox()) {
+      HWND cancel = GetDlgItem(box, IDCANCEL);
+      if (!cancel || IsWindowEnabled(cancel))
+        SendMessage(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+    } else {
+      g_closePending = false;
+      if (MainFrameWindow) PostMessage(MainFrameWindow, WM_CLOSE, 0, 0);
+    }
   }
   if (g_listenFd < 0) return;
   for (;;) {
@@ -191,6 +220,8 @@ void OnCloseSignal(int) {
 }
 
 void StartPolling() {
+  g_closeAsked = false;
+  g_closePending = false;
   if (!g_pollTimer) g_pollTimer = SetTimer(nullptr, 0, kPollMs, PollOutsideRequests);
   DisplaySetLossHandled(g_pollTimer != 0);
 }

@@ -103,6 +103,9 @@ void LoadSplashBitmap(HWND dialog) {
 
 void MakeSplashFont(HWND dialog) {
   auto font = reinterpret_cast<HFONT>(SendDlgItemMessage(dialog, kSplashStatics[0], WM_GETFONT, 0, 0));
+  // A control without a font of its own draws in the system font: its face is the one to take, or
+  // the splash would ask for no face at all and get some other, wider one.
+  if (!font) font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   LOGFONT face{};
   if (font) GetObject(font, sizeof face, &face);
   LOGFONT made{};

@@ -421,4 +421,62 @@ TEST_F(RealWindowTest, ACentredDialogStandsOverItsOwnerAndTheFrameShowsItsClassI
   UnregisterClass("RealWindowIconic", nullptr);
 }
 
+struct OfferCase {
+  const char* name;
+  DWORD style;
+  bool owned;
+  bool minimizeBox, maximizeBox, closeBox, dialog;
+};
+
+class RealWindowOfferTest : public RealWindowTest, public ::testing::WithParamInterface<OfferCase> {};
+
+// The desktop's frame offers what the window's own caption would: a dialog or message box only its
+// title and close button, as the desktop's dialog of its owner.
+TEST_P(RealWindowOfferTest, TheDesktopsFrameOffersOnlyTheButtonsTheCaptionHas) {
+  const OfferCase& c = GetParam();
+  HWND owner = c.owned ? Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400) : nullptr;
+  HWND hwnd = CreateWindowEx(0, kLogClass, c.name, c.style | WS_VISIBLE, 50, 50, 300, 200, owner, nullptr,
+                             nullptr, nullptr);
+  UserPumpUntilIdle();
+  const Update* u = Last(hwnd);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->spec.minimizeBox, c.minimizeBox);
+  EXPECT_EQ(u->spec.maximizeBox, c.maximizeBox);
+  EXPECT_EQ(u->spec.closeBox, c.closeBox);
+  EXPECT_EQ(u->spec.dialog, c.dialog);
+  DestroyWindow(hwnd);
+  if (owner) DestroyWindow(owner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealWindowOfferTest,
+    ::testing::Values(OfferCase{"Frame", WS_OVERLAPPEDWINDOW, false, true, true, true, false},
+                      OfferCase{"Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, true, false,
+                                false, true, true},
+                      OfferCase{"Notice", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, false, false,
+                                false, true, false},
+                      OfferCase{"NoSystemMenu", WS_POPUP | WS_CAPTION, true, false, false, false, true}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A dialog sized to nothing while another runs (the Welcome dialog under the Open dialog) is
+// unmapped on the desktop, not left as a speck with the desktop's frame; sized back it shows again.
+TEST_F(RealWindowTest, AWindowSizedToNothingIsHiddenOnTheDesktop) {
+  HWND owner = Make("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400);
+  HWND dialog = Make("dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 300, 200, owner);
+  UserPumpUntilIdle();
+  ASSERT_NE(Last(dialog), nullptr);
+  EXPECT_TRUE(Last(dialog)->spec.visible);
+  SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_FALSE(Last(dialog)->spec.visible);
+  SetWindowPos(dialog, nullptr, 100, 100, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  UserPumpUntilIdle();
+  EXPECT_TRUE(Last(dialog)->spec.visible);
+  RECT placed = {100, 100, 400, 300};
+  EXPECT_TRUE(EqualRect(&Last(dialog)->spec.window, &placed));
+  DestroyWindow(dialog);
+  DestroyWindow(owner);
+}
+
 }  // namespace

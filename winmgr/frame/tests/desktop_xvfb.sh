@@ -66,6 +66,25 @@ wait_until '[ "$(focused)" = "$dialog" ]' "the start-up dialog does not have the
 sleep 0.5
 timeout 10 import -window "$dialog" "$work/dialog.png" || fail "screenshot of the start-up dialog"
 cp "$work/dialog.png" "${TMPDIR:-/tmp}/velquist-desktop-startup.png" 2>/dev/null
+# A dialog asks the window manager for moving and closing only, with a title and the window menu
+# (Motif functions move and close, decorations border, title and menu), as a dialog of the frame;
+# the frame for everything.
+xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x24, 0x1a,' ||
+  fail "the start-up dialog asks for more than a title and close button: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"
+xprop -id "$dialog" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "the start-up dialog is no dialog"
+xprop -id "$frame" _MOTIF_WM_HINTS | grep -q '= 0x3, 0x3e, 0x7e,' ||
+  fail "the frame does not ask for every button: $(xprop -id "$frame" _MOTIF_WM_HINTS)"
+# While the Open dialog runs from it, the start-up dialog (sized to nothing) is unmapped; cancelled,
+# the Open dialog gives it back at its place.
+timeout 5 xdotool key Return || fail "xdotool key"
+wait_until '[ -n "$(windows_named Open)" ]' "the Open dialog did not come"
+map_state() { xwininfo -id "$1" | awk '/Map State/ {print $NF}'; }
+[ "$(map_state "$dialog")" = IsUnMapped ] || fail "the start-up dialog stays mapped ($(geometry "$dialog")) under the Open dialog"
+timeout 5 xdotool key Escape || fail "xdotool key"
+wait_until '[ "$(map_state "$dialog")" = IsViewable ]' "the start-up dialog did not come back"
+read -r _ _ bw bh < <(geometry "$dialog")
+[ "$bw x $bh" = "$dw x $dh" ] || fail "the start-up dialog came back $bw x $bh, not $dw x $dh"
+wait_until '[ "$(focused)" = "$dialog" ]' "the start-up dialog did not get the keyboard back"
 timeout 5 xdotool key Escape || fail "xdotool key"
 wait_until '[ -z "$(windows_named "Welcome to Orvex Velquist")" ]' "the start-up dialog stayed"
 sleep 0.5
@@ -97,6 +116,20 @@ sleep 0.5
 timeout 10 import -window "$frame" "$work/sized.png" || fail "screenshot of the sized frame"
 [ "$(pixel "$work/sized.png" 3 590)" = C0C0C0 ] || fail "no status bar at the bottom of the sized frame"
 [ "$(pixel "$work/sized.png" 400 300)" = FFFFFF ] || fail "no MDI client in the middle of the sized frame"
+
+# The frame keeps a minimum size that shows its menu bar on one line and its status bar: the window
+# manager is told (WM_NORMAL_HINTS) and keeps to it.
+read -r minw minh < <(xprop -id "$frame" WM_NORMAL_HINTS | awk '/minimum size/ {print $(NF-2), $NF}')
+[ -n "$minw" ] && [ "$minw" -ge 400 ] && [ "$minh" -ge 40 ] || fail "the frame's minimum size is ${minw:-none} x ${minh:-none}"
+timeout 5 xdotool windowsize "$frame" 92 5 || fail "xdotool windowsize"
+wait_until '[ "$(geometry "$frame" | awk "{print \$3, \$4}")" = "$minw $minh" ]' \
+  "the frame was made $(geometry "$frame" | awk '{print $3, $4}'), below its minimum $minw x $minh"
+sleep 0.5
+timeout 10 import -window "$frame" "$work/smallest.png" || fail "screenshot of the smallest frame"
+cp "$work/smallest.png" "${TMPDIR:-/tmp}/velquist-desktop-smallest.png" 2>/dev/null
+[ "$(pixel "$work/smallest.png" 3 $((minh - 5)))" = C0C0C0 ] || fail "no status bar at the bottom of the smallest frame"
+timeout 5 xdotool windowsize "$frame" 800 600 || fail "xdotool windowsize"
+wait_until '[ "$(geometry "$frame" | awk "{print \$3, \$4}")" = "800 600" ]' "the frame's window was not sized back"
 
 # Maximised through the window manager and closed: remembered.
 timeout 5 "$wm_request" maximize "$frame" || fail "maximise request"

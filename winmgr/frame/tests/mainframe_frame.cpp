@@ -83,6 +83,31 @@ TEST_F(MainFrameTest, TheClientLiesBelowTheIconBandAndAboveTheStatusBar) {
   EXPECT_EQ(client.bottom - client.top, frame.bottom - GetIconBandHeight() - GetStatusBarHeight());
 }
 
+// Made as small as it allows, the frame still shows its menu bar on one line, the icon bars and
+// the status bar: the desktop keeps it to that size.
+TEST_F(MainFrameTest, TheFrameIsNeverSmallerThanItsMenuBarAndStatusBar) {
+  MINMAXINFO info{};
+  info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  SendMessage(MainFrameWindow, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  HMENU bar = GetMenu(MainFrameWindow);
+  ASSERT_NE(bar, nullptr);
+  RECT window, first, last;
+  GetWindowRect(MainFrameWindow, &window);
+  const int count = GetMenuItemCount(bar);
+  ASSERT_GT(count, 0);
+  ASSERT_TRUE(GetMenuItemRect(MainFrameWindow, bar, 0, &first));
+  ASSERT_TRUE(GetMenuItemRect(MainFrameWindow, bar, static_cast<UINT>(count - 1), &last));
+  EXPECT_GE(info.ptMinTrackSize.x, last.right - first.left + 2 * GetSystemMetrics(SM_CXFRAME));
+  EXPECT_GE(info.ptMinTrackSize.y, 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+                                       GetSystemMetrics(SM_CYMENU) + GetIconBandHeight() +
+                                       GetStatusBarHeight());
+  // Sized to that, the menu bar keeps one line.
+  MoveWindow(MainFrameWindow, 0, 0, info.ptMinTrackSize.x, info.ptMinTrackSize.y, TRUE);
+  RECT moved;
+  ASSERT_TRUE(GetMenuItemRect(MainFrameWindow, bar, static_cast<UINT>(count - 1), &moved));
+  EXPECT_EQ(moved.top, first.top);
+}
+
 TEST_F(MainFrameTest, ViewWindowsAreNumberedFrom1903) {
   WNDCLASS wc;
   if (!GetClassInfo(nullptr, "MDICLIENT", &wc)) GTEST_SKIP() << "the window layer has no MDICLIENT class yet";

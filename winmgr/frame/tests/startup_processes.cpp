@@ -138,8 +138,9 @@ TEST_F(ProcessTest, AHeadlessRunPrintsThePathOfItsFirstScreen) {
   const std::string output = Path("headless.out");
   FirstInstance program(Start({"start.vlq"}, trace, output));
   ASSERT_TRUE(WaitFor(output, ".png\n"));
-  // After the splash's time the start-up work takes the file named on the command line.
-  ASSERT_TRUE(WaitFor(trace, "\n1026 0 start.vlq\n"));
+  // The picture is taken once the splash has closed and the start-up work has taken the file named
+  // on the command line, not of the splash over the frame.
+  EXPECT_NE(ReadText(trace).find("\n1026 0 start.vlq\n"), std::string::npos) << ReadText(trace);
   EXPECT_EQ(program.Close(), 0);
   const std::string text = ReadText(output);
   const std::string prefix = "Screen written to ";
