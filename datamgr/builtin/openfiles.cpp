@@ -126,7 +126,7 @@ OpenFileSlot* GetFileSlot(SHORT index) {
 }
 
 SHORT GetWorkFileSlotBase() {
-  return g_files.exists ? static_cast<SHORT>(WorkBase()) : -1;
+  return static_cast<SHORT>(g_files.exists ? WorkBase() : -1);
 }
 
 SHORT FindRecordListSlot(HGLOBAL list) {

@@ -51,7 +51,7 @@ TEST_F(DamagedPagesTest, EveryReadDeliversEachRecordOnceOrIsRefused) {
   const size_t pages =
       static_cast<size_t>(ReadLE16(reinterpret_cast<const BYTE*>(sound.data()) + kCxFirstPageBlock)) *
       kCompanionBlockSize;
-  ASSERT_GT(sound.size(), pages + 4 * kCompanionLeafSize);
+  ASSERT_GT(sound.size(), pages + 4 * static_cast<size_t>(kCompanionLeafSize));
 
   int refused = 0;
   int whole = 0;
