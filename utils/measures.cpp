@@ -320,3 +320,16 @@ int ScaleTextRunSizes(HGLOBAL block, int denominator, int numerator) {
   GlobalUnlock(block);
   return result;
 }
+
+void RescaleScrollPoint(LONG* x, LONG* y, WORD oldScale, WORD newScale, LONG width, LONG height) {
+  if (oldScale == newScale || oldScale == 0 || newScale == 0) return;
+  if (oldScale > newScale) {
+    const LONG r = oldScale / newScale;
+    if (*x != 0) *x += width * (r - 1) / (2 * r);
+    if (*y != 0) *y += height * (r - 1) / (2 * r);
+  } else {
+    const LONG r = newScale / oldScale;
+    *x -= width * (r - 1) / 2;
+    *y -= height * (r - 1) / 2;
+  }
+}

@@ -88,3 +88,8 @@ int MapWindowPointsCompat(HWND from, HWND to, POINT* points, UINT count);
 // denominator (MulDiv rounding). A block too short for the table it names is left alone; 0 then,
 // else 1.
 int ScaleTextRunSizes(HGLOBAL block, int denominator, int numerator);
+
+// Moves a scroll position (x and y in view units) for a zoom step from one scale word to another so
+// that the middle of the visible area (width and height in view units) stays in the middle; a
+// coordinate at 0 stays at the edge when zooming in. Equal scales change nothing.
+void RescaleScrollPoint(LONG* x, LONG* y, WORD oldScale, WORD newScale, LONG width, LONG height);

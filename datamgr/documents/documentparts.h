@@ -45,6 +45,8 @@ class DocumentParts {
   virtual void DetachOleView(DocumentData* document, HANDLE view) = 0;
   // Tells the document's OLE object that the document was opened, saved or saved under a new name.
   virtual void NotifyOleDocSaved(DocumentData* document) = 0;
+  // Tells the document's OLE object that the user closes a view window of the document.
+  virtual void NotifyOleViewClosing(DocumentData*) {}
   virtual void FreeViewRecord(HANDLE view) = 0;
   // Makes the view current and sends every object of every page message 73 with the procedure.
   virtual void RenumberViewObjects(HANDLE view, CodeBlockRenumberProc procedure) = 0;

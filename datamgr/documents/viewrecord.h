@@ -391,13 +391,20 @@ inline void* NewViewObjectData(ViewRecord* view, size_t size) {
 }
 
 namespace viewrecord_internal {
-// Set only through CurrentViewScope; read inline, as objects ask for it as they are read.
+// Set through CurrentViewScope or by the view windows (SetCurrentViewRecord); read inline, as objects
+// ask for it as they are read.
 extern ViewRecord* g_currentView;
 }  // namespace viewrecord_internal
 // The view the document's code works on (the view reader and writer set it for their time); falls
 // back to the view windows' current view.
 inline ViewRecord* CurrentViewRecord() {
   return viewrecord_internal::g_currentView;
+}
+// The view windows' current view record (null: none); answers the previous one.
+inline ViewRecord* SetCurrentViewRecord(ViewRecord* view) {
+  ViewRecord* previous = viewrecord_internal::g_currentView;
+  viewrecord_internal::g_currentView = view;
+  return previous;
 }
 class CurrentViewScope {
  public:

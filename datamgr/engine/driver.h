@@ -31,6 +31,11 @@ struct DriverProgramVariables {
   WORD statusWord;  // handed to the type of code 14 and subtype 0 in place of the frame variable
 };
 DriverProgramVariables& GetDriverProgramVariables();
+// Nonzero while a driver of that type holds the program busy: the view windows then leave input to
+// the default processing.
+inline WORD DriverBusyWord() {
+  return GetDriverProgramVariables().statusWord;
+}
 
 // --- The module operations ---------------------------------------------------------------------------
 

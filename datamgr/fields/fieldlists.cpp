@@ -7,6 +7,7 @@
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentparts.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/fields/fieldlists_ids.h"
 #include "datamgr/fields/panelfields.h"
 #include "kernel/codepage.h"
@@ -69,8 +70,11 @@ class DocumentQueries : public FieldFilterQueries {
   bool CanSortOnField(DWORD id) override { return ::CanSortOnField(id) != FALSE; }
   // A summary panel (numbered above 255) of the current view shows it, as the view objects find it.
   bool IsOnSummaryPanel(DWORD id) override {
-    auto* view = static_cast<ViewRecord*>(GetDocumentParts().CurrentView());
-    return FindNextPanelWithField(id, view, kSummaryPanelsAfter) != 0;
+    HANDLE handle = GetDocumentParts().CurrentView();
+    ViewRecord* view = LockViewRecord(handle);
+    const bool found = FindNextPanelWithField(id, view, kSummaryPanelsAfter) != 0;
+    UnlockViewRecord(handle);
+    return found;
   }
 };
 

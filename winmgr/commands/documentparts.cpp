@@ -6,12 +6,15 @@
 #include <string>
 
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
 #include "datamgr/grids/gridparts.h"
 #include "datamgr/styles/styleclasses.h"
 #include "utils/docstream.h"
 #include "utils/status.h"
 #include "winmgr/menus/menuitems.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/currentview.h"
 
 namespace {
 
@@ -84,6 +87,27 @@ int WindowDocumentParts::ReadMenuBarBlock(DocumentData* document) {
 
 BOOL WindowDocumentParts::HasMenuBar(DocumentData* document, LPCSTR name) {
   return document && document->menus && name && document->menus->map.Lookup(name) != nullptr;
+}
+
+HANDLE WindowDocumentParts::CurrentView() {
+  return CurrentViewHandle;
+}
+
+void WindowDocumentParts::MakeViewCurrent(HANDLE view) {
+  if (view == CurrentViewHandle) return;
+  if (CurrentViewHandle) UnlockViewRecord(CurrentViewHandle);
+  CurrentViewHandle = view;
+  SetCurrentViewRecord(LockViewRecord(view));
+}
+
+WORD WindowDocumentParts::CurrentMainTable() {
+  const ViewState* state = GetCurrentViewState();
+  return state ? GetViewRootTable(state) : WORD{0};
+}
+
+BOOL WindowDocumentParts::ComparesByPosition() {
+  const ViewState* state = GetCurrentViewState();
+  return state && (state->flagWord & kViewTableCopy) ? TRUE : FALSE;
 }
 
 void InstallWindowDocumentParts() {

@@ -21,6 +21,13 @@ class WindowDocumentParts : public BasicDocumentParts {
   // The block's bar, stored under its name (replacing a bar of that name).
   int ReadMenuBarBlock(DocumentData* document) override;
   BOOL HasMenuBar(DocumentData* document, LPCSTR name) override;
+  // The views' current view: its handle, the view a reader or writer makes current for its time, the
+  // main table (0 without a current state) and whether records compare by position (the view works on
+  // a copy of its main table).
+  HANDLE CurrentView() override;
+  void MakeViewCurrent(HANDLE view) override;
+  WORD CurrentMainTable() override;
+  BOOL ComparesByPosition() override;
 };
 
 // The menu classes, styles and grid specification parts in the object stream, and the window side's

@@ -226,6 +226,11 @@ INT_PTR RunStartupDialog(HWND owner) {
   return result;
 }
 
+void CloseStartupDialog() {
+  if (RunningStartupDialog && RunningStartupDialog->m_hWnd)
+    SendMessage(RunningStartupDialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+}
+
 // ---- Icon-bar switches ---------------------------------------------------------------------------
 
 namespace {

@@ -37,6 +37,8 @@ extern RStartupDialog* RunningStartupDialog;
 
 // IDM_STARTUP_DIALOG: the dialog's result; 0 (nothing shown) while "iHideStartupScreen" is set.
 INT_PTR RunStartupDialog(HWND owner);
+// Cancels the start-up dialog when it is up (a document is being opened into a window).
+void CloseStartupDialog();
 // IDM_SHOW_ICON_BARS (null) and the icon-bar code (a set name): the icon-bar manager's answer.
 LRESULT ShowIconBars(LPCSTR set);
 // IDM_NEXT_ICON_BAR.

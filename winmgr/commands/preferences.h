@@ -84,16 +84,9 @@ struct PreferencesHost {
 };
 void SetPreferencesHost(const PreferencesHost* host);
 
-// Bits of the view's display flags word the Display page shows.
-inline constexpr WORD kViewRulers = 0x0001;
-inline constexpr WORD kViewDataHidden = 0x0040;
-inline constexpr WORD kViewSnapToGrid = 0x0100;
-inline constexpr WORD kViewFindBar = 0x0400;
-inline constexpr WORD kViewShowGrid = 0x0800;
+// The display flags the Display page shows are the view state's (datamgr/records/viewstate.h); this
+// one more bit of the word makes the data commands available.
 inline constexpr WORD kViewDataCommands = 0x1000;
-// Bits of the view's mode word (design mode's is datamgr/records/viewstate.h's).
-inline constexpr WORD kViewModeGrid = 0x0020;
-inline constexpr WORD kViewModePreview = 0x0040;
 
 // 0 cancelled or not started, 1 after OK or Save Default, kPreferencesMainSortChanged when OK
 // changed the main table's default sort. The sort state's lists are the caller's: entries the

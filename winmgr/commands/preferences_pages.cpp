@@ -168,15 +168,15 @@ void InitDisplayPage(HWND page, PreferencesState* state) {
   Check(page, IDC_SHOW_VIEW_TABS, v.present ? !v.tabsHidden : IsOn(IDS_KEY_SHOW_VIEW_TABS, 1));
   Check(page, IDC_TITLE_BAR_HELP, IsOn(IDS_KEY_SHOW_PASSOVER_HELP, 1));
   Check(page, IDC_WELCOME_DIALOG, !IsOn(IDS_KEY_HIDE_STARTUP, 0));
-  Check(page, IDC_FIND_BAR, v.present ? (v.displayFlags & kViewFindBar) != 0 : IsOn(IDS_KEY_SHOW_SUB_BAR, 1));
+  Check(page, IDC_FIND_BAR, v.present ? (v.displayFlags & kViewShowFindBar) != 0 : IsOn(IDS_KEY_SHOW_SUB_BAR, 1));
   Check(page, IDC_SHOW_DATA,
-        v.present ? !(v.displayFlags & kViewDataHidden) : IsOn(IDS_KEY_SHOW_DATA_IN_DESIGN, 0));
+        v.present ? !(v.displayFlags & kViewNoDataInDesign) : IsOn(IDS_KEY_SHOW_DATA_IN_DESIGN, 0));
   Check(page, IDC_RULERS,
-        v.present ? (v.displayFlags & kViewRulers) != 0 : IsOn(IDS_KEY_SHOW_DESIGN_RULER, 0));
+        v.present ? (v.displayFlags & kViewShowRulers) != 0 : IsOn(IDS_KEY_SHOW_DESIGN_RULER, 0));
   Check(page, IDC_ADD_FIELD_DIALOG, v.present ? v.fieldPickerOpen != 0 : IsOn(IDS_KEY_SHOW_FIELD_LIST, 0));
   Check(page, IDC_DRAWING_TOOLS, IsOn(IDS_KEY_SHOW_DRAWING_ICONS, 1));
   Check(page, IDC_SHOW_GRID,
-        v.present ? (v.displayFlags & kViewShowGrid) != 0 : IsOn(IDS_KEY_SHOW_DESIGN_GRID, 0));
+        v.present ? (v.displayFlags & kViewShowDesignGrid) != 0 : IsOn(IDS_KEY_SHOW_DESIGN_GRID, 0));
   Check(page, IDC_SNAP_TO_GRID,
         v.present ? (v.displayFlags & kViewSnapToGrid) != 0 : IsOn(IDS_KEY_GRID_ENABLED, 0));
   if (g_host.fillStyleNames) g_host.fillStyleNames(GetDlgItem(page, IDC_DEFAULT_STYLE));
@@ -195,15 +195,15 @@ void ApplyDisplayPage(HWND page, PreferencesState* state, int button) {
   const bool snap = Checked(page, IDC_SNAP_TO_GRID);
   HWND frame = MainFrameWindow;
   if (!saveDefault && v.present) {
-    WORD flags = v.displayFlags & ~(kViewRulers | kViewSnapToGrid | kViewFindBar | kViewShowGrid);
-    if (rulers) flags |= kViewRulers;
+    WORD flags = v.displayFlags & ~(kViewShowRulers | kViewSnapToGrid | kViewShowFindBar | kViewShowDesignGrid);
+    if (rulers) flags |= kViewShowRulers;
     if (snap) flags |= kViewSnapToGrid;
-    if (findBar) flags |= kViewFindBar;
-    if (showGrid) flags |= kViewShowGrid;
+    if (findBar) flags |= kViewShowFindBar;
+    if (showGrid) flags |= kViewShowDesignGrid;
     const bool design = v.mode & kViewModeDesign;
     const bool dataCommand = design || ((flags & kViewDataCommands) && !(v.mode & kViewModePreview));
-    const bool dataWas = !(v.displayFlags & kViewDataHidden);
-    if (!dataCommand) flags = data ? (flags & ~kViewDataHidden) : (flags | kViewDataHidden);
+    const bool dataWas = !(v.displayFlags & kViewNoDataInDesign);
+    if (!dataCommand) flags = data ? (flags & ~kViewNoDataInDesign) : (flags | kViewNoDataInDesign);
     if (g_host.setViewDisplayFlags) g_host.setViewDisplayFlags(flags);
     const bool tabsWere = !v.tabsHidden;
     if (g_host.setViewTabsHidden) g_host.setViewTabsHidden(!viewTabs);

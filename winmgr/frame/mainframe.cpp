@@ -239,7 +239,7 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
       return true;
     case IDM_VIEW_ACTIVATED:
       if (lParam) {
-        ActiveViewWindow = reinterpret_cast<HWND>(lParam);
+        ActivateViewWindow(reinterpret_cast<HWND>(lParam), 1, 0);
         SetFocus(ActiveViewWindow);
       } else {
         ActiveViewWindow = nullptr;

@@ -9,6 +9,7 @@
 #include "winmgr/frame/startup.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
+#include "winmgr/menus/statusbar.h"
 #include "winmgr/views/viewwindow.h"
 
 namespace {
@@ -62,6 +63,10 @@ BOOL RApplication::OnIdle(LONG lCount) {
   if (PendingRefresh.mainBar) RefreshMainBarStates();
   if (PendingRefresh.drawingBar) RefreshDrawingBarStates();
   if (PendingRefresh.menu) SwitchViewMenuBar();
+  if (PendingRefresh.status) {
+    PendingRefresh.status = 0;
+    RefreshStatusBar();
+  }
   // The splash disables the frame as it closes; the start-up work enables it again.
   const bool started = SplashWindow == nullptr && MainFrameWindow && IsWindowEnabled(MainFrameWindow);
   if (!g_snapshotPath.empty() && started) {

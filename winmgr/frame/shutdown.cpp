@@ -9,6 +9,7 @@
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/starttrace.h"
+#include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 
 int ShutDownProgram(int exitCode, bool ole1Ready, bool ole2Started, bool penRegistered) {

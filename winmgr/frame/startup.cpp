@@ -63,6 +63,7 @@
 #include "utils/settings.h"
 #include "utils/strings.h"
 #include "winmgr/commands/documentparts.h"
+#include "winmgr/commands/frameprograms.h"
 #include "winmgr/commands/fielddefinitioncommand.h"
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/mainframe.h"
@@ -71,14 +72,16 @@
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/menus/statusbar.h"
 #include "winmgr/views/viewfinds.h"
+#include "winmgr/views/viewframe.h"
+#include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
 namespace {
 
 ExprSettings* g_exprSettings = nullptr;
-RHandleList* g_viewStates = nullptr;
 // 15: no picture filter library was found; 1: filters loaded.
 int g_pictureFilterState = 0;
 
@@ -105,6 +108,22 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
     if (!RegisterClass(&edit) && !GetClassInfo(instance, name, &existing)) return FALSE;
   }
   return TRUE;
+}
+
+// The view windows reach the frame's bars, menu and start-up dialog through these.
+void InstallViewFrameServices() {
+  ViewFrameServices services;
+  services.refreshStatusPane = [](WORD) { RefreshStatusBar(); };
+  services.redrawStatusBar = &RefreshStatusBar;
+  services.buildStatusPanes = [](WORD key) { SetStatusBarMode(key & 0x0FFF, (key & 0x1000) ? TRUE : FALSE); };
+  services.closeStartupDialog = &CloseStartupDialog;
+  services.selectIconBars = [](WORD mode) { SelectIconBarsForMode(mode, 0, FALSE); };
+  services.noDocumentMenu = [] { SwitchFrameMenu(nullptr); };
+  services.restoreFrameCaption = [] {
+    if (IsStatusHintShown()) ResetFrameTitle();
+  };
+  SetViewFrameServices(&services);
+  SetStatusViewSource(&ActiveViewStatus);
 }
 
 // The data side's long operations turn the hourglass on and off in pairs.
@@ -273,6 +292,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   // Documents open into view windows; the last one going leaves the bars of the empty frame.
   if (!InstallViewWindowHost(instance)) result = 0;
   SetEmptyFrameHook(&SetIconBarsForEmptyFrame);
+  InstallViewFrameServices();
   SetDocumentOpener(GetDocumentFileOpener());
   const DocumentFieldWork fieldWork{
       &ReconcileDocumentTables, &PrepareDocumentKeys,
@@ -352,11 +372,6 @@ BOOL LoadPictureFilters() {
   return FALSE;
 }
 
-void DestroyViewStateList() {
-  DestroyHandleList(g_viewStates);
-  g_viewStates = nullptr;
-}
-
 void DeletePicturePalette() {
   g_pictureFilterState = 0;
 }
@@ -382,7 +397,7 @@ BOOL CreateMainFrame(HINSTANCE instance) {
   LoadPictureFilters();
   if (Fails("AllocScratchBuffer") || !AllocScratchBuffer()) return 0;
   SetUpDefaultLogins();
-  g_viewStates = NewHandleList(10);
+  if (!CreateViewStateList()) return 0;
   ActivateViewWindow(nullptr, 1, 1);
   return 1;
 }

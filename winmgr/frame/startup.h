@@ -25,8 +25,6 @@ BOOL CreateMainFrame(HINSTANCE instance);
 void SetUpDefaultLogins();
 BOOL LoadPictureFilters();
 void DeletePicturePalette();
-// The list of all view states made with the frame.
-void DestroyViewStateList();
 
 // Releases what the start made, in a fixed order, also after a failed start (each part only when it
 // was made); answers the exit code.

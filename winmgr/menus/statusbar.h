@@ -5,9 +5,8 @@
 
 #include "wintypes.h"
 
-// What the fields show of the active view. The view windows are not built yet; until they are,
-// the view side (or a test) supplies this through SetStatusViewSource, and without a source the
-// fields stay empty as they do when no view is active.
+// What the fields show of the active view, as the installed source (SetStatusViewSource) reports
+// it; without a source the fields stay empty as they do when no view is active.
 struct StatusViewInfo {
   char viewName[64];
   WORD modeFlags;      // 1 design, 2 browse, 4 find, 0x10 macro running, 0x20 grid, 0x40 preview
@@ -24,6 +23,8 @@ struct StatusViewInfo {
   char caption[256];  // worksheet or crosstab caption
 };
 using StatusViewSource = BOOL (*)(StatusViewInfo* info);
+// The source of the view windows: the active view window's state, made current for the call.
+BOOL ActiveViewStatus(StatusViewInfo* info);
 void SetStatusViewSource(StatusViewSource source);
 // The active view as the source reports it; FALSE (and a zeroed record) without an active view.
 BOOL GetStatusViewInfo(StatusViewInfo* info);

@@ -236,6 +236,8 @@
 #define IDM_CHART_DATA_SOURCE 4525
 #define IDM_CREATE_VIEW_SPARE2 4526  // likewise
 #define IDM_ADD_TITLE_PAGE 4527
+#define IDM_COUNT_OBJECTS 4528   // the objects of the current design page
+#define IDM_SEND_TO_OBJECT 4529  // an object message to the n-th of them
 
 // Arranging the selection and inserting symbols and values.
 #define IDM_BRING_TO_FRONT 4601

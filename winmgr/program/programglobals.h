@@ -46,11 +46,13 @@ inline constexpr int kFramePaletteOffset = 8;
 inline constexpr int kFrameFlagsOffset = 10;
 inline constexpr WORD kFrameSettingsPending = 0x0001;
 
-// What the next idle step refreshes: the main icon bar's and the drawing tools' button states, and
-// the menu bar of the active view. Whoever changes what they show sets the word; the refresh clears it.
+// What the next idle step refreshes: the main icon bar's and the drawing tools' button states, the
+// menu bar of the active view, and the status bar's indicators. Whoever changes what they show sets
+// the word; the refresh clears it.
 struct IdleRefreshRequests {
   WORD mainBar = 0;
   WORD drawingBar = 0;
   WORD menu = 0;
+  WORD status = 0;
 };
 extern IdleRefreshRequests PendingRefresh;

@@ -20,6 +20,13 @@ BOOL QueryCloseView(HWND window);
 // which does not ask again for a window the frame's query agreed to close.
 BOOL QueryEndView(HWND window);
 BOOL QueryCloseViewOnce(HWND window);
+// The close query of a view window (child, pane or hidden window): TRUE when it may close. A window
+// without a state, or not shown, refuses; while its painting is suspended the query waits, taking
+// only messages that are not input; the record is committed and a changed document asked about.
+BOOL QueryCloseViewWindow(HWND window);
+// Closes the window's view: its record committed, its record data released, the document closed
+// with its last window and the state freed. 0 when the commit refused.
+int CloseViewWindow(HWND window);
 // A window going: its agreement forgotten.
 void ForgetViewQuery(HWND window);
 // While set the question is not asked and taken as Yes (a program-wide save on close).

@@ -7,10 +7,11 @@
 #include "datamgr/documents/documentdata.h"
 #include "kernel.h"
 #include "user.h"
+#include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewwindowhost.h"
 
 HWND ActiveViewWindow = nullptr;
-HWND CurrentViewWindow = nullptr;
+DocumentData* LastActiveDocument = nullptr;
 
 namespace {
 
@@ -24,18 +25,22 @@ void SetEmptyFrameHook(EmptyFrameHook hook) {
 
 void ActivateViewWindow(HWND window, int, int) {
   ActiveViewWindow = window;
-  if (!window && g_emptyFrame) g_emptyFrame();
-}
-
-void ReleaseCurrentView() {
-  CurrentViewWindow = nullptr;
+  if (!window) {
+    if (g_emptyFrame) g_emptyFrame();
+    return;
+  }
+  SetCurrentView(window);
+  LastActiveDocument = GetCurrentDocumentData();
+  SetStatusBarMode();
+  RequestMenuUpdate(0, nullptr);
 }
 
 void SetupDefaultPrinter(int, int) {}
 
 void ClearViewGlobals() {
   ActiveViewWindow = nullptr;
-  CurrentViewWindow = nullptr;
+  LastActiveDocument = nullptr;
+  ReleaseCurrentView();
 }
 
 BOOL InitPropPanelData() {
@@ -78,7 +83,8 @@ HWND FindViewWindowOfSameFile(LPCSTR fileName) {
 }
 
 BOOL IsCurrentViewRunningMacro() {
-  return FALSE;
+  const ViewState* state = GetCurrentViewState();
+  return state && (state->modeWord & kViewModeMacro) ? TRUE : FALSE;
 }
 
 void CloseAllViewWindows() {
@@ -89,8 +95,8 @@ void CloseAllViewWindows() {
 }
 
 BOOL QueryCloseAllViewWindows() {
-  // A view window answers non-zero when it refuses to close.
-  return ForEachViewWindow([](HWND child) { return SendMessage(child, WM_QUERYENDSESSION, 0, 0) == 0; });
+  // A view window answers 1 when it agrees to close.
+  return ForEachViewWindow([](HWND child) { return SendMessage(child, WM_QUERYENDSESSION, 0, 0) != 0; });
 }
 
 void InvalidateAllViewWindows() {

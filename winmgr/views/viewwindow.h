@@ -1,15 +1,18 @@
-// What the frame and start-up use of the view windows and the properties panel. View windows are
-// made in their least form (winmgr/views/viewwindowhost.h); the properties panel does not exist yet.
+// What the frame and start-up use of the view windows and the properties panel: the active view
+// window, the walks over all view windows and the search for a document's window. The properties
+// panel does not exist yet.
 #pragma once
 
+#include "datamgr/documents/documentdata.h"
 #include "user.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/currentview.h"
 #include "wintypes.h"
 
 // The active MDI child that shows a view, or 0.
 extern HWND ActiveViewWindow;
-// The current view window (made current by SetCurrentView), or 0.
-extern HWND CurrentViewWindow;
+// The document of the window last activated.
+extern DocumentData* LastActiveDocument;
 
 // With window 0: no active view; the menu bar, icon bars and status bar are set for the empty frame.
 void ActivateViewWindow(HWND window, int redrawMenu, int forceDocument);
@@ -17,7 +20,6 @@ void ActivateViewWindow(HWND window, int redrawMenu, int forceDocument);
 // frame's state. Start-up installs the icon bars' routine; none is called before.
 using EmptyFrameHook = void (*)();
 void SetEmptyFrameHook(EmptyFrameHook hook);
-void ReleaseCurrentView();
 void SetupDefaultPrinter(int keepDc, int reread);
 // Clears the current-view globals and sets the view-drawing ones to their empty values.
 void ClearViewGlobals();

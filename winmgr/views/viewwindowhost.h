@@ -1,13 +1,12 @@
-// The view windows' least form: an MDI child of class "FFchild" (or a hidden child of the frame)
-// that holds its document and the view to show, paints nothing of its own, and frees the document
-// when it goes.
+// The documents side's way to the view windows: the host it makes, binds, activates and discards view
+// windows through, the view services the dialogs use, and the data side's walk over the view states.
 #pragma once
 
 #include "wintypes.h"
 
 struct DocumentData;
 
-// Registers the window class and installs the host the documents side makes view windows through.
+// Registers the window class, makes the list of view states and installs the host and services.
 BOOL InstallViewWindowHost(HINSTANCE instance);
 // The document a view window holds (null: none, or not a view window).
 DocumentData* GetViewWindowDocument(HWND window);

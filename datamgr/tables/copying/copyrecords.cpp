@@ -63,19 +63,19 @@ class PaintingSuspended {
  public:
   PaintingSuspended() {
     ViewState* view = GetCurrentViewState();
-    suspended_ = view && !(view->flagByte & kViewPaintingSuspended);
+    suspended_ = view && !(view->displayFlags & kViewPaintingSuspended);
     if (!suspended_) return;
     if (g_hooks.setViewRedraw)
       g_hooks.setViewRedraw(FALSE);
     else
-      view->flagByte |= kViewPaintingSuspended;
+      view->displayFlags |= kViewPaintingSuspended;
   }
   ~PaintingSuspended() {
     if (!suspended_) return;
     if (g_hooks.setViewRedraw) {
       g_hooks.setViewRedraw(TRUE);
     } else if (ViewState* view = GetCurrentViewState()) {
-      view->flagByte &= static_cast<BYTE>(~kViewPaintingSuspended);
+      view->displayFlags &= static_cast<WORD>(~kViewPaintingSuspended);
     }
   }
   PaintingSuspended(const PaintingSuspended&) = delete;

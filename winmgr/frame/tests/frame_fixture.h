@@ -11,6 +11,7 @@
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/frame/msgloop.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 
 // The frame as start-up makes it, shown and idle, under the fake clock (undone by

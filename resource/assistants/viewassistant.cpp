@@ -1,0 +1,5 @@
+#include "resource/assistants/viewassistant.h"
+
+HANDLE CreateViewFromAssistant(DocumentData*, WORD) {
+  return nullptr;
+}

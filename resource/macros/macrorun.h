@@ -1,0 +1,28 @@
+// Running a document's macros from the views: the engine that runs one (installed by the macro
+// runner; until it is, no macro runs and each run answers 0), the queue of macros waiting to run,
+// and the scan for steps that refer to a view or a menu bar by name.
+#pragma once
+
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/macrorecords.h"
+#include "wintypes.h"
+
+using MacroRunEngine = int (*)(DocumentData* document, Macro30* macro, BYTE* record);
+// Answers the previous engine (null: none).
+MacroRunEngine SetMacroRunEngine(MacroRunEngine engine);
+// The engine's result, 0 without an engine.
+int RunMacroEngine(DocumentData* document, Macro30* macro, BYTE* record);
+
+// Appends the macro number to the document's queue while attached macros are enabled; answers 1.
+int QueueMacro(DocumentData* document, WORD number);
+// The oldest queued number of the document into *number: FALSE when none waits.
+BOOL TakeQueuedMacro(DocumentData* document, WORD* number);
+// Forgets what waits for the document (it is going).
+void ClearMacroQueue(DocumentData* document);
+void SetAttachedMacrosEnabled(BOOL enabled);
+
+// What ScanMacroReferences looks for: a View step naming the view, a Menu Switch step naming the bar.
+inline constexpr int kScanViewSteps = 1;
+inline constexpr int kScanMenuSwitchSteps = 2;
+// 1 when a step of any macro of the array refers to the target by name (case counts), else 0.
+int ScanMacroReferences(const RMacroArray* macros, int kind, LPCSTR target);

@@ -1,0 +1,165 @@
+#include "winmgr/views/currentview.h"
+
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
+#include "winmgr/objects/drawcache.h"
+#include "winmgr/views/printerstate.h"
+#include "winmgr/views/viewstates.h"
+
+HWND CurrentViewWindow = nullptr;
+HANDLE CurrentViewStateHandle = nullptr;
+HANDLE CurrentViewHandle = nullptr;
+HDC CurrentViewDC = nullptr;
+HDC DrawingDC = nullptr;
+HDC TextReferenceDC = nullptr;
+HDC DrawCacheDC = nullptr;
+int TwipsPerPixel = 15;
+
+WORD PrinterKind = kPrinterKindScreen;
+HDC PrinterInfoContext = nullptr;
+HDC PrintingDC = nullptr;
+
+namespace {
+
+// The DC text is measured on: the printer's, unless text is measured on the screen or no printer
+// context was made.
+HDC ChooseReferenceDc() {
+  return PrinterKind == kPrinterKindScreen || !PrinterInfoContext ? CurrentViewDC : PrinterInfoContext;
+}
+
+void TakeReferenceDc() {
+  TextReferenceDC = ChooseReferenceDc();
+  if (TextReferenceDC != DrawCacheDC) {
+    ResetViewDrawCache();
+    DrawCacheDC = TextReferenceDC;
+  }
+}
+
+}  // namespace
+
+BOOL IsGridWindow(HWND window) {
+  char name[9] = {};
+  return window && GetClassName(window, name, sizeof name) && lstrcmpi(name, "tvGrid") == 0 ? TRUE : FALSE;
+}
+
+void ReleaseCurrentView() {
+  if (CurrentViewHandle) UnlockViewRecord(CurrentViewHandle);
+  CurrentViewHandle = nullptr;
+  SetCurrentViewRecord(nullptr);
+  if (CurrentViewStateHandle) UnlockViewState(CurrentViewStateHandle);
+  CurrentViewStateHandle = nullptr;
+  SetCurrentViewState(nullptr);
+  CurrentViewWindow = nullptr;
+}
+
+int SetCurrentView(HWND window) {
+  if (IsGridWindow(window)) return SetCurrentGridWindow(window);
+  if (HWND pane = GetViewPane(window); pane && GetViewChild(window) == window) window = pane;
+  if (window && window == CurrentViewWindow) return 0;
+  ReleaseCurrentView();
+  if (!window) return 1;
+  HANDLE handle = GetViewStateHandle(window);
+  if (ViewState* state = LockViewState(handle)) {
+    CurrentViewStateHandle = handle;
+    SetCurrentViewState(state);
+    if (ViewRecord* view = LockViewRecord(state->view)) {
+      CurrentViewHandle = state->view;
+      state->viewRecord = view;
+      SetCurrentViewRecord(view);
+      // The working object table shows the state's design page.
+      if (state->designPage >= 1 && state->designPage <= view->pageCount) view->currentPage = state->designPage;
+    }
+    SetCurrentDocument(state->document);
+  }
+  CurrentViewWindow = window;
+  CurrentViewDC = GetDC(window);
+  DrawingDC = CurrentViewDC;
+  TakeReferenceDc();
+  return 1;
+}
+
+int SetCurrentGridWindow(HWND window) {
+  if (window && window == CurrentViewWindow) return 0;
+  if (CurrentViewWindow) ResetViewDrawCache();
+  if (!window) return 1;
+  CurrentViewWindow = window;
+  CurrentViewDC = GetDC(window);
+  DrawingDC = CurrentViewDC;
+  TakeReferenceDc();
+  return 1;
+}
+
+void ResetViewDrawCache() {
+  DrawCache& cache = GetDrawCache();
+  cache.lineStyleKey = kDrawKeyUnknown;
+  cache.lineColourKey = kDrawKeyUnknown;
+  cache.fillColourKey = kDrawKeyUnknown;
+  cache.fontKey = kDrawFontKeyUnknown;
+  cache.shadowBrushMade = 0;
+  // The cached objects cannot be deleted while a DC holds them.
+  if (DrawingDC && (cache.pen || cache.brush || cache.patternBrush || cache.font)) {
+    SelectObject(DrawingDC, GetStockObject(BLACK_PEN));
+    SelectObject(DrawingDC, GetStockObject(BLACK_BRUSH));
+    SelectObject(DrawingDC, GetStockObject(SYSTEM_FONT));
+  }
+  if (cache.fontInReferenceDc && TextReferenceDC) SelectObject(TextReferenceDC, GetStockObject(SYSTEM_FONT));
+  cache.fontInReferenceDc = 0;
+  if (cache.pen) DeleteObject(cache.pen);
+  if (cache.font) DeleteObject(cache.font);
+  if (cache.brush) DeleteObject(cache.brush);
+  FreePatternBrush(cache.patternBrush);
+  cache.pen = nullptr;
+  cache.font = nullptr;
+  cache.brush = nullptr;
+  cache.patternBrush = nullptr;
+}
+
+void EnterOwnViewRecord(BOOL check, OwnViewRecord* owner) {
+  ViewState* state = GetCurrentViewState();
+  if (!owner || (check && (!state || !owner->view))) return;
+  if (owner->nesting++ > 0) return;
+  owner->locked = LockViewRecord(owner->view);
+  owner->savedRecord = SetCurrentViewRecord(owner->locked);
+  if (!state) return;
+  owner->savedMode = state->modeWord;
+  owner->savedDisplayFlags = state->displayFlags;
+  owner->savedView = state->view;
+  state->view = owner->view;
+  state->viewRecord = owner->locked;
+  state->modeWord = kViewModeBrowse | kViewModePreview;
+}
+
+void RestoreSavedViewContext(BOOL check, OwnViewRecord* owner) {
+  if (!owner || (check && (!owner->view || !owner->savedMode)) || owner->nesting == 0) return;
+  if (--owner->nesting > 0) return;
+  SetCurrentViewRecord(owner->savedRecord);
+  if (ViewState* state = GetCurrentViewState(); state && owner->savedMode) {
+    state->modeWord = owner->savedMode;
+    state->displayFlags = owner->savedDisplayFlags;
+    state->view = owner->savedView;
+    state->viewRecord = owner->savedRecord;
+    CurrentViewHandle = owner->savedView;
+  }
+  UnlockViewRecord(owner->view);
+  owner->locked = nullptr;
+  owner->savedMode = 0;
+}
+
+void SetViewRedraw(HWND window, BOOL on) {
+  HANDLE handle = GetViewStateHandle(window);
+  ViewState* state = LockViewState(handle);
+  if (!state) return;
+  if (!on) {
+    state->displayFlags |= kViewPaintingSuspended;
+  } else {
+    state->displayFlags &= static_cast<WORD>(~kViewPaintingSuspended);
+    if (state->pendingUpdate) {
+      HRGN missed = state->pendingUpdate;
+      state->pendingUpdate = nullptr;
+      HWND pane = GetViewPane(window);
+      InvalidateRgn(pane ? pane : window, missed, TRUE);
+      DeleteObject(missed);
+    }
+  }
+  UnlockViewState(handle);
+}

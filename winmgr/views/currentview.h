@@ -1,0 +1,61 @@
+// The current view: the window, view state, view record, document and DCs that all drawing,
+// hit testing and editing work on. Every entry point that makes its view current puts back the window
+// that was current when it started (SetCurrentView with the window it saved).
+#pragma once
+
+#include "datamgr/records/viewstate.h"
+#include "gdi.h"
+#include "user.h"
+#include "wintypes.h"
+
+struct ViewRecord;
+
+// The window the current view draws in: a view pane, a hidden "FSHd" window or a "tvGrid" window.
+extern HWND CurrentViewWindow;
+// The current view state's handle (the state itself is GetCurrentViewState()), 0 when none.
+extern HANDLE CurrentViewStateHandle;
+// The handle of the view record the current state shows (the record is CurrentViewRecord()).
+extern HANDLE CurrentViewHandle;
+extern HDC CurrentViewDC;
+// The DC view drawing goes to: CurrentViewDC, or the printer DC while a print runs.
+extern HDC DrawingDC;
+// The DC text is measured on for the current view, and the one the draw cache was made for.
+extern HDC TextReferenceDC;
+extern HDC DrawCacheDC;
+// The height of one screen pixel in twips, measured when the first view window is made.
+extern int TwipsPerPixel;
+
+// 0 when the window is current already, else 1. Takes an MDI child (its pane), a pane, a hidden
+// window or a grid window (which only becomes the drawing window); 0 releases the current view.
+int SetCurrentView(HWND window);
+// Unlocks and forgets the current state and view record; the current document stays.
+void ReleaseCurrentView();
+// Makes a grid window the drawing window, leaving the current state and view record: 0 when it is
+// current already, else 1.
+int SetCurrentGridWindow(HWND window);
+// Forgets every drawing object the draw cache holds, the DCs left with stock objects.
+void ResetViewDrawCache();
+// The least the mode handlers need: TRUE when the window's class is "tvGrid".
+BOOL IsGridWindow(HWND window);
+
+// An object that keeps a view record of its own and makes it current for a while.
+struct OwnViewRecord {
+  HANDLE view;  // the object's own view record
+  ViewRecord* locked;
+  WORD nesting;
+  ViewRecord* savedRecord;
+  HANDLE savedView;
+  WORD savedMode;
+  WORD savedDisplayFlags;
+};
+// Makes the owner's record the current view record and the state's view, the state in browse and
+// preview; nests by count, saving the context on the outermost entry. With check, nothing without a
+// current state or without the owner's record.
+void EnterOwnViewRecord(BOOL check, OwnViewRecord* owner);
+// Undoes it: the context is put back when the count reaches 0. With check, nothing unless the owner
+// holds a record and saved a mode.
+void RestoreSavedViewContext(BOOL check, OwnViewRecord* owner);
+
+// Suspends (FALSE) or resumes (TRUE) the painting of the window's view; a resume invalidates what
+// was missed.
+void SetViewRedraw(HWND window, BOOL on);

@@ -1,0 +1,5 @@
+#include "winmgr/views/recordcommits.h"
+
+int CommitRecord(WORD, WORD) {
+  return 1;
+}
