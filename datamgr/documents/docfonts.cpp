@@ -25,7 +25,8 @@ WORD g_overrideCount = 0;
 
 int CALLBACK ListFace(const LOGFONT* lf, const TEXTMETRIC*, DWORD, LPARAM) {
   FontFace face{};
-  std::strncpy(face.name, lf->lfFaceName, sizeof face.name - 1);
+  // The name may fill its field without an ending zero; the face's own name keeps one.
+  std::memcpy(face.name, lf->lfFaceName, strnlen(lf->lfFaceName, sizeof face.name - 1));
   face.charSet = lf->lfCharSet;
   face.pitchAndFamily = lf->lfPitchAndFamily;
   for (const FontFace& known : g_installed)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -231,9 +232,11 @@ int SizeRunningBuffers(HGLOBAL set) {
 }
 
 // Widens a record of the old layout (90-byte header): the header's offsets and the operands' text
-// and formula offsets move by the 8 bytes. Counts past the record are left for the check.
+// and formula offsets move by the 8 bytes. Counts past the record are left for the check. Empty for
+// a record shorter than the old header, or one whose widened size no DWORD counts.
 std::vector<BYTE> WidenOldImage(const BYTE* image, DWORD size) {
   constexpr DWORD shift = kConditionSetHeaderSize - kOldConditionSetHeaderSize;
+  if (size < kOldConditionSetHeaderSize || size > std::numeric_limits<DWORD>::max() - shift) return {};
   std::vector<BYTE> wide(size + shift, 0);
   std::memcpy(wide.data(), image, kOldConditionSetHeaderSize);
   std::memcpy(wide.data() + kConditionSetHeaderSize, image + kOldConditionSetHeaderSize,
@@ -709,8 +712,9 @@ int ReadConditionSetImage(const BYTE* image, DWORD size, BOOL oldLayout, WORD ta
   *set = nullptr;
   std::vector<BYTE> wide;
   if (oldLayout) {
-    if (!image || size < kOldConditionSetHeaderSize) return kConditionSetDamaged;
+    if (!image) return kConditionSetDamaged;
     wide = WidenOldImage(image, size);
+    if (wide.empty()) return kConditionSetDamaged;
     image = wide.data();
     size = static_cast<DWORD>(wide.size());
   }

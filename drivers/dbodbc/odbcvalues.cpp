@@ -132,7 +132,8 @@ std::string DayNumberToText(LONG day) {
   unsigned m = 0;
   unsigned d = 0;
   CivilFromDays(kDayOne + day - 1, &y, &m, &d);
-  if (y > 9999) return std::string();
+  // Day 1 is in year 1; the years past 9999 have no four-digit text.
+  if (y < 1 || y > 9999) return std::string();
   char text[16];
   std::snprintf(text, sizeof text, "%04ld-%02u-%02u", y, m, d);
   return text;

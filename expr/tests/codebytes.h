@@ -1,6 +1,7 @@
 // Builders for expected formula code in tests.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -29,9 +30,10 @@ inline Code Num(double value) {
   return c;
 }
 inline Code Text(const std::string& text, BYTE op = 17) {
-  Code c{op, static_cast<BYTE>(text.size())};
-  c.insert(c.end(), text.begin(), text.end());
-  c.push_back(0);
+  Code c(text.size() + 3, 0);
+  c[0] = op;
+  c[1] = static_cast<BYTE>(text.size());
+  std::copy(text.begin(), text.end(), c.begin() + 2);
   return c;
 }
 inline Code Field(DWORD id, BYTE type, WORD length) {

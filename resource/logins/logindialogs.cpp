@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "datamgr/engine/connections.h"
 #include "datamgr/engine/dbtypes.h"
@@ -41,6 +42,7 @@ void SplitAtSeparator(LPCSTR text, char* first, int firstSize, char* second, int
   lstrcpyn(second, at + 1, secondSize);
 }
 
+// before, ":" and after when before is set, else after alone; out has room for two whole texts.
 void Joined(LPCSTR before, LPCSTR after, char* out, int size) {
   if (before[0] != '\0') {
     std::snprintf(out, static_cast<size_t>(size), "%s:%s", before, after);
@@ -63,6 +65,28 @@ struct TypedFields {
     }
   }
 };
+
+// The name of a dialog's field: the text of the label before it, without its "&" and ":".
+std::string FieldName(HWND dialog, int id) {
+  char label[64] = {};
+  ::GetWindowText(::GetWindow(::GetDlgItem(dialog, id), GW_HWNDPREV), label, sizeof label);
+  std::string name;
+  for (const char* c = label; *c != '\0'; ++c)
+    if (*c != '&') name += *c;
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  return name;
+}
+
+// Whether text fits a field of the record of that size whole; if not, the user is told how much of
+// the dialog's field fits after what goes before it (before characters), and the field has the focus.
+bool FitsWhole(HWND dialog, int id, LPCSTR text, size_t size, size_t before) {
+  if (std::strlen(text) < size) return true;
+  const size_t room = size - 1 > before ? size - 1 - before : 0;
+  ShowMessage(IDS_ERR_TEXT_TOO_LONG, kMessageOk | kMessageIconExclamation, FieldName(dialog, id).c_str(),
+              static_cast<int>(room));
+  ::SetFocus(::GetDlgItem(dialog, id));
+  return false;
+}
 
 }  // namespace
 
@@ -191,26 +215,38 @@ BOOL RConnectDialog::OnInitDialog() {
   return FALSE;
 }
 
-void RConnectDialog::StoreFields() {
+bool RConnectDialog::StoreFields() {
   ServerConnection& record = *m_record;
   TypedFields typed(m_hWnd);
   char* user = typed.user;
-  const char* server = typed.server;
-  const char* network = typed.network;
   if (m_typeIndex >= 0) CallChkFldName(m_typeIndex, 0, 1, user, 0, 0, 0);
+  // The texts stored, and how many of their characters go in front of the server and the user typed.
+  char server[2 * kTextSize];
+  char login[2 * kTextSize];
+  size_t serverBefore = 0;
+  size_t userBefore = 0;
   if (m_spec.id == IDD_CONNECT_ORACLE) {
-    char joined[2 * kTextSize];
-    std::snprintf(joined, sizeof joined, "%s:%s", network, server);
-    lstrcpyn(record.server, joined, sizeof record.server);
-    lstrcpyn(record.user, user, sizeof record.user);
+    std::snprintf(server, sizeof server, "%s:%s", typed.network, typed.server);
+    serverBefore = std::strlen(typed.network) + 1;
+    lstrcpyn(login, user, sizeof login);
   } else if (m_spec.id == IDD_CONNECT_DB2MDI) {
-    Joined(m_options->tablespace, user, record.user, sizeof record.user);
-    Joined(m_options->catalog, server, record.server, sizeof record.server);
+    Joined(m_options->tablespace, user, login, sizeof login);
+    Joined(m_options->catalog, typed.server, server, sizeof server);
+    userBefore = std::strlen(login) - std::strlen(user);
+    serverBefore = std::strlen(server) - std::strlen(typed.server);
   } else {
-    lstrcpyn(record.server, server, sizeof record.server);
-    lstrcpyn(record.user, user, sizeof record.user);
+    lstrcpyn(server, typed.server, sizeof server);
+    lstrcpyn(login, user, sizeof login);
   }
+  // A server or user cut to the record's field would log in as somebody else, or nowhere.
+  if (!FitsWhole(m_hWnd, IDC_CONNECT_SERVER, server, sizeof record.server, serverBefore) ||
+      !FitsWhole(m_hWnd, IDC_CONNECT_USER, login, sizeof record.user, userBefore)) {
+    return false;
+  }
+  lstrcpyn(record.server, server, sizeof record.server);
+  lstrcpyn(record.user, login, sizeof record.user);
   ::GetDlgItemText(m_hWnd, IDC_CONNECT_PASSWORD, record.password, sizeof record.password);
+  return true;
 }
 
 void RConnectDialog::OnOK() {
@@ -219,8 +255,7 @@ void RConnectDialog::OnOK() {
     ::SendDlgItemMessage(m_hWnd, IDC_CONNECT_PRIOR, CB_SHOWDROPDOWN, FALSE, 0);
     return;
   }
-  StoreFields();
-  EndDialog(1);
+  if (StoreFields()) EndDialog(1);
 }
 
 void RConnectDialog::OnCancel() {

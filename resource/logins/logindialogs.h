@@ -80,7 +80,9 @@ class RConnectDialog : public RModalDialog {
   void MatchPriorConnection();
   // A remembered login chosen: its parts go into the fields, the password goes.
   void TakePriorConnection();
-  void StoreFields();
+  // OK: the fields go into the record; false (the record as it was, the user told) when the server
+  // or user text would not fit its field whole.
+  bool StoreFields();
 
   const Spec& m_spec;
   ServerConnection* m_record;

@@ -36,6 +36,7 @@
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewwindow.h"
 
 #ifndef MF_POPUP
@@ -160,8 +161,7 @@ void OnDestroy(HWND frame) {
   });
   ReleaseScratchBuffer();
   FreeScratchBuffer();
-  SetWindowLongPtr(frame, kFrameColourTableOffset, 0);
-  SetWindowWord(frame, kFramePaletteOffset, 0);
+  ReleaseFramePalette(frame);
   CloseRegistrationDatabase();
   ShowMemoryMessage(kMemoryMessageRelease);
   DestroyStatusBar();

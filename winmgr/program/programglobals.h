@@ -39,11 +39,12 @@ inline constexpr int kIconBandHeight = 30;
 inline constexpr UINT_PTR kHintTimerId = 2;
 inline constexpr UINT_PTR kMailTimerId = 44;
 
-// The frame's extra bytes: the colour-table pointer, the palette, the pending-settings flags.
-inline constexpr int kFrameExtraBytes = 12;
+// The frame's extra bytes: the colour-table pointer and the palette handle (each a LONG_PTR, set by
+// the first view window: winmgr/views/viewpalette.h), then the pending-settings flags (a WORD).
 inline constexpr int kFrameColourTableOffset = 0;
 inline constexpr int kFramePaletteOffset = 8;
-inline constexpr int kFrameFlagsOffset = 10;
+inline constexpr int kFrameFlagsOffset = 16;
+inline constexpr int kFrameExtraBytes = 18;
 inline constexpr WORD kFrameSettingsPending = 0x0001;
 
 // What the next idle step refreshes: the main icon bar's and the drawing tools' button states, the

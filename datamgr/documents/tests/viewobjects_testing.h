@@ -122,6 +122,8 @@ inline HANDLE MakeView(DocumentData* d, const char* name, WORD kind,
                        WORD secondFace = 0) {
   HANDLE view = NewViewRecord();
   ViewRecord* v = LockViewRecord(view);
+  // Without memory there is no view; the caller's checks fail on the null handle.
+  if (v == nullptr) return nullptr;
   std::strcpy(v->name, name);
   v->headerLong = 0x12345678;
   for (int i = 0; i < 10; ++i) v->options[i] = static_cast<BYTE>(i + 1);

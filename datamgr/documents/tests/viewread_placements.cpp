@@ -137,6 +137,10 @@ class ViewPlacements : public DocFileTest {
     for (const auto& [name, menu] : names) {
       HANDLE view = MakeView(d, name.c_str(), kViewForm, {{{1, 0, "a"}}});
       ViewRecord* v = LockViewRecord(view);
+      if (v == nullptr) {
+        ADD_FAILURE() << "no view " << name;
+        continue;
+      }
       std::memset(v->menuBarName, 0, sizeof v->menuBarName);
       std::memcpy(v->menuBarName, menu.data(), menu.size());
       UnlockViewRecord(view);

@@ -167,6 +167,14 @@ TEST(ConditionSetImages, AnOldImageReadsToTheSameConditions) {
   EXPECT_EQ(ReadConditionSetImage(old.data(), static_cast<DWORD>(old.size()), FALSE, kTables, &back),
             kConditionSetDamaged);
   EXPECT_EQ(ReadConditionSetImage(old.data(), 80, TRUE, kTables, &back), kConditionSetDamaged);
+  // A length whose widened size no DWORD counts is refused on the length alone, before a byte is read:
+  // widened it would wrap to a few bytes.
+  for (DWORD length : {0xFFFFFFF8u, 0xFFFFFFFFu}) {
+    back = reinterpret_cast<HGLOBAL>(1);
+    EXPECT_EQ(ReadConditionSetImage(old.data(), length, TRUE, kTables, &back), kConditionSetDamaged)
+        << length;
+    EXPECT_EQ(back, nullptr);
+  }
   // An old image holding an outside buffer's address reads with the buffer inside.
   std::vector<BYTE> outside = old;
   PutWord(&outside, kSetWorkBufferInside, 0);

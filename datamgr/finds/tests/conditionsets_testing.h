@@ -2,6 +2,7 @@
 // formulas over fields of tables 1 and 2, linked and entered in the rows as the find's builder does.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,10 +71,10 @@ inline bool PutValue(HGLOBAL* set, const std::vector<BYTE>& bytes, ConditionOper
   return true;
 }
 
+// A text operand's record: a zero byte, the text and its ending zero.
 inline std::vector<BYTE> TextRecord(const std::string& text) {
-  std::vector<BYTE> bytes{0};
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  bytes.push_back(0);
+  std::vector<BYTE> bytes(text.size() + 2, 0);
+  std::copy(text.begin(), text.end(), bytes.begin() + 1);
   return bytes;
 }
 
@@ -178,8 +179,9 @@ inline std::string OperandText(const BYTE* set, const ConditionOperand& o) {
 
 // The image in the layout of older files: the header without the two words at 90, every offset 8 less.
 inline std::vector<BYTE> OldImage(const std::vector<BYTE>& image) {
-  std::vector<BYTE> old(image.begin(), image.begin() + kOldConditionSetHeaderSize);
-  old.insert(old.end(), image.begin() + kConditionSetHeaderSize, image.end());
+  std::vector<BYTE> old(image.size() - (kConditionSetHeaderSize - kOldConditionSetHeaderSize));
+  std::copy(image.begin(), image.begin() + kOldConditionSetHeaderSize, old.begin());
+  std::copy(image.begin() + kConditionSetHeaderSize, image.end(), old.begin() + kOldConditionSetHeaderSize);
   PutLong(&old, kSetSize, Long(image, kSetSize) - 8);
   for (DWORD at : {kSetTableRows, kSetValueLow, kSetScanStack, kSetWorkBuffer})
     PutLong(&old, at, Long(image, at) - 8);

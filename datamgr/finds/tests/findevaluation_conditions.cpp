@@ -4,6 +4,7 @@
 // test of an alternative, and every request of a set against a row and a composite record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -235,11 +236,10 @@ TEST_F(Conditions, AFormulaResultLongerThanTheWorkBufferGrowsIt) {
 
 TEST_F(Conditions, SoundsAlikeComparesCodes) {
   const auto key = [](const char* text) {
-    std::vector<BYTE> v(1, text ? 0 : 0x80);
-    if (text)
-      v.insert(v.end(), text, text + std::strlen(text) + 1);
-    else
-      v.push_back(0);
+    const size_t length = text ? std::strlen(text) + 1 : 1;
+    std::vector<BYTE> v(1 + length, 0);
+    v[0] = text ? 0 : 0x80;
+    if (text) std::copy(text, text + length, v.begin() + 1);
     return v;
   };
   struct Pair {

@@ -36,9 +36,9 @@ class SortTest : public ListFixture {
 
 // The record of arrival i: its number and its key.
 std::vector<BYTE> RecordOf(DWORD i, const std::vector<BYTE>& key) {
-  std::vector<BYTE> r(4);
+  std::vector<BYTE> r(4 + key.size());
   std::memcpy(r.data(), &i, 4);
-  r.insert(r.end(), key.begin(), key.end());
+  std::copy(key.begin(), key.end(), r.begin() + 4);
   return r;
 }
 

@@ -367,6 +367,7 @@ TEST(WorksheetParts, AssignCopiesTheWordsAndTheFieldListInOrder) {
 HANDLE MakeView(const char* name) {
   HANDLE view = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ViewRecord));
   auto* record = static_cast<ViewRecord*>(GlobalLock(view));
+  if (record == nullptr) return view;
   std::strcpy(record->name, name);
   GlobalUnlock(view);
   return view;

@@ -12,6 +12,7 @@
 #include "kernel/codepage.h"
 #include "user.h"
 #include "user/testing.h"
+#include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
 
@@ -152,6 +153,62 @@ TEST_F(LoginDialogs, OracleDialogSplitsAChosenLoginAndFollowsTyping) {
   EXPECT_STREQ(record.server, "P:two");
   EXPECT_STREQ(record.user, "bob");
   EXPECT_STREQ(record.password, "");
+}
+
+// The DB2 MDI dialog with a remembered login chosen and OK pressed: the tablespace, ":" and the user
+// are stored when they fit the record's user field (32 characters) whole; else OK is refused with the
+// field named and the room the tablespace leaves, the record kept and the dialog left open.
+struct LongLoginCase {
+  std::string login;  // the remembered login text
+  int result;
+  std::string user;     // stored
+  std::string message;  // shown, empty for none
+};
+
+bool g_refusedOk = false;
+
+void CALLBACK ChooseAndPressOk(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  HWND dialog = GetActiveWindow();
+  SendDlgItemMessage(dialog, IDC_CONNECT_PRIOR, CB_SETCURSEL, 0, 0);
+  SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_CONNECT_PRIOR, CBN_SELCHANGE),
+              reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_CONNECT_PRIOR)));
+  SendMessage(dialog, WM_COMMAND, IDOK, 0);
+  g_refusedOk = GetShownMessageCount() > 0;
+  if (g_refusedOk) PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(LoginDialogs, Db2DialogStoresTheUserWholeOrRefusesOk) {
+  const std::string space23(23, 'T');
+  const std::string space29(29, 'T');
+  const std::string tooLong = "The text entered into Authorization ID is too long.  It can have at most ";
+  const LongLoginCase cases[] = {
+      {space23 + ":ann12345@srv", 1, space23 + ":ann12345", ""},
+      {space23 + "T:ann12345@srv", 0, "old", tooLong + "7 characters."},
+      {space29 + ":ab@srv", 1, space29 + ":ab", ""},
+      {space29 + ":abc@srv", 0, "old", tooLong + "2 characters."},
+  };
+  for (const LongLoginCase& c : cases) {
+    SCOPED_TRACE(c.login);
+    WriteIniString(IDS_KEY_RECENT_CONNECT1, ("11 " + c.login).c_str());
+    ServerConnection record{};
+    record.typeId = MAKELONG(11, 0);
+    lstrcpyn(record.user, "old", sizeof record.user);
+    ResetShownMessages();
+    UserPumpUntilIdle();
+    UserSetFakeClock(true);
+    SetTimer(nullptr, 0, 20, ChooseAndPressOk);
+    UserAdvanceClock(50);
+    EXPECT_EQ(RunLoginDialog(IDD_CONNECT_DB2MDI, &record, nullptr), c.result);
+    UserSetFakeClock(false);
+    EXPECT_EQ(g_refusedOk, !c.message.empty());
+    EXPECT_EQ(record.user, c.user);
+    if (!c.message.empty()) {
+      ASSERT_EQ(GetShownMessageCount(), 1);
+      EXPECT_STREQ(GetShownMessageText(0), c.message.c_str());
+    }
+    EXPECT_STREQ(record.server, c.result == 1 ? "srv" : "");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main frame in one process: command routing to the active view window, the MDI client's place
-// between the icon band and the status bar, the frame's own messages, and a headless snapshot.
+// between the icon band and the status bar, the frame's own messages and extra bytes, and a headless
+// snapshot.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "heap.h"
 #include "kernel.h"
 #include "user.h"
 #include "utils/propatoms.h"
@@ -22,6 +24,7 @@
 #include "winmgr/menus/statusbar.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewwindow.h"
 
 namespace {
@@ -181,6 +184,26 @@ TEST_F(MainFrameTest, Message1030EnablesAndASettingsChangeWaitsForIt) {
   EXPECT_TRUE(IsWindowEnabled(MainFrameWindow));
   UserPumpUntilIdle();
   EXPECT_EQ(GetWindowWord(MainFrameWindow, kFrameFlagsOffset) & kFrameSettingsPending, 0);
+}
+
+// The palette and the colour table the first view window puts in the frame's extra bytes lie clear
+// of the flags behind them and go with the frame.
+TEST_F(MainFrameTest, ThePaletteAndColourTableStayClearOfTheFlagsAndGoWithTheFrame) {
+  HDC dc = GetDC(MainFrameWindow);
+  ASSERT_TRUE(InstallFramePalette(MainFrameWindow, dc, ProgramInstance));
+  ReleaseDC(MainFrameWindow, dc);
+  const LONG_PTR palette = GetWindowLongPtr(MainFrameWindow, kFramePaletteOffset);
+  const LONG_PTR table = GetWindowLongPtr(MainFrameWindow, kFrameColourTableOffset);
+  ASSERT_NE(palette, 0);
+  ASSERT_NE(table, 0);
+  SetWindowWord(MainFrameWindow, kFrameFlagsOffset, 0xFFFF);
+  EXPECT_EQ(GetWindowLongPtr(MainFrameWindow, kFramePaletteOffset), palette);
+  EXPECT_EQ(GetWindowLongPtr(MainFrameWindow, kFrameColourTableOffset), table);
+  SetWindowWord(MainFrameWindow, kFrameFlagsOffset, 0);
+
+  DestroyWindow(MainFrameWindow);
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(palette)), 0u);
+  EXPECT_EQ(MemSizePtr(reinterpret_cast<void*>(table)), MEM_ERROR_RET);
 }
 
 TEST_F(MainFrameTest, DrawingToolsCommandTogglesProperty16) {

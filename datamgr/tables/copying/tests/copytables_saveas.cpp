@@ -192,7 +192,7 @@ class SaveAsManyTables : public SaveAsCopies {
   static constexpr int kTables = 50;
   int Tables() const override { return kTables; }
   static std::string Copy(int i) {
-    char name[16];
+    char name[sizeof "C-2147483648.DBF"];
     std::snprintf(name, sizeof name, "C%02d.DBF", i);
     return name;
   }

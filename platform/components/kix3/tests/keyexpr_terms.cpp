@@ -14,7 +14,7 @@ std::vector<TableField> Fields() {
   std::vector<TableField> fields;
   auto add = [&fields](const char* name, char type, WORD offset, BYTE width) {
     TableField f{};
-    std::strncpy(f.name, name, sizeof f.name);
+    std::strncpy(f.name, name, sizeof f.name - 1);
     f.type = type;
     f.offset = offset;
     f.width = width;
