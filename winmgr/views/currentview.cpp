@@ -55,10 +55,11 @@ void ReleaseCurrentView() {
 int SetCurrentView(HWND window) {
   if (IsGridWindow(window)) return SetCurrentGridWindow(window);
   if (HWND pane = GetViewPane(window); pane && GetViewChild(window) == window) window = pane;
-  if (window && window == CurrentViewWindow) return 0;
+  HANDLE handle = GetViewStateHandle(window);
+  // A window made current before its state was made takes the state up once it has one.
+  if (window && window == CurrentViewWindow && handle == CurrentViewStateHandle) return 0;
   ReleaseCurrentView();
   if (!window) return 1;
-  HANDLE handle = GetViewStateHandle(window);
   if (ViewState* state = LockViewState(handle)) {
     CurrentViewStateHandle = handle;
     SetCurrentViewState(state);
@@ -67,7 +68,8 @@ int SetCurrentView(HWND window) {
       state->viewRecord = view;
       SetCurrentViewRecord(view);
       // The working object table shows the state's design page.
-      if (state->designPage >= 1 && state->designPage <= view->pageCount) view->currentPage = state->designPage;
+      if (state->designPage >= 1 && state->designPage <= view->pageCount)
+        view->currentPage = state->designPage;
     }
     SetCurrentDocument(state->document);
   }

@@ -46,8 +46,8 @@ void ShowDocumentName(HWND window, const DocumentData* d) {
 int SaveDocument(HWND window) {
   DocumentData* d = GetViewWindowDocument(window);
   if (!window || !d) return 0;
+  SetCurrentView(window);
   SetCurrentDocument(d);
-  CurrentViewWindow = window;
   if (ViewWindowHost* host = GetViewWindowHost(); host && !host->DesignMayChange(window)) return 0;
   const int saved = SaveDocumentData(d);
   ShowDocumentName(window, d);
@@ -63,7 +63,8 @@ namespace {
 
 // Input waits in the queue while the close waits for painting to resume.
 bool IsInputMessage(UINT message) {
-  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
          (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK) || message == WM_NCHITTEST;
 }
 
@@ -81,9 +82,9 @@ bool PumpOneMessage() {
   if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return false;
   if (msg.message == WM_QUIT) return false;
   // The first message that is not input, looked for past the input in front of it.
-  for (const auto& [first, last] : {std::pair<UINT, UINT>{0, WM_KEYFIRST - 1},
-                                    std::pair<UINT, UINT>{WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
-                                    std::pair<UINT, UINT>{WM_MOUSELAST + 1, 0xFFFF}}) {
+  for (const auto& [first, last] :
+       {std::pair<UINT, UINT>{0, WM_KEYFIRST - 1}, std::pair<UINT, UINT>{WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+        std::pair<UINT, UINT>{WM_MOUSELAST + 1, 0xFFFF}}) {
     if (PeekMessage(&msg, nullptr, first, last, PM_NOREMOVE) && !IsInputMessage(msg.message) &&
         msg.message != WM_QUIT) {
       PeekMessage(&msg, msg.hwnd, msg.message, msg.message, PM_REMOVE);
@@ -146,7 +147,8 @@ void ReleaseViewData(ViewState* state) {
 
 void FreePageTable(ViewState* state) {
   if (state->pageTable.table) GlobalFree(state->pageTable.table);
-  if (state->pageTable.spillFileMade && state->pageTable.spillFileName[0]) DosDelete(state->pageTable.spillFileName);
+  if (state->pageTable.spillFileMade && state->pageTable.spillFileName[0])
+    DosDelete(state->pageTable.spillFileName);
   state->pageTable = ViewPageTable{};
 }
 
@@ -207,7 +209,8 @@ int CloseViewWindow(HWND window) {
       SetWindowText(MainFrameWindow, title);
   }
   ResetViewDrawCache();
-  const bool frameClosing = MainFrameWindow && PropertyAtoms && GetProp(MainFrameWindow, PropertyAtomName(kClosingAtom));
+  const bool frameClosing =
+      MainFrameWindow && PropertyAtoms && GetProp(MainFrameWindow, PropertyAtomName(kClosingAtom));
   if (!frameClosing && !OtherViewWindowLeft(child) && MainFrameWindow)
     PostMessage(MainFrameWindow, WM_COMMAND, IDM_STARTUP_DIALOG, 0);
   return 1;

@@ -23,6 +23,7 @@
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewwindow.h"
+#include "winmgr/views/viewwindowhost.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ LRESULT DefaultProcessing(HWND window, bool child, UINT message, WPARAM wParam, 
     if (!(state && (state->modeWord & kViewModeGrid)) && GetViewFrameServices().restoreFrameCaption)
       GetViewFrameServices().restoreFrameCaption();
   }
-  return child ? DefMDIChildProc(window, message, wParam, lParam) : DefWindowProc(window, message, wParam, lParam);
+  return child ? DefMDIChildProc(window, message, wParam, lParam)
+               : DefWindowProc(window, message, wParam, lParam);
 }
 
 // Light grey over the exposed area of the child around its pane, a little wider than asked so
@@ -63,7 +65,8 @@ BOOL OfferToModeHandler(HWND child, HWND pane, UINT message, WPARAM wParam, LPAR
   const ViewState* state = GetCurrentViewState();
   if (!state) return FALSE;
   const ViewModeHandlers& handlers = GetViewModeHandlers();
-  if (state->modeWord & kViewModeGrid) return handlers.grid && handlers.grid(pane, message, wParam, lParam, result);
+  if (state->modeWord & kViewModeGrid)
+    return handlers.grid && handlers.grid(pane, message, wParam, lParam, result);
   if (state->modeWord & kViewModeDesign)
     return handlers.design && handlers.design(pane, message, wParam, lParam, result);
   if ((state->modeWord & kViewModeBrowse) && (state->displayFlags & kViewLaidOut))
@@ -74,20 +77,22 @@ BOOL OfferToModeHandler(HWND child, HWND pane, UINT message, WPARAM wParam, LPAR
 void CreateChildWindows(HWND child) {
   // Made hidden with the window; it shows in find mode.
   ReplaceFindBar(child, kFindBarTemplate, FALSE);
-  HWND pane = CreateWindow(kViewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10, 10,
-                           child, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewPaneId)), ProgramInstance,
-                           nullptr);
+  HWND pane =
+      CreateWindow(kViewWindowClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10, 10, child,
+                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewPaneId)), ProgramInstance, nullptr);
   if (pane) SetProp(pane, kViewChildProperty, child);
 }
 
 // WM_CLOSE: the question first, then the document's "Close" macro in browse; a macro that leaves
 // the document changed is asked about again, so that what it changed is not lost unasked.
 bool CloseWithQuestion(HWND child) {
-  if (ViewWindowHasView(child) && !QueryCloseViewOnce(child)) return false;
+  // A document is asked about whether or not a view of it is shown yet: a changed one is never
+  // closed unasked.
+  if (GetViewWindowDocument(child) && !QueryCloseViewOnce(child)) return false;
   SetCurrentView(child);
   ViewState* state = GetCurrentViewState();
   DocumentData* d = state ? state->document : nullptr;
-  if (state && CurrentViewRecord()) {
+  if (state) {
     state->closing = 1;
     const int macro = FindMacroByName(d, kCloseMacroName);
     if (macro >= 0) {
@@ -129,15 +134,23 @@ HWND CreateViewWindow(BOOL show) {
   if (show && MDIClientWindow) {
     char untitled[32] = {};
     LoadString(ProgramInstance, IDS_UNTITLED, untitled, sizeof untitled);
-    MDICREATESTRUCT create{kViewWindowClass, untitled,      ProgramInstance, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT,    CW_USEDEFAULT, 0,               0};
-    window = reinterpret_cast<HWND>(SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    MDICREATESTRUCT create{kViewWindowClass,
+                           untitled,
+                           ProgramInstance,
+                           CW_USEDEFAULT,
+                           CW_USEDEFAULT,
+                           CW_USEDEFAULT,
+                           CW_USEDEFAULT,
+                           0,
+                           0};
+    window = reinterpret_cast<HWND>(
+        SendMessage(MDIClientWindow, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
     if (!window) return nullptr;
     SendMessage(MDIClientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
     drawing = GetViewPane(window);
   } else {
-    window = CreateWindow(kHiddenViewClass, "", WS_CHILD, 0, 0, 10, 10, MainFrameWindow, nullptr, ProgramInstance,
-                          nullptr);
+    window = CreateWindow(kHiddenViewClass, "", WS_CHILD, 0, 0, 10, 10, MainFrameWindow, nullptr,
+                          ProgramInstance, nullptr);
     if (!window) return nullptr;
     drawing = window;
   }
@@ -212,7 +225,8 @@ LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       HANDLE handle = GetViewStateHandle(window);
       if (child && handle) {
         SetCurrentView(window);
-        if (const ViewState* state = GetCurrentViewState(); state && state->fieldPicker) MakeOrDestroyFieldPicker(FALSE);
+        if (const ViewState* state = GetCurrentViewState(); state && state->fieldPicker)
+          MakeOrDestroyFieldPicker(FALSE);
       }
       ForgetViewQuery(window);
       CloseViewWindow(window);

@@ -230,10 +230,11 @@ TEST_F(DocumentCommands, YesSavesAndAFailedSaveKeepsTheWindow) {
 
 TEST_F(DocumentCommands, TheFramesQueryAsksOnceBeforeItClosesTheWindow) {
   Document()->modified = 1;
+  // The window answers 1 when it agrees to close, 0 when it refuses.
   ShowMessageAnswer(kAnswerCancel);
-  EXPECT_NE(SendMessage(view_, WM_QUERYENDSESSION, 0, 0), 0);
-  ShowMessageAnswer(kAnswerNo);
   EXPECT_EQ(SendMessage(view_, WM_QUERYENDSESSION, 0, 0), 0);
+  ShowMessageAnswer(kAnswerNo);
+  EXPECT_EQ(SendMessage(view_, WM_QUERYENDSESSION, 0, 0), 1);
   EXPECT_EQ(GetShownMessageIds(), (std::vector<UINT>{IDS_ASK_SAVE_DOCUMENT, IDS_ASK_SAVE_DOCUMENT}));
   SendMessage(view_, WM_CLOSE, 0, 0);
   UserPumpUntilIdle();

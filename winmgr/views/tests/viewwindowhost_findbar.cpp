@@ -1,6 +1,6 @@
-// The least view window's find bar: made hidden with the window from the plain template, laid out
-// at the window's width once shown, and gone with the window; the view services it installs answer
-// as the least window can.
+// The view window's find bar: made hidden with the window from the plain template, laid out at the
+// window's width once shown, and gone with the window; the find services answer as a window that
+// edits no field can.
 #include <gtest/gtest.h>
 
 #include "datamgr/documents/viewwindowhost.h"
@@ -11,35 +11,20 @@
 #include "user/testing.h"
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/frame/tests/frame_fixture.h"
+#include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindowhost.h"
 
 namespace {
 
-class LeastViewFindBar : public ::testing::Test {
+class ViewFindBar : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UserSetFakeClock(true);
-    ProgramInstance = GetModuleHandle(nullptr);
-    // Any top-level window serves as the frame the hidden view windows are children of.
-    frame_ = CreateWindow("STATIC", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
-                          nullptr, nullptr, nullptr);
-    ASSERT_NE(frame_, nullptr);
-    MainFrameWindow = frame_;
-    ASSERT_TRUE(InstallViewWindowHost(ProgramInstance));
-  }
-  void TearDown() override {
-    SetViewWindowHost(nullptr);
-    SetViewHost(nullptr);
-    MainFrameWindow = nullptr;
-    DestroyWindow(frame_);
-    UserPumpUntilIdle();
-    UserSetFakeClock(false);
-  }
-  HWND frame_ = nullptr;
+  void SetUp() override { SetUpShownMainFrame(); }
+  void TearDown() override { TearDownShownMainFrame(); }
 };
 
-TEST_F(LeastViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
-  HWND view = GetViewWindowHost()->CreateViewWindow(FALSE, nullptr);
+TEST_F(ViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
+  HWND view = GetViewWindowHost()->CreateViewWindow(TRUE, nullptr);
   ASSERT_NE(view, nullptr);
   HWND bar = GetFindBar(view);
   ASSERT_NE(bar, nullptr);
@@ -47,8 +32,6 @@ TEST_F(LeastViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
   EXPECT_NE(GetDlgItem(bar, kFindBarClearFind), nullptr);
   EXPECT_EQ(GetDlgItem(bar, kFindBarRestoreFind), nullptr);
 
-  MoveWindow(view, 0, 0, 420, 300, TRUE);
-  ShowWindow(view, SW_SHOW);
   ShowFindBar(view, TRUE);
   UserPumpUntilIdle();
   RECT client{};
@@ -59,6 +42,12 @@ TEST_F(LeastViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
   EXPECT_EQ(placed.left, 0);
   EXPECT_EQ(placed.top, 0);
   EXPECT_EQ(placed.right, client.right);
+  // The pane fills the rest below the bar.
+  RECT pane{};
+  GetWindowRect(GetViewPane(view), &pane);
+  MapWindowPoints(nullptr, view, reinterpret_cast<POINT*>(&pane), 2);
+  EXPECT_EQ(pane.top, placed.bottom);
+  EXPECT_EQ(pane.bottom, client.bottom);
 
   // Without a field editor or find mode the services refuse to start a find.
   const ViewHost& host = GetViewHost();
