@@ -21,7 +21,7 @@ inline constexpr WORD kViewModeFind = 4;
 // flagWord of ViewState.
 inline constexpr WORD kViewFindRunning = 0x0001;           // a find or sort is being carried out
 inline constexpr WORD kViewCopySummaryTemplates = 0x0002;  // new summary slots take the template values
-inline constexpr WORD kViewTableCopy = 0x0004;  // the view works on a copy of its main table
+inline constexpr WORD kViewTableCopy = 0x0004;             // the view works on a copy of its main table
 inline constexpr WORD kViewAskNoQuestions = 0x0010;
 inline constexpr WORD kViewRereadJoinedRows = 0x0400;  // the related-rows lists are to be reset
 inline constexpr WORD kViewReapplySet = 0x0800;
@@ -137,7 +137,7 @@ struct ViewState {
   WORD editorWord;
   DWORD editedField;
   WORD editorHidden;
-  WORD panelKind;  // of the current record instance
+  WORD panelKind;        // of the current record instance
   LONG scrollRanges[4];  // horizontal range, visible width, vertical range, visible height
   WORD designPage;       // 1-based
   HANDLE recordSetView;  // the view the record set was last bound to
@@ -177,7 +177,7 @@ struct ViewState {
   HRGN__* pendingUpdate;    // invalidated while painting was suspended
   DWORD shownRecordNumber;  // 1-based, as the status bar shows it
   WORD recordsPerPage;
-  WORD closing;      // set as the window starts closing, before the "Close" macro runs
+  WORD closing;  // set as the window starts closing, before the "Close" macro runs
   BYTE* instanceRecord;
   WORD labelCopies;
   DWORD fastFormatStyle;  // nonzero while Fast Format is on

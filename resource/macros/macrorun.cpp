@@ -31,7 +31,8 @@ int QueueMacro(DocumentData* document, WORD number) {
 }
 
 BOOL TakeQueuedMacro(DocumentData* document, WORD* number) {
-  auto it = std::find_if(g_queue.begin(), g_queue.end(), [document](const auto& e) { return e.first == document; });
+  auto it =
+      std::find_if(g_queue.begin(), g_queue.end(), [document](const auto& e) { return e.first == document; });
   if (it == g_queue.end()) return FALSE;
   *number = it->second;
   g_queue.erase(it);
@@ -48,13 +49,16 @@ void SetAttachedMacrosEnabled(BOOL enabled) {
 
 int ScanMacroReferences(const RMacroArray* macros, int kind, LPCSTR target) {
   if (!macros || !target) return 0;
-  const SHORT wanted = kind == kScanViewSteps ? kStepView : kind == kScanMenuSwitchSteps ? kStepMenuSwitch : kStepEmpty;
+  const SHORT wanted = kind == kScanViewSteps         ? kStepView
+                       : kind == kScanMenuSwitchSteps ? kStepMenuSwitch
+                                                      : kStepEmpty;
   if (wanted == kStepEmpty) return 0;
   for (WORD m = 0; m < macros->Count(); ++m) {
     Macro30* macro = macros->At(m);
     for (WORD s = 0; macro && s < macro->stepCount; ++s) {
       const MMSTEP* step = GetMacroStep(macro, s);
-      if (step && step->kind == wanted && step->texts[0] && lstrcmp(GetStringText(*step->texts[0]), target) == 0)
+      if (step && step->kind == wanted && step->texts[0] &&
+          lstrcmp(GetStringText(*step->texts[0]), target) == 0)
         return 1;
     }
   }

@@ -7,8 +7,8 @@
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/viewrecord.h"
-#include "datamgr/records/viewstate.h"
 #include "datamgr/grids/gridparts.h"
+#include "datamgr/records/viewstate.h"
 #include "datamgr/styles/styleclasses.h"
 #include "utils/docstream.h"
 #include "utils/status.h"

@@ -168,7 +168,8 @@ void InitDisplayPage(HWND page, PreferencesState* state) {
   Check(page, IDC_SHOW_VIEW_TABS, v.present ? !v.tabsHidden : IsOn(IDS_KEY_SHOW_VIEW_TABS, 1));
   Check(page, IDC_TITLE_BAR_HELP, IsOn(IDS_KEY_SHOW_PASSOVER_HELP, 1));
   Check(page, IDC_WELCOME_DIALOG, !IsOn(IDS_KEY_HIDE_STARTUP, 0));
-  Check(page, IDC_FIND_BAR, v.present ? (v.displayFlags & kViewShowFindBar) != 0 : IsOn(IDS_KEY_SHOW_SUB_BAR, 1));
+  Check(page, IDC_FIND_BAR,
+        v.present ? (v.displayFlags & kViewShowFindBar) != 0 : IsOn(IDS_KEY_SHOW_SUB_BAR, 1));
   Check(page, IDC_SHOW_DATA,
         v.present ? !(v.displayFlags & kViewNoDataInDesign) : IsOn(IDS_KEY_SHOW_DATA_IN_DESIGN, 0));
   Check(page, IDC_RULERS,
@@ -195,7 +196,8 @@ void ApplyDisplayPage(HWND page, PreferencesState* state, int button) {
   const bool snap = Checked(page, IDC_SNAP_TO_GRID);
   HWND frame = MainFrameWindow;
   if (!saveDefault && v.present) {
-    WORD flags = v.displayFlags & ~(kViewShowRulers | kViewSnapToGrid | kViewShowFindBar | kViewShowDesignGrid);
+    WORD flags =
+        v.displayFlags & ~(kViewShowRulers | kViewSnapToGrid | kViewShowFindBar | kViewShowDesignGrid);
     if (rulers) flags |= kViewShowRulers;
     if (snap) flags |= kViewSnapToGrid;
     if (findBar) flags |= kViewShowFindBar;

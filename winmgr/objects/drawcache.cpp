@@ -2,8 +2,16 @@
 
 namespace {
 
-DrawCache g_cache{nullptr,         nullptr,          nullptr,          nullptr, kDrawKeyUnknown,
-                  kDrawKeyUnknown, kDrawKeyUnknown,  kDrawFontKeyUnknown, 0,    0};
+DrawCache g_cache{nullptr,
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  kDrawKeyUnknown,
+                  kDrawKeyUnknown,
+                  kDrawKeyUnknown,
+                  kDrawFontKeyUnknown,
+                  0,
+                  0};
 
 }  // namespace
 

@@ -44,7 +44,8 @@ ViewObjectTable* CurrentPage() {
 LRESULT CountPageObjects() {
   const ViewObjectTable* page = CurrentPage();
   LRESULT count = 0;
-  for (WORD i = page ? page->drawHead : WORD{0}; i && i <= page->count; i = page->entries[i - 1].next) ++count;
+  for (WORD i = page ? page->drawHead : WORD{0}; i && i <= page->count; i = page->entries[i - 1].next)
+    ++count;
   return count;
 }
 
@@ -77,7 +78,8 @@ void DeleteView(HWND child) {
 
 void Zoom(bool in) {
   ViewState* state = GetCurrentViewState();
-  if (state && (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign) && !CommitRecord(1, 0))
+  if (state && (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign) &&
+      !CommitRecord(1, 0))
     return;
   SetCurrentView(ActiveViewWindow);
   state = GetCurrentViewState();
@@ -166,7 +168,8 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
         SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
       break;
     case IDM_NEXT_PAGE:
-      if (state && view && state->designPage < view->pageCount) SelectDesignPage(static_cast<WORD>(state->designPage + 1));
+      if (state && view && state->designPage < view->pageCount)
+        SelectDesignPage(static_cast<WORD>(state->designPage + 1));
       break;
     case IDM_PREVIOUS_PAGE:
       if (state && state->designPage > 1) SelectDesignPage(static_cast<WORD>(state->designPage - 1));
