@@ -78,6 +78,7 @@
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
+#include "winmgr/views/viewwndproc.h"
 
 namespace {
 
@@ -103,7 +104,10 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
   const char* names[] = {"FSReg", "FSFld", "FSHd"};
   for (const char* name : names) {
     edit.lpszClassName = name;
-    edit.style = std::strcmp(name, "FSHd") == 0 ? baseStyle | CS_CLASSDC : baseStyle;
+    const bool hidden = std::strcmp(name, "FSHd") == 0;
+    edit.style = hidden ? baseStyle | CS_CLASSDC : baseStyle;
+    // The hidden window of a view closes that view as it goes.
+    edit.lpfnWndProc = hidden ? HiddenViewWndProc : FieldEditBaseProc;
     WNDCLASS existing;
     if (!RegisterClass(&edit) && !GetClassInfo(instance, name, &existing)) return FALSE;
   }

@@ -62,8 +62,9 @@ BOOL OfferToModeHandler(HWND child, HWND pane, UINT message, WPARAM wParam, LPAR
   if (!child || !pane || !ViewWindowHasView(child)) return FALSE;
   SetCurrentView(child);
   if ((PrintingDC && DrawingDC == PrintingDC) || DriverBusyWord() != 0) return FALSE;
+  // A state or view record that could not be locked leaves the view to the window's own handling.
   const ViewState* state = GetCurrentViewState();
-  if (!state) return FALSE;
+  if (!state || !CurrentViewRecord()) return FALSE;
   const ViewModeHandlers& handlers = GetViewModeHandlers();
   if (state->modeWord & kViewModeGrid)
     return handlers.grid && handlers.grid(pane, message, wParam, lParam, result);
@@ -165,6 +166,12 @@ HWND CreateViewWindow(BOOL show) {
   TwipsPerPixel = pixel.y;
   EnsurePropPanelLoaded();
   return window;
+}
+
+LRESULT CALLBACK HiddenViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY && GetViewStateHandle(window)) CloseViewWindow(window);
+  return FieldEditBaseProc ? CallWindowProc(FieldEditBaseProc, window, message, wParam, lParam)
+                           : DefWindowProc(window, message, wParam, lParam);
 }
 
 void LayoutViewWindow(HWND child) {

@@ -12,6 +12,9 @@ BOOL RegisterViewWindowClass(HINSTANCE instance);
 // window; 0 when it could not be made or the palette's resources are missing (reported).
 HWND CreateViewWindow(BOOL show);
 LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure of the hidden "FSHd" window: the plain edit control's, but that its going closes the
+// view it holds.
+LRESULT CALLBACK HiddenViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Places the pane and the bars inside the MDI child.
 void LayoutViewWindow(HWND child);
 // The commands the view window answers itself; FALSE for any other.
