@@ -7,8 +7,6 @@
 #include "datamgr/documents/documentdata.h"
 #include "wintypes.h"
 
-// The drawing layer's region handle (HRGN), without the drawing layer.
-struct HRGN__;
 struct TableCursor;
 struct RecordSet;
 struct ViewRecord;
@@ -174,7 +172,7 @@ struct ViewState {
   void* growthTable;
   ViewPageTable pageTable;
   DWORD oleClientDocument;  // nothing registers one: stays 0
-  HRGN__* pendingUpdate;    // invalidated while painting was suspended
+  HANDLE pendingUpdate;     // the region (HRGN) invalidated while painting was suspended
   DWORD shownRecordNumber;  // 1-based, as the status bar shows it
   WORD recordsPerPage;
   WORD closing;  // set as the window starts closing, before the "Close" macro runs

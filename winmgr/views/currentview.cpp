@@ -156,7 +156,7 @@ void SetViewRedraw(HWND window, BOOL on) {
   } else {
     state->displayFlags &= static_cast<WORD>(~kViewPaintingSuspended);
     if (state->pendingUpdate) {
-      HRGN missed = state->pendingUpdate;
+      auto* missed = static_cast<HRGN>(state->pendingUpdate);
       state->pendingUpdate = nullptr;
       HWND pane = GetViewPane(window);
       InvalidateRgn(pane ? pane : window, missed, TRUE);

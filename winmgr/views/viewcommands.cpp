@@ -103,13 +103,9 @@ void ActualSize() {
 void ToggleFieldPicker(LPARAM lParam) {
   const ViewState* state = GetCurrentViewState();
   if (!state) return;
-  if (!state->fieldPicker) {
-    MakeOrDestroyFieldPicker(TRUE);
-  } else if (IsFieldPickerShown(state->fieldPicker) || lParam != 0) {
-    MakeOrDestroyFieldPicker(FALSE);
-  } else {
-    MakeOrDestroyFieldPicker(TRUE);
-  }
+  // A shown picker, or any picker when asked to, goes; otherwise one is made or shown.
+  const bool destroy = state->fieldPicker && (IsFieldPickerShown(state->fieldPicker) || lParam != 0);
+  MakeOrDestroyFieldPicker(destroy ? FALSE : TRUE);
 }
 
 // The kind of view each New View command makes.

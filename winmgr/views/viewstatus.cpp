@@ -24,16 +24,23 @@ PageRecordDistanceProc g_pageDistance = nullptr;
 constexpr WORD kStatusKeyModeBits = 0x23;
 constexpr WORD kStatusKeyCrosstab = 0x1000;
 
+// The table the view counts: its main table; a window that shows no view yet counts the document's
+// first table, which its first view will show.
+WORD CountedTableId(const ViewState* state) {
+  const WORD root = GetViewRootTable(state);
+  return root ? root : (state->document && state->document->tableCount ? WORD{1} : WORD{0});
+}
+
 // The descriptor whose count the view shows: the live main table's, or while the view works on a copy
 // of it the one saved with the copy.
 TableDescriptor* CountedTable(const ViewState* state, bool* copy) {
   *copy = (state->flagWord & kViewTableCopy) && state->tableCopySave;
   if (*copy) {
     const SavedTableDescriptors* saved = state->tableCopySave;
-    const WORD main = GetViewRootTable(state);
+    const WORD main = CountedTableId(state);
     return saved->tables && main >= 1 && main <= saved->count ? &saved->tables[main - 1] : nullptr;
   }
-  return DocumentTable(state->document, GetViewRootTable(state));
+  return DocumentTable(state->document, CountedTableId(state));
 }
 
 }  // namespace
@@ -117,7 +124,7 @@ int GetMainTableRecordCount(LONG* count, BOOL recount) {
   // Counted through the driver, which may take a while on a server table.
   DWORD counted = 0;
   ShowHourglass();
-  const SHORT status = table->openTable ? GetTableRecordCount(table->openTable, &counted, 0) : -1;
+  const SHORT status = table->openTable ? GetTableRecordCount(table->openTable, &counted, 0) : SHORT{-1};
   HideHourglass();
   if (status != 0) {
     table->recordCount = -1;

@@ -120,15 +120,13 @@ int RunMacroInActiveView(int index) {
   int result = 0;
   DocumentData* d = GetCurrentDocumentData();
   const ViewState* state = GetCurrentViewState();
-  if (!d || !state || (d->flags & kDocBeingRead)) {
-    result = 0;
-  } else if ((state->modeWord & (kViewModeDesign | kViewModeFind)) != 0) {
-    result = 0;
-  } else if (!d->macros || index < 0 || index >= d->macros->Count()) {
+  // Attached macros do not run while the document's default views are made, nor outside browse.
+  const bool runs =
+      d && state && !(d->flags & kDocBeingRead) && !(state->modeWord & (kViewModeDesign | kViewModeFind));
+  if (runs && (!d->macros || index < 0 || index >= d->macros->Count()))
     result = -2;
-  } else {
+  else if (runs)
     result = RunMacroEngine(d, d->macros->At(static_cast<WORD>(index)), state->currentRecord);
-  }
   SetCurrentView(saved);
   return result;
 }
