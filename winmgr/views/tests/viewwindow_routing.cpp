@@ -4,6 +4,7 @@
 // current view as SetCurrentView switches it.
 #include "datamgr/documents/viewwindowhost.h"
 #include "datamgr/engine/driver.h"
+#include "datamgr/records/viewstatewalk.h"
 #include "resource/macros/macrorun.h"
 #include "utils/rstring.h"
 #include "winmgr/objects/drawcache.h"
@@ -294,6 +295,63 @@ TEST_F(ViewRouting, TheDrawCacheIsForgottenWhenTheReferenceDcChanges) {
   EXPECT_EQ(cache.lineColourKey, kDrawKeyUnknown);
   EXPECT_EQ(DrawCacheDC, GetDC(hidden));
   GetViewWindowHost()->DiscardViewWindow(hidden);
+}
+
+}  // namespace
+
+namespace {
+
+// An object with a view record of its own makes it current for a while, nested by count.
+TEST_F(ViewRouting, AnOwnViewRecordNestsAndPutsTheContextBackOnTheOutermostExit) {
+  SetCurrentView(child_);
+  State()->modeWord = kViewModeDesign;
+  State()->displayFlags = kViewShowRulers;
+  HANDLE shown = State()->view;
+  ViewRecord* shownRecord = CurrentViewRecord();
+  std::vector<viewtest::TestBox> none;
+  OwnViewRecord owner{};
+  owner.view = viewtest::AddTestView(Document(), "Print layout", &none);
+  ASSERT_NE(owner.view, nullptr);
+
+  EnterOwnViewRecord(TRUE, &owner);
+  EnterOwnViewRecord(TRUE, &owner);
+  EXPECT_EQ(owner.nesting, 2);
+  EXPECT_EQ(State()->view, owner.view);
+  EXPECT_EQ(CurrentViewRecord(), owner.locked);
+  EXPECT_EQ(State()->modeWord, kViewModeBrowse | kViewModePreview);
+  RestoreSavedViewContext(TRUE, &owner);
+  EXPECT_EQ(CurrentViewRecord(), owner.locked);
+  RestoreSavedViewContext(TRUE, &owner);
+  EXPECT_EQ(owner.nesting, 0);
+  EXPECT_EQ(State()->view, shown);
+  EXPECT_EQ(CurrentViewRecord(), shownRecord);
+  EXPECT_EQ(State()->modeWord, kViewModeDesign);
+  EXPECT_EQ(State()->displayFlags, kViewShowRulers);
+  // With the check, an owner that saved nothing is left alone.
+  RestoreSavedViewContext(TRUE, &owner);
+  EXPECT_EQ(CurrentViewRecord(), shownRecord);
+}
+
+// Each walk over the view states keeps its own place: a walk inside another sees every state too.
+TEST_F(ViewRouting, AWalkOverTheStatesInsideAnotherSeesThemAll) {
+  HWND second = OpenSecondDocument();
+  ASSERT_NE(second, nullptr);
+  struct Walks {
+    DocumentData* inner;
+    int outer = 0;
+    int nested = 0;
+  } walks{Document()};
+  ForEachViewState(
+      GetViewWindowDocument(second),
+      [](ViewState*, void* context) {
+        auto* w = static_cast<Walks*>(context);
+        ++w->outer;
+        ForEachViewState(
+            w->inner, [](ViewState*, void* c) { ++static_cast<Walks*>(c)->nested; }, w);
+      },
+      &walks);
+  EXPECT_EQ(walks.outer, 1);
+  EXPECT_EQ(walks.nested, 1);
 }
 
 }  // namespace
