@@ -9,6 +9,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/viewrecord.h"
+#include "utils/memory.h"
 
 namespace bench {
 
@@ -97,7 +98,7 @@ inline bool AddViews(DocumentData* d, WORD views, WORD objects, WORD codeBlocks)
     v->kindFlags = kViewForm;
     v->pageCount = 1;
     v->pages = new ViewObjectTable[1]();
-    v->mainLayout = new BandLayout();
+    v->mainLayout = static_cast<BandLayout*>(AllocZeroMemory(sizeof(BandLayout)));
     for (WORD i = 0; i < objects; ++i) {
       const WORD index = AddViewObject(&v->pages[0]);
       ViewObjectEntry& e = v->pages[0].entries[index - 1];

@@ -11,6 +11,7 @@
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/viewblocks.h"
 #include "gdi.h"
+#include "heap.h"
 #include "kernel.h"
 #include "user.h"
 #include "utils/handlelist.h"
@@ -105,14 +106,6 @@ class ViewInput {
     Long(&v);
     if (status == 0) *value = static_cast<LONG>(v);
   }
-  void Record(StreamRect* r) {
-    if (status != 0) return;
-    if (const BYTE* at = Take(kStreamRectSize)) {
-      DecodeStreamRect(at, r);
-      return;
-    }
-    status = ReadStreamRect(r);
-  }
   void Bytes(void* destination, DWORD count) {
     if (status != 0) return;
     if (const BYTE* at = Take(count)) {
@@ -195,10 +188,6 @@ class ViewRun {
     *value = static_cast<LONG>(ReadLE32(m_at));
     m_at += 4;
   }
-  void Record(StreamRect* r) {
-    DecodeStreamRect(m_at, r);
-    m_at += kStreamRectSize;
-  }
   void Bytes(void* destination, DWORD count) {
     std::memcpy(destination, m_at, count);
     m_at += count;
@@ -215,7 +204,6 @@ struct ViewRunSize {
   void Word(WORD*) { bytes += 2; }
   void Long(DWORD*) { bytes += 4; }
   void Signed(LONG*) { bytes += 4; }
-  void Record(StreamRect*) { bytes += kStreamRectSize; }
   void Bytes(void*, DWORD count) { bytes += count; }
 };
 
@@ -234,15 +222,21 @@ void ReadFont(In& in, FontSpec* f) {
   in.Word(&f->flags);
 }
 
-// The 28 bytes of drawing attributes, value by value as StreamReadDrawAttributes reads them.
-template <class In>
-void ReadAttributes(In& in, DrawAttributes* a) {
+// The colours, line width and line style that lead drawing attributes (a panel's are just these).
+template <class In, class Attributes>
+void ReadPanelAttributes(In& in, Attributes* a) {
   in.Long(&a->lineColour);
   in.Long(&a->fillColour);
   in.Long(&a->textColour);
   in.Long(&a->shadowColour);
   in.Word(&a->lineWidth);
   in.Word(&a->lineStyle);
+}
+
+// The 28 bytes of drawing attributes, value by value as StreamReadDrawAttributes reads them.
+template <class In>
+void ReadAttributes(In& in, DrawAttributes* a) {
+  ReadPanelAttributes(in, a);
   ReadFont(in, &a->font);
 }
 
@@ -466,8 +460,8 @@ int WriteViewFields(const ViewRecord& v) {
   for (WORD w : v.sixWords) StreamWriteWord(&a, w);
   StreamWriteWord(&a, v.lastWord);
   for (const BandHeader& h : v.bandHeaders) {
-    StreamWriteRect(&a, h.rect);
-    StreamWriteWord(&a, h.trailing);
+    StreamWritePanelAttributes(&a, h.attributes);
+    StreamWriteWord(&a, h.borderSides);
   }
   if (a.status != 0) return a.status;
   if (int status = WriteGlobalBlock(v.printerSetup, v.printerSetupSize)) return status;
@@ -507,8 +501,8 @@ void ReadViewSettings(In& in, ViewRecord* v, DWORD version) {
   }
   if (version >= DocumentVersion(49)) {
     for (BandHeader& h : v->bandHeaders) {
-      in.Record(&h.rect);
-      in.Word(&h.trailing);
+      ReadPanelAttributes(in, &h.attributes);
+      in.Word(&h.borderSides);
     }
   }
 }
@@ -537,7 +531,6 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
                 offsetof(R, secondFont) == offsetof(R, defaults) + sizeof(R::defaults) &&
                 offsetof(R, sixWords) == offsetof(R, secondFont) + sizeof(R::secondFont) &&
                 offsetof(R, lastWord) == offsetof(R, sixWords) + sizeof(R::sixWords));
-  static_assert(sizeof(StreamRect) == kStreamRectSize);
   CopyRun(at, v->options, sizeof v->options);
   CopyRun(at, v->words, sizeof v->words);
   CopyRun(at, v->rects, sizeof v->rects + sizeof v->sizes + sizeof v->pageAreas);
@@ -547,10 +540,10 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   CopyRun(at, &v->kindLong, sizeof v->kindLong + sizeof v->pageCount + sizeof v->words41);
   CopyRun(at, &v->defaults,
           sizeof v->defaults + sizeof v->secondFont + sizeof v->sixWords + sizeof v->lastWord);
-  // A band header holds its rectangle and trailing word unbroken, as stored.
-  static_assert(offsetof(BandHeader, trailing) == kStreamRectSize);
+  // A band header holds its attributes and border sides unbroken, as stored.
+  static_assert(offsetof(BandHeader, borderSides) == kPanelAttributesSize);
 #pragma GCC unroll 4
-  for (BandHeader& h : v->bandHeaders) CopyRun(at, &h, kStreamRectSize + sizeof h.trailing);
+  for (BandHeader& h : v->bandHeaders) CopyRun(at, &h, kPanelAttributesSize + sizeof h.borderSides);
 }
 
 // From revision 52 a view's fields are its header long, its name, its settings, its printer setup
@@ -670,14 +663,14 @@ ScreenPixels ScreenPixelsPerInch() {
 inline constexpr size_t RoundedToViewData(size_t bytes) {
   return (bytes + kViewDataAlignment - 1) / kViewDataAlignment * kViewDataAlignment;
 }
-// A read view's first piece: its working table, its pages after it and then its main layout.
-inline constexpr size_t kWorkingRoom = RoundedToViewData(kViewWorkingTableBytes);
+// A read view's first piece: its panel table, its pages after it and then its main layout.
+inline constexpr size_t kPanelRoom = RoundedToViewData(kPanelTableFirstBytes);
 inline size_t MainLayoutOffset(WORD pageCount) {
-  return RoundedToViewData(kWorkingRoom + sizeof(ViewObjectTable) * size_t{pageCount});
+  return RoundedToViewData(kPanelRoom + sizeof(ViewObjectTable) * size_t{pageCount});
 }
 // The view's record comes with room for the first piece of a view of one page already zeroed.
 inline constexpr size_t kReadViewZeroedRoom =
-    RoundedToViewData(kWorkingRoom + sizeof(ViewObjectTable)) + sizeof(BandLayout);
+    RoundedToViewData(kPanelRoom + sizeof(ViewObjectTable)) + sizeof(BandLayout);
 static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
 
 // The working state a view gets once its fields are read, and the zeroed room its main layout is
@@ -686,6 +679,12 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
 [[gnu::always_inline]] inline int SetUpReadView(DocumentData* d, ViewRecord* v, ViewReadContext* context,
                                                 const BYTE* zeroed, BandLayout** layoutRoom) {
   if (!VersionAtLeast(36)) ComputeLabelGaps(v);
+  // A damaged file's column count past the starts the record has room for is taken down to the
+  // most it holds, and the view is told it was repaired.
+  if (v->columns > kMaxViewColumns) {
+    v->columns = kMaxViewColumns;
+    v->repairs |= kViewRepairedColumns;
+  }
   if (!VersionAtLeast(31)) {
     const WORD setting = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, 2);
     if (setting == 1 || (setting == 2 && ViewKindOf(v->kindFlags) == kViewReport))
@@ -693,13 +692,13 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
   }
   v->currentPage = 1;
   v->kindFlags |= kViewObjectsPrepared;
-  // The record came zero-filled: the page slots, the working words and the working count are 0.
-  // The working table, the pages, the main layout and room for the first page's entries and
+  // The record came zero-filled: the page slots, the working words and the panel count are 0.
+  // The panel table, the pages, the main layout and room for the first page's entries and
   // objects share one block of the view.
   const size_t pagesBytes = sizeof(ViewObjectTable) * size_t{v->pageCount};
-  if (!ReserveViewRoom(v, kViewWorkingTableBytes + pagesBytes + sizeof(BandLayout) + kViewReadObjectRoom))
+  if (!ReserveViewRoom(v, kPanelTableFirstBytes + pagesBytes + sizeof(BandLayout) + kViewReadObjectRoom))
     return kStreamNoMemory;
-  // The working table, the pages after it and the main layout are one zeroed piece: the room the
+  // The panel table, the pages after it and the main layout are one zeroed piece: the room the
   // record came with while the block's room still starts there and the piece fits it.
   const size_t layoutAt = MainLayoutOffset(v->pageCount);
   const size_t piece = layoutAt + sizeof(BandLayout);
@@ -708,10 +707,10 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
                                                                                : NewViewPiece(v, piece));
   if (!room) return kStreamNoMemory;
   *layoutRoom = reinterpret_cast<BandLayout*>(room + layoutAt);
-  v->workingTable = room;
-  v->inViewBlock |= kViewWorkingTableInBlock;
-  v->workingCapacity = kViewWorkingTableCapacity;
-  v->workingFlag = 1;
+  v->panelTable = reinterpret_cast<PanelEntry*>(room);
+  v->inViewBlock |= kViewPanelTableInBlock;
+  v->panelCapacity = kPanelTableFirstRoom;
+  v->openFlag = 1;
   v->documentPath = d->path;
   v->document = d;
   if (context->pixelsX == 0) {
@@ -723,7 +722,7 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
   v->pixelsY = context->pixelsY;
   v->working = v->defaults;
   if (v->pageCount) {
-    v->pages = reinterpret_cast<ViewObjectTable*>(room + kWorkingRoom);
+    v->pages = reinterpret_cast<ViewObjectTable*>(room + kPanelRoom);
     v->inViewBlock |= kViewPagesInBlock;
   }
   return 0;
@@ -969,27 +968,29 @@ int ReadObjectPage(ViewRecord* v, WORD page) {
 }
 
 int WriteBandLayout(const BandLayout* layout) {
-  const DWORD payload = kBandLayoutFixed + kBandEntrySize * layout->bandCount +
-                        GlobalBlockStoredSize(layout->extra, layout->extraLength);
+  // The layout holds no more bands than it has room for, and writes what it holds.
+  const WORD bands = std::min(layout->bandCount, kMaxBands);
+  const DWORD payload =
+      kBandLayoutFixed + kBandEntrySize * bands + GlobalBlockStoredSize(layout->extra, layout->extraLength);
   ArchiveStream a;
   InitArchiveStream(FALSE, &a);
   StreamBeginBlock(&a, payload, kBlockBandLayout);
-  StreamWriteWord(&a, layout->kind);
-  StreamWriteWord(&a, layout->second);
+  StreamWriteWord(&a, layout->tableId);
+  StreamWriteWord(&a, static_cast<WORD>(layout->lineCount | (layout->layoutFlags << 8)));
   WriteRect(&a, layout->rect);
-  StreamWriteRect(&a, layout->record);
+  StreamWritePanelAttributes(&a, layout->attributes);
   StreamWriteWord(&a, layout->childCount);
-  StreamWriteWord(&a, layout->bandCount);
-  StreamWriteWord(&a, layout->word);
-  StreamWriteWord(&a, layout->trailing);
-  for (WORD i = 0; i < layout->bandCount && i < kMaxBands; ++i) {
+  StreamWriteWord(&a, bands);
+  StreamWriteWord(&a, layout->lastBandId);
+  StreamWriteWord(&a, layout->borderSides);
+  for (WORD i = 0; i < bands; ++i) {
     const BandEntry& b = layout->bands[i];
-    StreamWriteWord(&a, b.first);
-    StreamWriteLong(&a, b.second);
-    StreamWriteWord(&a, b.third);
-    StreamWriteLong(&a, b.fourth);
-    StreamWriteRect(&a, b.rect);
-    StreamWriteWord(&a, b.last);
+    StreamWriteWord(&a, b.bandId);
+    StreamWriteLong(&a, b.size);
+    StreamWriteWord(&a, b.summaryFlags);
+    StreamWriteLong(&a, b.groupValue);
+    StreamWritePanelAttributes(&a, b.attributes);
+    StreamWriteWord(&a, b.borderSides);
   }
   if (a.status != 0) return a.status;
   if (int status = WriteGlobalBlock(layout->extra, layout->extraLength)) return status;
@@ -1003,22 +1004,27 @@ namespace {
 // A band layout's values up to its bands: which of them are stored is the version's.
 template <class In>
 void ReadLayoutHead(In& in, BandLayout* layout, WORD* childCount, DWORD version) {
-  in.Word(&layout->kind);
-  in.Word(&layout->second);
+  in.Word(&layout->tableId);
+  // The line count in the low byte, the layout flags in the high one.
+  WORD lineCountAndFlags = 0;
+  in.Word(&lineCountAndFlags);
+  layout->lineCount = static_cast<BYTE>(lineCountAndFlags);
+  layout->layoutFlags = static_cast<BYTE>(lineCountAndFlags >> 8);
   ReadLongRect(in, &layout->rect);
-  in.Record(&layout->record);
+  ReadPanelAttributes(in, &layout->attributes);
   in.Word(childCount);
   in.Word(&layout->bandCount);
-  in.Word(&layout->word);
-  if (version >= DocumentVersion(66)) in.Word(&layout->trailing);
+  in.Word(&layout->lastBandId);
+  if (version >= DocumentVersion(66)) in.Word(&layout->borderSides);
 }
 
 // From revision 66 the head is the 48 stored bytes; on a little-endian machine the layout holds
 // its values before the child count, and those after it, as the file does.
 inline void CopyLayoutHead(const BYTE* at, BandLayout* layout, WORD* childCount) {
-  static_assert(offsetof(BandLayout, second) == 2 && offsetof(BandLayout, rect) == 4 &&
-                offsetof(BandLayout, record) == 20 && offsetof(BandLayout, bandCount) == 40 &&
-                offsetof(BandLayout, word) == 42 && offsetof(BandLayout, trailing) == 44);
+  static_assert(offsetof(BandLayout, lineCount) == 2 && offsetof(BandLayout, layoutFlags) == 3 &&
+                offsetof(BandLayout, rect) == 4 && offsetof(BandLayout, attributes) == 20 &&
+                offsetof(BandLayout, bandCount) == 40 && offsetof(BandLayout, lastBandId) == 42 &&
+                offsetof(BandLayout, borderSides) == 44);
   std::memcpy(layout, at, 40);
   *childCount = ReadLE16(at + 40);
   std::memcpy(&layout->bandCount, at + 42, 6);
@@ -1026,12 +1032,12 @@ inline void CopyLayoutHead(const BYTE* at, BandLayout* layout, WORD* childCount)
 
 template <class In>
 void ReadBandEntry(In& in, BandEntry* b, DWORD version) {
-  in.Word(&b->first);
-  in.Long(&b->second);
-  in.Word(&b->third);
-  in.Long(&b->fourth);
-  in.Record(&b->rect);
-  if (version >= DocumentVersion(67)) in.Word(&b->last);
+  in.Word(&b->bandId);
+  in.Long(&b->size);
+  in.Word(&b->summaryFlags);
+  in.Long(&b->groupValue);
+  ReadPanelAttributes(in, &b->attributes);
+  if (version >= DocumentVersion(67)) in.Word(&b->borderSides);
 }
 
 int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out, BandLayout* room);
@@ -1060,18 +1066,45 @@ int ReadBandLayoutBlock(ViewRecord* view, BandLayout* parent, WORD depth, BandLa
         [layout, &childCount](auto& reader, DWORD at) { ReadLayoutHead(reader, layout, &childCount, at); },
         version);
   if (in.status != 0) return in.status;
-  if (layout->bandCount > kMaxBands) return kStreamDamaged;
+  // Named styles are the panels' own while the document is open: a layout read follows none.
+  layout->namedStyle = kNoNamedStyle;
+  // A damaged file's bands past the layout's room are read past, and the view is told it was
+  // repaired; bands its block does not hold are no miscount: the layout is damaged.
+  const WORD storedBands = layout->bandCount;
+  if (storedBands > kMaxBands) {
+    const DWORD bandBytes = RunSize(
+        [](auto& reader, DWORD at) {
+          BandEntry band{};
+          ReadBandEntry(reader, &band, at);
+        },
+        version);
+    // The attached data's length follows the bands.
+    const DWORD after = version >= DocumentVersion(57) ? 4 : 0;
+    in.Settle();
+    if (GetStreamBlockLeft() < bandBytes * storedBands + after) return kStreamDamaged;
+    in.Open();
+    layout->bandCount = kMaxBands;
+    if (view) view->repairs |= kViewRepairedBands;
+  }
   ReadRun(
       in,
       [layout](auto& reader, DWORD at) {
         for (WORD i = 0; i < layout->bandCount; ++i) ReadBandEntry(reader, &layout->bands[i], at);
       },
       version);
+  for (WORD i = 0; i < layout->bandCount; ++i) layout->bands[i].namedStyle = kNoNamedStyle;
+  for (WORD i = kMaxBands; i < storedBands && in.status == 0; ++i) {
+    BandEntry passed{};
+    ReadRun(
+        in, [&passed](auto& reader, DWORD at) { ReadBandEntry(reader, &passed, at); }, version);
+  }
   if (version >= DocumentVersion(57)) in.GlobalBlock(GMEM_MOVEABLE, &layout->extra, &layout->extraLength);
   if (in.status != 0) return in.status;
   in.Settle();
   if (childCount) {
-    layout->children = new (std::nothrow) BandLayout*[childCount]();
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of links
+    const size_t bytes = sizeof(BandLayout*) * size_t{childCount};
+    layout->children = static_cast<BandLayout**>(MemAllocPtr(MemDefaultPool(), bytes, MEM_ZEROINIT));
     if (!layout->children) return kStreamNoMemory;
   }
   // Each child read is kept, so a failure part way frees what came.
@@ -1109,6 +1142,7 @@ int ReadBandLayoutInto(ViewRecord* view, BandLayout* parent, WORD depth, BandLay
   if (held < kPlainLayout || ReadLE32(at + 40) != 0 || ReadLE32(at + kBandLayoutFixed) != 0) return false;
   WORD childCount = 0;
   CopyLayoutHead(at, room, &childCount);
+  room->namedStyle = kNoNamedStyle;
   room->inViewBlock = 1;
   TakeStreamBytes(kPlainLayout);
   return true;
@@ -1181,7 +1215,8 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
       status = ReadObjectPageNumbered(v, p, &numbered, true);
     if (status == 0) status = ReadMainLayout(v, layoutRoom);
     if (status == 0 && !VersionAtLeast(49) && v->mainLayout) {
-      for (BandHeader& h : v->bandHeaders) h = BandHeader{v->mainLayout->record, v->mainLayout->trailing};
+      for (BandHeader& h : v->bandHeaders)
+        h = BandHeader{v->mainLayout->attributes, v->mainLayout->borderSides};
     }
     // Entries come with no layout, as number 0 names: only views whose entries may name one look
     // them up.

@@ -12,6 +12,7 @@
 #include "datamgr/documents/documentparts.h"
 #include "kernel.h"
 #include "utils/handlelist.h"
+#include "utils/memory.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ inline constexpr size_t kDataHead = RoundedToAlignment(sizeof(ViewDataBlock));
 // is read (its working table, its page, its main layout and the room for its objects), so that
 // most views are one allocation.
 inline constexpr size_t kRecordRoom = RoundedToAlignment(sizeof(ViewRecord));
-inline constexpr size_t kFirstBlockRoom = RoundedToAlignment(
-    kViewWorkingTableBytes + sizeof(ViewObjectTable) + sizeof(BandLayout) + kViewReadObjectRoom);
+inline constexpr size_t kFirstBlockRoom = RoundedToAlignment(kPanelTableFirstBytes + sizeof(ViewObjectTable) +
+                                                             sizeof(BandLayout) + kViewReadObjectRoom);
 // The first block suits a page of small objects and stays a small request to the heap; later
 // blocks double, up to the largest.
 inline constexpr size_t kFirstDataRoom = 1024 - kDataHead - 32;
@@ -63,7 +64,7 @@ void FreeBandLayoutTree(BandLayout* layout) {
     layout->children[i]->parent = nullptr;
     FreeBandLayoutTree(layout->children[i]);
   }
-  delete[] layout->children;
+  FreeMemory(layout->children);
   if (BandLayout* parent = layout->parent) {
     for (WORD i = 0; i < parent->childCount; ++i) {
       if (parent->children[i] != layout) continue;
@@ -73,16 +74,20 @@ void FreeBandLayoutTree(BandLayout* layout) {
     }
   }
   if (layout->extra) GlobalFree(layout->extra);
-  if (!layout->inViewBlock) delete layout;
+  if (!layout->inViewBlock) FreeMemory(layout);
 }
 
-ArchiveStream* StreamWriteDrawAttributes(ArchiveStream* stream, const DrawAttributes& a) {
+ArchiveStream* StreamWritePanelAttributes(ArchiveStream* stream, const PanelAttributes& a) {
   StreamWriteLong(stream, a.lineColour);
   StreamWriteLong(stream, a.fillColour);
   StreamWriteLong(stream, a.textColour);
   StreamWriteLong(stream, a.shadowColour);
   StreamWriteWord(stream, a.lineWidth);
-  StreamWriteWord(stream, a.lineStyle);
+  return StreamWriteWord(stream, a.lineStyle);
+}
+
+ArchiveStream* StreamWriteDrawAttributes(ArchiveStream* stream, const DrawAttributes& a) {
+  StreamWritePanelAttributes(stream, PanelAttributesOf(a));
   StreamWriteLong(stream, a.font.size);
   StreamWriteWord(stream, a.font.face);
   return StreamWriteWord(stream, a.font.flags);
@@ -175,7 +180,7 @@ void FreeViewRecordData(HANDLE view) {
 #pragma GCC unroll 3
   for (BandLayout* layout : v->pageAreaLayouts) FreeViewLayout(layout);
   if (v->printerSetup) GlobalFree(v->printerSetup);
-  if (!(v->inViewBlock & kViewWorkingTableInBlock)) delete[] v->workingTable;
+  if (!(v->inViewBlock & kViewPanelTableInBlock)) FreeMemory(v->panelTable);
   // Last: the pieces above may lie in these blocks.
   FreeObjectData(v);
   // Freed as it is, locked: a block goes whatever its lock count.

@@ -31,6 +31,8 @@ inline constexpr WORD kViewFormLetter = 0x110;
 inline constexpr WORD kViewWorksheet = 0x800;
 inline constexpr WORD kViewCrosstab = 0x1800;
 inline constexpr WORD kViewChart = 0x4020;
+inline constexpr WORD kViewHasTitlePage = 0x0001;
+inline constexpr WORD kViewDesignShowsTitlePage = 0x0002;
 inline constexpr WORD kViewObjectsPrepared = 0x0008;
 inline constexpr WORD kViewPanelLabels = 0x0400;
 
@@ -48,19 +50,25 @@ inline int ViewKindCounter(WORD kind) {
   return -1;
 }
 
-// The placement kinds of an object: the page areas 1 to 4, the body, the repeated record body and
-// the whole multi-column layout; any other value is a band id.
+// The panel kinds, where an object sits: the page header and footer, the title page's header and
+// footer, the body (the page inside its margins), one record line of a layout and a whole repeating
+// panel; any other value is a band id (IsBandId).
+inline constexpr WORD kPlacementPageHeader = 1;
+inline constexpr WORD kPlacementPageFooter = 2;
+inline constexpr WORD kPlacementTitleHeader = 3;
+inline constexpr WORD kPlacementTitleFooter = 4;
 inline constexpr WORD kPlacementBody = 5;
 inline constexpr WORD kPlacementRepeatedBody = 16;
-inline constexpr WORD kPlacementMultiColumn = 17;
+inline constexpr WORD kPlacementRepeatingPanel = 17;
 
 inline constexpr WORD kViewPageSlots = 5;
 inline constexpr WORD kMaxBands = 8;
+// The repeating panels one layout holds.
+inline constexpr WORD kMaxLayoutChildren = 10;
+// A view divided into columns holds the starts of at most this many more than one.
+inline constexpr WORD kMaxViewColumns = 9;
 inline constexpr WORD kViewNameSize = 80;
 inline constexpr WORD kMenuBarNameSize = 40;
-// The view's working table: capacity 20 entries of 42 bytes.
-inline constexpr WORD kViewWorkingTableCapacity = 20;
-inline constexpr WORD kViewWorkingTableBytes = 840;
 // Object entry arrays grow this many entries at a time.
 inline constexpr WORD kObjectEntryGrowth = 9;
 // Pages of at most this many objects whose tab positions are at most this rebuild their tab chain
@@ -171,46 +179,163 @@ inline constexpr DWORD kDrawAttributesSize = 28;
 ArchiveStream* StreamWriteDrawAttributes(ArchiveStream* stream, const DrawAttributes& attributes);
 DocumentInput* StreamReadDrawAttributes(DrawAttributes* attributes, DocumentInput* input);
 
-// A band header: a rectangle record and a trailing word.
+// --- Band layouts and panels -------------------------------------------------------------------------
+
+// A panel's drawing attributes: the leading 20 bytes of DrawAttributes, without the font.
+struct PanelAttributes {
+  DWORD lineColour;
+  DWORD fillColour;
+  DWORD textColour;
+  DWORD shadowColour;
+  WORD lineWidth;  // view units: kOnePointLine is one point
+  WORD lineStyle;  // 0 solid
+};
+inline constexpr DWORD kPanelAttributesSize = 20;
+static_assert(sizeof(PanelAttributes) == kPanelAttributesSize);
+// A colour that is none: nothing is drawn in it.
+inline constexpr DWORD kNoColour = 0xFF000000;
+inline constexpr WORD kOnePointLine = 320;
+// A panel that follows no named style.
+inline constexpr LONG kNoNamedStyle = -1;
+
+inline PanelAttributes PanelAttributesOf(const DrawAttributes& a) {
+  return PanelAttributes{a.lineColour, a.fillColour, a.textColour, a.shadowColour, a.lineWidth, a.lineStyle};
+}
+// The 20 bytes as stored: the colours, the line width and style.
+ArchiveStream* StreamWritePanelAttributes(ArchiveStream* stream, const PanelAttributes& attributes);
+
+// The sides of a panel: which of its frame's sides are drawn (border sides), and which of its edges
+// the design code sizes it by (edge masks).
+inline constexpr WORD kPanelSideTop = 0x0001;
+inline constexpr WORD kPanelSideBottom = 0x0002;
+inline constexpr WORD kPanelSideLeft = 0x0004;
+inline constexpr WORD kPanelSideRight = 0x0008;
+inline constexpr WORD kPanelAllSides = 0x000F;
+
+// The attributes of a page-area panel as the view block stores them: its drawing attributes and
+// its border sides.
 struct BandHeader {
-  StreamRect rect;
-  WORD trailing;
+  PanelAttributes attributes;
+  WORD borderSides;
 };
 
-struct BandEntry {
-  WORD first;
-  DWORD second;
-  WORD third;
-  DWORD fourth;
-  StreamRect rect;
-  WORD last;  // stored from revision 67
-};
-inline constexpr DWORD kBandEntrySize = 34;
-// A band entry holds its id, its size, its flags and its group value, in that order. The low three
-// bits of the flags give what the band breaks on; a band that breaks on a field has that field's id
-// as its group value.
+// Summary flags of a band: what it summarises, whether it leads or trails its records, on which side
+// of the record line it lies and whether it may grow. The low three bits give what the band breaks
+// on; a band that breaks on a field has that field's id as its group value, one every N records has
+// N in the group value's low word.
 inline constexpr WORD kBandBreakMask = 0x0007;
-inline constexpr WORD kBandBreaksOnField = 2;
+inline constexpr WORD kBandEveryN = 0x0001;
+inline constexpr WORD kBandBreaksOnField = 0x0002;
+inline constexpr WORD kBandAllRecords = 0x0004;
+inline constexpr WORD kBandPageBreakAfter = 0x0010;
+inline constexpr WORD kBandTrailing = 0x0040;
+inline constexpr WORD kBandAbove = 0x0100;
+inline constexpr WORD kBandBelow = 0x0200;
+inline constexpr WORD kBandRight = 0x0400;
+inline constexpr WORD kBandLeft = 0x0800;
+// The side nibble: above, below, right and left order the bands in that order.
+inline constexpr WORD kBandSideMask = 0x0F00;
+inline constexpr WORD kBandSideShift = 8;
+inline constexpr WORD kBandMayGrow = 0x1000;
+// A grand summary trailing below the record line: what the summary dialog makes a new band.
+inline constexpr WORD kBandNewSummary = kBandAllRecords | kBandTrailing | kBandBelow;
 
+inline WORD BandSide(WORD summaryFlags) {
+  return static_cast<WORD>((summaryFlags & kBandSideMask) >> kBandSideShift);
+}
+// Above or below the record line: the band's size is a height, else a width.
+inline bool IsHorizontalBand(WORD summaryFlags) {
+  return (summaryFlags & (kBandAbove | kBandBelow)) != 0;
+}
+inline bool IsVerticalBand(WORD summaryFlags) {
+  return (summaryFlags & (kBandLeft | kBandRight)) != 0;
+}
+
+// Band ids: every one has this bit, which tells a band from the other panel kinds. A layout issues
+// them from 257 up; the layout's last band id starts below them.
+inline constexpr WORD kBandIdBit = 0x0100;
+inline constexpr WORD kBandIdsIssuedNone = 256;
+inline constexpr WORD kFirstBandId = 257;
+inline constexpr WORD kLastBandId = 511;
+inline bool IsBandId(WORD kind) {
+  return (kind & kBandIdBit) != 0;
+}
+
+// How the summaries see a band (datamgr/records/summaryview.h names it LayoutBand): its id, its
+// flags, its break field id or value, and a part record whose byte 6 bit 0x40 marks a trailing band.
+// The view windows fill it as they hand the band to the summaries.
+struct BandSummaryView {
+  WORD id;
+  WORD flags;
+  DWORD breakKey;
+  const BYTE* partRecord;
+};
+
+// A band of a layout: one summary panel above, below, left or right of the record line.
+struct BandEntry {
+  WORD bandId;
+  DWORD size;  // the height of a band above or below, the width of one at the left or right
+  WORD summaryFlags;
+  DWORD groupValue;
+  PanelAttributes attributes;
+  WORD borderSides;  // stored from revision 67
+  // Not stored.
+  LONG namedStyle;
+  mutable BandSummaryView summary;
+};
+// The bytes a band takes in the file.
+inline constexpr DWORD kBandEntrySize = 34;
+
+// Layout flags of a band layout.
+inline constexpr BYTE kLayoutMain = 0x01;
+inline constexpr BYTE kLayoutBreakRecords = 0x04;   // a record may break across pages
+inline constexpr BYTE kLayoutFixedLines = 0x08;     // a repeating panel of a fixed number of lines
+inline constexpr BYTE kLayoutAlternateFill = 0x10;  // every second line is drawn without fill
+inline constexpr BYTE kLayoutLineMayGrow = 0x20;
+inline constexpr BYTE kLayoutColumns = 0x40;  // the layout's objects form columns
+
+// The repeating part of a view: the main layout repeats once per record, a child layout (a
+// repeating panel inside it) the related records. The members up to the border sides are stored,
+// in this order (the reader copies them whole).
 struct BandLayout {
-  WORD kind;
-  WORD second;  // columns byte and flags byte
-  LongRect rect;
-  StreamRect record;
+  WORD tableId;    // of the records the layout repeats; 0xAAAA none
+  BYTE lineCount;  // the lines a repeating panel shows
+  BYTE layoutFlags;
+  LongRect rect;  // a repeating panel's spans all its lines
+  PanelAttributes attributes;
   WORD bandCount;
-  WORD word;
-  WORD trailing;
-  BandEntry bands[kMaxBands];
-  HGLOBAL extra;  // the layout's attached data, null none
+  WORD lastBandId;
+  WORD borderSides;  // stored from revision 66
+  // Not stored.
+  LONG namedStyle;
+  BandEntry bands[kMaxBands];  // in band order: above, below, right, left
+  HGLOBAL extra;               // the layout's attached data, null none
   DWORD extraLength;
-  WORD tableId;
   WORD childCount;
-  BandLayout** children;  // childCount pointers
+  BandLayout** children;  // childCount pointers, a default-pool block (AllocZeroMemory)
   BandLayout* parent;
   // Not stored: nonzero when the layout lies in its view's blocks (FreeBandLayoutTree leaves its
-  // room to the view). A copy made into a block of its own has it 0.
+  // room to the view). One made on its own is a default-pool block and has it 0.
   BYTE inViewBlock;
 };
+
+// A panel of a view: its kind and the layout it belongs to (null for the page panels 1 to 5).
+struct PanelPlacement {
+  WORD kind;
+  BandLayout* layout;
+};
+
+// One panel of a view's panel table: where it lies, the edges the design code sizes it by, its kind
+// and its layout (null for a page panel).
+struct PanelEntry {
+  LongRect rect;
+  WORD edgeMask;
+  WORD kind;
+  BandLayout* layout;
+};
+// A view's panel table starts with room for this many panels and grows as the view needs.
+inline constexpr WORD kPanelTableFirstRoom = 35;
+inline constexpr size_t kPanelTableFirstBytes = sizeof(PanelEntry) * kPanelTableFirstRoom;
 
 // Where an object sits: its panel kind and the band layout of its panel (by its 1-based position
 // in the view's layout tree, parent before children; 0 for page areas).
@@ -285,11 +410,13 @@ struct ViewRecord {
   WORD currentPage;        // 1-based
   BandLayout* mainLayout;
   BandLayout* pageAreaLayouts[3];
-  BYTE* workingTable;  // kViewWorkingTableBytes
-  WORD workingCapacity;
-  WORD workingCount;
-  WORD workingFlag;
+  PanelEntry* panelTable;  // room for panelCapacity entries (RebuildPanelTable)
+  WORD panelCapacity;
+  WORD panelCount;
+  WORD currentPanel;  // 1-based, the highlighted panel; 0 none
+  WORD openFlag;      // 1 once the record is made or read
   WORD workWords[2];
+  WORD repairs;  // kViewRepaired...: what the reader found past the record's room
   LPCSTR documentPath;
   int pixelsX;
   int pixelsY;
@@ -298,13 +425,17 @@ struct ViewRecord {
   ViewDataBlock* objectData;  // the blocks NewViewObjectData hands out from, newest first
   BYTE* roomFree;             // the newest block's next room and its end (both null without one)
   BYTE* roomEnd;
-  WORD inViewBlock;  // kViewPagesInBlock, kViewWorkingTableInBlock
+  WORD inViewBlock;  // kViewPagesInBlock, kViewPanelTableInBlock
 };
 // The pieces of a view record that lie in its blocks, and whether its first block lies in its
 // handle (NewViewRecord).
 inline constexpr WORD kViewPagesInBlock = 0x0001;
-inline constexpr WORD kViewWorkingTableInBlock = 0x0002;
+inline constexpr WORD kViewPanelTableInBlock = 0x0002;
 inline constexpr WORD kViewFirstBlockInHandle = 0x0004;
+// What the reader of a view clamped to the record's room (ViewRecord::repairs): more than kMaxBands
+// bands in a layout, more than kMaxViewColumns columns.
+inline constexpr WORD kViewRepairedBands = 0x0001;
+inline constexpr WORD kViewRepairedColumns = 0x0002;
 // The room a read view's first block keeps for its entries and objects beyond its own pieces: a
 // page of a few dozen small objects.
 inline constexpr size_t kViewReadObjectRoom = 2048;

@@ -55,8 +55,8 @@ void RemapLayoutTree(BandLayout* layout) {
   RemapLayoutKeys(layout);
   for (WORD i = 0; i < layout->bandCount && i < kMaxBands; ++i) {
     BandEntry& band = layout->bands[i];
-    if ((band.third & kBandBreakMask) == kBandBreaksOnField)
-      band.fourth = FollowFieldThroughPass(band.fourth);
+    if ((band.summaryFlags & kBandBreakMask) == kBandBreaksOnField)
+      band.groupValue = FollowFieldThroughPass(band.groupValue);
   }
   for (WORD i = 0; layout->children && i < layout->childCount; ++i) RemapLayoutTree(layout->children[i]);
 }

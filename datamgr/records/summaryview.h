@@ -10,12 +10,7 @@
 
 // A band of a layout as the summaries read it: its flags (the low three bits give its break kind), its
 // break field id or 16-bit value, and its part record, whose byte 6 bit 0x40 marks a trailing band.
-struct LayoutBand {
-  WORD id;
-  WORD flags;
-  DWORD breakKey;
-  const BYTE* partRecord;
-};
+using LayoutBand = BandSummaryView;
 inline constexpr BYTE kBandTrailingBit = 0x40;
 inline constexpr WORD kBandPartTrailingByte = 6;
 

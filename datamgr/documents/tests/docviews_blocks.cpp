@@ -90,7 +90,7 @@ TEST_F(ViewBlocks, ViewsRoundTripWithTheirPagesObjectsAndLayouts) {
   EXPECT_EQ(v->kindLong, 0xABCDEFu);
   EXPECT_EQ(v->defaults.font.size, 120u);
   EXPECT_EQ(v->secondFont.face, 2);
-  EXPECT_EQ(v->bandHeaders[3].trailing, 9);
+  EXPECT_EQ(v->bandHeaders[3].borderSides, 9);
   EXPECT_EQ(v->printerSetupSize, 10u);
   EXPECT_STREQ(v->menuBarName, "Default Menu");
   ASSERT_EQ(v->pageCount, 2);
@@ -115,7 +115,7 @@ TEST_F(ViewBlocks, ViewsRoundTripWithTheirPagesObjectsAndLayouts) {
   EXPECT_EQ(page.entries[1].placement.layout, nullptr);
   ASSERT_EQ(v->mainLayout->childCount, 2);
   EXPECT_EQ(v->mainLayout->children[1]->bandCount, 8);
-  EXPECT_EQ(v->mainLayout->children[1]->bands[7].second, 0x10007u);
+  EXPECT_EQ(v->mainLayout->children[1]->bands[7].size, 0x10007u);
   EXPECT_EQ(v->pages[1].count, 0);
   UnlockViewRecord(views[0]);
   // Saved again, the stream is what it was (the prepared flag is not stored).
@@ -444,8 +444,8 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
     EXPECT_EQ(v->gaps[0], 0);
     EXPECT_STREQ(v->menuBarName, "Default Menu");
     // The band headers come from the main layout.
-    EXPECT_EQ(v->bandHeaders[0].rect.left, 1);
-    EXPECT_EQ(v->bandHeaders[3].rect.second, 6);
+    EXPECT_EQ(v->bandHeaders[0].attributes.lineColour, 1u);
+    EXPECT_EQ(v->bandHeaders[3].attributes.lineStyle, 6);
     ASSERT_EQ(v->pages[0].count, 1);
     EXPECT_EQ(Data(&v->pages[0].entries[0])->bytes, "hi");
     EXPECT_EQ(v->pages[0].entries[0].placement.layout, v->mainLayout);
@@ -455,13 +455,17 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
 }
 
 // What reading one view's blocks gave: the status, the messages shown, where the input stood after
-// it and what its block had left, and the view written out again when it was read.
+// it and what its block had left, and the view written out again when it was read with the bands of
+// its main layout and what the reader repaired.
 struct ViewreadOutcome {
   int status = 0;
   std::vector<std::string> messages;
   LONG position = 0;
   DWORD blockLeft = 0;
   std::string rewritten;
+  WORD mainBands = 0;
+  WORD columns = 0;
+  WORD repairs = 0;
   bool operator==(const ViewreadOutcome&) const = default;
 };
 
@@ -494,6 +498,12 @@ ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const st
   if (memory) FreeMemoryStream(memory);
   if (handle != HFILE_ERROR) _lclose(handle);
   if (view) {
+    if (const ViewRecord* v = LockViewRecord(view)) {
+      out.mainBands = v->mainLayout ? v->mainLayout->bandCount : WORD{0};
+      out.columns = v->columns;
+      out.repairs = v->repairs;
+      UnlockViewRecord(view);
+    }
     MemoryStream* again = CreateMemoryStream();
     SetDocumentOutput(again);
     EXPECT_EQ(WriteViewBlock(d, view), 0);
@@ -620,9 +630,13 @@ TEST_F(ViewBlocks, ViewreadAMainLayoutOfEveryShapeReadsFromMemoryAsFromAFile) {
         const std::string whole = JoinBlocks(group) + after;
         const ViewreadOutcome read = ViewreadRead(d, whole, {}, version);
         EXPECT_EQ(read, ViewreadRead(d, whole, file, version));
-        EXPECT_EQ(read.status == 0, c.bands <= kMaxBands);
+        // A band past the layout's room is read past: the layout keeps the bands it holds, and the
+        // view is told it was repaired.
+        EXPECT_EQ(read.status, 0);
+        EXPECT_EQ(read.mainBands, std::min(c.bands, kMaxBands));
+        EXPECT_EQ(read.repairs, c.bands > kMaxBands ? kViewRepairedBands : 0);
         // Written again in this revision, a layout read whole is the block it came from.
-        if (read.status == 0 && c.after == 0 && version == kCurrentDocumentVersion) {
+        if (read.status == 0 && c.after == 0 && c.bands <= kMaxBands && version == kCurrentDocumentVersion) {
           EXPECT_NE(read.rewritten.find(group[main].bytes), std::string::npos);
         }
         // The main layout's block told shorter by every length it can be.
@@ -633,6 +647,31 @@ TEST_F(ViewBlocks, ViewreadAMainLayoutOfEveryShapeReadsFromMemoryAsFromAFile) {
         }
       }
     }
+  }
+}
+
+// A main layout that counts more bands than it has room for, but holds fewer than it counts, is no
+// miscount the reader repairs: the view is refused as damaged, from memory as from a file.
+TEST_F(ViewBlocks, ViewreadALayoutCountingMoreBandsThanItHoldsIsDamaged) {
+  SaveTwoViews();
+  std::vector<RawBlock> view = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(view.empty());
+  view.pop_back();
+  while (!view.empty() && view.back().tag == kBlockBandLayout) view.pop_back();
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewread-miscounted.bin");
+  const auto revision = static_cast<WORD>(kCurrentDocumentVersion & 0xFFFF);
+  for (const WORD held : {WORD{1}, kMaxBands}) {
+    SCOPED_TRACE(held);
+    std::string payload = ViewreadLayoutPayload(revision, held, 0, 0, 0);
+    payload[42] = static_cast<char>(kMaxBands + 1);
+    std::vector<RawBlock> group = view;
+    group.push_back(
+        {kBlockBandLayout, vlqtest::Bytes().Block(kBlockBandLayout, vlqtest::Bytes().Raw(payload)).str()});
+    const std::string whole = JoinBlocks(group) + std::string(8, '\0');
+    const ViewreadOutcome read = ViewreadRead(d, whole, {}, kCurrentDocumentVersion);
+    EXPECT_EQ(read, ViewreadRead(d, whole, file, kCurrentDocumentVersion));
+    EXPECT_EQ(read.status, kStreamDamaged);
   }
 }
 
@@ -919,7 +958,7 @@ TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
   DocumentData* d = MakeDocument(vlq_, 1);
   // Pages of three objects, none and one; placements and layouts of every kind.
   const std::vector<std::vector<ObjectSpec>> pages = {
-      {{2, 0, "a", 1, kPlacementBody}, {0, 0, "bb", 0, 3}, {1, 0, "ccc", 4, kPlacementMultiColumn}},
+      {{2, 0, "a", 1, kPlacementBody}, {0, 0, "bb", 0, 3}, {1, 0, "ccc", 4, kPlacementRepeatingPanel}},
       {},
       {{7, 0, "d", 3, kPlacementRepeatedBody}}};
   HANDLE view = MakeView(d, "Entries", kViewForm, pages);
@@ -1399,9 +1438,9 @@ TEST_F(ViewBlocks, ViewfieldsEveryStoredValueReadsFromMemoryAsFromAFile) {
   ASSERT_FALSE(current.empty());
   std::string& view = current[0].bytes;
   const size_t settings = 6 + 4 + 2 + Le16(view, 10);
-  // The name's length, the kind flags and the page count stay; so do the printer setup's length
-  // and what follows.
-  ViewfieldsPattern(view, 6, settings + 341, {10, settings + 192, settings + 198});
+  // The name's length, the column count, the kind flags and the page count stay; so do the printer
+  // setup's length and what follows.
+  ViewfieldsPattern(view, 6, settings + 341, {10, settings + 142, settings + 192, settings + 198});
   for (size_t b = 1; b + 1 < current.size(); ++b) {
     std::string& bytes = current[b].bytes;
     if (current[b].tag != kBlockBandLayout) continue;
@@ -1435,6 +1474,39 @@ TEST_F(ViewBlocks, ViewfieldsEveryStoredValueReadsFromMemoryAsFromAFile) {
         EXPECT_EQ(ViewreadRead(d, bytes, {}, c.version), ViewreadRead(d, bytes, file, c.version));
       }
     }
+  }
+}
+
+// A column count past the column starts the view has room for is taken down to the most it holds, and
+// the view is told it was repaired; one within its room stays as stored.
+TEST_F(ViewBlocks, ViewfieldsAColumnCountPastTheViewsRoomIsClampedAndTheViewRepaired) {
+  SaveTwoViews();
+  const std::vector<RawBlock> stored = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_FALSE(stored.empty());
+  const size_t settings = 6 + 4 + 2 + Le16(stored[0].bytes, 10);
+  const size_t columnsAt = settings + 142;
+  const struct Case {
+    WORD stored;
+    WORD read;
+    WORD repairs;
+  } cases[] = {{0, 0, 0},
+               {kMaxViewColumns, kMaxViewColumns, 0},
+               {kMaxViewColumns + 1, kMaxViewColumns, kViewRepairedColumns},
+               {0xFFFF, kMaxViewColumns, kViewRepairedColumns}};
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewfields-columns.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<RawBlock> group = stored;
+    group[0].bytes[columnsAt] = static_cast<char>(c.stored & 0xFF);
+    group[0].bytes[columnsAt + 1] = static_cast<char>(c.stored >> 8);
+    const std::string whole = JoinBlocks(group);
+    const ViewreadOutcome read = ViewreadRead(d, whole, {}, kCurrentDocumentVersion);
+    EXPECT_EQ(read, ViewreadRead(d, whole, file, kCurrentDocumentVersion));
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.columns, c.read);
+    EXPECT_EQ(read.repairs, c.repairs);
+    EXPECT_EQ(Le16(read.rewritten, columnsAt), c.read) << "the view is written as it was repaired";
   }
 }
 

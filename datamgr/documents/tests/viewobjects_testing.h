@@ -13,6 +13,7 @@
 #include "kernel.h"
 #include "utils/docstream.h"
 #include "utils/handlelist.h"
+#include "utils/memory.h"
 
 namespace viewtest {
 
@@ -85,24 +86,28 @@ struct ObjectSpec {
 };
 
 inline BandLayout* NewLayout(WORD kind, WORD bands) {
-  auto* l = new BandLayout();
-  l->kind = kind;
-  l->second = 0x0102;
+  auto* l = static_cast<BandLayout*>(AllocZeroMemory(sizeof(BandLayout)));
+  l->tableId = kind;
+  l->lineCount = 0x02;
+  l->layoutFlags = 0x01;
   l->rect = LongRect{1, 2, 300, 400};
-  l->record = StreamRect{5, 6, 7, 8, 9, 10};
+  l->attributes = PanelAttributes{5, 6, 7, 8, 9, 10};
   l->bandCount = bands;
-  l->word = 0x55;
-  l->trailing = 0x66;
+  l->lastBandId = 0x55;
+  l->borderSides = 0x66;
+  l->namedStyle = kNoNamedStyle;
   for (WORD i = 0; i < bands; ++i)
-    l->bands[i] = BandEntry{i, 0x10000u + i, 3, 4, StreamRect{i, 2, 3, 4, 5, 6}, 7};
+    l->bands[i] = BandEntry{i, 0x10000u + i, 3, 4, PanelAttributes{i, 2, 3, 4, 5, 6}, 7, kNoNamedStyle, {}};
   return l;
 }
 
 inline void AddChild(BandLayout* parent, BandLayout* child) {
-  auto** children = new BandLayout*[parent->childCount + 1];
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of links
+  const auto bytes = static_cast<WORD>(sizeof(BandLayout*) * (parent->childCount + 1));
+  auto** children = static_cast<BandLayout**>(AllocZeroMemory(bytes));
   for (WORD i = 0; i < parent->childCount; ++i) children[i] = parent->children[i];
   children[parent->childCount++] = child;
-  delete[] parent->children;
+  FreeMemory(parent->children);
   parent->children = children;
   child->parent = parent;
 }
@@ -138,7 +143,7 @@ inline HANDLE MakeView(DocumentData* d, const char* name, WORD kind,
   v->kindLong = 0xABCDEF;
   v->defaults = DrawAttributes{1, 2, 3, 4, 5, 6, FontSpec{120, defaultFace, 1}};
   v->secondFont = FontSpec{100, secondFace, 2};
-  v->bandHeaders[3] = BandHeader{StreamRect{1, 2, 3, 4, 5, 6}, 9};
+  v->bandHeaders[3] = BandHeader{PanelAttributes{1, 2, 3, 4, 5, 6}, 9};
   std::strcpy(v->menuBarName, "Default Menu");
   v->printerSetup = GlobalAlloc(GMEM_MOVEABLE, 10);
   std::memset(GlobalLock(v->printerSetup), 0x5A, 10);

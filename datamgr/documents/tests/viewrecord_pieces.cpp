@@ -113,9 +113,11 @@ void ExpectObjects(ViewRecord* v, const std::vector<WORD>& counts, const WORD (&
   }
 }
 
-// What the reader zeroes stays zero: the working table, and whatever a layout does not store.
+// What the reader zeroes stays zero: the panel table, and whatever a layout does not store but its
+// named style, which is none.
 void ExpectLayoutUnstoredZero(const BandLayout* layout) {
-  EXPECT_EQ(layout->tableId, 0);
+  EXPECT_EQ(layout->namedStyle, kNoNamedStyle);
+  for (WORD i = 0; i < layout->bandCount; ++i) EXPECT_EQ(layout->bands[i].namedStyle, kNoNamedStyle) << i;
   const auto* unused = reinterpret_cast<const BYTE*>(layout->bands + layout->bandCount);
   const auto* end = reinterpret_cast<const BYTE*>(layout->bands + kMaxBands);
   EXPECT_TRUE(std::all_of(unused, end, [](BYTE b) { return b == 0; })) << layout->bandCount;
@@ -151,7 +153,7 @@ void PlaceObjects(ViewRecord* v, const WORD (&layouts)[5]) {
 // The layout kinds of the tree in preorder.
 void LayoutKinds(const BandLayout* layout, std::vector<WORD>* kinds) {
   if (!layout) return;
-  kinds->push_back(layout->kind);
+  kinds->push_back(layout->tableId);
   for (WORD i = 0; i < layout->childCount; ++i) LayoutKinds(layout->children[i], kinds);
 }
 
@@ -232,11 +234,12 @@ TEST_F(ViewallocPieces, ReadPiecesStayApartAndWholeThroughEditsAndTheViewsFree) 
     std::vector<HANDLE> views = Views(GetCurrentDocumentData());
     ASSERT_EQ(views.size(), 1u);
     ViewRecord* v = LockViewRecord(views[0]);
-    ASSERT_NE(v->workingTable, nullptr);
-    EXPECT_TRUE(std::all_of(v->workingTable, v->workingTable + kViewWorkingTableBytes,
-                            [](BYTE b) { return b == 0; }));
-    EXPECT_EQ(v->workingCapacity, kViewWorkingTableCapacity);
-    EXPECT_EQ(v->workingCount, 0);
+    ASSERT_NE(v->panelTable, nullptr);
+    const auto* panels = reinterpret_cast<const BYTE*>(v->panelTable);
+    EXPECT_TRUE(std::all_of(panels, panels + kPanelTableFirstBytes, [](BYTE b) { return b == 0; }));
+    EXPECT_EQ(v->panelCapacity, kPanelTableFirstRoom);
+    EXPECT_EQ(v->panelCount, 0);
+    EXPECT_EQ(v->openFlag, 1);
     for (WORD p = 0; p < v->pageCount; ++p) EXPECT_EQ(v->pages[p].freeCount, 0) << p;
     ASSERT_NE(v->mainLayout, nullptr);
     ExpectLayoutUnstoredZero(v->mainLayout);
@@ -263,7 +266,7 @@ TEST_F(ViewallocPieces, ReadPiecesStayApartAndWholeThroughEditsAndTheViewsFree) 
       case Edit::kMainLayoutReplaced: {
         BandLayout* old = v->mainLayout;
         v->mainLayout = LayoutTree();
-        v->mainLayout->children[1]->kind = 40;
+        v->mainLayout->children[1]->tableId = 40;
         FreeBandLayoutTree(old);
         kinds = {1, 2, 3, 40};
         break;
@@ -591,7 +594,7 @@ TEST(ViewallocHandles, TheFirstRoomIsTheHandlesAndTheBlocksPastItGoWithTheView) 
       }
     }
     if (ownHandle) {
-      EXPECT_GE(inHandle, kViewWorkingTableBytes + kViewReadObjectRoom) << "a read view's first pieces fit";
+      EXPECT_GE(inHandle, kPanelTableFirstBytes + kViewReadObjectRoom) << "a read view's first pieces fit";
     } else {
       EXPECT_EQ(inHandle, 0u);
     }

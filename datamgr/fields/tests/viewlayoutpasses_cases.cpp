@@ -22,16 +22,16 @@ class ViewLayouts : public PassesTest {
     ViewRecord* v = LockViewRecord(view_);
     BandLayout* main = v->mainLayout;
     main->tableId = 3;
-    main->bands[0].third = kBandBreaksOnField;
-    main->bands[0].fourth = MakeFieldId(3, 2);
-    main->bands[1].third = kBandBreaksOnTable;
-    main->bands[1].fourth = 3;
+    main->bands[0].summaryFlags = kBandBreaksOnField;
+    main->bands[0].groupValue = MakeFieldId(3, 2);
+    main->bands[1].summaryFlags = kBandBreaksOnTable;
+    main->bands[1].groupValue = 3;
     main->children[0]->tableId = 1;
     main->children[0]->extra = Keys({MakeFieldId(1, 2), MakeFieldId(2, 1), MakeFieldId(3, 3)});
     main->children[0]->children[0]->tableId = 1;
     main->children[1]->tableId = 2;
-    main->children[1]->bands[7].third = kBandBreaksOnField;
-    main->children[1]->bands[7].fourth = MakeFieldId(2, 4);
+    main->children[1]->bands[7].summaryFlags = kBandBreaksOnField;
+    main->children[1]->bands[7].groupValue = MakeFieldId(2, 4);
     UnlockViewRecord(view_);
   }
   BandLayout* Main() {
@@ -51,8 +51,8 @@ TEST_F(ViewLayouts, FollowTheTablesLeftWhenATableIsTakenOut) {
   ASSERT_EQ(doc_->tableCount, 2);
   BandLayout* main = Main();
   EXPECT_EQ(main->tableId, 2) << "table 3 is table 2 now";
-  EXPECT_EQ(main->bands[0].fourth, MakeFieldId(2, 2));
-  EXPECT_EQ(main->bands[1].fourth, 3u) << "only a field break names a field";
+  EXPECT_EQ(main->bands[0].groupValue, MakeFieldId(2, 2));
+  EXPECT_EQ(main->bands[1].groupValue, 3u) << "only a field break names a field";
   EXPECT_EQ(main->children[0]->tableId, 1);
   EXPECT_EQ(KeyFields(main->children[0]->extra), (std::vector<DWORD>{MakeFieldId(1, 2), MakeFieldId(2, 3)}))
       << "the key of the removed table goes";
@@ -62,7 +62,7 @@ TEST_F(ViewLayouts, FollowTheTablesLeftWhenATableIsTakenOut) {
   GlobalUnlock(main->children[0]->extra);
   EXPECT_EQ(main->children[0]->children[0]->tableId, 1);
   EXPECT_EQ(main->children[1]->tableId, kNoTableAlt) << "the removed table's layout";
-  EXPECT_EQ(main->children[1]->bands[7].fourth, kNoField);
+  EXPECT_EQ(main->children[1]->bands[7].groupValue, kNoField);
 }
 
 TEST_F(ViewLayouts, FollowTheFieldsOfARestructuredTable) {
@@ -72,9 +72,9 @@ TEST_F(ViewLayouts, FollowTheFieldsOfARestructuredTable) {
   Reconcile({{2, 1, 3, 4}, kStay, {1, 4, 0, 2}});
   BandLayout* main = Main();
   EXPECT_EQ(main->tableId, 3);
-  EXPECT_EQ(main->bands[0].fourth, MakeFieldId(3, 4));
+  EXPECT_EQ(main->bands[0].groupValue, MakeFieldId(3, 4));
   EXPECT_EQ(KeyFields(main->children[0]->extra), (std::vector<DWORD>{MakeFieldId(1, 1), MakeFieldId(2, 1)}));
-  EXPECT_EQ(main->children[1]->bands[7].fourth, MakeFieldId(2, 4));
+  EXPECT_EQ(main->children[1]->bands[7].groupValue, MakeFieldId(2, 4));
 }
 
 TEST_F(ViewLayouts, AKeyListWhoseStoredCodeDoesNotHoldTogetherIsLeftAsItIs) {
