@@ -14,6 +14,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
@@ -128,6 +129,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   if (!RegisterViewWindowClass(instance) || !CreateViewStateList()) return FALSE;
   SetViewWindowHost(&g_host);
   InstallViewStateServices();
+  InstallBandSummaryHooks();
   ViewHost views;
   views.viewState = &StateOf;
   views.relayoutView = [](HWND view) { LayoutViewWindow(GetViewChild(view)); };

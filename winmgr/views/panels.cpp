@@ -1,0 +1,254 @@
+#include "winmgr/views/panels.h"
+
+#include <algorithm>
+
+#include "datamgr/records/viewstate.h"
+#include "kernel.h"
+#include "user.h"
+#include "utils/memory.h"
+#include "utils/status.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/panels_ids.h"
+
+LongRect CurrentPanelRect{};
+LONG PanelOriginLeft = 0;
+LONG PanelOriginTop = 0;
+BOOL PanelOriginUnset = FALSE;
+
+namespace {
+
+// The edges the design code sizes a panel by.
+inline constexpr WORD kRecordLineEdgesOfMainReport = kPanelSideBottom;
+inline constexpr WORD kTopAndBottom = kPanelSideTop | kPanelSideBottom;
+inline constexpr WORD kLeftAndRight = kPanelSideLeft | kPanelSideRight;
+// The most entries a table takes: its block is at most a 16-bit size.
+inline constexpr WORD kPanelTableMostRoom = 0xFFFF / sizeof(PanelEntry);
+
+bool g_instanceOriginSet = false;
+LONG g_instanceLeft = 0;
+LONG g_instanceTop = 0;
+
+// The view's body: its page inside the larger of the unprintable margins.
+const LongRect& BodyRect(const ViewRecord& view) {
+  return view.rects[1];
+}
+
+bool IsForm(const ViewRecord& view) {
+  return (view.kindFlags & kViewForm) != 0;
+}
+
+bool ShowsTitlePage(const ViewRecord& view) {
+  return (view.kindFlags & kViewDesignShowsTitlePage) != 0;
+}
+
+// Room for one more entry: the table moved to a block with more room (out of the view's blocks,
+// where a read view's table starts). False without memory.
+bool MakePanelRoom(ViewRecord* view) {
+  if (view->panelTable && view->panelCount < view->panelCapacity) return true;
+  const int wanted =
+      view->panelTable ? std::max<int>(view->panelCapacity * 2, kPanelTableFirstRoom) : kPanelTableFirstRoom;
+  const auto room = static_cast<WORD>(std::min<int>(wanted, kPanelTableMostRoom));
+  if (room <= view->panelCount) return false;
+  auto* table = static_cast<PanelEntry*>(AllocZeroMemory(static_cast<WORD>(sizeof(PanelEntry) * room)));
+  if (!table) return false;
+  if (view->panelTable) {
+    std::copy(view->panelTable, view->panelTable + view->panelCount, table);
+    if (!(view->inViewBlock & kViewPanelTableInBlock)) FreeMemory(view->panelTable);
+  }
+  view->inViewBlock &= static_cast<WORD>(~kViewPanelTableInBlock);
+  view->panelTable = table;
+  view->panelCapacity = room;
+  return true;
+}
+
+bool AddPanel(ViewRecord* view, const LongRect& rect, WORD edgeMask, WORD kind, BandLayout* layout) {
+  if (!MakePanelRoom(view)) return false;
+  view->panelTable[view->panelCount++] = PanelEntry{rect, edgeMask, kind, layout};
+  return true;
+}
+
+// The edges a band is sized by: the one towards the record line, and in a repeating panel both of
+// its sides across.
+WORD BandEdges(WORD summaryFlags, bool main) {
+  if (summaryFlags & kBandAbove) return main ? kPanelSideBottom : kTopAndBottom;
+  if (summaryFlags & kBandLeft) return main ? kPanelSideRight : kLeftAndRight;
+  if (summaryFlags & kBandRight) return main ? kPanelSideLeft : kLeftAndRight;
+  return kTopAndBottom;
+}
+
+WORD LastPanelIndex(const ViewRecord* view, WORD kind, const BandLayout* layout) {
+  for (WORD i = view->panelCount; i > 0; --i) {
+    const PanelEntry& e = view->panelTable[i - 1];
+    if (e.kind == kind && e.layout == layout) return static_cast<WORD>(i - 1);
+  }
+  return 0;
+}
+
+// The rectangle an object of the placement lies against, null when it is not shown.
+const LongRect* PlacementOrigin(const ViewRecord& view, const PanelPlacement& placement, LongRect* room) {
+  const bool title = ShowsTitlePage(view);
+  switch (placement.kind) {
+    case kPlacementPageHeader:
+    case kPlacementPageFooter:
+      return title ? nullptr : &view.pageAreas[placement.kind - 1];
+    case kPlacementTitleHeader:
+    case kPlacementTitleFooter:
+      return title ? &view.pageAreas[placement.kind - 1] : nullptr;
+    default:
+      break;
+  }
+  if (placement.kind == kPlacementBody || !placement.layout) return &BodyRect(view);
+  *room = placement.layout->rect;
+  GetBandRect(placement.layout, placement.kind, kAllBandsShown, room);
+  return room;
+}
+
+}  // namespace
+
+UINT PanelNameStringId(WORD kind, const BandLayout* layout) {
+  switch (kind) {
+    case kPlacementPageHeader:
+      return IDS_PANEL_PAGE_HEADER;
+    case kPlacementPageFooter:
+      return IDS_PANEL_PAGE_FOOTER;
+    case kPlacementTitleHeader:
+      return IDS_PANEL_TITLE_HEADER;
+    case kPlacementTitleFooter:
+      return IDS_PANEL_TITLE_FOOTER;
+    case kPlacementBody:
+      return IDS_PANEL_PAGE_MARGINS;
+    case kPlacementRepeatedBody:
+    case kPlacementRepeatingPanel:
+      return layout && layout->parent ? IDS_PANEL_REPEATING : IDS_PANEL_BODY;
+    default:
+      return 0;
+  }
+}
+
+int GetPanelName(WORD kind, const BandLayout* layout, LPSTR buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';
+  const UINT id = PanelNameStringId(kind, layout);
+  return id ? LoadString(ProgramInstance, id, buffer, size) : 0;
+}
+
+bool AddPagePanel(ViewRecord* view, const LongRect& rect, WORD edgeMask, WORD kind) {
+  return view && AddPanel(view, rect, edgeMask, kind, nullptr);
+}
+
+bool AddLayoutPanels(ViewRecord* view, BandLayout* layout) {
+  if (!view || !layout) return true;
+  const bool main = layout->parent == nullptr;
+  if ((layout->layoutFlags & kLayoutFixedLines) &&
+      !AddPanel(view, layout->rect, 0, kPlacementRepeatingPanel, layout))
+    return false;
+  LongRect line = layout->rect;
+  GetBandRect(layout, kPlacementRepeatedBody, kAllBandsShown, &line);
+  const WORD lineEdges = main && !IsForm(*view) ? kRecordLineEdgesOfMainReport : kPanelAllSides;
+  if (!AddPanel(view, line, lineEdges, kPlacementRepeatedBody, layout)) return false;
+  const WORD bands = std::min(layout->bandCount, kMaxBands);
+  for (WORD i = 0; i < bands; ++i) {
+    const BandEntry& band = layout->bands[i];
+    LongRect rect = layout->rect;
+    GetBandRect(layout, band.bandId, kAllBandsShown, &rect);
+    if (!AddPanel(view, rect, BandEdges(band.summaryFlags, main), band.bandId, layout)) return false;
+  }
+  for (WORD i = 0; layout->children && i < layout->childCount; ++i)
+    if (!AddLayoutPanels(view, layout->children[i])) return false;
+  return true;
+}
+
+int RebuildPanelTable(HANDLE handle) {
+  ViewRecord* view = handle ? LockViewRecord(handle) : CurrentViewRecord();
+  if (!view) return 0;
+  // The current panel is found again by its kind and layout.
+  PanelPlacement current{0, nullptr};
+  const bool hadCurrent = view->currentPanel >= 1 && view->currentPanel <= view->panelCount;
+  if (hadCurrent) {
+    const PanelEntry& e = view->panelTable[view->currentPanel - 1];
+    current = PanelPlacement{e.kind, e.layout};
+  }
+  view->panelCount = 0;
+  bool whole = AddPanel(view, BodyRect(*view), kPanelAllSides, kPlacementBody, nullptr);
+  if (whole && !IsForm(*view)) {
+    const WORD header = ShowsTitlePage(*view) ? kPlacementTitleHeader : kPlacementPageHeader;
+    const WORD footer = static_cast<WORD>(header + 1);
+    whole = AddPanel(view, view->pageAreas[header - 1], kPanelSideBottom, header, nullptr) &&
+            AddPanel(view, view->pageAreas[footer - 1], kPanelSideTop, footer, nullptr);
+  }
+  if (whole) whole = AddLayoutPanels(view, view->mainLayout);
+  view->currentPanel =
+      hadCurrent ? static_cast<WORD>(LastPanelIndex(view, current.kind, current.layout) + 1) : 0;
+  if (view->currentPanel > view->panelCount) view->currentPanel = 0;
+  if (handle) UnlockViewRecord(handle);
+  return whole ? 0 : kOutOfMemory;
+}
+
+WORD FindPanelIndex(const PanelPlacement& placement) {
+  const ViewRecord* view = CurrentViewRecord();
+  return view ? LastPanelIndex(view, placement.kind, placement.layout) : WORD{0};
+}
+
+WORD FindPanelForRect(LONG x, LONG y, PanelPlacement* found) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->panelTable) return 0;
+  for (WORD i = view->panelCount; i > 0; --i) {
+    const PanelEntry& e = view->panelTable[i - 1];
+    if (x < e.rect.left || x > e.rect.right || y < e.rect.top || y > e.rect.bottom) continue;
+    CurrentPanelRect = e.rect;
+    if (found) *found = PanelPlacement{e.kind, e.layout};
+    return i;
+  }
+  return 0;
+}
+
+void SetPanelOrigin(const LongRect* rect) {
+  if (rect) {
+    PanelOriginLeft = rect->left;
+    PanelOriginTop = rect->top;
+    PanelOriginUnset = FALSE;
+  } else {
+    PanelOriginUnset = TRUE;
+  }
+}
+
+void SetInstanceOrigin(LONG left, LONG top) {
+  g_instanceOriginSet = true;
+  g_instanceLeft = left;
+  g_instanceTop = top;
+}
+
+void ClearInstanceOrigin() {
+  g_instanceOriginSet = false;
+}
+
+LongRect GetPlacementPanelRect(const PanelPlacement& placement) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return LongRect{};
+  if (placement.kind >= kPlacementPageHeader && placement.kind < kPlacementBody)
+    return view->pageAreas[placement.kind - 1];
+  if (placement.kind == kPlacementBody || !placement.layout) return BodyRect(*view);
+  LongRect rect = placement.layout->rect;
+  GetBandRect(placement.layout, placement.kind, kAllBandsShown, &rect);
+  return rect;
+}
+
+void SelectObjectPanelOrigin(const PanelPlacement& placement) {
+  if (g_instanceOriginSet) {
+    const LongRect instance{g_instanceLeft, g_instanceTop, g_instanceLeft, g_instanceTop};
+    SetPanelOrigin(&instance);
+    return;
+  }
+  const ViewRecord* view = CurrentViewRecord();
+  LongRect room{};
+  SetPanelOrigin(view ? PlacementOrigin(*view, placement, &room) : nullptr);
+}
+
+void SelectObjectPanelOriginUnscrolled(const PanelPlacement& placement) {
+  SelectObjectPanelOrigin(placement);
+  if (const ViewState* state = GetCurrentViewState()) {
+    PanelOriginLeft += state->scrollOriginX;
+    PanelOriginTop += state->scrollOriginY;
+  }
+}

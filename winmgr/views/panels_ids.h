@@ -1,0 +1,10 @@
+// The display names of the panel kinds.
+#pragma once
+
+#define IDS_PANEL_REPEATING 592
+#define IDS_PANEL_BODY 595
+#define IDS_PANEL_PAGE_HEADER 596
+#define IDS_PANEL_PAGE_FOOTER 597
+#define IDS_PANEL_TITLE_HEADER 598
+#define IDS_PANEL_TITLE_FOOTER 599
+#define IDS_PANEL_PAGE_MARGINS 600
