@@ -24,16 +24,31 @@ PageRecordDistanceProc g_pageDistance = nullptr;
 constexpr WORD kStatusKeyModeBits = 0x23;
 constexpr WORD kStatusKeyCrosstab = 0x1000;
 
+// The table the view counts: its main table; a window that shows no view yet counts the document's
+// first table, which its first view will show.
+WORD CountedTableId(const ViewState* state) {
+  const WORD root = GetViewRootTable(state);
+  return root ? root : (state->document && state->document->tableCount ? WORD{1} : WORD{0});
+}
+
 // The descriptor whose count the view shows: the live main table's, or while the view works on a copy
 // of it the one saved with the copy.
 TableDescriptor* CountedTable(const ViewState* state, bool* copy) {
   *copy = (state->flagWord & kViewTableCopy) && state->tableCopySave;
   if (*copy) {
     const SavedTableDescriptors* saved = state->tableCopySave;
-    const WORD main = GetViewRootTable(state);
+    const WORD main = CountedTableId(state);
     return saved->tables && main >= 1 && main <= saved->count ? &saved->tables[main - 1] : nullptr;
   }
-  return DocumentTable(state->document, GetViewRootTable(state));
+  return DocumentTable(state->document, CountedTableId(state));
+}
+
+// A Find Special set counts its rows itself: each row hidden from it was taken off its count then.
+bool CountsItsHiddenRows(const ViewState* state) {
+  const RecordSet* set = state->recordSet;
+  const DocumentData* d = state->document;
+  return set && d && set->storedFind >= 1 && set->storedFind <= d->findCount && d->finds &&
+         d->finds[set->storedFind - 1].specialKeys;
 }
 
 }  // namespace
@@ -117,7 +132,7 @@ int GetMainTableRecordCount(LONG* count, BOOL recount) {
   // Counted through the driver, which may take a while on a server table.
   DWORD counted = 0;
   ShowHourglass();
-  const SHORT status = table->openTable ? GetTableRecordCount(table->openTable, &counted, 0) : -1;
+  const SHORT status = table->openTable ? GetTableRecordCount(table->openTable, &counted, 0) : SHORT{-1};
   HideHourglass();
   if (status != 0) {
     table->recordCount = -1;
@@ -135,7 +150,9 @@ int GetViewRecordCount(LONG* count, BOOL recount) {
   bool copy = false;
   TableDescriptor* table = CountedTable(state, &copy);
   int ok = 1;
-  if (state->recordSet && state->recordSet->rowCount >= 0) {
+  if (state->recordSet) {
+    // A found set's own count: the table's would count records the find left out, so a set whose
+    // driver has not told its size yet has no count.
     *count = state->recordSet->rowCount;
     if (table && table->recordCount != -1 && *count > table->recordCount) table->recordCount = *count;
   } else if (!copy || !table || table->recordCount == -1) {
@@ -144,7 +161,8 @@ int GetViewRecordCount(LONG* count, BOOL recount) {
     *count = table->recordCount;
   }
   if (!ok || *count < 0) return 0;
-  if (const auto* hidden = static_cast<const MarkedRowSet*>(state->markedRows)) {
+  if (const auto* hidden = static_cast<const MarkedRowSet*>(state->markedRows);
+      hidden && !CountsItsHiddenRows(state)) {
     *count -= hidden->count;
     if (*count < 0) *count = 0;
   }
