@@ -446,25 +446,27 @@ int WriteViewFields(const ViewRecord& v) {
   StreamWriteLong(&a, v.headerLong);
   StreamWriteCountedText(&a, v.name);
   StreamWriteBytes(&a, v.options, sizeof v.options);
-  for (WORD w : v.words) StreamWriteWord(&a, w);
-  for (const LongRect& r : v.rects) WriteRect(&a, r);
-  for (const LongSize& s : v.sizes) {
+  for (WORD w : v.printerResolution) StreamWriteWord(&a, w);
+  for (const LongRect* r : {&v.pageRect, &v.bodyRect, &v.printableRect}) WriteRect(&a, *r);
+  for (const LongSize& s : {v.pagePitch, v.labelCell}) {
     StreamWriteLong(&a, static_cast<DWORD>(s.cx));
     StreamWriteLong(&a, static_cast<DWORD>(s.cy));
   }
   for (const LongRect& r : v.pageAreas) WriteRect(&a, r);
-  StreamWriteWord(&a, v.columns);
-  for (LONG g : v.gaps) StreamWriteLong(&a, static_cast<DWORD>(g));
-  for (LONG l : v.longs) StreamWriteLong(&a, static_cast<DWORD>(l));
+  StreamWriteWord(&a, v.columnCount);
+  for (LONG g : v.labelGaps) StreamWriteLong(&a, static_cast<DWORD>(g));
+  for (LONG l : v.columnStarts) StreamWriteLong(&a, static_cast<DWORD>(l));
   // The prepared flag is a state of the objects in memory, not of the file.
   StreamWriteWord(&a, static_cast<WORD>(v.kindFlags & ~kViewObjectsPrepared));
-  StreamWriteLong(&a, v.kindLong);
+  StreamWriteWord(&a, v.secondFlags);
+  StreamWriteWord(&a, v.reservedFlags);
   StreamWriteWord(&a, v.pageCount);
-  for (WORD w : v.words41) StreamWriteWord(&a, w);
+  StreamWriteWord(&a, v.switchToMacro);
+  StreamWriteWord(&a, v.switchAwayMacro);
   StreamWriteDrawAttributes(&a, v.defaults);
-  WriteFont(&a, v.secondFont);
-  for (WORD w : v.sixWords) StreamWriteWord(&a, w);
-  StreamWriteWord(&a, v.lastWord);
+  WriteFont(&a, v.labelFont);
+  for (WORD w : v.defaultWords) StreamWriteWord(&a, w);
+  StreamWriteWord(&a, v.designGridWord);
   for (const BandHeader& h : v.bandHeaders) {
     StreamWriteRect(&a, h.rect);
     StreamWriteWord(&a, h.trailing);
@@ -481,29 +483,34 @@ void ReadViewSettings(In& in, ViewRecord* v, DWORD version) {
   if (version < DocumentVersion(28)) {
     for (WORD& w : v->oldWords) in.Word(&w);
   }
-  for (WORD& w : v->words) in.Word(&w);
-  for (LongRect& r : v->rects) ReadLongRect(in, &r);
-  for (LongSize& s : v->sizes) {
+  for (WORD& w : v->printerResolution) in.Word(&w);
+  for (LongRect* r : {&v->pageRect, &v->bodyRect, &v->printableRect}) ReadLongRect(in, r);
+  for (LongSize* size : {&v->pagePitch, &v->labelCell}) {
+    LongSize& s = *size;
     in.Signed(&s.cx);
     in.Signed(&s.cy);
   }
   for (LongRect& r : v->pageAreas) ReadLongRect(in, &r);
-  in.Word(&v->columns);
+  in.Word(&v->columnCount);
   if (version >= DocumentVersion(36)) {
-    for (LONG& g : v->gaps) in.Signed(&g);
+    for (LONG& g : v->labelGaps) in.Signed(&g);
   }
-  for (LONG& l : v->longs) in.Signed(&l);
+  for (LONG& l : v->columnStarts) in.Signed(&l);
   in.Word(&v->kindFlags);
-  if (version >= DocumentVersion(40)) in.Long(&v->kindLong);
+  if (version >= DocumentVersion(40)) {
+    in.Word(&v->secondFlags);
+    in.Word(&v->reservedFlags);
+  }
   in.Word(&v->pageCount);
   if (version >= DocumentVersion(41)) {
-    for (WORD& w : v->words41) in.Word(&w);
+    in.Word(&v->switchToMacro);
+    in.Word(&v->switchAwayMacro);
   }
   ReadAttributes(in, &v->defaults);
   if (version >= DocumentVersion(9)) {
-    ReadFont(in, &v->secondFont);
-    for (WORD& w : v->sixWords) in.Word(&w);
-    in.Word(&v->lastWord);
+    ReadFont(in, &v->labelFont);
+    for (WORD& w : v->defaultWords) in.Word(&w);
+    in.Word(&v->designGridWord);
   }
   if (version >= DocumentVersion(49)) {
     for (BandHeader& h : v->bandHeaders) {
@@ -528,25 +535,30 @@ inline void CopyRun(const BYTE*& at, T* first, size_t count) {
 
 inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   using R = ViewRecord;
-  static_assert(offsetof(R, sizes) == offsetof(R, rects) + sizeof(R::rects) &&
-                offsetof(R, pageAreas) == offsetof(R, sizes) + sizeof(R::sizes));
-  static_assert(offsetof(R, longs) == offsetof(R, gaps) + sizeof(R::gaps));
-  static_assert(offsetof(R, pageCount) == offsetof(R, kindLong) + sizeof(R::kindLong) &&
-                offsetof(R, words41) == offsetof(R, pageCount) + sizeof(R::pageCount));
+  static_assert(offsetof(R, bodyRect) == offsetof(R, pageRect) + sizeof(LongRect) &&
+                offsetof(R, printableRect) == offsetof(R, bodyRect) + sizeof(LongRect) &&
+                offsetof(R, pagePitch) == offsetof(R, printableRect) + sizeof(LongRect) &&
+                offsetof(R, labelCell) == offsetof(R, pagePitch) + sizeof(LongSize) &&
+                offsetof(R, pageAreas) == offsetof(R, labelCell) + sizeof(LongSize));
+  static_assert(offsetof(R, columnStarts) == offsetof(R, labelGaps) + sizeof(R::labelGaps));
+  static_assert(offsetof(R, reservedFlags) == offsetof(R, secondFlags) + sizeof(WORD) &&
+                offsetof(R, pageCount) == offsetof(R, reservedFlags) + sizeof(WORD) &&
+                offsetof(R, switchToMacro) == offsetof(R, pageCount) + sizeof(WORD) &&
+                offsetof(R, switchAwayMacro) == offsetof(R, switchToMacro) + sizeof(WORD));
   static_assert(sizeof(DrawAttributes) == kDrawAttributesSize && sizeof(FontSpec) == 8 &&
-                offsetof(R, secondFont) == offsetof(R, defaults) + sizeof(R::defaults) &&
-                offsetof(R, sixWords) == offsetof(R, secondFont) + sizeof(R::secondFont) &&
-                offsetof(R, lastWord) == offsetof(R, sixWords) + sizeof(R::sixWords));
+                offsetof(R, labelFont) == offsetof(R, defaults) + sizeof(R::defaults) &&
+                offsetof(R, defaultWords) == offsetof(R, labelFont) + sizeof(R::labelFont) &&
+                offsetof(R, designGridWord) == offsetof(R, defaultWords) + sizeof(R::defaultWords));
   static_assert(sizeof(StreamRect) == kStreamRectSize);
   CopyRun(at, v->options, sizeof v->options);
-  CopyRun(at, v->words, sizeof v->words);
-  CopyRun(at, v->rects, sizeof v->rects + sizeof v->sizes + sizeof v->pageAreas);
-  CopyRun(at, &v->columns, sizeof v->columns);
-  CopyRun(at, v->gaps, sizeof v->gaps + sizeof v->longs);
+  CopyRun(at, v->printerResolution, sizeof v->printerResolution);
+  CopyRun(at, &v->pageRect, 3 * sizeof(LongRect) + 2 * sizeof(LongSize) + sizeof v->pageAreas);
+  CopyRun(at, &v->columnCount, sizeof v->columnCount);
+  CopyRun(at, v->labelGaps, sizeof v->labelGaps + sizeof v->columnStarts);
   CopyRun(at, &v->kindFlags, sizeof v->kindFlags);
-  CopyRun(at, &v->kindLong, sizeof v->kindLong + sizeof v->pageCount + sizeof v->words41);
+  CopyRun(at, &v->secondFlags, 5 * sizeof(WORD));
   CopyRun(at, &v->defaults,
-          sizeof v->defaults + sizeof v->secondFont + sizeof v->sixWords + sizeof v->lastWord);
+          sizeof v->defaults + sizeof v->labelFont + sizeof v->defaultWords + sizeof v->designGridWord);
   // A band header holds its rectangle and trailing word unbroken, as stored.
   static_assert(offsetof(BandHeader, trailing) == kStreamRectSize);
 #pragma GCC unroll 4
@@ -597,7 +609,7 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
         in, [v](auto& reader, DWORD at) { ReadViewSettings(reader, v, at); }, version);
   if (version < DocumentVersion(28)) v->headerLong = kOldViewHeaderLong;
   // Older files take the program's object defaults: the view's own font serves for both.
-  if (version < DocumentVersion(9)) v->secondFont = v->defaults.font;
+  if (version < DocumentVersion(9)) v->labelFont = v->defaults.font;
   in.GlobalBlock(kPrinterSetupMemory, &v->printerSetup, &v->printerSetupSize);
   if (version >= DocumentVersion(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
 }
@@ -737,20 +749,20 @@ bool EndsDocument(int status) {
 }  // namespace
 
 void ComputeLabelGaps(ViewRecord* v) {
-  const LongRect& area = v->rects[1];
-  const LongSize& label = v->sizes[1];
-  v->gaps[0] = 0;
-  v->gaps[1] = 0;
+  const LongRect& area = v->bodyRect;
+  const LongSize& label = v->labelCell;
+  v->labelGaps[0] = 0;
+  v->labelGaps[1] = 0;
   // In 64 bits: a damaged file's rectangle and sizes may lie anywhere in their range.
   const std::int64_t height = std::int64_t{area.bottom} - area.top;
   if (label.cy > 0) {
     const std::int64_t rows = height / label.cy;
-    if (rows >= 2) v->gaps[1] = static_cast<LONG>((height % label.cy) / (rows - 1));
+    if (rows >= 2) v->labelGaps[1] = static_cast<LONG>((height % label.cy) / (rows - 1));
   }
-  if (v->columns >= 2) {
-    const std::int64_t columns = v->columns;
+  if (v->columnCount >= 2) {
+    const std::int64_t columns = v->columnCount;
     const std::int64_t gap = (std::int64_t{area.right} - (columns + 1) * label.cx - area.left) / columns;
-    v->gaps[0] = static_cast<LONG>(std::clamp<std::int64_t>(gap, INT32_MIN, INT32_MAX));
+    v->labelGaps[0] = static_cast<LONG>(std::clamp<std::int64_t>(gap, INT32_MIN, INT32_MAX));
   }
 }
 
@@ -1215,7 +1227,7 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
 
 void MapViewFaces(ViewRecord* v, const FaceMapping& faces) {
   v->defaults.font.face = faces.Map(v->defaults.font.face);
-  v->secondFont.face = faces.Map(v->secondFont.face);
+  v->labelFont.face = faces.Map(v->labelFont.face);
   v->working.font.face = faces.Map(v->working.font.face);
   ForEachObject(v, kObjectMapFaces, 0, reinterpret_cast<LPARAM>(&faces));
 }

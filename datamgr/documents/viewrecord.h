@@ -31,7 +31,17 @@ inline constexpr WORD kViewFormLetter = 0x110;
 inline constexpr WORD kViewWorksheet = 0x800;
 inline constexpr WORD kViewCrosstab = 0x1800;
 inline constexpr WORD kViewChart = 0x4020;
+inline constexpr WORD kViewHasTitlePage = 0x0001;
+inline constexpr WORD kViewDesignShowsTitlePage = 0x0002;
 inline constexpr WORD kViewObjectsPrepared = 0x0008;
+inline constexpr WORD kViewCustomLabelPage = 0x0080;
+inline constexpr WORD kViewHidden = 0x2000;
+// secondFlags of a view: a form hides its page margins in browse; the view is drawn by its grid or
+// chart object.
+inline constexpr WORD kViewHidesMargins = 0x0001;
+inline constexpr WORD kViewDrawnByGrid = 0x0002;
+// designGridWord: the grid's unit is the inch, else the centimetre.
+inline constexpr WORD kDesignGridInches = 0x1000;
 inline constexpr WORD kViewPanelLabels = 0x0400;
 
 inline WORD ViewKindOf(WORD kindFlags) {
@@ -259,22 +269,32 @@ struct ViewRecord {
   DWORD headerLong;
   char name[kViewNameSize];
   BYTE options[10];
-  WORD oldWords[2];  // files before revision 28
-  WORD words[2];
-  LongRect rects[3];  // the second: the area the mailing-label layout fills
-  LongSize sizes[2];  // the second: one label
+  WORD oldWords[2];  // files before revision 28: the screen resolution they were made on
+  WORD printerResolution[2];
+  // Physical page; the page inset by the larger unprintable margin each way (the body, also the area
+  // the mailing-label layout fills); what the printer prints.
+  LongRect pageRect;
+  LongRect bodyRect;
+  LongRect printableRect;
+  LongSize pagePitch;  // between pages across and down
+  LongSize labelCell;  // one label or column cell
+  // Page header, page footer, title-page header and title-page footer.
   LongRect pageAreas[4];
-  WORD columns;  // labels across
-  LONG gaps[2];  // horizontal, vertical
-  LONG longs[10];
+  WORD columnCount;   // n for a view of n + 1 columns (labels across); 0 one column
+  LONG labelGaps[2];  // horizontal, vertical
+  LONG columnStarts[10];
   WORD kindFlags;
-  DWORD kindLong;
+  WORD secondFlags;  // kViewHidesMargins, kViewDrawnByGrid
+  WORD reservedFlags;
   WORD pageCount;
-  WORD words41[2];
+  WORD switchToMacro;    // macro number + 1 run when the view is switched to, 0 none
+  WORD switchAwayMacro;  // and when it is left
+  // The object defaults: the attributes new objects take, the label font, the border, label position,
+  // check-box, picture, field-type and read-only defaults, and the design grid word.
   DrawAttributes defaults;
-  FontSpec secondFont;
-  WORD sixWords[6];
-  WORD lastWord;
+  FontSpec labelFont;
+  WORD defaultWords[6];
+  WORD designGridWord;        // low 12 bits divisions per unit (0 none); kDesignGridInches
   BandHeader bandHeaders[4];  // the three page-area layouts, then the main one
   HGLOBAL printerSetup;       // a device-mode record as stored, null none
   DWORD printerSetupSize;

@@ -34,7 +34,7 @@ LRESULT CountingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPAR
 // The faces of a view: its default face, its second face, its working face, then its objects' faces.
 std::vector<WORD> FacesOf(HANDLE view) {
   ViewRecord* v = LockViewRecord(view);
-  std::vector<WORD> faces = {v->defaults.font.face, v->secondFont.face, v->working.font.face};
+  std::vector<WORD> faces = {v->defaults.font.face, v->labelFont.face, v->working.font.face};
   for (WORD i = 0; i < v->pages[0].count; ++i) faces.push_back(Data(&v->pages[0].entries[i])->face);
   UnlockViewRecord(view);
   return faces;

@@ -84,12 +84,13 @@ TEST_F(ViewBlocks, ViewsRoundTripWithTheirPagesObjectsAndLayouts) {
   EXPECT_STREQ(v->name, "Form 1");
   EXPECT_EQ(v->headerLong, 0x12345678u);
   EXPECT_EQ(v->options[9], 10);
-  EXPECT_EQ(v->gaps[1], 50);
-  EXPECT_EQ(v->longs[9], -7);
+  EXPECT_EQ(v->labelGaps[1], 50);
+  EXPECT_EQ(v->columnStarts[9], -7);
   EXPECT_EQ(v->kindFlags, kViewForm | kViewObjectsPrepared);
-  EXPECT_EQ(v->kindLong, 0xABCDEFu);
+  EXPECT_EQ(v->secondFlags, 0xCDEF);
+  EXPECT_EQ(v->reservedFlags, 0x00AB);
   EXPECT_EQ(v->defaults.font.size, 120u);
-  EXPECT_EQ(v->secondFont.face, 2);
+  EXPECT_EQ(v->labelFont.face, 2);
   EXPECT_EQ(v->bandHeaders[3].trailing, 9);
   EXPECT_EQ(v->printerSetupSize, 10u);
   EXPECT_STREQ(v->menuBarName, "Default Menu");
@@ -170,7 +171,7 @@ TEST_F(ViewBlocks, TheFontTableListsTheFacesInUseAndMapsThemOnAnotherMachine) {
   std::vector<HANDLE> views = Views(d);
   ViewRecord* v = LockViewRecord(views[0]);
   EXPECT_EQ(v->defaults.font.face, 2);
-  EXPECT_EQ(v->secondFont.face, 1);
+  EXPECT_EQ(v->labelFont.face, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 2);
   EXPECT_EQ(Data(&v->pages[0].entries[1])->face, 1);
   UnlockViewRecord(views[0]);
@@ -190,8 +191,7 @@ TEST_F(ViewBlocks, TheGlobalFormListsEveryFaceAndRemapsTheCurrentDocument) {
   GlobalFree(block);
   ViewRecord* v = LockViewRecord(view);
   EXPECT_EQ(v->defaults.font.face, 1);
-  EXPECT_EQ(v->secondFont.face, 0)
-      << "Arial is gone: its first swiss substitute here is the first swiss face";
+  EXPECT_EQ(v->labelFont.face, 0) << "Arial is gone: its first swiss substitute here is the first swiss face";
   EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 0);
   UnlockViewRecord(view);
 }
@@ -440,8 +440,8 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
     EXPECT_EQ(v->headerLong, 0x11u);
     EXPECT_EQ((v->kindFlags & kViewPanelLabels) != 0, c.labels);
     // Three labels of 3000 fill 9000 of 10000: 1000 over two gaps; across, 8000 - 4 x 2000 = 0.
-    EXPECT_EQ(v->gaps[1], 500);
-    EXPECT_EQ(v->gaps[0], 0);
+    EXPECT_EQ(v->labelGaps[1], 500);
+    EXPECT_EQ(v->labelGaps[0], 0);
     EXPECT_STREQ(v->menuBarName, "Default Menu");
     // The band headers come from the main layout.
     EXPECT_EQ(v->bandHeaders[0].rect.left, 1);
@@ -1347,12 +1347,12 @@ TEST(LabelGaps, ComputedFromTheAreaTheLabelsAndTheColumns) {
   };
   for (const Case& c : cases) {
     ViewRecord v{};
-    v.rects[1] = LongRect{0, 0, c.right, c.bottom};
-    v.sizes[1] = LongSize{c.width, c.height};
-    v.columns = c.columns;
+    v.bodyRect = LongRect{0, 0, c.right, c.bottom};
+    v.labelCell = LongSize{c.width, c.height};
+    v.columnCount = c.columns;
     ComputeLabelGaps(&v);
-    EXPECT_EQ(v.gaps[0], c.across);
-    EXPECT_EQ(v.gaps[1], c.down);
+    EXPECT_EQ(v.labelGaps[0], c.across);
+    EXPECT_EQ(v.labelGaps[1], c.down);
   }
 }
 
@@ -1373,12 +1373,12 @@ TEST(LabelGaps, EdgesFarApartAndLabelsOfAnyWidth) {
   };
   for (const Case& c : cases) {
     ViewRecord v{};
-    v.rects[1] = LongRect{c.left, c.top, c.right, c.bottom};
-    v.sizes[1] = LongSize{c.width, c.height};
-    v.columns = c.columns;
+    v.bodyRect = LongRect{c.left, c.top, c.right, c.bottom};
+    v.labelCell = LongSize{c.width, c.height};
+    v.columnCount = c.columns;
     ComputeLabelGaps(&v);
-    EXPECT_EQ(v.gaps[0], c.across) << c.width;
-    EXPECT_EQ(v.gaps[1], c.down) << c.height;
+    EXPECT_EQ(v.labelGaps[0], c.across) << c.width;
+    EXPECT_EQ(v.labelGaps[1], c.down) << c.height;
   }
 }
 

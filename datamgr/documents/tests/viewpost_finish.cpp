@@ -143,7 +143,7 @@ TEST_F(ViewpostFinish, EachViewsObjectsAreMappedThenPreparedThenAttachedEachPass
     ViewRecord* v = LockViewRecord(views[0]);
     // Faces 0, 1, 2 of the writer are 1, 2, 0 here; without a mapping they stay.
     EXPECT_EQ(v->defaults.font.face, c.mapped ? 1 : 0);
-    EXPECT_EQ(v->secondFont.face, c.mapped ? 0 : 2);
+    EXPECT_EQ(v->labelFont.face, c.mapped ? 0 : 2);
     EXPECT_EQ(Data(&v->pages[0].entries[1])->face, c.mapped ? 0 : 2);
     EXPECT_EQ(Data(&v->pages[1].entries[1])->face, c.mapped ? 2 : 1);
     EXPECT_NE(v->kindFlags & kViewObjectsPrepared, 0);
@@ -198,7 +198,7 @@ TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFi
   EXPECT_EQ(g_asked, expected);
   ViewRecord* v = LockViewRecord(form);
   EXPECT_EQ(v->defaults.font.face, 0);
-  EXPECT_EQ(v->secondFont.face, 1);
+  EXPECT_EQ(v->labelFont.face, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[1])->face, 0);
   UnlockViewRecord(form);
