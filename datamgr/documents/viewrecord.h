@@ -81,6 +81,7 @@ inline constexpr WORD kTabChainBuffer = 256;
 
 enum ObjectMessage : WORD {
   kObjectDestroy = 2,  // the object frees its own data
+  kObjectBounds = 5,   // parameter: LongRect*, the rectangle against its panel's origin (flags 0)
   kObjectInvalidate = 10,
   kObjectSelectionHandles = 11,  // draws the selection handles on the current view
   kObjectAttachedField = 17,     // flags kObjectQueryFlag: the field the object shows
@@ -96,7 +97,8 @@ enum ObjectMessage : WORD {
   kObjectAttach = 62,     // parameter: ObjectPlacement*
   kObjectFollowFields = 70,
   kObjectRenumberCode = 73,
-  kObjectConvert = 84,  // parameter: the document version
+  kObjectConvert = 84,          // parameter: the document version
+  kObjectMovesWithColumn = 90,  // flags kObjectQueryFlag: nonzero when it moves with its column
   // Display format: parameter the format number, flags kObjectSetFlag | 8 (format on input) or 4096.
   kObjectSetDisplayFormat = 46,
   kObjectSetAttributeBits = 96,    // flags kObjectSetFlag | mask << 16; parameter the bits' values
