@@ -23,23 +23,21 @@ int ZoomIndex(WORD scale) {
 // Where the view record keeps its page geometry: the page, body and printable rectangles; the page
 // pitch (across, down); the page header, page footer, title-page header and title-page footer.
 const LongRect& PageRect(const ViewRecord* view) {
-  return view->rects[0];
+  return view->pageRect;
 }
 const LongRect& BodyRect(const ViewRecord* view) {
-  return view->rects[1];
+  return view->bodyRect;
 }
 LONG PageWidth(const ViewRecord* view) {
-  return view->sizes[0].cx;
+  return view->pagePitch.cx;
 }
 LONG PageHeight(const ViewRecord* view) {
-  return view->sizes[0].cy;
+  return view->pagePitch.cy;
 }
 enum PageArea { kPageHeader = 0, kPageFooter = 1, kTitleHeader = 2, kTitleFooter = 3 };
 const LongRect& AreaRect(const ViewRecord* view, PageArea area) {
   return view->pageAreas[area];
 }
-inline constexpr WORD kViewHasTitlePage = 0x0001;
-inline constexpr WORD kViewDesignShowsTitlePage = 0x0002;
 
 // Sums that wrap as the view's 32-bit arithmetic does instead of overflowing.
 LONG WrapAdd(LONG a, LONG b) {

@@ -31,9 +31,9 @@ class CurrentUnits : public ::testing::Test {
     state_.modeWord = kViewModeBrowse;
     state_.scrollPosition = RecordPoint{1, 0, 0, 0};
     view_.kindFlags = kViewForm;
-    view_.rects[0] = LongRect{960, 0, 196800, 253440};
-    view_.rects[1] = LongRect{5760, 5760, 191040, 247680};
-    view_.sizes[0] = LongSize{kPageWidth, kPageHeight};
+    view_.pageRect = LongRect{960, 0, 196800, 253440};
+    view_.bodyRect = LongRect{5760, 5760, 191040, 247680};
+    view_.pagePitch = LongSize{kPageWidth, kPageHeight};
     view_.pageAreas[0] = LongRect{5760, 5760, 191040, 10560};     // page header, 4800 high
     view_.pageAreas[1] = LongRect{5760, 244480, 191040, 247680};  // page footer, 3200 high
     view_.pageAreas[2] = LongRect{5760, 5760, 191040, 20000};     // title-page header
@@ -352,8 +352,8 @@ class Columns : public CurrentUnits {
  protected:
   void SetUp() override {
     CurrentUnits::SetUp();
-    view_.rects[1] = LongRect{1000, 0, 5000, 8000};
-    view_.sizes[0].cx = 10000;
+    view_.bodyRect = LongRect{1000, 0, 5000, 8000};
+    view_.pagePitch.cx = 10000;
   }
 };
 
