@@ -324,14 +324,14 @@ void SendToObjects(ViewRecord* v, WORD message, DWORD flags, ParameterOf paramet
         return reinterpret_cast<ViewObjectEntry*>(reinterpret_cast<std::uintptr_t>(page->entries) + at) - 1;
       };
       ViewObjectEntry* object = entry();
-      if (!object->handler) return object->next;
+      if (!object->handler) return object->previous;
       object->handler(object, message, flags, parameterOf(object));
-      return entry()->next;
+      return entry()->previous;
     };
     // A run of the chain in index order (a page just read is one run) is walked by counting, two
     // objects a step: the next entry is found without waiting on the link, which only confirms it,
     // and the branch back is taken half as often. Both measured faster.
-    for (std::uintptr_t i = page->drawHead; i;) {
+    for (std::uintptr_t i = page->drawTail; i;) {
       for (std::uintptr_t at = i * size;; at += 2 * size) {
         const std::uintptr_t next = send(at);
         if (!SameIndex(next, i + 1)) {
@@ -770,7 +770,7 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   ViewObjectTable& table = v->pages[page - 1];
   v->currentPage = page;
   DWORD payload = 6;
-  for (WORD i = table.drawHead; i; i = table.entries[i - 1].next)
+  for (WORD i = table.drawTail; i; i = table.entries[i - 1].previous)
     payload += static_cast<DWORD>(SendObjectMessage(&table.entries[i - 1], kObjectDataSize, 0, 0)) + 8;
   ArchiveStream a;
   InitArchiveStream(FALSE, &a);
@@ -778,7 +778,7 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   StreamWriteWord(&a, kObjectPageHeaderLength);
   StreamWriteWord(&a, table.count - table.freeCount);
   StreamWriteWord(&a, kObjectFixedSize);
-  for (WORD i = table.drawHead; a.status == 0 && i; i = table.entries[i - 1].next) {
+  for (WORD i = table.drawTail; a.status == 0 && i; i = table.entries[i - 1].previous) {
     ViewObjectEntry& object = table.entries[i - 1];
     StreamWriteWord(&a, static_cast<WORD>(SendObjectMessage(&object, kObjectGetKind, 0, 0)));
     StreamWriteWord(&a, object.tabPosition);
@@ -832,8 +832,8 @@ struct ObjectHead {
 inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD kindAndTab,
                            DWORD layoutAndPlacement) {
   if constexpr (std::endian::native == std::endian::little) {
-    static_assert(offsetof(ViewObjectEntry, selected) == offsetof(ViewObjectEntry, next) + 2 &&
-                  offsetof(ViewObjectEntry, unused) == offsetof(ViewObjectEntry, next) + 3);
+    static_assert(offsetof(ViewObjectEntry, selected) == offsetof(ViewObjectEntry, previous) + 2 &&
+                  offsetof(ViewObjectEntry, unused) == offsetof(ViewObjectEntry, previous) + 3);
     static_assert(offsetof(ObjectPlacement, layoutIndex) == offsetof(ObjectPlacement, kind) + 2);
     static_assert(offsetof(ViewObjectEntry, tabPosition) == offsetof(ViewObjectEntry, kind) + 2 &&
                   offsetof(ViewObjectEntry, previousTab) == offsetof(ViewObjectEntry, kind) + 4 &&
@@ -843,7 +843,7 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
     const DWORD placement = std::rotr(layoutAndPlacement, 16);
     const DWORD unlinked = 0;
     object->handler = handler;
-    std::memcpy(&object->next, &unlinked, sizeof unlinked);
+    std::memcpy(&object->previous, &unlinked, sizeof unlinked);
     std::memcpy(&object->placement.kind, &placement, sizeof placement);
     object->placement.layout = nullptr;
     std::memcpy(&object->kind, &kindAndTab, sizeof kindAndTab);
@@ -852,6 +852,7 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
   } else {
     *object = ViewObjectEntry{
         handler,
+        0,
         0,
         0,
         0,
@@ -865,10 +866,11 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
 }
 
 // The page's objects with heads of kHeadSize bytes (4 up to revision 6, which stores no placement),
-// into room reserved for them: each entry is written whole at the end of the drawing chain (the
-// page's count and tail kept up to date) before its handler reads its data. A group's handler takes
+// into room reserved for them: each entry is written whole at the head of the drawing chain, in front
+// of those read before it (the page's count and head kept up to date), before its handler reads its
+// data. A group's handler takes
 // the entries after its own for its members (the array may grow and move, which it does only to take
-// entries): the next object then goes after them, linked from the page's tail. The first failure ends
+// entries): the next object then goes in front of them, linked to the page's head. The first failure ends
 // the page. *numbered gets nonzero low bits when an entry may name a layout: a head's number, or
 // entries a group took. Each object's tab position is held in tabs as its read left it.
 template <DWORD kHeadSize>
@@ -880,7 +882,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
   DWORD handlerKind = 0x10000;
   DocumentInput input;
   ViewObjectEntry* object = table.entries + table.count;
-  WORD* link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
+  WORD* link = table.drawHead ? &table.entries[table.drawHead - 1].previous : &table.drawTail;
   WORD index = table.count;
   // The index the page's last object gets (room for it was checked), moved on past members taken.
   WORD last = static_cast<WORD>(index + count);
@@ -909,9 +911,11 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
       if (!handler) return kStreamDamaged;
     }
     WriteReadEntry(object, handler, kindAndTab, layoutAndPlacement);
+    // In front of the objects read before it: the one behind it is the head so far.
+    object->next = table.drawHead;
     *link = ++index;
     table.count = index;
-    table.drawTail = index;
+    table.drawHead = index;
     const int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input)));
     // One test for both: the handler's answer first, then what its reads left in the input.
     if ((status | input.status) != 0) [[unlikely]]
@@ -919,7 +923,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
     if (table.count == index) [[likely]] {
       // As its read left it.
       tabs.Hold(index, object->tabPosition);
-      link = &object->next;
+      link = &object->previous;
       ++object;
       continue;
     }
@@ -931,7 +935,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
     index = table.count;
     last = static_cast<WORD>(index + left);
     object = table.entries + index;
-    link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
+    link = table.drawHead ? &table.entries[table.drawHead - 1].previous : &table.drawTail;
   }
   *numbered |= numbers;
   return 0;

@@ -232,11 +232,15 @@ struct ObjectPlacement {
   BandLayout* layout;  // resolved once the layouts are read
 };
 
+// The drawing chain of a page runs from its head, the front-most object, to its tail, the back-most:
+// painting, bounds and writing walk from the tail along the previous links (back to front, the
+// stored order), enumeration and hit tests from the head along the next links.
 struct ViewObjectEntry {
   ObjectHandler handler;
-  WORD next;  // drawing chain, 1-based, 0 ends it
+  WORD previous;  // 1-based index of the object in front of it, 0 at the head
   BYTE selected;
   BYTE unused;
+  WORD next;  // the object behind it, 0 at the tail
   ObjectPlacement placement;
   WORD kind;
   WORD tabPosition;   // 1-based place in the tab order, 0 none
@@ -249,9 +253,9 @@ struct ViewObjectEntry {
 struct ViewObjectTable {
   ViewObjectEntry* entries;  // capacity entries, index i at entries[i - 1]
   WORD capacity;
-  WORD count;  // entries in use (the next free index is count + 1)
-  WORD drawHead;
-  WORD drawTail;
+  WORD count;     // entries in use (the next free index is count + 1)
+  WORD drawHead;  // the front-most object, 0 none
+  WORD drawTail;  // the back-most
   WORD freeCount;
   WORD tabHead;
   WORD tabTail;
@@ -493,19 +497,20 @@ void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
 // The entry array grown by kObjectEntryGrowth (AddViewObject's way when it is full); false when the
 // page holds all it can or without memory.
 bool GrowViewObjects(ViewObjectTable* page);
-// Appends a new entry at the end of the drawing chain (the array growing by kObjectEntryGrowth);
-// its index, 0 without memory.
+// A new entry at the head of the drawing chain, in front of every other (the array growing by
+// kObjectEntryGrowth); its index, 0 without memory.
 inline WORD AddViewObject(ViewObjectTable* page) {
   if (page->count == page->capacity && !GrowViewObjects(page)) return 0;
   const WORD index = ++page->count;
   ViewObjectEntry& entry = page->entries[index - 1];
   entry = ViewObjectEntry{};
   entry.previousTab = -1;
-  if (page->drawTail)
-    page->entries[page->drawTail - 1].next = index;
+  if (page->drawHead)
+    page->entries[page->drawHead - 1].previous = index;
   else
-    page->drawHead = index;
-  page->drawTail = index;
+    page->drawTail = index;
+  entry.next = page->drawHead;
+  page->drawHead = index;
   return index;
 }
 // Room for count more entries at once, as a reader that knows how many come asks for it (past

@@ -255,11 +255,11 @@ TEST_F(FontMapping, ObjectsAreAskedInTheirDrawingOrderNotTheirPlaces) {
     // Drawn c, a, b.
     ViewRecord* v = LockViewRecord(view);
     ViewObjectTable& page = v->pages[0];
-    page.drawHead = 3;
-    page.entries[2].next = 1;
-    page.entries[0].next = 2;
-    page.entries[1].next = 0;
-    page.drawTail = 2;
+    page.drawTail = 3;
+    page.entries[2].previous = 1;
+    page.entries[0].previous = 2;
+    page.entries[1].previous = 0;
+    page.drawHead = 2;
     UnlockViewRecord(view);
   }
   HGLOBAL block = nullptr;

@@ -739,9 +739,9 @@ void ExpectTabChainOfPositions(const std::vector<WORD>& positions, bool reversed
   if (reversedDrawing) {
     std::reverse(drawing.begin(), drawing.end());
     for (size_t k = 0; k < drawing.size(); ++k)
-      page.entries[drawing[k] - 1].next = k + 1 < drawing.size() ? drawing[k + 1] : 0;
-    page.drawHead = drawing.empty() ? 0 : drawing.front();
-    page.drawTail = drawing.empty() ? 0 : drawing.back();
+      page.entries[drawing[k] - 1].previous = k + 1 < drawing.size() ? drawing[k + 1] : 0;
+    page.drawTail = drawing.empty() ? 0 : drawing.front();
+    page.drawHead = drawing.empty() ? 0 : drawing.back();
   }
   std::vector<WORD> expected;
   for (WORD i : drawing)
@@ -872,10 +872,11 @@ TEST(ViewreadTabChains, EntriesOutsideTheDrawingChainAreLeftAlone) {
       page.entries[index - 1].nextTab = 77;
       page.entries[index - 1].previousTab = 55;
     }
-    for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].next = 0;
-    for (size_t k = 0; k + 1 < c.drawing.size(); ++k) page.entries[c.drawing[k] - 1].next = c.drawing[k + 1];
-    page.drawHead = c.drawing.front();
-    page.drawTail = c.drawing.back();
+    for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].previous = 0;
+    for (size_t k = 0; k + 1 < c.drawing.size(); ++k)
+      page.entries[c.drawing[k] - 1].previous = c.drawing[k + 1];
+    page.drawTail = c.drawing.front();
+    page.drawHead = c.drawing.back();
     std::vector<WORD> expected = c.drawing;
     std::stable_sort(expected.begin(), expected.end(), [&page](WORD a, WORD b) {
       return page.entries[a - 1].tabPosition < page.entries[b - 1].tabPosition;
@@ -895,8 +896,8 @@ TEST(ViewreadTabChains, EntriesOutsideTheDrawingChainAreLeftAlone) {
 struct ObjectpageAtRead {
   WORD index;
   WORD count;
-  WORD drawHead;
   WORD drawTail;
+  WORD drawHead;
   WORD linkToIt;  // the previous entry's next
   ViewObjectEntry entry;
 };
@@ -907,8 +908,8 @@ LRESULT ObjectpageRecordingHandler(ViewObjectEntry* object, WORD message, DWORD 
     ViewRecord* v = CurrentViewRecord();
     const ViewObjectTable& page = v->pages[v->currentPage - 1];
     const auto index = static_cast<WORD>(object - page.entries + 1);
-    g_objectpageAtRead.push_back({index, page.count, page.drawHead, page.drawTail,
-                                  index > 1 ? page.entries[index - 2].next : WORD{0}, *object});
+    g_objectpageAtRead.push_back({index, page.count, page.drawTail, page.drawHead,
+                                  index > 1 ? page.entries[index - 2].previous : WORD{0}, *object});
   }
   return TestHandler(object, message, flags, parameter);
 }
@@ -946,12 +947,12 @@ TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
       // Its page counts it and ends its drawing chain with it, linked from the one before.
       EXPECT_EQ(at.index, index);
       EXPECT_EQ(at.count, index);
-      EXPECT_EQ(at.drawHead, 1);
-      EXPECT_EQ(at.drawTail, index);
+      EXPECT_EQ(at.drawTail, 1);
+      EXPECT_EQ(at.drawHead, index);
       EXPECT_EQ(at.linkToIt, i ? index : 0);
       // Every value of the entry is set, none left from the room or from the saved view.
       EXPECT_EQ(at.entry.handler, &ObjectpageRecordingHandler);
-      EXPECT_EQ(at.entry.next, 0);
+      EXPECT_EQ(at.entry.previous, 0);
       EXPECT_EQ(at.entry.selected, 0);
       EXPECT_EQ(at.entry.unused, 0);
       EXPECT_EQ(at.entry.placement.kind, spec.placement);
@@ -968,12 +969,12 @@ TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
   ASSERT_EQ(views.size(), 1u);
   v = LockViewRecord(views[0]);
   ASSERT_EQ(v->pageCount, 3);
-  EXPECT_EQ(v->pages[0].drawTail, 3);
-  EXPECT_EQ(v->pages[0].entries[2].next, 0);
+  EXPECT_EQ(v->pages[0].drawHead, 3);
+  EXPECT_EQ(v->pages[0].entries[2].previous, 0);
   EXPECT_EQ(v->pages[1].count, 0);
-  EXPECT_EQ(v->pages[1].drawHead, 0);
-  EXPECT_EQ(v->pages[2].drawHead, 1);
+  EXPECT_EQ(v->pages[1].drawTail, 0);
   EXPECT_EQ(v->pages[2].drawTail, 1);
+  EXPECT_EQ(v->pages[2].drawHead, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[2])->bytes, "ccc");
   UnlockViewRecord(views[0]);
   FreeDocumentData(GetCurrentDocumentData(), TRUE);
@@ -1070,11 +1071,11 @@ TEST_F(ViewBlocks, ObjectpageObjectsAfterAGroupGoAfterItsMembersWhereverTheArray
     const WORD last = static_cast<WORD>(3 + members);
     ASSERT_EQ(table.count, last);
     // The drawing chain runs plain object, group, plain object; the members lie between.
-    EXPECT_EQ(table.drawHead, 1);
-    EXPECT_EQ(table.entries[0].next, 2);
-    EXPECT_EQ(table.entries[1].next, last);
-    EXPECT_EQ(table.drawTail, last);
-    EXPECT_EQ(table.entries[last - 1].next, 0);
+    EXPECT_EQ(table.drawTail, 1);
+    EXPECT_EQ(table.entries[0].previous, 2);
+    EXPECT_EQ(table.entries[1].previous, last);
+    EXPECT_EQ(table.drawHead, last);
+    EXPECT_EQ(table.entries[last - 1].previous, 0);
     for (WORD m = 0; m < members; ++m) EXPECT_EQ(table.entries[2 + m].kind, kTestKind + 100 + m);
     EXPECT_EQ(Data(&table.entries[0])->bytes, "ab");
     EXPECT_EQ(table.entries[last - 1].kind, kOtherKind);
@@ -1184,8 +1185,11 @@ TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
     // Objects held before keep their place; the drawing chain runs through all in order.
     for (WORD i = 0; i < c.before; ++i) EXPECT_EQ(page.entries[i].tabPosition, 100 + i);
     WORD n = 0;
-    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) EXPECT_EQ(i, ++n);
+    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) EXPECT_EQ(i, ++n);
     EXPECT_EQ(n, page.count);
+    // New objects go in front: from the head the chain runs back through them all.
+    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) EXPECT_EQ(i, n--);
+    EXPECT_EQ(n, 0);
     delete[] page.entries;
   }
 }
