@@ -10,7 +10,7 @@
 // kept in the tree and, in the order they were added, in the pending list, but not counted. A set
 // without a pool holds no rows.
 struct MarkedRowSet {
-  WORD count;    // marked (hidden) rows
+  DWORD count;   // marked (hidden) rows: a big table may hide more than 65,535
   WORD pool;     // the nodes' pool (kind 0, size hint 4096), 0 until the first row
   LPVOID root;   // the tree
   LPVOID first;  // the pending list

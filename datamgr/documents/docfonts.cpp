@@ -193,7 +193,7 @@ int WriteFontTable(BOOL toDocument, HGLOBAL* out) {
     DocumentData* d = GetCurrentDocumentData();
     ForEachView(d, [&](ViewRecord* v) {
       use.Mark(v->defaults.font.face);
-      use.Mark(v->secondFont.face);
+      use.Mark(v->labelFont.face);
     });
     ForEachViewObject(d, &MarkObjectFaces, &use);
   }

@@ -318,14 +318,14 @@ void SendToObjects(ViewRecord* v, WORD message, DWORD flags, ParameterOf paramet
         return reinterpret_cast<ViewObjectEntry*>(reinterpret_cast<std::uintptr_t>(page->entries) + at) - 1;
       };
       ViewObjectEntry* object = entry();
-      if (!object->handler) return object->next;
+      if (!object->handler) return object->previous;
       object->handler(object, message, flags, parameterOf(object));
-      return entry()->next;
+      return entry()->previous;
     };
     // A run of the chain in index order (a page just read is one run) is walked by counting, two
     // objects a step: the next entry is found without waiting on the link, which only confirms it,
     // and the branch back is taken half as often. Both measured faster.
-    for (std::uintptr_t i = page->drawHead; i;) {
+    for (std::uintptr_t i = page->drawTail; i;) {
       for (std::uintptr_t at = i * size;; at += 2 * size) {
         const std::uintptr_t next = send(at);
         if (!SameIndex(next, i + 1)) {
@@ -440,25 +440,27 @@ int WriteViewFields(const ViewRecord& v) {
   StreamWriteLong(&a, v.headerLong);
   StreamWriteCountedText(&a, v.name);
   StreamWriteBytes(&a, v.options, sizeof v.options);
-  for (WORD w : v.words) StreamWriteWord(&a, w);
-  for (const LongRect& r : v.rects) WriteRect(&a, r);
-  for (const LongSize& s : v.sizes) {
+  for (WORD w : v.printerResolution) StreamWriteWord(&a, w);
+  for (const LongRect* r : {&v.pageRect, &v.bodyRect, &v.printableRect}) WriteRect(&a, *r);
+  for (const LongSize& s : {v.pagePitch, v.labelCell}) {
     StreamWriteLong(&a, static_cast<DWORD>(s.cx));
     StreamWriteLong(&a, static_cast<DWORD>(s.cy));
   }
   for (const LongRect& r : v.pageAreas) WriteRect(&a, r);
-  StreamWriteWord(&a, v.columns);
-  for (LONG g : v.gaps) StreamWriteLong(&a, static_cast<DWORD>(g));
-  for (LONG l : v.longs) StreamWriteLong(&a, static_cast<DWORD>(l));
+  StreamWriteWord(&a, v.columnCount);
+  for (LONG g : v.labelGaps) StreamWriteLong(&a, static_cast<DWORD>(g));
+  for (LONG l : v.columnStarts) StreamWriteLong(&a, static_cast<DWORD>(l));
   // The prepared flag is a state of the objects in memory, not of the file.
   StreamWriteWord(&a, static_cast<WORD>(v.kindFlags & ~kViewObjectsPrepared));
-  StreamWriteLong(&a, v.kindLong);
+  StreamWriteWord(&a, v.secondFlags);
+  StreamWriteWord(&a, v.reservedFlags);
   StreamWriteWord(&a, v.pageCount);
-  for (WORD w : v.words41) StreamWriteWord(&a, w);
+  StreamWriteWord(&a, v.switchToMacro);
+  StreamWriteWord(&a, v.switchAwayMacro);
   StreamWriteDrawAttributes(&a, v.defaults);
-  WriteFont(&a, v.secondFont);
-  for (WORD w : v.sixWords) StreamWriteWord(&a, w);
-  StreamWriteWord(&a, v.lastWord);
+  WriteFont(&a, v.labelFont);
+  for (WORD w : v.defaultWords) StreamWriteWord(&a, w);
+  StreamWriteWord(&a, v.designGridWord);
   for (const BandHeader& h : v.bandHeaders) {
     StreamWritePanelAttributes(&a, h.attributes);
     StreamWriteWord(&a, h.borderSides);
@@ -475,29 +477,34 @@ void ReadViewSettings(In& in, ViewRecord* v, DWORD version) {
   if (version < DocumentVersion(28)) {
     for (WORD& w : v->oldWords) in.Word(&w);
   }
-  for (WORD& w : v->words) in.Word(&w);
-  for (LongRect& r : v->rects) ReadLongRect(in, &r);
-  for (LongSize& s : v->sizes) {
+  for (WORD& w : v->printerResolution) in.Word(&w);
+  for (LongRect* r : {&v->pageRect, &v->bodyRect, &v->printableRect}) ReadLongRect(in, r);
+  for (LongSize* size : {&v->pagePitch, &v->labelCell}) {
+    LongSize& s = *size;
     in.Signed(&s.cx);
     in.Signed(&s.cy);
   }
   for (LongRect& r : v->pageAreas) ReadLongRect(in, &r);
-  in.Word(&v->columns);
+  in.Word(&v->columnCount);
   if (version >= DocumentVersion(36)) {
-    for (LONG& g : v->gaps) in.Signed(&g);
+    for (LONG& g : v->labelGaps) in.Signed(&g);
   }
-  for (LONG& l : v->longs) in.Signed(&l);
+  for (LONG& l : v->columnStarts) in.Signed(&l);
   in.Word(&v->kindFlags);
-  if (version >= DocumentVersion(40)) in.Long(&v->kindLong);
+  if (version >= DocumentVersion(40)) {
+    in.Word(&v->secondFlags);
+    in.Word(&v->reservedFlags);
+  }
   in.Word(&v->pageCount);
   if (version >= DocumentVersion(41)) {
-    for (WORD& w : v->words41) in.Word(&w);
+    in.Word(&v->switchToMacro);
+    in.Word(&v->switchAwayMacro);
   }
   ReadAttributes(in, &v->defaults);
   if (version >= DocumentVersion(9)) {
-    ReadFont(in, &v->secondFont);
-    for (WORD& w : v->sixWords) in.Word(&w);
-    in.Word(&v->lastWord);
+    ReadFont(in, &v->labelFont);
+    for (WORD& w : v->defaultWords) in.Word(&w);
+    in.Word(&v->designGridWord);
   }
   if (version >= DocumentVersion(49)) {
     for (BandHeader& h : v->bandHeaders) {
@@ -522,24 +529,29 @@ inline void CopyRun(const BYTE*& at, T* first, size_t count) {
 
 inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
   using R = ViewRecord;
-  static_assert(offsetof(R, sizes) == offsetof(R, rects) + sizeof(R::rects) &&
-                offsetof(R, pageAreas) == offsetof(R, sizes) + sizeof(R::sizes));
-  static_assert(offsetof(R, longs) == offsetof(R, gaps) + sizeof(R::gaps));
-  static_assert(offsetof(R, pageCount) == offsetof(R, kindLong) + sizeof(R::kindLong) &&
-                offsetof(R, words41) == offsetof(R, pageCount) + sizeof(R::pageCount));
+  static_assert(offsetof(R, bodyRect) == offsetof(R, pageRect) + sizeof(LongRect) &&
+                offsetof(R, printableRect) == offsetof(R, bodyRect) + sizeof(LongRect) &&
+                offsetof(R, pagePitch) == offsetof(R, printableRect) + sizeof(LongRect) &&
+                offsetof(R, labelCell) == offsetof(R, pagePitch) + sizeof(LongSize) &&
+                offsetof(R, pageAreas) == offsetof(R, labelCell) + sizeof(LongSize));
+  static_assert(offsetof(R, columnStarts) == offsetof(R, labelGaps) + sizeof(R::labelGaps));
+  static_assert(offsetof(R, reservedFlags) == offsetof(R, secondFlags) + sizeof(WORD) &&
+                offsetof(R, pageCount) == offsetof(R, reservedFlags) + sizeof(WORD) &&
+                offsetof(R, switchToMacro) == offsetof(R, pageCount) + sizeof(WORD) &&
+                offsetof(R, switchAwayMacro) == offsetof(R, switchToMacro) + sizeof(WORD));
   static_assert(sizeof(DrawAttributes) == kDrawAttributesSize && sizeof(FontSpec) == 8 &&
-                offsetof(R, secondFont) == offsetof(R, defaults) + sizeof(R::defaults) &&
-                offsetof(R, sixWords) == offsetof(R, secondFont) + sizeof(R::secondFont) &&
-                offsetof(R, lastWord) == offsetof(R, sixWords) + sizeof(R::sixWords));
+                offsetof(R, labelFont) == offsetof(R, defaults) + sizeof(R::defaults) &&
+                offsetof(R, defaultWords) == offsetof(R, labelFont) + sizeof(R::labelFont) &&
+                offsetof(R, designGridWord) == offsetof(R, defaultWords) + sizeof(R::defaultWords));
   CopyRun(at, v->options, sizeof v->options);
-  CopyRun(at, v->words, sizeof v->words);
-  CopyRun(at, v->rects, sizeof v->rects + sizeof v->sizes + sizeof v->pageAreas);
-  CopyRun(at, &v->columns, sizeof v->columns);
-  CopyRun(at, v->gaps, sizeof v->gaps + sizeof v->longs);
+  CopyRun(at, v->printerResolution, sizeof v->printerResolution);
+  CopyRun(at, &v->pageRect, 3 * sizeof(LongRect) + 2 * sizeof(LongSize) + sizeof v->pageAreas);
+  CopyRun(at, &v->columnCount, sizeof v->columnCount);
+  CopyRun(at, v->labelGaps, sizeof v->labelGaps + sizeof v->columnStarts);
   CopyRun(at, &v->kindFlags, sizeof v->kindFlags);
-  CopyRun(at, &v->kindLong, sizeof v->kindLong + sizeof v->pageCount + sizeof v->words41);
+  CopyRun(at, &v->secondFlags, 5 * sizeof(WORD));
   CopyRun(at, &v->defaults,
-          sizeof v->defaults + sizeof v->secondFont + sizeof v->sixWords + sizeof v->lastWord);
+          sizeof v->defaults + sizeof v->labelFont + sizeof v->defaultWords + sizeof v->designGridWord);
   // A band header holds its attributes and border sides unbroken, as stored.
   static_assert(offsetof(BandHeader, borderSides) == kPanelAttributesSize);
 #pragma GCC unroll 4
@@ -590,7 +602,7 @@ inline void CopyViewSettings(const BYTE* at, ViewRecord* v) {
         in, [v](auto& reader, DWORD at) { ReadViewSettings(reader, v, at); }, version);
   if (version < DocumentVersion(28)) v->headerLong = kOldViewHeaderLong;
   // Older files take the program's object defaults: the view's own font serves for both.
-  if (version < DocumentVersion(9)) v->secondFont = v->defaults.font;
+  if (version < DocumentVersion(9)) v->labelFont = v->defaults.font;
   in.GlobalBlock(kPrinterSetupMemory, &v->printerSetup, &v->printerSetupSize);
   if (version >= DocumentVersion(52)) in.Text(v->menuBarName, sizeof v->menuBarName);
 }
@@ -681,8 +693,8 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
   if (!VersionAtLeast(36)) ComputeLabelGaps(v);
   // A damaged file's column count past the starts the record has room for is taken down to the
   // most it holds, and the view is told it was repaired.
-  if (v->columns > kMaxViewColumns) {
-    v->columns = kMaxViewColumns;
+  if (v->columnCount > kMaxViewColumns) {
+    v->columnCount = kMaxViewColumns;
     v->repairs |= kViewRepairedColumns;
   }
   if (!VersionAtLeast(31)) {
@@ -736,20 +748,20 @@ bool EndsDocument(int status) {
 }  // namespace
 
 void ComputeLabelGaps(ViewRecord* v) {
-  const LongRect& area = v->rects[1];
-  const LongSize& label = v->sizes[1];
-  v->gaps[0] = 0;
-  v->gaps[1] = 0;
+  const LongRect& area = v->bodyRect;
+  const LongSize& label = v->labelCell;
+  v->labelGaps[0] = 0;
+  v->labelGaps[1] = 0;
   // In 64 bits: a damaged file's rectangle and sizes may lie anywhere in their range.
   const std::int64_t height = std::int64_t{area.bottom} - area.top;
   if (label.cy > 0) {
     const std::int64_t rows = height / label.cy;
-    if (rows >= 2) v->gaps[1] = static_cast<LONG>((height % label.cy) / (rows - 1));
+    if (rows >= 2) v->labelGaps[1] = static_cast<LONG>((height % label.cy) / (rows - 1));
   }
-  if (v->columns >= 2) {
-    const std::int64_t columns = v->columns;
+  if (v->columnCount >= 2) {
+    const std::int64_t columns = v->columnCount;
     const std::int64_t gap = (std::int64_t{area.right} - (columns + 1) * label.cx - area.left) / columns;
-    v->gaps[0] = static_cast<LONG>(std::clamp<std::int64_t>(gap, INT32_MIN, INT32_MAX));
+    v->labelGaps[0] = static_cast<LONG>(std::clamp<std::int64_t>(gap, INT32_MIN, INT32_MAX));
   }
 }
 
@@ -757,7 +769,7 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   ViewObjectTable& table = v->pages[page - 1];
   v->currentPage = page;
   DWORD payload = 6;
-  for (WORD i = table.drawHead; i; i = table.entries[i - 1].next)
+  for (WORD i = table.drawTail; i; i = table.entries[i - 1].previous)
     payload += static_cast<DWORD>(SendObjectMessage(&table.entries[i - 1], kObjectDataSize, 0, 0)) + 8;
   ArchiveStream a;
   InitArchiveStream(FALSE, &a);
@@ -765,7 +777,7 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   StreamWriteWord(&a, kObjectPageHeaderLength);
   StreamWriteWord(&a, table.count - table.freeCount);
   StreamWriteWord(&a, kObjectFixedSize);
-  for (WORD i = table.drawHead; a.status == 0 && i; i = table.entries[i - 1].next) {
+  for (WORD i = table.drawTail; a.status == 0 && i; i = table.entries[i - 1].previous) {
     ViewObjectEntry& object = table.entries[i - 1];
     StreamWriteWord(&a, static_cast<WORD>(SendObjectMessage(&object, kObjectGetKind, 0, 0)));
     StreamWriteWord(&a, object.tabPosition);
@@ -819,8 +831,8 @@ struct ObjectHead {
 inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD kindAndTab,
                            DWORD layoutAndPlacement) {
   if constexpr (std::endian::native == std::endian::little) {
-    static_assert(offsetof(ViewObjectEntry, selected) == offsetof(ViewObjectEntry, next) + 2 &&
-                  offsetof(ViewObjectEntry, unused) == offsetof(ViewObjectEntry, next) + 3);
+    static_assert(offsetof(ViewObjectEntry, selected) == offsetof(ViewObjectEntry, previous) + 2 &&
+                  offsetof(ViewObjectEntry, unused) == offsetof(ViewObjectEntry, previous) + 3);
     static_assert(offsetof(ObjectPlacement, layoutIndex) == offsetof(ObjectPlacement, kind) + 2);
     static_assert(offsetof(ViewObjectEntry, tabPosition) == offsetof(ViewObjectEntry, kind) + 2 &&
                   offsetof(ViewObjectEntry, previousTab) == offsetof(ViewObjectEntry, kind) + 4 &&
@@ -830,7 +842,7 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
     const DWORD placement = std::rotr(layoutAndPlacement, 16);
     const DWORD unlinked = 0;
     object->handler = handler;
-    std::memcpy(&object->next, &unlinked, sizeof unlinked);
+    std::memcpy(&object->previous, &unlinked, sizeof unlinked);
     std::memcpy(&object->placement.kind, &placement, sizeof placement);
     object->placement.layout = nullptr;
     std::memcpy(&object->kind, &kindAndTab, sizeof kindAndTab);
@@ -839,6 +851,7 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
   } else {
     *object = ViewObjectEntry{
         handler,
+        0,
         0,
         0,
         0,
@@ -852,10 +865,11 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
 }
 
 // The page's objects with heads of kHeadSize bytes (4 up to revision 6, which stores no placement),
-// into room reserved for them: each entry is written whole at the end of the drawing chain (the
-// page's count and tail kept up to date) before its handler reads its data. A group's handler takes
+// into room reserved for them: each entry is written whole at the head of the drawing chain, in front
+// of those read before it (the page's count and head kept up to date), before its handler reads its
+// data. A group's handler takes
 // the entries after its own for its members (the array may grow and move, which it does only to take
-// entries): the next object then goes after them, linked from the page's tail. The first failure ends
+// entries): the next object then goes in front of them, linked to the page's head. The first failure ends
 // the page. *numbered gets nonzero low bits when an entry may name a layout: a head's number, or
 // entries a group took. Each object's tab position is held in tabs as its read left it.
 template <DWORD kHeadSize>
@@ -867,7 +881,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
   DWORD handlerKind = 0x10000;
   DocumentInput input;
   ViewObjectEntry* object = table.entries + table.count;
-  WORD* link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
+  WORD* link = table.drawHead ? &table.entries[table.drawHead - 1].previous : &table.drawTail;
   WORD index = table.count;
   // The index the page's last object gets (room for it was checked), moved on past members taken.
   WORD last = static_cast<WORD>(index + count);
@@ -896,9 +910,11 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
       if (!handler) return kStreamDamaged;
     }
     WriteReadEntry(object, handler, kindAndTab, layoutAndPlacement);
+    // In front of the objects read before it: the one behind it is the head so far.
+    object->next = table.drawHead;
     *link = ++index;
     table.count = index;
-    table.drawTail = index;
+    table.drawHead = index;
     const int status = static_cast<int>(handler(object, kObjectRead, 0, reinterpret_cast<LPARAM>(&input)));
     // One test for both: the handler's answer first, then what its reads left in the input.
     if ((status | input.status) != 0) [[unlikely]]
@@ -906,7 +922,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
     if (table.count == index) [[likely]] {
       // As its read left it.
       tabs.Hold(index, object->tabPosition);
-      link = &object->next;
+      link = &object->previous;
       ++object;
       continue;
     }
@@ -918,7 +934,7 @@ int ReadPageObjects(ViewObjectTable& table, WORD count, DWORD* numbered, TabPosi
     index = table.count;
     last = static_cast<WORD>(index + left);
     object = table.entries + index;
-    link = table.drawTail ? &table.entries[table.drawTail - 1].next : &table.drawHead;
+    link = table.drawHead ? &table.entries[table.drawHead - 1].previous : &table.drawTail;
   }
   *numbered |= numbers;
   return 0;
@@ -1250,7 +1266,7 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
 
 void MapViewFaces(ViewRecord* v, const FaceMapping& faces) {
   v->defaults.font.face = faces.Map(v->defaults.font.face);
-  v->secondFont.face = faces.Map(v->secondFont.face);
+  v->labelFont.face = faces.Map(v->labelFont.face);
   v->working.font.face = faces.Map(v->working.font.face);
   ForEachObject(v, kObjectMapFaces, 0, reinterpret_cast<LPARAM>(&faces));
 }

@@ -26,7 +26,7 @@ void WalkSelected(ViewObjectTable* page, WORD first, Visit visit) {
     ViewObjectEntry* entry = EntryAt(page, index);
     if (!entry) return;
     if (entry->selected && !visit(entry)) return;
-    index = entry->next;
+    index = entry->previous;
   }
 }
 
@@ -39,14 +39,14 @@ void ForEachSelectedObject(WORD first, SelectedObjectVisitor visit, void* contex
 
 WORD SelectionChainHead() {
   ViewObjectTable* page = CurrentPage();
-  return page ? page->drawHead : 0;
+  return page ? page->drawTail : 0;
 }
 
 WORD CountSelectedObjects() {
   ViewObjectTable* page = CurrentPage();
   if (!page) return 0;
   WORD count = 0;
-  WalkSelected(page, page->drawHead, [&](ViewObjectEntry*) {
+  WalkSelected(page, page->drawTail, [&](ViewObjectEntry*) {
     ++count;
     return true;
   });
@@ -56,7 +56,7 @@ WORD CountSelectedObjects() {
 void SetSelectionAttributeBits(DWORD values, DWORD mask, WORD first) {
   ViewObjectTable* page = CurrentPage();
   if (!page || CountSelectedObjects() == 0) return;
-  const bool fromHead = first == page->drawHead;
+  const bool fromHead = first == page->drawTail;
   const DWORD flags = kObjectSetFlag | ((mask & kSelectionBit) << 16);
   WalkSelected(page, first, [&](ViewObjectEntry* entry) {
     SelectObjectPanelOrigin(&entry->placement);

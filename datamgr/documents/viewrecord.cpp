@@ -250,7 +250,7 @@ void ForEachViewObject(DocumentData* document, ViewObjectVisitor visit, void* co
       CurrentViewScope current(v);
       for (WORD p = 0; more && v->pages && p < v->pageCount; ++p) {
         ViewObjectTable& page = v->pages[p];
-        for (WORD i = page.drawHead; more && i; i = page.entries[i - 1].next)
+        for (WORD i = page.drawTail; more && i; i = page.entries[i - 1].previous)
           more = visit(v, &page.entries[i - 1], context);
       }
     }
@@ -283,7 +283,7 @@ namespace {
 // Calls visit with the index of every object of the page in drawing order.
 template <class Visit>
 void VisitDrawn(const ViewObjectTable& page, Visit visit) {
-  for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) visit(i);
+  for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) visit(i);
 }
 
 // Whether the drawing chain runs through every entry in index order, as a page just read has it.
@@ -291,11 +291,11 @@ void VisitDrawn(const ViewObjectTable& page, Visit visit) {
 // come into the cache together.
 bool DrawnInIndexOrder(const ViewObjectTable& page) {
   const DWORD count = page.count;
-  if (count == 0) return page.drawHead == 0;
-  if (page.drawHead != 1) return false;
+  if (count == 0) return page.drawTail == 0;
+  if (page.drawTail != 1) return false;
   DWORD stray = 0;
-  for (DWORD i = 1; i < count; ++i) stray |= page.entries[i - 1].next ^ (i + 1);
-  return stray == 0 && page.entries[count - 1].next == 0;
+  for (DWORD i = 1; i < count; ++i) stray |= page.entries[i - 1].previous ^ (i + 1);
+  return stray == 0 && page.entries[count - 1].previous == 0;
 }
 
 // Eight holders as one value at any address, and which of eight are empty.
@@ -373,17 +373,17 @@ namespace {
 // general way relinks.
 bool RebuildDrawnInOrderOnce(ViewObjectTable* page) {
   const DWORD count = page->count;
-  if (count == 0 || count > kTabChainBuffer || page->drawHead != 1) return false;
+  if (count == 0 || count > kTabChainBuffer || page->drawTail != 1) return false;
   const ViewObjectEntry* const entries = page->entries;
   const ViewObjectEntry* const end = entries + count;
   TabPositionHolders held(count);
-  DWORD stray = end[-1].next;
+  DWORD stray = end[-1].previous;
   held.Hold(1, entries->tabPosition);
   // Each object's position with the link to it from the one before.
   DWORD index = 2;
 #pragma GCC unroll 2
   for (const ViewObjectEntry* e = entries + 1; e != end; ++e, ++index) {
-    stray |= e[-1].next ^ index;
+    stray |= e[-1].previous ^ index;
     held.Hold(index, e->tabPosition);
   }
   return stray == 0 && held.Link(page);

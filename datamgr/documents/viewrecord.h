@@ -34,6 +34,14 @@ inline constexpr WORD kViewChart = 0x4020;
 inline constexpr WORD kViewHasTitlePage = 0x0001;
 inline constexpr WORD kViewDesignShowsTitlePage = 0x0002;
 inline constexpr WORD kViewObjectsPrepared = 0x0008;
+inline constexpr WORD kViewCustomLabelPage = 0x0080;
+inline constexpr WORD kViewHidden = 0x2000;
+// secondFlags of a view: a form hides its page margins in browse; the view is drawn by its grid or
+// chart object.
+inline constexpr WORD kViewHidesMargins = 0x0001;
+inline constexpr WORD kViewDrawnByGrid = 0x0002;
+// designGridWord: the grid's unit is the inch, else the centimetre.
+inline constexpr WORD kDesignGridInches = 0x1000;
 inline constexpr WORD kViewPanelLabels = 0x0400;
 
 inline WORD ViewKindOf(WORD kindFlags) {
@@ -79,6 +87,7 @@ inline constexpr WORD kTabChainBuffer = 256;
 
 enum ObjectMessage : WORD {
   kObjectDestroy = 2,  // the object frees its own data
+  kObjectBounds = 5,   // parameter: LongRect*, the rectangle against its panel's origin (flags 0)
   kObjectInvalidate = 10,
   kObjectSelectionHandles = 11,  // draws the selection handles on the current view
   kObjectAttachedField = 17,     // flags kObjectQueryFlag: the field the object shows
@@ -94,7 +103,8 @@ enum ObjectMessage : WORD {
   kObjectAttach = 62,     // parameter: ObjectPlacement*
   kObjectFollowFields = 70,
   kObjectRenumberCode = 73,
-  kObjectConvert = 84,  // parameter: the document version
+  kObjectConvert = 84,          // parameter: the document version
+  kObjectMovesWithColumn = 90,  // flags kObjectQueryFlag: nonzero when it moves with its column
   // Display format: parameter the format number, flags kObjectSetFlag | 8 (format on input) or 4096.
   kObjectSetDisplayFormat = 46,
   kObjectSetAttributeBits = 96,    // flags kObjectSetFlag | mask << 16; parameter the bits' values
@@ -345,11 +355,15 @@ struct ObjectPlacement {
   BandLayout* layout;  // resolved once the layouts are read
 };
 
+// The drawing chain of a page runs from its head, the front-most object, to its tail, the back-most:
+// painting, bounds and writing walk from the tail along the previous links (back to front, the
+// stored order), enumeration and hit tests from the head along the next links.
 struct ViewObjectEntry {
   ObjectHandler handler;
-  WORD next;  // drawing chain, 1-based, 0 ends it
+  WORD previous;  // 1-based index of the object in front of it, 0 at the head
   BYTE selected;
   BYTE unused;
+  WORD next;  // the object behind it, 0 at the tail
   ObjectPlacement placement;
   WORD kind;
   WORD tabPosition;   // 1-based place in the tab order, 0 none
@@ -362,9 +376,9 @@ struct ViewObjectEntry {
 struct ViewObjectTable {
   ViewObjectEntry* entries;  // capacity entries, index i at entries[i - 1]
   WORD capacity;
-  WORD count;  // entries in use (the next free index is count + 1)
-  WORD drawHead;
-  WORD drawTail;
+  WORD count;     // entries in use (the next free index is count + 1)
+  WORD drawHead;  // the front-most object, 0 none
+  WORD drawTail;  // the back-most
   WORD freeCount;
   WORD tabHead;
   WORD tabTail;
@@ -384,22 +398,32 @@ struct ViewRecord {
   DWORD headerLong;
   char name[kViewNameSize];
   BYTE options[10];
-  WORD oldWords[2];  // files before revision 28
-  WORD words[2];
-  LongRect rects[3];  // the second: the area the mailing-label layout fills
-  LongSize sizes[2];  // the second: one label
+  WORD oldWords[2];  // files before revision 28: the screen resolution they were made on
+  WORD printerResolution[2];
+  // Physical page; the page inset by the larger unprintable margin each way (the body, also the area
+  // the mailing-label layout fills); what the printer prints.
+  LongRect pageRect;
+  LongRect bodyRect;
+  LongRect printableRect;
+  LongSize pagePitch;  // between pages across and down
+  LongSize labelCell;  // one label or column cell
+  // Page header, page footer, title-page header and title-page footer.
   LongRect pageAreas[4];
-  WORD columns;  // labels across
-  LONG gaps[2];  // horizontal, vertical
-  LONG longs[10];
+  WORD columnCount;   // n for a view of n + 1 columns (labels across); 0 one column
+  LONG labelGaps[2];  // horizontal, vertical
+  LONG columnStarts[10];
   WORD kindFlags;
-  DWORD kindLong;
+  WORD secondFlags;  // kViewHidesMargins, kViewDrawnByGrid
+  WORD reservedFlags;
   WORD pageCount;
-  WORD words41[2];
+  WORD switchToMacro;    // macro number + 1 run when the view is switched to, 0 none
+  WORD switchAwayMacro;  // and when it is left
+  // The object defaults: the attributes new objects take, the label font, the border, label position,
+  // check-box, picture, field-type and read-only defaults, and the design grid word.
   DrawAttributes defaults;
-  FontSpec secondFont;
-  WORD sixWords[6];
-  WORD lastWord;
+  FontSpec labelFont;
+  WORD defaultWords[6];
+  WORD designGridWord;        // low 12 bits divisions per unit (0 none); kDesignGridInches
   BandHeader bandHeaders[4];  // the three page-area layouts, then the main one
   HGLOBAL printerSetup;       // a device-mode record as stored, null none
   DWORD printerSetupSize;
@@ -602,19 +626,20 @@ void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
 // The entry array grown by kObjectEntryGrowth (AddViewObject's way when it is full); false when the
 // page holds all it can or without memory.
 bool GrowViewObjects(ViewObjectTable* page);
-// Appends a new entry at the end of the drawing chain (the array growing by kObjectEntryGrowth);
-// its index, 0 without memory.
+// A new entry at the head of the drawing chain, in front of every other (the array growing by
+// kObjectEntryGrowth); its index, 0 without memory.
 inline WORD AddViewObject(ViewObjectTable* page) {
   if (page->count == page->capacity && !GrowViewObjects(page)) return 0;
   const WORD index = ++page->count;
   ViewObjectEntry& entry = page->entries[index - 1];
   entry = ViewObjectEntry{};
   entry.previousTab = -1;
-  if (page->drawTail)
-    page->entries[page->drawTail - 1].next = index;
+  if (page->drawHead)
+    page->entries[page->drawHead - 1].previous = index;
   else
-    page->drawHead = index;
-  page->drawTail = index;
+    page->drawTail = index;
+  entry.next = page->drawHead;
+  page->drawHead = index;
   return index;
 }
 // Room for count more entries at once, as a reader that knows how many come asks for it (past

@@ -25,7 +25,7 @@ DrawAttributes StyleDefaultAttributes() {
 RTextStyle::RTextStyle(bool firstForm) {
   if (const ViewRecord* view = CurrentViewRecord()) {
     attributes = view->defaults;
-    if (firstForm) attributes.font = view->secondFont;
+    if (firstForm) attributes.font = view->labelFont;
   } else {
     attributes = StyleDefaultAttributes();
   }

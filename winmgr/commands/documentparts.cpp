@@ -56,8 +56,8 @@ int WindowDocumentParts::CreateCustomMenus(DocumentData*, CustomMenuList** out) 
 
 void WindowDocumentParts::DeleteCustomMenus(DocumentData* document) {
   if (document == nullptr || document->menus == nullptr) return;
-  // The frame shows bars of the program's map, never a list of this one: the next menu update
-  // builds the bar afresh for the view then current.
+  // The frame shows its own copy of a bar, never a list of this one: the next menu update builds
+  // the bar afresh for the view then active.
   delete document->menus;
   document->menus = nullptr;
   PendingRefresh.menu = 1;

@@ -6,11 +6,6 @@
 #include "winmgr/menus/defaultmenus.h"
 #include "wintypes.h"
 
-// A document's menu bars by name: a copy of "Default Menu" and the bars the user made.
-struct CustomMenuList {
-  RMenuMap map;
-};
-
 class WindowDocumentParts : public BasicDocumentParts {
  public:
   // A new list holding a copy of the program's "Default Menu"; -1000 without memory.

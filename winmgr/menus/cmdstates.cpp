@@ -3,23 +3,26 @@
 #include <algorithm>
 #include <iterator>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/selectionbits.h"
+#include "datamgr/documents/viewrecord.h"
 #include "datamgr/fields/reconcile.h"
+#include "datamgr/records/recordset.h"
+#include "datamgr/records/viewstate.h"
 #include "user.h"
+#include "utils/handlelist.h"
+#include "winmgr/menus/activeview.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
 namespace {
-
-constexpr WORD kForm = 0x10;
-constexpr WORD kReport = 0x20;
-constexpr WORD kWorksheet = 0x800;
-constexpr WORD kCrosstab = 0x1800;
-constexpr WORD kChart = 0x4020;
 
 // The terms with the mode word taken apart.
 struct T {
@@ -31,8 +34,8 @@ struct T {
   bool preview() const { return t.mode & 0x40; }
   bool macro() const { return t.mode & 0x10; }
   bool db8() const { return design() && (t.mode & 0x8); }
-  bool sheet() const { return t.kind == kWorksheet || t.kind == kCrosstab; }
-  bool sheetType() const { return t.kind & kWorksheet; }
+  bool sheet() const { return t.kind == kViewWorksheet || t.kind == kViewCrosstab; }
+  bool sheetType() const { return t.kind & kViewWorksheet; }
   bool designNonSheet() const { return design() && !sheetType(); }
   int objects(UINT id) const { return t.objectsAccept ? t.objectsAccept(id) : 0; }
   int current(UINT id) const { return t.currentAccepts ? t.currentAccepts(id) : 0; }
@@ -54,7 +57,7 @@ bool UndoCutCopy(UINT id, const T& x) {
     if (x.design()) return id == IDM_UNDO ? x.t.undoRecord : x.t.selection > 0;
     return false;
   }
-  if (id != IDM_UNDO && x.t.kind == kCrosstab && (x.t.displayFlags & 0x40)) return false;
+  if (id != IDM_UNDO && x.t.kind == kViewCrosstab && (x.t.displayFlags & 0x40)) return false;
   return id == IDM_COPY || x.objects(id) != 0;
 }
 
@@ -64,19 +67,19 @@ bool PasteFamily(UINT id, const T& x) {
   if (x.objects(id)) return true;
   switch (id) {
     case IDM_PASTE:
-      return x.design() && x.t.kind != kCrosstab && ClipboardOffersPaste();
+      return x.design() && x.t.kind != kViewCrosstab && ClipboardOffersPaste();
     case IDM_SELECT_ALL:
       return (!x.macro() && x.design()) ||
-             (x.t.record && x.t.kind != kForm && x.t.kind != kReport && !x.preview());
+             (x.t.record && x.t.kind != kViewForm && x.t.kind != kViewReport && !x.preview());
     case IDM_PASTE_FROM_FILE:
-      return x.design() && x.t.kind != kCrosstab && !x.macro();
+      return x.design() && x.t.kind != kViewCrosstab && !x.macro();
     default:
       return false;
   }
 }
 
 bool PasteSpecial(UINT, const T& x) {
-  if (x.t.kind == kCrosstab || x.t.canPasteOleClipboard || !x.t.view || x.db8()) return false;
+  if (x.t.kind == kViewCrosstab || x.t.canPasteOleClipboard || !x.t.view || x.db8()) return false;
   int answer = 0;
   if (!x.design()) {
     answer = x.t.focus ? x.objects(IDM_PASTE_SPECIAL) : 0;
@@ -209,7 +212,7 @@ constexpr Row kRules[] = {
      [](UINT, const T& x) { return !x.macro() && x.t.activeChild; }},
     {IDM_COLUMNS, IDM_COLUMNS,
      [](UINT, const T& x) {
-       return x.t.view && x.design() && x.t.record && (x.t.kind & kReport) && x.t.columnFlag &&
+       return x.t.view && x.design() && x.t.record && (x.t.kind & kViewReport) && x.t.columnFlag &&
               !(x.t.displayFlags & 0x40);
      }},
     {IDM_DRAW_CHART, IDM_DRAW_CHART, DesignNoSheetRecord},
@@ -250,7 +253,7 @@ constexpr Row kRules[] = {
     {IDM_DESIGN, IDM_BROWSE, NoMacro},
     {IDM_NEXT_PAGE, IDM_NEXT_PAGE,
      [](UINT, const T& x) {
-       return x.t.view && x.t.record && (x.t.kind & kForm) && x.t.page < x.t.pageCount;
+       return x.t.view && x.t.record && (x.t.kind & kViewForm) && x.t.page < x.t.pageCount;
      }},
     {IDM_PREVIEW, IDM_PREVIEW,
      [](UINT, const T& x) {
@@ -258,7 +261,7 @@ constexpr Row kRules[] = {
               (!(x.browse() && x.preview()) || x.t.previewPagesOk);
      }},
     {IDM_PREVIOUS_PAGE, IDM_PREVIOUS_PAGE,
-     [](UINT, const T& x) { return x.t.view && x.t.record && (x.t.kind & kForm) && x.t.page > 1; }},
+     [](UINT, const T& x) { return x.t.view && x.t.record && (x.t.kind & kViewForm) && x.t.page > 1; }},
     {IDM_ZOOM_IN, IDM_ZOOM_IN,
      [](UINT, const T& x) {
        return x.t.view && !(x.browse() && !x.preview()) && !x.find() && !x.t.zoomLargest &&
@@ -275,13 +278,13 @@ constexpr Row kRules[] = {
     {IDM_SHOW_GRID, IDM_SHOW_GRID, DesignNoSheet},
     {IDM_SHOW_DATA, IDM_SHOW_DATA,
      [](UINT, const T& x) {
-       return x.t.record && (x.design() || x.grid()) && x.t.kind != kWorksheet && !x.preview();
+       return x.t.record && (x.design() || x.grid()) && x.t.kind != kViewWorksheet && !x.preview();
      }},
     {IDM_ADD_FIELD, IDM_ADD_FIELD,
      [](UINT, const T& x) { return x.t.record && (x.design() || (x.grid() && !x.preview() && x.t.access)); }},
     {IDM_SHOW_PANEL_LABELS, IDM_SHOW_PANEL_LABELS,
      [](UINT, const T& x) {
-       return x.t.view && (x.design() || x.find()) && x.t.record && (x.t.kind & kReport);
+       return x.t.view && (x.design() || x.find()) && x.t.record && (x.t.kind & kViewReport);
      }},
     {IDM_SHOW_SIZE, IDM_SHOW_SIZE, DesignNoSheet},
     {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, SortCommands},
@@ -298,7 +301,7 @@ constexpr Row kRules[] = {
     {IDM_DELETE_RECORD, IDM_HIDE_RECORD,
      [](UINT id, const T& x) {
        return x.t.view && !x.designNonSheet() && !x.find() && !x.macro() && !x.preview() &&
-              x.t.kind != kChart && (x.t.pendingNewRecord || !x.t.mainRecordAbsent) &&
+              x.t.kind != kViewChart && (x.t.pendingNewRecord || !x.t.mainRecordAbsent) &&
               (!x.sheetType() || x.current(id));
      }},
     {IDM_DEFINE_SORT, IDM_DEFINE_SORT,
@@ -312,7 +315,7 @@ constexpr Row kRules[] = {
     {IDM_DUPLICATE_RECORD, IDM_DUPLICATE_RECORD,
      [](UINT, const T& x) {
        return x.t.view && !x.design() && !x.find() && !x.macro() && !x.preview() && !x.t.pendingNewRecord &&
-              x.t.kind != kChart;
+              x.t.kind != kViewChart;
      }},
     {IDM_DELETE_FOUND_SET, IDM_DELETE_FOUND_SET,
      [](UINT, const T& x) {
@@ -321,7 +324,7 @@ constexpr Row kRules[] = {
     {IDM_FIND_SPECIAL, IDM_FIND_SPECIAL_ALT, NotDesignedNoMacroNoFind},
     {IDM_CHART_CROSSTAB, IDM_CHART_CROSSTAB,
      [](UINT, const T& x) {
-       return x.t.view && !x.preview() && !x.find() && x.t.kind == kCrosstab && x.t.record &&
+       return x.t.view && !x.preview() && !x.find() && x.t.kind == kViewCrosstab && x.t.record &&
               !(x.t.documentFlags & 0x8);
      }},
     {IDM_SELECT_CELLS, IDM_SUMMARIZE_COLUMNS,
@@ -330,12 +333,13 @@ constexpr Row kRules[] = {
     {IDM_CREATE_FORM, IDM_CREATE_LABELS, ViewCreating},
     {IDM_DESIGN_PROPERTIES, IDM_DESIGN_PROPERTIES, DesignEditing},
     {IDM_SHOW_ENTRY_ORDER, IDM_SHOW_ENTRY_ORDER, DesignNoSheet},
-    {IDM_ADD_SUMMARY, IDM_ADD_SUMMARY, [](UINT, const T& x) { return DesignMenu(x) && x.t.kind == kReport; }},
+    {IDM_ADD_SUMMARY, IDM_ADD_SUMMARY,
+     [](UINT, const T& x) { return DesignMenu(x) && x.t.kind == kViewReport; }},
     {IDM_SUMMARY_PROPERTIES, IDM_SUMMARY_PROPERTIES,
      [](UINT, const T& x) { return x.t.view && x.design() && !x.macro() && (x.t.focusItemKind & 0x100); }},
     {IDM_ADD_REPEATING_PANEL, IDM_ADD_REPEATING_PANEL,
      [](UINT, const T& x) {
-       return DesignMenu(x) && x.t.record && (x.t.kind & kForm) && x.t.repeatingPanels < 10 &&
+       return DesignMenu(x) && x.t.record && (x.t.kind & kViewForm) && x.t.repeatingPanels < 10 &&
               x.t.tableCount > 1;
      }},
     {IDM_PANEL_PROPERTIES, IDM_PANEL_PROPERTIES,
@@ -344,7 +348,7 @@ constexpr Row kRules[] = {
               x.t.focusItemSecondField;
      }},
     {IDM_ADD_HEADER, IDM_SHOW_TITLE_PAGE,
-     [](UINT, const T& x) { return DesignMenu(x) && (x.t.kind & kReport); }},
+     [](UINT, const T& x) { return DesignMenu(x) && (x.t.kind & kViewReport); }},
     {IDM_CREATE_FORM_LETTER, IDM_CREATE_FORM_LETTER, ViewCreating},
     {IDM_CREATE_WORKSHEET, IDM_CREATE_VIEW_SPARE, ViewCreating},
     {IDM_CHART_PROPERTIES, IDM_CHART_DATA_SOURCE,
@@ -408,21 +412,122 @@ bool ClipboardOffersPaste() {
   return false;
 }
 
-// View windows carry no view state yet: an active one holding a document offers the document's own
-// commands and nothing that needs a view.
+namespace {
+
+// The objects' answers, asked of the active view when a rule needs them: in design some selected
+// object takes the command, otherwise the focused one does.
+int ActiveObjectsAccept(UINT id) {
+  ActiveViewScope active;
+  const ViewState* state = active.State();
+  if (!state) return 0;
+  if (!(state->modeWord & kViewModeDesign)) return ObjectTakesCommand(CurrentViewObject(), id) ? 1 : 0;
+  return AnySelectedObject(
+             [](ViewObjectEntry* object, void* command) {
+               return ObjectTakesCommand(object, *static_cast<UINT*>(command)) != 0;
+             },
+             &id)
+             ? 1
+             : 0;
+}
+
+int ActiveCurrentAccepts(UINT id) {
+  ActiveViewScope active;
+  return active.State() && ObjectTakesCommand(CurrentViewObject(), id) ? 1 : 0;
+}
+
+// The field the object shows, when it can be sorted on.
+bool ShowsSortableField(ViewObjectEntry* object) {
+  if (!object) return false;
+  const auto field = static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
+  return field != 0 && field != kNoField && CanSortOnField(field);
+}
+
+// What the current view state and view record give the rules.
+void GatherViewTerms(const ViewState& state, const ViewRecord& view, CommandTerms* terms) {
+  CommandTerms& t = *terms;
+  const bool design = state.modeWord & kViewModeDesign;
+  t.view = true;
+  t.mode = state.modeWord;
+  t.displayFlags = state.displayFlags;
+  t.record = true;
+  t.kind = ViewKindOf(view.kindFlags);
+  t.access = state.view && CheckDesignAccess(state.view, FALSE) != 0;
+  t.selection = CountSelectedObjects();
+  ViewObjectEntry* current = CurrentViewObject();
+  t.focus = current != nullptr;
+  t.undoRecord = state.undoHandle != nullptr;
+  t.fastFormatSource = state.fastFormatStyle != 0;
+  t.copiedStyle = t.fastFormatSource;
+  t.scale = state.scaleWord;
+  t.zoomLargest = ZoomInStep(state.scaleWord) == state.scaleWord;
+  t.zoomSmallest = ZoomOutStep(state.scaleWord) == state.scaleWord;
+  t.rulerShown = state.displayFlags & kViewShowRulers;
+  t.snapOrGridLines = state.displayFlags & (kViewSnapToGrid | kViewShowDesignGrid);
+  t.dataShownInDesign = !(state.displayFlags & kViewNoDataInDesign);
+  t.page = view.currentPage;
+  t.pageCount = view.pageCount;
+  t.panelLabelsShown = view.kindFlags & kViewPanelLabels;
+  // Leaving the preview can always run.
+  t.previewPagesOk = true;
+  t.objectsAccept = &ActiveObjectsAccept;
+  t.currentAccepts = &ActiveCurrentAccepts;
+  ViewObjectEntry* single = design ? SingleSelectedObject() : current;
+  t.answers68 = single && SendObjectMessage(single, kObjectOleObject, 0, 0) != 0;
+  t.sortableField = ShowsSortableField(single);
+  if (current && (t.kind & kViewWorksheet))
+    t.focusedSheetAnswer =
+        static_cast<WORD>(SendObjectMessage(current, kObjectSheetOffer, kObjectQueryFlag, 0));
+  if (design) {
+    t.selectedGroup = AnySelectedObject(
+        [](ViewObjectEntry* object, void*) {
+          return SendObjectMessage(object, kObjectGetKind, 0, 0) == kObjectKindGroup;
+        },
+        nullptr);
+    t.selectedKind16 = AnySelectedObject(
+        [](ViewObjectEntry* object, void*) { return object->kind == kObjectKind16; }, nullptr);
+  }
+  const DocumentData* d = state.document;
+  if (!d) return;
+  // The current record's main-table slice: a pending new record, one that is there, or none.
+  const WORD main = GetViewRootTable(&state);
+  const BYTE* slice = state.currentRecord && main >= 1 && main <= d->tableCount
+                          ? GetRecordSlice(state.currentRecord, d, main)
+                          : nullptr;
+  t.pendingNewRecord = slice && slice[0] == kSlicePendingNew;
+  t.mainRecordAbsent = !slice || slice[0] != kSlicePresent;
+  // A record to fill: the one shown, or the new one being entered.
+  t.editRecordFree = t.pendingNewRecord || !t.mainRecordAbsent;
+  // A record set made from a stored find shows a found set, not the whole table.
+  const RecordSet* set = state.recordSet;
+  const WORD find = set ? set->storedFind : WORD{0};
+  t.wholeTableShown = find == 0;
+  t.wholeTableShownStrict = find == 0;
+  t.storedFindWithCondition = find >= 1 && find <= d->findCount && d->finds[find - 1].conditions != nullptr;
+}
+
+}  // namespace
+
 CommandTerms GatherCommandTerms() {
   CommandTerms terms;
   terms.activeChild = MDIClientWindow && SendMessage(MDIClientWindow, WM_MDIGETACTIVE, 0, 0) != 0;
-  if (const DocumentData* d = GetViewWindowDocument(ActiveViewWindow)) {
-    terms.documentWindow = true;
+  terms.statusBarShown = SetStatusBarShown(-1) != 0;
+  terms.mainBarShown = IsIconBarShown(kMainIconBar) != 0;
+  terms.drawingBarShown = IsIconBarShown(kDrawingIconBar) != 0;
+  ActiveViewScope active;
+  const ViewState* state = active.State();
+  if (const ViewRecord* view = active.Record(); state && view) GatherViewTerms(*state, *view, &terms);
+  // A window holding a document but showing no view still offers the document's own commands.
+  if (const DocumentData* d = state ? state->document : GetViewWindowDocument(ActiveViewWindow)) {
+    terms.documentWindow = !terms.view;
     terms.document = true;
     terms.documentChanged = d->modified != 0;
     terms.documentFlags = d->flags;
     terms.tableCount = d->tableCount;
+    // The views listed now: the stored count is only the file's.
+    terms.viewCount = d->views ? d->views->count : d->viewCount;
+    terms.macroArray = d->macros != nullptr;
+    terms.viewTabsShown = !(d->flags & kDocViewTabsHidden);
   }
-  terms.statusBarShown = SetStatusBarShown(-1) != 0;
-  terms.mainBarShown = IsIconBarShown(kMainIconBar) != 0;
-  terms.drawingBarShown = IsIconBarShown(kDrawingIconBar) != 0;
   terms.allTablesReadOnly = AllTablesReadOnly(GetCurrentDocumentData()) != 0;
   return terms;
 }
@@ -489,7 +594,7 @@ BOOL IsCommandCheckedFor(UINT id, WORD extra, const CommandTerms& terms) {
     case IDM_SHOW_GRID:
       return view && x.design() && terms.snapOrGridLines && !x.sheet();
     case IDM_SHOW_DATA:
-      return view && designOrGrid && terms.kind != kWorksheet && terms.dataShownInDesign;
+      return view && designOrGrid && terms.kind != kViewWorksheet && terms.dataShownInDesign;
     case IDM_ADD_FIELD:
       return view && designOrGrid && !x.preview() && terms.fieldListShown;
     case IDM_SHOW_PANEL_LABELS:

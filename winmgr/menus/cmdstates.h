@@ -15,9 +15,10 @@ enum PanelProperty : UINT {
   kPanelStrikethrough = 1305,
 };
 
-// What the rules read. Without an active view window every term is false or 0.
+// What the rules read. Without an active view window that shows a view every term about the view
+// is false or 0.
 struct CommandTerms {
-  bool view = false;         // an active view window with a view state
+  bool view = false;         // an active view window whose view state shows a view record
   WORD mode = 0;             // the view state's mode word
   bool record = false;       // a current view record
   WORD kind = 0;             // its kind word masked with 0x5970
@@ -25,8 +26,8 @@ struct CommandTerms {
   int selection = 0;         // selected objects of the view record
   bool focus = false;        // the view state has a focused object
   bool activeChild = false;  // the MDI client has an active child
-  // An active view window holding a document but no view state (the least view window): the
-  // document's own commands (Close, Save, Save As, File Info) apply to it.
+  // An active view window holding a document but showing no view (a database file opened before
+  // it has a view): the document's own commands (Close, Save, Save As, File Info) apply to it.
   bool documentWindow = false;
   // The document of the view.
   bool document = false;

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datamgr/documents/docpasswords.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "user.h"
 #include "utils/message.h"
@@ -11,6 +15,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 
 namespace {
@@ -19,6 +24,9 @@ constexpr WORD kFlagLast = 0x0080;
 constexpr WORD kFlagSeparator = 0x0800;
 
 RMenuMap* g_programMenus = nullptr;
+// The copy of a bar that built the frame's bar, and that bar. Owned, and freed by hand as the
+// program map is: a destructor at exit would run after the menus it names are gone.
+RMenuList* g_shownList = nullptr;
 HMENU g_currentBar = nullptr;
 // Handed to the MDI client while the old bar is destroyed.
 HMENU g_emptyFrameMenu = nullptr;
@@ -91,6 +99,54 @@ HMENU WindowMenuOf(const RMenuList& list) {
 bool IsRecentFileCommand(UINT id) {
   return id >= IDM_FIRST_RECENT_FILE && id < IDM_FIRST_RECENT_FILE + kRecentFileCount;
 }
+
+// A bar of the document, else of the program (whose "Short Menu" the document's bars lack).
+RMenuList* FindBar(const DocumentData* d, const std::string& name) {
+  if (d && d->menus)
+    if (RMenuList* list = d->menus->map.Lookup(name)) return list;
+  return g_programMenus ? g_programMenus->Lookup(name) : nullptr;
+}
+
+// The name of the bar the view window shows; "Default Menu" without a view.
+std::string ViewMenuBarName(HWND window) {
+  std::string name = kDefaultMenuName;
+  HANDLE handle = GetViewStateHandle(window);
+  const ViewState* state = LockViewState(handle);
+  ViewRecord* view = state ? LockViewRecord(state->view) : nullptr;
+  if (view) {
+    DocumentData* d = state->document;
+    std::string attached(view->menuBarName, strnlen(view->menuBarName, kMenuBarNameSize));
+    if (d && d->menus && !d->menus->map.Lookup(attached)) {
+      // The bar was deleted from the document: the view goes back to the standard one.
+      lstrcpyn(view->menuBarName, kDefaultMenuName, kMenuBarNameSize);
+      attached = kDefaultMenuName;
+    }
+    const WORD mode = state->modeWord;
+    const bool locked = d && !CheckDesignAccess(d, FALSE);
+    const bool shortMenusChosen = d && !(d->flags & kDocShortMenusOff);
+    if (!(mode & kViewModeDesign))
+      name = ShowsShortMenu(attached, locked, shortMenusChosen, mode) ? kShortMenuName : attached;
+    UnlockViewRecord(state->view);
+  }
+  UnlockViewState(handle);
+  return name;
+}
+
+const DocumentData* ViewDocument(HWND window) {
+  HANDLE handle = GetViewStateHandle(window);
+  const ViewState* state = LockViewState(handle);
+  const DocumentData* d = state ? state->document : nullptr;
+  UnlockViewState(handle);
+  return d;
+}
+
+WORD ViewMode(HWND window) {
+  HANDLE handle = GetViewStateHandle(window);
+  const ViewState* state = LockViewState(handle);
+  const WORD mode = state ? state->modeWord : WORD{0};
+  UnlockViewState(handle);
+  return mode;
+}
 }  // namespace
 
 RMenuList* RMenuMap::Lookup(const std::string& name) const {
@@ -137,8 +193,14 @@ BOOL InitMenusAndAccelerators() {
   if (!g_emptyWindowMenu) g_emptyWindowMenu = CreatePopupMenu();
   delete g_programMenus;
   g_programMenus = LoadDefaultMenus();
-  RMenuList* bar = g_programMenus->Lookup(kDefaultMenuName);
-  g_currentBar = bar && bar->GetCount() > 0 ? bar->BuildMenu(1) : nullptr;
+  delete g_shownList;
+  g_shownList = nullptr;
+  g_currentBar = nullptr;
+  if (const RMenuList* bar = g_programMenus->Lookup(kDefaultMenuName); bar && bar->GetCount() > 0) {
+    g_shownList = new RMenuList;
+    g_shownList->Assign(*bar);
+    g_currentBar = g_shownList->BuildMenu(1);
+  }
   if (!g_currentBar) return 0;
   LoadAcceleratorTable(ResourceInstance());
   return 1;
@@ -149,12 +211,10 @@ bool ShowsShortMenu(const std::string& attachedBar, bool designLocked, bool shor
   return attachedBar == kDefaultMenuName && designLocked && shortMenusChosen && browse;
 }
 
-// Documents and their views' attached bars are not built yet: every view names "Default Menu" of an
-// unlocked document, so it shows the program's bar.
 RMenuList* GetViewMenuList(HWND view) {
   if (!g_programMenus) return nullptr;
-  const bool shortBar = view && ShowsShortMenu(kDefaultMenuName, false, false, 0);
-  return g_programMenus->Lookup(shortBar ? kShortMenuName : kDefaultMenuName);
+  RMenuList* list = FindBar(ViewDocument(view), ViewMenuBarName(view));
+  return list ? list : g_programMenus->Lookup(kDefaultMenuName);
 }
 
 BOOL IsActiveChildMaximized() {
@@ -227,24 +287,30 @@ int GetMenuHelpId(UINT item, UINT flags, HMENU menu) {
   query.flags = flags;
   query.childMaximized = IsActiveChildMaximized();
   query.onBar = menu && MainFrameWindow && menu == GetMenu(MainFrameWindow);
-  // No view carries a view state yet, so the mode word is 0 and the bar shown is "Default Menu".
-  RMenuList* shown = GetViewMenuList(CurrentViewWindow);
-  query.defaultBarShown = shown && g_programMenus && shown == g_programMenus->Lookup(kDefaultMenuName);
+  query.mode = ViewMode(ActiveViewWindow);
+  query.defaultBarShown = ViewMenuBarName(ActiveViewWindow) == kDefaultMenuName;
   return MenuHelpIdFor(query);
 }
 
 void SwitchFrameMenu(HWND view) {
-  RMenuList* list = GetViewMenuList(view);
+  std::unique_ptr<RMenuList> copy;
+  if (const RMenuList* list = GetViewMenuList(view)) {
+    copy = std::make_unique<RMenuList>();
+    copy->Assign(*list);
+  }
   if (g_currentBar && MDIClientWindow)
     SendMessage(MDIClientWindow, WM_MDISETMENU, reinterpret_cast<WPARAM>(g_emptyFrameMenu),
                 reinterpret_cast<LPARAM>(g_emptyWindowMenu));
-  HMENU bar = list ? list->BuildMenu(1) : nullptr;
+  HMENU bar = copy ? copy->BuildMenu(1) : nullptr;
   if (bar) {
     if (MDIClientWindow)
       SendMessage(MDIClientWindow, WM_MDISETMENU, reinterpret_cast<WPARAM>(bar),
-                  reinterpret_cast<LPARAM>(WindowMenuOf(*list)));
+                  reinterpret_cast<LPARAM>(WindowMenuOf(*copy)));
     else if (MainFrameWindow)
       SetMenu(MainFrameWindow, bar);
+    // The old bar goes with its copy, now that the frame no longer uses it.
+    delete g_shownList;
+    g_shownList = copy.release();
     g_currentBar = bar;
     if (MainFrameWindow) DrawMenuBar(MainFrameWindow);
   }
@@ -253,14 +319,14 @@ void SwitchFrameMenu(HWND view) {
 
 void InitMenuBar(HMENU menuBar) {
   if (PendingRefresh.menu) {
-    SwitchFrameMenu(CurrentViewWindow);
+    SwitchFrameMenu(ActiveViewWindow);
     menuBar = g_currentBar;
   }
-  if (RMenuList* list = GetViewMenuList(CurrentViewWindow)) list->UpdatePopup(menuBar);
+  if (g_shownList) g_shownList->UpdatePopup(menuBar);
 }
 
 void InitMenuPopup(HMENU popup) {
-  if (RMenuList* list = GetViewMenuList(CurrentViewWindow)) list->UpdatePopup(popup);
+  if (g_shownList) g_shownList->UpdatePopup(popup);
 }
 
 void AppendRecentFiles(HMENU popup) {
@@ -298,13 +364,14 @@ BOOL BuildDefaultMenus(HINSTANCE) {
 }
 
 HMENU GetDefaultWindowMenu() {
-  RMenuList* bar = g_programMenus ? g_programMenus->Lookup(kDefaultMenuName) : nullptr;
-  return bar ? WindowMenuOf(*bar) : nullptr;
+  return g_shownList ? WindowMenuOf(*g_shownList) : nullptr;
 }
 
 void ReleaseDefaultMenus() {
   delete g_programMenus;
   g_programMenus = nullptr;
+  delete g_shownList;
+  g_shownList = nullptr;
   g_currentBar = nullptr;
   for (HMENU* menu : {&g_emptyFrameMenu, &g_emptyWindowMenu}) {
     if (*menu && IsMenu(*menu)) DestroyMenu(*menu);
@@ -325,5 +392,5 @@ void LoadAcceleratorTable(HINSTANCE instance) {
 }
 
 void SwitchViewMenuBar() {
-  SwitchFrameMenu(CurrentViewWindow);
+  SwitchFrameMenu(ActiveViewWindow);
 }

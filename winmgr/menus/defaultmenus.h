@@ -12,11 +12,20 @@
 inline constexpr char kDefaultMenuName[] = "Default Menu";
 inline constexpr char kShortMenuName[] = "Short Menu";
 inline constexpr int kRecentFileCount = 5;
+// The document flag (DocumentData::flags) set when its password was set without "Use short menus
+// when view opens".
+inline constexpr WORD kDocShortMenusOff = 0x4000;
 
 // Menu bars by name; owns its lists.
 struct RMenuMap {
   std::map<std::string, std::unique_ptr<RMenuList>> lists;
   RMenuList* Lookup(const std::string& name) const;
+};
+
+// A document's menu bars by name (DocumentData::menus): a copy of "Default Menu" and the bars the
+// user made.
+struct CustomMenuList {
+  RMenuMap map;
 };
 
 // Reads one menu resource (a name, then items) into an empty list; 1 on success. Bad data shows
@@ -29,8 +38,13 @@ RMenuMap* LoadDefaultMenus();
 RMenuMap* ProgramMenuMap();
 
 BOOL InitMenusAndAccelerators();
-// The list the frame shows for a view window (null: no view).
+// The list the frame shows for a view window (null or a window without a view: the program's
+// "Default Menu"): in design mode the document's "Default Menu", otherwise the bar the view record
+// names, found in its document's bars ("Short Menu" also in the program's). A name the document has
+// no bar of is reset to "Default Menu".
 RMenuList* GetViewMenuList(HWND view);
+// Builds the bar for the view window from a copy of its list (so that a document's bars may go
+// while the frame shows one of them) and installs it in the frame.
 void SwitchFrameMenu(HWND view);
 // The frame's WM_INITMENU: switches a pending bar, then refreshes the pop-up states.
 void InitMenuBar(HMENU menuBar);
@@ -71,5 +85,5 @@ HMENU GetDefaultWindowMenu();
 // The frame's accelerator table (IDR_FRAME_ACCELERATORS) once loaded, else null.
 HACCEL GetAcceleratorTable();
 void LoadAcceleratorTable(HINSTANCE instance);
-// Switches the bar for the current view when an update was requested; clears the request.
+// Switches the bar for the active view window when an update was requested; clears the request.
 void SwitchViewMenuBar();

@@ -21,6 +21,8 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewwindow.h"
 
 namespace {
 
@@ -312,6 +314,13 @@ void CALLBACK ClickCallback(SbBar bar, SbField field) {
       PendingRefresh.mainBar = PendingRefresh.drawingBar = 1;
       break;
     case kFieldFound:
+      // The click counts the current table again; the field shows the new count.
+      if (ActiveViewWindow) {
+        const HWND saved = CurrentViewWindow;
+        SetCurrentView(ActiveViewWindow);
+        UpdateRecordCountPane(0, TRUE);
+        SetCurrentView(saved);
+      }
       g_status->entries.refresh(bar, field);
       break;
     default:

@@ -3,18 +3,15 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "winmgr/menus/activeview.h"
 #include "winmgr/menus/statusbar.h"
-#include "winmgr/views/currentview.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
-#include "winmgr/views/viewwindow.h"
 
 BOOL ActiveViewStatus(StatusViewInfo* info) {
-  if (!ActiveViewWindow) return FALSE;
-  HWND saved = CurrentViewWindow;
-  SetCurrentView(ActiveViewWindow);
-  const ViewState* state = GetCurrentViewState();
-  const ViewRecord* view = CurrentViewRecord();
+  ActiveViewScope active;
+  const ViewState* state = active.State();
+  const ViewRecord* view = active.Record();
   BOOL shown = FALSE;
   if (state) {
     shown = TRUE;
@@ -32,6 +29,5 @@ BOOL ActiveViewStatus(StatusViewInfo* info) {
     info->foundCount = found > 0 ? static_cast<DWORD>(found) : 0;
     info->totalCount = total > 0 ? static_cast<DWORD>(total) : 0;
   }
-  SetCurrentView(saved);
   return shown;
 }

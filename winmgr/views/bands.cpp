@@ -244,7 +244,7 @@ void GetBandRect(const BandLayout* layout, WORD kind, WORD visibleMask, LongRect
   if (!rect) return;
   if (kind >= kPlacementPageHeader && kind <= kPlacementBody) {
     if (const ViewRecord* view = CurrentViewRecord())
-      *rect = kind == kPlacementBody ? view->rects[1] : view->pageAreas[kind - 1];
+      *rect = kind == kPlacementBody ? view->bodyRect : view->pageAreas[kind - 1];
     return;
   }
   if (!layout) return;

@@ -29,11 +29,6 @@ bool g_instanceOriginSet = false;
 LONG g_instanceLeft = 0;
 LONG g_instanceTop = 0;
 
-// The view's body: its page inside the larger of the unprintable margins.
-const LongRect& BodyRect(const ViewRecord& view) {
-  return view.rects[1];
-}
-
 bool IsForm(const ViewRecord& view) {
   return (view.kindFlags & kViewForm) != 0;
 }
@@ -98,7 +93,7 @@ const LongRect* PlacementOrigin(const ViewRecord& view, const PanelPlacement& pl
     default:
       break;
   }
-  if (placement.kind == kPlacementBody || !placement.layout) return &BodyRect(view);
+  if (placement.kind == kPlacementBody || !placement.layout) return &view.bodyRect;
   *room = placement.layout->rect;
   GetBandRect(placement.layout, placement.kind, kAllBandsShown, room);
   return room;
@@ -170,7 +165,7 @@ int RebuildPanelTable(HANDLE handle) {
     current = PanelPlacement{e.kind, e.layout};
   }
   view->panelCount = 0;
-  bool whole = AddPanel(view, BodyRect(*view), kPanelAllSides, kPlacementBody, nullptr);
+  bool whole = AddPanel(view, view->bodyRect, kPanelAllSides, kPlacementBody, nullptr);
   if (whole && !IsForm(*view)) {
     const WORD header = ShowsTitlePage(*view) ? kPlacementTitleHeader : kPlacementPageHeader;
     const WORD footer = static_cast<WORD>(header + 1);
@@ -228,7 +223,7 @@ LongRect GetPlacementPanelRect(const PanelPlacement& placement) {
   if (!view) return LongRect{};
   if (placement.kind >= kPlacementPageHeader && placement.kind < kPlacementBody)
     return view->pageAreas[placement.kind - 1];
-  if (placement.kind == kPlacementBody || !placement.layout) return BodyRect(*view);
+  if (placement.kind == kPlacementBody || !placement.layout) return view->bodyRect;
   LongRect rect = placement.layout->rect;
   GetBandRect(placement.layout, placement.kind, kAllBandsShown, &rect);
   return rect;

@@ -43,6 +43,14 @@ TableDescriptor* CountedTable(const ViewState* state, bool* copy) {
   return DocumentTable(state->document, CountedTableId(state));
 }
 
+// A Find Special set counts its rows itself: each row hidden from it was taken off its count then.
+bool CountsItsHiddenRows(const ViewState* state) {
+  const RecordSet* set = state->recordSet;
+  const DocumentData* d = state->document;
+  return set && d && set->storedFind >= 1 && set->storedFind <= d->findCount && d->finds &&
+         d->finds[set->storedFind - 1].specialKeys;
+}
+
 }  // namespace
 
 void SetViewFrameServices(const ViewFrameServices* services) {
@@ -142,7 +150,9 @@ int GetViewRecordCount(LONG* count, BOOL recount) {
   bool copy = false;
   TableDescriptor* table = CountedTable(state, &copy);
   int ok = 1;
-  if (state->recordSet && state->recordSet->rowCount >= 0) {
+  if (state->recordSet) {
+    // A found set's own count: the table's would count records the find left out, so a set whose
+    // driver has not told its size yet has no count.
     *count = state->recordSet->rowCount;
     if (table && table->recordCount != -1 && *count > table->recordCount) table->recordCount = *count;
   } else if (!copy || !table || table->recordCount == -1) {
@@ -151,7 +161,8 @@ int GetViewRecordCount(LONG* count, BOOL recount) {
     *count = table->recordCount;
   }
   if (!ok || *count < 0) return 0;
-  if (const auto* hidden = static_cast<const MarkedRowSet*>(state->markedRows)) {
+  if (const auto* hidden = static_cast<const MarkedRowSet*>(state->markedRows);
+      hidden && !CountsItsHiddenRows(state)) {
     *count -= hidden->count;
     if (*count < 0) *count = 0;
   }

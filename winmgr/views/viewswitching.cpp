@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewrecord.h"
-#include "datamgr/documents/viewwindowhost.h"
 #include "kernel.h"
 #include "resource/macros/macrorun.h"
 #include "utils/dosfile.h"
@@ -89,9 +89,12 @@ int CommitViewChanges(WORD, WORD, WORD) {
   return 1;
 }
 
-int CheckDesignAccess(HANDLE, BOOL) {
-  ViewWindowHost* host = GetViewWindowHost();
-  return host && !host->DesignMayChange(ActiveViewWindow) ? 0 : 1;
+int CheckDesignAccess(HANDLE view, BOOL ask) {
+  // The design of a view is its document's: the document password opens it.
+  const ViewRecord* record = LockViewRecord(view);
+  DocumentData* d = record && record->document ? record->document : GetCurrentDocumentData();
+  UnlockViewRecord(view);
+  return d ? CheckDesignAccess(d, ask) : 1;
 }
 
 void ComposeViewTitle(HWND window, LPSTR title, int size) {

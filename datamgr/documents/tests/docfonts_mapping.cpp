@@ -34,7 +34,7 @@ LRESULT CountingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPAR
 // The faces of a view: its default face, its second face, its working face, then its objects' faces.
 std::vector<WORD> FacesOf(HANDLE view) {
   ViewRecord* v = LockViewRecord(view);
-  std::vector<WORD> faces = {v->defaults.font.face, v->secondFont.face, v->working.font.face};
+  std::vector<WORD> faces = {v->defaults.font.face, v->labelFont.face, v->working.font.face};
   for (WORD i = 0; i < v->pages[0].count; ++i) faces.push_back(Data(&v->pages[0].entries[i])->face);
   UnlockViewRecord(view);
   return faces;
@@ -255,11 +255,11 @@ TEST_F(FontMapping, ObjectsAreAskedInTheirDrawingOrderNotTheirPlaces) {
     // Drawn c, a, b.
     ViewRecord* v = LockViewRecord(view);
     ViewObjectTable& page = v->pages[0];
-    page.drawHead = 3;
-    page.entries[2].next = 1;
-    page.entries[0].next = 2;
-    page.entries[1].next = 0;
-    page.drawTail = 2;
+    page.drawTail = 3;
+    page.entries[2].previous = 1;
+    page.entries[0].previous = 2;
+    page.entries[1].previous = 0;
+    page.drawHead = 2;
     UnlockViewRecord(view);
   }
   HGLOBAL block = nullptr;

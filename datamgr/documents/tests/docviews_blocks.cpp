@@ -84,12 +84,13 @@ TEST_F(ViewBlocks, ViewsRoundTripWithTheirPagesObjectsAndLayouts) {
   EXPECT_STREQ(v->name, "Form 1");
   EXPECT_EQ(v->headerLong, 0x12345678u);
   EXPECT_EQ(v->options[9], 10);
-  EXPECT_EQ(v->gaps[1], 50);
-  EXPECT_EQ(v->longs[9], -7);
+  EXPECT_EQ(v->labelGaps[1], 50);
+  EXPECT_EQ(v->columnStarts[9], -7);
   EXPECT_EQ(v->kindFlags, kViewForm | kViewObjectsPrepared);
-  EXPECT_EQ(v->kindLong, 0xABCDEFu);
+  EXPECT_EQ(v->secondFlags, 0xCDEF);
+  EXPECT_EQ(v->reservedFlags, 0x00AB);
   EXPECT_EQ(v->defaults.font.size, 120u);
-  EXPECT_EQ(v->secondFont.face, 2);
+  EXPECT_EQ(v->labelFont.face, 2);
   EXPECT_EQ(v->bandHeaders[3].borderSides, 9);
   EXPECT_EQ(v->printerSetupSize, 10u);
   EXPECT_STREQ(v->menuBarName, "Default Menu");
@@ -170,7 +171,7 @@ TEST_F(ViewBlocks, TheFontTableListsTheFacesInUseAndMapsThemOnAnotherMachine) {
   std::vector<HANDLE> views = Views(d);
   ViewRecord* v = LockViewRecord(views[0]);
   EXPECT_EQ(v->defaults.font.face, 2);
-  EXPECT_EQ(v->secondFont.face, 1);
+  EXPECT_EQ(v->labelFont.face, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 2);
   EXPECT_EQ(Data(&v->pages[0].entries[1])->face, 1);
   UnlockViewRecord(views[0]);
@@ -190,8 +191,7 @@ TEST_F(ViewBlocks, TheGlobalFormListsEveryFaceAndRemapsTheCurrentDocument) {
   GlobalFree(block);
   ViewRecord* v = LockViewRecord(view);
   EXPECT_EQ(v->defaults.font.face, 1);
-  EXPECT_EQ(v->secondFont.face, 0)
-      << "Arial is gone: its first swiss substitute here is the first swiss face";
+  EXPECT_EQ(v->labelFont.face, 0) << "Arial is gone: its first swiss substitute here is the first swiss face";
   EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 0);
   UnlockViewRecord(view);
 }
@@ -440,8 +440,8 @@ TEST_F(ViewBlocks, AnOlderViewGetsTheSettingsItDidNotStore) {
     EXPECT_EQ(v->headerLong, 0x11u);
     EXPECT_EQ((v->kindFlags & kViewPanelLabels) != 0, c.labels);
     // Three labels of 3000 fill 9000 of 10000: 1000 over two gaps; across, 8000 - 4 x 2000 = 0.
-    EXPECT_EQ(v->gaps[1], 500);
-    EXPECT_EQ(v->gaps[0], 0);
+    EXPECT_EQ(v->labelGaps[1], 500);
+    EXPECT_EQ(v->labelGaps[0], 0);
     EXPECT_STREQ(v->menuBarName, "Default Menu");
     // The band headers come from the main layout.
     EXPECT_EQ(v->bandHeaders[0].attributes.lineColour, 1u);
@@ -500,7 +500,7 @@ ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const st
   if (view) {
     if (const ViewRecord* v = LockViewRecord(view)) {
       out.mainBands = v->mainLayout ? v->mainLayout->bandCount : WORD{0};
-      out.columns = v->columns;
+      out.columns = v->columnCount;
       out.repairs = v->repairs;
       UnlockViewRecord(view);
     }
@@ -778,9 +778,9 @@ void ExpectTabChainOfPositions(const std::vector<WORD>& positions, bool reversed
   if (reversedDrawing) {
     std::reverse(drawing.begin(), drawing.end());
     for (size_t k = 0; k < drawing.size(); ++k)
-      page.entries[drawing[k] - 1].next = k + 1 < drawing.size() ? drawing[k + 1] : 0;
-    page.drawHead = drawing.empty() ? 0 : drawing.front();
-    page.drawTail = drawing.empty() ? 0 : drawing.back();
+      page.entries[drawing[k] - 1].previous = k + 1 < drawing.size() ? drawing[k + 1] : 0;
+    page.drawTail = drawing.empty() ? 0 : drawing.front();
+    page.drawHead = drawing.empty() ? 0 : drawing.back();
   }
   std::vector<WORD> expected;
   for (WORD i : drawing)
@@ -911,10 +911,11 @@ TEST(ViewreadTabChains, EntriesOutsideTheDrawingChainAreLeftAlone) {
       page.entries[index - 1].nextTab = 77;
       page.entries[index - 1].previousTab = 55;
     }
-    for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].next = 0;
-    for (size_t k = 0; k + 1 < c.drawing.size(); ++k) page.entries[c.drawing[k] - 1].next = c.drawing[k + 1];
-    page.drawHead = c.drawing.front();
-    page.drawTail = c.drawing.back();
+    for (WORD i = 1; i <= page.count; ++i) page.entries[i - 1].previous = 0;
+    for (size_t k = 0; k + 1 < c.drawing.size(); ++k)
+      page.entries[c.drawing[k] - 1].previous = c.drawing[k + 1];
+    page.drawTail = c.drawing.front();
+    page.drawHead = c.drawing.back();
     std::vector<WORD> expected = c.drawing;
     std::stable_sort(expected.begin(), expected.end(), [&page](WORD a, WORD b) {
       return page.entries[a - 1].tabPosition < page.entries[b - 1].tabPosition;
@@ -934,8 +935,8 @@ TEST(ViewreadTabChains, EntriesOutsideTheDrawingChainAreLeftAlone) {
 struct ObjectpageAtRead {
   WORD index;
   WORD count;
-  WORD drawHead;
   WORD drawTail;
+  WORD drawHead;
   WORD linkToIt;  // the previous entry's next
   ViewObjectEntry entry;
 };
@@ -946,8 +947,8 @@ LRESULT ObjectpageRecordingHandler(ViewObjectEntry* object, WORD message, DWORD 
     ViewRecord* v = CurrentViewRecord();
     const ViewObjectTable& page = v->pages[v->currentPage - 1];
     const auto index = static_cast<WORD>(object - page.entries + 1);
-    g_objectpageAtRead.push_back({index, page.count, page.drawHead, page.drawTail,
-                                  index > 1 ? page.entries[index - 2].next : WORD{0}, *object});
+    g_objectpageAtRead.push_back({index, page.count, page.drawTail, page.drawHead,
+                                  index > 1 ? page.entries[index - 2].previous : WORD{0}, *object});
   }
   return TestHandler(object, message, flags, parameter);
 }
@@ -985,12 +986,12 @@ TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
       // Its page counts it and ends its drawing chain with it, linked from the one before.
       EXPECT_EQ(at.index, index);
       EXPECT_EQ(at.count, index);
-      EXPECT_EQ(at.drawHead, 1);
-      EXPECT_EQ(at.drawTail, index);
+      EXPECT_EQ(at.drawTail, 1);
+      EXPECT_EQ(at.drawHead, index);
       EXPECT_EQ(at.linkToIt, i ? index : 0);
       // Every value of the entry is set, none left from the room or from the saved view.
       EXPECT_EQ(at.entry.handler, &ObjectpageRecordingHandler);
-      EXPECT_EQ(at.entry.next, 0);
+      EXPECT_EQ(at.entry.previous, 0);
       EXPECT_EQ(at.entry.selected, 0);
       EXPECT_EQ(at.entry.unused, 0);
       EXPECT_EQ(at.entry.placement.kind, spec.placement);
@@ -1007,12 +1008,12 @@ TEST_F(ViewBlocks, ObjectpageEachObjectReadsWrittenWholeAtTheEndOfItsPage) {
   ASSERT_EQ(views.size(), 1u);
   v = LockViewRecord(views[0]);
   ASSERT_EQ(v->pageCount, 3);
-  EXPECT_EQ(v->pages[0].drawTail, 3);
-  EXPECT_EQ(v->pages[0].entries[2].next, 0);
+  EXPECT_EQ(v->pages[0].drawHead, 3);
+  EXPECT_EQ(v->pages[0].entries[2].previous, 0);
   EXPECT_EQ(v->pages[1].count, 0);
-  EXPECT_EQ(v->pages[1].drawHead, 0);
-  EXPECT_EQ(v->pages[2].drawHead, 1);
+  EXPECT_EQ(v->pages[1].drawTail, 0);
   EXPECT_EQ(v->pages[2].drawTail, 1);
+  EXPECT_EQ(v->pages[2].drawHead, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[2])->bytes, "ccc");
   UnlockViewRecord(views[0]);
   FreeDocumentData(GetCurrentDocumentData(), TRUE);
@@ -1109,11 +1110,11 @@ TEST_F(ViewBlocks, ObjectpageObjectsAfterAGroupGoAfterItsMembersWhereverTheArray
     const WORD last = static_cast<WORD>(3 + members);
     ASSERT_EQ(table.count, last);
     // The drawing chain runs plain object, group, plain object; the members lie between.
-    EXPECT_EQ(table.drawHead, 1);
-    EXPECT_EQ(table.entries[0].next, 2);
-    EXPECT_EQ(table.entries[1].next, last);
-    EXPECT_EQ(table.drawTail, last);
-    EXPECT_EQ(table.entries[last - 1].next, 0);
+    EXPECT_EQ(table.drawTail, 1);
+    EXPECT_EQ(table.entries[0].previous, 2);
+    EXPECT_EQ(table.entries[1].previous, last);
+    EXPECT_EQ(table.drawHead, last);
+    EXPECT_EQ(table.entries[last - 1].previous, 0);
     for (WORD m = 0; m < members; ++m) EXPECT_EQ(table.entries[2 + m].kind, kTestKind + 100 + m);
     EXPECT_EQ(Data(&table.entries[0])->bytes, "ab");
     EXPECT_EQ(table.entries[last - 1].kind, kOtherKind);
@@ -1223,8 +1224,11 @@ TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
     // Objects held before keep their place; the drawing chain runs through all in order.
     for (WORD i = 0; i < c.before; ++i) EXPECT_EQ(page.entries[i].tabPosition, 100 + i);
     WORD n = 0;
-    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) EXPECT_EQ(i, ++n);
+    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) EXPECT_EQ(i, ++n);
     EXPECT_EQ(n, page.count);
+    // New objects go in front: from the head the chain runs back through them all.
+    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) EXPECT_EQ(i, n--);
+    EXPECT_EQ(n, 0);
     delete[] page.entries;
   }
 }
@@ -1386,12 +1390,12 @@ TEST(LabelGaps, ComputedFromTheAreaTheLabelsAndTheColumns) {
   };
   for (const Case& c : cases) {
     ViewRecord v{};
-    v.rects[1] = LongRect{0, 0, c.right, c.bottom};
-    v.sizes[1] = LongSize{c.width, c.height};
-    v.columns = c.columns;
+    v.bodyRect = LongRect{0, 0, c.right, c.bottom};
+    v.labelCell = LongSize{c.width, c.height};
+    v.columnCount = c.columns;
     ComputeLabelGaps(&v);
-    EXPECT_EQ(v.gaps[0], c.across);
-    EXPECT_EQ(v.gaps[1], c.down);
+    EXPECT_EQ(v.labelGaps[0], c.across);
+    EXPECT_EQ(v.labelGaps[1], c.down);
   }
 }
 
@@ -1412,12 +1416,12 @@ TEST(LabelGaps, EdgesFarApartAndLabelsOfAnyWidth) {
   };
   for (const Case& c : cases) {
     ViewRecord v{};
-    v.rects[1] = LongRect{c.left, c.top, c.right, c.bottom};
-    v.sizes[1] = LongSize{c.width, c.height};
-    v.columns = c.columns;
+    v.bodyRect = LongRect{c.left, c.top, c.right, c.bottom};
+    v.labelCell = LongSize{c.width, c.height};
+    v.columnCount = c.columns;
     ComputeLabelGaps(&v);
-    EXPECT_EQ(v.gaps[0], c.across) << c.width;
-    EXPECT_EQ(v.gaps[1], c.down) << c.height;
+    EXPECT_EQ(v.labelGaps[0], c.across) << c.width;
+    EXPECT_EQ(v.labelGaps[1], c.down) << c.height;
   }
 }
 

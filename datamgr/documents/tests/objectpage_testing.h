@@ -34,12 +34,12 @@ class ObjectPage {
       entries_[i].handler = handler;
       entries_[i].selected = selected[i] ? 1 : 0;
     }
-    for (size_t i = 0; i + 1 < chain.size(); ++i) entries_[chain[i] - 1].next = chain[i + 1];
+    for (size_t i = 0; i + 1 < chain.size(); ++i) entries_[chain[i] - 1].previous = chain[i + 1];
     page_ = ViewObjectTable{};
     page_.entries = entries_.data();
     page_.capacity = page_.count = static_cast<WORD>(entries_.size());
-    page_.drawHead = chain.front();
-    page_.drawTail = chain.back();
+    page_.drawTail = chain.front();
+    page_.drawHead = chain.back();
     view_ = ViewRecord{};
     view_.pages = &page_;
     view_.pageCount = 1;

@@ -267,11 +267,11 @@ TEST_F(OldMacros, RecordsTakeTheirPlacesAndWhatNamesThemFollows) {
   ViewObjectTable& page = v->pages[0];
   page.entries = new ViewObjectEntry[3]{};
   page.capacity = page.count = 3;
-  page.drawHead = 1;
+  page.drawTail = 1;
   const WORD named[3] = {5 + 1, 7 + 1, 0};  // old records 5 and 7, and none
   for (WORD i = 0; i < 3; ++i) {
     page.entries[i].handler = NamingObject;
-    page.entries[i].next = static_cast<WORD>(i < 2 ? i + 2 : 0);
+    page.entries[i].previous = static_cast<WORD>(i < 2 ? i + 2 : 0);
     page.entries[i].data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(named[i]));
   }
   UnlockViewRecord(view);

@@ -66,10 +66,10 @@ class ViewpostFinish : public DocFileTest {
     std::vector<HANDLE> views = Views(d);
     ViewRecord* v = LockViewRecord(views[0]);
     ViewObjectTable& second = v->pages[1];
-    second.drawHead = 2;
-    second.drawTail = 1;
-    second.entries[1].next = 1;
-    second.entries[0].next = 0;
+    second.drawTail = 2;
+    second.drawHead = 1;
+    second.entries[1].previous = 1;
+    second.entries[0].previous = 0;
     UnlockViewRecord(views[0]);
     EXPECT_EQ(Save(), 0);
     return DocumentStream(vlq_);
@@ -143,7 +143,7 @@ TEST_F(ViewpostFinish, EachViewsObjectsAreMappedThenPreparedThenAttachedEachPass
     ViewRecord* v = LockViewRecord(views[0]);
     // Faces 0, 1, 2 of the writer are 1, 2, 0 here; without a mapping they stay.
     EXPECT_EQ(v->defaults.font.face, c.mapped ? 1 : 0);
-    EXPECT_EQ(v->secondFont.face, c.mapped ? 0 : 2);
+    EXPECT_EQ(v->labelFont.face, c.mapped ? 0 : 2);
     EXPECT_EQ(Data(&v->pages[0].entries[1])->face, c.mapped ? 0 : 2);
     EXPECT_EQ(Data(&v->pages[1].entries[1])->face, c.mapped ? 2 : 1);
     EXPECT_NE(v->kindFlags & kViewObjectsPrepared, 0);
@@ -198,7 +198,7 @@ TEST_F(ViewpostFinish, AFontTableFromAGlobalBlockMapsEveryViewWithItCurrentAndFi
   EXPECT_EQ(g_asked, expected);
   ViewRecord* v = LockViewRecord(form);
   EXPECT_EQ(v->defaults.font.face, 0);
-  EXPECT_EQ(v->secondFont.face, 1);
+  EXPECT_EQ(v->labelFont.face, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[0])->face, 1);
   EXPECT_EQ(Data(&v->pages[0].entries[1])->face, 0);
   UnlockViewRecord(form);
@@ -227,8 +227,8 @@ LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
   if (message != kObjectMapFaces) return 0;
   g_visited.push_back(object->kind);
   ViewObjectEntry* const entries = CurrentViewRecord()->pages[0].entries;
-  if (object->kind == 1 && g_change == Change::kFirstPastTheSecond) entries[0].next = 3;
-  if (object->kind == 2 && g_change == Change::kSecondEndsTheChain) entries[1].next = 0;
+  if (object->kind == 1 && g_change == Change::kFirstPastTheSecond) entries[0].previous = 3;
+  if (object->kind == 2 && g_change == Change::kSecondEndsTheChain) entries[1].previous = 0;
   if (object->kind != 2 || (g_change != Change::kAppend && g_change != Change::kAppendPastTheNext)) return 0;
   ViewObjectTable& page = CurrentViewRecord()->pages[0];
   const ViewObjectEntry* before = page.entries;
@@ -238,7 +238,7 @@ LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
   EXPECT_EQ(added, 4);
   page.entries[added - 1].handler = &ChangingHandler;
   page.entries[added - 1].kind = added;
-  if (g_change == Change::kAppendPastTheNext) page.entries[1].next = added;
+  if (g_change == Change::kAppendPastTheNext) page.entries[1].previous = added;
   return 0;
 }
 
@@ -273,10 +273,10 @@ TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) 
       page.entries[k - 1].kind = k;
     }
     if (!c.drawn.empty()) {
-      page.drawHead = c.drawn.front();
-      page.drawTail = c.drawn.back();
+      page.drawTail = c.drawn.front();
+      page.drawHead = c.drawn.back();
       for (size_t k = 0; k < c.drawn.size(); ++k)
-        page.entries[c.drawn[k] - 1].next = k + 1 < c.drawn.size() ? c.drawn[k + 1] : 0;
+        page.entries[c.drawn[k] - 1].previous = k + 1 < c.drawn.size() ? c.drawn[k + 1] : 0;
     }
     if (c.change == Change::kNoHandlerFirstAndSecond)
       page.entries[0].handler = page.entries[1].handler = nullptr;

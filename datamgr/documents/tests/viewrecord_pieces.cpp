@@ -99,7 +99,7 @@ void ExpectObjects(ViewRecord* v, const std::vector<WORD>& counts, const WORD (&
     ASSERT_EQ(page.count, counts[p]) << p;
     ASSERT_GE(page.capacity, page.count);
     WORD n = 0;
-    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next, ++n) {
+    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous, ++n) {
       ViewObjectEntry& e = page.entries[i - 1];
       ASSERT_EQ(i, n + 1);
       ASSERT_EQ(e.handler, &PieceHandler);
@@ -110,6 +110,10 @@ void ExpectObjects(ViewRecord* v, const std::vector<WORD>& counts, const WORD (&
       EXPECT_EQ(e.placement.layoutIndex, layouts[n % 5]);
     }
     EXPECT_EQ(n, page.count);
+    // Read back to front, each object in front of the ones before it: from the head the next links
+    // run the other way.
+    for (WORD i = page.drawHead; i; i = page.entries[i - 1].next) ASSERT_EQ(i, n--);
+    EXPECT_EQ(n, 0);
   }
 }
 

@@ -390,7 +390,7 @@ TEST_F(GridStream, ATextStyleTakesTheCurrentViewsAttributesAndSize200) {
   ASSERT_NE(handle, nullptr);
   ViewRecord* view = LockViewRecord(handle);
   view->defaults = DrawAttributes{1, 2, 3, 4, 5, 6, FontSpec{90, 7, 8}};
-  view->secondFont = FontSpec{140, 11, 12};
+  view->labelFont = FontSpec{140, 11, 12};
   {
     CurrentViewScope current(view);
     const RTextStyle second;

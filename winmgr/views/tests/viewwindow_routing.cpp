@@ -204,6 +204,12 @@ TEST_F(ViewRouting, CountAndSendReachTheObjectsOfTheDesignPageInDrawingOrder) {
   EXPECT_EQ(boxes_[1].messages, std::vector<WORD>{kObjectInvalidate});
   EXPECT_TRUE(boxes_[2].messages.empty());
 
+  // The first is the front-most object, the one added last.
+  Request front{1, kObjectGetKind, 0, 0, 0};
+  EXPECT_EQ(SendMessage(child_, WM_COMMAND, IDM_SEND_TO_OBJECT, reinterpret_cast<LPARAM>(&front)), 1);
+  EXPECT_EQ(boxes_[2].messages, std::vector<WORD>{kObjectGetKind});
+  EXPECT_EQ(front.result, viewtest::kTestBoxKind);
+
   Request past{4, kObjectInvalidate, 0, 0, 0};
   EXPECT_EQ(SendMessage(child_, WM_COMMAND, IDM_SEND_TO_OBJECT, reinterpret_cast<LPARAM>(&past)), 0);
   EXPECT_EQ(past.result, 0u);
