@@ -9,6 +9,7 @@
 #include "kernel.h"
 #include "utils/memory.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/viewunits.h"
 
 namespace {
 
@@ -61,15 +62,6 @@ WORD InsertionSlot(const BandLayout* layout, WORD summaryFlags) {
     if (other > side || (first && other == side)) return i;
   }
   return layout->bandCount;
-}
-
-// The current view's design page from the bottom of its header to the top of its footer (the title
-// page's while the design shows it).
-LONG DesignContentHeight(const ViewRecord* view) {
-  const bool title = (view->kindFlags & kViewDesignShowsTitlePage) != 0;
-  const LongRect& header = view->pageAreas[(title ? kPlacementTitleHeader : kPlacementPageHeader) - 1];
-  const LongRect& footer = view->pageAreas[(title ? kPlacementTitleFooter : kPlacementPageFooter) - 1];
-  return footer.top - header.bottom;
 }
 
 // The height of "T" in the view's default font on dc, which is mapped to twips.
@@ -233,11 +225,10 @@ void FitLayoutToBands(BandLayout* layout, LongSize* outSize) {
   LongRect& r = layout->rect;
   if (Width(r) < sizes.cx) r.right = r.left + sizes.cx;
   if (Height(r) < sizes.cy) r.bottom = r.top + sizes.cy;
-  if (const ViewRecord* view = CurrentViewRecord()) {
-    // A view whose page holds no content yet sets no limit.
-    const LONG limit = DesignContentHeight(view);
-    if (limit > 0 && Height(r) > limit) r.bottom = r.top + limit;
-  }
+  // No higher than the content of the page the design shows; a view whose page holds no content
+  // yet (or no current view) sets no limit.
+  const LONG limit = Height(GetViewContentRect(0));
+  if (limit > 0 && Height(r) > limit) r.bottom = r.top + limit;
 }
 
 void GetBandRect(const BandLayout* layout, WORD kind, WORD visibleMask, LongRect* rect) {

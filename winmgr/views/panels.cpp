@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "user.h"
@@ -12,8 +13,7 @@
 #include "winmgr/views/panels_ids.h"
 
 LongRect CurrentPanelRect{};
-LONG PanelOriginLeft = 0;
-LONG PanelOriginTop = 0;
+ViewPoint PanelOrigin{0, 0};
 BOOL PanelOriginUnset = FALSE;
 
 namespace {
@@ -26,8 +26,7 @@ inline constexpr WORD kLeftAndRight = kPanelSideLeft | kPanelSideRight;
 inline constexpr WORD kPanelTableMostRoom = 0xFFFF / sizeof(PanelEntry);
 
 bool g_instanceOriginSet = false;
-LONG g_instanceLeft = 0;
-LONG g_instanceTop = 0;
+ViewPoint g_instanceOrigin{0, 0};
 
 bool IsForm(const ViewRecord& view) {
   return (view.kindFlags & kViewForm) != 0;
@@ -200,18 +199,16 @@ WORD FindPanelForRect(LONG x, LONG y, PanelPlacement* found) {
 
 void SetPanelOrigin(const LongRect* rect) {
   if (rect) {
-    PanelOriginLeft = rect->left;
-    PanelOriginTop = rect->top;
+    PanelOrigin = ViewPoint{rect->left, rect->top};
     PanelOriginUnset = FALSE;
   } else {
     PanelOriginUnset = TRUE;
   }
 }
 
-void SetInstanceOrigin(LONG left, LONG top) {
+void SetInstanceOrigin(ViewPoint origin) {
   g_instanceOriginSet = true;
-  g_instanceLeft = left;
-  g_instanceTop = top;
+  g_instanceOrigin = origin;
 }
 
 void ClearInstanceOrigin() {
@@ -229,10 +226,10 @@ LongRect GetPlacementPanelRect(const PanelPlacement& placement) {
   return rect;
 }
 
-void SelectObjectPanelOrigin(const PanelPlacement& placement) {
+void SetPlacementPanelOrigin(const PanelPlacement& placement) {
   if (g_instanceOriginSet) {
-    const LongRect instance{g_instanceLeft, g_instanceTop, g_instanceLeft, g_instanceTop};
-    SetPanelOrigin(&instance);
+    PanelOrigin = g_instanceOrigin;
+    PanelOriginUnset = FALSE;
     return;
   }
   const ViewRecord* view = CurrentViewRecord();
@@ -240,10 +237,20 @@ void SelectObjectPanelOrigin(const PanelPlacement& placement) {
   SetPanelOrigin(view ? PlacementOrigin(*view, placement, &room) : nullptr);
 }
 
-void SelectObjectPanelOriginUnscrolled(const PanelPlacement& placement) {
-  SelectObjectPanelOrigin(placement);
+void SetPlacementPanelOriginUnscrolled(const PanelPlacement& placement) {
+  SetPlacementPanelOrigin(placement);
   if (const ViewState* state = GetCurrentViewState()) {
-    PanelOriginLeft += state->scrollOriginX;
-    PanelOriginTop += state->scrollOriginY;
+    PanelOrigin.x += state->scrollOriginX;
+    PanelOrigin.y += state->scrollOriginY;
   }
+}
+
+void InstallPanelServices() {
+  SetPanelOriginSource([] { return PanelOrigin; });
+  ViewObjectCalls calls;
+  calls.selectPanelOrigin = [](const ObjectPlacement* placement) {
+    if (placement) SetPlacementPanelOrigin(PanelPlacement{placement->kind, placement->layout});
+  };
+  SetViewObjectCalls(&calls);
+  InstallBandSummaryHooks();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"
+#include "winmgr/views/viewunits.h"
 #include "wintypes.h"
 
 // The display name of a panel kind: "Body" for the record line of a layout without parent,
@@ -41,9 +42,8 @@ extern LongRect CurrentPanelRect;
 // --- Panel origins ---------------------------------------------------------------------------------
 
 // The origin the object handlers draw and hit-test against: the left and top of the panel instance
-// at hand. While PanelOriginUnset is set, no object answers a hit.
-extern LONG PanelOriginLeft;
-extern LONG PanelOriginTop;
+// at hand (GetObjectBounds adds it). While PanelOriginUnset is set, no object answers a hit.
+extern ViewPoint PanelOrigin;
 extern BOOL PanelOriginUnset;
 // With a rectangle, its left and top become the origin; without, the origin is unset (and stays
 // where it was).
@@ -51,7 +51,7 @@ void SetPanelOrigin(const LongRect* rect);
 
 // Set by a walk over the painted record instances for the instance at hand: while it is set every
 // object lies against it, whatever its panel.
-void SetInstanceOrigin(LONG left, LONG top);
+void SetInstanceOrigin(ViewPoint origin);
 void ClearInstanceOrigin();
 
 // The rectangle of a panel of the current view: the page panels' as the view holds them, a layout's
@@ -61,8 +61,14 @@ LongRect GetPlacementPanelRect(const PanelPlacement& placement);
 // Sets the origin for an object of the placement: the instance origin while one is set; else the
 // page header and footer only while the design does not show the title page, the title page's only
 // while it does (else the origin is unset: the object is not shown), the body for the body and for
-// any placement without a layout, and the panel's rectangle for the others.
-void SelectObjectPanelOrigin(const PanelPlacement& placement);
+// any placement without a layout, and the panel's rectangle for the others. The data side's
+// SelectObjectPanelOrigin comes here once InstallPanelServices has run.
+void SetPlacementPanelOrigin(const PanelPlacement& placement);
 // The same, moved by the view's scroll origin: bounds converted to the DC then lie against the
 // panel, as objects are measured for growing.
-void SelectObjectPanelOriginUnscrolled(const PanelPlacement& placement);
+void SetPlacementPanelOriginUnscrolled(const PanelPlacement& placement);
+
+// Installs the panels' part of the view windows: the panel origin objects' bounds are taken against
+// (SetPanelOriginSource), the data side's selection of an object's panel origin, and the summaries'
+// walk over the bands (InstallBandSummaryHooks).
+void InstallPanelServices();

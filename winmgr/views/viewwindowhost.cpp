@@ -14,8 +14,8 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
-#include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -129,7 +129,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   if (!RegisterViewWindowClass(instance) || !CreateViewStateList()) return FALSE;
   SetViewWindowHost(&g_host);
   InstallViewStateServices();
-  InstallBandSummaryHooks();
+  InstallPanelServices();
   ViewHost views;
   views.viewState = &StateOf;
   views.relayoutView = [](HWND view) { LayoutViewWindow(GetViewChild(view)); };
