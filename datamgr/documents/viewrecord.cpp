@@ -522,3 +522,35 @@ bool GrowViewObjects(ViewObjectTable* page) {
   const DWORD capacity = DWORD{page->capacity} + kObjectEntryGrowth;
   return SizeEntries(page, static_cast<WORD>(capacity > 0xFFFF ? 0xFFFF : capacity));
 }
+
+int AllocObjectTable(ViewObjectTable* page, WORD capacity) {
+  if (!page) return 0;
+  *page = ViewObjectTable{};
+  const WORD room = static_cast<WORD>((capacity ? capacity : kDefaultObjectTableCapacity) - 1);
+  if (room == 0) return 1;
+  page->entries = new (std::nothrow) ViewObjectEntry[room]();
+  if (!page->entries) return 0;
+  page->capacity = room;
+  return 1;
+}
+
+void FreeObjectTable(ViewObjectTable* page) {
+  if (!page) return;
+  // A damaged chain ends after as many steps as there are objects.
+  WORD steps = 0;
+  for (WORD i = page->drawHead; i && i <= page->count && steps++ < page->count;
+       i = page->entries[i - 1].next) {
+    ViewObjectEntry& entry = page->entries[i - 1];
+    if (entry.handler) entry.handler(&entry, kObjectDestroy, 0, 0);
+  }
+  if (!page->entriesInViewBlock) delete[] page->entries;
+  *page = ViewObjectTable{};
+}
+
+int SelectViewObjectList(ViewRecord* view, WORD page) {
+  if (!view || !view->pages || page < 1 || page > view->pageCount) return 0;
+  ViewObjectTable& table = view->pages[page - 1];
+  if (!table.entries && !AllocObjectTable(&table, 0)) return 0;
+  view->currentPage = page;
+  return 1;
+}

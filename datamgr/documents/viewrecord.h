@@ -658,6 +658,18 @@ inline bool ReserveViewObjects(ViewRecord* view, ViewObjectTable* page, WORD cou
   return true;
 }
 
+// A page's object table made for capacity entries (0: the default 10), the entry 0 of the stored
+// form counted, so that it holds one object less: 1, or 0 without memory (the table is then left
+// without entries, and code that walks it finds no objects).
+inline constexpr WORD kDefaultObjectTableCapacity = 10;
+int AllocObjectTable(ViewObjectTable* page, WORD capacity);
+// Sends every object of the table the free message, from the head of the drawing chain, and frees
+// the entries; the table is left empty.
+void FreeObjectTable(ViewObjectTable* page);
+// Makes design page (1-based) of the view the one its object code works on, its table made when the
+// page has none yet: 1, or 0 for a page the view does not have or without memory.
+int SelectViewObjectList(ViewRecord* view, WORD page);
+
 // Frees a layout with its children and unlinks it from its parent; a layout in its view's
 // blocks leaves its room to the view.
 void FreeBandLayoutTree(BandLayout* layout);

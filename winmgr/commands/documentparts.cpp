@@ -15,6 +15,7 @@
 #include "winmgr/menus/menuitems.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/viewrecords.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ int WindowDocumentParts::ReadMenuBarBlock(DocumentData* document) {
 
 BOOL WindowDocumentParts::HasMenuBar(DocumentData* document, LPCSTR name) {
   return document && document->menus && name && document->menus->map.Lookup(name) != nullptr;
+}
+
+void WindowDocumentParts::FreeViewRecord(HANDLE view) {
+  ::FreeViewRecord(view);
 }
 
 HANDLE WindowDocumentParts::CurrentView() {

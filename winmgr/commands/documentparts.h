@@ -19,6 +19,8 @@ class WindowDocumentParts : public BasicDocumentParts {
   // The views' current view: its handle, the view a reader or writer makes current for its time, the
   // main table (0 without a current state) and whether records compare by position (the view works on
   // a copy of its main table).
+  // A view freed is forgotten by the states that show it and by the current view first.
+  void FreeViewRecord(HANDLE view) override;
   HANDLE CurrentView() override;
   void MakeViewCurrent(HANDLE view) override;
   WORD CurrentMainTable() override;

@@ -67,9 +67,8 @@ int SetCurrentView(HWND window) {
       CurrentViewHandle = state->view;
       state->viewRecord = view;
       SetCurrentViewRecord(view);
-      // The working object table shows the state's design page.
-      if (state->designPage >= 1 && state->designPage <= view->pageCount)
-        view->currentPage = state->designPage;
+      // The object code works on the state's design page.
+      SelectViewObjectList(view, state->designPage);
     }
     SetCurrentDocument(state->document);
   }

@@ -75,8 +75,8 @@ void SelectDesignPage(WORD page) {
   ViewState* state = GetCurrentViewState();
   ViewRecord* view = CurrentViewRecord();
   if (!state || !view || page < 1 || page > view->pageCount) return;
+  if (!SelectViewObjectList(view, page)) return;
   state->designPage = page;
-  view->currentPage = page;
   if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
   UpdateStatusPane(kPaneRecordNumber);
 }

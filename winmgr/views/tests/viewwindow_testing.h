@@ -118,6 +118,11 @@ class SampleWindow : public ::testing::Test {
     UnlockViewState(handle);
     return state;
   }
+  // The view record the window shows (made current for the question).
+  ViewRecord* CurrentViewRecordOf() {
+    SetCurrentView(child_);
+    return CurrentViewRecord();
+  }
   // A second document (a table alone) opened into a window of its own; its window, 0 when it failed.
   HWND OpenSecondDocument() {
     const fs::path fixtures = VELQ_DBF_FIXTURES;
