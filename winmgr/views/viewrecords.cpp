@@ -6,12 +6,6 @@
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewunits.h"
 
-namespace {
-
-inline constexpr WORD kMaxColumnCount = 9;
-
-}  // namespace
-
 void ForgetViewRecord(HANDLE view) {
   if (!view) return;
   if (CurrentViewHandle == view) {
@@ -43,7 +37,7 @@ HANDLE RemoveViewFromDocument(DocumentData* document, HANDLE view) {
 }
 
 WORD SetViewColumns(ViewRecord* view, WORD n) {
-  if (n > kMaxColumnCount) return 0;
+  if (n > kMaxViewColumns) return 0;
   ViewRecord* v = view ? view : CurrentViewRecord();
   if (!v) return 0;
   const LongRect content = GetViewRecordContentRect(v, v->currentPage);
