@@ -7,6 +7,40 @@
 #include "datamgr/documents/viewrecord.h"
 #include "wintypes.h"
 
+// A sheet of mailing labels in its own unit (a Measure unit code): labels across and down, whether
+// it is fed continuously (its page is then computed from the sheet), one label's width and height,
+// the margins and the gaps between labels.
+struct LabelSheet {
+  WORD columns;
+  WORD rows;
+  WORD continuousFeed;
+  WORD unit;
+  SHORT width;
+  SHORT height;
+  SHORT leftMargin;
+  SHORT topMargin;
+  SHORT horizontalGap;
+  SHORT verticalGap;
+};
+// A label specification: the printer settings to use (a DEVMODE block, taken over) and the sheet.
+struct LabelSpecification {
+  HGLOBAL printerSetup;
+  LabelSheet sheet;
+};
+
+// Where CreateViewRecord puts the new view.
+enum class NewViewPlace { kAddToDocument, kNotAdded };
+// A new view of the kind for the document, named "Form n" (the caller renames it), with one page
+// of objects, the page from the label sheet or the printer's paper, the body, the page areas, the
+// main layout and the panel table; added to the document unless asked not to. 0 without memory
+// (nothing made is left behind).
+HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpecification* labels,
+                        NewViewPlace place = NewViewPlace::kAddToDocument);
+// View units of a length in a Measure unit (2 1/100 cm, 3 1/1000 cm, 4 1/100 inch, 5 1/1000 inch).
+LONG MeasureToViewUnits(WORD unit, LONG value);
+// The paper a view takes while no printer is set up: US Letter, 8.5 by 11 inches.
+inline constexpr LongRect kFallbackPageRect{960, 0, 196800, 253440};
+
 // The states showing the view are left without one, and the current view record with it.
 void ForgetViewRecord(HANDLE view);
 // The view forgotten, then freed with what it holds.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "classlib/except.h"
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/viewstatewalk.h"
 #include "kernel.h"
@@ -97,7 +98,8 @@ HANDLE CreateViewState(HWND window) {
   UnlockViewState(handle);
   try {
     AddToHandleList(ViewStateList, ToListHandle(handle));
-  } catch (const std::bad_alloc&) {
+  } catch (CException* e) {
+    e->Delete();
     GlobalFree(handle);
     return nullptr;
   }
