@@ -84,7 +84,12 @@ class PanelView : public testing::Test {
     return LongRect{kBody.left, kBody.top + kHeaderHeight, kBody.right, kBody.bottom - kFooterHeight};
   }
   BandLayout* Main() const { return view_->mainLayout; }
-  std::vector<PanelEntry> Table() const { return {view_->panelTable, view_->panelTable + view_->panelCount}; }
+  // Entry by entry: GCC's optimiser takes a range of a table that may be null for a copy past it.
+  std::vector<PanelEntry> Table() const {
+    std::vector<PanelEntry> table;
+    for (WORD i = 0; view_->panelTable && i < view_->panelCount; ++i) table.push_back(view_->panelTable[i]);
+    return table;
+  }
 
   HANDLE handle_ = nullptr;
   ViewRecord* view_ = nullptr;
