@@ -163,8 +163,8 @@ int GetViewRecordCount(LONG* count, BOOL recount) {
   if (!ok || *count < 0) return 0;
   if (const auto* hidden = static_cast<const MarkedRowSet*>(state->markedRows);
       hidden && !CountsItsHiddenRows(state)) {
-    *count -= hidden->count;
-    if (*count < 0) *count = 0;
+    // Never below 0: more rows may be marked than the count holds.
+    *count = hidden->count >= static_cast<DWORD>(*count) ? 0 : *count - static_cast<LONG>(hidden->count);
   }
   return 1;
 }
