@@ -16,6 +16,7 @@
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "winmgr/menus/activeview.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar_ids.h"
 #include "winmgr/program/command_ids.h"
@@ -316,10 +317,8 @@ void CALLBACK ClickCallback(SbBar bar, SbField field) {
     case kFieldFound:
       // The click counts the current table again; the field shows the new count.
       if (ActiveViewWindow) {
-        const HWND saved = CurrentViewWindow;
-        SetCurrentView(ActiveViewWindow);
+        const ActiveViewScope view;
         UpdateRecordCountPane(0, TRUE);
-        SetCurrentView(saved);
       }
       g_status->entries.refresh(bar, field);
       break;
