@@ -70,6 +70,9 @@ class DocumentParts {
   // view against the remaining tables (a view whose main table went is dropped) and answers a status.
   // Without view windows there are no objects to prepare and no view to drop: the stand-in answers 0.
   virtual int RemapViewFieldIds(DocumentData*, WORD /*pass*/) { return 0; }
+  // A view the reader finished: the view windows' own working state is made for it. The stand-in
+  // has none.
+  virtual void FinishReadView(HANDLE) {}
   // The custom menu bars in the document file: one block per bar other than the two built-in ones,
   // each answering 0 or a stream status; a block whose header was read becomes a bar of the
   // document. The stand-in writes none and passes a block over.

@@ -740,6 +740,15 @@ static_assert(kReadViewZeroedRoom <= kViewFirstRoomZeroable);
   return 0;
 }
 
+// A damaged file's page count past the view's five pages: the pages past the fifth were read with
+// the others (the file's blocks follow them) and are let go, and the view is told it was repaired.
+// Out of line: a document never has it.
+[[gnu::noinline]] void FitPageCount(ViewRecord* v) {
+  for (WORD p = kViewPageSlots; p < v->pageCount; ++p) FreeObjectTable(&v->pages[p]);
+  v->pageCount = kViewPageSlots;
+  v->repairs |= kViewRepairedPages;
+}
+
 // A read failure of the file itself ends the document; anything else only loses the view.
 bool EndsDocument(int status) {
   return status == kStreamReadFailed || status == kStreamShortRead;
@@ -1246,6 +1255,8 @@ int ReadViewBlock(DocumentData* d, HANDLE* out, char (&name)[kViewNameSize], Vie
           e->placement.layout = layouts.At(v, e->placement.layoutIndex);
       }
     }
+    if (status == 0 && v->pageCount > kViewPageSlots) [[unlikely]]
+      FitPageCount(v);
     if (status == 0) v->currentPage = 1;
   }
   const bool customMenuBar = status == 0 && TakeViewMenuBar(context, v);
@@ -1298,6 +1309,7 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
                     [](ViewObjectEntry* object) { return reinterpret_cast<LPARAM>(&object->placement); });
     }
     UnlockViewRecord(view);
+    parts.FinishReadView(view);
   }
 }
 

@@ -184,6 +184,10 @@ HWND OpenDocumentFile(int createWindow, int reconcile, DWORD options, OpenReques
     host->DiscardViewWindow(window);
     return nullptr;
   }
+  // The reconciliation may have removed the view read first (its table went): the document's first
+  // view is shown instead.
+  if (firstView && (!d->views || !FindHandleListValue(ToListHandle(firstView), nullptr, d->views)))
+    firstView = d->views && d->views->head ? reinterpret_cast<HANDLE>(d->views->head->value) : nullptr;
   // A view file given to take the table shows its own first view; any other new document of a
   // database file gets its default views.
   if (request->typeIndex >= 0 && existing && (existing->flags & kDocViewFile)) {

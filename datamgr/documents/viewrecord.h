@@ -457,9 +457,10 @@ inline constexpr WORD kViewPagesInBlock = 0x0001;
 inline constexpr WORD kViewPanelTableInBlock = 0x0002;
 inline constexpr WORD kViewFirstBlockInHandle = 0x0004;
 // What the reader of a view clamped to the record's room (ViewRecord::repairs): more than kMaxBands
-// bands in a layout, more than kMaxViewColumns columns.
+// bands in a layout, more than kMaxViewColumns columns, more than kViewPageSlots pages.
 inline constexpr WORD kViewRepairedBands = 0x0001;
 inline constexpr WORD kViewRepairedColumns = 0x0002;
+inline constexpr WORD kViewRepairedPages = 0x0004;
 // The room a read view's first block keeps for its entries and objects beyond its own pieces: a
 // page of a few dozen small objects.
 inline constexpr size_t kViewReadObjectRoom = 2048;

@@ -28,7 +28,9 @@ bool HoldsKeyList(const ExprList* list, DWORD size) {
   return true;
 }
 
-void RemapLayoutKeys(BandLayout* layout) {
+}  // namespace
+
+void PruneLayoutKeys(BandLayout* layout) {
   if (!layout->extra) return;
   const DWORD size = static_cast<DWORD>(GlobalSize(layout->extra));
   auto* list = static_cast<ExprList*>(GlobalLock(layout->extra));
@@ -49,10 +51,12 @@ void RemapLayoutKeys(BandLayout* layout) {
   GlobalUnlock(layout->extra);
 }
 
+namespace {
+
 void RemapLayoutTree(BandLayout* layout) {
   if (!layout) return;
   layout->tableId = MapTableThroughPass(layout->tableId);
-  RemapLayoutKeys(layout);
+  PruneLayoutKeys(layout);
   for (WORD i = 0; i < layout->bandCount && i < kMaxBands; ++i) {
     BandEntry& band = layout->bands[i];
     if ((band.summaryFlags & kBandBreakMask) == kBandBreaksOnField)

@@ -45,16 +45,35 @@ ViewDefinitionItem* AssignKind(Item& target, const ViewDefinitionItem& source, C
 
 }  // namespace
 
-std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind) {
+namespace {
+
+// The first name of the kind's pattern, numbered after from, that no view of the document has; its
+// number in *number.
+std::string FreeViewNameAfter(DocumentData* document, ViewItemKind kind, WORD from, WORD* number) {
   const auto index = static_cast<size_t>(kind);
-  WORD n = document != nullptr ? document->viewNameCounters[index] : 0;
+  WORD n = from;
   char name[kViewNameSize];
   do {
     ++n;
     std::snprintf(name, sizeof name, kNameTemplates[index], n);
   } while (ViewNameUsed(document, name));
+  *number = n;
+  return name;
+}
+
+}  // namespace
+
+std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind) {
+  const auto index = static_cast<size_t>(kind);
+  WORD n = 0;
+  std::string name = FreeViewNameAfter(document, kind, document ? document->viewNameCounters[index] : 0, &n);
   if (document != nullptr) document->viewNameCounters[index] = n;
   return name;
+}
+
+std::string FirstFreeViewName(DocumentData* document, ViewItemKind kind) {
+  WORD n = 0;
+  return FreeViewNameAfter(document, kind, 0, &n);
 }
 
 // ---- The base ----------------------------------------------------------------------------------------

@@ -44,6 +44,9 @@ static_assert(kCountedViewKinds[static_cast<int>(ViewItemKind::kForm)] == kViewF
 // "Form %d" and the others with the first number not yet a view's name in the document, counting on
 // from the document's counter for the kind (which it then keeps); "Form 1" without a document.
 std::string MakeUniqueViewName(DocumentData* document, ViewItemKind kind);
+// The same counting from 1, the document's counter left as it is: the name a new view record takes
+// until its maker names it.
+std::string FirstFreeViewName(DocumentData* document, ViewItemKind kind);
 
 class ViewDefinitionItem : public CObject {
  public:

@@ -7,6 +7,7 @@
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/viewrecord.h"
+#include "datamgr/fields/referencepass.h"
 #include "datamgr/grids/gridparts.h"
 #include "datamgr/records/viewstate.h"
 #include "datamgr/styles/styleclasses.h"
@@ -15,7 +16,9 @@
 #include "winmgr/menus/menuitems.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/panels.h"
 #include "winmgr/views/viewrecords.h"
+#include "winmgr/views/viewrepair.h"
 
 namespace {
 
@@ -92,6 +95,14 @@ BOOL WindowDocumentParts::HasMenuBar(DocumentData* document, LPCSTR name) {
 
 void WindowDocumentParts::FreeViewRecord(HANDLE view) {
   ::FreeViewRecord(view);
+}
+
+int WindowDocumentParts::RemapViewFieldIds(DocumentData* document, WORD pass) {
+  return pass == kPassPrune ? RepairViewsAfterTableChange(document) : 0;
+}
+
+void WindowDocumentParts::FinishReadView(HANDLE view) {
+  RebuildPanelTable(view);
 }
 
 HANDLE WindowDocumentParts::CurrentView() {

@@ -21,6 +21,12 @@ class WindowDocumentParts : public BasicDocumentParts {
   // a copy of its main table).
   // A view freed is forgotten by the states that show it and by the current view first.
   void FreeViewRecord(HANDLE view) override;
+  // Pass 2 repairs the views against the remaining tables and fields (RepairViewsAfterTableChange):
+  // 1 when the view the current window showed was replaced. The objects follow no fields in pass 1
+  // until their kinds are built.
+  int RemapViewFieldIds(DocumentData* document, WORD pass) override;
+  // A view read takes its panel table.
+  void FinishReadView(HANDLE view) override;
   HANDLE CurrentView() override;
   void MakeViewCurrent(HANDLE view) override;
   WORD CurrentMainTable() override;

@@ -2,6 +2,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/fields/renumber.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/joins/njoindlg.h"
 #include "resource/views/viewhost.h"
@@ -9,6 +10,7 @@
 #include "winmgr/commands/fielddefinitioncommand.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/viewrepair.h"
 #include "winmgr/views/viewwindow.h"
 
 namespace {
@@ -22,6 +24,9 @@ bool g_installed = false;
 
 void InstallJoinDialogServices() {
   JoinDialogServices services;
+  // Taking the closed tables out of the document repairs its views as the references follow.
+  services.reconcile = [](DocumentData* d) { return RemoveDocumentTables(d) == 1 ? 1 : 0; };
+  services.viewsOfTable = ListViewsOfTable;
   services.documentChanged = [](DocumentData* d) { d->modified = 1; };
   SetJoinDialogServices(&services);
   g_installed = true;

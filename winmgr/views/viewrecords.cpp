@@ -120,7 +120,7 @@ HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpeci
   if (panelLabels == kPanelLabelsEveryView ||
       (panelLabels == kPanelLabelsReports && ViewKindOf(kindFlags) == kViewReport))
     v->kindFlags |= kViewPanelLabels;
-  const std::string name = MakeUniqueViewName(document, ViewItemKind::kForm);
+  const std::string name = FirstFreeViewName(document, ViewItemKind::kForm);
   lstrcpyn(v->name, name.c_str(), sizeof v->name);
   v->pageCount = 1;
   v->pages = new (std::nothrow) ViewObjectTable[kViewPageSlots]();

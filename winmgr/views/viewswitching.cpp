@@ -49,7 +49,7 @@ int SwitchView(WORD number, WORD, BOOL) {
   return 1;
 }
 
-void SetViewWindowView(HWND window, HANDLE view) {
+void SetViewWindowView(HWND window, HANDLE view, ViewTitle retitle) {
   HANDLE handle = GetViewStateHandle(window);
   ViewState* state = LockViewState(handle);
   if (!state) return;
@@ -64,7 +64,7 @@ void SetViewWindowView(HWND window, HANDLE view) {
   if (!current) state->viewRecord = nullptr;
   HWND child = state->window;
   UnlockViewState(handle);
-  if (!view || !child) return;
+  if (!view || !child || retitle == ViewTitle::kKeepTitle) return;
   char title[256];
   ComposeViewTitle(child, title, sizeof title);
   SetWindowText(child, title);

@@ -10,8 +10,11 @@
 int SetViewMode(WORD mode, BOOL force);
 // Shows the document's view n (1-based) in the active view window: 0 when there is no such view.
 int SwitchView(WORD number, WORD flags, BOOL keepRecord);
-// Makes the view record the window's view and titles the window after it.
-void SetViewWindowView(HWND window, HANDLE view);
+// Whether a view window takes its new view's title: a switch the user sees does, the internal ones
+// (a repair walking the document's views) keep the title until they are done.
+enum class ViewTitle { kRetitle, kKeepTitle };
+// Makes the view record the window's view and, unless asked not to, titles the window after it.
+void SetViewWindowView(HWND window, HANDLE view, ViewTitle title = ViewTitle::kRetitle);
 // The current view's design page (1-based).
 void SelectDesignPage(WORD page);
 // Deletes the current view from its document.

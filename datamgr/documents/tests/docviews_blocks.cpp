@@ -465,6 +465,7 @@ struct ViewreadOutcome {
   std::string rewritten;
   WORD mainBands = 0;
   WORD columns = 0;
+  WORD pages = 0;
   WORD repairs = 0;
   bool operator==(const ViewreadOutcome&) const = default;
 };
@@ -501,6 +502,7 @@ ViewreadOutcome ViewreadRead(DocumentData* d, const std::string& bytes, const st
     if (const ViewRecord* v = LockViewRecord(view)) {
       out.mainBands = v->mainLayout ? v->mainLayout->bandCount : WORD{0};
       out.columns = v->columnCount;
+      out.pages = v->pageCount;
       out.repairs = v->repairs;
       UnlockViewRecord(view);
     }
@@ -1511,6 +1513,47 @@ TEST_F(ViewBlocks, ViewfieldsAColumnCountPastTheViewsRoomIsClampedAndTheViewRepa
     EXPECT_EQ(read.columns, c.read);
     EXPECT_EQ(read.repairs, c.repairs);
     EXPECT_EQ(Le16(read.rewritten, columnsAt), c.read) << "the view is written as it was repaired";
+  }
+}
+
+// Pages past the five a view has are read past (their objects freed) and the view is told it was
+// repaired; five stay as stored.
+TEST_F(ViewBlocks, ViewfieldsPagesPastTheFifthAreLetGoAndTheViewRepaired) {
+  SaveTwoViews();
+  const std::vector<RawBlock> stored = FirstViewGroup(DocumentStream(vlq_));
+  ASSERT_GE(stored.size(), 3u);
+  ASSERT_NE(stored[1].tag, kBlockBandLayout) << "the view's page follows its block";
+  const size_t pagesAt = 6 + 4 + 2 + Le16(stored[0].bytes, 10) + 142 + 56;
+  const WORD saved = Le16(stored[0].bytes, pagesAt);
+  ASSERT_LT(saved, kViewPageSlots);
+  const struct Case {
+    WORD stored;
+    WORD read;
+    WORD repairs;
+  } cases[] = {{kViewPageSlots, kViewPageSlots, 0}, {kViewPageSlots + 2, kViewPageSlots, kViewRepairedPages}};
+  DocumentData* d = GetCurrentDocumentData();
+  const std::string file = Path("viewfields-pages.bin");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<RawBlock> group = stored;
+    group[0].bytes[pagesAt] = static_cast<char>(c.stored & 0xFF);
+    group[0].bytes[pagesAt + 1] = static_cast<char>(c.stored >> 8);
+    // More pages like the first after the view's own.
+    group.insert(group.begin() + 1 + saved, c.stored - saved, stored[1]);
+    const std::string whole = JoinBlocks(group);
+    const ViewreadOutcome read = ViewreadRead(d, whole, {}, kCurrentDocumentVersion);
+    EXPECT_EQ(read, ViewreadRead(d, whole, file, kCurrentDocumentVersion));
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.position, static_cast<LONG>(whole.size() - group.back().bytes.size()))
+        << "every stored page is read";
+    EXPECT_EQ(read.pages, c.read);
+    EXPECT_EQ(read.repairs, c.repairs);
+    std::vector<RawBlock> kept = group;
+    kept.erase(kept.begin() + 1 + c.read, kept.begin() + 1 + c.stored);
+    kept[0].bytes[pagesAt] = static_cast<char>(c.read);
+    kept[0].bytes[pagesAt + 1] = 0;
+    kept.pop_back();
+    EXPECT_EQ(read.rewritten, JoinBlocks(kept)) << "the view is written as it was repaired";
   }
 }
 
