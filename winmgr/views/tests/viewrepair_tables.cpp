@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docblocks.h"
+#include "datamgr/fields/reconcile.h"
 #include "datamgr/fields/renumber.h"
 #include "resource/joins/joincanvas.h"
 #include "resource/joins/njoindlg.h"
@@ -190,6 +192,35 @@ TEST_F(ViewRepair, BandsCannotBreakOnAMemoAndKeepTheirOtherBreaks) {
     }
     EXPECT_TRUE(seen) << "band " << std::hex << c.flags << " on " << c.group;
   }
+  UnlockViewRecord(view);
+}
+
+// The Field Definition dialog's OK: CITY made a memo in the table file, a band no longer breaks on it.
+TEST_F(ViewRepair, ARestructureThatMakesAFieldAMemoClearsTheBandsBreakingOnIt) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbfread reads the restructured table");
+  HANDLE view = AddView("Contacts", 1);
+  Show(view);
+  ViewRecord* v = LockViewRecord(view);
+  PanelPlacement placement{0, v->mainLayout};
+  BandEntry band{};
+  band.size = 1000;
+  band.summaryFlags = kBandBreaksOnField | kBandAbove;
+  band.groupValue = kCity;
+  ASSERT_EQ(InsertLayoutBand(&placement, &band), 1);
+  UnlockViewRecord(view);
+  DocumentData* copy = CopyDocumentData(Document(), 0, FALSE);
+  ASSERT_NE(copy, nullptr);
+  FieldDescriptor& city = copy->tables[0].fields[2];
+  city.type = kMemoFieldType;
+  city.length = 10;
+  city.decimals = 0;
+  ASSERT_EQ(ApplyRestructuredTables(Document(), copy), 1);
+  ASSERT_EQ(GetFieldDescriptor(Document(), kCity)->type, kMemoFieldType);
+  const std::string fields = tablework::FieldsWithDbfread((folder_ / "CONTACTS.dbf").string());
+  EXPECT_NE(fields.find("CITY:M"), std::string::npos) << fields;
+  EXPECT_EQ(ViewNames(), std::vector<std::string>{"Contacts"});
+  v = LockViewRecord(view);
+  EXPECT_EQ(v->mainLayout->bands[0].groupValue, kNoField);
   UnlockViewRecord(view);
 }
 
