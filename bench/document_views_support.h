@@ -58,7 +58,7 @@ inline constexpr DWORD kBenchObjectStored = 2 + sizeof(BenchObject::bytes);
 inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
   if (message == kObjectRead) [[likely]]
     return ReadBenchObject(object);
-  if (message == kObjectPrepare || message == kObjectAttach) [[likely]]
+  if (message == kObjectUngroup || message == kObjectResolvePlacement) [[likely]]
     return 0;
   switch (message) {
     case kObjectGetKind:
@@ -68,12 +68,12 @@ inline LRESULT BenchObjectHandler(ViewObjectEntry* object, WORD message, DWORD, 
     case kObjectWrite:
       return WriteBenchObject(static_cast<BenchObject*>(object->data),
                               reinterpret_cast<ArchiveStream*>(parameter));
-    case kObjectRenumberCode: {
+    case kObjectRemapFormats: {
       auto* data = static_cast<BenchObject*>(object->data);
       data->code = reinterpret_cast<CodeBlockRenumberProc>(parameter)(data->code);
       return 0;
     }
-    case kObjectFaceUse:
+    case kObjectCountFaces:
       reinterpret_cast<FaceUsage*>(parameter)->Mark(0);
       return 0;
     case kObjectDestroy:

@@ -40,7 +40,7 @@ struct BandObject {
 };
 LRESULT BandObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
   auto* o = static_cast<BandObject*>(object->data);
-  if (message != kObjectBindSummaries) return 0;
+  if (message != kObjectFieldsUsed) return 0;
   o->context = SummaryKeyContext{};
   o->context.objectBreak = &o->objectBreak;
   for (DWORD field : o->fields)

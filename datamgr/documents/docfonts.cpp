@@ -59,7 +59,7 @@ int FaceBySubstitute(const ProgramFontTable& table, UINT firstId) {
 }
 
 bool MarkObjectFaces(ViewRecord*, ViewObjectEntry* object, void* context) {
-  SendObjectMessage(object, kObjectFaceUse, 0, reinterpret_cast<LPARAM>(context));
+  SendObjectMessage(object, kObjectCountFaces, 0, reinterpret_cast<LPARAM>(context));
   return true;
 }
 

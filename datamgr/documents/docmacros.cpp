@@ -782,11 +782,11 @@ int SlotOfNumber(const Renumbering& r, WORD old) {
 
 bool RenumberObject(ViewRecord*, ViewObjectEntry* object, void* context) {
   const auto& r = *static_cast<const Renumbering*>(context);
-  const LRESULT asked = SendObjectMessage(object, kObjectOldMacro, kObjectAskOldMacro, 0);
+  const LRESULT asked = SendObjectMessage(object, kObjectAttachedMacros, kObjectQueryFlag, 0);
   if (asked <= 0 || asked > 0xFFFF) return true;
   const int slot = SlotOfNumber(r, static_cast<WORD>(asked - 1));
   if (slot >= 0 && slot != asked - 1)
-    SendObjectMessage(object, kObjectOldMacro, kObjectSetOldMacro, slot + 1);
+    SendObjectMessage(object, kObjectAttachedMacros, kObjectSetFlag, slot + 1);
   return true;
 }
 

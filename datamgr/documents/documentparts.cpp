@@ -65,7 +65,7 @@ void BasicDocumentParts::RenumberViewObjects(HANDLE view, CodeBlockRenumberProc 
   for (WORD p = 0; p < record->pageCount; ++p) {
     ViewObjectTable& page = record->pages[p];
     for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous)
-      SendObjectMessage(&page.entries[i - 1], kObjectRenumberCode, 0, reinterpret_cast<LPARAM>(procedure));
+      SendObjectMessage(&page.entries[i - 1], kObjectRemapFormats, 0, reinterpret_cast<LPARAM>(procedure));
   }
   UnlockViewRecord(view);
 }

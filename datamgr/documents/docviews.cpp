@@ -857,6 +857,8 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
     std::memcpy(&object->kind, &kindAndTab, sizeof kindAndTab);
     std::memcpy(&object->previousTab, &unchained, sizeof unchained);
     object->data = nullptr;
+    // The values every object holds come with its data; until its handler reads them they are none.
+    std::memset(&object->rect, 0, sizeof(ViewObjectEntry) - offsetof(ViewObjectEntry, rect));
   } else {
     *object = ViewObjectEntry{
         handler,
@@ -869,7 +871,13 @@ inline void WriteReadEntry(ViewObjectEntry* object, ObjectHandler handler, DWORD
         static_cast<WORD>(kindAndTab >> 16),
         -1,
         0,
-        nullptr};
+        nullptr,
+        {},
+        {},
+        0,
+        0,
+        {},
+        0};
   }
 }
 
@@ -1198,7 +1206,7 @@ int WriteViewBlock(DocumentData* d, HANDLE view) {
   {
     ViewCurrentForIo current(view, v);
     (void)d;
-    ForEachObject(v, kObjectPrepare, kObjectPrepareFlag, 0);
+    ForEachObject(v, kObjectUngroup, kObjectRegroupFlag, 0);
     status = WriteViewFields(*v);
     const WORD page = v->currentPage;
     for (WORD p = 1; status == 0 && p <= v->pageCount; ++p) status = WriteObjectPage(v, p);
@@ -1286,7 +1294,7 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
   if (!d->views) return;
   const bool convert = !VersionAtLeast(26);
   const LPARAM version = static_cast<LPARAM>(GetStreamVersion());
-  const WORD attach = VersionAtMost(6) ? kObjectAttachOld : kObjectAttach;
+  const WORD attach = VersionAtMost(6) ? kObjectPlaceInPanel : kObjectResolvePlacement;
   DocumentParts& parts = GetDocumentParts();
   // Each view is locked and made current once for all its passes, and its entries are walked while
   // the first pass has them in the cache.
@@ -1302,9 +1310,9 @@ void FinishViewsAfterReading(DocumentData* d, const FaceMapping* faces) {
         if (!page.tabChainBuilt) RebuildTabChain(&page);
         page.tabChainBuilt = 0;
       }
-      if (convert) ForEachObject(v, kObjectConvert, 0, version);
+      if (convert) ForEachObject(v, kObjectDoubleFontSize, 0, version);
       // The passes every view takes are made here, each its own loop without a call.
-      SendToObjects(v, kObjectPrepare, kObjectPrepareFlag, [](ViewObjectEntry*) { return LPARAM{0}; });
+      SendToObjects(v, kObjectUngroup, kObjectRegroupFlag, [](ViewObjectEntry*) { return LPARAM{0}; });
       SendToObjects(v, attach, 0,
                     [](ViewObjectEntry* object) { return reinterpret_cast<LPARAM>(&object->placement); });
     }

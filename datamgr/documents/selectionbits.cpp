@@ -62,7 +62,7 @@ void SetSelectionAttributeBits(DWORD values, DWORD mask, WORD first) {
     SelectObjectPanelOrigin(&entry->placement);
     if (fromHead) CallObjectInViewDC(entry, kObjectSelectionHandles, 0, 0);
     CallObjectInViewDC(entry, kObjectInvalidate, kObjectInvalidateFlag, 0);
-    SendObjectMessage(entry, kObjectSetAttributeBits, flags, static_cast<LPARAM>(values & kSelectionBit));
+    SendObjectMessage(entry, kObjectLabelOutside, flags, static_cast<LPARAM>(values & kSelectionBit));
     // Again: the new bits may have changed how the object looks.
     CallObjectInViewDC(entry, kObjectInvalidate, kObjectInvalidateFlag, 0);
     if (fromHead) CallObjectInViewDC(entry, kObjectSelectionHandles, 0, 0);
@@ -77,11 +77,10 @@ BOOL GetCommonSelectionAttributeBits(DWORD* values, DWORD* mask, WORD first) {
   if (!page || CountSelectedObjects() == 0) return FALSE;
   bool met = false;
   WalkSelected(page, first, [&](ViewObjectEntry* entry) {
-    const auto bits =
-        static_cast<DWORD>(SendObjectMessage(entry, kObjectQueryAttributeBits, kObjectQueryFlag, 0));
+    const auto bits = static_cast<DWORD>(SendObjectMessage(entry, kObjectFlagLong, kObjectQueryFlag, 0));
     const DWORD applying =
         SendObjectMessage(entry, kObjectGetKind, 0, 0) == kObjectKindGroup
-            ? static_cast<DWORD>(SendObjectMessage(entry, kObjectQueryAttributeBits, kObjectQueryFlag, 1))
+            ? static_cast<DWORD>(SendObjectMessage(entry, kObjectFlagLong, kObjectQueryFlag, 1))
             : 0xFFFFFFFFu;
     if (!met) {
       *values = bits;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/objectmessages.h"
 #include "kernel/memory.h"
 #include "utils/docstream.h"
 #include "wintypes.h"
@@ -83,47 +84,7 @@ inline constexpr WORD kObjectEntryGrowth = 9;
 // without a comparison sort.
 inline constexpr WORD kTabChainBuffer = 256;
 
-// --- Object messages ------------------------------------------------------------------------------
-
-enum ObjectMessage : WORD {
-  kObjectDestroy = 2,  // the object frees its own data
-  kObjectBounds = 5,   // parameter: LongRect*, the rectangle against its panel's origin (flags 0)
-  kObjectInvalidate = 10,
-  kObjectSelectionHandles = 11,  // draws the selection handles on the current view
-  kObjectAttachedField = 17,     // flags kObjectQueryFlag: the field the object shows
-  kObjectGetKind = 25,
-  kObjectRead = 26,       // parameter: DocumentInput*; answers 0 or a stream status
-  kObjectWrite = 27,      // parameter: ArchiveStream* (no buffer: straight to the block); 0 or a status
-  kObjectDataSize = 28,   // answers the bytes its data takes in the file
-  kObjectAttachOld = 29,  // files up to revision 6
-  kObjectPrepare = 32,    // flags: kObjectPrepareFlag or kObjectReleaseFlag
-  kObjectOldMacro = 38,   // flags kObjectAskOldMacro (answers number + 1, 0 none) or kObjectSetOldMacro
-  kObjectMapFaces = 55,   // parameter: const FaceMapping*
-  kObjectFaceUse = 56,    // parameter: BYTE* usage array indexed by face (set to 1 for each face used)
-  kObjectAttach = 62,     // parameter: ObjectPlacement*
-  kObjectFollowFields = 70,
-  kObjectRenumberCode = 73,
-  kObjectConvert = 84,          // parameter: the document version
-  kObjectMovesWithColumn = 90,  // flags kObjectQueryFlag: nonzero when it moves with its column
-  // Display format: parameter the format number, flags kObjectSetFlag | 8 (format on input) or 4096.
-  kObjectSetDisplayFormat = 46,
-  kObjectSetAttributeBits = 96,    // flags kObjectSetFlag | mask << 16; parameter the bits' values
-  kObjectQueryAttributeBits = 97,  // flags kObjectQueryFlag; parameter 0 the bits, 1 the bits that apply
-};
-inline constexpr DWORD kObjectSetFlag = 0x2000;
-inline constexpr DWORD kObjectQueryFlag = 0x4000;
-inline constexpr DWORD kObjectInvalidateFlag = 0x100;
-// Flags of kObjectSetDisplayFormat: the format applies while typing, or only to the value shown.
-inline constexpr DWORD kObjectFormatOnInput = 8;
-inline constexpr DWORD kObjectFormatAsShown = 4096;
-// Object kinds as message kObjectGetKind answers them.
-inline constexpr WORD kObjectKindGroup = 102;
-inline constexpr WORD kObjectKindEmbeddedGrid = 104;
-inline constexpr DWORD kObjectPrepareFlag = 0x0008;
-inline constexpr DWORD kObjectReleaseFlag = 0x0010;
-inline constexpr DWORD kObjectAskOldMacro = 0x4000;
-inline constexpr DWORD kObjectSetOldMacro = 0x2000;
-inline constexpr DWORD kObjectFollowFieldsFlag = 2048;
+// --- Object messages: datamgr/documents/objectmessages.h ------------------------------------------
 
 struct ViewObjectEntry;
 // The handler of an object kind: (object, message, flags, parameter).
@@ -370,7 +331,25 @@ struct ViewObjectEntry {
   SHORT previousTab;  // -1 unchained
   WORD nextTab;       // tab chain, 0 ends it
   void* data;         // the object kind's own record, owned by its handler
+  // What every object holds besides its kind's record: plain values, nothing to free.
+  LongRect rect;  // against the origin of its panel
+  DrawAttributes attributes;
+  WORD flagWord;    // kObjectNonPrintingBit and the print-layout bits; the low 12 bits are the kind's
+  DWORD flagLong;   // kObjectShowInPreviewBit; the others are the kind's
+  WORD macros[3];   // the macro numbers (1-based, 0 none) run on tab into, tab out of, data change
+  LONG namedStyle;  // the document's named style it follows, -1 none
 };
+// The flag word's bits every kind shares: hidden in the printed output, and the print-layout flags
+// (slides left, slides up, grows).
+inline constexpr WORD kObjectNonPrintingBit = 0x8000;
+inline constexpr WORD kObjectSlidesLeftBit = 0x4000;
+inline constexpr WORD kObjectSlidesUpBit = 0x2000;
+inline constexpr WORD kObjectGrowsBit = 0x1000;
+inline constexpr WORD kObjectKindFlagBits = 0x0FFF;
+// A non-printing object shown in print preview all the same.
+inline constexpr DWORD kObjectShowInPreviewBit = 0x80000000;
+// The events an object's macros run on.
+enum ObjectMacroEvent : WORD { kMacroOnTabInto = 0, kMacroOnTabOutOf = 1, kMacroOnDataChange = 2 };
 
 // One design page: its entries (1-based indexes) with the drawing and tab chains.
 struct ViewObjectTable {

@@ -663,9 +663,9 @@ WORD PrepareViewRecordSet() {
       ViewObjectEntry* object = &page.entries[i];
       if (!object->handler) continue;
       SummaryKeyRequest request{&AddSummarySortKey};
-      SendObjectMessage(object, kObjectBindSummaries, 0, reinterpret_cast<LPARAM>(&request));
+      SendObjectMessage(object, kObjectFieldsUsed, 0, reinterpret_cast<LPARAM>(&request));
       const auto extra =
-          static_cast<DWORD>(SendObjectMessage(object, kObjectSummaryField, kObjectAskSummaryField, 0));
+          static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
       if (extra != 0) {
         SummaryKeyContext context{};
         AddSummarySortKey(extra, nullptr, 0, &context);

@@ -92,7 +92,7 @@ int RestartSummaryGroups();
 // Rebuilds the current view's record set with its summaries: the main table id.
 WORD PrepareViewRecordSet();
 
-// What a key of a summary object binds: object handlers are sent kObjectBindSummaries with this as
+// What a key of a summary object binds: object handlers are sent kObjectFieldsUsed with this as
 // parameter and call add with their own context for each summary field they show.
 struct SummaryKeyRequest {
   int (*add)(DWORD fieldId, const DWORD* fieldList, WORD fieldCount, SummaryKeyContext* context);

@@ -154,7 +154,7 @@ int CollectBandKey(const BandLayout* layout, const LayoutBand* band, void* data,
 // is then freed.
 WORD AppendSummarySortKey();
 
-// What an object's handler fills in for AddSummarySortKey (message kObjectBindSummaries).
+// What an object's handler fills in for AddSummarySortKey (message kObjectFieldsUsed).
 struct SummaryObjectBreak {
   WORD kind;  // kObjectBreak..., kObjectBreakBand added for a band of the layout
   const BandLayout* layout;

@@ -21,12 +21,9 @@ inline bool IsTrailingBand(const LayoutBand* band) {
 // Answers 0 to stop the walk.
 using LayoutBandProc = int (*)(const BandLayout* layout, const LayoutBand* band, void* data, LPARAM argument);
 
-// Object messages about summaries: 85 binds the summaries the object shows (parameter: its
-// SummaryKeyContext); 17 with kObjectAskSummaryField answers a summary field the object needs besides
-// (0 none).
-inline constexpr WORD kObjectBindSummaries = 85;
-inline constexpr WORD kObjectSummaryField = 17;
-inline constexpr DWORD kObjectAskSummaryField = 0x4000;
+// The objects about summaries: kObjectFieldsUsed binds the summaries the object shows (parameter:
+// its SummaryKeyContext); kObjectAttachedField with kObjectQueryFlag answers a summary field the
+// object needs besides (0 none).
 
 struct SummaryViewHooks {
   // Calls proc for each band of the layout in order, then walks each child layout the same way: 1,

@@ -348,8 +348,8 @@ DWORD PairDiffers(WORD a, WORD b, const WORD* item, int itemWords) {
 }
 
 BOOL IsSameFontSpec(const FontSpec& a, const FontSpec& b) {
-  return a.size == b.size && (a.style & kFontStyleCompareMask) == (b.style & kFontStyleCompareMask) &&
-         a.value == b.value;
+  return a.size == b.size && a.face == b.face &&
+         (a.flags & kFontStyleCompareMask) == (b.flags & kFontStyleCompareMask);
 }
 
 void FillString(char character, int count, CString& string) {

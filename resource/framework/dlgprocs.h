@@ -7,6 +7,7 @@
 #include "classlib/cstring.h"
 #include "classlib/dc.h"
 #include "classlib/wnd.h"
+#include "datamgr/documents/viewrecord.h"
 #include "resource/framework/dlgkeys_ids.h"
 #include "user.h"
 #include "utils/resource_ids.h"
@@ -126,11 +127,8 @@ int NullPaint(HWND window);
 // An enumeration callback that stops (0) at the item whose last two words equal (a, b); else 1 with
 // b in the high word.
 DWORD PairDiffers(WORD a, WORD b, const WORD* item, int itemWords);
-struct FontSpec {
-  DWORD value;
-  WORD size;
-  WORD style;
-};
+// Whether two font specifications (datamgr/documents/viewrecord.h) agree: size, face and the style
+// bits of the mask.
 inline constexpr WORD kFontStyleCompareMask = 0x78F;
 BOOL IsSameFontSpec(const FontSpec& a, const FontSpec& b);
 void FillString(char character, int count, CString& string);

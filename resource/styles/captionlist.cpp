@@ -36,17 +36,17 @@ int AnswerNamed(PropQuery* pQuery, const CaptionListState& state, UINT nameId, W
 
 UINT ObjectNameId(int kind) {
   switch (kind) {
-    case kObjEllipse:
+    case kObjectKindEllipse:
       return IDS_OBJECT_ELLIPSE;
-    case kObjRoundRect:
+    case kObjectKindRoundRect:
       return IDS_OBJECT_ROUNDED_RECTANGLE;
-    case kObjLine:
+    case kObjectKindLine:
       return IDS_OBJECT_LINE;
-    case kObjMacroButton:
+    case kObjectKindMacroButton:
       return IDS_OBJECT_MACRO_BUTTON;
-    case kObjIllustration:
+    case kObjectKindIllustration:
       return IDS_OBJECT_ILLUSTRATION;
-    case kObjOle:
+    case kObjectKindOle:
       return IDS_OBJECT_OLE;
     default:
       return 0;
@@ -109,13 +109,13 @@ int AnswerCaptionListRequest(PropQuery* pQuery) {
       return g_panel->AnswerOwn(pQuery, state);
     case kSelObject:
       if (const UINT id = ObjectNameId(state.objectKind)) return AnswerNamed(pQuery, state, id, 2);
-      if (state.objectKind == kObjCheckBox) return AnswerCheckBoxCaption(pQuery, state);
+      if (state.objectKind == kObjectKindCheckBox) return AnswerCheckBoxCaption(pQuery, state);
       switch (state.objectKind) {
-        case kObjText:
-        case kObjRectangle:
-        case kObjField:
-        case kObjPictureField:
-        case kObjEmbeddedGrid:
+        case kObjectKindText:
+        case kObjectKindRectangle:
+        case kObjectKindField:
+        case kObjectKindPictureField:
+        case kObjectKindEmbeddedGrid:
           return g_panel->AnswerOwn(pQuery, state);
         default:
           return NoPanel::NotApplicable(pQuery);

@@ -9,7 +9,7 @@
 
 inline constexpr WORD kCaptionListRequest = 44547;
 
-// Selection kinds and the object kinds of the answer (the view object handlers' kind).
+// Selection kinds of the answer; its object kinds are the view objects' own (ObjectKind).
 enum CaptionSelection {
   kSelTextRange = 1,
   kSelObject = 2,
@@ -17,20 +17,6 @@ enum CaptionSelection {
   kSelKind8 = 8,
   kSelView = 16,
   kSelText = 32
-};
-enum CaptionObjectKind {
-  kObjText = 6,
-  kObjRectangle = 7,
-  kObjEllipse = 8,
-  kObjRoundRect = 9,
-  kObjLine = 10,
-  kObjField = 13,
-  kObjCheckBox = 14,
-  kObjPictureField = 15,
-  kObjMacroButton = 18,
-  kObjIllustration = 100,
-  kObjOle = 101,
-  kObjEmbeddedGrid = 104,
 };
 
 struct CaptionListState {

@@ -705,7 +705,7 @@ bool SendFormat(ViewObjectEntry* object, void* context) {
   const auto field = static_cast<DWORD>(SendObjectMessage(object, kObjectAttachedField, kObjectQueryFlag, 0));
   const SHORT type = GetFieldType(c->document, field);
   if (type < EXPR_NUMBER || type > EXPR_TIME || !(c->allowedTypes & (1u << type))) return true;
-  SendObjectMessage(object, kObjectSetDisplayFormat, c->flags, c->number);
+  SendObjectMessage(object, kObjectDisplayFormat, c->flags, c->number);
   return true;
 }
 

@@ -4,13 +4,13 @@
 // does no window opens, every slot reads 0 and the colour map knows no colours.
 #pragma once
 
+#include "datamgr/documents/viewrecord.h"
 #include "wintypes.h"
 
 inline constexpr int kPropPanelSlots = 10;
 inline constexpr int kPropPanelExtraSlots = 5;
-// The colour map's index and colour for "no colour".
+// The colour map's index for "no colour" (kNoColour).
 inline constexpr LONG kColorMapNone = -2;
-inline constexpr COLORREF kNoColour = 0xFF000000;
 
 struct PropPanelSlots {
   // Opens a colour window (openWindow) or a choice window (openChoice) at the place given inside the

@@ -7,9 +7,6 @@ namespace {
 
 // The sheet's left edge lies this far right of the left margin.
 constexpr LONG kSheetLeftOffset = 3200;
-constexpr WORD kObjectKindRoundedRect = 9;
-constexpr WORD kObjectAskSizing = 40;
-constexpr WORD kObjectSetSize = 14;
 constexpr LRESULT kObjectTakesLabelSize = 0x0001;
 
 // The label definition's products are 16-bit, in its own unit, as the sheets were laid out.
@@ -34,9 +31,9 @@ void SizeLabelObject(LabelViewState* view, LogicalRect* label) {
   if (!objects || !objects->entries || objects->count < 1) return;
   ViewObjectEntry* first = &objects->entries[0];
   if (!first->handler) return;
-  if (SendObjectMessage(first, kObjectGetKind, 0, 0) != kObjectKindRoundedRect) return;
-  if (!(SendObjectMessage(first, kObjectAskSizing, kObjectQueryFlag, 0) & kObjectTakesLabelSize)) return;
-  SendObjectMessage(first, kObjectSetSize, 0, reinterpret_cast<LPARAM>(label));
+  if (SendObjectMessage(first, kObjectGetKind, 0, 0) != kObjectKindRoundRect) return;
+  if (!(SendObjectMessage(first, kObjectFlagWord, kObjectQueryFlag, 0) & kObjectTakesLabelSize)) return;
+  SendObjectMessage(first, kObjectSetRect, 0, reinterpret_cast<LPARAM>(label));
 }
 
 }  // namespace

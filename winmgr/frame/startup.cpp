@@ -70,6 +70,7 @@
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
@@ -309,6 +310,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   SetConvertTargetDialog(&AskConvertTarget);
   // The document's menu bars, styles and grid specifications, and their object-stream classes.
   InstallWindowDocumentParts();
+  // Every object kind's handler, through which the reader takes a view's objects.
+  InstallObjectKinds();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
   // Finds and sorts show their progress, and are cancelled, in the progress window.

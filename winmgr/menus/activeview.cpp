@@ -31,7 +31,7 @@ ViewObjectEntry* CurrentViewObject() {
 }
 
 LRESULT ObjectTakesCommand(ViewObjectEntry* object, UINT id) {
-  return SendObjectMessage(object, kObjectTakesCommand, id, 0);
+  return SendObjectMessage(object, kObjectCommandState, id, 0);
 }
 
 bool AnySelectedObject(bool (*visit)(ViewObjectEntry* object, void* context), void* context) {

@@ -7,15 +7,9 @@
 #include "user.h"
 #include "wintypes.h"
 
-// Object messages the menus send: whether the object takes a command (the command id as the
-// flags), the object's OLE object, and what a sheet's focused object offers (asked with
-// kObjectQueryFlag).
-inline constexpr WORD kObjectTakesCommand = 39;
-inline constexpr WORD kObjectOleObject = 68;
-inline constexpr WORD kObjectSheetOffer = 92;
-// Kinds as kObjectGetKind answers them: a picture field (in browse), and object kind 16 as the
-// entries hold it.
-inline constexpr WORD kObjectKindPictureField = 15;
+// The menus ask the objects whether they take a command (kObjectCommandState, the command id as the
+// flags), for their OLE object (kObjectLinkState) and what a sheet's focused object offers
+// (kObjectGridSelection, asked with kObjectQueryFlag). Object kind 16 as the entries hold it.
 inline constexpr WORD kObjectKind16 = 16;
 
 // Makes the frame's active view window the current view (nothing without one) and, when it goes,

@@ -472,11 +472,11 @@ void GatherViewTerms(const ViewState& state, const ViewRecord& view, CommandTerm
   t.objectsAccept = &ActiveObjectsAccept;
   t.currentAccepts = &ActiveCurrentAccepts;
   ViewObjectEntry* single = design ? SingleSelectedObject() : current;
-  t.answers68 = single && SendObjectMessage(single, kObjectOleObject, 0, 0) != 0;
+  t.answers68 = single && SendObjectMessage(single, kObjectLinkState, 0, 0) != 0;
   t.sortableField = ShowsSortableField(single);
   if (current && (t.kind & kViewWorksheet))
     t.focusedSheetAnswer =
-        static_cast<WORD>(SendObjectMessage(current, kObjectSheetOffer, kObjectQueryFlag, 0));
+        static_cast<WORD>(SendObjectMessage(current, kObjectGridSelection, kObjectQueryFlag, 0));
   if (design) {
     t.selectedGroup = AnySelectedObject(
         [](ViewObjectEntry* object, void*) {

@@ -4,11 +4,8 @@
 
 namespace {
 
-// The tab-order message an object answers, and its flag to leave the order.
-constexpr WORD kObjectTabOrder = 58;
+// The tab-order message's flag: the object leaves the order.
 constexpr DWORD kTabOrderLeave = 0x04;
-// With the free message: the entry is freed as well as the kind's data.
-constexpr DWORD kObjectFreeEntry = 0x1000;
 
 ViewObjectTable* CurrentPage() {
   ViewRecord* view = CurrentViewRecord();
@@ -17,6 +14,10 @@ ViewObjectTable* CurrentPage() {
 }
 
 }  // namespace
+
+void InitViewObject(ViewObjectEntry* record) {
+  *record = ViewObjectEntry{};
+}
 
 void UnlinkViewObject(WORD index, BOOL redraw, BOOL free) {
   ViewObjectTable* page = CurrentPage();
@@ -33,7 +34,7 @@ void UnlinkViewObject(WORD index, BOOL redraw, BOOL free) {
   else
     page->drawHead = entry.next;
   if (free) {
-    SendObjectMessage(&entry, kObjectDestroy, kObjectFreeEntry, 0);
+    SendObjectMessage(&entry, kObjectDestroy, kObjectClearFlag, 0);
     entry.handler = nullptr;
     entry.data = nullptr;
     entry.placement = ObjectPlacement{};

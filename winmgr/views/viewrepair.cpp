@@ -15,9 +15,6 @@
 
 namespace {
 
-// The object kind that shows a picture field.
-constexpr WORD kPictureFieldObject = 15;
-
 std::vector<HANDLE> ListedViews(const DocumentData* d) {
   std::vector<HANDLE> views;
   for (const HandleListNode* node = d->views ? d->views->head : nullptr; node; node = node->next)
@@ -89,7 +86,7 @@ void RebindObjectFields(const DocumentData* d, ViewRecord* v) {
     if (field == 0 || field == kNoField) return;
     const FieldDescriptor* f = GetFieldDescriptor(d, field);
     const bool picture = f && f->type == kPictureFieldType;
-    const bool pictureObject = SendObjectMessage(object, kObjectGetKind, 0, 0) == kPictureFieldObject;
+    const bool pictureObject = SendObjectMessage(object, kObjectGetKind, 0, 0) == kObjectKindPictureField;
     if (picture != pictureObject) SendObjectMessage(object, kObjectAttachedField, kObjectSetFlag, kNoField);
   });
 }

@@ -318,7 +318,7 @@ LongRect GetObjectBounds(ViewObjectEntry* object) {
                     WrapAdd(bounds.right, origin.x), WrapAdd(bounds.bottom, origin.y)};
   if (ColumnBeingDrawn)
     return ShiftRectToColumn(bounds,
-                             SendObjectMessage(object, kObjectMovesWithColumn, kObjectQueryFlag, 0) != 0);
+                             SendObjectMessage(object, kObjectColumnRepeat, kObjectQueryFlag, 0) != 0);
   return SpreadObjectRects ? SpreadRectToColumns(bounds) : bounds;
 }
 

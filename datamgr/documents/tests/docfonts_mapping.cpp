@@ -26,7 +26,7 @@ std::vector<std::string> g_asked;
 
 LRESULT CountingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   if (message == kObjectMapFaces) ++g_mapMessages;
-  if (message == kObjectMapFaces || message == kObjectPrepare || message == kObjectAttach)
+  if (message == kObjectMapFaces || message == kObjectUngroup || message == kObjectResolvePlacement)
     g_asked.push_back(std::to_string(message) + ":" + Data(object)->bytes);
   return TestHandler(object, message, flags, parameter);
 }
@@ -272,8 +272,8 @@ TEST_F(FontMapping, ObjectsAreAskedInTheirDrawingOrderNotTheirPlaces) {
   SetStreamVersion(kCurrentDocumentVersion);
   FinishViewsAfterReading(d);
   const std::string map = std::to_string(kObjectMapFaces) + ":";
-  const std::string prepare = std::to_string(kObjectPrepare) + ":";
-  const std::string attach = std::to_string(kObjectAttach) + ":";
+  const std::string prepare = std::to_string(kObjectUngroup) + ":";
+  const std::string attach = std::to_string(kObjectResolvePlacement) + ":";
   EXPECT_EQ(g_asked, (std::vector<std::string>{map + "c", map + "a", map + "b", prepare + "c", prepare + "a",
                                                prepare + "b", attach + "c", attach + "a", attach + "b"}));
 }

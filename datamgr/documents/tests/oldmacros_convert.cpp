@@ -250,11 +250,9 @@ TEST_F(OldMacros, TheOldestBlockMustHoldTheHeadersCount) {
 
 // A view object naming an old record by its number + 1.
 LRESULT NamingObject(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  if (message != kObjectOldMacro) return 0;
-  if (flags == kObjectAskOldMacro)
-    return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(object->data));
-  if (flags == kObjectSetOldMacro)
-    object->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(parameter));
+  if (message != kObjectAttachedMacros) return 0;
+  if (flags == kObjectQueryFlag) return static_cast<LRESULT>(reinterpret_cast<std::uintptr_t>(object->data));
+  if (flags == kObjectSetFlag) object->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(parameter));
   return 0;
 }
 

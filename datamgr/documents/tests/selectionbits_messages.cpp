@@ -33,9 +33,9 @@ LRESULT Handler(ViewObjectEntry* entry, WORD message, DWORD flags, LPARAM parame
   switch (message) {
     case kObjectGetKind:
       return o.kind;
-    case kObjectQueryAttributeBits:
+    case kObjectFlagLong:
       return static_cast<LRESULT>(parameter == 1 ? o.applying : o.bits);
-    case kObjectSetAttributeBits: {
+    case kObjectLabelOutside: {
       const DWORD mask = flags >> 16;
       o.bits = (o.bits & ~mask) | (static_cast<DWORD>(parameter) & mask);
       return 0;
@@ -153,7 +153,7 @@ TEST_F(SelectionBits, CommonMaskByCase) {
     for (size_t i = 0; i < g_page.sent.size(); ++i) {
       const viewtest::SentMessage& l = g_page.sent[i];
       EXPECT_TRUE(g_objects[l.object - 1].kind == kObjectKindGroup || l.parameter == 0 ||
-                  l.message != kObjectQueryAttributeBits)
+                  l.message != kObjectFlagLong)
           << "only a group is asked which bits apply";
       EXPECT_FALSE(g_inViewDCLog[i]) << "the query calls the handlers directly";
       EXPECT_TRUE(c.objects[l.object - 1].selected) << "an unselected object is not asked";
@@ -181,8 +181,8 @@ TEST_F(SelectionBits, SettingSendsTheMessagesInOrder) {
     EXPECT_EQ(Sent(), c.sent);
     for (size_t i = 0; i < g_page.sent.size(); ++i) {
       const viewtest::SentMessage& l = g_page.sent[i];
-      EXPECT_EQ(g_inViewDCLog[i], l.message != kObjectSetAttributeBits) << l.message;
-      if (l.message == kObjectSetAttributeBits) {
+      EXPECT_EQ(g_inViewDCLog[i], l.message != kObjectLabelOutside) << l.message;
+      if (l.message == kObjectLabelOutside) {
         EXPECT_EQ(l.flags, kObjectSetFlag | (DWORD{2} << 16));
         EXPECT_EQ(l.parameter, 0);
       }

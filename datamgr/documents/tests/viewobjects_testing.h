@@ -56,16 +56,16 @@ inline LRESULT TestHandler(ViewObjectEntry* object, WORD message, DWORD flags, L
       DWORD count = length;
       return length ? ReadStreamBytes(made->bytes.data(), &count) : 0;
     }
-    case kObjectPrepare:
-      if (flags & kObjectPrepareFlag) ++t->prepared;
+    case kObjectUngroup:
+      if (flags & kObjectRegroupFlag) ++t->prepared;
       return 0;
-    case kObjectAttach:
+    case kObjectResolvePlacement:
       ++t->attached;
       return 0;
     case kObjectMapFaces:
       t->face = reinterpret_cast<const FaceMapping*>(parameter)->Map(t->face);
       return 0;
-    case kObjectFaceUse:
+    case kObjectCountFaces:
       reinterpret_cast<FaceUsage*>(parameter)->Mark(t->face);
       return 0;
     case kObjectDestroy:

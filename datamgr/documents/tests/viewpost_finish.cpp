@@ -28,8 +28,8 @@ struct Asked {
 std::vector<Asked> g_asked;
 
 LRESULT RecordingHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  if (message == kObjectMapFaces || message == kObjectConvert || message == kObjectPrepare ||
-      message == kObjectAttach || message == kObjectAttachOld) {
+  if (message == kObjectMapFaces || message == kObjectDoubleFontSize || message == kObjectUngroup ||
+      message == kObjectResolvePlacement || message == kObjectPlaceInPanel) {
     bool current = false;
     if (ViewRecord* v = CurrentViewRecord()) {
       for (WORD p = 0; p < v->pageCount; ++p) {
@@ -129,7 +129,7 @@ TEST_F(ViewpostFinish, EachViewsObjectsAreMappedThenPreparedThenAttachedEachPass
     ASSERT_TRUE(Open(Path("case.vlq")));
     std::vector<Asked> expected;
     for (const std::vector<std::string>& view : drawn) {
-      for (WORD message : {kObjectMapFaces, kObjectPrepare, kObjectAttach}) {
+      for (WORD message : {kObjectMapFaces, kObjectUngroup, kObjectResolvePlacement}) {
         if (message == kObjectMapFaces && !c.mapped) continue;
         for (const std::string& object : view) expected.push_back({message, object, true});
       }

@@ -36,7 +36,7 @@ struct TestObject {
 
 inline LRESULT TestObjectHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
   auto* o = static_cast<TestObject*>(object->data);
-  if (message != kObjectBindSummaries || !o) return 0;
+  if (message != kObjectFieldsUsed || !o) return 0;
   auto* request = reinterpret_cast<SummaryKeyRequest*>(parameter);
   o->context = SummaryKeyContext{};
   o->context.objectBreak = &o->objectBreak;

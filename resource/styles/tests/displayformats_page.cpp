@@ -523,7 +523,7 @@ LRESULT FieldObject(ViewObjectEntry* e, WORD message, DWORD flags, LPARAM parame
       return index == 3 ? kObjectKindEmbeddedGrid : 1;
     case kObjectAttachedField:
       return static_cast<LRESULT>(MakeFieldId(1, index == 2 ? 3 : index == 4 ? 2 : 1));
-    case kObjectSetDisplayFormat:
+    case kObjectDisplayFormat:
       g_sent.push_back({index, flags, parameter});
       return 0;
     default:

@@ -90,7 +90,7 @@ TEST_F(FieldObjectProperties, AttributeBitClearedWhenOnAndSetWhenOff) {
     EXPECT_EQ(Set(kFieldPropAttributeBit, on), 1);
     std::vector<WORD> objects;
     for (const viewtest::SentMessage& l : g_page.sent) {
-      if (l.message != kObjectSetAttributeBits) continue;
+      if (l.message != kObjectLabelOutside) continue;
       objects.push_back(l.object);
       EXPECT_EQ(l.flags, kObjectSetFlag | (DWORD{2} << 16));
       EXPECT_EQ(l.parameter, on ? 0 : 2);

@@ -69,7 +69,7 @@ class CaptionListTest : public ::testing::Test {
 
 TEST_F(CaptionListTest, MacroButtonOnAForm) {
   panel.state.selectionKind = kSelObject;
-  panel.state.objectKind = kObjMacroButton;
+  panel.state.objectKind = kObjectKindMacroButton;
   const PropQuery q = Ask();
   EXPECT_EQ(q.status, kQueryAnswered);
   const auto items = Items(buffer);
@@ -92,7 +92,7 @@ TEST_F(CaptionListTest, CheckBoxesAndRadioButtons) {
                {kSelGroup, TRUE, FALSE, "Checkbox"}};
   for (const Case& c : cases) {
     panel.state.selectionKind = c.selection;
-    panel.state.objectKind = kObjCheckBox;
+    panel.state.objectKind = kObjectKindCheckBox;
     panel.state.checkBoxFlag = c.checkBox;
     panel.state.inGroup = c.inGroup;
     PropQuery q{kCaptionListRequest, sizeof buffer, 0, buffer};
@@ -119,7 +119,7 @@ TEST_F(CaptionListTest, ViewCaptionsByKind) {
 
 TEST_F(CaptionListTest, OtherAnswersAndRefusals) {
   panel.state.selectionKind = kSelObject;
-  panel.state.objectKind = kObjField;
+  panel.state.objectKind = kObjectKindField;
   Ask();
   EXPECT_EQ(panel.own, 1);
   panel.state.objectKind = 77;

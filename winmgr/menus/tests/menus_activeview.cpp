@@ -47,12 +47,12 @@ constexpr WORD kPages = 3;
 // What the one object on the view's first page answers.
 struct ObjectAnswers {
   WORD kind = 0;   // to kObjectGetKind
-  UINT takes = 0;  // the one command it takes (kObjectTakesCommand), 0 none
+  UINT takes = 0;  // the one command it takes (kObjectCommandState), 0 none
 } g_object;
 
 LRESULT AnsweringObject(ViewObjectEntry*, WORD message, DWORD flags, LPARAM) {
   if (message == kObjectGetKind) return g_object.kind;
-  if (message == kObjectTakesCommand) return g_object.takes != 0 && flags == g_object.takes ? 1 : 0;
+  if (message == kObjectCommandState) return g_object.takes != 0 && flags == g_object.takes ? 1 : 0;
   return 0;
 }
 

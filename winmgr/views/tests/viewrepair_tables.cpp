@@ -31,8 +31,6 @@ using namespace viewtest;
 // The sample's fields: CONTACTS (table 1) CONTACTNO, NAME, CITY, NOTES (a memo).
 constexpr DWORD kCity = MakeFieldId(1, 3);
 constexpr DWORD kNotes = MakeFieldId(1, 4);
-constexpr WORD kPictureFieldObject = 15;
-constexpr WORD kTextFieldObject = 6;
 
 // An object of the tests' own that shows a field: it answers its kind and field, takes a new field,
 // and notes when it is freed.
@@ -239,10 +237,10 @@ TEST_F(ViewRepair, RepeatingPanelsOverAClosedOrTheMainTableGoWithTheirObjects) {
     BandLayout* overContacts = AddPanel(view, 1);
     const LongRect rect{0, 0, 10000, 4000};
     BandLayout* belowCalls = CreateBandLayout(2, 2, overCalls, &rect);
-    FieldBox inCalls{kTextFieldObject, kNoField, false};
-    FieldBox inCallsBelow{kTextFieldObject, kNoField, false};
-    FieldBox inContacts{kTextFieldObject, kNoField, false};
-    FieldBox onPage{kTextFieldObject, kNoField, false};
+    FieldBox inCalls{kObjectKindText, kNoField, false};
+    FieldBox inCallsBelow{kObjectKindText, kNoField, false};
+    FieldBox inContacts{kObjectKindText, kNoField, false};
+    FieldBox onPage{kObjectKindText, kNoField, false};
     Place(view, &inCalls, overCalls);
     Place(view, &inCallsBelow, belowCalls);
     Place(view, &inContacts, overContacts);
@@ -285,10 +283,10 @@ TEST_F(ViewRepair, AnObjectKeepsAFieldOnlyWhileItCanShowIt) {
     WORD cityType;
     DWORD after;
   } cases[] = {
-      {kPictureFieldObject, city->type, kNoField},
-      {kTextFieldObject, city->type, kCity},
-      {kPictureFieldObject, kPictureFieldType, kCity},
-      {kTextFieldObject, kPictureFieldType, kNoField},
+      {kObjectKindPictureField, city->type, kNoField},
+      {kObjectKindText, city->type, kCity},
+      {kObjectKindPictureField, kPictureFieldType, kCity},
+      {kObjectKindText, kPictureFieldType, kNoField},
   };
   const WORD type = city->type;
   for (const Case& c : cases) {

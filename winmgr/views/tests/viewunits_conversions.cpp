@@ -429,7 +429,7 @@ LRESULT BoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM pa
     *reinterpret_cast<LongRect*>(parameter) = box->rect;
     return 1;
   }
-  if (message == kObjectMovesWithColumn && flags == kObjectQueryFlag) return box->movesWithColumn;
+  if (message == kObjectColumnRepeat && flags == kObjectQueryFlag) return box->movesWithColumn;
   return 0;
 }
 
