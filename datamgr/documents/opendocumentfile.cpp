@@ -88,14 +88,15 @@ DocumentData* MakeDatabaseDocument(OpenRequest* request, DocumentData* given) {
 }
 
 // A new document of a database file gets a default form and a default worksheet, made as a reader
-// makes views (the document's being-read flag set, its modified state kept); the form is shown.
+// makes views (the document's being-read flag set); the form is shown, and a document that got it
+// is changed: its views are not saved yet.
 HANDLE MakeDefaultViews(ViewWindowHost* host, HWND window, DocumentData* d) {
   const BYTE modified = d->modified;
   d->flags |= kDocBeingRead;
   HANDLE form = host->MakeDefaultView(window, kViewForm);
   host->MakeDefaultView(window, kViewWorksheet);
   d->flags &= static_cast<WORD>(~kDocBeingRead);
-  d->modified = modified;
+  d->modified = form ? BYTE{1} : modified;
   return form;
 }
 

@@ -87,6 +87,7 @@ inline constexpr WORD kTabChainBuffer = 256;
 // --- Object messages: datamgr/documents/objectmessages.h ------------------------------------------
 
 struct ViewObjectEntry;
+struct Grid;
 // The handler of an object kind: (object, message, flags, parameter).
 using ObjectHandler = LRESULT (*)(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 
@@ -429,6 +430,9 @@ struct ViewRecord {
   BYTE* roomFree;             // the newest block's next room and its end (both null without one)
   BYTE* roomEnd;
   WORD inViewBlock;  // kViewPagesInBlock, kViewPanelTableInBlock
+  // The grid or chart that draws a worksheet, crosstab or chart view: the window side's, which frees
+  // it with the view (null none).
+  Grid* gridObject;
 };
 // The pieces of a view record that lie in its blocks, and whether its first block lies in its
 // handle (NewViewRecord).

@@ -107,12 +107,12 @@ LONG TableData(WORD table) {
 
 // ---- The grid ----
 
-LRESULT Grid(const DropDownListRequest* r, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+LRESULT SendToGrid(const DropDownListRequest* r, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return r->grid ? SendMessage(r->grid, message, wParam, lParam) : 0;
 }
 
 int CurrentRow(const DropDownListRequest* r) {
-  return static_cast<int>(Grid(r, kGridSetRow, static_cast<WPARAM>(-1), 0));
+  return static_cast<int>(SendToGrid(r, kGridSetRow, static_cast<WPARAM>(-1), 0));
 }
 
 // Appends rows until the grid shows at least its fewest rows, the current cell kept.
@@ -120,11 +120,11 @@ void KeepMinimumRows(DropDownListRequest* r) {
   if (!r->grid) return;
   const int current = CurrentRow(r);
   bool appended = false;
-  while (Grid(r, kGridRowCount) < r->visibleRows) {
-    Grid(r, kGridAppendRow, r->rowHeight);
+  while (SendToGrid(r, kGridRowCount) < r->visibleRows) {
+    SendToGrid(r, kGridAppendRow, r->rowHeight);
     appended = true;
   }
-  if (appended && current >= 0) Grid(r, kGridSetRow, static_cast<WPARAM>(current), 1);
+  if (appended && current >= 0) SendToGrid(r, kGridSetRow, static_cast<WPARAM>(current), 1);
 }
 
 std::vector<std::string> ListItems(HWND list) {
@@ -149,14 +149,14 @@ void SetListItems(HWND list, const std::vector<std::string>& items) {
 // One row per item of the hidden list but its closing empty one, the first cell current and editing.
 void RebuildGrid(HWND dialog, DropDownListRequest* r) {
   const std::vector<std::string> items = ListItems(GetDlgItem(dialog, IDC_DDL_ITEMS));
-  Grid(r, kGridClearRows);
+  SendToGrid(r, kGridClearRows);
   for (size_t i = 0; i + 1 < items.size(); ++i) {
-    Grid(r, kGridAppendRow, r->rowHeight);
-    Grid(r, kGridSetCellText, items[i].size() + 1, reinterpret_cast<LPARAM>(items[i].c_str()));
+    SendToGrid(r, kGridAppendRow, r->rowHeight);
+    SendToGrid(r, kGridSetCellText, items[i].size() + 1, reinterpret_cast<LPARAM>(items[i].c_str()));
   }
   KeepMinimumRows(r);
-  Grid(r, kGridFirstRow);
-  Grid(r, kGridShowCurrent, 1);
+  SendToGrid(r, kGridFirstRow);
+  SendToGrid(r, kGridShowCurrent, 1);
 }
 
 // The typed items of the request's block into the hidden list, ended by an empty item.
@@ -359,14 +359,14 @@ void FilterClicked(HWND dialog, DropDownListRequest* r) {
 bool TakeTypedItems(HWND dialog, DropDownListRequest* r) {
   HWND list = GetDlgItem(dialog, IDC_DDL_ITEMS);
   SendMessage(list, LB_RESETCONTENT, 0, 0);
-  Grid(r, kGridEndEdit, 1);
+  SendToGrid(r, kGridEndEdit, 1);
   DocumentData* d = GetCurrentDocumentData();
   const FieldDescriptor* field = GetFieldDescriptor(d, r->fieldId);
-  const int rows = static_cast<int>(Grid(r, kGridRowCount));
+  const int rows = static_cast<int>(SendToGrid(r, kGridRowCount));
   for (int row = 0; row < rows; ++row) {
-    Grid(r, kGridSetRow, static_cast<WPARAM>(row), 0);
+    SendToGrid(r, kGridSetRow, static_cast<WPARAM>(row), 0);
     char text[kDropDownItemText + 1] = "";
-    Grid(r, kGridGetCellText, sizeof text, reinterpret_cast<LPARAM>(text));
+    SendToGrid(r, kGridGetCellText, sizeof text, reinterpret_cast<LPARAM>(text));
     if (!text[0]) continue;
     if (field && field->type != EXPR_MEMO) {
       const size_t room = std::max<size_t>(field->length + 8u, field->valueSize + 1u);
@@ -446,10 +446,10 @@ LRESULT DropDownListHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       if (r) {
         ChooseRadio(dialog, IDC_DDL_TYPE_ITEMS);
         const int current = CurrentRow(r);
-        if (current >= 0 && current + 1 >= Grid(r, kGridRowCount)) {
-          Grid(r, kGridAppendRow, r->rowHeight);
-          Grid(r, kGridSetRow, static_cast<WPARAM>(current), 0);
-          Grid(r, kGridShowCurrent, 1);
+        if (current >= 0 && current + 1 >= SendToGrid(r, kGridRowCount)) {
+          SendToGrid(r, kGridAppendRow, r->rowHeight);
+          SendToGrid(r, kGridSetRow, static_cast<WPARAM>(current), 0);
+          SendToGrid(r, kGridShowCurrent, 1);
         }
       }
       return 1;
@@ -608,10 +608,10 @@ LRESULT InitDropDownListDialog(HWND dialog, DropDownListRequest* r) {
     SetWindowLongPtr(r->grid, GWLP_ID, IDC_DDL_GRID);
     char caption[64] = "";
     GetWindowText(items, caption, sizeof caption);
-    Grid(r, kGridAddColumn, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(caption));
-    Grid(r, kGridColumnsDone);
+    SendToGrid(r, kGridAddColumn, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(caption));
+    SendToGrid(r, kGridColumnsDone);
     const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), r->fieldId);
-    Grid(r, kGridSetTextLimit, field ? field->length : kDropDownItemText);
+    SendToGrid(r, kGridSetTextLimit, field ? field->length : kDropDownItemText);
     HDC dc = GetDC(dialog);
     HFONT font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
@@ -620,8 +620,8 @@ LRESULT InitDropDownListDialog(HWND dialog, DropDownListRequest* r) {
     if (old) SelectObject(dc, old);
     ReleaseDC(dialog, dc);
     r->rowHeight = static_cast<WORD>(tm.tmHeight + kGridRowMargin);
-    Grid(r, kGridAppendRow, r->rowHeight);
-    const LRESULT visible = Grid(r, kGridVisibleRows);
+    SendToGrid(r, kGridAppendRow, r->rowHeight);
+    const LRESULT visible = SendToGrid(r, kGridVisibleRows);
     r->visibleRows = static_cast<WORD>(visible > 0 ? visible : 1);
   }
   for (int id : {IDC_DDL_FILTER, IDC_DDL_DEFINE_FILTER}) {
@@ -677,13 +677,13 @@ void DropDownListCommand(DropDownListRequest* r, int id, HWND, int code) {
       EndDialog(dialog, 0);
       break;
     case IDC_DDL_INSERT:
-      Grid(r, kGridInsertRow, r->rowHeight);
-      Grid(r, kGridShowCurrent, 1);
+      SendToGrid(r, kGridInsertRow, r->rowHeight);
+      SendToGrid(r, kGridShowCurrent, 1);
       ChooseRadio(dialog, IDC_DDL_TYPE_ITEMS);
       break;
     case IDC_DDL_DELETE:
-      Grid(r, kGridEndEdit, 1);
-      Grid(r, kGridDeleteRow);
+      SendToGrid(r, kGridEndEdit, 1);
+      SendToGrid(r, kGridDeleteRow);
       SendMessage(dialog, kGridNoticeCellChanged, reinterpret_cast<WPARAM>(r->grid), 0);
       ChooseRadio(dialog, IDC_DDL_TYPE_ITEMS);
       break;

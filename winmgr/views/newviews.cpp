@@ -1,40 +1,58 @@
 #include "winmgr/views/newviews.h"
 
-#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
+#include "resource/assistants/viewdefinitionitems.h"
+#include "user.h"
+#include "utils/message.h"
+#include "utils/settings.h"
+#include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewwindow.h"
 
 namespace {
 
 constexpr WORD kFirstTable = 1;
 // The default form is counted once as it is built and once more as the default.
 constexpr WORD kDefaultFormCounts = 2;
-
 // The bit a form letter adds to a form's.
 constexpr WORD kLetterBit = kViewFormLetter & ~kViewForm;
+// "iDefaultPanelLabels": panel labels for every new view, or for new reports only (the default).
+constexpr WORD kPanelLabelsEveryView = 1;
+constexpr WORD kPanelLabelsReports = 2;
 
 bool IsPlainForm(WORD kind) {
   return (kind & kViewForm) && !(kind & kLetterBit);
 }
 
-}  // namespace
+void CountView(DocumentData* d, WORD kind, WORD times) {
+  const int counter = ViewKindCounter(kind);
+  if (d && counter >= 0)
+    d->viewNameCounters[counter] = static_cast<WORD>(d->viewNameCounters[counter] + times);
+}
 
-HANDLE FillNewView(WORD kind, WORD, const ViewSpecification*) {
+// The main layout's line count and layout flags as one word (the flags in its high byte).
+void SetLayoutWord(BandLayout* layout, WORD word) {
+  layout->lineCount = LOBYTE(word);
+  layout->layoutFlags = HIBYTE(word);
+}
+
+HANDLE MakeDefaultForm() {
   DocumentData* d = GetCurrentDocumentData();
-  if (!d || !IsPlainForm(kind)) return nullptr;
+  if (!d) return nullptr;
   HANDLE view = CreateViewRecord(d, kViewForm, nullptr);
   if (!view) return nullptr;
   if (ViewRecord* v = LockViewRecord(view)) {
     v->mainLayout->tableId = d->tableCount ? kFirstTable : kNoTableAlt;
+    SetLayoutWord(v->mainLayout, kLayoutMain << 8);
     UnlockViewRecord(view);
   }
-  WORD& counter = d->viewNameCounters[ViewKindCounter(kViewForm)];
-  counter = static_cast<WORD>(counter + kDefaultFormCounts);
+  CountView(d, kViewForm, kDefaultFormCounts);
   const ViewState* state = GetCurrentViewState();
   if (state && state->document == d && state->window) {
     HWND window = state->window;
@@ -42,5 +60,99 @@ HANDLE FillNewView(WORD kind, WORD, const ViewSpecification*) {
     SetCurrentView(window);
   }
   RebuildPanelTable(view);
+  return view;
+}
+
+// A worksheet or crosstab is shown in grid mode by its grid. The grid and the embedded grid object
+// that places it come with the grids: until then the kind refuses the object and the view has none.
+void FillGridView(ViewRecord* v, WORD kind) {
+  if (ViewState* state = GetCurrentViewState()) state->modeWord = kViewModeBrowse | kViewModeGrid;
+  SetLayoutWord(v->mainLayout, 0);
+  v->kindFlags = kind;
+  SetViewColumns(v, 0);
+  const LongRect body = v->bodyRect;
+  BuildViewObject(kObjectKindEmbeddedGrid, ObjectPlacement{kPlacementRepeatedBody, 0, v->mainLayout},
+                  reinterpret_cast<LPARAM>(&body), nullptr, nullptr);
+  v->currentPanel = 0;
+}
+
+}  // namespace
+
+void ApplyDefaultPanelLabels(ViewRecord* view) {
+  const WORD setting = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, kPanelLabelsReports);
+  if (setting == kPanelLabelsEveryView ||
+      (setting == kPanelLabelsReports && ViewKindOf(view->kindFlags) == kViewReport))
+    view->kindFlags |= kViewPanelLabels;
+}
+
+HANDLE FillNewView(WORD kind, WORD, const ViewSpecification*) {
+  if (IsPlainForm(kind)) return MakeDefaultForm();
+  ViewRecord* v = CurrentViewRecord();
+  HANDLE view = CurrentViewHandle;
+  if (!v || !v->mainLayout) return nullptr;
+  DocumentData* d = v->document;
+  if (kind & kViewWorksheet) {
+    FillGridView(v, kind);
+  } else if (kind == kViewChart) {
+    // A chart is filled by the chart engine from its specification; there is none yet.
+  } else if ((kind & kViewFormLetter) == kViewFormLetter) {
+    SetLayoutWord(v->mainLayout, kLayoutMain << 8);
+    v->kindFlags |= kind;
+    CountView(d, kViewFormLetter, 1);
+  } else {
+    // A report or labels view without a specification: one column, no layout of parts yet.
+    SetLayoutWord(v->mainLayout, 0);
+    v->kindFlags = kind;
+    SetViewColumns(v, 0);
+    CountView(d, kViewReport, 1);
+  }
+  ApplyDefaultPanelLabels(v);
+  return view;
+}
+
+HANDLE CreateAndShowView(HWND window, LPCSTR name, WORD kind, WORD option, const ViewSpecification* spec) {
+  HANDLE handle = GetViewStateHandle(window);
+  const ViewState* state = LockViewState(handle);
+  DocumentData* d = state ? state->document : nullptr;
+  UnlockViewState(handle);
+  HANDLE view = d ? CreateViewRecord(d, kind, nullptr) : nullptr;
+  if (!view) {
+    ShowMemoryMessage(kMemoryMessageFailed);
+    return nullptr;
+  }
+  if (ViewRecord* v = LockViewRecord(view)) {
+    lstrcpyn(v->name, name, sizeof v->name);
+    UnlockViewRecord(view);
+  }
+  SetViewWindowView(window, view);
+  SetCurrentView(window);
+  RebuildPanelTable(view);
+  FillNewView(kind, option, spec);
+  ActivateViewWindow(window, 0, 1);
+  InvalidateRect(window, nullptr, TRUE);
+  return view;
+}
+
+HANDLE MakeDefaultView(HWND window, WORD kind) {
+  HANDLE handle = GetViewStateHandle(window);
+  ViewState* state = LockViewState(handle);
+  if (!state) return nullptr;
+  // The window is bound to its new document before any view is made in it.
+  DocumentData* d = GetCurrentDocumentData();
+  state->document = d;
+  UnlockViewState(handle);
+  SetCurrentView(window);
+  if (kind == kViewForm) return FillNewView(kViewForm, 0, nullptr);
+  if (kind != kViewWorksheet || !d) return nullptr;
+  const std::string name = MakeUniqueViewName(d, ViewItemKind::kWorksheet);
+  state = LockViewState(handle);
+  const WORD mode = state->modeWord;
+  state->modeWord = kViewModeDesign;
+  UnlockViewState(handle);
+  HANDLE view = CreateAndShowView(window, name.c_str(), kViewWorksheet, 0, nullptr);
+  if ((state = LockViewState(handle)) != nullptr) {
+    state->modeWord = mode;
+    UnlockViewState(handle);
+  }
   return view;
 }

@@ -40,7 +40,14 @@ std::set<HWND> g_agreed;
 // The caption of a view window: its document's file name, whichever separators its path has (the
 // Save dialog answers in the DOS form).
 void ShowDocumentName(HWND window, const DocumentData* d) {
-  if (d->path) SetWindowText(window, FindFileNamePart(d->path));
+  // A window showing a view is titled by the document and the view.
+  if (ViewWindowHasView(window)) {
+    char title[256];
+    ComposeViewTitle(window, title, sizeof title);
+    SetWindowText(window, title);
+  } else if (d->path) {
+    SetWindowText(window, FindFileNamePart(d->path));
+  }
 }
 
 int SaveDocument(HWND window) {

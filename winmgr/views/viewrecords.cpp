@@ -7,6 +7,7 @@
 #include "classlib/except.h"
 #include "datamgr/documents/documentparts.h"
 #include "datamgr/documents/documents_ids.h"
+#include "datamgr/grids/gridservices.h"
 #include "kernel.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "resource/preferences/objectdefaults.h"
@@ -17,6 +18,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/newviews.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewunits.h"
@@ -27,9 +29,6 @@ namespace {
 inline constexpr LONG kViewUnitsPerInch = 23040;
 // A label sheet's page starts this far right of its left margin.
 inline constexpr LONG kLabelPageOffset = 3200;
-// "iDefaultPanelLabels": panel labels for every new view, or for new reports only (the default).
-inline constexpr WORD kPanelLabelsEveryView = 1;
-inline constexpr WORD kPanelLabelsReports = 2;
 inline constexpr WORD kMainLayoutKind = 1;
 inline constexpr WORD kMainLayoutLines = 256;
 
@@ -116,10 +115,7 @@ HANDLE CreateViewRecord(DocumentData* document, WORD kindFlags, const LabelSpeci
   v->document = document;
   v->kindFlags = kindFlags;
   if (kindFlags & kViewForm) v->secondFlags |= kViewHidesMargins;
-  const WORD panelLabels = ReadIniInt(IDS_KEY_DEFAULT_PANEL_LABELS, kPanelLabelsReports);
-  if (panelLabels == kPanelLabelsEveryView ||
-      (panelLabels == kPanelLabelsReports && ViewKindOf(kindFlags) == kViewReport))
-    v->kindFlags |= kViewPanelLabels;
+  ApplyDefaultPanelLabels(v);
   const std::string name = FirstFreeViewName(document, ViewItemKind::kForm);
   lstrcpyn(v->name, name.c_str(), sizeof v->name);
   v->pageCount = 1;
@@ -183,6 +179,11 @@ void ForgetViewRecord(HANDLE view) {
 
 void FreeViewRecord(HANDLE view) {
   ForgetViewRecord(view);
+  if (ViewRecord* v = LockViewRecord(view)) {
+    delete v->gridObject;
+    v->gridObject = nullptr;
+    UnlockViewRecord(view);
+  }
   FreeViewRecordData(view);
 }
 

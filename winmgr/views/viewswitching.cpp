@@ -107,8 +107,12 @@ void ComposeViewTitle(HWND window, LPSTR title, int size) {
     lstrcpyn(document, FindFileNamePart(state->document->path), sizeof document);
   else
     LoadString(ProgramInstance, IDS_UNTITLED, document, sizeof document);
+  // A document embedded in another program's document is named alone.
   const ViewRecord* view = LockViewRecord(state->view);
-  std::snprintf(title, static_cast<size_t>(size), "%s:%s", document, view ? view->name : "");
+  if (state->document && (state->document->flags & kDocEmbedded))
+    lstrcpyn(title, document, size);
+  else
+    std::snprintf(title, static_cast<size_t>(size), "%s:%s", document, view ? view->name : "");
   UnlockViewRecord(state->view);
   UnlockViewState(handle);
 }

@@ -15,6 +15,7 @@
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/newviews.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
@@ -51,6 +52,7 @@ class FrameViewWindowHost : public ViewWindowHost {
     SetViewWindowView(window, view);
     SetCurrentView(window);
   }
+  HANDLE MakeDefaultView(HWND window, WORD kind) override { return ::MakeDefaultView(window, kind); }
   void DocumentOpened(HWND window) override {
     // A named file shows its name from the start; one made in memory stays "Untitled".
     if (const DocumentData* d = GetViewWindowDocument(window)) ShowDocumentName(window, d);

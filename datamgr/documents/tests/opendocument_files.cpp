@@ -384,7 +384,7 @@ TEST_F(OpenDocumentTest, ADatabaseFilesDocumentHasOneEmptyOldRecordOrderedFields
   EXPECT_EQ(host_.defaultViews, kinds);
   EXPECT_EQ(host_.boundView, TestHost::kFormView);
   EXPECT_EQ(d->flags & kDocBeingRead, 0);
-  EXPECT_EQ(d->modified, 0);
+  EXPECT_EQ(d->modified, 1) << "its default views are not saved yet";
   WORD count = 0;
   const OldMacroRecord* records = LockOldMacros(d, &count);
   ASSERT_NE(records, nullptr);

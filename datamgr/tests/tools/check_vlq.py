@@ -31,8 +31,9 @@ CLASS_ID = "00028701-0000-0000-D000-000000000046"
 VERSION_BYTES = bytes.fromhex("45000080")
 USER_TYPE = "Velquist Object"
 CLIPBOARD_FORMAT = "FS"
-# Blocks in the order the writer puts them; 7 and 1 exactly once, at least the two pseudo-tables.
-TAG_ORDER = re.compile(r"^7 1 (2 ){2,}(16 )?(13 )*(6 )*(3 )*(17 )*(15 )*(9 )*(10 )*(11 )?(18 )?$")
+# Blocks in the order the writer puts them; 7 and 1 exactly once, at least the two pseudo-tables, each
+# view followed by its pages and band layouts.
+TAG_ORDER = re.compile(r"^7 1 (2 ){2,}(16 )?(13 )*(6 )*(3 (4 )*(5 )*)*(17 )*(15 )*(9 )*(10 )*(11 )?(18 )?$")
 
 LIST_KEYS = {
     "tables": vlqblocks.TAG_TABLE,

@@ -28,6 +28,7 @@
 #include "winmgr/frame/tests/testhome.h"
 #include "winmgr/menus/cmdstates.h"
 #include "winmgr/program/command_ids.h"
+#include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
@@ -123,7 +124,7 @@ TEST_F(DocumentCommands, SaveAsksForTheUntitledDocumentsNameOnceAndWritesAFileOt
   ASSERT_TRUE(fs::exists(vlq_));
   EXPECT_EQ(Document()->saved, 1);
   EXPECT_EQ(Document()->modified, 0);
-  EXPECT_EQ(Caption(view_), "ORDERS.VLQ");
+  EXPECT_EQ(Caption(view_), "ORDERS.VLQ:Form 1");
   const std::string streams =
       dbftest::RunCommand("/usr/bin/python3 -c \"import olefile; o = olefile.OleFileIO('" + vlq_ +
                           "'); print(o.exists('VERSION'), o.exists('DOCUMENT'), o.root.clsid)\"");
@@ -143,6 +144,8 @@ TEST_F(DocumentCommands, TheWindowOfADocumentOffersTheDocumentsCommandsAndNoView
   } cases[] = {{IDM_SAVE, FALSE, TRUE},         {IDM_SAVE_AS, TRUE, TRUE},      {IDM_CLOSE, TRUE, TRUE},
                {IDM_FILE_INFO, TRUE, TRUE},     {IDM_NEW_RECORD, FALSE, FALSE}, {IDM_DESIGN, FALSE, FALSE},
                {IDM_DEFINE_SORT, FALSE, FALSE}, {IDM_PRINT, FALSE, FALSE}};
+  // The window left showing none of the document's views.
+  SetViewWindowView(view_, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Document()->modified = 0;
@@ -168,7 +171,7 @@ TEST_F(DocumentCommands, SaveAsOfTheDocumentAloneRenamesItsWindow) {
   Command(IDM_SAVE_AS);
   SetSaveAsDialogs(nullptr);
   EXPECT_TRUE(fs::exists(g_chosen));
-  EXPECT_EQ(Caption(view_), "RENAMED.VLQ");
+  EXPECT_EQ(Caption(view_), "RENAMED.VLQ:Form 1");
   EXPECT_EQ(std::string(Document()->path), g_chosen);
 }
 
@@ -306,6 +309,8 @@ TEST_F(DocumentCommands, OpenOpensTheChosenFileIntoAWindowAndRemembersADocument)
     std::string listed = "c:";
     for (char ch : vlq_) listed += ch == '/' ? '\\' : ch;
     EXPECT_STREQ(recent, c.document ? listed.c_str() : "") << c.chosen;
+    // A table's new document holds default views not saved yet: closing it would ask.
+    d->modified = 0;
     SendMessage(window, WM_CLOSE, 0, 0);
     UserPumpUntilIdle();
     EXPECT_FALSE(IsWindow(window));
@@ -314,6 +319,7 @@ TEST_F(DocumentCommands, OpenOpensTheChosenFileIntoAWindowAndRemembersADocument)
 }
 
 TEST_F(DocumentCommands, CloseAndDisconnectClosesTheActiveView) {
+  Document()->modified = 0;
   Command(IDM_CLOSE_DISCONNECT);
   EXPECT_TRUE(GetShownMessageIds().empty());
   EXPECT_FALSE(IsWindow(view_));

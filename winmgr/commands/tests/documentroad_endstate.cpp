@@ -274,7 +274,7 @@ TEST_F(NewdocEndState, ADbfOpenedEditedSavedClosedAndReopenedReadsTheSameInsideA
   EXPECT_EQ(doc_->modified, 0);
   char caption[64] = "";
   GetWindowText(view_, caption, sizeof caption);
-  EXPECT_EQ(std::string(caption), "CUSTOMER.VLQ");
+  EXPECT_EQ(std::string(caption), "CUSTOMER.VLQ:Form 1");
   ASSERT_NE(doc_->info, nullptr);
   EXPECT_EQ(doc_->info->revisions, 1u);
   const std::int64_t created = doc_->info->created;

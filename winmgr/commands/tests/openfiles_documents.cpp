@@ -119,9 +119,9 @@ TEST_F(OpenedFiles, OpenedDocumentsShowMaximisedTitledAndListed) {
   HWND first = ViewWindows()[0];
   EXPECT_TRUE(IsWindowVisible(first));
   EXPECT_TRUE(IsZoomed(first));
-  EXPECT_EQ(TextOf(first), "ORDERS.VLQ");
-  EXPECT_EQ(TextOf(MainFrameWindow), "Orvex Velquist - [ORDERS.VLQ]");
-  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&1 ORDERS.VLQ *"}));
+  EXPECT_EQ(TextOf(first), "ORDERS.VLQ:Form 1");
+  EXPECT_EQ(TextOf(MainFrameWindow), "Orvex Velquist - [ORDERS.VLQ:Form 1]");
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&1 ORDERS.VLQ:Form 1 *"}));
 
   ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "PARTS.DBF").string().c_str()), 1);
   UserPumpUntilIdle();
@@ -131,8 +131,8 @@ TEST_F(OpenedFiles, OpenedDocumentsShowMaximisedTitledAndListed) {
   EXPECT_TRUE(IsWindowVisible(second));
   EXPECT_TRUE(IsZoomed(second));
   EXPECT_TRUE(IsWindowVisible(first)) << "the first stays open behind it";
-  EXPECT_EQ(TextOf(MainFrameWindow), "Orvex Velquist - [PARTS.VLQ]");
-  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&1 ORDERS.VLQ", "&2 PARTS.VLQ *"}));
+  EXPECT_EQ(TextOf(MainFrameWindow), "Orvex Velquist - [PARTS.VLQ:Form 1]");
+  EXPECT_EQ(WindowList(), (std::vector<std::string>{"&1 ORDERS.VLQ:Form 1", "&2 PARTS.VLQ:Form 1 *"}));
   EXPECT_EQ(GetShownMessageCount(), 0);
 }
 

@@ -25,6 +25,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewwindow.h"
@@ -218,7 +219,14 @@ TEST_F(MenusOverAView, PagesZoomSelectionAndTheObjectsAnswersFeedTheRules) {
   EXPECT_TRUE(IsCommandEnabled(IDM_SELECT_CELLS, 0));
   state_->currentObject = 0;
   EXPECT_FALSE(IsCommandEnabled(IDM_SELECT_CELLS, 0));
-  // Delete View wants a second view in the document.
+  // Delete View wants a second view in the document: the default views of the table go first.
+  while (document_->views->count > 1) {
+    HANDLE first = reinterpret_cast<HANDLE>(document_->views->head->value);
+    HANDLE other =
+        first != state_->view ? first : reinterpret_cast<HANDLE>(document_->views->head->next->value);
+    RemoveViewFromDocument(document_, other);
+    FreeViewRecord(other);
+  }
   view->kindFlags = kViewForm;
   state_->modeWord = kDesign;
   EXPECT_FALSE(IsCommandEnabled(IDM_DELETE_VIEW, 0));

@@ -57,6 +57,8 @@ TEST_F(ViewClosing, AWindowLeftOpenOrTheFrameClosingPostsNoStartupDialog) {
   EXPECT_EQ(ViewStateList->count, 1);
 
   SetProp(MainFrameWindow, PropertyAtomName(kClosingAtom), reinterpret_cast<HANDLE>(1));
+  // The table's new document is changed (its default views are not saved): nothing asks here.
+  GetViewWindowDocument(second)->modified = 0;
   SendMessage(second, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(second));
   EXPECT_FALSE(TakeStartupCommand());
