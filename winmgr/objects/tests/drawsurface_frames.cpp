@@ -277,6 +277,17 @@ TEST_F(FrameCanvas, EachStylePaintsItsReferencePicture) {
   }
 }
 
+TEST_F(FrameCanvas, ALineColourPastThePaletteWordsIsNoneAndItsInnerLineBlack) {
+  // The high word 0x03FF is the last a colour may have; 0x0400 is none, as 0xFF000000 is.
+  PaintFrame(dc, ShapeKind::kRectangle, kFrame, Attributes(kLineStyleSunkenFrame, 0x040000C8, kNoColour));
+  ExpectSamePixels(Save("sunken-0400.png"), "sunken-noline.png");
+  Clear();
+  // A palette colour of the same red is one.
+  PaintFrame(dc, ShapeKind::kRectangle, kFrame,
+             Attributes(kLineStyleSunkenFrame, PALETTERGB(0xC8, 0, 0), kNoColour));
+  ExpectSamePixels(Save("sunken-palette-red.png"), "sunken-40.png");
+}
+
 TEST_F(FrameCanvas, FramesLeaveNoDrawingObjectSelectedOrBehind) {
   const DWORD live = GdiDebugObjectCount();
   for (const FrameCase& c : kCases) {
