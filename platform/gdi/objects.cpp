@@ -159,6 +159,13 @@ void* MakeStock(int index) {
 
 using namespace velq::gdi;
 
+DWORD GdiDebugObjectCount() {
+  DWORD count = 0;
+  for (const auto& [id, obj] : TheTable().objects)
+    if (!obj->stock) ++count;
+  return count;
+}
+
 HGDIOBJ GetStockObject(int index) {
   static void* stock[DEFAULT_GUI_FONT + 1] = {};
   if (index < 0 || index > DEFAULT_GUI_FONT) return nullptr;

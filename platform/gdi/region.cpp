@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gdi/regionfault.h"
 #include "gdi_private.h"
 
 namespace velq::gdi {
@@ -184,7 +185,26 @@ bool Region::operator==(const Region& o) const {
 
 namespace {
 
+struct RegionFault {
+  long failAt = 0;
+  long counted = 0;
+  bool sticky = false;
+};
+
+RegionFault& Faults() {
+  static RegionFault fault;
+  return fault;
+}
+
+// The test hook's verdict on one more region.
+bool FaultHere() {
+  RegionFault& f = Faults();
+  const long n = ++f.counted;
+  return f.failAt != 0 && (n == f.failAt || (f.sticky && n > f.failAt));
+}
+
 HRGN NewRegion(Region&& rgn) {
+  if (FaultHere()) return nullptr;
   auto obj = std::make_unique<RegionObj>();
   obj->rgn = std::move(rgn);
   return static_cast<HRGN>(Register(std::move(obj)));
@@ -388,4 +408,15 @@ int GetRgnRects(HRGN rgn, RECT* rects, int max) {
   const auto& v = r->rgn.Rects();
   for (int i = 0; rects && i < max && i < static_cast<int>(v.size()); ++i) rects[i] = v[i];
   return static_cast<int>(v.size());
+}
+
+void SetRegionFault(long n, bool sticky) {
+  RegionFault& f = Faults();
+  f.counted = 0;
+  f.sticky = sticky;
+  f.failAt = n;
+}
+
+long RegionFaultCount() {
+  return Faults().counted;
 }

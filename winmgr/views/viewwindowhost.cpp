@@ -11,6 +11,7 @@
 #include "resource/views/viewhost.h"
 #include "user.h"
 #include "utils/settings.h"
+#include "winmgr/objects/viewpanetarget.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -132,6 +133,14 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   SetViewWindowHost(&g_host);
   InstallViewStateServices();
   InstallPanelServices();
+  // What objects mark for repainting: the current pane with its twips DC and the view it shows. A
+  // grid window is drawn in its own units and marks nothing of the view's.
+  SetViewPaneTargetSource([] {
+    const ViewState* state = GetCurrentViewState();
+    if (!CurrentViewWindow || IsGridWindow(CurrentViewWindow) || !state)
+      return ViewPaneTarget{nullptr, nullptr, nullptr};
+    return ViewPaneTarget{CurrentViewWindow, CurrentViewDC, state->viewRecord};
+  });
   ViewHost views;
   views.viewState = &StateOf;
   views.relayoutView = [](HWND view) { LayoutViewWindow(GetViewChild(view)); };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi.h"
+#include "gdi/regionfault.h"
 
 namespace {
 
@@ -206,6 +207,35 @@ TEST(Region, AgreesWithAPixelModel) {
     DeleteObject(rgn);
     DeleteObject(rebuilt);
   }
+}
+
+TEST(RegionFault, TheChosenRegionFailsAndStickyFailsEveryLaterOne) {
+  const DWORD live = GdiDebugObjectCount();
+  const POINT triangle[] = {{0, 0}, {10, 0}, {0, 10}};
+  SetRegionFault(2, false);
+  HRGN first = CreateRectRgn(0, 0, 4, 4);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(CreatePolygonRgn(triangle, 3, WINDING), nullptr);
+  HRGN third = CreateEllipticRgn(0, 0, 8, 8);
+  EXPECT_NE(third, nullptr);
+  EXPECT_EQ(RegionFaultCount(), 3);
+  DeleteObject(first);
+  DeleteObject(third);
+
+  SetRegionFault(1, true);
+  const RECT rc{0, 0, 5, 5};
+  EXPECT_EQ(CreateRectRgnIndirect(&rc), nullptr);
+  EXPECT_EQ(CreateRoundRectRgn(0, 0, 9, 9, 3, 3), nullptr);
+  EXPECT_EQ(CreatePolygonRgn(triangle, 3, ALTERNATE), nullptr);
+  // A failed region leaves nothing behind.
+  EXPECT_EQ(GdiDebugObjectCount(), live);
+
+  SetRegionFault(0, false);
+  HRGN again = CreatePolygonRgn(triangle, 3, WINDING);
+  EXPECT_NE(again, nullptr);
+  EXPECT_EQ(GdiDebugObjectCount(), live + 1);
+  DeleteObject(again);
+  EXPECT_EQ(GdiDebugObjectCount(), live);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ DWORD GetObjectType(HGDIOBJ obj);
 // The object currently selected of a kind (OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_PAL).
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 BOOL UnrealizeObject(HGDIOBJ obj);
+// Live drawing objects and contexts other than the stock objects (those deleted while still selected
+// included), for tests that check nothing was left behind.
+DWORD GdiDebugObjectCount();
 
 // ---- Stock objects ----
 #define WHITE_BRUSH 0
