@@ -1,21 +1,12 @@
 #include "resource/preferences/objectdefaults.h"
 
-#include <string>
-#include <vector>
-
+#include "datamgr/documents/fonttable.h"
 #include "datamgr/styles/stylevalues.h"
 #include "resource/preferences/objectdefaults_ids.h"
 #include "utils/intl.h"
 #include "utils/settings.h"
 
 namespace {
-
-constexpr char kDefaultFace[] = "Helvetica";
-
-std::vector<std::string>& Faces() {
-  static std::vector<std::string> faces;
-  return faces;
-}
 
 // Points from the settings, kept in range; twentieths of a point.
 DWORD FontSize(UINT keyId, WORD fallback) {
@@ -27,28 +18,15 @@ DWORD FontSize(UINT keyId, WORD fallback) {
   return DWORD{points} * 20;
 }
 
+// The installed face of that name; a name not installed (or none) takes the default face, which the
+// swiss substitutes give.
 WORD Face(UINT keyId) {
-  char name[33] = {};
+  char name[kFaceNameSize + 1] = {};
   ReadIniString(keyId, "", name, sizeof name);
-  return FindFontFaceIndex(name);
+  return FindFontFaceIndex(name, kDefaultFontFlags);
 }
 
 }  // namespace
-
-WORD FindFontFaceIndex(LPCSTR faceName) {
-  const std::string name = (faceName && *faceName) ? faceName : kDefaultFace;
-  auto& faces = Faces();
-  for (size_t i = 0; i < faces.size(); ++i) {
-    if (faces[i] == name) return static_cast<WORD>(i);
-  }
-  faces.push_back(name);
-  return static_cast<WORD>(faces.size() - 1);
-}
-
-LPCSTR GetFontFaceName(WORD index) {
-  const auto& faces = Faces();
-  return index < faces.size() ? faces[index].c_str() : "";
-}
 
 void LoadObjectDefaults(ObjectDefaults* d) {
   d->fillColor = static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_FILL_COLOR, 0x00FFFFFF));
