@@ -4,7 +4,13 @@ IMPLEMENT_SERIAL(ThreeState, CObject, 1)
 
 SHORT ThreeState::StoredWord() const {
   const int bits = m_wFlags & 3;
-  return static_cast<SHORT>(bits & 2 ? bits - 4 : bits);
+  return static_cast<SHORT>(bits == kOff || bits == kOn ? bits : -1);
+}
+
+void ThreeState::TakeStoredWord(WORD stored) {
+  const WORD bits = stored & 3u;
+  const WORD state = bits == kOff || bits == kOn ? bits : WORD{kMixed};
+  m_wFlags = static_cast<WORD>((m_wFlags & ~3u) | state);
 }
 
 void ThreeState::Serialize(CArchive& ar) {
@@ -13,7 +19,7 @@ void ThreeState::Serialize(CArchive& ar) {
   } else {
     SHORT n = 0;
     ar >> n;
-    m_wFlags = static_cast<WORD>((m_wFlags & ~3u) | (static_cast<WORD>(n) & 3u));
+    TakeStoredWord(static_cast<WORD>(n));
   }
 }
 

@@ -20,11 +20,13 @@ class ThreeState : public CObject {
     return *this;
   }
   int Get() const { return m_wFlags & 3; }
-  // Stored as a signed word of the two bits sign-extended, so mixed is written as -1; reading keeps
-  // the low two bits of the word read.
+  // Stored as one word: 0 off, 1 on, -1 mixed.
   void Serialize(CArchive& ar) override;
   // The stored word of the state.
   SHORT StoredWord() const;
+  // Takes the state from the low two bits of a stored word, leaving the owner's bits. Older writers
+  // left 2 there, which no comparison knows as a state: it reads as mixed.
+  void TakeStoredWord(WORD stored);
 
   WORD m_wFlags = 0;
 };

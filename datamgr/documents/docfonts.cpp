@@ -16,7 +16,6 @@
 namespace {
 
 inline constexpr BYTE kFamilyMask = 0xF0;
-inline constexpr char kDefaultFace[] = "Arial";
 
 std::vector<FontFace> g_installed;
 bool g_listed = false;
@@ -129,7 +128,7 @@ int RemapFaces(const BYTE* table, WORD n, bool finish) {
     stored[i] = static_cast<WORD>(index[0] | (index[1] << 8));
     char name[kFaceNameSize + 1] = {};
     std::memcpy(name, nameBytes, kFaceNameSize);
-    mapped[i] = FindFontFaceIndex(name, charSet[n], *charSet);
+    mapped[i] = FindFontFaceIndex(name, charSet[n]);
     moves = moves || mapped[i] != stored[i];
   }
   const FaceMapping mapping{n, stored, mapped};
@@ -166,22 +165,36 @@ void SetProgramFontTable(const FontFace* faces, WORD count) {
   g_overrideCount = faces ? count : 0;
 }
 
-WORD FindFontFaceIndex(LPCSTR name, BYTE pitchAndFamily, BYTE) {
+// The family is a number in the high nibble, not a set of bits: read as bits, the modern (0x30) and
+// decorative (0x50) families would take the swiss or roman substitutes and match faces of those
+// families, a fixed-pitch face becoming Arial and a symbol face Times while a face of their own
+// family is installed. The pitch bits are bits.
+WORD FindFontFaceIndex(LPCSTR name, WORD flags) {
   const ProgramFontTable table = GetProgramFontTable();
   if (int at = FaceByName(table, name); at >= 0) return static_cast<WORD>(at);
-  const BYTE family = pitchAndFamily & kFamilyMask;
+  const BYTE family = LOBYTE(flags) & kFamilyMask;
+  const BYTE pitch = LOBYTE(flags) & ~kFamilyMask;
   int at = -1;
   if (family == FF_SWISS) at = FaceBySubstitute(table, IDS_FONT_SWISS_SUBSTITUTE1);
   if (family == FF_ROMAN) at = FaceBySubstitute(table, IDS_FONT_ROMAN_SUBSTITUTE1);
-  for (WORD i = 0; at < 0 && family != FF_DONTCARE && i < table.count; ++i)
+  for (WORD i = 0; at < 0 && i < table.count; ++i) {
+    const BYTE face = table.faces[i].pitchAndFamily;
+    if ((face & pitch) == pitch && (family == FF_DONTCARE || (face & kFamilyMask) == family)) at = i;
+  }
+  for (WORD i = 0; at < 0 && i < table.count; ++i)
     if ((table.faces[i].pitchAndFamily & kFamilyMask) == family) at = i;
   return static_cast<WORD>(at < 0 ? 0 : at);
 }
 
 WORD GetDefaultFontIndex() {
+  char name[kFaceNameSize] = {};
+  LoadStringChecked(IDS_FONT_SWISS_SUBSTITUTE1, name, sizeof name);
+  return FindFontFaceIndex(name, kDefaultFontFlags);
+}
+
+LPCSTR GetFontFaceName(WORD index) {
   const ProgramFontTable table = GetProgramFontTable();
-  const int at = FaceByName(table, kDefaultFace);
-  return static_cast<WORD>(at < 0 ? 0 : at);
+  return index < table.count ? table.faces[index].name : "";
 }
 
 int WriteFontTable(BOOL toDocument, HGLOBAL* out) {

@@ -7,6 +7,7 @@
 // family.
 #pragma once
 
+#include "gdi.h"
 #include "wintypes.h"
 
 inline constexpr WORD kFaceNameSize = 32;
@@ -29,12 +30,18 @@ ProgramFontTable GetProgramFontTable();
 // Another machine's table (for tests); null brings the installed faces back.
 void SetProgramFontTable(const FontFace* faces, WORD count);
 
-// The index of a face by name (case aside); a missing name is substituted by family (swiss:
-// "Helvetica", "Arial", "GillSans"; roman: "Times", "TimesNewRomanPS", "Times New Roman"; then a face
-// of the same family) and the first face serves when nothing fits. The character set plays no part.
-WORD FindFontFaceIndex(LPCSTR name, BYTE pitchAndFamily, BYTE charSet);
-// The face new objects take.
+// The flags of the face new objects take: a variable-pitch swiss face.
+inline constexpr WORD kDefaultFontFlags = FF_SWISS | VARIABLE_PITCH;
+
+// The index of a face by name (case aside). A missing name is substituted by the family of the
+// flags' pitch-and-family byte: a swiss family tries "Helvetica", "Arial", "GillSans", a roman one
+// "Times", "TimesNewRomanPS", "Times New Roman"; then the first face whose pitch and family hold
+// every bit of that byte, then the first of the same family; the first face when nothing fits.
+WORD FindFontFaceIndex(LPCSTR name, WORD flags);
+// The face new objects take: "Helvetica" or its swiss substitutes.
 WORD GetDefaultFontIndex();
+// The name of a face of the table; empty for an index past its end.
+LPCSTR GetFontFaceName(WORD index);
 
 // With toDocument: block 11 of the faces the current document's views use (each view's two default
 // faces and what every object marks for message 56). Without: every face of the table in the same

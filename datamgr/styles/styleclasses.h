@@ -1,6 +1,9 @@
 // Named styles and the style values they are made of: fonts and their parts, positions, borders. The
 // document keeps its style sheet and the arrays of named styles in these; each value writes and reads
-// its own fields in the object stream (RegisterStyleStreamClasses).
+// its own fields in the object stream (RegisterStyleStreamClasses). Every member can be left not
+// given, so that one value describes a selection whose objects disagree, or a style that leaves an
+// attribute alone. The constructors from packed words take the forms view objects answer to their
+// attribute messages (the font style word, the label byte, the picture flags).
 #pragma once
 
 #include <vector>
@@ -36,6 +39,9 @@ inline constexpr WORD kStyleValueGiven = 0x0001;
 class RFontStyle : public StreamObject {
  public:
   static constexpr WORD kItalic = 0x0002;
+  RFontStyle() = default;
+  // The weight as it comes (400 normal, 700 bold); a mixed italic state leaves the style not given.
+  RFontStyle(const ThreeState& italic, WORD fontWeight);
   WORD StreamTag() const override { return kTagFontStyle; }
   void WritePayload(ArchiveStream* stream) const override;
   WORD flags = 0;  // kStyleValueGiven, kItalic
@@ -71,6 +77,10 @@ class RFont3D : public RStyleCode {
 class RFont : public StreamObject {
  public:
   static constexpr LONG kSizeNotSet = -1;
+  RFont() = default;
+  // From a packed font style word: strikeout and underline plainly on or off, the weight from its
+  // weight bits, alignment and relief given. Size -1 and style 0 make the empty font merges start from.
+  RFont(const RString& faceName, SHORT points, WORD styleWord);
   WORD StreamTag() const override { return kTagFont; }
   void WritePayload(ArchiveStream* stream) const override;
   LONG size = kSizeNotSet;  // points
@@ -90,35 +100,70 @@ class RPos : public StreamObject {
   WORD second = 0;
 };
 
+// Horizontal code 0 left, 1 centre, 2 right; vertical code 0 top, 1 centre, 2 bottom.
 class RPicturePos : public RPos {
  public:
+  static constexpr WORD kCentre = 0x0010;
+  static constexpr WORD kRight = 0x0020;
+  static constexpr WORD kMiddle = 0x0040;
+  static constexpr WORD kBottom = 0x0080;
+  RPicturePos() = default;
+  // From the picture flags of the drawing attributes: bits 4-5 the horizontal code, 6-7 the vertical;
+  // both bits of a pair set read as 0.
+  explicit RPicturePos(WORD pictureFlags);
   WORD StreamTag() const override { return tag; }
   void KeepTag(WORD read) override { tag = read; }
   WORD tag = kTagPicturePos;  // either picture tag, kept as read
 };
 
+// Where a field's label stands (codes 1, 0 above; 1, 2 below; 0, 1 left; 2, 1 right) and whether it
+// is shown.
 class RLabelPos : public RPos {
  public:
+  static constexpr BYTE kShown = 0x20;
+  static constexpr BYTE kBelow = 0x40;
+  static constexpr BYTE kLeft = 0x80;
+  static constexpr BYTE kRight = 0xC0;
+  static constexpr BYTE kPlacementBits = 0xC0;
+  RLabelPos() = default;
+  // From the label byte of the drawing attributes: 0x20 shown, bits 6-7 the placement.
+  explicit RLabelPos(BYTE labelByte);
   WORD StreamTag() const override { return kTagLabelPos; }
   void WritePayload(ArchiveStream* stream) const override;
   ThreeState state;
 };
 
-// Border bits 0 to 4, each stored as a word of its own.
+// Border bits 0 to 4 (top, bottom, left, right, the text baseline), each stored as a word of its own.
 class RBorder : public StreamObject {
  public:
   static constexpr int kSides = 5;
+  static constexpr WORD kTop = 0x01;
+  static constexpr WORD kBottom = 0x02;
+  static constexpr WORD kLeft = 0x04;
+  static constexpr WORD kRight = 0x08;
+  static constexpr WORD kBaseline = 0x10;
+  static constexpr WORD kSideBits = 0x1F;
+  RBorder() = default;
+  // The packed form: bits 0-4 as they are.
+  explicit RBorder(WORD packed) : bits(packed & kSideBits) {}
+  RBorder(BOOL top, BOOL bottom, BOOL left, BOOL right, BOOL baseline);
   WORD StreamTag() const override { return kTagBorder; }
   void WritePayload(ArchiveStream* stream) const override;
   WORD bits = 0;
 };
 
+// The line style code of the drawing attributes (0 a solid line of the width; up to 7 the dashed lines
+// and frames) and the line width in view units (320 is one point).
 class RBorderWidth : public StreamObject {
  public:
+  RBorderWidth() = default;
+  // The width the settings give new objects.
+  explicit RBorderWidth(WORD lineStyleCode);
+  RBorderWidth(WORD lineWidth, WORD lineStyleCode) : lineStyle(lineStyleCode), width(lineWidth) {}
   WORD StreamTag() const override { return kTagBorderWidth; }
   void WritePayload(ArchiveStream* stream) const override;
-  WORD horizontal = 0;
-  WORD vertical = 0;
+  WORD lineStyle = 0;
+  WORD width = 0;
 };
 
 // The colours and borders of an element: which of them are set, and their values.

@@ -1,5 +1,7 @@
-// The style classes in the object stream: each value's fields in order, flag words stored whole with
-// only bit 0 kept when read back.
+// The style classes in the object stream: each value's fields in order, little-endian, flag words
+// stored whole with only bit 0 kept when read back. A value is read into a copy and taken only when
+// all of it came, so a stream that ends inside a value leaves the value as it was (and a tagged
+// object is not made at all).
 #include <initializer_list>
 
 #include "datamgr/styles/styleclasses.h"
@@ -15,6 +17,16 @@ void ReadFlagBit(DocumentInput* input, WORD bit, WORD* flags) {
   WORD stored = 0;
   StreamReadWord(&stored, input);
   if (input->status == 0) KeepBit(stored, bit, flags);
+}
+
+// Reads the fields into a copy of the object and keeps it only when every field came.
+template <class T, class Fields>
+DocumentInput* ReadWhole(DocumentInput* input, T* object, Fields fields) {
+  if (input->status != 0) return input;
+  T read(*object);
+  fields(&read);
+  if (input->status == 0) *object = read;
+  return input;
 }
 
 void WriteFlagBit(ArchiveStream* stream, WORD flags, WORD bit) {
@@ -44,9 +56,10 @@ void WriteThreeState(ArchiveStream* stream, const ThreeState& object) {
 }
 
 DocumentInput* ReadThreeState(DocumentInput* input, ThreeState* object) {
+  if (input->status != 0) return input;
   WORD stored = 0;
   StreamReadWord(&stored, input);
-  if (input->status == 0) object->m_wFlags = static_cast<WORD>((object->m_wFlags & ~3u) | (stored & 3u));
+  if (input->status == 0) object->TakeStoredWord(stored);
   return input;
 }
 
@@ -57,9 +70,11 @@ void RFontStyle::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRFontStyle(DocumentInput* input, RFontStyle* object) {
-  ReadFlagBit(input, kStyleValueGiven, &object->flags);
-  ReadFlagBit(input, RFontStyle::kItalic, &object->flags);
-  return StreamReadWord(&object->weight, input);
+  return ReadWhole(input, object, [input](RFontStyle* read) {
+    ReadFlagBit(input, kStyleValueGiven, &read->flags);
+    ReadFlagBit(input, RFontStyle::kItalic, &read->flags);
+    StreamReadWord(&read->weight, input);
+  });
 }
 
 void RStyleCode::WritePayload(ArchiveStream* stream) const {
@@ -68,8 +83,15 @@ void RStyleCode::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRStyleCode(DocumentInput* input, RStyleCode* object) {
-  ReadFlagBit(input, kStyleValueGiven, &object->flags);
-  return StreamReadWord(&object->code, input);
+  if (input->status != 0) return input;
+  WORD given = 0;
+  WORD code = 0;
+  StreamReadWord(&given, input);
+  StreamReadWord(&code, input);
+  if (input->status != 0) return input;
+  KeepBit(given, kStyleValueGiven, &object->flags);
+  object->code = code;
+  return input;
 }
 
 DocumentInput* ReadRXJustify(DocumentInput* input, RXJustify* object) {
@@ -91,18 +113,19 @@ void RFont::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRFont(DocumentInput* input, RFont* object) {
-  DWORD size = static_cast<DWORD>(object->size);
-  StreamReadLong(&size, input);
-  object->size = static_cast<LONG>(size);
-  ReadThreeState(input, &object->strikeOut);
-  ReadThreeState(input, &object->underline);
-  ReadRFontStyle(input, &object->style);
-  ReadRXJustify(input, &object->justify);
-  ReadRFont3D(input, &object->relief);
-  if (input->status == 0) {
-    if (const int status = ReadRString(&object->face)) FailInput(input, status);
-  }
-  return input;
+  return ReadWhole(input, object, [input](RFont* read) {
+    DWORD size = static_cast<DWORD>(read->size);
+    StreamReadLong(&size, input);
+    read->size = static_cast<LONG>(size);
+    ReadThreeState(input, &read->strikeOut);
+    ReadThreeState(input, &read->underline);
+    ReadRFontStyle(input, &read->style);
+    ReadRXJustify(input, &read->justify);
+    ReadRFont3D(input, &read->relief);
+    if (input->status == 0) {
+      if (const int status = ReadRString(&read->face)) FailInput(input, status);
+    }
+  });
 }
 
 void RPos::WritePayload(ArchiveStream* stream) const {
@@ -111,8 +134,10 @@ void RPos::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRPos(DocumentInput* input, RPos* object) {
-  StreamReadWord(&object->first, input);
-  return StreamReadWord(&object->second, input);
+  return ReadWhole(input, object, [input](RPos* read) {
+    StreamReadWord(&read->first, input);
+    StreamReadWord(&read->second, input);
+  });
 }
 
 DocumentInput* ReadRPicturePos(DocumentInput* input, RPicturePos* object) {
@@ -125,8 +150,10 @@ void RLabelPos::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRLabelPos(DocumentInput* input, RLabelPos* object) {
-  ReadRPos(input, object);
-  return ReadThreeState(input, &object->state);
+  return ReadWhole(input, object, [input](RLabelPos* read) {
+    ReadRPos(input, read);
+    ReadThreeState(input, &read->state);
+  });
 }
 
 void RBorder::WritePayload(ArchiveStream* stream) const {
@@ -134,19 +161,22 @@ void RBorder::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRBorder(DocumentInput* input, RBorder* object) {
-  for (int side = 0; side < RBorder::kSides; ++side)
-    ReadFlagBit(input, static_cast<WORD>(1u << side), &object->bits);
-  return input;
+  return ReadWhole(input, object, [input](RBorder* read) {
+    for (int side = 0; side < RBorder::kSides; ++side)
+      ReadFlagBit(input, static_cast<WORD>(1u << side), &read->bits);
+  });
 }
 
 void RBorderWidth::WritePayload(ArchiveStream* stream) const {
-  StreamWriteWord(stream, horizontal);
-  StreamWriteWord(stream, vertical);
+  StreamWriteWord(stream, lineStyle);
+  StreamWriteWord(stream, width);
 }
 
 DocumentInput* ReadRBorderWidth(DocumentInput* input, RBorderWidth* object) {
-  StreamReadWord(&object->horizontal, input);
-  return StreamReadWord(&object->vertical, input);
+  return ReadWhole(input, object, [input](RBorderWidth* read) {
+    StreamReadWord(&read->lineStyle, input);
+    StreamReadWord(&read->width, input);
+  });
 }
 
 void RStyleSheet::WritePayload(ArchiveStream* stream) const {

@@ -3,18 +3,57 @@
 #include <cstdlib>
 
 #include "datamgr/styles/namedstyles.h"
+#include "datamgr/styles/styles_ids.h"
+#include "utils/settings.h"
 
 namespace {
 
-constexpr WORD kBorderFlags = 0x001F;
+constexpr WORD kBorderFlags = RBorder::kSideBits;
 // Within this distance two coordinates count as one place.
 constexpr LONG kNearDistance = 640;
+constexpr WORD kNormalWeight = 400;
+constexpr WORD kBoldWeight = 700;
+constexpr WORD kOnePoint = 320;
 
 bool Set(WORD flags) {
   return (flags & kStyleValueGiven) != 0;
 }
 
 }  // namespace
+
+WORD FillInFontWeight(WORD styleWord) {
+  if (styleWord & kStyleWordWeightBits) return styleWord;
+  const WORD weight = (styleWord & kStyleWordBold) ? kBoldWeight : kNormalWeight;
+  return static_cast<WORD>((styleWord & ~kStyleWordWeightBits) | ((weight / 100) << kStyleWordWeightShift));
+}
+
+WORD StyleWordWeight(WORD styleWord) {
+  return static_cast<WORD>(((styleWord & kStyleWordWeightBits) >> kStyleWordWeightShift) * 100);
+}
+
+BYTE PackLabelPos(const RLabelPos& label) {
+  BYTE packed = 0;
+  if (label.first == 0)
+    packed = RLabelPos::kLeft;
+  else if (label.first == 2)
+    packed = RLabelPos::kRight;
+  else if (label.first == 1 && label.second == 2)
+    packed = RLabelPos::kBelow;
+  if (label.state.Get() == ThreeState::kOn) packed |= RLabelPos::kShown;
+  return packed;
+}
+
+WORD PackPicturePos(const RPicturePos& placement) {
+  static constexpr WORD kHorizontal[] = {0, RPicturePos::kCentre, RPicturePos::kRight};
+  static constexpr WORD kVertical[] = {0, RPicturePos::kMiddle, RPicturePos::kBottom};
+  const WORD horizontal = placement.first < 3 ? kHorizontal[placement.first] : 0;
+  const WORD vertical = placement.second < 3 ? kVertical[placement.second] : 0;
+  return static_cast<WORD>(horizontal | vertical);
+}
+
+WORD GetDefaultPenWidth() {
+  return ReadIniInt(IDS_KEY_DEFAULT_PEN_WIDTH, kOnePoint);
+}
 
 RFontStyle* SetFontStyleValue(int value, RFontStyle* style) {
   if (value >= -1 && value <= 1) return SetFontStyleItalicState(ThreeState(value), style);
@@ -166,9 +205,9 @@ void ReplaceStyleAttributesIfOld(StyleElementAttributes* element, const RObjectS
   }
   if (both & RObjectStyle::kBorderWidthSet) {
     WORD* width = element->borderWidth;
-    if (width[0] == oldStyle.borderWidth.horizontal && width[1] == oldStyle.borderWidth.vertical) {
-      width[0] = newStyle.borderWidth.horizontal;
-      width[1] = newStyle.borderWidth.vertical;
+    if (width[0] == oldStyle.borderWidth.lineStyle && width[1] == oldStyle.borderWidth.width) {
+      width[0] = newStyle.borderWidth.lineStyle;
+      width[1] = newStyle.borderWidth.width;
     }
   }
   if (((oldStyle.setFlags ^ newStyle.setFlags) & RObjectStyle::kBorderSet) == 0)

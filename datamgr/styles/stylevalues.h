@@ -7,16 +7,32 @@
 #include "wintypes.h"
 
 // The packed style word of a font, as view objects and the object defaults keep it.
+inline constexpr WORD kStyleWordBold = 0x0001;  // the older form of the weight
 inline constexpr WORD kStyleWordItalic = 0x0002;
 inline constexpr WORD kStyleWordUnderline = 0x0004;
 inline constexpr WORD kStyleWordStrikeOut = 0x0008;
+inline constexpr WORD kStyleWordLeft = 0x0010;
+inline constexpr WORD kStyleWordCentre = 0x0020;
+inline constexpr WORD kStyleWordRight = 0x0040;
+inline constexpr WORD kStyleWordFourthAlignment = 0x2000;
 inline constexpr WORD kStyleWordJustifyBits = 0x2070;
+inline constexpr WORD kStyleWordWeightBits = 0x0780;  // the weight divided by 100
+inline constexpr int kStyleWordWeightShift = 7;
+inline constexpr WORD kStyleWordRaised = 0x4000;
+inline constexpr WORD kStyleWordLowered = 0x8000;
+inline constexpr WORD kStyleWordReliefBits = 0xC000;
 inline constexpr int kStyleWordReliefShift = 14;
+
+// A style word from the settings or an older stored font without weight bits gets 400, or 700 when
+// its bold bit is set; a word with weight bits keeps them.
+WORD FillInFontWeight(WORD styleWord);
+// The weight of the word's weight bits (0 when they are not set).
+WORD StyleWordWeight(WORD styleWord);
 
 // The attributes an element that follows a named style keeps of its own.
 struct StyleElementAttributes {
   DWORD colours[4];
-  WORD borderWidth[2];  // horizontal, vertical
+  WORD borderWidth[2];  // line style, width
   WORD borderBits;
 };
 
@@ -41,6 +57,15 @@ RFont3D* AssignFont3D(const RFont3D& source, RFont3D* target);
 BOOL StyleCodesEqual(const RStyleCode& a, const RStyleCode& b);
 BOOL Font3DEqual(const RFont3D& a, const RFont3D& b);
 BOOL KnownValuesDiffer(const RStyleCode& a, const RStyleCode& b);
+
+// The label byte: 0x80 for horizontal code 0, 0xC0 for 2, 0x40 for code 1 with vertical code 2, else
+// 0x00 (above); 0x20 added when the label is shown (not when mixed).
+BYTE PackLabelPos(const RLabelPos& label);
+// The picture flags' bits 4-7 of the two codes; a code other than 1 or 2 packs as 0.
+WORD PackPicturePos(const RPicturePos& placement);
+
+// The line width of new objects from the settings ("iDefaultPenWidth"), one point when not set.
+WORD GetDefaultPenWidth();
 
 // Horizontal code 1 and the vertical code given, and the other way round.
 RPos* SetPosVertical(WORD value, RPos* position);

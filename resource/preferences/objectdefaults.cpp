@@ -1,29 +1,12 @@
 #include "resource/preferences/objectdefaults.h"
 
-#include <string>
-#include <vector>
-
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/styles/stylevalues.h"
 #include "resource/preferences/objectdefaults_ids.h"
 #include "utils/intl.h"
 #include "utils/settings.h"
 
 namespace {
-
-constexpr char kDefaultFace[] = "Helvetica";
-constexpr WORD kBoldStyle = 0x0001;
-constexpr WORD kWeightBits = 0x0780;
-
-std::vector<std::string>& Faces() {
-  static std::vector<std::string> faces;
-  return faces;
-}
-
-// A style read without weight gets one: bold or normal.
-WORD WithWeight(WORD style) {
-  if (style & kWeightBits) return style;
-  const WORD weight = (style & kBoldStyle) ? 700 : 400;
-  return static_cast<WORD>(style | ((weight / 100) << 7 & kWeightBits));
-}
 
 // Points from the settings, kept in range; twentieths of a point.
 DWORD FontSize(UINT keyId, WORD fallback) {
@@ -35,28 +18,15 @@ DWORD FontSize(UINT keyId, WORD fallback) {
   return DWORD{points} * 20;
 }
 
+// The installed face of that name; a name not installed (or none) takes the default face, which the
+// swiss substitutes give.
 WORD Face(UINT keyId) {
-  char name[33] = {};
+  char name[kFaceNameSize + 1] = {};
   ReadIniString(keyId, "", name, sizeof name);
-  return FindFontFaceIndex(name);
+  return FindFontFaceIndex(name, kDefaultFontFlags);
 }
 
 }  // namespace
-
-WORD FindFontFaceIndex(LPCSTR faceName) {
-  const std::string name = (faceName && *faceName) ? faceName : kDefaultFace;
-  auto& faces = Faces();
-  for (size_t i = 0; i < faces.size(); ++i) {
-    if (faces[i] == name) return static_cast<WORD>(i);
-  }
-  faces.push_back(name);
-  return static_cast<WORD>(faces.size() - 1);
-}
-
-LPCSTR GetFontFaceName(WORD index) {
-  const auto& faces = Faces();
-  return index < faces.size() ? faces[index].c_str() : "";
-}
 
 void LoadObjectDefaults(ObjectDefaults* d) {
   d->fillColor = static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_FILL_COLOR, 0x00FFFFFF));
@@ -64,12 +34,12 @@ void LoadObjectDefaults(ObjectDefaults* d) {
   d->textColor = static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_TEXT_COLOR, static_cast<LONG>(d->penColor)));
   d->shadowColor =
       static_cast<DWORD>(ReadIniLong(IDS_KEY_DEFAULT_SHADOW_COLOR, static_cast<LONG>(kNoShadow)));
-  d->penWidth = ReadIniInt(IDS_KEY_DEFAULT_PEN_WIDTH, 320);
+  d->penWidth = GetDefaultPenWidth();
   d->fontFace = Face(IDS_KEY_DEFAULT_FONT_NAME);
-  d->fontStyle = WithWeight(ReadIniInt(IDS_KEY_DEFAULT_FONT_STYLE, 16));
+  d->fontStyle = FillInFontWeight(ReadIniInt(IDS_KEY_DEFAULT_FONT_STYLE, 16));
   d->fontSize = FontSize(IDS_KEY_DEFAULT_FONT_SIZE, 12);
   d->labelFontFace = Face(IDS_KEY_DEFAULT_LABEL_FONT_NAME);
-  d->labelFontStyle = WithWeight(ReadIniInt(IDS_KEY_DEFAULT_LABEL_FONT_STYLE, 16));
+  d->labelFontStyle = FillInFontWeight(ReadIniInt(IDS_KEY_DEFAULT_LABEL_FONT_STYLE, 16));
   d->labelFontSize = FontSize(IDS_KEY_DEFAULT_LABEL_FONT_SIZE, 10);
   d->borders = ReadIniInt(IDS_KEY_DEFAULT_BORDERS, 2);
   d->labelPosition = ReadIniInt(IDS_KEY_DEFAULT_LABEL_POSITION, 32);

@@ -12,7 +12,7 @@ struct ObjectDefaults {
   WORD penWidth;      // view units: 320 is one point
   WORD lineStyle;
   DWORD fontSize;  // twentieths of a point
-  WORD fontFace;   // index into the face table
+  WORD fontFace;   // index into the program font table (fonttable.h)
   WORD fontStyle;
   DWORD labelFontSize;
   WORD labelFontFace;
@@ -32,9 +32,3 @@ inline constexpr WORD kGridDivisionMask = 0x0FFF;
 
 // Fills every member but the line style from the settings, each absent key giving its default.
 void LoadObjectDefaults(ObjectDefaults* defaults);
-
-// The face table the defaults' face indexes refer to: a name is entered once and keeps its index.
-// An empty name answers the default face.
-WORD FindFontFaceIndex(LPCSTR faceName);
-// The name of a face index; empty for an index never given out.
-LPCSTR GetFontFaceName(WORD index);

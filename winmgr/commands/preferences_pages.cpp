@@ -1,6 +1,8 @@
 // The Display and General pages, the defaults for new objects and the grid words.
 #include <cstring>
 
+#include "datamgr/documents/fonttable.h"
+#include "datamgr/styles/styles_ids.h"
 #include "kernel.h"
 #include "resource/framework/dlgprocs.h"
 #include "resource/framework/modalrunners.h"

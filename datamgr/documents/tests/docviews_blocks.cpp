@@ -215,7 +215,7 @@ TEST(FontFaces, AMissingFaceIsSubstitutedByItsFamily) {
       {"Zapf Chancery", FF_SCRIPT, 0},  // nothing fits: the first face
       {"Wingdings", FF_DONTCARE, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(FindFontFaceIndex(c.name, c.family, 0), c.expected) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(FindFontFaceIndex(c.name, c.family), c.expected) << c.name;
   SetProgramFontTable(nullptr, 0);
 }
 

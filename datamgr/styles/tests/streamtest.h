@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,12 +18,12 @@ inline std::string Le32(DWORD v) {
   return Le16(static_cast<WORD>(v & 0xFFFF)) + Le16(static_cast<WORD>(v >> 16));
 }
 
-// The object's tagged form.
-inline std::string Written(const StreamObject* object) {
+// What the writer puts in the stream.
+inline std::string WrittenBy(const std::function<void(ArchiveStream*)>& write) {
   MemoryStream* out = CreateMemoryStream();
   SetDocumentOutput(out);
   ArchiveStream stream;
-  WriteStreamObject(&stream, object);
+  write(&stream);
   EXPECT_EQ(stream.status, 0);
   ClearDocumentOutput();
   std::string bytes(reinterpret_cast<const char*>(GetMemoryStreamData(out)), GetMemoryStreamSize(out));
@@ -30,17 +31,28 @@ inline std::string Written(const StreamObject* object) {
   return bytes;
 }
 
-// One class object read from the bytes: the input's status; the object, null on failure.
-inline int Read(const std::string& bytes, std::unique_ptr<CObject>* object) {
+// The reader run over the bytes: the input's status.
+inline int ReadBy(const std::string& bytes, const std::function<void(DocumentInput*)>& read) {
   const char none = 0;
   MemoryStream* in =
       CreateMemoryStreamFrom(bytes.empty() ? &none : bytes.data(), static_cast<DWORD>(bytes.size()));
   SetDocumentInput(in);
   DocumentInput input;
-  CObject* read = nullptr;
-  const int status = ReadClassObject(&input, &read);
+  read(&input);
   ClearDocumentInput();
   FreeMemoryStream(in);
+  return input.status;
+}
+
+// The object's tagged form.
+inline std::string Written(const StreamObject* object) {
+  return WrittenBy([object](ArchiveStream* stream) { WriteStreamObject(stream, object); });
+}
+
+// One class object read from the bytes: the input's status; the object, null on failure.
+inline int Read(const std::string& bytes, std::unique_ptr<CObject>* object) {
+  CObject* read = nullptr;
+  const int status = ReadBy(bytes, [&read](DocumentInput* input) { ReadClassObject(input, &read); });
   object->reset(read);
   return status;
 }

@@ -39,8 +39,8 @@ void FillObjectStyle(RObjectStyle* style, WORD set, DWORD base) {
   style->setFlags = set;
   style->state.m_wFlags = ThreeState::kOn;
   for (DWORD& colour : style->colours) colour = base++;
-  style->borderWidth.horizontal = 2;
-  style->borderWidth.vertical = 3;
+  style->borderWidth.lineStyle = 2;
+  style->borderWidth.width = 3;
   style->border.bits = 0x11;
 }
 
@@ -145,8 +145,8 @@ std::vector<Case> Cases() {
   cases.push_back({"border width",
                    [] {
                      auto o = std::make_unique<RBorderWidth>();
-                     o->horizontal = 2;
-                     o->vertical = 3;
+                     o->lineStyle = 2;
+                     o->width = 3;
                      return o;
                    },
                    Le16(2) + Le16(3), kTagBorderWidth});

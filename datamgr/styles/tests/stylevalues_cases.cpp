@@ -142,8 +142,8 @@ RObjectStyle Style(WORD set, DWORD fourth) {
   style.colours[2] = 0x30;
   style.colours[3] = fourth;
   style.colours[4] = 0x50;
-  style.borderWidth.horizontal = 1;
-  style.borderWidth.vertical = 1;
+  style.borderWidth.lineStyle = 1;
+  style.borderWidth.width = 1;
   style.border.bits = 0x01;
   return style;
 }
@@ -168,7 +168,7 @@ TEST(StyleValues, AnElementKeepsWhatWasChangedOnIt) {
   newStyle = Style(all, 0x44);
   newStyle.colours[0] = 0x11;
   newStyle.colours[1] = 0x22;
-  newStyle.borderWidth.horizontal = 5;
+  newStyle.borderWidth.lineStyle = 5;
   newStyle.border.bits = 0x1E;
   StyleElementAttributes element{{0x20, 0x10, 0x30, 0x40}, {1, 1}, 0x0101};
   ReplaceStyleAttributesIfOld(&element, oldStyle, newStyle);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "datamgr/documents/fonttable.h"
 #include "kernel.h"
 #include "resource/framework/tabbox.h"
 #include "resource/framework/tests/dialog_idle.h"
@@ -271,6 +272,30 @@ TEST_F(PreferencesTest, SaveDefaultWritesTheDefaultsKeys) {
   EXPECT_EQ(Key("iDefaultFontSize", 0), 12);
   EXPECT_EQ(Key("iAbortXPos", 0), -32767);
   EXPECT_EQ(Key("iShowBrisqIcons", 7), 1);
+}
+
+TEST_F(PreferencesTest, SaveDefaultWritesTheFacesChosenByTheirNames) {
+  static constexpr FontFace faces[] = {{"Arial", 0, FF_SWISS | VARIABLE_PITCH},
+                                       {"Times New Roman", 0, FF_ROMAN | VARIABLE_PITCH},
+                                       {"Courier New", 0, FF_MODERN | FIXED_PITCH}};
+  SetProgramFontTable(faces, 3);
+  defaults_.fontFace = 1;
+  defaults_.labelFontFace = 2;
+  const INT_PTR result = Run([](HWND dialog) {
+    Press(dialog, IDC_SAVE_DEFAULT);
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(result, 0);
+  char name[64] = {};
+  GetPrivateProfileString("Velquist", "sDefaultFontName", "", name, sizeof name, "VELQUIST.INI");
+  EXPECT_STREQ(name, "Times New Roman");
+  GetPrivateProfileString("Velquist", "sDefaultLabelFontName", "", name, sizeof name, "VELQUIST.INI");
+  EXPECT_STREQ(name, "Courier New");
+  ObjectDefaults again{};
+  LoadObjectDefaults(&again);
+  EXPECT_EQ(again.fontFace, 1) << "the saved faces read back as the ones chosen";
+  EXPECT_EQ(again.labelFontFace, 2);
+  SetProgramFontTable(nullptr, 0);
 }
 
 TEST_F(PreferencesTest, ARefusingPageKeepsTheDialogOpenOnIt) {
