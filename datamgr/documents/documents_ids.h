@@ -35,5 +35,6 @@
 #define IDS_ERR_MACROS_NOT_CONVERTED 55668
 // A wrong design password.
 #define IDS_ERR_WRONG_FILE_PASSWORD 33041
+#define IDS_ERR_TRANSFER_FILE_DESIGN 55599
 // The menu commands of old macro records and the macro steps they become.
 #define IDR_MACRO_COMMAND_MAP 26994

@@ -43,6 +43,7 @@ inline constexpr WORD kViewHidesMargins = 0x0001;
 inline constexpr WORD kViewDrawnByGrid = 0x0002;
 // designGridWord: the grid's unit is the inch, else the centimetre.
 inline constexpr WORD kDesignGridInches = 0x1000;
+inline constexpr WORD kDesignGridDivisions = 0x0FFF;
 inline constexpr WORD kViewPanelLabels = 0x0400;
 
 inline WORD ViewKindOf(WORD kindFlags) {

@@ -451,7 +451,7 @@ void GatherViewTerms(const ViewState& state, const ViewRecord& view, CommandTerm
   t.displayFlags = state.displayFlags;
   t.record = true;
   t.kind = ViewKindOf(view.kindFlags);
-  t.access = state.view && CheckDesignAccess(state.view, FALSE) != 0;
+  t.access = state.view && CheckDesignAccess(state.view, 0) != 0;
   t.selection = CountSelectedObjects();
   ViewObjectEntry* current = CurrentViewObject();
   t.focus = current != nullptr;

@@ -206,10 +206,10 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
       break;
     default:
       if (const WORD kind = CreatedViewKind(id)) {
-        if (CheckDesignAccess(state ? state->view : nullptr, TRUE) && CommitViewChanges(1, 1, 0))
+        if (CheckDesignAccess(state ? state->view : nullptr, kDesignAccessAsk) && CommitViewChanges(1, 1, 0))
           CreateViewFromAssistant(state ? state->document : nullptr, kind);
       } else if (id >= IDM_FIRST_VIEW_LIST && id <= IDM_LAST_VIEW_LIST) {
-        SwitchView(static_cast<WORD>(id - IDM_VIEW_LIST), 0, TRUE);
+        SwitchView(static_cast<WORD>(id - IDM_VIEW_LIST), nullptr, TRUE);
       } else {
         handled = FALSE;
       }

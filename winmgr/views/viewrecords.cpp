@@ -25,8 +25,6 @@
 
 namespace {
 
-// View units an inch: 1/16 twip.
-inline constexpr LONG kViewUnitsPerInch = 23040;
 // A label sheet's page starts this far right of its left margin.
 inline constexpr LONG kLabelPageOffset = 3200;
 inline constexpr WORD kMainLayoutKind = 1;

@@ -1,18 +1,24 @@
 #include "winmgr/views/viewswitching.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/viewrecord.h"
 #include "kernel.h"
 #include "resource/macros/macrorun.h"
 #include "utils/dosfile.h"
+#include "utils/measures.h"
+#include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
+#include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
 
 namespace {
@@ -24,6 +30,14 @@ HANDLE NthView(const DocumentData* d, WORD number) {
   for (const HandleListNode* node = d->views->head; node; node = node->next)
     if (++n == number) return reinterpret_cast<HANDLE>(node->value);
   return nullptr;
+}
+
+// Queues the view's switch macro (to or away, a macro number + 1) for the document.
+void QueueSwitchMacro(DocumentData* d, HANDLE view, WORD ViewRecord::*macro) {
+  const ViewRecord* v = LockViewRecord(view);
+  const WORD number = v && v->document == d ? v->*macro : WORD{0};
+  UnlockViewRecord(view);
+  if (number) QueueMacro(d, static_cast<WORD>(number - 1));
 }
 
 }  // namespace
@@ -41,12 +55,54 @@ int SetViewMode(WORD mode, BOOL force) {
   return 1;
 }
 
-int SwitchView(WORD number, WORD, BOOL) {
-  const ViewState* state = GetCurrentViewState();
-  HANDLE view = state ? NthView(state->document, number) : nullptr;
-  if (!view) return 0;
-  SetViewWindowView(state->window, view);
+int SwitchView(WORD position, HANDLE view, BOOL) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return 0;
+  const ViewRecord* shownRecord = LockViewRecord(state->view);
+  const bool fromGrid = shownRecord && (shownRecord->kindFlags & kViewWorksheet);
+  UnlockViewRecord(state->view);
+  // A view is left only once its record and pending changes are committed.
+  if (!CommitViewChanges(2, 0, 0)) return 0;
+  DocumentData* d = state->document;
+  HANDLE target = view ? view : NthView(d, position);
+  HWND window = state->window;
+  if (!target || !window) return 1;
+  HANDLE shown = state->view;
+  const bool changed = target != shown;
+  // The view left queues its switch-away macro before the new one shows.
+  if (changed) QueueSwitchMacro(d, shown, &ViewRecord::switchAwayMacro);
+  SetViewWindowView(window, target);
+  SetCurrentView(window);
+  InvalidateRect(window, nullptr, TRUE);
+  state = GetCurrentViewState();
+  const ViewRecord* record = CurrentViewRecord();
+  if (state && record) {
+    const bool columns = record->mainLayout && (record->mainLayout->layoutFlags & kLayoutColumns);
+    state->displayFlags = static_cast<WORD>(columns ? state->displayFlags | kViewColumnArrangement
+                                                    : state->displayFlags & ~kViewColumnArrangement);
+    state->flagWord &= static_cast<WORD>(~kViewKeepSort);
+    const bool toGrid = (record->kindFlags & kViewWorksheet) != 0;
+    if (toGrid) state->modeWord |= kViewModeGrid;
+    // From a worksheet to a form in design, the form is in design too.
+    if ((state->modeWord & kViewModeDesign) && fromGrid && !toGrid) SetViewMode(kViewModeDesign, TRUE);
+  }
+  ActivateViewWindow(window, 0, 1);
+  if (changed) QueueSwitchMacro(d, target, &ViewRecord::switchToMacro);
   return 1;
+}
+
+int SwitchToNamedView(LPCSTR name) {
+  const ViewState* state = GetCurrentViewState();
+  const DocumentData* d = state ? state->document : nullptr;
+  HANDLE found = nullptr;
+  // The name as it is written; of views sharing it the last is taken.
+  for (const HandleListNode* node = d && d->views ? d->views->head : nullptr; node; node = node->next) {
+    auto view = reinterpret_cast<HANDLE>(node->value);
+    const ViewRecord* v = LockViewRecord(view);
+    if (v && name && std::strcmp(v->name, name) == 0) found = view;
+    UnlockViewRecord(view);
+  }
+  return found ? SwitchView(0, found, FALSE) : 1;
 }
 
 void SetViewWindowView(HWND window, HANDLE view, ViewTitle retitle) {
@@ -81,20 +137,57 @@ void SelectDesignPage(WORD page) {
   UpdateStatusPane(kPaneRecordNumber);
 }
 
-// Views are not taken out of a document yet: nothing is deleted.
-void DeleteCurrentView() {}
+int DeleteCurrentView() {
+  const ViewState* state = GetCurrentViewState();
+  DocumentData* d = state ? state->document : nullptr;
+  HANDLE view = state ? state->view : nullptr;
+  if (!d || !d->views || d->views->count < 2 || !view) return 0;
+  // The window goes to the document's first other view before this one leaves the list, so that a
+  // refused switch leaves it shown, listed and whole.
+  HANDLE next = reinterpret_cast<HANDLE>(d->views->head->value);
+  if (next == view) next = reinterpret_cast<HANDLE>(d->views->head->next->value);
+  if (!SwitchView(0, next, FALSE) || GetCurrentViewState()->view != next) return 0;
+  if (!RemoveViewFromDocument(d, view)) return 0;
+  FreeViewRecord(view);
+  return 1;
+}
+
+void SetSnapToGrid(ViewState* state, BOOL toggle) {
+  const ViewRecord* v = LockViewRecord(state->view);
+  // An inch, or a centimetre.
+  LONG spacing = (v && (v->designGridWord & kDesignGridInches)) ? kViewUnitsPerInch
+                                                                : MulDivRound(kViewUnitsPerInch, 50, 127);
+  const WORD divisions = v ? static_cast<WORD>(v->designGridWord & kDesignGridDivisions) : WORD{0};
+  UnlockViewRecord(state->view);
+  if (divisions) spacing /= divisions;
+  const bool on = (state->displayFlags & kViewSnapToGrid) != 0;
+  if (toggle && on) {
+    state->gridSpacingX = state->gridSpacingY = 1;
+    state->displayFlags &= static_cast<WORD>(~kViewSnapToGrid);
+  } else if (toggle || on) {
+    state->gridSpacingX = state->gridSpacingY = spacing;
+    state->displayFlags |= kViewSnapToGrid;
+  }
+  RequestMenuUpdate(state->modeWord, state->view);
+}
 
 // No record of a view is edited yet: there is nothing to commit or to refuse.
 int CommitViewChanges(WORD, WORD, WORD) {
   return 1;
 }
 
-int CheckDesignAccess(HANDLE view, BOOL ask) {
+int CheckDesignAccess(HANDLE view, WORD flags) {
   // The design of a view is its document's: the document password opens it.
   const ViewRecord* record = LockViewRecord(view);
   DocumentData* d = record && record->document ? record->document : GetCurrentDocumentData();
   UnlockViewRecord(view);
-  return d ? CheckDesignAccess(d, ask) : 1;
+  if (!d) return 1;
+  // A transfer file is changed only through a new document made from it (Save As).
+  if (!(flags & kDesignAccessIgnoreTransfer) && (d->flags & kDocTransferFile) && !(d->flags & kDocEmbedded)) {
+    if (flags & kDesignAccessAsk) ShowMessage(IDS_ERR_TRANSFER_FILE_DESIGN, kMessageOk | kMessageIconHand);
+    return 0;
+  }
+  return CheckDesignAccess(d, (flags & kDesignAccessAsk) ? TRUE : FALSE);
 }
 
 void ComposeViewTitle(HWND window, LPSTR title, int size) {

@@ -3,13 +3,20 @@
 // panel and macros run in the active view. The view window, its commands and its close call these.
 #pragma once
 
+#include "datamgr/records/viewstate.h"
 #include "wintypes.h"
 
 // Puts the current view into the mode (1 design, 2 browse); with force even when it is in it. 0 when
 // the switch was refused.
 int SetViewMode(WORD mode, BOOL force);
-// Shows the document's view n (1-based) in the active view window: 0 when there is no such view.
-int SwitchView(WORD number, WORD flags, BOOL keepRecord);
+// Shows another view of the current window's document: the view given, or without one the view at the
+// 1-based position. The record and pending changes are committed first: 0 when that is refused (the
+// window keeps its view, mode and record), else 1 (also when there is no such view). The view left
+// queues its switch-away macro before the new one shows, the new one its switch-to macro after.
+int SwitchView(WORD position, HANDLE view, BOOL keepRecord);
+// The document's view of that name (as written; the last of views sharing it): the switch's answer,
+// 1 when no view has the name (nothing is committed).
+int SwitchToNamedView(LPCSTR name);
 // Whether a view window takes its new view's title: a switch the user sees does, the internal ones
 // (a repair walking the document's views) keep the title until they are done.
 enum class ViewTitle { kRetitle, kKeepTitle };
@@ -17,12 +24,23 @@ enum class ViewTitle { kRetitle, kKeepTitle };
 void SetViewWindowView(HWND window, HANDLE view, ViewTitle title = ViewTitle::kRetitle);
 // The current view's design page (1-based).
 void SelectDesignPage(WORD page);
-// Deletes the current view from its document.
-void DeleteCurrentView();
+// Deletes the current view from its document, the window switched to the document's first other
+// view first: 1, or 0 for a document's only view or when the switch was refused (the view then stays
+// shown, listed and whole).
+int DeleteCurrentView();
+// The snap-to-grid spacing of the state's view: the design grid word's unit (an inch or a centimetre)
+// over its divisions. With toggle, snapping is turned off (spacing 1) or on; without, a state
+// snapping takes the view's spacing.
+void SetSnapToGrid(ViewState* state, BOOL toggle);
 // Commits the current view's record and pending changes: 0 when refused.
 int CommitViewChanges(WORD how, WORD flags, WORD extra);
-// 0 when the design of the view may not be changed (with ask the user is asked for the password).
-int CheckDesignAccess(HANDLE view, BOOL ask);
+// The flags of CheckDesignAccess: ask the user (messages and the password prompt); let a transfer file
+// through.
+inline constexpr WORD kDesignAccessAsk = 0x01;
+inline constexpr WORD kDesignAccessIgnoreTransfer = 0x02;
+// 0 when the design of the view's document may not be changed: a transfer file that is not embedded
+// (unless let through), or a design password not given (asked for with kDesignAccessAsk).
+int CheckDesignAccess(HANDLE view, WORD flags);
 // The window title of a view: the document's name, a colon and the view's name.
 void ComposeViewTitle(HWND window, LPSTR title, int size);
 // The properties panel made when needed, closed with a window.

@@ -12,6 +12,8 @@
 #include "datamgr/records/viewstate.h"
 #include "wintypes.h"
 
+// View units to the inch.
+inline constexpr LONG kViewUnitsPerInch = 23040;
 inline constexpr int kZoomSteps = 5;
 // 200 %, 100 %, 75 %, 50 %, 25 %.
 inline constexpr WORD ViewZoomTable[kZoomSteps] = {8, 16, 21, 32, 64};

@@ -79,7 +79,13 @@ class FrameViewWindowHost : public ViewWindowHost {
     const int index = FindMacroByName(GetViewWindowDocument(window), name);
     if (index >= 0) RunMacroInActiveView(index);
   }
-  BOOL DesignMayChange(HWND) override { return TRUE; }
+  BOOL DesignMayChange(HWND window) override {
+    HANDLE handle = GetViewStateHandle(window);
+    const ViewState* state = LockViewState(handle);
+    HANDLE view = state ? state->view : nullptr;
+    UnlockViewState(handle);
+    return CheckDesignAccess(view, kDesignAccessAsk) != 0;
+  }
   HWND FindWindowOfSameFile(LPCSTR fileName) override { return FindViewWindowOfSameFile(fileName); }
 
  private:
@@ -161,6 +167,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
     RequestMenuUpdate(0, nullptr);
     SetCurrentView(saved);
   };
+  views.switchToNamedView = [](LPCSTR name) { SwitchToNamedView(name); };
   SetViewHost(&views);
   return TRUE;
 }

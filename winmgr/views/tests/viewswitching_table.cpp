@@ -1,0 +1,181 @@
+// Switching the sample document's window between its views: by position, by handle and by name, the
+// switch macros queued around the new view, the window's title, deleting the shown view, the
+// snap-to-grid spacing, and who may change the design (transfer files, the design password).
+#include "datamgr/documents/docpasswords.h"
+#include "datamgr/documents/documentpassword.h"
+#include "datamgr/documents/documents_ids.h"
+#include "resource/macros/macrorun.h"
+#include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewrecords.h"
+
+namespace {
+
+using namespace viewtest;
+
+class ViewSwitching : public SampleWindow {
+ protected:
+  void SetUp() override {
+    SampleWindow::SetUp();
+    SetAttachedMacrosEnabled(TRUE);
+    ClearMacroQueue(Document());
+  }
+  void TearDown() override {
+    ClearMacroQueue(Document());
+    SetAttachedMacrosEnabled(FALSE);
+    SampleWindow::TearDown();
+  }
+  HANDLE AddView(const char* name, WORD kind = kViewForm, WORD toMacro = 0, WORD awayMacro = 0) {
+    HANDLE view = CreateViewRecord(Document(), kind, nullptr);
+    ViewRecord* v = LockViewRecord(view);
+    lstrcpyn(v->name, name, sizeof v->name);
+    v->switchToMacro = toMacro;
+    v->switchAwayMacro = awayMacro;
+    UnlockViewRecord(view);
+    return view;
+  }
+  HANDLE Shown() const { return State()->view; }
+  std::vector<WORD> Queued() {
+    std::vector<WORD> numbers;
+    for (WORD n = 0; TakeQueuedMacro(Document(), &n);) numbers.push_back(n);
+    return numbers;
+  }
+};
+
+TEST_F(ViewSwitching, ByPositionByHandleAndByName) {
+  HANDLE invoices = AddView("Invoices");
+  HANDLE orders = AddView("Orders");
+  HANDLE lower = AddView("orders");
+  HANDLE again = AddView("Orders");
+  SetViewWindowView(child_, invoices);
+  SetCurrentView(child_);
+  const struct Case {
+    WORD position;
+    HANDLE view;
+    const char* name;
+    HANDLE shown;
+  } cases[] = {
+      {2, nullptr, nullptr, orders},
+      {0, lower, nullptr, lower},
+      {1, nullptr, nullptr, invoices},
+      // Beyond the list: committed, nothing switched.
+      {9, nullptr, nullptr, invoices},
+      // By name the case counts and the last of two views sharing a name is taken.
+      {0, nullptr, "Orders", again},
+      {0, nullptr, "orders", lower},
+      {0, nullptr, "Nothing", lower},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position << " " << (c.name ? c.name : ""));
+    EXPECT_EQ(c.name ? SwitchToNamedView(c.name) : SwitchView(c.position, c.view, FALSE), 1);
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(CurrentViewHandle, c.shown);
+  }
+}
+
+TEST_F(ViewSwitching, TheViewLeftQueuesItsMacroBeforeTheNewOneShowsAndTheNewOneAfter) {
+  // Macro numbers are stored one up; 0 is none.
+  HANDLE first = AddView("First", kViewForm, 0, 4);
+  HANDLE second = AddView("Second", kViewForm, 8, 0);
+  SetViewWindowView(child_, first);
+  SetCurrentView(child_);
+  ASSERT_EQ(SwitchView(0, second, FALSE), 1);
+  EXPECT_EQ(Queued(), (std::vector<WORD>{3, 7}));
+  // Switching to the view shown queues nothing.
+  ASSERT_EQ(SwitchView(0, second, FALSE), 1);
+  EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ViewSwitching, TheTitleIsTheDocumentAndTheViewOrTheDocumentAloneWhenEmbedded) {
+  SetViewWindowView(child_, AddView("Invoices"));
+  EXPECT_EQ(TextOf(child_), "SAMPLE.VLQ:Invoices");
+  Document()->flags |= kDocEmbedded;
+  SetViewWindowView(child_, AddView("Orders"));
+  EXPECT_EQ(TextOf(child_), "SAMPLE.VLQ");
+  Document()->flags &= static_cast<WORD>(~kDocEmbedded);
+}
+
+TEST_F(ViewSwitching, DeletingTheShownViewShowsTheFirstOtherAndKeepsADocumentsOnlyView) {
+  HANDLE only = AddView("Only");
+  SetViewWindowView(child_, only);
+  SetCurrentView(child_);
+  EXPECT_EQ(DeleteCurrentView(), 0);
+  EXPECT_EQ(Document()->views->count, 1);
+  EXPECT_EQ(Shown(), only);
+  HANDLE second = AddView("Second");
+  HANDLE third = AddView("Third");
+  SetViewWindowView(child_, second);
+  SetCurrentView(child_);
+  EXPECT_EQ(DeleteCurrentView(), 1);
+  EXPECT_EQ(Shown(), only);
+  EXPECT_EQ(Document()->views->count, 2);
+  EXPECT_EQ(reinterpret_cast<HANDLE>(Document()->views->head->next->value), third);
+  // The first view deleted: the window goes to the one after it.
+  EXPECT_EQ(DeleteCurrentView(), 1);
+  EXPECT_EQ(Shown(), third);
+}
+
+TEST_F(ViewSwitching, TheSnapSpacingIsTheGridsUnitOverItsDivisions) {
+  HANDLE view = AddView("Grid");
+  SetViewWindowView(child_, view);
+  const struct Case {
+    WORD word;
+    LONG spacing;
+  } cases[] = {{0x100C, 1920}, {10, 907}, {0x1000, 23040}, {0, 9071}};
+  for (const Case& c : cases) {
+    ViewRecord* v = LockViewRecord(view);
+    v->designGridWord = c.word;
+    UnlockViewRecord(view);
+    State()->displayFlags &= static_cast<WORD>(~kViewSnapToGrid);
+    SetSnapToGrid(State(), TRUE);
+    EXPECT_EQ(State()->gridSpacingX, c.spacing) << std::hex << c.word;
+    EXPECT_EQ(State()->gridSpacingY, c.spacing);
+    EXPECT_NE(State()->displayFlags & kViewSnapToGrid, 0);
+    SetSnapToGrid(State(), TRUE);
+    EXPECT_EQ(State()->gridSpacingX, 1) << "turned off";
+    EXPECT_EQ(State()->displayFlags & kViewSnapToGrid, 0);
+  }
+}
+
+std::string g_typed;
+HLOCAL TypedPassword() {
+  return g_typed.empty() ? nullptr : MaskPassword(g_typed.c_str());
+}
+
+TEST_F(ViewSwitching, ATransferFileAndAWrongPasswordKeepTheDesignClosed) {
+  HANDLE view = AddView("Design");
+  DocumentData* d = Document();
+  d->flags |= kDocTransferFile;
+  ResetShownMessages();
+  EXPECT_EQ(CheckDesignAccess(view, 0), 0);
+  EXPECT_TRUE(GetShownMessageIds().empty()) << "not asked: nothing shown";
+  EXPECT_EQ(CheckDesignAccess(view, kDesignAccessAsk), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_ERR_TRANSFER_FILE_DESIGN});
+  EXPECT_NE(CheckDesignAccess(view, kDesignAccessIgnoreTransfer), 0);
+  // Embedded in another program's document it may change.
+  d->flags |= kDocEmbedded;
+  EXPECT_NE(CheckDesignAccess(view, kDesignAccessAsk), 0);
+  d->flags &= static_cast<WORD>(~(kDocTransferFile | kDocEmbedded));
+
+  HLOCAL stored = MaskPassword("secret");
+  const auto* masked = static_cast<const BYTE*>(LocalLock(stored));
+  d->passwordLength = masked[0];
+  std::memcpy(d->password, masked + 1, masked[0]);
+  LocalUnlock(stored);
+  LocalFree(stored);
+  const DesignPasswordPrompt prompt{&TypedPassword, nullptr};
+  const DesignPasswordPrompt* previous = SetDesignPasswordPrompt(&prompt);
+  ResetShownMessages();
+  g_typed = "wrong";
+  EXPECT_EQ(CheckDesignAccess(view, kDesignAccessAsk), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_ERR_WRONG_FILE_PASSWORD});
+  g_typed = "secret";
+  EXPECT_NE(CheckDesignAccess(view, kDesignAccessAsk), 0);
+  // Once given it is not asked again.
+  g_typed.clear();
+  EXPECT_NE(CheckDesignAccess(view, kDesignAccessAsk), 0);
+  SetDesignPasswordPrompt(previous);
+  d->passwordLength = 0;
+  d->openOptions &= static_cast<BYTE>(~kDesignPasswordGiven);
+}
+
+}  // namespace
