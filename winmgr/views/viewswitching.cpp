@@ -13,8 +13,12 @@
 #include "utils/measures.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/recordcommits.h"
+#include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -22,6 +26,11 @@
 #include "winmgr/views/viewwindow.h"
 
 namespace {
+
+// A page in design is laid out this far below the page's bottom from the next.
+constexpr LONG kDesignPageGap = 4800;
+// How a record commit leaving browse treats a find request being typed: it is abandoned.
+constexpr WORD kCommitAbandonFind = 2;
 
 // The document's view n (1-based) in its list, null when there is none.
 HANDLE NthView(const DocumentData* d, WORD number) {
@@ -40,19 +49,54 @@ void QueueSwitchMacro(DocumentData* d, HANDLE view, WORD ViewRecord::*macro) {
   if (number) QueueMacro(d, static_cast<WORD>(number - 1));
 }
 
+// The switch of a state between design and the other modes once it is allowed: the mode left is
+// ended (design's entry order, selection and undo; browse's data entry), the new mode word set (a
+// worksheet or crosstab keeps grid mode), design shows data unless told not to and starts at the top
+// page's design pitch, and the window, menus, icon bars and status bar follow.
+void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL force) {
+  if (wasDesign) {
+    if (!(toDesign && force)) DeselectAllObjects();
+  } else {
+    CommitRecord(1, kCommitAbandonFind);
+  }
+  const ViewRecord* view = CurrentViewRecord();
+  const bool gridView = view && (view->kindFlags & kViewWorksheet);
+  const WORD kept = static_cast<WORD>(state->modeWord & kViewModeMacro);
+  state->modeWord = static_cast<WORD>(mode | kept | (gridView && !toDesign ? kViewModeGrid : 0));
+  if (toDesign) {
+    if (ViewRecord* v = CurrentViewRecord()) v->pagePitch.cy = v->pageRect.bottom + kDesignPageGap;
+    if (!(state->displayFlags & kViewNoDataInDesign)) state->modeWord |= kViewModeBrowse;
+    state->modeWord &= static_cast<WORD>(~kViewModePreview);
+  }
+  if (state->window) InvalidateRect(state->window, nullptr, TRUE);
+  RequestMenuUpdate(state->modeWord, state->view);
+  if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
+  SetStatusBarMode();
+}
+
 }  // namespace
 
 int SetViewMode(WORD mode, BOOL force) {
   ViewState* state = GetCurrentViewState();
   if (!state) return 0;
-  const WORD kept = static_cast<WORD>(state->modeWord & (kViewModeGrid | kViewModeMacro));
-  const WORD wanted = static_cast<WORD>(mode | kept);
-  if (state->modeWord == wanted && !force) return 1;
-  state->modeWord = wanted;
-  if (state->window) InvalidateRect(state->window, nullptr, TRUE);
-  RequestMenuUpdate(state->modeWord, state->view);
-  SetStatusBarMode();
-  return 1;
+  HWND remembered = CurrentViewWindow;
+  const bool toDesign = (mode & kViewModeDesign) != 0;
+  const bool wasDesign = (state->modeWord & kViewModeDesign) != 0;
+  int result = 1;
+  // Changes among browse, find and preview belong to the find and preview code: without force only a
+  // switch into or out of design changes the mode.
+  if (toDesign != wasDesign || force) {
+    if (!force && toDesign &&
+        (!CheckDesignAccess(state->view, kDesignAccessAsk) || !CommitRecord(1, kCommitAbandonFind))) {
+      if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
+      result = 0;
+    } else {
+      ChangeMode(state, mode, toDesign, wasDesign, force);
+    }
+  }
+  if (remembered) SetCurrentView(remembered);
+  if (MainFrameWindow) PostMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+  return result;
 }
 
 int SwitchView(WORD position, HANDLE view, BOOL) {

@@ -179,3 +179,40 @@ TEST_F(ViewSwitching, ATransferFileAndAWrongPasswordKeepTheDesignClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace viewtest;
+
+class ViewModes : public SampleWindow {};
+
+TEST_F(ViewModes, OnlyACrossingOfDesignChangesTheModeUnlessForced) {
+  HANDLE view = CreateViewRecord(Document(), kViewForm, nullptr);
+  SetViewWindowView(child_, view);
+  SetCurrentView(child_);
+  State()->modeWord = kViewModeBrowse;
+  // Browse to find without force: the find code's to make, the mode word stays.
+  EXPECT_EQ(SetViewMode(kViewModeBrowse | kViewModeFind, FALSE), 1);
+  EXPECT_EQ(State()->modeWord, kViewModeBrowse);
+  EXPECT_EQ(SetViewMode(kViewModeBrowse | kViewModeFind, TRUE), 1);
+  EXPECT_EQ(State()->modeWord, kViewModeBrowse | kViewModeFind);
+  // Design with the data shown, the page laid out for design; without data, design alone.
+  State()->displayFlags &= static_cast<WORD>(~kViewNoDataInDesign);
+  EXPECT_EQ(SetViewMode(kViewModeDesign, FALSE), 1);
+  EXPECT_EQ(State()->modeWord, kViewModeDesign | kViewModeBrowse);
+  const ViewRecord* v = LockViewRecord(view);
+  EXPECT_EQ(v->pagePitch.cy, v->pageRect.bottom + 4800);
+  UnlockViewRecord(view);
+  EXPECT_EQ(SetViewMode(kViewModeBrowse, FALSE), 1);
+  State()->displayFlags |= kViewNoDataInDesign;
+  EXPECT_EQ(SetViewMode(kViewModeDesign, FALSE), 1);
+  EXPECT_EQ(State()->modeWord, kViewModeDesign);
+  // A worksheet keeps grid mode outside design.
+  ViewRecord* sheet = LockViewRecord(view);
+  sheet->kindFlags = kViewWorksheet;
+  UnlockViewRecord(view);
+  EXPECT_EQ(SetViewMode(kViewModeBrowse, FALSE), 1);
+  EXPECT_EQ(State()->modeWord, kViewModeBrowse | kViewModeGrid);
+}
+
+}  // namespace

@@ -230,7 +230,9 @@ TEST_F(ViewRouting, ZoomStepsThroughTheTableAndStopsAtItsEnds) {
 
 TEST_F(ViewRouting, DesignAndBrowseSwitchTheModeAndDeleteViewAsksFirst) {
   SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
-  EXPECT_EQ(State()->modeWord & (kViewModeDesign | kViewModeBrowse), kViewModeDesign);
+  // Design shows the data too unless the view state is told not to.
+  const WORD data = (State()->displayFlags & kViewNoDataInDesign) ? 0 : kViewModeBrowse;
+  EXPECT_EQ(State()->modeWord & (kViewModeDesign | kViewModeBrowse), kViewModeDesign | data);
   SendMessage(MainFrameWindow, WM_COMMAND, IDM_BROWSE, 0);
   EXPECT_EQ(State()->modeWord & (kViewModeDesign | kViewModeBrowse), kViewModeBrowse);
   // One design page: the next one does not exist.
