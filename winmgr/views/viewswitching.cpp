@@ -11,6 +11,7 @@
 #include "utils/resource_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewwindow.h"
@@ -36,6 +37,7 @@ int SetViewMode(WORD mode, BOOL force) {
   if (state->modeWord == wanted && !force) return 1;
   state->modeWord = wanted;
   if (state->window) InvalidateRect(state->window, nullptr, TRUE);
+  RelayoutView();
   RequestMenuUpdate(state->modeWord, state->view);
   SetStatusBarMode();
   return 1;
@@ -64,6 +66,7 @@ void SetViewWindowView(HWND window, HANDLE view, ViewTitle retitle) {
   if (!current) state->viewRecord = nullptr;
   HWND child = state->window;
   UnlockViewState(handle);
+  if (view && child) RelayoutViewWindow(child);
   if (!view || !child || retitle == ViewTitle::kKeepTitle) return;
   char title[256];
   ComposeViewTitle(child, title, sizeof title);

@@ -15,7 +15,10 @@
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/labelsheets.h"
+#include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -130,9 +133,15 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   SetViewWindowHost(&g_host);
   InstallViewStateServices();
   InstallPanelServices();
+  InstallRelayout();
+  InstallPageStore();
+  InstallLabelSheets();
   ViewHost views;
   views.viewState = &StateOf;
-  views.relayoutView = [](HWND view) { LayoutViewWindow(GetViewChild(view)); };
+  views.relayoutView = [](HWND view) {
+    LayoutViewWindow(GetViewChild(view));
+    RelayoutViewWindow(view);
+  };
   views.viewPane = [](HWND view) {
     HWND pane = GetViewPane(view);
     return pane ? pane : view;
