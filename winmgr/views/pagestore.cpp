@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
+#include "datamgr/records/cursors.h"
 #include "datamgr/tables/temptable.h"
 #include "kernel.h"
 #include "utils/dosfile.h"
 #include "utils/errreport.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/pagerows.h"
 
 namespace {
 
@@ -246,6 +250,16 @@ int EnsurePageTable() {
 void FreePageStore(ViewState* state) {
   if (!state) return;
   ViewPageTable& t = state->pageTable;
+  // The held pages' locks are the store's own: they go with it.
+  if (auto* base = state->heldPages[0] ? static_cast<BYTE*>(GlobalLock(t.table)) : nullptr) {
+    for (WORD i = 0; i < t.entryCount; ++i) {
+      const DWORD page = DWORD{FirstPage(t)} + i;
+      if (page < state->heldPages[0] || page > state->heldPages[1]) continue;
+      if (HGLOBAL block = RowBlockHandle(t, ReadPageStart(base + size_t{i} * t.entrySize).rowBlock))
+        GlobalUnlock(block);
+    }
+    GlobalUnlock(t.table);
+  }
   FreeRowBlocks(t);
   if (t.table) GlobalFree(t.table);
   if (t.spillFileMade && t.spillFileName[0]) DosDelete(t.spillFileName);
@@ -334,6 +348,111 @@ BYTE* AllocPageRowBlock(WORD page) {
   return rows;
 }
 
+BYTE* GrowPageRowBlock(WORD page, BYTE* rows, WORD capacity) {
+  ViewPageTable* t = CurrentTable();
+  BYTE* entry = GetPageEntry(page);
+  if (!t || !entry || !rows) {
+    if (entry) UnlockPageTable();
+    return nullptr;
+  }
+  const WORD number = ReadPageStart(entry).rowBlock;
+  UnlockPageTable();
+  HGLOBAL block = RowBlockHandle(*t, number);
+  if (!block) return nullptr;
+  const DWORD bytes = kRowBlockHead + DWORD{kPageRowSize} * (DWORD{capacity} + 1);
+  const DWORD used = kRowBlockHead + DWORD{kPageRowSize} * RowListCount(rows);
+  GlobalUnlock(block);
+  BYTE* grown = nullptr;
+  if (GlobalReAlloc(block, bytes, GMEM_MOVEABLE)) {
+    grown = static_cast<BYTE*>(GlobalLock(block));
+  } else {
+    rows = static_cast<BYTE*>(GlobalLock(block));
+    HGLOBAL fresh = GlobalAlloc(GMEM_MOVEABLE | GMEM_DISCARDABLE, bytes);
+    grown = fresh ? static_cast<BYTE*>(GlobalLock(fresh)) : nullptr;
+    if (!grown) {
+      if (fresh) GlobalFree(fresh);
+      return nullptr;
+    }
+    std::memcpy(grown, rows, used);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    SetRowBlockHandle(*t, number, fresh);
+  }
+  if (grown) WriteLE16(grown + 4, capacity);
+  return grown;
+}
+
+BYTE* GetPageRows(WORD page) {
+  return BuildPageRows(page, FALSE, TRUE);
+}
+
+namespace {
+
+// A copy of the page's start record, empty when it has none.
+std::vector<BYTE> StartRecordOf(WORD page) {
+  std::vector<BYTE> record;
+  const ViewState* state = GetCurrentViewState();
+  BYTE* entry = GetPageEntry(page);
+  if (!entry) return record;
+  if (PageEntryHoldsStart(entry))
+    record.assign(PageStartRecord(entry),
+                  PageStartRecord(entry) + (state->pageTable.entrySize - kPageEntryHead));
+  UnlockPageTable();
+  return record;
+}
+
+}  // namespace
+
+void HoldPageRows(WORD first, WORD last, BOOL rebuild) {
+  ViewState* state = GetCurrentViewState();
+  const ViewRecord* view = CurrentViewRecord();
+  if (!state || !view) return;
+  const bool form = (view->kindFlags & kViewForm) != 0;
+  const WORD oldFirst = state->heldPages[0];
+  const WORD oldLast = state->heldPages[1];
+  const WORD table = GetViewRootTable(state);
+  if (first == 0 && last == 0) {
+    for (WORD k = oldFirst; oldFirst && k <= oldLast; ++k) ReleasePageRows(k, form ? FALSE : TRUE);
+    state->heldPages[0] = state->heldPages[1] = 0;
+    return;
+  }
+  if (form) {
+    if (state->currentRecord) MarkCursorRows(state->currentRecord, state->currentRecord, table, 0);
+    state->heldPages[0] = first;
+    state->heldPages[1] = last;
+    return;
+  }
+  WORD held = last;
+  if (oldFirst) {
+    for (WORD k = oldFirst; k <= oldLast; ++k)
+      if (k < first || k > last) ReleasePageRows(k, TRUE);
+    for (WORD k = first; k <= last && k < oldFirst; ++k) GetPageRows(k);
+    for (WORD k = std::max(first, oldFirst); rebuild && k <= std::min(last, oldLast); ++k) {
+      ReleasePageRows(k, TRUE);
+      BuildPageRows(k, TRUE, TRUE);
+    }
+    for (WORD k = std::max<WORD>(first, static_cast<WORD>(oldLast + 1)); k <= last; ++k) GetPageRows(k);
+  } else {
+    // The range ends before the first page that cannot be laid out.
+    for (WORD k = first; k <= last; ++k) {
+      if (!GetPageRows(k)) {
+        held = static_cast<WORD>(k - 1);
+        break;
+      }
+    }
+  }
+  if (held < first) {
+    state->heldPages[0] = state->heldPages[1] = 0;
+    return;
+  }
+  state->heldPages[0] = first;
+  state->heldPages[1] = held;
+  // The records of the pages in sight stay cached.
+  std::vector<BYTE> start = StartRecordOf(first);
+  std::vector<BYTE> end = StartRecordOf(static_cast<WORD>(held + 1));
+  if (!start.empty()) MarkCursorRows(start.data(), end.empty() ? nullptr : end.data(), table, 0);
+}
+
 void ReleasePageRows(WORD page, BOOL discard) {
   ViewPageTable* t = CurrentTable();
   BYTE* entry = GetPageEntry(page);
@@ -411,9 +530,3 @@ int ReadPageEntries(WORD first, WORD last, BYTE* entries) {
   if (read < bytes) ClearEntries(entries + read, bytes - read);
   return 1;
 }
-
-LONG CurrentPageRecordDistance() {
-  return -1;
-}
-
-void InstallPageStore() {}

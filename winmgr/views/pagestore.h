@@ -90,6 +90,9 @@ void UnlockPageTable();
 // kRowBlockFirstBytes (a discarded block made again) with no rows; the page table is unlocked again.
 // Null without memory.
 BYTE* AllocPageRowBlock(WORD page);
+// The page's locked row block made able to hold capacity rows: the same block grown, or a new one
+// holding the rows (the old one goes); null when neither can be had, the old block as it was.
+BYTE* GrowPageRowBlock(WORD page, BYTE* rows, WORD capacity);
 // The page's row block, locked, laid out when needed; null when the page does not exist.
 BYTE* GetPageRows(WORD page);
 // Unlocks the page's row block; with discard a block no longer locked goes and the entry forgets it.
@@ -105,8 +108,3 @@ int EnsureSpillFile();
 // row block.
 int SpillPageEntries(WORD first, WORD last, BYTE* entries);
 int ReadPageEntries(WORD first, WORD last, BYTE* entries);
-
-// The distance in records from the current page's first record to the current record, for the
-// record-number pane; installed by InstallPageStore.
-LONG CurrentPageRecordDistance();
-void InstallPageStore();

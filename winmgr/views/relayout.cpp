@@ -15,6 +15,7 @@
 #include "utils/message.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/relayout_ids.h"
 #include "winmgr/views/viewstates.h"
@@ -297,7 +298,11 @@ void RelayoutView() {
     SetScrollOrigin(state, view->pageRect.left, view->pageRect.top);
   else
     SetScrollOrigin(state, 0, 0);
-  if (!IsForm(view)) FreeAllPageRows();
+  if (!IsForm(view)) {
+    HoldPageRows(0, 0, FALSE);
+    FreeAllPageRows();
+    BuildPageRows(1, TRUE, FALSE);
+  }
 
   UpdateViewPageCount(TRUE, FALSE);
   UpdateRecordCountPane(0, FALSE);

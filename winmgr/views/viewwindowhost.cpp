@@ -16,9 +16,10 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/labelsheets.h"
-#include "winmgr/views/pagestore.h"
+#include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/relayout.h"
+#include "winmgr/views/runningsummaries.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -134,7 +135,8 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallViewStateServices();
   InstallPanelServices();
   InstallRelayout();
-  InstallPageStore();
+  InstallPageRows();
+  InstallRunningSummaries();
   InstallLabelSheets();
   ViewHost views;
   views.viewState = &StateOf;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
@@ -27,6 +28,8 @@
 #include "winmgr/frame/tests/testhome.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/pagerows.h"
+#include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -85,6 +88,14 @@ inline bool MakePeopleTable(const fs::path& path, int records, bool memos) {
       path.string() + " " + std::to_string(records) + " " + (memos ? "1" : "0");
   return std::system(script.c_str()) == 0;
 }
+
+// A record instance of a page as laid out, with the id of its record.
+struct LaidOutRow {
+  LONG x, y, nextX, nextY;
+  BYTE bandMask;
+  DWORD id;
+  bool operator==(const LaidOutRow&) const = default;
+};
 
 class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
  protected:
@@ -158,6 +169,25 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
     UnlockViewRecord(view);
     return objects_.back().get();
   }
+
+  // The rows of the page as laid out now, each with its record's id; none when it has none.
+  std::vector<LaidOutRow> RowsOf(WORD page) {
+    SetCurrentView(child_);
+    std::vector<LaidOutRow> rows;
+    BYTE* list = BuildPageRows(page, FALSE, TRUE);
+    if (!list) return rows;
+    const WORD count = RowListCount(list);
+    for (WORD i = 0; i < count; ++i) {
+      const PageRow r = GetPageRow(list, i);
+      rows.push_back(LaidOutRow{r.x, r.y, r.nextX, r.nextY, r.bandMask, 0});
+    }
+    ReleasePageRows(page, FALSE);
+    std::vector<BYTE> record(GetCompositeRecordSize(0));
+    for (WORD i = 0; i < count; ++i)
+      if (GetPageRowRecord(page, i, record.data())) rows[i].id = IdOf(record.data());
+    return rows;
+  }
+  static DWORD IdOf(BYTE* record) { return ReadLE32(GetCurrentRecordSlice(record, kPeople) + 1); }
 
   fs::path folder_;
   bool frameUp_ = false;
