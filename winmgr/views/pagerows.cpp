@@ -15,6 +15,7 @@
 #include "resource/framework/progress.h"
 #include "user.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/growth.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
@@ -154,30 +155,69 @@ int FetchLayoutRecord(BYTE* record, const BandLayout* layout) {
   return ReadJoinedRow(record, table, kJoinedNext, 0);
 }
 
-void MeasurePlainInstance(const BandLayout* layout, WORD bandMask, LongRect* rect) {
-  if (!layout || !rect) return;
+namespace {
+
+// The instance's extent with each panel grown by what growth gives for its kind (the record line,
+// a band): the layout's size (one line of a repeating panel), the bands not shown taken off, and no
+// height left for the record line when the bands hidden leave it no width.
+template <typename Growth>
+void MeasureInstance(const BandLayout* layout, WORD bandMask, LongRect* rect, Growth growth) {
   LONG width = Width(layout->rect);
   LONG height = Height(layout->rect);
   if ((layout->layoutFlags & kLayoutFixedLines) && layout->lineCount) height /= layout->lineCount;
+  height += growth(kPlacementRepeatedBody);
   LONG line = height;
   const WORD count = std::min(layout->bandCount, kMaxBands);
   for (WORD i = 0; i < count; ++i) {
     const BandEntry& band = layout->bands[i];
     const auto size = static_cast<LONG>(band.size);
-    if (IsHorizontalBand(band.summaryFlags)) line -= size;
-    if (bandMask & (1u << i)) continue;
-    if (IsHorizontalBand(band.summaryFlags))
+    const bool horizontal = IsHorizontalBand(band.summaryFlags);
+    if (horizontal) line -= size;
+    if (bandMask & (1u << i)) {
+      if (horizontal) height += growth(band.bandId);
+    } else if (horizontal) {
       height -= size;
-    else if (IsVerticalBand(band.summaryFlags))
+    } else if (IsVerticalBand(band.summaryFlags)) {
       width -= size;
+    }
   }
   if (width <= kNarrowestInstance) height -= line;
   rect->right = rect->left + width;
   rect->bottom = rect->top + height;
 }
 
-void MeasureRecordInstance(const BandLayout* layout, WORD bandMask, LongRect* rect, BYTE*) {
-  MeasurePlainInstance(layout, bandMask, rect);
+}  // namespace
+
+void MeasurePlainInstance(const BandLayout* layout, WORD bandMask, LongRect* rect) {
+  if (!layout || !rect) return;
+  MeasureInstance(layout, bandMask, rect, [](WORD) { return LONG{0}; });
+}
+
+CursorRowInUse::CursorRowInUse(const BYTE* record, WORD table)
+    : record_(record), table_(table), taken_(false) {
+  const ViewState* state = GetCurrentViewState();
+  taken_ = record && state && !state->directRead && AdjustRowUseCount(record, table, 1) != 0;
+}
+
+CursorRowInUse::~CursorRowInUse() {
+  if (taken_) AdjustRowUseCount(record_, table_, -1);
+}
+
+void MeasureRecordInstance(const BandLayout* layout, WORD bandMask, LongRect* rect, BYTE* record) {
+  const ViewState* state = GetCurrentViewState();
+  if (!layout || !rect) return;
+  if (!HasGrowthTable() && !IsFindMode(state)) {
+    MeasurePlainInstance(layout, bandMask, rect);
+    return;
+  }
+  {
+    const CursorRowInUse inUse(record, MainTableOf(state));
+    ComputeGrownObjects(layout, record, bandMask);
+  }
+  auto* grown = const_cast<BandLayout*>(layout);
+  MeasureInstance(layout, bandMask, rect, [grown](WORD kind) {
+    return PanelGrowth(PanelPlacement{kind, grown});
+  });
 }
 
 void LayoutRecordInstance(RecordPoint* position, RecordPoint* next, const BandLayout* layout, BYTE* record,

@@ -41,6 +41,21 @@ int FetchLayoutRecord(BYTE* record, const BandLayout* layout);
 // composite record): 1, or 0 when the page or the row does not exist.
 int GetPageRowRecord(WORD page, WORD row, BYTE* record);
 
+// A record's row of the main table's cursor taken into use while its values are read, and released
+// again, unless the view reads its records on demand.
+class CursorRowInUse {
+ public:
+  CursorRowInUse(const BYTE* record, WORD table);
+  ~CursorRowInUse();
+  CursorRowInUse(const CursorRowInUse&) = delete;
+  CursorRowInUse& operator=(const CursorRowInUse&) = delete;
+
+ private:
+  const BYTE* record_;
+  WORD table_;
+  bool taken_;
+};
+
 // Installs the views' part of Last Record (every page laid out, the last record of the last page
 // made current) and the record distance the record-number pane asks for.
 void InstallPageRows();

@@ -15,6 +15,7 @@
 #include "utils/message.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/growth.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/relayout_ids.h"
@@ -275,6 +276,9 @@ void RelayoutView() {
   }
   PlaceDcOffset(state, view);
   TakeClock(state);
+  // The growth table describes the objects of the view it was made for.
+  if (!ShowsPagedLayout(state) || state->recordSetView != state->view) FreeGrowthTable();
+  if (ShowsPagedLayout(state)) BuildGrowthTable(nullptr, nullptr);
   state->shownRecordNumber = 1;
   UpdateStatusPane(kPaneRecordNumber);
 

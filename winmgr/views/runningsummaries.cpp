@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
-#include "datamgr/records/cursors.h"
 #include "datamgr/records/groupmarks.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/summaryslots.h"
@@ -12,31 +11,12 @@
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/viewstate.h"
 #include "resource/framework/progress.h"
+#include "winmgr/views/pagerows.h"
 
 namespace {
 
 // An accumulator that took in no record yet.
 inline constexpr DWORD kNothingAccumulated = 0xFFFFFFFF;
-
-// A record's cursor row taken into use while its values are read, and released again, unless the
-// view reads its records on demand.
-class RowInUse {
- public:
-  RowInUse(const ViewState* state, const BYTE* record, WORD table)
-      : record_(record),
-        table_(table),
-        taken_(record && !state->directRead && AdjustRowUseCount(record, table, 1) != 0) {}
-  ~RowInUse() {
-    if (taken_) AdjustRowUseCount(record_, table_, -1);
-  }
-  RowInUse(const RowInUse&) = delete;
-  RowInUse& operator=(const RowInUse&) = delete;
-
- private:
-  const BYTE* record_;
-  WORD table_;
-  bool taken_;
-};
 
 ViewSummaries* Summaries(const ViewState* state) {
   ViewSummaries* s = state ? state->summaries : nullptr;
@@ -64,8 +44,8 @@ bool AdvanceLevel(ViewState* state, WORD level, const BYTE* record, WORD table, 
     following = walk;
     const bool more = FetchTableRecord(following.data(), table, 0) != 0;
     {
-      const RowInUse current(state, walk.data(), table);
-      const RowInUse after(state, more ? following.data() : nullptr, table);
+      const CursorRowInUse current(walk.data(), table);
+      const CursorRowInUse after(more ? following.data() : nullptr, table);
       BOOL breaks = FALSE;
       FeedRecordToSummaries(walk.data(), more ? following.data() : nullptr, &breaks, table, s->groups);
     }

@@ -21,6 +21,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/growth.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"
@@ -168,8 +169,9 @@ int CloseViewWindow(HWND window) {
       DocumentData* d = state->document;
       const bool last = d && !DocumentShownElsewhere(handle, d);
       ReleaseViewData(state);
-      // The page table, its rows and its spill file go with the window.
+      // The page table, its rows and its spill file go with the window, and so does its growth table.
       FreePageStore(state);
+      FreeGrowthTable();
       if (last) {
         // No window is registered as an OLE 1 client document: there is none to release.
         state->oleClientDocument = 0;
