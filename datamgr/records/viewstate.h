@@ -75,6 +75,7 @@ struct ViewPageTable {
   char spillFileName[144];
   HGLOBAL rowBlocks;
   WORD rowBlockCount;
+  WORD rowBlockFree;  // no number below it is free
   WORD spillFailed;  // set once a failed spill was reported
 };
 

@@ -11,6 +11,7 @@
 #include "datamgr/records/recordcache.h"
 #include "datamgr/records/summarysortkeys.h"
 #include "datamgr/records/summaryview.h"
+#include "datamgr/records/tableaccess.h"
 #include "kernel.h"
 #include "resource/framework/progress.h"
 #include "user.h"
@@ -93,9 +94,28 @@ bool StartInCursor(const StartCopy& start, WORD table) {
   return CountRowsBetween(record.data(), record.data(), table) != -1;
 }
 
-// The record stays in the main table's cursor while a page starts at it.
-void MarkStartRecord(BYTE* record, WORD table) {
-  AdjustRowUseCount(record, table, 0);
+// A page's start the cursor let go of (it keeps the rows in use alone) is found again: from the
+// first record on by the records between, which must lead to the same record. The page then starts
+// at it as found. False when it is no longer where it was (it left the set, or the set changed).
+bool FindStartAgain(WORD page, StartCopy* start, WORD table) {
+  if (!start->holdsStart) return false;
+  std::vector<BYTE> found(start->record.size(), 0);
+  const ViewPartSlice part{table, FALSE, TRUE};
+  if (!ReadObjectSlice(found.data(), &part)) return false;
+  const DWORD at = ReadRecordPosition(start->record.data(), table);
+  const DWORD first = ReadRecordPosition(found.data(), table);
+  if (at < first) return false;
+  const LONG distance = static_cast<LONG>(at - first);
+  if (distance > 0 && MoveByRecords(found.data(), table, distance) != distance) return false;
+  if (!IsSameRecord(found.data(), start->record.data(), table)) return false;
+  WriteStart(page, found.data(), start->head.carriedOffset, start->head.carriedCount);
+  *start = ReadStart(page);
+  return true;
+}
+
+// The page's start in the cursor, found again when the cursor let it go.
+bool StartReachable(WORD page, StartCopy* start, WORD table) {
+  return StartInCursor(*start, table) || FindStartAgain(page, start, table);
 }
 
 // The band of slot i as the summaries see it, for the due test.
@@ -313,11 +333,12 @@ BYTE* BuildPageRows(WORD p, BOOL recompute, BOOL keepLocked) {
   }
 
   if (p == t.pagesBuilt || r) {
-    if (p > 1 && !StartInCursor(start, table)) {
+    if (p > 1 && !StartReachable(p, &start, table)) {
       // The page's start left the set: the pages before it, from the last whose start is still in
       // the set (page 1 always is), decide where it starts now.
       WORD from = static_cast<WORD>(p - 1);
-      while (from > 1 && !StartInCursor(ReadStart(from), table)) --from;
+      for (StartCopy earlier = ReadStart(from); from > 1 && !StartReachable(from, &earlier, table);)
+        earlier = ReadStart(--from);
       for (WORD q = from; q < p; ++q) {
         if (!BuildPageRows(q, TRUE, FALSE)) return nullptr;
         if (t.lastPage && t.lastPage < p) return nullptr;
@@ -441,7 +462,6 @@ BYTE* BuildPageRows(WORD p, BOOL recompute, BOOL keepLocked) {
         FreePageRowsAfter(state, nextPage);
         t.lastPage = 0;
       }
-      if (!keepLocked) MarkStartRecord(work.data(), table);
     } else {
       t.lastPage = p;
       FreePageRowsAfter(state, p);

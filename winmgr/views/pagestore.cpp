@@ -45,10 +45,12 @@ void SetRowBlockHandle(ViewPageTable& t, WORD number, HGLOBAL block) {
 // The number the block is known by from now on, 0 when the registry cannot grow.
 WORD RegisterRowBlock(ViewPageTable& t, HGLOBAL block) {
   if (auto* handles = static_cast<HGLOBAL*>(GlobalLock(t.rowBlocks))) {
-    for (WORD i = 0; i < t.rowBlockCount; ++i) {
+    for (WORD i = t.rowBlockFree > 0 ? static_cast<WORD>(t.rowBlockFree - 1) : WORD{0}; i < t.rowBlockCount;
+         ++i) {
       if (!handles[i]) {
         handles[i] = block;
         GlobalUnlock(t.rowBlocks);
+        t.rowBlockFree = static_cast<WORD>(i + 2);
         return static_cast<WORD>(i + 1);
       }
     }
@@ -63,6 +65,7 @@ WORD RegisterRowBlock(ViewPageTable& t, HGLOBAL block) {
   const WORD number = static_cast<WORD>(t.rowBlockCount + 1);
   t.rowBlockCount = static_cast<WORD>(t.rowBlockCount + kRowBlockStep);
   SetRowBlockHandle(t, number, block);
+  t.rowBlockFree = static_cast<WORD>(number + 1);
   return number;
 }
 
@@ -76,6 +79,7 @@ void FreeRowBlock(ViewPageTable& t, WORD number) {
   for (UINT i = 0; i < locks; ++i) GlobalUnlock(block);
   GlobalFree(block);
   SetRowBlockHandle(t, number, nullptr);
+  if (t.rowBlockFree == 0 || number < t.rowBlockFree) t.rowBlockFree = number;
 }
 
 void FreeRowBlocks(ViewPageTable& t) {
