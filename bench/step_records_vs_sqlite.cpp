@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
 #include "bench/sqlite_bench_support.h"
@@ -48,7 +49,6 @@ namespace {
 
 using bench::Clock;
 using bench::Exec;
-using bench::Mix;
 using bench::OpenSqlite;
 using bench::Seconds;
 
@@ -56,69 +56,14 @@ constexpr int kRounds = 5;
 // Bumped when the rows change, so that kept files of another shape are made anew.
 constexpr const char* kShape = "s1";
 
-const bench::TableField kFields[] = {
-    {kValueNumber, 10, 0, "ID"},
-    {kValueText, 40, 0, "NAME"},
-    {kValueText, 20, 0, "CITY"},
-    {kValueNumber, 9, 2, "AMOUNT"},
-};
-
-struct Row {
-  long long id;
-  std::string name, city;
-  double amount;
-};
-
-// Row i (from 0), the same for the table file and SQLite.
-Row MakeRow(DWORD i) {
-  static const char* const kCities[] = {"Lisbon", "Oslo",  "Quito", "Perth", "Turku", "Accra",  "Lima",
-                                        "Bern",   "Ghent", "Porto", "Riga",  "Graz",  "Krakow", "Split"};
-  const std::uint64_t h = Mix(i);
-  return Row{i + 1ll, "Customer " + std::to_string(h % 1000000) + " of the list", kCities[(h >> 20) % 14],
-             static_cast<double>((h >> 24) % 100000000) / 100.0};
-}
-
 bool MakeTable(const std::string& path, DWORD records) {
-  WORD length = 0;
-  HFILE file = bench::CreateTable(path, kFields, std::size(kFields), &length);
-  if (file == HFILE_ERROR) return false;
-  std::string piece;
-  const size_t flushAt = size_t{length} * 10000u;
-  piece.reserve(flushAt + length);
-  char row[128];
-  for (DWORD i = 0; i < records; ++i) {
-    const Row r = MakeRow(i);
-    const int n = std::snprintf(row, sizeof row, " %10lld%-40s%-20s%12.2f", r.id, r.name.c_str(),
-                                r.city.c_str(), r.amount);
-    if (!bench::AppendRecord(file, &piece, row, n, length, flushAt, i + 1 == records)) {
-      _lclose(file);
-      return false;
-    }
-  }
-  bench::FinishTable(file, records);
-  return true;
+  return bench::MakeCustomerTable(path, records);
 }
 
 bool MakeSqlite(const std::string& path, DWORD records) {
-  fs::remove(path);
-  sqlite3* db = OpenSqlite(path);
-  if (db == nullptr) return false;
-  sqlite3_stmt* insert = nullptr;
-  bool ok = Exec(db, "CREATE TABLE t(id INTEGER, name TEXT, city TEXT, amount REAL)") && Exec(db, "BEGIN") &&
-            sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
-  for (DWORD i = 0; ok && i < records; ++i) {
-    const Row r = MakeRow(i);
-    sqlite3_bind_int64(insert, 1, r.id);
-    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, r.city.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, r.amount);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  ok = ok && Exec(db, "COMMIT");
-  sqlite3_close(db);
-  return ok;
+  return bench::MakeCustomerSqlite(path, records,
+                                   "CREATE TABLE t(id INTEGER, name TEXT, city TEXT, amount REAL)",
+                                   "INSERT INTO t VALUES(?,?,?,?)");
 }
 
 // The times of one round: to the first record, forward to the last, back to the first.

@@ -62,7 +62,8 @@ struct RecordPoint {
 };
 
 // A view's page table: the first record of each laid-out page, held in blocks that may go to a
-// spill file.
+// spill file, and the row blocks of the pages laid out, which a page entry names by their number in
+// rowBlocks (a moveable block of rowBlockCount handles, 0 when none).
 struct ViewPageTable {
   HGLOBAL table;
   WORD entryCount;
@@ -72,6 +73,10 @@ struct ViewPageTable {
   WORD spillFileMade;
   WORD firstPageInWindow;
   char spillFileName[144];
+  HGLOBAL rowBlocks;
+  WORD rowBlockCount;
+  WORD rowBlockFree;  // no number below it is free
+  WORD spillFailed;  // set once a failed spill was reported
 };
 
 inline constexpr int kMaxRepeatingPanels = 10;

@@ -21,6 +21,8 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/growth.h"
+#include "winmgr/views/pagestore.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -152,13 +154,6 @@ void ReleaseViewData(ViewState* state) {
   ReleaseEditAnchor();
 }
 
-void FreePageTable(ViewState* state) {
-  if (state->pageTable.table) GlobalFree(state->pageTable.table);
-  if (state->pageTable.spillFileMade && state->pageTable.spillFileName[0])
-    DosDelete(state->pageTable.spillFileName);
-  state->pageTable = ViewPageTable{};
-}
-
 // Another MDI child than the window is left under the client.
 bool OtherViewWindowLeft(HWND window) {
   bool other = false;
@@ -181,8 +176,10 @@ int CloseViewWindow(HWND window) {
       DocumentData* d = state->document;
       const bool last = d && !DocumentShownElsewhere(handle, d);
       ReleaseViewData(state);
+      // The page table, its rows and its spill file go with the window, and so does its growth table.
+      FreePageStore(state);
+      FreeGrowthTable();
       if (last) {
-        FreePageTable(state);
         // No window is registered as an OLE 1 client document: there is none to release.
         state->oleClientDocument = 0;
         state->view = nullptr;

@@ -18,6 +18,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
@@ -68,6 +69,8 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
     if (!(state->displayFlags & kViewNoDataInDesign)) state->modeWord |= kViewModeBrowse;
     state->modeWord &= static_cast<WORD>(~kViewModePreview);
   }
+  // The records are laid out again for a mode that shows them; a grid view lays out its grid.
+  if ((state->modeWord & kViewModeBrowse) && !gridView) RelayoutView();
   if (state->window) InvalidateRect(state->window, nullptr, TRUE);
   RequestMenuUpdate(state->modeWord, state->view);
   if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
@@ -164,6 +167,7 @@ void SetViewWindowView(HWND window, HANDLE view, ViewTitle retitle) {
   if (!current) state->viewRecord = nullptr;
   HWND child = state->window;
   UnlockViewState(handle);
+  if (view && child) RelayoutViewWindow(child);
   if (!view || !child || retitle == ViewTitle::kKeepTitle) return;
   char title[256];
   ComposeViewTitle(child, title, sizeof title);

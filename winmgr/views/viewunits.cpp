@@ -58,10 +58,6 @@ WORD ScaleOf(const ViewState* state) {
   return state && state->scaleWord ? state->scaleWord : kViewScaleFull;
 }
 
-// A view shown as printed pages, the preview, outside find mode.
-bool ShowsPagedLayout(const ViewState* state) {
-  return (state->displayFlags & kViewFixedCopy) && !IsFindMode(state);
-}
 // Browse (or find) mode of a view of one of the kinds outside the paged layout: its page header and
 // footer stand fixed in the pane.
 bool BrowsesOutsidePages(const ViewState* state) {

@@ -49,6 +49,11 @@ inline SHORT ViewToDcAtScale(LONG value, LONG origin, WORD scale) {
   return static_cast<SHORT>(q);
 }
 
+// A view shown as printed pages (the paged layout of the preview), outside find mode.
+inline bool ShowsPagedLayout(const ViewState* state) {
+  return state && (state->displayFlags & kViewFixedCopy) && !IsFindMode(state);
+}
+
 // The current view's scale word (16 without a current view or with none stored).
 WORD CurrentViewScale();
 

@@ -16,8 +16,12 @@
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/labelsheets.h"
 #include "winmgr/views/newviews.h"
+#include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/relayout.h"
+#include "winmgr/views/runningsummaries.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
@@ -147,9 +151,16 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
       return ViewPaneTarget{nullptr, nullptr, nullptr};
     return ViewPaneTarget{CurrentViewWindow, CurrentViewDC, state->viewRecord};
   });
+  InstallRelayout();
+  InstallPageRows();
+  InstallRunningSummaries();
+  InstallLabelSheets();
   ViewHost views;
   views.viewState = &StateOf;
-  views.relayoutView = [](HWND view) { LayoutViewWindow(GetViewChild(view)); };
+  views.relayoutView = [](HWND view) {
+    LayoutViewWindow(GetViewChild(view));
+    RelayoutViewWindow(view);
+  };
   views.viewPane = [](HWND view) {
     HWND pane = GetViewPane(view);
     return pane ? pane : view;

@@ -301,6 +301,11 @@ TEST_F(BigTableStatus, ACountThatFailsShowsClickForCountUntilACountSucceeds) {
 }
 
 TEST_F(BigTableStatus, TheRecordPaneShowsANumberPast65535OnceTheViewIsLaidOut) {
+  // The table's default form was laid out as it opened: the view is taken back to before that.
+  {
+    const ActiveViewScope view;
+    view.State()->displayFlags &= static_cast<WORD>(~kViewLaidOut);
+  }
   SetShownRecordNumber(65537);
   EXPECT_EQ(FieldText(kFieldRecord), "Click for #") << "not laid out yet";
   {

@@ -86,8 +86,27 @@ inline std::string TextOf(HWND window) {
   return text;
 }
 
+// What a test asks of the view window it works in.
+class WindowAccess {
+ protected:
+  DocumentData* Document() const { return GetViewWindowDocument(child_); }
+  ViewState* State() const {
+    HANDLE handle = GetViewStateHandle(child_);
+    ViewState* state = LockViewState(handle);
+    UnlockViewState(handle);
+    return state;
+  }
+  // The view record the window shows (made current for the question).
+  ViewRecord* CurrentViewRecordOf() {
+    SetCurrentView(child_);
+    return CurrentViewRecord();
+  }
+
+  HWND child_ = nullptr;
+};
+
 // The sample document (two joined tables) opened through the frame into its window.
-class SampleWindow : public ::testing::Test {
+class SampleWindow : public ::testing::Test, protected WindowAccess {
  protected:
   void SetUp() override {
     folder_ =
@@ -111,18 +130,6 @@ class SampleWindow : public ::testing::Test {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
-  DocumentData* Document() const { return GetViewWindowDocument(child_); }
-  ViewState* State() const {
-    HANDLE handle = GetViewStateHandle(child_);
-    ViewState* state = LockViewState(handle);
-    UnlockViewState(handle);
-    return state;
-  }
-  // The view record the window shows (made current for the question).
-  ViewRecord* CurrentViewRecordOf() {
-    SetCurrentView(child_);
-    return CurrentViewRecord();
-  }
   // A second document (a table alone) opened into a window of its own; its window, 0 when it failed.
   HWND OpenSecondDocument() {
     const fs::path fixtures = VELQ_DBF_FIXTURES;
@@ -143,7 +150,6 @@ class SampleWindow : public ::testing::Test {
   }
 
   fs::path folder_;
-  HWND child_ = nullptr;
   // Outlive the document, whose views send their objects the free message as it goes.
   std::vector<TestBox> boxes_;
   ObjectHandler previousKind_ = nullptr;

@@ -1,0 +1,86 @@
+// The table of the view benchmarks that step a report's or a view's records: four fields, 83 bytes a
+// record (ID, NAME, CITY, AMOUNT), written through the engine's header writer, and the same rows in
+// a SQLite file of the benchmark's own, the SQLite table made by the statement the benchmark gives.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/engine_bench_support.h"
+#include "bench/expr_bench_support.h"
+#include "bench/sqlite_bench_support.h"
+
+namespace bench {
+
+inline constexpr TableField kCustomerFields[] = {
+    {kValueNumber, 10, 0, "ID"},
+    {kValueText, 40, 0, "NAME"},
+    {kValueText, 20, 0, "CITY"},
+    {kValueNumber, 9, 2, "AMOUNT"},
+};
+
+struct CustomerRow {
+  long long id;
+  std::string name, city;
+  double amount;
+};
+
+// Row i (from 0), the same for the table file and SQLite.
+inline CustomerRow MakeCustomerRow(DWORD i) {
+  static const char* const kCities[] = {"Lisbon", "Oslo",  "Quito", "Perth", "Turku", "Accra",  "Lima",
+                                        "Bern",   "Ghent", "Porto", "Riga",  "Graz",  "Krakow", "Split"};
+  const std::uint64_t h = Mix(i);
+  return CustomerRow{i + 1ll, "Customer " + std::to_string(h % 1000000) + " of the list",
+                     kCities[(h >> 20) % 14], static_cast<double>((h >> 24) % 100000000) / 100.0};
+}
+
+inline bool MakeCustomerTable(const std::string& path, DWORD records) {
+  WORD length = 0;
+  HFILE file = CreateTable(path, kCustomerFields, std::size(kCustomerFields), &length);
+  if (file == HFILE_ERROR) return false;
+  std::string piece;
+  const size_t flushAt = size_t{length} * 10000u;
+  piece.reserve(flushAt + length);
+  char row[128];
+  for (DWORD i = 0; i < records; ++i) {
+    const CustomerRow r = MakeCustomerRow(i);
+    const int n = std::snprintf(row, sizeof row, " %10lld%-40s%-20s%12.2f", r.id, r.name.c_str(),
+                                r.city.c_str(), r.amount);
+    if (!AppendRecord(file, &piece, row, n, length, flushAt, i + 1 == records)) {
+      _lclose(file);
+      return false;
+    }
+  }
+  FinishTable(file, records);
+  return true;
+}
+
+// The rows in a new SQLite file, the table made by create and filled by insert (four parameters).
+inline bool MakeCustomerSqlite(const std::string& path, DWORD records, const char* create,
+                               const char* insertSql) {
+  std::filesystem::remove(path);
+  sqlite3* db = OpenSqlite(path);
+  if (db == nullptr) return false;
+  sqlite3_stmt* insert = nullptr;
+  bool ok = Exec(db, create) && Exec(db, "BEGIN") &&
+            sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr) == SQLITE_OK;
+  for (DWORD i = 0; ok && i < records; ++i) {
+    const CustomerRow r = MakeCustomerRow(i);
+    sqlite3_bind_int64(insert, 1, r.id);
+    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, r.city.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 4, r.amount);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace bench

@@ -1,0 +1,199 @@
+// What the layout tests share: the real frame with a table that python3-dbf writes opened into its
+// window (ID, NAME, AMOUNT, a group number GRP and, when asked, memo NOTES of 1 to 40 lines), and
+// reports, forms and label views of the tests' own over it, with objects of the tests' kind whose
+// answers the test gives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
+#include "kernel.h"
+#include "testing/outsidetools.h"
+#include "user.h"
+#include "user/testing.h"
+#include "utils/handlelist.h"
+#include "utils/message.h"
+#include "winmgr/commands/openfiles.h"
+#include "winmgr/frame/tests/frame_fixture.h"
+#include "winmgr/frame/tests/testhome.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/pagerows.h"
+#include "winmgr/views/pagestore.h"
+#include "winmgr/views/panels.h"
+#include "winmgr/views/relayout.h"
+#include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewrecords.h"
+#include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewwindow.h"
+#include "winmgr/views/viewwindowhost.h"
+
+namespace reporttest {
+
+namespace fs = std::filesystem;
+
+inline constexpr LONG kInch = 23040;
+inline constexpr WORD kTestObjectKind = 241;
+inline constexpr WORD kPeople = 1;
+
+// The lines of record i's memo (from 0): 1 to 40.
+inline int MemoLines(int i) {
+  return (i * 7 + i / 3) % 40 + 1;
+}
+// An object of the tests' kind: its designed rectangle against its panel, and the test's answers to
+// the growth messages and to the others (0 unless given).
+struct TestObject {
+  LongRect bounds{};
+  std::function<LRESULT(ViewObjectEntry*, WORD, DWORD, LPARAM)> answer;
+  std::vector<WORD> messages;
+};
+
+inline LRESULT TestObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  auto* o = static_cast<TestObject*>(object->data);
+  if (!o) return 0;
+  o->messages.push_back(message);
+  if (message == kObjectBounds && parameter) {
+    *reinterpret_cast<LongRect*>(parameter) = o->bounds;
+    return 1;
+  }
+  if (message == kObjectGetKind) return kTestObjectKind;
+  return o->answer ? o->answer(object, message, flags, parameter) : 0;
+}
+
+// The table of python3-dbf: records of ID (from 1), NAME, AMOUNT, GRP and, with memos, NOTES.
+inline bool MakePeopleTable(const fs::path& path, int records, bool memos) {
+  const std::string script =
+      "/usr/bin/python3 -c \"import dbf,sys\n"
+      "n=int(sys.argv[2]); memos=sys.argv[3]=='1'\n"
+      "spec='ID N(6,0); NAME C(20); AMOUNT N(10,2); GRP N(4,0)' + ('; NOTES M' if memos else '')\n"
+      "t=dbf.Table(sys.argv[1], spec, dbf_type='db3'); t.open(dbf.READ_WRITE)\n"
+      "g=0; at=0; run=1\n"
+      "for i in range(n):\n"
+      "  if i>0 and i==at+run: at+=run; run=run%9+1; g+=1\n"
+      "  row=(i+1, 'Person %d' % i, ((i*37)%1000)/4.0, g)\n"
+      "  if memos: row += ('\\r\\n'.join('line %d of %d' % (k+1, i) for k in range((i*7+i//3)%40+1)),)\n"
+      "  t.append(row)\n"
+      "t.close()\" " +
+      path.string() + " " + std::to_string(records) + " " + (memos ? "1" : "0");
+  return std::system(script.c_str()) == 0;
+}
+
+// A record instance of a page as laid out, with the id of its record.
+struct LaidOutRow {
+  LONG x, y, nextX, nextY;
+  BYTE bandMask;
+  DWORD id;
+  bool operator==(const LaidOutRow&) const = default;
+};
+
+class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
+ protected:
+  void SetUp() override {
+    VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf");
+    folder_ =
+        fs::path(WinmgrTestHome::Dir()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(folder_);
+    previousKind_ = RegisterObjectKind(kTestObjectKind, &TestObjectHandler);
+    SetUpShownMainFrame();
+    frameUp_ = true;
+  }
+  void TearDown() override {
+    if (frameUp_) TearDownShownMainFrame();
+    RegisterObjectKind(kTestObjectKind, previousKind_);
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // The table of n records opened into its window: false when it could not be.
+  bool OpenPeople(int records, bool memos = false) {
+    const fs::path path = folder_ / "PEOPLE.DBF";
+    if (!MakePeopleTable(path, records, memos)) return false;
+    ResetShownMessages();
+    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    return child_ != nullptr;
+  }
+
+  ViewRecord* View() { return CurrentViewRecordOf(); }
+
+  // A new view of the kind over the table, its page bottom at pageBottom, its body the page and its
+  // main layout (its record line) recordHeight high; made with shape before it is shown.
+  HANDLE AddView(WORD kindFlags, LONG pageBottom, LONG recordHeight,
+                 const std::function<void(ViewRecord*)>& shape = nullptr) {
+    SetCurrentView(child_);
+    HANDLE handle = CreateViewRecord(Document(), kindFlags, nullptr);
+    if (!handle) return nullptr;
+    ViewRecord* v = LockViewRecord(handle);
+    v->pageRect = LongRect{960, 0, 196800, pageBottom};
+    v->printableRect = v->pageRect;
+    v->bodyRect = v->pageRect;
+    v->pageAreas[0] = LongRect{960, 0, 196800, 0};
+    v->pageAreas[1] = LongRect{960, pageBottom, 196800, pageBottom};
+    v->pageAreas[2] = v->pageAreas[0];
+    v->pageAreas[3] = v->pageAreas[1];
+    v->mainLayout->tableId = kPeople;
+    v->mainLayout->rect = LongRect{960, 0, 196800, recordHeight};
+    if (shape) shape(v);
+    UnlockViewRecord(handle);
+    RebuildPanelTable(handle);
+    return handle;
+  }
+  // Shows the view in the window (which lays it out).
+  void Show(HANDLE view) {
+    SetViewWindowView(child_, view);
+    SetCurrentView(child_);
+  }
+  // An object of the tests' kind in the placement of the view's first design page.
+  TestObject* AddObject(HANDLE view, WORD kind, const LongRect& bounds) {
+    ViewRecord* v = LockViewRecord(view);
+    const WORD index = AddViewObject(&v->pages[0]);
+    ViewObjectEntry& entry = v->pages[0].entries[index - 1];
+    objects_.push_back(std::make_unique<TestObject>());
+    objects_.back()->bounds = bounds;
+    entry.kind = kTestObjectKind;
+    entry.handler = &TestObjectHandler;
+    entry.data = objects_.back().get();
+    entry.placement = ObjectPlacement{kind, 1, v->mainLayout};
+    UnlockViewRecord(view);
+    return objects_.back().get();
+  }
+
+  // The rows of the page as laid out now, each with its record's id; none when it has none.
+  std::vector<LaidOutRow> RowsOf(WORD page) {
+    SetCurrentView(child_);
+    std::vector<LaidOutRow> rows;
+    BYTE* list = BuildPageRows(page, FALSE, TRUE);
+    if (!list) return rows;
+    const WORD count = RowListCount(list);
+    for (WORD i = 0; i < count; ++i) {
+      const PageRow r = GetPageRow(list, i);
+      rows.push_back(LaidOutRow{r.x, r.y, r.nextX, r.nextY, r.bandMask, 0});
+    }
+    ReleasePageRows(page, FALSE);
+    std::vector<BYTE> record(GetCompositeRecordSize(0));
+    for (WORD i = 0; i < count; ++i)
+      if (GetPageRowRecord(page, i, record.data())) rows[i].id = IdOf(record.data());
+    return rows;
+  }
+  static DWORD IdOf(BYTE* record) { return ReadLE32(GetCurrentRecordSlice(record, kPeople) + 1); }
+
+  fs::path folder_;
+  bool frameUp_ = false;
+  // Outlive the document, whose views send their objects the free message as it goes.
+  std::vector<std::unique_ptr<TestObject>> objects_;
+  ObjectHandler previousKind_ = nullptr;
+};
+
+}  // namespace reporttest
