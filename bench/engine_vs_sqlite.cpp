@@ -334,20 +334,19 @@ double SqliteOrdered(sqlite3* db, DWORD* rows) {
 // Written from a CSV by GDAL's shapefile driver: text 80 wide, reals N(24,15); 405 bytes a record.
 enum GdalColumn : WORD { kGId, kGName, kGEmail, kGCity, kGStreet, kGAmount, kGScore, kGBorn, kGSeen, kGZip };
 const bench::GdalField kGdalFields[] = {
-    {"ID", 'N', 9, 0},      {"NAME", 'C', 80, 0},    {"EMAIL", 'C', 80, 0},   {"CITY", 'C', 80, 0},
+    {"ID", 'N', 9, 0},      {"NAME", 'C', 80, 0},    {"EMAIL", 'C', 80, 0},  {"CITY", 'C', 80, 0},
     {"STREET", 'C', 80, 0}, {"AMOUNT", 'N', 24, 15}, {"SCORE", 'N', 24, 15}, {"BORN", 'D', 8, 0},
     {"SEEN", 'D', 8, 0},    {"ZIP", 'C', 11, 0},
 };
 
 bool MakeGdalTable(const std::string& path, DWORD records) {
-  return bench::WriteGdalTable(path, kGdalFields, std::size(kGdalFields), records,
-                               [](DWORD i, char* out, size_t size) {
-                                 Row r = MakeRow(i);
-                                 return std::snprintf(out, size, " %9lld%-80s%-80s%-80s%-80s%24.15f%24.15f%08u%08u%-11s",
-                                                      r.id, r.name.c_str(), r.email.c_str(), r.city.c_str(),
-                                                      r.street.c_str(), r.amount, r.score, r.born, r.seen,
-                                                      r.zip.c_str());
-                               });
+  return bench::WriteGdalTable(
+      path, kGdalFields, std::size(kGdalFields), records, [](DWORD i, char* out, size_t size) {
+        Row r = MakeRow(i);
+        return std::snprintf(out, size, " %9lld%-80s%-80s%-80s%-80s%24.15f%24.15f%08u%08u%-11s", r.id,
+                             r.name.c_str(), r.email.c_str(), r.city.c_str(), r.street.c_str(), r.amount,
+                             r.score, r.born, r.seen, r.zip.c_str());
+      });
 }
 
 bool MakeGdalSqlite(const std::string& path, DWORD records) {
@@ -410,7 +409,11 @@ long CheckAgainstStrtod(OpenTableRecord* t, const std::string& path, WORD field)
       const double expected = std::strtod(text.c_str(), nullptr);
       double got = 0;
       std::memcpy(&got, r + f.memoryOffset + 1, 8);
-      if (std::memcmp(&got, &expected, 8) != 0 || (r[f.memoryOffset] & 0x80) != 0) ++differ;
+      std::uint64_t gotBits = 0;
+      std::uint64_t expectedBits = 0;
+      std::memcpy(&gotBits, &got, 8);
+      std::memcpy(&expectedBits, &expected, 8);
+      if (gotBits != expectedBits || (r[f.memoryOffset] & 0x80) != 0) ++differ;
     }
     DWORD last = ReadLE32(buffer.data() + size_t{count - 1u} * t->memoryRecordLength);
     count = kRecordBatch;
@@ -485,6 +488,7 @@ int SumChild(const char* path, WORD field) {
 // start to its end, or -1 when it failed.
 double TimedProcess(std::vector<std::string> arguments, const char* out) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -577,10 +581,13 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   double orderBuild = 0;
   if (only != nullptr) {
     if (std::strcmp(only, "gscan") == 0) {
-      std::printf("sum of AMOUNT N(24,15), median of 3: %.3f s\n", scan);
+      double best = scan;
+      for (int i = 0; i < 20; ++i) best = std::min(best, ScanEngine(t, kGAmount, &sum, &scanned));
+      std::printf("sum of AMOUNT N(24,15): median of 3 %.3f s, best of 23 %.3f s\n", scan, best);
     } else {
       double total = OrderedIds(t, &orderBuild, &ids);
-      std::printf("CITY, AMOUNT order of the ids: build %.3f s, read %.3f s\n", orderBuild, total - orderBuild);
+      std::printf("CITY, AMOUNT order of the ids: build %.3f s, read %.3f s\n", orderBuild,
+                  total - orderBuild);
     }
     CloseTable(t);
     BuiltinExitDB(nullptr);
@@ -626,27 +633,31 @@ bool GdalPart(const std::string& dir, DWORD records, const char* only) {
   const double process = Median3(ours[0], ours[1], ours[2]);
   const double catProcess = Median3(cats[0], cats[1], cats[2]);
 
-  std::printf("\n%u records of 405 bytes as GDAL writes them from a CSV (text 80 wide, AMOUNT and SCORE "
-              "N(24,15) by %%24.15f, e.g. \"     9478.649999999999636\"); SQLite %s in this process, REAL "
-              "columns, journal off, no syncs, mmap 2 GB; page cache warm\n",
-              records, sqlite3_libversion());
-  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (median of 3 each)\n", "sum of AMOUNT, only it decoded", scan,
-              sqliteScan);
+  std::printf(
+      "\n%u records of 405 bytes as GDAL writes them from a CSV (text 80 wide, AMOUNT and SCORE "
+      "N(24,15) by %%24.15f, e.g. \"     9478.649999999999636\"); SQLite %s in this process, REAL "
+      "columns, journal off, no syncs, mmap 2 GB; page cache warm\n",
+      records, sqlite3_libversion());
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (median of 3 each)\n", "sum of AMOUNT, only it decoded",
+              scan, sqliteScan);
   std::printf("  %-40s %8.3f s   cat    %8.3f s   (whole processes, median of 3)\n",
               "the same, a whole process", process, catProcess);
-  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (CREATE INDEX)\n", "index build on NAME (80)", build, sqliteBuild);
-  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (SELECT id ... ORDER BY city, amount; engine build %.3f s)\n",
-              "CITY, AMOUNT order of the ids", ordered, sqliteOrdered, orderBuild);
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (CREATE INDEX)\n", "index build on NAME (80)", build,
+              sqliteBuild);
+  std::printf(
+      "  %-40s %8.3f s   SQLite %8.3f s   (SELECT id ... ORDER BY city, amount; engine build %.3f s)\n",
+      "CITY, AMOUNT order of the ids", ordered, sqliteOrdered, orderBuild);
   std::printf("ratios (engine time / peer time, goal in brackets):\n");
   Ratio("N(24,15) sum vs SQLite sum() (1.0)", scan, sqliteScan, 1.0);
   Ratio("N(24,15) sum, whole process vs cat (2.0)", process, catProcess, 2.0);
   Ratio("NAME index vs SQLite CREATE INDEX (1.0)", build, sqliteBuild, 1.0);
   Ratio("CITY, AMOUNT ids vs SQLite ORDER BY (1.0)", ordered, sqliteOrdered, 1.0);
   const bool right = differ == 0 && scanned == records && sum == sqliteSum && ids == sqliteIds && childRight;
-  std::printf("checks: %ld numbers differ from strtod's; sum %.17g, SQLite's %.17g; order %s SQLite's; "
-              "whole-process sum %s\n",
-              differ, sum, sqliteSum, ids == sqliteIds ? "the same as" : "NOT the same as",
-              childRight ? "the same" : "WRONG");
+  std::printf(
+      "checks: %ld numbers differ from strtod's; sum %.17g, SQLite's %.17g; order %s SQLite's; "
+      "whole-process sum %s\n",
+      differ, sum, sqliteSum, ids == sqliteIds ? "the same as" : "NOT the same as",
+      childRight ? "the same" : "WRONG");
   return right;
 }
 
