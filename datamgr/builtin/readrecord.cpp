@@ -444,8 +444,11 @@ class BatchRecords {
   std::vector<SHORT> status_;
 };
 
+// With pieces (the bytes the fields asked for need), only those of each record in the batch are
+// copied out of the file's mapping.
 SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE* key, DWORD position,
-                     WORD* count, BYTE* buffer, const std::vector<FieldEntry>& fields) {
+                     WORD* count, BYTE* buffer, const std::vector<FieldEntry>& fields,
+                     const std::vector<MappedPiece>* pieces = nullptr) {
   WORD asked = std::min<WORD>(*count, kMaxIndexBatch);
   *count = 0;
   if (how == IndexRead::First || how == IndexRead::Last) t->continuation.position = 0;
@@ -474,7 +477,7 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
     out = buffer;
     delivered = 0;
     BOOL stale = FALSE;
-    BatchRecords records(t, got.positions);
+    BatchRecords records(t, got.positions, pieces);
     for (size_t i = 0; i < got.positions.size(); ++i) {
       DWORD p = got.positions[i];
       const BYTE* image = nullptr;
@@ -829,7 +832,7 @@ SHORT BuiltinReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE*
   if (index > 0) {
     static constexpr IndexRead kHow[] = {IndexRead::First, IndexRead::Last, IndexRead::Next, IndexRead::Prev};
     return ReadIndexOrder(t, index, kHow[kind], key, position != nullptr ? *position : 0, count, buffer,
-                          fields);
+                          fields, listed);
   }
   switch (kind) {
     case kReadFieldsFirst:
