@@ -3,11 +3,11 @@
 // name (SaveDocumentData) and read again as the program opens it (ReadDocumentStorage, the tables
 // opened and their record counts read); then Save As with exact copies of every table
 // (SaveDocumentAs through the table copying, the dialogs answered by the benchmark). Each beside
-// `cp` of the same files and libgsf-1 writing (and, for the open, reading) the same streams, in the
-// same run: the saved file's streams for the save, those and each table's bytes as a stream for
-// Save As; the document's 50 tables fill the engine's table of open files (kOpenFileSlots). Prints
-// the best of N rounds (5 unless the first argument says otherwise) and the ratios against the
-// faster peer. Not run by CTest.
+// a copy of the same files in this process (copy_file_range, as `cp` copies) and libgsf-1 writing (and, for
+// the open, reading) the same streams, in the same run: the saved file's streams for the save, those and each
+// table's bytes as a stream for Save As; the document's 50 tables fill the engine's table of open files
+// (kOpenFileSlots). Prints the best of N rounds (5 unless the first argument says otherwise) and the ratios
+// against the faster peer. Not run by CTest.
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -213,11 +213,26 @@ std::string FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The files copied into the folder in this process as cp copies them (copy_file_range, which lets the
+// file system share or copy the blocks itself; no sync), without the start of a process of its own.
 bool Copy(const std::vector<std::string>& files, const std::string& folder) {
-  std::string command = "cp";
-  for (const std::string& f : files) command += " '" + f + "'";
-  command += " '" + folder + "/'";
-  return std::system(command.c_str()) == 0;
+  for (const std::string& f : files) {
+    std::error_code error;
+    const auto size = static_cast<off_t>(std::filesystem::file_size(f, error));
+    std::FILE* from = std::fopen(f.c_str(), "rb");
+    std::FILE* to = std::fopen((folder + "/" + std::filesystem::path(f).filename().string()).c_str(), "wb");
+    bool ok = !error && from != nullptr && to != nullptr;
+    for (off_t left = ok ? size : 0; ok && left > 0;) {
+      const ssize_t n =
+          copy_file_range(fileno(from), nullptr, fileno(to), nullptr, static_cast<size_t>(left), 0);
+      ok = n > 0;
+      left -= n;
+    }
+    if (from != nullptr) std::fclose(from);
+    if (to != nullptr) std::fclose(to);
+    if (!ok) return false;
+  }
+  return true;
 }
 
 // The Save As dialogs: the document's new name with exact copies, then each table's copy in turn.
@@ -245,8 +260,9 @@ std::string RoundFolder(const std::string& folder, const char* what, int round) 
 
 void Report(const char* what, double ours, double cp, double gsf) {
   std::printf(
-      "%s: %.3f ms, cp %.3f ms, libgsf %.3f ms; ratio %.2f to cp, %.2f to libgsf, %.2f to the faster\n", what,
-      ours * 1e3, cp * 1e3, gsf * 1e3, ours / cp, ours / gsf, ours / std::min(cp, gsf));
+      "%s: %.3f ms, copy %.3f ms, libgsf %.3f ms; ratio %.2f to the copy, %.2f to libgsf, %.2f to the "
+      "faster\n",
+      what, ours * 1e3, cp * 1e3, gsf * 1e3, ours / cp, ours / gsf, ours / std::min(cp, gsf));
 }
 
 }  // namespace
@@ -322,12 +338,12 @@ int main(int argc, char** argv) {
       kTables, kFields, static_cast<unsigned>(kRecords), kViews, kObjectsPerView, kCodeBlocks, streams.size(),
       streamBytes, rounds);
   Report("save (SaveDocumentData)", save, cpSave, gsfSave);
-  Report("reopen (tables opened, counts read; peers: cp of the file, libgsf reading every stream)", reopen,
-         cpSave, gsfRead);
+  Report("reopen (tables opened, counts read; peers: a copy of the file, libgsf reading every stream)",
+         reopen, cpSave, gsfRead);
   Report("  of it, the file read (blocks only)", blocks, cpSave, gsfRead);
   std::printf(
-      "Save As with exact copies of %u tables (peers: cp of the file and the tables, libgsf writing them as "
-      "streams):\n",
+      "Save As with exact copies of %u tables (peers: a copy of the file and the tables in this process by "
+      "copy_file_range, as cp copies them; libgsf writing them as streams):\n",
       kCopiedTables);
   Report("  Save As", saveAs, cpSaveAs, gsfSaveAs);
   SetCurrentDocument(nullptr);

@@ -1,10 +1,13 @@
 // Reading every record of a 1,000,000-record table of ten mixed fields through the built-in engine, in
-// record order and in index order, beside GDAL's OGR C API reading each field in its own type (when it
-// was found at configure time), python3-dbfread (timed inside its script) and the file read through in
-// pieces as cat reads it, all in the same run. A dump of every field as text (ogrinfo) is no peer:
-// formatting dominates it. SQLite, the strongest peer, is
-// in bench_engine_vs_sqlite. Prints each time and the ratios. The table (and its index) is made once
-// and kept in the temporary folder. Not run by CTest.
+// record order and in index order, beside shapelib (the C library GDAL's shapefile driver grew from)
+// reading each field of each record in its own type in the same process (when libshp-dev was found at
+// configure time), GDAL's OGR C API doing the same (when libgdal-dev was), and the file read through
+// in pieces as cat reads it, all in the same run. Then the one-field scan over numbers as GDAL and
+// other writers store them: 1,000,000 records with an N(24,15) amount ("     9478.649999999999636"),
+// the amount alone read by the engine ("ReadFields") and by shapelib (DBFReadDoubleAttribute). A dump
+// of every field as text (ogrinfo) is no peer: formatting dominates it. SQLite, the strongest peer,
+// is in bench_engine_vs_sqlite. Prints each time and the ratios. The tables (and the index) are made
+// once per run in the run's folder. Not run by CTest.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +24,14 @@
 #include "datamgr/builtin/readrecord.h"
 #include "kernel/file.h"
 
+#include "bench/gdal_shape_support.h"
+
 #ifdef VELQ_HAVE_GDAL
 #include <gdal.h>
 #include <ogr_api.h>
+#endif
+#ifdef VELQ_HAVE_SHAPELIB
+#include <shapefil.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -105,8 +113,25 @@ double ReadIndexOrder(OpenTableRecord* t, WORD index, DWORD* delivered) {
   return Seconds(start);
 }
 
+// The peers' names as they were found at configure time.
 #ifdef VELQ_HAVE_GDAL
+constexpr const char* kGdalHow = "GDAL (OGR C API)";
+#else
+constexpr const char* kGdalHow = "GDAL (no libgdal-dev at configure time)";
+#endif
+#ifdef VELQ_HAVE_SHAPELIB
+constexpr const char* kShapelibHow = "shapelib 1.5 (C library)";
+#else
+constexpr const char* kShapelibHow = "shapelib (no libshp-dev at configure time)";
+#endif
+
+// Every record through GDAL, each field in its own type; -1 without GDAL.
 double ReadWithGdal(const std::string& path, DWORD* features) {
+  *features = 0;
+#ifndef VELQ_HAVE_GDAL
+  (void)path;
+  return -1;
+#else
   GDALAllRegister();
   // Opened before the clock starts, as the engine's table is.
   GDALDatasetH dataset =
@@ -135,8 +160,99 @@ double ReadWithGdal(const std::string& path, DWORD* features) {
   GDALClose(dataset);
   if (bytes == 0) std::fprintf(stderr, "GDAL read no values\n");
   return s;
-}
 #endif
+}
+
+// Every record through shapelib, each field read in its own type (numbers with decimals as doubles,
+// others as integers, texts and dates as strings), deleted records passed over; opened before the
+// clock starts, as the engine's table is. With only, that field alone, as a double. -1 without
+// shapelib.
+double ReadWithShapelib(const std::string& path, DWORD* records, int only = -1, double* sum = nullptr) {
+  *records = 0;
+#ifndef VELQ_HAVE_SHAPELIB
+  (void)path;
+  (void)only;
+  (void)sum;
+  return -1;
+#else
+  DBFHandle dbf = DBFOpen(path.c_str(), "rb");
+  if (dbf == nullptr) return -1;
+  const int fields = DBFGetFieldCount(dbf);
+  std::vector<DBFFieldType> types(static_cast<size_t>(fields));
+  for (int f = 0; f < fields; ++f) {
+    int width = 0;
+    int decimals = 0;
+    types[static_cast<size_t>(f)] = DBFGetFieldInfo(dbf, f, nullptr, &width, &decimals);
+  }
+  auto start = Clock::now();
+  const int n = DBFGetRecordCount(dbf);
+  *records = 0;
+  size_t bytes = 0;
+  double total = 0;
+  for (int r = 0; r < n; ++r) {
+    if (DBFIsRecordDeleted(dbf, r)) continue;
+    if (only >= 0) {
+      total += DBFReadDoubleAttribute(dbf, r, only);
+    } else {
+      for (int f = 0; f < fields; ++f) {
+        const DBFFieldType type = types[static_cast<size_t>(f)];
+        if (type == FTDouble)
+          bytes += DBFReadDoubleAttribute(dbf, r, f) >= 0 ? 1 : 2;
+        else if (type == FTInteger)
+          bytes += static_cast<size_t>(DBFReadIntegerAttribute(dbf, r, f) & 1) + 1;
+        else
+          bytes += std::strlen(DBFReadStringAttribute(dbf, r, f));
+      }
+    }
+    ++*records;
+  }
+  double s = Seconds(start);
+  DBFClose(dbf);
+  if (sum != nullptr) *sum = total;
+  if (only < 0 && bytes == 0) std::fprintf(stderr, "shapelib read no values\n");
+  return s;
+#endif
+}
+
+// The table as GDAL writes a real field: an id, an 80-wide name and the N(24,15) amount.
+const bench::GdalField kGdalFields[] = {{"ID", 'N', 9, 0}, {"NAME", 'C', 80, 0}, {"AMOUNT", 'N', 24, 15}};
+
+bool MakeGdalTable(const std::string& path) {
+  std::mt19937 random(11);
+  return bench::WriteGdalTable(
+      path, kGdalFields, std::size(kGdalFields), kRecords, [&](DWORD i, char* out, size_t size) {
+        return std::snprintf(out, size, " %9u%-80s%24.15f", static_cast<unsigned>(i + 1),
+                             ("Name " + std::to_string(random() % 100000)).c_str(),
+                             static_cast<double>(random() % 100000000) / 100.0);
+      });
+}
+
+// The amount alone, in record order through "ReadFields": its sum.
+double SumAmounts(OpenTableRecord* t, double* sum, DWORD* delivered) {
+  FieldEntry amount;
+  LoadFieldEntry(t->fieldEntries + std::size_t{2} * kFieldEntrySize, &amount);
+  const WORD wanted[] = {2};
+  const ReadFieldList fields{1, wanted};
+  std::vector<BYTE> buffer(static_cast<size_t>(kRecordBatch) * t->memoryRecordLength);
+  auto start = Clock::now();
+  WORD count = kRecordBatch;
+  SHORT status = BuiltinReadFields(t, 0, kReadFieldsFirst, nullptr, nullptr, &count, buffer.data(), &fields);
+  *sum = 0;
+  *delivered = 0;
+  while (status == 0 && count > 0) {
+    for (WORD k = 0; k < count; ++k) {
+      double v;
+      std::memcpy(
+          &v, buffer.data() + static_cast<size_t>(k) * t->memoryRecordLength + amount.memoryOffset + 1, 8);
+      *sum += v;
+    }
+    *delivered += count;
+    DWORD last = ReadLE32(buffer.data() + static_cast<std::ptrdiff_t>(count - 1) * t->memoryRecordLength);
+    count = kRecordBatch;
+    status = BuiltinReadFields(t, 0, kReadFieldsNext, nullptr, &last, &count, buffer.data(), &fields);
+  }
+  return Seconds(start);
+}
 
 void Ratio(const char* what, double ours, double theirs) {
   if (ours <= 0 || theirs <= 0) {
@@ -175,38 +291,48 @@ int main() {
   double recordOrder = ReadRecordOrder(t, &inRecordOrder);
   double indexOrder = ReadIndexOrder(t, static_cast<WORD>(position + 1), &inIndexOrder);
   double cat = bench::ReadFilesThrough({path});
-  // The table opened before dbfread's clock starts, as the engine's is.
-  double dbfread = -1;
-  if (!bench::RunTimedPython("import sys, time, dbfread\nt = dbfread.DBF(sys.argv[1])\nn = 0\n"
-                             "s = time.perf_counter()\nfor r in t: n += 1\n"
-                             "print(time.perf_counter() - s if n == " +
-                                 std::to_string(kRecords) + " else -1)",
-                             "'" + path + "'", 1, &dbfread)) {
-    std::fprintf(stderr, "python3-dbfread did not read the table\n");
-    dbfread = -1;
-  }
-  double gdal = -1;
+  DWORD shapelibRecords = 0;
+  const double shapelib = ReadWithShapelib(path, &shapelibRecords);
   DWORD features = 0;
-#ifdef VELQ_HAVE_GDAL
-  gdal = ReadWithGdal(path, &features);
-  const char* gdalHow = "GDAL (OGR C API)";
-#else
-  const char* gdalHow = "GDAL (no C API at configure time)";
-#endif
+  const double gdal = ReadWithGdal(path, &features);
+  const WORD width = t->fileRecordLength;
   CloseTable(t);
+
+  // The one-field scan of N(24,15) numbers.
+  const std::string gdalPath = dir + "/GDALSHAP.DBF";
+  if (!MakeGdalTable(gdalPath)) return 1;
+  bench::ReadFilesThrough({gdalPath});
+  OpenTableRecord* g = bench::OpenCurrentTable(gdalPath);
+  if (g == nullptr) return 1;
+  double engineSum = 0;
+  DWORD summed = 0;
+  double amounts = SumAmounts(g, &engineSum, &summed);
+  double shapelibSum = 0;
+  DWORD shapelibSummed = 0;
+  const double shapelibAmounts = ReadWithShapelib(gdalPath, &shapelibSummed, 2, &shapelibSum);
+  CloseTable(g);
   BuiltinExitDB(nullptr);
 
-  std::printf("records: %u in record order, %u in index order\n", inRecordOrder, inIndexOrder);
+  std::printf("%u records of ten mixed fields (%u bytes), page cache warm:\n", kRecords, unsigned{width});
   std::printf("  engine, record order       %8.3f s\n", recordOrder);
   std::printf("  engine, index order        %8.3f s\n", indexOrder);
-  std::printf("  %-26s %8.3f s (%u features)\n", gdalHow, gdal, features);
-  std::printf("  python3-dbfread            %8.3f s\n", dbfread);
+  std::printf("  %-26s %8.3f s (%u records, every field in its type, in this process)\n", kShapelibHow,
+              shapelib, shapelibRecords);
+  std::printf("  %-26s %8.3f s (%u features)\n", kGdalHow, gdal, features);
   std::printf("  the file read through      %8.3f s\n", cat);
+  std::printf("%u records of 114 bytes as GDAL writes them (AMOUNT N(24,15)), the amount alone:\n", kRecords);
+  std::printf("  engine, ReadFields         %8.3f s (sum %.17g)\n", amounts, engineSum);
+  std::printf("  %-26s %8.3f s (sum %.17g, DBFReadDoubleAttribute)\n", kShapelibHow, shapelibAmounts,
+              shapelibSum);
   std::printf("ratios (how much faster the engine is):\n");
+  Ratio("record order vs shapelib", recordOrder, shapelib);
+  Ratio("index order vs shapelib", indexOrder, shapelib);
   Ratio("record order vs GDAL (goal 3x)", recordOrder, gdal);
   Ratio("index order vs GDAL", indexOrder, gdal);
-  Ratio("record order vs python3-dbfread", recordOrder, dbfread);
+  Ratio("N(24,15) amounts vs shapelib", amounts, shapelibAmounts);
   Ratio("record order vs the file read (goal: within 2x, >= 0.5x)", recordOrder, cat);
   Ratio("index order vs the file read", indexOrder, cat);
-  return inRecordOrder == kRecords && inIndexOrder == kRecords ? 0 : 1;
+  const bool sumsAgree = shapelibAmounts < 0 || (shapelibSummed == summed && shapelibSum == engineSum);
+  if (!sumsAgree) std::fprintf(stderr, "the sums of the amounts differ\n");
+  return inRecordOrder == kRecords && inIndexOrder == kRecords && summed == kRecords && sumsAgree ? 0 : 1;
 }

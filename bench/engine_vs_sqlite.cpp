@@ -11,6 +11,7 @@
 // Prints the times and the ratios to SQLite (goal: at most 1.0) and to cat. Not run by CTest.
 // VELQ_BENCH_ONLY=scan, =name, =order or =orderbuild (the two-field index build alone) times one
 // engine part alone, the best of a few runs.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -27,6 +28,7 @@
 
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
+#include "bench/gdal_shape_support.h"
 #include "bench/outside_peers.h"
 #include "bench/sqlite_bench_support.h"
 #include "datamgr/builtin/indexbuild.h"
@@ -65,7 +67,7 @@ const bench::TableField kFields[] = {
 struct Row {
   std::string name, email, city, street, zip, note;
   long long id;
-  double amount;
+  double amount, score;
   unsigned born, seen;  // YYYYMMDD
 };
 
@@ -101,6 +103,7 @@ Row MakeRow(DWORD i) {
   r.note =
       (g >> 40) % 4 == 0 ? "Prefers contact by letter; account reviewed " + std::to_string(i % 28 + 1) : "";
   r.amount = static_cast<double>((h >> 24) % 100000000) / 100.0;
+  r.score = static_cast<double>((g >> 44) % 1000000) / 1000.0;
   r.born = static_cast<unsigned>((1930 + (g >> 20) % 75) * 10000 + (1 + (g >> 28) % 12) * 100 + 1 +
                                  (g >> 36) % 28);
   r.seen = static_cast<unsigned>((2000 + (h >> 40) % 25) * 10000 + (1 + (h >> 48) % 12) * 100 + 1 +
@@ -178,9 +181,9 @@ double SlotNumber(const BYTE* record, const FieldEntry& f) {
 
 // Every record in record order, decoding the one field summed (as the SQL sum reads one column); the
 // sum of the amounts.
-double ScanEngine(OpenTableRecord* t, double* sum, DWORD* delivered) {
-  FieldEntry amount = Field(t, kAmount);
-  const WORD wanted[] = {kAmount};
+double ScanEngine(OpenTableRecord* t, WORD field, double* sum, DWORD* delivered) {
+  FieldEntry amount = Field(t, field);
+  const WORD wanted[] = {field};
   const ReadFieldList fields{1, wanted};
   std::vector<BYTE> buffer(size_t{kRecordBatch} * t->memoryRecordLength);
   auto start = Clock::now();
@@ -199,31 +202,37 @@ double ScanEngine(OpenTableRecord* t, double* sum, DWORD* delivered) {
   return Seconds(start);
 }
 
+// The table whose fields the key formulas name.
+OpenTableRecord* keyTable = nullptr;
+
 SHORT LookupField(LPCSTR, LPCSTR name, DWORD* id, WORD* type, WORD* length, WORD* caseSensitive,
                   ExprContext) {
-  for (std::size_t i = 0; i < std::size(kFields); ++i) {
-    if (std::strcmp(name, kFields[i].name) != 0) continue;
-    *id = static_cast<DWORD>(i);
-    *type = kFields[i].type == kValueText ? EXPR_TEXT : EXPR_NUMBER;
-    *length = kFields[i].type == kValueText ? kFields[i].width : 8;
+  for (WORD i = 0; keyTable != nullptr && i < keyTable->fieldCount; ++i) {
+    FieldEntry f = Field(keyTable, i);
+    if (std::strcmp(name, f.name) != 0) continue;
+    *id = i;
+    *type = f.type == kValueText ? EXPR_TEXT : EXPR_NUMBER;
+    *length = f.type == kValueText ? f.width : 8;
     *caseSensitive = 0;
     return 0;
   }
   return -1;
 }
 
-// The key list CITY, AMOUNT: two parts, ordered by the first and then the second.
-ExprList* CityAmountKeys() {
+// The key list CITY, AMOUNT of the table: two parts, ordered by the first and then the second.
+ExprList* CityAmountKeys(OpenTableRecord* t) {
+  keyTable = t;
   ExprList* list = nullptr;
   if (EXPRCREATES(&list) != 0) return nullptr;
   for (const char* part : {"CITY", "AMOUNT"}) {
     std::vector<BYTE> code(200);
     WORD size = static_cast<WORD>(code.size());
     WORD span = 0;
-    BOOL text = std::strcmp(part, "CITY") == 0;
-    SHORT status = EXPRPARSE(part, &size, code.data(), &LookupField, nullptr, &span, 0);
-    if (status == 0)
-      status = EXPRADDS(code.data(), size, text ? EXPR_TEXT : EXPR_NUMBER, text ? 30 : 8, 1, &list);
+    DWORD id = 0;
+    WORD type = 0, length = 0, cased = 0;
+    SHORT status = LookupField(nullptr, part, &id, &type, &length, &cased, 0);
+    if (status == 0) status = EXPRPARSE(part, &size, code.data(), &LookupField, nullptr, &span, 0);
+    if (status == 0) status = EXPRADDS(code.data(), size, type, length, 1, &list);
     if (status != 0) {
       std::fprintf(stderr, "key list %s: %d\n", part, status);
       EXPRDELS(list);
@@ -235,7 +244,7 @@ ExprList* CityAmountKeys() {
 
 // Builds the (city, amount) index and reads every record through it; the build's share of the time.
 double OrderedEngine(OpenTableRecord* t, double* buildPart, DWORD* delivered, bool* ordered) {
-  ExprList* keys = CityAmountKeys();
+  ExprList* keys = CityAmountKeys(t);
   if (keys == nullptr) return -1;
   FieldEntry city = Field(t, kCity);
   FieldEntry amount = Field(t, kAmount);
@@ -283,10 +292,10 @@ double OrderedEngine(OpenTableRecord* t, double* buildPart, DWORD* delivered, bo
   return seconds;
 }
 
-double SqliteSum(sqlite3* db, double* sum) {
+double SqliteSum(sqlite3* db, const char* sql, double* sum) {
   sqlite3_stmt* s = nullptr;
   auto start = Clock::now();
-  sqlite3_prepare_v2(db, "SELECT sum(amount) FROM t", -1, &s, nullptr);
+  sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
   *sum = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_double(s, 0) : -1;
   sqlite3_finalize(s);
   return Seconds(start);
@@ -318,6 +327,185 @@ double SqliteOrdered(sqlite3* db, DWORD* rows) {
   sqlite3_finalize(s);
   double seconds = Seconds(start);
   return bytes > 0 ? seconds : -1;
+}
+
+// --- The same rows as GDAL writes them -------------------------------------------------------------
+
+// Written from a CSV by GDAL's shapefile driver: text 80 wide, reals N(24,15); 405 bytes a record.
+enum GdalColumn : WORD { kGId, kGName, kGEmail, kGCity, kGStreet, kGAmount, kGScore, kGBorn, kGSeen, kGZip };
+const bench::GdalField kGdalFields[] = {
+    {"ID", 'N', 9, 0},      {"NAME", 'C', 80, 0},    {"EMAIL", 'C', 80, 0},  {"CITY", 'C', 80, 0},
+    {"STREET", 'C', 80, 0}, {"AMOUNT", 'N', 24, 15}, {"SCORE", 'N', 24, 15}, {"BORN", 'D', 8, 0},
+    {"SEEN", 'D', 8, 0},    {"ZIP", 'C', 11, 0},
+};
+
+bool MakeGdalTable(const std::string& path, DWORD records) {
+  return bench::WriteGdalTable(
+      path, kGdalFields, std::size(kGdalFields), records, [](DWORD i, char* out, size_t size) {
+        Row r = MakeRow(i);
+        return std::snprintf(out, size, " %9lld%-80s%-80s%-80s%-80s%24.15f%24.15f%08u%08u%-11s", r.id,
+                             r.name.c_str(), r.email.c_str(), r.city.c_str(), r.street.c_str(), r.amount,
+                             r.score, r.born, r.seen, r.zip.c_str());
+      });
+}
+
+bool MakeGdalSqlite(const std::string& path, DWORD records) {
+  fs::remove(path);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+  bool ok = Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") &&
+            Exec(db,
+                 "CREATE TABLE g(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, amount REAL, "
+                 "score REAL, born INTEGER, seen INTEGER, zip TEXT)") &&
+            Exec(db, "BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  ok = ok &&
+       sqlite3_prepare_v2(db, "INSERT INTO g VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
+  for (DWORD i = 0; ok && i < records; ++i) {
+    Row r = MakeRow(i);
+    sqlite3_bind_int64(insert, 1, r.id);
+    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 6, r.amount);
+    sqlite3_bind_double(insert, 7, r.score);
+    sqlite3_bind_int64(insert, 8, r.born);
+    sqlite3_bind_int64(insert, 9, r.seen);
+    sqlite3_bind_text(insert, 10, r.zip.c_str(), -1, SQLITE_STATIC);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return ok;
+}
+
+// Every value of the number field the engine decodes against the C library's strtod of the field's
+// characters in the file, bit for bit: the count that differ (or -1 when the file cannot be read).
+long CheckAgainstStrtod(OpenTableRecord* t, const std::string& path, WORD field) {
+  FieldEntry f = Field(t, field);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return -1;
+  const WORD wanted[] = {field};
+  const ReadFieldList fields{1, wanted};
+  std::vector<BYTE> buffer(size_t{kRecordBatch} * t->memoryRecordLength);
+  std::vector<char> run;
+  WORD count = kRecordBatch;
+  SHORT status = BuiltinReadFields(t, 0, kReadFieldsFirst, nullptr, nullptr, &count, buffer.data(), &fields);
+  long differ = 0;
+  const UINT width = FieldFileWidth(f);
+  while (status == 0 && count > 0) {
+    const DWORD first = ReadLE32(buffer.data());
+    run.resize(size_t{count} * t->fileRecordLength);
+    if (fseeko(file, t->headerLength + off_t{first - 1} * t->fileRecordLength, SEEK_SET) != 0 ||
+        std::fread(run.data(), 1, run.size(), file) != run.size())
+      break;
+    for (WORD k = 0; k < count; ++k) {
+      const BYTE* r = buffer.data() + size_t{k} * t->memoryRecordLength;
+      const DWORD position = ReadLE32(r);
+      std::string text(run.data() + size_t{position - first} * t->fileRecordLength + f.fileOffset, width);
+      const double expected = std::strtod(text.c_str(), nullptr);
+      double got = 0;
+      std::memcpy(&got, r + f.memoryOffset + 1, 8);
+      std::uint64_t gotBits = 0;
+      std::uint64_t expectedBits = 0;
+      std::memcpy(&gotBits, &got, 8);
+      std::memcpy(&expectedBits, &expected, 8);
+      if (gotBits != expectedBits || (r[f.memoryOffset] & 0x80) != 0) ++differ;
+    }
+    DWORD last = ReadLE32(buffer.data() + size_t{count - 1u} * t->memoryRecordLength);
+    count = kRecordBatch;
+    status = BuiltinReadFields(t, 0, kReadFieldsNext, nullptr, &last, &count, buffer.data(), &fields);
+  }
+  std::fclose(file);
+  return differ;
+}
+
+// Builds the (city, amount) index and reads every record through it, only its ID decoded (as the SQL
+// query selects only the id); the ids in their order, and the build's share of the time.
+double OrderedIds(OpenTableRecord* t, double* buildPart, std::vector<DWORD>* ids) {
+  ExprList* keys = CityAmountKeys(t);
+  if (keys == nullptr) return -1;
+  FieldEntry id = Field(t, kGId);
+  auto start = Clock::now();
+  WORD position = 0;
+  SHORT status = BuildIndex(-1, keys, 3, &position, nullptr);
+  EXPRDELS(keys);
+  *buildPart = Seconds(start);
+  if (status != 0) {
+    std::fprintf(stderr, "two-field index build failed: %d\n", status);
+    return -1;
+  }
+  const WORD index = static_cast<WORD>(position + 1);
+  const WORD wanted[] = {kGId};
+  const ReadFieldList fields{1, wanted};
+  std::vector<BYTE> buffer(size_t{kMaxIndexBatch} * t->memoryRecordLength);
+  ids->clear();
+  ids->reserve(t->recordCount);
+  WORD count = kMaxIndexBatch;
+  status = BuiltinReadFields(t, index, kReadFieldsFirst, nullptr, nullptr, &count, buffer.data(), &fields);
+  while (status == 0 && count > 0) {
+    for (WORD k = 0; k < count; ++k)
+      ids->push_back(static_cast<DWORD>(SlotNumber(buffer.data() + size_t{k} * t->memoryRecordLength, id)));
+    const BYTE* last = buffer.data() + size_t{count - 1u} * t->memoryRecordLength;
+    DWORD at = ReadLE32(last);
+    count = kMaxIndexBatch;
+    status = BuiltinReadFields(t, index, kReadFieldsNext, last + 4, &at, &count, buffer.data(), &fields);
+  }
+  if (status != 0) std::fprintf(stderr, "index read stopped with %d\n", status);
+  return Seconds(start);
+}
+
+// The ids of the query's rows in their order, stepped and each fetched.
+double SqliteIds(sqlite3* db, const char* sql, std::vector<DWORD>* ids) {
+  sqlite3_stmt* s = nullptr;
+  ids->clear();
+  auto start = Clock::now();
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return -1;
+  while (sqlite3_step(s) == SQLITE_ROW) ids->push_back(static_cast<DWORD>(sqlite3_column_int64(s, 0)));
+  sqlite3_finalize(s);
+  return Seconds(start);
+}
+
+// The whole-process sum: this program started again to open the table and sum the field, printing
+// the sum (the engine started and the table opened as a program does it).
+int SumChild(const char* path, WORD field) {
+  if (!bench::StartEngine()) return 1;
+  OpenTableRecord* t = bench::OpenCurrentTable(path);
+  if (t == nullptr) return 1;
+  double sum = 0;
+  DWORD scanned = 0;
+  ScanEngine(t, field, &sum, &scanned);
+  CloseTable(t);
+  BuiltinExitDB(nullptr);
+  std::printf("%.17g %u\n", sum, scanned);
+  return 0;
+}
+
+// Runs the program with its arguments, its output into the file out names; the seconds from its
+// start to its end, or -1 when it failed.
+double TimedProcess(std::vector<std::string> arguments, const char* out) {
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  auto start = Clock::now();
+  pid_t child = 0;
+  int status = 0;
+  bool ok = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+            waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  double seconds = Seconds(start);
+  posix_spawn_file_actions_destroy(&actions);
+  return ok ? seconds : -1;
+}
+
+double Median3(double a, double b, double c) {
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 long PeakKilobytes() {
@@ -360,6 +548,119 @@ bool ChildPeak(const char* what, const std::string& path, long* before, long* pe
   return pclose(child) == 0 && ok;
 }
 
+void Ratio(const char* what, double ours, double theirs, double goal);
+
+// The table as GDAL writes it beside SQLite holding the same rows: the one-field sum in this process
+// (the median of three runs each) and in whole processes beside cat's (three of each, alternating),
+// the NAME index, and the ids in CITY, AMOUNT order; each decoded number checked against strtod, the
+// sums and the order against SQLite's. only: one engine part alone ("gscan", "gorder").
+bool GdalPart(const std::string& dir, DWORD records, const char* only) {
+  const std::string stem = dir + "/G" + std::to_string(records) + kShape;
+  const std::string path = stem + ".DBF";
+  const std::string sqlitePath = stem + ".sqlite";
+  if (!fs::exists(path) || !fs::exists(sqlitePath)) {
+    std::printf("making %u records as GDAL writes them in %s and %s ...\n", records, path.c_str(),
+                sqlitePath.c_str());
+    if (!MakeGdalTable(path, records) || !MakeGdalSqlite(sqlitePath, records)) {
+      fs::remove(path);
+      fs::remove(sqlitePath);
+      return false;
+    }
+  }
+  fs::remove(stem + ".VDX");
+  bench::ReadFilesThrough({path, sqlitePath});
+  if (!bench::StartEngine()) return false;
+  OpenTableRecord* t = bench::OpenCurrentTable(path);
+  if (t == nullptr) return false;
+  double sum = 0;
+  DWORD scanned = 0;
+  double scans[3];
+  for (double& one : scans) one = ScanEngine(t, kGAmount, &sum, &scanned);
+  const double scan = Median3(scans[0], scans[1], scans[2]);
+  std::vector<DWORD> ids;
+  double orderBuild = 0;
+  if (only != nullptr) {
+    if (std::strcmp(only, "gscan") == 0) {
+      double best = scan;
+      for (int i = 0; i < 20; ++i) best = std::min(best, ScanEngine(t, kGAmount, &sum, &scanned));
+      std::printf("sum of AMOUNT N(24,15): median of 3 %.3f s, best of 23 %.3f s\n", scan, best);
+    } else {
+      double total = OrderedIds(t, &orderBuild, &ids);
+      std::printf("CITY, AMOUNT order of the ids: build %.3f s, read %.3f s\n", orderBuild,
+                  total - orderBuild);
+    }
+    CloseTable(t);
+    BuiltinExitDB(nullptr);
+    return true;
+  }
+  const long differ = CheckAgainstStrtod(t, path, kGAmount) + CheckAgainstStrtod(t, path, kGScore);
+  auto start = Clock::now();
+  WORD position = 0;
+  const double build = BuildIndex(kGName, nullptr, 3, &position, nullptr) == 0 ? Seconds(start) : -1;
+  const double ordered = OrderedIds(t, &orderBuild, &ids);
+  CloseTable(t);
+  BuiltinExitDB(nullptr);
+  fs::remove(stem + ".VDX");
+
+  sqlite3* db = OpenSqlite(sqlitePath);
+  if (db == nullptr) return false;
+  double sqliteSum = 0;
+  for (double& one : scans) one = SqliteSum(db, "SELECT sum(amount) FROM g", &sqliteSum);
+  const double sqliteScan = Median3(scans[0], scans[1], scans[2]);
+  const double sqliteBuild = SqliteTimed(db, "CREATE INDEX gname ON g(name)");
+  std::vector<DWORD> sqliteIds;
+  const double sqliteOrdered = SqliteIds(db, "SELECT id FROM g ORDER BY city, amount", &sqliteIds);
+  // Rows of equal keys come in record order from the engine: the check breaks SQLite's ties alike.
+  SqliteIds(db, "SELECT id FROM g ORDER BY city, amount, id", &sqliteIds);
+  Exec(db, "DROP INDEX gname");
+  sqlite3_close(db);
+
+  // Whole processes, alternating: the program started, the engine and the table opened, the sum
+  // read; and cat of the table file to /dev/null.
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string out = dir + "/sum.txt";
+  double ours[3], cats[3];
+  for (int i = 0; i < 3; ++i) {
+    ours[i] = TimedProcess({self, "--sum", path, std::to_string(kGAmount)}, out.c_str());
+    cats[i] = TimedProcess({"/bin/cat", path}, "/dev/null");
+  }
+  double childSum = 0;
+  unsigned childCount = 0;
+  std::FILE* answer = std::fopen(out.c_str(), "r");
+  const bool childRight = answer != nullptr && std::fscanf(answer, "%lf %u", &childSum, &childCount) == 2 &&
+                          childCount == records && childSum == sqliteSum;
+  if (answer != nullptr) std::fclose(answer);
+  const double process = Median3(ours[0], ours[1], ours[2]);
+  const double catProcess = Median3(cats[0], cats[1], cats[2]);
+
+  std::printf(
+      "\n%u records of 405 bytes as GDAL writes them from a CSV (text 80 wide, AMOUNT and SCORE "
+      "N(24,15) by %%24.15f, e.g. \"     9478.649999999999636\"); SQLite %s in this process, REAL "
+      "columns, journal off, no syncs, mmap 2 GB; page cache warm\n",
+      records, sqlite3_libversion());
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (median of 3 each)\n", "sum of AMOUNT, only it decoded",
+              scan, sqliteScan);
+  std::printf("  %-40s %8.3f s   cat    %8.3f s   (whole processes, median of 3)\n",
+              "the same, a whole process", process, catProcess);
+  std::printf("  %-40s %8.3f s   SQLite %8.3f s   (CREATE INDEX)\n", "index build on NAME (80)", build,
+              sqliteBuild);
+  std::printf(
+      "  %-40s %8.3f s   SQLite %8.3f s   (SELECT id ... ORDER BY city, amount; engine build %.3f s)\n",
+      "CITY, AMOUNT order of the ids", ordered, sqliteOrdered, orderBuild);
+  std::printf("ratios (engine time / peer time, goal in brackets):\n");
+  Ratio("N(24,15) sum vs SQLite sum() (1.0)", scan, sqliteScan, 1.0);
+  Ratio("N(24,15) sum, whole process vs cat (2.0)", process, catProcess, 2.0);
+  Ratio("NAME index vs SQLite CREATE INDEX (1.0)", build, sqliteBuild, 1.0);
+  Ratio("CITY, AMOUNT ids vs SQLite ORDER BY (1.0)", ordered, sqliteOrdered, 1.0);
+  const bool right = differ == 0 && scanned == records && sum == sqliteSum && ids == sqliteIds && childRight;
+  std::printf(
+      "checks: %ld numbers differ from strtod's; sum %.17g, SQLite's %.17g; order %s SQLite's; "
+      "whole-process sum %s\n",
+      differ, sum, sqliteSum, ids == sqliteIds ? "the same as" : "NOT the same as",
+      childRight ? "the same" : "WRONG");
+  return right;
+}
+
 void Ratio(const char* what, double ours, double theirs, double goal) {
   if (ours <= 0 || theirs <= 0) {
     std::printf("  %-44s n/a\n", what);
@@ -372,10 +673,14 @@ void Ratio(const char* what, double ours, double theirs, double goal) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return BuildChild(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--sum") == 0)
+    return SumChild(argv[2], static_cast<WORD>(std::atoi(argv[3])));
   DWORD records = 1000000;
   const char* size = argc > 1 ? argv[1] : std::getenv("VELQ_BENCH_RECORDS");
   if (size != nullptr && std::atol(size) > 0) records = static_cast<DWORD>(std::atol(size));
   const std::string dir = bench::BenchSettingsFolder("velq-bench-engine-vs-sqlite");
+  const char* only = std::getenv("VELQ_BENCH_ONLY");
+  if (only != nullptr && only[0] == 'g') return bench::StartLibrary() && GdalPart(dir, records, only) ? 0 : 1;
   std::string stem = dir + "/T" + std::to_string(records) + kShape;
   std::string path = stem + ".DBF";
   std::string sqlitePath = stem + ".sqlite";
@@ -398,11 +703,11 @@ int main(int argc, char** argv) {
   if (t == nullptr) return 1;
   double sum = 0;
   DWORD scanned = 0;
-  double scan = ScanEngine(t, &sum, &scanned);
+  double scan = ScanEngine(t, kAmount, &sum, &scanned);
   // Tuning one part: VELQ_BENCH_ONLY=scan runs the scan alone, =name the name index build,
   // =orderbuild the two-field index build, =order the two-field order, whose later runs find the
   // index built and time its read alone; the best of a few runs.
-  if (const char* only = std::getenv("VELQ_BENCH_ONLY"); only != nullptr) {
+  if (only != nullptr) {
     BOOL name = std::strcmp(only, "name") == 0;
     if (name || std::strcmp(only, "orderbuild") == 0) {
       CloseTable(t);
@@ -410,7 +715,7 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 3; ++i) {
         fs::remove(stem + ".VDX");
         t = bench::OpenCurrentTable(path);
-        ExprList* keys = name ? nullptr : CityAmountKeys();
+        ExprList* keys = name ? nullptr : CityAmountKeys(t);
         if (t == nullptr || (!name && keys == nullptr)) return 1;
         auto at = Clock::now();
         WORD built = 0;
@@ -425,7 +730,7 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(only, "scan") == 0) {
       double best = scan;
-      for (int i = 0; i < 10; ++i) best = std::min(best, ScanEngine(t, &sum, &scanned));
+      for (int i = 0; i < 10; ++i) best = std::min(best, ScanEngine(t, kAmount, &sum, &scanned));
       std::printf("record order, best of 11: %.3f s  (cat %.3f s)\n", best, cat);
     } else {
       double build = 0;
@@ -456,7 +761,7 @@ int main(int argc, char** argv) {
   if (db == nullptr) return 1;
   Exec(db, "DROP INDEX IF EXISTS byname");
   double sqliteSum = 0;
-  double sqliteScan = SqliteSum(db, &sqliteSum);
+  double sqliteScan = SqliteSum(db, "SELECT sum(amount) FROM t", &sqliteSum);
   double sqliteBuild = SqliteTimed(db, "CREATE INDEX byname ON t(name)");
   DWORD sqliteRows = 0;
   double sqliteOrdered = SqliteOrdered(db, &sqliteRows);
@@ -495,5 +800,6 @@ int main(int argc, char** argv) {
   if (!right)
     std::fprintf(stderr, "results differ: %u/%u/%u records, %s, sums %.2f and %.2f\n", scanned, inOrder,
                  sqliteRows, ordered ? "ordered" : "out of order", sum, sqliteSum);
-  return right ? 0 : 1;
+  const bool gdalRight = GdalPart(dir, records, nullptr);
+  return right && gdalRight ? 0 : 1;
 }

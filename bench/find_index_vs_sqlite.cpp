@@ -7,7 +7,11 @@
 //   - a range on the indexed number AMOUNT;
 //   - a find on AMOUNT and QTY together (the two indexes' candidates intersected);
 //   - a find of about 10 % (QTY below 100) sorted by the indexed AMOUNT.
-// Prints the times and each ratio to SQLite (lower is better). Not run by CTest.
+// SQLite's side of each find is the fastest of the forms a competent user writes for it over the same
+// indexes (which index a condition goes through, "+column" keeping one out, or a sort of the rows
+// found instead of a walk of an index): its query planner alone picks a poor plan for two of them.
+// Prints the times, the form SQLite ran best, and each ratio to SQLite (lower is better). Not run by
+// CTest.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -32,7 +36,7 @@ struct IndexFind {
   const char* what;
   std::initializer_list<std::pair<WORD, const char*>> conditions;
   std::initializer_list<std::pair<WORD, WORD>> keys;  // empty: in record order
-  const char* sql;
+  std::initializer_list<const char*> sql;             // the forms SQLite is given, each the same rows
 };
 
 // The view's field indexes, as the document's index requests make them: false on a failure.
@@ -83,21 +87,26 @@ int main(int argc, char** argv) {
       {"equal on indexed CITY",
        {{kCity, "=Quito"}},
        {},
-       "SELECT id FROM t WHERE city = 'Quito' ORDER BY rowid"},
+       {"SELECT id FROM t WHERE city = 'Quito' ORDER BY rowid"}},
       {"range on indexed AMOUNT",
        {{kAmount, "200...210"}},
        {},
-       "SELECT id FROM t WHERE amount BETWEEN 200 AND 210 ORDER BY rowid"},
+       {"SELECT id FROM t WHERE amount BETWEEN 200 AND 210 ORDER BY rowid"}},
       {"AMOUNT and QTY (intersection)",
        {{kAmount, "100...300"}, {kQty, "<50"}},
        {},
-       "SELECT id FROM t WHERE amount BETWEEN 100 AND 300 AND qty < 50 ORDER BY rowid"},
+       {"SELECT id FROM t WHERE amount BETWEEN 100 AND 300 AND qty < 50 ORDER BY rowid",
+        "SELECT id FROM t WHERE +amount BETWEEN 100 AND 300 AND qty < 50 ORDER BY rowid",
+        "SELECT id FROM t WHERE amount BETWEEN 100 AND 300 AND +qty < 50 ORDER BY rowid"}},
       {"10 % sorted by indexed AMOUNT",
        {{kQty, "<100"}},
        {{kAmount, 1}},
-       "SELECT id FROM t WHERE qty < 100 ORDER BY amount, rowid"},
+       {"SELECT id FROM t WHERE qty < 100 ORDER BY amount, rowid",
+        "SELECT id FROM t WHERE qty < 100 ORDER BY +amount, rowid",
+        "SELECT id FROM t NOT INDEXED WHERE qty < 100 ORDER BY amount, rowid"}},
   };
   double ours[kFinds], theirs[kFinds];
+  const char* best[kFinds] = {};
   long long counts[kFinds][2] = {};
   std::fill(ours, ours + kFinds, 1e30);
   std::fill(theirs, theirs + kFinds, 1e30);
@@ -110,11 +119,17 @@ int main(int argc, char** argv) {
       ExprList* keys = finds[k].keys.size() ? view.Keys(finds[k].keys) : nullptr;
       ok = ok && find != 0 && (keys || !finds[k].keys.size());
       const double mine = ok ? view.Apply({static_cast<SHORT>(find), keys, 0, nullptr}, &counts[k][0]) : -1;
-      const double sqlite = SqliteRows(db, finds[k].sql, &counts[k][1]);
       if (keys) EXPRDELS(keys);
-      ok = ok && mine >= 0 && sqlite >= 0 && counts[k][0] == counts[k][1];
+      ok = ok && mine >= 0;
       ours[k] = std::min(ours[k], mine);
-      theirs[k] = std::min(theirs[k], sqlite);
+      for (const char* sql : finds[k].sql) {
+        const double sqlite = SqliteRows(db, sql, &counts[k][1]);
+        ok = ok && sqlite >= 0 && counts[k][0] == counts[k][1];
+        if (sqlite < theirs[k]) {
+          theirs[k] = sqlite;
+          best[k] = sql;
+        }
+      }
     }
   }
   view.Close();
@@ -127,10 +142,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 1;
   }
-  std::printf("%u records of ten fields, indexes on CITY, AMOUNT and QTY in both, best of %d rounds\n",
-              records, kRounds);
-  for (int k = 0; k < kFinds; ++k)
+  std::printf(
+      "%u records of ten fields, indexes on CITY, AMOUNT and QTY in both; SQLite %s in memory, "
+      "ANALYZE run, the fastest of its forms; best of %d rounds\n",
+      records, sqlite3_libversion(), kRounds);
+  for (int k = 0; k < kFinds; ++k) {
     Line((std::string(finds[k].what) + " (" + std::to_string(counts[k][0]) + " found)").c_str(), ours[k],
          theirs[k]);
+    std::printf("    SQLite: %s\n", best[k]);
+  }
   return 0;
 }

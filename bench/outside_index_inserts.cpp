@@ -1,11 +1,13 @@
 // Single inserts into a table with a dBASE or FoxPro index file attached (.NDX, .MDX, compact
 // .IDX, each on a 20-character name), at 10,000 and at 1,000,000 records (second size: first argument
 // or VELQ_BENCH_RECORDS): each insert goes through the engine and ends as a message of the program
-// ends. Beside it SQLite inserting the same rows one statement at a time into a table of the same size
-// with an index on the name (journal off, no syncs), and the engine without an index file. Each is the
-// fastest of three batches of 2,000. Prints inserts per second, the ratio of the two sizes (goal: at
-// most 2) and the ratio to SQLite. The tables and index files are made by the benchmark itself. Not
-// run by CTest.
+// ends, which syncs the table file. Beside it SQLite inserting the same rows one statement at a time
+// into a table of the same size with an index on the name, like with like: durable, each statement
+// synced (synchronous=FULL, in WAL and in rollback-journal mode) beside the engine on the disk; and
+// without syncs (journal off, synchronous off) beside the engine on a memory file system (/dev/shm),
+// where its syncs cost nothing. Also the engine without an index file. Each is the fastest of three
+// batches of 2,000. Prints inserts per second, the ratio of the two sizes (goal: at most 2) and the
+// ratios to SQLite. The tables and index files are made by the benchmark itself. Not run by CTest.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -204,15 +206,25 @@ bool Exec(sqlite3* db, const char* sql) {
   return false;
 }
 
-double SqliteInserts(const fs::path& dir, DWORD records) {
+// SQLite's settings of one comparison.
+struct SqliteMode {
+  const char* name;
+  const char* pragmas;
+};
+constexpr SqliteMode kDurableWal{"SQLite WAL, synchronous=FULL",
+                                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"};
+constexpr SqliteMode kDurableRollback{"SQLite rollback journal, synchronous=FULL",
+                                      "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"};
+constexpr SqliteMode kNoSync{"SQLite journal off, synchronous=OFF",
+                             "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"};
+
+double SqliteInserts(const fs::path& dir, DWORD records, const SqliteMode& mode) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   sqlite3* db = nullptr;
   std::string path = (dir / "t.sqlite").string();
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
-      !Exec(db,
-            "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-            "CREATE TABLE t(id INTEGER, name TEXT); CREATE INDEX t_name ON t(name); BEGIN")) {
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || !Exec(db, mode.pragmas) ||
+      !Exec(db, "CREATE TABLE t(id INTEGER, name TEXT); CREATE INDEX t_name ON t(name); BEGIN")) {
     sqlite3_close(db);
     return -1;
   }
@@ -256,25 +268,42 @@ int main(int argc, char** argv) {
     const char* file;
     std::vector<BYTE> empty;
   } kinds[] = {{"NAME.NDX", EmptyNdx()}, {"NAME.MDX", EmptyMdx()}, {"NAME.IDX", EmptyCompactIdx()}};
-  double sqliteSmall = SqliteInserts(base / "sqlite", kSmall);
-  double sqliteLarge = SqliteInserts(base / "sqlite", large);
-  std::printf("SQLite: %.0f inserts/s at %u records, %.0f at %u\n", sqliteSmall, kSmall, sqliteLarge, large);
+  // The memory file system's folder: the comparison without syncs.
+  fs::path memory;
+  if (fs::is_directory("/dev/shm")) {
+    memory = fs::path("/dev/shm") / fs::path(base).filename();
+    fs::create_directories(memory);
+  }
+  const double durableWal = SqliteInserts(base / "sqlite", large, kDurableWal);
+  const double durableRollback = SqliteInserts(base / "sqlite", large, kDurableRollback);
+  const double noSync = memory.empty() ? -1 : SqliteInserts(memory / "sqlite", large, kNoSync);
+  std::printf("%u records of an id and a 20-character name, an index on the name; SQLite %s\n", large,
+              sqlite3_libversion());
+  std::printf("  %-42s %8.0f inserts/s (on the disk)\n", kDurableWal.name, durableWal);
+  std::printf("  %-42s %8.0f inserts/s (on the disk)\n", kDurableRollback.name, durableRollback);
+  std::printf("  %-42s %8.0f inserts/s (on /dev/shm)\n", kNoSync.name, noSync);
   // What an insert costs the engine without outside index files.
-  std::printf("no index file: %.0f inserts/s at %u records\n",
-              EngineInserts(base / "table", large, nullptr, {}), large);
+  std::printf("  %-42s %8.0f inserts/s (on the disk)\n", "engine, no index file, each insert synced",
+              EngineInserts(base / "table", large, nullptr, {}));
   int status = 0;
   for (const Kind& k : kinds) {
     double small = EngineInserts(base / "table", kSmall, k.file, k.empty);
     double big = EngineInserts(base / "table", large, k.file, k.empty);
+    double unsynced = memory.empty() ? -1 : EngineInserts(memory / "table", large, k.file, k.empty);
     if (small <= 0 || big <= 0) {
       status = 1;
       continue;
     }
     std::printf(
-        "%s: %.0f inserts/s at %u records, %.0f at %u: %.2fx slower at the larger size (aim: 2.0 at most); "
-        "%.2fx SQLite's time at %u\n",
-        k.file, small, kSmall, big, large, small / big, sqliteLarge / big, large);
+        "%s: %.0f inserts/s at %u records, %.0f at %u: %.2fx slower at the larger size (aim: 2.0 at most)\n",
+        k.file, small, kSmall, big, large, small / big);
+    std::printf("  durable, engine time / SQLite's: %.2fx WAL, %.2fx rollback journal\n", durableWal / big,
+                durableRollback / big);
+    if (unsynced > 0 && noSync > 0)
+      std::printf("  without syncs (/dev/shm, %.0f inserts/s): %.2fx SQLite's time\n", unsynced,
+                  noSync / unsynced);
   }
+  if (!memory.empty()) fs::remove_all(memory);
   BuiltinExitDB(nullptr);
   fs::remove_all(base);
   return status;

@@ -56,7 +56,20 @@ void ScanChecksum::Add(DWORD record, const BYTE* image) {
   const UINT n = length_;
   WORD* __restrict sums = counters_ + std::size_t{record % 9} * n;
   const BYTE* __restrict bytes = image;
-  for (UINT i = 1; i < n; ++i) sums[i] = static_cast<WORD>(sums[i] + bytes[i]);
+  // Sixteen bytes widened and added to their sixteen counters at once; each counter wraps at 16 bits
+  // alone, as one added byte by byte does.
+  using SixteenBytes = BYTE __attribute__((vector_size(16)));
+  using SixteenCounters = WORD __attribute__((vector_size(32)));
+  UINT i = 1;
+  for (; i + 16 <= n; i += 16) {
+    SixteenBytes b;
+    SixteenCounters c;
+    std::memcpy(&b, bytes + i, sizeof b);
+    std::memcpy(&c, sums + i, sizeof c);
+    c += __builtin_convertvector(b, SixteenCounters);
+    std::memcpy(sums + i, &c, sizeof c);
+  }
+  for (; i < n; ++i) sums[i] = static_cast<WORD>(sums[i] + bytes[i]);
 }
 
 void ScanChecksum::Fold() {

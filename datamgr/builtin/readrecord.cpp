@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "datamgr/builtin/companion.h"
@@ -16,6 +14,7 @@
 #include "datamgr/builtin/indexbuild.h"
 #include "datamgr/builtin/indexcursor.h"
 #include "datamgr/builtin/indextree.h"
+#include "datamgr/builtin/numbertext.h"
 #include "datamgr/builtin/opentable.h"
 #include "datamgr/builtin/recordbuffer.h"
 #include "datamgr/builtin/recordmap.h"
@@ -66,143 +65,6 @@ void PutDouble(BYTE* at, double value) {
   WriteLE32(at + 4, static_cast<DWORD>(bits >> 32));
 }
 
-// How many blanks a number field starts with: the first eight counted at once (their count varies from
-// record to record, so a byte loop would end on a mispredicted jump), the rest one by one. A field of
-// four to seven characters is read in two loads that overlap, its bytes beyond the end made non-blank.
-UINT LeadingBlanks(const BYTE* p, UINT n) {
-  UINT i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    if (n >= 4 && n < 8) {
-      std::uint32_t head = 0;
-      std::uint32_t tail = 0;
-      std::memcpy(&head, p, 4);
-      std::memcpy(&tail, p + n - 4, 4);
-      std::uint64_t word = head | std::uint64_t{tail} << (8 * (n - 4));
-      word = (word ^ 0x2020202020202020) | ~std::uint64_t{0} << (8 * n);
-      return static_cast<UINT>(std::countr_zero(word)) / 8;
-    }
-  }
-  if (n >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    word ^= 0x2020202020202020;  // a blank byte becomes zero
-    if (word != 0) {
-      const int bit =
-          std::endian::native == std::endian::little ? std::countr_zero(word) : std::countl_zero(word);
-      return static_cast<UINT>(bit) / 8;
-    }
-    i = 8;
-  }
-  while (i < n && p[i] == ' ') ++i;
-  return i;
-}
-
-constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// The digits from first on that the short path does not take (more than fifteen significant digits, or
-// more characters than fit its mantissa), as ParseNumber answers them: out of line, so that the usual
-// field's path keeps no frame for this one's text.
-[[gnu::noinline]] BOOL ParseLongNumber(const BYTE* p, UINT n, WORD decimals, UINT first, BOOL negative,
-                                       BOOL fraction, double* value) {
-  const BOOL fractionAtFirst = fraction;
-  UINT i = first;
-  UINT fractionDigits = 0;
-  std::uint64_t mantissa = 0;
-  UINT digits = 0;
-  UINT taken = 0;
-  constexpr UINT kMostTaken = 78;
-  for (; i < n && taken < kMostTaken; ++i) {
-    UINT d = p[i] - UINT{'0'};
-    if (d <= 9) {
-      if (fraction) {
-        if (fractionDigits >= decimals) continue;
-        ++fractionDigits;
-      }
-      if (digits > 0 || d != 0) ++digits;
-      mantissa = mantissa * 10 + d;
-      ++taken;
-    } else if (p[i] == '.' && !fraction) {
-      fraction = TRUE;
-    } else {
-      break;
-    }
-  }
-  if (digits <= 15 && fractionDigits < std::size(kPowers)) {
-    double v = static_cast<double>(mantissa) / kPowers[fractionDigits];
-    *value = negative ? -v : v;
-    return TRUE;
-  }
-  // Longer runs of digits: the library conversion of the digits taken, with the point put back.
-  char text[kMostTaken];
-  UINT out = 0;
-  fraction = fractionAtFirst;
-  fractionDigits = 0;
-  for (i = first; i < n && out < kMostTaken; ++i) {
-    if (IsDigit(p[i])) {
-      if (fraction) {
-        if (fractionDigits >= decimals) continue;
-        ++fractionDigits;
-      }
-      text[out++] = static_cast<char>(p[i]);
-    } else if (p[i] == '.' && !fraction) {
-      fraction = TRUE;
-    } else {
-      break;
-    }
-  }
-  std::string number = negative ? "-" : "";
-  number.append(text, out - fractionDigits);
-  number += '.';
-  number.append(text + out - fractionDigits, fractionDigits);
-  *value = std::strtod(number.c_str(), nullptr);
-  return TRUE;
-}
-
-// A number field's characters as a decimal number; FALSE when there is no digit. Up to 15 digits the
-// digits and a power of ten up to 1e22 are exact doubles, so one division rounds as a full conversion
-// would.
-inline BOOL ParseNumber(const BYTE* p, UINT n, WORD decimals, double* value) {
-  BOOL negative = FALSE;
-  BOOL fraction = FALSE;
-  UINT i = LeadingBlanks(p, n);
-  for (; i < n && !IsDigit(p[i]); ++i) {
-    if (p[i] == '-') negative = TRUE;
-    if (p[i] == '.') fraction = TRUE;
-  }
-  if (i == n) return FALSE;
-  const UINT first = i;
-  const BOOL fractionAtFirst = fraction;
-  // Up to 19 characters the digits fit the mantissa as they come: the integer digits, then after one
-  // point the decimals kept, without the general loop's checks at every character.
-  if (n - i <= 19) {
-    std::uint64_t m = 0;
-    UINT kept = 0;
-    UINT j = i;
-    if (!fraction) {
-      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) m = m * 10 + d;
-      if (j < n && p[j] == '.') {
-        fraction = TRUE;
-        ++j;
-      }
-    }
-    if (fraction) {
-      for (UINT d = 0; j < n && (d = p[j] - UINT{'0'}) <= 9; ++j) {
-        if (kept >= decimals) continue;
-        m = m * 10 + d;
-        ++kept;
-      }
-    }
-    // Fifteen significant digits or fewer: the mantissa is below 10^15.
-    if (m < 1000000000000000ull && kept < std::size(kPowers)) {
-      const double v = static_cast<double>(m) / kPowers[kept];
-      *value = negative ? -v : v;
-      return TRUE;
-    }
-  }
-  return ParseLongNumber(p, n, decimals, first, negative, fractionAtFirst, value);
-}
-
 SHORT CurrentCount(OpenTableRecord* t, DWORD* count) {
   return CurrentRecordCount(t, count);
 }
@@ -245,10 +107,31 @@ std::vector<MappedPiece> RecordPieces(const std::vector<FieldEntry>& fields) {
 
 // --- Record order ------------------------------------------------------------------------------------
 
+// The pieces of n file records from the byte at on, copied out of the file's mapping into run (the
+// bytes between them left unset); *got: the bytes of whole records the file holds there. FALSE when
+// the file cannot be mapped or was cut short under the copy, and the caller reads it instead.
+BOOL CopyRecordPieces(OpenTableRecord* t, DWORD at, UINT n, const std::vector<MappedPiece>& pieces, BYTE* run,
+                      UINT* got) {
+  DWORD fileBytes = 0;
+  const BYTE* mapped = MapTableFile(t, &fileBytes);
+  if (mapped == nullptr) return FALSE;
+  const WORD length = t->fileRecordLength;
+  const UINT whole = at >= fileBytes ? 0 : static_cast<UINT>(std::min<DWORD>(n, (fileBytes - at) / length));
+  std::vector<MappedCopy> copies(whole);
+  for (UINT k = 0; k < whole; ++k)
+    copies[k] = {run + static_cast<size_t>(k) * length, mapped + at + static_cast<size_t>(k) * length};
+  if (!CopyMappedPieces(copies.data(), copies.size(), pieces.data(), pieces.size())) return FALSE;
+  *got = whole * UINT{length};
+  return TRUE;
+}
+
 // Reads live records from start in one direction, a chunk of file records at a time (reading in
-// record order takes no lock). Answers 0, or 1000 when the file ended before its record count.
+// record order takes no lock). With pieces (the bytes the fields asked for need), only those are
+// copied out of the file's mapping: a scan of one field of wide records touches a small part of
+// each. Answers 0, or 1000 when the file ended before its record count.
 SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count, BYTE* buffer,
-                      const std::vector<FieldEntry>& fields) {
+                      const std::vector<FieldEntry>& fields,
+                      const std::vector<MappedPiece>* pieces = nullptr) {
   WORD asked = *count;
   *count = 0;
   DWORD records = 0;
@@ -287,15 +170,18 @@ SHORT ReadRecordOrder(OpenTableRecord* t, DWORD start, BOOL forward, WORD* count
     }
     DWORD at = t->headerLength + (first - 1) * DWORD{length};
     UINT got = 0;
-    SHORT status = ReadAtWithWait(t->dbfHandle, at, run.get(), n * UINT{length}, &got);
-    if (status != kEngineOk && status != kEngineNothingDone) return status;
+    const BOOL copied = pieces != nullptr && CopyRecordPieces(t, at, n, *pieces, run.get(), &got);
+    if (!copied) {
+      SHORT status = ReadAtWithWait(t->dbfHandle, at, run.get(), n * UINT{length}, &got);
+      if (status != kEngineOk && status != kEngineNothingDone) return status;
+    }
     UINT whole = got / length;
     BOOL shortRead = whole < n;
     // Scans go on past the batch: the system may fetch the next run meanwhile. Small batches ask once
     // a run's length, when they cross into the next one, not at every call.
     const DWORD end = at + n * DWORD{length};
     const bool crossed = n * DWORD{length} >= kScanBytes || end / kScanBytes != at / kScanBytes;
-    if (forward && !shortRead && crossed && first + n <= records)
+    if (!copied && forward && !shortRead && crossed && first + n <= records)
       ReadAheadHint(t->dbfHandle, end,
                     static_cast<DWORD>(std::min<DWORD>(records - (first + n) + 1, perRead)) * length);
     for (UINT k = 0; k < n && *count < asked; ++k) {
@@ -558,8 +444,11 @@ class BatchRecords {
   std::vector<SHORT> status_;
 };
 
+// With pieces (the bytes the fields asked for need), only those of each record in the batch are
+// copied out of the file's mapping.
 SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE* key, DWORD position,
-                     WORD* count, BYTE* buffer, const std::vector<FieldEntry>& fields) {
+                     WORD* count, BYTE* buffer, const std::vector<FieldEntry>& fields,
+                     const std::vector<MappedPiece>* pieces = nullptr) {
   WORD asked = std::min<WORD>(*count, kMaxIndexBatch);
   *count = 0;
   if (how == IndexRead::First || how == IndexRead::Last) t->continuation.position = 0;
@@ -588,7 +477,7 @@ SHORT ReadIndexOrder(OpenTableRecord* t, WORD number, IndexRead how, const BYTE*
     out = buffer;
     delivered = 0;
     BOOL stale = FALSE;
-    BatchRecords records(t, got.positions);
+    BatchRecords records(t, got.positions, pieces);
     for (size_t i = 0; i < got.positions.size(); ++i) {
       DWORD p = got.positions[i];
       const BYTE* image = nullptr;
@@ -670,7 +559,8 @@ namespace {
 // number fields of each record calls nothing for them.
 inline void DecodeNumberText(const FieldEntry& f, const BYTE* image, BYTE* slot) {
   double number = 0;
-  slot[0] = ParseNumber(image + f.fileOffset, FieldFileWidth(f), f.decimals, &number) ? 0 : kBlank;
+  slot[0] =
+      numbertext::ParseNumber(image + f.fileOffset, FieldFileWidth(f), f.decimals, &number) ? 0 : kBlank;
   PutDouble(slot + 1, number);
 }
 
@@ -936,31 +826,34 @@ SHORT BuiltinReadFields(OpenTableHead* table, WORD index, WORD kind, const BYTE*
     *count = 0;
     return kFieldIndexInvalid;
   }
+  std::vector<MappedPiece> pieces;
+  if (list != nullptr) pieces = RecordPieces(fields);
+  const std::vector<MappedPiece>* listed = list != nullptr ? &pieces : nullptr;
   if (index > 0) {
     static constexpr IndexRead kHow[] = {IndexRead::First, IndexRead::Last, IndexRead::Next, IndexRead::Prev};
     return ReadIndexOrder(t, index, kHow[kind], key, position != nullptr ? *position : 0, count, buffer,
-                          fields);
+                          fields, listed);
   }
   switch (kind) {
     case kReadFieldsFirst:
-      return ReadRecordOrder(t, 1, TRUE, count, buffer, fields);
+      return ReadRecordOrder(t, 1, TRUE, count, buffer, fields, listed);
     case kReadFieldsLast: {
       DWORD records = 0;
       if (CurrentCount(t, &records) != kEngineOk) {
         *count = 0;
         return kEngineOk;
       }
-      SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer, fields);
+      SHORT status = ReadRecordOrder(t, records, FALSE, count, buffer, fields, listed);
       return status == kEngineNothingDone ? kEngineOk : status;
     }
     case kReadFieldsNext:
-      return ReadRecordOrder(t, *position + 1, TRUE, count, buffer, fields);
+      return ReadRecordOrder(t, *position + 1, TRUE, count, buffer, fields, listed);
     default:
       if (*position <= 1) {
         *count = 0;
         return kEngineOk;
       }
-      return ReadRecordOrder(t, *position - 1, FALSE, count, buffer, fields);
+      return ReadRecordOrder(t, *position - 1, FALSE, count, buffer, fields, listed);
   }
 }
 

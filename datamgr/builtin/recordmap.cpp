@@ -136,9 +136,16 @@ BOOL CopyMappedBytes(void* to, const BYTE* from, std::size_t count) {
 
 BOOL CopyMappedPieces(const MappedCopy* copies, std::size_t copyCount, const MappedPiece* pieces,
                       std::size_t pieceCount) {
+  // The records a few ahead are asked for while one is copied: the processor's own fetching ahead
+  // stops at each page's end, and a record of a few hundred bytes crosses one every few records.
+  constexpr std::size_t kAhead = 8;
   return GuardedCopy([&] {
-    for (std::size_t c = 0; c < copyCount; ++c)
+    for (std::size_t c = 0; c < copyCount; ++c) {
+      if (c + kAhead < copyCount)
+        for (std::size_t i = 0; i < pieceCount; ++i)
+          __builtin_prefetch(copies[c + kAhead].from + pieces[i].offset);
       for (std::size_t i = 0; i < pieceCount; ++i)
         CopyShortBytes(copies[c].to + pieces[i].offset, copies[c].from + pieces[i].offset, pieces[i].length);
+    }
   });
 }

@@ -226,12 +226,12 @@ TEST(RecordChecksum, MatchesTheByteByByteSums) {
   EXPECT_EQ(std::vector<BYTE>(got, got + 18), std::vector<BYTE>(expected, expected + 18));
 }
 
-// A scan's sums, counted where each byte lies and folded in at the end, equal the record-by-record
-// sums: records of every length around a run of nine, numbers of every class, deleted ones among
-// them, sums that wrap, and two folds into one checksum.
+// A scan's sums, counted where each byte lies (sixteen at a time) and folded in at the end, equal the
+// record-by-record sums: records of every length around a run of nine, numbers of every class, deleted ones
+// among them, sums that wrap, and two folds into one checksum.
 TEST(RecordChecksum, ScanSumsMatchTheRecordSums) {
   std::mt19937 random(11);
-  for (WORD length : {1, 2, 9, 10, 11, 19, 405, 4000}) {
+  for (WORD length : {1, 2, 9, 10, 11, 16, 17, 18, 19, 33, 405, 4000}) {
     BYTE expected[18];
     BYTE got[18];
     for (BYTE& b : expected) b = static_cast<BYTE>(random());

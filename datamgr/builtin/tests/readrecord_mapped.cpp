@@ -1,7 +1,8 @@
 // Records read by position through the table file's mapping: a record another writer changed is read
 // as the file holds it at the next batch, a file cut short under the open table ends a batch as a
 // short read does (never a fault), a file grown beyond its mapping is mapped again, and a copy out of
-// a page the file no longer reaches fails instead of faulting; the same for reads decoding some fields.
+// a page the file no longer reaches fails instead of faulting; the same for reads decoding some fields,
+// by position and in record order.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -121,6 +122,56 @@ TEST_F(SortedMappedReadTest, SumstepAListedFieldComesOutOfTheMappingAsInTheWhole
   std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(RecordOffset(2001)));
   EXPECT_EQ(Read({3, 2000, 2999, 10}, &got, &list), kEngineNothingDone);
   EXPECT_EQ(got, (std::vector<std::string>{"3 name3", "2000 name2000"}));
+}
+
+// A scan in record order decoding the NAME field alone copies its bytes out of the mapping: the same
+// records and names as whole records give, in batches forward and back, another writer's change seen
+// at the next batch, and a file cut short under the scan ending it at the first record it lacks.
+TEST_F(SortedMappedReadTest, SumstepAScanOfAListedFieldReadsAsWholeRecordsDo) {
+  const WORD nameOnly[] = {1};
+  const ReadFieldList list{1, nameOnly};
+  FieldEntry name{};
+  LoadFieldEntry(table_->fieldEntries + kFieldEntrySize, &name);
+  const size_t length = table_->memoryRecordLength;
+  // Every record from the first (or the last) in batches of 700; the status of the last read.
+  auto scan = [&](const ReadFieldList* fields, WORD first, WORD next, std::vector<std::string>* got) {
+    got->clear();
+    std::vector<BYTE> out(700 * length, 0);
+    WORD count = 700;
+    SHORT status = BuiltinReadFields(table_, 0, first, nullptr, nullptr, &count, out.data(), fields);
+    for (;;) {
+      for (WORD i = 0; i < count; ++i) {
+        const BYTE* record = out.data() + i * length;
+        got->push_back(std::to_string(ReadLE32(record)) + " " +
+                       reinterpret_cast<const char*>(record + name.memoryOffset + 1));
+      }
+      if (status != 0 || count == 0) return status;
+      DWORD last = ReadLE32(out.data() + (count - 1u) * length);
+      count = 700;
+      status = BuiltinReadFields(table_, 0, next, nullptr, &last, &count, out.data(), fields);
+    }
+  };
+  std::vector<std::string> got;
+  std::vector<std::string> whole;
+  ASSERT_EQ(scan(&list, kReadFieldsFirst, kReadFieldsNext, &got), 0);
+  ASSERT_EQ(scan(nullptr, kReadFieldsFirst, kReadFieldsNext, &whole), 0);
+  ASSERT_EQ(got.size(), static_cast<size_t>(kRecords));
+  EXPECT_EQ(got, whole);
+  EXPECT_EQ(got[1499], "1500 name1500");
+  WriteAside(RecordOffset(1500) + 7, "changed     ");
+  WriteAside(RecordOffset(9), "*");
+  ASSERT_EQ(scan(&list, kReadFieldsLast, kReadFieldsPrev, &got), 0);
+  ASSERT_EQ(scan(nullptr, kReadFieldsLast, kReadFieldsPrev, &whole), 0);
+  EXPECT_EQ(got, whole);
+  ASSERT_EQ(got.size(), static_cast<size_t>(kRecords - 1));
+  EXPECT_EQ(got[kRecords - 1500], "1500 changed");
+  EXPECT_EQ(got.back(), "1 name1");
+  std::filesystem::resize_file(path_, static_cast<std::uintmax_t>(RecordOffset(2001) + 5));
+  EXPECT_EQ(scan(&list, kReadFieldsFirst, kReadFieldsNext, &got), kEngineNothingDone);
+  EXPECT_EQ(scan(nullptr, kReadFieldsFirst, kReadFieldsNext, &whole), kEngineNothingDone);
+  EXPECT_EQ(got, whole);
+  ASSERT_EQ(got.size(), 1999u);
+  EXPECT_EQ(got.back(), "2000 name2000");
 }
 
 // Pieces copied out of a mapping land at their own offsets and nowhere else; a page the file no

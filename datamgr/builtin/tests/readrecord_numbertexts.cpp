@@ -3,7 +3,6 @@
 // rounded one, and the same as python3-dbfread reads wherever it reads a number.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 
 #include "datamgr/builtin/readrecord.h"
 #include "datamgr/builtin/tests/dbf_testfiles.h"
+#include "datamgr/builtin/tests/numbertext_rule.h"
 #include "testing/outsidetools.h"
 
 using namespace dbftest;
@@ -224,38 +224,6 @@ UINT Characters(const ShortField& f) {
   return f.decimals > 0 ? f.width + f.decimals + 1u : f.width;
 }
 
-// The value the characters stand for, as a decimal text: blanks and any other characters before the
-// first digit skipped (a '-' among them makes it negative, a '.' starts the decimals), then the digits,
-// one point, the decimals up to the field's count (those beyond dropped, not rounded), up to the first
-// other character. Nothing when there is no digit.
-std::optional<std::string> Reference(const std::string& text, WORD decimals) {
-  size_t i = 0;
-  bool negative = false;
-  bool fraction = false;
-  for (; i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    if (text[i] == '-') negative = true;
-    if (text[i] == '.') fraction = true;
-  }
-  if (i == text.size()) return std::nullopt;
-  std::string integer = "0";
-  std::string kept;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      if (!fraction) {
-        integer += c;
-      } else if (kept.size() < decimals) {
-        kept += c;
-      }
-    } else if (c == '.' && !fraction) {
-      fraction = true;
-    } else {
-      break;
-    }
-  }
-  return (negative ? "-" : "") + integer + "." + kept + "0";
-}
-
 // A text of the field's characters: digits of any count, a sign, a point anywhere (or none, or two),
 // more decimals than the field keeps, a character that ends the number, blanks before or after.
 std::string ShapedText(std::mt19937* random, UINT characters) {
@@ -306,7 +274,7 @@ TEST_F(NumberTextsTest, SumstepShortFieldsDecodeEveryShapeOfText) {
       SCOPED_TRACE("record " + std::to_string(r + 1) + " [" + text + "] N" +
                    std::to_string(kShortFields[f].width) + "." + std::to_string(kShortFields[f].decimals));
       const BYTE* slot = record + entries[f].memoryOffset;
-      const std::optional<std::string> value = Reference(text, kShortFields[f].decimals);
+      const std::optional<std::string> value = numbertextrule::Reference(text, kShortFields[f].decimals);
       ASSERT_EQ((slot[0] & 0x80) != 0, !value.has_value());
       if (value) {
         ASSERT_EQ(Bits(NumberOf(slot)), Bits(std::strtod(value->c_str(), nullptr)));
@@ -358,7 +326,7 @@ TEST_F(NumberTextsTest, SumstepShortFieldsDecodeEveryShapeOfText) {
       std::string theirs;
       ASSERT_TRUE(std::getline(lines, theirs)) << "dbfread stopped at record " << r + 1;
       const std::string& text = texts[static_cast<size_t>(r)][f];
-      const std::optional<std::string> value = Reference(text, kShortFields[f].decimals);
+      const std::optional<std::string> value = numbertextrule::Reference(text, kShortFields[f].decimals);
       // dbfread reads a plain number as Python does, no decimal dropped: blanks, a sign, digits, a point.
       std::smatch parts;
       if (!value || theirs == "ERR" || theirs == "None" || !std::regex_match(text, parts, plain) ||
