@@ -62,25 +62,13 @@ inline bool MakeCustomerTable(const std::string& path, DWORD records) {
 // The rows in a new SQLite file, the table made by create and filled by insert (four parameters).
 inline bool MakeCustomerSqlite(const std::string& path, DWORD records, const char* create,
                                const char* insertSql) {
-  std::filesystem::remove(path);
-  sqlite3* db = OpenSqlite(path);
-  if (db == nullptr) return false;
-  sqlite3_stmt* insert = nullptr;
-  bool ok = Exec(db, create) && Exec(db, "BEGIN") &&
-            sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr) == SQLITE_OK;
-  for (DWORD i = 0; ok && i < records; ++i) {
-    const CustomerRow r = MakeCustomerRow(i);
-    sqlite3_bind_int64(insert, 1, r.id);
-    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, r.city.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 4, r.amount);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  ok = ok && Exec(db, "COMMIT");
-  sqlite3_close(db);
-  return ok;
+  return FillSqlite(path, create, insertSql, records, MakeCustomerRow,
+                    [](sqlite3_stmt* insert, const CustomerRow& r) {
+                      sqlite3_bind_int64(insert, 1, r.id);
+                      sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+                      sqlite3_bind_text(insert, 3, r.city.c_str(), -1, SQLITE_STATIC);
+                      sqlite3_bind_double(insert, 4, r.amount);
+                    });
 }
 
 }  // namespace bench

@@ -132,39 +132,25 @@ bool MakeTable(const std::string& path, DWORD records) {
 
 // The rows as a user's import would hold them: texts without their padding, dates as numbers.
 bool MakeSqlite(const std::string& path, DWORD records) {
-  fs::remove(path);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-  bool ok = Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") &&
-            Exec(db,
-                 "CREATE TABLE t(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, zip TEXT, "
-                 "amount REAL, born INTEGER, seen INTEGER, note TEXT)") &&
-            Exec(db, "BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  ok = ok &&
-       sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
-  for (DWORD i = 0; ok && i < records; ++i) {
-    Row r = MakeRow(i);
-    sqlite3_bind_int64(insert, 1, r.id);
-    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 6, r.zip.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 7, r.amount);
-    sqlite3_bind_int64(insert, 8, r.born);
-    sqlite3_bind_int64(insert, 9, r.seen);
-    if (r.note.empty())
-      sqlite3_bind_null(insert, 10);
-    else
-      sqlite3_bind_text(insert, 10, r.note.c_str(), -1, SQLITE_STATIC);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  ok = ok && Exec(db, "COMMIT");
-  sqlite3_close(db);
-  return ok;
+  return bench::FillSqlite(
+      path,
+      "CREATE TABLE t(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, zip TEXT, "
+      "amount REAL, born INTEGER, seen INTEGER, note TEXT)",
+      "INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?)", records, MakeRow, [](sqlite3_stmt* insert, const Row& r) {
+        sqlite3_bind_int64(insert, 1, r.id);
+        sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 6, r.zip.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 7, r.amount);
+        sqlite3_bind_int64(insert, 8, r.born);
+        sqlite3_bind_int64(insert, 9, r.seen);
+        if (r.note.empty())
+          sqlite3_bind_null(insert, 10);
+        else
+          sqlite3_bind_text(insert, 10, r.note.c_str(), -1, SQLITE_STATIC);
+      });
 }
 
 FieldEntry Field(const OpenTableRecord* t, WORD index) {
@@ -350,36 +336,22 @@ bool MakeGdalTable(const std::string& path, DWORD records) {
 }
 
 bool MakeGdalSqlite(const std::string& path, DWORD records) {
-  fs::remove(path);
-  sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
-  bool ok = Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;") &&
-            Exec(db,
-                 "CREATE TABLE g(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, amount REAL, "
-                 "score REAL, born INTEGER, seen INTEGER, zip TEXT)") &&
-            Exec(db, "BEGIN");
-  sqlite3_stmt* insert = nullptr;
-  ok = ok &&
-       sqlite3_prepare_v2(db, "INSERT INTO g VALUES(?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr) == SQLITE_OK;
-  for (DWORD i = 0; ok && i < records; ++i) {
-    Row r = MakeRow(i);
-    sqlite3_bind_int64(insert, 1, r.id);
-    sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
-    sqlite3_bind_double(insert, 6, r.amount);
-    sqlite3_bind_double(insert, 7, r.score);
-    sqlite3_bind_int64(insert, 8, r.born);
-    sqlite3_bind_int64(insert, 9, r.seen);
-    sqlite3_bind_text(insert, 10, r.zip.c_str(), -1, SQLITE_STATIC);
-    ok = sqlite3_step(insert) == SQLITE_DONE;
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  ok = ok && Exec(db, "COMMIT");
-  sqlite3_close(db);
-  return ok;
+  return bench::FillSqlite(
+      path,
+      "CREATE TABLE g(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, amount REAL, "
+      "score REAL, born INTEGER, seen INTEGER, zip TEXT)",
+      "INSERT INTO g VALUES(?,?,?,?,?,?,?,?,?,?)", records, MakeRow, [](sqlite3_stmt* insert, const Row& r) {
+        sqlite3_bind_int64(insert, 1, r.id);
+        sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 6, r.amount);
+        sqlite3_bind_double(insert, 7, r.score);
+        sqlite3_bind_int64(insert, 8, r.born);
+        sqlite3_bind_int64(insert, 9, r.seen);
+        sqlite3_bind_text(insert, 10, r.zip.c_str(), -1, SQLITE_STATIC);
+      });
 }
 
 // Every value of the number field the engine decodes against the C library's strtod of the field's

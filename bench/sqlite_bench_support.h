@@ -1,5 +1,6 @@
 // What the benchmarks beside SQLite share: running a statement with its error shown, opening a file
-// for a one-off batch (no journal, no sync), and the mixer their generated rows come from.
+// for a one-off batch (no journal, no sync), filling one with generated rows, and the mixer those rows
+// come from.
 #pragma once
 
 #include <sqlite3.h>
@@ -27,6 +28,30 @@ inline sqlite3* OpenSqlite(const std::string& path) {
     return nullptr;
   }
   return db;
+}
+
+// A new SQLite file of records rows: the table made by create, row i (makeRow(i)) bound to insert's
+// statement by bind, all in one transaction.
+template <typename MakeRow, typename Bind>
+bool FillSqlite(const std::string& path, const char* create, const char* insertSql, std::uint32_t records,
+                MakeRow makeRow, Bind bind) {
+  std::remove(path.c_str());
+  sqlite3* db = OpenSqlite(path);
+  if (db == nullptr) return false;
+  sqlite3_stmt* insert = nullptr;
+  bool ok = Exec(db, create) && Exec(db, "BEGIN") &&
+            sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr) == SQLITE_OK;
+  for (std::uint32_t i = 0; ok && i < records; ++i) {
+    // The row lives until its statement has run: its texts are bound without a copy.
+    const auto row = makeRow(i);
+    bind(insert, row);
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && Exec(db, "COMMIT");
+  sqlite3_close(db);
+  return ok;
 }
 
 // splitmix64: the same rows for the same index on both sides.
