@@ -76,7 +76,7 @@ struct ViewPageTable {
   HGLOBAL rowBlocks;
   WORD rowBlockCount;
   WORD rowBlockFree;  // no number below it is free
-  WORD spillFailed;  // set once a failed spill was reported
+  WORD spillFailed;   // set once a failed spill was reported
 };
 
 inline constexpr int kMaxRepeatingPanels = 10;

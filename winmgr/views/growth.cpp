@@ -70,8 +70,7 @@ bool AnythingGrows(ViewObjectTable* page) {
     ViewObjectEntry* object = &page->entries[i - 1];
     if (SendObjectMessage(object, kObjectSlidesLeft, kObjectQueryFlag, 0) ||
         SendObjectMessage(object, kObjectSlidesUp, kObjectQueryFlag, 0) ||
-        SendObjectMessage(object, kObjectGrows, kObjectQueryFlag, 0) ||
-        PanelGrowFlags(PlacementOf(*object)))
+        SendObjectMessage(object, kObjectGrows, kObjectQueryFlag, 0) || PanelGrowFlags(PlacementOf(*object)))
       return true;
   }
   return false;

@@ -168,8 +168,9 @@ TEST_F(Growing, AnObjectSlidesLeftWhenTheFieldBesideItNarrows) {
 }
 
 TEST_F(Growing, TheGrownRecordLineMakesTheInstanceTaller) {
-  PagedReport(
-      30, [&](HANDLE view) { Grower(view, Twips(0, 0, 1000, 720), kObjectGrowsBit, Twips(0, 0, 1000, 2160)); });
+  PagedReport(30, [&](HANDLE view) {
+    Grower(view, Twips(0, 0, 1000, 720), kObjectGrowsBit, Twips(0, 0, 1000, 2160));
+  });
   // An inch-high record line whose field grows by an inch: two inches an instance.
   const std::vector<LaidOutRow> rows = RowsOf(1);
   ASSERT_EQ(rows.size(), 4u);
