@@ -1,0 +1,175 @@
+// The pane as painted: a form and a report of the tests' own over a table python3-dbf writes, their
+// objects of the tests' kind filling their rectangles (a record's bar as long as its id), saved
+// headless with UserSaveWindowPNG and compared pixel by pixel with the references in
+// tests/data/paint. No text is drawn, so no font moves a pixel. The pictures made are left in
+// velq-paint in the temporary folder.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/objectmessages.h"
+#include "gdi.h"
+#include "testing/picturecompare.h"
+#include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewunits.h"
+
+namespace {
+
+using reporttest::kInch;
+using reporttest::kPeople;
+using reporttest::TestObject;
+
+constexpr int kPaneWidth = 200;
+constexpr int kPaneHeight = 150;
+// A twip is 1/16 of a view unit at 100 %; a pixel of the headless screen is 15 twips.
+constexpr LONG kPixel = 16 * 15;
+
+std::filesystem::path OutputDir() {
+  auto dir = std::filesystem::temp_directory_path() / "velq-paint";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::filesystem::path ReferenceDir() {
+  const char* data = std::getenv("VELQ_TEST_DATA");
+  return std::filesystem::path(data ? data : "winmgr/views/tests/data") / "paint";
+}
+
+using picturetest::Picture;
+
+void ExpectSamePixels(const std::filesystem::path& made, const std::string& reference) {
+  picturetest::ExpectSamePixels(made, ReferenceDir(), reference);
+}
+
+// Paints as the tests' objects do: its rectangle filled with its colour, a record line's object as
+// long as the id of the record it is painted for (a pixel of length each).
+LRESULT PaintBox(ViewObjectEntry* object, DWORD flags, LPARAM parameter, COLORREF colour, bool byRecord,
+                 std::vector<DWORD>* flagsSeen) {
+  flagsSeen->push_back(flags);
+  RECT r = ScaleViewRectToDc(GetObjectBounds(object));
+  auto* context = reinterpret_cast<WalkContext*>(parameter);
+  if (byRecord && context && context->record) {
+    const DWORD id = ReadLE32(GetCurrentRecordSlice(context->record, kPeople) + 1);
+    r.right = r.left + static_cast<int>(id) * 4 * 15;
+  }
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(DrawingDC, &r, brush);
+  DeleteObject(brush);
+  return 1;
+}
+
+class PaintedPane : public reporttest::ReportWindow {
+ protected:
+  TestObject* AddBox(HANDLE view, WORD kind, const LongRect& bounds, COLORREF colour, bool byRecord = false,
+                     bool inMainLayout = true) {
+    TestObject* o = AddObject(view, kind, bounds);
+    if (!inMainLayout) {
+      ViewRecord* v = LockViewRecord(view);
+      v->pages[0].entries[v->pages[0].count - 1].placement = ObjectPlacement{kind, 0, nullptr};
+      UnlockViewRecord(view);
+    }
+    o->answer = [this, colour, byRecord, o](ViewObjectEntry* object, WORD message, DWORD flags,
+                                            LPARAM parameter) {
+      if (message == kObjectPaint) {
+        painted_.push_back(o);
+        return PaintBox(object, flags, parameter, colour, byRecord, &flagsSeen_);
+      }
+      return LRESULT{0};
+    };
+    return o;
+  }
+  // The pane made kPaneWidth by kPaneHeight, painted again and saved.
+  std::filesystem::path Snapshot(const std::string& name) {
+    HWND pane = GetViewPane(child_);
+    MoveWindow(pane, 0, 0, kPaneWidth, kPaneHeight, TRUE);
+    InvalidateRect(pane, nullptr, TRUE);
+    painted_.clear();
+    UserPumpUntilIdle();
+    auto path = OutputDir() / name;
+    EXPECT_TRUE(UserSaveWindowPNG(pane, path.c_str()));
+    return path;
+  }
+  std::vector<TestObject*> painted_;
+  std::vector<DWORD> flagsSeen_;
+};
+
+// A form whose page is 150 pixels wide and 100 high, in browse: its paper shows with grey beside
+// and below it unless the form hides its page margins.
+TEST_F(PaintedPane, AFormPaintsItsPageUnlessItHidesItsMarginsAndItsObjectsBackToFront) {
+  ASSERT_TRUE(OpenPeople(5));
+  struct Case {
+    bool hidesMargins;
+    const char* reference;
+  };
+  for (const Case& c : {Case{true, "form-margins-hidden.png"}, Case{false, "form-page.png"}}) {
+    SCOPED_TRACE(c.reference);
+    HANDLE view = AddView(kViewForm, 100 * kPixel, 80 * kPixel, [&](ViewRecord* v) {
+      v->pageRect = LongRect{0, 0, 150 * kPixel, 100 * kPixel};
+      v->printableRect = v->pageRect;
+      v->bodyRect = v->pageRect;
+      v->pagePitch = LongSize{150 * kPixel, 100 * kPixel};
+      v->mainLayout->rect = LongRect{0, 0, 150 * kPixel, 100 * kPixel};
+      if (c.hidesMargins)
+        v->secondFlags |= kViewHidesMargins;
+      else
+        v->secondFlags &= ~kViewHidesMargins;
+    });
+    ASSERT_NE(view, nullptr);
+    // Added back to front: the red box lies behind the blue one, which covers part of it.
+    TestObject* back =
+        AddBox(view, kPlacementRepeatedBody, LongRect{10 * kPixel, 10 * kPixel, 90 * kPixel, 50 * kPixel},
+               RGB(0xE0, 0x20, 0x20));
+    TestObject* front =
+        AddBox(view, kPlacementRepeatedBody, LongRect{60 * kPixel, 30 * kPixel, 130 * kPixel, 80 * kPixel},
+               RGB(0x20, 0x40, 0xE0));
+    Show(view);
+    flagsSeen_.clear();
+    const auto path = Snapshot(c.reference);
+    ASSERT_GE(painted_.size(), 2U);
+    EXPECT_EQ(painted_[0], back);
+    EXPECT_EQ(painted_[1], front);
+    for (DWORD f : flagsSeen_) EXPECT_EQ(f, kPaintOnScreen);
+    ExpectSamePixels(path, c.reference);
+  }
+}
+
+// A report in browse: a header 20 pixels high above the rows, a footer 20 high below, rows 10
+// high with a bar as long as the record's id. Scrolled two rows on, the header and footer stay.
+TEST_F(PaintedPane, AReportInBrowseKeepsItsHeaderAndFooterWhileTheRowsScroll) {
+  ASSERT_TRUE(OpenPeople(30));
+  const LONG page = 400 * kPixel;
+  HANDLE view = AddView(kViewReport, page, 10 * kPixel, [&](ViewRecord* v) {
+    v->pageAreas[0] = LongRect{960, 0, 196800, 20 * kPixel};
+    v->pageAreas[1] = LongRect{960, page - 20 * kPixel, 196800, page};
+  });
+  ASSERT_NE(view, nullptr);
+  AddBox(view, kPlacementPageHeader, LongRect{2 * kPixel, 2 * kPixel, 150 * kPixel, 18 * kPixel},
+         RGB(0x20, 0x90, 0x30), false, false);
+  AddBox(view, kPlacementPageFooter, LongRect{2 * kPixel, 2 * kPixel, 120 * kPixel, 18 * kPixel},
+         RGB(0x90, 0x20, 0x90), false, false);
+  AddBox(view, kPlacementRepeatedBody, LongRect{2 * kPixel, 2 * kPixel, 180 * kPixel, 8 * kPixel},
+         RGB(0x20, 0x40, 0xE0), true);
+  Show(view);
+  const auto top = Snapshot("report-top.png");
+  ExpectSamePixels(top, "report-top.png");
+  ViewState* state = State();
+  state->scrollPosition.y += 2 * 10 * kPixel;
+  SetCurrentView(child_);
+  UpdateViewOrigin();
+  const auto scrolled = Snapshot("report-scrolled.png");
+  ExpectSamePixels(scrolled, "report-scrolled.png");
+  const Picture before(top);
+  const Picture after(scrolled);
+  ASSERT_TRUE(before.Ok() && after.Ok());
+  // Header and footer rows alike; the rows between moved up by two rows.
+  // Left of the vertical scroll bar, whose thumb moves.
+  for (int x = 0; x < kPaneWidth - 20; ++x) {
+    for (int y : {5, 10, kPaneHeight - 10, kPaneHeight - 5})
+      EXPECT_EQ(before.At(x, y), after.At(x, y)) << x << "," << y;
+    EXPECT_EQ(before.At(x, 20 + 20 + 5), after.At(x, 20 + 5)) << x;
+  }
+}
+
+}  // namespace
