@@ -3,6 +3,7 @@
 // headless with UserSaveWindowPNG and compared pixel by pixel with the references in
 // tests/data/paint. No text is drawn, so no font moves a pixel. The pictures made are left in
 // velq-paint in the temporary folder.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -171,5 +172,176 @@ TEST_F(PaintedPane, AReportInBrowseKeepsItsHeaderAndFooterWhileTheRowsScroll) {
     EXPECT_EQ(before.At(x, 20 + 20 + 5), after.At(x, 20 + 5)) << x;
   }
 }
+
+// After a record change a form invalidates the objects of its record line that show a field and its
+// repeating panels, and nothing else.
+TEST_F(PaintedPane, ARecordChangeInvalidatesOnlyFieldObjectsAndRepeatingPanels) {
+  ASSERT_TRUE(OpenPeople(5));
+  HANDLE view = AddView(kViewForm, 100 * kPixel, 80 * kPixel, [](ViewRecord* v) {
+    v->mainLayout->rect = LongRect{0, 0, 150 * kPixel, 100 * kPixel};
+    const LongRect panel{20 * kPixel, 40 * kPixel, 120 * kPixel, 70 * kPixel};
+    CreateBandLayout(kPeople, 3, v->mainLayout, &panel);
+  });
+  ASSERT_NE(view, nullptr);
+  auto answersField = [](ViewObjectEntry*, WORD message, DWORD, LPARAM) {
+    return LRESULT{message == kObjectAttachedField ? 1 : 0};
+  };
+  TestObject* field = AddObject(view, kPlacementRepeatedBody, LongRect{0, 0, 10 * kPixel, 10 * kPixel});
+  field->answer = answersField;
+  TestObject* box = AddObject(view, kPlacementRepeatedBody, LongRect{0, 0, 10 * kPixel, 10 * kPixel});
+  TestObject* header = AddObject(view, kPlacementPageHeader, LongRect{0, 0, 10 * kPixel, 10 * kPixel});
+  header->answer = answersField;
+  Show(view);
+  HWND pane = GetViewPane(child_);
+  UserPumpUntilIdle();
+  for (TestObject* o : {field, box, header}) o->messages.clear();
+  SetCurrentView(child_);
+  InvalidateRecordBody();
+  auto got = [](const TestObject* o, WORD message) {
+    return std::count(o->messages.begin(), o->messages.end(), message);
+  };
+  EXPECT_EQ(got(field, kObjectInvalidate), 1);
+  EXPECT_EQ(got(box, kObjectInvalidate), 0);
+  EXPECT_EQ(got(header, kObjectInvalidate), 0);
+  EXPECT_EQ(got(header, kObjectAttachedField), 0);
+  // The repeating panel is what waits to be painted: nothing else of the pane does.
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(pane, &update, FALSE));
+  SetCurrentView(child_);
+  const ViewRecord* v = CurrentViewRecord();
+  const LongRect content = GetViewContentRect(1);
+  const RECT panel = ScaleViewRectToDc(LongRect{content.left + 20 * kPixel, content.top + 40 * kPixel,
+                                                content.left + 120 * kPixel, content.top + 70 * kPixel});
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(update.left, panel.left / 15);
+  EXPECT_EQ(update.top, panel.top / 15);
+  EXPECT_EQ(update.right, panel.right / 15);
+  EXPECT_EQ(update.bottom, panel.bottom / 15);
+}
+
+// Panel frames on a memory DC mapped to twips (15 to the pixel), as the view DC is: each case
+// names the pixels it must colour and those it must leave.
+constexpr COLORREF kPaper = RGB(0x30, 0x60, 0xA0);
+constexpr COLORREF kInk = RGB(0, 0, 0);
+constexpr COLORREF kFill = RGB(0xFF, 0xE0, 0x40);
+constexpr int kSide = 60;
+constexpr int kTwips = 15;
+
+struct Px {
+  int x;
+  int y;
+  COLORREF colour;
+};
+struct FrameCase {
+  const char* name;
+  WORD lineStyle;
+  int widthPixels;
+  WORD sides;
+  std::vector<Px> expected;
+};
+
+class PanelFrames : public ::testing::TestWithParam<FrameCase> {
+ protected:
+  void SetUp() override {
+    savedTwips_ = TwipsPerPixel;
+    TwipsPerPixel = kTwips;
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateBitmap(kSide, kSide, 1, 32, nullptr);
+    old_ = SelectObject(dc_, bitmap_);
+    SetMapMode(dc_, MM_ANISOTROPIC);
+    SetWindowExtEx(dc_, 1440, 1440, nullptr);
+    SetViewportExtEx(dc_, 96, 96, nullptr);
+    const RECT all{0, 0, kSide * kTwips, kSide * kTwips};
+    HBRUSH paper = CreateSolidBrush(kPaper);
+    FillRect(dc_, &all, paper);
+    DeleteObject(paper);
+  }
+  void TearDown() override {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+    DeleteObject(bitmap_);
+    TwipsPerPixel = savedTwips_;
+  }
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  int savedTwips_ = 0;
+};
+
+// The frame lies from pixel 10 to pixel 50 each way.
+TEST_P(PanelFrames, EachSideCoversThePixelsItsWidthAndStyleGive) {
+  const FrameCase& c = GetParam();
+  PanelAttributes a{kInk, kFill, 0, kNoColour, static_cast<WORD>(c.widthPixels * kTwips * 16), c.lineStyle};
+  DrawObjectFrame(dc_, 10 * kTwips, 10 * kTwips, 50 * kTwips, 50 * kTwips, a, c.sides);
+  for (const Px& p : c.expected) {
+    const COLORREF at = GetPixel(dc_, p.x * kTwips, p.y * kTwips);
+    EXPECT_EQ(at, p.colour) << c.name << " at " << p.x << "," << p.y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, PanelFrames,
+    ::testing::Values(
+        // Three pixels on the left: one left of the edge and two right of it.
+        FrameCase{"left3",
+                  0,
+                  3,
+                  kPanelSideLeft,
+                  {{8, 30, kPaper}, {9, 30, kInk}, {10, 30, kInk}, {11, 30, kInk}, {12, 30, kFill}}},
+        // On the right: two left of the edge and one right.
+        FrameCase{"right3",
+                  0,
+                  3,
+                  kPanelSideRight,
+                  {{47, 30, kFill}, {48, 30, kInk}, {49, 30, kInk}, {50, 30, kInk}, {51, 30, kPaper}}},
+        // Top and bottom alike.
+        FrameCase{
+            "top3", 0, 3, kPanelSideTop, {{30, 8, kPaper}, {30, 9, kInk}, {30, 11, kInk}, {30, 12, kFill}}},
+        FrameCase{"bottom3",
+                  0,
+                  3,
+                  kPanelSideBottom,
+                  {{30, 47, kFill}, {30, 48, kInk}, {30, 50, kInk}, {30, 51, kPaper}}},
+        // Three sides one by one: the top reaches half its width past the left and right sides,
+        // no bottom is drawn.
+        FrameCase{"threeSides",
+                  0,
+                  3,
+                  kPanelSideTop | kPanelSideLeft | kPanelSideRight,
+                  {{8, 10, kInk},
+                   {51, 10, kInk},
+                   {9, 45, kInk},
+                   {50, 45, kInk},
+                   {30, 50, kPaper},
+                   {30, 49, kFill}}},
+        // All four: the outline all round.
+        FrameCase{"fourSides",
+                  0,
+                  1,
+                  kPanelAllSides,
+                  {{10, 30, kInk}, {49, 30, kInk}, {30, 10, kInk}, {30, 49, kInk}, {30, 30, kFill}}},
+        // Raised: light grey then white at the top and left, dark grey then black at the bottom and right.
+        FrameCase{"raised",
+                  1,
+                  1,
+                  kPanelAllSides,
+                  {{30, 10, RGB(0xC0, 0xC0, 0xC0)},
+                   {30, 11, RGB(0xFF, 0xFF, 0xFF)},
+                   {10, 30, RGB(0xC0, 0xC0, 0xC0)},
+                   {30, 49, RGB(0x80, 0x80, 0x80)},
+                   {30, 48, kInk},
+                   {49, 30, RGB(0x80, 0x80, 0x80)},
+                   {48, 30, kInk}}},
+        // Sunken: the same swapped.
+        FrameCase{"sunken",
+                  2,
+                  1,
+                  kPanelAllSides,
+                  {{30, 10, RGB(0x80, 0x80, 0x80)},
+                   {30, 11, kInk},
+                   {30, 49, RGB(0xC0, 0xC0, 0xC0)},
+                   {30, 48, RGB(0xFF, 0xFF, 0xFF)},
+                   {48, 30, RGB(0xFF, 0xFF, 0xFF)}}}),
+    [](const ::testing::TestParamInfo<FrameCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
