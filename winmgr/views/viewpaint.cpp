@@ -6,6 +6,7 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/records/joinedslices.h"
 #include "gdi.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/views/bands.h"
@@ -330,33 +331,88 @@ void PaintPageArea(WORD kind, const RecordPoint* point, const RECT& dcRect, POIN
   ClearInstanceOrigin();
 }
 
+namespace {
+
+int WalkInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
+                 WORD bandMask, WORD flags, WalkCallback callback, WORD line, bool empty);
+
+bool SliceEmpty(BYTE* record, WORD table) {
+  const BYTE* slice = GetCurrentRecordSlice(record, table);
+  return !slice || slice[0] == kSliceNoRecord;
+}
+
+// The lines of a repeating panel placed at point: one per related record, or exactly its line count
+// when it has one, the lines past the records empty (frame and background only).
+int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint& point, const RECT& dcRect,
+                       WORD flags, WalkCallback callback) {
+  std::vector<BYTE> work = WorkCopy(record);
+  // A panel whose table went (or that never had one) has no records, only its lines.
+  bool more = child->tableId != kViewNoMainTable &&
+              ReadJoinedRow(work.data(), child->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
+              !SliceEmpty(work.data(), child->tableId);
+  LongRect extent{0, 0, 0, 0};
+  MeasurePlainInstance(child, 0, &extent);
+  const LONG height = extent.bottom - extent.top;
+  if (height <= 0) return 1;
+  const WORD lines = (child->layoutFlags & kLayoutFixedLines) ? child->lineCount : 0;
+  for (WORD n = 0; lines ? n < lines : more; ++n) {
+    const RecordPoint at{point.page, n, point.x, point.y + static_cast<LONG>(n) * height};
+    if (RecordPointToWindow(at).y >= dcRect.bottom) break;
+    if (!WalkInstance(work.data(), child, at, dcRect, 0, flags, callback, n, !more)) return 0;
+    if (more) more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
+  }
+  return 1;
+}
+
+// One instance of a layout: its record line, its bands in the mask and its repeating panels. line
+// counts the lines of a repeating panel from 0; an empty line has its frame and background only.
+int WalkInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
+                 WORD bandMask, WORD flags, WalkCallback callback, WORD line, bool empty) {
+  const ViewPoint origin = RecordPointToView(point);
+  LongRect rect{origin.x, origin.y, 0, 0};
+  GetBandRect(layout, kPlacementRepeatedBody, bandMask, &rect);
+  WalkContext context{record, point, Moved(rect, -origin.x, -origin.y), kPlacementRepeatedBody, layout};
+  SetPanelOrigin(&rect);
+  SetInstanceOrigin(ViewPoint{rect.left, rect.top});
+  if (flags & kWalkPaint) {
+    PanelAttributes look = layout->attributes;
+    // Every second line of a panel with alternate lines goes without fill.
+    if ((layout->layoutFlags & kLayoutAlternateFill) && (line % 2) == 1) look.fillColour = kNoColour;
+    DrawPanelFrame(rect, look, layout->borderSides);
+  }
+  int result =
+      empty ? 1 : WalkPanelObjects(kPlacementRepeatedBody, layout, dcRect, flags, callback, &context);
+  const WORD bands = std::min(layout->bandCount, kMaxBands);
+  for (WORD i = 0; i < bands && result && !empty; ++i) {
+    if (!(bandMask & (1U << i))) continue;
+    const BandEntry& band = layout->bands[i];
+    LongRect bandRect{origin.x, origin.y, 0, 0};
+    GetBandRect(layout, band.bandId, bandMask, &bandRect);
+    context.panelRect = Moved(bandRect, -origin.x, -origin.y);
+    context.panelKind = band.bandId;
+    SetPanelOrigin(&bandRect);
+    SetInstanceOrigin(ViewPoint{bandRect.left, bandRect.top});
+    if (flags & kWalkPaint) DrawPanelFrame(bandRect, band.attributes, band.borderSides);
+    result = WalkPanelObjects(band.bandId, layout, dcRect, flags, callback, &context);
+  }
+  ClearInstanceOrigin();
+  for (WORD c = 0; c < layout->childCount && result && !empty; ++c) {
+    const BandLayout* child = layout->children ? layout->children[c] : nullptr;
+    if (!child) continue;
+    const RecordPoint at{point.page, 0, point.x + child->rect.left - layout->rect.left,
+                         point.y + child->rect.top - layout->rect.top};
+    result = WalkRepeatingPanel(record, child, at, dcRect, flags, callback);
+  }
+  return result;
+}
+
+}  // namespace
+
 int PaintLayoutInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
                         WORD bandMask, WORD flags, WalkCallback callback) {
   if (!layout || !callback) return 1;
   std::vector<BYTE> work = WorkCopy(record);
-  const ViewPoint origin = RecordPointToView(point);
-  LongRect line{origin.x, origin.y, 0, 0};
-  GetBandRect(layout, kPlacementRepeatedBody, bandMask, &line);
-  WalkContext context{work.data(), point, Moved(line, -origin.x, -origin.y), kPlacementRepeatedBody, layout};
-  SetPanelOrigin(&line);
-  SetInstanceOrigin(ViewPoint{line.left, line.top});
-  if (flags & kWalkPaint) DrawPanelFrame(line, layout->attributes, layout->borderSides);
-  int result = WalkPanelObjects(kPlacementRepeatedBody, layout, dcRect, flags, callback, &context);
-  const WORD bands = std::min(layout->bandCount, kMaxBands);
-  for (WORD i = 0; i < bands && result; ++i) {
-    if (!(bandMask & (1U << i))) continue;
-    const BandEntry& band = layout->bands[i];
-    LongRect rect{origin.x, origin.y, 0, 0};
-    GetBandRect(layout, band.bandId, bandMask, &rect);
-    context.panelRect = Moved(rect, -origin.x, -origin.y);
-    context.panelKind = band.bandId;
-    SetPanelOrigin(&rect);
-    SetInstanceOrigin(ViewPoint{rect.left, rect.top});
-    if (flags & kWalkPaint) DrawPanelFrame(rect, band.attributes, band.borderSides);
-    result = WalkPanelObjects(band.bandId, layout, dcRect, flags, callback, &context);
-  }
-  ClearInstanceOrigin();
-  return result;
+  return WalkInstance(work.data(), layout, point, dcRect, bandMask, flags, callback, 0, false);
 }
 
 int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL notDesign) {

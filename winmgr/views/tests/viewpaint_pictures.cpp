@@ -173,6 +173,44 @@ TEST_F(PaintedPane, AReportInBrowseKeepsItsHeaderAndFooterWhileTheRowsScroll) {
   }
 }
 
+// A repeating panel of five lines over no related records: five empty lines, each with its frame and
+// background; with alternate lines the second and fourth go without fill.
+TEST_F(PaintedPane, ARepeatingPanelDrawsItsEmptyLinesAndLeavesEverySecondUnfilledWithAlternateLines) {
+  ASSERT_TRUE(OpenPeople(3));
+  struct Case {
+    bool alternate;
+    const char* reference;
+  };
+  for (const Case& c : {Case{false, "panel-lines.png"}, Case{true, "panel-alternate.png"}}) {
+    SCOPED_TRACE(c.reference);
+    HANDLE view = AddView(kViewForm, 140 * kPixel, 140 * kPixel, [&](ViewRecord* v) {
+      v->mainLayout->rect = LongRect{0, 0, 180 * kPixel, 140 * kPixel};
+      const LongRect panel{10 * kPixel, 10 * kPixel, 170 * kPixel, 110 * kPixel};
+      BandLayout* child = CreateBandLayout(
+          0xAAAA,
+          static_cast<WORD>(5 | ((kLayoutFixedLines | (c.alternate ? kLayoutAlternateFill : 0)) << 8)),
+          v->mainLayout, &panel);
+      ASSERT_NE(child, nullptr);
+      child->attributes = PanelAttributes{RGB(0, 0, 0), RGB(0xFF, 0xE0, 0x40), 0, kNoColour, 16 * 15, 0};
+      child->borderSides = kPanelAllSides;
+    });
+    ASSERT_NE(view, nullptr);
+    Show(view);
+    const auto path = Snapshot(c.reference);
+    const Picture made(path);
+    ASSERT_TRUE(made.Ok());
+    // Lines of 20 pixels from pixel 10 down (the page's content starts at the pane's top left).
+    SetCurrentView(child_);
+    const POINT corner = ViewToWindowPoint(ViewPoint{GetViewContentRect(1).left, GetViewContentRect(1).top});
+    for (int line = 0; line < 5; ++line) {
+      const COLORREF expected =
+          (c.alternate && line % 2 == 1) ? RGB(0xFF, 0xFF, 0xFF) : RGB(0xFF, 0xE0, 0x40);
+      EXPECT_EQ(made.At(corner.x / 15 + 90, corner.y / 15 + 10 + line * 20 + 10), expected) << line;
+    }
+    ExpectSamePixels(path, c.reference);
+  }
+}
+
 // After a record change a form invalidates the objects of its record line that show a field and its
 // repeating panels, and nothing else.
 TEST_F(PaintedPane, ARecordChangeInvalidatesOnlyFieldObjectsAndRepeatingPanels) {
