@@ -211,6 +211,57 @@ TEST_F(PaintedPane, ARepeatingPanelDrawsItsEmptyLinesAndLeavesEverySecondUnfille
   }
 }
 
+// A report in the paged layout: pages 60 pixels high with a 10-pixel header and footer and rows 10
+// high, so four records a page. The header's bar is as long as the page's first record's id, the
+// footer's as the next page's first; the pages have grey beside and below them and a black outline.
+TEST_F(PaintedPane, APagedReportShowsItsPagesWithAFooterOfTheNextPagesFirstRecord) {
+  ASSERT_TRUE(OpenPeople(12));
+  const LONG page = 60 * kPixel;
+  HANDLE view = AddView(kViewReport, page, 10 * kPixel, [&](ViewRecord* v) {
+    v->pageRect = LongRect{0, 0, 150 * kPixel, page};
+    v->printableRect = v->pageRect;
+    v->bodyRect = v->pageRect;
+    v->pageAreas[0] = LongRect{0, 0, 150 * kPixel, 10 * kPixel};
+    v->pageAreas[1] = LongRect{0, page - 10 * kPixel, 150 * kPixel, page};
+    v->pageAreas[2] = v->pageAreas[0];
+    v->pageAreas[3] = v->pageAreas[1];
+    v->mainLayout->rect = LongRect{0, 0, 150 * kPixel, 10 * kPixel};
+  });
+  ASSERT_NE(view, nullptr);
+  AddBox(view, kPlacementPageHeader, LongRect{2 * kPixel, 2 * kPixel, 150 * kPixel, 8 * kPixel},
+         RGB(0x20, 0x90, 0x30), true, false);
+  AddBox(view, kPlacementPageFooter, LongRect{2 * kPixel, 2 * kPixel, 120 * kPixel, 8 * kPixel},
+         RGB(0x90, 0x20, 0x90), true, false);
+  AddBox(view, kPlacementRepeatedBody, LongRect{2 * kPixel, 2 * kPixel, 180 * kPixel, 8 * kPixel},
+         RGB(0x20, 0x40, 0xE0), true);
+  Show(view);
+  ASSERT_EQ(SetPagedLayout(child_, kPagedKeepFullScale), 1);
+  const auto path = Snapshot("paged.png");
+  ExpectSamePixels(path, "paged.png");
+  // The length of each run of header and footer bars down the pane, in pixels.
+  const Picture made(path);
+  ASSERT_TRUE(made.Ok());
+  auto bars = [&](COLORREF colour) {
+    std::vector<int> lengths;
+    bool inBar = false;
+    for (int y = 0; y < kPaneHeight - 20; ++y) {
+      int n = 0;
+      for (int x = 0; x < kPaneWidth - 20; ++x) n += made.At(x, y) == colour ? 1 : 0;
+      if (n && !inBar) lengths.push_back(n);
+      inBar = n != 0;
+    }
+    return lengths;
+  };
+  const std::vector<int> headers = bars(RGB(0x20, 0x90, 0x30));
+  const std::vector<int> footers = bars(RGB(0x90, 0x20, 0x90));
+  ASSERT_GE(headers.size(), 2U);
+  ASSERT_GE(footers.size(), 1U);
+  // Page 1 starts with record 1, page 2 with record 5, which page 1's footer shows.
+  EXPECT_EQ(headers[0], 1 * 4);
+  EXPECT_EQ(headers[1], 5 * 4);
+  EXPECT_EQ(footers[0], headers[1]);
+}
+
 // After a record change a form invalidates the objects of its record line that show a field and its
 // repeating panels, and nothing else.
 TEST_F(PaintedPane, ARecordChangeInvalidatesOnlyFieldObjectsAndRepeatingPanels) {
