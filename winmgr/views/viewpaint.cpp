@@ -472,6 +472,11 @@ int PaintObjectCallback(WORD index, WalkContext* context) {
   return 1;
 }
 
+int HitTestObjectsAt(POINT dcPoint, WalkCallback callback) {
+  const RECT around{dcPoint.x - 1, dcPoint.y - 1, dcPoint.x + 2, dcPoint.y + 2};
+  return PaintViewArea(around, callback, kWalkEveryObject, TRUE);
+}
+
 void PaintViewWindow(HWND pane) {
   static bool painting = false;
   PAINTSTRUCT ps;

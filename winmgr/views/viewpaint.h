@@ -68,6 +68,10 @@ inline constexpr WORD kBorderOnePixel = 0x0010;
 void DrawBorderSide(HDC dc, const PanelAttributes& attributes, int x1, int y1, int x2, int y2, WORD side,
                     WORD joins);
 
+// Runs the walk over the 3 x 3 DC units around a point with a hit callback, which is handed every
+// object of the panel instances there and tests each itself: what the last walk answered.
+int HitTestObjectsAt(POINT dcPoint, WalkCallback callback);
+
 // The normal object painter: object message 3 with kPaintOnScreen and the context.
 int PaintObjectCallback(WORD index, WalkContext* context);
 

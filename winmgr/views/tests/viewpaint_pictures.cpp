@@ -61,6 +61,21 @@ LRESULT PaintBox(ViewObjectEntry* object, DWORD flags, LPARAM parameter, COLORRE
   return 1;
 }
 
+// The ids of the records whose row objects hold the point a hit test asks about.
+std::vector<DWORD> g_hits;
+POINT g_hitPoint{};
+
+int RecordHit(WORD index, WalkContext* context) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!index || !view || !context->record) return 1;
+  ViewObjectEntry* object = &view->pages[0].entries[index - 1];
+  const RECT r = ScaleViewRectToDc(GetObjectBounds(object));
+  if (object->placement.kind == kPlacementRepeatedBody && g_hitPoint.x >= r.left && g_hitPoint.x < r.right &&
+      g_hitPoint.y >= r.top && g_hitPoint.y < r.bottom)
+    g_hits.push_back(ReadLE32(GetCurrentRecordSlice(context->record, kPeople) + 1));
+  return 1;
+}
+
 class PaintedPane : public reporttest::ReportWindow {
  protected:
   TestObject* AddBox(HANDLE view, WORD kind, const LongRect& bounds, COLORREF colour, bool byRecord = false,
@@ -138,7 +153,7 @@ TEST_F(PaintedPane, AFormPaintsItsPageUnlessItHidesItsMarginsAndItsObjectsBackTo
 
 // A report in browse: a header 20 pixels high above the rows, a footer 20 high below, rows 10
 // high with a bar as long as the record's id. Scrolled two rows on, the header and footer stay.
-TEST_F(PaintedPane, AReportInBrowseKeepsItsHeaderAndFooterWhileTheRowsScroll) {
+TEST_F(PaintedPane, AReportInBrowseKeepsItsHeaderAndFooterWhileTheRowsScrollAndAPointFindsItsRow) {
   ASSERT_TRUE(OpenPeople(30));
   const LONG page = 400 * kPixel;
   HANDLE view = AddView(kViewReport, page, 10 * kPixel, [&](ViewRecord* v) {
@@ -160,6 +175,14 @@ TEST_F(PaintedPane, AReportInBrowseKeepsItsHeaderAndFooterWhileTheRowsScroll) {
   SetCurrentView(child_);
   UpdateViewOrigin();
   const auto scrolled = Snapshot("report-scrolled.png");
+  // The same walk finds what lies under a point: the row 5 pixels into the third row shown holds
+  // record 5 now.
+  SetCurrentView(child_);
+  g_hits.clear();
+  g_hitPoint = POINT{10 * 15, (20 + 2 * 10 + 5) * 15};
+  HitTestObjectsAt(g_hitPoint, &RecordHit);
+  ASSERT_EQ(g_hits.size(), 1U);
+  EXPECT_EQ(g_hits[0], 5U);
   ExpectSamePixels(scrolled, "report-scrolled.png");
   const Picture before(top);
   const Picture after(scrolled);
