@@ -14,6 +14,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "gdi.h"
 #include "gdi/regionfault.h"
+#include "testing/picturecompare.h"
 #include "user.h"
 #include "user/testing.h"
 #include "winmgr/objects/drawsurface.h"
@@ -84,43 +85,10 @@ std::filesystem::path ReferenceDir() {
   return std::filesystem::path(data ? data : "winmgr/objects/tests/data") / "frames";
 }
 
-// A PNG read back, its pixels as colour references.
-class Picture {
- public:
-  explicit Picture(const std::filesystem::path& path)
-      : m_surface(cairo_image_surface_create_from_png(path.c_str())) {}
-  ~Picture() { cairo_surface_destroy(m_surface); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool Ok() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
-  int Width() const { return cairo_image_surface_get_width(m_surface); }
-  int Height() const { return cairo_image_surface_get_height(m_surface); }
-  COLORREF At(int x, int y) const {
-    const unsigned char* row = cairo_image_surface_get_data(m_surface) +
-                               std::ptrdiff_t{y} * cairo_image_surface_get_stride(m_surface);
-    const auto v = reinterpret_cast<const std::uint32_t*>(row)[x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
+using picturetest::Picture;
 
- private:
-  cairo_surface_t* m_surface;
-};
-
-// Pixel by pixel against the reference; the first few differences are named.
 void ExpectSamePixels(const std::filesystem::path& made, const std::string& reference) {
-  const Picture ours(made);
-  const Picture theirs(ReferenceDir() / reference);
-  ASSERT_TRUE(ours.Ok()) << made;
-  ASSERT_TRUE(theirs.Ok()) << reference;
-  ASSERT_EQ(ours.Width(), theirs.Width()) << reference;
-  ASSERT_EQ(ours.Height(), theirs.Height()) << reference;
-  int differing = 0;
-  for (int y = 0; y < ours.Height(); ++y)
-    for (int x = 0; x < ours.Width(); ++x)
-      if (ours.At(x, y) != theirs.At(x, y) && ++differing <= 5)
-        ADD_FAILURE() << reference << " differs at " << x << "," << y << ": " << std::hex << ours.At(x, y)
-                      << " for " << theirs.At(x, y);
-  EXPECT_EQ(differing, 0) << reference;
+  picturetest::ExpectSamePixels(made, ReferenceDir(), reference);
 }
 
 struct Px {

@@ -1,0 +1,525 @@
+#include "winmgr/views/viewpaint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/records/joinedslices.h"
+#include "gdi.h"
+#include "winmgr/objects/objectcolours.h"
+#include "winmgr/views/bands.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/pagerows.h"
+#include "winmgr/views/pagestore.h"
+#include "winmgr/views/panels.h"
+
+namespace {
+
+constexpr COLORREF kFrameLightGrey = RGB(0xC0, 0xC0, 0xC0);
+constexpr COLORREF kFrameWhite = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kFrameDarkGrey = RGB(0x80, 0x80, 0x80);
+constexpr COLORREF kFrameBlack = RGB(0, 0, 0);
+constexpr WORD kLineRaised = 1;
+constexpr WORD kLineSunken = 2;
+// What a field object answers when asked whether it shows a field.
+constexpr DWORD kShowsFieldQuery = 0x4040;
+constexpr DWORD kInvalidateWhole = 64;
+
+int Pixel() {
+  return TwipsPerPixel > 0 ? TwipsPerPixel : 1;
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+bool Meets(const LongRect& a, const LongRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+LongRect Moved(const LongRect& r, LONG dx, LONG dy) {
+  return LongRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// The design page whose objects the view shows.
+ViewObjectTable* ShownPage(ViewRecord* view) {
+  if (!view || !view->pages || !view->pageCount) return nullptr;
+  const WORD page = view->currentPage >= 1 && view->currentPage <= view->pageCount ? view->currentPage : 1;
+  return &view->pages[page - 1];
+}
+
+bool HasFrameOrFill(const PanelAttributes& a) {
+  return IsValidColour(a.lineColour) || IsValidColour(a.fillColour) || a.lineStyle != 0;
+}
+
+void FillDcRect(HDC dc, const RECT& r, COLORREF colour) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+// A panel's background and frame over its rectangle in view units.
+void DrawPanelFrame(const LongRect& rect, const PanelAttributes& attributes, WORD sides) {
+  if (!DrawingDC || !HasFrameOrFill(attributes)) return;
+  const RECT dc = ScaleViewRectToDc(rect);
+  DrawObjectFrame(DrawingDC, dc.left, dc.top, dc.right, dc.bottom, attributes, sides);
+}
+
+// Hands the objects of one panel instance to the callback, back to front: 0 when it stopped.
+int WalkPanelObjects(WORD kind, const BandLayout* layout, const RECT& dcRect, WORD flags,
+                     WalkCallback callback, WalkContext* context) {
+  if (flags & kWalkPanelLevel) return callback(0, context);
+  ViewObjectTable* page = ShownPage(CurrentViewRecord());
+  if (!page || !page->entries) return 1;
+  const LongRect area = ScaleDcRectToView(dcRect);
+  WORD steps = page->count;
+  for (WORD i = page->drawTail; i && i <= page->count && steps; --steps) {
+    ViewObjectEntry* object = &page->entries[i - 1];
+    const WORD next = object->previous;
+    if (object->placement.kind == kind && object->placement.layout == layout) {
+      const bool shown =
+          (flags & kWalkEveryObject) || !(flags & kWalkTestArea) || Meets(GetObjectBounds(object), area);
+      if (shown && !callback(i, context)) return 0;
+    }
+    i = next;
+  }
+  return 1;
+}
+
+// The objects of a panel sent the paint message directly, as a page panel's are.
+void PaintPanelObjects(WORD kind, const RECT& dcRect, DWORD paintFlags, WalkContext* context) {
+  ViewObjectTable* page = ShownPage(CurrentViewRecord());
+  if (!page || !page->entries) return;
+  const LongRect area = ScaleDcRectToView(dcRect);
+  WORD steps = page->count;
+  for (WORD i = page->drawTail; i && i <= page->count && steps; --steps) {
+    ViewObjectEntry* object = &page->entries[i - 1];
+    const WORD next = object->previous;
+    if (object->placement.kind == kind && !object->placement.layout && Meets(GetObjectBounds(object), area))
+      SendObjectMessage(object, kObjectPaint, paintFlags, reinterpret_cast<LPARAM>(context));
+    i = next;
+  }
+}
+
+// A copy of a composite record the walk may step on.
+std::vector<BYTE> WorkCopy(const BYTE* record) {
+  std::vector<BYTE> copy(GetCompositeRecordSize(0), 0);
+  if (record) std::memcpy(copy.data(), record, copy.size());
+  return copy;
+}
+
+// The record instances of one page of a view showing several records a page: 0 when the walk stopped.
+int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callback, int* result) {
+  ViewRecord* view = CurrentViewRecord();
+  BYTE* rows = GetPageRows(page);
+  if (!rows) return 0;
+  BYTE* entry = GetPageEntry(page);
+  std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
+  UnlockPageTable();
+  const WORD count = RowListCount(rows);
+  int going = 1;
+  for (WORD i = 0; i < count && going; ++i) {
+    const PageRow row = GetPageRow(rows, i);
+    const RecordPoint at{page, i, row.x, row.y};
+    const ViewPoint origin = RecordPointToView(at);
+    LongRect line{origin.x, origin.y, 0, 0};
+    GetBandRect(view->mainLayout, kPlacementRepeatedBody, row.bandMask, &line);
+    // The instance reaches down to where the next one starts, bands and all.
+    if (row.nextY > row.y && row.nextX == row.x)
+      line.bottom = std::max(line.bottom, origin.y + (row.nextY - row.y));
+    if ((flags & kWalkEveryRow) || Meets(ScaleViewRectToDc(line), dcRect)) {
+      *result = PaintLayoutInstance(work.data(), view->mainLayout, at, dcRect, row.bandMask, flags, callback);
+      if (!*result) going = 0;
+    }
+    if (i + 1 < count) FetchLayoutRecord(work.data(), view->mainLayout);
+  }
+  ReleasePageRows(page, FALSE);
+  return going;
+}
+
+// Draws the page panels of a page: its paper with paint, then the footer and the header.
+void WalkPagePanels(WORD page, const RECT& dcRect, WORD flags, WalkCallback callback) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return;
+  if (flags & kWalkPaint) {
+    const ViewPoint origin = RecordPointToView(RecordPoint{page, 0, 0, 0});
+    DrawPageFrame(dcRect, origin, TRUE, FALSE, (flags & kWalkFrameOverArea) ? TRUE : FALSE);
+  }
+  const RecordPoint at{page, 0, 0, 0};
+  PaintPageArea(kPlacementPageFooter, &at, dcRect, POINT{0, 0}, flags, callback);
+  PaintPageArea(kPlacementPageHeader, &at, dcRect, POINT{0, 0}, flags, callback);
+}
+
+}  // namespace
+
+void DrawBorderSide(HDC dc, const PanelAttributes& attributes, int x1, int y1, int x2, int y2, WORD side,
+                    WORD joins) {
+  if (!dc || !IsValidColour(attributes.lineColour)) return;
+  const int px = Pixel();
+  int width = 1;
+  if (!(side & kBorderOnePixel)) {
+    const LONG twips = ScaleViewLengthToDc(static_cast<SHORT>(std::min<LONG>(attributes.lineWidth, 32767)));
+    width = std::max(1, static_cast<int>((twips + px / 2) / px));
+  }
+  const WORD which = side & 0x000F;
+  const bool vertical = which == kPanelSideLeft || which == kPanelSideRight;
+  const int half = (width + 1) / 2;
+  // Before the edge and after it: a left or top side lies mostly inside, a right or bottom side too.
+  const int before = (which == kPanelSideLeft || which == kPanelSideTop) ? width - half : half;
+  const int after = width - before;
+  const COLORREF colour = DeviceColour(attributes.lineColour);
+  if (width > 2) {
+    RECT r{};
+    if (vertical) {
+      const int extendTop = (joins & kPanelSideTop) ? half : 0;
+      const int extendBottom = (joins & kPanelSideBottom) ? half : 0;
+      r = RECT{x1 - before * px, std::min(y1, y2) - extendTop * px, x1 + after * px,
+               std::max(y1, y2) + extendBottom * px};
+    } else {
+      const int extendLeft = (joins & kPanelSideLeft) ? half : 0;
+      const int extendRight = (joins & kPanelSideRight) ? half : 0;
+      r = RECT{std::min(x1, x2) - extendLeft * px, y1 - before * px, std::max(x1, x2) + extendRight * px,
+               y1 + after * px};
+    }
+    FillDcRect(dc, r, colour);
+    return;
+  }
+  // A thin side is a line of whole pixels; the right and bottom ones lie a pixel inside.
+  RECT r{};
+  const int shift = (which == kPanelSideRight || which == kPanelSideBottom) ? px : 0;
+  if (vertical)
+    r = RECT{x1 - shift, std::min(y1, y2), x1 - shift + width * px, std::max(y1, y2)};
+  else
+    r = RECT{std::min(x1, x2), y1 - shift, std::max(x1, x2), y1 - shift + width * px};
+  FillDcRect(dc, r, colour);
+}
+
+void DrawObjectFrame(HDC dc, int left, int top, int right, int bottom, const PanelAttributes& attributes,
+                     WORD sides) {
+  if (!dc) return;
+  const int px = Pixel();
+  if (IsValidColour(attributes.fillColour))
+    FillDcRect(dc, RECT{left, top, right, bottom}, DeviceColour(attributes.fillColour));
+  if ((sides & kPanelAllSides) == kPanelAllSides && attributes.lineStyle != kLineRaised &&
+      attributes.lineStyle != kLineSunken) {
+    // The four sides as one rectangle's outline.
+    const WORD joinsAll = kPanelAllSides;
+    DrawBorderSide(dc, attributes, left, top, right, top, kPanelSideTop, joinsAll);
+    DrawBorderSide(dc, attributes, left, bottom, right, bottom, kPanelSideBottom, joinsAll);
+    DrawBorderSide(dc, attributes, left, top, left, bottom, kPanelSideLeft, joinsAll);
+    DrawBorderSide(dc, attributes, right, top, right, bottom, kPanelSideRight, joinsAll);
+    return;
+  }
+  if (attributes.lineStyle == kLineRaised || attributes.lineStyle == kLineSunken) {
+    const bool raised = attributes.lineStyle == kLineRaised;
+    const COLORREF outerLight = raised ? kFrameLightGrey : kFrameDarkGrey;
+    const COLORREF outerDark = raised ? kFrameDarkGrey : kFrameLightGrey;
+    const COLORREF innerLight = raised ? kFrameWhite : kFrameBlack;
+    const COLORREF innerDark = raised ? kFrameBlack : kFrameWhite;
+    auto line = [&](WORD side, int inset, COLORREF colour) {
+      PanelAttributes pen = attributes;
+      pen.lineColour = colour;
+      const int i = inset * px;
+      switch (side) {
+        case kPanelSideTop:
+          DrawBorderSide(dc, pen, left + i, top + i, right - i, top + i, side | kBorderOnePixel, 0);
+          break;
+        case kPanelSideBottom:
+          DrawBorderSide(dc, pen, left + i, bottom - i, right - i, bottom - i, side | kBorderOnePixel, 0);
+          break;
+        case kPanelSideLeft:
+          DrawBorderSide(dc, pen, left + i, top + i, left + i, bottom - i, side | kBorderOnePixel, 0);
+          break;
+        default:
+          DrawBorderSide(dc, pen, right - i, top + i, right - i, bottom - i, side | kBorderOnePixel, 0);
+          break;
+      }
+    };
+    for (WORD side : {kPanelSideTop, kPanelSideLeft, kPanelSideBottom, kPanelSideRight}) {
+      if (!(sides & side)) continue;
+      const bool lit = side == kPanelSideTop || side == kPanelSideLeft;
+      line(side, 0, lit ? outerLight : outerDark);
+      line(side, 1, lit ? innerLight : innerDark);
+    }
+    return;
+  }
+  if (sides & kPanelSideTop) DrawBorderSide(dc, attributes, left, top, right, top, kPanelSideTop, sides);
+  if (sides & kPanelSideBottom)
+    DrawBorderSide(dc, attributes, left, bottom, right, bottom, kPanelSideBottom, sides);
+  if (sides & kPanelSideLeft) DrawBorderSide(dc, attributes, left, top, left, bottom, kPanelSideLeft, sides);
+  if (sides & kPanelSideRight)
+    DrawBorderSide(dc, attributes, right, top, right, bottom, kPanelSideRight, sides);
+}
+
+void DrawPageFrame(const RECT& dcRect, ViewPoint origin, BOOL lastColumn, BOOL lastPage, BOOL useDcRect) {
+  const ViewRecord* view = CurrentViewRecord();
+  HDC dc = DrawingDC;
+  if (!view || !dc) return;
+  RECT area = dcRect;
+  if (!useDcRect && CurrentViewWindow) {
+    GetClientRect(CurrentViewWindow, &area);
+    DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
+  }
+  const RECT page = ScaleViewRectToDc(Moved(view->pageRect, origin.x, origin.y));
+  const RECT pitch = ScaleViewRectToDc(
+      LongRect{origin.x, origin.y, origin.x + view->pagePitch.cx, origin.y + view->pagePitch.cy});
+  const int right = lastColumn ? std::max(area.right, pitch.right) : pitch.right;
+  const int bottom = lastPage ? std::max(area.bottom, pitch.bottom) : pitch.bottom;
+  HBRUSH grey = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  auto strip = [&](RECT r) {
+    r.left = std::max(r.left, area.left);
+    r.top = std::max(r.top, area.top);
+    r.right = std::min(r.right, area.right);
+    r.bottom = std::min(r.bottom, area.bottom);
+    if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, grey);
+  };
+  strip(RECT{page.right, pitch.top, right, page.bottom});
+  strip(RECT{pitch.left, page.bottom, right, bottom});
+  const int px = Pixel();
+  // The outline, and its shadow one pixel further along the right and bottom edges.
+  FillDcRect(dc, RECT{page.left, page.top, page.right, page.top + px}, kFrameBlack);
+  FillDcRect(dc, RECT{page.left, page.bottom - px, page.right, page.bottom}, kFrameBlack);
+  FillDcRect(dc, RECT{page.left, page.top, page.left + px, page.bottom}, kFrameBlack);
+  FillDcRect(dc, RECT{page.right - px, page.top, page.right, page.bottom}, kFrameBlack);
+  FillDcRect(dc, RECT{page.right, page.top + px, page.right + px, page.bottom + px}, kFrameBlack);
+  FillDcRect(dc, RECT{page.left + px, page.bottom, page.right + px, page.bottom + px}, kFrameBlack);
+}
+
+void PaintPageArea(WORD kind, const RecordPoint* point, const RECT& dcRect, POINT dcOrigin, WORD flags,
+                   WalkCallback callback) {
+  ViewRecord* view = CurrentViewRecord();
+  const ViewState* state = GetCurrentViewState();
+  if (!view || !state || kind < kPlacementPageHeader || kind > kPlacementTitleFooter) return;
+  WORD shown = kind;
+  if (point && point->page == 1 && (view->kindFlags & kViewHasTitlePage) && kind <= kPlacementPageFooter)
+    shown = static_cast<WORD>(kind + 2);
+  const LongRect& area = view->pageAreas[shown - 1];
+  const BandHeader& header = view->bandHeaders[shown - 1];
+  WalkContext context{state->currentRecord, RecordPoint{},
+                      LongRect{0, 0, area.right - area.left, area.bottom - area.top}, shown, nullptr};
+  LongRect placed{};
+  std::vector<BYTE> record;
+  if (point) {
+    // A header shows the page's first record, a footer the record the next page starts with.
+    const WORD from = (kind == kPlacementPageHeader) ? point->page : static_cast<WORD>(point->page + 1);
+    if (BYTE* entry = GetPageEntry(from); entry && PageEntryHoldsStart(entry))
+      record = WorkCopy(PageStartRecord(entry));
+    UnlockPageTable();
+    if (!record.empty()) context.record = record.data();
+    context.point = RecordPoint{point->page, 0, area.left, area.top};
+    const ViewPoint at = RecordPointToView(context.point);
+    placed = LongRect{at.x, at.y, at.x + (area.right - area.left), at.y + (area.bottom - area.top)};
+  } else {
+    const ViewPoint at = ScaleDcPointToView(dcOrigin);
+    placed = LongRect{at.x, at.y, at.x + (area.right - area.left), at.y + (area.bottom - area.top)};
+    context.point = RecordPoint{state->scrollPosition.page, 0, at.x, at.y};
+  }
+  if (placed.bottom <= placed.top) return;
+  SetPanelOrigin(&placed);
+  SetInstanceOrigin(ViewPoint{placed.left, placed.top});
+  if (flags & kWalkPaint) DrawPanelFrame(placed, header.attributes, header.borderSides);
+  if (Meets(ScaleViewRectToDc(placed), dcRect)) {
+    if (flags & kWalkPanelLevel)
+      callback(0, &context);
+    else if (!point || (flags & kWalkPaint))
+      PaintPanelObjects(shown, dcRect, point ? kPaintOnPage : kPaintOnScreen, &context);
+    else
+      WalkPanelObjects(shown, nullptr, dcRect, flags, callback, &context);
+  }
+  ClearInstanceOrigin();
+}
+
+namespace {
+
+int WalkInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
+                 WORD bandMask, WORD flags, WalkCallback callback, WORD line, bool empty);
+
+bool SliceEmpty(BYTE* record, WORD table) {
+  const BYTE* slice = GetCurrentRecordSlice(record, table);
+  return !slice || slice[0] == kSliceNoRecord;
+}
+
+// The lines of a repeating panel placed at point: one per related record, or exactly its line count
+// when it has one, the lines past the records empty (frame and background only).
+int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint& point, const RECT& dcRect,
+                       WORD flags, WalkCallback callback) {
+  std::vector<BYTE> work = WorkCopy(record);
+  // A panel whose table went (or that never had one) has no records, only its lines.
+  bool more = child->tableId != kViewNoMainTable &&
+              ReadJoinedRow(work.data(), child->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
+              !SliceEmpty(work.data(), child->tableId);
+  LongRect extent{0, 0, 0, 0};
+  MeasurePlainInstance(child, 0, &extent);
+  const LONG height = extent.bottom - extent.top;
+  if (height <= 0) return 1;
+  const WORD lines = (child->layoutFlags & kLayoutFixedLines) ? child->lineCount : 0;
+  for (WORD n = 0; lines ? n < lines : more; ++n) {
+    const RecordPoint at{point.page, n, point.x, point.y + static_cast<LONG>(n) * height};
+    if (RecordPointToWindow(at).y >= dcRect.bottom) break;
+    if (!WalkInstance(work.data(), child, at, dcRect, 0, flags, callback, n, !more)) return 0;
+    if (more) more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
+  }
+  return 1;
+}
+
+// One instance of a layout: its record line, its bands in the mask and its repeating panels. line
+// counts the lines of a repeating panel from 0; an empty line has its frame and background only.
+int WalkInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
+                 WORD bandMask, WORD flags, WalkCallback callback, WORD line, bool empty) {
+  const ViewPoint origin = RecordPointToView(point);
+  LongRect rect{origin.x, origin.y, 0, 0};
+  GetBandRect(layout, kPlacementRepeatedBody, bandMask, &rect);
+  WalkContext context{record, point, Moved(rect, -origin.x, -origin.y), kPlacementRepeatedBody, layout};
+  SetPanelOrigin(&rect);
+  SetInstanceOrigin(ViewPoint{rect.left, rect.top});
+  if (flags & kWalkPaint) {
+    PanelAttributes look = layout->attributes;
+    // Every second line of a panel with alternate lines goes without fill.
+    if ((layout->layoutFlags & kLayoutAlternateFill) && (line % 2) == 1) look.fillColour = kNoColour;
+    DrawPanelFrame(rect, look, layout->borderSides);
+  }
+  int result =
+      empty ? 1 : WalkPanelObjects(kPlacementRepeatedBody, layout, dcRect, flags, callback, &context);
+  const WORD bands = std::min(layout->bandCount, kMaxBands);
+  for (WORD i = 0; i < bands && result && !empty; ++i) {
+    if (!(bandMask & (1U << i))) continue;
+    const BandEntry& band = layout->bands[i];
+    LongRect bandRect{origin.x, origin.y, 0, 0};
+    GetBandRect(layout, band.bandId, bandMask, &bandRect);
+    context.panelRect = Moved(bandRect, -origin.x, -origin.y);
+    context.panelKind = band.bandId;
+    SetPanelOrigin(&bandRect);
+    SetInstanceOrigin(ViewPoint{bandRect.left, bandRect.top});
+    if (flags & kWalkPaint) DrawPanelFrame(bandRect, band.attributes, band.borderSides);
+    result = WalkPanelObjects(band.bandId, layout, dcRect, flags, callback, &context);
+  }
+  ClearInstanceOrigin();
+  for (WORD c = 0; c < layout->childCount && result && !empty; ++c) {
+    const BandLayout* child = layout->children ? layout->children[c] : nullptr;
+    if (!child) continue;
+    const RecordPoint at{point.page, 0, point.x + child->rect.left - layout->rect.left,
+                         point.y + child->rect.top - layout->rect.top};
+    result = WalkRepeatingPanel(record, child, at, dcRect, flags, callback);
+  }
+  return result;
+}
+
+}  // namespace
+
+int PaintLayoutInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
+                        WORD bandMask, WORD flags, WalkCallback callback) {
+  if (!layout || !callback) return 1;
+  std::vector<BYTE> work = WorkCopy(record);
+  return WalkInstance(work.data(), layout, point, dcRect, bandMask, flags, callback, 0, false);
+}
+
+int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL notDesign) {
+  (void)notDesign;
+  ViewRecord* view = CurrentViewRecord();
+  ViewState* state = GetCurrentViewState();
+  if (!view || !state || !view->mainLayout || !callback) return 0;
+  const WORD kind = ViewKindOf(view->kindFlags);
+  const bool browse = (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign);
+  if (kind == kViewForm || kind == kViewFormLetter) {
+    if ((flags & kWalkPaint) && !(browse && (view->secondFlags & kViewHidesMargins)))
+      DrawPageFrame(dcRect, RecordPointToView(RecordPoint{1, 0, 0, 0}), TRUE, TRUE,
+                    (flags & kWalkFrameOverArea) ? TRUE : FALSE);
+    const LongRect content = GetViewContentRect(1);
+    return PaintLayoutInstance(state->currentRecord, view->mainLayout,
+                               RecordPoint{1, 0, content.left, content.top}, dcRect, 0, flags, callback);
+  }
+  const bool fixedPanels = kind == kViewReport && browse && !ShowsPagedLayout(state);
+  HDC dc = DrawingDC;
+  int saved = 0;
+  if (fixedPanels && dc) {
+    const RECT client = GetViewClientRect();
+    const LongRect& header = view->pageAreas[0];
+    const LongRect& footer = view->pageAreas[1];
+    const POINT left = ViewToWindowPoint(ViewPoint{header.left, 0});
+    if (flags & kWalkPaint) {
+      const SHORT headerHeight = ScaleViewLengthToDc(header.bottom - header.top);
+      if (dcRect.top < client.top)
+        PaintPageArea(kPlacementPageHeader, nullptr, dcRect, POINT{left.x, client.top - headerHeight}, flags,
+                      callback);
+      if (dcRect.bottom > client.bottom && footer.bottom > footer.top)
+        PaintPageArea(kPlacementPageFooter, nullptr, dcRect,
+                      POINT{ViewToWindowPoint(ViewPoint{footer.left, 0}).x, client.bottom}, flags, callback);
+    }
+    // The records scroll between the fixed panels, never over them.
+    saved = SaveDC(dc);
+    IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+  }
+  const RecordPoint first = DcPointToRecordPoint(POINT{dcRect.left, dcRect.top});
+  const RecordPoint last = DcPointToRecordPoint(POINT{dcRect.right, dcRect.bottom});
+  int result = 1;
+  for (WORD page = first.page; page && page <= last.page; ++page) {
+    if (!fixedPanels && flags) WalkPagePanels(page, dcRect, flags, callback);
+    if (!WalkPageRows(page, dcRect, flags, callback, &result) && !(flags & kWalkEveryRow)) break;
+  }
+  if (saved) RestoreDC(dc, saved);
+  ColumnBeingDrawn = 0;
+  SpreadObjectRects = 0;
+  return result;
+}
+
+int PaintObjectCallback(WORD index, WalkContext* context) {
+  ViewObjectTable* page = ShownPage(CurrentViewRecord());
+  if (!page || !index || index > page->count) return 1;
+  SendObjectMessage(&page->entries[index - 1], kObjectPaint, kPaintOnScreen,
+                    reinterpret_cast<LPARAM>(context));
+  return 1;
+}
+
+int HitTestObjectsAt(POINT dcPoint, WalkCallback callback) {
+  const RECT around{dcPoint.x - 1, dcPoint.y - 1, dcPoint.x + 2, dcPoint.y + 2};
+  return PaintViewArea(around, callback, kWalkEveryObject, TRUE);
+}
+
+void PaintViewWindow(HWND pane) {
+  static bool painting = false;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(pane, &ps);
+  const ViewState* state = GetCurrentViewState();
+  // A paint while one runs, or while painting is suspended, leaves the pane as it is.
+  if (dc && state && CurrentViewRecord() && !painting && !(state->displayFlags & kViewPaintingSuspended)) {
+    painting = true;
+    RECT area = ps.rcPaint;
+    DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
+    const HDC previous = DrawingDC;
+    DrawingDC = dc;
+    PaintViewArea(area, &PaintObjectCallback, kWalkPaint, (state->modeWord & kViewModeDesign) ? FALSE : TRUE);
+    DrawingDC = previous;
+    painting = false;
+  }
+  EndPaint(pane, &ps);
+}
+
+void InvalidateRecordBody() {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->mainLayout) return;
+  const LongRect content = GetViewContentRect(1);
+  const ViewPoint origin = RecordPointToView(RecordPoint{1, 0, content.left, content.top});
+  LongRect line{origin.x, origin.y, 0, 0};
+  GetBandRect(view->mainLayout, kPlacementRepeatedBody, 0, &line);
+  SetPanelOrigin(&line);
+  if (ViewObjectTable* page = ShownPage(view); page && page->entries) {
+    for (WORD i = 1; i <= page->count; ++i) {
+      ViewObjectEntry* object = &page->entries[i - 1];
+      if (object->placement.layout != view->mainLayout || object->placement.kind != kPlacementRepeatedBody)
+        continue;
+      if (SendObjectMessage(object, kObjectAttachedField, kShowsFieldQuery, 0))
+        SendObjectMessage(object, kObjectInvalidate, kInvalidateWhole, 0);
+    }
+  }
+  if (!CurrentViewWindow) return;
+  for (WORD c = 0; c < view->mainLayout->childCount; ++c) {
+    const BandLayout* child = view->mainLayout->children[c];
+    if (!child) continue;
+    RECT r = ScaleViewRectToDc(
+        Moved(child->rect, line.left - view->mainLayout->rect.left, line.top - view->mainLayout->rect.top));
+    if (CurrentViewDC) LPtoDP(CurrentViewDC, reinterpret_cast<POINT*>(&r), 2);
+    InvalidateRect(CurrentViewWindow, &r, FALSE);
+  }
+}

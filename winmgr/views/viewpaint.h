@@ -1,0 +1,80 @@
+// Painting a view: one walk over the view's pages, page panels, record instances and their objects
+// hands every object that lies in an area to a callback. Painting is the walk's first use; finding
+// what lies under a point and printing run the same walk with other callbacks and flags. What an
+// object draws is its own handler's business (object message 3).
+#pragma once
+
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
+#include "user.h"
+#include "winmgr/views/viewunits.h"
+#include "wintypes.h"
+
+// What a walk does besides handing objects to its callback.
+inline constexpr WORD kWalkPaint = 0x0001;          // draws page frames, page panels, panel frames
+inline constexpr WORD kWalkTestArea = 0x0002;       // only objects meeting the area reach the callback
+inline constexpr WORD kWalkPanelLevel = 0x0004;     // the callback once per panel instance, index 0
+inline constexpr WORD kWalkEveryObject = 0x0008;    // every object of the panel, in the area or not
+inline constexpr WORD kWalkSpreadColumns = 0x0010;  // the label columns shown at once (design)
+inline constexpr WORD kWalkFrameOverArea = 0x0040;  // the page frame over the area, not the client
+inline constexpr WORD kWalkEveryRow = 0x0080;       // every row of a page, whatever the area
+
+// The flags objects are painted with on the screen.
+inline constexpr DWORD kPaintOnScreen = 0x10;
+// And the objects of a page panel placed on its page.
+inline constexpr DWORD kPaintOnPage = 0x30;
+
+// What every callback of a walk is handed with the object's index: the panel instance at hand.
+struct WalkContext {
+  BYTE* record;        // the instance's composite record
+  RecordPoint point;   // the instance's origin
+  LongRect panelRect;  // the panel against the instance's origin
+  WORD panelKind;
+  const BandLayout* layout;  // null for a page panel
+};
+
+// Called per object (1-based index in the view's current design page) or, in a panel-level walk,
+// once per panel instance with index 0. 0 stops the walk.
+using WalkCallback = int (*)(WORD index, WalkContext* context);
+
+// The pane's WM_PAINT: the update area walked with the object painter.
+void PaintViewWindow(HWND pane);
+
+// Walks the part of the current view inside a view-DC rectangle: the last instance walk's result.
+int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL notDesign);
+
+// Walks the instances of a layout from the record on: 0 when a callback stopped the walk, else 1.
+int PaintLayoutInstance(BYTE* record, const BandLayout* layout, const RecordPoint& point, const RECT& dcRect,
+                        WORD bandMask, WORD flags, WalkCallback callback);
+
+// Walks one page panel (kPlacementPageHeader to kPlacementTitleFooter). Without a record point it
+// stands fixed in the pane with its top left at dcOrigin; with one it lies on that page.
+void PaintPageArea(WORD kind, const RecordPoint* point, const RECT& dcRect, POINT dcOrigin, WORD flags,
+                   WalkCallback callback);
+
+// The paper of one page whose top left lies at origin (view units against the first shown page):
+// grey beside and below it within its pitch (to the area's edge after the last column or page), a
+// black outline and a one-pixel shadow.
+void DrawPageFrame(const RECT& dcRect, ViewPoint origin, BOOL lastColumn, BOOL lastPage, BOOL useDcRect);
+
+// The background and frame of a panel, in DC units. sides: kPanelSideTop .. kPanelSideRight.
+void DrawObjectFrame(HDC dc, int left, int top, int right, int bottom, const PanelAttributes& attributes,
+                     WORD sides);
+
+// One side of a frame along the line (x1, y1) - (x2, y2): side is one of kPanelSideTop ..
+// kPanelSideRight, with kBorderOnePixel drawn a pixel wide; joins names the neighbouring sides drawn
+// too, which the side reaches half its width into.
+inline constexpr WORD kBorderOnePixel = 0x0010;
+void DrawBorderSide(HDC dc, const PanelAttributes& attributes, int x1, int y1, int x2, int y2, WORD side,
+                    WORD joins);
+
+// Runs the walk over the 3 x 3 DC units around a point with a hit callback, which is handed every
+// object of the panel instances there and tests each itself: what the last walk answered.
+int HitTestObjectsAt(POINT dcPoint, WalkCallback callback);
+
+// The normal object painter: object message 3 with kPaintOnScreen and the context.
+int PaintObjectCallback(WORD index, WalkContext* context);
+
+// After a form shows another record: every object of the record line that shows a field, and every
+// repeating panel, is invalidated; nothing else is.
+void InvalidateRecordBody();
