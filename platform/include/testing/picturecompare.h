@@ -37,6 +37,19 @@ class Picture {
   cairo_surface_t* surface_;
 };
 
+// The folder of the temporary folder that a test's pictures are written to (made when missing).
+inline std::filesystem::path PictureOutputDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The folder of references below the test's data folder (VELQ_TEST_DATA, else the fallback path).
+inline std::filesystem::path ReferenceDir(const char* fallback, const char* name) {
+  const char* data = std::getenv("VELQ_TEST_DATA");
+  return std::filesystem::path(data ? data : fallback) / name;
+}
+
 inline void ExpectSamePixels(const std::filesystem::path& made, const std::filesystem::path& referenceDir,
                              const std::string& reference) {
   if (std::getenv("VELQ_REMAKE_REFERENCES")) {

@@ -75,14 +75,11 @@ void PaintFrame(HDC dc, ShapeKind kind, const RECT& pixels, const DrawAttributes
 }
 
 std::filesystem::path OutputDir() {
-  auto dir = std::filesystem::temp_directory_path() / "velq-frames";
-  std::filesystem::create_directories(dir);
-  return dir;
+  return picturetest::PictureOutputDir("velq-frames");
 }
 
 std::filesystem::path ReferenceDir() {
-  const char* data = std::getenv("VELQ_TEST_DATA");
-  return std::filesystem::path(data ? data : "winmgr/objects/tests/data") / "frames";
+  return picturetest::ReferenceDir("winmgr/objects/tests/data", "frames");
 }
 
 using picturetest::Picture;

@@ -28,14 +28,11 @@ constexpr int kPaneHeight = 150;
 constexpr LONG kPixel = 16 * 15;
 
 std::filesystem::path OutputDir() {
-  auto dir = std::filesystem::temp_directory_path() / "velq-paint";
-  std::filesystem::create_directories(dir);
-  return dir;
+  return picturetest::PictureOutputDir("velq-paint");
 }
 
 std::filesystem::path ReferenceDir() {
-  const char* data = std::getenv("VELQ_TEST_DATA");
-  return std::filesystem::path(data ? data : "winmgr/views/tests/data") / "paint";
+  return picturetest::ReferenceDir("winmgr/views/tests/data", "paint");
 }
 
 using picturetest::Picture;
