@@ -57,6 +57,9 @@ class PostgresSource : public OdbcSource {
   std::filesystem::path folder_;
 };
 
+// Tries at starting the private server before the suite gives up.
+constexpr int kStartAttempts = 3;
+
 class OdbcPostgres : public OdbcModuleTest {
  protected:
   static void SetUpTestSuite() {
@@ -64,31 +67,44 @@ class OdbcPostgres : public OdbcModuleTest {
       g_server.skipReason = "psql or odbc-postgresql missing";
       return;
     }
-    char pattern[] = "/tmp/velq-pg-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      g_server.skipReason = "no temporary folder";
-      return;
+    // Many suites start their servers at once: a port another one took between the look-up and the
+    // start, or a start that lost a race for the machine's resources, is tried again afresh.
+    for (int attempt = 0; attempt < kStartAttempts && !g_server.running; ++attempt) {
+      if (!g_server.folder.empty()) {
+        StopServer();
+        std::filesystem::remove_all(g_server.folder);
+        g_server.folder.clear();
+      }
+      char pattern[] = "/tmp/velq-pg-XXXXXX";
+      if (mkdtemp(pattern) == nullptr) {
+        g_server.skipReason = "no temporary folder";
+        return;
+      }
+      g_server.folder = pattern;
+      g_server.port = FreeLoopbackPort();
+      const std::string command = std::string(VELQ_PG_SERVER_SCRIPT) + " start " +
+                                  OdbcSource::ShellQuoted(g_server.folder.string()) + " " +
+                                  std::to_string(g_server.port) + " " + kUser + " " +
+                                  OdbcSource::ShellQuoted(kPassword) + " " + kDatabase;
+      const int result = std::system(command.c_str());
+      if (WIFEXITED(result) && WEXITSTATUS(result) == 77) {
+        g_server.skipReason = "no PostgreSQL server installed";
+        return;
+      }
+      g_server.running = result == 0;
     }
-    g_server.folder = pattern;
-    g_server.port = FreeLoopbackPort();
-    const std::string command = std::string(VELQ_PG_SERVER_SCRIPT) + " start " +
-                                OdbcSource::ShellQuoted(g_server.folder.string()) + " " +
-                                std::to_string(g_server.port) + " " + kUser + " " +
-                                OdbcSource::ShellQuoted(kPassword) + " " + kDatabase;
-    const int result = std::system(command.c_str());
-    if (WIFEXITED(result) && WEXITSTATUS(result) == 77) {
-      g_server.skipReason = "no PostgreSQL server installed";
-      return;
-    }
-    g_server.running = result == 0;
+  }
+
+  static void StopServer() {
+    std::system(
+        (std::string(VELQ_PG_SERVER_SCRIPT) + " stop " + OdbcSource::ShellQuoted(g_server.folder.string()))
+            .c_str());
   }
 
   static void TearDownTestSuite() {
     OdbcModuleTest::TearDownTestSuite();
     if (g_server.folder.empty()) return;
-    std::system(
-        (std::string(VELQ_PG_SERVER_SCRIPT) + " stop " + OdbcSource::ShellQuoted(g_server.folder.string()))
-            .c_str());
+    StopServer();
     std::filesystem::remove_all(g_server.folder);
   }
 
