@@ -130,6 +130,15 @@ bool MakeTable(const std::string& path, DWORD records) {
   return true;
 }
 
+// The five columns both SQLite copies begin with: id, name, email, city and street.
+void BindLeadingColumns(sqlite3_stmt* insert, const Row& r) {
+  sqlite3_bind_int64(insert, 1, r.id);
+  sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
+  sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+}
+
 // The rows as a user's import would hold them: texts without their padding, dates as numbers.
 bool MakeSqlite(const std::string& path, DWORD records) {
   return bench::FillSqlite(
@@ -137,11 +146,7 @@ bool MakeSqlite(const std::string& path, DWORD records) {
       "CREATE TABLE t(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, zip TEXT, "
       "amount REAL, born INTEGER, seen INTEGER, note TEXT)",
       "INSERT INTO t VALUES(?,?,?,?,?,?,?,?,?,?)", records, MakeRow, [](sqlite3_stmt* insert, const Row& r) {
-        sqlite3_bind_int64(insert, 1, r.id);
-        sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+        BindLeadingColumns(insert, r);
         sqlite3_bind_text(insert, 6, r.zip.c_str(), -1, SQLITE_STATIC);
         sqlite3_bind_double(insert, 7, r.amount);
         sqlite3_bind_int64(insert, 8, r.born);
@@ -341,11 +346,7 @@ bool MakeGdalSqlite(const std::string& path, DWORD records) {
       "CREATE TABLE g(id INTEGER, name TEXT, email TEXT, city TEXT, street TEXT, amount REAL, "
       "score REAL, born INTEGER, seen INTEGER, zip TEXT)",
       "INSERT INTO g VALUES(?,?,?,?,?,?,?,?,?,?)", records, MakeRow, [](sqlite3_stmt* insert, const Row& r) {
-        sqlite3_bind_int64(insert, 1, r.id);
-        sqlite3_bind_text(insert, 2, r.name.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 3, r.email.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, r.city.c_str(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 5, r.street.c_str(), -1, SQLITE_STATIC);
+        BindLeadingColumns(insert, r);
         sqlite3_bind_double(insert, 6, r.amount);
         sqlite3_bind_double(insert, 7, r.score);
         sqlite3_bind_int64(insert, 8, r.born);

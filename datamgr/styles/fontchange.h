@@ -29,9 +29,9 @@ struct FontChange {
 
 // Members the record does not give are mixed; size in points, the face by its name in the table.
 RFont* ConstructFontFromRecord(const FontChange& record, RFont* font);
-// The same with the record's parts given apart: the specification and its four flag words.
+// The same with the record's parts given apart: its FontSpec and its four flag words.
 RFont* ConstructFontFromRecord(const FontSpec& spec, WORD sizeGiven, WORD reserved, WORD faceGiven,
                                WORD validity, RFont* font);
-// Writes the font's given members into the record's specification and rebuilds its validity; what the
+// Writes the font's given members into the record's FontSpec and rebuilds its validity; what the
 // font does not give stays as the record had it.
 FontChange* StoreFontInRecord(const RFont& font, FontChange* record);
