@@ -308,7 +308,7 @@ const RealFont* CurrentFont(DcObj* dc) {
 using namespace velq::gdi;
 
 HFONT CreateFontIndirect(const LOGFONT* lf) {
-  if (!lf) return nullptr;
+  if (!lf || FontCreationFails()) return nullptr;
   auto f = std::make_unique<FontObj>();
   f->lf = *lf;
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;

@@ -109,6 +109,8 @@ struct PaletteObj : Object {
 };
 
 void* Register(std::unique_ptr<Object> obj);
+// True while a test has asked font creation to fail (each answer uses up one failure).
+bool FontCreationFails();
 Object* Find(const void* handle);
 void Unregister(void* handle);
 template <class T>

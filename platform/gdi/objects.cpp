@@ -2,10 +2,14 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "gdi/testing.h"
 #include "gdi_private.h"
 
 namespace velq::gdi {
 namespace {
+
+GdiCreationCounts g_made{};
+int g_fontFailures = 0;
 
 struct Table {
   std::unordered_map<std::uintptr_t, std::unique_ptr<Object>> objects;
@@ -20,6 +24,9 @@ Table& TheTable() {
 }  // namespace
 
 void* Register(std::unique_ptr<Object> obj) {
+  if (obj->kind == Kind::Pen) ++g_made.pens;
+  if (obj->kind == Kind::Brush) ++g_made.brushes;
+  if (obj->kind == Kind::Font) ++g_made.fonts;
   Table& t = TheTable();
   const std::uintptr_t id = t.next;
   t.next += 4;
@@ -27,6 +34,12 @@ void* Register(std::unique_ptr<Object> obj) {
   obj->handle = handle;
   t.objects.emplace(id, std::move(obj));
   return handle;
+}
+
+bool FontCreationFails() {
+  if (g_fontFailures <= 0) return false;
+  --g_fontFailures;
+  return true;
 }
 
 Object* Find(const void* handle) {
@@ -307,4 +320,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
 
 BOOL UnrealizeObject(HGDIOBJ obj) {
   return FindLive(obj) != nullptr;
+}
+
+GdiCreationCounts GdiGetCreationCounts() {
+  return velq::gdi::g_made;
+}
+
+void GdiResetCreationCounts() {
+  velq::gdi::g_made = GdiCreationCounts{};
+}
+
+void GdiFailNextFontCreations(int count) {
+  velq::gdi::g_fontFailures = count < 0 ? 0 : count;
 }

@@ -1,4 +1,5 @@
 // Object handles, stock objects, saved states, device capabilities and system colours.
+#include "gdi/testing.h"
 #include "gdi_test_util.h"
 
 namespace {
@@ -179,3 +180,26 @@ TEST(Objects, Palettes) {
 }
 
 }  // namespace
+
+TEST(Objects, CreationCountsAndFontFailures) {
+  GdiResetCreationCounts();
+  HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+  HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+  EXPECT_EQ(CreatePen(99, 1, 0), nullptr);  // a refused pen is not counted
+  LOGFONT lf{};
+  lf.lfHeight = -240;
+  GdiFailNextFontCreations(2);
+  EXPECT_EQ(CreateFontIndirect(&lf), nullptr);
+  EXPECT_EQ(CreateFontIndirect(&lf), nullptr);
+  HFONT font = CreateFontIndirect(&lf);
+  EXPECT_NE(font, nullptr);
+  const GdiCreationCounts counts = GdiGetCreationCounts();
+  EXPECT_EQ(counts.pens, 1);
+  EXPECT_EQ(counts.brushes, 1);
+  EXPECT_EQ(counts.fonts, 1);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  DeleteObject(font);
+  GdiResetCreationCounts();
+  EXPECT_EQ(GdiGetCreationCounts().pens, 0);
+}

@@ -1,0 +1,17 @@
+// Hooks for tests of the drawing layer's callers: how many pens, brushes and fonts have been made,
+// so that a painter can be shown to make none when it repaints, and a font request made to fail, so
+// that the callers' way out of a failed font can be run.
+#pragma once
+
+#include "wintypes.h"
+
+struct GdiCreationCounts {
+  LONG pens;
+  LONG brushes;
+  LONG fonts;
+};
+// The pens, brushes and fonts made since the last reset (those that failed not counted).
+GdiCreationCounts GdiGetCreationCounts();
+void GdiResetCreationCounts();
+// The next `count` calls of CreateFontIndirect (and CreateFont) answer no font; 0 ends it.
+void GdiFailNextFontCreations(int count);
