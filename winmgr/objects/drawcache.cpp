@@ -1,17 +1,10 @@
 #include "winmgr/objects/drawcache.h"
 
+#include "winmgr/objects/drawattributes.h"
+
 namespace {
 
-DrawCache g_cache{nullptr,
-                  nullptr,
-                  nullptr,
-                  nullptr,
-                  kDrawKeyUnknown,
-                  kDrawKeyUnknown,
-                  kDrawKeyUnknown,
-                  kDrawFontKeyUnknown,
-                  0,
-                  0};
+DrawCache g_cache{};
 
 }  // namespace
 
@@ -19,6 +12,19 @@ DrawCache& GetDrawCache() {
   return g_cache;
 }
 
-void FreePatternBrush(HBRUSH brush) {
-  if (brush) DeleteObject(brush);
+void ClearDrawCache(HDC drawing, HDC reference, HDC screen) {
+  DrawCache& cache = g_cache;
+  // The cached objects cannot go while a DC holds them: the stock ones take their place.
+  if (drawing && (cache.penKnown || cache.fillKnown || cache.fontKnown)) {
+    SelectObject(drawing, GetStockObject(BLACK_PEN));
+    SelectObject(drawing, GetStockObject(BLACK_BRUSH));
+    SelectObject(drawing, GetStockObject(SYSTEM_FONT));
+  }
+  if (cache.fontInReferenceDc && reference) SelectObject(reference, GetStockObject(SYSTEM_FONT));
+  if (cache.fontInScreenDc && screen) SelectObject(screen, GetStockObject(SYSTEM_FONT));
+  if (cache.pen) DeleteObject(cache.pen);
+  if (cache.fillBrush) DeleteObject(cache.fillBrush);
+  if (cache.shadowBrush) DeleteObject(cache.shadowBrush);
+  ReleaseCachedFont(cache.font);
+  cache = DrawCache{};
 }

@@ -1,30 +1,47 @@
-// The draw cache: the pen, brush, font and pattern brush last made for the view being drawn, with
-// the keys they were made for, so that objects drawn one after another with the same attributes share
-// one set of drawing objects. The view windows forget it when the reference DC changes or a view goes.
+// The draw cache: the pen, brushes and font last selected into the current view's drawing DC for an
+// object's drawing attributes, with what each was made for, so that objects drawn one after another
+// with the same attributes share one set of drawing objects. The view windows forget it when the
+// reference DC changes, when a view is released and when a window closes (ClearDrawCache).
 #pragma once
 
+#include "datamgr/documents/viewrecord.h"
 #include "gdi.h"
 #include "wintypes.h"
 
-// A key word that matches no attributes: the next selection makes its object afresh.
-inline constexpr WORD kDrawKeyUnknown = 0xFFFF;
-// The font key that matches no font.
-inline constexpr WORD kDrawFontKeyUnknown = 4095;
-
 struct DrawCache {
-  HPEN pen;
-  HBRUSH brush;
-  HFONT font;
-  HBRUSH patternBrush;
-  WORD lineStyleKey;
-  WORD lineColourKey;
-  WORD fillColourKey;
-  WORD fontKey;
-  WORD shadowBrushMade;
-  WORD fontInReferenceDc;  // the cached font is selected into the reference DC
+  // Each "known" flag says the member beside it holds what is selected; a cleared cache knows
+  // nothing, so that the next selection makes everything afresh.
+  BOOL penKnown;
+  HPEN pen;  // null while the stock null pen is selected
+  DWORD penColour;
+  WORD penWidth;  // the line width it was made for (view units)
+  WORD penStyle;
+  WORD penScale;
+  BOOL fillKnown;
+  HBRUSH fillBrush;  // null while the stock null brush is selected
+  DWORD fillColour;
+  BOOL shadowKnown;
+  HBRUSH shadowBrush;  // made but never selected by the cache; null: no shadow
+  DWORD shadowColour;
+  DWORD backgroundColour;
+  BOOL fontKnown;
+  HFONT font;  // from the font cache (GetCachedFont), released when replaced
+  FontSpec fontSpec;
+  WORD fontScale;
+  HDC fontReferenceDc;
+  BOOL fontInReferenceDc;  // the font is selected into the reference DC as well
+  BOOL fontInScreenDc;     // and into the screen DC
+  BOOL textColourKnown;
+  DWORD textColour;
+  TEXTMETRIC referenceMetrics;  // of the font on the reference DC
+  TEXTMETRIC screenMetrics;     // on the screen DC (the drawing DC's when they are one)
+  WORD scale;                   // the view scale of the last selection (16 without a view)
 };
 
 // The program's one cache.
 DrawCache& GetDrawCache();
-// Frees the pattern brush the cache holds (with the bitmap behind it).
-void FreePatternBrush(HBRUSH brush);
+// Forgets everything the cache holds: the stock black pen and brush and the system font go into
+// the drawing DC when the cache had selected anything there, the system font back into the
+// reference and screen DCs where the cache's font was selected, the pen and brushes are deleted and
+// the font is released to the font cache.
+void ClearDrawCache(HDC drawing, HDC reference, HDC screen);

@@ -6,14 +6,8 @@
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/viewstates.h"
 
-HWND CurrentViewWindow = nullptr;
 HANDLE CurrentViewStateHandle = nullptr;
 HANDLE CurrentViewHandle = nullptr;
-HDC CurrentViewDC = nullptr;
-HDC DrawingDC = nullptr;
-HDC TextReferenceDC = nullptr;
-HDC DrawCacheDC = nullptr;
-int TwipsPerPixel = 15;
 
 WORD PrinterKind = kPrinterKindScreen;
 HDC PrinterInfoContext = nullptr;
@@ -91,28 +85,7 @@ int SetCurrentGridWindow(HWND window) {
 }
 
 void ResetViewDrawCache() {
-  DrawCache& cache = GetDrawCache();
-  cache.lineStyleKey = kDrawKeyUnknown;
-  cache.lineColourKey = kDrawKeyUnknown;
-  cache.fillColourKey = kDrawKeyUnknown;
-  cache.fontKey = kDrawFontKeyUnknown;
-  cache.shadowBrushMade = 0;
-  // The cached objects cannot be deleted while a DC holds them.
-  if (DrawingDC && (cache.pen || cache.brush || cache.patternBrush || cache.font)) {
-    SelectObject(DrawingDC, GetStockObject(BLACK_PEN));
-    SelectObject(DrawingDC, GetStockObject(BLACK_BRUSH));
-    SelectObject(DrawingDC, GetStockObject(SYSTEM_FONT));
-  }
-  if (cache.fontInReferenceDc && TextReferenceDC) SelectObject(TextReferenceDC, GetStockObject(SYSTEM_FONT));
-  cache.fontInReferenceDc = 0;
-  if (cache.pen) DeleteObject(cache.pen);
-  if (cache.font) DeleteObject(cache.font);
-  if (cache.brush) DeleteObject(cache.brush);
-  FreePatternBrush(cache.patternBrush);
-  cache.pen = nullptr;
-  cache.font = nullptr;
-  cache.brush = nullptr;
-  cache.patternBrush = nullptr;
+  ClearDrawCache(DrawingDC, TextReferenceDC, CurrentViewDC);
 }
 
 void EnterOwnViewRecord(BOOL check, OwnViewRecord* owner) {

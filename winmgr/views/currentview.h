@@ -6,24 +6,15 @@
 #include "datamgr/records/viewstate.h"
 #include "gdi.h"
 #include "user.h"
+#include "winmgr/program/viewcontext.h"
 #include "wintypes.h"
 
 struct ViewRecord;
 
-// The window the current view draws in: a view pane, a hidden "FSHd" window or a "tvGrid" window.
-extern HWND CurrentViewWindow;
 // The current view state's handle (the state itself is GetCurrentViewState()), 0 when none.
 extern HANDLE CurrentViewStateHandle;
 // The handle of the view record the current state shows (the record is CurrentViewRecord()).
 extern HANDLE CurrentViewHandle;
-extern HDC CurrentViewDC;
-// The DC view drawing goes to: CurrentViewDC, or the printer DC while a print runs.
-extern HDC DrawingDC;
-// The DC text is measured on for the current view, and the one the draw cache was made for.
-extern HDC TextReferenceDC;
-extern HDC DrawCacheDC;
-// The height of one screen pixel in twips, measured when the first view window is made.
-extern int TwipsPerPixel;
 
 // 0 when the window is current already, else 1. Takes an MDI child (its pane), a pane, a hidden
 // window or a grid window (which only becomes the drawing window); 0 releases the current view.

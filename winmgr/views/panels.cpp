@@ -8,9 +8,11 @@
 #include "user.h"
 #include "utils/memory.h"
 #include "utils/status.h"
+#include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/panels_ids.h"
+#include "winmgr/views/viewpaint.h"
 
 LongRect CurrentPanelRect{};
 ViewPoint PanelOrigin{0, 0};
@@ -252,5 +254,20 @@ void InstallPanelServices() {
     if (placement) SetPlacementPanelOrigin(PanelPlacement{placement->kind, placement->layout});
   };
   SetViewObjectCalls(&calls);
+  ObjectViewCalls objects;
+  objects.viewRectToDc = &ScaleViewRectToDc;
+  objects.viewLengthToDc = &ScaleViewLengthToDc;
+  objects.dcLengthToView = &ScaleDcToView;
+  objects.dcPointToView = [](POINT point, LONG* x, LONG* y) {
+    const ViewPoint v = ScaleDcPointToView(point);
+    *x = v.x;
+    *y = v.y;
+  };
+  objects.objectBounds = &GetObjectBounds;
+  objects.setObjectBounds = &SetObjectBounds;
+  objects.panelOriginUnset = [] { return PanelOriginUnset; };
+  objects.findPanel = &FindPanelForRect;
+  objects.drawBorderSide = &DrawBorderSide;
+  SetObjectViewCalls(&objects);
   InstallBandSummaryHooks();
 }

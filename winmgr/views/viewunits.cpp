@@ -54,9 +54,6 @@ LONG OriginX(const ViewState* state) {
 LONG OriginY(const ViewState* state) {
   return state ? state->scrollOriginY : 0;
 }
-WORD ScaleOf(const ViewState* state) {
-  return state && state->scaleWord ? state->scaleWord : kViewScaleFull;
-}
 
 // Browse (or find) mode of a view of one of the kinds outside the paged layout: its page header and
 // footer stand fixed in the pane.
@@ -77,7 +74,7 @@ SHORT UnzoomedDc(LONG value, LONG origin) {
 }
 
 ViewPoint ScaledPoint(const ViewState* state, POINT point) {
-  const LONG scale = ScaleOf(state);
+  const LONG scale = ViewStateScale(state);
   return ViewPoint{WrapAdd(static_cast<SHORT>(point.x) * scale, OriginX(state)),
                    WrapAdd(static_cast<SHORT>(point.y) * scale, OriginY(state))};
 }
@@ -112,10 +109,6 @@ WORD GetScaleTableEntry(int index) {
   return index >= 0 && index < kZoomSteps ? ViewZoomTable[index] : kViewScaleFull;
 }
 
-WORD CurrentViewScale() {
-  return ScaleOf(GetCurrentViewState());
-}
-
 SHORT ScaleViewToDc(LONG value, LONG origin) {
   return ViewToDcAtScale(value, origin, CurrentViewScale());
 }
@@ -130,7 +123,7 @@ LONG ScaleDcToView(SHORT length) {
 
 RECT ScaleViewRectToDc(const LongRect& rect) {
   const ViewState* state = GetCurrentViewState();
-  const WORD scale = ScaleOf(state);
+  const WORD scale = ViewStateScale(state);
   const LONG x = OriginX(state);
   const LONG y = OriginY(state);
   return RECT{ViewToDcAtScale(rect.left, x, scale), ViewToDcAtScale(rect.top, y, scale),
@@ -185,7 +178,7 @@ ViewPoint RecordPointToView(const RecordPoint& point) {
 
 POINT ViewToWindowPoint(ViewPoint point) {
   const ViewState* state = GetCurrentViewState();
-  const WORD scale = ScaleOf(state);
+  const WORD scale = ViewStateScale(state);
   return POINT{ViewToDcAtScale(point.x, OriginX(state), scale),
                ViewToDcAtScale(point.y, OriginY(state), scale)};
 }
@@ -219,7 +212,7 @@ ViewPoint SnapToDevicePixels(ViewPoint point) {
 void UpdateViewOrigin() {
   ViewState* state = GetCurrentViewState();
   if (!state) return;
-  const LONG scale = ScaleOf(state);
+  const LONG scale = ViewStateScale(state);
   state->scrollOriginX = WrapAdd(state->scrollPosition.x, scale * state->dcOffsetX);
   state->scrollOriginY = WrapAdd(state->scrollPosition.y, scale * state->dcOffsetY);
 }
@@ -307,8 +300,8 @@ PanelOriginSource SetPanelOriginSource(PanelOriginSource source) {
 }
 
 LongRect GetObjectBounds(ViewObjectEntry* object) {
-  LongRect bounds{};
-  SendObjectMessage(object, kObjectBounds, 0, reinterpret_cast<LPARAM>(&bounds));
+  // The stored rectangle itself: the objects' bounds message answers from here.
+  LongRect bounds = object ? object->rect : LongRect{};
   const ViewPoint origin = g_panelOrigin ? g_panelOrigin() : ViewPoint{};
   bounds = LongRect{WrapAdd(bounds.left, origin.x), WrapAdd(bounds.top, origin.y),
                     WrapAdd(bounds.right, origin.x), WrapAdd(bounds.bottom, origin.y)};
@@ -316,6 +309,13 @@ LongRect GetObjectBounds(ViewObjectEntry* object) {
     return ShiftRectToColumn(bounds,
                              SendObjectMessage(object, kObjectColumnRepeat, kObjectQueryFlag, 0) != 0);
   return SpreadObjectRects ? SpreadRectToColumns(bounds) : bounds;
+}
+
+void SetObjectBounds(ViewObjectEntry* object, const LongRect& rect) {
+  if (!object) return;
+  const ViewPoint origin = g_panelOrigin ? g_panelOrigin() : ViewPoint{};
+  object->rect = LongRect{WrapAdd(rect.left, -origin.x), WrapAdd(rect.top, -origin.y),
+                          WrapAdd(rect.right, -origin.x), WrapAdd(rect.bottom, -origin.y)};
 }
 
 RECT ObjectDcRect(HWND viewWindow, WORD objectIndex) {

@@ -10,6 +10,7 @@
 
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
+#include "winmgr/program/viewcontext.h"
 #include "wintypes.h"
 
 // View units to the inch.
@@ -53,9 +54,6 @@ inline SHORT ViewToDcAtScale(LONG value, LONG origin, WORD scale) {
 inline bool ShowsPagedLayout(const ViewState* state) {
   return state && (state->displayFlags & kViewFixedCopy) && !IsFindMode(state);
 }
-
-// The current view's scale word (16 without a current view or with none stored).
-WORD CurrentViewScale();
 
 // A view value as a view-DC coordinate against the origin, at the current scale.
 SHORT ScaleViewToDc(LONG value, LONG origin);
@@ -119,9 +117,11 @@ LongRect ShiftRectToColumn(const LongRect& rect, bool movesWithColumn);
 using PanelOriginSource = ViewPoint (*)();
 // Installs the source (null: none); answers the previous one.
 PanelOriginSource SetPanelOriginSource(PanelOriginSource source);
-// An object's rectangle in view units: its bounds (object message 5) moved by the panel origin and,
+// An object's rectangle in view units: its stored rectangle moved by the panel origin and,
 // while drawing columns, into the column (or spread to the columns while SpreadObjectRects is set).
 LongRect GetObjectBounds(ViewObjectEntry* object);
+// Stores an absolute rectangle as the object's, against the panel origin.
+void SetObjectBounds(ViewObjectEntry* object, const LongRect& rect);
 // The DC rectangle of an object of a view window (1-based index in the view's design page), for an
 // embedded object's site: the window's view current for it with the object's panel origin, the
 // view current before put back. An empty rectangle when the window has no view or no such object.

@@ -344,10 +344,7 @@ TEST_F(Panels, AnObjectIsDrawnAgainstTheOriginOfItsPanel) {
   SetSummaryViewHooks(hooks);
   InstallPanelServices();
   ViewObjectEntry object{};
-  object.handler = [](ViewObjectEntry*, WORD message, DWORD, LPARAM parameter) -> LRESULT {
-    if (message == kObjectBounds) *reinterpret_cast<LongRect*>(parameter) = LongRect{10, 20, 30, 40};
-    return 0;
-  };
+  object.rect = LongRect{10, 20, 30, 40};
   object.placement = ObjectPlacement{257, 2, child};
   SelectObjectPanelOrigin(&object.placement);
   const LongRect childBand = BandRect(child, 257);

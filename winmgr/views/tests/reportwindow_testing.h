@@ -166,6 +166,7 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
     entry.handler = &TestObjectHandler;
     entry.data = objects_.back().get();
     entry.placement = ObjectPlacement{kind, 1, v->mainLayout};
+    entry.rect = bounds;
     UnlockViewRecord(view);
     return objects_.back().get();
   }

@@ -438,12 +438,14 @@ ViewPoint PanelAt() {
 }
 
 TEST_F(Columns, ObjectBoundsLieAgainstThePanelOriginAndFollowTheColumns) {
-  Box box{{700, 10, 1300, 40}, 0, 0};
+  Box box{{}, 0, 0};
   ViewObjectEntry entry{};
   entry.handler = &BoxHandler;
   entry.data = &box;
+  entry.rect = LongRect{700, 10, 1300, 40};
+  // The stored rectangle itself: the object is not asked for it.
   LongRect r = GetObjectBounds(&entry);
-  EXPECT_EQ(box.boundsAsked, 1);
+  EXPECT_EQ(box.boundsAsked, 0);
   EXPECT_EQ(r.left, 700);
   EXPECT_EQ(r.bottom, 40);
   SetPanelOriginSource(&PanelAt);
@@ -453,9 +455,9 @@ TEST_F(Columns, ObjectBoundsLieAgainstThePanelOriginAndFollowTheColumns) {
   EXPECT_EQ(r.right, 1800);
   EXPECT_EQ(r.bottom, 740);
   SpreadObjectRects = 1;
-  box.rect.left = 4500;
+  entry.rect.left = 4500;
   EXPECT_EQ(GetObjectBounds(&entry).left, 5000 + 6000);
-  box.rect = LongRect{700, 10, 5000, 40};
+  entry.rect = LongRect{700, 10, 5000, 40};
   // Drawing a column moves an object that reaches it into it, spread or not.
   ColumnBeingDrawn = 2;
   EXPECT_EQ(GetObjectBounds(&entry).left, 1200 + 6000);
@@ -578,13 +580,6 @@ TEST_F(UnitsWindow, TheZoomPaneShowsEachStepsPercentage) {
   state->scaleWord = kViewScaleFull;
 }
 
-LRESULT SizedBoxHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
-  if (message != kObjectBounds) return 0;
-  const auto number = static_cast<const TestBox*>(object->data)->number;
-  *reinterpret_cast<LongRect*>(parameter) = LongRect{number * 3200, 1600, number * 3200 + 640, 3200};
-  return 1;
-}
-
 const ObjectPlacement* g_selectedPlacement = nullptr;
 void NotePlacement(const ObjectPlacement* placement) {
   g_selectedPlacement = placement;
@@ -600,7 +595,11 @@ TEST_F(UnitsWindow, AnObjectsDcRectangleIsTakenInItsOwnViewThenThePreviousViewCo
   ViewRecord* view = CurrentViewRecord();
   ASSERT_NE(view, nullptr);
   ViewObjectEntry* second = &view->pages[0].entries[1];
-  for (WORD i = 0; i < 3; ++i) view->pages[0].entries[i].handler = &SizedBoxHandler;
+  for (WORD i = 0; i < 3; ++i) {
+    ViewObjectEntry& entry = view->pages[0].entries[i];
+    const auto number = static_cast<const TestBox*>(entry.data)->number;
+    entry.rect = LongRect{number * 3200, 1600, number * 3200 + 640, 3200};
+  }
   ViewState* state = GetCurrentViewState();
   state->scaleWord = 32;
   state->scrollPosition = RecordPoint{1, 0, 3200, 320};

@@ -292,7 +292,7 @@ TEST_F(ViewRouting, TheDrawCacheIsForgottenWhenTheReferenceDcChanges) {
   SetCurrentView(child_);
   DrawCache& cache = GetDrawCache();
   cache.pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-  cache.lineColourKey = 7;
+  cache.penKnown = TRUE;
   // The same window again keeps what the cache made.
   SetCurrentView(child_);
   EXPECT_NE(cache.pen, nullptr);
@@ -300,7 +300,7 @@ TEST_F(ViewRouting, TheDrawCacheIsForgottenWhenTheReferenceDcChanges) {
   ASSERT_NE(hidden, nullptr);
   SetCurrentView(hidden);
   EXPECT_EQ(cache.pen, nullptr);
-  EXPECT_EQ(cache.lineColourKey, kDrawKeyUnknown);
+  EXPECT_FALSE(cache.penKnown);
   EXPECT_EQ(DrawCacheDC, GetDC(hidden));
   GetViewWindowHost()->DiscardViewWindow(hidden);
 }
