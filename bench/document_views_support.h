@@ -100,7 +100,7 @@ inline bool AddViews(DocumentData* d, WORD views, WORD objects, WORD codeBlocks)
     v->pages = new ViewObjectTable[1]();
     v->mainLayout = static_cast<BandLayout*>(AllocZeroMemory(sizeof(BandLayout)));
     for (WORD i = 0; i < objects; ++i) {
-      const WORD index = AddViewObject(&v->pages[0]);
+      const WORD index = LinkNewViewObject(&v->pages[0]);
       ViewObjectEntry& e = v->pages[0].entries[index - 1];
       e.handler = &BenchObjectHandler;
       e.kind = kBenchObjectKind;

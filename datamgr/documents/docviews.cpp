@@ -778,13 +778,18 @@ int WriteObjectPage(ViewRecord* v, WORD page) {
   ViewObjectTable& table = v->pages[page - 1];
   v->currentPage = page;
   DWORD payload = 6;
-  for (WORD i = table.drawTail; i; i = table.entries[i - 1].previous)
+  // The objects written are those of the chain: a freed entry, or a group's member taken out of
+  // the chain, is not among them.
+  WORD objects = 0;
+  for (WORD i = table.drawTail; i; i = table.entries[i - 1].previous) {
     payload += static_cast<DWORD>(SendObjectMessage(&table.entries[i - 1], kObjectDataSize, 0, 0)) + 8;
+    ++objects;
+  }
   ArchiveStream a;
   InitArchiveStream(FALSE, &a);
   StreamBeginBlock(&a, payload, kBlockObjectPage);
   StreamWriteWord(&a, kObjectPageHeaderLength);
-  StreamWriteWord(&a, table.count - table.freeCount);
+  StreamWriteWord(&a, objects);
   StreamWriteWord(&a, kObjectFixedSize);
   for (WORD i = table.drawTail; a.status == 0 && i; i = table.entries[i - 1].previous) {
     ViewObjectEntry& object = table.entries[i - 1];

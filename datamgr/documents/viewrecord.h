@@ -361,6 +361,7 @@ struct ViewObjectTable {
   WORD drawHead;  // the front-most object, 0 none
   WORD drawTail;  // the back-most
   WORD freeCount;
+  WORD nextFree;  // not stored: the lowest index that may be free, 0 from the first
   WORD tabHead;
   WORD tabTail;
   BYTE entriesInViewBlock;  // nonzero: entries lie in the view's blocks, never freed alone
@@ -608,12 +609,12 @@ class TabPositionHolders {
 };
 // Appends the object (1-based index) to the end of the page's tab chain.
 void AppendObjectToTabChain(ViewObjectTable* page, WORD index);
-// The entry array grown by kObjectEntryGrowth (AddViewObject's way when it is full); false when the
+// The entry array grown by kObjectEntryGrowth (LinkNewViewObject's way when it is full); false when the
 // page holds all it can or without memory.
 bool GrowViewObjects(ViewObjectTable* page);
 // A new entry at the head of the drawing chain, in front of every other (the array growing by
 // kObjectEntryGrowth); its index, 0 without memory.
-inline WORD AddViewObject(ViewObjectTable* page) {
+inline WORD LinkNewViewObject(ViewObjectTable* page) {
   if (page->count == page->capacity && !GrowViewObjects(page)) return 0;
   const WORD index = ++page->count;
   ViewObjectEntry& entry = page->entries[index - 1];

@@ -29,8 +29,9 @@ inline constexpr WORD kViewResortSet = 0x8000;
 
 // displayFlags of ViewState.
 inline constexpr WORD kViewShowRulers = 0x0001;
-inline constexpr WORD kViewFixedCopy = 0x0008;  // a fixed copy of the data: the paged layout, a crosstab
-inline constexpr WORD kViewLaidOut = 0x0010;    // the browse handler takes messages only once set
+inline constexpr WORD kViewPaintAsPrinted = 0x0002;  // objects added are painted as on a printed page
+inline constexpr WORD kViewFixedCopy = 0x0008;       // a fixed copy of the data: the paged layout, a crosstab
+inline constexpr WORD kViewLaidOut = 0x0010;         // the browse handler takes messages only once set
 inline constexpr WORD kViewPaintingSuspended = 0x0020;
 inline constexpr WORD kViewNoDataInDesign = 0x0040;
 inline constexpr WORD kViewColumnArrangement = 0x0080;

@@ -116,7 +116,7 @@ WORD BuildViewObject(WORD kind, const ObjectPlacement& placement, LPARAM creatio
   SetObjectHandler(kind, &record);
   if (!SendObjectMessage(&record, kObjectCreate, 0, creation)) return 0;
   if (adjust) adjust(&record, context);
-  const WORD index = AddViewObject(page);
+  const WORD index = LinkNewViewObject(page);
   if (!index) {
     SendObjectMessage(&record, kObjectDestroy, 0, 0);
     return 0;

@@ -85,3 +85,20 @@ LRESULT ObjectTrackDragOutline(OutlineProcedure outline, LPARAM tracking, ViewOb
 BOOL ObjectAreaWithin(ViewObjectEntry* object, const LongRect* limit, LongRect* area) {
   return g_calls.objectArea ? g_calls.objectArea(object, limit, area) : FALSE;
 }
+
+WORD ObjectHitTestAtPoint(POINT dcPoint) {
+  return g_calls.hitTestAtPoint ? g_calls.hitTestAtPoint(dcPoint) : WORD{0};
+}
+
+void ObjectApplyToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh) {
+  if (g_calls.applyAttributesToSelectedPanel)
+    g_calls.applyAttributesToSelectedPanel(change, selectionLow, selectionHigh);
+}
+
+BOOL ObjectSelectedPanelBorders(WORD* sides) {
+  return g_calls.selectedPanelBorders ? g_calls.selectedPanelBorders(sides) : FALSE;
+}
+
+void ObjectRefreshRulers() {
+  if (g_calls.refreshRulers) g_calls.refreshRulers();
+}

@@ -39,12 +39,23 @@ struct ObjectViewCalls {
   void (*constrainObjectMove)(LongRect* rect, LONG dx, LONG dy, const LongRect* bounds) = nullptr;
   // The exclusive-or feedback of moving objects in design mode. None: a track that ended with no
   // rectangle (0).
-  LRESULT (*trackDragOutline)
+  LRESULT(*trackDragOutline)
   (OutlineProcedure outline, LPARAM tracking, ViewObjectEntry* object, WORD phase, WORD flags,
    const LongRect& bounds) = nullptr;
   // With a limit: the screen area the object of the repeated record body covers over all record
   // instances, when it lies within the limit. None: no area (FALSE).
   BOOL (*objectArea)(ViewObjectEntry* object, const LongRect* limit, LongRect* area) = nullptr;
+  // The object the 3 x 3 pixels around a view-DC point hit, walked over the record instances shown
+  // as painting walks them (the last hit, the topmost, wins). None: 0.
+  WORD (*hitTestAtPoint)(POINT dcPoint) = nullptr;
+  // An attribute change (the selection bits in two words) to the view's selected panel. None:
+  // nothing changes.
+  void (*applyAttributesToSelectedPanel)(const DrawAttributes& change, WORD selectionLow,
+                                         WORD selectionHigh) = nullptr;
+  // The border sides of the view's selected panel; FALSE when no panel is selected. None: FALSE.
+  BOOL (*selectedPanelBorders)(WORD* sides) = nullptr;
+  // Redraws the rulers of the view window. None: nothing.
+  void (*refreshRulers)() = nullptr;
 };
 
 // Copies the answers (null: none).
@@ -65,3 +76,7 @@ void ObjectConstrainMove(LongRect* rect, LONG dx, LONG dy, const LongRect* bound
 LRESULT ObjectTrackDragOutline(OutlineProcedure outline, LPARAM tracking, ViewObjectEntry* object, WORD phase,
                                WORD flags, const LongRect& bounds);
 BOOL ObjectAreaWithin(ViewObjectEntry* object, const LongRect* limit, LongRect* area);
+WORD ObjectHitTestAtPoint(POINT dcPoint);
+void ObjectApplyToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh);
+BOOL ObjectSelectedPanelBorders(WORD* sides);
+void ObjectRefreshRulers();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
 #include "user.h"
 #include "utils/memory.h"
 #include "utils/status.h"
+#include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
@@ -247,13 +249,64 @@ void SetPlacementPanelOriginUnscrolled(const PanelPlacement& placement) {
   }
 }
 
+PanelAttributes* GetPanelColours(const PanelPlacement& placement, WORD** sides) {
+  ViewRecord* view = CurrentViewRecord();
+  if (sides) *sides = nullptr;
+  if (!view) return nullptr;
+  if (placement.kind >= kPlacementPageHeader && placement.kind < kPlacementBody) {
+    BandHeader& header = view->bandHeaders[placement.kind - 1];
+    if (sides) *sides = &header.borderSides;
+    return &header.attributes;
+  }
+  BandLayout* layout = placement.layout;
+  if (!layout || placement.kind == kPlacementBody) return nullptr;
+  if (placement.kind == kPlacementRepeatedBody || placement.kind == kPlacementRepeatingPanel) {
+    if (sides) *sides = &layout->borderSides;
+    return &layout->attributes;
+  }
+  const WORD bands = std::min(layout->bandCount, kMaxBands);
+  for (WORD i = 0; i < bands; ++i) {
+    BandEntry& band = layout->bands[i];
+    if (band.bandId != placement.kind) continue;
+    if (sides) *sides = &band.borderSides;
+    return &band.attributes;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The placement of the current view's selected panel; false when none is selected.
+bool SelectedPanel(PanelPlacement* placement) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->panelTable || view->currentPanel < 1 || view->currentPanel > view->panelCount)
+    return false;
+  const PanelEntry& e = view->panelTable[view->currentPanel - 1];
+  *placement = PanelPlacement{e.kind, e.layout};
+  return true;
+}
+
+}  // namespace
+
+void ApplyAttributesToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh) {
+  PanelPlacement placement{};
+  if (!SelectedPanel(&placement)) return;
+  PanelAttributes* colours = GetPanelColours(placement, nullptr);
+  if (!colours) return;
+  DrawAttributes merged{colours->lineColour, colours->fillColour, colours->textColour, colours->shadowColour,
+                        colours->lineWidth,  colours->lineStyle,  FontSpec{}};
+  ApplyAttributeChange(&merged, change, selectionLow, selectionHigh);
+  *colours = PanelAttributesOf(merged);
+  if (DocumentData* d = GetCurrentDocumentData()) d->modified = 1;
+  if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
+}
+
 void InstallPanelServices() {
   SetPanelOriginSource([] { return PanelOrigin; });
   ViewObjectCalls calls;
   calls.selectPanelOrigin = [](const ObjectPlacement* placement) {
     if (placement) SetPlacementPanelOrigin(PanelPlacement{placement->kind, placement->layout});
   };
-  SetViewObjectCalls(&calls);
   ObjectViewCalls objects;
   objects.viewRectToDc = &ScaleViewRectToDc;
   objects.viewLengthToDc = &ScaleViewLengthToDc;
@@ -268,6 +321,17 @@ void InstallPanelServices() {
   objects.panelOriginUnset = [] { return PanelOriginUnset; };
   objects.findPanel = &FindPanelForRect;
   objects.drawBorderSide = &DrawBorderSide;
+  objects.applyAttributesToSelectedPanel = &ApplyAttributesToSelectedPanel;
+  objects.selectedPanelBorders = [](WORD* sides) -> BOOL {
+    PanelPlacement placement{};
+    WORD* held = nullptr;
+    if (!SelectedPanel(&placement) || !GetPanelColours(placement, &held) || !held) return FALSE;
+    *sides = *held;
+    return TRUE;
+  };
+  objects.hitTestAtPoint = &HitTestObjectAtPoint;
+  calls.callInViewDC = &CallObjectInPaintWalk;
   SetObjectViewCalls(&objects);
+  SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();
 }

@@ -68,6 +68,15 @@ void SetPlacementPanelOrigin(const PanelPlacement& placement);
 // panel, as objects are measured for growing.
 void SetPlacementPanelOriginUnscrolled(const PanelPlacement& placement);
 
+// --- The selected panel ------------------------------------------------------------------------------
+
+// The colours and border sides of a panel: a page area's, a layout's record line or repeating panel,
+// a band's; null for the body and any panel the view does not hold.
+PanelAttributes* GetPanelColours(const PanelPlacement& placement, WORD** sides);
+// Merges an attribute change (the selection bits in two words) into the colours of the current
+// view's selected panel and repaints the pane; nothing when no panel is selected.
+void ApplyAttributesToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh);
+
 // Installs the panels' part of the view windows: the panel origin objects' bounds are taken against
 // (SetPanelOriginSource), the data side's selection of an object's panel origin, and the summaries'
 // walk over the bands (InstallBandSummaryHooks).

@@ -477,6 +477,77 @@ int HitTestObjectsAt(POINT dcPoint, WalkCallback callback) {
   return PaintViewArea(around, callback, kWalkEveryObject, TRUE);
 }
 
+namespace {
+
+// What the walks below hand their callbacks: the point tested and the object hit; the call made
+// inside the painting context.
+POINT g_hitPoint{};
+WORD g_hitObject = 0;
+struct PendingCall {
+  ViewObjectEntry* object;
+  WORD message;
+  DWORD flags;
+  LPARAM parameter;
+};
+PendingCall g_call{};
+
+ViewObjectEntry* WalkedEntry(WORD index) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  return index >= 1 && index <= page.count ? &page.entries[index - 1] : nullptr;
+}
+
+int HitCallback(WORD index, WalkContext*) {
+  ViewObjectEntry* entry = WalkedEntry(index);
+  if (entry && SendObjectMessage(entry, kObjectHitTest, 0, reinterpret_cast<LPARAM>(&g_hitPoint)))
+    g_hitObject = index;
+  return 1;
+}
+
+int PendingCallCallback(WORD index, WalkContext*) {
+  ViewObjectEntry* entry = WalkedEntry(index);
+  if (entry && entry == g_call.object)
+    SendObjectMessage(entry, g_call.message, g_call.flags, g_call.parameter);
+  return 1;
+}
+
+}  // namespace
+
+WORD HitTestObjectAtPoint(POINT dcPoint) {
+  const POINT savedPoint = g_hitPoint;
+  const WORD savedHit = g_hitObject;
+  g_hitPoint = dcPoint;
+  g_hitObject = 0;
+  HitTestObjectsAt(dcPoint, &HitCallback);
+  const WORD hit = g_hitObject;
+  g_hitPoint = savedPoint;
+  g_hitObject = savedHit;
+  return hit;
+}
+
+LRESULT CallObjectInPaintWalk(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  const ViewState* state = GetCurrentViewState();
+  if (!object) return 0;
+  if (!state || !CurrentViewWindow || !CurrentViewDC || (state->displayFlags & kViewNoDataInDesign) ||
+      (state->modeWord & kViewModeGrid))
+    return SendObjectMessage(object, message, flags, parameter);
+  RECT client{};
+  GetClientRect(CurrentViewWindow, &client);
+  DPtoLP(CurrentViewDC, reinterpret_cast<POINT*>(&client), 2);
+  const PendingCall saved = g_call;
+  const ViewPoint origin = PanelOrigin;
+  const BOOL unset = PanelOriginUnset;
+  g_call = PendingCall{object, message, flags, parameter};
+  PaintViewArea(client, &PendingCallCallback,
+                message == kObjectSelectionHandles ? kWalkSpreadColumns : kWalkWithPagePanels,
+                (state->modeWord & kViewModeDesign) ? FALSE : TRUE);
+  g_call = saved;
+  PanelOrigin = origin;
+  PanelOriginUnset = unset;
+  return 0;
+}
+
 void PaintViewWindow(HWND pane) {
   static bool painting = false;
   PAINTSTRUCT ps;

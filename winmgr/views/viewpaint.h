@@ -11,13 +11,14 @@
 #include "wintypes.h"
 
 // What a walk does besides handing objects to its callback.
-inline constexpr WORD kWalkPaint = 0x0001;          // draws page frames, page panels, panel frames
-inline constexpr WORD kWalkTestArea = 0x0002;       // only objects meeting the area reach the callback
-inline constexpr WORD kWalkPanelLevel = 0x0004;     // the callback once per panel instance, index 0
-inline constexpr WORD kWalkEveryObject = 0x0008;    // every object of the panel, in the area or not
-inline constexpr WORD kWalkSpreadColumns = 0x0010;  // the label columns shown at once (design)
-inline constexpr WORD kWalkFrameOverArea = 0x0040;  // the page frame over the area, not the client
-inline constexpr WORD kWalkEveryRow = 0x0080;       // every row of a page, whatever the area
+inline constexpr WORD kWalkPaint = 0x0001;           // draws page frames, page panels, panel frames
+inline constexpr WORD kWalkTestArea = 0x0002;        // only objects meeting the area reach the callback
+inline constexpr WORD kWalkPanelLevel = 0x0004;      // the callback once per panel instance, index 0
+inline constexpr WORD kWalkEveryObject = 0x0008;     // every object of the panel, in the area or not
+inline constexpr WORD kWalkSpreadColumns = 0x0010;   // the label columns shown at once (design)
+inline constexpr WORD kWalkWithPagePanels = 0x0020;  // nothing else: any flag walks the page panels too
+inline constexpr WORD kWalkFrameOverArea = 0x0040;   // the page frame over the area, not the client
+inline constexpr WORD kWalkEveryRow = 0x0080;        // every row of a page, whatever the area
 
 // The flags objects are painted with on the screen.
 inline constexpr DWORD kPaintOnScreen = 0x10;
@@ -71,6 +72,16 @@ void DrawBorderSide(HDC dc, const PanelAttributes& attributes, int x1, int y1, i
 // Runs the walk over the 3 x 3 DC units around a point with a hit callback, which is handed every
 // object of the panel instances there and tests each itself: what the last walk answered.
 int HitTestObjectsAt(POINT dcPoint, WalkCallback callback);
+
+// The topmost object the 3 x 3 DC units around the point hit (object message 4 in each panel
+// instance walked, the last hit winning); 0 when none.
+WORD HitTestObjectAtPoint(POINT dcPoint);
+
+// Calls the object's handler inside the painting context: once for every record instance and page
+// area the pane's client area shows it in, each time with that instance's panel origin and clipping;
+// answers 0. In text mode and grid mode, or without a pane, the handler is called directly and its
+// answer given.
+LRESULT CallObjectInPaintWalk(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 
 // The normal object painter: object message 3 with kPaintOnScreen and the context.
 int PaintObjectCallback(WORD index, WalkContext* context);

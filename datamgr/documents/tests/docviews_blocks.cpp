@@ -769,7 +769,7 @@ std::vector<WORD> ViewreadTabChain(const ViewObjectTable& page, const std::vecto
 void ExpectTabChainOfPositions(const std::vector<WORD>& positions, bool reversedDrawing) {
   ViewObjectTable page{};
   for (WORD position : positions) {
-    const WORD index = AddViewObject(&page);
+    const WORD index = LinkNewViewObject(&page);
     ASSERT_NE(index, 0);
     page.entries[index - 1].tabPosition = position;
     page.entries[index - 1].nextTab = 77;  // stale links from before
@@ -907,7 +907,7 @@ TEST(ViewreadTabChains, EntriesOutsideTheDrawingChainAreLeftAlone) {
     SCOPED_TRACE(c.what);
     ViewObjectTable page{};
     for (WORD position : positions) {
-      const WORD index = AddViewObject(&page);
+      const WORD index = LinkNewViewObject(&page);
       ASSERT_NE(index, 0);
       page.entries[index - 1].tabPosition = position;
       page.entries[index - 1].nextTab = 77;
@@ -1217,10 +1217,10 @@ TEST(ViewreadObjectEntries, RoomAskedForAtOnceThenGrowthByNine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.before << " " << c.reserve << " " << c.after);
     ViewObjectTable page{};
-    for (WORD i = 0; i < c.before; ++i) ASSERT_NE(AddViewObject(&page), 0);
+    for (WORD i = 0; i < c.before; ++i) ASSERT_NE(LinkNewViewObject(&page), 0);
     for (WORD i = 0; i < page.count; ++i) page.entries[i].tabPosition = static_cast<WORD>(100 + i);
     ASSERT_TRUE(ReserveViewObjects(&page, c.reserve));
-    for (WORD i = 0; i < c.after; ++i) ASSERT_NE(AddViewObject(&page), 0);
+    for (WORD i = 0; i < c.after; ++i) ASSERT_NE(LinkNewViewObject(&page), 0);
     EXPECT_EQ(page.capacity, c.capacity);
     EXPECT_EQ(page.count, c.before + c.after);
     // Objects held before keep their place; the drawing chain runs through all in order.
@@ -1345,7 +1345,7 @@ TEST_F(ViewBlocks, ViewreadObjectsKeepingTheirDataInTheViewReadBackAndGoWithIt) 
   for (WORD p = 0; p < 2; ++p) {
     const WORD objects = p == 0 ? 60 : 3;
     for (WORD i = 0; i < objects; ++i) {
-      const WORD index = AddViewObject(&v->pages[p]);
+      const WORD index = LinkNewViewObject(&v->pages[p]);
       ViewObjectEntry& e = v->pages[p].entries[index - 1];
       e.kind = kOtherKind;
       e.handler = &ViewreadStoreHandler;

@@ -155,7 +155,7 @@ inline HANDLE MakeView(DocumentData* d, const char* name, WORD kind,
   v->pages = new ViewObjectTable[pages.size()]();
   for (size_t p = 0; p < pages.size(); ++p) {
     for (const ObjectSpec& spec : pages[p]) {
-      const WORD index = AddViewObject(&v->pages[p]);
+      const WORD index = LinkNewViewObject(&v->pages[p]);
       ViewObjectEntry& e = v->pages[p].entries[index - 1];
       e.kind = kTestKind;
       e.handler = &TestHandler;

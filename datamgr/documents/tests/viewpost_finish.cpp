@@ -234,7 +234,7 @@ LRESULT ChangingHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM) {
   const ViewObjectEntry* before = page.entries;
   EXPECT_TRUE(GrowViewObjects(&page));
   EXPECT_NE(page.entries, before);
-  const WORD added = AddViewObject(&page);
+  const WORD added = LinkNewViewObject(&page);
   EXPECT_EQ(added, 4);
   page.entries[added - 1].handler = &ChangingHandler;
   page.entries[added - 1].kind = added;
@@ -268,7 +268,7 @@ TEST(ViewpostPasses, APassFollowsTheChainAsAHandlerLeavesItInTheArrayAsItMoved) 
     ViewRecord v{};
     ViewObjectTable page{};
     for (WORD k = 1; k <= 3; ++k) {
-      ASSERT_EQ(AddViewObject(&page), k);
+      ASSERT_EQ(LinkNewViewObject(&page), k);
       page.entries[k - 1].handler = &ChangingHandler;
       page.entries[k - 1].kind = k;
     }

@@ -67,7 +67,7 @@ class ViewPlacements : public DocFileTest {
     }
     const std::vector<BandLayout*> layouts = Numbered(v);
     auto add = [&](ViewObjectTable& page, size_t number) {
-      const WORD index = AddViewObject(&page);
+      const WORD index = LinkNewViewObject(&page);
       ViewObjectEntry& e = page.entries[index - 1];
       e.kind = kTestKind;
       e.handler = &TestHandler;

@@ -73,7 +73,7 @@ std::string PieceBytes(WORD page, WORD object) {
 }
 
 void AddPieceObject(ViewRecord* v, WORD page, WORD n) {
-  const WORD index = AddViewObject(&v->pages[page]);
+  const WORD index = LinkNewViewObject(&v->pages[page]);
   ASSERT_NE(index, 0);
   ViewObjectEntry& e = v->pages[page].entries[index - 1];
   e.kind = kOtherKind;
@@ -461,7 +461,7 @@ TEST(ViewallocHandles, AViewsFreeDestroysEachObjectWithAHandlerOnceInIndexOrder)
     WORD number = 0;
     for (size_t p = 0; p < c.counts.size(); ++p) {
       for (WORD k = 0; k < c.counts[p]; ++k) {
-        const WORD index = AddViewObject(&v->pages[p]);
+        const WORD index = LinkNewViewObject(&v->pages[p]);
         ASSERT_EQ(index, k + 1);
         ViewObjectEntry& e = v->pages[p].entries[index - 1];
         e.kind = ++number;

@@ -103,7 +103,7 @@ class MenusOverAView : public ::testing::Test {
     view->pages = new ViewObjectTable[kPages]{};
     view->pageCount = kPages;
     view->currentPage = 1;
-    const WORD index = AddViewObject(&view->pages[0]);
+    const WORD index = LinkNewViewObject(&view->pages[0]);
     if (index == 0) return nullptr;
     view->pages[0].entries[index - 1].handler = &AnsweringObject;
     UnlockViewRecord(handle);

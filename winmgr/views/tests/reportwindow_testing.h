@@ -158,7 +158,7 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
   // An object of the tests' kind in the placement of the view's first design page.
   TestObject* AddObject(HANDLE view, WORD kind, const LongRect& bounds) {
     ViewRecord* v = LockViewRecord(view);
-    const WORD index = AddViewObject(&v->pages[0]);
+    const WORD index = LinkNewViewObject(&v->pages[0]);
     ViewObjectEntry& entry = v->pages[0].entries[index - 1];
     objects_.push_back(std::make_unique<TestObject>());
     objects_.back()->bounds = bounds;

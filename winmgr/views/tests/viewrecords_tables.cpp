@@ -18,7 +18,7 @@ TEST(ObjectTable, ANewTableOfTheDefaultCapacityHoldsNineObjects) {
   EXPECT_EQ(page.drawHead, 0);
   EXPECT_EQ(page.tabHead, 0);
   for (WORD i = 1; i <= 9; ++i) {
-    EXPECT_EQ(AddViewObject(&page), i);
+    EXPECT_EQ(LinkNewViewObject(&page), i);
     // Each new object is the front-most, outside the tab order.
     EXPECT_EQ(page.drawHead, i);
     EXPECT_EQ(page.entries[i - 1].previousTab, -1);

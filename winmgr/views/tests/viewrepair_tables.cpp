@@ -75,7 +75,7 @@ class ViewRepair : public SampleWindow {
   // A box on the view's first page, placed in the layout (null: the page body).
   void Place(HANDLE view, FieldBox* box, BandLayout* layout) {
     ViewRecord* v = LockViewRecord(view);
-    const WORD index = AddViewObject(&v->pages[0]);
+    const WORD index = LinkNewViewObject(&v->pages[0]);
     ViewObjectEntry& entry = v->pages[0].entries[index - 1];
     entry.kind = box->kind;
     entry.handler = &FieldBoxHandler;

@@ -67,7 +67,7 @@ inline HANDLE AddTestView(DocumentData* d, const char* name, std::vector<TestBox
   view->pages = static_cast<ViewObjectTable*>(NewViewPiece(view, sizeof(ViewObjectTable)));
   view->inViewBlock |= kViewPagesInBlock;
   for (TestBox& box : *boxes) {
-    const WORD index = AddViewObject(&view->pages[0]);
+    const WORD index = LinkNewViewObject(&view->pages[0]);
     ViewObjectEntry& entry = view->pages[0].entries[index - 1];
     entry.kind = kTestBoxKind;
     entry.handler = &TestBoxHandler;

@@ -1,0 +1,4 @@
+// The messages of the object tables.
+#pragma once
+
+#define IDS_OBJECT_TABLE_DAMAGED 33990
