@@ -162,6 +162,7 @@ DWORD AddViewObject(const ViewObjectEntry& record, WORD flags, const ObjectPlace
   // The free entry is the head of the chain only when the links are damaged: linking it again
   // would make the chain a ring.
   if (index == page->drawHead) {
+    page->nextFree = index;
     ReportDamagedTable();
     return 0;
   }
