@@ -2,14 +2,12 @@
 // in the same run (cairo given each character's glyph and advance once, as the layer keeps them); prints
 // how many times longer the layer takes (the aim is under 1.3).
 #include <benchmark/benchmark.h>
-#include <cairo-ft.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/cairo_glyphs.h"
 #include "bench/ratio_reporter.h"
 #include "gdi.h"
 
@@ -66,38 +64,11 @@ void BM_Layer(benchmark::State& state) {
 
 void BM_Cairo(benchmark::State& state) {
   Canvas canvas;
-  FT_Library lib;
-  FT_Init_FreeType(&lib);
-  FT_Face face;
-  FT_New_Face(lib, kFontFile, 0, &face);
-  cairo_font_face_t* cface = cairo_ft_font_face_create_for_ft_face(face, 0);
   cairo_t* cr = cairo_create(canvas.surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_font_face(cr, cface);
-  cairo_set_font_size(cr, 12);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  // Each character's glyph and advance looked up once, as the layer keeps them for its fonts, so that
-  // a cell's text becomes glyphs without a lookup per character.
-  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-  unsigned long glyphOf[128] = {};
-  double advanceOf[128] = {};
-  for (int ch = 32; ch < 127; ++ch) {
-    const char one[2] = {static_cast<char>(ch), 0};
-    cairo_glyph_t* found = nullptr;
-    int count = 0;
-    if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, one, 1, &found, &count, nullptr, nullptr, nullptr) ==
-            CAIRO_STATUS_SUCCESS &&
-        count == 1) {
-      cairo_text_extents_t extents;
-      cairo_scaled_font_glyph_extents(scaled, found, 1, &extents);
-      glyphOf[ch] = found[0].index;
-      advanceOf[ch] = extents.x_advance;
-    }
-    cairo_glyph_free(found);
-  }
+  bench::CairoGlyphs glyphs(cr, kFontFile, 12);
+  const cairo_font_extents_t& fe = glyphs.Extents();
   const std::vector<std::string> texts = CellTexts();
-  std::vector<cairo_glyph_t> glyphs;
   for (auto _ : state) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
@@ -111,23 +82,12 @@ void BM_Cairo(benchmark::State& state) {
         cairo_save(cr);
         cairo_clip(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        const std::string& t = texts[r * kCols + c];
-        glyphs.resize(t.size());
-        double at = x + 3;
-        for (size_t i = 0; i < t.size(); ++i) {
-          const auto ch = static_cast<unsigned char>(t[i]) & 0x7F;
-          glyphs[i] = cairo_glyph_t{glyphOf[ch], at, y + 3 + fe.ascent};
-          at += advanceOf[ch];
-        }
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        glyphs.Show(cr, texts[r * kCols + c], x + 3, y + 3 + fe.ascent);
         cairo_restore(cr);
       }
     cairo_surface_flush(canvas.surface);
   }
   cairo_destroy(cr);
-  cairo_font_face_destroy(cface);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
 }
 
 BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond);
