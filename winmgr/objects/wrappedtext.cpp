@@ -36,6 +36,27 @@ bool FontSelected(const FontSpec& font, WORD scale) {
          (!GetCurrentViewState() || cache.fontScale == scale);
 }
 
+// The font's height at 100 %, measured on the reference DC. At another scale the font is taken from
+// the font cache at 100 % and put into the reference DC only to be measured, so that the pen,
+// brushes and font of the draw cache stay as they are (painting at a zoom makes nothing anew).
+LONG FullScaleHeight(const FontSpec& font, HDC reference, WORD scale) {
+  if (scale == kViewScaleFull) return SelectedReferenceMetrics().tmHeight;
+  const BOOL small = SmallFontAsked;
+  HFONT full = nullptr;
+  {
+    const HeldViewScale held(kViewScaleFull);
+    full = GetCachedFont(font, TRUE);
+  }
+  SmallFontAsked = small;
+  if (!full) return 0;
+  HGDIOBJ shown = SelectObject(reference, full);
+  TEXTMETRIC metrics{};
+  const BOOL measured = GetTextMetrics(reference, &metrics);
+  SelectObject(reference, shown);
+  ReleaseCachedFont(full);
+  return measured ? metrics.tmHeight : 0;
+}
+
 SHORT Clamp16(LONG value) {
   return static_cast<SHORT>(std::clamp<LONG>(value, -32768, 32767));
 }
@@ -131,14 +152,10 @@ WORD DrawWrappedText(LPCSTR text, const RECT& box, TextExtentRect* extent, WORD 
   HDC reference = TextReferenceDC ? TextReferenceDC : dc;
 
   const WORD scale = CurrentViewScale();
-  LONG fullHeight = 0;
-  {
-    const HeldViewScale full(kViewScaleFull);
-    SelectDrawAttributes(attributes, 0, kSelectFont);
-    if (FontSelected(attributes.font, kViewScaleFull)) fullHeight = SelectedReferenceMetrics().tmHeight;
-  }
   SelectDrawAttributes(attributes, 0, kSelectFont);
-  if (!FontSelected(attributes.font, scale) || fullHeight <= 0) return 0;
+  if (!FontSelected(attributes.font, scale)) return 0;
+  const LONG fullHeight = FullScaleHeight(attributes.font, reference, scale);
+  if (fullHeight <= 0) return 0;
   const TEXTMETRIC metrics = SelectedReferenceMetrics();
   const LONG pitch = MulDivRound(fullHeight, kViewScaleFull, scale);
   if (pitch <= 0 || metrics.tmMaxCharWidth <= 0 || metrics.tmHeight <= 0) return 0;
@@ -163,6 +180,8 @@ WORD DrawWrappedText(LPCSTR text, const RECT& box, TextExtentRect* extent, WORD 
   const bool printing = GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
   const WORD style = attributes.font.flags;
   const UINT options = (flags & kWrapTextOutOptions) | ETO_CLIPPED;
+  // The lines set the mode each for itself; the draw cache's stays for the painting after them.
+  const int mode = GetBkMode(dc);
 
   LPCSTR at = text;
   LONG top = box.top;
@@ -214,6 +233,7 @@ WORD DrawWrappedText(LPCSTR text, const RECT& box, TextExtentRect* extent, WORD 
     at = next;
   }
   const bool allLaidOut = *at == '\0';
+  SetBkMode(dc, mode);
 
   if (extent) {
     extent->right = Clamp16(usedRight);

@@ -445,4 +445,30 @@ TEST_F(WrappedText, TheViewsScaleWordIsAsItWasAfterwards) {
   EXPECT_EQ(used.bottom, BoxOf(0, 0).top + 2 * SelectedReferenceMetrics().tmHeight);
 }
 
+TEST_F(WrappedText, RepaintingAtAZoomMakesNoPenBrushOrFontAnew) {
+  SetScale(32);
+  DrawAttributes a = TextAttributes(kTwelvePoint, 0, kYellow);
+  a.lineColour = kInk;
+  const RECT box = BoxOf(3000, 3000);
+  ASSERT_EQ(DrawWrappedText("one two\rthree", box, nullptr, ETO_OPAQUE, a, 0), 1);
+  GdiResetCreationCounts();
+  const DWORD live = GdiDebugObjectCount();
+  HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  for (int i = 0; i < 3; ++i) {
+    TextExtentRect used{};
+    DrawWrappedText("one two\rthree", box, nullptr, ETO_OPAQUE, a, 0);
+    DrawWrappedText("one two\rthree", box, &used, kWrapCountLines, a, 0);
+  }
+  const GdiCreationCounts made = GdiGetCreationCounts();
+  EXPECT_EQ(made.pens, 0);
+  EXPECT_EQ(made.brushes, 0);
+  EXPECT_EQ(made.fonts, 0);
+  EXPECT_EQ(GdiDebugObjectCount(), live);
+  // The font of the zoom stays selected, and the background mode the fill gave.
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  DrawWrappedText("one", box, nullptr, 0, a, 0);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+}
+
 }  // namespace
