@@ -27,3 +27,23 @@ inline WORD ViewStateScale(const ViewState* state) {
 inline WORD CurrentViewScale() {
   return ViewStateScale(GetCurrentViewState());
 }
+
+// The current view's scale word held at another value while something is measured or selected
+// there (at 100 %: kViewScaleFull), and put back as it was when the holder goes. Without a current
+// view it does nothing.
+class HeldViewScale {
+ public:
+  explicit HeldViewScale(WORD scale)
+      : state_(GetCurrentViewState()), saved_(state_ ? state_->scaleWord : kViewScaleFull) {
+    if (state_) state_->scaleWord = scale;
+  }
+  ~HeldViewScale() {
+    if (state_) state_->scaleWord = saved_;
+  }
+  HeldViewScale(const HeldViewScale&) = delete;
+  HeldViewScale& operator=(const HeldViewScale&) = delete;
+
+ private:
+  ViewState* state_;
+  WORD saved_;
+};

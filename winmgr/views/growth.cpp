@@ -76,23 +76,6 @@ bool AnythingGrows(ViewObjectTable* page) {
   return false;
 }
 
-// The scale word at 100 % while the objects are measured, as it was afterwards.
-class FullScale {
- public:
-  FullScale() : state_(GetCurrentViewState()), saved_(state_ ? state_->scaleWord : kViewScaleFull) {
-    if (state_) state_->scaleWord = kViewScaleFull;
-  }
-  ~FullScale() {
-    if (state_) state_->scaleWord = saved_;
-  }
-  FullScale(const FullScale&) = delete;
-  FullScale& operator=(const FullScale&) = delete;
-
- private:
-  ViewState* state_;
-  WORD saved_;
-};
-
 // Whether the panel of the placement is shown for the band mask: a band of the layout when its bit
 // is set, anything else always.
 bool PanelShown(const PanelPlacement& placement, const BandLayout* layout, WORD mask) {
@@ -196,7 +179,7 @@ void ComputeGrownObjects(const BandLayout* layout, BYTE* record, WORD bandMask) 
     UnlockTable();
     return;
   }
-  const FullScale scale;
+  const HeldViewScale scale(kViewScaleFull);
   const int pixel = TwipsPerPixel > 0 ? TwipsPerPixel : 1;
   std::vector<bool> done(count, false);
   std::vector<DcRect> designed(count);
@@ -297,7 +280,7 @@ LONG PanelGrownBottom(const PanelPlacement& placement, BOOL designed) {
     UnlockTable();
     return 0;
   }
-  const FullScale scale;
+  const HeldViewScale scale(kViewScaleFull);
   const bool panelGrows = PanelGrowFlags(placement) != 0;
   constexpr LONG kNone = INT32_MIN;
   LONG dcBottom = kNone;
