@@ -2,14 +2,18 @@
 // selected, when a pen, brush or font is made again, and what clearing the cache leaves behind.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "datamgr/documents/viewrecord.h"
 #include "gdi.h"
 #include "gdi/testing.h"
 #include "testing/picturecompare.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/drawcache.h"
+#include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/tests/attributes_testing.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/viewunits.h"
 
 namespace {
 
@@ -193,6 +197,27 @@ TEST_F(AttributeCanvas, APenIsMadeAgainOnlyForWhatItWasMadeFor) {
   }
   // Each pen made took the place of the one before: one pen and one brush are alive.
   EXPECT_EQ(GdiDebugObjectCount(), live + 2);
+}
+
+TEST_F(AttributeCanvas, WithTheViewWindowsConversionsASolidPenFollowsTheZoom) {
+  const ObjectViewCalls saved = GetObjectViewCalls();
+  ObjectViewCalls calls = saved;
+  calls.viewLengthToDc = &ScaleViewLengthToDc;
+  SetObjectViewCalls(&calls);
+  UseView(kViewScaleFull);
+  DrawAttributes a = Plain();
+  a.lineWidth = 3 * kOnePointLine;
+  // 60 twips at 100 %, 30 at 50 % (scale 32), 120 at 200 % (scale 8); a hairline stays one unit.
+  for (const auto& [scale, width] : {std::pair<WORD, LONG>{16, 60}, {32, 30}, {8, 120}}) {
+    view.scaleWord = scale;
+    SelectDrawAttributes(a, 0, 0);
+    EXPECT_EQ(SelectedPen(dc).lopnWidth.x, width) << scale;
+  }
+  a.lineWidth = 1;
+  view.scaleWord = 32;
+  SelectDrawAttributes(a, 0, 0);
+  EXPECT_EQ(SelectedPen(dc).lopnWidth.x, 1);
+  SetObjectViewCalls(&saved);
 }
 
 TEST_F(AttributeCanvas, TheAnswerIsTheViewScaleAndTheTextColoursHighWord) {
