@@ -72,6 +72,7 @@ struct Px {
 
 struct BorderCase {
   const char* name;
+  const char* reference;
   WORD sides;
   DWORD line;
   std::initializer_list<Px> expected;
@@ -82,6 +83,7 @@ struct BorderCase {
 // outer corner and the inner ones at the inner corner.
 const BorderCase kBorders[] = {
     {"border-all.png",
+     "border-all.png",
      kBorderTop | kBorderBottom | kBorderLeft | kBorderRight,
      kRed,
      {{7, 7, kRed},          {56, 7, kRed},        {7, 40, kRed},         {56, 40, kRed},
@@ -92,6 +94,7 @@ const BorderCase kBorders[] = {
       {55, 20, kYellow},     {30, 39, kYellow},    {10, 10, kBackground}, {6, 6, kBackground},
       {57, 41, kBackground}, {30, 20, kBackground}}},
     {"border-top-left.png",
+     "border-top-left.png",
      kBorderTop | kBorderLeft,
      kRed,
      {{7, 7, kRed},
@@ -106,6 +109,7 @@ const BorderCase kBorders[] = {
       {9, 40, kBackground},
       {8, 8, kYellow}}},
     {"border-bottom-right.png",
+     "border-bottom-right.png",
      kBorderBottom | kBorderRight,
      kRed,
      {{56, 40, kRed},
@@ -117,6 +121,7 @@ const BorderCase kBorders[] = {
       {56, 7, kBackground},
       {55, 39, kYellow}}},
     {"border-top.png",
+     "border-top.png",
      kBorderTop,
      kRed,
      {{8, 7, kRed},
@@ -126,8 +131,9 @@ const BorderCase kBorders[] = {
       {7, 7, kBackground},
       {56, 9, kBackground},
       {30, 8, kYellow}}},
-    // A palette colour draws; the lines then lie on a strip of the brush all the same.
+    // A palette colour of the same red draws the same picture.
     {"border-palette.png",
+     "border-all.png",
      kBorderTop | kBorderBottom | kBorderLeft | kBorderRight,
      PALETTERGB(0xC8, 0, 0),
      {{7, 7, kRed}, {30, 8, kYellow}}},
@@ -145,7 +151,7 @@ TEST_F(PaintedAttributes, BorderSidesAreTwoLinesWhoseCornersMeetWithTheGapFilled
     const Picture picture(made);
     ASSERT_TRUE(picture.Ok());
     for (const Px& p : c.expected) EXPECT_EQ(picture.At(p.x, p.y), p.colour) << "at " << p.x << "," << p.y;
-    picturetest::ExpectSamePixels(made, ReferenceDir(), c.name);
+    picturetest::ExpectSamePixels(made, ReferenceDir(), c.reference);
   }
   SelectObject(dc, old);
   DeleteObject(brush);

@@ -2,6 +2,7 @@
 // selected, when a pen, brush or font is made again, and what clearing the cache leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "datamgr/documents/viewrecord.h"
@@ -246,6 +247,9 @@ TEST_F(AttributeCanvas, TheFontIsMadeOnceAndGoesIntoTheReferenceAndScreenDcsToo)
   EXPECT_EQ(GetCurrentObject(screen, OBJ_FONT), font);
   EXPECT_GT(SelectedReferenceMetrics().tmHeight, 0);
   EXPECT_GT(SelectedScreenMetrics().tmHeight, 0);
+  // The line height is the taller of the two, in view units (16 to a twip without the view windows).
+  EXPECT_EQ(SelectedLineHeight(),
+            16 * std::max(SelectedReferenceMetrics().tmHeight, SelectedScreenMetrics().tmHeight));
   EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0x80));
   // Alignment bits are no part of the font: the same font serves.
   a.font.flags |= 0x2000;
