@@ -149,6 +149,22 @@ HGLOBAL GetMemoData(DWORD fieldId, BYTE* record, DWORD* length) {
   return handle;
 }
 
+void FreeFieldValueBlock(HGLOBAL value, DWORD fieldId, BYTE* record) {
+  if (!value) return;
+  // A find request's text is always made for the caller.
+  if (IsFindMode(GetCurrentViewState())) {
+    GlobalFree(value);
+    return;
+  }
+  // The values of calculated fields and variables belong to the calculation, and so does any other
+  // table's the document holds no file for: none of them was read for the caller.
+  const WORD tableId = FieldTable(fieldId);
+  if (tableId == kCalcTableId || tableId == kVariableTableId) return;
+  if (!TableOf(GetCurrentDocumentData(), tableId)) return;
+  if (record && FindCacheEntry(tableId, record)) return;
+  GlobalFree(value);
+}
+
 int CompareMemoStates(WORD tableId, WORD operation) {
   DocumentData* d = GetCurrentDocumentData();
   TableDescriptor* t = TableOf(d, tableId);

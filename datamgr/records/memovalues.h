@@ -35,9 +35,15 @@ SHORT ReadMemoValue(BYTE* reference, const BYTE* recordId, const TableDescriptor
                     const FieldDescriptor* field, MemoValue* out);
 
 // The value of a memo or picture field for the record, or null when it has none; *length (may be
-// null) gets its length, 0 for none. The block of a record being edited belongs to the edit buffer;
-// any other the caller frees.
+// null) gets its length, 0 for none. The block of a record being edited belongs to the edit buffer
+// and that of a calculated field or variable to its value; a find request's text and a value read
+// from the table are the caller's. FreeFieldValueBlock gives back any of them.
 HGLOBAL GetMemoData(DWORD fieldId, BYTE* record, DWORD* length);
+// Gives back a block GetMemoData answered once it was drawn or copied: in find mode it is freed;
+// otherwise it is kept when it belongs to a calculated field, a variable, another table the document
+// holds no file for, or the edit buffer's pending row of the record, and freed when it was read for
+// the caller.
+void FreeFieldValueBlock(HGLOBAL value, DWORD fieldId, BYTE* record);
 
 // Asks the driver for the current memo state of every memo and picture value of the table's pending
 // record. Compare: a state that differs marks its value to be written and makes the answer 0. Store:

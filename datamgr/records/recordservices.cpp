@@ -14,6 +14,7 @@
 #include "datamgr/records/fielddefaults.h"
 #include "datamgr/records/joinedits.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/memovalues.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/tablewrites.h"
 #include "datamgr/records/validation.h"
@@ -141,8 +142,9 @@ int RecordServices::StoreMemoFieldValue(DWORD, BYTE*, HGLOBAL, DWORD) {
   return 0;
 }
 
-// Without the views nobody knows whether the block is shared: it is left alone.
-void RecordServices::FreeFieldValueBlock(HGLOBAL, DWORD, BYTE*) {}
+void RecordServices::FreeFieldValueBlock(HGLOBAL value, DWORD fieldId, BYTE* record) {
+  ::FreeFieldValueBlock(value, fieldId, record);
+}
 
 HWND RecordServices::MainFrame() {
   return nullptr;

@@ -69,7 +69,8 @@ class RecordServices {
   // Stores a memo or picture value into the edit buffer's memo record of the field, keeping the block
   // on success; nonzero on success. The stand-in stores nothing.
   virtual int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, DWORD length);
-  // Frees a fetched memo or picture value block unless the edit buffer or the record cache owns it.
+  // Frees a fetched memo or picture value block unless the edit buffer or the record cache owns it;
+  // the stand-in follows the rules of FreeFieldValueBlock (datamgr/records/memovalues.h).
   virtual void FreeFieldValueBlock(HGLOBAL value, DWORD fieldId, BYTE* record);
   virtual void RequestMenuUpdate(WORD mode);
   // The window the Esc of an abandoned edit is posted to; null for none.

@@ -24,9 +24,12 @@ Table& TheTable() {
 }  // namespace
 
 void* Register(std::unique_ptr<Object> obj) {
-  if (obj->kind == Kind::Pen) ++g_made.pens;
-  if (obj->kind == Kind::Brush) ++g_made.brushes;
-  if (obj->kind == Kind::Font) ++g_made.fonts;
+  // A stock object is made once, on its first use, and is no caller's making.
+  if (!obj->stock) {
+    if (obj->kind == Kind::Pen) ++g_made.pens;
+    if (obj->kind == Kind::Brush) ++g_made.brushes;
+    if (obj->kind == Kind::Font) ++g_made.fonts;
+  }
   Table& t = TheTable();
   const std::uintptr_t id = t.next;
   t.next += 4;

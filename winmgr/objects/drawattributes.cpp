@@ -252,40 +252,50 @@ void DrawBorderSides(HDC dc, const PanelAttributes& attributes, int left, int to
   const bool hasBottom = sides & kBorderBottom;
   const bool hasLeft = sides & kBorderLeft;
   const bool hasRight = sides & kBorderRight;
-  // The strip between a side's two lines is filled first, so that the lines lie on its edges.
-  if ((attributes.lineColour & 0xFC000000) == 0) {
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    if (hasTop) Rectangle(dc, left - p, top - p, right + p, top + p + 1);
-    if (hasBottom) Rectangle(dc, left - p, bottom - p, right + p, bottom + p + 1);
-    if (hasLeft) Rectangle(dc, left - p, top - p, left + p + 1, bottom + p);
-    if (hasRight) Rectangle(dc, right - p, top - p, right + p + 1, bottom + p);
-    SelectObject(dc, oldPen);
-  }
   // Each side's outer line reaches one pixel length past the corner where the neighbour is drawn,
   // its inner line stops one pixel length short of it there, so that the corners meet.
-  const WORD hairline = 0x10;
   auto outer = [p](bool neighbour) { return neighbour ? p : 0; };
+  const int outerLeft = left - outer(hasLeft);
+  const int outerTop = top - outer(hasTop);
+  const int outerRight = right + outer(hasRight);
+  const int outerBottom = bottom + outer(hasBottom);
+  // The strip between a side's two lines is filled first, so that the lines lie on its edges; it
+  // runs as far as the outer line. Without a pen a rectangle leaves out its last device pixel
+  // column and row, which the rectangles reach one device pixel further for.
+  if ((attributes.lineColour & 0xFC000000) == 0) {
+    POINT pixel[2] = {{0, 0}, {1, 1}};
+    DPtoLP(dc, pixel, 2);
+    const int dx = std::max(1, static_cast<int>(pixel[1].x - pixel[0].x));
+    const int dy = std::max(1, static_cast<int>(pixel[1].y - pixel[0].y));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    if (hasTop) Rectangle(dc, outerLeft, top - p, outerRight + dx, top + p + dy);
+    if (hasBottom) Rectangle(dc, outerLeft, bottom - p, outerRight + dx, bottom + p + dy);
+    if (hasLeft) Rectangle(dc, left - p, outerTop, left + p + dx, outerBottom + dy);
+    if (hasRight) Rectangle(dc, right - p, outerTop, right + p + dx, outerBottom + dy);
+    SelectObject(dc, oldPen);
+  }
+  const WORD hairline = 0x10;
   if (hasTop) {
-    ObjectDrawBorderSide(dc, attributes, left - outer(hasLeft), top - p, right + outer(hasRight), top - p,
-                         hairline | kBorderTop, sides);
+    ObjectDrawBorderSide(dc, attributes, outerLeft, top - p, outerRight, top - p, hairline | kBorderTop,
+                         sides);
     ObjectDrawBorderSide(dc, attributes, left + outer(hasLeft), top + p, right - outer(hasRight), top + p,
                          hairline | kBorderTop, sides);
   }
   if (hasBottom) {
-    ObjectDrawBorderSide(dc, attributes, left - outer(hasLeft), bottom + p, right + outer(hasRight),
-                         bottom + p, hairline | kBorderBottom, sides);
+    ObjectDrawBorderSide(dc, attributes, outerLeft, bottom + p, outerRight, bottom + p,
+                         hairline | kBorderBottom, sides);
     ObjectDrawBorderSide(dc, attributes, left + outer(hasLeft), bottom - p, right - outer(hasRight),
                          bottom - p, hairline | kBorderBottom, sides);
   }
   if (hasLeft) {
-    ObjectDrawBorderSide(dc, attributes, left - p, top - outer(hasTop), left - p, bottom + outer(hasBottom),
-                         hairline | kBorderLeft, sides);
+    ObjectDrawBorderSide(dc, attributes, left - p, outerTop, left - p, outerBottom, hairline | kBorderLeft,
+                         sides);
     ObjectDrawBorderSide(dc, attributes, left + p, top + outer(hasTop), left + p, bottom - outer(hasBottom),
                          hairline | kBorderLeft, sides);
   }
   if (hasRight) {
-    ObjectDrawBorderSide(dc, attributes, right + p, top - outer(hasTop), right + p, bottom + outer(hasBottom),
-                         hairline | kBorderRight, sides);
+    ObjectDrawBorderSide(dc, attributes, right + p, outerTop, right + p, outerBottom, hairline | kBorderRight,
+                         sides);
     ObjectDrawBorderSide(dc, attributes, right - p, top + outer(hasTop), right - p, bottom - outer(hasBottom),
                          hairline | kBorderRight, sides);
   }

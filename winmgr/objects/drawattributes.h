@@ -98,19 +98,23 @@ void OutlinePen(const DrawAttributes& attributes, WORD withFont);
 // Moves the right and bottom edges out by the shadow unless the shadow colour is exactly kNoColour.
 void ExtendRectForShadow(const ViewObjectEntry* object, RECT* rect);
 
-// The sides of a field's frame drawn as two lines two pixel lengths apart (line style 7).
+// The sides of a field's frame drawn as two lines two pixel lengths apart (line style 7), one pixel
+// length outside and one inside the edge; where two sides meet their outer lines meet at the outer
+// corner and their inner ones at the inner corner, and a side with no neighbour ends at the edge.
 inline constexpr WORD kBorderTop = 0x1;
 inline constexpr WORD kBorderBottom = 0x2;
 inline constexpr WORD kBorderLeft = 0x4;
 inline constexpr WORD kBorderRight = 0x8;
-// The strip between the lines is filled with the DC's brush when the line colour is valid.
+// The strip between the lines is filled with the DC's brush when the line colour is valid; the
+// lines come from the view windows (ObjectDrawBorderSide).
 void DrawBorderSides(HDC dc, const PanelAttributes& attributes, int left, int top, int right, int bottom,
                      WORD sides);
 
-// 1 when the point lies strictly inside the ellipse inscribed in the rectangle. An ellipse one pixel
-// high or wide is its axis segment.
+// 1 when the point lies strictly inside the ellipse inscribed in the rectangle (the ends of its axes
+// do not). An ellipse one unit high or wide is its axis segment: every point of its rectangle.
 int PointInEllipse(const RECT& rect, POINT point);
-// 0 when the rectangle misses the ellipse inscribed in the first, lying wholly in a corner outside it.
+// 0 when the rectangle misses the first one or lies wholly in one of its corners outside the
+// ellipse inscribed in it; else 1.
 int EllipseMeetsRect(const RECT& ellipse, const RECT& rect);
 
 // 0 when left equals right and top equals bottom (a click, not a drag), else 1.

@@ -1,4 +1,4 @@
-// The font cache: eight fonts shared by every painter, each with a use count and the moment of its
+// The font cache: eight fonts shared by every painter, each with a use count and the order of its
 // last use, so that the fonts views draw with are made once and kept while views repaint. A font
 // is deleted only when its slot is needed for another one, or when a font cannot be made and the
 // unused ones are given up to make room.

@@ -13,6 +13,10 @@
 // The feedback procedure of a drag: draws the candidate rectangle (view units) of the object.
 using OutlineProcedure = void (*)(ViewObjectEntry* object, const LongRect& rect);
 
+// The design-mode track of a drag that draws its feedback with the outline procedure.
+using DragOutlineTracker = LRESULT (*)(OutlineProcedure outline, LPARAM tracking, ViewObjectEntry* object,
+                                       WORD phase, WORD flags, const LongRect& bounds);
+
 struct ObjectViewCalls {
   // A view rectangle in view-DC units against the scroll origin. None: divided by 16.
   RECT (*viewRectToDc)(const LongRect& rect) = nullptr;
@@ -39,9 +43,7 @@ struct ObjectViewCalls {
   void (*constrainObjectMove)(LongRect* rect, LONG dx, LONG dy, const LongRect* bounds) = nullptr;
   // The exclusive-or feedback of moving objects in design mode. None: a track that ended with no
   // rectangle (0).
-  LRESULT(*trackDragOutline)
-  (OutlineProcedure outline, LPARAM tracking, ViewObjectEntry* object, WORD phase, WORD flags,
-   const LongRect& bounds) = nullptr;
+  DragOutlineTracker trackDragOutline = nullptr;
   // With a limit: the screen area the object of the repeated record body covers over all record
   // instances, when it lies within the limit. None: no area (FALSE).
   BOOL (*objectArea)(ViewObjectEntry* object, const LongRect* limit, LongRect* area) = nullptr;

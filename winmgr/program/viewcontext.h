@@ -14,8 +14,8 @@ extern HDC DrawingDC;
 // The DC text is measured on for the current view, and the one the draw cache was made for.
 extern HDC TextReferenceDC;
 extern HDC DrawCacheDC;
-// The height of one screen pixel in twips, measured when the first view window is made: the pixel
-// length objects draw their shadows, handles and borders in.
+// The height of one screen pixel in twips, measured on the view DC whenever a view window is made:
+// the pixel length objects draw their shadows, handles and borders in.
 extern int TwipsPerPixel;
 
 // A view state's scale word: view units per twip of its DC, 16 (100 %) without a state or with none

@@ -22,11 +22,14 @@ HDC ChooseReferenceDc() {
 }
 
 void TakeReferenceDc() {
-  TextReferenceDC = ChooseReferenceDc();
-  if (TextReferenceDC != DrawCacheDC) {
-    ResetViewDrawCache();
-    DrawCacheDC = TextReferenceDC;
+  HDC reference = ChooseReferenceDc();
+  if (reference != DrawCacheDC) {
+    // The cache's font is still selected into the reference DC the cache was made for: that one
+    // gets the system font back, not the new one.
+    ClearDrawCache(DrawingDC, DrawCacheDC, CurrentViewDC);
+    DrawCacheDC = reference;
   }
+  TextReferenceDC = reference;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "datamgr/records/memohandles.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/pendingvalues.h"
+#include "datamgr/records/recordservices.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel/memory.h"
 #include "utils/submem.h"
@@ -251,6 +252,47 @@ TEST_F(PendingValues, MemoOfARecordBeingEditedIsTheBuffersOwn) {
   EXPECT_EQ(length, 0u);
   FreeEditBuffer();  // frees the entered value with the buffer
   EXPECT_EQ(GlobalDebugObjectCount(), objects);
+}
+
+TEST_F(PendingValues, AValueBlockIsFreedOnlyWhenItWasMadeForTheCaller) {
+  PutRecord(1, {1, 5});
+  BYTE* pending = PutPending(1, 0x80, {1, 5});
+  ASSERT_NE(pending, nullptr);
+  struct Case {
+    const char* what;
+    WORD mode;
+    DWORD fieldId;
+    bool ownRecord;  // else no record
+    DWORD freed;
+  } cases[] = {
+      {"a calculated field's", 0, MakeFieldId(kCalcTableId, 1), true, 0},
+      {"a variable's", 0, MakeFieldId(kVariableTableId, 2), true, 0},
+      {"a pseudo-table's", 0, MakeFieldId(kPseudoTableId, 1), true, 0},
+      {"a table the document has not", 0, MakeFieldId(9, 1), true, 0},
+      {"the pending row's", 0, MakeFieldId(1, 1), true, 0},
+      {"a row that is not pending", 0, MakeFieldId(2, 1), true, 1},
+      {"a value with no record", 0, MakeFieldId(1, 1), false, 1},
+      {"a calculated field's in find mode", kViewModeFind, MakeFieldId(kCalcTableId, 1), true, 1},
+      {"the pending row's in find mode", kViewModeFind, MakeFieldId(1, 1), true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.modeWord = c.mode;
+    for (bool services : {false, true}) {
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+      ASSERT_NE(block, nullptr);
+      const DWORD objects = GlobalDebugObjectCount();
+      BYTE* record = c.ownRecord ? record_ : nullptr;
+      if (services)
+        GetRecordServices().FreeFieldValueBlock(block, c.fieldId, record);
+      else
+        FreeFieldValueBlock(block, c.fieldId, record);
+      EXPECT_EQ(objects - GlobalDebugObjectCount(), c.freed) << services;
+      if (!c.freed) GlobalFree(block);
+    }
+  }
+  state_.modeWord = 0;
+  FreeFieldValueBlock(nullptr, MakeFieldId(1, 1), record_);
 }
 
 TEST_F(PendingValues, CalculatedMemoGivesItsOwnBlock) {

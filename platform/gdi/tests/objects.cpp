@@ -203,3 +203,14 @@ TEST(Objects, CreationCountsAndFontFailures) {
   GdiResetCreationCounts();
   EXPECT_EQ(GdiGetCreationCounts().pens, 0);
 }
+
+TEST(Objects, StockObjectsAreNoCallersMaking) {
+  GdiResetCreationCounts();
+  for (int index :
+       {NULL_PEN, BLACK_PEN, WHITE_PEN, NULL_BRUSH, BLACK_BRUSH, LTGRAY_BRUSH, SYSTEM_FONT, ANSI_VAR_FONT})
+    EXPECT_NE(GetStockObject(index), nullptr) << index;
+  const GdiCreationCounts counts = GdiGetCreationCounts();
+  EXPECT_EQ(counts.pens, 0);
+  EXPECT_EQ(counts.brushes, 0);
+  EXPECT_EQ(counts.fonts, 0);
+}

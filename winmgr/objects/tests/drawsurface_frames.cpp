@@ -207,12 +207,7 @@ class FrameCanvas : public ::testing::Test {
     Clear();
   }
   // The whole picture in the background colour.
-  void Clear() {
-    const RECT all{0, 0, kSide * kTwipsPerPixel, kSide * kTwipsPerPixel};
-    HBRUSH background = CreateSolidBrush(kBackground);
-    FillRect(dc, &all, background);
-    DeleteObject(background);
-  }
+  void Clear() { surfacetest::FillCanvas(dc, kSide, kBackground); }
   void TearDown() override {
     SelectObject(dc, old);
     DeleteDC(dc);

@@ -20,6 +20,14 @@ inline void MapToTwips(HDC dc) {
   SetViewportExtEx(dc, kPixelsPerInch, kPixelsPerInch, nullptr);
 }
 
+// The whole of a side x side pixel picture on such a DC in one colour.
+inline void FillCanvas(HDC dc, int side, COLORREF colour) {
+  const RECT all{0, 0, side * kTwipsPerPixel, side * kTwipsPerPixel};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+}
+
 // A rectangle of device pixels in the twips of such a DC.
 inline ShapeRect Twips(const RECT& pixels) {
   return ShapeRect{
