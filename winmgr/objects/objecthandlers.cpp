@@ -12,25 +12,23 @@ LRESULT AnswerKindOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* objec
   return message == kObjectGetKind ? kind : next(object, message, flags, parameter);
 }
 
-}  // namespace
-
-LRESULT BaseObjectHandler(ViewObjectEntry*, WORD message, DWORD, LPARAM) {
-  switch (message) {
-    case kObjectGetKind:
-      return kObjectKindRectangle;
-    case kObjectRead:
-      return kStreamDamaged;
-    default:
-      return 0;
-  }
+// A kind that treats nothing yet but its kind, and whose stored and clipboard forms carry data of its
+// own that nothing reads yet: reading only the common part would leave the reader out of step.
+LRESULT AnswerKindRefuseReadOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* object, WORD message,
+                                     DWORD flags, LPARAM parameter) {
+  if (message == kObjectRead) return kStreamDamaged;
+  if (message == kObjectPaste) return 0;
+  return AnswerKindOrHandOn(kind, next, object, message, flags, parameter);
 }
+
+}  // namespace
 
 LRESULT DataObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return BaseObjectHandler(object, message, flags, parameter);
 }
 
 LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT RectangleHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
@@ -50,33 +48,38 @@ LRESULT LineHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM p
 }
 
 LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT MacroButtonHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT IllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT OleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseReadOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags,
+                                      parameter);
 }

@@ -11,6 +11,7 @@
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/constrainmove.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
 
@@ -268,6 +269,7 @@ void InstallPanelServices() {
   objects.panelOriginUnset = [] { return PanelOriginUnset; };
   objects.findPanel = &FindPanelForRect;
   objects.drawBorderSide = &DrawBorderSide;
+  objects.constrainObjectMove = &ConstrainObjectMove;
   SetObjectViewCalls(&objects);
   InstallBandSummaryHooks();
 }
