@@ -163,6 +163,11 @@ Record OldHead(DWORD line) {
       .L(kFill);
 }
 
+// A record of the revisions with a flag long, up to it (all its bits set).
+Record WithFlagLong() {
+  return OldHead(0x00000080).L(0x000000FF).L(kNoColour).W(320).W(0).L(240).W(3).W(0x0200).W(0).L(0xFFFFFFFF);
+}
+
 std::vector<OldCase> OldCases() {
   return {
       // Before revision 10 the size was stored doubled; a weightless bold font is bold; the sunken
@@ -218,18 +223,7 @@ std::vector<OldCase> OldCases() {
       // The flag long, of which only bits 0 and 31 were in use, and still one byte for the macros.
       {"revision 40",
        40,
-       OldHead(0x00000080)
-           .L(0x000000FF)
-           .L(kNoColour)
-           .W(320)
-           .W(0)
-           .L(240)
-           .W(3)
-           .W(0x0200)
-           .W(0)
-           .L(0xFFFFFFFF)
-           .B(0x09)
-           .bytes,
+       WithFlagLong().B(0x09).bytes,
        0x00000080,
        0x000000FF,
        kNoColour,
@@ -241,20 +235,7 @@ std::vector<OldCase> OldCases() {
       // The three macros.
       {"revision 53",
        53,
-       OldHead(0x00000080)
-           .L(0x000000FF)
-           .L(kNoColour)
-           .W(320)
-           .W(0)
-           .L(240)
-           .W(3)
-           .W(0x0200)
-           .W(0)
-           .L(0xFFFFFFFF)
-           .W(4)
-           .W(5)
-           .W(6)
-           .bytes,
+       WithFlagLong().W(4).W(5).W(6).bytes,
        0x00000080,
        0x000000FF,
        kNoColour,
@@ -266,20 +247,7 @@ std::vector<OldCase> OldCases() {
       // The whole flag long.
       {"revision 54",
        54,
-       OldHead(0x00000080)
-           .L(0x000000FF)
-           .L(kNoColour)
-           .W(320)
-           .W(0)
-           .L(240)
-           .W(3)
-           .W(0x0200)
-           .W(0)
-           .L(0xFFFFFFFF)
-           .W(4)
-           .W(5)
-           .W(6)
-           .bytes,
+       WithFlagLong().W(4).W(5).W(6).bytes,
        0x00000080,
        0x000000FF,
        kNoColour,
