@@ -12,12 +12,13 @@ LRESULT AnswerKindOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* objec
   return message == kObjectGetKind ? kind : next(object, message, flags, parameter);
 }
 
-// A kind that treats nothing yet but its kind, and whose stored and clipboard forms carry data of its
-// own that nothing reads yet: reading only the common part would leave the reader out of step.
-LRESULT AnswerKindRefuseReadOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* object, WORD message,
+// A kind that treats nothing yet but its kind, and whose objects hold data of their own that nothing
+// makes, reads or pastes yet: such an object is not created, and reading only its common part would
+// leave the reader out of step.
+LRESULT AnswerKindRefuseDataOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* object, WORD message,
                                      DWORD flags, LPARAM parameter) {
   if (message == kObjectRead) return kStreamDamaged;
-  if (message == kObjectPaste) return 0;
+  if (message == kObjectCreate || message == kObjectPaste) return 0;
   return AnswerKindOrHandOn(kind, next, object, message, flags, parameter);
 }
 
@@ -28,7 +29,7 @@ LRESULT DataObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LP
 }
 
 LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT RectangleHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
@@ -48,38 +49,38 @@ LRESULT LineHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM p
 }
 
 LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags,
+  return AnswerKindRefuseDataOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags,
                                       parameter);
 }
 
 LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags,
+  return AnswerKindRefuseDataOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags,
                                       parameter);
 }
 
 LRESULT MacroButtonHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags,
+  return AnswerKindRefuseDataOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags,
                                       parameter);
 }
 
 LRESULT IllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags,
+  return AnswerKindRefuseDataOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags,
                                       parameter);
 }
 
 LRESULT OleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseReadOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags,
+  return AnswerKindRefuseDataOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags,
                                       parameter);
 }

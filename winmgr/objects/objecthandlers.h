@@ -4,9 +4,9 @@
 // object's handler (a button is a framed text) and then the base; every other kind straight to the
 // base, which gives every object its common behaviour (baseobject.cpp) and answers 0 to whatever it
 // does not know. A kind whose own behaviour is not built yet answers only its kind (kObjectGetKind);
-// one whose stored form carries data of its own also refuses to read a stored object
-// (kStreamDamaged), so that a view holding one is left out of its document as a whole rather than
-// read out of step.
+// one whose objects hold data of their own also refuses to create or paste an object and to read a
+// stored one (kStreamDamaged), so that a view holding one is left out of its document as a whole
+// rather than read out of step.
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"

@@ -112,7 +112,7 @@ TEST(ObjectKinds, CodesNoHandlerKnowsAnswerZeroAndChangeNothing) {
   }
 }
 
-TEST(ObjectKinds, AStoredObjectWithDataNoKindCanReadYetIsRefusedAsDamaged) {
+TEST(ObjectKinds, AnObjectWithDataNoKindCanMakeYetIsRefusedAndItsStoredFormDamaged) {
   InstallObjectKinds();
   // Enough bytes for the common part: a kind that read only it would answer 0.
   const std::vector<BYTE> bytes(400, 0);
@@ -126,6 +126,8 @@ TEST(ObjectKinds, AStoredObjectWithDataNoKindCanReadYetIsRefusedAsDamaged) {
     SetObjectHandler(kind, &record);
     EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), kStreamDamaged) << kind;
     EXPECT_EQ(GetMemoryStreamPosition(stream), 0u) << kind << " read nothing";
+    const LongRect where{0, 0, 100, 100};
+    EXPECT_EQ(SendObjectMessage(&record, kObjectCreate, 0, reinterpret_cast<LPARAM>(&where)), 0) << kind;
   }
   // The shapes store only the common part, which the base reads.
   for (WORD kind : {7, 8, 9, 10, 11}) {
@@ -134,6 +136,8 @@ TEST(ObjectKinds, AStoredObjectWithDataNoKindCanReadYetIsRefusedAsDamaged) {
     const DWORD before = GetMemoryStreamPosition(stream);
     EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), 0) << kind;
     EXPECT_EQ(GetMemoryStreamPosition(stream) - before, 56u) << kind;
+    const LongRect where{0, 0, 100, 100};
+    EXPECT_EQ(SendObjectMessage(&record, kObjectCreate, 0, reinterpret_cast<LPARAM>(&where)), 1) << kind;
   }
   SetStreamVersion(version);
   ClearDocumentInput();
