@@ -363,13 +363,17 @@ struct LayoutWalk {
   }
 };
 
+}  // namespace
+
 BandLayout* LayoutAt(ViewRecord* v, WORD index) {
-  if (index == 0) return nullptr;
+  if (index == 0 || !v) return nullptr;
   LayoutWalk walk;
   walk.wanted = index;
   walk.Visit(v->mainLayout);
   return walk.found;
 }
+
+namespace {
 
 // The tree's layouts by their preorder number, gathered once for the placements of a view's
 // objects (many objects, few layouts); a number past what the table holds is found by a walk.

@@ -36,9 +36,9 @@ enum ObjectMessage : WORD {
   kObjectRead = 26,          // parameter: DocumentInput*; answers 0 or a stream status
   kObjectWrite = 27,         // parameter: ArchiveStream* (no buffer: straight to the block); 0 or a status
   kObjectDataSize = 28,      // answers the bytes its data takes in the file
-  kObjectPlaceInPanel = 29,  // files up to revision 6: parameter the placement to fill
+  kObjectPlaceInPanel = 29,  // files up to revision 6 and placing by a rectangle (kObjectPlaceAtRectFlag)
   kObjectTransparent = 30,
-  kObjectAlign = 31,
+  kObjectAlign = 31,    // parameter: the Align command's request
   kObjectUngroup = 32,  // a group's: flags kObjectUngroupKeepFlag, or kObjectRegroupFlag after reading
   kObjectWindowMessage = 33,
   kObjectCopy = 34,
@@ -69,7 +69,7 @@ enum ObjectMessage : WORD {
   kObjectCountFaces = 56,  // parameter: BYTE* usage array indexed by face (set to 1 for each face used)
   kObjectSetCharFormat = 57,
   kObjectTabOrder = 58,
-  kObjectMoveBy = 59,
+  kObjectMoveBy = 59,  // parameter: POINT* holding the distances (view units)
   kObjectItemNotice = 60,
   kObjectSizeForWidth = 61,
   kObjectResolvePlacement = 62,  // parameter: ObjectPlacement* whose layout is still its stored number
@@ -132,6 +132,40 @@ inline constexpr DWORD kObjectFormatAsShown = 4096;
 // kObjectUngroup: regroup the members after an ungroup that kept the group.
 inline constexpr DWORD kObjectRegroupFlag = 0x0008;
 inline constexpr DWORD kObjectUngroupKeepFlag = 0x0010;
+// kObjectPaint: ask kObjectNonPrinting first and paint nothing where the object is hidden.
+inline constexpr DWORD kObjectPaintSkipHidden = 0x0020;
+// kObjectHitTest: what the parameter is (flags value).
+inline constexpr DWORD kObjectHitPoint = 0;     // a device point, x in the low word and y in the high
+inline constexpr DWORD kObjectHitOverlap = 1;   // a view rectangle the object must meet
+inline constexpr DWORD kObjectHitEnclosed = 2;  // a view rectangle the object must lie in
+// kObjectBounds: grown by the outer half of the pen, shrunk by its inner half, in view-DC units.
+inline constexpr DWORD kObjectBoundsOuter = 0x01;
+inline constexpr DWORD kObjectBoundsInner = 0x02;
+inline constexpr DWORD kObjectBoundsInDc = 0x40;
+// The tracking messages' phase: the first call of a resize, and a drag that ended.
+inline constexpr DWORD kObjectTrackFirst = 0x01;
+inline constexpr DWORD kObjectTrackEnded = 0x04;
+// kObjectSetRect: the whole rectangle, or only its left, top, right or bottom, or its right and bottom
+// as a width and a height from the new left and top; kObjectSetRectPlaced as kObjectPlaceInPanel sends
+// it once it placed an object by a rectangle.
+inline constexpr DWORD kObjectSetRectWhole = 0x0008;
+inline constexpr DWORD kObjectSetRectLeft = 0x0010;
+inline constexpr DWORD kObjectSetRectTop = 0x0020;
+inline constexpr DWORD kObjectSetRectRight = 0x0040;
+inline constexpr DWORD kObjectSetRectBottom = 0x0080;
+inline constexpr DWORD kObjectSetRectWidth = 0x0200;
+inline constexpr DWORD kObjectSetRectHeight = 0x0400;
+inline constexpr DWORD kObjectSetRectPlaced = 0x0900;
+// kObjectRefresh: the object only, without asking the frame to redisplay.
+inline constexpr DWORD kObjectRefreshQuiet = 0x0010;
+// kObjectPlaceInPanel: without it the parameter is the ObjectPlacement to fill and the object is
+// placed by its stored rectangle; with it the parameter is an ObjectPlaceRequest (viewrecord.h).
+inline constexpr DWORD kObjectPlaceAtRectFlag = 0x0001;
+// kObjectColour: the colours the flags name.
+inline constexpr DWORD kObjectColourFill = 0x1;
+inline constexpr DWORD kObjectColourLine = 0x2;
+inline constexpr DWORD kObjectColourText = 0x4;
+inline constexpr DWORD kObjectColourShadow = 0x8;
 
 // The object kinds, as each kind's handler answers kObjectGetKind.
 enum ObjectKind : WORD {

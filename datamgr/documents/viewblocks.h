@@ -44,6 +44,10 @@ int WriteBandLayout(const BandLayout* layout);
 // The layouts read lie in the view's blocks.
 int ReadBandLayout(ViewRecord* view, BandLayout* parent, WORD depth, BandLayout** out);
 
+// The layout of the view's tree at a 1-based number counted in preorder from its main layout (1 is
+// the main layout): null for 0 or past the tree.
+BandLayout* LayoutAt(ViewRecord* view, WORD index);
+
 // The label gaps of files that did not store them, from the label area, the label size and the
 // columns.
 void ComputeLabelGaps(ViewRecord* view);

@@ -317,6 +317,12 @@ struct ObjectPlacement {
   WORD layoutIndex;
   BandLayout* layout;  // resolved once the layouts are read
 };
+// What kObjectPlaceInPanel takes with kObjectPlaceAtRectFlag: the rectangle to place the object by
+// (absolute view units) and the placement it fills.
+struct ObjectPlaceRequest {
+  LongRect rect;
+  ObjectPlacement placement;
+};
 
 // The drawing chain of a page runs from its head, the front-most object, to its tail, the back-most:
 // painting, bounds and writing walk from the tail along the previous links (back to front, the

@@ -17,6 +17,11 @@ LRESULT ChartObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, L
     case kObjectCreate:
       // Without the chart engine no chart can be made.
       return 0;
+    case kObjectRead:
+      // Nor read: its stored form carries the chart's own data after the common part.
+      return kStreamDamaged;
+    case kObjectPaste:
+      return 0;
     default:
       return g_next ? g_next(object, message, flags, parameter) : 0;
   }

@@ -12,25 +12,24 @@ LRESULT AnswerKindOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* objec
   return message == kObjectGetKind ? kind : next(object, message, flags, parameter);
 }
 
-}  // namespace
-
-LRESULT BaseObjectHandler(ViewObjectEntry*, WORD message, DWORD, LPARAM) {
-  switch (message) {
-    case kObjectGetKind:
-      return kObjectKindRectangle;
-    case kObjectRead:
-      return kStreamDamaged;
-    default:
-      return 0;
-  }
+// A kind that treats nothing yet but its kind, and whose objects hold data of their own that nothing
+// makes, reads or pastes yet: such an object is not created, and reading only its common part would
+// leave the reader out of step.
+LRESULT AnswerKindRefuseDataOrHandOn(WORD kind, ObjectHandler next, ViewObjectEntry* object, WORD message,
+                                     DWORD flags, LPARAM parameter) {
+  if (message == kObjectRead) return kStreamDamaged;
+  if (message == kObjectCreate || message == kObjectPaste) return 0;
+  return AnswerKindOrHandOn(kind, next, object, message, flags, parameter);
 }
+
+}  // namespace
 
 LRESULT DataObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return BaseObjectHandler(object, message, flags, parameter);
 }
 
 LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT RectangleHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
@@ -50,33 +49,38 @@ LRESULT LineHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM p
 }
 
 LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindCheckBox, DataObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT PictureFieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindPictureField, DataObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT MacroButtonHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindMacroButton, TextObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT IllustrationHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindIllustration, BaseObjectHandler, object, message, flags,
+                                      parameter);
 }
 
 LRESULT OleObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindOle, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT GroupHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindGroup, BaseObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT EmbeddedGridHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags, parameter);
+  return AnswerKindRefuseDataOrHandOn(kObjectKindEmbeddedGrid, BaseObjectHandler, object, message, flags,
+                                      parameter);
 }

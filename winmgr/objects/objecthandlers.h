@@ -2,16 +2,44 @@
 // hands every other one on, unchanged, along its chain: a field, a check box or radio button and a
 // picture field to the data-bound objects' handler and then the base; a macro button to the text
 // object's handler (a button is a framed text) and then the base; every other kind straight to the
-// base, which answers 0 to whatever it does not know. A kind whose own behaviour is not built yet
-// answers only its kind (kObjectGetKind); until the base's own behaviour is built it answers the
-// rectangle's kind, and refuses to read a stored object (kStreamDamaged), so that a view holding one
-// is left out of its document as a whole rather than read out of step.
+// base, which gives every object its common behaviour (baseobject.cpp) and answers 0 to whatever it
+// does not know. A kind whose own behaviour is not built yet answers only its kind (kObjectGetKind);
+// one whose objects hold data of their own also refuses to create or paste an object and to read a
+// stored one (kStreamDamaged), so that a view holding one is left out of its document as a whole
+// rather than read out of step.
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"
 #include "wintypes.h"
 
 LRESULT BaseObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
+// What the Align command asks of each object (kObjectAlign): the rectangle to align to, the vertical
+// and horizontal choice, for distributing the running point (view units) and the switch, and the
+// rectangle the object is to take, which the caller moves it to; its right and bottom hold the gaps
+// the caller sets for distributing.
+struct ObjectAlignRequest {
+  LongRect target;
+  BYTE horizontal;
+  BYTE vertical;
+  const POINT* running;
+  WORD distribute;
+  LongRect result;
+};
+// The choices: vertically the top, the middle or the bottom, or distributed; horizontally onto the
+// design grid, the left, the centre or the right, or distributed.
+inline constexpr BYTE kAlignTop = 0x01;
+inline constexpr BYTE kAlignMiddle = 0x02;
+inline constexpr BYTE kAlignBottom = 0x04;
+inline constexpr BYTE kAlignDistributeDown = 0x08 | 0x10;
+inline constexpr BYTE kAlignToGrid = 0x04;
+inline constexpr BYTE kAlignLeft = 0x08;
+inline constexpr BYTE kAlignCentre = 0x10;
+inline constexpr BYTE kAlignRight = 0x20;
+inline constexpr BYTE kAlignDistributeAcross = 0x40;
+// The base's constraint while an object is sized with a handle: the moving corner on the design grid
+// and, for an object that answers kObjectSizeForWidth, on whole lines of its font below the fixed
+// corner (and no narrower than its least width), kept within the limit.
+void SnapResizeToLines(const LongRect* limit, POINT* moving, const POINT* fixed, ViewObjectEntry* object);
 // The common part of the objects that show a field: the field, check box and picture field.
 LRESULT DataObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 

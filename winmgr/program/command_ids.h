@@ -263,6 +263,7 @@
 #define IDM_LAST_FILL_COLOR 5055
 #define IDM_FIRST_LINE_COLOR 5056
 #define IDM_LAST_LINE_COLOR 5527
+#define IDM_FIRST_SHADOW_COLOR 5272  // the second part of the line-colour range sets the shadow
 #define IDM_FIRST_LINE_WIDTH 5528
 #define IDM_LAST_LINE_WIDTH 5537
 

@@ -13,6 +13,7 @@
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
+#include "winmgr/views/constrainmove.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
 
@@ -331,6 +332,7 @@ void InstallPanelServices() {
   };
   objects.hitTestAtPoint = &HitTestObjectAtPoint;
   calls.callInViewDC = &CallObjectInPaintWalk;
+  objects.constrainObjectMove = &ConstrainObjectMove;
   SetObjectViewCalls(&objects);
   SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();

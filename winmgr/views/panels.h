@@ -78,6 +78,7 @@ PanelAttributes* GetPanelColours(const PanelPlacement& placement, WORD** sides);
 void ApplyAttributesToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh);
 
 // Installs the panels' part of the view windows: the panel origin objects' bounds are taken against
-// (SetPanelOriginSource), the data side's selection of an object's panel origin, and the summaries'
-// walk over the bands (InstallBandSummaryHooks).
+// (SetPanelOriginSource), the data side's selection of an object's panel origin, the objects' view
+// calls (the conversions, bounds, panels, border sides and the move constraint of constrainmove.h),
+// and the summaries' walk over the bands (InstallBandSummaryHooks).
 void InstallPanelServices();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "datamgr/documents/docblocks.h"
 #include "datamgr/documents/documents_ids.h"
@@ -111,13 +112,36 @@ TEST(ObjectKinds, CodesNoHandlerKnowsAnswerZeroAndChangeNothing) {
   }
 }
 
-TEST(ObjectKinds, AStoredObjectNoKindCanReadYetIsRefusedAsDamaged) {
+TEST(ObjectKinds, AnObjectWithDataNoKindCanMakeYetIsRefusedAndItsStoredFormDamaged) {
   InstallObjectKinds();
-  for (WORD kind : {6, 7, 10, 12, 13, 14, 15, 18, 100, 101, 102, 104}) {
+  // Enough bytes for the common part: a kind that read only it would answer 0.
+  const std::vector<BYTE> bytes(400, 0);
+  MemoryStream* stream = CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()));
+  ASSERT_NE(stream, nullptr);
+  SetDocumentInput(stream);
+  const DWORD version = GetStreamVersion();
+  SetStreamVersion(kCurrentDocumentVersion);
+  for (WORD kind : {6, 12, 13, 14, 15, 18, 100, 101, 102, 104}) {
     ViewObjectEntry record{};
     SetObjectHandler(kind, &record);
     EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), kStreamDamaged) << kind;
+    EXPECT_EQ(GetMemoryStreamPosition(stream), 0u) << kind << " read nothing";
+    const LongRect where{0, 0, 100, 100};
+    EXPECT_EQ(SendObjectMessage(&record, kObjectCreate, 0, reinterpret_cast<LPARAM>(&where)), 0) << kind;
   }
+  // The shapes store only the common part, which the base reads.
+  for (WORD kind : {7, 8, 9, 10, 11}) {
+    ViewObjectEntry record{};
+    SetObjectHandler(kind, &record);
+    const DWORD before = GetMemoryStreamPosition(stream);
+    EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), 0) << kind;
+    EXPECT_EQ(GetMemoryStreamPosition(stream) - before, 56u) << kind;
+    const LongRect where{0, 0, 100, 100};
+    EXPECT_EQ(SendObjectMessage(&record, kObjectCreate, 0, reinterpret_cast<LPARAM>(&where)), 1) << kind;
+  }
+  SetStreamVersion(version);
+  ClearDocumentInput();
+  FreeMemoryStream(stream);
   // A chart cannot be made without its engine.
   ViewObjectEntry chart{};
   SetObjectHandler(kObjectKindChart, &chart);

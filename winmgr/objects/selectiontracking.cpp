@@ -1,0 +1,45 @@
+#include "winmgr/objects/selectiontracking.h"
+
+#include <cstdint>
+
+namespace {
+
+// Along one axis: an end of the first span lies within the second, ends included, or the first
+// spans the second.
+bool SpansMeet(LONG firstLow, LONG firstHigh, LONG secondLow, LONG secondHigh) {
+  auto within = [&](LONG v) { return v >= secondLow && v <= secondHigh; };
+  return within(firstLow) || within(firstHigh) || (firstLow <= secondLow && firstHigh >= secondHigh);
+}
+
+LONG ClampInto(LONG value, LONG low, LONG high) {
+  if (low >= high) return value;
+  return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+const LongRect* TrackSizeOutline(OutlineProcedure, SizeConstraintProcedure, ViewObjectEntry*, ObjectTracking*,
+                                 WORD) {
+  return nullptr;
+}
+
+void SnapToGrid(const LongRect*, POINT*) {}
+
+LONG SnapCoordinateToGrid(LONG value, LONG origin, LONG spacing) {
+  if (spacing <= 0) return value;
+  // In 64 bits: a damaged view's origin may lie anywhere in its range.
+  const std::int64_t d = std::int64_t{value} - origin;
+  const std::int64_t q = d / spacing + (2 * (d % spacing)) / spacing;
+  const std::int64_t snapped = origin + q * spacing;
+  return static_cast<LONG>(snapped < INT32_MIN ? INT32_MIN : (snapped > INT32_MAX ? INT32_MAX : snapped));
+}
+
+void ClampPointToRect(const LongRect& rect, POINT* point) {
+  if (!point) return;
+  point->x = ClampInto(point->x, rect.left, rect.right);
+  point->y = ClampInto(point->y, rect.top, rect.bottom);
+}
+
+int TestRectsOverlap(const LongRect& a, const LongRect& b) {
+  return SpansMeet(a.left, a.right, b.left, b.right) && SpansMeet(a.top, a.bottom, b.top, b.bottom) ? 1 : 0;
+}
