@@ -113,9 +113,43 @@ void ForEachPixel(DcObj* dc, const Region& area, const std::function<void(int, i
   ApplyRects(dc, area.Rects(), nullptr, fn);
 }
 
+namespace {
+
+// A solid copy onto an image surface goes straight into its pixels, rectangle by clip rectangle:
+// cairo's fill of a path of boxes costs several times the stores themselves.
+void FillSolidRects(DcObj* dc, const std::vector<RECT>& rects, DWORD colour) {
+  cairo_surface_t* s = dc->surface;
+  cairo_surface_flush(s);
+  const DWORD pixel =
+      cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32 ? 0xFF000000u | colour : colour;
+  const RECT surface{-dc->ox, -dc->oy, cairo_image_surface_get_width(s) - dc->ox,
+                     cairo_image_surface_get_height(s) - dc->oy};
+  RECT dirty{0, 0, 0, 0};
+  for (const RECT& c : EffectiveClip(dc).Rects()) {
+    RECT within;
+    if (!IntersectRect(&within, &c, &surface)) continue;
+    for (const RECT& a : rects) {
+      RECT r;
+      if (!IntersectRect(&r, &a, &within)) continue;
+      UnionRect(&dirty, &dirty, &r);
+      for (int y = r.top; y < r.bottom; ++y)
+        std::fill_n(Row(s, y + dc->oy) + dc->ox + r.left, r.right - r.left, pixel);
+    }
+  }
+  if (!IsRectEmpty(&dirty))
+    cairo_surface_mark_dirty_rectangle(s, dirty.left + dc->ox, dirty.top + dc->oy, dirty.right - dirty.left,
+                                       dirty.bottom - dirty.top);
+}
+
+}  // namespace
+
 void PaintRects(DcObj* dc, const std::vector<RECT>& rects, const Fill& fill, int rop2) {
   if (fill.none || rop2 == R2_NOP || rects.empty()) return;
   Fill f;
+  if (IsRaster(dc) && CopyFill(rop2, fill, f) && f.pat.empty()) {
+    FillSolidRects(dc, rects, f.color & 0xFFFFFFu);
+    return;
+  }
   if (CopyFill(rop2, fill, f) || !IsRaster(dc)) {
     if (!IsRaster(dc)) f = fill;
     cairo_t* cr = Cairo(dc);

@@ -8,6 +8,7 @@
 #include "classlib/dc.h"
 #include "resource/framework/dlgprocs.h"
 #include "winmgr/objects/drawcache.h"
+#include "winmgr/objects/keptpens.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/viewcontext.h"
@@ -45,9 +46,8 @@ void SelectPen(HDC dc, const DrawAttributes& attributes, bool view, WORD scale) 
     width = std::max(1, static_cast<int>(ObjectViewLengthToDc(attributes.lineWidth)));
   HPEN pen = nullptr;
   if (IsValidColour(attributes.lineColour))
-    pen = CreatePen(PenStyleOf(attributes.lineStyle), width, DeviceColour(attributes.lineColour));
+    pen = GetKeptPen(PenStyleOf(attributes.lineStyle), width, DeviceColour(attributes.lineColour));
   SelectObject(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
-  if (cache.pen) DeleteObject(cache.pen);
   cache.pen = pen;
   cache.penColour = attributes.lineColour;
   cache.penWidth = attributes.lineWidth;
@@ -60,7 +60,7 @@ void SelectFill(HDC dc, const DrawAttributes& attributes) {
   DrawCache& cache = GetDrawCache();
   if (cache.fillKnown && cache.fillColour == attributes.fillColour) return;
   HBRUSH brush = nullptr;
-  if (IsValidColour(attributes.fillColour)) brush = CreateSolidBrush(DeviceColour(attributes.fillColour));
+  if (IsValidColour(attributes.fillColour)) brush = GetKeptBrush(DeviceColour(attributes.fillColour));
   if (brush) {
     SelectObject(dc, brush);
     SetBkMode(dc, OPAQUE);
@@ -68,7 +68,6 @@ void SelectFill(HDC dc, const DrawAttributes& attributes) {
     SelectObject(dc, GetStockObject(NULL_BRUSH));
     SetBkMode(dc, TRANSPARENT);
   }
-  if (cache.fillBrush) DeleteObject(cache.fillBrush);
   cache.fillBrush = brush;
   cache.fillColour = attributes.fillColour;
   cache.fillKnown = TRUE;
@@ -81,10 +80,8 @@ void SelectFill(HDC dc, const DrawAttributes& attributes) {
 void MakeShadowBrush(const DrawAttributes& attributes) {
   DrawCache& cache = GetDrawCache();
   if (cache.shadowKnown && cache.shadowColour == attributes.shadowColour) return;
-  if (cache.shadowBrush) DeleteObject(cache.shadowBrush);
-  cache.shadowBrush = IsValidColour(attributes.shadowColour)
-                          ? CreateSolidBrush(DeviceColour(attributes.shadowColour))
-                          : nullptr;
+  cache.shadowBrush =
+      IsValidColour(attributes.shadowColour) ? GetKeptBrush(DeviceColour(attributes.shadowColour)) : nullptr;
   cache.shadowColour = attributes.shadowColour;
   cache.shadowKnown = TRUE;
 }

@@ -1,6 +1,7 @@
 #include "winmgr/objects/drawcache.h"
 
 #include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/keptpens.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ void ClearDrawCache(HDC drawing, HDC reference, HDC screen) {
   }
   if (cache.fontInReferenceDc && reference) SelectObject(reference, GetStockObject(SYSTEM_FONT));
   if (cache.fontInScreenDc && screen) SelectObject(screen, GetStockObject(SYSTEM_FONT));
-  if (cache.pen) DeleteObject(cache.pen);
-  if (cache.fillBrush) DeleteObject(cache.fillBrush);
-  if (cache.shadowBrush) DeleteObject(cache.shadowBrush);
+  DeleteKeptPens();
   ReleaseCachedFont(cache.font);
   cache = DrawCache{};
 }

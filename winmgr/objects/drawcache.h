@@ -12,7 +12,7 @@ struct DrawCache {
   // Each "known" flag says the member beside it holds what is selected; a cleared cache knows
   // nothing, so that the next selection makes everything afresh.
   BOOL penKnown;
-  HPEN pen;  // null while the stock null pen is selected
+  HPEN pen;  // null while the stock null pen is selected; kept for reuse (keptpens.h)
   DWORD penColour;
   WORD penWidth;  // the line width it was made for (view units)
   WORD penStyle;
@@ -42,6 +42,6 @@ struct DrawCache {
 DrawCache& GetDrawCache();
 // Forgets everything the cache holds: the stock black pen and brush and the system font go into
 // the drawing DC when the cache had selected anything there, the system font back into the
-// reference and screen DCs where the cache's font was selected, the pen and brushes are deleted and
+// reference and screen DCs where the cache's font was selected, the kept pens and brushes are deleted and
 // the font is released to the font cache.
 void ClearDrawCache(HDC drawing, HDC reference, HDC screen);

@@ -187,7 +187,9 @@ TEST_F(AttributeCanvas, APenIsMadeAgainOnlyForWhatItWasMadeFor) {
       {"a dashed style", [](DrawAttributes* x, ViewState*) { x->lineStyle = kLineStyleDash; }, 1},
       {"the line width of a dashed line", [](DrawAttributes* x, ViewState*) { x->lineWidth = 960; }, 0},
       {"the line colour", [](DrawAttributes* x, ViewState*) { x->lineColour = RGB(0, 0x80, 0); }, 1},
-      {"the view's scale", [](DrawAttributes*, ViewState* v) { v->scaleWord = 32; }, 1},
+      // Selected again, but the pen of that width is the one kept: without the view windows'
+      // conversions a width does not follow the zoom.
+      {"the view's scale", [](DrawAttributes*, ViewState* v) { v->scaleWord = 32; }, 0},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -196,8 +198,26 @@ TEST_F(AttributeCanvas, APenIsMadeAgainOnlyForWhatItWasMadeFor) {
     SelectDrawAttributes(a, 0, 0);
     EXPECT_EQ(GdiGetCreationCounts().pens, s.newPens);
   }
-  // Each pen made took the place of the one before: one pen and one brush are alive.
-  EXPECT_EQ(GdiDebugObjectCount(), live + 2);
+  // The four pens and two brushes made are kept for reuse until the cache is cleared.
+  EXPECT_EQ(GdiDebugObjectCount(), live + 6);
+  ClearDrawCache(dc, dc, dc);
+  EXPECT_EQ(GdiDebugObjectCount(), live);
+}
+
+// Objects painted in turn in a few sets of attributes make each pen and brush once: the sets' pens
+// and brushes are kept, however the objects alternate.
+TEST_F(AttributeCanvas, AlternatingSetsOfAttributesMakeTheirPensAndBrushesOnce) {
+  UseView(kViewScaleFull);
+  DrawAttributes sets[3] = {Plain(), Plain(), Plain()};
+  sets[1].lineColour = RGB(0x80, 0, 0);
+  sets[1].fillColour = RGB(0xFF, 0xE0, 0xE0);
+  sets[2].lineColour = RGB(0, 0, 0x80);
+  sets[2].shadowColour = RGB(0x80, 0x80, 0x80);
+  GdiResetCreationCounts();
+  for (int round = 0; round < 20; ++round)
+    for (const DrawAttributes& a : sets) SelectDrawAttributes(a, 0, 0);
+  EXPECT_EQ(GdiGetCreationCounts().pens, 3);
+  EXPECT_EQ(GdiGetCreationCounts().brushes, 3);
 }
 
 TEST_F(AttributeCanvas, WithTheViewWindowsConversionsASolidPenFollowsTheZoom) {
