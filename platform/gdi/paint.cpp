@@ -1,6 +1,6 @@
 // Painting primitives: what a shape covers is filled through cairo when the raster operation is a plain
 // copy, and pixel by pixel here for the others (cairo has no bitwise operators).
-#include <algorithm>
+#include <pixman.h>
 
 #include "gdi_private.h"
 
@@ -124,6 +124,8 @@ void FillSolidRects(DcObj* dc, const std::vector<RECT>& rects, DWORD colour) {
       cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32 ? 0xFF000000u | colour : colour;
   const RECT surface{-dc->ox, -dc->oy, cairo_image_surface_get_width(s) - dc->ox,
                      cairo_image_surface_get_height(s) - dc->oy};
+  // pixman's fill takes the stride in 32-bit words.
+  const int stride = cairo_image_surface_get_stride(s) / 4;
   RECT dirty{0, 0, 0, 0};
   for (const RECT& c : EffectiveClip(dc).Rects()) {
     RECT within;
@@ -132,8 +134,8 @@ void FillSolidRects(DcObj* dc, const std::vector<RECT>& rects, DWORD colour) {
       RECT r;
       if (!IntersectRect(&r, &a, &within)) continue;
       UnionRect(&dirty, &dirty, &r);
-      for (int y = r.top; y < r.bottom; ++y)
-        std::fill_n(Row(s, y + dc->oy) + dc->ox + r.left, r.right - r.left, pixel);
+      pixman_fill(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)), stride, 32, r.left + dc->ox,
+                  r.top + dc->oy, r.right - r.left, r.bottom - r.top, pixel);
     }
   }
   if (!IsRectEmpty(&dirty))
