@@ -11,8 +11,9 @@ enum ObjectMessage : WORD {
   kObjectCreate = 1,   // parameter: the rectangle to occupy (kinds with data take their own creation data)
   kObjectDestroy = 2,  // the kind frees its data; flags kObjectClearFlag: the table entry is released
   kObjectPaint = 3,
-  kObjectHitTest = 4,  // flags 0: parameter a device point; 1: a view rectangle to overlap; 2: to enclose
-  kObjectBounds = 5,   // parameter: LongRect*, the rectangle against its panel's origin (flags 0)
+  kObjectHitTest =
+      4,  // flags 0: a device point (x low word, y high); 1: a view rectangle to overlap; 2: to enclose
+  kObjectBounds = 5,  // parameter: LongRect*, the rectangle against its panel's origin (flags 0)
   kObjectMoveTracking = 6,
   kObjectAttributes = 7,  // get: DrawAttributes into the parameter; set: the members the flags name
   kObjectCreateByDrawing = 8,

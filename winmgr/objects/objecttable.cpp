@@ -220,7 +220,7 @@ WORD FindObjectAtPoint(POINT dcPoint) {
          i = page->entries[i - 1].next) {
       ViewObjectEntry& entry = page->entries[i - 1];
       SelectObjectPanelOrigin(&entry.placement);
-      if (SendObjectMessage(&entry, kObjectHitTest, 0, reinterpret_cast<LPARAM>(&dcPoint))) return i;
+      if (SendObjectMessage(&entry, kObjectHitTest, 0, MAKELPARAM(dcPoint.x, dcPoint.y))) return i;
     }
     return 0;
   }

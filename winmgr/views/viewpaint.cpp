@@ -500,7 +500,7 @@ ViewObjectEntry* WalkedEntry(WORD index) {
 
 int HitCallback(WORD index, WalkContext*) {
   ViewObjectEntry* entry = WalkedEntry(index);
-  if (entry && SendObjectMessage(entry, kObjectHitTest, 0, reinterpret_cast<LPARAM>(&g_hitPoint)))
+  if (entry && SendObjectMessage(entry, kObjectHitTest, 0, MAKELPARAM(g_hitPoint.x, g_hitPoint.y)))
     g_hitObject = index;
   return 1;
 }

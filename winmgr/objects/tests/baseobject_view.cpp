@@ -12,6 +12,7 @@
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/drawcache.h"
 #include "winmgr/objects/objecthandlers.h"
+#include "winmgr/objects/objecttable.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -87,6 +88,21 @@ TEST_F(BaseObjectsOnAView, PressesHitTheFrameOfATransparentObjectAndAllOfAFilled
     EXPECT_EQ(SendObjectMessage(o, kObjectHitTest, 0, At((r.left + r.right) / 2, middleY)), 0);
     SelectObjectPanelOrigin(&o->placement);
     EXPECT_EQ(SendObjectMessage(o, kObjectHitTest, 0, At(r.left, middleY)), 1);
+  }
+}
+
+// The view's own search of the point, through the paint walk: the filled object in its middle, the
+// transparent one only on its frame.
+TEST_F(BaseObjectsOnAView, TheViewFindsTheObjectUnderAPointAsItsHitTestAnswers) {
+  ViewRecord* v = ShowObjects();
+  for (WORD i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    ViewObjectEntry* o = Object(v, i);
+    SelectObjectPanelOrigin(&o->placement);
+    const RECT r = ScaleViewRectToDc(GetObjectBounds(o));
+    const LONG middleY = (r.top + r.bottom) / 2;
+    EXPECT_EQ(FindObjectAtPoint(POINT{r.left, middleY}), i);
+    EXPECT_EQ(FindObjectAtPoint(POINT{(r.left + r.right) / 2, middleY}), i == 2 ? i : 0);
   }
 }
 

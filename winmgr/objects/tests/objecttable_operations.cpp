@@ -37,7 +37,8 @@ LRESULT ProbeHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM 
       return probe->kind;
     case kObjectHitTest: {
       const RECT r = ObjectViewRectToDc(ObjectBounds(object));
-      const POINT p = *reinterpret_cast<const POINT*>(parameter);
+      // The device point comes packed, x in the low word and y in the high.
+      const POINT p{static_cast<SHORT>(LOWORD(parameter)), static_cast<SHORT>(HIWORD(parameter))};
       return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
     }
     case kObjectFonts:
