@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "user.h"
+#include "winmgr/objects/keptpens.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/viewpanetarget.h"
 
@@ -124,8 +125,6 @@ void DrawSurface::DrawBevel(const DrawAttributes& attributes, const ShapeHolder&
     if (clipped) RestoreClip();
   }
   if (previous) SelectDrawingObject(previous);
-  for (HPEN pen : {light, white, dark, own})
-    if (pen) DeleteObject(pen);
 }
 
 void DrawSurface::DrawDoubleFrame(const DrawAttributes& attributes, const ShapeHolder& shape,
@@ -142,7 +141,6 @@ void DrawSurface::DrawDoubleFrame(const DrawAttributes& attributes, const ShapeH
   DrawPlainShape(MakeShapeHolder(shape.Kind(), FromPixels(Inflated(pixels, -1))));
   if (previousBrush) SelectDrawingObject(previousBrush);
   if (previousPen) SelectDrawingObject(previousPen);
-  if (own) DeleteObject(own);
 }
 
 void DrawSurface::BeginNested() {
@@ -190,8 +188,9 @@ void PaintSurface::DrawPlainShape(const ShapeHolder& shape) {
 }
 
 HPEN PaintSurface::MakeFramePen(COLORREF colour) {
-  // Width 0: one pixel whatever the DC's mapping.
-  return CreatePen(PS_SOLID, 0, colour);
+  // Width 0: one pixel whatever the DC's mapping. Kept for reuse, so that repainting a bevel makes
+  // no pen.
+  return GetKeptPen(PS_SOLID, 0, colour);
 }
 
 HGDIOBJ PaintSurface::SelectDrawingObject(HGDIOBJ object) {

@@ -5,7 +5,8 @@
 //
 // Rectangles are in the coordinates of the surface's DC (the view DC's twips); a frame's sizes and
 // insets are whole pixels of that DC, so that its lines lie side by side at any zoom. A surface puts
-// back every pen, brush and clip region it selected and deletes what it made.
+// back every pen, brush and clip region it selected and deletes what it made, but for the frame pens,
+// which are kept for reuse (keptpens.h).
 #pragma once
 
 #include "classlib/dc.h"
@@ -65,8 +66,8 @@ class DrawSurface {
   virtual HDC UnitsDc() const = 0;
   // The shape drawn plainly, with the pen and brush selected.
   virtual void DrawPlainShape(const ShapeHolder& shape) = 0;
-  // A pen one pixel wide of the colour, which the caller deletes; null on a surface that paints
-  // nothing or when none can be made.
+  // A pen one pixel wide of the colour, kept for reuse (the caller never deletes it); null on a
+  // surface that paints nothing or when none can be made.
   virtual HPEN MakeFramePen(COLORREF colour) = 0;
   // Selects a pen or brush; answers the one selected before (null where nothing is selected).
   virtual HGDIOBJ SelectDrawingObject(HGDIOBJ object) = 0;

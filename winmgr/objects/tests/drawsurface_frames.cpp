@@ -18,6 +18,7 @@
 #include "user.h"
 #include "user/testing.h"
 #include "winmgr/objects/drawsurface.h"
+#include "winmgr/objects/keptpens.h"
 #include "winmgr/objects/objectcolours.h"
 #include "winmgr/objects/tests/surface_testing.h"
 
@@ -257,6 +258,8 @@ TEST_F(FrameCanvas, FramesLeaveNoDrawingObjectSelectedOrBehind) {
     PaintFrame(dc, c.kind, c.pixels, Attributes(c.style, c.line, c.fill));
     EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
     EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+    // The frame pens are kept for reuse until the draw cache lets them go.
+    DeleteKeptPens();
     EXPECT_EQ(GdiDebugObjectCount(), live);
     HRGN clip = CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(GetClipRgn(dc, clip), 0) << "no clip region is left selected";
@@ -291,6 +294,8 @@ TEST_F(FrameCanvas, WithoutARegionTheBevelIsDrawnWholeInItsLowerRightColours) {
   SetRegionFault(1, true);
   PaintFrame(dc, ShapeKind::kRectangle, kFrame, Attributes(kLineStyleSunkenFrame, kRed, kNoColour));
   SetRegionFault(0, false);
+  // The frame pens are kept for reuse until the draw cache lets them go.
+  DeleteKeptPens();
   EXPECT_EQ(GdiDebugObjectCount(), live);
   HRGN clip = CreateRectRgn(0, 0, 0, 0);
   EXPECT_EQ(GetClipRgn(dc, clip), 0);
