@@ -27,8 +27,8 @@
 #include "utils/docstream.h"
 #include "utils/measures.h"
 #include "winmgr/objects/drawattributes.h"
-#include "winmgr/objects/namedstyles.h"
 #include "winmgr/objects/objecthandlers.h"
+#include "winmgr/objects/objectstyles.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/objects/selectiontracking.h"
 #include "winmgr/program/command_ids.h"
@@ -573,7 +573,7 @@ LRESULT NamedStyle(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   if (!CurrentViewRecord()) return 0;
   const auto style = static_cast<LONG>(parameter);
   if (static_cast<SHORT>(HIWORD(static_cast<DWORD>(style))) < -1) return 0;
-  ApplyNamedStyleToObject(object, object->namedStyle, style);
+  ApplyNamedStyleToObject(object, style);
   object->namedStyle = style;
   return 0;
 }

@@ -1,5 +1,0 @@
-#include "winmgr/objects/namedstyles.h"
-
-int ApplyNamedStyleToObject(ViewObjectEntry*, LONG, LONG) {
-  return 0;
-}
