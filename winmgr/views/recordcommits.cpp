@@ -138,12 +138,20 @@ int SaveCurrentRecord(BYTE* record, WORD* outState) {
 int RunFindRequest() {
   ViewState* state = GetCurrentViewState();
   if (!IsFindMode(state)) return 1;
-  const WORD number = PruneStoredFind(FALSE);
+  WORD number = PruneStoredFind(TRUE);
+  // The typed texts become the find's conditions before it is applied.
+  DocumentData* d = GetCurrentDocumentData();
+  StoredFind* find = number && d && number <= d->findCount ? &d->finds[number - 1] : nullptr;
+  if (find && !find->conditions && !BuildConditionSet(find, 0)) {
+    RequestMenuUpdate(state->modeWord, state->view);
+    return 0;
+  }
   state->modeWord = static_cast<WORD>((state->modeWord & ~kViewModeFind) | kViewModeBrowse);
   int result = 1;
   if (number) {
     AddStoredFindRef(number);
     const int status = ApplyFindAndSort(FindSortRequest{static_cast<SHORT>(number), nullptr, 0, nullptr});
+
     if (status == kFindSortNoRecords) {
       state->modeWord |= kViewModeFind;
       const int answer = ShowMessage(IDS_FIND_NO_RECORDS, kMessageYesNo | kMessageIconQuestion);

@@ -10,22 +10,32 @@
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/finds/conditionbuild.h"
+#include "datamgr/finds/findrequests.h"
+#include "datamgr/finds/storedfindlist.h"
 #include "datamgr/records/committing.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/entering.h"
+#include "datamgr/records/fielddisplay.h"
+#include "datamgr/records/findsort_ids.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/recordcache.h"
+#include "display.h"
 #include "gdi.h"
+#include "platform/components/iconbar/orxicn05.h"
 #include "user/input.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "utils/submem.h"
+#include "winmgr/menus/iconbars.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
 
@@ -49,6 +59,7 @@ struct ObjectRole {
   bool readOnly = false;
   bool clickMacro = false;
   const char* oleVerb = nullptr;
+  bool paints = false;  // draws its field's value of the record in a box
 };
 
 class BrowseWindow : public ReportWindow {
@@ -81,6 +92,19 @@ class BrowseWindow : public ReportWindow {
           return r.clickMacro && parameter == 2 ? kClickMacro : 0;
         case kObjectLinkState:
           return reinterpret_cast<LRESULT>(r.oleVerb);
+        case kObjectInvalidate:
+          if (r.paints && CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
+          return 0;
+        case kObjectPaint: {
+          const auto* context = reinterpret_cast<const WalkContext*>(parameter);
+          if (!r.paints || !DrawingDC || !context || !context->record) return 0;
+          const RECT dc = ScaleViewRectToDc(GetObjectBounds(e));
+          Rectangle(DrawingDC, dc.left, dc.top, dc.right, dc.bottom);
+          char text[64] = {};
+          const int n = GetRecordFieldDisplayText(text, sizeof text - 1, r.fieldId, 0, context->record);
+          TextOut(DrawingDC, dc.left + 60, dc.top + 60, text, n);
+          return 1;
+        }
         default:
           return 0;
       }
@@ -393,6 +417,87 @@ TEST_F(BrowseWindow, CommittingWithoutACurrentRecordSucceedsAndANewRecordReLaysO
             "4\n");
 }
 
+// A find request of the form's view: the text typed into the field of request 1.
+void StartFindRequest(DocumentData* d, ViewState* state, const char* text) {
+  const WORD n = NewStoredFind(d, FALSE);
+  ASSERT_NE(n, 0);
+  StoredFind& find = d->finds[n - 1];
+  find.requestTexts =
+      AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(FindRequestColumn) * (d->tableCount + 2)), d->pool);
+  ASSERT_NE(find.requestTexts, nullptr);
+  find.requestCount = 1;
+  find.useCount = 1;
+  state->findNumber = n;
+  state->modeWord |= kViewModeFind;
+  std::vector<BYTE> request(GetCompositeRecordSize(0), 0);
+  WriteLE32(request.data() + 1, 1);
+  ASSERT_EQ(StoreFindRequestText(request.data(), kNameField, text), 1);
+}
+
+TEST_F(BrowseWindow, AFindThatFindsNothingAsksAndYesStaysInFindModeWhileNoLeavesIt) {
+  ASSERT_TRUE(OpenPeople(5));
+  ShowForm();
+  SetCurrentView(child_);
+  StartFindRequest(Document(), State(), "Nobody");
+  ASSERT_FALSE(HasFailure());
+  const WORD request = State()->findNumber;
+  ResetShownMessages();
+  ShowMessageAnswer(kAnswerYes);
+  EXPECT_EQ(CommitRecord(1, kCommitPerformFind), 0);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FIND_NO_RECORDS});
+  EXPECT_TRUE(IsFindMode(State()));
+  EXPECT_EQ(State()->findNumber, request) << "the request stays to be mended";
+  ResetShownMessages();
+  ShowMessageAnswer(kAnswerNo);
+  EXPECT_EQ(CommitRecord(1, kCommitPerformFind), 1);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_FIND_NO_RECORDS});
+  EXPECT_FALSE(IsFindMode(State()));
+  EXPECT_EQ(State()->findNumber, 0);
+  LONG count = 0;
+  ASSERT_TRUE(GetViewRecordCount(&count, TRUE));
+  EXPECT_EQ(count, 5) << "the records shown before";
+}
+
+TEST_F(BrowseWindow, EnterInFindModePerformsTheFind) {
+  ASSERT_TRUE(OpenPeople(5));
+  ShowForm();
+  SetCurrentView(child_);
+  StartFindRequest(Document(), State(), "Person 3");
+  ASSERT_FALSE(HasFailure());
+  ResetShownMessages();
+  SendMessage(Pane(), WM_CHAR, 13, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_FALSE(IsFindMode(State()));
+  LONG count = 0;
+  ASSERT_TRUE(GetViewRecordCount(&count, TRUE));
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(CurrentId(), 4u);
+}
+
+TEST_F(BrowseWindow, EscOnAFormsPendingNewRecordDiscardsItAndLaysTheViewOutAgain) {
+  ASSERT_TRUE(OpenPeople(3));
+  ShowForm();
+  SendMessage(child_, WM_COMMAND, IDM_LAST_RECORD, 0);
+  SetCurrentView(child_);
+  GetCurrentRecordSlice(State()->currentRecord, kPeople)[0] = kSlicePendingNew;
+  WORD flags = 0;
+  TableEditContext context{State()->currentRecord, &flags, 0};
+  ASSERT_EQ(WalkJoinTree(kPeople, 0, &BeginTableEdit, &context), 1);
+  BOOL changed = FALSE;
+  ASSERT_EQ(StoreFieldText(State()->currentRecord, MakeFieldId(kPeople, 1), "77", &changed), 1);
+  SendMessage(Pane(), WM_CHAR, 27, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_EQ(State()->editBuffer, nullptr);
+  EXPECT_EQ(CurrentId(), 1u);
+  EXPECT_EQ(dbftest::RunCommand("/usr/bin/python3 -c \"import dbfread,sys\n"
+                                "print(len(dbfread.DBF(sys.argv[1], load=True).records))\" " +
+                                (folder_ / "PEOPLE.DBF").string()),
+            "3\n");
+}
+
 TEST_F(BrowseWindow, UndoTwiceLeavesTheValueAsEntered) {
   ASSERT_TRUE(OpenPeople(5));
   ShowForm();
@@ -593,6 +698,60 @@ TEST_F(BrowseWindow, ADoubleClickRunsAnOleObjectsVerbUnlessItIsEdit) {
   }
   EXPECT_EQ(activated(play), 1);
   EXPECT_EQ(activated(edit), 0);
+}
+
+// A person's look: with VELQ_BROWSE_XVFB naming a PNG and a display with a window manager there, the
+// form is shown in a real window, xdotool clicks Next Record on the icon bar as a user would, and the
+// X screen is saved with ImageMagick's import.
+TEST_F(BrowseWindow, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_BROWSE_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_BROWSE_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenPeople(20));
+  HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+  AddRecordObject(view, LongRect{kInch / 2, kInch / 4, 3 * kInch, kInch / 2 + kInch / 4},
+                  ObjectRole{MakeFieldId(kPeople, 1), false, false, nullptr, true});
+  AddRecordObject(view, LongRect{kInch / 2, kInch, 3 * kInch, kInch + kInch / 2},
+                  ObjectRole{kNameField, false, false, nullptr, true});
+  Show(view);
+  SelectIconBarsForMode(kViewModeBrowse, kIconViewForm, FALSE);
+  RefreshMainBarStates();
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  DisplayPresent(nullptr);
+  DisplayWaitEvents(300);
+  HWND manager = GetIconBarManager(0);
+  IcnButtonInfo next{};
+  for (int i = 0; i < IcnButtonCount(manager, 1); ++i) {
+    IcnButtonInfo info{};
+    IcnButtonAt(manager, 1, i, &info);
+    if (info.command == IDM_NEXT_RECORD) next = info;
+  }
+  ASSERT_EQ(next.command, IDM_NEXT_RECORD);
+  POINT centre{(next.rect.left + next.rect.right) / 2, (next.rect.top + next.rect.bottom) / 2};
+  ClientToScreen(IcnBarWindow(manager, 1), &centre);
+  ScreenToClient(MainFrameWindow, &centre);
+  const std::string click =
+      "xdotool search --sync --onlyvisible --name 'Velquist' | tail -n1 | "
+      "xargs -I{} xdotool mousemove --window {} " +
+      std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1";
+  ASSERT_EQ(std::system((click + " &").c_str()), 0);
+  for (int i = 0; i < 50 && CurrentId() != 2; ++i) {
+    DisplayWaitEvents(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+  }
+  EXPECT_EQ(CurrentId(), 2u);
+  for (int i = 0; i < 5; ++i) {
+    DisplayWaitEvents(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+  }
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  DisplaySetBackend(nullptr);
 }
 
 }  // namespace
