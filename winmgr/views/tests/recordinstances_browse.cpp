@@ -100,9 +100,16 @@ class BrowseWindow : public ReportWindow {
           if (!r.paints || !DrawingDC || !context || !context->record) return 0;
           const RECT dc = ScaleViewRectToDc(GetObjectBounds(e));
           Rectangle(DrawingDC, dc.left, dc.top, dc.right, dc.bottom);
+          // The pane's DC counts in twips: a 14-point face.
+          HFONT font = CreateFont(-280, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+          HGDIOBJ previousFont = SelectObject(DrawingDC, font);
           char text[64] = {};
+          // The record's row is held while its value is read, as a field object holds it.
+          const CursorRowInUse held(context->record, kPeople);
           const int n = GetRecordFieldDisplayText(text, sizeof text - 1, r.fieldId, 0, context->record);
           TextOut(DrawingDC, dc.left + 60, dc.top + 60, text, n);
+          SelectObject(DrawingDC, previousFont);
+          DeleteObject(font);
           return 1;
         }
         default:
@@ -733,14 +740,14 @@ TEST_F(BrowseWindow, ShownOnARealDisplay) {
   ASSERT_EQ(next.command, IDM_NEXT_RECORD);
   POINT centre{(next.rect.left + next.rect.right) / 2, (next.rect.top + next.rect.bottom) / 2};
   ClientToScreen(IcnBarWindow(manager, 1), &centre);
-  ScreenToClient(MainFrameWindow, &centre);
-  const std::string click =
-      "xdotool search --sync --onlyvisible --name 'Velquist' | tail -n1 | "
-      "xargs -I{} xdotool mousemove --window {} " +
-      std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1";
+  // The frame's screen is the X screen: the button lies at the same root position.
+  const std::string click = "xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) +
+                            "; sleep 0.3; xdotool click 1";
   ASSERT_EQ(std::system((click + " &").c_str()), 0);
+  // The frame's clock is the tests' own: it moves on as the real one does.
   for (int i = 0; i < 50 && CurrentId() != 2; ++i) {
     DisplayWaitEvents(100);
+    UserAdvanceClock(100);
     UserPumpUntilIdle();
     DisplayPresent(nullptr);
   }
