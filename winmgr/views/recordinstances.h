@@ -9,6 +9,7 @@
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
 #include "user.h"
+#include "utils/memory.h"
 #include "wintypes.h"
 
 // What a hit test found: the instance (its record, which the test allocates and the caller frees
@@ -23,8 +24,6 @@ struct RecordHit {
   WORD panelKind;     // kPlacementRepeatedBody for a record line, a band id, 0 none
 };
 inline constexpr SHORT kHitFromFront = -1;
-// What an object answers for "no field".
-inline constexpr DWORD kNoFieldId = 0xAAAAAAAA;
 
 // The test run once per candidate record line: (record, layout, the line's origin, the point in
 // view-DC units, the hit to fill): nonzero on a hit.
