@@ -77,7 +77,7 @@ class CursorRows : public RecordsDocument {
   CursorRow* Row(WORD t, DWORD id) { return FindCachedRow(Cursor(t), t, Slice(id).data()); }
 
   CursorRow* GapRow(WORD t) {
-    CursorRow* gap = TakeFreeRow(state_.cursors, t, nullptr);
+    CursorRow* gap = NewCursorRow(state_.cursors, t, nullptr);
     if (gap) gap->useCount = 0;
     return gap;
   }
