@@ -280,6 +280,13 @@ int DeleteOrHideRecords(UINT command, WORD flags) {
   const bool hide = command == IDM_HIDE_RECORD;
   const BYTE* mainSlice = GetCurrentRecordSlice(state->currentRecord, root);
   if (!state->recordSelection && mainSlice && mainSlice[0] == kSliceNoRecord) return 0;
+  // A new record not added yet is only given up, as Esc gives it up, and nothing is asked.
+  if (!hide && GetPendingNewSlice(root)) {
+    DiscardRecordChanges(state->currentRecord, nullptr);
+    RelayoutView();
+    if (HWND pane = PaneOf(state)) InvalidateRect(pane, nullptr, TRUE);
+    return 1;
+  }
   if (!hide && !(flags & kDeleteUnasked) &&
       ShowMessage(IDS_DELETE_RECORDS_QUESTION,
                   kMessageYesNo | kMessageIconQuestion | kMessageDefaultSecond) == kAnswerNo)

@@ -543,6 +543,25 @@ TEST_F(BrowseWindow, DeletingAFormsLastRecordMovesToTheOneBeforeAndNoKeepsIt) {
   EXPECT_EQ(DeletedOnFile(), "5");
 }
 
+TEST_F(BrowseWindow, DeletingAPendingNewRecordDiscardsItWithoutAQuestion) {
+  ASSERT_TRUE(OpenPeople(3));
+  ShowForm();
+  SendMessage(child_, WM_COMMAND, IDM_LAST_RECORD, 0);
+  SetCurrentView(child_);
+  GetCurrentRecordSlice(State()->currentRecord, kPeople)[0] = kSlicePendingNew;
+  WORD flags = 0;
+  TableEditContext context{State()->currentRecord, &flags, 0};
+  ASSERT_EQ(WalkJoinTree(kPeople, 0, &BeginTableEdit, &context), 1);
+  BOOL changed = FALSE;
+  ASSERT_EQ(StoreFieldText(State()->currentRecord, MakeFieldId(kPeople, 1), "88", &changed), 1);
+  ResetShownMessages();
+  EXPECT_EQ(DeleteOrHideRecords(IDM_DELETE_RECORD, 0), 1);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_EQ(State()->editBuffer, nullptr);
+  EXPECT_EQ(DeletedOnFile(), "");
+  EXPECT_EQ(CurrentId(), 1u);
+}
+
 TEST_F(BrowseWindow, DeleteFoundSetOverAReadOnlyTableStopsAtTheFirstRecord) {
   ASSERT_TRUE(OpenPeople(4));
   ShowForm();
