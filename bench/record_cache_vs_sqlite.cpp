@@ -60,7 +60,7 @@ bool CacheRun(ViewState* state, const std::vector<std::vector<BYTE>>& images, do
   for (DWORD id = 1; id <= kRecords && ok; ++id) {
     PutId(slice + 1, id);
     // The record set enters the image the engine delivered (after its status byte).
-    CursorRow* row = TakeFreeRow(state->cursors, 1, images[id - 1].data() + 1);
+    CursorRow* row = NewCursorRow(state->cursors, 1, images[id - 1].data() + 1);
     ok = row != nullptr;
     if (!ok) break;
     AddRowUse(row, 1, 2);

@@ -14,6 +14,7 @@
 #include "datamgr/finds/positionsets.h"
 #include "datamgr/records/joinedslices.h"
 #include "datamgr/records/sortkeys.h"
+#include "datamgr/records/tableaccess.h"
 #include "expr/velqexpr.h"
 #include "utils/memory.h"
 
@@ -581,4 +582,20 @@ SHORT ProduceCandidateRecords(ProducerScan* scan, WORD recordLength, HGLOBAL* li
 
 void FinishProducerScan(ProducerScan* scan) {
   FreeFindMemoBuffer(&scan->values.memoBuffer, &scan->values.memoRoom);
+}
+
+SHORT CopyFoundRecord(const BYTE* record, BYTE** item, void* context) {
+  auto* copy = static_cast<FoundRecordCopy*>(context);
+  if (!copy || !copy->record) return 0;
+  const WORD size = GetCompositeRecordSize(0);
+  std::memset(copy->record, 0, size);
+  copy->record[0] = kSlicePresent;
+  const TableDescriptor* td = DocumentTable(GetCurrentDocumentData(), copy->tableId);
+  // The image never runs past the buffer, whatever the table claims.
+  const WORD length =
+      td && td->recordLength > 1 ? static_cast<WORD>(std::min<int>(td->recordLength - 1, size - 1)) : WORD{0};
+  if (record && length) std::memcpy(copy->record + 1, record, length);
+  if (copy->matches) ++*copy->matches;
+  if (item) *item = copy->record;
+  return 0;
 }

@@ -26,6 +26,18 @@ inline constexpr BYTE kBlankRecordByte = 0x80;
 // *item pointing at it, or a failure that ends the scan.
 using FoundRecordProc = SHORT (*)(const BYTE* record, BYTE** item, void* context);
 
+// What CopyFoundRecord works with: the scanned table, the count of matches and the buffer (a
+// composite record of the current document) it hands back.
+struct FoundRecordCopy {
+  WORD tableId;
+  DWORD* matches;
+  BYTE* record;
+};
+// The record-found callback of record scans (context: a FoundRecordCopy): the buffer zero-filled
+// over a composite record, given status byte 1 and the found image (the table's record length less
+// one bytes) behind it, handed back through item; the matches rise by one. 0.
+SHORT CopyFoundRecord(const BYTE* record, BYTE** item, void* context);
+
 // A part of a sort key read straight from a field slot of the scanned table (see ProducerScan).
 struct DirectKeyPart {
   WORD field;      // the field's number in the table, from 0

@@ -275,7 +275,7 @@ CursorRow* TakeRowFor(TableCursor* block, TableCursor* c, const BYTE* image, Cur
 
 }  // namespace
 
-CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image) {
+CursorRow* NewCursorRow(TableCursor* block, WORD tableId, const BYTE* image) {
   ViewState* state = GetCurrentViewState();
   if (!block || !state || block != state->cursors || tableId < 1 || tableId > state->cursorCount)
     return nullptr;

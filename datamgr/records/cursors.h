@@ -230,7 +230,7 @@ TableCursor* GetTableCursor(WORD tableId);
 // unknown and a value block of its own. With an image (recordLength - 1 bytes, beginning with the
 // record id) the row holds that record and enters the key tree; without, it is a gap row. Null when no
 // row or value block can be had, or when the record is cached already.
-CursorRow* TakeFreeRow(TableCursor* block, WORD tableId, const BYTE* image);
+CursorRow* NewCursorRow(TableCursor* block, WORD tableId, const BYTE* image);
 // Enters count images (back to back, recordLength - 1 bytes each) read for the record: a cached record
 // keeps its row (an unused one becomes fresh again, -1), the others take rows; stops at the first row
 // that cannot be taken. The number entered.

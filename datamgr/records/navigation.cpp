@@ -101,7 +101,7 @@ void ReplaceListEnd(TableCursor* c, CursorRow* first, CursorRow* last, CursorRow
 // A gap row for records not read, unused.
 CursorRow* TakeGapRow(WORD tableId) {
   ViewState* state = GetCurrentViewState();
-  CursorRow* gap = state ? TakeFreeRow(state->cursors, tableId, nullptr) : nullptr;
+  CursorRow* gap = state ? NewCursorRow(state->cursors, tableId, nullptr) : nullptr;
   if (gap) gap->useCount = 0;
   return gap;
 }

@@ -678,6 +678,13 @@ void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, 
   }
 }
 
+void CompactCursorRows(RecordSet* set, TableCursor* cursor, WORD tableId) {
+  (void)set;
+  const ViewState* state = GetCurrentViewState();
+  if (!cursor || !state || !state->cursors || cursor != &state->cursors[tableId - 1]) return;
+  PruneChildRowList(state->cursors, &cursor->topFirst, &cursor->topLast, tableId);
+}
+
 void ResetChildLinkEntry(TableCursor* cursors, CursorRow* row, WORD childTableId) {
   if (!cursors || !row || !row->childLinks || childTableId < 1 || childTableId > CursorCount()) return;
   row->childLinks[cursors[childTableId - 1].childIndex] = {RowLinkUnknown(), RowLinkUnknown()};

@@ -13,6 +13,7 @@
 
 struct DocumentData;
 struct FieldDescriptor;
+struct RecordSet;
 
 // Operations of AccessRowCache.
 inline constexpr WORD kRowCacheRead = 1;
@@ -87,6 +88,10 @@ void UnlinkCachedRow(CursorRow* row, TableCursor* cursors, WORD tableId, BOOL fl
 // Removes the unused rows of one list (first and last: its pair), keeping the rows in use with one gap
 // row where unused rows stood between two of them; the ends become RowLinkUnknown where rows went.
 void PruneChildRowList(TableCursor* block, CursorRow** first, CursorRow** last, WORD tableId);
+// Tidies the cached rows of a table without a parent (its top-level list, whatever row the list's
+// first link names): the rows in use stay, one gap row where unused rows stood between two of them,
+// none at either end. The record set is the one the rows were read for.
+void CompactCursorRows(RecordSet* set, TableCursor* cursor, WORD tableId);
 // Loads the edit row with the pending edit's slice (position and child lists from the cached row of
 // the same record, if any); ReleaseEditRow clears its flag.
 void LoadEditRow(WORD tableId, const BYTE* slice);

@@ -364,7 +364,7 @@ int CheckTableBeforeWrite(WORD tableId, WORD parentId, ErrorInfo* error) {
     error->name = f ? f->name : nullptr;
     return 0;
   }
-  if (!ValidateTableImage(part.pending, tableId, record, error)) return 0;
+  if (!ValidateTableFields(part.pending, tableId, record, error)) return 0;
   RecordServices& services = GetRecordServices();
   if (part.pending[0] != kSlicePendingNew && !UsesFullRecordLock(d, tableId) &&
       !services.CheckRecordNotChangedByOthers(record, tableId, TRUE, error) && error->tableId != 0)

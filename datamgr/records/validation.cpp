@@ -172,7 +172,7 @@ WORD ValidateFieldValue(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE*
   return 0;
 }
 
-int ValidateTableImage(const BYTE* image, WORD tableId, BYTE* record, ErrorInfo* error) {
+int ValidateTableFields(const BYTE* image, WORD tableId, BYTE* record, ErrorInfo* error) {
   DocumentData* d = GetCurrentDocumentData();
   const TableDescriptor* t = GetTableDescriptor(d, tableId);
   if (!t || !image) return 1;

@@ -29,7 +29,7 @@ WORD ValidateFieldValue(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE*
 // number order: 1 when all pass, else 0 with the error filled for the first that fails (its message
 // in both the code and the message word, or the driver's code with message 0), the document, the
 // field and the table.
-int ValidateTableImage(const BYTE* image, WORD tableId, BYTE* record, ErrorInfo* error);
+int ValidateTableFields(const BYTE* image, WORD tableId, BYTE* record, ErrorInfo* error);
 
 // Whether the value lies within the range (kind kTextListRange: both bounds inclusive, in either
 // order, a blank bound open) or equals an item of the value list, each item converted to the field's

@@ -26,10 +26,6 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM, LPARAM, LRESULT* result
   return PaintMessage(pane, message, result);
 }
 
-BOOL HandleBrowseMessage(HWND pane, UINT message, WPARAM, LPARAM, LRESULT* result) {
-  return PaintMessage(pane, message, result);
-}
-
 BOOL WantsBusyCursor() {
   return GetHourglassCount() > 0 ? TRUE : FALSE;
 }

@@ -11,6 +11,7 @@
 #include "utils/settings.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/recordcommits.h"
 
 RHandleList* ViewStateList = nullptr;
 
@@ -121,6 +122,7 @@ void FreeViewState(HANDLE handle) {
   if (!state) return;
   if (state->currentRecord) FreeRecord(state->currentRecord);
   state->currentRecord = nullptr;
+  ClearStateUndo(state);
   HWND window = state->window;
   UnlockViewState(handle);
   ReleaseCurrentView();

@@ -30,8 +30,6 @@ namespace {
 
 // A page in design is laid out this far below the page's bottom from the next.
 constexpr LONG kDesignPageGap = 4800;
-// How a record commit leaving browse treats a find request being typed: it is abandoned.
-constexpr WORD kCommitAbandonFind = 2;
 
 // The document's view n (1-based) in its list, null when there is none.
 HANDLE NthView(const DocumentData* d, WORD number) {

@@ -20,6 +20,7 @@
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/runningsummaries.h"
 #include "winmgr/views/viewclose.h"
@@ -180,6 +181,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   };
   views.switchToNamedView = [](LPCSTR name) { SwitchToNamedView(name); };
   SetViewHost(&views);
+  InstallRecordCommits();
   return TRUE;
 }
 

@@ -420,7 +420,7 @@ TEST_F(Conditions, ACompositeRecordIsTestedThroughItsFields) {
   for (WORD i = 0; i < 3; ++i) {
     std::vector<BYTE> image = Image(cases[i].row);
     records_testing::PutLong(image.data() + 1, 100u + i);
-    CursorRow* row = TakeFreeRow(state_.cursors, 1, image.data() + 1);
+    CursorRow* row = NewCursorRow(state_.cursors, 1, image.data() + 1);
     ASSERT_NE(row, nullptr);
     AddRowUse(row, 1, 2);
     AppendOrderRow(Cursor(1), row);

@@ -4,6 +4,7 @@
 // join pairs the tables wanted need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "datamgr/finds/recordproducers.h"
 #include "datamgr/finds/tests/conditionsets_testing.h"
 #include "datamgr/records/recordlists.h"
+#include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "utils/memory.h"
 
@@ -123,6 +125,26 @@ class Producers : public JoinedTables {
   JoinPairList* pairs_ = nullptr;
   ProducerScan scan_{};
 };
+
+TEST_F(Producers, AFoundRecordIsCopiedBehindStatusOneIntoAZeroedBufferAndCounted) {
+  const WORD size = GetCompositeRecordSize(0);
+  const TableDescriptor* td = DocumentTable(GetCurrentDocumentData(), 1);
+  ASSERT_NE(td, nullptr);
+  ASSERT_GT(td->recordLength, 1);
+  ASSERT_LT(td->recordLength, size);
+  std::vector<BYTE> buffer(size, 0xEE);
+  std::vector<BYTE> image(td->recordLength - 1u);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(i + 1);
+  DWORD matches = 4;
+  FoundRecordCopy copy{1, &matches, buffer.data()};
+  BYTE* item = nullptr;
+  EXPECT_EQ(CopyFoundRecord(image.data(), &item, &copy), 0);
+  EXPECT_EQ(item, buffer.data());
+  EXPECT_EQ(matches, 5u);
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), buffer.begin() + 1));
+  EXPECT_TRUE(std::all_of(buffer.begin() + td->recordLength, buffer.end(), [](BYTE b) { return b == 0; }));
+}
 
 TEST_F(Producers, TheWantedTablesGetPairsInTreeOrder) {
   struct Case {

@@ -77,7 +77,7 @@ class CursorRows : public RecordsDocument {
   CursorRow* Row(WORD t, DWORD id) { return FindCachedRow(Cursor(t), t, Slice(id).data()); }
 
   CursorRow* GapRow(WORD t) {
-    CursorRow* gap = TakeFreeRow(state_.cursors, t, nullptr);
+    CursorRow* gap = NewCursorRow(state_.cursors, t, nullptr);
     if (gap) gap->useCount = 0;
     return gap;
   }
@@ -621,6 +621,27 @@ TEST_F(CursorRows, PruningKeepsTheRowsInUseWithOneGapBetweenThem) {
         EXPECT_EQ(Row(1, static_cast<DWORD>(i + 1)), nullptr) << i + 1;
       }
     }
+  }
+}
+
+TEST_F(CursorRows, CompactingLeavesNoGapAtEitherEndAndOneBetweenEachDroppedRun) {
+  struct Case {
+    std::vector<SHORT> counts;
+    const char* expected;
+  } cases[] = {
+      {{0, 0, 0}, "UU"},
+      {{1, 0, 0}, "E 1 U"},
+      {{1, 0, 1, 0, 0, 1}, "E 1 g 3 g 6 E"},
+      {{kGap, 0, 1, kGap, kGap, 1, kGap}, "U 3 g 6 U"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ASSERT_EQ(BuildCursors(), 1);
+    const std::vector<CursorRow*> rows = TopList(c.counts);
+    // The list's first link may name any row of it: the walk starts at its head.
+    Cursor(1)->topFirst = rows[rows.size() / 2];
+    CompactCursorRows(state_.recordSet, Cursor(1), 1);
+    EXPECT_EQ(Describe(Cursor(1)->topFirst, Cursor(1)->topLast), c.expected);
   }
 }
 

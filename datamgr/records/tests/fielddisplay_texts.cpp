@@ -64,7 +64,7 @@ class DisplayTexts : public RecordsDocument {
   std::vector<BYTE> Composite(DWORD id) {
     std::vector<BYTE> image(kRecordLength);
     ReadRow(1, Slice(id).data(), image.data());
-    CursorRow* row = TakeFreeRow(state_.cursors, 1, image.data() + 1);
+    CursorRow* row = NewCursorRow(state_.cursors, 1, image.data() + 1);
     EXPECT_NE(row, nullptr);
     AddRowUse(row, 1, 2);
     AppendOrderRow(Cursor(1), row);

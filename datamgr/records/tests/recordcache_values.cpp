@@ -112,12 +112,12 @@ TEST_F(RecordCache, AMemoryFailureWhileBuildingLeavesUsableCursorsOrNone) {
         if (!c->pool) {
           sawPartial = true;
           EXPECT_EQ(c->editRow, nullptr);
-          EXPECT_EQ(TakeFreeRow(state_.cursors, t, Image(1).data() + 1), nullptr);
+          EXPECT_EQ(NewCursorRow(state_.cursors, t, Image(1).data() + 1), nullptr);
           continue;
         }
         sawPartial = sawPartial || CountList(c->freeValueBlocks) < 100;
         ASSERT_NE(c->editRow, nullptr);
-        CursorRow* row = TakeFreeRow(state_.cursors, t, Image(1).data() + 1);
+        CursorRow* row = NewCursorRow(state_.cursors, t, Image(1).data() + 1);
         ASSERT_NE(row, nullptr) << t;
         std::vector<BYTE> out(kRecordLength, 0);
         AddRowUse(row, t, 2);
@@ -169,7 +169,7 @@ TEST_F(RecordCache, AKeyEditLeavesTheRowUnderItsNewIdOnly) {
   for (DWORD id = 1; id <= 20; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   CursorRow* row = FindCachedRow(Cursor(1), 1, Slice(5).data());
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(TakeFreeRow(state_.cursors, 1, Image(5).data() + 1), nullptr) << "one row a key";
+  EXPECT_EQ(NewCursorRow(state_.cursors, 1, Image(5).data() + 1), nullptr) << "one row a key";
   EXPECT_EQ(FindCachedRow(Cursor(1), 1, Slice(5).data()), row);
   std::vector<BYTE> edited = Image(500, 3);
   ASSERT_EQ(AccessRowCache(Slice(5).data(), 1, edited.data(), kRowCacheWrite), 1);

@@ -103,7 +103,7 @@ class FieldValues : public RecordsDocument {
   // A cached row of the table.
   void Row(WORD t, DWORD id) {
     const std::vector<BYTE> image = TableImage(t, id);
-    CursorRow* row = TakeFreeRow(state_.cursors, t, image.data() + 1);
+    CursorRow* row = NewCursorRow(state_.cursors, t, image.data() + 1);
     ASSERT_NE(row, nullptr);
     AddRowUse(row, t, 2);
     if (t == 1) AppendOrderRow(Cursor(t), row);

@@ -156,7 +156,7 @@ class RecordsDocument : public ::testing::Test {
   // A cached row of the record with one use; in the table's top-level list when asked.
   CursorRow* AddRow(WORD t, DWORD id, bool ordered = true, BYTE salt = 0) {
     std::vector<BYTE> image = Image(id, salt, doc_->tables[t - 1].recordLength);
-    CursorRow* row = TakeFreeRow(state_.cursors, t, image.data() + 1);
+    CursorRow* row = NewCursorRow(state_.cursors, t, image.data() + 1);
     if (!row) return nullptr;
     AddRowUse(row, t, 2);  // settled, then one use
     if (ordered) AppendOrderRow(Cursor(t), row);

@@ -287,11 +287,11 @@ TEST_F(Validation, ARecordImageIsCheckedFieldByFieldInOrder) {
   put(kName, Text("ANN"));
   put(kQty, Number(1));
   ErrorInfo error{};
-  EXPECT_EQ(ValidateTableImage(image.data(), 1, nullptr, &error), 1);
+  EXPECT_EQ(ValidateTableFields(image.data(), 1, nullptr, &error), 1);
   EXPECT_EQ(error.messageId, 0);
   put(kName, Text("BOB"));
   put(kQty, Number(5));
-  EXPECT_EQ(ValidateTableImage(image.data(), 1, nullptr, &error), 0);
+  EXPECT_EQ(ValidateTableFields(image.data(), 1, nullptr, &error), 0);
   EXPECT_EQ(error.messageId, kValueNotInList);
   EXPECT_EQ(static_cast<WORD>(error.code), kValueNotInList);
   EXPECT_EQ(error.fieldId, kNameId);
@@ -299,7 +299,7 @@ TEST_F(Validation, ARecordImageIsCheckedFieldByFieldInOrder) {
   EXPECT_EQ(error.document, doc_);
   put(kName, Text("ANN"));
   error = ErrorInfo{};
-  EXPECT_EQ(ValidateTableImage(image.data(), 1, nullptr, &error), 0);
+  EXPECT_EQ(ValidateTableFields(image.data(), 1, nullptr, &error), 0);
   EXPECT_EQ(error.messageId, kValueOutOfRange);
   EXPECT_EQ(error.fieldId, kQtyId);
 }

@@ -55,6 +55,8 @@ inline int MemoLines(int i) {
 // the growth messages and to the others (0 unless given).
 struct TestObject {
   LongRect bounds{};
+  // What it answers for its kind: the tests' own, or a kind it stands in for.
+  LRESULT kind = kTestObjectKind;
   std::function<LRESULT(ViewObjectEntry*, WORD, DWORD, LPARAM)> answer;
   std::vector<WORD> messages;
 };
@@ -67,7 +69,7 @@ inline LRESULT TestObjectHandler(ViewObjectEntry* object, WORD message, DWORD fl
     *reinterpret_cast<LongRect*>(parameter) = o->bounds;
     return 1;
   }
-  if (message == kObjectGetKind) return kTestObjectKind;
+  if (message == kObjectGetKind) return o->kind;
   return o->answer ? o->answer(object, message, flags, parameter) : 0;
 }
 
