@@ -79,6 +79,25 @@ RECT ControlRect(HWND page, HWND control) {
   return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+// The frame list's entries: the first none (the width list's line), the second and third the line
+// styles 2 and 1, the later ones the line style of their number.
+int FrameEntryOfLineStyle(WORD lineStyle) {
+  switch (lineStyle) {
+    case 0:
+      return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    default:
+      return lineStyle;
+  }
+}
+
+WORD LineStyleOfFrameEntry(int entry) {
+  return static_cast<WORD>(FrameEntryOfLineStyle(static_cast<WORD>(entry)));
+}
+
 void HideAndDisable(HWND page, int id) {
   if (HWND control = GetDlgItem(page, id)) {
     ShowWindow(control, SW_HIDE);
@@ -87,6 +106,21 @@ void HideAndDisable(HWND page, int id) {
 }
 
 }  // namespace
+
+// ---- Every page ----
+
+void RStylePage::ShowColour(HWND page, int placeholder, int slot, COLORREF colour) {
+  HWND control = GetDlgItem(page, placeholder);
+  if (control == nullptr) return;
+  if (m_slots[slot] == -1) {
+    const RECT r = ControlRect(page, control);
+    HideAndDisable(page, placeholder);
+    m_slots[slot] =
+        static_cast<SHORT>(OpenPropPanelWindow(page, static_cast<WORD>(placeholder), POINT{r.left, r.top},
+                                               SIZE{r.right - r.left, r.bottom - r.top}));
+  }
+  if (m_slots[slot] != -1) SetPropPanelSlotValue(m_slots[slot], GetColorMapIndex(colour));
+}
 
 // ---- The Font dialog of a font page ----
 
@@ -145,26 +179,12 @@ RStyleFontPage::~RStyleFontPage() {
   m_window = nullptr;
 }
 
-void RStyleFontPage::ShowColour(int placeholder, int slot, COLORREF colour) {
-  HWND page = m_dialog.m_hWnd;
-  HWND control = GetDlgItem(page, placeholder);
-  if (control == nullptr) return;
-  if (m_slots[slot] == -1) {
-    const RECT r = ControlRect(page, control);
-    HideAndDisable(page, placeholder);
-    m_slots[slot] =
-        static_cast<SHORT>(OpenPropPanelWindow(page, static_cast<WORD>(placeholder), POINT{r.left, r.top},
-                                               SIZE{r.right - r.left, r.bottom - r.top}));
-  }
-  if (m_slots[slot] != -1) SetPropPanelSlotValue(m_slots[slot], GetColorMapIndex(colour));
-}
-
 void RStyleFontPage::LoadStyleIntoPage(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return;
   const RObjectStyle& colours = style->styles[0];
-  ShowColour(IDC_STYLE_TEXT_COLOUR, kTextColourSlot, colours.colours[3]);
-  ShowColour(IDC_STYLE_LABEL_COLOUR, kLabelColourSlot, colours.colours[4]);
+  ShowColour(page, IDC_STYLE_TEXT_COLOUR, kTextColourSlot, colours.colours[3]);
+  ShowColour(page, IDC_STYLE_LABEL_COLOUR, kLabelColourSlot, colours.colours[4]);
   RFont* font = &style->dataFont;
   if (IsLabelTab()) {
     SelectListItemByData(GetDlgItem(page, IDC_STYLE_POSITION), PlacementEntryOf(style->label));
@@ -222,9 +242,11 @@ RStyleSheet* RStyleFontPage::SavePageToStyle(RStyleSheet* style) {
       }
     }
     colours.colours[4] = GetColorMapColor(GetPropPanelSlotValue(m_slots[kLabelColourSlot]));
+    if (m_slots[kLabelColourSlot] != -1) colours.setFlags |= RObjectStyle::kColour5;
     font = &style->labelFont;
   } else {
     colours.colours[3] = GetColorMapColor(GetPropPanelSlotValue(m_slots[kTextColourSlot]));
+    if (m_slots[kTextColourSlot] != -1) colours.setFlags |= RObjectStyle::kColour4;
   }
   AssignStringText(font->face, ControlText(page, IDC_FONTDLG_FACE).c_str());
   const LONG size = ParseDecimalPrefix(ControlText(page, IDC_FONTDLG_SIZE).c_str());
@@ -253,9 +275,81 @@ RStyleSheet* RStyleFontPage::SavePageToStyle(RStyleSheet* style) {
 
 // ---- Lines & Colors, Picture, Background ----
 
-RStyleLinesPage::RStyleLinesPage(RDefineStyleDialog* owner) : RStylePage(owner) {
+RStyleBorderPage::RStyleBorderPage(RDefineStyleDialog* owner, UINT templateId, int attributes)
+    : RStylePage(owner), m_dialog(templateId), m_attributes(attributes) {
   if (m_dialog.CreatePage(owner)) m_window = &m_dialog;
 }
+
+void RStyleBorderPage::LoadStyleIntoPage(RStyleSheet* style) {
+  HWND page = m_dialog.m_hWnd;
+  if (page == nullptr || style == nullptr) return;
+  const RObjectStyle& attributes = style->styles[m_attributes];
+  ShowColour(page, IDC_BORDER_COLOUR, kFillSlot, attributes.colours[0]);
+  ShowColour(page, IDC_BORDER_COLOUR2, kPenSlot, attributes.colours[1]);
+  ShowColour(page, IDC_BORDER_COLOUR3, kShadowSlot, attributes.colours[2]);
+  int widthEntry = -1;
+  int frameEntry = -1;
+  if (attributes.setFlags & RObjectStyle::kBorderWidthSet) {
+    const RBorderWidth& line = attributes.borderWidth;
+    frameEntry = FrameEntryOfLineStyle(line.lineStyle);
+    if (line.lineStyle == 0)
+      for (int i = 0; i < kLineWidthCount; ++i)
+        if (kLineWidths[i] == line.width) widthEntry = i;
+  }
+  SendDlgItemMessage(page, RBorderPage::kWidthCombo, CB_SETCURSEL, static_cast<WPARAM>(widthEntry), 0);
+  SendDlgItemMessage(page, RBorderPage::kFrameCombo, CB_SETCURSEL, static_cast<WPARAM>(frameEntry), 0);
+  const WORD bits = (attributes.setFlags & RObjectStyle::kBorderSet) ? GetBorderBits(attributes.border) : 0;
+  for (int side = 0; side < RBorder::kSides; ++side)
+    CheckDlgButton(page, IDC_BORDER_TOP + side, (bits & (1u << side)) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  if (GetDlgItem(page, IDC_BORDER_ENCLOSE_LABEL) != nullptr)
+    CheckDlgButton(page, IDC_BORDER_ENCLOSE_LABEL, CheckOf(attributes.state));
+  if (GetDlgItem(page, IDC_BORDER_READ_ONLY) != nullptr)
+    CheckDlgButton(page, IDC_BORDER_READ_ONLY, CheckOf(style->flags[0]));
+}
+
+RStyleSheet* RStyleBorderPage::SavePageToStyle(RStyleSheet* style) {
+  HWND page = m_dialog.m_hWnd;
+  if (page == nullptr || style == nullptr) return style;
+  RObjectStyle& attributes = style->styles[m_attributes];
+  // Without a swatch open the colours stay as they were.
+  static constexpr struct {
+    int slot;
+    int colour;
+    WORD flag;
+  } kWells[] = {{kFillSlot, 0, RObjectStyle::kColour1},
+                {kPenSlot, 1, RObjectStyle::kColour2},
+                {kShadowSlot, 2, RObjectStyle::kColour3}};
+  for (const auto& well : kWells) {
+    if (m_slots[well.slot] == -1) continue;
+    attributes.colours[well.colour] = GetColorMapColor(GetPropPanelSlotValue(m_slots[well.slot]));
+    attributes.setFlags |= well.flag;
+  }
+  const auto widthEntry = SendDlgItemMessage(page, RBorderPage::kWidthCombo, CB_GETCURSEL, 0, 0);
+  const auto frameEntry = SendDlgItemMessage(page, RBorderPage::kFrameCombo, CB_GETCURSEL, 0, 0);
+  if (frameEntry > 0) {
+    attributes.borderWidth =
+        RBorderWidth(GetDefaultPenWidth(), LineStyleOfFrameEntry(static_cast<int>(frameEntry)));
+    attributes.setFlags |= RObjectStyle::kBorderWidthSet;
+  } else if (widthEntry >= 0 && widthEntry < kLineWidthCount) {
+    attributes.borderWidth = RBorderWidth(static_cast<WORD>(kLineWidths[widthEntry]), 0);
+    attributes.setFlags |= RObjectStyle::kBorderWidthSet;
+  }
+  WORD bits = 0;
+  for (int side = 0; side < RBorder::kSides; ++side)
+    if (IsDlgButtonChecked(page, IDC_BORDER_TOP + side) == BST_CHECKED) bits |= static_cast<WORD>(1u << side);
+  attributes.border = RBorder(bits);
+  attributes.setFlags |= RObjectStyle::kBorderSet;
+  // Panels show no text: their attributes give no text colours.
+  if (m_attributes == 1)
+    attributes.setFlags &= static_cast<WORD>(~(RObjectStyle::kColour4 | RObjectStyle::kColour5));
+  if (GetDlgItem(page, IDC_BORDER_ENCLOSE_LABEL) != nullptr)
+    attributes.state = StateOfCheck(page, IDC_BORDER_ENCLOSE_LABEL);
+  if (GetDlgItem(page, IDC_BORDER_READ_ONLY) != nullptr)
+    style->flags[0] = StateOfCheck(page, IDC_BORDER_READ_ONLY);
+  return style;
+}
+
+RStyleLinesPage::RStyleLinesPage(RDefineStyleDialog* owner) : RStyleBorderPage(owner, IDD_BORDER_PAGE2, 0) {}
 
 RStylePicturePage::RStylePicturePage(RDefineStyleDialog* owner) : RStylePage(owner) {
   if (m_dialog.Create(IDD_STYLE_PICTURE_PAGE, owner)) m_window = &m_dialog;
@@ -287,6 +381,5 @@ RStyleSheet* RStylePicturePage::SavePageToStyle(RStyleSheet* style) {
   return style;
 }
 
-RStyleBackgroundPage::RStyleBackgroundPage(RDefineStyleDialog* owner) : RStylePage(owner) {
-  if (m_dialog.CreatePage(owner)) m_window = &m_dialog;
-}
+RStyleBackgroundPage::RStyleBackgroundPage(RDefineStyleDialog* owner)
+    : RStyleBorderPage(owner, IDD_BORDER_PAGE, 1) {}
