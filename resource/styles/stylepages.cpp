@@ -122,6 +122,12 @@ void RStylePage::ShowColour(HWND page, int placeholder, int slot, COLORREF colou
   if (m_slots[slot] != -1) SetPropPanelSlotValue(m_slots[slot], GetColorMapIndex(colour));
 }
 
+void RStylePage::TakeColour(int slot, WORD flag, DWORD* colour, WORD* setFlags) const {
+  if (m_slots[slot] == -1) return;
+  *colour = GetColorMapColor(GetPropPanelSlotValue(m_slots[slot]));
+  *setFlags |= flag;
+}
+
 // ---- The Font dialog of a font page ----
 
 RNMFontDialog::~RNMFontDialog() {
@@ -241,28 +247,30 @@ RStyleSheet* RStyleFontPage::SavePageToStyle(RStyleSheet* style) {
         style->label.second = p.vertical;
       }
     }
-    colours.colours[4] = GetColorMapColor(GetPropPanelSlotValue(m_slots[kLabelColourSlot]));
-    if (m_slots[kLabelColourSlot] != -1) colours.setFlags |= RObjectStyle::kColour5;
+    TakeColour(kLabelColourSlot, RObjectStyle::kColour5, &colours.colours[4], &colours.setFlags);
     font = &style->labelFont;
   } else {
-    colours.colours[3] = GetColorMapColor(GetPropPanelSlotValue(m_slots[kTextColourSlot]));
-    if (m_slots[kTextColourSlot] != -1) colours.setFlags |= RObjectStyle::kColour4;
+    TakeColour(kTextColourSlot, RObjectStyle::kColour4, &colours.colours[3], &colours.setFlags);
   }
   AssignStringText(font->face, ControlText(page, IDC_FONTDLG_FACE).c_str());
   const LONG size = ParseDecimalPrefix(ControlText(page, IDC_FONTDLG_SIZE).c_str());
   font->size = size == 0 ? RFont::kSizeNotSet : size;
   font->strikeOut = StateOfCheck(page, IDC_FONTDLG_STRIKEOUT);
   font->underline = StateOfCheck(page, IDC_FONTDLG_UNDERLINE);
-  WORD alignment = 0;
+  // Without the picker the alignment is not shown, so it stays as the style has it.
   if (m_slots[kAlignmentSlot] >= 0) {
     const LONG picked = GetPropPanelExtraSlotValue(m_slots[kAlignmentSlot]);
-    alignment = picked >= 0 && picked <= 2 ? static_cast<WORD>(picked) : 0;
+    font->justify.flags = kStyleValueGiven;
+    font->justify.code = picked >= 0 && picked <= 2 ? static_cast<WORD>(picked) : 0;
   }
-  font->justify.flags = kStyleValueGiven;
-  font->justify.code = alignment;
+  // The last entry names no relief: the style then gives none.
   const auto entry = SendDlgItemMessage(page, IDC_STYLE_RELIEF, CB_GETCURSEL, 0, 0);
-  const WORD relief = entry >= 0 && entry < kOtherReliefEntry ? kReliefOfEntry[entry] : 0;
-  ConstructFont3D(&relief, &font->relief);
+  if (entry >= 0 && entry < kOtherReliefEntry) {
+    ConstructFont3D(&kReliefOfEntry[entry], &font->relief);
+  } else {
+    font->relief.flags &= static_cast<WORD>(~kStyleValueGiven);
+    font->relief.code = 0;
+  }
   if (SendDlgItemMessage(page, IDC_FONTDLG_STYLE, CB_GETCURSEL, 0, 0) == CB_ERR) {
     font->style.flags &= static_cast<WORD>(~kStyleValueGiven);
   } else {
@@ -311,7 +319,6 @@ RStyleSheet* RStyleBorderPage::SavePageToStyle(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return style;
   RObjectStyle& attributes = style->styles[m_attributes];
-  // Without a swatch open the colours stay as they were.
   static constexpr struct {
     int slot;
     int colour;
@@ -319,11 +326,8 @@ RStyleSheet* RStyleBorderPage::SavePageToStyle(RStyleSheet* style) {
   } kWells[] = {{kFillSlot, 0, RObjectStyle::kColour1},
                 {kPenSlot, 1, RObjectStyle::kColour2},
                 {kShadowSlot, 2, RObjectStyle::kColour3}};
-  for (const auto& well : kWells) {
-    if (m_slots[well.slot] == -1) continue;
-    attributes.colours[well.colour] = GetColorMapColor(GetPropPanelSlotValue(m_slots[well.slot]));
-    attributes.setFlags |= well.flag;
-  }
+  for (const auto& well : kWells)
+    TakeColour(well.slot, well.flag, &attributes.colours[well.colour], &attributes.setFlags);
   const auto widthEntry = SendDlgItemMessage(page, RBorderPage::kWidthCombo, CB_GETCURSEL, 0, 0);
   const auto frameEntry = SendDlgItemMessage(page, RBorderPage::kFrameCombo, CB_GETCURSEL, 0, 0);
   if (frameEntry > 0) {

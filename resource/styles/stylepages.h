@@ -41,6 +41,9 @@ class RStylePage : public CObject {
   // Opens the swatch over the placeholder of the page when it has none yet (the placeholder is hidden
   // either way), then shows the colour in it.
   void ShowColour(HWND page, int placeholder, int slot, COLORREF colour);
+  // The colour of the swatch, and the flag that says the style gives it; without a swatch open the
+  // colour is not shown, so it stays as it was.
+  void TakeColour(int slot, WORD flag, DWORD* colour, WORD* setFlags) const;
 };
 
 // The Font dialog of a font page: modeless on the page's template, sizes 1 to 400, with the relief
