@@ -166,37 +166,62 @@ class RBorderWidth : public StreamObject {
   WORD width = 0;
 };
 
-// The colours and borders of an element: which of them are set, and their values.
+// The colours and borders of an element: which of them are given, and their values. A named style
+// holds two: one for the objects and one for the panels (also applied to objects before the first).
 class RObjectStyle {
  public:
   enum : WORD {
-    kColour1 = 0x01,
-    kColour2 = 0x02,
-    kColour3 = 0x04,
+    kColour1 = 0x01,  // fill
+    kColour2 = 0x02,  // pen
+    kColour3 = 0x04,  // shadow
     kBorderWidthSet = 0x08,
     kBorderSet = 0x10,
-    kColour4 = 0x20,
-    kColour5 = 0x40
+    kColour4 = 0x20,  // text
+    kColour5 = 0x40   // label text
   };
-  static constexpr int kColours = 5;
+  static constexpr WORD kAllGiven = 0x7F;
+  // The colours in order: fill, pen, shadow, text, label text.
+  enum : int { kFill, kPen, kShadow, kText, kLabelText, kColours };
   WORD setFlags = 0;
-  ThreeState state;
-  DWORD colours[kColours] = {};  // the fourth: text, the fifth: label text
+  // On: the borders and the fill of a field leave its label outside.
+  ThreeState state = ThreeState(-1);
+  DWORD colours[kColours] = {};
   RBorderWidth borderWidth;
   RBorder border;
 };
 
-// A named style (or the document's style sheet, whose name is empty).
+// The style id of a view object or a named style's parent: the index in its array in the low word,
+// the array's flag (kDocumentStyleArray, kProgramStyleArray) in the high word; -1 none.
+inline constexpr LONG kNoStyleId = -1;
+inline constexpr WORD kProgramStyleArray = 0;
+inline constexpr WORD kDocumentStyleArray = 1;
+inline constexpr LONG MakeStyleId(WORD index, WORD arrayFlag) {
+  return static_cast<LONG>((DWORD{arrayFlag} << 16) | index);
+}
+inline constexpr WORD StyleIdIndex(LONG id) {
+  return static_cast<WORD>(static_cast<DWORD>(id) & 0xFFFFu);
+}
+inline constexpr WORD StyleIdArray(LONG id) {
+  return static_cast<WORD>(static_cast<DWORD>(id) >> 16);
+}
+
+// A named style (or the document's style sheet, whose name is empty); an empty name also marks a
+// deleted named style, whose slot stays so that ids keep their meaning.
 class RStyleSheet : public StreamObject {
  public:
-  static constexpr int kFlags = 4;
+  static constexpr WORD kPictureGiven = 0x0001;
+  static constexpr WORD kLabelGiven = 0x0002;
+  enum : int { kReadOnly, kShrink, kStretch, kAllowDrawing, kFlags };
+  // The two object styles.
+  enum : int { kObjectAttributes, kPanelAttributes };
   WORD StreamTag() const override { return kTagStyleSheet; }
   void WritePayload(ArchiveStream* stream) const override;
-  RPos position;
-  RPicturePos picture;
-  // Second: shrink a picture that is too large rather than crop it; third: stretch one too small;
-  // fourth: allow drawing.
+  LONG basedOn = kNoStyleId;
+  WORD placementFlags = 0;  // kPictureGiven, kLabelGiven
+  // Read-only; shrink a picture that is too large rather than crop it; stretch one too small; allow
+  // drawing.
   ThreeState flags[kFlags];
+  RPicturePos picture;
   RLabelPos label;
   RFont dataFont;
   RFont labelFont;

@@ -33,20 +33,32 @@ void WriteFlagBit(ArchiveStream* stream, WORD flags, WORD bit) {
   StreamWriteWord(stream, (flags & bit) ? 1 : 0);
 }
 
+// The given flags of an object style are stored a word each, in this order.
+constexpr WORD kObjectStyleFlagOrder[] = {
+    RObjectStyle::kColour1, RObjectStyle::kColour2,        RObjectStyle::kColour3,  RObjectStyle::kColour4,
+    RObjectStyle::kColour5, RObjectStyle::kBorderWidthSet, RObjectStyle::kBorderSet};
+// Documents before this revision store no label-outside word: it is then mixed.
+constexpr DWORD kLabelOutsideVersion = DocumentVersion(54);
+
 void WriteObjectStyle(ArchiveStream* stream, const RObjectStyle& style) {
-  StreamWriteWord(stream, style.setFlags);
-  WriteThreeState(stream, style.state);
+  for (WORD bit : kObjectStyleFlagOrder) WriteFlagBit(stream, style.setFlags, bit);
   for (DWORD colour : style.colours) StreamWriteLong(stream, colour);
   style.borderWidth.WritePayload(stream);
   style.border.WritePayload(stream);
+  WriteThreeState(stream, style.state);
 }
 
 void ReadObjectStyle(DocumentInput* input, RObjectStyle* style) {
-  StreamReadWord(&style->setFlags, input);
-  ReadThreeState(input, &style->state);
-  for (DWORD& colour : style->colours) StreamReadLong(&colour, input);
-  ReadRBorderWidth(input, &style->borderWidth);
-  ReadRBorder(input, &style->border);
+  ReadWhole(input, style, [input](RObjectStyle* read) {
+    for (WORD bit : kObjectStyleFlagOrder) ReadFlagBit(input, bit, &read->setFlags);
+    for (DWORD& colour : read->colours) StreamReadLong(&colour, input);
+    ReadRBorderWidth(input, &read->borderWidth);
+    ReadRBorder(input, &read->border);
+    if (GetStreamVersion() >= kLabelOutsideVersion)
+      ReadThreeState(input, &read->state);
+    else
+      read->state = ThreeState(-1);
+  });
 }
 
 }  // namespace
@@ -180,9 +192,12 @@ DocumentInput* ReadRBorderWidth(DocumentInput* input, RBorderWidth* object) {
 }
 
 void RStyleSheet::WritePayload(ArchiveStream* stream) const {
-  position.WritePayload(stream);
-  picture.WritePayload(stream);
+  StreamWriteWord(stream, StyleIdIndex(basedOn));
+  StreamWriteWord(stream, StyleIdArray(basedOn));
+  WriteFlagBit(stream, placementFlags, kPictureGiven);
+  WriteFlagBit(stream, placementFlags, kLabelGiven);
   for (const ThreeState& flag : flags) WriteThreeState(stream, flag);
+  picture.WritePayload(stream);
   label.WritePayload(stream);
   dataFont.WritePayload(stream);
   labelFont.WritePayload(stream);
@@ -191,9 +206,16 @@ void RStyleSheet::WritePayload(ArchiveStream* stream) const {
 }
 
 DocumentInput* ReadRStyleSheet(DocumentInput* input, RStyleSheet* object) {
-  ReadRPos(input, &object->position);
-  ReadRPicturePos(input, &object->picture);
+  if (input->status != 0) return input;
+  WORD index = 0;
+  WORD array = 0;
+  StreamReadWord(&index, input);
+  StreamReadWord(&array, input);
+  if (input->status == 0) object->basedOn = MakeStyleId(index, array);
+  ReadFlagBit(input, RStyleSheet::kPictureGiven, &object->placementFlags);
+  ReadFlagBit(input, RStyleSheet::kLabelGiven, &object->placementFlags);
   for (ThreeState& flag : object->flags) ReadThreeState(input, &flag);
+  ReadRPicturePos(input, &object->picture);
   ReadRLabelPos(input, &object->label);
   ReadRFont(input, &object->dataFont);
   ReadRFont(input, &object->labelFont);

@@ -31,9 +31,17 @@ void FillFont(RFont* font) {
   AssignStringText(font->face, "Arial");
 }
 
-std::string ObjectStyleBytes(WORD set, DWORD base) {
-  return Le16(set) + Le16(1) + Le32(base) + Le32(base + 1) + Le32(base + 2) + Le32(base + 3) +
-         Le32(base + 4) + Le16(2) + Le16(3) + Le16(1) + Le16(0) + Le16(0) + Le16(0) + Le16(1);
+// Seven words for the given flags (fill, pen, shadow, text, label text, border width, borders), the
+// colours, the border width, the borders, then the label-outside word.
+std::string ObjectStyleFlagWords(WORD set) {
+  std::string bytes;
+  for (WORD bit : {0x01, 0x02, 0x04, 0x20, 0x40, 0x08, 0x10}) bytes += Le16((set & bit) ? 1 : 0);
+  return bytes;
+}
+std::string ObjectStyleBytes(WORD set, DWORD base, bool labelOutsideWord = true) {
+  return ObjectStyleFlagWords(set) + Le32(base) + Le32(base + 1) + Le32(base + 2) + Le32(base + 3) +
+         Le32(base + 4) + Le16(2) + Le16(3) + Le16(1) + Le16(0) + Le16(0) + Le16(0) + Le16(1) +
+         (labelOutsideWord ? Le16(1) : std::string());
 }
 void FillObjectStyle(RObjectStyle* style, WORD set, DWORD base) {
   style->setFlags = set;
@@ -44,16 +52,19 @@ void FillObjectStyle(RObjectStyle* style, WORD set, DWORD base) {
   style->border.bits = 0x11;
 }
 
-std::string SheetBytes(const std::string& name) {
-  return Le16(7) + Le16(8) + Le16(9) + Le16(10) + Le16(0) + Le16(1) + Le16(0xFFFF) + Le16(1) + Le16(11) +
-         Le16(12) + Le16(0xFFFF) + FontBytes() + Le32(0xFFFFFFFF) + Le16(0) + Le16(0) + Le16(0) + Le16(0) +
-         Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + std::string(1, '\0') +
-         ObjectStyleBytes(0x7F, 100) + ObjectStyleBytes(0x08, 200) + static_cast<char>(name.size()) + name;
+// The based-on id (index, then the array's flag), the two placement-given words, the four states, the
+// picture and label placements, the two fonts, the two object styles and the name.
+std::string SheetBytes(const std::string& name, bool labelOutsideWords = true) {
+  return Le16(7) + Le16(1) + Le16(1) + Le16(0) + Le16(0) + Le16(1) + Le16(0xFFFF) + Le16(1) + Le16(9) +
+         Le16(10) + Le16(11) + Le16(12) + Le16(0xFFFF) + FontBytes() + Le32(0xFFFFFFFF) + Le16(0) + Le16(0) +
+         Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + std::string(1, '\0') +
+         ObjectStyleBytes(0x7F, 100, labelOutsideWords) + ObjectStyleBytes(0x08, 200, labelOutsideWords) +
+         static_cast<char>(name.size()) + name;
 }
 std::unique_ptr<RStyleSheet> Sheet(const char* name) {
   auto sheet = std::make_unique<RStyleSheet>();
-  sheet->position.first = 7;
-  sheet->position.second = 8;
+  sheet->basedOn = MakeStyleId(7, kDocumentStyleArray);
+  sheet->placementFlags = RStyleSheet::kPictureGiven;
   sheet->picture.first = 9;
   sheet->picture.second = 10;
   ConstructThreeState(0, &sheet->flags[0]);
@@ -164,7 +175,11 @@ std::vector<Case> Cases() {
 
 class StyleStream : public ::testing::Test {
  protected:
-  void SetUp() override { RegisterStyleStreamClasses(); }
+  void SetUp() override {
+    RegisterStyleStreamClasses();
+    SetStreamVersion(kCurrentDocumentVersion);
+  }
+  void TearDown() override { SetStreamVersion(kCurrentDocumentVersion); }
 };
 
 TEST_F(StyleStream, EachClassWritesItsFieldsAfterItsTag) {
@@ -202,6 +217,33 @@ TEST_F(StyleStream, FieldsReadBackIntoTheirMembers) {
   EXPECT_EQ(sheet->label.state.m_wFlags, ThreeState::kMixed);
   EXPECT_EQ(sheet->styles[0].colours[4], 104u);
   EXPECT_EQ(sheet->styles[1].border.bits, 0x11);
+  EXPECT_EQ(sheet->basedOn, MakeStyleId(7, kDocumentStyleArray));
+  EXPECT_EQ(sheet->placementFlags, RStyleSheet::kPictureGiven);
+  EXPECT_EQ(sheet->picture.first, 9);
+  EXPECT_EQ(sheet->styles[0].state.Get(), ThreeState::kOn);
+}
+
+// Revision 54 added the label-outside word to the object styles: a document of revision 53 has none
+// and reads the member as mixed; one of 54 reads it.
+TEST_F(StyleStream, TheLabelOutsideWordComesFromRevision54) {
+  struct Revision {
+    WORD revision;
+    bool words;
+    int state;
+  } cases[] = {{53, false, ThreeState::kMixed}, {54, true, ThreeState::kOn}};
+  for (const Revision& c : cases) {
+    SCOPED_TRACE(c.revision);
+    SetStreamVersion(DocumentVersion(c.revision));
+    const std::string bytes = Le16(kTagStyleSheet) + SheetBytes("Old", c.words);
+    std::unique_ptr<CObject> read;
+    ASSERT_EQ(Read(bytes + "tail", &read), 0);
+    auto* sheet = dynamic_cast<RStyleSheet*>(read.get());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_STREQ(GetStringText(sheet->name), "Old");
+    EXPECT_EQ(sheet->styles[0].state.Get(), c.state);
+    EXPECT_EQ(sheet->styles[1].state.Get(), c.state);
+    EXPECT_EQ(sheet->styles[1].colours[0], 200u);
+  }
 }
 
 TEST_F(StyleStream, OnlyBitZeroOfAStoredFlagWordCounts) {
