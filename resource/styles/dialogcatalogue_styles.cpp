@@ -40,8 +40,8 @@ bool DescendsFrom(const RStyleArray& styles, int index, int ancestor) {
     if (index == ancestor) return true;
     const RStyleSheet* style = LiveStyle(&styles, index);
     if (style == nullptr) return false;
-    const LONG parent = BasedOnId(*style);
-    if (parent == kNoStyle || HIWORD(static_cast<DWORD>(parent)) != kDocumentStyles) return false;
+    const LONG parent = style->basedOn;
+    if (parent == kNoStyleId || StyleIdArray(parent) != kDocumentStyleArray) return false;
     index = StyleIndexOf(parent);
   }
   return true;
@@ -71,7 +71,7 @@ RDefineStyleDialog::RDefineStyleDialog(CWnd* pParentWnd, LONG styleId, RStyleShe
     m_styleIndex = StyleIndexOf(styleId);
     return;
   }
-  if (styleId == kNoStyle && g_host.selectionStyleId != nullptr) styleId = g_host.selectionStyleId();
+  if (styleId == kNoStyleId && g_host.selectionStyleId != nullptr) styleId = g_host.selectionStyleId();
   if (const RStyleArray* held = CurrentDocumentStyles()) m_styles = CopyStyleArray(*held);
   const int index = StyleIndexOf(styleId);
   if (const RStyleSheet* chosen = LiveStyle(m_styles, index)) {
@@ -157,17 +157,17 @@ void RDefineStyleDialog::FillBasedOnBox() {
   ::SendMessage(box, CB_RESETCONTENT, 0, 0);
   const std::string none = LoadText(IDS_NONE);
   const LRESULT item = ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
-  if (item >= 0) ::SendMessage(box, CB_SETITEMDATA, static_cast<WPARAM>(item), kNoStyle);
+  if (item >= 0) ::SendMessage(box, CB_SETITEMDATA, static_cast<WPARAM>(item), kNoStyleId);
   FillStyleNameList(box, m_styles);
   // Neither the style itself nor one based on it may become its parent: the parents would go round.
   if (m_styles != nullptr && m_styleIndex >= 0) {
     for (LRESULT i = ::SendMessage(box, CB_GETCOUNT, 0, 0); i-- > 0;) {
       const auto id = static_cast<LONG>(::SendMessage(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-      if (id != kNoStyle && DescendsFrom(*m_styles, StyleIndexOf(id), m_styleIndex))
+      if (id != kNoStyleId && DescendsFrom(*m_styles, StyleIndexOf(id), m_styleIndex))
         ::SendMessage(box, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
     }
   }
-  SelectListItemByData(box, m_style != nullptr ? BasedOnId(*m_style) : kNoStyle);
+  SelectListItemByData(box, m_style != nullptr ? m_style->basedOn : kNoStyleId);
 }
 
 void RDefineStyleDialog::ShowStyle(int index) {
@@ -187,7 +187,7 @@ void RDefineStyleDialog::SaveWorkingStyle() {
     if (page != nullptr) page->SavePageToStyle(m_style);
   if (m_style == nullptr) return;
   if (::GetDlgItem(m_hWnd, kBasedOnBox) != nullptr && m_styles != nullptr)
-    SetBasedOnId(GetSelectedItemData(::GetDlgItem(m_hWnd, kBasedOnBox)), m_style);
+    m_style->basedOn = GetSelectedItemData(::GetDlgItem(m_hWnd, kBasedOnBox));
   if (m_style == &m_working && LiveStyle(m_styles, m_styleIndex) != nullptr)
     *m_styles->elements[static_cast<size_t>(m_styleIndex)] = m_working;
 }

@@ -57,15 +57,6 @@ bool ObjectStylesDiffer(const RObjectStyle& a, const RObjectStyle& b) {
 
 }  // namespace
 
-LONG BasedOnId(const RStyleSheet& style) {
-  return static_cast<LONG>(MAKELONG(style.position.first, style.position.second));
-}
-
-void SetBasedOnId(LONG id, RStyleSheet* style) {
-  style->position.first = LOWORD(static_cast<DWORD>(id));
-  style->position.second = HIWORD(static_cast<DWORD>(id));
-}
-
 RStyleSheet* LiveStyle(const RStyleArray* styles, int index) {
   if (styles == nullptr || index < 0 || static_cast<size_t>(index) >= styles->elements.size()) return nullptr;
   RStyleSheet* style = styles->elements[static_cast<size_t>(index)];
@@ -75,18 +66,17 @@ RStyleSheet* LiveStyle(const RStyleArray* styles, int index) {
 RStyleSheet* NewDefaultStyle() {
   auto* style = new RStyleSheet;
   if (style == nullptr) return nullptr;
-  SetBasedOnId(kNoStyle, style);
+  style->basedOn = kNoStyleId;
+  style->placementFlags = RStyleSheet::kLabelGiven;
   style->label = RLabelPos(RLabelPos::kShown);
   style->dataFont.size = 12;
   style->labelFont.size = 10;
-  RObjectStyle& panel = style->styles[1];
-  panel.setFlags = kAllObjectStyleMembers;
-  panel.state = ThreeState(-1);
-  panel.colours[0] = 0xFFFFFF;
-  panel.colours[2] = kNoColour;
+  RObjectStyle& panel = style->styles[RStyleSheet::kPanelAttributes];
+  panel.setFlags = RObjectStyle::kAllGiven;
+  panel.colours[RObjectStyle::kFill] = 0xFFFFFF;
+  panel.colours[RObjectStyle::kShadow] = kNoColour;
   panel.borderWidth = RBorderWidth(kOnePointLine, 0);
-  style->styles[0].state = ThreeState(-1);
-  style->styles[0].borderWidth = RBorderWidth(GetDefaultPenWidth(), 0);
+  style->styles[RStyleSheet::kObjectAttributes].borderWidth = RBorderWidth(GetDefaultPenWidth(), 0);
   return style;
 }
 
@@ -167,23 +157,29 @@ void DeleteNamedStyle(int index, RStyleArray* styles) {
   if (deleted == nullptr) return;
   AssignStringText(deleted->name, "");
   const LONG id = StyleIdOf(index);
-  const LONG parent = BasedOnId(*deleted);
+  const LONG parent = deleted->basedOn;
   for (RStyleSheet* style : styles->elements)
-    if (style != nullptr && style != deleted && BasedOnId(*style) == id) SetBasedOnId(parent, style);
+    if (style != nullptr && style != deleted && style->basedOn == id) style->basedOn = parent;
 }
 
 BOOL StyleSheetsDiffer(const RStyleSheet& held, const RStyleSheet& edited) {
   if (&held == &edited) return FALSE;
+  if ((held.placementFlags ^ edited.placementFlags) & RStyleSheet::kLabelGiven) return TRUE;
   for (int i = 0; i < RStyleSheet::kFlags; ++i)
     if (!ThreeStatesEqual(held.flags[i], edited.flags[i])) return TRUE;
-  if (held.picture.first != edited.picture.first || held.picture.second != edited.picture.second) return TRUE;
-  if (LabelPosDiffers(held.label, edited.label)) return TRUE;
+  if ((held.placementFlags & RStyleSheet::kPictureGiven) &&
+      (held.picture.first != edited.picture.first || held.picture.second != edited.picture.second))
+    return TRUE;
+  if ((held.placementFlags & RStyleSheet::kLabelGiven) && LabelPosDiffers(held.label, edited.label))
+    return TRUE;
   if (FontsDiffer(held.dataFont, edited.dataFont) || FontsDiffer(held.labelFont, edited.labelFont))
     return TRUE;
-  if (ObjectStylesDiffer(held.styles[0], edited.styles[0]) ||
-      ObjectStylesDiffer(held.styles[1], edited.styles[1]))
+  if (ObjectStylesDiffer(held.styles[RStyleSheet::kObjectAttributes],
+                         edited.styles[RStyleSheet::kObjectAttributes]) ||
+      ObjectStylesDiffer(held.styles[RStyleSheet::kPanelAttributes],
+                         edited.styles[RStyleSheet::kPanelAttributes]))
     return TRUE;
-  return BasedOnId(held) != BasedOnId(edited) ? TRUE : FALSE;
+  return held.basedOn != edited.basedOn ? TRUE : FALSE;
 }
 
 std::vector<int> ChangedStyles(const RStyleArray& before, const RStyleArray& edited) {

@@ -12,20 +12,14 @@
 
 namespace namedstylework {
 
-// A style id: the index in the low word, the array's flag (1 the document's) in the high word.
-inline constexpr LONG kNoStyle = -1;
-inline constexpr WORD kDocumentStyles = 1;
-inline LONG StyleIdOf(int index, WORD arrayFlag = kDocumentStyles) {
-  return static_cast<LONG>(MAKELONG(static_cast<WORD>(index), arrayFlag));
+// The id of the document's style of the index.
+inline LONG StyleIdOf(int index) {
+  return MakeStyleId(static_cast<WORD>(index), kDocumentStyleArray);
 }
 // The index of an id, -1 for no style.
 inline int StyleIndexOf(LONG id) {
-  return id == kNoStyle ? -1 : static_cast<int>(LOWORD(static_cast<DWORD>(id)));
+  return id == kNoStyleId ? -1 : static_cast<int>(StyleIdIndex(id));
 }
-
-// The id of the style it is based on (-1 none) and setting it.
-LONG BasedOnId(const RStyleSheet& style);
-void SetBasedOnId(LONG id, RStyleSheet* style);
 
 // The style of the index when the array holds one that is not deleted (its name not empty), else null.
 RStyleSheet* LiveStyle(const RStyleArray* styles, int index);

@@ -188,7 +188,7 @@ RStyleFontPage::~RStyleFontPage() {
 void RStyleFontPage::LoadStyleIntoPage(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return;
-  const RObjectStyle& colours = style->styles[0];
+  const RObjectStyle& colours = style->styles[RStyleSheet::kObjectAttributes];
   ShowColour(page, IDC_STYLE_TEXT_COLOUR, kTextColourSlot, colours.colours[3]);
   ShowColour(page, IDC_STYLE_LABEL_COLOUR, kLabelColourSlot, colours.colours[4]);
   RFont* font = &style->dataFont;
@@ -235,13 +235,14 @@ void RStyleFontPage::LoadStyleIntoPage(RStyleSheet* style) {
 RStyleSheet* RStyleFontPage::SavePageToStyle(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return style;
-  RObjectStyle& colours = style->styles[0];
+  RObjectStyle& colours = style->styles[RStyleSheet::kObjectAttributes];
   RFont* font = &style->dataFont;
   if (IsLabelTab()) {
     const LONG entry = GetSelectedItemData(GetDlgItem(page, IDC_STYLE_POSITION));
     for (const PlacementEntry& p : kPlacements) {
       if (p.entry != entry) continue;
       style->label.state = ThreeState(p.shown == ThreeState::kMixed ? -1 : p.shown);
+      if (p.shown != ThreeState::kMixed) style->placementFlags |= RStyleSheet::kLabelGiven;
       if (p.places) {
         style->label.first = p.horizontal;
         style->label.second = p.vertical;
@@ -312,7 +313,7 @@ void RStyleBorderPage::LoadStyleIntoPage(RStyleSheet* style) {
   if (GetDlgItem(page, IDC_BORDER_ENCLOSE_LABEL) != nullptr)
     CheckDlgButton(page, IDC_BORDER_ENCLOSE_LABEL, CheckOf(attributes.state));
   if (GetDlgItem(page, IDC_BORDER_READ_ONLY) != nullptr)
-    CheckDlgButton(page, IDC_BORDER_READ_ONLY, CheckOf(style->flags[0]));
+    CheckDlgButton(page, IDC_BORDER_READ_ONLY, CheckOf(style->flags[RStyleSheet::kReadOnly]));
 }
 
 RStyleSheet* RStyleBorderPage::SavePageToStyle(RStyleSheet* style) {
@@ -344,16 +345,17 @@ RStyleSheet* RStyleBorderPage::SavePageToStyle(RStyleSheet* style) {
   attributes.border = RBorder(bits);
   attributes.setFlags |= RObjectStyle::kBorderSet;
   // Panels show no text: their attributes give no text colours.
-  if (m_attributes == 1)
+  if (m_attributes == RStyleSheet::kPanelAttributes)
     attributes.setFlags &= static_cast<WORD>(~(RObjectStyle::kColour4 | RObjectStyle::kColour5));
   if (GetDlgItem(page, IDC_BORDER_ENCLOSE_LABEL) != nullptr)
     attributes.state = StateOfCheck(page, IDC_BORDER_ENCLOSE_LABEL);
   if (GetDlgItem(page, IDC_BORDER_READ_ONLY) != nullptr)
-    style->flags[0] = StateOfCheck(page, IDC_BORDER_READ_ONLY);
+    style->flags[RStyleSheet::kReadOnly] = StateOfCheck(page, IDC_BORDER_READ_ONLY);
   return style;
 }
 
-RStyleLinesPage::RStyleLinesPage(RDefineStyleDialog* owner) : RStyleBorderPage(owner, IDD_BORDER_PAGE2, 0) {}
+RStyleLinesPage::RStyleLinesPage(RDefineStyleDialog* owner)
+    : RStyleBorderPage(owner, IDD_BORDER_PAGE2, RStyleSheet::kObjectAttributes) {}
 
 RStylePicturePage::RStylePicturePage(RDefineStyleDialog* owner) : RStylePage(owner) {
   if (m_dialog.Create(IDD_STYLE_PICTURE_PAGE, owner)) m_window = &m_dialog;
@@ -367,11 +369,11 @@ RStylePicturePage::~RStylePicturePage() {
 void RStylePicturePage::LoadStyleIntoPage(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return;
-  const int shrink = style->flags[1].Get();
+  const int shrink = style->flags[RStyleSheet::kShrink].Get();
   CheckDlgButton(page, IDC_STYLE_CROP, shrink == ThreeState::kOff ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(page, IDC_STYLE_SHRINK, shrink == ThreeState::kOn ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(page, IDC_STYLE_STRETCH, CheckOf(style->flags[2]));
-  CheckDlgButton(page, IDC_STYLE_ALLOW_DRAWING, CheckOf(style->flags[3]));
+  CheckDlgButton(page, IDC_STYLE_STRETCH, CheckOf(style->flags[RStyleSheet::kStretch]));
+  CheckDlgButton(page, IDC_STYLE_ALLOW_DRAWING, CheckOf(style->flags[RStyleSheet::kAllowDrawing]));
 }
 
 RStyleSheet* RStylePicturePage::SavePageToStyle(RStyleSheet* style) {
@@ -379,11 +381,11 @@ RStyleSheet* RStylePicturePage::SavePageToStyle(RStyleSheet* style) {
   if (page == nullptr || style == nullptr) return style;
   const bool crop = IsDlgButtonChecked(page, IDC_STYLE_CROP) == BST_CHECKED;
   const bool shrink = IsDlgButtonChecked(page, IDC_STYLE_SHRINK) == BST_CHECKED;
-  style->flags[1] = ThreeState(crop ? 0 : shrink ? 1 : -1);
-  style->flags[2] = StateOfCheck(page, IDC_STYLE_STRETCH);
-  style->flags[3] = StateOfCheck(page, IDC_STYLE_ALLOW_DRAWING);
+  style->flags[RStyleSheet::kShrink] = ThreeState(crop ? 0 : shrink ? 1 : -1);
+  style->flags[RStyleSheet::kStretch] = StateOfCheck(page, IDC_STYLE_STRETCH);
+  style->flags[RStyleSheet::kAllowDrawing] = StateOfCheck(page, IDC_STYLE_ALLOW_DRAWING);
   return style;
 }
 
 RStyleBackgroundPage::RStyleBackgroundPage(RDefineStyleDialog* owner)
-    : RStyleBorderPage(owner, IDD_BORDER_PAGE, 1) {}
+    : RStyleBorderPage(owner, IDD_BORDER_PAGE, RStyleSheet::kPanelAttributes) {}

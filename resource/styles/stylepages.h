@@ -94,7 +94,7 @@ class RStyleBorderPage : public RStylePage {
   RStyleSheet* SavePageToStyle(RStyleSheet* style) override;
   void LoadStyleIntoPage(RStyleSheet* style) override;
   RBorderPage m_dialog;
-  int m_attributes;  // which of the style's two attribute sets: 0 the objects', 1 the panels'
+  int m_attributes;  // RStyleSheet::kObjectAttributes or kPanelAttributes
 };
 
 class RStyleLinesPage : public RStyleBorderPage {

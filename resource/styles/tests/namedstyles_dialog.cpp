@@ -202,7 +202,7 @@ TEST_F(NamedStyles, DeleteKeepsTheSelectionAtItsPlaceOrTheOneBefore) {
     DocumentStyles styles({"Normal", "Body", "Title", "Note"});
     // The second style based on the first, the third on the second: deleting the second bases the
     // third on the first.
-    namedstylework::SetBasedOnId(namedstylework::StyleIdOf(1), &styles.At(2));
+    styles.At(2).basedOn = namedstylework::StyleIdOf(1);
     ResetShownMessages();
     ShowMessageAnswer(kAnswerYes);
     std::string after;
@@ -216,7 +216,7 @@ TEST_F(NamedStyles, DeleteKeepsTheSelectionAtItsPlaceOrTheOneBefore) {
     dialog.DoModal();
     EXPECT_EQ(after, c.selectedAfter);
     if (c.place == 1) {
-      EXPECT_EQ(namedstylework::BasedOnId(styles.At(2)), namedstylework::kNoStyle);
+      EXPECT_EQ(styles.At(2).basedOn, kNoStyleId);
     }
   }
 }
@@ -253,8 +253,8 @@ class DefineStyle : public NamedStyles {
 TEST_F(DefineStyle, TheBasedOnBoxOffersNeitherTheStyleNorItsDescendants) {
   DocumentStyles styles({"Normal", "Body", "Title", "Note"});
   // Title is based on Body, Note on Title.
-  namedstylework::SetBasedOnId(namedstylework::StyleIdOf(1), &styles.At(2));
-  namedstylework::SetBasedOnId(namedstylework::StyleIdOf(2), &styles.At(3));
+  styles.At(2).basedOn = namedstylework::StyleIdOf(1);
+  styles.At(3).basedOn = namedstylework::StyleIdOf(2);
   std::vector<std::string> offered;
   std::vector<std::string> names;
   LONG chosenParent = 0;
@@ -306,7 +306,7 @@ TEST_F(DefineStyle, ChoosingAnotherNameKeepsTheWorkingCopyAndOkSavesBoth) {
   EXPECT_EQ(sizesShown, (std::vector<std::string>{"12", "20"}));
   EXPECT_EQ(styles.At(2).dataFont.size, 20);
   EXPECT_EQ(styles.At(1).dataFont.size, 9);
-  EXPECT_EQ(namedstylework::BasedOnId(styles.At(2)), namedstylework::StyleIdOf(0));
+  EXPECT_EQ(styles.At(2).basedOn, namedstylework::StyleIdOf(0));
   ASSERT_EQ(g_restyled.size(), 1U);
   EXPECT_EQ(g_restyled[0], (std::vector<int>{1, 2}));
 }
