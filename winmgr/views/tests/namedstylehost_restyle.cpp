@@ -3,9 +3,11 @@
 // of the tests' own, turns the style's fill grey; at OK the white object is grey and the red one
 // red, in the pixels of the pane saved headless with UserSaveWindowPNG (left in velq-styles in the
 // temporary folder). The Named Styles dialog's Apply follows the view's selection.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "commdlg/ids.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/selectionbits.h"
 #include "gdi.h"
@@ -15,11 +17,27 @@
 #include "resource/styles/proppanelslots.h"
 #include "resource/styles/tests/namedstyles_testing.h"
 #include "testing/picturecompare.h"
+#include "user/screen.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewunits.h"
 
 namespace {
+
+// Asked for with VELQUIST_DISPLAY=sdl, the tests' windows are the desktop's own, before any is made.
+bool g_desktop = false;
+class DesktopScreen : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* choice = std::getenv("VELQUIST_DISPLAY");
+    if (choice == nullptr || std::string(choice) != "sdl") return;
+    char program[] = "winmgr_namedstylehost_restyle";
+    char* argv[] = {program, nullptr};
+    g_desktop = UserOpenScreen(1, argv, "Velquist");
+  }
+};
+[[maybe_unused]] ::testing::Environment* const g_desktopScreen =
+    ::testing::AddGlobalTestEnvironment(new DesktopScreen);
 
 using reporttest::TestObject;
 using styletest::DocumentStyles;
@@ -191,6 +209,39 @@ TEST_F(NamedStyleRestyle, AFillTurnedGreyInDefineStyleTurnsTheWhiteObjectGreyAnd
   EXPECT_EQ(PaintedAt(after, red_), kRed);
   EXPECT_EQ(Entry(white_)->attributes.fillColour, kGrey);
   EXPECT_EQ(Entry(red_)->attributes.fillColour, kRed);
+}
+
+// What a user sees: Define Style opened on the form's style shows the style's name and its Font page.
+// The dialog is saved as the window layer drew it; on the desktop (VELQUIST_DISPLAY=sdl) the
+// desktop's own picture is taken too.
+TEST_F(NamedStyleRestyle, DefineStyleOpensOnTheFormsStyleShowingItsFontPage) {
+  styles_.At(kBody).dataFont.size = 14;
+  AssignStringText(styles_.At(kBody).dataFont.face, "Arial");
+  std::string name;
+  std::string size;
+  Driven<RDefineStyleDialog> dialog(
+      [&](HWND d) {
+        auto* self = static_cast<RDefineStyleDialog*>(CWnd::FromHandlePermanent(d));
+        EXPECT_EQ(self->m_currentPage, 0);
+        char text[64] = "";
+        GetDlgItemText(d, RDefineStyleDialog::kNameBox, text, sizeof text);
+        name = text;
+        GetDlgItemText(self->m_pages[0]->Window(), IDC_FONTDLG_SIZE, text, sizeof text);
+        size = text;
+        ShowWindow(d, SW_SHOW);
+        UserPumpUntilIdle();
+        const auto dir = picturetest::PictureOutputDir("velq-styles");
+        EXPECT_TRUE(UserSaveWindowPNG(d, (dir / "define-style-font.png").c_str()));
+        if (g_desktop) {
+          const std::string grab = "import -window root " + (dir / "define-style-desktop.png").string();
+          EXPECT_EQ(std::system(grab.c_str()), 0);
+        }
+        PostMessage(d, WM_COMMAND, IDCANCEL, 0);
+      },
+      CWnd::FromHandle(child_), namedstylework::StyleIdOf(kBody));
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_EQ(name, "Body");
+  EXPECT_EQ(size, "14");
 }
 
 TEST_F(NamedStyleRestyle, ApplyWaitsForASelectionAndGivesTheSelectedObjectsTheStyle) {
