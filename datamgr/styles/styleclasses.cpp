@@ -70,6 +70,24 @@ RBorder::RBorder(BOOL top, BOOL bottom, BOOL left, BOOL right, BOOL baseline)
 
 RBorderWidth::RBorderWidth(WORD lineStyleCode) : lineStyle(lineStyleCode), width(GetDefaultPenWidth()) {}
 
+RStyleSheet::RStyleSheet(const RStyleSheet& source) : StreamObject(source) {
+  *this = source;
+}
+
+RStyleSheet& RStyleSheet::operator=(const RStyleSheet& source) {
+  if (this == &source) return *this;
+  basedOn = source.basedOn;
+  placementFlags = source.placementFlags;
+  for (int f = 0; f < kFlags; ++f) flags[f] = source.flags[f];
+  picture = source.picture;
+  label = source.label;
+  dataFont = source.dataFont;
+  labelFont = source.labelFont;
+  for (int s = 0; s < 2; ++s) styles[s] = source.styles[s];
+  name = source.name;
+  return *this;
+}
+
 RStyleArray::~RStyleArray() {
   for (RStyleSheet* element : elements) delete element;
 }

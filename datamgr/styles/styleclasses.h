@@ -214,6 +214,10 @@ class RStyleSheet : public StreamObject {
   enum : int { kReadOnly, kShrink, kStretch, kAllowDrawing, kFlags };
   // The two object styles.
   enum : int { kObjectAttributes, kPanelAttributes };
+  RStyleSheet() = default;
+  RStyleSheet(const RStyleSheet& source);
+  RStyleSheet& operator=(const RStyleSheet& source);
+  ~RStyleSheet() override = default;
   WORD StreamTag() const override { return kTagStyleSheet; }
   void WritePayload(ArchiveStream* stream) const override;
   LONG basedOn = kNoStyleId;
@@ -239,6 +243,8 @@ class RStyleArray : public StreamObject {
   WORD StreamTag() const override { return kTagStyleArray; }
   void WritePayload(ArchiveStream* stream) const override;
   std::vector<RStyleSheet*> elements;
+  // Which styles these are (not stored: the array is read where its kind is known).
+  WORD arrayFlag = kDocumentStyleArray;
 };
 
 // Readers of the values' fields (after the tag); each answers the input, whose status tells.
