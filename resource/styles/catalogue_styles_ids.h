@@ -14,8 +14,4 @@
 #define IDC_DEFINE_STYLE_PAGE_FRAME 47  // the pages are placed inside it
 #define IDC_DEFINE_STYLE_NAME 180
 
-// "Copy of %s ": the name of a copy, the copied style's name in place of %s.
-#define IDS_COPY_OF_STYLE 308
-// The name a new style starts from.
-#define IDS_NEW_STYLE_NAME 317
 #define IDS_DELETE_STYLE_QUESTION 33399

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "classlib/except.h"
 #include "classlib/winapp.h"
 #include "datamgr/styles/namedstyles.h"
+#include "datamgr/styles/stylesheets.h"
 #include "kernel.h"
 #include "resource/catalogue/dialogcatalogue_pages.h"
 #include "resource/framework/listhelpers.h"
@@ -303,19 +305,20 @@ BOOL RNamedStylesDialog::RunDefineStyle(int index) {
   return define.DoModal() >= 0 ? TRUE : FALSE;
 }
 
-void RNamedStylesDialog::NewStyle() {
-  RStyleArray** slot = GetStyleArraySlot(TRUE, nullptr);
-  if (slot == nullptr) return;
-  if (*slot == nullptr) *slot = new RStyleArray;
-  RStyleSheet* style = NewDefaultStyle();
-  if (*slot == nullptr || style == nullptr) {
-    delete style;
-    ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
-    return;
+// Adds the style under a name from name (made unique) and runs Define Style on it; the style goes
+// again when Define Style is cancelled.
+void RNamedStylesDialog::AddAndDefine(RStyleSheet* style, const char* copied) {
+  RStyleArray* styles = CurrentDocumentStyles();
+  int index = -1;
+  try {
+    if (copied != nullptr)
+      MakeCopyStyleName(copied, *styles, &style->name);
+    else
+      MakeUniqueStyleName("", *styles, &style->name);
+    index = AddStyleCopy(*style, styles);
+  } catch (CException* e) {  // every name taken
+    e->Delete();
   }
-  AssignStringText(style->name, MakeUniqueStyleName(std::string(), **slot).c_str());
-  const int index = AddStyleCopy(*style, *slot);
-  delete style;
   if (index < 0) {
     ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
     return;
@@ -328,33 +331,25 @@ void RNamedStylesDialog::NewStyle() {
   Refill(index);
 }
 
+void RNamedStylesDialog::NewStyle() {
+  RStyleArray** slot = GetStyleArraySlot(TRUE, nullptr);
+  if (slot == nullptr) return;
+  if (*slot == nullptr) *slot = new RStyleArray;
+  if (*slot == nullptr) {
+    ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
+    return;
+  }
+  RStyleSheet style;
+  ConstructDefaultStyleSheet("", &style);
+  AddAndDefine(&style, nullptr);
+}
+
 void RNamedStylesDialog::CopySelected() {
-  RStyleArray* styles = CurrentDocumentStyles();
-  const RStyleSheet* source = LiveStyle(styles, SelectedIndex());
+  const RStyleSheet* source = LiveStyle(CurrentDocumentStyles(), SelectedIndex());
   if (source == nullptr) return;
-  std::string name = LoadText(IDS_COPY_OF_STYLE);
-  const size_t mark = name.find("%s");
-  if (mark != std::string::npos) name.replace(mark, 2, GetStringText(source->name));
-  RStyleSheet* copy = CopyStyle(*source);
-  const std::string unique = MakeUniqueStyleName(name, *styles);
-  if (copy == nullptr || unique.empty()) {
-    delete copy;
-    ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
-    return;
-  }
-  AssignStringText(copy->name, unique.c_str());
-  const int index = AddStyleCopy(*copy, styles);
-  delete copy;
-  if (index < 0) {
-    ShowMessage(IDS_MEMORY_FAILED, kMessageOk | kMessageIconHand);
-    return;
-  }
-  if (!RunDefineStyle(index)) {
-    DiscardStyle(index, CurrentDocumentStyles());
-    Refill(-1);
-    return;
-  }
-  Refill(index);
+  RStyleSheet copy = *source;
+  const std::string copied = GetStringText(source->name);
+  AddAndDefine(&copy, copied.c_str());
 }
 
 void RNamedStylesDialog::EditSelected() {
@@ -372,7 +367,7 @@ void RNamedStylesDialog::DeleteSelected() {
   if (ShowMessage(kDeleteStyleQuestion, kMessageYesNo | kMessageIconQuestion, name.c_str()) != kAnswerYes)
     return;
   const auto place = static_cast<int>(::SendDlgItemMessage(m_hWnd, kStyleList, LB_GETCURSEL, 0, 0));
-  DeleteNamedStyle(index, styles);
+  DeleteNamedStyle(static_cast<WORD>(index), styles);
   RefillAt(place);
 }
 

@@ -115,6 +115,7 @@ class RNamedStylesDialog : public RModalDialog {
   void UpdateButtons();
   // The index of the selected style, -1 when none.
   int SelectedIndex() const;
+  void AddAndDefine(RStyleSheet* style, const char* copied);
   void NewStyle();
   void CopySelected();
   void EditSelected();

@@ -5,6 +5,7 @@
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/selectionbits.h"
+#include "datamgr/styles/namedstyles.h"
 #include "resource/styles/dialogcatalogue_styles.h"
 #include "user.h"
 #include "winmgr/objects/objecttable.h"
@@ -45,10 +46,6 @@ void ApplyObjectStyleChange(ViewObjectEntry* object, const RObjectStyle& old, co
     }
     if (changed) SendObjectMessage(object, kObjectLine, kObjectSetFlag, reinterpret_cast<LPARAM>(&line));
   }
-}
-
-const RStyleSheet* StyleAt(const RStyleArray& styles, WORD index) {
-  return index < styles.elements.size() ? styles.elements[index] : nullptr;
 }
 
 struct Restyle {
@@ -94,21 +91,17 @@ LONG GetSelectionStyleId() {
 // version in before to its version in edited, where the object still has the old value.
 void ReapplyStyleWithAncestors(ViewObjectEntry* object, LONG styleId, const RStyleArray& before,
                                const RStyleArray& edited) {
-  // Each style of the chain once at most: a chain that loops ends.
-  for (size_t steps = 0; styleId != kNoStyleId && StyleIdArray(styleId) == kDocumentStyleArray &&
-                         steps <= edited.elements.size();
-       ++steps) {
-    const RStyleSheet* now = StyleAt(edited, StyleIdIndex(styleId));
-    if (now == nullptr) return;
-    const RStyleSheet* old = StyleAt(before, StyleIdIndex(styleId));
-    if (old != nullptr && GetStringText(now->name)[0] != '\0') {
+  if (styleId == kNoStyleId || StyleIdArray(styleId) != kDocumentStyleArray) return;
+  ForEachStyleInChain(edited, StyleIdIndex(styleId), [&](WORD index, const RStyleSheet& now) {
+    const RStyleSheet* old = GetArrayStyle(before, index);
+    if (old != nullptr && GetStringText(now.name)[0] != '\0') {
       ApplyObjectStyleChange(object, old->styles[RStyleSheet::kPanelAttributes],
-                             now->styles[RStyleSheet::kPanelAttributes]);
+                             now.styles[RStyleSheet::kPanelAttributes]);
       ApplyObjectStyleChange(object, old->styles[RStyleSheet::kObjectAttributes],
-                             now->styles[RStyleSheet::kObjectAttributes]);
+                             now.styles[RStyleSheet::kObjectAttributes]);
     }
-    styleId = now->basedOn;
-  }
+    return true;
+  });
 }
 
 void RedrawViewWindows() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/styles/stylecompare.h"
 #include "datamgr/styles/stylevalues.h"
 #include "kernel.h"
 #include "resource/catalogue/dialogcatalogue_pages.h"
@@ -189,7 +190,7 @@ TEST_F(NamedStyles, CopiesOfBodyAreNamedByTheCopyTextMadeUniqueAndSelected) {
                                                       "Style", "Style1"}));
   EXPECT_EQ(selected, (std::vector<std::string>{"Copy of Body ", "Copy of Body 1", "Style1"}));
   // A copy keeps what it copied but its name.
-  EXPECT_FALSE(namedstylework::StyleSheetsDiffer(styles.At(1), styles.At(2)));
+  EXPECT_FALSE(StyleSheetsDiffer(styles.At(1), styles.At(2)));
 }
 
 TEST_F(NamedStyles, DeleteKeepsTheSelectionAtItsPlaceOrTheOneBefore) {
@@ -360,7 +361,8 @@ TEST_F(DefineStyle, TheBorderPagesSaveWidthFrameBordersAndTheirBoxes) {
         EXPECT_EQ(entry(background, RBorderPage::kFrameCombo), 0) << "a width goes with no frame";
         CheckDlgButton(lines, IDC_BORDER_BOTTOM, BST_CHECKED);
         CheckDlgButton(lines, IDC_BORDER_BASELINE, BST_CHECKED);
-        CheckDlgButton(background, IDC_BORDER_LEFT, BST_CHECKED);
+        for (int side = IDC_BORDER_TOP; side <= IDC_BORDER_BASELINE; ++side)
+          CheckDlgButton(background, side, side == IDC_BORDER_LEFT ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(lines, IDC_BORDER_ENCLOSE_LABEL, BST_CHECKED);
         CheckDlgButton(lines, IDC_BORDER_READ_ONLY, BST_INDETERMINATE);
         // The swatches wait for the properties panel.

@@ -7,6 +7,7 @@
 
 #include "datamgr/styles/namedstyles.h"
 #include "datamgr/styles/styleclasses.h"
+#include "datamgr/styles/stylesheets.h"
 #include "resource/styles/namedstylework.h"
 #include "utils/rstring.h"
 
@@ -25,8 +26,8 @@ class DocumentStyles {
   explicit DocumentStyles(const std::vector<std::string>& names) {
     g_documentStyles = new RStyleArray;
     for (const std::string& name : names) {
-      RStyleSheet* style = namedstylework::NewDefaultStyle();
-      AssignStringText(style->name, name.c_str());
+      auto* style = new RStyleSheet;
+      ConstructDefaultStyleSheet(name.c_str(), style);
       g_documentStyles->elements.push_back(style);
     }
     previous_ = SetStyleArraySlotLookup(&DocumentSlot);
