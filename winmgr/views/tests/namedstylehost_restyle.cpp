@@ -161,7 +161,7 @@ class NamedStyleRestyle : public reporttest::ReportWindow {
     HWND pane = GetViewPane(child_);
     MoveWindow(pane, 0, 0, 200, 120, TRUE);
     UserPumpUntilIdle();
-    const auto path = picturetest::PictureOutputDir("velq-styles") / name;
+    auto path = picturetest::PictureOutputDir("velq-styles") / name;
     EXPECT_TRUE(UserSaveWindowPNG(pane, path.c_str()));
     return path;
   }
