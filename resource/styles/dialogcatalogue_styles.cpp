@@ -75,7 +75,8 @@ RDefineStyleDialog::RDefineStyleDialog(CWnd* pParentWnd, LONG styleId, RStyleShe
   }
   if (styleId == kNoStyleId && g_host.selectionStyleId != nullptr) styleId = g_host.selectionStyleId();
   if (const RStyleArray* held = CurrentDocumentStyles()) m_styles = CopyStyleArray(*held);
-  const int index = StyleIndexOf(styleId);
+  // Only the document's own styles are edited here.
+  const int index = StyleIdArray(styleId) == kDocumentStyleArray ? StyleIndexOf(styleId) : -1;
   if (const RStyleSheet* chosen = LiveStyle(m_styles, index)) {
     m_styleIndex = index;
     m_working = *chosen;

@@ -328,6 +328,21 @@ TEST_F(DefineStyle, WithoutAStyleItEditsTheStyleTheSelectionShares) {
   EXPECT_EQ(dialog.DoModal(), 1);
   EXPECT_EQ(name, "Body");
   EXPECT_TRUE(g_restyled.empty()) << "nothing changed";
+
+  // A program-wide style of the same index is none of the document's.
+  g_host.selectionStyleId = [] { return MakeStyleId(1, kProgramStyleArray); };
+  SetNamedStyleHost(&g_host);
+  Driven<RDefineStyleDialog> programWide(
+      [&](HWND d) {
+        char text[64] = "";
+        GetDlgItemText(d, RDefineStyleDialog::kNameBox, text, sizeof text);
+        name = text;
+        PostMessage(d, WM_COMMAND, IDOK, 0);
+      },
+      &parent);
+  EXPECT_EQ(programWide.DoModal(), -1);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(styles.Names(), (std::vector<std::string>{"Normal", "Body"}));
 }
 
 // The width and frame lists of the two border pages go together; what they, the borders and the
