@@ -34,6 +34,9 @@ inline constexpr WORD kBlockMacro = 15;
 inline constexpr WORD kBlockVariables = 16;
 inline constexpr WORD kBlockNamedObject = 17;
 inline constexpr WORD kBlockInfo = 18;
+// The document's named styles (one block): the object stream form of the style array. Readers that
+// do not know the tag pass it over.
+inline constexpr WORD kBlockNamedStyles = 19;
 
 inline constexpr SHORT kStreamInternal = 2;
 

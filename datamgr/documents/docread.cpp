@@ -75,6 +75,7 @@ struct ReadState {
   WORD viewsMet = 0;
   ViewReadContext viewContext;
   bool fontsRead = false;
+  bool stylesRead = false;
   IStorage* storage = nullptr;  // the file's storage; null for a flat file
   // The views that could not be read, named for the message after the open.
   std::string droppedViews;
@@ -459,6 +460,9 @@ int ReadOneBlock(ReadState* s, WORD tag, DWORD payload) {
     }
     case kBlockNamedObject:
       return GetDocumentParts().ReadMenuBarBlock(d);
+    case kBlockNamedStyles:
+      s->stylesRead = true;
+      return GetDocumentParts().ReadStyleSheetBlock(d);
     case kBlockInfo:
       return ReadDocumentInfo(s->storage, d);
     case kBlockOldestMacro:
@@ -513,7 +517,7 @@ HANDLE ViewAt(DocumentData* d, WORD position) {
 }
 
 // After the blocks: the information record made if the file had none, the views finished, old macros
-// converted, references resolved, the first view chosen, a fresh style sheet.
+// converted, references resolved, the first view chosen, the named styles.
 int FinishBlocks(ReadState* s, HANDLE* firstView) {
   DocumentData* d = s->d;
   // A file without its information gets a new record, as a new document does.
@@ -526,7 +530,10 @@ int FinishBlocks(ReadState* s, HANDLE* firstView) {
   d->viewCount = d->views ? d->views->count : 0;
   // The header counts the kept views among all.
   *firstView = ViewAt(d, ReadViewPosition(d, s->firstView));
+  // A file without its named styles (one of an older writer) gets a new document's styles; the styles
+  // a file holds are kept, so that the ids its objects hold keep their meaning.
   DocumentParts& parts = GetDocumentParts();
+  if (s->stylesRead && d->styleSheet) return 0;
   if (d->styleSheet) parts.DeleteStyleSheet(d->styleSheet);
   d->styleSheet = nullptr;
   return parts.CreateStyleSheet(d, &d->styleSheet) == 0 ? 0 : kStreamNoMemory;

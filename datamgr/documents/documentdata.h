@@ -19,7 +19,7 @@
 #include "wintypes.h"
 
 class RHandleList;
-class RStyleSheet;
+class RStyleArray;
 class RMacroArray;
 class RoutingSlip;
 struct CustomMenuList;
@@ -324,8 +324,8 @@ struct DocumentData {
   HGLOBAL oldMacros;
   ServerConnection** connections;  // while the document is read or written
   CodeBlockEntry* codeBlocks;
-  StoredFind* finds;  // findCount entries
-  RStyleSheet* styleSheet;
+  StoredFind* finds;        // findCount entries
+  RStyleArray* styleSheet;  // the document's named styles
   CustomMenuList* menus;
   RMacroArray* macros;
   RoutingSlip* info;

@@ -25,10 +25,18 @@ int DocumentParts::ReadMenuBarBlock(DocumentData*) {
   return SkipStreamBytes(GetStreamBlockLeft());
 }
 
-int BasicDocumentParts::CreateStyleSheet(DocumentData*, RStyleSheet** out) {
+int DocumentParts::WriteStyleSheetBlock(DocumentData*) {
+  return 0;
+}
+
+int DocumentParts::ReadStyleSheetBlock(DocumentData*) {
+  return SkipStreamBytes(GetStreamBlockLeft());
+}
+
+int BasicDocumentParts::CreateStyleSheet(DocumentData*, RStyleArray** out) {
   return None(out);
 }
-int BasicDocumentParts::CopyStyleSheet(const RStyleSheet*, DocumentData*, RStyleSheet** out) {
+int BasicDocumentParts::CopyStyleSheet(const RStyleArray*, DocumentData*, RStyleArray** out) {
   return None(out);
 }
 int BasicDocumentParts::CreateCustomMenus(DocumentData*, CustomMenuList** out) {

@@ -27,9 +27,10 @@ class DocumentParts {
  public:
   virtual ~DocumentParts() = default;
   // Each Create answers 0 (the object in *out, null when the subsystem has none) or -1000.
-  virtual int CreateStyleSheet(DocumentData* document, RStyleSheet** out) = 0;
-  virtual int CopyStyleSheet(const RStyleSheet* source, DocumentData* target, RStyleSheet** out) = 0;
-  virtual void DeleteStyleSheet(RStyleSheet* sheet) = 0;
+  // The document's named styles: a new document's, a copy for another document, deleting them.
+  virtual int CreateStyleSheet(DocumentData* document, RStyleArray** out) = 0;
+  virtual int CopyStyleSheet(const RStyleArray* source, DocumentData* target, RStyleArray** out) = 0;
+  virtual void DeleteStyleSheet(RStyleArray* sheet) = 0;
   virtual int CreateCustomMenus(DocumentData* document, CustomMenuList** out) = 0;
   // Takes the document's bar off the frame, deletes the menus and asks for a menu update.
   virtual void DeleteCustomMenus(DocumentData* document) = 0;
@@ -79,14 +80,18 @@ class DocumentParts {
   virtual int WriteMenuBarBlocks(DocumentData* document);
   virtual int ReadMenuBarBlock(DocumentData* document);
   virtual BOOL HasMenuBar(DocumentData* /*document*/, LPCSTR /*name*/) { return FALSE; }
+  // The document's named styles in the file: one block, answering 0 or a stream status; a block read
+  // replaces the document's styles. The stand-in writes none and passes a block over.
+  virtual int WriteStyleSheetBlock(DocumentData* document);
+  virtual int ReadStyleSheetBlock(DocumentData* document);
 };
 
 // The stand-in, for the subsystems above to derive from and override what they hold.
 class BasicDocumentParts : public DocumentParts {
  public:
-  int CreateStyleSheet(DocumentData*, RStyleSheet** out) override;
-  int CopyStyleSheet(const RStyleSheet*, DocumentData*, RStyleSheet** out) override;
-  void DeleteStyleSheet(RStyleSheet*) override {}
+  int CreateStyleSheet(DocumentData*, RStyleArray** out) override;
+  int CopyStyleSheet(const RStyleArray*, DocumentData*, RStyleArray** out) override;
+  void DeleteStyleSheet(RStyleArray*) override {}
   int CreateCustomMenus(DocumentData*, CustomMenuList** out) override;
   void DeleteCustomMenus(DocumentData*) override {}
   int NewMacroArray(WORD pool, RMacroArray** out) override;

@@ -278,6 +278,7 @@ int WriteBlocks(DocumentData* d, WORD viewCount, WORD findCount) {
   }
   if (status == 0 && viewCount) status = WriteViews(d, (d->flags & kDocViewFile) != 0);
   if (status == 0) status = GetDocumentParts().WriteMenuBarBlocks(d);
+  if (status == 0) status = GetDocumentParts().WriteStyleSheetBlock(d);
   if (status == 0) status = WriteMacroBlocks(d);
   for (WORD i = 0; status == 0 && i < d->codeCount; ++i) status = WriteCodeBlock(d->codeBlocks[i].block);
   for (WORD i = 0; status == 0 && i < findCount; ++i) status = WriteStoredFindBlock(&d->finds[i]);

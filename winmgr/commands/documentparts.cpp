@@ -10,10 +10,13 @@
 #include "datamgr/fields/referencepass.h"
 #include "datamgr/grids/gridparts.h"
 #include "datamgr/records/viewstate.h"
+#include "datamgr/styles/namedstyles.h"
 #include "datamgr/styles/styleclasses.h"
+#include "datamgr/styles/styletemplates.h"
 #include "utils/docstream.h"
 #include "utils/status.h"
 #include "winmgr/menus/menuitems.h"
+#include "winmgr/objects/objectstyles.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
@@ -28,19 +31,60 @@ bool IsBuiltInName(const std::string& name) {
   return name == kDefaultMenuName || name == kShortMenuName;
 }
 
-// One bar's block: its record collected first, so that the block begins with its exact size.
-int WriteMenuBarBlock(const RMenuList& list) {
+// A block whose payload is collected first, so that the block begins with its exact size.
+template <class Write>
+int WriteCollectedBlock(WORD tag, Write write) {
   ArchiveStream archive;
   InitArchiveStream(TRUE, &archive);
-  list.Write(&archive);
+  write(&archive);
   int status = archive.status;
-  if (status == 0) status = BeginStreamBlock(ArchiveStreamSize(&archive), kBlockNamedObject);
+  if (status == 0) status = BeginStreamBlock(ArchiveStreamSize(&archive), tag);
   if (status == 0) status = FlushArchiveStream(TRUE, &archive);
   FreeArchiveStream(&archive);
   return status;
 }
 
+// One bar's block.
+int WriteMenuBarBlock(const RMenuList& list) {
+  return WriteCollectedBlock(kBlockNamedObject, [&list](ArchiveStream* archive) { list.Write(archive); });
+}
+
 }  // namespace
+
+int WindowDocumentParts::CreateStyleSheet(DocumentData*, RStyleArray** out) {
+  *out = CreateDocumentStyleArray();
+  return *out ? 0 : kOutOfMemory;
+}
+
+int WindowDocumentParts::CopyStyleSheet(const RStyleArray* source, DocumentData* target, RStyleArray** out) {
+  if (!source) return CreateStyleSheet(target, out);
+  *out = CopyStyleArray(*source);
+  return *out ? 0 : kOutOfMemory;
+}
+
+void WindowDocumentParts::DeleteStyleSheet(RStyleArray* sheet) {
+  delete sheet;
+}
+
+int WindowDocumentParts::WriteStyleSheetBlock(DocumentData* document) {
+  if (document == nullptr || document->styleSheet == nullptr) return 0;
+  const RStyleArray* styles = document->styleSheet;
+  return WriteCollectedBlock(kBlockNamedStyles,
+                             [styles](ArchiveStream* archive) { WriteStreamObject(archive, styles); });
+}
+
+int WindowDocumentParts::ReadStyleSheetBlock(DocumentData* document) {
+  DocumentInput input;
+  RStyleArray* read = nullptr;
+  if (const int status = ReadStreamObject(&input, &read))
+    return status == kOutOfMemory ? kStreamNoMemory : status;
+  if (read == nullptr) return 0;
+  read->arrayFlag = kDocumentStyleArray;
+  RepairStyleParents(read);
+  if (document->styleSheet) DeleteStyleSheet(document->styleSheet);
+  document->styleSheet = read;
+  return 0;
+}
 
 int WindowDocumentParts::CreateCustomMenus(DocumentData*, CustomMenuList** out) {
   *out = nullptr;
@@ -130,5 +174,6 @@ void InstallWindowDocumentParts() {
   RegisterMenuStreamClasses();
   RegisterStyleStreamClasses();
   RegisterGridStreamClasses();
+  InstallNamedStyleArrays();
   SetDocumentParts(&g_parts);
 }

@@ -8,6 +8,15 @@
 
 class WindowDocumentParts : public BasicDocumentParts {
  public:
+  // A new document's named styles ("Normal" from the settings; the program-wide styles made on the
+  // first need), a copy of another's, or none; -1000 without memory.
+  int CreateStyleSheet(DocumentData* document, RStyleArray** out) override;
+  int CopyStyleSheet(const RStyleArray* source, DocumentData* target, RStyleArray** out) override;
+  void DeleteStyleSheet(RStyleArray* sheet) override;
+  // The named styles' block: the array in the object stream. A block read replaces the document's
+  // styles, its parents that do not count put right.
+  int WriteStyleSheetBlock(DocumentData* document) override;
+  int ReadStyleSheetBlock(DocumentData* document) override;
   // A new list holding a copy of the program's "Default Menu"; -1000 without memory.
   int CreateCustomMenus(DocumentData* document, CustomMenuList** out) override;
   void DeleteCustomMenus(DocumentData* document) override;
@@ -33,6 +42,6 @@ class WindowDocumentParts : public BasicDocumentParts {
   BOOL ComparesByPosition() override;
 };
 
-// The menu classes, styles and grid specification parts in the object stream, and the window side's
-// document parts in place of the stand-in.
+// The menu classes, styles and grid specification parts in the object stream, where the named styles
+// are kept, and the window side's document parts in place of the stand-in.
 void InstallWindowDocumentParts();

@@ -499,11 +499,11 @@ class ViewsWithCodeBlocks : public ::testing::Test, public DocumentParts {
   void RenumberViewObjects(HANDLE view, CodeBlockRenumberProc procedure) override {
     for (WORD& number : views_[reinterpret_cast<std::uintptr_t>(view) - 1]) number = procedure(number);
   }
-  int CreateStyleSheet(DocumentData*, RStyleSheet** out) override { return *out = nullptr, 0; }
-  int CopyStyleSheet(const RStyleSheet*, DocumentData*, RStyleSheet** out) override {
+  int CreateStyleSheet(DocumentData*, RStyleArray** out) override { return *out = nullptr, 0; }
+  int CopyStyleSheet(const RStyleArray*, DocumentData*, RStyleArray** out) override {
     return *out = nullptr, 0;
   }
-  void DeleteStyleSheet(RStyleSheet*) override {}
+  void DeleteStyleSheet(RStyleArray*) override {}
   int CreateCustomMenus(DocumentData*, CustomMenuList** out) override { return *out = nullptr, 0; }
   void DeleteCustomMenus(DocumentData*) override {}
   int NewMacroArray(WORD, RMacroArray** out) override { return *out = nullptr, 0; }

@@ -4,8 +4,8 @@ block reader beside this script:
 - the compound file opens strictly; its stream "VERSION" holds 45 00 00 80 and "DOCUMENT" exists;
 - the root's class id is {00028701-0000-0000-D000-000000000046}, and "\\x01CompObj" carries the same
   class, the user type "Velquist Object" and the clipboard format "FS";
-- "DOCUMENT" is a whole run of blocks in the writer's order (7, 1, 2..., 16, 13, 6, 3, 17, 15, 9, 10,
-  11, 18), its version block says revision 69, and the header's counts match the blocks that follow;
+- "DOCUMENT" is a whole run of blocks in the writer's order (7, 1, 2..., 16, 13, 6, 3, 17, 19, 15, 9,
+  10, 11, 18), its version block says revision 69, and the header's counts match the blocks that follow;
 - each payload reads exactly, and its fields match the expectations given.
 
     check_vlq.py FILE [EXPECT ...] [--dump]
@@ -33,7 +33,7 @@ USER_TYPE = "Velquist Object"
 CLIPBOARD_FORMAT = "FS"
 # Blocks in the order the writer puts them; 7 and 1 exactly once, at least the two pseudo-tables, each
 # view followed by its pages and band layouts.
-TAG_ORDER = re.compile(r"^7 1 (2 ){2,}(16 )?(13 )*(6 )*(3 (4 )*(5 )*)*(17 )*(15 )*(9 )*(10 )*(11 )?(18 )?$")
+TAG_ORDER = re.compile(r"^7 1 (2 ){2,}(16 )?(13 )*(6 )*(3 (4 )*(5 )*)*(17 )*(19 )?(15 )*(9 )*(10 )*(11 )?(18 )?$")
 
 LIST_KEYS = {
     "tables": vlqblocks.TAG_TABLE,

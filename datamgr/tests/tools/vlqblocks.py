@@ -26,6 +26,7 @@ TAG_CONNECTION = 13
 TAG_VARIABLES = 16
 TAG_NAMED_OBJECT = 17
 TAG_INFO = 18
+TAG_NAMED_STYLES = 19
 
 CURRENT_VERSION = 0x80000045
 
@@ -328,6 +329,56 @@ def read_variables(p):
     return {"count": count, "entries": entries}
 
 
+def stream_text(p, what):
+    """A text of the object stream: a length byte, or 255 and a word length, then the characters."""
+    n = p.byte(what + " length")
+    if n == 255:
+        n = p.word(what + " long length")
+    return p.take(n, what).decode("cp1252")
+
+
+def read_font(p, what):
+    size = p.long(what + " size")
+    words = [p.word(what + " word") for _ in range(9)]
+    return {"size": size - (1 << 32) if size & 0x80000000 else size, "style_weight": words[4],
+            "face": stream_text(p, what + " face")}
+
+
+def read_object_style(p, what):
+    given = [p.word(what + " given") for _ in range(7)]
+    colours = [p.long(what + " colour") for _ in range(5)]
+    line = [p.word(what + " line") for _ in range(2)]
+    borders = [p.word(what + " border") for _ in range(5)]
+    return {"given": given, "colours": colours, "line": line, "borders": borders,
+            "outside": p.word(what + " label outside")}
+
+
+def read_named_styles(p):
+    """The style array (tag 769): a count, then each style under tag 770, or 0 for an empty slot."""
+    if p.word("array tag") != 769:
+        raise BlockError("%s: not a style array" % p.where)
+    styles = []
+    for _ in range(p.word("style count")):
+        tag = p.word("style tag")
+        if tag == 0:
+            styles.append(None)
+            continue
+        if tag != 770:
+            raise BlockError("%s: style tag %d" % (p.where, tag))
+        style = {"based_on": (p.word("based-on index"), p.word("based-on array")),
+                 "placements": [p.word("placement given") for _ in range(2)],
+                 "states": [p.word("state") for _ in range(4)],
+                 "picture": [p.word("picture") for _ in range(2)],
+                 "label": [p.word("label") for _ in range(3)]}
+        style["data_font"] = read_font(p, "data font")
+        style["label_font"] = read_font(p, "label font")
+        style["objects"] = read_object_style(p, "object attributes")
+        style["panel"] = read_object_style(p, "panel attributes")
+        style["name"] = stream_text(p, "style name")
+        styles.append(style)
+    return {"styles": styles}
+
+
 READERS = {
     TAG_HEADER: read_header,
     TAG_TABLE: read_table,
@@ -339,6 +390,7 @@ READERS = {
     TAG_CONNECTION: read_connection,
     TAG_VARIABLES: read_variables,
     TAG_INFO: lambda p: {"info_length": p.long("info length")},
+    TAG_NAMED_STYLES: read_named_styles,
 }
 
 
