@@ -5,7 +5,9 @@
 // temporary folder). The Named Styles dialog's Apply follows the view's selection.
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "commdlg/ids.h"
 #include "datamgr/documents/objectmessages.h"
@@ -116,8 +118,10 @@ class NamedStyleRestyle : public reporttest::ReportWindow {
   void SetUp() override {
     ReportWindow::SetUp();
     ASSERT_TRUE(OpenPeople(3));
+    // After the program's start-up, which installs where documents keep their styles.
+    styles_ = std::make_unique<DocumentStyles>(std::vector<std::string>{"Normal", "Body"});
     // Body gives its objects a white fill.
-    RStyleSheet& body = styles_.At(kBody);
+    RStyleSheet& body = styles_->At(kBody);
     body.styles[RStyleSheet::kObjectAttributes].setFlags |= RObjectStyle::kColour1;
     body.styles[RStyleSheet::kObjectAttributes].colours[RObjectStyle::kFill] = kWhite;
     view_ = AddView(kViewForm, 100 * kPixel, 80 * kPixel, [](ViewRecord* v) {
@@ -138,6 +142,7 @@ class NamedStyleRestyle : public reporttest::ReportWindow {
   void TearDown() override {
     SetPropPanelSlots(nullptr);
     g_nextSlot = 0;
+    styles_.reset();
     ReportWindow::TearDown();
   }
   WORD AddBox(const LongRect& bounds, COLORREF fill) {
@@ -173,7 +178,7 @@ class NamedStyleRestyle : public reporttest::ReportWindow {
     return picture.At(middle.x, middle.y);
   }
 
-  DocumentStyles styles_{{"Normal", "Body"}};
+  std::unique_ptr<DocumentStyles> styles_;
   HANDLE view_ = nullptr;
   WORD white_ = 0;
   WORD red_ = 0;
@@ -184,7 +189,7 @@ TEST_F(NamedStyleRestyle, AFillTurnedGreyInDefineStyleTurnsTheWhiteObjectGreyAnd
   ASSERT_TRUE(before.Ok());
   ASSERT_EQ(PaintedAt(before, white_), kWhite);
   ASSERT_EQ(PaintedAt(before, red_), kRed);
-  const RStyleArray* held = &styles_.Array();
+  const RStyleArray* held = &styles_->Array();
   {
     Driven<RDefineStyleDialog> dialog(
         [](HWND d) {
@@ -201,8 +206,8 @@ TEST_F(NamedStyleRestyle, AFillTurnedGreyInDefineStyleTurnsTheWhiteObjectGreyAnd
     EXPECT_EQ(dialog.DoModal(), kBody);
   }
   // The dialog's window has gone with it: the pane shows again.
-  EXPECT_NE(&styles_.Array(), held) << "the document holds the edited copy";
-  EXPECT_EQ(styles_.At(kBody).styles[RStyleSheet::kObjectAttributes].colours[RObjectStyle::kFill], kGrey);
+  EXPECT_NE(&styles_->Array(), held) << "the document holds the edited copy";
+  EXPECT_EQ(styles_->At(kBody).styles[RStyleSheet::kObjectAttributes].colours[RObjectStyle::kFill], kGrey);
   const picturetest::Picture after(Snapshot("restyle-after.png"));
   ASSERT_TRUE(after.Ok());
   EXPECT_EQ(PaintedAt(after, white_), kGrey);
@@ -215,8 +220,8 @@ TEST_F(NamedStyleRestyle, AFillTurnedGreyInDefineStyleTurnsTheWhiteObjectGreyAnd
 // The dialog is saved as the window layer drew it; on the desktop (VELQUIST_DISPLAY=sdl) the
 // desktop's own picture is taken too.
 TEST_F(NamedStyleRestyle, DefineStyleOpensOnTheFormsStyleShowingItsFontPage) {
-  styles_.At(kBody).dataFont.size = 14;
-  AssignStringText(styles_.At(kBody).dataFont.face, "Arial");
+  styles_->At(kBody).dataFont.size = 14;
+  AssignStringText(styles_->At(kBody).dataFont.face, "Arial");
   std::string name;
   std::string size;
   Driven<RDefineStyleDialog> dialog(
