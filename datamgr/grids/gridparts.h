@@ -98,6 +98,14 @@ class RTextStyle : public StreamObject {
 };
 // The style's flag word: it sets its own alignment.
 inline constexpr WORD kStyleOwnAlignment = 0x0010;
+// Nonzero when the style sets its own alignment.
+inline BOOL StyleHasOwnAlignment(const RTextStyle& style) {
+  return (style.first & kStyleOwnAlignment) != 0 ? TRUE : FALSE;
+}
+// The style's drawing attributes.
+inline DrawAttributes* GetStyleAttributes(RTextStyle& style) {
+  return &style.attributes;
+}
 // The alignment word of the drawing attributes (the font's flag word).
 inline constexpr WORD kAlignLeft = 0x0010;
 inline constexpr WORD kAlignCentre = 0x0020;

@@ -10,8 +10,8 @@
 #include "kernel.h"
 #include "resource/catalogue/dialogcatalogue_pages.h"
 #include "resource/framework/listhelpers.h"
-#include "resource/framework/lists_ids.h"
 #include "resource/framework/tabbox.h"
+#include "resource/styles/basedonlist.h"
 #include "resource/styles/namedstylework.h"
 #include "user.h"
 #include "utils/message.h"
@@ -30,23 +30,14 @@ constexpr UINT kFirstTabText = IDS_STYLE_TAB_FONT;
 
 NamedStyleHost g_host;
 
-std::string LoadText(UINT id) {
-  char text[128] = "";
-  return LoadString(Instance(), id, text, sizeof text) > 0 ? std::string(text) : std::string();
-}
-
-// Whether the style of index is the one of ancestor or based on it through its parents (a parent
-// chain that loops ends the walk).
+// Whether the style of index is the one of ancestor or based on it through its parents.
 bool DescendsFrom(const RStyleArray& styles, int index, int ancestor) {
-  for (size_t steps = 0; index >= 0 && steps <= styles.elements.size(); ++steps) {
-    if (index == ancestor) return true;
-    const RStyleSheet* style = LiveStyle(&styles, index);
-    if (style == nullptr) return false;
-    const LONG parent = style->basedOn;
-    if (parent == kNoStyleId || StyleIdArray(parent) != kDocumentStyleArray) return false;
-    index = StyleIndexOf(parent);
-  }
-  return true;
+  bool found = false;
+  ForEachStyleInChain(styles, static_cast<WORD>(index), [&](WORD at, const RStyleSheet&) {
+    found = at == ancestor;
+    return !found;
+  });
+  return found;
 }
 
 }  // namespace
@@ -157,20 +148,19 @@ BOOL RDefineStyleDialog::SwitchToPage(int tab) {
 void RDefineStyleDialog::FillBasedOnBox() {
   HWND box = ::GetDlgItem(m_hWnd, kBasedOnBox);
   if (box == nullptr) return;
-  ::SendMessage(box, CB_RESETCONTENT, 0, 0);
-  const std::string none = LoadText(IDS_NONE);
-  const LRESULT item = ::SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
-  if (item >= 0) ::SendMessage(box, CB_SETITEMDATA, static_cast<WPARAM>(item), kNoStyleId);
-  FillStyleNameList(box, m_styles);
-  // Neither the style itself nor one based on it may become its parent: the parents would go round.
-  if (m_styles != nullptr && m_styleIndex >= 0) {
-    for (LRESULT i = ::SendMessage(box, CB_GETCOUNT, 0, 0); i-- > 0;) {
-      const auto id = static_cast<LONG>(::SendMessage(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-      if (id != kNoStyleId && DescendsFrom(*m_styles, StyleIndexOf(id), m_styleIndex))
-        ::SendMessage(box, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
-    }
+  if (m_styles == nullptr) {
+    ::SendMessage(box, CB_RESETCONTENT, 0, 0);
+    return;
   }
-  SelectListItemByData(box, m_style != nullptr ? m_style->basedOn : kNoStyleId);
+  const LONG self = m_styleIndex >= 0 ? StyleIdOf(m_styleIndex) : kNoStyleId;
+  InitBasedOnStyle(box, *m_styles, self, m_style != nullptr ? m_style->basedOn : kNoStyleId);
+  // Nor may a style based on this one become its parent: the parents would go round.
+  if (m_styleIndex < 0) return;
+  for (LRESULT i = ::SendMessage(box, CB_GETCOUNT, 0, 0); i-- > 0;) {
+    const auto id = static_cast<LONG>(::SendMessage(box, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (id != kNoStyleId && DescendsFrom(*m_styles, StyleIndexOf(id), m_styleIndex))
+      ::SendMessage(box, CB_DELETESTRING, static_cast<WPARAM>(i), 0);
+  }
 }
 
 void RDefineStyleDialog::ShowStyle(int index) {
@@ -211,7 +201,7 @@ BOOL RDefineStyleDialog::OnInitDialog() {
     if (LoadString(Instance(), kFirstTabText + i, text, sizeof text) > 0)
       ::SendMessage(tabs, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
-  FillStyleNameList(::GetDlgItem(m_hWnd, kNameBox), m_styles);
+  if (m_styles != nullptr) FillStyleNameCombo(*m_styles, ::GetDlgItem(m_hWnd, kNameBox));
   if (m_styleIndex >= 0) SelectListItemByData(::GetDlgItem(m_hWnd, kNameBox), StyleIdOf(m_styleIndex));
   FillBasedOnBox();
   ::SendMessage(tabs, LB_SETCURSEL, 0, 0);
