@@ -314,34 +314,34 @@ TEST_F(DefineStyle, ChoosingAnotherNameKeepsTheWorkingCopyAndOkSavesBoth) {
 
 TEST_F(DefineStyle, WithoutAStyleItEditsTheStyleTheSelectionShares) {
   DocumentStyles styles({"Normal", "Body"});
-  g_host.selectionStyleId = [] { return namedstylework::StyleIdOf(1); };
-  SetNamedStyleHost(&g_host);
-  std::string name;
-  Driven<RDefineStyleDialog> dialog(
-      [&](HWND d) {
-        char text[64] = "";
-        GetDlgItemText(d, RDefineStyleDialog::kNameBox, text, sizeof text);
-        name = text;
-        PostMessage(d, WM_COMMAND, IDOK, 0);
-      },
-      &parent);
-  EXPECT_EQ(dialog.DoModal(), 1);
-  EXPECT_EQ(name, "Body");
+  struct Case {
+    LONG shared;
+    const char* name;
+    INT_PTR result;
+  } cases[] = {
+      {namedstylework::StyleIdOf(1), "Body", 1},
+      // A program-wide style of the same index is none of the document's.
+      {MakeStyleId(1, kProgramStyleArray), "", -1},
+  };
+  static LONG shared = kNoStyleId;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shared = c.shared;
+    g_host.selectionStyleId = [] { return shared; };
+    SetNamedStyleHost(&g_host);
+    std::string name;
+    Driven<RDefineStyleDialog> dialog(
+        [&](HWND d) {
+          char text[64] = "";
+          GetDlgItemText(d, RDefineStyleDialog::kNameBox, text, sizeof text);
+          name = text;
+          PostMessage(d, WM_COMMAND, IDOK, 0);
+        },
+        &parent);
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(name, c.name);
+  }
   EXPECT_TRUE(g_restyled.empty()) << "nothing changed";
-
-  // A program-wide style of the same index is none of the document's.
-  g_host.selectionStyleId = [] { return MakeStyleId(1, kProgramStyleArray); };
-  SetNamedStyleHost(&g_host);
-  Driven<RDefineStyleDialog> programWide(
-      [&](HWND d) {
-        char text[64] = "";
-        GetDlgItemText(d, RDefineStyleDialog::kNameBox, text, sizeof text);
-        name = text;
-        PostMessage(d, WM_COMMAND, IDOK, 0);
-      },
-      &parent);
-  EXPECT_EQ(programWide.DoModal(), -1);
-  EXPECT_EQ(name, "");
   EXPECT_EQ(styles.Names(), (std::vector<std::string>{"Normal", "Body"}));
 }
 
