@@ -66,19 +66,20 @@
 #define IDC_MACROS_DELETE 570
 
 // The border pages (both templates).
-#define IDC_BORDER_COLOUR 90  // the colour swatches' placeholders, left to right
+#define IDC_BORDER_COLOUR 90  // the colour swatches' placeholders: fill, border (pen), shadow
 #define IDC_BORDER_COLOUR2 91
 #define IDC_BORDER_WIDTH 92
 #define IDC_BORDER_COLOUR3 93
 #define IDC_BORDER_FRAME 94
-#define IDC_BORDER_TEXT 95
-// The first border page's sides; the second page has a further text instead.
+// The sides, in the order of the border bits.
 #define IDC_BORDER_TOP 110
 #define IDC_BORDER_BOTTOM 111
 #define IDC_BORDER_LEFT 112
 #define IDC_BORDER_RIGHT 113
 #define IDC_BORDER_BASELINE 114
-#define IDC_BORDER_TEXT2 165
+// The second page's (the lines of a style's objects) further boxes.
+#define IDC_BORDER_ENCLOSE_LABEL 95
+#define IDC_BORDER_READ_ONLY 165
 
 // The mailing label layout page: the order of the labels and its two pictures, one shown at a time.
 #define IDC_LABEL_LAYOUT_LEFT_TO_RIGHT 332

@@ -43,6 +43,13 @@ BOOL RBorderPage::OnInitDialog() {
 }
 
 BOOL RBorderPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // A chosen width goes with the first frame entry (none), and a frame of the second or a later
+  // entry with no width chosen.
+  if (LOWORD(wParam) == kWidthCombo && HIWORD(wParam) == CBN_SELCHANGE) {
+    if (::SendDlgItemMessage(m_hWnd, kWidthCombo, CB_GETCURSEL, 0, 0) >= 0)
+      ::SendDlgItemMessage(m_hWnd, kFrameCombo, CB_SETCURSEL, 0, 0);
+    return TRUE;
+  }
   if (LOWORD(wParam) == kFrameCombo && HIWORD(wParam) == CBN_SELCHANGE) {
     const LRESULT frame = ::SendDlgItemMessage(m_hWnd, kFrameCombo, CB_GETCURSEL, 0, 0);
     ::SendDlgItemMessage(m_hWnd, kWidthCombo, CB_SETCURSEL,

@@ -16,7 +16,7 @@ inline constexpr int kDefaultLineWidthEntry = 2;
 // The line widths in sixteenths of a twip, in the order of the texts.
 inline constexpr int kLineWidths[kLineWidthCount] = {76, 160, 320, 640, 960, 1920, 3840};
 
-// The border page: frame choices and owner-drawn line widths.
+// The border page: frame choices and owner-drawn line widths, the two lists kept in step.
 class RBorderPage : public RSubDialog {
  public:
   enum { kWidthCombo = IDC_BORDER_WIDTH, kFrameCombo = IDC_BORDER_FRAME };

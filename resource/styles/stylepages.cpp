@@ -79,6 +79,25 @@ RECT ControlRect(HWND page, HWND control) {
   return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+// The frame list's entries: the first none (the width list's line), the second and third the line
+// styles 2 and 1, the later ones the line style of their number.
+int FrameEntryOfLineStyle(WORD lineStyle) {
+  switch (lineStyle) {
+    case 0:
+      return 0;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    default:
+      return lineStyle;
+  }
+}
+
+WORD LineStyleOfFrameEntry(int entry) {
+  return static_cast<WORD>(FrameEntryOfLineStyle(static_cast<WORD>(entry)));
+}
+
 void HideAndDisable(HWND page, int id) {
   if (HWND control = GetDlgItem(page, id)) {
     ShowWindow(control, SW_HIDE);
@@ -87,6 +106,27 @@ void HideAndDisable(HWND page, int id) {
 }
 
 }  // namespace
+
+// ---- Every page ----
+
+void RStylePage::ShowColour(HWND page, int placeholder, int slot, COLORREF colour) {
+  HWND control = GetDlgItem(page, placeholder);
+  if (control == nullptr) return;
+  if (m_slots[slot] == -1) {
+    const RECT r = ControlRect(page, control);
+    HideAndDisable(page, placeholder);
+    m_slots[slot] =
+        static_cast<SHORT>(OpenPropPanelWindow(page, static_cast<WORD>(placeholder), POINT{r.left, r.top},
+                                               SIZE{r.right - r.left, r.bottom - r.top}));
+  }
+  if (m_slots[slot] != -1) SetPropPanelSlotValue(m_slots[slot], GetColorMapIndex(colour));
+}
+
+void RStylePage::TakeColour(int slot, WORD flag, DWORD* colour, WORD* setFlags) const {
+  if (m_slots[slot] == -1) return;
+  *colour = GetColorMapColor(GetPropPanelSlotValue(m_slots[slot]));
+  *setFlags |= flag;
+}
 
 // ---- The Font dialog of a font page ----
 
@@ -145,26 +185,12 @@ RStyleFontPage::~RStyleFontPage() {
   m_window = nullptr;
 }
 
-void RStyleFontPage::ShowColour(int placeholder, int slot, COLORREF colour) {
-  HWND page = m_dialog.m_hWnd;
-  HWND control = GetDlgItem(page, placeholder);
-  if (control == nullptr) return;
-  if (m_slots[slot] == -1) {
-    const RECT r = ControlRect(page, control);
-    HideAndDisable(page, placeholder);
-    m_slots[slot] =
-        static_cast<SHORT>(OpenPropPanelWindow(page, static_cast<WORD>(placeholder), POINT{r.left, r.top},
-                                               SIZE{r.right - r.left, r.bottom - r.top}));
-  }
-  if (m_slots[slot] != -1) SetPropPanelSlotValue(m_slots[slot], GetColorMapIndex(colour));
-}
-
 void RStyleFontPage::LoadStyleIntoPage(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return;
-  const RObjectStyle& colours = style->styles[0];
-  ShowColour(IDC_STYLE_TEXT_COLOUR, kTextColourSlot, colours.colours[3]);
-  ShowColour(IDC_STYLE_LABEL_COLOUR, kLabelColourSlot, colours.colours[4]);
+  const RObjectStyle& colours = style->styles[RStyleSheet::kObjectAttributes];
+  ShowColour(page, IDC_STYLE_TEXT_COLOUR, kTextColourSlot, colours.colours[3]);
+  ShowColour(page, IDC_STYLE_LABEL_COLOUR, kLabelColourSlot, colours.colours[4]);
   RFont* font = &style->dataFont;
   if (IsLabelTab()) {
     SelectListItemByData(GetDlgItem(page, IDC_STYLE_POSITION), PlacementEntryOf(style->label));
@@ -209,38 +235,43 @@ void RStyleFontPage::LoadStyleIntoPage(RStyleSheet* style) {
 RStyleSheet* RStyleFontPage::SavePageToStyle(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return style;
-  RObjectStyle& colours = style->styles[0];
+  RObjectStyle& colours = style->styles[RStyleSheet::kObjectAttributes];
   RFont* font = &style->dataFont;
   if (IsLabelTab()) {
     const LONG entry = GetSelectedItemData(GetDlgItem(page, IDC_STYLE_POSITION));
     for (const PlacementEntry& p : kPlacements) {
       if (p.entry != entry) continue;
       style->label.state = ThreeState(p.shown == ThreeState::kMixed ? -1 : p.shown);
+      if (p.shown != ThreeState::kMixed) style->placementFlags |= RStyleSheet::kLabelGiven;
       if (p.places) {
         style->label.first = p.horizontal;
         style->label.second = p.vertical;
       }
     }
-    colours.colours[4] = GetColorMapColor(GetPropPanelSlotValue(m_slots[kLabelColourSlot]));
+    TakeColour(kLabelColourSlot, RObjectStyle::kColour5, &colours.colours[4], &colours.setFlags);
     font = &style->labelFont;
   } else {
-    colours.colours[3] = GetColorMapColor(GetPropPanelSlotValue(m_slots[kTextColourSlot]));
+    TakeColour(kTextColourSlot, RObjectStyle::kColour4, &colours.colours[3], &colours.setFlags);
   }
   AssignStringText(font->face, ControlText(page, IDC_FONTDLG_FACE).c_str());
   const LONG size = ParseDecimalPrefix(ControlText(page, IDC_FONTDLG_SIZE).c_str());
   font->size = size == 0 ? RFont::kSizeNotSet : size;
   font->strikeOut = StateOfCheck(page, IDC_FONTDLG_STRIKEOUT);
   font->underline = StateOfCheck(page, IDC_FONTDLG_UNDERLINE);
-  WORD alignment = 0;
+  // Without the picker the alignment is not shown, so it stays as the style has it.
   if (m_slots[kAlignmentSlot] >= 0) {
     const LONG picked = GetPropPanelExtraSlotValue(m_slots[kAlignmentSlot]);
-    alignment = picked >= 0 && picked <= 2 ? static_cast<WORD>(picked) : 0;
+    font->justify.flags = kStyleValueGiven;
+    font->justify.code = picked >= 0 && picked <= 2 ? static_cast<WORD>(picked) : 0;
   }
-  font->justify.flags = kStyleValueGiven;
-  font->justify.code = alignment;
+  // The last entry names no relief: the style then gives none.
   const auto entry = SendDlgItemMessage(page, IDC_STYLE_RELIEF, CB_GETCURSEL, 0, 0);
-  const WORD relief = entry >= 0 && entry < kOtherReliefEntry ? kReliefOfEntry[entry] : 0;
-  ConstructFont3D(&relief, &font->relief);
+  if (entry >= 0 && entry < kOtherReliefEntry) {
+    ConstructFont3D(&kReliefOfEntry[entry], &font->relief);
+  } else {
+    font->relief.flags &= static_cast<WORD>(~kStyleValueGiven);
+    font->relief.code = 0;
+  }
   if (SendDlgItemMessage(page, IDC_FONTDLG_STYLE, CB_GETCURSEL, 0, 0) == CB_ERR) {
     font->style.flags &= static_cast<WORD>(~kStyleValueGiven);
   } else {
@@ -253,9 +284,78 @@ RStyleSheet* RStyleFontPage::SavePageToStyle(RStyleSheet* style) {
 
 // ---- Lines & Colors, Picture, Background ----
 
-RStyleLinesPage::RStyleLinesPage(RDefineStyleDialog* owner) : RStylePage(owner) {
+RStyleBorderPage::RStyleBorderPage(RDefineStyleDialog* owner, UINT templateId, int attributes)
+    : RStylePage(owner), m_dialog(templateId), m_attributes(attributes) {
   if (m_dialog.CreatePage(owner)) m_window = &m_dialog;
 }
+
+void RStyleBorderPage::LoadStyleIntoPage(RStyleSheet* style) {
+  HWND page = m_dialog.m_hWnd;
+  if (page == nullptr || style == nullptr) return;
+  const RObjectStyle& attributes = style->styles[m_attributes];
+  ShowColour(page, IDC_BORDER_COLOUR, kFillSlot, attributes.colours[0]);
+  ShowColour(page, IDC_BORDER_COLOUR2, kPenSlot, attributes.colours[1]);
+  ShowColour(page, IDC_BORDER_COLOUR3, kShadowSlot, attributes.colours[2]);
+  int widthEntry = -1;
+  int frameEntry = -1;
+  if (attributes.setFlags & RObjectStyle::kBorderWidthSet) {
+    const RBorderWidth& line = attributes.borderWidth;
+    frameEntry = FrameEntryOfLineStyle(line.lineStyle);
+    if (line.lineStyle == 0)
+      for (int i = 0; i < kLineWidthCount; ++i)
+        if (kLineWidths[i] == line.width) widthEntry = i;
+  }
+  SendDlgItemMessage(page, RBorderPage::kWidthCombo, CB_SETCURSEL, static_cast<WPARAM>(widthEntry), 0);
+  SendDlgItemMessage(page, RBorderPage::kFrameCombo, CB_SETCURSEL, static_cast<WPARAM>(frameEntry), 0);
+  const WORD bits = (attributes.setFlags & RObjectStyle::kBorderSet) ? GetBorderBits(attributes.border) : 0;
+  for (int side = 0; side < RBorder::kSides; ++side)
+    CheckDlgButton(page, IDC_BORDER_TOP + side, (bits & (1u << side)) != 0 ? BST_CHECKED : BST_UNCHECKED);
+  if (GetDlgItem(page, IDC_BORDER_ENCLOSE_LABEL) != nullptr)
+    CheckDlgButton(page, IDC_BORDER_ENCLOSE_LABEL, CheckOf(attributes.state));
+  if (GetDlgItem(page, IDC_BORDER_READ_ONLY) != nullptr)
+    CheckDlgButton(page, IDC_BORDER_READ_ONLY, CheckOf(style->flags[RStyleSheet::kReadOnly]));
+}
+
+RStyleSheet* RStyleBorderPage::SavePageToStyle(RStyleSheet* style) {
+  HWND page = m_dialog.m_hWnd;
+  if (page == nullptr || style == nullptr) return style;
+  RObjectStyle& attributes = style->styles[m_attributes];
+  static constexpr struct {
+    int slot;
+    int colour;
+    WORD flag;
+  } kWells[] = {{kFillSlot, 0, RObjectStyle::kColour1},
+                {kPenSlot, 1, RObjectStyle::kColour2},
+                {kShadowSlot, 2, RObjectStyle::kColour3}};
+  for (const auto& well : kWells)
+    TakeColour(well.slot, well.flag, &attributes.colours[well.colour], &attributes.setFlags);
+  const auto widthEntry = SendDlgItemMessage(page, RBorderPage::kWidthCombo, CB_GETCURSEL, 0, 0);
+  const auto frameEntry = SendDlgItemMessage(page, RBorderPage::kFrameCombo, CB_GETCURSEL, 0, 0);
+  if (frameEntry > 0) {
+    attributes.borderWidth =
+        RBorderWidth(GetDefaultPenWidth(), LineStyleOfFrameEntry(static_cast<int>(frameEntry)));
+    attributes.setFlags |= RObjectStyle::kBorderWidthSet;
+  } else if (widthEntry >= 0 && widthEntry < kLineWidthCount) {
+    attributes.borderWidth = RBorderWidth(static_cast<WORD>(kLineWidths[widthEntry]), 0);
+    attributes.setFlags |= RObjectStyle::kBorderWidthSet;
+  }
+  WORD bits = 0;
+  for (int side = 0; side < RBorder::kSides; ++side)
+    if (IsDlgButtonChecked(page, IDC_BORDER_TOP + side) == BST_CHECKED) bits |= static_cast<WORD>(1u << side);
+  attributes.border = RBorder(bits);
+  attributes.setFlags |= RObjectStyle::kBorderSet;
+  // Panels show no text: their attributes give no text colours.
+  if (m_attributes == RStyleSheet::kPanelAttributes)
+    attributes.setFlags &= static_cast<WORD>(~(RObjectStyle::kColour4 | RObjectStyle::kColour5));
+  if (GetDlgItem(page, IDC_BORDER_ENCLOSE_LABEL) != nullptr)
+    attributes.state = StateOfCheck(page, IDC_BORDER_ENCLOSE_LABEL);
+  if (GetDlgItem(page, IDC_BORDER_READ_ONLY) != nullptr)
+    style->flags[RStyleSheet::kReadOnly] = StateOfCheck(page, IDC_BORDER_READ_ONLY);
+  return style;
+}
+
+RStyleLinesPage::RStyleLinesPage(RDefineStyleDialog* owner)
+    : RStyleBorderPage(owner, IDD_BORDER_PAGE2, RStyleSheet::kObjectAttributes) {}
 
 RStylePicturePage::RStylePicturePage(RDefineStyleDialog* owner) : RStylePage(owner) {
   if (m_dialog.Create(IDD_STYLE_PICTURE_PAGE, owner)) m_window = &m_dialog;
@@ -269,11 +369,11 @@ RStylePicturePage::~RStylePicturePage() {
 void RStylePicturePage::LoadStyleIntoPage(RStyleSheet* style) {
   HWND page = m_dialog.m_hWnd;
   if (page == nullptr || style == nullptr) return;
-  const int shrink = style->flags[1].Get();
+  const int shrink = style->flags[RStyleSheet::kShrink].Get();
   CheckDlgButton(page, IDC_STYLE_CROP, shrink == ThreeState::kOff ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(page, IDC_STYLE_SHRINK, shrink == ThreeState::kOn ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(page, IDC_STYLE_STRETCH, CheckOf(style->flags[2]));
-  CheckDlgButton(page, IDC_STYLE_ALLOW_DRAWING, CheckOf(style->flags[3]));
+  CheckDlgButton(page, IDC_STYLE_STRETCH, CheckOf(style->flags[RStyleSheet::kStretch]));
+  CheckDlgButton(page, IDC_STYLE_ALLOW_DRAWING, CheckOf(style->flags[RStyleSheet::kAllowDrawing]));
 }
 
 RStyleSheet* RStylePicturePage::SavePageToStyle(RStyleSheet* style) {
@@ -281,12 +381,11 @@ RStyleSheet* RStylePicturePage::SavePageToStyle(RStyleSheet* style) {
   if (page == nullptr || style == nullptr) return style;
   const bool crop = IsDlgButtonChecked(page, IDC_STYLE_CROP) == BST_CHECKED;
   const bool shrink = IsDlgButtonChecked(page, IDC_STYLE_SHRINK) == BST_CHECKED;
-  style->flags[1] = ThreeState(crop ? 0 : shrink ? 1 : -1);
-  style->flags[2] = StateOfCheck(page, IDC_STYLE_STRETCH);
-  style->flags[3] = StateOfCheck(page, IDC_STYLE_ALLOW_DRAWING);
+  style->flags[RStyleSheet::kShrink] = ThreeState(crop ? 0 : shrink ? 1 : -1);
+  style->flags[RStyleSheet::kStretch] = StateOfCheck(page, IDC_STYLE_STRETCH);
+  style->flags[RStyleSheet::kAllowDrawing] = StateOfCheck(page, IDC_STYLE_ALLOW_DRAWING);
   return style;
 }
 
-RStyleBackgroundPage::RStyleBackgroundPage(RDefineStyleDialog* owner) : RStylePage(owner) {
-  if (m_dialog.CreatePage(owner)) m_window = &m_dialog;
-}
+RStyleBackgroundPage::RStyleBackgroundPage(RDefineStyleDialog* owner)
+    : RStyleBorderPage(owner, IDD_BORDER_PAGE, RStyleSheet::kPanelAttributes) {}

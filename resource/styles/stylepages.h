@@ -36,6 +36,14 @@ class RStylePage : public CObject {
   SHORT m_slots[kSlots] = {-1, -1, -1, -1, -1, -1};
   CWnd* m_window = nullptr;
   RDefineStyleDialog* m_owner;
+
+ protected:
+  // Opens the swatch over the placeholder of the page when it has none yet (the placeholder is hidden
+  // either way), then shows the colour in it.
+  void ShowColour(HWND page, int placeholder, int slot, COLORREF colour);
+  // The colour of the swatch, and the flag that says the style gives it; without a swatch open the
+  // colour is not shown, so it stays as it was.
+  void TakeColour(int slot, WORD flag, DWORD* colour, WORD* setFlags) const;
 };
 
 // The Font dialog of a font page: modeless on the page's template, sizes 1 to 400, with the relief
@@ -73,15 +81,25 @@ class RStyleFontPage : public RStylePage {
 
  private:
   bool IsLabelTab() const { return m_tabText == IDS_STYLE_TAB_LABEL; }
-  // Opens the swatch over the placeholder when it has none yet, then shows the colour in it.
-  void ShowColour(int placeholder, int slot, COLORREF colour);
 };
 
-// Lines & Colors: the border page.
-class RStyleLinesPage : public RStylePage {
+// Lines & Colors (the border page of template 32680, on the object attributes) and Background
+// (template 32679, on the panel attributes): the fill, pen and shadow swatches (slots 0 to 2), the
+// border width and frame lists, the five borders; Lines & Colors adds "Read only" and "Borders
+// enclose label".
+class RStyleBorderPage : public RStylePage {
+ public:
+  enum { kFillSlot = 0, kPenSlot = 1, kShadowSlot = 2 };
+  RStyleBorderPage(RDefineStyleDialog* owner, UINT templateId, int attributes);
+  RStyleSheet* SavePageToStyle(RStyleSheet* style) override;
+  void LoadStyleIntoPage(RStyleSheet* style) override;
+  RBorderPage m_dialog;
+  int m_attributes;  // RStyleSheet::kObjectAttributes or kPanelAttributes
+};
+
+class RStyleLinesPage : public RStyleBorderPage {
  public:
   explicit RStyleLinesPage(RDefineStyleDialog* owner);
-  RBorderPage m_dialog{IDD_BORDER_PAGE2};
 };
 
 // Picture: how a picture that does not fit is shown, and whether drawing is allowed.
@@ -94,9 +112,7 @@ class RStylePicturePage : public RStylePage {
   RSubDialog m_dialog;
 };
 
-// Background: until design mode brings its own page, the border page of template 32679.
-class RStyleBackgroundPage : public RStylePage {
+class RStyleBackgroundPage : public RStyleBorderPage {
  public:
   explicit RStyleBackgroundPage(RDefineStyleDialog* owner);
-  RBorderPage m_dialog{IDD_BORDER_PAGE};
 };

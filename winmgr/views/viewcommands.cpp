@@ -9,6 +9,7 @@
 #include "resource/finds/findspecialcommand.h"
 #include "resource/finds/sortcommand.h"
 #include "resource/macros/macrorun.h"
+#include "resource/styles/dialogcatalogue_styles.h"
 #include "utils/measures.h"
 #include "utils/message.h"
 #include "winmgr/program/command_ids.h"
@@ -195,6 +196,11 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
     case IDM_FIND_SPECIAL:
       RunFindSpecial(TRUE, TRUE, nullptr, nullptr);
       break;
+    case IDM_NAMED_STYLES: {
+      RNamedStylesDialog dialog(child);
+      dialog.DoModal();
+      break;
+    }
     case IDM_CHART_CROSSTAB:
       // No grid makes a chart specification yet: there is no chart to make.
       break;

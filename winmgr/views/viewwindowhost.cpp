@@ -17,6 +17,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/labelsheets.h"
+#include "winmgr/views/namedstylehost.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"
@@ -156,6 +157,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   InstallPageRows();
   InstallRunningSummaries();
   InstallLabelSheets();
+  InstallNamedStyleHost();
   ViewHost views;
   views.viewState = &StateOf;
   views.relayoutView = [](HWND view) {

@@ -21,6 +21,7 @@
 #include "resource/macros/catalogue_macro_ids.h"
 #include "resource/macros/dialogcatalogue_macro.h"
 #include "resource/styles/dialogcatalogue_styles.h"
+#include "resource/styles/tests/namedstyles_testing.h"
 #include "user.h"
 #include "user/testing.h"
 #include "utils/message.h"
@@ -658,17 +659,8 @@ TEST_F(CatalogueTest, DefineStyleMakesItsPagesOnDemand) {
   EXPECT_STREQ(GetShownMessageText(0), "Internal Error. (9)");
 }
 
-class Styles : public NamedStyleList {
- public:
-  int Count() const override { return static_cast<int>(names.size()); }
-  std::string Name(int i) const override { return names[static_cast<size_t>(i)]; }
-  void Delete(int i) override { names.erase(names.begin() + i); }
-  bool AllowsEditing() const override { return false; }
-  std::vector<std::string> names = {"Default", "Title", "Note"};
-};
-
 TEST_F(CatalogueTest, NamedStylesDeleteAsksAndSelectsTheNeighbour) {
-  Styles styles;
+  styletest::DocumentStyles styles({"Default", "Title", "Note"});
   ResetShownMessages();
   ShowMessageAnswer(kAnswerNo);
   ShowMessageAnswer(kAnswerYes);
@@ -677,7 +669,7 @@ TEST_F(CatalogueTest, NamedStylesDeleteAsksAndSelectsTheNeighbour) {
       [&](HWND d) {
         HWND list = GetDlgItem(d, RNamedStylesDialog::kStyleList);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, RNamedStylesDialog::kDelete)));
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, RNamedStylesDialog::kEditable)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, RNamedStylesDialog::kApply)));
         SendMessage(list, LB_SETCURSEL, 2, 0);
         SendMessage(d, WM_COMMAND, MAKEWPARAM(RNamedStylesDialog::kStyleList, LBN_SELCHANGE), 0);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, RNamedStylesDialog::kDelete)));
@@ -686,11 +678,12 @@ TEST_F(CatalogueTest, NamedStylesDeleteAsksAndSelectsTheNeighbour) {
         selections.push_back(SendMessage(list, LB_GETCURSEL, 0, 0));
         selections.push_back(SendMessage(list, LB_GETCOUNT, 0, 0));
       },
-      nullptr, &styles);
+      nullptr);
   // Template 32692 belongs to Import Setup.
   EXPECT_EQ(LOWORD(reinterpret_cast<UINT_PTR>(dialog.m_template)), 32416);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-  EXPECT_EQ(styles.names, (std::vector<std::string>{"Default", "Title"}));
+  // The deleted style's slot stays, with an empty name, so that the ids of the others keep meaning.
+  EXPECT_EQ(styles.Names(), (std::vector<std::string>{"Default", "Title", ""}));
   EXPECT_EQ(selections, (std::vector<LRESULT>{1, 2}));
   ASSERT_EQ(GetShownMessageCount(), 2);
   EXPECT_STREQ(GetShownMessageText(1), "Are you sure you want to delete style \"Note?\"");

@@ -180,12 +180,15 @@ TEST_F(StylePages, ReliefAndAlignmentWithoutAPanel) {
   EXPECT_EQ(page->m_slots[RStylePage::kAlignmentSlot], -1);
   page->SavePageToStyle(&style_);
   EXPECT_EQ(style_.dataFont.relief.code, 1);
-  EXPECT_EQ(style_.dataFont.justify.code, 0);
+  // What the page cannot show without a panel stays as the style has it.
+  EXPECT_EQ(style_.dataFont.justify.code, 3);
   EXPECT_EQ(style_.dataFont.justify.flags, kStyleValueGiven);
-  EXPECT_EQ(style_.styles[0].colours[3], 0u) << "the colour map's first colour without a panel";
+  EXPECT_EQ(style_.styles[0].colours[3], 0x11u) << "no swatch, no colour taken";
+  EXPECT_EQ(style_.styles[0].setFlags, 0);
   Choose(page, IDC_STYLE_RELIEF, 3);
   page->SavePageToStyle(&style_);
   EXPECT_EQ(style_.dataFont.relief.code, 0);
+  EXPECT_EQ(style_.dataFont.relief.flags & kStyleValueGiven, 0) << "the entry that names no relief";
   Choose(page, IDC_STYLE_RELIEF, 1);
   page->SavePageToStyle(&style_);
   EXPECT_EQ(style_.dataFont.relief.code, 2);
