@@ -29,6 +29,8 @@ class Region {
   void Offset(int dx, int dy);
   bool Contains(int x, int y) const;
   bool Intersects(const RECT& rc) const;
+  // Whether every point of the rectangle lies in the region.
+  bool Covers(const RECT& rc) const;
   const std::vector<RECT>& Rects() const { return rects_; }
   bool operator==(const Region& o) const;
   Region Intersect(const Region& o) const { return Combine(*this, o, RGN_AND); }

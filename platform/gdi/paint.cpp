@@ -126,10 +126,17 @@ void FillSolidRects(DcObj* dc, const std::vector<RECT>& rects, DWORD colour) {
                      cairo_image_surface_get_height(s) - dc->oy};
   // pixman's fill takes the stride in 32-bit words.
   const int stride = cairo_image_surface_get_stride(s) / 4;
+  RECT bounds = rects.front();
+  for (const RECT& a : rects) UnionRect(&bounds, &bounds, &a);
   RECT dirty{0, 0, 0, 0};
+  // The clip's rectangles run in bands from the top: those above the rectangles are passed over and
+  // the walk ends below them, so that a clip of many pieces costs little per fill.
   for (const RECT& c : EffectiveClip(dc).Rects()) {
+    if (c.top >= bounds.bottom) break;
     RECT within;
-    if (!IntersectRect(&within, &c, &surface)) continue;
+    if (c.bottom <= bounds.top || c.right <= bounds.left || c.left >= bounds.right ||
+        !IntersectRect(&within, &c, &surface))
+      continue;
     for (const RECT& a : rects) {
       RECT r;
       if (!IntersectRect(&r, &a, &within)) continue;

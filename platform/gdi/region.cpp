@@ -121,6 +121,9 @@ Region Region::FromRows(int y0, const std::vector<std::vector<int>>& rows) {
 
 Region Region::Combine(const Region& a, const Region& b, int mode) {
   if (mode == RGN_COPY) return a;
+  // A window's update region takes one rectangle after another, most of them within what it holds
+  // already: those leave it as it is without a walk over its bands.
+  if (mode == RGN_OR && b.rects_.size() == 1 && a.Covers(b.rects_.front())) return a;
   const std::vector<Band> ba = ToBands(a.rects_), bb = ToBands(b.rects_);
   std::vector<int> ys;
   for (const Band& x : ba) ys.insert(ys.end(), {x.top, x.bottom});
@@ -164,6 +167,24 @@ bool Region::Contains(int x, int y) const {
   for (const RECT& r : rects_) {
     if (r.top > y) break;
     if (y < r.bottom && x >= r.left && x < r.right) return true;
+  }
+  return false;
+}
+
+bool Region::Covers(const RECT& rc) const {
+  if (rc.left >= rc.right || rc.top >= rc.bottom) return true;
+  // The bands from rc's top down must follow one another without a gap, each with one span over rc.
+  int y = rc.top;
+  size_t i = 0;
+  while (i < rects_.size()) {
+    const int top = rects_[i].top, bottom = rects_[i].bottom;
+    bool spanned = false;
+    for (; i < rects_.size() && rects_[i].top == top; ++i)
+      if (rects_[i].left <= rc.left && rects_[i].right >= rc.right) spanned = true;
+    if (bottom <= y) continue;
+    if (top > y || !spanned) return false;
+    y = bottom;
+    if (y >= rc.bottom) return true;
   }
   return false;
 }

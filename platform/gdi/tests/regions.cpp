@@ -239,3 +239,41 @@ TEST(RegionFault, TheChosenRegionFailsAndStickyFailsEveryLaterOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rectangle the region holds already leaves it as it was; one reaching past it, across a gap
+// between its bands or between two spans of a band, joins it.
+TEST(Region, AUnionWithARectangleItHoldsLeavesItAsItWas) {
+  // Two bands: 0-10 with spans 0-10 and 20-30, then 10-20 with 0-30; a gap, then 25-30 with 0-30.
+  HRGN shape = CreateRectRgn(0, 0, 10, 10);
+  const RECT parts[] = {{20, 0, 30, 10}, {0, 10, 30, 20}, {0, 25, 30, 30}};
+  for (const RECT& p : parts) {
+    HRGN piece = CreateRectRgnIndirect(&p);
+    CombineRgn(shape, shape, piece, RGN_OR);
+    DeleteObject(piece);
+  }
+  const struct {
+    RECT rect;
+    bool held;
+  } cases[] = {
+      {{0, 0, 10, 20}, true},  {{20, 0, 30, 20}, true},  {{2, 12, 28, 18}, true},  {{0, 25, 30, 30}, true},
+      {{5, 0, 25, 10}, false}, {{0, 15, 30, 27}, false}, {{0, 28, 30, 31}, false}, {{-1, 10, 30, 20}, false},
+  };
+  for (const auto& c : cases) {
+    HRGN before = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(before, shape, nullptr, RGN_COPY);
+    HRGN rect = CreateRectRgnIndirect(&c.rect);
+    HRGN after = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(after, before, rect, RGN_OR);
+    EXPECT_EQ(EqualRgn(after, before) != FALSE, c.held) << c.rect.left << "," << c.rect.top;
+    // Whatever the way, the union holds the rectangle and the region.
+    HRGN check = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(check, rect, after, RGN_DIFF), NULLREGION);
+    EXPECT_EQ(CombineRgn(check, before, after, RGN_DIFF), NULLREGION);
+    for (HRGN r : {before, rect, after, check}) DeleteObject(r);
+  }
+  DeleteObject(shape);
+}
+
+}  // namespace
