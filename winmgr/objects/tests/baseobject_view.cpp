@@ -4,10 +4,14 @@
 // from the document.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/viewobjectcalls.h"
+#include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
 #include "winmgr/objects/drawattributes.h"
 #include "winmgr/objects/drawcache.h"
@@ -195,6 +199,51 @@ TEST_F(BaseObjectsOnAView, AViewOfRectanglesIsSavedAndReadBackAsItWas) {
     EXPECT_EQ(e.namedStyle, kNoNamedStyle);
   }
   UnlockViewRecord(handle);
+}
+
+}  // namespace
+
+namespace {
+
+// Three views of shapes saved, read back and saved again give a file whose every stream is the same,
+// byte for byte, as python3-olefile reads both; but for the document information, which counts the
+// revisions and stamps the save.
+TEST_F(BaseObjectsOnAView, ThreeViewsOfShapesSavedReadAndSavedAgainAreByteIdentical) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile is not installed");
+  const ObjectHandler kinds[3] = {&RectangleHandler, &EllipseHandler, &LineHandler};
+  for (int k = 0; k < 3; ++k) {
+    ViewRecord* v = ShowObjects(kinds[k]);
+    ASSERT_NE(v, nullptr);
+    lstrcpyn(v->name, (std::string("Shapes ") + std::to_string(k + 1)).c_str(), sizeof v->name);
+    Object(v, 1)->attributes.lineStyle = static_cast<WORD>(k * 3);
+    Object(v, 2)->macros[k] = static_cast<WORD>(k + 1);
+  }
+  const auto save = [this] {
+    Document()->modified = 1;
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_SAVE, 0);
+    UserPumpUntilIdle();
+  };
+  save();
+  const std::filesystem::path first = folder_ / "FIRST.VLQ";
+  std::filesystem::copy_file(folder_ / "SAMPLE.VLQ", first,
+                             std::filesystem::copy_options::overwrite_existing);
+  SendMessage(child_, WM_CLOSE, 0, 0);
+  UserPumpUntilIdle();
+  ResetShownMessages();
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, (folder_ / "SAMPLE.VLQ").string().c_str()), 1);
+  UserPumpUntilIdle();
+  child_ = ActiveViewWindow;
+  EXPECT_EQ(GetShownMessageCount(), 0) << "no view was left out";
+  save();
+  const std::string script =
+      "/usr/bin/python3 -c \"import olefile,sys\n"
+      "a=olefile.OleFileIO(sys.argv[1]); b=olefile.OleFileIO(sys.argv[2])\n"
+      "sa=sorted('/'.join(p) for p in a.listdir()); sb=sorted('/'.join(p) for p in b.listdir())\n"
+      "assert sa==sb, (sa, sb)\n"
+      "for s in sa: assert s=='INFO' or a.openstream(s).read()==b.openstream(s).read(), s\n"
+      "print(len(sa))\" " +
+      first.string() + " " + (folder_ / "SAMPLE.VLQ").string();
+  EXPECT_EQ(std::system(script.c_str()), 0);
 }
 
 }  // namespace
