@@ -18,6 +18,7 @@
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
+#include "bench/layout_view_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/view_bench_support.h"
 #include "datamgr/documents/viewrecord.h"
@@ -51,22 +52,7 @@ class SteppedForm {
  public:
   bool Open(const std::string& path, const std::string& documentPath) {
     if (!bench::OpenTableView(path, documentPath, "PEOPLE", &state_, &doc_)) return false;
-    view_ = NewViewRecord(&record_);
-    if (!view_) return false;
-    record_->document = doc_;
-    record_->kindFlags = kViewForm;
-    record_->pageRect = LongRect{960, 0, 196800, 11 * kInch};
-    record_->printableRect = record_->pageRect;
-    record_->bodyRect = record_->pageRect;
-    const LongRect line{960, 0, 196800, 4 * kInch};
-    record_->mainLayout = CreateBandLayout(1, 256, nullptr, &line);
-    if (!record_->mainLayout) return false;
-    state_.view = view_;
-    state_.viewRecord = record_;
-    state_.scaleWord = kViewScaleFull;
-    state_.labelCopies = 1;
-    SetCurrentViewRecord(record_);
-    InstallPageRows();
+    if (!bench::OpenLayoutView(doc_, &state_, kViewForm, 11 * kInch, 4 * kInch, &layout_)) return false;
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     SetFontFileForFace("Arial", kFontFile);
     dc_ = CreateSurfaceDC(surface_, 0, 0, nullptr);
@@ -79,12 +65,7 @@ class SteppedForm {
     if (dc_) DeleteDC(dc_);
     if (font_) DeleteObject(font_);
     if (surface_) cairo_surface_destroy(surface_);
-    ResetPageTable();
-    SetCurrentViewRecord(nullptr);
-    if (view_) {
-      UnlockViewRecord(view_);
-      FreeViewRecordData(view_);
-    }
+    bench::CloseLayoutView(&layout_);
     bench::CloseTableView(&state_, &doc_);
   }
 
@@ -120,8 +101,7 @@ class SteppedForm {
 
   DocumentData* doc_ = nullptr;
   ViewState state_{};
-  HANDLE view_ = nullptr;
-  ViewRecord* record_ = nullptr;
+  bench::LayoutView layout_;
   cairo_surface_t* surface_ = nullptr;
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;

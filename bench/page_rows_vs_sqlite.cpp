@@ -21,6 +21,7 @@
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
 #include "bench/expr_bench_support.h"
+#include "bench/layout_view_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/view_bench_support.h"
 #include "datamgr/documents/viewrecord.h"
@@ -61,32 +62,13 @@ class PagedReport {
  public:
   bool Open(const std::string& path, const std::string& documentPath) {
     if (!bench::OpenTableView(path, documentPath, "PEOPLE", &state_, &doc_)) return false;
-    view_ = NewViewRecord(&record_);
-    if (!view_) return false;
-    record_->document = doc_;
-    record_->kindFlags = kViewReport;
-    record_->pageRect = LongRect{960, 0, 196800, kPageBottom};
-    record_->printableRect = record_->pageRect;
-    record_->bodyRect = record_->pageRect;
-    const LongRect line{960, 0, 196800, kRecordHeight};
-    record_->mainLayout = CreateBandLayout(1, 256, nullptr, &line);
-    if (!record_->mainLayout) return false;
-    state_.view = view_;
-    state_.viewRecord = record_;
-    state_.scaleWord = kViewScaleFull;
-    state_.labelCopies = 1;
-    SetCurrentViewRecord(record_);
-    InstallPageRows();
+    if (!bench::OpenLayoutView(doc_, &state_, kViewReport, kPageBottom, kRecordHeight, &layout_))
+      return false;
     return true;
   }
 
   void Close() {
-    ResetPageTable();
-    SetCurrentViewRecord(nullptr);
-    if (view_) {
-      UnlockViewRecord(view_);
-      FreeViewRecordData(view_);
-    }
+    bench::CloseLayoutView(&layout_);
     bench::CloseTableView(&state_, &doc_);
   }
 
@@ -104,8 +86,7 @@ class PagedReport {
  private:
   DocumentData* doc_ = nullptr;
   ViewState state_{};
-  HANDLE view_ = nullptr;
-  ViewRecord* record_ = nullptr;
+  bench::LayoutView layout_;
 };
 
 // SQLite's walk of the same rows in key order: its seconds, or a negative time when the rows came out
