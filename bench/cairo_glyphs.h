@@ -54,6 +54,21 @@ class CairoGlyphs {
     for (char c : text) width += advanceOf_[static_cast<unsigned char>(c) & 0x7F];
     return width;
   }
+  // A cell as the text benchmarks draw it: a grey one-pixel frame round a white inside, and the text
+  // in black clipped to the inside, three pixels in from its frame's top left.
+  void ShowCell(cairo_t* cr, double x, double y, double width, double height, const std::string& text) {
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + 1, y + 1, width - 2, height - 2);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    Show(cr, text, x + 3, y + 3 + extents_.ascent);
+    cairo_restore(cr);
+  }
   // Shows the text with its baseline's left end at (x, y).
   void Show(cairo_t* cr, const std::string& text, double x, double y) {
     glyphs_.resize(text.size());

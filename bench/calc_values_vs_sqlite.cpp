@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
+#include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
@@ -178,9 +179,7 @@ bool SqliteRun(sqlite3* db, double* sum) {
 int main(int argc, char** argv) {
   const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
   bench::BenchSettingsFolder("velq-bench-calc-values");
-  DatabaseType* types = nullptr;
-  WORD typeCount = 0;
-  if (!bench::StartLibrary() || BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+  if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/engine_bench_support.h"
+#include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "datamgr/documents/dataset.h"
@@ -179,9 +180,7 @@ double OgrCopy(const std::string& folder, const std::string& source) {
 int main(int argc, char** argv) {
   const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
   const std::string folder = bench::BenchSettingsFolder("velq-bench-copy-records");
-  DatabaseType* types = nullptr;
-  WORD typeCount = 0;
-  if (!bench::StartLibrary() || BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+  if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;
   }

@@ -67,23 +67,11 @@ void BM_Cairo(benchmark::State& state) {
   cairo_t* cr = cairo_create(canvas.surface);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   bench::CairoGlyphs glyphs(cr, kFontFile, 12);
-  const cairo_font_extents_t& fe = glyphs.Extents();
   const std::vector<std::string> texts = CellTexts();
   for (auto _ : state) {
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
-        const double x = c * kCellW, y = r * kCellH;
-        cairo_rectangle(cr, x, y, kCellW + 1, kCellH + 1);
-        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
-        cairo_fill(cr);
-        cairo_rectangle(cr, x + 1, y + 1, kCellW - 1, kCellH - 1);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill_preserve(cr);
-        cairo_save(cr);
-        cairo_clip(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        glyphs.Show(cr, texts[r * kCols + c], x + 3, y + 3 + fe.ascent);
-        cairo_restore(cr);
+        glyphs.ShowCell(cr, c * kCellW, r * kCellH, kCellW + 1, kCellH + 1, texts[r * kCols + c]);
       }
     cairo_surface_flush(canvas.surface);
   }

@@ -17,6 +17,7 @@
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
+#include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
 #include "bench/layout_view_support.h"
 #include "bench/sqlite_bench_support.h"
@@ -161,9 +162,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  DatabaseType* types = nullptr;
-  WORD typeCount = 0;
-  if (!bench::StartLibrary() || BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+  if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;
   }

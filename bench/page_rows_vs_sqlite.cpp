@@ -20,6 +20,7 @@
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
+#include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
 #include "bench/layout_view_support.h"
 #include "bench/sqlite_bench_support.h"
@@ -148,9 +149,7 @@ int main(int argc, char** argv) {
     if (std::atol(argv[i]) > 1) sizes.push_back(static_cast<DWORD>(std::atol(argv[i])));
   if (sizes.empty()) sizes = {10000, 100000, 1000000};
   const std::string dir = bench::BenchSettingsFolder("velq-bench-page-rows");
-  DatabaseType* types = nullptr;
-  WORD typeCount = 0;
-  if (!bench::StartLibrary() || BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+  if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;
   }

@@ -26,6 +26,7 @@
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
+#include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/view_bench_support.h"
@@ -235,9 +236,7 @@ int main(int argc, char** argv) {
   // Warm the page cache for both readers alike.
   if (std::system(("cat '" + path + "' '" + sqlitePath + "' >/dev/null").c_str()) != 0) return 1;
 
-  DatabaseType* types = nullptr;
-  WORD typeCount = 0;
-  if (!bench::StartLibrary() || BuildDatabaseTypeTable(GetModuleHandle(nullptr), &types, &typeCount) != 0) {
+  if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;
   }
