@@ -36,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kColumns = 5, kRows = 10, kBoxWidth = 140, kBoxHeight = 30, kGap = 8;
+constexpr int kObjects = kColumns * kRows;
 constexpr int kWidth = kColumns * (kBoxWidth + kGap) + 40, kHeight = kRows * (kBoxHeight + kGap) + 40;
 constexpr int kTwipsPerPixel = 15;
 constexpr LONG kUnitsPerPixel = 16 * kTwipsPerPixel;
@@ -84,14 +85,14 @@ void BM_Form(benchmark::State& state) {
   TwipsPerPixel = kTwipsPerPixel;
   InstallPanelServices();
   std::vector<std::string> captions;
-  captions.reserve(kColumns * kRows);
+  captions.reserve(size_t{kObjects});
   ViewRecord* record = layout.record;
   record->pageCount = 1;
   record->currentPage = 1;
   record->pages = static_cast<ViewObjectTable*>(NewViewPiece(record, sizeof(ViewObjectTable)));
   record->inViewBlock |= kViewPagesInBlock;
   ViewObjectTable& page = record->pages[0];
-  for (int n = 0; n < kColumns * kRows; ++n) {
+  for (int n = 0; n < kObjects; ++n) {
     captions.push_back(Caption(n));
     const WORD index = LinkNewViewObject(&page);
     ViewObjectEntry& e = page.entries[index - 1];
@@ -136,12 +137,13 @@ void BM_Cairo(benchmark::State& state) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   bench::CairoGlyphs glyphs(cr, kFontFile, 12);
   std::vector<std::string> captions;
-  for (int n = 0; n < kColumns * kRows; ++n) captions.push_back(Caption(n));
+  captions.reserve(size_t{kObjects});
+  for (int n = 0; n < kObjects; ++n) captions.push_back(Caption(n));
   for (auto _ : state) {
     // The walk paints the objects over what the pane's erase left: the peer too.
-    for (int n = 0; n < kColumns * kRows; ++n) {
-      const double x = 20 + (n % kColumns) * (kBoxWidth + kGap),
-                   y = 20 + (n / kColumns) * (kBoxHeight + kGap);
+    for (int n = 0; n < kObjects; ++n) {
+      const int column = n % kColumns, row = n / kColumns;
+      const double x = 20 + column * (kBoxWidth + kGap), y = 20 + row * (kBoxHeight + kGap);
       glyphs.ShowCell(cr, x, y, kBoxWidth, kBoxHeight, captions[n]);
     }
     cairo_surface_flush(surface);
