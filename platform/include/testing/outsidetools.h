@@ -28,6 +28,13 @@ inline std::string ShellOutput(const std::string& command) {
   return out;
 }
 
+// The same without the line ends it finishes with: a one-line answer as it reads.
+inline std::string ShellLine(const std::string& command) {
+  std::string out = ShellOutput(command);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
 }  // namespace velqtest
 
 // Skips (or, under CI, fails) the current test when `have` is false; `why` names what is missing.

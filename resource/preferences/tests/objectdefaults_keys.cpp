@@ -25,17 +25,6 @@ constexpr FontFace kFaces[] = {
     {"Arial", 0, FF_SWISS | VARIABLE_PITCH},
 };
 
-std::string RunShell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 std::string IniPath(const char* file) {
   return GetSettingsDirectory() + "/" + file;
 }
@@ -48,8 +37,8 @@ void WriteSettings(const std::string& lines, int measure) {
 }
 
 std::string StoredKey(const char* key) {
-  return RunShell("crudini --get '" + IniPath(kProgramIniFile) + "' Velquist " + key +
-                  " 2>/dev/null || echo absent");
+  return velqtest::ShellLine("crudini --get '" + IniPath(kProgramIniFile) + "' Velquist " + key +
+                             " 2>/dev/null || echo absent");
 }
 
 class ObjectDefaultsKeys : public ::testing::Test {
@@ -87,7 +76,7 @@ TEST_F(ObjectDefaultsKeys, AbsentKeysGiveTheDefaultsAndTheGridFollowsTheMeasure)
 }
 
 TEST_F(ObjectDefaultsKeys, SizesOutOfRangeAreResetWrittenBackAndReported) {
-  VELQ_REQUIRE_TOOL(RunShell("command -v crudini") != "", "crudini");
+  VELQ_REQUIRE_TOOL(velqtest::ShellLine("command -v crudini") != "", "crudini");
   struct Case {
     const char* lines;
     DWORD fontSize;

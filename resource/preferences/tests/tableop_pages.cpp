@@ -406,13 +406,6 @@ SHORT SetExtIdxRecorded(OpenTableHead*, WORD length, LPCSTR list) {
   return 0;
 }
 
-// A command's output without its last line break.
-std::string RunShell(const std::string& command) {
-  std::string out = velqtest::ShellOutput(command);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 class DatabasePages : public TableOptionsPages {
  protected:
   void SetUp() override {
@@ -544,7 +537,7 @@ TEST_F(DatabasePages, AddedIndexNamesAreGivenToTheTableOnOk) {
 }
 
 TEST_F(DatabasePages, AServerTableShowsTheSqlSwitchesWhichOkWritesToTheSqlSection) {
-  VELQ_REQUIRE_TOOL(RunShell("command -v crudini") != "", "crudini");
+  VELQ_REQUIRE_TOOL(velqtest::ShellLine("command -v crudini") != "", "crudini");
   MakeTables({kDbase3Id, MAKELONG(3, 1)});
   Open(kTableOptionsDatabaseMode);
   Choose(2);
@@ -559,7 +552,9 @@ TEST_F(DatabasePages, AServerTableShowsTheSqlSwitchesWhichOkWritesToTheSqlSectio
   Choose(1);
   PressOk();
   const std::string ini = GetSettingsDirectory() + std::string("/") + kProgramIniFile;
-  auto get = [&](const char* key) { return RunShell("crudini --get '" + ini + "' SQL " + key + " 2>&1"); };
+  auto get = [&](const char* key) {
+    return velqtest::ShellLine("crudini --get '" + ini + "' SQL " + key + " 2>&1");
+  };
   EXPECT_EQ(get("iReadOnly"), "1");
   EXPECT_EQ(get("iIncludeSystemTable"), "0");
   EXPECT_EQ(get("iCacheTableNameOn"), "1");

@@ -26,17 +26,6 @@ namespace {
 
 using dialogtest::g_onIdle;
 
-std::string RunShell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 bool Enabled(HWND dialog, int id) {
   return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
@@ -201,12 +190,12 @@ TEST_F(SpellCheckDialogs, ScopeClicksChangeTheRequestAndKeepTheMemoCheck) {
 }
 
 std::string CrudiniSpellerOptions() {
-  return RunShell("crudini --get '" + GetSettingsDirectory() + "/" + kProgramIniFile +
-                  "' Velquist iSpellerOptions 2>/dev/null || echo absent");
+  return velqtest::ShellLine("crudini --get '" + GetSettingsDirectory() + "/" + kProgramIniFile +
+                             "' Velquist iSpellerOptions 2>/dev/null || echo absent");
 }
 
 TEST_F(SpellCheckDialogs, SpellerOptionsKeepTheBitsAfterOkAndRestoreTheWordAfterCancel) {
-  VELQ_REQUIRE_TOOL(RunShell("command -v crudini") != "", "crudini");
+  VELQ_REQUIRE_TOOL(velqtest::ShellLine("command -v crudini") != "", "crudini");
   struct Case {
     const char* name;
     WORD start;
