@@ -102,3 +102,7 @@ BOOL ObjectSelectedPanelBorders(WORD* sides) {
 void ObjectRefreshRulers() {
   if (g_calls.refreshRulers) g_calls.refreshRulers();
 }
+
+LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context) {
+  return g_calls.editFieldObject ? g_calls.editFieldObject(object, flags, context) : LRESULT{0};
+}

@@ -58,6 +58,9 @@ struct ObjectViewCalls {
   BOOL (*selectedPanelBorders)(WORD* sides) = nullptr;
   // Redraws the rulers of the view window. None: nothing.
   void (*refreshRulers)() = nullptr;
+  // The field editing of the view windows answering a field object's edit message (the flags of the
+  // edit and the field edit context). None: 0, nothing edited.
+  LRESULT (*editFieldObject)(ViewObjectEntry* object, DWORD flags, LPARAM context) = nullptr;
 };
 
 // Copies the answers (null: none).
@@ -82,3 +85,4 @@ WORD ObjectHitTestAtPoint(POINT dcPoint);
 void ObjectApplyToSelectedPanel(const DrawAttributes& change, WORD selectionLow, WORD selectionHigh);
 BOOL ObjectSelectedPanelBorders(WORD* sides);
 void ObjectRefreshRulers();
+LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context);

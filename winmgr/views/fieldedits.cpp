@@ -30,6 +30,14 @@ BOOL CanEditField(DWORD readOnly, const RecordHit* hit, BOOL report) {
   return readOnly ? FALSE : TRUE;
 }
 
+int BeginNewRecordInTable(BYTE* record, const BandLayout* layout, BOOL duplicate, WORD* outFlags) {
+  (void)record;
+  (void)layout;
+  (void)duplicate;
+  if (outFlags) *outFlags = 0;
+  return 0;
+}
+
 void MoveToNextField() {
   EndFieldEdit(GetCurrentViewState(), FALSE);
 }

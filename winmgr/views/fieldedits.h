@@ -17,6 +17,10 @@ int BeginFieldEdit(RecordHit* hit, WORD how, ViewState* state);
 // Whether the hit's field may be edited (readOnly: what the object answers for its read-only
 // setting); a refusal is shown only with report.
 BOOL CanEditField(DWORD readOnly, const RecordHit* hit, BOOL report);
+// Opens the pending edit of a new record (or a duplicate of the record's) in the table the layout
+// repeats, at its first editable field; the answer of opening it, 0 when refused. No record is made
+// until the field storage lands: it refuses.
+int BeginNewRecordInTable(BYTE* record, const BandLayout* layout, BOOL duplicate, WORD* outFlags);
 // Tab and Shift+Tab.
 void MoveToNextField();
 void MoveToPreviousField();
