@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "heap.h"
 #include "kernel/codepage.h"
 
 namespace {
@@ -483,21 +484,80 @@ HFILE CreateRowSpillFile(UINT rowSize, LPSTR fileName) {
 }
 
 BOOL WriteSpillRow(HFILE file, DWORD offset, LPCVOID row, UINT rowSize) {
-  if (offset > 0x7FFFFFFF ||
-      _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset)) {
-    return FALSE;
-  }
-  // A write of nothing would cut the file.
-  if (rowSize == 0) return TRUE;
-  return _lwrite(file, row, rowSize) == rowSize ? TRUE : FALSE;
+  if (offset > 0x7FFFFFFF || rowSize > 0x7FFFFFFF) return FALSE;
+  return DosWriteAt(file, offset, row, static_cast<LONG>(rowSize)) == static_cast<LONG>(rowSize) ? TRUE
+                                                                                                 : FALSE;
 }
 
 BOOL ReadSpillRow(HFILE file, DWORD offset, LPVOID row, UINT rowSize) {
-  if (rowSize == 0 || offset > 0x7FFFFFFF ||
-      _llseek(file, static_cast<LONG>(offset), FILE_BEGIN) != static_cast<LONG>(offset)) {
-    return FALSE;
+  if (rowSize == 0 || offset > 0x7FFFFFFF || rowSize > 0x7FFFFFFF) return FALSE;
+  return DosReadAt(file, offset, row, static_cast<LONG>(rowSize)) == static_cast<LONG>(rowSize) ? TRUE
+                                                                                                : FALSE;
+}
+
+BOOL FlushSpillRowRun(HFILE file, SpillRowRun* run) {
+  const DWORD length = run->end - run->first;
+  if (length == 0) return TRUE;
+  const LONG written =
+      DosWriteAt(file, run->first, run->bytes + (run->first - run->base), static_cast<LONG>(length));
+  run->first = run->end = run->base;
+  return written == static_cast<LONG>(length) ? TRUE : FALSE;
+}
+
+BOOL WriteSpillRowToRun(HFILE file, SpillRowRun* run, DWORD offset, LPCVOID row, UINT rowSize) {
+  if (rowSize == 0) return TRUE;
+  if (!run->bytes) {
+    if (run->capacity == 0) run->capacity = kSpillRunBytes;
+    run->bytes = static_cast<BYTE*>(MemMalloc(run->capacity));
+    if (!run->bytes) return WriteSpillRow(file, offset, row, rowSize);
+    run->first = run->end = run->base = 0;
   }
-  return _lread(file, row, rowSize) == rowSize ? TRUE : FALSE;
+  const UINT capacity = run->capacity;
+  if (rowSize > capacity / 2 || offset > 0x7FFFFFFF - rowSize) {
+    return FlushSpillRowRun(file, run) && WriteSpillRow(file, offset, row, rowSize);
+  }
+  const DWORD rowEnd = offset + rowSize;
+  const bool empty = run->first == run->end;
+  // A row joins the run when it touches it and the run, with it, still fits the bytes.
+  const bool joins = !empty && offset <= run->end && rowEnd >= run->first && offset >= run->base &&
+                     rowEnd <= run->base + capacity;
+  if (!joins) {
+    const BOOL flushed = FlushSpillRowRun(file, run);
+    // A new run starts in the middle of the bytes, free to grow towards either end.
+    run->base = offset > capacity / 2 ? offset - capacity / 2 : 0;
+    run->first = run->end = offset;
+    if (!flushed) {
+      run->first = run->end = run->base;
+      return FALSE;
+    }
+  }
+  std::memcpy(run->bytes + (offset - run->base), row, rowSize);
+  if (run->first == run->end || offset < run->first) run->first = offset;
+  if (rowEnd > run->end) run->end = rowEnd;
+  return TRUE;
+}
+
+BOOL ReadSpillRowFromRun(HFILE file, const SpillRowRun* run, DWORD offset, LPVOID row, UINT rowSize) {
+  if (rowSize == 0 || offset > 0x7FFFFFFF - rowSize) return FALSE;
+  const DWORD rowEnd = offset + rowSize;
+  auto* out = static_cast<BYTE*>(row);
+  const bool inRun = run->bytes && run->first < run->end;
+  if (inRun && offset >= run->first && rowEnd <= run->end) {
+    std::memcpy(out, run->bytes + (offset - run->base), rowSize);
+    return TRUE;
+  }
+  if (DosReadAt(file, offset, out, static_cast<LONG>(rowSize)) != static_cast<LONG>(rowSize)) return FALSE;
+  if (inRun && offset < run->end && rowEnd > run->first) {
+    const DWORD from = offset > run->first ? offset : run->first;
+    const DWORD to = rowEnd < run->end ? rowEnd : run->end;
+    std::memcpy(out + (from - offset), run->bytes + (from - run->base), to - from);
+  }
+  return TRUE;
+}
+
+void FreeSpillRowRun(SpillRowRun* run) {
+  if (run->bytes) MemFree(run->bytes);
+  *run = SpillRowRun{};
 }
 
 BOOL MakeViewRowFileName(LPSTR fileName, WORD* made) {

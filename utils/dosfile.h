@@ -157,6 +157,27 @@ HFILE CreateRowSpillFile(UINT rowSize, LPSTR fileName);
 // Writes or reads one row at its offset: TRUE when the whole row was transferred.
 BOOL WriteSpillRow(HFILE file, DWORD offset, LPCVOID row, UINT rowSize);
 BOOL ReadSpillRow(HFILE file, DWORD offset, LPVOID row, UINT rowSize);
+// The rows on their way to a spill file. Rows leave a cache one by one, mostly beside the one that
+// left before, so they gather into one run of neighbouring bytes written in a single transfer; a row
+// that does not join the run writes the run out first. Reads see the run over the file.
+struct SpillRowRun {
+  BYTE* bytes;  // kSpillRunBytes, made at the first write; null until then
+  DWORD base;   // the file offset of bytes[0]
+  DWORD first;  // the run: file offsets [first, end) held in bytes
+  DWORD end;
+  UINT capacity;  // the bytes made at the first write: kSpillRunBytes when 0 then
+};
+inline constexpr UINT kSpillRunBytes = 64 * 1024;
+// Into the run, or, when the row does not join it, after the run was written out: FALSE when a
+// write to the file failed; the rows of the run it held are then lost to the file (the run is empty
+// again) and the caller no longer trusts what the file holds.
+BOOL WriteSpillRowToRun(HFILE file, SpillRowRun* run, DWORD offset, LPCVOID row, UINT rowSize);
+// The row as the file and the run over it hold it: TRUE when the whole row was had.
+BOOL ReadSpillRowFromRun(HFILE file, const SpillRowRun* run, DWORD offset, LPVOID row, UINT rowSize);
+// Writes the run to the file and empties it: FALSE when the write failed (the run is emptied too).
+BOOL FlushSpillRowRun(HFILE file, SpillRowRun* run);
+// Frees the run's bytes without writing them.
+void FreeSpillRowRun(SpillRowRun* run);
 
 // Makes the name of a view's row file ("PARR" temporary name, 144 bytes, ANSI) unless *made says it
 // was made already; then sets *made. FALSE when no name could be made.

@@ -127,6 +127,7 @@ void FillCursor(TableCursor* c) {
 }
 
 void FreeCursor(TableCursor* c) {
+  FreeSpillRowRun(&c->spillRun);
   if (c->tempFile != HFILE_ERROR) {
     _lclose(c->tempFile);
     DosDelete(c->tempFileName);

@@ -14,6 +14,7 @@
 #include "datamgr/documents/documentdata.h"
 // The joined slices (InvalidateJoinedSlices) are marked through the cursors' header too.
 #include "datamgr/records/joinedslices.h"
+#include "utils/dosfile.h"
 #include "wintypes.h"
 
 struct ViewState;
@@ -131,7 +132,8 @@ struct TableCursor {
   WORD editRowHoldsSlice;
   CursorRow* editRow;  // the first row of the cursor: the record being entered or edited, never freed
   WORD childLinkOffset;
-  HFILE tempFile;  // HFILE_ERROR while none (a descriptor may be 0)
+  HFILE tempFile;        // HFILE_ERROR while none (a descriptor may be 0)
+  SpillRowRun spillRun;  // the evicted rows not written to it yet
   DWORD nextFileSlot;
   char tempFileName[144];
   WORD tableId;

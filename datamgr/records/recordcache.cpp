@@ -343,6 +343,25 @@ void FreeValueBlock(TableCursor* c, RowValueBlock* block) {
   c->freeValueBlocks = block;
 }
 
+namespace {
+
+// A spill file that lost rows of a run holds values no row may trust: it goes, and every row
+// spilled to it reads its record from its table again.
+void DropSpillFile(TableCursor* c) {
+  for (CursorRow* row = c->newestRow; IsRealRow(row); row = row->older) {
+    if (row->valueState == kRowValuesSpilled) row->valueState = kRowValuesNone;
+  }
+  const UINT capacity = c->spillRun.capacity;
+  FreeSpillRowRun(&c->spillRun);
+  c->spillRun.capacity = capacity;
+  _lclose(c->tempFile);
+  DosDelete(c->tempFileName);
+  c->tempFile = HFILE_ERROR;
+  c->tempFileName[0] = '\0';
+}
+
+}  // namespace
+
 int EvictRowValues(TableCursor* c, RowValueBlock* block) {
   CursorRow* row = IsValueBlock(block) ? block->owner : nullptr;
   if (!c || !row) return 1;
@@ -356,7 +375,9 @@ int EvictRowValues(TableCursor* c, RowValueBlock* block) {
   const UINT length = c->table->recordLength;
   if (c->tempFile == HFILE_ERROR) c->tempFile = CreateRowSpillFile(length, c->tempFileName);
   const bool written =
-      c->tempFile != HFILE_ERROR && WriteSpillRow(c->tempFile, row->fileSlot, GetValueImage(block), length);
+      c->tempFile != HFILE_ERROR &&
+      WriteSpillRowToRun(c->tempFile, &c->spillRun, row->fileSlot, GetValueImage(block), length);
+  if (!written && c->tempFile != HFILE_ERROR) DropSpillFile(c);
   // Unwritten values are lost to the cache: the row is read again from its table when next needed.
   row->valueState = written ? kRowValuesSpilled : kRowValuesNone;
   if (written) row->slotDigest = ImageDigest(GetValueImage(block), length);
@@ -401,7 +422,7 @@ int ReloadRowValues(TableCursor* c, RowValueBlock* block) {
   if (!c || !row || c->tempFile == HFILE_ERROR) return 0;
   const UINT length = c->table->recordLength;
   BYTE* image = GetValueImage(block);
-  return ReadSpillRow(c->tempFile, row->fileSlot, image, length) &&
+  return ReadSpillRowFromRun(c->tempFile, &c->spillRun, row->fileSlot, image, length) &&
                  ImageDigest(image, length) == row->slotDigest
              ? 1
              : 0;

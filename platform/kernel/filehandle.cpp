@@ -208,7 +208,7 @@ namespace {
 constexpr off_t kAtPosition = -1;
 
 // Reads or writes the whole count unless the file ends or the system fails; -1 on failure. From
-// the handle's position, moving it, or (reading only) from the offset given, leaving it.
+// the handle's position, moving it, or from the offset given, leaving it.
 long long TransferAll(HFILE file, void* buffer, std::uint64_t count, bool writing, off_t at = kAtPosition) {
   HandleAccess access;
   if (!FindHandle(file, &access)) return -1;
@@ -219,9 +219,11 @@ long long TransferAll(HFILE file, void* buffer, std::uint64_t count, bool writin
   auto* bytes = static_cast<char*>(buffer);
   std::uint64_t done = 0;
   while (done < count) {
-    ssize_t n = writing             ? write(file, bytes + done, count - done)
-                : at == kAtPosition ? read(file, bytes + done, count - done)
-                                    : pread(file, bytes + done, count - done, at + static_cast<off_t>(done));
+    const off_t where = at + static_cast<off_t>(done);
+    ssize_t n = at == kAtPosition ? (writing ? write(file, bytes + done, count - done)
+                                             : read(file, bytes + done, count - done))
+                : writing         ? pwrite(file, bytes + done, count - done, where)
+                                  : pread(file, bytes + done, count - done, where);
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(DosErrorFromErrno(errno));
@@ -409,6 +411,19 @@ LONG DosReadAt(HFILE file, DWORD offset, LPVOID buffer, LONG count) {
     return HFILE_ERROR;
   }
   return static_cast<LONG>(TransferAll(file, buffer, static_cast<std::uint64_t>(count), false, offset));
+}
+
+LONG DosWriteAt(HFILE file, DWORD offset, LPCVOID buffer, LONG count) {
+  if (count < 0) {
+    Fail(kDosInvalidParameter);
+    return HFILE_ERROR;
+  }
+  if (FaultHere()) {
+    Fail(kDosDiskFull);
+    return HFILE_ERROR;
+  }
+  return static_cast<LONG>(
+      TransferAll(file, const_cast<void*>(buffer), static_cast<std::uint64_t>(count), true, offset));
 }
 
 UINT DosGetFileSize(HFILE file, std::uint64_t* size) {

@@ -195,6 +195,8 @@ TEST_F(CursorRows, AFailingTemporaryFileNeverLosesARowsValues) {
     SCOPED_TRACE(c.failingWrite);
     SCOPED_TRACE(c.sticky);
     ASSERT_EQ(BuildCursors(), 1);
+    // Each row written as it leaves, so that the failing write meets one.
+    Cursor(1)->spillRun.capacity = 1;
     SetFileFault(c.failingWrite, c.sticky);
     for (DWORD id = 1; id <= 300; ++id) ASSERT_NE(AddRow(1, id), nullptr) << id;
     int lost = 0;

@@ -231,6 +231,8 @@ TEST_F(RecordCache, CountRowsBetween) {
 TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
   const DWORD rows = 130;
   SetFileFault(0, false);
+  // Each row written as it leaves, so that every write can fail.
+  Cursor(1)->spillRun.capacity = 1;
   for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
   const long writes = FileFaultCount();
   ASSERT_GT(writes, 30);
@@ -238,6 +240,7 @@ TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
     SCOPED_TRACE(n);
     Release();
     MakeDocument(3, kRecordLength);
+    Cursor(1)->spillRun.capacity = 1;
     SetFileFault(n, false);
     for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
     SetFileFault(0, false);
@@ -251,6 +254,34 @@ TEST_F(RecordCache, AFailedSpillWriteNeverServesAnotherRowsValues) {
     FreeViewCursors();
     if (spilled.watching()) spilled.ExpectGone(name);
   }
+}
+
+// Rows leave in runs: a run that cannot be written takes the spill file with it, and the rows
+// spilled before it, as those of the run, are read from their table again, never from a file that
+// lost some of them.
+TEST_F(RecordCache, ARunOfSpilledRowsThatCannotBeWrittenLeavesItsRowsToBeReadAgain) {
+  const DWORD rows = 6000;  // runs of 36-byte rows go out about every 900 rows
+  for (long n : {2L, 3L, 5L}) {
+    SCOPED_TRACE(n);
+    Release();
+    MakeDocument(3, kRecordLength);
+    SetFileFault(n, false);
+    for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id), nullptr);
+    SetFileFault(0, false);
+    DWORD lost = 0;
+    for (DWORD id = 1; id <= rows; ++id) {
+      lost += FindCachedRow(Cursor(1), 1, Slice(id).data())->valueState == kRowValuesNone;
+    }
+    EXPECT_GT(lost, 0u);
+    ExpectOwnValuesOrNone(rows, false);
+    {
+      ReaderScope reader(ReadFromTable);
+      ExpectOwnValuesOrNone(rows, true);
+    }
+  }
+  SetFileFault(0, false);
+  for (DWORD id = 1; id <= rows; ++id) ASSERT_NE(AddRow(1, id + rows), nullptr);
+  EXPECT_LT(FileFaultCount(), 20);  // a few runs, not a write a row
 }
 
 // The spill file loses its contents at each point of a read-back run in turn.

@@ -119,6 +119,8 @@ LONG _llseek(HFILE file, LONG offset, int origin);
 // Reads count bytes from offset without moving the handle's position: the bytes read (fewer only
 // at the end of the file), or HFILE_ERROR.
 LONG DosReadAt(HFILE file, DWORD offset, LPVOID buffer, LONG count);
+// Writes count bytes at offset without moving the handle's position: count, or HFILE_ERROR.
+LONG DosWriteAt(HFILE file, DWORD offset, LPCVOID buffer, LONG count);
 // The size of an open file in bytes: 0 or the DOS error.
 UINT DosGetFileSize(HFILE file, std::uint64_t* size);
 // 0, or HFILE_ERROR for a handle that is not open. Closing releases the handle's region locks.

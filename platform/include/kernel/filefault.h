@@ -2,8 +2,8 @@
 // program stopped at that point (with sticky set every later write and commit fails as well, so
 // the files stay as they were at that moment).
 //
-// Counted are _lwrite and _hwrite calls (a zero-byte write, which cuts the file, included) and
-// DosCommit calls, from 1 after each SetFileFault. The failing call changes nothing and reports
+// Counted are _lwrite, _hwrite and DosWriteAt calls (a zero-byte write, which cuts the file,
+// included) and DosCommit calls, from 1 after each SetFileFault. The failing call changes nothing and reports
 // disk full (39). Not for program code.
 #pragma once
 
