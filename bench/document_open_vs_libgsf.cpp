@@ -11,6 +11,9 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-utils.h>
+#ifdef VELQ_HAVE_SHAPELIB
+#include <shapefil.h>
+#endif
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "bench/document_file_support.h"
 #include "bench/document_tables_support.h"
@@ -163,6 +167,19 @@ ReadTimes BestReads(int rounds, const std::string& path, WORD flags,
   return best;
 }
 
+#ifdef VELQ_HAVE_SHAPELIB
+// shapelib opening the same tables and reading each one's record count, each file closed again.
+bool OpenWithShapelib(const std::string& folder) {
+  bool ok = true;
+  for (WORD t = 0; t < kTables && ok; ++t) {
+    DBFHandle dbf = DBFOpen(bench::DocumentTablePath(folder, t).c_str(), "rb");
+    ok = dbf != nullptr && DBFGetRecordCount(dbf) == static_cast<int>(kRecords);
+    if (dbf != nullptr) DBFClose(dbf);
+  }
+  return ok;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +192,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the document could not be made\n");
     return 1;
   }
+  // A document is opened from a folder that was not changed a moment before: a folder changed in
+  // the last two seconds (counted in whole seconds) is listed again at each look for a name in
+  // another case, as its stamps may be too coarse to show a later change.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   // The peer's buffer stays from round to round, as the read document's memory comes back to the
   // program's heap between reads.
   size_t streamBytes = 0;
@@ -182,7 +203,11 @@ int main(int argc, char** argv) {
   const ReadTimes blocks = BestReads(rounds, path, kReadBlocksOnly,
                                      [&] { return bench::ReadGsfStreams(path, buffer, streamBytes); });
   const double noCounts = BestReads(rounds, path, kReadNoRecordCounts).read;
-  const double full = BestReads(rounds, path, 0).read;
+#ifdef VELQ_HAVE_SHAPELIB
+  const ReadTimes full = BestReads(rounds, path, 0, [&] { return OpenWithShapelib(folder); });
+#else
+  const ReadTimes full = BestReads(rounds, path, 0);
+#endif
   DocumentData* opened = Read(path, 0);
   if (opened == nullptr) return 1;
   const double layout = bench::BestOf(rounds, [&] { return bench::LayOutDocument(opened); });
@@ -192,16 +217,26 @@ int main(int argc, char** argv) {
   std::printf("%u tables of %u records and %u fields, %u views of %u objects, best of %d rounds\n",
               static_cast<unsigned>(kTables), kRecords, kFields, static_cast<unsigned>(kViews),
               static_cast<unsigned>(kObjectsPerView), rounds);
-  std::printf("open (tables opened, record counts read): %.3f ms\n", full * 1e3);
+  std::printf("open (tables opened, record counts read): %.3f ms\n", full.read * 1e3);
   std::printf("  reading the file (blocks only): %.3f ms\n", blocks.read * 1e3);
   std::printf("  opening the tables and laying them out: %.3f ms\n",
               std::max(0.0, noCounts - blocks.read) * 1e3);
-  std::printf("  reading the record counts: %.3f ms\n", std::max(0.0, full - noCounts) * 1e3);
+  std::printf("  reading the record counts: %.3f ms\n", std::max(0.0, full.read - noCounts) * 1e3);
   std::printf("  laying the opened tables out again: %.3f ms\n", layout * 1e3);
   std::printf("  reconciling the opened document with its files: %.3f ms\n", reconcile * 1e3);
   std::printf("freeing the document read (blocks only), timed apart: %.3f ms\n", blocks.free * 1e3);
   std::printf("libgsf, every stream read (%zu bytes): %.3f ms\n", streamBytes, blocks.peer * 1e3);
   std::printf("reading the file: ratio %.2f (goal: within 2)\n", blocks.read / blocks.peer);
+#ifdef VELQ_HAVE_SHAPELIB
+  std::printf("shapelib, the %u tables opened and their record counts read: %.3f ms\n",
+              static_cast<unsigned>(kTables), full.peer * 1e3);
+  std::printf(
+      "opening the tables and reading their counts (all but reading the file): ratio %.2f to shapelib "
+      "(goal: within 3)\n",
+      std::max(0.0, full.read - blocks.read) / full.peer);
+#else
+  std::printf("shapelib: not built with libshp-dev, left out\n");
+#endif
   FreeDatabaseTypes();
   std::filesystem::remove_all(folder);
   gsf_shutdown();

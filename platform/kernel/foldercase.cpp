@@ -19,10 +19,14 @@
 namespace {
 
 // A listing is kept only when the folder's last change, of its entries or of its status, lies more
-// than this before the listing was taken: any later change then stamps the folder with another time,
-// even where stamps are coarse (two seconds on FAT, a clock tick elsewhere). A folder changed just
-// before is listed again at each look.
-constexpr time_t kSettledSeconds = 2;
+// than a settling time before the listing was taken: any later change then stamps the folder with
+// another time. Where stamps may be coarse (two seconds on FAT, whole seconds on small inodes) that
+// is two seconds; on the local file systems that stamp to the nanosecond from a clock that moves
+// at least every ten milliseconds, 50 milliseconds, so that a folder just written (a document saved,
+// tables copied beside it) is not listed again at every look for a name. A folder changed within
+// the settling time is listed again at each look.
+constexpr long long kSettledCoarseNanos = 2'000'000'000;
+constexpr long long kSettledFineNanos = 50'000'000;
 constexpr size_t kKeptFolders = 8;
 // A larger folder is listed at each look rather than held in memory.
 constexpr size_t kLargestKeptListing = 50000;
@@ -55,10 +59,36 @@ bool StampOf(const std::string& folder, FolderStamp* stamp) {
 // Folders whose stamps come from other machines' clocks (a network's, or a user-space file system's).
 constexpr unsigned long kFuseType = 0x65735546;
 
-bool StampedElsewhere(const std::string& folder) {
+// The local file systems that keep nanosecond stamps: ext2/3/4 (on large inodes), XFS, Btrfs, tmpfs,
+// overlay, F2FS.
+bool StampsFinely(unsigned long type) {
+  switch (type) {
+    case 0xEF53:
+    case 0x58465342:
+    case 0x9123683E:
+    case 0x01021994:
+    case 0x794C7630:
+    case 0xF2F52010:
+      return true;
+    default:
+      return false;
+  }
+}
+
+long long Nanos(const timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Whether a listing taken now of the folder with the stamp may serve later looks.
+bool ListingSettles(const std::string& folder, const FolderStamp& stamp) {
   unsigned long type = 0;
-  return !velq_file::FileSystemTypeOf(folder, &type) || type == kFuseType ||
-         velq_file::IsNetworkFileSystemType(type);
+  if (!velq_file::FileSystemTypeOf(folder, &type) || type == kFuseType ||
+      velq_file::IsNetworkFileSystemType(type))
+    return false;
+  // Stamps of whole seconds tell of a file system (or inode) that keeps no finer ones.
+  const bool fine = StampsFinely(type) && (stamp.modified.tv_nsec != 0 || stamp.changed.tv_nsec != 0);
+  const long long lastChange = std::max(Nanos(stamp.modified), Nanos(stamp.changed));
+  return lastChange + (fine ? kSettledFineNanos : kSettledCoarseNanos) < Nanos(CacheWallClockTime());
 }
 
 // An ANSI name as the lookup compares it.
@@ -85,8 +115,7 @@ bool ListFolder(const std::string& folder, const FolderStamp& stamp, FolderListi
   listing->stamp = stamp;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return false;
-  const time_t lastChange = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
-  *keep = lastChange + kSettledSeconds < CacheWallClock() && !StampedElsewhere(folder);
+  *keep = ListingSettles(folder, stamp);
   listing->folder = folder;
   listing->codePage = GetACP();
   listing->byKey.clear();

@@ -67,6 +67,13 @@ long long CacheWallClock() {
   return static_cast<long long>(std::time(nullptr)) + g_cacheClockShift.load(std::memory_order_relaxed);
 }
 
+struct timespec CacheWallClockTime() {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  now.tv_sec += static_cast<time_t>(g_cacheClockShift.load(std::memory_order_relaxed));
+  return now;
+}
+
 void AdvanceCacheWallClockForTests(long long seconds) {
   g_cacheClockShift.fetch_add(seconds, std::memory_order_relaxed);
 }

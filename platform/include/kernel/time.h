@@ -2,6 +2,8 @@
 // fake clock that moves only when told, so that timing behaviour is reproducible.
 #pragma once
 
+#include <ctime>
+
 #include "wintypes.h"
 
 // Milliseconds since the clock started (wraps after about 49.7 days, as the original does).
@@ -18,4 +20,6 @@ void AdvanceFakeClock(DWORD ms);
 // listings judge whether a file changed too recently to be kept. A test moves it on rather than wait
 // for a file it just wrote to settle; the files' own times are not touched. Not for program code.
 long long CacheWallClock();
+// The same clock to the nanosecond, for stamps finer than a second.
+struct timespec CacheWallClockTime();
 void AdvanceCacheWallClockForTests(long long seconds);
