@@ -32,6 +32,12 @@ inline std::string MakeProgramFolder(const char* stem) {
   if (folder.empty()) return {};
   const std::string bin = folder + "/bin";
   mkdir(bin.c_str(), 0700);
+  // The settings file a program that ran once has (its first start writes it), so that a setting
+  // looked up is read from it rather than missed.
+  if (std::FILE* ini = std::fopen((folder + "/WIN.INI").c_str(), "wb")) {
+    std::fputs("[intl]\r\nsLanguage=enu\r\n", ini);
+    std::fclose(ini);
+  }
   setenv("VELQUIST_HOME", folder.c_str(), 1);
   SetDriverDirectoryForTests(bin.c_str());
   DatabaseType* types = nullptr;

@@ -53,6 +53,9 @@ void WithExtension(char* out, LPCSTR path, LPCSTR extension) {
 void SetPathExtension(OpenTableRecord* t, LPCSTR extension) {
   char name[kDosMaxPath + 8];
   WithExtension(name, t->path, extension);
+  // The name keeps its own spelling of the same extension ("T1.DBF" stays so for ".dbf"): it then
+  // names its file as it stands, and no folder is searched for it in another case.
+  if (lstrcmpi(name, t->path) == 0) return;
   lstrcpyn(t->path, name, kTablePathSize);
 }
 
