@@ -117,8 +117,7 @@ SHORT OpenErrorStatus(UINT error, LPCSTR name) {
 SHORT ReadHeaderBytes(OpenTableRecord* t, BYTE* buffer, UINT count, UINT* got) {
   if (t->openedShared && LockWithWait(t->dbfHandle, 0, count) != 0) return kEngineBusy;
   *got = 0;
-  SHORT status = _llseek(t->dbfHandle, 0, FILE_BEGIN) == 0 ? ReadWithWait(t->dbfHandle, buffer, count, got)
-                                                           : kEngineFileError;
+  SHORT status = ReadAtWithWait(t->dbfHandle, 0, buffer, count, got);
   if (t->openedShared) UnlockRegion(t->dbfHandle, 0, count);
   return status == kEngineNothingDone ? kEngineOk : status;
 }
@@ -126,7 +125,7 @@ SHORT ReadHeaderBytes(OpenTableRecord* t, BYTE* buffer, UINT count, UINT* got) {
 // One byte of the table file, -1 at its end or when it cannot be read.
 int ByteAt(OpenTableRecord* t, LONG offset) {
   BYTE byte = 0;
-  if (_llseek(t->dbfHandle, offset, FILE_BEGIN) != offset || _lread(t->dbfHandle, &byte, 1) != 1) return -1;
+  if (offset < 0 || DosReadAt(t->dbfHandle, static_cast<DWORD>(offset), &byte, 1) != 1) return -1;
   return byte;
 }
 
@@ -720,23 +719,24 @@ SHORT SyncWithCompanion(BOOL keepLock, BOOL fullCheck) {
 }
 
 SHORT ReadRecordCount(OpenTableRecord* t, DWORD* count) {
+  // Read at their offsets, leaving the handle's position as it was: a count is asked for at every
+  // open and before most changes.
   BYTE numbers[8];
-  if (_llseek(t->dbfHandle, 4, FILE_BEGIN) != 4) return kEngineFileError;
   UINT got = 0;
-  SHORT status = ReadWithWait(t->dbfHandle, numbers, sizeof numbers, &got);
+  SHORT status = ReadAtWithWait(t->dbfHandle, 4, numbers, sizeof numbers, &got);
   if (status != kEngineOk) return status == kEngineNothingDone ? kEngineFileError : status;
   DWORD headerCount = ReadLE32(numbers);
   WORD headerLength = ReadLE16(numbers + 4);
   WORD recordLength = ReadLE16(numbers + 6);
-  LONG size = _llseek(t->dbfHandle, 0, FILE_END);
-  if (size < 0) return kEngineFileError;
+  std::uint64_t fileSize = 0;
+  // A file past what a position reaches counts as unreadable, as seeking to its end would.
+  if (DosGetFileSize(t->dbfHandle, &fileSize) != 0 || fileSize > 0x7FFFFFFF) return kEngineFileError;
+  const auto size = static_cast<LONG>(fileSize);
   int after = -1;
   DWORD end = headerLength + headerCount * DWORD{recordLength};
   if (recordLength != 0 && headerCount < 0x7FFFFFFF / recordLength && end < static_cast<DWORD>(size)) {
     BYTE mark = 0;
-    if (_llseek(t->dbfHandle, static_cast<LONG>(end), FILE_BEGIN) == static_cast<LONG>(end) &&
-        _lread(t->dbfHandle, &mark, 1) == 1)
-      after = mark;
+    if (DosReadAt(t->dbfHandle, end, &mark, 1) == 1) after = mark;
   }
   *count = ReconcileRecordCount(headerCount, static_cast<DWORD>(size), headerLength, recordLength, after);
   // Records appended into record buffers are not in the file yet: the table's own count stands.
