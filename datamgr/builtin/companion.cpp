@@ -24,7 +24,8 @@ namespace {
 
 constexpr UINT kReservedAfterHeader = 61;
 constexpr UINT kOldFieldEntrySize = 47;
-constexpr UINT kSlotBatch = 16;
+// The slots read at once: the whole slot table of most companions in one read.
+constexpr UINT kSlotBatch = 128;
 // How far behind the header's areas a sound file's pages may start, in blocks.
 constexpr DWORD kFirstBlockSlack = 16;
 

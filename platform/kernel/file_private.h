@@ -57,8 +57,9 @@ bool RecordLock(int fd, DWORD offset, DWORD length);
 bool ForgetLock(int fd, DWORD offset, DWORD length);
 
 // ResolveDosPath's answer; without lookUp the name as given, not looked for (what a file that
-// opens by it is found by, without the look).
-UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath);
+// opens by it is found by, without the look). With missing the name as given is known not to exist
+// (a file that did not open by it): it is not looked at again.
+UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing = false);
 
 // Records the failure and returns its code.
 UINT Fail(UINT error);
@@ -81,8 +82,10 @@ std::string TempDirectory();
 std::string AbsoluteName(const std::string& systemPath);
 
 // The entry of a folder (a system name) whose name equals the ANSI component without regard to
-// case; the first in byte order when several do. Empty when none does.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component);
+// case; the first in byte order when several do. Empty when none does; *listed (when asked) tells
+// whether the folder exists and could be looked in.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component,
+                                  bool* listed = nullptr);
 
 // The type (statfs's f_type) of the file system holding a system name, judged by the nearest folder
 // on its way that exists; false when none does.

@@ -314,7 +314,7 @@ HFILE OpenNamed(LPCSTR name, int mode, int flags, std::uint64_t* size = nullptr,
   const UINT error = fd < 0 ? GetLastDosError() : kDosOk;
   if (!creating && (error == kDosFileNotFound || error == kDosPathNotFound)) {
     std::string resolved;
-    if (ResolveDosPath(name, &resolved) == kDosOk && resolved != path) {
+    if (DosPathOf(name, true, &resolved, true) == kDosOk && resolved != path) {
       fd = OpenResolved(resolved, access, share, flags, 0, size, regionLocks);
     } else {
       Fail(error);

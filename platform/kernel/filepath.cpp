@@ -126,8 +126,10 @@ bool JoinWithLastLookedUp(const std::string& text, bool absolute, std::string* p
   if (leaf.empty() || leaf == "." || leaf == "..") return false;
   size_t folderCount = 0;
   std::string folder = JoinComponents(text.substr(0, leafStart), absolute, false, &folderCount);
-  if (folderCount > 0 && !Exists(folder)) return false;
-  const std::string found = velq_file::FindEntryIgnoringCase(folder, leaf);
+  // The look in the folder tells whether it is there as given.
+  bool listed = false;
+  const std::string found = velq_file::FindEntryIgnoringCase(folder, leaf, &listed);
+  if (folderCount > 0 && !listed) return false;
   *path = folder;
   if (folderCount > 0 && path->back() != '/') *path += '/';
   *path += found.empty() ? AnsiToUtf8(leaf) : found;
@@ -149,7 +151,7 @@ bool IsPlainSystemPath(const std::string& text) {
 
 namespace velq_file {
 
-UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath) {
+UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath, bool missing) {
   systemPath->clear();
   if (name == nullptr || *name == '\0') return kDosFileNotFound;
   std::string text = name;
@@ -169,7 +171,8 @@ UINT DosPathOf(LPCSTR name, bool lookUp, std::string* systemPath) {
   // spares a look at each part.
   size_t count = 0;
   std::string path = JoinComponents(text, absolute, false, &count);
-  if (lookUp && count > 0 && !Exists(path) && !JoinWithLastLookedUp(text, absolute, &path, &count))
+  if (lookUp && count > 0 && (missing || !Exists(path)) &&
+      !JoinWithLastLookedUp(text, absolute, &path, &count))
     path = JoinComponents(text, absolute, true, &count);
   if (count == 0 && !absolute) path = ".";
   if (trailing && count > 0) path += '/';

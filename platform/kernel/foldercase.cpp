@@ -152,21 +152,26 @@ std::string Lookup(const FolderListing& listing, const std::string& component) {
 
 namespace velq_file {
 
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component) {
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& component, bool* listed) {
   ListingCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
+  bool ignored = false;
+  bool& looked = listed != nullptr ? *listed : ignored;
+  looked = false;
   FolderStamp stamp;
   if (!StampOf(folder, &stamp)) return {};
   auto kept = std::find_if(cache.kept.begin(), cache.kept.end(),
                            [&folder](const FolderListing& listing) { return listing.folder == folder; });
   if (kept != cache.kept.end() && SameStamp(kept->stamp, stamp) && kept->codePage == GetACP()) {
     kept->lastUse = ++cache.clock;
+    looked = true;
     return Lookup(*kept, component);
   }
   FolderListing fresh;
   bool keep = false;
   // The stamp is the one taken before the listing: a change made while it is read shows on the next look.
   if (!ListFolder(folder, stamp, &fresh, &keep)) return {};
+  looked = true;
   std::string found = Lookup(fresh, component);
   if (!keep) {
     if (kept != cache.kept.end()) cache.kept.erase(kept);
