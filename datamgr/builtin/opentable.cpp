@@ -37,10 +37,11 @@ constexpr BYTE kEmptyPasswordLength = 255;
 
 BOOL FileIdentity(LPCSTR name, std::uint64_t* device, std::uint64_t* inode, std::string* systemPath) {
   std::string resolved;
-  if (ResolveDosPath(name, &resolved) != 0) return FALSE;
-  if (systemPath != nullptr) *systemPath = resolved;
   struct stat st;
-  if (stat(resolved.c_str(), &st) != 0) return FALSE;
+  bool exists = false;
+  if (ResolveDosPathStatus(name, &resolved, &st, &exists) != 0) return FALSE;
+  if (systemPath != nullptr) *systemPath = resolved;
+  if (!exists) return FALSE;
   *device = st.st_dev;
   *inode = st.st_ino;
   return TRUE;

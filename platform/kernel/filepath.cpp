@@ -186,6 +186,21 @@ UINT ResolveDosPath(LPCSTR name, std::string* systemPath) {
   return velq_file::DosPathOf(name, true, systemPath);
 }
 
+UINT ResolveDosPathStatus(LPCSTR name, std::string* systemPath, struct stat* status, bool* exists) {
+  *exists = false;
+  std::string given;
+  if (UINT error = velq_file::DosPathOf(name, false, &given)) return error;
+  if (stat(given.c_str(), status) == 0) {
+    *systemPath = std::move(given);
+    *exists = true;
+    return kDosOk;
+  }
+  const bool missing = errno == ENOENT;
+  if (UINT error = velq_file::DosPathOf(name, true, systemPath, missing)) return error;
+  *exists = *systemPath != given && stat(systemPath->c_str(), status) == 0;
+  return kDosOk;
+}
+
 std::string DosFormOfSystemName(const std::string& systemName) {
   std::string dos = "c:";
   for (char c : systemName) dos += c == '/' ? '\\' : c;

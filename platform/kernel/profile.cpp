@@ -102,6 +102,10 @@ struct FileTarget {
   std::string directory;  // system path of the folder
   std::string path;       // system path of the file (an existing one found whatever its case)
   bool inSettingsFolder = false;
+  // The file's status as the name was resolved, when it was taken then.
+  bool statusTaken = false;
+  bool exists = false;
+  struct stat status {};
 };
 
 // A settings file name as the program gives it (ANSI; a bare name, or a DOS-style path) to the
@@ -121,7 +125,8 @@ std::optional<FileTarget> ResolveFile(LPCSTR fileName) {
     }
     dosName = ansiFolder + "/" + dosName;
   }
-  if (ResolveDosPath(dosName.c_str(), &t.path) != 0) return std::nullopt;
+  if (ResolveDosPathStatus(dosName.c_str(), &t.path, &t.status, &t.exists) != 0) return std::nullopt;
+  t.statusTaken = true;
   size_t slash = t.path.find_last_of('/');
   std::string last = slash == std::string::npos ? t.path : t.path.substr(slash + 1);
   if (last.empty() || last == "." || last == "..") return std::nullopt;
@@ -278,12 +283,20 @@ std::map<std::string, CacheEntry>& Cache() {
 }
 
 // The parsed file for reading; null when it is missing or cannot be read. Caller holds the mutex.
-std::shared_ptr<const Document> ReadDocument(const std::string& path) {
+// A reader gives the file's status as it resolved the name a moment before (null: taken here); a
+// writer, whose change must start from the file as it is, never does.
+std::shared_ptr<const Document> ReadDocument(const std::string& path, const FileTarget* resolved = nullptr) {
   auto& cache = Cache();
+  const bool known = resolved != nullptr && resolved->statusTaken && resolved->path == path;
+  if (known && !resolved->exists) {
+    cache.erase(path);
+    return nullptr;
+  }
   struct stat st {};
   auto it = cache.find(path);
   if (it != cache.end()) {
-    if (stat(path.c_str(), &st) == 0 && StampOf(st) == it->second.stamp) return it->second.doc;
+    if (known) st = resolved->status;
+    if ((known || stat(path.c_str(), &st) == 0) && StampOf(st) == it->second.stamp) return it->second.doc;
     cache.erase(it);
   }
   auto doc = std::make_shared<Document>();
@@ -341,7 +354,7 @@ std::optional<std::string> LookUp(LPCSTR section, LPCSTR key, LPCSTR fileName) {
   std::optional<FileTarget> target = ResolveFile(fileName);
   if (!target) return std::nullopt;
   std::lock_guard<std::mutex> lock(ProfileMutex());
-  std::shared_ptr<const Document> doc = ReadDocument(target->path);
+  std::shared_ptr<const Document> doc = ReadDocument(target->path, &*target);
   if (!doc) return std::nullopt;
   int line = FindKey(*doc, FindSection(*doc, section), key);
   if (line < 0) return std::nullopt;
@@ -524,7 +537,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPST
   std::shared_ptr<const Document> doc;
   if (std::optional<FileTarget> target = ResolveFile(fileName)) {
     std::lock_guard<std::mutex> lock(ProfileMutex());
-    doc = ReadDocument(target->path);
+    doc = ReadDocument(target->path, &*target);
   }
   if (doc && !section) {
     for (const Line& l : doc->lines)

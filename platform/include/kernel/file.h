@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 #include "wintypes.h"
 
 // Access and sharing modes of _lopen and OpenFile.
@@ -257,6 +259,9 @@ void GetDosClock(DosClock* clock);
 // The system name (UTF-8) of a DOS-style name, resolved as described at the top: 0, or 15 for
 // another drive than C and 2 for an empty name. Components that do not exist are kept as given.
 UINT ResolveDosPath(LPCSTR name, std::string* systemPath);
+// ResolveDosPath with the status (stat) of the file or folder the name comes to, in the fewest
+// calls: a name that exists as given is not looked up. *exists tells whether status was filled.
+UINT ResolveDosPathStatus(LPCSTR name, std::string* systemPath, struct stat* status, bool* exists);
 // The DOS form of a full system name in ANSI: "/home/me" -> "c:\home\me", "/" -> "c:\".
 std::string DosFormOfSystemName(const std::string& systemName);
 // The full DOS form of a name, as the file dialogs show names: the drive "c:", the folders from the
