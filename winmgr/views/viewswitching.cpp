@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/viewrecord.h"
 #include "kernel.h"
+#include "resource/finds/findbar.h"
 #include "resource/macros/macrorun.h"
 #include "utils/dosfile.h"
 #include "utils/measures.h"
@@ -18,6 +21,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordinstances.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrecords.h"
@@ -100,14 +104,43 @@ int SetViewMode(WORD mode, BOOL force) {
   return result;
 }
 
-int SwitchView(WORD position, HANDLE view, BOOL) {
+namespace {
+
+// The find bar shown for the mode: outside design while the view shows it; a bar is only made by
+// find mode, so one not made yet stays so.
+void ShowFindBarForMode(const ViewState* state) {
+  HWND bar = state->window ? GetFindBar(state->window) : nullptr;
+  if (!bar) return;
+  const bool wanted = (state->displayFlags & kViewShowFindBar) && !(state->modeWord & kViewModeDesign);
+  if (wanted != (IsWindowVisible(bar) != FALSE)) ShowFindBar(state->window, wanted ? TRUE : FALSE);
+}
+
+// A copy of the current record a switch keeps, with the record number shown, freed with it.
+struct KeptRecord {
+  std::vector<BYTE> record;
+  DWORD number = 0;
+};
+
+}  // namespace
+
+int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
   ViewState* state = GetCurrentViewState();
   if (!state) return 0;
   const ViewRecord* shownRecord = LockViewRecord(state->view);
   const bool fromGrid = shownRecord && (shownRecord->kindFlags & kViewWorksheet);
   UnlockViewRecord(state->view);
+  // In browse the record shown goes along to the new view when asked, with its number.
+  KeptRecord kept;
+  const bool browse = (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign);
+  if (keepRecord && browse && state->currentRecord) {
+    kept.record.assign(state->currentRecord, state->currentRecord + GetCompositeRecordSize(0));
+    kept.number = ComputeShownRecordNumber();
+  }
   // A view is left only once its record and pending changes are committed.
   if (!CommitViewChanges(2, 0, 0)) return 0;
+  // The commit may have written the record: the copy is the record as saved.
+  if (!kept.record.empty() && state->currentRecord)
+    std::memcpy(kept.record.data(), state->currentRecord, kept.record.size());
   DocumentData* d = state->document;
   HANDLE target = view ? view : NthView(d, position);
   HWND window = state->window;
@@ -128,6 +161,11 @@ int SwitchView(WORD position, HANDLE view, BOOL) {
     state->flagWord &= static_cast<WORD>(~kViewKeepSort);
     const bool toGrid = (record->kindFlags & kViewWorksheet) != 0;
     if (toGrid) state->modeWord |= kViewModeGrid;
+    ShowFindBarForMode(state);
+    // A form shown in browse goes to the record kept, showing its number.
+    if (!kept.record.empty() && !toGrid && (record->kindFlags & kViewForm) &&
+        !(state->modeWord & kViewModeDesign) && GoToRecord(kept.record.data(), FALSE))
+      SetShownRecordNumber(kept.number);
     // From a worksheet to a form in design, the form is in design too.
     if ((state->modeWord & kViewModeDesign) && fromGrid && !toGrid) SetViewMode(kViewModeDesign, TRUE);
   }
