@@ -366,10 +366,7 @@ TEST_F(PanelLines, AFormsFiveLinePanelOverTwoItemsShowsTwoFilledAndThreeEmptyLin
         kViewForm, 140 * kPixel, 140 * kPixel, panel, 5,
         static_cast<BYTE>(kLayoutFixedLines | (c.alternate ? kLayoutAlternateFill : 0)), [](ViewRecord* v) {
           v->mainLayout->rect = LongRect{0, 0, 180 * kPixel, 140 * kPixel};
-          v->pageRect = LongRect{0, 0, 180 * kPixel, 140 * kPixel};
-          v->printableRect = v->pageRect;
-          v->bodyRect = v->pageRect;
-          v->pagePitch = LongSize{180 * kPixel, 140 * kPixel};
+          PageOf(v, 180 * kPixel, 140 * kPixel);
           v->secondFlags |= kViewHidesMargins;
         });
     ASSERT_NE(view, nullptr);
