@@ -57,6 +57,7 @@ void QueueSwitchMacro(DocumentData* d, HANDLE view, WORD ViewRecord::*macro) {
 // worksheet or crosstab keeps grid mode), design shows data unless told not to and starts at the top
 // page's design pitch, and the window, menus, icon bars and status bar follow.
 void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL force) {
+  const RecordPoint savedScroll = state->scrollPosition;
   if (wasDesign) {
     if (!(toDesign && force)) DeselectAllObjects();
   } else {
@@ -72,7 +73,17 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
     state->modeWord &= static_cast<WORD>(~kViewModePreview);
   }
   // The records are laid out again for a mode that shows them; a grid view lays out its grid.
-  if ((state->modeWord & kViewModeBrowse) && !gridView) RelayoutView();
+  const bool laidOut = (state->modeWord & kViewModeBrowse) && !gridView;
+  if (laidOut) RelayoutView();
+  // Design starts at the top left (where laying out put the view), unless it shows the pages laid
+  // out already: then it stays where the pane was.
+  if (toDesign) {
+    const bool keepPlace = !force && laidOut && (state->displayFlags & kViewFixedCopy);
+    if (keepPlace || !laidOut) {
+      state->scrollPosition = keepPlace ? savedScroll : RecordPoint{1, 0, 0, 0};
+      UpdateViewOrigin();
+    }
+  }
   if (state->window) InvalidateRect(state->window, nullptr, TRUE);
   RequestMenuUpdate(state->modeWord, state->view);
   if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
