@@ -11,6 +11,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "gdi.h"
 #include "testing/picturecompare.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
@@ -118,6 +119,30 @@ TEST_F(PaintDetails, ABandsObjectsSeeARecordCopyNamingTheirBand) {
             ReadLE16(b + GetCompositeRecordSize(2) - kPanelAreaSize));
   FreeRecord(a);
   FreeRecord(b);
+}
+
+// Objects paint with the frame's palette selected in the pane's DC.
+TEST_F(PaintDetails, ObjectsPaintWithTheFramesPalette) {
+  ASSERT_TRUE(OpenPeople(2));
+  HANDLE view = AddView(kViewForm, 4 * kInch, 3 * kInch);
+  ASSERT_NE(view, nullptr);
+  TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{0, 0, kInch, kInch / 4});
+  std::vector<HGDIOBJ> palettes;
+  o->answer = [&palettes](ViewObjectEntry*, WORD message, DWORD, LPARAM) {
+    if (message == kObjectPaint && DrawingDC) palettes.push_back(GetCurrentObject(DrawingDC, OBJ_PAL));
+    return LRESULT{0};
+  };
+  Show(view);
+  const auto frame = reinterpret_cast<HGDIOBJ>(GetWindowLongPtr(MainFrameWindow, kFramePaletteOffset));
+  ASSERT_NE(frame, nullptr);
+  // The pane's own DC let go of the frame's palette since.
+  HWND pane = GetViewPane(child_);
+  HDC dc = GetDC(pane);
+  SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  ReleaseDC(pane, dc);
+  Snapshot("palette.png");
+  ASSERT_FALSE(palettes.empty());
+  for (HGDIOBJ p : palettes) EXPECT_EQ(p, frame);
 }
 
 // After a paint the edited object is sent message 15 with 0x180 and the current record, in its
