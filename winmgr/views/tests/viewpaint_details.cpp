@@ -183,8 +183,9 @@ TEST_F(PaintDetails, TheEditedObjectIsShownAgainAfterAPaintUnlessItsEditorWindow
 }
 
 // In design a form with panel labels shows its panels' names in framed boxes two pixels in from
-// their top left, and the design grid's dots over the body; in browse neither.
-TEST_F(PaintDetails, DesignShowsPanelNamesAndGridDotsAndBrowseNeither) {
+// their top left, the design grid's dots over the body and a selected object's handles again after
+// the paint; in browse none of them.
+TEST_F(PaintDetails, DesignShowsPanelNamesGridDotsAndHandlesAndBrowseNone) {
   ASSERT_TRUE(OpenPeople(3));
   HANDLE view = AddView(kViewForm, 140 * kPixel, 140 * kPixel, [](ViewRecord* v) {
     PageOf(v, 180 * kPixel, 140 * kPixel);
@@ -193,6 +194,12 @@ TEST_F(PaintDetails, DesignShowsPanelNamesAndGridDotsAndBrowseNeither) {
     v->kindFlags |= kViewPanelLabels;
   });
   ASSERT_NE(view, nullptr);
+  TestObject* selected = AddObject(view, kPlacementRepeatedBody, LongRect{0, 0, kPixel, kPixel});
+  {
+    ViewRecord* v = LockViewRecord(view);
+    v->pages[0].entries[v->pages[0].count - 1].selected = 1;
+    UnlockViewRecord(view);
+  }
   Show(view);
   for (bool design : {false, true}) {
     SCOPED_TRACE(design ? "design" : "browse");
@@ -201,7 +208,10 @@ TEST_F(PaintDetails, DesignShowsPanelNamesAndGridDotsAndBrowseNeither) {
     if (design) s->modeWord = kViewModeDesign | kViewModeBrowse;
     s->displayFlags |= kViewShowDesignGrid;
     s->gridSpacingX = s->gridSpacingY = 20 * kPixel;
+    selected->messages.clear();
     const auto path = Snapshot(design ? "design-labels.png" : "browse-labels.png");
+    EXPECT_EQ(std::count(selected->messages.begin(), selected->messages.end(), kObjectSelectionHandles),
+              design ? 1 : 0);
     s = Current();
     const POINT corner = ViewToWindowPoint(ViewPoint{GetViewContentRect(1).left, GetViewContentRect(1).top});
     const POINT body =
