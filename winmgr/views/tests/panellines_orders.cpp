@@ -69,6 +69,14 @@ class PanelLines : public orderitems::OrdersWithItems {
         auto* context = reinterpret_cast<WalkContext*>(parameter);
         const ItemLine line = LineOf(context->record);
         drawn_.push_back(DrawnLine{line.order, line.line, context->point});
+        // A bar as long as the item's line number, for the eye.
+        if (DrawingDC) {
+          RECT r = ScaleViewRectToDc(GetObjectBounds(object));
+          r.right = r.left + line.line * 10 * 15;
+          HBRUSH brush = CreateSolidBrush(RGB(0x20, 0x40, 0xE0));
+          FillRect(DrawingDC, &r, brush);
+          DeleteObject(brush);
+        }
         EXPECT_EQ(static_cast<DWORD>(line.order), RecordOf(context->record, kOrders))
             << "a line shows an item of its own order";
       }
@@ -119,6 +127,11 @@ class PanelLines : public orderitems::OrdersWithItems {
     InvalidateRect(pane, nullptr, TRUE);
     drawn_.clear();
     UserPumpUntilIdle();
+    SetCurrentView(child_);
+    const auto path =
+        picturetest::PictureOutputDir("velq-paint") /
+        (ShowsPagedLayout(GetCurrentViewState()) ? "orders-items-paged.png" : "orders-items.png");
+    EXPECT_TRUE(UserSaveWindowPNG(pane, path.c_str()));
   }
   ViewState* Current() {
     SetCurrentView(child_);
