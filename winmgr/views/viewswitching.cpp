@@ -117,12 +117,11 @@ int SetViewMode(WORD mode, BOOL force) {
 
 namespace {
 
-// The find bar shown for the mode: outside design while the view shows it; a bar is only made by
-// find mode, so one not made yet stays so.
+// The find bar shown for the mode: in find mode while the view shows its bar, hidden otherwise.
 void ShowFindBarForMode(const ViewState* state) {
   HWND bar = state->window ? GetFindBar(state->window) : nullptr;
   if (!bar) return;
-  const bool wanted = (state->displayFlags & kViewShowFindBar) && !(state->modeWord & kViewModeDesign);
+  const bool wanted = (state->displayFlags & kViewShowFindBar) && IsFindMode(state);
   if (wanted != (IsWindowVisible(bar) != FALSE)) ShowFindBar(state->window, wanted ? TRUE : FALSE);
 }
 

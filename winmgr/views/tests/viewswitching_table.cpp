@@ -6,6 +6,7 @@
 #include "datamgr/documents/documentpassword.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/records/joinedslices.h"
+#include "resource/finds/findbar.h"
 #include "resource/macros/macrorun.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -38,6 +39,14 @@ class ViewSwitching : public SampleWindow {
     return view;
   }
   HANDLE Shown() const { return State()->view; }
+  // Two new forms, "First" and "Second", the first shown and current.
+  std::pair<HANDLE, HANDLE> ShowFirstOfTwo() {
+    HANDLE first = AddView("First");
+    HANDLE second = AddView("Second");
+    SetViewWindowView(child_, first);
+    SetCurrentView(child_);
+    return {first, second};
+  }
   std::vector<WORD> Queued() {
     std::vector<WORD> numbers;
     for (WORD n = 0; TakeQueuedMacro(Document(), &n);) numbers.push_back(n);
@@ -226,10 +235,7 @@ namespace {
 // With keep record a form switched to another shows the same record and number; without it the
 // new form starts at its own first record.
 TEST_F(ViewSwitching, KeepRecordShowsTheSameRecordAndNumberInTheNextForm) {
-  HANDLE first = AddView("First");
-  HANDLE second = AddView("Second");
-  SetViewWindowView(child_, first);
-  SetCurrentView(child_);
+  const auto [first, second] = ShowFirstOfTwo();
   for (int i = 0; i < 4; ++i) ASSERT_EQ(GoToNextRecord(), 1);
   ViewState* s = State();
   ASSERT_NE(s->currentRecord, nullptr);
@@ -259,6 +265,24 @@ TEST_F(ViewSwitching, KeepRecordShowsTheSameRecordAndNumberInTheNextForm) {
     EXPECT_EQ(recordNumber(), c.record);
     EXPECT_EQ(ComputeShownRecordNumber(), c.number);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The find bar belongs to find mode: a view switched to in browse has it hidden.
+TEST_F(ViewSwitching, ASwitchInBrowseHidesTheFindBar) {
+  const auto [first, second] = ShowFirstOfTwo();
+  HWND bar = GetFindBar(child_);
+  ASSERT_NE(bar, nullptr);
+  ShowFindBar(child_, TRUE);
+  UserPumpUntilIdle();
+  ASSERT_TRUE(IsWindowVisible(bar));
+  SetCurrentView(child_);
+  ASSERT_EQ(SwitchView(0, second, FALSE), 1);
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(bar));
 }
 
 }  // namespace
