@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
 #include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
+#include "bench/form_texts_support.h"
 #include "bench/layout_view_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/view_bench_support.h"
@@ -31,8 +31,6 @@
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/relayout.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 using bench::Clock;
@@ -40,11 +38,11 @@ using bench::Seconds;
 
 constexpr int kRounds = 5;
 constexpr int kSteps = 1000;
-constexpr int kTexts = 10;
-constexpr WORD kFields = 4;
-constexpr int kWidth = 640, kHeight = 400, kLine = 36;
+constexpr int kTexts = bench::kFormTexts;
+constexpr WORD kFields = bench::kFormFields;
+constexpr int kWidth = 640, kHeight = 400, kLine = bench::kFormLine;
 // A field's box: the width of its text and the height of a line.
-constexpr int kBoxWidth = 400, kBoxHeight = 24;
+constexpr int kBoxWidth = bench::kFormBoxWidth, kBoxHeight = bench::kFormBoxHeight;
 constexpr LONG kInch = 23040;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
@@ -123,15 +121,7 @@ double SqliteSteps(sqlite3* db) {
   long long id = 1;
   for (int i = 0; i < kSteps && ordered; ++i) {
     ordered = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_int64(s, 0) == ++id;
-    for (int t = 0; t < kTexts; ++t) {
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_rectangle(cr, 0, t * kLine, kBoxWidth, kBoxHeight);
-      cairo_fill(cr);
-      cairo_set_source_rgb(cr, 0, 0, 0);
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, t % kFields));
-      cairo_move_to(cr, 10, 18 + t * kLine);
-      cairo_show_text(cr, text ? text : "");
-    }
+    if (ordered) bench::DrawRowTexts(cr, s);
   }
   cairo_surface_flush(surface);
   const double seconds = Seconds(start);
@@ -145,30 +135,11 @@ double SqliteSteps(sqlite3* db) {
 
 int main(int argc, char** argv) {
   const DWORD records = bench::BenchRecordCount(argc, argv, 1000000);
-  const std::string dir = bench::BenchSettingsFolder("velq-bench-next-record");
-  const std::string stem = dir + "/N" + std::to_string(records);
-  const std::string path = stem + ".DBF";
-  const std::string sqlitePath = stem + ".sqlite";
-  if (!fs::exists(path) || !fs::exists(sqlitePath)) {
-    std::printf("making %u records ...\n", records);
-    if (!bench::MakeCustomerTable(path, records) ||
-        !bench::MakeCustomerSqlite(
-            sqlitePath, records,
-            "CREATE TABLE people(ID INTEGER PRIMARY KEY, NAME TEXT, CITY TEXT, AMOUNT REAL)",
-            "INSERT INTO people VALUES(?,?,?,?)")) {
-      fs::remove(path);
-      fs::remove(sqlitePath);
-      std::fprintf(stderr, "the tables could not be made\n");
-      return 1;
-    }
-  }
-  if (!bench::StartEngineAndTypes()) {
-    std::fprintf(stderr, "the engine could not be started\n");
-    return 1;
-  }
+  bench::PeopleFiles files;
+  if (!bench::PreparePeopleBench("velq-bench-next-record", records, &files)) return 1;
   SteppedForm form;
-  sqlite3* db = bench::OpenSqlite(sqlitePath);
-  bool ok = db != nullptr && form.Open(path, stem + ".vlq");
+  sqlite3* db = bench::OpenSqlite(files.sqlitePath);
+  bool ok = db != nullptr && form.Open(files.path, files.documentPath);
   double ours = 1e30, theirs = 1e30;
   for (int i = 0; i < kRounds && ok; ++i) {
     double round = 0;

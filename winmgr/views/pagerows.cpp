@@ -240,6 +240,65 @@ void MeasureRecordInstance(const BandLayout* layout, WORD bandMask, LongRect* re
   });
 }
 
+namespace {
+
+bool IsLater(const RecordPoint& a, const RecordPoint& b) {
+  return a.page > b.page || (a.page == b.page && a.y > b.y);
+}
+
+bool HoldsNoRecord(BYTE* record, WORD table) {
+  const BYTE* slice = GetCurrentRecordSlice(record, table);
+  return !slice || slice[0] == kSliceNoRecord;
+}
+
+}  // namespace
+
+RecordPoint LayOutPanelLines(const RecordPoint& start, const BandLayout* panel, BYTE* record) {
+  RecordPoint at = start;
+  if (!panel) return at;
+  if (panel->layoutFlags & kLayoutFixedLines) {
+    MoveDown(&at, Height(panel->rect));
+    return at;
+  }
+  if (panel->tableId == kViewNoMainTable) return at;
+  std::vector<BYTE> work(GetCompositeRecordSize(0), 0);
+  if (record) std::memcpy(work.data(), record, work.size());
+  bool more = ReadJoinedRow(work.data(), panel->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
+              !HoldsNoRecord(work.data(), panel->tableId);
+  WORD line = 0;
+  while (more && line < 0xFFFF) {
+    RecordPoint next = at;
+    BYTE mask = 0;
+    LayoutRecordInstance(&at, &next, panel, work.data(), &mask);
+    // Each line starts where the one before ended, at the panel's left.
+    at = RecordPoint{next.page, ++line, start.x, next.y};
+    more = FetchLayoutRecord(work.data(), panel) != 0 && !HoldsNoRecord(work.data(), panel->tableId);
+  }
+  return at;
+}
+
+namespace {
+
+// In the paged layout outside find mode each repeating panel of the layout takes as many lines as
+// the record has related records (a panel of fixed lines its rectangle): the instance placed at
+// position ends below the panel's last line by what the layout holds under the panel, when that
+// is later than next.
+void ExtendByPanels(const RecordPoint& position, RecordPoint* next, const BandLayout* layout, BYTE* record) {
+  const ViewState* state = GetCurrentViewState();
+  if (!ShowsPagedLayout(state) || IsFindMode(state) || !layout->children) return;
+  for (WORD c = 0; c < layout->childCount; ++c) {
+    const BandLayout* panel = layout->children[c];
+    if (!panel) continue;
+    RecordPoint at{position.page, 0, position.x + panel->rect.left - layout->rect.left, position.y};
+    MoveDown(&at, panel->rect.top - layout->rect.top);
+    RecordPoint end = LayOutPanelLines(at, panel, record);
+    MoveDown(&end, layout->rect.bottom - panel->rect.bottom);
+    if (IsLater(end, *next)) *next = RecordPoint{end.page, next->instance, next->x, end.y};
+  }
+}
+
+}  // namespace
+
 void LayoutRecordInstance(RecordPoint* position, RecordPoint* next, const BandLayout* layout, BYTE* record,
                           BYTE* bandMask) {
   const ViewState* state = GetCurrentViewState();
@@ -273,14 +332,20 @@ void LayoutRecordInstance(RecordPoint* position, RecordPoint* next, const BandLa
 
   // Keep together: an instance that would run over the page break starts on the next page, unless it
   // may break there (then only one starting at the very bottom moves), it starts at the top already
-  // or it is taller than a page.
+  // or it is taller than a page (laid out at the next page's top it still runs over).
+  ExtendByPanels(*position, next, layout, record);
   if (next->page > position->page && position->y != content.top) {
     const bool mayBreak = (layout->layoutFlags & kLayoutBreakRecords) != 0;
-    const LongRect following = GetViewContentRect(static_cast<WORD>(position->page + 1));
-    if ((!mayBreak || position->y == content.bottom) && h <= Height(following)) {
-      position->page = static_cast<WORD>(position->page + 1);
-      position->y = following.top;
-      *next = After(*position, w, h);
+    if (!mayBreak || position->y == content.bottom) {
+      const LongRect following = GetViewContentRect(static_cast<WORD>(position->page + 1));
+      const RecordPoint moved{static_cast<WORD>(position->page + 1), position->instance, position->x,
+                              following.top};
+      RecordPoint movedNext = After(moved, w, h);
+      ExtendByPanels(moved, &movedNext, layout, record);
+      if (movedNext.page == moved.page) {
+        *position = moved;
+        *next = movedNext;
+      }
     }
   }
 }

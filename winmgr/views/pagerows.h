@@ -25,6 +25,9 @@ BYTE* BuildPageRows(WORD page, BOOL recompute, BOOL keepLocked);
 // the record (bit i for band slot i); a layout other than the main one works it out itself.
 void LayoutRecordInstance(RecordPoint* position, RecordPoint* next, const BandLayout* layout, BYTE* record,
                           BYTE* bandMask);
+// Lays out the lines of a repeating panel whose first line starts at start, one a related record of
+// the record (the panel's rectangle when it has fixed lines): where the last line ends.
+RecordPoint LayOutPanelLines(const RecordPoint& start, const BandLayout* panel, BYTE* record);
 // The instance's extent: rect's left and top give its place, and right and bottom are set. Grown
 // objects count in the paged layout; MeasurePlainInstance counts the designed sizes alone.
 void MeasureRecordInstance(const BandLayout* layout, WORD bandMask, LongRect* rect, BYTE* record);

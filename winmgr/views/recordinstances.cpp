@@ -1,6 +1,7 @@
 #include "winmgr/views/recordinstances.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -37,9 +38,11 @@ WORD LayoutTable(const ViewState* state, const BandLayout* layout) {
   return layout && layout->parent ? layout->tableId : GetViewRootTable(state);
 }
 
+// A plain copy of a record: a band's panel record gives its record without the panel area.
 std::vector<BYTE> CopyOf(const BYTE* record) {
   std::vector<BYTE> copy(GetCompositeRecordSize(0), 0);
   if (record) std::memcpy(copy.data(), record, copy.size());
+  copy[0] = 0;
   return copy;
 }
 
@@ -59,8 +62,7 @@ LongRect RowRect(const ViewRecord* view, WORD page, WORD index, const PageRow& r
   const ViewPoint origin = RecordPointToView(RecordPoint{page, index, row.x, row.y});
   LongRect line{origin.x, origin.y, 0, 0};
   GetBandRect(view->mainLayout, kPlacementRepeatedBody, row.bandMask, &line);
-  if (row.nextY > row.y && row.nextX == row.x)
-    line.bottom = std::max(line.bottom, origin.y + (row.nextY - row.y));
+  if (row.nextY > row.y) line.bottom = std::max(line.bottom, origin.y + (row.nextY - row.y));
   return line;
 }
 
@@ -102,7 +104,10 @@ DWORD FieldIdOf(ViewObjectEntry* entry) {
 void FillHit(RecordHit* hit, const BYTE* record, const BandLayout* layout, const RecordPoint& point,
              WORD panelKind) {
   if (!hit->record) hit->record = AllocRecord(0);
-  if (hit->record && record) std::memcpy(hit->record, record, GetCompositeRecordSize(0));
+  if (hit->record && record) {
+    std::memcpy(hit->record, record, GetCompositeRecordSize(0));
+    hit->record[0] = 0;
+  }
   hit->layout = layout;
   hit->point = point;
   hit->panelKind = panelKind;
@@ -213,6 +218,36 @@ void RaiseShownNumber(ViewState* state, LONG by) {
 
 }  // namespace
 
+namespace {
+
+// The deepest line of a repeating panel under the point a panel-level walk met, and where.
+struct LineUnder {
+  POINT point;
+  bool found;
+  std::vector<BYTE> record;
+  const BandLayout* layout;
+  RecordPoint at;
+};
+LineUnder* g_lineUnder = nullptr;
+
+int CollectLine(WORD, WalkContext* context) {
+  if (!g_lineUnder || !context->layout || !context->layout->parent ||
+      context->panelKind != kPlacementRepeatedBody)
+    return 1;
+  const ViewPoint origin = RecordPointToView(context->point);
+  const LongRect rect{origin.x + context->panelRect.left, origin.y + context->panelRect.top,
+                      origin.x + context->panelRect.right, origin.y + context->panelRect.bottom};
+  if (!Inside(g_lineUnder->point, ScaleViewRectToDc(rect))) return 1;
+  // The walk meets a panel's lines after its parent's, and a panel inside a line after that line.
+  g_lineUnder->found = true;
+  g_lineUnder->record = CopyOf(context->record);
+  g_lineUnder->layout = context->layout;
+  g_lineUnder->at = context->point;
+  return 1;
+}
+
+}  // namespace
+
 int FindInstanceAt(BYTE* record, const BandLayout* layout, const RecordPoint& line, POINT point,
                    RecordHit* hit) {
   if (!layout || !hit) return 0;
@@ -221,11 +256,18 @@ int FindInstanceAt(BYTE* record, const BandLayout* layout, const RecordPoint& li
   GetBandRect(layout, kPlacementRepeatedBody, g_lineBands, &rect);
   const ViewRecord* view = CurrentViewRecord();
   // A report's rows reach down to the next instance; the caller has tested that already.
-  if (!IsFormView(view) && !layout->parent) {
-    FillHit(hit, record, layout, line, kPlacementRepeatedBody);
+  if ((IsFormView(view) || layout->parent) && !Inside(point, ScaleViewRectToDc(rect))) return 0;
+  // A line of a repeating panel under the point is the instance hit, the deepest one.
+  LineUnder under{point, false, {}, nullptr, {}};
+  LineUnder* saved = g_lineUnder;
+  g_lineUnder = &under;
+  const RECT around{point.x - 1, point.y - 1, point.x + 2, point.y + 2};
+  PaintLayoutInstance(record, layout, line, around, g_lineBands, kWalkPanelLevel, &CollectLine);
+  g_lineUnder = saved;
+  if (under.found) {
+    FillHit(hit, under.record.data(), under.layout, under.at, kPlacementRepeatedBody);
     return 1;
   }
-  if (!Inside(point, ScaleViewRectToDc(rect))) return 0;
   FillHit(hit, record, layout, line, kPlacementRepeatedBody);
   return 1;
 }
@@ -586,6 +628,95 @@ int GoToRecord(BYTE* record, BOOL allowScan) {
   }
   HideHourglass();
   return found;
+}
+
+int GoToPage(WORD page, WORD skip) {
+  ViewState* state = GetCurrentViewState();
+  const ViewRecord* view = CurrentViewRecord();
+  if (!state || !view || !page) return 0;
+  const bool preview = (state->modeWord & kViewModePreview) && !IsFindMode(state);
+  if (!preview && (!CommitRecord(0, 0) || !state->currentRecord)) return 0;
+  if (IsFormView(view)) return GoToRecordNumber(page);
+  ShowHourglass();
+  // Laying out the page lays out the pages before it; past the last page there is none.
+  const bool built = BuildPageRows(page, FALSE, FALSE) != nullptr;
+  HideHourglass();
+  if (!built) return 0;
+  if (preview) {
+    state->scrollPosition.page = page;
+    state->scrollPosition.y = 0;
+    ApplyScrollPosition();
+    if (HWND pane = PaneOf(state)) InvalidateRect(pane, nullptr, TRUE);
+    return 1;
+  }
+  std::vector<BYTE> first = CopyOf(state->currentRecord);
+  HoldPageRows(page, page, FALSE);
+  const int read = GetPageRowRecord(page, 0, first.data());
+  if (!read) return 0;
+  if (skip && MoveByRecords(first.data(), GetViewRootTable(state), skip) != skip) return 0;
+  RecordPoint at{page, 0, 0, 0};
+  POINT bottomRight{};
+  if (!GetRecordInstanceRect(&at, &bottomRight, view->mainLayout, first.data())) {
+    const LongRect content = GetViewContentRect(page);
+    at = RecordPoint{page, 0, content.left, content.top};
+  }
+  RecordHit hit{NewRecordFrom(first.data()), view->mainLayout, at, kHitFromFront, 0, 0,
+                kPlacementRepeatedBody};
+  if (!hit.record) return 0;
+  ScrollInstanceIntoSight(at, view->mainLayout);
+  const int done = GoToRecordInstance(&hit, TRUE);
+  FreeRecordHit(&hit);
+  return done;
+}
+
+WORD FindFirstEditableField(WORD afterIndex, const BandLayout* layout) {
+  ViewState* state = GetCurrentViewState();
+  ViewRecord* view = CurrentViewRecord();
+  if (!state || !view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount)
+    return 0;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  WORD index = page.tabHead;
+  if (afterIndex) {
+    const ViewObjectEntry* after = EntryOf(afterIndex);
+    index = after ? after->nextTab : WORD{0};
+  }
+  for (WORD steps = page.count; index && steps; --steps) {
+    ViewObjectEntry* entry = EntryOf(index);
+    if (!entry) return 0;
+    const DWORD field = FieldIdOf(entry);
+    if (field && entry->placement.kind == kPlacementRepeatedBody &&
+        (!layout || entry->placement.layout == layout)) {
+      RecordHit hit{state->currentRecord,
+                    entry->placement.layout,
+                    state->currentPoint,
+                    static_cast<SHORT>(index),
+                    field,
+                    0,
+                    kPlacementRepeatedBody};
+      const auto readOnly = static_cast<DWORD>(SendObjectMessage(entry, kObjectReadOnly, 0, 0));
+      if (CanEditField(readOnly, &hit, FALSE)) return index;
+    }
+    index = entry->nextTab;
+  }
+  return 0;
+}
+
+BYTE* CopyRecordForPanel(const BYTE* record, const PanelPlacement& band) {
+  const BandEntry* entry = band.layout ? FindBandEntry(band.layout, band.kind) : nullptr;
+  const WORD kind = entry && (entry->summaryFlags & kBandTrailing) ? 2 : 1;
+  BYTE* copy = AllocRecord(kind);
+  if (!copy) return nullptr;
+  const WORD plain = GetCompositeRecordSize(0);
+  if (record) std::memcpy(copy + 1, record + 1, plain - 1U);
+  copy[0] = static_cast<BYTE>(kind);
+  // The panel area: the band's id and which view's layouts it belongs to. The second is only ever
+  // compared, never followed.
+  BYTE* area = copy + GetCompositeRecordSize(kind) - kPanelAreaSize;
+  const ViewRecord* view = CurrentViewRecord();
+  const auto tree = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(view ? view->mainLayout : nullptr));
+  WriteLE16(area, band.kind);
+  WriteLE32(area + 2, tree);
+  return copy;
 }
 
 int RunRecordStepCommand(UINT command) {

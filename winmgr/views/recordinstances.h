@@ -72,5 +72,21 @@ int GoToRecordNumber(DWORD number);
 // Moves the view onto the record: 1 when it was shown.
 int GoToRecord(BYTE* record, BOOL allowScan);
 
+// Goes to a page: a form to the record of that number; other views lay the pages out up to it and,
+// outside preview, make its first record (stepped skip records on) current, in preview scroll to
+// the page's top. 1 when the view moved; 0 past the last page, without a record or when the commit
+// was refused.
+int GoToPage(WORD page, WORD skip);
+
+// The first object of the tab order after afterIndex (from the head with 0) that shows a field on
+// a record line, of the layout when one is given, whose field may be edited in the current record:
+// its index, 0 none.
+WORD FindFirstEditableField(WORD afterIndex, const BandLayout* layout);
+
+// A copy of the record that addresses one instance of a band (kind 2 for a trailing band, else 1):
+// the band's id and the view's layout tree in its panel area, so that values kept for one band
+// instance are not taken for another's. Freed with FreeRecord; null without memory.
+BYTE* CopyRecordForPanel(const BYTE* record, const PanelPlacement& band);
+
 // The views' record commands (Next, Previous, First, Last) as the menus send them: 1 handled.
 int RunRecordStepCommand(UINT command);

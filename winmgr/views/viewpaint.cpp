@@ -7,13 +7,16 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/selectionhandles.h"
 #include "gdi.h"
 #include "winmgr/objects/objectcolours.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/recordinstances.h"
 
 namespace {
 
@@ -103,6 +106,8 @@ void PaintPanelObjects(WORD kind, const RECT& dcRect, DWORD paintFlags, WalkCont
   }
 }
 
+void DrawDesignGrid(const RECT& area, ViewPoint origin);
+
 // A copy of a composite record the walk may step on.
 std::vector<BYTE> WorkCopy(const BYTE* record) {
   std::vector<BYTE> copy(GetCompositeRecordSize(0), 0);
@@ -110,8 +115,12 @@ std::vector<BYTE> WorkCopy(const BYTE* record) {
   return copy;
 }
 
+InstanceHighlighter g_highlighter = nullptr;
+
 // The record instances of one page of a view showing several records a page: 0 when the walk stopped.
-int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callback, int* result) {
+// Painted outside design, each row gets the highlighter's mark.
+int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callback, int* result,
+                 bool notDesign) {
   ViewRecord* view = CurrentViewRecord();
   BYTE* rows = GetPageRows(page);
   if (!rows) return 0;
@@ -119,6 +128,15 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
   std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
   UnlockPageTable();
   const WORD count = RowListCount(rows);
+  // A record that breaks across pages shows on each page only what lies in its content.
+  const ViewState* state = GetCurrentViewState();
+  const bool clip = DrawingDC && (flags & kWalkPaint) && ShowsPagedLayout(state) && !IsFindMode(state) &&
+                    (view->mainLayout->layoutFlags & kLayoutBreakRecords);
+  const LongRect content = GetViewContentRect(page);
+  const ViewPoint contentAt = RecordPointToView(RecordPoint{page, 0, content.left, content.top});
+  const RECT contentDc =
+      ScaleViewRectToDc(LongRect{contentAt.x, contentAt.y, contentAt.x + (content.right - content.left),
+                                 contentAt.y + (content.bottom - content.top)});
   int going = 1;
   for (WORD i = 0; i < count && going; ++i) {
     const PageRow row = GetPageRow(rows, i);
@@ -127,11 +145,16 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
     LongRect line{origin.x, origin.y, 0, 0};
     GetBandRect(view->mainLayout, kPlacementRepeatedBody, row.bandMask, &line);
     // The instance reaches down to where the next one starts, bands and all.
-    if (row.nextY > row.y && row.nextX == row.x)
-      line.bottom = std::max(line.bottom, origin.y + (row.nextY - row.y));
+    if (row.nextY > row.y) line.bottom = std::max(line.bottom, origin.y + (row.nextY - row.y));
     if ((flags & kWalkEveryRow) || Meets(ScaleViewRectToDc(line), dcRect)) {
+      const int saved = clip ? SaveDC(DrawingDC) : 0;
+      if (saved)
+        IntersectClipRect(DrawingDC, contentDc.left, contentDc.top, contentDc.right, contentDc.bottom);
       *result = PaintLayoutInstance(work.data(), view->mainLayout, at, dcRect, row.bandMask, flags, callback);
+      if (saved) RestoreDC(DrawingDC, saved);
       if (!*result) going = 0;
+      if (g_highlighter && (flags & kWalkPaint) && notDesign)
+        g_highlighter(work.data(), at, view->mainLayout);
     }
     if (i + 1 < count) FetchLayoutRecord(work.data(), view->mainLayout);
   }
@@ -285,6 +308,7 @@ void DrawPageFrame(const RECT& dcRect, ViewPoint origin, BOOL lastColumn, BOOL l
   FillDcRect(dc, RECT{page.right - px, page.top, page.right, page.bottom}, kFrameBlack);
   FillDcRect(dc, RECT{page.right, page.top + px, page.right + px, page.bottom + px}, kFrameBlack);
   FillDcRect(dc, RECT{page.left + px, page.bottom, page.right + px, page.bottom + px}, kFrameBlack);
+  DrawDesignGrid(area, origin);
 }
 
 void PaintPageArea(WORD kind, const RecordPoint* point, const RECT& dcRect, POINT dcOrigin, WORD flags,
@@ -341,25 +365,78 @@ bool SliceEmpty(BYTE* record, WORD table) {
   return !slice || slice[0] == kSliceNoRecord;
 }
 
+// Where a form's repeating panel starts when it was scrolled: the line it shows first and that
+// line's record; 0 and no record when it shows its first related record first.
+struct PanelStart {
+  WORD firstLine;
+  const BYTE* firstRecord;
+};
+
+PanelStart ScrolledStart(const BandLayout* child) {
+  const ViewState* state = GetCurrentViewState();
+  const ViewRecord* view = CurrentViewRecord();
+  if (!state || !view || !view->mainLayout || child->parent != view->mainLayout ||
+      ViewKindOf(view->kindFlags) != kViewForm)
+    return PanelStart{0, nullptr};
+  for (WORD c = 0; c < view->mainLayout->childCount && c < kMaxRepeatingPanels; ++c) {
+    if (view->mainLayout->children[c] != child) continue;
+    if (state->panelFirstLines[c] && state->panelLineRecords[c])
+      return PanelStart{state->panelFirstLines[c], state->panelLineRecords[c]};
+    break;
+  }
+  return PanelStart{0, nullptr};
+}
+
 // The lines of a repeating panel placed at point: one per related record, or exactly its line count
-// when it has one, the lines past the records empty (frame and background only).
+// when it has one, the lines past the records empty (frame and background only). A form's panel
+// scrolled on starts at its first shown line; in the paged layout each line goes where the record
+// layout puts it (on the next page when it does not fit).
 int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint& point, const RECT& dcRect,
                        WORD flags, WalkCallback callback) {
   std::vector<BYTE> work = WorkCopy(record);
-  // A panel whose table went (or that never had one) has no records, only its lines.
-  bool more = child->tableId != kViewNoMainTable &&
-              ReadJoinedRow(work.data(), child->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
-              !SliceEmpty(work.data(), child->tableId);
+  const PanelStart start = ScrolledStart(child);
+  bool more = false;
+  if (start.firstRecord) {
+    // The line's record is the panel table's slice and its place in the record.
+    const std::size_t place = 1 + std::size_t{4} * (child->tableId - 1U);
+    std::memcpy(work.data() + place, start.firstRecord + place, 4);
+    CopyRecordSlice(GetCurrentRecordSlice(work.data(), child->tableId),
+                    GetCurrentRecordSlice(const_cast<BYTE*>(start.firstRecord), child->tableId),
+                    child->tableId);
+    more = !SliceEmpty(work.data(), child->tableId);
+  } else {
+    // A panel whose table went (or that never had one) has no records, only its lines.
+    more = child->tableId != kViewNoMainTable &&
+           ReadJoinedRow(work.data(), child->tableId, kJoinedFirst, kJoinedAcceptMissing) != 0 &&
+           !SliceEmpty(work.data(), child->tableId);
+  }
   LongRect extent{0, 0, 0, 0};
   MeasurePlainInstance(child, 0, &extent);
   const LONG height = extent.bottom - extent.top;
   if (height <= 0) return 1;
+  const ViewState* state = GetCurrentViewState();
+  const bool laidOut = ShowsPagedLayout(state) && !IsFindMode(state);
   const WORD lines = (child->layoutFlags & kLayoutFixedLines) ? child->lineCount : 0;
+  // A report's rows outside the paged layout have the room of one line a panel.
+  const ViewRecord* view = CurrentViewRecord();
+  const bool oneLine = !laidOut && view && ViewKindOf(view->kindFlags) == kViewReport;
+  RecordPoint at{point.page, 0, point.x, point.y};
   for (WORD n = 0; lines ? n < lines : more; ++n) {
-    const RecordPoint at{point.page, n, point.x, point.y + static_cast<LONG>(n) * height};
+    at.instance = n;
+    RecordPoint next = at;
+    BYTE mask = 0;
+    if (laidOut && more) {
+      LayoutRecordInstance(&at, &next, child, work.data(), &mask);
+    } else {
+      next.y += height;
+    }
     if (RecordPointToWindow(at).y >= dcRect.bottom) break;
-    if (!WalkInstance(work.data(), child, at, dcRect, 0, flags, callback, n, !more)) return 0;
+    if (!WalkInstance(work.data(), child, at, dcRect, more ? mask : 0, flags, callback,
+                      static_cast<WORD>(start.firstLine + n), !more))
+      return 0;
+    if (oneLine) break;
     if (more) more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
+    at = RecordPoint{next.page, 0, point.x, next.y};
   }
   return 1;
 }
@@ -393,7 +470,14 @@ int WalkInstance(BYTE* record, const BandLayout* layout, const RecordPoint& poin
     SetPanelOrigin(&bandRect);
     SetInstanceOrigin(ViewPoint{bandRect.left, bandRect.top});
     if (flags & kWalkPaint) DrawPanelFrame(bandRect, band.attributes, band.borderSides);
+    // The band's objects see a copy of the record that names the band, which its summaries are
+    // kept for.
+    BYTE* panelRecord =
+        CopyRecordForPanel(record, PanelPlacement{band.bandId, const_cast<BandLayout*>(layout)});
+    context.record = panelRecord ? panelRecord : record;
     result = WalkPanelObjects(band.bandId, layout, dcRect, flags, callback, &context);
+    context.record = record;
+    if (panelRecord) FreeRecord(panelRecord);
   }
   ClearInstanceOrigin();
   for (WORD c = 0; c < layout->childCount && result && !empty; ++c) {
@@ -415,8 +499,13 @@ int PaintLayoutInstance(BYTE* record, const BandLayout* layout, const RecordPoin
   return WalkInstance(work.data(), layout, point, dcRect, bandMask, flags, callback, 0, false);
 }
 
+InstanceHighlighter SetInstanceHighlighter(InstanceHighlighter highlighter) {
+  const InstanceHighlighter previous = g_highlighter;
+  g_highlighter = highlighter;
+  return previous;
+}
+
 int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL notDesign) {
-  (void)notDesign;
   ViewRecord* view = CurrentViewRecord();
   ViewState* state = GetCurrentViewState();
   if (!view || !state || !view->mainLayout || !callback) return 0;
@@ -456,7 +545,8 @@ int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL no
   int result = 1;
   for (WORD page = first.page; page && page <= last.page; ++page) {
     if (!fixedPanels && flags) WalkPagePanels(page, dcRect, flags, callback);
-    if (!WalkPageRows(page, dcRect, flags, callback, &result) && !(flags & kWalkEveryRow)) break;
+    if (!WalkPageRows(page, dcRect, flags, callback, &result, notDesign != FALSE) && !(flags & kWalkEveryRow))
+      break;
   }
   if (saved) RestoreDC(dc, saved);
   ColumnBeingDrawn = 0;
@@ -548,20 +638,119 @@ LRESULT CallObjectInPaintWalk(ViewObjectEntry* object, WORD message, DWORD flags
   return 0;
 }
 
+namespace {
+
+// What the current object is sent after a paint when no editor window covers it: draw what its edit
+// shows, over the current record.
+constexpr DWORD kShowEditedObject = 0x180;
+
+// The object being edited is told to show itself again in its instance once the pane is painted.
+void ShowCurrentObject(ViewState* state) {
+  ViewRecord* view = CurrentViewRecord();
+  ViewObjectTable* page = ShownPage(view);
+  if (!state->currentObject || state->editWindow || !page || state->currentObject > page->count) return;
+  const auto* layout = static_cast<const BandLayout*>(state->currentLayout);
+  if (!layout) layout = view->mainLayout;
+  const ViewPoint origin = RecordPointToView(state->currentPoint);
+  LongRect line{origin.x, origin.y, 0, 0};
+  GetBandRect(layout, kPlacementRepeatedBody, 0, &line);
+  SetPanelOrigin(&line);
+  SendObjectMessage(&page->entries[state->currentObject - 1], kObjectEndEditing, kShowEditedObject,
+                    reinterpret_cast<LPARAM>(state->currentRecord));
+}
+
+int HandlesCallback(WORD index, WalkContext* context) {
+  DrawSelectedObjectHandles(index, context);
+  return 1;
+}
+
+// A panel's name in a box two pixels in from its top left, the text's extent and 8 pixels wide,
+// 4 pixels higher; the record line of the main layout once, in its first instance, and never in
+// find mode.
+bool g_mainLabelled = false;
+
+int PanelLabelCallback(WORD, WalkContext* context) {
+  const ViewState* state = GetCurrentViewState();
+  HDC dc = DrawingDC;
+  if (!dc || !context) return 1;
+  const bool mainLine =
+      context->layout && !context->layout->parent && context->panelKind == kPlacementRepeatedBody;
+  if (mainLine && (g_mainLabelled || IsFindMode(state))) return 1;
+  if (mainLine) g_mainLabelled = true;
+  char name[64] = {};
+  const int length = GetPanelName(context->panelKind, context->layout, name, sizeof name);
+  if (length <= 0) return 1;
+  const ViewPoint origin = RecordPointToView(context->point);
+  const RECT panel = ScaleViewRectToDc(Moved(context->panelRect, origin.x, origin.y));
+  SIZE extent{};
+  GetTextExtentPoint32(dc, name, length, &extent);
+  const int px = Pixel();
+  RECT box{panel.left + 2 * px, panel.top + 2 * px, panel.left + 2 * px + extent.cx + 8 * px,
+           panel.top + 2 * px + extent.cy + 4 * px};
+  FillDcRect(dc, box, kFrameWhite);
+  FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  TextOut(dc, box.left + 4 * px, box.top + 2 * px, name, length);
+  SetBkMode(dc, mode);
+  return 1;
+}
+
+// The grid dots over a page's body in design while the view shows its grid.
+void DrawDesignGrid(const RECT& area, ViewPoint origin) {
+  const ViewRecord* view = CurrentViewRecord();
+  const ViewState* state = GetCurrentViewState();
+  HDC dc = DrawingDC;
+  if (!dc || !view || !state || !(state->modeWord & kViewModeDesign) ||
+      !(state->displayFlags & kViewShowDesignGrid) || state->gridSpacingX <= 0 || state->gridSpacingY <= 0)
+    return;
+  const LongRect body = Moved(view->bodyRect, origin.x, origin.y);
+  const LongRect shown = ScaleDcRectToView(area);
+  const LONG firstX =
+      body.left + std::max<LONG>(0, (shown.left - body.left) / state->gridSpacingX) * state->gridSpacingX;
+  const LONG firstY =
+      body.top + std::max<LONG>(0, (shown.top - body.top) / state->gridSpacingY) * state->gridSpacingY;
+  const int px = Pixel();
+  for (LONG y = firstY; y < body.bottom && y <= shown.bottom; y += state->gridSpacingY)
+    for (LONG x = firstX; x < body.right && x <= shown.right; x += state->gridSpacingX) {
+      const RECT dot = ScaleViewRectToDc(LongRect{x, y, x, y});
+      FillDcRect(dc, RECT{dot.left, dot.top, dot.left + px, dot.top + px}, kFrameBlack);
+    }
+}
+
+}  // namespace
+
 void PaintViewWindow(HWND pane) {
   static bool painting = false;
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(pane, &ps);
-  const ViewState* state = GetCurrentViewState();
+  ViewState* state = GetCurrentViewState();
   // A paint while one runs, or while painting is suspended, leaves the pane as it is.
   if (dc && state && CurrentViewRecord() && !painting && !(state->displayFlags & kViewPaintingSuspended)) {
     painting = true;
+    // The frame's palette, so that the objects' colours come out as the frame maps them.
+    auto* palette = MainFrameWindow
+                        ? reinterpret_cast<HPALETTE>(GetWindowLongPtr(MainFrameWindow, kFramePaletteOffset))
+                        : nullptr;
+    HPALETTE previousPalette = palette ? SelectPalette(dc, palette, FALSE) : nullptr;
+    if (palette) RealizePalette(dc);
     RECT area = ps.rcPaint;
     DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
     const HDC previous = DrawingDC;
     DrawingDC = dc;
-    PaintViewArea(area, &PaintObjectCallback, kWalkPaint, (state->modeWord & kViewModeDesign) ? FALSE : TRUE);
+    const bool design = (state->modeWord & kViewModeDesign) != 0;
+    PaintViewArea(area, &PaintObjectCallback, kWalkPaint, design ? FALSE : TRUE);
+    ShowCurrentObject(state);
+    const ViewRecord* view = CurrentViewRecord();
+    const bool form = ViewKindOf(view->kindFlags) == kViewForm;
+    const bool find = IsFindMode(state);
+    if ((design || find) && ((find && !form) || ((view->kindFlags & kViewPanelLabels) &&
+                                                 !(state->displayFlags & kViewPaintAsPrinted)))) {
+      g_mainLabelled = false;
+      PaintViewArea(area, &PanelLabelCallback, kWalkPanelLevel | kWalkWithPagePanels, design ? FALSE : TRUE);
+    }
+    if (design) PaintViewArea(area, &HandlesCallback, kWalkSpreadColumns, FALSE);
     DrawingDC = previous;
+    if (previousPalette) SelectPalette(dc, previousPalette, FALSE);
     painting = false;
   }
   EndPaint(pane, &ps);

@@ -38,7 +38,16 @@ struct WalkContext {
 // once per panel instance with index 0. 0 stops the walk.
 using WalkCallback = int (*)(WORD index, WalkContext* context);
 
-// The pane's WM_PAINT: the update area walked with the object painter.
+// What marks a record instance as selected or current once a page row is painted outside design
+// (the record selection's frame): handed the row's record, its place and the main layout. None
+// until the record selection installs one; the previous one is answered.
+using InstanceHighlighter = void (*)(BYTE* record, const RecordPoint& point, const BandLayout* layout);
+InstanceHighlighter SetInstanceHighlighter(InstanceHighlighter highlighter);
+
+// The pane's WM_PAINT: the update area walked with the object painter, then the edited object shown
+// in its instance, in design and find mode the panel names where the view shows them (find mode of
+// reports and labels, or the view's panel labels outside the printed look), in design the selection
+// handles; the frame's palette selected throughout.
 void PaintViewWindow(HWND pane);
 
 // Walks the part of the current view inside a view-DC rectangle: the last instance walk's result.

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/viewrecord.h"
 #include "kernel.h"
+#include "resource/finds/findbar.h"
 #include "resource/macros/macrorun.h"
 #include "utils/dosfile.h"
 #include "utils/measures.h"
@@ -18,6 +21,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordinstances.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewrecords.h"
@@ -53,6 +57,7 @@ void QueueSwitchMacro(DocumentData* d, HANDLE view, WORD ViewRecord::*macro) {
 // worksheet or crosstab keeps grid mode), design shows data unless told not to and starts at the top
 // page's design pitch, and the window, menus, icon bars and status bar follow.
 void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL force) {
+  const RecordPoint savedScroll = state->scrollPosition;
   if (wasDesign) {
     if (!(toDesign && force)) DeselectAllObjects();
   } else {
@@ -68,7 +73,17 @@ void ChangeMode(ViewState* state, WORD mode, bool toDesign, bool wasDesign, BOOL
     state->modeWord &= static_cast<WORD>(~kViewModePreview);
   }
   // The records are laid out again for a mode that shows them; a grid view lays out its grid.
-  if ((state->modeWord & kViewModeBrowse) && !gridView) RelayoutView();
+  const bool laidOut = (state->modeWord & kViewModeBrowse) && !gridView;
+  if (laidOut) RelayoutView();
+  // Design starts at the top left (where laying out put the view), unless it shows the pages laid
+  // out already: then it stays where the pane was.
+  if (toDesign) {
+    const bool keepPlace = !force && laidOut && (state->displayFlags & kViewFixedCopy);
+    if (keepPlace || !laidOut) {
+      state->scrollPosition = keepPlace ? savedScroll : RecordPoint{1, 0, 0, 0};
+      UpdateViewOrigin();
+    }
+  }
   if (state->window) InvalidateRect(state->window, nullptr, TRUE);
   RequestMenuUpdate(state->modeWord, state->view);
   if (const auto select = GetViewFrameServices().selectIconBars) select(state->modeWord);
@@ -100,14 +115,42 @@ int SetViewMode(WORD mode, BOOL force) {
   return result;
 }
 
-int SwitchView(WORD position, HANDLE view, BOOL) {
+namespace {
+
+// The find bar shown for the mode: in find mode while the view shows its bar, hidden otherwise.
+void ShowFindBarForMode(const ViewState* state) {
+  HWND bar = state->window ? GetFindBar(state->window) : nullptr;
+  if (!bar) return;
+  const bool wanted = (state->displayFlags & kViewShowFindBar) && IsFindMode(state);
+  if (wanted != (IsWindowVisible(bar) != FALSE)) ShowFindBar(state->window, wanted ? TRUE : FALSE);
+}
+
+// A copy of the current record a switch keeps, with the record number shown, freed with it.
+struct KeptRecord {
+  std::vector<BYTE> record;
+  DWORD number = 0;
+};
+
+}  // namespace
+
+int SwitchView(WORD position, HANDLE view, BOOL keepRecord) {
   ViewState* state = GetCurrentViewState();
   if (!state) return 0;
   const ViewRecord* shownRecord = LockViewRecord(state->view);
   const bool fromGrid = shownRecord && (shownRecord->kindFlags & kViewWorksheet);
   UnlockViewRecord(state->view);
+  // In browse the record shown goes along to the new view when asked, with its number.
+  KeptRecord kept;
+  const bool browse = (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign);
+  if (keepRecord && browse && state->currentRecord) {
+    kept.record.assign(state->currentRecord, state->currentRecord + GetCompositeRecordSize(0));
+    kept.number = ComputeShownRecordNumber();
+  }
   // A view is left only once its record and pending changes are committed.
   if (!CommitViewChanges(2, 0, 0)) return 0;
+  // The commit may have written the record: the copy is the record as saved.
+  if (!kept.record.empty() && state->currentRecord)
+    std::memcpy(kept.record.data(), state->currentRecord, kept.record.size());
   DocumentData* d = state->document;
   HANDLE target = view ? view : NthView(d, position);
   HWND window = state->window;
@@ -128,6 +171,11 @@ int SwitchView(WORD position, HANDLE view, BOOL) {
     state->flagWord &= static_cast<WORD>(~kViewKeepSort);
     const bool toGrid = (record->kindFlags & kViewWorksheet) != 0;
     if (toGrid) state->modeWord |= kViewModeGrid;
+    ShowFindBarForMode(state);
+    // A form shown in browse goes to the record kept, showing its number.
+    if (!kept.record.empty() && !toGrid && (record->kindFlags & kViewForm) &&
+        !(state->modeWord & kViewModeDesign) && GoToRecord(kept.record.data(), FALSE))
+      SetShownRecordNumber(kept.number);
     // From a worksheet to a form in design, the form is in design too.
     if ((state->modeWord & kViewModeDesign) && fromGrid && !toGrid) SetViewMode(kViewModeDesign, TRUE);
   }

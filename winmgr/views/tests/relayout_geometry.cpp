@@ -303,3 +303,34 @@ TEST(LabelSheets, AContinuousRollFillsThePageLessItsGaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entering design starts at the top left, except from pages laid out already, whose place stays.
+TEST_F(Relayout, DesignStartsAtTheTopLeftUnlessThePagesAreLaidOutAlready) {
+  struct Case {
+    bool paged;
+    WORD page;
+  };
+  for (const Case& c : {Case{false, 1}, Case{true, 4}}) {
+    SCOPED_TRACE(c.paged ? "paged" : "browse");
+    Show(AddView(kViewReport, kTenInches, kThreeInches));
+    if (c.paged) {
+      ASSERT_EQ(SetPagedLayout(child_, kPagedKeepFullScale), 1);
+    }
+    SetCurrentView(child_);
+    ASSERT_NE(BuildPageRows(5, FALSE, FALSE), nullptr);
+    ViewState* state = State();
+    state->scrollPosition = RecordPoint{4, 0, 0, kInch};
+    UpdateViewOrigin();
+    ASSERT_EQ(SetViewMode(kViewModeDesign, FALSE), 1);
+    state = State();
+    EXPECT_EQ(state->scrollPosition.page, c.page);
+    ASSERT_EQ(SetViewMode(kViewModeBrowse, TRUE), 1);
+    if (c.paged && (State()->displayFlags & kViewFixedCopy)) {
+      ASSERT_EQ(SetPagedLayout(child_, 0), 1);
+    }
+  }
+}
+
+}  // namespace

@@ -152,6 +152,14 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
     RebuildPanelTable(handle);
     return handle;
   }
+  // Gives the view a page width by height with its printable area and body the whole page, pages
+  // that far apart.
+  static void PageOf(ViewRecord* v, LONG width, LONG height) {
+    v->pageRect = LongRect{0, 0, width, height};
+    v->printableRect = v->pageRect;
+    v->bodyRect = v->pageRect;
+    v->pagePitch = LongSize{width, height};
+  }
   // Shows the view in the window (which lays it out).
   void Show(HANDLE view) {
     SetViewWindowView(child_, view);

@@ -1,12 +1,17 @@
 // Switching the sample document's window between its views: by position, by handle and by name, the
 // switch macros queued around the new view, the window's title, deleting the shown view, the
 // snap-to-grid spacing, and who may change the design (transfer files, the design password).
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/docpasswords.h"
 #include "datamgr/documents/documentpassword.h"
 #include "datamgr/documents/documents_ids.h"
+#include "datamgr/records/joinedslices.h"
+#include "resource/finds/findbar.h"
 #include "resource/macros/macrorun.h"
+#include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewrecords.h"
+#include "winmgr/views/viewstatus.h"
 
 namespace {
 
@@ -34,6 +39,14 @@ class ViewSwitching : public SampleWindow {
     return view;
   }
   HANDLE Shown() const { return State()->view; }
+  // Two new forms, "First" and "Second", the first shown and current.
+  std::pair<HANDLE, HANDLE> ShowFirstOfTwo() {
+    HANDLE first = AddView("First");
+    HANDLE second = AddView("Second");
+    SetViewWindowView(child_, first);
+    SetCurrentView(child_);
+    return {first, second};
+  }
   std::vector<WORD> Queued() {
     std::vector<WORD> numbers;
     for (WORD n = 0; TakeQueuedMacro(Document(), &n);) numbers.push_back(n);
@@ -213,6 +226,63 @@ TEST_F(ViewModes, OnlyACrossingOfDesignChangesTheModeUnlessForced) {
   UnlockViewRecord(view);
   EXPECT_EQ(SetViewMode(kViewModeBrowse, FALSE), 1);
   EXPECT_EQ(State()->modeWord, kViewModeBrowse | kViewModeGrid);
+}
+
+}  // namespace
+
+namespace {
+
+// With keep record a form switched to another shows the same record and number; without it the
+// new form starts at its own first record.
+TEST_F(ViewSwitching, KeepRecordShowsTheSameRecordAndNumberInTheNextForm) {
+  const auto [first, second] = ShowFirstOfTwo();
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(GoToNextRecord(), 1);
+  ViewState* s = State();
+  ASSERT_NE(s->currentRecord, nullptr);
+  const WORD table = GetViewRootTable(s);
+  auto recordNumber = [&] { return ReadLE32(GetCurrentRecordSlice(State()->currentRecord, table) + 1); };
+  const DWORD fifth = recordNumber();
+  ASSERT_EQ(ComputeShownRecordNumber(), 5U);
+  struct Case {
+    BOOL keep;
+    HANDLE to;
+    DWORD record;
+    DWORD number;
+  };
+  DWORD firstRecord = 0;
+  {
+    std::vector<BYTE> r(GetCompositeRecordSize(0), 0);
+    const ViewPartSlice part{table, FALSE, TRUE};
+    ASSERT_TRUE(ReadObjectSlice(r.data(), &part));
+    firstRecord = ReadLE32(GetCurrentRecordSlice(r.data(), table) + 1);
+  }
+  for (const Case& c : {Case{TRUE, second, fifth, 5}, Case{FALSE, first, firstRecord, 1}}) {
+    SCOPED_TRACE(c.keep ? "kept" : "not kept");
+    SetCurrentView(child_);
+    ASSERT_EQ(SwitchView(0, c.to, c.keep), 1);
+    SetCurrentView(child_);
+    EXPECT_EQ(Shown(), c.to);
+    EXPECT_EQ(recordNumber(), c.record);
+    EXPECT_EQ(ComputeShownRecordNumber(), c.number);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The find bar belongs to find mode: a view switched to in browse has it hidden.
+TEST_F(ViewSwitching, ASwitchInBrowseHidesTheFindBar) {
+  const auto [first, second] = ShowFirstOfTwo();
+  HWND bar = GetFindBar(child_);
+  ASSERT_NE(bar, nullptr);
+  ShowFindBar(child_, TRUE);
+  UserPumpUntilIdle();
+  ASSERT_TRUE(IsWindowVisible(bar));
+  SetCurrentView(child_);
+  ASSERT_EQ(SwitchView(0, second, FALSE), 1);
+  UserPumpUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(bar));
 }
 
 }  // namespace
