@@ -88,7 +88,7 @@ inline constexpr WORD kTabChainBuffer = 256;
 // --- Object messages: datamgr/documents/objectmessages.h ------------------------------------------
 
 struct ViewObjectEntry;
-struct GridBase;
+struct Grid;
 // The handler of an object kind: (object, message, flags, parameter).
 using ObjectHandler = LRESULT (*)(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 
@@ -440,7 +440,7 @@ struct ViewRecord {
   WORD inViewBlock;  // kViewPagesInBlock, kViewPanelTableInBlock
   // The grid or chart that draws a worksheet, crosstab or chart view: the window side's, which frees
   // it with the view (null none).
-  GridBase* gridObject;
+  Grid* gridObject;
 };
 // The pieces of a view record that lie in its blocks, and whether its first block lies in its
 // handle (NewViewRecord).

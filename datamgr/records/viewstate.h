@@ -159,7 +159,6 @@ struct ViewState {
   WORD exhaustedStream;
   BYTE* returnRecord;
   BYTE* copiedReturnRecord;
-  BYTE* gridRecord;  // a copy of the grid's current row's record (AllocRecord(0)), null none
   LONG gridSpacingX;
   LONG gridSpacingY;
   SHORT rulerMarkers[4];

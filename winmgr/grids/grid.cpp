@@ -4,6 +4,7 @@
 #include "winmgr/grids/grid.h"
 
 #include <cstring>
+#include <map>
 
 #include "classlib/except.h"
 #include "datamgr/documents/dataset.h"
@@ -16,6 +17,8 @@
 #include "winmgr/grids/grids_ids.h"
 
 namespace {
+
+std::map<const ViewState*, BYTE*> g_gridRecords;
 
 DocPartBase* ClonedPart(const GridPart* part) {
   const auto* axis = dynamic_cast<const DocPartBase*>(part);
@@ -136,6 +139,18 @@ GridSpec* CreateGridSpec(const Grid* grid) {
   return CopyGridSpec(lent);
 }
 
+BYTE* GetViewGridRecord(const ViewState* state) {
+  const auto found = g_gridRecords.find(state);
+  return found != g_gridRecords.end() ? found->second : nullptr;
+}
+
+void FreeViewGridRecord(const ViewState* state) {
+  const auto found = g_gridRecords.find(state);
+  if (found == g_gridRecords.end()) return;
+  FreeRecord(found->second);
+  g_gridRecords.erase(found);
+}
+
 mmBaseWin* GetCellEditor(const Grid* grid) {
   return grid->cellEditor;
 }
@@ -209,15 +224,15 @@ LONG Grid::MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) {
   ViewState* state = GetCurrentViewState();
   if (state == nullptr) return 1;
   if (activePane == nullptr) {
-    FreeRecord(state->gridRecord);
-    state->gridRecord = nullptr;
+    FreeViewGridRecord(state);
     return 1;
   }
   const VPos* row = activePane->position.second;
   const BYTE* rowRecord = row != nullptr ? RowRecordOf(*row) : nullptr;
   if (activePane->IsRecordPane() && rowRecord != nullptr) {
-    if (state->gridRecord == nullptr) state->gridRecord = AllocRecord(0);
-    if (state->gridRecord != nullptr) std::memcpy(state->gridRecord, rowRecord, GetCompositeRecordSize(0));
+    BYTE*& kept = g_gridRecords[state];
+    if (kept == nullptr) kept = AllocRecord(0);
+    if (kept != nullptr) std::memcpy(kept, rowRecord, GetCompositeRecordSize(0));
   }
   return 1;
 }

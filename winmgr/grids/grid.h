@@ -7,6 +7,7 @@
 
 #include "datamgr/grids/gridparts.h"
 #include "datamgr/grids/gridservices.h"
+#include "datamgr/records/viewstate.h"
 #include "utils/rstring.h"
 #include "winmgr/grids/windowobjects.h"
 
@@ -18,7 +19,7 @@ inline constexpr WORD kGridOptionFindTyped = 0x0002;
 // The width and height of a split box, in pixels.
 inline constexpr WORD kGridSplitBoxSize = 6;
 
-class Grid;
+struct Grid;
 
 // What a grid's scroll position was: the grid, its view position, its two layout words and the first
 // position of each of its four header panes.
@@ -49,8 +50,8 @@ class GridPane : public ChildWin {
   BOOL isActive = FALSE;
 };
 
-class Grid : public RootWin, public GridBase {
- public:
+// A struct, as the view records name it.
+struct Grid : public RootWin, public GridBase {
   using GridBase::flags;
   using mmBaseWin::rect;
   // With `keep` the specification is only kept (owned from then on), else the grid's parts become
@@ -116,6 +117,11 @@ void AttachGridSpec(Grid* grid, const GridSpec& spec);
 // missing; null when neither can be had.
 GridSpec* CreateGridSpec(const Grid* grid);
 mmBaseWin* GetCellEditor(const Grid* grid);
+// The view state's grid record: a copy of the record of the active record pane's current row,
+// made on first use (AllocRecord(0)); null none. Freed when a cell move leaves no pane active, or by
+// the view windows when the state goes.
+BYTE* GetViewGridRecord(const ViewState* state);
+void FreeViewGridRecord(const ViewState* state);
 // Whether one of the axes is a crosstab's nested axis.
 BOOL HasCompositeAxis(const Grid* grid);
 

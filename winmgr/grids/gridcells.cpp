@@ -298,7 +298,8 @@ int PaintCellText(HDC dc, Grid* grid, const WorksheetCell& cells, int y, int x, 
     DWORD length = 0;
     memo = GetMemoData(fieldId, rowRecord, &length);
     memoText = memo != nullptr ? static_cast<LPCSTR>(GlobalLock(memo)) : nullptr;
-    memoLength = memoText != nullptr ? static_cast<int>(length) : 0;
+    // The value is delivered with its terminator: only the text is drawn.
+    memoLength = memoText != nullptr ? static_cast<int>(strnlen(memoText, length)) : 0;
     g_cellText[0] = '\0';
   } else {
     GetFieldDisplayText(g_cellText, kCellTextMax, fieldId, StyleDisplayFormat(style), rowRecord);

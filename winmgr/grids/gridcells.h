@@ -8,7 +8,7 @@
 #include "datamgr/grids/gridparts.h"
 #include "wintypes.h"
 
-class Grid;
+struct Grid;
 
 // The longest text a cell shows.
 inline constexpr int kCellTextMax = 255;

@@ -9,7 +9,7 @@
 #include "datamgr/grids/gridparts.h"
 #include "wintypes.h"
 
-class Grid;
+struct Grid;
 
 class GridHost {
  public:

@@ -1,0 +1,213 @@
+// The grid model: columns by field type, the selection kinds, specifications kept or cloned, a
+// specification that only lends its parts, and a grid built while any one allocation fails.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "datamgr/records/tests/records_testing.h"
+#include "heap.h"
+#include "winmgr/grids/grid.h"
+
+namespace {
+
+using records_testing::RecordsDocument;
+using GridModel = RecordsDocument;
+
+TEST_F(GridModel, AColumnTakesItsKindFromItsFieldAndOneWithoutAFieldAnEmptyText) {
+  doc_->tables[1].fields[1].type = 4;  // a memo
+  doc_->tables[2].fields[0].type = 6;  // a picture
+  const struct {
+    const char* what;
+    DWORD field;
+    LPCSTR title;
+    WORD flags;
+    const char* text;
+  } cases[] = {
+      {"no field", kNoFieldId, nullptr, kColumnNoField, ""},
+      {"text", MakeFieldId(1, 1), "Name", 0, "Name"},
+      {"number", MakeFieldId(1, 2), nullptr, kItemKindNumber, nullptr},
+      {"memo", MakeFieldId(2, 2), "Notes", kItemKindMemo, "Notes"},
+      {"picture", MakeFieldId(3, 1), nullptr, kItemKindPicture, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TableColumn column(c.field, c.title, 1440);
+    EXPECT_EQ(column.flags, c.flags);
+    EXPECT_EQ(column.Size(), 1440);
+    EXPECT_EQ(column.Field(-1), c.field);
+    if (c.text == nullptr) {
+      EXPECT_EQ(column.Text(), nullptr);
+    } else {
+      ASSERT_NE(column.Text(), nullptr);
+      EXPECT_STREQ(column.Text(), c.text);
+    }
+  }
+}
+
+// A table part of `count` columns.
+RTablePart* Columns(int count) {
+  auto* part = new RTablePart;
+  for (int i = 0; i < count; ++i) part->AddTail(new TableColumn(MakeFieldId(1, 1), "c", 100));
+  return part;
+}
+
+// The position of the part's n-th item (from 0).
+PartPosition At(const RTablePart& part, int n) {
+  PartPosition at(&part);
+  at.node = part.items.FindIndex(n);
+  at.value = static_cast<DWORD>(n);
+  return at;
+}
+
+class GridSelections : public GridModel {
+ protected:
+  void SetUp() override {
+    GridModel::SetUp();
+    columns_ = Columns(3);
+    rows_ = Columns(3);
+    GridSpec spec(columns_, rows_, nullptr, true);
+    spec.parts[2] = new GridDataPart;
+    grid_ = ConstructGrid(nullptr, &spec, false);
+    ASSERT_NE(grid_, nullptr);
+    cols_ = static_cast<RTablePart*>(grid_->axisParts[0]);
+    rowsIn_ = static_cast<RTablePart*>(grid_->axisParts[1]);
+  }
+  void TearDown() override {
+    delete grid_;
+    GridModel::TearDown();
+  }
+  RTablePart* columns_ = nullptr;
+  RTablePart* rows_ = nullptr;
+  RTablePart* cols_ = nullptr;
+  RTablePart* rowsIn_ = nullptr;
+  Grid* grid_ = nullptr;
+};
+
+TEST_F(GridSelections, TheSelectionKindFollowsTheTable) {
+  struct Case {
+    const char* what;
+    int columnFirst, columnLast;  // -1: no column selection
+    int rowFirst, rowLast;
+    int cellLeft, cellTop, cellRight, cellBottom;  // left -1: no cells
+    WORD kind;
+  };
+  const Case cases[] = {
+      {"nothing", -1, -1, -1, -1, -1, 0, 0, 0, 0},
+      {"one cell", -1, -1, -1, -1, 1, 1, 1, 1, kSelectOneCell},
+      {"a block", -1, -1, -1, -1, 0, 0, 1, 2, 0x14},
+      {"one column, no cells", 1, 1, -1, -1, -1, 0, 0, 0, kSelectFirstAxis | kSelectNoCells},
+      {"two columns, no cells", 0, 1, -1, -1, -1, 0, 0, 0,
+       kSelectFirstAxis | kSelectNoCells | kSelectSeveral},
+      {"one row with its cells", -1, -1, 2, 2, 0, 2, 2, 2, kSelectSecondAxis},
+      {"two rows with cells", -1, -1, 0, 2, 0, 0, 2, 2, kSelectSecondAxis | kSelectSeveral},
+      {"both axes, no cells", 0, 2, 0, 1, -1, 0, 0, 0, 27},
+      {"both axes with cells", 0, 0, 1, 2, 0, 0, 0, 0, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PartPosition cf = At(*cols_, c.columnFirst < 0 ? 0 : c.columnFirst);
+    const PartPosition cl = At(*cols_, c.columnLast < 0 ? 0 : c.columnLast);
+    const PartPosition rf = At(*rowsIn_, c.rowFirst < 0 ? 0 : c.rowFirst);
+    const PartPosition rl = At(*rowsIn_, c.rowLast < 0 ? 0 : c.rowLast);
+    SetAxisSelection(cols_, c.columnFirst < 0 ? nullptr : &cf, &cl);
+    SetAxisSelection(rowsIn_, c.rowFirst < 0 ? nullptr : &rf, &rl);
+    const PartPosition l = At(*cols_, c.cellLeft < 0 ? 0 : c.cellLeft);
+    const PartPosition r = At(*cols_, c.cellRight);
+    const PartPosition t = At(*rowsIn_, c.cellTop);
+    const PartPosition b = At(*rowsIn_, c.cellBottom);
+    AssignItemRange(&grid_->dataPart->selection, c.cellLeft < 0 ? nullptr : &l, &t, &r, &b);
+    EXPECT_EQ(GetGridSelectionKind(grid_), c.kind);
+  }
+  delete grid_->dataPart;
+  grid_->dataPart = nullptr;
+  EXPECT_EQ(GetGridSelectionKind(grid_), 0) << "a missing part answers 0";
+}
+
+TEST_F(GridSelections, AssigningARangeFromANullFirstItemEmptiesAllFour) {
+  const PartPosition a = At(*cols_, 0);
+  const PartPosition b = At(*rowsIn_, 2);
+  AssignItemRange(&grid_->dataPart->selection, &a, &b, &a, &b);
+  VPos* held = grid_->dataPart->selection.left;
+  ASSERT_NE(held, nullptr);
+  const PartPosition c = At(*cols_, 2);
+  AssignItemRange(&grid_->dataPart->selection, &c, &b, &c, &b);
+  EXPECT_EQ(grid_->dataPart->selection.left, held) << "a held item is moved, not replaced";
+  AssignItemRange(&grid_->dataPart->selection, nullptr, &b, &c, &b);
+  EXPECT_EQ(grid_->dataPart->selection.left, nullptr);
+  EXPECT_EQ(grid_->dataPart->selection.top, nullptr);
+  EXPECT_EQ(grid_->dataPart->selection.right, nullptr);
+  EXPECT_EQ(grid_->dataPart->selection.bottom, nullptr);
+}
+
+TEST_F(GridModel, AKeptSpecIsKeptAndAnAttachedOneClonedAtTheFirstCell) {
+  auto* kept = new GridSpec(Columns(2), Columns(4), new GridDataPart, true);
+  Grid* keeping = ConstructGrid(nullptr, kept, true);
+  ASSERT_NE(keeping, nullptr);
+  EXPECT_EQ(keeping->keptSpec, kept);
+  EXPECT_EQ(keeping->axisParts[0], nullptr);
+  // Without parts of its own the grid describes itself by its kept spec.
+  GridSpec* described = CreateGridSpec(keeping);
+  ASSERT_NE(described, nullptr);
+  EXPECT_EQ(static_cast<DocPartBase*>(described->parts[1])->ItemCount(), 4u);
+  DestroyGridSpec(described);
+  delete keeping;
+
+  GridSpec attached(Columns(2), Columns(4), new GridDataPart, true);
+  Grid* cloned = ConstructGrid(nullptr, &attached, false);
+  ASSERT_NE(cloned, nullptr);
+  EXPECT_EQ(cloned->keptSpec, nullptr);
+  ASSERT_NE(cloned->axisParts[0], nullptr);
+  EXPECT_NE(cloned->axisParts[0], attached.parts[0]);
+  EXPECT_EQ(cloned->axisParts[0]->ItemCount(), 2u);
+  EXPECT_EQ(cloned->axisParts[1]->ItemCount(), 4u);
+  ASSERT_NE(cloned->dataPart, nullptr);
+  ASSERT_NE(cloned->dataPart->current.first, nullptr);
+  EXPECT_TRUE(cloned->dataPart->current.first->AtFirst());
+  EXPECT_EQ(GetGridSelectionKind(cloned), kSelectOneCell);
+  EXPECT_EQ(cloned->options & 0xE000, kGridOptionAlways | kGridOptionWorksheetDrag | kGridOptionCrosstabDrag);
+  delete cloned;
+}
+
+TEST_F(GridModel, ASpecThatDoesNotOwnItsPartsLeavesThemAlive) {
+  RTablePart* columns = Columns(2);
+  RTablePart* rows = Columns(1);
+  GridDataPart data;
+  {
+    GridSpec lent(columns, rows, &data, false);
+    lent.name.m_text = "Lent";
+  }
+  EXPECT_EQ(columns->ItemCount(), 2u);
+  EXPECT_EQ(rows->ItemCount(), 1u);
+  delete columns;
+  delete rows;
+}
+
+TEST_F(GridModel, AGridBuiltWhileAnyAllocationFailsHasNullMembersAndLeaksNothing) {
+  GridSpec spec(Columns(3), Columns(3), new GridDataPart, true);
+  MemDebugFailureGuard guard;
+  bool whole = false;
+  for (long n = 0; n < 200 && !whole; ++n) {
+    SCOPED_TRACE(n);
+    const std::size_t live = MemDebugLiveBlocks();
+    MemDebugFailAfter(n);
+    Grid* grid = ConstructGrid(nullptr, &spec, false);
+    MemDebugFailAfter(-1);
+    if (grid != nullptr) {
+      whole = grid->axisParts[0] != nullptr && grid->axisParts[1] != nullptr && grid->dataPart != nullptr &&
+              grid->dataPart->current.first != nullptr && grid->dataPart->selection.left != nullptr;
+      if (grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr) {
+        EXPECT_EQ(grid->dataPart, nullptr);
+      }
+      const WORD kind = GetGridSelectionKind(grid);
+      if (whole) {
+        EXPECT_EQ(kind, kSelectOneCell);
+      }
+      delete grid;
+    }
+    EXPECT_EQ(MemDebugLiveBlocks(), live);
+  }
+  EXPECT_TRUE(whole);
+}
+
+}  // namespace
