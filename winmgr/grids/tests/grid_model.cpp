@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "datamgr/records/tests/records_testing.h"
 #include "heap.h"
+#include "winmgr/grids/axisiterator.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/grids/gridhost.h"
 
 namespace {
 
@@ -208,6 +211,171 @@ TEST_F(GridModel, AGridBuiltWhileAnyAllocationFailsHasNullMembersAndLeaksNothing
     EXPECT_EQ(MemDebugLiveBlocks(), live);
   }
   EXPECT_TRUE(whole);
+}
+
+// A nested axis of three levels with the given item counts; a level marked has a last totals item.
+CompositeAxisPart* NestedAxis(const int (&counts)[3], const bool (&totals)[3]) {
+  auto* axis = new CompositeAxisPart;
+  axis->levelCount = 3;
+  for (int level = 0; level < 3; ++level) {
+    auto* part = new RTablePart;
+    for (int i = 0; i < counts[level]; ++i) part->AddTail(new ValueItem(static_cast<DWORD>(i)));
+    if (totals[level]) {
+      auto* total = new ValueItem(99);
+      total->flags = kItemTotals;
+      part->AddTail(total);
+    }
+    axis->layout.entries[level].part = part;
+  }
+  return axis;
+}
+
+TEST(AxisIterators, AWalkOverThreeLevelsWithTotalsMeetsTheNestedLoops) {
+  const struct {
+    int counts[3];
+    bool totals[3];
+  } cases[] = {
+      {{2, 3, 2}, {false, false, false}}, {{2, 2, 3}, {true, true, false}}, {{1, 2, 2}, {true, false, true}}};
+  for (const auto& c : cases) {
+    const std::unique_ptr<CompositeAxisPart> axis(NestedAxis(c.counts, c.totals));
+    // The rows the loops give: an index per level, -1 below a totals item; and the outermost level
+    // each row moved at.
+    std::vector<std::vector<int>> expected;
+    std::vector<int> movedAt;
+    int previous[3] = {-1, -1, -1};
+    const int n0 = c.counts[0] + (c.totals[0] ? 1 : 0);
+    const int n1 = c.counts[1] + (c.totals[1] ? 1 : 0);
+    const int n2 = c.counts[2] + (c.totals[2] ? 1 : 0);
+    const auto add = [&](int a, int b, int d) {
+      const int row[3] = {a, b, d};
+      int moved = 3;
+      for (int level = 0; level < 3 && moved == 3; ++level) {
+        if (row[level] != previous[level]) moved = level;
+      }
+      if (!expected.empty()) movedAt.push_back(moved);
+      expected.push_back({a, b, d});
+      for (int level = 0; level < 3; ++level) previous[level] = row[level];
+    };
+    for (int a = 0; a < n0; ++a) {
+      if (c.totals[0] && a == n0 - 1) {
+        add(a, -1, -1);
+        continue;
+      }
+      for (int b = 0; b < n1; ++b) {
+        if (c.totals[1] && b == n1 - 1) {
+          add(a, b, -1);
+          continue;
+        }
+        for (int d = 0; d < n2; ++d) add(a, b, d);
+      }
+    }
+    AxisIterator walk;
+    ASSERT_TRUE(InitAxisIterator(&walk, axis.get()));
+    std::vector<std::vector<int>> walked;
+    std::vector<int> moved;
+    for (WORD answer = 0; answer < 3 && walked.size() < 200;) {
+      std::vector<int> row;
+      for (int level = 0; level < 3; ++level)
+        row.push_back(walk.totalsLevel >= 0 && level > walk.totalsLevel
+                          ? -1
+                          : static_cast<int>(walk.levels[level].item->value));
+      walked.push_back(row);
+      answer = AdvanceAxisIterator(2, &walk);
+      if (answer < 3) moved.push_back(answer);
+    }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walk.flags & kAxisAtEnd, kAxisAtEnd);
+    EXPECT_EQ(walk.steps, expected.size());
+    EXPECT_EQ(AdvanceAxisIterator(2, &walk), 2) << "an iterator at its end stays";
+    // Every step moved the levels the loops say.
+    ASSERT_EQ(moved.size(), movedAt.size());
+    EXPECT_EQ(moved, movedAt);
+    FreeAxisIterator(&walk);
+  }
+}
+
+TEST(AxisIterators, ACopyComparesEqualAndAStepAheadComesAfter) {
+  const int counts[3] = {2, 2, 2};
+  const bool none[3] = {false, false, false};
+  const std::unique_ptr<CompositeAxisPart> axis(NestedAxis(counts, none));
+  AxisIterator a;
+  AxisIterator b;
+  ASSERT_TRUE(InitAxisIterator(&a, axis.get()));
+  ASSERT_TRUE(InitAxisIterator(&b, axis.get()));
+  AdvanceAxisIterator(2, &a);
+  CopyAxisIterator(a, 0, &b);
+  for (WORD level = 0; level < 3; ++level) EXPECT_EQ(CompareAxisPositions(a, level, b), 0);
+  AdvanceAxisIterator(1, &b);
+  EXPECT_EQ(CompareAxisPositions(a, 1, b), 1);
+  EXPECT_EQ(CompareAxisPositions(b, 1, a), -1);
+  EXPECT_EQ(GetAxisItemCount(*axis), axis->ItemCount());
+  FreeAxisIterator(&a);
+  FreeAxisIterator(&b);
+  const bool outer[3] = {true, false, false};
+  const std::unique_ptr<CompositeAxisPart> totalled(NestedAxis(counts, outer));
+  EXPECT_EQ(GetAxisItemCount(*totalled), totalled->ItemCount() - 1);
+}
+
+// A pane whose edit can refuse to end, and a host whose commit can refuse.
+class TestPane : public GridPane {
+ public:
+  using GridPane::GridPane;
+  BOOL EndCellEdit() override { return endsEdit; }
+  BOOL IsRecordPane() const override { return TRUE; }
+  BOOL endsEdit = TRUE;
+};
+class RefusingHost : public GridHost {
+ public:
+  int CommitGridRecord(Grid*) override {
+    ++commits;
+    return commitAnswer;
+  }
+  int commits = 0;
+  int commitAnswer = 1;
+};
+
+TEST_F(GridModel, ACellMoveToAnotherRowCommitsAndARefusalLeavesTheCellWhereItWas) {
+  auto* columns = Columns(2);
+  auto* rows = new RowPart;
+  GridSpec spec(columns, rows, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  auto* pane = new TestPane(grid, RECT{0, 0, 100, 100});
+  grid->dataPanes[0] = pane;
+  grid->activePane = pane;
+  RefusingHost host;
+  GridHost* previous = SetGridHost(&host);
+  VPos column(grid->axisParts[0]);
+  VPos rowA(grid->axisParts[1]);
+  VPos rowB(grid->axisParts[1]);
+  rowB.value = 1;
+  AssignItemPair(&grid->dataPart->current, &column, &rowA);
+  const struct {
+    const char* what;
+    BOOL endsEdit;
+    int commit;
+    const VPos* row;
+    LONG answer;
+    int commits;
+    DWORD rowAfter;
+  } cases[] = {
+      {"the edit refuses to end", FALSE, 1, &rowB, 0, 0, 0},
+      {"the commit refuses", TRUE, 0, &rowB, 0, 1, 0},
+      {"the same row: no commit", TRUE, 0, &rowA, 1, 0, 0},
+      {"another row committed", TRUE, 1, &rowB, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane->endsEdit = c.endsEdit;
+    host.commitAnswer = c.commit;
+    host.commits = 0;
+    const ItemPair place{&column, const_cast<VPos*>(c.row)};
+    EXPECT_EQ(grid->MoveGridCell(pane, place, FALSE), c.answer);
+    EXPECT_EQ(host.commits, c.commits);
+    EXPECT_EQ(grid->dataPart->current.second->value, c.rowAfter);
+  }
+  SetGridHost(previous);
+  delete grid;
 }
 
 }  // namespace
