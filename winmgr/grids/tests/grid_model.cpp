@@ -275,6 +275,7 @@ TEST(AxisIterators, AWalkOverThreeLevelsWithTotalsMeetsTheNestedLoops) {
     std::vector<int> moved;
     for (WORD answer = 0; answer < 3 && walked.size() < 200;) {
       std::vector<int> row;
+      row.reserve(3);
       for (int level = 0; level < 3; ++level)
         row.push_back(walk.totalsLevel >= 0 && level > walk.totalsLevel
                           ? -1
