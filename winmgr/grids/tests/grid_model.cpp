@@ -9,6 +9,7 @@
 #include "datamgr/records/tests/records_testing.h"
 #include "heap.h"
 #include "winmgr/grids/axisiterator.h"
+#include "winmgr/grids/cellattributes.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
 
@@ -376,6 +377,55 @@ TEST_F(GridModel, ACellMoveToAnotherRowCommitsAndARefusalLeavesTheCellWhereItWas
     EXPECT_EQ(grid->dataPart->current.second->value, c.rowAfter);
   }
   SetGridHost(previous);
+  delete grid;
+}
+
+TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
+  doc_->tables[0].fields[0].type = 2;  // a date beside the number (field 2)
+  auto* columns = new RTablePart;
+  auto* date = new TableColumn(MakeFieldId(1, 1), "When", 100);
+  auto* number = new TableColumn(MakeFieldId(1, 2), "Amount", 100);
+  date->styles[0] = new RTextStyle(false);
+  date->styles[0]->last = 3;
+  number->styles[0] = new RTextStyle(false);
+  number->styles[0]->last = 5;
+  columns->AddTail(date);
+  columns->AddTail(number);
+  GridSpec spec(columns, new RowPart, new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  auto* own = static_cast<RTablePart*>(grid->axisParts[0]);
+  const PartPosition first = At(*own, 0);
+  const PartPosition last = At(*own, 1);
+  AssignItemRange(&grid->dataPart->selection, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(GetSelectionAttributes(grid).gathered) << "nothing selected";
+  SetAxisSelection(own, &first, &last);
+  SelectionAttributes gathered = GetSelectionAttributes(grid);
+  ASSERT_TRUE(gathered.gathered);
+  EXPECT_EQ(gathered.displayFormat, 0);
+  EXPECT_EQ(gathered.fieldTypes, 0x01 | 0x04);
+  // One column alone keeps its format.
+  SetAxisSelection(own, &last, &last);
+  gathered = GetSelectionAttributes(grid);
+  EXPECT_EQ(gathered.displayFormat, 5);
+  EXPECT_EQ(gathered.fieldTypes, 0x01);
+  // No fill: a colour of 0 with the high word 0xFF00 is stored as none, in both columns' bodies.
+  SetAxisSelection(own, &first, &last);
+  CellAttributeChange change{};
+  change.flags = kChangeCells | kChangeFillAndLine | kChangeFormat;
+  change.fillColour = 0xFF000000;
+  change.lineColour = RGB(1, 2, 3);
+  change.displayFormat = 7;
+  ApplySelectionAttributes(change, grid);
+  for (POSITION at = own->items.GetHeadPosition(); at != nullptr;) {
+    const auto* column = static_cast<const ValueItem*>(own->items.GetNext(at));
+    ASSERT_NE(column->styles[0], nullptr);
+    EXPECT_EQ(column->styles[0]->attributes.fillColour, kNoCellColour);
+    EXPECT_EQ(column->styles[0]->attributes.lineColour, RGB(1, 2, 3));
+    EXPECT_EQ(column->styles[0]->last, 7);
+    EXPECT_EQ(column->styles[1], nullptr) << "headings untouched without their flag";
+  }
+  EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7);
   delete grid;
 }
 
