@@ -67,6 +67,7 @@
 #include "winmgr/commands/frameprograms.h"
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/mainframe.h"
+#include "winmgr/grids/gridanswers.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
@@ -312,6 +313,8 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // Every object kind's handler, through which the reader takes a view's objects.
   InstallObjectKinds();
+  // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
+  InstallGridAnswers();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
   // Finds and sorts show their progress, and are cancelled, in the progress window.

@@ -13,7 +13,8 @@ HBITMAP g_dragBitmap = nullptr;
 
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP shape{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof shape, &shape) == 0) return SIZE{kMarkerSide, kMarkerSide};
+  if (bitmap == nullptr || GetObject(bitmap, sizeof shape, &shape) == 0)
+    return SIZE{kMarkerSide, kMarkerSide};
   return SIZE{shape.bmWidth, shape.bmHeight};
 }
 
@@ -69,7 +70,8 @@ LONG TextRuler::OnMouseDown(WinMessage* message) {
   const POINT at = GetWinMessagePoint(*message);
   const LONG middle = (rect.bottom - rect.top) / 2;
   if (at.y >= middle || leftIndent == nullptr || firstLine == nullptr || rightMargin == nullptr) return 0;
-  const LONG leftmost = leftIndent->rect.left < firstLine->rect.left ? leftIndent->rect.left : firstLine->rect.left;
+  const LONG leftmost =
+      leftIndent->rect.left < firstLine->rect.left ? leftIndent->rect.left : firstLine->rect.left;
   if (at.x <= leftmost || at.x >= rightMargin->rect.left) return 0;
   if (tabStops.GetCount() >= kMostTabStops || control == nullptr || !control->AcceptsChange()) return 0;
   const SIZE size = BitmapSize(tabBitmap);
@@ -102,7 +104,8 @@ LONG TextRuler::HandleMessage(WinMessage* message) {
   } else if (message->message == WM_SIZE) {
     SetWinRect(RECT{0, 0, LOWORD(message->lParam), HIWORD(message->lParam)});
   }
-  return static_cast<LONG>(DefWindowProc(message->window, message->message, message->wParam, message->lParam));
+  return static_cast<LONG>(
+      DefWindowProc(message->window, message->message, message->wParam, message->lParam));
 }
 
 HBITMAP SetRulerDragBitmap(HBITMAP bitmap) {

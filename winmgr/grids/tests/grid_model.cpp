@@ -11,6 +11,7 @@
 #include "winmgr/grids/axisiterator.h"
 #include "winmgr/grids/cellattributes.h"
 #include "winmgr/grids/grid.h"
+#include "winmgr/grids/gridanswers.h"
 #include "winmgr/grids/gridhost.h"
 
 namespace {
@@ -426,6 +427,28 @@ TEST_F(GridModel, ANumberAndADateSelectedGiveFormatZeroAndTheirTwoTypeBits) {
     EXPECT_EQ(column->styles[1], nullptr) << "headings untouched without their flag";
   }
   EXPECT_EQ(GetSelectionAttributes(grid).displayFormat, 7);
+  delete grid;
+}
+
+TEST_F(GridModel, TheDataSideAsksTheGridWindowsForTheCurrentCell) {
+  InstallGridAnswers();
+  GridSpec spec(Columns(2), Columns(3), new GridDataPart, true);
+  Grid* grid = ConstructGrid(nullptr, &spec, false);
+  ASSERT_NE(grid, nullptr);
+  auto* columns = static_cast<RTablePart*>(grid->axisParts[0]);
+  auto* rows = static_cast<RTablePart*>(grid->axisParts[1]);
+  const PartPosition column = At(*columns, 1);
+  const PartPosition row = At(*rows, 2);
+  AssignItemPair(&grid->dataPart->current, &column, &row);
+  DWORD value = 7;
+  ValueItem* rowItem = nullptr;
+  ValueItem* columnItem = nullptr;
+  EXPECT_TRUE(Grids().GetGridCurrentCell(&value, &rowItem, &columnItem, grid));
+  EXPECT_EQ(columnItem, columns->items.GetAt(columns->items.FindIndex(1)));
+  EXPECT_EQ(rowItem, rows->items.GetAt(rows->items.FindIndex(2)));
+  EXPECT_FALSE(Grids().HasCompositeAxis(grid));
+  SetGridServices(nullptr);
+  EXPECT_FALSE(Grids().GetGridCurrentCell(&value, &rowItem, &columnItem, grid));
   delete grid;
 }
 

@@ -305,4 +305,24 @@ TEST(GridCellAlignment, ANumberOfATableIsRightAlignedAndACalculatedNumberOrAVari
   }
 }
 
+TEST_F(GridCells, AFieldMessageSeesTheRowsRecordAndTheViewsRecordComesBack) {
+  SetCurrentView(child_);
+  ViewState* state = GetCurrentViewState();
+  ASSERT_NE(state, nullptr);
+  static BYTE* seen = nullptr;
+  static DWORD field = 0;
+  seen = nullptr;
+  const CellFieldProc previous = SetCellFieldProc([](DWORD fieldId, BOOL, WORD, WPARAM, LPARAM) -> LRESULT {
+    seen = GetCurrentViewState()->currentRecord;
+    field = fieldId;
+    return 5;
+  });
+  BYTE* kept = state->currentRecord;
+  EXPECT_EQ(cells_.ForwardToField(columns_[1], records_[2].data(), 87, 0, 0), 5);
+  EXPECT_EQ(seen, records_[2].data());
+  EXPECT_EQ(field, columns_[1]->Field(-1));
+  EXPECT_EQ(state->currentRecord, kept);
+  SetCellFieldProc(previous);
+}
+
 }  // namespace
