@@ -12,6 +12,7 @@
 #include "datamgr/records/viewstate.h"
 #include "heap.h"
 #include "kernel.h"
+#include "utils/message.h"
 #include "utils/settings.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/grids_ids.h"
@@ -50,6 +51,19 @@ const DocPartBase* CompositeAxis(const Grid* grid) {
     if (axis != nullptr && axis->Kind() == kTagPartLayout) return axis;
   }
   return nullptr;
+}
+
+// Whether a part, or a position of the data part, that the specification called for is missing.
+bool GridHasHoles(const Grid& grid) {
+  if (grid.axisParts[0] == nullptr || grid.axisParts[1] == nullptr || grid.dataPart == nullptr) return true;
+  const GridDataPart& data = *grid.dataPart;
+  const bool columns = !grid.axisParts[0]->IsEmpty();
+  const bool rows = !grid.axisParts[1]->IsEmpty();
+  if (columns &&
+      (data.current.first == nullptr || data.anchor[0] == nullptr || data.selection.left == nullptr))
+    return true;
+  return rows &&
+         (data.current.second == nullptr || data.anchor[1] == nullptr || data.selection.top == nullptr);
 }
 
 }  // namespace
@@ -97,12 +111,16 @@ Grid::~Grid() {
 }
 
 Grid* ConstructGrid(HWND hwnd, GridSpec* spec, bool keep) {
+  Grid* grid = nullptr;
   try {
-    return new Grid(hwnd, spec, keep);
+    grid = new Grid(hwnd, spec, keep);
   } catch (CException* e) {
     e->Delete();
-    return nullptr;
   }
+  // Whatever failed, the user hears of it once for the grid.
+  if (grid == nullptr || (spec != nullptr && !keep && GridHasHoles(*grid)))
+    ShowMemoryMessage(kMemoryMessageLow);
+  return grid;
 }
 
 void AttachGridSpec(Grid* grid, const GridSpec& spec) {

@@ -8,6 +8,7 @@
 
 #include "datamgr/records/tests/records_testing.h"
 #include "heap.h"
+#include "utils/message.h"
 #include "winmgr/grids/axisiterator.h"
 #include "winmgr/grids/cellattributes.h"
 #include "winmgr/grids/grid.h"
@@ -194,6 +195,7 @@ TEST_F(GridModel, AGridBuiltWhileAnyAllocationFailsHasNullMembersAndLeaksNothing
   bool whole = false;
   for (long n = 0; n < 200 && !whole; ++n) {
     SCOPED_TRACE(n);
+    ResetMemoryMessageCount();
     const std::size_t live = MemDebugLiveBlocks();
     MemDebugFailAfter(n);
     Grid* grid = ConstructGrid(nullptr, &spec, false);
@@ -211,6 +213,7 @@ TEST_F(GridModel, AGridBuiltWhileAnyAllocationFailsHasNullMembersAndLeaksNothing
       delete grid;
     }
     EXPECT_EQ(MemDebugLiveBlocks(), live);
+    EXPECT_EQ(GetMemoryMessageCount(), whole ? 0 : 1) << "the low-memory message once for a grid with holes";
   }
   EXPECT_TRUE(whole);
 }
