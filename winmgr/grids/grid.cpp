@@ -110,6 +110,30 @@ Grid::~Grid() {
   MemFreePtr(levelData);
 }
 
+LONG Grid::PaintWin(HDC dc, const RECT& clip) {
+  if (axisParts[0] == nullptr || axisParts[1] == nullptr || dataPart == nullptr) return 0;
+  GridHost& host = GridHosts();
+  if (host.IsDocumentClosing()) return 0;
+  host.ResetDrawingCache();
+  POINT corners[2] = {{clip.left, clip.top}, {clip.right, clip.bottom}};
+  LPtoDP(dc, corners, 2);
+  paintArea = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  const bool caret = cellEditor != nullptr && cellEditor->window != nullptr;
+  if (caret) HideCaret(cellEditor->window);
+  const LONG answer = RootWin::PaintWin(dc, clip);
+  const bool selection = (flags & (kGridUsesReferenceDC | kGridPaintingRows)) == 0 && host.ShowsSelection() &&
+                         !host.IsGridPreview();
+  if (selection) {
+    GridPane* panes[8] = {dataPanes[0],     dataPanes[1],     dataPanes[2],  dataPanes[3],
+                          columnHeaders[0], columnHeaders[1], rowHeaders[0], rowHeaders[1]};
+    for (GridPane* pane : panes) {
+      if (pane != nullptr) pane->DrawSelection(dc);
+    }
+  }
+  if (caret) ShowCaret(cellEditor->window);
+  return answer;
+}
+
 Grid* ConstructGrid(HWND hwnd, GridSpec* spec, bool keep) {
   Grid* grid = nullptr;
   try {

@@ -58,6 +58,10 @@ struct Grid : public RootWin, public GridBase {
   // clones of its parts (the caller keeps it). Panes and scroll bars are laid out by the grid windows.
   Grid(HWND hwnd, GridSpec* spec, bool keep);
   ~Grid() override;
+  // Paints the panes (PaintGrid): nothing without both axes and the data part or while the document
+  // closes; the selection is drawn after them unless the grid measures with the reference DC, the
+  // view shows no selection or is a grid preview, or the paint is direct.
+  LONG PaintWin(HDC dc, const RECT& clip) override;
   virtual WORD ControlFlags() { return 0; }
   virtual void BeginDrawing() {}
   virtual void EndDrawing() {}
@@ -106,6 +110,7 @@ struct Grid : public RootWin, public GridBase {
   RValueListItem* formatTable[kGridMatrixCells] = {};
   WORD layoutWords[2] = {};
   RString title;
+  RECT paintArea{};  // the last area painted, in device units
 };
 
 // A new grid for the window; null without memory.

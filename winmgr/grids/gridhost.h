@@ -20,6 +20,12 @@ class GridHost {
   // The view's reference DC that grids measuring with it (kGridUsesReferenceDC) use.
   virtual HDC ReferenceDC() { return nullptr; }
   virtual void MarkDocumentForRedraw() {}
+  // Whether the current document is being closed (nothing is painted then).
+  virtual BOOL IsDocumentClosing() { return FALSE; }
+  virtual void ResetDrawingCache() {}
+  // Whether the view shows the selection highlight, and whether it is a grid preview.
+  virtual BOOL ShowsSelection() { return TRUE; }
+  virtual BOOL IsGridPreview() { return FALSE; }
   virtual void FreeGridViewRecord(HANDLE) {}
   // The style of the cell about to be written or drawn, for the grid's output.
   virtual void RecordCellStyle(const RTextStyle&) {}

@@ -455,4 +455,63 @@ TEST_F(GridModel, TheDataSideAsksTheGridWindowsForTheCurrentCell) {
   delete grid;
 }
 
+// A pane that counts its drawing and its selection feedback.
+class CountingPane : public GridPane {
+ public:
+  using GridPane::GridPane;
+  void DrawWin(HDC) override { ++drawn; }
+  void DrawSelection(HDC) override { ++selections; }
+  int drawn = 0;
+  int selections = 0;
+};
+
+class SelectionlessHost : public GridHost {
+ public:
+  BOOL ShowsSelection() override { return FALSE; }
+};
+
+TEST_F(GridModel, APaintDrawsThePanesAndTheSelectionOnlyWhenTheGridShowsIt) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 200);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const struct {
+    const char* what;
+    bool dataPart;
+    WORD flags;
+    bool hostShowsSelection;
+    int drawn;
+    int selections;
+  } cases[] = {
+      {"plain", true, 0, true, 1, 1},
+      {"no data part: nothing", false, 0, true, 0, 0},
+      {"direct paint: no selection", true, kGridPaintingRows, true, 1, 0},
+      {"the reference DC: no selection", true, kGridUsesReferenceDC, true, 1, 0},
+      {"no highlight in the view", true, 0, false, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridSpec spec(Columns(1), Columns(1), new GridDataPart, true);
+    Grid* grid = ConstructGrid(nullptr, &spec, false);
+    ASSERT_NE(grid, nullptr);
+    grid->rect = RECT{0, 0, 200, 200};
+    auto* pane = new CountingPane(grid, RECT{0, 0, 100, 100});
+    grid->dataPanes[0] = pane;
+    grid->flags = c.flags;
+    if (!c.dataPart) {
+      delete grid->dataPart;
+      grid->dataPart = nullptr;
+    }
+    SelectionlessHost noHighlight;
+    GridHost* previous = c.hostShowsSelection ? nullptr : SetGridHost(&noHighlight);
+    grid->PaintWin(dc, RECT{0, 0, 200, 200});
+    if (!c.hostShowsSelection) SetGridHost(previous);
+    EXPECT_EQ(pane->drawn, c.drawn);
+    EXPECT_EQ(pane->selections, c.selections);
+    delete grid;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 }  // namespace

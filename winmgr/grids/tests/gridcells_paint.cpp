@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,13 @@
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/navigation.h"
 #include "datamgr/records/viewstate.h"
+#include "heap.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridcells.h"
+#include "winmgr/grids/gridhost.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
@@ -323,6 +326,51 @@ TEST_F(GridCells, AFieldMessageSeesTheRowsRecordAndTheViewsRecordComesBack) {
   EXPECT_EQ(field, columns_[1]->Field(-1));
   EXPECT_EQ(state->currentRecord, kept);
   SetCellFieldProc(previous);
+}
+
+// A painter of picture cells that notes what it was handed.
+class PictureHost : public GridHost {
+ public:
+  void PaintPictureCell(HDC, HGLOBAL block, const RECT& cellBounds, BYTE* record) override {
+    ++calls;
+    bounds = cellBounds;
+    seenRecord = record;
+    if (const auto* bytes = static_cast<const BYTE*>(GlobalLock(block))) {
+      std::memcpy(&field, bytes + 2, sizeof field);
+      size = static_cast<DWORD>(GlobalSize(block));
+      GlobalUnlock(block);
+    }
+  }
+  int calls = 0;
+  RECT bounds{};
+  BYTE* seenRecord = nullptr;
+  DWORD field = 0;
+  DWORD size = 0;
+};
+
+TEST_F(GridCells, APictureCellGoesToThePainterWithItsBlockAndNotAtAllWithoutOne) {
+  columns_[3]->flags = static_cast<WORD>((columns_[3]->flags & ~kItemKindMask) | kItemKindPicture);
+  PictureHost host;
+  GridHost* previous = SetGridHost(&host);
+  SetGridAttrsSelected(grid_);
+  HDC dc = GetDC(window_);
+  PaintCellText(dc, grid_, cells_, 10, 20, &row_, records_[0].data(), columns_[3]);
+  EXPECT_EQ(host.calls, 1);
+  EXPECT_EQ(host.field, columns_[3]->Field(-1));
+  EXPECT_EQ(host.size, 9u);
+  EXPECT_EQ(host.seenRecord, records_[0].data());
+  EXPECT_EQ(host.bounds.left, 20 * 16);
+  EXPECT_EQ(host.bounds.bottom, (10 + kRowHeight) * 16);
+  EXPECT_FALSE(AreGridAttrsSelected(grid_)) << "the painter changed the DC's selections";
+  {
+    MemDebugFailureGuard guard;
+    MemDebugFailAfter(0);
+    PaintCellText(dc, grid_, cells_, 10, 20, &row_, records_[0].data(), columns_[3]);
+    MemDebugFailAfter(-1);
+  }
+  EXPECT_EQ(host.calls, 1) << "a cell whose block cannot be had is not handed to the painter";
+  ReleaseDC(window_, dc);
+  SetGridHost(previous);
 }
 
 }  // namespace
