@@ -16,6 +16,7 @@
 #include "utils/settings.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/grids/grids_ids.h"
+#include "winmgr/program/viewcontext.h"
 
 namespace {
 
@@ -282,7 +283,7 @@ LONG Grid::MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) {
 void Grid::ShowGridSelection() {
   if (selectionShown != 0 || axisParts[0] == nullptr || axisParts[1] == nullptr) return;
   if (!HasSelection(axisParts[0]) && !HasSelection(axisParts[1])) return;
-  HDC dc = GridHosts().ViewDC();
+  HDC dc = CurrentViewDC;
   GridPane* headers[4] = {columnHeaders[0], columnHeaders[1], rowHeaders[0], rowHeaders[1]};
   for (GridPane* header : headers) {
     if (header != nullptr) header->DrawSelection(dc);

@@ -15,6 +15,7 @@
 #include "utils/fieldservices.h"
 #include "winmgr/grids/grid.h"
 #include "winmgr/grids/gridhost.h"
+#include "winmgr/program/viewcontext.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ COLORREF Background(const RTextStyle& style) {
 
 HDC MeasuringDC(const Grid* grid, HDC dc) {
   if ((grid->flags & kGridUsesReferenceDC) != 0) {
-    if (HDC reference = GridHosts().ReferenceDC()) return reference;
+    if (TextReferenceDC != nullptr) return TextReferenceDC;
   }
   return dc;
 }

@@ -1,9 +1,9 @@
 // What the grids ask of the view windows and the view objects above them: committing the record a
-// grid's current row shows, the view's DC, the redraw mark of the document, the view record a grid
-// keeps in a view mode, the output that cell texts are written to, the drawing attributes of a style
-// and the painter of picture cells. The view windows install theirs at start-up; until they do, a
-// commit always succeeds, there is no view DC, the style's font and colours are selected by the grid
-// itself and a picture cell draws nothing.
+// grid's current row shows, the redraw mark of the document, the view record a grid keeps in a view
+// mode, the output that cell texts are written to, the drawing attributes of a style and the painter
+// of picture cells. The view windows install theirs at start-up; until they do, a commit always
+// succeeds, the style's font and colours are selected by the grid itself and a picture cell draws
+// nothing. The view's DCs the grids read themselves (winmgr/program/viewcontext.h).
 #pragma once
 
 #include "datamgr/grids/gridparts.h"
@@ -16,9 +16,6 @@ class GridHost {
   virtual ~GridHost() = default;
   // Lets the cell editor finish and saves the grid's current record: 1 committed, 0 refused.
   virtual int CommitGridRecord(Grid*) { return 1; }
-  virtual HDC ViewDC() { return nullptr; }
-  // The view's reference DC that grids measuring with it (kGridUsesReferenceDC) use.
-  virtual HDC ReferenceDC() { return nullptr; }
   virtual void MarkDocumentForRedraw() {}
   // Whether the current document is being closed (nothing is painted then).
   virtual BOOL IsDocumentClosing() { return FALSE; }

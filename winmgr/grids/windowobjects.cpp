@@ -7,12 +7,13 @@
 
 #include "classlib/except.h"
 #include "utils/installed.h"
+#include "winmgr/program/viewcontext.h"
 
 namespace {
 
 mmBaseWin* g_capture = nullptr;
 bool g_painting = false;
-int g_twipsPerPixel = 0;
+bool g_twipsMeasured = false;
 WindowObjectHost g_noHost;
 Installed<WindowObjectHost> g_host(&g_noHost);
 
@@ -358,7 +359,7 @@ RECT DeviceRectToLogical(HDC dc, const RECT& device) {
 RECT GetWinLogicalRect(const mmBaseWin* object, HDC dc) {
   RECT logical = DeviceRectToLogical(dc, object->rect);
   if (IsRectEmpty(&logical) && !IsRectEmpty(&object->rect))
-    logical = DeviceRectToLogical(WindowObjects().ReferenceDC(), object->rect);
+    logical = DeviceRectToLogical(TextReferenceDC, object->rect);
   return logical;
 }
 
@@ -422,15 +423,17 @@ WindowObjectHost& WindowObjects() {
 }
 
 int GetTwipsPerPixel() {
-  return g_twipsPerPixel;
+  return TwipsPerPixel;
 }
 
 void SetTwipsPerPixelFromScreen() {
-  if (g_twipsPerPixel != 0 || WindowObjects().HasCurrentView()) return;
+  if (g_twipsMeasured || GetCurrentViewState() != nullptr) return;
   HDC screen = GetDC(nullptr);
   const int perInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
   if (screen != nullptr) ReleaseDC(nullptr, screen);
-  g_twipsPerPixel = perInch > 0 ? kTwipsPerInch / perInch : kTwipsPerInch / 96;
+  if (perInch <= 0) return;
+  TwipsPerPixel = kTwipsPerInch / perInch;
+  g_twipsMeasured = true;
 }
 
 BOOL IsWinPaintInProgress() {

@@ -176,21 +176,18 @@ mmBaseWin* GetRootWin(HWND hwnd);
 // else the default procedure's.
 LRESULT RouteToRootWin(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// What the view windows do for window objects: the reference DC their measures fall back on, and
-// making the view of a window current before its mouse message is routed. Until they install theirs,
-// no reference DC and nothing is made current.
+// What the view windows do for window objects: making the view of a window current before its
+// mouse message is routed. Until they install theirs, nothing is made current.
 class WindowObjectHost {
  public:
   virtual ~WindowObjectHost() = default;
-  virtual HDC ReferenceDC() { return nullptr; }
   virtual void MakeViewOfWindowCurrent(HWND) {}
-  virtual BOOL HasCurrentView() { return FALSE; }
 };
 WindowObjectHost* SetWindowObjectHost(WindowObjectHost* host);
 WindowObjectHost& WindowObjects();
 
-// The length of one screen pixel in twips; set once by the first grid window made while no view is
-// current (0 until then).
+// The length of one screen pixel in twips (the views' TwipsPerPixel): the first grid window made
+// while no view is current measures it on the screen.
 int GetTwipsPerPixel();
 void SetTwipsPerPixelFromScreen();
 // Whether a WM_PAINT of a window object is in progress.
