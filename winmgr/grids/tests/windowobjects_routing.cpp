@@ -311,4 +311,26 @@ TEST_F(WindowObjects, AGrandchildDrawsAtItsOwnCornerAndOnlyInsideTheUpdate) {
   EXPECT_EQ(picture.At(29, 35), GetSysColor(COLOR_WINDOW));
 }
 
+TEST_F(WindowObjects, AControlObjectsWindowFollowsItsRectangleInWindowCoordinatesAndGoesWithIt) {
+  auto* holder = new Probe(root_, RECT{20, 10, 180, 140}, "holder");
+  auto* control = new ControlWin(holder, 5, 6, 50, 20, WS_CHILD | WS_VISIBLE, "STATIC", "text", nullptr, 77, nullptr,
+                                 nullptr);
+  ASSERT_NE(control->control, nullptr);
+  EXPECT_EQ(GetParent(control->control), window_);
+  control->MoveWinTo(POINT{30, 40});
+  RECT placed{};
+  GetWindowRect(control->control, &placed);
+  POINT corner{placed.left, placed.top};
+  ScreenToClient(window_, &corner);
+  EXPECT_EQ(corner.x, 20 + 30);
+  EXPECT_EQ(corner.y, 10 + 40);
+  EXPECT_EQ(placed.right - placed.left, 50);
+  HWND real = control->control;
+  DeleteChildObject(control, holder);
+  EXPECT_FALSE(IsWindow(real));
+  // A control object without a class holds no window.
+  ControlWin bare(nullptr, 0, 0, 10, 10, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(bare.control, nullptr);
+}
+
 }  // namespace
