@@ -75,6 +75,7 @@
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"
@@ -315,6 +316,7 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallObjectKinds();
   // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
   InstallGridAnswers();
+  InstallGridViewHost();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
   // Finds and sorts show their progress, and are cancelled, in the progress window.

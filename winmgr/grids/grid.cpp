@@ -233,7 +233,7 @@ LONG Grid::MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit) {
     if (!activePane->EndCellEdit()) return 0;
     const VPos* currentRow = dataPart != nullptr ? dataPart->current.second : nullptr;
     if (place.second != nullptr && !SamePlaceOrBothNull(place.second, currentRow)) {
-      if (!GridHosts().CommitGridRecord(this)) return 0;
+      if (!GridHosts().CommitGridRecord(0, this)) return 0;
     }
   }
   for (GridPane* data : dataPanes) {

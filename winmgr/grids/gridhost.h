@@ -14,8 +14,9 @@ struct Grid;
 class GridHost {
  public:
   virtual ~GridHost() = default;
-  // Lets the cell editor finish and saves the grid's current record: 1 committed, 0 refused.
-  virtual int CommitGridRecord(Grid*) { return 1; }
+  // Lets the cell editor finish and saves the grid's current record (how: as the view's commit
+  // takes it, 0 a plain commit): 1 committed, 0 refused.
+  virtual int CommitGridRecord(WORD /*how*/, Grid*) { return 1; }
   virtual void MarkDocumentForRedraw() {}
   // Whether the current document is being closed (nothing is painted then).
   virtual BOOL IsDocumentClosing() { return FALSE; }

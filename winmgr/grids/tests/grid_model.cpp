@@ -332,7 +332,7 @@ class TestPane : public GridPane {
 };
 class RefusingHost : public GridHost {
  public:
-  int CommitGridRecord(Grid*) override {
+  int CommitGridRecord(WORD, Grid*) override {
     ++commits;
     return commitAnswer;
   }

@@ -313,8 +313,8 @@ TEST_F(WindowObjects, AGrandchildDrawsAtItsOwnCornerAndOnlyInsideTheUpdate) {
 
 TEST_F(WindowObjects, AControlObjectsWindowFollowsItsRectangleInWindowCoordinatesAndGoesWithIt) {
   auto* holder = new Probe(root_, RECT{20, 10, 180, 140}, "holder");
-  auto* control = new ControlWin(holder, 5, 6, 50, 20, WS_CHILD | WS_VISIBLE, "STATIC", "text", nullptr, 77, nullptr,
-                                 nullptr);
+  auto* control = new ControlWin(holder, 5, 6, 50, 20, WS_CHILD | WS_VISIBLE, "STATIC", "text", nullptr, 77,
+                                 nullptr, nullptr);
   ASSERT_NE(control->control, nullptr);
   EXPECT_EQ(GetParent(control->control), window_);
   control->MoveWinTo(POINT{30, 40});
