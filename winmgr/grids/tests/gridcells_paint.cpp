@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -371,6 +372,51 @@ TEST_F(GridCells, APictureCellGoesToThePainterWithItsBlockAndNotAtAllWithoutOne)
   EXPECT_EQ(host.calls, 1) << "a cell whose block cannot be had is not handed to the painter";
   ReleaseDC(window_, dc);
   SetGridHost(previous);
+}
+
+// A host that keeps the texts written to the grid's output.
+class OutputHost : public GridHost {
+ public:
+  void WriteCellText(LPCSTR text) override { written.emplace_back(text); }
+  std::vector<std::string> written;
+};
+
+TEST_F(GridCells, WritingCellTextSendsTheTextsToTheOutputAndDrawsNothing) {
+  OutputHost host;
+  GridHost* previous = SetGridHost(&host);
+  grid_->flags = static_cast<WORD>(grid_->flags | kGridWritesCellText);
+  const auto png = PaintRows("written.png", 1);
+  SetGridHost(previous);
+  ASSERT_EQ(host.written.size(), static_cast<size_t>(kColumns));
+  EXPECT_EQ(host.written[1], "Ada Lindqvist");
+  EXPECT_EQ(host.written[3].rfind("Ada Lindqvist prefers", 0), 0u) << "a memo writes its text";
+  const picturetest::Picture picture(png);
+  ASSERT_TRUE(picture.Ok());
+  const auto ink = InkSpan(picture, RECT{10, 10, 500, 10 + kRowHeight}, GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(ink.first, -1) << "nothing drawn";
+}
+
+TEST_F(GridCells, ACentredCellWithVerticalBitsIsStillCentredOnOneLine) {
+  auto* centred = new RTextStyle(grid_->cellStyle);
+  centred->first = kStyleOwnAlignment;
+  centred->attributes.font.flags = static_cast<WORD>((centred->attributes.font.flags & ~kCellAlignMask) |
+                                                     kAlignCentre | kAlignMiddle | kAlignBottom);
+  columns_[2]->styles[0] = centred;
+  columns_[2]->size = 120;
+  HDC dc = GetDC(window_);
+  RECT all{0, 0, 520, 200};
+  FillRect(dc, &all, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  PaintCellText(dc, grid_, cells_, 10, 10, &row_, records_[0].data(), columns_[2]);
+  ReleaseDC(window_, dc);
+  const auto png = picturetest::PictureOutputDir("velq-grids") / "centred.png";
+  ASSERT_TRUE(UserSaveWindowPNG(window_, png.c_str()));
+  const picturetest::Picture picture(png);
+  ASSERT_TRUE(picture.Ok());
+  const auto ink = InkSpan(picture, RECT{10, 10, 10 + 119, 10 + kRowHeight}, GetSysColor(COLOR_WINDOW));
+  ASSERT_GE(ink.first, 0);
+  const int left = ink.first - 10;
+  const int right = 10 + 119 - 1 - ink.second;
+  EXPECT_LE(std::abs(left - right), 3) << "\"Porto\" centred: " << left << " left, " << right << " right";
 }
 
 }  // namespace
