@@ -419,4 +419,58 @@ TEST_F(GridCells, ACentredCellWithVerticalBitsIsStillCentredOnOneLine) {
   EXPECT_LE(std::abs(left - right), 3) << "\"Porto\" centred: " << left << " left, " << right << " right";
 }
 
+TEST_F(GridCells, ATableMadeByPythonDbfShowsItsTextNumberAndDateWithTheNumberAloneRightAligned) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbf"), "python3-dbf is not installed");
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread is not installed");
+  const std::string path = (folder_ / "LEDGER.DBF").string();
+  const std::string make =
+      "/usr/bin/python3 -c \"import dbf, datetime\n"
+      "t = dbf.Table('" +
+      path +
+      "', 'ITEM C(20); AMOUNT N(9,2); WHEN D; NOTE M', dbf_type='db3')\n"
+      "t.open(dbf.READ_WRITE)\n"
+      "t.append(('Ledger line one', 1234.5, datetime.date(2024, 3, 9), 'A memo.'))\n"
+      "t.append(('Two', 7, datetime.date(1999, 12, 31), 'Another.'))\n"
+      "t.close()\"";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, path.c_str()), 1);
+  UserPumpUntilIdle();
+  HWND ledger = ActiveViewWindow;
+  ASSERT_NE(ledger, child_);
+  SetCurrentView(ledger);
+  BYTE* first = AllocRecord(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(StepMainRecord(first, 1, kStepFirst), 1);
+  AdjustRowUseCount(first, 1, 1);
+  const auto theirs = DbfreadRows(path, 1);
+  ASSERT_EQ(theirs.size(), 1u);
+  ASSERT_EQ(theirs[0].size(), 4u);
+  const struct {
+    WORD field;
+    WORD alignment;
+  } fields[] = {{1, kCellAlignLeft}, {2, kCellAlignRight}, {3, kCellAlignLeft}, {4, kCellAlignLeft}};
+  std::vector<std::string> shown;
+  for (const auto& f : fields) {
+    const TableColumn column(MakeFieldId(1, f.field), nullptr, 100);
+    EXPECT_EQ(cells_.DefaultAlignment(&row_, &column), f.alignment) << f.field;
+    cells_.CellText(&row_, first, &column, nullptr);
+    std::string text = GetCellText();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    shown.push_back(text);
+    if (f.field == 4) {
+      ASSERT_NE(GetCellValueWord(), nullptr) << "a memo gives its data, not a text";
+      FreeFieldValueBlock(GetCellValueWord(), column.Field(-1), first);
+    }
+  }
+  EXPECT_EQ(shown[0], theirs[0][0]);
+  EXPECT_EQ(std::stod(shown[1]), std::stod(theirs[0][1]));
+  // The date in the program's own form names the same day.
+  EXPECT_NE(shown[2].find("24"), std::string::npos) << shown[2];
+  EXPECT_NE(shown[2].find('9'), std::string::npos) << shown[2];
+  EXPECT_EQ(theirs[0][2], "2024-03-09");
+  EXPECT_EQ(shown[3], "");
+  AdjustRowUseCount(first, 1, -1);
+  FreeRecord(first);
+}
+
 }  // namespace
