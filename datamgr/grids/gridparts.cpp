@@ -297,6 +297,18 @@ void TableColumn::SetText(LPCSTR text) {
   title = copy;
 }
 
+TableColumn::TableColumn(DWORD field, LPCSTR columnTitle, WORD width) {
+  size = width;
+  if (field == kNoFieldId) {
+    fieldId = kNoFieldId;
+    flags = static_cast<WORD>(flags | kColumnNoField);
+    title = CopyText(columnTitle != nullptr ? columnTitle : "");
+    return;
+  }
+  TableColumn::SetField(field);
+  title = CopyText(columnTitle);
+}
+
 void TableColumn::SetField(DWORD id) {
   fieldId = id;
   WORD kind = 0;
@@ -728,12 +740,16 @@ static bool HasTrailer() {
   return GetStreamVersion() >= DocumentVersion(kGridSpecTrailerRevision);
 }
 
-GridSpecRoot::~GridSpecRoot() {
+GridSpec::GridSpec(DocPartBase* first, DocPartBase* second, GridPart* data, bool owns)
+    : ownsParts(owns ? 1 : 0), parts{first, second, data} {}
+
+GridSpec::~GridSpec() {
+  if (ownsParts == 0) return;
   for (GridPart* part : parts) delete part;
   for (RValueListItem* cell : cells) delete cell;
 }
 
-void GridSpecRoot::WritePayload(ArchiveStream* stream) const {
+void GridSpec::WritePayload(ArchiveStream* stream) const {
   for (const GridPart* part : parts) WriteStreamObject(stream, part);
   StreamWriteWord(stream, hasMatrix ? kGridMatrixFollows : 0);
   if (hasMatrix) {
@@ -746,7 +762,7 @@ void GridSpecRoot::WritePayload(ArchiveStream* stream) const {
   }
 }
 
-static DocumentInput* ReadGridSpecRoot(DocumentInput* input, GridSpecRoot* object) {
+static DocumentInput* ReadGridSpec(DocumentInput* input, GridSpec* object) {
   for (GridPart*& part : object->parts) ReadStreamObject(input, &part);
   WORD matrix = 0;
   StreamReadWord(&matrix, input);
@@ -770,7 +786,7 @@ void RegisterGridStreamClasses() {
     WORD tag;
     TaggedObjectReader reader;
   } classes[] = {
-      {kTagGridSpec, &ReadNewStreamObject<GridSpecRoot, &ReadGridSpecRoot>},
+      {kTagGridSpec, &ReadNewStreamObject<GridSpec, &ReadGridSpec>},
       {kTagTablePart, &ReadNewStreamObject<RTablePart, &ReadRTablePart>},
       {kTagPartLayout, &ReadNewStreamObject<CompositeAxisPart, &ReadCompositeAxisPart>},
       {kTagGridDataFirst, &ReadNewStreamObject<GridDataPart, &ReadGridDataPart>},

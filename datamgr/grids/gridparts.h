@@ -58,11 +58,58 @@ class VPos : public CObject {
   virtual DWORD Index() const { return value; }
   // Whether the position stands on its part's first item.
   virtual BOOL AtFirst() const { return FALSE; }
+  // A new position at the same place (the class library's memory exception when there is no room).
+  virtual VPos* Clone() const { return new VPos(*this); }
+  // Moves this position onto another's place.
+  virtual void Assign(const VPos& other) {
+    table = other.table;
+    value = other.value;
+    words[0] = other.words[0];
+    words[1] = other.words[1];
+    flags = other.flags;
+  }
+  // Whether two positions stand on the same item.
+  virtual BOOL SamePlace(const VPos& other) const {
+    return table == other.table && value == other.value && words[0] == other.words[0] ? TRUE : FALSE;
+  }
+  // A nested axis's answer whether the position stands on an item of its innermost level; a plain
+  // position always does.
+  virtual BOOL IsLevelItem() const { return TRUE; }
   const void* table = nullptr;
   DWORD value = 0;
   WORD words[2] = {};
   WORD flags = 0;
 };
+
+// Two owned positions: a cell (column, row) or an axis selection (first, last); null none.
+struct ItemPair {
+  VPos* first = nullptr;
+  VPos* second = nullptr;
+};
+void ClearItemPair(ItemPair* pair);
+// Clones of the two (a null stays null); FALSE, with both null, without memory.
+BOOL MakeItemPair(ItemPair* pair, const VPos* first, const VPos* second);
+// Each held position takes the new place, or a clone is stored; a null first deletes both.
+void AssignItemPair(ItemPair* pair, const VPos* first, const VPos* second);
+// Deletes the first, then the second (the pointers are left as they are).
+void FreeItemPair(ItemPair* pair);
+// Deletes the second, then the first.
+void ReleaseItemPair(ItemPair* pair);
+
+// Four owned positions: the left, top, right and bottom of a block of cells; empty when left is null.
+struct ItemRange {
+  VPos* left = nullptr;
+  VPos* top = nullptr;
+  VPos* right = nullptr;
+  VPos* bottom = nullptr;
+};
+void ClearItemRange(ItemRange* range);
+BOOL MakeItemRange(ItemRange* range, const VPos* left, const VPos* top, const VPos* right,
+                   const VPos* bottom);
+// Each member takes the new place (or a clone); a null left deletes all four and empties the range.
+void AssignItemRange(ItemRange* range, const VPos* left, const VPos* top, const VPos* right,
+                     const VPos* bottom);
+void FreeItemRange(ItemRange* range);
 
 class RTextStyle : public StreamObject {
  public:
@@ -237,6 +284,10 @@ class RowItem : public ValueItem {
 // A column: a value item with its field and two texts (owned default-pool texts, null none).
 class TableColumn : public ValueItem {
  public:
+  TableColumn() = default;
+  // A column of the field (kNoFieldId: none, flag kColumnNoField and an empty text), its title
+  // copied (null none) and its width.
+  TableColumn(DWORD field, LPCSTR columnTitle, WORD width);
   ~TableColumn() override;
   WORD Kind() const override { return 1; }
   WORD State(WORD) const override { return 1; }
@@ -263,6 +314,11 @@ class TableColumn : public ValueItem {
  protected:
   bool CopyColumnInto(TableColumn* copy) const;
 };
+
+// A column made without a field.
+inline constexpr WORD kColumnNoField = 0x0020;
+// An item that is its level's totals item.
+inline constexpr WORD kItemTotals = 0x1000;
 
 // The automatic summary field (summary kind 0 to 7) of a field: the fields subsystem registers the
 // lookup; until it does, none (kNoFieldId).
@@ -328,6 +384,9 @@ class PartPosition : public VPos {
   explicit PartPosition(const DocPartBase* part = nullptr) : VPos(part) {}
   PartPosition(const PartPosition&) = default;
   BOOL AtFirst() const override;
+  VPos* Clone() const override { return new PartPosition(*this); }
+  void Assign(const VPos& other) override;
+  BOOL SamePlace(const VPos& other) const override;
   const DocPartBase* Part() const { return static_cast<const DocPartBase*>(table); }
   POSITION node = nullptr;  // none past the end
 };
@@ -337,6 +396,11 @@ class PartPosition : public VPos {
 class DocPartBase : public GridPart {
  public:
   DocPartBase() : styles{RTextStyle(true), RTextStyle(false)} {}
+  DocPartBase(const DocPartBase&) = delete;
+  DocPartBase& operator=(const DocPartBase&) = delete;
+  ~DocPartBase() override;
+  // A new part of the same kind with copies of this one's styles and items; null without memory.
+  virtual DocPartBase* ClonePart() const;
   virtual WORD Kind() const { return 0; }
   virtual DWORD ItemCount() const { return 0; }
   virtual BOOL IsEmpty() const { return ItemCount() == 0; }
@@ -365,7 +429,18 @@ class DocPartBase : public GridPart {
   RTextStyle styles[2];
   BYTE area[8] = {};
   WORD words[3] = {};
+  ItemPair selection;  // the axis's first and last selected items; both null when none
+
+ protected:
+  // The base part's fields into a new part.
+  void CopyPartInto(DocPartBase* copy) const;
 };
+// The axis's selection (both null when nothing is selected on it).
+inline const ItemPair& GetAxisSelection(const DocPartBase& part) {
+  return part.selection;
+}
+// Sets the axis's selection (null, null clears it).
+void SetAxisSelection(DocPartBase* part, const VPos* first, const VPos* last);
 
 // A part holding its items in order (owned) in a class-library list, with its own walk position.
 class RTablePart : public DocPartBase {
@@ -378,6 +453,7 @@ class RTablePart : public DocPartBase {
   RTablePart& operator=(const RTablePart&) = delete;
   ~RTablePart() override;
   WORD Kind() const override { return kTagTablePart; }
+  DocPartBase* ClonePart() const override;
   DWORD ItemCount() const override { return static_cast<DWORD>(items.GetCount()); }
   BOOL IsEmpty() const override { return items.IsEmpty(); }
   ValueItem* FirstItem() const override;
@@ -406,12 +482,33 @@ class RowPart : public DocPartBase {
  public:
   static constexpr WORD kTag = 261;
   WORD Kind() const override { return kTag; }
+  DocPartBase* ClonePart() const override;
   WORD StreamTag() const override { return kTag; }
   WORD rowWords[2] = {0xFFFF, 0xFFFF};
   BYTE block[32] = {};
   WORD capacity = 8;
   WORD count = 0;
 };
+
+// A position on a record axis: it owns a copy of the record of its row (AllocRecord(0); null
+// without memory or before a record was read).
+class RecordItem : public PartPosition {
+ public:
+  explicit RecordItem(const DocPartBase* part = nullptr);
+  RecordItem(const RecordItem& other);
+  RecordItem& operator=(const RecordItem&) = delete;
+  ~RecordItem() override;
+  VPos* Clone() const override { return new RecordItem(*this); }
+  void Assign(const VPos& other) override;
+  BYTE* record = nullptr;
+};
+// A new record position on the part; null without memory.
+RecordItem* ConstructRecordItem(const DocPartBase* part);
+// The record a row position stands for: a record position's own, else null.
+BYTE* RowRecordOf(const VPos& row);
+// Stores clones of the row and column positions as the cell (first the column, then the row); null
+// positions empty it.
+void SetCellItems(const VPos* row, const VPos* column, ItemPair* cell);
 
 // The levels of a part: eight slots of (owned table part, value), a level word and a last word.
 class RPartLayout : public VPos {
@@ -437,6 +534,7 @@ void DestroyPartLayout(RPartLayout* layout);
 class CompositeAxisPart : public DocPartBase {
  public:
   WORD Kind() const override { return kTagPartLayout; }
+  DocPartBase* ClonePart() const override;
   // The product of the spans of every item of every level, at most kMaxCompositeItems; 0 without
   // levels.
   DWORD ItemCount() const override;
@@ -449,32 +547,56 @@ class CompositeAxisPart : public DocPartBase {
   WORD levelCount = 0;  // the slots in use; the reader fills the others with empty table parts
 };
 
-// A data part: nothing stored but its tag.
+// A data part, the cursor of the cell area: the current cell (column, row), the selected block
+// (empty when its left is null) and the anchor the selection started from. Nothing is stored but its
+// tag.
 class GridDataPart : public GridPart {
  public:
+  GridDataPart() = default;
+  // At the first column and row: the current cell and the anchor are clones of the two, the
+  // selection is that one cell. A member that cannot be had stays null.
+  GridDataPart(const VPos* firstColumn, const VPos* firstRow);
+  GridDataPart(const GridDataPart&) = delete;
+  GridDataPart& operator=(const GridDataPart&) = delete;
+  ~GridDataPart() override;
   WORD StreamTag() const override { return tag; }
   void WritePayload(ArchiveStream*) const override {}
   void KeepTag(WORD read) override { tag = read; }
   WORD tag = kTagGridDataFirst;
+  ItemPair current;  // first the column, second the row
+  ItemRange selection;
+  VPos* anchor[2] = {};  // column, row
 };
 
-// A specification as an embedded grid stores it: its three main parts (owned), the cell matrix
-// when there is one (owned cells, row by row; null cells allowed), two words and a name.
-class GridSpecRoot : public StreamObject {
+// What a grid is built from and saved as: its three main parts (owned when ownsParts), the pane
+// format table when there is one (81 owned cells, row by row; null cells allowed), the two layout
+// words and the title.
+class GridSpec : public StreamObject {
  public:
   static constexpr int kMainParts = 3;
-  GridSpecRoot() = default;
-  GridSpecRoot(const GridSpecRoot&) = delete;
-  GridSpecRoot& operator=(const GridSpecRoot&) = delete;
-  ~GridSpecRoot() override;
+  // Empty. It owns what is put into it, as a specification read from a document does.
+  GridSpec() = default;
+  // Of the given parts, owned or only lent (a grid's own parts described without copying).
+  GridSpec(DocPartBase* first, DocPartBase* second, GridPart* data, bool owns);
+  GridSpec(const GridSpec&) = delete;
+  GridSpec& operator=(const GridSpec&) = delete;
+  // Frees the parts and the format table only when it owns them; the title always.
+  ~GridSpec() override;
   WORD StreamTag() const override { return kTagGridSpec; }
   void WritePayload(ArchiveStream* stream) const override;
+  WORD ownsParts = 1;
   GridPart* parts[kMainParts] = {};
   bool hasMatrix = false;
   RValueListItem* cells[kGridMatrixCells] = {};
   WORD words[2] = {};
   RString name;
 };
+// A copy with clones of the parts and the format table; null without memory.
+GridSpec* CopyGridSpec(const GridSpec& source);
+void DestroyGridSpec(GridSpec* spec);
+// A new table of copies of the 81 cells (null stays null) into `copy`; FALSE, with nothing left
+// behind, without memory.
+BOOL CopyFormatTable(RValueListItem* const* table, RValueListItem** copy);
 
 // Registers the readers and writers of the grid layout tags with the object stream (a value item
 // reads back as a plain ValueItem).

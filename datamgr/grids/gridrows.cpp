@@ -12,14 +12,14 @@ bool IsRowPart(const DocPartBase* part) {
 
 }  // namespace
 
-DocPartBase* GetRowPart(const Grid* grid) {
+DocPartBase* GetRowPart(const GridBase* grid) {
   if (grid == nullptr) return nullptr;
   if (IsRowPart(grid->axisParts[1])) return grid->axisParts[1];
   if (IsRowPart(grid->axisParts[0])) return grid->axisParts[0];
   return nullptr;
 }
 
-void RefreshGridRowPart(Grid* grid) {
+void RefreshGridRowPart(GridBase* grid) {
   if (GetRowPart(grid) == nullptr) return;
   ViewState* state = GetCurrentViewState();
   if (GetRecordChangeMark() != 0 && state != nullptr && state->currentRecord != nullptr) {
@@ -33,7 +33,7 @@ void RefreshGridRowPart(Grid* grid) {
   RepaintGridRowPart(grid);
 }
 
-void RepaintGridRowPart(Grid* grid) {
+void RepaintGridRowPart(GridBase* grid) {
   if (GetRowPart(grid) == nullptr) return;
   grid->flags = static_cast<WORD>(grid->flags | kGridPaintingRows);
   grid->Paint(Grids().GridAreaInView(grid));

@@ -5,11 +5,11 @@
 #include "datamgr/grids/gridservices.h"
 
 // The second axis part when it is a row part, else the first when it is one, else null.
-DocPartBase* GetRowPart(const Grid* grid);
+DocPartBase* GetRowPart(const GridBase* grid);
 // With a changed pending record, the row items holding the view's current record take the pending
 // record and the current record becomes it; then the row part is repainted. Nothing without a row
 // part.
-void RefreshGridRowPart(Grid* grid);
+void RefreshGridRowPart(GridBase* grid);
 // The grid paints its area in the view with kGridPaintingRows set for the time; nothing without a row
 // part.
-void RepaintGridRowPart(Grid* grid);
+void RepaintGridRowPart(GridBase* grid);

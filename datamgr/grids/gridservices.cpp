@@ -9,18 +9,18 @@ Installed<GridServices> g_grids(&g_noGrid);
 
 }  // namespace
 
-BOOL GridServices::GetGridCurrentCell(DWORD* value, ValueItem** row, ValueItem** column, Grid*) {
+BOOL GridServices::GetGridCurrentCell(DWORD* value, ValueItem** row, ValueItem** column, GridBase*) {
   if (value) *value = 0;
   if (row) *row = nullptr;
   if (column) *column = nullptr;
   return FALSE;
 }
 
-void GridServices::RefreshGrid(WORD, WORD, Grid*) {}
+void GridServices::RefreshGrid(WORD, WORD, GridBase*) {}
 
-void GridServices::RepaintGrid(Grid*) {}
+void GridServices::RepaintGrid(GridBase*) {}
 
-BOOL GridServices::HasCompositeAxis(const Grid*) {
+BOOL GridServices::HasCompositeAxis(const GridBase*) {
   return FALSE;
 }
 
@@ -40,10 +40,10 @@ GridServices& Grids() {
   return *g_grids;
 }
 
-void GridServices::UpdateGridRecordItems(Grid*, const BYTE*, const BYTE*) {}
+void GridServices::UpdateGridRecordItems(GridBase*, const BYTE*, const BYTE*) {}
 
-RECT GridServices::GridAreaInView(const Grid* grid) {
+RECT GridServices::GridAreaInView(const GridBase* grid) {
   return grid != nullptr ? grid->rect : RECT{};
 }
 
-void Grid::Paint(const RECT&) {}
+void GridBase::Paint(const RECT&) {}

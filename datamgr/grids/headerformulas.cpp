@@ -54,7 +54,7 @@ bool TakeFormula(DocumentData* d, ValueItem* item, FormulaRecord* formula) {
 
 }  // namespace
 
-ValueItem* PickHeaderItem(ValueItem* row, ValueItem* column, const Grid* grid) {
+ValueItem* PickHeaderItem(ValueItem* row, ValueItem* column, const GridBase* grid) {
   GridServices& grids = Grids();
   if (grids.HasCompositeAxis(grid)) {
     if (column && grids.IsSummaryColumn(column)) return column;

@@ -7,13 +7,13 @@
 
 // The header edit being committed: the grid whose current cell's header was edited.
 struct HeaderEdit {
-  Grid* grid;
+  GridBase* grid;
 };
 
 // The item a header formula changes. In a grid with a composite axis the column when it shows a
 // summary, else the row when it does; otherwise the column when it has a field, else the row when
 // it has one. Null for none.
-ValueItem* PickHeaderItem(ValueItem* row, ValueItem* column, const Grid* grid);
+ValueItem* PickHeaderItem(ValueItem* row, ValueItem* column, const GridBase* grid);
 
 // Commits the typed text to the current cell's header item of the current document's grid. Text
 // that compiles (over table 1, document references) replaces the formula of the item's calculated

@@ -67,6 +67,7 @@
 #include "winmgr/commands/frameprograms.h"
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/mainframe.h"
+#include "winmgr/grids/gridanswers.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/iconbars.h"
 #include "winmgr/menus/statusbar.h"
@@ -74,6 +75,7 @@
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"
@@ -312,6 +314,9 @@ BOOL InitProgramTables(HINSTANCE instance) {
   InstallWindowDocumentParts();
   // Every object kind's handler, through which the reader takes a view's objects.
   InstallObjectKinds();
+  // The data side's questions about a worksheet's or crosstab's grid reach the grid windows.
+  InstallGridAnswers();
+  InstallGridViewHost();
   // The engine's finds and record lists reach the views' record sets.
   InstallRecordSetServices();
   // Finds and sorts show their progress, and are cancelled, in the progress window.

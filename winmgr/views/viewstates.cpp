@@ -9,6 +9,7 @@
 #include "utils/currentview.h"
 #include "utils/resource_ids.h"
 #include "utils/settings.h"
+#include "winmgr/grids/grid.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/recordcommits.h"
@@ -122,6 +123,7 @@ void FreeViewState(HANDLE handle) {
   if (!state) return;
   if (state->currentRecord) FreeRecord(state->currentRecord);
   state->currentRecord = nullptr;
+  FreeViewGridRecord(state);
   ClearStateUndo(state);
   HWND window = state->window;
   UnlockViewState(handle);

@@ -180,7 +180,7 @@ std::vector<Case> Cases() {
                    [] { return std::string(); }, 264});
   cases.push_back({"specification without its matrix",
                    [] {
-                     auto o = std::make_unique<GridSpecRoot>();
+                     auto o = std::make_unique<GridSpec>();
                      o->parts[0] = new GridDataPart;
                      o->words[0] = 3;
                      o->words[1] = 4;
@@ -191,7 +191,7 @@ std::vector<Case> Cases() {
                    kTagGridSpec});
   cases.push_back({"specification with its matrix",
                    [] {
-                     auto o = std::make_unique<GridSpecRoot>();
+                     auto o = std::make_unique<GridSpec>();
                      o->hasMatrix = true;
                      for (int i = 0; i < kGridMatrixCells; ++i) {
                        o->cells[i] = new RValueListItem;
@@ -256,7 +256,7 @@ TEST_F(GridStream, TheWrongClassWhereAnObjectMustBeIsAFailure) {
   const RTablePart part;
   const std::string head = PartHead(part);
   const RValueListItem cell;
-  const GridSpecRoot inner;
+  const GridSpec inner;
   const std::string bad[] = {
       // A text, and a text style, among a part's items.
       Le16(kTagTablePart) + head + Le16(1) + Text("x"),
@@ -358,14 +358,14 @@ TEST_F(GridStream, APartLayoutFillsTheSlotsNotStoredWithEmptyTableParts) {
 
 TEST_F(GridStream, BeforeItsRevisionASpecificationEndsAfterItsMatrix) {
   SetStreamVersion(DocumentVersion(kGridSpecTrailerRevision - 1));
-  GridSpecRoot root;
+  GridSpec root;
   root.words[0] = 3;
   AssignStringText(root.name, "Sales");
   const std::string bytes = Written(&root);
   EXPECT_EQ(bytes, Le16(kTagGridSpec) + Le16(0) + Le16(0) + Le16(0) + Le16(0));
   std::unique_ptr<CObject> read;
   ASSERT_EQ(Read(bytes, &read), 0);
-  EXPECT_FALSE(As<GridSpecRoot>(read)->hasMatrix);
+  EXPECT_FALSE(As<GridSpec>(read)->hasMatrix);
 }
 
 TEST_F(GridStream, ATablePartsStylesAreGrayAndWhite) {

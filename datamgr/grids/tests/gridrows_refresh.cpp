@@ -13,7 +13,7 @@ namespace {
 
 using records_testing::RecordsDocument;
 
-class PaintedGrid : public Grid {
+class PaintedGrid : public GridBase {
  public:
   void Paint(const RECT& area) override {
     flagsSeen.push_back(flags);
@@ -26,16 +26,16 @@ class PaintedGrid : public Grid {
 // The grid windows' answers: record item updates remembered, the area shifted into view units.
 class RecordingGrids : public GridServices {
  public:
-  void UpdateGridRecordItems(Grid* grid, const BYTE* newRecord, const BYTE* oldRecord) override {
+  void UpdateGridRecordItems(GridBase* grid, const BYTE* newRecord, const BYTE* oldRecord) override {
     updates.push_back({grid, std::vector<BYTE>(newRecord, newRecord + 16), oldRecord});
   }
-  RECT GridAreaInView(const Grid* grid) override {
+  RECT GridAreaInView(const GridBase* grid) override {
     RECT r = grid->rect;
     OffsetRect(&r, 100, 0);
     return r;
   }
   struct Update {
-    Grid* grid;
+    GridBase* grid;
     std::vector<BYTE> newStart;
     const BYTE* old;
   };
@@ -54,7 +54,7 @@ TEST(GridRowParts, TheSecondAxisPartWinsWhenBothAreRowParts) {
   const Case cases[] = {{&first, &second, &second}, {&first, &other, &first},    {&other, &second, &second},
                         {&other, &other, nullptr},  {nullptr, nullptr, nullptr}, {nullptr, &first, &first}};
   for (const Case& c : cases) {
-    Grid grid;
+    GridBase grid;
     grid.axisParts[0] = c.a;
     grid.axisParts[1] = c.b;
     EXPECT_EQ(GetRowPart(&grid), c.row);

@@ -27,19 +27,19 @@ constexpr DWORD kCalc = MakeFieldId(kCalcTableId, 1);
 // A grid of one current cell whose items and answers a test sets.
 class FakeGrids : public GridServices {
  public:
-  BOOL GetGridCurrentCell(DWORD* value, ValueItem** r, ValueItem** c, Grid*) override {
+  BOOL GetGridCurrentCell(DWORD* value, ValueItem** r, ValueItem** c, GridBase*) override {
     *value = 0;
     *r = row;
     *c = column;
     return hasCell;
   }
-  void RefreshGrid(WORD records, WORD layout, Grid*) override {
+  void RefreshGrid(WORD records, WORD layout, GridBase*) override {
     EXPECT_EQ(records, 1);
     EXPECT_EQ(layout, 1);
     ++refreshes;
   }
-  void RepaintGrid(Grid*) override { ++repaints; }
-  BOOL HasCompositeAxis(const Grid*) override { return composite; }
+  void RepaintGrid(GridBase*) override { ++repaints; }
+  BOOL HasCompositeAxis(const GridBase*) override { return composite; }
   BOOL IsSummaryColumn(const ValueItem* item) override { return summaries.count(item) != 0; }
   BOOL AcceptsField(const ValueItem* item) override { return accepting.count(item) != 0; }
   bool hasCell = true;

@@ -1,0 +1,160 @@
+// Gathering walks the selected items of an axis (its selection's first to last item, in order);
+// record axes hold no styles of their own and are skipped. Changing makes an item's style from its
+// part's when it has none, so a change never reaches the styles other items share.
+#include "winmgr/grids/cellattributes.h"
+
+#include "classlib/except.h"
+#include "datamgr/documents/dataset.h"
+#include "winmgr/grids/grid.h"
+#include "winmgr/grids/gridcells.h"
+
+namespace {
+
+constexpr WORD kMostFieldType = 6;
+constexpr WORD kBorderSideBits = 0x000F;
+
+struct Merge {
+  RTextStyle result{false};
+  bool first = true;
+  bool formatMixed = false;
+  WORD types = 0;
+};
+
+template <class T>
+void Keep(T* kept, T value) {
+  if (*kept != value) *kept = 0;
+}
+
+void MergeStyle(const RTextStyle& style, Merge* merge) {
+  if (merge->first) {
+    merge->result.CopyFrom(style);
+    merge->first = false;
+    return;
+  }
+  DrawAttributes& a = merge->result.attributes;
+  const DrawAttributes& b = style.attributes;
+  Keep(&a.lineColour, b.lineColour);
+  Keep(&a.fillColour, b.fillColour);
+  Keep(&a.textColour, b.textColour);
+  Keep(&a.shadowColour, b.shadowColour);
+  Keep(&a.lineWidth, b.lineWidth);
+  Keep(&a.lineStyle, b.lineStyle);
+  Keep(&a.font.size, b.font.size);
+  Keep(&a.font.face, b.font.face);
+  Keep(&a.font.flags, b.font.flags);
+  Keep(&merge->result.first, style.first);
+  if (StyleDisplayFormat(merge->result) != StyleDisplayFormat(style)) merge->formatMixed = true;
+}
+
+void CollectType(const ValueItem& item, Merge* merge) {
+  const DocumentData* document = GetCurrentDocumentData();
+  const DWORD fieldId = item.Field(-1);
+  if (document == nullptr || fieldId == kNoFieldId || fieldId == 0) return;
+  if (const FieldDescriptor* field = GetFieldDescriptor(document, fieldId)) {
+    if (field->type <= kMostFieldType) merge->types = static_cast<WORD>(merge->types | (1u << field->type));
+  }
+}
+
+// Calls visit for each selected item of the axis, first to last.
+template <class Visit>
+void ForEachSelected(DocPartBase* axis, Visit visit) {
+  const ItemPair& selected = GetAxisSelection(*axis);
+  const auto* first = dynamic_cast<const PartPosition*>(selected.first);
+  if (first == nullptr || axis->Kind() == RowPart::kTag) return;
+  const auto* last = dynamic_cast<const PartPosition*>(selected.second);
+  const ValueItem* lastItem = last != nullptr ? axis->ItemAt(*last) : nullptr;
+  PartPosition at(*first);
+  while (ValueItem* item = axis->NextItem(at)) {
+    visit(item);
+    if (lastItem == nullptr || item == lastItem) break;
+  }
+}
+
+void GatherAxis(DocPartBase* axis, bool headings, Merge* merge) {
+  ForEachSelected(axis, [&](ValueItem* item) {
+    const RTextStyle* own = headings ? item->styles[1] : item->styles[0];
+    MergeStyle(own != nullptr ? *own : axis->styles[headings ? 0 : 1], merge);
+    CollectType(*item, merge);
+  });
+}
+
+DWORD StoredColour(DWORD colour) {
+  return LOWORD(colour) == 0 && (HIWORD(colour) & kNoColourHighWord) == kNoColourHighWord ? kNoCellColour
+                                                                                          : colour;
+}
+
+RTextStyle* StyleToChange(RTextStyle** held, const RTextStyle& from) {
+  if (*held == nullptr) {
+    try {
+      *held = from.Clone();
+    } catch (CException* e) {
+      e->Delete();
+      return nullptr;
+    }
+  }
+  return *held;
+}
+
+}  // namespace
+
+void ApplyStyleChange(const CellAttributeChange& change, RTextStyle* style) {
+  DrawAttributes& a = style->attributes;
+  if ((change.flags & kChangeFont) != 0) {
+    a.font.face = change.font.face;
+    a.font.size = change.font.size;
+    const WORD keep = static_cast<WORD>(change.withAlignment ? ~(kChangeEffectBits | kChangeAlignmentBits | 1)
+                                                             : ~(kChangeEffectBits | 1));
+    const WORD take = static_cast<WORD>(~keep);
+    a.font.flags = static_cast<WORD>((a.font.flags & keep) | (change.font.flags & take));
+    if (change.withAlignment) style->first = static_cast<WORD>(style->first | kStyleOwnAlignment);
+  }
+  if ((change.flags & kChangeTextColour) != 0) a.textColour = change.textColour;
+  if ((change.flags & kChangeFillAndLine) != 0) {
+    a.fillColour = StoredColour(change.fillColour);
+    a.lineColour = StoredColour(change.lineColour);
+  }
+  if ((change.flags & kChangeFurtherColour) != 0) a.shadowColour = StoredColour(change.furtherColour);
+  if ((change.flags & kChangeFormat) != 0) style->last = change.displayFormat;
+}
+
+SelectionAttributes GetSelectionAttributes(const Grid* grid) {
+  SelectionAttributes answer{};
+  if (grid->axisParts[0] == nullptr || grid->axisParts[1] == nullptr || grid->dataPart == nullptr)
+    return answer;
+  const bool first = GetAxisSelection(*grid->axisParts[0]).first != nullptr;
+  const bool second = GetAxisSelection(*grid->axisParts[1]).first != nullptr;
+  const bool cells = grid->dataPart->selection.left != nullptr;
+  if (!first && !second && !cells) return answer;
+  Merge headings;
+  Merge bodies;
+  for (DocPartBase* axis : grid->axisParts) {
+    GatherAxis(axis, true, &headings);
+    GatherAxis(axis, false, &bodies);
+  }
+  if (headings.first) headings.result.CopyFrom(grid->headingStyle);
+  if (bodies.first) bodies.result.CopyFrom(grid->cellStyle);
+  answer.fonts[0] = headings.result.attributes.font;
+  answer.fonts[1] = bodies.result.attributes.font;
+  answer.attributes = (cells || bodies.types != 0) ? bodies.result.attributes : headings.result.attributes;
+  answer.borderSides = static_cast<WORD>(headings.result.first & kBorderSideBits);
+  answer.displayFormat = bodies.formatMixed ? 0 : StyleDisplayFormat(bodies.result);
+  answer.fieldTypes = static_cast<WORD>(bodies.types | headings.types);
+  answer.gathered = TRUE;
+  return answer;
+}
+
+void ApplySelectionAttributes(const CellAttributeChange& change, Grid* grid) {
+  for (DocPartBase* axis : grid->axisParts) {
+    if (axis == nullptr) continue;
+    ForEachSelected(axis, [&](ValueItem* item) {
+      if ((change.flags & kChangeHeadings) != 0) {
+        if (RTextStyle* style = StyleToChange(&item->styles[1], axis->styles[0]))
+          ApplyStyleChange(change, style);
+      }
+      if ((change.flags & kChangeCells) != 0) {
+        if (RTextStyle* style = StyleToChange(&item->styles[0], axis->styles[1]))
+          ApplyStyleChange(change, style);
+      }
+    });
+  }
+}

@@ -1,0 +1,143 @@
+// The Grid: the root window object of one worksheet, crosstab or dialog grid, holding its two axis
+// parts (columns across, rows down) and its data part (the cell cursor), its panes, its styles and
+// the specification it was built from. The data side sees it as its GridBase. A grid is whole or
+// has holes: an allocation that fails while it is built leaves that member null, and whatever walks
+// the members (layout, painting, the selection questions) skips the null ones.
+#pragma once
+
+#include "datamgr/grids/gridparts.h"
+#include "datamgr/grids/gridservices.h"
+#include "datamgr/records/viewstate.h"
+#include "utils/rstring.h"
+#include "winmgr/grids/windowobjects.h"
+
+// The option word: always set; heading drags of worksheets, of crosstabs; a find operator typed.
+inline constexpr WORD kGridOptionAlways = 0x8000;
+inline constexpr WORD kGridOptionWorksheetDrag = 0x4000;
+inline constexpr WORD kGridOptionCrosstabDrag = 0x2000;
+inline constexpr WORD kGridOptionFindTyped = 0x0002;
+// The width and height of a split box, in pixels.
+inline constexpr WORD kGridSplitBoxSize = 6;
+
+struct Grid;
+
+// What a grid's scroll position was: the grid, its view position, its two layout words and the first
+// position of each of its four header panes.
+struct GridScrollSnapshot {
+  Grid* grid;
+  DWORD viewPosition;
+  WORD layoutWords[2];
+  DWORD headerFirst[4];
+};
+
+// A pane of the grid's panes: what the grid's cell moves ask of one. The pane classes answer for
+// themselves; a plain pane holds a position and takes no edits.
+class GridPane : public ChildWin {
+ public:
+  GridPane(mmBaseWin* parentObject, const RECT& area) : ChildWin(parentObject, area, 0) {}
+  ~GridPane() override;
+  // Ends the edit of its cell: FALSE when the edit refuses to end.
+  virtual BOOL EndCellEdit() { return TRUE; }
+  virtual void SetActivePane(BOOL active) { isActive = active; }
+  // Whether a record axis's rows show in the pane.
+  virtual BOOL IsRecordPane() const { return FALSE; }
+  virtual BOOL TakesEdits() const { return FALSE; }
+  virtual void StartCellEdit() {}
+  // Draws (or, shown, removes) the selection feedback.
+  virtual void DrawSelection(HDC) {}
+  // The pane's current cell (column, row); both null when it has none.
+  ItemPair position;
+  BOOL isActive = FALSE;
+};
+
+// A struct, as the view records name it.
+struct Grid : public RootWin, public GridBase {
+  using GridBase::flags;
+  using mmBaseWin::rect;
+  // With `keep` the specification is only kept (owned from then on), else the grid's parts become
+  // clones of its parts (the caller keeps it). Panes and scroll bars are laid out by the grid windows.
+  Grid(HWND hwnd, GridSpec* spec, bool keep);
+  ~Grid() override;
+  // Paints the panes (PaintGrid): nothing without both axes and the data part or while the document
+  // closes; the selection is drawn after them unless the grid measures with the reference DC, the
+  // view shows no selection or is a grid preview, or the paint is direct.
+  LONG PaintWin(HDC dc, const RECT& clip) override;
+  virtual WORD ControlFlags() { return 0; }
+  virtual void BeginDrawing() {}
+  virtual void EndDrawing() {}
+  // Makes the pane active at a new current cell; 0 when the pane's edit refuses to end or the row's
+  // record cannot be committed.
+  virtual LONG MoveGridCell(GridPane* pane, const ItemPair& place, BOOL edit);
+  virtual void ShowGridSelection();
+  virtual LONG AnswersOne() { return 1; }
+  virtual void SaveGridScroll();
+  // Whether the grid's own answer ends a cell move before the view state's record is set.
+  virtual BOOL EndsCellMoveAtOnce() { return FALSE; }
+  virtual void LinesMoved() {}
+  virtual void HeaderSized() {}
+  virtual void CellPoint() {}
+
+  WORD viewMode = 0;
+  WORD dropState = 0;
+  WORD paneStates = 0;  // bit 0: the current cell is being edited
+  WORD editorState = 0;
+  POINT dropPoint{};
+  HANDLE viewRecord = nullptr;
+  WORD columnSplit = 0;
+  WORD rowSplit = 0;
+  WORD controlFlags = 0;
+  WORD selectionShown = 0;
+  WORD options = kGridOptionAlways;
+  WORD spareWord = 3;
+  GridPane* columnHeaders[2] = {};
+  GridPane* rowHeaders[2] = {};
+  GridPane* dataPanes[4] = {};
+  GridPane* activePane = nullptr;
+  mmBaseWin* cellEditor = nullptr;
+  mmBaseWin* corner = nullptr;
+  ControlWin* scrollBars[4] = {};
+  RTextStyle cellStyle{false};
+  RTextStyle headingStyle{true};
+  WORD ownScrollBars = 0;
+  WORD splitBoxSize = kGridSplitBoxSize;
+  WORD hScrollHeight = 0;
+  WORD vScrollWidth = 0;
+  char marker[4] = {'@', '^', '@', '\0'};
+  GridSpec* keptSpec = nullptr;
+  GridScrollSnapshot* scrollSnapshot = nullptr;
+  CObject* ownedObjects[2] = {};
+  BYTE* levelData = nullptr;  // a default-pool block
+  RValueListItem* formatTable[kGridMatrixCells] = {};
+  WORD layoutWords[2] = {};
+  RString title;
+  RECT paintArea{};  // the last area painted, in device units
+};
+
+// A new grid for the window; null without memory.
+Grid* ConstructGrid(HWND hwnd, GridSpec* spec, bool keep);
+// The grid's parts become clones of the specification's axis parts and a new data part at their
+// first column and row; a part that cannot be made stays null.
+void AttachGridSpec(Grid* grid, const GridSpec& spec);
+// A new specification of the grid as it stands (the caller's); a copy of the kept one when a part is
+// missing; null when neither can be had.
+GridSpec* CreateGridSpec(const Grid* grid);
+mmBaseWin* GetCellEditor(const Grid* grid);
+// The view state's grid record: a copy of the record of the active record pane's current row,
+// made on first use (AllocRecord(0)); null none. Freed when a cell move leaves no pane active, or by
+// the view windows when the state goes.
+BYTE* GetViewGridRecord(const ViewState* state);
+void FreeViewGridRecord(const ViewState* state);
+// Whether one of the axes is a crosstab's nested axis.
+BOOL HasCompositeAxis(const Grid* grid);
+
+// The bits GetGridSelectionKind answers.
+inline constexpr WORD kSelectFirstAxis = 0x0001;
+inline constexpr WORD kSelectSecondAxis = 0x0002;
+inline constexpr WORD kSelectOneCell = 0x0004;
+inline constexpr WORD kSelectNoCells = 0x0008;
+inline constexpr WORD kSelectSeveral = 0x0010;
+inline constexpr WORD kSelectOuterLevel = 0x0020;
+inline constexpr WORD kSelectBothAxesNoCells = 27;
+inline constexpr WORD kSelectBothAxes = 31;
+// What the selection holds; 0 when a part is missing.
+WORD GetGridSelectionKind(const Grid* grid);

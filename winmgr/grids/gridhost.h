@@ -1,0 +1,40 @@
+// What the grids ask of the view windows and the view objects above them: committing the record a
+// grid's current row shows, the redraw mark of the document, the view record a grid keeps in a view
+// mode, the output that cell texts are written to, the drawing attributes of a style and the painter
+// of picture cells. The view windows install theirs at start-up; until they do, a commit always
+// succeeds, the style's font and colours are selected by the grid itself and a picture cell draws
+// nothing. The view's DCs the grids read themselves (winmgr/program/viewcontext.h).
+#pragma once
+
+#include "datamgr/grids/gridparts.h"
+#include "wintypes.h"
+
+struct Grid;
+
+class GridHost {
+ public:
+  virtual ~GridHost() = default;
+  // Lets the cell editor finish and saves the grid's current record (how: as the view's commit
+  // takes it, 0 a plain commit): 1 committed, 0 refused.
+  virtual int CommitGridRecord(WORD /*how*/, Grid*) { return 1; }
+  virtual void MarkDocumentForRedraw() {}
+  // Whether the current document is being closed (nothing is painted then).
+  virtual BOOL IsDocumentClosing() { return FALSE; }
+  virtual void ResetDrawingCache() {}
+  // Whether the view shows the selection highlight, and whether it is a grid preview.
+  virtual BOOL ShowsSelection() { return TRUE; }
+  virtual BOOL IsGridPreview() { return FALSE; }
+  virtual void FreeGridViewRecord(HANDLE) {}
+  // The style of the cell about to be written or drawn, for the grid's output.
+  virtual void RecordCellStyle(const RTextStyle&) {}
+  // A cell's text written to the grid's output instead of being drawn.
+  virtual void WriteCellText(LPCSTR) {}
+  // Selects the pen, brushes, font and text colour of the attributes into the DC.
+  virtual void SelectCellAttributes(HDC dc, const DrawAttributes& attributes);
+  // Paints a picture cell: `block` (9 bytes, the field id in bytes 2 to 5) is the painter's data,
+  // `bounds` the cell in view units (1/16 twip), `record` the row's record.
+  virtual void PaintPictureCell(HDC, HGLOBAL /*block*/, const RECT& /*bounds*/, BYTE* /*record*/) {}
+};
+
+GridHost* SetGridHost(GridHost* host);
+GridHost& GridHosts();

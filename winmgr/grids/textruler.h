@@ -1,0 +1,50 @@
+// The paragraph ruler shown over a text edited in design: a root window object holding the
+// left-indent, first-line and right-margin markers and up to 14 tab-stop markers. A press in its
+// upper half, between the leftmost indent marker and the right margin, makes a new tab stop when the
+// text control accepts a change, and captures the mouse for its drag.
+#pragma once
+
+#include "winmgr/grids/windowobjects.h"
+
+inline constexpr int kMostTabStops = 14;
+// How far above the ruler's middle a new tab marker's top lies, in pixels.
+inline constexpr int kTabMarkerRise = 9;
+// A marker's size when it has no bitmap to take it from.
+inline constexpr int kMarkerSide = 8;
+
+// A callback object that shows a bitmap at its origin and owns it.
+class BitmapCallbackWin : public CallbackWin {
+ public:
+  BitmapCallbackWin(mmBaseWin* parentObject, const RECT& area, WinCallback procedure, HBITMAP picture);
+  ~BitmapCallbackWin() override;
+  void DrawWin(HDC dc) override;
+  HBITMAP bitmap;
+};
+
+// What the ruler asks of the text control it serves.
+class TextRulerControl {
+ public:
+  virtual ~TextRulerControl() = default;
+  // Whether the control takes a change of its paragraph now.
+  virtual BOOL AcceptsChange() = 0;
+};
+
+class TextRuler : public RootWin {
+ public:
+  TextRuler(HWND hwnd, TextRulerControl* textControl);
+  // Empties the tab-stop list before the tree goes.
+  ~TextRuler() override;
+  LONG OnMouseDown(WinMessage* message) override;
+  LONG DispatchMessageTable(WinMessage* message) override;
+  LONG HandleMessage(WinMessage* message) override;
+  virtual LONG RulerAnswer() { return 0; }
+  CallbackWin* leftIndent = nullptr;
+  CallbackWin* firstLine = nullptr;
+  CallbackWin* rightMargin = nullptr;
+  CPtrList tabStops;  // BitmapCallbackWin markers, also children of the ruler
+  TextRulerControl* control;
+  HBITMAP tabBitmap = nullptr;  // the picture new tab markers copy; null: none
+};
+
+// The drag bitmap of the ruler (one for the program), deleted when a ruler's window goes.
+HBITMAP SetRulerDragBitmap(HBITMAP bitmap);
