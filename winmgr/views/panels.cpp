@@ -14,6 +14,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
 
@@ -333,6 +334,7 @@ void InstallPanelServices() {
   objects.hitTestAtPoint = &HitTestObjectAtPoint;
   calls.callInViewDC = &CallObjectInPaintWalk;
   objects.constrainObjectMove = &ConstrainObjectMove;
+  objects.editFieldObject = &FieldObjectEdit;
   SetObjectViewCalls(&objects);
   SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();

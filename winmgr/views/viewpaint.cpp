@@ -25,7 +25,6 @@ constexpr WORD kLineRaised = 1;
 constexpr WORD kLineSunken = 2;
 // What a field object answers when asked whether it shows a field.
 constexpr DWORD kShowsFieldQuery = 0x4040;
-constexpr DWORD kInvalidateWhole = 64;
 
 int Pixel() {
   return TwipsPerPixel > 0 ? TwipsPerPixel : 1;
@@ -492,10 +491,7 @@ struct PendingCall {
 PendingCall g_call{};
 
 ViewObjectEntry* WalkedEntry(WORD index) {
-  ViewRecord* view = CurrentViewRecord();
-  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
-  ViewObjectTable& page = view->pages[view->currentPage - 1];
-  return index >= 1 && index <= page.count ? &page.entries[index - 1] : nullptr;
+  return CurrentPageEntry(index);
 }
 
 int HitCallback(WORD index, WalkContext*) {
@@ -581,7 +577,7 @@ void InvalidateRecordBody() {
       if (object->placement.layout != view->mainLayout || object->placement.kind != kPlacementRepeatedBody)
         continue;
       if (SendObjectMessage(object, kObjectAttachedField, kShowsFieldQuery, 0))
-        SendObjectMessage(object, kObjectInvalidate, kInvalidateWhole, 0);
+        SendObjectMessage(object, kObjectInvalidate, kObjectRedrawWhole, 0);
     }
   }
   if (!CurrentViewWindow) return;
@@ -593,4 +589,11 @@ void InvalidateRecordBody() {
     if (CurrentViewDC) LPtoDP(CurrentViewDC, reinterpret_cast<POINT*>(&r), 2);
     InvalidateRect(CurrentViewWindow, &r, FALSE);
   }
+}
+
+ViewObjectEntry* CurrentPageEntry(WORD index) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  return index >= 1 && index <= page.count ? &page.entries[index - 1] : nullptr;
 }
