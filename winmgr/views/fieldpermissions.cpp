@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documents_ids.h"
@@ -71,17 +72,6 @@ WORD EditTableOf(const ViewState* state, DWORD fieldId) {
   return table == kPseudoTableId ? GetViewRootTable(state) : table;
 }
 
-struct LoadWalk {
-  TableEditContext edit;
-  WORD lastTable;  // the table the walk reached last
-};
-
-int LoadTable(WORD tableId, WORD parentId, void* data) {
-  auto* walk = static_cast<LoadWalk*>(data);
-  walk->lastTable = tableId;
-  return BeginTableEdit(tableId, parentId, &walk->edit);
-}
-
 bool IsLoaded(WORD table) {
   BYTE* slice = nullptr;
   BYTE* pending = nullptr;
@@ -101,6 +91,28 @@ void CopyJoinPathFromPendingEdit(BYTE* record, WORD root, WORD table) {
   BYTE* pendingRecord = GetPendingEditRecord();
   for (WORD t = table; t && pendingRecord; t = t == root ? WORD{0} : GetJoinParent(root, t))
     CopyRecordSlice(record, pendingRecord, t);
+}
+
+// Loads the tables of the join path that are not loaded yet, from the highest down to the field's
+// table (each record read and locked). When one cannot be loaded, those this call loaded before it
+// are given back (their locks released): FALSE.
+bool LoadJoinPath(BYTE* record, WORD root, WORD table, WORD* outFlags) {
+  std::vector<WORD> path;
+  for (WORD t = table; t;) {
+    if (t != table && IsLoaded(t)) break;
+    path.insert(path.begin(), t);
+    t = t == root ? WORD{0} : GetJoinParent(root, t);
+  }
+  TableEditContext load{record, outFlags, 0};
+  for (size_t i = 0; i < path.size(); ++i) {
+    const WORD t = path[i];
+    const WORD parent = t == root ? WORD{0} : GetJoinParent(root, t);
+    if (BeginTableEdit(t, parent, &load)) continue;
+    TableEditContext release{record, nullptr, 0};
+    for (size_t k = 0; k < i; ++k) DiscardTableEdit(path[k], 0, &release);
+    return false;
+  }
+  return true;
 }
 
 HGLOBAL CopyBlock(HGLOBAL source, DWORD size) {
@@ -251,19 +263,7 @@ int ApplyFieldChange(BYTE* record, DWORD fieldId, BOOL force, WORD* outFlags) {
       ClearAllPendingTables();
       SetEditBufferMark(0);
     }
-    // The loads run from the highest table of the path not loaded yet down to the field's table.
-    WORD top = table;
-    for (WORD t = table; t && t != root;) {
-      const WORD up = GetJoinParent(root, t);
-      if (!up || IsLoaded(up)) break;
-      top = up;
-      t = up;
-    }
-    const WORD topParent = top == root ? WORD{0} : GetJoinParent(root, top);
-    LoadWalk walk{{record, outFlags, 0}, 0};
-    if (!WalkJoinTree(top, topParent, &LoadTable, &walk)) {
-      TableEditContext release{record, nullptr, walk.lastTable};
-      WalkJoinTree(top, topParent, &DiscardTableEdit, &release);
+    if (!LoadJoinPath(record, root, table, outFlags)) {
       if (!hadPendingEdit) FreeEditBuffer();
       return 0;
     }
