@@ -27,6 +27,7 @@
 #include "utils/resource_ids.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/fieldedits_ids.h"
+#include "winmgr/views/pagerows.h"
 
 namespace {
 
@@ -104,9 +105,13 @@ bool LoadJoinPath(BYTE* record, WORD root, WORD table, WORD* outFlags) {
     t = t == root ? WORD{0} : GetJoinParent(root, t);
   }
   TableEditContext load{record, outFlags, 0};
+  const DocumentData* d = GetCurrentDocumentData();
   for (size_t i = 0; i < path.size(); ++i) {
     const WORD t = path[i];
     const WORD parent = t == root ? WORD{0} : GetJoinParent(root, t);
+    // The record's row is held while it is read for the pending edit, as while it is shown.
+    if (GetRecordSlice(record, d, t)[0] == kSliceNotRead) ReadJoinedSlice(record, t);
+    const CursorRowInUse held(record, t);
     if (BeginTableEdit(t, parent, &load)) continue;
     TableEditContext release{record, nullptr, 0};
     for (size_t k = 0; k < i; ++k) DiscardTableEdit(path[k], 0, &release);

@@ -75,12 +75,6 @@ class FieldRules : public JoinedTables {
     return orders;
   }
 
-  // Holds the rows the record's present slices stand on, as a view holds its current record's.
-  void HoldRows() {
-    for (WORD t = 1; t <= 3; ++t)
-      if (Status(t) == kSlicePresent) AdjustRowUseCount(record_.data(), t, 1);
-  }
-
   FormulaRecordHead formula_{};
 };
 
@@ -205,7 +199,6 @@ TEST_F(FieldRules, ANewRecordOfTheMainTableAndADuplicateOfAJoinedRecordOpenTheir
     OnCustomer(1);
     ReadJoinedSlice(record_.data(), kOrders);
     ASSERT_EQ(Status(kOrders), kSlicePresent);
-    HoldRows();
     EXPECT_EQ(BeginNewRecordInTable(record_.data(), &orders, duplicate, &flags), 1);
     EXPECT_EQ(Status(kOrders), kSlicePendingNew);
     const BYTE* pending = GetEditPendingArea(kOrders);
@@ -258,7 +251,6 @@ TEST_F(FieldRules, AChangeWhoseJoinedRecordIsLockedElsewhereGivesBackTheLocksItT
   OnCustomer(1);
   ReadJoinedSlice(record_.data(), kOrders);
   ASSERT_EQ(Status(kOrders), kSlicePresent);
-  HoldRows();
   const std::vector<DWORD> orderId = AlignedRecordId(Slice(kOrders), &doc_->tables[kOrders - 1]);
   const std::string customerFile = PathOf(kCustomer);
   const int before = LocksOn(customerFile);
