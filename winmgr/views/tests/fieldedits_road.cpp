@@ -11,7 +11,10 @@
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/recordservices.h"
+#include "display.h"
+#include "gdi.h"
 #include "user/input.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
@@ -21,6 +24,7 @@
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewunits.h"
 
 namespace {
@@ -106,6 +110,22 @@ class FieldEditing : public ReportWindow {
           const LongRect r = GetObjectBounds(e);
           if (r.bottom <= r.top) return 0;
           return ObjectEditField(e, flags, parameter);
+        }
+        case kObjectPaint: {
+          // The value in a framed box, as a field shows it.
+          const auto* context = reinterpret_cast<const WalkContext*>(parameter);
+          if (!DrawingDC || !context || !context->record) return 0;
+          const RECT dc = ScaleViewRectToDc(GetObjectBounds(e));
+          Rectangle(DrawingDC, dc.left, dc.top, dc.right, dc.bottom);
+          HFONT font = CreateFont(-240, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+          HGDIOBJ previousFont = SelectObject(DrawingDC, font);
+          char text[64] = {};
+          const CursorRowInUse held(context->record, kCustomer);
+          const int n = GetRecordFieldDisplayText(text, sizeof text - 1, fieldId, 0, context->record);
+          TextOut(DrawingDC, dc.left + 40, dc.top + 20, text, n);
+          SelectObject(DrawingDC, previousFont);
+          DeleteObject(font);
+          return 1;
         }
         default:
           return 0;
@@ -461,6 +481,57 @@ TEST_F(FieldEditing, AnObjectWithoutHeightMakesNoEditorYetTheEditStarts) {
   EXPECT_EQ(Editor(), nullptr);
   EXPECT_EQ(EndFieldEdit(State(), FALSE), 1);
   EXPECT_EQ(State()->currentObject, 0);
+}
+
+TEST_F(FieldEditing, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_FIELDEDIT_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FIELDEDIT_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenCustomer(20));
+  HANDLE view = AddView(kViewForm, 11 * kInch, 3 * kInch);
+  AddField(view, kNameBox, kName);
+  AddField(view, kBalanceBox, kBalance);
+  AddField(view, kNotesBox, kNotes);
+  Show(view);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  UserPumpUntilIdle();
+  DisplayPresent(nullptr);
+  DisplayWaitEvents(300);
+  // NAME of the form's record on the screen: the frame's screen is the X screen.
+  SetCurrentView(child_);
+  RecordPoint origin{State()->scrollPosition.page, 0, 0, 0};
+  POINT bottomRight{};
+  GetRecordInstanceRect(&origin, &bottomRight, nullptr, nullptr);
+  const POINT name = ScreenOf(RecordPointToWindow(RecordPoint{
+      origin.page, 0, origin.x + kNameBox.left + 3000, origin.y + (kNameBox.top + kNameBox.bottom) / 2}));
+  const std::string at = std::to_string(name.x) + " " + std::to_string(name.y);
+  const std::string typing =
+      "xdotool mousemove " + at + "; sleep 0.3; xdotool click 1; sleep 0.5; xdotool key End;" +
+      " xdotool key --repeat 10 BackSpace; xdotool type --delay 50 Smith; sleep 1.5;" + " xdotool key Return";
+  ASSERT_EQ(std::system(("(" + typing + ") &").c_str()), 0);
+  bool sawEditor = false;
+  bool shot = false;
+  // The frame's clock is the tests' own: it moves on as the real one does.
+  for (int i = 0; i < 100 && !(sawEditor && !Editor()); ++i) {
+    DisplayWaitEvents(100);
+    UserAdvanceClock(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+    SetCurrentView(child_);
+    if (Editor()) sawEditor = true;
+    if (!shot && Editor() && WholeText(Editor()) == "Smith") {
+      DisplayPresent(nullptr);
+      shot = std::system((std::string("import -window root ") + png).c_str()) == 0;
+    }
+  }
+  EXPECT_TRUE(sawEditor);
+  EXPECT_TRUE(shot) << "the screen with the editor holding Smith";
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(NameOnFile(1), "Smith");
+  DisplaySetBackend(nullptr);
 }
 
 }  // namespace
