@@ -3,8 +3,9 @@
 // argument) into its window, which shows a form with one field; each of 1,000 cycles clicks the
 // field (its editor opens over it), types 8 characters, presses Enter (the record is written through
 // the engine) and steps to the next record, the message queue pumped until idle after each. The peer
-// runs 1,000 single-row UPDATEs of the same rows' NAME, each its own transaction. Best of three
-// rounds; prints both times and the ratio (aim: within 2x). Not run by CTest.
+// runs 1,000 single-row UPDATEs of the same rows' NAME, each its own transaction, once with SQLite's
+// default journal and sync and once with neither. Best of three rounds; prints the times and both
+// ratios (aim: within 2x of the durable one). Not run by CTest.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -187,8 +188,15 @@ class EditedForm {
   HWND child_ = nullptr;
 };
 
-// 1,000 single-row updates of NAME, each its own transaction: its seconds, negative on a failure.
-double SqliteUpdates(sqlite3* db, int round) {
+// SQLite's transactions as it keeps them by default (a rollback journal, synced at the commit, as the
+// engine syncs the table file at a record's write), and with neither journal nor sync.
+constexpr const char* kDurable = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+constexpr const char* kUnsynced = "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;";
+
+// 1,000 single-row updates of NAME, each its own transaction under the pragmas: its seconds, negative
+// on a failure.
+double SqliteUpdates(sqlite3* db, int round, const char* pragmas) {
+  if (!bench::Exec(db, pragmas)) return -1;
   sqlite3_stmt* s = nullptr;
   const auto start = Clock::now();
   bool ok = sqlite3_prepare_v2(db, "UPDATE people SET NAME=? WHERE ID=?", -1, &s, nullptr) == SQLITE_OK;
@@ -224,16 +232,18 @@ int main(int argc, char** argv) {
   EditedForm form;
   sqlite3* db = bench::OpenSqlite(sqlitePath);
   bool ok = db != nullptr && form.Open(path);
-  double ours = 1e30, theirs = 1e30;
+  double ours = 1e30, theirs = 1e30, unsynced = 1e30;
   for (int i = 0; i < kRounds && ok; ++i) {
     double round = 0;
     const int done = form.Run(i, &round);
     ok = done == kCycles;
     if (!ok) std::fprintf(stderr, "round %d: %d of %d edits opened and committed\n", i, done, kCycles);
-    const double peer = SqliteUpdates(db, i);
-    ok = ok && peer >= 0;
+    const double peer = SqliteUpdates(db, i, kDurable);
+    const double fast = SqliteUpdates(db, i, kUnsynced);
+    ok = ok && peer >= 0 && fast >= 0;
     ours = std::min(ours, round);
     theirs = std::min(theirs, peer);
+    unsynced = std::min(unsynced, fast);
   }
   form.Close();
   if (db) sqlite3_close(db);
@@ -243,7 +253,10 @@ int main(int argc, char** argv) {
   }
   std::printf("%d edit-and-commit cycles of a form over %u records, best of %d rounds\n", kCycles, records,
               kRounds);
-  std::printf("  form %9.3f ms   SQLite UPDATE, one transaction each %9.3f ms   %5.2fx  (aim: within 2x)\n",
-              ours * 1e3, theirs * 1e3, ours / theirs);
+  std::printf(
+      "  form %9.3f ms   SQLite UPDATE, one synced transaction each %9.3f ms   %5.2fx  (aim: within 2x)\n",
+      ours * 1e3, theirs * 1e3, ours / theirs);
+  std::printf("                    SQLite UPDATE, no journal and no sync      %9.3f ms   %5.2fx\n",
+              unsynced * 1e3, ours / unsynced);
   return 0;
 }
