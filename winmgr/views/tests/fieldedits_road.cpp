@@ -4,12 +4,15 @@
 // keys and characters are injected; what reaches the file is read back by python3-dbfread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/finds/findrequests.h"
+#include "datamgr/finds/storedfindlist.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/fielddisplay.h"
 #include "datamgr/records/recordservices.h"
@@ -18,11 +21,13 @@
 #include "user/input.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "utils/submem.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewunits.h"
@@ -155,6 +160,24 @@ class FieldEditing : public ReportWindow {
     SetCurrentView(child_);
     return ScreenOf(RecordPointToWindow(
         RecordPoint{1, row, r.x + (box.left + box.right) / 2, r.y + (box.top + box.bottom) / 2}));
+  }
+  // The middle of a box of the record a form shows, a little in from its left for a wide one.
+  POINT FormBoxPixel(const LongRect& box) {
+    SetCurrentView(child_);
+    RecordPoint origin{State()->scrollPosition.page, 0, 0, 0};
+    POINT bottomRight{};
+    GetRecordInstanceRect(&origin, &bottomRight, nullptr, nullptr);
+    const LONG x = std::min(box.left + 3000, (box.left + box.right) / 2);
+    return ScreenOf(RecordPointToWindow(
+        RecordPoint{origin.page, 0, origin.x + x, origin.y + (box.top + box.bottom) / 2}));
+  }
+  // A form of NAME, BALANCE and NOTES.
+  void ShowCustomerForm() {
+    HANDLE view = AddView(kViewForm, 11 * kInch, 3 * kInch);
+    AddField(view, kNameBox, kName);
+    AddField(view, kBalanceBox, kBalance);
+    AddField(view, kNotesBox, kNotes);
+    Show(view);
   }
   HWND Pane() { return GetViewPane(child_); }
 
@@ -483,6 +506,39 @@ TEST_F(FieldEditing, AnObjectWithoutHeightMakesNoEditorYetTheEditStarts) {
   EXPECT_EQ(State()->currentObject, 0);
 }
 
+TEST_F(FieldEditing, FindRequestsAreTypedInOneLineEditorsWithoutLimits) {
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomerForm();
+  SetCurrentView(child_);
+  DocumentData* d = Document();
+  const WORD n = NewStoredFind(d, FALSE);
+  ASSERT_NE(n, 0);
+  StoredFind& find = d->finds[n - 1];
+  find.requestTexts =
+      AllocSubmem(GMEM_ZEROINIT, static_cast<WORD>(sizeof(FindRequestColumn) * (d->tableCount + 2)), d->pool);
+  find.requestCount = 1;
+  find.useCount = 1;
+  State()->findNumber = n;
+  State()->modeWord |= kViewModeFind;
+  RelayoutView();
+  UserPumpUntilIdle();
+  for (const LongRect* box : {&kNotesBox, &kNameBox}) {
+    Click(FormBoxPixel(*box));
+    ASSERT_NE(Editor(), nullptr);
+    const auto style = static_cast<DWORD>(GetWindowLong(Editor(), GWL_STYLE));
+    EXPECT_EQ(style & ES_AUTOVSCROLL, 0u) << "one line, also for the three-line memo";
+    EXPECT_NE(style & ES_AUTOHSCROLL, 0u);
+  }
+  const int beeps = UserBeepCount();
+  ResetShownMessages();
+  Chars(">ABCDEFGHIJKL");
+  EXPECT_EQ(WholeText(Editor()), ">ABCDEFGHIJKL") << "no length limit in a request";
+  EXPECT_EQ(UserBeepCount(), beeps);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Editor(), nullptr);
+}
+
 TEST_F(FieldEditing, ShownOnARealDisplay) {
   const char* png = getenv("VELQ_FIELDEDIT_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FIELDEDIT_XVFB and run under Xvfb";
@@ -490,23 +546,14 @@ TEST_F(FieldEditing, ShownOnARealDisplay) {
   ASSERT_NE(backend, nullptr);
   DisplaySetBackend(backend);
   ASSERT_TRUE(OpenCustomer(20));
-  HANDLE view = AddView(kViewForm, 11 * kInch, 3 * kInch);
-  AddField(view, kNameBox, kName);
-  AddField(view, kBalanceBox, kBalance);
-  AddField(view, kNotesBox, kNotes);
-  Show(view);
+  ShowCustomerForm();
   RedrawWindow(MainFrameWindow, nullptr, nullptr,
                RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   UserPumpUntilIdle();
   DisplayPresent(nullptr);
   DisplayWaitEvents(300);
   // NAME of the form's record on the screen: the frame's screen is the X screen.
-  SetCurrentView(child_);
-  RecordPoint origin{State()->scrollPosition.page, 0, 0, 0};
-  POINT bottomRight{};
-  GetRecordInstanceRect(&origin, &bottomRight, nullptr, nullptr);
-  const POINT name = ScreenOf(RecordPointToWindow(RecordPoint{
-      origin.page, 0, origin.x + kNameBox.left + 3000, origin.y + (kNameBox.top + kNameBox.bottom) / 2}));
+  const POINT name = FormBoxPixel(kNameBox);
   const std::string at = std::to_string(name.x) + " " + std::to_string(name.y);
   const std::string typing =
       "xdotool mousemove " + at + "; sleep 0.3; xdotool click 1; sleep 0.5; xdotool key End;" +
