@@ -18,6 +18,7 @@
 #include "datamgr/records/recordservices.h"
 #include "display.h"
 #include "gdi.h"
+#include "resource/framework/valuelist.h"
 #include "user/input.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
@@ -504,6 +505,32 @@ TEST_F(FieldEditing, AnObjectWithoutHeightMakesNoEditorYetTheEditStarts) {
   EXPECT_EQ(Editor(), nullptr);
   EXPECT_EQ(EndFieldEdit(State(), FALSE), 1);
   EXPECT_EQ(State()->currentObject, 0);
+}
+
+TEST_F(FieldEditing, TabInAValueListGoesToTheActiveViewWhichEndsTheEdit) {
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomers();
+  Click(BoxPixel(0, kNameBox));
+  ASSERT_NE(Editor(), nullptr);
+  // A ready list of one value in a combo box the frame holds, not the view.
+  constexpr WORD kEntrySize = 16;
+  HGLOBAL ready = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 4 + kEntrySize);
+  auto* words = static_cast<BYTE*>(GlobalLock(ready));
+  words[0] = 1;
+  words[2] = kEntrySize;
+  std::memcpy(words + 4, "Acme", 5);
+  GlobalUnlock(ready);
+  ValueListBlock block{};
+  block.readyList = ready;
+  HWND combo = CreateValueListCombo(CBS_DROPDOWNLIST, RECT{20, 20, 220, 200}, MainFrameWindow,
+                                    IDC_VALUE_LIST_COMBO, nullptr, &block, nullptr);
+  ASSERT_NE(combo, nullptr);
+  SendMessage(GetValueListWindow(combo), WM_CHAR, VK_TAB, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  EXPECT_EQ(Editor(), nullptr);
+  DestroyWindow(combo);
+  GlobalFree(ready);
 }
 
 TEST_F(FieldEditing, FindRequestsAreTypedInOneLineEditorsWithoutLimits) {
