@@ -18,7 +18,9 @@
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/opendocumenttable.h"
 #include "datamgr/records/editbuffer.h"
+#include "datamgr/records/entering.h"
 #include "datamgr/records/joinedslices.h"
+#include "datamgr/records/memovalues.h"
 #include "datamgr/records/tableaccess.h"
 #include "datamgr/records/tests/joinedslices_fixture.h"
 #include "utils/message.h"
@@ -221,6 +223,43 @@ TEST_F(FieldRules, ANewRecordOfAReadOnlyTableOrOneWithoutAnEditableFieldIsRefuse
   EXPECT_EQ(BeginNewRecordInTable(record_.data(), &main, FALSE, nullptr), 0);
   EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_TABLE_READ_ONLY});
   EXPECT_EQ(GetPendingEditRecord(), nullptr);
+}
+
+TEST_F(FieldRules, AnAliasTableGetsItsOwnCopyOfAStoredMemoValueMarkedChanged) {
+  // ITEMS stands in for a second alias of the file: the value goes into its pending memo record.
+  BYTE* slice = nullptr;
+  BYTE* pending = nullptr;
+  BYTE* flag = nullptr;
+  ASSERT_TRUE(GetEditBufferSlice(kItems, &slice, &pending, &flag));
+  const char text[] = "A memo stored once and seen twice";
+  HGLOBAL value = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  std::memcpy(GlobalLock(value), text, sizeof text);
+  GlobalUnlock(value);
+  const BlobValue blob{value, sizeof text};
+  const auto* bytes = reinterpret_cast<const BYTE*>(&blob);
+  EXPECT_EQ(CopyBlobToAliasTable(kOrders, 2, kOrders, kMarksEntered, nullptr, bytes), 0);
+  EXPECT_EQ(*flag & kEditTableChanged, 0) << "the field's own table is left alone";
+  EXPECT_EQ(CopyBlobToAliasTable(kItems, 2, kOrders, kMarksEntered, nullptr, bytes), 0);
+  EXPECT_NE(*flag & kEditTableChanged, 0);
+  EXPECT_EQ(doc_->tables[kItems - 1].fields[1].marks & kMarksEntered, kMarksEntered);
+  MemoValue stored{};
+  LoadMemoRecord(GetEditMemoRecord(pending, &doc_->tables[kItems - 1], 1), &stored);
+  ASSERT_NE(stored.handle, nullptr);
+  EXPECT_NE(stored.handle, value) << "a copy of its own";
+  EXPECT_EQ(stored.length, sizeof text);
+  EXPECT_EQ(stored.mustWrite, 1);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(stored.handle)), text);
+  GlobalUnlock(stored.handle);
+  // A second value replaces the copy; no value leaves none.
+  const BlobValue none{nullptr, 0};
+  EXPECT_EQ(
+      CopyBlobToAliasTable(kItems, 2, kOrders, kMarksEntered, nullptr, reinterpret_cast<const BYTE*>(&none)),
+      0);
+  LoadMemoRecord(GetEditMemoRecord(pending, &doc_->tables[kItems - 1], 1), &stored);
+  EXPECT_EQ(stored.handle, nullptr);
+  EXPECT_EQ(stored.length, 0u);
+  GlobalFree(value);
+  FreeEditBuffer();
 }
 
 // The kernel's locks (/proc/locks) on the file: one line per lock held.
