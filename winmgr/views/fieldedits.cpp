@@ -5,11 +5,16 @@
 // must end an edit before it acts (clicks, record commands, commits) comes through EndFieldEdit.
 #include "winmgr/views/fieldedits.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
 #include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/editbuffer.h"
 #include "datamgr/records/tableaccess.h"
+#include "utils/intl.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
 #include "winmgr/program/viewcontext.h"
@@ -172,6 +177,34 @@ int BeginNewRecordInTable(BYTE* record, const BandLayout* layout, BOOL duplicate
   BYTE* slice = GetRecordSlice(record, d, table);
   slice[0] = duplicate && slice[0] == kSlicePresent ? kSlicePendingCopy : kSlicePendingNew;
   return ApplyFieldChange(record, field, FALSE, outFlags);
+}
+
+int FormatInsertedDate(LPSTR out, int size, WORD year, WORD month, WORD day, WORD order, char separator,
+                       BOOL wholeYear) {
+  if (!out || size <= 0) return 0;
+  const int y = wholeYear ? year : year % 100;
+  const char* form = wholeYear ? "%02d%c%02d%c%04d" : "%02d%c%02d%c%02d";
+  const char* yearFirst = wholeYear ? "%04d%c%02d%c%02d" : "%02d%c%02d%c%02d";
+  int n = 0;
+  if (order == kDateOrderYearFirst)
+    n = std::snprintf(out, static_cast<size_t>(size), yearFirst, y, separator, month, separator, day);
+  else if (order == kDateOrderDayFirst)
+    n = std::snprintf(out, static_cast<size_t>(size), form, day, separator, month, separator, y);
+  else
+    n = std::snprintf(out, static_cast<size_t>(size), form, month, separator, day, separator, y);
+  return n < 0 ? 0 : std::min(n, size - 1);
+}
+
+int FormatTodayAsDate(LPSTR out, int size, BOOL wholeYear) {
+  const std::time_t clock = std::time(nullptr);
+  std::tm now{};
+  if (!localtime_r(&clock, &now)) return 0;
+  const IntlSettings* intl = GetIntlSettings();
+  const WORD order = intl ? intl->dateOrder : kDateOrderMonthFirst;
+  const char separator = intl && intl->dateSeparator ? intl->dateSeparator : '/';
+  return FormatInsertedDate(out, size, static_cast<WORD>(now.tm_year + 1900),
+                            static_cast<WORD>(now.tm_mon + 1), static_cast<WORD>(now.tm_mday), order,
+                            separator, wholeYear);
 }
 
 void MoveToNextField() {

@@ -59,6 +59,18 @@ int BeginNewRecordInTable(BYTE* record, const BandLayout* layout, BOOL duplicate
 void MoveToNextField();
 void MoveToPreviousField();
 
+// The date as Insert Today's Date types it: day, month and year in the date order of the
+// international settings, two digits each, with the date
+// separator (kDateOrder...). A date going into a date field or cell carries its whole year, since a date
+// field reads a two-digit year as one of the 1900s. The length written.
+inline constexpr WORD kDateOrderMonthFirst = 0;
+inline constexpr WORD kDateOrderDayFirst = 1;
+inline constexpr WORD kDateOrderYearFirst = 2;
+int FormatInsertedDate(LPSTR out, int size, WORD year, WORD month, WORD day, WORD order, char separator,
+                       BOOL wholeYear);
+// Today's date so, in the order and separator of the international settings.
+int FormatTodayAsDate(LPSTR out, int size, BOOL wholeYear);
+
 // A walk callback that has every object whose shown value depends on a changed value of the
 // instance's record redrawn; never stops the walk.
 int RefreshChangedObjectCallback(WORD index, struct WalkContext* context);

@@ -566,6 +566,30 @@ TEST_F(FieldEditing, FindRequestsAreTypedInOneLineEditorsWithoutLimits) {
   EXPECT_EQ(Editor(), nullptr);
 }
 
+struct InsertedDateCase {
+  WORD order;
+  BOOL wholeYear;
+  const char* text;
+};
+
+TEST(InsertedDates, TodaysDateKeepsItsWholeYearForADateFieldAndTwoDigitsInText) {
+  // 5 March 2031 with "." as the separator.
+  const InsertedDateCase cases[] = {
+      {kDateOrderDayFirst, FALSE, "05.03.31"},   {kDateOrderDayFirst, TRUE, "05.03.2031"},
+      {kDateOrderMonthFirst, FALSE, "03.05.31"}, {kDateOrderMonthFirst, TRUE, "03.05.2031"},
+      {kDateOrderYearFirst, FALSE, "31.03.05"},  {kDateOrderYearFirst, TRUE, "2031.03.05"},
+  };
+  for (const InsertedDateCase& c : cases) {
+    char text[16] = {};
+    EXPECT_EQ(FormatInsertedDate(text, sizeof text, 2031, 3, 5, c.order, '.', c.wholeYear),
+              static_cast<int>(std::strlen(c.text)));
+    EXPECT_STREQ(text, c.text);
+  }
+  char small[6] = {};
+  EXPECT_EQ(FormatInsertedDate(small, sizeof small, 2031, 3, 5, kDateOrderDayFirst, '.', FALSE), 5);
+  EXPECT_STREQ(small, "05.03") << "cut to the room, never past it";
+}
+
 TEST_F(FieldEditing, ShownOnARealDisplay) {
   const char* png = getenv("VELQ_FIELDEDIT_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_FIELDEDIT_XVFB and run under Xvfb";
