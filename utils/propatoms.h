@@ -13,9 +13,11 @@ enum PropertyAtom : int {
   kDataLowAtom = 3,           // low word of a far pointer to a dialog's or control's data record
   kDataHighAtom = 4,          // its high word; on a message dialog its icon
   kJoinListSecondAtom = 5,    // a second datum of the join field-list window
+  kFieldMaxLengthAtom = 6,    // the characters a field editor takes at most
   kBeepCountAtom = 7,         // the input errors reported for the window
   kFieldEditorLowAtom = 8,    // low word of a far pointer to the field editor's state
   kFieldEditorHighAtom = 9,   // its high word
+  kFieldDecimalsAtom = 10,    // the decimals of a number field's editor
   kButtonTextLatchAtom = 11,  // a list window's datum; on a parent its latched text button
   kClosingAtom = 12,          // 1 while the main frame is being destroyed after WM_CLOSE
   kListDataLowAtom = 13,      // low word of a far pointer to a list box's item data block

@@ -169,7 +169,10 @@ struct FieldDescriptor {
   IndexRequest indexRequest;  // the field's own index; its key list is the field's
   DWORD linkedField;
   DWORD fieldId;
+  // The field's entry options: 0 none; otherwise kEntryModifiable must be set for it to be typed into.
+  DWORD entryOptions;
 };
+inline constexpr DWORD kEntryModifiable = 0x0002;
 // Left out of every field list and count.
 inline constexpr BYTE kFieldHidden = 0x01;
 
@@ -216,6 +219,9 @@ struct TableDescriptor {
   WORD partnerTable;  // the working word of the field-reference passes
   BYTE builtOrder;    // the field order mode lists[0] was last built in
 };
+
+// Bit 0 of a table's tableFlags: the table was set to read-only in the document.
+inline constexpr WORD kTableFlagReadOnly = 0x0001;
 
 inline OpenTableHead* PseudoOpenTable() {
   return reinterpret_cast<OpenTableHead*>(static_cast<std::uintptr_t>(kPseudoTypeId));

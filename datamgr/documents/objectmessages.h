@@ -127,6 +127,8 @@ inline constexpr DWORD kObjectAgreeMaskFlag = 0x0100;
 inline constexpr DWORD kObjectLabelFlag = 0x0400;
 // kObjectInvalidate: the object's area in the view window.
 inline constexpr DWORD kObjectInvalidateFlag = 0x100;
+// kObjectInvalidate: the object is drawn again whole.
+inline constexpr DWORD kObjectRedrawWhole = 0x40;
 // kObjectDisplayFormat: the format applies while typing, or only to the value shown.
 inline constexpr DWORD kObjectFormatOnInput = 8;
 inline constexpr DWORD kObjectFormatAsShown = 4096;

@@ -75,6 +75,7 @@
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
@@ -95,8 +96,9 @@ bool Fails(const char* step) {
   return StartupStepFails(step);
 }
 
-// "FSReg", "FSFld" and "FSHd": copies of the system edit class. Until the window layer has one they
-// are plain windows with the default procedure.
+// "FSReg", "FSFld" and "FSHd": copies of the system edit class ("FSFld" under the field editor's
+// procedure). Until the window layer has an edit class they are plain windows with the default
+// procedure.
 BOOL RegisterEditClasses(HINSTANCE instance) {
   WNDCLASS edit{};
   if (!GetClassInfo(nullptr, "EDIT", &edit)) edit.lpfnWndProc = DefWindowProc;
@@ -109,8 +111,9 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
     edit.lpszClassName = name;
     const bool hidden = std::strcmp(name, "FSHd") == 0;
     edit.style = hidden ? baseStyle | CS_CLASSDC : baseStyle;
-    // The hidden window of a view closes that view as it goes.
+    // The hidden window of a view closes that view as it goes; a field's editor leaves on its keys.
     edit.lpfnWndProc = hidden ? HiddenViewWndProc : FieldEditBaseProc;
+    if (std::strcmp(name, "FSFld") == 0) edit.lpfnWndProc = FieldEditWndProc;
     WNDCLASS existing;
     if (!RegisterClass(&edit) && !GetClassInfo(instance, name, &existing)) return FALSE;
   }

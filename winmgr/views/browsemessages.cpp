@@ -226,7 +226,7 @@ bool OfferClick(HWND pane, ViewState* state, RecordHit* hit, bool first, const M
   if (first && hit->fieldId) {
     const auto readOnly = static_cast<DWORD>(SendObjectMessage(object, kObjectReadOnly, kObjectQueryFlag, 0));
     const bool clickMacro = HasMacro(object, kMacroDataChange);
-    if (CanEditField(readOnly, hit, clickMacro ? FALSE : TRUE)) {
+    if (CanEditField(hit->fieldId, hit->record, clickMacro ? FALSE : TRUE, readOnly)) {
       BYTE* record = hit->record;
       if (BeginFieldEdit(hit, 0, state)) {
         MSG copy = click;
@@ -352,7 +352,7 @@ void OnDropFiles(HWND pane, ViewState* state, WPARAM wParam) {
   if (HitTestRecordInstances(at, &hit, &ObjectHitTest) && hit.fieldId) {
     ViewObjectEntry* object = EntryOf(hit.objectIndex);
     const auto readOnly = static_cast<DWORD>(SendObjectMessage(object, kObjectReadOnly, kObjectQueryFlag, 0));
-    if (CanEditField(readOnly, &hit, !HasMacro(object, kMacroEntering)) &&
+    if (CanEditField(hit.fieldId, hit.record, HasMacro(object, kMacroEntering) ? FALSE : TRUE, readOnly) &&
         SendObjectMessage(object, kObjectGetKind, 0, 0) == kKindPictureField &&
         BeginFieldEdit(&hit, 0, state))
       SendObjectMessage(object, kObjectInsertFromFile, 0, reinterpret_cast<LPARAM>(name));

@@ -6,6 +6,7 @@
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/viewstate.h"
 #include "kernel.h"
+#include "resource/framework/valuelist.h"
 #include "user.h"
 #include "utils/memory.h"
 #include "utils/status.h"
@@ -14,8 +15,11 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewwindow.h"
 
 LongRect CurrentPanelRect{};
 ViewPoint PanelOrigin{0, 0};
@@ -333,6 +337,9 @@ void InstallPanelServices() {
   objects.hitTestAtPoint = &HitTestObjectAtPoint;
   calls.callInViewDC = &CallObjectInPaintWalk;
   objects.constrainObjectMove = &ConstrainObjectMove;
+  objects.editFieldObject = &FieldObjectEdit;
+  // Tab, Enter and Esc in a value list go to the pane of the active view, which ends the edit.
+  SetValueListViewProc([]() -> HWND { return ActiveViewWindow ? GetViewPane(ActiveViewWindow) : nullptr; });
   SetObjectViewCalls(&objects);
   SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();

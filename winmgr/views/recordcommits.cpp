@@ -410,6 +410,10 @@ void ViewRecordServices::RequestMenuUpdate(WORD mode) {
   ::RequestMenuUpdate(mode, state ? state->view : nullptr);
 }
 
+int ViewRecordServices::StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, DWORD length) {
+  return ::StoreMemoFieldValue(fieldId, record, value, static_cast<LONG>(length));
+}
+
 HWND ViewRecordServices::MainFrame() {
   return MainFrameWindow;
 }
@@ -440,5 +444,12 @@ void InstallRecordCommits() {
   ViewHost host = GetViewHost();
   host.commitRecord = &CommitFromHost;
   host.goToLastRecord = &LastRecordFromHost;
+  host.endFieldEdit = [](HWND view) -> BOOL {
+    HWND saved = CurrentViewWindow;
+    if (view) SetCurrentView(view);
+    const int ended = EndFieldEdit(GetCurrentViewState(), FALSE);
+    if (saved) SetCurrentView(saved);
+    return ended ? TRUE : FALSE;
+  };
   SetViewHost(&host);
 }

@@ -53,6 +53,7 @@ class ViewRecordServices : public RecordServices {
   void RevertUndoValues(HGLOBAL undo) override;
   void UpdateStatusPane(WORD pane) override;
   void RequestMenuUpdate(WORD mode) override;
+  int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, DWORD length) override;
   HWND MainFrame() override;
 };
 

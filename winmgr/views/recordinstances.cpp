@@ -15,6 +15,7 @@
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
@@ -686,15 +687,8 @@ WORD FindFirstEditableField(WORD afterIndex, const BandLayout* layout) {
     const DWORD field = FieldIdOf(entry);
     if (field && entry->placement.kind == kPlacementRepeatedBody &&
         (!layout || entry->placement.layout == layout)) {
-      RecordHit hit{state->currentRecord,
-                    entry->placement.layout,
-                    state->currentPoint,
-                    static_cast<SHORT>(index),
-                    field,
-                    0,
-                    kPlacementRepeatedBody};
       const auto readOnly = static_cast<DWORD>(SendObjectMessage(entry, kObjectReadOnly, 0, 0));
-      if (CanEditField(readOnly, &hit, FALSE)) return index;
+      if (CanEditField(field, state->currentRecord, FALSE, readOnly)) return index;
     }
     index = entry->nextTab;
   }

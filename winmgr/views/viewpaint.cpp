@@ -13,6 +13,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/fieldedits.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
@@ -28,7 +29,6 @@ constexpr WORD kLineRaised = 1;
 constexpr WORD kLineSunken = 2;
 // What a field object answers when asked whether it shows a field.
 constexpr DWORD kShowsFieldQuery = 0x4040;
-constexpr DWORD kInvalidateWhole = 64;
 
 int Pixel() {
   return TwipsPerPixel > 0 ? TwipsPerPixel : 1;
@@ -582,10 +582,7 @@ struct PendingCall {
 PendingCall g_call{};
 
 ViewObjectEntry* WalkedEntry(WORD index) {
-  ViewRecord* view = CurrentViewRecord();
-  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
-  ViewObjectTable& page = view->pages[view->currentPage - 1];
-  return index >= 1 && index <= page.count ? &page.entries[index - 1] : nullptr;
+  return CurrentPageEntry(index);
 }
 
 int HitCallback(WORD index, WalkContext*) {
@@ -655,8 +652,10 @@ void ShowCurrentObject(ViewState* state) {
   LongRect line{origin.x, origin.y, 0, 0};
   GetBandRect(layout, kPlacementRepeatedBody, 0, &line);
   SetPanelOrigin(&line);
+  FieldEditContext context = GetFieldEditContext(state);
   SendObjectMessage(&page->entries[state->currentObject - 1], kObjectEndEditing, kShowEditedObject,
-                    reinterpret_cast<LPARAM>(state->currentRecord));
+                    reinterpret_cast<LPARAM>(&context));
+  KeepFieldEditContext(state, context);
 }
 
 int HandlesCallback(WORD index, WalkContext* context) {
@@ -770,7 +769,7 @@ void InvalidateRecordBody() {
       if (object->placement.layout != view->mainLayout || object->placement.kind != kPlacementRepeatedBody)
         continue;
       if (SendObjectMessage(object, kObjectAttachedField, kShowsFieldQuery, 0))
-        SendObjectMessage(object, kObjectInvalidate, kInvalidateWhole, 0);
+        SendObjectMessage(object, kObjectInvalidate, kObjectRedrawWhole, 0);
     }
   }
   if (!CurrentViewWindow) return;
@@ -782,4 +781,11 @@ void InvalidateRecordBody() {
     if (CurrentViewDC) LPtoDP(CurrentViewDC, reinterpret_cast<POINT*>(&r), 2);
     InvalidateRect(CurrentViewWindow, &r, FALSE);
   }
+}
+
+ViewObjectEntry* CurrentPageEntry(WORD index) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  return index >= 1 && index <= page.count ? &page.entries[index - 1] : nullptr;
 }

@@ -90,6 +90,9 @@ WORD HitTestObjectAtPoint(POINT dcPoint);
 // area the pane's client area shows it in, each time with that instance's panel origin and clipping;
 // answers 0. In text mode and grid mode, or without a pane, the handler is called directly and its
 // answer given.
+// The object of the current view's current design page at a walk's 1-based index; null for none.
+ViewObjectEntry* CurrentPageEntry(WORD index);
+
 LRESULT CallObjectInPaintWalk(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter);
 
 // The normal object painter: object message 3 with kPaintOnScreen and the context.

@@ -12,6 +12,7 @@
 #include "gdi.h"
 #include "testing/picturecompare.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/fieldedits.h"
 #include "winmgr/views/recordinstances.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
@@ -145,17 +146,18 @@ TEST_F(PaintDetails, ObjectsPaintWithTheFramesPalette) {
   for (HGDIOBJ p : palettes) EXPECT_EQ(p, frame);
 }
 
-// After a paint the edited object is sent message 15 with 0x180 and the current record, in its
-// instance; not while an editor window covers it, and not without an edited object.
+// After a paint the edited object is sent message 15 with 0x180 and the field edit context of the
+// current record, in its instance; not while an editor window covers it, and not without an edited object.
 TEST_F(PaintDetails, TheEditedObjectIsShownAgainAfterAPaintUnlessItsEditorWindowIsOpen) {
   ASSERT_TRUE(OpenPeople(4));
   HANDLE view = AddView(kViewForm, 4 * kInch, 3 * kInch);
   ASSERT_NE(view, nullptr);
   AddObject(view, kPlacementRepeatedBody, LongRect{0, 0, kInch, kInch / 4});
   TestObject* edited = AddObject(view, kPlacementRepeatedBody, LongRect{0, kInch, kInch, kInch + kInch / 4});
-  std::vector<std::pair<DWORD, LPARAM>> calls;
+  std::vector<std::pair<DWORD, const BYTE*>> calls;
   edited->answer = [&calls](ViewObjectEntry*, WORD message, DWORD flags, LPARAM parameter) {
-    if (message == kObjectEndEditing) calls.emplace_back(flags, parameter);
+    if (message == kObjectEndEditing)
+      calls.emplace_back(flags, reinterpret_cast<const FieldEditContext*>(parameter)->record);
     return LRESULT{0};
   };
   Show(view);
@@ -175,7 +177,7 @@ TEST_F(PaintDetails, TheEditedObjectIsShownAgainAfterAPaintUnlessItsEditorWindow
     ASSERT_EQ(calls.size(), c.calls);
     if (c.calls) {
       EXPECT_EQ(calls[0].first, 0x180U);
-      EXPECT_EQ(calls[0].second, reinterpret_cast<LPARAM>(s->currentRecord));
+      EXPECT_EQ(calls[0].second, s->currentRecord);
     }
     s->currentObject = 0;
     s->editWindow = nullptr;

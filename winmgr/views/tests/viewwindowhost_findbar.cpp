@@ -49,10 +49,11 @@ TEST_F(ViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
   EXPECT_EQ(pane.top, placed.bottom);
   EXPECT_EQ(pane.bottom, client.bottom);
 
-  // Without a field editor or find mode the services refuse to start a find.
+  // Without find mode the services refuse to start a find; with no field edited one ends at once.
   const ViewHost& host = GetViewHost();
   EXPECT_EQ(host.startFind, nullptr);
-  EXPECT_EQ(host.endFieldEdit, nullptr);
+  ASSERT_NE(host.endFieldEdit, nullptr);
+  EXPECT_TRUE(host.endFieldEdit(view));
 
   GetViewWindowHost()->DiscardViewWindow(view);
   EXPECT_FALSE(IsWindow(bar));
