@@ -189,7 +189,7 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
     case IDM_ADD_FIELD:
       ToggleFieldPicker(lParam);
       break;
-    // Sort and Find Special, which the window answers until its browse handling takes them.
+    // Sort and Find Special in design mode: in browse and find mode the browse handler takes them.
     case IDM_DEFINE_SORT:
       RunSortCommand();
       break;

@@ -14,6 +14,8 @@
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/panelscroll.h"
+#include "winmgr/views/recordselection.h"
 
 namespace {
 
@@ -132,6 +134,7 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
     if ((flags & kWalkEveryRow) || Meets(ScaleViewRectToDc(line), dcRect)) {
       *result = PaintLayoutInstance(work.data(), view->mainLayout, at, dcRect, row.bandMask, flags, callback);
       if (!*result) going = 0;
+      if (flags & (kWalkPaint | kWalkRecordFrames)) FrameInstanceIfSelected(work.data(), at, row.bandMask);
     }
     if (i + 1 < count) FetchLayoutRecord(work.data(), view->mainLayout);
   }
@@ -354,6 +357,9 @@ int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint&
   MeasurePlainInstance(child, 0, &extent);
   const LONG height = extent.bottom - extent.top;
   if (height <= 0) return 1;
+  // A form's panel scrolled by its own bar starts at its first shown line.
+  for (WORD skip = PanelFirstShownLine(child); skip && more; --skip)
+    more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
   const WORD lines = (child->layoutFlags & kLayoutFixedLines) ? child->lineCount : 0;
   for (WORD n = 0; lines ? n < lines : more; ++n) {
     const RecordPoint at{point.page, n, point.x, point.y + static_cast<LONG>(n) * height};

@@ -11,7 +11,9 @@
 #include "utils/settings.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/panelscroll.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordselection.h"
 
 RHandleList* ViewStateList = nullptr;
 
@@ -123,6 +125,8 @@ void FreeViewState(HANDLE handle) {
   if (state->currentRecord) FreeRecord(state->currentRecord);
   state->currentRecord = nullptr;
   ClearStateUndo(state);
+  FreeRecordSelection(state);
+  DestroyPanelScrollBars(state);
   HWND window = state->window;
   UnlockViewState(handle);
   ReleaseCurrentView();

@@ -49,9 +49,10 @@ TEST_F(ViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
   EXPECT_EQ(pane.top, placed.bottom);
   EXPECT_EQ(pane.bottom, client.bottom);
 
-  // Without a field editor or find mode the services refuse to start a find.
+  // The view's find requests and tidying serve the bar; no field editor ends an edit yet.
   const ViewHost& host = GetViewHost();
-  EXPECT_EQ(host.startFind, nullptr);
+  EXPECT_NE(host.startFind, nullptr);
+  EXPECT_NE(host.pruneStoredFind, nullptr);
   EXPECT_EQ(host.endFieldEdit, nullptr);
 
   GetViewWindowHost()->DiscardViewWindow(view);
