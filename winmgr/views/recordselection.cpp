@@ -41,12 +41,21 @@ BYTE* EntryAt(SelectionHeader* h, DWORD i) {
   return reinterpret_cast<BYTE*>(h + 1) + std::size_t{i} * h->entrySize;
 }
 
+// The entries' room, rounded up so that the positions behind it stay aligned.
+std::size_t EntriesBytes(DWORD capacity, WORD entrySize) {
+  return (std::size_t{capacity} * entrySize + alignof(DWORD) - 1) / alignof(DWORD) * alignof(DWORD);
+}
+
+DWORD* PositionsAt(SelectionHeader* h, DWORD capacity) {
+  return reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(h + 1) + EntriesBytes(capacity, h->entrySize));
+}
+
 DWORD* SortedPositions(SelectionHeader* h) {
-  return reinterpret_cast<DWORD*>(EntryAt(h, h->capacity));
+  return PositionsAt(h, h->capacity);
 }
 
 std::size_t BlockSize(DWORD capacity, WORD entrySize) {
-  return sizeof(SelectionHeader) + std::size_t{capacity} * (entrySize + sizeof(DWORD));
+  return sizeof(SelectionHeader) + EntriesBytes(capacity, entrySize) + std::size_t{capacity} * sizeof(DWORD);
 }
 
 // Keys order by the slice of the selection's table: a present record by its bytes, any other slice
@@ -129,7 +138,7 @@ HGLOBAL Grow(HGLOBAL block) {
   HGLOBAL grown = GlobalReAlloc(block, BlockSize(wider, size), GMEM_MOVEABLE);
   if (!grown) return nullptr;
   const LockedSelection h(grown);
-  const DWORD* oldSorted = reinterpret_cast<DWORD*>(EntryAt(h.get(), capacity));
+  const DWORD* oldSorted = PositionsAt(h.get(), capacity);
   h->capacity = wider;
   std::memmove(SortedPositions(h.get()), oldSorted, sizeof(DWORD) * h->count);
   return grown;

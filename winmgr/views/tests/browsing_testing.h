@@ -6,10 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/objectmessages.h"
+#include "datamgr/records/committing.h"
+#include "datamgr/records/cursors.h"
+#include "datamgr/records/editbuffer.h"
+#include "datamgr/records/entering.h"
+#include "datamgr/records/joinedslices.h"
+#include "datamgr/records/recordcache.h"
 #include "gdi.h"
 #include "testing/picturecompare.h"
 #include "user/input.h"
@@ -25,6 +33,21 @@ inline constexpr DWORD kIdField = MakeFieldId(kPeople, 1);
 inline constexpr DWORD kNameField = MakeFieldId(kPeople, 2);
 inline constexpr DWORD kAmountField = MakeFieldId(kPeople, 3);
 inline constexpr LONG kThreeInches = 3 * kInch;
+
+// The pixels two pictures of the same size differ in, the second one's rows dy lower; with an area
+// (its width and height from the top left) only there.
+inline int CountDiffering(const fs::path& first, const fs::path& second, int dy = 0, SIZE area = {-1, -1}) {
+  const picturetest::Picture a(first);
+  const picturetest::Picture b(second);
+  if (!a.Ok() || !b.Ok()) return -1;
+  const int width = area.cx < 0 ? a.Width() : std::min<int>(area.cx, a.Width());
+  const int height = area.cy < 0 ? b.Height() : std::min<int>(area.cy, b.Height());
+  int differing = 0;
+  for (int y = 0; y + dy < a.Height() && y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (b.At(x, y) != a.At(x, y + dy)) ++differing;
+  return differing;
+}
 
 class BrowsingWindow : public ReportWindow {
  protected:
@@ -94,10 +117,12 @@ class BrowsingWindow : public ReportWindow {
     UserPumpUntilIdle();
     SetCurrentView(child_);
   }
-  // The pane as it shows now, written to the test's folder.
+  // The pane as it shows now, written to the pictures' folder under the test's name.
   fs::path Snapshot(const char* name) {
     UserPumpUntilIdle();
-    fs::path path = folder_ / name;
+    fs::path path =
+        picturetest::PictureOutputDir("velq-browsing") /
+        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name);
     EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));
     SetCurrentView(child_);
     return path;
@@ -106,6 +131,21 @@ class BrowsingWindow : public ReportWindow {
     SendMessage(child_, WM_COMMAND, id, 0);
     UserPumpUntilIdle();
     SetCurrentView(child_);
+  }
+
+  // Types the text into the current record's field, as the view does once an edit began.
+  void Type(DWORD fieldId, const char* text) {
+    SetCurrentView(child_);
+    ViewState* s = GetCurrentViewState();
+    ASSERT_NE(s->currentRecord, nullptr);
+    if (GetCurrentRecordSlice(s->currentRecord, kPeople)[0] == kSlicePresent)
+      AdjustRowUseCount(s->currentRecord, kPeople, 1);
+    WORD flags = 0;
+    TableEditContext context{s->currentRecord, &flags, 0};
+    ASSERT_EQ(WalkJoinTree(kPeople, 0, &BeginTableEdit, &context), 1);
+    BOOL changed = FALSE;
+    ASSERT_EQ(StoreFieldText(s->currentRecord, fieldId, text, &changed), 1);
+    ASSERT_TRUE(changed);
   }
 
   DWORD CurrentId() {

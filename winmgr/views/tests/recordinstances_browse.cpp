@@ -115,21 +115,6 @@ class BrowseWindow : public browsingtest::BrowsingWindow {
     return o;
   }
 
-  // Types the text into the current record's field, as the view does once an edit began.
-  void Type(DWORD fieldId, const char* text) {
-    SetCurrentView(child_);
-    ViewState* s = GetCurrentViewState();
-    ASSERT_NE(s->currentRecord, nullptr);
-    if (GetCurrentRecordSlice(s->currentRecord, kPeople)[0] == kSlicePresent)
-      AdjustRowUseCount(s->currentRecord, kPeople, 1);
-    WORD flags = 0;
-    TableEditContext context{s->currentRecord, &flags, 0};
-    ASSERT_EQ(WalkJoinTree(kPeople, 0, &BeginTableEdit, &context), 1);
-    BOOL changed = FALSE;
-    ASSERT_EQ(StoreFieldText(s->currentRecord, fieldId, text, &changed), 1);
-    ASSERT_TRUE(changed);
-  }
-
   // The NAME of record id as python3-dbfread reads the file (deleted ones included).
   std::string NameOnFile(DWORD id) {
     const std::string out = dbftest::RunCommand(

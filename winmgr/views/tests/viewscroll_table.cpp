@@ -34,11 +34,6 @@ INSTANTIATE_TEST_SUITE_P(Units, ScrollSteps,
 
 class Scrolling : public BrowsingWindow {
  protected:
-  RECT PaneClient() {
-    RECT r{};
-    GetClientRect(Pane(), &r);
-    return r;
-  }
   int Maximum(int bar) {
     int low = 0;
     int high = 0;
@@ -123,15 +118,11 @@ TEST_F(Scrolling, ANearScrollMovesThePixelsAndPaintsOnlyTheStripItUncovers) {
   // Lines of the pane: a pixel is 240 units at 100 %.
   const int pixels = static_cast<int>(moved / 240);
   ASSERT_EQ(pixels * 240, moved) << "the scroll moves whole pixels";
-  const picturetest::Picture a(before);
-  const picturetest::Picture b(after);
-  ASSERT_TRUE(a.Ok() && b.Ok());
-  const RECT client = PaneClient();
-  int differing = 0;
-  for (int y = 0; y + pixels < client.bottom; ++y)
-    for (int x = 0; x < client.right; ++x)
-      if (b.At(x, y) != a.At(x, y + pixels)) ++differing;
-  EXPECT_EQ(differing, 0) << "what stays in sight is the earlier picture shifted up";
+  RECT client{};
+  GetClientRect(Pane(), &client);
+  const SIZE area{client.right, client.bottom - pixels};
+  EXPECT_EQ(CountDiffering(before, after, pixels, area), 0)
+      << "what stays in sight is the earlier picture shifted up";
   // Only records meeting the strip at the bottom were painted.
   const std::vector<LaidOutRow> rows = RowsOf(1);
   ASSERT_FALSE(painted_.empty());
@@ -142,13 +133,7 @@ TEST_F(Scrolling, ANearScrollMovesThePixelsAndPaintsOnlyTheStripItUncovers) {
   EXPECT_GT(firstPainted, 1u);
   // The pane painted whole again gives the same picture.
   InvalidateRect(Pane(), nullptr, TRUE);
-  const fs::path again = Snapshot("again.png");
-  const picturetest::Picture c(again);
-  differing = 0;
-  for (int y = 0; y < client.bottom; ++y)
-    for (int x = 0; x < client.right; ++x)
-      if (b.At(x, y) != c.At(x, y)) ++differing;
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(CountDiffering(after, Snapshot("again.png")), 0);
 }
 
 TEST_F(Scrolling, AJumpOfMoreThanTwoPagesPaintsThePaneAgain) {
