@@ -2,6 +2,7 @@
 #include "winmgr/views/recordselection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,7 +26,8 @@ constexpr COLORREF kFrameColour = RGB(0, 0, 255);
 constexpr int kFramePixels = 2;
 
 // The block: this header, capacity entries of entrySize bytes in the order they were added, then
-// capacity positions (0-based entry numbers) sorted by the entries' keys.
+// capacity index slots sorted by the entries' keys. A slot carries its key's first bytes, so that a
+// search reads the dense slots and not the entries (only keys longer than the prefix compare on).
 struct SelectionHeader {
   DWORD capacity;
   DWORD count;
@@ -34,53 +36,97 @@ struct SelectionHeader {
   const BandLayout* layout;
   WORD table;
   WORD keyLength;
-  DWORD keyOffset;  // where the table's slice lies in a record
+  DWORD keyOffset;     // where the table's slice lies in a record
+  DWORD summaryValid;  // the summary of every kSummaryStride-th slot is up to date
 };
+
+// Behind the slots, a copy of every kSummaryStride-th one: a search runs over the summary, which
+// stays in the cache while a page is painted, and then over one stride of slots.
+constexpr DWORD kSummaryStride = 32;
+
+struct IndexSlot {
+  std::uint64_t prefix;  // the key's first bytes, the first the most significant
+  DWORD position;        // the entry's number, from 0
+  DWORD present;         // the slice holds a record: it orders after every slice without one
+};
+
+// A record's key as a slot compares it: a slice without a record is the same as any other such.
+IndexSlot SlotOf(const SelectionHeader* h, const BYTE* record, DWORD position) {
+  const BYTE* key = record + h->keyOffset;
+  IndexSlot slot{0, position, key[0] == kSlicePresent ? 1U : 0U};
+  if (!slot.present) return slot;
+  const WORD bytes = std::min<WORD>(h->keyLength, sizeof slot.prefix);
+  for (std::size_t i = 0; i < sizeof slot.prefix; ++i)
+    slot.prefix = (slot.prefix << 8) | (i < bytes ? key[i] : 0);
+  return slot;
+}
 
 BYTE* EntryAt(SelectionHeader* h, DWORD i) {
   return reinterpret_cast<BYTE*>(h + 1) + std::size_t{i} * h->entrySize;
 }
 
-// The entries' room, rounded up so that the positions behind it stay aligned.
+// The entries' room, rounded up so that the slots behind it stay aligned.
 std::size_t EntriesBytes(DWORD capacity, WORD entrySize) {
-  return (std::size_t{capacity} * entrySize + alignof(DWORD) - 1) / alignof(DWORD) * alignof(DWORD);
+  return (std::size_t{capacity} * entrySize + alignof(IndexSlot) - 1) / alignof(IndexSlot) *
+         alignof(IndexSlot);
 }
 
-DWORD* PositionsAt(SelectionHeader* h, DWORD capacity) {
-  return reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(h + 1) + EntriesBytes(capacity, h->entrySize));
+IndexSlot* SlotsAt(SelectionHeader* h, DWORD capacity) {
+  return reinterpret_cast<IndexSlot*>(reinterpret_cast<BYTE*>(h + 1) + EntriesBytes(capacity, h->entrySize));
 }
 
-DWORD* SortedPositions(SelectionHeader* h) {
-  return PositionsAt(h, h->capacity);
+IndexSlot* SortedSlots(SelectionHeader* h) {
+  return SlotsAt(h, h->capacity);
+}
+
+IndexSlot* SummaryOf(SelectionHeader* h) {
+  return SortedSlots(h) + h->capacity;
 }
 
 std::size_t BlockSize(DWORD capacity, WORD entrySize) {
-  return sizeof(SelectionHeader) + EntriesBytes(capacity, entrySize) + std::size_t{capacity} * sizeof(DWORD);
+  return sizeof(SelectionHeader) + EntriesBytes(capacity, entrySize) +
+         (std::size_t{capacity} + capacity / kSummaryStride + 1) * sizeof(IndexSlot);
 }
 
-// Keys order by the slice of the selection's table: a present record by its bytes, any other slice
-// before every present one (all such count as the same record, as the record comparison has it).
-int CompareKeys(const BYTE* a, const BYTE* b, WORD length) {
-  const bool presentA = a[0] == kSlicePresent;
-  const bool presentB = b[0] == kSlicePresent;
-  if (!presentA || !presentB) return static_cast<int>(presentA) - static_cast<int>(presentB);
-  return std::memcmp(a, b, length);
+// Slots order by presence, then prefix, then (for keys longer than the prefix) the rest of the key.
+int CompareSlot(SelectionHeader* h, const IndexSlot& slot, const IndexSlot& key, const BYTE* keyRecord) {
+  if (slot.present != key.present) return slot.present < key.present ? -1 : 1;
+  if (slot.prefix != key.prefix) return slot.prefix < key.prefix ? -1 : 1;
+  if (!slot.present || h->keyLength <= sizeof slot.prefix) return 0;
+  return std::memcmp(EntryAt(h, slot.position) + h->keyOffset, keyRecord + h->keyOffset, h->keyLength);
 }
 
-// Where the key would stand among the sorted positions, and whether it is there.
-DWORD LowerBound(SelectionHeader* h, const BYTE* key, bool* found) {
-  DWORD* sorted = SortedPositions(h);
-  DWORD low = 0;
-  DWORD high = h->count;
+// The first slot of [low, high) not before the key.
+DWORD SearchSlots(SelectionHeader* h, const IndexSlot* slots, DWORD low, DWORD high, const IndexSlot& key,
+                  const BYTE* record) {
   while (low < high) {
     const DWORD mid = low + (high - low) / 2;
-    if (CompareKeys(EntryAt(h, sorted[mid]) + h->keyOffset, key, h->keyLength) < 0)
+    if (CompareSlot(h, slots[mid], key, record) < 0)
       low = mid + 1;
     else
       high = mid;
   }
-  *found = low < h->count && CompareKeys(EntryAt(h, sorted[low]) + h->keyOffset, key, h->keyLength) == 0;
   return low;
+}
+
+// Where the record's key would stand among the sorted slots, and whether it is there.
+DWORD LowerBound(SelectionHeader* h, const BYTE* record, bool* found) {
+  const IndexSlot* slots = SortedSlots(h);
+  IndexSlot* summary = SummaryOf(h);
+  const DWORD strides = (h->count + kSummaryStride - 1) / kSummaryStride;
+  if (!h->summaryValid) {
+    for (DWORD k = 0; k < strides; ++k) summary[k] = slots[std::size_t{k} * kSummaryStride];
+    h->summaryValid = 1;
+  }
+  const IndexSlot key = SlotOf(h, record, 0);
+  // The first stride whose first slot is not before the key: the answer lies in the stride before it
+  // (after that stride's first slot) or is that first slot.
+  const DWORD k = SearchSlots(h, summary, 0, strides, key, record);
+  const DWORD low = k == 0 ? 0 : (k - 1) * kSummaryStride + 1;
+  const DWORD high = std::min(h->count, k * kSummaryStride + 1);
+  const DWORD at = SearchSlots(h, slots, low, std::max(low, high), key, record);
+  *found = at < h->count && CompareSlot(h, slots[at], key, record) == 0;
+  return at;
 }
 
 class LockedSelection {
@@ -99,10 +145,6 @@ class LockedSelection {
   HGLOBAL block_;
   SelectionHeader* header_;
 };
-
-const BYTE* KeyOf(const SelectionHeader* h, const BYTE* record) {
-  return record + h->keyOffset;
-}
 
 // A new block for the layout's records.
 HGLOBAL NewSelection(const BandLayout* layout) {
@@ -138,9 +180,10 @@ HGLOBAL Grow(HGLOBAL block) {
   HGLOBAL grown = GlobalReAlloc(block, BlockSize(wider, size), GMEM_MOVEABLE);
   if (!grown) return nullptr;
   const LockedSelection h(grown);
-  const DWORD* oldSorted = PositionsAt(h.get(), capacity);
+  const IndexSlot* oldSlots = SlotsAt(h.get(), capacity);
   h->capacity = wider;
-  std::memmove(SortedPositions(h.get()), oldSorted, sizeof(DWORD) * h->count);
+  h->summaryValid = 0;
+  std::memmove(SortedSlots(h.get()), oldSlots, sizeof(IndexSlot) * h->count);
   return grown;
 }
 
@@ -194,9 +237,9 @@ DWORD FindRecordInSelection(HGLOBAL block, const BYTE* record, BYTE** entry) {
   const LockedSelection h(block);
   if (!h.get()) return 0;
   bool found = false;
-  const DWORD at = LowerBound(h.get(), KeyOf(h.get(), record), &found);
+  const DWORD at = LowerBound(h.get(), record, &found);
   if (!found) return 0;
-  const DWORD position = SortedPositions(h.get())[at];
+  const DWORD position = SortedSlots(h.get())[at].position;
   if (entry) *entry = EntryAt(h.get(), position);
   return position + 1;
 }
@@ -214,22 +257,24 @@ int AddRecordToSelection(const BYTE* record, BOOL all, const BandLayout* layout)
     const LockedSelection h(state->recordSelection);
     h->allSelected = 1;
     h->count = 0;
+    h->summaryValid = 0;
     return 1;
   }
   {
     const LockedSelection h(state->recordSelection);
     bool found = false;
-    const DWORD at = LowerBound(h.get(), KeyOf(h.get(), record), &found);
-    DWORD* sorted = SortedPositions(h.get());
+    const DWORD at = LowerBound(h.get(), record, &found);
+    IndexSlot* slots = SortedSlots(h.get());
     if (found) {
       // Taken out: the later entries move up one place, and so do their positions.
-      const DWORD position = sorted[at];
+      const DWORD position = slots[at].position;
       std::memmove(EntryAt(h.get(), position), EntryAt(h.get(), position + 1),
                    std::size_t{h->count - position - 1} * h->entrySize);
-      std::memmove(sorted + at, sorted + at + 1, sizeof(DWORD) * (h->count - at - 1));
+      std::memmove(slots + at, slots + at + 1, sizeof(IndexSlot) * (h->count - at - 1));
       --h->count;
+      h->summaryValid = 0;
       for (DWORD i = 0; i < h->count; ++i)
-        if (sorted[i] > position) --sorted[i];
+        if (slots[i].position > position) --slots[i].position;
       return 1;
     }
   }
@@ -245,12 +290,13 @@ int AddRecordToSelection(const BYTE* record, BOOL all, const BandLayout* layout)
   }
   const LockedSelection h(state->recordSelection);
   bool found = false;
-  const DWORD at = LowerBound(h.get(), KeyOf(h.get(), record), &found);
-  DWORD* sorted = SortedPositions(h.get());
+  const DWORD at = LowerBound(h.get(), record, &found);
+  IndexSlot* slots = SortedSlots(h.get());
   std::memcpy(EntryAt(h.get(), h->count), record, h->entrySize);
-  std::memmove(sorted + at + 1, sorted + at, sizeof(DWORD) * (h->count - at));
-  sorted[at] = h->count;
+  std::memmove(slots + at + 1, slots + at, sizeof(IndexSlot) * (h->count - at));
+  slots[at] = SlotOf(h.get(), record, h->count);
   ++h->count;
+  h->summaryValid = 0;
   return 1;
 }
 

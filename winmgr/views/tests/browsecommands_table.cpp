@@ -4,7 +4,9 @@
 // find mode, the date and time inserted, Select All's guard, paging in the preview, and New Record.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,89 @@ TEST_F(BrowseCommands, NewRecordGoesLastAndAFormNumbersItCountPlusOne) {
   RelayoutView();
   Command(IDM_NEW_RECORD);
   EXPECT_EQ(State()->shownRecordNumber, 6u);
+}
+
+// A table with a date: ID, NAME and BORN, opened into the window as the people are.
+class DatedCommands : public BrowseCommands {
+ protected:
+  bool OpenDated() {
+    const fs::path path = folder_ / "DATED.DBF";
+    const std::string script =
+        "/usr/bin/python3 -c \"import dbf,sys,datetime\n"
+        "t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); BORN D', dbf_type='db3'); t.open(dbf.READ_WRITE)\n"
+        "t.append((1, 'One', datetime.date(1990,1,2)))\n"
+        "t.append((2, 'Two', datetime.date(1991,3,4)))\n"
+        "t.close()\" " +
+        path.string();
+    if (std::system(script.c_str()) != 0) return false;
+    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    return child_ != nullptr;
+  }
+  // A form whose edited object shows the field, its editor an edit control holding "abc".
+  HWND EditInForm(DWORD field) {
+    HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+    EditObject(view, field);
+    Show(view);
+    StartEditingLast(field);
+    HWND editor =
+        CreateWindow("EDIT", "abc", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, Pane(), nullptr, nullptr, nullptr);
+    SendMessage(editor, EM_SETSEL, 3, 3);
+    State()->editWindow = editor;
+    return editor;
+  }
+  static std::pair<DWORD, DWORD> Selection(HWND editor) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessage(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+};
+
+TEST_F(DatedCommands, TodaysDateReplacesADateFieldsTextAndMovesOn) {
+  ASSERT_TRUE(OpenDated());
+  HWND editor = EditInForm(MakeFieldId(1, 3));
+  const WORD edited = State()->currentObject;
+  Command(IDM_INSERT_DATE);
+  ASSERT_EQ(log_.inserted.size(), 1u);
+  const std::time_t clock = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&clock, &now);
+  EXPECT_NE(log_.inserted[0].find(std::to_string(now.tm_year + 1900)), std::string::npos) << log_.inserted[0];
+  EXPECT_EQ(Selection(editor), (std::pair<DWORD, DWORD>{0, 3})) << "the whole text is replaced";
+  EXPECT_NE(State()->currentObject, edited) << "the edit moved on";
+  DestroyWindow(editor);
+}
+
+TEST_F(DatedCommands, TodaysDateGoesIntoATextFieldAtTheCaretAndTheEditStays) {
+  ASSERT_TRUE(OpenDated());
+  HWND editor = EditInForm(MakeFieldId(1, 2));
+  const WORD edited = State()->currentObject;
+  Command(IDM_INSERT_DATE);
+  EXPECT_EQ(log_.inserted.size(), 1u);
+  EXPECT_EQ(Selection(editor), (std::pair<DWORD, DWORD>{3, 3}));
+  EXPECT_EQ(State()->currentObject, edited);
+  // The time does not go into a date field.
+  log_.inserted.clear();
+  State()->editedField = MakeFieldId(1, 3);
+  Command(IDM_INSERT_TIME);
+  EXPECT_TRUE(log_.inserted.empty());
+  DestroyWindow(editor);
+}
+
+TEST_F(BrowseCommands, DeleteRecordOnAPendingNewRecordDiscardsItWithoutAQuestion) {
+  ASSERT_TRUE(OpenPeople(3));
+  ShowForm();
+  Command(IDM_LAST_RECORD);
+  GetCurrentRecordSlice(State()->currentRecord, kPeople)[0] = kSlicePendingNew;
+  Type(kIdField, "77");
+  ResetShownMessages();
+  Command(IDM_DELETE_RECORD);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_EQ(State()->editBuffer, nullptr);
+  EXPECT_EQ(DeletedOnFile(), "");
+  EXPECT_EQ(RecordCount(), 3);
 }
 
 }  // namespace
