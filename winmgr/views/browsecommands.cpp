@@ -15,6 +15,7 @@
 #include "datamgr/records/sortkeys.h"
 #include "datamgr/transfer/importexport.h"
 #include "kernel.h"
+#include "resource/finds/findbar.h"
 #include "resource/finds/findspecialcommand.h"
 #include "resource/finds/sortcommand.h"
 #include "resource/framework/dlgprocs.h"
@@ -99,8 +100,7 @@ void InvalidatePane(HWND pane) {
 }
 
 void ShowModeBars() {
-  const ViewHost& host = GetViewHost();
-  if (host.showModeBars && CurrentViewWindow) host.showModeBars(CurrentViewWindow);
+  SwitchModeBars(GetCurrentViewState());
 }
 
 // Takes the selected records' frames off and, with a selection, the current one's too.
@@ -458,6 +458,19 @@ int GetFindOperatorText(UINT commandId, LPSTR text, int size) {
   if (LoadStringChecked(commandId, loaded, sizeof loaded) <= 0) return 0;
   std::snprintf(text, static_cast<size_t>(size), "%s", loaded);
   return 1;
+}
+
+void SwitchModeBars(const ViewState* state) {
+  const ViewHost& host = GetViewHost();
+  if (host.showModeBars && CurrentViewWindow) host.showModeBars(CurrentViewWindow);
+  if (!state || !state->window) return;
+  // The find bar of the requests shows in find mode only.
+  if (IsFindMode(state)) {
+    if (!GetFindBar(state->window) || !IsWindowVisible(GetFindBar(state->window)))
+      StartFindModeBar(state->window, TRUE);
+  } else if (GetFindBar(state->window) && IsWindowVisible(GetFindBar(state->window))) {
+    ShowFindBar(state->window, FALSE);
+  }
 }
 
 void PostFrameRefresh(const ViewState* state) {

@@ -37,6 +37,9 @@ int GetFindOperatorText(UINT commandId, LPSTR text, int size);
 // Carries out a browse command on the pane's view (current): TRUE when handled.
 BOOL HandleBrowseCommand(HWND pane, ViewState* state, WPARAM wParam, LPARAM lParam);
 
+// The icon bars and status bar of the view's mode, and its find bar shown in find mode only.
+void SwitchModeBars(const ViewState* state);
+
 // The frame's refresh of the properties panel, the menus and the status bar.
 void PostFrameRefresh(const ViewState* state);
 

@@ -116,6 +116,7 @@ void RevertRecord(HWND pane, ViewState* state) {
     if (IsFindMode(state)) {
       DiscardRecordChanges(nullptr, nullptr);
       RelayoutView();
+      SwitchModeBars(state);
     } else if (view && !(view->kindFlags & kViewForm)) {
       DiscardRecordChanges(state->currentRecord, nullptr);
       BuildPageRows(state->scrollPosition.page ? state->scrollPosition.page : WORD{1}, TRUE, FALSE);

@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "datamgr/finds/conditionbuild.h"
 #include "datamgr/records/findsort_ids.h"
+#include "display.h"
+#include "resource/finds/findbar.h"
+#include "user/testing.h"
 #include "utils/intl.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/browsecommands.h"
@@ -396,6 +400,93 @@ TEST_F(BrowseCommands, DeleteRecordOnAPendingNewRecordDiscardsItWithoutAQuestion
   EXPECT_EQ(State()->editBuffer, nullptr);
   EXPECT_EQ(DeletedOnFile(), "");
   EXPECT_EQ(RecordCount(), 3);
+}
+
+// The screen position of a window's centre.
+POINT CentreOnScreen(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(BrowseCommands, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_BROWSECOMMANDS_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_BROWSECOMMANDS_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  const auto settle = [&](const std::function<bool()>& done) {
+    // The frame's clock is the tests' own: it moves on as the real one does.
+    for (int i = 0; i < 60 && !done(); ++i) {
+      DisplayWaitEvents(100);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  };
+  ASSERT_TRUE(OpenPeople(60));
+  ShowReport(4 * kInch);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  settle([] { return false; });
+  // Find: the find bar comes; the condition goes into the request; the bar's OK is clicked.
+  Command(IDM_FIND);
+  ASSERT_TRUE(IsFindMode(State()));
+  HWND bar = GetFindBar(child_);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(IsWindowVisible(bar));
+  TypeRequest(kAmountField, ">100");
+  settle([] { return false; });
+  HWND ok = GetDlgItem(bar, IDOK);
+  ASSERT_NE(ok, nullptr);
+  const POINT at = CentreOnScreen(ok);
+  const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                            "; sleep 0.3; xdotool click 1";
+  ASSERT_EQ(std::system((click + " &").c_str()), 0);
+  settle([&] { return !IsFindMode(State()); });
+  ASSERT_FALSE(IsFindMode(State()));
+  const std::vector<DWORD> found = SqliteIds("where AMOUNT > 100");
+  EXPECT_EQ(ShownIds(), found);
+  // Scrolled to the middle of the found records, three of them framed with Shift held.
+  SetCurrentView(child_);
+  int low = 0;
+  int high = 0;
+  GetScrollRange(Pane(), SB_VERT, &low, &high);
+  SendMessage(Pane(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, high / 2), 0);
+  settle([] { return false; });
+  SetCurrentView(child_);
+  const WORD page = State()->scrollPosition.page;
+  // Three instances that lie wholly in the pane, none of them the current one.
+  RECT client{};
+  GetClientRect(Pane(), &client);
+  POINT topLeft{client.left, client.top};
+  POINT bottomRight{client.right, client.bottom};
+  ClientToScreen(Pane(), &topLeft);
+  ClientToScreen(Pane(), &bottomRight);
+  std::string clicks = "sleep 0.3; xdotool keydown shift";
+  int chosen = 0;
+  for (WORD p = page; p < page + 3 && chosen < 3; ++p) {
+    const std::vector<LaidOutRow> rows = RowsOf(p);
+    for (WORD row = 0; row < rows.size() && chosen < 3; ++row) {
+      const POINT top = RowPixel(p, row, 3 * kInch, 0);
+      const POINT bottom = RowPixel(p, row, 3 * kInch, kInch);
+      if (top.y < topLeft.y + 4 || bottom.y > bottomRight.y - 4 || rows[row].id == CurrentId()) continue;
+      const POINT press = RowPixel(p, row, 3 * kInch + chosen * kInch, kInch / 2);
+      clicks += "; xdotool mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) +
+                "; sleep 0.6; xdotool click 1";
+      ++chosen;
+    }
+  }
+  ASSERT_EQ(chosen, 3);
+  clicks += "; xdotool keyup shift";
+  ASSERT_EQ(std::system(("(" + clicks + ") &").c_str()), 0);
+  settle([] { return CountSelectedRecords() == 3; });
+  EXPECT_EQ(CountSelectedRecords(), 3);
+  settle([] { return false; });
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  DisplaySetBackend(nullptr);
 }
 
 }  // namespace
