@@ -4,7 +4,8 @@
 // or the count given as the first argument) has its first page painted 1,000 times through the view's
 // paint walk into a picture, once with 100,000 records selected and once with 10; the second is the
 // peer in the same run. Best of five rounds; prints both times and the ratio (aim: within 1.2x, the
-// selection's membership being a search of its sorted index). Not run by CTest.
+// selection's membership being a filter and a search of its sorted index), and the time the
+// selection's answers alone take in each. Not run by CTest.
 #include <cairo.h>
 
 #include <algorithm>
@@ -69,14 +70,29 @@ class PaintedReport {
     FreeRecordSelection(&state_);
     std::vector<BYTE> record(GetCompositeRecordSize(0));
     if (!GetPageRowRecord(2, 0, record.data())) return false;
-    for (DWORD i = 0; i < count; ++i) {
-      if (!AddRecordToSelection(record.data(), FALSE, layout_.record->mainLayout)) return false;
-      if (i + 1 < count && !FetchLayoutRecord(record.data(), layout_.record->mainLayout)) return false;
+    // Both runs step over as many records, so that the table's cursor is left the same by either.
+    for (DWORD i = 0; i < kManySelected; ++i) {
+      if (i < count && !AddRecordToSelection(record.data(), FALSE, layout_.record->mainLayout)) return false;
+      if (i + 1 < kManySelected && !FetchLayoutRecord(record.data(), layout_.record->mainLayout))
+        return false;
     }
     // No record of the first page is selected: the paint draws the current record's frame alone.
     for (WORD row = 0; GetPageRowRecord(1, row, record.data()); ++row)
       if (IsRecordSelected(nullptr, record.data())) return false;
     return CountSelectedRecords() == static_cast<LONG>(count);
+  }
+
+  // The question alone, as the painter asks it for each record of the first page.
+  double Lookups() {
+    std::vector<std::vector<BYTE>> page;
+    std::vector<BYTE> record(GetCompositeRecordSize(0));
+    for (WORD row = 0; GetPageRowRecord(1, row, record.data()); ++row) page.push_back(record);
+    int selected = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < kPaints; ++i)
+      for (std::vector<BYTE>& r : page) selected += IsRecordSelected(nullptr, r.data());
+    const double seconds = Seconds(start);
+    return selected == 0 ? seconds : -1;
   }
 
   double Paint() {
@@ -119,11 +135,17 @@ int main(int argc, char** argv) {
   }
   PaintedReport report;
   bool ok = report.Open(path, dir + "/N.vlq");
-  double many = 1e30, few = 1e30;
+  double many = 1e30, few = 1e30, manyAsked = 1e30, fewAsked = 1e30;
   ok = ok && report.Select(kManySelected);
-  for (int i = 0; i < kRounds && ok; ++i) many = std::min(many, report.Paint());
+  for (int i = 0; i < kRounds && ok; ++i) {
+    many = std::min(many, report.Paint());
+    manyAsked = std::min(manyAsked, report.Lookups());
+  }
   ok = ok && report.Select(kFewSelected);
-  for (int i = 0; i < kRounds && ok; ++i) few = std::min(few, report.Paint());
+  for (int i = 0; i < kRounds && ok; ++i) {
+    few = std::min(few, report.Paint());
+    fewAsked = std::min(fewAsked, report.Lookups());
+  }
   report.Close();
   FreeDatabaseTypes();
   if (!ok) {
@@ -135,5 +157,6 @@ int main(int argc, char** argv) {
               kRounds);
   std::printf("  %u selected %9.3f ms   %u selected %9.3f ms   %5.2fx  (aim: within 1.2x)\n", kManySelected,
               many * 1e3, kFewSelected, few * 1e3, many / few);
+  std::printf("  of which the selection's answers: %9.3f ms and %9.3f ms\n", manyAsked * 1e3, fewAsked * 1e3);
   return 0;
 }

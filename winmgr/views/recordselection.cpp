@@ -83,9 +83,41 @@ IndexSlot* SummaryOf(SelectionHeader* h) {
   return SortedSlots(h) + h->capacity;
 }
 
+// Behind the summary, one bit per key hash (eight bits for each entry the block has room for): a
+// clear bit answers "not selected" from a few cache lines, without a search.
+std::size_t FilterBytes(DWORD capacity) {
+  return std::size_t{capacity} + sizeof(std::uint64_t);
+}
+
+BYTE* FilterOf(SelectionHeader* h) {
+  return reinterpret_cast<BYTE*>(SummaryOf(h) + h->capacity / kSummaryStride + 1);
+}
+
+std::size_t FilterBit(const SelectionHeader* h, const IndexSlot& key) {
+  // The prefix's bits mixed (its low bytes are often its most varied) over the filter's bits.
+  const std::uint64_t mixed = (key.prefix ^ (key.prefix >> 29) ^ key.present) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>((mixed >> 20) % (FilterBytes(h->capacity) * 8));
+}
+
 std::size_t BlockSize(DWORD capacity, WORD entrySize) {
   return sizeof(SelectionHeader) + EntriesBytes(capacity, entrySize) +
-         (std::size_t{capacity} + capacity / kSummaryStride + 1) * sizeof(IndexSlot);
+         (std::size_t{capacity} + capacity / kSummaryStride + 1) * sizeof(IndexSlot) + FilterBytes(capacity);
+}
+
+// The summary and the filter made again after a change.
+void EnsureSummary(SelectionHeader* h) {
+  if (h->summaryValid) return;
+  const IndexSlot* slots = SortedSlots(h);
+  IndexSlot* summary = SummaryOf(h);
+  const DWORD strides = (h->count + kSummaryStride - 1) / kSummaryStride;
+  for (DWORD k = 0; k < strides; ++k) summary[k] = slots[std::size_t{k} * kSummaryStride];
+  BYTE* filter = FilterOf(h);
+  std::memset(filter, 0, FilterBytes(h->capacity));
+  for (DWORD i = 0; i < h->count; ++i) {
+    const std::size_t bit = FilterBit(h, slots[i]);
+    filter[bit / 8] = static_cast<BYTE>(filter[bit / 8] | (1U << (bit % 8)));
+  }
+  h->summaryValid = 1;
 }
 
 // Slots order by presence, then prefix, then (for keys longer than the prefix) the rest of the key.
@@ -112,12 +144,9 @@ DWORD SearchSlots(SelectionHeader* h, const IndexSlot* slots, DWORD low, DWORD h
 // Where the record's key would stand among the sorted slots, and whether it is there.
 DWORD LowerBound(SelectionHeader* h, const BYTE* record, bool* found) {
   const IndexSlot* slots = SortedSlots(h);
-  IndexSlot* summary = SummaryOf(h);
+  EnsureSummary(h);
+  const IndexSlot* summary = SummaryOf(h);
   const DWORD strides = (h->count + kSummaryStride - 1) / kSummaryStride;
-  if (!h->summaryValid) {
-    for (DWORD k = 0; k < strides; ++k) summary[k] = slots[std::size_t{k} * kSummaryStride];
-    h->summaryValid = 1;
-  }
   const IndexSlot key = SlotOf(h, record, 0);
   // The first stride whose first slot is not before the key: the answer lies in the stride before it
   // (after that stride's first slot) or is that first slot.
@@ -236,6 +265,9 @@ DWORD FindRecordInSelection(HGLOBAL block, const BYTE* record, BYTE** entry) {
   if (!block || !record) return 0;
   const LockedSelection h(block);
   if (!h.get()) return 0;
+  EnsureSummary(h.get());
+  const std::size_t bit = FilterBit(h.get(), SlotOf(h.get(), record, 0));
+  if (!(FilterOf(h.get())[bit / 8] & (1U << (bit % 8)))) return 0;
   bool found = false;
   const DWORD at = LowerBound(h.get(), record, &found);
   if (!found) return 0;
