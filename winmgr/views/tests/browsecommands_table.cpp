@@ -178,6 +178,17 @@ TEST_F(BrowseCommands, ShowAllKeepsTheRecordOfAFormWithItsNumberUnknown) {
   EXPECT_EQ(State()->shownRecordNumber, 0xFFFFFFFFu);
 }
 
+TEST_F(BrowseCommands, RefreshKeepsTheRecordOfAFormAndItsNumber) {
+  ASSERT_TRUE(OpenPeople(12));
+  ShowForm();
+  for (int i = 0; i < 4; ++i) Command(IDM_NEXT_RECORD);
+  ASSERT_EQ(CurrentId(), 5u);
+  ASSERT_EQ(State()->shownRecordNumber, 5u);
+  Command(IDM_REFRESH);
+  EXPECT_EQ(CurrentId(), 5u);
+  EXPECT_EQ(State()->shownRecordNumber, 5u);
+}
+
 struct SortCase {
   UINT command;
   const char* order;

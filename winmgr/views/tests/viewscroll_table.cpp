@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/picturecompare.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/panelscroll.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/browsing_testing.h"
@@ -174,6 +175,21 @@ TEST_F(Scrolling, AZoomAroundAPointBringsItToTheMiddle) {
   SetCurrentView(child_);
   EXPECT_EQ(State()->scrollPosition.x, 0);
   EXPECT_EQ(State()->scrollPosition.y, 0);
+}
+
+TEST_F(Scrolling, ZoomingOutShowsMoreAndTheBarsRangeFollows) {
+  ASSERT_TRUE(OpenPeople(5));
+  ShowForm(40 * kInch, 40 * kInch);
+  SetCurrentView(child_);
+  const LONG visible = State()->scrollRanges[3];
+  const int steps = Maximum(SB_VERT);
+  SendMessage(child_, WM_COMMAND, IDM_ZOOM_OUT, 0);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  ASSERT_EQ(State()->scaleWord, 21);
+  EXPECT_GT(State()->scrollRanges[3], visible);
+  EXPECT_LT(Maximum(SB_VERT), steps);
+  EXPECT_EQ(Maximum(SB_VERT), ViewUnitsToSteps(State()->scrollRanges[2]));
 }
 
 // A form whose record line holds a repeating panel of three lines over the table.
