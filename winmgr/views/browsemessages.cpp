@@ -19,6 +19,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/browsecommands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/modehandlers.h"
@@ -26,8 +27,10 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
+#include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
@@ -36,11 +39,6 @@
 
 namespace {
 
-// The Enter command (commits) and the end of a field edit an editor asks for.
-constexpr UINT kEnterCommand = 3403;
-constexpr UINT kEndEditCommand = 3404;
-// The frame's refresh of the properties panel and the status bar.
-constexpr UINT kFrameRefreshCommand = 1540;
 constexpr WORD kKeyTab = 9;
 constexpr WORD kKeyCtrlEnter = 10;
 constexpr WORD kKeyEnter = 13;
@@ -80,11 +78,6 @@ bool IsActivePane(HWND pane) {
   return ActiveViewWindow && GetViewPane(ActiveViewWindow) == pane;
 }
 
-void RefreshFrame(const ViewState* state) {
-  if (MainFrameWindow) SendMessage(MainFrameWindow, WM_COMMAND, kFrameRefreshCommand, 1);
-  if (state) RequestMenuUpdate(0, state->view);
-}
-
 bool HasMacro(ViewObjectEntry* object, DWORD which) {
   return SendObjectMessage(object, kObjectAttachedMacros, kObjectQueryFlag, static_cast<LPARAM>(which)) != 0;
 }
@@ -116,17 +109,6 @@ bool IsEditVerb(const char* verb) {
          });
 }
 
-// The preview zoomed one step in or out; the pane is drawn again at the new scale.
-void ZoomAroundPoint(POINT point, WORD scale) {
-  (void)point;
-  ViewState* state = GetCurrentViewState();
-  if (!state || scale == state->scaleWord) return;
-  state->scaleWord = scale;
-  ApplyScrollPosition();
-  if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
-  UpdateStatusPane(kPaneZoom);
-}
-
 // Esc: the edit discarded, the find request abandoned or the record's changes dropped.
 void RevertRecord(HWND pane, ViewState* state) {
   if (EndFieldEdit(state, TRUE)) {
@@ -134,6 +116,7 @@ void RevertRecord(HWND pane, ViewState* state) {
     if (IsFindMode(state)) {
       DiscardRecordChanges(nullptr, nullptr);
       RelayoutView();
+      SwitchModeBars(state);
     } else if (view && !(view->kindFlags & kViewForm)) {
       DiscardRecordChanges(state->currentRecord, nullptr);
       BuildPageRows(state->scrollPosition.page ? state->scrollPosition.page : WORD{1}, TRUE, FALSE);
@@ -144,7 +127,7 @@ void RevertRecord(HWND pane, ViewState* state) {
     }
     InvalidateRect(pane, nullptr, TRUE);
   }
-  RefreshFrame(state);
+  PostFrameRefresh(state);
 }
 
 void OnChar(HWND pane, ViewState* state, WPARAM key, LPARAM lParam) {
@@ -155,7 +138,7 @@ void OnChar(HWND pane, ViewState* state, WPARAM key, LPARAM lParam) {
         MoveToPreviousField();
       else
         MoveToNextField();
-      RefreshFrame(state);
+      PostFrameRefresh(state);
       break;
     case kKeyEnter:
     case kKeyCtrlEnter: {
@@ -175,47 +158,6 @@ void OnChar(HWND pane, ViewState* state, WPARAM key, LPARAM lParam) {
       break;
     default:
       break;
-  }
-}
-
-// The Enter command: in find mode the find is performed, else the record committed.
-void OnEnter(HWND pane, ViewState* state) {
-  if (state->recordSelection) return;
-  if (IsFindMode(state)) {
-    if (CommitRecord(1, kCommitPerformFind)) {
-      if (state->displayFlags & kViewFixedCopy) state->scaleWord = ViewZoomTable[3];
-      RelayoutView();
-      InvalidateRect(pane, nullptr, TRUE);
-    }
-  } else {
-    CommitRecord(0, 0);
-    const auto* layout = static_cast<const BandLayout*>(state->currentLayout);
-    if (state->currentRecord && layout && layout->parent) ShowRecord(state->currentRecord, TRUE);
-    InvalidateRect(pane, nullptr, TRUE);
-  }
-  UpdateRecordCountPane(1, FALSE);
-  RefreshFrame(state);
-}
-
-BOOL OnCommand(HWND pane, ViewState* state, WPARAM wParam) {
-  const UINT id = LOWORD(wParam);
-  switch (id) {
-    case kEnterCommand:
-      OnEnter(pane, state);
-      return TRUE;
-    case kEndEditCommand:
-      EndFieldEdit(state, FALSE);
-      return TRUE;
-    case IDM_NEXT_RECORD:
-    case IDM_PREVIOUS_RECORD:
-    case IDM_FIRST_RECORD:
-    case IDM_LAST_RECORD:
-      RunRecordStepCommand(id);
-      InvalidateRect(pane, nullptr, TRUE);
-      RefreshFrame(state);
-      return TRUE;
-    default:
-      return FALSE;
   }
 }
 
@@ -262,7 +204,7 @@ void OnLeftButtonDown(HWND pane, ViewState* state, WPARAM keys, LPARAM lParam) {
   if (!IsActivePane(pane)) return;
   const POINT point = LogicalPoint(pane, lParam);
   if (InPreview(state)) {
-    if (state->scaleWord != ViewZoomTable[0]) ZoomAroundPoint(point, ZoomInStep(state->scaleWord));
+    if (state->scaleWord != ViewZoomTable[0]) ZoomAroundPoint(ZoomInStep(state->scaleWord), point);
     return;
   }
   if (state->scaleWord != kViewScaleFull) return;
@@ -298,13 +240,16 @@ void OnLeftButtonDown(HWND pane, ViewState* state, WPARAM keys, LPARAM lParam) {
                            IsSameRecord(hit.record, state->currentRecord, GetViewRootTable(state));
       if (current) {
         EndFieldEdit(state, FALSE);
-      } else if (!selecting && view && !(view->kindFlags & kViewForm)) {
-        GoToRecordInstance(&hit, TRUE);
+      } else if (view && !(view->kindFlags & kViewForm)) {
+        if (!selecting)
+          GoToRecordInstance(&hit, TRUE);
+        else if (AddRecordToSelection(hit.record, FALSE, hit.layout))
+          DrawRecordFrame(hit.record, &hit.point, hit.layout);
       }
     }
     FreeRecordHit(&hit);
   }
-  RefreshFrame(state);
+  PostFrameRefresh(state);
 }
 
 void OnMouseMove(LPARAM lParam, HWND pane) {
@@ -386,7 +331,16 @@ BOOL HandleBrowseMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, 
       OnChar(pane, state, wParam, lParam);
       return TRUE;
     case WM_COMMAND:
-      return OnCommand(pane, state, wParam);
+      return HandleBrowseCommand(pane, state, wParam, lParam);
+    case WM_VSCROLL:
+      HandleViewVScroll(LOWORD(wParam), static_cast<int>(HIWORD(wParam)), reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_HSCROLL:
+      HandleViewHScroll(LOWORD(wParam), static_cast<int>(HIWORD(wParam)));
+      return TRUE;
+    case WM_SIZE:
+      UpdateViewScrollBars(TRUE);
+      return FALSE;
     case WM_LBUTTONDOWN:
       OnLeftButtonDown(pane, state, wParam, lParam);
       return TRUE;
@@ -401,7 +355,7 @@ BOOL HandleBrowseMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, 
       return TRUE;
     case WM_RBUTTONDOWN:
       if (InPreview(state) && IsActivePane(pane) && state->scaleWord != ViewZoomTable[kZoomSteps - 1])
-        ZoomAroundPoint(LogicalPoint(pane, lParam), ZoomOutStep(state->scaleWord));
+        ZoomAroundPoint(ZoomOutStep(state->scaleWord), LogicalPoint(pane, lParam));
       return TRUE;
     case WM_DROPFILES:
       OnDropFiles(pane, state, wParam);

@@ -28,6 +28,7 @@
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/recordcommits_ids.h"
 #include "winmgr/views/recordinstances.h"
+#include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewstatus.h"
 
@@ -272,6 +273,35 @@ int UndoCurrentFieldChange() {
   return 1;
 }
 
+namespace {
+
+// Deletes or hides every selected record, each once the walk has stepped past it, under the progress
+// window when their number is known; the selection goes. 0 when one of them failed.
+int RemoveSelectedRecords(ViewState* state, bool hide, WORD root) {
+  const LONG count = CountSelectedRecords();
+  const bool progress = count >= 0 && ShowProgressDialog(1);
+  if (progress) SetProgressStage(static_cast<DWORD>(count) + 1, hide ? kStageHiding : kStageDeleting);
+  std::vector<BYTE> record = CopyOf(nullptr);
+  std::vector<BYTE> pending;
+  const auto remove = [&](BYTE* victim) {
+    return hide ? HideRecord(victim, root) : DeleteRecordCascade(victim, root);
+  };
+  int done = 1;
+  DWORD position = 0;
+  while ((position = NextSelectedRecord(record.data(), position)) != 0) {
+    if (!pending.empty() && !remove(pending.data())) done = 0;
+    pending.clear();
+    if (progress && StepProgressDialog()) break;
+    pending = record;
+  }
+  if (!pending.empty() && !remove(pending.data())) done = 0;
+  if (progress) EndProgressDialog();
+  FreeRecordSelection(state);
+  return done;
+}
+
+}  // namespace
+
 int DeleteOrHideRecords(UINT command, WORD flags) {
   ViewState* state = GetCurrentViewState();
   ViewRecord* view = CurrentViewRecord();
@@ -329,7 +359,8 @@ int DeleteOrHideRecords(UINT command, WORD flags) {
         SetShownRecordNumber(state->shownRecordNumber - 1);
     }
   }
-  const int done = hide ? HideRecord(victim.data(), root) : DeleteRecordCascade(victim.data(), root);
+  int done = hide ? HideRecord(victim.data(), root) : DeleteRecordCascade(victim.data(), root);
+  if (state->recordSelection && !RemoveSelectedRecords(state, hide, root)) done = 0;
   UpdateViewPageCount(TRUE, TRUE);
   if (hasNext && done) {
     if (IsFormView(view)) {

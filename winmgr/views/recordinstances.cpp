@@ -20,8 +20,10 @@
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordselection.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
 
@@ -138,14 +140,11 @@ void ScrollInstanceIntoSight(const RecordPoint& point, const BandLayout* layout)
   ViewState* state = GetCurrentViewState();
   HWND pane = PaneOf(state);
   if (!state || !pane || !layout) return;
-  LongRect line{RecordPointToView(point).x, RecordPointToView(point).y, 0, 0};
+  LongRect line{0, 0, 0, 0};
   GetBandRect(layout, kPlacementRepeatedBody, 0, &line);
-  const RECT dc = ScaleViewRectToDc(line);
-  const RECT client = GetViewClientRect();
-  if (dc.top >= client.top && dc.bottom <= client.bottom) return;
-  state->scrollPosition.page = point.page;
-  state->scrollPosition.y = point.y;
-  ApplyScrollPosition();
+  RecordPoint bottom = point;
+  bottom.y += line.bottom - line.top;
+  ScrollViewTo(point, &bottom, 0, FALSE);
 }
 
 // The record's instance on the page or the page after (laid out for it): 1 with its place.
@@ -419,6 +418,8 @@ int GoToRecordInstance(RecordHit* hit, BOOL commit) {
   if (!state->currentRecord) state->currentRecord = AllocRecord(0);
   if (!state->currentRecord) return 0;
   if (changed) {
+    // The pane is painted again below, frames and all.
+    ClearRecordSelection(FALSE);
     if (!IsFormView(view)) ScrollInstanceIntoSight(hit->point, hit->layout);
     std::memcpy(state->currentRecord, hit->record, GetCompositeRecordSize(0));
     state->panelKind = hit->panelKind;

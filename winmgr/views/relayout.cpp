@@ -19,6 +19,7 @@
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/relayout_ids.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
@@ -309,6 +310,8 @@ void RelayoutView() {
   }
 
   UpdateViewPageCount(TRUE, FALSE);
+  UpdateViewScrollBars(TRUE);
+  SetScrollThumbs();
   UpdateRecordCountPane(0, FALSE);
   if (CurrentViewWindow) InvalidateRect(CurrentViewWindow, nullptr, TRUE);
   state->displayFlags |= kViewLaidOut;

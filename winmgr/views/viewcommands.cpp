@@ -18,6 +18,7 @@
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/viewcommands_ids.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
 #include "winmgr/views/viewunits.h"
@@ -77,6 +78,12 @@ void DeleteView(HWND child) {
   InvalidateRect(child, nullptr, TRUE);
 }
 
+// The bars follow a new scale: the visible area in view units changed with it.
+void FollowScale() {
+  UpdateViewScrollBars(TRUE);
+  SetScrollThumbs();
+}
+
 void Zoom(bool in) {
   ViewState* state = GetCurrentViewState();
   if (state && (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign) &&
@@ -91,6 +98,7 @@ void Zoom(bool in) {
   RescaleScrollPoint(&state->scrollPosition.x, &state->scrollPosition.y, old, state->scaleWord,
                      state->scrollRanges[1], state->scrollRanges[3]);
   ApplyScrollPosition();
+  FollowScale();
 }
 
 void ActualSize() {
@@ -98,6 +106,7 @@ void ActualSize() {
   if (ViewState* state = GetCurrentViewState()) {
     state->scaleWord = kViewScaleFull;
     ApplyScrollPosition();
+    FollowScale();
   }
 }
 
@@ -189,7 +198,7 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
     case IDM_ADD_FIELD:
       ToggleFieldPicker(lParam);
       break;
-    // Sort and Find Special, which the window answers until its browse handling takes them.
+    // Sort and Find Special in design mode: in browse and find mode the browse handler takes them.
     case IDM_DEFINE_SORT:
       RunSortCommand();
       break;

@@ -17,7 +17,9 @@
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panels.h"
+#include "winmgr/views/panelscroll.h"
 #include "winmgr/views/recordinstances.h"
+#include "winmgr/views/recordselection.h"
 
 namespace {
 
@@ -153,6 +155,7 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
       *result = PaintLayoutInstance(work.data(), view->mainLayout, at, dcRect, row.bandMask, flags, callback);
       if (saved) RestoreDC(DrawingDC, saved);
       if (!*result) going = 0;
+      if (flags & (kWalkPaint | kWalkRecordFrames)) FrameInstanceIfSelected(work.data(), at, row.bandMask);
       if (g_highlighter && (flags & kWalkPaint) && notDesign)
         g_highlighter(work.data(), at, view->mainLayout);
     }
@@ -416,6 +419,13 @@ int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint&
   if (height <= 0) return 1;
   const ViewState* state = GetCurrentViewState();
   const bool laidOut = ShowsPagedLayout(state) && !IsFindMode(state);
+  // A form's panel scrolled by its own bar starts at its first shown line: stepped to here when the
+  // line's record was not kept.
+  WORD firstLine = start.firstLine;
+  if (!start.firstRecord) {
+    for (WORD skip = PanelFirstShownLine(child); skip && more; --skip, ++firstLine)
+      more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);
+  }
   const WORD lines = (child->layoutFlags & kLayoutFixedLines) ? child->lineCount : 0;
   // A report's rows outside the paged layout have the room of one line a panel.
   const ViewRecord* view = CurrentViewRecord();
@@ -432,7 +442,7 @@ int WalkRepeatingPanel(BYTE* record, const BandLayout* child, const RecordPoint&
     }
     if (RecordPointToWindow(at).y >= dcRect.bottom) break;
     if (!WalkInstance(work.data(), child, at, dcRect, more ? mask : 0, flags, callback,
-                      static_cast<WORD>(start.firstLine + n), !more))
+                      static_cast<WORD>(firstLine + n), !more))
       return 0;
     if (oneLine) break;
     if (more) more = FetchLayoutRecord(work.data(), child) != 0 && !SliceEmpty(work.data(), child->tableId);

@@ -19,6 +19,7 @@ inline constexpr WORD kWalkSpreadColumns = 0x0010;   // the label columns shown 
 inline constexpr WORD kWalkWithPagePanels = 0x0020;  // nothing else: any flag walks the page panels too
 inline constexpr WORD kWalkFrameOverArea = 0x0040;   // the page frame over the area, not the client
 inline constexpr WORD kWalkEveryRow = 0x0080;        // every row of a page, whatever the area
+inline constexpr WORD kWalkRecordFrames = 0x0100;    // the frames of the selected and current records
 
 // The flags objects are painted with on the screen.
 inline constexpr DWORD kPaintOnScreen = 0x10;

@@ -12,7 +12,9 @@
 #include "winmgr/grids/grid.h"
 #include "winmgr/program/preferences_ids.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/panelscroll.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordselection.h"
 
 RHandleList* ViewStateList = nullptr;
 
@@ -125,6 +127,8 @@ void FreeViewState(HANDLE handle) {
   state->currentRecord = nullptr;
   FreeViewGridRecord(state);
   ClearStateUndo(state);
+  FreeRecordSelection(state);
+  DestroyPanelScrollBars(state);
   HWND window = state->window;
   UnlockViewState(handle);
   ReleaseCurrentView();

@@ -25,6 +25,7 @@
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/runningsummaries.h"
 #include "winmgr/views/viewclose.h"
+#include "winmgr/views/viewfindrequests.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewswitching.h"
@@ -184,6 +185,7 @@ BOOL InstallViewWindowHost(HINSTANCE instance) {
   views.switchToNamedView = [](LPCSTR name) { SwitchToNamedView(name); };
   SetViewHost(&views);
   InstallRecordCommits();
+  InstallFindRequests();
   return TRUE;
 }
 

@@ -34,6 +34,7 @@
 #include "winmgr/views/panels.h"
 #include "winmgr/views/recordcommits.h"
 #include "winmgr/views/recordinstances.h"
+#include "winmgr/views/tests/browsing_testing.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstatus.h"
@@ -62,13 +63,8 @@ struct ObjectRole {
   bool paints = false;  // draws its field's value of the record in a box
 };
 
-class BrowseWindow : public ReportWindow {
+class BrowseWindow : public browsingtest::BrowsingWindow {
  protected:
-  void TearDown() override {
-    ShowMessageAnswer(0);
-    ReportWindow::TearDown();
-  }
-
   // An object of the tests' kind in the view's record line that is hit where its bounds lie.
   TestObject* AddRecordObject(HANDLE view, const LongRect& bounds, const ObjectRole& role) {
     TestObject* o = AddObject(view, kPlacementRepeatedBody, bounds);
@@ -119,54 +115,6 @@ class BrowseWindow : public ReportWindow {
     return o;
   }
 
-  // The screen pixel of a place in a view-DC point of the window's pane.
-  POINT ScreenOf(POINT dc) {
-    SetCurrentView(child_);
-    HDC viewDc = CurrentViewDC;
-    if (viewDc) LPtoDP(viewDc, &dc, 1);
-    ClientToScreen(Pane(), &dc);
-    return dc;
-  }
-  // A point inside row i of the page, dx and dy view units from its top left.
-  POINT RowPixel(WORD page, WORD row, LONG dx, LONG dy) {
-    const std::vector<LaidOutRow> rows = RowsOf(page);
-    const LaidOutRow r = rows.at(row);
-    SetCurrentView(child_);
-    return ScreenOf(RecordPointToWindow(RecordPoint{page, row, r.x + dx, r.y + dy}));
-  }
-  HWND Pane() { return GetViewPane(child_); }
-
-  void Click(POINT screen, WPARAM keys = 0) {
-    if (keys & MK_SHIFT) UserInjectKey(VK_SHIFT, true);
-    UserInjectMouse(screen.x, screen.y, kMouseMove);
-    UserInjectMouse(screen.x, screen.y, kMouseLeftDown);
-    UserInjectMouse(screen.x, screen.y, kMouseLeftUp);
-    if (keys & MK_SHIFT) UserInjectKey(VK_SHIFT, false);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-  }
-
-  DWORD CurrentId() {
-    SetCurrentView(child_);
-    ViewState* s = GetCurrentViewState();
-    return s && s->currentRecord ? IdOf(s->currentRecord) : 0;
-  }
-
-  // Types the text into the current record's field, as the view does once an edit began.
-  void Type(DWORD fieldId, const char* text) {
-    SetCurrentView(child_);
-    ViewState* s = GetCurrentViewState();
-    ASSERT_NE(s->currentRecord, nullptr);
-    if (GetCurrentRecordSlice(s->currentRecord, kPeople)[0] == kSlicePresent)
-      AdjustRowUseCount(s->currentRecord, kPeople, 1);
-    WORD flags = 0;
-    TableEditContext context{s->currentRecord, &flags, 0};
-    ASSERT_EQ(WalkJoinTree(kPeople, 0, &BeginTableEdit, &context), 1);
-    BOOL changed = FALSE;
-    ASSERT_EQ(StoreFieldText(s->currentRecord, fieldId, text, &changed), 1);
-    ASSERT_TRUE(changed);
-  }
-
   // The NAME of record id as python3-dbfread reads the file (deleted ones included).
   std::string NameOnFile(DWORD id) {
     const std::string out = dbftest::RunCommand(
@@ -176,16 +124,6 @@ class BrowseWindow : public ReportWindow {
         (folder_ / "PEOPLE.DBF").string() + " " + std::to_string(id));
     return out.substr(0, out.find_last_not_of("\r\n") + 1);
   }
-  // The ids python3-dbfread finds marked deleted.
-  std::string DeletedOnFile() {
-    const std::string out = dbftest::RunCommand(
-        "/usr/bin/python3 -c \"import dbfread,sys\n"
-        "t=dbfread.DBF(sys.argv[1], load=True)\n"
-        "print(' '.join(str(r['ID']) for r in t.deleted))\" " +
-        (folder_ / "PEOPLE.DBF").string());
-    return out.substr(0, out.find_last_not_of("\r\n") + 1);
-  }
-
   HANDLE ShowForm() {
     HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
     Show(view);

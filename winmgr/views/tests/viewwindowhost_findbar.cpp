@@ -49,9 +49,10 @@ TEST_F(ViewFindBar, TheWindowCarriesAHiddenBarLaidOutAtItsWidth) {
   EXPECT_EQ(pane.top, placed.bottom);
   EXPECT_EQ(pane.bottom, client.bottom);
 
-  // Without find mode the services refuse to start a find; with no field edited one ends at once.
+  // The view's find requests and tidying serve the bar; with no field edited an edit ends at once.
   const ViewHost& host = GetViewHost();
-  EXPECT_EQ(host.startFind, nullptr);
+  EXPECT_NE(host.startFind, nullptr);
+  EXPECT_NE(host.pruneStoredFind, nullptr);
   ASSERT_NE(host.endFieldEdit, nullptr);
   EXPECT_TRUE(host.endFieldEdit(view));
 

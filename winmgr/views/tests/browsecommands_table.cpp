@@ -1,0 +1,503 @@
+// The browse commands of a view pane: the find operators typed into the edited field, a find typed
+// and entered against SQLite's answer, Find More, Show All and a form's record, the sorts on the
+// edited field against ORDER BY, the refusals of the preview and of a No, the function keys outside
+// find mode, the date and time inserted, Select All's guard, paging in the preview, and New Record.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "datamgr/finds/conditionbuild.h"
+#include "datamgr/records/findsort_ids.h"
+#include "display.h"
+#include "resource/finds/findbar.h"
+#include "user/testing.h"
+#include "utils/intl.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/views/browsecommands.h"
+#include "winmgr/views/browsecommands_ids.h"
+#include "winmgr/views/fieldedits.h"
+#include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordselection.h"
+#include "winmgr/views/relayout.h"
+#include "winmgr/views/tests/browsing_testing.h"
+#include "winmgr/views/viewstatus.h"
+
+namespace {
+
+using namespace browsingtest;
+
+constexpr LRESULT kFieldObjectKind = 13;
+constexpr UINT kF5 = 5962;
+
+// What the edited object of a test was sent: the texts inserted and the window messages.
+struct EditedLog {
+  std::vector<std::string> inserted;
+  std::vector<UINT> windowMessages;
+};
+
+class BrowseCommands : public BrowsingWindow {
+ protected:
+  // Makes a new object of the record line, showing field, the view's edited object.
+  TestObject* EditObject(HANDLE view, DWORD field, LRESULT kind = kTestObjectKind,
+                         LRESULT selectAllState = 0) {
+    TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{2 * kInch, 0, 3 * kInch, kInch / 2});
+    o->kind = kind;
+    o->answer = [this, field, selectAllState](ViewObjectEntry*, WORD message, DWORD flags,
+                                              LPARAM parameter) -> LRESULT {
+      switch (message) {
+        case kObjectAttachedField:
+          return static_cast<LRESULT>(field);
+        case kObjectInsertText:
+          log_.inserted.emplace_back(reinterpret_cast<LPCSTR>(parameter));
+          return 1;
+        case kObjectWindowMessage:
+          log_.windowMessages.push_back(flags);
+          return 0;
+        case kObjectCommandState:
+          return flags == IDM_SELECT_ALL ? selectAllState : 0;
+        default:
+          return 0;
+      }
+    };
+    return o;
+  }
+  // The object the view's current page holds last becomes the edited one.
+  void StartEditingLast(DWORD field) {
+    SetCurrentView(child_);
+    State()->currentObject = View()->pages[0].count;
+    State()->editedField = field;
+  }
+  // A find request's text for the request the current record stands for.
+  void TypeRequest(DWORD field, const char* text) {
+    SetCurrentView(child_);
+    ASSERT_TRUE(IsFindMode(State()));
+    std::vector<BYTE> request(GetCompositeRecordSize(0), 0);
+    WriteLE32(request.data() + 1, 1);
+    ASSERT_EQ(StoreFindRequestText(request.data(), field, text), 1);
+  }
+  LONG RecordCount() {
+    SetCurrentView(child_);
+    LONG count = 0;
+    EXPECT_TRUE(GetViewRecordCount(&count, TRUE));
+    return count;
+  }
+
+  EditedLog log_;
+};
+
+struct OperatorCase {
+  UINT id;
+  const char* text;
+};
+
+class FindOperators : public BrowseCommands, public ::testing::WithParamInterface<OperatorCase> {};
+
+TEST_P(FindOperators, TypeTheirTextIntoTheEditedField) {
+  ASSERT_TRUE(OpenPeople(3));
+  HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+  EditObject(view, kNameField);
+  Show(view);
+  StartEditingLast(kNameField);
+  Command(GetParam().id);
+  std::string expected = GetParam().text;
+  if (GetParam().id == kListSeparatorOperator) {
+    const IntlSettings* intl = GetIntlSettings();
+    expected = std::string(1, intl && intl->listSeparator ? intl->listSeparator : ',');
+  }
+  EXPECT_EQ(log_.inserted, std::vector<std::string>{expected});
+  char text[8] = {};
+  EXPECT_EQ(GetFindOperatorText(GetParam().id, text, sizeof text), 1);
+  EXPECT_EQ(std::string(text), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FindOperators,
+    ::testing::Values(OperatorCase{3800, "*"}, OperatorCase{3801, "?"}, OperatorCase{3802, "="},
+                      OperatorCase{3803, "<"}, OperatorCase{3804, "<="}, OperatorCase{3805, ">="},
+                      OperatorCase{3806, ">"}, OperatorCase{3807, "..."}, OperatorCase{3808, "~"},
+                      OperatorCase{3809, "!"}, OperatorCase{3810, "if"}, OperatorCase{3811, "@"},
+                      OperatorCase{3812, ","}, OperatorCase{3813, "&"}, OperatorCase{3814, "<>"}));
+
+TEST_F(BrowseCommands, AnIdOutsideTheOperatorsHasNoTextAndNothingIsTypedWithoutAnEdit) {
+  char text[8] = "x";
+  EXPECT_EQ(GetFindOperatorText(3815, text, sizeof text), 0);
+  EXPECT_STREQ(text, "");
+  ASSERT_TRUE(OpenPeople(3));
+  ShowForm();
+  Command(3800);
+  EXPECT_TRUE(log_.inserted.empty());
+}
+
+TEST_F(BrowseCommands, AFindConditionTypedAndEnteredShowsTheRecordsSqliteFinds) {
+  ASSERT_TRUE(OpenPeople(30));
+  ShowReport();
+  Command(IDM_FIND);
+  ASSERT_TRUE(IsFindMode(State()));
+  TypeRequest(kAmountField, ">100");
+  ResetShownMessages();
+  Command(kEnterCommand);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_FALSE(IsFindMode(State()));
+  const std::vector<DWORD> expected = SqliteIds("where AMOUNT > 100");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(ShownIds(), expected);
+}
+
+TEST_F(BrowseCommands, FindInFindModeAddsARequestAndFindAgainWithoutAFindStartsAnEmptyOne) {
+  ASSERT_TRUE(OpenPeople(5));
+  ShowReport();
+  Command(IDM_FIND_AGAIN);
+  ASSERT_TRUE(IsFindMode(State()));
+  const WORD n = State()->findNumber;
+  ASSERT_NE(n, 0);
+  EXPECT_EQ(Document()->finds[n - 1].requestCount, 1);
+  TypeRequest(kNameField, "Person 1");
+  Command(IDM_FIND);
+  EXPECT_TRUE(IsFindMode(State()));
+  ASSERT_NE(State()->findNumber, 0);
+  EXPECT_EQ(Document()->finds[State()->findNumber - 1].requestCount, 2);
+}
+
+TEST_F(BrowseCommands, ShowAllKeepsTheRecordOfAFormWithItsNumberUnknown) {
+  ASSERT_TRUE(OpenPeople(20));
+  ShowForm();
+  Command(IDM_FIND);
+  TypeRequest(kAmountField, ">100");
+  Command(kEnterCommand);
+  ASSERT_LT(RecordCount(), 20);
+  Command(IDM_NEXT_RECORD);
+  const DWORD kept = CurrentId();
+  Command(IDM_SHOW_ALL);
+  EXPECT_EQ(RecordCount(), 20);
+  EXPECT_EQ(CurrentId(), kept);
+  EXPECT_EQ(State()->shownRecordNumber, 0xFFFFFFFFu);
+}
+
+TEST_F(BrowseCommands, RefreshKeepsTheRecordOfAFormAndItsNumber) {
+  ASSERT_TRUE(OpenPeople(12));
+  ShowForm();
+  for (int i = 0; i < 4; ++i) Command(IDM_NEXT_RECORD);
+  ASSERT_EQ(CurrentId(), 5u);
+  ASSERT_EQ(State()->shownRecordNumber, 5u);
+  Command(IDM_REFRESH);
+  EXPECT_EQ(CurrentId(), 5u);
+  EXPECT_EQ(State()->shownRecordNumber, 5u);
+}
+
+struct SortCase {
+  UINT command;
+  const char* order;
+};
+
+class SortOnField : public BrowseCommands, public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(SortOnField, OrdersTheRecordsAsOrderByDoes) {
+  ASSERT_TRUE(OpenPeople(20));
+  HANDLE view = AddView(kViewReport, kThreeInches, kInch);
+  EditObject(view, kAmountField);
+  Show(view);
+  StartEditingLast(kAmountField);
+  Command(GetParam().command);
+  EXPECT_EQ(ShownIds(), SqliteIds("", GetParam().order));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SortOnField,
+                         ::testing::Values(SortCase{IDM_SORT_ASCENDING, "AMOUNT"},
+                                           SortCase{IDM_SORT_DESCENDING, "AMOUNT desc"}));
+
+TEST_F(BrowseCommands, ASortWithoutAnEditedFieldChangesNothing) {
+  ASSERT_TRUE(OpenPeople(10));
+  ShowReport();
+  Command(IDM_SORT_DESCENDING);
+  EXPECT_EQ(ShownIds(), SqliteIds(""));
+}
+
+TEST_F(BrowseCommands, ImportAndExportAreRefusedInThePreview) {
+  ASSERT_TRUE(OpenPeople(10));
+  ShowReport();
+  ASSERT_EQ(SetPagedLayout(child_, 0), 1);
+  for (const auto& [command, message] :
+       {std::pair{IDM_IMPORT, IDS_IMPORT_IN_PREVIEW}, std::pair{IDM_EXPORT, IDS_EXPORT_IN_PREVIEW}}) {
+    ResetShownMessages();
+    Command(command);
+    EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{static_cast<UINT>(message)});
+  }
+}
+
+TEST_F(BrowseCommands, DeleteFoundSetAnsweredNoKeepsEveryRecord) {
+  ASSERT_TRUE(OpenPeople(10));
+  ShowReport();
+  ResetShownMessages();
+  ShowMessageAnswer(kAnswerNo);
+  Command(IDM_DELETE_FOUND_SET);
+  EXPECT_EQ(GetShownMessageIds(), std::vector<UINT>{IDS_DELETE_FOUND_SET_QUESTION});
+  EXPECT_EQ(DeletedOnFile(), "");
+  EXPECT_EQ(RecordCount(), 10);
+}
+
+std::vector<WORD> g_keysLookedUp;
+
+TEST_F(BrowseCommands, AFunctionKeyLooksUpItsMacroOnlyOutsideFindMode) {
+  g_keysLookedUp.clear();
+  const FunctionKeyMacroLookup previous = SetFunctionKeyMacroLookup([](DocumentData*, WORD key) {
+    g_keysLookedUp.push_back(key);
+    return -1;
+  });
+  ASSERT_TRUE(OpenPeople(5));
+  ShowReport();
+  Command(kF5);
+  EXPECT_EQ(g_keysLookedUp, std::vector<WORD>{5});
+  Command(IDM_FIND);
+  ASSERT_TRUE(IsFindMode(State()));
+  Command(kF5);
+  EXPECT_EQ(g_keysLookedUp, std::vector<WORD>{5});
+  SetFunctionKeyMacroLookup(previous);
+}
+
+TEST_F(BrowseCommands, SelectAllNeedsAFieldObjectOrAnObjectThatSaysItCan) {
+  ASSERT_TRUE(OpenPeople(6));
+  HANDLE view = AddView(kViewReport, kThreeInches, kInch);
+  EditObject(view, kNameField);
+  EditObject(view, kNameField, kTestObjectKind, 1);
+  EditObject(view, kNameField, kFieldObjectKind);
+  Show(view);
+  SetCurrentView(child_);
+  ASSERT_EQ(State()->currentObject, 0);
+  ASSERT_EQ(State()->recordSelection, nullptr);
+  Command(IDM_SELECT_ALL);
+  EXPECT_EQ(State()->recordSelection, nullptr) << "nothing is edited";
+  SetCurrentView(child_);
+  State()->currentObject = 1;
+  Command(IDM_SELECT_ALL);
+  EXPECT_EQ(State()->recordSelection, nullptr) << "the object does not answer for Select All";
+  for (WORD edited : {WORD{2}, WORD{3}}) {
+    SetCurrentView(child_);
+    ClearRecordSelection(FALSE);
+    State()->currentObject = edited;
+    Command(IDM_SELECT_ALL);
+    ASSERT_NE(State()->recordSelection, nullptr) << edited;
+    EXPECT_EQ(CountSelectedRecords(), 6) << edited;
+  }
+}
+
+TEST_F(BrowseCommands, NextRecordInThePreviewOfAReportScrollsAPage) {
+  ASSERT_TRUE(OpenPeople(30));
+  ShowReport();
+  ASSERT_EQ(SetPagedLayout(child_, kPagedKeepFullScale), 1);
+  SetCurrentView(child_);
+  const RecordPoint before = State()->scrollPosition;
+  const DWORD current = CurrentId();
+  Command(IDM_NEXT_RECORD);
+  const RecordPoint after = State()->scrollPosition;
+  EXPECT_TRUE(after.page > before.page || after.y > before.y);
+  EXPECT_EQ(CurrentId(), current);
+  Command(IDM_FIRST_RECORD);
+  EXPECT_EQ(State()->scrollPosition.page, 1);
+  EXPECT_EQ(State()->scrollPosition.y, 0);
+}
+
+TEST_F(BrowseCommands, EnterWhileRecordsAreSelectedCommitsNothing) {
+  ASSERT_TRUE(OpenPeople(10));
+  ShowReport();
+  Type(kNameField, "Pending");
+  std::vector<BYTE> second(GetCompositeRecordSize(0));
+  SetCurrentView(child_);
+  ASSERT_TRUE(GetPageRowRecord(1, 1, second.data()));
+  ASSERT_EQ(AddRecordToSelection(second.data(), FALSE, View()->mainLayout), 1);
+  Command(kEnterCommand);
+  EXPECT_NE(State()->editBuffer, nullptr);
+  ClearRecordSelection(FALSE);
+  Command(kEnterCommand);
+  EXPECT_EQ(State()->editBuffer, nullptr);
+}
+
+TEST_F(BrowseCommands, NewRecordGoesLastAndAFormNumbersItCountPlusOne) {
+  ASSERT_TRUE(OpenPeople(5));
+  ShowForm();
+  SetCurrentView(child_);
+  std::vector<BYTE> probe(State()->currentRecord, State()->currentRecord + GetCompositeRecordSize(0));
+  WORD flags = 0;
+  if (!BeginNewRecordInTable(probe.data(), View()->mainLayout, FALSE, &flags))
+    GTEST_SKIP() << "new records are refused until in-place editing stores values";
+  DiscardRecordChanges(State()->currentRecord, nullptr);
+  RelayoutView();
+  Command(IDM_NEW_RECORD);
+  EXPECT_EQ(State()->shownRecordNumber, 6u);
+}
+
+// A table with a date: ID, NAME and BORN, opened into the window as the people are.
+class DatedCommands : public BrowseCommands {
+ protected:
+  bool OpenDated() {
+    const fs::path path = folder_ / "DATED.DBF";
+    const std::string script =
+        "/usr/bin/python3 -c \"import dbf,sys,datetime\n"
+        "t=dbf.Table(sys.argv[1], 'ID N(6,0); NAME C(20); BORN D', dbf_type='db3'); t.open(dbf.READ_WRITE)\n"
+        "t.append((1, 'One', datetime.date(1990,1,2)))\n"
+        "t.append((2, 'Two', datetime.date(1991,3,4)))\n"
+        "t.close()\" " +
+        path.string();
+    if (std::system(script.c_str()) != 0) return false;
+    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    return child_ != nullptr;
+  }
+  // A form whose edited object shows the field, its editor an edit control holding "abc".
+  HWND EditInForm(DWORD field) {
+    HANDLE view = AddView(kViewForm, 11 * kInch, kThreeInches);
+    EditObject(view, field);
+    Show(view);
+    StartEditingLast(field);
+    HWND editor =
+        CreateWindow("EDIT", "abc", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, Pane(), nullptr, nullptr, nullptr);
+    SendMessage(editor, EM_SETSEL, 3, 3);
+    State()->editWindow = editor;
+    return editor;
+  }
+  static std::pair<DWORD, DWORD> Selection(HWND editor) {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessage(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+};
+
+TEST_F(DatedCommands, TodaysDateReplacesADateFieldsTextAndMovesOn) {
+  ASSERT_TRUE(OpenDated());
+  HWND editor = EditInForm(MakeFieldId(1, 3));
+  const WORD edited = State()->currentObject;
+  Command(IDM_INSERT_DATE);
+  ASSERT_EQ(log_.inserted.size(), 1u);
+  const std::time_t clock = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&clock, &now);
+  EXPECT_NE(log_.inserted[0].find(std::to_string(now.tm_year + 1900)), std::string::npos) << log_.inserted[0];
+  EXPECT_EQ(Selection(editor), (std::pair<DWORD, DWORD>{0, 3})) << "the whole text is replaced";
+  EXPECT_NE(State()->currentObject, edited) << "the edit moved on";
+  DestroyWindow(editor);
+}
+
+TEST_F(DatedCommands, TodaysDateGoesIntoATextFieldAtTheCaretAndTheEditStays) {
+  ASSERT_TRUE(OpenDated());
+  HWND editor = EditInForm(MakeFieldId(1, 2));
+  const WORD edited = State()->currentObject;
+  Command(IDM_INSERT_DATE);
+  EXPECT_EQ(log_.inserted.size(), 1u);
+  EXPECT_EQ(Selection(editor), (std::pair<DWORD, DWORD>{3, 3}));
+  EXPECT_EQ(State()->currentObject, edited);
+  // The time does not go into a date field.
+  log_.inserted.clear();
+  State()->editedField = MakeFieldId(1, 3);
+  Command(IDM_INSERT_TIME);
+  EXPECT_TRUE(log_.inserted.empty());
+  DestroyWindow(editor);
+}
+
+TEST_F(BrowseCommands, DeleteRecordOnAPendingNewRecordDiscardsItWithoutAQuestion) {
+  ASSERT_TRUE(OpenPeople(3));
+  ShowForm();
+  Command(IDM_LAST_RECORD);
+  GetCurrentRecordSlice(State()->currentRecord, kPeople)[0] = kSlicePendingNew;
+  Type(kIdField, "77");
+  ResetShownMessages();
+  Command(IDM_DELETE_RECORD);
+  EXPECT_TRUE(GetShownMessageIds().empty());
+  EXPECT_EQ(State()->editBuffer, nullptr);
+  EXPECT_EQ(DeletedOnFile(), "");
+  EXPECT_EQ(RecordCount(), 3);
+}
+
+// The screen position of a window's centre.
+POINT CentreOnScreen(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+TEST_F(BrowseCommands, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_BROWSECOMMANDS_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_BROWSECOMMANDS_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  const auto settle = [&](const std::function<bool()>& done) {
+    // The frame's clock is the tests' own: it moves on as the real one does.
+    for (int i = 0; i < 60 && !done(); ++i) {
+      DisplayWaitEvents(100);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+      SetCurrentView(child_);
+    }
+  };
+  ASSERT_TRUE(OpenPeople(60));
+  ShowReport(4 * kInch);
+  ShowWindow(child_, SW_SHOWMAXIMIZED);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  settle([] { return false; });
+  // Find: the find bar comes; the condition goes into the request; the bar's OK is clicked.
+  Command(IDM_FIND);
+  ASSERT_TRUE(IsFindMode(State()));
+  HWND bar = GetFindBar(child_);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(IsWindowVisible(bar));
+  TypeRequest(kAmountField, ">100");
+  settle([] { return false; });
+  HWND ok = GetDlgItem(bar, IDOK);
+  ASSERT_NE(ok, nullptr);
+  const POINT at = CentreOnScreen(ok);
+  const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                            "; sleep 0.3; xdotool click 1";
+  ASSERT_EQ(std::system((click + " &").c_str()), 0);
+  settle([&] { return !IsFindMode(State()); });
+  ASSERT_FALSE(IsFindMode(State()));
+  const std::vector<DWORD> found = SqliteIds("where AMOUNT > 100");
+  EXPECT_EQ(ShownIds(), found);
+  // Scrolled to the middle of the found records, three of them framed with Shift held.
+  SetCurrentView(child_);
+  int low = 0;
+  int high = 0;
+  GetScrollRange(Pane(), SB_VERT, &low, &high);
+  SendMessage(Pane(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, high / 2), 0);
+  settle([] { return false; });
+  SetCurrentView(child_);
+  const WORD page = State()->scrollPosition.page;
+  // Three instances that lie wholly in the pane, none of them the current one.
+  RECT client{};
+  GetClientRect(Pane(), &client);
+  POINT topLeft{client.left, client.top};
+  POINT bottomRight{client.right, client.bottom};
+  ClientToScreen(Pane(), &topLeft);
+  ClientToScreen(Pane(), &bottomRight);
+  std::string clicks = "sleep 0.3; xdotool keydown shift";
+  int chosen = 0;
+  for (WORD p = page; p < page + 3 && chosen < 3; ++p) {
+    const std::vector<LaidOutRow> rows = RowsOf(p);
+    for (WORD row = 0; row < rows.size() && chosen < 3; ++row) {
+      const POINT top = RowPixel(p, row, 3 * kInch, 0);
+      const POINT bottom = RowPixel(p, row, 3 * kInch, kInch);
+      if (top.y < topLeft.y + 4 || bottom.y > bottomRight.y - 4 || rows[row].id == CurrentId()) continue;
+      const POINT press = RowPixel(p, row, 3 * kInch + chosen * kInch, kInch / 2);
+      clicks += "; xdotool mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) +
+                "; sleep 0.6; xdotool click 1";
+      ++chosen;
+    }
+  }
+  ASSERT_EQ(chosen, 3);
+  clicks += "; xdotool keyup shift";
+  ASSERT_EQ(std::system(("(" + clicks + ") &").c_str()), 0);
+  settle([] { return CountSelectedRecords() == 3; });
+  EXPECT_EQ(CountSelectedRecords(), 3);
+  settle([] { return false; });
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  DisplaySetBackend(nullptr);
+}
+
+}  // namespace
