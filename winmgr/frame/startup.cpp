@@ -74,6 +74,7 @@
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"

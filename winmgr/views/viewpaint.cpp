@@ -464,12 +464,47 @@ int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL no
   return result;
 }
 
-int PaintObjectCallback(WORD index, WalkContext* context) {
+namespace {
+
+int PaintObjectWith(WORD index, WalkContext* context, DWORD paintFlags) {
   ViewObjectTable* page = ShownPage(CurrentViewRecord());
   if (!page || !index || index > page->count) return 1;
-  SendObjectMessage(&page->entries[index - 1], kObjectPaint, kPaintOnScreen,
-                    reinterpret_cast<LPARAM>(context));
+  SendObjectMessage(&page->entries[index - 1], kObjectPaint, paintFlags, reinterpret_cast<LPARAM>(context));
   return 1;
+}
+
+}  // namespace
+
+int PaintObjectCallback(WORD index, WalkContext* context) {
+  return PaintObjectWith(index, context, kPaintOnScreen);
+}
+
+int PrintObjectCallback(WORD index, WalkContext* context) {
+  return PaintObjectWith(index, context, kPaintOnPage);
+}
+
+int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback) {
+  const RecordPoint at{page, 0, 0, 0};
+  PaintPageArea(kPlacementPageHeader, &at, dcRect, POINT{0, 0}, kWalkPaint, callback);
+  int result = 1;
+  // The page's start as the store reads it back, also once its entry went to the spill file.
+  ViewRecord* view = CurrentViewRecord();
+  std::vector<BYTE> work(GetCompositeRecordSize(0), 0);
+  if (view && GetPageRowRecord(page, 0, work.data())) {
+    // The page's records stay in the cursor while they are drawn.
+    if (BYTE* rows = BuildPageRows(page, FALSE, TRUE)) {
+      const WORD count = RowListCount(rows);
+      for (WORD i = 0; i < count && result; ++i) {
+        const PageRow row = GetPageRow(rows, i);
+        result = PaintLayoutInstance(work.data(), view->mainLayout, RecordPoint{page, i, row.x, row.y},
+                                     dcRect, row.bandMask, kWalkPaint | kWalkEveryRow, callback);
+        if (i + 1 < count) FetchLayoutRecord(work.data(), view->mainLayout);
+      }
+      ReleasePageRows(page, FALSE);
+    }
+  }
+  PaintPageArea(kPlacementPageFooter, &at, dcRect, POINT{0, 0}, kWalkPaint, callback);
+  return result;
 }
 
 int HitTestObjectsAt(POINT dcPoint, WalkCallback callback) {
@@ -560,7 +595,8 @@ void PaintViewWindow(HWND pane) {
     DPtoLP(dc, reinterpret_cast<POINT*>(&area), 2);
     const HDC previous = DrawingDC;
     DrawingDC = dc;
-    PaintViewArea(area, &PaintObjectCallback, kWalkPaint, (state->modeWord & kViewModeDesign) ? FALSE : TRUE);
+    PaintViewArea(area, ShowsPagedLayout(state) ? &PrintObjectCallback : &PaintObjectCallback, kWalkPaint,
+                  (state->modeWord & kViewModeDesign) ? FALSE : TRUE);
     DrawingDC = previous;
     painting = false;
   }
