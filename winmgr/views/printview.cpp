@@ -18,6 +18,7 @@
 #include "resource/framework/progress.h"
 #include "resource/small/printprogress.h"
 #include "utils/errreport.h"
+#include "utils/handlelist.h"
 #include "utils/measures.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
@@ -425,6 +426,20 @@ BOOL PrintView(HWND window, WORD flags, PRINTDLG* stored) {
     }
     state = GetCurrentViewState();
     view = CurrentViewRecord();
+    // A window that shows no view yet (a document just opened to be printed) prints its first.
+    if (!view && state && state->document && state->document->views) {
+      RewindList(state->document->views);
+      if (const ListHandle first = NextListHandle(state->document->views)) {
+        SetViewWindowView(window, reinterpret_cast<HANDLE>(first));
+        SetCurrentView(window);
+        state = GetCurrentViewState();
+        view = CurrentViewRecord();
+      }
+    }
+    if (!view) {
+      SetCurrentView(remembered);
+      return FALSE;
+    }
   }
   // The printer is read once when none is known yet.
   if (!*PrinterIdentity.text) SetupDefaultPrinter(1, 1);
