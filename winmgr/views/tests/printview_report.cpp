@@ -4,7 +4,11 @@
 // printer that cannot start a job.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -305,6 +309,46 @@ TEST_F(PrintReport, APrinterThatCannotStartTheJobSaysSoAndWritesNothing) {
             std::string::npos)
       << GetShownMessageText(0);
   EXPECT_FALSE(fs::exists(Pdf()));
+}
+
+// The spooler's PDF queue (scripts/start-cups.sh) makes a file of its own in ~/PDF, redrawn by
+// Ghostscript (whose text pdftotext cannot read back): as many pages as the PDF printer's, under the
+// job's name.
+TEST_F(PrintReport, AJobThroughTheSpoolerPrintsWhatThePdfPrinterPrints) {
+  VELQ_REQUIRE_TOOL(ShellOutput("lpstat -p VelquistPDF 2>/dev/null").find("VelquistPDF") != std::string::npos,
+                    "a running CUPS with the VelquistPDF queue (scripts/start-cups.sh)");
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdfinfo", X_OK) == 0, "pdfinfo (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(60));
+  Show(AddReport());
+  ASSERT_TRUE(Print());
+  const std::vector<int> direct = NumbersAfter(ShellOutput("/usr/bin/pdfinfo '" + Pdf() + "'"), "Pages:");
+  const char* home = std::getenv("HOME");
+  const fs::path spooled = fs::path(home ? home : "/root") / "PDF";
+  std::error_code ignored;
+  std::vector<fs::path> before;
+  for (const auto& entry : fs::directory_iterator(spooled, ignored)) before.push_back(entry.path());
+  UsePrinter("VelquistPDF,CUPS,CUPS:");
+  SetPrintViewOutput(nullptr);
+  g_answer = Answer{1, 0, 0, 0};
+  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+  ASSERT_TRUE(PrintView(child_, 0, nullptr));
+  SetPrintDialogRunner(nullptr);
+  fs::path made;
+  for (int i = 0; i < 300 && made.empty(); ++i) {
+    for (const auto& entry : fs::directory_iterator(spooled, ignored))
+      if (std::find(before.begin(), before.end(), entry.path()) == before.end() &&
+          entry.path().extension() == ".pdf" && fs::file_size(entry.path(), ignored) > 0)
+        made = entry.path();
+    if (made.empty()) usleep(100000);
+  }
+  ASSERT_FALSE(made.empty()) << "no file from the spooler's queue in " << spooled;
+  std::vector<int> queued;
+  for (int i = 0; i < 50 && queued != direct; ++i) {
+    usleep(100000);
+    queued = NumbersAfter(ShellOutput("/usr/bin/pdfinfo '" + made.string() + "' 2>/dev/null"), "Pages:");
+  }
+  EXPECT_EQ(queued, direct);
+  fs::remove(made, ignored);
 }
 
 }  // namespace
