@@ -1,5 +1,6 @@
 // Printing a report of the tests' objects to the PDF printer: the pages the page rows predict with
-// each page's records in order as python3-dbfread reads the table, the job's title, copies and collation
+// each page's records in order as python3-dbfread reads the table, headers naming the page's first
+// record and footers the next page's, the job's title, copies and collation
 // (granted by the printer or made by the program), page ranges, a cancel that keeps an older file, and a
 // printer that cannot start a job.
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "testing/outsidetools.h"
 #include "user/testing.h"
 #include "utils/message.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -122,9 +124,12 @@ class PrintReport : public ReportWindow {
       v->pageAreas[0] = LongRect{960, 0, 196800, kBand};
       v->pageAreas[1] = LongRect{960, kPageBottom - kBand, 196800, kPageBottom};
     });
-    Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960, 0, 96000, kLine}), "Record");
-    TestObject* header = AddObject(view, kPlacementPageHeader, LongRect{960, 0, 96000, kBand});
-    TestObject* footer = AddObject(view, kPlacementPageFooter, LongRect{960, 0, 96000, kBand});
+    // Inside what the printer prints: half an inch in, the header's text below the page's top
+    // quarter inch.
+    const LONG left = 960 + kInch / 2;
+    Writes(AddObject(view, kPlacementRepeatedBody, LongRect{left, 0, 96000, kLine}), "Record");
+    TestObject* header = AddObject(view, kPlacementPageHeader, LongRect{left, kInch / 4, 96000, kBand});
+    TestObject* footer = AddObject(view, kPlacementPageFooter, LongRect{left, 0, 96000, kInch / 4});
     ViewRecord* v = LockViewRecord(view);
     v->pages[0].entries[1].placement = ObjectPlacement{kPlacementPageHeader, 0, nullptr};
     v->pages[0].entries[2].placement = ObjectPlacement{kPlacementPageFooter, 0, nullptr};
@@ -221,6 +226,12 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
   for (size_t p = 0; p < pages.size(); ++p) {
     const std::vector<int> records = NumbersAfter(pages[p], "Record ");
     ASSERT_FALSE(records.empty()) << p;
+    EXPECT_EQ(NumbersAfter(pages[p], "Header "), std::vector<int>{records.front()}) << pages[p];
+    if (p + 1 < pages.size()) {
+      EXPECT_EQ(NumbersAfter(pages[p], "Next "),
+                std::vector<int>{NumbersAfter(pages[p + 1], "Record ").front()})
+          << pages[p];
+    }
     printed.insert(printed.end(), records.begin(), records.end());
   }
   EXPECT_EQ(printed, expected);
@@ -349,6 +360,26 @@ TEST_F(PrintReport, AJobThroughTheSpoolerPrintsWhatThePdfPrinterPrints) {
   }
   EXPECT_EQ(queued, direct);
   fs::remove(made, ignored);
+}
+
+// The preview opens at 75 % and draws the pages as printed; printing from it leaves the view there.
+// With VELQ_KEEP_PICTURES the window's picture and the PDF are kept in that folder to be looked at.
+TEST_F(PrintReport, ThePreviewOpensAtThreeQuartersAndAPrintFromItStaysThere) {
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  ASSERT_EQ(SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0), 1);
+  UserPumpUntilIdle();
+  EXPECT_EQ(State()->scaleWord, 21);
+  EXPECT_TRUE(State()->modeWord & kViewModePreview);
+  const std::string png = (folder_ / "preview.png").string();
+  EXPECT_TRUE(UserSaveWindowPNG(GetParent(child_), png.c_str()));
+  ASSERT_TRUE(Print());
+  EXPECT_EQ(State()->scaleWord, 21);
+  EXPECT_TRUE(State()->displayFlags & kViewFixedCopy);
+  if (const char* keep = std::getenv("VELQ_KEEP_PICTURES")) {
+    fs::copy_file(png, fs::path(keep) / "preview.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(Pdf(), fs::path(keep) / "print.pdf", fs::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
