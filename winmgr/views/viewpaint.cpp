@@ -487,21 +487,23 @@ int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback) {
   const RecordPoint at{page, 0, 0, 0};
   PaintPageArea(kPlacementPageHeader, &at, dcRect, POINT{0, 0}, kWalkPaint, callback);
   int result = 1;
-  // The page's start as the store reads it back, also once its entry went to the spill file.
   ViewRecord* view = CurrentViewRecord();
-  std::vector<BYTE> work(GetCompositeRecordSize(0), 0);
-  if (view && GetPageRowRecord(page, 0, work.data())) {
-    // The page's records stay in the cursor while they are drawn.
-    if (BYTE* rows = BuildPageRows(page, FALSE, TRUE)) {
-      const WORD count = RowListCount(rows);
-      for (WORD i = 0; i < count && result; ++i) {
-        const PageRow row = GetPageRow(rows, i);
-        result = PaintLayoutInstance(work.data(), view->mainLayout, RecordPoint{page, i, row.x, row.y},
-                                     dcRect, row.bandMask, kWalkPaint | kWalkEveryRow, callback);
-        if (i + 1 < count) FetchLayoutRecord(work.data(), view->mainLayout);
-      }
-      ReleasePageRows(page, FALSE);
+  // The page's records stay in the cursor while they are drawn; its start is read once the page is
+  // laid out, which may have found it in the cursor again.
+  BYTE* rows = view ? BuildPageRows(page, FALSE, TRUE) : nullptr;
+  if (rows) {
+    BYTE* entry = GetPageEntry(page);
+    std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
+    const bool holds = entry && PageEntryHoldsStart(entry);
+    UnlockPageTable();
+    const WORD count = holds ? RowListCount(rows) : WORD{0};
+    for (WORD i = 0; i < count && result; ++i) {
+      if (i > 0) FetchLayoutRecord(work.data(), view->mainLayout);
+      const PageRow row = GetPageRow(rows, i);
+      result = PaintLayoutInstance(work.data(), view->mainLayout, RecordPoint{page, i, row.x, row.y}, dcRect,
+                                   row.bandMask, kWalkPaint | kWalkEveryRow, callback);
     }
+    ReleasePageRows(page, FALSE);
   }
   PaintPageArea(kPlacementPageFooter, &at, dcRect, POINT{0, 0}, kWalkPaint, callback);
   return result;
