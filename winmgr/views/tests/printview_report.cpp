@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display.h"
 #include "kernel/profile.h"
 #include "resource/framework/progress.h"
 #include "testing/outsidetools.h"
@@ -380,6 +381,34 @@ TEST_F(PrintReport, ThePreviewOpensAtThreeQuartersAndAPrintFromItStaysThere) {
     fs::copy_file(png, fs::path(keep) / "preview.png", fs::copy_options::overwrite_existing);
     fs::copy_file(Pdf(), fs::path(keep) / "print.pdf", fs::copy_options::overwrite_existing);
   }
+}
+
+// Under Xvfb with openbox (printview_xvfb.sh): the report in the preview at 75 % in a real window, its
+// screen saved, then printed through the frame's Print command to the PDF printer.
+TEST_F(PrintReport, ShownOnARealDisplay) {
+  const char* png = std::getenv("VELQ_PRINT_XVFB");
+  if (!png || !std::getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PRINT_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  for (int i = 0; i < 10; ++i) {
+    DisplayWaitEvents(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+  }
+  EXPECT_EQ(State()->scaleWord, 21);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  SetPrintViewOutput((std::string(png) + ".pdf").c_str());
+  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT, 0);
+  SetPrintDialogRunner(nullptr);
+  EXPECT_TRUE(fs::exists(std::string(png) + ".pdf"));
+  DisplaySetBackend(nullptr);
 }
 
 }  // namespace
