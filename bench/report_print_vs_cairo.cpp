@@ -108,7 +108,7 @@ BENCHMARK(BM_Layer)->Name("BM_LayerPages")->Arg(100000)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  bench::RatioReporter reporter("BM_Layer/10000", "BM_Cairo/10000", "layer / cairo", "within 1.5x");
+  bench::RatioReporter reporter("BM_Layer", "BM_Cairo", "layer / cairo", "within 1.5x");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
