@@ -12,6 +12,7 @@ packages=(
   python3 python3-dbfread python3-dbf python3-olefile libolecf-utils libgsf-bin libgsf-1-dev crudini libdbd-xbase-perl libxbase64-dev gdal-bin libshp-dev poppler-utils
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc sqlite3 postgresql
   gnumeric python3-xlrd
+  qpdf libcups2-dev cups cups-client printer-driver-cups-pdf
 )
 
 missing=()

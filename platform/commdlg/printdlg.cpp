@@ -55,10 +55,9 @@ bool ReadPrinter(Printer* printer) {
 void ReadMode(const PRINTDLG& pd, const Printer& printer, DEVMODE* mode) {
   *mode = DEVMODE{};
   if (pd.hDevMode) {
-    if (const auto* given = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode))) {
-      *mode = *given;
-      GlobalUnlock(pd.hDevMode);
-    }
+    const auto* given = static_cast<const DEVMODE*>(GlobalLock(pd.hDevMode));
+    if (given && GlobalSize(pd.hDevMode) >= sizeof(DEVMODE)) *mode = *given;
+    if (given) GlobalUnlock(pd.hDevMode);
   }
   if (mode->dmSize == 0) {
     lstrcpyn(mode->dmDeviceName, printer.device.c_str(), CCHDEVICENAME);

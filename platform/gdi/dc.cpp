@@ -60,14 +60,6 @@ Region SurfaceClip(DcObj* dc, const Region* clip) {
   return r;
 }
 
-bool IsPdf(LPCSTR driver, LPCSTR device) {
-  for (LPCSTR name : {driver, device})
-    if (name && (strcasecmp(name, "PDF") == 0 || strcasecmp(name, "PDF.DRV") == 0 ||
-                 strcasecmp(name, "PDF Printer") == 0))
-      return true;
-  return false;
-}
-
 // A port such as "LPT1:" or "FILE:" names no file.
 bool IsPort(LPCSTR output) {
   const size_t n = output ? std::strlen(output) : 0;
@@ -77,6 +69,9 @@ bool IsPort(LPCSTR output) {
 bool IsDisplay(LPCSTR driver) {
   return driver && strcasecmp(driver, "DISPLAY") == 0;
 }
+
+// The PDF printer leaves a quarter inch unprinted all round, as paper printers do.
+constexpr int kPrinterMargin = kPrinterDpi / 4;
 
 void SetupPrinter(DcObj* dc, LPCSTR output, const DEVMODE* dm) {
   dc->printerDevice = true;
@@ -95,23 +90,41 @@ void SetupPrinter(DcObj* dc, LPCSTR output, const DEVMODE* dm) {
     if ((dm->dmFields & DM_PAPERWIDTH) && dm->dmPaperWidth > 0) w = dm->dmPaperWidth / 254.0 * 72;
     if ((dm->dmFields & DM_PAPERLENGTH) && dm->dmPaperLength > 0) h = dm->dmPaperLength / 254.0 * 72;
     if ((dm->dmFields & DM_ORIENTATION) && dm->dmOrientation == DMORIENT_LANDSCAPE) std::swap(w, h);
+    // The copies the settings ask for, each page laid down that often.
+    if ((dm->dmFields & DM_COPIES) && dm->dmCopies > 1) dc->copies = std::min<int>(dm->dmCopies, 999);
   }
   dc->pageW = w;
   dc->pageH = h;
-  dc->width = static_cast<int>(std::lround(w / 72 * kPrinterDpi));
-  dc->height = static_cast<int>(std::lround(h / 72 * kPrinterDpi));
+  dc->physWidth = static_cast<int>(std::lround(w / 72 * kPrinterDpi));
+  dc->physHeight = static_cast<int>(std::lround(h / 72 * kPrinterDpi));
+  dc->margin = kPrinterMargin;
+  dc->width = dc->physWidth - 2 * dc->margin;
+  dc->height = dc->physHeight - 2 * dc->margin;
+  // Device point (0, 0) is the printable area's corner.
+  dc->ox = dc->oy = dc->margin;
   dc->vis = Region::FromRect(0, 0, dc->width, dc->height);
+}
+
+// A context on the printer the names give (its driver's escapes with it), or null.
+DcObj* NewPrinterDc(DcType type, LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* devmode) {
+  DRIVERCONTROLPROC control = nullptr;
+  const PrinterDriverKind kind = ResolvePrinterDriver(driver, device, &control);
+  if (kind == PrinterDriverKind::None) return nullptr;
+  DcObj* dc = NewDc(type);
+  SetupPrinter(dc, kind == PrinterDriverKind::Spooler ? nullptr : output, devmode);
+  dc->control = control;
+  if (kind == PrinterDriverKind::Spooler) dc->spoolerDestination = device ? device : "";
+  return dc;
 }
 
 }  // namespace
 
 DcObj::~DcObj() {
   if (meta) MetaDcGone(this);
+  // A job never ended leaves no file behind.
+  if (document) DiscardPrinterJob(this);
   if (cr) cairo_destroy(cr);
-  if (surface) {
-    if (type == DcType::Printer) cairo_surface_finish(surface);
-    cairo_surface_destroy(surface);
-  }
+  if (surface) cairo_surface_destroy(surface);
 }
 
 DcObj* GetDc(HDC hdc) {
@@ -211,7 +224,7 @@ namespace {
 // A field added to the state or the context must be compared here too (the clip caches follow from
 // the clips, the page size matters to printers only).
 static_assert(sizeof(DcState) == 160, "compare every field of the state in IsMadeState");
-static_assert(sizeof(DcObj) == 408, "compare every field of the context in SurfaceDCIsAsMade");
+static_assert(sizeof(DcObj) == 536, "compare every field of the context in SurfaceDCIsAsMade");
 
 bool IsMadeState(const DcState& s) {
   static const DcState made;
@@ -289,19 +302,14 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* devmode
     dc->vis = Region::FromRect(0, 0, dc->width, dc->height);
     return static_cast<HDC>(dc->handle);
   }
-  if (IsPdf(driver, device)) {
-    DcObj* dc = NewDc(DcType::Printer);
-    SetupPrinter(dc, output, devmode);
-    return static_cast<HDC>(dc->handle);
-  }
-  return nullptr;
+  DcObj* dc = NewPrinterDc(DcType::Printer, driver, device, output, devmode);
+  return dc ? static_cast<HDC>(dc->handle) : nullptr;
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODE* devmode) {
-  if (!IsDisplay(driver) && !IsPdf(driver, device)) return nullptr;
-  DcObj* dc = NewDc(DcType::Info);
-  if (IsPdf(driver, device)) SetupPrinter(dc, output, devmode);
-  return static_cast<HDC>(dc->handle);
+  if (IsDisplay(driver)) return static_cast<HDC>(NewDc(DcType::Info)->handle);
+  DcObj* dc = NewPrinterDc(DcType::Info, driver, device, output, devmode);
+  return dc ? static_cast<HDC>(dc->handle) : nullptr;
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
@@ -383,14 +391,16 @@ int GetDeviceCaps(HDC hdc, int index) {
     case VERTSIZE:
       return static_cast<int>(std::lround(dc->height * 25.4 / dc->dpi));
     case HORZRES:
-    case PHYSICALWIDTH:
       return dc->width;
     case VERTRES:
-    case PHYSICALHEIGHT:
       return dc->height;
+    case PHYSICALWIDTH:
+      return printer ? dc->physWidth : dc->width;
+    case PHYSICALHEIGHT:
+      return printer ? dc->physHeight : dc->height;
     case PHYSICALOFFSETX:
     case PHYSICALOFFSETY:
-      return 0;
+      return printer ? dc->margin : 0;
     case BITSPIXEL:
       return dc->bpp;
     case PLANES:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "gdi/printerdriver.h"
 
 namespace velq::gdi {
 
@@ -185,12 +186,28 @@ struct DcObj : Object {
   std::unique_ptr<MetaState> meta;  // a metafile context's recording
   // PDF printer
   std::string output;
-  double pageW = 612, pageH = 792;  // points
+  double pageW = 612, pageH = 792;    // points
+  int physWidth = 0, physHeight = 0;  // the sheet in device units; width and height are what prints
+  int margin = 0;                     // the unprintable edge each side, device units
   bool inDoc = false, inPage = false;
   bool autoPage = false;  // escape-style printing: a page starts when drawn on
   bool banding = false;   // NEXTBAND handed out the page band
   ABORTPROC abortProc = nullptr;
+  DRIVERCONTROLPROC control = nullptr;  // the driver's own escapes
+  std::string spoolerDestination;       // a spooler printer: the queue the finished file goes to
+  std::string partialPath;              // the file written while the job runs
+  std::string title;
+  int copies = 1;                       // each page this often (SETCOPYCOUNT)
+  cairo_surface_t* document = nullptr;  // the PDF surface while the job runs (a reference)
 };
+
+enum class PrinterDriverKind { None, Pdf, Spooler };
+// Which printer a CreateDC names, with the escapes its driver answers itself.
+PrinterDriverKind ResolvePrinterDriver(LPCSTR driver, LPCSTR device, DRIVERCONTROLPROC* control);
+// Hands a finished PDF to the spooler's queue: true when the job was taken.
+bool SpoolPdfFile(const std::string& destination, const std::string& path, const std::string& title);
+// A job ended without its file: what was written goes.
+void DiscardPrinterJob(DcObj* dc);
 
 DcObj* GetDc(HDC hdc);
 // Makes the context draw into surface (null: nowhere), dropping the cached cairo context.

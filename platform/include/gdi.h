@@ -18,11 +18,12 @@ VELQ_DECLARE_HANDLE(HPALETTE);
 VELQ_DECLARE_HANDLE(HMETAFILE);
 using HGDIOBJ = void*;
 
-#include "gdi/bitmap.h"    // IWYU pragma: export
-#include "gdi/dc.h"        // IWYU pragma: export
-#include "gdi/draw.h"      // IWYU pragma: export
-#include "gdi/metafile.h"  // IWYU pragma: export
-#include "gdi/objects.h"   // IWYU pragma: export
-#include "gdi/rect.h"      // IWYU pragma: export
-#include "gdi/region.h"    // IWYU pragma: export
-#include "gdi/text.h"      // IWYU pragma: export
+#include "gdi/bitmap.h"         // IWYU pragma: export
+#include "gdi/dc.h"             // IWYU pragma: export
+#include "gdi/draw.h"           // IWYU pragma: export
+#include "gdi/metafile.h"       // IWYU pragma: export
+#include "gdi/objects.h"        // IWYU pragma: export
+#include "gdi/printerdriver.h"  // IWYU pragma: export
+#include "gdi/rect.h"           // IWYU pragma: export
+#include "gdi/region.h"         // IWYU pragma: export
+#include "gdi/text.h"           // IWYU pragma: export

@@ -1,33 +1,20 @@
 #include "winmgr/commands/fielddefinitioncommand.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <string>
-
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/fields/newdatabase.h"
 #include "datamgr/fields/reconcile.h"
-#include "gdi.h"
 #include "resource/fielddefinition/flddef.h"
 #include "resource/framework/dlgprocs.h"
 #include "utils/message.h"
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/printview.h"
 #include "winmgr/views/viewwindow.h"
 
 namespace {
 
 WORD g_dialogStyle = 0;
-std::string g_printOutput;
-
-std::string PrintOutputPath() {
-  if (!g_printOutput.empty()) return g_printOutput;
-  const char* folder = std::getenv("TMPDIR");
-  return std::string(folder && *folder ? folder : "/tmp") + "/velquist-print-" + std::to_string(getpid()) +
-         ".pdf";
-}
 
 }  // namespace
 
@@ -40,36 +27,10 @@ WORD SetDialogStyle(WORD mode, WORD highWord) {
   return previous;
 }
 
-void SetPrintViewOutput(LPCSTR path) {
-  g_printOutput = path ? path : "";
-}
-
-BOOL PrintView(HWND window, WORD flags) {
-  (void)flags;
-  if (!window) return FALSE;
-  const std::string output = PrintOutputPath();
-  HDC dc = CreateDC("PDF", nullptr, output.c_str(), nullptr);
-  if (!dc) return FALSE;
-  DOCINFO info{};
-  info.cbSize = sizeof info;
-  char title[128] = {};
-  GetWindowText(window, title, sizeof title);
-  info.lpszDocName = title;
-  info.lpszOutput = output.c_str();
-  BOOL printed = StartDoc(dc, &info) > 0 && StartPage(dc) > 0;
-  if (printed) {
-    printed = SendMessage(window, kPrintYourself, reinterpret_cast<WPARAM>(dc), 0) != 0;
-    printed = EndPage(dc) > 0 && printed;
-    printed = EndDoc(dc) > 0 && printed;
-  }
-  DeleteDC(dc);
-  return printed;
-}
-
 void InstallFieldDefinitionServices() {
   FieldDefinitionServices services;
   services.setDialogStyle = SetDialogStyle;
-  services.printView = PrintView;
+  services.printView = [](HWND window, WORD flags) { return PrintView(window, flags, nullptr); };
   SetFieldDefinitionServices(&services);
   SetNewTableFieldsRunner(RunNewTableFieldsDialog);
   // F1 in the dialog opens its help topic.

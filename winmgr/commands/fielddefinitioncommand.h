@@ -1,9 +1,10 @@
 // The Field Definition command: the fields of the current document defined on a working copy, which
 // the document takes over on OK (its table files restructured) and which is thrown away on Cancel.
 // Also the window side's answers the dialog needs: the dialog component's look and printing a window
-// that prints itself.
+// that prints itself (PrintView).
 #pragma once
 
+#include "winmgr/views/printview.h"
 #include "wintypes.h"
 
 // The field of the dialog's current row (kNoField when none) after OK; 0 after Cancel, without a
@@ -16,15 +17,8 @@ struct DocumentData;
 // data side asks through it (SetNewTableFieldsRunner), which the services' installation sets.
 int RunNewTableFieldsDialog(DocumentData* document, WORD tableId);
 
-// Installs the dialog's services (the dialog style and the printing below); start-up calls it.
+// Installs the dialog's services (the dialog style and printing a window); start-up calls it.
 void InstallFieldDefinitionServices();
 
 // Sets the dialog component's look for dialogs made afterwards; the previous mode (0 at first).
 WORD SetDialogStyle(WORD mode, WORD highWord);
-
-// Where PrintView's least form writes its PDF file (null: "velquist-print-<pid>.pdf" in the
-// temporary folder); answers nothing.
-void SetPrintViewOutput(LPCSTR path);
-// Prints the window, which draws itself on the message 1224 (wParam the device context), as one page
-// of a PDF file on the platform's PDF printer. Nonzero when the file was written.
-BOOL PrintView(HWND window, WORD flags);

@@ -36,6 +36,7 @@
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/printview.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewwindow.h"
 
@@ -257,6 +258,12 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
       ToggleDrawingTools(frame);
       return true;
     case IDM_NO_ACTION:
+      return true;
+    // The active view prints unless it answers the command itself.
+    case IDM_PRINT:
+    case IDM_PRINT_NO_DIALOG:
+      if (ActiveViewWindow)
+        *result = PrintView(ActiveViewWindow, id == IDM_PRINT_NO_DIALOG ? kPrintWithoutDialog : 0, nullptr);
       return true;
     case IDM_ARRANGE_WINDOWS:
       if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDICASCADE, 0, 0);

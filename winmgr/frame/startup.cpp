@@ -77,6 +77,7 @@
 #include "winmgr/program/winmgr_ids.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
 #include "winmgr/views/viewstates.h"

@@ -527,10 +527,6 @@ BOOL HandleBrowseCommand(HWND pane, ViewState* state, WPARAM wParam, LPARAM lPar
     case IDM_INSERT_OBJECT:
       SendToEdited(state, kObjectCommand, IDM_INSERT_OBJECT, 0);
       break;
-    case IDM_PREVIEW:
-    case IDM_PREVIEW_ALT:
-      SetPagedLayout(pane, static_cast<int>(lParam));
-      break;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING:
       SortOnEditedField(pane, state, id == IDM_SORT_ASCENDING);

@@ -17,6 +17,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/viewcommands_ids.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
@@ -186,6 +187,8 @@ BOOL HandleViewCommand(HWND child, WPARAM wParam, LPARAM lParam, LRESULT* result
       if (mode & kViewModeDesign) {
         SendMessage(MainFrameWindow, WM_COMMAND, IDM_BROWSE, 0);
         SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+      } else if (mode & (kViewModeBrowse | kViewModeFind)) {
+        *result = SetPagedLayout(child, static_cast<int>(lParam));
       }
       break;
     case IDM_ZOOM_IN:

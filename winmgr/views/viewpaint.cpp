@@ -564,12 +564,49 @@ int PaintViewArea(const RECT& dcRect, WalkCallback callback, WORD flags, BOOL no
   return result;
 }
 
-int PaintObjectCallback(WORD index, WalkContext* context) {
+namespace {
+
+int PaintObjectWith(WORD index, WalkContext* context, DWORD paintFlags) {
   ViewObjectTable* page = ShownPage(CurrentViewRecord());
   if (!page || !index || index > page->count) return 1;
-  SendObjectMessage(&page->entries[index - 1], kObjectPaint, kPaintOnScreen,
-                    reinterpret_cast<LPARAM>(context));
+  SendObjectMessage(&page->entries[index - 1], kObjectPaint, paintFlags, reinterpret_cast<LPARAM>(context));
   return 1;
+}
+
+}  // namespace
+
+int PaintObjectCallback(WORD index, WalkContext* context) {
+  return PaintObjectWith(index, context, kPaintOnScreen);
+}
+
+int PrintObjectCallback(WORD index, WalkContext* context) {
+  return PaintObjectWith(index, context, kPaintOnPage);
+}
+
+int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback) {
+  const RecordPoint at{page, 0, 0, 0};
+  PaintPageArea(kPlacementPageHeader, &at, dcRect, POINT{0, 0}, kWalkPaint, callback);
+  int result = 1;
+  ViewRecord* view = CurrentViewRecord();
+  // The page's records stay in the cursor while they are drawn; its start is read once the page is
+  // laid out, which may have found it in the cursor again.
+  BYTE* rows = view ? BuildPageRows(page, FALSE, TRUE) : nullptr;
+  if (rows) {
+    BYTE* entry = GetPageEntry(page);
+    std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
+    const bool holds = entry && PageEntryHoldsStart(entry);
+    UnlockPageTable();
+    const WORD count = holds ? RowListCount(rows) : WORD{0};
+    for (WORD i = 0; i < count && result; ++i) {
+      if (i > 0) FetchLayoutRecord(work.data(), view->mainLayout);
+      const PageRow row = GetPageRow(rows, i);
+      result = PaintLayoutInstance(work.data(), view->mainLayout, RecordPoint{page, i, row.x, row.y}, dcRect,
+                                   row.bandMask, kWalkPaint | kWalkEveryRow, callback);
+    }
+    ReleasePageRows(page, FALSE);
+  }
+  PaintPageArea(kPlacementPageFooter, &at, dcRect, POINT{0, 0}, kWalkPaint, callback);
+  return result;
 }
 
 int HitTestObjectsAt(POINT dcPoint, WalkCallback callback) {
@@ -747,11 +784,13 @@ void PaintViewWindow(HWND pane) {
     const HDC previous = DrawingDC;
     DrawingDC = dc;
     const bool design = (state->modeWord & kViewModeDesign) != 0;
-    PaintViewArea(area, &PaintObjectCallback, kWalkPaint, design ? FALSE : TRUE);
+    const bool find = IsFindMode(state);
+    // The paged layout shows the pages as they print, outside find mode.
+    PaintViewArea(area, ShowsPagedLayout(state) && !find ? &PrintObjectCallback : &PaintObjectCallback,
+                  kWalkPaint, design ? FALSE : TRUE);
     ShowCurrentObject(state);
     const ViewRecord* view = CurrentViewRecord();
     const bool form = ViewKindOf(view->kindFlags) == kViewForm;
-    const bool find = IsFindMode(state);
     if ((design || find) && ((find && !form) || ((view->kindFlags & kViewPanelLabels) &&
                                                  !(state->displayFlags & kViewPaintAsPrinted)))) {
       g_mainLabelled = false;

@@ -98,6 +98,12 @@ LRESULT CallObjectInPaintWalk(ViewObjectEntry* object, WORD message, DWORD flags
 
 // The normal object painter: object message 3 with kPaintOnScreen and the context.
 int PaintObjectCallback(WORD index, WalkContext* context);
+// The painter of printed pages and of the preview: the same with kPaintOnPage (drawn as printed).
+int PrintObjectCallback(WORD index, WalkContext* context);
+
+// One page of the paged layout as it goes on paper: its header, its rows with the callback, its
+// footer; no paper, frames or grey around it. 0 when the callback stopped the walk.
+int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback);
 
 // After a form shows another record: every object of the record line that shows a field, and every
 // repeating panel, is invalidated; nothing else is.

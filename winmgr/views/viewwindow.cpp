@@ -35,8 +35,6 @@ void ActivateViewWindow(HWND window, int, int) {
   RequestMenuUpdate(0, nullptr);
 }
 
-void SetupDefaultPrinter(int, int) {}
-
 void ClearViewGlobals() {
   ActiveViewWindow = nullptr;
   LastActiveDocument = nullptr;

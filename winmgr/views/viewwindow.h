@@ -20,7 +20,6 @@ void ActivateViewWindow(HWND window, int redrawMenu, int forceDocument);
 // frame's state. Start-up installs the icon bars' routine; none is called before.
 using EmptyFrameHook = void (*)();
 void SetEmptyFrameHook(EmptyFrameHook hook);
-void SetupDefaultPrinter(int keepDc, int reread);
 // Clears the current-view globals and sets the view-drawing ones to their empty values.
 void ClearViewGlobals();
 // The shared properties-panel data: 1 when made (there is none to make yet).

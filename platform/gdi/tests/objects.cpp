@@ -125,8 +125,11 @@ TEST(Objects, DeviceCapsAndSystemColours) {
   DeleteDC(mem);
   HDC pdf = CreateIC("PDF", nullptr, nullptr, nullptr);
   EXPECT_EQ(GetDeviceCaps(pdf, LOGPIXELSX), 300);
-  EXPECT_EQ(GetDeviceCaps(pdf, HORZRES), 2550);  // US Letter
-  EXPECT_EQ(GetDeviceCaps(pdf, VERTRES), 3300);
+  // US Letter, a quarter inch unprinted all round.
+  EXPECT_EQ(GetDeviceCaps(pdf, PHYSICALWIDTH), 2550);
+  EXPECT_EQ(GetDeviceCaps(pdf, PHYSICALHEIGHT), 3300);
+  EXPECT_EQ(GetDeviceCaps(pdf, HORZRES), 2400);
+  EXPECT_EQ(GetDeviceCaps(pdf, VERTRES), 3150);
   EXPECT_EQ(GetDeviceCaps(pdf, TECHNOLOGY), DT_RASPRINTER);
   DeleteDC(pdf);
 

@@ -1,10 +1,14 @@
 // The PDF printer: pages drawn between StartPage and EndPage end up in the file.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "gdi_test_util.h"
+#include "kernel/profile.h"
 
 namespace {
 
@@ -79,8 +83,8 @@ TEST(Printer, LandscapeA4AndBadOutput) {
   dm.dmOrientation = DMORIENT_LANDSCAPE;
   HDC dc = CreateDC("PDF", nullptr, "/nonexistent-dir/x.pdf", &dm);
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508);
-  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 2480);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 3508);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 2480);
   EXPECT_EQ(StartDoc(dc, nullptr), SP_ERROR);
   EXPECT_EQ(StartPage(dc), SP_ERROR);
   DeleteDC(dc);
@@ -142,6 +146,174 @@ TEST(Printer, AbortProcCancelsTheJob) {
   std::ifstream gone(path);
   EXPECT_FALSE(gone.good());
   rmdir(dir);
+}
+
+TEST(Printer, KeepsAQuarterInchUnprintedAllRound) {
+  for (bool info : {false, true}) {
+    HDC dc = info ? CreateIC("PDF", nullptr, nullptr, nullptr) : CreateDC("PDF", nullptr, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 75) << info;
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2550 - 150) << info;
+    BYTE query[2];
+    WriteLE16(query, GETPRINTINGOFFSET);
+    EXPECT_GT(Escape(dc, QUERYESCSUPPORT, 2, reinterpret_cast<LPCSTR>(query), nullptr), 0) << info;
+    POINT offset{};
+    ASSERT_GT(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset), 0) << info;
+    EXPECT_EQ(offset.x, 75);
+    EXPECT_EQ(offset.y, 75);
+    POINT size{};
+    ASSERT_GT(Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &size), 0) << info;
+    EXPECT_EQ(size.x, 2550);
+    DeleteDC(dc);
+  }
+}
+
+TEST(Printer, GrantedCopiesLayEachPageDownAsOften) {
+  char dir[] = "/tmp/velq-copies-XXXXXX";
+  const std::string path = TempPdf(dir);
+  HDC dc = CreateDC("PDF", nullptr, path.c_str(), nullptr);
+  BYTE asked[2];
+  WriteLE16(asked, 5);
+  int granted = 0;
+  ASSERT_GT(Escape(dc, SETCOPYCOUNT, 2, reinterpret_cast<LPCSTR>(asked), &granted), 0);
+  EXPECT_EQ(granted, 5);
+  DOCINFO di{sizeof(DOCINFO), "Copies", nullptr, nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_GT(StartPage(dc), 0);
+    EXPECT_TRUE(Rectangle(dc, 100, 100, 500, 500));
+    ASSERT_GT(EndPage(dc), 0);
+  }
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(CountPages(Slurp(path)), 10);
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+// What lies in the folder besides the named file: a job leaves no partial file behind.
+int FilesIn(const char* dir) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(Printer, ACancelledJobLeavesAnOlderFileOfTheNameAsItWas) {
+  char dir[] = "/tmp/velq-keep-XXXXXX";
+  const std::string path = TempPdf(dir);
+  std::ofstream(path) << "older";
+  for (bool destroy : {false, true}) {
+    HDC dc = CreateDC("PDF", nullptr, path.c_str(), nullptr);
+    DOCINFO di{sizeof(DOCINFO), "Cancelled", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &di), 0);
+    StartPage(dc);
+    EXPECT_TRUE(Rectangle(dc, 100, 100, 500, 500));
+    EndPage(dc);
+    EXPECT_EQ(FilesIn(dir), 2) << "the job writes beside the file";
+    if (!destroy) {
+      EXPECT_GT(AbortDoc(dc), 0);
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(Slurp(path), "older") << destroy;
+    EXPECT_EQ(FilesIn(dir), 1) << destroy;
+  }
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+TEST(Printer, AJobWithoutAFileGoesToThePrintFolderUnderItsName) {
+  char dir[] = "/tmp/velq-folder-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const char* home = std::getenv("VELQUIST_HOME");
+  const std::string keptHome = home ? home : "";
+  setenv("VELQUIST_HOME", dir, 1);
+  const std::string folder = std::string(dir) + "/out";
+  ASSERT_TRUE(WriteProfileString("PDF", "sPrintFolder", folder.c_str()));
+  HDC dc = CreateDC("PDF", "Velquist PDF", "PDF:", nullptr);
+  DOCINFO di{sizeof(DOCINFO), "Velquist/ORDERS.VLQ", nullptr, nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  StartPage(dc);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  if (home)
+    setenv("VELQUIST_HOME", keptHome.c_str(), 1);
+  else
+    unsetenv("VELQUIST_HOME");
+  const std::string written = folder + "/Velquist-ORDERS.VLQ.pdf";
+  EXPECT_EQ(CountPages(Slurp(written)), 1);
+  std::filesystem::remove_all(dir);
+}
+
+// A driver of the tests': no "EXTDEVICEMODE", and a document or page it refuses when told to.
+int g_refuse = 0;
+int TestControl(int escape, int, LPCSTR, LPVOID, BOOL* handled) {
+  *handled = escape == g_refuse;
+  return *handled ? SP_ERROR : 0;
+}
+PrinterDriverEntry TestDriverEntry(LPCSTR entry) {
+  return std::strcmp(entry, "Control") == 0 ? reinterpret_cast<PrinterDriverEntry>(&TestControl) : nullptr;
+}
+
+TEST(Printer, ADriverAnswersItsOwnEscapesAndEntries) {
+  RegisterPrinterDriver("REFUSE.DRV", &TestDriverEntry);
+  HMODULE module = LoadPrinterDriver("refuse.drv");
+  ASSERT_GT(reinterpret_cast<std::uintptr_t>(module), 32u);
+  EXPECT_EQ(GetPrinterDriverEntry(module, "EXTDEVICEMODE"), nullptr);
+  FreePrinterDriver(module);
+  HMODULE pdf = LoadPrinterDriver("PDF.drv");
+  EXPECT_NE(GetPrinterDriverEntry(pdf, "EXTDEVICEMODE"), nullptr);
+  EXPECT_NE(GetPrinterDriverEntry(pdf, "DeviceCapabilities"), nullptr);
+  FreePrinterDriver(pdf);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(LoadPrinterDriver("NOSUCH.DRV")), 2u);
+  char dir[] = "/tmp/velq-refuse-XXXXXX";
+  const std::string path = TempPdf(dir);
+  for (int refused : {STARTDOC, NEWFRAME}) {
+    g_refuse = refused;
+    HDC dc = CreateDC("REFUSE", "Refusing", path.c_str(), nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFO di{sizeof(DOCINFO), "Refused", nullptr, nullptr, 0};
+    if (refused == STARTDOC) {
+      EXPECT_EQ(StartDoc(dc, &di), SP_ERROR);
+    } else {
+      ASSERT_GT(StartDoc(dc, &di), 0);
+      StartPage(dc);
+      EXPECT_EQ(EndPage(dc), SP_ERROR);
+      EXPECT_GT(AbortDoc(dc), 0);
+    }
+    DeleteDC(dc);
+    EXPECT_FALSE(std::filesystem::exists(path)) << refused;
+  }
+  RegisterPrinterDriver("REFUSE.DRV", nullptr);
+  rmdir(dir);
+}
+
+TEST(StoredDevMode, FieldsLieAtTheirOffsetsAndAnOverclaimingRecordIsRefused) {
+  DEVMODE m{};
+  std::strcpy(m.dmDeviceName, "Velquist PDF");
+  m.dmSpecVersion = 0x30A;
+  m.dmSize = DEVMODE_STORED_SIZE;
+  m.dmFields = DM_ORIENTATION | DM_COPIES;
+  m.dmOrientation = DMORIENT_LANDSCAPE;
+  m.dmCopies = 7;
+  m.dmTTOption = 3;
+  BYTE bytes[DEVMODE_STORED_SIZE] = {};
+  WriteStoredDevMode(m, bytes);
+  const struct {
+    size_t offset;
+    WORD value;
+  } cases[] = {{32, 0x30A}, {36, 68}, {40, 0x0101}, {44, DMORIENT_LANDSCAPE}, {54, 7}, {66, 3}};
+  for (const auto& c : cases) EXPECT_EQ(ReadLE16(bytes + c.offset), c.value) << c.offset;
+  DEVMODE back{};
+  ASSERT_TRUE(ReadStoredDevMode(bytes, sizeof bytes, &back));
+  EXPECT_STREQ(back.dmDeviceName, "Velquist PDF");
+  EXPECT_EQ(back.dmCopies, 7);
+  EXPECT_FALSE(ReadStoredDevMode(bytes, 60, &back));
+  WriteLE16(bytes + 36, 2000);
+  EXPECT_FALSE(ReadStoredDevMode(bytes, sizeof bytes, &back));
+  WriteLE16(bytes + 36, 68);
+  WriteLE16(bytes + 38, 4);
+  EXPECT_FALSE(ReadStoredDevMode(bytes, sizeof bytes, &back)) << "driver bytes beyond the block";
 }
 
 }  // namespace

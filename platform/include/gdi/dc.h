@@ -25,17 +25,28 @@ void SetScreenDeviceSize(int width, int height);
 
 // ---- Other contexts ----
 
-// Printer and device settings, the fields this layer reads.
+// Printer and device settings: the Windows 3.1 DEVMODE. dmFields says which of the fields after
+// dmFields a driver uses.
 #define DM_ORIENTATION 0x00000001L
 #define DM_PAPERSIZE 0x00000002L
 #define DM_PAPERLENGTH 0x00000004L
 #define DM_PAPERWIDTH 0x00000008L
+#define DM_SCALE 0x00000010L
+#define DM_COPIES 0x00000100L
+#define DM_DEFAULTSOURCE 0x00000200L
+#define DM_PRINTQUALITY 0x00000400L
+#define DM_COLOR 0x00000800L
+#define DM_DUPLEX 0x00001000L
+#define DM_YRESOLUTION 0x00002000L
+#define DM_TTOPTION 0x00004000L
 #define DMORIENT_PORTRAIT 1
 #define DMORIENT_LANDSCAPE 2
 #define DMPAPER_LETTER 1
 #define DMPAPER_LEGAL 5
 #define DMPAPER_A4 9
+#define DMPAPER_USER 256
 #define CCHDEVICENAME 32
+#define DM_SPECVERSION 0x030A
 struct DEVMODE {
   char dmDeviceName[CCHDEVICENAME];
   WORD dmSpecVersion;
@@ -51,7 +62,19 @@ struct DEVMODE {
   SHORT dmCopies;
   SHORT dmDefaultSource;
   SHORT dmPrintQuality;
+  SHORT dmColor;
+  SHORT dmDuplex;
+  SHORT dmYResolution;
+  SHORT dmTTOption;
 };
+// The stored size of the fields above (dmSize of a DEVMODE without driver extra bytes).
+#define DEVMODE_STORED_SIZE 68
+// The fields read from a stored DEVMODE (little-endian, as a document or a driver keeps it): FALSE
+// when size is below DEVMODE_STORED_SIZE or the record claims more bytes (dmSize + dmDriverExtra)
+// than size holds.
+BOOL ReadStoredDevMode(const BYTE* bytes, DWORD size, DEVMODE* mode);
+// The fields written in the stored form (DEVMODE_STORED_SIZE bytes), dmSize as given.
+void WriteStoredDevMode(const DEVMODE& mode, BYTE* bytes);
 using LPDEVMODE = DEVMODE*;
 
 // CreateDC("DISPLAY", ...) gives a screen-like context drawing into a scratch surface.

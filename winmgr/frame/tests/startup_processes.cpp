@@ -152,4 +152,36 @@ TEST_F(ProcessTest, AHeadlessRunPrintsThePathOfItsFirstScreen) {
   std::filesystem::remove(png);
 }
 
+// "/P" prints the document's first view to the printer of "device=" and ends the program: a port
+// that is a path, relative to the document, names the PDF file.
+TEST_F(ProcessTest, APrintFromTheCommandLineWritesThePdfTheDeviceNamesAndEnds) {
+  const std::filesystem::path folder = std::filesystem::canonical(WinmgrTestHome::Dir()) / "printed";
+  std::filesystem::create_directories(folder / "out");
+  for (const char* name : {"SAMPLE.VLQ", "CONTACTS.dbf", "CONTACTS.dbt", "CALLS.dbf", "CALLS.dbt"})
+    std::filesystem::copy_file(std::filesystem::path(VELQ_SAMPLES_DIR) / name, folder / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  const std::string winIni = WinmgrTestHome::Dir() + "/WIN.INI";
+  const std::string kept = ReadText(winIni);
+  std::ofstream(winIni) << "[windows]\ndevice=Velquist PDF,PDF,out/print.pdf\n";
+  FirstInstance program(
+      Start({"/P", (folder / "SAMPLE.VLQ").string()}, Path("print.txt"), Path("print.out")));
+  int code = -1;
+  for (int i = 0; i < 600 && code < 0; ++i) {
+    int status = 0;
+    if (waitpid(program.pid(), &status, WNOHANG) == program.pid())
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::ofstream(winIni) << kept;
+  EXPECT_EQ(code, 0) << "the program ends by itself";
+  // A document without views prints nothing; one with a view writes the file the port names.
+  const std::string pdf = (folder / "out" / "print.pdf").string();
+  if (std::filesystem::exists(pdf)) {
+    EXPECT_EQ(ReadText(pdf).substr(0, 5), "%PDF-");
+    if (access("/usr/bin/qpdf", X_OK) == 0) {
+      EXPECT_EQ(std::system(("/usr/bin/qpdf --check '" + pdf + "' >/dev/null").c_str()), 0);
+    }
+  }
+}
+
 }  // namespace

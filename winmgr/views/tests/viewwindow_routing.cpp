@@ -289,6 +289,9 @@ TEST_F(ViewRouting, SetCurrentViewSwitchesOnlyWhenAskedForAnotherWindow) {
 }
 
 TEST_F(ViewRouting, TheDrawCacheIsForgottenWhenTheReferenceDcChanges) {
+  // Text measured on the screen: each window's own DC is the reference.
+  const WORD kind = PrinterKind;
+  PrinterKind = kPrinterKindScreen;
   SetCurrentView(child_);
   DrawCache& cache = GetDrawCache();
   cache.pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
@@ -303,6 +306,7 @@ TEST_F(ViewRouting, TheDrawCacheIsForgottenWhenTheReferenceDcChanges) {
   EXPECT_FALSE(cache.penKnown);
   EXPECT_EQ(DrawCacheDC, GetDC(hidden));
   GetViewWindowHost()->DiscardViewWindow(hidden);
+  PrinterKind = kind;
 }
 
 }  // namespace

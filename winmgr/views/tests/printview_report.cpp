@@ -1,0 +1,414 @@
+// Printing a report of the tests' objects to the PDF printer: the pages the page rows predict with
+// each page's records in order as python3-dbfread reads the table, headers naming the page's first
+// record and footers the next page's, the job's title, copies and collation
+// (granted by the printer or made by the program), page ranges, a cancel that keeps an older file, and a
+// printer that cannot start a job.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "kernel/profile.h"
+#include "resource/framework/progress.h"
+#include "testing/outsidetools.h"
+#include "user/testing.h"
+#include "utils/message.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/views/printersetup.h"
+#include "winmgr/views/printview.h"
+#include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewpaint.h"
+
+namespace {
+
+using namespace reporttest;
+using velqtest::ShellOutput;
+
+constexpr LONG kPageBottom = 11 * kInch;
+constexpr LONG kLine = kInch / 4;
+constexpr LONG kBand = kInch / 2;
+
+// Each page's text (pdftotext -layout), split at the form feeds.
+std::vector<std::string> PagesOf(const std::string& pdf) {
+  const std::string text = ShellOutput("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  std::vector<std::string> pages;
+  std::string page;
+  for (char c : text) {
+    if (c == '\f') {
+      pages.push_back(page);
+      page.clear();
+    } else {
+      page += c;
+    }
+  }
+  return pages;
+}
+
+// The numbers that follow each occurrence of the word on a page, in order.
+std::vector<int> NumbersAfter(const std::string& page, const std::string& word) {
+  std::vector<int> numbers;
+  for (size_t at = page.find(word); at != std::string::npos; at = page.find(word, at + 1))
+    numbers.push_back(std::atoi(page.c_str() + at + word.size()));
+  return numbers;
+}
+
+// The test printer that grants three copies at most and has no "EXTDEVICEMODE"; the one that
+// cannot start a job.
+int FewerCopies(int escape, int inCount, LPCSTR inData, LPVOID outData, BOOL* handled) {
+  *handled = escape == SETCOPYCOUNT;
+  if (!*handled) return 0;
+  const int asked = inCount >= 2 ? static_cast<SHORT>(ReadLE16(inData)) : 1;
+  if (outData) *static_cast<int*>(outData) = asked < 3 ? asked : 3;
+  return 1;
+}
+int RefusesJobs(int escape, int, LPCSTR, LPVOID, BOOL* handled) {
+  *handled = escape == STARTDOC;
+  return *handled ? SP_ERROR : 0;
+}
+PrinterDriverEntry FewerEntry(LPCSTR entry) {
+  return std::string(entry) == "Control" ? reinterpret_cast<PrinterDriverEntry>(&FewerCopies) : nullptr;
+}
+PrinterDriverEntry RefusingEntry(LPCSTR entry) {
+  return std::string(entry) == "Control" ? reinterpret_cast<PrinterDriverEntry>(&RefusesJobs) : nullptr;
+}
+
+struct Answer {
+  WORD copies;
+  DWORD flags;
+  WORD from, to;
+};
+Answer g_answer{};
+
+class PrintReport : public ReportWindow {
+ protected:
+  void SetUp() override {
+    ReportWindow::SetUp();
+    RegisterPrinterDriver("FEWER.DRV", &FewerEntry);
+    RegisterPrinterDriver("REFUSE.DRV", &RefusingEntry);
+    UsePrinter(kPdfPrinterEntry);
+  }
+  void TearDown() override {
+    SetPrintViewOutput(nullptr);
+    UsePrinter(kPdfPrinterEntry);
+    RegisterPrinterDriver("FEWER.DRV", nullptr);
+    RegisterPrinterDriver("REFUSE.DRV", nullptr);
+    ReportWindow::TearDown();
+  }
+  static void UsePrinter(LPCSTR entry) {
+    WriteProfileString("windows", "device", entry);
+    SetupDefaultPrinter(0, 1);
+  }
+
+  // The ORDERS table of python3-dbf opened into its window.
+  bool OpenOrders(int records) {
+    const fs::path path = folder_ / "ORDERS.DBF";
+    if (!MakePeopleTable(path, records, false)) return false;
+    ResetShownMessages();
+    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    return child_ != nullptr;
+  }
+
+  // A report: a header and a footer band with objects of their own, and a line a record whose object
+  // writes its record's id.
+  HANDLE AddReport() {
+    HANDLE view = AddView(kViewReport, kPageBottom, kLine, [](ViewRecord* v) {
+      v->pageAreas[0] = LongRect{960, 0, 196800, kBand};
+      v->pageAreas[1] = LongRect{960, kPageBottom - kBand, 196800, kPageBottom};
+    });
+    // Inside what the printer prints: half an inch in, the header's text below the page's top
+    // quarter inch.
+    const LONG left = 960 + kInch / 2;
+    Writes(AddObject(view, kPlacementRepeatedBody, LongRect{left, 0, 96000, kLine}), "Record");
+    TestObject* header = AddObject(view, kPlacementPageHeader, LongRect{left, kInch / 4, 96000, kBand});
+    TestObject* footer = AddObject(view, kPlacementPageFooter, LongRect{left, 0, 96000, kInch / 4});
+    ViewRecord* v = LockViewRecord(view);
+    v->pages[0].entries[1].placement = ObjectPlacement{kPlacementPageHeader, 0, nullptr};
+    v->pages[0].entries[2].placement = ObjectPlacement{kPlacementPageFooter, 0, nullptr};
+    UnlockViewRecord(view);
+    Writes(header, "Header");
+    Writes(footer, "Next");
+    return view;
+  }
+  // The object writes its word and its record's id where it lies.
+  void Writes(TestObject* o, const std::string& word) {
+    o->answer = [this, word](ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) -> LRESULT {
+      if (message != kObjectPaint) return 0;
+      auto* context = reinterpret_cast<WalkContext*>(parameter);
+      const DWORD id = context && context->record ? IdOf(context->record) : 0;
+      if (onPaint_) onPaint_(id);
+      const RECT r = ScaleViewRectToDc(GetObjectBounds(object));
+      HFONT font = CreateFont(-200, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+      HGDIOBJ old = SelectObject(DrawingDC, font);
+      const std::string text = word + " " + std::to_string(id);
+      TextOut(DrawingDC, r.left, r.top, text.c_str(), static_cast<int>(text.size()));
+      SelectObject(DrawingDC, old);
+      DeleteObject(font);
+      return 1;
+    };
+  }
+  // The pages the paged layout lays out.
+  int PredictedPages() {
+    SetCurrentView(child_);
+    EXPECT_EQ(SetPagedLayout(child_, kPagedKeepFullScale), 1);
+    int pages = 0;
+    while (BuildPageRows(static_cast<WORD>(pages + 1), FALSE, FALSE)) ++pages;
+    EXPECT_EQ(SetPagedLayout(child_, 0), 1);
+    return pages;
+  }
+  std::string Pdf() const { return (folder_ / "print.pdf").string(); }
+  // Prints through the Print dialog, answered as a person would: copies, collation, a range.
+  BOOL Print(WORD copies = 1, DWORD flags = 0, WORD from = 0, WORD to = 0) {
+    SetPrintViewOutput(Pdf().c_str());
+    g_answer = Answer{copies, flags, from, to};
+    SetPrintDialogRunner([](PRINTDLG* pd) -> BOOL {
+      pd->nCopies = g_answer.copies;
+      pd->Flags = (pd->Flags & ~(PD_COLLATE | PD_PAGENUMS)) | g_answer.flags;
+      if (g_answer.flags & PD_PAGENUMS) {
+        pd->nFromPage = g_answer.from;
+        pd->nToPage = g_answer.to;
+      }
+      return TRUE;
+    });
+    const BOOL printed = PrintView(child_, 0, nullptr);
+    SetPrintDialogRunner(nullptr);
+    return printed;
+  }
+  // The first record of each printed page.
+  std::vector<int> FirstRecords() {
+    std::vector<int> firsts;
+    for (const std::string& page : PagesOf(Pdf())) {
+      const std::vector<int> records = NumbersAfter(page, "Record ");
+      firsts.push_back(records.empty() ? 0 : records.front());
+    }
+    return firsts;
+  }
+
+  std::function<void(DWORD)> onPaint_;
+};
+
+TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  VELQ_REQUIRE_TOOL(access("/usr/bin/qpdf", X_OK) == 0, "qpdf");
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  const int predicted = PredictedPages();
+  ASSERT_GT(predicted, 1);
+  const WORD scale = State()->scaleWord;
+  ASSERT_TRUE(Print());
+  EXPECT_EQ(State()->scaleWord, scale);
+  EXPECT_FALSE(State()->displayFlags & kViewFixedCopy) << "the print leaves the preview it passed through";
+  const std::string info = ShellOutput("/usr/bin/pdfinfo '" + Pdf() + "'");
+  EXPECT_EQ(NumbersAfter(info, "Pages:"), std::vector<int>{predicted}) << info;
+  // The program's title, "/" and the document's name.
+  EXPECT_NE(info.find("Velquist/ORDERS.VLQ\n"), std::string::npos) << info;
+  EXPECT_EQ(std::system(("/usr/bin/qpdf --check '" + Pdf() + "' >/dev/null").c_str()), 0);
+  const std::string ids = ShellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\nfor r in dbfread.DBF(sys.argv[1]): "
+      "print(int(r['ID']))\" '" +
+      (folder_ / "ORDERS.DBF").string() + "'");
+  std::vector<int> expected;
+  std::istringstream in(ids);
+  for (int id = 0; in >> id;) expected.push_back(id);
+  ASSERT_EQ(expected.size(), 100u);
+  const std::vector<std::string> pages = PagesOf(Pdf());
+  ASSERT_EQ(static_cast<int>(pages.size()), predicted);
+  std::vector<int> printed;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const std::vector<int> records = NumbersAfter(pages[p], "Record ");
+    ASSERT_FALSE(records.empty()) << p;
+    EXPECT_EQ(NumbersAfter(pages[p], "Header "), std::vector<int>{records.front()}) << pages[p];
+    if (p + 1 < pages.size()) {
+      EXPECT_EQ(NumbersAfter(pages[p], "Next "),
+                std::vector<int>{NumbersAfter(pages[p + 1], "Record ").front()})
+          << pages[p];
+    }
+    printed.insert(printed.end(), records.begin(), records.end());
+  }
+  EXPECT_EQ(printed, expected);
+}
+
+struct CopiesCase {
+  const char* name;
+  LPCSTR printer;
+  WORD copies;
+  DWORD flags;
+  WORD from, to;
+  std::vector<int> firsts;  // of the printed pages, for pages starting at records 1, 41 and 81
+};
+
+TEST_F(PrintReport, CopiesCollationAndRangesPrintThePagesAsAsked) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  ASSERT_EQ(PredictedPages(), 3);
+  const std::vector<CopiesCase> cases = {
+      {"one copy", kPdfPrinterEntry, 1, 0, 0, 0, {1, 41, 81}},
+      {"five copies the printer grants",
+       kPdfPrinterEntry,
+       5,
+       0,
+       0,
+       0,
+       {1, 1, 1, 1, 1, 41, 41, 41, 41, 41, 81, 81, 81, 81, 81}},
+      {"five copies of a printer granting three: the program prints them",
+       "Fewer copies,FEWER,PDF:",
+       5,
+       0,
+       0,
+       0,
+       {1, 1, 1, 1, 1, 41, 41, 41, 41, 41, 81, 81, 81, 81, 81}},
+      {"three collated copies repeat the run",
+       kPdfPrinterEntry,
+       3,
+       PD_COLLATE,
+       0,
+       0,
+       {1, 41, 81, 1, 41, 81, 1, 41, 81}},
+      {"a range from 3 to 2 prints pages 2 and 3", kPdfPrinterEntry, 1, PD_PAGENUMS, 3, 2, {41, 81}},
+  };
+  for (const CopiesCase& c : cases) {
+    UsePrinter(c.printer);
+    std::remove(Pdf().c_str());
+    ASSERT_TRUE(Print(c.copies, c.flags, c.from, c.to)) << c.name;
+    EXPECT_EQ(FirstRecords(), c.firsts) << c.name;
+  }
+}
+
+TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  std::ofstream(Pdf()) << "older";
+  const WORD scale = State()->scaleWord;
+  const LONG originY = State()->scrollOriginY;
+  onPaint_ = [](DWORD id) {
+    if (id == 60) SetCancelFlag(1);
+  };
+  EXPECT_FALSE(Print());
+  onPaint_ = nullptr;
+  std::ifstream in(Pdf());
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "older");
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_))
+    if (entry.path().filename().string().rfind(".velq-print-", 0) == 0) ++files;
+  EXPECT_EQ(files, 0) << "no partial file is left";
+  EXPECT_EQ(State()->scaleWord, scale);
+  EXPECT_EQ(State()->scrollOriginY, originY);
+  EXPECT_EQ(GetCancelFlag(), 0);
+}
+
+TEST_F(PrintReport, APrinterThatCannotStartTheJobSaysSoAndWritesNothing) {
+  ASSERT_TRUE(OpenOrders(20));
+  Show(AddReport());
+  UsePrinter("Refusing,REFUSE,PDF:");
+  ResetShownMessages();
+  EXPECT_FALSE(Print());
+  ASSERT_EQ(GetShownMessageCount(), 1);
+  EXPECT_EQ(GetShownMessageId(0), 33107u);
+  EXPECT_NE(std::string(GetShownMessageText(0)).find("Couldn't initialize the Refusing on PDF:."),
+            std::string::npos)
+      << GetShownMessageText(0);
+  EXPECT_FALSE(fs::exists(Pdf()));
+}
+
+// The spooler's PDF queue (scripts/start-cups.sh) makes a file of its own in ~/PDF, redrawn by
+// Ghostscript (whose text pdftotext cannot read back): as many pages as the PDF printer's, under the
+// job's name.
+TEST_F(PrintReport, AJobThroughTheSpoolerPrintsWhatThePdfPrinterPrints) {
+  VELQ_REQUIRE_TOOL(ShellOutput("lpstat -p VelquistPDF 2>/dev/null").find("VelquistPDF") != std::string::npos,
+                    "a running CUPS with the VelquistPDF queue (scripts/start-cups.sh)");
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdfinfo", X_OK) == 0, "pdfinfo (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(60));
+  Show(AddReport());
+  ASSERT_TRUE(Print());
+  const std::vector<int> direct = NumbersAfter(ShellOutput("/usr/bin/pdfinfo '" + Pdf() + "'"), "Pages:");
+  const char* home = std::getenv("HOME");
+  const fs::path spooled = fs::path(home ? home : "/root") / "PDF";
+  std::error_code ignored;
+  std::vector<fs::path> before;
+  for (const auto& entry : fs::directory_iterator(spooled, ignored)) before.push_back(entry.path());
+  UsePrinter("VelquistPDF,CUPS,CUPS:");
+  SetPrintViewOutput(nullptr);
+  g_answer = Answer{1, 0, 0, 0};
+  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+  ASSERT_TRUE(PrintView(child_, 0, nullptr));
+  SetPrintDialogRunner(nullptr);
+  fs::path made;
+  for (int i = 0; i < 300 && made.empty(); ++i) {
+    for (const auto& entry : fs::directory_iterator(spooled, ignored))
+      if (std::find(before.begin(), before.end(), entry.path()) == before.end() &&
+          entry.path().extension() == ".pdf" && fs::file_size(entry.path(), ignored) > 0)
+        made = entry.path();
+    if (made.empty()) usleep(100000);
+  }
+  ASSERT_FALSE(made.empty()) << "no file from the spooler's queue in " << spooled;
+  std::vector<int> queued;
+  for (int i = 0; i < 50 && queued != direct; ++i) {
+    usleep(100000);
+    queued = NumbersAfter(ShellOutput("/usr/bin/pdfinfo '" + made.string() + "' 2>/dev/null"), "Pages:");
+  }
+  EXPECT_EQ(queued, direct);
+  fs::remove(made, ignored);
+}
+
+// The preview opens at 75 % and draws the pages as printed; printing from it leaves the view there.
+// With VELQ_KEEP_PICTURES the window's picture and the PDF are kept in that folder to be looked at.
+TEST_F(PrintReport, ThePreviewOpensAtThreeQuartersAndAPrintFromItStaysThere) {
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  ASSERT_EQ(SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0), 1);
+  UserPumpUntilIdle();
+  EXPECT_EQ(State()->scaleWord, 21);
+  EXPECT_TRUE(State()->modeWord & kViewModePreview);
+  const std::string png = (folder_ / "preview.png").string();
+  EXPECT_TRUE(UserSaveWindowPNG(GetParent(child_), png.c_str()));
+  ASSERT_TRUE(Print());
+  EXPECT_EQ(State()->scaleWord, 21);
+  EXPECT_TRUE(State()->displayFlags & kViewFixedCopy);
+  if (const char* keep = std::getenv("VELQ_KEEP_PICTURES")) {
+    fs::copy_file(png, fs::path(keep) / "preview.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(Pdf(), fs::path(keep) / "print.pdf", fs::copy_options::overwrite_existing);
+  }
+}
+
+// Under Xvfb with openbox (printview_xvfb.sh): the report in the preview at 75 % in a real window, its
+// screen saved, then printed through the frame's Print command to the PDF printer.
+TEST_F(PrintReport, ShownOnARealDisplay) {
+  const char* png = std::getenv("VELQ_PRINT_XVFB");
+  if (!png || !std::getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_PRINT_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PREVIEW, 0);
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  for (int i = 0; i < 10; ++i) {
+    DisplayWaitEvents(100);
+    UserPumpUntilIdle();
+    DisplayPresent(nullptr);
+  }
+  EXPECT_EQ(State()->scaleWord, 21);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  SetPrintViewOutput((std::string(png) + ".pdf").c_str());
+  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT, 0);
+  SetPrintDialogRunner(nullptr);
+  EXPECT_TRUE(fs::exists(std::string(png) + ".pdf"));
+  DisplaySetBackend(nullptr);
+}
+
+}  // namespace
