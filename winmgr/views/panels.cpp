@@ -14,6 +14,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
 
@@ -336,4 +337,5 @@ void InstallPanelServices() {
   SetObjectViewCalls(&objects);
   SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();
+  InstallFieldFlow();
 }
