@@ -32,7 +32,7 @@ inline constexpr WORD kValueListIndexMode = 1;
 WORD FieldTypeOf(DWORD fieldId) {
   if (fieldId == kNoField || fieldId == 0) return 0xFFFF;
   FieldInfo info{};
-  if (GetFieldInfo(fieldId, &info) != 0) return 0xFFFF;
+  if (GetFieldInfo(fieldId, &info) == 0) return 0xFFFF;
   return info.type;
 }
 

@@ -110,7 +110,7 @@ LabelSplit SplitOf(ViewObjectEntry* object, const FieldObjectBlock& b) {
 FieldInfo InfoOf(DWORD fieldId) {
   FieldInfo info{};
   info.type = 0xFFFF;
-  if (fieldId != kNoField && fieldId != 0 && GetFieldInfo(fieldId, &info) != 0) info.type = 0xFFFF;
+  if (fieldId == kNoField || fieldId == 0 || GetFieldInfo(fieldId, &info) == 0) info.type = 0xFFFF;
   return info;
 }
 

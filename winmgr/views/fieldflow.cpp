@@ -98,7 +98,7 @@ void AlignColumn(const std::vector<WORD>& column, LONG x) {
 
 WORD FlowFieldCharacters(DWORD fieldId) {
   FieldInfo info{};
-  if (GetFieldInfo(fieldId, &info) != 0) return kFlowWideCharacters;
+  if (GetFieldInfo(fieldId, &info) == 0) return kFlowWideCharacters;
   if (info.type == kMemoFieldType || info.width >= kFlowWideCharacters) return kFlowWideCharacters;
   return std::max<WORD>(1, info.width);
 }

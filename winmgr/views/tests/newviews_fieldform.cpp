@@ -1,0 +1,154 @@
+// The default form on real data: a table python3-dbf wrote (a number, a text, a date, a logical and
+// a memo field), opened as a document, gets "Form 1" with one field object per field in the order
+// of the table, flowed in rows on the design grid, each showing the first record's value as
+// python3-dbfread reads it; painted headless in browse and in design against reference pictures.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/records/recordreads.h"
+#include "testing/outsidetools.h"
+#include "testing/picturecompare.h"
+#include "user/testing.h"
+#include "utils/fieldservices.h"
+#include "winmgr/objects/fieldobject.h"
+#include "winmgr/views/fieldflow.h"
+#include "winmgr/views/newviews.h"
+#include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewswitching.h"
+
+namespace {
+
+using namespace viewtest;
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream in(line);
+  for (std::string part; std::getline(in, part, by);) parts.push_back(part);
+  return parts;
+}
+
+class FieldForm : public SampleWindow {
+ protected:
+  // Writes the table and opens it as a new document: its window, or null.
+  HWND OpenPeople() {
+    const std::string path = (folder_ / "PEOPLE.DBF").string();
+    tablework::Python(
+        "import dbf, datetime\n"
+        "t = dbf.Table('" +
+        path +
+        "', 'AMOUNT N(8,2); NAME C(20); JOINED D; ACTIVE L; NOTES M', dbf_type='db3')\n"
+        "t.open(dbf.READ_WRITE)\n"
+        "t.append((1234.5, 'Ada Lovelace', datetime.date(1990, 5, 17), True, "
+        "'Wrote the first program for the engine, long before there was one to run it on.'))\n"
+        "t.append((42.0, 'Alan Turing', datetime.date(2001, 1, 2), False, 'Short.'))\n"
+        "t.close()\n");
+    if (OpenFileByName(kOpenFileMessage, 0, path.c_str()) != 1) return nullptr;
+    UserPumpUntilIdle();
+    return ActiveViewWindow != child_ ? ActiveViewWindow : nullptr;
+  }
+  std::vector<std::string> FirstRecordAsDbfreadReadsIt() {
+    const std::string out = tablework::ReadWithDbfread((folder_ / "PEOPLE.DBF").string());
+    return Split(Split(out, '\n').at(0), '|');
+  }
+  static ViewObjectTable& Page(ViewRecord* v) { return v->pages[v->currentPage - 1]; }
+  // The field objects of the page in drawing order (oldest first).
+  static std::vector<ViewObjectEntry*> Objects(ViewRecord* v) {
+    std::vector<ViewObjectEntry*> objects;
+    ViewObjectTable& page = Page(v);
+    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) objects.push_back(&page.entries[i - 1]);
+    return objects;
+  }
+  void SavePicture(HWND window, const char* name) {
+    const auto made = picturetest::PictureOutputDir("velq-fieldform") / name;
+    ASSERT_TRUE(UserSaveWindowPNG(GetViewPane(window), made.c_str()));
+    picturetest::ExpectSamePixels(made, picturetest::ReferenceDir("winmgr/views/tests/data", "fieldform"),
+                                  name);
+  }
+};
+
+TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  ASSERT_NE(v, nullptr);
+  EXPECT_STREQ(v->name, "Form 1");
+  const std::vector<ViewObjectEntry*> objects = Objects(v);
+  ASSERT_EQ(objects.size(), 5u);
+  const LONG grid = GetCurrentViewState()->gridSpacingX;
+  LongRect previous{};
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SCOPED_TRACE(i);
+    ViewObjectEntry* o = objects[i];
+    EXPECT_EQ(SendObjectMessage(o, kObjectGetKind, 0, 0), kObjectKindField);
+    EXPECT_EQ(static_cast<DWORD>(SendObjectMessage(o, kObjectAttachedField, kObjectQueryFlag, 0)),
+              MakeFieldId(1, static_cast<WORD>(i + 1)));
+    const LongRect r = o->rect;
+    if (grid > 0) {
+      EXPECT_EQ((r.right - r.left) % grid, 0) << "whole grid units across";
+    }
+    if (i > 0) {
+      EXPECT_TRUE(r.top > previous.top || (r.top == previous.top && r.left > previous.right))
+          << "each after the one before, across and then down";
+    }
+    previous = r;
+  }
+  // The number is right-aligned, and the memo and the long text are thirty characters wide.
+  EXPECT_EQ(objects[0]->attributes.font.flags & 0x0070, 0x0040);
+  EXPECT_GT(objects[4]->rect.right - objects[4]->rect.left, objects[1]->rect.right - objects[1]->rect.left);
+  EXPECT_EQ(FlowFieldCharacters(MakeFieldId(1, 5)), 30);
+  EXPECT_EQ(FlowFieldCharacters(MakeFieldId(1, 2)), 20);
+  // The body ends at the lowest object.
+  LONG lowest = 0;
+  for (ViewObjectEntry* o : objects) lowest = std::max(lowest, o->rect.bottom);
+  EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, EachFieldShowsTheFirstRecordsValueAsDbfreadReadsIt) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  const std::vector<std::string> expected = FirstRecordAsDbfreadReadsIt();
+  ASSERT_EQ(expected.size(), 5u);
+  const ViewState* state = GetCurrentViewState();
+  ASSERT_NE(state->currentRecord, nullptr);
+  char shown[kObjectTextRoom] = "";
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 1), 0, state->currentRecord);
+  EXPECT_DOUBLE_EQ(std::atof(shown), std::atof(expected[0].c_str())) << shown;
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 2), 0, state->currentRecord);
+  EXPECT_EQ(std::string(shown), expected[1]);
+  // The date in the program's short form (month/day/year of two digits) of dbfread's ISO form.
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 3), 0, state->currentRecord);
+  const std::vector<std::string> iso = Split(expected[2], '-');
+  ASSERT_EQ(iso.size(), 3u);
+  const std::string date = std::to_string(std::atoi(iso[1].c_str())) + "/" +
+                           std::to_string(std::atoi(iso[2].c_str())) + "/" + iso[0].substr(2);
+  EXPECT_EQ(std::string(shown), date);
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 4), 0, state->currentRecord);
+  EXPECT_EQ(std::string(shown) == "Yes", expected[3] == "True") << shown;
+  SavePicture(people, "browse.png");
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, InDesignTheBoxesShowTheFieldNamesInADottedOutline) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ASSERT_NE(SetViewMode(kViewModeDesign, TRUE), 0);
+  InvalidateRect(GetViewPane(people), nullptr, TRUE);
+  UserPumpUntilIdle();
+  SavePicture(people, "design.png");
+  SetViewMode(kViewModeBrowse, TRUE);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+}  // namespace
