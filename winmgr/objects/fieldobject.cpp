@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "datamgr/documents/blockvalues.h"
 #include "datamgr/documents/dataset.h"
@@ -13,12 +14,16 @@
 #include "datamgr/documents/fieldoptions.h"
 #include "datamgr/fields/panelfields.h"
 #include "datamgr/records/cursors.h"
+#include "datamgr/records/entering.h"
 #include "datamgr/records/memovalues.h"
 #include "datamgr/records/recordreads.h"
+#include "datamgr/records/recordservices.h"
 #include "datamgr/records/viewstate.h"
 #include "datamgr/styles/stylevalues.h"
 #include "gdi.h"
 #include "kernel.h"
+#include "resource/small/speller.h"
+#include "resource/styles/fieldobjectproperties.h"
 #include "user.h"
 #include "utils/buffers.h"
 #include "utils/docstream.h"
@@ -956,6 +961,201 @@ LRESULT CommandState(ViewObjectEntry* object, FieldObjectBlock* b, DWORD flags, 
   }
 }
 
+// The edit window of the object while the view edits it in place, null otherwise.
+HWND EditWindowOf(ViewObjectEntry* object) {
+  const ViewState* state = GetCurrentViewState();
+  if (!state || !state->editWindow || !state->currentObject) return nullptr;
+  return IndexInCurrentPage(object) == state->currentObject ? state->editWindow : nullptr;
+}
+
+// A new global block holding the text and its NUL; null without memory.
+HGLOBAL TextBlock(const char* text, DWORD length) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, length + 1);
+  auto* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (!p) {
+    if (block) GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(p, text, length);
+  p[length] = 0;
+  GlobalUnlock(block);
+  return block;
+}
+
+// The edit window's text and selection into the request: 1, 0 without memory.
+LRESULT EditedSpellText(HWND edit, SpellTextRequest* request) {
+  const int length = GetWindowTextLength(edit);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(length) + 1);
+  auto* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (!p) {
+    if (block) GlobalFree(block);
+    return 0;
+  }
+  GetWindowText(edit, p, length + 1);
+  GlobalUnlock(block);
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  if (start > end) std::swap(start, end);
+  request->text = block;
+  request->length = static_cast<DWORD>(length);
+  request->selectionStart = start;
+  request->selectionEnd = end;
+  request->selectionLength = end - start;
+  return 1;
+}
+
+// The field's value for the request's record in a new block, with its length + 1: 1, 0 without
+// memory.
+LRESULT StoredSpellText(ViewObjectEntry* object, const FieldObjectBlock& b, SpellTextRequest* request) {
+  ShownText shown{};
+  TakeShownText(object, b, request->record, &shown);
+  const auto length = static_cast<DWORD>(std::strlen(shown.text));
+  HGLOBAL block = TextBlock(shown.text, length);
+  GiveBackShownText(b, request->record, &shown);
+  if (!block) return 0;
+  request->text = block;
+  request->length = length + 1;
+  return 1;
+}
+
+LRESULT SpellText(ViewObjectEntry* object, const FieldObjectBlock& b, LPARAM parameter) {
+  auto* request = reinterpret_cast<SpellTextRequest*>(parameter);
+  if (!request) return 0;
+  if (HWND edit = request->editing ? EditWindowOf(object) : nullptr) return EditedSpellText(edit, request);
+  return StoredSpellText(object, b, request);
+}
+
+// The old word replaced by the new one: in the edit window while editing, else in the stored value,
+// which is stored again whole (a memo as its value, any other field as typed text).
+LRESULT SpellReplace(ViewObjectEntry* object, const FieldObjectBlock& b, LPARAM parameter) {
+  auto* request = reinterpret_cast<SpellTextRequest*>(parameter);
+  if (!request || !request->newWord) return 0;
+  if (HWND edit = request->editing ? EditWindowOf(object) : nullptr) {
+    DWORD start = request->selectionStart;
+    DWORD end = request->selectionEnd;
+    SendMessage(edit, EM_SETSEL, request->oldStart, static_cast<LPARAM>(request->oldEnd));
+    const std::string word(request->newWord, request->newLength);
+    SendMessage(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(word.c_str()));
+    const auto shift = static_cast<long>(request->newLength) - static_cast<long>(request->oldLength);
+    if (start >= request->oldEnd) start = static_cast<DWORD>(static_cast<long>(start) + shift);
+    if (end >= request->oldEnd) end = static_cast<DWORD>(static_cast<long>(end) + shift);
+    SendMessage(edit, EM_SETSEL, start, static_cast<LPARAM>(end));
+    if (request->text) GlobalFree(request->text);
+    request->text = nullptr;
+    return EditedSpellText(edit, request);
+  }
+  ShownText shown{};
+  TakeShownText(object, b, request->record, &shown);
+  std::string text(shown.text);
+  GiveBackShownText(b, request->record, &shown);
+  if (request->oldStart > text.size() || request->oldLength > text.size() - request->oldStart) return 0;
+  text.replace(request->oldStart, request->oldLength, request->newWord, request->newLength);
+  HGLOBAL block = TextBlock(text.c_str(), static_cast<DWORD>(text.size()));
+  if (!block) return 0;
+  int stored = 0;
+  if (object->flagWord & kDataShowsMemo) {
+    stored = GetRecordServices().StoreMemoFieldValue(b.prefix.fieldId, request->record, block,
+                                                     static_cast<DWORD>(text.size()));
+  } else {
+    BOOL changed = FALSE;
+    stored = StoreFieldText(request->record, b.prefix.fieldId, text.c_str(), &changed);
+  }
+  if (!stored) {
+    GlobalFree(block);
+    return 0;
+  }
+  // A memo's value keeps the block; the request gets a copy of its own.
+  HGLOBAL answer =
+      (object->flagWord & kDataShowsMemo) ? TextBlock(text.c_str(), static_cast<DWORD>(text.size())) : block;
+  if (!answer) return 0;
+  if (request->text) GlobalFree(request->text);
+  request->text = answer;
+  request->length = static_cast<DWORD>(text.size()) + 1;
+  return 1;
+}
+
+// The typed text put at the caret of the edit window (its edit part for a field box and list);
+// nothing for a drop-down list.
+LRESULT InsertText(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
+  auto edit = reinterpret_cast<HWND>(static_cast<UINT_PTR>(LOWORD(flags)));
+  if (!edit || !parameter) return 0;
+  const WORD style = object->flagWord & kFieldEntryStyleBits;
+  if (HasValueList(object) && style == kFieldEntryDropDown) return 0;
+  if (HasValueList(object) && style == kFieldEntryBoxAndList)
+    if (HWND inner = FindEditChild(edit)) edit = inner;
+  SendMessage(edit, EM_REPLACESEL, TRUE, parameter);
+  return 1;
+}
+
+// The properties panel's Drop-Down List: the object's list read into the dialog's request.
+BOOL ReadObjectList(ViewObjectEntry* object, DropDownListRequest* request) {
+  FieldObjectBlock* b = FieldBlockOf(object);
+  if (!b || !request || SendObjectMessage(object, kObjectGetKind, 0, 0) != kObjectKindField) return FALSE;
+  request->fieldId = b->prefix.fieldId;
+  request->listKind = kDropDownNoList;
+  request->items = nullptr;
+  request->listField = request->descriptionField = request->filterField = request->filterValueField =
+      kNoField;
+  if (b->ownList) {
+    const DWORD size = ListSize(b->ownList);
+    HGLOBAL items = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size + kItemBlockSpare);
+    auto* to = items ? static_cast<BYTE*>(GlobalLock(items)) : nullptr;
+    const auto* from = to ? static_cast<const BYTE*>(GlobalLock(b->ownList)) : nullptr;
+    if (!from) {
+      if (to) GlobalUnlock(items);
+      if (items) GlobalFree(items);
+      return FALSE;
+    }
+    std::memcpy(to, from, size);
+    GlobalUnlock(b->ownList);
+    GlobalUnlock(items);
+    request->items = items;
+    request->listKind = kDropDownTypedItems;
+  } else if (b->listFields[0] != kNoField && b->listFields[0] != 0) {
+    request->listKind = kDropDownFromField;
+    request->listField = b->listFields[0];
+    request->descriptionField = b->listFields[1];
+    request->filterField = b->listFields[2];
+    request->filterValueField = b->listFields[3];
+  }
+  request->showArrow = (object->flagLong & kFieldDrawsArrow) ? 1 : 0;
+  request->captionFlag = (object->flagWord & kFieldEntryStyleBits) == kFieldEntryDropDown ? 1 : 0;
+  return TRUE;
+}
+
+// The dialog's list stored into the object: typed items as its own list, a field's values by the
+// four ids (their index prepared), or none; the arrow flag follows.
+void StoreObjectList(ViewObjectEntry* object, const DropDownListRequest* request) {
+  FieldObjectBlock* b = FieldBlockOf(object);
+  if (!b || !request) return;
+  HGLOBAL own = nullptr;
+  if (request->listKind == kDropDownTypedItems && request->items) {
+    const auto* from = static_cast<const BYTE*>(GlobalLock(request->items));
+    const DWORD held = static_cast<DWORD>(GlobalSize(request->items));
+    if (from && held >= kValueListHead) {
+      const DWORD size = kValueListHead + DWORD{ReadLE16(from)} * ReadLE16(from + 2);
+      if (size <= held) own = ListFromBytes(from, size);
+    }
+    if (from) GlobalUnlock(request->items);
+    if (!own) return;
+  }
+  if (b->ownList) GlobalFree(b->ownList);
+  b->ownList = own;
+  for (DWORD& id : b->listFields) id = kNoField;
+  if (request->listKind == kDropDownFromField) {
+    b->listFields[0] = request->listField;
+    b->listFields[1] = request->descriptionField;
+    b->listFields[2] = request->filterField;
+    b->listFields[3] = request->filterValueField;
+    PrepareValueListIndex(b->prefix.fieldId, b->listFields[0], b->listFields[1], b->listFields[2]);
+  }
+  if (request->showArrow)
+    object->flagLong |= kFieldDrawsArrow;
+  else
+    object->flagLong &= ~kFieldDrawsArrow;
+}
+
 }  // namespace
 
 void LayoutFieldLabel(ViewObjectEntry* object, BOOL countLines) {
@@ -1150,6 +1350,10 @@ FieldObjectPanelSearch g_panelSearch;
 
 void InstallFieldObjectServices() {
   SetPanelFieldSearch(&g_panelSearch);
+  FieldObjectLists lists;
+  lists.readList = &ReadObjectList;
+  lists.storeList = &StoreObjectList;
+  SetFieldObjectLists(&lists);
 }
 
 LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
@@ -1292,6 +1496,12 @@ LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, L
     case kObjectEditColours:
       return reinterpret_cast<LRESULT>(
           PrepareEditColours(reinterpret_cast<HDC>(parameter), object->attributes));
+    case kObjectInsertText:
+      return InsertText(object, flags, parameter);
+    case kObjectSpellText:
+      return SpellText(object, *b, parameter);
+    case kObjectSpellReplace:
+      return SpellReplace(object, *b, parameter);
     default:
       return DataObjectHandler(object, message, flags, parameter);
   }

@@ -10,6 +10,7 @@
 #include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/dataset.h"
 #include "datamgr/records/recordreads.h"
+#include "resource/small/speller.h"
 #include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
 #include "user/testing.h"
@@ -148,6 +149,97 @@ TEST_F(FieldForm, InDesignTheBoxesShowTheFieldNamesInADottedOutline) {
   UserPumpUntilIdle();
   SavePicture(people, "design.png");
   SetViewMode(kViewModeBrowse, TRUE);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+// The object's field id mapped away: its list's source field is deleted.
+DWORD g_goneField = 0;
+DWORD MapAwayGoneField(DWORD id) {
+  return id == g_goneField ? kNoField : id;
+}
+
+TEST_F(FieldForm, ReadOnlyCountsOneUsePerObjectAndMarkersSkipReadOnlyObjects) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  ViewObjectEntry* name = Objects(v)[1];
+  const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(1, 2));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(SendObjectMessage(name, kObjectTabMarker, 0, 0), 1) << "a field that may be edited has a marker";
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 1), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 1), 0) << "already read only";
+  EXPECT_EQ(field->readOnlyUses, 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectQueryFlag, 0), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectTabMarker, 0, 0), 0) << "a read-only object gets no marker";
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 0)
+      << "clearing twice changes nothing";
+  EXPECT_EQ(field->readOnlyUses, 0);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, InsertCommandsFollowTheEntryStyleAndTheFieldsType) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  ViewState* state = GetCurrentViewState();
+  const std::vector<ViewObjectEntry*> objects = Objects(v);
+  HWND edit =
+      CreateWindow("EDIT", "", WS_CHILD, 0, 0, 10, 10, GetViewPane(people), nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  auto stateOf = [&](ViewObjectEntry* o, UINT command) {
+    state->editWindow = edit;
+    state->currentObject = static_cast<WORD>(o - Page(v).entries + 1);
+    const LRESULT on = SendObjectMessage(o, kObjectCommandState, command, 0);
+    state->editWindow = nullptr;
+    state->currentObject = 0;
+    return on;
+  };
+  ViewObjectEntry* name = objects[1];
+  ViewObjectEntry* notes = objects[4];
+  EXPECT_EQ(stateOf(name, 4609), 1) << "Insert Date in a plain field box";
+  EXPECT_EQ(stateOf(name, 4613), 1) << "Insert Previous Value in a text field";
+  EXPECT_EQ(stateOf(notes, 4613), 0) << "not in a memo field";
+  EXPECT_EQ(SendObjectMessage(name, kObjectCommandState, 4609, 0), 0)
+      << "nothing is inserted while not editing";
+  // A list of its own, shown as a drop-down list (the style a new field object takes): no date, no
+  // undo, and the flag word shows the style.
+  DWORD ids[4] = {MakeFieldId(1, 2), kNoField, kNoField, kNoField};
+  SendObjectMessage(name, kObjectValueListFields, kObjectSetFlag | 0x40, reinterpret_cast<LPARAM>(ids));
+  EXPECT_EQ(GetFieldValueListFlags(name), 0x0300);
+  EXPECT_EQ(stateOf(name, 4609), 0) << "Insert Date off in a drop-down list";
+  EXPECT_EQ(stateOf(name, 4201), 0) << "Undo off with a list";
+  EXPECT_EQ(SendObjectMessage(name, kObjectFlagWord, 0, 0) & 0x0300, 0x0300);
+  // The list's source field deleted: the object is a plain field box again.
+  g_goneField = MakeFieldId(1, 2);
+  SendObjectMessage(name, kObjectFollowFields, 0, reinterpret_cast<LPARAM>(&MapAwayGoneField));
+  EXPECT_EQ(GetFieldValueListFlags(name), 0);
+  EXPECT_EQ(name->flagWord & 0x0300, 0);
+  SendObjectMessage(name, kObjectValueListFields, kObjectQueryFlag | 0x40, reinterpret_cast<LPARAM>(ids));
+  EXPECT_EQ(ids[0], kNoField);
+  DestroyWindow(edit);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, TheSpellerGetsAMemosWholeValueWhenItIsNotBeingEdited) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  SpellTextRequest request{};
+  request.record = GetCurrentViewState()->currentRecord;
+  ASSERT_EQ(SendObjectMessage(Objects(v)[4], kObjectSpellText, 0, reinterpret_cast<LPARAM>(&request)), 1);
+  ASSERT_NE(request.text, nullptr);
+  const std::string text(static_cast<const char*>(GlobalLock(request.text)));
+  GlobalUnlock(request.text);
+  GlobalFree(request.text);
+  EXPECT_EQ(text, FirstRecordAsDbfreadReadsIt().at(4));
+  EXPECT_EQ(request.length, text.size() + 1);
   GetViewWindowDocument(people)->modified = 0;
 }
 
