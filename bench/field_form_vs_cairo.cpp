@@ -3,11 +3,13 @@
 // Record, the objects repainted through their own painting after each step; beside it the same steps
 // with cairo drawing the same frames, labels and values (the values read the same way) in the same
 // run. Best of five rounds; prints both times, the ratio (aim: within 2x) and the pens, brushes and
-// fonts the repaints made once the cache was warm (aim: none). Not run by CTest.
+// fonts the repaints made once the cache was warm (aim: none). VELQ_BENCH_PICTURE names a PNG the
+// objects' last repaint is written to. Not run by CTest.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,9 +48,11 @@ constexpr int kColumns = 10, kRows = 20;
 constexpr int kObjects = kColumns * kRows;
 constexpr WORD kFields = 4;
 // A box in pixels: its label strip and value line, the gaps between boxes.
-constexpr int kBoxWidth = 90, kLabelHeight = 14, kValueHeight = 18, kGap = 6;
+constexpr int kBoxWidth = 90, kLabelHeight = 16, kValueHeight = 20, kGap = 6;
 constexpr int kWidth = kColumns * (kBoxWidth + kGap), kHeight = kRows * (kLabelHeight + kValueHeight + kGap);
-constexpr LONG kUnitsPerPixel = 16;
+// The canvas is mapped to twips as a view's DC is, 15 to a pixel; a view unit is a sixteenth of one.
+constexpr int kTwipsPerPixel = 15;
+constexpr LONG kUnitsPerPixel = 16 * kTwipsPerPixel;
 constexpr LONG kInch = 23040;
 // 9 points: 12 pixels on the layer's 96-dpi canvas.
 constexpr DWORD kTextTwips = 180;
@@ -76,12 +80,17 @@ class FieldForm {
   bool Open(const std::string& path, const std::string& documentPath) {
     if (!bench::OpenTableView(path, documentPath, "PEOPLE", &state_, &doc_)) return false;
     if (!bench::OpenLayoutView(doc_, &state_, kViewForm, 11 * kInch, 4 * kInch, &layout_)) return false;
+    // The objects show their values through the field services the program installs at start-up.
+    InstallFieldDisplayText();
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     SetFontFileForFace("Arial", kFontFile);
     SetProgramFontTable(kFaces, 1);
     dc_ = CreateSurfaceDC(surface_, 0, 0, nullptr);
+    SetMapMode(dc_, MM_ANISOTROPIC);
+    SetWindowExtEx(dc_, 96 * kTwipsPerPixel, 96 * kTwipsPerPixel, nullptr);
+    SetViewportExtEx(dc_, 96, 96, nullptr);
     savedPixel_ = TwipsPerPixel;
-    TwipsPerPixel = 1;
+    TwipsPerPixel = kTwipsPerPixel;
     DrawingDC = dc_;
     TextReferenceDC = dc_;
     CurrentViewDC = dc_;
@@ -92,7 +101,12 @@ class FieldForm {
                       p.bottom * kUnitsPerPixel};
       ViewObjectEntry& o = objects_[n];
       o.handler = &FieldObjectHandler;
-      const DrawAttributes a{RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), kNoColour, 16, 0,
+      const DrawAttributes a{RGB(0, 0, 0),
+                             RGB(255, 255, 255),
+                             RGB(0, 0, 0),
+                             kNoColour,
+                             kUnitsPerPixel,
+                             0,
                              FontSpec{kTextTwips, 0, 0x0200}};
       FieldObjectCreation creation{MakeFieldId(1, FieldOf(n)), 0, &bounds, 0x0020 | 0x0002, a, kNoNamedStyle,
                                    kLabels[n % kFields]};
@@ -130,6 +144,9 @@ class FieldForm {
     cairo_surface_flush(surface_);
     *seconds = Seconds(start);
     *made = GdiGetCreationCounts();
+    // What the last repaint drew, to look at.
+    if (const char* picture = std::getenv("VELQ_BENCH_PICTURE"))
+      cairo_surface_write_to_png(surface_, picture);
     return true;
   }
 
@@ -218,10 +235,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the form's steps failed\n");
     return 1;
   }
-  std::printf("%d Next Record steps of a form of %d field objects over %u records, best of %d rounds\n", kSteps,
-              kObjects, records, kRounds);
-  std::printf("  field objects %9.3f ms   cairo %9.3f ms   %5.2fx  (aim: within 2x)\n", ours * 1e3, theirs * 1e3,
-              ours / theirs);
+  std::printf("%d Next Record steps of a form of %d field objects over %u records, best of %d rounds\n",
+              kSteps, kObjects, records, kRounds);
+  std::printf("  field objects %9.3f ms   cairo %9.3f ms   %5.2fx  (aim: within 2x)\n", ours * 1e3,
+              theirs * 1e3, ours / theirs);
   std::printf("  made by the repaints once warm: %ld pens, %ld brushes, %ld fonts (aim: none)\n",
               static_cast<long>(made.pens), static_cast<long>(made.brushes), static_cast<long>(made.fonts));
   return 0;

@@ -663,10 +663,10 @@ void TakeShownText(ViewObjectEntry* object, const FieldObjectBlock& b, BYTE* rec
   }
   const FieldObjectData data{static_cast<BYTE>((object->flagWord & kDataShowsMemo) ? kObjectShowsMemo : 0),
                              b.prefix.fieldId, b.prefix.format};
-  // The record's main-table row stays in use while its values are read, as a painted page's rows
-  // are held.
+  // The record's row of the field's table stays in use while its value is read, as a painted page's
+  // rows are held.
   const ViewState* state = GetCurrentViewState();
-  const WORD table = state ? state->mainTable : WORD{0};
+  const WORD table = FieldTable(b.prefix.fieldId);
   const bool inUse = state && !state->directRead && table && AdjustRowUseCount(record, table, 1) != 0;
   BYTE* held = record;
   out->block = GetObjectFieldText(&data, &held, out->buffer, 1);
