@@ -350,7 +350,8 @@ LRESULT StoredSize(ViewObjectEntry* object, const FieldObjectBlock& b) {
   BYTE bytes[kStoredBlockRoom + 1];
   const DWORD size = EncodeBlock(b, bytes);
   const auto common = static_cast<DWORD>(BaseObjectHandler(object, kObjectDataSize, 0, 0));
-  return static_cast<LRESULT>(DWORD{2} + size + common + 4 + ListSize(b.ownList));
+  const DWORD total = DWORD{2} + size + common + 4 + ListSize(b.ownList);
+  return static_cast<LRESULT>(total);
 }
 
 LRESULT CopyToClipboard(ViewObjectEntry* object, const FieldObjectBlock& b, LPARAM parameter) {

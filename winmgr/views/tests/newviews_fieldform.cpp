@@ -19,6 +19,7 @@
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/newviews.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
 
@@ -241,6 +242,36 @@ TEST_F(FieldForm, TheSpellerGetsAMemosWholeValueWhenItIsNotBeingEdited) {
   EXPECT_EQ(text, FirstRecordAsDbfreadReadsIt().at(4));
   EXPECT_EQ(request.length, text.size() + 1);
   GetViewWindowDocument(people)->modified = 0;
+}
+
+// The document stream of a saved document as python3-olefile reads it, in hexadecimal.
+std::string DocumentStream(const fs::path& file) {
+  return tablework::Python("import olefile\nprint(olefile.OleFileIO('" + file.string() +
+                           "').openstream('DOCUMENT').read().hex())\n");
+}
+
+TEST_F(FieldForm, ADocumentWithFieldsSavedAndReopenedSavesTheSameBytes) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile is not installed");
+  SetCurrentView(child_);
+  ASSERT_NE(FillNewView(kViewForm, 0, nullptr), nullptr);
+  ASSERT_EQ(Objects(CurrentViewRecord()).size(), 4u) << "CONTACTS' four fields";
+  ASSERT_NE(SaveDocument(child_), 0);
+  const fs::path file = folder_ / "SAMPLE.VLQ";
+  const std::string first = DocumentStream(file);
+  ASSERT_GT(first.size(), 100u) << first;
+  ASSERT_NE(CloseViewWindow(child_), 0);
+  UserPumpUntilIdle();
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, file.string().c_str()), 1);
+  UserPumpUntilIdle();
+  child_ = ActiveViewWindow;
+  ASSERT_NE(child_, nullptr);
+  SetCurrentView(child_);
+  const std::vector<ViewObjectEntry*> objects = Objects(CurrentViewRecord());
+  ASSERT_EQ(objects.size(), 4u) << "the field objects read back";
+  EXPECT_EQ(SendObjectMessage(objects[1], kObjectGetKind, 0, 0), kObjectKindField);
+  GetViewWindowDocument(child_)->modified = 1;
+  ASSERT_NE(SaveDocument(child_), 0);
+  EXPECT_EQ(DocumentStream(file), first);
 }
 
 }  // namespace
