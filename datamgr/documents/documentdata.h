@@ -169,8 +169,6 @@ struct FieldDescriptor {
   IndexRequest indexRequest;  // the field's own index; its key list is the field's
   DWORD linkedField;
   DWORD fieldId;
-  // How many read-only objects of the views show the field (the view objects keep it up to date).
-  WORD readOnlyUses;
 };
 // Left out of every field list and count.
 inline constexpr BYTE kFieldHidden = 0x01;

@@ -97,12 +97,12 @@ LRESULT ReadOnly(ViewObjectEntry* object, DWORD flags, LPARAM parameter, DWORD f
   if (parameter != 0) {
     if (object->flagWord & kDataReadOnly) return 0;
     object->flagWord |= kDataReadOnly;
-    if (field) ++field->readOnlyUses;
+    if (field) ++ReadOnlyUses(*field);
     return 1;
   }
   if (!(object->flagWord & kDataReadOnly)) return 0;
   object->flagWord &= static_cast<WORD>(~kDataReadOnly);
-  if (field && field->readOnlyUses) --field->readOnlyUses;
+  if (field && ReadOnlyUses(*field)) --ReadOnlyUses(*field);
   return 1;
 }
 
@@ -350,7 +350,7 @@ void RebindViewDataObjects() {
       SendObjectMessage(object, kObjectAttachedField, kObjectSetFlag, static_cast<LPARAM>(bound));
       if (bound == kNoField) continue;
       if (object->flagWord & kDataReadOnly)
-        if (FieldDescriptor* descriptor = DescriptorOf(bound)) ++descriptor->readOnlyUses;
+        if (FieldDescriptor* descriptor = DescriptorOf(bound)) ++ReadOnlyUses(*descriptor);
       if (kind != kObjectKindField) continue;
       DWORD ids[4] = {kNoField, kNoField, kNoField, kNoField};
       if (SendObjectMessage(object, kObjectValueListFields, kObjectQueryFlag | 0x40,

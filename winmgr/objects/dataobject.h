@@ -6,6 +6,7 @@
 // base.
 #pragma once
 
+#include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewrecord.h"
 #include "user.h"
 #include "wintypes.h"
@@ -47,6 +48,12 @@ inline constexpr WORD kTabMarkerFirstId = 2134;
 inline constexpr WORD kTabMarkerCommit = 3403;
 // A marker's side, device units.
 inline constexpr int kTabMarkerSize = 30;
+
+// How many read-only objects of the views show a field: the second of its descriptor's working
+// words, which nothing else of the descriptor's users takes.
+inline WORD& ReadOnlyUses(FieldDescriptor& field) {
+  return field.working[1];
+}
 
 // The head of an object's kind data, null for an object without any.
 inline DataObjectPrefix* DataPrefixOf(ViewObjectEntry* object) {

@@ -9,6 +9,7 @@
 
 #include "datamgr/builtin/tests/tablework_fixture.h"
 #include "datamgr/documents/dataset.h"
+#include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/records/recordreads.h"
 #include "resource/small/speller.h"
 #include "testing/outsidetools.h"
@@ -166,18 +167,18 @@ TEST_F(FieldForm, ReadOnlyCountsOneUsePerObjectAndMarkersSkipReadOnlyObjects) {
   SetCurrentView(people);
   ViewRecord* v = CurrentViewRecord();
   ViewObjectEntry* name = Objects(v)[1];
-  const FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(1, 2));
+  FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(1, 2));
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(SendObjectMessage(name, kObjectTabMarker, 0, 0), 1) << "a field that may be edited has a marker";
   EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 1), 1);
   EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 1), 0) << "already read only";
-  EXPECT_EQ(field->readOnlyUses, 1);
+  EXPECT_EQ(ReadOnlyUses(*field), 1);
   EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectQueryFlag, 0), 1);
   EXPECT_EQ(SendObjectMessage(name, kObjectTabMarker, 0, 0), 0) << "a read-only object gets no marker";
   EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 1);
   EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 0)
       << "clearing twice changes nothing";
-  EXPECT_EQ(field->readOnlyUses, 0);
+  EXPECT_EQ(ReadOnlyUses(*field), 0);
   GetViewWindowDocument(people)->modified = 0;
 }
 
@@ -272,6 +273,80 @@ TEST_F(FieldForm, ADocumentWithFieldsSavedAndReopenedSavesTheSameBytes) {
   GetViewWindowDocument(child_)->modified = 1;
   ASSERT_NE(SaveDocument(child_), 0);
   EXPECT_EQ(DocumentStream(file), first);
+}
+
+// The objects made by a flow after the ones the page held.
+std::vector<ViewObjectEntry*> Added(ViewRecord* v, size_t before) {
+  std::vector<ViewObjectEntry*> all;
+  ViewObjectTable& page = v->pages[v->currentPage - 1];
+  for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) all.push_back(&page.entries[i - 1]);
+  return std::vector<ViewObjectEntry*>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+}
+
+LongRect ValueBox(ViewObjectEntry* o) {
+  LongRect box{};
+  SelectObjectPanelOrigin(&o->placement);
+  SendObjectMessage(o, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+TEST_F(FieldForm, FortyShortFieldsInColumnsStartTheNextColumnTwentyPointsPastTheWidest) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  const size_t before = Objects(v).size();
+  FieldFlowRequest request;
+  request.fields.assign(40, MakeFieldId(1, 4));
+  request.columnar = TRUE;
+  const LongRect area{0, 0, 200000, 60000};
+  request.area = &area;
+  ASSERT_GT(LayoutFieldFlow(v, request), 0);
+  const std::vector<ViewObjectEntry*> made = Added(v, before);
+  ASSERT_GE(made.size(), 2u);
+  // The first column: every value box at one left edge, each object below the one before.
+  size_t column = 1;
+  while (column < made.size() && made[column]->rect.top > made[column - 1]->rect.top) ++column;
+  ASSERT_LT(column, made.size()) << "the area holds fewer than forty in one column";
+  LONG right = 0;
+  for (size_t i = 0; i < column; ++i) {
+    right = std::max(right, made[i]->rect.right);
+    EXPECT_EQ(ValueBox(made[i]).left, ValueBox(made[0]).left) << i;
+    EXPECT_LE(made[i]->rect.bottom, area.bottom) << i;
+  }
+  const LONG grid = GetCurrentViewState()->gridSpacingX;
+  LONG next = right + kFlowColumnGap;
+  if (grid > 0) next = (grid / 2 + next) / grid * grid;
+  EXPECT_EQ(made[column]->rect.left, next) << "twenty points past the widest, on the grid";
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, InRowsTheFirstFieldPastTheBottomStopsTheLayout) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  const size_t before = Objects(v).size();
+  const ViewObjectEntry* memo = Objects(v)[4];
+  const LONG oneRow = memo->rect.bottom - memo->rect.top;
+  const LONG wide = memo->rect.right - memo->rect.left;
+  FieldFlowRequest request;
+  request.fields.assign(12, MakeFieldId(1, 5));
+  // Room for one row of memo boxes, thirty characters wide: two fit across.
+  const LongRect area{0, 0, 3 * wide, oneRow};
+  request.area = &area;
+  const WORD placed = LayoutFieldFlow(v, request);
+  const std::vector<ViewObjectEntry*> made = Added(v, before);
+  EXPECT_EQ(made.size(), placed);
+  EXPECT_GT(placed, 0);
+  EXPECT_LT(placed, 12) << "the rest are left unplaced";
+  for (ViewObjectEntry* o : made) {
+    EXPECT_EQ(o->rect.top, made[0]->rect.top) << "all in the one row that fits";
+    EXPECT_LE(o->rect.bottom, area.bottom);
+  }
+  GetViewWindowDocument(people)->modified = 0;
 }
 
 }  // namespace
