@@ -55,3 +55,28 @@ RAssistantPart* RWorksheetPartAssistant::Assign(const RAssistantPart& source) {
 RAssistantPart* RWorksheetPartAssistant::Clone() const {
   return ClonePart(*this);
 }
+
+namespace {
+
+BodyBuilder g_bodyBuilder = nullptr;
+
+}  // namespace
+
+void SetBodyBuilder(BodyBuilder builder) {
+  g_bodyBuilder = builder;
+}
+
+WORD* RBodyPartAssistant::PlaceOnView(WORD* result, LONG xScale, LONG yScale) {
+  if (result) *result = 0;
+  if (!g_bodyBuilder || m_kind == kPartBlankBody || m_fields.GetSize() == 0) return result;
+  const ScaledRect r = Scaled(xScale, yScale);
+  const BodyPlacement placement{m_fields.GetData(),
+                                static_cast<WORD>(m_fields.GetSize()),
+                                m_kind == kPartColumnarFields ? TRUE : FALSE,
+                                FALSE,
+                                {r.left, r.top, r.right, r.bottom},
+                                -1,
+                                -1};
+  g_bodyBuilder(placement);
+  return result;
+}

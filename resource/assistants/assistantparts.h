@@ -14,9 +14,33 @@ class RBodyPartAssistant : public RAssistantPart {
   RAssistantPart* Assign(const RAssistantPart& source) override;
   RAssistantPart* Clone() const override;
 
+  // Lays the part's fields out in the new view's body over its scaled rectangle, through the body
+  // builder (in columns for the columnar fields part); the result is 0.
+  WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale) override;
+
   RFieldIDArray m_fields;
   WORD m_settings[2] = {0, 0};
 };
+
+// What the body builder is asked: the fields in order, in columns or rows, with headings, the area
+// in the body's coordinates (view units) and the named styles of the fields and headings.
+struct BodyPlacement {
+  const DWORD* fields;
+  WORD count;
+  BOOL columnar;
+  BOOL headings;
+  LONG area[4];  // left, top, right, bottom
+  LONG fieldStyle;
+  LONG headingStyle;
+};
+// The view windows' body builder (the flow layout of a new view's fields): answers how many fields
+// it placed. Installed at start-up; none places nothing.
+using BodyBuilder = WORD (*)(const BodyPlacement& placement);
+void SetBodyBuilder(BodyBuilder builder);
+// The part kinds of the body: the fields, the blank body, the fields in columns.
+inline constexpr WORD kPartFields = 1;
+inline constexpr WORD kPartBlankBody = 27;
+inline constexpr WORD kPartColumnarFields = 28;
 
 class RWorksheetPartAssistant : public RBodyPartAssistant {
  public:

@@ -1,4 +1,5 @@
 #include "resource/framework/tabbeddialog.h"
+#include <cstdint>
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,20 @@ RAssistantPart* RAssistantPart::Clone() const {
     e->Delete();
     return nullptr;
   }
+}
+
+WORD* RAssistantPart::PlaceOnView(WORD* result, LONG, LONG) {
+  if (result) *result = 0;
+  return result;
+}
+
+RAssistantPart::ScaledRect RAssistantPart::Scaled(LONG xScale, LONG yScale) const {
+  auto times = [](SHORT edge, LONG scale) {
+    const long long product = static_cast<long long>(edge) * scale;
+    return static_cast<LONG>(product > INT32_MAX ? INT32_MAX : product < INT32_MIN ? INT32_MIN : product);
+  };
+  return ScaledRect{times(m_rect[0], xScale), times(m_rect[1], yScale), times(m_rect[2], xScale),
+                    times(m_rect[3], yScale)};
 }
 
 // ---- Step pages ----------------------------------------------------------------------------------

@@ -38,6 +38,18 @@ class RAssistantPart : public CObject {
   virtual RAssistantPart* Assign(const RAssistantPart& source);
   // A new copy of the part's own class; null without memory.
   virtual RAssistantPart* Clone() const;
+  // Puts the part on the new view (current) with the scales from the layout's extent to the view's
+  // body; *result gets the object-table index of the main object placed, 0 none. The base places
+  // nothing. Answers result.
+  virtual WORD* PlaceOnView(WORD* result, LONG xScale, LONG yScale);
+  // The part's rectangle in view units: each edge times its axis's scale.
+  struct ScaledRect {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+  };
+  ScaledRect Scaled(LONG xScale, LONG yScale) const;
 
   SHORT m_rect[4] = {0, 0, 0, 0};  // left, top, right, bottom
   WORD m_kind;

@@ -26,6 +26,27 @@ inline constexpr WORD kSpellHasSelection = 0x1000;
 inline constexpr WORD kSpellViewTexts = 0x4000;
 inline constexpr WORD kSpellData = 0x8000;
 
+// What the speller asks of an object whose text it checks (object messages 87 and 88): while the
+// object is being edited (editing nonzero, with the field edit context) the edit window's text and
+// selection, otherwise the stored value of the field for the record. The object answers the text in
+// a new global block the speller frees, with its length; for a replacement the speller gives the new
+// word and where the old one lies (start, end, length), and gets the changed text back the same way.
+struct SpellTextRequest {
+  WORD editing;
+  void* editContext;
+  BYTE* record;
+  HGLOBAL text;
+  DWORD length;
+  DWORD selectionStart;
+  DWORD selectionEnd;
+  DWORD selectionLength;
+  LPCSTR newWord;
+  DWORD newLength;
+  DWORD oldStart;
+  DWORD oldEnd;
+  DWORD oldLength;
+};
+
 // The speller's Language Options (32619) and Edit Dictionary (32620) dialogs: their result. None
 // yet: 0.
 int RunLanguageOptionsDialog(SpellCheckRequest* request);

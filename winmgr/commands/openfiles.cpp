@@ -171,9 +171,9 @@ LRESULT OpenFileByName(UINT message, WPARAM flags, LPCSTR name) {
   // Printing opens the file as kOpenFileMessage does, prints the view and then ends the program (its own
   // command line) or closes the view (a second instance's request).
   if (OpenNamedFile(flags, name) && MainFrameWindow) {
-    // Posted: the window shows its first view once the messages of its opening have run.
-    PostMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT_NO_DIALOG, 0);
-    PostMessage(MainFrameWindow, WM_COMMAND, (flags & 1) ? IDM_CLOSE : IDM_EXIT, 0);
+    // Posted: the window shows its first view once the messages of its opening have run. The print
+    // posts the close or the end when its job is over.
+    PostMessage(MainFrameWindow, WM_COMMAND, IDM_PRINT_NO_DIALOG, (flags & 1) ? IDM_CLOSE : IDM_EXIT);
   }
   return 0;
 }

@@ -264,6 +264,11 @@ bool OnFrameCommand(HWND frame, UINT id, LPARAM lParam, LRESULT* result) {
     case IDM_PRINT_NO_DIALOG:
       if (ActiveViewWindow)
         *result = PrintView(ActiveViewWindow, id == IDM_PRINT_NO_DIALOG ? kPrintWithoutDialog : 0, nullptr);
+      // A print of the command line names what follows it (closing the view or ending the program):
+      // posted only once the job is over, so that no message its pump passes on closes the view
+      // it prints.
+      if (id == IDM_PRINT_NO_DIALOG && (lParam == IDM_CLOSE || lParam == IDM_EXIT))
+        PostMessage(frame, WM_COMMAND, static_cast<WPARAM>(lParam), 0);
       return true;
     case IDM_ARRANGE_WINDOWS:
       if (MDIClientWindow) SendMessage(MDIClientWindow, WM_MDICASCADE, 0, 0);

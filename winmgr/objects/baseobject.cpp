@@ -27,6 +27,7 @@
 #include "utils/docstream.h"
 #include "utils/measures.h"
 #include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/objectarithmetic.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objectstyles.h"
 #include "winmgr/objects/objectviewcalls.h"
@@ -79,18 +80,6 @@ inline constexpr WORD kMacroEvents = 3;
 inline constexpr LPARAM kRedisplay = 1;
 
 // --- Small arithmetic ------------------------------------------------------------------------------
-
-LONG Held32(std::int64_t value) {
-  return static_cast<LONG>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-SHORT Held16(LONG value) {
-  return static_cast<SHORT>(std::clamp<LONG>(value, -32768, 32767));
-}
-
-LONG PixelLength() {
-  return std::max(1, TwipsPerPixel);
-}
 
 LongRect LongRectOf(const RECT& r) {
   return LongRect{r.left, r.top, r.right, r.bottom};
@@ -153,14 +142,15 @@ POINT PenPixels(const DrawAttributes& a) {
 }
 
 void Inflate(LongRect* r, std::int64_t dx, std::int64_t dy) {
-  *r = LongRect{Held32(r->left - dx), Held32(r->top - dy), Held32(r->right + dx), Held32(r->bottom + dy)};
+  *r = LongRect{HeldToLong(r->left - dx), HeldToLong(r->top - dy), HeldToLong(r->right + dx),
+                HeldToLong(r->bottom + dy)};
 }
 
 LongRect BaseBounds(ViewObjectEntry* object, DWORD flags) {
   LongRect bounds = ObjectBounds(object);
   if (flags & (kObjectBoundsOuter | kObjectBoundsInner)) {
     const POINT pen = PenPixels(object->attributes);
-    const std::int64_t pixel = ObjectDcLengthToView(Held16(PixelLength()));
+    const std::int64_t pixel = ObjectDcLengthToView(HeldToShort(PixelTwips()));
     if (flags & kObjectBoundsOuter) Inflate(&bounds, pen.x / 2 * pixel, pen.y / 2 * pixel);
     if (flags & kObjectBoundsInner) Inflate(&bounds, -((pen.x + 1) / 2) * pixel, -((pen.y + 1) / 2) * pixel);
   }
@@ -229,7 +219,7 @@ bool HandlesHidden(const ViewObjectEntry* object) {
 // The handle squares in their order: top-left, top-right, bottom-left, bottom-right.
 void HandleSquares(ViewObjectEntry* object, RECT (&squares)[kHandleCount]) {
   const RECT b = AskDcBounds(object, 0);
-  const LONG p = PixelLength();
+  const LONG p = PixelTwips();
   const POINT corners[kHandleCount] = {{b.left - p, b.top - p},
                                        {b.right + p, b.top - p},
                                        {b.left - p, b.bottom + p},
@@ -373,8 +363,8 @@ void SetRect(ViewObjectEntry* object, DWORD flags, const LongRect& given) {
   if (flags & kObjectSetRectTop) r.top = given.top;
   if (flags & kObjectSetRectRight) r.right = given.right;
   if (flags & kObjectSetRectBottom) r.bottom = given.bottom;
-  if (flags & kObjectSetRectWidth) r.right = Held32(std::int64_t{given.right} + r.left);
-  if (flags & kObjectSetRectHeight) r.bottom = Held32(std::int64_t{given.bottom} + r.top);
+  if (flags & kObjectSetRectWidth) r.right = HeldToLong(std::int64_t{given.right} + r.left);
+  if (flags & kObjectSetRectHeight) r.bottom = HeldToLong(std::int64_t{given.bottom} + r.top);
   if (const ViewRecord* view = CurrentViewRecord()) {
     POINT topLeft{r.left, r.top};
     POINT bottomRight{r.right, r.bottom};
@@ -433,7 +423,8 @@ void Align(ViewObjectEntry* object, ObjectAlignRequest* request) {
   if (across & kAlignToGrid) {
     POINT topLeft{b.left, b.top};
     POINT bottomRight{b.right, b.bottom};
-    POINT centre{Held32((std::int64_t{b.left} + b.right) / 2), Held32((std::int64_t{b.top} + b.bottom) / 2)};
+    POINT centre{HeldToLong((std::int64_t{b.left} + b.right) / 2),
+                 HeldToLong((std::int64_t{b.top} + b.bottom) / 2)};
     SnapToGrid(nullptr, &topLeft);
     SnapToGrid(nullptr, &bottomRight);
     SnapToGrid(nullptr, &centre);
@@ -469,7 +460,8 @@ void Align(ViewObjectEntry* object, ObjectAlignRequest* request) {
     else if (across >= kAlignDistributeAcross && distribute)
       left = std::int64_t{request->running->x} + request->result.right;
   }
-  request->result = LongRect{Held32(left), Held32(top), Held32(left + width), Held32(top + height)};
+  request->result =
+      LongRect{HeldToLong(left), HeldToLong(top), HeldToLong(left + width), HeldToLong(top + height)};
 }
 
 // --- Flags, macros, commands ------------------------------------------------------------------------
@@ -596,7 +588,7 @@ void ChangeFontKeepingLines(ViewObjectEntry* object, const FontSpec& font) {
   SelectDrawAttributes(object->attributes, 0, kSelectFont);
   const LONG after = SelectedLineHeight();
   LongRect bounds = ObjectBounds(object);
-  bounds.bottom = Held32(bounds.bottom + lines * after - innerHeight);
+  bounds.bottom = HeldToLong(bounds.bottom + lines * after - innerHeight);
   SendObjectMessage(object, kObjectSetRect, 0, reinterpret_cast<LPARAM>(&bounds));
 }
 
@@ -800,7 +792,7 @@ void SnapResizeToLines(const LongRect* limit, POINT* moving, const POINT* fixed,
   } else {
     extra = std::int64_t{size.bottom} - size.top;
     if (SendObjectMessage(object, kObjectGetKind, 0, 0) == kObjectKindText && size.right != size.left)
-      least = ObjectDcLengthToView(Held16(size.right - size.left));
+      least = ObjectDcLengthToView(HeldToShort(size.right - size.left));
   }
   SnapToGrid(limit, moving);
   // A font height of 0 gives no lines to snap to.
@@ -822,8 +814,8 @@ void SnapResizeToLines(const LongRect* limit, POINT* moving, const POINT* fixed,
   std::int64_t lines = (line / 2 + dy) / line;
   if (extra == 0 && lines == 0) lines = dy >= 0 ? 1 : -1;
   if (extra < 0 && lines > 0) lines = 0;
-  moving->y = Held32(fixed->y + lines * line + extra);
-  moving->x = Held32(moving->x + least);
+  moving->y = HeldToLong(fixed->y + lines * line + extra);
+  moving->x = HeldToLong(moving->x + least);
   if (limit) ClampPointToRect(*limit, moving);
 }
 
@@ -950,7 +942,7 @@ LRESULT BaseObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LP
     }
     case kObjectDoubleFontSize:
       object->attributes.font.size =
-          static_cast<DWORD>(Held32(std::int64_t{static_cast<LONG>(object->attributes.font.size)} * 2));
+          static_cast<DWORD>(HeldToLong(std::int64_t{static_cast<LONG>(object->attributes.font.size)} * 2));
       return 0;
     case kObjectFlagLong:
       object->flagLong = ChangeBits(object->flagLong, flags, static_cast<DWORD>(parameter));

@@ -24,10 +24,6 @@ LRESULT AnswerKindRefuseDataOrHandOn(WORD kind, ObjectHandler next, ViewObjectEn
 
 }  // namespace
 
-LRESULT DataObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return BaseObjectHandler(object, message, flags, parameter);
-}
-
 LRESULT TextObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindRefuseDataOrHandOn(kObjectKindText, BaseObjectHandler, object, message, flags, parameter);
 }
@@ -46,10 +42,6 @@ LRESULT RoundRectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPA
 
 LRESULT LineHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
   return AnswerKindOrHandOn(kObjectKindLine, BaseObjectHandler, object, message, flags, parameter);
-}
-
-LRESULT FieldObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
-  return AnswerKindRefuseDataOrHandOn(kObjectKindField, DataObjectHandler, object, message, flags, parameter);
 }
 
 LRESULT CheckBoxHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {

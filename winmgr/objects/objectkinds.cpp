@@ -8,6 +8,7 @@
 #include "resource/framework/lists_ids.h"
 #include "utils/message.h"
 #include "winmgr/grids/chartobject.h"
+#include "winmgr/objects/fieldobject.h"
 #include "winmgr/objects/objecthandlers.h"
 #include "winmgr/objects/objecttable.h"
 
@@ -101,6 +102,7 @@ void SetObjectHandler(WORD kind, ViewObjectEntry* object) {
 
 void InstallObjectKinds() {
   for (const KindEntry& k : kKinds) RegisterObjectKind(k.kind, k.handler);
+  InstallFieldObjectServices();
   SetChartNextHandler(BaseObjectHandler);
 }
 

@@ -1,12 +1,16 @@
 #include "winmgr/views/newviews.h"
 
+#include "classlib/except.h"
+#include "datamgr/documents/dataset.h"
 #include "datamgr/documents/documents_ids.h"
 #include "datamgr/documents/viewrecord.h"
 #include "datamgr/records/viewstate.h"
+#include "resource/assistants/assistantparts.h"
 #include "resource/assistants/viewdefinitionitems.h"
 #include "user.h"
 #include "utils/message.h"
 #include "utils/settings.h"
+#include "utils/templatereaders.h"
 #include "winmgr/objects/objectkinds.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
@@ -42,6 +46,51 @@ void SetLayoutWord(BandLayout* layout, WORD word) {
   layout->layoutFlags = HIBYTE(word);
 }
 
+// The default form is the form layouts' "Standard" record: a title, then every field of the first
+// table in rows across the body.
+constexpr int kDefaultFormLayout = 1;
+// A layout record's entries: part kind, rectangle, a spare word, the part's option word.
+constexpr DWORD kLayoutEntrySize = 14;
+
+// The first table's fields in their order, hidden ones left out.
+void AddFirstTableFields(const DocumentData* d, RFieldIDArray* fields) {
+  const TableDescriptor* t = GetTableDescriptor(d, kFirstTable);
+  for (WORD n = 0; t && t->fields && n < t->fieldCount; ++n)
+    if (!(t->fields[n].fieldFlags & kFieldHidden))
+      AddFieldId(MakeFieldId(kFirstTable, static_cast<WORD>(n + 1)), fields);
+}
+
+// Each entry of the layout becomes its part and is placed with the scales from the layout's extent
+// to the view's body (integer quotients).
+void PlaceDefaultFormParts(ViewRecord* v, const DocumentData* d) {
+  try {
+    RFormLayoutReader reader;
+    reader.Skip(kDefaultFormLayout);
+    if (!reader.HasEntry()) return;
+    ResourceRect extent{};
+    reader.GetEntryRect(extent);
+    const LONG across = extent.right - extent.left;
+    const LONG down = extent.bottom - extent.top;
+    if (across <= 0 || down <= 0) return;
+    const LONG xScale = (v->bodyRect.right - v->bodyRect.left) / across;
+    const LONG yScale = (v->bodyRect.bottom - v->bodyRect.top) / down;
+    for (const BYTE* entry = reader.GetEntryData(); ReadLE16(entry) != 0; entry += kLayoutEntrySize) {
+      const WORD kind = ReadLE16(entry);
+      const bool body = kind == kPartFields || kind == kPartColumnarFields || kind == kPartBlankBody;
+      RBodyPartAssistant bodyPart(kind, AssistantEntry{kind, 0});
+      RAssistantPart plain(kind, AssistantEntry{kind, 0});
+      RAssistantPart& part = body ? bodyPart : plain;
+      for (size_t i = 0; i < 4; ++i) part.m_rect[i] = static_cast<SHORT>(ReadLE16(entry + 2 + 2 * i));
+      part.m_option = ReadLE16(entry + 12);
+      if (body) AddFirstTableFields(d, &bodyPart.m_fields);
+      WORD placed = 0;
+      part.PlaceOnView(&placed, xScale, yScale);
+    }
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
 HANDLE MakeDefaultForm() {
   DocumentData* d = GetCurrentDocumentData();
   if (!d) return nullptr;
@@ -58,6 +107,12 @@ HANDLE MakeDefaultForm() {
     HWND window = state->window;
     SetViewWindowView(window, view);
     SetCurrentView(window);
+  }
+  RebuildPanelTable(view);
+  if (ViewRecord* v = LockViewRecord(view)) {
+    const CurrentViewScope scope(v);
+    PlaceDefaultFormParts(v, d);
+    UnlockViewRecord(view);
   }
   RebuildPanelTable(view);
   return view;

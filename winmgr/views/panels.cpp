@@ -16,6 +16,7 @@
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/fieldeditors.h"
+#include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
@@ -343,4 +344,5 @@ void InstallPanelServices() {
   SetObjectViewCalls(&objects);
   SetViewObjectCalls(&calls);
   InstallBandSummaryHooks();
+  InstallFieldFlow();
 }

@@ -11,30 +11,15 @@
 #include "utils/buffers.h"
 #include "utils/docstream.h"
 #include "winmgr/objects/tests/baseobject_testing.h"
+#include "winmgr/objects/tests/stored_testing.h"
 
 namespace {
 
 using basetest::BaseObject;
 using basetest::Send;
 
-// A record laid out value after value, little-endian.
-class Record {
- public:
-  Record& L(DWORD v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(v >> (8 * i)));
-    return *this;
-  }
-  Record& W(WORD v) {
-    bytes.push_back(static_cast<BYTE>(v));
-    bytes.push_back(static_cast<BYTE>(v >> 8));
-    return *this;
-  }
-  Record& B(BYTE v) {
-    bytes.push_back(v);
-    return *this;
-  }
-  std::vector<BYTE> bytes;
-};
+using storedtest::Record;
+using storedtest::StoredInput;
 
 // An object with a value of its own in every member of the common part.
 ViewObjectEntry Sample() {
@@ -73,29 +58,6 @@ std::vector<BYTE> SampleBytes(const LongRect& r) {
       .W(0xFFFF)
       .bytes;
 }
-
-// The document input over the bytes, at the revision, for the test's time.
-class StoredInput {
- public:
-  StoredInput(const std::vector<BYTE>& bytes, WORD revision)
-      : m_stream(CreateMemoryStreamFrom(bytes.data(), static_cast<DWORD>(bytes.size()))),
-        m_version(GetStreamVersion()) {
-    SetStreamVersion(DocumentVersion(revision));
-    SetDocumentInput(m_stream);
-  }
-  ~StoredInput() {
-    ClearDocumentInput();
-    FreeMemoryStream(m_stream);
-    SetStreamVersion(m_version);
-  }
-  StoredInput(const StoredInput&) = delete;
-  StoredInput& operator=(const StoredInput&) = delete;
-  DWORD Position() const { return GetMemoryStreamPosition(m_stream); }
-
- private:
-  MemoryStream* m_stream;
-  DWORD m_version;
-};
 
 int Read(ViewObjectEntry& object, const std::vector<BYTE>& bytes, WORD revision, DWORD* used = nullptr) {
   StoredInput input(bytes, revision);

@@ -121,7 +121,8 @@ TEST(ObjectKinds, AnObjectWithDataNoKindCanMakeYetIsRefusedAndItsStoredFormDamag
   SetDocumentInput(stream);
   const DWORD version = GetStreamVersion();
   SetStreamVersion(kCurrentDocumentVersion);
-  for (WORD kind : {6, 12, 13, 14, 15, 18, 100, 101, 102, 104}) {
+  // A field object reads its own (its stored block is tried where it is built).
+  for (WORD kind : {6, 12, 14, 15, 18, 100, 101, 102, 104}) {
     ViewObjectEntry record{};
     SetObjectHandler(kind, &record);
     EXPECT_EQ(SendObjectMessage(&record, kObjectRead, 0, 0), kStreamDamaged) << kind;

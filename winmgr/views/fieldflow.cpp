@@ -1,0 +1,193 @@
+#include "winmgr/views/fieldflow.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/viewstate.h"
+#include "resource/assistants/assistantparts.h"
+#include "winmgr/objects/fieldobject.h"
+#include "winmgr/objects/objectkinds.h"
+#include "winmgr/objects/objecttable.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/panels.h"
+
+namespace {
+
+// A picture field object is made from its field as placed by a tool (its own size).
+inline constexpr DWORD kPictureFromField = 0x40;
+// The bit a form letter adds to a form's.
+inline constexpr WORD kLetterBit = kViewFormLetter & ~kViewForm;
+
+LONG RoundToGrid(std::int64_t v, LONG g) {
+  if (g <= 0) return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  return static_cast<LONG>(std::clamp<std::int64_t>((g / 2 + v) / g * g, INT32_MIN, INT32_MAX));
+}
+
+struct GridStep {
+  LONG x;
+  LONG y;
+};
+
+GridStep GridSteps() {
+  const ViewState* state = GetCurrentViewState();
+  return state ? GridStep{state->gridSpacingX, state->gridSpacingY} : GridStep{0, 0};
+}
+
+// The flag word a flowed field takes: the view's default borders and label.
+WORD FlowFlagWord(const ViewRecord* view) {
+  return static_cast<WORD>((view->defaultWords[0] & kFieldSideBits) |
+                           (view->defaultWords[1] & kDataLabelBits));
+}
+
+// A made object not yet in the view: its record, or nothing when the kind refused it.
+struct Candidate {
+  ViewObjectEntry record;
+  WORD kind;
+  bool made;
+  LongRect bounds;  // absolute
+  LongRect valueBox;
+};
+
+Candidate MakeCandidate(ViewRecord* view, DWORD field, const ObjectPlacement& placement, const LongRect& rect,
+                        LONG style) {
+  Candidate c{};
+  FieldInfo info{};
+  GetFieldInfo(field, &info);
+  c.kind = info.type == kPictureFieldType ? kObjectKindPictureField : kObjectKindField;
+  InitViewObject(&c.record);
+  c.record.placement = placement;
+  c.record.kind = c.kind;
+  SelectObjectPanelOrigin(&placement);
+  SetObjectHandler(c.kind, &c.record);
+  LongRect bounds = rect;
+  FieldObjectCreation creation{field, 0, &bounds, FlowFlagWord(view), view->defaults, style, nullptr};
+  creation.labelAttributes.font = view->labelFont;
+  const DWORD width = c.kind == kObjectKindPictureField ? kPictureFromField : FlowFieldCharacters(field);
+  c.made = SendObjectMessage(&c.record, kObjectCreate, width, reinterpret_cast<LPARAM>(&creation)) != 0;
+  if (!c.made) return c;
+  c.bounds = bounds;
+  c.valueBox = bounds;
+  SendObjectMessage(&c.record, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&c.valueBox));
+  return c;
+}
+
+void Discard(Candidate* c) {
+  if (c->made) SendObjectMessage(&c->record, kObjectDestroy, 0, 0);
+  c->made = false;
+}
+
+// Lines the value boxes of a finished column up at its left edge.
+void AlignColumn(const std::vector<WORD>& column, LONG x) {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || !view->pages) return;
+  ViewObjectTable& page = view->pages[view->currentPage - 1];
+  for (WORD index : column) {
+    ViewObjectEntry* object = &page.entries[index - 1];
+    SelectObjectPanelOrigin(&object->placement);
+    LongRect box{};
+    SendObjectMessage(object, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
+    POINT by{x - box.left, 0};
+    if (by.x) SendObjectMessage(object, kObjectMoveBy, 0, reinterpret_cast<LPARAM>(&by));
+  }
+}
+
+}  // namespace
+
+WORD FlowFieldCharacters(DWORD fieldId) {
+  FieldInfo info{};
+  if (GetFieldInfo(fieldId, &info) == 0) return kFlowWideCharacters;
+  if (info.type == kMemoFieldType || info.width >= kFlowWideCharacters) return kFlowWideCharacters;
+  return std::max<WORD>(1, info.width);
+}
+
+WORD LayoutFieldFlow(ViewRecord* view, const FieldFlowRequest& request) {
+  if (!view || !view->mainLayout || !view->pages) return 0;
+  if (request.select) DeselectAllObjects();
+  const ObjectPlacement placement{kPlacementRepeatedBody, 0, view->mainLayout};
+  const LongRect panel = GetPlacementPanelRect(PanelPlacement{placement.kind, placement.layout});
+  // The area in panel coordinates.
+  const LongRect area =
+      request.area ? *request.area : LongRect{0, 0, panel.right - panel.left, panel.bottom - panel.top};
+  const bool letter = (view->kindFlags & kLetterBit) != 0;
+  const GridStep g = GridSteps();
+  const LONG startX = RoundToGrid(std::int64_t{area.left} + kFlowLeftInset, g.x);
+  LONG x = startX;
+  LONG y = letter ? RoundToGrid(std::int64_t{area.top} - 0, g.y) : 0;
+  LONG columnX = x;
+  LONG columnRight = x;
+  LONG rowBottom = 0;
+  std::vector<WORD> column;
+  WORD placed = 0;
+  for (size_t i = 0; i < request.fields.size();) {
+    const DWORD field = request.fields[i];
+    const LongRect rect{panel.left + x, panel.top + y, panel.left + area.right, panel.top + area.bottom};
+    Candidate c = MakeCandidate(view, field, placement, rect, request.fieldStyle);
+    if (!c.made) {
+      ++i;
+      continue;
+    }
+    const LongRect local{c.bounds.left - panel.left, c.bounds.top - panel.top, c.bounds.right - panel.left,
+                         c.bounds.bottom - panel.top};
+    const bool below = local.bottom > area.bottom;
+    const bool beyond = local.right > area.right;
+    if ((below && !request.columnar) || (beyond && request.columnar)) {
+      Discard(&c);
+      break;
+    }
+    if (request.columnar && below) {
+      Discard(&c);
+      if (column.empty()) break;
+      AlignColumn(column, panel.left + columnX);
+      column.clear();
+      x = RoundToGrid(std::int64_t{columnRight} + kFlowColumnGap, g.x);
+      columnX = x;
+      y = RoundToGrid(area.top, g.y);
+      continue;
+    }
+    if (!request.columnar && beyond) {
+      Discard(&c);
+      if (x == startX) break;
+      y = RoundToGrid(std::int64_t{rowBottom} + kFlowGap, g.y);
+      x = startX;
+      continue;
+    }
+    const WORD index = LOWORD(AddViewObject(c.record, kAddPaintNow, placement));
+    if (!index) {
+      Discard(&c);
+      break;
+    }
+    ++placed;
+    ++i;
+    column.push_back(index);
+    columnX = std::max(columnX, c.valueBox.left - panel.left);
+    columnRight = std::max(columnRight, local.right);
+    rowBottom = std::max(rowBottom, local.bottom);
+    if (request.columnar)
+      y = RoundToGrid(std::int64_t{local.bottom} + kFlowGap, g.y);
+    else
+      x = RoundToGrid(std::int64_t{local.right} + kFlowGap, g.x);
+  }
+  if (request.columnar && !column.empty()) AlignColumn(column, panel.left + columnX);
+  if (!letter && !request.fields.empty()) {
+    BandLayout* layout = view->mainLayout;
+    layout->rect.bottom = layout->rect.top + rowBottom;
+  }
+  return placed;
+}
+
+void InstallFieldFlow() {
+  SetBodyBuilder([](const BodyPlacement& placement) -> WORD {
+    FieldFlowRequest request;
+    request.fields.assign(placement.fields, placement.fields + placement.count);
+    request.columnar = placement.columnar;
+    request.headings = placement.headings;
+    const LongRect area{placement.area[0], placement.area[1], placement.area[2], placement.area[3]};
+    request.area = &area;
+    request.fieldStyle = placement.fieldStyle;
+    request.headingStyle = placement.headingStyle;
+    return LayoutFieldFlow(CurrentViewRecord(), request);
+  });
+}

@@ -1,0 +1,352 @@
+// The default form on real data: a table python3-dbf wrote (a number, a text, a date, a logical and
+// a memo field), opened as a document, gets "Form 1" with one field object per field in the order
+// of the table, flowed in rows on the design grid, each showing the first record's value as
+// python3-dbfread reads it; painted headless in browse and in design against reference pictures.
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "datamgr/builtin/tests/tablework_fixture.h"
+#include "datamgr/documents/dataset.h"
+#include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/recordreads.h"
+#include "resource/small/speller.h"
+#include "testing/outsidetools.h"
+#include "testing/picturecompare.h"
+#include "user/testing.h"
+#include "utils/fieldservices.h"
+#include "winmgr/objects/fieldobject.h"
+#include "winmgr/views/fieldflow.h"
+#include "winmgr/views/newviews.h"
+#include "winmgr/views/tests/viewwindow_testing.h"
+#include "winmgr/views/viewclose.h"
+#include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewswitching.h"
+
+namespace {
+
+using namespace viewtest;
+
+std::vector<std::string> Split(const std::string& line, char by) {
+  std::vector<std::string> parts;
+  std::stringstream in(line);
+  for (std::string part; std::getline(in, part, by);) parts.push_back(part);
+  return parts;
+}
+
+class FieldForm : public SampleWindow {
+ protected:
+  // Writes the table and opens it as a new document: its window, or null.
+  HWND OpenPeople() {
+    const std::string path = (folder_ / "PEOPLE.DBF").string();
+    tablework::Python(
+        "import dbf, datetime\n"
+        "t = dbf.Table('" +
+        path +
+        "', 'AMOUNT N(8,2); NAME C(20); JOINED D; ACTIVE L; NOTES M', dbf_type='db3')\n"
+        "t.open(dbf.READ_WRITE)\n"
+        "t.append((1234.5, 'Ada Lovelace', datetime.date(1990, 5, 17), True, "
+        "'Wrote the first program for the engine, long before there was one to run it on.'))\n"
+        "t.append((42.0, 'Alan Turing', datetime.date(2001, 1, 2), False, 'Short.'))\n"
+        "t.close()\n");
+    if (OpenFileByName(kOpenFileMessage, 0, path.c_str()) != 1) return nullptr;
+    UserPumpUntilIdle();
+    return ActiveViewWindow != child_ ? ActiveViewWindow : nullptr;
+  }
+  std::vector<std::string> FirstRecordAsDbfreadReadsIt() {
+    const std::string out = tablework::ReadWithDbfread((folder_ / "PEOPLE.DBF").string());
+    return Split(Split(out, '\n').at(0), '|');
+  }
+  static ViewObjectTable& Page(ViewRecord* v) { return v->pages[v->currentPage - 1]; }
+  // The field objects of the page in drawing order (oldest first).
+  static std::vector<ViewObjectEntry*> Objects(ViewRecord* v) {
+    std::vector<ViewObjectEntry*> objects;
+    ViewObjectTable& page = Page(v);
+    for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) objects.push_back(&page.entries[i - 1]);
+    return objects;
+  }
+  void SavePicture(HWND window, const char* name) {
+    const auto made = picturetest::PictureOutputDir("velq-fieldform") / name;
+    ASSERT_TRUE(UserSaveWindowPNG(GetViewPane(window), made.c_str()));
+    picturetest::ExpectSamePixels(made, picturetest::ReferenceDir("winmgr/views/tests/data", "fieldform"),
+                                  name);
+  }
+};
+
+TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  ASSERT_NE(v, nullptr);
+  EXPECT_STREQ(v->name, "Form 1");
+  const std::vector<ViewObjectEntry*> objects = Objects(v);
+  ASSERT_EQ(objects.size(), 5u);
+  const LONG grid = GetCurrentViewState()->gridSpacingX;
+  LongRect previous{};
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SCOPED_TRACE(i);
+    ViewObjectEntry* o = objects[i];
+    EXPECT_EQ(SendObjectMessage(o, kObjectGetKind, 0, 0), kObjectKindField);
+    EXPECT_EQ(static_cast<DWORD>(SendObjectMessage(o, kObjectAttachedField, kObjectQueryFlag, 0)),
+              MakeFieldId(1, static_cast<WORD>(i + 1)));
+    const LongRect r = o->rect;
+    if (grid > 0) {
+      EXPECT_EQ((r.right - r.left) % grid, 0) << "whole grid units across";
+    }
+    if (i > 0) {
+      EXPECT_TRUE(r.top > previous.top || (r.top == previous.top && r.left > previous.right))
+          << "each after the one before, across and then down";
+    }
+    previous = r;
+  }
+  // The number is right-aligned, and the memo and the long text are thirty characters wide.
+  EXPECT_EQ(objects[0]->attributes.font.flags & 0x0070, 0x0040);
+  EXPECT_GT(objects[4]->rect.right - objects[4]->rect.left, objects[1]->rect.right - objects[1]->rect.left);
+  EXPECT_EQ(FlowFieldCharacters(MakeFieldId(1, 5)), 30);
+  EXPECT_EQ(FlowFieldCharacters(MakeFieldId(1, 2)), 20);
+  // The body ends at the lowest object.
+  LONG lowest = 0;
+  for (ViewObjectEntry* o : objects) lowest = std::max(lowest, o->rect.bottom);
+  EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, EachFieldShowsTheFirstRecordsValueAsDbfreadReadsIt) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  const std::vector<std::string> expected = FirstRecordAsDbfreadReadsIt();
+  ASSERT_EQ(expected.size(), 5u);
+  const ViewState* state = GetCurrentViewState();
+  ASSERT_NE(state->currentRecord, nullptr);
+  char shown[kObjectTextRoom] = "";
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 1), 0, state->currentRecord);
+  EXPECT_DOUBLE_EQ(std::atof(shown), std::atof(expected[0].c_str())) << shown;
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 2), 0, state->currentRecord);
+  EXPECT_EQ(std::string(shown), expected[1]);
+  // The date in the program's short form (month/day/year of two digits) of dbfread's ISO form.
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 3), 0, state->currentRecord);
+  const std::vector<std::string> iso = Split(expected[2], '-');
+  ASSERT_EQ(iso.size(), 3u);
+  const std::string date = std::to_string(std::atoi(iso[1].c_str())) + "/" +
+                           std::to_string(std::atoi(iso[2].c_str())) + "/" + iso[0].substr(2);
+  EXPECT_EQ(std::string(shown), date);
+  GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 4), 0, state->currentRecord);
+  EXPECT_EQ(std::string(shown) == "Yes", expected[3] == "True") << shown;
+  SavePicture(people, "browse.png");
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, InDesignTheBoxesShowTheFieldNamesInADottedOutline) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ASSERT_NE(SetViewMode(kViewModeDesign, TRUE), 0);
+  InvalidateRect(GetViewPane(people), nullptr, TRUE);
+  UserPumpUntilIdle();
+  SavePicture(people, "design.png");
+  SetViewMode(kViewModeBrowse, TRUE);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+// The object's field id mapped away: its list's source field is deleted.
+DWORD g_goneField = 0;
+DWORD MapAwayGoneField(DWORD id) {
+  return id == g_goneField ? kNoField : id;
+}
+
+TEST_F(FieldForm, ReadOnlyCountsOneUsePerObjectAndMarkersSkipReadOnlyObjects) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  ViewObjectEntry* name = Objects(v)[1];
+  FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(1, 2));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(SendObjectMessage(name, kObjectTabMarker, 0, 0), 1) << "a field that may be edited has a marker";
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 1), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 1), 0) << "already read only";
+  EXPECT_EQ(ReadOnlyUses(*field), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectQueryFlag, 0), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectTabMarker, 0, 0), 0) << "a read-only object gets no marker";
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 1);
+  EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 0)
+      << "clearing twice changes nothing";
+  EXPECT_EQ(ReadOnlyUses(*field), 0);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, InsertCommandsFollowTheEntryStyleAndTheFieldsType) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  ViewState* state = GetCurrentViewState();
+  const std::vector<ViewObjectEntry*> objects = Objects(v);
+  HWND edit =
+      CreateWindow("EDIT", "", WS_CHILD, 0, 0, 10, 10, GetViewPane(people), nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  auto stateOf = [&](ViewObjectEntry* o, UINT command) {
+    state->editWindow = edit;
+    state->currentObject = static_cast<WORD>(o - Page(v).entries + 1);
+    const LRESULT on = SendObjectMessage(o, kObjectCommandState, command, 0);
+    state->editWindow = nullptr;
+    state->currentObject = 0;
+    return on;
+  };
+  ViewObjectEntry* name = objects[1];
+  ViewObjectEntry* notes = objects[4];
+  EXPECT_EQ(stateOf(name, 4609), 1) << "Insert Date in a plain field box";
+  EXPECT_EQ(stateOf(name, 4613), 1) << "Insert Previous Value in a text field";
+  EXPECT_EQ(stateOf(notes, 4613), 0) << "not in a memo field";
+  EXPECT_EQ(SendObjectMessage(name, kObjectCommandState, 4609, 0), 0)
+      << "nothing is inserted while not editing";
+  // A list of its own, shown as a drop-down list (the style a new field object takes): no date, no
+  // undo, and the flag word shows the style.
+  DWORD ids[4] = {MakeFieldId(1, 2), kNoField, kNoField, kNoField};
+  SendObjectMessage(name, kObjectValueListFields, kObjectSetFlag | 0x40, reinterpret_cast<LPARAM>(ids));
+  EXPECT_EQ(GetFieldValueListFlags(name), 0x0300);
+  EXPECT_EQ(stateOf(name, 4609), 0) << "Insert Date off in a drop-down list";
+  EXPECT_EQ(stateOf(name, 4201), 0) << "Undo off with a list";
+  EXPECT_EQ(SendObjectMessage(name, kObjectFlagWord, 0, 0) & 0x0300, 0x0300);
+  // The list's source field deleted: the object is a plain field box again.
+  g_goneField = MakeFieldId(1, 2);
+  SendObjectMessage(name, kObjectFollowFields, 0, reinterpret_cast<LPARAM>(&MapAwayGoneField));
+  EXPECT_EQ(GetFieldValueListFlags(name), 0);
+  EXPECT_EQ(name->flagWord & 0x0300, 0);
+  SendObjectMessage(name, kObjectValueListFields, kObjectQueryFlag | 0x40, reinterpret_cast<LPARAM>(ids));
+  EXPECT_EQ(ids[0], kNoField);
+  DestroyWindow(edit);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, TheSpellerGetsAMemosWholeValueWhenItIsNotBeingEdited) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  SpellTextRequest request{};
+  request.record = GetCurrentViewState()->currentRecord;
+  ASSERT_EQ(SendObjectMessage(Objects(v)[4], kObjectSpellText, 0, reinterpret_cast<LPARAM>(&request)), 1);
+  ASSERT_NE(request.text, nullptr);
+  const std::string text(static_cast<const char*>(GlobalLock(request.text)));
+  GlobalUnlock(request.text);
+  GlobalFree(request.text);
+  EXPECT_EQ(text, FirstRecordAsDbfreadReadsIt().at(4));
+  EXPECT_EQ(request.length, text.size() + 1);
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+// The document stream of a saved document as python3-olefile reads it, in hexadecimal.
+std::string DocumentStream(const fs::path& file) {
+  return tablework::Python("import olefile\nprint(olefile.OleFileIO('" + file.string() +
+                           "').openstream('DOCUMENT').read().hex())\n");
+}
+
+TEST_F(FieldForm, ADocumentWithFieldsSavedAndReopenedSavesTheSameBytes) {
+  VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("olefile"), "python3-olefile is not installed");
+  SetCurrentView(child_);
+  ASSERT_NE(FillNewView(kViewForm, 0, nullptr), nullptr);
+  ASSERT_EQ(Objects(CurrentViewRecord()).size(), 4u) << "CONTACTS' four fields";
+  ASSERT_NE(SaveDocument(child_), 0);
+  const fs::path file = folder_ / "SAMPLE.VLQ";
+  const std::string first = DocumentStream(file);
+  ASSERT_GT(first.size(), 100u) << first;
+  ASSERT_NE(CloseViewWindow(child_), 0);
+  UserPumpUntilIdle();
+  ASSERT_EQ(OpenFileByName(kOpenFileMessage, 0, file.string().c_str()), 1);
+  UserPumpUntilIdle();
+  child_ = ActiveViewWindow;
+  ASSERT_NE(child_, nullptr);
+  SetCurrentView(child_);
+  const std::vector<ViewObjectEntry*> objects = Objects(CurrentViewRecord());
+  ASSERT_EQ(objects.size(), 4u) << "the field objects read back";
+  EXPECT_EQ(SendObjectMessage(objects[1], kObjectGetKind, 0, 0), kObjectKindField);
+  GetViewWindowDocument(child_)->modified = 1;
+  ASSERT_NE(SaveDocument(child_), 0);
+  EXPECT_EQ(DocumentStream(file), first);
+}
+
+// The objects made by a flow after the ones the page held.
+std::vector<ViewObjectEntry*> Added(ViewRecord* v, size_t before) {
+  std::vector<ViewObjectEntry*> all;
+  ViewObjectTable& page = v->pages[v->currentPage - 1];
+  for (WORD i = page.drawTail; i; i = page.entries[i - 1].previous) all.push_back(&page.entries[i - 1]);
+  return std::vector<ViewObjectEntry*>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+}
+
+LongRect ValueBox(ViewObjectEntry* o) {
+  LongRect box{};
+  SelectObjectPanelOrigin(&o->placement);
+  SendObjectMessage(o, kObjectBounds, 0x02, reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+TEST_F(FieldForm, FortyShortFieldsInColumnsStartTheNextColumnTwentyPointsPastTheWidest) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  const size_t before = Objects(v).size();
+  FieldFlowRequest request;
+  request.fields.assign(40, MakeFieldId(1, 4));
+  request.columnar = TRUE;
+  const LongRect area{0, 0, 200000, 60000};
+  request.area = &area;
+  ASSERT_GT(LayoutFieldFlow(v, request), 0);
+  const std::vector<ViewObjectEntry*> made = Added(v, before);
+  ASSERT_GE(made.size(), 2u);
+  // The first column: every value box at one left edge, each object below the one before.
+  size_t column = 1;
+  while (column < made.size() && made[column]->rect.top > made[column - 1]->rect.top) ++column;
+  ASSERT_LT(column, made.size()) << "the area holds fewer than forty in one column";
+  LONG right = 0;
+  for (size_t i = 0; i < column; ++i) {
+    right = std::max(right, made[i]->rect.right);
+    EXPECT_EQ(ValueBox(made[i]).left, ValueBox(made[0]).left) << i;
+    EXPECT_LE(made[i]->rect.bottom, area.bottom) << i;
+  }
+  const LONG grid = GetCurrentViewState()->gridSpacingX;
+  LONG next = right + kFlowColumnGap;
+  if (grid > 0) next = (grid / 2 + next) / grid * grid;
+  EXPECT_EQ(made[column]->rect.left, next) << "twenty points past the widest, on the grid";
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+TEST_F(FieldForm, InRowsTheFirstFieldPastTheBottomStopsTheLayout) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = OpenPeople();
+  ASSERT_NE(people, nullptr);
+  SetCurrentView(people);
+  ViewRecord* v = CurrentViewRecord();
+  const size_t before = Objects(v).size();
+  const ViewObjectEntry* memo = Objects(v)[4];
+  const LONG oneRow = memo->rect.bottom - memo->rect.top;
+  const LONG wide = memo->rect.right - memo->rect.left;
+  FieldFlowRequest request;
+  request.fields.assign(12, MakeFieldId(1, 5));
+  // Room for one row of memo boxes, thirty characters wide: two fit across.
+  const LongRect area{0, 0, 3 * wide, oneRow};
+  request.area = &area;
+  const WORD placed = LayoutFieldFlow(v, request);
+  const std::vector<ViewObjectEntry*> made = Added(v, before);
+  EXPECT_EQ(made.size(), placed);
+  EXPECT_GT(placed, 0);
+  EXPECT_LT(placed, 12) << "the rest are left unplaced";
+  for (ViewObjectEntry* o : made) {
+    EXPECT_EQ(o->rect.top, made[0]->rect.top) << "all in the one row that fits";
+    EXPECT_LE(o->rect.bottom, area.bottom);
+  }
+  GetViewWindowDocument(people)->modified = 0;
+}
+
+}  // namespace
