@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -266,7 +268,11 @@ TEST_F(FieldRules, AnAliasTableGetsItsOwnCopyOfAStoredMemoValueMarkedChanged) {
 int LocksOn(const std::string& path) {
   struct stat s {};
   if (stat(path.c_str(), &s) != 0) return -1;
-  const std::string inode = ":" + std::to_string(s.st_ino) + " ";
+  // The file's device and inode as /proc/locks names them: other tests' files on other devices may
+  // have the same inode number.
+  char inode[64];
+  std::snprintf(inode, sizeof inode, " %02x:%02x:%lu ", major(s.st_dev), minor(s.st_dev),
+                static_cast<unsigned long>(s.st_ino));
   std::ifstream locks("/proc/locks");
   int n = 0;
   for (std::string line; std::getline(locks, line);) n += line.find(inode) != std::string::npos ? 1 : 0;
