@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/codepage.h"
+#include "kernel/file.h"
 #include "kernel/profile.h"
 
 #include "gdi_private.h"
@@ -111,12 +112,15 @@ int StartDoc(HDC hdc, const DOCINFO* info) {
   dc->title = info && info->lpszDocName ? info->lpszDocName : "";
   std::string target;
   if (dc->spoolerDestination.empty()) {
-    if (info && NamesFile(info->lpszOutput))
-      target = info->lpszOutput;
-    else if (!dc->output.empty())
+    if (info && NamesFile(info->lpszOutput)) {
+      // Named as the program names files ("c:\out\PRINT.PDF", ANSI), folders found whatever their
+      // case.
+      if (ResolveDosPath(info->lpszOutput, &target) != 0) return SP_ERROR;
+    } else if (!dc->output.empty()) {
       target = dc->output;
-    else
+    } else {
       target = PrintFolderFile(dc->title);
+    }
   }
   dc->output = target;
   dc->partialPath = NewPartialFile(target);

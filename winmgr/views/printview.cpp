@@ -208,12 +208,16 @@ WORD AskDriverForCopies(ViewRecord* view, WORD copies, bool collate) {
 std::string PortOutputFile(WORD flags) {
   const std::string port = PrinterIdentity.port;
   const DocumentData* document = GetCurrentDocumentData();
-  const std::filesystem::path folder = document && document->path
-                                           ? std::filesystem::path(document->path).parent_path()
-                                           : std::filesystem::path();
+  // The document's name is a DOS one ("c:\docs\SAMPLE.VLQ"): its folder ends at its last separator.
+  std::string folder;
+  if (document && document->path) {
+    const std::string path = document->path;
+    const size_t cut = path.find_last_of("\\/");
+    if (cut != std::string::npos) folder = path.substr(0, cut);
+  }
   if (!port.empty() && port.back() != ':') {
-    const std::filesystem::path named(port);
-    return (named.is_absolute() || folder.empty() ? named : folder / named).string();
+    const bool absolute = port[0] == '/' || port[0] == '\\' || (port.size() > 1 && port[1] == ':');
+    return absolute || folder.empty() ? port : folder + "\\" + port;
   }
   if ((flags & kPrintWithoutDialog) && lstrcmpi(PrinterIdentity.driver, "PDF") == 0 && document &&
       document->path)

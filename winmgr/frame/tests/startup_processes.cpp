@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/outsidetools.h"
 #include "winmgr/frame/tests/testhome.h"
 
 namespace {
@@ -174,14 +175,19 @@ TEST_F(ProcessTest, APrintFromTheCommandLineWritesThePdfTheDeviceNamesAndEnds) {
   }
   std::ofstream(winIni) << kept;
   EXPECT_EQ(code, 0) << "the program ends by itself";
-  // A document without views prints nothing; one with a view writes the file the port names.
+  // The sample's form prints into the file the port names, with its first contact's values.
   const std::string pdf = (folder / "out" / "print.pdf").string();
-  if (std::filesystem::exists(pdf)) {
-    EXPECT_EQ(ReadText(pdf).substr(0, 5), "%PDF-");
-    if (access("/usr/bin/qpdf", X_OK) == 0) {
-      EXPECT_EQ(std::system(("/usr/bin/qpdf --check '" + pdf + "' >/dev/null").c_str()), 0);
-    }
-  }
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_EQ(ReadText(pdf).substr(0, 5), "%PDF-");
+  VELQ_REQUIRE_TOOL(access("/usr/bin/qpdf", X_OK) == 0 && access("/usr/bin/pdftotext", X_OK) == 0,
+                    "qpdf and poppler-utils");
+  EXPECT_EQ(std::system(("/usr/bin/qpdf --check '" + pdf + "' >/dev/null").c_str()), 0);
+  const std::string text = velqtest::ShellOutput("/usr/bin/pdftotext -layout '" + pdf + "' -");
+  const std::string name = velqtest::ShellLine(
+      "/usr/bin/python3 -c \"import dbfread,sys; print(next(iter(dbfread.DBF(sys.argv[1])))['NAME'])\" '" +
+      (folder / "CONTACTS.dbf").string() + "'");
+  ASSERT_FALSE(name.empty()) << "python3-dbfread reads the first contact";
+  EXPECT_NE(text.find(name), std::string::npos) << text;
 }
 
 }  // namespace
