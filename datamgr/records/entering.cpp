@@ -188,15 +188,20 @@ int ForEachAliasTable(DWORD fieldId, WORD marks, const BYTE* slice, const BYTE* 
   return 0;
 }
 
-int CopyValueToAlias(WORD aliasTable, WORD fieldNumber, WORD, WORD marks, const BYTE*, const BYTE* value) {
-  DocumentData* d = GetCurrentDocumentData();
-  TableDescriptor* alias = DocumentTable(d, aliasTable);
+TableDescriptor* PendingAliasTable(WORD aliasTable, WORD fieldNumber, BYTE** pending, BYTE** flag) {
+  TableDescriptor* alias = DocumentTable(GetCurrentDocumentData(), aliasTable);
   BYTE* slice = nullptr;
+  if (!alias || fieldNumber < 1 || fieldNumber > alias->fieldCount ||
+      !GetEditBufferSlice(aliasTable, &slice, pending, flag))
+    return nullptr;
+  return alias;
+}
+
+int CopyValueToAlias(WORD aliasTable, WORD fieldNumber, WORD, WORD marks, const BYTE*, const BYTE* value) {
   BYTE* pending = nullptr;
   BYTE* flag = nullptr;
-  if (!alias || fieldNumber < 1 || fieldNumber > alias->fieldCount ||
-      !GetEditBufferSlice(aliasTable, &slice, &pending, &flag))
-    return 0;
+  TableDescriptor* alias = PendingAliasTable(aliasTable, fieldNumber, &pending, &flag);
+  if (!alias) return 0;
   FieldDescriptor& f = alias->fields[fieldNumber - 1];
   std::memcpy(pending + f.valueOffset, value, f.valueSize + 1u);
   *flag |= kEditTableChanged;

@@ -24,6 +24,9 @@ using AliasTableProc = int (*)(WORD aliasTable, WORD fieldNumber, WORD sourceTab
 // same record gets the callback, any other the mark bits on the field. The first nonzero answer, else 0.
 int ForEachAliasTable(DWORD fieldId, WORD marks, const BYTE* slice, const BYTE* value,
                       AliasTableProc callback);
+// The alias table an alias callback names, when it has the field and its record stands in the edit
+// buffer: its pending image and flag byte then go to *pending and *flag. Null otherwise.
+TableDescriptor* PendingAliasTable(WORD aliasTable, WORD fieldNumber, BYTE** pending, BYTE** flag);
 // Copies the value (flag byte and value) into the alias table's pending image; always 0.
 int CopyValueToAlias(WORD aliasTable, WORD fieldNumber, WORD sourceTable, WORD marks, const BYTE* slice,
                      const BYTE* value);

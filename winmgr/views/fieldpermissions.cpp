@@ -343,14 +343,10 @@ int StoreMemoFieldValue(DWORD fieldId, BYTE* record, HGLOBAL value, LONG length)
 int CopyBlobToAliasTable(WORD aliasTable, WORD fieldNumber, WORD sourceTable, WORD marks, const BYTE*,
                          const BYTE* value) {
   if (aliasTable == sourceTable || !value) return 0;
-  DocumentData* d = GetCurrentDocumentData();
-  TableDescriptor* alias = DocumentTable(d, aliasTable);
-  BYTE* slice = nullptr;
   BYTE* pending = nullptr;
   BYTE* flag = nullptr;
-  if (!alias || fieldNumber < 1 || fieldNumber > alias->fieldCount ||
-      !GetEditBufferSlice(aliasTable, &slice, &pending, &flag))
-    return 0;
+  TableDescriptor* alias = PendingAliasTable(aliasTable, fieldNumber, &pending, &flag);
+  if (!alias) return 0;
   BlobValue blob{};
   std::memcpy(&blob, value, sizeof blob);
   HGLOBAL copy = CopyBlock(blob.handle, blob.size);

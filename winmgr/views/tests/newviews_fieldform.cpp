@@ -54,6 +54,21 @@ class FieldForm : public SampleWindow {
     UserPumpUntilIdle();
     return ActiveViewWindow != child_ ? ActiveViewWindow : nullptr;
   }
+  // The same, its form the current view: the form's record (null when it did not open); *window
+  // gets its window.
+  ViewRecord* OpenPeopleForm(HWND* window) {
+    *window = OpenPeople();
+    people_ = *window;
+    if (!*window) return nullptr;
+    SetCurrentView(*window);
+    return CurrentViewRecord();
+  }
+  // The table's document closes without asking to be saved.
+  void TearDown() override {
+    if (people_ && GetViewWindowDocument(people_)) GetViewWindowDocument(people_)->modified = 0;
+    SampleWindow::TearDown();
+  }
+  HWND people_ = nullptr;
   std::vector<std::string> FirstRecordAsDbfreadReadsIt() {
     const std::string out = tablework::ReadWithDbfread((folder_ / "PEOPLE.DBF").string());
     return Split(Split(out, '\n').at(0), '|');
@@ -76,10 +91,9 @@ class FieldForm : public SampleWindow {
 
 TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
-  ViewRecord* v = CurrentViewRecord();
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
   ASSERT_NE(v, nullptr);
   EXPECT_STREQ(v->name, "Form 1");
   const std::vector<ViewObjectEntry*> objects = Objects(v);
@@ -111,14 +125,12 @@ TEST_F(FieldForm, ATableOpenedShowsFormOneWithOneFieldObjectPerFieldInFlowOrder)
   LONG lowest = 0;
   for (ViewObjectEntry* o : objects) lowest = std::max(lowest, o->rect.bottom);
   EXPECT_EQ(v->mainLayout->rect.bottom - v->mainLayout->rect.top, lowest);
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 TEST_F(FieldForm, EachFieldShowsTheFirstRecordsValueAsDbfreadReadsIt) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
+  HWND people = nullptr;
+  ASSERT_NE(OpenPeopleForm(&people), nullptr);
   const std::vector<std::string> expected = FirstRecordAsDbfreadReadsIt();
   ASSERT_EQ(expected.size(), 5u);
   const ViewState* state = GetCurrentViewState();
@@ -138,20 +150,17 @@ TEST_F(FieldForm, EachFieldShowsTheFirstRecordsValueAsDbfreadReadsIt) {
   GetFieldDisplayText(shown, kObjectTextRoom - 1, MakeFieldId(1, 4), 0, state->currentRecord);
   EXPECT_EQ(std::string(shown) == "Yes", expected[3] == "True") << shown;
   SavePicture(people, "browse.png");
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 TEST_F(FieldForm, InDesignTheBoxesShowTheFieldNamesInADottedOutline) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
+  HWND people = nullptr;
+  ASSERT_NE(OpenPeopleForm(&people), nullptr);
   ASSERT_NE(SetViewMode(kViewModeDesign, TRUE), 0);
   InvalidateRect(GetViewPane(people), nullptr, TRUE);
   UserPumpUntilIdle();
   SavePicture(people, "design.png");
   SetViewMode(kViewModeBrowse, TRUE);
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 // The object's field id mapped away: its list's source field is deleted.
@@ -162,10 +171,9 @@ DWORD MapAwayGoneField(DWORD id) {
 
 TEST_F(FieldForm, ReadOnlyCountsOneUsePerObjectAndMarkersSkipReadOnlyObjects) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
-  ViewRecord* v = CurrentViewRecord();
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
   ViewObjectEntry* name = Objects(v)[1];
   FieldDescriptor* field = GetFieldDescriptor(GetCurrentDocumentData(), MakeFieldId(1, 2));
   ASSERT_NE(field, nullptr);
@@ -179,15 +187,13 @@ TEST_F(FieldForm, ReadOnlyCountsOneUsePerObjectAndMarkersSkipReadOnlyObjects) {
   EXPECT_EQ(SendObjectMessage(name, kObjectReadOnly, kObjectSetFlag, 0), 0)
       << "clearing twice changes nothing";
   EXPECT_EQ(ReadOnlyUses(*field), 0);
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 TEST_F(FieldForm, InsertCommandsFollowTheEntryStyleAndTheFieldsType) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
-  ViewRecord* v = CurrentViewRecord();
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
   ViewState* state = GetCurrentViewState();
   const std::vector<ViewObjectEntry*> objects = Objects(v);
   HWND edit =
@@ -224,15 +230,13 @@ TEST_F(FieldForm, InsertCommandsFollowTheEntryStyleAndTheFieldsType) {
   SendObjectMessage(name, kObjectValueListFields, kObjectQueryFlag | 0x40, reinterpret_cast<LPARAM>(ids));
   EXPECT_EQ(ids[0], kNoField);
   DestroyWindow(edit);
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 TEST_F(FieldForm, TheSpellerGetsAMemosWholeValueWhenItIsNotBeingEdited) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
-  ViewRecord* v = CurrentViewRecord();
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
   SpellTextRequest request{};
   request.record = GetCurrentViewState()->currentRecord;
   ASSERT_EQ(SendObjectMessage(Objects(v)[4], kObjectSpellText, 0, reinterpret_cast<LPARAM>(&request)), 1);
@@ -242,7 +246,6 @@ TEST_F(FieldForm, TheSpellerGetsAMemosWholeValueWhenItIsNotBeingEdited) {
   GlobalFree(request.text);
   EXPECT_EQ(text, FirstRecordAsDbfreadReadsIt().at(4));
   EXPECT_EQ(request.length, text.size() + 1);
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 // The document stream of a saved document as python3-olefile reads it, in hexadecimal.
@@ -292,10 +295,9 @@ LongRect ValueBox(ViewObjectEntry* o) {
 
 TEST_F(FieldForm, FortyShortFieldsInColumnsStartTheNextColumnTwentyPointsPastTheWidest) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
-  ViewRecord* v = CurrentViewRecord();
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
   const size_t before = Objects(v).size();
   FieldFlowRequest request;
   request.fields.assign(40, MakeFieldId(1, 4));
@@ -319,15 +321,13 @@ TEST_F(FieldForm, FortyShortFieldsInColumnsStartTheNextColumnTwentyPointsPastThe
   LONG next = right + kFlowColumnGap;
   if (grid > 0) next = (grid / 2 + next) / grid * grid;
   EXPECT_EQ(made[column]->rect.left, next) << "twenty points past the widest, on the grid";
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 TEST_F(FieldForm, InRowsTheFirstFieldPastTheBottomStopsTheLayout) {
   VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
-  HWND people = OpenPeople();
-  ASSERT_NE(people, nullptr);
-  SetCurrentView(people);
-  ViewRecord* v = CurrentViewRecord();
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
   const size_t before = Objects(v).size();
   const ViewObjectEntry* memo = Objects(v)[4];
   const LONG oneRow = memo->rect.bottom - memo->rect.top;
@@ -346,7 +346,6 @@ TEST_F(FieldForm, InRowsTheFirstFieldPastTheBottomStopsTheLayout) {
     EXPECT_EQ(o->rect.top, made[0]->rect.top) << "all in the one row that fits";
     EXPECT_LE(o->rect.bottom, area.bottom);
   }
-  GetViewWindowDocument(people)->modified = 0;
 }
 
 }  // namespace
