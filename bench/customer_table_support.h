@@ -59,6 +59,17 @@ inline bool MakeCustomerTable(const std::string& path, DWORD records) {
   return true;
 }
 
+// The table kept from an earlier run, else made now (saying so); a table that could not be made is
+// removed and said so.
+inline bool EnsureCustomerTable(const std::string& path, DWORD records) {
+  if (std::filesystem::exists(path)) return true;
+  std::printf("making %u records ...\n", records);
+  if (MakeCustomerTable(path, records)) return true;
+  std::filesystem::remove(path);
+  std::fprintf(stderr, "the table could not be made\n");
+  return false;
+}
+
 // The rows in a new SQLite file, the table made by create and filled by insert (four parameters).
 inline bool MakeCustomerSqlite(const std::string& path, DWORD records, const char* create,
                                const char* insertSql) {

@@ -29,6 +29,7 @@
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/frame/tests/frame_teardown.h"
 #include "winmgr/objects/objectviewcalls.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
@@ -119,16 +120,7 @@ class EditedForm {
     return true;
   }
 
-  void Close() {
-    ActiveViewWindow = nullptr;
-    if (MainFrameWindow) DestroyWindow(MainFrameWindow);
-    MSG msg;
-    PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-    DeletePropertyAtoms(PropertyAtoms);
-    PropertyAtoms = nullptr;
-    EndDatabaseTypes();
-    DestroyViewStateList();
-  }
+  void Close() { TearDownMainFrame(); }
 
   // From the first record, the cycles of click, 8 characters, Enter and Next Record: the count of
   // cycles whose editor opened and closed again.

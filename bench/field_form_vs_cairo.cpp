@@ -205,14 +205,7 @@ int main(int argc, char** argv) {
   const std::string dir = bench::BenchSettingsFolder("velq-bench-field-form");
   const std::string stem = dir + "/F" + std::to_string(records);
   const std::string path = stem + ".DBF";
-  if (!fs::exists(path)) {
-    std::printf("making %u records ...\n", records);
-    if (!bench::MakeCustomerTable(path, records)) {
-      fs::remove(path);
-      std::fprintf(stderr, "the table could not be made\n");
-      return 1;
-    }
-  }
+  if (!bench::EnsureCustomerTable(path, records)) return 1;
   if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;

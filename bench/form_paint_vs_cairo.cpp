@@ -161,10 +161,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::string dir = bench::BenchSettingsFolder("velq-bench-form-paint");
   g_table = dir + "/PEOPLE.DBF";
-  if (!fs::exists(g_table) && !bench::MakeCustomerTable(g_table, 100)) {
-    std::fprintf(stderr, "the table could not be made\n");
-    return 1;
-  }
+  if (!bench::EnsureCustomerTable(g_table, 100)) return 1;
   if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;

@@ -121,14 +121,7 @@ int main(int argc, char** argv) {
   const DWORD records = bench::BenchRecordCount(argc, argv, 200000);
   const std::string dir = bench::BenchSettingsFolder("velq-bench-selection-paint");
   const std::string path = dir + "/N" + std::to_string(records) + ".DBF";
-  if (!fs::exists(path)) {
-    std::printf("making %u records ...\n", records);
-    if (!bench::MakeCustomerTable(path, records)) {
-      fs::remove(path);
-      std::fprintf(stderr, "the table could not be made\n");
-      return 1;
-    }
-  }
+  if (!bench::EnsureCustomerTable(path, records)) return 1;
   if (!bench::StartEngineAndTypes()) {
     std::fprintf(stderr, "the engine could not be started\n");
     return 1;

@@ -11,6 +11,7 @@
 #include "winmgr/frame/mainframe.h"
 #include "winmgr/frame/msgloop.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/frame/tests/frame_teardown.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewwindow.h"
 
@@ -23,18 +24,6 @@ inline void SetUpShownMainFrame() {
   ASSERT_TRUE(CreateMainFrame(ProgramInstance));
   ShowWindow(MainFrameWindow, SW_SHOW);
   UserPumpUntilIdle();
-}
-
-inline void TearDownMainFrame() {
-  ActiveViewWindow = nullptr;
-  if (MainFrameWindow) DestroyWindow(MainFrameWindow);
-  MSG msg;
-  PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-  DeletePropertyAtoms(PropertyAtoms);
-  PropertyAtoms = nullptr;
-  FreeClockFormulas();
-  EndDatabaseTypes();
-  DestroyViewStateList();
 }
 
 inline void TearDownShownMainFrame() {

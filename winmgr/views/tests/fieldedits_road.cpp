@@ -95,12 +95,8 @@ class FieldEditing : public ReportWindow {
     o->answer = [fieldId, readOnly](ViewObjectEntry* e, WORD message, DWORD flags,
                                     LPARAM parameter) -> LRESULT {
       switch (message) {
-        case kObjectHitTest: {
-          if (flags != 0 || !parameter) return 0;
-          const POINT p = *reinterpret_cast<const POINT*>(parameter);
-          const RECT dc = ScaleViewRectToDc(GetObjectBounds(e));
-          return p.x >= dc.left && p.x <= dc.right && p.y >= dc.top && p.y <= dc.bottom ? 1 : 0;
-        }
+        case kObjectHitTest:
+          return HitWithinBounds(e, flags, parameter);
         case kObjectAttachedField:
           return static_cast<LRESULT>(fieldId);
         case kObjectReadOnly:

@@ -74,12 +74,8 @@ class BrowseWindow : public browsingtest::BrowsingWindow {
     o->answer = [this, at](ViewObjectEntry* e, WORD message, DWORD flags, LPARAM parameter) -> LRESULT {
       const ObjectRole& r = roles_[at];
       switch (message) {
-        case kObjectHitTest: {
-          if (flags != 0 || !parameter) return 0;
-          const POINT p = *reinterpret_cast<const POINT*>(parameter);
-          const RECT dc = ScaleViewRectToDc(GetObjectBounds(e));
-          return p.x >= dc.left && p.x <= dc.right && p.y >= dc.top && p.y <= dc.bottom ? 1 : 0;
-        }
+        case kObjectHitTest:
+          return HitWithinBounds(e, flags, parameter);
         case kObjectAttachedField:
           return r.fieldId ? static_cast<LRESULT>(r.fieldId) : static_cast<LRESULT>(kNoFieldId);
         case kObjectReadOnly:

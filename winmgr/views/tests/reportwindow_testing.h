@@ -36,6 +36,7 @@
 #include "winmgr/views/viewrecords.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
 #include "winmgr/views/viewwindowhost.h"
 
@@ -71,6 +72,14 @@ inline LRESULT TestObjectHandler(ViewObjectEntry* object, WORD message, DWORD fl
   }
   if (message == kObjectGetKind) return o->kind;
   return o->answer ? o->answer(object, message, flags, parameter) : 0;
+}
+
+// A hit test (message 4 with no flags) of a point on the object: inside its bounds in the view DC.
+inline LRESULT HitWithinBounds(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
+  if (flags != 0 || !parameter) return 0;
+  const POINT p = *reinterpret_cast<const POINT*>(parameter);
+  const RECT dc = ScaleViewRectToDc(GetObjectBounds(object));
+  return p.x >= dc.left && p.x <= dc.right && p.y >= dc.top && p.y <= dc.bottom ? 1 : 0;
 }
 
 // The table of python3-dbf: records of ID (from 1), NAME, AMOUNT, GRP and, with memos, NOTES.
