@@ -320,14 +320,9 @@ TEST_F(BrowseCommands, NewRecordGoesLastAndAFormNumbersItCountPlusOne) {
   ASSERT_TRUE(OpenPeople(5));
   ShowForm();
   SetCurrentView(child_);
-  std::vector<BYTE> probe(State()->currentRecord, State()->currentRecord + GetCompositeRecordSize(0));
-  WORD flags = 0;
-  if (!BeginNewRecordInTable(probe.data(), View()->mainLayout, FALSE, &flags))
-    GTEST_SKIP() << "new records are refused until in-place editing stores values";
-  DiscardRecordChanges(State()->currentRecord, nullptr);
-  RelayoutView();
   Command(IDM_NEW_RECORD);
   EXPECT_EQ(State()->shownRecordNumber, 6u);
+  EXPECT_NE(State()->editBuffer, nullptr) << "the new record's pending edit is open";
 }
 
 // A table with a date: ID, NAME and BORN, opened into the window as the people are.
