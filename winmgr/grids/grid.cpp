@@ -54,7 +54,7 @@ const DocPartBase* CompositeAxis(const Grid* grid) {
   return nullptr;
 }
 
-// Whether a part, or a position of the data part, that the specification called for is missing.
+// Whether a part, or a position of the data part, that the grid's layout called for is missing.
 bool GridHasHoles(const Grid& grid) {
   if (grid.axisParts[0] == nullptr || grid.axisParts[1] == nullptr || grid.dataPart == nullptr) return true;
   const GridDataPart& data = *grid.dataPart;

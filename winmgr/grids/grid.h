@@ -1,6 +1,6 @@
 // The Grid: the root window object of one worksheet, crosstab or dialog grid, holding its two axis
 // parts (columns across, rows down) and its data part (the cell cursor), its panes, its styles and
-// the specification it was built from. The data side sees it as its GridBase. A grid is whole or
+// the GridSpec it was built from. The data side sees it as its GridBase. A grid is whole or
 // has holes: an allocation that fails while it is built leaves that member null, and whatever walks
 // the members (layout, painting, the selection questions) skips the null ones.
 #pragma once
@@ -54,7 +54,7 @@ class GridPane : public ChildWin {
 struct Grid : public RootWin, public GridBase {
   using GridBase::flags;
   using mmBaseWin::rect;
-  // With `keep` the specification is only kept (owned from then on), else the grid's parts become
+  // With `keep` the GridSpec is only kept (owned from then on), else the grid's parts become
   // clones of its parts (the caller keeps it). Panes and scroll bars are laid out by the grid windows.
   Grid(HWND hwnd, GridSpec* spec, bool keep);
   ~Grid() override;
@@ -115,7 +115,7 @@ struct Grid : public RootWin, public GridBase {
 
 // A new grid for the window; null without memory.
 Grid* ConstructGrid(HWND hwnd, GridSpec* spec, bool keep);
-// The grid's parts become clones of the specification's axis parts and a new data part at their
+// The grid's parts become clones of the GridSpec's axis parts and a new data part at their
 // first column and row; a part that cannot be made stays null.
 void AttachGridSpec(Grid* grid, const GridSpec& spec);
 // A new specification of the grid as it stands (the caller's); a copy of the kept one when a part is

@@ -87,7 +87,7 @@ class GridCells : public viewtest::SampleWindow {
     GridSpec spec(columns, new RowPart, new GridDataPart, true);
     grid_ = ConstructGrid(window_, &spec, false);
     ASSERT_NE(grid_, nullptr);
-    // The spec's columns were cloned: the grid's own are painted.
+    // The GridSpec's columns were cloned: the grid's own are painted.
     auto* own = static_cast<RTablePart*>(grid_->axisParts[0]);
     int i = 0;
     for (POSITION at = own->items.GetHeadPosition(); at != nullptr; ++i)
