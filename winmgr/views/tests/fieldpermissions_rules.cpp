@@ -5,12 +5,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,19 +262,30 @@ TEST_F(FieldRules, AnAliasTableGetsItsOwnCopyOfAStoredMemoValueMarkedChanged) {
   FreeEditBuffer();
 }
 
-// The kernel's locks (/proc/locks) on the file: one line per lock held.
-int LocksOn(const std::string& path) {
-  struct stat s {};
-  if (stat(path.c_str(), &s) != 0) return -1;
-  // The file's device and inode as /proc/locks names them: other tests' files on other devices may
-  // have the same inode number.
-  char inode[64];
-  std::snprintf(inode, sizeof inode, " %02x:%02x:%lu ", major(s.st_dev), minor(s.st_dev),
-                static_cast<unsigned long>(s.st_ino));
-  std::ifstream locks("/proc/locks");
-  int n = 0;
-  for (std::string line; std::getline(locks, line);) n += line.find(inode) != std::string::npos ? 1 : 0;
-  return n;
+// The region the engine locks for one record of a table file, read from the file's own header.
+LockRegion RegionOfRecord(int fd, DWORD recordId) {
+  BYTE head[12] = {};
+  if (pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return {};
+  const auto headerLength = static_cast<WORD>(head[8] | head[9] << 8);
+  const auto recordLength = static_cast<WORD>(head[10] | head[11] << 8);
+  return RecordRegion(0, headerLength, recordLength, recordId);
+}
+
+// Whether anyone, this process included, holds a lock over the record's region: asked through an
+// open file description of its own, which conflicts with this process's locks too. Counting the
+// file's lines in /proc/locks instead also saw locks of other regions taken meanwhile.
+bool RecordLockHeld(const std::string& path, DWORD recordId) {
+  const int fd = open(path.c_str(), O_RDWR);
+  if (fd < 0) return false;
+  const LockRegion region = RegionOfRecord(fd, recordId);
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = static_cast<off_t>(region.offset);
+  probe.l_len = static_cast<off_t>(region.length);
+  const bool held = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  close(fd);
+  return held;
 }
 
 TEST_F(FieldRules, AChangeWhoseJoinedRecordIsLockedElsewhereGivesBackTheLocksItTookAndItsPendingEdit) {
@@ -297,9 +306,9 @@ TEST_F(FieldRules, AChangeWhoseJoinedRecordIsLockedElsewhereGivesBackTheLocksItT
   ReadJoinedSlice(record_.data(), kOrders);
   ASSERT_EQ(Status(kOrders), kSlicePresent);
   const std::vector<DWORD> orderId = AlignedRecordId(Slice(kOrders), &doc_->tables[kOrders - 1]);
+  const std::vector<DWORD> customerId = AlignedRecordId(Slice(kCustomer), &doc_->tables[kCustomer - 1]);
   const std::string customerFile = PathOf(kCustomer);
-  const int before = LocksOn(customerFile);
-  ASSERT_GE(before, 0);
+  ASSERT_FALSE(RecordLockHeld(customerFile, customerId[0]));
 
   // A second program locks the order the way the engine locks records.
   int locked[2];
@@ -312,11 +321,8 @@ TEST_F(FieldRules, AChangeWhoseJoinedRecordIsLockedElsewhereGivesBackTheLocksItT
     // Its own open of the file, and the order's record locked the way the engine locks records.
     char answer = 'n';
     const int fd = open(PathOf(kOrders).c_str(), O_RDWR);
-    BYTE head[12] = {};
-    if (fd >= 0 && pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head)) {
-      const auto headerLength = static_cast<WORD>(head[8] | head[9] << 8);
-      const auto recordLength = static_cast<WORD>(head[10] | head[11] << 8);
-      const LockRegion region = RecordRegion(0, headerLength, recordLength, orderId[0]);
+    if (fd >= 0) {
+      const LockRegion region = RegionOfRecord(fd, orderId[0]);
       struct flock lock {};
       lock.l_type = F_WRLCK;
       lock.l_whence = SEEK_SET;
@@ -340,7 +346,7 @@ TEST_F(FieldRules, AChangeWhoseJoinedRecordIsLockedElsewhereGivesBackTheLocksItT
   EXPECT_EQ(ApplyFieldChange(record_.data(), kOrderNumber, FALSE, &flags), 0);
   EXPECT_FALSE(GetShownMessageIds().empty()) << "the failed lock was reported";
   EXPECT_EQ(GetPendingEditRecord(), nullptr) << "the pending edit this change made is gone";
-  EXPECT_EQ(LocksOn(customerFile), before) << "the customer's record lock was released";
+  EXPECT_FALSE(RecordLockHeld(customerFile, customerId[0])) << "the customer's record lock was released";
 
   SetLockWait(lockWait);
   (void)!write(release[1], &answer, 1);
@@ -352,7 +358,7 @@ TEST_F(FieldRules, AChangeWhoseJoinedRecordIsLockedElsewhereGivesBackTheLocksItT
   ResetShownMessages();
   EXPECT_EQ(ApplyFieldChange(record_.data(), kOrderNumber, FALSE, &flags), 1);
   EXPECT_NE(GetPendingEditRecord(), nullptr);
-  EXPECT_GT(LocksOn(customerFile), before);
+  EXPECT_TRUE(RecordLockHeld(customerFile, customerId[0]));
   ClearAllPendingTables();
   FreeEditBuffer();
   type->wholeRecordLock = wholeRecordLock;
