@@ -187,6 +187,9 @@ int OpenResolved(const std::string& systemPath, int access, int share, int flags
     close(fd);
     return -1;
   }
+  // An empty file is left alone: cutting it changes nothing, and on ext4 a cut to nothing marks the
+  // file as one being replaced, whose blocks its close then starts writing out at once.
+  if (cut && st.st_size == 0 && fstat(fd, &st) == 0 && st.st_size == 0) cut = false;
   if (cut && ftruncate(fd, 0) != 0) {
     int error = errno;
     ReleaseShare(claim);

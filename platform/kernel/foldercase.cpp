@@ -108,27 +108,68 @@ struct FolderListing {
   std::uint64_t lastUse = 0;
 };
 
-// Lists the folder, whose stamp was taken before, into listing; *keep tells whether it may serve
-// later looks.
+// The ANSI spelling of an entry's name, false when the ANSI page cannot spell it (it cannot be asked
+// for then). Most names are ASCII, which is the same in both.
+bool AnsiNameOf(const std::string& name, std::string* ansi) {
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    *ansi = name;
+    return true;
+  }
+  *ansi = Utf8ToAnsi(name);
+  return AnsiToUtf8(*ansi) == name;
+}
+
+bool SameCaseKey(const std::string& ansi, const std::string& key) {
+  if (ansi.size() != key.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i) {
+    if (AnsiUpperChar(ansi[i]) != key[i]) return false;
+  }
+  return true;
+}
+
+// Lists the folder, whose stamp was taken before and which has settled, into listing; *keep tells
+// whether it may serve later looks (a folder of very many entries is not kept).
 bool ListFolder(const std::string& folder, const FolderStamp& stamp, FolderListing* listing, bool* keep) {
   *keep = false;
   listing->stamp = stamp;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return false;
-  *keep = ListingSettles(folder, stamp);
+  *keep = true;
   listing->folder = folder;
   listing->codePage = GetACP();
   listing->byKey.clear();
+  std::string ansi;
   while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    std::string ansi = Utf8ToAnsi(name);
-    // A name the ANSI page cannot spell cannot be asked for.
-    if (AnsiToUtf8(ansi) != name) continue;
+    if (!AnsiNameOf(name, &ansi)) continue;
     auto [at, added] = listing->byKey.try_emplace(CaseKey(ansi), name);
     if (!added && name < at->second) at->second = std::move(name);
   }
   closedir(dir);
   if (listing->byKey.size() > kLargestKeptListing) *keep = false;
+  return true;
+}
+
+// One look through a folder that was changed too lately for its listing to be kept (a folder being
+// written, tables copied into it): the entry of the name's case key that comes first in byte order,
+// read without building the listing. False when the folder cannot be read.
+bool ScanFolder(const std::string& folder, const std::string& component, std::string* found) {
+  found->clear();
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return false;
+  const std::string key = CaseKey(component);
+  std::string ansi;
+  while (const dirent* entry = readdir(dir)) {
+    const size_t length = std::char_traits<char>::length(entry->d_name);
+    const bool ascii = std::all_of(entry->d_name, entry->d_name + length,
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // An ASCII name of another length is another name in the ANSI page too.
+    if (ascii && length != key.size()) continue;
+    std::string name(entry->d_name, length);
+    if (!AnsiNameOf(name, &ansi) || !SameCaseKey(ansi, key)) continue;
+    if (found->empty() || name < *found) *found = std::move(name);
+  }
+  closedir(dir);
   return true;
 }
 
@@ -167,9 +208,16 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
     looked = true;
     return Lookup(*kept, component);
   }
+  // The stamp is the one taken before the listing: a change made while it is read shows on the next look.
+  if (!ListingSettles(folder, stamp)) {
+    if (kept != cache.kept.end()) cache.kept.erase(kept);
+    std::string found;
+    if (!ScanFolder(folder, component, &found)) return {};
+    looked = true;
+    return found;
+  }
   FolderListing fresh;
   bool keep = false;
-  // The stamp is the one taken before the listing: a change made while it is read shows on the next look.
   if (!ListFolder(folder, stamp, &fresh, &keep)) return {};
   looked = true;
   std::string found = Lookup(fresh, component);

@@ -192,6 +192,29 @@ TEST_F(FolderLookups, AFolderJustChangedIsListedAtEachLook) {
   EXPECT_EQ(Resolved("new", "new.dbf"), "new.dbf");
 }
 
+// A folder changed just now is read name by name rather than listed: it answers as a listing would.
+TEST_F(FolderLookups, AFolderJustChangedAnswersAsAListingWould) {
+  std::filesystem::create_directory(In("busy"));
+  Make("busy/cust.DBF");
+  Make("busy/CUST.dbf");
+  Make("busy/Cust.dbf");
+  Make("busy/CUSTOMER.DBF");
+  Make(AnsiToUtf8("busy/Caf\xE9.dbf"));
+  Make("busy/\xD0\x94.TXT");  // not spelt in page 1252
+  struct Case {
+    const char* asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"cust.dbf", "CUST.dbf"},  // the first of three in byte order
+      {"CUSTOMER.dbf", "CUSTOMER.DBF"},
+      {"CUS.DBF", "CUS.DBF"},
+      {"CAF\xC9.DBF", AnsiToUtf8("Caf\xE9.dbf")},
+      {"\xC4.TXT", AnsiToUtf8("\xC4.TXT")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Resolved("busy", c.asked), c.found) << c.asked;
+}
+
 TEST_F(FileNames, OtherDrivesDoNotExist) {
   std::string path;
   EXPECT_EQ(ResolveDosPath("D:\\x.txt", &path), 15u);
