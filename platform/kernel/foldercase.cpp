@@ -1,9 +1,15 @@
 // Names looked up in a folder without regard to case. A folder's listing is kept while the folder is
 // unchanged: opening a table asks for its name under several extensions and cases, and listing a
-// folder of many files for each would cost more than the rest of the open.
+// folder of many files for each would cost more than the rest of the open. On a local file system
+// the kernel tells of every entry added, removed or renamed in a kept folder (inotify), whichever
+// process made the change, so the listing follows the folder even while it is being written (tables
+// copied into it, a document saved beside them); elsewhere a listing is kept only once the folder
+// has settled, as its stamps tell.
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -98,13 +104,14 @@ std::string CaseKey(const std::string& ansi) {
   return key;
 }
 
-// One folder's entries that the ANSI page can spell, by their case key: for each key the first
-// entry in byte order.
+// One folder's entries that the ANSI page can spell, by their case key: for each key its entries in
+// byte order (the first is the answer). A listing the kernel reports changes of has their watch.
 struct FolderListing {
   std::string folder;
   FolderStamp stamp;
   UINT codePage = 0;
-  std::unordered_map<std::string, std::string> byKey;
+  std::unordered_map<std::string, std::vector<std::string>> byKey;
+  int watch = -1;
   std::uint64_t lastUse = 0;
 };
 
@@ -127,8 +134,23 @@ bool SameCaseKey(const std::string& ansi, const std::string& key) {
   return true;
 }
 
-// Lists the folder, whose stamp was taken before and which has settled, into listing; *keep tells
-// whether it may serve later looks (a folder of very many entries is not kept).
+void AddEntry(FolderListing* listing, const std::string& ansi, std::string name) {
+  std::vector<std::string>& names = listing->byKey[CaseKey(ansi)];
+  auto at = std::lower_bound(names.begin(), names.end(), name);
+  if (at == names.end() || *at != name) names.insert(at, std::move(name));
+}
+
+void RemoveEntry(FolderListing* listing, const std::string& ansi, const std::string& name) {
+  auto key = listing->byKey.find(CaseKey(ansi));
+  if (key == listing->byKey.end()) return;
+  std::vector<std::string>& names = key->second;
+  auto at = std::lower_bound(names.begin(), names.end(), name);
+  if (at != names.end() && *at == name) names.erase(at);
+  if (names.empty()) listing->byKey.erase(key);
+}
+
+// Lists the folder, whose stamp was taken before and which has settled or is watched, into listing;
+// *keep tells whether it may serve later looks (a folder of very many entries is not kept).
 bool ListFolder(const std::string& folder, const FolderStamp& stamp, FolderListing* listing, bool* keep) {
   *keep = false;
   listing->stamp = stamp;
@@ -141,9 +163,7 @@ bool ListFolder(const std::string& folder, const FolderStamp& stamp, FolderListi
   std::string ansi;
   while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (!AnsiNameOf(name, &ansi)) continue;
-    auto [at, added] = listing->byKey.try_emplace(CaseKey(ansi), name);
-    if (!added && name < at->second) at->second = std::move(name);
+    if (AnsiNameOf(name, &ansi)) AddEntry(listing, ansi, std::move(name));
   }
   closedir(dir);
   if (listing->byKey.size() > kLargestKeptListing) *keep = false;
@@ -173,10 +193,19 @@ bool ScanFolder(const std::string& folder, const std::string& component, std::st
   return true;
 }
 
+// The changes a watch reports: entries coming and going, and the folder itself going away.
+constexpr uint32_t kWatchedChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
 struct ListingCache {
   std::mutex mutex;
   std::vector<FolderListing> kept;
   std::uint64_t clock = 0;
+  // The kernel's reports of changes in watched folders; -1 where none can be had (the listings then
+  // wait for their folders to settle). A forked child shares them with the process that made them,
+  // and must neither read them nor remove its watches: it does without.
+  int notices = -2;
+  pid_t owner = 0;
 };
 
 ListingCache& Cache() {
@@ -184,9 +213,92 @@ ListingCache& Cache() {
   return cache;
 }
 
+int Notices(ListingCache& cache) {
+  if (cache.notices == -2) {
+    cache.notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    cache.owner = getpid();
+  }
+  return cache.notices;
+}
+
+// In a forked child the watched listings are dropped and the reports left to the parent.
+void LeaveParentsNotices(ListingCache& cache) {
+  if (cache.notices < 0 || cache.owner == getpid()) return;
+  close(cache.notices);
+  cache.notices = -1;
+  cache.kept.erase(std::remove_if(cache.kept.begin(), cache.kept.end(),
+                                  [](const FolderListing& listing) { return listing.watch >= 0; }),
+                   cache.kept.end());
+}
+
+void Forget(ListingCache& cache, std::vector<FolderListing>::iterator listing) {
+  if (listing->watch >= 0) inotify_rm_watch(cache.notices, listing->watch);
+  cache.kept.erase(listing);
+}
+
+void ForgetWatched(ListingCache& cache) {
+  for (auto at = cache.kept.begin(); at != cache.kept.end();) {
+    if (at->watch < 0) {
+      ++at;
+      continue;
+    }
+    inotify_rm_watch(cache.notices, at->watch);
+    at = cache.kept.erase(at);
+  }
+}
+
+// Brings the watched listings up to date with every change the kernel has reported so far: a change
+// finished before a look is reported before it.
+void ApplyNotices(ListingCache& cache) {
+  if (cache.notices < 0) return;
+  alignas(struct inotify_event) char buffer[16384];
+  std::string ansi;
+  for (;;) {
+    const ssize_t got = read(cache.notices, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(struct inotify_event)) <= got;) {
+      const auto* notice = reinterpret_cast<const struct inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(struct inotify_event) + notice->len);
+      // Reports were lost: no watched listing can be trusted.
+      if (notice->mask & IN_Q_OVERFLOW) {
+        ForgetWatched(cache);
+        continue;
+      }
+      auto listing = std::find_if(cache.kept.begin(), cache.kept.end(),
+                                  [notice](const FolderListing& l) { return l.watch == notice->wd; });
+      if (listing == cache.kept.end()) continue;
+      if (notice->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
+        Forget(cache, listing);
+        continue;
+      }
+      if (notice->len == 0) continue;
+      const std::string name = notice->name;
+      if (!AnsiNameOf(name, &ansi)) continue;
+      if (notice->mask & (IN_CREATE | IN_MOVED_TO)) AddEntry(&*listing, ansi, name);
+      if (notice->mask & (IN_DELETE | IN_MOVED_FROM)) RemoveEntry(&*listing, ansi, name);
+      if (listing->byKey.size() > kLargestKeptListing) Forget(cache, listing);
+    }
+  }
+}
+
+// A watch on the folder for a listing about to be taken (set before it is read, so that a change
+// made meanwhile is reported too); -1 where the kernel cannot tell of every change (a network or
+// user-space file system) or gives no watch.
+int WatchFolder(ListingCache& cache, const std::string& folder) {
+  unsigned long type = 0;
+  if (Notices(cache) < 0 || !velq_file::FileSystemTypeOf(folder, &type) || type == kFuseType ||
+      velq_file::IsNetworkFileSystemType(type))
+    return -1;
+  return inotify_add_watch(cache.notices, folder.empty() ? "." : folder.c_str(), kWatchedChanges);
+}
+
 std::string Lookup(const FolderListing& listing, const std::string& component) {
   auto at = listing.byKey.find(CaseKey(component));
-  return at == listing.byKey.end() ? std::string() : at->second;
+  return at == listing.byKey.end() ? std::string() : at->second.front();
+}
+
+bool SameFolder(const FolderStamp& a, const FolderStamp& b) {
+  return a.device == b.device && a.inode == b.inode;
 }
 
 }  // namespace
@@ -201,42 +313,53 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
   looked = false;
   FolderStamp stamp;
   if (!StampOf(folder, &stamp)) return {};
+  LeaveParentsNotices(cache);
+  ApplyNotices(cache);
   auto kept = std::find_if(cache.kept.begin(), cache.kept.end(),
                            [&folder](const FolderListing& listing) { return listing.folder == folder; });
-  if (kept != cache.kept.end() && SameStamp(kept->stamp, stamp) && kept->codePage == GetACP()) {
+  // A watched listing holds while its name still leads to the folder it watches; another, while the
+  // folder's stamps are as they were.
+  if (kept != cache.kept.end() && kept->codePage == GetACP() &&
+      (kept->watch >= 0 ? SameFolder(kept->stamp, stamp) : SameStamp(kept->stamp, stamp))) {
     kept->lastUse = ++cache.clock;
     looked = true;
     return Lookup(*kept, component);
   }
+  if (kept != cache.kept.end()) Forget(cache, kept);
+  const int watch = WatchFolder(cache, folder);
   // The stamp is the one taken before the listing: a change made while it is read shows on the next look.
-  if (!ListingSettles(folder, stamp)) {
-    if (kept != cache.kept.end()) cache.kept.erase(kept);
+  if (watch < 0 && !ListingSettles(folder, stamp)) {
     std::string found;
     if (!ScanFolder(folder, component, &found)) return {};
     looked = true;
     return found;
   }
+  // The same folder kept under another name has the same watch: the older listing gives way.
+  if (watch >= 0) {
+    auto other = std::find_if(cache.kept.begin(), cache.kept.end(),
+                              [watch](const FolderListing& listing) { return listing.watch == watch; });
+    if (other != cache.kept.end()) cache.kept.erase(other);
+  }
   FolderListing fresh;
+  fresh.watch = watch;
   bool keep = false;
-  if (!ListFolder(folder, stamp, &fresh, &keep)) return {};
+  const bool read = ListFolder(folder, stamp, &fresh, &keep);
+  if (!read || !keep) {
+    if (watch >= 0) inotify_rm_watch(cache.notices, watch);
+    if (!read) return {};
+    looked = true;
+    return Lookup(fresh, component);
+  }
   looked = true;
   std::string found = Lookup(fresh, component);
-  if (!keep) {
-    if (kept != cache.kept.end()) cache.kept.erase(kept);
-    return found;
-  }
-  // The folder's own place, else a new one, else the one used longest ago.
-  if (kept == cache.kept.end()) {
-    if (cache.kept.size() < kKeptFolders) {
-      kept = cache.kept.emplace(cache.kept.end());
-    } else {
-      kept = std::min_element(
-          cache.kept.begin(), cache.kept.end(),
-          [](const FolderListing& a, const FolderListing& b) { return a.lastUse < b.lastUse; });
-    }
+  // A new place, else the one used longest ago.
+  if (cache.kept.size() >= kKeptFolders) {
+    Forget(cache, std::min_element(
+                      cache.kept.begin(), cache.kept.end(),
+                      [](const FolderListing& a, const FolderListing& b) { return a.lastUse < b.lastUse; }));
   }
   fresh.lastUse = ++cache.clock;
-  *kept = std::move(fresh);
+  cache.kept.push_back(std::move(fresh));
   return found;
 }
 

@@ -1,9 +1,11 @@
 // DOS-style names: separators, the drive, case-insensitive lookup, renaming, deleting, folders.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
 #include "file_testdir.h"
 #include "kernel/codepage.h"
@@ -213,6 +215,55 @@ TEST_F(FolderLookups, AFolderJustChangedAnswersAsAListingWould) {
       {"\xC4.TXT", AnsiToUtf8("\xC4.TXT")},
   };
   for (const Case& c : cases) EXPECT_EQ(Resolved("busy", c.asked), c.found) << c.asked;
+}
+
+// A folder another process changes: each change shows at the next look, at once.
+TEST_F(FolderLookups, ChangesMadeByAnotherProcessShowAtTheNextLook) {
+  std::filesystem::create_directory(In("shared"));
+  Make("shared/Old.DBF");
+  EXPECT_EQ(Resolved("shared", "old.dbf"), "Old.DBF");
+  const auto inChild = [](const std::function<void()>& change) {
+    const pid_t child = fork();
+    if (child == 0) {
+      change();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  };
+  const std::string folder = In("shared");
+  inChild([&] { std::filesystem::rename(folder + "/Old.DBF", folder + "/OLD.dbf"); });
+  EXPECT_EQ(Resolved("shared", "old.dbf"), "OLD.dbf");
+  inChild([&] { close(open((folder + "/New.DBF").c_str(), O_CREAT | O_WRONLY, 0644)); });
+  EXPECT_EQ(Resolved("shared", "NEW.DBF"), "New.DBF");
+  inChild([&] { std::filesystem::remove(folder + "/New.DBF"); });
+  EXPECT_EQ(Resolved("shared", "NEW.DBF"), "NEW.DBF");
+  // The folder put aside and another made under its name.
+  inChild([&] {
+    std::filesystem::rename(folder, folder + ".old");
+    std::filesystem::create_directory(folder);
+    close(open((folder + "/Other.TXT").c_str(), O_CREAT | O_WRONLY, 0644));
+  });
+  EXPECT_EQ(Resolved("shared", "old.dbf"), "old.dbf");
+  EXPECT_EQ(Resolved("shared", "OTHER.txt"), "Other.TXT");
+}
+
+// A forked child that looks names up in a folder its parent keeps leaves the parent's reports of
+// changes to the parent.
+TEST_F(FolderLookups, AForkedChildsLooksLeaveTheParentsListingRight) {
+  std::filesystem::create_directory(In("parent"));
+  EXPECT_EQ(Resolved("parent", "a.txt"), "a.txt");
+  const pid_t child = fork();
+  if (child == 0) {
+    Make("parent/A.TXT");
+    std::string path;
+    const bool found = ResolveDosPath(In("parent/a.txt").c_str(), &path) == 0 && path == In("parent/A.TXT");
+    _exit(found ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child found the file it made";
+  EXPECT_EQ(Resolved("parent", "a.txt"), "A.TXT");
 }
 
 TEST_F(FileNames, OtherDrivesDoNotExist) {
