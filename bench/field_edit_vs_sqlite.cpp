@@ -16,6 +16,7 @@
 
 #include "bench/customer_table_support.h"
 #include "bench/engine_bench_support.h"
+#include "bench/frame_view_support.h"
 #include "bench/sqlite_bench_support.h"
 #include "bench/stopwatch.h"
 #include "datamgr/documents/objectmessages.h"
@@ -91,17 +92,9 @@ LRESULT FieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM 
 class EditedForm {
  public:
   bool Open(const std::string& path) {
-    UserSetFakeClock(true);
-    ProgramInstance = GetModuleHandle(nullptr);
-    if (!InitProgramTables(ProgramInstance) || !CreateMainFrame(ProgramInstance)) return false;
-    ShowWindow(MainFrameWindow, SW_SHOW);
-    UserPumpUntilIdle();
-    RegisterObjectKind(kFieldKind, &FieldHandler);
-    if (OpenFileByName(kOpenFileMessage, 0, path.c_str()) != 1) return false;
-    UserPumpUntilIdle();
-    child_ = ActiveViewWindow;
+    child_ = bench::OpenTableInFrame(path);
     if (!child_) return false;
-    SetCurrentView(child_);
+    RegisterObjectKind(kFieldKind, &FieldHandler);
     const ViewState* state = GetCurrentViewState();
     HANDLE view = CreateViewRecord(state->document, kViewForm, nullptr);
     if (!view) return false;

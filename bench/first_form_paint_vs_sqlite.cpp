@@ -19,6 +19,7 @@
 #include "bench/engine_bench_support.h"
 #include "bench/engine_start.h"
 #include "bench/expr_bench_support.h"
+#include "bench/field_text_support.h"
 #include "bench/form_texts_support.h"
 #include "bench/layout_view_support.h"
 #include "bench/sqlite_bench_support.h"
@@ -52,19 +53,8 @@ constexpr LONG kUnitsPerPixel = 16 * kTwipsPerPixel;
 constexpr LONG kInch = 23040;
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-// A field object as far as painting goes: its box filled and the field's text of the instance's
-// record drawn over it (the field number is the object's data).
 LRESULT FieldTextHandler(ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
-  if (message != kObjectPaint || !DrawingDC || !parameter) return 0;
-  auto* context = reinterpret_cast<WalkContext*>(parameter);
-  const RECT box = ScaleViewRectToDc(GetObjectBounds(object));
-  const auto field = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(object->data));
-  char text[64] = {};
-  const CursorRowInUse held(context->record, 1);
-  const int n = GetRecordFieldDisplayText(text, sizeof text - 1, MakeFieldId(1, field), 0, context->record);
-  ExtTextOut(DrawingDC, box.left + 10 * kTwipsPerPixel, box.top + 4 * kTwipsPerPixel,
-             ETO_OPAQUE | ETO_CLIPPED, &box, text, static_cast<UINT>(n), nullptr);
-  return 1;
+  return bench::PaintFieldText(object, message, parameter, 10 * kTwipsPerPixel, 4 * kTwipsPerPixel);
 }
 
 // The picture the form is painted into, mapped to twips as a view pane is.

@@ -208,8 +208,14 @@ bool CopyPixelsIfUnobscured(Wnd* w, const RECT& area, int dx, int dy) {
     RECT overlap;
     if ((c->style & WS_VISIBLE) && IntersectRect(&overlap, &c->window, &area)) return false;
   }
-  RECT src = area;
-  OffsetRect(&src, client.left, client.top);
+  // Only the pixels that stay inside the area are moved: a shift by the area's size or more (a page
+  // scrolled by a page) leaves none, and the whole area is painted afresh.
+  RECT moved = area;
+  OffsetRect(&moved, dx, dy);
+  RECT kept;
+  if (!IntersectRect(&kept, &moved, &area)) return false;
+  RECT src = kept;
+  OffsetRect(&src, client.left - dx, client.top - dy);
   int width = src.right - src.left, height = src.bottom - src.top;
   cairo_surface_t* screen = DisplayGetSurface();
   POINT at{};
@@ -225,7 +231,7 @@ bool CopyPixelsIfUnobscured(Wnd* w, const RECT& area, int dx, int dy) {
   cairo_paint(cr);
   cairo_destroy(cr);
   cr = cairo_create(screen);
-  cairo_rectangle(cr, src.left, src.top, width, height);
+  cairo_rectangle(cr, src.left + dx, src.top + dy, width, height);
   cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, copy, src.left + dx, src.top + dy);

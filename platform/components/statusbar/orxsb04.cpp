@@ -90,11 +90,14 @@ void DrawPicture(HDC dc, HBITMAP bitmap, const RECT& r) {
   DeleteDC(memory);
 }
 
-void Paint(Bar& bar, HDC dc) {
+// Paints what the update asks for: a field changed alone (its text asked of the host again) leaves
+// the others as they are.
+void Paint(Bar& bar, HDC dc, const RECT& update) {
   RECT client;
   GetClientRect(bar.window, &client);
   HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-  FillRect(dc, &client, face);
+  RECT fill;
+  if (IntersectRect(&fill, &client, &update)) FillRect(dc, &fill, face);
   DeleteObject(face);
   HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
   HGDIOBJ oldPen = SelectObject(dc, light);
@@ -110,6 +113,8 @@ void Paint(Bar& bar, HDC dc) {
   for (std::size_t i = 0; i < bar.fields.size(); ++i) {
     const Field& field = bar.fields[i];
     RECT r = rects[i];
+    RECT touched;
+    if (!IntersectRect(&touched, &r, &update)) continue;
     if (field.style & kSbStyleInset) DrawInset(dc, r);
     RECT inner{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};
     if (bar.callbacks.picture) {
@@ -167,7 +172,7 @@ LRESULT CALLBACK BarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(window, &ps);
-      if (bar) Paint(*bar, dc);
+      if (bar) Paint(*bar, dc, ps.rcPaint);
       EndPaint(window, &ps);
       return 0;
     }

@@ -390,6 +390,26 @@ TEST_F(PaintTest, ScrollingMovesPixelsAndInvalidatesWhatItUncovers) {
   RECT all = {0, 0, 100, 100};
   EXPECT_TRUE(EqualRect(&box, &all));
   DestroyWindow(cover);
+  UserPumpUntilIdle();
+
+  // Down: the band's pixels go down, the top is uncovered.
+  hdc = GetDC(w);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FillRect(hdc, &band, green);
+  DeleteObject(green);
+  ReleaseDC(w, hdc);
+  ScrollWindow(w, 0, 30, nullptr, nullptr);
+  p = ClientPoint(w, 50, 75);
+  EXPECT_EQ(ScreenPixel(p.x, p.y), RGB(0, 255, 0)) << "the band moved down";
+  ASSERT_TRUE(GetUpdateRect(w, &box, FALSE));
+  RECT top = {0, 0, 100, 30};
+  EXPECT_TRUE(EqualRect(&box, &top));
+
+  // A shift by the whole height keeps no pixel: all of the area is painted again.
+  UserPumpUntilIdle();
+  ScrollWindow(w, 0, -100, nullptr, nullptr);
+  ASSERT_TRUE(GetUpdateRect(w, &box, FALSE));
+  EXPECT_TRUE(EqualRect(&box, &all));
 }
 
 TEST_F(PaintTest, SnapshotsAreWritten) {
