@@ -1,4 +1,5 @@
 // Numbers as text, following the decimal and thousands separators of the settings.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,13 +24,28 @@ bool IsDigit(char c) {
 // The decimal digits of a value rounded to 9 places, as "integer.fraction". A double carries 17
 // significant digits; where more are asked for, the ones behind are zeros rather than the binary
 // value's exact expansion. The largest double has 309 integer digits.
+// The conversions are the C++ library's, which give printf's digits in the C locale without its
+// format parsing: a field's number is formatted at every paint of it.
 void RoundedDigits(double value, char* out, std::size_t size) {
   char mantissa[32];
-  std::snprintf(mantissa, sizeof mantissa, "%.*e", kSignificantDigits - 1, value);
+  const std::to_chars_result written = std::to_chars(mantissa, mantissa + sizeof mantissa - 1, value,
+                                                     std::chars_format::scientific, kSignificantDigits - 1);
+  if (written.ec != std::errc()) {
+    std::snprintf(mantissa, sizeof mantissa, "%.*e", kSignificantDigits - 1, value);
+  } else {
+    *written.ptr = '\0';
+  }
   const int exponent = std::atoi(std::strchr(mantissa, 'e') + 1);
   const int wanted = exponent + 1 + kRoundDecimals;
   if (wanted <= kSignificantDigits) {
-    std::snprintf(out, size, "%.*f", kRoundDecimals, value);
+    const std::to_chars_result fixed =
+        size > 0 ? std::to_chars(out, out + size - 1, value, std::chars_format::fixed, kRoundDecimals)
+                 : std::to_chars_result{out, std::errc::value_too_large};
+    if (fixed.ec != std::errc()) {
+      std::snprintf(out, size, "%.*f", kRoundDecimals, value);
+    } else {
+      *fixed.ptr = '\0';
+    }
     return;
   }
   // Digits: the mantissa's, then zeros; the point stands behind exponent + 1 of them.
