@@ -91,7 +91,7 @@ inline constexpr DWORD kRefreshQuiet = 0x0010;
 // Message 69: the four ids, not only the first.
 inline constexpr DWORD kListFieldsAll = 0x0040;
 // Message 5: the value box, the label rectangle, the frame rectangle.
-inline constexpr DWORD kBoundsValueBox = 0x02;
+inline constexpr DWORD kBoundsValueBox = kFieldBoundsValueBox;
 inline constexpr DWORD kBoundsLabel = 0x04;
 inline constexpr DWORD kBoundsFrame = 0x20;
 // The 3-D sides' colours.

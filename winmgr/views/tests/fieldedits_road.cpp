@@ -183,25 +183,12 @@ class FieldEditing : public ReportWindow {
     if (screen.x == lastClick_.x && screen.y == lastClick_.y)
       screen.x += 2 * GetSystemMetrics(SM_CXDOUBLECLK);
     lastClick_ = screen;
-    UserInjectMouse(screen.x, screen.y, kMouseMove);
-    UserInjectMouse(screen.x, screen.y, kMouseLeftDown);
-    UserInjectMouse(screen.x, screen.y, kMouseLeftUp);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
+    InjectClick(screen);
   }
-  void Key(UINT vk) {
-    UserInjectKey(vk, true);
-    UserInjectKey(vk, false);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-  }
+  void Key(UINT vk) { InjectKey(vk); }
   // Ctrl+Enter: the line feed it types.
   void CtrlEnter() { Chars("\n"); }
-  void Chars(const std::string& text) {
-    for (char c : text) UserInjectChar(static_cast<BYTE>(c));
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-  }
+  void Chars(const std::string& text) { InjectChars(text); }
   // Replaces the editor's whole text by typing.
   void Retype(const std::string& text) {
     ASSERT_NE(Editor(), nullptr);
