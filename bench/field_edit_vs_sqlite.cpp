@@ -67,8 +67,8 @@ LRESULT FieldHandler(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM 
     case kObjectGetKind:
       return kFieldKind;
     case kObjectHitTest: {
-      if (flags != 0 || !parameter) return 0;
-      const POINT p = *reinterpret_cast<const POINT*>(parameter);
+      if (flags != kObjectHitPoint) return 0;
+      const POINT p{static_cast<SHORT>(LOWORD(parameter)), static_cast<SHORT>(HIWORD(parameter))};
       const RECT dc = ScaleViewRectToDc(GetObjectBounds(object));
       return p.x >= dc.left && p.x <= dc.right && p.y >= dc.top && p.y <= dc.bottom ? 1 : 0;
     }

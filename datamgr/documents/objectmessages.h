@@ -137,6 +137,14 @@ inline constexpr DWORD kObjectRegroupFlag = 0x0008;
 inline constexpr DWORD kObjectUngroupKeepFlag = 0x0010;
 // kObjectPaint: ask kObjectNonPrinting first and paint nothing where the object is hidden.
 inline constexpr DWORD kObjectPaintSkipHidden = 0x0020;
+// kObjectClick's parameter: the press on an object whose edit has just started, for the editor
+// window of the edit context, the point (lParam) in the view pane's client pixels.
+struct ObjectClick {
+  HWND editor;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
 // kObjectHitTest: what the parameter is (flags value).
 inline constexpr DWORD kObjectHitPoint = 0;     // a device point, x in the low word and y in the high
 inline constexpr DWORD kObjectHitOverlap = 1;   // a view rectangle the object must meet

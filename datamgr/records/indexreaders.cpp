@@ -126,53 +126,102 @@ SHORT ReadMoreValues(FieldValueList* list, WORD count) {
 
 }  // namespace
 
-int ValueInUse(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE* record, SHORT* failure) {
-  if (failure) *failure = 0;
-  DocumentData* d = GetCurrentDocumentData();
-  TableDescriptor* t = DocumentTable(d, tableId);
-  if (!t || !value || fieldNumber == 0 || fieldNumber > t->fieldCount || !t->openTable) return 0;
-  const FieldDescriptor& f = t->fields[fieldNumber - 1];
-  const IndexRequest& request = f.indexRequest;
-  if (request.indexNumber == 0 || !request.keyList || request.keySize == 0) return 0;
+namespace {
 
-  WORD idSize = 0;
-  if (CallRecIdSz(t->openTable, &idSize) != 0 || idSize == 0) idSize = sizeof(DWORD);
-  const DWORD entry = DWORD{idSize} + request.keySize;
+// The records of the table whose value in the field is the slot's, looked up in the field's own
+// index: the search's status (kEngineOk also for none found), the records found (at most the count
+// asked), where their ids lie (each followed by its key, inside the scratch buffer, which the caller
+// releases) and the width of an id.
+struct IndexMatches {
+  SHORT status;
+  WORD count;
+  BYTE* first;
+  WORD idSize;
+};
+
+IndexMatches SearchOwnIndex(TableDescriptor* t, const FieldDescriptor& f, const BYTE* value, WORD most) {
+  IndexMatches m{0, most, nullptr, 0};
+  const IndexRequest& request = f.indexRequest;
+  if (CallRecIdSz(t->openTable, &m.idSize) != 0 || m.idSize == 0) m.idSize = sizeof(DWORD);
+  const DWORD entry = DWORD{m.idSize} + request.keySize;
   auto* scratch = static_cast<BYTE*>(GetScratchBuffer());
-  if (!scratch || request.keySize + kUniqueSearchCount * entry > GetScratchBufferSize()) {
-    if (failure) *failure = kOutOfMemory;
-    ReleaseScratchBuffer();
-    return 0;
+  if (!scratch || request.keySize + most * entry > GetScratchBufferSize()) {
+    m.status = kOutOfMemory;
+    return m;
   }
   SlotValue slot{&f, value};
   BYTE* key = nullptr;
-  SHORT status = EXPREVALS(request.keyList, &FetchSlotValue, reinterpret_cast<ExprContext>(&slot), &key);
-  if (status != 0 || !key) {
-    if (failure) *failure = status != 0 ? status : SHORT{kOutOfMemory};
-    ReleaseScratchBuffer();
-    return 0;
+  m.status = EXPREVALS(request.keyList, &FetchSlotValue, reinterpret_cast<ExprContext>(&slot), &key);
+  if (m.status != 0 || !key) {
+    if (m.status == 0) m.status = kOutOfMemory;
+    return m;
   }
   std::memcpy(scratch, key, request.keySize);
-  BYTE* found = scratch + request.keySize;
-  WORD count = kUniqueSearchCount;
-  status = CallSearchIdx(t->openTable, request.indexNumber, scratch, searchmode::kEqual, &count, found);
-  if (status == kEndOfIndex || status == kEngineNothingDone) status = 0, count = 0;
+  m.first = scratch + request.keySize;
+  m.status = CallSearchIdx(t->openTable, request.indexNumber, scratch, searchmode::kEqual, &m.count, m.first);
+  if (m.status == kEndOfIndex || m.status == kEngineNothingDone) m.status = 0, m.count = 0;
+  if (m.status != 0) m.count = 0;
+  return m;
+}
+
+bool HasOwnIndex(const FieldDescriptor& f) {
+  return f.indexRequest.indexNumber != 0 && f.indexRequest.keyList && f.indexRequest.keySize != 0;
+}
+
+// The field of an open table of the current document, null when there is none.
+FieldDescriptor* OpenTableField(WORD tableId, WORD fieldNumber, TableDescriptor** table) {
+  TableDescriptor* t = DocumentTable(GetCurrentDocumentData(), tableId);
+  *table = t;
+  if (!t || fieldNumber == 0 || fieldNumber > t->fieldCount || !t->openTable) return nullptr;
+  return &t->fields[fieldNumber - 1];
+}
+
+}  // namespace
+
+int ValueInUse(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE* record, SHORT* failure) {
+  if (failure) *failure = 0;
+  TableDescriptor* t = nullptr;
+  const FieldDescriptor* f = OpenTableField(tableId, fieldNumber, &t);
+  if (!f || !value || !HasOwnIndex(*f)) return 0;
+  const IndexMatches m = SearchOwnIndex(t, *f, value, kUniqueSearchCount);
+  if (failure) *failure = m.status;
   int inUse = 0;
-  if (status != 0) {
-    if (failure) *failure = status;
-  } else if (count >= kUniqueSearchCount) {
+  if (m.count >= kUniqueSearchCount) {
     inUse = 1;
-  } else if (count == 1) {
+  } else if (m.count == 1) {
     if (!record) {
       inUse = 1;
     } else {
       // The status byte before the found record id makes a slice of the table to compare with.
-      found[-1] = kSlicePresent;
-      inUse = SlicesEqual(found - 1, GetRecordSlice(record, d, tableId), tableId) ? 0 : 1;
+      m.first[-1] = kSlicePresent;
+      inUse = SlicesEqual(m.first - 1, GetRecordSlice(record, GetCurrentDocumentData(), tableId), tableId) ? 0 : 1;
     }
   }
   ReleaseScratchBuffer();
   return inUse;
+}
+
+int FindRecordWithValue(DWORD fieldId, const BYTE* value, BYTE* slice, WORD sliceSize, SHORT* failure) {
+  if (failure) *failure = 0;
+  TableDescriptor* t = nullptr;
+  FieldDescriptor* f = OpenTableField(FieldTable(fieldId), FieldNumber(fieldId), &t);
+  if (!f || !value || !slice) return 0;
+  if (!HasOwnIndex(*f)) {
+    const int built = BuildFieldIndex(&f->indexRequest, fieldId, kNoField, kIndexWhenNeeded);
+    if (built != 0 || !HasOwnIndex(*f)) {
+      if (failure) *failure = static_cast<SHORT>(built);
+      return 0;
+    }
+  }
+  const IndexMatches m = SearchOwnIndex(t, *f, value, 1);
+  if (failure) *failure = m.status;
+  const bool found = m.count >= 1 && sliceSize > m.idSize;
+  if (found) {
+    slice[0] = kSlicePresent;
+    std::memcpy(slice + 1, m.first, m.idSize);
+  }
+  ReleaseScratchBuffer();
+  return found ? 1 : 0;
 }
 
 ValueListCache* NewValueListCache(DWORD valueField, DWORD filterField, const BYTE* filterValue,

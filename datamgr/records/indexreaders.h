@@ -1,6 +1,7 @@
 // Reading a table through a field's index instead of the view's record set: whether another record
-// already holds a value (the unique and in-existing-field rules), and the view's value-list cache,
-// grown ten values at a time from the index over its value field.
+// already holds a value (the unique and in-existing-field rules), which record holds it (a value
+// list's displayed value), and the view's value-list cache, grown ten values at a time from the
+// index over its value field.
 #pragma once
 
 #include "datamgr/documents/documentdata.h"
@@ -12,6 +13,11 @@
 // is searched; without one the answer is 0. A search the driver refuses answers 0 with its code in
 // *failure (when given, else 0 there), so that a caller can tell it from "not in use".
 int ValueInUse(WORD fieldNumber, WORD tableId, const BYTE* value, BYTE* record, SHORT* failure = nullptr);
+// The first record of the field's table that holds the value (a value slot as above) in the field,
+// found through the field's own index (built when missing): 1 with its slice (status byte and record
+// id) in slice, 0 when no record holds it or the search failed (the driver's code in *failure).
+int FindRecordWithValue(DWORD fieldId, const BYTE* value, BYTE* slice, WORD sliceSize,
+                        SHORT* failure = nullptr);
 
 // The view's value-list cache (one per view state, ViewState::valueListCache): the distinct values of
 // a field in index order, optionally only those under the current value of a filter field. Its

@@ -36,6 +36,7 @@
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/fieldedits.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewwindow.h"
@@ -189,7 +190,7 @@ LRESULT OnFileMessage(UINT message, WPARAM flags, LPARAM lParam) {
 void OnSettingsChange(HWND frame, UINT message, WPARAM wParam) {
   CallDialogComponent(kDlgSettingsChanged, frame, message, wParam, 0);
   const WORD flags = GetWindowWord(frame, kFrameFlagsOffset);
-  if (!IsWindowEnabled(frame)) {
+  if (!IsWindowEnabled(frame) || IsBrowseFieldEditRunning()) {
     SetWindowWord(frame, kFrameFlagsOffset, flags | kFrameSettingsPending);
     return;
   }

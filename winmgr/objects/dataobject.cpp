@@ -201,20 +201,14 @@ LRESULT TabOrder(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
   return 1;
 }
 
-// A mouse message for the object's own window, its point moved from view to window coordinates.
-struct DataObjectClick {
-  HWND window;
-  UINT message;
-  WPARAM wParam;
-  POINT point;  // view DC coordinates
-};
-
-LRESULT PassClick(const DataObjectClick* click) {
-  if (!click || !click->window) return 0;
-  POINT p = click->point;
-  if (CurrentViewDC) LPtoDP(CurrentViewDC, &p, 1);
-  if (CurrentViewWindow) MapWindowPoints(CurrentViewWindow, click->window, &p, 1);
-  return SendMessage(click->window, click->message, click->wParam, MAKELPARAM(p.x, p.y));
+// The press that started the edit, for the editor: its point moved from the pane's to the editor's
+// pixels, so that the caret lands where the user clicked.
+LRESULT PassClick(const ObjectClick* click) {
+  if (!click || !click->editor || !IsWindow(click->editor)) return 0;
+  POINT p{GET_X_LPARAM(click->lParam), GET_Y_LPARAM(click->lParam)};
+  if (CurrentViewWindow) MapWindowPoints(CurrentViewWindow, click->editor, &p, 1);
+  SendMessage(click->editor, click->message, click->wParam, MAKELPARAM(p.x, p.y));
+  return 0;
 }
 
 }  // namespace
@@ -261,7 +255,7 @@ LRESULT DataObjectHandler(ViewObjectEntry* object, WORD message, DWORD flags, LP
         return SetField(object, prefix, flags, static_cast<DWORD>(parameter));
       return 0;
     case kObjectClick:
-      return PassClick(reinterpret_cast<const DataObjectClick*>(parameter));
+      return PassClick(reinterpret_cast<const ObjectClick*>(parameter));
     case kObjectDataAvailable:
       return fieldOf() != kNoField ? 1 : 0;
     case kObjectEditColours:

@@ -91,7 +91,7 @@ inline constexpr DWORD kRefreshQuiet = 0x0010;
 // Message 69: the four ids, not only the first.
 inline constexpr DWORD kListFieldsAll = 0x0040;
 // Message 5: the value box, the label rectangle, the frame rectangle.
-inline constexpr DWORD kBoundsValueBox = 0x02;
+inline constexpr DWORD kBoundsValueBox = kFieldBoundsValueBox;
 inline constexpr DWORD kBoundsLabel = 0x04;
 inline constexpr DWORD kBoundsFrame = 0x20;
 // The 3-D sides' colours.
@@ -737,6 +737,8 @@ LRESULT Paint(ViewObjectEntry* object, FieldObjectBlock* b, DWORD flags, LPARAM 
   if ((object->flagWord & kFieldEntryBoxAndList) && HasValueList(object) && !printing && !design &&
       (object->flagLong & kFieldDrawsArrow))
     DrawListArrow(box, nullptr);
+  // The bar belongs to the screen: a print neither shows nor hides it.
+  if (printing) return 0;
   if (fitted || !scrolling)
     HideScrollBar(b, 0);
   else
@@ -1046,6 +1048,9 @@ LRESULT SpellReplace(ViewObjectEntry* object, const FieldObjectBlock& b, LPARAM 
     request->text = nullptr;
     return EditedSpellText(edit, request);
   }
+  // The record's pending edit is opened for the field first, as an edit would: the word cannot be
+  // replaced where the field may not be changed.
+  if (!ObjectApplyFieldChange(request->record, b.prefix.fieldId)) return 0;
   ShownText shown{};
   TakeShownText(object, b, request->record, &shown);
   std::string text(shown.text);

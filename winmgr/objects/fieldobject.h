@@ -51,6 +51,8 @@ inline constexpr WORD kFieldEntryBoxAndList = 0x0100;
 inline constexpr WORD kFieldEntryDropDown = 0x0300;
 inline constexpr WORD kFieldPrintOptions = 0x7000;
 inline constexpr WORD kFieldPrintContinues = 0x1000;
+// kObjectBounds of a field object: its value box alone, without the label.
+inline constexpr DWORD kFieldBoundsValueBox = 0x02;
 // The flag long's bits: the label kept outside the border and fill, the drop-down arrow drawn.
 inline constexpr DWORD kFieldLabelOutside = 0x0002;
 inline constexpr DWORD kFieldDrawsArrow = 0x0004;

@@ -106,3 +106,7 @@ void ObjectRefreshRulers() {
 LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context) {
   return g_calls.editFieldObject ? g_calls.editFieldObject(object, flags, context) : LRESULT{0};
 }
+
+int ObjectApplyFieldChange(BYTE* record, DWORD fieldId) {
+  return g_calls.applyFieldChange ? g_calls.applyFieldChange(record, fieldId) : 0;
+}

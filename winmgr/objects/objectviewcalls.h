@@ -61,6 +61,9 @@ struct ObjectViewCalls {
   // The field editing of the view windows answering a field object's edit message (the flags of the
   // edit and the field edit context). None: 0, nothing edited.
   LRESULT (*editFieldObject)(ViewObjectEntry* object, DWORD flags, LPARAM context) = nullptr;
+  // Opens the record's pending edit for a change of the field (as a started edit does): nonzero
+  // when the field may be changed now. None: 0.
+  int (*applyFieldChange)(BYTE* record, DWORD fieldId) = nullptr;
 };
 
 // Copies the answers (null: none).
@@ -86,3 +89,4 @@ void ObjectApplyToSelectedPanel(const DrawAttributes& change, WORD selectionLow,
 BOOL ObjectSelectedPanelBorders(WORD* sides);
 void ObjectRefreshRulers();
 LRESULT ObjectEditField(ViewObjectEntry* object, DWORD flags, LPARAM context);
+int ObjectApplyFieldChange(BYTE* record, DWORD fieldId);

@@ -171,7 +171,7 @@ bool OfferClick(HWND pane, ViewState* state, RecordHit* hit, bool first, const M
     if (CanEditField(hit->fieldId, hit->record, clickMacro ? FALSE : TRUE, readOnly)) {
       BYTE* record = hit->record;
       if (BeginFieldEdit(hit, 0, state)) {
-        MSG copy = click;
+        ObjectClick copy{state->editWindow, click.message, click.wParam, click.lParam};
         SendObjectMessage(object, kObjectClick, 0, reinterpret_cast<LPARAM>(&copy));
         g_armedObject = object;
       }
@@ -259,8 +259,9 @@ void OnMouseMove(LPARAM lParam, HWND pane) {
   LongRect placed{origin.x, origin.y, origin.x, origin.y};
   SetPanelOrigin(&placed);
   const BOOL over =
-      SendObjectMessage(g_trackedButton, kObjectHitTest, 0, reinterpret_cast<LPARAM>(&point)) != 0 ? TRUE
-                                                                                                   : FALSE;
+      SendObjectMessage(g_trackedButton, kObjectHitTest, kObjectHitPoint, MAKELPARAM(point.x, point.y)) != 0
+          ? TRUE
+          : FALSE;
   if (over != g_trackedDown) {
     SendObjectMessage(g_trackedButton, kObjectPressFeedback, over ? 1 : 0, 0);
     g_trackedDown = over;

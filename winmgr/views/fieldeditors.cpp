@@ -23,12 +23,14 @@
 #include "utils/message.h"
 #include "utils/propatoms.h"
 #include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/fieldobject.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/valuelistcombo.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewunits.h"
 #include "winmgr/views/viewwindow.h"
@@ -134,20 +136,19 @@ void SelectBetweenStops(HWND window, UINT stopsId) {
   if (LoadStringChecked(stopsId, stops, sizeof stops) > 0) SelectWordAtCaret(window, stops);
 }
 
-// The object's rectangle in the pane's client pixels.
+// The object's rectangle in the pane's client pixels; a field object's value box, its label left
+// showing beside the editor.
 RECT ObjectPixels(ViewObjectEntry* object) {
-  RECT rect = ScaleViewRectToDc(GetObjectBounds(object));
+  LongRect bounds = GetObjectBounds(object);
+  if (SendObjectMessage(object, kObjectGetKind, 0, 0) == kObjectKindField)
+    SendObjectMessage(object, kObjectBounds, kFieldBoundsValueBox, reinterpret_cast<LPARAM>(&bounds));
+  RECT rect = ScaleViewRectToDc(bounds);
   if (CurrentViewDC) LPtoDP(CurrentViewDC, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
 int LineHeightOf(HWND pane, HFONT font) {
-  HDC dc = GetDC(pane);
-  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
-  TEXTMETRIC metrics{};
-  GetTextMetrics(dc, &metrics);
-  if (previous) SelectObject(dc, previous);
-  ReleaseDC(pane, dc);
+  const TEXTMETRIC metrics = PaneFontMetrics(pane, font);
   return metrics.tmHeight + metrics.tmExternalLeading;
 }
 
@@ -209,11 +210,10 @@ LRESULT CreateEditor(ViewObjectEntry* object, DWORD flags, FieldEditContext* con
   return 1;
 }
 
-// The editor's text into the pending edit: nonzero when the value was refused.
-LRESULT StoreEditorText(HWND editor, const FieldEditContext& context) {
+// The text into the pending edit: nonzero when the value was refused.
+LRESULT StoreTypedText(const std::string& text, const FieldEditContext& context) {
   const ViewState* state = GetCurrentViewState();
   const WORD type = static_cast<WORD>(GetFieldType(state ? state->document : nullptr, context.fieldId));
-  const std::string text = WindowText(editor);
   if (type == kTypeMemo) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
     if (!block) return 1;
@@ -234,7 +234,7 @@ LRESULT EndEditor(ViewObjectEntry* object, DWORD flags, FieldEditContext* contex
     context->editWindow = nullptr;
     return 0;
   }
-  if (!(flags & kEditDiscard) && StoreEditorText(editor, *context)) {
+  if (!(flags & kEditDiscard) && StoreTypedText(WindowText(editor), *context)) {
     // The value is to be mended where it was typed.
     SetFocus(editor);
     return 1;
@@ -335,8 +335,11 @@ void RemoveFieldLengthLimits(HWND window) {
 LRESULT FieldObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM context) {
   auto* edit = reinterpret_cast<FieldEditContext*>(context);
   if (!object || !edit || (flags & kEditNothing)) return 0;
+  const bool listed = GetFieldValueListFlags(object) != 0;
   if (flags & kEditTextOnly) {
     if ((flags & kEditHasEditor) && edit->editWindow) return 1;
+    if (IsValueListEditor(edit->editWindow))
+      return reinterpret_cast<LRESULT>(ValueListEditorText(edit->editWindow));
     const std::string text = edit->editWindow ? WindowText(edit->editWindow) : std::string();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
     if (!block) return 0;
@@ -344,9 +347,40 @@ LRESULT FieldObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM context) {
     GlobalUnlock(block);
     return reinterpret_cast<LRESULT>(block);
   }
-  if ((flags & kEditEnded) && (flags & kEditSelectAll) && edit->editWindow)
+  if ((flags & kEditEnded) && (flags & kEditSelectAll) && edit->editWindow && !listed)
     InvalidateRect(edit->editWindow, nullptr, TRUE);
-  if (flags & kEditCreate) return CreateEditor(object, flags, edit);
-  if (flags & kEditTake) return EndEditor(object, flags, edit);
+  if (flags & kEditCreate)
+    return listed ? CreateValueListEditor(object, flags, edit) : CreateEditor(object, flags, edit);
+  if (flags & kEditTake)
+    return IsValueListEditor(edit->editWindow) ? EndValueListEditor(object, flags, edit)
+                                               : EndEditor(object, flags, edit);
   return 0;
+}
+
+TEXTMETRIC PaneFontMetrics(HWND pane, HFONT font) {
+  HDC dc = GetDC(pane);
+  HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRIC metrics{};
+  GetTextMetrics(dc, &metrics);
+  if (previous) SelectObject(dc, previous);
+  ReleaseDC(pane, dc);
+  return metrics;
+}
+
+HWND FindFieldLeavingTarget(HWND window) {
+  return LeavingTarget(window);
+}
+
+std::string EditedFieldText(DWORD fieldId, BYTE* record) {
+  const ViewState* state = GetCurrentViewState();
+  return FieldText(fieldId, record,
+                   static_cast<WORD>(GetFieldType(state ? state->document : nullptr, fieldId)));
+}
+
+RECT FieldObjectPixels(ViewObjectEntry* object) {
+  return ObjectPixels(object);
+}
+
+LRESULT StoreEditedText(const std::string& text, const FieldEditContext& context) {
+  return StoreTypedText(text, context);
 }

@@ -5,10 +5,14 @@
 // editor, hands back its text and ends it with the value stored.
 #pragma once
 
+#include <string>
+
 #include "datamgr/documents/documentdata.h"
 #include "datamgr/documents/viewrecord.h"
 #include "user.h"
 #include "wintypes.h"
+
+struct FieldEditContext;
 
 // The window properties of an editor: the 1-based object that owns it.
 inline constexpr char kEditorObjectProp[] = "IsFSObject";
@@ -32,3 +36,13 @@ void RemoveFieldLengthLimits(HWND window);
 // ended, nonzero when the value was refused (the editor stays); a text request answers the text as a
 // global block.
 LRESULT FieldObjectEdit(ViewObjectEntry* object, DWORD flags, LPARAM context);
+
+// What the value-list drop-down shares with the plain editor: the pane, grid or tab host that the
+// keys leaving a field go to (null none); the field's value as an editor shows it; the object's
+// rectangle in the pane's pixels; the typed text stored for the context's record (a memo as its
+// value), nonzero when refused; the metrics of the font (null: the pane's own) on the pane.
+HWND FindFieldLeavingTarget(HWND window);
+TEXTMETRIC PaneFontMetrics(HWND pane, HFONT font);
+std::string EditedFieldText(DWORD fieldId, BYTE* record);
+RECT FieldObjectPixels(ViewObjectEntry* object);
+LRESULT StoreEditedText(const std::string& text, const FieldEditContext& context);

@@ -17,13 +17,16 @@
 #include "utils/intl.h"
 #include "utils/message.h"
 #include "utils/resource_ids.h"
+#include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewstatus.h"
 #include "winmgr/views/viewunits.h"
+#include "winmgr/views/viewwindow.h"
 
 namespace {
 
@@ -46,6 +49,16 @@ void RefreshChangedObjects(const ViewState* state) {
   GetClientRect(pane, &client);
   DPtoLP(CurrentViewDC, reinterpret_cast<POINT*>(&client), 2);
   PaintViewArea(client, &RefreshChangedObjectCallback, 0, TRUE);
+}
+
+// Brings the object's rectangle within its instance into the pane before its editor is placed: a
+// field below or above what the pane shows of a tall record is scrolled to.
+void ScrollObjectIntoSight(const ViewState* state, const ViewObjectEntry* object) {
+  const RecordPoint& at = state->currentPoint;
+  const LongRect& r = object->rect;
+  const RecordPoint top{at.page, at.instance, at.x + r.left, at.y + r.top};
+  const RecordPoint bottom{at.page, at.instance, at.x + r.left, at.y + r.bottom};
+  ScrollViewTo(top, &bottom, 0, FALSE);
 }
 
 LRESULT SendEdit(ViewState* state, ViewObjectEntry* object, DWORD flags) {
@@ -113,8 +126,19 @@ int EndFieldEdit(ViewState* state, BOOL discard) {
   state->currentObject = 0;
   state->editWindow = nullptr;
   state->editorWord = 0;
+  // The settings change the frame held back while the field was edited arrives now.
+  if (MainFrameWindow && (GetWindowWord(MainFrameWindow, kFrameFlagsOffset) & kFrameSettingsPending))
+    PostMessage(MainFrameWindow, WM_WININICHANGE, 0, 0);
   UpdateStatusPane(kPaneEntryState);
   return result;
+}
+
+BOOL IsBrowseFieldEditRunning() {
+  const ViewState* state = ActiveViewWindow ? LockViewState(GetViewStateHandle(ActiveViewWindow)) : nullptr;
+  const BOOL running =
+      state && state->currentObject && !(state->modeWord & (kViewModeDesign | kViewModeFind));
+  if (state) UnlockViewState(GetViewStateHandle(ActiveViewWindow));
+  return running;
 }
 
 int BeginFieldEdit(RecordHit* hit, WORD selectAll, ViewState* state) {
@@ -139,6 +163,7 @@ int BeginFieldEdit(RecordHit* hit, WORD selectAll, ViewState* state) {
   }
   if (GetRecordChangeMark()) CopyPendingEditRecord(state->currentRecord);
   RefreshChangedObjects(state);
+  ScrollObjectIntoSight(state, object);
   SetInstanceOrigin(state->currentPoint);
   state->currentObject = static_cast<WORD>(hit->objectIndex);
   state->editedField = hit->fieldId;

@@ -46,7 +46,11 @@ void KeepFieldEditContext(ViewState* state, const FieldEditContext& context);
 // Ends the edit of the view's edited object; discard drops what was typed into the editor. 1 when
 // it ended (or none was running), 2 when it ended and the pending edit carries a record-level
 // change, 0 when the object refused the value (the editor and the edit stay).
+// A settings change the frame held back while the edit ran is posted to it again.
 int EndFieldEdit(ViewState* state, BOOL discard);
+// Whether a field of the active view is being edited while browsing: the frame holds settings
+// changes back until the edit ends.
+BOOL IsBrowseFieldEditRunning();
 // Starts the edit of the hit's field: the old edit ends, another record is committed, the pending
 // edit is opened for the field and the object makes its editor; selectAll selects the whole value.
 // 1 when the edit started (also when the object made no editor), 0 when refused.

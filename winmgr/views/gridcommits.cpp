@@ -1,7 +1,10 @@
 // A grid's record commit goes through the view's one commit gate: in find mode CommitRecord performs
 // or abandons the request, otherwise the pending edit is saved here so that the save's state (the
-// record left the found set) can lay the view out again.
+// record left the found set) can lay the view out again. The views' host also keeps the text a grid
+// writes instead of drawing its cells.
 #include "winmgr/views/gridcommits.h"
+
+#include <utility>
 
 #include "datamgr/records/viewstate.h"
 #include "winmgr/grids/grid.h"
@@ -12,10 +15,26 @@
 
 namespace {
 
+struct GridTextOutput {
+  bool open = false;
+  bool styled = false;
+  std::string text;
+  RTextStyle style{false};
+};
+GridTextOutput g_output;
+
 class GridViewHost : public GridHost {
  public:
   int CommitGridRecord(WORD how, Grid* grid) override { return ::CommitGridRecord(0, how, grid); }
   void FreeGridViewRecord(HANDLE view) override { FreeViewRecord(view); }
+  void RecordCellStyle(const RTextStyle& style) override {
+    if (!g_output.open) return;
+    g_output.style = style;
+    g_output.styled = true;
+  }
+  void WriteCellText(LPCSTR text) override {
+    if (g_output.open && text) g_output.text += text;
+  }
 };
 
 GridViewHost g_host;
@@ -23,9 +42,7 @@ GridViewHost g_host;
 }  // namespace
 
 int CommitGridRecord(WORD, WORD how, Grid* grid) {
-  if (grid != nullptr && grid->cellEditor != nullptr && grid->activePane != nullptr &&
-      !grid->activePane->EndCellEdit())
-    return 0;
+  if (!EndGridCellEdit(nullptr, FALSE, grid)) return 0;
   ViewState* state = GetCurrentViewState();
   if (state == nullptr || state->currentRecord == nullptr) return 1;
   if (IsFindMode(state)) return CommitRecord(1, how);
@@ -33,6 +50,32 @@ int CommitGridRecord(WORD, WORD how, Grid* grid) {
   if (!SaveCurrentRecord(state->currentRecord, &saved)) return 0;
   if ((saved & kCommitReshaped) != 0) RelayoutView();
   return 1;
+}
+
+int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard) {
+  if (outState) *outState = 0;
+  return grid ? EndGridCellEdit(outState, discard, grid) : 1;
+}
+
+int EndGridCellEdit(WORD* outState, BOOL, Grid* grid) {
+  if (outState) *outState = 0;
+  if (grid == nullptr || grid->cellEditor == nullptr || grid->activePane == nullptr) return 1;
+  return grid->activePane->EndCellEdit() ? 1 : 0;
+}
+
+void OpenGridTextOutput() {
+  g_output = GridTextOutput{};
+  g_output.open = true;
+}
+
+std::string CloseGridTextOutput() {
+  std::string text = std::move(g_output.text);
+  g_output = GridTextOutput{};
+  return text;
+}
+
+const RTextStyle* GridTextOutputStyle() {
+  return g_output.styled ? &g_output.style : nullptr;
 }
 
 void InstallGridViewHost() {

@@ -2,6 +2,9 @@
 // grids ask of the views (winmgr/grids/gridhost.h), installed at start-up.
 #pragma once
 
+#include <string>
+
+#include "datamgr/grids/gridparts.h"
 #include "wintypes.h"
 
 struct Grid;
@@ -10,4 +13,18 @@ struct Grid;
 // record as the view's own commit does (how: kCommitPerformFind, kCommitAbandonFind or 0); a record
 // that left the found set lays the view out again. 1 committed or nothing to commit, 0 refused.
 int CommitGridRecord(WORD reserved, WORD how, Grid* grid);
+// The end of a worksheet's or crosstab's field edit: with no grid 1, else EndGridCellEdit.
+int EndGridFieldEdit(Grid* grid, WORD* outState, BOOL discard);
+// 1 when the grid has no cell editor or its active pane ended the edit, 0 when the pane refused. The
+// pane is always asked to keep the text (discard is for the callers' symmetry; abandoning a record
+// ends the edit through the pane itself).
+int EndGridCellEdit(WORD* outState, BOOL discard, Grid* grid);
+
+// The text a grid writes in place of drawing its cells (its flag kGridWritesCellText): while open,
+// the views' host keeps each cell's text in order (an empty one adds nothing) and the style of the
+// cell last written or drawn. Closing answers the text and forgets it.
+void OpenGridTextOutput();
+std::string CloseGridTextOutput();
+// The style of the output's last cell, null before any.
+const RTextStyle* GridTextOutputStyle();
 void InstallGridViewHost();

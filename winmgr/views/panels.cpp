@@ -17,6 +17,7 @@
 #include "winmgr/views/constrainmove.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
+#include "winmgr/views/fieldpermissions.h"
 #include "winmgr/views/panels_ids.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewstates.h"
@@ -339,6 +340,10 @@ void InstallPanelServices() {
   calls.callInViewDC = &CallObjectInPaintWalk;
   objects.constrainObjectMove = &ConstrainObjectMove;
   objects.editFieldObject = &FieldObjectEdit;
+  objects.applyFieldChange = [](BYTE* record, DWORD fieldId) -> int {
+    WORD flags = 0;
+    return ApplyFieldChange(record, fieldId, FALSE, &flags);
+  };
   // Tab, Enter and Esc in a value list go to the pane of the active view, which ends the edit.
   SetValueListViewProc([]() -> HWND { return ActiveViewWindow ? GetViewPane(ActiveViewWindow) : nullptr; });
   SetObjectViewCalls(&objects);

@@ -93,7 +93,8 @@ ViewObjectEntry* EntryOf(WORD index) {
 int CollectUnder(WORD index, WalkContext* context) {
   ViewObjectEntry* entry = EntryOf(index);
   if (entry && g_under &&
-      SendObjectMessage(entry, kObjectHitTest, 0, reinterpret_cast<LPARAM>(&g_underPoint)) != 0)
+      SendObjectMessage(entry, kObjectHitTest, kObjectHitPoint, MAKELPARAM(g_underPoint.x, g_underPoint.y)) !=
+          0)
     g_under->push_back(
         ObjectUnder{index, CopyOf(context->record), context->layout, context->point, context->panelKind});
   return 1;
@@ -378,7 +379,7 @@ int ClickInFixedBand(HWND pane, POINT point) {
   for (WORD i = page ? page->drawHead : WORD{0}; i && i <= page->count && steps; --steps) {
     ViewObjectEntry* object = &page->entries[i - 1];
     if (object->placement.kind == kind &&
-        SendObjectMessage(object, kObjectHitTest, 0, reinterpret_cast<LPARAM>(&point)) != 0) {
+        SendObjectMessage(object, kObjectHitTest, kObjectHitPoint, MAKELPARAM(point.x, point.y)) != 0) {
       std::vector<BYTE> record = CopyOf(state->currentRecord);
       SendObjectMessage(object, kObjectRunMacro, 0, reinterpret_cast<LPARAM>(record.data()));
       break;

@@ -25,6 +25,8 @@
 #include "winmgr/grids/gridcells.h"
 #include "winmgr/grids/gridhost.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/gridcommits.h"
 #include "winmgr/views/panels.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewrecords.h"
@@ -394,6 +396,46 @@ TEST_F(GridCells, WritingCellTextSendsTheTextsToTheOutputAndDrawsNothing) {
   ASSERT_TRUE(picture.Ok());
   const auto ink = InkSpan(picture, RECT{10, 10, 500, 10 + kRowHeight}, GetSysColor(COLOR_WINDOW));
   EXPECT_EQ(ink.first, -1) << "nothing drawn";
+}
+
+TEST_F(GridCells, TheViewsOutputKeepsTheWrittenCellsInOrderWithTheLastCellsStyle) {
+  InstallGridViewHost();
+  grid_->flags = static_cast<WORD>(grid_->flags | kGridWritesCellText);
+  PaintRows("unopened.png", 1);
+  EXPECT_EQ(CloseGridTextOutput(), "") << "nothing kept while the output is closed";
+  OpenGridTextOutput();
+  EXPECT_EQ(GridTextOutputStyle(), nullptr);
+  PaintRows("output.png", 2);
+  const RTextStyle* style = GridTextOutputStyle();
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->last, grid_->cellStyle.last) << "the grid's own style";
+  const std::vector<std::vector<std::string>> rows = DbfreadRows((folder_ / "CONTACTS.dbf").string(), 2);
+  ASSERT_EQ(rows.size(), 2u);
+  const std::string text = CloseGridTextOutput();
+  size_t at = 0;
+  for (const std::vector<std::string>& row : rows)
+    for (size_t c = 0; c < 3; ++c) {
+      SCOPED_TRACE(row[c]);
+      const size_t found = text.find(row[c], at);
+      ASSERT_NE(found, std::string::npos) << text;
+      at = found + row[c].size();
+    }
+  EXPECT_EQ(GridTextOutputStyle(), nullptr) << "closed, the output forgets";
+}
+
+TEST_F(GridCells, AMemoTypedIntoItsCellReachesTheFileAsDbfreadReadsIt) {
+  const std::string typed = "Typed into the cell.\r\nA second line.";
+  // The row's pending edit is opened for the field as a cell edit's start opens it.
+  SetCurrentView(child_);
+  WORD flags = 0;
+  ASSERT_NE(ApplyFieldChange(records_[0].data(), columns_[3]->Field(-1), FALSE, &flags), 0);
+  ASSERT_EQ(cells_.StoreText(&row_, records_[0].data(), columns_[3], typed.c_str()), 1);
+  ASSERT_EQ(CommitGridRecord(0, 0, grid_), 1);
+  const std::vector<std::vector<std::string>> rows = DbfreadRows((folder_ / "CONTACTS.dbf").string(), 2);
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows[0].size(), 4u);
+  EXPECT_EQ(rows[0][3], "Typed into the cell. A second line.") << "line ends read as spaces";
+  EXPECT_EQ(rows[1][3].rfind("Bruno Keller prefers", 0), 0u) << "the next row's memo as it was";
 }
 
 TEST_F(GridCells, ACentredCellWithVerticalBitsIsStillCentredOnOneLine) {

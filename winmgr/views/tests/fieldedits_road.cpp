@@ -28,6 +28,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/recordcommits.h"
+#include "winmgr/views/recordinstances.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
@@ -183,25 +184,12 @@ class FieldEditing : public ReportWindow {
     if (screen.x == lastClick_.x && screen.y == lastClick_.y)
       screen.x += 2 * GetSystemMetrics(SM_CXDOUBLECLK);
     lastClick_ = screen;
-    UserInjectMouse(screen.x, screen.y, kMouseMove);
-    UserInjectMouse(screen.x, screen.y, kMouseLeftDown);
-    UserInjectMouse(screen.x, screen.y, kMouseLeftUp);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
+    InjectClick(screen);
   }
-  void Key(UINT vk) {
-    UserInjectKey(vk, true);
-    UserInjectKey(vk, false);
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-  }
+  void Key(UINT vk) { InjectKey(vk); }
   // Ctrl+Enter: the line feed it types.
   void CtrlEnter() { Chars("\n"); }
-  void Chars(const std::string& text) {
-    for (char c : text) UserInjectChar(static_cast<BYTE>(c));
-    UserPumpUntilIdle();
-    SetCurrentView(child_);
-  }
+  void Chars(const std::string& text) { InjectChars(text); }
   // Replaces the editor's whole text by typing.
   void Retype(const std::string& text) {
     ASSERT_NE(Editor(), nullptr);
@@ -560,6 +548,52 @@ TEST_F(FieldEditing, FindRequestsAreTypedInOneLineEditorsWithoutLimits) {
   EXPECT_TRUE(GetShownMessageIds().empty());
   Key(VK_ESCAPE);
   EXPECT_EQ(Editor(), nullptr);
+}
+
+TEST_F(FieldEditing, ASettingsChangeWhileAFieldIsEditedWaitsForTheEndOfTheEdit) {
+  ASSERT_TRUE(OpenCustomer(5));
+  ShowCustomers();
+  Click(BoxPixel(0, kNameBox));
+  ASSERT_NE(Editor(), nullptr);
+  SendMessage(MainFrameWindow, WM_WININICHANGE, 0, 0);
+  EXPECT_NE(GetWindowWord(MainFrameWindow, kFrameFlagsOffset) & kFrameSettingsPending, 0) << "held back";
+  EXPECT_NE(Editor(), nullptr);
+  Key(VK_TAB);
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_EQ(GetWindowWord(MainFrameWindow, kFrameFlagsOffset) & kFrameSettingsPending, 0)
+      << "posted again and taken once the edit ended";
+}
+
+TEST_F(FieldEditing, AFieldBelowWhatThePaneShowsIsScrolledToWhenItsEditStarts) {
+  ASSERT_TRUE(OpenCustomer(5));
+  // A form twenty inches tall with NAME fourteen inches down.
+  const LongRect low{2000, 14 * kInch, 2000 + 2 * kInch, 14 * kInch + kInch / 5};
+  HANDLE view = AddView(kViewForm, 20 * kInch, 20 * kInch);
+  AddField(view, low, kName);
+  Show(view);
+  UserPumpUntilIdle();
+  SetCurrentView(child_);
+  const RecordPoint before = State()->scrollPosition;
+  RecordHit hit{AllocRecord(0),
+                static_cast<const BandLayout*>(State()->currentLayout),
+                State()->currentPoint,
+                1,
+                kName,
+                0,
+                kPlacementRepeatedBody};
+  ASSERT_NE(hit.record, nullptr);
+  std::memcpy(hit.record, State()->currentRecord, GetCompositeRecordSize(0));
+  EXPECT_EQ(BeginFieldEdit(&hit, 0, State()), 1);
+  FreeRecordHit(&hit);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_NE(State()->scrollPosition.y, before.y) << "the pane scrolled down";
+  RECT pane{};
+  RECT editor{};
+  GetWindowRect(Pane(), &pane);
+  GetWindowRect(Editor(), &editor);
+  EXPECT_GE(editor.top, pane.top);
+  EXPECT_LE(editor.bottom, pane.bottom) << "the editor lies in the pane";
+  Key(VK_ESCAPE);
 }
 
 struct InsertedDateCase {

@@ -1,5 +1,5 @@
-// A grid's record commit: a cell edit that refuses to end stops it, and without a current record
-// there is nothing to commit.
+// A grid's record commit and field edit end: a cell edit that refuses to end stops them, without a
+// current record there is nothing to commit, and without a grid or cell editor nothing to end.
 #include <gtest/gtest.h>
 
 #include "datamgr/records/viewstate.h"
@@ -37,6 +37,26 @@ TEST(GridCommits, AnEditThatWillNotEndRefusesTheCommitAndNoRecordIsNothingToComm
   EXPECT_EQ(CommitGridRecord(0, 0, grid), 1);
   EXPECT_EQ(pane->asked, 2);
   SetCurrentViewState(previous);
+  delete grid;
+}
+
+TEST(GridCommits, AFieldEditEndsWithoutAGridAndAsTheActivePaneAnswersWithOne) {
+  WORD state = 7;
+  EXPECT_EQ(EndGridFieldEdit(nullptr, &state, FALSE), 1) << "a worksheet without its grid";
+  EXPECT_EQ(state, 0);
+  Grid* grid = ConstructGrid(nullptr, nullptr, false);
+  ASSERT_NE(grid, nullptr);
+  auto* pane = new RefusingPane(grid, RECT{0, 0, 10, 10});
+  grid->activePane = pane;
+  EXPECT_EQ(EndGridFieldEdit(grid, &state, TRUE), 1) << "no cell editor: nothing to end";
+  EXPECT_EQ(pane->asked, 0);
+  grid->cellEditor = new ChildWin(grid, RECT{0, 0, 5, 5}, 0);
+  EXPECT_EQ(EndGridFieldEdit(grid, &state, TRUE), 0) << "the pane refused";
+  pane->ends = TRUE;
+  EXPECT_EQ(EndGridFieldEdit(grid, &state, FALSE), 1);
+  EXPECT_EQ(pane->asked, 2);
+  DeleteChildObject(grid->cellEditor, grid);
+  grid->cellEditor = nullptr;
   delete grid;
 }
 

@@ -2,7 +2,10 @@
 // a memo field), opened as a document, gets "Form 1" with one field object per field in the order
 // of the table, flowed in rows on the design grid, each showing the first record's value as
 // python3-dbfread reads it; painted headless in browse and in design against reference pictures.
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,9 @@
 #include "winmgr/objects/fieldobject.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/newviews.h"
+#include "winmgr/views/printersetup.h"
+#include "winmgr/views/printview.h"
+#include "winmgr/views/recordcommits.h"
 #include "winmgr/views/tests/viewwindow_testing.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewstates.h"
@@ -71,6 +77,18 @@ class FieldForm : public SampleWindow {
   HWND people_ = nullptr;
   std::vector<std::string> FirstRecordAsDbfreadReadsIt() {
     const std::string out = tablework::ReadWithDbfread((folder_ / "PEOPLE.DBF").string());
+    return Split(Split(out, '\n').at(0), '|');
+  }
+  // The same, a memo's text without the soft line breaks (0x8D, line feed) the program's dBASE writer
+  // puts into long lines, as other programs take them.
+  std::vector<std::string> FirstRecordWithoutSoftBreaks() {
+    const std::string out = tablework::Python(
+        "import dbfread\n"
+        "t = dbfread.DBF('" +
+        (folder_ / "PEOPLE.DBF").string() +
+        "', load=True, encoding='latin-1')\n"
+        "r = t.records[0]\n"
+        "print('|'.join(str(x).replace(chr(0x8d) + chr(10), '') for x in r.values()))\n");
     return Split(Split(out, '\n').at(0), '|');
   }
   static ViewObjectTable& Page(ViewRecord* v) { return v->pages[v->currentPage - 1]; }
@@ -246,6 +264,114 @@ TEST_F(FieldForm, TheSpellerGetsAMemosWholeValueWhenItIsNotBeingEdited) {
   GlobalFree(request.text);
   EXPECT_EQ(text, FirstRecordAsDbfreadReadsIt().at(4));
   EXPECT_EQ(request.length, text.size() + 1);
+}
+
+// The field's own scroll bar: its window while one is shown, else null.
+HWND ShownScrollBar(ViewObjectEntry* field) {
+  HWND bar = FieldBlockOf(field)->prefix.window;
+  return bar && IsWindow(bar) && IsWindowVisible(bar) ? bar : nullptr;
+}
+
+TEST_F(FieldForm, AMemoLongerThanItsBoxShowsItsOwnScrollBarWhileBrowsingOnly) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  HWND people = nullptr;
+  ViewRecord* v = OpenPeopleForm(&people);
+  ASSERT_NE(v, nullptr);
+  ViewObjectEntry* notes = Objects(v)[4];
+  EXPECT_EQ(ShownScrollBar(notes), nullptr) << "a box of one line has none";
+  // Two lines a third as wide: the first record's memo needs more.
+  LongRect box{};
+  SelectObjectPanelOrigin(&notes->placement);
+  SendObjectMessage(notes, kObjectBounds, kFieldBoundsValueBox, reinterpret_cast<LPARAM>(&box));
+  notes->rect.bottom += box.bottom - box.top;
+  notes->rect.right = notes->rect.left + (notes->rect.right - notes->rect.left) / 3;
+  LayoutFieldLabel(notes, TRUE);
+  ASSERT_GT(FieldBlockOf(notes)->visibleLines, 1);
+  InvalidateRect(GetViewPane(people), nullptr, TRUE);
+  UserPumpUntilIdle();
+  SetCurrentView(people);
+  HWND bar = ShownScrollBar(notes);
+  ASSERT_NE(bar, nullptr);
+  char cls[16] = {};
+  GetClassName(bar, cls, sizeof cls);
+  EXPECT_STREQ(cls, "SCROLLBAR");
+  EXPECT_EQ(GetParent(bar), GetViewPane(people));
+  int low = 0;
+  int high = 0;
+  GetScrollRange(bar, SB_CTL, &low, &high);
+  EXPECT_GT(high, 0) << "lines to scroll through";
+  // Printed to the PDF printer: the page holds the memo's text, the print makes or hides no bar.
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  const std::string pdf = (folder_ / "notes.pdf").string();
+  WriteProfileString("windows", "device", kPdfPrinterEntry);
+  SetupDefaultPrinter(0, 1);
+  SetPrintViewOutput(pdf.c_str());
+  SetPrintDialogRunner([](PRINTDLG*) -> BOOL { return TRUE; });
+  EXPECT_NE(PrintView(people, 0, nullptr), 0);
+  SetPrintDialogRunner(nullptr);
+  SetPrintViewOutput(nullptr);
+  SetCurrentView(people);
+  EXPECT_EQ(ShownScrollBar(notes), bar) << "the screen's bar stays as it was";
+  const std::string printed =
+      tablework::Python("import subprocess\nprint(subprocess.run(['/usr/bin/pdftotext', '" + pdf +
+                        "', '-'], capture_output=True, text=True).stdout)\n");
+  EXPECT_NE(printed.find("Wrote"), std::string::npos) << printed;
+  // Kept beside the pictures the tests make, to be looked at.
+  std::error_code ignored;
+  fs::copy_file(pdf, picturetest::PictureOutputDir("velq-fieldform") / "notes.pdf",
+                fs::copy_options::overwrite_existing, ignored);
+  ASSERT_NE(SetViewMode(kViewModeDesign, TRUE), 0);
+  InvalidateRect(GetViewPane(people), nullptr, TRUE);
+  UserPumpUntilIdle();
+  SetCurrentView(people);
+  EXPECT_EQ(ShownScrollBar(notes), nullptr) << "not in design";
+  SetViewMode(kViewModeBrowse, TRUE);
+}
+
+struct SpellCorrection {
+  size_t object;  // in flow order: 1 NAME, 4 NOTES
+  const char* oldWord;
+  const char* newWord;
+};
+
+TEST_F(FieldForm, ASpellCorrectionOfAFieldNotBeingEditedStoresItsWholeTextToTheFile) {
+  VELQ_REQUIRE_TOOL(tablework::HaveDbfModules(), "python3-dbf or python3-dbfread is not installed");
+  const SpellCorrection corrections[] = {{4, "engine", "machine"}, {1, "Ada", "Augusta"}};
+  for (const SpellCorrection& c : corrections) {
+    SCOPED_TRACE(c.oldWord);
+    HWND people = nullptr;
+    ViewRecord* v = OpenPeopleForm(&people);
+    ASSERT_NE(v, nullptr);
+    const std::vector<std::string> before = FirstRecordWithoutSoftBreaks();
+    const size_t at = before.at(c.object).find(c.oldWord);
+    ASSERT_NE(at, std::string::npos);
+    const auto oldLength = static_cast<DWORD>(std::strlen(c.oldWord));
+    SpellTextRequest request{};
+    request.record = GetCurrentViewState()->currentRecord;
+    request.newWord = c.newWord;
+    request.newLength = static_cast<DWORD>(std::strlen(c.newWord));
+    request.oldStart = static_cast<DWORD>(at);
+    request.oldEnd = request.oldStart + oldLength;
+    request.oldLength = oldLength;
+    ASSERT_EQ(
+        SendObjectMessage(Objects(v)[c.object], kObjectSpellReplace, 0, reinterpret_cast<LPARAM>(&request)),
+        1);
+    std::string expected = before.at(c.object);
+    expected.replace(at, oldLength, c.newWord);
+    ASSERT_NE(request.text, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(request.text))), expected)
+        << "the changed text back";
+    GlobalUnlock(request.text);
+    GlobalFree(request.text);
+    EXPECT_EQ(CommitRecord(0, 0), 1);
+    std::vector<std::string> after = FirstRecordWithoutSoftBreaks();
+    EXPECT_EQ(after.at(c.object), expected) << "the whole text on the file";
+    after.at(c.object) = before.at(c.object);
+    EXPECT_EQ(after, before) << "the other fields as they were";
+    ASSERT_NE(CloseViewWindow(people), 0);
+    UserPumpUntilIdle();
+    people_ = nullptr;
+  }
 }
 
 // The document stream of a saved document as python3-olefile reads it, in hexadecimal.

@@ -15,14 +15,9 @@
 
 #include "datamgr/builtin/tests/dbf_testfiles.h"
 #include "datamgr/documents/dataset.h"
-#include "datamgr/documents/docblocks.h"
-#include "datamgr/documents/docfile.h"
 #include "datamgr/documents/documentdata.h"
-#include "datamgr/engine/dbtypes.h"
-#include "datamgr/engine/dispatch.h"
-#include "datamgr/fields/joins.h"
-#include "utils/submem.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/tests/tablesdocument_testing.h"
 
 namespace orderitems {
 
@@ -118,38 +113,8 @@ class OrdersWithItems : public reporttest::ReportWindow {
  private:
   // ORDERS.VLQ beside the tables: both opened through the dBASE driver and joined on ORDNO.
   bool MakeDocument() {
-    const std::string path = (folder_ / "ORDERS.VLQ").string();
-    DocumentData* d = NewDocumentData(path.c_str(), 0);
-    if (!d) return false;
-    DocumentData* previous = SetCurrentDocument(d);
-    FreeSubmem(d->tables);
-    d->tables =
-        static_cast<TableDescriptor*>(AllocSubmem(GMEM_ZEROINIT, 2 * sizeof(TableDescriptor), d->pool));
-    bool ok = d->tables != nullptr;
-    static const char* const names[] = {"ORDERS", "ITEMS"};
-    if (ok) d->tableCount = 2;
-    for (WORD id = 1; ok && id <= 2; ++id) {
-      TableDescriptor* t = &d->tables[id - 1];
-      const std::string file = (folder_ / (std::string(names[id - 1]) + ".DBF")).string();
-      t->tableId = id;
-      std::snprintf(t->name, sizeof t->name, "%s", names[id - 1]);
-      GetDatabaseTypeId(&t->typeId, 0);
-      t->typeIndex = 0;
-      BYTE options[12] = {0x08};
-      ok = SetTableFileName(d, t, file.c_str()) == 0 &&
-           OpenTableThroughDriver(0, 0, file.c_str(), &t->openTable, options) == 0 &&
-           LoadTableFields(t, FALSE) && LayoutTableRecord(t);
-      DWORD count = 0;
-      if (ok && GetTableRecordCount(t->openTable, &count, 0) == 0) t->recordCount = static_cast<LONG>(count);
-    }
-    ok = ok && LayoutTableRecord(d->calcTable) && LayoutTableRecord(d->pseudoTable) && LayoutRecordSlices();
-    const WORD join = ok ? AddJoin(d) : WORD{0};
-    ok = join && SetJoinSides(d, join, kOrders, 0, kItems, 0) == 0 &&
-         AddJoinPair(d, join, MakeFieldId(kOrders, 1), MakeFieldId(kItems, 1)) == 0 && BuildJoinPathMatrix(d);
-    ok = ok && WriteDocumentStorage(nullptr) == 0;
-    FreeDocumentData(d, TRUE);
-    SetCurrentDocument(previous);
-    return ok;
+    const tablesdocument::JoinedFields join{MakeFieldId(kOrders, 1), MakeFieldId(kItems, 1)};
+    return tablesdocument::MakeTablesDocument(folder_ / "ORDERS.VLQ", {"ORDERS", "ITEMS"}, &join);
   }
 };
 

@@ -64,7 +64,7 @@ class PanelLines : public orderitems::OrdersWithItems {
     ViewRecord* v = LockViewRecord(view);
     v->pages[0].entries[v->pages[0].count - 1].placement = ObjectPlacement{kPlacementRepeatedBody, 2, panel_};
     UnlockViewRecord(view);
-    o->answer = [this](ViewObjectEntry* object, WORD message, DWORD, LPARAM parameter) {
+    o->answer = [this](ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
       if (message == kObjectPaint && parameter) {
         auto* context = reinterpret_cast<WalkContext*>(parameter);
         const ItemLine line = LineOf(context->record);
@@ -80,9 +80,9 @@ class PanelLines : public orderitems::OrdersWithItems {
         EXPECT_EQ(static_cast<DWORD>(line.order), RecordOf(context->record, kOrders))
             << "a line shows an item of its own order";
       }
-      if (message == kObjectHitTest && parameter) {
+      if (message == kObjectHitTest && flags == kObjectHitPoint) {
         const RECT r = ScaleViewRectToDc(GetObjectBounds(object));
-        const POINT p = *reinterpret_cast<POINT*>(parameter);
+        const POINT p{static_cast<SHORT>(LOWORD(parameter)), static_cast<SHORT>(HIWORD(parameter))};
         return LRESULT{p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom ? 1 : 0};
       }
       return LRESULT{0};

@@ -20,6 +20,7 @@
 #include "kernel.h"
 #include "testing/outsidetools.h"
 #include "user.h"
+#include "user/input.h"
 #include "user/testing.h"
 #include "utils/handlelist.h"
 #include "utils/message.h"
@@ -76,8 +77,9 @@ inline LRESULT TestObjectHandler(ViewObjectEntry* object, WORD message, DWORD fl
 
 // A hit test (message 4 with no flags) of a point on the object: inside its bounds in the view DC.
 inline LRESULT HitWithinBounds(ViewObjectEntry* object, DWORD flags, LPARAM parameter) {
-  if (flags != 0 || !parameter) return 0;
-  const POINT p = *reinterpret_cast<const POINT*>(parameter);
+  if (flags != kObjectHitPoint) return 0;
+  // The device point comes packed, x in the low word and y in the high.
+  const POINT p{static_cast<SHORT>(LOWORD(parameter)), static_cast<SHORT>(HIWORD(parameter))};
   const RECT dc = ScaleViewRectToDc(GetObjectBounds(object));
   return p.x >= dc.left && p.x <= dc.right && p.y >= dc.top && p.y <= dc.bottom ? 1 : 0;
 }
@@ -206,6 +208,25 @@ class ReportWindow : public ::testing::Test, protected viewtest::WindowAccess {
     for (WORD i = 0; i < count; ++i)
       if (GetPageRowRecord(page, i, record.data())) rows[i].id = IdOf(record.data());
     return rows;
+  }
+  // Input as the user gives it, each pumped until idle, the window's view current again after.
+  void InjectClick(POINT screen) {
+    UserInjectMouse(screen.x, screen.y, kMouseMove);
+    UserInjectMouse(screen.x, screen.y, kMouseLeftDown);
+    UserInjectMouse(screen.x, screen.y, kMouseLeftUp);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+  void InjectKey(UINT vk) {
+    UserInjectKey(vk, true);
+    UserInjectKey(vk, false);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+  }
+  void InjectChars(const std::string& text) {
+    for (char c : text) UserInjectChar(static_cast<BYTE>(c));
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
   }
   static DWORD IdOf(BYTE* record) { return ReadLE32(GetCurrentRecordSlice(record, kPeople) + 1); }
 
