@@ -200,7 +200,7 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
   VELQ_REQUIRE_TOOL(access("/usr/bin/qpdf", X_OK) == 0, "qpdf");
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
-  ASSERT_TRUE(OpenOrders(100));
+  ASSERT_TRUE(OpenOrders(250));
   Show(AddReport());
   const int predicted = PredictedPages();
   ASSERT_GT(predicted, 1);
@@ -220,7 +220,7 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
   std::vector<int> expected;
   std::istringstream in(ids);
   for (int id = 0; in >> id;) expected.push_back(id);
-  ASSERT_EQ(expected.size(), 100u);
+  ASSERT_EQ(expected.size(), 250u);
   const std::vector<std::string> pages = PagesOf(Pdf());
   ASSERT_EQ(static_cast<int>(pages.size()), predicted);
   std::vector<int> printed;
@@ -286,13 +286,13 @@ TEST_F(PrintReport, CopiesCollationAndRangesPrintThePagesAsAsked) {
 }
 
 TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
-  ASSERT_TRUE(OpenOrders(100));
+  ASSERT_TRUE(OpenOrders(250));
   Show(AddReport());
   std::ofstream(Pdf()) << "older";
   const WORD scale = State()->scaleWord;
   const LONG originY = State()->scrollOriginY;
   onPaint_ = [](DWORD id) {
-    if (id == 60) SetCancelFlag(1);
+    if (id == 200) SetCancelFlag(1);
   };
   EXPECT_FALSE(Print());
   onPaint_ = nullptr;
