@@ -210,8 +210,12 @@ void WalkPagePanels(WORD page, const RECT& dcRect, WORD flags, WalkCallback call
   const ViewRecord* view = CurrentViewRecord();
   if (!view) return;
   if (flags & kWalkPaint) {
+    // Each sheet across the page has its frame, one page width along.
     const ViewPoint origin = RecordPointToView(RecordPoint{page, 0, 0, 0});
-    DrawPageFrame(dcRect, origin, TRUE, FALSE, (flags & kWalkFrameOverArea) ? TRUE : FALSE);
+    const WORD across = ShowsPagedLayout(GetCurrentViewState()) ? view->extraPagesAcross : WORD{0};
+    for (WORD m = 0; m <= across; ++m)
+      DrawPageFrame(dcRect, ViewPoint{origin.x + m * view->pagePitch.cx, origin.y},
+                    m == across ? TRUE : FALSE, FALSE, (flags & kWalkFrameOverArea) ? TRUE : FALSE);
   }
   const RecordPoint at{page, 0, 0, 0};
   PaintPageArea(kPlacementPageFooter, &at, dcRect, POINT{0, 0}, flags, callback);

@@ -24,6 +24,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/printview.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
 
@@ -282,6 +283,32 @@ TEST_F(PrintReport, CopiesCollationAndRangesPrintThePagesAsAsked) {
     std::remove(Pdf().c_str());
     ASSERT_TRUE(Print(c.copies, c.flags, c.from, c.to)) << c.name;
     EXPECT_EQ(FirstRecords(), c.firsts) << c.name;
+  }
+}
+
+// A report one page wider than its paper: each page prints on two sheets, the second showing what
+// lies a page width along.
+TEST_F(PrintReport, AViewOnePageWiderThanItsPaperPrintsEachPageOnTwoSheets) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(100));
+  HANDLE view = AddReport();
+  const LONG pitch = 196800 + kPageGap;
+  Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960 + kInch / 2 + pitch, 0, 96000 + pitch, kLine}),
+         "Across");
+  LockViewRecord(view)->extraPagesAcross = 1;
+  UnlockViewRecord(view);
+  Show(view);
+  ASSERT_EQ(PredictedPages(), 3);
+  ASSERT_TRUE(Print());
+  const std::vector<std::string> sheets = PagesOf(Pdf());
+  ASSERT_EQ(sheets.size(), 6u);
+  for (size_t p = 0; p < 3; ++p) {
+    const std::string& first = sheets[2 * p];
+    const std::string& second = sheets[2 * p + 1];
+    EXPECT_FALSE(NumbersAfter(first, "Record ").empty()) << first;
+    EXPECT_EQ(NumbersAfter(second, "Across "), NumbersAfter(first, "Record ")) << second;
+    EXPECT_TRUE(NumbersAfter(first, "Across ").empty()) << first;
+    EXPECT_TRUE(NumbersAfter(second, "Record ").empty()) << second;
   }
 }
 
