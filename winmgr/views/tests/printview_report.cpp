@@ -19,6 +19,7 @@
 #include "kernel/profile.h"
 #include "resource/framework/progress.h"
 #include "testing/outsidetools.h"
+#include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "utils/message.h"
 #include "winmgr/program/command_ids.h"
@@ -239,6 +240,23 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
   EXPECT_EQ(printed, expected);
 }
 
+// Page 1 as poppler draws it at 72 dpi against its committed reference: the header, forty lines and
+// the footer where the report puts them, inside the printer's margin. VELQ_REMAKE_REFERENCES remakes
+// the reference (look at it first).
+TEST_F(PrintReport, ThePrintedFirstPageLooksAsItsReference) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftoppm", X_OK) == 0, "pdftoppm (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  ASSERT_TRUE(Print());
+  const fs::path made = picturetest::PictureOutputDir("velq-print") / "page1";
+  ASSERT_EQ(std::system(
+                ("/usr/bin/pdftoppm -r 72 -f 1 -l 1 -png -singlefile '" + Pdf() + "' '" + made.string() + "'")
+                    .c_str()),
+            0);
+  picturetest::ExpectSamePixels(made.string() + ".png",
+                                picturetest::ReferenceDir("winmgr/views/tests/data", "print"), "page1.png");
+}
+
 struct CopiesCase {
   const char* name;
   LPCSTR printer;
@@ -310,6 +328,27 @@ TEST_F(PrintReport, AViewOnePageWiderThanItsPaperPrintsEachPageOnTwoSheets) {
     EXPECT_TRUE(NumbersAfter(first, "Across ").empty()) << first;
     EXPECT_TRUE(NumbersAfter(second, "Record ").empty()) << second;
   }
+}
+
+// Label copies fill consecutive labels in the one job: each record twice, one after the other, the
+// copies running on over the page break.
+TEST_F(PrintReport, LabelCopiesFillConsecutiveLabelsInOneJob) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(6));
+  HANDLE view = AddView(kViewMailingLabels, 5 * kInch, kInch);
+  Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960 + kInch / 2, kInch / 4, 96000, kInch / 2}),
+         "Record");
+  Show(view);
+  ASSERT_TRUE(Print(2));
+  const std::vector<std::string> sheets = PagesOf(Pdf());
+  std::vector<int> printed;
+  for (const std::string& sheet : sheets) {
+    const std::vector<int> labels = NumbersAfter(sheet, "Record ");
+    printed.insert(printed.end(), labels.begin(), labels.end());
+  }
+  EXPECT_EQ(printed, (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}));
+  EXPECT_GT(sheets.size(), 1u) << "the copies run on over the page break";
+  EXPECT_EQ(State()->labelCopies, 1) << "the copies of each label are set back after the job";
 }
 
 TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
