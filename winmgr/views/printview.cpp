@@ -474,6 +474,7 @@ BOOL PrintView(HWND window, WORD flags, PRINTDLG* stored) {
     }
     if (view) pd.hDevMode = DialogDevMode(view->printerSetup);
     pd.Flags = PD_ENABLEPRINTTEMPLATE;
+    pd.lpPrintTemplateName = MAKEINTRESOURCE(IDD_PRINT_VIEW);
     if (printingWindow)
       pd.Flags |= PD_NOSELECTION | PD_NOPAGENUMS;
     else

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "commdlg/ids.h"
 #include "display.h"
 #include "kernel/profile.h"
 #include "resource/framework/progress.h"
@@ -22,8 +24,10 @@
 #include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "utils/message.h"
+#include "winmgr/objects/objecthandlers.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/printersetup.h"
+#include "winmgr/views/printing_ids.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
@@ -255,6 +259,93 @@ TEST_F(PrintReport, ThePrintedFirstPageLooksAsItsReference) {
             0);
   picturetest::ExpectSamePixels(made.string() + ".png",
                                 picturetest::ReferenceDir("winmgr/views/tests/data", "print"), "page1.png");
+}
+
+// Non-printing objects: drawn in browse, left off paper, and in the preview drawn only with "Show in
+// preview". Each object asks the base object's flags, as the objects' painting does.
+TEST_F(PrintReport, NonPrintingObjectsShowInBrowseAndOnlyWithShowInPreviewInThePreview) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(5));
+  HANDLE view = AddReport();
+  std::map<std::string, int> painted;
+  const struct {
+    const char* word;
+    WORD flagWord;
+    DWORD flagLong;
+  } kinds[] = {{"Plain", 0, 0},
+               {"Hidden", kObjectNonPrintingBit, 0},
+               {"Previewed", kObjectNonPrintingBit, kObjectShowInPreviewBit}};
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    const LONG left = 960 + (2 + static_cast<LONG>(k)) * kInch;
+    TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{left, 0, left + kInch, kLine});
+    Writes(o, kinds[k].word);
+    const std::string word = kinds[k].word;
+    o->answer = [word, &painted, writes = o->answer](ViewObjectEntry* object, WORD message, DWORD flags,
+                                                     LPARAM parameter) -> LRESULT {
+      if (message == kObjectNonPrinting) return BaseObjectHandler(object, message, flags, parameter);
+      if (message == kObjectPaint && (flags & kObjectPaintSkipHidden) &&
+          BaseObjectHandler(object, kObjectNonPrinting, kObjectQueryFlag, 0))
+        return 0;
+      if (message == kObjectPaint) ++painted[word];
+      return writes(object, message, flags, parameter);
+    };
+    ViewRecord* v = LockViewRecord(view);
+    ViewObjectEntry& entry = v->pages[0].entries[v->pages[0].count - 1];
+    entry.flagWord = kinds[k].flagWord;
+    entry.flagLong = kinds[k].flagLong;
+    UnlockViewRecord(view);
+  }
+  Show(view);
+  const auto repaint = [&] {
+    painted.clear();
+    RedrawWindow(child_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UserPumpUntilIdle();
+  };
+  repaint();
+  EXPECT_GT(painted["Plain"], 0);
+  EXPECT_GT(painted["Hidden"], 0) << "browse draws a Non-printing object";
+  EXPECT_GT(painted["Previewed"], 0);
+  ASSERT_EQ(SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0), 1);
+  repaint();
+  EXPECT_GT(painted["Plain"], 0);
+  EXPECT_EQ(painted["Hidden"], 0) << "the preview leaves it out";
+  EXPECT_GT(painted["Previewed"], 0) << "\"Show in preview\" draws it in the preview";
+  ASSERT_TRUE(Print());
+  const std::string text = ShellOutput("/usr/bin/pdftotext -layout '" + Pdf() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Plain 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Hidden"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Previewed"), std::string::npos) << "never on paper:\n" << text;
+}
+
+// The program's own Print dialog (template 32706) runs as the common Print dialog, its selection
+// choice naming the current form.
+std::string g_selectionCaption;
+UINT_PTR CALLBACK ReadSelectionAndAccept(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  char caption[64] = "";
+  GetDlgItemText(dialog, IDC_PRINTDLG_SELECTION, caption, sizeof caption);
+  g_selectionCaption = caption;
+  PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  return 1;
+}
+
+TEST_F(PrintReport, TheProgramsPrintDialogRunsFromItsOwnTemplate) {
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = MainFrameWindow;
+  pd.hInstance = ProgramInstance;
+  pd.Flags = PD_ENABLEPRINTTEMPLATE | PD_ENABLEPRINTHOOK | PD_SELECTION;
+  pd.lpPrintTemplateName = MAKEINTRESOURCE(IDD_PRINT_VIEW);
+  pd.lpfnPrintHook = &ReadSelectionAndAccept;
+  pd.nCopies = 1;
+  pd.nMinPage = 1;
+  pd.nMaxPage = 32767;
+  g_selectionCaption.clear();
+  ASSERT_TRUE(PrintDlg(&pd)) << CommDlgExtendedError();
+  EXPECT_EQ(g_selectionCaption, "Current &form");
+  EXPECT_TRUE(pd.Flags & PD_SELECTION);
+  if (pd.hDevMode) GlobalFree(pd.hDevMode);
+  if (pd.hDevNames) GlobalFree(pd.hDevNames);
 }
 
 struct CopiesCase {
