@@ -442,6 +442,35 @@ TEST_F(PrintReport, LabelCopiesFillConsecutiveLabelsInOneJob) {
   EXPECT_EQ(State()->labelCopies, 1) << "the copies of each label are set back after the job";
 }
 
+// Continuous-feed labels take paper of their own length from a driver that can set it; a driver
+// without "EXTDEVICEMODE" or the paper-metrics escape says it cannot (55640) and the job prints on
+// the paper it has.
+TEST_F(PrintReport, ContinuousLabelsOnADriverThatCannotSetThePaperSaySoAndStillPrint) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(3));
+  HANDLE view = AddView(kViewMailingLabels | kViewContinuousLabels, 5 * kInch, kInch);
+  Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960 + kInch / 2, kInch / 4, 96000, kInch / 2}),
+         "Record");
+  Show(view);
+  const struct {
+    LPCSTR printer;
+    std::vector<UINT> shown;
+  } cases[] = {{kPdfPrinterEntry, {}}, {"Fewer copies,FEWER,PDF:", {IDS_CONTINUOUS_LABELS_WINDOWS}}};
+  for (const auto& c : cases) {
+    UsePrinter(c.printer);
+    ResetShownMessages();
+    std::remove(Pdf().c_str());
+    ASSERT_TRUE(Print()) << c.printer;
+    std::vector<UINT> shown(static_cast<size_t>(GetShownMessageCount()));
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = GetShownMessageId(static_cast<int>(i));
+    EXPECT_EQ(shown, c.shown) << c.printer;
+    EXPECT_EQ(
+        NumbersAfter(ShellOutput("/usr/bin/pdftotext -layout '" + Pdf() + "' - 2>/dev/null"), "Record "),
+        (std::vector<int>{1, 2, 3}))
+        << c.printer;
+  }
+}
+
 TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
   ASSERT_TRUE(OpenOrders(250));
   Show(AddReport());
