@@ -419,6 +419,14 @@ TEST_F(PrintReport, AViewOnePageWiderThanItsPaperPrintsEachPageOnTwoSheets) {
     EXPECT_TRUE(NumbersAfter(first, "Across ").empty()) << first;
     EXPECT_TRUE(NumbersAfter(second, "Record ").empty()) << second;
   }
+  // The preview shows the two sheets of each page side by side, each framed; with
+  // VELQ_KEEP_PICTURES the picture is kept there to be looked at.
+  ASSERT_EQ(SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0), 1);
+  UserPumpUntilIdle();
+  const std::string png = (folder_ / "across.png").string();
+  EXPECT_TRUE(UserSaveWindowPNG(GetParent(child_), png.c_str()));
+  if (const char* keep = std::getenv("VELQ_KEEP_PICTURES"))
+    fs::copy_file(png, fs::path(keep) / "across.png", fs::copy_options::overwrite_existing);
 }
 
 // Label copies fill consecutive labels in the one job: each record twice, one after the other, the
