@@ -427,7 +427,8 @@ struct ViewRecord {
   WORD panelCount;
   WORD currentPanel;  // 1-based, the highlighted panel; 0 none
   WORD openFlag;      // 1 once the record is made or read
-  WORD workWords[2];
+  // A view wider than its paper prints each page on this many more sheets across (0: one sheet).
+  WORD extraPagesAcross;
   WORD repairs;  // kViewRepaired...: what the reader found past the record's room
   LPCSTR documentPath;
   int pixelsX;

@@ -473,10 +473,12 @@ DWORD ChangeBits(DWORD bits, DWORD flags, DWORD given) {
 }
 
 // The print preview shows what prints: there a non-printing object is hidden unless it asks to be
-// shown in the preview.
+// shown in the preview. A print job draws the same paged layout, on the printer's DC: a pane's paint
+// may draw on the window's own DC, so the DC's kind tells the two apart, not which DC it is.
 bool InPrintPreview() {
   const ViewState* state = GetCurrentViewState();
-  return state && (state->displayFlags & kViewFixedCopy) && !IsFindMode(state) && DrawingDC != CurrentViewDC;
+  return state && (state->displayFlags & kViewFixedCopy) && !IsFindMode(state) && DrawingDC &&
+         GetDeviceCaps(DrawingDC, TECHNOLOGY) != DT_RASPRINTER;
 }
 
 LRESULT PrintFlag(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {

@@ -551,15 +551,14 @@ void DrawLabel(ViewObjectEntry* object, const FieldObjectBlock& b, const RECT& l
   SetBkMode(dc, mode);
 }
 
-// The record the view shows: the instance's record is the current one when its main-table position
-// is the current record's.
+// The record the view shows: the instance's record is the current one when it is the same record of
+// the main table. Positions alone do not tell: records read through an index all stand at 0.
 bool IsCurrentRecord(const BYTE* record) {
   const ViewState* state = GetCurrentViewState();
   if (!state || !state->currentRecord || !record) return false;
   const WORD table = state->mainTable;
   if (table < 1 || table > GetTableCount(state->document)) return false;
-  const size_t at = 1 + 4 * size_t{static_cast<WORD>(table - 1)};
-  return ReadLE32(record + at) == ReadLE32(state->currentRecord + at);
+  return IsSameRecord(record, state->currentRecord, table) != 0;
 }
 
 bool HasValueList(ViewObjectEntry* object) {

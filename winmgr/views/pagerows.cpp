@@ -417,6 +417,9 @@ BYTE* BuildPageRows(WORD p, BOOL recompute, BOOL keepLocked) {
   BYTE* rows = AllocPageRowBlock(p);
   if (!rows) return nullptr;
   if (RowListCount(rows) == 0 || r) {
+    // The start stays in the cursor while the page's records are read after it: a reclaim taking rows
+    // for them would otherwise let it go, and the page's records are stepped from it again when drawn.
+    const CursorRowInUse keepStart(start.record.data(), table);
     std::vector<BYTE> work = start.record;
     const LongRect content = GetViewContentRect(p);
     const LONG carried = start.head.carriedOffset;

@@ -1,5 +1,7 @@
-// The texts of printer set-up, printing and the preview.
+// The texts of printer set-up, printing and the preview, and the program's Print dialog.
 #pragma once
+
+#define IDD_PRINT_VIEW 32706
 
 #define IDS_PRINT_TO_FILE 196
 #define IDS_PRINT_FILE_FILTER 256

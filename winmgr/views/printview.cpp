@@ -347,8 +347,9 @@ int PrintRecordPages(WORD from, WORD to, WORD copies) {
     state->scrollPosition = keep;
     return stopped;
   }
-  // Views are one page wide here: the record has no count of extra pages across.
-  const WORD across = 1;
+  // A view wider than its paper prints each page on its sheets across, the origin moved a page
+  // width along for each; the objects keep their places in the wide view.
+  const WORD across = static_cast<WORD>(view->extraPagesAcross + 1);
   const LONG keptX = state->scrollOriginX;
   const LONG keptY = state->scrollOriginY;
   const RecordPoint keptPosition = state->scrollPosition;
@@ -362,7 +363,6 @@ int PrintRecordPages(WORD from, WORD to, WORD copies) {
       for (WORD m = 1; m <= across && !stopped; ++m) {
         state->scrollOriginX = keptX + (m - 1) * pageWidth;
         state->scrollOriginY = keptY;
-        ColumnBeingDrawn = across > 1 ? m : 0;
         for (WORD c = 0; c < copies && !stopped; ++c) {
           PaintPrintedPage(l, RECT{-32767, -32767, 32767, 32767}, &PrintObjectCallback);
           stopped = EndPrintPage(dc);
@@ -371,7 +371,6 @@ int PrintRecordPages(WORD from, WORD to, WORD copies) {
     }
     if (state->pageTable.lastPage && state->pageTable.lastPage <= l) break;
   }
-  ColumnBeingDrawn = 0;
   state->scrollOriginX = keptX;
   state->scrollOriginY = keptY;
   state->scrollPosition = keptPosition;
@@ -475,10 +474,13 @@ BOOL PrintView(HWND window, WORD flags, PRINTDLG* stored) {
     }
     if (view) pd.hDevMode = DialogDevMode(view->printerSetup);
     pd.Flags = PD_ENABLEPRINTTEMPLATE;
+    pd.lpPrintTemplateName = MAKEINTRESOURCE(IDD_PRINT_VIEW);
     if (printingWindow)
       pd.Flags |= PD_NOSELECTION | PD_NOPAGENUMS;
     else
-      pd.Flags |= IsFormInBrowse(view, state) ? PD_SELECTION : PD_NOSELECTION;
+      // "Current form" is the dialog's preselected choice; a print that skips the dialog prints
+      // every record unless its flags ask for the current one.
+      pd.Flags |= !IsFormInBrowse(view, state) ? PD_NOSELECTION : skipDialog ? 0 : PD_SELECTION;
     if (!printingWindow) {
       pd.nMinPage = 1;
       if (state && (state->modeWord & kViewModeDesign) && view) {

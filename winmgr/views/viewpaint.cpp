@@ -119,6 +119,43 @@ std::vector<BYTE> WorkCopy(const BYTE* record) {
 
 InstanceHighlighter g_highlighter = nullptr;
 
+// A page's records are drawn one after the other from its start record: the row of the record being
+// drawn stays in the main table's cursor until the next record is stepped to from it, whatever the
+// drawing reads meanwhile.
+class HeldRow {
+ public:
+  HeldRow(const std::vector<BYTE>& record, WORD table) : record_(record), inUse_(record_.data(), table) {}
+
+ private:
+  std::vector<BYTE> record_;
+  CursorRowInUse inUse_;
+};
+
+// Each record of a label view fills as many consecutive labels as the copies of each label ask for,
+// the first ones of a page carried over from the page before: a row's record moves on once its
+// copies are placed.
+class LabelCountdown {
+ public:
+  explicit LabelCountdown(const BYTE* entry) {
+    const ViewState* state = GetCurrentViewState();
+    const ViewRecord* view = CurrentViewRecord();
+    if (view && state && ViewKindOf(view->kindFlags) == kViewMailingLabels && state->labelCopies > 1)
+      copies_ = state->labelCopies;
+    const WORD carried = entry ? ReadPageStart(entry).carriedCount : WORD{0};
+    left_ = copies_ > carried ? static_cast<WORD>(copies_ - carried) : WORD{1};
+  }
+  // Whether the next row shows the next record.
+  bool NextRecord() {
+    if (--left_ > 0) return false;
+    left_ = copies_;
+    return true;
+  }
+
+ private:
+  WORD copies_ = 1;
+  WORD left_ = 1;
+};
+
 // The record instances of one page of a view showing several records a page: 0 when the walk stopped.
 // Painted outside design, each row gets the highlighter's mark.
 int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callback, int* result,
@@ -128,6 +165,7 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
   if (!rows) return 0;
   BYTE* entry = GetPageEntry(page);
   std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
+  LabelCountdown labels(entry);
   UnlockPageTable();
   const WORD count = RowListCount(rows);
   // A record that breaks across pages shows on each page only what lies in its content.
@@ -140,7 +178,9 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
       ScaleViewRectToDc(LongRect{contentAt.x, contentAt.y, contentAt.x + (content.right - content.left),
                                  contentAt.y + (content.bottom - content.top)});
   int going = 1;
+  const WORD table = GetViewRootTable(GetCurrentViewState());
   for (WORD i = 0; i < count && going; ++i) {
+    const HeldRow held(work, table);
     const PageRow row = GetPageRow(rows, i);
     const RecordPoint at{page, i, row.x, row.y};
     const ViewPoint origin = RecordPointToView(at);
@@ -159,7 +199,7 @@ int WalkPageRows(WORD page, const RECT& dcRect, WORD flags, WalkCallback callbac
       if (g_highlighter && (flags & kWalkPaint) && notDesign)
         g_highlighter(work.data(), at, view->mainLayout);
     }
-    if (i + 1 < count) FetchLayoutRecord(work.data(), view->mainLayout);
+    if (i + 1 < count && labels.NextRecord()) FetchLayoutRecord(work.data(), view->mainLayout);
   }
   ReleasePageRows(page, FALSE);
   return going;
@@ -170,8 +210,12 @@ void WalkPagePanels(WORD page, const RECT& dcRect, WORD flags, WalkCallback call
   const ViewRecord* view = CurrentViewRecord();
   if (!view) return;
   if (flags & kWalkPaint) {
+    // Each sheet across the page has its frame, one page width along.
     const ViewPoint origin = RecordPointToView(RecordPoint{page, 0, 0, 0});
-    DrawPageFrame(dcRect, origin, TRUE, FALSE, (flags & kWalkFrameOverArea) ? TRUE : FALSE);
+    const WORD across = ShowsPagedLayout(GetCurrentViewState()) ? view->extraPagesAcross : WORD{0};
+    for (WORD m = 0; m <= across; ++m)
+      DrawPageFrame(dcRect, ViewPoint{origin.x + m * view->pagePitch.cx, origin.y},
+                    m == across ? TRUE : FALSE, FALSE, (flags & kWalkFrameOverArea) ? TRUE : FALSE);
   }
   const RecordPoint at{page, 0, 0, 0};
   PaintPageArea(kPlacementPageFooter, &at, dcRect, POINT{0, 0}, flags, callback);
@@ -595,13 +639,16 @@ int PaintPrintedPage(WORD page, const RECT& dcRect, WalkCallback callback) {
     BYTE* entry = GetPageEntry(page);
     std::vector<BYTE> work = WorkCopy(entry && PageEntryHoldsStart(entry) ? PageStartRecord(entry) : nullptr);
     const bool holds = entry && PageEntryHoldsStart(entry);
+    LabelCountdown labels(entry);
     UnlockPageTable();
     const WORD count = holds ? RowListCount(rows) : WORD{0};
+    const WORD table = GetViewRootTable(GetCurrentViewState());
     for (WORD i = 0; i < count && result; ++i) {
-      if (i > 0) FetchLayoutRecord(work.data(), view->mainLayout);
+      const HeldRow held(work, table);
       const PageRow row = GetPageRow(rows, i);
       result = PaintLayoutInstance(work.data(), view->mainLayout, RecordPoint{page, i, row.x, row.y}, dcRect,
                                    row.bandMask, kWalkPaint | kWalkEveryRow, callback);
+      if (i + 1 < count && labels.NextRecord() && !FetchLayoutRecord(work.data(), view->mainLayout)) break;
     }
     ReleasePageRows(page, FALSE);
   }

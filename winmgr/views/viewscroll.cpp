@@ -50,7 +50,9 @@ LONG PageHeightOf(const ViewRecord* view) {
 // The content the bars scroll over, in view units.
 SIZE ContentSize(const ViewState* state, const ViewRecord* view) {
   const LONG height = (state->modeWord & kViewModeBrowse) ? PageHeightOf(view) : view->pageRect.bottom;
-  const LONG width = ShowsPagedLayout(state) ? view->pagePitch.cx : view->pageRect.right;
+  // The paged layout shows a view wider than its paper as its pages' sheets side by side.
+  const LONG width = ShowsPagedLayout(state) ? view->pagePitch.cx * (LONG{view->extraPagesAcross} + 1)
+                                             : view->pageRect.right;
   return SIZE{width, height};
 }
 

@@ -14,6 +14,7 @@
 #include "resource/framework/tests/dialog_idle.h"
 #include "user.h"
 #include "user/testing.h"
+#include "utils/message.h"
 
 namespace {
 
@@ -107,6 +108,19 @@ TEST_F(LabelPrintSetup, AnotherViewChoosesTheOrientation) {
 TEST(LabelPrintSetupHook, AnswersOnlyTheInitialisation) {
   EXPECT_EQ(LabelPrintSetupHook(nullptr, WM_COMMAND, IDOK, 0), 0u);
   EXPECT_EQ(LabelPrintSetupHook(nullptr, WM_PAINT, 0, 0), 0u);
+}
+
+// A dialog that cannot run reports why through the error reporter: without a default printer in
+// WIN.INI it answers that error and shows nothing (the program says so when the printer is needed).
+TEST_F(LabelPrintSetup, WithoutADefaultPrinterTheDialogAnswersItsErrorAndShowsNothing) {
+  WriteProfileString("windows", "device", "");
+  ResetShownMessages();
+  HGLOBAL mode = nullptr;
+  BOOL changed = TRUE;
+  EXPECT_EQ(RunPrintSetupDialog(&mode, &changed, 0, owner_), static_cast<DWORD>(PDERR_NODEFAULTPRN));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(GetShownMessageCount(), 0);
+  if (mode) GlobalFree(mode);
 }
 
 }  // namespace

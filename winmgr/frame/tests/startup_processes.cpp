@@ -8,11 +8,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "testing/outsidetools.h"
 #include "winmgr/frame/tests/testhome.h"
@@ -183,11 +184,22 @@ TEST_F(ProcessTest, APrintFromTheCommandLineWritesThePdfTheDeviceNamesAndEnds) {
                     "qpdf and poppler-utils");
   EXPECT_EQ(std::system(("/usr/bin/qpdf --check '" + pdf + "' >/dev/null").c_str()), 0);
   const std::string text = velqtest::ShellOutput("/usr/bin/pdftotext -layout '" + pdf + "' -");
-  const std::string name = velqtest::ShellLine(
-      "/usr/bin/python3 -c \"import dbfread,sys; print(next(iter(dbfread.DBF(sys.argv[1])))['NAME'])\" '" +
-      (folder / "CONTACTS.dbf").string() + "'");
-  ASSERT_FALSE(name.empty()) << "python3-dbfread reads the first contact";
-  EXPECT_NE(text.find(name), std::string::npos) << text;
+  // The form prints every contact, one page each, in the table's order as python3-dbfread reads it.
+  std::istringstream names(velqtest::ShellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\nfor r in dbfread.DBF(sys.argv[1]): print(r['NAME'])\" '" +
+      (folder / "CONTACTS.dbf").string() + "'"));
+  size_t count = 0;
+  size_t at = 0;
+  for (std::string name; std::getline(names, name); ++count) {
+    const size_t found = text.find(name, at);
+    ASSERT_NE(found, std::string::npos) << name << " after the contacts before it:\n" << text;
+    at = found + name.size();
+  }
+  EXPECT_GT(count, 1u) << "python3-dbfread reads the contacts";
+  const std::string info = velqtest::ShellOutput("/usr/bin/pdfinfo '" + pdf + "'");
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::strtoul(info.c_str() + pages + 6, nullptr, 10), count) << info;
 }
 
 }  // namespace

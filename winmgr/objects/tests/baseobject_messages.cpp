@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "datamgr/documents/selectionbits.h"
@@ -609,17 +611,21 @@ TEST_F(BaseMessages, InThePrintPreviewANonPrintingObjectIsHiddenUnlessShownInPre
   SetCurrentViewState(&state);
   ViewObjectEntry o = BaseObject(kHitRect, basetest::kYellow);
   o.flagWord = kObjectNonPrintingBit;
-  // The output is the screen: the plain bit.
-  EXPECT_EQ(Send(o, kObjectNonPrinting, kObjectQueryFlag), kObjectNonPrintingBit);
-  HDC printer = CreateCompatibleDC(nullptr);
+  // A print job draws on the printer's DC: the plain bit.
+  const std::string output = (std::filesystem::temp_directory_path() / "velq-nonprinting.pdf").string();
+  HDC printer = CreateDC("PDF", "Velquist PDF", output.c_str(), nullptr);
+  ASSERT_NE(printer, nullptr);
   DrawingDC = printer;
+  EXPECT_EQ(Send(o, kObjectNonPrinting, kObjectQueryFlag), kObjectNonPrintingBit);
+  DrawingDC = dc_;
+  DeleteDC(printer);
+  std::filesystem::remove(output);
+  // The preview draws on the screen, on the window's own DC or another.
   EXPECT_EQ(Send(o, kObjectNonPrinting, kObjectQueryFlag), 1);
   o.flagLong = kObjectShowInPreviewBit;
   EXPECT_EQ(Send(o, kObjectNonPrinting, kObjectQueryFlag), 0);
   state.modeWord = kViewModeFind;
   EXPECT_EQ(Send(o, kObjectNonPrinting, kObjectQueryFlag), kObjectNonPrintingBit) << "not in find mode";
-  DrawingDC = dc_;
-  DeleteDC(printer);
   // A paint that asks first draws nothing of a hidden object.
   state.modeWord = 0;
   o.flagLong = 0;

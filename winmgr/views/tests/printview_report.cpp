@@ -11,19 +11,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "commdlg/ids.h"
 #include "display.h"
 #include "kernel/profile.h"
 #include "resource/framework/progress.h"
 #include "testing/outsidetools.h"
+#include "testing/picturecompare.h"
 #include "user/testing.h"
 #include "utils/message.h"
+#include "winmgr/objects/objecthandlers.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/views/printersetup.h"
+#include "winmgr/views/printing_ids.h"
 #include "winmgr/views/printview.h"
+#include "winmgr/views/relayout.h"
 #include "winmgr/views/tests/reportwindow_testing.h"
 #include "winmgr/views/viewpaint.h"
 
@@ -200,7 +206,7 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
   VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
   VELQ_REQUIRE_TOOL(access("/usr/bin/qpdf", X_OK) == 0, "qpdf");
   VELQ_REQUIRE_TOOL(dbftest::HavePythonModule("dbfread"), "python3-dbfread");
-  ASSERT_TRUE(OpenOrders(100));
+  ASSERT_TRUE(OpenOrders(250));
   Show(AddReport());
   const int predicted = PredictedPages();
   ASSERT_GT(predicted, 1);
@@ -220,7 +226,7 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
   std::vector<int> expected;
   std::istringstream in(ids);
   for (int id = 0; in >> id;) expected.push_back(id);
-  ASSERT_EQ(expected.size(), 100u);
+  ASSERT_EQ(expected.size(), 250u);
   const std::vector<std::string> pages = PagesOf(Pdf());
   ASSERT_EQ(static_cast<int>(pages.size()), predicted);
   std::vector<int> printed;
@@ -236,6 +242,110 @@ TEST_F(PrintReport, TheReportPrintsThePredictedPagesWithTheTablesRecordsInOrder)
     printed.insert(printed.end(), records.begin(), records.end());
   }
   EXPECT_EQ(printed, expected);
+}
+
+// Page 1 as poppler draws it at 72 dpi against its committed reference: the header, forty lines and
+// the footer where the report puts them, inside the printer's margin. VELQ_REMAKE_REFERENCES remakes
+// the reference (look at it first).
+TEST_F(PrintReport, ThePrintedFirstPageLooksAsItsReference) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftoppm", X_OK) == 0, "pdftoppm (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(100));
+  Show(AddReport());
+  ASSERT_TRUE(Print());
+  const fs::path made = picturetest::PictureOutputDir("velq-print") / "page1";
+  ASSERT_EQ(std::system(
+                ("/usr/bin/pdftoppm -r 72 -f 1 -l 1 -png -singlefile '" + Pdf() + "' '" + made.string() + "'")
+                    .c_str()),
+            0);
+  picturetest::ExpectSamePixels(made.string() + ".png",
+                                picturetest::ReferenceDir("winmgr/views/tests/data", "print"), "page1.png");
+}
+
+// Non-printing objects: drawn in browse, left off paper, and in the preview drawn only with "Show in
+// preview". Each object asks the base object's flags, as the objects' painting does.
+TEST_F(PrintReport, NonPrintingObjectsShowInBrowseAndOnlyWithShowInPreviewInThePreview) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(5));
+  HANDLE view = AddReport();
+  std::map<std::string, int> painted;
+  const struct {
+    const char* word;
+    WORD flagWord;
+    DWORD flagLong;
+  } kinds[] = {{"Plain", 0, 0},
+               {"Hidden", kObjectNonPrintingBit, 0},
+               {"Previewed", kObjectNonPrintingBit, kObjectShowInPreviewBit}};
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    const LONG left = 960 + (2 + static_cast<LONG>(k)) * kInch;
+    TestObject* o = AddObject(view, kPlacementRepeatedBody, LongRect{left, 0, left + kInch, kLine});
+    Writes(o, kinds[k].word);
+    const std::string word = kinds[k].word;
+    o->answer = [word, &painted, writes = o->answer](ViewObjectEntry* object, WORD message, DWORD flags,
+                                                     LPARAM parameter) -> LRESULT {
+      if (message == kObjectNonPrinting) return BaseObjectHandler(object, message, flags, parameter);
+      if (message == kObjectPaint && (flags & kObjectPaintSkipHidden) &&
+          BaseObjectHandler(object, kObjectNonPrinting, kObjectQueryFlag, 0))
+        return 0;
+      if (message == kObjectPaint) ++painted[word];
+      return writes(object, message, flags, parameter);
+    };
+    ViewRecord* v = LockViewRecord(view);
+    ViewObjectEntry& entry = v->pages[0].entries[v->pages[0].count - 1];
+    entry.flagWord = kinds[k].flagWord;
+    entry.flagLong = kinds[k].flagLong;
+    UnlockViewRecord(view);
+  }
+  Show(view);
+  const auto repaint = [&] {
+    painted.clear();
+    RedrawWindow(child_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UserPumpUntilIdle();
+  };
+  repaint();
+  EXPECT_GT(painted["Plain"], 0);
+  EXPECT_GT(painted["Hidden"], 0) << "browse draws a Non-printing object";
+  EXPECT_GT(painted["Previewed"], 0);
+  ASSERT_EQ(SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0), 1);
+  repaint();
+  EXPECT_GT(painted["Plain"], 0);
+  EXPECT_EQ(painted["Hidden"], 0) << "the preview leaves it out";
+  EXPECT_GT(painted["Previewed"], 0) << "\"Show in preview\" draws it in the preview";
+  ASSERT_TRUE(Print());
+  const std::string text = ShellOutput("/usr/bin/pdftotext -layout '" + Pdf() + "' - 2>/dev/null");
+  EXPECT_NE(text.find("Plain 1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Hidden"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Previewed"), std::string::npos) << "never on paper:\n" << text;
+}
+
+// The program's own Print dialog (template 32706) runs as the common Print dialog, its selection
+// choice naming the current form.
+std::string g_selectionCaption;
+UINT_PTR CALLBACK ReadSelectionAndAccept(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  char caption[64] = "";
+  GetDlgItemText(dialog, IDC_PRINTDLG_SELECTION, caption, sizeof caption);
+  g_selectionCaption = caption;
+  PostMessage(dialog, WM_COMMAND, IDOK, 0);
+  return 1;
+}
+
+TEST_F(PrintReport, TheProgramsPrintDialogRunsFromItsOwnTemplate) {
+  PRINTDLG pd{};
+  pd.lStructSize = sizeof pd;
+  pd.hwndOwner = MainFrameWindow;
+  pd.hInstance = ProgramInstance;
+  pd.Flags = PD_ENABLEPRINTTEMPLATE | PD_ENABLEPRINTHOOK | PD_SELECTION;
+  pd.lpPrintTemplateName = MAKEINTRESOURCE(IDD_PRINT_VIEW);
+  pd.lpfnPrintHook = &ReadSelectionAndAccept;
+  pd.nCopies = 1;
+  pd.nMinPage = 1;
+  pd.nMaxPage = 32767;
+  g_selectionCaption.clear();
+  ASSERT_TRUE(PrintDlg(&pd)) << CommDlgExtendedError();
+  EXPECT_EQ(g_selectionCaption, "Current &form");
+  EXPECT_TRUE(pd.Flags & PD_SELECTION);
+  if (pd.hDevMode) GlobalFree(pd.hDevMode);
+  if (pd.hDevNames) GlobalFree(pd.hDevNames);
 }
 
 struct CopiesCase {
@@ -285,14 +395,98 @@ TEST_F(PrintReport, CopiesCollationAndRangesPrintThePagesAsAsked) {
   }
 }
 
-TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
+// A report one page wider than its paper: each page prints on two sheets, the second showing what
+// lies a page width along.
+TEST_F(PrintReport, AViewOnePageWiderThanItsPaperPrintsEachPageOnTwoSheets) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
   ASSERT_TRUE(OpenOrders(100));
+  HANDLE view = AddReport();
+  const LONG pitch = 196800 + kPageGap;
+  Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960 + kInch / 2 + pitch, 0, 96000 + pitch, kLine}),
+         "Across");
+  LockViewRecord(view)->extraPagesAcross = 1;
+  UnlockViewRecord(view);
+  Show(view);
+  ASSERT_EQ(PredictedPages(), 3);
+  ASSERT_TRUE(Print());
+  const std::vector<std::string> sheets = PagesOf(Pdf());
+  ASSERT_EQ(sheets.size(), 6u);
+  for (size_t p = 0; p < 3; ++p) {
+    const std::string& first = sheets[2 * p];
+    const std::string& second = sheets[2 * p + 1];
+    EXPECT_FALSE(NumbersAfter(first, "Record ").empty()) << first;
+    EXPECT_EQ(NumbersAfter(second, "Across "), NumbersAfter(first, "Record ")) << second;
+    EXPECT_TRUE(NumbersAfter(first, "Across ").empty()) << first;
+    EXPECT_TRUE(NumbersAfter(second, "Record ").empty()) << second;
+  }
+  // The preview shows the two sheets of each page side by side, each framed; with
+  // VELQ_KEEP_PICTURES the picture is kept there to be looked at.
+  ASSERT_EQ(SendMessage(child_, WM_COMMAND, IDM_PREVIEW, 0), 1);
+  UserPumpUntilIdle();
+  const std::string png = (folder_ / "across.png").string();
+  EXPECT_TRUE(UserSaveWindowPNG(GetParent(child_), png.c_str()));
+  if (const char* keep = std::getenv("VELQ_KEEP_PICTURES"))
+    fs::copy_file(png, fs::path(keep) / "across.png", fs::copy_options::overwrite_existing);
+}
+
+// Label copies fill consecutive labels in the one job: each record twice, one after the other, the
+// copies running on over the page break.
+TEST_F(PrintReport, LabelCopiesFillConsecutiveLabelsInOneJob) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(6));
+  HANDLE view = AddView(kViewMailingLabels, 5 * kInch, kInch);
+  Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960 + kInch / 2, kInch / 4, 96000, kInch / 2}),
+         "Record");
+  Show(view);
+  ASSERT_TRUE(Print(2));
+  const std::vector<std::string> sheets = PagesOf(Pdf());
+  std::vector<int> printed;
+  for (const std::string& sheet : sheets) {
+    const std::vector<int> labels = NumbersAfter(sheet, "Record ");
+    printed.insert(printed.end(), labels.begin(), labels.end());
+  }
+  EXPECT_EQ(printed, (std::vector<int>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6}));
+  EXPECT_GT(sheets.size(), 1u) << "the copies run on over the page break";
+  EXPECT_EQ(State()->labelCopies, 1) << "the copies of each label are set back after the job";
+}
+
+// Continuous-feed labels take paper of their own length from a driver that can set it; a driver
+// without "EXTDEVICEMODE" or the paper-metrics escape says it cannot (55640) and the job prints on
+// the paper it has.
+TEST_F(PrintReport, ContinuousLabelsOnADriverThatCannotSetThePaperSaySoAndStillPrint) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "pdftotext (poppler-utils)");
+  ASSERT_TRUE(OpenOrders(3));
+  HANDLE view = AddView(kViewMailingLabels | kViewContinuousLabels, 5 * kInch, kInch);
+  Writes(AddObject(view, kPlacementRepeatedBody, LongRect{960 + kInch / 2, kInch / 4, 96000, kInch / 2}),
+         "Record");
+  Show(view);
+  const struct {
+    LPCSTR printer;
+    std::vector<UINT> shown;
+  } cases[] = {{kPdfPrinterEntry, {}}, {"Fewer copies,FEWER,PDF:", {IDS_CONTINUOUS_LABELS_WINDOWS}}};
+  for (const auto& c : cases) {
+    UsePrinter(c.printer);
+    ResetShownMessages();
+    std::remove(Pdf().c_str());
+    ASSERT_TRUE(Print()) << c.printer;
+    std::vector<UINT> shown(static_cast<size_t>(GetShownMessageCount()));
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = GetShownMessageId(static_cast<int>(i));
+    EXPECT_EQ(shown, c.shown) << c.printer;
+    EXPECT_EQ(
+        NumbersAfter(ShellOutput("/usr/bin/pdftotext -layout '" + Pdf() + "' - 2>/dev/null"), "Record "),
+        (std::vector<int>{1, 2, 3}))
+        << c.printer;
+  }
+}
+
+TEST_F(PrintReport, CancelMidJobLeavesTheOlderFileAndTheViewAsTheyWere) {
+  ASSERT_TRUE(OpenOrders(250));
   Show(AddReport());
   std::ofstream(Pdf()) << "older";
   const WORD scale = State()->scaleWord;
   const LONG originY = State()->scrollOriginY;
   onPaint_ = [](DWORD id) {
-    if (id == 60) SetCancelFlag(1);
+    if (id == 200) SetCancelFlag(1);
   };
   EXPECT_FALSE(Print());
   onPaint_ = nullptr;
