@@ -54,7 +54,9 @@ bool PeerIsThisUser(int fd) {
          peer.uid == getuid();
 }
 
-int ConnectTo(const std::string& path) {
+}  // namespace
+
+int ConnectToSocket(const std::string& path) {
   sockaddr_un address;
   if (!MakeAddress(path, &address)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -65,6 +67,8 @@ int ConnectTo(const std::string& path) {
   }
   return fd;
 }
+
+namespace {
 
 bool WaitFor(int fd, short events, int timeoutMs) {
   pollfd waiting{fd, events, 0};
@@ -137,6 +141,11 @@ std::string SettingsFolderKey() {
   char text[16];
   std::snprintf(text, sizeof text, "%08x", hash);
   return text;
+}
+
+std::string RuntimeSocketPath(const char* suffix) {
+  const std::string folder = PrivateRuntimeFolder();
+  return folder.empty() ? "" : folder + "/velquist-" + SettingsFolderKey() + suffix;
 }
 
 // --- Fields ---------------------------------------------------------------------------------------
@@ -547,27 +556,33 @@ RemoteServer::~RemoteServer() {
   Stop();
 }
 
-bool RemoteServer::Listen(const std::string& path) {
-  if (m_listenFd >= 0 || !InPrivateFolder(path)) return false;
+int ListenOnSocket(const std::string& path) {
   sockaddr_un address;
-  if (!MakeAddress(path, &address)) return false;
+  if (!MakeAddress(path, &address)) return -1;
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    const int other = errno == EADDRINUSE ? ConnectTo(path) : -1;
+    const int other = errno == EADDRINUSE ? ConnectToSocket(path) : -1;
     if (other >= 0 || errno != ECONNREFUSED || unlink(path.c_str()) != 0 ||
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
       if (other >= 0) close(other);
       close(fd);
-      return false;
+      return -1;
     }
   }
   chmod(path.c_str(), 0600);
   if (listen(fd, 8) != 0) {
     close(fd);
     unlink(path.c_str());
-    return false;
+    return -1;
   }
+  return fd;
+}
+
+bool RemoteServer::Listen(const std::string& path) {
+  if (m_listenFd >= 0 || !InPrivateFolder(path)) return false;
+  const int fd = ListenOnSocket(path);
+  if (fd < 0) return false;
   m_listenFd = fd;
   m_path = path;
   return true;
@@ -639,7 +654,7 @@ RemoteClient::~RemoteClient() {
 bool RemoteClient::Connect(const std::string& path) {
   Close();
   if (!InPrivateFolder(path)) return false;
-  const int fd = ConnectTo(path);
+  const int fd = ConnectToSocket(path);
   if (fd < 0) return false;
   if (!PeerIsThisUser(fd)) {
     close(fd);
@@ -662,10 +677,10 @@ bool RemoteClient::Call(const RemoteWriter& request, std::vector<BYTE>* reply) {
   return false;
 }
 
-HRESULT RemoteClient::GetActiveObject(REFCLSID clsid, DWORD* handle) {
+HRESULT RemoteClient::ObjectOfClass(BYTE kind, REFCLSID clsid, DWORD* handle) {
   *handle = 0;
   RemoteWriter request;
-  request.Byte(kRemoteGetActiveObject);
+  request.Byte(kind);
   request.Guid(clsid);
   std::vector<BYTE> reply;
   if (!Call(request, &reply)) return E_FAIL;
@@ -675,17 +690,12 @@ HRESULT RemoteClient::GetActiveObject(REFCLSID clsid, DWORD* handle) {
   return static_cast<HRESULT>(status);
 }
 
+HRESULT RemoteClient::GetActiveObject(REFCLSID clsid, DWORD* handle) {
+  return ObjectOfClass(kRemoteGetActiveObject, clsid, handle);
+}
+
 HRESULT RemoteClient::CreateObject(REFCLSID clsid, DWORD* handle) {
-  *handle = 0;
-  RemoteWriter request;
-  request.Byte(kRemoteCreateObject);
-  request.Guid(clsid);
-  std::vector<BYTE> reply;
-  if (!Call(request, &reply)) return E_FAIL;
-  RemoteReader answer(reply.data(), reply.size());
-  DWORD status = 0;
-  if (!answer.Long(&status) || !answer.Long(handle)) return E_FAIL;
-  return static_cast<HRESULT>(status);
+  return ObjectOfClass(kRemoteCreateObject, clsid, handle);
 }
 
 HRESULT RemoteClient::GetIDsOfNames(DWORD handle, const std::vector<std::string>& names,

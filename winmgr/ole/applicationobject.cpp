@@ -32,10 +32,14 @@ AutomationObject* Self(void* object) {
 
 // --- Application --------------------------------------------------------------------------------
 
-HRESULT OpenSlot(void*, VARIANTARG* arguments, VARIANT*) {
-  if (MainFrameWindow)
-    SendMessage(MainFrameWindow, kOpenFileMessage, 0, reinterpret_cast<LPARAM>(arguments[0].bstrVal));
+// The frame opens the file named (message 1026); wParam says how.
+HRESULT OpenThroughFrame(WPARAM how, BSTR name) {
+  if (MainFrameWindow) SendMessage(MainFrameWindow, kOpenFileMessage, how, reinterpret_cast<LPARAM>(name));
   return S_OK;
+}
+
+HRESULT OpenSlot(void*, VARIANTARG* arguments, VARIANT*) {
+  return OpenThroughFrame(0, arguments[0].bstrVal);
 }
 
 HRESULT QuitSlot(void*, VARIANTARG*, VARIANT*) {
@@ -99,10 +103,7 @@ HRESULT CountSlot(void* object, VARIANTARG*, VARIANT* result) {
 }
 
 HRESULT AddSlot(void*, VARIANTARG* arguments, VARIANT*) {
-  if (MainFrameWindow)
-    SendMessage(MainFrameWindow, kOpenFileMessage, kOpenKeepingFrameState,
-                reinterpret_cast<LPARAM>(arguments[0].bstrVal));
-  return S_OK;
+  return OpenThroughFrame(kOpenKeepingFrameState, arguments[0].bstrVal);
 }
 
 HRESULT RemoveSlot(void*, VARIANTARG*, VARIANT*) {

@@ -45,8 +45,7 @@ void Disconnected(IUnknown* object) {
 }  // namespace
 
 std::string AutomationSocketPath() {
-  const std::string folder = PrivateRuntimeFolder();
-  return folder.empty() ? "" : folder + "/velquist-" + SettingsFolderKey() + ".automation.sock";
+  return RuntimeSocketPath(kAutomationSocketSuffix);
 }
 
 bool ListenForAutomation() {

@@ -49,6 +49,17 @@ std::string PrivateRuntimeFolder();
 // Eight hexadecimal digits naming the settings folder (FNV-1a of its name), so that programs on
 // different settings folders never meet.
 std::string SettingsFolderKey();
+// A socket of the program on the current settings folder: "<folder>/velquist-<key><suffix>"; empty
+// when no private runtime folder can be had.
+std::string RuntimeSocketPath(const char* suffix);
+// A stream connection to the socket at the path (blocking, closed on exec), or -1.
+int ConnectToSocket(const std::string& path);
+// A non-blocking socket listening at the path, readable and writable by the user only; a socket file
+// nobody answers on (left by a program that ended abruptly) is replaced. -1 when it cannot be had.
+int ListenOnSocket(const std::string& path);
+// The suffixes of the hand-over socket and of the automation socket.
+inline constexpr char kHandOverSocketSuffix[] = ".sock";
+inline constexpr char kAutomationSocketSuffix[] = ".automation.sock";
 
 // A value as it crosses: a number (VT_I2, VT_I4, VT_BOOL, VT_ERROR), a text or an object handle.
 struct RemoteValue {
@@ -154,5 +165,6 @@ class RemoteClient {
 
  private:
   bool Call(const RemoteWriter& request, std::vector<BYTE>* reply);
+  HRESULT ObjectOfClass(BYTE kind, REFCLSID clsid, DWORD* handle);
   int m_fd = -1;
 };
