@@ -69,6 +69,7 @@ HRESULT OleInitialize(LPVOID taskAllocator) {
 void OleUninitialize() {
   if (g_initCount == 0 || --g_initCount > 0) return;
   std::vector<IUnknown*> held;
+  held.reserve(g_classes.size() + g_active.size());
   for (const ClassEntry& entry : g_classes) held.push_back(entry.object);
   for (const ActiveEntry& entry : g_active)
     if (entry.strong) held.push_back(entry.object);

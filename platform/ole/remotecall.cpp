@@ -439,6 +439,7 @@ struct RemoteServer::Connection {
           if (!request.Text(&name)) return false;
         if (!request.AtEnd()) return false;
         std::vector<LPOLESTR> pointers;
+        pointers.reserve(names.size());
         for (std::string& name : names) pointers.push_back(name.data());
         std::vector<DISPID> ids(count, DISPID_UNKNOWN);
         IDispatch* dispatch = Dispatch(handle);

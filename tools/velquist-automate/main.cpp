@@ -117,6 +117,7 @@ pid_t StartProgram(const Options& options) {
   std::vector<std::string> words = {program, kAutomationSwitch};
   if (options.headless) words.emplace_back("--headless");
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -5,6 +5,10 @@
 // (StopOleServer), so a failed start leaves nothing registered, whichever step failed.
 #include "winmgr/ole/oleserver.h"
 
+#include <cstddef>
+#include <new>
+#include <string>
+
 #include "ole.h"
 #include "user.h"
 #include "winmgr/ole/applicationobject.h"
@@ -65,7 +69,7 @@ AutomationApplication* CreateApplicationObject() {
   }
   for (int inProcess = 0; inProcess < 2; ++inProcess) {
     const DWORD context = inProcess ? CLSCTX_INPROC_SERVER : CLSCTX_LOCAL_SERVER;
-    FactoryRegistration* pairs = application->pairs + inProcess * 8;
+    FactoryRegistration* pairs = application->pairs + static_cast<std::ptrdiff_t>(inProcess) * 8;
     bool ok = RegisterFactory(&pairs[0], NewDocumentFactory(inProcess != 0), CLSID_VelquistDocument, context,
                               inProcess * 8);
     for (int i = 0; ok && i < kServedViewKindCount; ++i)
