@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ole/countedobject.h"
 #include "ole/dispatch.h"
 #include "ole/oleauto.h"
 #include "storage/com.h"
@@ -40,28 +41,14 @@ bool ResultTypeKnown(VARTYPE type) {
          type == VT_UNKNOWN || type == VT_ERROR || type == VT_BOOL || type == VT_VARIANT;
 }
 
-class DispTypeInfo final : public ITypeInfo {
+class DispTypeInfo final : public CountedObject<ITypeInfo, IID_ITypeInfo> {
  public:
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_INVALIDARG;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_ITypeInfo)) return E_NOINTERFACE;
-    AddRef();
-    *object = this;
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_count; }
-  ULONG Release() override {
-    if (--m_count > 0) return m_count;
-    delete this;
-    return 0;
-  }
+  DispTypeInfo() = default;
 
   std::vector<Member> members;
 
  private:
-  ~DispTypeInfo() = default;
-  ULONG m_count = 1;
+  ~DispTypeInfo() override = default;
 };
 
 // The dispatch object: its own unknown (the one CreateStdDispatch answers) and the IDispatch part,

@@ -7,6 +7,7 @@
 #include "classlib/except.h"
 #include "datamgr/documents/documentdata.h"
 #include "ole.h"
+#include "ole/countedobject.h"
 #include "winmgr/ole/applicationobject.h"
 #include "winmgr/ole/oleserver.h"
 
@@ -25,33 +26,7 @@ DocumentData* NewUntitledDocument() {
   }
 }
 
-class Factory : public IClassFactory {
- public:
-  explicit Factory(ULONG count) : m_count(count) {}
-  Factory(const Factory&) = delete;
-  Factory& operator=(const Factory&) = delete;
-
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_INVALIDARG;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IClassFactory)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++m_count; }
-  ULONG Release() override {
-    if (--m_count > 0) return m_count;
-    delete this;
-    return 0;
-  }
-
- protected:
-  virtual ~Factory() = default;
-
- private:
-  ULONG m_count;
-};
+using Factory = CountedObject<IClassFactory, IID_IClassFactory>;
 
 class ApplicationFactory final : public Factory {
  public:
