@@ -64,7 +64,10 @@ void StopListeningForAutomation() {
   g_timer = 0;
   SetDisconnectHandler(nullptr);
   if (!g_server) return;
-  // The connections' closes are no client leaving: the program is ending anyway.
+  // The connections' closes are no client leaving: the program is ending anyway. Their locks go
+  // without the shutdown check.
+  ServerLockCount -= static_cast<LONG>(g_server->ConnectionCount());
+  if (ServerLockCount < 0) ServerLockCount = 0;
   g_server->SetConnectionHandlers(nullptr, nullptr);
   g_server->Stop();
   g_server.reset();

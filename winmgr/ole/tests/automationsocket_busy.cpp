@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/documentparts.h"
 #include "ole.h"
 #include "user.h"
+#include "winmgr/commands/documentparts.h"
 #include "winmgr/frame/tests/testhome.h"
+#include "winmgr/ole/applicationobject.h"
 #include "winmgr/ole/automationsocket.h"
 #include "winmgr/ole/oleserver.h"
 #include "winmgr/ole/tests/runtimefolder.h"
@@ -50,11 +54,21 @@ class AutomationSocketTest : public RuntimeFolderTest {
     std::memcpy(address.sun_path, path.c_str(), path.size());
     ASSERT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   }
-  void SendActiveObjectRequest() {
+  void SendActiveObjectRequest() { SendObjectRequest(kRemoteGetActiveObject, CLSID_VelquistApplication); }
+  void SendObjectRequest(BYTE kind, REFCLSID clsid) {
     RemoteWriter body;
-    body.Byte(kRemoteGetActiveObject);
-    body.Guid(CLSID_VelquistApplication);
+    body.Byte(kind);
+    body.Guid(clsid);
     ASSERT_TRUE(SendRemoteMessage(fd_, body.Bytes()));
+  }
+  // Answers the request sent and reads its status and first 32-bit field.
+  void Answered(DWORD* status, DWORD* value) {
+    PollAutomationRequests();
+    std::vector<BYTE> reply;
+    ASSERT_TRUE(ReceiveRemoteMessage(fd_, &reply, 1000));
+    RemoteReader answer(reply.data(), reply.size());
+    ASSERT_TRUE(answer.Long(status));
+    ASSERT_TRUE(answer.Long(value));
   }
   bool ReplyWaiting() {
     pollfd waiting{fd_, POLLIN, 0};
@@ -104,6 +118,33 @@ TEST_F(AutomationSocketTest, TheLastClientGoingClosesAProgramStartedForAutomatio
   PollAutomationRequests();
   EXPECT_EQ(ServerLockCount, 0);
   EXPECT_TRUE(ClosePosted()) << "its reference to the application went with the connection";
+}
+
+TEST_F(AutomationSocketTest, ADocumentThatClosesIsLetGoByItsClients) {
+  InstallWindowDocumentParts();
+  Connect();
+  SendObjectRequest(kRemoteCreateObject, CLSID_VelquistDocument);
+  DWORD status = 1;
+  DWORD handle = 0;
+  Answered(&status, &handle);
+  ASSERT_EQ(status, 0u);
+  ASSERT_NE(handle, 0u);
+  FilesCollection* files = GetOleDocList(ApplicationObject);
+  ASSERT_EQ(files->documents.size(), 1u);
+  FreeDocumentData(files->documents[0]->Document(), TRUE);
+  EXPECT_EQ(ServerObjectCount, 0) << "the client's reference went with the document";
+  // The handle names nothing now: a release of it is refused, and nothing is freed twice.
+  RemoteWriter release;
+  release.Byte(kRemoteRelease);
+  release.Long(handle);
+  ASSERT_TRUE(SendRemoteMessage(fd_, release.Bytes()));
+  PollAutomationRequests();
+  std::vector<BYTE> reply;
+  ASSERT_TRUE(ReceiveRemoteMessage(fd_, &reply, 1000));
+  RemoteReader answer(reply.data(), reply.size());
+  ASSERT_TRUE(answer.Long(&status));
+  EXPECT_EQ(static_cast<HRESULT>(status), E_INVALIDARG);
+  SetDocumentParts(nullptr);
 }
 
 }  // namespace
