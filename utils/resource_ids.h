@@ -4,6 +4,8 @@
 
 #define IDS_JOIN_AND 163
 #define IDS_JOIN_OR 164
+// The product name that automation's Application member answers.
+#define IDS_PRODUCT_NAME 322
 #define IDS_INI_SECTION 323
 #define IDS_KEY_PARADOX_NET_PATH 325
 #define IDS_KEY_DBASE_SHARE 328
@@ -257,3 +259,17 @@
 #define IDI_MESSAGE_HAND 29982
 #define IDI_MESSAGE_EXCLAMATION 29983
 #define IDI_MESSAGE_QUESTION 29984
+
+// The class names of the automation objects, which their Class member answers.
+#define IDS_CLASS_APPLICATION 8500
+#define IDS_CLASS_FILES 8501
+#define IDS_CLASS_FILE 8502
+#define IDS_CLASS_LAYOUTS 8503
+#define IDS_CLASS_LAYOUT 8504
+#define IDS_CLASS_MACROS 8505
+#define IDS_CLASS_MACRO 8506
+#define IDS_CLASS_DATABASES 8507
+#define IDS_CLASS_DATABASE 8508
+#define IDS_CLASS_FIELDS 8509
+#define IDS_CLASS_FIELD 8510
+#define IDS_CLASS_QUERY 8511

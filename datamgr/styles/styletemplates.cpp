@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "classlib/except.h"
 #include "datamgr/styles/namedstyles.h"
 #include "datamgr/styles/styles_ids.h"
 #include "datamgr/styles/stylesheets.h"
@@ -129,14 +130,22 @@ RStyleArray* CreateDocumentStyleArray() {
     *program = CreateProgramStyleArray();
     if (!*program) return nullptr;
   }
-  auto* array = new RStyleArray;
-  if (!array) return nullptr;
-  array->arrayFlag = kDocumentStyleArray;
-  RStyleSheet normal;
-  char name[64] = {};
-  LoadStringChecked(IDS_STYLE_NORMAL, name, sizeof name);
-  ConstructDefaultStyleSheet(name, &normal);
-  if (AddStyleCopy(normal, array) < 0) {
+  // The class library reports a failed allocation by its memory exception: the half-made array goes.
+  RStyleArray* array = nullptr;
+  try {
+    array = new RStyleArray;
+    if (!array) return nullptr;
+    array->arrayFlag = kDocumentStyleArray;
+    RStyleSheet normal;
+    char name[64] = {};
+    LoadStringChecked(IDS_STYLE_NORMAL, name, sizeof name);
+    ConstructDefaultStyleSheet(name, &normal);
+    if (AddStyleCopy(normal, array) < 0) {
+      delete array;
+      return nullptr;
+    }
+  } catch (CException* e) {
+    e->Delete();
     delete array;
     return nullptr;
   }

@@ -40,6 +40,10 @@ class WindowDocumentParts : public BasicDocumentParts {
   void MakeViewCurrent(HANDLE view) override;
   WORD CurrentMainTable() override;
   BOOL ComparesByPosition() override;
+  // While OLE runs each document gets its File object on the automation list (-1000 when it cannot
+  // be made); without OLE none. Freeing the document takes it off the list.
+  int CreateOleDocument(DocumentData* document, OleDocumentObject** out) override;
+  void ReleaseDocumentOleObjects(DocumentData* document) override;
 };
 
 // The menu classes, styles and grid specification parts in the object stream, where the named styles

@@ -19,6 +19,7 @@
 #include "winmgr/commands/openfiles_ids.h"
 #include "winmgr/menus/defaultmenus.h"
 #include "winmgr/menus/statusbar.h"
+#include "winmgr/ole/oleregistration.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/commandline.h"
 #include "winmgr/program/menu_ids.h"
@@ -110,7 +111,7 @@ LRESULT OpenRequestedDocument(OpenRequest* request) {
     AddRecentDocument(request->fileName);
   else if (!SetUpDatabaseDocument(nullptr, window, 0))
     opened = 0;
-  UserControlFlag = 1;
+  UserControl = 1;
   return opened;
 }
 
@@ -202,10 +203,12 @@ LRESULT OpenRecentFile(UINT command) {
 
 BOOL RegisterDocumentFileType() {
   const std::string className = LoadText(IDS_DOCUMENT_CLASS_KEY);
+  const std::string module = ProgramFilePath();
+  // The server classes are written also where the document type was registered before them.
+  const BOOL classes = RegisterOleServerClasses(module);
   char value[256];
   LONG size = sizeof value;
-  if (RegQueryValue(HKEY_CLASSES_ROOT, className.c_str(), value, &size) == ERROR_SUCCESS) return 1;
-  const std::string module = ProgramFilePath();
+  if (RegQueryValue(HKEY_CLASSES_ROOT, className.c_str(), value, &size) == ERROR_SUCCESS) return classes;
   const std::string print = module + LoadText(IDS_PRINT_COMMAND_SUFFIX);
   const std::string open = module + LoadText(IDS_OPEN_COMMAND_SUFFIX);
   const std::string description = LoadText(IDS_DOCUMENT_CLASS_NAME);
@@ -217,7 +220,7 @@ BOOL RegisterDocumentFileType() {
        ok;
   ok = RegSetValue(HKEY_CLASSES_ROOT, printKey.c_str(), REG_SZ, print.c_str(), 0) == ERROR_SUCCESS && ok;
   ok = RegSetValue(HKEY_CLASSES_ROOT, openKey.c_str(), REG_SZ, open.c_str(), 0) == ERROR_SUCCESS && ok;
-  return ok ? 1 : 0;
+  return ok && classes ? 1 : 0;
 }
 
 void OpenRegistrationDatabase() {

@@ -204,7 +204,7 @@ void ToggleDrawingTools(HWND frame) {
 
 void CloseActiveView() {
   if (!ActiveViewWindow) return;
-  UserControlFlag = 1;
+  UserControl = 1;
   SendMessage(ActiveViewWindow, WM_CLOSE, 0, 0);
   PendingRefresh.menu = 1;
 }

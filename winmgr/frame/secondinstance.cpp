@@ -18,6 +18,7 @@
 
 #include "display.h"
 #include "kernel.h"
+#include "ole/remotecall.h"
 #include "user.h"
 #include "winmgr/commands/documentcommands.h"
 #include "winmgr/commands/openfiles.h"
@@ -41,53 +42,6 @@ bool g_closeAsked = false;
 // A first close request waits for the boxes in front to be answered before it closes the frame.
 bool g_closePending = false;
 bool g_displayLostSeen = false;
-
-// The user's private runtime folder: $XDG_RUNTIME_DIR, else /tmp/velquist-<uid> made 0700. Either
-// must be a directory of the user that nobody else may write to.
-std::string RuntimeFolder() {
-  std::string folder;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    folder = runtime;
-  } else {
-    folder = "/tmp/velquist-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return "";
-  }
-  struct stat info;
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-      (info.st_mode & 0077) != 0)
-    return "";
-  return folder;
-}
-
-// FNV-1a of the settings folder names the socket, so programs on different settings never meet.
-std::string SettingsKey() {
-  const std::string settings = GetSettingsDirectory();
-  std::uint32_t hash = 2166136261u;
-  for (unsigned char c : settings) hash = (hash ^ c) * 16777619u;
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", hash);
-  return text;
-}
-
-bool MakeAddress(const std::string& path, sockaddr_un* address) {
-  std::memset(address, 0, sizeof *address);
-  address->sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address->sun_path) return false;
-  std::memcpy(address->sun_path, path.c_str(), path.size());
-  return true;
-}
-
-int Connect(const std::string& path) {
-  sockaddr_un address;
-  if (!MakeAddress(path, &address)) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Sends or receives exactly size bytes; a receive waits at most a second for each part, so a peer
 // that stalls is dropped.
@@ -229,12 +183,11 @@ void StartPolling() {
 }  // namespace
 
 std::string SecondInstanceSocketPath() {
-  const std::string folder = RuntimeFolder();
-  return folder.empty() ? "" : folder + "/velquist-" + SettingsKey() + ".sock";
+  return RuntimeSocketPath(kHandOverSocketSuffix);
 }
 
 bool HandToRunningInstance(bool serverStart, const HandOver& handOver) {
-  const int fd = Connect(SecondInstanceSocketPath());
+  const int fd = ConnectToSocket(SecondInstanceSocketPath());
   if (fd < 0) return false;
   const std::string name = handOver.hasFile ? AbsoluteFileName(handOver.fileName) : std::string();
   std::vector<BYTE> packet(kHeaderSize + name.size());
@@ -251,26 +204,8 @@ bool HandToRunningInstance(bool serverStart, const HandOver& handOver) {
 bool ListenForSecondInstances() {
   StartPolling();
   const std::string path = SecondInstanceSocketPath();
-  sockaddr_un address;
-  if (!MakeAddress(path, &address)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int fd = ListenOnSocket(path);
   if (fd < 0) return false;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    // A socket nobody answers on was left by a program that ended abruptly: take its place.
-    const int other = errno == EADDRINUSE ? Connect(path) : -1;
-    if (other >= 0 || errno != ECONNREFUSED || unlink(path.c_str()) != 0 ||
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      if (other >= 0) close(other);
-      close(fd);
-      return false;
-    }
-  }
-  chmod(path.c_str(), 0600);
-  if (listen(fd, 8) != 0) {
-    close(fd);
-    unlink(path.c_str());
-    return false;
-  }
   g_listenFd = fd;
   g_socketPath = path;
   return true;

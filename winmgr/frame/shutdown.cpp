@@ -6,6 +6,7 @@
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/startup.h"
 #include "winmgr/ole/olelinks.h"
+#include "winmgr/ole/oleserver.h"
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/starttrace.h"
@@ -34,8 +35,8 @@ int ShutDownProgram(int exitCode, bool ole1Ready, bool ole2Started, bool penRegi
   ReleasePropertiesPanel();
   TraceStartupStep("UnloadTextControl");
   if (ole2Started) {
-    TraceStartupStep("EndOle2");
-    EndOle2();
+    TraceStartupStep("StopOleServer");
+    StopOleServer();
   }
   TraceStartupStep("HeapReport");
   // The list of live blocks is long and mostly of interest to whoever hunts a leak.

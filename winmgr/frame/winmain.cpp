@@ -19,7 +19,9 @@
 #include "winmgr/frame/msgloop.h"
 #include "winmgr/frame/secondinstance.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/ole/automationsocket.h"
 #include "winmgr/ole/olelinks.h"
+#include "winmgr/ole/oleserver.h"
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/starttrace.h"
@@ -85,15 +87,17 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
   MemSetSafetyLevel(3);
   // A start as an OLE server shows no window of its own and is not under the user's control.
   TraceStartupStep("ServerSwitches");
-  UserControlFlag = 1;
+  UserControl = 1;
   const ServerSwitches switches = ReadServerSwitches(StartupArgumentCount(), StartupArguments());
   const bool serverStart = switches.automation || switches.embedding;
+  AutomationMode = switches.automation ? 1 : 0;
+  EmbeddingMode = switches.embedding ? 1 : 0;
   if (switches.automation) {
     showState = SW_SHOWMINIMIZED;
-    UserControlFlag = 0;
+    UserControl = 0;
   } else if (switches.embedding) {
     showState = SW_HIDE;
-    UserControlFlag = 0;
+    UserControl = 0;
   }
   // The login values are this instance's alone; a server start takes none.
   ReadLoginSwitches(StartupArgumentCount(), StartupArguments());
@@ -135,9 +139,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
   // The database types, the program's window classes, the property atoms and the clock formulas.
   TraceStartupStep("InitProgramTables");
   if (!InitProgramTables(instance)) started = false;
-  // OLE 2: the automation object and its class factory, through which other programs drive this one.
+  // OLE 2: the automation object and the class factories, through which other programs drive this one.
   bool ole2Started = false;
-  if (Fails("StartOle2") || StartOle2() != 0)
+  if (Fails("StartOleServer") || StartOleServer() != 0)
     started = false;
   else
     ole2Started = true;
@@ -164,8 +168,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
     UpdateWindow(MainFrameWindow);
     SetFrameShown(true);
     ListenForSecondInstances();
+    if (ApplicationObject) ListenForAutomation();
     TraceStartupStep("RunMessageLoop");
     exitCode = RunMessageLoop();
+    StopListeningForAutomation();
     StopListeningForSecondInstances();
   } else if (MainFrameWindow) {
     // A frame made before a later step failed is not left behind; the quit its end posts is not

@@ -14,7 +14,7 @@ extern HWND MainFrameWindow;  // class "FilerWClass"
 extern HWND MDIClientWindow;  // class "FSClient"
 // 1 when the user controls the program; 0 for an automation or embedding start until the user opens
 // or creates a document or closes a view through the frame.
-extern WORD UserControlFlag;
+extern WORD UserControl;
 // The "/USER=" and "/PWD=" values of the command line (heap strings), or null.
 extern char* LoginUserName;
 extern char* LoginPassword;

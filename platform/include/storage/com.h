@@ -1,7 +1,8 @@
 // The component-object basics that the storage interfaces stand on: result codes, class and
 // interface ids, IUnknown, file times and 64-bit sizes, and task memory for names handed out.
 //
-// Result codes keep their documented 32-bit values; the general E_ codes are the 32-bit ones.
+// Result codes keep their documented values; the general E_ codes are OLE 2's own (E_NOTIMPL
+// 0x80000001 ...), the values the program's OLE callers were written against.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,13 @@ using SCODE = LONG;
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80000001u);
+inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x80000002u);
+inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80000003u);
+inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80000004u);
+inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80000005u);
+inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80000008u);
 inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 
 struct GUID {
   DWORD Data1;

@@ -39,7 +39,7 @@ const Steps kStart = {
     "BuildDefaultMenus",
     "RegisterDocumentFileType",
     "RegisterEditClasses",
-    "StartOle2",
+    "StartOleServer",
     "RegisterPenApp",
     "CreateMainFrame",
     "CreateFrameWindow",
@@ -51,12 +51,9 @@ const Steps kStart = {
     "DeletePropertyAtoms",
 };
 const Steps kShutdown = {
-    "PlayEndSound",         "FreeFieldEditorProc",
-    "TrimConnectionList",   "EndDatabaseTypes",
-    "DeletePicturePalette", "DeleteDialogComponent",
-    "EndOle1Client",        "ReleasePropertiesPanel",
-    "UnloadTextControl",    "EndOle2",
-    "HeapReport",
+    "PlayEndSound",         "FreeFieldEditorProc",   "TrimConnectionList", "EndDatabaseTypes",
+    "DeletePicturePalette", "DeleteDialogComponent", "EndOle1Client",      "ReleasePropertiesPanel",
+    "UnloadTextControl",    "StopOleServer",         "HeapReport",
 };
 
 Steps Without(Steps steps, const Steps& drop) {
@@ -134,11 +131,16 @@ TEST_F(StartupOrderTest, AFailedIconBarCreationLeavesTheFrameWithoutBars) {
 
 TEST_F(StartupOrderTest, AFailedStepStillRunsTheRestAndTheWholeShutdown) {
   const FailureCase cases[] = {
-      {"InitDatabaseTypes", {}},     {"CreatePropertyAtoms", {}},
-      {"RegisterWindowClasses", {}}, {"InitPropPanelData", {}},
-      {"BuildDefaultMenus", {}},     {"RegisterEditClasses", {}},
-      {"StartOle2", {"EndOle2"}},    {"CreateFrameWindow", {"CreateIconBarManagers", "AllocScratchBuffer"}},
-      {"AllocScratchBuffer", {}},    {"SetUpOle1Client", {"EndOle1Client"}},
+      {"InitDatabaseTypes", {}},
+      {"CreatePropertyAtoms", {}},
+      {"RegisterWindowClasses", {}},
+      {"InitPropPanelData", {}},
+      {"BuildDefaultMenus", {}},
+      {"RegisterEditClasses", {}},
+      {"StartOleServer", {"StopOleServer"}},
+      {"CreateFrameWindow", {"CreateIconBarManagers", "AllocScratchBuffer"}},
+      {"AllocScratchBuffer", {}},
+      {"SetUpOle1Client", {"EndOle1Client"}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.step);
@@ -203,7 +205,7 @@ TEST_F(StartupOrderTest, AServerStartTakesNoLoginValues) {
   EXPECT_EQ(Run({"-Embedding", "/USER=ann", "/PWD=pw"}), 0);
   EXPECT_EQ(LoginUserName, nullptr);
   EXPECT_EQ(LoginPassword, nullptr);
-  EXPECT_EQ(UserControlFlag, 0);
+  EXPECT_EQ(UserControl, 0);
 }
 
 }  // namespace
