@@ -520,7 +520,8 @@ WORD BuildEntryText(FieldEditorState* s, char* out) {
         }
       }
       const WORD places[3] = {static_cast<WORD>(yearFirst ? 4 : 2), static_cast<WORD>(yearFirst ? 7 : 5), 8};
-      for (WORD k = 0; k < (yearFirst ? 2 : 3); ++k) {
+      const WORD groups = yearFirst ? 2 : 3;
+      for (WORD k = 0; k < groups; ++k) {
         const WORD at = places[k];
         if (at >= count || at >= TextLength(copy)) break;
         InsertCharAt(copy, at, k == 2 ? DecimalCharacter() : s->separator);
