@@ -17,18 +17,22 @@ constexpr int kRows = 3;
 class MonoBits {
  public:
   MonoBits(int width, int height)
-      : width_(width), height_(height), stride_((width + 15) / 16 * 2), bits_(stride_ * height, 0xFF) {}
+      : width_(width),
+        height_(height),
+        stride_(static_cast<std::size_t>((width + 15) / 16 * 2)),
+        bits_(stride_ * static_cast<std::size_t>(height), 0xFF) {}
   // A black pixel.
   void Set(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    bits_[static_cast<std::size_t>(y * stride_ + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+    bits_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x / 8)] &=
+        static_cast<BYTE>(~(0x80 >> (x % 8)));
   }
   HBITMAP Make() const { return CreateBitmap(width_, height_, 1, 1, bits_.data()); }
 
  private:
   int width_;
   int height_;
-  int stride_;
+  std::size_t stride_;
   std::vector<BYTE> bits_;
 };
 

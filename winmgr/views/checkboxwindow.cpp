@@ -33,16 +33,6 @@ void SetWord(HWND window, CheckBoxSlot slot, LONG_PTR value) {
   SetWindowLongPtr(window, static_cast<int>(slot * sizeof(LONG_PTR)), value);
 }
 
-// The nearest "FSTab" or "FFchild" ancestor, where Tab, Enter and Esc go.
-HWND KeyTarget(HWND window) {
-  for (HWND w = GetParent(window); w; w = GetParent(w)) {
-    char name[16] = {};
-    GetClassName(w, name, sizeof name);
-    if (lstrcmpi(name, "FSTab") == 0 || lstrcmpi(name, "FFchild") == 0) return w;
-  }
-  return nullptr;
-}
-
 ViewObjectEntry* ObjectOf(HWND window) {
   return reinterpret_cast<ViewObjectEntry*>(GetProp(window, "FSChkObject"));
 }
@@ -126,15 +116,20 @@ bool OverBox(HWND window, LPARAM lParam) {
 }
 
 void ReportChange(HWND window) {
-  for (HWND w = GetParent(window); w; w = GetParent(w)) {
-    char name[16] = {};
-    GetClassName(w, name, sizeof name);
-    if (lstrcmpi(name, "FSTab") == 0 || lstrcmpi(name, "FFchild") == 0)
-      SendMessage(w, WM_COMMAND, kCheckBoxChangedCommand, 0);
-  }
+  for (HWND w = FieldWindowKeyTarget(window); w; w = FieldWindowKeyTarget(w))
+    SendMessage(w, WM_COMMAND, kCheckBoxChangedCommand, 0);
 }
 
 }  // namespace
+
+HWND FieldWindowKeyTarget(HWND window) {
+  for (HWND w = window ? GetParent(window) : nullptr; w; w = GetParent(w)) {
+    char name[16] = {};
+    GetClassName(w, name, sizeof name);
+    if (lstrcmpi(name, "FSTab") == 0 || lstrcmpi(name, "FFchild") == 0) return w;
+  }
+  return nullptr;
+}
 
 LONG_PTR CheckBoxWord(HWND window, CheckBoxSlot slot) {
   return Word(window, slot);
@@ -282,7 +277,7 @@ LRESULT CALLBACK CheckBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARA
         wParam = kCharTab;
       }
       if (wParam == kCharTab || wParam == kCharEnter || wParam == kCharEscape) {
-        HWND target = KeyTarget(window);
+        HWND target = FieldWindowKeyTarget(window);
         return target ? SendMessage(target, WM_CHAR, wParam, lParam) : 0;
       }
       return 0;

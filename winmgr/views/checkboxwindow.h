@@ -38,6 +38,9 @@ enum CheckBoxSlot : int {
 };
 LONG_PTR CheckBoxWord(HWND window, CheckBoxSlot slot);
 
+// The nearest "FSTab" or "FFchild" ancestor: where Tab, Enter and Esc go from these windows.
+HWND FieldWindowKeyTarget(HWND window);
+
 LRESULT CALLBACK CheckBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The mark into the current drawing context: from the system's check-box bitmap, or with lines and

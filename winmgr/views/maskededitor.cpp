@@ -28,17 +28,6 @@ constexpr WORD kFormatNumber = 0x7FFF;
 constexpr LPARAM kExtendedKey = 1 << 24;
 constexpr UINT kEnterCommandId = 3403;
 
-// The pane, grid or tab host the keys that leave a field go to.
-HWND LeavingTarget(HWND window) {
-  for (HWND w = GetParent(window); w; w = GetParent(w)) {
-    char name[16] = {};
-    GetClassName(w, name, sizeof name);
-    if (lstrcmpi(name, "FSTab") == 0 || lstrcmpi(name, "FFchild") == 0 || lstrcmpi(name, "tvGrid") == 0)
-      return w;
-  }
-  return nullptr;
-}
-
 WORD Length(const char* text) {
   return static_cast<WORD>(strnlen(text, kMaskTextSize - 1));
 }
@@ -402,7 +391,7 @@ LRESULT CALLBACK MaskedEditWndProc(HWND window, UINT message, WPARAM wParam, LPA
   UnlockFieldEditState(window);
   if (message == WM_CHAR) {
     if (wParam == kCharEnter && (lParam & kExtendedKey)) {
-      HWND view = LeavingTarget(window);
+      HWND view = GetParent(window);
       return view ? SendMessage(view, WM_COMMAND, kEnterCommandId, 0) : 0;
     }
     const bool severalLines = (GetWindowLong(window, GWL_STYLE) & ES_AUTOVSCROLL) != 0;

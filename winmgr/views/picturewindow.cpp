@@ -7,6 +7,7 @@
 #include "kernel.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/program/viewcontext.h"
+#include "winmgr/views/checkboxwindow.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/viewstates.h"
@@ -48,15 +49,6 @@ HPEN StrokePen() {
 
 void MakeParentCurrent(HWND window) {
   if (HWND parent = GetParent(window); parent && GetViewStateHandle(parent)) SetCurrentView(parent);
-}
-
-HWND KeyTarget(HWND window) {
-  for (HWND w = GetParent(window); w; w = GetParent(w)) {
-    char name[16] = {};
-    GetClassName(w, name, sizeof name);
-    if (lstrcmpi(name, "FSTab") == 0 || lstrcmpi(name, "FFchild") == 0) return w;
-  }
-  return nullptr;
 }
 
 void Stroke(HWND window, POINT to) {
@@ -127,7 +119,7 @@ LRESULT CALLBACK PictureDrawWndProc(HWND window, UINT message, WPARAM wParam, LP
       return 1;
     case WM_CHAR:
       if (wParam == kCharTab || wParam == kCharEnter || wParam == kCharEscape) {
-        HWND target = KeyTarget(window);
+        HWND target = FieldWindowKeyTarget(window);
         return target ? SendMessage(target, WM_CHAR, wParam, lParam) : 0;
       }
       return 0;

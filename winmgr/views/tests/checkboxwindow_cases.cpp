@@ -21,6 +21,9 @@ namespace {
 using reporttest::ReportWindow;
 using reporttest::TestObject;
 
+// The picture window's pixels.
+constexpr std::size_t kArea = std::size_t{120} * 80;
+
 // What the pane was sent while the spy was on.
 std::vector<std::pair<UINT, WPARAM>> g_seen;
 WNDPROC g_paneProc = nullptr;
@@ -197,7 +200,7 @@ TEST_F(FieldWindows, ClearWithNothingDrawnLeavesTheRecording) {
 // The window paints nothing of its own: what the pane shows under it is left out of the comparison.
 TEST_F(FieldWindows, ThreeStrokesAreRecordedAsTheyWereDrawn) {
   MakePicture();
-  std::vector<bool> before(120 * 80);
+  std::vector<bool> before(kArea);
   HDC under = GetDC(window_);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x) before[y * 120 + x] = GetPixel(under, x, y) != RGB(0xFF, 0xFF, 0xFF);
@@ -213,7 +216,7 @@ TEST_F(FieldWindows, ThreeStrokesAreRecordedAsTheyWereDrawn) {
   EXPECT_NE(GetWindowLongPtr(window_, kPictureStateSlot) & kPictureDrawnOn, 0);
   // What shows in the window, black where a stroke went.
   HDC dc = GetDC(window_);
-  std::vector<bool> shown(120 * 80);
+  std::vector<bool> shown(kArea);
   int black = 0;
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 120; ++x)
