@@ -26,6 +26,9 @@ constexpr int kCellRows = 3;
 // At this zoom scale word and above the paged layout draws marks with lines.
 constexpr WORD kVectorScale = 64;
 
+void DrawMark(HDC dc, bool vector, COLORREF colour, const RECT& rect, BOOL checked, BOOL pressed,
+              BOOL isRadio);
+
 LONG_PTR Word(HWND window, CheckBoxSlot slot) {
   return GetWindowLongPtr(window, static_cast<int>(slot * sizeof(LONG_PTR)));
 }
@@ -101,10 +104,7 @@ void PaintBox(HWND window) {
     DeleteObject(line);
   } else {
     SetTextColor(dc, colour);
-    HDC saved = DrawingDC;
-    DrawingDC = dc;
-    DrawCheckMark(object, box, checked ? TRUE : FALSE, pressed ? TRUE : FALSE, radio ? TRUE : FALSE);
-    DrawingDC = saved;
+    DrawMark(dc, false, colour, box, checked ? TRUE : FALSE, pressed ? TRUE : FALSE, radio ? TRUE : FALSE);
   }
   EndPaint(window, &ps);
 }
@@ -175,15 +175,11 @@ BOOL UseVectorCheckBox(LongSize* out, const LongRect* bounds) {
   return FALSE;
 }
 
-void DrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL pressed, BOOL isRadio) {
-  HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
-  if (!dc) return;
-  LongRect bounds{};
-  if (object) bounds = GetObjectBounds(object);
-  LongSize size{};
-  const bool printing = DrawingDC && CurrentViewDC && DrawingDC != CurrentViewDC;
-  if (printing || UseVectorCheckBox(&size, object ? &bounds : nullptr)) {
-    const COLORREF colour = object ? static_cast<COLORREF>(object->attributes.lineColour) : RGB(0, 0, 0);
+namespace {
+
+void DrawMark(HDC dc, bool vector, COLORREF colour, const RECT& rect, BOOL checked, BOOL pressed,
+              BOOL isRadio) {
+  if (vector) {
     if (isRadio) {
       Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
       if (checked) {
@@ -243,6 +239,20 @@ void DrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL
   SelectObject(memory, old);
   DeleteDC(memory);
   DeleteObject(marks);
+}
+
+}  // namespace
+
+void DrawCheckMark(ViewObjectEntry* object, const RECT& rect, BOOL checked, BOOL pressed, BOOL isRadio) {
+  HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
+  if (!dc) return;
+  LongRect bounds{};
+  if (object) bounds = GetObjectBounds(object);
+  LongSize size{};
+  const bool printing = DrawingDC && CurrentViewDC && DrawingDC != CurrentViewDC;
+  const bool vector = printing || UseVectorCheckBox(&size, object ? &bounds : nullptr);
+  const COLORREF colour = object ? static_cast<COLORREF>(object->attributes.lineColour) : RGB(0, 0, 0);
+  DrawMark(dc, vector, colour, rect, checked, pressed, isRadio);
 }
 
 LRESULT CALLBACK CheckBoxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
