@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datamgr/records/recordreads.h"
+#include "datamgr/records/viewstate.h"
+#include "expr/velqexpr.h"
 #include "kernel.h"
 #include "resource/views/maskedentry.h"
 #include "utils/intl.h"
 
 namespace {
+
+// A value slot's flag byte marks a blank value with this bit.
+constexpr BYTE kMaskBlankValue = 0x80;
 
 FieldEditorServices g_services;
 
@@ -113,27 +119,48 @@ void RecountMaskDigits(FieldEditorState* state) {
 
 WORD GetMaskCharPos(FieldEditorState* state, WORD n) {
   if (state->formatFlags & kMaskNone) return n;
-  // The sign and the decimal separator are in the text but have no typed position of their own.
+  // The sign is in the text but has no position of its own; the decimal separator of a number
+  // layout counts as the typed character it stands for.
   if (state->text[0] == '-' && n > 0) --n;
-  if (state->formatFlags & kMaskNumeric) {
-    const WORD beforePoint = MapInputToMaskPos(state, std::min(state->anchor, kMaskTextSize));
-    const WORD sign = state->text[0] == '-' ? 1 : 0;
-    if (n > beforePoint - sign) --n;
-  }
   if (n == 0) return AdjustCaretOverLiterals(state, state->firstCaret, 1);
+  const BYTE counted = (state->formatFlags & kMaskNumeric) ? kPosTyped | kPosSeparator : kPosTyped;
   const WORD end = std::min<WORD>(static_cast<WORD>(state->lastInput + 1), kMaskTextSize - 1);
   WORD seen = 0;
   WORD p = 0;
   while (p < kMaskTextSize && seen < n) {
-    if (state->positionFlags[p] & kPosTyped) ++seen;
+    if (state->positionFlags[p] & counted) ++seen;
     ++p;
   }
   p = std::min(p, end);
-  while (p < end && (state->positionFlags[p] & kPosSkip) && !(state->positionFlags[p] & kPosTyped)) ++p;
+  // Over the literals after it, stopping before an input place (an empty decimal place is one).
+  constexpr BYTE kInput = kPosTyped | kPosDecimalPlace | kPosLetter;
+  while (p < end && (state->positionFlags[p] & kPosSkip) && !(state->positionFlags[p] & kInput)) ++p;
   return p;
 }
 
 void LayOutMaskedDisplay(FieldEditorState* state) {
   auto layout = (state->formatFlags & kMaskNumeric) ? g_services.numericLayout : g_services.maskLayout;
   if (layout) layout(state);
+}
+
+WORD DateValueToMaskText(FieldEditorState* state) {
+  const ViewState* view = GetCurrentViewState();
+  const BYTE* slot = view ? LocateFieldValue(state->fieldId, view->currentRecord) : nullptr;
+  const bool has = slot && !(slot[0] & kMaskBlankValue);
+  LONG date = 0;
+  if (has) std::memcpy(&date, slot + 1, sizeof date);
+  FormatDateDigits(date, has ? TRUE : FALSE, state->inputCount, state->text, kMaskTextSize);
+  state->valueYear = 0;
+  WORD year = 0;
+  WORD month = 0;
+  WORD day = 0;
+  if (has && CONVDATE(date, &year, &month, &day) == 0) {
+    state->valueYear = year;
+    state->valueYearDigits[0] = static_cast<char>('0' + year / 10 % 10);
+    state->valueYearDigits[1] = static_cast<char>('0' + year % 10);
+    state->valueYearDigits[2] = '\0';
+  }
+  state->text[kMaskTextSize - 1] = '\0';
+  state->textLength = static_cast<WORD>(std::strlen(state->text));
+  return state->textLength;
 }

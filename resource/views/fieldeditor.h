@@ -11,7 +11,11 @@
 
 #include "user.h"
 
+struct DocumentData;
+
 inline constexpr WORD kMaskTextSize = 256;
+// The room of a time mask's day-half texts.
+inline constexpr WORD kMaskSuffixRoom = 9;
 // The editor window's property naming the state's moveable global block.
 inline constexpr char kFieldEditorStateProp[] = "hFE";
 
@@ -23,14 +27,16 @@ inline constexpr BYTE kMaskPadded = 0x08;       // padded with "_" when a deleti
 inline constexpr BYTE kMaskPaddedOther = 0x10;  // as kMaskPadded
 inline constexpr BYTE kMaskPositiveDecimals = 0x20;
 inline constexpr BYTE kMaskNegativeDecimals = 0x40;
-// The sign byte's bit while the value is negative.
+// The sign byte's bits: the value is negative; pasted characters are being typed.
 inline constexpr BYTE kMaskNegative = 0x01;
+inline constexpr BYTE kMaskPasting = 0x80;
 
 // Position flags.
 inline constexpr BYTE kPosSkip = 0x01;          // the caret passes over it (a literal or placeholder)
 inline constexpr BYTE kPosNotBehind = 0x02;     // the caret may not stand behind it unless typed
 inline constexpr BYTE kPosDecimalPlace = 0x04;  // a decimal place of a number layout
 inline constexpr BYTE kPosSeparator = 0x08;     // the decimal separator of a number layout
+inline constexpr BYTE kPosLetter = 0x10;        // a letter of a time mask's day-half text
 inline constexpr BYTE kPosRun = 0x20;           // continues the run of the position before it
 inline constexpr BYTE kPosTyped = 0x80;         // shows a typed character
 inline constexpr char kMaskBlank = '_';
@@ -51,6 +57,32 @@ struct FieldEditorState {
   WORD inputCount;                    // input positions of the mask
   WORD integerDigits;                 // kept by RecountMaskDigits; both 0 when nothing is typed
   WORD decimals;
+  // What the mask is built from: the field, its data-entry format and the pieces taken from them.
+  DocumentData* document;
+  DWORD fieldId;
+  WORD fieldType;
+  WORD fieldLength;             // a number field's integer digits
+  WORD formatNumber;            // 1-based in the document's display formats, 0 none
+  BYTE picture[kMaskTextSize];  // the codes of the positive part
+  WORD pictureLength;
+  BYTE negative[kMaskTextSize];  // the codes of the negative part
+  WORD negativeLength;           // 0: the picture has none
+  WORD textCase;                 // free-form text: the text function's number
+  WORD trailingLiterals;         // of the positive part (firstCaret counts its leading ones)
+  WORD negativeLeading;
+  WORD negativeTrailing;
+  WORD timeUnit;  // TimeMaskPrecision
+  char amText[kMaskSuffixRoom];
+  char pmText[kMaskSuffixRoom];
+  BYTE hours24;
+  char separator;        // of the date or time groups
+  WORD decimalCapacity;  // decimal places of a number layout
+  WORD letterCount;      // letter places of a time mask
+  WORD dateOrder;        // 0 month first, 1 day first, 2 year first
+  BYTE fourDigitYears;
+  WORD valueYear;               // the year the value had when the edit began, 0 none
+  char valueYearDigits[3];      // its two digits as a short-year mask showed them
+  char display[kMaskTextSize];  // the display text last laid out
 };
 
 // What the editor installs.
@@ -88,3 +120,8 @@ WORD GetMaskCharPos(FieldEditorState* state, WORD n);
 char MaskDecimalSeparator();
 // The number layout or the other layout, as the format flags say.
 void LayOutMaskedDisplay(FieldEditorState* state);
+// Writes into the typed text the date value of the edited field in the view's current record: two
+// digits for month and day and the year with four digits (two, modulo 100, without the four-digit-year
+// setting) in the international date order, without separators; a blank value gives "_" for every
+// input position. The value's year is kept for a short-year mask. The length.
+WORD DateValueToMaskText(FieldEditorState* state);

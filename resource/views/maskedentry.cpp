@@ -128,3 +128,50 @@ WORD IsMaskSpanBlank(const FieldEditorState* state, WORD a, WORD b) {
     if (state->text[i] != kMaskBlank) return 0;
   return 1;
 }
+
+LRESULT CompleteDateTimeGroup(FieldEditorState* state, WPARAM) {
+  const BYTE* f = state->positionFlags;
+  const WORD caret = Bounded(state->caret);
+  auto inGroup = [f](WORD p) { return (f[p] & kPosRun) && !(f[p] & kPosLetter); };
+  WORD b = caret;
+  if (!inGroup(b) && b > 0 && inGroup(static_cast<WORD>(b - 1))) --b;
+  if (inGroup(b)) {
+    WORD start = b;
+    while (start > 0 && inGroup(static_cast<WORD>(start - 1))) --start;
+    WORD end = b;
+    while (end + 1 < kMaskTextSize - 1 && inGroup(static_cast<WORD>(end + 1))) ++end;
+    const auto length = static_cast<WORD>(end - start + 1);
+    const WORD index = MapInputToMaskPos(state, start);
+    unsigned value = 0;
+    bool digits = false;
+    for (WORD i = index; i < index + length && i < kMaskTextSize - 1 && state->text[i]; ++i) {
+      if (state->text[i] < '0' || state->text[i] > '9') continue;
+      value = value * 10 + static_cast<unsigned>(state->text[i] - '0');
+      digits = true;
+    }
+    if (index < state->inputCount && digits && index + length < kMaskTextSize) {
+      const bool hourGroup = (state->formatFlags & kMaskPaddedOther) && index == 0 && !state->hours24;
+      if (hourGroup) {
+        const bool afterNoon = value >= 12 && value < 24;
+        value %= 12;
+        if (value == 0) value = 12;
+        const char* day = afterNoon ? state->pmText : state->amText;
+        for (WORD k = 0; k < state->letterCount && state->inputCount + k < kMaskTextSize - 1; ++k)
+          state->text[state->inputCount + k] = day[k] && k < kMaskSuffixRoom ? day[k] : kMaskBlank;
+      }
+      for (WORD k = length; k > 0; --k) {
+        state->text[index + k - 1] = static_cast<char>('0' + value % 10);
+        value /= 10;
+      }
+      WORD next = static_cast<WORD>(end + 1);
+      while (next < kMaskTextSize - 1 && f[next] && !(f[next] & kPosRun)) ++next;
+      state->caret = f[next] ? next : static_cast<WORD>(end + 1);
+      return 1;
+    }
+  }
+  if (f[caret] & kPosLetter) {
+    state->caret = Bounded(static_cast<WORD>(caret + 1));
+    return 1;
+  }
+  return 0;
+}

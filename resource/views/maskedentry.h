@@ -19,3 +19,8 @@ void BlankMaskChar(FieldEditorState* state, WORD b, WORD a);
 WORD MaskRunLength(const FieldEditorState* state, WORD b);
 // 1 when the part of the mask from display position a up to b holds nothing typed, else 0.
 WORD IsMaskSpanBlank(const FieldEditorState* state, WORD a, WORD b);
+// A separator or blank typed into a date or time mask: the group at the caret, when it holds digits,
+// is written out with leading zeros (four digits for a four-digit year, else two), a twelve-hour
+// hour brought to 1-12 with its day-half text filled in, and the caret goes to the next group's
+// start. At the day-half text the caret steps over a letter. 1 when handled, else 0.
+LRESULT CompleteDateTimeGroup(FieldEditorState* state, WPARAM character);

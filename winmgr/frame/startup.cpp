@@ -75,8 +75,10 @@
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/starttrace.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/checkboxwindow.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/gridcommits.h"
+#include "winmgr/views/picturewindow.h"
 #include "winmgr/views/printersetup.h"
 #include "winmgr/views/viewfinds.h"
 #include "winmgr/views/viewframe.h"
@@ -118,7 +120,9 @@ BOOL RegisterEditClasses(HINSTANCE instance) {
     WNDCLASS existing;
     if (!RegisterClass(&edit) && !GetClassInfo(instance, name, &existing)) return FALSE;
   }
-  return TRUE;
+  // The check box and picture field windows are edited in beside them.
+  InstallPictureDrawingWindow();
+  return RegisterFieldWindowClasses(instance);
 }
 
 // The view windows reach the frame's bars, menu and start-up dialog through these.

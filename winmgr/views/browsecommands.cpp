@@ -30,6 +30,7 @@
 #include "winmgr/views/browsecommands_ids.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldtabbing.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panelscroll.h"

@@ -22,6 +22,7 @@
 #include "winmgr/views/browsecommands.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/fieldtabbing.h"
 #include "winmgr/views/modehandlers.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/panels.h"

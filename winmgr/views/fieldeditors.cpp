@@ -30,6 +30,7 @@
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldedits_ids.h"
 #include "winmgr/views/fieldpermissions.h"
+#include "winmgr/views/maskededitor.h"
 #include "winmgr/views/valuelistcombo.h"
 #include "winmgr/views/viewstates.h"
 #include "winmgr/views/viewunits.h"
@@ -191,8 +192,12 @@ LRESULT CreateEditor(ViewObjectEntry* object, DWORD flags, FieldEditContext* con
   if (lines > 1) box.bottom = box.top + lines * lineHeight;
   DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE;
   style |= lines > 1 && !find ? ES_AUTOVSCROLL : ES_AUTOHSCROLL;
-  HWND editor =
-      CreateFieldEditWindow(style, box, pane, IDC_FIELD_EDITOR, ProgramInstance, context->fieldId, 0);
+  // Find requests are typed without a mask.
+  const auto formatWord =
+      find ? WORD{0}
+           : static_cast<WORD>(SendObjectMessage(object, kObjectDisplayFormat, kObjectFormatOnInput, 0));
+  HWND editor = CreateFieldEditWindow(style, box, pane, IDC_FIELD_EDITOR, ProgramInstance, context->fieldId,
+                                      formatWord);
   if (!editor) {
     if (font) ReleaseCachedFont(font);
     return 0;
@@ -307,12 +312,12 @@ LRESULT CALLBACK FieldEditWndProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 HWND CreateFieldEditWindow(DWORD style, const RECT& rect, HWND parent, int id, HINSTANCE instance,
                            DWORD fieldId, WORD formatWord) {
-  (void)fieldId;
-  (void)formatWord;
   HWND editor =
       CreateWindow("FSFld", "", style, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (editor) ShowWindow(editor, SW_SHOW);
+  if (!editor) return nullptr;
+  AttachEntryMask(editor, GetCurrentDocumentData(), fieldId, formatWord);
+  ShowWindow(editor, SW_SHOW);
   return editor;
 }
 

@@ -21,8 +21,8 @@ inline constexpr char kEditorObjectProp[] = "IsFSObject";
 LRESULT CALLBACK FieldEditWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Makes an "FSFld" window (style, rectangle in the parent's client pixels) and shows it. fieldId and
-// formatWord name the field and its data entry format (bit 15 set: it has one); entry masks are not
-// attached yet, so they only travel.
+// formatWord name the field and its data entry format (bit 15 set: it has one, bits 0-14 its number):
+// a date or time field, or a number or text field with a format number, gets its entry mask.
 HWND CreateFieldEditWindow(DWORD style, const RECT& rect, HWND parent, int id, HINSTANCE instance,
                            DWORD fieldId, WORD formatWord);
 // The editor's length limits: number fields their length and (above 0) decimals, text fields their

@@ -231,11 +231,3 @@ int FormatTodayAsDate(LPSTR out, int size, BOOL wholeYear) {
                             static_cast<WORD>(now.tm_mon + 1), static_cast<WORD>(now.tm_mday), order,
                             separator, wholeYear);
 }
-
-void MoveToNextField() {
-  EndFieldEdit(GetCurrentViewState(), FALSE);
-}
-
-void MoveToPreviousField() {
-  EndFieldEdit(GetCurrentViewState(), FALSE);
-}

@@ -59,9 +59,6 @@ int BeginFieldEdit(RecordHit* hit, WORD selectAll, ViewState* state);
 // repeats, at the main table's first editable field or a joined table's join field: what opening
 // the pending edit answered, 0 when refused (a read-only table says so with 55632).
 int BeginNewRecordInTable(BYTE* record, const BandLayout* layout, BOOL duplicate, WORD* outFlags);
-// Tab and Shift+Tab: the edit ends with its value taken.
-void MoveToNextField();
-void MoveToPreviousField();
 
 // The date as Insert Today's Date types it: day, month and year in the date order of the
 // international settings, two digits each, with the date

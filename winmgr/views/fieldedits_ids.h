@@ -24,3 +24,5 @@
 #define IDC_FIELD_EDITOR 11111
 #define IDC_VALUE_LIST_COMBO 11113
 #define IDC_GRID_CELL_EDITOR 256
+// The pen cursor over a picture field being drawn into.
+#define IDCUR_PICTURE_PEN 32631

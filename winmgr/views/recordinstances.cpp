@@ -672,6 +672,16 @@ int GoToPage(WORD page, WORD skip) {
   return done;
 }
 
+BOOL IsTabCandidate(ViewObjectEntry* entry, const BandLayout* layout) {
+  const ViewState* state = GetCurrentViewState();
+  const DWORD field = entry && state ? FieldIdOf(entry) : 0;
+  if (!field || entry->placement.kind != kPlacementRepeatedBody ||
+      (layout && entry->placement.layout != layout))
+    return FALSE;
+  const auto readOnly = static_cast<DWORD>(SendObjectMessage(entry, kObjectReadOnly, 0, 0));
+  return CanEditField(field, state->currentRecord, FALSE, readOnly) ? TRUE : FALSE;
+}
+
 WORD FindFirstEditableField(WORD afterIndex, const BandLayout* layout) {
   ViewState* state = GetCurrentViewState();
   ViewRecord* view = CurrentViewRecord();
@@ -686,12 +696,7 @@ WORD FindFirstEditableField(WORD afterIndex, const BandLayout* layout) {
   for (WORD steps = page.count; index && steps; --steps) {
     ViewObjectEntry* entry = EntryOf(index);
     if (!entry) return 0;
-    const DWORD field = FieldIdOf(entry);
-    if (field && entry->placement.kind == kPlacementRepeatedBody &&
-        (!layout || entry->placement.layout == layout)) {
-      const auto readOnly = static_cast<DWORD>(SendObjectMessage(entry, kObjectReadOnly, 0, 0));
-      if (CanEditField(field, state->currentRecord, FALSE, readOnly)) return index;
-    }
+    if (IsTabCandidate(entry, layout)) return index;
     index = entry->nextTab;
   }
   return 0;

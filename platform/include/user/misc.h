@@ -136,6 +136,12 @@ BOOL CallMsgFilter(MSG* msg, int code);
 // (null when it has none of that name).
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// The system's bitmaps with a null instance: OBM_CHECKBOXES holds the marks of check boxes in four
+// columns (unchecked, checked, pressed unchecked, pressed checked) and three rows (check box, radio
+// button, third state), one bit a pixel (1 white); otherwise the module's bitmap resource. The caller
+// deletes it (DeleteObject); null when there is none of that name.
+#define OBM_CHECKBOXES 32759
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 BOOL DestroyCursor(HCURSOR cursor);
 BOOL DestroyIcon(HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);

@@ -1,0 +1,25 @@
+// The "FSPict" window a picture field is drawn into: every stroke of the mouse shows at once and is
+// recorded into a memory metafile (the recording in the window's first slot, its clearing and
+// restarting in datamgr/documents/picturedrawing.h), which the picture field object closes to take
+// the new picture when the edit ends. The window paints nothing itself: the field's picture stays
+// visible through it.
+#pragma once
+
+#include "datamgr/documents/picturedrawing.h"
+#include "user.h"
+
+// The window's slots after the recording and its state: the stroke's last point and the time of a
+// first click.
+inline constexpr int kPictureLastPointSlot = 2 * static_cast<int>(sizeof(LONG_PTR));
+inline constexpr int kPictureClickTimeSlot = 3 * static_cast<int>(sizeof(LONG_PTR));
+inline constexpr int kPictureDrawWindowExtra = 4 * static_cast<int>(sizeof(LONG_PTR));
+// State: the second click of a double click is still awaited.
+inline constexpr LONG_PTR kPictureAwaitingClick = 0x04;
+
+// The creation parameter is the metafile of the picture already there (played into the recording
+// and deleted) or null.
+LRESULT CALLBACK PictureDrawWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's own pen cursor.
+HCURSOR PenCursor();
+// Installs the view windows' answer to which window a cleared picture's area is repainted in.
+void InstallPictureDrawingWindow();
