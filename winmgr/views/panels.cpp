@@ -15,6 +15,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/panels_ids.h"
@@ -337,7 +338,10 @@ void InstallPanelServices() {
   };
   objects.hitTestAtPoint = &HitTestObjectAtPoint;
   calls.callInViewDC = &CallObjectInPaintWalk;
-  objects.constrainObjectMove = &ConstrainObjectMove;
+  objects.constrainObjectMove = [](LongRect* rect, LONG dx, LONG dy, const LongRect* bounds) {
+    ConstrainObjectMove(rect, dx, dy, bounds);
+  };
+  objects.trackDragOutline = &TrackObjectDragOutline;
   objects.editFieldObject = &FieldObjectEdit;
   // Tab, Enter and Esc in a value list go to the pane of the active view, which ends the edit.
   SetValueListViewProc([]() -> HWND { return ActiveViewWindow ? GetViewPane(ActiveViewWindow) : nullptr; });
