@@ -353,9 +353,8 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   switch (RowOf(id)) {
     case Row::kNotHandled:
-      return FALSE;
+    // An object's verb (id - 7000) runs through the OLE links once they register; the window goes on.
     case Row::kOleVerb:
-      // The object's verb (id - 7000) runs through the OLE links once they are registered.
       return FALSE;
     case Row::kTool:
       DeactivateCurrentObject();
@@ -437,12 +436,10 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
       if (ViewObjectEntry* noticed = EntryAt(LOWORD(lParam)))
         SendObjectMessage(noticed, kObjectItemNotice, static_cast<DWORD>(wParam), lParam);
       return FALSE;
+    // No delayed format is offered until the object clipboard renders them, and nothing may be
+    // dropped until creating objects is built.
     case kRenderFormatMessage:
-      // No delayed format is offered until the object clipboard renders them.
-      return FALSE;
     case kFieldDropMessage:
-      // A dropped field is placed once creating objects is built: nothing may be dropped yet.
-      return FALSE;
     default:
       return FALSE;
   }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "display.h"
 #include "user.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/designmessages.h"
+#include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/tests/designwindow_testing.h"
 #include "winmgr/views/viewscroll.h"
 
@@ -165,6 +168,59 @@ TEST_F(DesignMessages, TheObjectsArePreparedOncePerViewRecord) {
   Offer(WM_USER + 400, 0, 0);
   for (auto* b : boxes_) EXPECT_EQ(std::count(b->messages.begin(), b->messages.end(), kObjectUngroup), 1);
   EXPECT_NE(CurrentViewRecord()->kindFlags & kViewObjectsPrepared, 0);
+}
+
+// A person's look: with VELQ_DESIGN_XVFB naming a PNG and a display with a window manager there, the
+// form is switched to Design by the View menu's command, three objects are selected and the record
+// line highlighted through the test API and the X screen saved; then the handles are taken off
+// without a repaint and the screen saved again beside it ("-erased").
+TEST_F(DesignMessages, ShownOnARealDisplay) {
+  const char* png = getenv("VELQ_DESIGN_XVFB");
+  if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_DESIGN_XVFB and run under Xvfb";
+  DisplayBackend* backend = DisplayCreateSdlBackend("Velquist");
+  ASSERT_NE(backend, nullptr);
+  DisplaySetBackend(backend);
+  ASSERT_TRUE(OpenDesign(false, false));
+  RedrawWindow(MainFrameWindow, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const auto settle = [](int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      DisplayWaitEvents(100);
+      UserAdvanceClock(100);
+      UserPumpUntilIdle();
+      DisplayPresent(nullptr);
+    }
+  };
+  settle(3);
+  // The View menu's Design command as the frame gets it from the menu: xdotool's clicks and keys did
+  // not reach the frame's menu under Xvfb here, so the command is sent as the menu sends it.
+  SendMessage(MainFrameWindow, WM_COMMAND, IDM_DESIGN, 0);
+  settle(2);
+  SetCurrentView(child_);
+  ASSERT_NE(State()->modeWord & kViewModeDesign, 0);
+  State()->displayFlags |= kViewNoDataInDesign;
+  InvalidateRect(Pane(), nullptr, TRUE);
+  settle(5);
+  SetCurrentView(child_);
+  for (WORD i : {1, 7, 10}) ToggleObjectSelection(i, kSelectExtendShift);
+  ViewRecord* v = CurrentViewRecord();
+  const WORD line = static_cast<WORD>(v->panelCount - 1);
+  DragPanelOrigin = ViewPoint{v->panelTable[line].rect.left, v->panelTable[line].rect.top};
+  HighlightDropPanel(line, TRUE);
+  settle(3);
+  EXPECT_EQ(std::system((std::string("import -window root ") + png).c_str()), 0);
+  for (auto* b : boxes_) b->messages.clear();
+  SetCurrentView(child_);
+  DrawSelectionHandles(FALSE);
+  settle(3);
+  int paints = 0;
+  for (auto* b : boxes_)
+    paints += static_cast<int>(std::count(b->messages.begin(), b->messages.end(), kObjectPaint));
+  EXPECT_EQ(paints, 0);
+  std::string erased = png;
+  erased.insert(erased.size() - 4, "-erased");
+  EXPECT_EQ(std::system(("import -window root " + erased).c_str()), 0);
+  DisplaySetBackend(nullptr);
 }
 
 }  // namespace

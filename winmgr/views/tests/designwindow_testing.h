@@ -62,9 +62,10 @@ inline LRESULT DesignObjectAnswer(ViewObjectEntry* object, WORD message, DWORD f
 
 class DesignWindow : public reporttest::ReportWindow {
  protected:
-  // The CUSTOMER table opened and the form of ten objects shown in design, with its data shown
-  // (showData) or in the plain design. False when it could not be.
-  bool OpenDesign(bool showData = false, WORD count = 10) {
+  // The CUSTOMER table opened and the form of ten objects shown in design (or left in browse), with
+  // its data shown (showData) or in the plain design. False when it could not be.
+  bool OpenDesign(bool showData = false, bool design = true) {
+    constexpr WORD count = 10;
     const auto path = folder_ / "CUSTOMER.DBF";
     if (!reporttest::MakePeopleTable(path, 10, false)) return false;
     if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
@@ -86,7 +87,7 @@ class DesignWindow : public reporttest::ReportWindow {
     ViewState* s = State();
     s->displayFlags = static_cast<WORD>(showData ? (s->displayFlags & ~kViewNoDataInDesign)
                                                  : (s->displayFlags | kViewNoDataInDesign));
-    if (SetViewMode(kViewModeDesign, TRUE) == 0) return false;
+    if (design && SetViewMode(kViewModeDesign, TRUE) == 0) return false;
     HWND pane = Pane();
     MoveWindow(pane, 0, 0, 480, 320, TRUE);
     InvalidateRect(pane, nullptr, TRUE);
@@ -113,7 +114,7 @@ class DesignWindow : public reporttest::ReportWindow {
   // The pane as it shows once the queue is empty, under the test's name.
   std::filesystem::path Snapshot(const char* name) {
     UserPumpUntilIdle();
-    const auto path =
+    auto path =
         picturetest::PictureOutputDir("velq-design") /
         (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name + ".png");
     EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));

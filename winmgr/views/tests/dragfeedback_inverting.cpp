@@ -27,9 +27,10 @@ int PaintsOf(const std::vector<reporttest::TestObject*>& boxes) {
 void FrameOutline(void*, const LongRect& outline) {
   HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
   const RECT r = ScaleViewRectToDc(outline);
-  HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, r.left, r.top, r.right, r.bottom);
-  SelectObject(dc, brush);
+  // The frame's lines alone: a rectangle with a hollow brush would still pass over its inside.
+  const POINT corners[5] = {
+      {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+  Polyline(dc, corners, 5);
 }
 
 DWORD DcPoint(LONG x, LONG y) {
