@@ -17,6 +17,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designmouse.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+// The drawing tool of object kind 19 makes its objects with the cross cursor too.
+constexpr WORD kDrawingToolLastKind = 19;
 // A line of own scrolling is this part of the page.
 constexpr LONG kDesignLinesPerPage = 6;
 // The flags of the record-line objects' recompute around a scroll while the entry order shows.
@@ -41,8 +44,6 @@ constexpr int kRangeX = 0;
 constexpr int kPageX = 1;
 constexpr int kRangeY = 2;
 constexpr int kPageY = 3;
-
-WORD g_tool = IDM_TOOL_ARROW;
 
 ViewObjectTable* ShownPage() {
   ViewRecord* view = CurrentViewRecord();
@@ -217,15 +218,20 @@ BOOL OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 BOOL OnSetCursor(HWND pane, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (reinterpret_cast<HWND>(wParam) != pane || LOWORD(lParam) != HTCLIENT) return FALSE;
-  SetCursor(WantsBusyCursor() ? LoadCursor(nullptr, IDC_WAIT) : LoadCursor(nullptr, IDC_ARROW));
   *result = 1;
-  return TRUE;
-}
-
-// A drag ends at every button up and cancel.
-BOOL OnMouseRelease() {
-  if (DesignMouseState != kDesignMouseIdle || DragInProgress) ReleaseCapture();
-  EndDesignDrag();
+  if (WantsBusyCursor()) {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  // The text tool's I-beam, the other drawing tools' cross; the selection tool keeps the cursor the
+  // last mouse move chose.
+  const WORD kind = GetToolObjectKind(0);
+  if (kind == kObjectKindText)
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+  else if ((kind >= kObjectKindRectangle && kind <= kObjectKindLine) ||
+           (kind >= kObjectKindChart && kind <= kObjectKindPictureField) || kind == kObjectKindMacroButton ||
+           kind == kDrawingToolLastKind)
+    SetCursor(LoadCursor(nullptr, IDC_CROSS));
   return TRUE;
 }
 
@@ -340,10 +346,6 @@ void ScrollDesignView(UINT message, int code, int position) {
   UpdateWindow(pane);
 }
 
-WORD CurrentDesignTool() {
-  return g_tool;
-}
-
 BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
   ViewState* state = GetCurrentViewState();
   if (!state) return FALSE;
@@ -358,7 +360,7 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case Row::kTool:
       DeactivateCurrentObject();
-      g_tool = static_cast<WORD>(id);
+      DesignTool = static_cast<WORD>(id);
       break;
     case Row::kEdit:
       RunDesignEditCommand(id);
@@ -414,23 +416,25 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
-      return OnMouseRelease();
+      return DesignButtonRelease(pane, wParam, lParam);
     case WM_COMMAND:
       return HandleDesignCommand(pane, wParam, lParam);
     case WM_TIMER:
-      return wParam == kDesignAutoScrollTimer ? TRUE : FALSE;
+      return wParam == kDesignAutoScrollTimer ? DesignAutoScroll(pane) : FALSE;
     case WM_HSCROLL:
     case WM_VSCROLL:
       return OnScroll(pane, message, wParam, lParam, result);
     case WM_MOUSEMOVE:
+      return DesignMouseMove(pane, lParam);
+    // The design press that starts drags, the double clicks and the context menu come with the
+    // objects' design press; until then a press starts nothing and the window goes on.
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
-      // The design press and the drags it starts answer these once they are built.
-      return TRUE;
+      return FALSE;
     case kObjectNoticeMessage:
       // The notice names its object by its index in lParam's low word.
       if (ViewObjectEntry* noticed = EntryAt(LOWORD(lParam)))

@@ -24,6 +24,3 @@ void ScrollDesignView(UINT message, int code, int position);
 
 // WM_COMMAND in design: TRUE when the command was handled (the frame then gets 1540 with 1 once).
 BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam);
-
-// The drawing tool the design commands chose last (a tool command id, IDM_TOOL_ARROW at first).
-WORD CurrentDesignTool();

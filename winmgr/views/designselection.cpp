@@ -599,7 +599,7 @@ WORD GetToolObjectKind(WORD tool) {
   if (state && (state->modeWord & kViewModeGrid)) return kObjectKindGridTool;
   const bool dropped = (tool & kToolForDroppedField) != 0;
   WORD id = static_cast<WORD>(tool & ~kToolForDroppedField);
-  if (id == 0 && g_toolSource) id = g_toolSource();
+  if (id == 0) id = g_toolSource ? g_toolSource() : DesignTool;
   // Each tool's first-picture command; its second picture's is IDM_TOOL_SECOND_PICTURE higher.
   struct Row {
     WORD kind;

@@ -88,7 +88,8 @@ void GetCurrentPlacement(PanelPlacement* out);
 // GetToolObjectKind's bit for a field dragged onto the view; tool 0 is the palette's current tool.
 inline constexpr WORD kToolForDroppedField = 0x8000;
 // The object kind a drawing tool makes: 4 in grid mode whatever the tool. The field of a drop is
-// DroppedFieldId. The frame reaches the palette's current tool through SetCurrentToolSource.
+// DroppedFieldId. Tool 0 is the palette's current tool, which the frame answers through
+// SetCurrentToolSource; without a source it is the one the design's tool commands chose last.
 WORD GetToolObjectKind(WORD tool);
 using CurrentToolSource = WORD (*)();
 CurrentToolSource SetCurrentToolSource(CurrentToolSource source);

@@ -6,6 +6,7 @@
 #include "kernel.h"
 #include "user.h"
 #include "utils/resource_ids.h"
+#include "winmgr/program/command_ids.h"
 
 WORD DesignMouseState = kDesignMouseIdle;
 POINT LastMousePoint{};
@@ -24,6 +25,7 @@ WORD DragInProgress = 0;
 WORD PanelEdgeHit = 0;
 SHORT PositionDisplay[4] = {};
 WORD AlignOptions = kAlignOptionsFirst;
+WORD DesignTool = IDM_TOOL_ARROW;
 char InsertSymbolTexts[kSymbolCount][kInsertSymbolSize] = {"#", "DATE", "TIME"};
 ViewPoint DragPanelOrigin{};
 

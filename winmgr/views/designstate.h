@@ -48,6 +48,8 @@ extern WORD DragInProgress;
 extern WORD PanelEdgeHit;
 extern SHORT PositionDisplay[4];
 extern WORD AlignOptions;
+// The drawing tool the tool commands chose last (its command id; the selection tool's at first).
+extern WORD DesignTool;
 extern char InsertSymbolTexts[kSymbolCount][kInsertSymbolSize];
 
 // The origin of the panel instance under the dragged objects, which panel origins follow while a

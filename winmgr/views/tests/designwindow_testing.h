@@ -1,8 +1,8 @@
 // What the design-mode tests share: the real frame with a CUSTOMER table that python3-dbf writes
 // (ten records) opened into its window, and a form over it of ten objects of the tests' kind in
 // design mode. The objects answer as design objects do: their handles (message 11) are four
-// inverted squares at their corners, their outline (13) an inverted frame, their hit test (4) their
-// rectangle.
+// inverted squares at their corners, their hit test (4) their rectangle, and they take the rectangle
+// a move places them at (29).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -53,8 +53,23 @@ inline LRESULT DesignObjectAnswer(ViewObjectEntry* object, WORD message, DWORD f
     case kObjectSelectionHandles:
       InvertCorners(ScaleViewRectToDc(GetObjectBounds(object)));
       return 1;
-    case kObjectHitTest:
-      return reporttest::HitWithinBounds(object, flags, parameter);
+    case kObjectHitTest: {
+      if (flags != kObjectHitEnclosed) return reporttest::HitWithinBounds(object, flags, parameter);
+      const auto* o = static_cast<const TestObject*>(object->data);
+      const auto* r = reinterpret_cast<const LongRect*>(parameter);
+      return r && o->bounds.left >= r->left && o->bounds.right <= r->right && o->bounds.top >= r->top &&
+                     o->bounds.bottom <= r->bottom
+                 ? 1
+                 : 0;
+    }
+    case kObjectPlaceInPanel: {
+      // Placed where it is asked to be, in the panel it is in.
+      auto* o = static_cast<TestObject*>(object->data);
+      const auto* request = reinterpret_cast<const ObjectPlaceRequest*>(parameter);
+      if (!request) return 0;
+      o->bounds = request->rect;
+      return 1;
+    }
     default:
       return 0;
   }
