@@ -49,6 +49,8 @@ class DraggedForm {
   DraggedForm() {
     InstallPanelServices();
     WNDCLASS wc{};
+    // A class DC, as the view pane's.
+    wc.style = CS_CLASSDC;
     wc.lpfnWndProc = &CountingPane;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "BenchDragPane";
