@@ -18,6 +18,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designmouse.h"
+#include "winmgr/views/designpage.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
@@ -44,17 +45,6 @@ constexpr int kRangeX = 0;
 constexpr int kPageX = 1;
 constexpr int kRangeY = 2;
 constexpr int kPageY = 3;
-
-ViewObjectTable* ShownPage() {
-  ViewRecord* view = CurrentViewRecord();
-  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
-  return &view->pages[view->currentPage - 1];
-}
-
-ViewObjectEntry* EntryAt(WORD index) {
-  ViewObjectTable* page = ShownPage();
-  return page && page->entries && index >= 1 && index <= page->count ? &page->entries[index - 1] : nullptr;
-}
 
 bool PlainDesign(const ViewState* state) {
   return state && (state->displayFlags & kViewNoDataInDesign);
@@ -153,7 +143,7 @@ Row RowOf(UINT id) {
 }
 
 void SelectAll() {
-  ViewObjectTable* page = ShownPage();
+  ViewObjectTable* page = ShownDesignPage();
   if (!page || !page->entries) return;
   for (WORD i = 1; i <= page->count; ++i)
     if (page->entries[i - 1].handler && !page->entries[i - 1].selected)
@@ -173,7 +163,7 @@ void ToggleShowGrid(HWND pane) {
 ViewObjectEntry* OwnerOfControl(HWND control) {
   if (!control) return nullptr;
   const auto index = static_cast<WORD>(reinterpret_cast<UINT_PTR>(GetProp(control, kEditorObjectProp)));
-  return EntryAt(index);
+  return ShownDesignEntry(index);
 }
 
 BOOL OnSize(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -188,7 +178,7 @@ BOOL OnSize(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 
 BOOL OnSetFocus(HWND pane, WPARAM wParam) {
   ViewState* state = GetCurrentViewState();
-  if (ViewObjectEntry* edited = state ? EntryAt(state->currentObject) : nullptr) {
+  if (ViewObjectEntry* edited = state ? ShownDesignEntry(state->currentObject) : nullptr) {
     FieldEditContext context = GetFieldEditContext(state);
     if (SendObjectMessage(edited, kObjectTakeFocus, static_cast<DWORD>(wParam),
                           reinterpret_cast<LPARAM>(&context)))
@@ -244,18 +234,13 @@ BOOL OnScroll(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 }
 
 void TellRecordLineObjects(DWORD flags) {
-  ViewObjectTable* page = ShownPage();
-  if (!page || !page->entries) return;
-  WORD steps = 0;
-  for (WORD i = page->drawTail; i != 0 && i <= page->count && steps++ < page->count;) {
-    ViewObjectEntry* entry = &page->entries[i - 1];
-    const WORD toward = entry->previous;
+  WalkDrawingChain(ShownDesignPage(), true, [flags](WORD, ViewObjectEntry* entry) {
     if (entry->placement.kind == kPlacementRepeatedBody) {
       SelectObjectPanelOrigin(&entry->placement);
       SendObjectMessage(entry, kObjectTabMarker, flags, 0);
     }
-    i = toward;
-  }
+    return true;
+  });
 }
 
 int DcToPixels(int length, bool vertical) {
@@ -270,17 +255,11 @@ int DcToPixels(int length, bool vertical) {
 void PrepareDesignObjects() {
   ViewRecord* view = CurrentViewRecord();
   if (!view || (view->kindFlags & kViewObjectsPrepared)) return;
-  for (WORD p = 0; view->pages && p < view->pageCount; ++p) {
-    ViewObjectTable& page = view->pages[p];
-    if (!page.entries) continue;
-    WORD steps = 0;
-    for (WORD i = page.drawTail; i != 0 && i <= page.count && steps++ < page.count;) {
-      ViewObjectEntry* object = &page.entries[i - 1];
-      const WORD toward = object->previous;
+  for (WORD p = 0; view->pages && p < view->pageCount; ++p)
+    WalkDrawingChain(&view->pages[p], true, [](WORD, ViewObjectEntry* object) {
       SendObjectMessage(object, kObjectUngroup, kObjectRegroupFlag, 0);
-      i = toward;
-    }
-  }
+      return true;
+    });
   view->kindFlags |= kViewObjectsPrepared;
 }
 
@@ -437,7 +416,7 @@ BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, L
       return FALSE;
     case kObjectNoticeMessage:
       // The notice names its object by its index in lParam's low word.
-      if (ViewObjectEntry* noticed = EntryAt(LOWORD(lParam)))
+      if (ViewObjectEntry* noticed = ShownDesignEntry(LOWORD(lParam)))
         SendObjectMessage(noticed, kObjectItemNotice, static_cast<DWORD>(wParam), lParam);
       return FALSE;
     // No delayed format is offered until the object clipboard renders them, and nothing may be

@@ -17,6 +17,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/designmessages.h"
+#include "winmgr/views/designpage.h"
 #include "winmgr/views/designselection.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
@@ -40,24 +41,13 @@ constexpr std::int64_t kCmNumerator = 127;
 constexpr std::int64_t kCmDenominator = 50;
 constexpr COLORREF kOutlineBlue = RGB(0, 0, 255);
 
-ViewObjectTable* ShownPage() {
-  ViewRecord* view = CurrentViewRecord();
-  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
-  return &view->pages[view->currentPage - 1];
-}
-
-// Walks the selected objects from the front of the drawing chain.
+// Hands visit each selected object from the front of the drawing chain.
 template <typename Visit>
 void ForSelectedFromFront(Visit visit) {
-  ViewObjectTable* page = ShownPage();
-  if (!page || !page->entries) return;
-  WORD steps = 0;
-  for (WORD i = page->drawHead; i != 0 && i <= page->count && steps++ < page->count;) {
-    ViewObjectEntry* entry = &page->entries[i - 1];
-    const WORD toward = entry->next;
+  WalkDrawingChain(ShownDesignPage(), false, [&visit](WORD i, ViewObjectEntry* entry) {
     if (entry->selected) visit(i, entry);
-    i = toward;
-  }
+    return true;
+  });
 }
 
 void MarkChanged() {
@@ -240,19 +230,14 @@ void MoveSelectionToRect(const LongRect& old, const LongRect& now) {
 }
 
 void SelectObjectsInRect(const LongRect& rect) {
-  ViewObjectTable* page = ShownPage();
-  if (!page || !page->entries) return;
-  WORD steps = 0;
-  for (WORD i = page->drawHead; i != 0 && i <= page->count && steps++ < page->count;) {
-    ViewObjectEntry* entry = &page->entries[i - 1];
-    const WORD toward = entry->next;
+  WalkDrawingChain(ShownDesignPage(), false, [&rect](WORD i, ViewObjectEntry* entry) {
     SelectObjectPanelOrigin(&entry->placement);
     LongRect inside = rect;
     if (!entry->selected &&
         SendObjectMessage(entry, kObjectHitTest, kObjectHitEnclosed, reinterpret_cast<LPARAM>(&inside)))
       ToggleObjectSelection(i, kSelectExtendControl);
-    i = toward;
-  }
+    return true;
+  });
 }
 
 LongRect PackRectFromColumns(const LongRect& rect) {

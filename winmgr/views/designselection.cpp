@@ -20,6 +20,7 @@
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
+#include "winmgr/views/designpage.h"
 #include "winmgr/views/designstate.h"
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/fieldeditors.h"
@@ -54,18 +55,6 @@ constexpr WORD kGroupOptionBits = 0x0006;
 CurrentToolSource g_toolSource = nullptr;
 char g_identifier[16] = {};
 
-ViewObjectTable* ShownPage() {
-  ViewRecord* view = CurrentViewRecord();
-  if (!view || !view->pages || view->currentPage < 1 || view->currentPage > view->pageCount) return nullptr;
-  return &view->pages[view->currentPage - 1];
-}
-
-ViewObjectEntry* EntryOf(WORD index) {
-  ViewObjectTable* page = ShownPage();
-  if (!page || !page->entries || index < 1 || index > page->count) return nullptr;
-  return &page->entries[index - 1];
-}
-
 bool SelectsNothing(const ViewRecord* view) {
   const WORD kind = view ? ViewKindOf(view->kindFlags) : 0;
   return kind == kViewWorksheet || kind == kViewCrosstab;
@@ -80,20 +69,6 @@ bool InColumnArrangement() {
 bool DrawsDirectly() {
   const ViewState* state = GetCurrentViewState();
   return state && (state->displayFlags & kViewNoDataInDesign);
-}
-
-// Walks the drawing chain from the back (previous links) or the front (next links); a damaged chain
-// ends the walk after as many steps as the page holds.
-template <typename Visit>
-void WalkChain(ViewObjectTable* page, bool fromBack, Visit visit) {
-  WORD steps = 0;
-  for (WORD i = fromBack ? page->drawTail : page->drawHead;
-       i != 0 && i <= page->count && steps++ < page->count;) {
-    ViewObjectEntry* entry = &page->entries[i - 1];
-    const WORD following = fromBack ? entry->previous : entry->next;
-    if (!visit(i, entry)) return;
-    i = following;
-  }
 }
 
 LongRect BoundsOf(ViewObjectEntry* entry, DWORD flags) {
@@ -195,7 +170,7 @@ bool CollectArea(const LongRect& area, RECT* out) {
 WORD ToggleObjectSelection(WORD index, SHORT how) {
   const FreshViewDC fresh;
   ViewRecord* view = CurrentViewRecord();
-  ViewObjectEntry* entry = EntryOf(index);
+  ViewObjectEntry* entry = ShownDesignEntry(index);
   if (!view || !entry || SelectsNothing(view)) return 0;
   if (InColumnArrangement() && entry->placement.kind == kPlacementRepeatedBody)
     return SelectColumnObjects(index, how);
@@ -214,10 +189,10 @@ void DeselectAllObjects() {
   ViewRecord* view = CurrentViewRecord();
   if (!view || SelectsNothing(view)) return;
   DeactivateCurrentObject();
-  ViewObjectTable* page = ShownPage();
+  ViewObjectTable* page = ShownDesignPage();
   if (page && page->entries) {
     if (view->selectionCount != 0) DrawSelectionHandles(FALSE);
-    WalkChain(page, false, [](WORD, ViewObjectEntry* entry) {
+    WalkDrawingChain(page, false, [](WORD, ViewObjectEntry* entry) {
       entry->selected = 0;
       return true;
     });
@@ -232,15 +207,15 @@ void DrawSelectionHandles(BOOL direct) {
   const FreshViewDC fresh;
   ViewRecord* view = CurrentViewRecord();
   ViewState* state = GetCurrentViewState();
-  ViewObjectTable* page = ShownPage();
+  ViewObjectTable* page = ShownDesignPage();
   if (!view || !state || !page || !page->entries) return;
-  if (ViewObjectEntry* edited = EntryOf(state->currentObject)) {
+  if (ViewObjectEntry* edited = ShownDesignEntry(state->currentObject)) {
     SelectObjectPanelOrigin(&edited->placement);
     FieldEditContext context = GetFieldEditContext(state);
     SendObjectMessage(edited, kObjectEndEditing, kEditFrameRedraw, reinterpret_cast<LPARAM>(&context));
   }
   if (view->selectionCount == 0) return;
-  WalkChain(page, false, [direct](WORD, ViewObjectEntry* entry) {
+  WalkDrawingChain(page, false, [direct](WORD, ViewObjectEntry* entry) {
     if (!entry->selected) return true;
     SelectObjectPanelOrigin(&entry->placement);
     if (direct)
@@ -256,7 +231,7 @@ WORD GetSelectedObjectsBounds(LongRect* out, LongSize* sizes, WORD flags) {
   LongSize* summed = sizes ? sizes : &scratch;
   *summed = LongSize{};
   ViewRecord* view = CurrentViewRecord();
-  ViewObjectTable* page = ShownPage();
+  ViewObjectTable* page = ShownDesignPage();
   if (!view || !page || !page->entries) return 0;
   const bool all = (flags & kBoundsAllObjects) != 0;
   if (view->selectionCount == 0 && !all) return 0;
@@ -267,7 +242,7 @@ WORD GetSelectedObjectsBounds(LongRect* out, LongSize* sizes, WORD flags) {
       DragInProgress != 0 && state && (state->modeWord & kViewModeDesign) && !DrawsDirectly();
   WORD counted = 0;
   LongRect united{};
-  WalkChain(page, true, [&](WORD, ViewObjectEntry* entry) {
+  WalkDrawingChain(page, true, [&](WORD, ViewObjectEntry* entry) {
     if (!all && !entry->selected) return true;
     if (bodyOnly && entry->placement.kind != kPlacementRepeatedBody) return true;
     LongRect r = BoundsOf(entry, messageFlags);
@@ -298,7 +273,7 @@ const RECT* InvertObjectArea(WORD index, const SHORT* limit) {
   if (index == 0) {
     if (GetSelectedObjectsBounds(&area, nullptr, kBoundsRecordBody) == 0) return nullptr;
   } else {
-    ViewObjectEntry* entry = EntryOf(index);
+    ViewObjectEntry* entry = ShownDesignEntry(index);
     if (!entry || entry->placement.kind != kPlacementRepeatedBody) return nullptr;
     area = BoundsOf(entry, 0);
   }
@@ -316,7 +291,7 @@ const RECT* InvertObjectArea(WORD index, const SHORT* limit) {
 WORD SelectColumnObjects(WORD index, SHORT how) {
   const FreshViewDC fresh;
   ViewRecord* view = CurrentViewRecord();
-  ViewObjectEntry* clicked = EntryOf(index);
+  ViewObjectEntry* clicked = ShownDesignEntry(index);
   if (!view || !clicked) return 0;
   if (how < 0) {
     DeselectAllObjects();
@@ -360,7 +335,7 @@ WORD SelectColumnObjects(WORD index, SHORT how) {
   const WORD count = list ? ColumnListCount(list) : 0;
   for (WORD i = 0; i < count; ++i) {
     const ColumnListEntry e = ColumnListAt(list, i);
-    ViewObjectEntry* entry = EntryOf(e.index);
+    ViewObjectEntry* entry = ShownDesignEntry(e.index);
     if (!entry || entry->placement.kind != kPlacementRepeatedBody) continue;
     const bool inside = e.rect.left >= spanLeft && e.rect.right <= spanRight;
     SetSelected(entry, inside ? 1 : 0, view);
@@ -385,7 +360,7 @@ WORD SelectColumnObjects(WORD index, SHORT how) {
 
 HGLOBAL BuildColumnList(const PanelPlacement* placement, BOOL force) {
   ViewRecord* view = CurrentViewRecord();
-  ViewObjectTable* page = ShownPage();
+  ViewObjectTable* page = ShownDesignPage();
   if (!view || !page || !page->entries || (!InColumnArrangement() && !force)) return nullptr;
   const PanelPlacement group =
       placement ? *placement : PanelPlacement{kPlacementRepeatedBody, view->mainLayout};
@@ -406,7 +381,7 @@ HGLOBAL BuildColumnList(const PanelPlacement* placement, BOOL force) {
   };
   WORD count = 0;
   auto* entries = reinterpret_cast<ColumnListEntry*>(list + sizeof(WORD));
-  WalkChain(page, true, [&](WORD i, ViewObjectEntry* entry) {
+  WalkDrawingChain(page, true, [&](WORD i, ViewObjectEntry* entry) {
     const bool matches = (isColumnKind(group.kind) && isColumnKind(entry->placement.kind)) ||
                          (entry->placement.layout == group.layout && entry->placement.layout &&
                           entry->placement.kind == group.kind);
@@ -444,7 +419,7 @@ ColumnListEntry ColumnListAt(const BYTE* list, WORD i) {
 
 WORD BeginObjectEdit(WORD index) {
   ViewState* state = GetCurrentViewState();
-  ViewObjectEntry* entry = EntryOf(index);
+  ViewObjectEntry* entry = ShownDesignEntry(index);
   if (!state || !entry) return 0;
   DeselectAllObjects();
   state->currentObject = index;
@@ -483,25 +458,25 @@ WORD MakeGroupObject(WORD bits) {
     return 0;
   }
   ToggleObjectSelection(index, 0);
-  if (ViewObjectEntry* made = EntryOf(index)) SendObjectMessage(made, kObjectRelayoutMembers, 0, 0);
+  if (ViewObjectEntry* made = ShownDesignEntry(index)) SendObjectMessage(made, kObjectRelayoutMembers, 0, 0);
   return index;
 }
 
 WORD SendObjectBackward(WORD index) {
-  ViewObjectTable* page = ShownPage();
-  ViewObjectEntry* a = EntryOf(index);
+  ViewObjectTable* page = ShownDesignPage();
+  ViewObjectEntry* a = ShownDesignEntry(index);
   if (!page || !a || a->next == 0) return 0;
   const WORD bIndex = a->next;
-  ViewObjectEntry* b = EntryOf(bIndex);
+  ViewObjectEntry* b = ShownDesignEntry(bIndex);
   if (!b) return 0;
   const WORD front = a->previous;
   const WORD back = b->next;
   // front <-> a <-> b <-> back becomes front <-> b <-> a <-> back.
-  if (ViewObjectEntry* f = EntryOf(front))
+  if (ViewObjectEntry* f = ShownDesignEntry(front))
     f->next = bIndex;
   else
     page->drawHead = bIndex;
-  if (ViewObjectEntry* k = EntryOf(back))
+  if (ViewObjectEntry* k = ShownDesignEntry(back))
     k->previous = index;
   else
     page->drawTail = index;
@@ -513,17 +488,17 @@ WORD SendObjectBackward(WORD index) {
 }
 
 void InsertIntoTabOrder(WORD index, WORD position) {
-  ViewObjectTable* page = ShownPage();
-  ViewObjectEntry* entry = EntryOf(index);
+  ViewObjectTable* page = ShownDesignPage();
+  ViewObjectEntry* entry = ShownDesignEntry(index);
   if (!page || !entry) return;
   // Out of the chain first.
   if (entry->previousTab >= 0 || page->tabHead == index) {
     const auto before = static_cast<WORD>(entry->previousTab > 0 ? entry->previousTab : 0);
-    if (ViewObjectEntry* b = EntryOf(before))
+    if (ViewObjectEntry* b = ShownDesignEntry(before))
       b->nextTab = entry->nextTab;
     else if (page->tabHead == index)
       page->tabHead = entry->nextTab;
-    if (ViewObjectEntry* a = EntryOf(entry->nextTab))
+    if (ViewObjectEntry* a = ShownDesignEntry(entry->nextTab))
       a->previousTab = static_cast<SHORT>(before);
     else if (page->tabTail == index)
       page->tabTail = before;
@@ -538,24 +513,24 @@ void InsertIntoTabOrder(WORD index, WORD position) {
   WORD at = page->tabHead;
   if (entry->placement.kind == kPlacementRepeatedBody) {
     for (WORD passed = 1; at != 0 && passed < position; ++passed) {
-      const ViewObjectEntry* e = EntryOf(at);
+      const ViewObjectEntry* e = ShownDesignEntry(at);
       at = e ? e->nextTab : 0;
     }
   } else {
     at = 0;
   }
   if (at == 0) {
-    if (ViewObjectEntry* tail = EntryOf(page->tabTail)) tail->nextTab = index;
+    if (ViewObjectEntry* tail = ShownDesignEntry(page->tabTail)) tail->nextTab = index;
     entry->previousTab = static_cast<SHORT>(page->tabTail);
     page->tabTail = index;
     return;
   }
-  ViewObjectEntry* next = EntryOf(at);
+  ViewObjectEntry* next = ShownDesignEntry(at);
   const auto before = static_cast<WORD>(next->previousTab > 0 ? next->previousTab : 0);
   entry->previousTab = static_cast<SHORT>(before);
   entry->nextTab = at;
   next->previousTab = static_cast<SHORT>(index);
-  if (ViewObjectEntry* b = EntryOf(before))
+  if (ViewObjectEntry* b = ShownDesignEntry(before))
     b->nextTab = index;
   else
     page->tabHead = index;
@@ -658,7 +633,7 @@ const char* LastObjectWindowIdentifier() {
 void HandleObjectWindowNotify(HWND window, WORD code) {
   if (!window) return;
   const auto index = static_cast<WORD>(reinterpret_cast<UINT_PTR>(GetProp(window, kEditorObjectProp)));
-  ViewObjectEntry* entry = EntryOf(index);
+  ViewObjectEntry* entry = ShownDesignEntry(index);
   switch (code) {
     case kNotifyPageLeft:
     case kNotifyPageUp:
