@@ -8,6 +8,8 @@
 // RunDesignEditCommand, whose rows call the object clipboard's routines.
 #include "winmgr/views/designmessages.h"
 
+#include <iterator>
+
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewobjectcalls.h"
 #include "datamgr/documents/viewrecord.h"
@@ -85,7 +87,18 @@ WORD RunDesignEditCommand(UINT id) {
 
 // --- The command table ------------------------------------------------------------------------------------
 
-enum class Row { kNotHandled, kNothing, kTool, kEdit, kSelectAll, kSnap, kShowGrid, kDeselect, kOleVerb };
+enum class Row {
+  kNotHandled,
+  kNothing,
+  kTool,
+  kDrawCommand,
+  kEdit,
+  kSelectAll,
+  kSnap,
+  kShowGrid,
+  kDeselect,
+  kOleVerb
+};
 
 struct CommandRow {
   UINT first;
@@ -109,7 +122,7 @@ constexpr CommandRow kCommandRows[] = {
     // Copy to File does nothing in design.
     {IDM_COPY_TO_FILE, IDM_COPY_TO_FILE, Row::kNothing},
     {IDM_PASTE_FROM_FILE, IDM_DUPLICATE_VIEW, Row::kNothing},
-    {IDM_DRAW_LINE, IDM_DRAW_MACRO_BUTTON, Row::kNothing},
+    {IDM_DRAW_LINE, IDM_DRAW_MACRO_BUTTON, Row::kDrawCommand},
     {IDM_TEXT_NORMAL, IDM_SPACING_ONE_AND_HALF, Row::kNothing},
     {IDM_PREVIEW, IDM_PREVIEW, Row::kNotHandled},
     {IDM_PREVIEW_ALT, IDM_PREVIEW_ALT, Row::kNotHandled},
@@ -135,6 +148,19 @@ constexpr CommandRow kCommandRows[] = {
     {IDM_FIRST_ATTACH_MACRO, IDM_ATTACH_MACRO_MORE, Row::kNothing},
     {IDM_OLE_VERBS, IDM_LAST_OLE_VERB, Row::kOleVerb},
 };
+
+// The Draw menu's commands (Line to Macro Button, in their order) and the tools they choose.
+constexpr WORD kDrawMenuTools[] = {IDM_TOOL_LINE,
+                                   IDM_TOOL_TEXT,
+                                   IDM_TOOL_ELLIPSE,
+                                   IDM_TOOL_RECTANGLE,
+                                   IDM_TOOL_ROUNDED_RECTANGLE,
+                                   IDM_TOOL_FIELD,
+                                   IDM_TOOL_CHECK_BOX_ALT,
+                                   IDM_TOOL_CHECK_BOX,
+                                   IDM_TOOL_PICTURE_FIELD,
+                                   IDM_TOOL_MACRO_BUTTON};
+static_assert(std::size(kDrawMenuTools) == IDM_DRAW_MACRO_BUTTON - IDM_DRAW_LINE + 1);
 
 Row RowOf(UINT id) {
   for (const CommandRow& r : kCommandRows)
@@ -340,6 +366,10 @@ BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
     case Row::kTool:
       DeactivateCurrentObject();
       DesignTool = static_cast<WORD>(id);
+      break;
+    case Row::kDrawCommand:
+      DeactivateCurrentObject();
+      DesignTool = kDrawMenuTools[id - IDM_DRAW_LINE];
       break;
     case Row::kEdit:
       RunDesignEditCommand(id);

@@ -160,6 +160,28 @@ TEST_F(DesignMessages, SelectAllSelectsEveryObjectAndStyleAndPropertiesDeselects
   EXPECT_EQ(Count(), 0);
 }
 
+TEST_F(DesignMessages, TheToolAndDrawCommandsChooseTheToolNewObjectsAreMadeWith) {
+  ASSERT_TRUE(OpenDesign(false));
+  const struct {
+    UINT command;
+    WORD kind;
+  } cases[] = {{IDM_DRAW_TEXT, kObjectKindText},
+               {IDM_DRAW_LINE, kObjectKindLine},
+               {IDM_DRAW_ELLIPSE, kObjectKindEllipse},
+               {IDM_DRAW_FIELD, kObjectKindField},
+               {IDM_DRAW_RADIO_BUTTON, kObjectKindCheckBox},
+               {IDM_DRAW_PICTURE_FIELD, kObjectKindPictureField},
+               {IDM_DRAW_MACRO_BUTTON, kObjectKindMacroButton},
+               {IDM_TOOL_RECTANGLE, kObjectKindRectangle},
+               {IDM_TOOL_RECTANGLE + IDM_TOOL_SECOND_PICTURE, kObjectKindRectangle},
+               {IDM_TOOL_ARROW, 4}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Offer(WM_COMMAND, c.command, 0)) << c.command;
+    SetCurrentView(child_);
+    EXPECT_EQ(GetToolObjectKind(0), c.kind) << c.command;
+  }
+}
+
 TEST_F(DesignMessages, TheObjectsArePreparedOncePerViewRecord) {
   ASSERT_TRUE(OpenDesign(false));
   SetCurrentView(child_);
