@@ -425,8 +425,11 @@ struct ViewRecord {
   PanelEntry* panelTable;  // room for panelCapacity entries (RebuildPanelTable)
   WORD panelCapacity;
   WORD panelCount;
-  WORD currentPanel;  // 1-based, the highlighted panel; 0 none
-  WORD openFlag;      // 1 once the record is made or read
+  WORD currentPanel;         // 1-based, the highlighted panel; 0 none
+  LONG currentPanelOriginX;  // the origin of the highlighted panel's instance
+  LONG currentPanelOriginY;
+  WORD selectionCount;  // the objects of the current page whose selected word is nonzero
+  WORD openFlag;        // 1 once the record is made or read
   // A view wider than its paper prints each page on this many more sheets across (0: one sheet).
   WORD extraPagesAcross;
   WORD repairs;  // kViewRepaired...: what the reader found past the record's room

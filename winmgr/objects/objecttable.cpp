@@ -259,6 +259,11 @@ void UnlinkViewObject(WORD index, BOOL redraw, BOOL free) {
     page->entries[entry->previous - 1].next = entry->next;
   else
     page->drawHead = entry->next;
+  // An object out of the chain is selected no more: the view's count keeps to the selected words.
+  if (entry->selected) {
+    entry->selected = 0;
+    if (ViewRecord* view = CurrentViewRecord(); view && view->selectionCount) --view->selectionCount;
+  }
   if (free) {
     SendObjectMessage(entry, kObjectDestroy, kObjectClearFlag, 0);
     entry->handler = nullptr;

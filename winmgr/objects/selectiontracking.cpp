@@ -1,6 +1,9 @@
 #include "winmgr/objects/selectiontracking.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "datamgr/records/viewstate.h"
 
 namespace {
 
@@ -16,6 +19,15 @@ LONG ClampInto(LONG value, LONG low, LONG high) {
   return value < low ? low : (value > high ? high : value);
 }
 
+// The nearest line of a grid counted from the page origin, a half spacing or more rounding up.
+LONG SnapUpToGrid(LONG value, LONG spacing) {
+  if (spacing <= 0) return value;
+  const std::int64_t shifted = std::int64_t{value} + spacing / 2;
+  std::int64_t lines = shifted / spacing;
+  if (shifted % spacing < 0) --lines;
+  return static_cast<LONG>(std::clamp<std::int64_t>(lines * spacing, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace
 
 const LongRect* TrackSizeOutline(OutlineProcedure, SizeConstraintProcedure, ViewObjectEntry*, ObjectTracking*,
@@ -23,7 +35,15 @@ const LongRect* TrackSizeOutline(OutlineProcedure, SizeConstraintProcedure, View
   return nullptr;
 }
 
-void SnapToGrid(const LongRect*, POINT*) {}
+void SnapToGrid(const LongRect* limit, POINT* point) {
+  if (!point) return;
+  const ViewState* state = GetCurrentViewState();
+  if (state && (state->displayFlags & kViewSnapToGrid)) {
+    point->x = SnapUpToGrid(point->x, state->gridSpacingX);
+    point->y = SnapUpToGrid(point->y, state->gridSpacingY);
+  }
+  if (limit) ClampPointToRect(*limit, point);
+}
 
 LONG SnapCoordinateToGrid(LONG value, LONG origin, LONG spacing) {
   if (spacing <= 0) return value;

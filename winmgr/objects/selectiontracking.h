@@ -3,9 +3,8 @@
 // design grid, keeping a point inside a limit, whether two rectangles meet). Coordinates are view
 // units unless a name says otherwise.
 //
-// The tracker and the grid snap are still in their least form: a track ends without a rectangle and
-// a point stays where it is, so that an object sized or drawn with the mouse is left as it was and
-// nothing is made of a drag.
+// The size tracker is still in its least form: a track ends without a rectangle, so that an object
+// sized or drawn with the mouse is left as it was.
 #pragma once
 
 #include "datamgr/documents/viewrecord.h"
@@ -48,8 +47,9 @@ using SizeConstraintProcedure = void (*)(const LongRect* limit, POINT* moving, c
 const LongRect* TrackSizeOutline(OutlineProcedure outline, SizeConstraintProcedure constraint,
                                  ViewObjectEntry* object, ObjectTracking* tracking, WORD phase);
 
-// Moves the point onto the design grid while snapping is on, then keeps it within the limit (null:
-// none). Least form: the point stays as it is.
+// Moves the point to the nearest line of the current view's design grid, counted from the page
+// origin, while the view snaps to it (a half spacing or more rounds up), then keeps it within the
+// limit (null: none).
 void SnapToGrid(const LongRect* limit, POINT* point);
 // One coordinate on a grid of lines spacing apart from origin: the nearest line, halves away from the
 // origin. A spacing of 0 or less is no grid: the value stays.

@@ -91,7 +91,11 @@
 #define IDM_TOOL_TEXT_ALT 3420
 #define IDM_TOOL_PICTURE_FIELD_ALT 3421
 #define IDM_TOOL_FIELD_ALT 3422
+#define IDM_TOOL_CHECK_BOX_ALT 3423
 #define IDM_DRAW_CHART 3424
+#define IDM_TOOL_LAST_KIND 3425  // the drawing tool of object kind 19
+// A tool's second picture on the drawing bar sends its command this much higher (3441 to 3455).
+#define IDM_TOOL_SECOND_PICTURE 30
 
 // Import, export, spelling.
 #define IDM_IMPORT 4006
@@ -205,6 +209,7 @@
 #define IDM_SUMMARY_MAXIMUM 4429
 #define IDM_SUMMARY_STD_DEVIATION 4430
 #define IDM_SUMMARY_VARIANCE 4431
+#define IDM_SUMMARY_NET_PRESENT_VALUE 4432
 #define IDM_SUMMARY_LEADING 4433
 #define IDM_SUMMARY_TRAILING 4434
 #define IDM_CHART_CROSSTAB 4435
@@ -288,6 +293,8 @@
 #define IDM_LAST_MACRO_LIST 5954
 #define IDM_FIRST_ATTACH_MACRO 6000
 #define IDM_LAST_ATTACH_MACRO 6254
+#define IDM_ATTACH_MACRO_MORE 6256
 #define IDM_OLE_VERBS 7000
+#define IDM_LAST_OLE_VERB 7099
 
 #define IDM_LAST_VIEW_COMMAND 7999

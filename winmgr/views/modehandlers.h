@@ -1,7 +1,7 @@
-// The handlers of a view pane's messages by mode: grid, design, and browse (which serves find mode
-// and the preview too). Each answers whether it handled the message and, when it did, the window
-// result. Until a mode's handling is built its handler takes nothing and the view window's own
-// handling and the default processing see every message.
+// The handlers of a view pane's messages by mode: grid, design (designmessages.cpp), and browse
+// (browsemessages.cpp, which serves find mode and the preview too). Each answers whether it handled
+// the message and, when it did, the window result. Until a mode's handling is built its handler
+// takes nothing and the view window's own handling and the default processing see every message.
 #pragma once
 
 #include "user.h"

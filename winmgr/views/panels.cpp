@@ -15,6 +15,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/bands.h"
 #include "winmgr/views/constrainmove.h"
+#include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldflow.h"
 #include "winmgr/views/fieldpermissions.h"
@@ -338,7 +339,10 @@ void InstallPanelServices() {
   };
   objects.hitTestAtPoint = &HitTestObjectAtPoint;
   calls.callInViewDC = &CallObjectInPaintWalk;
-  objects.constrainObjectMove = &ConstrainObjectMove;
+  objects.constrainObjectMove = [](LongRect* rect, LONG dx, LONG dy, const LongRect* bounds) {
+    ConstrainObjectMove(rect, dx, dy, bounds);
+  };
+  objects.trackDragOutline = &TrackObjectDragOutline;
   objects.editFieldObject = &FieldObjectEdit;
   objects.applyFieldChange = [](BYTE* record, DWORD fieldId) -> int {
     WORD flags = 0;

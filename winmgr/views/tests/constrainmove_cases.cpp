@@ -70,6 +70,82 @@ TEST(ConstrainMove, ARectangleIsMovedSnappedAndKeptInsideItsBounds) {
   }
 }
 
+// The distances come back as the rectangle moved: a rectangle already touching the bound it moves
+// toward is not snapped back off it, and one wider than its bounds ends on their left edge.
+TEST(ConstrainMove, TheDistancesAreThoseTheRectangleMovedByAfterTheGridAndTheBounds) {
+  const LongRect page{0, 0, 10000, 8000};
+  const LongRect column{5000, 0, 5000, 8000};  // no horizontal extent
+  struct Case {
+    const char* name;
+    LongRect start;
+    LONG dx;
+    LONG dy;
+    const LongRect* bounds;
+    LONG spacing;
+    LONG movedX;
+    LONG movedY;
+  } cases[] = {
+      {"touching the right bound and moving on: not snapped back",
+       {9350, 100, 10000, 400},
+       10,
+       0,
+       &page,
+       300,
+       0,
+       -100},
+      {"off the bound the same move snaps", {9340, 100, 9990, 400}, 10, 0, &page, 300, -40, -100},
+      {"touching the top and moving up", {90, 0, 190, 50}, 0, -20, &page, 300, -90, 0},
+      {"wider than its bounds: its left edge on theirs", {500, 0, 12500, 100}, 100, 0, &page, 0, -500, 0},
+      {"no horizontal extent: not held across", {100, 100, 600, 400}, 7000, 0, &column, 0, 7000, 0},
+      {"a half spacing rounds up", {0, 0, 100, 100}, 150, 150, &page, 300, 300, 300},
+      {"less than half rounds down", {0, 0, 100, 100}, 149, 149, &page, 300, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewState state{};
+    state.displayFlags = c.spacing ? kViewSnapToGrid : 0;
+    state.gridSpacingX = c.spacing;
+    state.gridSpacingY = c.spacing;
+    SetCurrentViewState(&state);
+    LongRect r = c.start;
+    LONG dx = c.dx;
+    LONG dy = c.dy;
+    ConstrainObjectMove(&r, &dx, &dy, c.bounds);
+    SetCurrentViewState(nullptr);
+    EXPECT_EQ(dx, c.movedX);
+    EXPECT_EQ(dy, c.movedY);
+    EXPECT_EQ(r.left, c.start.left + c.movedX);
+    EXPECT_EQ(r.bottom, c.start.bottom + c.movedY);
+  }
+}
+
+TEST(ConstrainMove, SnapToGridTakesTheNearestLineFromThePageOriginAndTheLimit) {
+  ViewState state{};
+  state.displayFlags = kViewSnapToGrid;
+  state.gridSpacingX = 300;
+  state.gridSpacingY = 200;
+  SetCurrentViewState(&state);
+  POINT p{449, 100};
+  SnapToGrid(nullptr, &p);
+  EXPECT_EQ(p.x, 300);
+  EXPECT_EQ(p.y, 200);
+  p = POINT{-150, -101};
+  SnapToGrid(nullptr, &p);
+  EXPECT_EQ(p.x, 0);
+  EXPECT_EQ(p.y, -200);
+  const LongRect limit{0, 0, 500, 500};
+  p = POINT{900, 50};
+  SnapToGrid(&limit, &p);
+  EXPECT_EQ(p.x, 500);
+  EXPECT_EQ(p.y, 0);
+  state.displayFlags = 0;
+  p = POINT{449, 101};
+  SnapToGrid(nullptr, &p);
+  EXPECT_EQ(p.x, 449);
+  EXPECT_EQ(p.y, 101);
+  SetCurrentViewState(nullptr);
+}
+
 TEST(ConstrainMove, GridLinesAreTheNearestWithHalvesAwayFromTheOrigin) {
   struct Case {
     LONG value;

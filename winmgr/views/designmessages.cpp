@@ -1,0 +1,459 @@
+// In design mode every message of a view pane comes here first; the answer tells the window
+// procedure whether it handled the message (the result then holds the window's answer) or whether the
+// window's own handling goes on. The mouse, keys, drawing tools and object commands of design mode
+// are built on this dispatch; those not built yet are answered as their rows say, doing nothing, so
+// that the window behaves in design as it will once they are.
+//
+// The design edit commands (Undo, Cut, Copy, Paste, Clear) go through the one switch of
+// RunDesignEditCommand, whose rows call the object clipboard's routines.
+#include "winmgr/views/designmessages.h"
+
+#include <iterator>
+
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
+#include "gdi.h"
+#include "winmgr/objects/objecttable.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/designmouse.h"
+#include "winmgr/views/designpage.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/designstate.h"
+#include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/fieldeditors.h"
+#include "winmgr/views/fieldedits.h"
+#include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewscroll.h"
+#include "winmgr/views/viewstates.h"
+#include "winmgr/views/viewswitching.h"
+#include "winmgr/views/viewunits.h"
+#include "winmgr/views/viewwindow.h"
+
+namespace {
+
+// The drawing tool of object kind 19 makes its objects with the cross cursor too.
+constexpr WORD kDrawingToolLastKind = 19;
+// A line of own scrolling is this part of the page.
+constexpr LONG kDesignLinesPerPage = 6;
+// The flags of the record-line objects' recompute around a scroll while the entry order shows.
+constexpr DWORD kEntryOrderBeforeScroll = 0x3000;
+constexpr DWORD kEntryOrderAfterScroll = 0x1000;
+// The scroll ranges of the view state: horizontal range, visible width, vertical range, visible height.
+constexpr int kRangeX = 0;
+constexpr int kPageX = 1;
+constexpr int kRangeY = 2;
+constexpr int kPageY = 3;
+
+bool PlainDesign(const ViewState* state) {
+  return state && (state->displayFlags & kViewNoDataInDesign);
+}
+
+// --- The design edit commands ---------------------------------------------------------------------------
+
+// What each edit command did: 0 nothing. The object clipboard's routines stand in these rows.
+WORD UndoDesignEdit() {
+  return 0;
+}
+WORD CutOrCopyDesignSelection(BOOL) {
+  return 0;
+}
+WORD PasteDesignObjects() {
+  return 0;
+}
+WORD DeleteDesignSelection() {
+  return 0;
+}
+
+WORD RunDesignEditCommand(UINT id) {
+  switch (id) {
+    case IDM_UNDO:
+      return UndoDesignEdit();
+    case IDM_CUT:
+      return CutOrCopyDesignSelection(TRUE);
+    case IDM_COPY:
+      return CutOrCopyDesignSelection(FALSE);
+    case IDM_PASTE:
+      return PasteDesignObjects();
+    case IDM_CLEAR:
+      return DeleteDesignSelection();
+    default:
+      return 0;
+  }
+}
+
+// --- The command table ------------------------------------------------------------------------------------
+
+enum class Row {
+  kNotHandled,
+  kNothing,
+  kTool,
+  kDrawCommand,
+  kEdit,
+  kSelectAll,
+  kSnap,
+  kShowGrid,
+  kDeselect,
+  kOleVerb
+};
+
+struct CommandRow {
+  UINT first;
+  UINT last;
+  Row row;
+};
+
+// The design commands, each with what this handler does with it; the rows whose routines are not
+// built answer handled and change nothing.
+constexpr CommandRow kCommandRows[] = {
+    {IDM_COLUMNS, IDM_COLUMNS_ALT, Row::kNothing},
+    {IDM_TOOL_ARROW, IDM_TOOL_CHECK_BOX_ALT, Row::kTool},
+    {IDM_TOOL_ARROW + IDM_TOOL_SECOND_PICTURE + 1, IDM_TOOL_CHECK_BOX_ALT + IDM_TOOL_SECOND_PICTURE,
+     Row::kTool},
+    {IDM_IMPORT, IDM_IMPORT, Row::kNothing},
+    {IDM_SPELL_CHECK, IDM_SPELL_CHECK, Row::kNothing},
+    {IDM_UNDO, IDM_PASTE, Row::kEdit},
+    {IDM_CLEAR, IDM_CLEAR, Row::kEdit},
+    {IDM_PASTE_SPECIAL, IDM_EDIT_OLE_OBJECT, Row::kNothing},
+    {IDM_SELECT_ALL, IDM_SELECT_ALL, Row::kSelectAll},
+    // Copy to File does nothing in design.
+    {IDM_COPY_TO_FILE, IDM_COPY_TO_FILE, Row::kNothing},
+    {IDM_PASTE_FROM_FILE, IDM_DUPLICATE_VIEW, Row::kNothing},
+    {IDM_DRAW_LINE, IDM_DRAW_MACRO_BUTTON, Row::kDrawCommand},
+    {IDM_TEXT_NORMAL, IDM_SPACING_ONE_AND_HALF, Row::kNothing},
+    {IDM_PREVIEW, IDM_PREVIEW, Row::kNotHandled},
+    {IDM_PREVIEW_ALT, IDM_PREVIEW_ALT, Row::kNotHandled},
+    {IDM_SNAP_TO_GRID, IDM_SNAP_TO_GRID, Row::kSnap},
+    {IDM_SNAP_TO_GRID_ALT, IDM_SNAP_TO_GRID_ALT, Row::kSnap},
+    {IDM_SHOW_GRID, IDM_SHOW_GRID, Row::kShowGrid},
+    {IDM_SHOW_DATA, IDM_SHOW_DATA, Row::kNothing},
+    {IDM_SHOW_PANEL_LABELS, IDM_SHOW_SIZE, Row::kNothing},
+    {IDM_SORT_ASCENDING, IDM_SORT_DESCENDING, Row::kNothing},
+    {IDM_DEFINE_SORT, IDM_DEFINE_SORT, Row::kNothing},
+    {IDM_SUMMARY_AVERAGE, IDM_SUMMARY_NET_PRESENT_VALUE, Row::kNothing},
+    {IDM_SUMMARY_LEADING, IDM_SUMMARY_TRAILING, Row::kNothing},
+    {IDM_DESIGN_PROPERTIES, IDM_DESIGN_PROPERTIES, Row::kDeselect},
+    {IDM_SHOW_ENTRY_ORDER, IDM_SHOW_TITLE_PAGE, Row::kNothing},
+    {IDM_CHART_PROPERTIES, IDM_CHART_DATA_SOURCE, Row::kNothing},
+    {IDM_BRING_TO_FRONT, IDM_INSERT_DATE, Row::kNothing},
+    {IDM_INSERT_FIELD, IDM_INSERT_FIELD, Row::kNotHandled},
+    {IDM_INSERT_TIME, IDM_INSERT_TIME, Row::kNothing},
+    {IDM_FIRST_FILL_COLOR, IDM_LAST_LINE_COLOR, Row::kNothing},
+    {IDM_OBJECT_PROPERTIES, IDM_GROW, Row::kNothing},
+    {IDM_DISPLAY_FORMAT, IDM_DISPLAY_FORMAT, Row::kNothing},
+    {IDM_FAST_FORMAT, IDM_END_FAST_FORMAT, Row::kNothing},
+    {IDM_FIRST_ATTACH_MACRO, IDM_ATTACH_MACRO_MORE, Row::kNothing},
+    {IDM_OLE_VERBS, IDM_LAST_OLE_VERB, Row::kOleVerb},
+};
+
+// The Draw menu's commands (Line to Macro Button, in their order) and the tools they choose.
+constexpr WORD kDrawMenuTools[] = {IDM_TOOL_LINE,
+                                   IDM_TOOL_TEXT,
+                                   IDM_TOOL_ELLIPSE,
+                                   IDM_TOOL_RECTANGLE,
+                                   IDM_TOOL_ROUNDED_RECTANGLE,
+                                   IDM_TOOL_FIELD,
+                                   IDM_TOOL_CHECK_BOX_ALT,
+                                   IDM_TOOL_CHECK_BOX,
+                                   IDM_TOOL_PICTURE_FIELD,
+                                   IDM_TOOL_MACRO_BUTTON};
+static_assert(std::size(kDrawMenuTools) == IDM_DRAW_MACRO_BUTTON - IDM_DRAW_LINE + 1);
+
+Row RowOf(UINT id) {
+  for (const CommandRow& r : kCommandRows)
+    if (id >= r.first && id <= r.last) return r.row;
+  return Row::kNotHandled;
+}
+
+void SelectAll() {
+  ViewObjectTable* page = ShownDesignPage();
+  if (!page || !page->entries) return;
+  for (WORD i = 1; i <= page->count; ++i)
+    if (page->entries[i - 1].handler && !page->entries[i - 1].selected)
+      ToggleObjectSelection(i, kSelectExtendShift);
+}
+
+void ToggleShowGrid(HWND pane) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return;
+  state->displayFlags ^= kViewShowDesignGrid;
+  InvalidateRect(pane, nullptr, TRUE);
+}
+
+// --- The messages the handler answers itself ----------------------------------------------------------
+
+// The object that owns a control window (its "IsFSObject"), null when none.
+ViewObjectEntry* OwnerOfControl(HWND control) {
+  if (!control) return nullptr;
+  const auto index = static_cast<WORD>(reinterpret_cast<UINT_PTR>(GetProp(control, kEditorObjectProp)));
+  return ShownDesignEntry(index);
+}
+
+BOOL OnSize(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  *result = DefWindowProc(pane, message, wParam, lParam);
+  HWND child = GetViewChild(pane);
+  if (child && child == ActiveViewWindow) {
+    SetCurrentView(child);
+    UpdateViewScrollBars(TRUE);
+  }
+  return TRUE;
+}
+
+BOOL OnSetFocus(HWND pane, WPARAM wParam) {
+  ViewState* state = GetCurrentViewState();
+  if (ViewObjectEntry* edited = state ? ShownDesignEntry(state->currentObject) : nullptr) {
+    FieldEditContext context = GetFieldEditContext(state);
+    if (SendObjectMessage(edited, kObjectTakeFocus, static_cast<DWORD>(wParam),
+                          reinterpret_cast<LPARAM>(&context)))
+      return FALSE;
+  }
+  SetFocus(pane);
+  return FALSE;
+}
+
+BOOL OnPaint(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  ViewState* state = GetCurrentViewState();
+  if (!PlainDesign(state)) return HandleBrowseMessage(pane, message, wParam, lParam, result);
+  // The page's decorations and objects on the frame's palette, then what is drawn over them.
+  PaintViewWindow(pane);
+  RedrawPanelHighlight();
+  return FALSE;
+}
+
+BOOL OnControlColour(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  ViewObjectEntry* owner = OwnerOfControl(reinterpret_cast<HWND>(lParam));
+  if (!owner) return FALSE;
+  SelectObjectPanelOrigin(&owner->placement);
+  const LRESULT answer = SendObjectMessage(owner, kObjectEditColours, static_cast<DWORD>(wParam), lParam);
+  if (answer) *result = answer;
+  return TRUE;
+}
+
+BOOL OnSetCursor(HWND pane, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (reinterpret_cast<HWND>(wParam) != pane || LOWORD(lParam) != HTCLIENT) return FALSE;
+  *result = 1;
+  if (WantsBusyCursor()) {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  // The text tool's I-beam, the other drawing tools' cross; the selection tool keeps the cursor the
+  // last mouse move chose.
+  const WORD kind = GetToolObjectKind(0);
+  if (kind == kObjectKindText)
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+  else if ((kind >= kObjectKindRectangle && kind <= kObjectKindLine) ||
+           (kind >= kObjectKindChart && kind <= kObjectKindPictureField) || kind == kObjectKindMacroButton ||
+           kind == kDrawingToolLastKind)
+    SetCursor(LoadCursor(nullptr, IDC_CROSS));
+  return TRUE;
+}
+
+BOOL OnScroll(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  const ViewState* state = GetCurrentViewState();
+  if (state && (state->modeWord & kViewModeDesign) && !PlainDesign(state))
+    return HandleBrowseMessage(pane, message, wParam, lParam, result);
+  ScrollDesignView(message, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+  return FALSE;
+}
+
+void TellRecordLineObjects(DWORD flags) {
+  WalkDrawingChain(ShownDesignPage(), true, [flags](WORD, ViewObjectEntry* entry) {
+    if (entry->placement.kind == kPlacementRepeatedBody) {
+      SelectObjectPanelOrigin(&entry->placement);
+      SendObjectMessage(entry, kObjectTabMarker, flags, 0);
+    }
+    return true;
+  });
+}
+
+int DcToPixels(int length, bool vertical) {
+  if (!CurrentViewDC) return length;
+  POINT p[2] = {{0, 0}, {vertical ? 0 : length, vertical ? length : 0}};
+  LPtoDP(CurrentViewDC, p, 2);
+  return vertical ? p[1].y - p[0].y : p[1].x - p[0].x;
+}
+
+}  // namespace
+
+void PrepareDesignObjects() {
+  ViewRecord* view = CurrentViewRecord();
+  if (!view || (view->kindFlags & kViewObjectsPrepared)) return;
+  for (WORD p = 0; view->pages && p < view->pageCount; ++p)
+    WalkDrawingChain(&view->pages[p], true, [](WORD, ViewObjectEntry* object) {
+      SendObjectMessage(object, kObjectUngroup, kObjectRegroupFlag, 0);
+      return true;
+    });
+  view->kindFlags |= kViewObjectsPrepared;
+}
+
+void ScrollDesignView(UINT message, int code, int position) {
+  if (CurrentViewWindow) SetCurrentView(CurrentViewWindow);
+  ViewState* state = GetCurrentViewState();
+  if (!state || !CurrentViewRecord()) return;
+  const bool horizontal = message == WM_HSCROLL;
+  const LONG page = state->scrollRanges[horizontal ? kPageX : kPageY];
+  const LONG maximum = state->scrollRanges[horizontal ? kRangeX : kRangeY];
+  const LONG old = horizontal ? state->scrollPosition.x : state->scrollPosition.y;
+  LONG value = old;
+  switch (code) {
+    case SB_LINEUP:
+      value -= page / kDesignLinesPerPage;
+      break;
+    case SB_LINEDOWN:
+      value += page / kDesignLinesPerPage;
+      break;
+    case SB_PAGEUP:
+      value -= page;
+      break;
+    case SB_PAGEDOWN:
+      value += page;
+      break;
+    case SB_THUMBPOSITION: {
+      RecordPoint origin = state->scrollPosition;
+      ThumbToOrigin(&value, &origin, position, horizontal ? TRUE : FALSE);
+      break;
+    }
+    case SB_TOP:
+      value = 0;
+      break;
+    case SB_BOTTOM:
+      value = maximum;
+      break;
+    default:
+      return;
+  }
+  value = value < 0 ? 0 : (value > maximum ? maximum : value);
+  RecordPoint target = state->scrollPosition;
+  if (horizontal)
+    target.x = value;
+  else
+    target.y = value;
+  const ViewPoint snapped = SnapToDevicePixels(ViewPoint{target.x, target.y});
+  target.x = horizontal ? snapped.x : target.x;
+  target.y = horizontal ? target.y : snapped.y;
+  const bool entryOrder = (state->modeWord & kViewModeEntryOrder) != 0;
+  if (entryOrder) TellRecordLineObjects(kEntryOrderBeforeScroll);
+  SetViewScrollOrigin(&target, FALSE, TRUE);
+  const LONG now = horizontal ? state->scrollPosition.x : state->scrollPosition.y;
+  const SHORT distance = ScaleViewLengthToDc(old - now);
+  if (entryOrder) TellRecordLineObjects(kEntryOrderAfterScroll);
+  HWND pane = CurrentViewWindow;
+  if (!pane || distance == 0) return;
+  UpdateWindow(pane);
+  RECT client = GetViewClientRect();
+  if (CurrentViewDC) LPtoDP(CurrentViewDC, reinterpret_cast<POINT*>(&client), 2);
+  const int pixels = DcToPixels(distance, !horizontal);
+  ScrollWindow(pane, horizontal ? pixels : 0, horizontal ? 0 : pixels, &client, &client);
+  ScrollRulers(message, distance);
+  UpdateWindow(pane);
+}
+
+BOOL HandleDesignCommand(HWND pane, WPARAM wParam, LPARAM lParam) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return FALSE;
+  // The notifications of the child window of an object edited in place are the object's first.
+  if (state->editWindow && reinterpret_cast<HWND>(lParam) == state->editWindow)
+    HandleObjectWindowNotify(state->editWindow, HIWORD(wParam));
+  const UINT id = LOWORD(wParam);
+  switch (RowOf(id)) {
+    case Row::kNotHandled:
+    // An object's verb (id - 7000) runs through the OLE links once they register; the window goes on.
+    case Row::kOleVerb:
+      return FALSE;
+    case Row::kTool:
+      DeactivateCurrentObject();
+      DesignTool = static_cast<WORD>(id);
+      break;
+    case Row::kDrawCommand:
+      DeactivateCurrentObject();
+      DesignTool = kDrawMenuTools[id - IDM_DRAW_LINE];
+      break;
+    case Row::kEdit:
+      RunDesignEditCommand(id);
+      break;
+    case Row::kSelectAll:
+      SelectAll();
+      break;
+    case Row::kSnap:
+      SetSnapToGrid(state, TRUE);
+      break;
+    case Row::kShowGrid:
+      ToggleShowGrid(pane);
+      break;
+    case Row::kDeselect:
+      DeselectAllObjects();
+      break;
+    case Row::kNothing:
+      break;
+  }
+  if (MainFrameWindow) PostMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+  return TRUE;
+}
+
+BOOL ViewMessageHandler(HWND pane, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  static bool started = false;
+  if (!started) {
+    InitDesignState(ProgramInstance);
+    started = true;
+  }
+  PrepareDesignObjects();
+  if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK)
+    LastMousePoint = POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+  *result = 0;
+  switch (message) {
+    case WM_SIZE:
+      return OnSize(pane, message, wParam, lParam, result);
+    case WM_SETFOCUS:
+      return OnSetFocus(pane, wParam);
+    case WM_PAINT:
+      return OnPaint(pane, message, wParam, lParam, result);
+    case WM_CTLCOLOR:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      return OnControlColour(wParam, lParam, result);
+    case WM_SETCURSOR:
+      return OnSetCursor(pane, wParam, lParam, result);
+    case WM_CANCELMODE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      return DesignButtonRelease(pane, wParam, lParam);
+    case WM_COMMAND:
+      return HandleDesignCommand(pane, wParam, lParam);
+    case WM_TIMER:
+      return wParam == kDesignAutoScrollTimer ? DesignAutoScroll(pane) : FALSE;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      return OnScroll(pane, message, wParam, lParam, result);
+    case WM_MOUSEMOVE:
+      return DesignMouseMove(pane, lParam);
+    // The design press that starts drags, the double clicks and the context menu come with the
+    // objects' design press; until then a press starts nothing and the window goes on.
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+      return FALSE;
+    case kObjectNoticeMessage:
+      // The notice names its object by its index in lParam's low word.
+      if (ViewObjectEntry* noticed = ShownDesignEntry(LOWORD(lParam)))
+        SendObjectMessage(noticed, kObjectItemNotice, static_cast<DWORD>(wParam), lParam);
+      return FALSE;
+    // No delayed format is offered until the object clipboard renders them, and nothing may be
+    // dropped until creating objects is built.
+    case kRenderFormatMessage:
+    case kFieldDropMessage:
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,439 @@
+// A drag's feedback is drawn inverting by its tracker and taken off by the tracker's end phase, so
+// the release commits with nothing left on the screen; the auto-scroll tick takes the outline off
+// before the pixels move and draws it again after, at the place the scroll left it.
+#include "winmgr/views/designmouse.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/records/viewstate.h"
+#include "gdi.h"
+#include "winmgr/objects/drawattributes.h"
+#include "winmgr/objects/objecttable.h"
+#include "winmgr/objects/selectiontracking.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/designmessages.h"
+#include "winmgr/views/designpage.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/designstate.h"
+#include "winmgr/views/dragfeedback.h"
+#include "winmgr/views/panels.h"
+#include "winmgr/views/viewframe.h"
+#include "winmgr/views/viewunits.h"
+
+namespace {
+
+// The selection tool's kind, and GetToolObjectKind's bit for a release of a dropped field.
+constexpr WORD kSelectionToolKind = 4;
+// The flags of the object messages sent here: handles redrawn whole, a set rectangle placed.
+constexpr DWORD kHandlesWhole = 0x100;
+constexpr DWORD kSetRectPlacedWhole = 0x108;
+// The pointer must be this many pixels outside the view's client area before it scrolls.
+constexpr int kAutoScrollMargin = 2;
+// Hundredths of an inch in a view unit (23040 to the inch) and a centimetre in inches.
+constexpr std::int64_t kHundredthsPerInch = 5;
+constexpr std::int64_t kViewUnitsPerFiveHundredths = 1152;
+constexpr std::int64_t kCmNumerator = 127;
+constexpr std::int64_t kCmDenominator = 50;
+constexpr COLORREF kOutlineBlue = RGB(0, 0, 255);
+
+// Hands visit each selected object from the front of the drawing chain.
+template <typename Visit>
+void ForSelectedFromFront(Visit visit) {
+  WalkDrawingChain(ShownDesignPage(), false, [&visit](WORD i, ViewObjectEntry* entry) {
+    if (entry->selected) visit(i, entry);
+    return true;
+  });
+}
+
+void MarkChanged() {
+  if (DocumentData* d = GetCurrentDocumentData()) d->modified = 1;
+}
+
+ObjectPlacement PlacementOf(const PanelPlacement& panel) {
+  return ObjectPlacement{panel.kind, 0, panel.layout};
+}
+
+// The mouse point of a message as view-DC twips.
+POINT ToViewDc(LPARAM lParam) {
+  POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+  if (CurrentViewDC) DPtoLP(CurrentViewDC, &p, 1);
+  return p;
+}
+
+DragTrackRecord TrackOf(POINT dcPoint) {
+  return DragTrackRecord{static_cast<DWORD>(MAKELONG(dcPoint.x, dcPoint.y)), DragBounds, DragPanel.kind};
+}
+
+// The several objects' one outline: a solid blue frame in the tracker's raster mode.
+void DrawBlueOutline(void*, const LongRect& outline) {
+  HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
+  if (!dc) return;
+  const RECT r = ScaleViewRectToDc(outline);
+  HPEN pen = CreatePen(PS_SOLID, 0, kOutlineBlue);
+  HGDIOBJ previous = SelectObject(dc, pen);
+  const POINT corners[5] = {
+      {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
+  Polyline(dc, corners, 5);
+  SelectObject(dc, previous);
+  DeleteObject(pen);
+}
+
+// The dragged object's own outline (message 13).
+void DrawObjectOutline(void* object, const LongRect& outline) {
+  auto* entry = static_cast<ViewObjectEntry*>(object);
+  if (entry) SendObjectMessage(entry, kObjectOutline, 0, reinterpret_cast<LPARAM>(&outline));
+}
+
+bool IsDrawingToolKind(WORD kind) {
+  return kind != kSelectionToolKind && kind != 0 && kind != kPlacementBody && kind != 11 &&
+         kind != kPlacementRepeatedBody && kind != kPlacementRepeatingPanel;
+}
+
+// The outline of the drag drawn once more in the inverting mode: on and off alike.
+void ToggleDragOutline(WORD tool) {
+  HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
+  if (!dc) return;
+  const int mode = SetROP2(dc, R2_NOTXORPEN);
+  if (tool == kSelectionToolKind) {
+    switch (DesignMouseState) {
+      case kDesignMovingObject:
+      case kDesignSizingObject:
+      case kDesignMovingRecordLine:
+        DrawObjectOutline(DraggedObject, DragOutline);
+        break;
+      case kDesignRubberBand: {
+        const RECT r = ScaleViewRectToDc(DragOutline);
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        SelectObject(dc, brush);
+        break;
+      }
+      case kDesignMovingSelection:
+        DrawBlueOutline(nullptr, DragOutline);
+        break;
+      default:
+        break;
+    }
+  } else if (NewObjectRecord.handler) {
+    SendObjectMessage(&NewObjectRecord, kObjectOutline, 0, reinterpret_cast<LPARAM>(&DragOutline));
+  }
+  SetROP2(dc, mode);
+}
+
+// A whole-object move or size given back by its tracker: the object takes the rectangle, or refuses
+// it and the change is undone.
+void CommitObjectMove(HWND pane, const LongRect& moved) {
+  ViewObjectEntry* object = DraggedObject;
+  if (!object) return;
+  CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
+  CallObjectInViewDC(object, kObjectInvalidate, kHandlesWhole, 0);
+  ObjectPlaceRequest request{moved, PlacementOf(DragPanel)};
+  if (SendObjectMessage(object, kObjectPlaceInPanel, kObjectPlaceAtRectFlag,
+                        reinterpret_cast<LPARAM>(&request))) {
+    SelectObjectPanelOrigin(&request.placement);
+    object->placement = request.placement;
+    CallObjectInViewDC(object, kObjectInvalidate, kHandlesWhole, 0);
+    CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
+    MarkChanged();
+    return;
+  }
+  CallObjectInViewDC(object, kObjectSelectionHandles, 0, 0);
+  SendMessage(pane, WM_COMMAND, IDM_UNDO, 0);
+  if (ViewState* state = GetCurrentViewState()) {
+    state->undoKind = 0;
+    state->undoExtra = 0;
+  }
+}
+
+void EndStep(bool nothingSelected, POINT dcPoint) {
+  DesignMouseState = kDesignMouseIdle;
+  ViewRecord* view = CurrentViewRecord();
+  if (nothingSelected && view) {
+    const ViewPoint v = ScaleDcPointToView(dcPoint);
+    PanelPlacement found{};
+    const WORD panel = FindPanelForRect(v.x, v.y, &found);
+    const bool form = ViewKindOf(view->kindFlags) == kViewForm;
+    const bool recordLine = found.kind == kPlacementRepeatedBody && found.layout && !found.layout->parent;
+    if (panel != 0 && found.kind != kPlacementBody && !(form && recordLine))
+      HighlightDropPanel(static_cast<WORD>(panel - 1), TRUE);
+  }
+  PreviousPanelFocus = 0;
+  if (MainFrameWindow) SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+}
+
+}  // namespace
+
+void ShowPositionInStatusBar(const LongRect* rect) {
+  const ViewRecord* view = CurrentViewRecord();
+  const auto refresh = [] {
+    if (GetViewFrameServices().refreshStatusPane)
+      GetViewFrameServices().refreshStatusPane(kPositionStatusPane);
+  };
+  if (!rect || !view) {
+    refresh();
+    return;
+  }
+  const bool inches = (view->designGridWord & kDesignGridInches) != 0;
+  const LONG edges[4] = {rect->left - view->pageRect.left, rect->top - view->pageRect.top,
+                         rect->right - view->pageRect.left, rect->bottom - view->pageRect.top};
+  bool changed = false;
+  for (int i = 0; i < 4; ++i) {
+    std::int64_t v = std::int64_t{edges[i]} * kHundredthsPerInch / kViewUnitsPerFiveHundredths;
+    if (!inches) v = v * kCmNumerator / kCmDenominator;
+    const auto shown = static_cast<SHORT>(std::clamp<std::int64_t>(v, INT16_MIN, INT16_MAX));
+    changed = changed || shown != PositionDisplay[i];
+    PositionDisplay[i] = shown;
+  }
+  if (changed) refresh();
+}
+
+void MoveSelectionToRect(const LongRect& old, const LongRect& now) {
+  const RECT from = ScaleViewRectToDc(old);
+  const RECT to = ScaleViewRectToDc(now);
+  const FreshViewDC fresh;
+  DrawSelectionHandles(TRUE);
+  const auto invalidateAll = [] {
+    ForSelectedFromFront([](WORD, ViewObjectEntry* entry) {
+      SelectObjectPanelOrigin(&entry->placement);
+      CallObjectInViewDC(entry, kObjectInvalidate, kHandlesWhole, 0);
+    });
+  };
+  invalidateAll();
+  // Each edge keeps its place within the rectangle; an axis without extent moves by the difference.
+  const auto map = [](LONG edge, LONG fromLow, LONG fromHigh, LONG toLow, LONG toHigh) -> LONG {
+    const std::int64_t span = std::int64_t{fromHigh} - fromLow;
+    if (span == 0) return static_cast<LONG>(std::int64_t{edge} + toLow - fromLow);
+    return static_cast<LONG>((std::int64_t{edge} - fromLow) * (std::int64_t{toHigh} - toLow) / span + toLow);
+  };
+  ForSelectedFromFront([&](WORD, ViewObjectEntry* entry) {
+    SelectObjectPanelOrigin(&entry->placement);
+    LongRect bounds{};
+    SendObjectMessage(entry, kObjectBounds, 0, reinterpret_cast<LPARAM>(&bounds));
+    const RECT r = ScaleViewRectToDc(bounds);
+    const RECT placed{map(r.left, from.left, from.right, to.left, to.right),
+                      map(r.top, from.top, from.bottom, to.top, to.bottom),
+                      map(r.right, from.left, from.right, to.left, to.right),
+                      map(r.bottom, from.top, from.bottom, to.top, to.bottom)};
+    ObjectPlaceRequest request{ScaleDcRectToView(placed), entry->placement};
+    if (SendObjectMessage(entry, kObjectPlaceInPanel, kObjectPlaceAtRectFlag,
+                          reinterpret_cast<LPARAM>(&request)))
+      entry->placement = request.placement;
+  });
+  invalidateAll();
+  DrawSelectionHandles(TRUE);
+  if (CurrentViewWindow) UpdateWindow(CurrentViewWindow);
+}
+
+void SelectObjectsInRect(const LongRect& rect) {
+  WalkDrawingChain(ShownDesignPage(), false, [&rect](WORD i, ViewObjectEntry* entry) {
+    SelectObjectPanelOrigin(&entry->placement);
+    LongRect inside = rect;
+    if (!entry->selected &&
+        SendObjectMessage(entry, kObjectHitTest, kObjectHitEnclosed, reinterpret_cast<LPARAM>(&inside)))
+      ToggleObjectSelection(i, kSelectExtendControl);
+    return true;
+  });
+}
+
+LongRect PackRectFromColumns(const LongRect& rect) {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return rect;
+  const std::int64_t left = view->bodyRect.left;
+  const std::int64_t right = view->bodyRect.right;
+  const std::int64_t page = view->pageRect.right - view->pageRect.left;
+  if (page <= 0) return rect;
+  const auto pack = [&](LONG x) -> LONG {
+    const std::int64_t f = x % page;
+    const std::int64_t g = x / page;
+    if (f >= left || g <= 0) return static_cast<LONG>(std::min(f, right) + (right - left) * g);
+    return static_cast<LONG>(right + (right - left) * (g - 1));
+  };
+  return LongRect{pack(rect.left), rect.top, pack(rect.right), rect.bottom};
+}
+
+BOOL DesignMouseMove(HWND, LPARAM lParam) {
+  const POINT point = ToViewDc(lParam);
+  LastMousePoint = point;
+  if (DesignMouseState == kDesignMouseIdle) {
+    const ViewRecord* view = CurrentViewRecord();
+    LongRect shown{};
+    if (GetSelectedObjectsBounds(&shown, nullptr, 0) == 0 && view) {
+      const ViewPoint v = ScaleDcPointToView(point);
+      shown = LongRect{v.x, v.y, view->pageRect.right, view->pageRect.bottom};
+    }
+    ShowPositionInStatusBar(&shown);
+    return FALSE;
+  }
+  DragTrackRecord track = TrackOf(point);
+  const LPARAM tracking = reinterpret_cast<LPARAM>(&track);
+  const WORD tool = GetToolObjectKind(0);
+  const ObjectPlacement panel = PlacementOf(DragPanel);
+  if (tool == kSelectionToolKind) {
+    switch (DesignMouseState) {
+      case kDesignMovingObject:
+      case kDesignSizingObject:
+        SelectObjectPanelOrigin(&panel);
+        if (DraggedObject)
+          SendObjectMessage(
+              DraggedObject,
+              DesignMouseState == kDesignMovingObject ? kObjectMoveTracking : kObjectResizeTracking,
+              kTrackMove, tracking);
+        break;
+      case kDesignMovingRecordLine:
+        SelectObjectPanelOrigin(&panel);
+        TrackDragOutline(&DrawObjectOutline, DraggedObject, &track, kDragMove, SelectionBounds);
+        break;
+      case kDesignRubberBand: {
+        ObjectTracking size{};
+        size.press = point;
+        TrackSizeOutline(nullptr, nullptr, nullptr, &size, kTrackMove);
+        break;
+      }
+      case kDesignMovingSelection:
+        TrackDragOutline(&DrawBlueOutline, nullptr, &track, kDragMove, SelectionBounds);
+        DragOutline = OutlineRect;
+        break;
+      default:
+        // The panel drags have trackers of their own.
+        break;
+    }
+  } else if (IsDrawingToolKind(tool) && NewObjectRecord.handler) {
+    SelectObjectPanelOrigin(&panel);
+    SendObjectMessage(&NewObjectRecord, kObjectCreateByDrawing, kTrackMove, tracking);
+  }
+  return FALSE;
+}
+
+BOOL DesignButtonRelease(HWND pane, WPARAM wParam, LPARAM lParam) {
+  KillTimer(pane, kDesignAutoScrollTimer);
+  const POINT point = ToViewDc(lParam);
+  LastMousePoint = point;
+  if (DesignMouseState == kDesignMouseIdle) return FALSE;
+  const WORD tool = GetToolObjectKind(static_cast<WORD>(wParam & kToolForDroppedField));
+  ViewRecord* view = CurrentViewRecord();
+  bool nothingSelected = false;
+  DragTrackRecord track = TrackOf(point);
+  const ObjectPlacement panel = PlacementOf(DragPanel);
+  if (tool == kSelectionToolKind) {
+    switch (DesignMouseState) {
+      case kDesignRubberBand: {
+        ObjectTracking size{};
+        size.press = point;
+        if (const LongRect* band = TrackSizeOutline(nullptr, nullptr, nullptr, &size, kTrackEnd);
+            band && ViewRectHasSize(*band))
+          SelectObjectsInRect(*band);
+        nothingSelected = !view || view->selectionCount == 0;
+        if (!nothingSelected) PreviousPanelFocus = 0;
+        if (DragPen) {
+          DeleteObject(DragPen);
+          DragPen = nullptr;
+        }
+        break;
+      }
+      case kDesignMovingSelection:
+        DesignMouseState = kDesignMouseIdle;
+        if (const LongRect* moved =
+                TrackDragOutline(&DrawBlueOutline, nullptr, &track, kDragEnd, SelectionBounds)) {
+          const LongRect to = *moved;
+          MoveSelectionToRect(SelectionBounds, to);
+          MarkChanged();
+        }
+        break;
+      case kDesignMovingObject:
+      case kDesignMovingRecordLine: {
+        SelectObjectPanelOrigin(&panel);
+        const LongRect* moved =
+            DesignMouseState == kDesignMovingRecordLine
+                ? TrackDragOutline(&DrawObjectOutline, DraggedObject, &track, kDragEnd, SelectionBounds)
+                : nullptr;
+        if (!moved && DraggedObject)
+          moved = reinterpret_cast<const LongRect*>(SendObjectMessage(
+              DraggedObject, kObjectMoveTracking, kTrackEnd, reinterpret_cast<LPARAM>(&track)));
+        if (!moved) {
+          // A click without a move on the only selected text object edits it.
+          if (DesignMouseState == kDesignMovingObject && DraggedObject &&
+              DraggedObject == SoleSelectedObject &&
+              SendObjectMessage(DraggedObject, kObjectGetKind, 0, 0) == kObjectKindText)
+            BeginObjectEdit(FindObjectIndex(DraggedObject));
+          break;
+        }
+        SetDragInProgress(0);
+        DragOutline = PackRectFromColumns(*moved);
+        CommitObjectMove(pane, *moved);
+        break;
+      }
+      case kDesignSizingObject: {
+        SelectObjectPanelOrigin(&panel);
+        auto* sized =
+            DraggedObject
+                ? reinterpret_cast<LongRect*>(SendObjectMessage(DraggedObject, kObjectResizeTracking,
+                                                                kTrackEnd, reinterpret_cast<LPARAM>(&track)))
+                : nullptr;
+        if (!sized) break;
+        SetDragInProgress(0);
+        DragOutline = PackRectFromColumns(*sized);
+        CallObjectInViewDC(DraggedObject, kObjectSelectionHandles, 0, 0);
+        SendObjectMessage(DraggedObject, kObjectSetRect, kSetRectPlacedWhole,
+                          reinterpret_cast<LPARAM>(sized));
+        CallObjectInViewDC(DraggedObject, kObjectSelectionHandles, 0, 0);
+        MarkChanged();
+        break;
+      }
+      default:
+        break;
+    }
+    DesignMouseState = kDesignMouseIdle;
+    ReleaseCapture();
+    SetDragInProgress(0);
+  }
+  EndStep(nothingSelected, point);
+  EndDesignDrag();
+  return FALSE;
+}
+
+BOOL DesignAutoScroll(HWND pane) {
+  const WORD saved = SetDragInProgress(0);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(pane, &cursor);
+  RECT client = GetViewClientRect();
+  if (CurrentViewDC) LPtoDP(CurrentViewDC, reinterpret_cast<POINT*>(&client), 2);
+  InflateRect(&client, -kAutoScrollMargin, -kAutoScrollMargin);
+  const bool outside =
+      cursor.x < client.left || cursor.x > client.right || cursor.y < client.top || cursor.y > client.bottom;
+  const bool panelDrag = DesignMouseState == kDesignMovingPanel || DesignMouseState == kDesignSizingPanel;
+  if (!outside || panelDrag) {
+    // A panel drag's own tracker scrolls for it.
+    DragInProgress = saved;
+    return FALSE;
+  }
+  const WORD tool = GetToolObjectKind(0);
+  const ViewState* state = GetCurrentViewState();
+  const RecordPoint before = state ? state->scrollPosition : RecordPoint{};
+  const bool dragging = DesignMouseState != kDesignMouseIdle;
+  const FreshViewDC fresh;
+  if (dragging) ToggleDragOutline(tool);
+  if (cursor.x < client.left) SendMessage(pane, WM_HSCROLL, SB_LINEUP, 0);
+  if (cursor.x > client.right) SendMessage(pane, WM_HSCROLL, SB_LINEDOWN, 0);
+  if (cursor.y < client.top) SendMessage(pane, WM_VSCROLL, SB_LINEUP, 0);
+  if (cursor.y > client.bottom) SendMessage(pane, WM_VSCROLL, SB_LINEDOWN, 0);
+  UpdateWindow(pane);
+  if (dragging) {
+    state = GetCurrentViewState();
+    const bool columnBody = state && (state->displayFlags & kViewColumnArrangement) && DraggedObject &&
+                            DraggedObject->placement.kind == kPlacementRepeatedBody;
+    if (state && !columnBody) {
+      LONG dx = state->scrollPosition.x - before.x;
+      LONG dy = state->scrollPosition.y - before.y;
+      ConstrainObjectMove(&DragOutline, &dx, &dy, &DragBounds);
+    }
+    ToggleDragOutline(tool);
+  }
+  DragInProgress = saved;
+  return FALSE;
+}

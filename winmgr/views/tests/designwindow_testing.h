@@ -1,0 +1,155 @@
+// What the design-mode tests share: the real frame with a CUSTOMER table that python3-dbf writes
+// (ten records) opened into its window, and a form over it of ten objects of the tests' kind in
+// design mode. The objects answer as design objects do: their handles (message 11) are four
+// inverted squares at their corners, their hit test (4) their rectangle, and they take the rectangle
+// a move places them at (29).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gdi.h"
+#include "testing/picturecompare.h"
+#include "winmgr/views/currentview.h"
+#include "winmgr/views/designselection.h"
+#include "winmgr/views/designstate.h"
+#include "winmgr/views/tests/reportwindow_testing.h"
+#include "winmgr/views/viewpaint.h"
+#include "winmgr/views/viewunits.h"
+
+namespace designtest {
+
+using reporttest::kInch;
+using reporttest::TestObject;
+
+inline constexpr LONG kPixel = 16 * 15;
+// The handle squares' side in pixels.
+inline constexpr int kHandlePixels = 5;
+
+// The four corner squares of a rectangle inverted on the drawing DC.
+inline void InvertCorners(const RECT& r) {
+  HDC dc = DrawingDC ? DrawingDC : CurrentViewDC;
+  if (!dc) return;
+  const int s = kHandlePixels * TwipsPerPixel;
+  const RECT squares[4] = {{r.left, r.top, r.left + s, r.top + s},
+                           {r.right - s, r.top, r.right, r.top + s},
+                           {r.left, r.bottom - s, r.left + s, r.bottom},
+                           {r.right - s, r.bottom - s, r.right, r.bottom}};
+  for (const RECT& q : squares) InvertRect(dc, &q);
+}
+
+inline LRESULT DesignObjectAnswer(ViewObjectEntry* object, WORD message, DWORD flags, LPARAM parameter) {
+  switch (message) {
+    case kObjectPaint: {
+      if (!DrawingDC) return 0;
+      const RECT r = ScaleViewRectToDc(GetObjectBounds(object));
+      HGDIOBJ brush = SelectObject(DrawingDC, GetStockObject(NULL_BRUSH));
+      Rectangle(DrawingDC, r.left, r.top, r.right, r.bottom);
+      SelectObject(DrawingDC, brush);
+      return 1;
+    }
+    case kObjectSelectionHandles:
+      InvertCorners(ScaleViewRectToDc(GetObjectBounds(object)));
+      return 1;
+    case kObjectHitTest: {
+      if (flags != kObjectHitEnclosed) return reporttest::HitWithinBounds(object, flags, parameter);
+      const auto* o = static_cast<const TestObject*>(object->data);
+      const auto* r = reinterpret_cast<const LongRect*>(parameter);
+      return r && o->bounds.left >= r->left && o->bounds.right <= r->right && o->bounds.top >= r->top &&
+                     o->bounds.bottom <= r->bottom
+                 ? 1
+                 : 0;
+    }
+    case kObjectPlaceInPanel: {
+      // Placed where it is asked to be, in the panel it is in.
+      auto* o = static_cast<TestObject*>(object->data);
+      const auto* request = reinterpret_cast<const ObjectPlaceRequest*>(parameter);
+      if (!request) return 0;
+      o->bounds = request->rect;
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+class DesignWindow : public reporttest::ReportWindow {
+ protected:
+  // The CUSTOMER table opened and the form of ten objects shown in design (or left in browse), with
+  // its data shown (showData) or in the plain design. False when it could not be.
+  bool OpenDesign(bool showData = false, bool design = true) {
+    constexpr WORD count = 10;
+    const auto path = folder_ / "CUSTOMER.DBF";
+    if (!reporttest::MakePeopleTable(path, 10, false)) return false;
+    if (OpenFileByName(kOpenFileMessage, 0, path.string().c_str()) != 1) return false;
+    UserPumpUntilIdle();
+    child_ = ActiveViewWindow;
+    if (!child_) return false;
+    view_ = AddView(kViewForm, 11 * kInch, 3 * kInch);
+    if (!view_) return false;
+    for (WORD i = 0; i < count; ++i) {
+      // Two rows of five, 60 by 40 pixels, 20 apart.
+      const LONG x = kInch / 4 + (i % 5) * 80 * kPixel;
+      const LONG y = kInch / 4 + (i / 5) * 60 * kPixel;
+      TestObject* o =
+          AddObject(view_, kPlacementRepeatedBody, LongRect{x, y, x + 60 * kPixel, y + 40 * kPixel});
+      o->answer = &DesignObjectAnswer;
+      boxes_.push_back(o);
+    }
+    Show(view_);
+    ViewState* s = State();
+    s->displayFlags = static_cast<WORD>(showData ? (s->displayFlags & ~kViewNoDataInDesign)
+                                                 : (s->displayFlags | kViewNoDataInDesign));
+    if (design && SetViewMode(kViewModeDesign, TRUE) == 0) return false;
+    HWND pane = Pane();
+    MoveWindow(pane, 0, 0, 480, 320, TRUE);
+    InvalidateRect(pane, nullptr, TRUE);
+    UserPumpUntilIdle();
+    SetCurrentView(child_);
+    return true;
+  }
+
+  HWND Pane() { return GetViewPane(child_); }
+
+  // The selected words of the page, and the view record's count.
+  int SelectedWords() {
+    SetCurrentView(child_);
+    const ViewObjectTable& page = CurrentViewRecord()->pages[0];
+    int n = 0;
+    for (WORD i = 0; i < page.count; ++i) n += page.entries[i].selected != 0 ? 1 : 0;
+    return n;
+  }
+  int Count() {
+    SetCurrentView(child_);
+    return CurrentViewRecord()->selectionCount;
+  }
+
+  // The pane as it shows once the queue is empty, under the test's name.
+  std::filesystem::path Snapshot(const char* name) {
+    UserPumpUntilIdle();
+    auto path =
+        picturetest::PictureOutputDir("velq-design") /
+        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name + ".png");
+    EXPECT_TRUE(UserSaveWindowPNG(Pane(), path.string().c_str()));
+    SetCurrentView(child_);
+    return path;
+  }
+  // The pixels two pictures of the same size differ in (-1 when either cannot be read).
+  static int Differing(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const picturetest::Picture first(a);
+    const picturetest::Picture second(b);
+    if (!first.Ok() || !second.Ok() || first.Width() != second.Width() || first.Height() != second.Height())
+      return -1;
+    int n = 0;
+    for (int y = 0; y < first.Height(); ++y)
+      for (int x = 0; x < first.Width(); ++x) n += first.At(x, y) != second.At(x, y) ? 1 : 0;
+    return n;
+  }
+
+  HANDLE view_ = nullptr;
+  std::vector<TestObject*> boxes_;
+};
+
+}  // namespace designtest
