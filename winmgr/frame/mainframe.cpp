@@ -36,6 +36,7 @@
 #include "winmgr/program/helpsplash.h"
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewwindow.h"
@@ -441,6 +442,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
       break;
     case WM_TIMER:
       if (wParam == kHintTimerId) ResetFrameTitle();
+      return 0;
+    case WM_RENDERFORMAT:
+      RenderPromisedClipboardFormat(static_cast<UINT>(wParam));
       return 0;
     case WM_MENUSELECT:
       OnMenuSelect(wParam, lParam);
