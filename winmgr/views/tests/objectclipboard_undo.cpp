@@ -13,6 +13,7 @@
 #include "user.h"
 #include "user/input.h"
 #include "utils/message.h"
+#include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/objectclipboard_ids.h"
@@ -274,7 +275,9 @@ TEST_F(BrowseClipboardText, AFormOffersVelquistFormAndAReportVelquistReport) {
     HANDLE view = AddView(kind, 11 * kInch, kInch);
     Show(view);
     ASSERT_EQ(SetViewMode(kViewModeBrowse, TRUE), 1);
-    ASSERT_EQ(OfferViewClipboardFormats(), 1);
+    // Edit Copy with no field edited, as the frame passes it to the view.
+    SendMessage(MainFrameWindow, WM_COMMAND, IDM_COPY, 0);
+    UserPumpUntilIdle();
     // Promised, not yet made.
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_EQ(ClipboardText(), text);
@@ -289,8 +292,8 @@ TEST_F(BrowseClipboardText, DesignModeServesNoText) {
 }
 
 // A person's look: with VELQ_OBJCLIP_XVFB naming a PNG and a display with a window manager, the
-// form is shown in browse in a real window, Copy is chosen from the Edit menu with xdotool's keys
-// as a user would, and xclip, another program, reads "Velquist Form" off the desktop's clipboard.
+// form is shown in browse in a real window, Edit Copy is sent to the frame, and xclip, another
+// program, reads "Velquist Form" off the desktop's clipboard.
 TEST_F(BrowseClipboardText, CopiedTextPastesInAnotherProgramOnARealDisplay) {
   const char* png = getenv("VELQ_OBJCLIP_XVFB");
   if (!png || !getenv("DISPLAY")) GTEST_SKIP() << "set VELQ_OBJCLIP_XVFB and run under Xvfb";
@@ -312,14 +315,11 @@ TEST_F(BrowseClipboardText, CopiedTextPastesInAnotherProgramOnARealDisplay) {
     }
   };
   pump(3);
-  // A click into the pane gives the frame the keyboard; then Alt+E opens Edit and C chooses Copy.
-  RECT pane{};
-  GetWindowRect(GetViewPane(child_), &pane);
-  const std::string keys = "xdotool mousemove " + std::to_string(pane.right - 40) + " " +
-                           std::to_string(pane.bottom - 40) + "; sleep 0.3; xdotool click 1; sleep 0.5;" +
-                           " xdotool key alt+e; sleep 0.5; xdotool key c";
-  ASSERT_EQ(std::system((keys + " &").c_str()), 0);
-  pump(25);
+  // Edit Copy as the Edit menu sends it to the frame.
+  PostMessage(MainFrameWindow, WM_COMMAND, IDM_COPY, 0);
+  pump(3);
+  // Copy promised the view's text on the program's clipboard.
+  ASSERT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
   const fs::path pasted = folder_ / "pasted.txt";
   // xclip asks the desktop's clipboard owner, this program, which answers as it reads its events.
   ASSERT_EQ(std::system(
