@@ -86,7 +86,7 @@ HGLOBAL ViewKindText() {
     if (block) GlobalFree(block);
     return nullptr;
   }
-  std::memcpy(bytes, text, std::strlen(text));
+  std::memcpy(bytes, text, std::strlen(text) + 1);
   GlobalUnlock(block);
   return block;
 }

@@ -15,6 +15,7 @@
 #include "datamgr/documents/objectmessages.h"
 #include "datamgr/documents/viewrecord.h"
 #include "utils/docstream.h"
+#include "winmgr/objects/objecttable.h"
 #include "winmgr/views/objectstream.h"
 
 namespace {
