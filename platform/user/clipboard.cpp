@@ -32,7 +32,10 @@ void FreeData(UINT format, HANDLE h) {
   if (IsGdiFormat(format)) {
     DeleteObject(h);
   } else if (format == CF_METAFILEPICT) {
-    if (const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(h))) {
+    // Only a block the size of the record names a metafile; any other is freed as it is.
+    const auto* picture =
+        GlobalSize(h) >= sizeof(METAFILEPICT) ? static_cast<const METAFILEPICT*>(GlobalLock(h)) : nullptr;
+    if (picture) {
       if (picture->hMF) DeleteMetaFile(picture->hMF);
       GlobalUnlock(h);
     }
