@@ -227,8 +227,18 @@ TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
   }
   const auto* picture = static_cast<const METAFILEPICT*>(GlobalLock(block));
   const UINT size = GetMetaFileBitsEx(picture->hMF, 0, nullptr);
-  std::vector<BYTE> wmf(size);
-  GetMetaFileBitsEx(picture->hMF, size, wmf.data());
+  // As a program saves the clipboard's picture to a file: the placeable header first, its bounds the
+  // picture's size in its own units (twips, from the extents in 0.01 mm), then the metafile.
+  const auto twips = [](LONG himetric) { return static_cast<WORD>(himetric * 1440 / 2540); };
+  std::vector<BYTE> wmf(22 + size);
+  WriteLE32(&wmf[0], 0x9AC6CDD7);
+  WriteLE16(&wmf[10], twips(picture->xExt));
+  WriteLE16(&wmf[12], twips(picture->yExt));
+  WriteLE16(&wmf[14], 1440);
+  WORD checksum = 0;
+  for (size_t i = 0; i < 20; i += 2) checksum ^= ReadLE16(&wmf[i]);
+  WriteLE16(&wmf[20], checksum);
+  GetMetaFileBitsEx(picture->hMF, size, wmf.data() + 22);
   GlobalUnlock(block);
   CloseClipboard();
   const fs::path file = folder_ / "objects.wmf";
@@ -240,17 +250,25 @@ TEST_F(DesignUndo, ThePictureReadByWmf2svgHoldsTheObjectsRectanglesInPlace) {
   std::ifstream in(svg);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Two rectangles, the second two inches (of the 2.5 across) right of the first, both half an inch
-  // wide: as fractions of the picture's width, whatever scale the reader draws at.
-  const std::regex rect(R"re(<rect[^>]*x="([-0-9.]+)"[^>]*width="([-0-9.]+)")re");
-  std::vector<std::pair<double, double>> found;
+  // wide and the picture's whole quarter inch high: as fractions of the picture's width, whatever
+  // scale the reader draws at.
+  const std::regex rect(R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)")re");
+  struct Found {
+    double x, y, width, height;
+  };
+  std::vector<Found> found;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), rect); it != std::sregex_iterator(); ++it)
-    found.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    found.push_back(
+        Found{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
   ASSERT_EQ(found.size(), 2U) << text;
-  const double width = found[1].first + found[1].second - found[0].first;
+  const double width = found[1].x + found[1].width - found[0].x;
   ASSERT_GT(width, 0.0) << text;
-  EXPECT_NEAR((found[1].first - found[0].first) / width, 0.8, 0.02) << text;
-  EXPECT_NEAR(found[0].second / width, 0.2, 0.02) << text;
-  EXPECT_NEAR(found[1].second / width, 0.2, 0.02) << text;
+  EXPECT_NEAR((found[1].x - found[0].x) / width, 0.8, 0.02) << text;
+  for (const Found& f : found) {
+    EXPECT_NEAR(f.width / width, 0.2, 0.02) << text;
+    EXPECT_NEAR(f.height / width, 0.1, 0.02) << text;
+    EXPECT_NEAR(f.y / width, 0.0, 0.02) << text;
+  }
 }
 
 // A view in browse copied with no field edited: its text, rendered when the clipboard is read.
