@@ -175,6 +175,28 @@ TEST_F(DesignUndo, UndoOfCreatedObjectsDeletesThemKeepingThemForRedo) {
   EXPECT_EQ(State()->undoKind, kUndoObjects);
 }
 
+TEST_F(DesignUndo, DeleteKeepsTheSelectionForUndoWhichBringsItBack) {
+  Select({3});
+  const PageImage before = Image();
+  SetUndo(DeleteSelectedObjects(TRUE), kUndoNothing);
+  EXPECT_EQ(Drawn(), (std::vector<WORD>{5, 4, 2, 1}));
+  ASSERT_EQ(UndoDesignChange(), 1);
+  EXPECT_EQ(Image(), before);
+}
+
+TEST_F(DesignUndo, TheStreamFormatIsRenderedOnRequestFromTheSelection) {
+  Select({2, 5});
+  HANDLE stream = RenderViewClipboardFormat(RegisterClipboardFormat("FS"));
+  ObjectStreamHeader header{};
+  std::vector<ObjectStreamRecord> records;
+  ASSERT_EQ(ValidateObjectStreamBlock(stream, kObjectIndexLimit - 1, &header, &records), 1);
+  GlobalFree(stream);
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_EQ(records[0].index, 2);
+  EXPECT_EQ(records[1].index, 5);
+  EXPECT_EQ(header.columnSpan, kNoColumnSpan);
+}
+
 // The clipboard's "FS" data as the stream of the copied objects.
 std::vector<BYTE> ClipboardStream() {
   std::vector<BYTE> bytes;
