@@ -337,6 +337,9 @@ struct DocumentData {
   RoutingSlip* info;
   OleDocumentObject* oleDocument;
   KeptViews* keptViews;  // the views read as bytes alone (keptviews.h), null when none
+  // Names the document in the object streams it writes, unique within the run and across running
+  // instances; 0 until the first stream asks for it (winmgr/views/objectstream.h). Not stored.
+  DWORD streamId;
 };
 static_assert(offsetof(DocumentData, tableCount) == 0, "EXPREXTRACTS reads the count at offset 0");
 

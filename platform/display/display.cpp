@@ -143,6 +143,10 @@ void DisplaySetCursorShape(int systemCursor) {
   TheScreen().Backend().SetCursorShape(systemCursor);
 }
 
+void DisplaySetClipboardText(const std::string& utf8) {
+  TheScreen().Backend().SetClipboardText(utf8);
+}
+
 namespace {
 
 bool SameRect(const RECT& a, const RECT& b) {

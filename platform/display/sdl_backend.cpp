@@ -310,6 +310,12 @@ class SdlBackend : public DisplayBackend {
     return !batch.empty();
   }
 
+  // SDL keeps the text and answers the desktop's requests for it as it reads its events.
+  void SetClipboardText(const std::string& utf8) override {
+    if (SdlX11Lost()) return;
+    SDL_SetClipboardText(utf8.c_str());
+  }
+
   void SetCursorShape(int id) override {
     if (SdlX11Lost()) return;
     if (id == 0) {

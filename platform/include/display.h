@@ -70,6 +70,8 @@ class DisplayBackend {
   virtual void SetWindowIcon(DisplayWindowId, const std::uint32_t*, int /*width*/, int /*height*/) {}
   // Brings the window forward and gives it the keyboard (when the desktop allows).
   virtual void ActivateWindow(DisplayWindowId) {}
+  // Offers the text (UTF-8) on the desktop's clipboard, so that other programs paste it.
+  virtual void SetClipboardText(const std::string& /*utf8*/) {}
 };
 
 // Input the backend has read, handed to the window layer (which installs the sink).
@@ -120,6 +122,8 @@ bool DisplayLost();
 // the process where it waits for events, with exit code 1.
 void DisplaySetLossHandled(bool handled);
 void DisplaySetCursorShape(int systemCursor);
+// Offers the text (UTF-8) on the desktop's clipboard; nothing while headless.
+void DisplaySetClipboardText(const std::string& utf8);
 
 // The real desktop through SDL: each top-level window a desktop window of its own, the screen the
 // size of the desktop's first display. `title` names the program (the desktop windows take their

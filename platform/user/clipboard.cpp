@@ -1,6 +1,10 @@
 // The clipboard: formats held as handles the clipboard owns, with delayed rendering.
+#include <cstring>
 #include <map>
+#include <string>
 
+#include "display.h"
+#include "kernel/codepage.h"
 #include "kernel/memory.h"
 #include "platform/user/user_private.h"
 
@@ -11,6 +15,7 @@ struct Clipboard {
   HWND owner = nullptr;
   HWND openBy = nullptr;
   bool open = false;
+  bool changed = false;  // emptied or given data while open
 };
 
 Clipboard& Board() {
@@ -24,10 +29,36 @@ bool IsGdiFormat(UINT format) {
 
 void FreeData(UINT format, HANDLE h) {
   if (!h) return;
-  if (IsGdiFormat(format))
+  if (IsGdiFormat(format)) {
     DeleteObject(h);
-  else if (!(format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST))
+  } else if (format == CF_METAFILEPICT) {
+    // Only a block the size of the record names a metafile; any other is freed as it is.
+    const auto* picture =
+        GlobalSize(h) >= sizeof(METAFILEPICT) ? static_cast<const METAFILEPICT*>(GlobalLock(h)) : nullptr;
+    if (picture) {
+      if (picture->hMF) DeleteMetaFile(picture->hMF);
+      GlobalUnlock(h);
+    }
     GlobalFree(h);
+  } else if (!(format >= CF_PRIVATEFIRST && format <= CF_PRIVATELAST))
+    GlobalFree(h);
+}
+
+// The text of the clipboard's CF_TEXT (rendered now when it was promised) handed to the desktop's
+// clipboard, so that other programs paste what was copied here. Only a change made while the
+// clipboard was open is passed on: reading it must not take the desktop's clipboard from another
+// program.
+void OfferTextToDesktop() {
+  Clipboard& c = Board();
+  if (!c.changed || !DisplayHasWindows() || !c.formats.count(CF_TEXT)) return;
+  HANDLE h = GetClipboardData(CF_TEXT);
+  if (!h) return;
+  const auto* text = static_cast<const char*>(GlobalLock(h));
+  if (!text) return;
+  const size_t size = GlobalSize(h);
+  const std::string ansi(text, strnlen(text, size));
+  GlobalUnlock(h);
+  DisplaySetClipboardText(AnsiToUtf8(ansi));
 }
 
 }  // namespace
@@ -38,14 +69,17 @@ BOOL OpenClipboard(HWND owner) {
   if (owner && !IsWindow(owner)) return FALSE;
   c.open = true;
   c.openBy = owner;
+  c.changed = false;
   return TRUE;
 }
 
 BOOL CloseClipboard() {
   Clipboard& c = Board();
   if (!c.open) return FALSE;
+  OfferTextToDesktop();
   c.open = false;
   c.openBy = nullptr;
+  c.changed = false;
   return TRUE;
 }
 
@@ -56,6 +90,7 @@ BOOL EmptyClipboard() {
   for (auto& [format, h] : c.formats) FreeData(format, h);
   c.formats.clear();
   c.owner = c.openBy;
+  c.changed = true;
   return TRUE;
 }
 
@@ -67,6 +102,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   auto it = c.formats.find(format);
   if (it != c.formats.end() && it->second != data) FreeData(format, it->second);
   c.formats[format] = data;
+  if (c.open) c.changed = true;
   return data;
 }
 

@@ -37,6 +37,7 @@
 #include "winmgr/program/menu_ids.h"
 #include "winmgr/program/winmgr_ids.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printview.h"
 #include "winmgr/views/viewpalette.h"
 #include "winmgr/views/viewwindow.h"
@@ -442,6 +443,9 @@ LRESULT CALLBACK MainFrameWndProc(HWND frame, UINT message, WPARAM wParam, LPARA
       break;
     case WM_TIMER:
       if (wParam == kHintTimerId) ResetFrameTitle();
+      return 0;
+    case WM_RENDERFORMAT:
+      RenderPromisedClipboardFormat(static_cast<UINT>(wParam));
       return 0;
     case WM_MENUSELECT:
       OnMenuSelect(wParam, lParam);

@@ -31,6 +31,7 @@
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/fieldedits.h"
 #include "winmgr/views/fieldtabbing.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/pagerows.h"
 #include "winmgr/views/pagestore.h"
 #include "winmgr/views/panelscroll.h"
@@ -514,7 +515,11 @@ BOOL HandleBrowseCommand(HWND pane, ViewState* state, WPARAM wParam, LPARAM lPar
       SendEditorMessage(state, WM_CUT);
       break;
     case IDM_COPY:
-      SendEditorMessage(state, WM_COPY);
+      // With no field edited the view itself is copied: its kind's text and its picture.
+      if (EditedObject(state))
+        SendEditorMessage(state, WM_COPY);
+      else
+        OfferViewClipboardFormats();
       break;
     case IDM_PASTE:
       SendEditorMessage(state, WM_PASTE);

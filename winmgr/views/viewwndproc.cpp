@@ -15,6 +15,7 @@
 #include "winmgr/program/programglobals.h"
 #include "winmgr/views/currentview.h"
 #include "winmgr/views/modehandlers.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/printerstate.h"
 #include "winmgr/views/viewclose.h"
 #include "winmgr/views/viewframe.h"
@@ -284,6 +285,10 @@ LRESULT CALLBACK ViewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         }
       }
       result = DefaultProcessing(window, child, message, wParam, lParam);
+      break;
+    case kViewRenderFormatMessage:
+      SetCurrentView(mdiChild ? mdiChild : window);
+      result = reinterpret_cast<LRESULT>(RenderViewClipboardFormat(static_cast<UINT>(wParam)));
       break;
     case kViewRedrawMessage:
       SetViewRedraw(CurrentViewWindow ? CurrentViewWindow : window, wParam ? TRUE : FALSE);

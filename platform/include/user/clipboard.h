@@ -24,6 +24,15 @@
 #define CF_GDIOBJFIRST 0x0300
 #define CF_GDIOBJLAST 0x03FF
 
+// The block of CF_METAFILEPICT: the mapping mode, the picture's size (in 0.01 mm under
+// MM_ANISOTROPIC and MM_ISOTROPIC) and the metafile, which goes with the block.
+struct METAFILEPICT {
+  LONG mm;
+  LONG xExt;
+  LONG yExt;
+  HMETAFILE hMF;
+};
+
 // Fails while another window has it open.
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();

@@ -1,0 +1,221 @@
+#include "winmgr/views/objectclipboard.h"
+
+#include <cstring>
+
+#include "datamgr/documents/docfile.h"
+#include "datamgr/documents/documentdata.h"
+#include "datamgr/documents/objectmessages.h"
+#include "datamgr/documents/selectionbits.h"
+#include "datamgr/documents/viewobjectcalls.h"
+#include "datamgr/documents/viewrecord.h"
+#include "datamgr/records/viewstate.h"
+#include "gdi.h"
+#include "kernel/memory.h"
+#include "user.h"
+#include "winmgr/objects/objecttable.h"
+#include "winmgr/program/command_ids.h"
+#include "winmgr/program/programglobals.h"
+#include "winmgr/program/viewcontext.h"
+#include "winmgr/views/growth.h"
+#include "winmgr/views/objectpaste.h"
+#include "winmgr/views/objectpicture.h"
+#include "winmgr/views/objectstream.h"
+#include "winmgr/views/recordcommits.h"
+#include "winmgr/views/relayout.h"
+#include "winmgr/views/viewstatus.h"
+
+namespace {
+
+// The view that promised clipboard formats last: it renders them when the clipboard asks.
+HWND g_promisingView = nullptr;
+
+UINT ObjectStreamFormat() {
+  static const UINT format = RegisterClipboardFormat(kDocumentClipboardFormat);
+  return format;
+}
+
+void MarkChanged() {
+  if (DocumentData* d = GetCurrentDocumentData()) d->modified = 1;
+}
+
+// What every handled design command ends with: the properties panel, the menus and the status bar
+// brought up to date.
+void AfterDesignChange(ViewState* state) {
+  if (MainFrameWindow) SendMessage(MainFrameWindow, WM_COMMAND, IDM_STYLE_PROPERTIES, 1);
+  RequestMenuUpdate(state->modeWord, state->view);
+  MarkChanged();
+}
+
+// The object edited in place, null when none.
+ViewObjectEntry* EditedObject(ViewState* state) {
+  ViewObjectTable* page = CurrentDesignPage();
+  if (!state || !state->currentObject || !page || state->currentObject > page->count) return nullptr;
+  ViewObjectEntry* entry = &page->entries[state->currentObject - 1];
+  return entry->handler ? entry : nullptr;
+}
+
+// The stream and the picture on the clipboard, which then owns both: false (both freed) when the
+// clipboard could not be had.
+bool PutObjectsOnClipboard(HGLOBAL stream, HGLOBAL picture) {
+  if (!OpenClipboard(MainFrameWindow)) {
+    if (stream) GlobalFree(stream);
+    if (picture) {
+      if (const auto* p = static_cast<const METAFILEPICT*>(GlobalLock(picture))) {
+        DeleteMetaFile(p->hMF);
+        GlobalUnlock(picture);
+      }
+      GlobalFree(picture);
+    }
+    return false;
+  }
+  EmptyClipboard();
+  g_promisingView = CurrentViewWindow;
+  if (picture) SetClipboardData(CF_METAFILEPICT, picture);
+  SetClipboardData(ObjectStreamFormat(), stream);
+  CloseClipboard();
+  return true;
+}
+
+HGLOBAL ViewKindText() {
+  const ViewRecord* view = CurrentViewRecord();
+  if (!view) return nullptr;
+  const char* text = ViewKindOf(view->kindFlags) == kViewReport ? kReportClipboardText : kFormClipboardText;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kViewClipboardTextSize);
+  auto* bytes = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (!bytes) {
+    if (block) GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(bytes, text, std::strlen(text) + 1);
+  GlobalUnlock(block);
+  return block;
+}
+
+}  // namespace
+
+HGLOBAL SerializeViewObjectsForClipboard(WORD choice, BOOL picture) {
+  HGLOBAL stream = WriteObjectStream(choice, kNoColumnSpan);
+  if (!picture) return stream;
+  HGLOBAL drawn = MakeObjectsPicture(choice);
+  return PutObjectsOnClipboard(stream, drawn) ? stream : nullptr;
+}
+
+HANDLE RenderViewClipboardFormat(UINT format) {
+  const ViewState* state = GetCurrentViewState();
+  if (!state) return nullptr;
+  if (format == ObjectStreamFormat()) return SerializeViewObjectsForClipboard(kStreamSelectedObjects, FALSE);
+  if (format == CF_TEXT)
+    return (state->modeWord & kViewModeBrowse) && !(state->modeWord & kViewModeDesign) ? ViewKindText()
+                                                                                       : nullptr;
+  if (format == CF_METAFILEPICT) return MakeObjectsPicture(kStreamOutsideTitleAreas);
+  return nullptr;
+}
+
+HGLOBAL DeleteSelectedObjects(BOOL undo) {
+  ViewObjectTable* page = CurrentDesignPage();
+  if (!page || CountSelectedObjects() == 0) return nullptr;
+  HGLOBAL stream = undo ? WriteObjectStream(kStreamSelectedObjects, kNoColumnSpan) : nullptr;
+  WORD steps = 0;
+  const WORD limit = page->count;
+  for (WORD i = page->drawHead; i && i <= page->count && steps++ < limit;) {
+    ViewObjectEntry& entry = page->entries[i - 1];
+    const WORD behind = entry.next;
+    if (entry.selected) {
+      entry.selected = 0;
+      SelectObjectPanelOrigin(&entry.placement);
+      CallObjectInViewDC(&entry, kObjectSelectionHandles, 0, 0);
+      UnlinkViewObject(i, TRUE, TRUE);
+    }
+    i = behind;
+  }
+  return stream;
+}
+
+void SetUndo(HGLOBAL stream, WORD kind) {
+  ClearUndo();
+  ViewState* state = GetCurrentViewState();
+  if (!state) {
+    if (stream) GlobalFree(stream);
+    return;
+  }
+  if (kind == kUndoNothing) kind = stream ? kUndoObjects : kUndoCreated;
+  state->undoKind = kind;
+  state->undoHandle = stream;
+  state->undoExtra = 0;
+}
+
+int CutOrCopySelection(UINT message) {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return 0;
+  if (ViewObjectEntry* edited = EditedObject(state)) {
+    SelectObjectPanelOrigin(&edited->placement);
+    SendObjectMessage(edited, kObjectWindowMessage, message, reinterpret_cast<LPARAM>(state));
+    return 1;
+  }
+  if (CountSelectedObjects() == 0 || !(state->modeWord & kViewModeDesign)) return 0;
+  if (!SerializeViewObjectsForClipboard(kStreamSelectedObjects, TRUE)) return 0;
+  if (message != WM_CUT) return 1;
+  SetUndo(DeleteSelectedObjects(TRUE), kUndoNothing);
+  AfterDesignChange(state);
+  RebuildGrowthTable();
+  return 1;
+}
+
+int UndoDesignChange() {
+  ViewState* state = GetCurrentViewState();
+  if (!state) return 0;
+  if (ViewObjectEntry* edited = EditedObject(state)) {
+    SelectObjectPanelOrigin(&edited->placement);
+    SendObjectMessage(edited, kObjectWindowMessage, WM_UNDO, reinterpret_cast<LPARAM>(state));
+    ClearUndo();
+    return 1;
+  }
+  switch (state->undoKind) {
+    case kUndoKindValues:
+      return UndoCurrentFieldChange();
+    case kUndoObjects:
+    case kUndoCreated: {
+      // The record is taken out of the state, so that the new one does not free it.
+      HGLOBAL kept = state->undoHandle;
+      const WORD kind = state->undoKind;
+      state->undoHandle = nullptr;
+      state->undoKind = kUndoNothing;
+      // A record that fails its check is dropped before anything is deleted: nothing is lost.
+      if (kind == kUndoObjects && kept &&
+          !ValidateObjectStreamBlock(kept, kObjectIndexLimit - 1, nullptr, nullptr)) {
+        GlobalFree(kept);
+        ReportRefusedObjectStream();
+        return 0;
+      }
+      HGLOBAL current = DeleteSelectedObjects(TRUE);
+      if (kept) {
+        PasteViewObjects(kept, 1, kPasteRestore);
+        GlobalFree(kept);
+      }
+      SetUndo(current, kUndoNothing);
+      if (!(state->displayFlags & kViewNoDataInDesign)) RelayoutView();
+      break;
+    }
+    default:
+      return 0;
+  }
+  if (HWND pane = CurrentViewWindow) UpdateWindow(pane);
+  AfterDesignChange(state);
+  return 1;
+}
+
+int OfferViewClipboardFormats() {
+  if (!GetCurrentViewState() || !OpenClipboard(MainFrameWindow)) return 0;
+  EmptyClipboard();
+  g_promisingView = CurrentViewWindow;
+  SetClipboardData(CF_TEXT, nullptr);
+  SetClipboardData(CF_METAFILEPICT, nullptr);
+  CloseClipboard();
+  return 1;
+}
+
+void RenderPromisedClipboardFormat(UINT format) {
+  if (!g_promisingView || !IsWindow(g_promisingView)) return;
+  auto data = reinterpret_cast<HANDLE>(SendMessage(g_promisingView, kViewRenderFormatMessage, format, 0));
+  if (data) SetClipboardData(format, data);
+}

@@ -1,0 +1,15 @@
+// Pictures of design objects for the clipboard: the chosen objects of the current page painted into
+// a metafile, handed over as a CF_METAFILEPICT block whose extents give the picture's size in
+// 0.01 mm.
+#pragma once
+
+#include "datamgr/documents/viewrecord.h"
+#include "wintypes.h"
+
+// The view-unit bounds of the objects of the current page the choice takes (ObjectStreamChoice);
+// FALSE when it takes none.
+BOOL GetChosenObjectsBounds(WORD choice, LongRect* bounds);
+// The METAFILEPICT block (moveable global memory) of the objects the choice takes, painted back to
+// front at 100 % with the bounds' top left at the picture's origin; 0 when it takes none or no
+// metafile could be made.
+HGLOBAL MakeObjectsPicture(WORD choice);
