@@ -26,6 +26,7 @@
 #include "winmgr/views/dragfeedback.h"
 #include "winmgr/views/fieldeditors.h"
 #include "winmgr/views/fieldedits.h"
+#include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/viewpaint.h"
 #include "winmgr/views/viewscroll.h"
 #include "winmgr/views/viewstates.h"
@@ -54,32 +55,19 @@ bool PlainDesign(const ViewState* state) {
 
 // --- The design edit commands ---------------------------------------------------------------------------
 
-// What each edit command did: 0 nothing. The object clipboard's routines stand in these rows.
-WORD UndoDesignEdit() {
-  return 0;
-}
-WORD CutOrCopyDesignSelection(BOOL) {
-  return 0;
-}
-WORD PasteDesignObjects() {
-  return 0;
-}
-WORD DeleteDesignSelection() {
-  return 0;
-}
-
 WORD RunDesignEditCommand(UINT id) {
   switch (id) {
     case IDM_UNDO:
-      return UndoDesignEdit();
+      return static_cast<WORD>(UndoDesignChange());
     case IDM_CUT:
-      return CutOrCopyDesignSelection(TRUE);
+      return static_cast<WORD>(CutOrCopySelection(WM_CUT));
     case IDM_COPY:
-      return CutOrCopyDesignSelection(FALSE);
+      return static_cast<WORD>(CutOrCopySelection(WM_COPY));
     case IDM_PASTE:
-      return PasteDesignObjects();
+      HighlightDropPanel(0, 0);
+      return static_cast<WORD>(PasteClipboardIntoView());
     case IDM_CLEAR:
-      return DeleteDesignSelection();
+      return static_cast<WORD>(ClearDesignSelection());
     default:
       return 0;
   }

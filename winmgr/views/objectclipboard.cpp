@@ -204,6 +204,27 @@ int UndoDesignChange() {
   return 1;
 }
 
+int PasteClipboardIntoView() {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !(state->modeWord & kViewModeDesign) || !OpenClipboard(MainFrameWindow)) return 0;
+  HANDLE stream = GetClipboardData(ObjectStreamFormat());
+  const int pasted = stream ? PasteViewObjects(stream, 1, kPasteAsNew) : 0;
+  CloseClipboard();
+  if (!pasted) return 0;
+  if (HWND pane = CurrentViewWindow) UpdateWindow(pane);
+  AfterDesignChange(state);
+  return 1;
+}
+
+int ClearDesignSelection() {
+  ViewState* state = GetCurrentViewState();
+  if (!state || !(state->modeWord & kViewModeDesign) || CountSelectedObjects() == 0) return 0;
+  SetUndo(DeleteSelectedObjects(TRUE), kUndoNothing);
+  AfterDesignChange(state);
+  RebuildGrowthTable();
+  return 1;
+}
+
 int OfferViewClipboardFormats() {
   if (!GetCurrentViewState() || !OpenClipboard(MainFrameWindow)) return 0;
   EmptyClipboard();

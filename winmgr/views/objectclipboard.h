@@ -49,6 +49,14 @@ int CutOrCopySelection(UINT message);
 // record is undone (a second Undo redoes). 1 when something was undone.
 int UndoDesignChange();
 
+// Edit Paste in design mode, in its least form until the links to other programs bring their
+// formats: the clipboard's own object stream is pasted onto the current page as new objects,
+// selected. 1 when something was pasted.
+int PasteClipboardIntoView();
+// Edit Clear in design mode with no panel highlighted: the selection is deleted and kept as the undo
+// record. 1 when something was deleted.
+int ClearDesignSelection();
+
 // Edit Copy in browse with no field edited: the view's text and picture are promised on the
 // clipboard, rendered when asked for (under a desktop the text at once, for the desktop's
 // clipboard). 1 when the clipboard took them.

@@ -15,6 +15,7 @@
 #include "utils/message.h"
 #include "winmgr/program/command_ids.h"
 #include "winmgr/program/programglobals.h"
+#include "winmgr/views/designmessages.h"
 #include "winmgr/views/objectclipboard.h"
 #include "winmgr/views/objectclipboard_ids.h"
 #include "winmgr/views/objectpaste.h"
@@ -117,6 +118,30 @@ TEST_F(DesignUndo, UndoAfterACutPutsTheObjectsBackInTheirOwnEntriesWithTheirLink
   // And a third brings them back once more.
   ASSERT_EQ(UndoDesignChange(), 1);
   EXPECT_EQ(Image(), before);
+}
+
+// The Edit menu's commands in design mode reach the clipboard's routines: Copy then Paste adds the
+// copies in front, selected; Clear deletes the selection, which Undo brings back.
+TEST_F(DesignUndo, TheEditCommandsOfDesignModeCopyPasteClearAndUndo) {
+  Select({2, 4});
+  HWND pane = CurrentViewWindow;
+  ASSERT_TRUE(HandleDesignCommand(pane, IDM_COPY, 0));
+  for (WORD i = 1; i <= 5; ++i) Page()->entries[i - 1].selected = 0;
+  ASSERT_TRUE(HandleDesignCommand(pane, IDM_PASTE, 0));
+  const std::vector<WORD> drawn = Drawn();
+  ASSERT_EQ(drawn.size(), 7u);
+  for (WORD front : {drawn[0], drawn[1]}) {
+    EXPECT_GT(front, 5) << "the copies are new entries";
+    EXPECT_EQ(Page()->entries[front - 1].selected, 1) << "the copies are selected";
+  }
+  EXPECT_EQ(Own(&Page()->entries[drawn[0] - 1])->own, (std::vector<BYTE>(4, 4)));
+  EXPECT_EQ(Own(&Page()->entries[drawn[1] - 1])->own, (std::vector<BYTE>(2, 2)));
+
+  const PageImage pasted = Image();
+  ASSERT_TRUE(HandleDesignCommand(pane, IDM_CLEAR, 0));
+  EXPECT_EQ(Drawn(), (std::vector<WORD>{5, 4, 3, 2, 1}));
+  ASSERT_TRUE(HandleDesignCommand(pane, IDM_UNDO, 0));
+  EXPECT_EQ(Image(), pasted);
 }
 
 TEST_F(DesignUndo, UndoOfACutOfTheWholeChainRebuildsItFromNothing) {
