@@ -5,6 +5,7 @@
 #include "heap.h"
 #include "winmgr/commands/openfiles.h"
 #include "winmgr/frame/startup.h"
+#include "winmgr/objects/textwindow.h"
 #include "winmgr/ole/olelinks.h"
 #include "winmgr/program/dlgcomponent.h"
 #include "winmgr/program/helpsplash.h"
@@ -33,6 +34,7 @@ int ShutDownProgram(int exitCode, bool ole1Ready, bool ole2Started, bool penRegi
   TraceStartupStep("ReleasePropertiesPanel");
   ReleasePropertiesPanel();
   TraceStartupStep("UnloadTextControl");
+  UnloadTextControlLibrary();
   if (ole2Started) {
     TraceStartupStep("EndOle2");
     EndOle2();

@@ -255,9 +255,11 @@ void Paint(const Control& control) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(control.window, &ps);
   if (!dc) return;
-  RECT client{};
-  GetClientRect(control.window, &client);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (!(control.setUp & kTcSetUpTransparent)) {
+    RECT client{};
+    GetClientRect(control.window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
   DrawAt(control, dc, 0, 0, control.rotation % 900 == 0 ? WrapWidth(control) : 0);
   EndPaint(control.window, &ps);
 }
@@ -268,11 +270,12 @@ void Selection(const Control& control, int* start, int* end) {
   *end = std::clamp(std::max(control.selStart, control.selEnd), 0, control.text.Length());
 }
 
-void Select(Control& control, LPARAM range) {
-  const WORD start = LOWORD(range);
-  const WORD end = HIWORD(range);
-  control.selStart = std::min<int>(start, control.text.Length());
-  control.selEnd = end == 0xFFFF ? control.text.Length() : std::min<int>(end, control.text.Length());
+void Select(Control& control, WPARAM start, LPARAM end) {
+  const int length = control.text.Length();
+  control.selStart = static_cast<int>(std::min<WPARAM>(start, static_cast<WPARAM>(length)));
+  const auto last = static_cast<std::intptr_t>(end);
+  control.selEnd =
+      last < 0 || last == 0xFFFF ? length : static_cast<int>(std::min<std::intptr_t>(last, length));
 }
 
 void SetStyle(Control& control, WPARAM bits) {
@@ -322,8 +325,14 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     case kTcmCopyOut:
       return CopyOut(control, lParam);
     case kTcmSelect:
-      Select(control, lParam);
+      Select(control, wParam, lParam);
       return 1;
+    case kTcmGetSelection:
+      if (auto* range = reinterpret_cast<DWORD*>(lParam)) {
+        range[0] = static_cast<DWORD>(start);
+        range[1] = static_cast<DWORD>(end);
+      }
+      return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(start, end)));
     case WM_CLEAR:
       control.text.Erase(start, end);
       control.selStart = control.selEnd = start;
@@ -411,6 +420,8 @@ LRESULT Answer(Control& control, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       Paint(control);
       return 0;
+    case WM_ERASEBKGND:
+      return 1;
     default:
       return DefWindowProc(control.window, message, wParam, lParam);
   }
@@ -444,7 +455,6 @@ BOOL RegisterTextControlClass() {
   WNDCLASS wc{};
   wc.lpfnWndProc = TextControlProc;
   wc.lpszClassName = kTextControlClass;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   return RegisterClass(&wc) != 0;
 }
 

@@ -24,7 +24,8 @@ inline constexpr UINT kTcmSetRotation = 1165;     // wParam tenths of a degree
 inline constexpr UINT kTcmLoad = 2027;            // wParam the block's length, lParam the block
 inline constexpr UINT kTcmGetSize = 2025;         // answers the formatted text's length in bytes
 inline constexpr UINT kTcmCopyOut = 2024;         // lParam a buffer of that length; answers the bytes
-inline constexpr UINT kTcmSelect = 1158;          // lParam MAKELONG(start, end); end -1: to the end
+inline constexpr UINT kTcmSelect = 1158;          // wParam start, lParam end; end -1: to the end
+inline constexpr UINT kTcmGetSelection = 1132;    // lParam DWORD[2] that receives start and end
 inline constexpr UINT kTcmReplace = 1193;         // lParam a plain text replacing the selection
 inline constexpr UINT kTcmGetExtent = 1134;       // answers MAKELONG(width, height) in pixels
 inline constexpr UINT kTcmDrawInto = 2028;        // wParam a device context, lParam a RECT (logical)
@@ -35,6 +36,9 @@ inline constexpr UINT kTcmGetStyle = 1126;        // answers the style bits at t
 inline constexpr UINT kTcmSetStyle = 1154;        // wParam style bits, with kTcStyleClear to clear
 inline constexpr UINT kTcmSetAlignment = 1155;    // wParam a kTcAlign value
 inline constexpr UINT kTcmSetLineSpacing = 1161;  // wParam hundredths of a line (0: single)
+
+// Set-up bits: the control paints no background, so that what lies under it shows.
+inline constexpr DWORD kTcSetUpTransparent = 0x0040;
 
 // Style bits of a run.
 inline constexpr WORD kTcStylePlain = 0x0002;  // with kTcmSetStyle: every style cleared first

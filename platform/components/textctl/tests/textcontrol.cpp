@@ -56,7 +56,7 @@ class TextControlTest : public ::testing::Test {
     TcPinFontFile(nullptr);
   }
   void SelectRange(HWND control, int start, int end) {
-    SendMessage(control, kTcmSelect, 0, MAKELONG(start, end));
+    SendMessage(control, kTcmSelect, static_cast<WPARAM>(start), end);
   }
   void Replace(HWND control, const char* text) {
     SendMessage(control, kTcmReplace, 1, reinterpret_cast<LPARAM>(text));
@@ -213,6 +213,10 @@ TEST_F(TextControlTest, SelectionsAreReplacedClearedAndRestyled) {
   Replace(control_, "2");
   EXPECT_EQ(PlainText(control_), "One 2 three");
   SelectRange(control_, 3, 5);
+  DWORD range[2] = {};
+  SendMessage(control_, kTcmGetSelection, 0, reinterpret_cast<LPARAM>(range));
+  EXPECT_EQ(range[0], 3U);
+  EXPECT_EQ(range[1], 5U);
   SendMessage(control_, WM_CLEAR, 0, 0);
   EXPECT_EQ(PlainText(control_), "One three");
   SelectRange(control_, 0, -1);
