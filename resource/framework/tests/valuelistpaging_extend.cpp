@@ -49,6 +49,14 @@ std::string Numbered(int i) {
   return text;
 }
 
+// n numbered values in order, blank at the positions the test names.
+std::vector<std::string> Values(int n, bool (*blank)(int) = nullptr) {
+  std::vector<std::string> values;
+  values.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) values.push_back(blank && blank(i) ? std::string() : Numbered(i));
+  return values;
+}
+
 class ExtendTest : public ListsTest {
  protected:
   void SetUp() override {
@@ -99,9 +107,7 @@ class ExtendTest : public ListsTest {
 };
 
 TEST_F(ExtendTest, ExtendingToTheLastValueAndBackShowsEachWindowInOrder) {
-  std::vector<std::string> values;
-  for (int i = 0; i < 10000; ++i) values.push_back(Numbered(i));
-  Make(values);
+  Make(Values(10000));
   const int page = state_->pageSize;
   ASSERT_GT(page, 2);
   ASSERT_EQ(Items(), Window(0, page));
@@ -126,9 +132,7 @@ TEST_F(ExtendTest, ExtendingToTheLastValueAndBackShowsEachWindowInOrder) {
 }
 
 TEST_F(ExtendTest, BlankValuesAreNotAddedButCountForTheDrop) {
-  std::vector<std::string> values;
-  for (int i = 0; i < 40; ++i) values.push_back(i % 3 == 1 ? std::string() : Numbered(i));
-  Make(values);
+  Make(Values(40, [](int i) { return i % 3 == 1; }));
   const int page = state_->pageSize;
   const DWORD before = state_->firstPosition;
   const std::vector<std::string> shown = Items();
@@ -155,9 +159,7 @@ TEST_F(ExtendTest, AtTheLastValueNothingIsAddedAndTheBottomIsFlagged) {
 }
 
 TEST_F(ExtendTest, TheRememberedValueIsSelectedAgainOrNothingOnceItLeftTheWindow) {
-  std::vector<std::string> values;
-  for (int i = 0; i < 100; ++i) values.push_back(Numbered(i));
-  Make(values, "V00003");
+  Make(Values(100), "V00003");
   SelectRememberedValue(list_);
   EXPECT_EQ(Cur(), 3);
   ExtendValueListByLine(list_);
@@ -169,9 +171,7 @@ TEST_F(ExtendTest, TheRememberedValueIsSelectedAgainOrNothingOnceItLeftTheWindow
 }
 
 TEST_F(ExtendTest, FillingFromTheEndShowsTheLastPageInOrder) {
-  std::vector<std::string> values;
-  for (int i = 0; i < 500; ++i) values.push_back(i == 497 ? std::string() : Numbered(i));
-  Make(values, "V00499");
+  Make(Values(500, [](int i) { return i == 497; }), "V00499");
   const int page = state_->pageSize;
   FillValueListFromEnd(list_);
   EXPECT_EQ(state_->firstPosition, static_cast<DWORD>(500 - page));

@@ -252,7 +252,7 @@ TEST_F(TextControlTest, ExtentFollowsZoomAndRotation) {
   Zooms().clear();
   SendMessage(control_, kTcmSetZoom, 50, 0);
   const SIZE half = extent();
-  EXPECT_NEAR(half.cx, upright.cx / 2, 3);
+  EXPECT_NEAR(half.cx, upright.cx / 2.0, 3);
   SendMessage(control_, kTcmSetZoom, 100, 0);
   EXPECT_EQ(Zooms(), (std::vector<int>{50, 100}));
 
