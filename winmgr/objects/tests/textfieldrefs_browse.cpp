@@ -3,12 +3,15 @@
 // when empty, and formatted texts painted through the shared text window (or skipped without it).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "datamgr/documents/dataset.h"
 #include "platform/components/textctl/velqsttx.h"
+#include "testing/outsidetools.h"
 #include "testing/picturecompare.h"
 #include "utils/components.h"
 #include "utils/submem.h"
@@ -235,6 +238,44 @@ TEST_F(TextRefs, AFormLetterShowsTheRecordsValuesOnScreen) {
       if (GetRValue(picture.At(x, y)) < 90) ++ink;
   EXPECT_GT(ink, 100) << "the text stays on the screen once the window is hidden";
   EXPECT_EQ(SendMessage(GetTextEditWindow(), WM_GETTEXTLENGTH, 0, 0), 0) << "emptied after use";
+}
+
+TEST_F(TextRefs, AFormLetterPrintedToPdfShowsTheRecordsValues) {
+  VELQ_REQUIRE_TOOL(access("/usr/bin/pdftotext", X_OK) == 0, "poppler-utils' pdftotext");
+  std::vector<BYTE> brandt = RecordAt(1);
+  const TextRefContext context{brandt.data(), 2, nullptr};
+  LPVOID block =
+      Block(Rewritten("Dear <<CUSTOMER.NAME>> of <<CUSTOMER.CITY>>,\n<<CUSTOMER.NOTES>>\nPage <<#>>",
+                      kTextRefsTypedToStored, nullptr),
+            kTextFlagHasRefs);
+  const path pdf = folder_ / "letter.pdf";
+  HDC printer = CreateDC("PDF", nullptr, pdf.c_str(), nullptr);
+  ASSERT_NE(printer, nullptr);
+  DOCINFO info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = "letter";
+  ASSERT_GT(StartDoc(printer, &info), 0);
+  ASSERT_GT(StartPage(printer), 0);
+  FormattedTextPaint paint{block,
+                           RECT{300, 300, 2100, 1200},
+                           printer,
+                           nullptr,
+                           static_cast<WORD>(kFormattedShowsValues | kFormattedPrinting),
+                           0,
+                           100,
+                           kNoFillColour,
+                           &context,
+                           nullptr};
+  EXPECT_EQ(PaintFormattedText(paint, nullptr), 0);
+  EndPage(printer);
+  EndDoc(printer);
+  DeleteDC(printer);
+  const std::string text = dbftest::RunCommand("/usr/bin/pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(text.find("Dear Brandt of Bergen,"), std::string::npos) << text;
+  EXPECT_NE(text.find("Pays late"), std::string::npos) << text;
+  EXPECT_NE(text.find("Call first"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("<<"), std::string::npos) << text;
 }
 
 TEST_F(TextRefs, WithoutTheComponentNoTextWindowIsMadeAndPaintingSkipsTheText) {
