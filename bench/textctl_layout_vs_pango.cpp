@@ -52,10 +52,10 @@ void BM_Control(benchmark::State& state) {
   HWND control = create(host, 1, &rect, 0, 0);
   const std::string text = Text();
   SendMessage(control, kTcmReplace, 1, reinterpret_cast<LPARAM>(text.c_str()));
-  for (int p = 0; p < 20; ++p) {
-    SendMessage(control, kTcmSelect, static_cast<WPARAM>(p * 100 + 5), p * 100 + 13);
+  for (WPARAM p = 0; p < 20; ++p) {
+    SendMessage(control, kTcmSelect, p * 100 + 5, static_cast<LPARAM>(p * 100 + 13));
     SendMessage(control, kTcmSetStyle, kTcStyleBold, 0);
-    SendMessage(control, kTcmSelect, static_cast<WPARAM>(p * 100 + 40), p * 100 + 52);
+    SendMessage(control, kTcmSelect, p * 100 + 40, static_cast<LPARAM>(p * 100 + 52));
     SendMessage(control, kTcmSetStyle, kTcStyleItalic, 0);
   }
   std::vector<std::uint8_t> block(static_cast<std::size_t>(SendMessage(control, kTcmGetSize, 0, 0)));
@@ -77,7 +77,7 @@ void BM_Pango(benchmark::State& state) {
   const std::string text = Text();
   for (auto _ : state) {
     PangoLayout* layouts[20];
-    for (int p = 0; p < 20; ++p) {
+    for (std::size_t p = 0; p < 20; ++p) {
       layouts[p] = pango_cairo_create_layout(cr);
       PangoFontDescription* font = pango_font_description_from_string("Arial 10");
       pango_layout_set_font_description(layouts[p], font);
